@@ -1,0 +1,17 @@
+# The two shared libraries the Java VM loads. Each holds every engine library
+# whole, exports only its JNI entry points and must resolve every symbol.
+
+set(PELLTIDE_ENGINE_LIBRARIES ${PELLTIDE_LIBRARIES})
+list(REMOVE_ITEM PELLTIDE_ENGINE_LIBRARIES pelltide_watermark_bridge pelltide_platform)
+
+add_library(pelltide_java SHARED jni/pelltide_java.cpp)
+foreach(lib IN LISTS PELLTIDE_ENGINE_LIBRARIES)
+  target_link_libraries(pelltide_java PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+endforeach()
+target_link_options(pelltide_java PRIVATE -Wl,--no-undefined)
+
+add_library(zintaro SHARED watermark_bridge/zintaro.cpp)
+if(TARGET pelltide_watermark_bridge)
+  target_link_libraries(zintaro PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,pelltide_watermark_bridge>")
+endif()
+target_link_options(zintaro PRIVATE -Wl,--no-undefined)

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs every Debian package the engine's build, tests and benchmarks need.
+# Safe to run again: apt-get skips what is already installed.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  g++ clang lld cmake ninja-build pkg-config ccache mold
+  # libraries the engine calls
+  libsqlite3-dev libicu-dev libglu1-mesa-dev libexpat1-dev
+  libboost-dev libboost-filesystem-dev libboost-system-dev
+  libharfbuzz-dev libcairo2-dev libfreetype-dev libfontconfig-dev
+  libpng-dev libjpeg-dev zlib1g-dev libgif-dev
+  # headless OpenGL ES 2 and EGL (Mesa)
+  libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
+  # JNI headers and the JVM that runs the Java tests
+  default-jdk-headless
+  # tests and benchmarks; GeographicLib is an independent oracle for geodesy tests
+  libgtest-dev libgmock-dev googletest libbenchmark-dev libgeographiclib-dev
+  # fonts the text tests name explicitly
+  fonts-dejavu-core fonts-noto-core
+)
+
+sudo_=""
+[ "$(id -u)" -eq 0 ] || sudo_="sudo"
+$sudo_ apt-get update
+DEBIAN_FRONTEND=noninteractive $sudo_ apt-get install -y --no-install-recommends "${packages[@]}"

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds every test with AddressSanitizer and UndefinedBehaviorSanitizer in
+# build/test and runs them all with ctest. Extra arguments go to ctest.
+set -euo pipefail
+source "$(dirname "$0")/env.sh"
+
+cmake -S "$root" -B "$root/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+      -DPELLTIDE_SANITIZE=ON -DPELLTIDE_WERROR=ON -DPELLTIDE_TESTS=ON
+cmake --build "$root/build/test" -j "$jobs"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+ctest --test-dir "$root/build/test" --output-on-failure -j "$jobs" --timeout 600 "$@"
