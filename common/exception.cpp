@@ -1,0 +1,22 @@
+#include "common/exception.h"
+
+#include <memory>
+
+namespace Kaldo_pelltide {
+namespace Common {
+
+Exception::Exception(const std::string& what, int code, const std::string& where)
+    : what_(what), where_(where), code_(code) {}
+
+Exception::~Exception() = default;
+
+const char* Exception::what() const noexcept { return what_.c_str(); }
+
+const char* Exception::where() const noexcept { return where_.c_str(); }
+
+void throw_exception(const char* what, const char* where) {
+  throw std::make_shared<Exception>(what, 0, where);
+}
+
+}  // namespace Common
+}  // namespace Kaldo_pelltide

@@ -1,0 +1,37 @@
+// Common::Exception: the foundation's general failure object, and the one helper
+// that raises it. Exceptions are immutable once made and may be read from any thread.
+#pragma once
+
+#include <exception>
+#include <string>
+
+namespace Kaldo_pelltide {
+namespace Common {
+
+// A failure with an English message, the full signature of the function that
+// raised it and an integer code (0 for every failure of the foundation).
+// Always made as a shared object and thrown as std::shared_ptr<Exception>.
+class Exception : public std::exception {
+public:
+  Exception(const std::string& what, int code, const std::string& where);
+  ~Exception() override;
+
+  // The message.
+  const char* what() const noexcept override;
+  // The full signature of the throwing function.
+  virtual const char* where() const noexcept;
+  int code() const noexcept { return code_; }
+
+private:
+  std::string what_;
+  std::string where_;
+  int code_;
+};
+
+// Throws std::make_shared<Exception>(what, 0, where) as the thrown object.
+// Requires: where is the pretty-function signature of the caller, spelled out
+// literally so that it reads the same whichever compiler built the engine.
+[[noreturn]] void throw_exception(const char* what, const char* where);
+
+}  // namespace Common
+}  // namespace Kaldo_pelltide
