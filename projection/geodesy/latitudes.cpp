@@ -1,0 +1,401 @@
+#include "projection/geodesy/latitudes.h"
+
+#include <cmath>
+#include <limits>
+
+#include "projection/geodesy/complex.h"
+#include "projection/geodesy/elliptic.h"
+#include "projection/geodesy/numeric_internal.h"
+
+namespace Kaldo_pelltide {
+namespace Projection {
+
+// Series tables: row k-1 is the harmonic sin 2kx, column j the power j+1.
+const Latitude_series_table pe_series_phi_to_chi_ = {
+    {-1.0 / 2, -5.0 / 24, -3.0 / 32, -281.0 / 5760, -7.0 / 240, -23453.0 / 1209600,
+     -15353.0 / 1105920},
+    {0, 5.0 / 48, 7.0 / 80, 697.0 / 11520, 93.0 / 2240, 114533.0 / 3870720, 20309.0 / 921600},
+    {0, 0, -13.0 / 480, -461.0 / 13440, -1693.0 / 53760, -152953.0 / 5806080,
+     -2504623.0 / 116121600},
+    {0, 0, 0, 1237.0 / 161280, 131.0 / 10080, 429799.0 / 29030400, 185783.0 / 12773376},
+    {0, 0, 0, 0, -367.0 / 161280, -308531.0 / 63866880, -239351.0 / 36495360},
+    {0, 0, 0, 0, 0, 444337.0 / 638668800, 421111.0 / 237219840},
+    {0, 0, 0, 0, 0, 0, -1202917.0 / 5535129600},
+};
+
+const Latitude_series_table pe_series_chi_to_phi_ = {
+    {1.0 / 2, 5.0 / 24, 1.0 / 12, 13.0 / 360, 3.0 / 160, 1033.0 / 86400, 21443.0 / 2419200},
+    {0, 7.0 / 48, 29.0 / 240, 811.0 / 11520, 81.0 / 2240, 445.0 / 24192, 1367.0 / 134400},
+    {0, 0, 7.0 / 120, 81.0 / 1120, 3029.0 / 53760, 41261.0 / 1161216, 293723.0 / 14515200},
+    {0, 0, 0, 4279.0 / 161280, 883.0 / 20160, 1246019.0 / 29030400, 10395563.0 / 319334400},
+    {0, 0, 0, 0, 2087.0 / 161280, 340807.0 / 12773376, 251927.0 / 7983360},
+    {0, 0, 0, 0, 0, 150419.0 / 22809600, 0.016307526867422702},
+    {0, 0, 0, 0, 0, 0, 2396347.0 / 691891200},
+};
+
+const Latitude_series_table pe_series_phi_to_beta_ = {
+    {-1.0 / 3, -31.0 / 180, -59.0 / 560, -42811.0 / 604800, -605399.0 / 11975040,
+     -0.03771903131774164, -0.028103213345957733},
+    {0, 17.0 / 360, 61.0 / 1260, 76969.0 / 1814400, 215431.0 / 5987520, 0.03039299050403961,
+     0.025106317130422894},
+    {0, 0, -383.0 / 45360, -3347.0 / 259200, -1751791.0 / 119750400, -0.01489322667318148,
+     -0.014527660868321003},
+    {0, 0, 0, 6007.0 / 3628800, 201293.0 / 59875200, 0.004659863128861145,
+     0.005820225528806878},
+    {0, 0, 0, 0, -5839.0 / 17107200, -0.0008638920327908423, -0.0015590726488279858},
+    {0, 0, 0, 0, 0, 7.268428032179134e-05, 0.0002517739959249549},
+    {0, 0, 0, 0, 0, 0, -1.8601548066063426e-05},
+};
+
+const Latitude_series_table pe_series_beta_to_phi_ = {
+    {1.0 / 3, 31.0 / 180, 517.0 / 5040, 120389.0 / 1814400, 1362253.0 / 29937600,
+     0.032662094794535274, 0.023353554499824156},
+    {0, 23.0 / 360, 251.0 / 3780, 102287.0 / 1814400, 450739.0 / 9979200, 0.035538758108471236,
+     0.0285767683103097},
+    {0, 0, 761.0 / 45360, 47561.0 / 1814400, 434501.0 / 14968800, 0.028071918829056176,
+     0.025466293397593},
+    {0, 0, 0, 0.005009093915343916, 625511.0 / 59875200, 0.01428374584765127,
+     0.01594339011978452},
+    {0, 0, 0, 0, 48017.0 / 29937600, 0.0041840877223648385, 0.006955425443924856},
+    {0, 0, 0, 0, 0, 0.0005366632882822808, 0.001649183676844336},
+    {0, 0, 0, 0, 0, 0, 0.0001878436562308182},
+};
+
+const Latitude_series_table pe_series_phi_to_mu_ = {
+    {-3.0 / 2, 0, 9.0 / 16, 0, -3.0 / 32, 0, 57.0 / 2048},
+    {0, 15.0 / 16, 0, -15.0 / 32, 0, 135.0 / 2048, 0},
+    {0, 0, -35.0 / 48, 0, 105.0 / 256, 0, -105.0 / 2048},
+    {0, 0, 0, 315.0 / 512, 0, -189.0 / 512, 0},
+    {0, 0, 0, 0, -693.0 / 1280, 0, 693.0 / 2048},
+    {0, 0, 0, 0, 0, 1001.0 / 2048, 0},
+    {0, 0, 0, 0, 0, 0, -6435.0 / 14336},
+};
+
+const Latitude_series_table pe_series_mu_to_phi_ = {
+    {3.0 / 2, 0, -27.0 / 32, 0, 269.0 / 512, 0, -6607.0 / 24576},
+    {0, 21.0 / 16, 0, -55.0 / 32, 0, 6759.0 / 4096, 0},
+    {0, 0, 151.0 / 96, 0, -417.0 / 128, 0, 87963.0 / 20480},
+    {0, 0, 0, 1097.0 / 512, 0, -15543.0 / 2560, 0},
+    {0, 0, 0, 0, 8011.0 / 2560, 0, -69119.0 / 6144},
+    {0, 0, 0, 0, 0, 293393.0 / 61440, 0},
+    {0, 0, 0, 0, 0, 0, 6845701.0 / 860160},
+};
+
+const Latitude_series_table pe_series_meridian_arc_ = {
+    {-3.0 / 2, 0, 3.0 / 16, 0, 3.0 / 128, 0, 15.0 / 2048},
+    {0, 15.0 / 16, 0, -15.0 / 64, 0, -75.0 / 2048, 0},
+    {0, 0, -35.0 / 48, 0, 175.0 / 768, 0, 245.0 / 6144},
+    {0, 0, 0, 315.0 / 512, 0, -441.0 / 2048, 0},
+    {0, 0, 0, 0, -693.0 / 1280, 0, 2079.0 / 10240},
+    {0, 0, 0, 0, 0, 1001.0 / 2048, 0},
+    {0, 0, 0, 0, 0, 0, -6435.0 / 14336},
+};
+
+void pe_series_chebyshev_(const Latitude_series_table& table, double v, double p[7]) {
+  double power[7];
+  power[0] = v;
+  for (int j = 1; j < 7; ++j) power[j] = power[j - 1] * v;
+  double c[8];  // c[1..7]
+  for (int k = 0; k < 7; ++k) {
+    double sum = 0.0;
+    for (int j = k; j < 7; ++j) sum += table[k][j] * power[j];
+    c[k + 1] = sum;
+  }
+  // sin 2kx / sin 2x = U_{k-1}(cos 2x), collected by powers of cos 2x.
+  p[0] = c[1] - c[3] + c[5] - c[7];
+  p[1] = 2 * c[2] - 4 * c[4] + 6 * c[6];
+  p[2] = 4 * c[3] - 12 * c[5] + 24 * c[7];
+  p[3] = 8 * c[4] - 32 * c[6];
+  p[4] = 16 * c[5] - 80 * c[7];
+  p[5] = 32 * c[6];
+  p[6] = 64 * c[7];
+}
+
+double pe_series_sum_(const double p[7], double x) {
+  const double t = std::cos(2 * x);
+  double sum = p[6];
+  for (int i = 5; i >= 0; --i) sum = sum * t + p[i];
+  return std::sin(2 * x) * sum;
+}
+
+double pe_third_flattening_(double e2) {
+  const double r = std::sqrt(1 - e2);
+  return (1 - r) / (1 + r);
+}
+
+namespace {
+
+double series_convert_(const Latitude_series_table& table, double v, double x) {
+  double p[7];
+  pe_series_chebyshev_(table, v, p);
+  return x + pe_series_sum_(p, x);
+}
+
+// The guards every conformal, authalic and rectifying conversion starts with.
+bool unchanged_latitude_(double e2, double lat) {
+  if (e2 < pe_tolerance_) return true;
+  if (lat == 0.0) return true;
+  const double pole = lat >= 0 ? pe_half_pi_ : -pe_half_pi_;
+  return lat == pole || pe_eq(lat, pole);
+}
+
+// ln((1 - e s) / (1 + e s)) / (2 e), the logarithmic term of the authalic q.
+double authalic_log_(double e, double s) { return std::log((1 - e * s) / (1 + e * s)) / (2 * e); }
+
+double conformal_tangent_factor_(double angle) { return std::tan(pe_quarter_pi_ + angle / 2); }
+
+}  // namespace
+
+extern "C" {
+
+int pe_eq(double x, double y) {
+  if (x == y) return 1;
+  return std::fabs(x - y) <= (1 + (std::fabs(x) + std::fabs(y)) / 2) * pe_tolerance_ ? 1 : 0;
+}
+
+double pe_delta(double angle) {
+  if (!std::isfinite(angle)) return std::numeric_limits<double>::quiet_NaN();
+  double r = std::fmod(angle, pe_two_pi_);
+  if (r < -pe_pi_) return r + pe_two_pi_;
+  if (r > pe_pi_) return r - pe_two_pi_;
+  return r;
+}
+
+double pe_delta_center(double angle, double centre) { return centre + pe_delta(angle - centre); }
+
+double pe_w(double e2, double phi) {
+  const double s = std::sin(phi);
+  return std::sqrt(1 - e2 * s * s);
+}
+
+double pe_m(double a, double e2, double phi) {
+  const double w = pe_w(e2, phi);
+  return a * (1 - e2) / (w * w * w);
+}
+
+double pe_n(double a, double e2, double phi) { return a / pe_w(e2, phi); }
+
+double pe_phi_to_chi(double e2, double phi) {
+  if (unchanged_latitude_(e2, phi)) return phi;
+  if (e2 < pe_series_limit_) return series_convert_(pe_series_phi_to_chi_, e2, phi);
+  const double e = std::sqrt(e2);
+  const double es = e * std::sin(phi);
+  return 2 * std::atan(conformal_tangent_factor_(phi) * std::pow((1 - es) / (1 + es), e / 2)) -
+         pe_half_pi_;
+}
+
+double pe_chi_to_phi(double e2, double chi) {
+  if (unchanged_latitude_(e2, chi)) return chi;
+  if (e2 < pe_series_limit_) return series_convert_(pe_series_chi_to_phi_, e2, chi);
+  const double e = std::sqrt(e2);
+  const double t = conformal_tangent_factor_(chi);
+  double phi = chi;
+  for (int i = 0; i < 30001; ++i) {
+    const double es = e * std::sin(phi);
+    const double next = 2 * std::atan(t * std::pow((1 + es) / (1 - es), e / 2)) - pe_half_pi_;
+    const bool done = next == phi || pe_eq(next, phi);
+    phi = next;
+    if (done) break;
+  }
+  return phi;
+}
+
+double pe_phi_to_beta(double e2, double phi) {
+  if (unchanged_latitude_(e2, phi)) return phi;
+  if (e2 < pe_series_limit_) return series_convert_(pe_series_phi_to_beta_, e2, phi);
+  const double e = std::sqrt(e2);
+  const double s = std::sin(phi);
+  double x = (s / (1 - e2 * s * s) - authalic_log_(e, s)) / (1 / (1 - e2) - authalic_log_(e, 1));
+  if (!(x >= -1 && x <= 1)) x = x > 0 ? 1 : -1;
+  return std::asin(x);
+}
+
+double pe_beta_to_phi(double e2, double beta) {
+  if (unchanged_latitude_(e2, beta)) return beta;
+  if (e2 < pe_series_limit_) return series_convert_(pe_series_beta_to_phi_, e2, beta);
+  const double e = std::sqrt(e2);
+  const double q = (1 / (1 - e2) - authalic_log_(e, 1)) * std::sin(beta);
+  double phi = std::asin((1 - e2) * q / 2);
+  double previous_step = pe_pi_;
+  int oscillations = 0;
+  for (int i = 0; i < 500; ++i) {
+    const double s = std::sin(phi);
+    const double u = 1 - e2 * s * s;
+    const double next = phi + u * u / (2 * std::cos(phi)) * (q - s / u + authalic_log_(e, s));
+    if (next == phi || pe_eq(next, phi)) {
+      phi = next;
+      break;
+    }
+    // Near the pole the step can flip sign forever; settle on the midpoint.
+    const double step = next - phi;
+    const double swing = step + previous_step;
+    oscillations = (swing == 0 || std::fabs(swing) <= pe_tolerance_) ? oscillations + 1 : 0;
+    if (oscillations > 5) {
+      phi = (next + phi) / 2;
+      break;
+    }
+    previous_step = step;
+    phi = next;
+  }
+  return std::asin(std::sin(phi));
+}
+
+double pe_phi_to_mu(double e2, double phi) {
+  if (unchanged_latitude_(e2, phi)) return phi;
+  if (e2 < pe_series_limit_) {
+    return series_convert_(pe_series_phi_to_mu_, pe_third_flattening_(e2), phi);
+  }
+  const double x = std::fabs(phi);
+  const double mu = pe_half_pi_ * (pe_iellint2amp(x, e2) - e2 * std::sin(2 * x) / (2 * pe_w(e2, x))) /
+                    pe_ellint2(e2);
+  return phi < 0 ? -mu : mu;
+}
+
+double pe_mu_to_phi(double e2, double mu) {
+  if (unchanged_latitude_(e2, mu)) return mu;
+  if (e2 < pe_series_limit_) {
+    return series_convert_(pe_series_mu_to_phi_, pe_third_flattening_(e2), mu);
+  }
+  double x = std::fabs(mu);
+  const double target = pe_ellint2(e2) * x / (pe_half_pi_ * (1 - e2));
+  for (int i = 0; i < 50; ++i) {
+    const double w = pe_w(e2, x);
+    const double arc = (pe_iellint2amp(x, e2) - e2 * std::sin(2 * x) / (2 * w)) / (1 - e2);
+    const double correction = (arc - target) * w * w * w;
+    x -= correction;
+    if (std::fabs(correction) <= 1e-16) break;
+  }
+  return mu < 0 ? -x : x;
+}
+
+}  // extern "C"
+
+namespace {
+
+// Folds a latitude into [0, pi/2] the way the parametric conversions read it
+// and applies the tangent scaling unless it lies on the pole.
+double parametric_convert_(double phi, double tan_scale) {
+  const double sign = std::sin(phi) < 0 ? -1.0 : 1.0;
+  double r = std::fabs(std::fmod(phi, pe_pi_));
+  if (r > pe_half_pi_) r = pe_pi_ - r;
+  if (!(r == pe_half_pi_ || pe_eq(r, pe_half_pi_))) r = std::atan(tan_scale * std::tan(r));
+  return sign * r;
+}
+
+}  // namespace
+
+extern "C" {
+
+double pe_phi_to_eta(double e2, double phi) { return parametric_convert_(phi, std::sqrt(1 - e2)); }
+
+double pe_eta_to_phi(double e2, double eta) {
+  return parametric_convert_(eta, 1 / std::sqrt(1 - e2));
+}
+
+double pe_phi_to_phig(double e2, double phi) {
+  return std::atan2((1 - e2) * std::sin(phi), std::cos(phi));
+}
+
+double pe_phig_to_phi(double e2, double phig) {
+  return std::atan2(std::sin(phig), (1 - e2) * std::cos(phig));
+}
+
+double pe_auth_r(double a, double e2) {
+  if (e2 < pe_tolerance_) return a;
+  const double e = std::sqrt(e2);
+  return a * std::sqrt((1 - (1 - e2) / (2 * e) * std::log((1 - e) / (1 + e))) / 2);
+}
+
+double pe_rect_r(double a, double e2) {
+  if (e2 < pe_tolerance_) return a;
+  return a * pe_ellint2(e2) / pe_half_pi_;
+}
+
+double pe_q(double a, double e2, double phi) {
+  if (e2 >= pe_series_limit_) {
+    return a * (pe_iellint2amp(phi, e2) - e2 * std::sin(2 * phi) / (2 * pe_w(e2, phi)));
+  }
+  const double n = pe_third_flattening_(e2);
+  const double n2 = n * n;
+  double p[7];
+  pe_series_chebyshev_(pe_series_meridian_arc_, n, p);
+  return a / (1 + n) *
+         ((1 + n2 / 4 + n2 * n2 / 64 + n2 * n2 * n2 / 256) * phi + pe_series_sum_(p, phi));
+}
+
+double pe_q90(double a, double e2) {
+  if (e2 >= pe_series_limit_) return a * pe_elliptic2_complete(e2);
+  const double n = pe_third_flattening_(e2);
+  const double n2 = n * n;
+  return a / (1 + n) * (1 + n2 / 4 + n2 * n2 / 64 + n2 * n2 * n2 / 256) * pe_half_pi_;
+}
+
+void pe_curv_to_cart(double a, double e2, double phi, double lambda, double h, double* x,
+                     double* y, double* z) {
+  const double lon = pe_delta(lambda);
+  const double n = pe_n(a, e2, phi);
+  const double r = (n + h) * std::cos(phi);
+  *x = pe_cos(lon) * r;
+  *y = std::sin(lon) * r;
+  *z = pe_sin(phi) * ((1 - e2) * n + h);
+}
+
+}  // extern "C"
+
+namespace {
+
+double fold_latitude_(double phi) {
+  if (phi > pe_half_pi_) return pe_pi_ - phi;
+  if (phi < -pe_half_pi_) return -pe_pi_ - phi;
+  return phi;
+}
+
+// One Bowring step: the latitude from the parametric latitude beta.
+double bowring_latitude_(double a, double b, double e2, double ep2, double p, double z,
+                         double beta) {
+  const double s = pe_sin(beta);
+  const double c = pe_cos(beta);
+  return fold_latitude_(std::atan2(z + ep2 * b * s * s * s, p - e2 * a * c * c * c));
+}
+
+}  // namespace
+
+extern "C" {
+
+void pe_cart_to_curv(double a, double e2, double x, double y, double z, double* phi,
+                     double* lambda, double* h) {
+  const double p = pe_zabs(x, y);
+  const double b = a * std::sqrt(1 - e2);
+  if (p == 0 || pe_eq(p, 0)) {
+    *phi = z >= 0 ? pe_half_pi_ : -pe_half_pi_;
+    *lambda = 0;
+    *h = std::fabs(z) - b;
+    return;
+  }
+  *lambda = std::atan2(y, x);
+  const double ep2 = e2 / (1 - e2);
+  const double beta0 = std::atan2(a * z, b * p);
+  const double phi1 = bowring_latitude_(a, b, e2, ep2, p, z, beta0);
+  const double beta1 = std::atan(b / a * std::tan(phi1));
+  const double phi2 = bowring_latitude_(a, b, e2, ep2, p, z, beta1);
+  const double beta2 = std::atan(b / a * std::tan(phi2));
+  *phi = phi2;
+  *h = pe_cos(phi2) * (p - a * std::cos(beta2)) + pe_sin(phi2) * (z - b * std::sin(beta2));
+}
+
+double pe_lune_surface_area(double a, double e2, double phi1, double phi2, double dlambda) {
+  if (phi1 > phi2) {
+    const double t = phi1;
+    phi1 = phi2;
+    phi2 = t;
+  }
+  const double r = pe_auth_r(a, e2);
+  const double lo = pe_phi_to_beta(e2, phi1);
+  const double hi = pe_phi_to_beta(e2, phi2);
+  return (std::sin(hi) - std::sin(lo)) * r * std::fabs(dlambda) * r;
+}
+
+}  // extern "C"
+
+}  // namespace Projection
+}  // namespace Kaldo_pelltide

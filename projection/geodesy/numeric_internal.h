@@ -1,0 +1,49 @@
+#pragma once
+// Internal pieces shared by the geodesy sources: the engine constants, the
+// coefficient tables of the latitude series (x -> x + sum c_k sin 2kx,
+// k = 1..7) with their evaluation, and the descending Landen transformation.
+// Constant data and pure functions; any thread.
+
+namespace Kaldo_pelltide {
+namespace Projection {
+
+// Engine tolerance and the two limits that steer every conversion.
+constexpr double pe_tolerance_ = 3.552713678800501e-15;         // 2^-48
+constexpr double pe_series_limit_ = 0.006884661117170036;       // e2 of f ~ 1/290
+constexpr double pe_half_pi_ = 1.5707963267948966;
+constexpr double pe_pi_ = 3.141592653589793;
+constexpr double pe_two_pi_ = 6.283185307179586;
+constexpr double pe_quarter_pi_ = 0.7853981633974483;
+
+// One series table: row k-1 holds c_k as coefficients of the powers 1..7 of
+// its variable (e2 or the third flattening n).
+using Latitude_series_table = double[7][7];
+
+extern const Latitude_series_table pe_series_phi_to_chi_;   // powers of e2
+extern const Latitude_series_table pe_series_chi_to_phi_;
+extern const Latitude_series_table pe_series_phi_to_beta_;
+extern const Latitude_series_table pe_series_beta_to_phi_;
+extern const Latitude_series_table pe_series_phi_to_mu_;    // powers of n
+extern const Latitude_series_table pe_series_mu_to_phi_;
+extern const Latitude_series_table pe_series_meridian_arc_;
+
+// Fills p[0..6], the Chebyshev form of the series for the variable v:
+// sum c_k sin 2kx = sin 2x * (p0 + p1 t + ... + p6 t^6), t = cos 2x.
+void pe_series_chebyshev_(const Latitude_series_table& table, double v, double p[7]);
+
+// sin 2x * P(cos 2x) for the coefficients p of pe_series_chebyshev_.
+double pe_series_sum_(const double p[7], double x);
+
+// Third flattening n from e2.
+double pe_third_flattening_(double e2);
+
+// Descending Landen transformation (A&S 16.4) of u from the mean's start
+// a0 = 1, b0, c0 (b0 = sqrt(1 - m), c0 = sqrt(m)): the amplitudes phi_0 and
+// phi_1, so that sn = sin phi_0, cn = cos phi_0, dn = cos phi_0 / cos(phi_1 - phi_0).
+void pe_landen_(double u, double b0, double c0, double* phi0, double* phi1);
+
+// E(asin s | m) for |s| <= 1 by Carlson's integrals.
+double pe_ellint2_sine_(double s, double m);
+
+}  // namespace Projection
+}  // namespace Kaldo_pelltide
