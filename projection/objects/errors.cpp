@@ -6,6 +6,7 @@
 
 #include "projection/platform/numbers.h"
 #include "projection/platform/string_utils.h"
+#include "projection/platform/system.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {
@@ -266,7 +267,7 @@ Log_settings log_;
 
 const Message_table* language_() {
   if (!current_language_)
-    pe_err_language_set(std::getenv("PELANG"));
+    pe_err_language_set(pe_getenv("PELANG"));
   return current_language_;
 }
 
@@ -289,11 +290,11 @@ const char* severity_word_(int severity) {
 
 void read_log_settings_() {
   log_.initialised = true;
-  if (const char* v = std::getenv("PELOGCATEGORY"); v && *v)
+  if (const char* v = pe_getenv("PELOGCATEGORY"); v && *v)
     log_.class_mask = std::atoi(v);
-  if (const char* v = std::getenv("PELOGLEVEL"); v && *v)
+  if (const char* v = pe_getenv("PELOGLEVEL"); v && *v)
     log_.severity_mask = std::atoi(v);
-  if (const char* v = std::getenv("PELOGFILE"); v && *v)
+  if (const char* v = pe_getenv("PELOGFILE"); v && *v)
     pe_strncpy(log_.destination, v, sizeof log_.destination);
 }
 
@@ -301,10 +302,7 @@ void write_log_line_(const pe_err_t& e) {
   char line[2 * PE_ERR_TEXT_LEN + 16];
   std::snprintf(line, sizeof line, "%s: [%s] %s", e.function, severity_word_(e.severity), e.message);
   if (log_.destination[0] == '!') {
-    if (FILE* console = std::fopen("/dev/console", "w")) {
-      std::fprintf(console, "%s\n", line);
-      std::fclose(console);
-    }
+    pe_odprintf("%s", line);
   } else if (log_.destination[0] == '-') {
     std::fprintf(stderr, "%s\n", line);
   } else if (FILE* file = std::fopen(log_.destination, "a")) {
@@ -386,7 +384,7 @@ void pe_err_var(pe_err_t* err, int severity, int errclass, int number, const cha
                 const char* format, va_list args) {
   char message[PE_ERR_TEXT_LEN] = "";
   if (format)
-    std::vsnprintf(message, sizeof message, format, args);
+    pe_vsnprintf(message, sizeof message, format, args);
   pe_err_str(err, severity, errclass, number, function, message);
 }
 
