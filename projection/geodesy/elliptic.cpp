@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "projection/geodesy/numeric_internal.h"
 #include "projection/geodesy/latitudes.h"
+#include "projection/platform/numbers.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {
@@ -19,11 +19,8 @@ constexpr int jacobi_terms_ = 50;
 // so finite arguments converge far sooner; the bound only stops runaway input.
 constexpr int carlson_max_steps_ = 2000;
 
-double nan_() { return std::numeric_limits<double>::quiet_NaN(); }
-double infinity_(int sign) {
-  return sign >= 0 ? std::numeric_limits<double>::infinity()
-                   : -std::numeric_limits<double>::infinity();
-}
+double nan_() { return pe_double_nan(); }
+double infinity_(int sign) { return pe_double_infinity(sign); }
 
 // |x - y| within the engine's relative test, scaled by `tolerance`.
 bool near_(double x, double y, double tolerance) {

@@ -1,11 +1,11 @@
 #include "projection/geodesy/latitudes.h"
 
 #include <cmath>
-#include <limits>
 
 #include "projection/geodesy/complex.h"
 #include "projection/geodesy/elliptic.h"
 #include "projection/geodesy/numeric_internal.h"
+#include "projection/platform/numbers.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {
@@ -154,7 +154,7 @@ int pe_eq(double x, double y) {
 }
 
 double pe_delta(double angle) {
-  if (!std::isfinite(angle)) return std::numeric_limits<double>::quiet_NaN();
+  if (!std::isfinite(angle)) return pe_double_nan();
   double r = std::fmod(angle, pe_two_pi_);
   if (r < -pe_pi_) return r + pe_two_pi_;
   if (r > pe_pi_) return r - pe_two_pi_;

@@ -1,9 +1,9 @@
 #include "projection/platform/vector.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "projection/platform/memory.h"
+#include "projection/platform/numbers.h"
 #include "projection/platform/system.h"
 
 namespace Kaldo_pelltide {
@@ -175,8 +175,7 @@ int pe_vector_find_del(pe_vector_t* vector, const void* key, int sorted,
 
 void pe_vector_sort(pe_vector_t* vector, int (*compare)(const void*, const void*)) {
   if (vector == nullptr || vector->length < 2 || compare == nullptr) return;
-  std::qsort(vector->storage, static_cast<size_t>(vector->length),
-             static_cast<size_t>(vector->elemsize), compare);
+  pe_qsort(vector->storage, vector->length, vector->elemsize, compare);
 }
 
 }  // extern "C"
