@@ -1,0 +1,718 @@
+#include "common/json_parser.h"
+
+#include <cstring>
+#include <istream>
+#include <limits>
+
+#include "common/json_value.h"
+#include "common/string_utils.h"
+
+namespace Kaldo_pelltide {
+namespace Common {
+
+namespace {
+
+using Error = JSON_parser_exception::JSON_error;
+constexpr int end_of_input = -1;
+
+[[noreturn]] void fail(Error code, std::string_view text, unsigned position) {
+  throw_JSON_parser_exception(code, std::string(text), position);
+}
+
+[[noreturn]] void fail_at_character(Error code, int c, unsigned position) {
+  throw std::shared_ptr<JSON_exception>(
+      std::make_shared<JSON_parser_exception>(code, static_cast<char>(c), position));
+}
+
+[[noreturn]] void fail_invalid_call() {
+  throw std::shared_ptr<JSON_exception>(
+      std::make_shared<JSON_parser_exception>(JSON_parser_exception::invalid_call, nullptr));
+}
+
+bool is_digit(int c) { return c >= '0' && c <= '9'; }
+
+bool is_hex_digit(int c) {
+  return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+bool is_white_space(int c) { return c == ' ' || (c >= 9 && c <= 13); }
+
+unsigned hex_value(char c) {
+  if (c <= '9') return static_cast<unsigned>(c - '0');
+  return static_cast<unsigned>((c | 0x20) - 'a' + 10);
+}
+
+// The token type of an integer whose integer part (sign not counted) is digits.
+JSON_iterator::JSON_token integer_token(std::string_view digits, bool negative) {
+  const size_t d = digits.size();
+  if (d <= 9) return JSON_iterator::int32_value;
+  if (d == 10)
+    return digits > (negative ? "2147483648" : "2147483647") ? JSON_iterator::int64_value
+                                                              : JSON_iterator::int32_value;
+  if (d <= 18) return JSON_iterator::int64_value;
+  if (d == 19)
+    return digits > (negative ? "9223372036854775808" : "9223372036854775807")
+               ? JSON_iterator::double_value
+               : JSON_iterator::int64_value;
+  return JSON_iterator::double_value;
+}
+
+}  // namespace
+
+// Character access for text in memory: tokens are addressed in place and nothing
+// is copied while scanning. The cursor is written back to the parser when the
+// source goes away, also when a syntax error unwinds.
+class JSON_parser::String_source_ {
+public:
+  explicit String_source_(JSON_parser& parser)
+      : parser_(parser),
+        begin_(parser.text_ != nullptr ? parser.text_->data() : ""),
+        end_(begin_ + (parser.text_ != nullptr ? parser.text_->size() : 0)),
+        cursor_(begin_ + std::min<size_t>(parser.position_, static_cast<size_t>(end_ - begin_))) {}
+  ~String_source_() { parser_.position_ = position(); }
+  String_source_(const String_source_&) = delete;
+  String_source_& operator=(const String_source_&) = delete;
+
+  int peek() const { return cursor_ < end_ ? static_cast<unsigned char>(*cursor_) : end_of_input; }
+  void step() { ++cursor_; }  // consumes a character of the token
+  void skip() { ++cursor_; }  // consumes a character outside any token
+  void start_token() {}
+  std::uint32_t position() const { return static_cast<std::uint32_t>(cursor_ - begin_); }
+  std::string_view token_text() const {
+    const char* start = begin_ + parser_.token_start_;
+    return std::string_view(start, static_cast<size_t>(cursor_ - start));
+  }
+  // The nearby text of a bad comment start: the slash and the character after it.
+  std::string bad_comment_text(int c) const {
+    return std::string(token_text()) + static_cast<char>(c);
+  }
+
+private:
+  JSON_parser& parser_;
+  const char* const begin_;
+  const char* const end_;
+  const char* cursor_;
+};
+
+// Character access for a stream: reads its buffer directly and collects each
+// token's characters in the parser's token buffer as they are consumed.
+class JSON_parser::Stream_source_ {
+public:
+  explicit Stream_source_(JSON_parser& parser)
+      : parser_(parser), buffer_(parser.stream_->rdbuf()), position_(parser.position_) {}
+  ~Stream_source_() { parser_.position_ = position_; }
+  Stream_source_(const Stream_source_&) = delete;
+  Stream_source_& operator=(const Stream_source_&) = delete;
+
+  int peek() const {
+    if (buffer_ == nullptr) return end_of_input;
+    const auto c = buffer_->sgetc();
+    return c == std::char_traits<char>::eof() ? end_of_input : c;
+  }
+  void step() {
+    parser_.token_buffer_.push_back(static_cast<char>(buffer_->sbumpc()));
+    ++position_;
+  }
+  void skip() {
+    buffer_->sbumpc();
+    ++position_;
+  }
+  void start_token() { parser_.token_buffer_.clear(); }
+  std::uint32_t position() const { return position_; }
+  std::string_view token_text() const { return parser_.token_buffer_; }
+  std::string bad_comment_text(int) const { return parser_.token_buffer_; }
+
+private:
+  JSON_parser& parser_;
+  std::streambuf* const buffer_;
+  std::uint32_t position_;
+};
+
+// The grammar, written once over either source; next_token picks the source
+// once per token, so no character test depends on the mode.
+template <class Source>
+class JSON_parser::Scanner_ {
+public:
+  explicit Scanner_(JSON_parser& parser) : p_(parser), in_(parser) {}
+
+  JSON_token run() {
+    switch (p_.states_.back()) {
+      case State_::start: {
+        const int c = skip_white_space_();
+        p_.states_.back() = State_::accept;
+        if (c != '{' && c != '[') fail_at_character(Error::invalid_start_of_JSON, c, in_.position());
+        value_(c);
+        break;
+      }
+      case State_::object_start: {
+        const int c = skip_white_space_();
+        p_.states_.pop_back();
+        if (c == '}') {
+          close_(end_object);
+        } else {
+          p_.states_.push_back(State_::pair_end);
+          field_name_(c);
+        }
+        break;
+      }
+      case State_::field_name_end: {
+        const int c = skip_white_space_();
+        p_.states_.pop_back();
+        if (c != ':') fail_at_character(Error::invalid_end_of_field_name, c, in_.position());
+        in_.skip();
+        value_(skip_white_space_());
+        break;
+      }
+      case State_::pair_end: {
+        const int c = skip_white_space_();
+        if (c == ',') {
+          in_.skip();
+          field_name_(skip_white_space_());
+        } else if (c == '}') {
+          p_.states_.pop_back();
+          close_(end_object);
+        } else {
+          fail_at_character(Error::invalid_end_of_pair, c, in_.position());
+        }
+        break;
+      }
+      case State_::array_start: {
+        const int c = skip_white_space_();
+        p_.states_.pop_back();
+        if (c == ']') {
+          close_(end_array);
+        } else {
+          p_.states_.push_back(State_::element_end);
+          value_(c);
+        }
+        break;
+      }
+      case State_::element_end: {
+        const int c = skip_white_space_();
+        if (c == ',') {
+          in_.skip();
+          value_(skip_white_space_());
+        } else if (c == ']') {
+          p_.states_.pop_back();
+          close_(end_array);
+        } else {
+          fail_at_character(Error::invalid_end_of_element, c, in_.position());
+        }
+        break;
+      }
+      case State_::accept:
+        p_.token_start_ = in_.position();
+        p_.token_ = end_of_data;
+        break;
+    }
+    return p_.token_;
+  }
+
+private:
+  void mark_token_start_() { p_.token_start_ = in_.position(); }
+
+  [[noreturn]] void fail_in_token_() {
+    fail(Error::reached_end_of_data, in_.token_text(), p_.token_start_);
+  }
+
+  // Returns the first character after white space and comments; the end of
+  // the input is an error, as no document may end where white space may stand.
+  int skip_white_space_() {
+    for (;;) {
+      const int c = in_.peek();
+      if (is_white_space(c)) {
+        in_.skip();
+      } else if (c == '/') {
+        skip_comment_();
+      } else if (c == end_of_input) {
+        fail(Error::reached_end_of_data, {}, in_.position());
+      } else {
+        return c;
+      }
+    }
+  }
+
+  void skip_comment_() {
+    mark_token_start_();
+    in_.start_token();
+    in_.step();
+    int c = in_.peek();
+    if (c == '*') {
+      in_.step();
+      // The closing star must follow the opening one, so "/*/" stays open.
+      for (;;) {
+        c = in_.peek();
+        if (c == end_of_input) fail_in_token_();
+        in_.step();
+        if (c == '*' && in_.peek() == '/') {
+          in_.step();
+          return;
+        }
+      }
+    }
+    if (c == '/') {
+      in_.step();
+      for (;;) {
+        c = in_.peek();
+        if (c == end_of_input) fail_in_token_();
+        in_.step();
+        if (c == '\n') return;
+      }
+    }
+    if (c == end_of_input) fail_in_token_();
+    fail(Error::invalid_start_of_comment, in_.bad_comment_text(c), p_.token_start_);
+  }
+
+  void close_(JSON_token token) {
+    mark_token_start_();
+    in_.skip();
+    p_.token_ = token;
+  }
+
+  void field_name_(int c) {
+    mark_token_start_();
+    if (c != '"') fail_at_character(Error::invalid_start_of_field_name, c, in_.position());
+    string_();
+    p_.token_ = field_name;
+    p_.states_.push_back(State_::field_name_end);
+  }
+
+  void value_(int c) {
+    mark_token_start_();
+    switch (c) {
+      case '"':
+        string_();
+        p_.token_ = string_value;
+        return;
+      case '-': case '0': case '1': case '2': case '3': case '4':
+      case '5': case '6': case '7': case '8': case '9':
+        number_(c);
+        return;
+      case 'N':
+        literal_("NaN", Error::expecting_NaN, double_value);
+        return;
+      case 't':
+        literal_("true", Error::expecting_true, true_value);
+        return;
+      case 'f':
+        literal_("false", Error::expecting_false, false_value);
+        return;
+      case 'n':
+        literal_("null", Error::expecting_null, null_value);
+        return;
+      case '{':
+        in_.skip();
+        p_.states_.push_back(State_::object_start);
+        p_.token_ = start_object;
+        return;
+      case '[':
+        in_.skip();
+        p_.states_.push_back(State_::array_start);
+        p_.token_ = start_array;
+        return;
+      default:
+        fail_at_character(Error::invalid_character, c, in_.position());
+    }
+  }
+
+  void string_() {
+    in_.start_token();
+    p_.escaped_ = false;
+    in_.step();  // the opening quote
+    for (;;) {
+      int c;
+      while ((c = in_.peek()) != '"' && c != '\\' && c != end_of_input) in_.step();
+      if (c == end_of_input) fail_in_token_();
+      in_.step();
+      if (c == '"') return;
+      p_.escaped_ = true;
+      c = in_.peek();
+      switch (c) {
+        case '"': case '\\': case '/': case 'b': case 'f': case 'n': case 'r': case 't':
+          in_.step();
+          break;
+        case 'u':
+          in_.step();
+          for (int i = 0; i < 4; ++i) {
+            c = in_.peek();
+            if (c == end_of_input) fail_in_token_();
+            if (!is_hex_digit(c)) fail_at_character(Error::invalid_hexadecimal_digit, c, in_.position());
+            in_.step();
+          }
+          break;
+        case end_of_input:
+          fail_in_token_();
+        default:
+          fail_at_character(Error::invalid_escape_sequence, c, in_.position());
+      }
+    }
+  }
+
+  // Consumes a run of digits and returns the character after it; every number
+  // must be followed by something, so the end of the input is an error.
+  int digits_() {
+    int c;
+    while (is_digit(c = in_.peek())) in_.step();
+    if (c == end_of_input) fail_in_token_();
+    return c;
+  }
+
+  // Consumes at least one digit.
+  int required_digits_() {
+    const int c = in_.peek();
+    if (c == end_of_input) fail_in_token_();
+    if (!is_digit(c)) fail_at_character(Error::invalid_decimal_digit, c, in_.position());
+    return digits_();
+  }
+
+  void number_(int c) {
+    in_.start_token();
+    const bool negative = c == '-';
+    if (negative) {
+      in_.step();
+      c = in_.peek();
+      if (c == end_of_input) fail_in_token_();
+      if (!is_digit(c)) fail_at_character(Error::invalid_decimal_digit, c, in_.position());
+    }
+    const std::uint32_t integer_start = in_.position();
+    if (c == '0') {
+      in_.step();  // a leading zero ends the integer part
+      c = in_.peek();
+      if (c == end_of_input) fail_in_token_();
+    } else {
+      c = digits_();
+    }
+    const size_t integer_digits = in_.position() - integer_start;
+    bool fraction_or_exponent = false;
+    if (c == '.') {
+      in_.step();
+      c = required_digits_();
+      fraction_or_exponent = true;
+    }
+    if (c == 'e' || c == 'E') {
+      in_.step();
+      c = in_.peek();
+      if (c == '+' || c == '-') in_.step();
+      required_digits_();
+      fraction_or_exponent = true;
+    }
+    p_.token_ = fraction_or_exponent
+                    ? double_value
+                    : integer_token(in_.token_text().substr(negative ? 1 : 0, integer_digits), negative);
+  }
+
+  // Reads as many characters as the word has; a mismatch that reached the end
+  // of the input is reported as the end of data.
+  void literal_(std::string_view word, Error mismatch, JSON_token token) {
+    in_.start_token();
+    for (size_t i = 0; i < word.size() && in_.peek() != end_of_input; ++i) in_.step();
+    if (in_.token_text() != word) {
+      fail(in_.peek() == end_of_input ? Error::reached_end_of_data : mismatch, in_.token_text(),
+           p_.token_start_);
+    }
+    p_.token_ = token;
+  }
+
+  JSON_parser& p_;
+  Source in_;
+};
+
+JSON_parser::JSON_parser() {
+  states_.reserve(20);
+  states_.push_back(State_::accept);
+}
+
+JSON_parser::JSON_parser(const std::string& text) : JSON_parser() { reset_parser(text); }
+
+JSON_parser::JSON_parser(std::string&& text) : JSON_parser() { reset_parser(std::move(text)); }
+
+JSON_parser::JSON_parser(const std::shared_ptr<const std::string>& text) : JSON_parser() {
+  reset_parser(text);
+}
+
+JSON_parser::JSON_parser(const std::shared_ptr<std::istream>& stream) : JSON_parser() {
+  reset_parser(stream);
+}
+
+JSON_parser::~JSON_parser() = default;
+
+void JSON_parser::reset_() {
+  shared_text_.reset();
+  shared_stream_.reset();
+  text_ = nullptr;
+  stream_ = nullptr;
+  position_ = 0;
+  token_start_ = no_position_;
+  token_ = end_of_data;
+  escaped_ = false;
+  states_.clear();
+  states_.push_back(State_::start);
+  saved_positions_.clear();
+}
+
+void JSON_parser::reset_parser(const std::string& text) {
+  reset_();
+  owned_text_ = text;
+  text_ = &owned_text_;
+}
+
+void JSON_parser::reset_parser(std::string&& text) {
+  reset_();
+  owned_text_ = std::move(text);
+  text_ = &owned_text_;
+}
+
+void JSON_parser::reset_parser(const std::shared_ptr<const std::string>& text) {
+  reset_();
+  owned_text_.clear();
+  shared_text_ = text;
+  text_ = shared_text_ ? shared_text_.get() : &owned_text_;
+}
+
+void JSON_parser::reset_parser(const std::shared_ptr<std::istream>& stream) {
+  reset_();
+  owned_text_.clear();
+  if (!stream) {
+    text_ = &owned_text_;  // nothing to read: an empty text
+    return;
+  }
+  shared_stream_ = stream;
+  stream_ = stream.get();
+  token_buffer_.clear();
+  token_buffer_.reserve(50);
+  const std::streamoff offset = stream_->rdbuf() != nullptr
+                                    ? static_cast<std::streamoff>(stream_->rdbuf()->pubseekoff(
+                                          0, std::ios_base::cur, std::ios_base::in))
+                                    : -1;
+  position_ = offset > 0 ? static_cast<std::uint32_t>(offset) : 0;
+}
+
+JSON_iterator::JSON_token JSON_parser::next_token() {
+  if (stream_ != nullptr) return Scanner_<Stream_source_>(*this).run();
+  return Scanner_<String_source_>(*this).run();
+}
+
+void JSON_parser::skip_children() {
+  JSON_token open;
+  JSON_token close;
+  if (token_ == start_object) {
+    open = start_object, close = end_object;
+  } else if (token_ == start_array) {
+    open = start_array, close = end_array;
+  } else {
+    return;
+  }
+  for (int depth = 1; depth != 0;) {
+    const JSON_token token = next_token();
+    if (token == open) {
+      ++depth;
+    } else if (token == close) {
+      --depth;
+    } else if (token == end_of_data) {
+      return;  // unreachable for well-formed input; guards against looping
+    }
+  }
+}
+
+std::string_view JSON_parser::token_text_() const {
+  if (stream_ != nullptr) return token_buffer_;
+  if (text_ == nullptr || token_start_ > position_ || position_ > text_->size()) return {};
+  return std::string_view(text_->data() + token_start_, position_ - token_start_);
+}
+
+std::string JSON_parser::current_string() const {
+  if (token_ != field_name && token_ != string_value) fail_invalid_call();
+  const std::string_view token = token_text_();
+  if (token.size() < 2) return {};
+  if (escaped_) return unquote_current_string_(token);
+  return std::string(token.substr(1, token.size() - 2));
+}
+
+// Decodes the escapes of a scanned string token (quotes included). Runs of
+// "\u" escapes are gathered as UTF-16 so that surrogate pairs join.
+std::string JSON_parser::unquote_current_string_(std::string_view token) const {
+  std::string out;
+  out.reserve(token.size());
+  std::vector<unsigned short> units;
+  std::vector<size_t> unit_offsets;
+  const size_t end = token.size() - 1;  // the closing quote
+  size_t i = 1;
+  while (i < end) {
+    const size_t backslash = std::min(token.find('\\', i), end);
+    out.append(token.data() + i, backslash - i);
+    if (backslash >= end) break;
+    i = backslash;
+    const char escape = token[i + 1];
+    if (escape != 'u') {
+      switch (escape) {
+        case 'b': out.push_back('\b'); break;
+        case 'f': out.push_back('\f'); break;
+        case 'n': out.push_back('\n'); break;
+        case 'r': out.push_back('\r'); break;
+        case 't': out.push_back('\t'); break;
+        default: out.push_back(escape); break;  // a quote, a slash or a backslash
+      }
+      i += 2;
+      continue;
+    }
+    units.clear();
+    unit_offsets.clear();
+    while (i + 6 <= end && token[i] == '\\' && token[i + 1] == 'u') {
+      unsigned unit = 0;
+      for (size_t k = i + 2; k < i + 6; ++k) unit = (unit << 4) | hex_value(token[k]);
+      units.push_back(static_cast<unsigned short>(unit));
+      unit_offsets.push_back(i + 2);
+      i += 6;
+    }
+    const unsigned converted = String_utils::append_UTF16_to_UTF8(units, out);
+    if (converted < units.size()) {
+      const size_t offset = unit_offsets[converted];
+      fail(Error::invalid_unicode, token.substr(offset, 4), token_start_ + static_cast<unsigned>(offset));
+    }
+  }
+  return out;
+}
+
+double JSON_parser::current_double_value() const {
+  if (token_ == double_value || token_ == int32_value || token_ == int64_value) {
+    const std::string_view text = token_text_();
+    double value = 0;
+    if (String_utils::str_to_double(text.data(), static_cast<unsigned>(text.size()), value) != 0)
+      return value;
+  }
+  return std::numeric_limits<double>::quiet_NaN();
+}
+
+int JSON_parser::current_int32_value() const {
+  if (token_ != int32_value) fail_invalid_call();
+  const std::string_view text = token_text_();
+  int value = 0;
+  String_utils::str_to_int32(text.data(), static_cast<unsigned>(text.size()), value);
+  return value;
+}
+
+long long JSON_parser::current_int64_value() const {
+  if (token_ != int32_value && token_ != int64_value) fail_invalid_call();
+  const std::string_view text = token_text_();
+  long long value = 0;
+  String_utils::str_to_int64(text.data(), static_cast<unsigned>(text.size()), value);
+  return value;
+}
+
+std::string JSON_parser::current_text() const {
+  switch (token_) {
+    case end_of_data: fail_invalid_call();
+    case start_object: return "{";
+    case start_array: return "[";
+    case end_object: return "}";
+    case end_array: return "]";
+    case null_value: return "null";
+    case true_value: return "true";
+    case false_value: return "false";
+    default: return std::string(token_text_());
+  }
+}
+
+std::string JSON_parser::JSON_string() const {
+  return stream_ == nullptr && text_ != nullptr ? *text_ : std::string();
+}
+
+std::string JSON_parser::children_as_string() {
+  if (token_ != start_object && token_ != start_array) return {};
+  if (stream_ != nullptr) return rebuild_children_();
+  const std::uint32_t start = token_start_;
+  skip_children();
+  return text_->substr(start, position_ - start);
+}
+
+// Writes the container the current token starts as compact text while reading
+// it, for a stream whose characters cannot be read again.
+std::string JSON_parser::rebuild_children_() {
+  std::string out = current_text();
+  // For each open container: whether it is an object, and whether its first
+  // member or element is still to come.
+  std::vector<std::pair<bool, bool>> levels = {{token_ == start_object, true}};
+  while (!levels.empty()) {
+    const JSON_token token = next_token();
+    if (token == end_of_data) break;  // guards against looping on a closed root
+    auto& level = levels.back();
+    if (token == end_object || token == end_array) {
+      out += current_text();
+      levels.pop_back();
+      continue;
+    }
+    const bool in_object = level.first;
+    if (token == field_name || !in_object) {
+      if (!level.second) out.push_back(',');
+      level.second = false;
+    }
+    out += current_text();
+    if (token == field_name) {
+      out.push_back(':');
+    } else if (token == start_object || token == start_array) {
+      levels.emplace_back(token == start_object, true);
+    }
+  }
+  return out;
+}
+
+std::shared_ptr<JSON_object> JSON_parser::current_JSON_object() {
+  if (token_ != start_object) return nullptr;
+  return std::make_shared<JSON_object>(*this);
+}
+
+std::shared_ptr<JSON_array> JSON_parser::current_JSON_array() {
+  if (token_ != start_array) return nullptr;
+  return std::make_shared<JSON_array>(*this);
+}
+
+bool JSON_parser::push_position() {
+  if (!has_source_()) return false;
+  saved_positions_.push_back(Push_position{position_, token_start_, token_, escaped_, states_,
+                                           stream_ != nullptr ? token_buffer_ : std::string()});
+  return true;
+}
+
+bool JSON_parser::pop_position() {
+  if (saved_positions_.empty()) return false;
+  Push_position& saved = saved_positions_.back();
+  bool reachable;
+  if (stream_ != nullptr) {
+    stream_->clear();
+    stream_->seekg(static_cast<std::streamoff>(saved.position));
+    reachable = stream_->rdstate() == std::ios_base::goodbit;
+  } else {
+    reachable = text_ != nullptr && saved.position < text_->size();
+  }
+  if (reachable) {
+    position_ = saved.position;
+    token_start_ = saved.token_start;
+    token_ = saved.token;
+    escaped_ = saved.escaped;
+    states_ = std::move(saved.states);
+    if (stream_ != nullptr) token_buffer_ = std::move(saved.token_text);
+  }
+  saved_positions_.pop_back();
+  return reachable;
+}
+
+bool JSON_parser::reset_to_position(unsigned index) {
+  if (!has_source_()) return false;
+  position_ = index;
+  token_start_ = no_position_;
+  token_ = end_of_data;
+  states_.clear();
+  bool reachable;
+  if (stream_ != nullptr) {
+    stream_->clear();
+    stream_->seekg(static_cast<std::streamoff>(index));
+    reachable = stream_->rdstate() == std::ios_base::goodbit;
+  } else {
+    reachable = index < text_->size();
+  }
+  states_.push_back(reachable ? State_::start : State_::accept);
+  return reachable;
+}
+
+}  // namespace Common
+}  // namespace Kaldo_pelltide

@@ -1,0 +1,404 @@
+#include "common/json_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/json_value.h"
+
+namespace Kaldo_pelltide {
+namespace Common {
+namespace {
+
+using Tokens = std::vector<int>;
+
+enum class Mode { string, stream };
+const Mode both_modes[] = {Mode::string, Mode::stream};
+
+const char* name(Mode mode) { return mode == Mode::string ? "string" : "stream"; }
+
+std::unique_ptr<JSON_parser> make_parser(const std::string& text, Mode mode) {
+  if (mode == Mode::string) return std::make_unique<JSON_parser>(text);
+  return std::make_unique<JSON_parser>(std::shared_ptr<std::istream>(std::make_shared<std::istringstream>(text)));
+}
+
+// The message of the JSON error that f throws; empty when it throws none.
+template <typename F>
+std::string error_of(F f) {
+  try {
+    f();
+  } catch (const std::shared_ptr<JSON_exception>& e) {
+    return e->get_message();
+  }
+  return "";
+}
+
+// Reads tokens until end_of_data (which is included) or a syntax error,
+// whose message is returned in error.
+Tokens read_tokens(JSON_parser& parser, std::string& error) {
+  Tokens tokens;
+  error = error_of([&] {
+    do {
+      tokens.push_back(parser.next_token());
+    } while (tokens.back() != JSON_iterator::end_of_data);
+  });
+  return tokens;
+}
+
+TEST(JSON_parser, token_sequences) {
+  struct Case {
+    const char* text;
+    Tokens tokens;
+  };
+  const Case cases[] = {
+      {"[]", {2, 4, 0}},
+      {"{}", {1, 3, 0}},
+      {" \t\r\n{ } ", {1, 3, 0}},
+      {"[2147483647, 2147483648, -2147483648, -2147483649]", {2, 8, 9, 8, 9, 4, 0}},
+      {"[9223372036854775807, 9223372036854775808, -9223372036854775808, 12345678901234567890]",
+       {2, 9, 7, 9, 7, 4, 0}},
+      {"[1.0, 1e5, 1E+5, 2e-3, -0, 0]", {2, 7, 7, 7, 7, 8, 8, 4, 0}},
+      {"[NaN]", {2, 7, 4, 0}},
+      {"{\"a\":[true,false,null],\"b\":{},\"c\":\"s\"}", {1, 5, 2, 11, 12, 10, 4, 5, 1, 3, 5, 6, 3, 0}},
+      {"/* before */ [1, // to the end of the line\n 2 /**/]", {2, 8, 8, 4, 0}},
+      {"[/*/ still open */1]", {2, 8, 4, 0}},
+      {"[1] anything after the root, even {", {2, 8, 4, 0}},
+      {"[[[]],[{}]]", {2, 2, 2, 4, 4, 2, 1, 3, 4, 4, 0}},
+  };
+  for (Mode mode : both_modes) {
+    for (const Case& c : cases) {
+      auto parser = make_parser(c.text, mode);
+      std::string error;
+      EXPECT_EQ(read_tokens(*parser, error), c.tokens) << c.text << " (" << name(mode) << ")";
+      EXPECT_EQ(error, "") << c.text;
+      EXPECT_EQ(parser->next_token(), JSON_iterator::end_of_data) << "end_of_data for ever";
+    }
+  }
+}
+
+TEST(JSON_parser, syntax_errors_with_exact_messages) {
+  struct Case {
+    std::string text;
+    Tokens tokens_before;
+    std::string message;
+    std::string stream_message;  // when it differs in stream mode
+  };
+  const Case cases[] = {
+      {"", {}, "reached end of data : 0", ""},
+      {"   ", {}, "reached end of data : 3", ""},
+      {"1", {}, "invalid start of json - expecting { or [ : 1 : 0", ""},
+      {" \"s\"", {}, "invalid start of json - expecting { or [ : \" : 1", ""},
+      {"[1,]", {2, 8}, "invalid character : ] : 3", ""},
+      {"[+1]", {2}, "invalid character : + : 1", ""},
+      {"[1 2]", {2, 8}, "invalid end of element - expecting , or ] : 2 : 3", ""},
+      {"[01]", {2, 8}, "invalid end of element - expecting , or ] : 1 : 2", ""},
+      {"{\"a\":1,}", {1, 5, 8}, "invalid start of field name - expecting \" : } : 7", ""},
+      {"{a:1}", {1}, "invalid start of field name - expecting \" : a : 1", ""},
+      {"{\"a\" 1}", {1, 5}, "invalid end of field name - expecting a colon : 1 : 5", ""},
+      {"{\"a\":1 x", {1, 5, 8}, "invalid end of pair - expecting , or } : x : 7", ""},
+      {"[-]", {2}, "invalid decimal digit : ] : 2", ""},
+      {"[1.]", {2}, "invalid decimal digit : ] : 3", ""},
+      {"[1e]", {2}, "invalid decimal digit : ] : 3", ""},
+      {"[1e+x]", {2}, "invalid decimal digit : x : 4", ""},
+      {"[nan,1]", {2}, "expecting null : nan, : 1", ""},
+      {"[nan]", {2}, "reached end of data : nan] : 1", ""},
+      {"[truE,1]", {2}, "expecting true : truE : 1", ""},
+      {"[falsy]", {2}, "expecting false : falsy : 1", ""},
+      {"[Nan,1]", {2}, "expecting NaN : Nan : 1", ""},
+      {"[Infinity]", {2}, "invalid character : I : 1", ""},
+      {"['a']", {2}, "invalid character : ' : 1", ""},
+      {"[1 /x]", {2, 8}, "invalid start of comment - expecting c/c++ comment : /x : 3",
+       "invalid start of comment - expecting c/c++ comment : / : 3"},
+      {"[\"a\\q\"]", {2}, "invalid escape sequence - expecting \", \\, /, b, f, n, r, t, or u : q : 4", ""},
+      {"[\"\\u12g4\"]", {2}, "invalid hexadecimal digit : g : 6", ""},
+      // Input that ends early: never read past the end, never wait.
+      {"[", {2}, "reached end of data : 1", ""},
+      {"[1,", {2, 8}, "reached end of data : 3", ""},
+      {"{\"a\":", {1, 5}, "reached end of data : 5", ""},
+      {"[\"abc", {2}, "reached end of data : \"abc : 1", ""},
+      {"[\"ab\\", {2}, "reached end of data : \"ab\\ : 1", ""},
+      {"[\"\\u12", {2}, "reached end of data : \"\\u12 : 1", ""},
+      {"[12", {2}, "reached end of data : 12 : 1", ""},
+      {"[0", {2}, "reached end of data : 0 : 1", ""},
+      {"[1.5e", {2}, "reached end of data : 1.5e : 1", ""},
+      {"[-", {2}, "reached end of data : - : 1", ""},
+      {"[tr", {2}, "reached end of data : tr : 1", ""},
+      {"[NaN", {2, 7}, "reached end of data : 4", ""},
+      {"[1 /* open", {2, 8}, "reached end of data : /* open : 3", ""},
+      {"[1 /", {2, 8}, "reached end of data : / : 3", ""},
+      {"[1, // comment", {2, 8}, "reached end of data : // comment : 4", ""},
+      {"[1]", {2, 8, 4, 0}, "", ""},
+  };
+  for (Mode mode : both_modes) {
+    for (const Case& c : cases) {
+      auto parser = make_parser(c.text, mode);
+      std::string error;
+      Tokens tokens = read_tokens(*parser, error);
+      if (!c.message.empty()) tokens.push_back(-1);  // the call that threw
+      Tokens expected = c.tokens_before;
+      if (!c.message.empty()) expected.push_back(-1);
+      EXPECT_EQ(tokens, expected) << c.text << " (" << name(mode) << ")";
+      const std::string& message =
+          mode == Mode::stream && !c.stream_message.empty() ? c.stream_message : c.message;
+      EXPECT_EQ(error, message) << c.text << " (" << name(mode) << ")";
+    }
+  }
+}
+
+// Steps to the first token after the opening bracket of an array root.
+std::unique_ptr<JSON_parser> at_first_element(const std::string& text, Mode mode) {
+  auto parser = make_parser(text, mode);
+  parser->next_token();
+  parser->next_token();
+  return parser;
+}
+
+TEST(JSON_parser, number_values) {
+  for (Mode mode : both_modes) {
+    auto parser = make_parser("[2147483647, -2147483649, 1.5e2, NaN, 9223372036854775808, -7]", mode);
+    parser->next_token();
+    ASSERT_EQ(parser->next_token(), JSON_iterator::int32_value);
+    EXPECT_EQ(parser->current_int32_value(), 2147483647);
+    EXPECT_EQ(parser->current_int64_value(), 2147483647);
+    EXPECT_EQ(parser->current_double_value(), 2147483647.0);
+    EXPECT_EQ(parser->current_text(), "2147483647");
+    ASSERT_EQ(parser->next_token(), JSON_iterator::int64_value);
+    EXPECT_EQ(parser->current_int64_value(), -2147483649LL);
+    EXPECT_EQ(error_of([&] { parser->current_int32_value(); }), "invalid call with current token type");
+    ASSERT_EQ(parser->next_token(), JSON_iterator::double_value);
+    EXPECT_EQ(parser->current_double_value(), 150.0);
+    EXPECT_EQ(parser->current_text(), "1.5e2");
+    EXPECT_EQ(error_of([&] { parser->current_int64_value(); }), "invalid call with current token type");
+    ASSERT_EQ(parser->next_token(), JSON_iterator::double_value);
+    EXPECT_TRUE(std::isnan(parser->current_double_value()));
+    EXPECT_EQ(parser->current_text(), "NaN");
+    ASSERT_EQ(parser->next_token(), JSON_iterator::double_value);
+    EXPECT_EQ(parser->current_double_value(), 9223372036854775808.0);
+    ASSERT_EQ(parser->next_token(), JSON_iterator::int32_value);
+    EXPECT_EQ(parser->current_int32_value(), -7);
+    ASSERT_EQ(parser->next_token(), JSON_iterator::end_array);
+    EXPECT_TRUE(std::isnan(parser->current_double_value()));
+  }
+}
+
+TEST(JSON_parser, strings_and_escapes) {
+  struct Case {
+    const char* text;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"[\"plain\"]", "plain"},
+      {"[\"\"]", ""},
+      {"[\"\\u00e9\"]", "\xC3\xA9"},
+      {"[\"\\ud83d\\ude00\"]", "\xF0\x9F\x98\x80"},
+      {"[\"x\\u0041\\u00E9y\\u20ac\"]", "xA\xC3\xA9y\xE2\x82\xAC"},
+      {"[\"\\\"\\\\\\/\\b\\f\\n\\r\\t\"]", "\"\\/\b\f\n\r\t"},
+      {"[\"raw \xC3\xA9 and \x01 bytes\"]", "raw \xC3\xA9 and \x01 bytes"},
+  };
+  for (Mode mode : both_modes) {
+    for (const Case& c : cases) {
+      auto parser = at_first_element(c.text, mode);
+      ASSERT_EQ(parser->current_token(), JSON_iterator::string_value) << c.text;
+      EXPECT_EQ(parser->current_string(), c.expected) << c.text << " (" << name(mode) << ")";
+      EXPECT_TRUE(std::isnan(parser->current_double_value()));
+      const std::string text = c.text;
+      EXPECT_EQ(parser->current_text(), text.substr(1, text.size() - 2)) << "as written";
+    }
+    auto parser = make_parser("{\"k\\u0065y\":1}", mode);
+    parser->next_token();
+    ASSERT_EQ(parser->next_token(), JSON_iterator::field_name);
+    EXPECT_EQ(parser->current_string(), "key");
+    EXPECT_EQ(parser->current_text(), "\"k\\u0065y\"");
+  }
+}
+
+TEST(JSON_parser, invalid_unicode_fails_when_decoded) {
+  struct Case {
+    const char* text;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"[\"\\ud83d\"]", "invalid unicode : d83d : 4"},
+      {"[\"ab\\ude00\"]", "invalid unicode : de00 : 6"},
+      {"[\"\\ud83d\\u0041\"]", "invalid unicode : d83d : 4"},
+      {"[\"\\u0041\\u0000\"]", "invalid unicode : 0000 : 10"},
+      {"[\"\\u0041x\\ud800\"]", "invalid unicode : d800 : 11"},
+  };
+  for (Mode mode : both_modes) {
+    for (const Case& c : cases) {
+      auto parser = at_first_element(c.text, mode);
+      ASSERT_EQ(parser->current_token(), JSON_iterator::string_value) << "scanning accepts it";
+      EXPECT_EQ(error_of([&] { parser->current_string(); }), c.message) << c.text << " (" << name(mode) << ")";
+    }
+  }
+}
+
+TEST(JSON_parser, reads_that_do_not_fit_the_token) {
+  const std::string invalid_call = "invalid call with current token type";
+  for (Mode mode : both_modes) {
+    auto parser = make_parser("[1, true]", mode);
+    EXPECT_EQ(error_of([&] { parser->current_text(); }), invalid_call);
+    EXPECT_EQ(error_of([&] { parser->current_string(); }), invalid_call);
+    EXPECT_TRUE(std::isnan(parser->current_double_value()));
+    parser->next_token();
+    EXPECT_EQ(parser->current_text(), "[");
+    parser->next_token();
+    EXPECT_EQ(error_of([&] { parser->current_string(); }), invalid_call);
+    parser->next_token();
+    EXPECT_EQ(parser->current_text(), "true");
+    EXPECT_EQ(error_of([&] { parser->current_int64_value(); }), invalid_call);
+    EXPECT_TRUE(std::isnan(parser->current_double_value()));
+  }
+}
+
+TEST(JSON_parser, without_a_source) {
+  JSON_parser parser;
+  EXPECT_EQ(parser.next_token(), JSON_iterator::end_of_data);
+  EXPECT_FALSE(parser.push_position());
+  EXPECT_FALSE(parser.pop_position());
+  EXPECT_FALSE(parser.reset_to_position(0));
+  EXPECT_TRUE(std::isnan(parser.current_double_value()));
+  EXPECT_EQ(parser.JSON_string(), "");
+  parser.reset_parser(std::string("[]"));
+  EXPECT_EQ(parser.next_token(), JSON_iterator::start_array);
+}
+
+TEST(JSON_parser, sources_and_token_indices) {
+  const std::string text = "{\"a\": 12}";
+  auto shared = std::make_shared<const std::string>(text);
+  JSON_parser parser(shared);
+  EXPECT_EQ(parser.JSON_string(), text);
+  parser.next_token();
+  parser.next_token();
+  EXPECT_EQ(parser.current_token_start_index(), 1u);
+  EXPECT_EQ(parser.current_token_end_index(), 4u);
+  parser.next_token();
+  EXPECT_EQ(parser.current_token_start_index(), 6u);
+  EXPECT_EQ(parser.current_token_end_index(), 8u);
+
+  // A stream is read from its current offset; positions are absolute in it.
+  auto stream = std::make_shared<std::istringstream>("xx[7]");
+  stream->get();
+  stream->get();
+  parser.reset_parser(std::shared_ptr<std::istream>(stream));
+  EXPECT_EQ(parser.JSON_string(), "");
+  EXPECT_EQ(parser.next_token(), JSON_iterator::start_array);
+  EXPECT_EQ(parser.current_token_start_index(), 2u);
+  EXPECT_EQ(parser.next_token(), JSON_iterator::int32_value);
+  EXPECT_EQ(parser.current_int32_value(), 7);
+  EXPECT_EQ(parser.current_token_start_index(), 3u);
+}
+
+TEST(JSON_parser, push_and_pop_position) {
+  for (Mode mode : both_modes) {
+    auto parser = make_parser("{\"type\":\"x\",\"list\":[1,{\"b\":2}]}", mode);
+    EXPECT_FALSE(parser->pop_position());
+    ASSERT_EQ(parser->next_token(), JSON_iterator::start_object);
+    ASSERT_TRUE(parser->push_position());
+    parser->skip_children();
+    EXPECT_EQ(parser->current_token(), JSON_iterator::end_object);
+    ASSERT_TRUE(parser->pop_position());
+    EXPECT_EQ(parser->current_token(), JSON_iterator::start_object);
+    ASSERT_EQ(parser->next_token(), JSON_iterator::field_name);
+    EXPECT_EQ(parser->current_string(), "type") << name(mode);
+
+    // Saved at a field name, the name reads the same after coming back.
+    parser->next_token();
+    ASSERT_EQ(parser->next_token(), JSON_iterator::field_name);
+    ASSERT_TRUE(parser->push_position());
+    parser->next_token();
+    parser->next_token();
+    EXPECT_EQ(parser->current_int32_value(), 1);
+    ASSERT_TRUE(parser->pop_position());
+    EXPECT_EQ(parser->current_token(), JSON_iterator::field_name);
+    EXPECT_EQ(parser->current_string(), "list") << name(mode);
+    EXPECT_EQ(parser->next_token(), JSON_iterator::start_array);
+    EXPECT_FALSE(parser->pop_position());
+  }
+}
+
+TEST(JSON_parser, reset_to_position) {
+  for (Mode mode : both_modes) {
+    auto parser = make_parser("[1] {\"x\":2}", mode);
+    ASSERT_TRUE(parser->reset_to_position(4));
+    std::string error;
+    EXPECT_EQ(read_tokens(*parser, error), (Tokens{1, 5, 8, 3, 0})) << name(mode);
+    EXPECT_EQ(error, "");
+    ASSERT_TRUE(parser->reset_to_position(0));
+    EXPECT_EQ(read_tokens(*parser, error), (Tokens{2, 8, 4, 0}));
+  }
+  auto parser = make_parser("[1]", Mode::string);
+  EXPECT_FALSE(parser->reset_to_position(3));
+  EXPECT_EQ(parser->next_token(), JSON_iterator::end_of_data);
+}
+
+TEST(JSON_parser, skip_children) {
+  for (Mode mode : both_modes) {
+    auto parser = make_parser("{\"skip\":{\"a\":[1,{}],\"b\":{}},\"list\":[[],[1]],\"keep\":3}", mode);
+    parser->next_token();
+    parser->next_token();
+    parser->skip_children();  // a field name: nothing to skip
+    EXPECT_EQ(parser->current_token(), JSON_iterator::field_name);
+    ASSERT_EQ(parser->next_token(), JSON_iterator::start_object);
+    parser->skip_children();
+    EXPECT_EQ(parser->current_token(), JSON_iterator::end_object);
+    parser->next_token();
+    ASSERT_EQ(parser->next_token(), JSON_iterator::start_array);
+    parser->skip_children();
+    EXPECT_EQ(parser->current_token(), JSON_iterator::end_array);
+    ASSERT_EQ(parser->next_token(), JSON_iterator::field_name);
+    EXPECT_EQ(parser->current_string(), "keep");
+  }
+  auto parser = make_parser("[{\"a\":[1,}]", Mode::string);
+  parser->next_token();
+  parser->next_token();
+  EXPECT_EQ(error_of([&] { parser->skip_children(); }), "invalid character : } : 9");
+}
+
+TEST(JSON_parser, children_as_string) {
+  const std::string inner = "{ \"a\" : [1, /* note */ -2.5e1], \"b\":\"x\\n\", \"c\" : {\"d\":[]} }";
+  const std::string text = "{\"o\": " + inner + ", \"n\": 1}";
+  for (Mode mode : both_modes) {
+    auto parser = make_parser(text, mode);
+    parser->next_token();
+    parser->next_token();
+    EXPECT_EQ(parser->children_as_string(), "") << "not at a container";
+    EXPECT_EQ(parser->current_token(), JSON_iterator::field_name);
+    ASSERT_EQ(parser->next_token(), JSON_iterator::start_object);
+    const std::string expected =
+        mode == Mode::string ? inner : "{\"a\":[1,-2.5e1],\"b\":\"x\\n\",\"c\":{\"d\":[]}}";
+    EXPECT_EQ(parser->children_as_string(), expected) << name(mode);
+    EXPECT_EQ(parser->current_token(), JSON_iterator::end_object);
+    ASSERT_EQ(parser->next_token(), JSON_iterator::field_name);
+    EXPECT_EQ(parser->current_string(), "n");
+  }
+}
+
+TEST(JSON_parser, documents_from_the_current_token) {
+  auto parser = make_parser("{\"o\":{\"a\":1},\"l\":[true],\"s\":\"x\"}", Mode::stream);
+  parser->next_token();
+  parser->next_token();
+  parser->next_token();
+  const std::shared_ptr<JSON_object> object = parser->current_JSON_object();
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(object->get_int32("a"), 1);
+  EXPECT_EQ(parser->current_token(), JSON_iterator::end_object);
+  parser->next_token();
+  parser->next_token();
+  EXPECT_EQ(parser->current_JSON_object(), nullptr);
+  const std::shared_ptr<JSON_array> array = parser->current_JSON_array();
+  ASSERT_NE(array, nullptr);
+  EXPECT_TRUE(array->get_bool(0));
+  parser->next_token();
+  parser->next_token();
+  EXPECT_EQ(parser->current_JSON_array(), nullptr);
+  EXPECT_EQ(parser->current_string(), "x");
+}
+
+}  // namespace
+}  // namespace Common
+}  // namespace Kaldo_pelltide

@@ -1,0 +1,254 @@
+#include "common/json_value.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "common/json_parser.h"
+
+namespace Kaldo_pelltide {
+namespace Common {
+namespace {
+
+template <typename F>
+std::string error_of(F f) {
+  try {
+    f();
+  } catch (const std::shared_ptr<JSON_exception>& e) {
+    return e->get_message();
+  }
+  return "";
+}
+
+std::string text_of(const JSON_object& object, int precision = 17) {
+  std::string out = "stale";
+  object.to_JSON_string(precision, out);
+  return out;
+}
+
+std::string text_of(const JSON_array& array) {
+  std::string out = "stale";
+  array.to_JSON_string(out);
+  return out;
+}
+
+TEST(JSON_value, builds_from_text_stream_and_parser) {
+  const JSON_object object("{\"i\":-5,\"big\":5000000000,\"d\":2.5,\"nan\":NaN,\"s\":\"\\u00e9\","
+                           "\"t\":true,\"n\":null,\"o\":{\"x\":[1,[2]]},\"a\":[]}");
+  EXPECT_EQ(object.size(), 9u);
+  EXPECT_EQ(object.get_int32("i"), -5);
+  EXPECT_EQ(object.get_int64("big"), 5000000000LL);
+  EXPECT_EQ(object.get_double("d"), 2.5);
+  EXPECT_TRUE(std::isnan(object.get_double("nan")));
+  EXPECT_EQ(object.get_JSON_value("nan")->get_value_type(), JSON_value::value_double);
+  EXPECT_EQ(object.get_string("s"), "\xC3\xA9");
+  EXPECT_TRUE(object.get_bool("t"));
+  EXPECT_EQ(object["n"]->get_value_type(), JSON_value::value_null);
+  EXPECT_EQ(object.get_JSON_object("o")->get_JSON_array("x")->get_JSON_array(1)->get_int32(0), 2);
+  EXPECT_EQ(object.get_JSON_array("a")->size(), 0u);
+
+  std::istringstream stream("[1, \"two\", [3]] trailing");
+  const JSON_array array(stream);
+  EXPECT_EQ(text_of(array), "[1,\"two\",[3]]");
+
+  JSON_parser parser(std::string("{\"inner\":[4,5],\"after\":6}"));
+  parser.next_token();
+  parser.next_token();
+  parser.next_token();
+  const JSON_array from_parser(parser);
+  EXPECT_EQ(text_of(from_parser), "[4,5]");
+  EXPECT_EQ(parser.current_token(), JSON_iterator::end_array);
+  parser.next_token();
+  EXPECT_EQ(parser.current_string(), "after");
+}
+
+TEST(JSON_value, root_of_the_wrong_kind_and_syntax_errors) {
+  EXPECT_EQ(error_of([] { JSON_object("[1]"); }),
+            "expecting the current token of the JSON_parser to be start_object");
+  EXPECT_EQ(error_of([] { JSON_array("{}"); }),
+            "expecting the current token of the JSON_parser to be start_array");
+  EXPECT_EQ(error_of([] { JSON_object("{\"a\":[1,{\"b\":}]}"); }), "invalid character : } : 13");
+  EXPECT_EQ(error_of([] { JSON_object("{\"a\":[1,2"); }), "reached end of data : 2 : 8");
+}
+
+TEST(JSON_value, first_of_two_equal_names_wins) {
+  const JSON_object object("{\"a\":1,\"a\":{\"deep\":[1,2]},\"b\":[{}],\"b\":2}");
+  EXPECT_EQ(object.size(), 2u);
+  EXPECT_EQ(object.get_int32("a"), 1);
+  EXPECT_EQ(object.get_JSON_array("b")->size(), 1u);
+}
+
+TEST(JSON_value, typed_getters_refuse_other_types) {
+  const JSON_object object("{\"big\":5000000000,\"d\":1.5,\"s\":\"x\",\"n\":null,\"b\":false,\"i\":3}");
+  struct Case {
+    std::function<void()> call;
+    std::string message;
+  };
+  const Case cases[] = {
+      {[&] { object.get_int32("big"); }, "expecting value type to be value_int32"},
+      {[&] { object.get_int64("d"); }, "expecting value type to be value_int32 or value_int64"},
+      {[&] { object.get_double("s"); }, "expecting value type to be value_int32, value_int64, or value_double"},
+      {[&] { object.get_string("i"); }, "expecting value type to be value_string"},
+      {[&] { object.get_bool("n"); }, "expecting value type to be value_bool"},
+      {[&] { object.get_JSON_object("b"); }, "expecting value type to be value_object"},
+      {[&] { object.get_JSON_array("s"); }, "expecting value type to be value_array"},
+      {[&] { object.get_int32("missing"); }, "key not found"},
+      {[&] { object["missing"]; }, "key not found"},
+      {[&] { JSON_number(7LL).get_int32(); }, "expecting value type to be value_int32"},
+      {[&] { JSON_number(0.5).get_int64(); }, "expecting value type to be value_int32 or value_int64"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(error_of(c.call), c.message);
+
+  EXPECT_EQ(object.get_int64("i"), 3);
+  EXPECT_EQ(object.get_double("i"), 3.0);
+  EXPECT_EQ(object.get_double("big"), 5e9);
+  EXPECT_TRUE(std::isnan(object.get_double("n")));
+  EXPECT_EQ(JSON_number(7LL).get_double(), 7.0);
+  EXPECT_EQ(JSON_number(-7).get_int64(), -7);
+
+  // A null member reads as a new empty container that the parent does not hold.
+  const std::shared_ptr<JSON_object> empty = object.get_JSON_object("n");
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(empty->size(), 0u);
+  EXPECT_EQ(object.get_JSON_array("n")->size(), 0u);
+  EXPECT_EQ(object["n"]->get_value_type(), JSON_value::value_null);
+
+  const JSON_array array("[null, 1]");
+  EXPECT_TRUE(std::isnan(array.get_double(0)));
+  EXPECT_EQ(error_of([&] { array.get_int32(2); }), "index is out of range");
+  EXPECT_EQ(error_of([&] { array[2]; }), "index is out of range");
+  EXPECT_EQ(error_of([&] { array.get_string(1); }), "expecting value type to be value_string");
+}
+
+TEST(JSON_value, edits) {
+  JSON_array array;
+  array.put_element_int32(0, 1);
+  array.put_element_string(1, "b");
+  array.put_element_bool(5, true);
+  EXPECT_EQ(text_of(array), "[1,\"b\",null,null,null,true]");
+  array.put_element(1, nullptr);
+  EXPECT_EQ(text_of(array), "[1,null,null,null,true]");
+  array.put_element_double(0, 0.5);
+  array.put_element_int64(1, -5000000000LL);
+  EXPECT_EQ(text_of(array), "[0.5,-5000000000,null,null,true]");
+  EXPECT_EQ(error_of([&] { array.remove_element(5); }), "index is out of range");
+  EXPECT_EQ(error_of([&] { array.put_element(5, nullptr); }), "index is out of range");
+  EXPECT_EQ(array.remove_element(4)->get_value_type(), JSON_value::value_bool);
+  EXPECT_EQ(array.size(), 4u);
+
+  JSON_object object;
+  object.put_pair(std::string("missing"), nullptr);
+  EXPECT_EQ(object.size(), 0u);
+  object.put_pair_int32("k", 1);
+  object.put_pair_string("k", "replaced");
+  EXPECT_EQ(text_of(object), "{\"k\":\"replaced\"}");
+  object.put_pair_int64("k", 9);
+  object.put_pair_double("k", 1.5);
+  object.put_pair_bool("k", false);
+  EXPECT_FALSE(object.get_bool("k"));
+  EXPECT_EQ(object.remove_pair("missing"), nullptr);
+  EXPECT_EQ(object.remove_pair("k")->get_value_type(), JSON_value::value_bool);
+  EXPECT_FALSE(object.has_pair("k"));
+  object.put_pair("shared", std::make_shared<JSON_array>(array));
+  EXPECT_TRUE(object.has_pair("shared"));
+  object.put_pair("shared", nullptr);
+  EXPECT_FALSE(object.has_pair("shared"));
+}
+
+TEST(JSON_value, iterators) {
+  const std::string not_started = "iterator has not been started";
+  const std::string finished = "iterator is finished";
+
+  const JSON_array empty_array;
+  JSON_array::Iterator empty = empty_array.get_iterator();
+  EXPECT_EQ(error_of([&] { empty.get_current_value(); }), not_started);
+  EXPECT_EQ(error_of([&] { empty.is_first(); }), not_started);
+  EXPECT_EQ(error_of([&] { empty.is_last(); }), not_started);
+  EXPECT_FALSE(empty.next());
+  EXPECT_TRUE(empty.is_last());
+  EXPECT_EQ(error_of([&] { empty.get_current_value(); }), finished);
+
+  const JSON_array array("[10, 20]");
+  JSON_array::Iterator it = array.get_iterator();
+  ASSERT_TRUE(it.next());
+  EXPECT_TRUE(it.is_first());
+  EXPECT_EQ(std::static_pointer_cast<JSON_number>(it.get_current_value())->get_int32(), 10);
+  ASSERT_TRUE(it.next());
+  EXPECT_FALSE(it.is_first());
+  EXPECT_FALSE(it.is_last());
+  EXPECT_FALSE(it.next());
+  EXPECT_FALSE(it.next());
+  EXPECT_TRUE(it.is_last());
+  EXPECT_EQ(error_of([&] { it.get_current_value(); }), finished);
+
+  const JSON_object object("{\"a\":1,\"b\":2,\"c\":3}");
+  JSON_object::Iterator members = object.get_iterator();
+  EXPECT_EQ(error_of([&] { members.get_current_key(); }), not_started);
+  std::set<std::string> keys;
+  int firsts = 0;
+  while (members.next()) {
+    keys.insert(members.get_current_key());
+    firsts += members.is_first();
+    EXPECT_EQ(object.get_JSON_value(members.get_current_key()), members.get_current_value());
+  }
+  EXPECT_EQ(keys, (std::set<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(firsts, 1);
+  EXPECT_TRUE(members.is_last());
+  EXPECT_EQ(error_of([&] { members.get_current_key(); }), finished);
+  const JSON_object empty_object;
+  JSON_object::Iterator none = empty_object.get_iterator();
+  EXPECT_FALSE(none.next());
+}
+
+TEST(JSON_value, writes_compact_text) {
+  EXPECT_EQ(text_of(JSON_object()), "{}");
+  EXPECT_EQ(text_of(JSON_array()), "[]");
+  EXPECT_EQ(text_of(JSON_array("[ {\"a\" : [ ] } , [ [ ] , { } ] , -0 , 1e2 , true , null ]")),
+            "[{\"a\":[]},[[],{}],0,100,true,null]");
+
+  std::string out;
+  JSON_value::quote(std::string("tab\t quote\" backslash\\ </ a/b \x01 \xC3\xA9 \b\f\n\r"), out);
+  EXPECT_EQ(out, "\"tab\\t quote\\\" backslash\\\\ <\\/ a/b \x01 \xC3\xA9 \\b\\f\\n\\r\"");
+  JSON_value::append_quote("/", out);
+  EXPECT_EQ(out.substr(out.size() - 3), "\"/\"");
+
+  JSON_object pi;
+  pi.put_pair_double("pi", 3.14159);
+  EXPECT_EQ(text_of(pi, 3), "{\"pi\":3.14}");
+  EXPECT_EQ(text_of(pi), "{\"pi\":3.1415899999999999}");
+}
+
+TEST(JSON_value, non_finite_doubles_write_as_null_and_read_back) {
+  JSON_array array;
+  array.put_element_double(0, std::numeric_limits<double>::quiet_NaN());
+  array.put_element_double(1, std::numeric_limits<double>::infinity());
+  array.put_element_double(2, -std::numeric_limits<double>::infinity());
+  array.put_element_double(3, 1e308);
+  const std::string text = text_of(array);
+  EXPECT_EQ(text, "[null,null,null,1e+308]");
+  const JSON_array again(text);
+  EXPECT_TRUE(std::isnan(again.get_double(0)));
+  EXPECT_EQ(again.get_double(3), 1e308);
+}
+
+TEST(JSON_value, deep_nesting_needs_no_deep_call_stack) {
+  const int depth = 100000;
+  const std::string text = std::string(depth, '[') + std::string(depth, ']');
+  {
+    const JSON_array array(text);
+    EXPECT_EQ(text_of(array), text);
+  }
+  std::string objects;
+  for (int i = 0; i < depth; ++i) objects += "{\"a\":";
+  objects += "1" + std::string(depth, '}');
+  const JSON_object object(objects);
+  EXPECT_EQ(text_of(object), objects);
+}
+
+}  // namespace
+}  // namespace Common
+}  // namespace Kaldo_pelltide
