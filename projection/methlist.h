@@ -1,0 +1,93 @@
+#pragma once
+// The registries of the geographic (datum) transformation methods and of
+// the vertical transformation methods: one constant method vector per
+// method, a null-ended table of each in ascending byte order of the name,
+// and the lookups on them. Constant data; any thread.
+
+#include <cstdint>
+
+namespace Kaldo_pelltide {
+namespace Projection {
+
+extern "C" {
+
+struct pe_constants_t;
+struct pe_err_t;
+struct pe_gcs_extent_t;
+struct pe_geogtran_t;
+struct pe_parameter_t;
+struct pe_verttran_t;
+
+// Geographic methods. Forward and inverse convert n pairs {lon, lat} in
+// radians (and optional heights) in place between the two spheroids
+// {a, e2}; the constants routine loads the grid named by the dataset
+// parameter into the container, the unload routine releases it.
+typedef int (*pe_mth_fwd_rtn)(pe_geogtran_t* geogtran, const double sphere1[2],
+                              const double sphere2[2], const double parm[16], int n,
+                              double* coord, double* heights);
+typedef int (*pe_mth_const_rtn)(pe_constants_t* constants, const char* dataset, int load,
+                                const pe_gcs_extent_t* extent);
+typedef void (*pe_mth_unload_rtn)(pe_constants_t* constants);
+typedef int (*pe_mth_dflts_rtn)(pe_parameter_t* parameters[16]);
+typedef int (*pe_mth_valid_rtn)(pe_parameter_t* const parameters[16], const char* name,
+                                pe_err_t* err);
+typedef int (*pe_mth_usable_rtn)(pe_parameter_t* const* parameters);
+
+struct pe_mth_vector_t {
+  int32_t code;
+  const char* authority;
+  const char* version;
+  const char* name;
+  pe_mth_fwd_rtn forward;
+  pe_mth_fwd_rtn inverse;
+  pe_mth_const_rtn constants;
+  pe_mth_unload_rtn unload;
+  pe_mth_dflts_rtn defaults;
+  pe_mth_valid_rtn valid;
+  pe_mth_usable_rtn usable;
+};
+
+// Vertical methods convert n heights at n points of the horizontal
+// coordinate system in place.
+typedef int (*pe_vtm_fwd_rtn)(pe_verttran_t* verttran, const double sphere[2],
+                              const double parm[16], int n, double* coord, double* heights);
+typedef int (*pe_vtm_const_rtn)(pe_constants_t* constants, const char* dataset,
+                                int interpolation, int load, const pe_gcs_extent_t* extent);
+
+struct pe_vtm_vector_t {
+  int32_t code;
+  int32_t coordsys_type;  // 0 any, 0x1 geographic only, 0x3 geographic or projected
+  const char* authority;
+  const char* version;
+  const char* name;
+  pe_vtm_fwd_rtn forward;
+  pe_vtm_fwd_rtn inverse;
+  pe_vtm_const_rtn constants;
+  pe_mth_unload_rtn unload;
+  pe_mth_dflts_rtn defaults;
+  pe_mth_valid_rtn valid;
+  pe_mth_usable_rtn usable;
+};
+
+// 14 and 9 vectors, then a null pointer.
+extern const pe_mth_vector_t* const pe_methlist_tbl[];
+extern const int32_t pe_methlist_tbl_cnt;
+extern const pe_vtm_vector_t* const pe_vtmethlist_tbl[];
+extern const int32_t pe_vtmethlist_tbl_cnt;
+
+// The first vector with that code / whose name equals loosely; by index
+// the vector at that row; null otherwise.
+const pe_mth_vector_t* pe_methlist_from_code(int code);
+const pe_mth_vector_t* pe_methlist_from_name(const char* name);
+const pe_mth_vector_t* pe_methlist_from_indx(int index);
+int pe_methlist_count(void);
+
+const pe_vtm_vector_t* pe_vtmethlist_from_code(int code);
+const pe_vtm_vector_t* pe_vtmethlist_from_name(const char* name);
+const pe_vtm_vector_t* pe_vtmethlist_from_indx(int index);
+int pe_vtmethlist_count(void);
+
+}  // extern "C"
+
+}  // namespace Projection
+}  // namespace Kaldo_pelltide
