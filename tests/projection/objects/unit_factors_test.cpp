@@ -1,6 +1,5 @@
 #include "projection/objects/unit_factors.h"
 
-
 #include <gtest/gtest.h>
 
 #include <cmath>
