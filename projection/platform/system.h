@@ -59,6 +59,27 @@ int pe_path_mkdir_u(const pe_uchar* path);
 FILE* pe_path_fopen(const char* path, const char* mode);
 FILE* pe_path_fopen_u(const pe_uchar* path, const char* mode);
 
+// Routine of a directory walk: (context, full UTF-16 path of a matching file);
+// 0 continues the walk, any other value ends it and becomes its result.
+typedef int (*pe_dir_process_rtn)(void* context, const pe_uchar* path);
+// Walks the directory (recursing into subdirectories when recurse is set,
+// whatever their names) and calls routine for every regular file whose base
+// name matches the glob pattern (null or empty: every name). Full paths hold
+// at most 255 UTF-16 units; entries whose path would be longer are skipped.
+// An entry that cannot be examined ends the walk. 0 when the walk ran to its
+// end or did not start, else the routine's first non-zero result.
+int pe_dir_process_u(const pe_uchar* directory, const char* pattern, void* context, int recurse,
+                     pe_dir_process_rtn routine);
+// The same for a UTF-8 directory; the routine still receives UTF-16 paths.
+int pe_dir_process(const char* directory, const char* pattern, void* context, int recurse,
+                   pe_dir_process_rtn routine);
+// A new growable array of the matching files' full paths, sorted under
+// pe_strcmp_ci without duplicates: 768-byte UTF-8 elements (pe_dir_list) or
+// 256-unit UTF-16 elements (pe_dir_list_u). Empty for a missing directory;
+// null only when the array cannot be made. Freed with pe_vector_destroy.
+pe_vector_t* pe_dir_list(const char* directory, const char* pattern, int recurse);
+pe_vector_t* pe_dir_list_u(const pe_uchar* directory, const char* pattern, int recurse);
+
 }  // extern "C"
 
 }  // namespace Projection
