@@ -182,20 +182,33 @@ void JSON_value::construct_dom_(JSON_parser& parser, JSON_value& root) {
   }
 }
 
+void JSON_value::take_containers_(std::vector<std::shared_ptr<JSON_value>>& children,
+                                  std::vector<std::shared_ptr<JSON_value>>& pending) {
+  for (auto& child : children) {
+    if (child && (child->type_ == value_object || child->type_ == value_array) && child.use_count() == 1)
+      pending.push_back(std::move(child));
+  }
+}
+
+void JSON_value::take_containers_(JSON_object::Members& members,
+                                  std::vector<std::shared_ptr<JSON_value>>& pending) {
+  for (auto& member : members) {
+    const auto& child = member.second;
+    if (child && (child->type_ == value_object || child->type_ == value_array) && child.use_count() == 1)
+      pending.push_back(std::move(member.second));
+  }
+}
+
 void JSON_value::release_tree_(std::vector<std::shared_ptr<JSON_value>>& pending) {
   while (!pending.empty()) {
     const std::shared_ptr<JSON_value> value = std::move(pending.back());
     pending.pop_back();
-    if (!value || value.use_count() != 1) continue;
-    // Take the children out first, so that value dies without recursing into them.
-    if (value->get_value_type() == value_array) {
-      auto& elements = static_cast<JSON_array&>(*value).elements_;
-      for (auto& element : elements) pending.push_back(std::move(element));
-      elements.clear();
-    } else if (value->get_value_type() == value_object) {
-      auto& members = static_cast<JSON_object&>(*value).members_;
-      for (auto& member : members) pending.push_back(std::move(member.second));
-      members.clear();
+    // Take the nested containers out first, so that value dies without
+    // recursing into them; its scalars die with it.
+    if (value->type_ == value_array) {
+      take_containers_(static_cast<JSON_array&>(*value).elements_, pending);
+    } else {
+      take_containers_(static_cast<JSON_object&>(*value).members_, pending);
     }
   }
 }
@@ -306,6 +319,12 @@ JSON_array::JSON_array(std::istream& stream) : JSON_array() {
 
 JSON_array::JSON_array(JSON_parser& parser) : JSON_array() { build_root_(parser, *this); }
 
+JSON_array::~JSON_array() {
+  std::vector<std::shared_ptr<JSON_value>> containers;
+  take_containers_(elements_, containers);
+  release_tree_(containers);
+}
+
 const std::shared_ptr<JSON_value>& JSON_array::get_JSON_value(unsigned index) const {
   if (index >= elements_.size()) throw_JSON_object_exception(Error::index_out_of_range);
   return elements_[index];
@@ -413,11 +432,7 @@ JSON_object::JSON_object(JSON_parser& parser) : JSON_object() { build_root_(pars
 
 JSON_object::~JSON_object() {
   std::vector<std::shared_ptr<JSON_value>> containers;
-  for (auto& member : members_) {
-    const Value_type type = member.second ? member.second->get_value_type() : value_null;
-    if ((type == value_object || type == value_array) && member.second.use_count() == 1)
-      containers.push_back(std::move(member.second));
-  }
+  take_containers_(members_, containers);
   release_tree_(containers);
 }
 

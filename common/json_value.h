@@ -56,8 +56,13 @@ protected:
   // Steps the parser to the root when it stands before it, checks that the
   // root is of root's type (else expecting_start_object or _array) and fills it.
   static void build_root_(JSON_parser& parser, JSON_value& root);
-  // Releases the values of pending and, of those it owns alone, their children,
-  // one at a time, so that destroying a deep tree takes no deep call stack.
+  // Destroying a deep tree must take no deep call stack: a dying container
+  // hands the nested containers it owns alone to take_containers_, and
+  // release_tree_ releases them one at a time, taking theirs out first.
+  static void take_containers_(std::vector<std::shared_ptr<JSON_value>>& children,
+                               std::vector<std::shared_ptr<JSON_value>>& pending);
+  static void take_containers_(std::unordered_map<std::string, std::shared_ptr<JSON_value>>& members,
+                               std::vector<std::shared_ptr<JSON_value>>& pending);
   static void release_tree_(std::vector<std::shared_ptr<JSON_value>>& pending);
   // Writes root as compact text into out, doubles with precision significant
   // digits (0..17); NaN and infinities are written as null.
@@ -151,7 +156,7 @@ public:
   // From a parser standing on a start_array (or at end_of_data before the
   // root), through its matching end_array.
   explicit JSON_array(JSON_parser& parser);
-  ~JSON_array() override { release_tree_(elements_); }
+  ~JSON_array() override;
   JSON_array(const JSON_array&) = default;
   JSON_array& operator=(const JSON_array&) = default;
   Value_type get_value_type() const override { return JSON_value::get_value_type(); }

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -178,6 +179,17 @@ void String_utils::append_double(double value, int digits, std::string& s) {
 void String_utils::append_double(double value, std::string& s) { append_double(value, 17, s); }
 
 unsigned String_utils::str_to_double(const char* text, unsigned len, double& out) {
+  // Plain decimal numbers, by far the most common, are read in place without
+  // the copy; both conversions round correctly, so they agree. Everything
+  // strtod reads beyond them (white space, "+", hexadecimal, inf and nan,
+  // values out of range) goes to strtod.
+  const unsigned n = std::min(len, number_buffer_size - 1);
+  const unsigned digit_at = n != 0 && text[0] == '-' ? 1 : 0;
+  if (digit_at < n && text[digit_at] >= '0' && text[digit_at] <= '9' &&
+      !(text[digit_at] == '0' && digit_at + 1 < n && (text[digit_at + 1] | 0x20) == 'x')) {
+    const std::from_chars_result result = std::from_chars(text, text + n, out);
+    if (result.ec == std::errc()) return static_cast<unsigned>(result.ptr - text);
+  }
   return parse_number(text, len, out, [](const char* b, char** e) { return std::strtod(b, e); });
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -97,11 +99,34 @@ TEST(String_utils, text_to_numbers) {
   EXPECT_EQ(String_utils::str_to_int64("-9223372036854775808", 20, big), 20u);
   EXPECT_EQ(big, -9223372036854775807LL - 1);
 
-  double d = -1;
-  EXPECT_EQ(String_utils::str_to_double("1.5e3,", 6, d), 5u);
-  EXPECT_EQ(d, 1500.0);
-  EXPECT_EQ(String_utils::str_to_double("-", 1, d), 0u);
-  EXPECT_EQ(d, 0.0);
+  struct Double_case {
+    const char* text;
+    double expected;
+    unsigned consumed;
+  };
+  const Double_case double_cases[] = {
+      {"1.5e3,", 1500.0, 5},
+      {"-0.5e-3x", -0.0005, 7},
+      {"1.", 1.0, 2},
+      {"1e", 1.0, 1},
+      {"-9007199254740993", -9007199254740992.0, 17},  // rounds to nearest even
+      {"0.1", 0.1, 3},
+      {"  +2.5", 2.5, 6},
+      {"0x10", 16.0, 4},
+      {".5", 0.5, 2},
+      {"1e400", HUGE_VAL, 5},
+      {"-", 0.0, 0},
+      {"", 0.0, 0},
+  };
+  for (const Double_case& c : double_cases) {
+    double d = -1;
+    EXPECT_EQ(String_utils::str_to_double(c.text, static_cast<unsigned>(std::strlen(c.text)), d), c.consumed)
+        << c.text;
+    EXPECT_EQ(d, c.expected) << c.text;
+  }
+  double d = 0;
+  EXPECT_EQ(String_utils::str_to_double("NaN", 3, d), 3u);
+  EXPECT_TRUE(std::isnan(d));
 
   // At most 99 characters are considered.
   const std::string long_number = "1" + std::string(120, '0');

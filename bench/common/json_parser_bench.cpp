@@ -1,0 +1,126 @@
+// Throughput of reading a large features document: the pull parser over text in
+// memory and over a stream, against building the whole document model.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "common/json_parser.h"
+#include "common/json_value.h"
+#include "common/string_utils.h"
+
+namespace {
+
+using Kaldo_pelltide::Common::JSON_array;
+using Kaldo_pelltide::Common::JSON_iterator;
+using Kaldo_pelltide::Common::JSON_parser;
+using Kaldo_pelltide::Common::String_utils;
+
+// About 20 MB: an array of features, each with attributes and a polygon of
+// two rings of 24 vertices, numbers written as a writer would.
+const std::string& features_text() {
+  static const std::string text = [] {
+    std::string out = "[";
+    unsigned seed = 1;
+    auto next_double = [&seed] {
+      seed = seed * 1103515245u + 12345u;
+      return static_cast<double>(seed >> 8) / (1 << 24);
+    };
+    for (int feature = 0; out.size() < 20u * 1000 * 1000; ++feature) {
+      if (feature != 0) out += ',';
+      out += "{\"attributes\":{\"OBJECTID\":";
+      String_utils::append_int32(feature, out);
+      out += ",\"NAME\":\"Feature \\u00e9 ";
+      String_utils::append_int32(feature, out);
+      out += "\",\"AREA\":";
+      String_utils::append_double(next_double() * 1e6, out);
+      out += ",\"VISIBLE\":true,\"NOTE\":null},\"geometry\":{\"rings\":[";
+      for (int ring = 0; ring < 2; ++ring) {
+        out += ring == 0 ? "[" : ",[";
+        for (int vertex = 0; vertex < 24; ++vertex) {
+          out += vertex == 0 ? "[" : ",[";
+          String_utils::append_double(-13e6 + next_double() * 1e5, 15, out);
+          out += ',';
+          String_utils::append_double(4e6 + next_double() * 1e5, 15, out);
+          out += ']';
+        }
+        out += ']';
+      }
+      out += "],\"spatialReference\":{\"wkid\":102100}}}";
+    }
+    out += ']';
+    return out;
+  }();
+  return text;
+}
+
+// Reads every token and its value, as a feature reader does.
+double read_all(JSON_parser& parser) {
+  double sum = 0;
+  size_t characters = 0;
+  for (JSON_iterator::JSON_token token = parser.next_token(); token != JSON_iterator::end_of_data;
+       token = parser.next_token()) {
+    switch (token) {
+      case JSON_iterator::field_name:
+      case JSON_iterator::string_value:
+        characters += parser.current_string().size();
+        break;
+      case JSON_iterator::double_value:
+      case JSON_iterator::int32_value:
+      case JSON_iterator::int64_value:
+        sum += parser.current_double_value();
+        break;
+      default:
+        break;
+    }
+  }
+  return sum + static_cast<double>(characters);
+}
+
+void BM_pull_parser_string(benchmark::State& state) {
+  const auto text = std::make_shared<const std::string>(features_text());
+  for (auto _ : state) {
+    JSON_parser parser(text);
+    benchmark::DoNotOptimize(read_all(parser));
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text->size()));
+}
+BENCHMARK(BM_pull_parser_string)->Unit(benchmark::kMillisecond);
+
+void BM_pull_parser_tokens_only(benchmark::State& state) {
+  const auto text = std::make_shared<const std::string>(features_text());
+  for (auto _ : state) {
+    JSON_parser parser(text);
+    size_t tokens = 0;
+    while (parser.next_token() != JSON_iterator::end_of_data) ++tokens;
+    benchmark::DoNotOptimize(tokens);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text->size()));
+}
+BENCHMARK(BM_pull_parser_tokens_only)->Unit(benchmark::kMillisecond);
+
+void BM_pull_parser_stream(benchmark::State& state) {
+  const std::string& text = features_text();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto stream = std::make_shared<std::istringstream>(text);
+    state.ResumeTiming();
+    JSON_parser parser(std::shared_ptr<std::istream>(std::move(stream)));
+    benchmark::DoNotOptimize(read_all(parser));
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_pull_parser_stream)->Unit(benchmark::kMillisecond);
+
+void BM_document_model(benchmark::State& state) {
+  const std::string& text = features_text();
+  for (auto _ : state) {
+    JSON_array document(text);
+    benchmark::DoNotOptimize(document.size());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_document_model)->Unit(benchmark::kMillisecond);
+
+}  // namespace
