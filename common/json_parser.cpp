@@ -493,15 +493,9 @@ JSON_iterator::JSON_token JSON_parser::next_token() {
 }
 
 void JSON_parser::skip_children() {
-  JSON_token open;
-  JSON_token close;
-  if (token_ == start_object) {
-    open = start_object, close = end_object;
-  } else if (token_ == start_array) {
-    open = start_array, close = end_array;
-  } else {
-    return;
-  }
+  if (token_ != start_object && token_ != start_array) return;
+  const JSON_token open = token_;
+  const JSON_token close = token_ == start_object ? end_object : end_array;
   for (int depth = 1; depth != 0;) {
     const JSON_token token = next_token();
     if (token == open) {
