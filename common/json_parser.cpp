@@ -1,6 +1,6 @@
 #include "common/json_parser.h"
 
-#include <cstring>
+#include <algorithm>
 #include <istream>
 #include <limits>
 
