@@ -1,0 +1,40 @@
+// Geometry_exception: the one exception type of the geometry engine, with a
+// reason and a detail value, and the functions that throw it.
+#pragma once
+
+#include <exception>
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+
+/// A condition of geometry itself. Carries no message of its own (what() is
+/// the standard library's generic text); copied freely, thrown by value.
+class Geometry_exception : public std::exception {
+ public:
+  enum Reason : int {
+    internal_error = 0,              // a consistency check failed; iteration limits
+    invalid_state = 1,               // data not in the state an algorithm expects
+    bad_argument = 2,                // an argument or call not valid in the present state
+    empty_geometry = 3,              // an operation that needs vertices met an empty geometry
+    buffer_too_small = 5,            // an output buffer of a binary format is too small
+    notation_conversion_failed = 8,  // a notation conversion converted fewer items than given
+    not_implemented = 9,             // the case is not supported
+    io_error = 12,                   // a file cannot be opened, read or written
+  };
+
+  explicit Geometry_exception(Reason reason_, int value_ = 0) noexcept : reason(reason_), value(value_) {}
+
+  Reason reason;
+  int value;  // detail code chosen by the thrower, 0 unless given
+};
+
+/// Throws a Geometry_exception with that reason and value 0.
+[[noreturn]] void throw_geometry_exception(Geometry_exception::Reason reason);
+/// Throws a Geometry_exception with that reason and value.
+[[noreturn]] void throw_geometry_exception(Geometry_exception::Reason reason, int value);
+/// The failure of a check that stays active in release builds: reason
+/// internal_error, value 0.
+[[noreturn]] void geometry_release_assert_impl();
+
+}  // namespace Geometry
+}  // namespace Kaldo_pelltide
