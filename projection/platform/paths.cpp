@@ -12,6 +12,8 @@ namespace {
 
 // UTF-8 area of a converted wide path.
 constexpr int utf8_path_len_ = 768;
+// Full path handed out by a directory walk, with room to spare.
+constexpr int walk_path_len_ = 258;
 // Working copy of a path being created directory by directory.
 constexpr int make_dir_work_len_ = 256;
 
@@ -258,6 +260,24 @@ int pe_path_load_str_u(const pe_uchar* path, char* buffer, int size) {
     return -1;
   }
   return pe_path_load_str(Utf8_path(path).text, buffer, size);
+}
+
+int pe_dir_find_file(const char* dir, const char* pattern, char* name_out) {
+  pe_uchar found[walk_path_len_] = {0};
+  if (!pe_dir_process(dir, pattern, found, 0, pe_str_first_file_callback))
+    return 0;
+  if (name_out)
+    pe_str_uni_to_utf8(name_out, pe_path_basename_u(found), utf8_path_len_);
+  return 1;
+}
+
+int pe_dir_find_file_u(const pe_uchar* dir, const char* pattern, pe_uchar* name_out) {
+  pe_uchar found[walk_path_len_] = {0};
+  if (!pe_dir_process_u(dir, pattern, found, 0, pe_str_first_file_callback))
+    return 0;
+  if (name_out)
+    pe_strncpy_u(name_out, pe_path_basename_u(found), walk_path_len_ - 2);
+  return 1;
 }
 
 }  // extern "C"

@@ -61,6 +61,12 @@ int pe_path_save_str_u(const pe_uchar* path, const char* text, int make_dirs);
 int pe_path_load_str(const char* path, char* buffer, int size);
 int pe_path_load_str_u(const pe_uchar* path, char* buffer, int size);
 
+// Writes the base name of the first regular file in dir (not recursive)
+// whose name matches the glob pattern into name_out and returns 1; 0 when
+// there is none. Requires: name_out holds 768 bytes (the _u form 256 units).
+int pe_dir_find_file(const char* dir, const char* pattern, char* name_out);
+int pe_dir_find_file_u(const pe_uchar* dir, const char* pattern, pe_uchar* name_out);
+
 }  // extern "C"
 
 }  // namespace Projection

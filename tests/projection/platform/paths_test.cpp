@@ -144,6 +144,21 @@ TEST_F(Pe_path_files, one_line_files) {
   EXPECT_STREQ(buf, "/data home");
 }
 
+TEST_F(Pe_path_files, finds_the_first_matching_file) {
+  ASSERT_EQ(pe_path_save_str((root_ + "/conus.LAS").c_str(), "x", 0), 0);
+  ASSERT_EQ(pe_path_save_str((root_ + "/notes.txt").c_str(), "x", 0), 0);
+  ASSERT_EQ(pe_path_save_str((root_ + "/sub/deep.gsb").c_str(), "x", 1), 0);
+  char name[768] = "";
+  EXPECT_EQ(pe_dir_find_file(root_.c_str(), "*.las", name), 1);
+  EXPECT_STREQ(name, "conus.LAS");
+  EXPECT_EQ(pe_dir_find_file(root_.c_str(), "*.gsb", name), 0);  // not recursive
+  EXPECT_EQ(pe_dir_find_file((root_ + "/missing").c_str(), "*", name), 0);
+  auto w = wide_(root_.c_str());
+  pe_uchar wname[256];
+  EXPECT_EQ(pe_dir_find_file_u(w.data(), "NOTES.*", wname), 1);
+  EXPECT_EQ(narrow_(wname), "notes.txt");
+}
+
 }  // namespace
 }  // namespace Projection
 }  // namespace Kaldo_pelltide
