@@ -10,24 +10,12 @@
 
 #include "projection/objects/errors.h"
 #include "projection/objects/object_types.h"
+#include "projection/objects/wkt_options.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {
 
 extern "C" {
-
-// Writer options; bits not listed pass down to the parts unchanged.
-constexpr int PE_WKTOPT_AUTH_TOP = 0x1;       // AUTHORITY on this object only
-constexpr int PE_WKTOPT_AUTH_ALL = 0x2;       // ... and on every part
-constexpr int PE_WKTOPT_AUTH_VERSION = 0x4;   // read by the authority writer
-constexpr int PE_WKTOPT_DISP_TOP = 0x10;      // DISPNAME on this object only
-constexpr int PE_WKTOPT_DISP_ALL = 0x20;      // ... and on every part
-constexpr int PE_WKTOPT_OWN_NAME = 0x80;      // the engine name, no synonym
-constexpr int PE_WKTOPT_EXPAND_SPACES = 0x100; // indented lines, blanks
-constexpr int PE_WKTOPT_EXPAND_TABS = 0x200;   // indented lines, tabs
-constexpr int PE_WKTOPT_XML = 0x2000;         // the XML form instead
-constexpr int PE_WKTOPT_NO_METADATA = 0x4000;
-constexpr int PE_WKTOPT_NESTED = 0x8000;      // a part's text: never laid out
 
 constexpr int PE_WKT_TOKEN_MAX = 256;
 // Largest piece buffer of the small parts (authorities, units, spheroids ...).
