@@ -21,7 +21,7 @@ void Strided_index_type_collection::delete_all(bool release) {
   size_ = 0;
   high_water_ = 0;
   if (release) {
-    storage_ = Block_array<int>(block_ints_);
+    storage_.resize(0);  // frees every block
     capacity_ = 0;
   }
 }

@@ -93,6 +93,35 @@ bool equal_(T a, T b, double tolerance, T converted_tolerance) {
   }
 }
 
+// Pairs stream element start + g * stride + j with array item
+// (groups - 1 - g) * stride + j, run by run: op(element, item). Groups may
+// straddle a block boundary. Requires: count a positive multiple of stride.
+template <typename Impl, typename Item, typename Op>
+void for_each_mirrored_(Impl& impl, int start, int count, int stride, Item* array, Op op) {
+  Item* group = array + count - stride;  // the group the next element pairs with
+  int j = 0;                             // position in that group
+  impl.for_each_run_(start, count, [&](auto* p, int n) {
+    int i = 0;
+    for (; j != 0 && i < n; ++i) {  // the rest of a group split by a block boundary
+      op(p[i], group[j]);
+      if (++j == stride) {
+        j = 0;
+        group -= stride;
+      }
+    }
+    if (stride == 2) {  // x, y pairs: the common case
+      for (; i + 2 <= n; i += 2, group -= 2) {
+        op(p[i], group[0]);
+        op(p[i + 1], group[1]);
+      }
+    } else {
+      for (; i + stride <= n; i += stride, group -= stride)
+        for (int k = 0; k < stride; ++k) op(p[i + k], group[k]);
+    }
+    for (; i < n; ++i) op(p[i], group[j++]);  // the start of a split group
+  });
+}
+
 // Throws std::invalid_argument for a negative start or count or, when not
 // forward, a stride below 1 or a count that is not a multiple of it.
 void check_range_shape_(int start, int count, bool forward, int stride) {
@@ -189,18 +218,8 @@ void Typed_attribute_stream<T, Self>::read_range(int start, int count, T* destin
     });
     return;
   }
-  // Group g of the range lands at group (groups - 1 - g) of the destination.
-  T* group = destination + count - stride;
-  int j = 0;
-  impl_->for_each_run_(start, count, [&](T const* p, int n) {
-    for (int i = 0; i < n; ++i) {
-      group[j] = p[i];
-      if (++j == stride) {
-        j = 0;
-        group -= stride;
-      }
-    }
-  });
+  for_each_mirrored_(*impl_, start, count, stride, destination,
+                     [](T const& element, T& item) { item = element; });
 }
 
 template <typename T, typename Self>
@@ -216,17 +235,8 @@ void Typed_attribute_stream<T, Self>::write_range(int start, int count, T const*
     });
     return;
   }
-  T const* group = source + count - stride;
-  int j = 0;
-  impl_->for_each_run_(start, count, [&](T* p, int n) {
-    for (int i = 0; i < n; ++i) {
-      p[i] = group[j];
-      if (++j == stride) {
-        j = 0;
-        group -= stride;
-      }
-    }
-  });
+  for_each_mirrored_(*impl_, start, count, stride, source,
+                     [](T& element, T const& item) { element = item; });
 }
 
 template <typename T, typename Self>
