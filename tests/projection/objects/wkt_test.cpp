@@ -399,6 +399,28 @@ TEST(Pe_wkt_reader, errors_table) {
   node_del_(n);
 }
 
+TEST(Pe_wkt_reader, every_truncation_of_a_text_is_refused_or_read_safely) {
+  // Each prefix is copied to a buffer of exactly its length, so that the
+  // address sanitizer sees any read past the terminator.
+  const std::string text =
+      "NODE[\"Top (a), [b]\",1.5,FOO[\"f\",[1,(2)]],NODE(\"Inner\",-2e-10,NODE[\"Leaf\",3])]";
+  for (size_t n = 0; n <= text.size(); ++n) {
+    std::vector<char> prefix(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(n));
+    prefix.push_back(0);
+    pe_err_t err;
+    Node* node = node_from_string_(prefix.data(), nullptr, &err);
+    if (!node) {
+      EXPECT_EQ(err.severity, PE_ERR_ERROR) << prefix.data();
+    }
+    node_del_(node);
+  }
+  pe_err_t err;
+  Node* node = node_from_string_(text.c_str(), nullptr, &err);
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(write_(node), "NODE[\"Top (a), [b]\",1.5,NODE[\"Inner\",-2e-10,NODE[\"Leaf\",3.0]]]");
+  node_del_(node);
+}
+
 TEST(Pe_wkt_reader, start_and_keyword_checks) {
   pe_wkt_token_rec rec;
   ASSERT_EQ(pe_objstring_to_tokens(&rec, "NODE[\"x\",1]", nullptr), 0);
