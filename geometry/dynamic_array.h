@@ -246,7 +246,7 @@ class Dynamic_array {
       if (is_inline()) {
         block = static_cast<T*>(std::malloc(sizeof(T) * size_t(c)));
         if (!block) throw std::bad_alloc();
-        relocate_(data_, size_, block);
+        if constexpr (N > 0) relocate_(data_, size_, block);
       } else if constexpr (trivial_) {
         block = static_cast<T*>(std::realloc(static_cast<void*>(data_), sizeof(T) * size_t(c)));
         if (!block) throw std::bad_alloc();
@@ -259,7 +259,7 @@ class Dynamic_array {
       data_ = block;
       capacity_ = c;
     } else if (!is_inline()) {
-      relocate_(data_, size_, inline_data_());
+      if constexpr (N > 0) relocate_(data_, size_, inline_data_());
       std::free(data_);
       data_ = inline_data_();
       capacity_ = N;
@@ -277,7 +277,7 @@ class Dynamic_array {
   // Requires: this array is empty and inline.
   void take_(Dynamic_array& other) noexcept {
     if (other.is_inline()) {
-      relocate_(other.data_, other.size_, data_);
+      if constexpr (N > 0) relocate_(other.data_, other.size_, data_);  // N = 0: nothing inline
     } else {
       data_ = other.data_;
       capacity_ = other.capacity_;
