@@ -5,12 +5,10 @@
 // readers return.
 
 #include "projection/objects/object_family.h"
+#include "projection/objects/wkt_options.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {
-
-// The unit writers also write their three display texts.
-constexpr int PE_WKTOPT_UNIT_TEXTS = 0x40;
 
 extern "C" {
 
