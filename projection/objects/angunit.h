@@ -5,10 +5,13 @@
 // readers return.
 
 #include "projection/objects/object_family.h"
-#include "projection/objects/wkt_options.h"
+#include "projection/objects/wkt.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {
+
+// The unit writers also write their three display texts.
+constexpr int PE_WKTOPT_UNIT_TEXTS = 0x40;
 
 extern "C" {
 
