@@ -129,14 +129,4 @@ void BM_add(benchmark::State& state) {
 }
 BENCHMARK(BM_add);
 
-void BM_vector_push_back(benchmark::State& state) {
-  for (auto _ : state) {
-    std::vector<double> v;
-    for (int i = 0; i < k_count; ++i) v.push_back(i);
-    benchmark::DoNotOptimize(v.data());
-  }
-  set_bytes(state);
-}
-BENCHMARK(BM_vector_push_back);
-
 }  // namespace
