@@ -4,6 +4,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -84,6 +85,27 @@ TEST(Pe_dtoa, round_trips_through_pe_atod) {
     } else {
       EXPECT_NEAR(back, c.value, std::fabs(c.value) * 2e-15) << dtoa_(c.value);
     }
+  }
+}
+
+// When digits 14 and 15 are 00 or 99 the format keeps 15 digits, so the
+// 16th digit may go: at most half a unit of the 15th, 5e-15 relative.
+TEST(Pe_dtoa, any_finite_double_fits_and_reads_back_closely) {
+  uint64_t state = 0x9E3779B97F4A7C15ull;
+  for (int i = 0; i < 20000; ++i) {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    double x;
+    std::memcpy(&x, &state, sizeof x);
+    if (!std::isfinite(x))
+      continue;
+    char buf[64];
+    std::memset(buf, 'z', sizeof buf);
+    pe_dtoa(x, buf, 16);
+    ASSERT_LT(std::strlen(buf), 32u) << buf;
+    const double back = pe_atod(buf);
+    ASSERT_LE(std::fabs(back - x), std::fabs(x) * 6e-15) << buf;
   }
 }
 
