@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -140,7 +141,7 @@ TEST(Pe_err_log, class_mask_zero_logs_nothing) {
 
 TEST(Pe_err_log, appends_lines_to_a_file_and_stops_when_it_cannot_open) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const std::string path = ::testing::TempDir() + "pe_err_log_test.log";
+  const std::string path = ::testing::TempDir() + "pe_err_log_test." + std::to_string(getpid()) + ".log";
   std::remove(path.c_str());
   EXPECT_EXIT(
       {
