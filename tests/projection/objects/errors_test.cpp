@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -141,7 +140,10 @@ TEST(Pe_err_log, class_mask_zero_logs_nothing) {
 
 TEST(Pe_err_log, appends_lines_to_a_file_and_stops_when_it_cannot_open) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const std::string path = ::testing::TempDir() + "pe_err_log_test." + std::to_string(getpid()) + ".log";
+  // In the working directory, which is the test's own build folder: a fixed
+  // name under the shared temporary folder collides with parallel runs, and the
+  // re-executed death-test child must compute the same name.
+  const std::string path = "pe_err_log_test.log";
   std::remove(path.c_str());
   EXPECT_EXIT(
       {
