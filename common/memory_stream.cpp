@@ -1,5 +1,6 @@
 #include "common/memory_stream.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <new>
@@ -45,7 +46,7 @@ Memory_stream::Memory_stream(int initial_size, int block) : writable_(true) {
   }
   capacity_ = static_cast<int>(capacity);
   if (capacity_ > 0) {
-    owned_.reset(new unsigned char[capacity_]());
+    owned_.reset(new unsigned char[capacity_]);
     buffer_ = owned_.get();
   }
 }
@@ -86,6 +87,8 @@ bool Memory_stream::write_data(const void* data, int size) {
   if (!writable_ || size < 0 || position_ < 0) return false;
   const long long end = static_cast<long long>(position_) + size;
   if (end > INT_MAX || !reserve(static_cast<int>(end))) return false;
+  // Bytes skipped by a seek past the end become data: make them zeros.
+  if (position_ > length_) std::memset(buffer_ + length_, 0, static_cast<size_t>(position_ - length_));
   if (size > 0) std::memcpy(buffer_ + position_, data, static_cast<size_t>(size));
   position_ = static_cast<int>(end);
   if (position_ > length_) length_ = position_;
@@ -95,9 +98,13 @@ bool Memory_stream::write_data(const void* data, int size) {
 bool Memory_stream::reserve(int needed) {
   if (capacity_ >= needed) return true;
   if (block_ <= 0) return false;
-  const long long capacity = round_up(needed, block_);
+  // At least half as much again as now, so that a run of appends copies its
+  // bytes a bounded number of times whatever the block size.
+  const long long at_least = std::max<long long>(needed, capacity_ + capacity_ / 2LL);
+  long long capacity = round_up(at_least, block_);
+  if (capacity < 0) capacity = round_up(needed, block_);
   if (capacity < 0) return false;
-  std::unique_ptr<unsigned char[]> grown(new unsigned char[capacity]());
+  std::unique_ptr<unsigned char[]> grown(new unsigned char[capacity]);
   if (length_ > 0) std::memcpy(grown.get(), buffer_, static_cast<size_t>(length_));
   owned_ = std::move(grown);
   buffer_ = owned_.get();

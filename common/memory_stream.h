@@ -42,7 +42,8 @@ public:
   bool write_data(const void* data, int size) override;
 
   // True when the buffer holds needed bytes, growing it when the stream owns a
-  // growable buffer (to needed rounded up to a multiple of the block).
+  // growable buffer: to needed, but at least 1.5 times the current capacity,
+  // rounded up to a multiple of the block (16 -> 32 -> 48 for a block of 16).
   bool reserve(int needed);
   int capacity() const { return capacity_; }
   // The bytes of the stream (length() of them are data), null without a buffer.

@@ -34,6 +34,31 @@ TEST(Memory_stream, owning_stream_grows_in_power_of_two_blocks) {
   EXPECT_STREQ(tail, "zABCD");
 }
 
+TEST(Memory_stream, appends_reallocate_a_logarithmic_number_of_times) {
+  Memory_stream stream(0, 4);
+  int reallocations = 0;
+  const unsigned char* buffer = stream.data();
+  for (int i = 0; i < 100000; ++i) {
+    const auto byte = static_cast<unsigned char>(i);
+    ASSERT_TRUE(stream.write_data(&byte, 1));
+    if (stream.data() != buffer) ++reallocations;
+    buffer = stream.data();
+  }
+  EXPECT_LE(reallocations, 30);
+  for (int i = 0; i < 100000; i += 997) ASSERT_EQ(stream.data()[i], static_cast<unsigned char>(i));
+}
+
+TEST(Memory_stream, bytes_skipped_past_the_end_read_as_zeros) {
+  Memory_stream stream(2, 0);
+  EXPECT_EQ(stream.seek(3, Stream::seek_begin), 3);
+  EXPECT_FALSE(stream.write_data("ab", 2));  // a fixed buffer of 2 cannot hold 5 bytes
+  Memory_stream growing(2, 2);
+  growing.seek(3, Stream::seek_begin);
+  EXPECT_TRUE(growing.write_data("ab", 2));
+  EXPECT_EQ(growing.length(), 5);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(growing.data()), 5), std::string("\0\0\0ab", 5));
+}
+
 TEST(Memory_stream, fixed_stream_never_grows_its_block) {
   Memory_stream stream(8, 0);
   char nine[9] = {};
