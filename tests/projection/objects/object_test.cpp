@@ -1,0 +1,113 @@
+#include "projection/objects/object.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "projection/objects/authority.h"
+#include "projection/objects/dispname.h"
+#include "projection/objects/errors.h"
+#include "projection/objects/geogcs.h"
+#include "projection/objects/spheroid.h"
+#include "projection/objects/wkt.h"
+
+namespace {
+
+using namespace Kaldo_pelltide::Projection;
+
+const char* const wgs84 =
+    "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],"
+    "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]";
+
+// The keyword of a text picks its reader; what is read writes back the same.
+TEST(Pe_object, keyword_dispatch) {
+  struct Case {
+    const char* text;
+    int type;
+    const char* written;
+  };
+  const Case cases[] = {
+      {wgs84, PE_TYPE_GEOGCS, wgs84},
+      {"  ELLIPSOID[\"GRS_1980\",6378137,298.257222101]", PE_TYPE_SPHEROID,
+       "SPHEROID[\"GRS_1980\",6378137.0,298.257222101]"},
+      {"PRIMEM[\"Greenwich\",0.0]", PE_TYPE_PRIMEM, "PRIMEM[\"Greenwich\",0.0]"},
+      {"ANGUNIT[\"Degree\",0.01745329251994328]", PE_TYPE_ANGUNIT,
+       "UNIT[\"Degree\",0.0174532925199433]"},
+      {"AUTHORITY[\"EPSG\",4326]", PE_TYPE_AUTHORITY, "AUTHORITY[\"EPSG\",4326]"},
+      {"DISPNAME[\"Weltweit\"]", PE_TYPE_DISPNAME, "DISPNAME[\"Weltweit\"]"},
+      {"DATUM[\"D_Sphere\",SPHEROID[\"Sphere\",6371000.0,0.0]]", PE_TYPE_DATUM,
+       "DATUM[\"D_Sphere\",SPHEROID[\"Sphere\",6371000.0,0.0]]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    pe_err_t err;
+    void* obj = pe_object_from_string_errext(c.text, &err);
+    ASSERT_NE(obj, nullptr) << err.message;
+    EXPECT_EQ(pe_object_type(obj), c.type);
+    char buf[PE_BUFFER_LEN];
+    EXPECT_STREQ(pe_object_to_string(obj, buf), c.written);
+    void* copy = pe_object_clone(obj);
+    EXPECT_EQ(pe_object_eq(obj, copy), 1);
+    pe_object_del(copy);
+    void* by_type = pe_object_from_string_by_type(c.type, c.text);
+    EXPECT_EQ(pe_object_eq(obj, by_type), 1);
+    pe_object_del(by_type);
+    pe_object_del(obj);
+  }
+}
+
+TEST(Pe_object, dispatch_errors) {
+  pe_err_t err;
+  EXPECT_EQ(pe_object_from_string_errext("FOO[1]", &err), nullptr);
+  EXPECT_EQ(err.number, 461);
+  EXPECT_STREQ(err.message, "Unrecognized object keyword in WKT string: FOO[1");
+  EXPECT_EQ(pe_object_from_string_errext(" \t ", &err), nullptr);
+  EXPECT_EQ(err.number, 456);
+  EXPECT_EQ(pe_object_from_string_errext("[1,2]", &err), nullptr);  // no letter: no error
+  EXPECT_EQ(err.number, 0);
+  EXPECT_EQ(pe_object_from_string_by_type_errext(0x5, wgs84, &err), nullptr);
+  EXPECT_EQ(err.number, 426);
+  EXPECT_STREQ(err.message, "Invalid object type: 5");
+}
+
+TEST(Pe_object, generic_operations_follow_the_type) {
+  void* gcs = pe_object_from_string(wgs84);
+  void* spheroid = pe_object_from_string("SPHEROID[\"WGS_1984\",6378137.0,298.257223563]");
+  EXPECT_EQ(pe_object_eq(gcs, spheroid), 0);
+  EXPECT_EQ(pe_object_p(gcs), 1);
+  EXPECT_EQ(pe_object_p(nullptr), 0);
+  char name[PE_NAME_LEN];
+  EXPECT_STREQ(pe_object_name(gcs, name), "GCS_WGS_1984");
+  pe_object_code_set(gcs, 4326, 0, "EPSG", nullptr);
+  EXPECT_EQ(pe_object_code(gcs), 4326);
+  pe_authority_t* a = pe_object_authority(gcs);
+  EXPECT_EQ(pe_authority_authcode(a), 4326);
+
+  const pe_uchar world[] = {'W', 'o', 'r', 'l', 'd', 0};
+  EXPECT_EQ(pe_object_uname_set(gcs, world), 1);
+  pe_uchar ubuf[2 * PE_NAME_LEN];
+  EXPECT_EQ(pe_strcmp_ci_u(pe_object_uname(gcs, ubuf), world), 0);
+  char text[PE_BUFFER_LEN];
+  pe_object_to_string_len(gcs, PE_WKTOPT_DISP_TOP | PE_WKTOPT_AUTH_TOP, PE_BUFFER_LEN, text);
+  const std::string tail = ",DISPNAME[\"World\"],AUTHORITY[\"EPSG\",4326]]";
+  EXPECT_EQ(std::string(text).substr(std::string(text).size() - tail.size()), tail);
+  void* back = pe_object_from_string(text);
+  EXPECT_NE(pe_object_dispname(back), nullptr);
+  EXPECT_EQ(pe_object_eq(gcs, back), 1);
+
+  // An authority has no display name: setting one does nothing.
+  pe_dispname_t* d = pe_dispname_new("x");
+  EXPECT_EQ(pe_object_dispname_set(a, d), nullptr);
+  pe_dispname_del(d);
+  EXPECT_EQ(pe_coordsys_p(gcs), 1);
+  EXPECT_EQ(pe_coordsys_p(spheroid), 0);
+  EXPECT_EQ(pe_coordsys_eq(gcs, back), 1);
+  EXPECT_EQ(pe_coordsys_code(spheroid), -1);
+  void* from_coordsys = pe_coordsys_from_string(wgs84);
+  EXPECT_EQ(pe_coordsys_type(from_coordsys), PE_TYPE_GEOGCS);
+  for (void* obj : {gcs, spheroid, back, from_coordsys}) pe_object_del(obj);
+  EXPECT_EQ(pe_object_vector(PE_TYPE_GEOGCS)->type, PE_TYPE_GEOGCS);
+  EXPECT_EQ(pe_object_vector(0x60), nullptr);
+}
+
+}  // namespace
