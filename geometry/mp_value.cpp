@@ -124,9 +124,25 @@ void MP_value::op_plus_minus_(const MP_value& other, int s) {
 
   const int own_sign = sign_;
   normalized_ = false;
-  mult_longtype_(numerator_, other.denominator_);
   Long_type term(other.numerator_);
-  mult_longtype_(term, denominator_);
+  const int power = power_of_two_(denominator_), other_power = power_of_two_(other.denominator_);
+  bool cross_multiplied = false;
+  if (power >= 0 && other_power >= 0) {
+    // Values made from doubles have denominators 2^e: bringing both
+    // numerators over the larger one keeps the limbs short.
+    if (power < other_power) {
+      shift_left_(numerator_, other_power - power);
+      denominator_ = other.denominator_;
+    } else if (other_power < power) {
+      shift_left_(term, power - other_power);
+    }
+  } else if (!(denominator_.size() == other.denominator_.size() &&
+               std::memcmp(denominator_.data(), other.denominator_.data(),
+                           sizeof(unsigned int) * size_t(denominator_.size())) == 0)) {
+    mult_longtype_(numerator_, other.denominator_);
+    mult_longtype_(term, denominator_);
+    cross_multiplied = true;
+  }
   equalize_longtype_(numerator_, term);
   // A free top limb: the two's-complement sum of two magnitudes cannot overflow.
   numerator_.add(0u);
@@ -140,7 +156,7 @@ void MP_value::op_plus_minus_(const MP_value& other, int s) {
   } else {
     sign_ = 1;
   }
-  mult_longtype_(denominator_, other.denominator_);
+  if (cross_multiplied) mult_longtype_(denominator_, other.denominator_);
   normalize();
 }
 
@@ -417,6 +433,17 @@ void MP_value::shift_right_(Long_type& a, int bits) {
       a[i] = (a[i] >> rest) | (above << (32 - rest));
     }
   }
+}
+
+int MP_value::power_of_two_(const Long_type& a) {
+  int found = -1;
+  for (int i = 0; i < a.size(); ++i) {
+    const unsigned int limb = a[i];
+    if (limb == 0) continue;
+    if (found >= 0 || (limb & (limb - 1)) != 0) return -1;
+    found = 32 * i + __builtin_ctz(limb);
+  }
+  return found;
 }
 
 int MP_value::number_of_bits_(const Long_type& a) {

@@ -76,6 +76,8 @@ class MP_value {
   static void shift_left_(Long_type& a, int bits);
   static void shift_right_(Long_type& a, int bits);
   static int number_of_bits_(const Long_type& a);
+  // k when a is 2^k, else -1.
+  static int power_of_two_(const Long_type& a);
   static void trim_top_(Long_type& a);
   static void drop_low_limbs_(Long_type& a, int count);
 

@@ -68,6 +68,15 @@ TEST(MP_value, arithmetic_is_exact) {
   third *= MP_value(3.0);
   EXPECT_TRUE(third == MP_value(1.0));
 
+  // Sums over denominators that are not powers of two: 1/3 + 1/2 + 1/6 = 1.
+  MP_value sixth(1.0);
+  sixth /= MP_value(6.0);
+  MP_value mixed = third;
+  mixed /= MP_value(3.0);
+  mixed += MP_value(0.5);
+  mixed += sixth;
+  EXPECT_TRUE(mixed == MP_value(1.0));
+
   MP_value a(7.25);
   MP_value zero = a;
   zero -= a;
