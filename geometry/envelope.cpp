@@ -8,6 +8,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "geometry/boundary.h"
 #include "geometry/envelope_3d.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/point.h"
@@ -233,9 +234,7 @@ double Envelope::calculate_length_2D() const {
   return 2.0 * ((envelope_.xmax - envelope_.xmin) + (envelope_.ymax - envelope_.ymin));
 }
 
-std::unique_ptr<Geometry> Envelope::get_boundary() const {
-  throw_geometry_exception(Geometry_exception::not_implemented);
-}
+std::unique_ptr<Geometry> Envelope::get_boundary() const { return Boundary::calculate(*this, nullptr); }
 
 int Envelope::estimate_memory_size() const {
   return int(sizeof(Envelope)) + (attributes_ ? 16 * attribute_value_count_() : 0);

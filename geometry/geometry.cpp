@@ -5,6 +5,7 @@
 
 #include "geometry/envelope.h"
 #include "geometry/geometry_exception.h"
+#include "geometry/line.h"
 #include "geometry/point.h"
 #include "geometry/vertex_description_designer.h"
 
@@ -17,8 +18,8 @@ std::unique_ptr<Geometry> Geometry::create(Geometry_type type, const Vertex_desc
   switch (type) {
     case point:
     case envelope:
-      break;
     case line:
+      break;
     case multi_point:
     case polyline:
     case polygon:
@@ -30,6 +31,7 @@ std::unique_ptr<Geometry> Geometry::create(Geometry_type type, const Vertex_desc
   const std::unique_ptr<const Vertex_description, void (*)(const Vertex_description*)> owned(
       description ? nullptr : d, &Vertex_description_designer::release_vertex_description);
   if (type == point) return std::make_unique<Point>(d);
+  if (type == line) return std::make_unique<Line>(d);
   return std::make_unique<Envelope>(d);
 }
 

@@ -99,8 +99,8 @@ class Geometry {
 
   /// A new empty geometry of the class that type names, with description (the
   /// default 2D description when null). Another code throws
-  /// std::invalid_argument. Line, multipoint, polyline and polygon are not
-  /// built yet: their codes throw Geometry_exception not_implemented.
+  /// std::invalid_argument. Multipoint, polyline and polygon are not built
+  /// yet: their codes throw Geometry_exception not_implemented.
   static std::unique_ptr<Geometry> create(Geometry_type type, const Vertex_description* description);
 
  protected:

@@ -6,6 +6,7 @@
 
 #include "geometry/envelope.h"
 #include "geometry/geometry_exception.h"
+#include "geometry/line.h"
 #include "geometry/point.h"
 #include "geometry/vertex_description_designer.h"
 
@@ -28,7 +29,11 @@ TEST(Geometry, create_by_type_code) {
 
   for (int code : {0, 0x1403, 0x1404, 0x200, 0x6C09})
     EXPECT_THROW(Geometry::create(Geometry::Geometry_type(code), nullptr), std::invalid_argument) << code;
-  for (Geometry::Geometry_type type : {Geometry::line, Geometry::multi_point, Geometry::polyline, Geometry::polygon}) {
+  const std::unique_ptr<Geometry> line = Geometry::create(Geometry::line, nullptr);
+  EXPECT_EQ(line->get_geometry_type(), 0x1402);
+  EXPECT_EQ(line->get_description()->get_attribute_mask(), 1);
+
+  for (Geometry::Geometry_type type : {Geometry::multi_point, Geometry::polyline, Geometry::polygon}) {
     try {
       Geometry::create(type, nullptr);
       ADD_FAILURE() << type;
@@ -41,7 +46,9 @@ TEST(Geometry, create_by_type_code) {
 TEST(Geometry, dimension_agrees_with_the_type_bits) {
   const Point point;
   const Envelope envelope;
-  for (const Geometry* g : {static_cast<const Geometry*>(&point), static_cast<const Geometry*>(&envelope)}) {
+  const Line line;
+  for (const Geometry* g : {static_cast<const Geometry*>(&point), static_cast<const Geometry*>(&envelope),
+                            static_cast<const Geometry*>(&line)}) {
     const int code = g->get_geometry_type();
     const int expected = (code & 0x200) ? 0 : (code & 0x800) ? 2 : 1;
     EXPECT_EQ(g->get_dimension(), expected) << code;
