@@ -30,7 +30,8 @@ public:
 
     // Sets the finished event.
     void signal_finished_() override;
-    // The work, run on the queued thread; does nothing in the base.
+    // The work, run on the queued thread; does nothing in the base. It must
+    // not throw: an exception leaving it ends the process.
     virtual void on_process_();
 
     bool is_finished() const { return finished_.is_set(); }

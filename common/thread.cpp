@@ -1,6 +1,7 @@
 #include "common/thread.h"
 
 #include <dirent.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -19,6 +20,8 @@ Thread::~Thread() { join_(); }
 
 void Thread::thread_proc(Thread* thread) {
   if (thread != nullptr) {
+    // Shown by debuggers and process listings; the system keeps 15 characters.
+    pthread_setname_np(pthread_self(), thread->name_.substr(0, 15).c_str());
     for (;;) {
       thread->run_event_.wait();
       if (thread->exit_.load()) break;

@@ -59,7 +59,7 @@ private:
   std::atomic<bool> exit_{false};
   Event run_event_{true};
   Event idle_event_{false, true};
-  const std::string name_;  // for diagnostics
+  const std::string name_;  // also the system thread's name, cut to 15 characters
 };
 
 }  // namespace Common

@@ -1,6 +1,7 @@
 #include "common/thread.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -76,17 +77,21 @@ TEST(Event, auto_reset_event_is_taken_by_the_waiter_that_passes) {
 // Counts its batches.
 class Counting_thread : public Thread {
 public:
-  Counting_thread() : Thread("Counting") {}
+  Counting_thread() : Thread("Counting batches") {}
   ~Counting_thread() override { join_(); }
   using Thread::join_;
   using Thread::run_;
   using Thread::wait_idle_;
 
-  int batches = 0;  // written by the thread between run_ and the idle signal
+  int batches = 0;          // written by the thread between run_ and the idle signal
+  std::string system_name;  // likewise
 
 private:
   void execute_() override {
     ++batches;
+    char text[16] = {};
+    pthread_getname_np(pthread_self(), text, sizeof text);
+    system_name = text;
     signal_idle_();
   }
 };
@@ -106,10 +111,11 @@ TEST(Thread, runs_one_batch_per_run_and_ends_with_the_exit_hook) {
   Thread::m_exit_proc = &count_exit;
   {
     Counting_thread thread;
-    EXPECT_EQ(thread.name(), "Counting");
+    EXPECT_EQ(thread.name(), "Counting batches");
     for (int i = 0; i < 3; ++i) thread.run_();
     thread.wait_idle_();
     EXPECT_EQ(thread.batches, 3);
+    EXPECT_EQ(thread.system_name, "Counting batche");
     EXPECT_EQ(exit_hook_calls.load(), 0);
 
     thread.join_();
