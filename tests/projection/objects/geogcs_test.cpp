@@ -171,6 +171,14 @@ TEST(Pe_geogcs, names_options_and_corrections) {
   const char* carthage =
       "GEOGCS[\"GCS_Carthage\",DATUM[\"D_Carthage\",SPHEROID[\"Clarke_1880_IGN\",6378249.2,"
       "293.4660212936269]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Grad\",0.01570796326794897]]";
+  // A superseded spelling is read as the engine name and not kept.
+  std::string kasai = wgs84;
+  kasai.replace(8, 12, "GCS_Kasai_1955");
+  pe_geogcs_t* renamed_system = pe_geogcs_from_string(kasai.c_str());
+  EXPECT_STREQ(pe_geogcs_name(renamed_system, buf), "GCS_Kasai_1953");
+  EXPECT_STREQ(pe_geogcs_orig_name(renamed_system, buf), "");
+  pe_geogcs_del(renamed_system);
+
   pe_geogcs_t* corrected = pe_geogcs_from_string(carthage);
   EXPECT_STREQ(pe_geogcs_name(corrected, buf), "GCS_Carthage_Grad");
   pe_geogcs_del(corrected);

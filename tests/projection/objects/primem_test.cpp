@@ -91,4 +91,21 @@ TEST(Pe_primem, equality_and_type_guards) {
   for (pe_primem_t* p : {a, b, c}) pe_primem_del(p);
 }
 
+// Names read under an authority go through its synonyms; the synonym is kept
+// as the name as read and written again for that authority.
+TEST(Pe_primem, synonyms_of_an_authority) {
+  pe_primem_t* p = pe_primem_from_string_auth("PRIMEM[\"Greenwich (degree)\",0.0]", "Oracle");
+  ASSERT_NE(p, nullptr);
+  char buf[PE_BUFFER_LEN];
+  EXPECT_STREQ(pe_primem_name(p, buf), "Greenwich");
+  EXPECT_STREQ(pe_primem_orig_name(p, buf), "Greenwich (degree)");
+  EXPECT_EQ(write(p, 0), "PRIMEM[\"Greenwich (degree)\",0.0]");
+  EXPECT_EQ(write(p, PE_WKTOPT_OWN_NAME), "PRIMEM[\"Greenwich\",0.0]");
+  pe_primem_del(p);
+  // Without the authority the synonym is not known.
+  p = pe_primem_from_string("PRIMEM[\"Greenwich (degree)\",0.0]");
+  EXPECT_STREQ(pe_primem_name(p, buf), "Greenwich (degree)");
+  pe_primem_del(p);
+}
+
 }  // namespace
