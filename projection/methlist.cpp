@@ -1,5 +1,6 @@
 #include "projection/methlist.h"
 
+#include "projection/objects/vtmethod.h"
 #include "projection/platform/string_utils.h"
 
 namespace Kaldo_pelltide {
@@ -135,6 +136,78 @@ const pe_vtm_vector_t* pe_vtmethlist_from_indx(int index) {
   return index >= 0 && index < pe_vtmethlist_tbl_cnt ? pe_vtmethlist_tbl[index] : nullptr;
 }
 int pe_vtmethlist_count(void) { return pe_vtmethlist_tbl_cnt; }
+
+void pe_vtmethlist_set_code(pe_vtmethod_t* vtmethod) {
+  char name[PE_NAME_LEN];
+  const pe_vtm_vector_t* row = pe_vtmethlist_from_name(pe_vtmethod_name(vtmethod, name));
+  if (row != nullptr) pe_vtmethod_code_set(vtmethod, row->code, 0, row->authority, row->version);
+}
+
+pe_vtmethod_t* pe_vtmethlist_vtmethod_from_code(int code, pe_err_t* err) {
+  pe_err_clear(err);
+  const pe_vtm_vector_t* row = pe_vtmethlist_from_code(code);
+  if (row == nullptr) {
+    pe_err_arg(err, PE_ERR_ERROR, PE_ERR_CLASS_FACTORY, 222, "pe_vtmethlist_vtmethod_from_code",
+               'd', code);
+    return nullptr;
+  }
+  pe_vtmethod_t* m = pe_vtmethod_new_vtmethlist(row, err);
+  pe_vtmethod_status_set(m, PE_STATUS_CODE);
+  return m;
+}
+
+pe_vtmethod_t* pe_vtmethlist_vtmethod_from_name(const char* name, pe_err_t* err) {
+  pe_err_clear(err);
+  const pe_vtm_vector_t* row = pe_vtmethlist_from_name(name);
+  if (row == nullptr) {
+    pe_err_arg(err, PE_ERR_ERROR, PE_ERR_CLASS_ARGUMENT, 307, "pe_vtmethlist_vtmethod_from_name",
+               's', name != nullptr ? name : "");
+    return nullptr;
+  }
+  pe_vtmethod_t* m = pe_vtmethod_new_vtmethlist(row, err);
+  pe_vtmethod_status_set(m, PE_STATUS_STRING);
+  return m;
+}
+
+}  // extern "C"
+
+namespace {
+
+const pe_vtm_vector_t* row_of_(const pe_vtmethod_t* m) {
+  return m != nullptr ? pe_vtmethlist_from_code(pe_vtmethod_code(m)) : nullptr;
+}
+
+template <typename Routine>
+Routine slot_(const pe_vtmethod_t* m, Routine pe_vtm_vector_t::*slot) {
+  const pe_vtm_vector_t* row = row_of_(m);
+  return row != nullptr ? row->*slot : nullptr;
+}
+
+}  // namespace
+
+extern "C" {
+
+pe_vtm_fwd_rtn pe_vtmethlist_get_forward(const pe_vtmethod_t* m) {
+  return slot_(m, &pe_vtm_vector_t::forward);
+}
+pe_vtm_fwd_rtn pe_vtmethlist_get_inverse(const pe_vtmethod_t* m) {
+  return slot_(m, &pe_vtm_vector_t::inverse);
+}
+pe_vtm_const_rtn pe_vtmethlist_get_constfunc(const pe_vtmethod_t* m) {
+  return slot_(m, &pe_vtm_vector_t::constants);
+}
+pe_mth_unload_rtn pe_vtmethlist_get_unloadfunc(const pe_vtmethod_t* m) {
+  return slot_(m, &pe_vtm_vector_t::unload);
+}
+pe_mth_dflts_rtn pe_vtmethlist_get_dfltsfunc(const pe_vtmethod_t* m) {
+  return slot_(m, &pe_vtm_vector_t::defaults);
+}
+pe_mth_valid_rtn pe_vtmethlist_get_validfunc(const pe_vtmethod_t* m) {
+  return slot_(m, &pe_vtm_vector_t::valid);
+}
+pe_mth_usable_rtn pe_vtmethlist_get_usablefunc(const pe_vtmethod_t* m) {
+  return slot_(m, &pe_vtm_vector_t::usable);
+}
 
 }  // extern "C"
 

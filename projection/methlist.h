@@ -17,6 +17,7 @@ struct pe_gcs_extent_t;
 struct pe_geogtran_t;
 struct pe_parameter_t;
 struct pe_verttran_t;
+struct pe_vtmethod_t;
 
 // Geographic methods. Forward and inverse convert n pairs {lon, lat} in
 // radians (and optional heights) in place between the two spheroids
@@ -86,6 +87,24 @@ const pe_vtm_vector_t* pe_vtmethlist_from_code(int code);
 const pe_vtm_vector_t* pe_vtmethlist_from_name(const char* name);
 const pe_vtm_vector_t* pe_vtmethlist_from_indx(int index);
 int pe_vtmethlist_count(void);
+
+// When a row bears the method's name, gives the method that row's code,
+// database id 0, authority and version; else changes nothing.
+void pe_vtmethlist_set_code(pe_vtmethod_t* vtmethod);
+// New registry method objects (status 4 by code, 2 by name), owned by the
+// caller; an unknown code is error 222, an unknown name error 307, and the
+// result null. Both clear the error record first.
+pe_vtmethod_t* pe_vtmethlist_vtmethod_from_code(int code, pe_err_t* err);
+pe_vtmethod_t* pe_vtmethlist_vtmethod_from_name(const char* name, pe_err_t* err);
+// The routine in that slot of the row of the method's code; null for a null
+// object, a non-method or an unregistered code.
+pe_vtm_fwd_rtn pe_vtmethlist_get_forward(const pe_vtmethod_t* vtmethod);
+pe_vtm_fwd_rtn pe_vtmethlist_get_inverse(const pe_vtmethod_t* vtmethod);
+pe_vtm_const_rtn pe_vtmethlist_get_constfunc(const pe_vtmethod_t* vtmethod);
+pe_mth_unload_rtn pe_vtmethlist_get_unloadfunc(const pe_vtmethod_t* vtmethod);
+pe_mth_dflts_rtn pe_vtmethlist_get_dfltsfunc(const pe_vtmethod_t* vtmethod);
+pe_mth_valid_rtn pe_vtmethlist_get_validfunc(const pe_vtmethod_t* vtmethod);
+pe_mth_usable_rtn pe_vtmethlist_get_usablefunc(const pe_vtmethod_t* vtmethod);
 
 }  // extern "C"
 

@@ -1,5 +1,6 @@
 #include "projection/projlist.h"
 
+#include "projection/objects/projection.h"
 #include "projection/platform/string_utils.h"
 
 namespace Kaldo_pelltide {
@@ -371,6 +372,92 @@ const pe_hzn_vector_t* pe_horzlist_from_code(int code) {
   for (const pe_hzn_vector_t* const* v = pe_horzlist_tbl; *v != nullptr; ++v)
     if ((*v)->code == code) return *v;
   return nullptr;
+}
+
+void pe_projlist_set_code(pe_projection_t* projection) {
+  char name[PE_NAME_LEN];
+  const pe_prj_vector_t* row = pe_projlist_from_name(pe_projection_name(projection, name));
+  if (row != nullptr) pe_projection_code_set(projection, row->code, 0, row->authority, row->version);
+}
+
+pe_projection_t* pe_projlist_projection_from_code(int code, pe_err_t* err) {
+  pe_err_clear(err);
+  const pe_prj_vector_t* row = pe_projlist_from_code(code);
+  if (row == nullptr) {
+    pe_err_arg(err, PE_ERR_ERROR, PE_ERR_CLASS_FACTORY, 217, "pe_projlist_projection_from_code",
+               'd', code);
+    return nullptr;
+  }
+  pe_projection_t* p = pe_projection_new_projlist(row, err);
+  pe_projection_status_set(p, PE_STATUS_CODE);
+  return p;
+}
+
+pe_projection_t* pe_projlist_projection_from_name(const char* name, pe_err_t* err) {
+  pe_err_clear(err);
+  const pe_prj_vector_t* row = pe_projlist_from_name(name);
+  if (row == nullptr) {
+    pe_err_arg(err, PE_ERR_ERROR, PE_ERR_CLASS_ARGUMENT, 309, "pe_projlist_projection_from_name",
+               's', name != nullptr ? name : "");
+    return nullptr;
+  }
+  pe_projection_t* p = pe_projection_new_projlist(row, err);
+  pe_projection_status_set(p, PE_STATUS_STRING);
+  return p;
+}
+
+}  // extern "C"
+
+namespace {
+
+// A projection object's vectors, found again by its code.
+const pe_prj_vector_t* vector_of_(const pe_projection_t* p) {
+  return p != nullptr ? pe_projlist_from_code(pe_projection_code(p)) : nullptr;
+}
+const pe_hzn_vector_t* horizon_of_(const pe_projection_t* p) {
+  return p != nullptr ? pe_horzlist_from_code(pe_projection_code(p)) : nullptr;
+}
+
+template <typename Vector, typename Routine>
+Routine slot_(const Vector* v, Routine Vector::*slot) {
+  return v != nullptr ? v->*slot : nullptr;
+}
+
+}  // namespace
+
+extern "C" {
+
+pe_prj_fwd_rtn pe_projlist_get_forward(const pe_projection_t* p) { return slot_(vector_of_(p), &pe_prj_vector_t::forward); }
+pe_prj_inv_rtn pe_projlist_get_inverse(const pe_projection_t* p) { return slot_(vector_of_(p), &pe_prj_vector_t::inverse); }
+pe_prj_const_rtn pe_projlist_get_constfunc(const pe_projection_t* p) { return slot_(vector_of_(p), &pe_prj_vector_t::constants); }
+pe_prj_valid_rtn pe_projlist_get_validfunc(const pe_projection_t* p) { return slot_(vector_of_(p), &pe_prj_vector_t::valid); }
+pe_prj_comp_rtn pe_projlist_get_compfunc(const pe_projection_t* p) { return slot_(vector_of_(p), &pe_prj_vector_t::comp); }
+pe_prj_parm_rtn pe_projlist_get_parmfunc(const pe_projection_t* p) { return slot_(vector_of_(p), &pe_prj_vector_t::parm); }
+pe_hzn_horizon_rtn pe_horzlist_get_horizon_gcs(const pe_projection_t* p) { return slot_(horizon_of_(p), &pe_hzn_vector_t::horizon_gcs); }
+pe_hzn_horizon_rtn pe_horzlist_get_horizon_pcs(const pe_projection_t* p) { return slot_(horizon_of_(p), &pe_hzn_vector_t::horizon_pcs); }
+pe_hzn_horizon_rtn pe_horzlist_get_raster_gcs(const pe_projection_t* p) { return slot_(horizon_of_(p), &pe_hzn_vector_t::raster_gcs); }
+pe_hzn_horizon_rtn pe_horzlist_get_raster_pcs(const pe_projection_t* p) { return slot_(horizon_of_(p), &pe_hzn_vector_t::raster_pcs); }
+pe_hzn_info_rtn pe_horzlist_get_infofunc(const pe_projection_t* p) { return slot_(horizon_of_(p), &pe_hzn_vector_t::info); }
+pe_hzn_dflts_rtn pe_horzlist_get_dfltsfunc(const pe_projection_t* p) { return slot_(horizon_of_(p), &pe_hzn_vector_t::defaults); }
+pe_hzn_pcsminmax_rtn pe_horzlist_get_pcsminmaxfunc(const pe_projection_t* p) { return slot_(horizon_of_(p), &pe_hzn_vector_t::pcsminmax); }
+
+pe_hzn_horizon_rtn pe_projlist_get_horizon_gcs(const pe_projection_t* p) {
+  return pe_horzlist_get_horizon_gcs(p);
+}
+pe_hzn_horizon_rtn pe_projlist_get_horizon_pcs(const pe_projection_t* p) {
+  return pe_horzlist_get_horizon_pcs(p);
+}
+pe_hzn_horizon_rtn pe_projlist_get_raster_gcs(const pe_projection_t* p) {
+  return pe_horzlist_get_raster_gcs(p);
+}
+pe_hzn_horizon_rtn pe_projlist_get_raster_pcs(const pe_projection_t* p) {
+  return pe_horzlist_get_raster_pcs(p);
+}
+pe_hzn_info_rtn pe_projlist_get_infofunc(const pe_projection_t* p) {
+  return pe_horzlist_get_infofunc(p);
+}
+pe_hzn_dflts_rtn pe_projlist_get_dfltsfunc(const pe_projection_t* p) {
+  return pe_horzlist_get_dfltsfunc(p);
 }
 
 }  // extern "C"

@@ -4,8 +4,7 @@
 // valid, comp and parm routines), one horizon vector per projection (the
 // horizon subsystem's routines for the same code), the two null-ended
 // tables in ascending byte order of the name, and the lookups on them.
-// Everything is constant; the lookups are pure and run on any thread. The
-// two object makers return projection objects owned by the caller.
+// Everything is constant; the lookups are pure and run on any thread.
 
 #include <cstdint>
 
@@ -80,8 +79,42 @@ const pe_prj_vector_t* pe_projlist_from_name(const char* name);
 const pe_prj_vector_t* pe_projlist_from_indx(int index);
 int pe_projlist_count(void);
 
-// The horizon vector of that code, or null.
+// When a row bears the projection's name, gives the projection that row's
+// code, database id 0, authority and version; else changes nothing.
+void pe_projlist_set_code(pe_projection_t* projection);
+// New registry projection objects (status 4 by code, 2 by name), owned by
+// the caller; an unknown code is error 217, an unknown name error 309, and
+// the result null. Both clear the error record first.
+pe_projection_t* pe_projlist_projection_from_code(int code, pe_err_t* err);
+pe_projection_t* pe_projlist_projection_from_name(const char* name, pe_err_t* err);
+
+// The routine in that slot of the vector of the projection's code; null for
+// a null object, a non-projection or an unregistered code.
+pe_prj_fwd_rtn pe_projlist_get_forward(const pe_projection_t* projection);
+pe_prj_inv_rtn pe_projlist_get_inverse(const pe_projection_t* projection);
+pe_prj_const_rtn pe_projlist_get_constfunc(const pe_projection_t* projection);
+pe_prj_valid_rtn pe_projlist_get_validfunc(const pe_projection_t* projection);
+pe_prj_comp_rtn pe_projlist_get_compfunc(const pe_projection_t* projection);
+pe_prj_parm_rtn pe_projlist_get_parmfunc(const pe_projection_t* projection);
+
+// The horizon vector of that code, or null, and the routines of the
+// horizon vector of a projection's code.
 const pe_hzn_vector_t* pe_horzlist_from_code(int code);
+pe_hzn_horizon_rtn pe_horzlist_get_horizon_gcs(const pe_projection_t* projection);
+pe_hzn_horizon_rtn pe_horzlist_get_horizon_pcs(const pe_projection_t* projection);
+pe_hzn_horizon_rtn pe_horzlist_get_raster_gcs(const pe_projection_t* projection);
+pe_hzn_horizon_rtn pe_horzlist_get_raster_pcs(const pe_projection_t* projection);
+pe_hzn_info_rtn pe_horzlist_get_infofunc(const pe_projection_t* projection);
+pe_hzn_dflts_rtn pe_horzlist_get_dfltsfunc(const pe_projection_t* projection);
+pe_hzn_pcsminmax_rtn pe_horzlist_get_pcsminmaxfunc(const pe_projection_t* projection);
+
+// The same as the pe_horzlist_get_ getter of the same slot.
+pe_hzn_horizon_rtn pe_projlist_get_horizon_gcs(const pe_projection_t* projection);
+pe_hzn_horizon_rtn pe_projlist_get_horizon_pcs(const pe_projection_t* projection);
+pe_hzn_horizon_rtn pe_projlist_get_raster_gcs(const pe_projection_t* projection);
+pe_hzn_horizon_rtn pe_projlist_get_raster_pcs(const pe_projection_t* projection);
+pe_hzn_info_rtn pe_projlist_get_infofunc(const pe_projection_t* projection);
+pe_hzn_dflts_rtn pe_projlist_get_dfltsfunc(const pe_projection_t* projection);
 
 }  // extern "C"
 
