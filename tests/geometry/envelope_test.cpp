@@ -240,7 +240,7 @@ TEST(Envelope, transformations_and_box_operations) {
   Envelope centred(Point(1, 1, 4), 2, 4);
   EXPECT_TRUE(box_of(centred).equals(Envelope_2D(0, -1, 2, 3)));
   expect_interval(centred, VD::z, 4, 4);
-  EXPECT_THROW(e.get_boundary(), Geometry_exception);
+  EXPECT_EQ(Geometry::polyline, e.get_boundary()->get_geometry_type());
 }
 
 }  // namespace
