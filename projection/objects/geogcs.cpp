@@ -5,6 +5,7 @@
 #include "projection/geodesy/latitudes.h"
 #include "projection/objects/angunit.h"
 #include "projection/objects/datum.h"
+#include "projection/objects/metadata.h"
 #include "projection/objects/object_family_impl.h"
 #include "projection/objects/primem.h"
 
@@ -17,6 +18,7 @@ struct pe_geogcs_t {
   pe_header_t header;
   pe_authority_t* authority;
   pe_dispname_t* dispname;
+  pe_metadata_t* metadata;
   pe_datum_t* datum;
   pe_primem_t* primem;
   pe_angunit_t* unit;
@@ -114,6 +116,7 @@ pe_geogcs_t* pe_geogcs_clone_alterunits(const pe_geogcs_t* obj, const pe_angunit
     copy->authority = pe_authority_clone(obj->authority);
   }
   copy->dispname = pe_dispname_clone(obj->dispname);
+  copy->metadata = pe_metadata_clone(obj->metadata);
   return copy;
 }
 
@@ -125,6 +128,7 @@ int pe_geogcs_del(pe_geogcs_t* obj) {
   if (!valid_(obj)) return 0;
   pe_authority_del(obj->authority);
   pe_dispname_del(obj->dispname);
+  pe_metadata_del(obj->metadata);
   pe_datum_del(obj->datum);
   pe_primem_del(obj->primem);
   pe_angunit_del(obj->unit);
@@ -143,6 +147,17 @@ pe_datum_t* pe_geogcs_datum(const pe_geogcs_t* obj) { return valid_(obj) ? obj->
 pe_primem_t* pe_geogcs_primem(const pe_geogcs_t* obj) { return valid_(obj) ? obj->primem : nullptr; }
 pe_angunit_t* pe_geogcs_unit(const pe_geogcs_t* obj) { return valid_(obj) ? obj->unit : nullptr; }
 
+pe_metadata_t* pe_geogcs_metadata(const pe_geogcs_t* obj) {
+  return valid_(obj) ? obj->metadata : nullptr;
+}
+
+pe_metadata_t* pe_geogcs_metadata_set(pe_geogcs_t* obj, pe_metadata_t* metadata) {
+  if (!valid_(obj)) return nullptr;
+  if (obj->metadata != metadata) pe_metadata_del(obj->metadata);
+  obj->metadata = metadata;
+  return metadata;
+}
+
 PELLTIDE_PE_DEFINE_HEADER_FAMILY(geogcs, pe_geogcs_t, mask_)
 PELLTIDE_PE_DEFINE_NAME_FAMILY(geogcs, pe_geogcs_t, mask_)
 
@@ -158,6 +173,10 @@ int pe_geogcs_to_string_auth_len(pe_geogcs_t* obj, const char* auth, int options
   pe_wkt_writer_add(&w, piece);
   pe_angunit_to_string_auth_len(obj->unit, auth, w.part_options, PE_WKT_PIECE_LEN, piece);
   pe_wkt_writer_add(&w, piece);
+  if (w.want_metadata && obj->metadata != nullptr) {
+    pe_metadata_to_string_auth_len(obj->metadata, auth, w.part_options, PE_WKT_PIECE_LEN, piece);
+    pe_wkt_writer_add(&w, piece);
+  }
   pe_family_write_clauses_(&w, obj->dispname, pe_geogcs_authority(obj));
   return pe_wkt_writer_end(&w);
 }
@@ -170,6 +189,7 @@ pe_geogcs_t* pe_geogcs_from_tokens(const pe_wkt_token_rec* tokens, const char* a
   pe_datum_t* datum = nullptr;
   pe_primem_t* primem = nullptr;
   pe_angunit_t* unit = nullptr;
+  pe_metadata_t* metadata = nullptr;
   for (int child; (child = pe_wkt_reader_next_child(&r)) >= 0;) {
     int stop = 0;
     const char* keyword = tokens->tokens[child].text;
@@ -180,8 +200,10 @@ pe_geogcs_t* pe_geogcs_from_tokens(const pe_wkt_token_rec* tokens, const char* a
       stop = pe_family_read_child_(&r, child, &primem, 412, pe_primem_from_tokens);
     } else if (pe_strcmp_ci(keyword, "angunit") == 0 || pe_strcmp_ci(keyword, "unit") == 0) {
       stop = pe_family_read_child_(&r, child, &unit, 401, pe_angunit_from_tokens);
+    } else if (pe_strcmp_ci(keyword, "metadata") == 0) {
+      stop = pe_family_read_child_(&r, child, &metadata, 472, pe_metadata_from_tokens);
     } else {
-      pe_wkt_reader_skip(&r, child);  // METADATA and unknown clauses
+      pe_wkt_reader_skip(&r, child);
     }
     if (stop) break;
   }
@@ -199,8 +221,11 @@ pe_geogcs_t* pe_geogcs_from_tokens(const pe_wkt_token_rec* tokens, const char* a
       unit = nullptr;
       pe_wkt_reader_finish(&r, obj, original);
       clauses.attach(obj);
+      obj->metadata = metadata;
+      metadata = nullptr;
     }
   }
+  pe_metadata_del(metadata);
   pe_datum_del(datum);
   pe_primem_del(primem);
   pe_angunit_del(unit);

@@ -15,6 +15,7 @@ extern "C" {
 struct pe_angunit_t;
 struct pe_datum_t;
 struct pe_geogcs_t;
+struct pe_metadata_t;
 struct pe_primem_t;
 
 // A new geographic CS taking over its three parts; null with error 334
@@ -37,9 +38,15 @@ int pe_geogcs_eq(const pe_geogcs_t* a, const pe_geogcs_t* b);
 pe_datum_t* pe_geogcs_datum(const pe_geogcs_t* obj);
 pe_primem_t* pe_geogcs_primem(const pe_geogcs_t* obj);
 pe_angunit_t* pe_geogcs_unit(const pe_geogcs_t* obj);
+// The metadata object (borrowed, may be null); _metadata_set frees the present
+// one, takes over the given one (null allowed) and returns it; 0 when not a
+// geographic CS.
+pe_metadata_t* pe_geogcs_metadata(const pe_geogcs_t* obj);
+pe_metadata_t* pe_geogcs_metadata_set(pe_geogcs_t* obj, pe_metadata_t* metadata);
 PELLTIDE_PE_DECLARE_HEADER_FAMILY(geogcs, pe_geogcs_t)
 PELLTIDE_PE_DECLARE_NAME_FAMILY(geogcs, pe_geogcs_t)
-// «GEOGCS["GCS_WGS_1984",DATUM[...],PRIMEM[...],UNIT[...]]». The string
+// «GEOGCS["GCS_WGS_1984",DATUM[...],PRIMEM[...],UNIT[...]]», then METADATA,
+// DISPNAME and AUTHORITY as the options choose. The string
 // readers (not from_tokens) also correct four historical names.
 PELLTIDE_PE_DECLARE_TEXT_FAMILY(geogcs, pe_geogcs_t)
 

@@ -10,6 +10,7 @@
 #include "projection/objects/dispname.h"
 #include "projection/objects/errors.h"
 #include "projection/objects/geogcs.h"
+#include "projection/objects/metadata.h"
 #include "projection/objects/primem.h"
 #include "projection/objects/spheroid.h"
 #include "projection/platform/system.h"
@@ -81,6 +82,7 @@ int uname_set_(void* obj, const pe_uchar* utext) {
 const pe_object_ops object_ops_[] = {
     {PELLTIDE_PE_OPS_BASE(authority, pe_authority_t, PE_TYPE_AUTHORITY), PELLTIDE_PE_OPS_NONE},
     {PELLTIDE_PE_OPS_BASE(dispname, pe_dispname_t, PE_TYPE_DISPNAME), PELLTIDE_PE_OPS_NONE},
+    {PELLTIDE_PE_OPS_BASE(metadata, pe_metadata_t, PE_TYPE_METADATA), PELLTIDE_PE_OPS_NONE},
     PELLTIDE_PE_OPS_ALL(datum, pe_datum_t, PE_TYPE_DATUM),
     PELLTIDE_PE_OPS_ALL(geogcs, pe_geogcs_t, PE_TYPE_GEOGCS),
     PELLTIDE_PE_OPS_ALL(primem, pe_primem_t, PE_TYPE_PRIMEM),
@@ -119,6 +121,7 @@ const Reader_row_ readers_[] = {
     {PE_TYPE_SPHEROID, read_<pe_spheroid_t, pe_spheroid_from_string_auth_errext>},
     {PE_TYPE_AUTHORITY, read_<pe_authority_t, pe_authority_from_string_auth_errext>},
     {PE_TYPE_DISPNAME, read_<pe_dispname_t, pe_dispname_from_string_auth_errext>},
+    {PE_TYPE_METADATA, read_<pe_metadata_t, pe_metadata_from_string_auth_errext>},
 };
 
 Reader_ reader_of_(int type) {
