@@ -5,14 +5,20 @@
 
 #include "projection/factory/xml_entry.h"
 #include "projection/objects/angunit.h"
+#include "projection/objects/areaunit.h"
 #include "projection/objects/authority.h"
 #include "projection/objects/datum.h"
 #include "projection/objects/dispname.h"
 #include "projection/objects/errors.h"
 #include "projection/objects/geogcs.h"
+#include "projection/objects/linunit.h"
 #include "projection/objects/metadata.h"
+#include "projection/objects/parameter.h"
 #include "projection/objects/primem.h"
+#include "projection/objects/projection.h"
 #include "projection/objects/spheroid.h"
+#include "projection/objects/unit.h"
+#include "projection/objects/vtmethod.h"
 #include "projection/platform/system.h"
 
 namespace Kaldo_pelltide {
@@ -85,9 +91,15 @@ const pe_object_ops object_ops_[] = {
     {PELLTIDE_PE_OPS_BASE(metadata, pe_metadata_t, PE_TYPE_METADATA), PELLTIDE_PE_OPS_NONE},
     PELLTIDE_PE_OPS_ALL(datum, pe_datum_t, PE_TYPE_DATUM),
     PELLTIDE_PE_OPS_ALL(geogcs, pe_geogcs_t, PE_TYPE_GEOGCS),
+    PELLTIDE_PE_OPS_ALL(parameter, pe_parameter_t, PE_TYPE_PARAMETER),
     PELLTIDE_PE_OPS_ALL(primem, pe_primem_t, PE_TYPE_PRIMEM),
+    PELLTIDE_PE_OPS_ALL(projection, pe_projection_t, PE_TYPE_PROJECTION),
     PELLTIDE_PE_OPS_ALL(spheroid, pe_spheroid_t, PE_TYPE_SPHEROID),
+    PELLTIDE_PE_OPS_ALL(unit, pe_unit_t, PE_TYPE_UNIT),
     PELLTIDE_PE_OPS_ALL(angunit, pe_angunit_t, PE_TYPE_ANGUNIT),
+    PELLTIDE_PE_OPS_ALL(linunit, pe_linunit_t, PE_TYPE_LINUNIT),
+    PELLTIDE_PE_OPS_ALL(areaunit, pe_areaunit_t, PE_TYPE_AREAUNIT),
+    PELLTIDE_PE_OPS_ALL(vtmethod, pe_vtmethod_t, PE_TYPE_VTMETHOD),
     {0, nullptr, nullptr, nullptr, nullptr, PELLTIDE_PE_OPS_NONE},
 };
 
@@ -116,7 +128,13 @@ const Reader_row_ readers_[] = {
     {PE_TYPE_GEOGCS, read_<pe_geogcs_t, pe_geogcs_from_string_auth_errext>},
     {PE_TYPE_COORDSYS, pe_coordsys_from_string_auth_errext},
     {PE_TYPE_DATUM, read_<pe_datum_t, pe_datum_from_string_auth_errext>},
+    {PE_TYPE_LINUNIT, read_<pe_linunit_t, pe_linunit_from_string_auth_errext>},
     {PE_TYPE_ANGUNIT, read_<pe_angunit_t, pe_angunit_from_string_auth_errext>},
+    {PE_TYPE_UNIT, read_<pe_unit_t, pe_unit_from_string_auth_errext>},
+    {PE_TYPE_AREAUNIT, read_<pe_areaunit_t, pe_areaunit_from_string_auth_errext>},
+    {PE_TYPE_PROJECTION, read_<pe_projection_t, pe_projection_from_string_auth_errext>},
+    {PE_TYPE_PARAMETER, read_<pe_parameter_t, pe_parameter_from_string_auth_errext>},
+    {PE_TYPE_VTMETHOD, read_<pe_vtmethod_t, pe_vtmethod_from_string_auth_errext>},
     {PE_TYPE_PRIMEM, read_<pe_primem_t, pe_primem_from_string_auth_errext>},
     {PE_TYPE_SPHEROID, read_<pe_spheroid_t, pe_spheroid_from_string_auth_errext>},
     {PE_TYPE_AUTHORITY, read_<pe_authority_t, pe_authority_from_string_auth_errext>},

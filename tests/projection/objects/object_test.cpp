@@ -34,6 +34,7 @@ TEST(Pe_object, keyword_dispatch) {
       {"ANGUNIT[\"Degree\",0.01745329251994328]", PE_TYPE_ANGUNIT,
        "UNIT[\"Degree\",0.0174532925199433]"},
       {"AUTHORITY[\"EPSG\",4326]", PE_TYPE_AUTHORITY, "AUTHORITY[\"EPSG\",4326]"},
+      {"LINUNIT[\"Meter\",1.0]", PE_TYPE_LINUNIT, "UNIT[\"Meter\",1.0]"},
       {"DISPNAME[\"Weltweit\"]", PE_TYPE_DISPNAME, "DISPNAME[\"Weltweit\"]"},
       {"DATUM[\"D_Sphere\",SPHEROID[\"Sphere\",6371000.0,0.0]]", PE_TYPE_DATUM,
        "DATUM[\"D_Sphere\",SPHEROID[\"Sphere\",6371000.0,0.0]]"},
