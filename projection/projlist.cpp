@@ -1,5 +1,6 @@
 #include "projection/projlist.h"
 
+#include "projection/methods/vectors.h"
 #include "projection/objects/projection.h"
 #include "projection/platform/string_utils.h"
 
@@ -39,7 +40,6 @@ const pe_prj_vector_t pe_prj_cassini_vector = prj_(43028, "Cassini");
 const pe_prj_vector_t pe_prj_craster_parabolic_vector = prj_(43046, "Craster_Parabolic");
 const pe_prj_vector_t pe_prj_cube_vector = prj_(43055, "Cube");
 const pe_prj_vector_t pe_prj_cylindrical_eqarea_vector = prj_(43034, "Cylindrical_Equal_Area");
-const pe_prj_vector_t pe_prj_double_stereographic_vector = prj_(43038, "Double_Stereographic");
 const pe_prj_vector_t pe_prj_eckert_i_vector = prj_(43015, "Eckert_I");
 const pe_prj_vector_t pe_prj_eckert_ii_vector = prj_(43014, "Eckert_II");
 const pe_prj_vector_t pe_prj_eckert_iii_vector = prj_(43013, "Eckert_III");
@@ -55,7 +55,6 @@ const pe_prj_vector_t pe_prj_equidistant_cylindrical_ellipsoidal_vector = prj_(4
 const pe_prj_vector_t pe_prj_flat_polar_quartic_vector = prj_(43045, "Flat_Polar_Quartic");
 const pe_prj_vector_t pe_prj_fuller_vector = prj_(43052, "Fuller");
 const pe_prj_vector_t pe_prj_gall_stereographic_vector = prj_(43016, "Gall_Stereographic");
-const pe_prj_vector_t pe_prj_gauss_kruger_vector = prj_(43005, "Gauss_Kruger");
 const pe_prj_vector_t pe_prj_gnomonic_vector = prj_(43047, "Gnomonic");
 const pe_prj_vector_t pe_prj_gnomonic_auxs_vector = prj_(43147, "Gnomonic_Auxiliary_Sphere");
 const pe_prj_vector_t pe_prj_goode_homolosine_vector = prj_(43059, "Goode_Homolosine");
@@ -69,11 +68,8 @@ const pe_prj_vector_t pe_prj_krovak_vector = prj_(43039, "Krovak");
 const pe_prj_vector_t pe_prj_laborde_vector = prj_(43063, "Laborde_Oblique_Mercator");
 const pe_prj_vector_t pe_prj_lambert_azimuthal_eqarea_vector = prj_(43033, "Lambert_Azimuthal_Equal_Area");
 const pe_prj_vector_t pe_prj_lambert_azimuthal_eqarea_auxs_vector = prj_(43133, "Lambert_Azimuthal_Equal_Area_Auxiliary_Sphere");
-const pe_prj_vector_t pe_prj_lambert_conformal_conic_vector = prj_(43020, "Lambert_Conformal_Conic");
 const pe_prj_vector_t pe_prj_local_vector = prj_(43058, "Local");
 const pe_prj_vector_t pe_prj_loximuthal_vector = prj_(43023, "Loximuthal");
-const pe_prj_vector_t pe_prj_mercator_vector = prj_(43004, "Mercator");
-const pe_prj_vector_t pe_prj_mercator_auxs_vector = prj_(43104, "Mercator_Auxiliary_Sphere");
 const pe_prj_vector_t pe_prj_miller_cylindrical_vector = prj_(43003, "Miller_Cylindrical");
 const pe_prj_vector_t pe_prj_miller_cylindrical_auxs_vector = prj_(43103, "Miller_Cylindrical_Auxiliary_Sphere");
 const pe_prj_vector_t pe_prj_mollweide_vector = prj_(43009, "Mollweide");
@@ -90,12 +86,8 @@ const pe_prj_vector_t pe_prj_rso_natorigin_vector = prj_(43053, "Rectified_Skew_
 const pe_prj_vector_t pe_prj_robinson_vector = prj_(43030, "Robinson");
 const pe_prj_vector_t pe_prj_robinson_brevlin_vector = prj_(43057, "Robinson_BREVLIN");
 const pe_prj_vector_t pe_prj_sinusoidal_vector = prj_(43008, "Sinusoidal");
-const pe_prj_vector_t pe_prj_stereographic_vector = prj_(43026, "Stereographic");
 const pe_prj_vector_t pe_prj_stereographic_auxs_vector = prj_(43126, "Stereographic_Auxiliary_Sphere");
-const pe_prj_vector_t pe_prj_stereographic_north_pole_vector = prj_(43050, "Stereographic_North_Pole");
-const pe_prj_vector_t pe_prj_stereographic_south_pole_vector = prj_(43051, "Stereographic_South_Pole");
 const pe_prj_vector_t pe_prj_times_vector = prj_(43048, "Times");
-const pe_prj_vector_t pe_prj_transverse_mercator_vector = prj_(43006, "Transverse_Mercator");
 const pe_prj_vector_t pe_prj_transverse_mercator_complex_vector = prj_(43056, "Transverse_Mercator_Complex");
 const pe_prj_vector_t pe_prj_two_point_equidistant_vector = prj_(43031, "Two_Point_Equidistant");
 const pe_prj_vector_t pe_prj_van_der_grinten_i_vector = prj_(43029, "Van_der_Grinten_I");

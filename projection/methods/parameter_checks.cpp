@@ -1,0 +1,28 @@
+#include "projection/methods/parameter_checks.h"
+
+#include "projection/objects/parmlist.h"
+
+namespace Kaldo_pelltide {
+namespace Projection {
+namespace Methods {
+
+void report_missing(pe_err_t* err, int severity, const char* name, const char* parameter) {
+  pe_err_arg(err, severity, PE_ERR_CLASS_ARGUMENT, 347, name != nullptr ? name : "", 's',
+             parameter);
+}
+
+int check_parameters(pe_parameter_t* const entries[16], const Parameter_check* checks, int count,
+                     const char* name, pe_err_t* err) {
+  int valid = 1;
+  for (int i = 0; i < count; ++i) {
+    if (entries[checks[i].slot] != nullptr) continue;
+    const pe_parmlist_t* row = pe_parmlist_from_code(checks[i].code);
+    report_missing(err, checks[i].severity, name, row != nullptr ? row->name : "");
+    if (checks[i].severity == PE_ERR_ERROR) valid = 0;
+  }
+  return valid;
+}
+
+}  // namespace Methods
+}  // namespace Projection
+}  // namespace Kaldo_pelltide

@@ -1,0 +1,37 @@
+#pragma once
+// Internal to the projection methods: the check behind every valid routine.
+// A valid routine only tests which of the 16 parameter entries are present
+// and reports each missing one as error 347 under the coordinate system's
+// name: as a warning when the projection can do without it, as an error
+// when it cannot. Pure; any thread.
+
+#include "projection/objects/errors.h"
+#include "projection/objects/parameter.h"
+
+namespace Kaldo_pelltide {
+namespace Projection {
+namespace Methods {
+
+struct Parameter_check {
+  int slot;      // entry tested for null
+  int code;      // parameter table code, whose name the report carries
+  int severity;  // PE_ERR_WARNING or PE_ERR_ERROR
+};
+
+// Reports missing parameters in the order given; 0 when an error was
+// reported, else 1.
+int check_parameters(pe_parameter_t* const entries[16], const Parameter_check* checks, int count,
+                     const char* name, pe_err_t* err);
+
+template <int N>
+int check_parameters(pe_parameter_t* const entries[16], const Parameter_check (&checks)[N],
+                     const char* name, pe_err_t* err) {
+  return check_parameters(entries, checks, N, name, err);
+}
+
+// One report of error 347 with the given parameter text.
+void report_missing(pe_err_t* err, int severity, const char* name, const char* parameter);
+
+}  // namespace Methods
+}  // namespace Projection
+}  // namespace Kaldo_pelltide

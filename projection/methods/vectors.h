@@ -1,0 +1,26 @@
+#pragma once
+// The projection vectors defined by the method files of this directory;
+// the registry table lists them with the vectors of projections whose
+// routines are not implemented yet.
+
+#include "projection/projlist.h"
+
+namespace Kaldo_pelltide {
+namespace Projection {
+
+extern "C" {
+
+extern const pe_prj_vector_t pe_prj_double_stereographic_vector;
+extern const pe_prj_vector_t pe_prj_gauss_kruger_vector;
+extern const pe_prj_vector_t pe_prj_lambert_conformal_conic_vector;
+extern const pe_prj_vector_t pe_prj_mercator_vector;
+extern const pe_prj_vector_t pe_prj_mercator_auxs_vector;
+extern const pe_prj_vector_t pe_prj_stereographic_vector;
+extern const pe_prj_vector_t pe_prj_stereographic_north_pole_vector;
+extern const pe_prj_vector_t pe_prj_stereographic_south_pole_vector;
+extern const pe_prj_vector_t pe_prj_transverse_mercator_vector;
+
+}  // extern "C"
+
+}  // namespace Projection
+}  // namespace Kaldo_pelltide

@@ -1,0 +1,90 @@
+#include "projection/methods/parameter_checks.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+
+#include "projection/objects/parameter.h"
+#include "projection/objects/projection.h"
+#include "projection/projlist.h"
+
+namespace Kaldo_pelltide {
+namespace Projection {
+namespace {
+
+// Each case: a projection, the slots present, the valid result and the
+// report left in the error record (severity 0: none).
+struct Case {
+  int code;
+  std::initializer_list<int> present;
+  int valid;
+  int severity;
+  const char* message;
+};
+
+TEST(Methods_valid, missing_parameters_by_projection) {
+  const Case cases[] = {
+      // Transverse Mercator and Gauss-Kruger: the central meridian is required.
+      {43006, {0, 1, 2, 5, 6}, 1, 0, ""},
+      {43006, {0, 1, 5, 6}, 0, 4, "Missing parameter: Central_Meridian"},
+      {43005, {0, 1, 2, 6}, 1, 2, "Missing parameter: Scale_Factor"},
+      {43006, {2}, 1, 2, "Missing parameter: False_Easting"},
+      // Lambert conformal conic: some latitude must fix the cone.
+      {43020, {0, 1, 2, 3, 4, 6}, 1, 0, ""},
+      {43020, {2, 6}, 1, 2, "Missing parameter: False_Easting"},
+      {43020, {0, 1, 2}, 0, 4, "Missing parameter: Standard_Parallel_1/Standard_Parallel_2"},
+      // Polar stereographic: central meridian, then standard parallel.
+      {43051, {0, 1, 2, 3}, 1, 0, ""},
+      {43050, {0, 1, 2}, 0, 4, "Missing parameter: Standard_Parallel_1"},
+      {43051, {0, 1, 3}, 0, 4, "Missing parameter: Central_Meridian"},
+      {43026, {0, 1, 2, 5}, 1, 2, "Missing parameter: Latitude_Of_Origin"},
+      {43038, {0, 1, 5, 6}, 0, 4, "Missing parameter: Central_Meridian"},
+      // Web Mercator: the sphere type only deserves a warning.
+      {43104, {0, 1, 2, 3}, 1, 2, "Missing parameter: Auxiliary_Sphere_Type"},
+      {43104, {0, 1, 2, 12}, 0, 4, "Missing parameter: Standard_Parallel_1"},
+      {43004, {0, 1, 3}, 0, 4, "Missing parameter: Central_Meridian"},
+  };
+  pe_parameter_t* any = pe_parameter_new("Any", 0.0);
+  for (const Case& c : cases) {
+    pe_parameter_t* entries[16] = {};
+    std::string slots;
+    for (int slot : c.present) {
+      entries[slot] = any;
+      slots += std::to_string(slot) + " ";
+    }
+    SCOPED_TRACE(std::to_string(c.code) + " with " + slots);
+    pe_err_t err;
+    pe_err_clear(&err);
+    EXPECT_EQ(pe_projection_valid(entries, "My_System", c.code, &err), c.valid);
+    EXPECT_EQ(err.severity, c.severity);
+    EXPECT_STREQ(err.message, c.message);
+    if (c.severity != 0) {
+      EXPECT_EQ(err.number, 347);
+      EXPECT_EQ(err.errclass, PE_ERR_CLASS_ARGUMENT);
+      EXPECT_STREQ(err.function, "My_System");
+    }
+  }
+  pe_parameter_del(any);
+}
+
+TEST(Methods_parm, lambert_latitude_of_origin_alone_gives_one_parallel) {
+  const pe_prj_vector_t* lcc = pe_projlist_from_code(43020);
+  ASSERT_NE(lcc->parm, nullptr);
+  pe_parameter_t* any = pe_parameter_new("Any", 0.0);
+  pe_parameter_t* entries[16] = {};
+  double values[16] = {};
+  entries[6] = any;
+  values[6] = 45.0;
+  lcc->parm(entries, values);
+  EXPECT_EQ(values[3], 45.0);
+  entries[3] = any;  // a stated parallel is left alone
+  values[3] = 30.0;
+  lcc->parm(entries, values);
+  EXPECT_EQ(values[3], 30.0);
+  pe_parameter_del(any);
+}
+
+}  // namespace
+}  // namespace Projection
+}  // namespace Kaldo_pelltide
