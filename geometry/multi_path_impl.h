@@ -168,6 +168,15 @@ class Multi_path_impl : public Multi_vertex_geometry_impl {
   void interpolate_attributes(int path, int from_vertex, int to_vertex);
   void interpolate_attributes(Semantics semantics, int path, int from_vertex, int to_vertex);
 
+  /// Writes a readable dump (kind, area, length, counts, envelope and
+  /// attribute ranges, then each path with its vertices). A null name throws
+  /// std::invalid_argument, a file that cannot be written Geometry_exception
+  /// reason 12.
+  void save_to_text_file_dbg(char const* file_name) const;
+  /// Replaces the paths by those of such a dump (x y per line after each
+  /// "path" line). Failures as for save_to_text_file_dbg.
+  void load_from_text_file_dbg(char const* file_name);
+
   /// One path's vertices, or all for a negative path; the identity changes nothing.
   void apply_transformation(Transformation_2D const& t, int path);
 

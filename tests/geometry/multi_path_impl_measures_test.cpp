@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <string>
 
 #include "geometry/point.h"
 #include "geometry/polygon.h"
@@ -226,6 +227,33 @@ TEST(Multi_path_measures, accelerators_wait_for_the_index_engine) {
     EXPECT_EQ(Geometry_exception::not_implemented, e.reason);
   }
   EXPECT_THROW(s.build_rasterized_geometry_accelerator_(0.0, acceleration_mild), Geometry_exception);
+}
+
+}  // namespace
+}  // namespace Geometry
+}  // namespace Kaldo_pelltide
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+namespace {
+
+TEST(Multi_path_measures, debug_text_round_trip) {
+  Polyline line;
+  line.start_path(0.1, 0.2);
+  line.line_to(1.0 / 3.0, 5);
+  line.line_to(7, 8);
+  line.close_path_with_line();
+  line.start_path(-1, -2);
+  line.line_to(-3, -4);
+  line.add_attribute(Semantics::m);
+  std::string const file = ::testing::TempDir() + "multi_path_dump.txt";
+  storage(line).save_to_text_file_dbg(file.c_str());
+  Polyline back;
+  static_cast<Multi_path_impl&>(*back.get_impl_()).load_from_text_file_dbg(file.c_str());
+  line.drop_attribute(Semantics::m);
+  EXPECT_TRUE(back.equals(line));
+  EXPECT_THROW(storage(line).save_to_text_file_dbg(nullptr), std::invalid_argument);
+  EXPECT_THROW(static_cast<Multi_path_impl&>(*back.get_impl_()).load_from_text_file_dbg(nullptr), std::invalid_argument);
 }
 
 }  // namespace
