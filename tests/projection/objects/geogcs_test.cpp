@@ -144,6 +144,33 @@ TEST(Pe_geogcs, parts_are_checked_and_owned) {
   pe_angunit_del(grad);
 }
 
+// Authority clauses on the top object only, or on every part that has one;
+// the whole text or an empty buffer and the needed length.
+TEST(Pe_geogcs, authority_options_and_buffer_rule) {
+  const std::string with_authorities =
+      "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563,"
+      "AUTHORITY[\"EPSG\",7030]],AUTHORITY[\"EPSG\",6326]],PRIMEM[\"Greenwich\",0.0,"
+      "AUTHORITY[\"EPSG\",8901]],UNIT[\"Degree\",0.0174532925199433,AUTHORITY[\"EPSG\",9122]],"
+      "AUTHORITY[\"EPSG\",4326]]";
+  pe_geogcs_t* gcs = pe_geogcs_from_string(with_authorities.c_str());
+  ASSERT_NE(gcs, nullptr);
+  EXPECT_EQ(write(gcs, PE_WKTOPT_AUTH_ALL), with_authorities);
+  EXPECT_EQ(write(gcs, PE_WKTOPT_AUTH_TOP),
+            std::string(wgs84).insert(std::string(wgs84).size() - 1, ",AUTHORITY[\"EPSG\",4326]"));
+  EXPECT_EQ(write(gcs), wgs84);
+
+  const int length = static_cast<int>(std::string(wgs84).size());
+  char buf[PE_BUFFER_LEN];
+  EXPECT_EQ(pe_geogcs_to_string_len(gcs, 0, length + 1, buf), 0);
+  EXPECT_STREQ(buf, wgs84);
+  EXPECT_EQ(pe_geogcs_to_string_len(gcs, 0, length, buf), length);
+  EXPECT_STREQ(buf, "");
+  EXPECT_EQ(pe_geogcs_to_string_len(gcs, 0, -1, buf), 0);
+  EXPECT_STREQ(buf, wgs84);
+  EXPECT_EQ(pe_geogcs_to_string_len(gcs, 0, 20, nullptr), -1);
+  pe_geogcs_del(gcs);
+}
+
 TEST(Pe_geogcs, names_options_and_corrections) {
   pe_geogcs_t* gcs = pe_geogcs_from_string(wgs84);
   pe_geogcs_code_set(gcs, 4326, 0, "EPSG", nullptr);
