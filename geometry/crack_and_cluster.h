@@ -1,0 +1,37 @@
+// Crack_and_cluster: makes an edit shape planar within a tolerance by
+// alternating clustering, removal of close points and cracking until
+// cracking changes nothing. Lives for one call on the caller's thread.
+#pragma once
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+
+class Edit_shape;
+class Progress_tracker;
+
+class Crack_and_cluster {
+ public:
+  /// Clusters within tolerance * sqrt(2) (slightly widened), filters close
+  /// points and cracks within tolerance, until a cracking pass changes
+  /// nothing; true when any step changed the shape. Throws
+  /// Geometry_exception internal_error with value 700 when the shape does
+  /// not become stable within the iteration limit (1000 passes above 20
+  /// vertices, (n + 10)^2 otherwise). What the progress callback throws
+  /// passes through.
+  static bool execute(Edit_shape& shape, double tolerance, Progress_tracker* tracker);
+
+ private:
+  Crack_and_cluster(Edit_shape& shape, double tolerance, Progress_tracker* tracker)
+      : shape_(shape), progress_tracker_(tracker), tolerance_(tolerance) {}
+
+  bool cluster_(double cluster_tolerance);
+  bool crack_();
+  bool do_();
+
+  Edit_shape& shape_;
+  Progress_tracker* progress_tracker_;
+  double tolerance_;
+};
+
+}  // namespace Geometry
+}  // namespace Kaldo_pelltide
