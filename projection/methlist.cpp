@@ -35,25 +35,29 @@ constexpr pe_vtm_vector_t vtm_(int32_t code, int32_t coordsys_type, const char* 
   return v;
 }
 
-const pe_mth_vector_t pe_mth_bursa_wolf_vector = mth_(109607, kKaldo_, kKaldo_version_, "Bursa_Wolf");
-const pe_mth_vector_t pe_mth_coordinate_frame_vector = mth_(9607, kEpsg_, kEpsg_version_, "Coordinate_Frame");
-const pe_mth_vector_t pe_mth_geocentric_translation_vector = mth_(9603, kEpsg_, kEpsg_version_,
-                                                              "Geocentric_Translation");
-const pe_mth_vector_t pe_mth_geographic_2d_offset_vector = mth_(9619, kEpsg_, kEpsg_version_,
-                                                            "Geographic_2D_Offset");
+const pe_mth_vector_t pe_mth_bursa_wolf_vector =
+    mth_(109607, kKaldo_, kKaldo_version_, "Bursa_Wolf");
+const pe_mth_vector_t pe_mth_coordinate_frame_vector =
+    mth_(9607, kEpsg_, kEpsg_version_, "Coordinate_Frame");
+const pe_mth_vector_t pe_mth_geocentric_translation_vector =
+    mth_(9603, kEpsg_, kEpsg_version_, "Geocentric_Translation");
+const pe_mth_vector_t pe_mth_geographic_2d_offset_vector =
+    mth_(9619, kEpsg_, kEpsg_version_, "Geographic_2D_Offset");
 const pe_mth_vector_t pe_mth_harn_vector = mth_(109613, kKaldo_, kKaldo_version_, "HARN");
-const pe_mth_vector_t pe_mth_longitude_rotation_vector = mth_(9601, kEpsg_, kEpsg_version_,
-                                                          "Longitude_Rotation");
+const pe_mth_vector_t pe_mth_longitude_rotation_vector =
+    mth_(9601, kEpsg_, kEpsg_version_, "Longitude_Rotation");
 const pe_mth_vector_t pe_mth_molodensky_vector = mth_(9604, kEpsg_, kEpsg_version_, "Molodensky");
-const pe_mth_vector_t pe_mth_molodensky_abridged_vector = mth_(9605, kEpsg_, kEpsg_version_,
-                                                           "Molodensky_Abridged");
-const pe_mth_vector_t pe_mth_molodensky_badekas_vector = mth_(9636, kEpsg_, kEpsg_version_,
-                                                          "Molodensky_Badekas");
+const pe_mth_vector_t pe_mth_molodensky_abridged_vector =
+    mth_(9605, kEpsg_, kEpsg_version_, "Molodensky_Abridged");
+const pe_mth_vector_t pe_mth_molodensky_badekas_vector =
+    mth_(9636, kEpsg_, kEpsg_version_, "Molodensky_Badekas");
 const pe_mth_vector_t pe_mth_nadcon_vector = mth_(9613, kEpsg_, kEpsg_version_, "NADCON");
 const pe_mth_vector_t pe_mth_ntv2_vector = mth_(9615, kEpsg_, kEpsg_version_, "NTv2");
 const pe_mth_vector_t pe_mth_null_vector = mth_(109600, kKaldo_, kKaldo_version_, "Null");
-const pe_mth_vector_t pe_mth_position_vector_vector = mth_(9606, kEpsg_, kEpsg_version_, "Position_Vector");
-const pe_mth_vector_t pe_mth_unit_change_vector = mth_(109601, kKaldo_, kKaldo_version_, "Unit_Change");
+const pe_mth_vector_t pe_mth_position_vector_vector =
+    mth_(9606, kEpsg_, kEpsg_version_, "Position_Vector");
+const pe_mth_vector_t pe_mth_unit_change_vector =
+    mth_(109601, kKaldo_, kKaldo_version_, "Unit_Change");
 
 const pe_vtm_vector_t pe_vtm_egm84_vector = vtm_(129861, 1, "EGM84");
 const pe_vtm_vector_t pe_vtm_egm84_ns_vector = vtm_(129961, 1, "EGM84_Natural_Spline");
@@ -63,7 +67,8 @@ const pe_vtm_vector_t pe_vtm_geoid_vector = vtm_(129665, 1, "GEOID");
 const pe_vtm_vector_t pe_vtm_vertcon_vector = vtm_(129658, 3, "VERTCON");
 const pe_vtm_vector_t pe_vtm_vtgridfile_vector = vtm_(129600, 1, "VTGridFile");
 const pe_vtm_vector_t pe_vtm_vertical_offset_vector = vtm_(129616, 0, "Vertical_Offset");
-const pe_vtm_vector_t pe_vtm_vertical_offset_slope_vector = vtm_(129657, 1, "Vertical_Offset_and_Slope");
+const pe_vtm_vector_t pe_vtm_vertical_offset_slope_vector =
+    vtm_(129657, 1, "Vertical_Offset_and_Slope");
 
 template <typename Vector>
 const Vector* from_code_(const Vector* const* table, int code) {

@@ -24,8 +24,8 @@ struct pe_vtmethod_t;
 // {a, e2}; the constants routine loads the grid named by the dataset
 // parameter into the container, the unload routine releases it.
 typedef int (*pe_mth_fwd_rtn)(pe_geogtran_t* geogtran, const double sphere1[2],
-                              const double sphere2[2], const double parm[16], int n,
-                              double* coord, double* heights);
+                              const double sphere2[2], const double parm[16], int n, double* coord,
+                              double* heights);
 typedef int (*pe_mth_const_rtn)(pe_constants_t* constants, const char* dataset, int load,
                                 const pe_gcs_extent_t* extent);
 typedef void (*pe_mth_unload_rtn)(pe_constants_t* constants);
@@ -52,8 +52,8 @@ struct pe_mth_vector_t {
 // coordinate system in place.
 typedef int (*pe_vtm_fwd_rtn)(pe_verttran_t* verttran, const double sphere[2],
                               const double parm[16], int n, double* coord, double* heights);
-typedef int (*pe_vtm_const_rtn)(pe_constants_t* constants, const char* dataset,
-                                int interpolation, int load, const pe_gcs_extent_t* extent);
+typedef int (*pe_vtm_const_rtn)(pe_constants_t* constants, const char* dataset, int interpolation,
+                                int load, const pe_gcs_extent_t* extent);
 
 struct pe_vtm_vector_t {
   int32_t code;

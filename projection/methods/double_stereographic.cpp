@@ -1,6 +1,5 @@
-#include "projection/methods/vectors.h"
-
 #include "projection/methods/parameter_checks.h"
+#include "projection/methods/vectors.h"
 
 // Double stereographic (Double_Stereographic, 43038): the routines built so far. The forward,
 // inverse and constants routines are added here with the projection's
@@ -13,11 +12,8 @@ namespace {
 
 // Parameter checks, in report order.
 const Methods::Parameter_check checks_[] = {
-    {0, 100001, PE_ERR_WARNING},
-    {1, 100002, PE_ERR_WARNING},
-    {5, 100003, PE_ERR_WARNING},
-    {2, 100010, PE_ERR_ERROR},
-    {6, 100021, PE_ERR_WARNING},
+    {0, 100001, PE_ERR_WARNING}, {1, 100002, PE_ERR_WARNING}, {5, 100003, PE_ERR_WARNING},
+    {2, 100010, PE_ERR_ERROR},   {6, 100021, PE_ERR_WARNING},
 };
 
 int valid_(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {
@@ -29,7 +25,8 @@ int valid_(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {
 extern "C" {
 
 const pe_prj_vector_t pe_prj_double_stereographic_vector = {
-    43038, "KALDO", "10.2.1", "Double_Stereographic", nullptr, nullptr, nullptr, valid_, nullptr, nullptr};
+    43038,  "KALDO", "10.2.1", "Double_Stereographic", nullptr, nullptr, nullptr,
+    valid_, nullptr, nullptr};
 
 }  // extern "C"
 

@@ -1,6 +1,5 @@
-#include "projection/methods/vectors.h"
-
 #include "projection/methods/parameter_checks.h"
+#include "projection/methods/vectors.h"
 
 // Gauss-Kruger (transverse Mercator) (Gauss_Kruger, 43005): the routines built so far. The forward,
 // inverse and constants routines are added here with the projection's
@@ -13,11 +12,8 @@ namespace {
 
 // Parameter checks, in report order.
 const Methods::Parameter_check checks_[] = {
-    {0, 100001, PE_ERR_WARNING},
-    {1, 100002, PE_ERR_WARNING},
-    {5, 100003, PE_ERR_WARNING},
-    {2, 100010, PE_ERR_ERROR},
-    {6, 100021, PE_ERR_WARNING},
+    {0, 100001, PE_ERR_WARNING}, {1, 100002, PE_ERR_WARNING}, {5, 100003, PE_ERR_WARNING},
+    {2, 100010, PE_ERR_ERROR},   {6, 100021, PE_ERR_WARNING},
 };
 
 int valid_(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {

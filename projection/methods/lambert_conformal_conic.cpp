@@ -1,6 +1,5 @@
-#include "projection/methods/vectors.h"
-
 #include "projection/methods/parameter_checks.h"
+#include "projection/methods/vectors.h"
 
 // Lambert conformal conic (43020): the routines built so far, the parameter
 // checks and the parameter routine that turns a latitude of origin alone
@@ -45,8 +44,8 @@ void parm_(pe_parameter_t* const entries[16], double values[16]) {
 extern "C" {
 
 const pe_prj_vector_t pe_prj_lambert_conformal_conic_vector = {
-    43020, "KALDO", "10.2.1", "Lambert_Conformal_Conic", nullptr, nullptr, nullptr, valid_,
-    nullptr, parm_};
+    43020,  "KALDO", "10.2.1", "Lambert_Conformal_Conic", nullptr, nullptr, nullptr,
+    valid_, nullptr, parm_};
 
 }  // extern "C"
 

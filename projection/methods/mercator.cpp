@@ -1,6 +1,5 @@
-#include "projection/methods/vectors.h"
-
 #include "projection/methods/parameter_checks.h"
+#include "projection/methods/vectors.h"
 
 // Mercator, normal aspect (Mercator, 43004): the routines built so far. The forward,
 // inverse and constants routines are added here with the projection's
@@ -27,8 +26,8 @@ int valid_(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {
 
 extern "C" {
 
-const pe_prj_vector_t pe_prj_mercator_vector = {
-    43004, "KALDO", "10.2.1", "Mercator", nullptr, nullptr, nullptr, valid_, nullptr, nullptr};
+const pe_prj_vector_t pe_prj_mercator_vector = {43004,   "KALDO", "10.2.1", "Mercator", nullptr,
+                                                nullptr, nullptr, valid_,   nullptr,    nullptr};
 
 }  // extern "C"
 

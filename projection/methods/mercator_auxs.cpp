@@ -1,10 +1,9 @@
+#include "projection/methods/parameter_checks.h"
 #include "projection/methods/vectors.h"
 
-#include "projection/methods/parameter_checks.h"
-
-// Mercator on an auxiliary sphere (Mercator_Auxiliary_Sphere, 43104): the routines built so far. The forward,
-// inverse and constants routines are added here with the projection's
-// formulas; until then the vector's slots for them stay empty.
+// Mercator on an auxiliary sphere (Mercator_Auxiliary_Sphere, 43104): the routines built so far.
+// The forward, inverse and constants routines are added here with the projection's formulas; until
+// then the vector's slots for them stay empty.
 
 namespace Kaldo_pelltide {
 namespace Projection {
@@ -13,11 +12,8 @@ namespace {
 
 // Parameter checks, in report order.
 const Methods::Parameter_check checks_[] = {
-    {0, 100001, PE_ERR_WARNING},
-    {1, 100002, PE_ERR_WARNING},
-    {12, 100035, PE_ERR_WARNING},
-    {2, 100010, PE_ERR_ERROR},
-    {3, 100025, PE_ERR_ERROR},
+    {0, 100001, PE_ERR_WARNING}, {1, 100002, PE_ERR_WARNING}, {12, 100035, PE_ERR_WARNING},
+    {2, 100010, PE_ERR_ERROR},   {3, 100025, PE_ERR_ERROR},
 };
 
 int valid_(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {
@@ -29,7 +25,8 @@ int valid_(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {
 extern "C" {
 
 const pe_prj_vector_t pe_prj_mercator_auxs_vector = {
-    43104, "KALDO", "10.2.1", "Mercator_Auxiliary_Sphere", nullptr, nullptr, nullptr, valid_, nullptr, nullptr};
+    43104,  "KALDO", "10.2.1", "Mercator_Auxiliary_Sphere", nullptr, nullptr, nullptr,
+    valid_, nullptr, nullptr};
 
 }  // extern "C"
 

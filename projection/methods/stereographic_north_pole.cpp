@@ -1,10 +1,9 @@
+#include "projection/methods/parameter_checks.h"
 #include "projection/methods/vectors.h"
 
-#include "projection/methods/parameter_checks.h"
-
-// Polar stereographic, north pole (Stereographic_North_Pole, 43050): the routines built so far. The forward,
-// inverse and constants routines are added here with the projection's
-// formulas; until then the vector's slots for them stay empty.
+// Polar stereographic, north pole (Stereographic_North_Pole, 43050): the routines built so far. The
+// forward, inverse and constants routines are added here with the projection's formulas; until then
+// the vector's slots for them stay empty.
 
 namespace Kaldo_pelltide {
 namespace Projection {
@@ -28,7 +27,8 @@ int valid_(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {
 extern "C" {
 
 const pe_prj_vector_t pe_prj_stereographic_north_pole_vector = {
-    43050, "KALDO", "10.2.1", "Stereographic_North_Pole", nullptr, nullptr, nullptr, valid_, nullptr, nullptr};
+    43050,  "KALDO", "10.2.1", "Stereographic_North_Pole", nullptr, nullptr, nullptr,
+    valid_, nullptr, nullptr};
 
 }  // extern "C"
 

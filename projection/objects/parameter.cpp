@@ -96,8 +96,8 @@ pe_parameter_t* pe_parmlist_parameter_from_name(const char* name, pe_err_t* err)
   pe_err_clear(err);
   const pe_parmlist_t* row = pe_parmlist_from_name(name);
   if (row == nullptr) {
-    pe_err_arg(err, PE_ERR_ERROR, PE_ERR_CLASS_ARGUMENT, 308, "pe_parmlist_parameter_from_name", 's',
-               name != nullptr ? name : "");
+    pe_err_arg(err, PE_ERR_ERROR, PE_ERR_CLASS_ARGUMENT, 308, "pe_parmlist_parameter_from_name",
+               's', name != nullptr ? name : "");
     return nullptr;
   }
   return from_row_(row, row->dflt, PE_STATUS_STRING, err);
@@ -175,8 +175,8 @@ int pe_parameter_to_string_auth_len(pe_parameter_t* obj, const char* auth, int o
   return pe_wkt_writer_end(&w);
 }
 
-pe_parameter_t* pe_parameter_from_tokens(const pe_wkt_token_rec* tokens, const char* auth, int start,
-                                         int* next, pe_err_t* err) {
+pe_parameter_t* pe_parameter_from_tokens(const pe_wkt_token_rec* tokens, const char* auth,
+                                         int start, int* next, pe_err_t* err) {
   pe_wkt_reader_t r;
   if (!pe_wkt_reader_begin(&r, kMask_, "parameter", tokens, auth, start, next, err)) return nullptr;
   if (r.end - start < 3) {
@@ -193,12 +193,14 @@ pe_parameter_t* pe_parameter_from_tokens(const pe_wkt_token_rec* tokens, const c
   char engine[PE_NAME_LEN];
   char original[PE_NAME_LEN];
   const char* name = pe_wkt_reader_names(&r, engine, original);
-  return os::finish_read(&r, &clauses, pe_parameter_new_errext(name, pe_atod(value), err), original);
+  return os::finish_read(&r, &clauses, pe_parameter_new_errext(name, pe_atod(value), err),
+                         original);
 }
 
 PELLTIDE_PE_DEFINE_TEXT_FORMS(parameter, pe_parameter_t)
 
-pe_parameter_t* pe_parameter_from_string_auth_errext(const char* text, const char* auth, pe_err_t* err) {
+pe_parameter_t* pe_parameter_from_string_auth_errext(const char* text, const char* auth,
+                                                     pe_err_t* err) {
   return static_cast<pe_parameter_t*>(
       pe_wkt_from_string(kMask_, "parameter", text, auth, err, parameter_from_tokens_rtn_));
 }

@@ -47,7 +47,9 @@ constexpr int angular_slots_[] = {2, 3, 4, 6, 7, 8, 9, 10, 11, 14};
 constexpr int linear_slots_[] = {0, 1};
 constexpr int height_code_ = 100005;
 
-const pe_projcs_t* valid_(const pe_projcs_t* obj) { return pe_header_p(obj, mask_) ? obj : nullptr; }
+const pe_projcs_t* valid_(const pe_projcs_t* obj) {
+  return pe_header_p(obj, mask_) ? obj : nullptr;
+}
 
 // A parameter present on one side only still matches when it states the
 // default false easting, false northing or scale factor.
@@ -74,7 +76,6 @@ bool equal_(double a, double b) { return pe_eq(a, b) != 0; }
 double slot_value_(const pe_projcs_t* obj, int slot) {
   return pe_parameter_value(obj->parameters[slot]);
 }
-
 
 }  // namespace
 
@@ -104,8 +105,8 @@ pe_projcs_t* pe_projcs_new_errext(const char* name, pe_geogcs_t* geogcs,
     pe_err_arg(err, PE_ERR_ERROR, PE_ERR_CLASS_ARGUMENT, 323, new_function_, 's', name);
     return nullptr;
   }
-  auto* obj =
-      static_cast<pe_projcs_t*>(pe_header_new(sizeof(pe_projcs_t), mask_, name, err, new_function_));
+  auto* obj = static_cast<pe_projcs_t*>(
+      pe_header_new(sizeof(pe_projcs_t), mask_, name, err, new_function_));
   if (obj == nullptr) return nullptr;
   obj->geogcs = geogcs;
   obj->projection = projection;
@@ -377,7 +378,7 @@ pe_projcs_t* pe_projcs_from_tokens(const pe_wkt_token_rec* tokens, const char* a
         char pname[PE_NAME_LEN];
         pe_parameter_name(p, pname);
         const pe_parmlist_t* row = pe_parmlist_from_name(pname);
-        const int problem = row == nullptr                        ? 423
+        const int problem = row == nullptr                       ? 423
                             : (row->types & PE_PARM_PROJCS) == 0 ? 424
                             : parameters[row->index] != nullptr  ? 411
                                                                  : 0;

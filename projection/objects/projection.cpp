@@ -77,8 +77,8 @@ pe_projection_t* pe_projection_new_errext(const char* name, pe_prj_fwd_rtn forwa
                        err);
 }
 
-pe_projection_t* pe_projection_new(const char* name, pe_prj_fwd_rtn forward,
-                                   pe_prj_inv_rtn inverse, pe_hzn_horizon_rtn horizon_gcs) {
+pe_projection_t* pe_projection_new(const char* name, pe_prj_fwd_rtn forward, pe_prj_inv_rtn inverse,
+                                   pe_hzn_horizon_rtn horizon_gcs) {
   return pe_projection_new_errext(name, forward, inverse, horizon_gcs, nullptr);
 }
 
@@ -103,7 +103,8 @@ int pe_projection_eq(const pe_projection_t* a, const pe_projection_t* b) {
     return 0;
   const char* na = a->header.name;
   const char* nb = b->header.name;
-  return pe_strcmp_ci(na, nb) == 0 || is_gauss_kruger_pair_(na, nb) || is_gauss_kruger_pair_(nb, na);
+  return pe_strcmp_ci(na, nb) == 0 || is_gauss_kruger_pair_(na, nb) ||
+         is_gauss_kruger_pair_(nb, na);
 }
 
 pe_prj_fwd_rtn pe_projection_forward(const pe_projection_t* p) {
@@ -144,17 +145,19 @@ PELLTIDE_PE_DEFINE_HEADER_FAMILY(projection, pe_projection_t, kMask_)
 PELLTIDE_PE_DEFINE_NAME_FAMILY(projection, pe_projection_t, kMask_)
 
 int pe_projection_to_string_auth_len(pe_projection_t* obj, const char* auth, int options, int size,
-                                    char* buf) {
+                                     char* buf) {
   pe_wkt_writer_t w;
-  if (!pe_wkt_writer_begin(&w, obj, kMask_, "projection", auth, options, size, buf)) return w.result;
+  if (!pe_wkt_writer_begin(&w, obj, kMask_, "projection", auth, options, size, buf))
+    return w.result;
   pe_family_write_clauses_(&w, obj->dispname, pe_family_authority_(obj, kMask_));
   return pe_wkt_writer_end(&w);
 }
 
-pe_projection_t* pe_projection_from_tokens(const pe_wkt_token_rec* tokens, const char* auth, int start,
-                                         int* next, pe_err_t* err) {
+pe_projection_t* pe_projection_from_tokens(const pe_wkt_token_rec* tokens, const char* auth,
+                                           int start, int* next, pe_err_t* err) {
   pe_wkt_reader_t r;
-  if (!pe_wkt_reader_begin(&r, kMask_, "projection", tokens, auth, start, next, err)) return nullptr;
+  if (!pe_wkt_reader_begin(&r, kMask_, "projection", tokens, auth, start, next, err))
+    return nullptr;
   Pe_common_clauses_ clauses;
   if (!os::read_common_children(&r, &clauses)) return nullptr;
   char engine[PE_NAME_LEN];
@@ -165,7 +168,8 @@ pe_projection_t* pe_projection_from_tokens(const pe_wkt_token_rec* tokens, const
 
 PELLTIDE_PE_DEFINE_TEXT_FORMS(projection, pe_projection_t)
 
-pe_projection_t* pe_projection_from_string_auth_errext(const char* text, const char* auth, pe_err_t* err) {
+pe_projection_t* pe_projection_from_string_auth_errext(const char* text, const char* auth,
+                                                       pe_err_t* err) {
   return static_cast<pe_projection_t*>(
       pe_wkt_from_string(kMask_, "projection", text, auth, err, projection_from_tokens_rtn_));
 }

@@ -40,8 +40,8 @@ pe_projection_t* pe_projection_new_projlist(const pe_prj_vector_t* row, pe_err_t
 pe_projection_t* pe_projection_new_errext(const char* name, pe_prj_fwd_rtn forward,
                                           pe_prj_inv_rtn inverse, pe_hzn_horizon_rtn horizon_gcs,
                                           pe_err_t* err);
-pe_projection_t* pe_projection_new(const char* name, pe_prj_fwd_rtn forward,
-                                   pe_prj_inv_rtn inverse, pe_hzn_horizon_rtn horizon_gcs);
+pe_projection_t* pe_projection_new(const char* name, pe_prj_fwd_rtn forward, pe_prj_inv_rtn inverse,
+                                   pe_hzn_horizon_rtn horizon_gcs);
 
 pe_projection_t* pe_projection_clone(const pe_projection_t* p);
 int pe_projection_del(pe_projection_t* p);

@@ -57,8 +57,12 @@ int pe_unit_del(pe_unit_t* u) { return us::del<Traits_>(u); }
 int pe_unit_eq(const pe_unit_t* a, const pe_unit_t* b) { return us::eq<Traits_>(a, b); }
 
 double pe_unit_factor(const pe_unit_t* u) { return us::factor<Traits_>(u); }
-pe_uchar* pe_unit_udisplay(const pe_unit_t* u, pe_uchar* buf) { return us::utext<Traits_>(u, 0, buf); }
-pe_uchar* pe_unit_uplural(const pe_unit_t* u, pe_uchar* buf) { return us::utext<Traits_>(u, 1, buf); }
+pe_uchar* pe_unit_udisplay(const pe_unit_t* u, pe_uchar* buf) {
+  return us::utext<Traits_>(u, 0, buf);
+}
+pe_uchar* pe_unit_uplural(const pe_unit_t* u, pe_uchar* buf) {
+  return us::utext<Traits_>(u, 1, buf);
+}
 pe_uchar* pe_unit_uabbr(const pe_unit_t* u, pe_uchar* buf) { return us::utext<Traits_>(u, 2, buf); }
 char* pe_unit_display(const pe_unit_t* u, char* buf) { return us::text<Traits_>(u, 0, buf); }
 char* pe_unit_plural(const pe_unit_t* u, char* buf) { return us::text<Traits_>(u, 1, buf); }
@@ -71,8 +75,8 @@ int pe_unit_to_string_auth_len(pe_unit_t* u, const char* auth, int options, int 
   return us::to_string<Traits_>(u, auth, options, size, buf);
 }
 
-pe_unit_t* pe_unit_from_tokens(const pe_wkt_token_rec* tokens, const char* auth, int start, int* next,
-                          pe_err_t* err) {
+pe_unit_t* pe_unit_from_tokens(const pe_wkt_token_rec* tokens, const char* auth, int start,
+                               int* next, pe_err_t* err) {
   return us::from_tokens<Traits_>(tokens, auth, start, next, err);
 }
 

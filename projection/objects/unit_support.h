@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "projection/geodesy/latitudes.h"
-#include "projection/objects/errors.h"
 #include "projection/objects/angunit.h"
+#include "projection/objects/errors.h"
 #include "projection/objects/object_family_impl.h"
 #include "projection/objects/unit_record.h"
 #include "projection/objects/wkt.h"
@@ -265,7 +265,8 @@ typename T::Record* from_string(const char* text, const char* auth, pe_err_t* er
     if (pe_objstring_to_tokens(&probe, text, keyword) != 0 || probe.err_severity != 0)
       keyword = T::keywords[1];
   }
-  return static_cast<typename T::Record*>(pe_wkt_from_string(T::mask, keyword, text, auth, err, read));
+  return static_cast<typename T::Record*>(
+      pe_wkt_from_string(T::mask, keyword, text, auth, err, read));
 }
 
 }  // namespace Unit_support

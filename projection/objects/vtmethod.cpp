@@ -116,7 +116,7 @@ PELLTIDE_PE_DEFINE_HEADER_FAMILY(vtmethod, pe_vtmethod_t, kMask_)
 PELLTIDE_PE_DEFINE_NAME_FAMILY(vtmethod, pe_vtmethod_t, kMask_)
 
 int pe_vtmethod_to_string_auth_len(pe_vtmethod_t* obj, const char* auth, int options, int size,
-                                    char* buf) {
+                                   char* buf) {
   pe_wkt_writer_t w;
   if (!pe_wkt_writer_begin(&w, obj, kMask_, "vtmethod", auth, options, size, buf)) return w.result;
   pe_family_write_clauses_(&w, obj->dispname, pe_family_authority_(obj, kMask_));
@@ -124,7 +124,7 @@ int pe_vtmethod_to_string_auth_len(pe_vtmethod_t* obj, const char* auth, int opt
 }
 
 pe_vtmethod_t* pe_vtmethod_from_tokens(const pe_wkt_token_rec* tokens, const char* auth, int start,
-                                         int* next, pe_err_t* err) {
+                                       int* next, pe_err_t* err) {
   pe_wkt_reader_t r;
   if (!pe_wkt_reader_begin(&r, kMask_, "vtmethod", tokens, auth, start, next, err)) return nullptr;
   Pe_common_clauses_ clauses;
@@ -137,7 +137,8 @@ pe_vtmethod_t* pe_vtmethod_from_tokens(const pe_wkt_token_rec* tokens, const cha
 
 PELLTIDE_PE_DEFINE_TEXT_FORMS(vtmethod, pe_vtmethod_t)
 
-pe_vtmethod_t* pe_vtmethod_from_string_auth_errext(const char* text, const char* auth, pe_err_t* err) {
+pe_vtmethod_t* pe_vtmethod_from_string_auth_errext(const char* text, const char* auth,
+                                                   pe_err_t* err) {
   return static_cast<pe_vtmethod_t*>(
       pe_wkt_from_string(kMask_, "vtmethod", text, auth, err, vtmethod_from_tokens_rtn_));
 }

@@ -96,7 +96,8 @@ TEST(Pe_parameter, equality) {
 }
 
 TEST(Pe_parameter, clone_copies_the_tree_but_not_the_name_as_read) {
-  pe_parameter_t* p = pe_parameter_from_string("PARAMETER[\"False_Easting\",500000.0,AUTHORITY[\"EPSG\",8806]]");
+  pe_parameter_t* p =
+      pe_parameter_from_string("PARAMETER[\"False_Easting\",500000.0,AUTHORITY[\"EPSG\",8806]]");
   ASSERT_NE(p, nullptr);
   pe_parameter_set_orig_name(p, "FE");
   pe_parameter_t* copy = pe_parameter_clone(p);

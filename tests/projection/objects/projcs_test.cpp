@@ -85,6 +85,52 @@ TEST(Pe_projcs, text_round_trip) {
   }
 }
 
+TEST(Pe_projcs, children_synonyms_and_options) {
+  const std::string body =
+      "PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"False_Easting\",500000.0],"
+      "PARAMETER[\"Central_Meridian\",-5.0],PARAMETER[\"Scale_Factor\",0.9996],UNIT[\"Meter\",1.0]";
+  // METADATA, DISPNAME and AUTHORITY children come after the unit.
+  const std::string full = pcs_("Abidjan_1987_TM_5_NW", wgs84_,
+                                body +
+                                    ",METADATA[\"Ivory Coast\",-8.0,4.0,-2.0,11.0,0.0,"
+                                    "0.0174532925199433,0.0,1234],DISPNAME[\"Abidjan\"],"
+                                    "AUTHORITY[\"EPSG\",2165]");
+  pe_projcs_t* p = read_(full);
+  ASSERT_NE(p, nullptr);
+  EXPECT_NE(pe_projcs_metadata(p), nullptr);
+  EXPECT_NE(pe_projcs_dispname(p), nullptr);
+  EXPECT_EQ(write_(p, PE_WKTOPT_AUTH_TOP | PE_WKTOPT_DISP_TOP), full);
+  const std::string plain = pcs_("Abidjan_1987_TM_5_NW", wgs84_,
+                                 body +
+                                     ",METADATA[\"Ivory Coast\",-8.0,4.0,-2.0,11.0,0.0,"
+                                     "0.0174532925199433,0.0,1234]");
+  EXPECT_EQ(write_(p), plain);
+  EXPECT_EQ(write_(p, PE_WKTOPT_NO_METADATA), pcs_("Abidjan_1987_TM_5_NW", wgs84_, body));
+
+  // Written for EPSG the name is that authority's; read back for EPSG it is
+  // the engine's again, and the synonym stays the name as read.
+  char buf[PE_BUFFER_LEN];
+  ASSERT_EQ(pe_projcs_to_string_auth_len(p, "EPSG", PE_WKTOPT_NO_METADATA, sizeof buf, buf), 0);
+  EXPECT_EQ(std::string(buf).rfind("PROJCS[\"Abidjan 1987 / TM 5 NW\",", 0), 0u) << buf;
+  pe_projcs_t* epsg = pe_projcs_from_string_auth(buf, "EPSG");
+  ASSERT_NE(epsg, nullptr);
+  char name[PE_NAME_LEN];
+  EXPECT_STREQ(pe_projcs_name(epsg, name), "Abidjan_1987_TM_5_NW");
+  EXPECT_STREQ(pe_projcs_orig_name(epsg, name), "Abidjan 1987 / TM 5 NW");
+  EXPECT_EQ(pe_projcs_eq(p, epsg), 1);
+  pe_projcs_del(epsg);
+
+  // A duplicate child of each kind held once is refused.
+  const char* twice[] = {",DISPNAME[\"a\"],DISPNAME[\"b\"]",
+                         ",AUTHORITY[\"EPSG\",1],AUTHORITY[\"EPSG\",2]"};
+  for (const char* child : twice) {
+    pe_err_t err;
+    EXPECT_EQ(pe_projcs_from_string_errext(pcs_("P", wgs84_, body + child).c_str(), &err), nullptr);
+    EXPECT_TRUE(err.number == 470 || err.number == 403) << err.number;
+  }
+  pe_projcs_del(p);
+}
+
 TEST(Pe_projcs, reader_errors) {
   const std::string tm = "PROJECTION[\"Transverse_Mercator\"]";
   const std::string m = "UNIT[\"Meter\",1.0]";
@@ -96,8 +142,9 @@ TEST(Pe_projcs, reader_errors) {
   const Case cases[] = {
       {pcs_("P", wgs84_, tm + ",PARAMETER[\"Foo\",1.0]," + m), 423, "P: Foo"},
       {pcs_("P", wgs84_, tm + ",PARAMETER[\"Vertical_Shift\",1.0]," + m), 424, "P: Vertical_Shift"},
-      {pcs_("P", wgs84_,
-            tm + ",PARAMETER[\"Central_Meridian\",1.0],PARAMETER[\"Longitude_Of_Origin\",2.0]," + m),
+      {pcs_(
+           "P", wgs84_,
+           tm + ",PARAMETER[\"Central_Meridian\",1.0],PARAMETER[\"Longitude_Of_Origin\",2.0]," + m),
        411, "P: Longitude_Of_Origin"},
       {pcs_("P", wgs84_, tm + "," + wgs84_ + "," + m), 406, nullptr},
       {pcs_("P", wgs84_, tm + "," + tm + "," + m), 414, nullptr},
@@ -107,7 +154,7 @@ TEST(Pe_projcs, reader_errors) {
       {pcs_("P", wgs84_, tm), 438, nullptr},
       {pcs_("P", wgs84_, "PROJECTION[\"No_Such\"]," + m), 309, nullptr},
       {"PROJCS[\"P\",GEOGCS[\"G", 469, nullptr},                       // unbalanced quotes
-      {"PROJCS \"P\"", 466, nullptr},                                     // no bracket
+      {"PROJCS \"P\"", 466, nullptr},                                  // no bracket
       {"PROJCS[\"P\"," + std::string(3100, 'A') + "]", 467, nullptr},  // oversized
       {"", 456, nullptr},
   };
@@ -129,9 +176,10 @@ TEST(Pe_projcs, reader_errors) {
 // Truncating a valid text anywhere gives null or a system, never a read
 // past the input (the address checker of the test build watches).
 TEST(Pe_projcs, every_truncation_is_safe) {
-  const std::string text = pcs_("WGS_1984_UTM_Zone_11N", wgs84_,
-                                "PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"False_Easting\","
-                                "500000.0],PARAMETER[\"Central_Meridian\",-117.0],UNIT[\"Meter\",1.0]");
+  const std::string text =
+      pcs_("WGS_1984_UTM_Zone_11N", wgs84_,
+           "PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"False_Easting\","
+           "500000.0],PARAMETER[\"Central_Meridian\",-117.0],UNIT[\"Meter\",1.0]");
   for (size_t n = 0; n < text.size(); ++n) {
     const std::string cut = text.substr(0, n);
     pe_projcs_del(pe_projcs_from_string(cut.c_str()));
@@ -176,17 +224,20 @@ TEST(Pe_projcs, creation_checks) {
 }
 
 TEST(Pe_projcs, equality_without_names) {
-  const std::string base = "PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"Central_Meridian\",3.0],";
+  const std::string base =
+      "PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"Central_Meridian\",3.0],";
   pe_projcs_t* absent = read_(pcs_("A", wgs84_, base + "UNIT[\"Meter\",1.0]"));
-  pe_projcs_t* zero = read_(
-      pcs_("B", wgs84_, "PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"False_Easting\",0.0],"
-                        "PARAMETER[\"Central_Meridian\",3.0],PARAMETER[\"Scale_Factor\",1.0],"
-                        "UNIT[\"Meter\",1.0]"));
-  pe_projcs_t* one = read_(
-      pcs_("A", wgs84_, "PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"False_Easting\",1.0],"
-                        "PARAMETER[\"Central_Meridian\",3.0],UNIT[\"Meter\",1.0]"));
+  pe_projcs_t* zero =
+      read_(pcs_("B", wgs84_,
+                 "PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"False_Easting\",0.0],"
+                 "PARAMETER[\"Central_Meridian\",3.0],PARAMETER[\"Scale_Factor\",1.0],"
+                 "UNIT[\"Meter\",1.0]"));
+  pe_projcs_t* one =
+      read_(pcs_("A", wgs84_,
+                 "PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"False_Easting\",1.0],"
+                 "PARAMETER[\"Central_Meridian\",3.0],UNIT[\"Meter\",1.0]"));
   EXPECT_EQ(pe_projcs_eqnn(absent, zero), 1);
-  EXPECT_EQ(pe_projcs_eq(absent, zero), 0);  // names differ
+  EXPECT_EQ(pe_projcs_eq(absent, zero), 0);   // names differ
   EXPECT_EQ(pe_projcs_eqnn(absent, one), 0);  // no comparison routine to decide
   EXPECT_EQ(pe_projcs_eq(absent, nullptr), 0);
   for (pe_projcs_t* p : {absent, zero, one}) pe_projcs_del(p);
@@ -293,11 +344,12 @@ TEST(Pe_projcs, british_national_grid_scale_factor) {
       "GEOGCS[\"GCS_OSGB_1936\",DATUM[\"D_OSGB_1936\",SPHEROID[\"Airy_1830\",6377563.396,"
       "299.3249646]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]";
   auto text = [&](const char* name, const char* scale) {
-    return pcs_(name, osgb,
-                std::string("PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"False_Easting\",400000.0],"
-                            "PARAMETER[\"False_Northing\",-100000.0],PARAMETER[\"Central_Meridian\","
-                            "-2.0],PARAMETER[\"Scale_Factor\",") +
-                    scale + "],PARAMETER[\"Latitude_Of_Origin\",49.0],UNIT[\"Meter\",1.0]");
+    return pcs_(
+        name, osgb,
+        std::string("PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"False_Easting\",400000.0],"
+                    "PARAMETER[\"False_Northing\",-100000.0],PARAMETER[\"Central_Meridian\","
+                    "-2.0],PARAMETER[\"Scale_Factor\",") +
+            scale + "],PARAMETER[\"Latitude_Of_Origin\",49.0],UNIT[\"Meter\",1.0]");
   };
   struct Case {
     const char* name;
