@@ -12,7 +12,7 @@
 namespace Kaldo_pelltide {
 namespace Geometry {
 
-class Line : public Segment {
+class Line final : public Segment {
  public:
   Line() = default;
   explicit Line(Vertex_description const* d) : Segment(d) {}

@@ -78,11 +78,6 @@ int Segment::get_state_flag() const {
   return state_flag_;
 }
 
-void Segment::assign_vertex_description(Vertex_description const* d) {
-  if (d == description_) return;
-  assign_vertex_description_impl_(d);
-}
-
 void Segment::assign_vertex_description_impl_(Vertex_description const* d) {
   std::array<int, 8> map;
   Vertex_description_designer::map_attributes(d, description_, map);

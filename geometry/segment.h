@@ -30,7 +30,9 @@ class Segment : public Geometry {
   Vertex_description const* get_description() const override { return description_; }
   /// Re-lays the attribute values: attributes that `d` lacks are dropped, new
   /// ones take their defaults; x and y are untouched.
-  void assign_vertex_description(Vertex_description const* d) override;
+  void assign_vertex_description(Vertex_description const* d) override {
+    if (d != description_) assign_vertex_description_impl_(d);
+  }
   void merge_vertex_description(Vertex_description const* d) override;
   bool has_attribute(Semantics semantics) const override;
   void add_attribute(Semantics semantics) override;
