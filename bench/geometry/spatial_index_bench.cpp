@@ -40,13 +40,15 @@ std::unique_ptr<Polyline> random_walk(int n, unsigned seed) {
   return line;
 }
 
-// A star-shaped ring of n vertices around (500, 500) with a jagged radius.
+// A star-shaped ring of n vertices around (500, 500): five lobes with a
+// slightly jagged radius.
 std::unique_ptr<Polygon> star(int n) {
   std::mt19937 rng(3);
-  std::uniform_real_distribution<double> radius(200.0, 450.0);
+  std::uniform_real_distribution<double> jag(-2.0, 2.0);
   auto polygon = std::make_unique<Polygon>();
   for (int i = 0; i < n; ++i) {
-    const double a = -6.283185307179586 * i / n, r = radius(rng);  // clockwise
+    const double a = -6.283185307179586 * i / n;  // clockwise
+    const double r = 325.0 + 100.0 * std::sin(5 * a) + jag(rng);
     const Point_2D p(500 + r * std::cos(a), 500 + r * std::sin(a));
     if (i == 0)
       polygon->start_path(p);
