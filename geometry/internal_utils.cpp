@@ -1,6 +1,17 @@
 #include "geometry/internal_utils.h"
 
+#include <stdexcept>
+
+#include "geometry/envelope.h"
 #include "geometry/geometry.h"
+#include "geometry/multi_path.h"
+#include "geometry/multi_path_impl.h"
+#include "geometry/multi_vertex_geometry.h"
+#include "geometry/multi_vertex_geometry_impl.h"
+#include "geometry/point_2d.h"
+#include "geometry/polygon.h"
+#include "geometry/polyline.h"
+#include "geometry/segment.h"
 #include "geometry/spatial_reference.h"
 
 namespace Kaldo_pelltide {
@@ -61,6 +72,51 @@ Envelope_2D Internal_utils::get_merged_extent(const Geometry& a, const Envelope_
   a.query_loose_envelope(result);
   result.merge(envelope);
   return result;
+}
+
+bool Internal_utils::is_clockwise_ring(const Multi_path_impl& multipath, int path) {
+  const int start = multipath.get_path_start(path);
+  const int end = multipath.get_path_end(path);
+  if (end - start < 2) return false;
+  const int high = multipath.get_highest_point_index(path);
+  const int prev = high == start ? end - 1 : high - 1;
+  const int next = high == end - 1 ? start : high + 1;
+  const int turn = Point_2D::orientation_robust(multipath.get_xy(prev), multipath.get_xy(high), multipath.get_xy(next));
+  if (turn != 0) return turn == -1;
+  return multipath.calculate_ring_area_2D(path) > 0;
+}
+
+bool Internal_utils::is_weak_simple(const Multi_vertex_geometry& geometry, double tolerance) {
+  const auto& impl = *static_cast<const Multi_vertex_geometry_impl*>(geometry.get_impl_());
+  double known_tolerance = 0.0;
+  return impl.get_is_simple(tolerance, known_tolerance) > 0;
+}
+
+std::shared_ptr<Multi_path> Internal_utils::combine_all_multi_paths_into_single_geometry(
+    const std::vector<std::shared_ptr<Multi_path>>& parts) {
+  if (parts.empty()) throw std::invalid_argument("");
+  std::shared_ptr<Multi_path> result(static_cast<Multi_path*>(parts[0]->clone().release()));
+  auto& target = *static_cast<Multi_path_impl*>(result->get_impl_());
+  for (size_t i = 1; i < parts.size(); ++i) {
+    const auto& source = *static_cast<const Multi_path_impl*>(parts[i]->get_impl_());
+    for (int path = 0, n = source.get_path_count(); path < n; ++path) target.add_path(source, path, true);
+  }
+  return result;
+}
+
+std::shared_ptr<Geometry> Internal_utils::convert_geometry(const std::shared_ptr<Geometry>& geometry) {
+  const int type = geometry->get_geometry_type();
+  if (type == Geometry::envelope) {
+    auto polygon = std::make_shared<Polygon>(geometry->get_description());
+    polygon->add_envelope(static_cast<const Envelope&>(*geometry), false);
+    return polygon;
+  }
+  if ((type & 0x1000) != 0) {
+    auto polyline = std::make_shared<Polyline>(geometry->get_description());
+    polyline->add_segment(static_cast<const Segment&>(*geometry), true);
+    return polyline;
+  }
+  return geometry;
 }
 
 }  // namespace Geometry

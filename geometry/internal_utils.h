@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "geometry/envelope_2d.h"
 
@@ -12,8 +13,10 @@ namespace Geometry {
 
 class Envelope_2D_intersector_impl;
 class Geometry;
+class Multi_path;
 class Multi_path_impl;
 class Multi_point_impl;
+class Multi_vertex_geometry;
 class Quad_tree_impl;
 class Spatial_reference;
 template <typename T, int N>
@@ -43,6 +46,20 @@ class Internal_utils {
   static Envelope_2D get_merged_extent(const Geometry& a, const Geometry& b);
   /// The union of the geometry's loose envelope and envelope.
   static Envelope_2D get_merged_extent(const Geometry& a, const Envelope_2D& envelope);
+
+  /// The ring runs clockwise: the turn at its highest vertex (largest y,
+  /// then largest x), exactly; for collinear neighbours the sign of its area.
+  /// A ring of one vertex is not clockwise.
+  static bool is_clockwise_ring(const Multi_path_impl& multipath, int path);
+  /// The geometry is already known to be simple for the tolerance; runs no test.
+  static bool is_weak_simple(const Multi_vertex_geometry& geometry, double tolerance);
+  /// A new multipath: a copy of the first part followed by every path of the
+  /// others in order. An empty list throws std::invalid_argument (empty message).
+  static std::shared_ptr<Multi_path> combine_all_multi_paths_into_single_geometry(
+      const std::vector<std::shared_ptr<Multi_path>>& parts);
+  /// An envelope as a polygon of one ring, a segment as a polyline of one
+  /// path; any other geometry is returned itself.
+  static std::shared_ptr<Geometry> convert_geometry(const std::shared_ptr<Geometry>& geometry);
 
   /// A quad tree of height 8 over the multipath's loose envelope holding
   /// every segment, closing segments included, valued by its start vertex

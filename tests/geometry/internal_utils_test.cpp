@@ -6,8 +6,14 @@
 #include <limits>
 
 #include "geometry/envelope.h"
+#include "geometry/line.h"
+#include "geometry/multi_path_impl.h"
+#include "geometry/multi_point.h"
+#include "geometry/polygon.h"
+#include "geometry/polyline.h"
 #include "geometry/point.h"
 #include "geometry/spatial_reference.h"
+#include "geometry/multi_vertex_geometry_impl.h"
 #include "geometry/vertex_description_designer.h"
 
 namespace Kaldo_pelltide {
@@ -17,7 +23,7 @@ namespace {
 using VD = Vertex_description;
 
 // A spatial reference that answers from a descriptor.
-class Fixed_spatial_reference : public Spatial_reference {
+class Fixed_spatial_reference final : public Spatial_reference {
  public:
   explicit Fixed_spatial_reference(const Spatial_reference_precision_descriptor& d) : descriptor_(d) {}
   double get_tolerance(VD::Semantics s) const override { return descriptor_.get_tolerance(s); }
@@ -94,6 +100,80 @@ TEST(Internal_utils, merged_extent) {
   EXPECT_EQ(only.xmin, 1);
   EXPECT_EQ(only.ymax, 4);
   EXPECT_TRUE(Internal_utils::get_merged_extent(empty, Envelope_2D()).is_empty());
+}
+
+Polygon ring_of(std::initializer_list<Point_2D> points) {
+  Polygon p;
+  bool first = true;
+  for (const Point_2D& q : points) {
+    if (first) p.start_path(q);
+    else p.line_to(q);
+    first = false;
+  }
+  return p;
+}
+
+TEST(Internal_utils, clockwise_ring) {
+  struct Case {
+    Polygon ring;
+    bool clockwise;
+  };
+  const Case cases[] = {
+      {ring_of({{0, 0}, {0, 1}, {1, 1}, {1, 0}}), true},
+      {ring_of({{1, 0}, {1, 1}, {0, 1}, {0, 0}}), false},
+      {ring_of({{5, 9}, {6, 0}, {0, 0}}), true},     // highest vertex first
+      {ring_of({{6, 0}, {0, 0}, {5, 9}}), true},     // highest vertex last
+      {ring_of({{0, 0}, {3, 3}}), false},            // two vertices: collinear, no area
+      {ring_of({{0, 0}, {0, 2}, {0, 4}, {3, 4}, {3, 0}}), true},  // collinear at the top: by area
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Internal_utils::is_clockwise_ring(*static_cast<const Multi_path_impl*>(c.ring.get_impl_()), 0),
+              c.clockwise);
+  }
+}
+
+TEST(Internal_utils, combine_and_convert) {
+  std::vector<std::shared_ptr<Multi_path>> parts;
+  for (int paths : {2, 1, 3}) {
+    auto p = std::make_shared<Polyline>();
+    for (int i = 0; i < paths; ++i) {
+      p->start_path(double(i), 0.0);
+      p->line_to(double(i), 1.0);
+    }
+    parts.push_back(p);
+  }
+  const auto all = Internal_utils::combine_all_multi_paths_into_single_geometry(parts);
+  EXPECT_EQ(all->get_path_count(), 6);
+  EXPECT_EQ(all->get_geometry_type(), Geometry::polyline);
+  const auto one = Internal_utils::combine_all_multi_paths_into_single_geometry({parts[0]});
+  EXPECT_NE(one.get(), parts[0].get());
+  EXPECT_TRUE(one->equals(*parts[0]));
+  EXPECT_THROW(Internal_utils::combine_all_multi_paths_into_single_geometry({}), std::invalid_argument);
+
+  const std::shared_ptr<Geometry> envelope = std::make_shared<Envelope>(0, 0, 2, 1);
+  const auto ring = Internal_utils::convert_geometry(envelope);
+  EXPECT_EQ(ring->get_geometry_type(), Geometry::polygon);
+  EXPECT_EQ(ring->calculate_area_2D(), 2);
+  const std::shared_ptr<Geometry> line = std::make_shared<Line>(0, 0, 3, 4);
+  const auto path = Internal_utils::convert_geometry(line);
+  EXPECT_EQ(path->get_geometry_type(), Geometry::polyline);
+  EXPECT_EQ(path->calculate_length_2D(), 5);
+  const std::shared_ptr<Geometry> points = std::make_shared<Multi_point>();
+  EXPECT_EQ(Internal_utils::convert_geometry(points).get(), points.get());
+  EXPECT_EQ(Internal_utils::convert_geometry(parts[1]).get(), parts[1].get());
+}
+
+TEST(Internal_utils, weak_simplicity_is_read_not_computed) {
+  const Polyline p = [] {
+    Polyline q;
+    q.start_path(0, 0);
+    q.line_to(1, 1);
+    return q;
+  }();
+  EXPECT_FALSE(Internal_utils::is_weak_simple(p, 0.1));
+  static_cast<const Multi_vertex_geometry_impl*>(p.get_impl_())->set_is_simple(2, 0.1, false);
+  EXPECT_TRUE(Internal_utils::is_weak_simple(p, 0.1));
+  EXPECT_FALSE(Internal_utils::is_weak_simple(p, 0.2));  // known only for a smaller tolerance
 }
 
 }  // namespace
