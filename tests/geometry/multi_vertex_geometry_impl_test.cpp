@@ -86,6 +86,27 @@ TEST(Multi_vertex_geometry_impl, attributes_added_later_take_defaults) {
   EXPECT_EQ(6.0, mp.get_xy(3).y);
 }
 
+TEST(Multi_vertex_geometry_impl, whole_points_in_and_out) {
+  Multi_point mp = points(3);
+  Point p(10, 20);
+  p.set_m(4.0);
+  mp.set_point_by_val(1, p);
+  EXPECT_TRUE(mp.has_attribute(Semantics::m));
+  EXPECT_TRUE(std::isnan(mp.get_attribute_as_dbl(Semantics::m, 0, 0)));
+  Point out;
+  mp.get_point_by_val(1, out);
+  EXPECT_EQ(mp.get_description(), out.get_description());
+  EXPECT_EQ(20.0, out.get_xy().y);
+  EXPECT_EQ(4.0, out.get_m());
+  mp.set_attribute(Semantics::m, 2, 0, 8.0);
+  storage(mp).interpolate_two_vertices_(1, 2, 0.25, out);
+  EXPECT_EQ(8.0, out.get_xy().x);  // 0.75·10 + 0.25·2
+  EXPECT_EQ(5.0, out.get_m());
+  EXPECT_THROW(storage(mp).interpolate_two_vertices_(1, 3, 0.5, out), std::out_of_range);
+  EXPECT_THROW(mp.set_point_by_val(0, Point()), std::invalid_argument);
+  EXPECT_THROW(mp.get_point_by_val(3, out), std::out_of_range);
+}
+
 TEST(Multi_vertex_geometry_impl, query_coordinates_ranges) {
   Multi_point mp = points(5);
   Point_2D out[10];
