@@ -3,8 +3,9 @@
 
 // Lambert conformal conic (43020): the routines built so far, the parameter
 // checks and the parameter routine that turns a latitude of origin alone
-// into the one-parallel form. The forward, inverse, constants and
-// comparison routines are added here with the projection's formulas.
+// into the one-parallel form, and the comparison routine. The forward,
+// inverse and constants routines are added here with the projection's
+// formulas.
 
 namespace Kaldo_pelltide {
 namespace Projection {
@@ -33,6 +34,18 @@ int valid_(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {
   return valid;
 }
 
+// The same projection: equal false origin, scale, central meridian and
+// latitude of origin, and the same two standard parallels in either order.
+constexpr int compared_slots_[] = {0, 1, 5, 2, 6};
+
+int comp_(const double a[16], const double b[16]) {
+  if (!Methods::same_values(a, b, compared_slots_)) return 0;
+  return (a[parallel_1_] == b[parallel_1_] && a[parallel_2_] == b[parallel_2_]) ||
+                 (a[parallel_1_] == b[parallel_2_] && a[parallel_2_] == b[parallel_1_])
+             ? 1
+             : 0;
+}
+
 void parm_(pe_parameter_t* const entries[16], double values[16]) {
   if (entries[parallel_1_] == nullptr && entries[parallel_2_] == nullptr &&
       entries[origin_] != nullptr)
@@ -45,7 +58,7 @@ extern "C" {
 
 const pe_prj_vector_t pe_prj_lambert_conformal_conic_vector = {
     43020,  "KALDO", "10.2.1", "Lambert_Conformal_Conic", nullptr, nullptr, nullptr,
-    valid_, nullptr, parm_};
+    valid_, comp_,   parm_};
 
 }  // extern "C"
 

@@ -3,7 +3,8 @@
 // A valid routine only tests which of the 16 parameter entries are present
 // and reports each missing one as error 347 under the coordinate system's
 // name: as a warning when the projection can do without it, as an error
-// when it cannot. Pure; any thread.
+// when it cannot. Also the exact slot comparison of the comparison
+// routines. Pure; any thread.
 
 #include "projection/objects/errors.h"
 #include "projection/objects/parameter.h"
@@ -27,6 +28,15 @@ template <int N>
 int check_parameters(pe_parameter_t* const entries[16], const Parameter_check (&checks)[N],
                      const char* name, pe_err_t* err) {
   return check_parameters(entries, checks, N, name, err);
+}
+
+// 1 when the two parameter arrays hold exactly equal values (==, so a NaN
+// never matches) in each of the slots; the comparison routines' test.
+template <int N>
+int same_values(const double a[16], const double b[16], const int (&slots)[N]) {
+  for (int slot : slots)
+    if (!(a[slot] == b[slot])) return 0;
+  return 1;
 }
 
 // One report of error 347 with the given parameter text.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <string>
 
@@ -66,6 +68,40 @@ TEST(Methods_valid, missing_parameters_by_projection) {
     }
   }
   pe_parameter_del(any);
+}
+
+TEST(Methods_comp, equivalent_parameter_sets) {
+  struct Case {
+    int code;
+    int slot;      // the slot in which the second set differs
+    double value;  // its value there
+    int same;
+  };
+  const double nan = std::nan("");
+  const Case cases[] = {
+      {43004, 5, 0.5, 1},    // Mercator: a scale factor does not matter
+      {43004, 3, 10.0, 0},   // ... the standard parallel does
+      {43004, 0, nan, 0},    // a NaN never matches
+      {43104, 12, 1.0, 0},   // Web Mercator: the sphere type matters
+      {43104, 6, 1.0, 1},
+      {43020, 4, 30.0, 1},   // Lambert: the parallels swapped
+      {43020, 4, 31.0, 0},
+      {43020, 9, 1.0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.code) + " slot " + std::to_string(c.slot));
+    double a[16] = {};
+    a[3] = 30.0;
+    a[4] = 40.0;
+    double b[16];
+    std::copy(a, a + 16, b);
+    if (c.code == 43020 && c.slot == 4 && c.value == 30.0) b[3] = 40.0;
+    b[c.slot] = c.value;
+    const pe_prj_vector_t* v = pe_projlist_from_code(c.code);
+    ASSERT_NE(v->comp, nullptr);
+    EXPECT_EQ(v->comp(a, b), c.same);
+  }
+  EXPECT_EQ(pe_projlist_from_code(43001)->comp, nullptr);  // Plate_Carree has none
 }
 
 TEST(Methods_parm, lambert_latitude_of_origin_alone_gives_one_parallel) {

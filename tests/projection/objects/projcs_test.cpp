@@ -241,6 +241,22 @@ TEST(Pe_projcs, equality_without_names) {
   EXPECT_EQ(pe_projcs_eqnn(absent, one), 0);  // no comparison routine to decide
   EXPECT_EQ(pe_projcs_eq(absent, nullptr), 0);
   for (pe_projcs_t* p : {absent, zero, one}) pe_projcs_del(p);
+
+  // With a comparison routine the projection decides: Lambert systems whose
+  // standard parallels are swapped are the same.
+  auto lcc = [&](const char* p1, const char* p2) {
+    return read_(pcs_("L", nad83_,
+                      std::string("PROJECTION[\"Lambert_Conformal_Conic\"],PARAMETER[\"Central_"
+                                  "Meridian\",-96.0],PARAMETER[\"Standard_Parallel_1\",") +
+                          p1 + "],PARAMETER[\"Standard_Parallel_2\"," + p2 +
+                          "],PARAMETER[\"Latitude_Of_Origin\",23.0],UNIT[\"Meter\",1.0]"));
+  };
+  pe_projcs_t* a = lcc("29.5", "45.5");
+  pe_projcs_t* b = lcc("45.5", "29.5");
+  pe_projcs_t* c = lcc("29.5", "45.0");
+  EXPECT_EQ(pe_projcs_eqnn(a, b), 1);
+  EXPECT_EQ(pe_projcs_eqnn(a, c), 0);
+  for (pe_projcs_t* p : {a, b, c}) pe_projcs_del(p);
 }
 
 TEST(Pe_projcs, parameter_array) {
