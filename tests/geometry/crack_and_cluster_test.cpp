@@ -133,6 +133,24 @@ TEST(Crack_and_cluster, many_segments_through_one_point) {
   }
 }
 
+TEST(Crack_and_cluster, grid_of_vertical_and_horizontal_segments) {
+  // 6 verticals cross 6 horizontals: the sweep meets vertical segments and
+  // horizontal ones lying on its line; one vertical ends on a horizontal.
+  std::vector<Segment_xy> grid;
+  for (int i = 0; i < 6; ++i) {
+    grid.push_back({{double(i), -1}, {double(i), 6}});
+    grid.push_back({{-1, double(i)}, {6, double(i)}});
+  }
+  grid.push_back({{2.5, 5.0000004}, {2.5, 9}});  // ends within the tolerance above the top horizontal
+  Edit_shape s;
+  s.add_geometry(polyline_of(grid));
+  EXPECT_TRUE(Crack_and_cluster::execute(s, 1e-6, nullptr));
+  expect_planar(s, 1e-6);
+  // 26 ends, 36 crossings with a new vertex on both segments, and the
+  // snapped end splits the top horizontal once more.
+  EXPECT_EQ(s.get_total_point_count(), 26 + 2 * 36 + 1);
+}
+
 TEST(Crack_and_cluster, near_coincident_vertices_inside_and_outside_the_tolerance) {
   const double tolerance = 0.01;
   const double cluster = tolerance * 1.4142135623730951 * 1.00001;
