@@ -14,6 +14,7 @@ struct Traits_ {
   static constexpr const char* keyword = "areaunit";
   static constexpr const char* new_function = "pe_areaunit_new_errext";
   static constexpr const char* const keywords[] = {"areaunit", nullptr};
+  static constexpr const char* keyword_value = "areaunit";
   static int made_type(double*, const char*) { return PE_TYPE_AREAUNIT; }
   static double read_factor(double factor, const char*) { return factor; }
 };

@@ -14,6 +14,7 @@ struct Traits_ {
   static constexpr const char* keyword = "unit";
   static constexpr const char* new_function = "pe_linunit_new_errext";
   static constexpr const char* const keywords[] = {"linunit", "unit", nullptr};
+  static constexpr const char* keyword_value = "linunit/unit";
   static int made_type(double*, const char*) { return PE_TYPE_LINUNIT; }
   static double read_factor(double factor, const char* name) {
     return pe_linunit_validate(factor, name);

@@ -14,6 +14,7 @@ struct Traits_ {
   static constexpr const char* keyword = "unit";
   static constexpr const char* new_function = "pe_unit_new_errext";
   static constexpr const char* const keywords[] = {"unit", nullptr};
+  static constexpr const char* keyword_value = "unit";
   static int made_type(double* factor, const char* name) {
     int type = PE_TYPE_UNIT;
     *factor = pe_anyunit_validate(*factor, name, &type);

@@ -22,7 +22,8 @@ namespace Unit_support {
 
 // Traits members:
 //   Record, mask (predicate), keyword (writer), new_function, keywords[]
-//   (reader and tokenizer, null-ended), made_type(factor*, name) (the
+//   (reader and tokenizer, null-ended), keyword_value (reported for a wrong
+//   keyword), made_type(factor*, name) (the
 //   type stored at creation, which may snap the factor), read_factor
 //   (factor, name) (the reader's snapping).
 
@@ -208,9 +209,9 @@ int to_string(void* obj, const char* auth, int options, int size, char* buf) {
 template <typename T>
 typename T::Record* from_tokens(const pe_wkt_token_rec* tokens, const char* auth, int start,
                                 int* next, pe_err_t* err) {
-  // The keyword check takes the first of the type's keywords that the
-  // element has, so that each of them reads.
-  const char* keyword = T::keywords[0];
+  // The keyword check takes the type's keyword that the element has, so
+  // that each of them reads; any other is reported as keyword_value.
+  const char* keyword = T::keyword_value;
   if (tokens != nullptr && start >= 0 && start < tokens->count)
     for (const char* const* k = T::keywords; *k != nullptr; ++k)
       if (pe_strcmp_ci(tokens->tokens[start].text, *k) == 0) keyword = *k;

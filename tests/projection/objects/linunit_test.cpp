@@ -131,6 +131,17 @@ TEST(Pe_linunit, text_form) {
   }
 }
 
+TEST(Pe_linunit, reader_names_both_keywords_when_neither_matches) {
+  pe_wkt_token_rec tokens;
+  ASSERT_EQ(pe_objstring_to_tokens(&tokens, "LENGTH[\"Meter\",1.0]", nullptr), 0);
+  pe_err_t err;
+  EXPECT_EQ(pe_linunit_from_tokens(&tokens, nullptr, 0, nullptr, &err), nullptr);
+  EXPECT_EQ(err.number, 466);
+  EXPECT_STREQ(err.message, "Object type keyword not found in WKT string: linunit/unit");
+  EXPECT_EQ(pe_linunit_from_tokens(&tokens, nullptr, 3, nullptr, &err), nullptr);
+  EXPECT_EQ(err.number, 462);
+}
+
 }  // namespace
 }  // namespace Projection
 }  // namespace Kaldo_pelltide
