@@ -118,8 +118,8 @@ class Envelope : public Geometry {
   double calculate_area_2D() const override { return envelope_.get_area(); }
   /// The perimeter.
   double calculate_length_2D() const override;
-  /// Boundary::calculate: a polyline around the box. Polylines are not built
-  /// yet, so for now it throws Geometry_exception not_implemented.
+  /// Boundary::calculate: a closed polyline around the box, empty for an
+  /// empty envelope.
   std::unique_ptr<Geometry> get_boundary() const override;
   std::unique_ptr<Geometry> clone() const override;
   /// Same description and emptiness, equal box, attribute values identical

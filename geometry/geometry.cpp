@@ -4,9 +4,11 @@
 #include <stdexcept>
 
 #include "geometry/envelope.h"
-#include "geometry/geometry_exception.h"
 #include "geometry/line.h"
+#include "geometry/multi_point.h"
 #include "geometry/point.h"
+#include "geometry/polygon.h"
+#include "geometry/polyline.h"
 #include "geometry/vertex_description_designer.h"
 
 namespace Kaldo_pelltide {
@@ -19,20 +21,30 @@ std::unique_ptr<Geometry> Geometry::create(Geometry_type type, const Vertex_desc
     case point:
     case envelope:
     case line:
-      break;
     case multi_point:
     case polyline:
     case polygon:
-      throw_geometry_exception(Geometry_exception::not_implemented);
+      break;
     default:
       throw std::invalid_argument("");
   }
   const Vertex_description* d = description ? description : Vertex_description_designer::get_default_description_2D();
   const std::unique_ptr<const Vertex_description, void (*)(const Vertex_description*)> owned(
       description ? nullptr : d, &Vertex_description_designer::release_vertex_description);
-  if (type == point) return std::make_unique<Point>(d);
-  if (type == line) return std::make_unique<Line>(d);
-  return std::make_unique<Envelope>(d);
+  switch (type) {
+    case point:
+      return std::make_unique<Point>(d);
+    case line:
+      return std::make_unique<Line>(d);
+    case multi_point:
+      return std::make_unique<Multi_point>(d);
+    case polyline:
+      return std::make_unique<Polyline>(d);
+    case polygon:
+      return std::make_unique<Polygon>(d);
+    default:
+      return std::make_unique<Envelope>(d);
+  }
 }
 
 void Geometry::merge_vertex_description_impl_(const Vertex_description* other) {

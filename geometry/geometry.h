@@ -99,8 +99,7 @@ class Geometry {
 
   /// A new empty geometry of the class that type names, with description (the
   /// default 2D description when null). Another code throws
-  /// std::invalid_argument. Multipoint, polyline and polygon are not built
-  /// yet: their codes throw Geometry_exception not_implemented.
+  /// std::invalid_argument.
   static std::unique_ptr<Geometry> create(Geometry_type type, const Vertex_description* description);
 
  protected:

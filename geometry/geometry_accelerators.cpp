@@ -1,8 +1,11 @@
 #include "geometry/geometry_accelerators.h"
 
+#include <utility>
+
 #include "geometry/geometry.h"
-#include "geometry/geometry_exception.h"
 #include "geometry/multi_vertex_geometry_impl.h"
+#include "geometry/quad_tree_impl.h"
+#include "geometry/rasterized_geometry_2d.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -18,14 +21,23 @@ bool Geometry_accelerators::can_use_quad_tree(Geometry const& g) {
 }
 
 int Geometry_accelerators::estimate_memory_size() const {
-  // Only the index engine can build accelerators and report their sizes.
-  if (rasterized_geometry_ || quad_tree_) throw_geometry_exception(Geometry_exception::Reason::not_implemented);
-  return 8;
+  int size = 8;
+  if (rasterized_geometry_) size += rasterized_geometry_->estimate_memory_size();
+  if (quad_tree_) size += quad_tree_->estimate_memory_size();
+  return size;
 }
 
 void Geometry_accelerators::remove_accelerators() {
   rasterized_geometry_.reset();
   quad_tree_.reset();
+}
+
+void Geometry_accelerators::set_rasterized_geometry_(std::unique_ptr<Rasterized_geometry_2D> raster) {
+  rasterized_geometry_ = std::move(raster);
+}
+
+void Geometry_accelerators::set_quad_tree_(std::unique_ptr<Quad_tree_impl> quad_tree) {
+  quad_tree_ = std::move(quad_tree);
 }
 
 }  // namespace Geometry

@@ -21,15 +21,18 @@ class Geometry_accelerators {
 
   Rasterized_geometry_2D* get_rasterized_geometry() const { return rasterized_geometry_.get(); }
   Quad_tree_impl* get_quad_tree() const { return quad_tree_.get(); }
-  /// 8 plus the estimates of the accelerators present (Geometry_exception
-  /// reason 9 while the index engine's estimates are not available).
+  /// 8 plus the estimates of the accelerators present.
   int estimate_memory_size() const;
   /// Deletes both accelerators.
   void remove_accelerators();
 
+  /// Install an accelerator in place of the one held (null removes it).
+  void set_rasterized_geometry_(std::unique_ptr<Rasterized_geometry_2D> raster);
+  void set_quad_tree_(std::unique_ptr<Quad_tree_impl> quad_tree);
+
  private:
-  // Sole owners; held through the deleter bound where an accelerator is
-  // installed, since the index engine defines these classes.
+  // Sole owners; shared pointers bind the deleter where an accelerator is
+  // installed, so this header needs neither class complete.
   std::shared_ptr<Rasterized_geometry_2D> rasterized_geometry_;
   std::shared_ptr<Quad_tree_impl> quad_tree_;
 };

@@ -221,6 +221,8 @@ class Multi_path_impl : public Multi_vertex_geometry_impl {
   void interpolate_ring_run_(int attribute, int component, int path, int s, int e, double length);
   void check_no_closed_paths_between_(int from_path, int to_path) const;
   int resolve_attribute_for_interpolation_(Semantics semantics) const;
+  // The accelerators holder, created when missing.
+  Geometry_accelerators& accelerators_holder_();
 
   // Set once by the constructor.
   bool polygon_;

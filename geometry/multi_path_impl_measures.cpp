@@ -4,16 +4,22 @@
 // summation (W. Kahan, CACM 8(1), 1965).
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <stdexcept>
+#include <utility>
 
 #include "geometry/attribute_stream_base.h"
 #include "geometry/attribute_stream_of_dbl.h"
 #include "geometry/attribute_stream_of_int32.h"
 #include "geometry/attribute_stream_of_int_8.h"
 #include "geometry/boundary.h"
+#include "geometry/geometry_accelerators.h"
+#include "geometry/internal_utils.h"
 #include "geometry/kahan_summator.h"
 #include "geometry/multi_path_impl.h"
 #include "geometry/point.h"
+#include "geometry/quad_tree_impl.h"
+#include "geometry/rasterized_geometry_2d.h"
 #include "geometry/segment_iterator_impl.h"
 #include "geometry/transformation_2d.h"
 #include "geometry/transformation_3d.h"
@@ -434,14 +440,30 @@ void Multi_path_impl::apply_transformation(Transformation_3D const& t) {
 
 // --- accelerators and boundary -----------------------------------------------------------
 
-bool Multi_path_impl::build_quad_tree_accelerator_(Geometry_acceleration_degree) {
-  // The quad tree belongs to the spatial index engine, which is not built yet.
-  throw_geometry_exception(Geometry_exception::Reason::not_implemented);
+Geometry_accelerators& Multi_path_impl::accelerators_holder_() {
+  std::shared_ptr<Geometry_accelerators>& holder = accelerators_ref_();
+  if (!holder) holder = std::make_shared<Geometry_accelerators>();
+  return *holder;
 }
 
-bool Multi_path_impl::build_rasterized_geometry_accelerator_(double, Geometry_acceleration_degree) {
-  // The raster accelerator belongs to the spatial index engine, which is not built yet.
-  throw_geometry_exception(Geometry_exception::Reason::not_implemented);
+bool Multi_path_impl::build_quad_tree_accelerator_(Geometry_acceleration_degree) {
+  accelerators_holder_().set_quad_tree_(Internal_utils::build_quad_tree(*this));
+  return true;
+}
+
+bool Multi_path_impl::build_rasterized_geometry_accelerator_(double tolerance, Geometry_acceleration_degree degree) {
+  Geometry_accelerators& holder = accelerators_holder_();
+  int const size = Rasterized_geometry_2D::raster_size_from_acceleration_degree(degree);
+  // A raster made for at least this tolerance and at least this size serves the request.
+  Rasterized_geometry_2D const* const kept = holder.get_rasterized_geometry();
+  if (kept && kept->get_tolerance_xy() >= tolerance && kept->get_requested_raster_size() >= size) return true;
+  Envelope_2D extent;
+  query_envelope(extent);
+  auto raster = std::make_unique<Rasterized_geometry_2D>(extent, tolerance, size);
+  raster->add_geometry(*this);
+  raster->finish();
+  holder.set_rasterized_geometry_(std::move(raster));
+  return true;
 }
 
 std::unique_ptr<Geometry> Multi_path_impl::get_boundary() const { return Boundary::calculate(*this, nullptr); }

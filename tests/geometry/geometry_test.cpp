@@ -15,32 +15,26 @@ namespace Geometry {
 namespace {
 
 TEST(Geometry, create_by_type_code) {
-  const std::unique_ptr<Geometry> point = Geometry::create(Geometry::point, nullptr);
-  EXPECT_EQ(point->get_geometry_type(), 0x201);
-  EXPECT_TRUE(point->is_empty());
-  EXPECT_EQ(point->get_description()->get_attribute_mask(), 1);
-
   Vertex_description* zm = Vertex_description_designer::get_vertex_description(7);
-  const std::unique_ptr<Geometry> envelope = Geometry::create(Geometry::envelope, zm);
+  struct Case {
+    Geometry::Geometry_type type;
+    const Vertex_description* description;
+    int mask;
+    bool empty;  // a new segment runs from the origin to itself
+  };
+  for (const Case c : {Case{Geometry::point, nullptr, 1, true}, Case{Geometry::envelope, zm, 7, true},
+                       Case{Geometry::line, nullptr, 1, false}, Case{Geometry::multi_point, zm, 7, true},
+                       Case{Geometry::polyline, nullptr, 1, true}, Case{Geometry::polygon, nullptr, 1, true},
+                       Case{Geometry::polygon, zm, 7, true}}) {
+    const std::unique_ptr<Geometry> g = Geometry::create(c.type, c.description);
+    EXPECT_EQ(g->get_geometry_type(), c.type);
+    EXPECT_EQ(g->is_empty(), c.empty) << c.type;
+    EXPECT_EQ(g->get_description()->get_attribute_mask(), c.mask) << c.type;
+  }
   Vertex_description_designer::release_vertex_description(zm);
-  EXPECT_EQ(envelope->get_geometry_type(), 0xC05);
-  EXPECT_EQ(envelope->get_description()->get_attribute_mask(), 7);
-  EXPECT_TRUE(envelope->is_empty());
 
   for (int code : {0, 0x1403, 0x1404, 0x200, 0x6C09})
     EXPECT_THROW(Geometry::create(Geometry::Geometry_type(code), nullptr), std::invalid_argument) << code;
-  const std::unique_ptr<Geometry> line = Geometry::create(Geometry::line, nullptr);
-  EXPECT_EQ(line->get_geometry_type(), 0x1402);
-  EXPECT_EQ(line->get_description()->get_attribute_mask(), 1);
-
-  for (Geometry::Geometry_type type : {Geometry::multi_point, Geometry::polyline, Geometry::polygon}) {
-    try {
-      Geometry::create(type, nullptr);
-      ADD_FAILURE() << type;
-    } catch (const Geometry_exception& e) {
-      EXPECT_EQ(e.reason, Geometry_exception::not_implemented);
-    }
-  }
 }
 
 TEST(Geometry, dimension_agrees_with_the_type_bits) {

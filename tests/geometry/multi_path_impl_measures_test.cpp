@@ -2,14 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
 #include <string>
 
+#include "geometry/geometry_accelerators.h"
+#include "geometry/geometry_exception.h"
 #include "geometry/point.h"
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
+#include "geometry/quad_tree_impl.h"
+#include "geometry/rasterized_geometry_2d.h"
 #include "geometry/transformation_2d.h"
 #include "geometry/transformation_3d.h"
 
@@ -217,16 +222,106 @@ TEST(Multi_path_measures, transformations_and_envelopes) {
   EXPECT_EQ(-1, storage(Polyline()).query_point_along_path(0, 0, *std::make_unique<Point>()));
 }
 
-TEST(Multi_path_measures, accelerators_wait_for_the_index_engine) {
-  Polygon square = unit_square(false);
-  auto& s = static_cast<Multi_path_impl&>(*square.get_impl_());
+// A five-lobed ring of 60 vertices around (50, 50) with a square hole.
+Polygon lobed_ring_with_hole() {
+  Polygon p;
+  for (int i = 0; i < 60; ++i) {
+    double const a = -6.283185307179586 * i / 60;
+    double const r = 30 + 12 * std::sin(5 * a);
+    if (i == 0)
+      p.start_path(50 + r * std::cos(a), 50 + r * std::sin(a));
+    else
+      p.line_to(50 + r * std::cos(a), 50 + r * std::sin(a));
+  }
+  p.add_envelope(Envelope_2D(45, 45, 55, 55), true);
+  return p;
+}
+
+// Even-odd crossing count over every ring.
+bool inside(Multi_path_impl const& m, Point_2D p) {
+  bool in = false;
+  for (int path = 0; path < m.get_path_count(); ++path) {
+    int const first = m.get_path_start(path), end = m.get_path_end(path);
+    for (int i = first, j = end - 1; i < end; j = i++) {
+      Point_2D const a = m.get_xy(i), b = m.get_xy(j);
+      if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y)) in = !in;
+    }
+  }
+  return in;
+}
+
+TEST(Multi_path_measures, raster_accelerator_agrees_with_the_exact_point_test) {
+  int decided_before = 0;
+  for (Geometry_acceleration_degree degree : {acceleration_mild, acceleration_medium, acceleration_high}) {
+    Polygon polygon = lobed_ring_with_hole();
+    auto& s = static_cast<Multi_path_impl&>(*polygon.get_impl_());
+    int const bare = s.estimate_memory_size();
+    EXPECT_TRUE(s.build_rasterized_geometry_accelerator_(0.0, degree));
+    Rasterized_geometry_2D const* raster = s.get_accelerators_()->get_rasterized_geometry();
+    ASSERT_NE(raster, nullptr);
+    EXPECT_GT(s.estimate_memory_size(), bare);
+    int decided = 0;
+    for (double x = 0.25; x < 100; x += 0.5) {
+      for (double y = 0.25; y < 100; y += 0.5) {
+        int const answer = raster->query_point_in_geometry(x, y);
+        if (answer == 2) continue;
+        ++decided;
+        EXPECT_EQ(answer == 1, inside(s, Point_2D(x, y))) << degree << " " << x << " " << y;
+      }
+    }
+    // Of the 40000 grid points most are decided, more at each finer degree.
+    EXPECT_GT(decided, std::max(32000, decided_before)) << degree;
+    decided_before = decided;
+  }
+}
+
+TEST(Multi_path_measures, raster_accelerator_is_kept_when_it_serves_the_request) {
+  Polygon polygon = lobed_ring_with_hole();
+  auto& s = static_cast<Multi_path_impl&>(*polygon.get_impl_());
+  s.build_rasterized_geometry_accelerator_(0.5, acceleration_medium);
+  auto const raster = [&s] { return s.get_accelerators_()->get_rasterized_geometry(); };
+  Rasterized_geometry_2D const* const first = raster();
+  struct Case {
+    double tolerance;
+    Geometry_acceleration_degree degree;
+    bool kept;
+  };
+  // Each rebuild installs tolerance and size of its own request.
+  for (Case const c : {Case{0.5, acceleration_medium, true}, Case{0.1, acceleration_mild, true},
+                       Case{0.6, acceleration_medium, false}, Case{0.6, acceleration_high, false},
+                       Case{0.6, acceleration_medium, true}}) {
+    Rasterized_geometry_2D const* const before = raster();
+    s.build_rasterized_geometry_accelerator_(c.tolerance, c.degree);
+    EXPECT_EQ(raster() == before, c.kept) << c.tolerance << " " << c.degree;
+  }
+  EXPECT_NE(raster(), first);
+  EXPECT_EQ(raster()->get_tolerance_xy(), 0.6);
+  EXPECT_EQ(raster()->get_requested_raster_size(), 262144);
+
   try {
-    s.build_quad_tree_accelerator_(acceleration_mild);
+    s.build_rasterized_geometry_accelerator_(0.0, Geometry_acceleration_degree(3));
     FAIL();
   } catch (Geometry_exception const& e) {
-    EXPECT_EQ(Geometry_exception::not_implemented, e.reason);
+    EXPECT_EQ(Geometry_exception::internal_error, e.reason);
   }
-  EXPECT_THROW(s.build_rasterized_geometry_accelerator_(0.0, acceleration_mild), Geometry_exception);
+}
+
+TEST(Multi_path_measures, quad_tree_accelerator_holds_every_segment) {
+  Polygon polygon = lobed_ring_with_hole();
+  auto& s = static_cast<Multi_path_impl&>(*polygon.get_impl_());
+  s.build_rasterized_geometry_accelerator_(0.0, acceleration_mild);
+  int const with_raster = s.estimate_memory_size();
+  EXPECT_TRUE(s.build_quad_tree_accelerator_(acceleration_mild));
+  Quad_tree_impl const* const tree = s.get_accelerators_()->get_quad_tree();
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(tree->get_element_count(), 64);
+  EXPECT_NE(s.get_accelerators_()->get_rasterized_geometry(), nullptr);
+  EXPECT_GT(s.estimate_memory_size(), with_raster);
+  s.build_quad_tree_accelerator_(acceleration_high);
+  EXPECT_NE(s.get_accelerators_()->get_quad_tree(), nullptr);
+
+  polygon.set_xy(0, Point_2D(90, 50));  // any change drops the accelerators
+  EXPECT_EQ(s.get_accelerators_(), nullptr);
 }
 
 }  // namespace
