@@ -15,6 +15,7 @@
 #include "projection/objects/metadata.h"
 #include "projection/objects/parameter.h"
 #include "projection/objects/primem.h"
+#include "projection/objects/projcs.h"
 #include "projection/objects/projection.h"
 #include "projection/objects/spheroid.h"
 #include "projection/objects/unit.h"
@@ -93,6 +94,7 @@ const pe_object_ops object_ops_[] = {
     PELLTIDE_PE_OPS_ALL(geogcs, pe_geogcs_t, PE_TYPE_GEOGCS),
     PELLTIDE_PE_OPS_ALL(parameter, pe_parameter_t, PE_TYPE_PARAMETER),
     PELLTIDE_PE_OPS_ALL(primem, pe_primem_t, PE_TYPE_PRIMEM),
+    PELLTIDE_PE_OPS_ALL(projcs, pe_projcs_t, PE_TYPE_PROJCS),
     PELLTIDE_PE_OPS_ALL(projection, pe_projection_t, PE_TYPE_PROJECTION),
     PELLTIDE_PE_OPS_ALL(spheroid, pe_spheroid_t, PE_TYPE_SPHEROID),
     PELLTIDE_PE_OPS_ALL(unit, pe_unit_t, PE_TYPE_UNIT),
@@ -126,6 +128,7 @@ struct Reader_row_ {
 
 const Reader_row_ readers_[] = {
     {PE_TYPE_GEOGCS, read_<pe_geogcs_t, pe_geogcs_from_string_auth_errext>},
+    {PE_TYPE_PROJCS, read_<pe_projcs_t, pe_projcs_from_string_auth_errext>},
     {PE_TYPE_COORDSYS, pe_coordsys_from_string_auth_errext},
     {PE_TYPE_DATUM, read_<pe_datum_t, pe_datum_from_string_auth_errext>},
     {PE_TYPE_LINUNIT, read_<pe_linunit_t, pe_linunit_from_string_auth_errext>},
@@ -199,9 +202,9 @@ const char* text_front_(const char* text, pe_err_t* err, const char* function) {
   return start;
 }
 
-// The object when it is a coordinate system of a type built so far.
+// The object when it is a geographic or projected coordinate system.
 const void* coordsys_(const void* obj) {
-  return pe_header_p(obj, PE_TYPE_COORDSYS) && ops_of_(obj) ? obj : nullptr;
+  return pe_geogcs_p(obj) || pe_projcs_p(obj) ? obj : nullptr;
 }
 void* coordsys_(void* obj) { return const_cast<void*>(coordsys_(static_cast<const void*>(obj))); }
 
@@ -374,6 +377,16 @@ pe_authority_t* pe_coordsys_authority(void* obj) { return pe_object_authority(co
 pe_authority_t* pe_coordsys_authority_set(void* obj, pe_authority_t* authority) {
   return pe_object_authority_set(coordsys_(obj), authority);
 }
+pe_metadata_t* pe_coordsys_metadata(const void* obj) {
+  if (pe_geogcs_p(obj)) return pe_geogcs_metadata(static_cast<const pe_geogcs_t*>(obj));
+  if (pe_projcs_p(obj)) return pe_projcs_metadata(static_cast<const pe_projcs_t*>(obj));
+  return nullptr;
+}
+pe_metadata_t* pe_coordsys_metadata_set(void* obj, pe_metadata_t* metadata) {
+  if (pe_geogcs_p(obj)) return pe_geogcs_metadata_set(static_cast<pe_geogcs_t*>(obj), metadata);
+  if (pe_projcs_p(obj)) return pe_projcs_metadata_set(static_cast<pe_projcs_t*>(obj), metadata);
+  return nullptr;
+}
 pe_dispname_t* pe_coordsys_dispname(const void* obj) { return pe_object_dispname(coordsys_(obj)); }
 pe_dispname_t* pe_coordsys_dispname_set(void* obj, pe_dispname_t* dispname) {
   return pe_object_dispname_set(coordsys_(obj), dispname);
@@ -418,10 +431,7 @@ void* pe_coordsys_from_string_auth_errext(const char* text, const char* auth, pe
   if (start == nullptr) return nullptr;
   if (*start == '<') return pe_xml_buf_to_object(PE_TYPE_COORDSYS, start, auth, err);
   if (pe_strstr_ci(start, "projcs") != nullptr) {
-    if (Reader_ read = reader_of_(PE_TYPE_PROJCS)) return read(start, auth, err);
-    pe_err_arg(err, PE_ERR_ERROR, PE_ERR_CLASS_WKT, 426, "pe_coordsys_from_string_errext", 'x',
-               PE_TYPE_PROJCS);
-    return nullptr;
+    return pe_projcs_from_string_auth_errext(start, auth, err);
   }
   return pe_geogcs_from_string_auth_errext(start, auth, err);
 }

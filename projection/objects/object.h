@@ -1,8 +1,7 @@
 #pragma once
 // Type-independent operations on engine objects: pe_object_* on any object,
 // dispatched through the table of per-type operations (pe_object_vector);
-// pe_coordsys_* on a geographic (or, once it exists, projected) coordinate
-// system; and the text readers that pick the type from the text's keyword or
+// pe_coordsys_* on a geographic or projected coordinate system; and the text readers that pick the type from the text's keyword or
 // from a requested type mask. A type takes part once its family is built.
 // Same ownership rules as the families: readers and clones return objects the
 // caller frees; getters return borrowed pointers. No shared state.
@@ -13,6 +12,8 @@ namespace Kaldo_pelltide {
 namespace Projection {
 
 extern "C" {
+
+struct pe_metadata_t;
 
 // One row of the type operation table: the type mask, then the family's
 // operations of that type (null where the type has none).
@@ -91,6 +92,10 @@ int pe_coordsys_code(const void* obj);
 char* pe_coordsys_name(const void* obj, char* buf);
 pe_authority_t* pe_coordsys_authority(void* obj);
 pe_authority_t* pe_coordsys_authority_set(void* obj, pe_authority_t* authority);
+// The metadata object of either kind (borrowed); _set frees the present one
+// and takes over the given one.
+pe_metadata_t* pe_coordsys_metadata(const void* obj);
+pe_metadata_t* pe_coordsys_metadata_set(void* obj, pe_metadata_t* metadata);
 pe_dispname_t* pe_coordsys_dispname(const void* obj);
 pe_dispname_t* pe_coordsys_dispname_set(void* obj, pe_dispname_t* dispname);
 pe_uchar* pe_coordsys_uname(const void* obj, pe_uchar* ubuf);

@@ -8,6 +8,7 @@
 #include "projection/objects/dispname.h"
 #include "projection/objects/errors.h"
 #include "projection/objects/geogcs.h"
+#include "projection/objects/metadata.h"
 #include "projection/objects/spheroid.h"
 #include "projection/objects/wkt.h"
 
@@ -109,6 +110,124 @@ TEST(Pe_object, generic_operations_follow_the_type) {
   for (void* obj : {gcs, spheroid, back, from_coordsys}) pe_object_del(obj);
   EXPECT_EQ(pe_object_vector(PE_TYPE_GEOGCS)->type, PE_TYPE_GEOGCS);
   EXPECT_EQ(pe_object_vector(0x60), nullptr);
+}
+
+const std::string utm_11n =
+    std::string("PROJCS[\"WGS_1984_UTM_Zone_11N\",") + wgs84 +
+    ",PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"False_Easting\",500000.0],"
+    "PARAMETER[\"False_Northing\",0.0],PARAMETER[\"Central_Meridian\",-117.0],"
+    "PARAMETER[\"Scale_Factor\",0.9996],PARAMETER[\"Latitude_Of_Origin\",0.0],UNIT[\"Meter\",1.0]]";
+const std::string california_feet =
+    "PROJCS[\"NAD_1983_StatePlane_California_III_FIPS_0403_Feet\","
+    "GEOGCS[\"GCS_North_American_1983\",DATUM[\"D_North_American_1983\",SPHEROID[\"GRS_1980\","
+    "6378137.0,298.257222101]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]],"
+    "PROJECTION[\"Lambert_Conformal_Conic\"],PARAMETER[\"False_Easting\",6561666.666666666],"
+    "PARAMETER[\"False_Northing\",1640416.666666667],PARAMETER[\"Central_Meridian\",-120.5],"
+    "PARAMETER[\"Standard_Parallel_1\",37.06666666666667],"
+    "PARAMETER[\"Standard_Parallel_2\",38.43333333333333],"
+    "PARAMETER[\"Latitude_Of_Origin\",36.5],UNIT[\"Foot_US\",0.3048006096012192]]";
+const std::string web_mercator_with_clauses =
+    std::string("PROJCS[\"WGS_1984_Web_Mercator_Auxiliary_Sphere\",") + wgs84 +
+    ",PROJECTION[\"Mercator_Auxiliary_Sphere\"],PARAMETER[\"False_Easting\",0.0],"
+    "PARAMETER[\"False_Northing\",0.0],PARAMETER[\"Central_Meridian\",0.0],"
+    "PARAMETER[\"Standard_Parallel_1\",0.0],PARAMETER[\"Auxiliary_Sphere_Type\",0.0],"
+    "UNIT[\"Meter\",1.0],DISPNAME[\"Web\"],AUTHORITY[\"EPSG\",3857]]";
+
+// Every generic reader gives a projected system for a PROJCS text, and the
+// generic operations on it reach the projected family.
+TEST(Pe_object, projected_systems_read_and_handled_generically) {
+  using Reader = void* (*)(const char*, pe_err_t*);
+  const Reader readers[] = {
+      pe_coordsys_from_string_errext,
+      pe_object_from_string_errext,
+      [](const char* text, pe_err_t* err) {
+        return pe_object_from_string_by_type_errext(PE_TYPE_PROJCS, text, err);
+      },
+      [](const char* text, pe_err_t* err) {
+        return pe_object_from_string_by_type_errext(PE_TYPE_COORDSYS, text, err);
+      },
+  };
+  const int all_clauses = PE_WKTOPT_AUTH_TOP | PE_WKTOPT_DISP_TOP;
+  void* gcs = pe_object_from_string(wgs84);
+  for (const std::string& text : {utm_11n, california_feet, web_mercator_with_clauses}) {
+    SCOPED_TRACE(text);
+    for (Reader read : readers) {
+      pe_err_t err;
+      void* pcs = read(text.c_str(), &err);
+      ASSERT_NE(pcs, nullptr) << err.number << " " << err.message;
+      EXPECT_EQ(pe_object_type(pcs), PE_TYPE_PROJCS);
+      EXPECT_EQ(pe_coordsys_p(pcs), 1);
+      char buf[PE_BUFFER_LEN];
+      EXPECT_EQ(pe_object_to_string_ext(pcs, all_clauses, buf), text);
+      EXPECT_EQ(pe_coordsys_to_string_ext(pcs, all_clauses, buf), text);
+
+      void* copy = pe_object_clone(pcs);
+      ASSERT_NE(copy, nullptr);
+      EXPECT_EQ(pe_object_eq(pcs, copy), 1);
+      EXPECT_EQ(pe_coordsys_eq(pcs, copy), 1);
+      EXPECT_EQ(pe_object_to_string_ext(copy, all_clauses, buf), text);
+      EXPECT_EQ(pe_object_eq(pcs, gcs), 0);
+      EXPECT_EQ(pe_coordsys_eq(gcs, pcs), 0);
+      pe_object_del(copy);
+      void* coordsys_copy = pe_coordsys_clone(pcs);
+      EXPECT_EQ(pe_object_eq(pcs, coordsys_copy), 1);
+      pe_coordsys_del(coordsys_copy);
+      pe_object_del(pcs);  // the leak checker sees whether the tree went with it
+    }
+  }
+  pe_object_del(gcs);
+  EXPECT_EQ(pe_object_vector(PE_TYPE_PROJCS)->type, PE_TYPE_PROJCS);
+}
+
+TEST(Pe_object, coordinate_system_parts_of_a_projected_system) {
+  void* pcs = pe_coordsys_from_string(web_mercator_with_clauses.c_str());
+  ASSERT_NE(pcs, nullptr);
+  EXPECT_EQ(pe_authority_authcode(pe_coordsys_authority(pcs)), 3857);
+  const pe_uchar web[] = {'W', 'e', 'b', 0};
+  pe_uchar ubuf[2 * PE_NAME_LEN];
+  EXPECT_EQ(pe_strcmp_ci_u(pe_coordsys_uname(pcs, ubuf), web), 0);
+  EXPECT_EQ(pe_coordsys_metadata(pcs), nullptr);
+  pe_metadata_t* m = pe_metadata_from_string(
+      "METADATA[\"World\",-180.0,-85.0,180.0,85.0,0.0,0.0174532925199433,0.0,1262]");
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(pe_coordsys_metadata_set(pcs, m), m);
+  EXPECT_EQ(pe_coordsys_metadata(pcs), m);
+  void* spheroid = pe_object_from_string("SPHEROID[\"WGS_1984\",6378137.0,298.257223563]");
+  EXPECT_EQ(pe_coordsys_metadata(spheroid), nullptr);
+  EXPECT_EQ(pe_coordsys_metadata_set(spheroid, nullptr), nullptr);
+  pe_object_del(spheroid);
+  pe_coordsys_del(pcs);
+}
+
+// A projected system whose geographic system cannot be read fails with that
+// system's error, whichever generic reader is asked.
+TEST(Pe_object, projected_system_with_a_broken_geographic_system_fails) {
+  const std::string body =
+      ",PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"Central_Meridian\",-117.0],"
+      "UNIT[\"Meter\",1.0]]";
+  struct Case {
+    std::string text;
+    int number;
+  };
+  const Case cases[] = {
+      {"PROJCS[\"P\",GEOGCS[\"G\",PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]" +
+           body,
+       431},
+      {"PROJCS[\"P\",GEOGCS[\"G\",DATUM[\"D_Sphere\",SPHEROID[\"Sphere\",6371000.0,0.0]],"
+       "PRIMEM[\"Greenwich\",0.0]]" + body,
+       427},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    pe_err_t err;
+    EXPECT_EQ(pe_coordsys_from_string_errext(c.text.c_str(), &err), nullptr);
+    EXPECT_EQ(err.number, c.number);
+    EXPECT_EQ(pe_object_from_string_errext(c.text.c_str(), &err), nullptr);
+    EXPECT_EQ(err.number, c.number);
+    EXPECT_EQ(pe_object_from_string_by_type_errext(PE_TYPE_PROJCS, c.text.c_str(), &err), nullptr);
+    EXPECT_EQ(err.number, c.number);
+    EXPECT_EQ(pe_coordsys_from_string(c.text.c_str()), nullptr);
+  }
 }
 
 }  // namespace
