@@ -242,8 +242,9 @@ pe_angunit_t* pe_angunit_from_tokens(const pe_wkt_token_rec* tokens, const char*
     if (stop) break;
   }
   if (r.failed) return nullptr;
-  char name[PE_NAME_LEN], original[PE_NAME_LEN];
-  pe_wkt_reader_names(&r, name, original);
+  // An unknown name reaches the constructor whole, which cuts it and warns.
+  char engine[PE_NAME_LEN], original[PE_NAME_LEN];
+  const char* name = pe_wkt_reader_names(&r, engine, original);
   pe_angunit_t* obj = pe_angunit_ext_utf8_new_errext(name, texts[0], texts[1], texts[2], factor, err);
   if (obj == nullptr) return nullptr;
   pe_wkt_reader_finish(&r, obj, original);

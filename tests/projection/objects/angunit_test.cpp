@@ -59,4 +59,31 @@ TEST(Pe_angunit, display_texts) {
   pe_angunit_del(u);
 }
 
+// The reader hands a name it does not know to the constructor whole, so a
+// name of 80 characters or more is cut to 79 with a warning and still read.
+TEST(Pe_angunit, reader_warns_of_a_name_too_long) {
+  struct Case {
+    size_t length;
+    int number;
+  };
+  const Case cases[] = {{79, 0}, {80, 354}, {200, 354}};
+  for (const Case& c : cases) {
+    const std::string name(c.length, 'a');
+    SCOPED_TRACE(c.length);
+    for (const char* keyword : {"ANGUNIT", "UNIT"}) {
+      const std::string text = std::string(keyword) + "[\"" + name + "\",0.01]";
+      pe_err_t err;
+      pe_angunit_t* u = pe_angunit_from_string_errext(text.c_str(), &err);
+      ASSERT_NE(u, nullptr) << keyword;
+      EXPECT_EQ(err.number, c.number) << keyword;
+      if (c.number != 0) {
+        EXPECT_EQ(err.severity, PE_ERR_WARNING);
+      }
+      char buf[PE_NAME_LEN];
+      EXPECT_EQ(std::string(pe_angunit_name(u, buf)), name.substr(0, 79)) << keyword;
+      pe_angunit_del(u);
+    }
+  }
+}
+
 }  // namespace
