@@ -131,20 +131,12 @@ pe_angunit_t* pe_angunit_new(const char* name, double factor) {
 
 pe_angunit_t* pe_angunit_clone(const pe_angunit_t* obj) {
   if (!valid_(obj)) return nullptr;
-  pe_angunit_t* copy =
-      pe_angunit_ext_new(obj->header.name, obj->display, obj->plural, obj->abbr, obj->factor);
-  if (copy == nullptr) return nullptr;
-  pe_header_copy(copy, obj);
-  copy->authority = pe_authority_clone(obj->authority);
-  copy->dispname = pe_dispname_clone(obj->dispname);
-  return copy;
+  return pe_family_finish_clone_(
+      pe_angunit_ext_new(obj->header.name, obj->display, obj->plural, obj->abbr, obj->factor), obj);
 }
 
 int pe_angunit_del(pe_angunit_t* obj) {
-  if (!valid_(obj)) return 0;
-  pe_authority_del(obj->authority);
-  pe_dispname_del(obj->dispname);
-  pe_header_free(obj);
+  if (valid_(obj)) pe_family_free_(obj);
   return 0;
 }
 

@@ -164,12 +164,7 @@ pe_authority_t* pe_authority_from_tokens(const pe_wkt_token_rec* tokens, const c
 }
 
 PELLTIDE_PE_DEFINE_TEXT_FORMS(authority, pe_authority_t)
-
-pe_authority_t* pe_authority_from_string_auth_errext(const char* text, const char* auth,
-                                                     pe_err_t* err) {
-  return static_cast<pe_authority_t*>(
-      pe_wkt_from_string(mask_, "authority", text, auth, err, authority_from_tokens_rtn_));
-}
+PELLTIDE_PE_DEFINE_TEXT_READER(authority, pe_authority_t, mask_)
 
 }  // extern "C"
 

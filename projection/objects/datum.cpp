@@ -69,18 +69,13 @@ pe_datum_t* pe_datum_clone(const pe_datum_t* obj) {
     pe_spheroid_del(spheroid);
     return nullptr;
   }
-  pe_header_copy(copy, obj);
-  copy->authority = pe_authority_clone(obj->authority);
-  copy->dispname = pe_dispname_clone(obj->dispname);
-  return copy;
+  return pe_family_finish_clone_(copy, obj);
 }
 
 int pe_datum_del(pe_datum_t* obj) {
   if (!valid_(obj)) return 0;
-  pe_authority_del(obj->authority);
-  pe_dispname_del(obj->dispname);
   pe_spheroid_del(obj->spheroid);
-  pe_header_free(obj);
+  pe_family_free_(obj);
   return 0;
 }
 

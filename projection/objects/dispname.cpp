@@ -134,12 +134,7 @@ pe_dispname_t* pe_dispname_from_tokens(const pe_wkt_token_rec* tokens, const cha
 }
 
 PELLTIDE_PE_DEFINE_TEXT_FORMS(dispname, pe_dispname_t)
-
-pe_dispname_t* pe_dispname_from_string_auth_errext(const char* text, const char* auth,
-                                                   pe_err_t* err) {
-  return static_cast<pe_dispname_t*>(
-      pe_wkt_from_string(mask_, "dispname", text, auth, err, dispname_from_tokens_rtn_));
-}
+PELLTIDE_PE_DEFINE_TEXT_READER(dispname, pe_dispname_t, mask_)
 
 }  // extern "C"
 

@@ -126,13 +126,11 @@ pe_geogcs_t* pe_geogcs_clone(const pe_geogcs_t* obj) {
 
 int pe_geogcs_del(pe_geogcs_t* obj) {
   if (!valid_(obj)) return 0;
-  pe_authority_del(obj->authority);
-  pe_dispname_del(obj->dispname);
   pe_metadata_del(obj->metadata);
   pe_datum_del(obj->datum);
   pe_primem_del(obj->primem);
   pe_angunit_del(obj->unit);
-  pe_header_free(obj);
+  pe_family_free_(obj);
   return 0;
 }
 

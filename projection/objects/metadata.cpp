@@ -174,12 +174,7 @@ pe_metadata_t* pe_metadata_from_tokens(const pe_wkt_token_rec* tokens, const cha
 }
 
 PELLTIDE_PE_DEFINE_TEXT_FORMS(metadata, pe_metadata_t)
-
-pe_metadata_t* pe_metadata_from_string_auth_errext(const char* text, const char* auth,
-                                                   pe_err_t* err) {
-  return static_cast<pe_metadata_t*>(
-      pe_wkt_from_string(mask_, "metadata", text, auth, err, metadata_from_tokens_rtn_));
-}
+PELLTIDE_PE_DEFINE_TEXT_READER(metadata, pe_metadata_t, mask_)
 
 }  // extern "C"
 

@@ -12,6 +12,26 @@
 namespace Kaldo_pelltide {
 namespace Projection {
 
+// Completes a clone made by the type's constructor: the header fields a
+// clone keeps and copies of the authority and display name. Null stays null.
+template <class Record>
+Record* pe_family_finish_clone_(Record* copy, const Record* obj) {
+  if (copy == nullptr) return nullptr;
+  pe_header_copy(copy, obj);
+  copy->authority = pe_authority_clone(obj->authority);
+  copy->dispname = pe_dispname_clone(obj->dispname);
+  return copy;
+}
+
+// Frees the authority and display name, then the record; the type's _del
+// frees its own members first.
+template <class Record>
+void pe_family_free_(Record* obj) {
+  pe_authority_del(obj->authority);
+  pe_dispname_del(obj->dispname);
+  pe_header_free(obj);
+}
+
 template <class Record>
 pe_authority_t* pe_family_authority_(Record* obj, int mask) {
   if (!pe_header_p(obj, mask)) return nullptr;
@@ -214,6 +234,14 @@ inline int pe_family_read_error_value_(pe_wkt_reader_t* r, int number, double va
   }                                                                                             \
   RECORD* pe_##TYPE##_from_string(const char* text) {                                           \
     return pe_##TYPE##_from_string_auth_errext(text, nullptr, nullptr);                         \
+  }
+
+// The string reader of a type whose text is read as its own keyword alone.
+#define PELLTIDE_PE_DEFINE_TEXT_READER(TYPE, RECORD, MASK)                                     \
+  RECORD* pe_##TYPE##_from_string_auth_errext(const char* text, const char* auth,               \
+                                              pe_err_t* err) {                                  \
+    return static_cast<RECORD*>(                                                                \
+        pe_wkt_from_string(MASK, #TYPE, text, auth, err, TYPE##_from_tokens_rtn_));             \
   }
 
 }  // namespace Projection

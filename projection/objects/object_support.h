@@ -1,7 +1,6 @@
 #pragma once
 // Internal: the steps the object types of this directory share beyond the
-// family members of object_family_impl.h: completing a clone and a read,
-// freeing a record with its annotations, and the defaults and validation
+// family members of object_family_impl.h: completing a read, and the defaults and validation
 // of a method's 16 parameter entries through its registry row.
 
 #include "projection/objects/object_family_impl.h"
@@ -10,24 +9,6 @@
 namespace Kaldo_pelltide {
 namespace Projection {
 namespace Object_support {
-
-// The header fields a clone keeps, and copies of the authority and display
-// name; null stays null.
-template <typename Record>
-Record* finish_clone(Record* copy, const Record* obj) {
-  if (copy == nullptr) return nullptr;
-  pe_header_copy(copy, obj);
-  copy->authority = pe_authority_clone(obj->authority);
-  copy->dispname = pe_dispname_clone(obj->dispname);
-  return copy;
-}
-
-template <typename Record>
-void free_record(Record* obj) {
-  pe_authority_del(obj->authority);
-  pe_dispname_del(obj->dispname);
-  pe_header_free(obj);
-}
 
 // A made object read from text: name as read, status "string", and the
 // authority and display name read. Null stays null.

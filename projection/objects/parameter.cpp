@@ -115,13 +115,13 @@ void pe_parmlist_set_code(pe_parameter_t* parameter) {
 
 pe_parameter_t* pe_parameter_clone(const pe_parameter_t* p) {
   if (valid_(p) == nullptr) return nullptr;
-  pe_parameter_t* copy = os::finish_clone(pe_parameter_new(p->header.name, p->value), p);
+  pe_parameter_t* copy = pe_family_finish_clone_(pe_parameter_new(p->header.name, p->value), p);
   if (copy != nullptr) copy->header.orig_name[0] = '\0';  // not carried over
   return copy;
 }
 
 int pe_parameter_del(pe_parameter_t* p) {
-  if (valid_(p) != nullptr) os::free_record(p);
+  if (valid_(p) != nullptr) pe_family_free_(p);
   return 0;
 }
 
@@ -198,12 +198,7 @@ pe_parameter_t* pe_parameter_from_tokens(const pe_wkt_token_rec* tokens, const c
 }
 
 PELLTIDE_PE_DEFINE_TEXT_FORMS(parameter, pe_parameter_t)
-
-pe_parameter_t* pe_parameter_from_string_auth_errext(const char* text, const char* auth,
-                                                     pe_err_t* err) {
-  return static_cast<pe_parameter_t*>(
-      pe_wkt_from_string(kMask_, "parameter", text, auth, err, parameter_from_tokens_rtn_));
-}
+PELLTIDE_PE_DEFINE_TEXT_READER(parameter, pe_parameter_t, kMask_)
 
 int pe_parameter_projection_defaults(const pe_projection_t* projection,
                                      pe_parameter_t* parameters[16]) {

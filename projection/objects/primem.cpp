@@ -50,19 +50,11 @@ pe_primem_t* pe_primem_new(const char* name, double longitude) {
 
 pe_primem_t* pe_primem_clone(const pe_primem_t* obj) {
   if (!valid_(obj)) return nullptr;
-  pe_primem_t* copy = pe_primem_new(obj->header.name, obj->longitude);
-  if (copy == nullptr) return nullptr;
-  pe_header_copy(copy, obj);
-  copy->authority = pe_authority_clone(obj->authority);
-  copy->dispname = pe_dispname_clone(obj->dispname);
-  return copy;
+  return pe_family_finish_clone_(pe_primem_new(obj->header.name, obj->longitude), obj);
 }
 
 int pe_primem_del(pe_primem_t* obj) {
-  if (!valid_(obj)) return 0;
-  pe_authority_del(obj->authority);
-  pe_dispname_del(obj->dispname);
-  pe_header_free(obj);
+  if (valid_(obj)) pe_family_free_(obj);
   return 0;
 }
 
@@ -120,11 +112,7 @@ pe_primem_t* pe_primem_from_tokens(const pe_wkt_token_rec* tokens, const char* a
 }
 
 PELLTIDE_PE_DEFINE_TEXT_FORMS(primem, pe_primem_t)
-
-pe_primem_t* pe_primem_from_string_auth_errext(const char* text, const char* auth, pe_err_t* err) {
-  return static_cast<pe_primem_t*>(
-      pe_wkt_from_string(mask_, "primem", text, auth, err, primem_from_tokens_rtn_));
-}
+PELLTIDE_PE_DEFINE_TEXT_READER(primem, pe_primem_t, mask_)
 
 }  // extern "C"
 

@@ -133,7 +133,7 @@ pe_projcs_t* pe_projcs_clone(const pe_projcs_t* obj) {
     return nullptr;
   }
   copy->metadata = pe_metadata_clone(obj->metadata);
-  return os::finish_clone(copy, obj);
+  return pe_family_finish_clone_(copy, obj);
 }
 
 int pe_projcs_del(pe_projcs_t* obj) {
@@ -141,7 +141,7 @@ int pe_projcs_del(pe_projcs_t* obj) {
   pe_projcs_unload_constants(obj);
   pe_metadata_del(obj->metadata);
   free_parts_(obj->geogcs, obj->projection, obj->parameters, obj->unit);
-  os::free_record(obj);
+  pe_family_free_(obj);
   return 0;
 }
 

@@ -84,14 +84,14 @@ pe_projection_t* pe_projection_new(const char* name, pe_prj_fwd_rtn forward, pe_
 
 pe_projection_t* pe_projection_clone(const pe_projection_t* p) {
   if (valid_(p) == nullptr) return nullptr;
-  return os::finish_clone(
+  return pe_family_finish_clone_(
       new_extended_(p->header.name, p->forward, p->inverse, p->horizon_gcs, p->horizon_pcs,
                     p->horizon_gcs_raster, p->horizon_pcs_raster, p->constfunc, nullptr),
       p);
 }
 
 int pe_projection_del(pe_projection_t* p) {
-  if (valid_(p) != nullptr) os::free_record(const_cast<pe_projection_t*>(p));
+  if (valid_(p) != nullptr) pe_family_free_(const_cast<pe_projection_t*>(p));
   return 0;
 }
 
@@ -167,12 +167,7 @@ pe_projection_t* pe_projection_from_tokens(const pe_wkt_token_rec* tokens, const
 }
 
 PELLTIDE_PE_DEFINE_TEXT_FORMS(projection, pe_projection_t)
-
-pe_projection_t* pe_projection_from_string_auth_errext(const char* text, const char* auth,
-                                                       pe_err_t* err) {
-  return static_cast<pe_projection_t*>(
-      pe_wkt_from_string(kMask_, "projection", text, auth, err, projection_from_tokens_rtn_));
-}
+PELLTIDE_PE_DEFINE_TEXT_READER(projection, pe_projection_t, kMask_)
 
 }  // extern "C"
 

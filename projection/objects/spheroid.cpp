@@ -65,19 +65,12 @@ pe_spheroid_t* pe_spheroid_new(const char* name, double axis, double flattening)
 
 pe_spheroid_t* pe_spheroid_clone(const pe_spheroid_t* obj) {
   if (!valid_(obj)) return nullptr;
-  pe_spheroid_t* copy = pe_spheroid_new(obj->header.name, obj->axis, obj->flattening);
-  if (copy == nullptr) return nullptr;
-  pe_header_copy(copy, obj);
-  copy->authority = pe_authority_clone(obj->authority);
-  copy->dispname = pe_dispname_clone(obj->dispname);
-  return copy;
+  return pe_family_finish_clone_(pe_spheroid_new(obj->header.name, obj->axis, obj->flattening),
+                                 obj);
 }
 
 int pe_spheroid_del(pe_spheroid_t* obj) {
-  if (!valid_(obj)) return 0;
-  pe_authority_del(obj->authority);
-  pe_dispname_del(obj->dispname);
-  pe_header_free(obj);
+  if (valid_(obj)) pe_family_free_(obj);
   return 0;
 }
 

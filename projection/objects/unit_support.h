@@ -97,21 +97,13 @@ typename T::Record* clone(const void* obj) {
   const typename T::Record* u = valid<T>(obj);
   if (u == nullptr) return nullptr;
   auto* copy = new_wide<T>(u->header.name, u->display, u->plural, u->abbr, u->factor, nullptr);
-  if (copy == nullptr) return nullptr;
-  pe_header_copy(copy, u);
-  copy->refcode = u->refcode;
-  copy->authority = pe_authority_clone(u->authority);
-  copy->dispname = pe_dispname_clone(u->dispname);
-  return copy;
+  if (copy != nullptr) copy->refcode = u->refcode;
+  return pe_family_finish_clone_(copy, u);
 }
 
 template <typename T>
 int del(void* obj) {
-  if (auto* u = valid<T>(obj)) {
-    pe_authority_del(u->authority);
-    pe_dispname_del(u->dispname);
-    pe_header_free(u);
-  }
+  if (auto* u = valid<T>(obj)) pe_family_free_(u);
   return 0;
 }
 

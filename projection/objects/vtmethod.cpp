@@ -68,13 +68,13 @@ pe_vtmethod_t* pe_vtmethod_new(const char* name, pe_vtm_fwd_rtn forward, pe_vtm_
 
 pe_vtmethod_t* pe_vtmethod_clone(const pe_vtmethod_t* m) {
   if (valid_(m) == nullptr) return nullptr;
-  return os::finish_clone(
+  return pe_family_finish_clone_(
       new_extended_(m->header.name, m->forward, m->inverse, m->constfunc, m->unloadfunc, nullptr),
       m);
 }
 
 int pe_vtmethod_del(pe_vtmethod_t* m) {
-  if (valid_(m) != nullptr) os::free_record(m);
+  if (valid_(m) != nullptr) pe_family_free_(m);
   return 0;
 }
 
@@ -136,12 +136,7 @@ pe_vtmethod_t* pe_vtmethod_from_tokens(const pe_wkt_token_rec* tokens, const cha
 }
 
 PELLTIDE_PE_DEFINE_TEXT_FORMS(vtmethod, pe_vtmethod_t)
-
-pe_vtmethod_t* pe_vtmethod_from_string_auth_errext(const char* text, const char* auth,
-                                                   pe_err_t* err) {
-  return static_cast<pe_vtmethod_t*>(
-      pe_wkt_from_string(kMask_, "vtmethod", text, auth, err, vtmethod_from_tokens_rtn_));
-}
+PELLTIDE_PE_DEFINE_TEXT_READER(vtmethod, pe_vtmethod_t, kMask_)
 
 }  // extern "C"
 
