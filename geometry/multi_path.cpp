@@ -7,6 +7,8 @@
 namespace Kaldo_pelltide {
 namespace Geometry {
 
+template class Multi_vertex_geometry_handle<Multi_path_impl>;
+
 namespace {
 
 bool is_multipath_handle_(Geometry const& g) {
@@ -15,12 +17,13 @@ bool is_multipath_handle_(Geometry const& g) {
 
 }  // namespace
 
-Multi_path::Multi_path(bool polygon) : impl_(std::make_unique<Multi_path_impl>(polygon)) {}
+Multi_path::Multi_path(bool polygon) : Multi_vertex_geometry_handle(std::make_unique<Multi_path_impl>(polygon)) {}
 
-Multi_path::Multi_path(Vertex_description const* d, bool polygon) : impl_(std::make_unique<Multi_path_impl>(polygon, d)) {}
+Multi_path::Multi_path(Vertex_description const* d, bool polygon)
+    : Multi_vertex_geometry_handle(std::make_unique<Multi_path_impl>(polygon, d)) {}
 
 Multi_path::Multi_path(Multi_path const& other)
-    : Multi_vertex_geometry(), impl_(std::make_unique<Multi_path_impl>(other.impl_->is_polygon(), other.get_description())) {
+    : Multi_vertex_geometry_handle(std::make_unique<Multi_path_impl>(other.impl_->is_polygon(), other.get_description())) {
   // Storage to storage: this handle's kind is not known while it is built.
   other.impl_->copy_to(*impl_);
 }
@@ -44,12 +47,6 @@ void Multi_path::copy_to(Geometry& target) const {
   impl_->copy_to(*target.get_impl_());
 }
 
-std::unique_ptr<Geometry> Multi_path::clone() const {
-  std::unique_ptr<Geometry> copy = create_instance();
-  copy_to(*copy);
-  return copy;
-}
-
 void Multi_path::swap(Geometry& other) {
   // Exchanging storages across kinds would leave each handle with the other's
   // kind of storage: only a polyline swaps with a polyline, a polygon with a polygon.
@@ -60,11 +57,6 @@ void Multi_path::swap(Geometry& other) {
 
 int Multi_path::estimate_memory_size() const {
   return impl_->estimate_memory_size() + static_cast<int>(sizeof(Multi_path));
-}
-
-Point_2D Multi_path::get_xy(int index) const {
-  if (index < 0 || index >= get_point_count()) throw std::out_of_range("");
-  return impl_->get_xy(index);
 }
 
 // --- Segment_iterator ------------------------------------------------------------

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "geometry/multi_path_impl.h"
-#include "geometry/multi_vertex_geometry.h"
+#include "geometry/multi_vertex_geometry_handle.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -15,7 +15,10 @@ namespace Geometry {
 class Segment;
 class Segment_buffer;
 
-class Multi_path : public Multi_vertex_geometry {
+// Instantiated once, in the .cpp.
+extern template class Multi_vertex_geometry_handle<Multi_path_impl>;
+
+class Multi_path : public Multi_vertex_geometry_handle<Multi_path_impl> {
  public:
   /// Shares one storage-level iterator; copies are independent clones.
   class Segment_iterator {
@@ -59,72 +62,14 @@ class Multi_path : public Multi_vertex_geometry {
 
   ~Multi_path() override;
 
-  Vertex_description const* get_description() const override { return impl_->get_description(); }
-  void assign_vertex_description(Vertex_description const* d) override { impl_->assign_vertex_description(d); }
-  void merge_vertex_description(Vertex_description const* d) override { impl_->merge_vertex_description(d); }
-  bool has_attribute(Semantics s) const override { return impl_->has_attribute(s); }
-  void add_attribute(Semantics s) override { impl_->add_attribute(s); }
-  void drop_attribute(Semantics s) override { impl_->drop_attribute(s); }
-  void drop_all_attributes() override { impl_->drop_all_attributes(); }
-  Envelope_1D query_interval(Semantics s, int ordinate) const override { return impl_->query_interval(s, ordinate); }
-  void query_envelope(Envelope& out) const override { impl_->query_envelope(out); }
-  void query_envelope(Envelope_2D& out) const override { impl_->query_envelope(out); }
-  void query_envelope(Envelope_3D& out) const override { impl_->query_envelope(out); }
-  void query_loose_envelope(Envelope_2D& out) const override { impl_->query_loose_envelope(out); }
-  void query_loose_envelope(Envelope_3D& out) const override { impl_->query_loose_envelope(out); }
-  bool is_empty() const override { return impl_->is_empty(); }
-  void set_empty() override { impl_->set_empty(); }
-  void apply_transformation(Transformation_2D const& t) override { impl_->apply_transformation(t); }
-  void apply_transformation(Transformation_3D const& t) override { impl_->apply_transformation(t); }
   /// Requires: target is a multipath of the same type, else std::invalid_argument.
   void copy_to(Geometry& target) const override;
   double calculate_area_2D() const override { return impl_->calculate_area_2D(); }
   double calculate_length_2D() const override { return impl_->calculate_length_2D(); }
   std::unique_ptr<Geometry> get_boundary() const override { return impl_->get_boundary(); }
-  std::unique_ptr<Geometry> clone() const override;
   /// Requires: other is a multipath handle of the same type, else std::invalid_argument.
   void swap(Geometry& other) override;
   int estimate_memory_size() const override;
-  int get_state_flag() const override { return impl_->get_state_flag(); }
-  int get_hash_code() const override { return impl_->get_hash_code(); }
-  Geometry* get_impl_() override { return impl_.get(); }
-  Geometry const* get_impl_() const override { return impl_.get(); }
-
-  int get_point_count() const override { return impl_->get_point_count(); }
-  void get_point_by_val(int index, Point& out) const override { impl_->get_point_by_val(index, out); }
-  void set_point_by_val(int index, Point const& p) override { impl_->set_point_by_val(index, p); }
-  /// std::out_of_range unless 0 ≤ index < point count.
-  Point_2D get_xy(int index) const override;
-  void set_xy(int index, Point_2D const& p) override { impl_->set_xy(index, p); }
-  void set_xy(int index, double x, double y) override { impl_->set_xy(index, x, y); }
-  Point_3D get_xyz(int index) const override { return impl_->get_xyz(index); }
-  void set_xyz(int index, Point_3D const& p) override { impl_->set_xyz(index, p); }
-  int query_coordinates(Point_2D* dst, int dst_size, int begin, int end) const override {
-    return impl_->query_coordinates(dst, dst_size, begin, end);
-  }
-  int query_coordinates(Point_3D* dst, int dst_size, int begin, int end) const override {
-    return impl_->query_coordinates(dst, dst_size, begin, end);
-  }
-  double get_attribute_as_dbl(Semantics s, int index, int ordinate) const override {
-    return impl_->get_attribute_as_dbl(s, index, ordinate);
-  }
-  int get_attribute_as_int(Semantics s, int index, int ordinate) const override {
-    return impl_->get_attribute_as_int(s, index, ordinate);
-  }
-  void set_attribute(Semantics s, int index, int ordinate, double value) override {
-    impl_->set_attribute(s, index, ordinate, value);
-  }
-  void set_attribute(Semantics s, int index, int ordinate, int value) override {
-    impl_->set_attribute(s, index, ordinate, value);
-  }
-  std::shared_ptr<Attribute_stream_base> get_attribute_stream_ref(Semantics s) const override {
-    return impl_->get_attribute_stream_ref(s);
-  }
-  std::shared_ptr<Attribute_stream_base> get_attribute_stream_ref(Semantics s) override {
-    return impl_->get_attribute_stream_ref(s);
-  }
-  void notify_modified() override { impl_->notify_modified(Multi_vertex_geometry_impl::dirty_coordinates); }
-  void reserve(int n) override { impl_->reserve(n); }
 
   // Paths.
   int get_path_count() const { return impl_->get_path_count(); }
@@ -211,9 +156,6 @@ class Multi_path : public Multi_vertex_geometry {
   void assign_copy_(Multi_path const& other);
   void assign_move_(Multi_path&& other);
   Multi_path_impl& impl_ref_() const { return *impl_; }
-
- private:
-  std::unique_ptr<Multi_path_impl> impl_;
 };
 
 }  // namespace Geometry

@@ -5,14 +5,18 @@
 namespace Kaldo_pelltide {
 namespace Geometry {
 
-Multi_point::Multi_point() : impl_(std::make_unique<Multi_point_impl>()) {}
+template class Multi_vertex_geometry_handle<Multi_point_impl>;
 
-Multi_point::Multi_point(Vertex_description const* d) : impl_(std::make_unique<Multi_point_impl>(d)) {}
+Multi_point::Multi_point() : Multi_vertex_geometry_handle(std::make_unique<Multi_point_impl>()) {}
+
+Multi_point::Multi_point(Vertex_description const* d)
+    : Multi_vertex_geometry_handle(std::make_unique<Multi_point_impl>(d)) {}
 
 Multi_point::Multi_point(Point_2D const* points, int count)
-    : impl_(std::make_unique<Multi_point_impl>(points, count)) {}
+    : Multi_vertex_geometry_handle(std::make_unique<Multi_point_impl>(points, count)) {}
 
-Multi_point::Multi_point(Multi_point const& other) : Multi_vertex_geometry(), impl_(std::make_unique<Multi_point_impl>()) {
+Multi_point::Multi_point(Multi_point const& other)
+    : Multi_vertex_geometry_handle(std::make_unique<Multi_point_impl>()) {
   other.copy_to(*this);
 }
 
@@ -27,12 +31,6 @@ Multi_point::~Multi_point() = default;
 
 std::unique_ptr<Geometry> Multi_point::create_instance() const {
   return std::make_unique<Multi_point>(get_description());
-}
-
-std::unique_ptr<Geometry> Multi_point::clone() const {
-  std::unique_ptr<Geometry> copy = create_instance();
-  copy_to(*copy);
-  return copy;
 }
 
 void Multi_point::copy_to(Geometry& target) const {
@@ -58,11 +56,6 @@ void Multi_point::swap(Geometry& other) {
 
 int Multi_point::estimate_memory_size() const {
   return impl_->estimate_memory_size() + static_cast<int>(sizeof(Multi_point));
-}
-
-Point_2D Multi_point::get_xy(int index) const {
-  if (index < 0 || index >= get_point_count()) throw std::out_of_range("");
-  return impl_->get_xy(index);
 }
 
 }  // namespace Geometry
