@@ -153,6 +153,23 @@ TEST(Ring_orientation_fixer, orients_and_orders_rings_by_nesting) {
   }
 }
 
+// A ring with all its vertices at one height never enters the sweep: it is
+// left as it was and not marked exterior, while the others are still fixed.
+TEST(Ring_orientation_fixer, leaves_flat_ring_unclassified) {
+  const Ring flat{{0, 20}, {10, 20}, {5, 20}};
+  const Fixed f = fix({flat, square(0, 0, 1, false)});
+  EXPECT_TRUE(f.result);
+  ASSERT_EQ(f.rings.size(), 2u);
+  ASSERT_EQ(f.rings[0].size(), flat.size());
+  for (size_t i = 0; i < flat.size(); ++i) {
+    EXPECT_EQ(f.rings[0][i].x, flat[i].x) << i;
+    EXPECT_EQ(f.rings[0][i].y, flat[i].y) << i;
+  }
+  EXPECT_FALSE(f.exterior[0]);
+  EXPECT_GT(signed_area(f.rings[1]), 0.0);
+  EXPECT_TRUE(f.exterior[1]);
+}
+
 TEST(Ring_orientation_fixer, refuses_self_tangency_split) {
   Edit_shape shape;
   Polygon polygon;
