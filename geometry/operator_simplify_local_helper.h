@@ -1,0 +1,135 @@
+// OperatorSimplifyLocalHelper: decides whether a geometry is simple (as a
+// feature, planar, or by the stricter OGC rules) and records why it is not.
+// Made for one call and discarded; the checks share the vertex event order
+// that the clustering sweep builds, so they run in a fixed order.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "geometry/dynamic_array.h"
+#include "geometry/index_multi_dc_list.h"
+#include "geometry/line.h"
+#include "geometry/multi_path_impl.h"
+#include "geometry/non_simple_result.h"
+#include "geometry/progress_tracker.h"
+#include "geometry/treap.h"
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+
+class Geometry;
+class Spatial_reference;
+class Vertex_description;
+class Attribute_stream_base;
+class Attribute_stream_of_int32;
+class Attribute_stream_of_int_8;
+
+class OperatorSimplifyLocalHelper {
+ public:
+  /// Simplicity values: -1 unknown, 0 not simple, 1 weakly simple (rings out
+  /// of the expected order), 2 strongly simple.
+  static int is_simple_as_feature(Geometry const& geometry, std::shared_ptr<Spatial_reference> const& sr,
+                                  bool force, Non_simple_result* result, Progress_tracker* tracker);
+  static int is_simple_planar(Geometry const& geometry, std::shared_ptr<Spatial_reference> const& sr, bool force,
+                              Non_simple_result* result, Progress_tracker* tracker);
+
+  OperatorSimplifyLocalHelper(std::shared_ptr<Geometry const> geometry, std::shared_ptr<Spatial_reference> sr,
+                              int known_simple, Progress_tracker* tracker, bool ogc);
+  OperatorSimplifyLocalHelper(OperatorSimplifyLocalHelper const&) = delete;
+  OperatorSimplifyLocalHelper& operator=(OperatorSimplifyLocalHelper const&) = delete;
+  ~OperatorSimplifyLocalHelper();
+
+  int _IsSimplePlanarImpl();
+  int _PolylineIsSimpleAsFeature();
+  int _PolygonIsSimpleAsFeature() { return _IsSimplePlanarImpl(); }
+  int _MultiPointIsSimpleAsFeature();
+
+  bool _CheckStructure();
+  bool _CheckDegenerateSegments(bool test_z);
+  bool _CheckClustering();
+  bool _CheckCracking();
+  bool _CheckCrackingBrute();
+  bool _CheckCrackingPlanesweep();
+  bool check_self_intersections_polyline_planar_();
+  bool _CheckSelfIntersections();
+  int _CheckValidRingOrientation();
+
+  Non_simple_result const& get_non_simple_result() const { return m_non_simple_result; }
+
+  struct Edge {
+    Line segment;
+    int vertex = -1;
+    int path = -1;
+    bool reversed = false;
+  };
+
+  class ClusterTestComparator : public Treap::Comparator {
+   public:
+    explicit ClusterTestComparator(OperatorSimplifyLocalHelper* helper) : helper_(helper) {}
+    int compare(Treap const& treap, int vertex, int node) override;
+
+   private:
+    OperatorSimplifyLocalHelper* helper_;
+  };
+
+  class Ring_orientation_test_comparator : public Treap::Comparator {
+   public:
+    explicit Ring_orientation_test_comparator(OperatorSimplifyLocalHelper* helper) : helper_(helper) {}
+    int compare(Treap const& treap, int slot, int node) override;
+
+   private:
+    OperatorSimplifyLocalHelper* helper_;
+  };
+
+  /// Orders edges around their common vertex counter-clockwise from the
+  /// positive x axis.
+  static int _EdgeAngleCompare(Edge const& a, Edge const& b);
+
+ private:
+  struct Index_sorter;
+
+  bool _ProcessBunchForSelfIntersectionTest(Dynamic_array<int, 10> const& bunch);
+  bool process_bunch_for_ring_orientation_test_(Dynamic_array<int, 10> const& bunch);
+  bool _TestToleranceDistance(int a, int b) const;
+  int compare_vertices_(int i, int j, bool by_path) const;
+  double event_key_(int event) const;
+  int _CompareVerticesMultiPoint(int a, int b) const;
+  std::shared_ptr<Edge> _CreateEdge(Segment const& segment, int vertex, int path, bool reversed);
+  void _RecycleEdge(std::shared_ptr<Edge> edge);
+  void set_result_(int reason, int index1, int index2);
+  double x_(int v) const;
+  double y_(int v) const;
+  Multi_path_impl const& multi_path_() const;
+
+  Vertex_description const* m_description;
+  std::shared_ptr<Geometry const> m_geometry;
+  std::shared_ptr<Spatial_reference> m_spatial_reference;
+  double m_tolerance;
+  double m_conservative_tolerance;
+  int m_known_simple;
+  int m_attribute_count;
+  std::vector<std::shared_ptr<Edge>> m_edges;
+  Dynamic_array<int, 10> m_free_edge_slots;
+  std::vector<std::shared_ptr<Edge>> m_edge_pool;
+  Dynamic_array<int, 10> m_new_nodes;
+  std::shared_ptr<Multi_path_impl::Segment_iterator_impl> m_segment_iterator;
+  Index_multi_dc_list m_list_pool;
+  Progress_tracker m_progress;
+  Treap m_treap;
+  std::shared_ptr<Attribute_stream_of_int32> m_vertex_upper_node1, m_vertex_upper_node2;
+  std::shared_ptr<Attribute_stream_of_int_8> m_ring_flags;
+  std::shared_ptr<Attribute_stream_of_int32> m_ring_parent;
+  int m_rings_left = 0;
+  double m_sweep_y = 0.0;
+  std::shared_ptr<Attribute_stream_base> m_xy;
+  Dynamic_array<int, 10> m_events;
+  Dynamic_array<int, 10> m_event_order;
+  Dynamic_array<int, 10> m_vertex_path;
+  bool m_ogc;
+  bool m_planar;
+  Non_simple_result m_non_simple_result;
+};
+
+}  // namespace Geometry
+}  // namespace Kaldo_pelltide
