@@ -106,8 +106,9 @@ class OperatorSimplifyLocalHelper {
   std::shared_ptr<Geometry const> m_geometry;
   std::shared_ptr<Spatial_reference> m_spatial_reference;
   double m_tolerance;
-  double m_conservative_tolerance;
-  int m_known_simple;
+  // Read by the simplify algorithms, which share this helper.
+  [[maybe_unused]] double m_conservative_tolerance;
+  [[maybe_unused]] int m_known_simple;
   int m_attribute_count;
   std::vector<std::shared_ptr<Edge>> m_edges;
   Dynamic_array<int, 10> m_free_edge_slots;
