@@ -181,6 +181,9 @@ class Edit_shape {
   double get_ring_area(int path);
   bool ring_parentage_check_internal_(int v, int w) const;
   void reverse_ring_internal_(int v);
+  /// For callers that relink a ring themselves: its last vertex, which the
+  /// relinking functions above do not restore.
+  void set_last_vertex_(int path, int v) { paths_.set_field(path, p_last_, v); }
 
   // --- user indices, iteration and order ----------------------------------
 

@@ -129,10 +129,12 @@ int Ring_orientation_fixer::ring_of_node_(int node) const {
   return shape_.get_path_from_vertex(edges_->get_start(sweep_status_.get_element(node)));
 }
 
-// The path record keeps its first vertex; its last vertex is not moved to
-// the first vertex's new previous vertex, as the shape has no setter for it.
+// The path keeps its first vertex; its last vertex becomes the first
+// vertex's new previous one.
 void Ring_orientation_fixer::reverse_ring_(int path) {
-  shape_.reverse_ring_internal_(shape_.get_first_vertex(path));
+  const int first = shape_.get_first_vertex(path);
+  shape_.reverse_ring_internal_(first);
+  shape_.set_last_vertex_(path, shape_.get_prev_vertex(first));
   shape_.set_ring_area_valid(path, false);
 }
 

@@ -79,6 +79,8 @@ Fixed fix(const std::vector<Ring>& rings) {
     int v = shape.get_first_vertex(p);
     for (int i = 0; i < shape.get_path_size(p); ++i, v = shape.get_next_vertex(v)) r.push_back(shape.get_xy(v));
     EXPECT_EQ(v, shape.get_first_vertex(p)) << "ring links stay closed";
+    EXPECT_EQ(shape.get_last_vertex(p), shape.get_prev_vertex(shape.get_first_vertex(p)))
+        << "the last vertex follows a reversal";
     EXPECT_DOUBLE_EQ(shape.get_ring_area(p), signed_area(r));
     out.rings.push_back(r);
     out.exterior.push_back(shape.is_exterior_path(p));
