@@ -147,9 +147,8 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
 
   delete_user_index_for_half_edges(face_parentage_index_);
   face_parentage_index_ = -1;
-  // The parentage plane sweep is not available in this build; the request is
-  // only recorded, so isolated clusters keep chain -1 and faces enclosed
-  // without contact keep the parentage of their own edges.
+  if (sweep_requested_) plane_sweep_parentage_(mode, tracker);
+  simplify_(mode);
 }
 
 int Topo_graph::new_cluster_(int vertex_row) {

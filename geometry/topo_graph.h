@@ -22,6 +22,7 @@ namespace Geometry {
 
 class Progress_tracker;
 class Segment_buffer;
+class Treap;
 
 class Topo_graph {
  public:
@@ -192,6 +193,33 @@ class Topo_graph {
   void set_chain_perimeter_(int chain, double perimeter) {
     chain_perimeters_->write(chains_.element_to_index(chain), perimeter);
   }
+  // Parentage by plane sweep (topo_graph_sweep.cpp).
+  class Plane_sweep_comparator;
+  class Cluster_sweep_moniker_comparator;
+  void plane_sweep_parentage_(Enum_input_mode mode, Progress_tracker* tracker);
+  bool try_optimized_insertion_(Treap& treap, int index, Dynamic_array<int, 10>& new_nodes, int cluster,
+                                int half_edge);
+  void plane_sweep_parentage_propagate_parentage_(Treap& treap, int node, Enum_input_mode mode);
+  int get_left_skip_polylines_(const Treap& treap, int node) const;
+  void propagate_parentage_build_graph_(Treap& treap, int node, int half_edge, int left, int chain, int ignored,
+                                        int twin_chain);
+  void propagate_parentage_alternate_(Treap& treap, int node, int half_edge, int left, int twin, int chain,
+                                      int twin_chain);
+  void propagate_parentage_winding_(Treap& treap, int node, int half_edge, int left, int twin, int chain,
+                                    int twin_chain);
+  void set_chain_parent_(int chain, int parent);
+  bool try_set_chain_parent_from_twin_(int chain, int twin_chain);
+  void add_cluster_to_exterior_chain_(int chain, int cluster) { clusters_.set_field(cluster, c_chain_, chain); }
+  void set_chain_parentage_(int chain, int parentage) { chains_.set_field(chain, ch_parentage_, parentage); }
+  bool has_faces_on_both_sides_(int h) const {
+    return get_half_edge_chain(h) != get_half_edge_chain(get_half_edge_twin(h));
+  }
+  int winding_(int h) const { return get_half_edge_user_index(h, winding_index_); }
+  // The fill rules are carried entirely by the chain parentage the sweep sets.
+  void simplify_(Enum_input_mode) {}
+  void simplify_alternate_() {}
+  void simplify_winding_() {}
+
   int geometry_id_of_vertex_(int v) const {
     return get_geometry_id(shape_->get_geometry_from_path(shape_->get_path_from_vertex(v)));
   }

@@ -139,6 +139,31 @@ double covered_area(Topo_graph& g, int mask) {
   return sum;
 }
 
+// After the sweep every chain but the exterior has a parent and sits exactly
+// once in its parent's island list; a face bounded from inside (positive
+// area) hangs under a negative-area outer cycle, and the rest under a face.
+void expect_parents_consistent(Topo_graph& g) {
+  std::map<int, int> listed;
+  for (int ch : chains_of(g))
+    for (int i = g.get_chain_first_island(ch); i != -1; i = g.get_chain_next_in_parent(i)) {
+      EXPECT_EQ(g.get_chain_parent(i), ch);
+      ++listed[i];
+    }
+  for (int ch : chains_of(g)) {
+    if (ch == g.get_first_chain()) {
+      EXPECT_EQ(g.get_chain_parent(ch), -1);
+      continue;
+    }
+    const int parent = g.get_chain_parent(ch);
+    ASSERT_NE(parent, -1);
+    EXPECT_EQ(listed[ch], 1);
+    if (g.get_chain_area(ch) > 0)
+      EXPECT_LT(g.get_chain_area(parent), 0);
+    else
+      EXPECT_GT(g.get_chain_area(parent), 0);
+  }
+}
+
 struct Polygon_case {
   std::string name;
   std::vector<std::vector<Ring>> polygons;
@@ -155,28 +180,32 @@ TEST(Topo_graph, polygon_configurations_keep_links_and_areas) {
       {"touching at a vertex", {{square(0, 0, 1)}, {square(1, 1, 1)}}, false, 7, 8},
       {"coincident squares", {{square(0, 0, 1)}, {square(0, 0, 1)}}, false, 4, 4},
       {"overlapping squares", {{square(0, 0, 2)}, {square(1, 1, 2)}}, true, 10, 12},
+      {"ring inside another polygon", {{square(0, 0, 10)}, {square(2, 2, 3)}}, false, 8, 8},
       {"three polygons", {{square(0, 0, 1)}, {square(1, 0, 1)}, {square(0, 1, 2)}}, true, 8, 10},
   };
   for (const Polygon_case& c : cases) {
-    SCOPED_TRACE(c.name);
-    auto shape = std::make_shared<Edit_shape>();
-    for (const auto& rings : c.polygons) shape->add_geometry(polygon_of(rings));
-    if (c.crack) Crack_and_cluster::execute(*shape, 1e-9, nullptr);
-    Topo_graph g;
-    g.set_edit_shape(shape, nullptr, false);
-    int clusters = 0;
-    for (int cl = g.get_first_cluster(); cl != -1; cl = g.get_next_cluster(cl)) ++clusters;
-    EXPECT_EQ(clusters, c.clusters);
-    EXPECT_EQ(int(half_edges_of(g).size()), 2 * c.edges);
-    expect_consistent(g);
-    double total = 0;
-    for (int ch : chains_of(g))
-      if (ch != g.get_first_chain()) total += g.get_chain_area(ch);
-    EXPECT_NEAR(total, 0.0, 1e-12);
-    int geometry = shape->get_first_geometry();
-    for (const auto& rings : c.polygons) {
-      EXPECT_NEAR(covered_area(g, g.get_geometry_id(geometry)), area_of(rings), 1e-12);
-      geometry = shape->get_next_geometry(geometry);
+    for (bool sweep : {false, true}) {
+      SCOPED_TRACE(c.name + (sweep ? " with sweep" : ""));
+      auto shape = std::make_shared<Edit_shape>();
+      for (const auto& rings : c.polygons) shape->add_geometry(polygon_of(rings));
+      if (c.crack) Crack_and_cluster::execute(*shape, 1e-9, nullptr);
+      Topo_graph g;
+      g.set_edit_shape(shape, nullptr, sweep);
+      int clusters = 0;
+      for (int cl = g.get_first_cluster(); cl != -1; cl = g.get_next_cluster(cl)) ++clusters;
+      EXPECT_EQ(clusters, c.clusters);
+      EXPECT_EQ(int(half_edges_of(g).size()), 2 * c.edges);
+      expect_consistent(g);
+      if (sweep) expect_parents_consistent(g);
+      double total = 0;
+      for (int ch : chains_of(g))
+        if (ch != g.get_first_chain()) total += g.get_chain_area(ch);
+      EXPECT_NEAR(total, 0.0, 1e-12);
+      int geometry = shape->get_first_geometry();
+      for (const auto& rings : c.polygons) {
+        EXPECT_NEAR(covered_area(g, g.get_geometry_id(geometry)), area_of(rings), 1e-12);
+        geometry = shape->get_next_geometry(geometry);
+      }
     }
   }
 }
@@ -412,6 +441,123 @@ TEST(Topo_graph, more_geometries_than_parentage_bits_is_refused) {
   Topo_graph g;
   EXPECT_THROW(g.set_edit_shape(shape, nullptr, false), std::invalid_argument);
   EXPECT_EQ(g.get_shape(), nullptr);
+}
+
+// The chain with the given signed area (unique in the fixtures below).
+int chain_with_area(Topo_graph& g, double area) {
+  for (int ch : chains_of(g))
+    if (ch != g.get_first_chain() && g.get_chain_area(ch) == area) return ch;
+  return -1;
+}
+
+TEST(Topo_graph_sweep, square_chains_get_parents) {
+  auto shape = std::make_shared<Edit_shape>();
+  shape->add_geometry(polygon_of({square(0, 0, 2)}));
+  Topo_graph g;
+  g.set_edit_shape(shape, nullptr, true);
+  const int inside = chain_with_area(g, 4), outside = chain_with_area(g, -4);
+  ASSERT_NE(inside, -1);
+  ASSERT_NE(outside, -1);
+  EXPECT_EQ(g.get_chain_parentage(inside), 1);
+  EXPECT_EQ(g.get_chain_parentage(outside), 0);
+  EXPECT_EQ(g.get_chain_parent(inside), outside);
+  EXPECT_EQ(g.get_chain_parent(outside), g.get_first_chain());
+  EXPECT_EQ(g.get_chain_first_island(g.get_first_chain()), outside);
+}
+
+TEST(Topo_graph_sweep, ring_inside_another_polygon_takes_its_parentage) {
+  auto shape = std::make_shared<Edit_shape>();
+  shape->add_geometry(polygon_of({square(0, 0, 10)}));
+  shape->add_geometry(polygon_of({square(2, 2, 3)}));
+  Topo_graph g;
+  g.set_edit_shape(shape, nullptr, true);
+  EXPECT_EQ(g.get_chain_parentage(chain_with_area(g, 9)), 3);
+  EXPECT_EQ(g.get_chain_parentage(chain_with_area(g, -9)), 1);
+  // The inner piece hangs in the outer face; the outer face lists it.
+  const int outer_face = chain_with_area(g, 100);
+  EXPECT_EQ(g.get_chain_parent(chain_with_area(g, -9)), outer_face);
+  EXPECT_EQ(g.get_chain_first_island(outer_face), chain_with_area(g, -9));
+  std::shared_ptr<Polygon> p = g.extract_polygon_from_chain_and_islands(outer_face, -1);
+  EXPECT_EQ(p->get_path_count(), 2);
+  EXPECT_DOUBLE_EQ(p->calculate_area_2D(), 91.0);
+}
+
+TEST(Topo_graph_sweep, isolated_points_find_their_face) {
+  auto shape = std::make_shared<Edit_shape>();
+  shape->add_geometry(polygon_of({square(0, 0, 10), square(2, 2, 4, false)}));
+  Polyline dangling;  // an edge with one face on both sides, left of a point
+  dangling.start_path(6.5, 1);
+  dangling.line_to(6.5, 9);
+  shape->add_geometry(dangling);
+  Multi_point points;
+  for (Point_2D p : {Point_2D(3, 4), Point_2D(8, 5), Point_2D(-1, 5), Point_2D(11, 5), Point_2D(7, 5)})
+    points.add(p);
+  shape->add_geometry(points);
+  Topo_graph g;
+  g.set_edit_shape(shape, nullptr, true);
+  std::map<double, int> chain_at_x;
+  for (int c = g.get_first_cluster(); c != -1; c = g.get_next_cluster(c)) {
+    if (g.get_cluster_half_edge(c) != -1) {
+      EXPECT_EQ(g.get_cluster_chain(c), -1);
+      continue;
+    }
+    Point_2D xy;
+    g.get_xy(c, xy);
+    chain_at_x[xy.x] = g.get_cluster_chain(c);
+  }
+  // A face is named by one of its boundary cycles: the cycle nearest on the
+  // left of the point.
+  const int hole = chain_with_area(g, 16);
+  EXPECT_EQ(chain_at_x.at(3), hole);
+  EXPECT_EQ(chain_at_x.at(7), chain_with_area(g, -16));
+  EXPECT_EQ(chain_at_x.at(8), chain_with_area(g, -16));
+  EXPECT_EQ(chain_at_x.at(-1), g.get_first_chain());
+  EXPECT_EQ(chain_at_x.at(11), chain_with_area(g, -100));
+  EXPECT_EQ(g.get_chain_parent(chain_with_area(g, -16)), chain_with_area(g, 100));
+  for (int c = g.get_first_cluster(); c != -1; c = g.get_next_cluster(c)) {
+    if (g.get_cluster_half_edge(c) != -1) continue;
+    Point_2D xy;
+    g.get_xy(c, xy);
+    const bool inside = xy.x == 7 || xy.x == 8;
+    EXPECT_EQ(g.does_cluster_belong_to_a_polygon_interioir(c, 1), inside) << xy.x;
+    EXPECT_EQ(g.does_cluster_belong_to_a_polygon_exterior(c, 1), !inside) << xy.x;
+  }
+}
+
+// Fill rules on one polygon with two nested rings: the boundary edges are
+// those with different parentage on their two sides.
+struct Fill_case {
+  std::string name;
+  bool alternate;
+  bool inner_clockwise;
+  bool inner_ring_is_boundary;
+  int inner_face;
+};
+
+TEST(Topo_graph_sweep, fill_rules_decide_which_rings_bound) {
+  const std::vector<Fill_case> cases = {
+      {"alternate, both clockwise", true, true, true, 2},
+      {"winding, both clockwise", false, true, false, 0},
+      {"winding, inner counter-clockwise", false, false, true, 1},
+  };
+  for (const Fill_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto shape = std::make_shared<Edit_shape>();
+    const int geometry = shape->add_geometry(polygon_of({square(0, 0, 10), square(3, 3, 2, c.inner_clockwise)}));
+    Topo_graph g;
+    if (c.alternate)
+      g.set_and_simplify_edit_shape_alternate(shape, geometry, nullptr);
+    else
+      g.set_and_simplify_edit_shape_winding(shape, geometry, nullptr);
+    expect_consistent(g);
+    expect_parents_consistent(g);
+    const int inner_face = chain_with_area(g, 4), inner_cycle = chain_with_area(g, -4);
+    const int outer_face = chain_with_area(g, 100), outer_cycle = chain_with_area(g, -100);
+    EXPECT_EQ(g.get_chain_parentage(inner_face), c.inner_face);
+    EXPECT_EQ(g.get_chain_parentage(inner_face) != g.get_chain_parentage(inner_cycle), c.inner_ring_is_boundary);
+    EXPECT_NE(g.get_chain_parentage(outer_face), g.get_chain_parentage(outer_cycle));
+    EXPECT_EQ(g.get_chain_parentage(outer_face), 1);
+  }
 }
 
 }  // namespace
