@@ -181,9 +181,18 @@ class Edit_shape {
   double get_ring_area(int path);
   bool ring_parentage_check_internal_(int v, int w) const;
   void reverse_ring_internal_(int v);
-  /// For callers that relink a ring themselves: its last vertex, which the
-  /// relinking functions above do not restore.
+  // Record fields, for algorithms that relink rings themselves (ring repair,
+  // self-tangency splits) and then restore the bookkeeping they changed: the
+  // path's ends and size, the owning path of each vertex and the counts.
+  void set_next_vertex_(int v, int next) { vertices_.set_field(v, v_next_, next); }
+  void set_prev_vertex_(int v, int prev) { vertices_.set_field(v, v_prev_, prev); }
+  void set_path_to_vertex_(int v, int path) { vertices_.set_field(v, v_path_, path); }
+  void set_first_vertex_(int path, int v) { paths_.set_field(path, p_first_, v); }
   void set_last_vertex_(int path, int v) { paths_.set_field(path, p_last_, v); }
+  void set_path_size_(int path, int size) { paths_.set_field(path, p_size_, size); }
+  void set_path_count_(int geometry, int count) { geometries_.set_field(geometry, g_path_count_, count); }
+  void set_point_count_(int geometry, int count) { geometries_.set_field(geometry, g_point_count_, count); }
+  void set_total_point_count_(int count) { total_point_count_ = count; }
 
   // --- user indices, iteration and order ----------------------------------
 
