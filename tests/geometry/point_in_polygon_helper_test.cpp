@@ -7,6 +7,7 @@
 
 #include "geometry/multi_path_impl.h"
 #include "geometry/polygon.h"
+#include "tests/geometry/test_multi_path.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -15,17 +16,10 @@ namespace {
 using Helper = PointInPolygonHelper;
 using Ring = std::vector<Point_2D>;
 
-Polygon make(std::vector<Ring> const& rings) {
-  Polygon g;
-  for (auto const& ring : rings) {
-    g.start_path(ring[0]);
-    for (size_t i = 1; i < ring.size(); ++i) g.line_to(ring[i]);
-  }
-  return g;
-}
+Polygon make(Test_paths const& rings) { return make_multi_path<Polygon>(rings); }
 
 // The textbook even-odd test with a ray towards +x, independent of the engine.
-bool crossing_parity(std::vector<Ring> const& rings, Point_2D const& p) {
+bool crossing_parity(Test_paths const& rings, Point_2D const& p) {
   bool inside = false;
   for (auto const& ring : rings) {
     for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
@@ -42,7 +36,7 @@ TEST(PointInPolygonHelper, agrees_with_an_independent_crossing_test) {
   std::uniform_real_distribution<double> coordinate(-100.0, 100.0);
   for (int round = 0; round < 5; ++round) {
     // Random rings cross themselves and each other: only the parity counts.
-    std::vector<Ring> rings(3);
+    Test_paths rings(3);
     for (auto& ring : rings)
       for (int i = 0; i < 12; ++i) ring.push_back({coordinate(random), coordinate(random)});
     Polygon polygon = make(rings);

@@ -16,6 +16,7 @@
 #include "geometry/point.h"
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
+#include "tests/geometry/test_multi_path.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -25,13 +26,8 @@ using Ring = std::vector<Point_2D>;
 using U = Polygon_utils;
 
 template <typename T>
-T make(std::vector<Ring> const& paths) {
-  T g;
-  for (auto const& path : paths) {
-    g.start_path(path[0]);
-    for (size_t i = 1; i < path.size(); ++i) g.line_to(path[i]);
-  }
-  return g;
+T make(Test_paths const& paths) {
+  return make_multi_path<T>(paths);
 }
 
 double const nan_value = std::numeric_limits<double>::quiet_NaN();
@@ -41,7 +37,7 @@ Ring const hole = {{2, 2}, {8, 2}, {8, 8}, {2, 8}};
 
 struct Point_case {
   char const* why;
-  std::vector<Ring> rings;
+  Test_paths rings;
   Point_2D point;
   double tolerance;
   U::Pi_p_result expected;
