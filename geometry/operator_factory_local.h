@@ -5,6 +5,8 @@
 // take no lock; the first get_instance() is the only synchronised step.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 
