@@ -108,6 +108,9 @@ struct Envelope_2D {
   bool contains(const Envelope_2D& e) const {
     return !is_empty() && !e.is_empty() && e.xmin >= xmin && e.xmax <= xmax && e.ymin >= ymin && e.ymax <= ymax;
   }
+  /// p lies inside this box (boundaries included); false when the box is
+  /// empty or p has a NaN coordinate.
+  bool contains(const Point_2D& p) const { return p.x >= xmin && p.x <= xmax && p.y >= ymin && p.y <= ymax; }
   /// Equal bounds, or both empty.
   bool equals(const Envelope_2D& e) const;
   /// Bounds within tol, or both empty.

@@ -87,6 +87,17 @@ int OperatorSimplifyLocalHelper::is_simple_as_feature(Geometry const& geometry,
 int OperatorSimplifyLocalHelper::is_simple_planar(Geometry const& geometry,
                                                   std::shared_ptr<Spatial_reference> const& sr, bool force,
                                                   Non_simple_result* result, Progress_tracker* tracker) {
+  return planar_test_(geometry, sr, force, result, tracker, false);
+}
+
+int OperatorSimplifyLocalHelper::is_simple_OGC(Geometry const& geometry, std::shared_ptr<Spatial_reference> const& sr,
+                                               bool force, Non_simple_result* result, Progress_tracker* tracker) {
+  return planar_test_(geometry, sr, force, result, tracker, true);
+}
+
+int OperatorSimplifyLocalHelper::planar_test_(Geometry const& geometry, std::shared_ptr<Spatial_reference> const& sr,
+                                              bool force, Non_simple_result* result, Progress_tracker* tracker,
+                                              bool ogc) {
   reset(result);
   int const type = geometry.get_geometry_type();
   if (geometry.is_empty() || type == Geometry::point) return 2;
@@ -100,12 +111,18 @@ int OperatorSimplifyLocalHelper::is_simple_planar(Geometry const& geometry,
     }
     return 2;
   }
-  if (type & segment_bit) return is_simple_as_feature(polyline_of(geometry), sr, force, result, tracker);
+  // A segment is tested as a one-path polyline (the planar test takes the
+  // feature rules for it).
+  if (type & segment_bit) {
+    Polyline const line = polyline_of(geometry);
+    return ogc ? is_simple_OGC(line, sr, force, result, tracker)
+               : is_simple_as_feature(line, sr, force, result, tracker);
+  }
   if (type != Geometry::multi_point && type != Geometry::polyline && type != Geometry::polygon)
     throw Geometry_exception(Geometry_exception::internal_error);
 
   OperatorSimplifyLocalHelper helper(std::shared_ptr<Geometry const>(&geometry, [](Geometry const*) {}), sr, -1,
-                                     tracker, false);
+                                     tracker, ogc);
   int const answer = helper._IsSimplePlanarImpl();
   if (result) *result = helper.m_non_simple_result;
   return answer;
@@ -544,7 +561,7 @@ int OperatorSimplifyLocalHelper::_CheckValidRingOrientation() {
     set_result_(Non_simple_result::ring_orientation, rings == 1 ? 1 : -1, -1);
     return 0;
   }
-  if (rings == 1) return 2;
+  if (rings == 1) return m_ogc ? (check_self_intersections_polygons_OGC_() ? 2 : 0) : 2;
 
   m_ring_flags = std::make_shared<Attribute_stream_of_int_8>(rings, static_cast<signed char>(0));
   m_ring_parent = std::make_shared<Attribute_stream_of_int32>(rings, -1);
@@ -592,7 +609,10 @@ int OperatorSimplifyLocalHelper::_CheckValidRingOrientation() {
     bunch.add(v);
   }
   if (m_rings_left > 0 && bunch.size() > 0 && !process_bunch_for_ring_orientation_test_(bunch)) return 0;
-  return m_non_simple_result.reason == Non_simple_result::none ? 2 : 1;
+  bool const clean = m_non_simple_result.reason == Non_simple_result::none;
+  // Under the OGC rules a badly ordered hole is a failure, not weak simplicity.
+  if (m_ogc) return clean && check_self_intersections_polygons_OGC_() ? 2 : 0;
+  return clean ? 2 : 1;
 }
 
 bool OperatorSimplifyLocalHelper::process_bunch_for_ring_orientation_test_(Dynamic_array<int, 10> const& bunch) {

@@ -25,6 +25,19 @@ class Attribute_stream_base;
 class Attribute_stream_of_int32;
 class Attribute_stream_of_int_8;
 
+/// A vertex where rings of one polygon touch, recorded by the OGC polygon test.
+struct Vertex_info_pg {
+  double x;
+  double y;
+  int ring;
+  int vertex;
+  int polygon;  // polygon index of the ring (-1: a polygon without holes)
+
+  bool operator==(Vertex_info_pg const& other) const {
+    return x == other.x && y == other.y && ring == other.ring && vertex == other.vertex && polygon == other.polygon;
+  }
+};
+
 class OperatorSimplifyLocalHelper {
  public:
   /// Simplicity values: -1 unknown, 0 not simple, 1 weakly simple (rings out
@@ -54,6 +67,18 @@ class OperatorSimplifyLocalHelper {
   bool check_self_intersections_polyline_planar_();
   bool _CheckSelfIntersections();
   int _CheckValidRingOrientation();
+
+  // --- OGC rules ---
+  /// The planar test with the OGC rules on: polyline paths meet only at the
+  /// ends of open paths (or a path touches itself at one of its ends), a
+  /// badly ordered hole makes a polygon not simple, no ring passes twice
+  /// through a point, and the touching rings of a polygon form no cycle (which
+  /// would split its interior). Neither reads nor writes the cached
+  /// simplicity; force only reaches the segment case.
+  static int is_simple_OGC(Geometry const& geometry, std::shared_ptr<Spatial_reference> const& sr, bool force,
+                           Non_simple_result* result, Progress_tracker* tracker);
+  /// Requires: a successful _CheckClustering on this helper.
+  bool check_self_intersections_polygons_OGC_();
 
   Non_simple_result const& get_non_simple_result() const { return m_non_simple_result; }
 
@@ -88,6 +113,10 @@ class OperatorSimplifyLocalHelper {
 
  private:
   struct Index_sorter;
+
+  // The planar test, or with ogc the OGC test, of any geometry type.
+  static int planar_test_(Geometry const& geometry, std::shared_ptr<Spatial_reference> const& sr, bool force,
+                          Non_simple_result* result, Progress_tracker* tracker, bool ogc);
 
   bool _ProcessBunchForSelfIntersectionTest(Dynamic_array<int, 10> const& bunch);
   bool process_bunch_for_ring_orientation_test_(Dynamic_array<int, 10> const& bunch);

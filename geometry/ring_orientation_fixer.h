@@ -25,9 +25,12 @@ class Ring_orientation_fixer {
   /// true when a ring was reversed. Exterior rings get the exterior flag and
   /// are each followed by their holes. A ring whose vertices all lie at one
   /// height stays unclassified and keeps its orientation.
-  /// `fix_self_tangency` asks to split rings passing twice through a point
-  /// first; the edit shape offers no way to relink vertices yet, so that
-  /// request throws std::logic_error before anything changes.
+  /// With `fix_self_tangency`, every ring passing through one point more than
+  /// once is first split there into separate rings (nested visits pair like
+  /// brackets, the innermost loop going first; visits that interleave stay
+  /// in one ring), which join the geometry and are oriented like the others;
+  /// finding such a ring also makes the result true, unless the geometry then
+  /// has exactly one ring, when the result only says whether it was reversed.
   static bool execute(Edit_shape& shape, int geometry, Index_multi_dc_list* sorted_vertices,
                       bool fix_self_tangency);
 

@@ -63,6 +63,7 @@ TEST(Envelope_2D, empty_box) {
   EXPECT_FALSE(e.intersect(Envelope_2D(0, 0, 1, 1)));
   EXPECT_FALSE(e.is_intersecting(Envelope_2D(0, 0, 1, 1)));
   EXPECT_FALSE(Envelope_2D(0, 0, 1, 1).contains(e));
+  EXPECT_FALSE(e.contains(Point_2D(0, 0)));
   EXPECT_TRUE(e.equals(Envelope_2D()));
   EXPECT_TRUE(std::isnan(e.boundary_distance({0, 0})));
   EXPECT_EQ(e.envelope_side({0, 0}), -1);
@@ -95,6 +96,16 @@ TEST(Envelope_2D, merge_and_set_from_points) {
   expect_box(from_points, 0, -1, 5, 2);
   from_points.set_from_points(points, 0);
   EXPECT_TRUE(from_points.is_empty());
+}
+
+TEST(Envelope_2D, contains_point_with_closed_bounds) {
+  Envelope_2D const box(0, 0, 2, 1);
+  EXPECT_TRUE(box.contains(Point_2D(0, 0)));
+  EXPECT_TRUE(box.contains(Point_2D(2, 0.5)));
+  EXPECT_FALSE(box.contains(Point_2D(2.0000001, 0.5)));
+  EXPECT_FALSE(box.contains(Point_2D(1, -1e-300)));
+  EXPECT_FALSE(box.contains(Point_2D(nan_value, 0.5)));
+  EXPECT_FALSE(box.contains(Point_2D(1, nan_value)));
 }
 
 TEST(Envelope_2D, intersect_inflate_scale) {

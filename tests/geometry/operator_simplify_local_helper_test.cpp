@@ -98,6 +98,41 @@ TEST(OperatorSimplifyLocalHelper, polyline_cases) {
   for (auto const& c : cases) expect_planar(make<Polyline>(c.paths), c);
 }
 
+TEST(OperatorSimplifyLocalHelper, one_point_path_fails_the_structure_check) {
+  // A start_path without a segment is only pending: the geometry does not
+  // hold it, so there is no one-point path to report and the geometry stays
+  // as it was (here empty, or one two-point path).
+  Polyline pending;
+  pending.start_path(1, 1);
+  Polyline trailing = make<Polyline>({{{0, 0}, {5, 0}}});
+  trailing.start_path(1, 1);
+  Non_simple_result r;
+  EXPECT_TRUE(pending.is_empty());
+  EXPECT_EQ(2, planar(pending, r));
+  EXPECT_EQ(1, feature(pending, r));
+  EXPECT_EQ(1, trailing.get_path_count());
+  EXPECT_EQ(2, planar(trailing, r));
+
+  // Short paths the geometry does hold (one point, a two-point ring) fail
+  // before any other check.
+  Point_2D const lone(1, 1);
+  Polyline added = make<Polyline>({{{0, 0}, {5, 0}}});
+  added.add_path(&lone, 1, true);
+  Polyline removed = make<Polyline>({{{0, 0}, {5, 0}}, {{7, 7}, {9, 9}}});
+  removed.remove_point(1, 1);
+  Polygon ring = make<Polygon>({{{0, 0}, {0, 10}, {10, 10}}});
+  ring.remove_point(0, 1);
+  Multi_path const* const broken[] = {&added, &removed, &ring};
+  for (auto const* g : broken) {
+    EXPECT_EQ(0, planar(*g, r)) << g->get_geometry_type();
+    EXPECT_EQ(R::structure, r.reason);
+    EXPECT_EQ(g->get_path_count() - 1, r.index1);
+    EXPECT_EQ(0, r.index2);
+    EXPECT_EQ(0, feature(*g, r)) << g->get_geometry_type();
+    EXPECT_EQ(R::structure, r.reason);
+  }
+}
+
 TEST(OperatorSimplifyLocalHelper, polyline_may_cross_itself_as_a_feature) {
   Non_simple_result r;
   EXPECT_EQ(2, feature(make<Polyline>({{{0, 0}, {10, 10}, {10, 0}, {0, 10}}}), r));

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -53,7 +52,28 @@ struct Fixed {
   std::vector<bool> exterior;
 };
 
-Fixed fix(const std::vector<Ring>& rings) {
+// Reorders every run of equal points of a sorted vertex list so that the
+// paths alternate: the visits of one ring to a point no longer stand
+// together, as after a repair that renumbered the paths.
+void interleave_equal_points(const Edit_shape& shape, Dynamic_array<int, 10>& vertices) {
+  for (int begin = 0; begin < vertices.size();) {
+    int end = begin + 1;
+    while (end < vertices.size() && shape.is_equal_xy(vertices[end], vertices[begin])) ++end;
+    std::vector<std::pair<int, int>> ranked;  // (visit of its path at the point, vertex)
+    for (int i = begin; i < end; ++i) {
+      int rank = 0;
+      for (int k = begin; k < i; ++k)
+        if (shape.get_path_from_vertex(vertices[k]) == shape.get_path_from_vertex(vertices[i])) ++rank;
+      ranked.emplace_back(rank, vertices[i]);
+    }
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const std::pair<int, int>& a, const std::pair<int, int>& b) { return a.first < b.first; });
+    for (int i = begin; i < end; ++i) vertices[i] = ranked[size_t(i - begin)].second;
+    begin = end;
+  }
+}
+
+Fixed fix(const std::vector<Ring>& rings, bool fix_self_tangency = false, bool interleave = false) {
   Polygon polygon;
   for (const Ring& r : rings) {
     polygon.start_path(r[0]);
@@ -68,12 +88,13 @@ Fixed fix(const std::vector<Ring>& rings) {
     for (int i = 0; i < shape.get_path_size(p); ++i, v = shape.get_next_vertex(v)) vertices.add(v);
   }
   shape.sort_vertices_simple_by_y_(vertices, 0, vertices.size());
+  if (interleave) interleave_equal_points(shape, vertices);
   Index_multi_dc_list sorted;
   const int list = sorted.create_list(0);
   for (int v : vertices) sorted.add_element(list, v);
 
   Fixed out;
-  out.result = Ring_orientation_fixer::execute(shape, g, &sorted, false);
+  out.result = Ring_orientation_fixer::execute(shape, g, &sorted, fix_self_tangency);
   for (int p = shape.get_first_path(g); p != -1; p = shape.get_next_path(p)) {
     Ring r;
     int v = shape.get_first_vertex(p);
@@ -172,13 +193,70 @@ TEST(Ring_orientation_fixer, leaves_flat_ring_unclassified) {
   EXPECT_TRUE(f.exterior[1]);
 }
 
-TEST(Ring_orientation_fixer, refuses_self_tangency_split) {
-  Edit_shape shape;
-  Polygon polygon;
-  const int g = shape.add_geometry(polygon);
-  Index_multi_dc_list sorted;
-  sorted.create_list(0);
-  EXPECT_THROW(Ring_orientation_fixer::execute(shape, g, &sorted, true), std::logic_error);
+struct Tangency_case {
+  std::string name;
+  Ring ring;
+  std::vector<Ring> others;
+  std::vector<double> areas;  // of the rings after the split, ascending
+  bool result;
+  bool interleave = false;
+};
+
+// A point a ring passes more than once, in the order around the ring.
+bool passes_a_point_twice(const Ring& r) {
+  for (size_t i = 0; i < r.size(); ++i)
+    for (size_t k = i + 1; k < r.size(); ++k)
+      if (r[i].x == r[k].x && r[i].y == r[k].y) return true;
+  return false;
+}
+
+// Rings touching themselves are split where they do, nested visits first;
+// the pieces are oriented by nesting like any other ring, each exterior ring
+// followed by its holes.
+TEST(Ring_orientation_fixer, splits_rings_touching_themselves) {
+  const Ring two_petals{{5, 5}, {10, 10}, {10, 0}, {5, 5}, {0, 0}, {0, 10}};
+  const Ring two_petals_reversed(two_petals.rbegin(), two_petals.rend());
+  const Ring shell_with_inner_loop{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {5, 0}, {7, 3}, {3, 3}, {5, 0}};
+  // The inner loop touches itself again at (5, 5), inside the loop at (5, 0).
+  const Ring nested_loops{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {5, 0}, {7, 3},
+                          {5, 5}, {6, 8},  {4, 8},   {5, 5},  {3, 3}, {5, 0}};
+  const Ring chain_of_three{{10, 0}, {0, -5}, {0, 5}, {10, 0}, {15, 5}, {20, 0}, {30, 5}, {30, -5}, {20, 0}, {15, -5}};
+  // Visits (0, 0), (10, 0), (0, 0), (10, 0): they interleave and are not split.
+  const Ring lenses{{0, 0}, {3, 6}, {7, 6}, {10, 0}, {7, 2}, {3, 2}, {0, 0}, {3, -2}, {7, -2}, {10, 0}, {7, -6}, {3, -6}};
+  const Ring lenses_reversed(lenses.rbegin(), lenses.rend());
+  const Ring touching_petals{{5, 5}, {4, 12}, {6, 12}};
+  const std::vector<Tangency_case> cases{
+      {"two petals through one vertex", two_petals, {}, {25, 25}, true},
+      {"two petals, counter-clockwise", two_petals_reversed, {}, {25, 25}, true},
+      {"shell with an inner loop at one vertex", shell_with_inner_loop, {}, {-6, 100}, true},
+      {"loops nested at two points", nested_loops, {}, {-10, -3, 100}, true},
+      {"chain of three petals", chain_of_three, {}, {50, 50, 50}, true},
+      {"interleaved visits, one ring left", lenses, {}, {56}, false},
+      {"interleaved visits, one ring left and reversed", lenses_reversed, {}, {56}, true},
+      {"another ring between the visits in the sorted list", two_petals, {touching_petals}, {7, 25, 25}, true, true},
+  };
+  for (const Tangency_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Ring> input{c.ring};
+    input.insert(input.end(), c.others.begin(), c.others.end());
+    const Fixed f = fix(input, true, c.interleave);
+    EXPECT_EQ(f.result, c.result);
+    std::vector<double> areas;
+    for (size_t i = 0; i < f.rings.size(); ++i) {
+      const double area = signed_area(f.rings[i]);
+      areas.push_back(area);
+      EXPECT_EQ(f.exterior[i], area > 0.0) << "ring " << i;
+      if (c.areas.size() > 1) {
+        EXPECT_FALSE(passes_a_point_twice(f.rings[i])) << "ring " << i;
+      }
+    }
+    if (!f.exterior.empty()) {
+      EXPECT_TRUE(f.exterior[0]) << "holes follow their exterior ring";
+    }
+    std::sort(areas.begin(), areas.end());
+    ASSERT_EQ(areas.size(), c.areas.size());
+    for (size_t i = 0; i < areas.size(); ++i) EXPECT_DOUBLE_EQ(areas[i], c.areas[i]) << i;
+  }
 }
 
 }  // namespace

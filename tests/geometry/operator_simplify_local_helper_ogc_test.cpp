@@ -1,0 +1,168 @@
+// The OGC rules of the simplicity test, each case beside its planar answer.
+#include "geometry/operator_simplify_local_helper.h"
+
+#include <gtest/gtest.h>
+
+#include "geometry/envelope.h"
+#include "geometry/geometry_exception.h"
+#include "geometry/line.h"
+#include "geometry/multi_point.h"
+#include "geometry/point.h"
+#include "geometry/polygon.h"
+#include "geometry/polyline.h"
+#include "tests/geometry/test_multi_path.h"
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+namespace {
+
+using Helper = OperatorSimplifyLocalHelper;
+using R = Non_simple_result;
+
+struct Expected {
+  int simple;
+  int reason;
+  int index1;  // -2: not checked (either vertex of an equal pair may come first)
+};
+
+struct Case {
+  char const* why;
+  Test_paths paths;
+  Expected planar;
+  Expected ogc;
+};
+
+void expect(int answer, Non_simple_result const& r, Expected const& e, char const* why, char const* test) {
+  EXPECT_EQ(e.simple, answer) << test << ": " << why;
+  EXPECT_EQ(e.reason, r.reason) << test << ": " << why;
+  if (e.index1 != -2) {
+    EXPECT_EQ(e.index1, r.index1) << test << ": " << why;
+  }
+}
+
+template <typename T>
+void check(Case const& c) {
+  T const g = make_multi_path<T>(c.paths);
+  Non_simple_result r;
+  expect(Helper::is_simple_planar(g, nullptr, false, &r, nullptr), r, c.planar, c.why, "planar");
+  expect(Helper::is_simple_OGC(g, nullptr, false, &r, nullptr), r, c.ogc, c.why, "OGC");
+}
+
+Expected const simple = {2, R::none, -1};
+
+TEST(OperatorSimplifyLocalHelper_OGC, polyline_cases) {
+  Case const cases[] = {
+      {"a path closed by its last vertex", {{{0, 0}, {0, 10}, {10, 10}, {0, 0}}}, simple, simple},
+      {"two open paths meeting end to end", {{{0, 0}, {5, 5}}, {{5, 5}, {10, 0}}}, simple, simple},
+      {"three open paths meeting at their ends", {{{0, 0}, {5, 5}}, {{5, 5}, {10, 0}}, {{5, 5}, {5, 10}}}, simple,
+       simple},
+      {"an end on another path's interior vertex",
+       {{{0, 0}, {5, 5}, {10, 0}}, {{5, 5}, {5, 10}}},
+       {0, R::cross_over, -2},
+       {0, R::OGC_self_tangency, -2}},
+      {"closed paths touching at their start vertices",
+       {{{0, 0}, {0, 5}, {5, 5}, {0, 0}}, {{0, 0}, {5, 0}, {5, -5}, {0, 0}}},
+       simple,
+       {0, R::OGC_self_tangency, -2}},
+      {"a closed path's start on an open path's end",
+       {{{0, 0}, {0, 5}, {5, 5}, {0, 0}}, {{0, 0}, {-5, -5}}},
+       simple,
+       {0, R::OGC_self_tangency, -2}},
+      {"a path touching itself at two interior vertices",
+       {{{0, 0}, {5, 5}, {10, 5}, {10, 10}, {5, 5}, {0, 10}}},
+       {0, R::cross_over, -2},
+       {0, R::OGC_self_tangency, -2}},
+      // One of the two vertices being an end of that same path is allowed.
+      {"a path's start on its own interior vertex",
+       {{{5, 5}, {0, 0}, {10, 0}, {10, 10}, {5, 5}, {0, 10}}},
+       {0, R::cross_over, -2},
+       simple},
+  };
+  for (auto const& c : cases) check<Polyline>(c);
+}
+
+// Exterior rings run clockwise, holes counter-clockwise.
+std::vector<Point_2D> const square = {{0, 0}, {0, 10}, {10, 10}, {10, 0}};
+std::vector<Point_2D> const hole = {{2, 2}, {8, 2}, {8, 8}, {2, 8}};
+// The square with vertices in the middle of its bottom, right and top sides.
+std::vector<Point_2D> const square_with_midpoints = {{0, 0}, {0, 10}, {5, 10}, {10, 10}, {10, 5}, {10, 0}, {5, 0}};
+
+TEST(OperatorSimplifyLocalHelper_OGC, polygon_cases) {
+  Case const cases[] = {
+      {"a square", {square}, simple, simple},
+      {"a square with a hole", {square, hole}, simple, simple},
+      {"a hole touching its exterior ring at one point", {square_with_midpoints, {{5, 0}, {7, 3}, {3, 3}}}, simple,
+       simple},
+      {"a hole touching its exterior ring at two points",
+       {square_with_midpoints, {{5, 0}, {10, 5}, {5, 3}}},
+       simple,
+       {0, R::OGC_disconnected_interior, 1}},
+      {"two holes touching each other and the exterior ring: a wall across",
+       {square_with_midpoints, {{5, 0}, {7, 5}, {5, 5}}, {{5, 5}, {5, 10}, {3, 7}}},
+       simple,
+       {0, R::OGC_disconnected_interior, -2}},
+      {"two holes touching each other only", {square, {{2, 2}, {5, 2}, {5, 5}}, {{5, 5}, {8, 5}, {8, 8}}}, simple,
+       simple},
+      {"a ring pinched into two loops touching at a vertex",
+       {{{5, 5}, {10, 10}, {10, 0}, {5, 5}, {0, 0}, {0, 10}}},
+       simple,
+       {0, R::OGC_polygon_self_tangency, -2}},
+      {"a ring whose loops cross at a shared vertex",
+       {{{0, 5}, {5, 5}, {10, 5}, {10, 0}, {5, 0}, {5, 5}, {5, 10}, {0, 10}}},
+       {0, R::cross_over, -2},
+       {0, R::cross_over, -2}},
+      {"two polygons without holes touching at a corner",
+       {{{0, 0}, {0, 1}, {1, 1}, {1, 0}}, {{1, 1}, {1, 2}, {2, 2}, {2, 1}}},
+       simple,
+       simple},
+      // The region between them is outside both: separate polygons may enclose it.
+      {"two polygons with holes touching at two points",
+       {square, hole, {{0, 10}, {-1, 15}, {5, 20}, {11, 15}, {10, 10}, {5, 15}}, {{4, 17}, {6, 17}, {5, 18.5}}},
+       simple,
+       simple},
+      {"a hole before its exterior ring", {hole, square}, {1, R::ring_order, 0}, {0, R::ring_order, 0}},
+      {"a hole after a second exterior ring, lying in the first",
+       {square, {{20, 0}, {20, 10}, {30, 10}, {30, 0}}, hole},
+       {1, R::ring_order, 2},
+       {0, R::ring_order, 2}},
+      {"a clockwise ring inside a clockwise ring",
+       {square, {{2, 2}, {2, 8}, {8, 8}, {8, 2}}},
+       {0, R::ring_orientation, 1},
+       {0, R::ring_orientation, 1}},
+  };
+  for (auto const& c : cases) check<Polygon>(c);
+}
+
+TEST(OperatorSimplifyLocalHelper_OGC, other_geometry_types) {
+  Non_simple_result r;
+  EXPECT_EQ(2, Helper::is_simple_OGC(Polygon(), nullptr, false, &r, nullptr));
+  EXPECT_EQ(2, Helper::is_simple_OGC(Point(1, 2), nullptr, false, &r, nullptr));
+  EXPECT_EQ(2, Helper::is_simple_OGC(Envelope(0, 0, 10, 10), nullptr, false, &r, nullptr));
+  EXPECT_EQ(0, Helper::is_simple_OGC(Envelope(0, 5, 10, 5), nullptr, false, &r, nullptr));
+  EXPECT_EQ(R::degenerate_segments, r.reason);
+  EXPECT_EQ(-1, r.index1);
+  EXPECT_EQ(2, Helper::is_simple_OGC(Line(0, 0, 1, 1), nullptr, false, &r, nullptr));
+  EXPECT_EQ(R::none, r.reason);
+  EXPECT_EQ(0, Helper::is_simple_OGC(Line(0, 0, 0, 0), nullptr, false, &r, nullptr));
+  EXPECT_EQ(R::degenerate_segments, r.reason);
+
+  // A multipoint follows the planar rule: no two points within the tolerance.
+  Multi_point points;
+  points.add(0, 0);
+  points.add(1, 1);
+  EXPECT_EQ(2, Helper::is_simple_OGC(points, nullptr, false, &r, nullptr));
+  points.add(1, 1);
+  EXPECT_EQ(0, Helper::is_simple_OGC(points, nullptr, false, &r, nullptr));
+  EXPECT_EQ(R::clustering, r.reason);
+
+  // The cached simplicity is neither read nor written.
+  Polygon pinched = make_multi_path<Polygon>({{{5, 5}, {10, 10}, {10, 0}, {5, 5}, {0, 0}, {0, 10}}});
+  EXPECT_EQ(1, Helper::is_simple_as_feature(pinched, nullptr, false, nullptr, nullptr) > 0);
+  EXPECT_EQ(0, Helper::is_simple_OGC(pinched, nullptr, false, &r, nullptr));
+  double cached_tolerance = 0;
+  EXPECT_EQ(2, static_cast<Multi_vertex_geometry_impl const&>(*pinched.get_impl_()).get_is_simple(0.0, cached_tolerance));
+}
+
+}  // namespace
+}  // namespace Geometry
+}  // namespace Kaldo_pelltide
