@@ -8,6 +8,7 @@
 #include "geometry/edit_shape.h"
 #include "geometry/geometry.h"
 #include "geometry/geometry_exception.h"
+#include "geometry/simplificator.h"
 #include "geometry/topo_graph.h"
 
 namespace Kaldo_pelltide {
@@ -61,7 +62,7 @@ void Topological_operations::set_edit_shape_crack_and_cluster(std::shared_ptr<Ed
   // Each polygon is made simple on its own first, so that only the meeting
   // of different geometries is left to the graph.
   for (int g = shape->get_first_geometry(); g != -1; g = shape->get_next_geometry(g)) {
-    if (shape->get_geometry_type(g) == Geometry::polygon) repair_polygon_(*shape, g);
+    if (shape->get_geometry_type(g) == Geometry::polygon) Simplificator::execute(*shape, g, -1, ogc_mode_);
   }
   set_edit_shape(std::move(shape), tracker);
 }
@@ -266,7 +267,9 @@ int Topological_operations::topo_operation_polygon_polygon_(int a, int b, int pr
     Scratch_index const visited(*topo_graph_, Scratch_index::half_edges);
     topo_operation_polygon_polygon_helper_(a, b, result, preferred, visited.id(), -1);
   }
-  repair_polygon_(shape_(), result);
+  // Face cycles that touch at a node become simple rings, holes follow their
+  // exterior rings.
+  Simplificator::execute(shape_(), result, 1, ogc_mode_);
   return result;
 }
 
@@ -321,7 +324,7 @@ std::vector<int> Topological_operations::topo_operation_polygon_polygon_ex_(int 
 
     add_isolated_nodes_(multi_point, C, preferred);
   }
-  repair_polygon_(shape, polygon);
+  Simplificator::execute(shape, polygon, 1, ogc_mode_);
   return {multi_point, polyline, polygon};
 }
 
@@ -414,11 +417,6 @@ int Topological_operations::origin_vertex_(int half_edge) const {
   int const twin_node = graph.get_half_edge_vertex_iterator(graph.get_half_edge_twin(half_edge));
   return shape_().get_next_vertex(graph.get_vertex_from_vertex_iterator(twin_node));
 }
-
-// Face cycles come out clockwise around areas and counter-clockwise around
-// holes already; the ring repair that makes touching rings simple and puts
-// holes after their exterior rings is not in the library yet.
-void Topological_operations::repair_polygon_(Edit_shape&, int) const {}
 
 }  // namespace Geometry
 }  // namespace Kaldo_pelltide

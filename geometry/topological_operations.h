@@ -95,7 +95,6 @@ class Topological_operations {
                                               int cluster_index);
   int topo_operation_polygon_polygon_(int a, int b, int preferred);
   std::vector<int> topo_operation_polygon_polygon_ex_(int a, int b, int preferred);
-  void repair_polygon_(Edit_shape& shape, int geometry) const;
 
   // Point results.
   int topo_operation_multi_point_();

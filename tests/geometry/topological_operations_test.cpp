@@ -18,6 +18,7 @@
 #include "geometry/point.h"
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
+#include "tests/geometry/test_multi_path.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -27,18 +28,18 @@ using Xy = std::pair<double, double>;
 using Path = std::vector<Xy>;
 using Paths = std::vector<Path>;
 
-template <class Multi>
-Multi multi_path_of(const Paths& paths) {
-  Multi m;
+// Paths are written as pairs so that results compare and print directly.
+Test_paths points_of(const Paths& paths) {
+  Test_paths out;
   for (const Path& path : paths) {
-    m.start_path(path[0].first, path[0].second);
-    for (size_t i = 1; i < path.size(); ++i) m.line_to(path[i].first, path[i].second);
+    out.emplace_back();
+    for (const Xy& p : path) out.back().emplace_back(p.first, p.second);
   }
-  return m;
+  return out;
 }
 
-Polygon polygon_of(const Paths& rings) { return multi_path_of<Polygon>(rings); }
-Polyline polyline_of(const Paths& paths) { return multi_path_of<Polyline>(paths); }
+Polygon polygon_of(const Paths& rings) { return make_multi_path<Polygon>(points_of(rings)); }
+Polyline polyline_of(const Paths& paths) { return make_multi_path<Polyline>(points_of(paths)); }
 
 Polyline closed_polyline_of(const Path& path) {
   Polyline p = polyline_of({path});
@@ -92,7 +93,7 @@ Paths paths_of(const Geometry& g) {
 
 bool is_simple_planar(const Geometry& g) {
   Non_simple_result why;
-  return OperatorSimplifyLocalHelper::is_simple_planar(g, nullptr, true, &why, nullptr) >= 1;
+  return OperatorSimplifyLocalHelper::is_simple_planar(g, nullptr, true, &why, nullptr) == 2;
 }
 
 enum class Op { intersection, difference, symmetric_difference, dissolve };
@@ -245,6 +246,9 @@ struct Polygon_case {
   double difference;
   int intersection_rings;
   int dissolve_rings;
+  // Areas of the inputs once repaired, when the shoelace sum of the input
+  // rings is not that (rings that cross or overlap themselves).
+  double area_a = NAN, area_b = NAN;
 };
 
 // Checks the expected areas and ring counts, the area identities between
@@ -266,7 +270,8 @@ void expect_polygon_overlays(const Polygon_case& c, double tolerance) {
       EXPECT_EQ(rings, c.dissolve_rings);
     }
   }
-  const double area_a = area_of(c.a), area_b = area_of(c.b);
+  const double area_a = std::isnan(c.area_a) ? area_of(c.a) : c.area_a;
+  const double area_b = std::isnan(c.area_b) ? area_of(c.b) : c.area_b;
   const double i = area[int(Op::intersection)], d = area[int(Op::difference)];
   const double s = area[int(Op::symmetric_difference)], u = area[int(Op::dissolve)];
   if (c.intersection >= 0) {
@@ -295,6 +300,11 @@ TEST(Topological_operations, polygon_overlays_give_the_expected_areas) {
       {"disjoint", {rect(0, 0, 1, 1)}, {rect(5, 5, 6, 6)}, 0, 1, 0, 2},
       {"empty second", {rect(0, 0, 2, 2)}, {}, 0, 4, 0, 1},
       {"empty first", {}, {rect(0, 0, 2, 2)}, 0, 0, 0, 1},
+      // The crossing ring becomes two triangles touching at (1, 1).
+      {"bow-tie", {{{0, 0}, {2, 2}, {2, 0}, {0, 2}}}, {rect(0, 0, 2, 1)}, 1, 1, 2, 1, 2},
+      // Two rings of one polygon overlap: by the odd-even rule the strip
+      // both cover is outside.
+      {"rings overlapping each other", {rect(0, 0, 2, 2), rect(1, 0, 3, 2)}, {rect(0, 0, 3, 1)}, 2, 2, 2, 1, 4},
   };
   for (const Polygon_case& c : cases) expect_polygon_overlays(c, 1e-12);
 }
