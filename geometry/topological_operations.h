@@ -36,16 +36,19 @@ class Topological_operations {
   void set_edit_shape_crack_and_cluster(std::shared_ptr<Edit_shape> shape, double tolerance,
                                         Progress_tracker* tracker);
 
-  // The set operations on two geometry handles of the attached shape. Each
-  // returns a new geometry of the shape (possibly empty) holding the result
-  // of the higher-dimensional kind the operands allow, or an operand's own
-  // handle where one operand's dimension decides the answer alone:
-  // difference(a, b) returns a when b has the lower dimension, dissolve
-  // returns the operand of the higher dimension. Only the operands' own
-  // parentage counts: other geometries of the shape neither add to nor
-  // hide parts of a result. Polygon results are repaired rings (exterior
-  // rings clockwise, each hole after its exterior ring); polyline results
-  // are open paths.
+  // The set operations on two geometry handles of the attached shape.
+  // Requires: a shape set by set_edit_shape or
+  // set_edit_shape_crack_and_cluster. Each returns a new geometry of the
+  // shape, possibly empty, or an operand's own handle: difference(a, b)
+  // returns a when b has the lower dimension, dissolve returns the operand
+  // of the higher dimension. A new result has the lower dimension of the two
+  // for an intersection (a multipoint when a multipoint takes part: only the
+  // graph's nodes count then), a's for a difference, and the operands' for
+  // the others. Only the operands' own parentage counts: other geometries of
+  // the shape neither add to nor hide parts of a result. Polygon results are
+  // repaired rings (exterior rings clockwise, each hole after its exterior
+  // ring); polyline results are open paths. A polygon result first deletes
+  // the graph's edges inside it, which later operations on this graph see.
   int intersection(int a, int b);
   int difference(int a, int b);
   /// Throws Geometry_exception internal_error for operands of different
