@@ -119,7 +119,8 @@ class Topological_operations {
   // Points and multipoints against other geometries by point tests, no
   // graph. Points meet when their distance is below tolerance or their x, y
   // are equal. A result is p or m itself when it keeps all of it, else a new
-  // geometry (an empty point of p's description when nothing is kept).
+  // geometry: an empty point of p's description, or a multipoint of m's
+  // description holding the points kept.
 
   static std::shared_ptr<Geometry> intersection(const std::shared_ptr<Point>& p, const std::shared_ptr<Point>& q,
                                                 double tolerance);

@@ -86,6 +86,19 @@ void require_line_or_area(const Geometry& g) {
   if (d != 1 && d != 2) throw_geometry_exception(Geometry_exception::internal_error);
 }
 
+// Both inputs in a fresh edit shape, cracked and clustered within the
+// tolerance, each polygon repaired, and the graph built over them.
+struct Graph_of_two {
+  Graph_of_two(const Geometry& a, const Geometry& b, double tolerance, Progress_tracker* tracker)
+      : ga(shape->add_geometry(a)), gb(shape->add_geometry(b)) {
+    ops.set_edit_shape_crack_and_cluster(shape, tolerance, tracker);
+  }
+  std::shared_ptr<Edit_shape> shape = std::make_shared<Edit_shape>();
+  int const ga;
+  int const gb;
+  Topological_operations ops;
+};
+
 }  // namespace
 
 // --- normalisation -------------------------------------------------------
@@ -142,27 +155,23 @@ std::shared_ptr<Geometry> Topological_operations::topological_operation_(const s
                                                                          const std::shared_ptr<Geometry>& b,
                                                                          double tolerance, Progress_tracker* tracker,
                                                                          char op) {
-  auto shape = std::make_shared<Edit_shape>();
-  int const ga = shape->add_geometry(*normalize_input_geometry_(a));
-  int const gb = shape->add_geometry(*normalize_input_geometry_(b));
-  Topological_operations ops;
-  ops.set_edit_shape_crack_and_cluster(shape, tolerance, tracker);
+  Graph_of_two g(*normalize_input_geometry_(a), *normalize_input_geometry_(b), tolerance, tracker);
   int result = -1;
   switch (op) {
     case intersection_op:
-      result = ops.intersection(ga, gb);
+      result = g.ops.intersection(g.ga, g.gb);
       break;
     case difference_op:
-      result = ops.difference(ga, gb);
+      result = g.ops.difference(g.ga, g.gb);
       break;
     case symmetric_difference_op:
-      result = ops.symmetric_difference(ga, gb);
+      result = g.ops.symmetric_difference(g.ga, g.gb);
       break;
     default:
-      result = ops.dissolve(ga, gb);
+      result = g.ops.dissolve(g.ga, g.gb);
       break;
   }
-  return read_result_(*shape, result, a, b, tolerance, op);
+  return read_result_(*g.shape, result, a, b, tolerance, op);
 }
 
 // --- the operations with their shortcuts ------------------------------------
@@ -190,13 +199,9 @@ std::vector<std::shared_ptr<Geometry>> Topological_operations::intersection_ex(
     return out;
   }
   double const tolerance = working_tolerance(*a, *b, spatial_reference);
-  auto shape = std::make_shared<Edit_shape>();
-  int const ga = shape->add_geometry(*normalize_input_geometry_(a));
-  int const gb = shape->add_geometry(*normalize_input_geometry_(b));
-  Topological_operations ops;
-  ops.set_edit_shape_crack_and_cluster(shape, tolerance, tracker);
-  for (int geometry : ops.intersection_ex(ga, gb)) {
-    std::shared_ptr<Geometry> r = read_result_(*shape, geometry, a, b, tolerance, intersection_op);
+  Graph_of_two g(*normalize_input_geometry_(a), *normalize_input_geometry_(b), tolerance, tracker);
+  for (int geometry : g.ops.intersection_ex(g.ga, g.gb)) {
+    std::shared_ptr<Geometry> r = read_result_(*g.shape, geometry, a, b, tolerance, intersection_op);
     out[size_t(r->get_dimension())] = std::move(r);
   }
   return out;
