@@ -319,7 +319,9 @@ bool Plane_sweep_cracker_helper::sweep_impl_() {
   for (int node = sweep_structure_.get_first(-1); node != -1; node = sweep_structure_.get_next(node))
     edges_.set_field(sweep_structure_.get_element(node), e_sweep_node_, -1);
   sweep_structure_.clear();
-  sweep_structure_.set_balancing(false);
+  // The status stays a balanced treap: edges enter it in sweep order, which
+  // for boundaries that wave along the sweep line is close to their order
+  // along it, and a plain search tree would degenerate towards a list there.
   sweep_comparator_ = std::make_shared<Simplify_sweep_comparator>(this, shape_, tolerance_);
   sweep_structure_.set_comparator(sweep_comparator_);
   requeue_ = false;
