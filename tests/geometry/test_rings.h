@@ -57,10 +57,12 @@ inline bool test_odd_even_inside(Test_paths const& rings, Point_2D const& p) {
   return in;
 }
 
-inline double test_distance_to_boundary(Test_paths const& rings, Point_2D const& p) {
+/// The distance from p to the nearest edge of the rings (of open paths,
+/// without their closing edges, when closed is false).
+inline double test_distance_to_boundary(Test_paths const& rings, Point_2D const& p, bool closed = true) {
   double best = INFINITY;
   for (Test_ring const& r : rings) {
-    for (size_t i = 0, j = r.size() - 1; i < r.size(); j = i++) {
+    for (size_t i = closed ? 0 : 1, j = closed ? r.size() - 1 : 0; i < r.size(); j = i++) {
       Point_2D const& a = r[j];
       Point_2D const& b = r[i];
       double const dx = b.x - a.x, dy = b.y - a.y;
