@@ -1,0 +1,147 @@
+// Topological_operations: intersection, difference, symmetric difference and
+// dissolve of the geometries of one edit shape, read off a topology graph
+// built over the shape. Results are new geometries of that shape (or an
+// input's own handle); the object owns its graph, which shares the shape
+// while attached. One object and its shape belong to one thread at a time.
+#pragma once
+
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+#include "geometry/point_2d.h"
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+
+class Edit_shape;
+class Progress_tracker;
+class Topo_graph;
+
+class Topological_operations {
+ public:
+  Topological_operations();
+  ~Topological_operations();
+  Topological_operations(const Topological_operations&) = delete;
+  Topological_operations& operator=(const Topological_operations&) = delete;
+
+  /// Builds the graph, with parentage, over every geometry of shape.
+  /// Requires: shape cracked and clustered, at most 31 geometries (else
+  /// std::invalid_argument). tracker may be null; what its callback throws
+  /// passes through.
+  void set_edit_shape(std::shared_ptr<Edit_shape> shape, Progress_tracker* tracker);
+  /// Cracks and clusters shape within tolerance, repairs each of its
+  /// polygons on its own, then builds the graph as set_edit_shape does.
+  /// Errors of cracking (Geometry_exception value 700) pass through.
+  void set_edit_shape_crack_and_cluster(std::shared_ptr<Edit_shape> shape, double tolerance,
+                                        Progress_tracker* tracker);
+
+  // The set operations on two geometry handles of the attached shape.
+  // Requires: a shape set by set_edit_shape or
+  // set_edit_shape_crack_and_cluster. Each returns a new geometry of the
+  // shape, possibly empty, or an operand's own handle: difference(a, b)
+  // returns a when b has the lower dimension, dissolve returns the operand
+  // of the higher dimension. A new result has the lower dimension of the two
+  // for an intersection (a multipoint when a multipoint takes part: only the
+  // graph's nodes count then), a's for a difference, and the operands' for
+  // the others. Only the operands' own parentage counts: other geometries of
+  // the shape neither add to nor hide parts of a result. Polygon results are
+  // repaired rings (exterior rings clockwise, each hole after its exterior
+  // ring); polyline results are open paths. A polygon result first deletes
+  // the graph's edges inside it, which later operations on this graph see.
+  int intersection(int a, int b);
+  int difference(int a, int b);
+  /// Throws Geometry_exception internal_error for operands of different
+  /// dimensions.
+  int symmetric_difference(int a, int b);
+  int dissolve(int a, int b);
+  /// The intersection in every dimension, as new geometries indexed by
+  /// dimension: {multipoint, polyline, polygon} for two polygons,
+  /// {multipoint, polyline} when a polyline takes part, {multipoint}
+  /// otherwise.
+  std::vector<int> intersection_ex(int a, int b);
+  /// A new geometry holding one geometry as the graph holds it (after
+  /// cracking, clustering and repair).
+  int extract_shape(int geometry);
+
+ private:
+  // A topology-graph user index that lives for one extraction, removed also
+  // when an exception passes.
+  class Scratch_index {
+   public:
+    enum Kind { half_edges, clusters };
+    Scratch_index(Topo_graph& graph, Kind kind);
+    ~Scratch_index();
+    Scratch_index(const Scratch_index&) = delete;
+    Scratch_index& operator=(const Scratch_index&) = delete;
+    int id() const { return id_; }
+
+   private:
+    Topo_graph& graph_;
+    Kind kind_;
+    int id_;
+  };
+
+  // The result mask: accepted parentage values, read through the operands'
+  // bits so that other geometries of the shape do not change the answer.
+  void set_result_mask_(int operands, std::initializer_list<int> accepted);
+  bool accepts_(int parentage) const;
+  int preferred_for_intersection_(int a) const;
+  Edit_shape& shape_() const;
+  int new_geometry_(int type) const;
+
+  // Polygon results.
+  void dissolve_common_edges_();
+  void collect_polygon_paths_preserving_from_(int geometry, int result, int half_edge_index, int cluster_index,
+                                              int preferred);
+  void topo_operation_polygon_polygon_helper_(int a, int b, int result, int preferred, int half_edge_index,
+                                              int cluster_index);
+  int topo_operation_polygon_polygon_(int a, int b, int preferred);
+  std::vector<int> topo_operation_polygon_polygon_ex_(int a, int b, int preferred);
+
+  // Point results.
+  int topo_operation_multi_point_();
+  void add_isolated_nodes_(int multi_point, int cluster_index, int preferred);
+
+  // Polyline results (topological_operations_polyline.cpp).
+  int topo_operation_polyline_polyline_or_polygon_(int preferred);
+  std::vector<int> topo_operation_polyline_polyline_or_polygon_ex_(int preferred);
+  void collect_polyline_parts_(int result, int half_edge_index, int cluster_index, int preferred);
+  void restore_polyline_parts_(int half_edge, int result, int half_edge_index, int cluster_index, int preferred);
+  double prevailing_direction_(const Edit_shape& shape, int half_edge);
+  int get_combined_half_edge_parentage_(int half_edge) const;
+  int try_move_through_crossroad_backwards_(int half_edge) const;
+  int try_move_through_crossroad_forward_(int half_edge) const;
+  bool end_has_at_most_two_edges_(int half_edge) const;
+  bool origin_has_at_most_two_edges_(int half_edge) const;
+
+  // Vertex choice.
+  int select_vertex_(int cluster, const Edit_shape& shape) const;
+  int get_vertex_by_id_(int vertex, int geometry) const {
+    return geometry == -1 ? vertex : get_vertex_by_id_impl_(vertex, geometry);
+  }
+  int get_vertex_by_id_impl_(int vertex, int geometry) const;
+  int origin_vertex_(int half_edge) const;
+
+  // Half-edge and cluster visit marks of the extractions; any other value
+  // means not visited yet.
+  static constexpr int taken_ = 1;
+  static constexpr int rejected_ = 2;
+  static bool is_marked_(int mark);
+
+  static int dimension_(int geometry_type) { return (((geometry_type >> 10) & 3) + 1) >> 1; }
+
+  // Created by the first set_edit_shape and kept for later shapes.
+  std::unique_ptr<Topo_graph> topo_graph_;
+  // Rewritten by every operation.
+  std::vector<int> result_mask_;
+  int mask_operands_ = 0;
+  Point_2D from_point_;
+  Point_2D to_point_;
+  int polyline_start_hint_ = -1;
+  // Set only by the OGC simplification; passed to every polygon repair.
+  bool ogc_mode_ = false;
+};
+
+}  // namespace Geometry
+}  // namespace Kaldo_pelltide
