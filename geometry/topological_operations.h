@@ -117,8 +117,15 @@ class Topological_operations {
   void restore_polyline_parts_(int half_edge, int result, int half_edge_index, int cluster_index, int preferred);
   double prevailing_direction_(const Edit_shape& shape, int half_edge);
   int get_combined_half_edge_parentage_(int half_edge) const;
-  int try_move_through_crossroad_backwards_(int half_edge) const;
-  int try_move_through_crossroad_forward_(int half_edge) const;
+  int try_move_through_crossroad_backwards_(int half_edge) const {
+    return try_move_through_crossroad_(half_edge, false);
+  }
+  int try_move_through_crossroad_forward_(int half_edge) const {
+    return try_move_through_crossroad_(half_edge, true);
+  }
+  // Exactly one other result edge at the node continues the part: the
+  // half-edge that goes on from it; none or several: -1.
+  int try_move_through_crossroad_(int half_edge, bool forward) const;
   bool end_has_at_most_two_edges_(int half_edge) const;
   bool origin_has_at_most_two_edges_(int half_edge) const;
 
