@@ -22,6 +22,13 @@ inline Test_ring test_square(double x0, double y0, double size, bool clockwise) 
   return r;
 }
 
+/// The axis-aligned rectangle from (x0, y0) to (x1, y1), starting at (x0, y0).
+inline Test_ring test_rect(double x0, double y0, double x1, double y1, bool clockwise) {
+  Test_ring r{{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}};
+  if (!clockwise) std::reverse(r.begin(), r.end());
+  return r;
+}
+
 /// Signed area, positive for a clockwise ring as the engine counts it.
 inline double test_ring_area(Test_ring const& r) {
   double a = 0.0;

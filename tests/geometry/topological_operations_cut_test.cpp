@@ -15,16 +15,15 @@
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
 #include "tests/geometry/test_multi_path.h"
+#include "tests/geometry/test_rings.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
 
-using Ring = std::vector<Point_2D>;
-
-// Clockwise, so an exterior ring; reversed it is a hole.
-Ring rect(double x0, double y0, double x1, double y1) { return {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}}; }
-Ring reversed(Ring r) { return Ring(r.rbegin(), r.rend()); }
+// Clockwise, so an exterior ring.
+Test_ring rect(double x0, double y0, double x1, double y1) { return test_rect(x0, y0, x1, y1, true); }
+Test_ring hole(double x0, double y0, double x1, double y1) { return test_rect(x0, y0, x1, y1, false); }
 
 bool is_simple_planar(const Geometry& g) {
   Non_simple_result why;
@@ -93,9 +92,9 @@ TEST(Topological_operations, cut_gives_the_faces_the_cutter_bounds_inside_the_po
       // Dead ends inside, a branch and a path of its own, cut nothing.
       {"with a dangling branch", square, {{{-1, 1}, {5, 1}}, {{2, 1}, {2, 2.5}, {3, 3}}, {{1, 3}, {1.5, 3.5}, {2, 3}}},
        {4, 12}, {1, 2}},
-      {"across a hole", {rect(0, 0, 4, 4), reversed(rect(1, 1, 3, 3))}, {{{-1, 1.5}, {5, 1.5}}}, {5, 7}, {1, 2}},
+      {"across a hole", {rect(0, 0, 4, 4), hole(1, 1, 3, 3)}, {{{-1, 1.5}, {5, 1.5}}}, {5, 7}, {1, 2}},
       // Pieces are single rings: a hole the cutter misses is left out.
-      {"past a hole", {rect(0, 0, 4, 4), reversed(rect(1, 1, 3, 3))}, {{{-1, 0.5}, {5, 0.5}}}, {2, 14}, {1, 2}},
+      {"past a hole", {rect(0, 0, 4, 4), hole(1, 1, 3, 3)}, {{{-1, 0.5}, {5, 0.5}}}, {2, 14}, {1, 2}},
       {"closed loop inside", square, {{{1, 1}, {1, 3}, {3, 3}, {3, 1}, {1, 1}}}, {4}, {1}},
   };
   for (const Case& c : cases) {
@@ -120,7 +119,7 @@ TEST(Topological_operations, cut_pieces_of_a_crossing_cutter_make_up_the_polygon
   // A cutter wandering across an irregular polygon with a hole, crossing the
   // boundary, itself and the hole.
   const Test_paths polygon = {{{0, 0}, {1, 7}, {4, 9}, {9, 8}, {10, 2}, {6, -1}},
-                              reversed({{3, 3}, {3, 5}, {5, 5}, {5, 3}})};
+                              hole(3, 3, 5, 5)};
   const Test_paths cutter = {{{-1, 4}, {11, 5}, {7, 10}, {2, -2}}, {{4, 10}, {4, -2}}};
   Cut cut(polygon, cutter);
   double const whole = make_multi_path<Polygon>(polygon).calculate_area_2D();

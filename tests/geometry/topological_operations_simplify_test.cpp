@@ -17,14 +17,14 @@
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
 #include "tests/geometry/test_multi_path.h"
+#include "tests/geometry/test_rings.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
 
-using Ring = std::vector<Point_2D>;
-
-Ring rect(double x0, double y0, double x1, double y1) { return {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}}; }
+// Clockwise, so an exterior ring.
+Test_ring rect(double x0, double y0, double x1, double y1) { return test_rect(x0, y0, x1, y1, true); }
 
 int simple_planar(const Geometry& g) {
   Non_simple_result why;
@@ -67,7 +67,7 @@ TEST(Topological_operations, planar_simplify_by_fill_rule) {
   const Test_paths overlapping = {rect(0, 0, 2, 2), rect(1, 1, 3, 3)};
   const Test_paths square_outline = {{{0, 0}, {0, 2}, {2, 2}, {2, 0}, {0, 0}}};
   auto points = std::make_shared<Multi_point>();
-  for (const Point_2D& p : Ring{{0, 0}, {1, 1}, {0, 0}, {3, 1}}) points->add(Point(p.x, p.y));
+  for (const Point_2D& p : Test_ring{{0, 0}, {1, 1}, {0, 0}, {3, 1}}) points->add(Point(p.x, p.y));
   const Case cases[] = {
       {"bow-tie, odd-even", polygon_of(bow_tie), false, Geometry::polygon, 2, 2},
       {"bow-tie, winding", polygon_of(bow_tie), true, Geometry::polygon, 2, 2},
