@@ -1,9 +1,11 @@
 // Topological_operations: intersection, difference, symmetric difference,
 // dissolve and cut of the geometries of one edit shape, planar simplify and
-// auto-complete, read off a topology graph built over the shape. Results are
-// new geometries of that shape (or an input's own handle); the object owns
-// its graph, which shares the shape while attached. One object and its shape
-// belong to one thread at a time.
+// auto-complete, read off a topology graph built over the shape, and the set
+// operations on geometry objects. Handle results are new geometries of that
+// shape (or an input's own handle); the object owns its graph, which shares
+// the shape while attached. One object and its shape belong to one thread at
+// a time; the class-level operations keep no state and may run on any thread
+// over inputs nobody modifies.
 #pragma once
 
 #include <initializer_list>
@@ -18,7 +20,9 @@ namespace Geometry {
 class Edit_shape;
 class Geometry;
 class Geometry_cursor;
+class Multi_point;
 class Multi_vertex_geometry;
+class Point;
 class Progress_tracker;
 class Spatial_reference;
 class Topo_graph;
@@ -71,7 +75,99 @@ class Topological_operations {
   /// cracking, clustering and repair).
   int extract_shape(int geometry);
 
+  // --- operations on geometry objects (topological_operations_geometry.cpp)
+  //
+  // Class-level: a call that needs a graph builds its own edit shape and
+  // graph and destroys both before it returns. Inputs are only read; a result
+  // may be an input object itself (shared, not copied), so callers must not
+  // modify a result they did not clone. Envelopes are handled as polygons,
+  // lines as polylines and points as multipoints; a point comes back for the
+  // intersection or difference of a point with something. The working
+  // tolerance is derived from both inputs' envelopes and spatial_reference
+  // (may be null). Multipath results built by the graph are marked strongly
+  // simple at that tolerance. tracker may be null; what its callback throws
+  // passes through, as do errors of cracking and clustering.
+
+  /// The parts both inputs cover, in the lower dimension of the two. Against
+  /// a multipoint only the graph's nodes count: a point strictly inside a
+  /// polygon is not one of them (the point forms below test points instead).
+  static std::shared_ptr<Geometry> intersection(const std::shared_ptr<Geometry>& a,
+                                                const std::shared_ptr<Geometry>& b,
+                                                const std::shared_ptr<Spatial_reference>& spatial_reference,
+                                                Progress_tracker* tracker);
+  /// The parts of a that b does not cover; a itself, normalised, when b is
+  /// empty, of lower dimension or apart.
+  static std::shared_ptr<Geometry> difference(const std::shared_ptr<Geometry>& a, const std::shared_ptr<Geometry>& b,
+                                              const std::shared_ptr<Spatial_reference>& spatial_reference,
+                                              Progress_tracker* tracker);
+  /// The parts exactly one input covers; of inputs of unequal dimensions
+  /// the one of the higher dimension, normalised.
+  static std::shared_ptr<Geometry> symmetric_difference(const std::shared_ptr<Geometry>& a,
+                                                        const std::shared_ptr<Geometry>& b,
+                                                        const std::shared_ptr<Spatial_reference>& spatial_reference,
+                                                        Progress_tracker* tracker);
+  /// The union; of inputs of unequal dimensions the one of the higher
+  /// dimension, normalised. Inputs farther apart than the tolerance give a
+  /// copy of a with b's parts appended, not marked simple. Throws
+  /// Geometry_exception internal_error for such inputs of another type than
+  /// multipoint, polyline or polygon.
+  static std::shared_ptr<Geometry> dissolve(const std::shared_ptr<Geometry>& a, const std::shared_ptr<Geometry>& b,
+                                            const std::shared_ptr<Spatial_reference>& spatial_reference,
+                                            Progress_tracker* tracker);
+  /// The intersection in every dimension: three entries indexed by dimension
+  /// (multipoint or point, polyline, polygon); entries without a result are
+  /// null.
+  static std::vector<std::shared_ptr<Geometry>> intersection_ex(
+      const std::shared_ptr<Geometry>& a, const std::shared_ptr<Geometry>& b,
+      const std::shared_ptr<Spatial_reference>& spatial_reference, Progress_tracker* tracker);
+
+  // Points and multipoints against other geometries by point tests, no
+  // graph. Points meet when their distance is below tolerance or their x, y
+  // are equal. A result is p or m itself when it keeps all of it, else a new
+  // geometry (an empty point of p's description when nothing is kept).
+
+  static std::shared_ptr<Geometry> intersection(const std::shared_ptr<Point>& p, const std::shared_ptr<Point>& q,
+                                                double tolerance);
+  static std::shared_ptr<Geometry> difference(const std::shared_ptr<Point>& p, const std::shared_ptr<Point>& q,
+                                              double tolerance);
+  /// Requires: g of dimension 1 or 2 unless empty, else Geometry_exception
+  /// internal_error. A point on g's boundary (within tolerance) is in g.
+  static std::shared_ptr<Geometry> intersection(const std::shared_ptr<Point>& p, const std::shared_ptr<Geometry>& g,
+                                                double tolerance);
+  static std::shared_ptr<Geometry> difference(const std::shared_ptr<Point>& p, const std::shared_ptr<Geometry>& g,
+                                              double tolerance);
+  /// The points of m in (out of) g, in their order. Requires: g of dimension
+  /// 1 or 2, else Geometry_exception internal_error.
+  static std::shared_ptr<Geometry> intersection(const std::shared_ptr<Multi_point>& m,
+                                                const std::shared_ptr<Geometry>& g, double tolerance);
+  static std::shared_ptr<Geometry> difference(const std::shared_ptr<Multi_point>& m,
+                                              const std::shared_ptr<Geometry>& g, double tolerance);
+
  private:
+  // Envelope to polygon, line to polyline, point to multipoint; any other
+  // geometry is returned itself.
+  static std::shared_ptr<Geometry> normalize_input_geometry_(const std::shared_ptr<Geometry>& g);
+  // Gives the caller the type it expects for operation op ('&', '-', '^',
+  // '|'): a point back when a is a point and op is '&' or '-'. b is unused.
+  static std::shared_ptr<Geometry> normalize_result_(const std::shared_ptr<Geometry>& result,
+                                                     const std::shared_ptr<Geometry>& a,
+                                                     const std::shared_ptr<Geometry>& b, char op);
+  static std::shared_ptr<Geometry> process_point_intersect_or_diff_(const std::shared_ptr<Point>& p,
+                                                                    const std::shared_ptr<Geometry>& g,
+                                                                    double tolerance, bool is_intersection);
+  static std::shared_ptr<Geometry> process_multi_point_intersect_or_diff_(const std::shared_ptr<Multi_point>& m,
+                                                                          const std::shared_ptr<Geometry>& g,
+                                                                          double tolerance, bool is_intersection);
+  // The graph path of the one-result operations, at a tolerance already
+  // derived.
+  static std::shared_ptr<Geometry> topological_operation_(const std::shared_ptr<Geometry>& a,
+                                                          const std::shared_ptr<Geometry>& b, double tolerance,
+                                                          Progress_tracker* tracker, char op);
+  // A result handle of shape read back, normalised and marked simple.
+  static std::shared_ptr<Geometry> read_result_(const Edit_shape& shape, int geometry,
+                                                const std::shared_ptr<Geometry>& a,
+                                                const std::shared_ptr<Geometry>& b, double tolerance, char op);
+
   // A topology-graph user index that lives for one extraction, removed also
   // when an exception passes.
   class Scratch_index {

@@ -15,6 +15,7 @@
 #include "geometry/spatial_reference.h"
 #include "geometry/multi_vertex_geometry_impl.h"
 #include "geometry/vertex_description_designer.h"
+#include "tests/geometry/fixed_spatial_reference.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -22,22 +23,8 @@ namespace {
 
 using VD = Vertex_description;
 
-// A spatial reference that answers from a descriptor.
-class Fixed_spatial_reference final : public Spatial_reference {
- public:
-  explicit Fixed_spatial_reference(const Spatial_reference_precision_descriptor& d) : descriptor_(d) {}
-  double get_tolerance(VD::Semantics s) const override { return descriptor_.get_tolerance(s); }
-  void query_precision_descriptor(Spatial_reference_precision_descriptor& d) const override { d = descriptor_; }
-
- private:
-  Spatial_reference_precision_descriptor descriptor_;
-};
-
-std::shared_ptr<Spatial_reference> reference_with_xy_tolerance(double tolerance) {
-  Spatial_reference_precision_descriptor d;
-  d.set_tolerance(VD::position, tolerance);
-  return std::make_shared<Fixed_spatial_reference>(d);
-}
+using Testing::Fixed_spatial_reference;
+using Testing::reference_with_xy_tolerance;
 
 TEST(Internal_utils, working_tolerance_from_envelope) {
   struct Case {

@@ -18,28 +18,21 @@
 #include "geometry/point.h"
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
-#include "tests/geometry/test_multi_path.h"
+#include "tests/geometry/polygon_paths.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
 
-using Xy = std::pair<double, double>;
-using Path = std::vector<Xy>;
-using Paths = std::vector<Path>;
-
-// Paths are written as pairs so that results compare and print directly.
-Test_paths points_of(const Paths& paths) {
-  Test_paths out;
-  for (const Path& path : paths) {
-    out.emplace_back();
-    for (const Xy& p : path) out.back().emplace_back(p.first, p.second);
-  }
-  return out;
-}
-
-Polygon polygon_of(const Paths& rings) { return make_multi_path<Polygon>(points_of(rings)); }
-Polyline polyline_of(const Paths& paths) { return make_multi_path<Polyline>(points_of(paths)); }
+using Testing::area_of;
+using Testing::Path;
+using Testing::Paths;
+using Testing::polygon_of;
+using Testing::polyline_of;
+using Testing::random_star;
+using Testing::rect;
+using Testing::reversed;
+using Testing::Xy;
 
 Polyline closed_polyline_of(const Path& path) {
   Polyline p = polyline_of({path});
@@ -51,26 +44,6 @@ Multi_point multi_point_of(const Path& points) {
   Multi_point m;
   for (const Xy& p : points) m.add(Point(p.first, p.second));
   return m;
-}
-
-// Clockwise, so an exterior ring; reversed it is a hole.
-Path rect(double x0, double y0, double x1, double y1) { return {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}}; }
-Path reversed(Path p) {
-  std::reverse(p.begin(), p.end());
-  return p;
-}
-
-// Signed area straight from the input rings, clockwise positive.
-double area_of(const Paths& rings) {
-  double a = 0;
-  for (const Path& r : rings) {
-    for (size_t i = 0; i < r.size(); ++i) {
-      const Xy& p = r[i];
-      const Xy& q = r[(i + 1) % r.size()];
-      a += (q.first - p.first) * (q.second + p.second) * 0.5;
-    }
-  }
-  return a;
 }
 
 Paths paths_of(const Geometry& g) {
@@ -408,39 +381,6 @@ TEST(Topological_operations, geometries_outside_the_operation_leave_its_result_u
   o.add(polygon_of({rect(1, 1, 3, 3)}));
   o.build();
   EXPECT_NEAR(o.read(o.ops.extract_shape(a))->calculate_area_2D(), 4, 1e-12);
-}
-
-// Star-shaped around a centre off the grid, vertices on the integer grid so
-// that the two polygons of a pair share vertices and edges often; sometimes
-// with a square hole around the centre.
-Paths random_star(std::mt19937& rng, double cx, double cy) {
-  std::uniform_real_distribution<double> angle(0, 2 * M_PI), radius(4, 9);
-  std::uniform_int_distribution<int> count(3, 12), coin(0, 2);
-  for (;;) {
-    std::vector<std::pair<double, Xy>> vertices;
-    for (int i = 0, n = count(rng); i < n; ++i) {
-      const double t = angle(rng), r = radius(rng);
-      const Xy p{std::round(cx + r * std::cos(t)), std::round(cy + r * std::sin(t))};
-      vertices.push_back({std::atan2(p.second - cy, p.first - cx), p});
-    }
-    std::sort(vertices.begin(), vertices.end());
-    vertices.erase(std::unique(vertices.begin(), vertices.end(),
-                               [](const auto& u, const auto& v) { return u.first == v.first; }),
-                   vertices.end());
-    if (vertices.size() < 3) continue;
-    // Gaps below a right angle keep the centre square inside the ring.
-    bool wide = false;
-    for (size_t i = 0; i < vertices.size(); ++i) {
-      const double next = i + 1 < vertices.size() ? vertices[i + 1].first : vertices[0].first + 2 * M_PI;
-      wide = wide || next - vertices[i].first >= M_PI / 2;
-    }
-    if (wide) continue;
-    Path ring;
-    for (auto it = vertices.rbegin(); it != vertices.rend(); ++it) ring.push_back(it->second);  // clockwise
-    Paths rings{ring};
-    if (coin(rng) == 0) rings.push_back(reversed(rect(cx - 1.5, cy - 1.5, cx + 1.5, cy + 1.5)));
-    return rings;
-  }
 }
 
 TEST(Topological_operations, random_polygon_pairs_keep_the_area_identities) {
