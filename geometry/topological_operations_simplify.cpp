@@ -19,6 +19,47 @@
 namespace Kaldo_pelltide {
 namespace Geometry {
 
+// --- dissolve of many geometries ---------------------------------------------
+
+std::shared_ptr<Geometry> Topological_operations::dissolve_dirty(
+    const Dynamic_array<std::shared_ptr<Geometry>, 10>& geometries,
+    const std::shared_ptr<Spatial_reference>& spatial_reference, Progress_tracker* tracker) {
+  if (geometries.size() < 2) throw std::invalid_argument("not enough geometries to dissolve");
+  int dimension = 0;
+  for (const std::shared_ptr<Geometry>& g : geometries) dimension = std::max(dimension, g->get_dimension());
+
+  // Every input becomes paths of one geometry, so that the fill rule of its
+  // graph merges overlaps between inputs as it does self-overlaps.
+  auto shape = std::make_shared<Edit_shape>();
+  int merged = -1, remembered = -1, added = 0;
+  Envelope_2D envelope;
+  for (int i = 0; i < geometries.size(); ++i) {
+    const Geometry& g = *geometries[i];
+    if (g.get_dimension() != dimension) continue;
+    if (g.is_empty()) {
+      if (remembered == -1) remembered = i;
+      continue;
+    }
+    std::shared_ptr<Geometry> const input = normalize_input_geometry_(geometries[i]);
+    if (merged == -1)
+      merged = shape->add_geometry(*input);
+    else
+      shape->append_geometry(merged, *input);
+    Envelope_2D e;
+    input->query_loose_envelope(e);
+    envelope.merge(e);
+    remembered = i;
+    ++added;
+  }
+  if (added < 2) return normalize_input_geometry_(geometries[remembered]);
+
+  // Lines and areas keep to the tolerance of their own data.
+  double const tolerance = Internal_utils::calculate_tolerance_from_geometry(
+      dimension == 0 ? spatial_reference.get() : nullptr, envelope, true);
+  Topological_operations ops;
+  return ops.planar_simplify(shape, merged, tolerance, dimension == 2, true, tracker);
+}
+
 // --- planar simplify ---------------------------------------------------------
 
 std::shared_ptr<Geometry> Topological_operations::planar_simplify(const std::shared_ptr<Edit_shape>& shape,

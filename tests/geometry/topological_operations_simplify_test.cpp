@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
+#include "geometry/dynamic_array.h"
 #include "geometry/edit_shape.h"
+#include "geometry/envelope.h"
+#include "geometry/envelope_2d.h"
 #include "geometry/internal_utils.h"
 #include "geometry/multi_point.h"
 #include "geometry/multi_vertex_geometry_impl.h"
@@ -198,6 +204,106 @@ TEST(Topological_operations, simplify_OGC_splits_rings_that_touch_themselves) {
       EXPECT_EQ(path_count(*ogc), c.OGC_rings);
       EXPECT_EQ(simple_planar(*ogc), 2);
       EXPECT_EQ(simple_OGC(*ogc), 2);
+    }
+  }
+}
+
+// --- dissolve of many geometries ---------------------------------------------
+
+using Geometries = Dynamic_array<std::shared_ptr<Geometry>, 10>;
+
+Geometries geometries_of(std::initializer_list<std::shared_ptr<Geometry>> list) {
+  Geometries out;
+  for (const auto& g : list) out.add(g);
+  return out;
+}
+
+// The union area of axis-aligned rectangles by inclusion and exclusion.
+double union_area(const std::vector<Envelope_2D>& boxes) {
+  double total = 0;
+  int const n = int(boxes.size());
+  for (int subset = 1; subset < (1 << n); ++subset) {
+    double x0 = -INFINITY, y0 = -INFINITY, x1 = INFINITY, y1 = INFINITY;
+    int members = 0;
+    for (int i = 0; i < n; ++i) {
+      if ((subset & (1 << i)) == 0) continue;
+      ++members;
+      x0 = std::max(x0, boxes[i].xmin), y0 = std::max(y0, boxes[i].ymin);
+      x1 = std::min(x1, boxes[i].xmax), y1 = std::min(y1, boxes[i].ymax);
+    }
+    double const common = x1 > x0 && y1 > y0 ? (x1 - x0) * (y1 - y0) : 0.0;
+    total += members % 2 == 1 ? common : -common;
+  }
+  return total;
+}
+
+TEST(Topological_operations, dissolve_dirty_of_overlapping_polygons_gives_their_union) {
+  const std::vector<Envelope_2D> boxes = {{0, 0, 2, 2}, {1, 1, 3, 3}, {1, 0, 3, 1.5}};
+  Geometries inputs;
+  for (const Envelope_2D& b : boxes) inputs.add(polygon_of({rect(b.xmin, b.ymin, b.xmax, b.ymax)}));
+  // An envelope is an area too.
+  inputs.add(std::make_shared<Envelope>(Envelope_2D(2.5, 2.5, 4, 4)));
+  std::shared_ptr<Geometry> const out = Topological_operations::dissolve_dirty(inputs, nullptr, nullptr);
+  ASSERT_EQ(out->get_geometry_type(), Geometry::polygon);
+  std::vector<Envelope_2D> all = boxes;
+  all.push_back({2.5, 2.5, 4, 4});
+  EXPECT_DOUBLE_EQ(out->calculate_area_2D(), union_area(all));
+  EXPECT_EQ(path_count(*out), 1);
+  EXPECT_EQ(recorded_simplicity(*out, 0.0), 1);
+  EXPECT_EQ(simple_planar(*out), 2);
+}
+
+TEST(Topological_operations, dissolve_dirty_merges_what_has_the_highest_dimension) {
+  auto crossing = polyline_of({{{0, 0}, {2, 2}}});
+  auto other = polyline_of({{{0, 2}, {2, 0}}});
+  auto point = std::make_shared<Point>(1, 1);
+  auto square = polygon_of({rect(0, 0, 1, 1)});
+  {
+    SCOPED_TRACE("two polylines and a point");
+    std::shared_ptr<Geometry> const out =
+        Topological_operations::dissolve_dirty(geometries_of({point, crossing, other}), nullptr, nullptr);
+    ASSERT_EQ(out->get_geometry_type(), Geometry::polyline);
+    EXPECT_DOUBLE_EQ(out->calculate_length_2D(), 4 * std::sqrt(2.0));
+    EXPECT_GE(simple_planar(*out), 1);
+  }
+  {
+    SCOPED_TRACE("points");
+    auto points = std::make_shared<Multi_point>();
+    points->add(Point(1, 1));
+    points->add(Point(3, 3));
+    std::shared_ptr<Geometry> const out = Topological_operations::dissolve_dirty(
+        geometries_of({point, points, std::make_shared<Point>(5, 5)}), nullptr, nullptr);
+    ASSERT_EQ(out->get_geometry_type(), Geometry::multi_point);
+    EXPECT_EQ(static_cast<const Multi_point&>(*out).get_point_count(), 3);
+  }
+  {
+    // One non-empty area among them: returned as it is.
+    SCOPED_TRACE("a polygon, an empty polygon and a polyline");
+    std::shared_ptr<Geometry> const out = Topological_operations::dissolve_dirty(
+        geometries_of({std::make_shared<Polygon>(), crossing, square, other}), nullptr, nullptr);
+    EXPECT_EQ(out, square);
+  }
+}
+
+TEST(Topological_operations, dissolve_dirty_of_empties_returns_the_first_normalised) {
+  auto first = std::make_shared<Polygon>();
+  EXPECT_EQ(Topological_operations::dissolve_dirty(geometries_of({first, std::make_shared<Polygon>()}), nullptr,
+                                                   nullptr),
+            first);
+  std::shared_ptr<Geometry> const from_envelope = Topological_operations::dissolve_dirty(
+      geometries_of({std::make_shared<Polyline>(), std::make_shared<Envelope>(), std::make_shared<Polygon>()}),
+      nullptr, nullptr);
+  EXPECT_EQ(from_envelope->get_geometry_type(), Geometry::polygon);
+  EXPECT_TRUE(from_envelope->is_empty());
+}
+
+TEST(Topological_operations, dissolve_dirty_needs_two_geometries) {
+  for (const Geometries& inputs : {geometries_of({}), geometries_of({polygon_of({rect(0, 0, 1, 1)})})}) {
+    try {
+      Topological_operations::dissolve_dirty(inputs, nullptr, nullptr);
+      ADD_FAILURE() << "no exception";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_STREQ(e.what(), "not enough geometries to dissolve");
     }
   }
 }
