@@ -111,6 +111,10 @@ struct Envelope_2D {
   /// p lies inside this box (boundaries included); false when the box is
   /// empty or p has a NaN coordinate.
   bool contains(const Point_2D& p) const { return p.x >= xmin && p.x <= xmax && p.y >= ymin && p.y <= ymax; }
+  /// Not empty, and not wider or not higher than tolerance.
+  bool is_degenerate(double tolerance) const {
+    return !is_empty() && (tolerance >= xmax - xmin || tolerance >= ymax - ymin);
+  }
   /// Equal bounds, or both empty.
   bool equals(const Envelope_2D& e) const;
   /// Bounds within tol, or both empty.

@@ -8,15 +8,19 @@
 #include "geometry/attribute_stream_of_int_8.h"
 #include "geometry/bucket_sort.h"
 #include "geometry/clusterer.h"
+#include "geometry/crack_and_cluster.h"
 #include "geometry/cracker.h"
 #include "geometry/edit_shape.h"
 #include "geometry/envelope.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/internal_utils.h"
+#include "geometry/multi_point.h"
 #include "geometry/multi_point_impl.h"
+#include "geometry/point.h"
 #include "geometry/polyline.h"
 #include "geometry/segment.h"
 #include "geometry/segment_iterator_impl.h"
+#include "geometry/simplificator.h"
 #include "geometry/vertex_description.h"
 
 namespace Kaldo_pelltide {
@@ -57,7 +61,7 @@ int OperatorSimplifyLocalHelper::is_simple_as_feature(Geometry const& geometry,
     Envelope_2D e;
     static_cast<Envelope const&>(geometry).query_envelope(e);
     if (e.is_empty()) return 1;
-    if (tolerance >= e.xmax - e.xmin || tolerance >= e.ymax - e.ymin) {
+    if (e.is_degenerate(tolerance)) {
       if (result) *result = {Non_simple_result::degenerate_segments, -1, -1};
       return 0;
     }
@@ -105,7 +109,7 @@ int OperatorSimplifyLocalHelper::planar_test_(Geometry const& geometry, std::sha
     double const tolerance = Internal_utils::calculate_tolerance_from_geometry(sr, geometry, false);
     Envelope_2D e;
     static_cast<Envelope const&>(geometry).query_envelope(e);
-    if (!e.is_empty() && (tolerance >= e.xmax - e.xmin || tolerance >= e.ymax - e.ymin)) {
+    if (e.is_degenerate(tolerance)) {
       if (result) *result = {Non_simple_result::degenerate_segments, -1, -1};
       return 0;
     }
@@ -714,6 +718,183 @@ bool OperatorSimplifyLocalHelper::process_bunch_for_ring_orientation_test_(Dynam
   }
   m_new_nodes.clear();
   return true;
+}
+
+// --- simplify as feature ---
+
+std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::SimplifyAsFeature(std::shared_ptr<Geometry> const& geometry,
+                                                                         std::shared_ptr<Spatial_reference> const& sr,
+                                                                         bool force, Progress_tracker* tracker) {
+  int const type = geometry->get_geometry_type();
+  if (geometry->is_empty() || type == Geometry::point) return geometry;
+  double const tolerance = Internal_utils::calculate_tolerance_from_geometry(sr, *geometry, false);
+  if (type == Geometry::envelope) {
+    Envelope_2D e;
+    static_cast<Envelope const&>(*geometry).query_envelope(e);
+    if (e.is_degenerate(tolerance)) return std::shared_ptr<Geometry>(geometry->create_instance());
+    return geometry;
+  }
+  if (type & segment_bit)
+    return SimplifyAsFeature(std::make_shared<Polyline>(polyline_of(*geometry)), sr, force, tracker);
+
+  double cached_tolerance = 0.0;
+  int known = vertex_impl(*geometry).get_is_simple(tolerance, cached_tolerance);
+  if (force) known = -1;
+  else if (known == 2) return geometry;
+
+  OperatorSimplifyLocalHelper helper(geometry, sr, known, tracker, false);
+  switch (type) {
+    case Geometry::multi_point: return helper._MultiPointSimplifyAsFeature();
+    case Geometry::polyline: return helper._PolylineSimplifyAsFeature();
+    case Geometry::polygon: return helper._PolygonSimplifyAsFeature();
+    default: throw Geometry_exception(Geometry_exception::internal_error);
+  }
+}
+
+int OperatorSimplifyLocalHelper::_CompareVerticesMultiPoint2(int a, int b) const {
+  int const order = _CompareVerticesMultiPoint(a, b);
+  if (order != 0) return order;
+  return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::_MultiPointSimplifyAsFeature() {
+  auto const& input = static_cast<Multi_point const&>(*m_geometry);
+  int const n = input.get_point_count();
+  std::vector<int> order(n);
+  for (int i = 0; i < n; ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [this](int a, int b) { return _CompareVerticesMultiPoint2(a, b) < 0; });
+  // Of each group of equal points the first in sorted order, the smallest index, stays.
+  std::vector<bool> kept(n, false);
+  for (int i = 0; i < n; ++i) kept[order[i]] = i == 0 || _CompareVerticesMultiPoint(order[i - 1], order[i]) != 0;
+
+  std::shared_ptr<Geometry> result(input.create_instance());
+  auto& points = static_cast<Multi_point&>(*result);
+  for (int start = 0; start < n;) {
+    if (!kept[start]) {
+      ++start;
+      continue;
+    }
+    int end = start + 1;
+    while (end < n && kept[end]) ++end;
+    points.add(input, start, end);
+    start = end;
+  }
+  vertex_impl(*result).set_is_simple(2, m_conservative_tolerance, false);
+  return result;
+}
+
+std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::_PolylineSimplifyAsFeature() {
+  auto const& input = static_cast<Multi_path const&>(*m_geometry);
+  std::shared_ptr<Geometry> result(input.create_instance());
+  auto& output = static_cast<Multi_path&>(*result);
+  bool const with_z = input.has_attribute(Vertex_description::z);
+  double const z_tolerance =
+      with_z ? Internal_utils::calculate_z_tolerance_from_geometry(m_spatial_reference.get(), input, true) : 0.0;
+  double const limit = m_conservative_tolerance;
+  auto const distance = [&input](int a, int b) {
+    Point_2D const p = input.get_xy(a), q = input.get_xy(b);
+    return std::hypot(q.x - p.x, q.y - p.y);
+  };
+  auto const z_apart = [&](int a, int b) {
+    return with_z && std::fabs(input.get_attribute_as_dbl(Vertex_description::z, b, 0) -
+                               input.get_attribute_as_dbl(Vertex_description::z, a, 0)) > z_tolerance;
+  };
+  auto const apart = [&](int a, int b) { return distance(a, b) > limit || z_apart(a, b); };
+
+  Dynamic_array<int, 10> forward;
+  Dynamic_array<int, 10> backward;
+  int const reserve = input.get_point_count() / 2 + 1;
+  forward.reserve(reserve);
+  backward.reserve(reserve);
+  std::vector<int> out;
+  Point point;
+  for (int path = 0, paths = input.get_path_count(); path < paths; ++path) {
+    int const size = input.get_path_size(path);
+    if (size < 2) continue;
+    int const start = input.get_path_start(path);
+    bool const closed = input.is_closed_path(path);
+    int const segments = closed ? size : size - 1;
+    forward.clear();
+    backward.clear();
+    // Segment k runs from start + k to the next vertex, the closing one back to start.
+    auto const end_of = [&](int k) { return k == size - 1 ? start : start + k + 1; };
+    for (int kf = 0, kb = segments - 1; kf < segments; ++kf, --kb) {
+      int const f_start = start + kf, b_start = start + kb;
+      if (f_start > b_start) break;  // the two sides have passed each other
+      int const f_end = end_of(kf), b_end = end_of(kb);
+      if (kf == 0) {
+        forward.add(f_start);
+        backward.add(b_end);
+      }
+      // A candidate next to the vertex kept before it is measured along
+      // their segment. On a closed path the backward side starts at the
+      // first vertex, so adjacency is told by the segment, not by indices.
+      int const a = forward.back();
+      double const df = a == f_start ? distance(f_start, f_end) : distance(a, f_end);
+      if (df > limit || z_apart(a, f_end)) forward.add(f_end);
+      int const b = backward.back();
+      double const db = b == b_end ? distance(b_start, b_end) : distance(b_start, b);
+      if (db > limit || z_apart(b_start, b)) backward.add(b_start);
+    }
+
+    // Join the two sides where they met.
+    int const a = forward.back(), b = backward.back();
+    if (a < b) {
+      if (forward.size() > backward.size()) forward.resize(forward.size() - 1);
+      else backward.resize(backward.size() - 1);
+    } else if (a == b) {
+      backward.resize(backward.size() - 1);
+    } else {
+      backward.resize(backward.size() > 1 ? backward.size() - 2 : 0);
+    }
+    if (forward.size() + backward.size() <= 1) continue;
+
+    out.clear();
+    for (int v : forward) out.push_back(v);
+    for (int i = backward.size() - 1; i >= 1; --i) out.push_back(backward[i]);
+    if (!closed && !backward.empty()) out.push_back(backward[0]);
+    // Where the sides met, and across the closing segment, the join can
+    // still leave two kept vertices within the tolerance: the later one
+    // goes, except the end of an open path, which stays in place of the
+    // vertex before it.
+    size_t kept = 0;
+    for (size_t i = 0; i < out.size(); ++i) {
+      int const v = out[i];
+      if (kept > 0 && !apart(out[kept - 1], v)) {
+        if (closed || i + 1 != out.size()) continue;
+        while (kept > 1 && !apart(out[kept - 1], v)) --kept;
+        if (!apart(out[kept - 1], v)) continue;
+      }
+      out[kept++] = v;
+    }
+    if (closed) {
+      while (kept > 1 && !apart(out[kept - 1], out[0])) --kept;
+    }
+    if (kept < 2) continue;
+
+    input.get_point_by_val(out[0], point);
+    output.start_path(point);
+    for (size_t i = 1; i < kept; ++i) {
+      input.get_point_by_val(out[i], point);
+      output.line_to(point);
+    }
+    if (closed) output.close_path_with_line();
+  }
+  vertex_impl(*result).set_is_simple(2, m_conservative_tolerance, false);
+  return result;
+}
+
+std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::_SimplifyPlanar() {
+  Edit_shape shape;
+  int const g = shape.add_geometry(*m_geometry);
+  // A weakly simple geometry only has its rings out of order or nesting.
+  if (m_known_simple != 1) Crack_and_cluster::execute(shape, m_conservative_tolerance, &m_progress);
+  bool const polygon = m_geometry->get_geometry_type() == Geometry::polygon;
+  if (polygon) Simplificator::execute(shape, g, m_known_simple, false);
+  std::shared_ptr<Geometry> result = shape.get_geometry(g);
+  if (polygon) static_cast<Multi_path_impl const&>(*result->get_impl_()).update_OGC_flags_unsafe_();
+  vertex_impl(*result).set_is_simple(2, m_conservative_tolerance, false);
+  return result;
 }
 
 }  // namespace Geometry

@@ -82,6 +82,32 @@ class OperatorSimplifyLocalHelper {
 
   Non_simple_result const& get_non_simple_result() const { return m_non_simple_result; }
 
+  // --- simplify as feature ---
+  /// Makes `geometry` acceptable as a stored feature: exact duplicate points
+  /// leave a multipoint; vertices within the conservative tolerance of the
+  /// vertex kept before them leave a polyline path, seen from both of its
+  /// ends, and paths left with fewer than two points go (crossings stay); a
+  /// polygon is cracked, clustered and repaired by Simplificator. Empty
+  /// geometries, points, envelopes that are not degenerate and geometries
+  /// cached as strongly simple (unless `force`) come back as the same
+  /// reference; a degenerate envelope gives a new empty envelope, a segment a
+  /// one-path polyline. Every other result is a new geometry, cached as
+  /// strongly simple at the conservative tolerance; the input is not
+  /// changed. `sr` may be empty, `tracker` null. Throws Geometry_exception
+  /// internal_error for another geometry type, and passes on what the
+  /// repair or the progress callback throws.
+  static std::shared_ptr<Geometry> SimplifyAsFeature(std::shared_ptr<Geometry> const& geometry,
+                                                     std::shared_ptr<Spatial_reference> const& sr, bool force,
+                                                     Progress_tracker* tracker);
+  std::shared_ptr<Geometry> _MultiPointSimplifyAsFeature();
+  std::shared_ptr<Geometry> _PolylineSimplifyAsFeature();
+  std::shared_ptr<Geometry> _PolygonSimplifyAsFeature() { return _SimplifyPlanar(); }
+  /// Cracks and clusters (unless the geometry is known weakly simple) and,
+  /// for a polygon, runs Simplificator.
+  std::shared_ptr<Geometry> _SimplifyPlanar();
+  /// As _CompareVerticesMultiPoint, equal points ordered by index.
+  int _CompareVerticesMultiPoint2(int a, int b) const;
+
   struct Edge {
     Line segment;
     int vertex = -1;

@@ -170,8 +170,8 @@ bool Simplificator::process_cross_overs_(Point_2D bunch_point) {
   for (int i = 0; i < count && k != -1 && k2 != -1 && k2 != k; ++i) {
     const Edge_view e1 = read_edge_(k, bunch_point);
     const Edge_view e2 = read_edge_(k2, bunch_point);
-    const int res = detect_and_resolve_cross_over_(e1.out, e2.out, e1.end, e1.vertex, e1.far, e2.end, e2.vertex,
-                                                   e2.far);
+    const int res =
+        detect_and_resolve_cross_over_(e1.out, e2.out, e1.end, e1.vertex, e1.far, e2.end, e2.vertex, e2.far);
     if (res == 1) {
       found = true;  // the same pair again
     } else if (res == 0) {
@@ -401,7 +401,8 @@ void Simplificator::fix_orphan_vertices_() {
   shape_.set_path_count_(geometry_, path_count);
   shape_.set_point_count_(geometry_, point_count);
   int total = 0;
-  for (int g = shape_.get_first_geometry(); g != -1; g = shape_.get_next_geometry(g)) total += shape_.get_point_count(g);
+  for (int g = shape_.get_first_geometry(); g != -1; g = shape_.get_next_geometry(g))
+    total += shape_.get_point_count(g);
   shape_.set_total_point_count_(total);
 }
 

@@ -48,8 +48,8 @@ class Simplificator {
   bool resolve_overlap_(bool direction_1, bool direction_2, int vertex_a, int vertex_b, int vertex_c, int vertex_d);
   bool resolve_overlap_odd_even_(bool direction_1, bool direction_2, int vertex_a, int vertex_b, int vertex_c,
                                  int vertex_d);
-  int detect_and_resolve_cross_over_(bool direction_1, bool direction_2, int end_1, int vertex_1, int far_1,
-                                     int end_2, int vertex_2, int far_2);
+  int detect_and_resolve_cross_over_(bool direction_1, bool direction_2, int end_1, int vertex_1, int far_1, int end_2,
+                                     int vertex_2, int far_2);
   bool cleanup_spikes_();
   void fix_orphan_vertices_();
   void before_remove_vertex_(int vertex, bool fix_path_start);
@@ -64,10 +64,10 @@ class Simplificator {
 
   // The edge at an angular slot, read from its end vertex.
   struct Edge_view {
-    int end;          // far end
-    int vertex;       // bunch vertex
-    bool out;         // the path runs vertex -> end
-    int far;          // vertex's neighbour on its other edge
+    int end;     // far end
+    int vertex;  // bunch vertex
+    bool out;    // the path runs vertex -> end
+    int far;     // vertex's neighbour on its other edge
   };
   Edge_view read_edge_(int slot, const Point_2D& bunch_point) const;
 

@@ -10,41 +10,32 @@
 #include "geometry/geometry_exception.h"
 #include "geometry/simplificator.h"
 #include "geometry/topo_graph.h"
+#include "geometry/topo_graph_walk.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
-
-namespace {
-
-// Visits every half-edge once as an outgoing half-edge: clusters in list
-// order, each cluster's rotation counter-clockwise from its half-edge.
-template <class Visit>
-void for_each_outgoing_half_edge(const Topo_graph& graph, Visit&& visit) {
-  for (int cluster = graph.get_first_cluster(); cluster != -1; cluster = graph.get_next_cluster(cluster)) {
-    int const first = graph.get_cluster_half_edge(cluster);
-    if (first == -1) continue;
-    int h = first;
-    do {
-      visit(cluster, h);
-      h = graph.get_half_edge_next(graph.get_half_edge_twin(h));
-    } while (h != first);
-  }
-}
-
-}  // namespace
 
 bool Topological_operations::is_marked_(int mark) { return mark == taken_ || mark == rejected_; }
 
 Topological_operations::Scratch_index::Scratch_index(Topo_graph& graph, Kind kind)
     : graph_(graph),
       kind_(kind),
-      id_(kind == half_edges ? graph.create_user_index_for_half_edges() : graph.create_user_index_for_clusters()) {}
+      id_(kind == half_edges ? graph.create_user_index_for_half_edges()
+          : kind == clusters ? graph.create_user_index_for_clusters()
+                             : graph.create_user_index_for_chains()) {}
 
 Topological_operations::Scratch_index::~Scratch_index() {
-  if (kind_ == half_edges)
-    graph_.delete_user_index_for_half_edges(id_);
-  else
-    graph_.delete_user_index_for_clusters(id_);
+  switch (kind_) {
+    case half_edges:
+      graph_.delete_user_index_for_half_edges(id_);
+      break;
+    case clusters:
+      graph_.delete_user_index_for_clusters(id_);
+      break;
+    case chains:
+      graph_.delete_user_index_for_chains(id_);
+      break;
+  }
 }
 
 Topological_operations::Topological_operations() = default;

@@ -1,10 +1,11 @@
-// Topological_operations: intersection, difference, symmetric difference and
-// dissolve of the geometries of one edit shape, read off a topology graph
-// built over the shape, and the same operations on geometry objects. Handle
-// results are new geometries of that shape (or an input's own handle); the
-// object owns its graph, which shares the shape while attached. One object and
-// its shape belong to one thread at a time; the class-level operations keep
-// no state and may run on any thread over inputs nobody modifies.
+// Topological_operations: intersection, difference, symmetric difference,
+// dissolve and cut of the geometries of one edit shape, planar simplify and
+// auto-complete, read off a topology graph built over the shape, and the set
+// operations on geometry objects. Handle results are new geometries of that
+// shape (or an input's own handle); the object owns its graph, which shares
+// the shape while attached. One object and its shape belong to one thread at
+// a time; the class-level operations keep no state and may run on any thread
+// over inputs nobody modifies.
 #pragma once
 
 #include <initializer_list>
@@ -18,11 +19,15 @@ namespace Geometry {
 
 class Edit_shape;
 class Geometry;
+class Geometry_cursor;
 class Multi_point;
+class Multi_vertex_geometry;
 class Point;
 class Progress_tracker;
 class Spatial_reference;
 class Topo_graph;
+template <typename T, int N>
+class Dynamic_array;
 
 class Topological_operations {
  public:
@@ -168,7 +173,7 @@ class Topological_operations {
   // when an exception passes.
   class Scratch_index {
    public:
-    enum Kind { half_edges, clusters };
+    enum Kind { half_edges, clusters, chains };
     Scratch_index(Topo_graph& graph, Kind kind);
     ~Scratch_index();
     Scratch_index(const Scratch_index&) = delete;
@@ -209,8 +214,15 @@ class Topological_operations {
   void restore_polyline_parts_(int half_edge, int result, int half_edge_index, int cluster_index, int preferred);
   double prevailing_direction_(const Edit_shape& shape, int half_edge);
   int get_combined_half_edge_parentage_(int half_edge) const;
-  int try_move_through_crossroad_backwards_(int half_edge) const;
-  int try_move_through_crossroad_forward_(int half_edge) const;
+  int try_move_through_crossroad_backwards_(int half_edge) const {
+    return try_move_through_crossroad_(half_edge, false);
+  }
+  int try_move_through_crossroad_forward_(int half_edge) const {
+    return try_move_through_crossroad_(half_edge, true);
+  }
+  // Exactly one other result edge at the node continues the part: the
+  // half-edge that goes on from it; none or several: -1.
+  int try_move_through_crossroad_(int half_edge, bool forward) const;
   bool end_has_at_most_two_edges_(int half_edge) const;
   bool origin_has_at_most_two_edges_(int half_edge) const;
 
@@ -229,6 +241,77 @@ class Topological_operations {
   static bool is_marked_(int mark);
 
   static int dimension_(int geometry_type) { return (((geometry_type >> 10) & 3) + 1) >> 1; }
+
+  // --- cut, dissolve of many geometries, planar simplify, auto-complete ---
+  // (topological_operations_cut.cpp, topological_operations_simplify.cpp)
+ public:
+  /// Splits the polygon cuttee along the polyline cutter into single-ring
+  /// polygon pieces, new geometries of the shape: the faces inside the cuttee
+  /// bounded at least partly by the cutter. Cutter parts that end in a dead
+  /// end (inside or outside the cuttee) cut nothing and are removed from the
+  /// graph. Appends to cuts the pieces and any other geometry of the shape
+  /// but the two, ordered by ascending signed area of their first ring. With
+  /// side_index (a geometry user index of the shape, or -1) each piece gets
+  /// its side code: 1 when it lies right of the cutter, 2 left, 3 both.
+  /// Requires: a graph set up over a shape holding both. Throws
+  /// Geometry_exception internal_error, changing nothing, when cuttee is not
+  /// a polygon or cutter not a polyline.
+  void cut(int side_index, int cuttee, int cutter, Dynamic_array<int, 10>& cuts);
+  /// Makes one geometry of shape planar and simple within tolerance: cracks
+  /// and clusters it (with crack_if_needed, one sweep first and the full
+  /// loop only when that sweep asks for it), builds a new graph over it
+  /// alone with the odd-even rule or, with use_winding, the non-zero winding
+  /// rule, and extracts it again as a new geometry of the shape, which is
+  /// returned as a copy owned by the caller. A polygon, or a polyline with
+  /// use_winding (read as the boundary of an area), gives a polygon; the
+  /// result is marked weakly simple (crack_if_needed) or strongly simple at
+  /// the tolerance; polyline and multipoint results only the latter. Throws
+  /// Geometry_exception internal_error for another geometry type; errors of
+  /// cracking pass through.
+  std::shared_ptr<Geometry> planar_simplify(const std::shared_ptr<Edit_shape>& shape, int geometry, double tolerance,
+                                            bool use_winding, bool crack_if_needed, Progress_tracker* tracker);
+
+  /// The union of the geometries of the highest dimension among them, as one
+  /// planar simplified geometry (weakly simple for polygons): overlaps and
+  /// self-overlaps are resolved by the winding rule. Geometries of lower
+  /// dimension are ignored. When fewer than two of that dimension are
+  /// non-empty, the non-empty one (with none, the first of them) is
+  /// returned normalised to a multi-vertex type, not simplified. The spatial
+  /// reference's tolerance counts only for points. Requires: no null
+  /// entries. Throws std::invalid_argument "not enough geometries to
+  /// dissolve" for fewer than two geometries.
+  static std::shared_ptr<Geometry> dissolve_dirty(const Dynamic_array<std::shared_ptr<Geometry>, 10>& geometries,
+                                                  const std::shared_ptr<Spatial_reference>& spatial_reference,
+                                                  Progress_tracker* tracker);
+  /// planar_simplify of a copy of geometry in a shape of its own; an empty
+  /// geometry is returned itself.
+  static std::shared_ptr<Geometry> planar_simplify(const std::shared_ptr<Multi_vertex_geometry>& geometry,
+                                                   double tolerance, bool use_winding, bool crack_if_needed,
+                                                   Progress_tracker* tracker);
+  /// planar_simplify by the odd-even rule whose polygon repair also splits
+  /// rings that touch themselves, as the OGC rules ask.
+  static std::shared_ptr<Geometry> simplify_OGC(const std::shared_ptr<Multi_vertex_geometry>& geometry,
+                                                double tolerance, bool crack_if_needed, Progress_tracker* tracker);
+  /// The areas that the new polyline closes off between the polygons of
+  /// shape: every face covered by no polygon, bounded in part by the
+  /// polyline and not part of the outside, as a polygon with its islands as
+  /// holes. Cracks and clusters shape within tolerance (the shape keeps
+  /// that). The cursor and its polygons are the caller's.
+  static std::shared_ptr<Geometry_cursor> auto_complete(const std::shared_ptr<Edit_shape>& shape, int polyline,
+                                                        double tolerance, Progress_tracker* tracker);
+
+ private:
+  class CompareCuts;
+  void cut_polygon_polyline_(int side_index, int cuttee, int cutter, Dynamic_array<int, 10>& cuts);
+  void remove_spikes_();
+  void set_half_edge_orientations_(int orientation_index, int cutter);
+  void process_polygon_cuts_(int orientation_index, int side_index, int cuttee, int cutter);
+  void flush_vertices_(int geometry, const Dynamic_array<int, 10>& vertices);
+  std::shared_ptr<Geometry> planar_simplify_impl_(const std::shared_ptr<Multi_vertex_geometry>& geometry,
+                                                  double tolerance, bool use_winding, bool crack_if_needed,
+                                                  Progress_tracker* tracker);
+  std::shared_ptr<Geometry_cursor> auto_complete_impl_(const std::shared_ptr<Edit_shape>& shape, int polyline,
+                                                       double tolerance, Progress_tracker* tracker);
 
   // Created by the first set_edit_shape and kept for later shapes.
   std::unique_ptr<Topo_graph> topo_graph_;

@@ -31,10 +31,14 @@ bool Topological_operations::origin_has_at_most_two_edges_(int half_edge) const 
          graph.get_half_edge_twin(graph.get_half_edge_prev(half_edge));
 }
 
-int Topological_operations::try_move_through_crossroad_backwards_(int half_edge) const {
+int Topological_operations::try_move_through_crossroad_(int half_edge, bool forward) const {
   Topo_graph const& graph = *topo_graph_;
-  // Clockwise around the origin over the other outgoing half-edges.
-  int k = graph.get_half_edge_twin(graph.get_half_edge_prev(half_edge));
+  // Backwards: the other outgoing half-edges around the origin; forward: the
+  // other incoming ones around the end.
+  auto const around = [&](int h) {
+    return graph.get_half_edge_twin(forward ? graph.get_half_edge_next(h) : graph.get_half_edge_prev(h));
+  };
+  int k = around(half_edge);
   if (k == half_edge) return -1;
   int found = -1;
   do {
@@ -42,23 +46,7 @@ int Topological_operations::try_move_through_crossroad_backwards_(int half_edge)
       if (found != -1) return -1;
       found = k;
     }
-    k = graph.get_half_edge_twin(graph.get_half_edge_prev(k));
-  } while (k != half_edge);
-  return found == -1 ? -1 : graph.get_half_edge_twin(found);
-}
-
-int Topological_operations::try_move_through_crossroad_forward_(int half_edge) const {
-  Topo_graph const& graph = *topo_graph_;
-  // Around the end over the other incoming half-edges.
-  int k = graph.get_half_edge_twin(graph.get_half_edge_next(half_edge));
-  if (k == half_edge) return -1;
-  int found = -1;
-  do {
-    if (accepts_(get_combined_half_edge_parentage_(k))) {
-      if (found != -1) return -1;
-      found = k;
-    }
-    k = graph.get_half_edge_twin(graph.get_half_edge_next(k));
+    k = around(k);
   } while (k != half_edge);
   return found == -1 ? -1 : graph.get_half_edge_twin(found);
 }

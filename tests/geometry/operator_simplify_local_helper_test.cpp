@@ -12,6 +12,7 @@
 #include "geometry/point.h"
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
+#include "tests/geometry/test_multi_path.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -19,16 +20,11 @@ namespace {
 
 using Helper = OperatorSimplifyLocalHelper;
 using R = Non_simple_result;
-using Paths = std::vector<std::vector<Point_2D>>;
+using Paths = Test_paths;
 
 template <typename T>
 T make(Paths const& paths) {
-  T g;
-  for (auto const& path : paths) {
-    g.start_path(path[0]);
-    for (size_t i = 1; i < path.size(); ++i) g.line_to(path[i]);
-  }
-  return g;
+  return make_multi_path<T>(paths);
 }
 
 int planar(Geometry const& g, Non_simple_result& r) { return Helper::is_simple_planar(g, nullptr, false, &r, nullptr); }

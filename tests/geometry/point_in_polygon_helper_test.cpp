@@ -8,6 +8,7 @@
 #include "geometry/multi_path_impl.h"
 #include "geometry/polygon.h"
 #include "tests/geometry/test_multi_path.h"
+#include "tests/geometry/test_rings.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -17,19 +18,6 @@ using Helper = PointInPolygonHelper;
 using Ring = std::vector<Point_2D>;
 
 Polygon make(Test_paths const& rings) { return make_multi_path<Polygon>(rings); }
-
-// The textbook even-odd test with a ray towards +x, independent of the engine.
-bool crossing_parity(Test_paths const& rings, Point_2D const& p) {
-  bool inside = false;
-  for (auto const& ring : rings) {
-    for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
-      Point_2D const& a = ring[i];
-      Point_2D const& b = ring[j];
-      if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) inside = !inside;
-    }
-  }
-  return inside;
-}
 
 TEST(PointInPolygonHelper, agrees_with_an_independent_crossing_test) {
   std::mt19937_64 random(20240611);
@@ -45,7 +33,7 @@ TEST(PointInPolygonHelper, agrees_with_an_independent_crossing_test) {
         .build_rasterized_geometry_accelerator_(0.0, acceleration_medium);
     for (int i = 0; i < 2000; ++i) {
       Point_2D const p(coordinate(random) * 1.1, coordinate(random) * 1.1);
-      int const expected = crossing_parity(rings, p) ? 1 : 0;
+      int const expected = test_odd_even_inside(rings, p) ? 1 : 0;
       ASSERT_EQ(expected, Helper::IsPointInPolygon(polygon, p, 0.0)) << round << " " << p;
       ASSERT_EQ(expected, Helper::IsPointInPolygon(accelerated, p, 0.0)) << "raster " << round << " " << p;
     }

@@ -10,33 +10,15 @@
 #include "geometry/edit_shape.h"
 #include "geometry/index_multi_dc_list.h"
 #include "geometry/polygon.h"
+#include "tests/geometry/test_rings.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
 
-using Ring = std::vector<Point_2D>;
+using Ring = Test_ring;
 
-// Clockwise positive, as the engine's rings count area.
-double signed_area(const Ring& r) {
-  double a = 0.0;
-  for (size_t i = 0; i < r.size(); ++i) {
-    const Point_2D& p = r[i];
-    const Point_2D& q = r[(i + 1) % r.size()];
-    a += p.x * q.y - q.x * p.y;
-  }
-  return -0.5 * a;
-}
-
-bool inside(const Point_2D& p, const Ring& r) {
-  bool in = false;
-  for (size_t i = 0, j = r.size() - 1; i < r.size(); j = i++) {
-    const Point_2D& a = r[i];
-    const Point_2D& b = r[j];
-    if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) in = !in;
-  }
-  return in;
-}
+bool inside(const Point_2D& p, const Ring& r) { return test_odd_even_inside({r}, p); }
 
 // A point just inside a convex ring, near its first vertex: off every other
 // ring's boundary in the cases below, also where rings touch or nest closely.
@@ -74,12 +56,7 @@ void interleave_equal_points(const Edit_shape& shape, Dynamic_array<int, 10>& ve
 }
 
 Fixed fix(const std::vector<Ring>& rings, bool fix_self_tangency = false, bool interleave = false) {
-  Polygon polygon;
-  for (const Ring& r : rings) {
-    polygon.start_path(r[0]);
-    for (size_t i = 1; i < r.size(); ++i) polygon.line_to(r[i]);
-    polygon.close_path_with_line();
-  }
+  const Polygon polygon = make_multi_path<Polygon>(rings);
   Edit_shape shape;
   const int g = shape.add_geometry(polygon);
   Dynamic_array<int, 10> vertices;
@@ -102,17 +79,11 @@ Fixed fix(const std::vector<Ring>& rings, bool fix_self_tangency = false, bool i
     EXPECT_EQ(v, shape.get_first_vertex(p)) << "ring links stay closed";
     EXPECT_EQ(shape.get_last_vertex(p), shape.get_prev_vertex(shape.get_first_vertex(p)))
         << "the last vertex follows a reversal";
-    EXPECT_DOUBLE_EQ(shape.get_ring_area(p), signed_area(r));
+    EXPECT_DOUBLE_EQ(shape.get_ring_area(p), test_ring_area(r));
     out.rings.push_back(r);
     out.exterior.push_back(shape.is_exterior_path(p));
   }
   return out;
-}
-
-Ring square(double x0, double y0, double size, bool clockwise) {
-  Ring r{{x0, y0}, {x0 + size, y0}, {x0 + size, y0 + size}, {x0, y0 + size}};
-  if (clockwise) std::reverse(r.begin(), r.end());
-  return r;
 }
 
 struct Case {
@@ -128,26 +99,26 @@ TEST(Ring_orientation_fixer, orients_and_orders_rings_by_nesting) {
   const Ring shared_corner{{0, 0}, {2, 5}, {5, 2}};  // clockwise; touches the outer square at (0, 0)
   const std::vector<Case> cases{
       {"empty polygon", {}, false},
-      {"one clockwise ring", {square(0, 0, 1, true)}, false},
-      {"one counter-clockwise ring", {square(0, 0, 1, false)}, true},
-      {"nested, both clockwise", {square(0, 0, 10, true), square(2, 2, 2, true)}, true},
-      {"side by side, both counter-clockwise", {square(0, 0, 1, false), square(3, 0, 1, false)}, true},
-      {"correct, hole listed first", {square(2, 2, 2, false), square(0, 0, 10, true)}, false},
+      {"one clockwise ring", {test_square(0, 0, 1, true)}, false},
+      {"one counter-clockwise ring", {test_square(0, 0, 1, false)}, true},
+      {"nested, both clockwise", {test_square(0, 0, 10, true), test_square(2, 2, 2, true)}, true},
+      {"side by side, both counter-clockwise", {test_square(0, 0, 1, false), test_square(3, 0, 1, false)}, true},
+      {"correct, hole listed first", {test_square(2, 2, 2, false), test_square(0, 0, 10, true)}, false},
       {"island in a hole in a shell, all clockwise",
-       {square(4, 4, 2, true), square(0, 0, 10, true), square(2, 2, 6, true)},
+       {test_square(4, 4, 2, true), test_square(0, 0, 10, true), test_square(2, 2, 6, true)},
        true},
       {"two shells with holes, interleaved",
-       {square(22, 2, 2, false), square(0, 0, 10, true), square(2, 2, 2, false), square(20, 0, 10, true),
-        square(6, 6, 2, false)},
+       {test_square(22, 2, 2, false), test_square(0, 0, 10, true), test_square(2, 2, 2, false), test_square(20, 0, 10, true),
+        test_square(6, 6, 2, false)},
        false},
       {"hole inside a hole's island next to the shell's other hole",
-       {square(0, 0, 30, false), square(2, 2, 20, false), square(4, 4, 10, false), square(6, 6, 2, false),
-        square(25, 25, 2, false)},
+       {test_square(0, 0, 30, false), test_square(2, 2, 20, false), test_square(4, 4, 10, false), test_square(6, 6, 2, false),
+        test_square(25, 25, 2, false)},
        true},
       {"hole touching its shell at the lowest vertex",
-       {square(0, 0, 10, true), shared_corner},
+       {test_square(0, 0, 10, true), shared_corner},
        true},
-      {"shells touching at a corner", {square(0, 0, 2, false), square(2, 2, 2, true)}, true},
+      {"shells touching at a corner", {test_square(0, 0, 2, false), test_square(2, 2, 2, true)}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -162,7 +133,7 @@ TEST(Ring_orientation_fixer, orients_and_orders_rings_by_nesting) {
     int owner = -1;
     for (int i = 0; i < n; ++i) {
       const bool is_exterior = depth[size_t(i)] % 2 == 0;
-      EXPECT_EQ(signed_area(f.rings[size_t(i)]) > 0.0, is_exterior) << "ring " << i;
+      EXPECT_EQ(test_ring_area(f.rings[size_t(i)]) > 0.0, is_exterior) << "ring " << i;
       EXPECT_EQ(f.exterior[size_t(i)], is_exterior) << "ring " << i;
       if (is_exterior) {
         owner = i;
@@ -180,7 +151,7 @@ TEST(Ring_orientation_fixer, orients_and_orders_rings_by_nesting) {
 // left as it was and not marked exterior, while the others are still fixed.
 TEST(Ring_orientation_fixer, leaves_flat_ring_unclassified) {
   const Ring flat{{0, 20}, {10, 20}, {5, 20}};
-  const Fixed f = fix({flat, square(0, 0, 1, false)});
+  const Fixed f = fix({flat, test_square(0, 0, 1, false)});
   EXPECT_TRUE(f.result);
   ASSERT_EQ(f.rings.size(), 2u);
   ASSERT_EQ(f.rings[0].size(), flat.size());
@@ -189,7 +160,7 @@ TEST(Ring_orientation_fixer, leaves_flat_ring_unclassified) {
     EXPECT_EQ(f.rings[0][i].y, flat[i].y) << i;
   }
   EXPECT_FALSE(f.exterior[0]);
-  EXPECT_GT(signed_area(f.rings[1]), 0.0);
+  EXPECT_GT(test_ring_area(f.rings[1]), 0.0);
   EXPECT_TRUE(f.exterior[1]);
 }
 
@@ -243,7 +214,7 @@ TEST(Ring_orientation_fixer, splits_rings_touching_themselves) {
     EXPECT_EQ(f.result, c.result);
     std::vector<double> areas;
     for (size_t i = 0; i < f.rings.size(); ++i) {
-      const double area = signed_area(f.rings[i]);
+      const double area = test_ring_area(f.rings[i]);
       areas.push_back(area);
       EXPECT_EQ(f.exterior[i], area > 0.0) << "ring " << i;
       if (c.areas.size() > 1) {

@@ -11,26 +11,23 @@
 #include "geometry/non_simple_result.h"
 #include "geometry/operator_simplify_local_helper.h"
 #include "geometry/polygon.h"
-#include "tests/geometry/odd_even_rings.h"
+#include "tests/geometry/test_rings.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
 
-using Testing::Ring;
-using Testing::Rings;
-
 struct Repaired {
   bool changed = false;
-  Rings rings;  // in path order, each from its first vertex
+  Test_paths rings;  // in path order, each from its first vertex
   double area = 0.0;
 };
 
 // Cracks, clusters and repairs the polygon, then checks what the repair
 // leaves: closed, consistently linked rings that match the path records
 // and counts, and a polygon the planar simplicity test accepts.
-Repaired repair(const Rings& input) {
-  const Polygon polygon = Testing::polygon_of(input);
+Repaired repair(const Test_paths& input) {
+  const Polygon polygon = make_multi_path<Polygon>(input);
   Edit_shape shape;
   const int g = shape.add_geometry(polygon);
   Crack_and_cluster::execute(shape, 1e-9, nullptr);
@@ -47,7 +44,7 @@ Repaired repair(const Rings& input) {
     EXPECT_TRUE(shape.is_closed_path(p));
     const int first = shape.get_first_vertex(p);
     EXPECT_EQ(shape.get_last_vertex(p), shape.get_prev_vertex(first));
-    Ring r;
+    Test_ring r;
     int v = first;
     for (int i = 0; i < size; ++i, v = shape.get_next_vertex(v)) {
       EXPECT_EQ(shape.get_path_from_vertex(v), p);
@@ -55,7 +52,7 @@ Repaired repair(const Rings& input) {
       r.push_back(shape.get_xy(v));
     }
     EXPECT_EQ(v, first) << "the ring closes after its size";
-    EXPECT_NEAR(shape.get_ring_area(p), Testing::signed_area(r), 1e-9);
+    EXPECT_NEAR(shape.get_ring_area(p), test_ring_area(r), 1e-9);
     out.area += shape.get_ring_area(p);
     out.rings.push_back(r);
   }
@@ -70,23 +67,17 @@ Repaired repair(const Rings& input) {
   return out;
 }
 
-Ring square(double x0, double y0, double size, bool clockwise) {
-  Ring r{{x0, y0}, {x0 + size, y0}, {x0 + size, y0 + size}, {x0, y0 + size}};
-  if (clockwise) std::reverse(r.begin(), r.end());
-  return r;
-}
-
 struct Case {
   std::string name;
-  Rings rings;
-  double area;  // of the input under the odd-even rule
+  Test_paths rings;
+  double area;     // of the input under the odd-even rule
   int ring_count;  // -1: not checked
   bool changed;
 };
 
 TEST(Simplificator, repairs_to_the_odd_even_area) {
-  const Ring shell{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {5, 0}};
-  const Ring hole_at_shell{{5, 0}, {7, 3}, {3, 3}};  // counter-clockwise, touches the shell at (5, 0)
+  const Test_ring shell{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {5, 0}};
+  const Test_ring hole_at_shell{{5, 0}, {7, 3}, {3, 3}};  // counter-clockwise, touches the shell at (5, 0)
   const std::vector<Case> cases{
       {"spike out of a square", {{{0, 0}, {0, 10}, {5, 10}, {5, 15}, {5, 10}, {10, 10}, {10, 0}}}, 100, 1, true},
       {"spike into a square, through the closing vertex",
@@ -94,28 +85,41 @@ TEST(Simplificator, repairs_to_the_odd_even_area) {
        100,
        1,
        true},
-      {"ring collapsing to a spike beside a square", {square(0, 0, 10, true), {{20, 0}, {30, 0}, {25, 0}}}, 100, 1,
+      {"ring collapsing to a spike beside a square",
+       {test_square(0, 0, 10, true), {{20, 0}, {30, 0}, {25, 0}}},
+       100,
+       1,
        true},
       {"ring that is only a spike", {{{20, 0}, {30, 0}, {25, 0}}}, 0, 0, true},
-      {"clockwise squares sharing an edge", {square(0, 0, 10, true), square(10, 0, 10, true)}, 200, 1, true},
-      {"counter-clockwise squares sharing an edge", {square(0, 0, 10, false), square(10, 0, 10, false)}, 200, 1,
+      {"clockwise squares sharing an edge", {test_square(0, 0, 10, true), test_square(10, 0, 10, true)}, 200, 1, true},
+      {"counter-clockwise squares sharing an edge",
+       {test_square(0, 0, 10, false), test_square(10, 0, 10, false)},
+       200,
+       1,
        true},
-      {"squares sharing an edge run the same way", {square(0, 0, 10, true), square(10, 0, 10, false)}, 200, 1,
+      {"squares sharing an edge run the same way",
+       {test_square(0, 0, 10, true), test_square(10, 0, 10, false)},
+       200,
+       1,
        true},
       {"ring crossing itself at a vertex",
        {{{0, 5}, {5, 5}, {10, 5}, {10, 0}, {5, 0}, {5, 5}, {5, 10}, {0, 10}}},
        50,
        -1,
        true},
-      {"overlapping squares, crossing where they are cracked", {square(0, 0, 10, true), square(5, 5, 10, true)},
+      {"overlapping squares, crossing where they are cracked",
+       {test_square(0, 0, 10, true), test_square(5, 5, 10, true)},
        150,
        -1,
        true},
-      {"square over its own copy", {square(0, 0, 10, true), square(0, 0, 10, true), square(20, 0, 1, true)}, 1,
-       1, true},
-      {"squares touching at a corner", {square(0, 0, 10, true), square(10, 10, 10, true)}, 200, 2, false},
+      {"square over its own copy",
+       {test_square(0, 0, 10, true), test_square(0, 0, 10, true), test_square(20, 0, 1, true)},
+       1,
+       1,
+       true},
+      {"squares touching at a corner", {test_square(0, 0, 10, true), test_square(10, 10, 10, true)}, 200, 2, false},
       {"hole touching its shell at a vertex", {shell, hole_at_shell}, 94, 2, false},
-      {"clean square with a hole", {square(0, 0, 10, true), square(2, 2, 6, false)}, 64, 2, false},
+      {"clean square with a hole", {test_square(0, 0, 10, true), test_square(2, 2, 6, false)}, 64, 2, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
