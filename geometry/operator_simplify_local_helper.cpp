@@ -21,6 +21,7 @@
 #include "geometry/segment.h"
 #include "geometry/segment_iterator_impl.h"
 #include "geometry/simplificator.h"
+#include "geometry/topological_operations.h"
 #include "geometry/vertex_description.h"
 
 namespace Kaldo_pelltide {
@@ -30,6 +31,7 @@ namespace {
 
 constexpr int multipath_bit = 0x4000;
 constexpr int segment_bit = 0x1000;
+constexpr int multi_vertex_bit = 0x2000;
 
 Multi_vertex_geometry_impl const& vertex_impl(Geometry const& g) {
   return static_cast<Multi_vertex_geometry_impl const&>(*g.get_impl_());
@@ -722,20 +724,38 @@ bool OperatorSimplifyLocalHelper::process_bunch_for_ring_orientation_test_(Dynam
 
 // --- simplify as feature ---
 
-std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::SimplifyAsFeature(std::shared_ptr<Geometry> const& geometry,
-                                                                         std::shared_ptr<Spatial_reference> const& sr,
-                                                                         bool force, Progress_tracker* tracker) {
+namespace {
+
+using Repair = std::shared_ptr<Geometry> (*)(std::shared_ptr<Geometry> const&,
+                                             std::shared_ptr<Spatial_reference> const&, bool, Progress_tracker*);
+
+// What both repairs do alike with the kinds that have no vertex storage: an
+// envelope stays unless it is degenerate within the tolerance (then a new
+// empty envelope), a segment is repaired as a one-path polyline. Null for
+// every other kind.
+std::shared_ptr<Geometry> repair_envelope_or_segment(std::shared_ptr<Geometry> const& geometry, double tolerance,
+                                                     Repair repair, std::shared_ptr<Spatial_reference> const& sr,
+                                                     bool force, Progress_tracker* tracker) {
   int const type = geometry->get_geometry_type();
-  if (geometry->is_empty() || type == Geometry::point) return geometry;
-  double const tolerance = Internal_utils::calculate_tolerance_from_geometry(sr, *geometry, false);
   if (type == Geometry::envelope) {
     Envelope_2D e;
     static_cast<Envelope const&>(*geometry).query_envelope(e);
     if (e.is_degenerate(tolerance)) return std::shared_ptr<Geometry>(geometry->create_instance());
     return geometry;
   }
-  if (type & segment_bit)
-    return SimplifyAsFeature(std::make_shared<Polyline>(polyline_of(*geometry)), sr, force, tracker);
+  if (type & segment_bit) return repair(std::make_shared<Polyline>(polyline_of(*geometry)), sr, force, tracker);
+  return nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::SimplifyAsFeature(std::shared_ptr<Geometry> const& geometry,
+                                                                         std::shared_ptr<Spatial_reference> const& sr,
+                                                                         bool force, Progress_tracker* tracker) {
+  int const type = geometry->get_geometry_type();
+  if (geometry->is_empty() || type == Geometry::point) return geometry;
+  double const tolerance = Internal_utils::calculate_tolerance_from_geometry(sr, *geometry, false);
+  if (auto done = repair_envelope_or_segment(geometry, tolerance, SimplifyAsFeature, sr, force, tracker)) return done;
 
   double cached_tolerance = 0.0;
   int known = vertex_impl(*geometry).get_is_simple(tolerance, cached_tolerance);
@@ -749,6 +769,17 @@ std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::SimplifyAsFeature(std::sh
     case Geometry::polygon: return helper._PolygonSimplifyAsFeature();
     default: throw Geometry_exception(Geometry_exception::internal_error);
   }
+}
+
+std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::simplify_OGC(std::shared_ptr<Geometry> const& geometry,
+                                                                    std::shared_ptr<Spatial_reference> const& sr,
+                                                                    bool force, Progress_tracker* tracker) {
+  if (geometry->is_empty() || geometry->get_geometry_type() == Geometry::point) return geometry;
+  double const tolerance = Internal_utils::calculate_tolerance_from_geometry(sr, *geometry, false);
+  if (auto done = repair_envelope_or_segment(geometry, tolerance, simplify_OGC, sr, force, tracker)) return done;
+  if (!(geometry->get_geometry_type() & multi_vertex_bit)) throw Geometry_exception(Geometry_exception::internal_error);
+  return Topological_operations::simplify_OGC(std::static_pointer_cast<Multi_vertex_geometry>(geometry), tolerance,
+                                              false, tracker);
 }
 
 int OperatorSimplifyLocalHelper::_CompareVerticesMultiPoint2(int a, int b) const {

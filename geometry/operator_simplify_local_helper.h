@@ -79,6 +79,15 @@ class OperatorSimplifyLocalHelper {
                            Non_simple_result* result, Progress_tracker* tracker);
   /// Requires: a successful _CheckClustering on this helper.
   bool check_self_intersections_polygons_OGC_();
+  /// Repairs `geometry` to the OGC rules: a multipoint, polyline or polygon
+  /// is made planar by the odd-even rule, rings touching themselves split.
+  /// Empty geometries, points and envelopes that are not degenerate come
+  /// back as the same reference; a degenerate envelope gives a new empty
+  /// envelope, a segment a one-path polyline. The cached simplicity is not
+  /// read. Throws Geometry_exception internal_error for another type.
+  static std::shared_ptr<Geometry> simplify_OGC(std::shared_ptr<Geometry> const& geometry,
+                                                std::shared_ptr<Spatial_reference> const& sr, bool force,
+                                                Progress_tracker* tracker);
 
   Non_simple_result const& get_non_simple_result() const { return m_non_simple_result; }
 

@@ -252,9 +252,17 @@ void expect_repaired(Test_paths const& rings, std::mt19937& random) {
   ASSERT_EQ(result->get_geometry_type(), Geometry::polygon);
   EXPECT_EQ(2, cached_simplicity(*result));
   Non_simple_result why;
-  EXPECT_EQ(2, Helper::is_simple_as_feature(*result, nullptr, true, &why, nullptr))
+  // A ring of no area repairs to nothing, and an empty geometry tests as weakly simple.
+  int const expected = result->is_empty() ? 1 : 2;
+  EXPECT_EQ(expected, Helper::is_simple_as_feature(*result, nullptr, true, &why, nullptr))
       << "reason " << why.reason << " at " << why.index1 << ", " << why.index2;
   expect_same_odd_even_area(rings, *result, random);
+
+  auto const ogc = Helper::simplify_OGC(input, nullptr, false, nullptr);
+  ASSERT_EQ(ogc->get_geometry_type(), Geometry::polygon);
+  EXPECT_EQ(2, Helper::is_simple_OGC(*ogc, nullptr, true, &why, nullptr))
+      << "OGC reason " << why.reason << " at " << why.index1 << ", " << why.index2;
+  expect_same_odd_even_area(rings, *ogc, random);
 }
 
 TEST(OperatorSimplifyLocalHelper, simplify_polygon_repairs_invalid_shapes) {

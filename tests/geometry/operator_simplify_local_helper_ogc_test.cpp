@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "geometry/envelope.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/line.h"
@@ -161,6 +163,54 @@ TEST(OperatorSimplifyLocalHelper_OGC, other_geometry_types) {
   EXPECT_EQ(0, Helper::is_simple_OGC(pinched, nullptr, false, &r, nullptr));
   double cached_tolerance = 0;
   EXPECT_EQ(2, static_cast<Multi_vertex_geometry_impl const&>(*pinched.get_impl_()).get_is_simple(0.0, cached_tolerance));
+}
+
+TEST(OperatorSimplifyLocalHelper_OGC, simplify_OGC_repairs_to_the_OGC_rules) {
+  struct Repair_case {
+    char const* why;
+    Test_paths paths;
+    int rings;
+    double area;  // by the odd-even rule
+  };
+  Repair_case const cases[] = {
+      {"a ring pinched into two loops touching at a vertex", {{{5, 5}, {10, 10}, {10, 0}, {5, 5}, {0, 0}, {0, 10}}}, 2, 50},
+      {"a ring dented in to touch itself: a shell and a hole",
+       {{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {5, 0}, {7, 5}, {3, 5}, {5, 0}}},
+       2,
+       90},
+      {"a bow-tie", {{{0, 0}, {0, 10}, {10, 0}, {10, 10}}}, 2, 50},
+      {"a hole before its exterior ring", {hole, square}, 2, 64},
+  };
+  for (auto const& c : cases) {
+    auto const input = std::make_shared<Polygon>(make_multi_path<Polygon>(c.paths));
+    std::shared_ptr<Geometry> const out = Helper::simplify_OGC(input, nullptr, false, nullptr);
+    ASSERT_EQ(Geometry::polygon, out->get_geometry_type()) << c.why;
+    auto const& polygon = static_cast<Polygon const&>(*out);
+    EXPECT_EQ(c.rings, polygon.get_path_count()) << c.why;
+    Non_simple_result r;
+    EXPECT_EQ(2, Helper::is_simple_OGC(polygon, nullptr, false, &r, nullptr)) << c.why << " " << r.reason;
+    EXPECT_NEAR(c.area, polygon.calculate_area_2D(), 1e-9) << c.why;
+  }
+}
+
+TEST(OperatorSimplifyLocalHelper_OGC, simplify_OGC_of_other_kinds) {
+  auto const empty = std::make_shared<Polygon>();
+  EXPECT_EQ(empty, Helper::simplify_OGC(empty, nullptr, false, nullptr));
+  auto const point = std::make_shared<Point>(1, 2);
+  EXPECT_EQ(point, Helper::simplify_OGC(point, nullptr, false, nullptr));
+  auto const box = std::make_shared<Envelope>(0, 0, 10, 10);
+  EXPECT_EQ(box, Helper::simplify_OGC(box, nullptr, false, nullptr));
+
+  std::shared_ptr<Geometry> const flat = Helper::simplify_OGC(std::make_shared<Envelope>(0, 5, 10, 5), nullptr,
+                                                              false, nullptr);
+  EXPECT_EQ(Geometry::envelope, flat->get_geometry_type());
+  EXPECT_TRUE(flat->is_empty());
+
+  std::shared_ptr<Geometry> const line = Helper::simplify_OGC(std::make_shared<Line>(0, 0, 4, 3), nullptr, false,
+                                                              nullptr);
+  ASSERT_EQ(Geometry::polyline, line->get_geometry_type());
+  EXPECT_EQ(1, static_cast<Polyline const&>(*line).get_path_count());
+  EXPECT_DOUBLE_EQ(5.0, static_cast<Polyline const&>(*line).calculate_length_2D());
 }
 
 }  // namespace
