@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "geometry/geometry_exception.h"
+#include "geometry/operator_simplify.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -29,7 +30,10 @@ void OperatorFactoryLocalImpl::register_() {
 // The one list of registered operators: an operator joins with one line,
 // register_<Its_concrete_class_local>(), once it is built. Asking for a code
 // that is not listed fails with "Unsupported operator.".
-OperatorFactoryLocalImpl::OperatorFactoryLocalImpl() {}
+OperatorFactoryLocalImpl::OperatorFactoryLocalImpl() {
+  register_<Operator_simplify_local>();
+  register_<Operator_simplify_OGC_local>();
+}
 
 OperatorFactoryLocalImpl::~OperatorFactoryLocalImpl() { operators_.clear(); }
 
