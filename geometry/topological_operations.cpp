@@ -96,15 +96,19 @@ int Topological_operations::intersection(int a, int b) {
   return topo_operation_multi_point_();
 }
 
+int Topological_operations::extract_result_(int dimension, int a, int b) {
+  if (dimension == 2) return topo_operation_polygon_polygon_(a, b, -1);
+  if (dimension == 1) return topo_operation_polyline_polyline_or_polygon_(-1);
+  return topo_operation_multi_point_();
+}
+
 int Topological_operations::difference(int a, int b) {
   Edit_shape const& shape = shape_();
   int const da = dimension_(shape.get_geometry_type(a)), db = dimension_(shape.get_geometry_type(b));
   if (db < da) return a;
   int const ida = topo_graph_->get_geometry_id(a), idb = topo_graph_->get_geometry_id(b);
   set_result_mask_(ida | idb, {ida});
-  if (da == 2) return topo_operation_polygon_polygon_(a, b, -1);
-  if (da == 1) return topo_operation_polyline_polyline_or_polygon_(-1);
-  return topo_operation_multi_point_();
+  return extract_result_(da, a, b);
 }
 
 int Topological_operations::symmetric_difference(int a, int b) {
@@ -113,9 +117,7 @@ int Topological_operations::symmetric_difference(int a, int b) {
   if (da != db) throw_geometry_exception(Geometry_exception::internal_error);
   int const ida = topo_graph_->get_geometry_id(a), idb = topo_graph_->get_geometry_id(b);
   set_result_mask_(ida | idb, {ida, idb});
-  if (da == 2) return topo_operation_polygon_polygon_(a, b, -1);
-  if (da == 1) return topo_operation_polyline_polyline_or_polygon_(-1);
-  return topo_operation_multi_point_();
+  return extract_result_(da, a, b);
 }
 
 int Topological_operations::dissolve(int a, int b) {
@@ -125,18 +127,14 @@ int Topological_operations::dissolve(int a, int b) {
   if (db < da) return a;
   int const ida = topo_graph_->get_geometry_id(a), idb = topo_graph_->get_geometry_id(b);
   set_result_mask_(ida | idb, {ida, idb, ida | idb});
-  if (da == 2) return topo_operation_polygon_polygon_(a, b, -1);
-  if (da == 1) return topo_operation_polyline_polyline_or_polygon_(-1);
-  return topo_operation_multi_point_();
+  return extract_result_(da, a, b);
 }
 
 int Topological_operations::extract_shape(int geometry) {
   int const id = topo_graph_->get_geometry_id(geometry);
   set_result_mask_(id, {id});
   int const d = dimension_(shape_().get_geometry_type(geometry));
-  if (d == 2) return topo_operation_polygon_polygon_(geometry, -1, -1);
-  if (d == 1) return topo_operation_polyline_polyline_or_polygon_(-1);
-  return topo_operation_multi_point_();
+  return extract_result_(d, geometry, -1);
 }
 
 std::vector<int> Topological_operations::intersection_ex(int a, int b) {

@@ -203,6 +203,9 @@ class Topological_operations {
   int topo_operation_polygon_polygon_(int a, int b, int preferred);
   std::vector<int> topo_operation_polygon_polygon_ex_(int a, int b, int preferred);
 
+  // The result of the mask set: faces, edges or nodes by the operands' dimension.
+  int extract_result_(int dimension, int a, int b);
+
   // Point results.
   int topo_operation_multi_point_();
   void add_isolated_nodes_(int multi_point, int cluster_index, int preferred);
