@@ -92,7 +92,7 @@ int Topological_operations::intersection(int a, int b) {
   int const preferred = preferred_for_intersection_(a);
   int const da = dimension_(shape.get_geometry_type(a)), db = dimension_(shape.get_geometry_type(b));
   if (da == 2 && db == 2) return topo_operation_polygon_polygon_(a, b, preferred);
-  if ((da == 1 && db != 0) || (da != 0 && db == 1)) return topo_operation_polyline_polyline_or_polygon_(preferred);
+  if (is_line_result_(da, db)) return topo_operation_polyline_polyline_or_polygon_(preferred);
   return topo_operation_multi_point_();
 }
 
@@ -144,7 +144,7 @@ std::vector<int> Topological_operations::intersection_ex(int a, int b) {
   int const preferred = preferred_for_intersection_(a);
   int const da = dimension_(shape.get_geometry_type(a)), db = dimension_(shape.get_geometry_type(b));
   if (da == 2 && db == 2) return topo_operation_polygon_polygon_ex_(a, b, preferred);
-  if ((da == 1 && db != 0) || (da != 0 && db == 1)) return topo_operation_polyline_polyline_or_polygon_ex_(preferred);
+  if (is_line_result_(da, db)) return topo_operation_polyline_polyline_or_polygon_ex_(preferred);
   if (da != 0 && db != 0) throw_geometry_exception(Geometry_exception::internal_error);
   return {topo_operation_multi_point_()};
 }

@@ -203,6 +203,8 @@ class Topological_operations {
   int topo_operation_polygon_polygon_(int a, int b, int preferred);
   std::vector<int> topo_operation_polygon_polygon_ex_(int a, int b, int preferred);
 
+  // An intersection is one-dimensional when a line meets a line or an area.
+  static bool is_line_result_(int da, int db) { return (da == 1 && db != 0) || (da != 0 && db == 1); }
   // The result of the mask set: faces, edges or nodes by the operands' dimension.
   int extract_result_(int dimension, int a, int b);
 
