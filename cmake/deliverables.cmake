@@ -5,14 +5,18 @@ set(PELLTIDE_ENGINE_LIBRARIES ${PELLTIDE_LIBRARIES})
 list(REMOVE_ITEM PELLTIDE_ENGINE_LIBRARIES pelltide_watermark_bridge pelltide_platform)
 
 add_library(pelltide_java SHARED jni/pelltide_java.cpp)
+target_link_libraries(pelltide_java PRIVATE pelltide_build_flags)
 foreach(lib IN LISTS PELLTIDE_ENGINE_LIBRARIES)
   target_link_libraries(pelltide_java PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+  # The libraries also reach the link through each other's dependencies.
+  set_property(TARGET pelltide_java PROPERTY LINK_LIBRARY_OVERRIDE_${lib} WHOLE_ARCHIVE)
 endforeach()
 set(PELLTIDE_EXPORTS_MAP "${PROJECT_SOURCE_DIR}/cmake/jni_exports.map")
 target_link_options(pelltide_java PRIVATE -Wl,--no-undefined "-Wl,--version-script=${PELLTIDE_EXPORTS_MAP}")
 set_target_properties(pelltide_java PROPERTIES LINK_DEPENDS "${PELLTIDE_EXPORTS_MAP}")
 
 add_library(zintaro SHARED watermark_bridge/zintaro.cpp)
+target_link_libraries(zintaro PRIVATE pelltide_build_flags)
 if(TARGET pelltide_watermark_bridge)
   target_link_libraries(zintaro PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,pelltide_watermark_bridge>")
 endif()

@@ -1,35 +1,45 @@
-# Compiler, linker and cache settings shared by every target.
+# Compiler, linker and cache settings. Flags live on the INTERFACE target
+# pelltide_build_flags, which every library, test and benchmark links PRIVATE,
+# so nothing outside the project's own targets inherits them.
 
-add_compile_options(-Wall -Wextra)
-if(PELLTIDE_WERROR)
-  add_compile_options(-Werror)
-endif()
-
+add_library(pelltide_build_flags INTERFACE)
+target_compile_options(pelltide_build_flags INTERFACE -Wall -Wextra
+                       $<$<BOOL:${PELLTIDE_WERROR}>:-Werror>)
 if(PELLTIDE_SANITIZE)
   # -O1 keeps sanitized tests fast without hiding frames from the reports.
-  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
-                      -fno-omit-frame-pointer -O1)
-  add_link_options(-fsanitize=address,undefined)
+  target_compile_options(pelltide_build_flags INTERFACE
+                         -fsanitize=address,undefined -fno-sanitize-recover=undefined
+                         -fno-omit-frame-pointer -O1)
+  target_link_options(pelltide_build_flags INTERFACE -fsanitize=address,undefined)
 endif()
 
 find_program(PELLTIDE_CCACHE ccache)
 if(PELLTIDE_CCACHE)
-  set(CMAKE_C_COMPILER_LAUNCHER "${PELLTIDE_CCACHE}")
-  set(CMAKE_CXX_COMPILER_LAUNCHER "${PELLTIDE_CCACHE}")
+  # The sloppiness lets ccache cache units that use the tests' precompiled header.
+  set(PELLTIDE_LAUNCHER "${CMAKE_COMMAND}" -E env
+      "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime" "${PELLTIDE_CCACHE}")
+  set(CMAKE_C_COMPILER_LAUNCHER ${PELLTIDE_LAUNCHER})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${PELLTIDE_LAUNCHER})
 endif()
 
 find_program(PELLTIDE_MOLD mold)
 if(PELLTIDE_MOLD)
-  add_link_options(-fuse-ld=mold)
+  target_link_options(pelltide_build_flags INTERFACE -fuse-ld=mold)
 endif()
 
 find_package(Threads REQUIRED)
 
-# pelltide_add_library(<dir> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
-# Declares the static library of one source directory, rooted at the repository.
+# pelltide_add_library(<dir> [SOURCES ...] [FOLDERS ...] [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
+# Declares the static library of one source directory, rooted at the
+# repository. Each of FOLDERS is a subdirectory whose CMakeLists.txt adds its
+# own sources to the library with target_sources.
 function(pelltide_add_library dir)
-  cmake_parse_arguments(arg "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  cmake_parse_arguments(arg "" "" "SOURCES;FOLDERS;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
   add_library(pelltide_${dir} STATIC ${arg_SOURCES})
   target_include_directories(pelltide_${dir} PUBLIC "${PROJECT_SOURCE_DIR}")
-  target_link_libraries(pelltide_${dir} PUBLIC ${arg_PUBLIC_LIBS} PRIVATE ${arg_PRIVATE_LIBS})
+  target_link_libraries(pelltide_${dir} PUBLIC ${arg_PUBLIC_LIBS}
+                        PRIVATE ${arg_PRIVATE_LIBS} pelltide_build_flags)
+  foreach(folder IN LISTS arg_FOLDERS)
+    add_subdirectory(${folder})
+  endforeach()
 endfunction()

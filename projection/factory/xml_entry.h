@@ -4,7 +4,7 @@
 // '<'. Until the XML element forms exist no type has an XML form: writing
 // gives -1 and reading reports the text as unreadable.
 
-#include "projection/objects/errors.h"
+#include "projection/errors/errors.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {

@@ -5,7 +5,7 @@
 
 #include "projection/geodesy/numeric_internal.h"
 #include "projection/geodesy/latitudes.h"
-#include "projection/platform/numbers.h"
+#include "projection/support/numbers.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {

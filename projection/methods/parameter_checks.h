@@ -6,7 +6,7 @@
 // when it cannot. Also the exact slot comparison of the comparison
 // routines. Pure; any thread.
 
-#include "projection/objects/errors.h"
+#include "projection/errors/errors.h"
 #include "projection/objects/parameter.h"
 
 namespace Kaldo_pelltide {

@@ -3,7 +3,7 @@
 // the registry table lists them with the vectors of projections whose
 // routines are not implemented yet.
 
-#include "projection/projlist.h"
+#include "projection/methods/projlist.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {

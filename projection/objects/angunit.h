@@ -5,7 +5,7 @@
 // readers return.
 
 #include "projection/objects/object_family.h"
-#include "projection/objects/wkt.h"
+#include "projection/text/wkt.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {

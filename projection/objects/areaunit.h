@@ -4,7 +4,7 @@
 // Objects carry no lock.
 
 #include "projection/objects/object_family.h"
-#include "projection/objects/unit_factors.h"
+#include "projection/tables/unit_factors.h"
 #include "projection/objects/unit_record.h"
 
 namespace Kaldo_pelltide {

@@ -4,9 +4,9 @@
 
 #include "projection/factory/xml_entry.h"
 #include "projection/objects/object_family_impl.h"
-#include "projection/platform/numbers.h"
-#include "projection/platform/system.h"
-#include "projection/platform/text_scan.h"
+#include "projection/support/numbers.h"
+#include "projection/support/system.h"
+#include "projection/support/text_scan.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {

@@ -1,6 +1,6 @@
 #include "projection/objects/constants.h"
 
-#include "projection/platform/memory.h"
+#include "projection/support/memory.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {

@@ -1,6 +1,6 @@
 #include "projection/objects/linunit.h"
 
-#include "projection/objects/reference_tables.h"
+#include "projection/tables/reference_tables.h"
 #include "projection/objects/unit_support.h"
 
 namespace Kaldo_pelltide {

@@ -5,7 +5,7 @@
 // text they snap to the built-in table. Objects carry no lock.
 
 #include "projection/objects/object_family.h"
-#include "projection/objects/unit_factors.h"
+#include "projection/tables/unit_factors.h"
 #include "projection/objects/unit_record.h"
 
 namespace Kaldo_pelltide {

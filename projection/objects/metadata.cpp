@@ -4,9 +4,9 @@
 
 #include "projection/geodesy/latitudes.h"
 #include "projection/objects/object_family_impl.h"
-#include "projection/objects/reference_tables.h"
-#include "projection/platform/numbers.h"
-#include "projection/platform/system.h"
+#include "projection/tables/reference_tables.h"
+#include "projection/support/numbers.h"
+#include "projection/support/system.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {

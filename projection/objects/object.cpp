@@ -9,7 +9,7 @@
 #include "projection/objects/authority.h"
 #include "projection/objects/datum.h"
 #include "projection/objects/dispname.h"
-#include "projection/objects/errors.h"
+#include "projection/errors/errors.h"
 #include "projection/objects/geogcs.h"
 #include "projection/objects/linunit.h"
 #include "projection/objects/metadata.h"
@@ -20,7 +20,7 @@
 #include "projection/objects/spheroid.h"
 #include "projection/objects/unit.h"
 #include "projection/objects/vtmethod.h"
-#include "projection/platform/system.h"
+#include "projection/support/system.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {

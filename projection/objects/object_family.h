@@ -11,7 +11,7 @@
 
 #include "projection/objects/object_header.h"
 #include "projection/objects/object_types.h"
-#include "projection/platform/string_utils.h"
+#include "projection/support/strings.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {

@@ -7,7 +7,7 @@
 #include "projection/objects/authority.h"
 #include "projection/objects/dispname.h"
 #include "projection/objects/object_family.h"
-#include "projection/objects/wkt.h"
+#include "projection/text/wkt.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "projection/platform/memory.h"
-#include "projection/platform/string_utils.h"
+#include "projection/support/memory.h"
+#include "projection/support/strings.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {

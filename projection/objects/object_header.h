@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "projection/objects/errors.h"
+#include "projection/errors/errors.h"
 #include "projection/objects/object_types.h"
 
 namespace Kaldo_pelltide {

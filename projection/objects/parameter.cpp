@@ -4,12 +4,12 @@
 #include <cstring>
 
 #include "projection/geodesy/latitudes.h"
-#include "projection/methlist.h"
+#include "projection/methods/methlist.h"
 #include "projection/objects/object_support.h"
 #include "projection/objects/projection.h"
 #include "projection/objects/vtmethod.h"
-#include "projection/platform/numbers.h"
-#include "projection/projlist.h"
+#include "projection/support/numbers.h"
+#include "projection/methods/projlist.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {

@@ -9,7 +9,7 @@
 #include "projection/objects/object_family.h"
 #include "projection/objects/object_header.h"
 #include "projection/objects/parmlist.h"
-#include "projection/platform/string_utils.h"
+#include "projection/support/strings.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {

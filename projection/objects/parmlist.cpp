@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "projection/platform/string_utils.h"
+#include "projection/support/strings.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {

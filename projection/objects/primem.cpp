@@ -2,7 +2,7 @@
 
 #include "projection/geodesy/latitudes.h"
 #include "projection/objects/object_family_impl.h"
-#include "projection/platform/numbers.h"
+#include "projection/support/numbers.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {

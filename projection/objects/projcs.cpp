@@ -14,7 +14,7 @@
 #include "projection/objects/primem.h"
 #include "projection/objects/projection.h"
 #include "projection/objects/spheroid.h"
-#include "projection/projlist.h"
+#include "projection/methods/projlist.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {

@@ -7,8 +7,8 @@
 
 #include "projection/objects/object_family.h"
 #include "projection/objects/object_header.h"
-#include "projection/platform/string_utils.h"
-#include "projection/projlist.h"
+#include "projection/support/strings.h"
+#include "projection/methods/projlist.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {

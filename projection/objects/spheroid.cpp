@@ -4,8 +4,8 @@
 
 #include "projection/geodesy/latitudes.h"
 #include "projection/objects/object_family_impl.h"
-#include "projection/objects/reference_tables.h"
-#include "projection/platform/numbers.h"
+#include "projection/tables/reference_tables.h"
+#include "projection/support/numbers.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {

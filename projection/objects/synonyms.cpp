@@ -1,7 +1,7 @@
 #include "projection/objects/synonyms.h"
 
 #include "projection/objects/object_types.h"
-#include "projection/platform/string_utils.h"
+#include "projection/support/strings.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {

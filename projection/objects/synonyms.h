@@ -4,7 +4,7 @@
 // routines that answer every lookup instead of the built-in tables; they are
 // process-wide and installed before other threads read or write texts.
 
-#include "projection/objects/synonym_tables.h"
+#include "projection/tables/synonym_tables.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "projection/objects/object_header.h"
-#include "projection/platform/string_utils.h"
+#include "projection/support/strings.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {

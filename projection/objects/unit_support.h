@@ -9,12 +9,12 @@
 
 #include "projection/geodesy/latitudes.h"
 #include "projection/objects/angunit.h"
-#include "projection/objects/errors.h"
+#include "projection/errors/errors.h"
 #include "projection/objects/object_family_impl.h"
 #include "projection/objects/unit_record.h"
-#include "projection/objects/wkt.h"
-#include "projection/platform/numbers.h"
-#include "projection/platform/string_utils.h"
+#include "projection/text/wkt.h"
+#include "projection/support/numbers.h"
+#include "projection/support/strings.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {

@@ -6,10 +6,10 @@
 // from the registry. Owns its authority and display-name objects, never the
 // routines. Objects carry no lock.
 
-#include "projection/methlist.h"
+#include "projection/methods/methlist.h"
 #include "projection/objects/object_family.h"
 #include "projection/objects/object_header.h"
-#include "projection/platform/string_utils.h"
+#include "projection/support/strings.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {

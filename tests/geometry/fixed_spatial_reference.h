@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "geometry/spatial_reference.h"
-#include "geometry/spatial_reference_precision_descriptor.h"
+#include "geometry/spatial_reference/spatial_reference.h"
+#include "geometry/spatial_reference/spatial_reference_precision_descriptor.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {

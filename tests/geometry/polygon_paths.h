@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "geometry/polygon.h"
-#include "geometry/polyline.h"
+#include "geometry/model/polygon.h"
+#include "geometry/model/polyline.h"
 #include "tests/geometry/test_multi_path.h"
 
 namespace Kaldo_pelltide {

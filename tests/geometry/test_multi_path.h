@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "geometry/point_2d.h"
+#include "geometry/model/point_2d.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {

@@ -9,7 +9,7 @@
 
 #include "projection/objects/parameter.h"
 #include "projection/objects/projection.h"
-#include "projection/projlist.h"
+#include "projection/methods/projlist.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "projection/objects/errors.h"
+#include "projection/errors/errors.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "projection/objects/errors.h"
+#include "projection/errors/errors.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {

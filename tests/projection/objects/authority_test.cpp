@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "projection/objects/errors.h"
-#include "projection/objects/wkt.h"
+#include "projection/errors/errors.h"
+#include "projection/text/wkt.h"
 
 namespace {
 

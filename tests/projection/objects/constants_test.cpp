@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "projection/platform/memory.h"
+#include "projection/support/memory.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {

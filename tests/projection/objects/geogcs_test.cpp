@@ -7,10 +7,10 @@
 #include "projection/objects/angunit.h"
 #include "projection/objects/authority.h"
 #include "projection/objects/datum.h"
-#include "projection/objects/errors.h"
+#include "projection/errors/errors.h"
 #include "projection/objects/primem.h"
 #include "projection/objects/spheroid.h"
-#include "projection/objects/wkt.h"
+#include "projection/text/wkt.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "projection/objects/angunit.h"
-#include "projection/objects/errors.h"
-#include "projection/objects/wkt.h"
+#include "projection/errors/errors.h"
+#include "projection/text/wkt.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "projection/objects/errors.h"
+#include "projection/errors/errors.h"
 #include "projection/objects/geogcs.h"
-#include "projection/objects/wkt.h"
+#include "projection/text/wkt.h"
 
 namespace {
 

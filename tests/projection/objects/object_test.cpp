@@ -6,11 +6,11 @@
 
 #include "projection/objects/authority.h"
 #include "projection/objects/dispname.h"
-#include "projection/objects/errors.h"
+#include "projection/errors/errors.h"
 #include "projection/objects/geogcs.h"
 #include "projection/objects/metadata.h"
 #include "projection/objects/spheroid.h"
-#include "projection/objects/wkt.h"
+#include "projection/text/wkt.h"
 
 namespace {
 

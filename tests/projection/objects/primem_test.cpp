@@ -5,9 +5,9 @@
 #include <string>
 
 #include "projection/objects/authority.h"
-#include "projection/objects/errors.h"
+#include "projection/errors/errors.h"
 #include "projection/objects/spheroid.h"
-#include "projection/objects/wkt.h"
+#include "projection/text/wkt.h"
 
 namespace {
 

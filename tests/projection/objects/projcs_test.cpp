@@ -7,13 +7,13 @@
 
 #include "projection/objects/angunit.h"
 #include "projection/objects/constants.h"
-#include "projection/objects/errors.h"
+#include "projection/errors/errors.h"
 #include "projection/objects/geogcs.h"
 #include "projection/objects/linunit.h"
 #include "projection/objects/parameter.h"
 #include "projection/objects/projection.h"
-#include "projection/objects/wkt.h"
-#include "projection/platform/memory.h"
+#include "projection/text/wkt.h"
+#include "projection/support/memory.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "projection/objects/errors.h"
+#include "projection/errors/errors.h"
 #include "projection/objects/parameter.h"
-#include "projection/projlist.h"
+#include "projection/methods/projlist.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "projection/objects/errors.h"
+#include "projection/errors/errors.h"
 #include "projection/objects/parameter.h"
 
 namespace Kaldo_pelltide {

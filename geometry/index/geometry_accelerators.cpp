@@ -1,0 +1,44 @@
+#include "geometry/index/geometry_accelerators.h"
+
+#include <utility>
+
+#include "geometry/model/geometry.h"
+#include "geometry/model/multi_vertex_geometry_impl.h"
+#include "geometry/index/quad_tree_impl.h"
+#include "geometry/index/rasterized_geometry_2d.h"
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+
+bool Geometry_accelerators::can_use_rasterized_geometry(Geometry const& g) {
+  int const type = static_cast<int>(g.get_geometry_type());
+  return !g.is_empty() && (type == 0x6407 || type == 0x6C08);
+}
+
+bool Geometry_accelerators::can_use_quad_tree(Geometry const& g) {
+  return can_use_rasterized_geometry(g) &&
+         static_cast<Multi_vertex_geometry_impl const*>(g.get_impl_())->get_point_count() >= 20;
+}
+
+int Geometry_accelerators::estimate_memory_size() const {
+  int size = 8;
+  if (rasterized_geometry_) size += rasterized_geometry_->estimate_memory_size();
+  if (quad_tree_) size += quad_tree_->estimate_memory_size();
+  return size;
+}
+
+void Geometry_accelerators::remove_accelerators() {
+  rasterized_geometry_.reset();
+  quad_tree_.reset();
+}
+
+void Geometry_accelerators::set_rasterized_geometry_(std::unique_ptr<Rasterized_geometry_2D> raster) {
+  rasterized_geometry_ = std::move(raster);
+}
+
+void Geometry_accelerators::set_quad_tree_(std::unique_ptr<Quad_tree_impl> quad_tree) {
+  quad_tree_ = std::move(quad_tree);
+}
+
+}  // namespace Geometry
+}  // namespace Kaldo_pelltide

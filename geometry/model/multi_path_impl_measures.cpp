@@ -1,0 +1,472 @@
+// Multi_path_impl: lengths, ring areas and OGC exterior-ring flags (cached),
+// sub-lengths, points along paths, attribute interpolation, path envelopes,
+// transformations, accelerators and the boundary. Cached sums use Kahan
+// summation (W. Kahan, CACM 8(1), 1965).
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+#include <utility>
+
+#include "geometry/storage/attribute_stream_base.h"
+#include "geometry/storage/attribute_stream_of_dbl.h"
+#include "geometry/storage/attribute_stream_of_int32.h"
+#include "geometry/storage/attribute_stream_of_int_8.h"
+#include "geometry/topology/boundary.h"
+#include "geometry/index/geometry_accelerators.h"
+#include "geometry/topology/internal_utils.h"
+#include "geometry/storage/kahan_summator.h"
+#include "geometry/model/multi_path_impl.h"
+#include "geometry/model/point.h"
+#include "geometry/index/quad_tree_impl.h"
+#include "geometry/index/rasterized_geometry_2d.h"
+#include "geometry/model/segment_iterator_impl.h"
+#include "geometry/model/transformation_2d.h"
+#include "geometry/model/transformation_3d.h"
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+
+namespace {
+
+using Kahan = Math_utils::Kahan_summator;
+
+double distance_(Point_2D const& a, Point_2D const& b) {
+  double const dx = a.x - b.x, dy = a.y - b.y;
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+[[noreturn]] void invalid_call_() { throw std::runtime_error("invalid call"); }
+
+std::shared_ptr<Attribute_stream_of_int_8> fresh_path_flags_(int paths) {
+  return std::static_pointer_cast<Attribute_stream_of_int_8>(Attribute_stream_base::create_byte_stream(paths + 1, 0));
+}
+
+}  // namespace
+
+// --- lengths -----------------------------------------------------------------------
+
+double Multi_path_impl::calculate_path_length_2D(int path) const {
+  Kahan sum(0.0);
+  int const count = get_segment_count(path);
+  if (count == 0) return 0.0;
+  Attribute_stream_of_dbl const& xy = *positions_();
+  int const start = get_path_start(path);
+  int const last = get_path_end(path) - 1;
+  Point_2D previous = xy.read_point_2D(2 * start);
+  for (int v = start + 1; v <= last; ++v) {
+    Point_2D const& p = xy.read_point_2D(2 * v);
+    sum.add(distance_(previous, p));
+    previous = p;
+  }
+  if (count > last - start) sum.add(distance_(previous, xy.read_point_2D(2 * start)));  // closing segment
+  return sum.get_result();
+}
+
+double Multi_path_impl::calculate_length_2D() const {
+  if (!has_dirty_flag_protected_(dirty_length_2D)) return cached_length_2D_;
+  Kahan total(0.0);
+  for (int p = 0, n = get_path_count(); p < n; ++p) total.add(calculate_path_length_2D(p));
+  double const length = total.get_result();
+  std::lock_guard<std::recursive_mutex> lock(st_cri_sec);
+  cached_length_2D_ = length;
+  set_dirty_flag_protected_(dirty_length_2D, false);
+  return length;
+}
+
+double Multi_path_impl::calculate_sub_length_2D(int from_path, int from_vertex, int to_path, int to_vertex) const {
+  int const s = get_path_start(from_path) + from_vertex;
+  int const e = get_path_start(to_path) + to_vertex;
+  if (s < 0 || e < s || e >= get_point_count()) invalid_call_();
+  Segment_iterator_impl it(this);
+  it.reset_to_vertex(s, from_path);
+  double sum = 0.0;
+  do {
+    while (it.has_next_segment()) {
+      Segment const* segment = it.next_segment();
+      if (it.get_start_point_index() == e) return sum;
+      sum += segment->calculate_length_2D();
+      if (it.get_end_point_index() == e) return sum;
+    }
+  } while (it.next_path());
+  return sum;
+}
+
+double Multi_path_impl::calculate_sub_length_2D(int path, int from_vertex, int to_vertex) const {
+  int const start = get_path_start(path), end = get_path_end(path);
+  int const s = start + from_vertex, e = start + to_vertex;
+  if (s < start || s >= end || e < start || e >= end || s < 0 || e >= get_point_count()) invalid_call_();
+  if (s == e) return 0.0;
+  Segment_iterator_impl it(this);
+  it.reset_to_vertex(s, path);
+  if (e < s) {
+    if (!is_closed_path(path)) throw std::runtime_error("cannot iterate across an open path");
+    it.set_circulator(true);
+  }
+  double sum = 0.0;
+  while (e < s || it.has_next_segment()) {
+    Segment const* segment = it.next_segment();
+    if (it.get_start_point_index() == e) break;
+    sum += segment->calculate_length_2D();
+  }
+  return sum;
+}
+
+// --- areas and OGC structure -----------------------------------------------------
+
+double Multi_path_impl::ring_area_(int path) const {
+  Kahan ring(0.0);
+  int const count = get_segment_count(path);
+  if (count == 0) return 0.0;
+  Attribute_stream_of_dbl const& xy = *positions_();
+  int const start = get_path_start(path);
+  int const last = get_path_end(path) - 1;
+  double const y0 = xy.read(2 * start + 1);
+  for (int k = 0; k < count; ++k) {
+    int const sv = start + k;
+    int const ev = sv == last ? start : sv + 1;
+    Point_2D const& a = xy.read_point_2D(2 * sv);
+    Point_2D const& b = xy.read_point_2D(2 * ev);
+    double const dx = b.x - a.x;
+    ring.add(dx * (b.y - a.y) * 0.5 + (a.y - y0) * dx);
+  }
+  return ring.get_result();
+}
+
+void Multi_path_impl::update_ring_areas_2D() const {
+  if (!has_dirty_flag_protected_(dirty_ring_areas_2D)) return;
+  int const paths = get_path_count();
+  if (!ring_areas_ || ring_areas_->size() != paths)
+    ring_areas_ = std::static_pointer_cast<Attribute_stream_of_dbl>(Attribute_stream_base::create_double_stream(paths, 0.0));
+  Kahan total(0.0);
+  for (int p = 0; p < paths; ++p) {
+    double const area = ring_area_(p);
+    total.add(area);
+    ring_areas_->write(p, area);
+  }
+  cached_area_2D_ = total.get_result();
+  set_dirty_flag_protected_(dirty_ring_areas_2D, false);
+}
+
+void Multi_path_impl::update_ring_areas_2D_protected_() const {
+  if (!has_dirty_flag_protected_(dirty_ring_areas_2D)) return;
+  int paths;
+  {
+    std::lock_guard<std::recursive_mutex> lock(st_cri_sec);
+    if (!has_dirty_flag_protected_(dirty_ring_areas_2D)) return;
+    paths = get_path_count();
+  }
+  // Computed outside the lock; concurrent readers obtain the same numbers.
+  std::vector<double> areas(static_cast<size_t>(paths));
+  Kahan total(0.0);
+  for (int p = 0; p < paths; ++p) {
+    areas[static_cast<size_t>(p)] = ring_area_(p);
+    total.add(areas[static_cast<size_t>(p)]);
+  }
+  std::lock_guard<std::recursive_mutex> lock(st_cri_sec);
+  if (!has_dirty_flag_protected_(dirty_ring_areas_2D)) return;
+  // A reader past the dirty check reads the stream without the lock, so a
+  // stream that may be in use is never resized: a fresh one replaces it.
+  auto fresh = std::static_pointer_cast<Attribute_stream_of_dbl>(Attribute_stream_base::create_double_stream(paths, 0.0));
+  for (int p = 0; p < paths; ++p) fresh->write(p, areas[static_cast<size_t>(p)]);
+  ring_areas_ = std::move(fresh);
+  cached_area_2D_ = total.get_result();
+  set_dirty_flag_protected_(dirty_ring_areas_2D, false);
+}
+
+double Multi_path_impl::calculate_area_2D() const {
+  if (!polygon_) return 0.0;
+  update_ring_areas_2D_protected_();
+  return cached_area_2D_;
+}
+
+double Multi_path_impl::calculate_ring_area_2D(int path) const {
+  if (!polygon_) return 0.0;
+  update_ring_areas_2D_protected_();
+  return ring_areas_->read(path);
+}
+
+void Multi_path_impl::update_OGC_flags_unsafe_() const {
+  if (!has_dirty_flag_protected_(dirty_OGC_flags)) return;
+  update_ring_areas_2D();
+  int const paths = get_path_count();
+  if (!path_flags_ || path_flags_->size() < paths) path_flags_ = fresh_path_flags_(paths);
+  for (int p = 0; p < paths; ++p) {
+    if (ring_areas_->read(p) > 0.0)
+      path_flags_->set_bits(p, static_cast<signed char>(path_exterior));
+    else
+      path_flags_->clear_bits(p, static_cast<signed char>(path_exterior));
+  }
+  set_dirty_flag_protected_(dirty_OGC_flags, false);
+}
+
+void Multi_path_impl::update_OGC_flags_protected_() const {
+  if (!has_dirty_flag_protected_(dirty_OGC_flags)) return;
+  {
+    std::lock_guard<std::recursive_mutex> lock(st_cri_sec);
+    if (!has_dirty_flag_protected_(dirty_OGC_flags)) return;
+  }
+  update_ring_areas_2D_protected_();
+  int const paths = get_path_count();
+  std::lock_guard<std::mutex> ogc_lock(st_OGC_cri_sec);
+  {
+    std::lock_guard<std::recursive_mutex> lock(st_cri_sec);
+    if (!has_dirty_flag_protected_(dirty_OGC_flags)) return;
+  }
+  if (!path_flags_ || path_flags_->size() < paths) path_flags_ = fresh_path_flags_(paths);
+  for (int p = 0; p < paths; ++p) {
+    if (ring_areas_->read(p) > 0.0)
+      path_flags_->set_bits(p, static_cast<signed char>(path_exterior));
+    else
+      path_flags_->clear_bits(p, static_cast<signed char>(path_exterior));
+  }
+  std::lock_guard<std::recursive_mutex> lock(st_cri_sec);
+  set_dirty_flag_protected_(dirty_OGC_flags, false);
+}
+
+bool Multi_path_impl::is_exterior_ring(int path) const {
+  if (!polygon_) return false;
+  update_OGC_flags_protected_();
+  std::lock_guard<std::mutex> ogc_lock(st_OGC_cri_sec);
+  return (path_flags_->read(path) & path_exterior) != 0;
+}
+
+int Multi_path_impl::get_OGC_polygon_count() const {
+  if (!polygon_) return 0;
+  int const paths = get_path_count();
+  if (paths == 0) return 0;
+  update_OGC_flags_protected_();
+  std::lock_guard<std::mutex> ogc_lock(st_OGC_cri_sec);
+  int count = 0;
+  for (int p = 0; p < paths; ++p)
+    if (path_flags_->read(p) & path_exterior) ++count;
+  return count;
+}
+
+// --- other queries -------------------------------------------------------------------
+
+int Multi_path_impl::get_highest_point_index(int path) const {
+  int const start = get_path_start(path), end = get_path_end(path);
+  if (end <= start) return -1;
+  double best_y = -std::numeric_limits<double>::infinity(), best_x = best_y;
+  int best = -1;
+  for (int v = start; v < end; ++v) {
+    Point_2D const p = get_xy(v);
+    if (p.y > best_y || (!(p.y < best_y) && p.x > best_x)) {
+      best_y = p.y;
+      best_x = p.x;
+      best = v;
+    }
+  }
+  return best;
+}
+
+int Multi_path_impl::query_point_along_path(int path, double distance, Point& out) const {
+  out.set_empty();
+  if (get_point_count() == 0) return -1;
+  if (path < 0 || path >= get_path_count()) throw std::invalid_argument("query_point_along_path");
+  int const start = get_path_start(path), size = get_path_size(path);
+  if (size <= 0) return -1;
+  if (size == 1) {
+    get_point_by_val(start, out);
+    return start;
+  }
+  if (distance < 0.0) return -1;
+  Segment_iterator_impl it(this);
+  it.reset_to_vertex(start, path);
+  Kahan sum(0.0);
+  while (it.has_next_segment()) {
+    Segment const* segment = it.next_segment();
+    double const length = segment->calculate_length_2D();
+    double const before = sum.get_result();
+    sum.add(length);
+    if (sum.get_result() >= distance) {
+      double const t = length > 0.0 ? segment->length_to_t(std::min(length, distance - before)) : 0.0;
+      segment->query_coord(t, out);
+      return it.get_start_point_index();
+    }
+  }
+  int const last = start + size - 1;
+  if (is_closed_path(path)) {
+    get_point_by_val(start, out);
+    return last;
+  }
+  get_point_by_val(last, out);
+  return last - 1;
+}
+
+void Multi_path_impl::query_path_envelope(int path, Envelope_2D& out) const {
+  if (path < 0 || path >= get_path_count()) throw std::invalid_argument("");
+  out.set_empty();
+  if (get_point_count() == 0) return;
+  if (has_non_linear_segments(path)) throw_geometry_exception(Geometry_exception::Reason::not_implemented);
+  for (int v = get_path_start(path), end = get_path_end(path); v < end; ++v) out.merge(get_xy(v));
+}
+
+// --- attribute interpolation -----------------------------------------------------------
+
+int Multi_path_impl::resolve_attribute_for_interpolation_(Semantics semantics) const {
+  if (!has_attribute(semantics)) throw std::invalid_argument("does not have the given attribute");
+  if (Vertex_description::get_interpolation(semantics) == Vertex_description::Interpolation::angular)
+    throw std::invalid_argument("not implemented for the given semantics");
+  return get_description()->get_attribute_index(semantics);
+}
+
+void Multi_path_impl::check_no_closed_paths_between_(int from_path, int to_path) const {
+  for (int p = from_path; p < to_path; ++p)
+    if (is_closed_path(p)) throw std::invalid_argument("cannot interpolate across closed paths");
+}
+
+void Multi_path_impl::interpolate_run_(int attribute, int component, int s, int e, double length) {
+  int const n = Vertex_description::get_component_count(get_description()->get_semantics(attribute));
+  Attribute_stream_base& stream = stream_(attribute);
+  double const a = stream.read_as_dbl(s * n + component), b = stream.read_as_dbl(e * n + component);
+  Segment_iterator_impl it(this);
+  it.reset_to_vertex(s, get_path_index_from_point_index(s));
+  double value = a, d = 0.0;
+  do {
+    bool first_in_path = true;
+    while (it.has_next_segment()) {
+      Segment const* segment = it.next_segment();
+      if (first_in_path) {
+        if (it.get_start_point_index() == e) return;
+        stream.write_as_dbl(it.get_start_point_index() * n + component, value);
+        first_in_path = false;
+      }
+      if (it.get_end_point_index() == e) return;
+      d += segment->calculate_length_2D();
+      value = (d / length) * b + (1.0 - d / length) * a;
+      if (!it.is_closing_segment()) stream.write_as_dbl(it.get_end_point_index() * n + component, value);
+    }
+  } while (it.next_path());
+}
+
+void Multi_path_impl::interpolate_ring_run_(int attribute, int component, int path, int s, int e, double length) {
+  int const n = Vertex_description::get_component_count(get_description()->get_semantics(attribute));
+  Attribute_stream_base& stream = stream_(attribute);
+  double const a = stream.read_as_dbl(s * n + component), b = stream.read_as_dbl(e * n + component);
+  Segment_iterator_impl it(this);
+  it.reset_to_vertex(s, path);
+  it.set_circulator(true);
+  double value = a, d = 0.0;
+  for (;;) {
+    Segment const* segment = it.next_segment();
+    stream.write_as_dbl(it.get_start_point_index() * n + component, value);
+    d += segment->calculate_length_2D();
+    value = (d / length) * b + (1.0 - d / length) * a;
+    if (it.get_end_point_index() == e) return;
+  }
+}
+
+void Multi_path_impl::interpolate_attributes(Semantics semantics, int from_path, int from_vertex, int to_path,
+                                             int to_vertex) {
+  if (semantics == Semantics::position) return;
+  int const attribute = resolve_attribute_for_interpolation_(semantics);
+  check_no_closed_paths_between_(from_path, to_path);
+  double const length = calculate_sub_length_2D(from_path, from_vertex, to_path, to_vertex);
+  if (length == 0.0) return;
+  int const s = get_path_start(from_path) + from_vertex, e = get_path_start(to_path) + to_vertex;
+  for (int k = 0, n = Vertex_description::get_component_count(semantics); k < n; ++k)
+    interpolate_run_(attribute, k, s, e, length);
+  notify_modified(dirty_coordinates);
+}
+
+void Multi_path_impl::interpolate_attributes(int from_path, int from_vertex, int to_path, int to_vertex) {
+  check_no_closed_paths_between_(from_path, to_path);
+  Vertex_description const* d = get_description();
+  if (d->get_attribute_count() == 1) return;
+  double const length = calculate_sub_length_2D(from_path, from_vertex, to_path, to_vertex);
+  if (length == 0.0) return;
+  int const s = get_path_start(from_path) + from_vertex, e = get_path_start(to_path) + to_vertex;
+  for (int a = 1; a < d->get_attribute_count(); ++a) {
+    Semantics const sem = d->get_semantics(a);
+    if (Vertex_description::get_interpolation(sem) == Vertex_description::Interpolation::angular) continue;
+    for (int k = 0, n = Vertex_description::get_component_count(sem); k < n; ++k) interpolate_run_(a, k, s, e, length);
+  }
+  notify_modified(dirty_coordinates);
+}
+
+void Multi_path_impl::interpolate_attributes(Semantics semantics, int path, int from_vertex, int to_vertex) {
+  if (semantics == Semantics::position) return;
+  int const attribute = resolve_attribute_for_interpolation_(semantics);
+  double const length = calculate_sub_length_2D(path, from_vertex, to_vertex);
+  if (length == 0.0) return;
+  int const s = get_path_start(path) + from_vertex, e = get_path_start(path) + to_vertex;
+  for (int k = 0, n = Vertex_description::get_component_count(semantics); k < n; ++k)
+    interpolate_ring_run_(attribute, k, path, s, e, length);
+  notify_modified(dirty_coordinates);
+}
+
+void Multi_path_impl::interpolate_attributes(int path, int from_vertex, int to_vertex) {
+  Vertex_description const* d = get_description();
+  if (d->get_attribute_count() == 1) return;
+  double const length = calculate_sub_length_2D(path, from_vertex, to_vertex);
+  if (length == 0.0) return;
+  int const s = get_path_start(path) + from_vertex, e = get_path_start(path) + to_vertex;
+  for (int a = 1; a < d->get_attribute_count(); ++a) {
+    Semantics const sem = d->get_semantics(a);
+    if (Vertex_description::get_interpolation(sem) == Vertex_description::Interpolation::angular) continue;
+    for (int k = 0, n = Vertex_description::get_component_count(sem); k < n; ++k)
+      interpolate_ring_run_(a, k, path, s, e, length);
+  }
+  notify_modified(dirty_coordinates);
+}
+
+// --- transformations -------------------------------------------------------------------
+
+void Multi_path_impl::apply_transformation(Transformation_2D const& t, int path) {
+  if (get_point_count() == 0) return;
+  if (t.xx == 1.0 && t.yy == 1.0 && t.xy == 0.0 && t.yx == 0.0 && t.xd == 0.0 && t.yd == 0.0) return;
+  int const start = path < 0 ? 0 : get_path_start(path);
+  int const count = path < 0 ? get_point_count() : get_path_size(path);
+  xy_stream_().apply_transformation(t, 2 * start, count);
+  notify_modified(dirty_coordinates);
+}
+
+void Multi_path_impl::apply_transformation(Transformation_3D const& t) {
+  if (get_point_count() == 0) return;
+  add_attribute(Semantics::z);
+  if (parameter_count_ > 0) throw_geometry_exception(Geometry_exception::Reason::bad_argument);
+  Attribute_stream_of_dbl& xy = xy_stream_();
+  Attribute_stream_base& z = stream_(get_description()->get_attribute_index(Semantics::z));
+  for (int v = 0, n = get_point_count(); v < n; ++v) {
+    Point_2D const& p = xy.read_point_2D(2 * v);
+    Point_3D const q = t.transform(Point_3D(p.x, p.y, z.read_as_dbl(v)));
+    xy.write(2 * v, Point_2D(q.x, q.y));
+    z.write_as_dbl(v, q.z);
+  }
+  notify_modified(dirty_coordinates);
+}
+
+// --- accelerators and boundary -----------------------------------------------------------
+
+Geometry_accelerators& Multi_path_impl::accelerators_holder_() {
+  std::shared_ptr<Geometry_accelerators>& holder = accelerators_ref_();
+  if (!holder) holder = std::make_shared<Geometry_accelerators>();
+  return *holder;
+}
+
+bool Multi_path_impl::build_quad_tree_accelerator_(Geometry_acceleration_degree) {
+  accelerators_holder_().set_quad_tree_(Internal_utils::build_quad_tree(*this));
+  return true;
+}
+
+bool Multi_path_impl::build_rasterized_geometry_accelerator_(double tolerance, Geometry_acceleration_degree degree) {
+  Geometry_accelerators& holder = accelerators_holder_();
+  int const size = Rasterized_geometry_2D::raster_size_from_acceleration_degree(degree);
+  // A raster made for at least this tolerance and at least this size serves the request.
+  Rasterized_geometry_2D const* const kept = holder.get_rasterized_geometry();
+  if (kept && kept->get_tolerance_xy() >= tolerance && kept->get_requested_raster_size() >= size) return true;
+  Envelope_2D extent;
+  query_envelope(extent);
+  auto raster = std::make_unique<Rasterized_geometry_2D>(extent, tolerance, size);
+  raster->add_geometry(*this);
+  raster->finish();
+  holder.set_rasterized_geometry_(std::move(raster));
+  return true;
+}
+
+std::unique_ptr<Geometry> Multi_path_impl::get_boundary() const { return Boundary::calculate(*this, nullptr); }
+
+}  // namespace Geometry
+}  // namespace Kaldo_pelltide

@@ -1,0 +1,51 @@
+#include "geometry/operators/operator_factory_local.h"
+
+#include <stdexcept>
+#include <utility>
+
+#include "geometry/model/geometry_exception.h"
+#include "geometry/operators/simplify/operator_simplify.h"
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+
+std::shared_ptr<Operator_factory_local> const& Operator_factory_local::get_instance() {
+  // make_shared sets the factory's weak self-reference, which get_engine() reads.
+  static std::shared_ptr<Operator_factory_local> const instance = std::make_shared<OperatorFactoryLocalImpl>();
+  return instance;
+}
+
+bool Operator_factory_local::is_operator_supported(Operator::Operator_type) const { return false; }
+
+std::shared_ptr<Operator> Operator_factory_local::get_operator(Operator::Operator_type) { return nullptr; }
+
+template <class Concrete>
+void OperatorFactoryLocalImpl::register_() {
+  std::shared_ptr<Operator> op = std::make_shared<Concrete>(this);
+  Operator::Operator_type const type = op->get_operator_type();
+  // Every code is registered once; a second entry would be a wiring mistake.
+  if (!operators_.emplace(type, std::move(op)).second) throw Geometry_exception(Geometry_exception::internal_error);
+}
+
+// The one list of registered operators: an operator joins with one line,
+// register_<Its_concrete_class_local>(), once it is built. Asking for a code
+// that is not listed fails with "Unsupported operator.".
+OperatorFactoryLocalImpl::OperatorFactoryLocalImpl() {
+  register_<Operator_simplify_local>();
+  register_<Operator_simplify_OGC_local>();
+}
+
+OperatorFactoryLocalImpl::~OperatorFactoryLocalImpl() { operators_.clear(); }
+
+bool OperatorFactoryLocalImpl::is_operator_supported(Operator::Operator_type type) const {
+  return operators_.find(type) != operators_.end();
+}
+
+std::shared_ptr<Operator> OperatorFactoryLocalImpl::get_operator(Operator::Operator_type type) {
+  auto const found = operators_.find(type);
+  if (found == operators_.end()) throw std::invalid_argument("Unsupported operator.");
+  return found->second;
+}
+
+}  // namespace Geometry
+}  // namespace Kaldo_pelltide

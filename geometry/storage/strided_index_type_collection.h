@@ -1,0 +1,120 @@
+// Geometry::Strided_index_type_collection: a pool of fixed-size records of
+// int32 fields addressed by int32 handles (-1 meaning none), with a free list.
+// The pool owns its storage; one thread at a time.
+#pragma once
+
+#include "geometry/storage/block_array.h"
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+
+// Records of stride fields plus one hidden slot holding the record's position
+// (0, 1, 2, ... in order of first use). Records live in blocks of 65536 ints
+// and never straddle a block, so growing never moves them.
+//
+// A handle is the record's int offset in the storage plus one: access is one
+// shift-and-mask load, handles stay stable while their record lives, fit in
+// int32 on any host, and never take the values -1, 0 or the two markers.
+// Handles are not validated: a freed or foreign handle is a caller error.
+class Strided_index_type_collection {
+ public:
+  // Requires: 1 <= stride < 65536, else std::invalid_argument.
+  explicit Strided_index_type_collection(int stride);
+
+  // A record whose stride fields are all -1: the most recently freed one, else
+  // a new one from the end. Throws std::invalid_argument when the pool would
+  // outgrow the int range, std::bad_alloc.
+  int new_element() {
+    int handle;
+    if (free_head_ != -1) {
+      handle = free_head_;
+      free_head_ = storage_[handle - 1];
+    } else {
+      if (high_water_ == capacity_) grow_();
+      int const position = high_water_++;
+      handle = offset_of_(position) + 1;
+      storage_[handle - 1 + stride_] = position;
+    }
+    for (int f = 0; f < stride_; ++f) storage_[handle - 1 + f] = -1;
+    ++size_;
+    return handle;
+  }
+
+  // Returns the record to the pool. The newest record gives its position back
+  // to the end; any other goes to the front of the free list.
+  void delete_element(int handle) {
+    if (storage_[handle - 1 + stride_] + 1 == high_water_) {
+      --high_water_;
+    } else {
+      storage_[handle - 1] = free_head_;
+      free_head_ = handle;
+    }
+    --size_;
+  }
+
+  // Forgets every record; with release the storage is freed too, otherwise it
+  // is kept for reuse from position 0.
+  void delete_all(bool release);
+
+  // Grows the storage (never shrinks) until at least records fit; returns the
+  // capacity. Throws std::invalid_argument for a negative count or one past
+  // the int range, std::bad_alloc.
+  int set_capacity(int records);
+
+  // Records that fit in the storage (0 without storage).
+  int capacity() const { return capacity_; }
+
+  // Records in use.
+  int size() const { return size_; }
+
+  int get_stride() const { return stride_; }
+
+  int get_field(int handle, int field) const { return storage_[handle - 1 + field]; }
+  void set_field(int handle, int field, int value) { storage_[handle - 1 + field] = value; }
+
+  // The record's position number.
+  int element_to_index(int handle) const { return storage_[handle - 1 + stride_]; }
+
+  // Exchanges all stride fields (swap) or one field (swap_field) of two
+  // records; positions stay.
+  void swap(int a, int b);
+  void swap_field(int a, int b, int field);
+
+  // False for -1, 0 and the two markers; whether the record is live is not
+  // tested.
+  static bool is_valid_element(int handle) {
+    return handle != -1 && handle != 0 && handle != impossible_index_2() &&
+           handle != impossible_index_3();
+  }
+
+  // Two distinct sentinels besides -1 that are never a handle (handles are
+  // positive).
+  static constexpr int impossible_index_2() { return -2; }
+  static constexpr int impossible_index_3() { return -3; }
+
+  // Bytes held by the pool.
+  int estimate_memory_size() const;
+
+ private:
+  static constexpr int block_ints_ = 65536;
+
+  // Int offset of the record at position.
+  int offset_of_(int position) const {
+    return (position % records_per_block_) * record_size_ +
+           (position / records_per_block_) * block_ints_;
+  }
+  void grow_();
+  void resize_storage_(long long records);
+
+  Block_array<int> storage_;
+  int free_head_ = -1;   // first field of a free record: the next free handle
+  int size_ = 0;         // live records
+  int high_water_ = 0;   // positions ever taken from the end
+  int capacity_ = 0;     // records that fit in storage_
+  int records_per_block_;
+  int stride_;
+  int record_size_;      // stride + 1: the position slot
+};
+
+}  // namespace Geometry
+}  // namespace Kaldo_pelltide

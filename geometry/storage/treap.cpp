@@ -1,0 +1,367 @@
+// Insertion, rotation and deletion of Geometry::Treap.
+#include "geometry/storage/treap.h"
+
+#include <climits>
+
+#include "geometry/model/geometry_exception.h"
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+
+namespace {
+constexpr unsigned k_multiplier = 1103515245u;
+constexpr unsigned k_increment = 12345u;
+constexpr int k_sinking_priority = INT_MAX;  // larger than every generated one
+}  // namespace
+
+Treap::Treap() : pool_(7) {}
+
+int Treap::create_treap(int treap_data) {
+  int const treap = pool_.new_element();
+  set_(treap, size_, 0);
+  set_(treap, data_, treap_data);
+  return treap;
+}
+
+void Treap::delete_treap(int treap) {
+  int const t = resolve_(treap);
+  if (t == default_treap_) default_treap_ = -1;
+  pool_.delete_element(t);
+}
+
+void Treap::clear() {
+  pool_.delete_all(false);
+  default_treap_ = -1;
+}
+
+int Treap::resolve_or_create_(int treap) {
+  if (treap != -1) return treap;
+  if (default_treap_ == -1) default_treap_ = create_treap(-1);
+  return default_treap_;
+}
+
+int Treap::generate_priority_() {
+  unsigned const x = random_ * k_multiplier + k_increment;
+  random_ = x & 0x7fffffffu;
+  return static_cast<int>(x & 0x3fffffffu);
+}
+
+int Treap::new_node_(int element) {
+  int const node = pool_.new_element();
+  set_(node, element_, element);
+  set_(node, priority_, generate_priority_());
+  touch_();
+  return node;
+}
+
+void Treap::refuse_(int duplicate, int element, int treap) {
+  set_(treap, duplicate_, duplicate);
+  if (comparator_->is_notify_on()) comparator_->on_add_unique_element_failed(element);
+}
+
+int Treap::add_element(int element, int treap) { return add_element_(element, false, treap); }
+
+int Treap::add_unique_element(int element, int treap) { return add_element_(element, true, treap); }
+
+int Treap::add_element_(int element, bool unique, int treap) {
+  treap = resolve_or_create_(treap);
+  int parent = get_root(treap);
+  bool as_left = false;
+  for (int node = parent; node != -1;) {
+    parent = node;
+    int const c = comparator_->compare(*this, element, node);
+    if (c == 0 && unique) {
+      refuse_(node, element, treap);
+      return -1;
+    }
+    as_left = c < 0;
+    node = as_left ? get_left(node) : get_right(node);
+  }
+  int const node = new_node_(element);
+  attach_(node, parent, as_left, treap);
+  return node;
+}
+
+int Treap::add_biggest_element(int element, int treap) {
+  treap = resolve_or_create_(treap);
+  int const node = new_node_(element);
+  attach_(node, get_last(treap), false, treap);
+  return node;
+}
+
+int Treap::add_element_at_position(int previous, int next, int element, bool unique, bool compare,
+                                   int treap) {
+  int const t = resolve_(treap);
+  if (t == -1 || size(t) == 0 || (previous == -1 && next == -1))
+    throw_geometry_exception(Geometry_exception::bad_argument);
+  // Direction of the first step from the start node: before next, after previous.
+  bool before_next = true, after_previous = true;
+  if (compare) {
+    if (next != -1) {
+      int const c = comparator_->compare(*this, element, next);
+      if (c == 0 && unique) {
+        refuse_(next, element, t);
+        return -1;
+      }
+      before_next = c < 0;
+    }
+    if (previous != -1) {
+      int const c = comparator_->compare(*this, element, previous);
+      if (c == 0 && unique) {
+        refuse_(previous, element, t);
+        return -1;
+      }
+      after_previous = c >= 0;
+    }
+  }
+  int start;
+  bool left;
+  bool use_next = next != -1;
+  if (next != -1 && previous != -1) {
+    // A pseudo-random pick that does not advance the generator.
+    unsigned const x = (random_ * k_multiplier + k_increment) & 0x7fffffffu;
+    use_next = random_ > x / 2;
+  }
+  if (use_next) {
+    start = next;
+    left = before_next;
+  } else {
+    start = previous;
+    left = !after_previous;
+  }
+  // One step the first way, then the other way down to a free slot: the node
+  // lands right next to the start node in order.
+  int parent = start;
+  bool as_left = left;
+  for (int child = left ? get_left(start) : get_right(start); child != -1;) {
+    parent = child;
+    as_left = !left;
+    child = left ? get_right(child) : get_left(child);
+  }
+  int const node = new_node_(element);
+  attach_(node, parent, as_left, t);
+  return node;
+}
+
+void Treap::attach_(int node, int parent, bool as_left, int treap) {
+  set_(node, parent_, parent);
+  if (parent == -1) {
+    set_(treap, root_, node);
+    list_insert_(node, -1, treap);
+    return;
+  }
+  set_(parent, as_left ? left_ : right_, node);
+  list_insert_(node, as_left ? parent : get_next(parent), treap);
+  if (balancing_) bubble_up_(node, treap);
+}
+
+void Treap::bubble_up_(int node, int treap) {
+  int const priority = get_priority(node);
+  for (int parent = get_parent(node); parent != -1 && get_priority(parent) > priority;
+       parent = get_parent(node)) {
+    rotate_up_(node, treap);
+  }
+}
+
+void Treap::rotate_up_(int node, int treap) {
+  int const parent = get_parent(node);
+  int const grand = get_parent(parent);
+  if (get_left(parent) == node) {
+    int const inner = get_right(node);
+    set_(parent, left_, inner);
+    if (inner != -1) set_(inner, parent_, parent);
+    set_(node, right_, parent);
+  } else {
+    int const inner = get_left(node);
+    set_(parent, right_, inner);
+    if (inner != -1) set_(inner, parent_, parent);
+    set_(node, left_, parent);
+  }
+  set_(parent, parent_, node);
+  set_(node, parent_, grand);
+  replace_child_(grand, parent, node, treap);
+}
+
+void Treap::replace_child_(int parent, int old_child, int new_child, int treap) {
+  if (parent == -1) {
+    set_(treap, root_, new_child);
+  } else if (get_left(parent) == old_child) {
+    set_(parent, left_, new_child);
+  } else {
+    set_(parent, right_, new_child);
+  }
+}
+
+int Treap::search(int element, int treap) const {
+  for (int node = get_root(treap); node != -1;) {
+    int const c = comparator_->compare(*this, element, node);
+    if (c == 0) return node;
+    node = c < 0 ? get_left(node) : get_right(node);
+  }
+  if (comparator_->is_notify_on()) comparator_->on_end_search(element);
+  return -1;
+}
+
+int Treap::search_lower_bound(Moniker_comparator& moniker, int treap) const {
+  int below = -1;
+  for (int node = get_root(treap); node != -1;) {
+    int const c = moniker.compare(*this, node);
+    if (c == 0) return node;
+    if (c < 0) {
+      node = get_left(node);
+    } else {
+      below = node;
+      node = get_right(node);
+    }
+  }
+  return below;
+}
+
+int Treap::search_upper_bound(Moniker_comparator& moniker, int treap) const {
+  int above = -1;
+  for (int node = get_root(treap); node != -1;) {
+    int const c = moniker.compare(*this, node);
+    if (c == 0) return node;
+    if (c > 0) {
+      node = get_right(node);
+    } else {
+      above = node;
+      node = get_left(node);
+    }
+  }
+  return above;
+}
+
+int Treap::get_max_depth(int treap) const {
+  // Walks the tree through parent links: no recursion, so an unbalanced
+  // tree of any height is fine.
+  int max_depth = 0;
+  int depth = 0;
+  int from = -1;
+  for (int node = get_root(treap); node != -1;) {
+    int const parent = get_parent(node);
+    if (from == parent) {  // arrived from above
+      ++depth;
+      if (depth > max_depth) max_depth = depth;
+      from = node;
+      if (get_left(node) != -1) {
+        node = get_left(node);
+      } else if (get_right(node) != -1) {
+        node = get_right(node);
+      } else {
+        node = parent;
+        --depth;
+      }
+    } else if (from == get_left(node) && get_right(node) != -1) {
+      from = node;
+      node = get_right(node);
+    } else {
+      from = node;
+      node = parent;
+      --depth;
+    }
+  }
+  return max_depth;
+}
+
+void Treap::set_element(int node, int element) {
+  if (comparator_ && comparator_->is_notify_on()) comparator_->on_set(get_element(node));
+  set_(node, element_, element);
+  touch_();
+}
+
+void Treap::delete_node(int node, int treap) {
+  if (comparator_ && comparator_->is_notify_on()) comparator_->on_delete(get_element(node));
+  treap = resolve_(treap);
+  touch_();
+  if (balancing_) {
+    delete_node_(node, treap);
+  } else {
+    unbalanced_delete_(node, treap);
+  }
+}
+
+void Treap::delete_node_(int node, int treap) {
+  set_(node, priority_, k_sinking_priority);
+  bubble_down_(node, treap);
+  replace_child_(get_parent(node), node, -1, treap);
+  list_remove_(node, treap);
+  pool_.delete_element(node);
+}
+
+void Treap::bubble_down_(int node, int treap) {
+  for (;;) {
+    int const left = get_left(node);
+    int const right = get_right(node);
+    if (left == -1 && right == -1) return;
+    int const left_priority = left == -1 ? k_sinking_priority : get_priority(left);
+    int const right_priority = right == -1 ? k_sinking_priority : get_priority(right);
+    rotate_up_(right_priority < left_priority ? right : left, treap);
+  }
+}
+
+void Treap::unbalanced_delete_(int node, int treap) {
+  int const prev = get_prev(node);
+  int const next = get_next(node);
+  list_remove_(node, treap);
+  if (get_left(node) != -1 && get_right(node) != -1) {
+    // Take the place of a list neighbour, which has at most one child.
+    generate_priority_();
+    swap_tree_positions_(node, random_ > 0x3fffffffu ? next : prev, treap);
+  }
+  int const child = get_left(node) != -1 ? get_left(node) : get_right(node);
+  int const parent = get_parent(node);
+  if (child != -1) set_(child, parent_, parent);
+  replace_child_(parent, node, child, treap);
+  pool_.delete_element(node);
+}
+
+// Exchanges the tree links of upper and lower, lower lying in upper's subtree.
+void Treap::swap_tree_positions_(int upper, int lower, int treap) {
+  int const upper_left = get_left(upper), upper_right = get_right(upper);
+  int const upper_parent = get_parent(upper);
+  int const lower_left = get_left(lower), lower_right = get_right(lower);
+  int const lower_parent = get_parent(lower);
+
+  if (lower_parent == upper) {
+    bool const was_left = upper_left == lower;
+    set_(lower, left_, was_left ? upper : upper_left);
+    set_(lower, right_, was_left ? upper_right : upper);
+    int const other = was_left ? upper_right : upper_left;
+    if (other != -1) set_(other, parent_, lower);
+    set_(upper, parent_, lower);
+  } else {
+    set_(lower, left_, upper_left);
+    set_(lower, right_, upper_right);
+    set_(upper_left, parent_, lower);
+    set_(upper_right, parent_, lower);
+    set_(upper, parent_, lower_parent);
+    replace_child_(lower_parent, lower, upper, treap);
+  }
+  set_(lower, parent_, upper_parent);
+  replace_child_(upper_parent, upper, lower, treap);
+  set_(upper, left_, lower_left);
+  set_(upper, right_, lower_right);
+  if (lower_left != -1) set_(lower_left, parent_, upper);
+  if (lower_right != -1) set_(lower_right, parent_, upper);
+}
+
+void Treap::list_insert_(int node, int before, int treap) {
+  int const prev = before == -1 ? get_last(treap) : get_prev(before);
+  set_(node, prev_, prev);
+  set_(node, next_, before);
+  set_(prev == -1 ? treap : prev, prev == -1 ? first_ : next_, node);
+  set_(before == -1 ? treap : before, before == -1 ? last_ : prev_, node);
+  set_(treap, size_, size(treap) + 1);
+}
+
+void Treap::list_remove_(int node, int treap) {
+  int const prev = get_prev(node);
+  int const next = get_next(node);
+  set_(prev == -1 ? treap : prev, prev == -1 ? first_ : next_, next);
+  set_(next == -1 ? treap : next, next == -1 ? last_ : prev_, prev);
+  set_(treap, size_, size(treap) - 1);
+}
+
+}  // namespace Geometry
+}  // namespace Kaldo_pelltide

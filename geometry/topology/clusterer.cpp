@@ -1,0 +1,254 @@
+#include "geometry/topology/clusterer.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "geometry/topology/edit_shape.h"
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+
+class Clusterer::Cluster_hash_function : public Index_hash_table::Hash_function {
+ public:
+  Cluster_hash_function(const Index_multi_list& clusters, const Edit_shape& shape, double tolerance,
+                        int vertex_index)
+      : clusters_(clusters), shape_(shape), tolerance_(tolerance), vertex_index_(vertex_index) {}
+
+  int get_hash(int cluster) override {
+    return shape_.get_user_index(clusters_.get_first_element(cluster), vertex_index_);
+  }
+  bool equal(int a, int b) override {
+    const Point_2D& p = shape_.get_xy(clusters_.get_first_element(a));
+    const Point_2D& q = shape_.get_xy(clusters_.get_first_element(b));
+    return is_cluster_candidate(p.x, p.y, q.x, q.y, tolerance_);
+  }
+  int get_hash(void*) override { return 0; }
+  bool equal(void*, int) override { return false; }
+
+ private:
+  const Index_multi_list& clusters_;
+  const Edit_shape& shape_;
+  double tolerance_;
+  int vertex_index_;
+};
+
+namespace {
+
+double squared_distance(const Point_2D& a, const Point_2D& b) {
+  const double dx = a.x - b.x, dy = a.y - b.y;
+  return dx * dx + dy * dy;
+}
+
+}  // namespace
+
+bool Clusterer::is_cluster_candidate(double x1, double y1, double x2, double y2, double tolerance) {
+  const double dx = x1 - x2, dy = y1 - y2;
+  return std::sqrt(dx * dx + dy * dy) <= tolerance;
+}
+
+int Clusterer::hash_function_(double cell_x, double cell_y) {
+  std::uint64_t a, b;
+  std::memcpy(&a, &cell_x, sizeof a);
+  std::memcpy(&b, &cell_y, sizeof b);
+  const std::uint32_t h = std::uint32_t(a) ^ std::uint32_t(a >> 32) ^ std::uint32_t(b) ^ std::uint32_t(b >> 32) ^ 5381u;
+  return int(h & 0x7FFFFFFFu);
+}
+
+Clusterer::Clusterer(Edit_shape& shape, double tolerance)
+    : tolerance_(tolerance), cell_size_(2.0 * tolerance), shape_(shape) {}
+
+Clusterer::~Clusterer() = default;
+
+bool Clusterer::execute_non_reciprocal(Edit_shape& shape, double tolerance) {
+  Clusterer clusterer(shape, tolerance);
+  return clusterer.cluster_non_reciprocal_();
+}
+
+bool Clusterer::execute_reciprocal(Edit_shape& shape, double tolerance) {
+  Clusterer clusterer(shape, tolerance);
+  return clusterer.cluster_reciprocal_();
+}
+
+int Clusterer::calculate_hash_(int cluster) const {
+  const Point_2D& p = shape_.get_xy(representative_(cluster));
+  return hash_function_(std::floor((p.x - origin_.x) / cell_size_ + 0.5),
+                        std::floor((p.y - origin_.y) / cell_size_ + 0.5));
+}
+
+bool Clusterer::start_(int bucket_count_divisor) {
+  // The grid may start at any vertex; the first one the walk meets.
+  const int first = shape_.query_vertex_iterator().next();
+  if (first == -1) return false;
+  origin_ = shape_.get_xy(first);
+  const int n = shape_.get_total_point_count();
+  clusters_.clear();
+  clusters_.reserve_lists(n);
+  clusters_.reserve_nodes(n);
+  vertex_index_ = shape_.create_user_index();
+  hash_function_object_ = std::make_shared<Cluster_hash_function>(clusters_, shape_, tolerance_, vertex_index_);
+  const int buckets = int(std::int64_t(n) * 5 / bucket_count_divisor);
+  table_.reset(new Index_hash_table(buckets > 0 ? buckets : 1, hash_function_object_));
+  table_->reserve_elements(n);
+  for (int g = shape_.get_first_geometry(); g != -1; g = shape_.get_next_geometry(g)) {
+    for (int path = shape_.get_first_path(g); path != -1; path = shape_.get_next_path(path)) {
+      int v = shape_.get_first_vertex(path);
+      for (int i = 0, size = shape_.get_path_size(path); i < size; ++i, v = shape_.get_next_vertex(v)) {
+        const int cluster = clusters_.create_list();
+        clusters_.add_element(cluster, v);
+        shape_.set_user_index(v, vertex_index_, calculate_hash_(cluster));
+        table_->add_element(cluster);
+      }
+    }
+  }
+  return true;
+}
+
+void Clusterer::finish_() {
+  table_.reset();
+  hash_function_object_.reset();
+  shape_.remove_user_index(vertex_index_);
+  vertex_index_ = -1;
+}
+
+void Clusterer::find_buckets_(const Point_2D& p) {
+  const double lx = std::floor((p.x - origin_.x) / cell_size_ - 0.5 + 0.5);
+  const double ly = std::floor((p.y - origin_.y) / cell_size_ - 0.5 + 0.5);
+  int found = 0;
+  for (int i = 0; i < 2; ++i) {
+    for (int j = 0; j < 2; ++j) {
+      const int node = table_->get_first_in_bucket(hash_function_(lx + i, ly + j));
+      if (node == -1) continue;
+      bool seen = false;
+      for (int k = 0; k < found; ++k) seen = seen || bucket_slots_[k] == node;
+      if (!seen) bucket_slots_[found++] = node;
+    }
+  }
+  for (int k = found; k < 4; ++k) bucket_slots_[k] = -1;
+}
+
+void Clusterer::collect_cluster_candidates_(int vertex, Dynamic_array<int, 10>& nodes) {
+  const Point_2D p = shape_.get_xy(vertex);
+  find_buckets_(p);
+  for (int k = 0; k < 4 && bucket_slots_[k] != -1; ++k) {
+    for (int node = bucket_slots_[k]; node != -1; node = table_->get_next_in_bucket(node)) {
+      const int r = representative_(table_->get_element(node));
+      if (r == vertex) continue;
+      const Point_2D& q = shape_.get_xy(r);
+      if (is_cluster_candidate(p.x, p.y, q.x, q.y, tolerance_)) nodes.add(node);
+    }
+  }
+}
+
+void Clusterer::find_cluster_candidate_(int vertex, Cluster_candidate& candidate) {
+  candidate = Cluster_candidate();
+  const Point_2D p = shape_.get_xy(vertex);
+  find_buckets_(p);
+  for (int k = 0; k < 4 && bucket_slots_[k] != -1; ++k) {
+    for (int node = bucket_slots_[k]; node != -1; node = table_->get_next_in_bucket(node)) {
+      const int cluster = table_->get_element(node);
+      const int r = representative_(cluster);
+      if (r == vertex) continue;
+      const Point_2D& q = shape_.get_xy(r);
+      if (!is_cluster_candidate(p.x, p.y, q.x, q.y, tolerance_)) continue;
+      const double d = std::sqrt(squared_distance(p, q));
+      if (d < candidate.distance) candidate = {cluster, d};
+    }
+  }
+}
+
+bool Clusterer::merge_vertices_(int a, int b) {
+  const Point_2D pa = shape_.get_xy(a);
+  const Point_2D pb = shape_.get_xy(b);
+  const double wa = shape_.get_weight(a);
+  const double wb = shape_.get_weight(b);
+  const double w = wa + wb;
+  const double x = pa.x == pb.x ? pa.x : (pa.x * wa + pb.x * wb) / w;
+  const double y = pa.y == pb.y ? pa.y : (pa.y * wa + pb.y * wb) / w;
+  const bool moved = pa.x != pb.x || pa.y != pb.y;
+  if (moved) shape_.set_xy(a, x, y);
+  shape_.set_weight(a, w);
+  return moved;
+}
+
+bool Clusterer::merge_clusters_(int a, int b) {
+  const int ra = representative_(a);
+  const bool moved = merge_vertices_(ra, representative_(b));
+  clusters_.concatenate_lists(a, b);
+  shape_.set_user_index(ra, vertex_index_, calculate_hash_(a));
+  return moved;
+}
+
+void Clusterer::apply_cluster_positions_() {
+  for (int list = clusters_.get_first_list(); list != -1; list = clusters_.get_next_list(list)) {
+    int node = clusters_.get_first(list);
+    const Point_2D p = shape_.get_xy(clusters_.get_element(node));
+    for (node = clusters_.get_next(node); node != -1; node = clusters_.get_next(node))
+      shape_.set_xy(clusters_.get_element(node), p);
+  }
+}
+
+bool Clusterer::cluster_non_reciprocal_() {
+  if (!start_(1)) return false;
+  bool moved = false;
+  Dynamic_array<int, 10> candidates;
+  while (!table_->is_empty()) {
+    const int node = table_->get_any_node();
+    const int cluster = table_->get_element(node);
+    table_->delete_node(node);
+    collect_cluster_candidates_(representative_(cluster), candidates);
+    if (candidates.empty()) continue;  // final: it stays out of the table
+    for (int i = 0; i < candidates.size(); ++i) {
+      const int other = table_->get_element(candidates[i]);
+      table_->delete_node(candidates[i]);
+      moved |= merge_clusters_(cluster, other);
+    }
+    table_->add_element(cluster);
+    candidates.clear();
+  }
+  if (moved) apply_cluster_positions_();
+  finish_();
+  return moved;
+}
+
+bool Clusterer::cluster_reciprocal_() {
+  if (!start_(4)) return false;
+  bool moved = false;
+  // The chain of clusters, each the nearest neighbour of the one below it;
+  // every cluster on the chain stays in the table until it is merged.
+  Dynamic_array<int, 10> chain;
+  Dynamic_array<double, 10> links;  // links[i]: distance from chain[i] to chain[i + 1]
+  Cluster_candidate candidate;
+  while (!table_->is_empty() || !chain.empty()) {
+    if (chain.empty()) chain.add(table_->get_any_element());
+    const int top = chain.back();
+    find_cluster_candidate_(representative_(top), candidate);
+    if (candidate.cluster == -1) {
+      // Nothing near: top is final.
+      table_->delete_element(top);
+      chain.resize(chain.size() - 1);
+      if (!links.empty()) links.resize(links.size() - 1);
+      continue;
+    }
+    const int e = candidate.cluster;
+    const bool reciprocal = chain.size() >= 2 && (e == chain[chain.size() - 2] || !(candidate.distance < links.back()));
+    if (candidate.distance == 0.0 || reciprocal) {
+      // Coincident neighbours or a reciprocal pair: merge e into top.
+      table_->delete_element(e);
+      table_->delete_element(top);
+      moved |= merge_clusters_(top, e);
+      table_->add_element(top);
+      chain.clear();
+      links.clear();
+      continue;
+    }
+    chain.add(e);
+    links.add(candidate.distance);
+  }
+  if (moved) apply_cluster_positions_();
+  finish_();
+  return moved;
+}
+
+}  // namespace Geometry
+}  // namespace Kaldo_pelltide

@@ -1,0 +1,79 @@
+// Clusterer: snaps together the vertices of an edit shape that lie within a
+// tolerance of each other. Clusters take the weighted mean of the positions
+// they absorb (weights are the shape's vertex weights, which accumulate), and
+// every vertex of a cluster finally moves onto its cluster's position. A hash
+// grid of cells twice the tolerance wide finds neighbours in four cells.
+// One run per call on the caller's thread.
+#pragma once
+
+#include <memory>
+
+#include "geometry/storage/dynamic_array.h"
+#include "geometry/storage/index_hash_table.h"
+#include "geometry/storage/index_multi_list.h"
+#include "geometry/model/point_2d.h"
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+
+class Edit_shape;
+
+class Clusterer {
+ public:
+  /// Clusters the whole shape transitively; true when a vertex moved.
+  /// Coincident vertices merge without moving. A shape without vertices
+  /// answers false.
+  static bool execute_non_reciprocal(Edit_shape& shape, double tolerance);
+  /// The nearest-neighbour-chain variant; same contract.
+  static bool execute_reciprocal(Edit_shape& shape, double tolerance);
+
+  /// The Euclidean distance is at most tolerance (a NaN distance is not).
+  static bool is_cluster_candidate(double x1, double y1, double x2, double y2, double tolerance);
+  /// The grid-cell hash: the four 32-bit halves of both doubles xor 5381,
+  /// sign bit cleared.
+  static int hash_function_(double cell_x, double cell_y);
+
+  /// The nearest cluster found for a query.
+  struct Cluster_candidate {
+    int cluster = -1;
+    double distance = 1.7976931348623157e308;
+  };
+
+  class Cluster_hash_function;
+
+  ~Clusterer();
+
+ private:
+  Clusterer(Edit_shape& shape, double tolerance);
+  Clusterer(const Clusterer&) = delete;
+  Clusterer& operator=(const Clusterer&) = delete;
+
+  // Sets up the grid, one cluster per vertex and the table; false when the
+  // shape has no vertex.
+  bool start_(int bucket_count_divisor);
+  void finish_();
+  int representative_(int cluster) const { return clusters_.get_first_element(cluster); }
+  int calculate_hash_(int cluster) const;
+  // Table nodes of the four cells around vertex's position.
+  void find_buckets_(const Point_2D& p);
+  void collect_cluster_candidates_(int vertex, Dynamic_array<int, 10>& nodes);
+  void find_cluster_candidate_(int vertex, Cluster_candidate& candidate);
+  bool merge_vertices_(int a, int b);
+  bool merge_clusters_(int a, int b);
+  void apply_cluster_positions_();
+  bool cluster_non_reciprocal_();
+  bool cluster_reciprocal_();
+
+  Point_2D origin_;
+  double tolerance_;
+  double cell_size_;
+  int bucket_slots_[4] = {-1, -1, -1, -1};
+  int vertex_index_ = -1;
+  Edit_shape& shape_;
+  Index_multi_list clusters_;
+  std::shared_ptr<Cluster_hash_function> hash_function_object_;
+  std::unique_ptr<Index_hash_table> table_;
+};
+
+}  // namespace Geometry
+}  // namespace Kaldo_pelltide

@@ -1,0 +1,708 @@
+#include "geometry/topology/plane_sweep_cracker_helper.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "geometry/topology/edit_shape.h"
+#include "geometry/model/geometry_exception.h"
+#include "geometry/model/transformation_2d.h"
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+
+namespace {
+
+int compare_positions(const Point_2D& a, const Point_2D& b) {
+  if (a.y < b.y) return -1;
+  if (a.y > b.y) return 1;
+  if (a.x < b.x) return -1;
+  if (a.x > b.x) return 1;
+  return 0;
+}
+
+const Transformation_2D swap_xy(0, 1, 0, 1, 0, 0);
+
+bool same_xy(const Point_2D& a, const Point_2D& b) { return a.x == b.x && a.y == b.y; }
+
+bool is_node(int sweep_node) { return Strided_index_type_collection::is_valid_element(sweep_node); }
+
+}  // namespace
+
+// --- comparators ----------------------------------------------------------------------
+
+class Plane_sweep_cracker_helper::Q_comparator : public Treap::Comparator {
+ public:
+  explicit Q_comparator(const Edit_shape* shape) : Treap::Comparator(false), shape_(shape) {}
+  int compare(const Treap& treap, int vertex, int node) override {
+    return compare_positions(shape_->get_xy(vertex), shape_->get_xy(treap.get_element(node)));
+  }
+
+ private:
+  const Edit_shape* shape_;
+};
+
+class Plane_sweep_cracker_helper::Q_moniker_comparator : public Treap::Moniker_comparator {
+ public:
+  Q_moniker_comparator(const Edit_shape* shape, const Point_2D& point) : shape_(shape), point_(point) {}
+  int compare(const Treap& treap, int node) override {
+    return compare_positions(point_, shape_->get_xy(treap.get_element(node)));
+  }
+
+ private:
+  const Edit_shape* shape_;
+  Point_2D point_;
+};
+
+class Plane_sweep_cracker_helper::Simplify_sweep_comparator : public Sweep_comparator {
+ public:
+  Simplify_sweep_comparator(const Plane_sweep_cracker_helper* helper, const Edit_shape* shape, double tolerance)
+      : Sweep_comparator(shape, tolerance, false), helper_(helper) {}
+  int compare(const Treap& treap, int edge, int node) override {
+    if (intersection_detected()) return -1;
+    set_last_node(node);
+    const int other = treap.get_element(node);
+    return compare_segments(edge, helper_->first_vertex_of_edge_(edge), other, helper_->first_vertex_of_edge_(other));
+  }
+
+ private:
+  const Plane_sweep_cracker_helper* helper_;
+};
+
+class Plane_sweep_cracker_helper::Simplify_sweep_moniker_comparator : public Sweep_moniker_comparator {
+ public:
+  Simplify_sweep_moniker_comparator(const Plane_sweep_cracker_helper* helper, const Edit_shape* shape,
+                                    double tolerance)
+      : Sweep_moniker_comparator(shape, tolerance), helper_(helper) {}
+  int compare(const Treap& treap, int node) override {
+    if (found()) return -1;
+    set_found_node(node);
+    return compare_vertex_(treap, node, helper_->first_vertex_of_edge_(treap.get_element(node)));
+  }
+
+ private:
+  const Plane_sweep_cracker_helper* helper_;
+};
+
+// --- set-up ----------------------------------------------------------------------------
+
+Plane_sweep_cracker_helper::Plane_sweep_cracker_helper()
+    : edges_(8), clusters_(4), cluster_vertices_(false), edge_vertices_(false) {}
+
+Plane_sweep_cracker_helper::~Plane_sweep_cracker_helper() = default;
+
+int Plane_sweep_cracker_helper::estimate_memory_size() const {
+  return int(sizeof(*this)) + (shape_ ? shape_->estimate_memory_size() : 0) + edges_.estimate_memory_size() +
+         clusters_.estimate_memory_size() + cluster_vertices_.estimate_memory_size() +
+         edge_vertices_.estimate_memory_size() + event_queue_.estimate_memory_size() +
+         sweep_structure_.estimate_memory_size() +
+         int(sizeof(int)) * (affected_edges_.capacity() + modified_clusters_.capacity() + pending_edges_.capacity());
+}
+
+int Plane_sweep_cracker_helper::cluster_of_(int vertex) const { return shape_->get_user_index(vertex, cluster_index_); }
+
+const Point_2D& Plane_sweep_cracker_helper::position_(int cluster) const {
+  return shape_->get_xy(clusters_.get_field(cluster, c_position_));
+}
+
+int Plane_sweep_cracker_helper::sign_against_event_(const Point_2D& p) const {
+  return compare_positions(p, event_point_);
+}
+
+int Plane_sweep_cracker_helper::new_cluster_(int vertex) {
+  const int c = clusters_.new_element();
+  clusters_.set_field(c, c_vertices_, cluster_vertices_.create_list());
+  if (vertex != -1) {
+    cluster_vertices_.add_element(clusters_.get_field(c, c_vertices_), vertex);
+    shape_->set_user_index(vertex, cluster_index_, c);
+    clusters_.set_field(c, c_position_, vertex);
+  }
+  return c;
+}
+
+int Plane_sweep_cracker_helper::new_edge_() {
+  const int e = edges_.new_element();
+  edges_.set_field(e, e_vertices_, edge_vertices_.create_list());
+  return e;
+}
+
+void Plane_sweep_cracker_helper::delete_edge_(int edge) {
+  const int node = edges_.get_field(edge, e_sweep_node_);
+  if (is_node(node)) sweep_structure_.delete_node(node, -1);
+  edge_vertices_.delete_list(edges_.get_field(edge, e_vertices_));
+  drop_pending_(edge);
+  edges_.delete_element(edge);
+}
+
+void Plane_sweep_cracker_helper::drop_pending_(int edge) {
+  for (int i = 0; i < pending_edges_.size(); ++i) {
+    if (pending_edges_[i] == edge) {
+      pending_edges_[i] = pending_edges_.back();
+      pending_edges_.resize(pending_edges_.size() - 1);
+      return;
+    }
+  }
+}
+
+void Plane_sweep_cracker_helper::set_ring_(int edge, int cluster, int prev, int next) {
+  const bool first = edges_.get_field(edge, e_first_) == cluster;
+  edges_.set_field(edge, first ? e_prev_first_ : e_prev_second_, prev);
+  edges_.set_field(edge, first ? e_next_first_ : e_next_second_, next);
+}
+
+void Plane_sweep_cracker_helper::attach_edge_(int edge, int cluster) {
+  if (edges_.get_field(edge, e_first_) == -1) {
+    edges_.set_field(edge, e_first_, cluster);
+  } else if (edges_.get_field(edge, e_second_) == -1) {
+    edges_.set_field(edge, e_second_, cluster);
+  } else {
+    throw_geometry_exception(Geometry_exception::internal_error);
+  }
+  insert_into_ring_(edge, cluster);
+}
+
+void Plane_sweep_cracker_helper::insert_into_ring_(int edge, int cluster) {
+  const int first = clusters_.get_field(cluster, c_first_edge_);
+  if (first == -1) {
+    clusters_.set_field(cluster, c_first_edge_, edge);
+    set_ring_(edge, cluster, edge, edge);
+    return;
+  }
+  // Right after the cluster's first edge.
+  const int next = next_edge_(first, cluster);
+  set_ring_(edge, cluster, first, next);
+  if (next == first) {
+    set_ring_(first, cluster, edge, edge);
+  } else {
+    set_ring_(first, cluster, prev_edge_(first, cluster), edge);
+    set_ring_(next, cluster, edge, next_edge_(next, cluster));
+  }
+}
+
+void Plane_sweep_cracker_helper::disconnect_edge_from_cluster_(int edge, int cluster) {
+  const int prev = prev_edge_(edge, cluster);
+  const int next = next_edge_(edge, cluster);
+  if (next == edge) {
+    clusters_.set_field(cluster, c_first_edge_, -1);
+    return;
+  }
+  set_ring_(prev, cluster, prev_edge_(prev, cluster), next);
+  set_ring_(next, cluster, prev, next_edge_(next, cluster));
+  if (clusters_.get_field(cluster, c_first_edge_) == edge) clusters_.set_field(cluster, c_first_edge_, next);
+}
+
+void Plane_sweep_cracker_helper::disconnect_edge_(int edge) {
+  const int a = edges_.get_field(edge, e_first_);
+  const int b = edges_.get_field(edge, e_second_);
+  if (a != -1) disconnect_edge_from_cluster_(edge, a);
+  if (b != -1 && b != a) disconnect_edge_from_cluster_(edge, b);
+}
+
+void Plane_sweep_cracker_helper::set_edit_shape_(Edit_shape& shape) {
+  shape_ = &shape;
+  cluster_index_ = shape.create_user_index();
+  const int n = shape.get_total_point_count();
+  edges_.set_capacity(n + 32);
+  clusters_.set_capacity(n);
+  cluster_vertices_.reserve_lists(n);
+  cluster_vertices_.reserve_nodes(n);
+  edge_vertices_.reserve_lists(n + 32);
+  edge_vertices_.reserve_nodes(n + 32);
+  for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
+    const bool multipath = (shape.get_geometry_type(g) & 0x4000) != 0;
+    for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path)) {
+      const int size = shape.get_path_size(path);
+      int v = shape.get_first_vertex(path);
+      if (!multipath) {
+        for (int i = 0; i < size; ++i, v = shape.get_next_vertex(v)) new_cluster_(v);
+        continue;
+      }
+      if (size == 0) continue;
+      const int first_cluster = new_cluster_(v);
+      int cluster = first_cluster;
+      for (int i = 1; i < size; ++i) {
+        const int next = shape.get_next_vertex(v);
+        const int e = new_edge_();
+        edge_vertices_.add_element(edges_.get_field(e, e_vertices_), v);
+        attach_edge_(e, cluster);
+        const int next_cluster = new_cluster_(next);
+        attach_edge_(e, next_cluster);
+        cluster = next_cluster;
+        v = next;
+      }
+      if (shape.is_closed_path(path) && size > 1) {
+        const int e = new_edge_();
+        edge_vertices_.add_element(edges_.get_field(e, e_vertices_), v);
+        attach_edge_(e, cluster);
+        attach_edge_(e, first_cluster);
+      }
+    }
+  }
+  fill_event_queue();
+}
+
+void Plane_sweep_cracker_helper::fill_event_queue() {
+  Dynamic_array<int, 10> vertices;
+  vertices.reserve(shape_->get_total_point_count());
+  Edit_shape::Vertex_iterator it = shape_->query_vertex_iterator();
+  for (int v = it.next(); v != -1; v = it.next()) vertices.add(v);
+  shape_->sort_vertices_simple_by_y_(vertices, 0, vertices.size());
+  event_queue_.clear();
+  event_queue_.set_capacity(vertices.size());
+  event_queue_.set_comparator(std::make_shared<Q_comparator>(shape_));
+  int previous = -1;
+  for (const int v : vertices) {
+    if (previous != -1 && shape_->is_equal_xy(previous, v)) {
+      const int keep = cluster_of_(previous);
+      const int gone = cluster_of_(v);
+      if (keep != gone) merge_clusters_(keep, gone);
+      continue;
+    }
+    const int node = event_queue_.add_biggest_element(v, -1);
+    clusters_.set_field(cluster_of_(v), c_event_node_, node);
+    previous = v;
+  }
+}
+
+void Plane_sweep_cracker_helper::fill_event_queue_pass_2() {
+  Dynamic_array<int, 10> vertices;
+  for (int node = event_queue_.get_first(-1); node != -1; node = event_queue_.get_next(node))
+    vertices.add(event_queue_.get_element(node));
+  event_queue_.clear();
+  shape_->sort_vertices_simple_by_y_(vertices, 0, vertices.size());
+  for (const int v : vertices) {
+    const int node = event_queue_.add_biggest_element(v, -1);
+    clusters_.set_field(cluster_of_(v), c_event_node_, node);
+  }
+}
+
+// --- the sweep -------------------------------------------------------------------------
+
+bool Plane_sweep_cracker_helper::sweep(Edit_shape& shape, double tolerance) {
+  shape.apply_transformation(swap_xy);
+  set_edit_shape_(shape);
+  changed_ = false;
+  tolerance_ = tolerance;
+  tolerance_squared_ = tolerance * tolerance;
+  try {
+    sweep_impl_();
+  } catch (...) {
+    shape.apply_transformation(swap_xy);
+    shape.remove_user_index(cluster_index_);
+    shape_ = nullptr;
+    throw;
+  }
+  shape.apply_transformation(swap_xy);
+  fill_event_queue_pass_2();
+  sweep_impl_();
+  shape.remove_user_index(cluster_index_);
+  shape_ = nullptr;
+  return changed_;
+}
+
+bool Plane_sweep_cracker_helper::sweep_vertical(Edit_shape& shape, double tolerance) {
+  set_edit_shape_(shape);
+  changed_ = false;
+  needs_crack_and_cluster_ = false;
+  tolerance_ = tolerance;
+  tolerance_squared_ = tolerance * tolerance;
+  const bool result = sweep_impl_();
+  if (!needs_crack_and_cluster_) needs_crack_and_cluster_ = shape.filter_close_points(tolerance, true) == 1;
+  shape.remove_user_index(cluster_index_);
+  shape_ = nullptr;
+  return result;
+}
+
+bool Plane_sweep_cracker_helper::sweep_impl_() {
+  // A pass starts with an empty sweep structure and a comparator without
+  // prepared segments of an earlier orientation.
+  for (int node = sweep_structure_.get_first(-1); node != -1; node = sweep_structure_.get_next(node))
+    edges_.set_field(sweep_structure_.get_element(node), e_sweep_node_, -1);
+  sweep_structure_.clear();
+  // The status stays a balanced treap: edges enter it in sweep order, which
+  // for boundaries that wave along the sweep line is close to their order
+  // along it, and a plain search tree would degenerate towards a list there.
+  sweep_comparator_ = std::make_shared<Simplify_sweep_comparator>(this, shape_, tolerance_);
+  sweep_structure_.set_comparator(sweep_comparator_);
+  requeue_ = false;
+  current_cluster_ = -1;
+  prev_node_ = next_node_ = -1;
+  pass_through_ = false;
+  Simplify_sweep_moniker_comparator locator(this, shape_, tolerance_);
+  Dynamic_array<int, 10> deleted;
+  for (int h = event_queue_.get_first(-1); h != -1;) {
+    pass_through_ = false;
+    const int v = event_queue_.get_element(h);
+    const int cluster = cluster_of_(v);
+    current_cluster_ = cluster;
+    event_point_ = shape_->get_xy(v);
+    sweep_comparator_->set_sweep_point(event_point_.x, event_point_.y);
+
+    const int first = clusters_.get_field(cluster, c_first_edge_);
+    if (first != -1) {
+      int e = first;
+      do {
+        const int node = edges_.get_field(e, e_sweep_node_);
+        if (node == -1) {
+          pending_edges_.add(e);
+          edges_.set_field(e, e_sweep_node_, queued_);
+        } else if (node != queued_) {
+          deleted.add(node);
+        }
+        e = next_edge_(e, cluster);
+      } while (e != first);
+    } else if (sweep_structure_.size(-1) > 0) {
+      // An isolated point: does it lie on a segment crossing the sweep line?
+      locator.set_point(event_point_);
+      sweep_structure_.search_upper_bound(locator, -1);
+      if (locator.found()) fix_intersection_point_segment_(cluster, locator.get_found_node());
+    }
+
+    if (!deleted.empty()) {
+      pass_through_ = deleted.size() == 1 && pending_edges_.size() == 1;
+      for (const int node : deleted) edges_.set_field(sweep_structure_.get_element(node), e_sweep_node_, being_deleted_);
+      bool prev_set = false, next_set = false;
+      int prev = -1, next = -1;
+      for (int i = 0; i < deleted.size() && !(prev_set && next_set); ++i) {
+        if (!prev_set) {
+          const int p = sweep_structure_.get_prev(deleted[i]);
+          if (p == -1 || edges_.get_field(sweep_structure_.get_element(p), e_sweep_node_) != being_deleted_) {
+            prev = p;
+            prev_set = true;
+          }
+        }
+        if (!next_set) {
+          const int n = sweep_structure_.get_next(deleted[i]);
+          if (n == -1 || edges_.get_field(sweep_structure_.get_element(n), e_sweep_node_) != being_deleted_) {
+            next = n;
+            next_set = true;
+          }
+        }
+      }
+      for (const int node : deleted) {
+        const int e = sweep_structure_.get_element(node);
+        sweep_structure_.delete_node(node, -1);
+        edges_.set_field(e, e_sweep_node_, -1);
+      }
+      deleted.clear();
+      prev_node_ = prev;
+      next_node_ = next;
+      if (prev != -1 && next != -1) {
+        if (check_and_fix_intersection_(prev, next)) pass_through_ = false;
+      } else if (prev == -1 && next == -1) {
+        pass_through_ = false;
+      }
+    }
+    insert_new_edges_();
+
+    if (requeue_) {
+      requeue_ = false;
+      Q_moniker_comparator at_event(shape_, event_point_);
+      h = event_queue_.search_upper_bound(at_event, -1);
+    } else {
+      h = event_queue_.get_next(h);
+    }
+  }
+  return changed_;
+}
+
+void Plane_sweep_cracker_helper::insert_new_edges_() {
+  while (!pending_edges_.empty()) {
+    if (pending_edges_.size() > std::max(shape_->get_total_point_count(), 100)) {
+      for (const int e : pending_edges_) edges_.set_field(e, e_sweep_node_, -1);
+      pending_edges_.clear();
+      needs_crack_and_cluster_ = true;
+      return;
+    }
+    const int e = pending_edges_.back();
+    pending_edges_.resize(pending_edges_.size() - 1);
+    edges_.set_field(e, e_sweep_node_, -1);
+    if (is_edge_on_sweep_line_(e)) insert_new_edge_to_sweep_structure_(e);
+    pass_through_ = false;  // only the first insertion after a deletion can use the gap
+  }
+}
+
+bool Plane_sweep_cracker_helper::is_edge_on_sweep_line_(int edge) {
+  const Point_2D& a = position_(edges_.get_field(edge, e_first_));
+  const Point_2D& b = position_(edges_.get_field(edge, e_second_));
+  const double dx = a.x - b.x, dy = a.y - b.y;
+  if (tolerance_squared_ >= dx * dx + dy * dy) {
+    needs_crack_and_cluster_ = true;  // collapsed within the tolerance
+    return false;
+  }
+  // Exactly the edges that span the current sweep position.
+  const int sa = sign_against_event_(a);
+  const int sb = sign_against_event_(b);
+  return sb <= 0 ? sa > 0 : sa <= 0;
+}
+
+void Plane_sweep_cracker_helper::insert_new_edge_to_sweep_structure_(int edge) {
+  int node;
+  if (pass_through_) {
+    node = sweep_structure_.add_element_at_position(prev_node_, next_node_, edge, true, true, -1);
+    pass_through_ = false;
+  } else {
+    node = sweep_structure_.add_unique_element(edge, -1);
+  }
+  if (node == -1) {
+    // An exactly coincident edge is already there.
+    merge_edges_(sweep_structure_.get_element(sweep_structure_.get_duplicate_element(-1)), edge);
+    return;
+  }
+  edges_.set_field(edge, e_sweep_node_, node);
+  if (sweep_comparator_->intersection_detected()) {
+    sweep_comparator_->clear_intersection_detected();
+    fix_intersection_(sweep_comparator_->get_last_node(), node);
+  }
+}
+
+// --- fixing intersections --------------------------------------------------------------
+
+bool Plane_sweep_cracker_helper::check_and_fix_intersection_(int node_a, int node_b) {
+  if (!sweep_comparator_->intersection_detected()) {
+    sweep_comparator_->set_last_node(node_b);
+    const int a = sweep_structure_.get_element(node_a);
+    const int b = sweep_structure_.get_element(node_b);
+    sweep_comparator_->compare_segments(a, first_vertex_of_edge_(a), b, first_vertex_of_edge_(b));
+  }
+  if (!sweep_comparator_->intersection_detected()) return false;
+  sweep_comparator_->clear_intersection_detected();
+  fix_intersection_(node_a, node_b);
+  return true;
+}
+
+void Plane_sweep_cracker_helper::fix_intersection_(int node_a, int node_b) {
+  changed_ = true;
+  const int ea = sweep_structure_.get_element(node_a);
+  const int eb = sweep_structure_.get_element(node_b);
+  shape_->query_line_connector(first_vertex_of_edge_(ea), scratch_line_1_);
+  shape_->query_line_connector(first_vertex_of_edge_(eb), scratch_line_2_);
+  intersector_.push_segment(scratch_line_1_);
+  intersector_.push_segment(scratch_line_2_);
+  if (intersector_.intersect(tolerance_, true)) needs_crack_and_cluster_ = true;
+  split_edge_(ea, eb, -1);
+  intersector_.clear();
+}
+
+void Plane_sweep_cracker_helper::fix_intersection_point_segment_(int cluster, int node) {
+  changed_ = true;
+  const int e = sweep_structure_.get_element(node);
+  shape_->query_line_connector(first_vertex_of_edge_(e), scratch_line_1_);
+  const int w = cluster_vertices_.get_first_element(clusters_.get_field(cluster, c_vertices_));
+  intersector_.push_segment(scratch_line_1_);
+  shape_->query_point(w, scratch_point_);
+  intersector_.intersect(tolerance_, scratch_point_, 0, 1.0, true);
+  split_edge_(e, -1, cluster);
+  intersector_.clear();
+}
+
+void Plane_sweep_cracker_helper::split_edge_(int edge_a, int edge_b, int cluster) {
+  disconnect_edge_(edge_a);
+  if (edge_b != -1) disconnect_edge_(edge_b);
+  process_split_helper_1_(0, edge_a);
+  if (edge_b != -1) process_split_helper_1_(1, edge_b);
+  if (cluster != -1) {
+    // The point moves onto the segment with the vertex made there.
+    const Point_2D x = intersector_.get_result_point().get_xy();
+    if (!same_xy(x, position_(cluster))) {
+      update_cluster_xy(cluster, x);
+      modified_clusters_.add(cluster);
+    }
+  }
+  for (const int c : modified_clusters_) remove_from_event_queue_(c);
+  apply_intersector_to_edit_shape_(edges_.get_field(edge_a, e_vertices_), 0);
+  if (edge_b != -1) apply_intersector_to_edit_shape_(edges_.get_field(edge_b, e_vertices_), 1);
+  create_edges_and_clusters_from_split_edge_(edge_a, 0);
+  if (edge_b != -1) create_edges_and_clusters_from_split_edge_(edge_b, 1);
+  delete_edge_(edge_a);
+  if (edge_b != -1) delete_edge_(edge_b);
+  for (int i = 0; i < modified_clusters_.size(); ++i) {
+    const int c = modified_clusters_[i];
+    if (clusters_.get_field(c, c_event_node_) == -1) requeue_cluster_(c);
+  }
+  modified_clusters_.clear();
+}
+
+void Plane_sweep_cracker_helper::requeue_cluster_(int cluster) {
+  const int v = cluster_vertices_.get_first_element(clusters_.get_field(cluster, c_vertices_));
+  const int node = event_queue_.add_unique_element(v, -1);
+  if (node == -1) {
+    const int queued = cluster_of_(event_queue_.get_element(event_queue_.get_duplicate_element(-1)));
+    if (cluster == current_cluster_) requeue_ = true;
+    merge_clusters_(queued, cluster);
+    return;
+  }
+  clusters_.set_field(cluster, c_event_node_, node);
+  if (cluster == current_cluster_) requeue_ = true;
+}
+
+void Plane_sweep_cracker_helper::remove_from_event_queue_(int cluster) {
+  const int node = clusters_.get_field(cluster, c_event_node_);
+  if (node == -1) return;
+  event_queue_.delete_node(node, -1);
+  clusters_.set_field(cluster, c_event_node_, -1);
+  if (cluster == current_cluster_) requeue_ = true;
+}
+
+void Plane_sweep_cracker_helper::get_affected_edges(int cluster) {
+  const int first = clusters_.get_field(cluster, c_first_edge_);
+  if (first == -1) return;
+  int e = first;
+  do {
+    if (is_node(edges_.get_field(e, e_sweep_node_))) affected_edges_.add(e);
+    e = next_edge_(e, cluster);
+  } while (e != first);
+}
+
+void Plane_sweep_cracker_helper::process_split_helper_1_(int input, int edge) {
+  const int count = intersector_.get_result_segment_count(input);
+  const Point_2D s0 = intersector_.get_result_segment(input, 0).get_start_xy();
+  const Point_2D s1 = intersector_.get_result_segment(input, count - 1).get_end_xy();
+  const int ends[2] = {edges_.get_field(edge, e_first_), edges_.get_field(edge, e_second_)};
+  const Point_2D* moved_to[2] = {&s0, &s1};
+  for (int k = 0; k < 2; ++k) {
+    const int c = ends[k];
+    const Point_2D& p = position_(c);
+    if (same_xy(*moved_to[k], p)) continue;
+    if (sign_against_event_(p) * sign_against_event_(*moved_to[k]) == -1) needs_crack_and_cluster_ = true;
+    get_affected_edges(c);
+    modified_clusters_.add(c);
+  }
+  affected_edges_.add(edge);
+  for (const int e : affected_edges_) {
+    const int node = edges_.get_field(e, e_sweep_node_);
+    if (is_node(node)) {
+      sweep_structure_.delete_node(node, -1);
+      edges_.set_field(e, e_sweep_node_, -1);
+    }
+    if (e != edge && edges_.get_field(e, e_sweep_node_) != queued_) {
+      pending_edges_.add(e);
+      edges_.set_field(e, e_sweep_node_, queued_);
+    }
+  }
+  affected_edges_.clear();
+}
+
+void Plane_sweep_cracker_helper::update_cluster_xy(int cluster, const Point_2D& p) {
+  const int list = clusters_.get_field(cluster, c_vertices_);
+  for (int node = cluster_vertices_.get_first(list); node != -1; node = cluster_vertices_.get_next(node))
+    shape_->set_xy(cluster_vertices_.get_element(node), p);
+}
+
+void Plane_sweep_cracker_helper::apply_intersector_to_edit_shape_(int vertex_list, int input) {
+  const int first_node = edge_vertices_.get_first(vertex_list);
+  const int p = edge_vertices_.get_element(first_node);
+  const int ca = cluster_of_(p);
+  const int cb = cluster_of_(shape_->get_next_vertex(p));
+  shape_->_SplitSegment(p, intersector_, input, true);
+  for (int node = edge_vertices_.get_next(first_node); node != -1; node = edge_vertices_.get_next(node)) {
+    const int d = edge_vertices_.get_element(node);
+    shape_->_SplitSegment(d, intersector_, input, cluster_of_(d) == ca);
+  }
+  const int count = intersector_.get_result_segment_count(input);
+  update_cluster_xy(ca, intersector_.get_result_segment(input, 0).get_start_xy());
+  update_cluster_xy(cb, intersector_.get_result_segment(input, count - 1).get_end_xy());
+}
+
+void Plane_sweep_cracker_helper::create_edges_and_clusters_from_split_edge_(int edge, int input) {
+  const int k = intersector_.get_result_segment_count(input);
+  const int a = edges_.get_field(edge, e_first_);
+  const int b = edges_.get_field(edge, e_second_);
+  Dynamic_array<int, 10> chain_edges;
+  Dynamic_array<int, 10> chain_clusters;
+  for (int j = 0; j < k; ++j) {
+    const int e = new_edge_();
+    pending_edges_.add(e);
+    edges_.set_field(e, e_sweep_node_, queued_);
+    chain_edges.add(e);
+    if (j + 1 < k) {
+      const int c = new_cluster_(-1);
+      modified_clusters_.add(c);
+      chain_clusters.add(c);
+    }
+  }
+  for (int j = 0; j < k; ++j) {
+    attach_edge_(chain_edges[j], j == 0 ? a : chain_clusters[j - 1]);
+    attach_edge_(chain_edges[j], j == k - 1 ? b : chain_clusters[j]);
+  }
+  auto join_cluster = [this](int c, int v) {
+    cluster_vertices_.add_element(clusters_.get_field(c, c_vertices_), v);
+    shape_->set_user_index(v, cluster_index_, c);
+    if (!has_position_(c)) clusters_.set_field(c, c_position_, v);
+  };
+  auto join_edge = [this](int e, int v) { edge_vertices_.add_element(edges_.get_field(e, e_vertices_), v); };
+  const int list = edges_.get_field(edge, e_vertices_);
+  for (int node = edge_vertices_.get_first(list); node != -1; node = edge_vertices_.get_next(node)) {
+    const int l = edge_vertices_.get_element(node);
+    const bool forward = cluster_of_(l) == a;
+    join_edge(chain_edges[forward ? 0 : k - 1], l);
+    int v = shape_->get_next_vertex(l);
+    for (int j = 0; j + 1 < k; ++j, v = shape_->get_next_vertex(v)) {
+      const int c = forward ? j : k - 2 - j;
+      join_cluster(chain_clusters[c], v);
+      join_edge(chain_edges[forward ? c + 1 : c], v);
+    }
+  }
+}
+
+// --- merging ---------------------------------------------------------------------------
+
+void Plane_sweep_cracker_helper::merge_clusters_(int keep, int gone) {
+  remove_from_event_queue_(gone);
+  if (gone == current_cluster_) current_cluster_ = keep;
+  Dynamic_array<int, 10> remaining;
+  const int first = clusters_.get_field(gone, c_first_edge_);
+  if (first != -1) {
+    int e = first;
+    do {
+      remaining.add(e);
+      e = next_edge_(e, gone);
+    } while (e != first);
+  }
+  for (const int e : remaining) {
+    const int other = edges_.get_field(e, e_first_) == gone ? edges_.get_field(e, e_second_) : edges_.get_field(e, e_first_);
+    if (other == keep) {
+      // The edge has collapsed.
+      disconnect_edge_(e);
+      delete_edge_(e);
+      continue;
+    }
+    disconnect_edge_from_cluster_(e, gone);
+    // keep takes gone's place at that end; the edge keeps its direction.
+    edges_.set_field(e, edges_.get_field(e, e_first_) == gone ? e_first_ : e_second_, keep);
+    insert_into_ring_(e, keep);
+  }
+  const int gone_list = clusters_.get_field(gone, c_vertices_);
+  for (int node = cluster_vertices_.get_first(gone_list); node != -1; node = cluster_vertices_.get_next(node))
+    shape_->set_user_index(cluster_vertices_.get_element(node), cluster_index_, keep);
+  cluster_vertices_.concatenate_lists(clusters_.get_field(keep, c_vertices_), gone_list);
+  if (!has_position_(keep)) clusters_.set_field(keep, c_position_, clusters_.get_field(gone, c_position_));
+  for (int i = 0; i < modified_clusters_.size(); ++i) {
+    if (modified_clusters_[i] == gone) modified_clusters_[i] = keep;
+  }
+  clusters_.delete_element(gone);
+}
+
+void Plane_sweep_cracker_helper::merge_edges_(int keep, int gone) {
+  edge_vertices_.concatenate_lists(edges_.get_field(keep, e_vertices_), edges_.get_field(gone, e_vertices_));
+  edges_.set_field(gone, e_vertices_, edge_vertices_.create_list());
+  const int gone_first = edges_.get_field(gone, e_first_);
+  const int gone_second = edges_.get_field(gone, e_second_);
+  disconnect_edge_(gone);
+  delete_edge_(gone);
+  const int keep_first = edges_.get_field(keep, e_first_);
+  const int keep_second = edges_.get_field(keep, e_second_);
+  const bool same_direction = same_xy(position_(keep_first), position_(gone_first));
+  const int first_pair[2] = {same_direction ? keep_first : keep_second, gone_first};
+  int second_pair[2] = {same_direction ? keep_second : keep_first, gone_second};
+  if (first_pair[0] != first_pair[1]) {
+    merge_clusters_(first_pair[0], first_pair[1]);
+    for (int& c : second_pair) {
+      if (c == first_pair[1]) c = first_pair[0];
+    }
+  }
+  if (second_pair[0] != second_pair[1]) merge_clusters_(second_pair[0], second_pair[1]);
+}
+
+}  // namespace Geometry
+}  // namespace Kaldo_pelltide

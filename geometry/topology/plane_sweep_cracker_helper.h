@@ -1,0 +1,135 @@
+// Plane_sweep_cracker_helper: cracks an edit shape of any size by sweeping
+// from bottom to top: wherever two segments cross, overlap or touch within
+// the tolerance, or a point lies on a segment, the segments are split at a
+// common position. Beside the shape it keeps a graph of clusters (positions
+// of coincident vertices) and edges (one per distinct segment; exactly
+// coincident segments share one), so that one fix splits every segment on
+// the same edge. One call per object; the caller's thread.
+#pragma once
+
+#include <memory>
+
+#include "geometry/storage/dynamic_array.h"
+#include "geometry/storage/index_multi_list.h"
+#include "geometry/model/line.h"
+#include "geometry/model/point.h"
+#include "geometry/topology/segment_intersector.h"
+#include "geometry/storage/strided_index_type_collection.h"
+#include "geometry/topology/sweep_comparator.h"
+#include "geometry/storage/treap.h"
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+
+class Edit_shape;
+
+class Plane_sweep_cracker_helper {
+ public:
+  Plane_sweep_cracker_helper();
+  ~Plane_sweep_cracker_helper();
+  Plane_sweep_cracker_helper(const Plane_sweep_cracker_helper&) = delete;
+  Plane_sweep_cracker_helper& operator=(const Plane_sweep_cracker_helper&) = delete;
+
+  /// Cracks the shape in two passes, the first with x and y swapped; true
+  /// when anything changed.
+  bool sweep(Edit_shape& shape, double tolerance);
+  /// One pass in normal orientation; afterwards needs_crack_and_cluster()
+  /// tells whether the full crack-and-cluster loop is still needed.
+  bool sweep_vertical(Edit_shape& shape, double tolerance);
+  /// The sweep met a case it leaves to crack and cluster: an edge collapsed
+  /// within the tolerance, a snapped point moved noticeably, a cluster
+  /// jumped across the sweep position, or too many edges waited.
+  bool needs_crack_and_cluster() const { return needs_crack_and_cluster_; }
+  int estimate_memory_size() const;
+
+  class Q_comparator;
+  class Q_moniker_comparator;
+  class Simplify_sweep_comparator;
+  class Simplify_sweep_moniker_comparator;
+
+ private:
+  // Cluster record.
+  static constexpr int c_vertices_ = 0, c_first_edge_ = 1, c_event_node_ = 2, c_position_ = 3;
+  // Edge record.
+  static constexpr int e_first_ = 0, e_second_ = 1, e_vertices_ = 2, e_next_first_ = 3, e_next_second_ = 4,
+                       e_prev_first_ = 5, e_prev_second_ = 6, e_sweep_node_ = 7;
+  // Sweep-node markers of an edge.
+  static constexpr int being_deleted_ = Strided_index_type_collection::impossible_index_2();
+  static constexpr int queued_ = Strided_index_type_collection::impossible_index_3();
+
+  void set_edit_shape_(Edit_shape& shape);
+  int new_cluster_(int vertex);
+  int new_edge_();
+  void delete_edge_(int edge);
+  void attach_edge_(int edge, int cluster);
+  void insert_into_ring_(int edge, int cluster);
+  void fill_event_queue();
+  void fill_event_queue_pass_2();
+  bool sweep_impl_();
+  void insert_new_edges_();
+  bool is_edge_on_sweep_line_(int edge);
+  void insert_new_edge_to_sweep_structure_(int edge);
+  bool check_and_fix_intersection_(int node_a, int node_b);
+  void fix_intersection_(int node_a, int node_b);
+  void fix_intersection_point_segment_(int cluster, int node);
+  void split_edge_(int edge_a, int edge_b, int cluster);
+  void process_split_helper_1_(int input, int edge);
+  void get_affected_edges(int cluster);
+  void apply_intersector_to_edit_shape_(int vertex_list, int input);
+  void create_edges_and_clusters_from_split_edge_(int edge, int input);
+  void update_cluster_xy(int cluster, const Point_2D& p);
+  void merge_clusters_(int keep, int gone);
+  void merge_edges_(int keep, int gone);
+  void disconnect_edge_(int edge);
+  void disconnect_edge_from_cluster_(int edge, int cluster);
+  void remove_from_event_queue_(int cluster);
+  void requeue_cluster_(int cluster);
+  void drop_pending_(int edge);
+  void dbg_check_cluster_(int) const {}
+  void dbg_check_edge_(int) const {}
+  void dbg_check_new_edges_array_() const {}
+
+  int first_vertex_of_edge_(int edge) const { return edge_vertices_.get_first_element(edges_.get_field(edge, e_vertices_)); }
+  int cluster_of_(int vertex) const;
+  const Point_2D& position_(int cluster) const;
+  bool has_position_(int cluster) const { return clusters_.get_field(cluster, c_position_) != -1; }
+  int next_edge_(int edge, int cluster) const {
+    return edges_.get_field(edge, edges_.get_field(edge, e_first_) == cluster ? e_next_first_ : e_next_second_);
+  }
+  void set_ring_(int edge, int cluster, int prev, int next);
+  int prev_edge_(int edge, int cluster) const {
+    return edges_.get_field(edge, edges_.get_field(edge, e_first_) == cluster ? e_prev_first_ : e_prev_second_);
+  }
+  // -1, 0, 1: p before, at or after the event point in sweep order.
+  int sign_against_event_(const Point_2D& p) const;
+
+  Edit_shape* shape_ = nullptr;
+  Strided_index_type_collection edges_;
+  Strided_index_type_collection clusters_;
+  Index_multi_list cluster_vertices_;
+  Index_multi_list edge_vertices_;
+  Point scratch_point_;
+  Treap event_queue_;
+  Treap sweep_structure_;
+  bool needs_crack_and_cluster_ = false;
+  std::shared_ptr<Simplify_sweep_comparator> sweep_comparator_;
+  Dynamic_array<int, 10> affected_edges_;
+  Dynamic_array<int, 10> modified_clusters_;
+  Dynamic_array<int, 10> pending_edges_;
+  int prev_node_ = -1;
+  int next_node_ = -1;
+  bool pass_through_ = false;
+  Segment_intersector intersector_;
+  Line scratch_line_1_;
+  Line scratch_line_2_;
+  Point_2D event_point_;
+  double tolerance_ = 0.0;
+  double tolerance_squared_ = 0.0;
+  int current_cluster_ = -1;
+  int cluster_index_ = -1;
+  bool changed_ = false;
+  bool requeue_ = false;
+};
+
+}  // namespace Geometry
+}  // namespace Kaldo_pelltide

@@ -1,0 +1,77 @@
+// PointInPolygonHelper: the crossing-count engine behind every point-in-area
+// test. One instance serves one query point and one tolerance; it is fed the
+// segments of a ring or polygon and then read. The rule: a ray from the point
+// towards decreasing x, ring vertices at the point's height counted by the
+// half-open rule, and a point within the tolerance of a segment reported as
+// on the boundary before any crossing counts. An instance lives on one
+// thread's stack; the static tests may run on any number of threads at once.
+#pragma once
+
+#include "geometry/storage/dynamic_array.h"
+#include "geometry/model/point_2d.h"
+#include "geometry/model/segment_buffer.h"
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+
+class Multi_path_impl;
+class Point;
+class Polygon;
+class Segment;
+
+class PointInPolygonHelper {
+ public:
+  /// Answers of the static tests: 1 inside, 0 outside (also for empty or NaN
+  /// input), -1 on the boundary within the tolerance.
+  ///
+  /// The even-odd test over all rings: a point inside a hole is outside. A
+  /// rasterized accelerator of the polygon, when present, answers first.
+  static int IsPointInPolygon(Polygon const& polygon, Point_2D const& point, double tolerance);
+  /// 0 for an empty point.
+  static int IsPointInPolygon(Polygon const& polygon, Point const& point, double tolerance);
+  /// The even-odd test over one ring. Requires: 0 ≤ ring_index ≤ ring count
+  /// (std::out_of_range otherwise); the ring count itself gives 0.
+  static int IsPointInRing(Multi_path_impl const& polygon, int ring_index, Point_2D const& point, double tolerance);
+  /// Whether the point lies in any exterior ring (positive area, holes never
+  /// consulted), by the non-zero winding rule.
+  static int is_point_in_any_outer_ring(Polygon const& polygon, Point_2D const& point, double tolerance);
+  /// The even-odd test over every segment of every ring, without the
+  /// envelope and raster shortcuts.
+  static int _IsPointInPolygonInternal(Polygon const& polygon, Point_2D const& point, double tolerance);
+
+  /// even_odd: the parity rule, else the non-zero winding rule. A tolerance
+  /// other than exactly 0 (NaN included) turns on the boundary test.
+  PointInPolygonHelper(bool even_odd, double tolerance);
+  PointInPolygonHelper(PointInPolygonHelper const&) = delete;
+  PointInPolygonHelper& operator=(PointInPolygonHelper const&) = delete;
+
+  void SetInputPoint(Point_2D const& point);
+  /// Feeds one segment; true when the point lies on it within the tolerance,
+  /// after which the caller stops feeding.
+  bool _ProcessSegment(Segment const& segment);
+
+ private:
+  // The crossing rule for one y-monotone segment.
+  void _DoOne(Segment const& segment);
+  // Whether the point lies within the tolerance of the segment.
+  bool _TestBorder(Segment const& segment) const;
+  // 1, 0 or -1 after the segments of one ring or polygon were fed.
+  int result_() const;
+
+  Point_2D m_point;
+  // Parity under the even-odd rule, signed winding number otherwise.
+  int m_crossings = 0;
+  // Scratch kept inline, so feeding segments allocates nothing.
+  Dynamic_array<Segment_buffer, 10> m_monotone_parts;
+  Dynamic_array<double, 10> m_axis_hits;
+  double m_tolerance;
+  double m_tolerance_sqr;
+  double m_band_low = 0.0;
+  double m_band_high = 0.0;
+  bool m_even_odd;
+  bool m_test_border;
+  bool m_on_boundary = false;
+};
+
+}  // namespace Geometry
+}  // namespace Kaldo_pelltide

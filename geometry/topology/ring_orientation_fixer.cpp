@@ -1,0 +1,419 @@
+#include "geometry/topology/ring_orientation_fixer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "geometry/topology/edit_shape.h"
+#include "geometry/storage/index_multi_dc_list.h"
+#include "geometry/model/segment.h"
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+
+namespace {
+
+// Ring states kept in a path user index during the sweep.
+constexpr int unclassified = 0;
+constexpr int hole = 2;
+constexpr int exterior = 3;
+
+}  // namespace
+
+// --- Edges -----------------------------------------------------------------
+
+int Ring_orientation_fixer::Edges::new_edge(int start_vertex) {
+  const int end_vertex = shape_->get_next_vertex(start_vertex);
+  if (free_head_ != -1) {
+    const int edge = free_head_;
+    free_head_ = ends_[edge];
+    starts_[edge] = start_vertex;
+    ends_[edge] = end_vertex;
+    return edge;
+  }
+  starts_.add(start_vertex);
+  ends_.add(end_vertex);
+  return starts_.size() - 1;
+}
+
+void Ring_orientation_fixer::Edges::free_edge(int edge) {
+  starts_[edge] = -1;
+  ends_[edge] = free_head_;
+  free_head_ = edge;
+}
+
+// A reversed ring turns the recorded end into the start's previous vertex,
+// so the current direction is read from the links rather than stored.
+int Ring_orientation_fixer::Edges::get_tail(int edge) const {
+  const int start = starts_[edge];
+  const int end = ends_[edge];
+  return end != shape_->get_prev_vertex(start) ? start : end;
+}
+
+int Ring_orientation_fixer::Edges::get_head(int edge) const {
+  const int start = starts_[edge];
+  const int end = ends_[edge];
+  return end != shape_->get_prev_vertex(start) ? end : start;
+}
+
+bool Ring_orientation_fixer::Edges::goes_up(int edge) const {
+  return shape_->get_y(get_head(edge)) > shape_->get_y(get_tail(edge));
+}
+
+double Ring_orientation_fixer::Edges::get_upper_y(int edge) const {
+  return std::max(shape_->get_y(starts_[edge]), shape_->get_y(ends_[edge]));
+}
+
+// --- Comparator ------------------------------------------------------------
+
+double Ring_orientation_fixer::Ring_orientation_test_comparator::x_at_(int edge, double y, Line& scratch) const {
+  const int tail = fixer_.edges_->get_tail(edge);
+  if (const std::shared_ptr<Segment> segment = fixer_.shape_.get_segment(tail))
+    return segment->intersection_of_y_monotonic_with_axis_x(y, 0.0);
+  fixer_.shape_.query_line_connector(tail, scratch);
+  return scratch.intersection_of_y_monotonic_with_axis_x(y, 0.0);
+}
+
+int Ring_orientation_fixer::Ring_orientation_test_comparator::compare(const Treap& treap, int element, int node) {
+  const int other = treap.get_element(node);
+  const double sweep_y = fixer_.sweep_y_;
+  if (element != cached_element_) {
+    cached_element_ = element;
+    cached_x_ = x_at_(element, sweep_y, line_1_);
+  }
+  double x1 = cached_x_;
+  double x2 = x_at_(other, sweep_y, line_2_);
+  if (x1 == x2) {
+    // Edges leaving one point: order them a little higher, below the lower
+    // of their upper ends so that both still span the height.
+    const double m = std::min(fixer_.edges_->get_upper_y(element), fixer_.edges_->get_upper_y(other));
+    double y = (sweep_y + m) * 0.5;
+    if (y == sweep_y) y = m;
+    x1 = x_at_(element, y, line_1_);
+    x2 = x_at_(other, y, line_2_);
+  }
+  if (x1 < x2) return -1;
+  if (x1 > x2) return 1;
+  return 0;
+}
+
+// --- Fixer -----------------------------------------------------------------
+
+Ring_orientation_fixer::Ring_orientation_fixer(Edit_shape& shape, int geometry, Index_multi_dc_list* sorted_vertices,
+                                               bool fix_self_tangency)
+    : comparator_(std::make_shared<Ring_orientation_test_comparator>(*this)),
+      shape_(shape),
+      sweep_y_(std::nan("")),
+      geometry_(geometry),
+      sorted_vertices_(sorted_vertices),
+      fix_self_tangency_(fix_self_tangency) {
+  sweep_status_.set_comparator(comparator_);
+}
+
+Ring_orientation_fixer::~Ring_orientation_fixer() = default;
+
+bool Ring_orientation_fixer::execute(Edit_shape& shape, int geometry, Index_multi_dc_list* sorted_vertices,
+                                     bool fix_self_tangency) {
+  Ring_orientation_fixer fixer(shape, geometry, sorted_vertices, fix_self_tangency);
+  return fixer.fix_ring_orientation_();
+}
+
+bool Ring_orientation_fixer::fix_ring_self_tangency_() {
+  const int list = sorted_vertices_->get_first_list();
+  if (list == -1) return false;
+
+  // Find the points a ring passes more than once: each gets a group number
+  // on those vertices; each such ring records its first vertex found.
+  int group_index = -1;
+  int recorded_index = -1;
+  Dynamic_array<int, 10> group_counts;
+  Dynamic_array<int, 10> rings;
+  Dynamic_array<int, 10> run;
+  auto scan_run = [&]() {
+    if (run.size() < 2) return;
+    // The visits of one ring stand together, in whatever order the list
+    // keeps equal points (a repair relinking rings renumbers their paths).
+    std::stable_sort(run.begin(), run.end(), [this](int a, int b) {
+      return shape_.get_path_from_vertex(a) < shape_.get_path_from_vertex(b);
+    });
+    for (int i = 1, n = run.size(); i < n; ++i) {
+      const int prev = run[i - 1];
+      const int v = run[i];
+      const int path = shape_.get_path_from_vertex(v);
+      if (shape_.get_path_from_vertex(prev) != path) continue;
+      if (group_index == -1) {
+        group_index = shape_.create_user_index();
+        recorded_index = shape_.create_path_user_index();
+      }
+      int group = shape_.get_user_index(prev, group_index);
+      if (group == -1) {
+        group = group_counts.size();
+        group_counts.add(1);
+        shape_.set_user_index(prev, group_index, group);
+      }
+      if (shape_.get_path_user_index(path, recorded_index) == -1) {
+        shape_.set_path_user_index(path, recorded_index, prev);
+        rings.add(path);
+      }
+      shape_.set_user_index(v, group_index, group);
+      ++group_counts[group];
+    }
+  };
+  for (int node = sorted_vertices_->get_first(list); node != -1; node = sorted_vertices_->get_next(node)) {
+    const int v = sorted_vertices_->get_data(node);
+    if (!run.empty() && !shape_.is_equal_xy(v, run[0])) {
+      scan_run();
+      run.clear();
+    }
+    run.add(v);
+  }
+  scan_run();
+  if (rings.empty()) return false;
+
+  // Walk each such ring; visits of one point pair like brackets, and the
+  // stretch between a pair is cut off as a ring of its own, innermost first.
+  Dynamic_array<int, 10> vertex_stack;
+  Dynamic_array<int, 10> group_stack;
+  for (int i = 0, n = rings.size(); i < n; ++i) {
+    const int ring = rings[i];
+    const int start = shape_.get_path_user_index(ring, recorded_index);
+    vertex_stack.clear();
+    group_stack.clear();
+    vertex_stack.add(start);
+    group_stack.add(shape_.get_user_index(start, group_index));
+    int stop = start;
+    for (int o = shape_.get_next_vertex(start); o != stop;) {
+      const int group = shape_.get_user_index(o, group_index);
+      if (group == -1) {
+        o = shape_.get_next_vertex(o);
+        continue;
+      }
+      // A vertex met again on a later lap is not its own partner.
+      if (group_stack.empty() || group != group_stack.back() || vertex_stack.back() == o) {
+        vertex_stack.add(o);
+        group_stack.add(group);
+        o = shape_.get_next_vertex(o);
+        continue;
+      }
+      const int cut_from = vertex_stack.back();
+      const int after_loop = shape_.get_next_vertex(o);
+      const int loop_start = shape_.get_next_vertex(cut_from);
+      shape_.set_next_vertex_(cut_from, after_loop);
+      shape_.set_prev_vertex_(after_loop, cut_from);
+      shape_.set_next_vertex_(o, loop_start);
+      shape_.set_prev_vertex_(loop_start, o);
+      bool found = false;
+      const int loop = shape_.insert_closed_path_(geometry_, -1, loop_start, shape_.get_first_vertex(ring), found);
+      if (found) shape_.set_first_vertex_(ring, after_loop);
+      // The last vertex may have gone into the loop even when the first did not.
+      shape_.set_last_vertex_(ring, shape_.get_prev_vertex(shape_.get_first_vertex(ring)));
+      shape_.set_path_size_(ring, shape_.get_path_size(ring) - shape_.get_path_size(loop));
+      shape_.set_ring_area_valid(ring, false);
+      shape_.set_user_index(o, group_index, -1);
+      if (--group_counts[group] == 1) {
+        group_counts[group] = 0;
+        vertex_stack.resize(vertex_stack.size() - 1);
+        group_stack.resize(group_stack.size() - 1);
+      }
+      stop = cut_from;
+      o = shape_.get_next_vertex(cut_from);
+    }
+  }
+
+  shape_.remove_user_index(group_index);
+  shape_.remove_path_user_index(recorded_index);
+  return true;
+}
+
+int Ring_orientation_fixer::ring_of_node_(int node) const {
+  return shape_.get_path_from_vertex(edges_->get_start(sweep_status_.get_element(node)));
+}
+
+// The path keeps its first vertex; its last vertex becomes the first
+// vertex's new previous one.
+void Ring_orientation_fixer::reverse_ring_(int path) {
+  const int first = shape_.get_first_vertex(path);
+  shape_.reverse_ring_internal_(first);
+  shape_.set_last_vertex_(path, shape_.get_prev_vertex(first));
+  shape_.set_ring_area_valid(path, false);
+}
+
+bool Ring_orientation_fixer::fix_ring_orientation_() {
+  bool result = false;
+  if (fix_self_tangency_) result = fix_ring_self_tangency_();
+
+  if (shape_.get_path_count(geometry_) == 1) {
+    const int path = shape_.get_first_path(geometry_);
+    shape_.set_exterior_path(path, true);
+    if (shape_.get_ring_area(path) < 0.0) {
+      reverse_ring_(path);
+      return true;
+    }
+    return false;
+  }
+
+  ring_state_ = shape_.create_path_user_index();
+  chain_link_ = shape_.create_path_user_index();
+  for (int p = shape_.get_first_path(geometry_); p != -1; p = shape_.get_next_path(p)) {
+    shape_.set_path_user_index(p, ring_state_, unclassified);
+    shape_.set_path_user_index(p, chain_link_, -1);
+  }
+  unknown_rings_ = shape_.get_path_count(geometry_);
+  sweep_y_ = std::nan("");
+  upper_end_1_ = shape_.create_user_index();
+  upper_end_2_ = shape_.create_user_index();
+
+  Dynamic_array<int, 10> bunch;
+  const int list = sorted_vertices_->get_first_list();
+  for (int node = list == -1 ? -1 : sorted_vertices_->get_first(list); node != -1 && unknown_rings_ > 0;
+       node = sorted_vertices_->get_next(node)) {
+    const int v = sorted_vertices_->get_data(node);
+    const double y = shape_.get_y(v);
+    if (y != sweep_y_ && !bunch.empty()) {
+      result |= process_bunch_for_ring_orientation_test_(bunch);
+      bunch.clear();
+      comparator_->clear_cache();
+    }
+    bunch.add(v);
+    sweep_y_ = y;
+  }
+  if (unknown_rings_ > 0 && !bunch.empty()) result |= process_bunch_for_ring_orientation_test_(bunch);
+
+  shape_.remove_user_index(upper_end_2_);
+  shape_.remove_user_index(upper_end_1_);
+  order_rings_();
+  shape_.remove_path_user_index(chain_link_);
+  shape_.remove_path_user_index(ring_state_);
+  dbg_verify_ring_orientation_();
+  return result;
+}
+
+void Ring_orientation_fixer::order_rings_() {
+  for (int p = shape_.get_first_path(geometry_); p != -1; p = shape_.get_next_path(p))
+    shape_.set_exterior_path(p, shape_.get_path_user_index(p, ring_state_) == exterior);
+
+  for (int p = shape_.get_first_path(geometry_); p != -1;) {
+    if (shape_.get_path_user_index(p, ring_state_) != exterior) {
+      p = shape_.get_next_path(p);
+      continue;
+    }
+    int placed = p;
+    for (int h = shape_.get_path_user_index(p, chain_link_); h != -1; h = shape_.get_path_user_index(h, chain_link_)) {
+      shape_.move_path(geometry_, shape_.get_next_path(placed), h);
+      placed = h;
+    }
+    p = shape_.get_next_path(placed);
+  }
+}
+
+bool Ring_orientation_fixer::process_bunch_for_ring_orientation_test_(Dynamic_array<int, 10>& bunch) {
+  return process_bunch_for_ring_orientation_test_odd_even_(bunch);
+}
+
+void Ring_orientation_fixer::set_upper_end_slot_(int vertex, int node) {
+  if (shape_.get_user_index(vertex, upper_end_1_) == -1) shape_.set_user_index(vertex, upper_end_1_, node);
+  else shape_.set_user_index(vertex, upper_end_2_, node);
+}
+
+bool Ring_orientation_fixer::insert_edge_(int vertex, int node) {
+  const double y = shape_.get_y(vertex);
+  const bool unknown_ring =
+      shape_.get_path_user_index(shape_.get_path_from_vertex(vertex), ring_state_) == unclassified;
+  bool inserted = false;
+  // The edge up to the next vertex starts at vertex; the one up to the
+  // previous vertex starts there.
+  const int next = shape_.get_next_vertex(vertex);
+  const int prev = shape_.get_prev_vertex(vertex);
+  const int starts[2] = {vertex, prev};
+  const int uppers[2] = {next, prev};
+  for (int i = 0; i < 2; ++i) {
+    if (!(shape_.get_y(uppers[i]) > y)) continue;
+    const int edge = edges_->new_edge(starts[i]);
+    int placed = node;
+    if (placed == -1) {
+      placed = sweep_status_.add_element(edge, -1);
+    } else {
+      sweep_status_.set_element(placed, edge);
+      node = -1;  // a node given is reused once
+    }
+    set_upper_end_slot_(uppers[i], placed);
+    if (unknown_ring) new_edges_.add(placed);
+    inserted = true;
+  }
+  return inserted;
+}
+
+void Ring_orientation_fixer::process_bunch_for_ring_orientation_remove_edges_(Dynamic_array<int, 10>& bunch) {
+  for (int i = 0, n = bunch.size(); i < n; ++i) {
+    const int v = bunch[i];
+    const int s1 = shape_.get_user_index(v, upper_end_1_);
+    const int s2 = shape_.get_user_index(v, upper_end_2_);
+    if (s1 == -1) continue;
+    edges_->free_edge(sweep_status_.get_element(s1));
+    shape_.set_user_index(v, upper_end_1_, -1);
+    if (s2 != -1) {
+      edges_->free_edge(sweep_status_.get_element(s2));
+      shape_.set_user_index(v, upper_end_2_, -1);
+      sweep_status_.delete_node(s1, -1);
+      sweep_status_.delete_node(s2, -1);
+    } else if (!insert_edge_(v, s1)) {
+      sweep_status_.delete_node(s1, -1);
+    }
+    bunch[i] = -1;
+  }
+}
+
+bool Ring_orientation_fixer::process_bunch_for_ring_orientation_test_odd_even_(Dynamic_array<int, 10>& bunch) {
+  if (!edges_) edges_ = std::make_unique<Edges>(shape_);
+  new_edges_.clear();
+  process_bunch_for_ring_orientation_remove_edges_(bunch);
+  for (int i = 0, n = bunch.size(); i < n; ++i)
+    if (bunch[i] != -1) insert_edge_(bunch[i], -1);
+  if (new_edges_.empty() || unknown_rings_ == 0) return false;
+
+  bool reversed = false;
+  for (int k = 0, n = new_edges_.size(); k < n && unknown_rings_ > 0; ++k) {
+    const int new_node = new_edges_[k];
+    if (shape_.get_path_user_index(ring_of_node_(new_node), ring_state_) != unclassified) continue;
+
+    // Parity true: just right of the classified edge the sweep line is
+    // outside the polygon.
+    int left = sweep_status_.get_prev(new_node);
+    while (left != -1 && shape_.get_path_user_index(ring_of_node_(left), ring_state_) == unclassified)
+      left = sweep_status_.get_prev(left);
+    bool parity = true;
+    int parent = -1;
+    int node = sweep_status_.get_first(-1);
+    if (left != -1) {
+      parent = ring_of_node_(left);
+      parity = !edges_->goes_up(sweep_status_.get_element(left));
+      node = sweep_status_.get_next(left);
+    }
+
+    for (;; node = sweep_status_.get_next(node)) {
+      const int ring = ring_of_node_(node);
+      if (shape_.get_path_user_index(ring, ring_state_) == unclassified) {
+        // The left side of a clockwise exterior ring goes up, that of a
+        // counter-clockwise hole goes down.
+        if (edges_->goes_up(sweep_status_.get_element(node)) != parity) {
+          reverse_ring_(ring);
+          reversed = true;
+        }
+        if (parity) {
+          shape_.set_path_user_index(ring, ring_state_, exterior);
+        } else {
+          shape_.set_path_user_index(ring, ring_state_, hole);
+          shape_.set_path_user_index(ring, chain_link_, shape_.get_path_user_index(parent, chain_link_));
+          shape_.set_path_user_index(parent, chain_link_, ring);
+        }
+        if (--unknown_rings_ == 0) break;
+      }
+      parity = !parity;
+      parent = ring;
+      if (node == new_node) break;
+    }
+  }
+  return reversed;
+}
+
+}  // namespace Geometry
+}  // namespace Kaldo_pelltide

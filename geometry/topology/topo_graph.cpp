@@ -1,0 +1,632 @@
+#include "geometry/topology/topo_graph.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <utility>
+
+#include "geometry/storage/kahan_summator.h"
+#include "geometry/model/line.h"
+#include "geometry/model/point.h"
+#include "geometry/model/progress_tracker.h"
+#include "geometry/model/segment_buffer.h"
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+
+namespace {
+constexpr double nan_ = std::numeric_limits<double>::quiet_NaN();
+// Bit 0x4000 of a geometry type: polylines and polygons (segments).
+constexpr int segment_geometry_bit_ = 0x4000;
+constexpr int point_geometry_bit_ = 0x200;
+}  // namespace
+
+Topo_graph::Topo_graph() = default;
+
+Topo_graph::~Topo_graph() { remove_shape(); }
+
+void Topo_graph::set_edit_shape(std::shared_ptr<Edit_shape> shape, Progress_tracker* tracker, bool sweep) {
+  set_edit_shape_impl_(std::move(shape), input_mode_plain, nullptr, tracker, sweep);
+}
+
+void Topo_graph::set_and_simplify_edit_shape_alternate(std::shared_ptr<Edit_shape> shape, int geometry,
+                                                       Progress_tracker* tracker) {
+  Dynamic_array<int, 10> geometries;
+  geometries.add(geometry);
+  const bool sweep = shape->get_geometry_type(geometry) == Geometry::polygon;
+  set_edit_shape_impl_(std::move(shape), input_mode_alternate, &geometries, tracker, sweep);
+}
+
+void Topo_graph::set_and_simplify_edit_shape_winding(std::shared_ptr<Edit_shape> shape, int geometry,
+                                                     Progress_tracker* tracker) {
+  Dynamic_array<int, 10> geometries;
+  geometries.add(geometry);
+  set_edit_shape_impl_(std::move(shape), input_mode_winding, &geometries, tracker, true);
+}
+
+void Topo_graph::remove_shape() {
+  if (!shape_) return;
+  if (geometry_id_index_ != -1) shape_->remove_geometry_user_index(geometry_id_index_);
+  if (vertex_to_cluster_index_ != -1) shape_->remove_user_index(vertex_to_cluster_index_);
+  if (vertex_to_half_edge_index_ != -1) shape_->remove_user_index(vertex_to_half_edge_index_);
+  geometry_id_index_ = vertex_to_cluster_index_ = vertex_to_half_edge_index_ = -1;
+  face_parentage_index_ = winding_index_ = alternate_index_ = -1;
+  shape_.reset();
+  clusters_.delete_all(false);
+  vertex_nodes_.delete_all(false);
+  half_edges_.delete_all(false);
+  chains_.delete_all(false);
+  half_edge_indices_.clear();
+  cluster_indices_.clear();
+  chain_indices_.clear();
+  chain_areas_.reset();
+  chain_perimeters_.reset();
+  first_cluster_ = last_cluster_ = -1;
+  exterior_chain_ = newest_chain_ = -1;
+  next_free_id_ = -1;
+  vertex_count_ = 0;
+}
+
+void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_input_mode mode,
+                                      const Dynamic_array<int, 10>* geometries, Progress_tracker* tracker,
+                                      bool sweep) {
+  remove_shape();
+  sweep_requested_ = sweep;
+  shape_ = std::move(shape);
+  Edit_shape& s = *shape_;
+
+  Dynamic_array<int, 10> order;
+  if (geometries) {
+    order.add_all(*geometries);
+  } else {
+    for (int g = s.get_first_geometry(); g != -1; g = s.get_next_geometry(g)) order.add(g);
+  }
+  // The top bit marks polygon edges, so 31 geometries is the most the
+  // parentage can tell apart.
+  if (order.size() > 31) {
+    shape_.reset();
+    throw std::invalid_argument("");
+  }
+
+  geometry_id_index_ = s.create_geometry_user_index();
+  Dynamic_array<int, 10> vertices;
+  int id = 1;
+  int segment_path_count = 0;
+  for (int g : order) {
+    s.set_geometry_user_index(g, geometry_id_index_, id);
+    id = int(unsigned(id) << 1);
+    if ((s.get_geometry_type(g) & point_geometry_bit_) == 0) segment_path_count += s.get_path_count(g);
+    for (int p = s.get_first_path(g); p != -1; p = s.get_next_path(p)) {
+      int v = s.get_first_vertex(p);
+      for (int i = 0, n = s.get_path_size(p); i < n; ++i, v = s.get_next_vertex(v)) vertices.add(v);
+    }
+  }
+  next_free_id_ = id;
+  vertex_count_ = vertices.size();
+
+  s.sort_vertices_simple_by_y_(vertices, 0, vertices.size());
+
+  vertex_nodes_.set_capacity(vertex_count_);
+  geometry_progress(tracker);
+  clusters_.set_capacity(vertex_count_ + 10);
+  half_edges_.set_capacity(2 * vertex_count_ + 32);
+  chains_.set_capacity(std::max(32, segment_path_count));
+
+  vertex_to_cluster_index_ = s.create_user_index();
+  vertex_to_half_edge_index_ = s.create_user_index();
+  for (int i = 0; i < vertex_count_;) {
+    Point_2D const xy = s.get_xy(vertices[i]);
+    int end = i + 1;
+    // NaN never equals anything, so each NaN vertex is a cluster of its own.
+    while (end < vertex_count_ && s.get_xy(vertices[end]).x == xy.x && s.get_xy(vertices[end]).y == xy.y) ++end;
+    int const cluster = new_cluster_(s.get_vertex_index(vertices[end - 1]));
+    int list = -1, parentage = 0;
+    for (int k = i; k < end; ++k) {
+      int const v = vertices[k];
+      s.set_user_index(v, vertex_to_cluster_index_, cluster);
+      int const node = vertex_nodes_.new_element();
+      vertex_nodes_.set_field(node, 0, v);
+      vertex_nodes_.set_field(node, 1, list);
+      list = node;
+      parentage |= geometry_id_of_vertex_(v);
+    }
+    clusters_.set_field(cluster, c_vertex_list_, list);
+    clusters_.set_field(cluster, c_parentage_, parentage);
+    i = end;
+  }
+  geometry_progress(tracker);
+
+  face_parentage_index_ = create_user_index_for_half_edges();
+  if (mode == input_mode_winding) winding_index_ = create_user_index_for_half_edges();
+  if (mode == input_mode_alternate) alternate_index_ = create_user_index_for_half_edges();
+
+  create_half_edges_(mode, vertices);
+  sort_half_edges_by_angle_(mode);
+  build_chains_(mode);
+
+  delete_user_index_for_half_edges(face_parentage_index_);
+  face_parentage_index_ = -1;
+  if (sweep_requested_) plane_sweep_parentage_(mode, tracker);
+  simplify_(mode);
+}
+
+int Topo_graph::new_cluster_(int vertex_row) {
+  int const c = clusters_.new_element();
+  clusters_.set_field(c, c_parentage_, 0);
+  clusters_.set_field(c, c_vertex_row_, vertex_row);
+  clusters_.set_field(c, c_prev_, last_cluster_);
+  if (last_cluster_ != -1)
+    clusters_.set_field(last_cluster_, c_next_, c);
+  else
+    first_cluster_ = c;
+  last_cluster_ = c;
+  return c;
+}
+
+int Topo_graph::new_half_edge_pair_(int origin, int end) {
+  int const e = half_edges_.new_element();
+  int const t = half_edges_.new_element();
+  half_edges_.set_field(e, h_origin_, origin);
+  half_edges_.set_field(t, h_origin_, end);
+  half_edges_.set_field(e, h_twin_, t);
+  half_edges_.set_field(t, h_twin_, e);
+  half_edges_.set_field(e, h_chain_, 0);
+  half_edges_.set_field(t, h_chain_, 0);
+  return e;
+}
+
+int Topo_graph::new_chain_() {
+  int const ch = chains_.new_element();
+  chains_.set_field(ch, ch_parentage_, 0);
+  chains_.set_field(ch, ch_earlier_, newest_chain_);
+  if (newest_chain_ != -1) chains_.set_field(newest_chain_, ch_later_, ch);
+  newest_chain_ = ch;
+  return ch;
+}
+
+int Topo_graph::delete_chain_(int chain) {
+  int const earlier = chains_.get_field(chain, ch_earlier_);
+  int const later = chains_.get_field(chain, ch_later_);
+  if (earlier != -1) chains_.set_field(earlier, ch_later_, later);
+  if (later != -1) chains_.set_field(later, ch_earlier_, earlier);
+  if (newest_chain_ == chain) newest_chain_ = earlier;
+  if (exterior_chain_ == chain) exterior_chain_ = earlier;
+  chains_.delete_element(chain);
+  return earlier;
+}
+
+// Puts h into the rotation of its origin, just before the origin's half-edge.
+void Topo_graph::link_at_origin_(int h) {
+  int const origin = get_half_edge_origin(h);
+  int const twin = get_half_edge_twin(h);
+  int const f = get_cluster_half_edge(origin);
+  if (f == -1) {
+    clusters_.set_field(origin, c_half_edge_, h);
+    half_edges_.set_field(h, h_prev_, twin);
+    half_edges_.set_field(twin, h_next_, h);
+    return;
+  }
+  int const g = get_half_edge_prev(f);
+  half_edges_.set_field(f, h_prev_, twin);
+  half_edges_.set_field(twin, h_next_, f);
+  half_edges_.set_field(g, h_next_, h);
+  half_edges_.set_field(h, h_prev_, g);
+}
+
+void Topo_graph::create_half_edges_(Enum_input_mode mode, const Dynamic_array<int, 10>& vertices) {
+  Edit_shape& s = *shape_;
+  for (int i = 0; i < vertices.size(); ++i) {
+    int const v = vertices[i];
+    int const g = s.get_geometry_from_path(s.get_path_from_vertex(v));
+    int const type = s.get_geometry_type(g);
+    if ((type & segment_geometry_bit_) == 0) continue;
+    int const w = s.get_next_vertex(v);
+    if (w == -1) continue;
+    int const from = get_cluster_from_vertex(v), to = get_cluster_from_vertex(w);
+    // A zero-length segment would make a loop that the angle sort would merge
+    // with its own twin; it bounds no face, so it is left out.
+    if (from == to) continue;
+    int const e = new_half_edge_pair_(from, to);
+    int const t = get_half_edge_twin(e);
+    int const node = vertex_nodes_.new_element();
+    vertex_nodes_.set_field(node, 0, v);
+    half_edges_.set_field(e, h_vertex_list_, node);
+    link_at_origin_(e);
+    link_at_origin_(t);
+
+    int const id = get_geometry_id(g);
+    bool const polygon = type == Geometry::polygon;
+    switch (mode) {
+      case input_mode_plain:
+        set_half_edge_user_index(t, face_parentage_index_, 0);
+        set_half_edge_user_index(e, face_parentage_index_, polygon ? id : 0);
+        break;
+      case input_mode_winding: {
+        set_half_edge_user_index(t, face_parentage_index_, 0);
+        set_half_edge_user_index(e, face_parentage_index_, 0);
+        Point_2D const a = s.get_xy(v), b = s.get_xy(w);
+        bool const up = b.y > a.y || (b.y == a.y && b.x > a.x);
+        set_half_edge_user_index(e, winding_index_, up ? 1 : 0);
+        set_half_edge_user_index(t, winding_index_, up ? 0 : -1);
+        break;
+      }
+      case input_mode_alternate:
+        set_half_edge_user_index(t, face_parentage_index_, 0);
+        set_half_edge_user_index(e, face_parentage_index_, 0);
+        set_half_edge_user_index(e, alternate_index_, 1);
+        set_half_edge_user_index(t, alternate_index_, 1);
+        break;
+    }
+    int const parentage = int(unsigned(id) | (polygon ? polygon_edge_flag_ : 0u));
+    half_edges_.set_field(e, h_parentage_, parentage);
+    half_edges_.set_field(t, h_parentage_, parentage);
+  }
+}
+
+int Topo_graph::compare_edge_angles_(int a, int b) const {
+  if (a == b) return 0;
+  Point_2D end_a, end_b, origin;
+  get_half_edge_to_xy(a, end_a);
+  get_half_edge_to_xy(b, end_b);
+  if (end_a.x == end_b.x && end_a.y == end_b.y) return 0;
+  get_half_edge_from_xy(a, origin);
+  return Point_2D::compare_vectors(Point_2D(end_a.x - origin.x, end_a.y - origin.y),
+                                   Point_2D(end_b.x - origin.x, end_b.y - origin.y));
+}
+
+void Topo_graph::merge_vertex_lists_of_edges_(int into, int from) {
+  int const head = get_half_edge_vertex_iterator(from);
+  if (head == -1) return;
+  int tail = head;
+  while (increment_vertex_iterator(tail) != -1) tail = increment_vertex_iterator(tail);
+  vertex_nodes_.set_field(tail, 1, get_half_edge_vertex_iterator(into));
+  half_edges_.set_field(into, h_vertex_list_, head);
+  half_edges_.set_field(from, h_vertex_list_, -1);
+}
+
+void Topo_graph::update_vertex_to_half_edge_connection_(int h, bool set) {
+  for (int x : {h, get_half_edge_twin(h)}) {
+    for (int node = get_half_edge_vertex_iterator(x); node != -1; node = increment_vertex_iterator(node))
+      shape_->set_user_index(get_vertex_from_vertex_iterator(node), vertex_to_half_edge_index_, set ? x : -1);
+  }
+}
+
+void Topo_graph::sort_half_edges_by_angle_(Enum_input_mode mode) {
+  Dynamic_array<int, 10> edges;
+  for (int cluster = first_cluster_; cluster != -1; cluster = get_next_cluster(cluster)) {
+    int const first = get_cluster_half_edge(cluster);
+    if (first == -1) continue;
+    edges.clear();
+    int h = first;
+    do {
+      edges.add(h);
+      h = get_half_edge_next(get_half_edge_twin(h));
+    } while (h != first);
+
+    if (edges.size() == 2) {
+      if (compare_edge_angles_(edges[0], edges[1]) > 0) std::swap(edges[0], edges[1]);
+    } else if (edges.size() > 2) {
+      std::sort(edges.begin(), edges.end(), TopoGraphAngleComparer(*this));
+      edges.add(edges[0]);
+    }
+
+    int k = edges[0];
+    bool merged = false;
+    for (int i = 1; i < edges.size(); ++i) {
+      int const e = edges[i];
+      if (e != k && get_half_edge_to(e) == get_half_edge_to(k)) {
+        int const tk = get_half_edge_twin(k), te = get_half_edge_twin(e);
+        switch (mode) {
+          case input_mode_plain: {
+            int const parentage = get_half_edge_parentage(k) | get_half_edge_parentage(e);
+            half_edges_.set_field(k, h_parentage_, parentage);
+            half_edges_.set_field(tk, h_parentage_, parentage);
+            set_half_edge_user_index(k, face_parentage_index_,
+                                     get_half_edge_user_index(k, face_parentage_index_) |
+                                         get_half_edge_user_index(e, face_parentage_index_));
+            set_half_edge_user_index(tk, face_parentage_index_,
+                                     get_half_edge_user_index(tk, face_parentage_index_) |
+                                         get_half_edge_user_index(te, face_parentage_index_));
+            break;
+          }
+          case input_mode_winding:
+          case input_mode_alternate: {
+            int const index = mode == input_mode_winding ? winding_index_ : alternate_index_;
+            set_half_edge_user_index(k, index,
+                                     get_half_edge_user_index(k, index) + get_half_edge_user_index(e, index));
+            set_half_edge_user_index(tk, index,
+                                     get_half_edge_user_index(tk, index) + get_half_edge_user_index(te, index));
+            break;
+          }
+        }
+        merge_vertex_lists_of_edges_(k, e);
+        merge_vertex_lists_of_edges_(tk, te);
+        delete_edge_impl_(e);
+        edges[i] = -1;
+        if (e == edges[0]) edges[0] = -1;
+        merged = true;
+      } else if (e != -1 && e != k) {
+        if (merged) update_vertex_to_half_edge_connection_(k, true);
+        k = e;
+        merged = false;
+      }
+    }
+    if (merged) update_vertex_to_half_edge_connection_(k, true);
+
+    // Relink the survivors in angle order; the repeated first entry is skipped.
+    int const count = edges.size() > 2 ? edges.size() - 1 : edges.size();
+    int head = -1, previous = -1;
+    for (int i = 0; i < count; ++i) {
+      int const e = edges[i];
+      if (e == -1) continue;
+      if (head == -1) {
+        head = e;
+      } else {
+        half_edges_.set_field(get_half_edge_twin(previous), h_next_, e);
+        half_edges_.set_field(e, h_prev_, get_half_edge_twin(previous));
+      }
+      previous = e;
+    }
+    half_edges_.set_field(get_half_edge_twin(previous), h_next_, head);
+    half_edges_.set_field(head, h_prev_, get_half_edge_twin(previous));
+    clusters_.set_field(cluster, c_half_edge_, head);
+  }
+}
+
+void Topo_graph::build_chains_(Enum_input_mode mode) {
+  (void)mode;
+  newest_chain_ = -1;
+  if (first_cluster_ != -1) {
+    int const visited = create_user_index_for_half_edges();
+    for (int cluster = first_cluster_; cluster != -1; cluster = get_next_cluster(cluster)) {
+      int const first = get_cluster_half_edge(cluster);
+      if (first == -1) continue;
+      int h = first;
+      do {
+        if (get_half_edge_user_index(h, visited) != 1) {
+          int const chain = new_chain_();
+          chains_.set_field(chain, ch_half_edge_, h);
+          int parentage = 0, x = h;
+          do {
+            half_edges_.set_field(x, h_chain_, chain);
+            set_half_edge_user_index(x, visited, 1);
+            parentage |= get_half_edge_user_index(x, face_parentage_index_);
+            x = get_half_edge_next(x);
+          } while (x != h);
+          chains_.set_field(chain, ch_parentage_, parentage);
+        }
+        h = get_half_edge_next(get_half_edge_twin(h));
+      } while (h != first);
+    }
+    delete_user_index_for_half_edges(visited);
+  }
+  exterior_chain_ = new_chain_();
+  int const count = chains_.size();
+  chain_areas_ = std::make_shared<Attribute_stream_of_dbl>(count, nan_);
+  chain_perimeters_ = std::make_shared<Attribute_stream_of_dbl>(count, nan_);
+  set_chain_area_(exterior_chain_, std::numeric_limits<double>::infinity());
+  set_chain_perimeter_(exterior_chain_, std::numeric_limits<double>::infinity());
+}
+
+void Topo_graph::get_xy(int cluster, Point_2D& out) const {
+  // The cluster's first listed vertex is the one at its vertex row.
+  out = shape_->get_xy(get_vertex_from_vertex_iterator(get_cluster_vertex_iterator(cluster)));
+}
+
+void Topo_graph::query_segment_xy(int h, Segment_buffer& buffer) const {
+  Point_2D from, to;
+  get_half_edge_from_xy(h, from);
+  get_half_edge_to_xy(h, to);
+  Line& line = buffer.create_line();
+  line.set_start_xy(from);
+  line.set_end_xy(to);
+}
+
+int Topo_graph::get_half_edge_connector(int cluster, int other_cluster) const {
+  int const first = get_cluster_half_edge(cluster);
+  if (first == -1 || get_cluster_half_edge(other_cluster) == -1) return -1;
+  int h = first;
+  do {
+    if (get_half_edge_to(h) == other_cluster) return h;
+    h = get_half_edge_next(get_half_edge_twin(h));
+  } while (h != first);
+  return -1;
+}
+
+double Topo_graph::get_chain_area(int chain) {
+  double const area = chain_areas_->read(chains_.element_to_index(chain));
+  if (!std::isnan(area)) return area;
+  update_chain_area_and_perimeter_(chain);
+  return chain_areas_->read(chains_.element_to_index(chain));
+}
+
+double Topo_graph::get_chain_perimeter(int chain) {
+  double const perimeter = chain_perimeters_->read(chains_.element_to_index(chain));
+  if (!std::isnan(perimeter)) return perimeter;
+  update_chain_area_and_perimeter_(chain);
+  return chain_perimeters_->read(chains_.element_to_index(chain));
+}
+
+void Topo_graph::update_chain_area_and_perimeter_(int chain) {
+  Math_utils::Kahan_summator area(0.0), perimeter(0.0);
+  int const first = get_chain_half_edge(chain);
+  if (first != -1) {
+    Point_2D origin, from, to;
+    get_half_edge_from_xy(first, origin);
+    int h = first;
+    do {
+      get_half_edge_from_xy(h, from);
+      get_half_edge_to_xy(h, to);
+      perimeter.add(Point_2D::distance(from, to));
+      if (get_half_edge_chain(get_half_edge_twin(h)) != chain)
+        area.add(((to.x - origin.x) - (from.x - origin.x)) * ((to.y - origin.y) + (from.y - origin.y)) * 0.5);
+      h = get_half_edge_next(h);
+    } while (h != first);
+  }
+  set_chain_area_(chain, area.get_result());
+  set_chain_perimeter_(chain, perimeter.get_result());
+}
+
+int Topo_graph::create_user_index_(Index_array& indices, const Strided_index_type_collection& pool) {
+  auto stream = std::make_shared<Attribute_stream_of_int32>(pool.capacity(), -1);
+  for (int id = 0; id < indices.size(); ++id) {
+    if (!indices[id]) {
+      indices[id] = std::move(stream);
+      return id;
+    }
+  }
+  indices.add(std::move(stream));
+  return indices.size() - 1;
+}
+
+int Topo_graph::get_user_index_(const Index_array& indices, const Strided_index_type_collection& pool, int element,
+                                int id) {
+  const Attribute_stream_of_int32& stream = *indices[id];
+  int const index = pool.element_to_index(element);
+  return index < stream.size() ? stream.read(index) : -1;
+}
+
+void Topo_graph::set_user_index_(Index_array& indices, const Strided_index_type_collection& pool, int element,
+                                 int id, int value) {
+  Attribute_stream_of_int32& stream = *indices[id];
+  int const index = pool.element_to_index(element);
+  if (index >= stream.size()) stream.resize(std::max(pool.size(), index + 1), -1.0);
+  stream.write(index, value);
+}
+
+bool Topo_graph::does_half_edge_belong_to_a_polygon_interioir(int h, int mask) const {
+  return (get_half_edge_face_parentage(h) & mask) != 0 &&
+         (get_half_edge_face_parentage(get_half_edge_twin(h)) & mask) != 0;
+}
+
+bool Topo_graph::does_half_edge_belong_to_a_polygon_exterior(int h, int mask) const {
+  return (get_half_edge_face_parentage(h) & mask) == 0 &&
+         (get_half_edge_face_parentage(get_half_edge_twin(h)) & mask) == 0;
+}
+
+bool Topo_graph::does_half_edge_belong_to_a_polygon_boundary(int h, int mask) const {
+  return (unsigned(get_half_edge_parentage(h)) & edge_parentage_mask_ & unsigned(mask)) != 0;
+}
+
+bool Topo_graph::does_half_edge_belong_to_a_polyline_interioir(int h, int mask) const {
+  return does_half_edge_belong_to_a_polygon_boundary(h, mask);
+}
+
+bool Topo_graph::does_half_edge_belong_to_a_polyline_exterior(int h, int mask) const {
+  return !does_half_edge_belong_to_a_polygon_boundary(h, mask) &&
+         (get_cluster_parentage(get_half_edge_origin(h)) & mask) == 0 &&
+         (get_cluster_parentage(get_half_edge_to(h)) & mask) == 0;
+}
+
+bool Topo_graph::does_cluster_belong_to_a_polygon_interioir(int cluster, int mask) const {
+  int const chain = get_cluster_chain(cluster);
+  if (chain != -1) return (get_chain_parentage(chain) & mask) != 0;
+  if ((get_cluster_parentage(cluster) & mask) != 0) return false;
+  int const h = get_cluster_half_edge(cluster);
+  return h != -1 && (get_half_edge_face_parentage(h) & mask) != 0;
+}
+
+bool Topo_graph::does_cluster_belong_to_a_polygon_exterior(int cluster, int mask) const {
+  return (get_cluster_parentage(cluster) & mask) == 0 && !does_cluster_belong_to_a_polygon_interioir(cluster, mask);
+}
+
+bool Topo_graph::does_cluster_belong_to_a_polygon_boundary(int cluster, int mask) const {
+  return (get_cluster_parentage(cluster) & mask) != 0;
+}
+
+void Topo_graph::extract_polygon_path_from_chain(Polygon& polygon, int chain, int geometry) {
+  int const first = get_chain_half_edge(chain);
+  if (first == -1) return;
+  Point point;
+  bool started = false;
+  int h = first;
+  do {
+    if (get_half_edge_chain(get_half_edge_twin(h)) != chain) {
+      int const list = get_cluster_vertex_iterator(get_half_edge_origin(h));
+      int vertex = get_vertex_from_vertex_iterator(list);
+      if (geometry != -1) {
+        for (int node = list; node != -1; node = increment_vertex_iterator(node)) {
+          int const v = get_vertex_from_vertex_iterator(node);
+          if (shape_->get_geometry_from_path(shape_->get_path_from_vertex(v)) == geometry) {
+            vertex = v;
+            break;
+          }
+        }
+      }
+      shape_->query_point(vertex, point);
+      if (started) {
+        polygon.line_to(point);
+      } else {
+        polygon.start_path(point);
+        started = true;
+      }
+    }
+    h = get_half_edge_next(h);
+  } while (h != first);
+}
+
+std::shared_ptr<Polygon> Topo_graph::extract_polygon_from_chain_and_islands(int chain, int geometry) {
+  auto polygon = std::make_shared<Polygon>(shape_->get_vertex_description());
+  extract_polygon_path_from_chain(*polygon, chain, geometry);
+  for (int island = get_chain_first_island(chain); island != -1; island = get_chain_next_in_parent(island))
+    extract_polygon_path_from_chain(*polygon, island, geometry);
+  return polygon;
+}
+
+void Topo_graph::delete_edge_impl_(int h) {
+  int const t = get_half_edge_twin(h);
+  int const next_h = get_half_edge_next(h), prev_h = get_half_edge_prev(h);
+  int const next_t = get_half_edge_next(t), prev_t = get_half_edge_prev(t);
+  if (t != next_h) {
+    half_edges_.set_field(prev_t, h_next_, next_h);
+    half_edges_.set_field(next_h, h_prev_, prev_t);
+  }
+  if (t != prev_h) {
+    half_edges_.set_field(prev_h, h_next_, next_t);
+    half_edges_.set_field(next_t, h_prev_, prev_h);
+  }
+  int const origin_h = get_half_edge_origin(h), origin_t = get_half_edge_origin(t);
+  if (get_cluster_half_edge(origin_h) == h) clusters_.set_field(origin_h, c_half_edge_, next_t == h ? -1 : next_t);
+  if (get_cluster_half_edge(origin_t) == t) clusters_.set_field(origin_t, c_half_edge_, next_h == t ? -1 : next_h);
+  half_edges_.delete_element(h);
+  half_edges_.delete_element(t);
+}
+
+int Topo_graph::delete_edge_internal_(int h) {
+  int const t = get_half_edge_twin(h);
+  int result = get_half_edge_next(h);
+  if (result == t) {
+    result = get_half_edge_next(t);
+    if (result == h) result = -1;
+  }
+  int const chain = get_half_edge_chain(h);
+  int const twin_chain = get_half_edge_chain(t);
+  // The follower of t in its own cycle, for a twin chain that pointed at t.
+  int twin_follower = get_half_edge_next(t);
+  if (twin_follower == h) twin_follower = get_half_edge_next(h) == t ? -1 : get_half_edge_next(h);
+  update_vertex_to_half_edge_connection_(h, false);
+  for (int ch : {chain, twin_chain}) {
+    set_chain_area_(ch, nan_);
+    set_chain_perimeter_(ch, nan_);
+  }
+  int const chain_edge = get_chain_half_edge(chain);
+  if (chain_edge == h || chain_edge == t) chains_.set_field(chain, ch_half_edge_, result);
+  if (twin_chain != chain && get_chain_half_edge(twin_chain) == t)
+    chains_.set_field(twin_chain, ch_half_edge_, twin_follower);
+  delete_edge_impl_(h);
+  return result;
+}
+
+void Topo_graph::delete_edges_break_faces_(const Dynamic_array<int, 10>& half_edges) {
+  for (int i = 0; i < half_edges.size(); ++i) {
+    int const h = half_edges[i];
+    chains_.set_field(get_half_edge_chain(h), ch_half_edge_, -1);
+    chains_.set_field(get_half_edge_chain(get_half_edge_twin(h)), ch_half_edge_, -1);
+    update_vertex_to_half_edge_connection_(h, false);
+    delete_edge_impl_(h);
+  }
+}
+
+}  // namespace Geometry
+}  // namespace Kaldo_pelltide

@@ -1,0 +1,261 @@
+// Topo_graph: the planar half-edge graph over a cracked and clustered
+// Edit_shape. Clusters (nodes), half-edges and chains (face cycles) are int
+// handles into pooled records (-1: none); each carries parentage bits telling
+// which input geometries it belongs to. The graph shares ownership of its
+// shape while attached and removes the user indices it put on it when it lets
+// go. One thread at a time.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "geometry/storage/attribute_stream_of_dbl.h"
+#include "geometry/storage/attribute_stream_of_int32.h"
+#include "geometry/storage/dynamic_array.h"
+#include "geometry/topology/edit_shape.h"
+#include "geometry/model/point_2d.h"
+#include "geometry/model/polygon.h"
+#include "geometry/storage/strided_index_type_collection.h"
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+
+class Progress_tracker;
+class Segment_buffer;
+class Treap;
+
+class Topo_graph {
+ public:
+  enum Enum_input_mode : int {
+    input_mode_plain = 0,      // several geometries, parentage by geometry bits
+    input_mode_alternate = 1,  // one geometry, odd-even fill rule
+    input_mode_winding = 2,    // one geometry, non-zero winding fill rule
+  };
+
+  Topo_graph();
+  ~Topo_graph();
+  Topo_graph(const Topo_graph&) = delete;
+  Topo_graph& operator=(const Topo_graph&) = delete;
+
+  /// Builds the graph over every geometry of shape (ids 1, 2, 4, … in shape
+  /// order), replacing any previous content. Requires: shape cracked and
+  /// clustered, at most 31 geometries (else std::invalid_argument).
+  /// tracker may be null. sweep asks for the parentage plane sweep.
+  void set_edit_shape(std::shared_ptr<Edit_shape> shape, Progress_tracker* tracker, bool sweep);
+  /// Builds over one geometry with the odd-even fill rule.
+  void set_and_simplify_edit_shape_alternate(std::shared_ptr<Edit_shape> shape, int geometry,
+                                             Progress_tracker* tracker);
+  /// Builds over one geometry with the non-zero winding fill rule.
+  void set_and_simplify_edit_shape_winding(std::shared_ptr<Edit_shape> shape, int geometry,
+                                           Progress_tracker* tracker);
+  /// Empties the graph and removes its user indices from the shape.
+  void remove_shape();
+
+  // Graph-level queries (constant time, handles unchecked).
+  const std::shared_ptr<Edit_shape>& get_shape() const { return shape_; }
+  int get_geometry_id(int geometry) const { return shape_->get_geometry_user_index(geometry, geometry_id_index_); }
+  int get_cluster_from_vertex(int vertex) const { return shape_->get_user_index(vertex, vertex_to_cluster_index_); }
+  /// Set only for vertices of half-edges into which coincident half-edges
+  /// were merged; -1 otherwise and after the half-edge is deleted.
+  int get_half_edge_from_vertex(int vertex) const {
+    return shape_->get_user_index(vertex, vertex_to_half_edge_index_);
+  }
+  int get_first_cluster() const { return first_cluster_; }
+  int get_next_cluster(int c) const { return clusters_.get_field(c, c_next_); }
+  int get_prev_cluster(int c) const { return clusters_.get_field(c, c_prev_); }
+  int get_cluster_half_edge(int c) const { return clusters_.get_field(c, c_half_edge_); }
+  int get_cluster_parentage(int c) const { return clusters_.get_field(c, c_parentage_); }
+  int get_cluster_chain(int c) const { return clusters_.get_field(c, c_chain_); }
+  int get_cluster_vertex_iterator(int c) const { return clusters_.get_field(c, c_vertex_list_); }
+
+  int get_half_edge_origin(int h) const { return half_edges_.get_field(h, h_origin_); }
+  int get_half_edge_chain(int h) const { return half_edges_.get_field(h, h_chain_); }
+  int get_half_edge_parentage(int h) const { return half_edges_.get_field(h, h_parentage_); }
+  int get_half_edge_twin(int h) const { return half_edges_.get_field(h, h_twin_); }
+  int get_half_edge_prev(int h) const { return half_edges_.get_field(h, h_prev_); }
+  int get_half_edge_next(int h) const { return half_edges_.get_field(h, h_next_); }
+  int get_half_edge_vertex_iterator(int h) const { return half_edges_.get_field(h, h_vertex_list_); }
+  int get_half_edge_face_parentage(int h) const { return get_chain_parentage(get_half_edge_chain(h)); }
+
+  int get_vertex_from_vertex_iterator(int node) const { return vertex_nodes_.get_field(node, 0); }
+  int increment_vertex_iterator(int node) const { return vertex_nodes_.get_field(node, 1); }
+
+  int get_first_chain() const { return exterior_chain_; }
+  int get_next_chain(int ch) const { return chains_.get_field(ch, ch_earlier_); }
+  int get_chain_half_edge(int ch) const { return chains_.get_field(ch, ch_half_edge_); }
+  int get_chain_parentage(int ch) const { return chains_.get_field(ch, ch_parentage_); }
+  int get_chain_parent(int ch) const { return chains_.get_field(ch, ch_parent_); }
+  int get_chain_first_island(int ch) const { return chains_.get_field(ch, ch_first_island_); }
+  int get_chain_next_in_parent(int ch) const { return chains_.get_field(ch, ch_next_in_parent_); }
+
+  int get_edge_parentage_mask() const { return int(edge_parentage_mask_); }
+  int get_polygon_edge_flag() const { return int(polygon_edge_flag_); }
+
+  // Out-of-line queries.
+  int get_half_edge_to(int h) const { return get_half_edge_origin(get_half_edge_twin(h)); }
+  void get_xy(int cluster, Point_2D& out) const;
+  void get_half_edge_from_xy(int h, Point_2D& out) const { get_xy(get_half_edge_origin(h), out); }
+  void get_half_edge_to_xy(int h, Point_2D& out) const { get_xy(get_half_edge_to(h), out); }
+  /// Makes buffer hold the line from the half-edge's origin to its end.
+  void query_segment_xy(int h, Segment_buffer& buffer) const;
+  /// The half-edge from cluster to other_cluster, or -1.
+  int get_half_edge_connector(int cluster, int other_cluster) const;
+  /// Signed area of the face cycle (clockwise positive; +inf for the
+  /// exterior chain) and its perimeter; computed on first use and cached.
+  double get_chain_area(int chain);
+  double get_chain_perimeter(int chain);
+
+  // User indices: per-element int32 values, -1 when unset.
+  int create_user_index_for_clusters() { return create_user_index_(cluster_indices_, clusters_); }
+  int create_user_index_for_half_edges() { return create_user_index_(half_edge_indices_, half_edges_); }
+  int create_user_index_for_chains() { return create_user_index_(chain_indices_, chains_); }
+  void delete_user_index_for_clusters(int id) { cluster_indices_[id].reset(); }
+  void delete_user_index_for_half_edges(int id) { half_edge_indices_[id].reset(); }
+  void delete_user_index_for_chains(int id) { chain_indices_[id].reset(); }
+  int get_cluster_user_index(int c, int id) const { return get_user_index_(cluster_indices_, clusters_, c, id); }
+  void set_cluster_user_index(int c, int id, int value) { set_user_index_(cluster_indices_, clusters_, c, id, value); }
+  int get_half_edge_user_index(int h, int id) const { return get_user_index_(half_edge_indices_, half_edges_, h, id); }
+  void set_half_edge_user_index(int h, int id, int value) {
+    set_user_index_(half_edge_indices_, half_edges_, h, id, value);
+  }
+  int get_chain_user_index(int ch, int id) const { return get_user_index_(chain_indices_, chains_, ch, id); }
+  void set_chain_user_index(int ch, int id, int value) { set_user_index_(chain_indices_, chains_, ch, id, value); }
+
+  // Membership of an element in the geometries whose parentage bits are mask.
+  bool does_half_edge_belong_to_a_polygon_interioir(int h, int mask) const;
+  bool does_half_edge_belong_to_a_polygon_exterior(int h, int mask) const;
+  bool does_half_edge_belong_to_a_polygon_boundary(int h, int mask) const;
+  bool does_half_edge_belong_to_a_polyline_interioir(int h, int mask) const;
+  bool does_half_edge_belong_to_a_polyline_exterior(int h, int mask) const;
+  bool does_cluster_belong_to_a_polygon_interioir(int cluster, int mask) const;
+  bool does_cluster_belong_to_a_polygon_exterior(int cluster, int mask) const;
+  bool does_cluster_belong_to_a_polygon_boundary(int cluster, int mask) const;
+
+  /// Appends the chain's cycle as one path of polygon: one vertex per
+  /// half-edge whose twin lies in another chain, taken (with all attributes)
+  /// from the origin cluster's vertices, preferring one of geometry (-1: any).
+  void extract_polygon_path_from_chain(Polygon& polygon, int chain, int geometry);
+  /// A new polygon holding the chain's path, then its islands' paths.
+  std::shared_ptr<Polygon> extract_polygon_from_chain_and_islands(int chain, int geometry);
+
+  // Editing, for the topological operations.
+  /// Removes the edge of h; returns the half-edge that now follows in its
+  /// chain, -1 when the chain had only this edge. Marks chain measures stale.
+  int delete_edge_internal_(int h);
+  /// Removes each edge, leaving the adjacent chains without a half-edge.
+  void delete_edges_break_faces_(const Dynamic_array<int, 10>& half_edges);
+
+  // Debug hooks: they check and print nothing.
+  void dbg_print_edge_(int) const {}
+  void dbg_navigate_(int) const {}
+  void dbg_dump_chains_() const {}
+  std::shared_ptr<Polygon> dbg_dump_chain_to_polygon_(int) const { return nullptr; }
+  void dbg_chk_chain_parents_() const {}
+
+  /// Sort comparator of the outgoing half-edges of one cluster by angle.
+  class TopoGraphAngleComparer {
+   public:
+    explicit TopoGraphAngleComparer(const Topo_graph& graph) : graph_(&graph) {}
+    bool operator()(int a, int b) const { return graph_->compare_edge_angles_(a, b) < 0; }
+
+   private:
+    const Topo_graph* graph_;
+  };
+
+ private:
+  using Index_array = Dynamic_array<std::shared_ptr<Attribute_stream_of_int32>, 10>;
+
+  // Record fields.
+  static constexpr int c_parentage_ = 0, c_half_edge_ = 1, c_prev_ = 2, c_next_ = 3, c_vertex_row_ = 4,
+                       c_chain_ = 5, c_vertex_list_ = 6;
+  static constexpr int h_origin_ = 0, h_chain_ = 1, h_parentage_ = 2, h_twin_ = 3, h_prev_ = 4, h_next_ = 5,
+                       h_vertex_list_ = 6;
+  static constexpr int ch_half_edge_ = 0, ch_parentage_ = 1, ch_parent_ = 2, ch_first_island_ = 3,
+                       ch_next_in_parent_ = 4, ch_later_ = 5, ch_earlier_ = 6;
+
+  void set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_input_mode mode,
+                            const Dynamic_array<int, 10>* geometries, Progress_tracker* tracker, bool sweep);
+  void create_half_edges_(Enum_input_mode mode, const Dynamic_array<int, 10>& vertices);
+  void sort_half_edges_by_angle_(Enum_input_mode mode);
+  void build_chains_(Enum_input_mode mode);
+  int compare_edge_angles_(int a, int b) const;
+  void merge_vertex_lists_of_edges_(int into, int from);
+  void update_vertex_to_half_edge_connection_(int h, bool set);
+  void delete_edge_impl_(int h);
+  void update_chain_area_and_perimeter_(int chain);
+  void link_at_origin_(int h);
+
+  int new_cluster_(int vertex_row);
+  int new_half_edge_pair_(int origin, int end);
+  int new_chain_();
+  int delete_chain_(int chain);
+  void set_chain_area_(int chain, double area) { chain_areas_->write(chains_.element_to_index(chain), area); }
+  void set_chain_perimeter_(int chain, double perimeter) {
+    chain_perimeters_->write(chains_.element_to_index(chain), perimeter);
+  }
+  // Parentage by plane sweep (topo_graph_sweep.cpp).
+  class Plane_sweep_comparator;
+  class Cluster_sweep_moniker_comparator;
+  void plane_sweep_parentage_(Enum_input_mode mode, Progress_tracker* tracker);
+  bool try_optimized_insertion_(Treap& treap, int index, Dynamic_array<int, 10>& new_nodes, int cluster,
+                                int half_edge);
+  void plane_sweep_parentage_propagate_parentage_(Treap& treap, int node, Enum_input_mode mode);
+  int get_left_skip_polylines_(const Treap& treap, int node) const;
+  void propagate_parentage_build_graph_(Treap& treap, int node, int half_edge, int left, int chain, int ignored,
+                                        int twin_chain);
+  void propagate_parentage_alternate_(Treap& treap, int node, int half_edge, int left, int twin, int chain,
+                                      int twin_chain);
+  void propagate_parentage_winding_(Treap& treap, int node, int half_edge, int left, int twin, int chain,
+                                    int twin_chain);
+  void set_chain_parent_(int chain, int parent);
+  bool try_set_chain_parent_from_twin_(int chain, int twin_chain);
+  void add_cluster_to_exterior_chain_(int chain, int cluster) { clusters_.set_field(cluster, c_chain_, chain); }
+  void set_chain_parentage_(int chain, int parentage) { chains_.set_field(chain, ch_parentage_, parentage); }
+  bool has_faces_on_both_sides_(int h) const {
+    return get_half_edge_chain(h) != get_half_edge_chain(get_half_edge_twin(h));
+  }
+  int winding_(int h) const { return get_half_edge_user_index(h, winding_index_); }
+  // The fill rules are carried entirely by the chain parentage the sweep sets.
+  void simplify_(Enum_input_mode) {}
+  void simplify_alternate_() {}
+  void simplify_winding_() {}
+
+  int geometry_id_of_vertex_(int v) const {
+    return get_geometry_id(shape_->get_geometry_from_path(shape_->get_path_from_vertex(v)));
+  }
+
+  static int create_user_index_(Index_array& indices, const Strided_index_type_collection& pool);
+  static int get_user_index_(const Index_array& indices, const Strided_index_type_collection& pool, int element,
+                             int id);
+  static void set_user_index_(Index_array& indices, const Strided_index_type_collection& pool, int element, int id,
+                              int value);
+
+  std::shared_ptr<Edit_shape> shape_;
+  Strided_index_type_collection clusters_{8};
+  Strided_index_type_collection vertex_nodes_{2};
+  int first_cluster_ = -1, last_cluster_ = -1;
+  Strided_index_type_collection half_edges_{8};
+  Strided_index_type_collection chains_{8};
+  std::shared_ptr<Attribute_stream_of_dbl> chain_areas_;
+  std::shared_ptr<Attribute_stream_of_dbl> chain_perimeters_;
+  const std::uint32_t edge_parentage_mask_ = 0x7fffffffu;
+  const std::uint32_t polygon_edge_flag_ = 0x80000000u;
+  int exterior_chain_ = -1;
+  Index_array half_edge_indices_;
+  Index_array cluster_indices_;
+  Index_array chain_indices_;
+  int geometry_id_index_ = -1;
+  int vertex_to_cluster_index_ = -1;
+  int vertex_to_half_edge_index_ = -1;
+  int face_parentage_index_ = -1;
+  int winding_index_ = -1;
+  int alternate_index_ = -1;
+  int next_free_id_ = -1;
+  int vertex_count_ = 0;
+  bool sweep_requested_ = true;
+  // The newest chain while chains are built; it ends as the exterior chain.
+  int newest_chain_ = -1;
+};
+
+}  // namespace Geometry
+}  // namespace Kaldo_pelltide

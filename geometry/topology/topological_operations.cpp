@@ -1,0 +1,411 @@
+#include "geometry/topology/topological_operations.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "geometry/topology/crack_and_cluster.h"
+#include "geometry/storage/dynamic_array.h"
+#include "geometry/topology/edit_shape.h"
+#include "geometry/model/geometry.h"
+#include "geometry/model/geometry_exception.h"
+#include "geometry/topology/simplificator.h"
+#include "geometry/topology/topo_graph.h"
+#include "geometry/topology/topo_graph_walk.h"
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+
+bool Topological_operations::is_marked_(int mark) { return mark == taken_ || mark == rejected_; }
+
+Topological_operations::Scratch_index::Scratch_index(Topo_graph& graph, Kind kind)
+    : graph_(graph),
+      kind_(kind),
+      id_(kind == half_edges ? graph.create_user_index_for_half_edges()
+          : kind == clusters ? graph.create_user_index_for_clusters()
+                             : graph.create_user_index_for_chains()) {}
+
+Topological_operations::Scratch_index::~Scratch_index() {
+  switch (kind_) {
+    case half_edges:
+      graph_.delete_user_index_for_half_edges(id_);
+      break;
+    case clusters:
+      graph_.delete_user_index_for_clusters(id_);
+      break;
+    case chains:
+      graph_.delete_user_index_for_chains(id_);
+      break;
+  }
+}
+
+Topological_operations::Topological_operations() = default;
+
+Topological_operations::~Topological_operations() = default;
+
+void Topological_operations::set_edit_shape(std::shared_ptr<Edit_shape> shape, Progress_tracker* tracker) {
+  if (!topo_graph_) topo_graph_ = std::make_unique<Topo_graph>();
+  topo_graph_->set_edit_shape(std::move(shape), tracker, true);
+}
+
+void Topological_operations::set_edit_shape_crack_and_cluster(std::shared_ptr<Edit_shape> shape, double tolerance,
+                                                              Progress_tracker* tracker) {
+  Crack_and_cluster::execute(*shape, tolerance, tracker);
+  // Each polygon is made simple on its own first, so that only the meeting
+  // of different geometries is left to the graph.
+  for (int g = shape->get_first_geometry(); g != -1; g = shape->get_next_geometry(g)) {
+    if (shape->get_geometry_type(g) == Geometry::polygon) Simplificator::execute(*shape, g, -1, ogc_mode_);
+  }
+  set_edit_shape(std::move(shape), tracker);
+}
+
+Edit_shape& Topological_operations::shape_() const { return *topo_graph_->get_shape(); }
+
+void Topological_operations::set_result_mask_(int operands, std::initializer_list<int> accepted) {
+  mask_operands_ = operands;
+  result_mask_.assign(accepted);
+}
+
+bool Topological_operations::accepts_(int parentage) const {
+  int const p = parentage & mask_operands_;
+  return p != 0 && std::find(result_mask_.begin(), result_mask_.end(), p) != result_mask_.end();
+}
+
+int Topological_operations::preferred_for_intersection_(int a) const {
+  // With attributes beyond x and y, the first operand's z, m and ids win.
+  const Vertex_description* description = shape_().get_vertex_description();
+  return description != nullptr && description->get_attribute_count() > 1 ? a : -1;
+}
+
+int Topological_operations::new_geometry_(int type) const {
+  Edit_shape& shape = shape_();
+  const Vertex_description* description = shape.get_vertex_description();
+  auto const t = Edit_shape::Geometry_type(type);
+  return description != nullptr ? shape.create_geometry(t, description) : shape.create_geometry(t);
+}
+
+// --- dispatch --------------------------------------------------------------
+
+int Topological_operations::intersection(int a, int b) {
+  Edit_shape const& shape = shape_();
+  int const ida = topo_graph_->get_geometry_id(a), idb = topo_graph_->get_geometry_id(b);
+  set_result_mask_(ida | idb, {ida | idb});
+  int const preferred = preferred_for_intersection_(a);
+  int const da = dimension_(shape.get_geometry_type(a)), db = dimension_(shape.get_geometry_type(b));
+  if (da == 2 && db == 2) return topo_operation_polygon_polygon_(a, b, preferred);
+  if (is_line_result_(da, db)) return topo_operation_polyline_polyline_or_polygon_(preferred);
+  return topo_operation_multi_point_();
+}
+
+int Topological_operations::extract_result_(int dimension, int a, int b) {
+  if (dimension == 2) return topo_operation_polygon_polygon_(a, b, -1);
+  if (dimension == 1) return topo_operation_polyline_polyline_or_polygon_(-1);
+  return topo_operation_multi_point_();
+}
+
+int Topological_operations::difference(int a, int b) {
+  Edit_shape const& shape = shape_();
+  int const da = dimension_(shape.get_geometry_type(a)), db = dimension_(shape.get_geometry_type(b));
+  if (db < da) return a;
+  int const ida = topo_graph_->get_geometry_id(a), idb = topo_graph_->get_geometry_id(b);
+  set_result_mask_(ida | idb, {ida});
+  return extract_result_(da, a, b);
+}
+
+int Topological_operations::symmetric_difference(int a, int b) {
+  Edit_shape const& shape = shape_();
+  int const da = dimension_(shape.get_geometry_type(a)), db = dimension_(shape.get_geometry_type(b));
+  if (da != db) throw_geometry_exception(Geometry_exception::internal_error);
+  int const ida = topo_graph_->get_geometry_id(a), idb = topo_graph_->get_geometry_id(b);
+  set_result_mask_(ida | idb, {ida, idb});
+  return extract_result_(da, a, b);
+}
+
+int Topological_operations::dissolve(int a, int b) {
+  Edit_shape const& shape = shape_();
+  int const da = dimension_(shape.get_geometry_type(a)), db = dimension_(shape.get_geometry_type(b));
+  if (db > da) return b;
+  if (db < da) return a;
+  int const ida = topo_graph_->get_geometry_id(a), idb = topo_graph_->get_geometry_id(b);
+  set_result_mask_(ida | idb, {ida, idb, ida | idb});
+  return extract_result_(da, a, b);
+}
+
+int Topological_operations::extract_shape(int geometry) {
+  int const id = topo_graph_->get_geometry_id(geometry);
+  set_result_mask_(id, {id});
+  int const d = dimension_(shape_().get_geometry_type(geometry));
+  return extract_result_(d, geometry, -1);
+}
+
+std::vector<int> Topological_operations::intersection_ex(int a, int b) {
+  Edit_shape const& shape = shape_();
+  int const ida = topo_graph_->get_geometry_id(a), idb = topo_graph_->get_geometry_id(b);
+  set_result_mask_(ida | idb, {ida | idb});
+  int const preferred = preferred_for_intersection_(a);
+  int const da = dimension_(shape.get_geometry_type(a)), db = dimension_(shape.get_geometry_type(b));
+  if (da == 2 && db == 2) return topo_operation_polygon_polygon_ex_(a, b, preferred);
+  if (is_line_result_(da, db)) return topo_operation_polyline_polyline_or_polygon_ex_(preferred);
+  if (da != 0 && db != 0) throw_geometry_exception(Geometry_exception::internal_error);
+  return {topo_operation_multi_point_()};
+}
+
+// --- polygon results -------------------------------------------------------
+
+void Topological_operations::dissolve_common_edges_() {
+  Topo_graph& graph = *topo_graph_;
+  Dynamic_array<int, 10> interior;
+  {
+    Scratch_index const visited(graph, Scratch_index::half_edges);
+    for_each_outgoing_half_edge(graph, [&](int, int h) {
+      if (graph.get_half_edge_user_index(h, visited.id()) == taken_) return;
+      int const t = graph.get_half_edge_twin(h);
+      graph.set_half_edge_user_index(h, visited.id(), taken_);
+      graph.set_half_edge_user_index(t, visited.id(), taken_);
+      if (accepts_(graph.get_half_edge_face_parentage(h)) && accepts_(graph.get_half_edge_face_parentage(t)))
+        interior.add(h);
+    });
+  }
+  // Faces of the result that meet along an edge become one face cycle.
+  graph.delete_edges_break_faces_(interior);
+}
+
+void Topological_operations::collect_polygon_paths_preserving_from_(int geometry, int result, int half_edge_index,
+                                                                    int cluster_index, int preferred) {
+  Topo_graph& graph = *topo_graph_;
+  Edit_shape& shape = shape_();
+  if (shape.get_geometry_type(geometry) != Geometry::polygon) return;
+
+  // The neighbour of v along its path, passing over vertices of cluster cl;
+  // -1 when the path has none outside cl.
+  auto neighbour = [&](int v, int cl, bool forward) {
+    int const size = shape.get_path_size(shape.get_path_from_vertex(v));
+    int w = v;
+    for (int i = 0; i < size; ++i) {
+      w = forward ? shape.get_next_vertex(w) : shape.get_prev_vertex(w);
+      if (w == -1 || w == v) return -1;
+      if (graph.get_cluster_from_vertex(w) != cl) return w;
+    }
+    return -1;
+  };
+
+  for (int path = shape.get_first_path(geometry); path != -1; path = shape.get_next_path(path)) {
+    int const vf = shape.get_first_vertex(path);
+    if (vf == -1) continue;
+    int const hf = graph.get_half_edge_from_vertex(vf);
+    if (hf == -1 || is_marked_(graph.get_half_edge_user_index(hf, half_edge_index))) continue;
+    if (!accepts_(graph.get_half_edge_face_parentage(hf))) {
+      graph.set_half_edge_user_index(hf, half_edge_index, rejected_);
+      continue;
+    }
+    graph.set_half_edge_user_index(hf, half_edge_index, taken_);
+    int const out = shape.insert_path(result, -1);
+    int v = vf, cl = graph.get_cluster_from_vertex(vf), h = hf;
+    bool forward = true;
+    do {
+      shape.add_vertex(out, get_vertex_by_id_(v, preferred));
+      if (cluster_index != -1) graph.set_cluster_user_index(cl, cluster_index, taken_);
+      graph.set_half_edge_user_index(h, half_edge_index, taken_);
+      h = graph.get_half_edge_next(h);
+      int const o = graph.get_half_edge_origin(h);
+      // Keep to the input ring while the face follows it, in either direction.
+      int w = neighbour(v, cl, forward);
+      if (w != -1 && graph.get_cluster_from_vertex(w) == o) {
+        v = w;
+      } else if ((w = neighbour(v, cl, !forward)) != -1 && graph.get_cluster_from_vertex(w) == o) {
+        forward = !forward;
+        v = w;
+      } else {
+        v = graph.get_vertex_from_vertex_iterator(graph.get_cluster_vertex_iterator(o));
+      }
+      cl = o;
+    } while (h != hf);
+    shape.set_closed_path(out, true);
+  }
+}
+
+void Topological_operations::topo_operation_polygon_polygon_helper_(int a, int b, int result, int preferred,
+                                                                    int half_edge_index, int cluster_index) {
+  collect_polygon_paths_preserving_from_(a, result, half_edge_index, cluster_index, preferred);
+  if (b != -1) collect_polygon_paths_preserving_from_(b, result, half_edge_index, cluster_index, preferred);
+
+  Topo_graph& graph = *topo_graph_;
+  Edit_shape& shape = shape_();
+  for_each_outgoing_half_edge(graph, [&](int, int r) {
+    if (is_marked_(graph.get_half_edge_user_index(r, half_edge_index))) return;
+    if (!accepts_(graph.get_half_edge_face_parentage(r))) {
+      graph.set_half_edge_user_index(r, half_edge_index, rejected_);
+      return;
+    }
+    int const out = shape.insert_path(result, -1);
+    int h = r;
+    do {
+      shape.add_vertex(out, get_vertex_by_id_(origin_vertex_(h), preferred));
+      graph.set_half_edge_user_index(h, half_edge_index, taken_);
+      if (cluster_index != -1)
+        graph.set_cluster_user_index(graph.get_half_edge_origin(h), cluster_index, taken_);
+      h = graph.get_half_edge_next(h);
+    } while (h != r);
+    shape.set_closed_path(out, true);
+  });
+}
+
+int Topological_operations::topo_operation_polygon_polygon_(int a, int b, int preferred) {
+  dissolve_common_edges_();
+  int const result = new_geometry_(Geometry::polygon);
+  {
+    Scratch_index const visited(*topo_graph_, Scratch_index::half_edges);
+    topo_operation_polygon_polygon_helper_(a, b, result, preferred, visited.id(), -1);
+  }
+  // Face cycles that touch at a node become simple rings, holes follow their
+  // exterior rings.
+  Simplificator::execute(shape_(), result, 1, ogc_mode_);
+  return result;
+}
+
+std::vector<int> Topological_operations::topo_operation_polygon_polygon_ex_(int a, int b, int preferred) {
+  Topo_graph& graph = *topo_graph_;
+  Edit_shape& shape = shape_();
+  int const polygon = new_geometry_(Geometry::polygon);
+  int const polyline = new_geometry_(Geometry::polyline);
+  int const multi_point = new_geometry_(Geometry::multi_point);
+  dissolve_common_edges_();
+  {
+    Scratch_index const half_edges(graph, Scratch_index::half_edges);
+    Scratch_index const clusters(graph, Scratch_index::clusters);
+    int const V = half_edges.id(), C = clusters.id();
+    topo_operation_polygon_polygon_helper_(a, b, polygon, preferred, V, C);
+
+    // Every half-edge is now taken or rejected. Edges rejected on both sides
+    // whose own parentage the mask takes are where the boundaries meet
+    // without bounding a result face.
+    auto mark_edge = [&](int h) {
+      graph.set_half_edge_user_index(h, V, taken_);
+      graph.set_half_edge_user_index(graph.get_half_edge_twin(h), V, taken_);
+    };
+    auto both_sides_rejected = [&](int h) {
+      return (graph.get_half_edge_user_index(h, V) | graph.get_half_edge_user_index(graph.get_half_edge_twin(h), V)) ==
+             rejected_;
+    };
+    auto edge_parentage = [&](int h) { return graph.get_half_edge_parentage(h) & graph.get_edge_parentage_mask(); };
+    for_each_outgoing_half_edge(graph, [&](int k, int r) {
+      if (!both_sides_rejected(r)) return;
+      if (!accepts_(edge_parentage(r))) {
+        mark_edge(r);
+        return;
+      }
+      int const out = shape.insert_path(polyline, -1);
+      shape.add_vertex(out, get_vertex_by_id_(select_vertex_(k, shape), preferred));
+      graph.set_cluster_user_index(k, C, taken_);
+      int n = r;
+      for (;;) {
+        int const t = graph.get_half_edge_to(n);
+        shape.add_vertex(out, get_vertex_by_id_(select_vertex_(t, shape), preferred));
+        mark_edge(n);
+        graph.set_cluster_user_index(t, C, taken_);
+        n = graph.get_half_edge_next(n);
+        if (!both_sides_rejected(n)) break;
+        if (!accepts_(edge_parentage(n))) {
+          mark_edge(n);
+          break;
+        }
+      }
+    });
+
+    add_isolated_nodes_(multi_point, C, preferred);
+  }
+  Simplificator::execute(shape, polygon, 1, ogc_mode_);
+  return {multi_point, polyline, polygon};
+}
+
+// --- point results ---------------------------------------------------------
+
+int Topological_operations::topo_operation_multi_point_() {
+  Topo_graph const& graph = *topo_graph_;
+  Edit_shape& shape = shape_();
+  int const result = new_geometry_(Geometry::multi_point);
+  int const path = shape.insert_path(result, -1);
+  for (int cluster = graph.get_first_cluster(); cluster != -1; cluster = graph.get_next_cluster(cluster)) {
+    if (!accepts_(graph.get_cluster_parentage(cluster))) continue;
+    int const v = select_vertex_(cluster, shape);
+    if (v != -1) shape.add_vertex(path, v);
+  }
+  return result;
+}
+
+void Topological_operations::add_isolated_nodes_(int multi_point, int cluster_index, int preferred) {
+  Topo_graph const& graph = *topo_graph_;
+  Edit_shape& shape = shape_();
+  int path = -1;
+  for (int cluster = graph.get_first_cluster(); cluster != -1; cluster = graph.get_next_cluster(cluster)) {
+    if (graph.get_cluster_user_index(cluster, cluster_index) == taken_) continue;
+    if (!accepts_(graph.get_cluster_parentage(cluster))) continue;
+    if (path == -1) path = shape.insert_path(multi_point, -1);
+    int const node = graph.get_cluster_vertex_iterator(cluster);
+    if (node != -1) shape.add_vertex(path, get_vertex_by_id_(graph.get_vertex_from_vertex_iterator(node), preferred));
+  }
+}
+
+// --- polyline results ------------------------------------------------------
+
+int Topological_operations::topo_operation_polyline_polyline_or_polygon_(int preferred) {
+  int const result = new_geometry_(Geometry::polyline);
+  Scratch_index const visited(*topo_graph_, Scratch_index::half_edges);
+  collect_polyline_parts_(result, visited.id(), -1, preferred);
+  return result;
+}
+
+std::vector<int> Topological_operations::topo_operation_polyline_polyline_or_polygon_ex_(int preferred) {
+  int const polyline = new_geometry_(Geometry::polyline);
+  int const multi_point = new_geometry_(Geometry::multi_point);
+  Scratch_index const half_edges(*topo_graph_, Scratch_index::half_edges);
+  Scratch_index const clusters(*topo_graph_, Scratch_index::clusters);
+  collect_polyline_parts_(polyline, half_edges.id(), clusters.id(), preferred);
+  add_isolated_nodes_(multi_point, clusters.id(), preferred);
+  return {multi_point, polyline};
+}
+
+void Topological_operations::collect_polyline_parts_(int result, int half_edge_index, int cluster_index,
+                                                     int preferred) {
+  Topo_graph const& graph = *topo_graph_;
+  for_each_outgoing_half_edge(graph, [&](int, int r) {
+    if (graph.get_half_edge_user_index(r, half_edge_index) != taken_ && accepts_(get_combined_half_edge_parentage_(r)))
+      restore_polyline_parts_(r, result, half_edge_index, cluster_index, preferred);
+  });
+}
+
+// --- vertex choice ---------------------------------------------------------
+
+int Topological_operations::select_vertex_(int cluster, const Edit_shape& shape) const {
+  Topo_graph const& graph = *topo_graph_;
+  int node = graph.get_cluster_vertex_iterator(cluster);
+  if (node == -1) return -1;
+  int const first = graph.get_vertex_from_vertex_iterator(node);
+  for (; node != -1; node = graph.increment_vertex_iterator(node)) {
+    int const v = graph.get_vertex_from_vertex_iterator(node);
+    if (accepts_(graph.get_geometry_id(shape.get_geometry_from_path(shape.get_path_from_vertex(v))))) return v;
+  }
+  return first;
+}
+
+int Topological_operations::get_vertex_by_id_impl_(int vertex, int geometry) const {
+  Topo_graph const& graph = *topo_graph_;
+  Edit_shape const& shape = shape_();
+  for (int node = graph.get_cluster_vertex_iterator(graph.get_cluster_from_vertex(vertex)); node != -1;
+       node = graph.increment_vertex_iterator(node)) {
+    int const v = graph.get_vertex_from_vertex_iterator(node);
+    if (shape.get_geometry_from_path(shape.get_path_from_vertex(v)) == geometry) return v;
+  }
+  return vertex;
+}
+
+int Topological_operations::origin_vertex_(int half_edge) const {
+  Topo_graph const& graph = *topo_graph_;
+  int const node = graph.get_half_edge_vertex_iterator(half_edge);
+  if (node != -1) return graph.get_vertex_from_vertex_iterator(node);
+  // A segment runs along the twin: its end lies at this half-edge's origin.
+  int const twin_node = graph.get_half_edge_vertex_iterator(graph.get_half_edge_twin(half_edge));
+  return shape_().get_next_vertex(graph.get_vertex_from_vertex_iterator(twin_node));
+}
+
+}  // namespace Geometry
+}  // namespace Kaldo_pelltide

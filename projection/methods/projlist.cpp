@@ -1,0 +1,502 @@
+#include "projection/methods/projlist.h"
+
+#include "projection/methods/vectors.h"
+#include "projection/objects/projection.h"
+#include "projection/support/strings.h"
+
+namespace Kaldo_pelltide {
+namespace Projection {
+
+namespace {
+
+constexpr const char* kAuth_ = "KALDO";
+constexpr const char* kVersion_ = "10.2.1";
+
+// Rows without routines; the routines are attached as the projections and
+// their horizons are implemented, a null slot having none.
+constexpr pe_prj_vector_t prj_(int32_t code, const char* name) {
+  pe_prj_vector_t v{};
+  v.code = code;
+  v.authority = kAuth_;
+  v.version = kVersion_;
+  v.name = name;
+  return v;
+}
+
+constexpr pe_hzn_vector_t hzn_(int32_t code) {
+  pe_hzn_vector_t v{};
+  v.code = code;
+  return v;
+}
+
+const pe_prj_vector_t pe_prj_aitoff_vector = prj_(43043, "Aitoff");
+const pe_prj_vector_t pe_prj_albers_vector = prj_(43007, "Albers");
+const pe_prj_vector_t pe_prj_azimuthal_equidistant_vector = prj_(43032, "Azimuthal_Equidistant");
+const pe_prj_vector_t pe_prj_azimuthal_equidistant_auxs_vector =
+    prj_(43132, "Azimuthal_Equidistant_Auxiliary_Sphere");
+const pe_prj_vector_t pe_prj_behrmann_vector = prj_(43017, "Behrmann");
+const pe_prj_vector_t pe_prj_berghaus_star_vector = prj_(43060, "Berghaus_Star");
+const pe_prj_vector_t pe_prj_bonne_vector = prj_(43024, "Bonne");
+const pe_prj_vector_t pe_prj_cassini_vector = prj_(43028, "Cassini");
+const pe_prj_vector_t pe_prj_craster_parabolic_vector = prj_(43046, "Craster_Parabolic");
+const pe_prj_vector_t pe_prj_cube_vector = prj_(43055, "Cube");
+const pe_prj_vector_t pe_prj_cylindrical_eqarea_vector = prj_(43034, "Cylindrical_Equal_Area");
+const pe_prj_vector_t pe_prj_eckert_i_vector = prj_(43015, "Eckert_I");
+const pe_prj_vector_t pe_prj_eckert_ii_vector = prj_(43014, "Eckert_II");
+const pe_prj_vector_t pe_prj_eckert_iii_vector = prj_(43013, "Eckert_III");
+const pe_prj_vector_t pe_prj_eckert_iv_vector = prj_(43012, "Eckert_IV");
+const pe_prj_vector_t pe_prj_eckert_iv_auxs_vector = prj_(43112, "Eckert_IV_Auxiliary_Sphere");
+const pe_prj_vector_t pe_prj_eckert_v_vector = prj_(43011, "Eckert_V");
+const pe_prj_vector_t pe_prj_eckert_vi_vector = prj_(43010, "Eckert_VI");
+const pe_prj_vector_t pe_prj_eckert_vi_auxs_vector = prj_(43110, "Eckert_VI_Auxiliary_Sphere");
+const pe_prj_vector_t pe_prj_equidistant_conic_vector = prj_(43027, "Equidistant_Conic");
+const pe_prj_vector_t pe_prj_equidistant_cylindrical_vector =
+    prj_(43002, "Equidistant_Cylindrical");
+const pe_prj_vector_t pe_prj_equidistant_cylindrical_auxs_vector =
+    prj_(43102, "Equidistant_Cylindrical_Auxiliary_Sphere");
+const pe_prj_vector_t pe_prj_equidistant_cylindrical_ellipsoidal_vector =
+    prj_(43061, "Equidistant_Cylindrical_Ellipsoidal");
+const pe_prj_vector_t pe_prj_flat_polar_quartic_vector = prj_(43045, "Flat_Polar_Quartic");
+const pe_prj_vector_t pe_prj_fuller_vector = prj_(43052, "Fuller");
+const pe_prj_vector_t pe_prj_gall_stereographic_vector = prj_(43016, "Gall_Stereographic");
+const pe_prj_vector_t pe_prj_gnomonic_vector = prj_(43047, "Gnomonic");
+const pe_prj_vector_t pe_prj_gnomonic_auxs_vector = prj_(43147, "Gnomonic_Auxiliary_Sphere");
+const pe_prj_vector_t pe_prj_goode_homolosine_vector = prj_(43059, "Goode_Homolosine");
+const pe_prj_vector_t pe_prj_hammer_aitoff_vector = prj_(43044, "Hammer_Aitoff");
+const pe_prj_vector_t pe_prj_hotine_azimuth_center_vector =
+    prj_(43037, "Hotine_Oblique_Mercator_Azimuth_Center");
+const pe_prj_vector_t pe_prj_hotine_azimuth_natorigin_vector =
+    prj_(43036, "Hotine_Oblique_Mercator_Azimuth_Natural_Origin");
+const pe_prj_vector_t pe_prj_hotine_two_point_center_vector =
+    prj_(43035, "Hotine_Oblique_Mercator_Two_Point_Center");
+const pe_prj_vector_t pe_prj_hotine_two_point_natorigin_vector =
+    prj_(43025, "Hotine_Oblique_Mercator_Two_Point_Natural_Origin");
+const pe_prj_vector_t pe_prj_igac_plano_cartesiano_vector = prj_(43064, "IGAC_Plano_Cartesiano");
+const pe_prj_vector_t pe_prj_krovak_vector = prj_(43039, "Krovak");
+const pe_prj_vector_t pe_prj_laborde_vector = prj_(43063, "Laborde_Oblique_Mercator");
+const pe_prj_vector_t pe_prj_lambert_azimuthal_eqarea_vector =
+    prj_(43033, "Lambert_Azimuthal_Equal_Area");
+const pe_prj_vector_t pe_prj_lambert_azimuthal_eqarea_auxs_vector =
+    prj_(43133, "Lambert_Azimuthal_Equal_Area_Auxiliary_Sphere");
+const pe_prj_vector_t pe_prj_local_vector = prj_(43058, "Local");
+const pe_prj_vector_t pe_prj_loximuthal_vector = prj_(43023, "Loximuthal");
+const pe_prj_vector_t pe_prj_miller_cylindrical_vector = prj_(43003, "Miller_Cylindrical");
+const pe_prj_vector_t pe_prj_miller_cylindrical_auxs_vector =
+    prj_(43103, "Miller_Cylindrical_Auxiliary_Sphere");
+const pe_prj_vector_t pe_prj_mollweide_vector = prj_(43009, "Mollweide");
+const pe_prj_vector_t pe_prj_mollweide_auxs_vector = prj_(43109, "Mollweide_Auxiliary_Sphere");
+const pe_prj_vector_t pe_prj_new_zealand_map_grid_vector = prj_(43040, "New_Zealand_Map_Grid");
+const pe_prj_vector_t pe_prj_ney_vector = prj_(43062, "Ney_Modified_Conic");
+const pe_prj_vector_t pe_prj_orthographic_vector = prj_(43041, "Orthographic");
+const pe_prj_vector_t pe_prj_orthographic_auxs_vector =
+    prj_(43141, "Orthographic_Auxiliary_Sphere");
+const pe_prj_vector_t pe_prj_plate_carree_vector = prj_(43001, "Plate_Carree");
+const pe_prj_vector_t pe_prj_polyconic_vector = prj_(43021, "Polyconic");
+const pe_prj_vector_t pe_prj_quartic_authalic_vector = prj_(43022, "Quartic_Authalic");
+const pe_prj_vector_t pe_prj_rso_center_vector = prj_(43054, "Rectified_Skew_Orthomorphic_Center");
+const pe_prj_vector_t pe_prj_rso_natorigin_vector =
+    prj_(43053, "Rectified_Skew_Orthomorphic_Natural_Origin");
+const pe_prj_vector_t pe_prj_robinson_vector = prj_(43030, "Robinson");
+const pe_prj_vector_t pe_prj_robinson_brevlin_vector = prj_(43057, "Robinson_BREVLIN");
+const pe_prj_vector_t pe_prj_sinusoidal_vector = prj_(43008, "Sinusoidal");
+const pe_prj_vector_t pe_prj_stereographic_auxs_vector =
+    prj_(43126, "Stereographic_Auxiliary_Sphere");
+const pe_prj_vector_t pe_prj_times_vector = prj_(43048, "Times");
+const pe_prj_vector_t pe_prj_transverse_mercator_complex_vector =
+    prj_(43056, "Transverse_Mercator_Complex");
+const pe_prj_vector_t pe_prj_two_point_equidistant_vector = prj_(43031, "Two_Point_Equidistant");
+const pe_prj_vector_t pe_prj_van_der_grinten_i_vector = prj_(43029, "Van_der_Grinten_I");
+const pe_prj_vector_t pe_prj_van_der_grinten_i_auxs_vector =
+    prj_(43129, "Van_der_Grinten_I_Auxiliary_Sphere");
+const pe_prj_vector_t pe_prj_vertical_near_side_perspective_vector =
+    prj_(43049, "Vertical_Near_Side_Perspective");
+const pe_prj_vector_t pe_prj_winkel_i_vector = prj_(43018, "Winkel_I");
+const pe_prj_vector_t pe_prj_winkel_ii_vector = prj_(43019, "Winkel_II");
+const pe_prj_vector_t pe_prj_winkel_tripel_vector = prj_(43042, "Winkel_Tripel");
+
+const pe_hzn_vector_t pe_hzn_aitoff_vector = hzn_(43043);
+const pe_hzn_vector_t pe_hzn_albers_vector = hzn_(43007);
+const pe_hzn_vector_t pe_hzn_azimuthal_equidistant_vector = hzn_(43032);
+const pe_hzn_vector_t pe_hzn_azimuthal_equidistant_auxs_vector = hzn_(43132);
+const pe_hzn_vector_t pe_hzn_behrmann_vector = hzn_(43017);
+const pe_hzn_vector_t pe_hzn_berghaus_star_vector = hzn_(43060);
+const pe_hzn_vector_t pe_hzn_bonne_vector = hzn_(43024);
+const pe_hzn_vector_t pe_hzn_cassini_vector = hzn_(43028);
+const pe_hzn_vector_t pe_hzn_craster_parabolic_vector = hzn_(43046);
+const pe_hzn_vector_t pe_hzn_cube_vector = hzn_(43055);
+const pe_hzn_vector_t pe_hzn_cylindrical_eqarea_vector = hzn_(43034);
+const pe_hzn_vector_t pe_hzn_double_stereographic_vector = hzn_(43038);
+const pe_hzn_vector_t pe_hzn_eckert_i_vector = hzn_(43015);
+const pe_hzn_vector_t pe_hzn_eckert_ii_vector = hzn_(43014);
+const pe_hzn_vector_t pe_hzn_eckert_iii_vector = hzn_(43013);
+const pe_hzn_vector_t pe_hzn_eckert_iv_vector = hzn_(43012);
+const pe_hzn_vector_t pe_hzn_eckert_iv_auxs_vector = hzn_(43112);
+const pe_hzn_vector_t pe_hzn_eckert_v_vector = hzn_(43011);
+const pe_hzn_vector_t pe_hzn_eckert_vi_vector = hzn_(43010);
+const pe_hzn_vector_t pe_hzn_eckert_vi_auxs_vector = hzn_(43110);
+const pe_hzn_vector_t pe_hzn_equidistant_conic_vector = hzn_(43027);
+const pe_hzn_vector_t pe_hzn_equidistant_cylindrical_vector = hzn_(43002);
+const pe_hzn_vector_t pe_hzn_equidistant_cylindrical_auxs_vector = hzn_(43102);
+const pe_hzn_vector_t pe_hzn_equidistant_cylindrical_ellipsoidal_vector = hzn_(43061);
+const pe_hzn_vector_t pe_hzn_flat_polar_quartic_vector = hzn_(43045);
+const pe_hzn_vector_t pe_hzn_fuller_vector = hzn_(43052);
+const pe_hzn_vector_t pe_hzn_gall_stereographic_vector = hzn_(43016);
+const pe_hzn_vector_t pe_hzn_gauss_kruger_vector = hzn_(43005);
+const pe_hzn_vector_t pe_hzn_gnomonic_vector = hzn_(43047);
+const pe_hzn_vector_t pe_hzn_gnomonic_auxs_vector = hzn_(43147);
+const pe_hzn_vector_t pe_hzn_goode_homolosine_vector = hzn_(43059);
+const pe_hzn_vector_t pe_hzn_hammer_aitoff_vector = hzn_(43044);
+const pe_hzn_vector_t pe_hzn_hotine_azimuth_center_vector = hzn_(43037);
+const pe_hzn_vector_t pe_hzn_hotine_azimuth_natorigin_vector = hzn_(43036);
+const pe_hzn_vector_t pe_hzn_hotine_two_point_center_vector = hzn_(43035);
+const pe_hzn_vector_t pe_hzn_hotine_two_point_natorigin_vector = hzn_(43025);
+const pe_hzn_vector_t pe_hzn_igac_plano_cartesiano_vector = hzn_(43064);
+const pe_hzn_vector_t pe_hzn_krovak_vector = hzn_(43039);
+const pe_hzn_vector_t pe_hzn_laborde_vector = hzn_(43063);
+const pe_hzn_vector_t pe_hzn_lambert_azimuthal_eqarea_vector = hzn_(43033);
+const pe_hzn_vector_t pe_hzn_lambert_azimuthal_eqarea_auxs_vector = hzn_(43133);
+const pe_hzn_vector_t pe_hzn_lambert_conformal_conic_vector = hzn_(43020);
+const pe_hzn_vector_t pe_hzn_local_vector = hzn_(43058);
+const pe_hzn_vector_t pe_hzn_loximuthal_vector = hzn_(43023);
+const pe_hzn_vector_t pe_hzn_mercator_vector = hzn_(43004);
+const pe_hzn_vector_t pe_hzn_mercator_auxs_vector = hzn_(43104);
+const pe_hzn_vector_t pe_hzn_miller_cylindrical_vector = hzn_(43003);
+const pe_hzn_vector_t pe_hzn_miller_cylindrical_auxs_vector = hzn_(43103);
+const pe_hzn_vector_t pe_hzn_mollweide_vector = hzn_(43009);
+const pe_hzn_vector_t pe_hzn_mollweide_auxs_vector = hzn_(43109);
+const pe_hzn_vector_t pe_hzn_new_zealand_map_grid_vector = hzn_(43040);
+const pe_hzn_vector_t pe_hzn_ney_vector = hzn_(43062);
+const pe_hzn_vector_t pe_hzn_orthographic_vector = hzn_(43041);
+const pe_hzn_vector_t pe_hzn_orthographic_auxs_vector = hzn_(43141);
+const pe_hzn_vector_t pe_hzn_plate_carree_vector = hzn_(43001);
+const pe_hzn_vector_t pe_hzn_polyconic_vector = hzn_(43021);
+const pe_hzn_vector_t pe_hzn_quartic_authalic_vector = hzn_(43022);
+const pe_hzn_vector_t pe_hzn_rso_center_vector = hzn_(43054);
+const pe_hzn_vector_t pe_hzn_rso_natorigin_vector = hzn_(43053);
+const pe_hzn_vector_t pe_hzn_robinson_vector = hzn_(43030);
+const pe_hzn_vector_t pe_hzn_robinson_brevlin_vector = hzn_(43057);
+const pe_hzn_vector_t pe_hzn_sinusoidal_vector = hzn_(43008);
+const pe_hzn_vector_t pe_hzn_stereographic_vector = hzn_(43026);
+const pe_hzn_vector_t pe_hzn_stereographic_auxs_vector = hzn_(43126);
+const pe_hzn_vector_t pe_hzn_stereographic_north_pole_vector = hzn_(43050);
+const pe_hzn_vector_t pe_hzn_stereographic_south_pole_vector = hzn_(43051);
+const pe_hzn_vector_t pe_hzn_times_vector = hzn_(43048);
+const pe_hzn_vector_t pe_hzn_transverse_mercator_vector = hzn_(43006);
+const pe_hzn_vector_t pe_hzn_transverse_mercator_complex_vector = hzn_(43056);
+const pe_hzn_vector_t pe_hzn_two_point_equidistant_vector = hzn_(43031);
+const pe_hzn_vector_t pe_hzn_van_der_grinten_i_vector = hzn_(43029);
+const pe_hzn_vector_t pe_hzn_van_der_grinten_i_auxs_vector = hzn_(43129);
+const pe_hzn_vector_t pe_hzn_vertical_near_side_perspective_vector = hzn_(43049);
+const pe_hzn_vector_t pe_hzn_winkel_i_vector = hzn_(43018);
+const pe_hzn_vector_t pe_hzn_winkel_ii_vector = hzn_(43019);
+const pe_hzn_vector_t pe_hzn_winkel_tripel_vector = hzn_(43042);
+
+}  // namespace
+
+extern "C" {
+
+const pe_prj_vector_t* const pe_projlist_tbl[] = {
+    &pe_prj_aitoff_vector,
+    &pe_prj_albers_vector,
+    &pe_prj_azimuthal_equidistant_vector,
+    &pe_prj_azimuthal_equidistant_auxs_vector,
+    &pe_prj_behrmann_vector,
+    &pe_prj_berghaus_star_vector,
+    &pe_prj_bonne_vector,
+    &pe_prj_cassini_vector,
+    &pe_prj_craster_parabolic_vector,
+    &pe_prj_cube_vector,
+    &pe_prj_cylindrical_eqarea_vector,
+    &pe_prj_double_stereographic_vector,
+    &pe_prj_eckert_i_vector,
+    &pe_prj_eckert_ii_vector,
+    &pe_prj_eckert_iii_vector,
+    &pe_prj_eckert_iv_vector,
+    &pe_prj_eckert_iv_auxs_vector,
+    &pe_prj_eckert_v_vector,
+    &pe_prj_eckert_vi_vector,
+    &pe_prj_eckert_vi_auxs_vector,
+    &pe_prj_equidistant_conic_vector,
+    &pe_prj_equidistant_cylindrical_vector,
+    &pe_prj_equidistant_cylindrical_auxs_vector,
+    &pe_prj_equidistant_cylindrical_ellipsoidal_vector,
+    &pe_prj_flat_polar_quartic_vector,
+    &pe_prj_fuller_vector,
+    &pe_prj_gall_stereographic_vector,
+    &pe_prj_gauss_kruger_vector,
+    &pe_prj_gnomonic_vector,
+    &pe_prj_gnomonic_auxs_vector,
+    &pe_prj_goode_homolosine_vector,
+    &pe_prj_hammer_aitoff_vector,
+    &pe_prj_hotine_azimuth_center_vector,
+    &pe_prj_hotine_azimuth_natorigin_vector,
+    &pe_prj_hotine_two_point_center_vector,
+    &pe_prj_hotine_two_point_natorigin_vector,
+    &pe_prj_igac_plano_cartesiano_vector,
+    &pe_prj_krovak_vector,
+    &pe_prj_laborde_vector,
+    &pe_prj_lambert_azimuthal_eqarea_vector,
+    &pe_prj_lambert_azimuthal_eqarea_auxs_vector,
+    &pe_prj_lambert_conformal_conic_vector,
+    &pe_prj_local_vector,
+    &pe_prj_loximuthal_vector,
+    &pe_prj_mercator_vector,
+    &pe_prj_mercator_auxs_vector,
+    &pe_prj_miller_cylindrical_vector,
+    &pe_prj_miller_cylindrical_auxs_vector,
+    &pe_prj_mollweide_vector,
+    &pe_prj_mollweide_auxs_vector,
+    &pe_prj_new_zealand_map_grid_vector,
+    &pe_prj_ney_vector,
+    &pe_prj_orthographic_vector,
+    &pe_prj_orthographic_auxs_vector,
+    &pe_prj_plate_carree_vector,
+    &pe_prj_polyconic_vector,
+    &pe_prj_quartic_authalic_vector,
+    &pe_prj_rso_center_vector,
+    &pe_prj_rso_natorigin_vector,
+    &pe_prj_robinson_vector,
+    &pe_prj_robinson_brevlin_vector,
+    &pe_prj_sinusoidal_vector,
+    &pe_prj_stereographic_vector,
+    &pe_prj_stereographic_auxs_vector,
+    &pe_prj_stereographic_north_pole_vector,
+    &pe_prj_stereographic_south_pole_vector,
+    &pe_prj_times_vector,
+    &pe_prj_transverse_mercator_vector,
+    &pe_prj_transverse_mercator_complex_vector,
+    &pe_prj_two_point_equidistant_vector,
+    &pe_prj_van_der_grinten_i_vector,
+    &pe_prj_van_der_grinten_i_auxs_vector,
+    &pe_prj_vertical_near_side_perspective_vector,
+    &pe_prj_winkel_i_vector,
+    &pe_prj_winkel_ii_vector,
+    &pe_prj_winkel_tripel_vector,
+    nullptr,
+};
+
+const pe_hzn_vector_t* const pe_horzlist_tbl[] = {
+    &pe_hzn_aitoff_vector,
+    &pe_hzn_albers_vector,
+    &pe_hzn_azimuthal_equidistant_vector,
+    &pe_hzn_azimuthal_equidistant_auxs_vector,
+    &pe_hzn_behrmann_vector,
+    &pe_hzn_berghaus_star_vector,
+    &pe_hzn_bonne_vector,
+    &pe_hzn_cassini_vector,
+    &pe_hzn_craster_parabolic_vector,
+    &pe_hzn_cube_vector,
+    &pe_hzn_cylindrical_eqarea_vector,
+    &pe_hzn_double_stereographic_vector,
+    &pe_hzn_eckert_i_vector,
+    &pe_hzn_eckert_ii_vector,
+    &pe_hzn_eckert_iii_vector,
+    &pe_hzn_eckert_iv_vector,
+    &pe_hzn_eckert_iv_auxs_vector,
+    &pe_hzn_eckert_v_vector,
+    &pe_hzn_eckert_vi_vector,
+    &pe_hzn_eckert_vi_auxs_vector,
+    &pe_hzn_equidistant_conic_vector,
+    &pe_hzn_equidistant_cylindrical_vector,
+    &pe_hzn_equidistant_cylindrical_auxs_vector,
+    &pe_hzn_equidistant_cylindrical_ellipsoidal_vector,
+    &pe_hzn_flat_polar_quartic_vector,
+    &pe_hzn_fuller_vector,
+    &pe_hzn_gall_stereographic_vector,
+    &pe_hzn_gauss_kruger_vector,
+    &pe_hzn_gnomonic_vector,
+    &pe_hzn_gnomonic_auxs_vector,
+    &pe_hzn_goode_homolosine_vector,
+    &pe_hzn_hammer_aitoff_vector,
+    &pe_hzn_hotine_azimuth_center_vector,
+    &pe_hzn_hotine_azimuth_natorigin_vector,
+    &pe_hzn_hotine_two_point_center_vector,
+    &pe_hzn_hotine_two_point_natorigin_vector,
+    &pe_hzn_igac_plano_cartesiano_vector,
+    &pe_hzn_krovak_vector,
+    &pe_hzn_laborde_vector,
+    &pe_hzn_lambert_azimuthal_eqarea_vector,
+    &pe_hzn_lambert_azimuthal_eqarea_auxs_vector,
+    &pe_hzn_lambert_conformal_conic_vector,
+    &pe_hzn_local_vector,
+    &pe_hzn_loximuthal_vector,
+    &pe_hzn_mercator_vector,
+    &pe_hzn_mercator_auxs_vector,
+    &pe_hzn_miller_cylindrical_vector,
+    &pe_hzn_miller_cylindrical_auxs_vector,
+    &pe_hzn_mollweide_vector,
+    &pe_hzn_mollweide_auxs_vector,
+    &pe_hzn_new_zealand_map_grid_vector,
+    &pe_hzn_ney_vector,
+    &pe_hzn_orthographic_vector,
+    &pe_hzn_orthographic_auxs_vector,
+    &pe_hzn_plate_carree_vector,
+    &pe_hzn_polyconic_vector,
+    &pe_hzn_quartic_authalic_vector,
+    &pe_hzn_rso_center_vector,
+    &pe_hzn_rso_natorigin_vector,
+    &pe_hzn_robinson_vector,
+    &pe_hzn_robinson_brevlin_vector,
+    &pe_hzn_sinusoidal_vector,
+    &pe_hzn_stereographic_vector,
+    &pe_hzn_stereographic_auxs_vector,
+    &pe_hzn_stereographic_north_pole_vector,
+    &pe_hzn_stereographic_south_pole_vector,
+    &pe_hzn_times_vector,
+    &pe_hzn_transverse_mercator_vector,
+    &pe_hzn_transverse_mercator_complex_vector,
+    &pe_hzn_two_point_equidistant_vector,
+    &pe_hzn_van_der_grinten_i_vector,
+    &pe_hzn_van_der_grinten_i_auxs_vector,
+    &pe_hzn_vertical_near_side_perspective_vector,
+    &pe_hzn_winkel_i_vector,
+    &pe_hzn_winkel_ii_vector,
+    &pe_hzn_winkel_tripel_vector,
+    nullptr,
+};
+
+const int32_t pe_projlist_tbl_cnt = sizeof(pe_projlist_tbl) / sizeof(pe_projlist_tbl[0]) - 1;
+const int32_t pe_horzlist_tbl_cnt = sizeof(pe_horzlist_tbl) / sizeof(pe_horzlist_tbl[0]) - 1;
+
+const pe_prj_vector_t* pe_projlist_from_code(int code) {
+  for (const pe_prj_vector_t* const* v = pe_projlist_tbl; *v != nullptr; ++v)
+    if ((*v)->code == code) return *v;
+  return nullptr;
+}
+
+const pe_prj_vector_t* pe_projlist_from_name(const char* name) {
+  if (name == nullptr || *name == '\0') return nullptr;
+  for (const pe_prj_vector_t* const* v = pe_projlist_tbl; *v != nullptr; ++v)
+    if (pe_strcmp_ci((*v)->name, name) == 0) return *v;
+  return nullptr;
+}
+
+const pe_prj_vector_t* pe_projlist_from_indx(int index) {
+  return index >= 0 && index < pe_projlist_tbl_cnt ? pe_projlist_tbl[index] : nullptr;
+}
+
+int pe_projlist_count(void) { return pe_projlist_tbl_cnt; }
+
+const pe_hzn_vector_t* pe_horzlist_from_code(int code) {
+  for (const pe_hzn_vector_t* const* v = pe_horzlist_tbl; *v != nullptr; ++v)
+    if ((*v)->code == code) return *v;
+  return nullptr;
+}
+
+void pe_projlist_set_code(pe_projection_t* projection) {
+  char name[PE_NAME_LEN];
+  const pe_prj_vector_t* row = pe_projlist_from_name(pe_projection_name(projection, name));
+  if (row != nullptr)
+    pe_projection_code_set(projection, row->code, 0, row->authority, row->version);
+}
+
+pe_projection_t* pe_projlist_projection_from_code(int code, pe_err_t* err) {
+  pe_err_clear(err);
+  const pe_prj_vector_t* row = pe_projlist_from_code(code);
+  if (row == nullptr) {
+    pe_err_arg(err, PE_ERR_ERROR, PE_ERR_CLASS_FACTORY, 217, "pe_projlist_projection_from_code",
+               'd', code);
+    return nullptr;
+  }
+  pe_projection_t* p = pe_projection_new_projlist(row, err);
+  pe_projection_status_set(p, PE_STATUS_CODE);
+  return p;
+}
+
+pe_projection_t* pe_projlist_projection_from_name(const char* name, pe_err_t* err) {
+  pe_err_clear(err);
+  const pe_prj_vector_t* row = pe_projlist_from_name(name);
+  if (row == nullptr) {
+    pe_err_arg(err, PE_ERR_ERROR, PE_ERR_CLASS_ARGUMENT, 309, "pe_projlist_projection_from_name",
+               's', name != nullptr ? name : "");
+    return nullptr;
+  }
+  pe_projection_t* p = pe_projection_new_projlist(row, err);
+  pe_projection_status_set(p, PE_STATUS_STRING);
+  return p;
+}
+
+}  // extern "C"
+
+namespace {
+
+// A projection object's vectors, found again by its code.
+const pe_prj_vector_t* vector_of_(const pe_projection_t* p) {
+  return p != nullptr ? pe_projlist_from_code(pe_projection_code(p)) : nullptr;
+}
+const pe_hzn_vector_t* horizon_of_(const pe_projection_t* p) {
+  return p != nullptr ? pe_horzlist_from_code(pe_projection_code(p)) : nullptr;
+}
+
+template <typename Vector, typename Routine>
+Routine slot_(const Vector* v, Routine Vector::*slot) {
+  return v != nullptr ? v->*slot : nullptr;
+}
+
+}  // namespace
+
+extern "C" {
+
+pe_prj_fwd_rtn pe_projlist_get_forward(const pe_projection_t* p) {
+  return slot_(vector_of_(p), &pe_prj_vector_t::forward);
+}
+pe_prj_inv_rtn pe_projlist_get_inverse(const pe_projection_t* p) {
+  return slot_(vector_of_(p), &pe_prj_vector_t::inverse);
+}
+pe_prj_const_rtn pe_projlist_get_constfunc(const pe_projection_t* p) {
+  return slot_(vector_of_(p), &pe_prj_vector_t::constants);
+}
+pe_prj_valid_rtn pe_projlist_get_validfunc(const pe_projection_t* p) {
+  return slot_(vector_of_(p), &pe_prj_vector_t::valid);
+}
+pe_prj_comp_rtn pe_projlist_get_compfunc(const pe_projection_t* p) {
+  return slot_(vector_of_(p), &pe_prj_vector_t::comp);
+}
+pe_prj_parm_rtn pe_projlist_get_parmfunc(const pe_projection_t* p) {
+  return slot_(vector_of_(p), &pe_prj_vector_t::parm);
+}
+pe_hzn_horizon_rtn pe_horzlist_get_horizon_gcs(const pe_projection_t* p) {
+  return slot_(horizon_of_(p), &pe_hzn_vector_t::horizon_gcs);
+}
+pe_hzn_horizon_rtn pe_horzlist_get_horizon_pcs(const pe_projection_t* p) {
+  return slot_(horizon_of_(p), &pe_hzn_vector_t::horizon_pcs);
+}
+pe_hzn_horizon_rtn pe_horzlist_get_raster_gcs(const pe_projection_t* p) {
+  return slot_(horizon_of_(p), &pe_hzn_vector_t::raster_gcs);
+}
+pe_hzn_horizon_rtn pe_horzlist_get_raster_pcs(const pe_projection_t* p) {
+  return slot_(horizon_of_(p), &pe_hzn_vector_t::raster_pcs);
+}
+pe_hzn_info_rtn pe_horzlist_get_infofunc(const pe_projection_t* p) {
+  return slot_(horizon_of_(p), &pe_hzn_vector_t::info);
+}
+pe_hzn_dflts_rtn pe_horzlist_get_dfltsfunc(const pe_projection_t* p) {
+  return slot_(horizon_of_(p), &pe_hzn_vector_t::defaults);
+}
+pe_hzn_pcsminmax_rtn pe_horzlist_get_pcsminmaxfunc(const pe_projection_t* p) {
+  return slot_(horizon_of_(p), &pe_hzn_vector_t::pcsminmax);
+}
+
+pe_hzn_horizon_rtn pe_projlist_get_horizon_gcs(const pe_projection_t* p) {
+  return pe_horzlist_get_horizon_gcs(p);
+}
+pe_hzn_horizon_rtn pe_projlist_get_horizon_pcs(const pe_projection_t* p) {
+  return pe_horzlist_get_horizon_pcs(p);
+}
+pe_hzn_horizon_rtn pe_projlist_get_raster_gcs(const pe_projection_t* p) {
+  return pe_horzlist_get_raster_gcs(p);
+}
+pe_hzn_horizon_rtn pe_projlist_get_raster_pcs(const pe_projection_t* p) {
+  return pe_horzlist_get_raster_pcs(p);
+}
+pe_hzn_info_rtn pe_projlist_get_infofunc(const pe_projection_t* p) {
+  return pe_horzlist_get_infofunc(p);
+}
+pe_hzn_dflts_rtn pe_projlist_get_dfltsfunc(const pe_projection_t* p) {
+  return pe_horzlist_get_dfltsfunc(p);
+}
+
+}  // extern "C"
+
+}  // namespace Projection
+}  // namespace Kaldo_pelltide

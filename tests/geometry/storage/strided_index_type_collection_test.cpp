@@ -1,0 +1,152 @@
+#include "geometry/storage/strided_index_type_collection.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <stdexcept>
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+namespace {
+
+using Pool = Strided_index_type_collection;
+
+void expect_fields(Pool const& pool, int handle, int value) {
+  for (int f = 0; f < pool.get_stride(); ++f) EXPECT_EQ(value, pool.get_field(handle, f)) << f;
+}
+
+TEST(Strided_index_type_collection, first_record_allocates_one_block) {
+  Pool pool(3);
+  EXPECT_EQ(0, pool.capacity());
+  EXPECT_EQ(28, pool.estimate_memory_size());
+  int const h = pool.new_element();
+  EXPECT_TRUE(Pool::is_valid_element(h));
+  EXPECT_EQ(16384, pool.capacity());  // 65536 ints in records of 4
+  EXPECT_EQ(0, pool.element_to_index(h));
+  expect_fields(pool, h, -1);
+  EXPECT_EQ(1, pool.size());
+}
+
+TEST(Strided_index_type_collection, grows_by_a_third_in_whole_blocks) {
+  Pool pool(7);
+  for (int i = 0; i < 8192; ++i) pool.new_element();
+  EXPECT_EQ(8192, pool.capacity());
+  int const h = pool.new_element();
+  // floor((4 * 8192 + 4) / 3) = 10924 records, rounded up to two blocks.
+  EXPECT_EQ(16384, pool.capacity());
+  EXPECT_EQ(8192, pool.element_to_index(h));
+}
+
+TEST(Strided_index_type_collection, handles_stay_valid_and_distinct_across_growth) {
+  Pool pool(2);
+  std::set<int> handles;
+  int first = pool.new_element();
+  pool.set_field(first, 0, 1234);
+  pool.set_field(first, 1, 5678);
+  for (int i = 1; i < 50000; ++i) {
+    int const h = pool.new_element();
+    pool.set_field(h, 0, i);
+    EXPECT_TRUE(handles.insert(h).second);
+    EXPECT_EQ(i, pool.element_to_index(h));
+  }
+  EXPECT_EQ(1234, pool.get_field(first, 0));
+  EXPECT_EQ(5678, pool.get_field(first, 1));
+  for (int h : handles) {
+    EXPECT_GT(h, 0);
+    EXPECT_EQ(pool.element_to_index(h), pool.get_field(h, 0));
+  }
+}
+
+TEST(Strided_index_type_collection, freed_records_are_reused) {
+  Pool pool(3);
+  int const a = pool.new_element();
+  int const b = pool.new_element();
+  int const c = pool.new_element();
+  pool.set_field(a, 2, 7);
+
+  // The newest record gives its position back to the end.
+  pool.delete_element(c);
+  int const c2 = pool.new_element();
+  EXPECT_EQ(c, c2);
+  EXPECT_EQ(2, pool.element_to_index(c2));
+
+  // An older record goes to the free list and comes back with fields reset.
+  pool.delete_element(a);
+  pool.delete_element(b);
+  EXPECT_EQ(1, pool.size());
+  EXPECT_EQ(b, pool.new_element());  // most recently freed first
+  int const a2 = pool.new_element();
+  EXPECT_EQ(a, a2);
+  expect_fields(pool, a2, -1);
+  EXPECT_EQ(0, pool.element_to_index(a2));
+  // Free list exhausted: the next record comes from the end again.
+  EXPECT_EQ(3, pool.element_to_index(pool.new_element()));
+}
+
+TEST(Strided_index_type_collection, delete_all_keeps_or_releases_storage) {
+  Pool pool(5);
+  int const first = pool.new_element();
+  pool.new_element();
+  pool.delete_all(false);
+  EXPECT_EQ(0, pool.size());
+  EXPECT_EQ(10922, pool.capacity());
+  int const again = pool.new_element();
+  EXPECT_EQ(first, again);
+  EXPECT_EQ(0, pool.element_to_index(again));
+
+  pool.delete_all(true);
+  EXPECT_EQ(0, pool.capacity());
+  EXPECT_EQ(28, pool.estimate_memory_size());
+  EXPECT_EQ(first, pool.new_element());
+}
+
+TEST(Strided_index_type_collection, set_capacity) {
+  Pool pool(3);
+  EXPECT_EQ(16384, pool.set_capacity(10));
+  EXPECT_EQ(16384, pool.set_capacity(16384));
+  EXPECT_EQ(32768, pool.set_capacity(16385));
+  EXPECT_EQ(32768, pool.set_capacity(5));  // never shrinks
+  EXPECT_EQ(0, pool.size());
+  EXPECT_THROW(pool.set_capacity(-1), std::invalid_argument);
+  // More records than int offsets can address.
+  EXPECT_THROW(pool.set_capacity(0x7fffffff), std::invalid_argument);
+  EXPECT_EQ(32768, pool.capacity());
+}
+
+TEST(Strided_index_type_collection, swap_exchanges_fields_not_positions) {
+  Pool pool(2);
+  int const a = pool.new_element();
+  int const b = pool.new_element();
+  pool.set_field(a, 0, 1);
+  pool.set_field(a, 1, 2);
+  pool.set_field(b, 0, 3);
+  pool.set_field(b, 1, 4);
+  pool.swap(a, b);
+  EXPECT_EQ(3, pool.get_field(a, 0));
+  EXPECT_EQ(4, pool.get_field(a, 1));
+  EXPECT_EQ(1, pool.get_field(b, 0));
+  EXPECT_EQ(0, pool.element_to_index(a));
+  pool.swap_field(a, b, 1);
+  EXPECT_EQ(2, pool.get_field(a, 1));
+  EXPECT_EQ(4, pool.get_field(b, 1));
+  EXPECT_EQ(3, pool.get_field(a, 0));
+}
+
+TEST(Strided_index_type_collection, validity_and_markers) {
+  EXPECT_NE(Pool::impossible_index_2(), Pool::impossible_index_3());
+  for (int h : {-1, 0, Pool::impossible_index_2(), Pool::impossible_index_3()})
+    EXPECT_FALSE(Pool::is_valid_element(h)) << h;
+  for (int h : {1, 65536, -4, 0x7fffffff}) EXPECT_TRUE(Pool::is_valid_element(h)) << h;
+  EXPECT_THROW(Pool(0), std::invalid_argument);
+  EXPECT_THROW(Pool(65536), std::invalid_argument);
+}
+
+TEST(Strided_index_type_collection, estimate_memory_size_counts_storage) {
+  Pool pool(3);
+  pool.new_element();
+  EXPECT_EQ(28 * 1 + 4 * 65536 + 72, pool.estimate_memory_size());
+}
+
+}  // namespace
+}  // namespace Geometry
+}  // namespace Kaldo_pelltide

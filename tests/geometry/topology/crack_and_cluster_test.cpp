@@ -1,0 +1,257 @@
+#include "geometry/topology/crack_and_cluster.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "geometry/topology/cracker.h"
+#include "geometry/topology/edit_shape.h"
+#include "geometry/model/multi_point.h"
+#include "geometry/topology/non_simple_result.h"
+#include "geometry/model/point_2d.h"
+#include "geometry/model/polygon.h"
+#include "geometry/model/polyline.h"
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+namespace {
+
+struct Segment_xy {
+  Point_2D a, b;
+};
+
+Polyline polyline_of(const std::vector<Segment_xy>& segments) {
+  Polyline p;
+  for (const Segment_xy& s : segments) {
+    p.start_path(s.a);
+    p.line_to(s.b);
+  }
+  return p;
+}
+
+std::vector<Segment_xy> segments_of(const Edit_shape& s) {
+  std::vector<Segment_xy> out;
+  for (int g = s.get_first_geometry(); g != -1; g = s.get_next_geometry(g)) {
+    for (int p = s.get_first_path(g); p != -1; p = s.get_next_path(p)) {
+      int v = s.get_first_vertex(p);
+      for (int i = 0; i < s.get_path_size(p); ++i, v = s.get_next_vertex(v)) {
+        const int n = s.get_next_vertex(v);
+        if (n != -1) out.push_back({s.get_xy(v), s.get_xy(n)});
+      }
+    }
+  }
+  return out;
+}
+
+// An independent check of a cracked and clustered shape: no two segments
+// cross in their interiors, and no two distinct vertex positions lie within
+// the tolerance.
+void expect_planar(const Edit_shape& s, double tolerance) {
+  const std::vector<Segment_xy> segs = segments_of(s);
+  int crossings = 0;
+  for (size_t i = 0; i < segs.size(); ++i) {
+    for (size_t j = i + 1; j < segs.size(); ++j) {
+      const Segment_xy& p = segs[i];
+      const Segment_xy& q = segs[j];
+      const int o1 = Point_2D::orientation_robust(p.a, p.b, q.a);
+      const int o2 = Point_2D::orientation_robust(p.a, p.b, q.b);
+      const int o3 = Point_2D::orientation_robust(q.a, q.b, p.a);
+      const int o4 = Point_2D::orientation_robust(q.a, q.b, p.b);
+      if (o1 * o2 < 0 && o3 * o4 < 0) ++crossings;
+    }
+  }
+  EXPECT_EQ(crossings, 0);
+  std::vector<Point_2D> points;
+  Edit_shape::Vertex_iterator it = s.query_vertex_iterator();
+  for (int v = it.next(); v != -1; v = it.next()) points.push_back(s.get_xy(v));
+  std::sort(points.begin(), points.end(), [](const Point_2D& a, const Point_2D& b) { return a.x < b.x; });
+  int close = 0;
+  for (size_t i = 0; i < points.size(); ++i) {
+    for (size_t j = i + 1; j < points.size() && points[j].x - points[i].x <= tolerance; ++j) {
+      const bool same = points[i].x == points[j].x && points[i].y == points[j].y;
+      if (!same && Point_2D::distance(points[i], points[j]) <= tolerance) ++close;
+    }
+  }
+  EXPECT_EQ(close, 0);
+}
+
+TEST(Crack_and_cluster, random_segments_become_planar) {
+  std::mt19937 random(2024);
+  std::uniform_real_distribution<double> coordinate(0, 100);
+  std::uniform_int_distribution<int> grid(0, 20);
+  const double tolerance = 0.01;
+  for (const int n : {3, 6, 40, 300}) {
+    std::vector<Segment_xy> segments;
+    for (int i = 0; i < n; ++i) {
+      if (i % 4 == 0) {
+        // Grid-aligned segments: shared ends, overlaps, verticals and horizontals.
+        segments.push_back({{5.0 * grid(random), 5.0 * grid(random)}, {5.0 * grid(random), 5.0 * grid(random)}});
+      } else {
+        segments.push_back({{coordinate(random), coordinate(random)}, {coordinate(random), coordinate(random)}});
+      }
+    }
+    Edit_shape s;
+    s.add_geometry(polyline_of(segments));
+    Crack_and_cluster::execute(s, tolerance, nullptr);
+    SCOPED_TRACE(n);
+    expect_planar(s, tolerance);
+    // Overlaps have become identical segments, which the test still reports
+    // as cross-overs; nothing may be left to crack.
+    Non_simple_result r;
+    Cracker::needs_cracking(s, tolerance, &r, nullptr);
+    EXPECT_NE(r.reason, Non_simple_result::cracking);
+  }
+}
+
+TEST(Crack_and_cluster, shape_that_needs_nothing_is_unchanged) {
+  Edit_shape s;
+  s.add_geometry(polyline_of({{{0, 0}, {1, 0}}, {{0, 1}, {1, 1}}, {{0, 2}, {1, 3}}}));
+  EXPECT_FALSE(Crack_and_cluster::execute(s, 0.001, nullptr));
+  EXPECT_EQ(s.get_total_point_count(), 6);
+}
+
+TEST(Crack_and_cluster, many_segments_through_one_point) {
+  for (const int k : {3, 12}) {  // brute force and plane sweep
+    std::vector<Segment_xy> star;
+    for (int i = 0; i < k; ++i) {
+      const double angle = 3.141592653589793 * i / k;
+      star.push_back({{10 * std::cos(angle), 10 * std::sin(angle)}, {-10 * std::cos(angle), -10 * std::sin(angle)}});
+    }
+    Edit_shape s;
+    s.add_geometry(polyline_of(star));
+    EXPECT_TRUE(Crack_and_cluster::execute(s, 1e-6, nullptr));
+    expect_planar(s, 1e-6);
+    // Every segment was split once, all at one common centre.
+    EXPECT_EQ(s.get_total_point_count(), 3 * k);
+    int at_centre = 0;
+    Edit_shape::Vertex_iterator it = s.query_vertex_iterator();
+    for (int v = it.next(); v != -1; v = it.next()) at_centre += Point_2D::distance(s.get_xy(v), {0, 0}) < 1e-6;
+    EXPECT_EQ(at_centre, k);
+  }
+}
+
+TEST(Crack_and_cluster, grid_of_vertical_and_horizontal_segments) {
+  // 6 verticals cross 6 horizontals: the sweep meets vertical segments and
+  // horizontal ones lying on its line; one vertical ends on a horizontal.
+  std::vector<Segment_xy> grid;
+  for (int i = 0; i < 6; ++i) {
+    grid.push_back({{double(i), -1}, {double(i), 6}});
+    grid.push_back({{-1, double(i)}, {6, double(i)}});
+  }
+  grid.push_back({{2.5, 5.0000004}, {2.5, 9}});  // ends within the tolerance above the top horizontal
+  Edit_shape s;
+  s.add_geometry(polyline_of(grid));
+  EXPECT_TRUE(Crack_and_cluster::execute(s, 1e-6, nullptr));
+  expect_planar(s, 1e-6);
+  // 26 ends, 36 crossings with a new vertex on both segments, and the
+  // snapped end splits the top horizontal once more.
+  EXPECT_EQ(s.get_total_point_count(), 26 + 2 * 36 + 1);
+}
+
+TEST(Crack_and_cluster, near_coincident_vertices_inside_and_outside_the_tolerance) {
+  const double tolerance = 0.01;
+  const double cluster = tolerance * 1.4142135623730951 * 1.00001;
+  struct Case {
+    double gap;
+    bool merged;
+  };
+  for (const Case c : {Case{0.99 * cluster, true}, Case{1.01 * cluster, false}}) {
+    Edit_shape s;
+    s.add_geometry(polyline_of({{{0, 0}, {5, 5}}, {{5 + c.gap, 5}, {10, 0}}}));
+    Crack_and_cluster::execute(s, tolerance, nullptr);
+    const std::vector<Segment_xy> segs = segments_of(s);
+    ASSERT_EQ(segs.size(), 2u);
+    EXPECT_EQ(segs[0].b.x == segs[1].a.x && segs[0].b.y == segs[1].a.y, c.merged) << c.gap;
+  }
+}
+
+TEST(Crack_and_cluster, point_near_a_segment_is_snapped_onto_it) {
+  Edit_shape s;
+  s.add_geometry(polyline_of({{{0, 0}, {10, 0}}}));
+  Multi_point mp;
+  mp.add(4.0, 0.004);
+  const int g = s.add_geometry(mp);
+  EXPECT_TRUE(Crack_and_cluster::execute(s, 0.01, nullptr));
+  const int point = s.get_first_vertex(s.get_first_path(g));
+  EXPECT_EQ(s.get_total_point_count(), 4);
+  const std::vector<Segment_xy> segs = segments_of(s);
+  ASSERT_EQ(segs.size(), 2u);
+  EXPECT_EQ(segs[0].b.x, s.get_xy(point).x);
+  EXPECT_EQ(segs[0].b.y, s.get_xy(point).y);
+}
+
+TEST(Cracker, brute_force_and_sweep_sizes) {
+  // 4 vertices go pair by pair, 16 through the sweep; both crack the crossing.
+  for (const int extra : {0, 6}) {
+    std::vector<Segment_xy> segments = {{{0, 0}, {4, 4}}, {{0, 4}, {4, 0}}};
+    for (int i = 0; i < extra; ++i) segments.push_back({{100.0 + i, 0}, {100.0 + i, 1}});  // vertical, apart
+    Edit_shape s;
+    s.add_geometry(polyline_of(segments));
+    EXPECT_TRUE(Cracker::execute(s, 0.001, nullptr));
+    EXPECT_FALSE(Cracker::execute(s, 0.001, nullptr));
+    EXPECT_EQ(s.get_total_point_count(), 4 + 2 + 2 * extra);
+  }
+}
+
+TEST(Cracker, multipoints_only_need_nothing) {
+  Edit_shape s;
+  Multi_point mp;
+  mp.add(0.0, 0.0);
+  mp.add(0.0, 0.0);
+  s.add_geometry(mp);
+  EXPECT_FALSE(Cracker::can_be_cracked(s));
+  EXPECT_FALSE(Cracker::execute(s, 1, nullptr));
+  EXPECT_FALSE(Cracker::needs_cracking(s, 1, nullptr, nullptr));
+}
+
+TEST(Cracker, needs_cracking_reasons) {
+  struct Case {
+    const char* name;
+    std::vector<Segment_xy> segments;
+    bool needs;
+    int reason;
+  };
+  const Case cases[] = {
+      {"crossing", {{{0, 0}, {4, 4}}, {{0, 4}, {4, 0}}}, true, Non_simple_result::cracking},
+      {"identical", {{{0, 0}, {4, 4}}, {{4, 4}, {0, 0}}}, true, Non_simple_result::cross_over},
+      {"only a common vertex", {{{0, 0}, {4, 4}}, {{4, 4}, {8, 0}}}, false, 0},
+      {"end on interior", {{{0, 0}, {10, 0}}, {{5, 0.0005}, {5, 3}}}, true, Non_simple_result::cracking},
+      {"end far from interior", {{{0, 0}, {10, 0}}, {{5, 0.02}, {5, 3}}}, false, 0},
+      {"close horizontals", {{{0, 0}, {10, 0}}, {{2, 0.0005}, {12, 0.0005}}}, true, Non_simple_result::cracking},
+      {"verticals side by side", {{{0, 0}, {0, 10}}, {{0.0005, 2}, {0.0005, 12}}}, true, Non_simple_result::cracking},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Edit_shape s;
+    s.add_geometry(polyline_of(c.segments));
+    const std::vector<Segment_xy> before = segments_of(s);
+    Non_simple_result r;
+    EXPECT_EQ(Cracker::needs_cracking(s, 0.001, &r, nullptr), c.needs);
+    EXPECT_EQ(r.reason, c.reason);
+    if (c.needs) {
+      EXPECT_NE(r.index1, -1);
+      EXPECT_NE(r.index2, -1);
+    }
+    const std::vector<Segment_xy> after = segments_of(s);
+    for (size_t i = 0; i < before.size(); ++i) {
+      EXPECT_EQ(before[i].a.x, after[i].a.x);
+      EXPECT_EQ(before[i].a.y, after[i].a.y);
+    }
+  }
+}
+
+TEST(Cracker, rising_path_needs_no_cracking) {
+  Polyline p;
+  p.start_path(0, 0);
+  for (int i = 1; i < 10; ++i) p.line_to(i % 2 ? 1.0 : 0.0, double(i));
+  Edit_shape s;
+  s.add_geometry(p);
+  EXPECT_FALSE(Cracker::needs_cracking(s, 0.001, nullptr, nullptr));
+}
+
+}  // namespace
+}  // namespace Geometry
+}  // namespace Kaldo_pelltide

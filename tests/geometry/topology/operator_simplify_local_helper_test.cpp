@@ -1,0 +1,249 @@
+#include "geometry/topology/operator_simplify_local_helper.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "geometry/model/envelope.h"
+#include "geometry/topology/internal_utils.h"
+#include "geometry/model/line.h"
+#include "geometry/model/multi_point.h"
+#include "geometry/model/point.h"
+#include "geometry/model/polygon.h"
+#include "geometry/model/polyline.h"
+#include "tests/geometry/test_multi_path.h"
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+namespace {
+
+using Helper = OperatorSimplifyLocalHelper;
+using R = Non_simple_result;
+using Paths = Test_paths;
+
+template <typename T>
+T make(Paths const& paths) {
+  return make_multi_path<T>(paths);
+}
+
+int planar(Geometry const& g, Non_simple_result& r) { return Helper::is_simple_planar(g, nullptr, false, &r, nullptr); }
+int feature(Geometry const& g, Non_simple_result& r) {
+  return Helper::is_simple_as_feature(g, nullptr, true, &r, nullptr);
+}
+
+struct Case {
+  char const* why;
+  Paths paths;
+  int simple;
+  int reason;
+  int index1;
+  int index2;
+};
+
+void expect_planar(Geometry const& g, Case const& c) {
+  Non_simple_result r;
+  EXPECT_EQ(c.simple, planar(g, r)) << c.why;
+  EXPECT_EQ(c.reason, r.reason) << c.why;
+  if (c.index1 != -2) {
+    EXPECT_EQ(c.index1, r.index1) << c.why;
+    EXPECT_EQ(c.index2, r.index2) << c.why;
+  }
+}
+
+// Exterior rings run clockwise (positive area), holes counter-clockwise.
+Paths const square_cw = {{{0, 0}, {0, 10}, {10, 10}, {10, 0}}};
+std::vector<Point_2D> const hole_ccw = {{2, 2}, {8, 2}, {8, 8}, {2, 8}};
+std::vector<Point_2D> const hole_cw = {{2, 2}, {2, 8}, {8, 8}, {8, 2}};
+
+TEST(OperatorSimplifyLocalHelper, polygon_cases) {
+  // index1 == -2: the indices are not checked.
+  Case const cases[] = {
+      {"clockwise square", square_cw, 2, R::none, -1, -1},
+      {"counter-clockwise square: negative area", {{{0, 0}, {10, 0}, {10, 10}, {0, 10}}}, 0, R::ring_orientation, 1, -1},
+      {"bow-tie: its diagonals cross", {{{0, 0}, {10, 10}, {10, 0}, {0, 10}}}, 0, R::cracking, -2, -2},
+      {"square with a counter-clockwise hole", {square_cw[0], hole_ccw}, 2, R::none, -1, -1},
+      {"clockwise ring nested in a clockwise ring", {square_cw[0], hole_cw}, 0, R::ring_orientation, 1, -1},
+      {"hole listed before its exterior ring", {hole_ccw, square_cw[0]}, 1, R::ring_order, 0, -1},
+      {"hole after a second exterior ring, lying in the first",
+       {square_cw[0], {{20, 0}, {20, 10}, {30, 10}, {30, 0}}, hole_ccw}, 1, R::ring_order, 2, -1},
+      {"two rings touching at one corner",
+       {{{0, 0}, {0, 1}, {1, 1}, {1, 0}}, {{1, 1}, {1, 2}, {2, 2}, {2, 1}}}, 2, R::none, -1, -1},
+      {"hole touching its exterior ring at a vertex",
+       {{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {5, 0}}, {{5, 0}, {7, 3}, {3, 3}}}, 2, R::none, -1, -1},
+      {"ring touching itself at a vertex (two triangles)",
+       {{{5, 5}, {10, 10}, {10, 0}, {5, 5}, {0, 0}, {0, 10}}}, 2, R::none, -1, -1},
+      {"ring crossing itself at a vertex (figure eight)",
+       {{{0, 5}, {5, 5}, {10, 5}, {10, 0}, {5, 0}, {5, 5}, {5, 10}, {0, 10}}}, 0, R::cross_over, -2, -2},
+      {"duplicate consecutive vertex", {{{0, 0}, {0, 10}, {0, 10}, {10, 10}, {10, 0}}}, 0, R::degenerate_segments, 1, -1},
+      {"ring of two points", {{{0, 0}, {0, 10}}}, 0, R::structure, 0, 0},
+  };
+  for (auto const& c : cases) expect_planar(make<Polygon>(c.paths), c);
+}
+
+TEST(OperatorSimplifyLocalHelper, polyline_cases) {
+  Case const cases[] = {
+      {"two paths meeting end to end", {{{0, 0}, {5, 5}}, {{5, 5}, {10, 0}}}, 2, R::none, -1, -1},
+      {"two paths sharing an interior vertex", {{{0, 0}, {5, 5}, {10, 0}}, {{0, 10}, {5, 5}, {10, 10}}}, 0,
+       R::cross_over, -2, -2},
+      {"self-crossing, few points", {{{0, 0}, {10, 10}, {10, 0}, {0, 10}}}, 0, R::cracking, -2, -2},
+      {"self-crossing, many points",
+       {{{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {10, 10}, {10, 0}, {0, 10}}}, 0, R::cracking, -2, -2},
+      {"one segment twice, reversed", {{{0, 0}, {10, 0}}, {{10, 0}, {0, 0}}}, 0, R::cross_over, 0, 2},
+  };
+  for (auto const& c : cases) expect_planar(make<Polyline>(c.paths), c);
+}
+
+TEST(OperatorSimplifyLocalHelper, one_point_path_fails_the_structure_check) {
+  // A start_path without a segment is only pending: the geometry does not
+  // hold it, so there is no one-point path to report and the geometry stays
+  // as it was (here empty, or one two-point path).
+  Polyline pending;
+  pending.start_path(1, 1);
+  Polyline trailing = make<Polyline>({{{0, 0}, {5, 0}}});
+  trailing.start_path(1, 1);
+  Non_simple_result r;
+  EXPECT_TRUE(pending.is_empty());
+  EXPECT_EQ(2, planar(pending, r));
+  EXPECT_EQ(1, feature(pending, r));
+  EXPECT_EQ(1, trailing.get_path_count());
+  EXPECT_EQ(2, planar(trailing, r));
+
+  // Short paths the geometry does hold (one point, a two-point ring) fail
+  // before any other check.
+  Point_2D const lone(1, 1);
+  Polyline added = make<Polyline>({{{0, 0}, {5, 0}}});
+  added.add_path(&lone, 1, true);
+  Polyline removed = make<Polyline>({{{0, 0}, {5, 0}}, {{7, 7}, {9, 9}}});
+  removed.remove_point(1, 1);
+  Polygon ring = make<Polygon>({{{0, 0}, {0, 10}, {10, 10}}});
+  ring.remove_point(0, 1);
+  Multi_path const* const broken[] = {&added, &removed, &ring};
+  for (auto const* g : broken) {
+    EXPECT_EQ(0, planar(*g, r)) << g->get_geometry_type();
+    EXPECT_EQ(R::structure, r.reason);
+    EXPECT_EQ(g->get_path_count() - 1, r.index1);
+    EXPECT_EQ(0, r.index2);
+    EXPECT_EQ(0, feature(*g, r)) << g->get_geometry_type();
+    EXPECT_EQ(R::structure, r.reason);
+  }
+}
+
+TEST(OperatorSimplifyLocalHelper, polyline_may_cross_itself_as_a_feature) {
+  Non_simple_result r;
+  EXPECT_EQ(2, feature(make<Polyline>({{{0, 0}, {10, 10}, {10, 0}, {0, 10}}}), r));
+  // A vertical 3D segment has no 2D length but differs in z.
+  Polyline riser;
+  riser.start_path(Point_3D(0, 0, 0));
+  riser.line_to(Point_3D(0, 0, 100));
+  EXPECT_EQ(2, feature(riser, r));
+  EXPECT_EQ(0, planar(riser, r));
+  EXPECT_EQ(R::degenerate_segments, r.reason);
+}
+
+// Points a fraction of the tolerance apart, inside a frame that fixes the
+// data-derived tolerance.
+Multi_point points_apart(double fraction, double& tolerance) {
+  Multi_point frame;
+  frame.add(-100, -100);
+  frame.add(100, 100);
+  tolerance = Internal_utils::calculate_tolerance_from_geometry(nullptr, frame, false);
+  frame.add(3, 4);
+  frame.add(3 + fraction * tolerance, 4);
+  return frame;
+}
+
+TEST(OperatorSimplifyLocalHelper, multipoint_tolerance) {
+  double tolerance = 0;
+  Non_simple_result r;
+  Multi_point near = points_apart(0.5, tolerance);
+  EXPECT_EQ(2, feature(near, r)) << "near points are kept apart as a feature";
+  EXPECT_EQ(0, planar(near, r)) << "near points cluster";
+  EXPECT_EQ(R::clustering, r.reason);
+  EXPECT_EQ(0, planar(points_apart(0.99, tolerance), r)) << "just within the tolerance";
+  EXPECT_EQ(2, planar(points_apart(1.01, tolerance), r)) << "just outside the tolerance";
+
+  Multi_point twice = points_apart(0, tolerance);
+  EXPECT_EQ(0, feature(twice, r)) << "equal points";
+  EXPECT_EQ(R::clustering, r.reason);
+  EXPECT_EQ(5, r.index1 + r.index2);
+  EXPECT_EQ(2, std::min(r.index1, r.index2));
+}
+
+TEST(OperatorSimplifyLocalHelper, polygon_vertices_within_tolerance_cluster) {
+  Polygon frame = make<Polygon>({square_cw[0]});
+  double const tolerance = Internal_utils::calculate_tolerance_from_geometry(nullptr, frame, false);
+  Polygon rings = make<Polygon>({square_cw[0], {{10 + 0.5 * tolerance, 10}, {10, 20}, {20, 20}}});
+  Non_simple_result r;
+  EXPECT_EQ(0, planar(rings, r));
+  EXPECT_EQ(R::clustering, r.reason);
+}
+
+TEST(OperatorSimplifyLocalHelper, vertices_of_equal_x_each_leave_the_sweep) {
+  // Two far-apart points share x = 0; the lower one leaves the sweep before
+  // the third point arrives, which lies within the tolerance of the upper one.
+  // Removing the upper one's node in its place would hide that pair.
+  double tolerance = 0;
+  points_apart(3, tolerance);
+  for (int shift = 0; shift < 8; ++shift) {
+    Multi_point g;
+    g.add(-100, -100);
+    g.add(100, 100);
+    double const x = shift * 7.0;
+    g.add(x, -1.5 * tolerance);
+    g.add(x, 0);
+    g.add(x + 0.3 * tolerance, 0.6 * tolerance);
+    Non_simple_result r;
+    EXPECT_EQ(0, planar(g, r)) << shift;
+    EXPECT_EQ(R::clustering, r.reason) << shift;
+  }
+}
+
+TEST(OperatorSimplifyLocalHelper, empty_point_and_envelope) {
+  Non_simple_result r;
+  Geometry const* const trivial[] = {new Polygon(), new Point(1, 2), new Envelope(), new Multi_point()};
+  for (auto const* g : trivial) {
+    EXPECT_EQ(1, feature(*g, r)) << g->get_geometry_type();
+    EXPECT_EQ(2, planar(*g, r)) << g->get_geometry_type();
+    EXPECT_EQ(R::none, r.reason);
+    delete g;
+  }
+  Envelope flat(0, 5, 10, 5);
+  EXPECT_EQ(0, feature(flat, r));
+  EXPECT_EQ(R::degenerate_segments, r.reason);
+  EXPECT_EQ(-1, r.index1);
+  EXPECT_EQ(0, planar(flat, r));
+  EXPECT_EQ(2, planar(Envelope(0, 0, 10, 10), r));
+  EXPECT_EQ(2, planar(Line(0, 0, 1, 1), r));
+}
+
+TEST(OperatorSimplifyLocalHelper, feature_answer_is_cached) {
+  Polygon square = make<Polygon>(square_cw);
+  Non_simple_result r;
+  EXPECT_EQ(2, Helper::is_simple_as_feature(square, nullptr, false, &r, nullptr));
+  double cached_tolerance = 0;
+  EXPECT_EQ(2, static_cast<Multi_vertex_geometry_impl const&>(*square.get_impl_()).get_is_simple(0.0, cached_tolerance));
+  EXPECT_EQ(2, Helper::is_simple_as_feature(square, nullptr, false, nullptr, nullptr));
+}
+
+TEST(OperatorSimplifyLocalHelper, edge_angle_order) {
+  // Counter-clockwise from the positive x axis; a reversed edge points back.
+  auto edge = [](double x, double y, bool reversed) {
+    Helper::Edge e;
+    e.segment = reversed ? Line(x, y, 0, 0) : Line(0, 0, x, y);
+    e.reversed = reversed;
+    return e;
+  };
+  Helper::Edge const east = edge(1, 0, false), north = edge(0, 1, true), west = edge(-1, 0, false),
+                     south = edge(0, -1, true), south_east = edge(1, -1, false);
+  Helper::Edge const ring[] = {east, north, west, south, south_east};
+  for (int i = 0; i + 1 < 5; ++i) {
+    EXPECT_EQ(-1, Helper::_EdgeAngleCompare(ring[i], ring[i + 1])) << i;
+    EXPECT_EQ(1, Helper::_EdgeAngleCompare(ring[i + 1], ring[i])) << i;
+  }
+  EXPECT_EQ(0, Helper::_EdgeAngleCompare(east, edge(2, 0, false)));
+}
+
+}  // namespace
+}  // namespace Geometry
+}  // namespace Kaldo_pelltide

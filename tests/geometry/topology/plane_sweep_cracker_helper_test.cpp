@@ -1,0 +1,86 @@
+#include "geometry/topology/plane_sweep_cracker_helper.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "geometry/topology/edit_shape.h"
+#include "geometry/model/multi_point.h"
+#include "geometry/model/polyline.h"
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+namespace {
+
+Polyline segments(const std::vector<std::pair<Point_2D, Point_2D>>& list) {
+  Polyline p;
+  for (const auto& s : list) {
+    p.start_path(s.first);
+    p.line_to(s.second);
+  }
+  return p;
+}
+
+// The x, y of a path's vertices.
+std::vector<Point_2D> path_xy(const Edit_shape& s, int path) {
+  std::vector<Point_2D> out;
+  int v = s.get_first_vertex(path);
+  for (int i = 0; i < s.get_path_size(path); ++i, v = s.get_next_vertex(v)) out.push_back(s.get_xy(v));
+  return out;
+}
+
+TEST(Plane_sweep_cracker_helper, identical_segments_are_split_together) {
+  Edit_shape s;
+  const int g1 = s.add_geometry(segments({{{0, 0}, {4, 4}}}));
+  const int g2 = s.add_geometry(segments({{{4, 4}, {0, 0}}}));  // the same segment, reversed
+  s.add_geometry(segments({{{0, 4}, {4, 0}}}));
+  Plane_sweep_cracker_helper helper;
+  EXPECT_TRUE(helper.sweep(s, 0.001));
+  for (const int g : {g1, g2}) {
+    const std::vector<Point_2D> xy = path_xy(s, s.get_first_path(g));
+    ASSERT_EQ(xy.size(), 3u);
+    EXPECT_EQ(xy[1].x, 2);
+    EXPECT_EQ(xy[1].y, 2);
+  }
+}
+
+TEST(Plane_sweep_cracker_helper, isolated_point_on_a_segment_is_snapped) {
+  Edit_shape s;
+  const int line = s.add_geometry(segments({{{0, 0}, {10, 10}}}));
+  Multi_point mp;
+  mp.add(5.0, 5.0004);
+  const int points = s.add_geometry(mp);
+  Plane_sweep_cracker_helper helper;
+  EXPECT_TRUE(helper.sweep(s, 0.001));
+  const std::vector<Point_2D> xy = path_xy(s, s.get_first_path(line));
+  ASSERT_EQ(xy.size(), 3u);
+  const Point_2D p = s.get_xy(s.get_first_vertex(s.get_first_path(points)));
+  EXPECT_EQ(xy[1].x, p.x);
+  EXPECT_EQ(xy[1].y, p.y);
+}
+
+TEST(Plane_sweep_cracker_helper, vertical_pass_on_a_shape_that_needs_nothing) {
+  Edit_shape s;
+  s.add_geometry(segments({{{0, 0}, {1, 5}}, {{3, 0}, {3, 5}}, {{5, 1}, {9, 1}}}));
+  Plane_sweep_cracker_helper helper;
+  EXPECT_FALSE(helper.sweep_vertical(s, 0.001));
+  EXPECT_FALSE(helper.needs_crack_and_cluster());
+  Multi_point only_points;
+  only_points.add(1.0, 1.0);
+  Edit_shape points;
+  points.add_geometry(only_points);
+  Plane_sweep_cracker_helper other;
+  EXPECT_FALSE(other.sweep(points, 0.001));
+}
+
+TEST(Plane_sweep_cracker_helper, collapsed_edge_is_left_to_crack_and_cluster) {
+  Edit_shape s;
+  s.add_geometry(segments({{{0, 0}, {0.0005, 0}}, {{3, 0}, {3, 5}}}));
+  Plane_sweep_cracker_helper helper;
+  helper.sweep_vertical(s, 0.001);
+  EXPECT_TRUE(helper.needs_crack_and_cluster());
+}
+
+}  // namespace
+}  // namespace Geometry
+}  // namespace Kaldo_pelltide

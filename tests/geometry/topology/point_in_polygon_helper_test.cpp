@@ -1,0 +1,74 @@
+#include "geometry/topology/point_in_polygon_helper.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "geometry/model/multi_path_impl.h"
+#include "geometry/model/polygon.h"
+#include "tests/geometry/test_multi_path.h"
+#include "tests/geometry/test_rings.h"
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+namespace {
+
+using Helper = PointInPolygonHelper;
+using Ring = std::vector<Point_2D>;
+
+Polygon make(Test_paths const& rings) { return make_multi_path<Polygon>(rings); }
+
+TEST(PointInPolygonHelper, agrees_with_an_independent_crossing_test) {
+  std::mt19937_64 random(20240611);
+  std::uniform_real_distribution<double> coordinate(-100.0, 100.0);
+  for (int round = 0; round < 5; ++round) {
+    // Random rings cross themselves and each other: only the parity counts.
+    Test_paths rings(3);
+    for (auto& ring : rings)
+      for (int i = 0; i < 12; ++i) ring.push_back({coordinate(random), coordinate(random)});
+    Polygon polygon = make(rings);
+    Polygon accelerated = make(rings);
+    static_cast<Multi_path_impl&>(*accelerated.get_impl_())
+        .build_rasterized_geometry_accelerator_(0.0, acceleration_medium);
+    for (int i = 0; i < 2000; ++i) {
+      Point_2D const p(coordinate(random) * 1.1, coordinate(random) * 1.1);
+      int const expected = test_odd_even_inside(rings, p) ? 1 : 0;
+      ASSERT_EQ(expected, Helper::IsPointInPolygon(polygon, p, 0.0)) << round << " " << p;
+      ASSERT_EQ(expected, Helper::IsPointInPolygon(accelerated, p, 0.0)) << "raster " << round << " " << p;
+    }
+  }
+}
+
+TEST(PointInPolygonHelper, winding_rule_of_the_exterior_ring_test) {
+  // A clockwise ring that goes round twice: even parity, winding number 2.
+  Ring const twice = {{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0.5}, {0.5, 9.5}, {9.5, 9.5}, {9.5, 0.5}};
+  Polygon const polygon = make({twice});
+  ASSERT_GT(polygon.calculate_area_2D(), 0);
+  EXPECT_EQ(0, Helper::IsPointInPolygon(polygon, {5, 5}, 0.0));
+  EXPECT_EQ(1, Helper::is_point_in_any_outer_ring(polygon, {5, 5}, 0.0));
+  EXPECT_EQ(1, Helper::IsPointInPolygon(polygon, {0.2, 5}, 0.0)) << "in the band between the turns";
+  EXPECT_EQ(-1, Helper::is_point_in_any_outer_ring(polygon, {10, 5}, 0.01));
+
+  // Each exterior ring starts its count afresh; a hole between them is skipped.
+  Ring const hole = {{2, 2}, {8, 2}, {8, 8}, {2, 8}};
+  Ring const second = {{20, 0}, {20, 10}, {30, 10}, {30, 0}};
+  Polygon const two = make({{{0, 0}, {0, 10}, {10, 10}, {10, 0}}, hole, second});
+  EXPECT_EQ(1, Helper::is_point_in_any_outer_ring(two, {25, 5}, 0.0));
+  EXPECT_EQ(1, Helper::is_point_in_any_outer_ring(two, {5, 5}, 0.0));
+  EXPECT_EQ(0, Helper::is_point_in_any_outer_ring(two, {15, 5}, 0.0));
+  EXPECT_EQ(0, Helper::IsPointInPolygon(two, {5, 5}, 0.0));
+}
+
+TEST(PointInPolygonHelper, raster_shortcut_and_internal_test_agree_near_the_boundary) {
+  Polygon polygon = make({{{0, 0}, {0, 10}, {10, 10}, {10, 0}}});
+  static_cast<Multi_path_impl&>(*polygon.get_impl_()).build_rasterized_geometry_accelerator_(0.01, acceleration_mild);
+  Point_2D const points[] = {{5, 5}, {10.005, 5}, {-0.009, 3}, {11, 5}, {9.98, 9.98}};
+  for (auto const& p : points)
+    EXPECT_EQ(Helper::_IsPointInPolygonInternal(polygon, p, 0.01), Helper::IsPointInPolygon(polygon, p, 0.01)) << p;
+  EXPECT_EQ(-1, Helper::IsPointInPolygon(polygon, {10.005, 5}, 0.01));
+}
+
+}  // namespace
+}  // namespace Geometry
+}  // namespace Kaldo_pelltide

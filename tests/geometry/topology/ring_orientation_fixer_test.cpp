@@ -1,0 +1,235 @@
+#include "geometry/topology/ring_orientation_fixer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "geometry/storage/dynamic_array.h"
+#include "geometry/topology/edit_shape.h"
+#include "geometry/storage/index_multi_dc_list.h"
+#include "geometry/model/polygon.h"
+#include "tests/geometry/test_rings.h"
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+namespace {
+
+using Ring = Test_ring;
+
+bool inside(const Point_2D& p, const Ring& r) { return test_odd_even_inside({r}, p); }
+
+// A point just inside a convex ring, near its first vertex: off every other
+// ring's boundary in the cases below, also where rings touch or nest closely.
+Point_2D probe(const Ring& r) {
+  Point_2D c{0.0, 0.0};
+  for (const Point_2D& p : r) c = Point_2D{c.x + p.x / double(r.size()), c.y + p.y / double(r.size())};
+  return Point_2D{0.99 * r[0].x + 0.01 * c.x, 0.99 * r[0].y + 0.01 * c.y};
+}
+
+struct Fixed {
+  bool result = false;
+  std::vector<Ring> rings;  // in path order, each from its first vertex
+  std::vector<bool> exterior;
+};
+
+// Reorders every run of equal points of a sorted vertex list so that the
+// paths alternate: the visits of one ring to a point no longer stand
+// together, as after a repair that renumbered the paths.
+void interleave_equal_points(const Edit_shape& shape, Dynamic_array<int, 10>& vertices) {
+  for (int begin = 0; begin < vertices.size();) {
+    int end = begin + 1;
+    while (end < vertices.size() && shape.is_equal_xy(vertices[end], vertices[begin])) ++end;
+    std::vector<std::pair<int, int>> ranked;  // (visit of its path at the point, vertex)
+    for (int i = begin; i < end; ++i) {
+      int rank = 0;
+      for (int k = begin; k < i; ++k)
+        if (shape.get_path_from_vertex(vertices[k]) == shape.get_path_from_vertex(vertices[i])) ++rank;
+      ranked.emplace_back(rank, vertices[i]);
+    }
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const std::pair<int, int>& a, const std::pair<int, int>& b) { return a.first < b.first; });
+    for (int i = begin; i < end; ++i) vertices[i] = ranked[size_t(i - begin)].second;
+    begin = end;
+  }
+}
+
+Fixed fix(const std::vector<Ring>& rings, bool fix_self_tangency = false, bool interleave = false) {
+  const Polygon polygon = make_multi_path<Polygon>(rings);
+  Edit_shape shape;
+  const int g = shape.add_geometry(polygon);
+  Dynamic_array<int, 10> vertices;
+  for (int p = shape.get_first_path(g); p != -1; p = shape.get_next_path(p)) {
+    int v = shape.get_first_vertex(p);
+    for (int i = 0; i < shape.get_path_size(p); ++i, v = shape.get_next_vertex(v)) vertices.add(v);
+  }
+  shape.sort_vertices_simple_by_y_(vertices, 0, vertices.size());
+  if (interleave) interleave_equal_points(shape, vertices);
+  Index_multi_dc_list sorted;
+  const int list = sorted.create_list(0);
+  for (int v : vertices) sorted.add_element(list, v);
+
+  Fixed out;
+  out.result = Ring_orientation_fixer::execute(shape, g, &sorted, fix_self_tangency);
+  for (int p = shape.get_first_path(g); p != -1; p = shape.get_next_path(p)) {
+    Ring r;
+    int v = shape.get_first_vertex(p);
+    for (int i = 0; i < shape.get_path_size(p); ++i, v = shape.get_next_vertex(v)) r.push_back(shape.get_xy(v));
+    EXPECT_EQ(v, shape.get_first_vertex(p)) << "ring links stay closed";
+    EXPECT_EQ(shape.get_last_vertex(p), shape.get_prev_vertex(shape.get_first_vertex(p)))
+        << "the last vertex follows a reversal";
+    EXPECT_DOUBLE_EQ(shape.get_ring_area(p), test_ring_area(r));
+    out.rings.push_back(r);
+    out.exterior.push_back(shape.is_exterior_path(p));
+  }
+  return out;
+}
+
+struct Case {
+  std::string name;
+  std::vector<Ring> rings;
+  bool reversed;
+};
+
+// Every ring is oriented by its nesting depth, carries the exterior flag
+// exactly when it is an exterior ring, and each hole follows the exterior
+// ring that directly contains it.
+TEST(Ring_orientation_fixer, orients_and_orders_rings_by_nesting) {
+  const Ring shared_corner{{0, 0}, {2, 5}, {5, 2}};  // clockwise; touches the outer square at (0, 0)
+  const std::vector<Case> cases{
+      {"empty polygon", {}, false},
+      {"one clockwise ring", {test_square(0, 0, 1, true)}, false},
+      {"one counter-clockwise ring", {test_square(0, 0, 1, false)}, true},
+      {"nested, both clockwise", {test_square(0, 0, 10, true), test_square(2, 2, 2, true)}, true},
+      {"side by side, both counter-clockwise", {test_square(0, 0, 1, false), test_square(3, 0, 1, false)}, true},
+      {"correct, hole listed first", {test_square(2, 2, 2, false), test_square(0, 0, 10, true)}, false},
+      {"island in a hole in a shell, all clockwise",
+       {test_square(4, 4, 2, true), test_square(0, 0, 10, true), test_square(2, 2, 6, true)},
+       true},
+      {"two shells with holes, interleaved",
+       {test_square(22, 2, 2, false), test_square(0, 0, 10, true), test_square(2, 2, 2, false), test_square(20, 0, 10, true),
+        test_square(6, 6, 2, false)},
+       false},
+      {"hole inside a hole's island next to the shell's other hole",
+       {test_square(0, 0, 30, false), test_square(2, 2, 20, false), test_square(4, 4, 10, false), test_square(6, 6, 2, false),
+        test_square(25, 25, 2, false)},
+       true},
+      {"hole touching its shell at the lowest vertex",
+       {test_square(0, 0, 10, true), shared_corner},
+       true},
+      {"shells touching at a corner", {test_square(0, 0, 2, false), test_square(2, 2, 2, true)}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Fixed f = fix(c.rings);
+    EXPECT_EQ(f.result, c.reversed);
+    ASSERT_EQ(f.rings.size(), c.rings.size());
+    const int n = int(f.rings.size());
+    std::vector<int> depth(size_t(n), 0);
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j)
+        if (i != j && inside(probe(f.rings[size_t(i)]), f.rings[size_t(j)])) ++depth[size_t(i)];
+    int owner = -1;
+    for (int i = 0; i < n; ++i) {
+      const bool is_exterior = depth[size_t(i)] % 2 == 0;
+      EXPECT_EQ(test_ring_area(f.rings[size_t(i)]) > 0.0, is_exterior) << "ring " << i;
+      EXPECT_EQ(f.exterior[size_t(i)], is_exterior) << "ring " << i;
+      if (is_exterior) {
+        owner = i;
+        continue;
+      }
+      ASSERT_NE(owner, -1) << "hole " << i << " before any exterior ring";
+      const Ring& shell = f.rings[size_t(owner)];
+      EXPECT_TRUE(inside(probe(f.rings[size_t(i)]), shell)) << "hole " << i;
+      EXPECT_EQ(depth[size_t(owner)] + 1, depth[size_t(i)]) << "hole " << i << " follows its direct shell";
+    }
+  }
+}
+
+// A ring with all its vertices at one height never enters the sweep: it is
+// left as it was and not marked exterior, while the others are still fixed.
+TEST(Ring_orientation_fixer, leaves_flat_ring_unclassified) {
+  const Ring flat{{0, 20}, {10, 20}, {5, 20}};
+  const Fixed f = fix({flat, test_square(0, 0, 1, false)});
+  EXPECT_TRUE(f.result);
+  ASSERT_EQ(f.rings.size(), 2u);
+  ASSERT_EQ(f.rings[0].size(), flat.size());
+  for (size_t i = 0; i < flat.size(); ++i) {
+    EXPECT_EQ(f.rings[0][i].x, flat[i].x) << i;
+    EXPECT_EQ(f.rings[0][i].y, flat[i].y) << i;
+  }
+  EXPECT_FALSE(f.exterior[0]);
+  EXPECT_GT(test_ring_area(f.rings[1]), 0.0);
+  EXPECT_TRUE(f.exterior[1]);
+}
+
+struct Tangency_case {
+  std::string name;
+  Ring ring;
+  std::vector<Ring> others;
+  std::vector<double> areas;  // of the rings after the split, ascending
+  bool result;
+  bool interleave = false;
+};
+
+// A point a ring passes more than once, in the order around the ring.
+bool passes_a_point_twice(const Ring& r) {
+  for (size_t i = 0; i < r.size(); ++i)
+    for (size_t k = i + 1; k < r.size(); ++k)
+      if (r[i].x == r[k].x && r[i].y == r[k].y) return true;
+  return false;
+}
+
+// Rings touching themselves are split where they do, nested visits first;
+// the pieces are oriented by nesting like any other ring, each exterior ring
+// followed by its holes.
+TEST(Ring_orientation_fixer, splits_rings_touching_themselves) {
+  const Ring two_petals{{5, 5}, {10, 10}, {10, 0}, {5, 5}, {0, 0}, {0, 10}};
+  const Ring two_petals_reversed(two_petals.rbegin(), two_petals.rend());
+  const Ring shell_with_inner_loop{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {5, 0}, {7, 3}, {3, 3}, {5, 0}};
+  // The inner loop touches itself again at (5, 5), inside the loop at (5, 0).
+  const Ring nested_loops{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {5, 0}, {7, 3},
+                          {5, 5}, {6, 8},  {4, 8},   {5, 5},  {3, 3}, {5, 0}};
+  const Ring chain_of_three{{10, 0}, {0, -5}, {0, 5}, {10, 0}, {15, 5}, {20, 0}, {30, 5}, {30, -5}, {20, 0}, {15, -5}};
+  // Visits (0, 0), (10, 0), (0, 0), (10, 0): they interleave and are not split.
+  const Ring lenses{{0, 0}, {3, 6}, {7, 6}, {10, 0}, {7, 2}, {3, 2}, {0, 0}, {3, -2}, {7, -2}, {10, 0}, {7, -6}, {3, -6}};
+  const Ring lenses_reversed(lenses.rbegin(), lenses.rend());
+  const Ring touching_petals{{5, 5}, {4, 12}, {6, 12}};
+  const std::vector<Tangency_case> cases{
+      {"two petals through one vertex", two_petals, {}, {25, 25}, true},
+      {"two petals, counter-clockwise", two_petals_reversed, {}, {25, 25}, true},
+      {"shell with an inner loop at one vertex", shell_with_inner_loop, {}, {-6, 100}, true},
+      {"loops nested at two points", nested_loops, {}, {-10, -3, 100}, true},
+      {"chain of three petals", chain_of_three, {}, {50, 50, 50}, true},
+      {"interleaved visits, one ring left", lenses, {}, {56}, false},
+      {"interleaved visits, one ring left and reversed", lenses_reversed, {}, {56}, true},
+      {"another ring between the visits in the sorted list", two_petals, {touching_petals}, {7, 25, 25}, true, true},
+  };
+  for (const Tangency_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Ring> input{c.ring};
+    input.insert(input.end(), c.others.begin(), c.others.end());
+    const Fixed f = fix(input, true, c.interleave);
+    EXPECT_EQ(f.result, c.result);
+    std::vector<double> areas;
+    for (size_t i = 0; i < f.rings.size(); ++i) {
+      const double area = test_ring_area(f.rings[i]);
+      areas.push_back(area);
+      EXPECT_EQ(f.exterior[i], area > 0.0) << "ring " << i;
+      if (c.areas.size() > 1) {
+        EXPECT_FALSE(passes_a_point_twice(f.rings[i])) << "ring " << i;
+      }
+    }
+    if (!f.exterior.empty()) {
+      EXPECT_TRUE(f.exterior[0]) << "holes follow their exterior ring";
+    }
+    std::sort(areas.begin(), areas.end());
+    ASSERT_EQ(areas.size(), c.areas.size());
+    for (size_t i = 0; i < areas.size(); ++i) EXPECT_DOUBLE_EQ(areas[i], c.areas[i]) << i;
+  }
+}
+
+}  // namespace
+}  // namespace Geometry
+}  // namespace Kaldo_pelltide

@@ -1,0 +1,148 @@
+#include "geometry/topology/simplificator.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "geometry/topology/crack_and_cluster.h"
+#include "geometry/topology/edit_shape.h"
+#include "geometry/topology/non_simple_result.h"
+#include "geometry/topology/operator_simplify_local_helper.h"
+#include "geometry/model/polygon.h"
+#include "tests/geometry/test_rings.h"
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+namespace {
+
+struct Repaired {
+  bool changed = false;
+  Test_paths rings;  // in path order, each from its first vertex
+  double area = 0.0;
+};
+
+// Cracks, clusters and repairs the polygon, then checks what the repair
+// leaves: closed, consistently linked rings that match the path records
+// and counts, and a polygon the planar simplicity test accepts.
+Repaired repair(const Test_paths& input) {
+  const Polygon polygon = make_multi_path<Polygon>(input);
+  Edit_shape shape;
+  const int g = shape.add_geometry(polygon);
+  Crack_and_cluster::execute(shape, 1e-9, nullptr);
+  Repaired out;
+  out.changed = Simplificator::execute(shape, g, -1, false);
+
+  int points = 0;
+  int paths = 0;
+  for (int p = shape.get_first_path(g); p != -1; p = shape.get_next_path(p)) {
+    ++paths;
+    const int size = shape.get_path_size(p);
+    points += size;
+    EXPECT_GE(size, 3);
+    EXPECT_TRUE(shape.is_closed_path(p));
+    const int first = shape.get_first_vertex(p);
+    EXPECT_EQ(shape.get_last_vertex(p), shape.get_prev_vertex(first));
+    Test_ring r;
+    int v = first;
+    for (int i = 0; i < size; ++i, v = shape.get_next_vertex(v)) {
+      EXPECT_EQ(shape.get_path_from_vertex(v), p);
+      EXPECT_EQ(shape.get_prev_vertex(shape.get_next_vertex(v)), v);
+      r.push_back(shape.get_xy(v));
+    }
+    EXPECT_EQ(v, first) << "the ring closes after its size";
+    EXPECT_NEAR(shape.get_ring_area(p), test_ring_area(r), 1e-9);
+    out.area += shape.get_ring_area(p);
+    out.rings.push_back(r);
+  }
+  EXPECT_EQ(paths, shape.get_path_count(g));
+  EXPECT_EQ(points, shape.get_point_count(g));
+  EXPECT_EQ(points, shape.get_total_point_count());
+
+  const std::shared_ptr<Geometry> result = shape.get_geometry(g);
+  Non_simple_result why;
+  EXPECT_EQ(2, OperatorSimplifyLocalHelper::is_simple_planar(*result, nullptr, false, &why, nullptr))
+      << "reason " << why.reason << " at " << why.index1 << ", " << why.index2;
+  return out;
+}
+
+struct Case {
+  std::string name;
+  Test_paths rings;
+  double area;     // of the input under the odd-even rule
+  int ring_count;  // -1: not checked
+  bool changed;
+};
+
+TEST(Simplificator, repairs_to_the_odd_even_area) {
+  const Test_ring shell{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {5, 0}};
+  const Test_ring hole_at_shell{{5, 0}, {7, 3}, {3, 3}};  // counter-clockwise, touches the shell at (5, 0)
+  const std::vector<Case> cases{
+      {"spike out of a square", {{{0, 0}, {0, 10}, {5, 10}, {5, 15}, {5, 10}, {10, 10}, {10, 0}}}, 100, 1, true},
+      {"spike into a square, through the closing vertex",
+       {{{5, 0}, {5, 5}, {5, 0}, {0, 0}, {0, 10}, {10, 10}, {10, 0}}},
+       100,
+       1,
+       true},
+      {"ring collapsing to a spike beside a square",
+       {test_square(0, 0, 10, true), {{20, 0}, {30, 0}, {25, 0}}},
+       100,
+       1,
+       true},
+      {"ring that is only a spike", {{{20, 0}, {30, 0}, {25, 0}}}, 0, 0, true},
+      {"clockwise squares sharing an edge", {test_square(0, 0, 10, true), test_square(10, 0, 10, true)}, 200, 1, true},
+      {"counter-clockwise squares sharing an edge",
+       {test_square(0, 0, 10, false), test_square(10, 0, 10, false)},
+       200,
+       1,
+       true},
+      {"squares sharing an edge run the same way",
+       {test_square(0, 0, 10, true), test_square(10, 0, 10, false)},
+       200,
+       1,
+       true},
+      {"ring crossing itself at a vertex",
+       {{{0, 5}, {5, 5}, {10, 5}, {10, 0}, {5, 0}, {5, 5}, {5, 10}, {0, 10}}},
+       50,
+       -1,
+       true},
+      {"overlapping squares, crossing where they are cracked",
+       {test_square(0, 0, 10, true), test_square(5, 5, 10, true)},
+       150,
+       -1,
+       true},
+      {"square over its own copy",
+       {test_square(0, 0, 10, true), test_square(0, 0, 10, true), test_square(20, 0, 1, true)},
+       1,
+       1,
+       true},
+      {"squares touching at a corner", {test_square(0, 0, 10, true), test_square(10, 10, 10, true)}, 200, 2, false},
+      {"hole touching its shell at a vertex", {shell, hole_at_shell}, 94, 2, false},
+      {"clean square with a hole", {test_square(0, 0, 10, true), test_square(2, 2, 6, false)}, 64, 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Repaired r = repair(c.rings);
+    EXPECT_EQ(r.changed, c.changed);
+    EXPECT_NEAR(r.area, c.area, 1e-9);
+    if (c.ring_count >= 0) {
+      EXPECT_EQ(int(r.rings.size()), c.ring_count);
+    }
+    if (!c.changed) {
+      // Left as it was: the same rings from the same first vertices.
+      ASSERT_EQ(r.rings.size(), c.rings.size());
+      for (size_t i = 0; i < c.rings.size(); ++i) {
+        ASSERT_EQ(r.rings[i].size(), c.rings[i].size()) << i;
+        for (size_t k = 0; k < c.rings[i].size(); ++k) {
+          EXPECT_EQ(r.rings[i][k].x, c.rings[i][k].x) << i << ", " << k;
+          EXPECT_EQ(r.rings[i][k].y, c.rings[i][k].y) << i << ", " << k;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace Geometry
+}  // namespace Kaldo_pelltide

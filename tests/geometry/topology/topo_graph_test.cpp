@@ -1,0 +1,565 @@
+#include "geometry/topology/topo_graph.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "geometry/topology/crack_and_cluster.h"
+#include "geometry/topology/edit_shape.h"
+#include "geometry/model/multi_point.h"
+#include "geometry/model/point.h"
+#include "geometry/model/polygon.h"
+#include "geometry/model/polyline.h"
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+namespace {
+
+using Ring = std::vector<Point_2D>;
+
+Polygon polygon_of(const std::vector<Ring>& rings) {
+  Polygon p;
+  for (const Ring& r : rings) {
+    p.start_path(r[0]);
+    for (size_t i = 1; i < r.size(); ++i) p.line_to(r[i]);
+  }
+  return p;
+}
+
+Ring square(double x, double y, double size, bool clockwise = true) {
+  Ring r{{x, y}, {x, y + size}, {x + size, y + size}, {x + size, y}};
+  if (!clockwise) r = {r[0], r[3], r[2], r[1]};
+  return r;
+}
+
+// Signed area, clockwise positive, straight from the input rings.
+double area_of(const std::vector<Ring>& rings) {
+  double a = 0;
+  for (const Ring& r : rings)
+    for (size_t i = 0; i < r.size(); ++i) {
+      const Point_2D& p = r[i];
+      const Point_2D& q = r[(i + 1) % r.size()];
+      a += (q.x - p.x) * (q.y + p.y) * 0.5;
+    }
+  return a;
+}
+
+std::vector<int> half_edges_of(const Topo_graph& g) {
+  std::vector<int> out;
+  for (int c = g.get_first_cluster(); c != -1; c = g.get_next_cluster(c)) {
+    const int first = g.get_cluster_half_edge(c);
+    if (first == -1) continue;
+    int h = first;
+    do {
+      out.push_back(h);
+      h = g.get_half_edge_next(g.get_half_edge_twin(h));
+    } while (h != first);
+  }
+  return out;
+}
+
+std::vector<int> chains_of(const Topo_graph& g) {
+  std::vector<int> out;
+  for (int ch = g.get_first_chain(); ch != -1; ch = g.get_next_chain(ch)) out.push_back(ch);
+  return out;
+}
+
+double angle_of(const Topo_graph& g, int h) {
+  Point_2D a, b;
+  g.get_half_edge_from_xy(h, a);
+  g.get_half_edge_to_xy(h, b);
+  const double t = std::atan2(b.y - a.y, b.x - a.x);
+  return t < 0 ? t + 2 * M_PI : t;
+}
+
+// Every link of the half-edge structure checked against the others and
+// against angles computed here: twins pair up, next/prev invert each other,
+// rotations run counter-clockwise without repeats, each chain is one cycle,
+// and no two half-edges join the same two clusters.
+void expect_consistent(Topo_graph& g) {
+  const std::vector<int> edges = half_edges_of(g);
+  std::set<std::pair<int, int>> joined;
+  for (int h : edges) {
+    const int t = g.get_half_edge_twin(h);
+    EXPECT_EQ(g.get_half_edge_twin(t), h);
+    EXPECT_NE(g.get_half_edge_origin(h), g.get_half_edge_origin(t));
+    EXPECT_EQ(g.get_half_edge_prev(g.get_half_edge_next(h)), h);
+    EXPECT_EQ(g.get_half_edge_next(g.get_half_edge_prev(h)), h);
+    EXPECT_EQ(g.get_half_edge_chain(g.get_half_edge_next(h)), g.get_half_edge_chain(h));
+    EXPECT_EQ(g.get_half_edge_parentage(h), g.get_half_edge_parentage(t));
+    EXPECT_TRUE(joined.insert({g.get_half_edge_origin(h), g.get_half_edge_to(h)}).second);
+    EXPECT_EQ(g.get_half_edge_connector(g.get_half_edge_origin(h), g.get_half_edge_to(h)), h);
+  }
+  for (int c = g.get_first_cluster(); c != -1; c = g.get_next_cluster(c)) {
+    const int first = g.get_cluster_half_edge(c);
+    if (first == -1) continue;
+    // The rotation turns once around: angles increase except for one wrap.
+    int wraps = 0, h = first;
+    do {
+      const int n = g.get_half_edge_next(g.get_half_edge_twin(h));
+      EXPECT_EQ(g.get_half_edge_origin(n), c);
+      if (n != h && angle_of(g, n) <= angle_of(g, h)) ++wraps;
+      h = n;
+    } while (h != first);
+    EXPECT_LE(wraps, 1);
+  }
+  int finite_chains = 0;
+  for (int ch : chains_of(g)) {
+    if (ch == g.get_first_chain()) continue;
+    ++finite_chains;
+    EXPECT_EQ(g.get_half_edge_chain(g.get_chain_half_edge(ch)), ch);
+  }
+  // Euler on the cycle count: every half-edge lies on exactly one chain.
+  int on_chains = 0;
+  for (int ch : chains_of(g)) {
+    const int first = g.get_chain_half_edge(ch);
+    if (first == -1) continue;
+    int h = first;
+    do {
+      ++on_chains;
+      h = g.get_half_edge_next(h);
+    } while (h != first);
+  }
+  EXPECT_EQ(on_chains, int(edges.size()));
+  EXPECT_LE(finite_chains, int(edges.size()));
+}
+
+// The signed areas of the chains covered by mask add up to the area the mask's
+// polygons cover.
+double covered_area(Topo_graph& g, int mask) {
+  double sum = 0;
+  for (int ch : chains_of(g))
+    if (ch != g.get_first_chain() && (g.get_chain_parentage(ch) & mask) != 0) sum += g.get_chain_area(ch);
+  return sum;
+}
+
+// After the sweep every chain but the exterior has a parent and sits exactly
+// once in its parent's island list; a face bounded from inside (positive
+// area) hangs under a negative-area outer cycle, and the rest under a face.
+void expect_parents_consistent(Topo_graph& g) {
+  std::map<int, int> listed;
+  for (int ch : chains_of(g))
+    for (int i = g.get_chain_first_island(ch); i != -1; i = g.get_chain_next_in_parent(i)) {
+      EXPECT_EQ(g.get_chain_parent(i), ch);
+      ++listed[i];
+    }
+  for (int ch : chains_of(g)) {
+    if (ch == g.get_first_chain()) {
+      EXPECT_EQ(g.get_chain_parent(ch), -1);
+      continue;
+    }
+    const int parent = g.get_chain_parent(ch);
+    ASSERT_NE(parent, -1);
+    EXPECT_EQ(listed[ch], 1);
+    if (g.get_chain_area(ch) > 0)
+      EXPECT_LT(g.get_chain_area(parent), 0);
+    else
+      EXPECT_GT(g.get_chain_area(parent), 0);
+  }
+}
+
+struct Polygon_case {
+  std::string name;
+  std::vector<std::vector<Ring>> polygons;
+  bool crack;
+  int clusters, edges;
+};
+
+TEST(Topo_graph, polygon_configurations_keep_links_and_areas) {
+  const std::vector<Polygon_case> cases = {
+      {"triangle", {{{{0, 0}, {0, 2}, {3, 0}}}}, false, 3, 3},
+      {"square with hole", {{square(0, 0, 10), square(2, 2, 3, false)}}, false, 8, 8},
+      {"hole touching the exterior ring", {{square(0, 0, 10), {{0, 0}, {5, 2}, {2, 5}}}}, false, 6, 7},
+      {"shared edge", {{square(0, 0, 1)}, {square(1, 0, 1)}}, false, 6, 7},
+      {"touching at a vertex", {{square(0, 0, 1)}, {square(1, 1, 1)}}, false, 7, 8},
+      {"coincident squares", {{square(0, 0, 1)}, {square(0, 0, 1)}}, false, 4, 4},
+      {"overlapping squares", {{square(0, 0, 2)}, {square(1, 1, 2)}}, true, 10, 12},
+      {"ring inside another polygon", {{square(0, 0, 10)}, {square(2, 2, 3)}}, false, 8, 8},
+      {"three polygons", {{square(0, 0, 1)}, {square(1, 0, 1)}, {square(0, 1, 2)}}, true, 8, 10},
+  };
+  for (const Polygon_case& c : cases) {
+    for (bool sweep : {false, true}) {
+      SCOPED_TRACE(c.name + (sweep ? " with sweep" : ""));
+      auto shape = std::make_shared<Edit_shape>();
+      for (const auto& rings : c.polygons) shape->add_geometry(polygon_of(rings));
+      if (c.crack) Crack_and_cluster::execute(*shape, 1e-9, nullptr);
+      Topo_graph g;
+      g.set_edit_shape(shape, nullptr, sweep);
+      int clusters = 0;
+      for (int cl = g.get_first_cluster(); cl != -1; cl = g.get_next_cluster(cl)) ++clusters;
+      EXPECT_EQ(clusters, c.clusters);
+      EXPECT_EQ(int(half_edges_of(g).size()), 2 * c.edges);
+      expect_consistent(g);
+      if (sweep) expect_parents_consistent(g);
+      double total = 0;
+      for (int ch : chains_of(g))
+        if (ch != g.get_first_chain()) total += g.get_chain_area(ch);
+      EXPECT_NEAR(total, 0.0, 1e-12);
+      int geometry = shape->get_first_geometry();
+      for (const auto& rings : c.polygons) {
+        EXPECT_NEAR(covered_area(g, g.get_geometry_id(geometry)), area_of(rings), 1e-12);
+        geometry = shape->get_next_geometry(geometry);
+      }
+    }
+  }
+}
+
+TEST(Topo_graph, empty_shape_has_only_the_exterior_chain) {
+  auto shape = std::make_shared<Edit_shape>();
+  Topo_graph g;
+  g.set_edit_shape(shape, nullptr, false);
+  EXPECT_EQ(g.get_first_cluster(), -1);
+  const int exterior = g.get_first_chain();
+  ASSERT_NE(exterior, -1);
+  EXPECT_EQ(g.get_next_chain(exterior), -1);
+  EXPECT_EQ(g.get_chain_half_edge(exterior), -1);
+  EXPECT_EQ(g.get_chain_parentage(exterior), 0);
+  EXPECT_TRUE(std::isinf(g.get_chain_area(exterior)));
+  EXPECT_TRUE(std::isinf(g.get_chain_perimeter(exterior)));
+}
+
+TEST(Topo_graph, points_become_clusters_without_edges) {
+  auto shape = std::make_shared<Edit_shape>();
+  Multi_point mp;
+  mp.add(Point_2D(1, 1));
+  mp.add(Point_2D(0, 2));
+  mp.add(Point_2D(1, 1));
+  const int g0 = shape->add_geometry(mp);
+  Multi_point other;
+  other.add(Point_2D(0, 2));
+  shape->add_geometry(other);
+  Topo_graph g;
+  g.set_edit_shape(shape, nullptr, false);
+  // Ascending y: (1, 1) first with both of its vertices, then (0, 2).
+  const int first = g.get_first_cluster();
+  const int second = g.get_next_cluster(first);
+  ASSERT_NE(second, -1);
+  EXPECT_EQ(g.get_next_cluster(second), -1);
+  EXPECT_EQ(g.get_prev_cluster(second), first);
+  Point_2D xy;
+  g.get_xy(first, xy);
+  EXPECT_EQ(xy.x, 1);
+  EXPECT_EQ(xy.y, 1);
+  EXPECT_EQ(g.get_cluster_parentage(first), 1);
+  EXPECT_EQ(g.get_cluster_parentage(second), 3);
+  EXPECT_EQ(g.get_cluster_half_edge(first), -1);
+  int listed = 0;
+  for (int n = g.get_cluster_vertex_iterator(first); n != -1; n = g.increment_vertex_iterator(n)) {
+    const int v = g.get_vertex_from_vertex_iterator(n);
+    EXPECT_EQ(shape->get_geometry_from_path(shape->get_path_from_vertex(v)), g0);
+    EXPECT_EQ(g.get_cluster_from_vertex(v), first);
+    ++listed;
+  }
+  EXPECT_EQ(listed, 2);
+  EXPECT_EQ(g.get_half_edge_connector(first, second), -1);
+  EXPECT_EQ(g.get_next_chain(g.get_first_chain()), -1);
+}
+
+TEST(Topo_graph, clockwise_triangle_has_inside_and_outside_cycles) {
+  auto shape = std::make_shared<Edit_shape>();
+  shape->add_geometry(polygon_of({{{0, 0}, {0, 4}, {3, 0}}}));
+  Topo_graph g;
+  g.set_edit_shape(shape, nullptr, false);
+  std::vector<int> chains = chains_of(g);
+  ASSERT_EQ(chains.size(), 3u);
+  std::map<int, double> area_by_parentage;
+  for (int ch : chains) {
+    if (ch == g.get_first_chain()) continue;
+    area_by_parentage[g.get_chain_parentage(ch)] = g.get_chain_area(ch);
+    EXPECT_DOUBLE_EQ(g.get_chain_perimeter(ch), 12.0);
+  }
+  EXPECT_DOUBLE_EQ(area_by_parentage.at(1), 6.0);
+  EXPECT_DOUBLE_EQ(area_by_parentage.at(0), -6.0);
+  for (int h : half_edges_of(g)) {
+    EXPECT_EQ(unsigned(g.get_half_edge_parentage(h)), 0x80000001u);
+    EXPECT_TRUE(g.does_half_edge_belong_to_a_polygon_boundary(h, 1));
+    EXPECT_FALSE(g.does_half_edge_belong_to_a_polygon_interioir(h, 1));
+    EXPECT_FALSE(g.does_half_edge_belong_to_a_polygon_exterior(h, 1));
+    EXPECT_FALSE(g.does_half_edge_belong_to_a_polygon_boundary(h, 2));
+  }
+  for (int c = g.get_first_cluster(); c != -1; c = g.get_next_cluster(c))
+    EXPECT_TRUE(g.does_cluster_belong_to_a_polygon_boundary(c, 1));
+
+  // The inside chain reads back as the input ring.
+  int inside = -1;
+  for (int ch : chains)
+    if (g.get_chain_parentage(ch) == 1) inside = ch;
+  std::shared_ptr<Polygon> out = g.extract_polygon_from_chain_and_islands(inside, -1);
+  ASSERT_EQ(out->get_point_count(), 3);
+  double extracted_area = 0;
+  for (int i = 0; i < 3; ++i) {
+    const Point_2D p = out->get_xy(i), q = out->get_xy((i + 1) % 3);
+    extracted_area += (q.x - p.x) * (q.y + p.y) * 0.5;
+  }
+  EXPECT_DOUBLE_EQ(extracted_area, 6.0);
+}
+
+TEST(Topo_graph, opposite_shared_edge_keeps_each_start_vertex_on_its_direction) {
+  auto shape = std::make_shared<Edit_shape>();
+  const int a = shape->add_geometry(polygon_of({square(0, 0, 1)}));
+  const int b = shape->add_geometry(polygon_of({square(1, 0, 1)}));
+  Topo_graph g;
+  g.set_edit_shape(shape, nullptr, false);
+  // The shared edge x = 1: a runs it downwards, b upwards.
+  int shared = -1;
+  for (int h : half_edges_of(g))
+    if ((g.get_half_edge_parentage(h) & 3) == 3) shared = h;
+  ASSERT_NE(shared, -1);
+  EXPECT_EQ(unsigned(g.get_half_edge_parentage(shared)), 0x80000003u);
+  for (int h : {shared, g.get_half_edge_twin(shared)}) {
+    const int node = g.get_half_edge_vertex_iterator(h);
+    ASSERT_NE(node, -1);
+    EXPECT_EQ(g.increment_vertex_iterator(node), -1);
+    const int v = g.get_vertex_from_vertex_iterator(node);
+    Point_2D from, to;
+    g.get_half_edge_from_xy(h, from);
+    g.get_half_edge_to_xy(h, to);
+    EXPECT_EQ(shape->get_xy(v).y, from.y);
+    EXPECT_EQ(shape->get_xy(shape->get_next_vertex(v)).y, to.y);
+    EXPECT_EQ(g.get_half_edge_from_vertex(v), h);
+    // Each side of the shared edge is covered by exactly one of the two.
+    EXPECT_TRUE(g.does_half_edge_belong_to_a_polygon_interioir(h, 3));
+    EXPECT_FALSE(g.does_half_edge_belong_to_a_polygon_interioir(h, 1));
+  }
+  // Vertices of edges that were not merged have no half-edge entry.
+  const int v0 = shape->get_first_vertex(shape->get_first_path(a));
+  const int unshared = g.get_half_edge_from_vertex(v0);
+  EXPECT_EQ(unshared, -1);
+  (void)b;
+}
+
+TEST(Topo_graph, polyline_traced_back_is_one_edge_without_faces) {
+  auto shape = std::make_shared<Edit_shape>();
+  Polyline line;
+  line.start_path(0, 0);
+  line.line_to(2, 1);
+  line.line_to(0, 0);
+  shape->add_geometry(line);
+  for (int winding : {0, 1}) {
+    SCOPED_TRACE(winding);
+    Topo_graph g;
+    if (winding)
+      g.set_and_simplify_edit_shape_winding(shape, shape->get_first_geometry(), nullptr);
+    else
+      g.set_edit_shape(shape, nullptr, false);
+    const std::vector<int> edges = half_edges_of(g);
+    ASSERT_EQ(edges.size(), 2u);
+    expect_consistent(g);
+    EXPECT_EQ(g.get_half_edge_parentage(edges[0]), 1);
+    EXPECT_EQ(g.get_half_edge_chain(edges[0]), g.get_half_edge_chain(edges[1]));
+    EXPECT_EQ(g.get_chain_parentage(g.get_half_edge_chain(edges[0])), 0);
+    EXPECT_DOUBLE_EQ(g.get_chain_area(g.get_half_edge_chain(edges[0])), 0.0);
+    EXPECT_TRUE(g.does_half_edge_belong_to_a_polyline_interioir(edges[0], 1));
+    EXPECT_FALSE(g.does_half_edge_belong_to_a_polyline_exterior(edges[0], 1));
+  }
+}
+
+TEST(Topo_graph, deleting_the_shared_diagonal_joins_the_faces) {
+  auto shape = std::make_shared<Edit_shape>();
+  shape->add_geometry(polygon_of({{{0, 0}, {0, 2}, {2, 2}}}));
+  shape->add_geometry(polygon_of({{{0, 0}, {2, 2}, {2, 0}}}));
+  Topo_graph g;
+  g.set_edit_shape(shape, nullptr, false);
+  int diagonal = -1;
+  for (int h : half_edges_of(g))
+    if ((g.get_half_edge_parentage(h) & 3) == 3) diagonal = h;
+  ASSERT_NE(diagonal, -1);
+  const int chain = g.get_half_edge_chain(diagonal);
+  EXPECT_DOUBLE_EQ(g.get_chain_area(chain), 2.0);
+  const int follower = g.delete_edge_internal_(diagonal);
+  ASSERT_NE(follower, -1);
+  // The measures were marked stale: the cycle left now bounds the square.
+  EXPECT_DOUBLE_EQ(g.get_chain_area(chain), 4.0);
+  const int first = g.get_chain_half_edge(chain);
+  int h = first, count = 0;
+  do {
+    ++count;
+    h = g.get_half_edge_next(h);
+    EXPECT_EQ(g.get_half_edge_prev(g.get_half_edge_next(h)), h);
+  } while (h != first && count < 10);
+  EXPECT_EQ(count, 4);
+  EXPECT_EQ(half_edges_of(g).size(), 8u);
+}
+
+TEST(Topo_graph, user_indices_read_unset_as_minus_one_and_reuse_ids) {
+  auto shape = std::make_shared<Edit_shape>();
+  shape->add_geometry(polygon_of({square(0, 0, 1)}));
+  Topo_graph g;
+  g.set_edit_shape(shape, nullptr, false);
+  const int h = half_edges_of(g).back();
+  const int c = g.get_first_cluster();
+  const int ch = g.get_first_chain();
+  const int a = g.create_user_index_for_half_edges();
+  const int b = g.create_user_index_for_half_edges();
+  EXPECT_NE(a, b);
+  EXPECT_EQ(g.get_half_edge_user_index(h, a), -1);
+  g.set_half_edge_user_index(h, b, 7);
+  EXPECT_EQ(g.get_half_edge_user_index(h, b), 7);
+  EXPECT_EQ(g.get_half_edge_user_index(h, a), -1);
+  g.delete_user_index_for_half_edges(a);
+  EXPECT_EQ(g.create_user_index_for_half_edges(), a);
+  const int ci = g.create_user_index_for_clusters();
+  g.set_cluster_user_index(c, ci, 3);
+  EXPECT_EQ(g.get_cluster_user_index(c, ci), 3);
+  EXPECT_EQ(g.get_cluster_user_index(g.get_next_cluster(c), ci), -1);
+  const int chi = g.create_user_index_for_chains();
+  g.set_chain_user_index(ch, chi, 5);
+  EXPECT_EQ(g.get_chain_user_index(ch, chi), 5);
+}
+
+TEST(Topo_graph, remove_shape_releases_the_shape_and_its_indices) {
+  auto shape = std::make_shared<Edit_shape>();
+  shape->add_geometry(polygon_of({square(0, 0, 1)}));
+  const int probe = shape->create_user_index();
+  shape->remove_user_index(probe);
+  {
+    Topo_graph g;
+    g.set_edit_shape(shape, nullptr, false);
+    EXPECT_EQ(shape.use_count(), 2);
+    g.set_edit_shape(shape, nullptr, false);  // a rebuild replaces the content
+    EXPECT_EQ(int(half_edges_of(g).size()), 8);
+    g.remove_shape();
+    EXPECT_EQ(g.get_first_cluster(), -1);
+    EXPECT_EQ(g.get_first_chain(), -1);
+    EXPECT_EQ(shape.use_count(), 1);
+    g.set_edit_shape(shape, nullptr, false);
+  }
+  EXPECT_EQ(shape.use_count(), 1);
+  // The graph's vertex indices are gone: the first free id is free again.
+  EXPECT_EQ(shape->create_user_index(), probe);
+}
+
+TEST(Topo_graph, more_geometries_than_parentage_bits_is_refused) {
+  auto shape = std::make_shared<Edit_shape>();
+  for (int i = 0; i < 32; ++i) shape->add_geometry(polygon_of({square(2.0 * i, 0, 1)}));
+  Topo_graph g;
+  EXPECT_THROW(g.set_edit_shape(shape, nullptr, false), std::invalid_argument);
+  EXPECT_EQ(g.get_shape(), nullptr);
+}
+
+// The chain with the given signed area (unique in the fixtures below).
+int chain_with_area(Topo_graph& g, double area) {
+  for (int ch : chains_of(g))
+    if (ch != g.get_first_chain() && g.get_chain_area(ch) == area) return ch;
+  return -1;
+}
+
+TEST(Topo_graph_sweep, square_chains_get_parents) {
+  auto shape = std::make_shared<Edit_shape>();
+  shape->add_geometry(polygon_of({square(0, 0, 2)}));
+  Topo_graph g;
+  g.set_edit_shape(shape, nullptr, true);
+  const int inside = chain_with_area(g, 4), outside = chain_with_area(g, -4);
+  ASSERT_NE(inside, -1);
+  ASSERT_NE(outside, -1);
+  EXPECT_EQ(g.get_chain_parentage(inside), 1);
+  EXPECT_EQ(g.get_chain_parentage(outside), 0);
+  EXPECT_EQ(g.get_chain_parent(inside), outside);
+  EXPECT_EQ(g.get_chain_parent(outside), g.get_first_chain());
+  EXPECT_EQ(g.get_chain_first_island(g.get_first_chain()), outside);
+}
+
+TEST(Topo_graph_sweep, ring_inside_another_polygon_takes_its_parentage) {
+  auto shape = std::make_shared<Edit_shape>();
+  shape->add_geometry(polygon_of({square(0, 0, 10)}));
+  shape->add_geometry(polygon_of({square(2, 2, 3)}));
+  Topo_graph g;
+  g.set_edit_shape(shape, nullptr, true);
+  EXPECT_EQ(g.get_chain_parentage(chain_with_area(g, 9)), 3);
+  EXPECT_EQ(g.get_chain_parentage(chain_with_area(g, -9)), 1);
+  // The inner piece hangs in the outer face; the outer face lists it.
+  const int outer_face = chain_with_area(g, 100);
+  EXPECT_EQ(g.get_chain_parent(chain_with_area(g, -9)), outer_face);
+  EXPECT_EQ(g.get_chain_first_island(outer_face), chain_with_area(g, -9));
+  std::shared_ptr<Polygon> p = g.extract_polygon_from_chain_and_islands(outer_face, -1);
+  EXPECT_EQ(p->get_path_count(), 2);
+  EXPECT_DOUBLE_EQ(p->calculate_area_2D(), 91.0);
+}
+
+TEST(Topo_graph_sweep, isolated_points_find_their_face) {
+  auto shape = std::make_shared<Edit_shape>();
+  shape->add_geometry(polygon_of({square(0, 0, 10), square(2, 2, 4, false)}));
+  Polyline dangling;  // an edge with one face on both sides, left of a point
+  dangling.start_path(6.5, 1);
+  dangling.line_to(6.5, 9);
+  shape->add_geometry(dangling);
+  Multi_point points;
+  for (Point_2D p : {Point_2D(3, 4), Point_2D(8, 5), Point_2D(-1, 5), Point_2D(11, 5), Point_2D(7, 5)})
+    points.add(p);
+  shape->add_geometry(points);
+  Topo_graph g;
+  g.set_edit_shape(shape, nullptr, true);
+  std::map<double, int> chain_at_x;
+  for (int c = g.get_first_cluster(); c != -1; c = g.get_next_cluster(c)) {
+    if (g.get_cluster_half_edge(c) != -1) {
+      EXPECT_EQ(g.get_cluster_chain(c), -1);
+      continue;
+    }
+    Point_2D xy;
+    g.get_xy(c, xy);
+    chain_at_x[xy.x] = g.get_cluster_chain(c);
+  }
+  // A face is named by one of its boundary cycles: the cycle nearest on the
+  // left of the point.
+  const int hole = chain_with_area(g, 16);
+  EXPECT_EQ(chain_at_x.at(3), hole);
+  EXPECT_EQ(chain_at_x.at(7), chain_with_area(g, -16));
+  EXPECT_EQ(chain_at_x.at(8), chain_with_area(g, -16));
+  EXPECT_EQ(chain_at_x.at(-1), g.get_first_chain());
+  EXPECT_EQ(chain_at_x.at(11), chain_with_area(g, -100));
+  EXPECT_EQ(g.get_chain_parent(chain_with_area(g, -16)), chain_with_area(g, 100));
+  for (int c = g.get_first_cluster(); c != -1; c = g.get_next_cluster(c)) {
+    if (g.get_cluster_half_edge(c) != -1) continue;
+    Point_2D xy;
+    g.get_xy(c, xy);
+    const bool inside = xy.x == 7 || xy.x == 8;
+    EXPECT_EQ(g.does_cluster_belong_to_a_polygon_interioir(c, 1), inside) << xy.x;
+    EXPECT_EQ(g.does_cluster_belong_to_a_polygon_exterior(c, 1), !inside) << xy.x;
+  }
+}
+
+// Fill rules on one polygon with two nested rings: the boundary edges are
+// those with different parentage on their two sides.
+struct Fill_case {
+  std::string name;
+  bool alternate;
+  bool inner_clockwise;
+  bool inner_ring_is_boundary;
+  int inner_face;
+};
+
+TEST(Topo_graph_sweep, fill_rules_decide_which_rings_bound) {
+  const std::vector<Fill_case> cases = {
+      {"alternate, both clockwise", true, true, true, 2},
+      {"winding, both clockwise", false, true, false, 0},
+      {"winding, inner counter-clockwise", false, false, true, 1},
+  };
+  for (const Fill_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto shape = std::make_shared<Edit_shape>();
+    const int geometry = shape->add_geometry(polygon_of({square(0, 0, 10), square(3, 3, 2, c.inner_clockwise)}));
+    Topo_graph g;
+    if (c.alternate)
+      g.set_and_simplify_edit_shape_alternate(shape, geometry, nullptr);
+    else
+      g.set_and_simplify_edit_shape_winding(shape, geometry, nullptr);
+    expect_consistent(g);
+    expect_parents_consistent(g);
+    const int inner_face = chain_with_area(g, 4), inner_cycle = chain_with_area(g, -4);
+    const int outer_face = chain_with_area(g, 100), outer_cycle = chain_with_area(g, -100);
+    EXPECT_EQ(g.get_chain_parentage(inner_face), c.inner_face);
+    EXPECT_EQ(g.get_chain_parentage(inner_face) != g.get_chain_parentage(inner_cycle), c.inner_ring_is_boundary);
+    EXPECT_NE(g.get_chain_parentage(outer_face), g.get_chain_parentage(outer_cycle));
+    EXPECT_EQ(g.get_chain_parentage(outer_face), 1);
+  }
+}
+
+}  // namespace
+}  // namespace Geometry
+}  // namespace Kaldo_pelltide

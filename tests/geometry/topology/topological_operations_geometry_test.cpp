@@ -1,0 +1,495 @@
+#include "geometry/topology/topological_operations.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <set>
+#include <vector>
+
+#include "geometry/model/envelope.h"
+#include "geometry/model/envelope_2d.h"
+#include "geometry/model/geometry_exception.h"
+#include "geometry/topology/internal_utils.h"
+#include "geometry/model/line.h"
+#include "geometry/model/multi_point.h"
+#include "geometry/model/multi_vertex_geometry_impl.h"
+#include "geometry/topology/non_simple_result.h"
+#include "geometry/topology/operator_simplify_local_helper.h"
+#include "geometry/model/point.h"
+#include "geometry/model/polygon.h"
+#include "geometry/model/polyline.h"
+#include "geometry/model/vertex_description_designer.h"
+#include "tests/geometry/fixed_spatial_reference.h"
+#include "tests/geometry/polygon_paths.h"
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+namespace {
+
+using Testing::area_of;
+using Testing::Path;
+using Testing::Paths;
+using Testing::polygon_of;
+using Testing::polyline_of;
+using Testing::random_star;
+using Testing::rect;
+using Testing::reference_with_xy_tolerance;
+using Testing::Xy;
+
+using Shared = std::shared_ptr<Geometry>;
+using Ops = Topological_operations;
+
+Shared polygon(const Paths& rings) { return std::make_shared<Polygon>(polygon_of(rings)); }
+Shared polyline(const Paths& paths) { return std::make_shared<Polyline>(polyline_of(paths)); }
+Shared envelope(double x0, double y0, double x1, double y1) { return std::make_shared<Envelope>(x0, y0, x1, y1); }
+std::shared_ptr<Point> point(double x, double y) { return std::make_shared<Point>(x, y); }
+std::shared_ptr<Point> empty_point() { return std::make_shared<Point>(); }
+std::shared_ptr<Multi_point> multi_point(const Path& points) {
+  auto m = std::make_shared<Multi_point>();
+  for (const Xy& p : points) m->add(p.first, p.second);
+  return m;
+}
+
+enum class Op { intersection, difference, symmetric_difference, dissolve };
+
+Shared run(Op op, const Shared& a, const Shared& b, const std::shared_ptr<Spatial_reference>& sr = nullptr) {
+  switch (op) {
+    case Op::intersection:
+      return Ops::intersection(a, b, sr, nullptr);
+    case Op::difference:
+      return Ops::difference(a, b, sr, nullptr);
+    case Op::symmetric_difference:
+      return Ops::symmetric_difference(a, b, sr, nullptr);
+    case Op::dissolve:
+      return Ops::dissolve(a, b, sr, nullptr);
+  }
+  return nullptr;
+}
+
+int point_count(const Geometry& g) {
+  if (g.get_geometry_type() == Geometry::point) return g.is_empty() ? 0 : 1;
+  return static_cast<const Multi_vertex_geometry&>(g).get_point_count();
+}
+
+// The points of a point or multipoint, sorted: the graph's node order is not
+// part of the answer.
+std::vector<Xy> sorted_points(const Geometry& g) {
+  std::vector<Xy> out;
+  if (g.get_geometry_type() == Geometry::point) {
+    if (!g.is_empty()) out.emplace_back(static_cast<const Point&>(g).get_xy().x, static_cast<const Point&>(g).get_xy().y);
+    return out;
+  }
+  const auto& m = static_cast<const Multi_point&>(g);
+  for (int i = 0; i < m.get_point_count(); ++i) out.emplace_back(m.get_xy(i).x, m.get_xy(i).y);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+int simplicity(const Geometry& g, double tolerance) {
+  double known = 0;
+  return static_cast<const Multi_vertex_geometry_impl&>(*g.get_impl_()).get_is_simple(tolerance, known);
+}
+
+bool is_simple_planar(const Geometry& g) {
+  Non_simple_result why;
+  return OperatorSimplifyLocalHelper::is_simple_planar(g, nullptr, true, &why, nullptr) == 2;
+}
+
+double tolerance_of(const Geometry& a, const Geometry& b, const Spatial_reference* sr) {
+  Envelope_2D e, f;
+  a.query_envelope(e);
+  b.query_envelope(f);
+  e.merge(f);
+  return Internal_utils::calculate_tolerance_from_geometry(sr, e, true);
+}
+
+Shared square() { return polygon({rect(0, 0, 2, 2)}); }
+Shared across() { return polyline({{{-1, 1}, {3, 1}}}); }
+
+// --- shortcuts -----------------------------------------------------------
+
+TEST(Topological_operations, shortcuts_return_an_input_itself_or_its_normalised_form) {
+  enum Expect { is_a, is_b, made };
+  struct Case {
+    const char* what;
+    Op op;
+    Shared a, b;
+    Expect expect;
+    Geometry::Geometry_type type = Geometry::point;  // of a made result
+    int points = 0;
+  };
+  const Shared far_square = polygon({rect(5, 5, 6, 6)});
+  const Shared far_line = polyline({{{10, 10}, {11, 11}}});
+  const Shared no_polygon = std::make_shared<Polygon>(), no_polyline = std::make_shared<Polyline>();
+  const Shared box = envelope(0, 0, 2, 2);
+  const Shared line = std::make_shared<Line>(0, 0, 1, 1);
+  const Case cases[] = {
+      {"difference of a polyline apart", Op::difference, far_line, square(), is_a},
+      {"difference by a lower dimension", Op::difference, square(), across(), is_a},
+      {"difference by an empty polygon", Op::difference, square(), no_polygon, is_a},
+      {"difference of an empty polygon", Op::difference, no_polygon, square(), is_a},
+      {"difference of an envelope", Op::difference, box, across(), made, Geometry::polygon, 4},
+      {"difference of a point apart", Op::difference, point(9, 9), square(), made, Geometry::point, 1},
+      {"symmetric difference, higher dimension first", Op::symmetric_difference, square(), across(), is_a},
+      {"symmetric difference, higher dimension second", Op::symmetric_difference, across(), square(), is_b},
+      {"symmetric difference, empty first", Op::symmetric_difference, no_polygon, square(), is_b},
+      {"symmetric difference, empty second", Op::symmetric_difference, square(), no_polygon, is_a},
+      {"symmetric difference, both empty", Op::symmetric_difference, no_polygon, square()->create_instance(), is_b},
+      {"symmetric difference of a point", Op::symmetric_difference, point(1, 1), std::make_shared<Multi_point>(), made,
+       Geometry::multi_point, 1},
+      {"dissolve, higher dimension first", Op::dissolve, square(), across(), is_a},
+      {"dissolve, higher dimension second", Op::dissolve, multi_point({{1, 1}}), square(), is_b},
+      {"dissolve, empty first", Op::dissolve, no_polyline, across(), is_b},
+      {"dissolve, empty second", Op::dissolve, across(), no_polyline, is_a},
+      {"dissolve of an envelope and a point", Op::dissolve, box, point(1, 1), made, Geometry::polygon, 4},
+      {"dissolve of a line and nothing", Op::dissolve, line, no_polyline, made, Geometry::polyline, 2},
+      {"intersection apart", Op::intersection, square(), far_square, made, Geometry::polygon, 0},
+      {"intersection apart, lower dimension second", Op::intersection, square(), far_line, made, Geometry::polyline, 0},
+      {"intersection with an empty polygon", Op::intersection, no_polygon, square(), made, Geometry::polygon, 0},
+      {"intersection of a point apart", Op::intersection, point(9, 9), square(), made, Geometry::point, 0},
+      {"intersection with a point apart", Op::intersection, square(), point(9, 9), made, Geometry::multi_point, 0},
+      {"intersection of an envelope apart", Op::intersection, envelope(5, 5, 6, 6), square(), made, Geometry::polygon,
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Shared r = run(c.op, c.a, c.b);
+    switch (c.expect) {
+      case is_a:
+        EXPECT_EQ(r.get(), c.a.get());
+        break;
+      case is_b:
+        EXPECT_EQ(r.get(), c.b.get());
+        break;
+      case made:
+        EXPECT_NE(r.get(), c.a.get());
+        EXPECT_NE(r.get(), c.b.get());
+        EXPECT_EQ(r->get_geometry_type(), c.type);
+        EXPECT_EQ(point_count(*r), c.points);
+        break;
+    }
+  }
+}
+
+TEST(Topological_operations, dissolve_goes_through_the_graph_only_within_the_tolerance) {
+  struct Case {
+    const char* what;
+    double gap;
+    std::shared_ptr<Spatial_reference> sr;
+    int rings;
+    bool marked_simple;
+  };
+  const Case cases[] = {
+      {"gap below the data tolerance", 1e-13, nullptr, 1, true},
+      {"gap below the reference's tolerance", 5e-4, reference_with_xy_tolerance(1e-3), 1, true},
+      {"gap beyond the tolerance", 5e-4, nullptr, 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Shared a = polygon({rect(0, 0, 1, 1)}), b = polygon({rect(1 + c.gap, 0, 2, 1)});
+    const Shared r = Ops::dissolve(a, b, c.sr, nullptr);
+    ASSERT_EQ(r->get_geometry_type(), Geometry::polygon);
+    EXPECT_EQ(static_cast<const Polygon&>(*r).get_path_count(), c.rings);
+    EXPECT_NEAR(r->calculate_area_2D(), 2 - c.gap, 1e-3);
+    EXPECT_EQ(simplicity(*r, tolerance_of(*a, *b, c.sr.get())) == 2, c.marked_simple);
+  }
+}
+
+// --- normalisation through the graph ---------------------------------------
+
+TEST(Topological_operations, point_inputs_come_back_as_the_caller_expects) {
+  struct Case {
+    const char* what;
+    Op op;
+    Shared a, b;
+    Geometry::Geometry_type type;
+    std::vector<Xy> points;
+  };
+  const Case cases[] = {
+      {"intersection of equal points", Op::intersection, point(1, 1), point(1, 1), Geometry::point, {{1, 1}}},
+      {"difference of equal points", Op::difference, point(1, 1), point(1, 1), Geometry::point, {}},
+      {"intersection of a point and a multipoint", Op::intersection, point(1, 1), multi_point({{1, 1}, {2, 2}}),
+       Geometry::point, {{1, 1}}},
+      {"difference of a point and a multipoint", Op::difference, point(3, 3), multi_point({{1, 1}, {4, 4}}),
+       Geometry::point, {{3, 3}}},
+      {"symmetric difference of two points", Op::symmetric_difference, point(1, 1), point(1, 2),
+       Geometry::multi_point, {{1, 1}, {1, 2}}},
+      {"dissolve of equal points", Op::dissolve, point(1, 1), point(1, 1), Geometry::multi_point, {{1, 1}}},
+      {"dissolve of points apart", Op::dissolve, point(1, 1), point(3, 3), Geometry::multi_point, {{1, 1}, {3, 3}}},
+      // Only the graph's nodes count against an area: the point inside the
+      // square is not one of them.
+      {"polygon and a point inside", Op::intersection, square(), point(1, 1), Geometry::multi_point, {}},
+      {"point inside and a polygon", Op::intersection, point(1, 1), square(), Geometry::point, {}},
+      {"point on a polygon's vertex", Op::intersection, point(0, 0), square(), Geometry::point, {{0, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Shared r = run(c.op, c.a, c.b);
+    EXPECT_EQ(r->get_geometry_type(), c.type);
+    EXPECT_EQ(sorted_points(*r), c.points);
+  }
+}
+
+TEST(Topological_operations, envelopes_are_handled_as_polygons) {
+  struct Case {
+    Op op;
+    Shared a, b;
+    double area;
+    int rings;
+  };
+  const Case cases[] = {
+      {Op::intersection, envelope(0, 0, 2, 2), polygon({rect(1, 1, 3, 3)}), 1, 1},
+      {Op::intersection, envelope(0, 0, 2, 2), envelope(1, 1, 3, 3), 1, 1},
+      {Op::difference, envelope(0, 0, 2, 2), envelope(1, 1, 3, 3), 3, 1},
+      {Op::symmetric_difference, polygon({rect(1, 1, 3, 3)}), envelope(0, 0, 2, 2), 6, -1},
+      {Op::dissolve, envelope(0, 0, 2, 2), envelope(1, 1, 3, 3), 7, 1},
+      {Op::dissolve, envelope(0, 0, 1, 1), envelope(5, 5, 6, 6), 2, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.op));
+    const Shared r = run(c.op, c.a, c.b);
+    ASSERT_EQ(r->get_geometry_type(), Geometry::polygon);
+    EXPECT_NEAR(r->calculate_area_2D(), c.area, 1e-12);
+    if (c.rings >= 0) {
+      EXPECT_EQ(static_cast<const Polygon&>(*r).get_path_count(), c.rings);
+    }
+  }
+  const std::vector<Shared> ex = Ops::intersection_ex(envelope(0, 0, 2, 2), envelope(1, 1, 3, 3), nullptr, nullptr);
+  ASSERT_TRUE(ex[2]);
+  EXPECT_EQ(ex[2]->get_geometry_type(), Geometry::polygon);
+  EXPECT_NEAR(ex[2]->calculate_area_2D(), 1, 1e-12);
+}
+
+TEST(Topological_operations, graph_results_are_marked_strongly_simple_at_the_tolerance) {
+  const std::shared_ptr<Spatial_reference> sr = reference_with_xy_tolerance(1e-3);
+  struct Case {
+    const char* what;
+    Op op;
+    Shared a, b;
+  };
+  const Case cases[] = {
+      {"polygon intersection", Op::intersection, square(), polygon({rect(1, 1, 3, 3)})},
+      {"polygon dissolve", Op::dissolve, square(), polygon({rect(1, 1, 3, 3)})},
+      {"polyline in a polygon", Op::intersection, across(), square()},
+      {"polyline difference", Op::difference, across(), polyline({{{0, 1}, {1, 1}}})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const double tolerance = tolerance_of(*c.a, *c.b, sr.get());
+    EXPECT_NEAR(tolerance, 1.1e-3, 1e-15);
+    const Shared r = run(c.op, c.a, c.b, sr);
+    double known = 0;
+    const auto& impl = static_cast<const Multi_vertex_geometry_impl&>(*r->get_impl_());
+    EXPECT_EQ(impl.get_is_simple(tolerance, known), 2);
+    EXPECT_EQ(known, tolerance);
+    // Not known for a larger tolerance than the one the result was made at.
+    EXPECT_EQ(impl.get_is_simple(2 * tolerance, known), -1);
+  }
+  const Shared a = square(), b = polygon({rect(1, 1, 3, 3)});
+  const std::vector<Shared> ex = Ops::intersection_ex(a, b, sr, nullptr);
+  const double tolerance = tolerance_of(*a, *b, sr.get());
+  EXPECT_EQ(simplicity(*ex[1], tolerance), 2);
+  EXPECT_EQ(simplicity(*ex[2], tolerance), 2);
+}
+
+TEST(Topological_operations, intersection_ex_stores_each_result_at_its_dimension) {
+  struct Case {
+    const char* what;
+    Shared a, b;
+    // Point count per dimension, -1 for no entry.
+    int points[3];
+    Geometry::Geometry_type point_type = Geometry::multi_point;
+  };
+  const Case cases[] = {
+      {"polygons apart", square(), polygon({rect(5, 5, 6, 6)}), {-1, -1, 0}},
+      {"polyline apart", polyline({{{5, 5}, {6, 6}}}), square(), {-1, 0, -1}},
+      {"point apart", point(9, 9), square(), {0, -1, -1}, Geometry::point},
+      {"polygons sharing an edge", polygon({rect(0, 0, 1, 1)}), polygon({rect(1, 0, 2, 1)}), {0, 2, 0},
+       Geometry::multi_point},
+      {"polyline across a polygon", across(), square(), {0, 2, -1}, Geometry::multi_point},
+      {"point on a vertex", point(0, 0), square(), {1, -1, -1}, Geometry::point},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<Shared> r = Ops::intersection_ex(c.a, c.b, nullptr, nullptr);
+    ASSERT_EQ(r.size(), 3u);
+    for (int d = 0; d < 3; ++d) {
+      SCOPED_TRACE(d);
+      if (c.points[d] < 0) {
+        EXPECT_FALSE(r[size_t(d)]);
+        continue;
+      }
+      ASSERT_TRUE(r[size_t(d)]);
+      EXPECT_EQ(r[size_t(d)]->get_dimension(), d);
+      EXPECT_EQ(point_count(*r[size_t(d)]), c.points[d]);
+      if (d == 0) {
+        EXPECT_EQ(r[0]->get_geometry_type(), c.point_type);
+      }
+    }
+  }
+}
+
+// --- points against points, lines and areas ---------------------------------
+
+TEST(Topological_operations, a_point_is_kept_or_dropped_by_a_point_test) {
+  struct Case {
+    const char* what;
+    bool intersection;
+    std::shared_ptr<Point> p;
+    Shared g;
+    double tolerance;
+    bool keeps_p;
+  };
+  const std::shared_ptr<Point> origin = point(0, 0);
+  auto point_3d = std::make_shared<Point>(1, 1, 5.0);
+  const Case cases[] = {
+      {"points within the tolerance", true, origin, point(0.05, 0), 0.1, true},
+      {"points at the tolerance apart", true, origin, point(0.1, 0), 0.1, false},
+      {"equal points at tolerance zero", true, origin, point(0, 0), 0, true},
+      {"with an empty point", true, origin, empty_point(), 0.1, false},
+      {"of an empty point", true, empty_point(), origin, 0.1, false},
+      {"difference of points within the tolerance", false, origin, point(0.05, 0), 0.1, false},
+      {"difference of points apart", false, origin, point(1, 0), 0.1, true},
+      {"difference of equal points at tolerance zero", false, origin, point(0, 0), 0, false},
+      {"difference with an empty point", false, origin, empty_point(), 0.1, true},
+      {"difference of an empty point", false, empty_point(), origin, 0.1, false},
+      {"inside a polygon", true, point(1, 1), square(), 0.1, true},
+      {"outside a polygon", true, point(3, 1), square(), 0.1, false},
+      {"on a polygon's boundary within the tolerance", true, point(2.05, 1), square(), 0.1, true},
+      {"difference inside a polygon", false, point(1, 1), square(), 0.1, false},
+      {"difference outside a polygon", false, point(3, 1), square(), 0.1, true},
+      {"inside an envelope", true, point(1, 1), envelope(0, 0, 2, 2), 0.1, true},
+      {"on a polyline", true, point(0.5, 1.05), across(), 0.1, true},
+      {"off a polyline", true, point(0.5, 1.5), across(), 0.1, false},
+      {"difference on a polyline", false, point(0.5, 1), across(), 0.1, false},
+      {"on a line", true, point(0.5, 0.5), std::make_shared<Line>(0, 0, 1, 1), 0.1, true},
+      {"with an empty polygon", true, point(1, 1), std::make_shared<Polygon>(), 0.1, false},
+      {"difference with an empty polygon", false, point(1, 1), std::make_shared<Polygon>(), 0.1, true},
+      {"of an empty point in a polygon", true, empty_point(), square(), 0.1, false},
+      {"difference of an empty point and a polygon", false, empty_point(), square(), 0.1, false},
+      {"of a point with z outside", true, point_3d, envelope(5, 5, 6, 6), 0.1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto q = std::dynamic_pointer_cast<Point>(c.g);
+    const Shared r = q ? (c.intersection ? Ops::intersection(c.p, q, c.tolerance) : Ops::difference(c.p, q, c.tolerance))
+                       : (c.intersection ? Ops::intersection(c.p, c.g, c.tolerance)
+                                         : Ops::difference(c.p, c.g, c.tolerance));
+    if (c.keeps_p) {
+      EXPECT_EQ(r.get(), c.p.get());
+      continue;
+    }
+    ASSERT_EQ(r->get_geometry_type(), Geometry::point);
+    EXPECT_TRUE(r->is_empty());
+    EXPECT_EQ(r->get_description(), c.p->get_description());
+  }
+}
+
+TEST(Topological_operations, points_are_tested_against_lines_and_areas_only) {
+  for (const Shared& g : std::vector<Shared>{point(1, 1), multi_point({{1, 1}})}) {
+    for (bool is_intersection : {true, false}) {
+      SCOPED_TRACE(is_intersection);
+      auto call = [&](const auto& p) {
+        return is_intersection ? Ops::intersection(p, g, 0.1) : Ops::difference(p, g, 0.1);
+      };
+      for (const Shared& input : {Shared(point(1, 1)), Shared(multi_point({{1, 1}})), Shared(multi_point({}))}) {
+        try {
+          if (input->get_geometry_type() == Geometry::point)
+            call(std::static_pointer_cast<Point>(input));
+          else
+            call(std::static_pointer_cast<Multi_point>(input));
+          ADD_FAILURE() << "no exception for " << input->get_geometry_type() << " against " << g->get_geometry_type();
+        } catch (const Geometry_exception& e) {
+          EXPECT_EQ(e.reason, Geometry_exception::internal_error);
+        }
+      }
+    }
+  }
+}
+
+TEST(Topological_operations, a_multipoint_keeps_its_points_in_or_out_of_an_area_in_order) {
+  // 2500 points inside a square, z holding each point's index; the points
+  // listed are moved outside. Batches of the point test end at 1000 and 2000.
+  struct Case {
+    const char* what;
+    std::set<int> outside;
+  };
+  const Case cases[] = {
+      {"one point inside the second batch", {1699}},
+      {"points at the batch boundaries", {0, 999, 1000, 1999, 2000, 2499}},
+      {"a whole batch", [] {
+         std::set<int> s;
+         for (int i = 1000; i < 2000; ++i) s.insert(i);
+         return s;
+       }()},
+      {"none", {}},
+  };
+  const Shared area = polygon({rect(0, 0, 100, 100)});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto m = std::make_shared<Multi_point>(Vertex_description_designer::get_default_description_3D());
+    for (int i = 0; i < 2500; ++i) {
+      const bool out = c.outside.count(i) != 0;
+      m->add(out ? 200.0 + i : 1 + i % 50, out ? 200.0 : 1 + i / 50, double(i));
+    }
+    for (bool is_intersection : {true, false}) {
+      SCOPED_TRACE(is_intersection);
+      const Shared r = is_intersection ? Ops::intersection(m, area, 0.01) : Ops::difference(m, area, 0.01);
+      std::vector<int> expected;
+      for (int i = 0; i < 2500; ++i) {
+        if ((c.outside.count(i) == 0) == is_intersection) expected.push_back(i);
+      }
+      if (int(expected.size()) == m->get_point_count()) {
+        EXPECT_EQ(r.get(), m.get());
+        continue;
+      }
+      ASSERT_EQ(r->get_geometry_type(), Geometry::multi_point);
+      EXPECT_EQ(r->get_description(), m->get_description());
+      const auto& kept = static_cast<const Multi_point&>(*r);
+      std::vector<int> indices;
+      for (int i = 0; i < kept.get_point_count(); ++i) indices.push_back(int(kept.get_xyz(i).z));
+      EXPECT_EQ(indices, expected);
+    }
+  }
+}
+
+TEST(Topological_operations, a_multipoint_against_a_line) {
+  const std::shared_ptr<Multi_point> m = multi_point({{0, 1}, {0, 2}, {2, 1}, {4, 1}});
+  EXPECT_EQ(sorted_points(*Ops::intersection(m, across(), 0.01)), (std::vector<Xy>{{0, 1}, {2, 1}}));
+  EXPECT_EQ(sorted_points(*Ops::difference(m, across(), 0.01)), (std::vector<Xy>{{0, 2}, {4, 1}}));
+  const std::shared_ptr<Multi_point> none = std::make_shared<Multi_point>();
+  EXPECT_EQ(Ops::intersection(none, across(), 0.01).get(), none.get());
+}
+
+// --- random polygon pairs ------------------------------------------------
+
+TEST(Topological_operations, random_polygon_pairs_keep_the_area_identities_at_the_geometry_level) {
+  std::mt19937 rng(20240612);
+  // Far enough apart now and then for the disjoint shortcuts.
+  std::uniform_int_distribution<int> offset(0, 30);
+  for (int pair = 0; pair < 200; ++pair) {
+    const Paths ra = random_star(rng, 10.5, 10.5);
+    const Paths rb = random_star(rng, 0.5 + offset(rng), 0.5 + offset(rng));
+    SCOPED_TRACE(pair);
+    const Shared a = polygon(ra), b = polygon(rb);
+    double area[4];
+    for (Op op : {Op::intersection, Op::difference, Op::symmetric_difference, Op::dissolve}) {
+      const Shared r = run(op, a, b);
+      ASSERT_EQ(r->get_geometry_type(), Geometry::polygon);
+      EXPECT_TRUE(is_simple_planar(*r)) << "op " << int(op);
+      area[int(op)] = r->calculate_area_2D();
+    }
+    const double i = area[int(Op::intersection)], d = area[int(Op::difference)];
+    const double s = area[int(Op::symmetric_difference)], u = area[int(Op::dissolve)];
+    EXPECT_NEAR(i + d, area_of(ra), 1e-9);
+    EXPECT_NEAR(u, area_of(ra) + area_of(rb) - i, 1e-9);
+    EXPECT_NEAR(s, u - i, 1e-9);
+    if (HasFailure()) break;
+  }
+}
+
+}  // namespace
+}  // namespace Geometry
+}  // namespace Kaldo_pelltide

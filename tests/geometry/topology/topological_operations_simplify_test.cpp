@@ -1,0 +1,313 @@
+#include "geometry/topology/topological_operations.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "geometry/storage/dynamic_array.h"
+#include "geometry/topology/edit_shape.h"
+#include "geometry/model/envelope.h"
+#include "geometry/model/envelope_2d.h"
+#include "geometry/topology/internal_utils.h"
+#include "geometry/model/multi_point.h"
+#include "geometry/model/multi_vertex_geometry_impl.h"
+#include "geometry/topology/non_simple_result.h"
+#include "geometry/topology/operator_simplify_local_helper.h"
+#include "geometry/topology/plane_sweep_cracker_helper.h"
+#include "geometry/model/point.h"
+#include "geometry/model/polygon.h"
+#include "geometry/model/polyline.h"
+#include "tests/geometry/test_multi_path.h"
+#include "tests/geometry/test_rings.h"
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+namespace {
+
+// Clockwise, so an exterior ring.
+Test_ring rect(double x0, double y0, double x1, double y1) { return test_rect(x0, y0, x1, y1, true); }
+
+int simple_planar(const Geometry& g) {
+  Non_simple_result why;
+  return OperatorSimplifyLocalHelper::is_simple_planar(g, nullptr, true, &why, nullptr);
+}
+
+int simple_OGC(const Geometry& g) {
+  Non_simple_result why;
+  return OperatorSimplifyLocalHelper::is_simple_OGC(g, nullptr, true, &why, nullptr);
+}
+
+// The simplicity the operation recorded on its result, for the tolerance.
+int recorded_simplicity(const Geometry& g, double tolerance) {
+  double recorded = 0;
+  return static_cast<const Multi_vertex_geometry_impl&>(*g.get_impl_()).get_is_simple(tolerance, recorded);
+}
+
+double tolerance_of(const Geometry& g) { return Internal_utils::calculate_tolerance_from_geometry(nullptr, g, true); }
+
+std::shared_ptr<Multi_vertex_geometry> polygon_of(const Test_paths& rings) {
+  return std::make_shared<Polygon>(make_multi_path<Polygon>(rings));
+}
+std::shared_ptr<Multi_vertex_geometry> polyline_of(const Test_paths& paths) {
+  return std::make_shared<Polyline>(make_multi_path<Polyline>(paths));
+}
+
+int path_count(const Geometry& g) { return static_cast<const Multi_path&>(g).get_path_count(); }
+
+TEST(Topological_operations, planar_simplify_by_fill_rule) {
+  struct Case {
+    const char* what;
+    std::shared_ptr<Multi_vertex_geometry> input;
+    bool use_winding;
+    Geometry::Geometry_type type;
+    double measure;  // area of a polygon, length of a polyline, point count
+    int paths;       // -1: not checked
+  };
+  const Test_paths bow_tie = {{{0, 0}, {0, 2}, {2, 0}, {2, 2}}};
+  // Two clockwise squares in one polygon overlapping in the unit square.
+  const Test_paths overlapping = {rect(0, 0, 2, 2), rect(1, 1, 3, 3)};
+  const Test_paths square_outline = {{{0, 0}, {0, 2}, {2, 2}, {2, 0}, {0, 0}}};
+  auto points = std::make_shared<Multi_point>();
+  for (const Point_2D& p : Test_ring{{0, 0}, {1, 1}, {0, 0}, {3, 1}}) points->add(Point(p.x, p.y));
+  const Case cases[] = {
+      {"bow-tie, odd-even", polygon_of(bow_tie), false, Geometry::polygon, 2, 2},
+      {"bow-tie, winding", polygon_of(bow_tie), true, Geometry::polygon, 2, 2},
+      {"overlap, odd-even", polygon_of(overlapping), false, Geometry::polygon, 6, -1},
+      {"overlap, winding", polygon_of(overlapping), true, Geometry::polygon, 7, 1},
+      {"outline polyline, winding", polyline_of(square_outline), true, Geometry::polygon, 4, 1},
+      {"outline polyline, odd-even", polyline_of(square_outline), false, Geometry::polyline, 8, -1},
+      {"crossing polyline", polyline_of(bow_tie), false, Geometry::polyline, 4 + 2 * std::sqrt(2.0), -1},
+      {"repeated points", points, false, Geometry::multi_point, 3, -1},
+  };
+  for (const Case& c : cases) {
+    for (bool crack_if_needed : {true, false}) {
+      SCOPED_TRACE(testing::Message() << c.what << (crack_if_needed ? ", crack if needed" : ", crack always"));
+      std::shared_ptr<Geometry> const out = Topological_operations::planar_simplify(
+          c.input, tolerance_of(*c.input), c.use_winding, crack_if_needed, nullptr);
+      ASSERT_EQ(out->get_geometry_type(), c.type);
+      if (c.type == Geometry::polygon) {
+        EXPECT_DOUBLE_EQ(out->calculate_area_2D(), c.measure);
+        EXPECT_EQ(simple_planar(*out), 2);
+      } else if (c.type == Geometry::polyline) {
+        EXPECT_DOUBLE_EQ(out->calculate_length_2D(), c.measure);
+        EXPECT_GE(simple_planar(*out), 1);
+      } else {
+        EXPECT_EQ(static_cast<const Multi_point&>(*out).get_point_count(), c.measure);
+      }
+      if (c.paths != -1) {
+        EXPECT_EQ(path_count(*out), c.paths);
+      }
+    }
+  }
+}
+
+TEST(Topological_operations, planar_simplify_marks_its_result_simple) {
+  struct Case {
+    const char* what;
+    std::shared_ptr<Multi_vertex_geometry> input;
+    bool use_winding, crack_if_needed;
+    int recorded;  // -1: unmarked; else the value asked at the tolerance
+  };
+  const Test_paths bow_tie = {{{0, 0}, {0, 2}, {2, 0}, {2, 2}}};
+  const Case cases[] = {
+      // After one sweep alone only the weak form is promised (at tolerance 0).
+      {"polygon, crack if needed", polygon_of(bow_tie), false, true, 1},
+      {"polygon, crack always", polygon_of(bow_tie), false, false, 2},
+      {"area from polyline, crack if needed", polyline_of(bow_tie), true, true, 1},
+      {"polyline, crack if needed", polyline_of(bow_tie), false, true, -1},
+      {"polyline, crack always", polyline_of(bow_tie), false, false, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    double const tolerance = tolerance_of(*c.input);
+    std::shared_ptr<Geometry> const out =
+        Topological_operations::planar_simplify(c.input, tolerance, c.use_winding, c.crack_if_needed, nullptr);
+    EXPECT_EQ(recorded_simplicity(*out, c.recorded == 1 ? 0.0 : tolerance), c.recorded);
+  }
+}
+
+TEST(Topological_operations, planar_simplify_runs_crack_and_cluster_where_one_sweep_gives_up) {
+  // A ring with an edge far shorter than the tolerance: the single sweep
+  // leaves it to the full loop.
+  double const tolerance = 0.01;
+  const Test_paths rings = {{{0, 0}, {0, 2}, {1, 2}, {1, 2.001}, {2, 2}, {2, 0}}, rect(1, 1, 3, 3)};
+  {
+    Edit_shape shape;
+    shape.add_geometry(make_multi_path<Polygon>(rings));
+    Plane_sweep_cracker_helper cracker;
+    cracker.sweep_vertical(shape, tolerance);
+    ASSERT_TRUE(cracker.needs_crack_and_cluster());
+  }
+  for (bool use_winding : {false, true}) {
+    SCOPED_TRACE(use_winding ? "winding" : "odd-even");
+    std::shared_ptr<Geometry> const out =
+        Topological_operations::planar_simplify(polygon_of(rings), tolerance, use_winding, true, nullptr);
+    EXPECT_NEAR(out->calculate_area_2D(), use_winding ? 7 : 6, 0.01);
+    EXPECT_EQ(simple_planar(*out), 2);
+  }
+}
+
+TEST(Topological_operations, planar_simplify_of_a_shape_geometry_leaves_the_others) {
+  auto shape = std::make_shared<Edit_shape>();
+  int const other = shape->add_geometry(make_multi_path<Polygon>({rect(1, -1, 2, 3)}));
+  int const g = shape->add_geometry(make_multi_path<Polygon>({{{0, 0}, {0, 2}, {2, 0}, {2, 2}}}));
+  Topological_operations ops;
+  std::shared_ptr<Geometry> const out = ops.planar_simplify(shape, g, 1e-9, false, true, nullptr);
+  EXPECT_DOUBLE_EQ(out->calculate_area_2D(), 2);
+  EXPECT_EQ(path_count(*out), 2);
+  EXPECT_DOUBLE_EQ(shape->get_geometry(other)->calculate_area_2D(), 4);
+  int count = 0;
+  for (int h = shape->get_first_geometry(); h != -1; h = shape->get_next_geometry(h)) ++count;
+  EXPECT_EQ(count, 3);  // the result stays in the shape
+}
+
+TEST(Topological_operations, planar_simplify_and_simplify_OGC_return_an_empty_input_itself) {
+  std::shared_ptr<Multi_vertex_geometry> const inputs[] = {std::make_shared<Polygon>(), std::make_shared<Polyline>(),
+                                                           std::make_shared<Multi_point>()};
+  for (const auto& empty : inputs) {
+    EXPECT_EQ(Topological_operations::planar_simplify(empty, 0.1, true, true, nullptr), empty);
+    EXPECT_EQ(Topological_operations::simplify_OGC(empty, 0.1, false, nullptr), empty);
+  }
+}
+
+TEST(Topological_operations, simplify_OGC_splits_rings_that_touch_themselves) {
+  struct Case {
+    const char* what;
+    Test_paths rings;
+    double area;
+    int planar_rings;  // what planar_simplify keeps
+    int OGC_rings;
+  };
+  const Case cases[] = {
+      // Two loops of one ring through (1, 1).
+      {"figure eight", {{{0, 0}, {0, 1}, {1, 1}, {1, 2}, {2, 2}, {2, 1}, {1, 1}, {1, 0}}}, 2, 2, 2},
+      // A square whose ring dents in to cut out a diamond touching (2, 0).
+      {"dent to a hole", {{{0, 0}, {0, 4}, {4, 4}, {4, 0}, {2, 0}, {3, 1}, {2, 2}, {1, 1}, {2, 0}}}, 14, 1, 2},
+  };
+  for (const Case& c : cases) {
+    for (bool crack_if_needed : {true, false}) {
+      SCOPED_TRACE(testing::Message() << c.what << (crack_if_needed ? ", crack if needed" : ", crack always"));
+      std::shared_ptr<Multi_vertex_geometry> const input = polygon_of(c.rings);
+      double const tolerance = tolerance_of(*input);
+      std::shared_ptr<Geometry> const planar =
+          Topological_operations::planar_simplify(input, tolerance, false, crack_if_needed, nullptr);
+      std::shared_ptr<Geometry> const ogc =
+          Topological_operations::simplify_OGC(input, tolerance, crack_if_needed, nullptr);
+      EXPECT_DOUBLE_EQ(planar->calculate_area_2D(), c.area);
+      EXPECT_DOUBLE_EQ(ogc->calculate_area_2D(), c.area);
+      EXPECT_EQ(path_count(*planar), c.planar_rings);
+      EXPECT_EQ(path_count(*ogc), c.OGC_rings);
+      EXPECT_EQ(simple_planar(*ogc), 2);
+      EXPECT_EQ(simple_OGC(*ogc), 2);
+    }
+  }
+}
+
+// --- dissolve of many geometries ---------------------------------------------
+
+using Geometries = Dynamic_array<std::shared_ptr<Geometry>, 10>;
+
+Geometries geometries_of(std::initializer_list<std::shared_ptr<Geometry>> list) {
+  Geometries out;
+  for (const auto& g : list) out.add(g);
+  return out;
+}
+
+// The union area of axis-aligned rectangles by inclusion and exclusion.
+double union_area(const std::vector<Envelope_2D>& boxes) {
+  double total = 0;
+  int const n = int(boxes.size());
+  for (int subset = 1; subset < (1 << n); ++subset) {
+    double x0 = -INFINITY, y0 = -INFINITY, x1 = INFINITY, y1 = INFINITY;
+    int members = 0;
+    for (int i = 0; i < n; ++i) {
+      if ((subset & (1 << i)) == 0) continue;
+      ++members;
+      x0 = std::max(x0, boxes[i].xmin), y0 = std::max(y0, boxes[i].ymin);
+      x1 = std::min(x1, boxes[i].xmax), y1 = std::min(y1, boxes[i].ymax);
+    }
+    double const common = x1 > x0 && y1 > y0 ? (x1 - x0) * (y1 - y0) : 0.0;
+    total += members % 2 == 1 ? common : -common;
+  }
+  return total;
+}
+
+TEST(Topological_operations, dissolve_dirty_of_overlapping_polygons_gives_their_union) {
+  const std::vector<Envelope_2D> boxes = {{0, 0, 2, 2}, {1, 1, 3, 3}, {1, 0, 3, 1.5}};
+  Geometries inputs;
+  for (const Envelope_2D& b : boxes) inputs.add(polygon_of({rect(b.xmin, b.ymin, b.xmax, b.ymax)}));
+  // An envelope is an area too.
+  inputs.add(std::make_shared<Envelope>(Envelope_2D(2.5, 2.5, 4, 4)));
+  std::shared_ptr<Geometry> const out = Topological_operations::dissolve_dirty(inputs, nullptr, nullptr);
+  ASSERT_EQ(out->get_geometry_type(), Geometry::polygon);
+  std::vector<Envelope_2D> all = boxes;
+  all.push_back({2.5, 2.5, 4, 4});
+  EXPECT_DOUBLE_EQ(out->calculate_area_2D(), union_area(all));
+  EXPECT_EQ(path_count(*out), 1);
+  EXPECT_EQ(recorded_simplicity(*out, 0.0), 1);
+  EXPECT_EQ(simple_planar(*out), 2);
+}
+
+TEST(Topological_operations, dissolve_dirty_merges_what_has_the_highest_dimension) {
+  auto crossing = polyline_of({{{0, 0}, {2, 2}}});
+  auto other = polyline_of({{{0, 2}, {2, 0}}});
+  auto point = std::make_shared<Point>(1, 1);
+  auto square = polygon_of({rect(0, 0, 1, 1)});
+  {
+    SCOPED_TRACE("two polylines and a point");
+    std::shared_ptr<Geometry> const out =
+        Topological_operations::dissolve_dirty(geometries_of({point, crossing, other}), nullptr, nullptr);
+    ASSERT_EQ(out->get_geometry_type(), Geometry::polyline);
+    EXPECT_DOUBLE_EQ(out->calculate_length_2D(), 4 * std::sqrt(2.0));
+    EXPECT_GE(simple_planar(*out), 1);
+  }
+  {
+    SCOPED_TRACE("points");
+    auto points = std::make_shared<Multi_point>();
+    points->add(Point(1, 1));
+    points->add(Point(3, 3));
+    std::shared_ptr<Geometry> const out = Topological_operations::dissolve_dirty(
+        geometries_of({point, points, std::make_shared<Point>(5, 5)}), nullptr, nullptr);
+    ASSERT_EQ(out->get_geometry_type(), Geometry::multi_point);
+    EXPECT_EQ(static_cast<const Multi_point&>(*out).get_point_count(), 3);
+  }
+  {
+    // One non-empty area among them: returned as it is.
+    SCOPED_TRACE("a polygon, an empty polygon and a polyline");
+    std::shared_ptr<Geometry> const out = Topological_operations::dissolve_dirty(
+        geometries_of({std::make_shared<Polygon>(), crossing, square, other}), nullptr, nullptr);
+    EXPECT_EQ(out, square);
+  }
+}
+
+TEST(Topological_operations, dissolve_dirty_of_empties_returns_the_first_normalised) {
+  auto first = std::make_shared<Polygon>();
+  EXPECT_EQ(Topological_operations::dissolve_dirty(geometries_of({first, std::make_shared<Polygon>()}), nullptr,
+                                                   nullptr),
+            first);
+  std::shared_ptr<Geometry> const from_envelope = Topological_operations::dissolve_dirty(
+      geometries_of({std::make_shared<Polyline>(), std::make_shared<Envelope>(), std::make_shared<Polygon>()}),
+      nullptr, nullptr);
+  EXPECT_EQ(from_envelope->get_geometry_type(), Geometry::polygon);
+  EXPECT_TRUE(from_envelope->is_empty());
+}
+
+TEST(Topological_operations, dissolve_dirty_needs_two_geometries) {
+  for (const Geometries& inputs : {geometries_of({}), geometries_of({polygon_of({rect(0, 0, 1, 1)})})}) {
+    try {
+      Topological_operations::dissolve_dirty(inputs, nullptr, nullptr);
+      ADD_FAILURE() << "no exception";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_STREQ(e.what(), "not enough geometries to dissolve");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace Geometry
+}  // namespace Kaldo_pelltide

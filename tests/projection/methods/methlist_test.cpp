@@ -1,0 +1,42 @@
+#include "projection/methods/methlist.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace Kaldo_pelltide {
+namespace Projection {
+namespace {
+
+TEST(Pe_methlist, geographic_methods) {
+  ASSERT_EQ(pe_methlist_count(), 14);
+  for (int i = 1; i < 14; ++i)
+    EXPECT_LT(std::strcmp(pe_methlist_tbl[i - 1]->name, pe_methlist_tbl[i]->name), 0);
+  EXPECT_EQ(pe_methlist_from_name("ntv2")->code, 9615);
+  EXPECT_EQ(pe_methlist_from_name("Geographic 2D Offset")->code, 9619);
+  EXPECT_EQ(pe_methlist_from_name("Dataset_conus"), nullptr);
+  EXPECT_STREQ(pe_methlist_from_indx(13)->name, "Unit_Change");
+  EXPECT_EQ(pe_methlist_from_indx(14), nullptr);
+  const pe_mth_vector_t* gt = pe_methlist_from_code(9603);
+  ASSERT_NE(gt, nullptr);
+  EXPECT_STREQ(gt->authority, "EPSG");
+  EXPECT_STREQ(gt->version, "8.2.6");
+  EXPECT_STREQ(pe_methlist_from_code(109600)->authority, "KALDO");
+  EXPECT_EQ(pe_methlist_from_code(9999), nullptr);
+}
+
+TEST(Pe_methlist, vertical_methods) {
+  ASSERT_EQ(pe_vtmethlist_count(), 9);
+  for (int i = 1; i < 9; ++i)
+    EXPECT_LT(std::strcmp(pe_vtmethlist_tbl[i - 1]->name, pe_vtmethlist_tbl[i]->name), 0);
+  EXPECT_STREQ(pe_vtmethlist_from_indx(8)->name, "Vertical_Offset_and_Slope");
+  EXPECT_EQ(pe_vtmethlist_from_indx(9), nullptr);
+  EXPECT_EQ(pe_vtmethlist_from_name("vertical offset")->coordsys_type, 0);
+  EXPECT_EQ(pe_vtmethlist_from_name("VERTCON")->coordsys_type, 3);
+  EXPECT_EQ(pe_vtmethlist_from_code(129661)->coordsys_type, 1);
+  EXPECT_EQ(pe_vtmethlist_from_code(1), nullptr);
+}
+
+}  // namespace
+}  // namespace Projection
+}  // namespace Kaldo_pelltide
