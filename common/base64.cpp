@@ -26,8 +26,8 @@ std::string base64_encode(const unsigned char* data, unsigned len) {
   unsigned i = 0;
   for (; i + 3 <= len; i += 3) {
     const unsigned group = (data[i] << 16) | (data[i + 1] << 8) | data[i + 2];
-    const char chars[] = {alphabet[group >> 18], alphabet[(group >> 12) & 63],
-                          alphabet[(group >> 6) & 63], alphabet[group & 63]};
+    const char chars[] = {alphabet[group >> 18], alphabet[(group >> 12) & 63], alphabet[(group >> 6) & 63],
+                          alphabet[group & 63]};
     text.append(chars, 4);
   }
   if (len - i == 1) {
@@ -36,8 +36,7 @@ std::string base64_encode(const unsigned char* data, unsigned len) {
     text.append(chars, 4);
   } else if (len - i == 2) {
     const unsigned group = (data[i] << 16) | (data[i + 1] << 8);
-    const char chars[] = {alphabet[group >> 18], alphabet[(group >> 12) & 63],
-                          alphabet[(group >> 6) & 63], '='};
+    const char chars[] = {alphabet[group >> 18], alphabet[(group >> 12) & 63], alphabet[(group >> 6) & 63], '='};
     text.append(chars, 4);
   }
   return text;
@@ -59,8 +58,7 @@ std::string base64_decode(const std::string& text) {
     if (value == not_in_alphabet) continue;
     group = (group << 6) | value;
     if (++collected == 4) {
-      const char chunk[] = {static_cast<char>(group >> 16), static_cast<char>(group >> 8),
-                            static_cast<char>(group)};
+      const char chunk[] = {static_cast<char>(group >> 16), static_cast<char>(group >> 8), static_cast<char>(group)};
       bytes.append(chunk, 3);
       group = 0;
       collected = 0;

@@ -7,9 +7,8 @@ void Checksum_engine::add_data(const void* data, unsigned len) {
   cached_ = 0;
   const auto* p = static_cast<const unsigned char*>(data);
   while (len != 0) {
-    const unsigned run = len < static_cast<unsigned>(reduce_span_ - pending_)
-                             ? len
-                             : static_cast<unsigned>(reduce_span_ - pending_);
+    const unsigned run =
+        len < static_cast<unsigned>(reduce_span_ - pending_) ? len : static_cast<unsigned>(reduce_span_ - pending_);
     unsigned a = a_;
     unsigned b = b_;
     for (const unsigned char* end = p + run; p != end; ++p) {

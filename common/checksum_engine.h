@@ -6,7 +6,7 @@ namespace Kaldo_pelltide {
 namespace Common {
 
 class Checksum_engine {
-public:
+ public:
   // Adds len bytes to the running checksum; clears the cached result.
   void add_data(const void* data, unsigned len);
 
@@ -14,7 +14,7 @@ public:
   // is cached until add_data is called again, which starts a new checksum.
   unsigned get_checksum();
 
-private:
+ private:
   // Reduction is deferred to every reduce_span_ bytes: within that span the
   // sums cannot overflow 32 bits, so the inner loop is two additions per byte.
   static constexpr int reduce_span_ = 5550;

@@ -112,8 +112,8 @@ std::string Date_time::to_string(bool round_up) const {
   const double seconds = static_cast<double>(seconds_of_day % 60) + static_cast<double>(ms_of_second) / 1000.0;
 
   char text[128];
-  const int length = std::snprintf(text, sizeof text, "%04lld-%02lld-%02lldT%02lld:%02lld:%09.6f", year,
-                                   month, day, hour, minute, seconds);
+  const int length = std::snprintf(text, sizeof text, "%04lld-%02lld-%02lldT%02lld:%02lld:%09.6f", year, month, day,
+                                   hour, minute, seconds);
   return std::string(text, length < 26 ? (length < 0 ? 0 : length) : 26);
 }
 
@@ -133,8 +133,9 @@ Date_time Date_time::from_string(const std::string& text) {
   }
   std::int64_t b = 0;
   if (year == 1582 && month == 10 && day >= 5 && day <= 14)
-    throw_exception("Invalid date.",
-                    "static Kaldo_pelltide::Common::Date_time Kaldo_pelltide::Common::Date_time::from_string(const string&)");
+    throw_exception(
+        "Invalid date.",
+        "static Kaldo_pelltide::Common::Date_time Kaldo_pelltide::Common::Date_time::from_string(const string&)");
   if (year > 1582 || (year == 1582 && (month > 10 || (month == 10 && day >= 15)))) {
     const std::int64_t a = year / 100;
     b = 2 - a + a / 4;
@@ -143,8 +144,8 @@ Date_time Date_time::from_string(const std::string& text) {
   const std::int64_t jdn = (year + 4716) * 36525 / 100 + (month + 1) * 306001 / 10000 + day + b;
   // Midnight of that date is Julian date jdn - 1524.5, i.e. the start of day
   // jdn - 1524; the seconds are rounded so that printed text reads back exactly.
-  const std::int64_t ms = (jdn - 1524) * ms_per_day - unix_epoch_from_julian_day_0 + hour * 3600000 +
-                          minute * 60000 + round_half_away(seconds * 1000.0);
+  const std::int64_t ms = (jdn - 1524) * ms_per_day - unix_epoch_from_julian_day_0 + hour * 3600000 + minute * 60000 +
+                          round_half_away(seconds * 1000.0);
   return Date_time(milliseconds(ms));
 }
 

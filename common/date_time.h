@@ -14,7 +14,7 @@ namespace Kaldo_pelltide {
 namespace Common {
 
 class Date_time {
-public:
+ public:
   using milliseconds = std::chrono::duration<std::int64_t, std::milli>;
 
   // The epoch.
@@ -76,7 +76,7 @@ public:
   bool operator>(const Date_time& o) const { return time_ > o.time_; }
   bool operator>=(const Date_time& o) const { return time_ >= o.time_; }
 
-private:
+ private:
   static std::int64_t round_half_away(double x);
 
   milliseconds time_{0};

@@ -10,7 +10,7 @@ namespace Kaldo_pelltide {
 namespace Common {
 
 class Event {
-public:
+ public:
   explicit Event(bool auto_reset, bool signaled = false);
   Event(const Event&) = delete;
   Event& operator=(const Event&) = delete;
@@ -23,7 +23,7 @@ public:
   void wait();
   bool is_set() const;
 
-private:
+ private:
   const bool auto_reset_;
   // Innermost lock of the thread classes: never held while taking another.
   mutable std::mutex mutex_;

@@ -14,9 +14,7 @@ const char* Exception::what() const noexcept { return what_.c_str(); }
 
 const char* Exception::where() const noexcept { return where_.c_str(); }
 
-void throw_exception(const char* what, const char* where) {
-  throw std::make_shared<Exception>(what, 0, where);
-}
+void throw_exception(const char* what, const char* where) { throw std::make_shared<Exception>(what, 0, where); }
 
 }  // namespace Common
 }  // namespace Kaldo_pelltide

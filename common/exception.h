@@ -12,7 +12,7 @@ namespace Common {
 // raised it and an integer code (0 for every failure of the foundation).
 // Always made as a shared object and thrown as std::shared_ptr<Exception>.
 class Exception : public std::exception {
-public:
+ public:
   Exception(const std::string& what, int code, const std::string& where);
   ~Exception() override;
 
@@ -22,7 +22,7 @@ public:
   virtual const char* where() const noexcept;
   int code() const noexcept { return code_; }
 
-private:
+ private:
   std::string what_;
   std::string where_;
   int code_;

@@ -10,9 +10,12 @@ namespace {
 
 const char* open_text(File_stream::Mode mode) {
   switch (mode) {
-    case File_stream::mode_read: return "rb";
-    case File_stream::mode_read_write: return "r+b";
-    case File_stream::mode_create: return "w+b";
+    case File_stream::mode_read:
+      return "rb";
+    case File_stream::mode_read_write:
+      return "r+b";
+    case File_stream::mode_create:
+      return "w+b";
   }
   return nullptr;
 }
@@ -46,10 +49,17 @@ long long File_stream::seek(long long offset, Seek_origin origin) {
   if (file_ == nullptr || offset == -1) return -1;
   long long target;
   switch (origin) {
-    case seek_begin: target = offset; break;
-    case seek_current: target = position_ + offset; break;
-    case seek_end: target = length_ - offset; break;
-    default: return -1;
+    case seek_begin:
+      target = offset;
+      break;
+    case seek_current:
+      target = position_ + offset;
+      break;
+    case seek_end:
+      target = length_ - offset;
+      break;
+    default:
+      return -1;
   }
   if (target < 0 || lseek(descriptor_, static_cast<off_t>(target), SEEK_SET) < 0) {
     position_ = -1;
@@ -106,9 +116,7 @@ bool File_stream::file_exists(const std::string& path) {
   return true;
 }
 
-bool File_stream::file_delete(const std::string& path) {
-  return !path.empty() && unlink(path.c_str()) == 0;
-}
+bool File_stream::file_delete(const std::string& path) { return !path.empty() && unlink(path.c_str()) == 0; }
 
 }  // namespace Common
 }  // namespace Kaldo_pelltide

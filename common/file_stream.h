@@ -12,7 +12,7 @@ namespace Kaldo_pelltide {
 namespace Common {
 
 class File_stream : public Stream {
-public:
+ public:
   enum Mode {
     mode_read = 0,        // an existing file, "rb"
     mode_read_write = 1,  // an existing file, "r+b"
@@ -51,7 +51,7 @@ public:
   // Removes the directory entry of path; whether that succeeded.
   static bool file_delete(const std::string& path);
 
-private:
+ private:
   // Set once by the constructor.
   bool writable_;
   std::FILE* file_ = nullptr;

@@ -49,9 +49,7 @@ JSON_parser_exception::JSON_parser_exception(JSON_error code, const char* text)
 JSON_parser_exception::JSON_parser_exception(JSON_error code, char c, unsigned position)
     : code_(code), text_(1, c), position_(position) {}
 
-const char* JSON_parser_exception::code_to_str_(JSON_error code) {
-  return find_text(error_messages, code);
-}
+const char* JSON_parser_exception::code_to_str_(JSON_error code) { return find_text(error_messages, code); }
 
 std::string JSON_parser_exception::get_message() const {
   std::string message = code_to_str_(code_);
@@ -80,10 +78,8 @@ const JSON_error_message JSON_object_exception::error_messages[] = {
 
 std::string JSON_object_exception::get_message() const { return find_text(error_messages, code_); }
 
-void throw_JSON_parser_exception(JSON_parser_exception::JSON_error code, const std::string& text,
-                                 unsigned position) {
-  throw std::shared_ptr<JSON_exception>(
-      std::make_shared<JSON_parser_exception>(code, text.c_str(), position));
+void throw_JSON_parser_exception(JSON_parser_exception::JSON_error code, const std::string& text, unsigned position) {
+  throw std::shared_ptr<JSON_exception>(std::make_shared<JSON_parser_exception>(code, text.c_str(), position));
 }
 
 void throw_JSON_object_exception(JSON_object_exception::JSON_error code) {

@@ -9,10 +9,10 @@ namespace Kaldo_pelltide {
 namespace Common {
 
 class JSON_exception {
-public:
+ public:
   virtual std::string get_message() const = 0;
 
-protected:
+ protected:
   // Errors are deleted through the shared pointer that carries them, which
   // knows their concrete type.
   JSON_exception() = default;
@@ -29,7 +29,7 @@ struct JSON_error_message {
 
 // A syntax error: its code, the text near it and its position in the input.
 class JSON_parser_exception final : public JSON_exception {
-public:
+ public:
   enum JSON_error : std::int32_t {
     success = 0,
     invalid_call = 1,
@@ -64,7 +64,7 @@ public:
   // " : " and the position when there is one.
   std::string get_message() const override;
 
-private:
+ private:
   static const char* code_to_str_(JSON_error code);  // "?" for an unknown code
 
   JSON_error code_;
@@ -75,7 +75,7 @@ private:
 // Misuse of a document: a wrong type, a missing key or index, an iterator
 // used before it started or after it finished.
 class JSON_object_exception final : public JSON_exception {
-public:
+ public:
   enum JSON_error : std::int32_t {
     success = 0,
     expecting_start_object = 1,
@@ -98,13 +98,13 @@ public:
 
   std::string get_message() const override;  // "?" for an unknown code
 
-private:
+ private:
   JSON_error code_;
 };
 
 // Throw the errors as the shared objects callers catch.
-[[noreturn]] void throw_JSON_parser_exception(JSON_parser_exception::JSON_error code,
-                                              const std::string& text, unsigned position);
+[[noreturn]] void throw_JSON_parser_exception(JSON_parser_exception::JSON_error code, const std::string& text,
+                                              unsigned position);
 [[noreturn]] void throw_JSON_object_exception(JSON_object_exception::JSON_error code);
 
 }  // namespace Common

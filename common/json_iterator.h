@@ -9,7 +9,7 @@ namespace Kaldo_pelltide {
 namespace Common {
 
 class JSON_iterator {
-public:
+ public:
   enum JSON_token : std::int32_t {
     end_of_data = 0,   // before the first token, and after the root has closed
     start_object = 1,  // {
@@ -38,7 +38,7 @@ public:
   virtual int current_int32_value() const = 0;
   virtual long long current_int64_value() const = 0;
 
-protected:
+ protected:
   // Readers are destroyed through their own type, never through this interface.
   JSON_iterator() = default;
   JSON_iterator(const JSON_iterator&) = default;

@@ -20,8 +20,7 @@ constexpr int end_of_input = -1;
 }
 
 [[noreturn]] void fail_at_character(Error code, int c, unsigned position) {
-  throw std::shared_ptr<JSON_exception>(
-      std::make_shared<JSON_parser_exception>(code, static_cast<char>(c), position));
+  throw std::shared_ptr<JSON_exception>(std::make_shared<JSON_parser_exception>(code, static_cast<char>(c), position));
 }
 
 [[noreturn]] void fail_invalid_call() {
@@ -31,9 +30,7 @@ constexpr int end_of_input = -1;
 
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
 
-bool is_hex_digit(int c) {
-  return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+bool is_hex_digit(int c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 bool is_white_space(int c) { return c == ' ' || (c >= 9 && c <= 13); }
 
@@ -47,13 +44,11 @@ JSON_iterator::JSON_token integer_token(std::string_view digits, bool negative) 
   const size_t d = digits.size();
   if (d <= 9) return JSON_iterator::int32_value;
   if (d == 10)
-    return digits > (negative ? "2147483648" : "2147483647") ? JSON_iterator::int64_value
-                                                              : JSON_iterator::int32_value;
+    return digits > (negative ? "2147483648" : "2147483647") ? JSON_iterator::int64_value : JSON_iterator::int32_value;
   if (d <= 18) return JSON_iterator::int64_value;
   if (d == 19)
-    return digits > (negative ? "9223372036854775808" : "9223372036854775807")
-               ? JSON_iterator::double_value
-               : JSON_iterator::int64_value;
+    return digits > (negative ? "9223372036854775808" : "9223372036854775807") ? JSON_iterator::double_value
+                                                                               : JSON_iterator::int64_value;
   return JSON_iterator::double_value;
 }
 
@@ -63,7 +58,7 @@ JSON_iterator::JSON_token integer_token(std::string_view digits, bool negative) 
 // is copied while scanning. The cursor is written back to the parser when the
 // source goes away, also when a syntax error unwinds.
 class JSON_parser::String_source_ {
-public:
+ public:
   explicit String_source_(JSON_parser& parser)
       : parser_(parser),
         begin_(parser.text_ != nullptr ? parser.text_->data() : ""),
@@ -83,11 +78,9 @@ public:
     return std::string_view(start, static_cast<size_t>(cursor_ - start));
   }
   // The nearby text of a bad comment start: the slash and the character after it.
-  std::string bad_comment_text(int c) const {
-    return std::string(token_text()) + static_cast<char>(c);
-  }
+  std::string bad_comment_text(int c) const { return std::string(token_text()) + static_cast<char>(c); }
 
-private:
+ private:
   JSON_parser& parser_;
   const char* const begin_;
   const char* const end_;
@@ -97,7 +90,7 @@ private:
 // Character access for a stream: reads its buffer directly and collects each
 // token's characters in the parser's token buffer as they are consumed.
 class JSON_parser::Stream_source_ {
-public:
+ public:
   explicit Stream_source_(JSON_parser& parser)
       : parser_(parser), buffer_(parser.stream_->rdbuf()), position_(parser.position_) {}
   ~Stream_source_() { parser_.position_ = position_; }
@@ -122,7 +115,7 @@ public:
   std::string_view token_text() const { return parser_.token_buffer_; }
   std::string bad_comment_text(int) const { return parser_.token_buffer_; }
 
-private:
+ private:
   JSON_parser& parser_;
   std::streambuf* const buffer_;
   std::uint32_t position_;
@@ -132,7 +125,7 @@ private:
 // once per token, so no character test depends on the mode.
 template <class Source>
 class JSON_parser::Scanner_ {
-public:
+ public:
   explicit Scanner_(JSON_parser& parser) : p_(parser), in_(parser) {}
 
   JSON_token run() {
@@ -208,12 +201,10 @@ public:
     return p_.token_;
   }
 
-private:
+ private:
   void mark_token_start_() { p_.token_start_ = in_.position(); }
 
-  [[noreturn]] void fail_in_token_() {
-    fail(Error::reached_end_of_data, in_.token_text(), p_.token_start_);
-  }
+  [[noreturn]] void fail_in_token_() { fail(Error::reached_end_of_data, in_.token_text(), p_.token_start_); }
 
   // Returns the first character after white space and comments; the end of
   // the input is an error, as no document may end where white space may stand.
@@ -284,8 +275,17 @@ private:
         string_();
         p_.token_ = string_value;
         return;
-      case '-': case '0': case '1': case '2': case '3': case '4':
-      case '5': case '6': case '7': case '8': case '9':
+      case '-':
+      case '0':
+      case '1':
+      case '2':
+      case '3':
+      case '4':
+      case '5':
+      case '6':
+      case '7':
+      case '8':
+      case '9':
         number_(c);
         return;
       case 'N':
@@ -328,7 +328,14 @@ private:
       p_.escaped_ = true;
       c = in_.peek();
       switch (c) {
-        case '"': case '\\': case '/': case 'b': case 'f': case 'n': case 'r': case 't':
+        case '"':
+        case '\\':
+        case '/':
+        case 'b':
+        case 'f':
+        case 'n':
+        case 'r':
+        case 't':
           in_.step();
           break;
         case 'u':
@@ -407,8 +414,7 @@ private:
     in_.start_token();
     for (size_t i = 0; i < word.size() && in_.peek() != end_of_input; ++i) in_.step();
     if (in_.token_text() != word) {
-      fail(in_.peek() == end_of_input ? Error::reached_end_of_data : mismatch, in_.token_text(),
-           p_.token_start_);
+      fail(in_.peek() == end_of_input ? Error::reached_end_of_data : mismatch, in_.token_text(), p_.token_start_);
     }
     p_.token_ = token;
   }
@@ -426,13 +432,9 @@ JSON_parser::JSON_parser(const std::string& text) : JSON_parser() { reset_parser
 
 JSON_parser::JSON_parser(std::string&& text) : JSON_parser() { reset_parser(std::move(text)); }
 
-JSON_parser::JSON_parser(const std::shared_ptr<const std::string>& text) : JSON_parser() {
-  reset_parser(text);
-}
+JSON_parser::JSON_parser(const std::shared_ptr<const std::string>& text) : JSON_parser() { reset_parser(text); }
 
-JSON_parser::JSON_parser(const std::shared_ptr<std::istream>& stream) : JSON_parser() {
-  reset_parser(stream);
-}
+JSON_parser::JSON_parser(const std::shared_ptr<std::istream>& stream) : JSON_parser() { reset_parser(stream); }
 
 JSON_parser::~JSON_parser() = default;
 
@@ -480,10 +482,10 @@ void JSON_parser::reset_parser(const std::shared_ptr<std::istream>& stream) {
   stream_ = stream.get();
   token_buffer_.clear();
   token_buffer_.reserve(50);
-  const std::streamoff offset = stream_->rdbuf() != nullptr
-                                    ? static_cast<std::streamoff>(stream_->rdbuf()->pubseekoff(
-                                          0, std::ios_base::cur, std::ios_base::in))
-                                    : -1;
+  const std::streamoff offset =
+      stream_->rdbuf() != nullptr
+          ? static_cast<std::streamoff>(stream_->rdbuf()->pubseekoff(0, std::ios_base::cur, std::ios_base::in))
+          : -1;
   position_ = offset > 0 ? static_cast<std::uint32_t>(offset) : 0;
 }
 
@@ -539,12 +541,24 @@ std::string JSON_parser::unquote_current_string_(std::string_view token) const {
     const char escape = token[i + 1];
     if (escape != 'u') {
       switch (escape) {
-        case 'b': out.push_back('\b'); break;
-        case 'f': out.push_back('\f'); break;
-        case 'n': out.push_back('\n'); break;
-        case 'r': out.push_back('\r'); break;
-        case 't': out.push_back('\t'); break;
-        default: out.push_back(escape); break;  // a quote, a slash or a backslash
+        case 'b':
+          out.push_back('\b');
+          break;
+        case 'f':
+          out.push_back('\f');
+          break;
+        case 'n':
+          out.push_back('\n');
+          break;
+        case 'r':
+          out.push_back('\r');
+          break;
+        case 't':
+          out.push_back('\t');
+          break;
+        default:
+          out.push_back(escape);
+          break;  // a quote, a slash or a backslash
       }
       i += 2;
       continue;
@@ -571,8 +585,7 @@ double JSON_parser::current_double_value() const {
   if (token_ == double_value || token_ == int32_value || token_ == int64_value) {
     const std::string_view text = token_text_();
     double value = 0;
-    if (String_utils::str_to_double(text.data(), static_cast<unsigned>(text.size()), value) != 0)
-      return value;
+    if (String_utils::str_to_double(text.data(), static_cast<unsigned>(text.size()), value) != 0) return value;
   }
   return std::numeric_limits<double>::quiet_NaN();
 }
@@ -595,21 +608,28 @@ long long JSON_parser::current_int64_value() const {
 
 std::string JSON_parser::current_text() const {
   switch (token_) {
-    case end_of_data: fail_invalid_call();
-    case start_object: return "{";
-    case start_array: return "[";
-    case end_object: return "}";
-    case end_array: return "]";
-    case null_value: return "null";
-    case true_value: return "true";
-    case false_value: return "false";
-    default: return std::string(token_text_());
+    case end_of_data:
+      fail_invalid_call();
+    case start_object:
+      return "{";
+    case start_array:
+      return "[";
+    case end_object:
+      return "}";
+    case end_array:
+      return "]";
+    case null_value:
+      return "null";
+    case true_value:
+      return "true";
+    case false_value:
+      return "false";
+    default:
+      return std::string(token_text_());
   }
 }
 
-std::string JSON_parser::JSON_string() const {
-  return stream_ == nullptr && text_ != nullptr ? *text_ : std::string();
-}
+std::string JSON_parser::JSON_string() const { return stream_ == nullptr && text_ != nullptr ? *text_ : std::string(); }
 
 std::string JSON_parser::children_as_string() {
   if (token_ != start_object && token_ != start_array) return {};

@@ -26,7 +26,7 @@ class JSON_array;
 // Positions are 32-bit offsets: in memory, into the text; in a stream, absolute
 // offsets in it. The parser never reads past the end of its input.
 class JSON_parser final : public JSON_iterator {
-public:
+ public:
   // No source: next_token answers end_of_data.
   JSON_parser();
   // Over a copy of, or the moved, text.
@@ -86,9 +86,8 @@ public:
   // after which next_token answers end_of_data). Saved positions stay.
   bool reset_to_position(unsigned index);
 
-private:
-  enum class State_ : std::uint8_t { start, object_start, field_name_end, pair_end, array_start,
-                                     element_end, accept };
+ private:
+  enum class State_ : std::uint8_t { start, object_start, field_name_end, pair_end, array_start, element_end, accept };
   struct Push_position {
     std::uint32_t position;
     std::uint32_t token_start;
@@ -118,12 +117,12 @@ private:
   std::string owned_text_;                          // a text copied or moved in
   const std::string* text_ = nullptr;               // the text read; null for a stream
   std::shared_ptr<std::istream> shared_stream_;
-  std::istream* stream_ = nullptr;                  // the stream read; null for a text
-  std::string token_buffer_;                        // a stream token's characters
+  std::istream* stream_ = nullptr;  // the stream read; null for a text
+  std::string token_buffer_;        // a stream token's characters
   std::uint32_t token_start_ = no_position_;
-  std::uint32_t position_ = 0;                      // next unread character
+  std::uint32_t position_ = 0;  // next unread character
   JSON_token token_ = end_of_data;
-  bool escaped_ = false;                            // the current string holds a backslash
+  bool escaped_ = false;  // the current string holds a backslash
   std::list<Push_position> saved_positions_;
 };
 

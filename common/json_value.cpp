@@ -43,8 +43,7 @@ double read_double(const JSON_value& value) {
 }
 
 const std::string& read_string(const JSON_value& value) {
-  if (value.get_value_type() != JSON_value::value_string)
-    throw_JSON_object_exception(Error::expecting_value_string);
+  if (value.get_value_type() != JSON_value::value_string) throw_JSON_object_exception(Error::expecting_value_string);
   return static_cast<const JSON_string&>(value).get_string();
 }
 
@@ -55,8 +54,8 @@ bool read_bool(const JSON_value& value) {
 
 // The container when value is one of type Container; a new empty one for null.
 template <typename Container>
-std::shared_ptr<Container> read_container(const std::shared_ptr<JSON_value>& value,
-                                          JSON_value::Value_type type, Error error) {
+std::shared_ptr<Container> read_container(const std::shared_ptr<JSON_value>& value, JSON_value::Value_type type,
+                                          Error error) {
   if (value->get_value_type() == type) return std::static_pointer_cast<Container>(value);
   if (value->get_value_type() == JSON_value::value_null) return std::make_shared<Container>();
   throw_JSON_object_exception(error);
@@ -114,13 +113,27 @@ void JSON_value::append_quote(const std::string& text, std::string& out) {
     const char c = data[i];
     const char* escape;
     switch (c) {
-      case '\b': escape = "\\b"; break;
-      case '\t': escape = "\\t"; break;
-      case '\n': escape = "\\n"; break;
-      case '\f': escape = "\\f"; break;
-      case '\r': escape = "\\r"; break;
-      case '"': escape = "\\\""; break;
-      case '\\': escape = "\\\\"; break;
+      case '\b':
+        escape = "\\b";
+        break;
+      case '\t':
+        escape = "\\t";
+        break;
+      case '\n':
+        escape = "\\n";
+        break;
+      case '\f':
+        escape = "\\f";
+        break;
+      case '\r':
+        escape = "\\r";
+        break;
+      case '"':
+        escape = "\\\"";
+        break;
+      case '\\':
+        escape = "\\\\";
+        break;
       case '/':
         if (i == 0 || data[i - 1] != '<') continue;
         escape = "\\/";  // so that "</" never closes a script element around the text
@@ -190,8 +203,7 @@ void JSON_value::take_containers_(std::vector<std::shared_ptr<JSON_value>>& chil
   }
 }
 
-void JSON_value::take_containers_(JSON_object::Members& members,
-                                  std::vector<std::shared_ptr<JSON_value>>& pending) {
+void JSON_value::take_containers_(JSON_object::Members& members, std::vector<std::shared_ptr<JSON_value>>& pending) {
   for (auto& member : members) {
     const auto& child = member.second;
     if (child && (child->type_ == value_object || child->type_ == value_array) && child.use_count() == 1)
@@ -386,9 +398,7 @@ std::shared_ptr<JSON_value> JSON_array::remove_element(unsigned index) {
 }
 
 void JSON_array::to_JSON_string(std::string& out) const { construct_string_(*this, default_precision, out); }
-void JSON_array::to_JSON_string(int precision, std::string& out) const {
-  construct_string_(*this, precision, out);
-}
+void JSON_array::to_JSON_string(int precision, std::string& out) const { construct_string_(*this, precision, out); }
 
 bool JSON_array::Iterator::next() {
   if (!started_) {
@@ -445,9 +455,7 @@ const std::shared_ptr<JSON_value>& JSON_object::get_JSON_value(const std::string
 int JSON_object::get_int32(const std::string& key) const { return read_int32(*get_JSON_value(key)); }
 long long JSON_object::get_int64(const std::string& key) const { return read_int64(*get_JSON_value(key)); }
 double JSON_object::get_double(const std::string& key) const { return read_double(*get_JSON_value(key)); }
-const std::string& JSON_object::get_string(const std::string& key) const {
-  return read_string(*get_JSON_value(key));
-}
+const std::string& JSON_object::get_string(const std::string& key) const { return read_string(*get_JSON_value(key)); }
 bool JSON_object::get_bool(const std::string& key) const { return read_bool(*get_JSON_value(key)); }
 
 std::shared_ptr<JSON_object> JSON_object::get_JSON_object(const std::string& key) const {
@@ -491,9 +499,7 @@ std::shared_ptr<JSON_value> JSON_object::remove_pair(const std::string& key) {
 }
 
 void JSON_object::to_JSON_string(std::string& out) const { construct_string_(*this, default_precision, out); }
-void JSON_object::to_JSON_string(int precision, std::string& out) const {
-  construct_string_(*this, precision, out);
-}
+void JSON_object::to_JSON_string(int precision, std::string& out) const { construct_string_(*this, precision, out); }
 
 bool JSON_object::Iterator::next() {
   if (!started_) {

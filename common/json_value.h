@@ -22,7 +22,7 @@ class JSON_parser;
 // shared by several containers. Misuse throws std::shared_ptr<JSON_exception>
 // holding a JSON_object_exception; nothing is changed by a failed call.
 class JSON_value {
-public:
+ public:
   // Single bits, so that a getter tests several kinds with one mask.
   enum Value_type : std::int32_t {
     value_null = 0,
@@ -45,7 +45,7 @@ public:
   // Replaces out by the quoted text.
   static void quote(const std::string& text, std::string& out);
 
-protected:
+ protected:
   explicit JSON_value(Value_type type) : type_(type) {}
   JSON_value(const JSON_value&) = default;
   JSON_value& operator=(const JSON_value&) = default;
@@ -68,48 +68,48 @@ protected:
   // digits (0..17); NaN and infinities are written as null.
   static void construct_string_(const JSON_value& root, int precision, std::string& out);
 
-private:
+ private:
   Value_type type_;  // set once in the constructor
 };
 
 class JSON_null final : public JSON_value {
-public:
+ public:
   JSON_null() : JSON_value(value_null) {}
   Value_type get_value_type() const override { return JSON_value::get_value_type(); }
 };
 
 class JSON_bool final : public JSON_value {
-public:
+ public:
   explicit JSON_bool(bool value) : JSON_value(value_bool), value_(value) {}
   Value_type get_value_type() const override { return JSON_value::get_value_type(); }
   bool get_bool() const { return value_; }
 
-private:
+ private:
   bool value_;
 };
 
 class JSON_string final : public JSON_value {
-public:
+ public:
   explicit JSON_string(const std::string& value) : JSON_value(value_string), value_(value) {}
   explicit JSON_string(std::string&& value) : JSON_value(value_string), value_(std::move(value)) {}
   Value_type get_value_type() const override { return JSON_value::get_value_type(); }
   const std::string& get_string() const { return value_; }
 
-private:
+ private:
   std::string value_;  // UTF-8 bytes
 };
 
 // An int32, an int64 or a double, told by the value type.
 class JSON_number final : public JSON_value {
-public:
+ public:
   explicit JSON_number(int value) : JSON_value(value_int32) { slot_.integer = value; }
   explicit JSON_number(long long value) : JSON_value(value_int64) { slot_.integer = value; }
   explicit JSON_number(double value) : JSON_value(value_double) { slot_.real = value; }
   Value_type get_value_type() const override { return JSON_value::get_value_type(); }
 
-  int get_int32() const;          // value_int32 only
-  long long get_int64() const;    // value_int32 or value_int64
-  double get_double() const;      // any number, converted
+  int get_int32() const;        // value_int32 only
+  long long get_int64() const;  // value_int32 or value_int64
+  double get_double() const;    // any number, converted
   // Unchecked: the caller knows the type.
   int get_int32_() const { return static_cast<int>(slot_.integer); }
   long long get_int64_() const { return slot_.integer; }
@@ -117,7 +117,7 @@ public:
     return get_value_type() == value_double ? slot_.real : static_cast<double>(slot_.integer);
   }
 
-private:
+ private:
   union {
     long long integer;  // an int32 is stored sign-extended
     double real;
@@ -127,11 +127,11 @@ private:
 class JSON_object;
 
 class JSON_array final : public JSON_value {
-public:
+ public:
   // Visits the elements in order. Does not own the array, which must outlive
   // it and stay unchanged while it is used.
   class Iterator {
-  public:
+   public:
     explicit Iterator(const JSON_array& array) : array_(&array) {}
     // The first call moves to the first element; false when there is none.
     bool next();
@@ -142,7 +142,7 @@ public:
     const std::shared_ptr<JSON_value>& get_current_value_() const { return array_->elements_[index_]; }
     bool is_first_() const { return index_ == 0; }
 
-  private:
+   private:
     bool started_ = false;
     size_t index_ = 0;
     const JSON_array* array_;
@@ -190,7 +190,7 @@ public:
   void to_JSON_string(std::string& out) const;
   void to_JSON_string(int precision, std::string& out) const;
 
-private:
+ private:
   friend class JSON_value;
   void add_element_(std::shared_ptr<JSON_value> value) { elements_.push_back(std::move(value)); }
   void put_element_(unsigned index, std::shared_ptr<JSON_value> value);
@@ -200,13 +200,13 @@ private:
 
 // Members have unique names and are visited in the hash map's order.
 class JSON_object final : public JSON_value {
-public:
+ public:
   using Members = std::unordered_map<std::string, std::shared_ptr<JSON_value>>;
 
   // Visits the members. Does not own the object, which must outlive it and
   // stay unchanged while it is used.
   class Iterator {
-  public:
+   public:
     explicit Iterator(const JSON_object& object) : object_(&object) {}
     bool next();
     const std::shared_ptr<JSON_value>& get_current_value() const;
@@ -217,7 +217,7 @@ public:
     const std::shared_ptr<JSON_value>& get_current_value_() const { return current_->second; }
     bool is_first_() const { return current_ == object_->members_.begin(); }
 
-  private:
+   private:
     void check_current_() const;
 
     bool started_ = false;
@@ -265,7 +265,7 @@ public:
   void to_JSON_string(std::string& out) const;
   void to_JSON_string(int precision, std::string& out) const;
 
-private:
+ private:
   friend class JSON_value;
   // Inserts only when the name is new: the first member of a name wins.
   void add_pair_(std::string&& key, std::shared_ptr<JSON_value> value) {

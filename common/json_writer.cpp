@@ -18,9 +18,7 @@ bool starts_value(JSON_writer::Action action) {
          action == JSON_writer::act_start_array || action == JSON_writer::act_JSON;
 }
 
-[[noreturn]] void refuse() {
-  throw std::logic_error("JSON_writer: call not allowed at this point of the document");
-}
+[[noreturn]] void refuse() { throw std::logic_error("JSON_writer: call not allowed at this point of the document"); }
 
 }  // namespace
 

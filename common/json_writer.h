@@ -13,7 +13,7 @@ namespace Common {
 // without a field name, closing the wrong container, get_JSON_string before
 // the root is closed, anything after it) throws std::logic_error and writes nothing.
 class JSON_writer {
-public:
+ public:
   // The kinds of calls, as bits so that a state accepts several with one mask.
   enum Action : std::int32_t {
     act_finish = 0,
@@ -53,9 +53,8 @@ public:
   // The text, once the root is complete.
   std::string get_JSON_string();
 
-private:
-  enum class State_ : std::uint8_t { start, accept, object_start, field_name_end, pair_end,
-                                     array_start, element_end };
+ private:
+  enum class State_ : std::uint8_t { start, accept, object_start, field_name_end, pair_end, array_start, element_end };
 
   // Tests action against the top state and applies its effect (a separator,
   // a change of state); throws before changing anything when it is refused.

@@ -21,8 +21,7 @@ Memory_mapped_file::Memory_mapped_file() = default;
 Memory_mapped_file::~Memory_mapped_file() { close(); }
 
 const void* Memory_mapped_file::open(const std::string& path, uint32_t offset, uint32_t size) {
-  if (descriptor_ != -1)
-    throw_exception("Memory_mapped_file::open(): is already mapped to another file", open_where);
+  if (descriptor_ != -1) throw_exception("Memory_mapped_file::open(): is already mapped to another file", open_where);
   descriptor_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (descriptor_ == -1) throw_exception("Memory_mapped_file::open(): cannot open file", open_where);
   struct stat status;

@@ -10,7 +10,7 @@ namespace Kaldo_pelltide {
 namespace Common {
 
 class Memory_mapped_file {
-public:
+ public:
   Memory_mapped_file();
   ~Memory_mapped_file();
   Memory_mapped_file(const Memory_mapped_file&) = delete;
@@ -26,7 +26,7 @@ public:
   // Unmaps and closes; harmless when nothing is open.
   void close();
 
-private:
+ private:
   int descriptor_ = -1;
   uint32_t mapped_length_ = 0;
   void* mapping_ = nullptr;  // page-aligned start, null when unmapped

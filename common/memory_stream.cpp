@@ -19,9 +19,7 @@ long long round_up(long long n, int block) {
   return rounded > INT_MAX ? -1 : rounded;
 }
 
-int saturate(long long v) {
-  return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
-}
+int saturate(long long v) { return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v); }
 
 }  // namespace
 
@@ -58,13 +56,18 @@ bool Memory_stream::is_writable() const { return writable_; }
 long long Memory_stream::seek(long long offset, Seek_origin origin) {
   if (offset == -1) return -1;
   switch (origin) {
-    case seek_begin: position_ = saturate(offset); break;
-    case seek_current: position_ = saturate(position_ + offset); break;
+    case seek_begin:
+      position_ = saturate(offset);
+      break;
+    case seek_current:
+      position_ = saturate(position_ + offset);
+      break;
     case seek_end:
       if (length_ < 0) return -1;
       position_ = saturate(offset > length_ ? 0 : length_ - offset);
       break;
-    default: break;
+    default:
+      break;
   }
   return position_;
 }

@@ -12,7 +12,7 @@ namespace Common {
 
 // Positions and lengths are 32-bit; seeks saturate at the int range.
 class Memory_stream : public Stream {
-public:
+ public:
   // A read-only view of the caller's block, which must outlive the stream.
   // size < 0 means the size is unknown: the stream then has no known data and
   // reads nothing.
@@ -49,7 +49,7 @@ public:
   // The bytes of the stream (length() of them are data), null without a buffer.
   const unsigned char* data() const { return buffer_; }
 
-private:
+ private:
   // block_ > 0: the stream owns a buffer that grows in multiples of it.
   int block_ = 0;
   unsigned char* buffer_ = nullptr;  // owned_ when the stream allocated it

@@ -13,10 +13,10 @@ namespace Kaldo_pelltide {
 namespace Common {
 
 class Message_queue {
-public:
+ public:
   // Base of every queued message; always owned by shared pointers.
   class Message : public std::enable_shared_from_this<Message> {
-  public:
+   public:
     virtual ~Message();
     // Tells a waiting poster the message is done (processed or dropped).
     // Does nothing in the base.
@@ -27,7 +27,7 @@ public:
   // construction to destruction: do not post to the same queue from the same
   // thread while an iterator lives.
   class Queue_iterator {
-  public:
+   public:
     explicit Queue_iterator(Message_queue& queue);
     virtual ~Queue_iterator();
     Queue_iterator(const Queue_iterator&) = delete;
@@ -41,7 +41,7 @@ public:
     // one finished. False at the end.
     bool remove_message();
 
-  private:
+   private:
     Message_queue* queue_;
     std::unique_lock<std::mutex> lock_;
     std::list<std::shared_ptr<Message>>::iterator position_;
@@ -62,12 +62,12 @@ public:
   void clear();
   std::shared_ptr<Queue_iterator> get_iterator();
 
-protected:
+ protected:
   // Hooks, called with the queue mutex held; they do nothing here.
   virtual void on_queue_post_();
   virtual void on_queue_empty_();
 
-private:
+ private:
   // Taken before the events' and, in on_queue_empty_, a pool's mutex.
   std::mutex mutex_;
   Event not_empty_{false};

@@ -11,7 +11,7 @@ namespace Common {
 // Non-recursive; meets the standard Lockable requirements (std::lock_guard,
 // std::unique_lock). lock and unlock throw std::system_error when the system fails.
 class Mutex {
-public:
+ public:
   constexpr Mutex() noexcept = default;
   ~Mutex() {}  // deliberately empty: a static may still be used during exit
   Mutex(const Mutex&) = delete;
@@ -21,7 +21,7 @@ public:
   bool try_lock();
   void unlock();
 
-private:
+ private:
   pthread_mutex_t mutex_ = PTHREAD_MUTEX_INITIALIZER;
 };
 

@@ -16,8 +16,7 @@ std::atomic<bool> g_force_ARB{false};
 
 constexpr std::array<unsigned char, 768> make_clamp_table() {
   std::array<unsigned char, 768> table{};
-  for (int i = 0; i < 768; ++i)
-    table[i] = static_cast<unsigned char>(i < 256 ? 0 : i < 512 ? i - 256 : 255);
+  for (int i = 0; i < 768; ++i) table[i] = static_cast<unsigned char>(i < 256 ? 0 : i < 512 ? i - 256 : 255);
   return table;
 }
 

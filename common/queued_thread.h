@@ -18,13 +18,13 @@ namespace Kaldo_pelltide {
 namespace Common {
 
 class Queued_thread : public Thread, public Message_queue {
-public:
+ public:
   class Pool;
 
   // A unit of work; a poster that needs the result waits until it is finished
   // (processed, or dropped by clear or a queue iterator).
   class Queued_thread_message : public Message_queue::Message {
-  public:
+   public:
     Queued_thread_message();
     ~Queued_thread_message() override;
 
@@ -37,7 +37,7 @@ public:
     bool is_finished() const { return finished_.is_set(); }
     void wait_finished() { finished_.wait(); }
 
-  private:
+   private:
     Event finished_{false};
   };
 
@@ -47,7 +47,7 @@ public:
   // must not run while the object is being taken apart.
   ~Queued_thread() override;
 
-protected:
+ protected:
   // Signals the pending messages finished without processing them, lets the
   // current message finish, then stops and joins the thread.
   void stop_();
@@ -61,7 +61,7 @@ protected:
   // Reports idle and, when taken from a pool, returns to it.
   void on_queue_empty_() override;
 
-private:
+ private:
   // The pool that handed this thread out, null while idle in it or unpooled.
   // Written under the pool mutex; read under the queue mutex by the thread
   // itself, after the post that follows the hand-out.
@@ -71,7 +71,7 @@ private:
 // Owns its idle threads; threads handed out return themselves when their queue
 // runs dry. Lock order: a thread's queue mutex before the pool mutex.
 class Queued_thread::Pool {
-public:
+ public:
   Pool();
   // remove_threads.
   virtual ~Pool();
@@ -92,13 +92,13 @@ public:
   // Waits until no thread is busy (the work of every poster is done).
   void wait_for_all_threads_();
 
-private:
+ private:
   void wait_for_all_threads_(std::unique_lock<std::mutex>& lock);
 
   mutable std::mutex mutex_;
   Event thread_available_{false};
   // Guarded by mutex_.
-  std::set<Queued_thread*> busy_;                   // handed out, not owned
+  std::set<Queued_thread*> busy_;                    // handed out, not owned
   std::deque<std::unique_ptr<Queued_thread>> idle_;  // owned, front first
   int thread_count_ = 0;
 };

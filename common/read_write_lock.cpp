@@ -60,8 +60,7 @@ void Read_write_lock::unlock() {
   std::lock_guard<std::mutex> guard(mutex_);
   if (!readers_.empty()) {
     const auto entry = readers_.find(Thread_id::current());
-    if (entry == readers_.end())
-      throw_exception("Unlocked called by thread that does not own lock!", unlock_where);
+    if (entry == readers_.end()) throw_exception("Unlocked called by thread that does not own lock!", unlock_where);
     readers_.erase(entry);
     return;
   }

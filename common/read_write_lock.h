@@ -17,7 +17,7 @@ namespace Common {
 // the write lock (there is no upgrade or downgrade); such calls never return.
 // The write lock records no owner: lock_write and unlock are paired on one thread.
 class Read_write_lock {
-public:
+ public:
   Read_write_lock();
   // Throws std::shared_ptr<Exception> "Lock is in-place during destruction!"
   // when the lock is still held.
@@ -37,7 +37,7 @@ public:
   // no current locks!" when nothing is held; the state is then unchanged.
   void unlock();
 
-private:
+ private:
   // Held for a few instructions at a time, never while yielding.
   std::mutex mutex_;
   // Guarded by mutex_: one entry per read lock held, and whether a writer has

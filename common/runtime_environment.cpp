@@ -31,8 +31,8 @@ void Runtime_environment::set_resource_path(const std::string& path) {
   shader_path_ = File_stream::combine_path(path, "shaders");
   mil2525c_default_path_ = File_stream::combine_path(symbols, "mil2525c");
   app6b_default_path_ = File_stream::combine_path(symbols, "app6b");
-  hydrographic_s57_path_ = File_stream::combine_path(
-      File_stream::combine_path(symbols, "hydrographic_s57"), "hydrographic_s57.dat");
+  hydrographic_s57_path_ =
+      File_stream::combine_path(File_stream::combine_path(symbols, "hydrographic_s57"), "hydrographic_s57.dat");
 }
 
 }  // namespace Common

@@ -17,7 +17,7 @@ class Runtime_environment {
     explicit Private_key() = default;
   };
 
-public:
+ public:
   // Made only by query_instance.
   explicit Runtime_environment(Private_key);
   virtual ~Runtime_environment();
@@ -44,7 +44,7 @@ public:
   const String_resources& string_resources() const { return string_resources_; }
   String_resources& string_resources() { return string_resources_; }
 
-private:
+ private:
   // Serialises the creation of m_instance; constant-initialised, so usable at load.
   static Mutex m_mutex;
   static std::shared_ptr<Runtime_environment> m_instance;

@@ -9,9 +9,7 @@ constexpr unsigned char negative = 0x40;
 constexpr int max_compressed_bytes = 5;  // ceil(32 / 7) for both forms
 
 // Magnitude of v as unsigned 32 bits: the smallest int gives 2^31.
-unsigned magnitude(int v) {
-  return v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
-}
+unsigned magnitude(int v) { return v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v); }
 
 bool write_byte(Stream& stream, unsigned value) {
   const auto byte = static_cast<unsigned char>(value);
@@ -45,9 +43,7 @@ bool read_groups(Stream& stream, unsigned& v, int first_bits) {
 
 Stream::~Stream() = default;
 
-bool Stream::write_compressed(unsigned int v) {
-  return write_groups(*this, v);
-}
+bool Stream::write_compressed(unsigned int v) { return write_groups(*this, v); }
 
 bool Stream::write_compressed(int v) {
   const unsigned m = magnitude(v);

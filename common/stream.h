@@ -10,7 +10,7 @@ namespace Common {
 // length where the stream has no data), short counts from read_data, false from
 // write_data and the variable-length readers and writers.
 class Stream {
-public:
+ public:
   enum Seek_origin {
     seek_begin = 0,    // position = offset
     seek_current = 1,  // position = current + offset

@@ -10,7 +10,7 @@ namespace Kaldo_pelltide {
 namespace Common {
 
 class String_resources {
-public:
+ public:
   // Indices of the entries.
   enum Index {
     mgrs_easting = 0,      // "e"
@@ -21,10 +21,10 @@ public:
     tropic_of_capricorn = 5,
     antarctic_circle = 6,
     prime_meridian = 7,
-    grid_east = 8,   // "e"
-    grid_north = 9,  // "n"
-    grid_west = 10,  // "w"
-    grid_south = 11, // "s"
+    grid_east = 8,    // "e"
+    grid_north = 9,   // "n"
+    grid_west = 10,   // "w"
+    grid_south = 11,  // "s"
   };
   static constexpr int count = 12;
 
@@ -36,7 +36,7 @@ public:
   // Replaces an entry, e.g. by a localised text. Requires: 0 <= index < count.
   void set(int index, const std::string& text) { entries_[index] = text; }
 
-private:
+ private:
   std::array<std::string, count> entries_;
 };
 

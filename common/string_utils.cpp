@@ -42,9 +42,7 @@ unsigned parse_window(const std::string& s, unsigned pos, unsigned len, T& out,
   return parse(s.data() + pos, static_cast<unsigned>(std::min<size_t>(len, s.size() - pos)), out);
 }
 
-int clamp_to_int32(long value) {
-  return static_cast<int>(std::max<long>(INT_MIN, std::min<long>(INT_MAX, value)));
-}
+int clamp_to_int32(long value) { return static_cast<int>(std::max<long>(INT_MIN, std::min<long>(INT_MAX, value))); }
 
 template <typename T, typename Parse>
 unsigned parse_number(const char* text, unsigned len, T& out, Parse parse) {
@@ -91,8 +89,7 @@ Decode decode_utf8(const unsigned char* p, size_t avail, unsigned& code, unsigne
     if (!is_continuation(p[i])) return Decode::bad_continuation;
     code = (code << 6) | (p[i] & 0x3Fu);
   }
-  if (code < min_value || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-    return Decode::invalid_value;
+  if (code < min_value || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return Decode::invalid_value;
   return Decode::ok;
 }
 
@@ -105,15 +102,12 @@ bool append_C32_to_UTF8(unsigned c, std::string& out) {
     const char bytes[] = {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
     out.append(bytes, 2);
   } else if (c < 0x10000) {
-    const char bytes[] = {static_cast<char>(0xE0 | (c >> 12)),
-                          static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+    const char bytes[] = {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
                           static_cast<char>(0x80 | (c & 0x3F))};
     out.append(bytes, 3);
   } else if (c <= 0x10FFFF) {
-    const char bytes[] = {static_cast<char>(0xF0 | (c >> 18)),
-                          static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
-                          static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
-                          static_cast<char>(0x80 | (c & 0x3F))};
+    const char bytes[] = {static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
+                          static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
     out.append(bytes, 4);
   } else {
     return false;
@@ -137,8 +131,7 @@ std::string to_string(T value) {
 template std::string to_string<int>(int);
 template std::string to_string<unsigned int>(unsigned int);
 
-int String_utils::compare(const std::string& s, unsigned pos, unsigned len, const char* text,
-                          bool ignore_case) {
+int String_utils::compare(const std::string& s, unsigned pos, unsigned len, const char* text, bool ignore_case) {
   if (pos > s.size()) throw std::out_of_range("String_utils::compare: position past the end");
   if (ignore_case) return strncasecmp(s.c_str() + pos, text, len);
   return s.compare(pos, len, text);
@@ -166,14 +159,12 @@ void String_utils::append_int64(long long value, std::string& s) {
 void String_utils::append_int_as_hex(int value, int width, std::string& s) {
   char buffer[number_buffer_size];
   append_printed(s, buffer,
-                 std::snprintf(buffer, sizeof buffer, "%0*x", std::max(width, 0),
-                               static_cast<unsigned>(value)));
+                 std::snprintf(buffer, sizeof buffer, "%0*x", std::max(width, 0), static_cast<unsigned>(value)));
 }
 
 void String_utils::append_double(double value, int digits, std::string& s) {
   char buffer[number_buffer_size];
-  append_printed(s, buffer,
-                 std::snprintf(buffer, sizeof buffer, "%.*g", std::clamp(digits, 0, 17), value));
+  append_printed(s, buffer, std::snprintf(buffer, sizeof buffer, "%.*g", std::clamp(digits, 0, 17), value));
 }
 
 void String_utils::append_double(double value, std::string& s) { append_double(value, 17, s); }
@@ -194,18 +185,15 @@ unsigned String_utils::str_to_double(const char* text, unsigned len, double& out
 }
 
 unsigned String_utils::str_to_int32(const char* text, unsigned len, int& out) {
-  return parse_number(text, len, out,
-                      [](const char* b, char** e) { return clamp_to_int32(std::strtol(b, e, 10)); });
+  return parse_number(text, len, out, [](const char* b, char** e) { return clamp_to_int32(std::strtol(b, e, 10)); });
 }
 
 unsigned String_utils::str_to_int64(const char* text, unsigned len, long long& out) {
-  return parse_number(text, len, out,
-                      [](const char* b, char** e) { return std::strtoll(b, e, 10); });
+  return parse_number(text, len, out, [](const char* b, char** e) { return std::strtoll(b, e, 10); });
 }
 
 unsigned String_utils::hex_str_to_int(const char* text, unsigned len, int& out) {
-  return parse_number(text, len, out,
-                      [](const char* b, char** e) { return clamp_to_int32(std::strtol(b, e, 16)); });
+  return parse_number(text, len, out, [](const char* b, char** e) { return clamp_to_int32(std::strtol(b, e, 16)); });
 }
 
 unsigned String_utils::str_to_double(const std::string& s, unsigned pos, unsigned len, double& out) {
@@ -297,8 +285,7 @@ const char* String_utils::next_utf8(const char* p, int& code) {
   unsigned used = 0;
   // Four bytes at most are read, each only after its predecessor continued the
   // sequence, so the terminator of a cut sequence stops the read.
-  if (decode_utf8(reinterpret_cast<const unsigned char*>(p), 4, value, used) != Decode::ok ||
-      value == 0)
+  if (decode_utf8(reinterpret_cast<const unsigned char*>(p), 4, value, used) != Decode::ok || value == 0)
     return nullptr;
   code = static_cast<int>(value);
   return p + used;

@@ -28,7 +28,7 @@ template <typename T>
 std::string to_string(T value);
 
 class String_utils {
-public:
+ public:
   String_utils() = delete;
 
   // Compares the substring of s from pos (at most len characters) with text.
@@ -36,19 +36,18 @@ public:
   // characters. Otherwise the standard string comparison with the whole of text.
   // Returns a value with the sign of the difference.
   // Requires: pos <= s.size(); throws std::out_of_range otherwise.
-  static int compare(const std::string& s, unsigned pos, unsigned len, const char* text,
-                     bool ignore_case);
+  static int compare(const std::string& s, unsigned pos, unsigned len, const char* text, bool ignore_case);
   // strncasecmp or strncmp of at most len characters.
   static int compare(const char* a, const char* b, unsigned len, bool ignore_case);
 
   // Number formatting with the C library; the text is appended only when it has
   // 1 to 99 characters.
-  static void append_int32(int value, std::string& s);                   // "%d"
-  static void append_size_t(unsigned value, std::string& s);             // "%u"
-  static void append_int64(long long value, std::string& s);             // "%lld"
-  static void append_int_as_hex(int value, int width, std::string& s);   // "%0*x", width >= 0
-  static void append_double(double value, int digits, std::string& s);   // "%.*g", digits 0..17
-  static void append_double(double value, std::string& s);               // 17 digits
+  static void append_int32(int value, std::string& s);                  // "%d"
+  static void append_size_t(unsigned value, std::string& s);            // "%u"
+  static void append_int64(long long value, std::string& s);            // "%lld"
+  static void append_int_as_hex(int value, int width, std::string& s);  // "%0*x", width >= 0
+  static void append_double(double value, int digits, std::string& s);  // "%.*g", digits 0..17
+  static void append_double(double value, std::string& s);              // 17 digits
 
   // Number parsing. Each reads at most 99 characters of the window, always
   // stores the result (0 when nothing parsed, the nearest limit when out of

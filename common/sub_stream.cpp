@@ -17,10 +17,17 @@ bool Sub_stream::is_writable() const { return false; }
 long long Sub_stream::seek(long long offset, Seek_origin origin) {
   long long target;
   switch (origin) {
-    case seek_begin: target = offset; break;
-    case seek_current: target = position() + offset; break;
-    case seek_end: target = length_ - offset; break;
-    default: return position();
+    case seek_begin:
+      target = offset;
+      break;
+    case seek_current:
+      target = position() + offset;
+      break;
+    case seek_end:
+      target = length_ - offset;
+      break;
+    default:
+      return position();
   }
   if (target < 0) target = 0;
   if (target > length_) target = length_;

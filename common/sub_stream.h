@@ -9,7 +9,7 @@ namespace Kaldo_pelltide {
 namespace Common {
 
 class Sub_stream : public Stream {
-public:
+ public:
   // Seeks inner to start. With owns_inner the window deletes inner when it is
   // destroyed; otherwise inner must outlive it.
   Sub_stream(Stream* inner, long long start, long long length, bool owns_inner);
@@ -30,7 +30,7 @@ public:
   int read_data(void* buffer, int size) override;
   bool write_data(const void* data, int size) override;
 
-private:
+ private:
   // Set once by the constructor.
   Stream* inner_;
   bool owns_inner_;

@@ -14,7 +14,7 @@ namespace Kaldo_pelltide {
 namespace Common {
 
 class Thread {
-public:
+ public:
   using Exit_proc = void (*)();
   // Run by every engine thread as its last act; set once at load, before any
   // engine thread starts (the Java bridge detaches the thread from the VM).
@@ -37,7 +37,7 @@ public:
   // The same count over another directory, not cached.
   static int count_processors(const std::string& cpu_directory);
 
-protected:
+ protected:
   // One batch of work; must end with signal_idle_().
   virtual void execute_() = 0;
   // Waits for the current batch to finish, stops the thread and joins it.
@@ -51,7 +51,7 @@ protected:
   void run_if_idle_();
   void signal_idle_();
 
-private:
+ private:
   static void thread_proc(Thread* thread);
   void start_batch_();
 

@@ -11,8 +11,7 @@ bool operator<(const Thread_id& a, const Thread_id& b) noexcept {
 }
 
 std::size_t Thread_id::hash() const noexcept {
-  return std::hash<std::string_view>()(
-      std::string_view(reinterpret_cast<const char*>(&handle_), sizeof handle_));
+  return std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char*>(&handle_), sizeof handle_));
 }
 
 }  // namespace Common

@@ -11,7 +11,7 @@ namespace Kaldo_pelltide {
 namespace Common {
 
 class Thread_id {
-public:
+ public:
   explicit Thread_id(pthread_t handle) noexcept : handle_(handle) {}
 
   // The calling thread.
@@ -30,7 +30,7 @@ public:
   // The standard hash of the handle's bytes.
   std::size_t hash() const noexcept;
 
-private:
+ private:
   pthread_t handle_;
 };
 

@@ -151,8 +151,8 @@ void Envelope_2D_intersector_impl::sort_y_end_indices_(Dynamic_array<int, 10>& e
   y_sorter_.sort(end_indices, begin, end, Envelope_2D_bucket_sort_helper(this, red));
 }
 
-void Envelope_2D_intersector_impl::sort_y_end_indices_helper_(Dynamic_array<int, 10>& end_indices, int begin,
-                                                              int end, bool red) const {
+void Envelope_2D_intersector_impl::sort_y_end_indices_helper_(Dynamic_array<int, 10>& end_indices, int begin, int end,
+                                                              bool red) const {
   std::sort(end_indices.begin() + begin, end_indices.begin() + end, End_points_comparer(this, red));
 }
 

@@ -7,12 +7,12 @@
 
 #include <memory>
 
+#include "geometry/index/interval_tree_impl.h"
+#include "geometry/model/envelope_2d.h"
 #include "geometry/storage/block_array.h"
 #include "geometry/storage/bucket_sort.h"
 #include "geometry/storage/dynamic_array.h"
-#include "geometry/model/envelope_2d.h"
 #include "geometry/storage/index_multi_dc_list.h"
-#include "geometry/index/interval_tree_impl.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -43,8 +43,7 @@ class Envelope_2D_intersector_impl {
   /// Adapts one colour's end points to Bucket_sort.
   class Envelope_2D_bucket_sort_helper {
    public:
-    Envelope_2D_bucket_sort_helper(const Envelope_2D_intersector_impl* owner, bool red)
-        : owner_(owner), red_(red) {}
+    Envelope_2D_bucket_sort_helper(const Envelope_2D_intersector_impl* owner, bool red) : owner_(owner), red_(red) {}
     double get_value(int end_index) const { return owner_->get_adjusted_value_(end_index, red_); }
     void user_sort(int begin, int end, Dynamic_array<int, 10>& end_indices) const;
 

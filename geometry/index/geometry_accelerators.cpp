@@ -2,22 +2,22 @@
 
 #include <utility>
 
-#include "geometry/model/geometry.h"
-#include "geometry/model/multi_vertex_geometry_impl.h"
 #include "geometry/index/quad_tree_impl.h"
 #include "geometry/index/rasterized_geometry_2d.h"
+#include "geometry/model/geometry.h"
+#include "geometry/model/multi_vertex_geometry_impl.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 
-bool Geometry_accelerators::can_use_rasterized_geometry(Geometry const& g) {
-  int const type = static_cast<int>(g.get_geometry_type());
+bool Geometry_accelerators::can_use_rasterized_geometry(const Geometry& g) {
+  const int type = static_cast<int>(g.get_geometry_type());
   return !g.is_empty() && (type == 0x6407 || type == 0x6C08);
 }
 
-bool Geometry_accelerators::can_use_quad_tree(Geometry const& g) {
+bool Geometry_accelerators::can_use_quad_tree(const Geometry& g) {
   return can_use_rasterized_geometry(g) &&
-         static_cast<Multi_vertex_geometry_impl const*>(g.get_impl_())->get_point_count() >= 20;
+         static_cast<const Multi_vertex_geometry_impl*>(g.get_impl_())->get_point_count() >= 20;
 }
 
 int Geometry_accelerators::estimate_memory_size() const {

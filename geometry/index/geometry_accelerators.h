@@ -15,9 +15,9 @@ class Rasterized_geometry_2D;
 class Geometry_accelerators {
  public:
   /// A non-empty polyline or polygon.
-  static bool can_use_rasterized_geometry(Geometry const& g);
+  static bool can_use_rasterized_geometry(const Geometry& g);
   /// The same with at least 20 points.
-  static bool can_use_quad_tree(Geometry const& g);
+  static bool can_use_quad_tree(const Geometry& g);
 
   Rasterized_geometry_2D* get_rasterized_geometry() const { return rasterized_geometry_.get(); }
   Quad_tree_impl* get_quad_tree() const { return quad_tree_.get(); }

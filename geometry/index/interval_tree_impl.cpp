@@ -152,8 +152,8 @@ std::shared_ptr<Interval_tree_impl::Interval_tree_iterator_impl> Interval_tree_i
   return it;
 }
 
-std::shared_ptr<Interval_tree_impl::Interval_tree_iterator_impl> Interval_tree_impl::get_iterator(
-    double point, double tolerance) {
+std::shared_ptr<Interval_tree_impl::Interval_tree_iterator_impl> Interval_tree_impl::get_iterator(double point,
+                                                                                                  double tolerance) {
   auto it = get_iterator();
   it->reset_iterator(point, tolerance);
   return it;
@@ -259,8 +259,7 @@ void Interval_tree_impl::sort_end_indices_(Dynamic_array<int, 10>& end_indices, 
   bucket_sort_.sort(end_indices, begin, end, Interval_tree_bucket_sort_helper(this));
 }
 
-void Interval_tree_impl::sort_end_indices_helper_(Dynamic_array<int, 10>& end_indices, int begin,
-                                                  int end) const {
+void Interval_tree_impl::sort_end_indices_helper_(Dynamic_array<int, 10>& end_indices, int begin, int end) const {
   std::sort(end_indices.begin() + begin, end_indices.begin() + end, End_points_comparer(this));
 }
 
@@ -388,8 +387,7 @@ int Interval_tree_impl::check_validation_helper_(int node) const {
 
 // ---------------------------------------------------------------------------
 
-Interval_tree_impl::Interval_tree_iterator_impl::Interval_tree_iterator_impl(Interval_tree_impl* tree)
-    : tree_(tree) {
+Interval_tree_impl::Interval_tree_iterator_impl::Interval_tree_iterator_impl(Interval_tree_impl* tree) : tree_(tree) {
   node_stack_.reserve(20);
 }
 

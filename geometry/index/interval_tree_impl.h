@@ -10,10 +10,10 @@
 
 #include <memory>
 
+#include "geometry/model/envelope_1d.h"
 #include "geometry/storage/block_array.h"
 #include "geometry/storage/bucket_sort.h"
 #include "geometry/storage/dynamic_array.h"
-#include "geometry/model/envelope_1d.h"
 #include "geometry/storage/strided_index_type_collection.h"
 #include "geometry/storage/treap.h"
 
@@ -108,8 +108,8 @@ class Interval_tree_impl {
   friend class Interval_tree_iterator_impl;
 
   // Primary node fields; pptr_ exists in dynamic mode only.
-  static constexpr int discriminant_index_1_ = 0, discriminant_index_2_ = 1, secondary_ = 2,
-                       left_primary_ = 3, right_primary_ = 4, lptr_ = 5, rptr_ = 6, pptr_ = 7;
+  static constexpr int discriminant_index_1_ = 0, discriminant_index_2_ = 1, secondary_ = 2, left_primary_ = 3,
+                       right_primary_ = 4, lptr_ = 5, rptr_ = 6, pptr_ = 7;
   // Interval node fields.
   static constexpr int node_secondary_ = 0, left_end_ = 1, right_end_ = 2;
 

@@ -16,8 +16,7 @@ constexpr int max_height_ = 16;
 
 // Closed containment; a NaN bound is never inside.
 bool is_inside(const Envelope_2D& inner, const Envelope_2D& outer) {
-  return inner.xmin >= outer.xmin && inner.xmax <= outer.xmax && inner.ymin >= outer.ymin &&
-         inner.ymax <= outer.ymax;
+  return inner.xmin >= outer.xmin && inner.xmax <= outer.xmax && inner.ymin >= outer.ymin && inner.ymax <= outer.ymax;
 }
 }  // namespace
 
@@ -253,14 +252,14 @@ std::shared_ptr<Quad_tree_impl::Quad_tree_iterator_impl> Quad_tree_impl::get_ite
 }
 
 std::shared_ptr<Quad_tree_impl::Quad_tree_iterator_impl> Quad_tree_impl::get_iterator(const Geometry& query,
-                                                                                       double tolerance) const {
+                                                                                      double tolerance) const {
   auto it = get_iterator();
   it->reset_iterator(query, tolerance);
   return it;
 }
 
 std::shared_ptr<Quad_tree_impl::Quad_tree_iterator_impl> Quad_tree_impl::get_iterator(const Envelope_2D& query,
-                                                                                       double tolerance) const {
+                                                                                      double tolerance) const {
   auto it = get_iterator();
   it->reset_iterator(query, tolerance);
   return it;

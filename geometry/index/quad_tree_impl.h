@@ -8,10 +8,10 @@
 
 #include <memory>
 
-#include "geometry/storage/block_array.h"
-#include "geometry/storage/dynamic_array.h"
 #include "geometry/model/envelope_2d.h"
 #include "geometry/model/point_2d.h"
+#include "geometry/storage/block_array.h"
+#include "geometry/storage/dynamic_array.h"
 #include "geometry/storage/strided_index_type_collection.h"
 
 namespace Kaldo_pelltide {
@@ -60,9 +60,7 @@ class Quad_tree_impl {
   int get_element_count() const { return quads_.get_field(root_, quad_sub_tree_count_); }
   /// The quadrant's level, 0 for the root.
   int get_height(int quad_handle) const { return quads_.get_field(quad_handle, quad_level_); }
-  int get_sub_tree_element_count(int quad_handle) const {
-    return quads_.get_field(quad_handle, quad_sub_tree_count_);
-  }
+  int get_sub_tree_element_count(int quad_handle) const { return quads_.get_field(quad_handle, quad_sub_tree_count_); }
   Envelope_2D get_extent(int quad_handle) const;
 
   /// An iterator bound to no query: next() gives -1 until reset_iterator.
@@ -80,8 +78,7 @@ class Quad_tree_impl {
   static constexpr int quad_first_element_ = 4, quad_last_element_ = 5, quad_path_ = 6, quad_local_count_ = 7,
                        quad_sub_tree_count_ = 8, quad_parent_ = 9, quad_level_ = 10;
   // Element fields.
-  static constexpr int element_value_ = 0, element_prev_ = 1, element_next_ = 2, element_quad_ = 3,
-                       element_slot_ = 4;
+  static constexpr int element_value_ = 0, element_prev_ = 1, element_next_ = 2, element_quad_ = 3, element_slot_ = 4;
   // A quadrant splits when its own list reaches this size.
   static constexpr int split_count_ = 8;
 
@@ -95,8 +92,8 @@ class Quad_tree_impl {
   static Envelope_2D child_extent_(const Envelope_2D& parent, int i);
 
   void reset_(const Envelope_2D& extent, int height);
-  int insert_(int element, const Envelope_2D& envelope, int level, Envelope_2D quad_extent, int quad,
-              bool moving, int element_handle);
+  int insert_(int element, const Envelope_2D& envelope, int level, Envelope_2D quad_extent, int quad, bool moving,
+              int element_handle);
   void flush_(int level, const Envelope_2D& extent, int quad);
   int create_child_(int quad, int i);
   int create_element_and_box_node_(int element, const Envelope_2D& envelope, int quad);

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "geometry/index/scanline_rasterizer.h"
 #include "geometry/model/envelope.h"
 #include "geometry/model/geometry.h"
 #include "geometry/model/geometry_exception.h"
@@ -15,7 +16,6 @@
 #include "geometry/model/multi_path_impl.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
-#include "geometry/index/scanline_rasterizer.h"
 #include "geometry/model/transformation_2d.h"
 
 namespace Kaldo_pelltide {
@@ -36,7 +36,9 @@ class Rasterized_geometry_2D::Impl {
   class Scan_callback_impl final : public Scanline_rasterizer::Scan_callback {
    public:
     Scan_callback_impl(Impl* owner, Scanline_rasterizer* rasterizer)
-        : owner_(owner), words_per_row_(owner->words_per_row_), raster_size_(owner->raster_size_),
+        : owner_(owner),
+          words_per_row_(owner->words_per_row_),
+          raster_size_(owner->raster_size_),
           rasterizer_(rasterizer) {}
     void flush(const std::vector<int>& spans, int count) override;
 
@@ -227,7 +229,7 @@ void Rasterized_geometry_2D::Impl::finish() {
   rasterizer_->flush_spans();
   // Level k + 1 ORs each 2 x 2 block of level k.
   int offset = 0;
-  for (int s = raster_size_, wpr = words_per_row_; s / 2 >= smallest_level; ) {
+  for (int s = raster_size_, wpr = words_per_row_; s / 2 >= smallest_level;) {
     const int t = s / 2, twpr = words_per_row_of(t);
     const int* fine = cells_.data() + offset;
     int* coarse = cells_.data() + offset + wpr * s;
@@ -343,7 +345,7 @@ Rasterized_geometry_2D::Rasterized_geometry_2D(Rasterized_geometry_2D&& other) n
 Rasterized_geometry_2D& Rasterized_geometry_2D::operator=(Rasterized_geometry_2D&& other) noexcept = default;
 Rasterized_geometry_2D::~Rasterized_geometry_2D() = default;
 
-void Rasterized_geometry_2D::add_geometry(Geometry const& geometry) {
+void Rasterized_geometry_2D::add_geometry(const Geometry& geometry) {
   if (geometry.is_empty()) return;
   const int type = geometry.get_geometry_type();
   switch (type) {
@@ -376,7 +378,7 @@ void Rasterized_geometry_2D::finish() { impl_->finish(); }
 
 int Rasterized_geometry_2D::query_point_in_geometry(double x, double y) const { return impl_->query_point(x, y); }
 
-int Rasterized_geometry_2D::query_envelope_in_geometry(Envelope_2D const& envelope) const {
+int Rasterized_geometry_2D::query_envelope_in_geometry(const Envelope_2D& envelope) const {
   return impl_->query_envelope(envelope);
 }
 
@@ -390,7 +392,7 @@ int Rasterized_geometry_2D::estimate_memory_size() const {
   return int(impl_->cells_.capacity() * sizeof(int) + sizeof(Impl) + sizeof(*this));
 }
 
-bool Rasterized_geometry_2D::dbg_save_to_bitmap(char const* path) const { return impl_->save_bitmap(path); }
+bool Rasterized_geometry_2D::dbg_save_to_bitmap(const char* path) const { return impl_->save_bitmap(path); }
 
 }  // namespace Geometry
 }  // namespace Kaldo_pelltide

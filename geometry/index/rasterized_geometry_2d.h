@@ -10,8 +10,8 @@
 
 #include <memory>
 
-#include "geometry/model/envelope_2d.h"
 #include "geometry/index/geometry_acceleration_degree.h"
+#include "geometry/model/envelope_2d.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -44,7 +44,7 @@ class Rasterized_geometry_2D {
   /// Points and multipoints near the extent, and other types, throw
   /// Geometry_exception internal_error; after finish, std::logic_error
   /// "calling add_geometry after finish".
-  void add_geometry(Geometry const& geometry);
+  void add_geometry(const Geometry& geometry);
   /// Completes the raster after the last add_geometry; only then is it
   /// queried. A second call throws std::logic_error "duplicate call".
   void finish();
@@ -52,7 +52,7 @@ class Rasterized_geometry_2D {
   /// 0, 1 or 2 for the point (x, y); 0 beyond the raster.
   int query_point_in_geometry(double x, double y) const;
   /// 0, 1 or 2 for the envelope as a whole.
-  int query_envelope_in_geometry(Envelope_2D const& envelope) const;
+  int query_envelope_in_geometry(const Envelope_2D& envelope) const;
 
   double get_tolerance_xy() const;
   int get_requested_raster_size() const;
@@ -63,7 +63,7 @@ class Rasterized_geometry_2D {
 
   /// Diagnostic only: writes level 0 as an uncompressed 32-bit bitmap file;
   /// false when the file cannot be written.
-  bool dbg_save_to_bitmap(char const* path) const;
+  bool dbg_save_to_bitmap(const char* path) const;
 
  private:
   std::shared_ptr<Impl> impl_;

@@ -98,9 +98,7 @@ struct Envelope_2D {
   bool intersect(const Envelope_2D& e);
 
   /// Closed boxes overlap (touching counts); false when either is empty.
-  bool is_intersecting(const Envelope_2D& e) const {
-    return !is_empty() && !e.is_empty() && is_intersecting_ne(e);
-  }
+  bool is_intersecting(const Envelope_2D& e) const { return !is_empty() && !e.is_empty() && is_intersecting_ne(e); }
   bool is_intersecting_ne(const Envelope_2D& e) const {
     return (e.xmin >= xmin ? e.xmin <= xmax : e.xmax >= xmin) && (e.ymin >= ymin ? e.ymin <= ymax : e.ymax >= ymin);
   }

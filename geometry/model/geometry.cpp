@@ -48,7 +48,8 @@ std::unique_ptr<Geometry> Geometry::create(Geometry_type type, const Vertex_desc
 }
 
 void Geometry::merge_vertex_description_impl_(const Vertex_description* other) {
-  const Vertex_description* merged = Vertex_description_designer::get_merged_vertex_description(get_description(), other);
+  const Vertex_description* merged =
+      Vertex_description_designer::get_merged_vertex_description(get_description(), other);
   const std::unique_ptr<const Vertex_description, void (*)(const Vertex_description*)> owned(
       merged, &Vertex_description_designer::release_vertex_description);
   assign_vertex_description(merged);

@@ -3,10 +3,10 @@
 namespace Kaldo_pelltide {
 namespace Geometry {
 
-Simple_geometry_cursor::Simple_geometry_cursor(std::shared_ptr<Geometry> const& geometry)
+Simple_geometry_cursor::Simple_geometry_cursor(const std::shared_ptr<Geometry>& geometry)
     : single_geometry_(geometry), count_(geometry ? 1 : 0) {}
 
-Simple_geometry_cursor::Simple_geometry_cursor(std::shared_ptr<Geometry_vector> const& geometries)
+Simple_geometry_cursor::Simple_geometry_cursor(const std::shared_ptr<Geometry_vector>& geometries)
     : geometry_vector_(geometries), count_(geometries ? static_cast<int>(geometries->size()) : 0) {}
 
 Simple_geometry_cursor::Simple_geometry_cursor(Geometry_vector&& geometries)

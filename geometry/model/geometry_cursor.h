@@ -28,9 +28,9 @@ class Simple_geometry_cursor : public Geometry_cursor {
   using Geometry_vector = std::vector<std::shared_ptr<Geometry>>;
 
   /// Yields `geometry` once; a null geometry yields nothing.
-  explicit Simple_geometry_cursor(std::shared_ptr<Geometry> const& geometry);
+  explicit Simple_geometry_cursor(const std::shared_ptr<Geometry>& geometry);
   /// Yields the elements of the shared vector; a null vector yields nothing.
-  explicit Simple_geometry_cursor(std::shared_ptr<Geometry_vector> const& geometries);
+  explicit Simple_geometry_cursor(const std::shared_ptr<Geometry_vector>& geometries);
   /// Takes the vector over and yields its elements.
   explicit Simple_geometry_cursor(Geometry_vector&& geometries);
 

@@ -27,9 +27,9 @@ double nan_() { return std::numeric_limits<double>::quiet_NaN(); }
 
 double interpolate_(double s, double e, double t) { return t <= 0.5 ? s + (e - s) * t : e - (e - s) * (1.0 - t); }
 
-double length_(Point_2D const& a, Point_2D const& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+double length_(const Point_2D& a, const Point_2D& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
-bool same_xy_(Point_2D const& a, Point_2D const& b) { return a.x == b.x && a.y == b.y; }
+bool same_xy_(const Point_2D& a, const Point_2D& b) { return a.x == b.x && a.y == b.y; }
 
 // Writes intersections into the caller's vectors from index 0, never past
 // the sizes the caller gave them.
@@ -38,8 +38,8 @@ class Intersection_recorder_ {
   Intersection_recorder_(std::vector<Point_2D>* points, std::vector<double>* params_a, std::vector<double>* params_b)
       : points_(points), params_a_(params_a), params_b_(params_b) {}
 
-  void record(double ta, double tb, Point_2D const& p) {
-    auto const i = static_cast<size_t>(count_);
+  void record(double ta, double tb, const Point_2D& p) {
+    const auto i = static_cast<size_t>(count_);
     if (points_ && i < points_->size()) (*points_)[i] = p;
     if (params_a_ && i < params_a_->size()) (*params_a_)[i] = ta;
     if (params_b_ && i < params_b_->size()) (*params_b_)[i] = tb;
@@ -72,14 +72,14 @@ Line::Line(double x0, double y0, double x1, double y1) {
   set_end_xy(x1, y1);
 }
 
-Line::Line(Point_2D const& start, Point_2D const& end) {
+Line::Line(const Point_2D& start, const Point_2D& end) {
   set_start_xy(start);
   set_end_xy(end);
 }
 
-Line::Line(Line const& other) : Segment() { other.copy_to(*this); }
+Line::Line(const Line& other) : Segment() { other.copy_to(*this); }
 
-Line& Line::operator=(Line const& other) {
+Line& Line::operator=(const Line& other) {
   if (&other != this) other.copy_to(*this);
   return *this;
 }
@@ -92,9 +92,9 @@ void Line::query_envelope(Envelope& out) const {
   Envelope_2D box;
   query_envelope(box);
   out.set_envelope(box);
-  Vertex_description const* d = get_description();
+  const Vertex_description* d = get_description();
   for (int i = 1; i < d->get_attribute_count(); ++i) {
-    Semantics const s = d->get_semantics(i);
+    const Semantics s = d->get_semantics(i);
     for (int k = 0, n = Vertex_description::get_component_count(s); k < n; ++k)
       out.set_interval(s, k, query_interval(s, k));
   }
@@ -106,26 +106,28 @@ void Line::query_envelope(Envelope_2D& out) const {
 
 void Line::query_envelope(Envelope_3D& out) const {
   out.set_empty();
-  Point_3D const s = get_xyz_(0);
-  Point_3D const e = get_xyz_(1);
+  const Point_3D s = get_xyz_(0);
+  const Point_3D e = get_xyz_(1);
   out.merge(s.x, s.y, s.z);
   out.merge(e.x, e.y, e.z);
 }
 
-void Line::apply_transformation(Transformation_2D const& t) {
+void Line::apply_transformation(const Transformation_2D& t) {
   set_start_xy(t.transform(get_start_xy()));
   set_end_xy(t.transform(get_end_xy()));
 }
 
-void Line::apply_transformation(Transformation_3D const& t) {
+void Line::apply_transformation(const Transformation_3D& t) {
   for (int end = 0; end < 2; ++end) {
-    Point_3D const p = t.transform(get_xyz_(end));
+    const Point_3D p = t.transform(get_xyz_(end));
     set_xy_(end, Point_2D(p.x, p.y));
     set_attribute_(end, Semantics::z, 0, p.z);
   }
 }
 
-std::unique_ptr<Geometry> Line::create_instance() const { return std::unique_ptr<Geometry>(new Line(get_description())); }
+std::unique_ptr<Geometry> Line::create_instance() const {
+  return std::unique_ptr<Geometry>(new Line(get_description()));
+}
 
 std::unique_ptr<Geometry> Line::clone() const {
   std::unique_ptr<Geometry> copy = create_instance();
@@ -139,7 +141,7 @@ double Line::get_coord_x_(double t) const { return interpolate_(get_start_xy().x
 
 double Line::get_coord_y_(double t) const { return interpolate_(get_start_xy().y, get_end_xy().y, t); }
 
-void Line::query_coord_2D_(double t, Point_2D const& start, Point_2D const& end, Point_2D& out) {
+void Line::query_coord_2D_(double t, const Point_2D& start, const Point_2D& end, Point_2D& out) {
   out.x = interpolate_(start.x, end.x, t);
   out.y = interpolate_(start.y, end.y, t);
 }
@@ -152,7 +154,7 @@ std::shared_ptr<Segment> Line::cut(double t0, double t1) const {
 
 void Line::cut(double t0, double t1, Segment_buffer& out) const {
   Line& piece = out.create_line();
-  Vertex_description const* d = get_description();
+  const Vertex_description* d = get_description();
   piece.assign_vertex_description(d);
   Point_2D start, end;
   query_coord_2D_(t0, start);
@@ -160,7 +162,7 @@ void Line::cut(double t0, double t1, Segment_buffer& out) const {
   piece.set_start_xy(start);
   piece.set_end_xy(end);
   for (int i = 1; i < d->get_attribute_count(); ++i) {
-    Semantics const s = d->get_semantics(i);
+    const Semantics s = d->get_semantics(i);
     for (int k = 0, n = Vertex_description::get_component_count(s); k < n; ++k) {
       piece.set_start_attribute(s, k, get_attribute_as_dbl(t0, s, k));
       piece.set_end_attribute(s, k, get_attribute_as_dbl(t1, s, k));
@@ -172,8 +174,8 @@ double Line::get_attribute_as_dbl(double t, Semantics semantics, int component) 
   if (semantics == Semantics::position) return component == 1 ? get_coord_y_(t) : get_coord_x_(t);
   switch (Vertex_description::get_interpolation(semantics)) {
     case Interpolation::linear:
-      return interpolate_(get_attribute_as_dbl_(0, semantics, component), get_attribute_as_dbl_(1, semantics, component),
-                          t);
+      return interpolate_(get_attribute_as_dbl_(0, semantics, component),
+                          get_attribute_as_dbl_(1, semantics, component), t);
     case Interpolation::none:
       return get_attribute_as_dbl_(t < 0.5 ? 0 : 1, semantics, component);
     case Interpolation::angular:
@@ -182,12 +184,12 @@ double Line::get_attribute_as_dbl(double t, Semantics semantics, int component) 
   throw_geometry_exception(Geometry_exception::Reason::internal_error);
 }
 
-double Line::get_closest_coordinate(Point_2D const& p, bool unclamped) const {
-  Point_2D const& s = get_start_xy();
-  double const dx = get_end_xy().x - s.x, dy = get_end_xy().y - s.y;
-  double const l2 = dx * dx + dy * dy;
+double Line::get_closest_coordinate(const Point_2D& p, bool unclamped) const {
+  const Point_2D& s = get_start_xy();
+  const double dx = get_end_xy().x - s.x, dy = get_end_xy().y - s.y;
+  const double l2 = dx * dx + dy * dy;
   if (l2 == 0.0) return 0.5;
-  double const t = ((p.x - s.x) * dx + (p.y - s.y) * dy) / l2;
+  const double t = ((p.x - s.x) * dx + (p.y - s.y) * dy) / l2;
   if (unclamped) return t;
   if (t < 0.0) return 0.0;
   if (t > 1.0) return 1.0;
@@ -195,26 +197,26 @@ double Line::get_closest_coordinate(Point_2D const& p, bool unclamped) const {
 }
 
 double Line::intersection_of_y_monotonic_with_axis_x(double y, double x_if_horizontal) const {
-  double const y0 = get_start_xy().y, y1 = get_end_xy().y;
+  const double y0 = get_start_xy().y, y1 = get_end_xy().y;
   if (y1 - y0 != 0.0) {
-    double const t = (y - y0) / (y1 - y0);
+    const double t = (y - y0) / (y1 - y0);
     return t == 1.0 ? get_end_xy().x : get_coord_x_(t);
   }
   return y == y1 ? x_if_horizontal : nan_();
 }
 
 int Line::intersection_with_axis_2D_impl_(bool horizontal, double value, double* coords, double* params) const {
-  double const a0 = horizontal ? get_start_xy().y : get_start_xy().x;
-  double const a1 = horizontal ? get_end_xy().y : get_end_xy().x;
+  const double a0 = horizontal ? get_start_xy().y : get_start_xy().x;
+  const double a1 = horizontal ? get_end_xy().y : get_end_xy().x;
   if (a1 - a0 == 0.0) return value == a1 ? -1 : 0;
-  double const t = (value - a0) / (a1 - a0);
+  const double t = (value - a0) / (a1 - a0);
   if (t < 0.0 || t > 1.0) return 0;
   if (coords) coords[0] = horizontal ? get_coord_x_(t) : get_coord_y_(t);
   if (params) params[0] = t;
   return 1;
 }
 
-bool Line::is_intersecting_point_(Point_2D const& p, double tolerance, bool exclude_exact_ends) const {
+bool Line::is_intersecting_point_(const Point_2D& p, double tolerance, bool exclude_exact_ends) const {
   return !std::isnan(intersection_(p, tolerance, exclude_exact_ends));
 }
 
@@ -226,8 +228,8 @@ double Line::calculate_area_2D_helper_() const {
   return (get_end_xy().x - get_start_xy().x) * (get_end_xy().y - get_start_xy().y) * 0.5;
 }
 
-int Line::intersect_(Point_2D const& p, std::vector<double>* params, double tolerance) const {
-  double const t = intersection_(p, tolerance, false);
+int Line::intersect_(const Point_2D& p, std::vector<double>* params, double tolerance) const {
+  const double t = intersection_(p, tolerance, false);
   if (params == nullptr) return std::isnan(t) ? 0 : 1;
   if (params->empty()) throw std::out_of_range("");
   if (std::isnan(t)) return 0;
@@ -236,43 +238,43 @@ int Line::intersect_(Point_2D const& p, std::vector<double>* params, double tole
 }
 
 void Line::orient_bottom_up_() {
-  Point_2D const& s = get_start_xy();
-  Point_2D const& e = get_end_xy();
+  const Point_2D& s = get_start_xy();
+  const Point_2D& e = get_end_xy();
   if (e.y < s.y || (e.y == s.y && s.x > e.x)) swap_ends_();
 }
 
 int Line::side_(double x, double y) const {
-  Point_2D const& s = get_start_xy();
-  Point_2D const& e = get_end_xy();
-  double const a = (e.x - s.x) * (y - s.y);
-  double const b = (e.y - s.y) * (x - s.x);
-  double const d = a - b;
-  double const bound = (std::fabs(a) + std::fabs(b)) * two_pow_m50_;
+  const Point_2D& s = get_start_xy();
+  const Point_2D& e = get_end_xy();
+  const double a = (e.x - s.x) * (y - s.y);
+  const double b = (e.y - s.y) * (x - s.x);
+  const double d = a - b;
+  const double bound = (std::fabs(a) + std::fabs(b)) * two_pow_m50_;
   if (d > bound) return -1;
   if (d < -bound) return 1;
   return 0;
 }
 
-double Line::intersection_(Point_2D const& p, double tolerance, bool exclude_exact_ends) const {
-  Point_2D const& s = get_start_xy();
-  Point_2D const& e = get_end_xy();
-  double const d0 = length_(p, s);
+double Line::intersection_(const Point_2D& p, double tolerance, bool exclude_exact_ends) const {
+  const Point_2D& s = get_start_xy();
+  const Point_2D& e = get_end_xy();
+  const double d0 = length_(p, s);
   if (d0 <= std::max(3.0 * eps_ * d0, tolerance)) return d0 == 0.0 && exclude_exact_ends ? nan_() : 0.0;
-  double const d1 = length_(p, e);
+  const double d1 = length_(p, e);
   if (d1 <= std::max(3.0 * eps_ * d1, tolerance)) return d1 == 0.0 && exclude_exact_ends ? nan_() : 1.0;
 
-  double const length = length_(s, e);
+  const double length = length_(s, e);
   if (!(length > 0.0)) return nan_();
-  double const ux = (e.x - s.x) / length, uy = (e.y - s.y) / length;
-  double const vx = p.x - s.x, vy = p.y - s.y;
-  double const along = ux * vx + uy * vy;
-  double const e1 = std::max((std::fabs(ux * vx) + std::fabs(uy * vy)) * 8.0 * eps_, tolerance);
+  const double ux = (e.x - s.x) / length, uy = (e.y - s.y) / length;
+  const double vx = p.x - s.x, vy = p.y - s.y;
+  const double along = ux * vx + uy * vy;
+  const double e1 = std::max((std::fabs(ux * vx) + std::fabs(uy * vy)) * 8.0 * eps_, tolerance);
   if (along < -e1 || along > e1 + length) return nan_();
-  double const cross = ux * vy - uy * vx;
-  double const e2 = std::max((std::fabs(uy * vx) + std::fabs(ux * vy)) * 8.0 * eps_, tolerance);
+  const double cross = ux * vy - uy * vx;
+  const double e2 = std::max((std::fabs(uy * vx) + std::fabs(ux * vy)) * 8.0 * eps_, tolerance);
   if (std::fabs(cross) > e2) return nan_();
 
-  double const t = along / length;
+  const double t = along / length;
   if (t < 0.0) return d0 <= tolerance ? 0.0 : nan_();
   if (t > 1.0) return d1 <= tolerance ? 1.0 : nan_();
   if (!(t >= 0.0 && t <= 1.0)) return nan_();
@@ -284,30 +286,30 @@ double Line::intersection_(Point_2D const& p, double tolerance, bool exclude_exa
   return t;
 }
 
-bool Line::projection_intersect_helper_(Line const& other, Point_2D const& direction, bool from_start) const {
-  Point_2D const& base = from_start ? get_start_xy() : get_end_xy();
-  auto at_or_behind = [&](Point_2D const& q) {
+bool Line::projection_intersect_helper_(const Line& other, const Point_2D& direction, bool from_start) const {
+  const Point_2D& base = from_start ? get_start_xy() : get_end_xy();
+  auto at_or_behind = [&](const Point_2D& q) {
     double const px = (q.x - base.x) * direction.x, py = (q.y - base.y) * direction.y;
     return px + py <= (std::fabs(px) + std::fabs(py)) * 3.0 * eps_;
   };
   return at_or_behind(other.get_end_xy()) || at_or_behind(other.get_start_xy());
 }
 
-bool Line::projection_intersect_(Line const& other) const {
-  Point_2D const d = get_tangent_(0.0);
+bool Line::projection_intersect_(const Line& other) const {
+  const Point_2D d = get_tangent_(0.0);
   if (!projection_intersect_helper_(other, d, false)) return false;
   return projection_intersect_helper_(other, Point_2D(-d.x, -d.y), true);
 }
 
-bool Line::is_intersecting_helper_(Line const& a, Line const& b) {
-  int const s1 = a.side_(b.get_start_xy()), s2 = a.side_(b.get_end_xy());
+bool Line::is_intersecting_helper_(const Line& a, const Line& b) {
+  const int s1 = a.side_(b.get_start_xy()), s2 = a.side_(b.get_end_xy());
   if ((s1 < 0 && s2 < 0) || (s1 > 0 && s2 > 0)) return false;
-  int const s3 = b.side_(a.get_start_xy()), s4 = b.side_(a.get_end_xy());
+  const int s3 = b.side_(a.get_start_xy()), s4 = b.side_(a.get_end_xy());
   if ((s3 < 0 && s4 < 0) || (s3 > 0 && s4 > 0)) return false;
   return a.calculate_length_2D() > b.calculate_length_2D() ? a.projection_intersect_(b) : b.projection_intersect_(a);
 }
 
-int Line::is_intersecting_line_line_(Line const& a, Line const& b, double tolerance, bool exclude_touch) {
+int Line::is_intersecting_line_line_(const Line& a, const Line& b, double tolerance, bool exclude_touch) {
   bool shared_end = false;
   if (same_xy_(a.get_start_xy(), b.get_start_xy()) || same_xy_(a.get_start_xy(), b.get_end_xy())) {
     if (!exclude_touch) return 1;
@@ -327,12 +329,12 @@ int Line::is_intersecting_line_line_(Line const& a, Line const& b, double tolera
   return is_intersecting_helper_(a, b) ? 4 : 0;
 }
 
-int Line::intersect_line_line_(Line const& a, Line const& b, std::vector<Point_2D>* points,
+int Line::intersect_line_line_(const Line& a, const Line& b, std::vector<Point_2D>* points,
                                std::vector<double>* params_a, std::vector<double>* params_b, double tolerance) {
-  double const t_bs = a.intersection_(b.get_start_xy(), tolerance, false);
-  double const t_be = a.intersection_(b.get_end_xy(), tolerance, false);
-  double const t_as = b.intersection_(a.get_start_xy(), tolerance, false);
-  double const t_ae = b.intersection_(a.get_end_xy(), tolerance, false);
+  const double t_bs = a.intersection_(b.get_start_xy(), tolerance, false);
+  const double t_be = a.intersection_(b.get_end_xy(), tolerance, false);
+  const double t_as = b.intersection_(a.get_start_xy(), tolerance, false);
+  const double t_ae = b.intersection_(a.get_end_xy(), tolerance, false);
 
   Intersection_recorder_ out(points, params_a, params_b);
   if (!std::isnan(t_bs)) out.record(t_bs, 0.0, b.get_start_xy());
@@ -347,7 +349,7 @@ int Line::intersect_line_line_(Line const& a, Line const& b, std::vector<Point_2
   }
   if (std::isnan(t_ae) || (t_ae == 0.0 && t_bs == 1.0) || (t_ae == 1.0 && t_be == 1.0)) {
     if (out.count() == 1) return 1;
-    std::pair<double, double> const crossing = intersect_helper_1_(a, b, tolerance);
+    const std::pair<double, double> crossing = intersect_helper_1_(a, b, tolerance);
     if (std::isnan(crossing.first)) return 0;
     Point_2D p;
     a.query_coord_2D_(crossing.first, p);
@@ -359,25 +361,25 @@ int Line::intersect_line_line_(Line const& a, Line const& b, std::vector<Point_2
   return out.count();
 }
 
-std::pair<double, double> Line::intersect_helper_1_(Line const& a, Line const& b, double tolerance) {
-  std::pair<double, double> const none(nan_(), nan_());
-  Point_2D const da = a.get_tangent_(0.0), db = b.get_tangent_(0.0);
-  Point_2D const w(b.get_start_xy().x - a.get_start_xy().x, b.get_start_xy().y - a.get_start_xy().y);
-  double const det = db.x * da.y - da.x * db.y;
+std::pair<double, double> Line::intersect_helper_1_(const Line& a, const Line& b, double tolerance) {
+  const std::pair<double, double> none(nan_(), nan_());
+  const Point_2D da = a.get_tangent_(0.0), db = b.get_tangent_(0.0);
+  const Point_2D w(b.get_start_xy().x - a.get_start_xy().x, b.get_start_xy().y - a.get_start_xy().y);
+  const double det = db.x * da.y - da.x * db.y;
   if (det == 0.0) return none;
-  double const v = (std::fabs(db.x * da.y) + std::fabs(da.x * db.y)) * two_pow_m50_;
-  double const det2 = det * det;
+  const double v = (std::fabs(db.x * da.y) + std::fabs(da.x * db.y)) * two_pow_m50_;
+  const double det2 = det * det;
 
-  double const ea = db.x * w.y - db.y * w.x;
+  const double ea = db.x * w.y - db.y * w.x;
   double ta = ea / det;
-  double const ha =
+  const double ha =
       (v * std::fabs(ea) + std::fabs(det) * (std::fabs(db.x * w.y) + std::fabs(db.y * w.x)) * two_pow_m50_) / det2 +
       std::fabs(ta) * eps_;
   if (ta < -ha || ta > 1.0 + ha) return none;
 
-  double const eb = da.x * w.y - da.y * w.x;
+  const double eb = da.x * w.y - da.y * w.x;
   double tb = eb / det;
-  double const hb =
+  const double hb =
       (v * std::fabs(eb) + std::fabs(det) * (std::fabs(da.x * w.y) + std::fabs(da.y * w.x)) * two_pow_m50_) / det2 +
       std::fabs(tb) * eps_;
   if (tb < -hb || tb > 1.0 + hb) return none;
@@ -388,7 +390,7 @@ std::pair<double, double> Line::intersect_helper_1_(Line const& a, Line const& b
   a.query_coord_2D_(ta, pa);
   b.query_coord_2D_(tb, pb);
   if (length_(pa, pb) > tolerance) {
-    Point_2D const mid((pa.x + pb.x) * 0.5, (pa.y + pb.y) * 0.5);
+    const Point_2D mid((pa.x + pb.x) * 0.5, (pa.y + pb.y) * 0.5);
     ta = a.get_closest_coordinate(mid, false);
     tb = b.get_closest_coordinate(mid, false);
     a.query_coord_2D_(ta, pa);
@@ -398,29 +400,29 @@ std::pair<double, double> Line::intersect_helper_1_(Line const& a, Line const& b
   return {ta, tb};
 }
 
-int Line::intersect_line_line_exact_(Line const& a, Line const& b, std::vector<Point_2D>* points,
+int Line::intersect_line_line_exact_(const Line& a, const Line& b, std::vector<Point_2D>* points,
                                      std::vector<double>* params_a, std::vector<double>* params_b) {
   // Two lines meet in at most two end points; a third exact match (all four
   // ends equal) adds nothing.
   Intersection_recorder_ out(points, params_a, params_b);
   struct Candidate {
-    Point_2D const& from_a;
-    Point_2D const& from_b;
+    const Point_2D& from_a;
+    const Point_2D& from_b;
     double ta, tb;
   };
-  Candidate const candidates[] = {{a.get_start_xy(), b.get_start_xy(), 0.0, 0.0},
+  const Candidate candidates[] = {{a.get_start_xy(), b.get_start_xy(), 0.0, 0.0},
                                   {a.get_start_xy(), b.get_end_xy(), 0.0, 1.0},
                                   {a.get_end_xy(), b.get_start_xy(), 1.0, 0.0},
                                   {a.get_end_xy(), b.get_end_xy(), 1.0, 1.0}};
-  for (Candidate const& c : candidates)
+  for (const Candidate& c : candidates)
     if (out.count() < 2 && same_xy_(c.from_a, c.from_b)) out.record(c.ta, c.tb, c.from_a);
   return out.count();
 }
 
-bool Line::intersect_infinite_lines(Line const& a, Line const& b, double* ta, double* tb) {
-  Point_2D const da = a.get_tangent_(0.0), db = b.get_tangent_(0.0);
-  Point_2D const w(b.get_start_xy().x - a.get_start_xy().x, b.get_start_xy().y - a.get_start_xy().y);
-  double const det = db.x * da.y - da.x * db.y;
+bool Line::intersect_infinite_lines(const Line& a, const Line& b, double* ta, double* tb) {
+  const Point_2D da = a.get_tangent_(0.0), db = b.get_tangent_(0.0);
+  const Point_2D w(b.get_start_xy().x - a.get_start_xy().x, b.get_start_xy().y - a.get_start_xy().y);
+  const double det = db.x * da.y - da.x * db.y;
   if (det == 0.0) return false;
   if (ta) *ta = (db.x * w.y - db.y * w.x) / det;
   if (tb) *tb = (da.x * w.y - da.y * w.x) / det;

@@ -15,11 +15,11 @@ namespace Geometry {
 class Line final : public Segment {
  public:
   Line() = default;
-  explicit Line(Vertex_description const* d) : Segment(d) {}
+  explicit Line(const Vertex_description* d) : Segment(d) {}
   Line(double x0, double y0, double x1, double y1);
-  Line(Point_2D const& start, Point_2D const& end);
-  Line(Line const& other);
-  Line& operator=(Line const& other);
+  Line(const Point_2D& start, const Point_2D& end);
+  Line(const Line& other);
+  Line& operator=(const Line& other);
   ~Line() override = default;
 
   Geometry_type get_geometry_type() const override;
@@ -28,9 +28,9 @@ class Line final : public Segment {
   void query_envelope(Envelope_3D& out) const override;
   void query_loose_envelope(Envelope_2D& out) const override { query_envelope(out); }
   void query_loose_envelope(Envelope_3D& out) const override { query_envelope(out); }
-  void apply_transformation(Transformation_2D const& t) override;
+  void apply_transformation(const Transformation_2D& t) override;
   /// z defaults to 0 when absent; z is added by the write.
-  void apply_transformation(Transformation_3D const& t) override;
+  void apply_transformation(const Transformation_3D& t) override;
   std::unique_ptr<Geometry> create_instance() const override;
   std::unique_ptr<Geometry> clone() const override;
   double calculate_length_2D() const override;
@@ -44,7 +44,7 @@ class Line final : public Segment {
   /// normals throw Geometry_exception reason 9.
   double get_attribute_as_dbl(double t, Semantics semantics, int component) const override;
   /// 0.5 for a zero-length line.
-  double get_closest_coordinate(Point_2D const& p, bool unclamped) const override;
+  double get_closest_coordinate(const Point_2D& p, bool unclamped) const override;
   bool is_monotone_quick_and_dirty() const override { return true; }
   double intersection_of_y_monotonic_with_axis_x(double y, double x_if_horizontal) const override;
   bool is_curve() const override { return false; }
@@ -54,53 +54,53 @@ class Line final : public Segment {
   double t_to_length(double t) const override { return calculate_length_2D() * t; }
   double length_to_t(double length) const override { return length / calculate_length_2D(); }
   int estimate_memory_size_impl_() const override { return 0; }
-  bool is_intersecting_point_(Point_2D const& p, double tolerance, bool exclude_exact_ends) const override;
+  bool is_intersecting_point_(const Point_2D& p, double tolerance, bool exclude_exact_ends) const override;
   Point_2D get_tangent_(double) const override;
   double calculate_area_2D_helper_() const override;
   void copy_to_impl_(Segment&) const override {}
-  bool equals_impl_(Segment const&) const override { return true; }
-  bool equals_impl_(Segment const&, double) const override { return true; }
+  bool equals_impl_(const Segment&) const override { return true; }
+  bool equals_impl_(const Segment&, double) const override { return true; }
   void reverse_impl_() override {}
   int get_hash_code_impl_() const override { return 962078803; }
   void swap_impl_(Segment&) override {}
-  int intersect_(Point_2D const& p, std::vector<double>* params, double tolerance) const override;
+  int intersect_(const Point_2D& p, std::vector<double>* params, double tolerance) const override;
   using Segment::intersect_;
 
   // Interpolation from the nearer end, so t = 0 and t = 1 give S and E exactly.
   double get_coord_x_(double t) const;
   double get_coord_y_(double t) const;
   void query_coord_2D_(double t, Point_2D& out) const { query_coord_2D_(t, get_start_xy(), get_end_xy(), out); }
-  static void query_coord_2D_(double t, Point_2D const& start, Point_2D const& end, Point_2D& out);
+  static void query_coord_2D_(double t, const Point_2D& start, const Point_2D& end, Point_2D& out);
 
   /// Swaps the ends when E lies below S (or level with it and to its left).
   void orient_bottom_up_();
   /// -1 when the point lies left of S→E, 1 right, 0 on the line within the
   /// rounding error.
   int side_(double x, double y) const;
-  int side_(Point_2D const& p) const { return side_(p.x, p.y); }
+  int side_(const Point_2D& p) const { return side_(p.x, p.y); }
   /// The parameter of p on the line within the tolerance (snapped to the ends),
   /// or NaN. With exclude_exact_ends a p exactly at an end gives NaN.
-  double intersection_(Point_2D const& p, double tolerance, bool exclude_exact_ends) const;
+  double intersection_(const Point_2D& p, double tolerance, bool exclude_exact_ends) const;
   /// Whether some end of `other` projects at or behind the base end along `direction`.
-  bool projection_intersect_helper_(Line const& other, Point_2D const& direction, bool from_start) const;
-  bool projection_intersect_(Line const& other) const;
+  bool projection_intersect_helper_(const Line& other, const Point_2D& direction, bool from_start) const;
+  bool projection_intersect_(const Line& other) const;
   /// True when the closed segments touch or cross.
-  static bool is_intersecting_helper_(Line const& a, Line const& b);
+  static bool is_intersecting_helper_(const Line& a, const Line& b);
   /// 0 no contact, 1 a common end, 2 both ends common (only with
   /// exclude_touch), 4 any other contact within the tolerance.
-  static int is_intersecting_line_line_(Line const& a, Line const& b, double tolerance, bool exclude_touch);
+  static int is_intersecting_line_line_(const Line& a, const Line& b, double tolerance, bool exclude_touch);
   /// 0, 1 or 2 intersections; entries go to the given vectors from index 0,
   /// never past their sizes (callers supply room for two). Two results are
   /// ordered by the parameter on a.
-  static int intersect_line_line_(Line const& a, Line const& b, std::vector<Point_2D>* points,
+  static int intersect_line_line_(const Line& a, const Line& b, std::vector<Point_2D>* points,
                                   std::vector<double>* params_a, std::vector<double>* params_b, double tolerance);
   /// The crossing parameters (ta, tb), both NaN when there is none.
-  static std::pair<double, double> intersect_helper_1_(Line const& a, Line const& b, double tolerance);
+  static std::pair<double, double> intersect_helper_1_(const Line& a, const Line& b, double tolerance);
   /// Intersections from exactly equal end points only.
-  static int intersect_line_line_exact_(Line const& a, Line const& b, std::vector<Point_2D>* points,
+  static int intersect_line_line_exact_(const Line& a, const Line& b, std::vector<Point_2D>* points,
                                         std::vector<double>* params_a, std::vector<double>* params_b);
   /// The crossing of the two infinite lines; false when they are parallel.
-  static bool intersect_infinite_lines(Line const& a, Line const& b, double* ta, double* tb);
+  static bool intersect_infinite_lines(const Line& a, const Line& b, double* ta, double* tb);
 };
 
 }  // namespace Geometry

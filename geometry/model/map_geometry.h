@@ -18,9 +18,9 @@ struct Map_geometry {
   Map_geometry() = default;
   Map_geometry(std::shared_ptr<Geometry> g, std::shared_ptr<Spatial_reference> sr)
       : geometry(std::move(g)), spatial_reference(std::move(sr)) {}
-  Map_geometry(Map_geometry const&) = default;
+  Map_geometry(const Map_geometry&) = default;
   Map_geometry(Map_geometry&&) = default;
-  Map_geometry& operator=(Map_geometry const&) = default;
+  Map_geometry& operator=(const Map_geometry&) = default;
   Map_geometry& operator=(Map_geometry&&) = default;
   // The spatial reference goes first, then the geometry.
   ~Map_geometry() {

@@ -11,7 +11,7 @@ template class Multi_vertex_geometry_handle<Multi_path_impl>;
 
 namespace {
 
-bool is_multipath_handle_(Geometry const& g) {
+bool is_multipath_handle_(const Geometry& g) {
   return (static_cast<int>(g.get_geometry_type()) & 0x4000) != 0 && g.get_impl_() != &g;
 }
 
@@ -19,18 +19,19 @@ bool is_multipath_handle_(Geometry const& g) {
 
 Multi_path::Multi_path(bool polygon) : Multi_vertex_geometry_handle(std::make_unique<Multi_path_impl>(polygon)) {}
 
-Multi_path::Multi_path(Vertex_description const* d, bool polygon)
+Multi_path::Multi_path(const Vertex_description* d, bool polygon)
     : Multi_vertex_geometry_handle(std::make_unique<Multi_path_impl>(polygon, d)) {}
 
-Multi_path::Multi_path(Multi_path const& other)
-    : Multi_vertex_geometry_handle(std::make_unique<Multi_path_impl>(other.impl_->is_polygon(), other.get_description())) {
+Multi_path::Multi_path(const Multi_path& other)
+    : Multi_vertex_geometry_handle(
+          std::make_unique<Multi_path_impl>(other.impl_->is_polygon(), other.get_description())) {
   // Storage to storage: this handle's kind is not known while it is built.
   other.impl_->copy_to(*impl_);
 }
 
 Multi_path::~Multi_path() = default;
 
-void Multi_path::assign_copy_(Multi_path const& other) {
+void Multi_path::assign_copy_(const Multi_path& other) {
   if (&other == this) return;
   if (!impl_) impl_ = std::make_unique<Multi_path_impl>(other.impl_->is_polygon(), other.get_description());
   other.impl_->copy_to(*impl_);
@@ -50,8 +51,7 @@ void Multi_path::copy_to(Geometry& target) const {
 void Multi_path::swap(Geometry& other) {
   // Exchanging storages across kinds would leave each handle with the other's
   // kind of storage: only a polyline swaps with a polyline, a polygon with a polygon.
-  if (!is_multipath_handle_(other) || other.get_geometry_type() != get_geometry_type())
-    throw std::invalid_argument("");
+  if (!is_multipath_handle_(other) || other.get_geometry_type() != get_geometry_type()) throw std::invalid_argument("");
   impl_.swap(static_cast<Multi_path&>(other).impl_);
 }
 
@@ -61,13 +61,13 @@ int Multi_path::estimate_memory_size() const {
 
 // --- Segment_iterator ------------------------------------------------------------
 
-Multi_path::Segment_iterator::Segment_iterator(std::shared_ptr<void> const& impl)
+Multi_path::Segment_iterator::Segment_iterator(const std::shared_ptr<void>& impl)
     : impl_(std::static_pointer_cast<Multi_path_impl::Segment_iterator_impl>(impl)) {}
 
-Multi_path::Segment_iterator::Segment_iterator(Segment_iterator const& other)
+Multi_path::Segment_iterator::Segment_iterator(const Segment_iterator& other)
     : impl_(other.impl_ ? other.impl_->clone() : nullptr) {}
 
-Multi_path::Segment_iterator& Multi_path::Segment_iterator::operator=(Segment_iterator const& other) {
+Multi_path::Segment_iterator& Multi_path::Segment_iterator::operator=(const Segment_iterator& other) {
   if (&other != this) impl_ = other.impl_ ? other.impl_->clone() : nullptr;
   return *this;
 }
@@ -77,8 +77,10 @@ bool Multi_path::Segment_iterator::previous_path() { return impl_->previous_path
 void Multi_path::Segment_iterator::reset_to_first_path() { impl_->reset_to_first_path(); }
 void Multi_path::Segment_iterator::reset_to_last_path() { impl_->reset_to_last_path(); }
 void Multi_path::Segment_iterator::reset_to_path(int path) { impl_->reset_to_path(path); }
-void Multi_path::Segment_iterator::reset_to_vertex(int vertex, int path_hint) { impl_->reset_to_vertex(vertex, path_hint); }
-void Multi_path::Segment_iterator::reset_to(Segment_iterator const& other) { impl_->reset_to(*other.impl_); }
+void Multi_path::Segment_iterator::reset_to_vertex(int vertex, int path_hint) {
+  impl_->reset_to_vertex(vertex, path_hint);
+}
+void Multi_path::Segment_iterator::reset_to(const Segment_iterator& other) { impl_->reset_to(*other.impl_); }
 Segment* Multi_path::Segment_iterator::next_segment() { return impl_->next_segment(); }
 Segment* Multi_path::Segment_iterator::previous_segment() { return impl_->previous_segment(); }
 Segment* Multi_path::Segment_iterator::next_curve() { return impl_->next_curve(); }

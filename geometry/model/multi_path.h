@@ -25,10 +25,10 @@ class Multi_path : public Multi_vertex_geometry_handle<Multi_path_impl> {
    public:
     Segment_iterator() = default;
     /// Shares a Multi_path_impl::Segment_iterator_impl.
-    explicit Segment_iterator(std::shared_ptr<void> const& impl);
-    Segment_iterator(Segment_iterator const& other);
+    explicit Segment_iterator(const std::shared_ptr<void>& impl);
+    Segment_iterator(const Segment_iterator& other);
     Segment_iterator(Segment_iterator&& other) noexcept = default;
-    Segment_iterator& operator=(Segment_iterator const& other);
+    Segment_iterator& operator=(const Segment_iterator& other);
     Segment_iterator& operator=(Segment_iterator&& other) noexcept = default;
 
     bool next_path();
@@ -37,7 +37,7 @@ class Multi_path : public Multi_vertex_geometry_handle<Multi_path_impl> {
     void reset_to_last_path();
     void reset_to_path(int path);
     void reset_to_vertex(int vertex, int path_hint = -1);
-    void reset_to(Segment_iterator const& other);
+    void reset_to(const Segment_iterator& other);
     /// Valid until the iterator moves again.
     Segment* next_segment();
     Segment* previous_segment();
@@ -54,7 +54,7 @@ class Multi_path : public Multi_vertex_geometry_handle<Multi_path_impl> {
     int get_path_index() const;
     int get_start_point_index() const;
     int get_end_point_index() const;
-    std::shared_ptr<Multi_path_impl::Segment_iterator_impl> const& get_impl_() const { return impl_; }
+    const std::shared_ptr<Multi_path_impl::Segment_iterator_impl>& get_impl_() const { return impl_; }
 
    private:
     std::shared_ptr<Multi_path_impl::Segment_iterator_impl> impl_;
@@ -88,18 +88,18 @@ class Multi_path : public Multi_vertex_geometry_handle<Multi_path_impl> {
 
   // Building.
   void start_path(double x, double y) { impl_->start_path(x, y); }
-  void start_path(Point_2D const& p) { impl_->start_path(p); }
-  void start_path(Point_3D const& p) { impl_->start_path(p); }
-  void start_path(Point const& p) { impl_->start_path(p); }
+  void start_path(const Point_2D& p) { impl_->start_path(p); }
+  void start_path(const Point_3D& p) { impl_->start_path(p); }
+  void start_path(const Point& p) { impl_->start_path(p); }
   void line_to(double x, double y) { impl_->line_to(x, y); }
-  void line_to(Point_2D const& p) { impl_->line_to(p); }
-  void line_to(Point_3D const& p) { impl_->line_to(p); }
-  void line_to(Point const& p) { impl_->line_to(p); }
+  void line_to(const Point_2D& p) { impl_->line_to(p); }
+  void line_to(const Point_3D& p) { impl_->line_to(p); }
+  void line_to(const Point& p) { impl_->line_to(p); }
   void close_path_with_line() { impl_->close_path_with_line(); }
   void close_all_paths() { impl_->close_all_paths(); }
-  void add_envelope(Envelope_2D const& e, bool reverse) { impl_->add_envelope(e, reverse); }
-  void add_envelope(Envelope const& e, bool reverse) { impl_->add_envelope(e, reverse); }
-  void add_segment(Segment const& segment, bool start_new_path) { impl_->add_segment(segment, start_new_path); }
+  void add_envelope(const Envelope_2D& e, bool reverse) { impl_->add_envelope(e, reverse); }
+  void add_envelope(const Envelope& e, bool reverse) { impl_->add_envelope(e, reverse); }
+  void add_segment(const Segment& segment, bool start_new_path) { impl_->add_segment(segment, start_new_path); }
 
   // Segments.
   void get_segment(int start_vertex, Segment_buffer& buffer, bool xy_only) const {
@@ -118,30 +118,30 @@ class Multi_path : public Multi_vertex_geometry_handle<Multi_path_impl> {
   }
 
   // Editing.
-  void add(Multi_path const& source, bool reverse) { impl_->add(*source.impl_, reverse); }
-  void add_path(Multi_path const& source, int source_path, bool forward) {
+  void add(const Multi_path& source, bool reverse) { impl_->add(*source.impl_, reverse); }
+  void add_path(const Multi_path& source, int source_path, bool forward) {
     impl_->add_path(*source.impl_, source_path, forward);
   }
-  void add_path(Point_2D const* points, int count, bool forward) { impl_->add_path(points, count, forward); }
-  void add_segments_from_path(Multi_path const& source, int source_path, int first_segment, int segment_count,
+  void add_path(const Point_2D* points, int count, bool forward) { impl_->add_path(points, count, forward); }
+  void add_segments_from_path(const Multi_path& source, int source_path, int first_segment, int segment_count,
                               bool start_new_path) {
     impl_->add_segments_from_path(*source.impl_, source_path, first_segment, segment_count, start_new_path);
   }
-  void insert_path(int before_path, Multi_path const& source, int source_path, bool forward) {
+  void insert_path(int before_path, const Multi_path& source, int source_path, bool forward) {
     impl_->insert_path(before_path, *source.impl_, source_path, forward);
   }
-  void insert_path(int before_path, Point_2D const* points, int start, int count, bool forward) {
+  void insert_path(int before_path, const Point_2D* points, int start, int count, bool forward) {
     impl_->insert_path(before_path, points, start, count, forward);
   }
-  void insert_points(int path, int position, Multi_path const& source, int source_path, int source_start, int count,
+  void insert_points(int path, int position, const Multi_path& source, int source_path, int source_start, int count,
                      bool forward) {
     impl_->insert_points(path, position, *source.impl_, source_path, source_start, count, forward);
   }
-  void insert_points(int path, int position, Point_2D const* points, int start, int count, bool forward) {
+  void insert_points(int path, int position, const Point_2D* points, int start, int count, bool forward) {
     impl_->insert_points(path, position, points, start, count, forward);
   }
-  void insert_point(int path, int position, Point_2D const& p) { impl_->insert_point(path, position, p); }
-  void insert_point(int path, int position, Point const& p) { impl_->insert_point(path, position, p); }
+  void insert_point(int path, int position, const Point_2D& p) { impl_->insert_point(path, position, p); }
+  void insert_point(int path, int position, const Point& p) { impl_->insert_point(path, position, p); }
   void remove_point(int path, int position) { impl_->remove_point(path, position); }
   void remove_path(int path) { impl_->remove_path(path); }
   void reverse_path(int path) { impl_->reverse_path(path); }
@@ -149,11 +149,11 @@ class Multi_path : public Multi_vertex_geometry_handle<Multi_path_impl> {
 
  protected:
   explicit Multi_path(bool polygon);
-  Multi_path(Vertex_description const* d, bool polygon);
+  Multi_path(const Vertex_description* d, bool polygon);
   /// New storage of the other's kind, then the other's copy_to.
-  Multi_path(Multi_path const& other);
+  Multi_path(const Multi_path& other);
   Multi_path(Multi_path&& other) noexcept = default;
-  void assign_copy_(Multi_path const& other);
+  void assign_copy_(const Multi_path& other);
   void assign_move_(Multi_path&& other);
   Multi_path_impl& impl_ref_() const { return *impl_; }
 };

@@ -4,14 +4,14 @@
 
 #include <stdexcept>
 
-#include "geometry/storage/attribute_stream_base.h"
-#include "geometry/storage/attribute_stream_of_dbl.h"
-#include "geometry/storage/attribute_stream_of_int32.h"
-#include "geometry/storage/attribute_stream_of_int_8.h"
 #include "geometry/model/envelope.h"
 #include "geometry/model/line.h"
 #include "geometry/model/point.h"
 #include "geometry/model/segment_iterator_impl.h"
+#include "geometry/storage/attribute_stream_base.h"
+#include "geometry/storage/attribute_stream_of_dbl.h"
+#include "geometry/storage/attribute_stream_of_int32.h"
+#include "geometry/storage/attribute_stream_of_int_8.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -27,12 +27,12 @@ std::shared_ptr<Attribute_stream_of_int_8> byte_stream_(int size, signed char fi
 }
 
 template <typename Stream>
-std::shared_ptr<Stream> deep_copy_(std::shared_ptr<Stream> const& s) {
+std::shared_ptr<Stream> deep_copy_(const std::shared_ptr<Stream>& s) {
   return s ? std::static_pointer_cast<Stream>(s->clone()) : nullptr;
 }
 
 template <typename Stream>
-int memory_of_(std::shared_ptr<Stream> const& s) {
+int memory_of_(const std::shared_ptr<Stream>& s) {
   return s ? s->estimate_memory_size() : 0;
 }
 
@@ -42,12 +42,12 @@ std::mutex Multi_path_impl::st_OGC_cri_sec;
 
 Multi_path_impl::Multi_path_impl(bool polygon) : polygon_(polygon) {}
 
-Multi_path_impl::Multi_path_impl(bool polygon, Vertex_description const* d)
+Multi_path_impl::Multi_path_impl(bool polygon, const Vertex_description* d)
     : Multi_vertex_geometry_impl(d), polygon_(polygon) {}
 
 Multi_path_impl::~Multi_path_impl() = default;
 
-Attribute_stream_of_dbl const* Multi_path_impl::positions_() const {
+const Attribute_stream_of_dbl* Multi_path_impl::positions_() const {
   return has_streams_() && get_point_count() > 0 ? &xy_stream_() : nullptr;
 }
 
@@ -88,7 +88,7 @@ int Multi_path_impl::get_path_count() const { return paths_ ? paths_->size() - 1
 int Multi_path_impl::get_path_start(int path) const { return paths_->read(path); }
 
 int Multi_path_impl::get_segment_count(int path) const {
-  int const n = get_path_size(path);
+  const int n = get_path_size(path);
   if (n <= 0) return 0;
   return is_closed_path(path) ? n : n - 1;
 }
@@ -109,17 +109,17 @@ bool Multi_path_impl::has_non_linear_segments(int path) const {
 
 bool Multi_path_impl::is_closed_path_in_xy_plane(int path) const {
   if (is_closed_path(path)) return true;
-  int const size = get_path_size(path);
+  const int size = get_path_size(path);
   if (size <= 0) return false;
-  Point_2D const a = get_xy(get_path_start(path));
-  Point_2D const b = get_xy(get_path_end(path) - 1);
+  const Point_2D a = get_xy(get_path_start(path));
+  const Point_2D b = get_xy(get_path_end(path) - 1);
   return a.x == b.x && a.y == b.y;
 }
 
 int Multi_path_impl::get_segment_flags(int vertex) const { return segment_flags_ ? segment_flags_->read(vertex) : 1; }
 
 int Multi_path_impl::get_path_index_from_point_index(int vertex, int hint) const {
-  int const paths = get_path_count();
+  const int paths = get_path_count();
   if (hint == -1) hint = path_index_hint_.load(std::memory_order_relaxed);
   auto holds = [&](int p) { return get_path_start(p) <= vertex && vertex < get_path_start(p + 1); };
   int answer = -1;
@@ -127,7 +127,7 @@ int Multi_path_impl::get_path_index_from_point_index(int vertex, int hint) const
     if (holds(hint)) {
       answer = hint;
     } else {
-      int const neighbour = vertex >= get_path_start(hint) ? hint + 1 : hint - 1;
+      const int neighbour = vertex >= get_path_start(hint) ? hint + 1 : hint - 1;
       if (neighbour >= 0 && neighbour < paths && holds(neighbour)) answer = neighbour;
     }
   }
@@ -139,7 +139,7 @@ int Multi_path_impl::get_path_index_from_point_index(int vertex, int hint) const
     } else {
       int lo = 0, hi = paths - 1;
       while (lo < hi) {
-        int const mid = lo + (hi - lo) / 2;
+        const int mid = lo + (hi - lo) / 2;
         if (vertex < get_path_start(mid)) {
           hi = mid - 1;
         } else {
@@ -184,14 +184,14 @@ void Multi_path_impl::start_path(double x, double y) {
   start_pending_ = true;
 }
 
-void Multi_path_impl::start_path(Point_3D const& p) {
+void Multi_path_impl::start_path(const Point_3D& p) {
   prepare_start_point_();
   path_start_point_->set_xyz(p);
   assign_vertex_description(path_start_point_->get_description());
   start_pending_ = true;
 }
 
-void Multi_path_impl::start_path(Point const& p) {
+void Multi_path_impl::start_path(const Point& p) {
   if (p.is_empty()) throw std::invalid_argument("");
   prepare_start_point_();
   *path_start_point_ = p;
@@ -213,12 +213,12 @@ void Multi_path_impl::append_path_entry_() {
 
 void Multi_path_impl::prepare_segment_(int n) {
   if (get_point_count() == 0 && !start_pending_) start_path(0.0, 0.0);
-  bool const was_pending = start_pending_;
+  const bool was_pending = start_pending_;
   if (was_pending) {
     append_path_entry_();
     ++n;
   }
-  int const old_count = get_point_count();
+  const int old_count = get_point_count();
   paths_->write(paths_->size() - 1, old_count + n);
   resize_impl_(old_count + n);
   if (was_pending) {
@@ -232,12 +232,12 @@ void Multi_path_impl::line_to(double x, double y) {
   set_xy(get_point_count() - 1, x, y);
 }
 
-void Multi_path_impl::line_to(Point_3D const& p) {
+void Multi_path_impl::line_to(const Point_3D& p) {
   prepare_segment_(1);
   set_xyz(get_point_count() - 1, p);
 }
 
-void Multi_path_impl::line_to(Point const& p) {
+void Multi_path_impl::line_to(const Point& p) {
   prepare_segment_(1);
   set_point_by_val(get_point_count() - 1, p);
 }
@@ -251,11 +251,11 @@ void Multi_path_impl::mark_closedness_changed_() {
 void Multi_path_impl::close_path_with_line() {
   throw_if_empty();
   start_pending_ = false;
-  int const last = get_path_count() - 1;
-  bool const was_closed = is_closed_path(last);
+  const int last = get_path_count() - 1;
+  const bool was_closed = is_closed_path(last);
   path_flags_->set_bits(last, static_cast<signed char>(path_closed));
   if (segment_flags_) {
-    int const v = get_path_end(last) - 1;
+    const int v = get_path_end(last) - 1;
     segment_flags_->write(v, 1);
     segment_param_index_->write(v, -1);
   }
@@ -277,7 +277,7 @@ void Multi_path_impl::close_all_paths() {
   if (changed) mark_closedness_changed_();
 }
 
-void Multi_path_impl::add_envelope(Envelope_2D const& e, bool reverse) {
+void Multi_path_impl::add_envelope(const Envelope_2D& e, bool reverse) {
   start_path(e.xmin, e.ymin);
   if (reverse) {
     line_to(e.xmax, e.ymin);
@@ -291,7 +291,7 @@ void Multi_path_impl::add_envelope(Envelope_2D const& e, bool reverse) {
   close_path_with_line();
 }
 
-void Multi_path_impl::add_envelope(Envelope const& e, bool reverse) {
+void Multi_path_impl::add_envelope(const Envelope& e, bool reverse) {
   if (e.is_empty()) return;
   if (!scratch_point_)
     scratch_point_ = std::make_unique<Point>(get_description());
@@ -307,7 +307,7 @@ void Multi_path_impl::add_envelope(Envelope const& e, bool reverse) {
   close_path_with_line();
 }
 
-void Multi_path_impl::add_segment(Segment const& segment, bool start_new_path) {
+void Multi_path_impl::add_segment(const Segment& segment, bool start_new_path) {
   merge_vertex_description(segment.get_description());
   if (!scratch_point_) scratch_point_ = std::make_unique<Point>();
   if (segment.get_geometry_type() != Geometry_type::line)
@@ -332,7 +332,7 @@ void Multi_path_impl::set_segment_data(std::shared_ptr<Attribute_stream_of_int32
 }
 
 void Multi_path_impl::init_segment_data_(int count) {
-  int const size = capacity_() > 0 ? capacity_() : get_point_count();
+  const int size = capacity_() > 0 ? capacity_() : get_point_count();
   if (!segment_param_index_) {
     segment_flags_ = byte_stream_(size, 1);
     segment_param_index_ = index_stream_(size, -1);
@@ -346,22 +346,20 @@ void Multi_path_impl::init_segment_data_(int count) {
 
 // --- hooks of the base storage ---------------------------------------------------
 
-void Multi_path_impl::notify_modified_all_impl_() {
-  set_point_count_(paths_ ? paths_->read(paths_->size() - 1) : 0);
-}
+void Multi_path_impl::notify_modified_all_impl_() { set_point_count_(paths_ ? paths_->read(paths_->size() - 1) : 0); }
 
 void Multi_path_impl::verify_streams_after_size_change_extra_impl_() {
   ensure_path_streams_();
   if (segment_flags_) {
-    int const capacity = capacity_();
+    const int capacity = capacity_();
     segment_flags_->resize(capacity, 1.0);
     segment_param_index_->resize(capacity, -1.0);
   }
 }
 
 void Multi_path_impl::clear_dirty_intervals_flag_(bool exact) const {
-  set_dirty_flag_protected_(exact || parameter_count_ == 0 ? (dirty_exact_intervals | dirty_intervals) : dirty_intervals,
-                            false);
+  set_dirty_flag_protected_(
+      exact || parameter_count_ == 0 ? (dirty_exact_intervals | dirty_intervals) : dirty_intervals, false);
 }
 
 void Multi_path_impl::copy_to_impl_(Multi_vertex_geometry_impl& target_base) const {
@@ -382,31 +380,31 @@ void Multi_path_impl::copy_to_impl_(Multi_vertex_geometry_impl& target_base) con
   target.ring_areas_ = target.has_dirty_flag_protected_(dirty_ring_areas_2D) ? nullptr : deep_copy_(ring_areas_);
 }
 
-bool Multi_path_impl::equals_impl_(Multi_vertex_geometry_impl const& other_base) const {
-  auto const& other = static_cast<Multi_path_impl const&>(other_base);
-  int const paths = get_path_count();
+bool Multi_path_impl::equals_impl_(const Multi_vertex_geometry_impl& other_base) const {
+  const auto& other = static_cast<const Multi_path_impl&>(other_base);
+  const int paths = get_path_count();
   if (paths != other.get_path_count()) return false;
   if (paths_ && !paths_->equals(*other.paths_, 0, paths + 1)) return false;
   if (!polygon_ && path_flags_) {
     std::lock_guard<std::mutex> lock(st_OGC_cri_sec);
     if (!path_flags_->equals(*other.path_flags_, 0, paths)) return false;
   }
-  bool const mine = segment_flags_ || segment_param_index_ || segment_params_;
-  bool const theirs = other.segment_flags_ || other.segment_param_index_ || other.segment_params_;
+  const bool mine = segment_flags_ || segment_param_index_ || segment_params_;
+  const bool theirs = other.segment_flags_ || other.segment_param_index_ || other.segment_params_;
   if (!mine && !theirs) return true;
   if (!segment_flags_ || !other.segment_flags_ || !segment_param_index_ || !other.segment_param_index_ ||
       !segment_params_ || !other.segment_params_)
     return false;
-  int const points = get_point_count();
+  const int points = get_point_count();
   return segment_flags_->equals(*other.segment_flags_, 0, points) &&
          segment_param_index_->equals(*other.segment_param_index_, 0, points) &&
          parameter_count_ == other.parameter_count_ &&
          segment_params_->equals(*other.segment_params_, 0, parameter_count_);
 }
 
-bool Multi_path_impl::equals_impl_tol_(Multi_vertex_geometry_impl const& other_base, double) const {
-  auto const& other = static_cast<Multi_path_impl const&>(other_base);
-  int const paths = get_path_count();
+bool Multi_path_impl::equals_impl_tol_(const Multi_vertex_geometry_impl& other_base, double) const {
+  const auto& other = static_cast<const Multi_path_impl&>(other_base);
+  const int paths = get_path_count();
   if (paths != other.get_path_count()) return false;
   if (paths_ && !paths_->equals(*other.paths_, 0, paths + 1)) return false;
   if (!polygon_ && path_flags_) {

@@ -39,16 +39,18 @@ class Multi_path_impl : public Multi_vertex_geometry_impl {
   static std::mutex st_OGC_cri_sec;
 
   explicit Multi_path_impl(bool polygon);
-  Multi_path_impl(bool polygon, Vertex_description const* d);
+  Multi_path_impl(bool polygon, const Vertex_description* d);
   ~Multi_path_impl() override;
 
-  Geometry_type get_geometry_type() const override { return polygon_ ? Geometry_type::polygon : Geometry_type::polyline; }
+  Geometry_type get_geometry_type() const override {
+    return polygon_ ? Geometry_type::polygon : Geometry_type::polyline;
+  }
   int get_dimension() const override { return polygon_ ? 2 : 1; }
   /// Drops all paths and segment data; the vertex data is emptied.
   void set_empty() override;
-  void apply_transformation(Transformation_2D const& t) override { apply_transformation(t, -1); }
+  void apply_transformation(const Transformation_2D& t) override { apply_transformation(t, -1); }
   /// Adds z when missing.
-  void apply_transformation(Transformation_3D const& t) override;
+  void apply_transformation(const Transformation_3D& t) override;
   std::unique_ptr<Geometry> create_instance() const override;
   double calculate_area_2D() const override;
   double calculate_length_2D() const override;
@@ -63,8 +65,8 @@ class Multi_path_impl : public Multi_vertex_geometry_impl {
   bool build_rasterized_geometry_accelerator_(double tolerance, Geometry_acceleration_degree degree) override;
   bool build_quad_tree_accelerator_(Geometry_acceleration_degree degree) override;
   int get_hash_code_impl_() const override;
-  bool equals_impl_(Multi_vertex_geometry_impl const& other) const override;
-  bool equals_impl_tol_(Multi_vertex_geometry_impl const& other, double tolerance) const override;
+  bool equals_impl_(const Multi_vertex_geometry_impl& other) const override;
+  bool equals_impl_tol_(const Multi_vertex_geometry_impl& other, double tolerance) const override;
   void notify_modified_all_impl_() override;
   void verify_streams_after_size_change_extra_impl_() override;
   void copy_to_impl_(Multi_vertex_geometry_impl& target) const override;
@@ -82,33 +84,33 @@ class Multi_path_impl : public Multi_vertex_geometry_impl {
   int get_segment_count(int path) const;
   /// All segments of all paths.
   int get_segment_count() const;
-  std::shared_ptr<Attribute_stream_of_int32> const& get_path_starts_stream_() const { return paths_; }
-  std::shared_ptr<Attribute_stream_of_int_8> const& get_path_flags_stream_() const { return path_flags_; }
+  const std::shared_ptr<Attribute_stream_of_int32>& get_path_starts_stream_() const { return paths_; }
+  const std::shared_ptr<Attribute_stream_of_int_8>& get_path_flags_stream_() const { return path_flags_; }
   int get_parameter_count_() const { return parameter_count_; }
 
   // --- building ------------------------------------------------------------------
   /// Remember a new path start; nothing is added to the vertex data yet.
   void start_path(double x, double y);
-  void start_path(Point_2D const& p) { start_path(p.x, p.y); }
+  void start_path(const Point_2D& p) { start_path(p.x, p.y); }
   /// The geometry gains z when it lacked it.
-  void start_path(Point_3D const& p);
+  void start_path(const Point_3D& p);
   /// The point's description is merged in. An empty point throws std::invalid_argument.
-  void start_path(Point const& p);
+  void start_path(const Point& p);
   /// One straight segment from the current end (a new path after a start).
   void line_to(double x, double y);
-  void line_to(Point_2D const& p) { line_to(p.x, p.y); }
-  void line_to(Point_3D const& p);
-  void line_to(Point const& p);
+  void line_to(const Point_2D& p) { line_to(p.x, p.y); }
+  void line_to(const Point_3D& p);
+  void line_to(const Point& p);
   /// Closes the last path; without vertices Geometry_exception reason 3.
   void close_path_with_line();
   /// Closes every path of a polyline.
   void close_all_paths();
   /// Unreversed: clockwise from (xmin, ymin) through (xmin, ymax).
-  void add_envelope(Envelope_2D const& e, bool reverse);
+  void add_envelope(const Envelope_2D& e, bool reverse);
   /// With attributes; reversed starts at (xmax, ymin).
-  void add_envelope(Envelope const& e, bool reverse);
+  void add_envelope(const Envelope& e, bool reverse);
   /// Lines only (Geometry_exception reason 0 otherwise).
-  void add_segment(Segment const& segment, bool start_new_path);
+  void add_segment(const Segment& segment, bool start_new_path);
   /// Reserves vertex capacity; creates the path streams for a count ≥ 1.
   void reserve(int count);
 
@@ -172,30 +174,30 @@ class Multi_path_impl : public Multi_vertex_geometry_impl {
   /// attribute ranges, then each path with its vertices). A null name throws
   /// std::invalid_argument, a file that cannot be written Geometry_exception
   /// reason 12.
-  void save_to_text_file_dbg(char const* file_name) const;
+  void save_to_text_file_dbg(const char* file_name) const;
   /// Replaces the paths by those of such a dump (x y per line after each
   /// "path" line). Failures as for save_to_text_file_dbg.
-  void load_from_text_file_dbg(char const* file_name);
+  void load_from_text_file_dbg(const char* file_name);
 
   /// One path's vertices, or all for a negative path; the identity changes nothing.
-  void apply_transformation(Transformation_2D const& t, int path);
+  void apply_transformation(const Transformation_2D& t, int path);
 
   // --- path editing -------------------------------------------------------------------
-  void add(Multi_path_impl const& source, bool reverse);
-  void add_path(Multi_path_impl const& source, int source_path, bool forward);
-  void add_path(Point_2D const* points, int count, bool forward);
-  void insert_path(int before_path, Multi_path_impl const& source, int source_path, bool forward);
-  void insert_path(int before_path, Point_2D const* points, int start, int count, bool forward);
-  void insert_points(int path, int position, Multi_path_impl const& source, int source_path, int source_start,
+  void add(const Multi_path_impl& source, bool reverse);
+  void add_path(const Multi_path_impl& source, int source_path, bool forward);
+  void add_path(const Point_2D* points, int count, bool forward);
+  void insert_path(int before_path, const Multi_path_impl& source, int source_path, bool forward);
+  void insert_path(int before_path, const Point_2D* points, int start, int count, bool forward);
+  void insert_points(int path, int position, const Multi_path_impl& source, int source_path, int source_start,
                      int count, bool forward);
-  void insert_points(int path, int position, Point_2D const* points, int start, int count, bool forward);
-  void insert_point(int path, int position, Point_2D const& p);
-  void insert_point(int path, int position, Point const& p);
+  void insert_points(int path, int position, const Point_2D* points, int start, int count, bool forward);
+  void insert_point(int path, int position, const Point_2D& p);
+  void insert_point(int path, int position, const Point& p);
   void remove_point(int path, int position);
   void remove_path(int path);
   void reverse_path(int path);
   void reverse_all_paths();
-  void add_segments_from_path(Multi_path_impl const& source, int source_path, int first_segment, int segment_count,
+  void add_segments_from_path(const Multi_path_impl& source, int source_path, int first_segment, int segment_count,
                               bool start_new_path);
   void open_path(int path);
   void open_path_and_duplicate_start_vertex(int path);
@@ -204,7 +206,7 @@ class Multi_path_impl : public Multi_vertex_geometry_impl {
  private:
   friend class Segment_iterator_impl;
 
-  Attribute_stream_of_dbl const* positions_() const;
+  const Attribute_stream_of_dbl* positions_() const;
   void prepare_start_point_();
   // Turns a pending start into a path and grows the vertex data by n (+1).
   void prepare_segment_(int n);

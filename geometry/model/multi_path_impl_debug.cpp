@@ -14,11 +14,11 @@ namespace Geometry {
 
 namespace {
 
-char const* const semantics_names_[] = {"position", "z", "m", "id", "normal", "texture_1D", "texture_2D", "texture_3D"};
+const char* const semantics_names_[] = {"position", "z", "m", "id", "normal", "texture_1D", "texture_2D", "texture_3D"};
 
 }  // namespace
 
-void Multi_path_impl::save_to_text_file_dbg(char const* file_name) const {
+void Multi_path_impl::save_to_text_file_dbg(const char* file_name) const {
   if (file_name == nullptr) throw std::invalid_argument("");
   std::ofstream out(file_name);
   if (!out) throw_geometry_exception(Geometry_exception::Reason::io_error);
@@ -31,9 +31,9 @@ void Multi_path_impl::save_to_text_file_dbg(char const* file_name) const {
   Envelope_2D box;
   query_envelope(box);
   out << "envelope " << box << '\n';
-  Vertex_description const* d = get_description();
+  const Vertex_description* d = get_description();
   for (int a = 1; a < d->get_attribute_count(); ++a) {
-    Semantics const s = d->get_semantics(a);
+    const Semantics s = d->get_semantics(a);
     for (int k = 0, n = Vertex_description::get_component_count(s); k < n; ++k)
       out << semantics_names_[s] << ' ' << k << ' ' << query_interval(s, k) << '\n';
   }
@@ -41,14 +41,14 @@ void Multi_path_impl::save_to_text_file_dbg(char const* file_name) const {
     out << "path " << p << " size " << get_path_size(p) << " closed " << (is_closed_path(p) ? 1 : 0) << " area "
         << calculate_ring_area_2D(p) << " length " << calculate_path_length_2D(p) << '\n';
     for (int v = get_path_start(p), end = get_path_end(p); v < end; ++v) {
-      Point_2D const xy = get_xy(v);
+      const Point_2D xy = get_xy(v);
       out << xy.x << ' ' << xy.y << '\n';
     }
   }
   if (!out) throw_geometry_exception(Geometry_exception::Reason::io_error);
 }
 
-void Multi_path_impl::load_from_text_file_dbg(char const* file_name) {
+void Multi_path_impl::load_from_text_file_dbg(const char* file_name) {
   if (file_name == nullptr) throw std::invalid_argument("");
   std::ifstream in(file_name);
   if (!in) throw_geometry_exception(Geometry_exception::Reason::io_error);

@@ -3,12 +3,12 @@
 // streams once and touches only the path entries after the edited path.
 #include <stdexcept>
 
+#include "geometry/model/multi_path_impl.h"
+#include "geometry/model/point.h"
 #include "geometry/storage/attribute_stream_base.h"
 #include "geometry/storage/attribute_stream_of_dbl.h"
 #include "geometry/storage/attribute_stream_of_int32.h"
 #include "geometry/storage/attribute_stream_of_int_8.h"
-#include "geometry/model/multi_path_impl.h"
-#include "geometry/model/point.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -27,20 +27,20 @@ signed char Multi_path_impl::new_path_flags_(int source_flags) const {
   return static_cast<signed char>(flags);
 }
 
-void Multi_path_impl::add(Multi_path_impl const& source, bool reverse) {
+void Multi_path_impl::add(const Multi_path_impl& source, bool reverse) {
   for (int p = 0, n = source.get_path_count(); p < n; ++p) add_path(source, p, !reverse);
 }
 
-void Multi_path_impl::add_path(Multi_path_impl const& source, int source_path, bool forward) {
+void Multi_path_impl::add_path(const Multi_path_impl& source, int source_path, bool forward) {
   insert_path(-1, source, source_path, forward);
 }
 
-void Multi_path_impl::add_path(Point_2D const* points, int count, bool forward) {
+void Multi_path_impl::add_path(const Point_2D* points, int count, bool forward) {
   insert_path(-1, points, 0, count, forward);
 }
 
-void Multi_path_impl::insert_path(int before_path, Multi_path_impl const& source, int source_path, bool forward) {
-  int const paths = get_path_count();
+void Multi_path_impl::insert_path(int before_path, const Multi_path_impl& source, int source_path, bool forward) {
+  const int paths = get_path_count();
   if (&source == this) throw std::invalid_argument("");
   if (source_path < 0) source_path = source.get_path_count() - 1;
   if (source_path < 0 || source_path >= source.get_path_count() || before_path > paths) throw std::invalid_argument("");
@@ -51,23 +51,23 @@ void Multi_path_impl::insert_path(int before_path, Multi_path_impl const& source
   start_pending_ = false;
   merge_vertex_description(source.get_description());
   ensure_path_streams_();
-  int const n = source.get_path_size(source_path);
-  int const source_start = source.get_path_start(source_path);
-  bool const keep_first = source.is_closed_path(source_path) && !forward && n > 0;
-  int const old = get_point_count();
-  int const p = before_path < paths ? get_path_start(before_path) : old;
+  const int n = source.get_path_size(source_path);
+  const int source_start = source.get_path_start(source_path);
+  const bool keep_first = source.is_closed_path(source_path) && !forward && n > 0;
+  const int old = get_point_count();
+  const int p = before_path < paths ? get_path_start(before_path) : old;
   resize_impl_(old + n);
 
-  Vertex_description const* d = get_description();
+  const Vertex_description* d = get_description();
   for (int a = 0; a < d->get_attribute_count(); ++a) {
-    Semantics const s = d->get_semantics(a);
-    int const c = components_(s);
+    const Semantics s = d->get_semantics(a);
+    const int c = components_(s);
     Attribute_stream_base& stream = stream_(a);
     if (!source.has_attribute(s)) {
       stream.insert_range(p * c, Vertex_description::get_default_value(s), n * c, old * c);
       continue;
     }
-    Attribute_stream_base const& from = *source.get_attribute_stream_ref(s);
+    const Attribute_stream_base& from = *source.get_attribute_stream_ref(s);
     if (keep_first) {
       // A reversed ring keeps its start vertex first.
       stream.insert_range(p * c, from, source_start * c, c, true, c, old * c);
@@ -87,29 +87,29 @@ void Multi_path_impl::insert_path(int before_path, Multi_path_impl const& source
   notify_modified(dirty_coordinates);
 }
 
-void Multi_path_impl::insert_path(int before_path, Point_2D const* points, int start, int count, bool forward) {
-  int const paths = get_path_count();
+void Multi_path_impl::insert_path(int before_path, const Point_2D* points, int start, int count, bool forward) {
+  const int paths = get_path_count();
   if (before_path > paths || start < 0 || count < 0) throw std::invalid_argument("");
   if (before_path < 0) before_path = paths;
 
   start_pending_ = false;
-  int const old = get_point_count();
-  int const p = before_path < paths ? get_path_start(before_path) : old;
+  const int old = get_point_count();
+  const int p = before_path < paths ? get_path_start(before_path) : old;
   if (count == 0)
     notify_modified(dirty_verified_streams);  // the stream check creates missing path streams
   else
     resize_impl_(old + count);
   ensure_path_streams_();
 
-  Vertex_description const* d = get_description();
+  const Vertex_description* d = get_description();
   if (count > 0) {
     if (points)
       xy_stream_().insert_range(2 * p, points, start, count, forward, 2 * old);
     else
       xy_stream_().insert_range(2 * p, Vertex_description::get_default_value(Semantics::position), 2 * count, 2 * old);
     for (int a = 1; a < d->get_attribute_count(); ++a) {
-      Semantics const s = d->get_semantics(a);
-      int const c = components_(s);
+      const Semantics s = d->get_semantics(a);
+      const int c = components_(s);
       stream_(a).insert_range(p * c, Vertex_description::get_default_value(s), count * c, old * c);
     }
   }
@@ -124,14 +124,14 @@ void Multi_path_impl::insert_path(int before_path, Point_2D const* points, int s
   notify_modified(dirty_coordinates);
 }
 
-void Multi_path_impl::insert_points(int path, int position, Multi_path_impl const& source, int source_path,
+void Multi_path_impl::insert_points(int path, int position, const Multi_path_impl& source, int source_path,
                                     int source_start, int count, bool forward) {
-  int const paths = get_path_count();
+  const int paths = get_path_count();
   if (path < 0) path = paths;
   if (source_path < 0) source_path = source.get_path_count() - 1;
   if (path > paths || source_path < 0 || source_path >= source.get_path_count()) throw std::out_of_range("");
-  int const target_size = path < paths ? get_path_size(path) : 0;
-  int const source_size = source.get_path_size(source_path);
+  const int target_size = path < paths ? get_path_size(path) : 0;
+  const int source_size = source.get_path_size(source_path);
   if (position > target_size || count > source_size || source_start < 0) throw std::out_of_range("");
   if (count < 0) count = source_size - source_start;
   if (source_start + count > source_size) throw std::out_of_range("");
@@ -147,16 +147,17 @@ void Multi_path_impl::insert_points(int path, int position, Multi_path_impl cons
   }
   if (position < 0) position = target_size;
 
-  int const old = get_point_count();
+  const int old = get_point_count();
   resize_impl_(old + count);
-  int const at = get_path_start(path) + position;
-  int const from_index = source.get_path_start(source_path) + source_start;
-  Vertex_description const* d = get_description();
+  const int at = get_path_start(path) + position;
+  const int from_index = source.get_path_start(source_path) + source_start;
+  const Vertex_description* d = get_description();
   for (int a = 0; a < d->get_attribute_count(); ++a) {
-    Semantics const s = d->get_semantics(a);
-    int const c = components_(s);
+    const Semantics s = d->get_semantics(a);
+    const int c = components_(s);
     if (source.has_attribute(s))
-      stream_(a).insert_range(at * c, *source.get_attribute_stream_ref(s), from_index * c, count * c, forward, c, old * c);
+      stream_(a).insert_range(at * c, *source.get_attribute_stream_ref(s), from_index * c, count * c, forward, c,
+                              old * c);
     else
       stream_(a).insert_range(at * c, Vertex_description::get_default_value(s), count * c, old * c);
   }
@@ -164,11 +165,11 @@ void Multi_path_impl::insert_points(int path, int position, Multi_path_impl cons
   notify_modified(dirty_coordinates);
 }
 
-void Multi_path_impl::insert_points(int path, int position, Point_2D const* points, int start, int count,
+void Multi_path_impl::insert_points(int path, int position, const Point_2D* points, int start, int count,
                                     bool forward) {
-  int const paths = get_path_count();
+  const int paths = get_path_count();
   if (path < 0) path = paths;
-  int const target_size = path < paths ? get_path_size(path) : 0;
+  const int target_size = path < paths ? get_path_size(path) : 0;
   if (path > paths || position > target_size || start < 0 || count < 0) throw std::out_of_range("");
   if (count == 0) return;
 
@@ -180,34 +181,34 @@ void Multi_path_impl::insert_points(int path, int position, Point_2D const* poin
   }
   if (position < 0) position = target_size;
 
-  int const old = get_point_count();
+  const int old = get_point_count();
   resize_impl_(old + count);
-  int const at = get_path_start(path) + position;
+  const int at = get_path_start(path) + position;
   xy_stream_().insert_range(2 * at, points, start, count, forward, 2 * old);
-  Vertex_description const* d = get_description();
+  const Vertex_description* d = get_description();
   for (int a = 1; a < d->get_attribute_count(); ++a) {
-    Semantics const s = d->get_semantics(a);
-    int const c = components_(s);
+    const Semantics s = d->get_semantics(a);
+    const int c = components_(s);
     stream_(a).insert_range(at * c, Vertex_description::get_default_value(s), count * c, old * c);
   }
   for (int u = path + 1; u <= get_path_count(); ++u) paths_->write(u, paths_->read(u) + count);
   notify_modified(dirty_coordinates);
 }
 
-void Multi_path_impl::insert_point(int path, int position, Point_2D const& p) {
+void Multi_path_impl::insert_point(int path, int position, const Point_2D& p) {
   if (path < 0 || path >= get_path_count() || position > get_path_size(path)) throw std::out_of_range("");
   if (position < 0) position = get_path_size(path);
-  int const old = get_point_count();
+  const int old = get_point_count();
   resize_impl_(old + 1);
-  int const at = get_path_start(path) + position;
+  const int at = get_path_start(path) + position;
   if (at == old) {
     set_xy(at, p);
   } else {
     xy_stream_().insert(2 * at, p, 2 * old);
-    Vertex_description const* d = get_description();
+    const Vertex_description* d = get_description();
     for (int a = 1; a < d->get_attribute_count(); ++a) {
-      Semantics const s = d->get_semantics(a);
-      int const c = components_(s);
+      const Semantics s = d->get_semantics(a);
+      const int c = components_(s);
       stream_(a).insert_range(at * c, Vertex_description::get_default_value(s), c, old * c);
     }
   }
@@ -215,21 +216,21 @@ void Multi_path_impl::insert_point(int path, int position, Point_2D const& p) {
   notify_modified(dirty_coordinates);
 }
 
-void Multi_path_impl::insert_point(int path, int position, Point const& p) {
+void Multi_path_impl::insert_point(int path, int position, const Point& p) {
   if (path < 0 || path >= get_path_count() || position > get_path_size(path)) throw std::out_of_range("");
   if (p.is_empty()) throw std::invalid_argument("");
   if (position < 0) position = get_path_size(path);
-  int const old = get_point_count();
+  const int old = get_point_count();
   resize_impl_(old + 1);
-  int const at = get_path_start(path) + position;
+  const int at = get_path_start(path) + position;
   if (at == old) {
     set_point_by_val(at, p);
   } else {
     // Attributes the point has and the geometry lacks are ignored.
-    Vertex_description const* d = get_description();
+    const Vertex_description* d = get_description();
     for (int a = 0; a < d->get_attribute_count(); ++a) {
-      Semantics const s = d->get_semantics(a);
-      int const c = components_(s);
+      const Semantics s = d->get_semantics(a);
+      const int c = components_(s);
       if (p.has_attribute(s))
         stream_(a).insert_attributes(at * c, p, s, old * c);
       else
@@ -241,17 +242,17 @@ void Multi_path_impl::insert_point(int path, int position, Point const& p) {
 }
 
 void Multi_path_impl::remove_point(int path, int position) {
-  int const paths = get_path_count();
+  const int paths = get_path_count();
   if (path < 0) path = paths - 1;
   if (path < 0 || path >= paths) throw std::out_of_range("");
-  int const size = get_path_size(path);
+  const int size = get_path_size(path);
   if (position < 0) position = size - 1;
   if (position < 0 || position >= size) throw std::out_of_range("");
-  int const old = get_point_count();
-  int const at = get_path_start(path) + position;
-  Vertex_description const* d = get_description();
+  const int old = get_point_count();
+  const int at = get_path_start(path) + position;
+  const Vertex_description* d = get_description();
   for (int a = 0; a < d->get_attribute_count(); ++a) {
-    int const c = components_(d->get_semantics(a));
+    const int c = components_(d->get_semantics(a));
     stream_(a).erase_range(at * c, c, old * c);
   }
   for (int u = path + 1; u <= paths; ++u) paths_->write(u, paths_->read(u) - 1);
@@ -261,15 +262,15 @@ void Multi_path_impl::remove_point(int path, int position) {
 }
 
 void Multi_path_impl::remove_path(int path) {
-  int const paths = get_path_count();
+  const int paths = get_path_count();
   if (path < 0) path = paths - 1;
   if (path < 0 || path >= paths) throw std::invalid_argument("");
-  int const start = get_path_start(path), size = get_path_size(path);
-  int const old = get_point_count();
+  const int start = get_path_start(path), size = get_path_size(path);
+  const int old = get_point_count();
   if (size > 0) {
-    Vertex_description const* d = get_description();
+    const Vertex_description* d = get_description();
     for (int a = 0; a < d->get_attribute_count(); ++a) {
-      int const c = components_(d->get_semantics(a));
+      const int c = components_(d->get_semantics(a));
       stream_(a).erase_range(start * c, size * c, old * c);
     }
   }
@@ -286,14 +287,14 @@ void Multi_path_impl::remove_path(int path) {
 
 void Multi_path_impl::reverse_path(int path) {
   if (path < 0 || path >= get_path_count()) throw std::invalid_argument("");
-  bool const closed = is_closed_path(path);
+  const bool closed = is_closed_path(path);
   // A closed path keeps its first vertex in place.
-  int const first = get_path_start(path) + (closed ? 1 : 0);
-  int const count = get_path_end(path) - first;
+  const int first = get_path_start(path) + (closed ? 1 : 0);
+  const int count = get_path_end(path) - first;
   if (count >= 2) {
-    Vertex_description const* d = get_description();
+    const Vertex_description* d = get_description();
     for (int a = 0; a < d->get_attribute_count(); ++a) {
-      int const c = components_(d->get_semantics(a));
+      const int c = components_(d->get_semantics(a));
       stream_(a).reverse_range(first * c, count * c, c);
     }
   }
@@ -305,17 +306,16 @@ void Multi_path_impl::reverse_all_paths() {
   for (int p = 0, n = get_path_count(); p < n; ++p) reverse_path(p);
 }
 
-void Multi_path_impl::add_segments_from_path(Multi_path_impl const& source, int source_path, int first_segment,
+void Multi_path_impl::add_segments_from_path(const Multi_path_impl& source, int source_path, int first_segment,
                                              int segment_count, bool start_new_path) {
   if (get_path_count() == 0) start_new_path = true;
   if (source_path < 0) source_path = source.get_path_count() - 1;
   if (source_path < 0 || source_path >= source.get_path_count() || first_segment < 0 || segment_count < 0)
     throw std::out_of_range("");
-  int const source_segments = source.get_segment_count(source_path);
-  if (segment_count > source_segments || first_segment + segment_count > source_segments)
-    throw std::out_of_range("");
+  const int source_segments = source.get_segment_count(source_path);
+  if (segment_count > source_segments || first_segment + segment_count > source_segments) throw std::out_of_range("");
   if (segment_count == 0) return;
-  bool const wraps = source.is_closed_path(source_path) && first_segment + segment_count == source_segments;
+  const bool wraps = source.is_closed_path(source_path) && first_segment + segment_count == source_segments;
   if (wraps && segment_count == 1) return;
   if (has_non_linear_segments_any_() || source.has_non_linear_segments_any_())
     throw_geometry_exception(Geometry_exception::Reason::internal_error);
@@ -331,7 +331,7 @@ void Multi_path_impl::add_segments_from_path(Multi_path_impl const& source, int 
   }
   if (wraps) --count;  // the closing segment's end is the path's first vertex
 
-  int const old = get_point_count();
+  const int old = get_point_count();
   resize_impl_(old + count);
   if (start_new_path) {
     paths_->add(old + count);
@@ -340,10 +340,10 @@ void Multi_path_impl::add_segments_from_path(Multi_path_impl const& source, int 
   } else {
     paths_->write(paths_->size() - 1, old + count);
   }
-  Vertex_description const* d = get_description();
+  const Vertex_description* d = get_description();
   for (int a = 0; a < d->get_attribute_count(); ++a) {
-    Semantics const s = d->get_semantics(a);
-    int const c = components_(s);
+    const Semantics s = d->get_semantics(a);
+    const int c = components_(s);
     if (count == 0) break;
     if (source.has_attribute(s))
       stream_(a).insert_range(old * c, *source.get_attribute_stream_ref(s), from * c, count * c, true, c, old * c);
@@ -372,18 +372,18 @@ void Multi_path_impl::open_path_and_duplicate_start_vertex(int path) {
   if (path < 0 || path >= get_path_count()) throw std::invalid_argument("");
   if (!path_flags_) throw_geometry_exception(Geometry_exception::Reason::internal_error);
   if (!is_closed_path(path)) return;
-  int const start = get_path_start(path);
-  int const at = get_path_end(path);
+  const int start = get_path_start(path);
+  const int at = get_path_end(path);
   if (at == start) {
     path_flags_->clear_bits(path, static_cast<signed char>(path_closed));
     mark_closedness_changed_();
     return;
   }
-  int const old = get_point_count();
+  const int old = get_point_count();
   resize_impl_(old + 1);
-  Vertex_description const* d = get_description();
+  const Vertex_description* d = get_description();
   for (int a = 0; a < d->get_attribute_count(); ++a) {
-    int const c = components_(d->get_semantics(a));
+    const int c = components_(d->get_semantics(a));
     Attribute_stream_base& stream = stream_(a);
     // The copy is taken from its index after the gap when it lies behind it.
     stream.insert_range(at * c, stream, start * c, c, true, c, old * c);
@@ -395,25 +395,25 @@ void Multi_path_impl::open_path_and_duplicate_start_vertex(int path) {
 
 void Multi_path_impl::open_all_paths_and_duplicate_start_vertex() {
   if (polygon_ || !path_flags_) throw_geometry_exception(Geometry_exception::Reason::internal_error);
-  int const paths = get_path_count();
+  const int paths = get_path_count();
   int added = 0;
   for (int p = 0; p < paths; ++p)
     if (path_flags_->read(p) == path_closed) ++added;
   if (added == 0) return;
 
-  int const old = get_point_count();
+  const int old = get_point_count();
   resize_impl_(old + added);
-  Vertex_description const* d = get_description();
+  const Vertex_description* d = get_description();
   // From the last vertex backwards: each vertex moves up by the number of
   // such closed paths before its own, and each such path gets a copy of its
   // first vertex after its last; every vertex moves once.
   for (int a = 0; a < d->get_attribute_count(); ++a) {
-    int const c = components_(d->get_semantics(a));
+    const int c = components_(d->get_semantics(a));
     Attribute_stream_base& stream = stream_(a);
     int shift = added;
     for (int p = paths - 1; p >= 0; --p) {
-      int const start = get_path_start(p), end = get_path_end(p);
-      bool const duplicate = path_flags_->read(p) == path_closed;
+      const int start = get_path_start(p), end = get_path_end(p);
+      const bool duplicate = path_flags_->read(p) == path_closed;
       if (duplicate) {
         for (int k = 0; k < c; ++k) stream.write_as_dbl((end + shift - 1) * c + k, stream.read_as_dbl(start * c + k));
         --shift;
@@ -425,7 +425,7 @@ void Multi_path_impl::open_all_paths_and_duplicate_start_vertex() {
   }
   int shift = 0;
   for (int p = 0; p < paths; ++p) {
-    bool const duplicate = path_flags_->read(p) == path_closed;
+    const bool duplicate = path_flags_->read(p) == path_closed;
     paths_->write(p, paths_->read(p) + shift);
     if (duplicate) {
       ++shift;

@@ -8,21 +8,21 @@
 #include <stdexcept>
 #include <utility>
 
+#include "geometry/index/geometry_accelerators.h"
+#include "geometry/index/quad_tree_impl.h"
+#include "geometry/index/rasterized_geometry_2d.h"
+#include "geometry/model/multi_path_impl.h"
+#include "geometry/model/point.h"
+#include "geometry/model/segment_iterator_impl.h"
+#include "geometry/model/transformation_2d.h"
+#include "geometry/model/transformation_3d.h"
 #include "geometry/storage/attribute_stream_base.h"
 #include "geometry/storage/attribute_stream_of_dbl.h"
 #include "geometry/storage/attribute_stream_of_int32.h"
 #include "geometry/storage/attribute_stream_of_int_8.h"
-#include "geometry/topology/boundary.h"
-#include "geometry/index/geometry_accelerators.h"
-#include "geometry/topology/internal_utils.h"
 #include "geometry/storage/kahan_summator.h"
-#include "geometry/model/multi_path_impl.h"
-#include "geometry/model/point.h"
-#include "geometry/index/quad_tree_impl.h"
-#include "geometry/index/rasterized_geometry_2d.h"
-#include "geometry/model/segment_iterator_impl.h"
-#include "geometry/model/transformation_2d.h"
-#include "geometry/model/transformation_3d.h"
+#include "geometry/topology/boundary.h"
+#include "geometry/topology/internal_utils.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -31,8 +31,8 @@ namespace {
 
 using Kahan = Math_utils::Kahan_summator;
 
-double distance_(Point_2D const& a, Point_2D const& b) {
-  double const dx = a.x - b.x, dy = a.y - b.y;
+double distance_(const Point_2D& a, const Point_2D& b) {
+  const double dx = a.x - b.x, dy = a.y - b.y;
   return std::sqrt(dx * dx + dy * dy);
 }
 
@@ -48,14 +48,14 @@ std::shared_ptr<Attribute_stream_of_int_8> fresh_path_flags_(int paths) {
 
 double Multi_path_impl::calculate_path_length_2D(int path) const {
   Kahan sum(0.0);
-  int const count = get_segment_count(path);
+  const int count = get_segment_count(path);
   if (count == 0) return 0.0;
-  Attribute_stream_of_dbl const& xy = *positions_();
-  int const start = get_path_start(path);
-  int const last = get_path_end(path) - 1;
+  const Attribute_stream_of_dbl& xy = *positions_();
+  const int start = get_path_start(path);
+  const int last = get_path_end(path) - 1;
   Point_2D previous = xy.read_point_2D(2 * start);
   for (int v = start + 1; v <= last; ++v) {
-    Point_2D const& p = xy.read_point_2D(2 * v);
+    const Point_2D& p = xy.read_point_2D(2 * v);
     sum.add(distance_(previous, p));
     previous = p;
   }
@@ -67,7 +67,7 @@ double Multi_path_impl::calculate_length_2D() const {
   if (!has_dirty_flag_protected_(dirty_length_2D)) return cached_length_2D_;
   Kahan total(0.0);
   for (int p = 0, n = get_path_count(); p < n; ++p) total.add(calculate_path_length_2D(p));
-  double const length = total.get_result();
+  const double length = total.get_result();
   std::lock_guard<std::recursive_mutex> lock(st_cri_sec);
   cached_length_2D_ = length;
   set_dirty_flag_protected_(dirty_length_2D, false);
@@ -75,15 +75,15 @@ double Multi_path_impl::calculate_length_2D() const {
 }
 
 double Multi_path_impl::calculate_sub_length_2D(int from_path, int from_vertex, int to_path, int to_vertex) const {
-  int const s = get_path_start(from_path) + from_vertex;
-  int const e = get_path_start(to_path) + to_vertex;
+  const int s = get_path_start(from_path) + from_vertex;
+  const int e = get_path_start(to_path) + to_vertex;
   if (s < 0 || e < s || e >= get_point_count()) invalid_call_();
   Segment_iterator_impl it(this);
   it.reset_to_vertex(s, from_path);
   double sum = 0.0;
   do {
     while (it.has_next_segment()) {
-      Segment const* segment = it.next_segment();
+      const Segment* segment = it.next_segment();
       if (it.get_start_point_index() == e) return sum;
       sum += segment->calculate_length_2D();
       if (it.get_end_point_index() == e) return sum;
@@ -93,8 +93,8 @@ double Multi_path_impl::calculate_sub_length_2D(int from_path, int from_vertex, 
 }
 
 double Multi_path_impl::calculate_sub_length_2D(int path, int from_vertex, int to_vertex) const {
-  int const start = get_path_start(path), end = get_path_end(path);
-  int const s = start + from_vertex, e = start + to_vertex;
+  const int start = get_path_start(path), end = get_path_end(path);
+  const int s = start + from_vertex, e = start + to_vertex;
   if (s < start || s >= end || e < start || e >= end || s < 0 || e >= get_point_count()) invalid_call_();
   if (s == e) return 0.0;
   Segment_iterator_impl it(this);
@@ -105,7 +105,7 @@ double Multi_path_impl::calculate_sub_length_2D(int path, int from_vertex, int t
   }
   double sum = 0.0;
   while (e < s || it.has_next_segment()) {
-    Segment const* segment = it.next_segment();
+    const Segment* segment = it.next_segment();
     if (it.get_start_point_index() == e) break;
     sum += segment->calculate_length_2D();
   }
@@ -116,18 +116,18 @@ double Multi_path_impl::calculate_sub_length_2D(int path, int from_vertex, int t
 
 double Multi_path_impl::ring_area_(int path) const {
   Kahan ring(0.0);
-  int const count = get_segment_count(path);
+  const int count = get_segment_count(path);
   if (count == 0) return 0.0;
-  Attribute_stream_of_dbl const& xy = *positions_();
-  int const start = get_path_start(path);
-  int const last = get_path_end(path) - 1;
-  double const y0 = xy.read(2 * start + 1);
+  const Attribute_stream_of_dbl& xy = *positions_();
+  const int start = get_path_start(path);
+  const int last = get_path_end(path) - 1;
+  const double y0 = xy.read(2 * start + 1);
   for (int k = 0; k < count; ++k) {
-    int const sv = start + k;
-    int const ev = sv == last ? start : sv + 1;
-    Point_2D const& a = xy.read_point_2D(2 * sv);
-    Point_2D const& b = xy.read_point_2D(2 * ev);
-    double const dx = b.x - a.x;
+    const int sv = start + k;
+    const int ev = sv == last ? start : sv + 1;
+    const Point_2D& a = xy.read_point_2D(2 * sv);
+    const Point_2D& b = xy.read_point_2D(2 * ev);
+    const double dx = b.x - a.x;
     ring.add(dx * (b.y - a.y) * 0.5 + (a.y - y0) * dx);
   }
   return ring.get_result();
@@ -135,12 +135,13 @@ double Multi_path_impl::ring_area_(int path) const {
 
 void Multi_path_impl::update_ring_areas_2D() const {
   if (!has_dirty_flag_protected_(dirty_ring_areas_2D)) return;
-  int const paths = get_path_count();
+  const int paths = get_path_count();
   if (!ring_areas_ || ring_areas_->size() != paths)
-    ring_areas_ = std::static_pointer_cast<Attribute_stream_of_dbl>(Attribute_stream_base::create_double_stream(paths, 0.0));
+    ring_areas_ =
+        std::static_pointer_cast<Attribute_stream_of_dbl>(Attribute_stream_base::create_double_stream(paths, 0.0));
   Kahan total(0.0);
   for (int p = 0; p < paths; ++p) {
-    double const area = ring_area_(p);
+    const double area = ring_area_(p);
     total.add(area);
     ring_areas_->write(p, area);
   }
@@ -167,7 +168,8 @@ void Multi_path_impl::update_ring_areas_2D_protected_() const {
   if (!has_dirty_flag_protected_(dirty_ring_areas_2D)) return;
   // A reader past the dirty check reads the stream without the lock, so a
   // stream that may be in use is never resized: a fresh one replaces it.
-  auto fresh = std::static_pointer_cast<Attribute_stream_of_dbl>(Attribute_stream_base::create_double_stream(paths, 0.0));
+  auto fresh =
+      std::static_pointer_cast<Attribute_stream_of_dbl>(Attribute_stream_base::create_double_stream(paths, 0.0));
   for (int p = 0; p < paths; ++p) fresh->write(p, areas[static_cast<size_t>(p)]);
   ring_areas_ = std::move(fresh);
   cached_area_2D_ = total.get_result();
@@ -189,7 +191,7 @@ double Multi_path_impl::calculate_ring_area_2D(int path) const {
 void Multi_path_impl::update_OGC_flags_unsafe_() const {
   if (!has_dirty_flag_protected_(dirty_OGC_flags)) return;
   update_ring_areas_2D();
-  int const paths = get_path_count();
+  const int paths = get_path_count();
   if (!path_flags_ || path_flags_->size() < paths) path_flags_ = fresh_path_flags_(paths);
   for (int p = 0; p < paths; ++p) {
     if (ring_areas_->read(p) > 0.0)
@@ -207,7 +209,7 @@ void Multi_path_impl::update_OGC_flags_protected_() const {
     if (!has_dirty_flag_protected_(dirty_OGC_flags)) return;
   }
   update_ring_areas_2D_protected_();
-  int const paths = get_path_count();
+  const int paths = get_path_count();
   std::lock_guard<std::mutex> ogc_lock(st_OGC_cri_sec);
   {
     std::lock_guard<std::recursive_mutex> lock(st_cri_sec);
@@ -233,7 +235,7 @@ bool Multi_path_impl::is_exterior_ring(int path) const {
 
 int Multi_path_impl::get_OGC_polygon_count() const {
   if (!polygon_) return 0;
-  int const paths = get_path_count();
+  const int paths = get_path_count();
   if (paths == 0) return 0;
   update_OGC_flags_protected_();
   std::lock_guard<std::mutex> ogc_lock(st_OGC_cri_sec);
@@ -246,12 +248,12 @@ int Multi_path_impl::get_OGC_polygon_count() const {
 // --- other queries -------------------------------------------------------------------
 
 int Multi_path_impl::get_highest_point_index(int path) const {
-  int const start = get_path_start(path), end = get_path_end(path);
+  const int start = get_path_start(path), end = get_path_end(path);
   if (end <= start) return -1;
   double best_y = -std::numeric_limits<double>::infinity(), best_x = best_y;
   int best = -1;
   for (int v = start; v < end; ++v) {
-    Point_2D const p = get_xy(v);
+    const Point_2D p = get_xy(v);
     if (p.y > best_y || (!(p.y < best_y) && p.x > best_x)) {
       best_y = p.y;
       best_x = p.x;
@@ -265,7 +267,7 @@ int Multi_path_impl::query_point_along_path(int path, double distance, Point& ou
   out.set_empty();
   if (get_point_count() == 0) return -1;
   if (path < 0 || path >= get_path_count()) throw std::invalid_argument("query_point_along_path");
-  int const start = get_path_start(path), size = get_path_size(path);
+  const int start = get_path_start(path), size = get_path_size(path);
   if (size <= 0) return -1;
   if (size == 1) {
     get_point_by_val(start, out);
@@ -276,17 +278,17 @@ int Multi_path_impl::query_point_along_path(int path, double distance, Point& ou
   it.reset_to_vertex(start, path);
   Kahan sum(0.0);
   while (it.has_next_segment()) {
-    Segment const* segment = it.next_segment();
-    double const length = segment->calculate_length_2D();
-    double const before = sum.get_result();
+    const Segment* segment = it.next_segment();
+    const double length = segment->calculate_length_2D();
+    const double before = sum.get_result();
     sum.add(length);
     if (sum.get_result() >= distance) {
-      double const t = length > 0.0 ? segment->length_to_t(std::min(length, distance - before)) : 0.0;
+      const double t = length > 0.0 ? segment->length_to_t(std::min(length, distance - before)) : 0.0;
       segment->query_coord(t, out);
       return it.get_start_point_index();
     }
   }
-  int const last = start + size - 1;
+  const int last = start + size - 1;
   if (is_closed_path(path)) {
     get_point_by_val(start, out);
     return last;
@@ -318,16 +320,16 @@ void Multi_path_impl::check_no_closed_paths_between_(int from_path, int to_path)
 }
 
 void Multi_path_impl::interpolate_run_(int attribute, int component, int s, int e, double length) {
-  int const n = Vertex_description::get_component_count(get_description()->get_semantics(attribute));
+  const int n = Vertex_description::get_component_count(get_description()->get_semantics(attribute));
   Attribute_stream_base& stream = stream_(attribute);
-  double const a = stream.read_as_dbl(s * n + component), b = stream.read_as_dbl(e * n + component);
+  const double a = stream.read_as_dbl(s * n + component), b = stream.read_as_dbl(e * n + component);
   Segment_iterator_impl it(this);
   it.reset_to_vertex(s, get_path_index_from_point_index(s));
   double value = a, d = 0.0;
   do {
     bool first_in_path = true;
     while (it.has_next_segment()) {
-      Segment const* segment = it.next_segment();
+      const Segment* segment = it.next_segment();
       if (first_in_path) {
         if (it.get_start_point_index() == e) return;
         stream.write_as_dbl(it.get_start_point_index() * n + component, value);
@@ -342,15 +344,15 @@ void Multi_path_impl::interpolate_run_(int attribute, int component, int s, int 
 }
 
 void Multi_path_impl::interpolate_ring_run_(int attribute, int component, int path, int s, int e, double length) {
-  int const n = Vertex_description::get_component_count(get_description()->get_semantics(attribute));
+  const int n = Vertex_description::get_component_count(get_description()->get_semantics(attribute));
   Attribute_stream_base& stream = stream_(attribute);
-  double const a = stream.read_as_dbl(s * n + component), b = stream.read_as_dbl(e * n + component);
+  const double a = stream.read_as_dbl(s * n + component), b = stream.read_as_dbl(e * n + component);
   Segment_iterator_impl it(this);
   it.reset_to_vertex(s, path);
   it.set_circulator(true);
   double value = a, d = 0.0;
   for (;;) {
-    Segment const* segment = it.next_segment();
+    const Segment* segment = it.next_segment();
     stream.write_as_dbl(it.get_start_point_index() * n + component, value);
     d += segment->calculate_length_2D();
     value = (d / length) * b + (1.0 - d / length) * a;
@@ -361,11 +363,11 @@ void Multi_path_impl::interpolate_ring_run_(int attribute, int component, int pa
 void Multi_path_impl::interpolate_attributes(Semantics semantics, int from_path, int from_vertex, int to_path,
                                              int to_vertex) {
   if (semantics == Semantics::position) return;
-  int const attribute = resolve_attribute_for_interpolation_(semantics);
+  const int attribute = resolve_attribute_for_interpolation_(semantics);
   check_no_closed_paths_between_(from_path, to_path);
-  double const length = calculate_sub_length_2D(from_path, from_vertex, to_path, to_vertex);
+  const double length = calculate_sub_length_2D(from_path, from_vertex, to_path, to_vertex);
   if (length == 0.0) return;
-  int const s = get_path_start(from_path) + from_vertex, e = get_path_start(to_path) + to_vertex;
+  const int s = get_path_start(from_path) + from_vertex, e = get_path_start(to_path) + to_vertex;
   for (int k = 0, n = Vertex_description::get_component_count(semantics); k < n; ++k)
     interpolate_run_(attribute, k, s, e, length);
   notify_modified(dirty_coordinates);
@@ -373,13 +375,13 @@ void Multi_path_impl::interpolate_attributes(Semantics semantics, int from_path,
 
 void Multi_path_impl::interpolate_attributes(int from_path, int from_vertex, int to_path, int to_vertex) {
   check_no_closed_paths_between_(from_path, to_path);
-  Vertex_description const* d = get_description();
+  const Vertex_description* d = get_description();
   if (d->get_attribute_count() == 1) return;
-  double const length = calculate_sub_length_2D(from_path, from_vertex, to_path, to_vertex);
+  const double length = calculate_sub_length_2D(from_path, from_vertex, to_path, to_vertex);
   if (length == 0.0) return;
-  int const s = get_path_start(from_path) + from_vertex, e = get_path_start(to_path) + to_vertex;
+  const int s = get_path_start(from_path) + from_vertex, e = get_path_start(to_path) + to_vertex;
   for (int a = 1; a < d->get_attribute_count(); ++a) {
-    Semantics const sem = d->get_semantics(a);
+    const Semantics sem = d->get_semantics(a);
     if (Vertex_description::get_interpolation(sem) == Vertex_description::Interpolation::angular) continue;
     for (int k = 0, n = Vertex_description::get_component_count(sem); k < n; ++k) interpolate_run_(a, k, s, e, length);
   }
@@ -388,23 +390,23 @@ void Multi_path_impl::interpolate_attributes(int from_path, int from_vertex, int
 
 void Multi_path_impl::interpolate_attributes(Semantics semantics, int path, int from_vertex, int to_vertex) {
   if (semantics == Semantics::position) return;
-  int const attribute = resolve_attribute_for_interpolation_(semantics);
-  double const length = calculate_sub_length_2D(path, from_vertex, to_vertex);
+  const int attribute = resolve_attribute_for_interpolation_(semantics);
+  const double length = calculate_sub_length_2D(path, from_vertex, to_vertex);
   if (length == 0.0) return;
-  int const s = get_path_start(path) + from_vertex, e = get_path_start(path) + to_vertex;
+  const int s = get_path_start(path) + from_vertex, e = get_path_start(path) + to_vertex;
   for (int k = 0, n = Vertex_description::get_component_count(semantics); k < n; ++k)
     interpolate_ring_run_(attribute, k, path, s, e, length);
   notify_modified(dirty_coordinates);
 }
 
 void Multi_path_impl::interpolate_attributes(int path, int from_vertex, int to_vertex) {
-  Vertex_description const* d = get_description();
+  const Vertex_description* d = get_description();
   if (d->get_attribute_count() == 1) return;
-  double const length = calculate_sub_length_2D(path, from_vertex, to_vertex);
+  const double length = calculate_sub_length_2D(path, from_vertex, to_vertex);
   if (length == 0.0) return;
-  int const s = get_path_start(path) + from_vertex, e = get_path_start(path) + to_vertex;
+  const int s = get_path_start(path) + from_vertex, e = get_path_start(path) + to_vertex;
   for (int a = 1; a < d->get_attribute_count(); ++a) {
-    Semantics const sem = d->get_semantics(a);
+    const Semantics sem = d->get_semantics(a);
     if (Vertex_description::get_interpolation(sem) == Vertex_description::Interpolation::angular) continue;
     for (int k = 0, n = Vertex_description::get_component_count(sem); k < n; ++k)
       interpolate_ring_run_(a, k, path, s, e, length);
@@ -414,24 +416,24 @@ void Multi_path_impl::interpolate_attributes(int path, int from_vertex, int to_v
 
 // --- transformations -------------------------------------------------------------------
 
-void Multi_path_impl::apply_transformation(Transformation_2D const& t, int path) {
+void Multi_path_impl::apply_transformation(const Transformation_2D& t, int path) {
   if (get_point_count() == 0) return;
   if (t.xx == 1.0 && t.yy == 1.0 && t.xy == 0.0 && t.yx == 0.0 && t.xd == 0.0 && t.yd == 0.0) return;
-  int const start = path < 0 ? 0 : get_path_start(path);
-  int const count = path < 0 ? get_point_count() : get_path_size(path);
+  const int start = path < 0 ? 0 : get_path_start(path);
+  const int count = path < 0 ? get_point_count() : get_path_size(path);
   xy_stream_().apply_transformation(t, 2 * start, count);
   notify_modified(dirty_coordinates);
 }
 
-void Multi_path_impl::apply_transformation(Transformation_3D const& t) {
+void Multi_path_impl::apply_transformation(const Transformation_3D& t) {
   if (get_point_count() == 0) return;
   add_attribute(Semantics::z);
   if (parameter_count_ > 0) throw_geometry_exception(Geometry_exception::Reason::bad_argument);
   Attribute_stream_of_dbl& xy = xy_stream_();
   Attribute_stream_base& z = stream_(get_description()->get_attribute_index(Semantics::z));
   for (int v = 0, n = get_point_count(); v < n; ++v) {
-    Point_2D const& p = xy.read_point_2D(2 * v);
-    Point_3D const q = t.transform(Point_3D(p.x, p.y, z.read_as_dbl(v)));
+    const Point_2D& p = xy.read_point_2D(2 * v);
+    const Point_3D q = t.transform(Point_3D(p.x, p.y, z.read_as_dbl(v)));
     xy.write(2 * v, Point_2D(q.x, q.y));
     z.write_as_dbl(v, q.z);
   }
@@ -453,9 +455,9 @@ bool Multi_path_impl::build_quad_tree_accelerator_(Geometry_acceleration_degree)
 
 bool Multi_path_impl::build_rasterized_geometry_accelerator_(double tolerance, Geometry_acceleration_degree degree) {
   Geometry_accelerators& holder = accelerators_holder_();
-  int const size = Rasterized_geometry_2D::raster_size_from_acceleration_degree(degree);
+  const int size = Rasterized_geometry_2D::raster_size_from_acceleration_degree(degree);
   // A raster made for at least this tolerance and at least this size serves the request.
-  Rasterized_geometry_2D const* const kept = holder.get_rasterized_geometry();
+  const Rasterized_geometry_2D* const kept = holder.get_rasterized_geometry();
   if (kept && kept->get_tolerance_xy() >= tolerance && kept->get_requested_raster_size() >= size) return true;
   Envelope_2D extent;
   query_envelope(extent);

@@ -9,18 +9,18 @@ template class Multi_vertex_geometry_handle<Multi_point_impl>;
 
 Multi_point::Multi_point() : Multi_vertex_geometry_handle(std::make_unique<Multi_point_impl>()) {}
 
-Multi_point::Multi_point(Vertex_description const* d)
+Multi_point::Multi_point(const Vertex_description* d)
     : Multi_vertex_geometry_handle(std::make_unique<Multi_point_impl>(d)) {}
 
-Multi_point::Multi_point(Point_2D const* points, int count)
+Multi_point::Multi_point(const Point_2D* points, int count)
     : Multi_vertex_geometry_handle(std::make_unique<Multi_point_impl>(points, count)) {}
 
-Multi_point::Multi_point(Multi_point const& other)
+Multi_point::Multi_point(const Multi_point& other)
     : Multi_vertex_geometry_handle(std::make_unique<Multi_point_impl>()) {
   other.copy_to(*this);
 }
 
-Multi_point& Multi_point::operator=(Multi_point const& other) {
+Multi_point& Multi_point::operator=(const Multi_point& other) {
   if (&other == this) return *this;
   if (!impl_) impl_ = std::make_unique<Multi_point_impl>();  // assigned after a move
   other.copy_to(*this);
@@ -38,12 +38,12 @@ void Multi_point::copy_to(Geometry& target) const {
   impl_->copy_to(*target.get_impl_());
 }
 
-bool Multi_point::equals(Geometry const& other) const {
+bool Multi_point::equals(const Geometry& other) const {
   return other.get_geometry_type() == Geometry_type::multi_point && other.get_impl_() != &other &&
          impl_->equals(*other.get_impl_());
 }
 
-bool Multi_point::equals(Geometry const& other, double tolerance) const {
+bool Multi_point::equals(const Geometry& other, double tolerance) const {
   return other.get_geometry_type() == Geometry_type::multi_point && other.get_impl_() != &other &&
          impl_->equals(*other.get_impl_(), tolerance);
 }

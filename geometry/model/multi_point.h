@@ -18,14 +18,14 @@ class Multi_point : public Multi_vertex_geometry_handle<Multi_point_impl> {
  public:
   /// Empty, with the default 2D description.
   Multi_point();
-  explicit Multi_point(Vertex_description const* d);
+  explicit Multi_point(const Vertex_description* d);
   /// The default 2D description filled with points[0 .. count).
-  Multi_point(Point_2D const* points, int count);
+  Multi_point(const Point_2D* points, int count);
   /// Takes the source's description, values and cached state.
-  Multi_point(Multi_point const& other);
+  Multi_point(const Multi_point& other);
   /// The source holds no storage afterwards and may only be destroyed or assigned.
   Multi_point(Multi_point&& other) noexcept = default;
-  Multi_point& operator=(Multi_point const& other);
+  Multi_point& operator=(const Multi_point& other);
   Multi_point& operator=(Multi_point&& other) noexcept = default;
   ~Multi_point() override;
 
@@ -38,24 +38,24 @@ class Multi_point : public Multi_vertex_geometry_handle<Multi_point_impl> {
   double calculate_length_2D() const override { return 0.0; }
   std::unique_ptr<Geometry> get_boundary() const override { return nullptr; }
   /// False unless `other` is a multipoint with equal storage.
-  bool equals(Geometry const& other) const override;
-  bool equals(Geometry const& other, double tolerance) const override;
+  bool equals(const Geometry& other) const override;
+  bool equals(const Geometry& other, double tolerance) const override;
   /// Requires: other is a multipoint handle, else std::invalid_argument.
   void swap(Geometry& other) override;
   int estimate_memory_size() const override;
 
   // Editing; see Multi_point_impl.
-  void insert_point(int index, Point_2D const& p) { impl_->insert_point(index, p); }
-  void insert_point(int index, Point const& p) { impl_->insert_point(index, p); }
+  void insert_point(int index, const Point_2D& p) { impl_->insert_point(index, p); }
+  void insert_point(int index, const Point& p) { impl_->insert_point(index, p); }
   void remove_point(int index) { impl_->remove_point(index); }
-  void add(Point const& p) { impl_->add(p); }
+  void add(const Point& p) { impl_->add(p); }
   void add(double x, double y) { impl_->add(x, y); }
-  void add(Point_2D const& p) { impl_->add(p); }
+  void add(const Point_2D& p) { impl_->add(p); }
   void add(double x, double y, double z) { impl_->add(x, y, z); }
-  void add(Point_3D const& p) { impl_->add(p); }
-  void add(Multi_vertex_geometry const& source, int begin, int end) { impl_->add(source, begin, end); }
-  void add_points(Point_2D const* points, int size, int begin, int end) { impl_->add_points(points, size, begin, end); }
-  void add_points(Point_3D const* points, int size, int begin, int end) { impl_->add_points(points, size, begin, end); }
+  void add(const Point_3D& p) { impl_->add(p); }
+  void add(const Multi_vertex_geometry& source, int begin, int end) { impl_->add(source, begin, end); }
+  void add_points(const Point_2D* points, int size, int begin, int end) { impl_->add_points(points, size, begin, end); }
+  void add_points(const Point_3D* points, int size, int begin, int end) { impl_->add_points(points, size, begin, end); }
 };
 
 }  // namespace Geometry

@@ -13,16 +13,16 @@ class Multi_vertex_geometry;
 class Multi_point_impl : public Multi_vertex_geometry_impl {
  public:
   Multi_point_impl() = default;
-  explicit Multi_point_impl(Vertex_description const* d) : Multi_vertex_geometry_impl(d) {}
+  explicit Multi_point_impl(const Vertex_description* d) : Multi_vertex_geometry_impl(d) {}
   /// The default 2D description filled with points[0 .. count).
-  Multi_point_impl(Point_2D const* points, int count);
+  Multi_point_impl(const Point_2D* points, int count);
 
   Geometry_type get_geometry_type() const override { return Geometry_type::multi_point; }
   int get_dimension() const override { return 0; }
   void set_empty() override { set_empty_impl_(); }
-  void apply_transformation(Transformation_2D const& t) override;
+  void apply_transformation(const Transformation_2D& t) override;
   /// Adds z when missing.
-  void apply_transformation(Transformation_3D const& t) override;
+  void apply_transformation(const Transformation_3D& t) override;
   std::unique_ptr<Geometry> create_instance() const override;
   double calculate_area_2D() const override { return 0.0; }
   double calculate_length_2D() const override { return 0.0; }
@@ -34,34 +34,34 @@ class Multi_point_impl : public Multi_vertex_geometry_impl {
   bool build_rasterized_geometry_accelerator_(double, Geometry_acceleration_degree) override { return false; }
   bool build_quad_tree_accelerator_(Geometry_acceleration_degree) override { return false; }
   int get_hash_code_impl_() const override { return 534326; }
-  bool equals_impl_(Multi_vertex_geometry_impl const&) const override { return true; }
-  bool equals_impl_tol_(Multi_vertex_geometry_impl const&, double) const override { return true; }
+  bool equals_impl_(const Multi_vertex_geometry_impl&) const override { return true; }
+  bool equals_impl_tol_(const Multi_vertex_geometry_impl&, double) const override { return true; }
   void copy_to_impl_(Multi_vertex_geometry_impl&) const override {}
 
   /// index > point count throws std::out_of_range; a negative index appends.
   /// Other attributes take their defaults.
-  void insert_point(int index, Point_2D const& p);
+  void insert_point(int index, const Point_2D& p);
   /// Merges p's description; attributes p lacks take their defaults. An empty
   /// p throws std::invalid_argument.
-  void insert_point(int index, Point const& p);
+  void insert_point(int index, const Point& p);
   /// index outside [0, point count): std::out_of_range.
   void remove_point(int index);
   /// An empty p throws std::invalid_argument.
-  void add(Point const& p);
+  void add(const Point& p);
   void add(double x, double y);
-  void add(Point_2D const& p) { add(p.x, p.y); }
+  void add(const Point_2D& p) { add(p.x, p.y); }
   /// Adds z when missing.
   void add(double x, double y, double z);
-  void add(Point_3D const& p) { add(p.x, p.y, p.z); }
+  void add(const Point_3D& p) { add(p.x, p.y, p.z); }
   /// Appends vertices [begin, end) of any multi-vertex geometry (end < 0: all);
   /// a bad range throws std::invalid_argument before anything changes.
-  void add(Multi_vertex_geometry const& source, int begin, int end);
+  void add(const Multi_vertex_geometry& source, int begin, int end);
   /// Appends points[begin, end) (end < 0: size); a bad range throws
   /// std::invalid_argument before anything changes.
-  void add_points(Point_2D const* points, int size, int begin, int end);
+  void add_points(const Point_2D* points, int size, int begin, int end);
   /// The same with z; requires z (std::logic_error "AttributeStream :
   /// Geometry does not have the attribute", nothing appended).
-  void add_points(Point_3D const* points, int size, int begin, int end);
+  void add_points(const Point_3D* points, int size, int begin, int end);
 
   void resize(int n) { resize_impl_(n); }
   void reserve(int n) { reserve_impl_(n); }

@@ -22,13 +22,13 @@ class Multi_vertex_geometry : public Geometry {
 
   virtual int get_point_count() const = 0;
   virtual void get_point_by_val(int index, Point& out) const = 0;
-  virtual void set_point_by_val(int index, Point const& p) = 0;
+  virtual void set_point_by_val(int index, const Point& p) = 0;
   /// std::out_of_range unless 0 ≤ index < point count.
   virtual Point_2D get_xy(int index) const = 0;
-  virtual void set_xy(int index, Point_2D const& p) = 0;
+  virtual void set_xy(int index, const Point_2D& p) = 0;
   virtual void set_xy(int index, double x, double y) = 0;
   virtual Point_3D get_xyz(int index) const = 0;
-  virtual void set_xyz(int index, Point_3D const& p) = 0;
+  virtual void set_xyz(int index, const Point_3D& p) = 0;
   virtual int query_coordinates(Point_2D* dst, int dst_size, int begin, int end) const = 0;
   virtual int query_coordinates(Point_3D* dst, int dst_size, int begin, int end) const = 0;
   virtual double get_attribute_as_dbl(Semantics semantics, int index, int ordinate) const = 0;

@@ -23,9 +23,9 @@ class Multi_vertex_geometry_handle : public Multi_vertex_geometry {
  public:
   ~Multi_vertex_geometry_handle() override = default;
 
-  Vertex_description const* get_description() const override { return impl_->get_description(); }
-  void assign_vertex_description(Vertex_description const* d) override { impl_->assign_vertex_description(d); }
-  void merge_vertex_description(Vertex_description const* d) override { impl_->merge_vertex_description(d); }
+  const Vertex_description* get_description() const override { return impl_->get_description(); }
+  void assign_vertex_description(const Vertex_description* d) override { impl_->assign_vertex_description(d); }
+  void merge_vertex_description(const Vertex_description* d) override { impl_->merge_vertex_description(d); }
   bool has_attribute(Semantics s) const override { return impl_->has_attribute(s); }
   void add_attribute(Semantics s) override { impl_->add_attribute(s); }
   void drop_attribute(Semantics s) override { impl_->drop_attribute(s); }
@@ -38,8 +38,8 @@ class Multi_vertex_geometry_handle : public Multi_vertex_geometry {
   void query_loose_envelope(Envelope_3D& out) const override { impl_->query_loose_envelope(out); }
   bool is_empty() const override { return impl_->is_empty(); }
   void set_empty() override { impl_->set_empty(); }
-  void apply_transformation(Transformation_2D const& t) override { impl_->apply_transformation(t); }
-  void apply_transformation(Transformation_3D const& t) override { impl_->apply_transformation(t); }
+  void apply_transformation(const Transformation_2D& t) override { impl_->apply_transformation(t); }
+  void apply_transformation(const Transformation_3D& t) override { impl_->apply_transformation(t); }
   /// A new handle of the same class, description and values.
   std::unique_ptr<Geometry> clone() const override {
     std::unique_ptr<Geometry> copy = create_instance();
@@ -49,20 +49,20 @@ class Multi_vertex_geometry_handle : public Multi_vertex_geometry {
   int get_state_flag() const override { return impl_->get_state_flag(); }
   int get_hash_code() const override { return impl_->get_hash_code(); }
   Geometry* get_impl_() override { return impl_.get(); }
-  Geometry const* get_impl_() const override { return impl_.get(); }
+  const Geometry* get_impl_() const override { return impl_.get(); }
 
   int get_point_count() const override { return impl_->get_point_count(); }
   void get_point_by_val(int index, Point& out) const override { impl_->get_point_by_val(index, out); }
-  void set_point_by_val(int index, Point const& p) override { impl_->set_point_by_val(index, p); }
+  void set_point_by_val(int index, const Point& p) override { impl_->set_point_by_val(index, p); }
   /// std::out_of_range unless 0 ≤ index < point count.
   Point_2D get_xy(int index) const override {
     if (index < 0 || index >= get_point_count()) throw std::out_of_range("");
     return impl_->get_xy(index);
   }
-  void set_xy(int index, Point_2D const& p) override { impl_->set_xy(index, p); }
+  void set_xy(int index, const Point_2D& p) override { impl_->set_xy(index, p); }
   void set_xy(int index, double x, double y) override { impl_->set_xy(index, x, y); }
   Point_3D get_xyz(int index) const override { return impl_->get_xyz(index); }
-  void set_xyz(int index, Point_3D const& p) override { impl_->set_xyz(index, p); }
+  void set_xyz(int index, const Point_3D& p) override { impl_->set_xyz(index, p); }
   int query_coordinates(Point_2D* dst, int dst_size, int begin, int end) const override {
     return impl_->query_coordinates(dst, dst_size, begin, end);
   }
@@ -93,8 +93,8 @@ class Multi_vertex_geometry_handle : public Multi_vertex_geometry {
  protected:
   explicit Multi_vertex_geometry_handle(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
   // Copying needs the derived kind's storage rules, so only the handles copy.
-  Multi_vertex_geometry_handle(Multi_vertex_geometry_handle const&) = delete;
-  Multi_vertex_geometry_handle& operator=(Multi_vertex_geometry_handle const&) = delete;
+  Multi_vertex_geometry_handle(const Multi_vertex_geometry_handle&) = delete;
+  Multi_vertex_geometry_handle& operator=(const Multi_vertex_geometry_handle&) = delete;
   /// The source holds no storage afterwards.
   Multi_vertex_geometry_handle(Multi_vertex_geometry_handle&&) noexcept = default;
   Multi_vertex_geometry_handle& operator=(Multi_vertex_geometry_handle&&) noexcept = default;

@@ -5,13 +5,13 @@
 #include <climits>
 #include <stdexcept>
 
-#include "geometry/storage/attribute_stream_base.h"
-#include "geometry/storage/attribute_stream_of_dbl.h"
+#include "geometry/index/geometry_accelerators.h"
 #include "geometry/model/envelope.h"
 #include "geometry/model/envelope_3d.h"
-#include "geometry/index/geometry_accelerators.h"
 #include "geometry/model/point.h"
 #include "geometry/model/vertex_description_designer.h"
+#include "geometry/storage/attribute_stream_base.h"
+#include "geometry/storage/attribute_stream_of_dbl.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -33,7 +33,7 @@ std::recursive_mutex Multi_vertex_geometry_impl::st_cri_sec;
 Multi_vertex_geometry_impl::Multi_vertex_geometry_impl()
     : description_(Vertex_description_designer::get_default_description_2D()) {}
 
-Multi_vertex_geometry_impl::Multi_vertex_geometry_impl(Vertex_description const* d) : description_(d) {
+Multi_vertex_geometry_impl::Multi_vertex_geometry_impl(const Vertex_description* d) : description_(d) {
   intrusive_ptr_add_ref(d);
 }
 
@@ -48,19 +48,19 @@ Attribute_stream_of_dbl& Multi_vertex_geometry_impl::xy_stream_() const {
 
 // --- description --------------------------------------------------------------
 
-void Multi_vertex_geometry_impl::assign_vertex_description(Vertex_description const* d) {
+void Multi_vertex_geometry_impl::assign_vertex_description(const Vertex_description* d) {
   if (d == description_) return;
   assign_vertex_description_impl_(d);
 }
 
-void Multi_vertex_geometry_impl::assign_vertex_description_impl_(Vertex_description const* d) {
+void Multi_vertex_geometry_impl::assign_vertex_description_impl_(const Vertex_description* d) {
   touch_();
   if (!streams_.empty()) {
     std::array<int, Vertex_description::semantics_count> map;
     Vertex_description_designer::map_attributes(d, description_, map);
     std::vector<std::shared_ptr<Attribute_stream_base>> fresh(static_cast<size_t>(d->get_attribute_count()));
     for (int i = 0; i < d->get_attribute_count(); ++i) {
-      int const old_i = map[static_cast<size_t>(i)];
+      const int old_i = map[static_cast<size_t>(i)];
       if (old_i >= 0) fresh[static_cast<size_t>(i)] = streams_[static_cast<size_t>(old_i)];
       if (!fresh[static_cast<size_t>(i)]) capacity_value_ = -1;
     }
@@ -72,28 +72,28 @@ void Multi_vertex_geometry_impl::assign_vertex_description_impl_(Vertex_descript
   notify_modified(dirty_all);
 }
 
-void Multi_vertex_geometry_impl::merge_vertex_description(Vertex_description const* d) {
+void Multi_vertex_geometry_impl::merge_vertex_description(const Vertex_description* d) {
   if (d == description_ || description_->has_attributes_from(d)) return;
   merge_vertex_description_impl_(d);
 }
 
 void Multi_vertex_geometry_impl::add_attribute(Semantics semantics) {
   if (has_attribute(semantics)) return;
-  Vertex_description const* d = Vertex_description_designer::get_merged_vertex_description(description_, semantics);
+  const Vertex_description* d = Vertex_description_designer::get_merged_vertex_description(description_, semantics);
   assign_vertex_description(d);
   Vertex_description_designer::release_vertex_description(d);
 }
 
 void Multi_vertex_geometry_impl::drop_attribute(Semantics semantics) {
   if (!has_attribute(semantics)) return;
-  Vertex_description const* d =
+  const Vertex_description* d =
       Vertex_description_designer::remove_semantics_from_vertex_description(description_, semantics);
   assign_vertex_description(d);
   Vertex_description_designer::release_vertex_description(d);
 }
 
 void Multi_vertex_geometry_impl::drop_all_attributes() {
-  Vertex_description const* d = Vertex_description_designer::get_default_description_2D();
+  const Vertex_description* d = Vertex_description_designer::get_default_description_2D();
   assign_vertex_description(d);
   Vertex_description_designer::release_vertex_description(d);
 }
@@ -108,17 +108,17 @@ Point_2D Multi_vertex_geometry_impl::get_xy(int i) const { return xy_stream_().r
 
 Point_3D Multi_vertex_geometry_impl::get_xyz(int i) const {
   check_vertex_(i);
-  Point_2D const p = get_xy(i);
-  int const z = description_->get_attribute_index(Semantics::z);
-  double const zv = z < 0 ? Vertex_description::get_default_value(Semantics::z) : stream_(z).read_as_dbl(i);
+  const Point_2D p = get_xy(i);
+  const int z = description_->get_attribute_index(Semantics::z);
+  const double zv = z < 0 ? Vertex_description::get_default_value(Semantics::z) : stream_(z).read_as_dbl(i);
   return Point_3D(p.x, p.y, zv);
 }
 
 double Multi_vertex_geometry_impl::get_attribute_as_dbl(Semantics semantics, int i, int ordinate) const {
   check_vertex_(i);
-  int const n = components_(semantics);
+  const int n = components_(semantics);
   if (ordinate < 0 || ordinate >= n) throw std::out_of_range("");
-  int const a = description_->get_attribute_index(semantics);
+  const int a = description_->get_attribute_index(semantics);
   if (a < 0) return Vertex_description::get_default_value(semantics);
   return stream_(a).read_as_dbl(i * n + ordinate);
 }
@@ -127,13 +127,13 @@ int Multi_vertex_geometry_impl::get_attribute_as_int(Semantics semantics, int i,
   return static_cast<int>(get_attribute_as_dbl(semantics, i, ordinate));
 }
 
-void Multi_vertex_geometry_impl::set_xy(int i, Point_2D const& p) {
+void Multi_vertex_geometry_impl::set_xy(int i, const Point_2D& p) {
   check_vertex_(i);
   xy_stream_().write(2 * i, p);
   notify_modified(dirty_coordinates);
 }
 
-void Multi_vertex_geometry_impl::set_xyz(int i, Point_3D const& p) {
+void Multi_vertex_geometry_impl::set_xyz(int i, const Point_3D& p) {
   check_vertex_(i);
   add_attribute(Semantics::z);
   notify_modified(dirty_coordinates);
@@ -143,7 +143,7 @@ void Multi_vertex_geometry_impl::set_xyz(int i, Point_3D const& p) {
 
 void Multi_vertex_geometry_impl::set_attribute(Semantics semantics, int i, int ordinate, double value) {
   check_vertex_(i);
-  int const n = components_(semantics);
+  const int n = components_(semantics);
   if (ordinate < 0 || ordinate >= n) throw std::out_of_range("");
   add_attribute(semantics);
   notify_modified(dirty_coordinates);
@@ -159,21 +159,21 @@ void Multi_vertex_geometry_impl::get_point_by_val(int i, Point& out) const {
   out.assign_vertex_description(description_);
   out.set_xy(get_xy(i));
   for (int a = 1; a < description_->get_attribute_count(); ++a) {
-    Semantics const s = description_->get_semantics(a);
-    int const n = components_(s);
+    const Semantics s = description_->get_semantics(a);
+    const int n = components_(s);
     for (int k = 0; k < n; ++k) out.set_attribute(s, k, stream_(a).read_as_dbl(i * n + k));
   }
 }
 
-void Multi_vertex_geometry_impl::set_point_by_val(int i, Point const& p) {
+void Multi_vertex_geometry_impl::set_point_by_val(int i, const Point& p) {
   check_vertex_(i);
   if (p.is_empty()) throw std::invalid_argument("");
-  Vertex_description const* pd = p.get_description();
+  const Vertex_description* pd = p.get_description();
   if (pd != description_) merge_vertex_description(pd);
   xy_stream_().write(2 * i, p.get_xy());
   for (int a = 1; a < pd->get_attribute_count(); ++a) {
-    Semantics const s = pd->get_semantics(a);
-    int const n = components_(s);
+    const Semantics s = pd->get_semantics(a);
+    const int n = components_(s);
     Attribute_stream_base& stream = stream_(description_->get_attribute_index(s));
     for (int k = 0; k < n; ++k) stream.write_as_dbl(i * n + k, p.get_attribute_as_dbl(s, k));
   }
@@ -185,8 +185,8 @@ void Multi_vertex_geometry_impl::interpolate_two_vertices_(int i, int j, double 
   check_vertex_(j);
   out.assign_vertex_description(description_);
   for (int a = 0; a < description_->get_attribute_count(); ++a) {
-    Semantics const s = description_->get_semantics(a);
-    int const n = components_(s);
+    const Semantics s = description_->get_semantics(a);
+    const int n = components_(s);
     for (int k = 0; k < n; ++k)
       out.set_attribute(s, k, (1.0 - t) * stream_(a).read_as_dbl(i * n + k) + t * stream_(a).read_as_dbl(j * n + k));
   }
@@ -194,26 +194,27 @@ void Multi_vertex_geometry_impl::interpolate_two_vertices_(int i, int j, double 
 
 int Multi_vertex_geometry_impl::query_coordinates(Point_2D* dst, int dst_size, int begin, int end) const {
   if (end < 0) end = point_count_;
-  int const last = std::min(begin + dst_size, end);
+  const int last = std::min(begin + dst_size, end);
   if (begin < 0 || last < begin) throw std::invalid_argument("");
   if (point_count_ == 0) return last;
   if (begin >= point_count_) throw std::invalid_argument("");
-  Attribute_stream_of_dbl const& xy = xy_stream_();
+  const Attribute_stream_of_dbl& xy = xy_stream_();
   for (int i = begin; i < last; ++i) dst[i - begin] = xy.read_point_2D(2 * i);
   return last;
 }
 
 int Multi_vertex_geometry_impl::query_coordinates(Point_3D* dst, int dst_size, int begin, int end) const {
   if (end < 0) end = point_count_;
-  int const last = std::min(begin + dst_size, end);
+  const int last = std::min(begin + dst_size, end);
   if (begin < 0 || last < begin) throw std::invalid_argument("");
   if (point_count_ == 0) return last;
   if (begin >= point_count_) throw std::invalid_argument("");
-  Attribute_stream_of_dbl const& xy = xy_stream_();
-  int const z = description_->get_attribute_index(Semantics::z);
+  const Attribute_stream_of_dbl& xy = xy_stream_();
+  const int z = description_->get_attribute_index(Semantics::z);
   for (int i = begin; i < last; ++i) {
-    Point_2D const& p = xy.read_point_2D(2 * i);
-    dst[i - begin] = Point_3D(p.x, p.y, z < 0 ? Vertex_description::get_default_value(Semantics::z) : stream_(z).read_as_dbl(i));
+    const Point_2D& p = xy.read_point_2D(2 * i);
+    dst[i - begin] =
+        Point_3D(p.x, p.y, z < 0 ? Vertex_description::get_default_value(Semantics::z) : stream_(z).read_as_dbl(i));
   }
   return last;
 }
@@ -226,19 +227,19 @@ void Multi_vertex_geometry_impl::throw_if_empty() const {
 
 std::shared_ptr<Attribute_stream_base> Multi_vertex_geometry_impl::get_attribute_stream_ref(Semantics semantics) const {
   throw_if_empty();
-  int const a = description_->get_attribute_index(semantics);
+  const int a = description_->get_attribute_index(semantics);
   if (a < 0) throw_missing_attribute_();
   return streams_[static_cast<size_t>(a)];
 }
 
 bool Multi_vertex_geometry_impl::attribute_stream_is_allocated_(Semantics semantics) const {
   throw_if_empty();
-  int const a = description_->get_attribute_index(semantics);
+  const int a = description_->get_attribute_index(semantics);
   return a >= 0 && static_cast<size_t>(a) < streams_.size() && streams_[static_cast<size_t>(a)] != nullptr;
 }
 
 void Multi_vertex_geometry_impl::set_attribute_stream_ref(Semantics semantics,
-                                                          std::shared_ptr<Attribute_stream_base> const& stream) {
+                                                          const std::shared_ptr<Attribute_stream_base>& stream) {
   if (stream && stream->get_persistence() != Vertex_description::get_persistence(semantics))
     throw std::invalid_argument("");
   add_attribute(semantics);
@@ -273,7 +274,7 @@ void Multi_vertex_geometry_impl::reserve_impl_(int n, bool rounded) {
     xy.resize(2 * n, 0.0);
   }
   for (int a = 1; a < description_->get_attribute_count(); ++a) {
-    Semantics const s = description_->get_semantics(a);
+    const Semantics s = description_->get_semantics(a);
     auto& slot = streams_[static_cast<size_t>(a)];
     if (slot)
       slot->resize(components_(s) * n, Vertex_description::get_default_value(s));
@@ -293,13 +294,13 @@ void Multi_vertex_geometry_impl::set_empty_impl_() {
 void Multi_vertex_geometry_impl::verify_all_streams_after_size_change_impl_() {
   if (capacity_value_ < point_count_) {
     if (streams_.empty()) streams_.resize(static_cast<size_t>(description_->get_attribute_count()));
-    int const pc = point_count_;
+    const int pc = point_count_;
     // Amortised growth: 3 vertices, then twice the count up to 128, then 4/3.
-    int const c = pc <= 3 ? 3 : pc <= 128 ? 2 * pc : static_cast<int>((4LL * pc + 2) / 3);
+    const int c = pc <= 3 ? 3 : pc <= 128 ? 2 * pc : static_cast<int>((4LL * pc + 2) / 3);
     int capacity = INT_MAX;
     for (int a = 0; a < description_->get_attribute_count(); ++a) {
-      Semantics const s = description_->get_semantics(a);
-      int const n = components_(s);
+      const Semantics s = description_->get_semantics(a);
+      const int n = components_(s);
       auto& slot = streams_[static_cast<size_t>(a)];
       int taken;
       if (!slot) {
@@ -361,7 +362,7 @@ int Multi_vertex_geometry_impl::get_is_simple(double tolerance, double& out_tole
   int flags;
   double recorded;
   for (;;) {
-    int const before = simple_sequence_.load(std::memory_order_acquire);
+    const int before = simple_sequence_.load(std::memory_order_acquire);
     if (before & 1) continue;  // a writer is between its two increments
     flags = flags_.load(std::memory_order_acquire);
     recorded = simple_tolerance_.load(std::memory_order_acquire);
@@ -415,7 +416,7 @@ Envelope_2D Multi_vertex_geometry_impl::update_xy_impl_(bool) const {
   Envelope_2D box;
   box.set_empty();
   if (point_count_ == 0) return box;
-  Attribute_stream_of_dbl const& xy = xy_stream_();
+  const Attribute_stream_of_dbl& xy = xy_stream_();
   box.merge(xy.read_point_2D(0));
   for (int i = 1; i < point_count_; ++i) box.merge_ne(xy.read_point_2D(2 * i));
   return box;
@@ -426,16 +427,16 @@ void Multi_vertex_geometry_impl::clear_dirty_intervals_flag_(bool) const {
 }
 
 void Multi_vertex_geometry_impl::update_all_dirty_intervals_(bool exact) const {
-  int const stale = exact ? (dirty_exact_intervals | dirty_intervals) : dirty_intervals;
+  const int stale = exact ? (dirty_exact_intervals | dirty_intervals) : dirty_intervals;
   if (!has_dirty_flag_protected_(stale)) return;
 
   auto fresh = std::make_unique<Envelope>(description_);
   if (point_count_ > 0) {
     fresh->set_envelope(update_xy_impl_(exact));
     for (int a = 1; a < description_->get_attribute_count(); ++a) {
-      Semantics const s = description_->get_semantics(a);
-      int const n = components_(s);
-      Attribute_stream_base const& stream = stream_(a);
+      const Semantics s = description_->get_semantics(a);
+      const int n = components_(s);
+      const Attribute_stream_base& stream = stream_(a);
       for (int k = 0; k < n; ++k) {
         Envelope_1D interval;
         interval.set_empty();
@@ -490,7 +491,7 @@ Envelope_1D Multi_vertex_geometry_impl::query_interval(Semantics semantics, int 
   return cached_envelope_->query_interval(semantics, ordinate);
 }
 
-void Multi_vertex_geometry_impl::SetEnvelopeForImport(Envelope const& e) {
+void Multi_vertex_geometry_impl::SetEnvelopeForImport(const Envelope& e) {
   if (e.get_description() != description_) throw std::invalid_argument("");
   std::lock_guard<std::recursive_mutex> lock(st_cri_sec);
   if (!cached_envelope_) cached_envelope_ = std::make_unique<Envelope>(description_);
@@ -520,12 +521,13 @@ void Multi_vertex_geometry_impl::copy_to_unsafe(Multi_vertex_geometry_impl& targ
   std::vector<std::shared_ptr<Attribute_stream_base>> clones(streams_.size());
   for (size_t a = 0; a < streams_.size(); ++a)
     if (streams_[a])
-      clones[a] = streams_[a]->restricted_clone(point_count_ * components_(description_->get_semantics(static_cast<int>(a))));
+      clones[a] =
+          streams_[a]->restricted_clone(point_count_ * components_(description_->get_semantics(static_cast<int>(a))));
   target.point_count_ = point_count_;
   target.capacity_value_ = -1;
 
   double simple_tolerance = 0.0;
-  int const simple = get_is_simple(0.0, simple_tolerance);
+  const int simple = get_is_simple(0.0, simple_tolerance);
   {
     std::lock_guard<std::recursive_mutex> lock(st_cri_sec);
     int word = flags_.load(std::memory_order_acquire);
@@ -549,27 +551,27 @@ void Multi_vertex_geometry_impl::copy_to_unsafe(Multi_vertex_geometry_impl& targ
   }
 }
 
-bool Multi_vertex_geometry_impl::equals(Geometry const& other) const {
+bool Multi_vertex_geometry_impl::equals(const Geometry& other) const {
   if ((static_cast<int>(other.get_geometry_type()) & 0x2000) == 0) return false;
   if (&other == this) return true;
-  auto const& o = static_cast<Multi_vertex_geometry_impl const&>(other);
+  const auto& o = static_cast<const Multi_vertex_geometry_impl&>(other);
   if (o.description_ != description_ || o.point_count_ != point_count_) return false;
   if (point_count_ == 0) return true;
   for (int a = 0; a < description_->get_attribute_count(); ++a) {
-    int const n = components_(description_->get_semantics(a));
+    const int n = components_(description_->get_semantics(a));
     if (!stream_(a).equals(o.stream_(a), 0, point_count_ * n)) return false;
   }
   return equals_impl_(o);
 }
 
-bool Multi_vertex_geometry_impl::equals(Geometry const& other, double tolerance) const {
+bool Multi_vertex_geometry_impl::equals(const Geometry& other, double tolerance) const {
   if ((static_cast<int>(other.get_geometry_type()) & 0x2000) == 0) return false;
   if (&other == this) return true;
-  auto const& o = static_cast<Multi_vertex_geometry_impl const&>(other);
+  const auto& o = static_cast<const Multi_vertex_geometry_impl&>(other);
   if (o.description_ != description_ || o.point_count_ != point_count_) return false;
   if (point_count_ == 0) return true;
   for (int a = 0; a < description_->get_attribute_count(); ++a) {
-    int const n = components_(description_->get_semantics(a));
+    const int n = components_(description_->get_semantics(a));
     if (!stream_(a).equals(o.stream_(a), 0, point_count_ * n, tolerance)) return false;
   }
   return equals_impl_tol_(o, tolerance);
@@ -585,7 +587,7 @@ int Multi_vertex_geometry_impl::get_hash_code() const {
 
 int Multi_vertex_geometry_impl::estimate_memory_size() const {
   size_t size = sizeof(Multi_vertex_geometry_impl) + streams_.capacity() * sizeof(streams_[0]);
-  for (auto const& stream : streams_)
+  for (const auto& stream : streams_)
     if (stream) size += static_cast<size_t>(stream->estimate_memory_size());
   if (accelerators_) size += static_cast<size_t>(accelerators_->estimate_memory_size());
   std::lock_guard<std::recursive_mutex> lock(st_cri_sec);

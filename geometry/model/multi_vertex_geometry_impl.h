@@ -13,11 +13,11 @@
 #include <mutex>
 #include <vector>
 
+#include "geometry/index/geometry_acceleration_degree.h"
 #include "geometry/model/envelope_1d.h"
 #include "geometry/model/envelope_2d.h"
 #include "geometry/model/geometry.h"
 #include "geometry/model/geometry_exception.h"
-#include "geometry/index/geometry_acceleration_degree.h"
 #include "geometry/model/point_2d.h"
 #include "geometry/model/point_3d.h"
 #include "geometry/model/vertex_description.h"
@@ -60,9 +60,9 @@ class Multi_vertex_geometry_impl : public Geometry {
   ~Multi_vertex_geometry_impl() override;
 
   // Geometry interface provided by the storage.
-  Vertex_description const* get_description() const override { return description_; }
-  void assign_vertex_description(Vertex_description const* d) override;
-  void merge_vertex_description(Vertex_description const* d) override;
+  const Vertex_description* get_description() const override { return description_; }
+  void assign_vertex_description(const Vertex_description* d) override;
+  void merge_vertex_description(const Vertex_description* d) override;
   bool has_attribute(Semantics semantics) const override { return description_->has_attribute(semantics); }
   void add_attribute(Semantics semantics) override;
   void drop_attribute(Semantics semantics) override;
@@ -79,20 +79,20 @@ class Multi_vertex_geometry_impl : public Geometry {
   void copy_to(Geometry& target) const override;
   /// False unless `other` is multi-vertex with the same description, point
   /// count and attribute values; then the subclass decides.
-  bool equals(Geometry const& other) const override;
-  bool equals(Geometry const& other, double tolerance) const override;
+  bool equals(const Geometry& other) const override;
+  bool equals(const Geometry& other, double tolerance) const override;
   int estimate_memory_size() const override;
   int get_state_flag() const override;
   int get_hash_code() const override;
   Geometry* get_impl_() override { return this; }
-  Geometry const* get_impl_() const override { return this; }
+  const Geometry* get_impl_() const override { return this; }
 
   // Slots added by the storage, overridden by the concrete implementations.
   virtual bool build_rasterized_geometry_accelerator_(double tolerance, Geometry_acceleration_degree degree) = 0;
   virtual bool build_quad_tree_accelerator_(Geometry_acceleration_degree degree) = 0;
   virtual int get_hash_code_impl_() const = 0;
-  virtual bool equals_impl_(Multi_vertex_geometry_impl const& other) const = 0;
-  virtual bool equals_impl_tol_(Multi_vertex_geometry_impl const& other, double tolerance) const = 0;
+  virtual bool equals_impl_(const Multi_vertex_geometry_impl& other) const = 0;
+  virtual bool equals_impl_tol_(const Multi_vertex_geometry_impl& other, double tolerance) const = 0;
   virtual void notify_modified_all_impl_() {}
   virtual void verify_streams_after_size_change_extra_impl_() {}
   /// The x,y extent of every vertex, computed afresh.
@@ -110,10 +110,10 @@ class Multi_vertex_geometry_impl : public Geometry {
   /// Range-checked (std::out_of_range); an absent attribute gives its default.
   double get_attribute_as_dbl(Semantics semantics, int i, int ordinate) const;
   int get_attribute_as_int(Semantics semantics, int i, int ordinate) const;
-  void set_xy(int i, Point_2D const& p);
+  void set_xy(int i, const Point_2D& p);
   void set_xy(int i, double x, double y) { set_xy(i, Point_2D(x, y)); }
   /// Adds z when missing.
-  void set_xyz(int i, Point_3D const& p);
+  void set_xyz(int i, const Point_3D& p);
   /// Adds the attribute when missing.
   void set_attribute(Semantics semantics, int i, int ordinate, double value);
   void set_attribute(Semantics semantics, int i, int ordinate, int value);
@@ -121,7 +121,7 @@ class Multi_vertex_geometry_impl : public Geometry {
   void get_point_by_val(int i, Point& out) const;
   /// Writes every attribute of `p` (merging its description first); those p
   /// lacks keep their values. An empty p throws std::invalid_argument.
-  void set_point_by_val(int i, Point const& p);
+  void set_point_by_val(int i, const Point& p);
   /// `out` takes this description and (1 − t)·value(i) + t·value(j) for every
   /// component, whatever the interpolation kind.
   void interpolate_two_vertices_(int i, int j, double t, Point& out) const;
@@ -137,7 +137,7 @@ class Multi_vertex_geometry_impl : public Geometry {
   bool attribute_stream_is_allocated_(Semantics semantics) const;
   /// Installs a shared stream for the attribute (adding it when missing); its
   /// size is the caller's responsibility.
-  void set_attribute_stream_ref(Semantics semantics, std::shared_ptr<Attribute_stream_base> const& stream);
+  void set_attribute_stream_ref(Semantics semantics, const std::shared_ptr<Attribute_stream_base>& stream);
   void throw_if_empty() const;
 
   // Size.
@@ -162,19 +162,21 @@ class Multi_vertex_geometry_impl : public Geometry {
   void clear_accelerators_() { accelerators_.reset(); }
   /// Keeps an envelope stored in imported data; its description must be this
   /// geometry's, else std::invalid_argument.
-  void SetEnvelopeForImport(Envelope const& e);
+  void SetEnvelopeForImport(const Envelope& e);
   /// The copy without the type check; `target` is of the same kind.
   void copy_to_unsafe(Multi_vertex_geometry_impl& target) const;
 
  protected:
   Multi_vertex_geometry_impl();
-  explicit Multi_vertex_geometry_impl(Vertex_description const* d);
-  Multi_vertex_geometry_impl(Multi_vertex_geometry_impl const&) = delete;
-  Multi_vertex_geometry_impl& operator=(Multi_vertex_geometry_impl const&) = delete;
+  explicit Multi_vertex_geometry_impl(const Vertex_description* d);
+  Multi_vertex_geometry_impl(const Multi_vertex_geometry_impl&) = delete;
+  Multi_vertex_geometry_impl& operator=(const Multi_vertex_geometry_impl&) = delete;
 
   /// The x,y stream; requires the streams to exist.
   Attribute_stream_of_dbl& xy_stream_() const;
-  Attribute_stream_base& stream_(int attribute_position) const { return *streams_[static_cast<size_t>(attribute_position)]; }
+  Attribute_stream_base& stream_(int attribute_position) const {
+    return *streams_[static_cast<size_t>(attribute_position)];
+  }
   bool has_streams_() const { return !streams_.empty(); }
   int capacity_() const { return capacity_value_; }
   void set_point_count_(int n) { point_count_ = n; }
@@ -186,13 +188,13 @@ class Multi_vertex_geometry_impl : public Geometry {
  private:
   void reserve_impl_(int n, bool rounded);
   void verify_all_streams_after_size_change_impl_();
-  void assign_vertex_description_impl_(Vertex_description const* d);
+  void assign_vertex_description_impl_(const Vertex_description* d);
   int flags_word_() const { return flags_.load(std::memory_order_acquire); }
 
   // Simplicity record: tolerance and bits published together, versioned by
   // simple_sequence_ (odd while a writer is between its two increments).
   mutable std::atomic<double> simple_tolerance_{0.0};
-  Vertex_description const* description_ = nullptr;  // one counted reference
+  const Vertex_description* description_ = nullptr;  // one counted reference
   std::vector<std::shared_ptr<Attribute_stream_base>> streams_;
   std::shared_ptr<Geometry_accelerators> accelerators_;
   // Replaced only under st_cri_sec while its dirty bits are set.

@@ -236,9 +236,7 @@ void Point::drop_attribute(Vertex_description::Semantics s) {
   assign_owned_(Designer::remove_semantics_from_vertex_description(description_, s));
 }
 
-void Point::drop_all_attributes() {
-  assign_owned_(Designer::get_default_description_2D());
-}
+void Point::drop_all_attributes() { assign_owned_(Designer::get_default_description_2D()); }
 
 void Point::assign_owned_(const Vertex_description* d) {
   const std::unique_ptr<const Vertex_description, void (*)(const Vertex_description*)> owned(

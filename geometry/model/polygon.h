@@ -11,10 +11,10 @@ namespace Geometry {
 class Polygon : public Multi_path {
  public:
   Polygon() : Multi_path(true) {}
-  explicit Polygon(Vertex_description const* d) : Multi_path(d, true) {}
-  Polygon(Polygon const& other) : Multi_path(other) {}
+  explicit Polygon(const Vertex_description* d) : Multi_path(d, true) {}
+  Polygon(const Polygon& other) : Multi_path(other) {}
   Polygon(Polygon&& other) noexcept = default;
-  Polygon& operator=(Polygon const& other) {
+  Polygon& operator=(const Polygon& other) {
     assign_copy_(other);
     return *this;
   }
@@ -29,8 +29,8 @@ class Polygon : public Multi_path {
   int get_dimension() const override { return 2; }
   std::unique_ptr<Geometry> create_instance() const override { return std::make_unique<Polygon>(get_description()); }
   /// False unless `other` is a polygon handle with equal storage.
-  bool equals(Geometry const& other) const override;
-  bool equals(Geometry const& other, double tolerance) const override;
+  bool equals(const Geometry& other) const override;
+  bool equals(const Geometry& other, double tolerance) const override;
   int estimate_memory_size() const override { return Multi_path::estimate_memory_size(); }
 
   /// Linear in the distance along one ring, wrapping around it.

@@ -10,10 +10,10 @@ namespace Geometry {
 class Polyline : public Multi_path {
  public:
   Polyline() : Multi_path(false) {}
-  explicit Polyline(Vertex_description const* d) : Multi_path(d, false) {}
-  Polyline(Polyline const& other) : Multi_path(other) {}
+  explicit Polyline(const Vertex_description* d) : Multi_path(d, false) {}
+  Polyline(const Polyline& other) : Multi_path(other) {}
   Polyline(Polyline&& other) noexcept = default;
-  Polyline& operator=(Polyline const& other) {
+  Polyline& operator=(const Polyline& other) {
     assign_copy_(other);
     return *this;
   }
@@ -28,8 +28,8 @@ class Polyline : public Multi_path {
   int get_dimension() const override { return 1; }
   std::unique_ptr<Geometry> create_instance() const override { return std::make_unique<Polyline>(get_description()); }
   /// False unless `other` is a polyline handle with equal storage.
-  bool equals(Geometry const& other) const override;
-  bool equals(Geometry const& other, double tolerance) const override;
+  bool equals(const Geometry& other) const override;
+  bool equals(const Geometry& other, double tolerance) const override;
   int estimate_memory_size() const override { return Multi_path::estimate_memory_size(); }
 
   /// Linear in the distance along the paths; std::invalid_argument across

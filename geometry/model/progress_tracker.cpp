@@ -3,7 +3,7 @@
 namespace Kaldo_pelltide {
 namespace Geometry {
 
-void Progress_tracker::assign(Progress_tracker const* other) {
+void Progress_tracker::assign(const Progress_tracker* other) {
   if (other == this) return;
   if (other == nullptr) {
     user_data_.reset();
@@ -18,7 +18,7 @@ void geometry_progress(Progress_tracker* tracker) {
   if (tracker != nullptr) geometry_progress(*tracker);
 }
 
-void geometry_progress(Progress_tracker const& tracker) {
+void geometry_progress(const Progress_tracker& tracker) {
   if (tracker.get_callback() != nullptr) tracker.get_callback()(tracker.get_user_data());
 }
 

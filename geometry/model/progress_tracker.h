@@ -10,18 +10,18 @@ namespace Geometry {
 
 class Progress_tracker {
  public:
-  using Callback = void (*)(std::shared_ptr<void> const& user_data);
+  using Callback = void (*)(const std::shared_ptr<void>& user_data);
 
   /// Reports to `callback` (may be null: reports nothing) with `user_data`.
   Progress_tracker(std::shared_ptr<void> user_data, Callback callback)
       : user_data_(std::move(user_data)), callback_(callback) {}
   /// A copy of `other`; a null `other` gives a tracker that reports nothing.
-  explicit Progress_tracker(Progress_tracker const* other) { assign(other); }
+  explicit Progress_tracker(const Progress_tracker* other) { assign(other); }
 
   /// Takes the data (shared) and callback of `other`; null clears both.
-  void assign(Progress_tracker const* other);
+  void assign(const Progress_tracker* other);
 
-  std::shared_ptr<void> const& get_user_data() const { return user_data_; }
+  const std::shared_ptr<void>& get_user_data() const { return user_data_; }
   Callback get_callback() const { return callback_; }
 
  private:
@@ -33,7 +33,7 @@ class Progress_tracker {
 /// one without a callback.
 void geometry_progress(Progress_tracker* tracker);
 /// The same for a tracker known to exist.
-void geometry_progress(Progress_tracker const& tracker);
+void geometry_progress(const Progress_tracker& tracker);
 
 }  // namespace Geometry
 }  // namespace Kaldo_pelltide

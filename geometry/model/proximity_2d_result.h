@@ -13,7 +13,7 @@ class Proximity_2D_result {
   Proximity_2D_result() = default;
   /// The coordinate found, the vertex index reported with it and its distance
   /// from the query point; not on the right side.
-  Proximity_2D_result(Point_2D const& coordinate, int vertex_index, double distance)
+  Proximity_2D_result(const Point_2D& coordinate, int vertex_index, double distance)
       : coordinate_(coordinate), vertex_index_(vertex_index), distance_(distance) {}
 
   void set_right_side(bool right) { flags_ = right ? (flags_ | right_side_) : (flags_ & ~right_side_); }

@@ -1,19 +1,19 @@
 #include "geometry/model/segment.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
-#include <array>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <utility>
 
-#include "geometry/topology/boundary.h"
 #include "geometry/model/envelope_1d.h"
 #include "geometry/model/line.h"
 #include "geometry/model/point.h"
 #include "geometry/model/segment_buffer.h"
 #include "geometry/model/vertex_description_designer.h"
+#include "geometry/topology/boundary.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -24,7 +24,7 @@ using Semantics = Vertex_description::Semantics;
 
 constexpr int line_type_ = 0x1402;
 
-int type_code_(Geometry const& g) { return static_cast<int>(g.get_geometry_type()); }
+int type_code_(const Geometry& g) { return static_cast<int>(g.get_geometry_type()); }
 
 std::uint64_t bits_(double v) {
   std::uint64_t b;
@@ -48,14 +48,14 @@ bool within_(double a, double b, double tolerance) {
 
 Segment::Segment() : description_(Vertex_description_designer::get_default_description_2D()) {}
 
-Segment::Segment(Vertex_description const* d) {
+Segment::Segment(const Vertex_description* d) {
   if (d == nullptr) throw std::invalid_argument("");
   intrusive_ptr_add_ref(d);
   description_ = d;
-  int const n = attribute_values_per_end_();
+  const int n = attribute_values_per_end_();
   if (n > 0) {
     attributes_.reset(new double[2 * static_cast<size_t>(n)]);
-    double const* defaults = d->get_default_point_attributes_();
+    const double* defaults = d->get_default_point_attributes_();
     for (int e = 0; e < 2; ++e) std::memcpy(attributes_.get() + e * n, defaults + 2, sizeof(double) * n);
   }
 }
@@ -78,22 +78,22 @@ int Segment::get_state_flag() const {
   return state_flag_;
 }
 
-void Segment::assign_vertex_description_impl_(Vertex_description const* d) {
+void Segment::assign_vertex_description_impl_(const Vertex_description* d) {
   std::array<int, 8> map;
   Vertex_description_designer::map_attributes(d, description_, map);
-  int const n_new = d->get_total_component_count() - 2;
+  const int n_new = d->get_total_component_count() - 2;
   std::unique_ptr<double[]> fresh;
   if (n_new > 0) {
     fresh.reset(new double[2 * static_cast<size_t>(n_new)]);
-    double const* defaults = d->get_default_point_attributes_();
+    const double* defaults = d->get_default_point_attributes_();
     for (int e = 0; e < 2; ++e) std::memcpy(fresh.get() + e * n_new, defaults + 2, sizeof(double) * n_new);
-    int const n_old = attribute_values_per_end_();
+    const int n_old = attribute_values_per_end_();
     for (int i = 1; i < d->get_attribute_count(); ++i) {
-      int const old_i = map[static_cast<size_t>(i)];
+      const int old_i = map[static_cast<size_t>(i)];
       if (old_i < 0) continue;
-      int const comps = Vertex_description::get_component_count(d->get_semantics(i));
-      int const to = d->get_point_attribute_offset_(i) - 2;
-      int const from = description_->get_point_attribute_offset_(old_i) - 2;
+      const int comps = Vertex_description::get_component_count(d->get_semantics(i));
+      const int to = d->get_point_attribute_offset_(i) - 2;
+      const int from = description_->get_point_attribute_offset_(old_i) - 2;
       for (int e = 0; e < 2; ++e)
         for (int k = 0; k < comps; ++k) fresh[e * n_new + to + k] = attributes_[e * n_old + from + k];
     }
@@ -104,7 +104,7 @@ void Segment::assign_vertex_description_impl_(Vertex_description const* d) {
   attributes_ = std::move(fresh);
 }
 
-void Segment::merge_vertex_description(Vertex_description const* d) {
+void Segment::merge_vertex_description(const Vertex_description* d) {
   if (d == description_ || description_->has_attributes_from(d)) return;
   merge_vertex_description_impl_(d);
 }
@@ -113,21 +113,21 @@ bool Segment::has_attribute(Semantics semantics) const { return description_->ha
 
 void Segment::add_attribute(Semantics semantics) {
   if (has_attribute(semantics)) return;
-  Vertex_description const* d = Vertex_description_designer::get_merged_vertex_description(description_, semantics);
+  const Vertex_description* d = Vertex_description_designer::get_merged_vertex_description(description_, semantics);
   assign_vertex_description(d);
   Vertex_description_designer::release_vertex_description(d);
 }
 
 void Segment::drop_attribute(Semantics semantics) {
   if (!has_attribute(semantics)) return;
-  Vertex_description const* d =
+  const Vertex_description* d =
       Vertex_description_designer::remove_semantics_from_vertex_description(description_, semantics);
   assign_vertex_description(d);
   Vertex_description_designer::release_vertex_description(d);
 }
 
 void Segment::drop_all_attributes() {
-  Vertex_description const* d = Vertex_description_designer::get_default_description_2D();
+  const Vertex_description* d = Vertex_description_designer::get_default_description_2D();
   assign_vertex_description(d);
   Vertex_description_designer::release_vertex_description(d);
 }
@@ -147,7 +147,7 @@ double Segment::get_attribute_as_dbl_(int end, Semantics semantics, int componen
     throw std::out_of_range("");
   }
   if (component < 0 || component >= Vertex_description::get_component_count(semantics)) throw std::out_of_range("");
-  int const i = description_->get_attribute_index(semantics);
+  const int i = description_->get_attribute_index(semantics);
   if (i < 0) return Vertex_description::get_default_value(semantics);
   return attributes_[static_cast<size_t>(attribute_slot_(end, i, component))];
 }
@@ -169,7 +169,7 @@ void Segment::set_attribute_(int end, Semantics semantics, int component, double
   }
   if (component < 0 || component >= Vertex_description::get_component_count(semantics)) throw std::out_of_range("");
   add_attribute(semantics);
-  int const i = description_->get_attribute_index(semantics);
+  const int i = description_->get_attribute_index(semantics);
   attributes_[static_cast<size_t>(attribute_slot_(end, i, component))] = value;
 }
 
@@ -178,11 +178,11 @@ void Segment::set_attribute_(int end, Semantics semantics, int component, int va
 }
 
 Point_3D Segment::get_xyz_(int end) const {
-  Point_2D const& p = get_xy_(end);
+  const Point_2D& p = get_xy_(end);
   return Point_3D(p.x, p.y, get_attribute_as_dbl_(end, Semantics::z, 0));
 }
 
-void Segment::set_xyz_(int end, Point_3D const& p) {
+void Segment::set_xyz_(int end, const Point_3D& p) {
   add_attribute(Semantics::z);
   set_xy_(end, Point_2D(p.x, p.y));
   set_attribute_(end, Semantics::z, 0, p.z);
@@ -192,18 +192,18 @@ void Segment::get_(int end, Point& out) const {
   out.assign_vertex_description(description_);
   out.set_xy(get_xy_(end));
   for (int i = 1; i < description_->get_attribute_count(); ++i) {
-    Semantics const s = description_->get_semantics(i);
+    const Semantics s = description_->get_semantics(i);
     for (int k = 0, n = Vertex_description::get_component_count(s); k < n; ++k)
       out.set_attribute(s, k, attributes_[static_cast<size_t>(attribute_slot_(end, i, k))]);
   }
 }
 
-void Segment::set_(int end, Point const& p) {
+void Segment::set_(int end, const Point& p) {
   if (p.is_empty()) throw_geometry_exception(Geometry_exception::Reason::empty_geometry);
   set_xy_(end, p.get_xy());
-  Vertex_description const* d = p.get_description();
+  const Vertex_description* d = p.get_description();
   for (int i = 1; i < d->get_attribute_count(); ++i) {
-    Semantics const s = d->get_semantics(i);
+    const Semantics s = d->get_semantics(i);
     for (int k = 0, n = Vertex_description::get_component_count(s); k < n; ++k)
       set_attribute_(end, s, k, p.get_attribute_as_dbl(s, k));
   }
@@ -212,7 +212,7 @@ void Segment::set_(int end, Point const& p) {
 void Segment::query_coord(double t, Point& out) const {
   out.set_xy(get_coord_2D(t));
   for (int i = 1; i < description_->get_attribute_count(); ++i) {
-    Semantics const s = description_->get_semantics(i);
+    const Semantics s = description_->get_semantics(i);
     for (int k = 0, n = Vertex_description::get_component_count(s); k < n; ++k)
       out.set_attribute(s, k, get_attribute_as_dbl(t, s, k));
   }
@@ -223,7 +223,7 @@ void Segment::copy_to(Geometry& target) const {
   Segment& dst = static_cast<Segment&>(target);
   if (&dst == this) return;
   dst.assign_vertex_description(description_);
-  int const n = attribute_values_per_end_();
+  const int n = attribute_values_per_end_();
   if (n > 0) std::memcpy(dst.attributes_.get(), attributes_.get(), sizeof(double) * 2 * static_cast<size_t>(n));
   dst.start_ = start_;
   dst.end_ = end_;
@@ -232,20 +232,20 @@ void Segment::copy_to(Geometry& target) const {
 
 std::unique_ptr<Geometry> Segment::get_boundary() const { return Boundary::calculate(*this, nullptr); }
 
-bool Segment::equals(Geometry const& other) const {
+bool Segment::equals(const Geometry& other) const {
   if (type_code_(other) != type_code_(*this)) return false;
-  Segment const& s = static_cast<Segment const&>(other);
+  const Segment& s = static_cast<const Segment&>(other);
   if (s.description_ != description_) return false;
   if (!(start_.x == s.start_.x && start_.y == s.start_.y && end_.x == s.end_.x && end_.y == s.end_.y)) return false;
-  int const n = attribute_values_per_end_();
+  const int n = attribute_values_per_end_();
   if (n > 0 && std::memcmp(attributes_.get(), s.attributes_.get(), sizeof(double) * 2 * static_cast<size_t>(n)) != 0)
     return false;
   return equals_impl_(s);
 }
 
-bool Segment::equals(Geometry const& other, double tolerance) const {
+bool Segment::equals(const Geometry& other, double tolerance) const {
   if (type_code_(other) != type_code_(*this)) return false;
-  Segment const& s = static_cast<Segment const&>(other);
+  const Segment& s = static_cast<const Segment&>(other);
   if (s.description_ != description_) return false;
   if (!within_(start_.x, s.start_.x, tolerance) || !within_(start_.y, s.start_.y, tolerance) ||
       !within_(end_.x, s.end_.x, tolerance) || !within_(end_.y, s.end_.y, tolerance))
@@ -270,7 +270,7 @@ void Segment::swap(Geometry& other) {
 
 void Segment::swap_ends_() {
   std::swap(start_, end_);
-  int const n = attribute_values_per_end_();
+  const int n = attribute_values_per_end_();
   for (int k = 0; k < n; ++k) std::swap(attributes_[static_cast<size_t>(k)], attributes_[static_cast<size_t>(n + k)]);
 }
 
@@ -291,22 +291,23 @@ int Segment::get_hash_code() const {
     h ^= static_cast<int>(static_cast<std::uint32_t>(b >> 32));
   }
   h &= 0x7FFFFFFF;
-  for (int i = 0, n = 2 * attribute_values_per_end_(); i < n; ++i) h = fold_halves_(h, attributes_[static_cast<size_t>(i)]);
+  for (int i = 0, n = 2 * attribute_values_per_end_(); i < n; ++i)
+    h = fold_halves_(h, attributes_[static_cast<size_t>(i)]);
   return h ^ get_hash_code_impl_();
 }
 
-int Segment::is_intersecting_(Segment const& other, double tolerance, bool exclude_touch) const {
+int Segment::is_intersecting_(const Segment& other, double tolerance, bool exclude_touch) const {
   if (type_code_(*this) != line_type_ || type_code_(other) != line_type_)
     throw_geometry_exception(Geometry_exception::Reason::internal_error);
-  return Line::is_intersecting_line_line_(static_cast<Line const&>(*this), static_cast<Line const&>(other), tolerance,
+  return Line::is_intersecting_line_line_(static_cast<const Line&>(*this), static_cast<const Line&>(other), tolerance,
                                           exclude_touch);
 }
 
-int Segment::intersect_(Segment const& other, std::vector<Point_2D>* points, std::vector<double>* params_this,
+int Segment::intersect_(const Segment& other, std::vector<Point_2D>* points, std::vector<double>* params_this,
                         std::vector<double>* params_other, double tolerance) const {
   if (type_code_(*this) != line_type_ || type_code_(other) != line_type_)
     throw_geometry_exception(Geometry_exception::Reason::internal_error);
-  return Line::intersect_line_line_(static_cast<Line const&>(*this), static_cast<Line const&>(other), points,
+  return Line::intersect_line_line_(static_cast<const Line&>(*this), static_cast<const Line&>(other), points,
                                     params_this, params_other, tolerance);
 }
 
@@ -318,7 +319,7 @@ int Segment::intersection_with_axis_2D(bool horizontal, double value, std::vecto
                                          params ? params->data() : nullptr);
 }
 
-double Segment::distance(Segment const& other, bool skip_intersection_test, double* t_this, double* t_other) const {
+double Segment::distance(const Segment& other, bool skip_intersection_test, double* t_this, double* t_other) const {
   if (!skip_intersection_test && is_intersecting_(other, 0.0, false) != 0) {
     if (t_this != nullptr || t_other != nullptr) {
       std::vector<double> params_this(9), params_other(9);
@@ -334,7 +335,7 @@ double Segment::distance(Segment const& other, bool skip_intersection_test, doub
   double best_this = 0.0, best_other = 0.0;
   bool found = false;
   // Each end projected onto the other segment; earlier candidates win ties.
-  auto consider = [&](Segment const& onto, Point_2D const& p, double end_param, bool p_on_this) {
+  auto consider = [&](const Segment& onto, const Point_2D& p, double end_param, bool p_on_this) {
     double const t = onto.get_closest_coordinate(p, false);
     double const d = Point_2D::distance(p, onto.get_coord_2D(t));
     if (d < best) {

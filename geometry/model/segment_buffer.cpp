@@ -26,15 +26,15 @@ std::shared_ptr<Segment> Segment_buffer::release_segment() {
   return released;
 }
 
-int Curve_segment_helper::size_in_buffer(Segment const&) {
+int Curve_segment_helper::size_in_buffer(const Segment&) {
   throw_geometry_exception(Geometry_exception::Reason::internal_error);
 }
 
-void Curve_segment_helper::write_in_buffer(Attribute_stream_of_dbl&, int, Segment const&) {
+void Curve_segment_helper::write_in_buffer(Attribute_stream_of_dbl&, int, const Segment&) {
   throw_geometry_exception(Geometry_exception::Reason::internal_error);
 }
 
-void Curve_segment_helper::read_from_buffer(Attribute_stream_of_dbl const&, int, Segment&) {
+void Curve_segment_helper::read_from_buffer(const Attribute_stream_of_dbl&, int, Segment&) {
   throw_geometry_exception(Geometry_exception::Reason::internal_error);
 }
 

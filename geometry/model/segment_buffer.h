@@ -19,8 +19,8 @@ class Segment_buffer {
   /// An empty buffer.
   Segment_buffer() = default;
   /// A deep copy of src's current segment.
-  Segment_buffer(Segment_buffer const& src) { src.copy_to(*this); }
-  Segment_buffer& operator=(Segment_buffer const& src) {
+  Segment_buffer(const Segment_buffer& src) { src.copy_to(*this); }
+  Segment_buffer& operator=(const Segment_buffer& src) {
     if (&src != this) src.copy_to(*this);
     return *this;
   }
@@ -36,7 +36,7 @@ class Segment_buffer {
   Segment& create(Geometry::Geometry_type type);
   /// The current segment, or null.
   Segment* get() { return current_; }
-  Segment const* get() const { return current_; }
+  const Segment* get() const { return current_; }
 
   /// dst holds a copy of the current segment, or nothing when none is current.
   void copy_to(Segment_buffer& dst) const;
@@ -52,17 +52,17 @@ class Segment_buffer {
 class Curve_segment_helper {
  public:
   /// No segment kind stores curve data: Geometry_exception reason 0.
-  static int size_in_buffer(Segment const& segment);
+  static int size_in_buffer(const Segment& segment);
   /// Doubles a segment with these path segment flags occupies in the curve
   /// parameter stream: 4 when the low three bits equal 2, otherwise 0.
   static int size_in_buffer(int segment_flags) { return (segment_flags & 7) == 2 ? 4 : 0; }
   /// Geometry_exception reason 0.
-  static void write_in_buffer(Attribute_stream_of_dbl& stream, int index, Segment const& segment);
+  static void write_in_buffer(Attribute_stream_of_dbl& stream, int index, const Segment& segment);
   /// Geometry_exception reason 0.
-  static void read_from_buffer(Attribute_stream_of_dbl const& stream, int index, Segment& segment);
+  static void read_from_buffer(const Attribute_stream_of_dbl& stream, int index, Segment& segment);
   /// A straight segment adds no curve record to the shape format.
-  static int export_to_shape_data_size(Segment const&) { return 0; }
-  static void export_to_shape_data(Segment const&, Byte_buffer&, int) {}
+  static int export_to_shape_data_size(const Segment&) { return 0; }
+  static void export_to_shape_data(const Segment&, Byte_buffer&, int) {}
 };
 
 }  // namespace Geometry

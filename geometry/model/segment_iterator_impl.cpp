@@ -2,10 +2,10 @@
 
 #include <stdexcept>
 
+#include "geometry/model/vertex_description_designer.h"
 #include "geometry/storage/attribute_stream_of_dbl.h"
 #include "geometry/storage/attribute_stream_of_int32.h"
 #include "geometry/storage/attribute_stream_of_int_8.h"
-#include "geometry/model/vertex_description_designer.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -16,12 +16,12 @@ using Semantics = Vertex_description::Semantics;
 
 // Fills a line from vertex s to vertex e of the geometry, with all attributes
 // unless the line's description is the 2D default.
-void fill_line_(Line& line, Multi_path_impl const& g, Attribute_stream_of_dbl const& positions, int s, int e) {
+void fill_line_(Line& line, const Multi_path_impl& g, const Attribute_stream_of_dbl& positions, int s, int e) {
   line.set_start_xy(positions.read_point_2D(2 * s));
   line.set_end_xy(positions.read_point_2D(2 * e));
-  Vertex_description const* d = line.get_description();
+  const Vertex_description* d = line.get_description();
   for (int a = 1; a < d->get_attribute_count(); ++a) {
-    Semantics const sem = d->get_semantics(a);
+    const Semantics sem = d->get_semantics(a);
     for (int k = 0, n = Vertex_description::get_component_count(sem); k < n; ++k) {
       line.set_start_attribute(sem, k, g.get_attribute_as_dbl(sem, s, k));
       line.set_end_attribute(sem, k, g.get_attribute_as_dbl(sem, e, k));
@@ -31,18 +31,16 @@ void fill_line_(Line& line, Multi_path_impl const& g, Attribute_stream_of_dbl co
 
 }  // namespace
 
-Multi_path_impl::Segment_iterator_impl::Segment_iterator_impl(Multi_path_impl const* geometry)
-    : geometry_(geometry),
-      segment_flags_(geometry->segment_flags_.get()),
-      positions_(geometry->positions_()) {}
+Multi_path_impl::Segment_iterator_impl::Segment_iterator_impl(const Multi_path_impl* geometry)
+    : geometry_(geometry), segment_flags_(geometry->segment_flags_.get()), positions_(geometry->positions_()) {}
 
-Multi_path_impl::Segment_iterator_impl::Segment_iterator_impl(Multi_path_impl const* geometry, int vertex)
+Multi_path_impl::Segment_iterator_impl::Segment_iterator_impl(const Multi_path_impl* geometry, int vertex)
     : Segment_iterator_impl(geometry) {
   if (vertex < 0 || vertex >= geometry->get_point_count()) throw std::out_of_range("");
   reset_to_vertex(vertex, -1);
 }
 
-Multi_path_impl::Segment_iterator_impl::Segment_iterator_impl(Multi_path_impl const* geometry, int path, int segment)
+Multi_path_impl::Segment_iterator_impl::Segment_iterator_impl(const Multi_path_impl* geometry, int path, int segment)
     : Segment_iterator_impl(geometry) {
   if (path < 0 || path >= geometry->get_path_count() || segment < 0 || segment >= geometry->get_segment_count(path))
     throw std::out_of_range("");
@@ -102,7 +100,7 @@ void Multi_path_impl::Segment_iterator_impl::reset_to_path(int path) {
 }
 
 void Multi_path_impl::Segment_iterator_impl::reset_to_vertex(int vertex, int path_hint) {
-  int const paths = geometry_->get_path_count();
+  const int paths = geometry_->get_path_count();
   if (current_path_ >= 0 && current_path_ < paths && path_start_ <= vertex &&
       vertex < geometry_->get_path_end(current_path_)) {
     current_segment_ = -1;
@@ -120,7 +118,7 @@ void Multi_path_impl::Segment_iterator_impl::reset_to_vertex(int vertex, int pat
   next_segment_ = vertex - path_start_;
 }
 
-void Multi_path_impl::Segment_iterator_impl::reset_to(Segment_iterator_impl const& other) {
+void Multi_path_impl::Segment_iterator_impl::reset_to(const Segment_iterator_impl& other) {
   if (other.geometry_ != geometry_) throw_geometry_exception(Geometry_exception::Reason::bad_argument);
   current_path_ = other.current_path_;
   next_path_ = other.next_path_;
@@ -136,9 +134,10 @@ void Multi_path_impl::Segment_iterator_impl::reset_to(Segment_iterator_impl cons
 void Multi_path_impl::Segment_iterator_impl::build_segment_(int k) {
   if (k < 0 || k >= segment_count_) throw std::out_of_range("");
   current_segment_ = k;
-  int const s = path_start_ + k;
-  int const e = get_end_point_index();
-  if (segment_flags_ && segment_flags_->read(s) != 1) throw_geometry_exception(Geometry_exception::Reason::internal_error);
+  const int s = path_start_ + k;
+  const int e = get_end_point_index();
+  if (segment_flags_ && segment_flags_->read(s) != 1)
+    throw_geometry_exception(Geometry_exception::Reason::internal_error);
   Line& line = buffer_.create_line();
   line.assign_vertex_description(geometry_->get_description());
   fill_line_(line, *geometry_, *positions_, s, e);
@@ -181,21 +180,21 @@ std::shared_ptr<Multi_path_impl::Segment_iterator_impl> Multi_path_impl::query_s
 }
 
 void Multi_path_impl::get_segment(int start_vertex, Segment_buffer& buffer, bool xy_only) const {
-  int const path = get_path_index_from_point_index(start_vertex);
+  const int path = get_path_index_from_point_index(start_vertex);
   throw_if_empty();
-  int const last = get_path_end(path) - 1;
+  const int last = get_path_end(path) - 1;
   if (start_vertex == last && !is_closed_path(path)) throw std::out_of_range("");
   if (segment_flags_ && segment_flags_->read(start_vertex) != 1)
     throw_geometry_exception(Geometry_exception::Reason::internal_error);
   Line& line = buffer.create_line();
   if (xy_only) {
-    Vertex_description const* d2 = Vertex_description_designer::get_default_description_2D();
+    const Vertex_description* d2 = Vertex_description_designer::get_default_description_2D();
     line.assign_vertex_description(d2);
     Vertex_description_designer::release_vertex_description(d2);
   } else {
     line.assign_vertex_description(get_description());
   }
-  int const end = start_vertex == last ? get_path_start(path) : start_vertex + 1;
+  const int end = start_vertex == last ? get_path_start(path) : start_vertex + 1;
   fill_line_(line, *this, *positions_(), start_vertex, end);
 }
 

@@ -15,15 +15,15 @@ namespace Geometry {
 class Multi_path_impl::Segment_iterator_impl {
  public:
   /// Before the first path.
-  explicit Segment_iterator_impl(Multi_path_impl const* geometry);
+  explicit Segment_iterator_impl(const Multi_path_impl* geometry);
   /// Before the segment that starts at the vertex; std::out_of_range unless
   /// 0 ≤ vertex < point count.
-  Segment_iterator_impl(Multi_path_impl const* geometry, int vertex);
+  Segment_iterator_impl(const Multi_path_impl* geometry, int vertex);
   /// Before a given segment of a given path; std::out_of_range when either
   /// index lies outside.
-  Segment_iterator_impl(Multi_path_impl const* geometry, int path, int segment);
-  Segment_iterator_impl(Segment_iterator_impl const&) = delete;
-  Segment_iterator_impl& operator=(Segment_iterator_impl const&) = delete;
+  Segment_iterator_impl(const Multi_path_impl* geometry, int path, int segment);
+  Segment_iterator_impl(const Segment_iterator_impl&) = delete;
+  Segment_iterator_impl& operator=(const Segment_iterator_impl&) = delete;
 
   /// A new iterator at the same position.
   std::shared_ptr<Segment_iterator_impl> clone() const;
@@ -36,7 +36,7 @@ class Multi_path_impl::Segment_iterator_impl {
   void reset_to_path(int path);
   void reset_to_vertex(int vertex, int path_hint);
   /// Geometry_exception reason 2 for an iterator over another geometry.
-  void reset_to(Segment_iterator_impl const& other);
+  void reset_to(const Segment_iterator_impl& other);
 
   /// std::out_of_range past the last segment unless circulating.
   Segment* next_segment();
@@ -65,7 +65,7 @@ class Multi_path_impl::Segment_iterator_impl {
   int get_end_point_index() const { return is_closing_segment() ? path_start_ : path_start_ + current_segment_ + 1; }
   /// Number of segments of the current path.
   int get_segment_count() const { return segment_count_; }
-  Multi_path_impl const* get_geometry() const { return geometry_; }
+  const Multi_path_impl* get_geometry() const { return geometry_; }
 
  private:
   void enter_path_(int path);
@@ -78,9 +78,9 @@ class Multi_path_impl::Segment_iterator_impl {
   int next_segment_ = -1;
   int segment_count_ = -1;
   int path_start_ = -1;
-  Multi_path_impl const* geometry_;
-  Attribute_stream_of_int_8 const* segment_flags_;
-  Attribute_stream_of_dbl const* positions_;
+  const Multi_path_impl* geometry_;
+  const Attribute_stream_of_int_8* segment_flags_;
+  const Attribute_stream_of_dbl* positions_;
   bool path_closed_ = false;
   bool circulator_ = false;
 };

@@ -23,9 +23,7 @@ class Transformation_2D {
   Transformation_2D(double xx_, double xy_, double xd_, double yx_, double yy_, double yd_)
       : xx(xx_), xy(xy_), xd(xd_), yx(yx_), yy(yy_), yd(yd_) {}
 
-  Point_2D transform(const Point_2D& p) const {
-    return Point_2D(xx * p.x + xy * p.y + xd, yx * p.x + yy * p.y + yd);
-  }
+  Point_2D transform(const Point_2D& p) const { return Point_2D(xx * p.x + xy * p.y + xd, yx * p.x + yy * p.y + yd); }
   void transform(Point_2D& p) const { p = transform(static_cast<const Point_2D&>(p)); }
   void transform(Point_2D p, Point_2D& out) const { out = transform(static_cast<const Point_2D&>(p)); }
   void transform_without_translate(Point_2D& p) const { transform_without_translate(Point_2D(p), p); }

@@ -52,8 +52,8 @@ void Transformation_3D::multiply(const Transformation_3D& a, const Transformatio
 
 void Transformation_3D::inverse(const Transformation_3D& src, Transformation_3D& out) {
   const Transformation_3D s = src;
-  const double det = s.xx * (s.yy * s.zz - s.zy * s.yz) - s.yx * (s.xy * s.zz - s.zy * s.xz) +
-                     s.zx * (s.xy * s.yz - s.yy * s.xz);
+  const double det =
+      s.xx * (s.yy * s.zz - s.zy * s.yz) - s.yx * (s.xy * s.zz - s.zy * s.xz) + s.zx * (s.xy * s.yz - s.yy * s.xz);
   if (det == 0.0) {
     out.set_zero();
     return;

@@ -23,9 +23,8 @@ constexpr Vertex_description::Persistence persistence[Vertex_description::semant
     Vertex_description::persist_float,  Vertex_description::persist_float};
 
 constexpr Vertex_description::Interpolation interpolation[Vertex_description::semantics_count] = {
-    Vertex_description::linear,  Vertex_description::linear, Vertex_description::linear,
-    Vertex_description::none,    Vertex_description::angular, Vertex_description::linear,
-    Vertex_description::linear,  Vertex_description::linear};
+    Vertex_description::linear,  Vertex_description::linear, Vertex_description::linear, Vertex_description::none,
+    Vertex_description::angular, Vertex_description::linear, Vertex_description::linear, Vertex_description::linear};
 
 // All 0 except m, whose default is the quiet NaN (bit pattern 0x7FF8000000000000).
 constexpr double default_value[Vertex_description::semantics_count] = {
@@ -45,7 +44,9 @@ double Vertex_description::get_default_value(Semantics s) { return default_value
 
 int Vertex_description::get_persistence_size(Persistence p) { return persistence_size[p]; }
 
-int Vertex_description::get_persistence_size(Semantics s) { return persistence_size[persistence[s]] * component_count[s]; }
+int Vertex_description::get_persistence_size(Semantics s) {
+  return persistence_size[persistence[s]] * component_count[s];
+}
 
 bool Vertex_description::is_default_value(Semantics s, double value) {
   return std::memcmp(&value, &default_value[s], sizeof value) == 0;

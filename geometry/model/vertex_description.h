@@ -73,9 +73,7 @@ class Vertex_description {
   int get_attribute_mask() const { return mask_; }
   int get_total_component_count() const { return total_component_count_; }
   /// Every attribute of other is present here.
-  bool has_attributes_from(const Vertex_description* other) const {
-    return (other->mask_ & mask_) == other->mask_;
-  }
+  bool has_attributes_from(const Vertex_description* other) const { return (other->mask_ & mask_) == other->mask_; }
   /// All components of one vertex in one flat array, each at its default.
   const double* get_default_point_attributes_() const { return defaults_.data(); }
   /// Offset of the first component of an attribute in the flat array.

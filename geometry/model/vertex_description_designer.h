@@ -22,8 +22,7 @@ class Vertex_description_designer {
   static Vertex_description* get_default_description_3D();
   /// The description of the union of a's and b's attributes (a or b itself
   /// when the other adds nothing).
-  static Vertex_description* get_merged_vertex_description(const Vertex_description* a,
-                                                           const Vertex_description* b);
+  static Vertex_description* get_merged_vertex_description(const Vertex_description* a, const Vertex_description* b);
   /// a with s added (a itself when s is present).
   static Vertex_description* get_merged_vertex_description(const Vertex_description* a,
                                                            Vertex_description::Semantics s);

@@ -1,7 +1,7 @@
 #include "geometry/operators/operator.h"
 
-#include "geometry/model/geometry.h"
 #include "geometry/index/geometry_accelerators.h"
+#include "geometry/model/geometry.h"
 #include "geometry/model/multi_vertex_geometry_impl.h"
 #include "geometry/operators/operator_factory_local.h"
 
@@ -10,19 +10,19 @@ namespace Geometry {
 
 Operator::~Operator() = default;
 
-bool Operator::accelerate_geometry(Geometry&, std::shared_ptr<Spatial_reference> const&, Geometry_acceleration_degree) {
+bool Operator::accelerate_geometry(Geometry&, const std::shared_ptr<Spatial_reference>&, Geometry_acceleration_degree) {
   return false;
 }
 
-bool Operator::can_accelerate_geometry(Geometry const&) { return false; }
+bool Operator::can_accelerate_geometry(const Geometry&) { return false; }
 
 std::shared_ptr<Operator_factory> Operator::get_engine() const { return factory_->shared_from_this(); }
 
 void Operator::deaccelerate_geometry(Geometry& geometry) {
   // Multipoints, polylines and polygons carry the multi-vertex bit.
   if ((geometry.get_geometry_type() & 0x2000) == 0) return;
-  auto const& impl = static_cast<Multi_vertex_geometry_impl const&>(*geometry.get_impl_());
-  if (std::shared_ptr<Geometry_accelerators> const accelerators = impl.get_accelerators_())
+  const auto& impl = static_cast<const Multi_vertex_geometry_impl&>(*geometry.get_impl_());
+  if (const std::shared_ptr<Geometry_accelerators> accelerators = impl.get_accelerators_())
     accelerators->remove_accelerators();
 }
 

@@ -79,11 +79,11 @@ class Operator {
 
   /// Attaches accelerators to a geometry that will be tested many times and
   /// returns whether it did. The base attaches nothing and returns false.
-  virtual bool accelerate_geometry(Geometry& geometry, std::shared_ptr<Spatial_reference> const& sr,
+  virtual bool accelerate_geometry(Geometry& geometry, const std::shared_ptr<Spatial_reference>& sr,
                                    Geometry_acceleration_degree degree);
   /// Whether accelerate_geometry can do anything for the geometry; the base
   /// returns false.
-  virtual bool can_accelerate_geometry(Geometry const& geometry);
+  virtual bool can_accelerate_geometry(const Geometry& geometry);
 
   /// The factory this operator belongs to. Throws std::bad_weak_ptr when that
   /// factory is not owned by a shared pointer.
@@ -96,8 +96,8 @@ class Operator {
  protected:
   /// Requires: factory outlives the operator (it is not owned).
   explicit Operator(Operator_factory* factory) : factory_(factory) {}
-  Operator(Operator const&) = delete;
-  Operator& operator=(Operator const&) = delete;
+  Operator(const Operator&) = delete;
+  Operator& operator=(const Operator&) = delete;
 
  private:
   template <class Abstract, Operator_type type>

@@ -9,9 +9,9 @@
 namespace Kaldo_pelltide {
 namespace Geometry {
 
-std::shared_ptr<Operator_factory_local> const& Operator_factory_local::get_instance() {
+const std::shared_ptr<Operator_factory_local>& Operator_factory_local::get_instance() {
   // make_shared sets the factory's weak self-reference, which get_engine() reads.
-  static std::shared_ptr<Operator_factory_local> const instance = std::make_shared<OperatorFactoryLocalImpl>();
+  static const std::shared_ptr<Operator_factory_local> instance = std::make_shared<OperatorFactoryLocalImpl>();
   return instance;
 }
 
@@ -42,7 +42,7 @@ bool OperatorFactoryLocalImpl::is_operator_supported(Operator::Operator_type typ
 }
 
 std::shared_ptr<Operator> OperatorFactoryLocalImpl::get_operator(Operator::Operator_type type) {
-  auto const found = operators_.find(type);
+  const auto found = operators_.find(type);
   if (found == operators_.end()) throw std::invalid_argument("Unsupported operator.");
   return found->second;
 }

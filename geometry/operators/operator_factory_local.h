@@ -26,8 +26,8 @@ class Operator_factory : public std::enable_shared_from_this<Operator_factory> {
   Operator_factory() = default;
   // Owners destroy a factory through the shared pointer made for its class.
   ~Operator_factory() = default;
-  Operator_factory(Operator_factory const&) = delete;
-  Operator_factory& operator=(Operator_factory const&) = delete;
+  Operator_factory(const Operator_factory&) = delete;
+  Operator_factory& operator=(const Operator_factory&) = delete;
 };
 
 class Operator_factory_local : public Operator_factory {
@@ -35,7 +35,7 @@ class Operator_factory_local : public Operator_factory {
   /// The process-wide factory, made by the first call (safe when several
   /// threads make that call at once; when making it throws, the next call
   /// tries again). It lives until process exit.
-  static std::shared_ptr<Operator_factory_local> const& get_instance();
+  static const std::shared_ptr<Operator_factory_local>& get_instance();
 
   /// Defaults of a factory without operators: false and an empty pointer.
   bool is_operator_supported(Operator::Operator_type type) const override;

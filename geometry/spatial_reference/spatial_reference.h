@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "geometry/spatial_reference/spatial_reference_precision_descriptor.h"
 #include "geometry/model/vertex_description.h"
+#include "geometry/spatial_reference/spatial_reference_precision_descriptor.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {

@@ -16,13 +16,13 @@ namespace Geometry {
 namespace {
 
 template <typename Stream>
-std::shared_ptr<Attribute_stream_base> make_(int size, double const* fill) {
+std::shared_ptr<Attribute_stream_base> make_(int size, const double* fill) {
   if (fill == nullptr) return std::make_shared<Stream>(size);
   return std::make_shared<Stream>(size, Stream::from_double(*fill));
 }
 
-std::shared_ptr<Attribute_stream_base> make_by_persistence_(
-    Vertex_description::Persistence persistence, int size, double const* fill) {
+std::shared_ptr<Attribute_stream_base> make_by_persistence_(Vertex_description::Persistence persistence, int size,
+                                                            const double* fill) {
   switch (persistence) {
     case Vertex_description::persist_float:
       return make_<Attribute_stream_of_float>(size, fill);
@@ -44,8 +44,7 @@ std::shared_ptr<Attribute_stream_base> Attribute_stream_base::create_byte_stream
   return std::make_shared<Attribute_stream_of_int_8>(size);
 }
 
-std::shared_ptr<Attribute_stream_base> Attribute_stream_base::create_byte_stream(int size,
-                                                                                signed char fill) {
+std::shared_ptr<Attribute_stream_base> Attribute_stream_base::create_byte_stream(int size, signed char fill) {
   return std::make_shared<Attribute_stream_of_int_8>(size, fill);
 }
 
@@ -53,8 +52,7 @@ std::shared_ptr<Attribute_stream_base> Attribute_stream_base::create_index_strea
   return std::make_shared<Attribute_stream_of_int32>(size);
 }
 
-std::shared_ptr<Attribute_stream_base> Attribute_stream_base::create_index_stream(int size,
-                                                                                 int fill) {
+std::shared_ptr<Attribute_stream_base> Attribute_stream_base::create_index_stream(int size, int fill) {
   return std::make_shared<Attribute_stream_of_int32>(size, fill);
 }
 
@@ -62,8 +60,7 @@ std::shared_ptr<Attribute_stream_base> Attribute_stream_base::create_double_stre
   return std::make_shared<Attribute_stream_of_dbl>(size);
 }
 
-std::shared_ptr<Attribute_stream_base> Attribute_stream_base::create_double_stream(int size,
-                                                                                  double fill) {
+std::shared_ptr<Attribute_stream_base> Attribute_stream_base::create_double_stream(int size, double fill) {
   return std::make_shared<Attribute_stream_of_dbl>(size, fill);
 }
 
@@ -79,11 +76,9 @@ std::shared_ptr<Attribute_stream_base> Attribute_stream_base::create_attribute_s
 
 std::shared_ptr<Attribute_stream_base> Attribute_stream_base::create_attribute_stream(
     Vertex_description::Semantics semantics, int vertex_count) {
-  long long const size =
-      static_cast<long long>(vertex_count) * Vertex_description::get_component_count(semantics);
+  const long long size = static_cast<long long>(vertex_count) * Vertex_description::get_component_count(semantics);
   if (size > INT_MAX) throw std::invalid_argument("");
-  return create_attribute_stream(Vertex_description::get_persistence(semantics),
-                                 static_cast<int>(size),
+  return create_attribute_stream(Vertex_description::get_persistence(semantics), static_cast<int>(size),
                                  Vertex_description::get_default_value(semantics));
 }
 

@@ -56,9 +56,8 @@ class Attribute_stream_base : public std::enable_shared_from_this<Attribute_stre
 
   // Element-wise comparison of [start, end); false for another element type
   // or when either stream holds fewer than end elements. NaN equals NaN.
-  virtual bool equals(Attribute_stream_base const& other, int start, int end) const = 0;
-  virtual bool equals(Attribute_stream_base const& other, int start, int end,
-                      double tolerance) const = 0;
+  virtual bool equals(const Attribute_stream_base& other, int start, int end) const = 0;
+  virtual bool equals(const Attribute_stream_base& other, int start, int end, double tolerance) const = 0;
 
   // Inserts at index min(count, source size - source_start) elements of a
   // stream of the same type starting at source_start, in order or reversed in
@@ -67,14 +66,14 @@ class Attribute_stream_base : public std::enable_shared_from_this<Attribute_stre
   // Throws std::invalid_argument (other type, count < 0, bad stride or valid
   // size), std::out_of_range (index outside [0, size], source_start outside
   // the source).
-  virtual void insert_range(int index, Attribute_stream_base const& source, int source_start,
-                            int count, bool forward, int stride, int valid_size) = 0;
+  virtual void insert_range(int index, const Attribute_stream_base& source, int source_start, int count, bool forward,
+                            int stride, int valid_size) = 0;
   // Inserts count copies of value at index.
   virtual void insert_range(int index, double value, int count, int valid_size) = 0;
   // Inserts the components of one attribute of point at index. Throws what
   // the point's attribute read throws (an empty point: Geometry_exception).
-  virtual void insert_attributes(int index, Point const& point,
-                                 Vertex_description::Semantics semantics, int valid_size) = 0;
+  virtual void insert_attributes(int index, const Point& point, Vertex_description::Semantics semantics,
+                                 int valid_size) = 0;
   // Removes count elements at index; count 0 does nothing. Throws
   // std::out_of_range when [index, index + count) is not inside the stream.
   virtual void erase_range(int index, int count, int valid_size) = 0;
@@ -82,8 +81,8 @@ class Attribute_stream_base : public std::enable_shared_from_this<Attribute_stre
   virtual void reverse_range(int start, int count, int stride) = 0;
   // Overwrites [start, start + count) from a stream of the same type (possibly
   // this one), growing this stream when needed.
-  virtual void write_range(int start, int count, Attribute_stream_base const& source,
-                           int source_start, bool forward, int stride) = 0;
+  virtual void write_range(int start, int count, const Attribute_stream_base& source, int source_start, bool forward,
+                           int stride) = 0;
 
   // Bytes held: the stream's own objects, the block entries and the elements.
   virtual int estimate_memory_size() const = 0;
@@ -99,14 +98,14 @@ class Attribute_stream_base : public std::enable_shared_from_this<Attribute_stre
   static std::shared_ptr<Attribute_stream_base> create_double_stream(int size, double fill);
 
   // Throws std::logic_error for an unknown persistence code.
-  static std::shared_ptr<Attribute_stream_base> create_attribute_stream(
-      Vertex_description::Persistence persistence, int size);
-  static std::shared_ptr<Attribute_stream_base> create_attribute_stream(
-      Vertex_description::Persistence persistence, int size, double fill);
+  static std::shared_ptr<Attribute_stream_base> create_attribute_stream(Vertex_description::Persistence persistence,
+                                                                        int size);
+  static std::shared_ptr<Attribute_stream_base> create_attribute_stream(Vertex_description::Persistence persistence,
+                                                                        int size, double fill);
   // The stream of one attribute for vertex_count vertices, filled with the
   // attribute's default value.
-  static std::shared_ptr<Attribute_stream_base> create_attribute_stream(
-      Vertex_description::Semantics semantics, int vertex_count);
+  static std::shared_ptr<Attribute_stream_base> create_attribute_stream(Vertex_description::Semantics semantics,
+                                                                        int vertex_count);
 };
 
 }  // namespace Geometry

@@ -22,28 +22,26 @@ class Attribute_stream_base_impl : public Attribute_stream_internal_ {
  public:
   static constexpr int block_size_hint = (1 << 18) / static_cast<int>(sizeof(T));
 
-  explicit Attribute_stream_base_impl(int size, T const& value = T())
-      : array_(block_size_hint, size, value) {}
-  explicit Attribute_stream_base_impl(Block_array<T> const& array) : array_(array) {}
+  explicit Attribute_stream_base_impl(int size, const T& value = T()) : array_(block_size_hint, size, value) {}
+  explicit Attribute_stream_base_impl(const Block_array<T>& array) : array_(array) {}
 
   Block_array<T>& array() { return array_; }
-  Block_array<T> const& array() const { return array_; }
+  const Block_array<T>& array() const { return array_; }
 
   // Copies count elements from source_start to destination_start within this
   // stream, as if the source range were first copied out; without forward the
   // written range is then reversed in groups of stride. Requires: both ranges
   // inside the array, count a multiple of stride when not forward.
-  void self_write_range_impl_(int destination_start, int count, int source_start, bool forward,
-                              int stride);
+  void self_write_range_impl_(int destination_start, int count, int source_start, bool forward, int stride);
 
   // Calls f(T*, n) for the runs of [start, start + count) that lie in one block.
   template <typename F>
   void for_each_run_(int start, int count, F&& f) {
-    int const shift = array_.block_shift();
-    int const mask = array_.block_size() - 1;
+    const int shift = array_.block_shift();
+    const int mask = array_.block_size() - 1;
     while (count > 0) {
-      int const offset = start & mask;
-      int const n = count < mask + 1 - offset ? count : mask + 1 - offset;
+      const int offset = start & mask;
+      const int n = count < mask + 1 - offset ? count : mask + 1 - offset;
       f(array_.block(start >> shift).data() + offset, n);
       start += n;
       count -= n;
@@ -51,8 +49,8 @@ class Attribute_stream_base_impl : public Attribute_stream_internal_ {
   }
   template <typename F>
   void for_each_run_(int start, int count, F&& f) const {
-    const_cast<Attribute_stream_base_impl*>(this)->for_each_run_(
-        start, count, [&f](T* p, int n) { f(static_cast<T const*>(p), n); });
+    const_cast<Attribute_stream_base_impl*>(this)->for_each_run_(start, count,
+                                                                 [&f](T* p, int n) { f(static_cast<const T*>(p), n); });
   }
 
   // Moves count elements from source to destination < source, front first.

@@ -8,28 +8,25 @@
 namespace Kaldo_pelltide {
 namespace Geometry {
 
-void Attribute_stream_of_dbl::insert(int index, Point_2D const& point, int valid_size) {
+void Attribute_stream_of_dbl::insert(int index, const Point_2D& point, int valid_size) {
   insert_range(index, &point, 0, 1, true, valid_size);
 }
 
-void Attribute_stream_of_dbl::insert_range(int index, Point_2D const* points, int first, int count,
-                                           bool forward, int valid_size) {
+void Attribute_stream_of_dbl::insert_range(int index, const Point_2D* points, int first, int count, bool forward,
+                                           int valid_size) {
   check_insert_(index, valid_size);
   if (index % 2 != 0) throw std::invalid_argument("");
   if (count <= 0) return;
   open_gap_(index, 2 * count, valid_size);
-  for (int k = 0; k < count; ++k)
-    write(index + 2 * k, points[first + (forward ? k : count - 1 - k)]);
+  for (int k = 0; k < count; ++k) write(index + 2 * k, points[first + (forward ? k : count - 1 - k)]);
 }
 
-void Attribute_stream_of_dbl::apply_transformation(Transformation_2D const& transformation,
-                                                   int start, int count) {
+void Attribute_stream_of_dbl::apply_transformation(const Transformation_2D& transformation, int start, int count) {
   if (start < 0 || start % 2 != 0) throw std::invalid_argument("");
   if (static_cast<long long>(start) + 2LL * count > size()) throw std::invalid_argument("");
   if (count <= 0) return;
-  impl_ref_().for_each_run_(start, 2 * count, [&transformation](double* p, int n) {
-    transformation.transform(p, n / 2, p);
-  });
+  impl_ref_().for_each_run_(start, 2 * count,
+                            [&transformation](double* p, int n) { transformation.transform(p, n / 2, p); });
 }
 
 }  // namespace Geometry

@@ -19,11 +19,11 @@ class Attribute_stream_of_dbl final : public Typed_attribute_stream<double, Attr
 
   // The point formed by elements index (x) and index + 1 (y); index even,
   // unchecked. Invalidated by any resize.
-  Point_2D const& read_point_2D(int index) const {
-    return *reinterpret_cast<Point_2D const*>(get_element_address(index));
+  const Point_2D& read_point_2D(int index) const {
+    return *reinterpret_cast<const Point_2D*>(get_element_address(index));
   }
   // Sets elements index and index + 1; index even, unchecked.
-  void write(int index, Point_2D const& point) {
+  void write(int index, const Point_2D& point) {
     double* const p = get_element_address(index);
     p[0] = point.x;
     p[1] = point.y;
@@ -33,24 +33,23 @@ class Attribute_stream_of_dbl final : public Typed_attribute_stream<double, Attr
   // Opens a gap of two elements at index and writes the point there. Throws
   // std::out_of_range for index outside [0, size], std::invalid_argument for
   // an odd index or a bad valid size.
-  void insert(int index, Point_2D const& point, int valid_size);
+  void insert(int index, const Point_2D& point, int valid_size);
 
   // Opens a gap of 2 * count elements at index and writes points[first ..
   // first + count), in array order or last point first. count <= 0 does
   // nothing. Checks as insert.
-  void insert_range(int index, Point_2D const* points, int first, int count, bool forward,
-                    int valid_size);
+  void insert_range(int index, const Point_2D* points, int first, int count, bool forward, int valid_size);
   using Typed_attribute_stream::insert_range;
 
   // Transforms the x, y pairs of count points from element start in place,
   // block run by block run. Throws std::invalid_argument for an odd start or
   // start + 2 * count > size; count <= 0 does nothing.
-  void apply_transformation(Transformation_2D const& transformation, int start, int count);
+  void apply_transformation(const Transformation_2D& transformation, int start, int count);
 
   // Address of an element; the elements to the end of its block follow it
   // contiguously. Valid until the stream is resized. Unchecked.
   double* get_element_address(int index) { return &array_()[index]; }
-  double const* get_element_address(int index) const { return &array_()[index]; }
+  const double* get_element_address(int index) const { return &array_()[index]; }
 };
 
 extern template class Typed_attribute_stream<double, Attribute_stream_of_dbl>;

@@ -7,11 +7,9 @@
 namespace Kaldo_pelltide {
 namespace Geometry {
 
-class Attribute_stream_of_float final
-    : public Typed_attribute_stream<float, Attribute_stream_of_float> {
+class Attribute_stream_of_float final : public Typed_attribute_stream<float, Attribute_stream_of_float> {
  public:
   using Typed_attribute_stream::Typed_attribute_stream;
-
 };
 
 extern template class Typed_attribute_stream<float, Attribute_stream_of_float>;

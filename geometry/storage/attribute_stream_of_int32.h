@@ -7,11 +7,9 @@
 namespace Kaldo_pelltide {
 namespace Geometry {
 
-class Attribute_stream_of_int32 final
-    : public Typed_attribute_stream<int, Attribute_stream_of_int32> {
+class Attribute_stream_of_int32 final : public Typed_attribute_stream<int, Attribute_stream_of_int32> {
  public:
   using Typed_attribute_stream::Typed_attribute_stream;
-
 };
 
 extern template class Typed_attribute_stream<int, Attribute_stream_of_int32>;

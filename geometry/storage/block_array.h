@@ -148,10 +148,8 @@ class Block_array {
       copy_run_(index, source, source_index, count);
       return;
     }
-    if (&source == this && index < source_index + count && source_index < index + count)
-      throw std::out_of_range("");
-    for (int g = 0; g < count; g += stride)
-      copy_run_(index + g, source, source_index + count - g - stride, stride);
+    if (&source == this && index < source_index + count && source_index < index + count) throw std::out_of_range("");
+    for (int g = 0; g < count; g += stride) copy_run_(index + g, source, source_index + count - g - stride, stride);
   }
 
   /// Reverses the order of the groups of stride elements in [index, index + count),

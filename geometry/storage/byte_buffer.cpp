@@ -9,8 +9,8 @@ namespace Kaldo_pelltide {
 namespace Geometry {
 
 namespace {
-char const k_size_out_of_range[] = "size out of range";
-char const k_null_argument[] = "NULL argument";
+const char k_size_out_of_range[] = "size out of range";
+const char k_null_argument[] = "NULL argument";
 }  // namespace
 
 Byte_buffer::Byte_buffer(int size) {
@@ -32,10 +32,7 @@ Byte_buffer::Byte_buffer(int size, char* data) {
 }
 
 Byte_buffer::Byte_buffer(Byte_buffer&& other) noexcept
-    : native_byte_order(other.native_byte_order),
-      data_(other.data_),
-      size_(other.size_),
-      owned_(other.owned_) {
+    : native_byte_order(other.native_byte_order), data_(other.data_), size_(other.size_), owned_(other.owned_) {
   other.data_ = nullptr;
   other.size_ = 0;
   other.owned_ = false;

@@ -33,8 +33,8 @@ class Byte_buffer {
   // and borrowed (its byte-order flag unchanged).
   Byte_buffer(Byte_buffer&& other) noexcept;
   Byte_buffer& operator=(Byte_buffer&& other) noexcept;
-  Byte_buffer(Byte_buffer const&) = delete;
-  Byte_buffer& operator=(Byte_buffer const&) = delete;
+  Byte_buffer(const Byte_buffer&) = delete;
+  Byte_buffer& operator=(const Byte_buffer&) = delete;
   ~Byte_buffer();
 
   // Frees owned bytes; the buffer becomes empty and borrowed. The byte-order
@@ -54,24 +54,20 @@ class Byte_buffer {
   }
 
   char* data() { return data_; }
-  char const* data() const { return data_; }
+  const char* data() const { return data_; }
 
   // --- byte order ---
 
   // The value as stored: unchanged in native order, bytes reversed otherwise.
   short swap_bytes(short value) const { return native_byte_order ? value : reversed_(value); }
   int swap_bytes(int value) const { return native_byte_order ? value : reversed_(value); }
-  long long swap_bytes(long long value) const {
-    return native_byte_order ? value : reversed_(value);
-  }
+  long long swap_bytes(long long value) const { return native_byte_order ? value : reversed_(value); }
   float swap_bytes(float value) const { return native_byte_order ? value : reversed_(value); }
   double swap_bytes(double value) const { return native_byte_order ? value : reversed_(value); }
 
   // --- unchecked accessors (see the class comment) ---
 
-  unsigned char read_byte(int offset) const {
-    return static_cast<unsigned char>(data_[offset]);
-  }
+  unsigned char read_byte(int offset) const { return static_cast<unsigned char>(data_[offset]); }
   short read_int_16(int offset) const { return load_<short>(offset); }
   int read_int32(int offset) const { return load_<int>(offset); }
   long long read_int64(int offset) const { return load_<long long>(offset); }
@@ -96,7 +92,7 @@ class Byte_buffer {
     unsigned char bytes[sizeof(T)];
     std::memcpy(bytes, &value, sizeof(T));
     for (unsigned i = 0; i < sizeof(T) / 2; ++i) {
-      unsigned char const b = bytes[i];
+      const unsigned char b = bytes[i];
       bytes[i] = bytes[sizeof(T) - 1 - i];
       bytes[sizeof(T) - 1 - i] = b;
     }

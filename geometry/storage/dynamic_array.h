@@ -28,9 +28,7 @@ class Dynamic_array {
  public:
   Dynamic_array() noexcept : data_(inline_data_()), capacity_(N), size_(0) {}
 
-  Dynamic_array(const Dynamic_array& other) : Dynamic_array() {
-    add(other.data_, other.size_, true, 1);
-  }
+  Dynamic_array(const Dynamic_array& other) : Dynamic_array() { add(other.data_, other.size_, true, 1); }
 
   /// Takes over a heap block, or moves inline elements into this object's own
   /// inline buffer; the source is left empty with its inline capacity.
@@ -121,8 +119,7 @@ class Dynamic_array {
     const std::int64_t needed = std::int64_t(size_) + count;
     if (needed > capacity_) {
       // The source may be a part of this array, which is about to move.
-      const bool inside = !std::less<const T*>()(source, data_) &&
-                          std::less<const T*>()(source, data_ + size_);
+      const bool inside = !std::less<const T*>()(source, data_) && std::less<const T*>()(source, data_ + size_);
       const std::ptrdiff_t offset = source - data_;
       reallocate_exact_(grown_capacity_(needed));
       if (inside) source = data_ + offset;
@@ -131,8 +128,7 @@ class Dynamic_array {
     if (forward) {
       copy_construct_(out, source, count);
     } else {
-      for (int g = count - stride; g >= 0; g -= stride, out += stride)
-        copy_construct_(out, source + g, stride);
+      for (int g = count - stride; g >= 0; g -= stride, out += stride) copy_construct_(out, source + g, stride);
     }
     size_ = int(needed);
   }

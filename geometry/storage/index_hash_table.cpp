@@ -19,7 +19,7 @@ void Index_hash_table::reserve_elements(int count) {
 }
 
 int Index_hash_table::add_element(int element) {
-  int const bucket = bucket_of_(hash_->get_hash(element));
+  const int bucket = bucket_of_(hash_->get_hash(element));
   int chain = buckets_[bucket];
   if (chain == -1) {
     chain = chains_.create_list(0);
@@ -29,19 +29,18 @@ int Index_hash_table::add_element(int element) {
 }
 
 void Index_hash_table::delete_element(int element) {
-  int const bucket = bucket_of_(hash_->get_hash(element));
-  int const chain = buckets_[bucket];
+  const int bucket = bucket_of_(hash_->get_hash(element));
+  const int chain = buckets_[bucket];
   if (chain == -1) throw std::invalid_argument("");
   for (int node = chains_.get_first(chain); node != -1;) {
-    node = chains_.get_data(node) == element ? chains_.delete_element(chain, node)
-                                             : chains_.get_next(node);
+    node = chains_.get_data(node) == element ? chains_.delete_element(chain, node) : chains_.get_next(node);
   }
   drop_chain_if_empty_(bucket, chain);
 }
 
 void Index_hash_table::delete_node(int node) {
-  int const bucket = bucket_of_(hash_->get_hash(chains_.get_data(node)));
-  int const chain = buckets_[bucket];
+  const int bucket = bucket_of_(hash_->get_hash(chains_.get_data(node)));
+  const int chain = buckets_[bucket];
   if (chain == -1) throw std::invalid_argument("");
   chains_.delete_element(chain, node);
   drop_chain_if_empty_(bucket, chain);
@@ -54,23 +53,21 @@ void Index_hash_table::drop_chain_if_empty_(int bucket, int chain) {
 }
 
 int Index_hash_table::find_node(int element) const {
-  for (int node = get_first_in_bucket(hash_->get_hash(element)); node != -1;
-       node = chains_.get_next(node)) {
+  for (int node = get_first_in_bucket(hash_->get_hash(element)); node != -1; node = chains_.get_next(node)) {
     if (hash_->equal(chains_.get_data(node), element)) return node;
   }
   return -1;
 }
 
 int Index_hash_table::find_node(void* key) const {
-  for (int node = get_first_in_bucket(hash_->get_hash(key)); node != -1;
-       node = chains_.get_next(node)) {
+  for (int node = get_first_in_bucket(hash_->get_hash(key)); node != -1; node = chains_.get_next(node)) {
     if (hash_->equal(key, chains_.get_data(node))) return node;
   }
   return -1;
 }
 
 int Index_hash_table::get_next_node(int node) const {
-  int const element = chains_.get_data(node);
+  const int element = chains_.get_data(node);
   for (int next = chains_.get_next(node); next != -1; next = chains_.get_next(next)) {
     if (hash_->equal(chains_.get_data(next), element)) return next;
   }
@@ -78,7 +75,7 @@ int Index_hash_table::get_next_node(int node) const {
 }
 
 int Index_hash_table::get_first_in_bucket(int hash) const {
-  int const chain = buckets_[bucket_of_(hash)];
+  const int chain = buckets_[bucket_of_(hash)];
   return chain == -1 ? -1 : chains_.get_first(chain);
 }
 

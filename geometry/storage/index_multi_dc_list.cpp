@@ -8,7 +8,7 @@ Index_multi_dc_list::Index_multi_dc_list(bool store_list)
     : nodes_(store_list ? 4 : 3), lists_(6), store_list_(store_list) {}
 
 int Index_multi_dc_list::create_list(int list_data) {
-  int const list = lists_.new_element();
+  const int list = lists_.new_element();
   lists_.set_field(list, list_size_, 0);
   lists_.set_field(list, list_data_, list_data);
   lists_.set_field(list, list_next_, list_head_);
@@ -18,10 +18,10 @@ int Index_multi_dc_list::create_list(int list_data) {
 }
 
 int Index_multi_dc_list::insert_element(int list, int before, int value) {
-  int const node = nodes_.new_element();
+  const int node = nodes_.new_element();
   nodes_.set_field(node, node_data_, value);
   if (store_list_) nodes_.set_field(node, node_list_, list);
-  int const prev = before != -1 ? get_prev(before) : get_last(list);
+  const int prev = before != -1 ? get_prev(before) : get_last(list);
   nodes_.set_field(node, node_prev_, prev);
   nodes_.set_field(node, node_next_, before);
   if (prev != -1) {
@@ -39,8 +39,8 @@ int Index_multi_dc_list::insert_element(int list, int before, int value) {
 }
 
 int Index_multi_dc_list::delete_element(int list, int node) {
-  int const prev = get_prev(node);
-  int const next = get_next(node);
+  const int prev = get_prev(node);
+  const int next = get_next(node);
   if (prev != -1) {
     nodes_.set_field(prev, node_next_, next);
   } else {
@@ -58,7 +58,7 @@ int Index_multi_dc_list::delete_element(int list, int node) {
 
 void Index_multi_dc_list::clear(int list) {
   for (int node = get_last(list); node != -1;) {
-    int const prev = get_prev(node);
+    const int prev = get_prev(node);
     nodes_.delete_element(node);
     node = prev;
   }
@@ -69,8 +69,8 @@ void Index_multi_dc_list::clear(int list) {
 
 int Index_multi_dc_list::delete_list(int list) {
   clear(list);
-  int const prev = get_prev_list(list);
-  int const next = get_next_list(list);
+  const int prev = get_prev_list(list);
+  const int next = get_next_list(list);
   if (prev != -1) {
     lists_.set_field(prev, list_next_, next);
   } else {

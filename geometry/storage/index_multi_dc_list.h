@@ -60,16 +60,13 @@ class Index_multi_dc_list {
   int get_next_list(int list) const { return lists_.get_field(list, list_next_); }
   int get_prev_list(int list) const { return lists_.get_field(list, list_prev_); }
 
-  int estimate_memory_size() const {
-    return nodes_.estimate_memory_size() + lists_.estimate_memory_size() + 64;
-  }
+  int estimate_memory_size() const { return nodes_.estimate_memory_size() + lists_.estimate_memory_size() + 64; }
 
  private:
   // Node fields.
   static constexpr int node_data_ = 0, node_prev_ = 1, node_next_ = 2, node_list_ = 3;
   // List fields.
-  static constexpr int list_first_ = 0, list_last_ = 1, list_prev_ = 2, list_next_ = 3, list_size_ = 4,
-                       list_data_ = 5;
+  static constexpr int list_first_ = 0, list_last_ = 1, list_prev_ = 2, list_next_ = 3, list_size_ = 4, list_data_ = 5;
 
   Strided_index_type_collection nodes_;
   Strided_index_type_collection lists_;

@@ -7,7 +7,7 @@ namespace Geometry {
 Index_multi_list::Index_multi_list(bool chain) : nodes_(2), lists_(chain ? 4 : 2), chain_(chain) {}
 
 int Index_multi_list::create_list() {
-  int const list = lists_.new_element();
+  const int list = lists_.new_element();
   if (chain_) {
     lists_.set_field(list, list_next_, list_head_);
     if (list_head_ != -1) lists_.set_field(list_head_, list_prev_, list);
@@ -17,9 +17,9 @@ int Index_multi_list::create_list() {
 }
 
 int Index_multi_list::add_element(int list, int value) {
-  int const node = nodes_.new_element();
+  const int node = nodes_.new_element();
   nodes_.set_field(node, node_element_, value);
-  int const last = lists_.get_field(list, list_last_);
+  const int last = lists_.get_field(list, list_last_);
   if (last != -1) {
     nodes_.set_field(last, node_next_, node);
   } else {
@@ -30,7 +30,7 @@ int Index_multi_list::add_element(int list, int value) {
 }
 
 void Index_multi_list::delete_element(int list, int previous, int node) {
-  int const next = get_next(node);
+  const int next = get_next(node);
   if (previous != -1) {
     nodes_.set_field(previous, node_next_, next);
   } else {
@@ -47,9 +47,9 @@ void Index_multi_list::delete_element(int list, int node) {
 }
 
 int Index_multi_list::concatenate_lists(int list, int other) {
-  int const other_first = get_first(other);
+  const int other_first = get_first(other);
   if (other_first != -1) {
-    int const last = lists_.get_field(list, list_last_);
+    const int last = lists_.get_field(list, list_last_);
     if (last != -1) {
       nodes_.set_field(last, node_next_, other_first);
     } else {
@@ -64,7 +64,7 @@ int Index_multi_list::concatenate_lists(int list, int other) {
 
 void Index_multi_list::delete_list(int list) {
   for (int node = get_first(list); node != -1;) {
-    int const next = get_next(node);
+    const int next = get_next(node);
     nodes_.delete_element(node);
     node = next;
   }
@@ -80,8 +80,8 @@ void Index_multi_list::clear() {
 
 void Index_multi_list::unchain_(int list) {
   if (!chain_) return;
-  int const prev = lists_.get_field(list, list_prev_);
-  int const next = lists_.get_field(list, list_next_);
+  const int prev = lists_.get_field(list, list_prev_);
+  const int next = lists_.get_field(list, list_next_);
   if (prev != -1) {
     lists_.set_field(prev, list_next_, next);
   } else {

@@ -53,9 +53,7 @@ class Index_multi_list {
   int get_first_list() const { return list_head_; }
   int get_next_list(int list) const { return lists_.get_field(list, list_next_); }
 
-  int estimate_memory_size() const {
-    return nodes_.estimate_memory_size() + lists_.estimate_memory_size() + 64;
-  }
+  int estimate_memory_size() const { return nodes_.estimate_memory_size() + lists_.estimate_memory_size() + 64; }
 
  private:
   static constexpr int node_element_ = 0, node_next_ = 1;

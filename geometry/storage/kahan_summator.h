@@ -33,12 +33,12 @@ class Math_utils::Kahan_summator {
     return *this;
   }
 
-  Kahan_summator& add(Kahan_summator const& other) {
+  Kahan_summator& add(const Kahan_summator& other) {
     step_((other.sum_ - other.compensation_) - compensation_);
     return *this;
   }
 
-  Kahan_summator& sub(Kahan_summator const& other) {
+  Kahan_summator& sub(const Kahan_summator& other) {
     step_(-(other.sum_ - other.compensation_) - compensation_);
     return *this;
   }
@@ -48,7 +48,7 @@ class Math_utils::Kahan_summator {
 
  private:
   void step_(double y) {
-    double const t = sum_ + y;
+    const double t = sum_ + y;
     compensation_ = (t - sum_) - y;
     sum_ = t;
   }

@@ -37,7 +37,7 @@ class Math_utils {
 
 class Angle_utils {
  public:
-  static constexpr double radian_to_degree_factor = 57.29577951308232;    // 180 / pi
+  static constexpr double radian_to_degree_factor = 57.29577951308232;     // 180 / pi
   static constexpr double degree_to_radian_factor = 0.017453292519943295;  // pi / 180
 
   // The equivalent angle in [0, 360); NaN stays NaN.

@@ -99,8 +99,7 @@ MP_value& MP_value::set(double x) {
 }
 
 void MP_value::check_finite_(const MP_value& other) const {
-  if (longtype_is_zero_(denominator_) || longtype_is_zero_(other.denominator_))
-    throw std::out_of_range("NaN");
+  if (longtype_is_zero_(denominator_) || longtype_is_zero_(other.denominator_)) throw std::out_of_range("NaN");
 }
 
 MP_value& MP_value::operator+=(const MP_value& other) {
@@ -174,8 +173,7 @@ MP_value& MP_value::operator*=(const MP_value& other) {
 }
 
 MP_value& MP_value::operator/=(const MP_value& other) {
-  if (longtype_is_zero_(denominator_) || longtype_is_zero_(other.numerator_))
-    throw std::out_of_range("NaN");
+  if (longtype_is_zero_(denominator_) || longtype_is_zero_(other.numerator_)) throw std::out_of_range("NaN");
   const MP_value* operand = &other;
   MP_value copy;
   if (&other == this) operand = &(copy = other);

@@ -32,14 +32,11 @@ int Strided_index_type_collection::set_capacity(int records) {
   return capacity_;
 }
 
-void Strided_index_type_collection::grow_() {
-  resize_storage_((4LL * capacity_ + 4) / 3);
-}
+void Strided_index_type_collection::grow_() { resize_storage_((4LL * capacity_ + 4) / 3); }
 
 // Converts a record count to ints, rounds up to whole blocks and resizes.
 void Strided_index_type_collection::resize_storage_(long long records) {
-  long long ints = (records % records_per_block_) * record_size_ +
-                   (records / records_per_block_) * block_ints_;
+  long long ints = (records % records_per_block_) * record_size_ + (records / records_per_block_) * block_ints_;
   ints = (ints + block_ints_ - 1) / block_ints_ * block_ints_;
   if (ints > INT_MAX) throw std::invalid_argument("");
   if (ints != storage_.size()) storage_.resize(static_cast<int>(ints));

@@ -31,7 +31,7 @@ class Strided_index_type_collection {
       free_head_ = storage_[handle - 1];
     } else {
       if (high_water_ == capacity_) grow_();
-      int const position = high_water_++;
+      const int position = high_water_++;
       handle = offset_of_(position) + 1;
       storage_[handle - 1 + stride_] = position;
     }
@@ -83,8 +83,7 @@ class Strided_index_type_collection {
   // False for -1, 0 and the two markers; whether the record is live is not
   // tested.
   static bool is_valid_element(int handle) {
-    return handle != -1 && handle != 0 && handle != impossible_index_2() &&
-           handle != impossible_index_3();
+    return handle != -1 && handle != 0 && handle != impossible_index_2() && handle != impossible_index_3();
   }
 
   // Two distinct sentinels besides -1 that are never a handle (handles are
@@ -100,20 +99,19 @@ class Strided_index_type_collection {
 
   // Int offset of the record at position.
   int offset_of_(int position) const {
-    return (position % records_per_block_) * record_size_ +
-           (position / records_per_block_) * block_ints_;
+    return (position % records_per_block_) * record_size_ + (position / records_per_block_) * block_ints_;
   }
   void grow_();
   void resize_storage_(long long records);
 
   Block_array<int> storage_;
-  int free_head_ = -1;   // first field of a free record: the next free handle
-  int size_ = 0;         // live records
-  int high_water_ = 0;   // positions ever taken from the end
-  int capacity_ = 0;     // records that fit in storage_
+  int free_head_ = -1;  // first field of a free record: the next free handle
+  int size_ = 0;        // live records
+  int high_water_ = 0;  // positions ever taken from the end
+  int capacity_ = 0;    // records that fit in storage_
   int records_per_block_;
   int stride_;
-  int record_size_;      // stride + 1: the position slot
+  int record_size_;  // stride + 1: the position slot
 };
 
 }  // namespace Geometry

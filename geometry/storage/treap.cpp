@@ -17,14 +17,14 @@ constexpr int k_sinking_priority = INT_MAX;  // larger than every generated one
 Treap::Treap() : pool_(7) {}
 
 int Treap::create_treap(int treap_data) {
-  int const treap = pool_.new_element();
+  const int treap = pool_.new_element();
   set_(treap, size_, 0);
   set_(treap, data_, treap_data);
   return treap;
 }
 
 void Treap::delete_treap(int treap) {
-  int const t = resolve_(treap);
+  const int t = resolve_(treap);
   if (t == default_treap_) default_treap_ = -1;
   pool_.delete_element(t);
 }
@@ -41,13 +41,13 @@ int Treap::resolve_or_create_(int treap) {
 }
 
 int Treap::generate_priority_() {
-  unsigned const x = random_ * k_multiplier + k_increment;
+  const unsigned x = random_ * k_multiplier + k_increment;
   random_ = x & 0x7fffffffu;
   return static_cast<int>(x & 0x3fffffffu);
 }
 
 int Treap::new_node_(int element) {
-  int const node = pool_.new_element();
+  const int node = pool_.new_element();
   set_(node, element_, element);
   set_(node, priority_, generate_priority_());
   touch_();
@@ -69,7 +69,7 @@ int Treap::add_element_(int element, bool unique, int treap) {
   bool as_left = false;
   for (int node = parent; node != -1;) {
     parent = node;
-    int const c = comparator_->compare(*this, element, node);
+    const int c = comparator_->compare(*this, element, node);
     if (c == 0 && unique) {
       refuse_(node, element, treap);
       return -1;
@@ -77,28 +77,27 @@ int Treap::add_element_(int element, bool unique, int treap) {
     as_left = c < 0;
     node = as_left ? get_left(node) : get_right(node);
   }
-  int const node = new_node_(element);
+  const int node = new_node_(element);
   attach_(node, parent, as_left, treap);
   return node;
 }
 
 int Treap::add_biggest_element(int element, int treap) {
   treap = resolve_or_create_(treap);
-  int const node = new_node_(element);
+  const int node = new_node_(element);
   attach_(node, get_last(treap), false, treap);
   return node;
 }
 
-int Treap::add_element_at_position(int previous, int next, int element, bool unique, bool compare,
-                                   int treap) {
-  int const t = resolve_(treap);
+int Treap::add_element_at_position(int previous, int next, int element, bool unique, bool compare, int treap) {
+  const int t = resolve_(treap);
   if (t == -1 || size(t) == 0 || (previous == -1 && next == -1))
     throw_geometry_exception(Geometry_exception::bad_argument);
   // Direction of the first step from the start node: before next, after previous.
   bool before_next = true, after_previous = true;
   if (compare) {
     if (next != -1) {
-      int const c = comparator_->compare(*this, element, next);
+      const int c = comparator_->compare(*this, element, next);
       if (c == 0 && unique) {
         refuse_(next, element, t);
         return -1;
@@ -106,7 +105,7 @@ int Treap::add_element_at_position(int previous, int next, int element, bool uni
       before_next = c < 0;
     }
     if (previous != -1) {
-      int const c = comparator_->compare(*this, element, previous);
+      const int c = comparator_->compare(*this, element, previous);
       if (c == 0 && unique) {
         refuse_(previous, element, t);
         return -1;
@@ -119,7 +118,7 @@ int Treap::add_element_at_position(int previous, int next, int element, bool uni
   bool use_next = next != -1;
   if (next != -1 && previous != -1) {
     // A pseudo-random pick that does not advance the generator.
-    unsigned const x = (random_ * k_multiplier + k_increment) & 0x7fffffffu;
+    const unsigned x = (random_ * k_multiplier + k_increment) & 0x7fffffffu;
     use_next = random_ > x / 2;
   }
   if (use_next) {
@@ -138,7 +137,7 @@ int Treap::add_element_at_position(int previous, int next, int element, bool uni
     as_left = !left;
     child = left ? get_right(child) : get_left(child);
   }
-  int const node = new_node_(element);
+  const int node = new_node_(element);
   attach_(node, parent, as_left, t);
   return node;
 }
@@ -156,23 +155,22 @@ void Treap::attach_(int node, int parent, bool as_left, int treap) {
 }
 
 void Treap::bubble_up_(int node, int treap) {
-  int const priority = get_priority(node);
-  for (int parent = get_parent(node); parent != -1 && get_priority(parent) > priority;
-       parent = get_parent(node)) {
+  const int priority = get_priority(node);
+  for (int parent = get_parent(node); parent != -1 && get_priority(parent) > priority; parent = get_parent(node)) {
     rotate_up_(node, treap);
   }
 }
 
 void Treap::rotate_up_(int node, int treap) {
-  int const parent = get_parent(node);
-  int const grand = get_parent(parent);
+  const int parent = get_parent(node);
+  const int grand = get_parent(parent);
   if (get_left(parent) == node) {
-    int const inner = get_right(node);
+    const int inner = get_right(node);
     set_(parent, left_, inner);
     if (inner != -1) set_(inner, parent_, parent);
     set_(node, right_, parent);
   } else {
-    int const inner = get_left(node);
+    const int inner = get_left(node);
     set_(parent, right_, inner);
     if (inner != -1) set_(inner, parent_, parent);
     set_(node, left_, parent);
@@ -194,7 +192,7 @@ void Treap::replace_child_(int parent, int old_child, int new_child, int treap) 
 
 int Treap::search(int element, int treap) const {
   for (int node = get_root(treap); node != -1;) {
-    int const c = comparator_->compare(*this, element, node);
+    const int c = comparator_->compare(*this, element, node);
     if (c == 0) return node;
     node = c < 0 ? get_left(node) : get_right(node);
   }
@@ -205,7 +203,7 @@ int Treap::search(int element, int treap) const {
 int Treap::search_lower_bound(Moniker_comparator& moniker, int treap) const {
   int below = -1;
   for (int node = get_root(treap); node != -1;) {
-    int const c = moniker.compare(*this, node);
+    const int c = moniker.compare(*this, node);
     if (c == 0) return node;
     if (c < 0) {
       node = get_left(node);
@@ -220,7 +218,7 @@ int Treap::search_lower_bound(Moniker_comparator& moniker, int treap) const {
 int Treap::search_upper_bound(Moniker_comparator& moniker, int treap) const {
   int above = -1;
   for (int node = get_root(treap); node != -1;) {
-    int const c = moniker.compare(*this, node);
+    const int c = moniker.compare(*this, node);
     if (c == 0) return node;
     if (c > 0) {
       node = get_right(node);
@@ -239,7 +237,7 @@ int Treap::get_max_depth(int treap) const {
   int depth = 0;
   int from = -1;
   for (int node = get_root(treap); node != -1;) {
-    int const parent = get_parent(node);
+    const int parent = get_parent(node);
     if (from == parent) {  // arrived from above
       ++depth;
       if (depth > max_depth) max_depth = depth;
@@ -291,26 +289,26 @@ void Treap::delete_node_(int node, int treap) {
 
 void Treap::bubble_down_(int node, int treap) {
   for (;;) {
-    int const left = get_left(node);
-    int const right = get_right(node);
+    const int left = get_left(node);
+    const int right = get_right(node);
     if (left == -1 && right == -1) return;
-    int const left_priority = left == -1 ? k_sinking_priority : get_priority(left);
-    int const right_priority = right == -1 ? k_sinking_priority : get_priority(right);
+    const int left_priority = left == -1 ? k_sinking_priority : get_priority(left);
+    const int right_priority = right == -1 ? k_sinking_priority : get_priority(right);
     rotate_up_(right_priority < left_priority ? right : left, treap);
   }
 }
 
 void Treap::unbalanced_delete_(int node, int treap) {
-  int const prev = get_prev(node);
-  int const next = get_next(node);
+  const int prev = get_prev(node);
+  const int next = get_next(node);
   list_remove_(node, treap);
   if (get_left(node) != -1 && get_right(node) != -1) {
     // Take the place of a list neighbour, which has at most one child.
     generate_priority_();
     swap_tree_positions_(node, random_ > 0x3fffffffu ? next : prev, treap);
   }
-  int const child = get_left(node) != -1 ? get_left(node) : get_right(node);
-  int const parent = get_parent(node);
+  const int child = get_left(node) != -1 ? get_left(node) : get_right(node);
+  const int parent = get_parent(node);
   if (child != -1) set_(child, parent_, parent);
   replace_child_(parent, node, child, treap);
   pool_.delete_element(node);
@@ -318,16 +316,16 @@ void Treap::unbalanced_delete_(int node, int treap) {
 
 // Exchanges the tree links of upper and lower, lower lying in upper's subtree.
 void Treap::swap_tree_positions_(int upper, int lower, int treap) {
-  int const upper_left = get_left(upper), upper_right = get_right(upper);
-  int const upper_parent = get_parent(upper);
-  int const lower_left = get_left(lower), lower_right = get_right(lower);
-  int const lower_parent = get_parent(lower);
+  const int upper_left = get_left(upper), upper_right = get_right(upper);
+  const int upper_parent = get_parent(upper);
+  const int lower_left = get_left(lower), lower_right = get_right(lower);
+  const int lower_parent = get_parent(lower);
 
   if (lower_parent == upper) {
-    bool const was_left = upper_left == lower;
+    const bool was_left = upper_left == lower;
     set_(lower, left_, was_left ? upper : upper_left);
     set_(lower, right_, was_left ? upper_right : upper);
-    int const other = was_left ? upper_right : upper_left;
+    const int other = was_left ? upper_right : upper_left;
     if (other != -1) set_(other, parent_, lower);
     set_(upper, parent_, lower);
   } else {
@@ -347,7 +345,7 @@ void Treap::swap_tree_positions_(int upper, int lower, int treap) {
 }
 
 void Treap::list_insert_(int node, int before, int treap) {
-  int const prev = before == -1 ? get_last(treap) : get_prev(before);
+  const int prev = before == -1 ? get_last(treap) : get_prev(before);
   set_(node, prev_, prev);
   set_(node, next_, before);
   set_(prev == -1 ? treap : prev, prev == -1 ? first_ : next_, node);
@@ -356,8 +354,8 @@ void Treap::list_insert_(int node, int before, int treap) {
 }
 
 void Treap::list_remove_(int node, int treap) {
-  int const prev = get_prev(node);
-  int const next = get_next(node);
+  const int prev = get_prev(node);
+  const int next = get_next(node);
   set_(prev == -1 ? treap : prev, prev == -1 ? first_ : next_, next);
   set_(next == -1 ? treap : next, next == -1 ? last_ : prev_, prev);
   set_(treap, size_, size(treap) - 1);

@@ -27,7 +27,7 @@ class Treap {
 
     // Negative when element orders before the node's element, 0 when equal,
     // positive after.
-    virtual int compare(Treap const& treap, int element, int node) = 0;
+    virtual int compare(const Treap& treap, int element, int node) = 0;
     // Before a node holding element is deleted.
     virtual void on_delete(int element) { (void)element; }
     // With the old element, before a node's element is replaced.
@@ -51,7 +51,7 @@ class Treap {
   // the signs of Comparator::compare.
   class Moniker_comparator {
    public:
-    virtual int compare(Treap const& treap, int node) = 0;
+    virtual int compare(const Treap& treap, int node) = 0;
     virtual ~Moniker_comparator() = default;
   };
 
@@ -98,8 +98,7 @@ class Treap {
   // compared with the given neighbours; with unique an equal neighbour
   // refuses the insertion. Throws Geometry_exception bad_argument, before any
   // change, for an empty treap or two -1 neighbours.
-  int add_element_at_position(int previous, int next, int element, bool unique, bool compare,
-                              int treap);
+  int add_element_at_position(int previous, int next, int element, bool unique, bool compare, int treap);
 
   // --- search and navigation ---
 
@@ -139,15 +138,14 @@ class Treap {
 
  private:
   // Node fields.
-  static constexpr int left_ = 0, right_ = 1, parent_ = 2, element_ = 3, priority_ = 4, prev_ = 5,
-                       next_ = 6;
+  static constexpr int left_ = 0, right_ = 1, parent_ = 2, element_ = 3, priority_ = 4, prev_ = 5, next_ = 6;
   // Treap header fields.
   static constexpr int root_ = 0, first_ = 1, last_ = 2, duplicate_ = 3, size_ = 4, data_ = 5;
 
   int resolve_(int treap) const { return treap == -1 ? default_treap_ : treap; }
   int resolve_or_create_(int treap);
   int header_field_(int treap, int field, int none) const {
-    int const t = resolve_(treap);
+    const int t = resolve_(treap);
     return t == -1 ? none : pool_.get_field(t, field);
   }
   void set_(int record, int field, int value) { pool_.set_field(record, field, value); }

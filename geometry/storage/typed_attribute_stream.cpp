@@ -11,13 +11,13 @@
 #include <stdexcept>
 #include <type_traits>
 
+#include "geometry/model/geometry_exception.h"
+#include "geometry/model/point.h"
 #include "geometry/storage/attribute_stream_of_dbl.h"
 #include "geometry/storage/attribute_stream_of_float.h"
 #include "geometry/storage/attribute_stream_of_int32.h"
 #include "geometry/storage/attribute_stream_of_int64.h"
 #include "geometry/storage/attribute_stream_of_int_8.h"
-#include "geometry/model/geometry_exception.h"
-#include "geometry/model/point.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -44,8 +44,7 @@ I truncate_(double value) {
 }
 
 std::uint32_t fold_64_(std::uint32_t h, std::uint64_t bits) {
-  return (h ^ static_cast<std::uint32_t>(bits) ^ static_cast<std::uint32_t>(bits >> 32)) &
-         0x7fffffffu;
+  return (h ^ static_cast<std::uint32_t>(bits) ^ static_cast<std::uint32_t>(bits >> 32)) & 0x7fffffffu;
 }
 
 std::uint32_t fold_(std::uint32_t h, signed char v) {
@@ -135,7 +134,7 @@ void check_range_shape_(int start, int count, bool forward, int stride) {
 
 template <typename T>
 void Attribute_stream_base_impl<T>::move_down_(int destination, int source, int count) {
-  int const mask = array_.block_size() - 1;
+  const int mask = array_.block_size() - 1;
   while (count > 0) {
     int n = count;
     n = std::min(n, mask + 1 - (destination & mask));
@@ -148,9 +147,8 @@ void Attribute_stream_base_impl<T>::move_down_(int destination, int source, int 
 }
 
 template <typename T>
-void Attribute_stream_base_impl<T>::self_write_range_impl_(int destination_start, int count,
-                                                           int source_start, bool forward,
-                                                           int stride) {
+void Attribute_stream_base_impl<T>::self_write_range_impl_(int destination_start, int count, int source_start,
+                                                           bool forward, int stride) {
   if (destination_start > source_start) {
     array_.write(destination_start, array_, source_start, count, true, 1);  // from the back
   } else if (destination_start < source_start) {
@@ -162,19 +160,18 @@ void Attribute_stream_base_impl<T>::self_write_range_impl_(int destination_start
 // --- construction ---
 
 template <typename T, typename Self>
-Typed_attribute_stream<T, Self>::Typed_attribute_stream(int size)
-    : Typed_attribute_stream(size, T()) {}
+Typed_attribute_stream<T, Self>::Typed_attribute_stream(int size) : Typed_attribute_stream(size, T()) {}
 
 template <typename T, typename Self>
 Typed_attribute_stream<T, Self>::Typed_attribute_stream(int size, T value)
     : impl_(new Attribute_stream_impl<T>(size, value)) {}
 
 template <typename T, typename Self>
-Typed_attribute_stream<T, Self>::Typed_attribute_stream(Typed_attribute_stream const& other)
+Typed_attribute_stream<T, Self>::Typed_attribute_stream(const Typed_attribute_stream& other)
     : Attribute_stream_base(), impl_(new Attribute_stream_impl<T>(other.array_())) {}
 
 template <typename T, typename Self>
-Typed_attribute_stream<T, Self>::Typed_attribute_stream(Typed_attribute_stream const& other, int)
+Typed_attribute_stream<T, Self>::Typed_attribute_stream(const Typed_attribute_stream& other, int)
     : Typed_attribute_stream(other) {}
 
 template <typename T, typename Self>
@@ -200,31 +197,27 @@ Vertex_description::Persistence Typed_attribute_stream<T, Self>::get_persistence
 
 template <typename T, typename Self>
 void Typed_attribute_stream<T, Self>::set_range(T value, int start, int count) {
-  if (start < 0 || count < 0 || static_cast<long long>(start) + count > size())
-    throw std::invalid_argument("");
+  if (start < 0 || count < 0 || static_cast<long long>(start) + count > size()) throw std::invalid_argument("");
   impl_->for_each_run_(start, count, [value](T* p, int n) { std::fill_n(p, n, value); });
 }
 
 template <typename T, typename Self>
-void Typed_attribute_stream<T, Self>::read_range(int start, int count, T* destination,
-                                                 bool forward, int stride) const {
+void Typed_attribute_stream<T, Self>::read_range(int start, int count, T* destination, bool forward, int stride) const {
   check_range_shape_(start, count, forward, stride);
   if (static_cast<long long>(start) + count > size()) throw std::out_of_range("");
   if (count == 0) return;
   if (forward) {
-    impl_->for_each_run_(start, count, [&destination](T const* p, int n) {
+    impl_->for_each_run_(start, count, [&destination](const T* p, int n) {
       std::memcpy(destination, p, sizeof(T) * static_cast<size_t>(n));
       destination += n;
     });
     return;
   }
-  for_each_mirrored_(*impl_, start, count, stride, destination,
-                     [](T const& element, T& item) { item = element; });
+  for_each_mirrored_(*impl_, start, count, stride, destination, [](const T& element, T& item) { item = element; });
 }
 
 template <typename T, typename Self>
-void Typed_attribute_stream<T, Self>::write_range(int start, int count, T const* source,
-                                                  bool forward, int stride) {
+void Typed_attribute_stream<T, Self>::write_range(int start, int count, const T* source, bool forward, int stride) {
   check_range_shape_(start, count, forward, stride);
   if (static_cast<long long>(start) + count > size()) throw std::out_of_range("");
   if (count == 0) return;
@@ -235,40 +228,39 @@ void Typed_attribute_stream<T, Self>::write_range(int start, int count, T const*
     });
     return;
   }
-  for_each_mirrored_(*impl_, start, count, stride, source,
-                     [](T& element, T const& item) { element = item; });
+  for_each_mirrored_(*impl_, start, count, stride, source, [](T& element, const T& item) { element = item; });
 }
 
 template <typename T, typename Self>
 void Typed_attribute_stream<T, Self>::add(T value) {
   Block_array<T>& a = array_();
-  int const blocks = a.block_count();
-  int const block_size = a.block_size();
+  const int blocks = a.block_count();
+  const int block_size = a.block_size();
   if (blocks == 0 || a.block(blocks - 1).size() < block_size) {
     a.add(value);
     return;
   }
   // A new block starts at about a quarter of the stream's size, so that
   // small streams stay small.
-  long long const start = 5LL * a.size() / 4 - static_cast<long long>(blocks) * block_size;
+  const long long start = 5LL * a.size() / 4 - static_cast<long long>(blocks) * block_size;
   a.add(value);
   a.block(blocks).reserve(static_cast<int>(std::min<long long>(start, block_size)));
 }
 
 template <typename T, typename Self>
-void Typed_attribute_stream<T, Self>::add(T const* source, int count) {
+void Typed_attribute_stream<T, Self>::add(const T* source, int count) {
   Block_array<T>& a = array_();
-  int const block_size = a.block_size();
+  const int block_size = a.block_size();
   while (count > 0) {
-    int const blocks = a.block_count();
+    const int blocks = a.block_count();
     if (blocks == 0 || a.block(blocks - 1).size() == block_size) {
       add(*source++);
       --count;
       continue;
     }
-    int const room = block_size - a.block(blocks - 1).size();
-    int const n = std::min(room, count);
-    int const old_size = a.size();
+    const int room = block_size - a.block(blocks - 1).size();
+    const int n = std::min(room, count);
+    const int old_size = a.size();
     a.resize(old_size + n);  // stays within the last block
     std::memcpy(&a[old_size], source, sizeof(T) * static_cast<size_t>(n));
     source += n;
@@ -293,7 +285,7 @@ namespace {
 // for a negative size or one that rounds past the int range.
 int rounded_size_(int size, int block_size) {
   if (size < 0) throw std::invalid_argument("");
-  long long const rounded = (static_cast<long long>(size) + block_size - 1) / block_size * block_size;
+  const long long rounded = (static_cast<long long>(size) + block_size - 1) / block_size * block_size;
   if (rounded > INT_MAX) throw std::invalid_argument("");
   return static_cast<int>(rounded);
 }
@@ -301,13 +293,13 @@ int rounded_size_(int size, int block_size) {
 
 template <typename T, typename Self>
 void Typed_attribute_stream<T, Self>::resize_rounded(int size, double default_value) {
-  int const rounded = rounded_size_(size, array_().block_size());
+  const int rounded = rounded_size_(size, array_().block_size());
   if (rounded != this->size()) resize(rounded, default_value);
 }
 
 template <typename T, typename Self>
 void Typed_attribute_stream<T, Self>::resize_rounded(int size) {
-  int const rounded = rounded_size_(size, array_().block_size());
+  const int rounded = rounded_size_(size, array_().block_size());
   if (rounded != this->size()) resize(rounded);
 }
 
@@ -316,7 +308,7 @@ int Typed_attribute_stream<T, Self>::calculate_hash_impl(int seed, int start, in
   end = std::min(end, size());
   if (start < 0 || start >= end) return seed;
   std::uint32_t h = static_cast<std::uint32_t>(seed);
-  impl_->for_each_run_(start, end - start, [&h](T const* p, int n) {
+  impl_->for_each_run_(start, end - start, [&h](const T* p, int n) {
     for (int i = 0; i < n; ++i) h = fold_(h, p[i]);
   });
   return static_cast<int>(h);
@@ -324,7 +316,7 @@ int Typed_attribute_stream<T, Self>::calculate_hash_impl(int seed, int start, in
 
 template <typename T, typename Self>
 std::shared_ptr<Attribute_stream_base> Typed_attribute_stream<T, Self>::clone() const {
-  return std::make_shared<Self>(static_cast<Self const&>(*this));
+  return std::make_shared<Self>(static_cast<const Self&>(*this));
 }
 
 template <typename T, typename Self>
@@ -333,10 +325,9 @@ std::shared_ptr<Attribute_stream_base> Typed_attribute_stream<T, Self>::restrict
 }
 
 template <typename T, typename Self>
-bool Typed_attribute_stream<T, Self>::equals(Attribute_stream_base const& other, int start,
-                                             int end) const {
+bool Typed_attribute_stream<T, Self>::equals(const Attribute_stream_base& other, int start, int end) const {
   if (other.get_persistence() != get_persistence()) return false;
-  auto const& o = static_cast<Typed_attribute_stream const&>(other);
+  const auto& o = static_cast<const Typed_attribute_stream&>(other);
   if (size() < end || o.size() < end) return false;
   for (int i = std::max(start, 0); i < end; ++i) {
     if (!equal_(read(i), o.read(i))) return false;
@@ -345,10 +336,10 @@ bool Typed_attribute_stream<T, Self>::equals(Attribute_stream_base const& other,
 }
 
 template <typename T, typename Self>
-bool Typed_attribute_stream<T, Self>::equals(Attribute_stream_base const& other, int start, int end,
+bool Typed_attribute_stream<T, Self>::equals(const Attribute_stream_base& other, int start, int end,
                                              double tolerance) const {
   if (other.get_persistence() != get_persistence()) return false;
-  auto const& o = static_cast<Typed_attribute_stream const&>(other);
+  const auto& o = static_cast<const Typed_attribute_stream&>(other);
   if (size() < end || o.size() < end) return false;
   T const converted = from_double(tolerance);
   for (int i = std::max(start, 0); i < end; ++i) {
@@ -360,8 +351,7 @@ bool Typed_attribute_stream<T, Self>::equals(Attribute_stream_base const& other,
 template <typename T, typename Self>
 void Typed_attribute_stream<T, Self>::check_insert_(int index, int valid_size) const {
   if (index < 0 || index > size()) throw std::out_of_range("");
-  if (valid_size != -1 && (valid_size < index || valid_size > size()))
-    throw std::invalid_argument("");
+  if (valid_size != -1 && (valid_size < index || valid_size > size())) throw std::invalid_argument("");
 }
 
 template <typename T, typename Self>
@@ -370,17 +360,16 @@ void Typed_attribute_stream<T, Self>::open_gap_(int index, int count, int valid_
 }
 
 template <typename T, typename Self>
-void Typed_attribute_stream<T, Self>::insert_range(int index, Attribute_stream_base const& source,
-                                                   int source_start, int count, bool forward,
-                                                   int stride, int valid_size) {
+void Typed_attribute_stream<T, Self>::insert_range(int index, const Attribute_stream_base& source, int source_start,
+                                                   int count, bool forward, int stride, int valid_size) {
   if (source.get_persistence() != get_persistence()) throw std::invalid_argument("");
-  auto const& src = static_cast<Typed_attribute_stream const&>(source);
+  const auto& src = static_cast<const Typed_attribute_stream&>(source);
   check_insert_(index, valid_size);
   if (source_start < 0 || source_start >= src.size()) throw std::out_of_range("");
   if (count < 0) throw std::invalid_argument("");
-  int const n = std::min(count, src.size() - source_start);
+  const int n = std::min(count, src.size() - source_start);
   if (!forward && (stride < 1 || n % stride != 0)) throw std::invalid_argument("");
-  bool const self = &src == this;
+  const bool self = &src == this;
   // Inserting a range of this stream into its own middle is not supported;
   // refuse before the gap is opened.
   if (self && index > source_start && index < source_start + n)
@@ -391,8 +380,7 @@ void Typed_attribute_stream<T, Self>::insert_range(int index, Attribute_stream_b
 }
 
 template <typename T, typename Self>
-void Typed_attribute_stream<T, Self>::insert_range(int index, double value, int count,
-                                                   int valid_size) {
+void Typed_attribute_stream<T, Self>::insert_range(int index, double value, int count, int valid_size) {
   check_insert_(index, valid_size);
   if (count < 0) throw std::invalid_argument("");
   open_gap_(index, count, valid_size);
@@ -401,11 +389,10 @@ void Typed_attribute_stream<T, Self>::insert_range(int index, double value, int 
 }
 
 template <typename T, typename Self>
-void Typed_attribute_stream<T, Self>::insert_attributes(int index, Point const& point,
-                                                        Vertex_description::Semantics semantics,
-                                                        int valid_size) {
+void Typed_attribute_stream<T, Self>::insert_attributes(int index, const Point& point,
+                                                        Vertex_description::Semantics semantics, int valid_size) {
   check_insert_(index, valid_size);
-  int const components = Vertex_description::get_component_count(semantics);
+  const int components = Vertex_description::get_component_count(semantics);
   // Read the point first: an empty point throws before the stream changes.
   T values[4];
   for (int j = 0; j < components; ++j) values[j] = from_double(point.get_attribute_as_dbl(semantics, j));
@@ -416,9 +403,8 @@ void Typed_attribute_stream<T, Self>::insert_attributes(int index, Point const& 
 template <typename T, typename Self>
 void Typed_attribute_stream<T, Self>::erase_range(int index, int count, int valid_size) {
   if (count == 0) return;
-  if (index < 0 || count < 0 || static_cast<long long>(index) + count > size())
-    throw std::out_of_range("");
-  int const end = valid_size == -1 ? size() : valid_size;
+  if (index < 0 || count < 0 || static_cast<long long>(index) + count > size()) throw std::out_of_range("");
+  const int end = valid_size == -1 ? size() : valid_size;
   if (end < index + count || end > size()) throw std::invalid_argument("");
   if (index + count < size()) impl_->move_down_(index, index + count, end - index - count);
   resize(size() - count);
@@ -431,14 +417,12 @@ void Typed_attribute_stream<T, Self>::reverse_range(int start, int count, int st
 }
 
 template <typename T, typename Self>
-void Typed_attribute_stream<T, Self>::write_range(int start, int count,
-                                                  Attribute_stream_base const& source,
+void Typed_attribute_stream<T, Self>::write_range(int start, int count, const Attribute_stream_base& source,
                                                   int source_start, bool forward, int stride) {
   if (source.get_persistence() != get_persistence()) throw std::invalid_argument("");
-  auto const& src = static_cast<Typed_attribute_stream const&>(source);
+  const auto& src = static_cast<const Typed_attribute_stream&>(source);
   check_range_shape_(start, count, forward, stride);
-  if (source_start < 0 || static_cast<long long>(source_start) + count > src.size())
-    throw std::invalid_argument("");
+  if (source_start < 0 || static_cast<long long>(source_start) + count > src.size()) throw std::invalid_argument("");
   if (count == 0) return;
   if (static_cast<long long>(start) + count > INT_MAX) throw std::invalid_argument("");
   if (start + count > size()) resize(start + count);
@@ -452,7 +436,7 @@ void Typed_attribute_stream<T, Self>::write_range(int start, int count,
 template <typename T, typename Self>
 int Typed_attribute_stream<T, Self>::estimate_memory_size() const {
   using Block = typename Block_array<T>::Block;
-  long long const bytes = static_cast<long long>(sizeof(Self) + sizeof(Attribute_stream_impl<T>)) +
+  const long long bytes = static_cast<long long>(sizeof(Self) + sizeof(Attribute_stream_impl<T>)) +
                           static_cast<long long>(array_().block_count()) * sizeof(Block) +
                           static_cast<long long>(size()) * sizeof(T);
   return static_cast<int>(std::min<long long>(bytes, INT_MAX));

@@ -23,12 +23,12 @@ class Typed_attribute_stream : public Attribute_stream_base {
   explicit Typed_attribute_stream(int size);
   Typed_attribute_stream(int size, T value);
   // Deep copy; the new stream's self-reference is empty.
-  Typed_attribute_stream(Typed_attribute_stream const& other);
+  Typed_attribute_stream(const Typed_attribute_stream& other);
   // The same deep copy of the whole stream; size does not limit it.
-  Typed_attribute_stream(Typed_attribute_stream const& other, int size);
+  Typed_attribute_stream(const Typed_attribute_stream& other, int size);
   // Takes over other's elements; other may then only be destroyed.
   Typed_attribute_stream(Typed_attribute_stream&& other) noexcept = default;
-  Typed_attribute_stream& operator=(Typed_attribute_stream const&) = delete;
+  Typed_attribute_stream& operator=(const Typed_attribute_stream&) = delete;
   ~Typed_attribute_stream() override;
 
   // --- unchecked element access: 0 <= index < size() ---
@@ -48,11 +48,11 @@ class Typed_attribute_stream : public Attribute_stream_base {
   void read_range(int start, int count, T* destination, bool forward, int stride) const;
   // Overwrites [start, start + count) from source, in order or group-reversed;
   // does not grow. Checks as read_range.
-  void write_range(int start, int count, T const* source, bool forward, int stride);
+  void write_range(int start, int count, const T* source, bool forward, int stride);
   // Appends one element; a new block starts at about a quarter of the size.
   void add(T value);
   // Appends count elements in order; count <= 0 appends nothing.
-  void add(T const* source, int count);
+  void add(const T* source, int count);
 
   // --- Attribute_stream_base ---
 
@@ -67,18 +67,17 @@ class Typed_attribute_stream : public Attribute_stream_base {
   int calculate_hash_impl(int seed, int start, int end) const override;
   std::shared_ptr<Attribute_stream_base> clone() const override;
   std::shared_ptr<Attribute_stream_base> restricted_clone(int size) const override;
-  bool equals(Attribute_stream_base const& other, int start, int end) const override;
-  bool equals(Attribute_stream_base const& other, int start, int end,
-              double tolerance) const override;
-  void insert_range(int index, Attribute_stream_base const& source, int source_start, int count,
-                    bool forward, int stride, int valid_size) override;
+  bool equals(const Attribute_stream_base& other, int start, int end) const override;
+  bool equals(const Attribute_stream_base& other, int start, int end, double tolerance) const override;
+  void insert_range(int index, const Attribute_stream_base& source, int source_start, int count, bool forward,
+                    int stride, int valid_size) override;
   void insert_range(int index, double value, int count, int valid_size) override;
-  void insert_attributes(int index, Point const& point, Vertex_description::Semantics semantics,
+  void insert_attributes(int index, const Point& point, Vertex_description::Semantics semantics,
                          int valid_size) override;
   void erase_range(int index, int count, int valid_size) override;
   void reverse_range(int start, int count, int stride) override;
-  void write_range(int start, int count, Attribute_stream_base const& source, int source_start,
-                   bool forward, int stride) override;
+  void write_range(int start, int count, const Attribute_stream_base& source, int source_start, bool forward,
+                   int stride) override;
   int estimate_memory_size() const override;
 
   // The element nearest to value by the stream's conversion rules.
@@ -86,9 +85,9 @@ class Typed_attribute_stream : public Attribute_stream_base {
 
  protected:
   Block_array<T>& array_() { return impl_->array(); }
-  Block_array<T> const& array_() const { return impl_->array(); }
+  const Block_array<T>& array_() const { return impl_->array(); }
   Attribute_stream_impl<T>& impl_ref_() { return *impl_; }
-  Attribute_stream_impl<T> const& impl_ref_() const { return *impl_; }
+  const Attribute_stream_impl<T>& impl_ref_() const { return *impl_; }
 
   // Opens a gap of count elements at index (elements past valid_size are
   // slack). Requires: the checks of the calling operation passed.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "geometry/storage/attribute_stream_of_dbl.h"
 #include "geometry/model/envelope.h"
 #include "geometry/model/geometry.h"
 #include "geometry/model/geometry_exception.h"
@@ -11,16 +10,17 @@
 #include "geometry/model/point.h"
 #include "geometry/model/polyline.h"
 #include "geometry/model/segment.h"
+#include "geometry/storage/attribute_stream_of_dbl.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 
-std::unique_ptr<Geometry> Boundary::calculate(Geometry const& g, Progress_tracker* tracker) {
-  int const type = static_cast<int>(g.get_geometry_type());
+std::unique_ptr<Geometry> Boundary::calculate(const Geometry& g, Progress_tracker* tracker) {
+  const int type = static_cast<int>(g.get_geometry_type());
   if (type == Geometry::polygon) {
     auto rings = std::make_unique<Polyline>(g.get_description());
     if (!g.is_empty()) {
-      auto const& source = static_cast<Multi_path_impl const&>(*g.get_impl_());
+      const auto& source = static_cast<const Multi_path_impl&>(*g.get_impl_());
       // Every ring becomes a path with its vertices and flags: it stays closed.
       source.copy_to_unsafe(static_cast<Multi_path_impl&>(*rings->get_impl_()));
     }
@@ -29,14 +29,14 @@ std::unique_ptr<Geometry> Boundary::calculate(Geometry const& g, Progress_tracke
   if (type == Geometry::polyline) return calculate_polyline_boundary_(g.get_impl_(), tracker);
   if (type == Geometry::envelope) {
     auto outline = std::make_unique<Polyline>(g.get_description());
-    if (!g.is_empty()) outline->add_envelope(static_cast<Envelope const&>(g), false);
+    if (!g.is_empty()) outline->add_envelope(static_cast<const Envelope&>(g), false);
     return outline;
   }
   if (type & 0x1000) {
-    auto const& segment = static_cast<Segment const&>(g);
+    const auto& segment = static_cast<const Segment&>(g);
     auto ends = std::make_unique<Multi_point>(segment.get_description());
-    Point_2D const& s = segment.get_start_xy();
-    Point_2D const& e = segment.get_end_xy();
+    const Point_2D& s = segment.get_start_xy();
+    const Point_2D& e = segment.get_end_xy();
     if (s.x != e.x || s.y != e.y) {
       ends->reserve(2);
       Point p;
@@ -51,8 +51,8 @@ std::unique_ptr<Geometry> Boundary::calculate(Geometry const& g, Progress_tracke
   throw_geometry_exception(Geometry_exception::Reason::not_implemented);
 }
 
-std::unique_ptr<Geometry> Boundary::calculate_polyline_boundary_(void const* multipath_impl, Progress_tracker*) {
-  auto const& g = *static_cast<Multi_path_impl const*>(multipath_impl);
+std::unique_ptr<Geometry> Boundary::calculate_polyline_boundary_(const void* multipath_impl, Progress_tracker*) {
+  const auto& g = *static_cast<const Multi_path_impl*>(multipath_impl);
   auto result = std::make_unique<Multi_point>(g.get_description());
   if (g.is_empty()) return result;
 
@@ -76,7 +76,7 @@ std::unique_ptr<Geometry> Boundary::calculate_polyline_boundary_(void const* mul
   constexpr int removed = 0x7FFFFFFF;
   for (size_t begin = 0; begin < ends.size();) {
     size_t end = begin + 1;
-    Point_2D const p = g.get_xy(ends[begin]);
+    const Point_2D p = g.get_xy(ends[begin]);
     while (end < ends.size() && g.get_xy(ends[end]).x == p.x && g.get_xy(ends[end]).y == p.y) ++end;
     size_t keep = begin;
     for (size_t k = begin + 1; k < end; ++k)

@@ -17,10 +17,10 @@ class Boundary {
   /// A new geometry owned by the caller, or null for points and multipoints.
   /// Accepts handles and path implementations. A type without a boundary rule
   /// throws Geometry_exception reason 9. The tracker may be null.
-  static std::unique_ptr<Geometry> calculate(Geometry const& g, Progress_tracker* tracker);
+  static std::unique_ptr<Geometry> calculate(const Geometry& g, Progress_tracker* tracker);
   /// The multipoint of a polyline's boundary points: `multipath_impl` is the
   /// polyline's Multi_path_impl. The tracker is not consulted.
-  static std::unique_ptr<Geometry> calculate_polyline_boundary_(void const* multipath_impl, Progress_tracker* tracker);
+  static std::unique_ptr<Geometry> calculate_polyline_boundary_(const void* multipath_impl, Progress_tracker* tracker);
 };
 
 }  // namespace Geometry

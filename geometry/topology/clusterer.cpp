@@ -11,8 +11,7 @@ namespace Geometry {
 
 class Clusterer::Cluster_hash_function : public Index_hash_table::Hash_function {
  public:
-  Cluster_hash_function(const Index_multi_list& clusters, const Edit_shape& shape, double tolerance,
-                        int vertex_index)
+  Cluster_hash_function(const Index_multi_list& clusters, const Edit_shape& shape, double tolerance, int vertex_index)
       : clusters_(clusters), shape_(shape), tolerance_(tolerance), vertex_index_(vertex_index) {}
 
   int get_hash(int cluster) override {

@@ -8,10 +8,10 @@
 
 #include <memory>
 
+#include "geometry/model/point_2d.h"
 #include "geometry/storage/dynamic_array.h"
 #include "geometry/storage/index_hash_table.h"
 #include "geometry/storage/index_multi_list.h"
-#include "geometry/model/point_2d.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {

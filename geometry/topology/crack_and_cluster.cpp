@@ -1,10 +1,10 @@
 #include "geometry/topology/crack_and_cluster.h"
 
+#include "geometry/model/geometry_exception.h"
+#include "geometry/model/progress_tracker.h"
 #include "geometry/topology/clusterer.h"
 #include "geometry/topology/cracker.h"
 #include "geometry/topology/edit_shape.h"
-#include "geometry/model/geometry_exception.h"
-#include "geometry/model/progress_tracker.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {

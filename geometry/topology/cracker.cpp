@@ -2,15 +2,15 @@
 
 #include <utility>
 
+#include "geometry/model/line.h"
+#include "geometry/model/point.h"
+#include "geometry/model/transformation_2d.h"
 #include "geometry/storage/dynamic_array.h"
 #include "geometry/topology/edit_shape.h"
-#include "geometry/model/line.h"
 #include "geometry/topology/non_simple_result.h"
 #include "geometry/topology/plane_sweep_cracker_helper.h"
-#include "geometry/model/point.h"
 #include "geometry/topology/segment_intersector.h"
 #include "geometry/topology/sweep_comparator.h"
-#include "geometry/model/transformation_2d.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -271,10 +271,9 @@ bool Cracker::needs_cracking_impl_() {
       if (prev_node == -1 && next_node == -1) pass_through = false;
     }
     for (int k = 0; k < insertions.size(); ++k) {
-      const int node = k == 0 && pass_through
-                           ? sweep_structure_.add_element_at_position(prev_node, next_node, insertions[k].segment,
-                                                                      true, true, -1)
-                           : sweep_structure_.add_element(insertions[k].segment, -1);
+      const int node = k == 0 && pass_through ? sweep_structure_.add_element_at_position(
+                                                    prev_node, next_node, insertions[k].segment, true, true, -1)
+                                              : sweep_structure_.add_element(insertions[k].segment, -1);
       if (sweep_comparator_->intersection_detected()) {
         copy_reason_();
         found = true;

@@ -30,8 +30,7 @@ class Cracker {
   /// from a common vertex; then result (when given) gets reason 4 (cracking)
   /// or 5 (cross-over) and the start vertices of the two segments. The
   /// shape's coordinates are swapped during the call and restored.
-  static bool needs_cracking(Edit_shape& shape, double tolerance, Non_simple_result* result,
-                             Progress_tracker* tracker);
+  static bool needs_cracking(Edit_shape& shape, double tolerance, Non_simple_result* result, Progress_tracker* tracker);
   /// Some geometry of the shape is a polyline or polygon.
   static bool can_be_cracked(const Edit_shape& shape);
 

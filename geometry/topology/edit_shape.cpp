@@ -4,21 +4,21 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "geometry/storage/attribute_stream_of_dbl.h"
-#include "geometry/storage/attribute_stream_of_int32.h"
-#include "geometry/storage/attribute_stream_of_int_8.h"
 #include "geometry/model/line.h"
 #include "geometry/model/multi_path.h"
-#include "geometry/model/multi_point.h"
 #include "geometry/model/multi_path_impl.h"
+#include "geometry/model/multi_point.h"
 #include "geometry/model/multi_point_impl.h"
 #include "geometry/model/multi_vertex_geometry_impl.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
-#include "geometry/topology/segment_intersector.h"
 #include "geometry/model/transformation_2d.h"
 #include "geometry/model/vertex_description_designer.h"
+#include "geometry/storage/attribute_stream_of_dbl.h"
+#include "geometry/storage/attribute_stream_of_int32.h"
+#include "geometry/storage/attribute_stream_of_int_8.h"
+#include "geometry/topology/segment_intersector.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -38,10 +38,14 @@ const Multi_path_impl& multi_path_impl(const Geometry& g) {
 // A new empty multipoint, polyline or polygon with the description.
 std::shared_ptr<Geometry> create_multi_vertex(Geometry::Geometry_type type, const Vertex_description* d) {
   switch (type) {
-    case Geometry::multi_point: return std::make_shared<Multi_point>(d);
-    case Geometry::polyline: return std::make_shared<Polyline>(d);
-    case Geometry::polygon: return std::make_shared<Polygon>(d);
-    default: throw std::invalid_argument("");
+    case Geometry::multi_point:
+      return std::make_shared<Multi_point>(d);
+    case Geometry::polyline:
+      return std::make_shared<Polyline>(d);
+    case Geometry::polygon:
+      return std::make_shared<Polygon>(d);
+    default:
+      throw std::invalid_argument("");
   }
 }
 
@@ -166,8 +170,10 @@ Point& Edit_shape::get_helper_point_() {
 
 void Edit_shape::link_geometry_last_(int g) {
   geometries_.set_field(g, g_prev_, last_geometry_);
-  if (last_geometry_ != -1) geometries_.set_field(last_geometry_, g_next_, g);
-  else first_geometry_ = g;
+  if (last_geometry_ != -1)
+    geometries_.set_field(last_geometry_, g_next_, g);
+  else
+    first_geometry_ = g;
   last_geometry_ = g;
 }
 
@@ -381,10 +387,14 @@ int Edit_shape::remove_geometry(int geometry) {
   for (int p = get_first_path(geometry); p != -1;) p = remove_path(p);
   const int prev = get_prev_geometry(geometry);
   const int next = get_next_geometry(geometry);
-  if (prev != -1) geometries_.set_field(prev, g_next_, next);
-  else first_geometry_ = next;
-  if (next != -1) geometries_.set_field(next, g_prev_, prev);
-  else last_geometry_ = prev;
+  if (prev != -1)
+    geometries_.set_field(prev, g_next_, next);
+  else
+    first_geometry_ = next;
+  if (next != -1)
+    geometries_.set_field(next, g_prev_, prev);
+  else
+    last_geometry_ = prev;
   free_geometry_(geometry);
   return next;
 }
@@ -552,8 +562,10 @@ int Edit_shape::split_segment(int v, const double* t, int count) {
 }
 
 void Edit_shape::_SplitSegment(int v, Segment_intersector& si, int input_index, bool forward) {
-  if (forward) split_segment_forward_(v, si, input_index);
-  else split_segment_backward_(v, si, input_index);
+  if (forward)
+    split_segment_forward_(v, si, input_index);
+  else
+    split_segment_backward_(v, si, input_index);
 }
 
 // Moves vertex v onto one end of a result piece (end 0 the start, 1 the end).
@@ -659,8 +671,10 @@ int Edit_shape::filter_close_points(double tolerance, bool remove_degenerate_pat
       }
       const int next_path = get_next_path(path);
       if (remove_degenerate_paths && get_path_size(path) <= (polygon ? 2 : 1)) {
-        if (get_path_size(path) > 0) result = 1;
-        else if (result == 0) result = -1;
+        if (get_path_size(path) > 0)
+          result = 1;
+        else if (result == 0)
+          result = -1;
         remove_path(path);
       }
       path = next_path;
@@ -695,10 +709,14 @@ int Edit_shape::insert_path(int geometry, int before_path) {
   const int prev = before_path == -1 ? get_last_path(geometry) : get_prev_path(before_path);
   paths_.set_field(p, p_prev_, prev);
   paths_.set_field(p, p_next_, before_path);
-  if (prev != -1) paths_.set_field(prev, p_next_, p);
-  else geometries_.set_field(geometry, g_first_path_, p);
-  if (before_path != -1) paths_.set_field(before_path, p_prev_, p);
-  else geometries_.set_field(geometry, g_last_path_, p);
+  if (prev != -1)
+    paths_.set_field(prev, p_next_, p);
+  else
+    geometries_.set_field(geometry, g_first_path_, p);
+  if (before_path != -1)
+    paths_.set_field(before_path, p_prev_, p);
+  else
+    geometries_.set_field(geometry, g_last_path_, p);
   geometries_.set_field(geometry, g_path_count_, get_path_count(geometry) + 1);
   return p;
 }
@@ -722,10 +740,14 @@ void Edit_shape::remove_path_only_(int path) {
   const int g = get_geometry_from_path(path);
   const int prev = get_prev_path(path);
   const int next = get_next_path(path);
-  if (prev != -1) paths_.set_field(prev, p_next_, next);
-  else geometries_.set_field(g, g_first_path_, next);
-  if (next != -1) paths_.set_field(next, p_prev_, prev);
-  else geometries_.set_field(g, g_last_path_, prev);
+  if (prev != -1)
+    paths_.set_field(prev, p_next_, next);
+  else
+    geometries_.set_field(g, g_first_path_, next);
+  if (next != -1)
+    paths_.set_field(next, p_prev_, prev);
+  else
+    geometries_.set_field(g, g_last_path_, prev);
   free_path_(path);
 }
 
@@ -745,20 +767,28 @@ void Edit_shape::move_path(int geometry, int before_path, int path) {
   const int size = get_path_size(path);
   const int prev = get_prev_path(path);
   const int next = get_next_path(path);
-  if (prev != -1) paths_.set_field(prev, p_next_, next);
-  else geometries_.set_field(from, g_first_path_, next);
-  if (next != -1) paths_.set_field(next, p_prev_, prev);
-  else geometries_.set_field(from, g_last_path_, prev);
+  if (prev != -1)
+    paths_.set_field(prev, p_next_, next);
+  else
+    geometries_.set_field(from, g_first_path_, next);
+  if (next != -1)
+    paths_.set_field(next, p_prev_, prev);
+  else
+    geometries_.set_field(from, g_last_path_, prev);
   geometries_.set_field(from, g_path_count_, get_path_count(from) - 1);
   geometries_.set_field(from, g_point_count_, get_point_count(from) - size);
 
   const int new_prev = before_path == -1 ? get_last_path(geometry) : get_prev_path(before_path);
   paths_.set_field(path, p_prev_, new_prev);
   paths_.set_field(path, p_next_, before_path);
-  if (new_prev != -1) paths_.set_field(new_prev, p_next_, path);
-  else geometries_.set_field(geometry, g_first_path_, path);
-  if (before_path != -1) paths_.set_field(before_path, p_prev_, path);
-  else geometries_.set_field(geometry, g_last_path_, path);
+  if (new_prev != -1)
+    paths_.set_field(new_prev, p_next_, path);
+  else
+    geometries_.set_field(geometry, g_first_path_, path);
+  if (before_path != -1)
+    paths_.set_field(before_path, p_prev_, path);
+  else
+    geometries_.set_field(geometry, g_last_path_, path);
   geometries_.set_field(geometry, g_path_count_, get_path_count(geometry) + 1);
   geometries_.set_field(geometry, g_point_count_, get_point_count(geometry) + size);
   paths_.set_field(path, p_geometry_, geometry);

@@ -9,13 +9,13 @@
 #include <memory>
 #include <vector>
 
-#include "geometry/storage/bucket_sort.h"
-#include "geometry/storage/dynamic_array.h"
 #include "geometry/model/envelope_2d.h"
 #include "geometry/model/geometry.h"
 #include "geometry/model/point_2d.h"
-#include "geometry/storage/strided_index_type_collection.h"
 #include "geometry/model/vertex_description.h"
+#include "geometry/storage/bucket_sort.h"
+#include "geometry/storage/dynamic_array.h"
+#include "geometry/storage/strided_index_type_collection.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -241,11 +241,11 @@ class Edit_shape {
   friend class Vertex_iterator;
 
   // Geometry record.
-  static constexpr int g_prev_ = 0, g_next_ = 1, g_type_ = 2, g_first_path_ = 3, g_last_path_ = 4,
-                       g_point_count_ = 5, g_path_count_ = 6, g_index_ = 7;
+  static constexpr int g_prev_ = 0, g_next_ = 1, g_type_ = 2, g_first_path_ = 3, g_last_path_ = 4, g_point_count_ = 5,
+                       g_path_count_ = 6, g_index_ = 7;
   // Path record.
-  static constexpr int p_index_ = 0, p_prev_ = 1, p_next_ = 2, p_size_ = 3, p_first_ = 4, p_last_ = 5,
-                       p_flags_ = 6, p_geometry_ = 7;
+  static constexpr int p_index_ = 0, p_prev_ = 1, p_next_ = 2, p_size_ = 3, p_first_ = 4, p_last_ = 5, p_flags_ = 6,
+                       p_geometry_ = 7;
   // Vertex record (the x, y address is computed from the row).
   static constexpr int v_row_ = 0, v_prev_ = 1, v_next_ = 2, v_path_ = 3;
   // Path flags.

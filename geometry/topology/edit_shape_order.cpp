@@ -1,11 +1,10 @@
 // Edit_shape: user indices, the vertex iterator and the sweep orders of
 // vertices.
-#include "geometry/topology/edit_shape.h"
-
 #include <algorithm>
 
-#include "geometry/storage/attribute_stream_of_int32.h"
 #include "geometry/model/multi_vertex_geometry_impl.h"
+#include "geometry/storage/attribute_stream_of_int32.h"
+#include "geometry/topology/edit_shape.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {

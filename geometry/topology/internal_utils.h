@@ -68,22 +68,22 @@ class Internal_utils {
   /// Geometry_exception internal_error. The caller owns the tree.
   static std::unique_ptr<Quad_tree_impl> build_quad_tree(const Multi_path_impl& multipath);
   /// As above, only the segments whose envelope meets extent.
-  static std::unique_ptr<Quad_tree_impl> build_quad_tree(const Multi_path_impl& multipath,
-                                                         const Envelope_2D& extent);
+  static std::unique_ptr<Quad_tree_impl> build_quad_tree(const Multi_path_impl& multipath, const Envelope_2D& extent);
   /// Every point i as element i, over the loose envelope.
   static std::unique_ptr<Quad_tree_impl> build_quad_tree(const Multi_point_impl& multipoint);
   /// The points inside extent (boundary included), in a tree over extent.
-  static std::unique_ptr<Quad_tree_impl> build_quad_tree(const Multi_point_impl& multipoint,
-                                                         const Envelope_2D& extent);
+  static std::unique_ptr<Quad_tree_impl> build_quad_tree(const Multi_point_impl& multipoint, const Envelope_2D& extent);
 
   /// An intersector of the segments of a (red) and b (blue) near their
   /// common extent (both loose envelopes inflated by tolerance); the
   /// handles it reports are positions in a_elements and b_elements, which
   /// receive the segments' start vertices. Null when one side has no segment
   /// there. The caller owns the intersector.
-  static std::unique_ptr<Envelope_2D_intersector_impl> get_envelope_2D_intersector(
-      const Multi_path_impl& a, const Multi_path_impl& b, double tolerance, Dynamic_array<int, 10>& a_elements,
-      Dynamic_array<int, 10>& b_elements);
+  static std::unique_ptr<Envelope_2D_intersector_impl> get_envelope_2D_intersector(const Multi_path_impl& a,
+                                                                                   const Multi_path_impl& b,
+                                                                                   double tolerance,
+                                                                                   Dynamic_array<int, 10>& a_elements,
+                                                                                   Dynamic_array<int, 10>& b_elements);
   /// As above per path (path envelopes, path indices); of a polygon only the
   /// exterior rings take part.
   static std::unique_ptr<Envelope_2D_intersector_impl> get_envelope_2D_intersector_for_ogc_parts(

@@ -4,6 +4,15 @@
 #include <cmath>
 #include <limits>
 
+#include "geometry/model/envelope.h"
+#include "geometry/model/geometry_exception.h"
+#include "geometry/model/multi_point.h"
+#include "geometry/model/multi_point_impl.h"
+#include "geometry/model/point.h"
+#include "geometry/model/polyline.h"
+#include "geometry/model/segment.h"
+#include "geometry/model/segment_iterator_impl.h"
+#include "geometry/model/vertex_description.h"
 #include "geometry/storage/attribute_stream_of_int32.h"
 #include "geometry/storage/attribute_stream_of_int_8.h"
 #include "geometry/storage/bucket_sort.h"
@@ -11,18 +20,9 @@
 #include "geometry/topology/crack_and_cluster.h"
 #include "geometry/topology/cracker.h"
 #include "geometry/topology/edit_shape.h"
-#include "geometry/model/envelope.h"
-#include "geometry/model/geometry_exception.h"
 #include "geometry/topology/internal_utils.h"
-#include "geometry/model/multi_point.h"
-#include "geometry/model/multi_point_impl.h"
-#include "geometry/model/point.h"
-#include "geometry/model/polyline.h"
-#include "geometry/model/segment.h"
-#include "geometry/model/segment_iterator_impl.h"
 #include "geometry/topology/simplificator.h"
 #include "geometry/topology/topological_operations.h"
-#include "geometry/model/vertex_description.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -33,14 +33,14 @@ constexpr int multipath_bit = 0x4000;
 constexpr int segment_bit = 0x1000;
 constexpr int multi_vertex_bit = 0x2000;
 
-Multi_vertex_geometry_impl const& vertex_impl(Geometry const& g) {
-  return static_cast<Multi_vertex_geometry_impl const&>(*g.get_impl_());
+const Multi_vertex_geometry_impl& vertex_impl(const Geometry& g) {
+  return static_cast<const Multi_vertex_geometry_impl&>(*g.get_impl_());
 }
 
 // A segment is tested as a one-path polyline.
-Polyline polyline_of(Geometry const& segment) {
+Polyline polyline_of(const Geometry& segment) {
   Polyline line(segment.get_description());
-  line.add_segment(static_cast<Segment const&>(segment), true);
+  line.add_segment(static_cast<const Segment&>(segment), true);
   return line;
 }
 
@@ -52,16 +52,16 @@ void reset(Non_simple_result* result) {
 
 // --- entry points ---
 
-int OperatorSimplifyLocalHelper::is_simple_as_feature(Geometry const& geometry,
-                                                      std::shared_ptr<Spatial_reference> const& sr, bool force,
+int OperatorSimplifyLocalHelper::is_simple_as_feature(const Geometry& geometry,
+                                                      const std::shared_ptr<Spatial_reference>& sr, bool force,
                                                       Non_simple_result* result, Progress_tracker* tracker) {
   reset(result);
-  int const type = geometry.get_geometry_type();
+  const int type = geometry.get_geometry_type();
   if (geometry.is_empty() || type == Geometry::point) return 1;
-  double const tolerance = Internal_utils::calculate_tolerance_from_geometry(sr, geometry, false);
+  const double tolerance = Internal_utils::calculate_tolerance_from_geometry(sr, geometry, false);
   if (type == Geometry::envelope) {
     Envelope_2D e;
-    static_cast<Envelope const&>(geometry).query_envelope(e);
+    static_cast<const Envelope&>(geometry).query_envelope(e);
     if (e.is_empty()) return 1;
     if (e.is_degenerate(tolerance)) {
       if (result) *result = {Non_simple_result::degenerate_segments, -1, -1};
@@ -72,45 +72,52 @@ int OperatorSimplifyLocalHelper::is_simple_as_feature(Geometry const& geometry,
   if (type & segment_bit) return is_simple_as_feature(polyline_of(geometry), sr, force, result, tracker);
 
   double cached_tolerance = 0.0;
-  int const cached = vertex_impl(geometry).get_is_simple(tolerance, cached_tolerance);
+  const int cached = vertex_impl(geometry).get_is_simple(tolerance, cached_tolerance);
   if (!force && cached != -1) return cached;
 
   // The caller's geometry outlives the helper: a non-owning reference.
-  OperatorSimplifyLocalHelper helper(std::shared_ptr<Geometry const>(&geometry, [](Geometry const*) {}), sr, -1,
+  OperatorSimplifyLocalHelper helper(std::shared_ptr<const Geometry>(&geometry, [](const Geometry*) {}), sr, -1,
                                      tracker, false);
   int answer;
   switch (type) {
-    case Geometry::multi_point: answer = helper._MultiPointIsSimpleAsFeature(); break;
-    case Geometry::polyline: answer = helper._PolylineIsSimpleAsFeature(); break;
-    case Geometry::polygon: answer = helper._PolygonIsSimpleAsFeature(); break;
-    default: throw Geometry_exception(Geometry_exception::internal_error);
+    case Geometry::multi_point:
+      answer = helper._MultiPointIsSimpleAsFeature();
+      break;
+    case Geometry::polyline:
+      answer = helper._PolylineIsSimpleAsFeature();
+      break;
+    case Geometry::polygon:
+      answer = helper._PolygonIsSimpleAsFeature();
+      break;
+    default:
+      throw Geometry_exception(Geometry_exception::internal_error);
   }
   vertex_impl(geometry).set_is_simple(answer, tolerance, false);
   if (result) *result = helper.m_non_simple_result;
   return answer;
 }
 
-int OperatorSimplifyLocalHelper::is_simple_planar(Geometry const& geometry,
-                                                  std::shared_ptr<Spatial_reference> const& sr, bool force,
+int OperatorSimplifyLocalHelper::is_simple_planar(const Geometry& geometry,
+                                                  const std::shared_ptr<Spatial_reference>& sr, bool force,
                                                   Non_simple_result* result, Progress_tracker* tracker) {
   return planar_test_(geometry, sr, force, result, tracker, false);
 }
 
-int OperatorSimplifyLocalHelper::is_simple_OGC(Geometry const& geometry, std::shared_ptr<Spatial_reference> const& sr,
+int OperatorSimplifyLocalHelper::is_simple_OGC(const Geometry& geometry, const std::shared_ptr<Spatial_reference>& sr,
                                                bool force, Non_simple_result* result, Progress_tracker* tracker) {
   return planar_test_(geometry, sr, force, result, tracker, true);
 }
 
-int OperatorSimplifyLocalHelper::planar_test_(Geometry const& geometry, std::shared_ptr<Spatial_reference> const& sr,
+int OperatorSimplifyLocalHelper::planar_test_(const Geometry& geometry, const std::shared_ptr<Spatial_reference>& sr,
                                               bool force, Non_simple_result* result, Progress_tracker* tracker,
                                               bool ogc) {
   reset(result);
-  int const type = geometry.get_geometry_type();
+  const int type = geometry.get_geometry_type();
   if (geometry.is_empty() || type == Geometry::point) return 2;
   if (type == Geometry::envelope) {
-    double const tolerance = Internal_utils::calculate_tolerance_from_geometry(sr, geometry, false);
+    const double tolerance = Internal_utils::calculate_tolerance_from_geometry(sr, geometry, false);
     Envelope_2D e;
-    static_cast<Envelope const&>(geometry).query_envelope(e);
+    static_cast<const Envelope&>(geometry).query_envelope(e);
     if (e.is_degenerate(tolerance)) {
       if (result) *result = {Non_simple_result::degenerate_segments, -1, -1};
       return 0;
@@ -120,21 +127,21 @@ int OperatorSimplifyLocalHelper::planar_test_(Geometry const& geometry, std::sha
   // A segment is tested as a one-path polyline (the planar test takes the
   // feature rules for it).
   if (type & segment_bit) {
-    Polyline const line = polyline_of(geometry);
+    const Polyline line = polyline_of(geometry);
     return ogc ? is_simple_OGC(line, sr, force, result, tracker)
                : is_simple_as_feature(line, sr, force, result, tracker);
   }
   if (type != Geometry::multi_point && type != Geometry::polyline && type != Geometry::polygon)
     throw Geometry_exception(Geometry_exception::internal_error);
 
-  OperatorSimplifyLocalHelper helper(std::shared_ptr<Geometry const>(&geometry, [](Geometry const*) {}), sr, -1,
+  OperatorSimplifyLocalHelper helper(std::shared_ptr<const Geometry>(&geometry, [](const Geometry*) {}), sr, -1,
                                      tracker, ogc);
-  int const answer = helper._IsSimplePlanarImpl();
+  const int answer = helper._IsSimplePlanarImpl();
   if (result) *result = helper.m_non_simple_result;
   return answer;
 }
 
-OperatorSimplifyLocalHelper::OperatorSimplifyLocalHelper(std::shared_ptr<Geometry const> geometry,
+OperatorSimplifyLocalHelper::OperatorSimplifyLocalHelper(std::shared_ptr<const Geometry> geometry,
                                                          std::shared_ptr<Spatial_reference> sr, int known_simple,
                                                          Progress_tracker* tracker, bool ogc)
     : m_description(geometry->get_description()),
@@ -156,8 +163,8 @@ OperatorSimplifyLocalHelper::~OperatorSimplifyLocalHelper() = default;
 double OperatorSimplifyLocalHelper::x_(int v) const { return m_xy->read_as_dbl(2 * v); }
 double OperatorSimplifyLocalHelper::y_(int v) const { return m_xy->read_as_dbl(2 * v + 1); }
 
-Multi_path_impl const& OperatorSimplifyLocalHelper::multi_path_() const {
-  return static_cast<Multi_path_impl const&>(*m_geometry->get_impl_());
+const Multi_path_impl& OperatorSimplifyLocalHelper::multi_path_() const {
+  return static_cast<const Multi_path_impl&>(*m_geometry->get_impl_());
 }
 
 void OperatorSimplifyLocalHelper::set_result_(int reason, int index1, int index2) {
@@ -168,7 +175,7 @@ void OperatorSimplifyLocalHelper::set_result_(int reason, int index1, int index2
 
 int OperatorSimplifyLocalHelper::_IsSimplePlanarImpl() {
   m_planar = true;
-  int const type = m_geometry->get_geometry_type();
+  const int type = m_geometry->get_geometry_type();
   if ((type & multipath_bit) && (!_CheckStructure() || !_CheckDegenerateSegments(false))) return 0;
   if (!_CheckClustering()) return 0;
   if (type == Geometry::multi_point) return 2;
@@ -183,14 +190,14 @@ int OperatorSimplifyLocalHelper::_PolylineIsSimpleAsFeature() {
 }
 
 int OperatorSimplifyLocalHelper::_CompareVerticesMultiPoint(int a, int b) const {
-  auto const& impl = vertex_impl(*m_geometry);
+  const auto& impl = vertex_impl(*m_geometry);
   for (int attribute = 0; attribute < m_attribute_count; ++attribute) {
-    auto const semantics = m_description->get_semantics(attribute);
-    auto const stream = impl.get_attribute_stream_ref(semantics);
-    int const components = Vertex_description::get_component_count(semantics);
+    const auto semantics = m_description->get_semantics(attribute);
+    const auto stream = impl.get_attribute_stream_ref(semantics);
+    const int components = Vertex_description::get_component_count(semantics);
     for (int c = 0; c < components; ++c) {
-      double const va = stream->read_as_dbl(a * components + c);
-      double const vb = stream->read_as_dbl(b * components + c);
+      const double va = stream->read_as_dbl(a * components + c);
+      const double vb = stream->read_as_dbl(b * components + c);
       if (va < vb) return -1;
       if (va > vb) return 1;
     }
@@ -199,7 +206,7 @@ int OperatorSimplifyLocalHelper::_CompareVerticesMultiPoint(int a, int b) const 
 }
 
 int OperatorSimplifyLocalHelper::_MultiPointIsSimpleAsFeature() {
-  int const n = vertex_impl(*m_geometry).get_point_count();
+  const int n = vertex_impl(*m_geometry).get_point_count();
   std::vector<int> order(n);
   for (int i = 0; i < n; ++i) order[i] = i;
   std::sort(order.begin(), order.end(), [this](int a, int b) { return _CompareVerticesMultiPoint(a, b) < 0; });
@@ -216,8 +223,8 @@ int OperatorSimplifyLocalHelper::_MultiPointIsSimpleAsFeature() {
 
 bool OperatorSimplifyLocalHelper::_CheckStructure() {
   if (!(m_geometry->get_geometry_type() & multipath_bit)) return true;
-  auto const& mp = multi_path_();
-  int const minimum = m_geometry->get_geometry_type() == Geometry::polygon ? 3 : 2;
+  const auto& mp = multi_path_();
+  const int minimum = m_geometry->get_geometry_type() == Geometry::polygon ? 3 : 2;
   for (int path = 0, paths = mp.get_path_count(); path < paths; ++path) {
     if (mp.get_path_size(path) < minimum) {
       set_result_(Non_simple_result::structure, path, 0);
@@ -228,8 +235,8 @@ bool OperatorSimplifyLocalHelper::_CheckStructure() {
 }
 
 bool OperatorSimplifyLocalHelper::_CheckDegenerateSegments(bool test_z) {
-  auto const& mp = multi_path_();
-  bool const with_z = test_z && mp.has_attribute(Vertex_description::z);
+  const auto& mp = multi_path_();
+  const bool with_z = test_z && mp.has_attribute(Vertex_description::z);
   double z_tolerance = 0.0;
   std::shared_ptr<Attribute_stream_base> z;
   if (with_z) {
@@ -239,10 +246,10 @@ bool OperatorSimplifyLocalHelper::_CheckDegenerateSegments(bool test_z) {
   auto it = mp.query_segment_iterator();
   while (it->next_path()) {
     while (it->has_next_segment()) {
-      Segment const* s = it->next_segment();
+      const Segment* s = it->next_segment();
       if (s->calculate_length_2D() > m_tolerance) continue;
-      if (with_z && std::fabs(z->read_as_dbl(it->get_end_point_index()) -
-                              z->read_as_dbl(it->get_start_point_index())) > z_tolerance)
+      if (with_z && std::fabs(z->read_as_dbl(it->get_end_point_index()) - z->read_as_dbl(it->get_start_point_index())) >
+                        z_tolerance)
         continue;
       set_result_(Non_simple_result::degenerate_segments, it->get_start_point_index(), -1);
       return false;
@@ -252,21 +259,21 @@ bool OperatorSimplifyLocalHelper::_CheckDegenerateSegments(bool test_z) {
 }
 
 double OperatorSimplifyLocalHelper::event_key_(int event) const {
-  int const v = event >> 1;
+  const int v = event >> 1;
   return (event & 1) ? y_(v) + m_tolerance : y_(v) - m_tolerance;
 }
 
 int OperatorSimplifyLocalHelper::compare_vertices_(int i, int j, bool by_path) const {
   if (i == j) return 0;
-  int const ei = m_events[i], ej = m_events[j];
-  double const ki = event_key_(ei), kj = event_key_(ej);
+  const int ei = m_events[i], ej = m_events[j];
+  const double ki = event_key_(ei), kj = event_key_(ej);
   if (ki < kj) return -1;
   if (ki > kj) return 1;
-  double const xi = x_(ei >> 1), xj = x_(ej >> 1);
+  const double xi = x_(ei >> 1), xj = x_(ej >> 1);
   if (xi < xj) return -1;
   if (xi > xj) return 1;
   if (by_path) {
-    int const pi = m_vertex_path[ei >> 1], pj = m_vertex_path[ej >> 1];
+    const int pi = m_vertex_path[ei >> 1], pj = m_vertex_path[ej >> 1];
     if (pi < pj) return -1;
     if (pi > pj) return 1;
   }
@@ -283,23 +290,23 @@ struct OperatorSimplifyLocalHelper::Index_sorter {
   }
 };
 
-int OperatorSimplifyLocalHelper::ClusterTestComparator::compare(Treap const& treap, int vertex, int node) {
-  double const d = helper_->x_(vertex) - helper_->x_(treap.get_element(node));
+int OperatorSimplifyLocalHelper::ClusterTestComparator::compare(const Treap& treap, int vertex, int node) {
+  const double d = helper_->x_(vertex) - helper_->x_(treap.get_element(node));
   return d < 0 ? -1 : (d > 0 ? 1 : 0);
 }
 
 bool OperatorSimplifyLocalHelper::_TestToleranceDistance(int a, int b) const {
-  double const xa = x_(a), ya = y_(a), xb = x_(b), yb = y_(b);
+  const double xa = x_(a), ya = y_(a), xb = x_(b), yb = y_(b);
   if (!Clusterer::is_cluster_candidate(xa, ya, xb, yb, m_tolerance)) return true;
   if (m_geometry->get_dimension() == 0) return false;
   return xa == xb && ya == yb;
 }
 
 bool OperatorSimplifyLocalHelper::_CheckClustering() {
-  int const type = m_geometry->get_geometry_type();
-  bool const by_path = (m_planar || m_ogc) && (type & multipath_bit);
-  auto const& impl = vertex_impl(*m_geometry);
-  int const n = impl.get_point_count();
+  const int type = m_geometry->get_geometry_type();
+  const bool by_path = (m_planar || m_ogc) && (type & multipath_bit);
+  const auto& impl = vertex_impl(*m_geometry);
+  const int n = impl.get_point_count();
   m_xy = impl.get_attribute_stream_ref(Vertex_description::position);
   m_events.clear();
   m_event_order.clear();
@@ -311,7 +318,7 @@ bool OperatorSimplifyLocalHelper::_CheckClustering() {
     m_event_order.add(2 * v + 1);
   }
   if (by_path) {
-    auto const& mp = multi_path_();
+    const auto& mp = multi_path_();
     for (int path = 0, paths = mp.get_path_count(); path < paths; ++path)
       for (int v = mp.get_path_start(path), end = mp.get_path_end(path); v < end; ++v) m_vertex_path.add(path);
   }
@@ -325,29 +332,29 @@ bool OperatorSimplifyLocalHelper::_CheckClustering() {
   // another vertex of the same x, and deleting that one would hide its pairs.
   std::vector<int> node_of(n, -1);
   for (int k = 0, count = m_event_order.size(); k < count; ++k) {
-    int const event = m_events[m_event_order[k]];
-    int const v = event >> 1;
+    const int event = m_events[m_event_order[k]];
+    const int v = event >> 1;
     if ((event & 1) == 0) {
-      int const node = m_treap.add_element(v, -1);
+      const int node = m_treap.add_element(v, -1);
       node_of[v] = node;
-      int const prev = m_treap.get_prev(node);
+      const int prev = m_treap.get_prev(node);
       if (prev != -1 && !_TestToleranceDistance(v, m_treap.get_element(prev))) {
         set_result_(Non_simple_result::clustering, v, m_treap.get_element(prev));
         return false;
       }
-      int const next = m_treap.get_next(node);
+      const int next = m_treap.get_next(node);
       if (next != -1 && !_TestToleranceDistance(v, m_treap.get_element(next))) {
         set_result_(Non_simple_result::clustering, v, m_treap.get_element(next));
         return false;
       }
     } else {
-      int const node = node_of[v];
-      int const prev = m_treap.get_prev(node);
-      int const next = m_treap.get_next(node);
+      const int node = node_of[v];
+      const int prev = m_treap.get_prev(node);
+      const int next = m_treap.get_next(node);
       m_treap.delete_node(node, -1);
       node_of[v] = -1;
       if (prev != -1 && next != -1) {
-        int const a = m_treap.get_element(prev), b = m_treap.get_element(next);
+        const int a = m_treap.get_element(prev), b = m_treap.get_element(next);
         if (!_TestToleranceDistance(a, b)) {
           set_result_(Non_simple_result::clustering, a, b);
           return false;
@@ -363,17 +370,17 @@ bool OperatorSimplifyLocalHelper::_CheckCracking() {
 }
 
 bool OperatorSimplifyLocalHelper::_CheckCrackingBrute() {
-  auto const& mp = multi_path_();
+  const auto& mp = multi_path_();
   auto it1 = mp.query_segment_iterator();
   auto it2 = mp.query_segment_iterator();
   while (it1->next_path()) {
     while (it1->has_next_segment()) {
-      Segment const* s1 = it1->next_segment();
+      const Segment* s1 = it1->next_segment();
       it2->reset_to(*it1);
       do {
         while (it2->has_next_segment()) {
-          Segment const* s2 = it2->next_segment();
-          int const answer = s1->is_intersecting_(*s2, m_tolerance, true);
+          const Segment* s2 = it2->next_segment();
+          const int answer = s1->is_intersecting_(*s2, m_tolerance, true);
           if (answer != 0) {
             set_result_(answer == 2 ? Non_simple_result::cross_over : Non_simple_result::cracking,
                         it1->get_start_point_index(), it2->get_start_point_index());
@@ -396,20 +403,20 @@ bool OperatorSimplifyLocalHelper::_CheckCrackingPlanesweep() {
 }
 
 bool OperatorSimplifyLocalHelper::check_self_intersections_polyline_planar_() {
-  auto const& mp = multi_path_();
+  const auto& mp = multi_path_();
   std::vector<char> closed(mp.get_path_count());
   for (int path = 0, paths = mp.get_path_count(); path < paths; ++path)
     closed[path] = mp.is_closed_path_in_xy_plane(path);
-  auto const is_end = [&](int v) {
+  const auto is_end = [&](int v) {
     int const path = m_vertex_path[v];
     return v == mp.get_path_start(path) || v == mp.get_path_end(path) - 1;
   };
-  auto const is_open_end = [&](int v) { return is_end(v) && (!m_ogc || !closed[m_vertex_path[v]]); };
+  const auto is_open_end = [&](int v) { return is_end(v) && (!m_ogc || !closed[m_vertex_path[v]]); };
   int u = -1;
   for (int k = 0, count = m_event_order.size(); k < count; ++k) {
-    int const event = m_events[m_event_order[k]];
+    const int event = m_events[m_event_order[k]];
     if (event & 1) continue;
-    int const v = event >> 1;
+    const int v = event >> 1;
     if (u != -1 && x_(v) == x_(u) && y_(v) == y_(u)) {
       if (!m_ogc) {
         if (!(is_end(v) && is_end(u))) {
@@ -430,7 +437,7 @@ bool OperatorSimplifyLocalHelper::check_self_intersections_polyline_planar_() {
 
 // --- edges ---
 
-std::shared_ptr<OperatorSimplifyLocalHelper::Edge> OperatorSimplifyLocalHelper::_CreateEdge(Segment const& segment,
+std::shared_ptr<OperatorSimplifyLocalHelper::Edge> OperatorSimplifyLocalHelper::_CreateEdge(const Segment& segment,
                                                                                             int vertex, int path,
                                                                                             bool reversed) {
   if (segment.get_geometry_type() != Geometry::line) throw Geometry_exception(Geometry_exception::internal_error);
@@ -441,7 +448,7 @@ std::shared_ptr<OperatorSimplifyLocalHelper::Edge> OperatorSimplifyLocalHelper::
     edge = std::move(m_edge_pool.back());
     m_edge_pool.pop_back();
   }
-  edge->segment = static_cast<Line const&>(segment);
+  edge->segment = static_cast<const Line&>(segment);
   edge->vertex = vertex;
   edge->path = path;
   edge->reversed = reversed;
@@ -450,18 +457,18 @@ std::shared_ptr<OperatorSimplifyLocalHelper::Edge> OperatorSimplifyLocalHelper::
 
 void OperatorSimplifyLocalHelper::_RecycleEdge(std::shared_ptr<Edge> edge) { m_edge_pool.push_back(std::move(edge)); }
 
-int OperatorSimplifyLocalHelper::_EdgeAngleCompare(Edge const& a, Edge const& b) {
+int OperatorSimplifyLocalHelper::_EdgeAngleCompare(const Edge& a, const Edge& b) {
   if (&a == &b) return 0;
   // Both directions point away from the common vertex.
-  auto const direction = [](Edge const& e) {
+  const auto direction = [](const Edge& e) {
     double const s = e.reversed ? -1.0 : 1.0;
     return Point_2D(s * (e.segment.get_end_xy().x - e.segment.get_start_xy().x),
                     s * (e.segment.get_end_xy().y - e.segment.get_start_xy().y));
   };
-  Point_2D const da = direction(a), db = direction(b);
-  int const qa = da.get_quarter(), qb = db.get_quarter();
+  const Point_2D da = direction(a), db = direction(b);
+  const int qa = da.get_quarter(), qb = db.get_quarter();
   if (qa != qb) return qa < qb ? -1 : 1;
-  double const cross = da.x * db.y - da.y * db.x;
+  const double cross = da.x * db.y - da.y * db.x;
   return cross > 0 ? -1 : (cross < 0 ? 1 : 0);
 }
 
@@ -476,9 +483,9 @@ bool OperatorSimplifyLocalHelper::_CheckSelfIntersections() {
   m_segment_iterator->set_circulator(true);
   Dynamic_array<int, 10> bunch;
   for (int k = 0, count = m_event_order.size(); k < count; ++k) {
-    int const event = m_events[m_event_order[k]];
+    const int event = m_events[m_event_order[k]];
     if (event & 1) continue;
-    int const v = event >> 1;
+    const int v = event >> 1;
     if (bunch.size() > 0 && (x_(v) != x_(bunch.back()) || y_(v) != y_(bunch.back()))) {
       if (!_ProcessBunchForSelfIntersectionTest(bunch)) return false;
       bunch.clear();
@@ -488,18 +495,19 @@ bool OperatorSimplifyLocalHelper::_CheckSelfIntersections() {
   return bunch.size() == 0 || _ProcessBunchForSelfIntersectionTest(bunch);
 }
 
-bool OperatorSimplifyLocalHelper::_ProcessBunchForSelfIntersectionTest(Dynamic_array<int, 10> const& bunch) {
+bool OperatorSimplifyLocalHelper::_ProcessBunchForSelfIntersectionTest(const Dynamic_array<int, 10>& bunch) {
   if (bunch.size() < 2) return true;
   for (int i = 0; i < bunch.size(); ++i) {
-    int const v = bunch[i];
-    int const ring = m_vertex_path[v];
+    const int v = bunch[i];
+    const int ring = m_vertex_path[v];
     m_segment_iterator->reset_to_vertex(v, ring);
     m_edges.push_back(_CreateEdge(*m_segment_iterator->previous_segment(), v, ring, true));
     m_segment_iterator->reset_to_vertex(v, ring);
     m_edges.push_back(_CreateEdge(*m_segment_iterator->next_segment(), v, ring, false));
   }
-  std::sort(m_edges.begin(), m_edges.end(),
-            [](std::shared_ptr<Edge> const& a, std::shared_ptr<Edge> const& b) { return _EdgeAngleCompare(*a, *b) < 0; });
+  std::sort(m_edges.begin(), m_edges.end(), [](const std::shared_ptr<Edge>& a, const std::shared_ptr<Edge>& b) {
+    return _EdgeAngleCompare(*a, *b) < 0;
+  });
 
   // Around a point where rings only touch, each vertex's two edges can be
   // paired off as nested brackets; a crossing leaves edges unpaired.
@@ -512,7 +520,7 @@ bool OperatorSimplifyLocalHelper::_ProcessBunchForSelfIntersectionTest(Dynamic_a
     deleted = false;
     int a = m_list_pool.get_first(list);
     while (a != -1) {
-      int const b = m_list_pool.get_next(a);
+      const int b = m_list_pool.get_next(a);
       if (b == -1) break;
       last_a = m_list_pool.get_data(a);
       last_b = m_list_pool.get_data(b);
@@ -520,8 +528,8 @@ bool OperatorSimplifyLocalHelper::_ProcessBunchForSelfIntersectionTest(Dynamic_a
         a = b;
         continue;
       }
-      int const before = m_list_pool.get_prev(a);
-      int const after = m_list_pool.get_next(b);
+      const int before = m_list_pool.get_prev(a);
+      const int after = m_list_pool.get_next(b);
       m_list_pool.delete_element(list, a);
       m_list_pool.delete_element(list, b);
       deleted = true;
@@ -529,7 +537,7 @@ bool OperatorSimplifyLocalHelper::_ProcessBunchForSelfIntersectionTest(Dynamic_a
       a = before;
     }
   }
-  bool const passes = m_list_pool.is_empty(list);
+  const bool passes = m_list_pool.is_empty(list);
   m_list_pool.clear(list);
   if (!passes) {
     set_result_(Non_simple_result::cross_over, m_edges[last_a]->vertex, m_edges[last_b]->vertex);
@@ -542,27 +550,27 @@ bool OperatorSimplifyLocalHelper::_ProcessBunchForSelfIntersectionTest(Dynamic_a
 
 // --- ring orientation ---
 
-int OperatorSimplifyLocalHelper::Ring_orientation_test_comparator::compare(Treap const& treap, int slot, int node) {
-  Edge const& a = *helper_->m_edges[slot];
-  Edge const& b = *helper_->m_edges[treap.get_element(node)];
-  double const y = helper_->m_sweep_y;
-  double const xa = a.segment.intersection_of_y_monotonic_with_axis_x(y, 0.0);
-  double const xb = b.segment.intersection_of_y_monotonic_with_axis_x(y, 0.0);
+int OperatorSimplifyLocalHelper::Ring_orientation_test_comparator::compare(const Treap& treap, int slot, int node) {
+  const Edge& a = *helper_->m_edges[slot];
+  const Edge& b = *helper_->m_edges[treap.get_element(node)];
+  const double y = helper_->m_sweep_y;
+  const double xa = a.segment.intersection_of_y_monotonic_with_axis_x(y, 0.0);
+  const double xb = b.segment.intersection_of_y_monotonic_with_axis_x(y, 0.0);
   if (xa != xb) return xa < xb ? -1 : 1;
   // Both pass through one point of the sweep line: compare a little above it.
-  double const ya = a.reversed ? a.segment.get_start_xy().y : a.segment.get_end_xy().y;
-  double const yb = b.reversed ? b.segment.get_start_xy().y : b.segment.get_end_xy().y;
-  double const m = std::min(ya, yb);
+  const double ya = a.reversed ? a.segment.get_start_xy().y : a.segment.get_end_xy().y;
+  const double yb = b.reversed ? b.segment.get_start_xy().y : b.segment.get_end_xy().y;
+  const double m = std::min(ya, yb);
   double above = (m - y) * 0.5 + y;
   if (above == y) above = m;
-  double const xa2 = a.segment.intersection_of_y_monotonic_with_axis_x(above, 0.0);
-  double const xb2 = b.segment.intersection_of_y_monotonic_with_axis_x(above, 0.0);
+  const double xa2 = a.segment.intersection_of_y_monotonic_with_axis_x(above, 0.0);
+  const double xb2 = b.segment.intersection_of_y_monotonic_with_axis_x(above, 0.0);
   return xa2 < xb2 ? -1 : (xa2 > xb2 ? 1 : 0);
 }
 
 int OperatorSimplifyLocalHelper::_CheckValidRingOrientation() {
-  auto const& mp = multi_path_();
-  int const rings = mp.get_path_count();
+  const auto& mp = multi_path_();
+  const int rings = mp.get_path_count();
   if (mp.calculate_area_2D() <= 0) {
     set_result_(Non_simple_result::ring_orientation, rings == 1 ? 1 : -1, -1);
     return 0;
@@ -574,7 +582,7 @@ int OperatorSimplifyLocalHelper::_CheckValidRingOrientation() {
   int last_exterior = -1;
   double last_exterior_area = 0.0;
   for (int ring = 0; ring < rings; ++ring) {
-    double const area = mp.calculate_ring_area_2D(ring);
+    const double area = mp.calculate_ring_area_2D(ring);
     if (area > 0) {
       last_exterior = ring;
       last_exterior_area = area;
@@ -590,7 +598,7 @@ int OperatorSimplifyLocalHelper::_CheckValidRingOrientation() {
     }
   }
 
-  int const n = mp.get_point_count();
+  const int n = mp.get_point_count();
   m_rings_left = rings;
   m_new_nodes.clear();
   m_free_edge_slots.clear();
@@ -604,9 +612,9 @@ int OperatorSimplifyLocalHelper::_CheckValidRingOrientation() {
 
   Dynamic_array<int, 10> bunch;
   for (int k = 0, count = m_event_order.size(); k < count && m_rings_left > 0; ++k) {
-    int const event = m_events[m_event_order[k]];
+    const int event = m_events[m_event_order[k]];
     if (event & 1) continue;
-    int const v = event >> 1;
+    const int v = event >> 1;
     if (y_(v) != m_sweep_y) {
       if (bunch.size() > 0 && !process_bunch_for_ring_orientation_test_(bunch)) return 0;
       bunch.clear();
@@ -615,20 +623,20 @@ int OperatorSimplifyLocalHelper::_CheckValidRingOrientation() {
     bunch.add(v);
   }
   if (m_rings_left > 0 && bunch.size() > 0 && !process_bunch_for_ring_orientation_test_(bunch)) return 0;
-  bool const clean = m_non_simple_result.reason == Non_simple_result::none;
+  const bool clean = m_non_simple_result.reason == Non_simple_result::none;
   // Under the OGC rules a badly ordered hole is a failure, not weak simplicity.
   if (m_ogc) return clean && check_self_intersections_polygons_OGC_() ? 2 : 0;
   return clean ? 2 : 1;
 }
 
-bool OperatorSimplifyLocalHelper::process_bunch_for_ring_orientation_test_(Dynamic_array<int, 10> const& bunch) {
+bool OperatorSimplifyLocalHelper::process_bunch_for_ring_orientation_test_(const Dynamic_array<int, 10>& bunch) {
   // Edges whose upper end is at this stop leave the sweep.
   for (int i = 0; i < bunch.size(); ++i) {
-    int const v = bunch[i];
+    const int v = bunch[i];
     for (auto* stream : {m_vertex_upper_node1.get(), m_vertex_upper_node2.get()}) {
-      int const node = stream->read(v);
+      const int node = stream->read(v);
       if (node == -1) continue;
-      int const slot = m_treap.get_element(node);
+      const int slot = m_treap.get_element(node);
       m_free_edge_slots.add(slot);
       m_treap.delete_node(node, -1);
       _RecycleEdge(std::move(m_edges[slot]));
@@ -638,7 +646,7 @@ bool OperatorSimplifyLocalHelper::process_bunch_for_ring_orientation_test_(Dynam
   }
 
   // Edges running upward from this stop enter it; horizontal ones never do.
-  auto insert = [this](Segment const& segment, int v, int ring, bool reversed, int upper) {
+  auto insert = [this](const Segment& segment, int v, int ring, bool reversed, int upper) {
     int slot;
     if (m_free_edge_slots.size() > 0) {
       slot = m_free_edge_slots.back();
@@ -656,23 +664,23 @@ bool OperatorSimplifyLocalHelper::process_bunch_for_ring_orientation_test_(Dynam
     if ((m_ring_flags->read(ring) & 3) == 0) m_new_nodes.add(node);
   };
   for (int i = 0; i < bunch.size(); ++i) {
-    int const v = bunch[i];
-    int const ring = m_vertex_path[v];
+    const int v = bunch[i];
+    const int ring = m_vertex_path[v];
     m_segment_iterator->reset_to_vertex(v, ring);
-    Segment const* before = m_segment_iterator->previous_segment();
+    const Segment* before = m_segment_iterator->previous_segment();
     if (before->get_start_xy().y > before->get_end_xy().y)
       insert(*before, v, ring, true, m_segment_iterator->get_start_point_index());
     m_segment_iterator->reset_to_vertex(v, ring);
-    Segment const* after = m_segment_iterator->next_segment();
+    const Segment* after = m_segment_iterator->next_segment();
     if (after->get_end_xy().y > after->get_start_xy().y)
       insert(*after, v, ring, false, m_segment_iterator->get_end_point_index());
   }
 
   // Classify the new rings by the parity of the edges to their left.
-  auto const ring_of = [this](int node) { return m_edges[m_treap.get_element(node)]->path; };
-  auto const flags_of = [this](int ring) { return m_ring_flags->read(ring) & 3; };
+  const auto ring_of = [this](int node) { return m_edges[m_treap.get_element(node)]->path; };
+  const auto flags_of = [this](int ring) { return m_ring_flags->read(ring) & 3; };
   for (int i = 0; i < m_new_nodes.size() && m_rings_left > 0; ++i) {
-    int const target = m_new_nodes[i];
+    const int target = m_new_nodes[i];
     if (flags_of(ring_of(target)) != 0) continue;
     int start = target, leftmost = target;
     int prev = m_treap.get_prev(target);
@@ -686,18 +694,18 @@ bool OperatorSimplifyLocalHelper::process_bunch_for_ring_orientation_test_(Dynam
       parity = 1;
       candidate = -1;
     } else {
-      Edge const& p = *m_edges[m_treap.get_element(prev)];
+      const Edge& p = *m_edges[m_treap.get_element(prev)];
       parity = p.reversed ? 1 : 0;
       candidate = flags_of(p.path) == 1 ? p.path : m_ring_parent->read(p.path);
       start = m_treap.get_next(prev);
     }
     for (int q = start;; q = m_treap.get_next(q)) {
-      Edge const& e = *m_edges[m_treap.get_element(q)];
-      int const flags = flags_of(e.path);
+      const Edge& e = *m_edges[m_treap.get_element(q)];
+      const int flags = flags_of(e.path);
       if (flags == 1) {
         candidate = e.path;
       } else if (flags == 0) {
-        int const upward = e.reversed ? 0 : 1;
+        const int upward = e.reversed ? 0 : 1;
         if (upward != parity) {
           set_result_(Non_simple_result::ring_orientation, e.path, -1);
           return false;
@@ -726,20 +734,20 @@ bool OperatorSimplifyLocalHelper::process_bunch_for_ring_orientation_test_(Dynam
 
 namespace {
 
-using Repair = std::shared_ptr<Geometry> (*)(std::shared_ptr<Geometry> const&,
-                                             std::shared_ptr<Spatial_reference> const&, bool, Progress_tracker*);
+using Repair = std::shared_ptr<Geometry> (*)(const std::shared_ptr<Geometry>&,
+                                             const std::shared_ptr<Spatial_reference>&, bool, Progress_tracker*);
 
 // What both repairs do alike with the kinds that have no vertex storage: an
 // envelope stays unless it is degenerate within the tolerance (then a new
 // empty envelope), a segment is repaired as a one-path polyline. Null for
 // every other kind.
-std::shared_ptr<Geometry> repair_envelope_or_segment(std::shared_ptr<Geometry> const& geometry, double tolerance,
-                                                     Repair repair, std::shared_ptr<Spatial_reference> const& sr,
+std::shared_ptr<Geometry> repair_envelope_or_segment(const std::shared_ptr<Geometry>& geometry, double tolerance,
+                                                     Repair repair, const std::shared_ptr<Spatial_reference>& sr,
                                                      bool force, Progress_tracker* tracker) {
-  int const type = geometry->get_geometry_type();
+  const int type = geometry->get_geometry_type();
   if (type == Geometry::envelope) {
     Envelope_2D e;
-    static_cast<Envelope const&>(*geometry).query_envelope(e);
+    static_cast<const Envelope&>(*geometry).query_envelope(e);
     if (e.is_degenerate(tolerance)) return std::shared_ptr<Geometry>(geometry->create_instance());
     return geometry;
   }
@@ -749,33 +757,39 @@ std::shared_ptr<Geometry> repair_envelope_or_segment(std::shared_ptr<Geometry> c
 
 }  // namespace
 
-std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::SimplifyAsFeature(std::shared_ptr<Geometry> const& geometry,
-                                                                         std::shared_ptr<Spatial_reference> const& sr,
+std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::SimplifyAsFeature(const std::shared_ptr<Geometry>& geometry,
+                                                                         const std::shared_ptr<Spatial_reference>& sr,
                                                                          bool force, Progress_tracker* tracker) {
-  int const type = geometry->get_geometry_type();
+  const int type = geometry->get_geometry_type();
   if (geometry->is_empty() || type == Geometry::point) return geometry;
-  double const tolerance = Internal_utils::calculate_tolerance_from_geometry(sr, *geometry, false);
+  const double tolerance = Internal_utils::calculate_tolerance_from_geometry(sr, *geometry, false);
   if (auto done = repair_envelope_or_segment(geometry, tolerance, SimplifyAsFeature, sr, force, tracker)) return done;
 
   double cached_tolerance = 0.0;
   int known = vertex_impl(*geometry).get_is_simple(tolerance, cached_tolerance);
-  if (force) known = -1;
-  else if (known == 2) return geometry;
+  if (force)
+    known = -1;
+  else if (known == 2)
+    return geometry;
 
   OperatorSimplifyLocalHelper helper(geometry, sr, known, tracker, false);
   switch (type) {
-    case Geometry::multi_point: return helper._MultiPointSimplifyAsFeature();
-    case Geometry::polyline: return helper._PolylineSimplifyAsFeature();
-    case Geometry::polygon: return helper._PolygonSimplifyAsFeature();
-    default: throw Geometry_exception(Geometry_exception::internal_error);
+    case Geometry::multi_point:
+      return helper._MultiPointSimplifyAsFeature();
+    case Geometry::polyline:
+      return helper._PolylineSimplifyAsFeature();
+    case Geometry::polygon:
+      return helper._PolygonSimplifyAsFeature();
+    default:
+      throw Geometry_exception(Geometry_exception::internal_error);
   }
 }
 
-std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::simplify_OGC(std::shared_ptr<Geometry> const& geometry,
-                                                                    std::shared_ptr<Spatial_reference> const& sr,
+std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::simplify_OGC(const std::shared_ptr<Geometry>& geometry,
+                                                                    const std::shared_ptr<Spatial_reference>& sr,
                                                                     bool force, Progress_tracker* tracker) {
   if (geometry->is_empty() || geometry->get_geometry_type() == Geometry::point) return geometry;
-  double const tolerance = Internal_utils::calculate_tolerance_from_geometry(sr, *geometry, false);
+  const double tolerance = Internal_utils::calculate_tolerance_from_geometry(sr, *geometry, false);
   if (auto done = repair_envelope_or_segment(geometry, tolerance, simplify_OGC, sr, force, tracker)) return done;
   if (!(geometry->get_geometry_type() & multi_vertex_bit)) throw Geometry_exception(Geometry_exception::internal_error);
   return Topological_operations::simplify_OGC(std::static_pointer_cast<Multi_vertex_geometry>(geometry), tolerance,
@@ -783,14 +797,14 @@ std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::simplify_OGC(std::shared_
 }
 
 int OperatorSimplifyLocalHelper::_CompareVerticesMultiPoint2(int a, int b) const {
-  int const order = _CompareVerticesMultiPoint(a, b);
+  const int order = _CompareVerticesMultiPoint(a, b);
   if (order != 0) return order;
   return a < b ? -1 : (a > b ? 1 : 0);
 }
 
 std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::_MultiPointSimplifyAsFeature() {
-  auto const& input = static_cast<Multi_point const&>(*m_geometry);
-  int const n = input.get_point_count();
+  const auto& input = static_cast<const Multi_point&>(*m_geometry);
+  const int n = input.get_point_count();
   std::vector<int> order(n);
   for (int i = 0; i < n; ++i) order[i] = i;
   std::sort(order.begin(), order.end(), [this](int a, int b) { return _CompareVerticesMultiPoint2(a, b) < 0; });
@@ -815,44 +829,44 @@ std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::_MultiPointSimplifyAsFeat
 }
 
 std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::_PolylineSimplifyAsFeature() {
-  auto const& input = static_cast<Multi_path const&>(*m_geometry);
+  const auto& input = static_cast<const Multi_path&>(*m_geometry);
   std::shared_ptr<Geometry> result(input.create_instance());
   auto& output = static_cast<Multi_path&>(*result);
-  bool const with_z = input.has_attribute(Vertex_description::z);
-  double const z_tolerance =
+  const bool with_z = input.has_attribute(Vertex_description::z);
+  const double z_tolerance =
       with_z ? Internal_utils::calculate_z_tolerance_from_geometry(m_spatial_reference.get(), input, true) : 0.0;
-  double const limit = m_conservative_tolerance;
-  auto const distance = [&input](int a, int b) {
+  const double limit = m_conservative_tolerance;
+  const auto distance = [&input](int a, int b) {
     Point_2D const p = input.get_xy(a), q = input.get_xy(b);
     return std::hypot(q.x - p.x, q.y - p.y);
   };
-  auto const z_apart = [&](int a, int b) {
+  const auto z_apart = [&](int a, int b) {
     return with_z && std::fabs(input.get_attribute_as_dbl(Vertex_description::z, b, 0) -
                                input.get_attribute_as_dbl(Vertex_description::z, a, 0)) > z_tolerance;
   };
-  auto const apart = [&](int a, int b) { return distance(a, b) > limit || z_apart(a, b); };
+  const auto apart = [&](int a, int b) { return distance(a, b) > limit || z_apart(a, b); };
 
   Dynamic_array<int, 10> forward;
   Dynamic_array<int, 10> backward;
-  int const reserve = input.get_point_count() / 2 + 1;
+  const int reserve = input.get_point_count() / 2 + 1;
   forward.reserve(reserve);
   backward.reserve(reserve);
   std::vector<int> out;
   Point point;
   for (int path = 0, paths = input.get_path_count(); path < paths; ++path) {
-    int const size = input.get_path_size(path);
+    const int size = input.get_path_size(path);
     if (size < 2) continue;
-    int const start = input.get_path_start(path);
-    bool const closed = input.is_closed_path(path);
-    int const segments = closed ? size : size - 1;
+    const int start = input.get_path_start(path);
+    const bool closed = input.is_closed_path(path);
+    const int segments = closed ? size : size - 1;
     forward.clear();
     backward.clear();
     // Segment k runs from start + k to the next vertex, the closing one back to start.
-    auto const end_of = [&](int k) { return k == size - 1 ? start : start + k + 1; };
+    const auto end_of = [&](int k) { return k == size - 1 ? start : start + k + 1; };
     for (int kf = 0, kb = segments - 1; kf < segments; ++kf, --kb) {
-      int const f_start = start + kf, b_start = start + kb;
+      const int f_start = start + kf, b_start = start + kb;
       if (f_start > b_start) break;  // the two sides have passed each other
-      int const f_end = end_of(kf), b_end = end_of(kb);
+      const int f_end = end_of(kf), b_end = end_of(kb);
       if (kf == 0) {
         forward.add(f_start);
         backward.add(b_end);
@@ -860,19 +874,21 @@ std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::_PolylineSimplifyAsFeatur
       // A candidate next to the vertex kept before it is measured along
       // their segment. On a closed path the backward side starts at the
       // first vertex, so adjacency is told by the segment, not by indices.
-      int const a = forward.back();
-      double const df = a == f_start ? distance(f_start, f_end) : distance(a, f_end);
+      const int a = forward.back();
+      const double df = a == f_start ? distance(f_start, f_end) : distance(a, f_end);
       if (df > limit || z_apart(a, f_end)) forward.add(f_end);
-      int const b = backward.back();
-      double const db = b == b_end ? distance(b_start, b_end) : distance(b_start, b);
+      const int b = backward.back();
+      const double db = b == b_end ? distance(b_start, b_end) : distance(b_start, b);
       if (db > limit || z_apart(b_start, b)) backward.add(b_start);
     }
 
     // Join the two sides where they met.
-    int const a = forward.back(), b = backward.back();
+    const int a = forward.back(), b = backward.back();
     if (a < b) {
-      if (forward.size() > backward.size()) forward.resize(forward.size() - 1);
-      else backward.resize(backward.size() - 1);
+      if (forward.size() > backward.size())
+        forward.resize(forward.size() - 1);
+      else
+        backward.resize(backward.size() - 1);
     } else if (a == b) {
       backward.resize(backward.size() - 1);
     } else {
@@ -890,7 +906,7 @@ std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::_PolylineSimplifyAsFeatur
     // vertex before it.
     size_t kept = 0;
     for (size_t i = 0; i < out.size(); ++i) {
-      int const v = out[i];
+      const int v = out[i];
       if (kept > 0 && !apart(out[kept - 1], v)) {
         if (closed || i + 1 != out.size()) continue;
         while (kept > 1 && !apart(out[kept - 1], v)) --kept;
@@ -917,13 +933,13 @@ std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::_PolylineSimplifyAsFeatur
 
 std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::_SimplifyPlanar() {
   Edit_shape shape;
-  int const g = shape.add_geometry(*m_geometry);
+  const int g = shape.add_geometry(*m_geometry);
   // A weakly simple geometry only has its rings out of order or nesting.
   if (m_known_simple != 1) Crack_and_cluster::execute(shape, m_conservative_tolerance, &m_progress);
-  bool const polygon = m_geometry->get_geometry_type() == Geometry::polygon;
+  const bool polygon = m_geometry->get_geometry_type() == Geometry::polygon;
   if (polygon) Simplificator::execute(shape, g, m_known_simple, false);
   std::shared_ptr<Geometry> result = shape.get_geometry(g);
-  if (polygon) static_cast<Multi_path_impl const&>(*result->get_impl_()).update_OGC_flags_unsafe_();
+  if (polygon) static_cast<const Multi_path_impl&>(*result->get_impl_()).update_OGC_flags_unsafe_();
   vertex_impl(*result).set_is_simple(2, m_conservative_tolerance, false);
   return result;
 }

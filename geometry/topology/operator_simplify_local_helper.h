@@ -7,13 +7,13 @@
 #include <memory>
 #include <vector>
 
-#include "geometry/storage/dynamic_array.h"
-#include "geometry/storage/index_multi_dc_list.h"
 #include "geometry/model/line.h"
 #include "geometry/model/multi_path_impl.h"
-#include "geometry/topology/non_simple_result.h"
 #include "geometry/model/progress_tracker.h"
+#include "geometry/storage/dynamic_array.h"
+#include "geometry/storage/index_multi_dc_list.h"
 #include "geometry/storage/treap.h"
+#include "geometry/topology/non_simple_result.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -33,7 +33,7 @@ struct Vertex_info_pg {
   int vertex;
   int polygon;  // polygon index of the ring (-1: a polygon without holes)
 
-  bool operator==(Vertex_info_pg const& other) const {
+  bool operator==(const Vertex_info_pg& other) const {
     return x == other.x && y == other.y && ring == other.ring && vertex == other.vertex && polygon == other.polygon;
   }
 };
@@ -42,15 +42,15 @@ class OperatorSimplifyLocalHelper {
  public:
   /// Simplicity values: -1 unknown, 0 not simple, 1 weakly simple (rings out
   /// of the expected order), 2 strongly simple.
-  static int is_simple_as_feature(Geometry const& geometry, std::shared_ptr<Spatial_reference> const& sr,
-                                  bool force, Non_simple_result* result, Progress_tracker* tracker);
-  static int is_simple_planar(Geometry const& geometry, std::shared_ptr<Spatial_reference> const& sr, bool force,
+  static int is_simple_as_feature(const Geometry& geometry, const std::shared_ptr<Spatial_reference>& sr, bool force,
+                                  Non_simple_result* result, Progress_tracker* tracker);
+  static int is_simple_planar(const Geometry& geometry, const std::shared_ptr<Spatial_reference>& sr, bool force,
                               Non_simple_result* result, Progress_tracker* tracker);
 
-  OperatorSimplifyLocalHelper(std::shared_ptr<Geometry const> geometry, std::shared_ptr<Spatial_reference> sr,
+  OperatorSimplifyLocalHelper(std::shared_ptr<const Geometry> geometry, std::shared_ptr<Spatial_reference> sr,
                               int known_simple, Progress_tracker* tracker, bool ogc);
-  OperatorSimplifyLocalHelper(OperatorSimplifyLocalHelper const&) = delete;
-  OperatorSimplifyLocalHelper& operator=(OperatorSimplifyLocalHelper const&) = delete;
+  OperatorSimplifyLocalHelper(const OperatorSimplifyLocalHelper&) = delete;
+  OperatorSimplifyLocalHelper& operator=(const OperatorSimplifyLocalHelper&) = delete;
   ~OperatorSimplifyLocalHelper();
 
   int _IsSimplePlanarImpl();
@@ -75,7 +75,7 @@ class OperatorSimplifyLocalHelper {
   /// through a point, and the touching rings of a polygon form no cycle (which
   /// would split its interior). Neither reads nor writes the cached
   /// simplicity; force only reaches the segment case.
-  static int is_simple_OGC(Geometry const& geometry, std::shared_ptr<Spatial_reference> const& sr, bool force,
+  static int is_simple_OGC(const Geometry& geometry, const std::shared_ptr<Spatial_reference>& sr, bool force,
                            Non_simple_result* result, Progress_tracker* tracker);
   /// Requires: a successful _CheckClustering on this helper.
   bool check_self_intersections_polygons_OGC_();
@@ -85,11 +85,11 @@ class OperatorSimplifyLocalHelper {
   /// back as the same reference; a degenerate envelope gives a new empty
   /// envelope, a segment a one-path polyline. The cached simplicity is not
   /// read. Throws Geometry_exception internal_error for another type.
-  static std::shared_ptr<Geometry> simplify_OGC(std::shared_ptr<Geometry> const& geometry,
-                                                std::shared_ptr<Spatial_reference> const& sr, bool force,
+  static std::shared_ptr<Geometry> simplify_OGC(const std::shared_ptr<Geometry>& geometry,
+                                                const std::shared_ptr<Spatial_reference>& sr, bool force,
                                                 Progress_tracker* tracker);
 
-  Non_simple_result const& get_non_simple_result() const { return m_non_simple_result; }
+  const Non_simple_result& get_non_simple_result() const { return m_non_simple_result; }
 
   // --- simplify as feature ---
   /// Makes `geometry` acceptable as a stored feature: exact duplicate points
@@ -105,8 +105,8 @@ class OperatorSimplifyLocalHelper {
   /// changed. `sr` may be empty, `tracker` null. Throws Geometry_exception
   /// internal_error for another geometry type, and passes on what the
   /// repair or the progress callback throws.
-  static std::shared_ptr<Geometry> SimplifyAsFeature(std::shared_ptr<Geometry> const& geometry,
-                                                     std::shared_ptr<Spatial_reference> const& sr, bool force,
+  static std::shared_ptr<Geometry> SimplifyAsFeature(const std::shared_ptr<Geometry>& geometry,
+                                                     const std::shared_ptr<Spatial_reference>& sr, bool force,
                                                      Progress_tracker* tracker);
   std::shared_ptr<Geometry> _MultiPointSimplifyAsFeature();
   std::shared_ptr<Geometry> _PolylineSimplifyAsFeature();
@@ -127,7 +127,7 @@ class OperatorSimplifyLocalHelper {
   class ClusterTestComparator : public Treap::Comparator {
    public:
     explicit ClusterTestComparator(OperatorSimplifyLocalHelper* helper) : helper_(helper) {}
-    int compare(Treap const& treap, int vertex, int node) override;
+    int compare(const Treap& treap, int vertex, int node) override;
 
    private:
     OperatorSimplifyLocalHelper* helper_;
@@ -136,7 +136,7 @@ class OperatorSimplifyLocalHelper {
   class Ring_orientation_test_comparator : public Treap::Comparator {
    public:
     explicit Ring_orientation_test_comparator(OperatorSimplifyLocalHelper* helper) : helper_(helper) {}
-    int compare(Treap const& treap, int slot, int node) override;
+    int compare(const Treap& treap, int slot, int node) override;
 
    private:
     OperatorSimplifyLocalHelper* helper_;
@@ -144,30 +144,30 @@ class OperatorSimplifyLocalHelper {
 
   /// Orders edges around their common vertex counter-clockwise from the
   /// positive x axis.
-  static int _EdgeAngleCompare(Edge const& a, Edge const& b);
+  static int _EdgeAngleCompare(const Edge& a, const Edge& b);
 
  private:
   struct Index_sorter;
 
   // The planar test, or with ogc the OGC test, of any geometry type.
-  static int planar_test_(Geometry const& geometry, std::shared_ptr<Spatial_reference> const& sr, bool force,
+  static int planar_test_(const Geometry& geometry, const std::shared_ptr<Spatial_reference>& sr, bool force,
                           Non_simple_result* result, Progress_tracker* tracker, bool ogc);
 
-  bool _ProcessBunchForSelfIntersectionTest(Dynamic_array<int, 10> const& bunch);
-  bool process_bunch_for_ring_orientation_test_(Dynamic_array<int, 10> const& bunch);
+  bool _ProcessBunchForSelfIntersectionTest(const Dynamic_array<int, 10>& bunch);
+  bool process_bunch_for_ring_orientation_test_(const Dynamic_array<int, 10>& bunch);
   bool _TestToleranceDistance(int a, int b) const;
   int compare_vertices_(int i, int j, bool by_path) const;
   double event_key_(int event) const;
   int _CompareVerticesMultiPoint(int a, int b) const;
-  std::shared_ptr<Edge> _CreateEdge(Segment const& segment, int vertex, int path, bool reversed);
+  std::shared_ptr<Edge> _CreateEdge(const Segment& segment, int vertex, int path, bool reversed);
   void _RecycleEdge(std::shared_ptr<Edge> edge);
   void set_result_(int reason, int index1, int index2);
   double x_(int v) const;
   double y_(int v) const;
-  Multi_path_impl const& multi_path_() const;
+  const Multi_path_impl& multi_path_() const;
 
-  Vertex_description const* m_description;
-  std::shared_ptr<Geometry const> m_geometry;
+  const Vertex_description* m_description;
+  std::shared_ptr<const Geometry> m_geometry;
   std::shared_ptr<Spatial_reference> m_spatial_reference;
   double m_tolerance;
   // Read by the simplify algorithms, which share this helper.

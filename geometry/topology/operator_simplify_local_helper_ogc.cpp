@@ -1,14 +1,13 @@
 // The OGC polygon rules of OperatorSimplifyLocalHelper: no ring passes twice
 // through a point, and the rings of one polygon touch without closing a
 // cycle, which would split the polygon's interior.
-#include "geometry/topology/operator_simplify_local_helper.h"
-
 #include <limits>
 #include <utility>
 #include <vector>
 
-#include "geometry/storage/index_multi_dc_list.h"
 #include "geometry/model/multi_path_impl.h"
+#include "geometry/storage/index_multi_dc_list.h"
+#include "geometry/topology/operator_simplify_local_helper.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -26,8 +25,8 @@ int ring_of_node_data(int data) { return data >> 2; }
 }  // namespace
 
 bool OperatorSimplifyLocalHelper::check_self_intersections_polygons_OGC_() {
-  auto const& mp = multi_path_();
-  int const rings = mp.get_path_count();
+  const auto& mp = multi_path_();
+  const int rings = mp.get_path_count();
 
   // Only the rings of polygons with holes get a polygon index: a touch between
   // them can close a cycle. Other rings, and holes before any exterior ring, get -1.
@@ -47,11 +46,11 @@ bool OperatorSimplifyLocalHelper::check_self_intersections_polygons_OGC_() {
   Vertex_info_pg previous{};
   bool has_previous = false;
   for (int k = 0, count = m_event_order.size(); k < count; ++k) {
-    int const event = m_events[m_event_order[k]];
+    const int event = m_events[m_event_order[k]];
     if (event & 1) continue;
-    int const v = event >> 1;
-    int const ring = m_vertex_path[v];
-    Vertex_info_pg const current{x_(v), y_(v), ring, v, ring_polygon[ring]};
+    const int v = event >> 1;
+    const int ring = m_vertex_path[v];
+    const Vertex_info_pg current{x_(v), y_(v), ring, v, ring_polygon[ring]};
     if (has_previous && current.x == previous.x && current.y == previous.y) {
       if (current.ring == previous.ring) {
         set_result_(Non_simple_result::OGC_polygon_self_tangency, v, previous.vertex);
@@ -73,7 +72,7 @@ bool OperatorSimplifyLocalHelper::check_self_intersections_polygons_OGC_() {
   int point_node = -1;
   double point_x = std::numeric_limits<double>::quiet_NaN();
   double point_y = point_x;
-  for (Vertex_info_pg const& touch : touches) {
+  for (const Vertex_info_pg& touch : touches) {
     if (!(touch.x == point_x && touch.y == point_y)) {
       point_node = graph.create_list(0);
       point_x = touch.x;
@@ -89,15 +88,15 @@ bool OperatorSimplifyLocalHelper::check_self_intersections_polygons_OGC_() {
   // pushed once, so reaching a visited node again means a cycle.
   std::vector<std::pair<int, int>> stack;  // (node, parent)
   for (int start = graph.get_first_list(); start != -1; start = graph.get_next_list(start)) {
-    int const data = graph.get_list_data(start);
+    const int data = graph.get_list_data(start);
     if ((data & ring_node_kind) == 0 || (data & visited_mark) != 0) continue;
     stack.assign(1, {start, -1});
     while (!stack.empty()) {
-      auto const [node, parent] = stack.back();
+      const auto [node, parent] = stack.back();
       stack.pop_back();
-      int const node_data = graph.get_list_data(node);
+      const int node_data = graph.get_list_data(node);
       if (node_data & visited_mark) {
-        int const ring_list = (node_data & ring_node_kind) ? node : parent;
+        const int ring_list = (node_data & ring_node_kind) ? node : parent;
         if (ring_list == -1) continue;
         set_result_(Non_simple_result::OGC_disconnected_interior, ring_of_node_data(graph.get_list_data(ring_list)),
                     -1);
@@ -105,7 +104,7 @@ bool OperatorSimplifyLocalHelper::check_self_intersections_polygons_OGC_() {
       }
       graph.set_list_data(node, node_data | visited_mark);
       for (int e = graph.get_first(node); e != -1; e = graph.get_next(e)) {
-        int const neighbour = graph.get_data(e);
+        const int neighbour = graph.get_data(e);
         if (neighbour != parent) stack.emplace_back(neighbour, node);
       }
     }

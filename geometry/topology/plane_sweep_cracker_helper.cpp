@@ -4,9 +4,9 @@
 #include <cmath>
 #include <limits>
 
-#include "geometry/topology/edit_shape.h"
 #include "geometry/model/geometry_exception.h"
 #include "geometry/model/transformation_2d.h"
+#include "geometry/topology/edit_shape.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -71,8 +71,7 @@ class Plane_sweep_cracker_helper::Simplify_sweep_comparator : public Sweep_compa
 
 class Plane_sweep_cracker_helper::Simplify_sweep_moniker_comparator : public Sweep_moniker_comparator {
  public:
-  Simplify_sweep_moniker_comparator(const Plane_sweep_cracker_helper* helper, const Edit_shape* shape,
-                                    double tolerance)
+  Simplify_sweep_moniker_comparator(const Plane_sweep_cracker_helper* helper, const Edit_shape* shape, double tolerance)
       : Sweep_moniker_comparator(shape, tolerance), helper_(helper) {}
   int compare(const Treap& treap, int node) override {
     if (found()) return -1;
@@ -360,7 +359,8 @@ bool Plane_sweep_cracker_helper::sweep_impl_() {
 
     if (!deleted.empty()) {
       pass_through_ = deleted.size() == 1 && pending_edges_.size() == 1;
-      for (const int node : deleted) edges_.set_field(sweep_structure_.get_element(node), e_sweep_node_, being_deleted_);
+      for (const int node : deleted)
+        edges_.set_field(sweep_structure_.get_element(node), e_sweep_node_, being_deleted_);
       bool prev_set = false, next_set = false;
       int prev = -1, next = -1;
       for (int i = 0; i < deleted.size() && !(prev_set && next_set); ++i) {
@@ -660,7 +660,8 @@ void Plane_sweep_cracker_helper::merge_clusters_(int keep, int gone) {
     } while (e != first);
   }
   for (const int e : remaining) {
-    const int other = edges_.get_field(e, e_first_) == gone ? edges_.get_field(e, e_second_) : edges_.get_field(e, e_first_);
+    const int other =
+        edges_.get_field(e, e_first_) == gone ? edges_.get_field(e, e_second_) : edges_.get_field(e, e_first_);
     if (other == keep) {
       // The edge has collapsed.
       disconnect_edge_(e);

@@ -9,14 +9,14 @@
 
 #include <memory>
 
-#include "geometry/storage/dynamic_array.h"
-#include "geometry/storage/index_multi_list.h"
 #include "geometry/model/line.h"
 #include "geometry/model/point.h"
-#include "geometry/topology/segment_intersector.h"
+#include "geometry/storage/dynamic_array.h"
+#include "geometry/storage/index_multi_list.h"
 #include "geometry/storage/strided_index_type_collection.h"
-#include "geometry/topology/sweep_comparator.h"
 #include "geometry/storage/treap.h"
+#include "geometry/topology/segment_intersector.h"
+#include "geometry/topology/sweep_comparator.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -89,7 +89,9 @@ class Plane_sweep_cracker_helper {
   void dbg_check_edge_(int) const {}
   void dbg_check_new_edges_array_() const {}
 
-  int first_vertex_of_edge_(int edge) const { return edge_vertices_.get_first_element(edges_.get_field(edge, e_vertices_)); }
+  int first_vertex_of_edge_(int edge) const {
+    return edge_vertices_.get_first_element(edges_.get_field(edge, e_vertices_));
+  }
   int cluster_of_(int vertex) const;
   const Point_2D& position_(int cluster) const;
   bool has_position_(int cluster) const { return clusters_.get_field(cluster, c_position_) != -1; }

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <memory>
 
+#include "geometry/index/geometry_accelerators.h"
+#include "geometry/index/rasterized_geometry_2d.h"
 #include "geometry/model/envelope_1d.h"
 #include "geometry/model/envelope_2d.h"
-#include "geometry/index/geometry_accelerators.h"
 #include "geometry/model/multi_path_impl.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
-#include "geometry/index/rasterized_geometry_2d.h"
 #include "geometry/model/segment.h"
 #include "geometry/model/segment_iterator_impl.h"
 
@@ -21,13 +21,13 @@ namespace {
 // A curved segment splits into at most three y-monotone parts.
 constexpr int monotone_part_limit = 3;
 
-Multi_path_impl const& storage(Polygon const& polygon) {
-  return static_cast<Multi_path_impl const&>(*polygon.get_impl_());
+const Multi_path_impl& storage(const Polygon& polygon) {
+  return static_cast<const Multi_path_impl&>(*polygon.get_impl_());
 }
 
 // The loose envelope of the whole geometry grown by the tolerance rejects
 // far points (and NaN points) before any segment is read.
-bool is_near(Multi_path_impl const& geometry, Point_2D const& point, double tolerance) {
+bool is_near(const Multi_path_impl& geometry, const Point_2D& point, double tolerance) {
   Envelope_2D envelope;
   geometry.query_loose_envelope(envelope);
   envelope.inflate(tolerance, tolerance);
@@ -53,14 +53,14 @@ PointInPolygonHelper::PointInPolygonHelper(bool even_odd, double tolerance)
   m_axis_hits.resize(10);
 }
 
-void PointInPolygonHelper::SetInputPoint(Point_2D const& point) {
+void PointInPolygonHelper::SetInputPoint(const Point_2D& point) {
   m_point = point;
   m_band_low = point.y - m_tolerance;
   m_band_high = point.y + m_tolerance;
 }
 
-bool PointInPolygonHelper::_ProcessSegment(Segment const& segment) {
-  Envelope_1D const y_range = segment.query_interval(Vertex_description::position, 1);
+bool PointInPolygonHelper::_ProcessSegment(const Segment& segment) {
+  const Envelope_1D y_range = segment.query_interval(Vertex_description::position, 1);
   if (y_range.vmin > m_band_high || y_range.vmax < m_band_low) return false;
   if (m_test_border && _TestBorder(segment)) {
     m_on_boundary = true;
@@ -68,14 +68,14 @@ bool PointInPolygonHelper::_ProcessSegment(Segment const& segment) {
   }
   if (m_point.y < y_range.vmin || m_point.y > y_range.vmax) return false;
 
-  int const parts = segment.get_y_monotonic_parts_impl_(m_monotone_parts.data(), monotone_part_limit);
+  const int parts = segment.get_y_monotonic_parts_impl_(m_monotone_parts.data(), monotone_part_limit);
   if (parts == 0) {
     _DoOne(segment);
     return m_on_boundary;
   }
   for (int i = 0; i < parts; ++i) {
-    Segment const& part = *m_monotone_parts[i].get();
-    double const y0 = part.get_start_xy().y, y1 = part.get_end_xy().y;
+    const Segment& part = *m_monotone_parts[i].get();
+    const double y0 = part.get_start_xy().y, y1 = part.get_end_xy().y;
     if (m_point.y < std::min(y0, y1) || m_point.y > std::max(y0, y1)) continue;
     _DoOne(part);
     if (m_on_boundary) return true;
@@ -83,17 +83,17 @@ bool PointInPolygonHelper::_ProcessSegment(Segment const& segment) {
   return false;
 }
 
-bool PointInPolygonHelper::_TestBorder(Segment const& segment) const {
-  double const t = segment.get_closest_coordinate(m_point, false);
-  Point_2D const closest = segment.get_coord_2D(t);
-  double const dx = closest.x - m_point.x, dy = closest.y - m_point.y;
+bool PointInPolygonHelper::_TestBorder(const Segment& segment) const {
+  const double t = segment.get_closest_coordinate(m_point, false);
+  const Point_2D closest = segment.get_coord_2D(t);
+  const double dx = closest.x - m_point.x, dy = closest.y - m_point.y;
   return dx * dx + dy * dy <= m_tolerance_sqr;
 }
 
-void PointInPolygonHelper::_DoOne(Segment const& segment) {
-  double const xs = segment.get_start_xy().x, ys = segment.get_start_xy().y;
-  double const xe = segment.get_end_xy().x, ye = segment.get_end_xy().y;
-  double const x = m_point.x, y = m_point.y;
+void PointInPolygonHelper::_DoOne(const Segment& segment) {
+  const double xs = segment.get_start_xy().x, ys = segment.get_start_xy().y;
+  const double xe = segment.get_end_xy().x, ye = segment.get_end_xy().y;
+  const double x = m_point.x, y = m_point.y;
 
   // With zero tolerance, hitting a vertex exactly is the only boundary test.
   if (!m_test_border && ((m_even_odd && x == xs && y == ys) || (x == xe && y == ye))) {
@@ -130,23 +130,23 @@ int PointInPolygonHelper::result_() const {
   return m_crossings != 0 ? 1 : 0;
 }
 
-int PointInPolygonHelper::_IsPointInPolygonInternal(Polygon const& polygon, Point_2D const& point, double tolerance) {
+int PointInPolygonHelper::_IsPointInPolygonInternal(const Polygon& polygon, const Point_2D& point, double tolerance) {
   PointInPolygonHelper helper(true, tolerance);
   helper.SetInputPoint(point);
-  std::shared_ptr<Multi_path_impl::Segment_iterator_impl> const segments = storage(polygon).query_segment_iterator();
+  const std::shared_ptr<Multi_path_impl::Segment_iterator_impl> segments = storage(polygon).query_segment_iterator();
   while (segments->next_path())
     if (feed_path(helper, *segments)) return -1;
   return helper.result_();
 }
 
-int PointInPolygonHelper::IsPointInPolygon(Polygon const& polygon, Point_2D const& point, double tolerance) {
+int PointInPolygonHelper::IsPointInPolygon(const Polygon& polygon, const Point_2D& point, double tolerance) {
   if (polygon.is_empty()) return 0;
-  Multi_path_impl const& geometry = storage(polygon);
+  const Multi_path_impl& geometry = storage(polygon);
   if (!is_near(geometry, point, tolerance)) return 0;
   // Held for the query, so a concurrent drop of the accelerators cannot free them under us.
-  if (std::shared_ptr<Geometry_accelerators> const accelerators = geometry.get_accelerators_()) {
-    if (Rasterized_geometry_2D const* raster = accelerators->get_rasterized_geometry()) {
-      int const hit = raster->query_point_in_geometry(point.x, point.y);
+  if (const std::shared_ptr<Geometry_accelerators> accelerators = geometry.get_accelerators_()) {
+    if (const Rasterized_geometry_2D* raster = accelerators->get_rasterized_geometry()) {
+      const int hit = raster->query_point_in_geometry(point.x, point.y);
       if (hit == 1) return 1;
       if (hit == 0) return 0;
     }
@@ -154,29 +154,28 @@ int PointInPolygonHelper::IsPointInPolygon(Polygon const& polygon, Point_2D cons
   return _IsPointInPolygonInternal(polygon, point, tolerance);
 }
 
-int PointInPolygonHelper::IsPointInPolygon(Polygon const& polygon, Point const& point, double tolerance) {
+int PointInPolygonHelper::IsPointInPolygon(const Polygon& polygon, const Point& point, double tolerance) {
   if (point.is_empty()) return 0;
   return IsPointInPolygon(polygon, point.get_xy(), tolerance);
 }
 
-int PointInPolygonHelper::IsPointInRing(Multi_path_impl const& polygon, int ring_index, Point_2D const& point,
+int PointInPolygonHelper::IsPointInRing(const Multi_path_impl& polygon, int ring_index, const Point_2D& point,
                                         double tolerance) {
   if (!is_near(polygon, point, tolerance)) return 0;
   PointInPolygonHelper helper(true, tolerance);
   helper.SetInputPoint(point);
-  std::shared_ptr<Multi_path_impl::Segment_iterator_impl> const segments = polygon.query_segment_iterator();
+  const std::shared_ptr<Multi_path_impl::Segment_iterator_impl> segments = polygon.query_segment_iterator();
   segments->reset_to_path(ring_index);
   if (segments->next_path() && feed_path(helper, *segments)) return -1;
   return helper.result_();
 }
 
-int PointInPolygonHelper::is_point_in_any_outer_ring(Polygon const& polygon, Point_2D const& point,
-                                                     double tolerance) {
-  Multi_path_impl const& geometry = storage(polygon);
+int PointInPolygonHelper::is_point_in_any_outer_ring(const Polygon& polygon, const Point_2D& point, double tolerance) {
+  const Multi_path_impl& geometry = storage(polygon);
   if (!is_near(geometry, point, tolerance)) return 0;
   PointInPolygonHelper helper(false, tolerance);
   helper.SetInputPoint(point);
-  std::shared_ptr<Multi_path_impl::Segment_iterator_impl> const segments = geometry.query_segment_iterator();
+  const std::shared_ptr<Multi_path_impl::Segment_iterator_impl> segments = geometry.query_segment_iterator();
   while (segments->next_path()) {
     if (geometry.calculate_ring_area_2D(segments->get_path_index()) < 0) continue;  // a hole
     helper.m_crossings = 0;

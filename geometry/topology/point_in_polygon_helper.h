@@ -7,9 +7,9 @@
 // thread's stack; the static tests may run on any number of threads at once.
 #pragma once
 
-#include "geometry/storage/dynamic_array.h"
 #include "geometry/model/point_2d.h"
 #include "geometry/model/segment_buffer.h"
+#include "geometry/storage/dynamic_array.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -26,35 +26,35 @@ class PointInPolygonHelper {
   ///
   /// The even-odd test over all rings: a point inside a hole is outside. A
   /// rasterized accelerator of the polygon, when present, answers first.
-  static int IsPointInPolygon(Polygon const& polygon, Point_2D const& point, double tolerance);
+  static int IsPointInPolygon(const Polygon& polygon, const Point_2D& point, double tolerance);
   /// 0 for an empty point.
-  static int IsPointInPolygon(Polygon const& polygon, Point const& point, double tolerance);
+  static int IsPointInPolygon(const Polygon& polygon, const Point& point, double tolerance);
   /// The even-odd test over one ring. Requires: 0 ≤ ring_index ≤ ring count
   /// (std::out_of_range otherwise); the ring count itself gives 0.
-  static int IsPointInRing(Multi_path_impl const& polygon, int ring_index, Point_2D const& point, double tolerance);
+  static int IsPointInRing(const Multi_path_impl& polygon, int ring_index, const Point_2D& point, double tolerance);
   /// Whether the point lies in any exterior ring (positive area, holes never
   /// consulted), by the non-zero winding rule.
-  static int is_point_in_any_outer_ring(Polygon const& polygon, Point_2D const& point, double tolerance);
+  static int is_point_in_any_outer_ring(const Polygon& polygon, const Point_2D& point, double tolerance);
   /// The even-odd test over every segment of every ring, without the
   /// envelope and raster shortcuts.
-  static int _IsPointInPolygonInternal(Polygon const& polygon, Point_2D const& point, double tolerance);
+  static int _IsPointInPolygonInternal(const Polygon& polygon, const Point_2D& point, double tolerance);
 
   /// even_odd: the parity rule, else the non-zero winding rule. A tolerance
   /// other than exactly 0 (NaN included) turns on the boundary test.
   PointInPolygonHelper(bool even_odd, double tolerance);
-  PointInPolygonHelper(PointInPolygonHelper const&) = delete;
-  PointInPolygonHelper& operator=(PointInPolygonHelper const&) = delete;
+  PointInPolygonHelper(const PointInPolygonHelper&) = delete;
+  PointInPolygonHelper& operator=(const PointInPolygonHelper&) = delete;
 
-  void SetInputPoint(Point_2D const& point);
+  void SetInputPoint(const Point_2D& point);
   /// Feeds one segment; true when the point lies on it within the tolerance,
   /// after which the caller stops feeding.
-  bool _ProcessSegment(Segment const& segment);
+  bool _ProcessSegment(const Segment& segment);
 
  private:
   // The crossing rule for one y-monotone segment.
-  void _DoOne(Segment const& segment);
+  void _DoOne(const Segment& segment);
   // Whether the point lies within the tolerance of the segment.
-  bool _TestBorder(Segment const& segment) const;
+  bool _TestBorder(const Segment& segment) const;
   // 1, 0 or -1 after the segments of one ring or polygon were fed.
   int result_() const;
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "geometry/topology/edit_shape.h"
-#include "geometry/storage/index_multi_dc_list.h"
 #include "geometry/model/segment.h"
+#include "geometry/storage/index_multi_dc_list.h"
+#include "geometry/topology/edit_shape.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -132,9 +132,8 @@ bool Ring_orientation_fixer::fix_ring_self_tangency_() {
     if (run.size() < 2) return;
     // The visits of one ring stand together, in whatever order the list
     // keeps equal points (a repair relinking rings renumbers their paths).
-    std::stable_sort(run.begin(), run.end(), [this](int a, int b) {
-      return shape_.get_path_from_vertex(a) < shape_.get_path_from_vertex(b);
-    });
+    std::stable_sort(run.begin(), run.end(),
+                     [this](int a, int b) { return shape_.get_path_from_vertex(a) < shape_.get_path_from_vertex(b); });
     for (int i = 1, n = run.size(); i < n; ++i) {
       const int prev = run[i - 1];
       const int v = run[i];
@@ -310,8 +309,10 @@ bool Ring_orientation_fixer::process_bunch_for_ring_orientation_test_(Dynamic_ar
 }
 
 void Ring_orientation_fixer::set_upper_end_slot_(int vertex, int node) {
-  if (shape_.get_user_index(vertex, upper_end_1_) == -1) shape_.set_user_index(vertex, upper_end_1_, node);
-  else shape_.set_user_index(vertex, upper_end_2_, node);
+  if (shape_.get_user_index(vertex, upper_end_1_) == -1)
+    shape_.set_user_index(vertex, upper_end_1_, node);
+  else
+    shape_.set_user_index(vertex, upper_end_2_, node);
 }
 
 bool Ring_orientation_fixer::insert_edge_(int vertex, int node) {

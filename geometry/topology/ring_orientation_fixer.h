@@ -7,8 +7,8 @@
 
 #include <memory>
 
-#include "geometry/storage/dynamic_array.h"
 #include "geometry/model/line.h"
+#include "geometry/storage/dynamic_array.h"
 #include "geometry/storage/treap.h"
 
 namespace Kaldo_pelltide {
@@ -31,8 +31,7 @@ class Ring_orientation_fixer {
   /// in one ring), which join the geometry and are oriented like the others;
   /// finding such a ring also makes the result true, unless the geometry then
   /// has exactly one ring, when the result only says whether it was reversed.
-  static bool execute(Edit_shape& shape, int geometry, Index_multi_dc_list* sorted_vertices,
-                      bool fix_self_tangency);
+  static bool execute(Edit_shape& shape, int geometry, Index_multi_dc_list* sorted_vertices, bool fix_self_tangency);
 
   ~Ring_orientation_fixer();
   Ring_orientation_fixer(const Ring_orientation_fixer&) = delete;
@@ -79,8 +78,7 @@ class Ring_orientation_fixer {
   };
 
  private:
-  Ring_orientation_fixer(Edit_shape& shape, int geometry, Index_multi_dc_list* sorted_vertices,
-                         bool fix_self_tangency);
+  Ring_orientation_fixer(Edit_shape& shape, int geometry, Index_multi_dc_list* sorted_vertices, bool fix_self_tangency);
 
   bool fix_ring_orientation_();
   bool fix_ring_self_tangency_();

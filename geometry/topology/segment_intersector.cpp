@@ -84,8 +84,8 @@ bool Segment_intersector::intersect(double tolerance, bool skip_test) {
     const Point_2D p0 = line0.get_coord_2D(params_0_[i]);
     const Point_2D p1 = line1.get_coord_2D(params_1_[i]);
     points[i] = snap(p0, a, p1, b);
-    const double shift = a.rank == b.rank ? squared_distance(points[i], p0) + squared_distance(points[i], p1)
-                                          : squared_distance(p0, p1);
+    const double shift =
+        a.rank == b.rank ? squared_distance(points[i], p0) + squared_distance(points[i], p1) : squared_distance(p0, p1);
     if (shift > threshold) moved = true;
   }
 
@@ -115,8 +115,8 @@ void Segment_intersector::intersect(double tolerance, const Point& point, int po
   result_point_.set_xy(x);
 }
 
-void Segment_intersector::cut_input_(const Intersection_part& input, const double* params, const int* order,
-                                     int count, const Point_2D* points, Part_list& result) {
+void Segment_intersector::cut_input_(const Intersection_part& input, const double* params, const int* order, int count,
+                                     const Point_2D* points, Part_list& result) {
   double previous = 0.0;
   for (int j = 0; j <= count; ++j) {
     const double t = j < count ? params[j] : 1.0;
@@ -140,7 +140,7 @@ const Segment& Segment_intersector::get_result_segment(int input, int i) const {
 }
 
 const std::shared_ptr<Segment_intersector::Intersection_part>& Segment_intersector::get_result_part_(int input,
-                                                                                                    int i) const {
+                                                                                                     int i) const {
   return input != 0 ? results_1_[i] : results_0_[i];
 }
 

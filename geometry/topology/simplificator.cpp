@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "geometry/topology/edit_shape.h"
 #include "geometry/model/geometry_exception.h"
+#include "geometry/topology/edit_shape.h"
 #include "geometry/topology/ring_orientation_fixer.h"
 
 namespace Kaldo_pelltide {

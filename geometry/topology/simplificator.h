@@ -5,9 +5,9 @@
 // Lives for one execute call on the caller's thread and works on its shape.
 #pragma once
 
+#include "geometry/model/point_2d.h"
 #include "geometry/storage/dynamic_array.h"
 #include "geometry/storage/index_multi_dc_list.h"
-#include "geometry/model/point_2d.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {

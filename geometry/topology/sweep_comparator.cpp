@@ -116,7 +116,8 @@ int Sweep_comparator::report_duplicate_() {
 }
 
 int Sweep_comparator::compare_segments(int first_element, int first_vertex, int second_element, int second_vertex) {
-  const Simple_edge* a = operand_(first_element, first_vertex, first_operand_vertex_, scratch_edge_1_, scratch_vertex_1_);
+  const Simple_edge* a =
+      operand_(first_element, first_vertex, first_operand_vertex_, scratch_edge_1_, scratch_vertex_1_);
   const Simple_edge* b =
       operand_(second_element, second_vertex, second_operand_vertex_, scratch_edge_2_, scratch_vertex_2_);
   // The x ranges, widened by the tolerance on the right, do not overlap.

@@ -6,11 +6,11 @@
 #include <stdexcept>
 #include <utility>
 
-#include "geometry/storage/kahan_summator.h"
 #include "geometry/model/line.h"
 #include "geometry/model/point.h"
 #include "geometry/model/progress_tracker.h"
 #include "geometry/model/segment_buffer.h"
+#include "geometry/storage/kahan_summator.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -69,8 +69,7 @@ void Topo_graph::remove_shape() {
 }
 
 void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_input_mode mode,
-                                      const Dynamic_array<int, 10>* geometries, Progress_tracker* tracker,
-                                      bool sweep) {
+                                      const Dynamic_array<int, 10>* geometries, Progress_tracker* tracker, bool sweep) {
   remove_shape();
   sweep_requested_ = sweep;
   shape_ = std::move(shape);
@@ -116,16 +115,16 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
   vertex_to_cluster_index_ = s.create_user_index();
   vertex_to_half_edge_index_ = s.create_user_index();
   for (int i = 0; i < vertex_count_;) {
-    Point_2D const xy = s.get_xy(vertices[i]);
+    const Point_2D xy = s.get_xy(vertices[i]);
     int end = i + 1;
     // NaN never equals anything, so each NaN vertex is a cluster of its own.
     while (end < vertex_count_ && s.get_xy(vertices[end]).x == xy.x && s.get_xy(vertices[end]).y == xy.y) ++end;
-    int const cluster = new_cluster_(s.get_vertex_index(vertices[end - 1]));
+    const int cluster = new_cluster_(s.get_vertex_index(vertices[end - 1]));
     int list = -1, parentage = 0;
     for (int k = i; k < end; ++k) {
-      int const v = vertices[k];
+      const int v = vertices[k];
       s.set_user_index(v, vertex_to_cluster_index_, cluster);
-      int const node = vertex_nodes_.new_element();
+      const int node = vertex_nodes_.new_element();
       vertex_nodes_.set_field(node, 0, v);
       vertex_nodes_.set_field(node, 1, list);
       list = node;
@@ -152,7 +151,7 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
 }
 
 int Topo_graph::new_cluster_(int vertex_row) {
-  int const c = clusters_.new_element();
+  const int c = clusters_.new_element();
   clusters_.set_field(c, c_parentage_, 0);
   clusters_.set_field(c, c_vertex_row_, vertex_row);
   clusters_.set_field(c, c_prev_, last_cluster_);
@@ -165,8 +164,8 @@ int Topo_graph::new_cluster_(int vertex_row) {
 }
 
 int Topo_graph::new_half_edge_pair_(int origin, int end) {
-  int const e = half_edges_.new_element();
-  int const t = half_edges_.new_element();
+  const int e = half_edges_.new_element();
+  const int t = half_edges_.new_element();
   half_edges_.set_field(e, h_origin_, origin);
   half_edges_.set_field(t, h_origin_, end);
   half_edges_.set_field(e, h_twin_, t);
@@ -177,7 +176,7 @@ int Topo_graph::new_half_edge_pair_(int origin, int end) {
 }
 
 int Topo_graph::new_chain_() {
-  int const ch = chains_.new_element();
+  const int ch = chains_.new_element();
   chains_.set_field(ch, ch_parentage_, 0);
   chains_.set_field(ch, ch_earlier_, newest_chain_);
   if (newest_chain_ != -1) chains_.set_field(newest_chain_, ch_later_, ch);
@@ -186,8 +185,8 @@ int Topo_graph::new_chain_() {
 }
 
 int Topo_graph::delete_chain_(int chain) {
-  int const earlier = chains_.get_field(chain, ch_earlier_);
-  int const later = chains_.get_field(chain, ch_later_);
+  const int earlier = chains_.get_field(chain, ch_earlier_);
+  const int later = chains_.get_field(chain, ch_later_);
   if (earlier != -1) chains_.set_field(earlier, ch_later_, later);
   if (later != -1) chains_.set_field(later, ch_earlier_, earlier);
   if (newest_chain_ == chain) newest_chain_ = earlier;
@@ -198,16 +197,16 @@ int Topo_graph::delete_chain_(int chain) {
 
 // Puts h into the rotation of its origin, just before the origin's half-edge.
 void Topo_graph::link_at_origin_(int h) {
-  int const origin = get_half_edge_origin(h);
-  int const twin = get_half_edge_twin(h);
-  int const f = get_cluster_half_edge(origin);
+  const int origin = get_half_edge_origin(h);
+  const int twin = get_half_edge_twin(h);
+  const int f = get_cluster_half_edge(origin);
   if (f == -1) {
     clusters_.set_field(origin, c_half_edge_, h);
     half_edges_.set_field(h, h_prev_, twin);
     half_edges_.set_field(twin, h_next_, h);
     return;
   }
-  int const g = get_half_edge_prev(f);
+  const int g = get_half_edge_prev(f);
   half_edges_.set_field(f, h_prev_, twin);
   half_edges_.set_field(twin, h_next_, f);
   half_edges_.set_field(g, h_next_, h);
@@ -217,26 +216,26 @@ void Topo_graph::link_at_origin_(int h) {
 void Topo_graph::create_half_edges_(Enum_input_mode mode, const Dynamic_array<int, 10>& vertices) {
   Edit_shape& s = *shape_;
   for (int i = 0; i < vertices.size(); ++i) {
-    int const v = vertices[i];
-    int const g = s.get_geometry_from_path(s.get_path_from_vertex(v));
-    int const type = s.get_geometry_type(g);
+    const int v = vertices[i];
+    const int g = s.get_geometry_from_path(s.get_path_from_vertex(v));
+    const int type = s.get_geometry_type(g);
     if ((type & segment_geometry_bit_) == 0) continue;
-    int const w = s.get_next_vertex(v);
+    const int w = s.get_next_vertex(v);
     if (w == -1) continue;
-    int const from = get_cluster_from_vertex(v), to = get_cluster_from_vertex(w);
+    const int from = get_cluster_from_vertex(v), to = get_cluster_from_vertex(w);
     // A zero-length segment would make a loop that the angle sort would merge
     // with its own twin; it bounds no face, so it is left out.
     if (from == to) continue;
-    int const e = new_half_edge_pair_(from, to);
-    int const t = get_half_edge_twin(e);
-    int const node = vertex_nodes_.new_element();
+    const int e = new_half_edge_pair_(from, to);
+    const int t = get_half_edge_twin(e);
+    const int node = vertex_nodes_.new_element();
     vertex_nodes_.set_field(node, 0, v);
     half_edges_.set_field(e, h_vertex_list_, node);
     link_at_origin_(e);
     link_at_origin_(t);
 
-    int const id = get_geometry_id(g);
-    bool const polygon = type == Geometry::polygon;
+    const int id = get_geometry_id(g);
+    const bool polygon = type == Geometry::polygon;
     switch (mode) {
       case input_mode_plain:
         set_half_edge_user_index(t, face_parentage_index_, 0);
@@ -245,8 +244,8 @@ void Topo_graph::create_half_edges_(Enum_input_mode mode, const Dynamic_array<in
       case input_mode_winding: {
         set_half_edge_user_index(t, face_parentage_index_, 0);
         set_half_edge_user_index(e, face_parentage_index_, 0);
-        Point_2D const a = s.get_xy(v), b = s.get_xy(w);
-        bool const up = b.y > a.y || (b.y == a.y && b.x > a.x);
+        const Point_2D a = s.get_xy(v), b = s.get_xy(w);
+        const bool up = b.y > a.y || (b.y == a.y && b.x > a.x);
         set_half_edge_user_index(e, winding_index_, up ? 1 : 0);
         set_half_edge_user_index(t, winding_index_, up ? 0 : -1);
         break;
@@ -258,7 +257,7 @@ void Topo_graph::create_half_edges_(Enum_input_mode mode, const Dynamic_array<in
         set_half_edge_user_index(t, alternate_index_, 1);
         break;
     }
-    int const parentage = int(unsigned(id) | (polygon ? polygon_edge_flag_ : 0u));
+    const int parentage = int(unsigned(id) | (polygon ? polygon_edge_flag_ : 0u));
     half_edges_.set_field(e, h_parentage_, parentage);
     half_edges_.set_field(t, h_parentage_, parentage);
   }
@@ -276,7 +275,7 @@ int Topo_graph::compare_edge_angles_(int a, int b) const {
 }
 
 void Topo_graph::merge_vertex_lists_of_edges_(int into, int from) {
-  int const head = get_half_edge_vertex_iterator(from);
+  const int head = get_half_edge_vertex_iterator(from);
   if (head == -1) return;
   int tail = head;
   while (increment_vertex_iterator(tail) != -1) tail = increment_vertex_iterator(tail);
@@ -295,7 +294,7 @@ void Topo_graph::update_vertex_to_half_edge_connection_(int h, bool set) {
 void Topo_graph::sort_half_edges_by_angle_(Enum_input_mode mode) {
   Dynamic_array<int, 10> edges;
   for (int cluster = first_cluster_; cluster != -1; cluster = get_next_cluster(cluster)) {
-    int const first = get_cluster_half_edge(cluster);
+    const int first = get_cluster_half_edge(cluster);
     if (first == -1) continue;
     edges.clear();
     int h = first;
@@ -314,12 +313,12 @@ void Topo_graph::sort_half_edges_by_angle_(Enum_input_mode mode) {
     int k = edges[0];
     bool merged = false;
     for (int i = 1; i < edges.size(); ++i) {
-      int const e = edges[i];
+      const int e = edges[i];
       if (e != k && get_half_edge_to(e) == get_half_edge_to(k)) {
-        int const tk = get_half_edge_twin(k), te = get_half_edge_twin(e);
+        const int tk = get_half_edge_twin(k), te = get_half_edge_twin(e);
         switch (mode) {
           case input_mode_plain: {
-            int const parentage = get_half_edge_parentage(k) | get_half_edge_parentage(e);
+            const int parentage = get_half_edge_parentage(k) | get_half_edge_parentage(e);
             half_edges_.set_field(k, h_parentage_, parentage);
             half_edges_.set_field(tk, h_parentage_, parentage);
             set_half_edge_user_index(k, face_parentage_index_,
@@ -332,9 +331,8 @@ void Topo_graph::sort_half_edges_by_angle_(Enum_input_mode mode) {
           }
           case input_mode_winding:
           case input_mode_alternate: {
-            int const index = mode == input_mode_winding ? winding_index_ : alternate_index_;
-            set_half_edge_user_index(k, index,
-                                     get_half_edge_user_index(k, index) + get_half_edge_user_index(e, index));
+            const int index = mode == input_mode_winding ? winding_index_ : alternate_index_;
+            set_half_edge_user_index(k, index, get_half_edge_user_index(k, index) + get_half_edge_user_index(e, index));
             set_half_edge_user_index(tk, index,
                                      get_half_edge_user_index(tk, index) + get_half_edge_user_index(te, index));
             break;
@@ -355,10 +353,10 @@ void Topo_graph::sort_half_edges_by_angle_(Enum_input_mode mode) {
     if (merged) update_vertex_to_half_edge_connection_(k, true);
 
     // Relink the survivors in angle order; the repeated first entry is skipped.
-    int const count = edges.size() > 2 ? edges.size() - 1 : edges.size();
+    const int count = edges.size() > 2 ? edges.size() - 1 : edges.size();
     int head = -1, previous = -1;
     for (int i = 0; i < count; ++i) {
-      int const e = edges[i];
+      const int e = edges[i];
       if (e == -1) continue;
       if (head == -1) {
         head = e;
@@ -378,14 +376,14 @@ void Topo_graph::build_chains_(Enum_input_mode mode) {
   (void)mode;
   newest_chain_ = -1;
   if (first_cluster_ != -1) {
-    int const visited = create_user_index_for_half_edges();
+    const int visited = create_user_index_for_half_edges();
     for (int cluster = first_cluster_; cluster != -1; cluster = get_next_cluster(cluster)) {
-      int const first = get_cluster_half_edge(cluster);
+      const int first = get_cluster_half_edge(cluster);
       if (first == -1) continue;
       int h = first;
       do {
         if (get_half_edge_user_index(h, visited) != 1) {
-          int const chain = new_chain_();
+          const int chain = new_chain_();
           chains_.set_field(chain, ch_half_edge_, h);
           int parentage = 0, x = h;
           do {
@@ -402,7 +400,7 @@ void Topo_graph::build_chains_(Enum_input_mode mode) {
     delete_user_index_for_half_edges(visited);
   }
   exterior_chain_ = new_chain_();
-  int const count = chains_.size();
+  const int count = chains_.size();
   chain_areas_ = std::make_shared<Attribute_stream_of_dbl>(count, nan_);
   chain_perimeters_ = std::make_shared<Attribute_stream_of_dbl>(count, nan_);
   set_chain_area_(exterior_chain_, std::numeric_limits<double>::infinity());
@@ -424,7 +422,7 @@ void Topo_graph::query_segment_xy(int h, Segment_buffer& buffer) const {
 }
 
 int Topo_graph::get_half_edge_connector(int cluster, int other_cluster) const {
-  int const first = get_cluster_half_edge(cluster);
+  const int first = get_cluster_half_edge(cluster);
   if (first == -1 || get_cluster_half_edge(other_cluster) == -1) return -1;
   int h = first;
   do {
@@ -435,14 +433,14 @@ int Topo_graph::get_half_edge_connector(int cluster, int other_cluster) const {
 }
 
 double Topo_graph::get_chain_area(int chain) {
-  double const area = chain_areas_->read(chains_.element_to_index(chain));
+  const double area = chain_areas_->read(chains_.element_to_index(chain));
   if (!std::isnan(area)) return area;
   update_chain_area_and_perimeter_(chain);
   return chain_areas_->read(chains_.element_to_index(chain));
 }
 
 double Topo_graph::get_chain_perimeter(int chain) {
-  double const perimeter = chain_perimeters_->read(chains_.element_to_index(chain));
+  const double perimeter = chain_perimeters_->read(chains_.element_to_index(chain));
   if (!std::isnan(perimeter)) return perimeter;
   update_chain_area_and_perimeter_(chain);
   return chain_perimeters_->read(chains_.element_to_index(chain));
@@ -450,7 +448,7 @@ double Topo_graph::get_chain_perimeter(int chain) {
 
 void Topo_graph::update_chain_area_and_perimeter_(int chain) {
   Math_utils::Kahan_summator area(0.0), perimeter(0.0);
-  int const first = get_chain_half_edge(chain);
+  const int first = get_chain_half_edge(chain);
   if (first != -1) {
     Point_2D origin, from, to;
     get_half_edge_from_xy(first, origin);
@@ -483,14 +481,14 @@ int Topo_graph::create_user_index_(Index_array& indices, const Strided_index_typ
 int Topo_graph::get_user_index_(const Index_array& indices, const Strided_index_type_collection& pool, int element,
                                 int id) {
   const Attribute_stream_of_int32& stream = *indices[id];
-  int const index = pool.element_to_index(element);
+  const int index = pool.element_to_index(element);
   return index < stream.size() ? stream.read(index) : -1;
 }
 
-void Topo_graph::set_user_index_(Index_array& indices, const Strided_index_type_collection& pool, int element,
-                                 int id, int value) {
+void Topo_graph::set_user_index_(Index_array& indices, const Strided_index_type_collection& pool, int element, int id,
+                                 int value) {
   Attribute_stream_of_int32& stream = *indices[id];
-  int const index = pool.element_to_index(element);
+  const int index = pool.element_to_index(element);
   if (index >= stream.size()) stream.resize(std::max(pool.size(), index + 1), -1.0);
   stream.write(index, value);
 }
@@ -520,10 +518,10 @@ bool Topo_graph::does_half_edge_belong_to_a_polyline_exterior(int h, int mask) c
 }
 
 bool Topo_graph::does_cluster_belong_to_a_polygon_interioir(int cluster, int mask) const {
-  int const chain = get_cluster_chain(cluster);
+  const int chain = get_cluster_chain(cluster);
   if (chain != -1) return (get_chain_parentage(chain) & mask) != 0;
   if ((get_cluster_parentage(cluster) & mask) != 0) return false;
-  int const h = get_cluster_half_edge(cluster);
+  const int h = get_cluster_half_edge(cluster);
   return h != -1 && (get_half_edge_face_parentage(h) & mask) != 0;
 }
 
@@ -536,18 +534,18 @@ bool Topo_graph::does_cluster_belong_to_a_polygon_boundary(int cluster, int mask
 }
 
 void Topo_graph::extract_polygon_path_from_chain(Polygon& polygon, int chain, int geometry) {
-  int const first = get_chain_half_edge(chain);
+  const int first = get_chain_half_edge(chain);
   if (first == -1) return;
   Point point;
   bool started = false;
   int h = first;
   do {
     if (get_half_edge_chain(get_half_edge_twin(h)) != chain) {
-      int const list = get_cluster_vertex_iterator(get_half_edge_origin(h));
+      const int list = get_cluster_vertex_iterator(get_half_edge_origin(h));
       int vertex = get_vertex_from_vertex_iterator(list);
       if (geometry != -1) {
         for (int node = list; node != -1; node = increment_vertex_iterator(node)) {
-          int const v = get_vertex_from_vertex_iterator(node);
+          const int v = get_vertex_from_vertex_iterator(node);
           if (shape_->get_geometry_from_path(shape_->get_path_from_vertex(v)) == geometry) {
             vertex = v;
             break;
@@ -575,9 +573,9 @@ std::shared_ptr<Polygon> Topo_graph::extract_polygon_from_chain_and_islands(int 
 }
 
 void Topo_graph::delete_edge_impl_(int h) {
-  int const t = get_half_edge_twin(h);
-  int const next_h = get_half_edge_next(h), prev_h = get_half_edge_prev(h);
-  int const next_t = get_half_edge_next(t), prev_t = get_half_edge_prev(t);
+  const int t = get_half_edge_twin(h);
+  const int next_h = get_half_edge_next(h), prev_h = get_half_edge_prev(h);
+  const int next_t = get_half_edge_next(t), prev_t = get_half_edge_prev(t);
   if (t != next_h) {
     half_edges_.set_field(prev_t, h_next_, next_h);
     half_edges_.set_field(next_h, h_prev_, prev_t);
@@ -586,7 +584,7 @@ void Topo_graph::delete_edge_impl_(int h) {
     half_edges_.set_field(prev_h, h_next_, next_t);
     half_edges_.set_field(next_t, h_prev_, prev_h);
   }
-  int const origin_h = get_half_edge_origin(h), origin_t = get_half_edge_origin(t);
+  const int origin_h = get_half_edge_origin(h), origin_t = get_half_edge_origin(t);
   if (get_cluster_half_edge(origin_h) == h) clusters_.set_field(origin_h, c_half_edge_, next_t == h ? -1 : next_t);
   if (get_cluster_half_edge(origin_t) == t) clusters_.set_field(origin_t, c_half_edge_, next_h == t ? -1 : next_h);
   half_edges_.delete_element(h);
@@ -594,14 +592,14 @@ void Topo_graph::delete_edge_impl_(int h) {
 }
 
 int Topo_graph::delete_edge_internal_(int h) {
-  int const t = get_half_edge_twin(h);
+  const int t = get_half_edge_twin(h);
   int result = get_half_edge_next(h);
   if (result == t) {
     result = get_half_edge_next(t);
     if (result == h) result = -1;
   }
-  int const chain = get_half_edge_chain(h);
-  int const twin_chain = get_half_edge_chain(t);
+  const int chain = get_half_edge_chain(h);
+  const int twin_chain = get_half_edge_chain(t);
   // The follower of t in its own cycle, for a twin chain that pointed at t.
   int twin_follower = get_half_edge_next(t);
   if (twin_follower == h) twin_follower = get_half_edge_next(h) == t ? -1 : get_half_edge_next(h);
@@ -610,7 +608,7 @@ int Topo_graph::delete_edge_internal_(int h) {
     set_chain_area_(ch, nan_);
     set_chain_perimeter_(ch, nan_);
   }
-  int const chain_edge = get_chain_half_edge(chain);
+  const int chain_edge = get_chain_half_edge(chain);
   if (chain_edge == h || chain_edge == t) chains_.set_field(chain, ch_half_edge_, result);
   if (twin_chain != chain && get_chain_half_edge(twin_chain) == t)
     chains_.set_field(twin_chain, ch_half_edge_, twin_follower);
@@ -620,7 +618,7 @@ int Topo_graph::delete_edge_internal_(int h) {
 
 void Topo_graph::delete_edges_break_faces_(const Dynamic_array<int, 10>& half_edges) {
   for (int i = 0; i < half_edges.size(); ++i) {
-    int const h = half_edges[i];
+    const int h = half_edges[i];
     chains_.set_field(get_half_edge_chain(h), ch_half_edge_, -1);
     chains_.set_field(get_half_edge_chain(get_half_edge_twin(h)), ch_half_edge_, -1);
     update_vertex_to_half_edge_connection_(h, false);

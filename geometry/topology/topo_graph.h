@@ -9,13 +9,13 @@
 #include <cstdint>
 #include <memory>
 
+#include "geometry/model/point_2d.h"
+#include "geometry/model/polygon.h"
 #include "geometry/storage/attribute_stream_of_dbl.h"
 #include "geometry/storage/attribute_stream_of_int32.h"
 #include "geometry/storage/dynamic_array.h"
-#include "geometry/topology/edit_shape.h"
-#include "geometry/model/point_2d.h"
-#include "geometry/model/polygon.h"
 #include "geometry/storage/strided_index_type_collection.h"
+#include "geometry/topology/edit_shape.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -46,8 +46,7 @@ class Topo_graph {
   void set_and_simplify_edit_shape_alternate(std::shared_ptr<Edit_shape> shape, int geometry,
                                              Progress_tracker* tracker);
   /// Builds over one geometry with the non-zero winding fill rule.
-  void set_and_simplify_edit_shape_winding(std::shared_ptr<Edit_shape> shape, int geometry,
-                                           Progress_tracker* tracker);
+  void set_and_simplify_edit_shape_winding(std::shared_ptr<Edit_shape> shape, int geometry, Progress_tracker* tracker);
   /// Empties the graph and removes its user indices from the shape.
   void remove_shape();
 
@@ -57,9 +56,7 @@ class Topo_graph {
   int get_cluster_from_vertex(int vertex) const { return shape_->get_user_index(vertex, vertex_to_cluster_index_); }
   /// Set only for vertices of half-edges into which coincident half-edges
   /// were merged; -1 otherwise and after the half-edge is deleted.
-  int get_half_edge_from_vertex(int vertex) const {
-    return shape_->get_user_index(vertex, vertex_to_half_edge_index_);
-  }
+  int get_half_edge_from_vertex(int vertex) const { return shape_->get_user_index(vertex, vertex_to_half_edge_index_); }
   int get_first_cluster() const { return first_cluster_; }
   int get_next_cluster(int c) const { return clusters_.get_field(c, c_next_); }
   int get_prev_cluster(int c) const { return clusters_.get_field(c, c_prev_); }
@@ -166,8 +163,8 @@ class Topo_graph {
   using Index_array = Dynamic_array<std::shared_ptr<Attribute_stream_of_int32>, 10>;
 
   // Record fields.
-  static constexpr int c_parentage_ = 0, c_half_edge_ = 1, c_prev_ = 2, c_next_ = 3, c_vertex_row_ = 4,
-                       c_chain_ = 5, c_vertex_list_ = 6;
+  static constexpr int c_parentage_ = 0, c_half_edge_ = 1, c_prev_ = 2, c_next_ = 3, c_vertex_row_ = 4, c_chain_ = 5,
+                       c_vertex_list_ = 6;
   static constexpr int h_origin_ = 0, h_chain_ = 1, h_parentage_ = 2, h_twin_ = 3, h_prev_ = 4, h_next_ = 5,
                        h_vertex_list_ = 6;
   static constexpr int ch_half_edge_ = 0, ch_parentage_ = 1, ch_parent_ = 2, ch_first_island_ = 3,
@@ -197,8 +194,7 @@ class Topo_graph {
   class Plane_sweep_comparator;
   class Cluster_sweep_moniker_comparator;
   void plane_sweep_parentage_(Enum_input_mode mode, Progress_tracker* tracker);
-  bool try_optimized_insertion_(Treap& treap, int index, Dynamic_array<int, 10>& new_nodes, int cluster,
-                                int half_edge);
+  bool try_optimized_insertion_(Treap& treap, int index, Dynamic_array<int, 10>& new_nodes, int cluster, int half_edge);
   void plane_sweep_parentage_propagate_parentage_(Treap& treap, int node, Enum_input_mode mode);
   int get_left_skip_polylines_(const Treap& treap, int node) const;
   void propagate_parentage_build_graph_(Treap& treap, int node, int half_edge, int left, int chain, int ignored,

@@ -2,8 +2,6 @@
 // then x, keeping the edges that cross the sweep line in a treap ordered left
 // to right. It gives every chain its enclosing chain, every isolated cluster
 // its containing chain, and carries face parentage under the mode's fill rule.
-#include "geometry/topology/topo_graph.h"
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -15,26 +13,27 @@
 #include "geometry/model/progress_tracker.h"
 #include "geometry/model/segment_buffer.h"
 #include "geometry/storage/treap.h"
+#include "geometry/topology/topo_graph.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 
 namespace {
 
-int const left_status_ = Strided_index_type_collection::impossible_index_2();
+const int left_status_ = Strided_index_type_collection::impossible_index_2();
 
 // The line of a half-edge and its x extent.
 void load_(const Topo_graph& graph, int h, Segment_buffer& buffer, Envelope_1D& extent) {
   graph.query_segment_xy(h, buffer);
-  Line const& line = static_cast<Line const&>(*buffer.get());
+  const Line& line = static_cast<const Line&>(*buffer.get());
   extent = Envelope_1D(line.get_start_xy().x, line.get_end_xy().x);
 }
 
-Line const& line_of_(Segment_buffer& buffer) { return static_cast<Line const&>(*buffer.get()); }
+const Line& line_of_(Segment_buffer& buffer) { return static_cast<const Line&>(*buffer.get()); }
 
 bool same_(const Point_2D& a, const Point_2D& b) { return a.x == b.x && a.y == b.y; }
 
-double x_at_(Line const& line, Envelope_1D const& extent, double y) {
+double x_at_(const Line& line, const Envelope_1D& extent, double y) {
   return line.intersection_of_y_monotonic_with_axis_x(y, extent.vmin);
 }
 
@@ -45,16 +44,16 @@ class Topo_graph::Plane_sweep_comparator : public Treap::Comparator {
   explicit Plane_sweep_comparator(Topo_graph& graph) : graph_(&graph) {}
 
   // Is half-edge a left of (-1), at (0) or right of (1) the node's element.
-  int compare(Treap const& treap, int a, int node) override {
-    int const b = treap.get_element(node);
+  int compare(const Treap& treap, int a, int node) override {
+    const int b = treap.get_element(node);
     load_(*graph_, a, first_, first_extent_);
     load_(*graph_, b, second_, second_extent_);
     if (second_extent_.vmin > first_extent_.vmax) return -1;
     if (first_extent_.vmin > second_extent_.vmax) return 1;
-    Line const& la = line_of_(first_);
-    Line const& lb = line_of_(second_);
-    bool const ha = la.get_start_xy().y == la.get_end_xy().y;
-    bool const hb = lb.get_start_xy().y == lb.get_end_xy().y;
+    const Line& la = line_of_(first_);
+    const Line& lb = line_of_(second_);
+    const bool ha = la.get_start_xy().y == la.get_end_xy().y;
+    const bool hb = lb.get_start_xy().y == lb.get_end_xy().y;
     if (ha && hb) return 0;
     if (ha != hb) {
       if (same_(la.get_start_xy(), lb.get_start_xy())) return ha ? 1 : -1;
@@ -64,7 +63,7 @@ class Topo_graph::Plane_sweep_comparator : public Treap::Comparator {
     double xb = x_at_(lb, second_extent_, sweep_y_);
     if (xa == xb) {
       // They meet on the sweep line: order them just above it.
-      double const end_y = std::min(la.get_end_xy().y, lb.get_end_xy().y);
+      const double end_y = std::min(la.get_end_xy().y, lb.get_end_xy().y);
       double y = 0.5 * (sweep_y_ + end_y);
       if (y == sweep_y_) y = end_y;
       xa = x_at_(la, first_extent_, y);
@@ -89,13 +88,13 @@ class Topo_graph::Cluster_sweep_moniker_comparator : public Treap::Moniker_compa
   void set_point(const Point_2D& p) { point_ = p; }
 
   // Is the point left of (-1), on (0) or right of (1) the node's element.
-  int compare(Treap const& treap, int node) override {
+  int compare(const Treap& treap, int node) override {
     Envelope_1D extent;
     load_(*graph_, treap.get_element(node), buffer_, extent);
     if (extent.vmin > point_.x) return -1;
     if (extent.vmax < point_.x) return 1;
-    Line const& line = line_of_(buffer_);
-    double const x = line.intersection_of_y_monotonic_with_axis_x(point_.y, point_.x);
+    const Line& line = line_of_(buffer_);
+    const double x = line.intersection_of_y_monotonic_with_axis_x(point_.y, point_.x);
     return x > point_.x ? -1 : (x < point_.x ? 1 : 0);
   }
 
@@ -112,7 +111,7 @@ void Topo_graph::plane_sweep_parentage_(Enum_input_mode mode, Progress_tracker* 
   treap.set_comparator(comparator);
   std::unique_ptr<Cluster_sweep_moniker_comparator> moniker;
 
-  int const index = create_user_index_for_half_edges();
+  const int index = create_user_index_for_half_edges();
   // The temporary index goes also when a progress callback throws.
   struct Index_guard {
     Topo_graph* graph;
@@ -123,7 +122,7 @@ void Topo_graph::plane_sweep_parentage_(Enum_input_mode mode, Progress_tracker* 
   Dynamic_array<int, 10> new_nodes;
   int count = 1;
   for (int cluster = first_cluster_; cluster != -1; cluster = get_next_cluster(cluster)) {
-    int const first = get_cluster_half_edge(cluster);
+    const int first = get_cluster_half_edge(cluster);
     if (first != -1) {
       new_nodes.clear();
       if (!try_optimized_insertion_(treap, index, new_nodes, cluster, first)) {
@@ -132,7 +131,7 @@ void Topo_graph::plane_sweep_parentage_(Enum_input_mode mode, Progress_tracker* 
         comparator->set_sweep_y(xy.y);
         int h = first;
         do {
-          int const node = get_half_edge_user_index(h, index);
+          const int node = get_half_edge_user_index(h, index);
           if (node != -1 && node != left_status_) {
             treap.delete_node(node, -1);
             set_half_edge_user_index(h, index, left_status_);
@@ -145,7 +144,7 @@ void Topo_graph::plane_sweep_parentage_(Enum_input_mode mode, Progress_tracker* 
         } while (h != first);
       }
       for (int i = new_nodes.size() - 1; i >= 0; --i) {
-        int const node = new_nodes[i];
+        const int node = new_nodes[i];
         set_half_edge_user_index(get_half_edge_twin(treap.get_element(node)), index, node);
         plane_sweep_parentage_propagate_parentage_(treap, node, mode);
       }
@@ -154,11 +153,11 @@ void Topo_graph::plane_sweep_parentage_(Enum_input_mode mode, Progress_tracker* 
       Point_2D xy;
       get_xy(cluster, xy);
       moniker->set_point(xy);
-      int const node = treap.search_lower_bound(*moniker, -1);
+      const int node = treap.search_lower_bound(*moniker, -1);
       int chain = exterior_chain_;
       if (node != -1) {
-        int const h = treap.get_element(node);
-        int const face_edge = has_faces_on_both_sides_(h) ? h : get_left_skip_polylines_(treap, node);
+        const int h = treap.get_element(node);
+        const int face_edge = has_faces_on_both_sides_(h) ? h : get_left_skip_polylines_(treap, node);
         if (face_edge != -1) chain = get_half_edge_chain(face_edge);
       }
       add_cluster_to_exterior_chain_(chain, cluster);
@@ -170,16 +169,16 @@ void Topo_graph::plane_sweep_parentage_(Enum_input_mode mode, Progress_tracker* 
 bool Topo_graph::try_optimized_insertion_(Treap& treap, int index, Dynamic_array<int, 10>& new_nodes, int cluster,
                                           int half_edge) {
   (void)cluster;
-  int const other = get_half_edge_next(get_half_edge_twin(half_edge));
+  const int other = get_half_edge_next(get_half_edge_twin(half_edge));
   if (other == half_edge || get_half_edge_next(get_half_edge_twin(other)) != half_edge) return false;
-  int const node_a = get_half_edge_user_index(half_edge, index);
-  int const node_b = get_half_edge_user_index(other, index);
-  bool const a_arrives = node_a != -1 && node_a != left_status_;
-  bool const b_arrives = node_b != -1 && node_b != left_status_;
+  const int node_a = get_half_edge_user_index(half_edge, index);
+  const int node_b = get_half_edge_user_index(other, index);
+  const bool a_arrives = node_a != -1 && node_a != left_status_;
+  const bool b_arrives = node_b != -1 && node_b != left_status_;
   if (a_arrives == b_arrives) return false;
-  int const arriving = a_arrives ? half_edge : other;
-  int const leaving = a_arrives ? other : half_edge;
-  int const node = a_arrives ? node_a : node_b;
+  const int arriving = a_arrives ? half_edge : other;
+  const int leaving = a_arrives ? other : half_edge;
+  const int node = a_arrives ? node_a : node_b;
   set_half_edge_user_index(arriving, index, left_status_);
   treap.set_element(node, leaving);
   new_nodes.add(node);
@@ -188,7 +187,7 @@ bool Topo_graph::try_optimized_insertion_(Treap& treap, int index, Dynamic_array
 
 int Topo_graph::get_left_skip_polylines_(const Treap& treap, int node) const {
   for (int n = treap.get_prev(node); n != -1; n = treap.get_prev(n)) {
-    int const h = treap.get_element(n);
+    const int h = treap.get_element(n);
     if (has_faces_on_both_sides_(h)) return h;
   }
   return -1;
@@ -201,27 +200,27 @@ void Topo_graph::set_chain_parent_(int chain, int parent) {
 }
 
 bool Topo_graph::try_set_chain_parent_from_twin_(int chain, int twin_chain) {
-  double const area = get_chain_area(chain);
+  const double area = get_chain_area(chain);
   if (area == 0) return false;
-  double const twin_area = get_chain_area(twin_chain);
+  const double twin_area = get_chain_area(twin_chain);
   if ((area > 0 && twin_area < 0) || (area < 0 && twin_area > 0)) {
     set_chain_parent_(chain, twin_chain);
     return true;
   }
-  int const parent = get_chain_parent(twin_chain);
+  const int parent = get_chain_parent(twin_chain);
   if (parent == -1) return false;
   set_chain_parent_(chain, parent);
   return true;
 }
 
 void Topo_graph::plane_sweep_parentage_propagate_parentage_(Treap& treap, int node, Enum_input_mode mode) {
-  int const h = treap.get_element(node);
-  int const twin = get_half_edge_twin(h);
-  int const chain = get_half_edge_chain(h);
-  int const twin_chain = get_half_edge_chain(twin);
+  const int h = treap.get_element(node);
+  const int twin = get_half_edge_twin(h);
+  const int chain = get_half_edge_chain(h);
+  const int twin_chain = get_half_edge_chain(twin);
   if (get_chain_parent(chain) != -1) return;
 
-  int const left = get_left_skip_polylines_(treap, node);
+  const int left = get_left_skip_polylines_(treap, node);
   get_chain_area(chain);
   get_chain_area(twin_chain);
   if (left == -1) {
@@ -232,8 +231,8 @@ void Topo_graph::plane_sweep_parentage_propagate_parentage_(Treap& treap, int no
       set_chain_parent_(chain, twin_chain);
     }
   } else if (get_chain_parent(twin_chain) == -1) {
-    int const left_chain = get_half_edge_chain(left);
-    int const parent = get_chain_area(left_chain) > 0 ? left_chain : get_chain_parent(left_chain);
+    const int left_chain = get_half_edge_chain(left);
+    const int parent = get_chain_area(left_chain) > 0 ? left_chain : get_chain_parent(left_chain);
     set_chain_parent_(twin_chain, parent);
   }
   if (get_chain_parent(chain) == -1) try_set_chain_parent_from_twin_(chain, twin_chain);
@@ -258,7 +257,7 @@ void Topo_graph::propagate_parentage_build_graph_(Treap& treap, int node, int ha
   if (left != -1) {
     // The face on the left flows into both faces next to the edge, except
     // the geometries whose boundary the edge is.
-    int const d = get_chain_parentage(get_half_edge_chain(left)) &
+    const int d = get_chain_parentage(get_half_edge_chain(left)) &
                   ((get_chain_parentage(chain) & get_chain_parentage(twin_chain)) | ~edge_bits(half_edge));
     if (d != 0) {
       set_chain_parentage_(twin_chain, get_chain_parentage(twin_chain) | d);
@@ -267,9 +266,9 @@ void Topo_graph::propagate_parentage_build_graph_(Treap& treap, int node, int ha
   }
   int p = get_chain_parentage(chain);
   for (int n = treap.get_next(node); n != -1 && p != 0; n = treap.get_next(n)) {
-    int const e = treap.get_element(n);
-    int const right = get_half_edge_chain(e);
-    int const across = get_half_edge_chain(get_half_edge_twin(e));
+    const int e = treap.get_element(n);
+    const int right = get_half_edge_chain(e);
+    const int across = get_half_edge_chain(get_half_edge_twin(e));
     p &= (get_chain_parentage(across) & get_chain_parentage(right)) | ~edge_bits(e);
     if (p == 0) break;
     set_chain_parentage_(across, get_chain_parentage(across) | p);
@@ -277,14 +276,14 @@ void Topo_graph::propagate_parentage_build_graph_(Treap& treap, int node, int ha
   }
 }
 
-void Topo_graph::propagate_parentage_alternate_(Treap& treap, int node, int half_edge, int left, int twin,
-                                                int chain, int twin_chain) {
+void Topo_graph::propagate_parentage_alternate_(Treap& treap, int node, int half_edge, int left, int twin, int chain,
+                                                int twin_chain) {
   (void)treap;
   (void)node;
   (void)twin;
   // The single geometry built has id 1; the next free id marks the outside.
-  int const inside = 1, outside = next_free_id_;
-  bool const odd = (get_half_edge_user_index(half_edge, alternate_index_) & 1) != 0;
+  const int inside = 1, outside = next_free_id_;
+  const bool odd = (get_half_edge_user_index(half_edge, alternate_index_) & 1) != 0;
   if (left == -1) {
     set_chain_parentage_(twin_chain, outside);
     set_chain_parentage_(chain, odd ? inside : outside);
@@ -292,24 +291,24 @@ void Topo_graph::propagate_parentage_alternate_(Treap& treap, int node, int half
   }
   if (get_chain_parentage(twin_chain) == 0)
     set_chain_parentage_(twin_chain, get_chain_parentage(get_half_edge_chain(left)));
-  int const t = get_chain_parentage(twin_chain);
+  const int t = get_chain_parentage(twin_chain);
   set_chain_parentage_(chain, !odd ? t : (t == inside ? outside : inside));
 }
 
-void Topo_graph::propagate_parentage_winding_(Treap& treap, int node, int half_edge, int left, int twin,
-                                              int chain, int twin_chain) {
+void Topo_graph::propagate_parentage_winding_(Treap& treap, int node, int half_edge, int left, int twin, int chain,
+                                              int twin_chain) {
   (void)left;
   if (chain == twin_chain) return;
-  int const wh = winding_(half_edge) + winding_(twin);
+  const int wh = winding_(half_edge) + winding_(twin);
   Dynamic_array<int, 10> chain_stack;
   Dynamic_array<int, 10> number_stack;
   number_stack.add(0);
   int sum = 0;
   for (int n = treap.get_first(-1); n != node && n != -1; n = treap.get_next(n)) {
-    int const e = treap.get_element(n);
+    const int e = treap.get_element(n);
     if (!has_faces_on_both_sides_(e)) continue;
-    int const right = get_half_edge_chain(e);
-    int const left_chain = get_half_edge_chain(get_half_edge_twin(e));
+    const int right = get_half_edge_chain(e);
+    const int left_chain = get_half_edge_chain(get_half_edge_twin(e));
     sum += winding_(e) + winding_(get_half_edge_twin(e));
     bool popped = false;
     if (chain_stack.size() > 0 && chain_stack.back() == left_chain) {
@@ -322,12 +321,12 @@ void Topo_graph::propagate_parentage_winding_(Treap& treap, int node, int half_e
     number_stack.add(sum);
     chain_stack.add(right);
   }
-  int const t = sum + wh;
+  const int t = sum + wh;
   if (chain_stack.size() > 0 && chain_stack.back() == twin_chain) {
     chain_stack.resize(chain_stack.size() - 1);
     number_stack.resize(number_stack.size() - 1);
   }
-  int const v = number_stack.size() > 0 ? number_stack.back() : 0;
+  const int v = number_stack.size() > 0 ? number_stack.back() : 0;
   if ((t == 0) != (v == 0)) set_chain_parentage_(chain, 1);
 }
 

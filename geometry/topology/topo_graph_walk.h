@@ -14,7 +14,7 @@ namespace Geometry {
 template <class Visit>
 void for_each_outgoing_half_edge(const Topo_graph& graph, Visit&& visit) {
   for (int cluster = graph.get_first_cluster(); cluster != -1; cluster = graph.get_next_cluster(cluster)) {
-    int const first = graph.get_cluster_half_edge(cluster);
+    const int first = graph.get_cluster_half_edge(cluster);
     if (first == -1) continue;
     int h = first;
     do {

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <utility>
 
-#include "geometry/topology/crack_and_cluster.h"
-#include "geometry/storage/dynamic_array.h"
-#include "geometry/topology/edit_shape.h"
 #include "geometry/model/geometry.h"
 #include "geometry/model/geometry_exception.h"
+#include "geometry/storage/dynamic_array.h"
+#include "geometry/topology/crack_and_cluster.h"
+#include "geometry/topology/edit_shape.h"
 #include "geometry/topology/simplificator.h"
 #include "geometry/topology/topo_graph.h"
 #include "geometry/topology/topo_graph_walk.h"
@@ -66,7 +66,7 @@ void Topological_operations::set_result_mask_(int operands, std::initializer_lis
 }
 
 bool Topological_operations::accepts_(int parentage) const {
-  int const p = parentage & mask_operands_;
+  const int p = parentage & mask_operands_;
   return p != 0 && std::find(result_mask_.begin(), result_mask_.end(), p) != result_mask_.end();
 }
 
@@ -79,18 +79,18 @@ int Topological_operations::preferred_for_intersection_(int a) const {
 int Topological_operations::new_geometry_(int type) const {
   Edit_shape& shape = shape_();
   const Vertex_description* description = shape.get_vertex_description();
-  auto const t = Edit_shape::Geometry_type(type);
+  const auto t = Edit_shape::Geometry_type(type);
   return description != nullptr ? shape.create_geometry(t, description) : shape.create_geometry(t);
 }
 
 // --- dispatch --------------------------------------------------------------
 
 int Topological_operations::intersection(int a, int b) {
-  Edit_shape const& shape = shape_();
-  int const ida = topo_graph_->get_geometry_id(a), idb = topo_graph_->get_geometry_id(b);
+  const Edit_shape& shape = shape_();
+  const int ida = topo_graph_->get_geometry_id(a), idb = topo_graph_->get_geometry_id(b);
   set_result_mask_(ida | idb, {ida | idb});
-  int const preferred = preferred_for_intersection_(a);
-  int const da = dimension_(shape.get_geometry_type(a)), db = dimension_(shape.get_geometry_type(b));
+  const int preferred = preferred_for_intersection_(a);
+  const int da = dimension_(shape.get_geometry_type(a)), db = dimension_(shape.get_geometry_type(b));
   if (da == 2 && db == 2) return topo_operation_polygon_polygon_(a, b, preferred);
   if (is_line_result_(da, db)) return topo_operation_polyline_polyline_or_polygon_(preferred);
   return topo_operation_multi_point_();
@@ -103,46 +103,46 @@ int Topological_operations::extract_result_(int dimension, int a, int b) {
 }
 
 int Topological_operations::difference(int a, int b) {
-  Edit_shape const& shape = shape_();
-  int const da = dimension_(shape.get_geometry_type(a)), db = dimension_(shape.get_geometry_type(b));
+  const Edit_shape& shape = shape_();
+  const int da = dimension_(shape.get_geometry_type(a)), db = dimension_(shape.get_geometry_type(b));
   if (db < da) return a;
-  int const ida = topo_graph_->get_geometry_id(a), idb = topo_graph_->get_geometry_id(b);
+  const int ida = topo_graph_->get_geometry_id(a), idb = topo_graph_->get_geometry_id(b);
   set_result_mask_(ida | idb, {ida});
   return extract_result_(da, a, b);
 }
 
 int Topological_operations::symmetric_difference(int a, int b) {
-  Edit_shape const& shape = shape_();
-  int const da = dimension_(shape.get_geometry_type(a)), db = dimension_(shape.get_geometry_type(b));
+  const Edit_shape& shape = shape_();
+  const int da = dimension_(shape.get_geometry_type(a)), db = dimension_(shape.get_geometry_type(b));
   if (da != db) throw_geometry_exception(Geometry_exception::internal_error);
-  int const ida = topo_graph_->get_geometry_id(a), idb = topo_graph_->get_geometry_id(b);
+  const int ida = topo_graph_->get_geometry_id(a), idb = topo_graph_->get_geometry_id(b);
   set_result_mask_(ida | idb, {ida, idb});
   return extract_result_(da, a, b);
 }
 
 int Topological_operations::dissolve(int a, int b) {
-  Edit_shape const& shape = shape_();
-  int const da = dimension_(shape.get_geometry_type(a)), db = dimension_(shape.get_geometry_type(b));
+  const Edit_shape& shape = shape_();
+  const int da = dimension_(shape.get_geometry_type(a)), db = dimension_(shape.get_geometry_type(b));
   if (db > da) return b;
   if (db < da) return a;
-  int const ida = topo_graph_->get_geometry_id(a), idb = topo_graph_->get_geometry_id(b);
+  const int ida = topo_graph_->get_geometry_id(a), idb = topo_graph_->get_geometry_id(b);
   set_result_mask_(ida | idb, {ida, idb, ida | idb});
   return extract_result_(da, a, b);
 }
 
 int Topological_operations::extract_shape(int geometry) {
-  int const id = topo_graph_->get_geometry_id(geometry);
+  const int id = topo_graph_->get_geometry_id(geometry);
   set_result_mask_(id, {id});
-  int const d = dimension_(shape_().get_geometry_type(geometry));
+  const int d = dimension_(shape_().get_geometry_type(geometry));
   return extract_result_(d, geometry, -1);
 }
 
 std::vector<int> Topological_operations::intersection_ex(int a, int b) {
-  Edit_shape const& shape = shape_();
-  int const ida = topo_graph_->get_geometry_id(a), idb = topo_graph_->get_geometry_id(b);
+  const Edit_shape& shape = shape_();
+  const int ida = topo_graph_->get_geometry_id(a), idb = topo_graph_->get_geometry_id(b);
   set_result_mask_(ida | idb, {ida | idb});
-  int const preferred = preferred_for_intersection_(a);
-  int const da = dimension_(shape.get_geometry_type(a)), db = dimension_(shape.get_geometry_type(b));
+  const int preferred = preferred_for_intersection_(a);
+  const int da = dimension_(shape.get_geometry_type(a)), db = dimension_(shape.get_geometry_type(b));
   if (da == 2 && db == 2) return topo_operation_polygon_polygon_ex_(a, b, preferred);
   if (is_line_result_(da, db)) return topo_operation_polyline_polyline_or_polygon_ex_(preferred);
   if (da != 0 && db != 0) throw_geometry_exception(Geometry_exception::internal_error);
@@ -155,7 +155,7 @@ void Topological_operations::dissolve_common_edges_() {
   Topo_graph& graph = *topo_graph_;
   Dynamic_array<int, 10> interior;
   {
-    Scratch_index const visited(graph, Scratch_index::half_edges);
+    const Scratch_index visited(graph, Scratch_index::half_edges);
     for_each_outgoing_half_edge(graph, [&](int, int h) {
       if (graph.get_half_edge_user_index(h, visited.id()) == taken_) return;
       int const t = graph.get_half_edge_twin(h);
@@ -189,16 +189,16 @@ void Topological_operations::collect_polygon_paths_preserving_from_(int geometry
   };
 
   for (int path = shape.get_first_path(geometry); path != -1; path = shape.get_next_path(path)) {
-    int const vf = shape.get_first_vertex(path);
+    const int vf = shape.get_first_vertex(path);
     if (vf == -1) continue;
-    int const hf = graph.get_half_edge_from_vertex(vf);
+    const int hf = graph.get_half_edge_from_vertex(vf);
     if (hf == -1 || is_marked_(graph.get_half_edge_user_index(hf, half_edge_index))) continue;
     if (!accepts_(graph.get_half_edge_face_parentage(hf))) {
       graph.set_half_edge_user_index(hf, half_edge_index, rejected_);
       continue;
     }
     graph.set_half_edge_user_index(hf, half_edge_index, taken_);
-    int const out = shape.insert_path(result, -1);
+    const int out = shape.insert_path(result, -1);
     int v = vf, cl = graph.get_cluster_from_vertex(vf), h = hf;
     bool forward = true;
     do {
@@ -206,7 +206,7 @@ void Topological_operations::collect_polygon_paths_preserving_from_(int geometry
       if (cluster_index != -1) graph.set_cluster_user_index(cl, cluster_index, taken_);
       graph.set_half_edge_user_index(h, half_edge_index, taken_);
       h = graph.get_half_edge_next(h);
-      int const o = graph.get_half_edge_origin(h);
+      const int o = graph.get_half_edge_origin(h);
       // Keep to the input ring while the face follows it, in either direction.
       int w = neighbour(v, cl, forward);
       if (w != -1 && graph.get_cluster_from_vertex(w) == o) {
@@ -241,8 +241,7 @@ void Topological_operations::topo_operation_polygon_polygon_helper_(int a, int b
     do {
       shape.add_vertex(out, get_vertex_by_id_(origin_vertex_(h), preferred));
       graph.set_half_edge_user_index(h, half_edge_index, taken_);
-      if (cluster_index != -1)
-        graph.set_cluster_user_index(graph.get_half_edge_origin(h), cluster_index, taken_);
+      if (cluster_index != -1) graph.set_cluster_user_index(graph.get_half_edge_origin(h), cluster_index, taken_);
       h = graph.get_half_edge_next(h);
     } while (h != r);
     shape.set_closed_path(out, true);
@@ -251,9 +250,9 @@ void Topological_operations::topo_operation_polygon_polygon_helper_(int a, int b
 
 int Topological_operations::topo_operation_polygon_polygon_(int a, int b, int preferred) {
   dissolve_common_edges_();
-  int const result = new_geometry_(Geometry::polygon);
+  const int result = new_geometry_(Geometry::polygon);
   {
-    Scratch_index const visited(*topo_graph_, Scratch_index::half_edges);
+    const Scratch_index visited(*topo_graph_, Scratch_index::half_edges);
     topo_operation_polygon_polygon_helper_(a, b, result, preferred, visited.id(), -1);
   }
   // Face cycles that touch at a node become simple rings, holes follow their
@@ -265,14 +264,14 @@ int Topological_operations::topo_operation_polygon_polygon_(int a, int b, int pr
 std::vector<int> Topological_operations::topo_operation_polygon_polygon_ex_(int a, int b, int preferred) {
   Topo_graph& graph = *topo_graph_;
   Edit_shape& shape = shape_();
-  int const polygon = new_geometry_(Geometry::polygon);
-  int const polyline = new_geometry_(Geometry::polyline);
-  int const multi_point = new_geometry_(Geometry::multi_point);
+  const int polygon = new_geometry_(Geometry::polygon);
+  const int polyline = new_geometry_(Geometry::polyline);
+  const int multi_point = new_geometry_(Geometry::multi_point);
   dissolve_common_edges_();
   {
-    Scratch_index const half_edges(graph, Scratch_index::half_edges);
-    Scratch_index const clusters(graph, Scratch_index::clusters);
-    int const V = half_edges.id(), C = clusters.id();
+    const Scratch_index half_edges(graph, Scratch_index::half_edges);
+    const Scratch_index clusters(graph, Scratch_index::clusters);
+    const int V = half_edges.id(), C = clusters.id();
     topo_operation_polygon_polygon_helper_(a, b, polygon, preferred, V, C);
 
     // Every half-edge is now taken or rejected. Edges rejected on both sides
@@ -320,27 +319,27 @@ std::vector<int> Topological_operations::topo_operation_polygon_polygon_ex_(int 
 // --- point results ---------------------------------------------------------
 
 int Topological_operations::topo_operation_multi_point_() {
-  Topo_graph const& graph = *topo_graph_;
+  const Topo_graph& graph = *topo_graph_;
   Edit_shape& shape = shape_();
-  int const result = new_geometry_(Geometry::multi_point);
-  int const path = shape.insert_path(result, -1);
+  const int result = new_geometry_(Geometry::multi_point);
+  const int path = shape.insert_path(result, -1);
   for (int cluster = graph.get_first_cluster(); cluster != -1; cluster = graph.get_next_cluster(cluster)) {
     if (!accepts_(graph.get_cluster_parentage(cluster))) continue;
-    int const v = select_vertex_(cluster, shape);
+    const int v = select_vertex_(cluster, shape);
     if (v != -1) shape.add_vertex(path, v);
   }
   return result;
 }
 
 void Topological_operations::add_isolated_nodes_(int multi_point, int cluster_index, int preferred) {
-  Topo_graph const& graph = *topo_graph_;
+  const Topo_graph& graph = *topo_graph_;
   Edit_shape& shape = shape_();
   int path = -1;
   for (int cluster = graph.get_first_cluster(); cluster != -1; cluster = graph.get_next_cluster(cluster)) {
     if (graph.get_cluster_user_index(cluster, cluster_index) == taken_) continue;
     if (!accepts_(graph.get_cluster_parentage(cluster))) continue;
     if (path == -1) path = shape.insert_path(multi_point, -1);
-    int const node = graph.get_cluster_vertex_iterator(cluster);
+    const int node = graph.get_cluster_vertex_iterator(cluster);
     if (node != -1) shape.add_vertex(path, get_vertex_by_id_(graph.get_vertex_from_vertex_iterator(node), preferred));
   }
 }
@@ -348,17 +347,17 @@ void Topological_operations::add_isolated_nodes_(int multi_point, int cluster_in
 // --- polyline results ------------------------------------------------------
 
 int Topological_operations::topo_operation_polyline_polyline_or_polygon_(int preferred) {
-  int const result = new_geometry_(Geometry::polyline);
-  Scratch_index const visited(*topo_graph_, Scratch_index::half_edges);
+  const int result = new_geometry_(Geometry::polyline);
+  const Scratch_index visited(*topo_graph_, Scratch_index::half_edges);
   collect_polyline_parts_(result, visited.id(), -1, preferred);
   return result;
 }
 
 std::vector<int> Topological_operations::topo_operation_polyline_polyline_or_polygon_ex_(int preferred) {
-  int const polyline = new_geometry_(Geometry::polyline);
-  int const multi_point = new_geometry_(Geometry::multi_point);
-  Scratch_index const half_edges(*topo_graph_, Scratch_index::half_edges);
-  Scratch_index const clusters(*topo_graph_, Scratch_index::clusters);
+  const int polyline = new_geometry_(Geometry::polyline);
+  const int multi_point = new_geometry_(Geometry::multi_point);
+  const Scratch_index half_edges(*topo_graph_, Scratch_index::half_edges);
+  const Scratch_index clusters(*topo_graph_, Scratch_index::clusters);
   collect_polyline_parts_(polyline, half_edges.id(), clusters.id(), preferred);
   add_isolated_nodes_(multi_point, clusters.id(), preferred);
   return {multi_point, polyline};
@@ -366,7 +365,7 @@ std::vector<int> Topological_operations::topo_operation_polyline_polyline_or_pol
 
 void Topological_operations::collect_polyline_parts_(int result, int half_edge_index, int cluster_index,
                                                      int preferred) {
-  Topo_graph const& graph = *topo_graph_;
+  const Topo_graph& graph = *topo_graph_;
   for_each_outgoing_half_edge(graph, [&](int, int r) {
     if (graph.get_half_edge_user_index(r, half_edge_index) != taken_ && accepts_(get_combined_half_edge_parentage_(r)))
       restore_polyline_parts_(r, result, half_edge_index, cluster_index, preferred);
@@ -376,34 +375,34 @@ void Topological_operations::collect_polyline_parts_(int result, int half_edge_i
 // --- vertex choice ---------------------------------------------------------
 
 int Topological_operations::select_vertex_(int cluster, const Edit_shape& shape) const {
-  Topo_graph const& graph = *topo_graph_;
+  const Topo_graph& graph = *topo_graph_;
   int node = graph.get_cluster_vertex_iterator(cluster);
   if (node == -1) return -1;
-  int const first = graph.get_vertex_from_vertex_iterator(node);
+  const int first = graph.get_vertex_from_vertex_iterator(node);
   for (; node != -1; node = graph.increment_vertex_iterator(node)) {
-    int const v = graph.get_vertex_from_vertex_iterator(node);
+    const int v = graph.get_vertex_from_vertex_iterator(node);
     if (accepts_(graph.get_geometry_id(shape.get_geometry_from_path(shape.get_path_from_vertex(v))))) return v;
   }
   return first;
 }
 
 int Topological_operations::get_vertex_by_id_impl_(int vertex, int geometry) const {
-  Topo_graph const& graph = *topo_graph_;
-  Edit_shape const& shape = shape_();
+  const Topo_graph& graph = *topo_graph_;
+  const Edit_shape& shape = shape_();
   for (int node = graph.get_cluster_vertex_iterator(graph.get_cluster_from_vertex(vertex)); node != -1;
        node = graph.increment_vertex_iterator(node)) {
-    int const v = graph.get_vertex_from_vertex_iterator(node);
+    const int v = graph.get_vertex_from_vertex_iterator(node);
     if (shape.get_geometry_from_path(shape.get_path_from_vertex(v)) == geometry) return v;
   }
   return vertex;
 }
 
 int Topological_operations::origin_vertex_(int half_edge) const {
-  Topo_graph const& graph = *topo_graph_;
-  int const node = graph.get_half_edge_vertex_iterator(half_edge);
+  const Topo_graph& graph = *topo_graph_;
+  const int node = graph.get_half_edge_vertex_iterator(half_edge);
   if (node != -1) return graph.get_vertex_from_vertex_iterator(node);
   // A segment runs along the twin: its end lies at this half-edge's origin.
-  int const twin_node = graph.get_half_edge_vertex_iterator(graph.get_half_edge_twin(half_edge));
+  const int twin_node = graph.get_half_edge_vertex_iterator(graph.get_half_edge_twin(half_edge));
   return shape_().get_next_vertex(graph.get_vertex_from_vertex_iterator(twin_node));
 }
 

@@ -44,8 +44,7 @@ class Topological_operations {
   /// Cracks and clusters shape within tolerance, repairs each of its
   /// polygons on its own, then builds the graph as set_edit_shape does.
   /// Errors of cracking (Geometry_exception value 700) pass through.
-  void set_edit_shape_crack_and_cluster(std::shared_ptr<Edit_shape> shape, double tolerance,
-                                        Progress_tracker* tracker);
+  void set_edit_shape_crack_and_cluster(std::shared_ptr<Edit_shape> shape, double tolerance, Progress_tracker* tracker);
 
   // The set operations on two geometry handles of the attached shape.
   // Requires: a shape set by set_edit_shape or
@@ -91,8 +90,7 @@ class Topological_operations {
   /// The parts both inputs cover, in the lower dimension of the two. Against
   /// a multipoint only the graph's nodes count: a point strictly inside a
   /// polygon is not one of them (the point forms below test points instead).
-  static std::shared_ptr<Geometry> intersection(const std::shared_ptr<Geometry>& a,
-                                                const std::shared_ptr<Geometry>& b,
+  static std::shared_ptr<Geometry> intersection(const std::shared_ptr<Geometry>& a, const std::shared_ptr<Geometry>& b,
                                                 const std::shared_ptr<Spatial_reference>& spatial_reference,
                                                 Progress_tracker* tracker);
   /// The parts of a that b does not cover; a itself, normalised, when b is
@@ -141,8 +139,8 @@ class Topological_operations {
   /// 1 or 2, else Geometry_exception internal_error.
   static std::shared_ptr<Geometry> intersection(const std::shared_ptr<Multi_point>& m,
                                                 const std::shared_ptr<Geometry>& g, double tolerance);
-  static std::shared_ptr<Geometry> difference(const std::shared_ptr<Multi_point>& m,
-                                              const std::shared_ptr<Geometry>& g, double tolerance);
+  static std::shared_ptr<Geometry> difference(const std::shared_ptr<Multi_point>& m, const std::shared_ptr<Geometry>& g,
+                                              double tolerance);
 
  private:
   // Envelope to polygon, line to polyline, point to multipoint; any other
@@ -166,8 +164,8 @@ class Topological_operations {
                                                           Progress_tracker* tracker, char op);
   // A result handle of shape read back, normalised and marked simple.
   static std::shared_ptr<Geometry> read_result_(const Edit_shape& shape, int geometry,
-                                                const std::shared_ptr<Geometry>& a,
-                                                const std::shared_ptr<Geometry>& b, double tolerance, char op);
+                                                const std::shared_ptr<Geometry>& a, const std::shared_ptr<Geometry>& b,
+                                                double tolerance, char op);
 
   // A topology-graph user index that lives for one extraction, removed also
   // when an exception passes.
@@ -222,9 +220,7 @@ class Topological_operations {
   int try_move_through_crossroad_backwards_(int half_edge) const {
     return try_move_through_crossroad_(half_edge, false);
   }
-  int try_move_through_crossroad_forward_(int half_edge) const {
-    return try_move_through_crossroad_(half_edge, true);
-  }
+  int try_move_through_crossroad_forward_(int half_edge) const { return try_move_through_crossroad_(half_edge, true); }
   // Exactly one other result edge at the node continues the part: the
   // half-edge that goes on from it; none or several: -1.
   int try_move_through_crossroad_(int half_edge, bool forward) const;

@@ -1,15 +1,14 @@
-#include "geometry/topology/topological_operations.h"
-
 #include <algorithm>
 #include <utility>
 
-#include "geometry/storage/dynamic_array.h"
-#include "geometry/topology/edit_shape.h"
 #include "geometry/model/geometry.h"
 #include "geometry/model/geometry_cursor.h"
 #include "geometry/model/geometry_exception.h"
+#include "geometry/storage/dynamic_array.h"
+#include "geometry/topology/edit_shape.h"
 #include "geometry/topology/topo_graph.h"
 #include "geometry/topology/topo_graph_walk.h"
+#include "geometry/topology/topological_operations.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -23,7 +22,7 @@ class Topological_operations::CompareCuts {
  private:
   // A geometry the caller left in the shape may have no path.
   double area_(int geometry) const {
-    int const path = shape_->get_first_path(geometry);
+    const int path = shape_->get_first_path(geometry);
     return path == -1 ? 0.0 : shape_->get_ring_area(path);
   }
 
@@ -33,9 +32,9 @@ class Topological_operations::CompareCuts {
 // --- cut -------------------------------------------------------------------
 
 void Topological_operations::cut(int side_index, int cuttee, int cutter, Dynamic_array<int, 10>& cuts) {
-  Edit_shape const& shape = shape_();
-  int const cuttee_type = shape.get_geometry_type(cuttee);
-  int const cutter_type = shape.get_geometry_type(cutter);
+  const Edit_shape& shape = shape_();
+  const int cuttee_type = shape.get_geometry_type(cuttee);
+  const int cutter_type = shape.get_geometry_type(cutter);
   // An area cut by a line: both dimension bits on the cuttee, the line bit
   // alone on the cutter.
   if (((cuttee_type >> 10) & 3) != 3 || (((cutter_type >> 10) - 1) & 2) != 0)
@@ -47,7 +46,7 @@ void Topological_operations::cut_polygon_polyline_(int side_index, int cuttee, i
                                                    Dynamic_array<int, 10>& cuts) {
   remove_spikes_();
   if (side_index != -1) {
-    Scratch_index const orientation(*topo_graph_, Scratch_index::half_edges);
+    const Scratch_index orientation(*topo_graph_, Scratch_index::half_edges);
     set_half_edge_orientations_(orientation.id(), cutter);
     process_polygon_cuts_(orientation.id(), side_index, cuttee, cutter);
   } else {
@@ -55,7 +54,7 @@ void Topological_operations::cut_polygon_polyline_(int side_index, int cuttee, i
   }
 
   Edit_shape& shape = shape_();
-  int const first = cuts.size();
+  const int first = cuts.size();
   for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
     if (g != cuttee && g != cutter) cuts.add(g);
   }
@@ -71,9 +70,9 @@ void Topological_operations::remove_spikes_() {
   for (int cluster = graph.get_first_cluster(); cluster != -1; cluster = graph.get_next_cluster(cluster)) {
     int c = cluster;
     for (;;) {
-      int const h = graph.get_cluster_half_edge(c);
+      const int h = graph.get_cluster_half_edge(c);
       if (h == -1 || graph.get_half_edge_prev(h) != graph.get_half_edge_twin(h)) break;
-      int const end = graph.get_half_edge_to(h);
+      const int end = graph.get_half_edge_to(h);
       graph.delete_edge_internal_(h);
       c = end;
     }
@@ -82,14 +81,14 @@ void Topological_operations::remove_spikes_() {
 
 void Topological_operations::set_half_edge_orientations_(int orientation_index, int cutter) {
   Topo_graph& graph = *topo_graph_;
-  Edit_shape const& shape = shape_();
+  const Edit_shape& shape = shape_();
   for (int path = shape.get_first_path(cutter); path != -1; path = shape.get_next_path(path)) {
     int v = shape.get_first_vertex(path);
     for (int i = 0, n = shape.get_path_size(path); i < n && v != -1; ++i) {
-      int const w = shape.get_next_vertex(v);
+      const int w = shape.get_next_vertex(v);
       if (w == -1) break;
       // Segments whose edge was removed as a spike find no connector.
-      int const h = graph.get_half_edge_connector(graph.get_cluster_from_vertex(v), graph.get_cluster_from_vertex(w));
+      const int h = graph.get_half_edge_connector(graph.get_cluster_from_vertex(v), graph.get_cluster_from_vertex(w));
       if (h != -1) {
         graph.set_half_edge_user_index(h, orientation_index, 1);
         graph.set_half_edge_user_index(graph.get_half_edge_twin(h), orientation_index, 2);
@@ -102,12 +101,12 @@ void Topological_operations::set_half_edge_orientations_(int orientation_index, 
 void Topological_operations::process_polygon_cuts_(int orientation_index, int side_index, int cuttee, int cutter) {
   Topo_graph& graph = *topo_graph_;
   Edit_shape& shape = shape_();
-  int const idc = graph.get_geometry_id(cuttee), idp = graph.get_geometry_id(cutter);
-  int const edge_mask = graph.get_edge_parentage_mask();
+  const int idc = graph.get_geometry_id(cuttee), idp = graph.get_geometry_id(cutter);
+  const int edge_mask = graph.get_edge_parentage_mask();
   auto on_cutter = [&](int h) { return (graph.get_half_edge_parentage(h) & edge_mask & idp) != 0; };
   Dynamic_array<int, 10> vertices;
-  Scratch_index const visited(graph, Scratch_index::half_edges);
-  int const V = visited.id();
+  const Scratch_index visited(graph, Scratch_index::half_edges);
+  const int V = visited.id();
 
   for_each_outgoing_half_edge(graph, [&](int, int r) {
     if (graph.get_half_edge_user_index(r, V) == taken_) return;
@@ -127,7 +126,8 @@ void Topological_operations::process_polygon_cuts_(int orientation_index, int si
     h = s;
     do {
       graph.set_half_edge_user_index(h, V, taken_);
-      vertices.add(graph.get_vertex_from_vertex_iterator(graph.get_cluster_vertex_iterator(graph.get_half_edge_origin(h))));
+      vertices.add(
+          graph.get_vertex_from_vertex_iterator(graph.get_cluster_vertex_iterator(graph.get_half_edge_origin(h))));
       if (orientation_index != -1 && on_cutter(h)) {
         int const o = graph.get_half_edge_user_index(h, orientation_index);
         if (o > 0) side |= o;
@@ -147,7 +147,7 @@ void Topological_operations::process_polygon_cuts_(int orientation_index, int si
 
 void Topological_operations::flush_vertices_(int geometry, const Dynamic_array<int, 10>& vertices) {
   Edit_shape& shape = shape_();
-  int const path = shape.insert_path(geometry, -1);
+  const int path = shape.insert_path(geometry, -1);
   for (int v : vertices) shape.add_vertex(path, v);
   shape.set_closed_path(path, true);
 }
@@ -166,12 +166,12 @@ std::shared_ptr<Geometry_cursor> Topological_operations::auto_complete_impl_(con
                                                                              Progress_tracker* tracker) {
   set_edit_shape_crack_and_cluster(shape, tolerance, tracker);
   Topo_graph& graph = *topo_graph_;
-  int const p = graph.get_geometry_id(polyline);
-  int const edge_mask = graph.get_edge_parentage_mask();
+  const int p = graph.get_geometry_id(polyline);
+  const int edge_mask = graph.get_edge_parentage_mask();
   Simple_geometry_cursor::Geometry_vector gaps;
   {
-    Scratch_index const marks(graph, Scratch_index::chains);
-    int const M = marks.id();
+    const Scratch_index marks(graph, Scratch_index::chains);
+    const int M = marks.id();
     // The islands of the outside and the holes of a face (the islands of a
     // chain of positive area) are the outer rims of what lies there, seen
     // from around it: never a gap of their own. All are marked before the
@@ -185,7 +185,7 @@ std::shared_ptr<Geometry_cursor> Topological_operations::auto_complete_impl_(con
       // The outside is never a gap either; it heads the chain list.
       if (c == graph.get_first_chain() || graph.get_chain_user_index(c, M) == 1) continue;
       if (graph.get_chain_parentage(c) != 0) continue;  // a polygon covers it
-      int const first = graph.get_chain_half_edge(c);
+      const int first = graph.get_chain_half_edge(c);
       if (first == -1) continue;
       int h = first;
       do {

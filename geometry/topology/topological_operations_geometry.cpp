@@ -2,22 +2,21 @@
 // shortcuts that need no graph, the point and multipoint tests, the
 // normalisation of inputs and results, and the graph path through a local
 // edit shape. Everything here is class-level; no state survives a call.
-#include "geometry/topology/topological_operations.h"
-
 #include <cmath>
 #include <memory>
 #include <vector>
 
-#include "geometry/topology/edit_shape.h"
 #include "geometry/model/envelope_2d.h"
 #include "geometry/model/geometry.h"
 #include "geometry/model/geometry_exception.h"
-#include "geometry/topology/internal_utils.h"
 #include "geometry/model/multi_path.h"
 #include "geometry/model/multi_path_impl.h"
 #include "geometry/model/multi_point.h"
 #include "geometry/model/point.h"
+#include "geometry/topology/edit_shape.h"
+#include "geometry/topology/internal_utils.h"
 #include "geometry/topology/polygon_utils.h"
+#include "geometry/topology/topological_operations.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -55,7 +54,7 @@ double working_tolerance(const Geometry& a, const Geometry& b, const std::shared
 
 // Exactly equal points always meet, also at a tolerance of zero.
 bool points_meet(const Point& p, const Point& q, double tolerance) {
-  Point_2D const u = p.get_xy(), v = q.get_xy();
+  const Point_2D u = p.get_xy(), v = q.get_xy();
   return (u.x == v.x && u.y == v.y) || std::hypot(u.x - v.x, u.y - v.y) < tolerance;
 }
 
@@ -73,7 +72,7 @@ void test_points(const Geometry& g, const Point_2D* points, int count, double to
 // when the graph must decide.
 const std::shared_ptr<Geometry>* higher_dimension_or_non_empty(const std::shared_ptr<Geometry>& a,
                                                                const std::shared_ptr<Geometry>& b) {
-  int const da = a->get_dimension(), db = b->get_dimension();
+  const int da = a->get_dimension(), db = b->get_dimension();
   if (da > db) return &a;
   if (da < db) return &b;
   if (a->is_empty()) return &b;
@@ -82,7 +81,7 @@ const std::shared_ptr<Geometry>* higher_dimension_or_non_empty(const std::shared
 }
 
 void require_line_or_area(const Geometry& g) {
-  int const d = g.get_dimension();
+  const int d = g.get_dimension();
   if (d != 1 && d != 2) throw_geometry_exception(Geometry_exception::internal_error);
 }
 
@@ -94,8 +93,8 @@ struct Graph_of_two {
     ops.set_edit_shape_crack_and_cluster(shape, tolerance, tracker);
   }
   std::shared_ptr<Edit_shape> shape = std::make_shared<Edit_shape>();
-  int const ga;
-  int const gb;
+  const int ga;
+  const int gb;
   Topological_operations ops;
 };
 
@@ -105,7 +104,7 @@ struct Graph_of_two {
 
 std::shared_ptr<Geometry> Topological_operations::normalize_input_geometry_(const std::shared_ptr<Geometry>& g) {
   if (g->get_geometry_type() == Geometry::point) {
-    auto const& point = static_cast<const Point&>(*g);
+    const auto& point = static_cast<const Point&>(*g);
     auto multi_point = std::make_shared<Multi_point>(point.get_description());
     if (!point.is_empty()) multi_point->add(point);
     return multi_point;
@@ -116,8 +115,7 @@ std::shared_ptr<Geometry> Topological_operations::normalize_input_geometry_(cons
 
 std::shared_ptr<Geometry> Topological_operations::normalize_result_(const std::shared_ptr<Geometry>& result,
                                                                     const std::shared_ptr<Geometry>& a,
-                                                                    const std::shared_ptr<Geometry>& /*b*/,
-                                                                    char op) {
+                                                                    const std::shared_ptr<Geometry>& /*b*/, char op) {
   switch (result->get_geometry_type()) {
     case Geometry::envelope:
     case Geometry::line:
@@ -126,7 +124,7 @@ std::shared_ptr<Geometry> Topological_operations::normalize_result_(const std::s
       return op == symmetric_difference_op || op == dissolve_op ? normalize_input_geometry_(result) : result;
     case Geometry::multi_point: {
       if ((op != difference_op && op != intersection_op) || a->get_geometry_type() != Geometry::point) return result;
-      auto const& multi_point = static_cast<const Multi_point&>(*result);
+      const auto& multi_point = static_cast<const Multi_point&>(*result);
       auto point = std::make_shared<Point>(multi_point.get_description());
       if (!multi_point.is_empty()) multi_point.get_point_by_val(0, *point);
       return point;
@@ -144,7 +142,7 @@ std::shared_ptr<Geometry> Topological_operations::read_result_(const Edit_shape&
                                                                char op) {
   std::shared_ptr<Geometry> r = normalize_result_(shape.get_geometry(geometry), a, b, op);
   if ((r->get_geometry_type() & multi_path_bit) != 0) {
-    auto const& impl = static_cast<const Multi_path_impl&>(*r->get_impl_());
+    const auto& impl = static_cast<const Multi_path_impl&>(*r->get_impl_());
     impl.set_is_simple(2, tolerance, false);
     if (r->get_geometry_type() == Geometry::polygon) impl.update_OGC_flags_unsafe_();
   }
@@ -198,7 +196,7 @@ std::vector<std::shared_ptr<Geometry>> Topological_operations::intersection_ex(
     out[size_t(empty->get_dimension())] = std::move(empty);
     return out;
   }
-  double const tolerance = working_tolerance(*a, *b, spatial_reference);
+  const double tolerance = working_tolerance(*a, *b, spatial_reference);
   Graph_of_two g(*normalize_input_geometry_(a), *normalize_input_geometry_(b), tolerance, tracker);
   for (int geometry : g.ops.intersection_ex(g.ga, g.gb)) {
     std::shared_ptr<Geometry> r = read_result_(*g.shape, geometry, a, b, tolerance, intersection_op);
@@ -221,8 +219,7 @@ std::shared_ptr<Geometry> Topological_operations::symmetric_difference(
     const std::shared_ptr<Spatial_reference>& spatial_reference, Progress_tracker* tracker) {
   if (const std::shared_ptr<Geometry>* only = higher_dimension_or_non_empty(a, b))
     return normalize_result_(normalize_input_geometry_(*only), a, b, symmetric_difference_op);
-  return topological_operation_(a, b, working_tolerance(*a, *b, spatial_reference), tracker,
-                                symmetric_difference_op);
+  return topological_operation_(a, b, working_tolerance(*a, *b, spatial_reference), tracker, symmetric_difference_op);
 }
 
 std::shared_ptr<Geometry> Topological_operations::dissolve(const std::shared_ptr<Geometry>& a,
@@ -232,12 +229,12 @@ std::shared_ptr<Geometry> Topological_operations::dissolve(const std::shared_ptr
   if (const std::shared_ptr<Geometry>* only = higher_dimension_or_non_empty(a, b))
     return normalize_result_(normalize_input_geometry_(*only), a, b, dissolve_op);
 
-  double const tolerance = working_tolerance(*a, *b, spatial_reference);
+  const double tolerance = working_tolerance(*a, *b, spatial_reference);
   if (!envelope_of(*a).is_intersecting(envelope_of(*b).get_inflated(tolerance, tolerance))) {
     // Apart by more than the tolerance: the union is both inputs side by side.
-    std::shared_ptr<Geometry> const na = normalize_input_geometry_(a), nb = normalize_input_geometry_(b);
+    const std::shared_ptr<Geometry> na = normalize_input_geometry_(a), nb = normalize_input_geometry_(b);
     std::shared_ptr<Geometry> both(na->clone());
-    int const type = both->get_geometry_type();
+    const int type = both->get_geometry_type();
     if ((type & multi_path_bit) != 0)
       static_cast<Multi_path&>(*both).add(static_cast<const Multi_path&>(*nb), false);
     else if (type == Geometry::multi_point)
@@ -292,18 +289,17 @@ std::shared_ptr<Geometry> Topological_operations::process_point_intersect_or_dif
   if (p->is_empty()) return empty_like(*p);
   if (g->is_empty()) return is_intersection ? empty_like(*p) : p;
   require_line_or_area(*g);
-  Point_2D const xy = p->get_xy();
+  const Point_2D xy = p->get_xy();
   Polygon_utils::Pi_p_result result = Polygon_utils::pip_outside;
   test_points(*g, &xy, 1, tolerance, &result);
-  bool const in = result != Polygon_utils::pip_outside;
+  const bool in = result != Polygon_utils::pip_outside;
   return in == is_intersection ? std::static_pointer_cast<Geometry>(p) : empty_like(*p);
 }
 
 std::shared_ptr<Geometry> Topological_operations::process_multi_point_intersect_or_diff_(
-    const std::shared_ptr<Multi_point>& m, const std::shared_ptr<Geometry>& g, double tolerance,
-    bool is_intersection) {
+    const std::shared_ptr<Multi_point>& m, const std::shared_ptr<Geometry>& g, double tolerance, bool is_intersection) {
   require_line_or_area(*g);
-  int const n = m->get_point_count();
+  const int n = m->get_point_count();
   if (n == 0) return m;
 
   // Kept points are copied in runs, and only once a point is dropped.
@@ -313,11 +309,11 @@ std::shared_ptr<Geometry> Topological_operations::process_multi_point_intersect_
   std::vector<Point_2D> xy(point_batch_size);
   std::vector<Polygon_utils::Pi_p_result> results(point_batch_size);
   for (int start = 0; start < n;) {
-    int const end = m->query_coordinates(xy.data(), point_batch_size, start, -1);
+    const int end = m->query_coordinates(xy.data(), point_batch_size, start, -1);
     test_points(*g, xy.data(), end - start, tolerance, results.data());
     int run = start;  // first kept point not yet copied
     for (int i = start; i < end; ++i) {
-      bool const in = results[size_t(i - start)] != Polygon_utils::pip_outside;
+      const bool in = results[size_t(i - start)] != Polygon_utils::pip_outside;
       if (in == is_intersection) continue;
       if (!dropped) {
         out.add(*m, 0, start);

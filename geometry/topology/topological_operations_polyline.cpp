@@ -2,40 +2,39 @@
 // followed through nodes where the result goes on in exactly one way,
 // oriented by a length-weighted vote of the input segments along them, and
 // emitted as open paths of the result geometry.
-#include "geometry/topology/topological_operations.h"
-
-#include "geometry/topology/edit_shape.h"
 #include "geometry/model/geometry.h"
 #include "geometry/model/geometry_exception.h"
+#include "geometry/topology/edit_shape.h"
 #include "geometry/topology/topo_graph.h"
+#include "geometry/topology/topological_operations.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 
 int Topological_operations::get_combined_half_edge_parentage_(int half_edge) const {
-  Topo_graph const& graph = *topo_graph_;
+  const Topo_graph& graph = *topo_graph_;
   return (graph.get_half_edge_parentage(half_edge) & graph.get_edge_parentage_mask()) |
          graph.get_half_edge_face_parentage(half_edge) |
          graph.get_half_edge_face_parentage(graph.get_half_edge_twin(half_edge));
 }
 
 bool Topological_operations::end_has_at_most_two_edges_(int half_edge) const {
-  Topo_graph const& graph = *topo_graph_;
+  const Topo_graph& graph = *topo_graph_;
   return graph.get_half_edge_twin(graph.get_half_edge_next(half_edge)) ==
          graph.get_half_edge_prev(graph.get_half_edge_twin(half_edge));
 }
 
 bool Topological_operations::origin_has_at_most_two_edges_(int half_edge) const {
-  Topo_graph const& graph = *topo_graph_;
+  const Topo_graph& graph = *topo_graph_;
   return graph.get_half_edge_next(graph.get_half_edge_twin(half_edge)) ==
          graph.get_half_edge_twin(graph.get_half_edge_prev(half_edge));
 }
 
 int Topological_operations::try_move_through_crossroad_(int half_edge, bool forward) const {
-  Topo_graph const& graph = *topo_graph_;
+  const Topo_graph& graph = *topo_graph_;
   // Backwards: the other outgoing half-edges around the origin; forward: the
   // other incoming ones around the end.
-  auto const around = [&](int h) {
+  const auto around = [&](int h) {
     return graph.get_half_edge_twin(forward ? graph.get_half_edge_next(h) : graph.get_half_edge_prev(h));
   };
   int k = around(half_edge);
@@ -52,9 +51,9 @@ int Topological_operations::try_move_through_crossroad_(int half_edge, bool forw
 }
 
 double Topological_operations::prevailing_direction_(const Edit_shape& shape, int half_edge) {
-  Topo_graph const& graph = *topo_graph_;
-  int const o = graph.get_half_edge_origin(half_edge);
-  int const t = graph.get_half_edge_to(half_edge);
+  const Topo_graph& graph = *topo_graph_;
+  const int o = graph.get_half_edge_origin(half_edge);
+  const int t = graph.get_half_edge_to(half_edge);
   // A path starting at the end of the edge is recorded on the result edge
   // that leaves there, so that a loop started from the hint stays on the
   // result also where the end is a crossroad.
@@ -65,15 +64,15 @@ double Topological_operations::prevailing_direction_(const Edit_shape& shape, in
   };
   int n_all = 0, n_accepted = 0;
   for (int node = graph.get_cluster_vertex_iterator(o); node != -1; node = graph.increment_vertex_iterator(node)) {
-    int const v = graph.get_vertex_from_vertex_iterator(node);
-    int const path = shape.get_path_from_vertex(v);
-    int const geometry = shape.get_geometry_from_path(path);
+    const int v = graph.get_vertex_from_vertex_iterator(node);
+    const int path = shape.get_path_from_vertex(v);
+    const int geometry = shape.get_geometry_from_path(path);
     // The points of a multipoint are linked in the shape but have no segments.
     if (shape.get_geometry_type(geometry) == Geometry::multi_point) continue;
-    bool const accepted = accepts_(graph.get_geometry_id(geometry));
-    int const first = shape.get_first_vertex(path);
+    const bool accepted = accepts_(graph.get_geometry_id(geometry));
+    const int first = shape.get_first_vertex(path);
     if (v == first) polyline_start_hint_ = half_edge;
-    int const w = shape.get_next_vertex(v);
+    const int w = shape.get_next_vertex(v);
     if (w != -1 && graph.get_cluster_from_vertex(w) == t) {
       ++n_all;
       if (accepted) {
@@ -82,7 +81,7 @@ double Topological_operations::prevailing_direction_(const Edit_shape& shape, in
       }
       continue;
     }
-    int const u = shape.get_prev_vertex(v);
+    const int u = shape.get_prev_vertex(v);
     if (u != -1 && graph.get_cluster_from_vertex(u) == t) {
       --n_all;
       if (accepted) {
@@ -93,12 +92,12 @@ double Topological_operations::prevailing_direction_(const Edit_shape& shape, in
   }
   graph.get_xy(o, from_point_);
   graph.get_xy(t, to_point_);
-  double const length = Point_2D::distance(from_point_, to_point_);
+  const double length = Point_2D::distance(from_point_, to_point_);
   return length * (n_accepted != 0 ? n_accepted : n_all);
 }
 
-void Topological_operations::restore_polyline_parts_(int half_edge, int result, int half_edge_index,
-                                                     int cluster_index, int preferred) {
+void Topological_operations::restore_polyline_parts_(int half_edge, int result, int half_edge_index, int cluster_index,
+                                                     int preferred) {
   Topo_graph& graph = *topo_graph_;
   Edit_shape& shape = shape_();
   auto take = [&](int h) {
@@ -111,7 +110,7 @@ void Topological_operations::restore_polyline_parts_(int half_edge, int result, 
     return origin_has_at_most_two_edges_(h) ? graph.get_half_edge_prev(h) : try_move_through_crossroad_backwards_(h);
   };
 
-  int const e0 = half_edge;
+  const int e0 = half_edge;
   take(e0);
   double sum = prevailing_direction_(shape, e0);
   polyline_start_hint_ = -1;
@@ -123,7 +122,7 @@ void Topological_operations::restore_polyline_parts_(int half_edge, int result, 
   // Backwards as far as the result goes on in one way.
   if (!starts_at_dead_end(e0)) {
     for (int cur = e0;;) {
-      int const c = before(cur);
+      const int c = before(cur);
       if (c == -1) {
         first = cur;
         break;
@@ -159,8 +158,8 @@ void Topological_operations::restore_polyline_parts_(int half_edge, int result, 
   // Then forwards.
   if (!loop && !ends_at_dead_end(e0)) {
     for (;;) {
-      int const c = end_has_at_most_two_edges_(last) ? graph.get_half_edge_next(last)
-                                                     : try_move_through_crossroad_forward_(last);
+      const int c =
+          end_has_at_most_two_edges_(last) ? graph.get_half_edge_next(last) : try_move_through_crossroad_forward_(last);
       if (c == -1) {
         crossed = true;
         break;
@@ -176,21 +175,21 @@ void Topological_operations::restore_polyline_parts_(int half_edge, int result, 
 
   // The way most input segments run wins; a tie keeps the walk's direction.
   if (!(sum >= 0)) {
-    int const reversed_first = graph.get_half_edge_twin(last);
+    const int reversed_first = graph.get_half_edge_twin(last);
     last = graph.get_half_edge_twin(first);
     first = reversed_first;
   }
 
   int path = shape.insert_path(result, -1);
-  int const start = graph.get_half_edge_origin(first);
+  const int start = graph.get_half_edge_origin(first);
   // A closed run through a crossroad is emitted as two paths.
-  bool const split = graph.get_half_edge_to(last) == start && crossed;
-  int const split_at = split ? (count + 1) >> 1 : -1;
+  const bool split = graph.get_half_edge_to(last) == start && crossed;
+  const int split_at = split ? (count + 1) >> 1 : -1;
   shape.add_vertex(path, get_vertex_by_id_(select_vertex_(start, shape), preferred));
   if (cluster_index != -1) graph.set_cluster_user_index(start, cluster_index, taken_);
   for (int h = first, i = 1;; ++i) {
-    int const t = graph.get_half_edge_to(h);
-    int const x = get_vertex_by_id_(select_vertex_(t, shape), preferred);
+    const int t = graph.get_half_edge_to(h);
+    const int x = get_vertex_by_id_(select_vertex_(t, shape), preferred);
     shape.add_vertex(path, x);
     if (cluster_index != -1) graph.set_cluster_user_index(t, cluster_index, taken_);
     if (split && i == split_at) {

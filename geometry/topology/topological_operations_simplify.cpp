@@ -1,20 +1,19 @@
-#include "geometry/topology/topological_operations.h"
-
 #include <algorithm>
 #include <stdexcept>
 
-#include "geometry/topology/crack_and_cluster.h"
-#include "geometry/storage/dynamic_array.h"
-#include "geometry/topology/edit_shape.h"
 #include "geometry/model/envelope_2d.h"
 #include "geometry/model/geometry.h"
 #include "geometry/model/geometry_exception.h"
-#include "geometry/topology/internal_utils.h"
 #include "geometry/model/multi_path_impl.h"
 #include "geometry/model/multi_vertex_geometry.h"
 #include "geometry/model/multi_vertex_geometry_impl.h"
+#include "geometry/storage/dynamic_array.h"
+#include "geometry/topology/crack_and_cluster.h"
+#include "geometry/topology/edit_shape.h"
+#include "geometry/topology/internal_utils.h"
 #include "geometry/topology/plane_sweep_cracker_helper.h"
 #include "geometry/topology/topo_graph.h"
+#include "geometry/topology/topological_operations.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -40,7 +39,7 @@ std::shared_ptr<Geometry> Topological_operations::dissolve_dirty(
       if (remembered == -1) remembered = i;
       continue;
     }
-    std::shared_ptr<Geometry> const input = normalize_input_geometry_(geometries[i]);
+    const std::shared_ptr<Geometry> input = normalize_input_geometry_(geometries[i]);
     if (merged == -1)
       merged = shape->add_geometry(*input);
     else
@@ -54,7 +53,7 @@ std::shared_ptr<Geometry> Topological_operations::dissolve_dirty(
   if (added < 2) return normalize_input_geometry_(geometries[remembered]);
 
   // Lines and areas keep to the tolerance of their own data.
-  double const tolerance = Internal_utils::calculate_tolerance_from_geometry(
+  const double tolerance = Internal_utils::calculate_tolerance_from_geometry(
       dimension == 0 ? spatial_reference.get() : nullptr, envelope, true);
   Topological_operations ops;
   return ops.planar_simplify(shape, merged, tolerance, dimension == 2, true, tracker);
@@ -65,8 +64,8 @@ std::shared_ptr<Geometry> Topological_operations::dissolve_dirty(
 std::shared_ptr<Geometry> Topological_operations::planar_simplify(const std::shared_ptr<Edit_shape>& shape,
                                                                   int geometry, double tolerance, bool use_winding,
                                                                   bool crack_if_needed, Progress_tracker* tracker) {
-  int const type = shape->get_geometry_type(geometry);
-  bool const points = type == Geometry::multi_point;
+  const int type = shape->get_geometry_type(geometry);
+  const bool points = type == Geometry::multi_point;
   if (!points && type != Geometry::polyline && type != Geometry::polygon)
     throw_geometry_exception(Geometry_exception::internal_error);
 
@@ -84,9 +83,9 @@ std::shared_ptr<Geometry> Topological_operations::planar_simplify(const std::sha
   else
     topo_graph_->set_and_simplify_edit_shape_alternate(shape, geometry, tracker);
 
-  int const id = topo_graph_->get_geometry_id(geometry);
+  const int id = topo_graph_->get_geometry_id(geometry);
   set_result_mask_(id, {id});
-  bool const area = type == Geometry::polygon || (use_winding && type == Geometry::polyline);
+  const bool area = type == Geometry::polygon || (use_winding && type == Geometry::polyline);
   int result;
   if (area)
     result = topo_operation_polygon_polygon_(geometry, -1, -1);
@@ -96,7 +95,7 @@ std::shared_ptr<Geometry> Topological_operations::planar_simplify(const std::sha
     result = topo_operation_polyline_polyline_or_polygon_(-1);
 
   std::shared_ptr<Geometry> out = shape->get_geometry(result);
-  auto const& impl = static_cast<const Multi_vertex_geometry_impl&>(*out->get_impl_());
+  const auto& impl = static_cast<const Multi_vertex_geometry_impl&>(*out->get_impl_());
   if (area) {
     // One sweep does not promise the full clustering, hence only weakly
     // simple after it.
@@ -132,7 +131,7 @@ std::shared_ptr<Geometry> Topological_operations::planar_simplify_impl_(
     Progress_tracker* tracker) {
   if (geometry->is_empty()) return geometry;
   auto shape = std::make_shared<Edit_shape>();
-  int const g = shape->add_geometry(*geometry);
+  const int g = shape->add_geometry(*geometry);
   return planar_simplify(shape, g, tolerance, use_winding, crack_if_needed, tracker);
 }
 

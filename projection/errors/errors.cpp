@@ -266,36 +266,35 @@ struct Log_settings {
 Log_settings log_;
 
 const Message_table* language_() {
-  if (!current_language_)
-    pe_err_language_set(pe_getenv("PELANG"));
+  if (!current_language_) pe_err_language_set(pe_getenv("PELANG"));
   return current_language_;
 }
 
 const char* standard_text_(int number) {
   const Message_table* table = language_();
   for (const Message_row* r = table->rows; r->number >= 0; ++r)
-    if (r->number == number)
-      return r->text;
+    if (r->number == number) return r->text;
   return nullptr;
 }
 
 const char* severity_word_(int severity) {
   switch (severity) {
-    case PE_ERR_INFO: return "info";
-    case PE_ERR_WARNING: return "warning";
-    case PE_ERR_ERROR: return "error";
-    default: return "?";
+    case PE_ERR_INFO:
+      return "info";
+    case PE_ERR_WARNING:
+      return "warning";
+    case PE_ERR_ERROR:
+      return "error";
+    default:
+      return "?";
   }
 }
 
 void read_log_settings_() {
   log_.initialised = true;
-  if (const char* v = pe_getenv("PELOGCATEGORY"); v && *v)
-    log_.class_mask = std::atoi(v);
-  if (const char* v = pe_getenv("PELOGLEVEL"); v && *v)
-    log_.severity_mask = std::atoi(v);
-  if (const char* v = pe_getenv("PELOGFILE"); v && *v)
-    pe_strncpy(log_.destination, v, sizeof log_.destination);
+  if (const char* v = pe_getenv("PELOGCATEGORY"); v && *v) log_.class_mask = std::atoi(v);
+  if (const char* v = pe_getenv("PELOGLEVEL"); v && *v) log_.severity_mask = std::atoi(v);
+  if (const char* v = pe_getenv("PELOGFILE"); v && *v) pe_strncpy(log_.destination, v, sizeof log_.destination);
 }
 
 void write_log_line_(const pe_err_t& e) {
@@ -320,15 +319,22 @@ void compose_arg_(char* buffer, int number, int kind, va_list args) {
   pe_err_num_to_str(text, number);
   char value[PE_ERR_TEXT_LEN] = "";
   switch (kind) {
-    case 'd': std::snprintf(value, sizeof value, "%d", va_arg(args, int)); break;
-    case 'x': std::snprintf(value, sizeof value, "%x", va_arg(args, unsigned)); break;
-    case 'f': pe_dtoa(va_arg(args, double), value, 16); break;
+    case 'd':
+      std::snprintf(value, sizeof value, "%d", va_arg(args, int));
+      break;
+    case 'x':
+      std::snprintf(value, sizeof value, "%x", va_arg(args, unsigned));
+      break;
+    case 'f':
+      pe_dtoa(va_arg(args, double), value, 16);
+      break;
     case 's': {
       const char* s = va_arg(args, const char*);
       pe_strncpy(value, s ? s : "", sizeof value);
       break;
     }
-    default: break;
+    default:
+      break;
   }
   // Cut at the record's capacity: the value is the part that gives way.
   int n = pe_strncpy(buffer, text, PE_ERR_TEXT_LEN);
@@ -351,8 +357,7 @@ pe_err_t* pe_err_clear(pe_err_t* err) {
   return err;
 }
 
-void pe_err_str(pe_err_t* err, int severity, int errclass, int number, const char* function,
-                const char* message) {
+void pe_err_str(pe_err_t* err, int severity, int errclass, int number, const char* function, const char* message) {
   pe_err_t local;
   local.severity = severity;
   local.errclass = errclass;
@@ -364,40 +369,33 @@ void pe_err_str(pe_err_t* err, int severity, int errclass, int number, const cha
     pe_err_num_to_str(local.message, number);
 
   const Message_routine_record& r = message_routine_;
-  if (r.routine && (severity & r.severity_mask) && (errclass & r.class_mask))
-    r.routine(r.data, &local);
+  if (r.routine && (severity & r.severity_mask) && (errclass & r.class_mask)) r.routine(r.data, &local);
 
-  if (!log_.initialised)
-    read_log_settings_();
-  if (log_.destination[0] && (errclass & log_.class_mask) && (severity & log_.severity_mask))
-    write_log_line_(local);
+  if (!log_.initialised) read_log_settings_();
+  if (log_.destination[0] && (errclass & log_.class_mask) && (severity & log_.severity_mask)) write_log_line_(local);
 
-  if (err && local.severity > err->severity)
-    *err = local;
+  if (err && local.severity > err->severity) *err = local;
 }
 
 void pe_err_set(pe_err_t* err, int severity, int errclass, int number, const char* function) {
   pe_err_str(err, severity, errclass, number, function, nullptr);
 }
 
-void pe_err_var(pe_err_t* err, int severity, int errclass, int number, const char* function,
-                const char* format, va_list args) {
+void pe_err_var(pe_err_t* err, int severity, int errclass, int number, const char* function, const char* format,
+                va_list args) {
   char message[PE_ERR_TEXT_LEN] = "";
-  if (format)
-    pe_vsnprintf(message, sizeof message, format, args);
+  if (format) pe_vsnprintf(message, sizeof message, format, args);
   pe_err_str(err, severity, errclass, number, function, message);
 }
 
-void pe_err_fmt(pe_err_t* err, int severity, int errclass, int number, const char* function,
-                const char* format, ...) {
+void pe_err_fmt(pe_err_t* err, int severity, int errclass, int number, const char* function, const char* format, ...) {
   va_list args;
   va_start(args, format);
   pe_err_var(err, severity, errclass, number, function, format, args);
   va_end(args);
 }
 
-void pe_err_arg(pe_err_t* err, int severity, int errclass, int number, const char* function, int kind,
-                ...) {
+void pe_err_arg(pe_err_t* err, int severity, int errclass, int number, const char* function, int kind, ...) {
   char message[PE_ERR_TEXT_LEN];
   va_list args;
   va_start(args, kind);
@@ -407,8 +405,7 @@ void pe_err_arg(pe_err_t* err, int severity, int errclass, int number, const cha
 }
 
 char* pe_err_buf(char* buffer, int number, int kind, ...) {
-  if (!buffer)
-    return nullptr;
+  if (!buffer) return nullptr;
   va_list args;
   va_start(args, kind);
   compose_arg_(buffer, number, kind, args);
@@ -417,8 +414,7 @@ char* pe_err_buf(char* buffer, int number, int kind, ...) {
 }
 
 char* pe_err_num_to_str(char* buffer, int number) {
-  if (!buffer)
-    return nullptr;
+  if (!buffer) return nullptr;
   if (const char* text = standard_text_(number))
     pe_strncpy(buffer, text, PE_ERR_TEXT_LEN);
   else
@@ -441,8 +437,7 @@ const char* pe_err_language_set(const char* name) {
 
 const char* pe_err_language_get(char* buffer) {
   const char* name = language_()->language;
-  if (!buffer)
-    return name;
+  if (!buffer) return name;
   std::strcpy(buffer, name);
   return buffer;
 }
@@ -450,21 +445,15 @@ const char* pe_err_language_get(char* buffer) {
 void pe_msg_setrtn(void* data, int severity_mask, int class_mask, pe_msg_routine routine) {
   message_routine_.routine = routine;
   message_routine_.data = routine ? data : nullptr;
-  if (severity_mask != -1)
-    message_routine_.severity_mask = routine ? severity_mask : 0;
-  if (class_mask != -1)
-    message_routine_.class_mask = routine ? class_mask : 0;
+  if (severity_mask != -1) message_routine_.severity_mask = routine ? severity_mask : 0;
+  if (class_mask != -1) message_routine_.class_mask = routine ? class_mask : 0;
 }
 
 void pe_msg_getrtn(void** data, int* severity_mask, int* class_mask, pe_msg_routine* routine) {
-  if (data)
-    *data = message_routine_.data;
-  if (severity_mask)
-    *severity_mask = message_routine_.severity_mask;
-  if (class_mask)
-    *class_mask = message_routine_.class_mask;
-  if (routine)
-    *routine = message_routine_.routine;
+  if (data) *data = message_routine_.data;
+  if (severity_mask) *severity_mask = message_routine_.severity_mask;
+  if (class_mask) *class_mask = message_routine_.class_mask;
+  if (routine) *routine = message_routine_.routine;
 }
 
 }  // extern "C"

@@ -48,18 +48,15 @@ pe_err_t* pe_err_clear(pe_err_t* err);
 // Reports an error: the message (cut to 255 characters; null or empty means
 // the number's standard text) goes to the message routine, the log and,
 // when more severe than what it holds, the record.
-void pe_err_str(pe_err_t* err, int severity, int errclass, int number, const char* function,
-                const char* message);
+void pe_err_str(pe_err_t* err, int severity, int errclass, int number, const char* function, const char* message);
 void pe_err_set(pe_err_t* err, int severity, int errclass, int number, const char* function);
-void pe_err_fmt(pe_err_t* err, int severity, int errclass, int number, const char* function,
-                const char* format, ...);
-void pe_err_var(pe_err_t* err, int severity, int errclass, int number, const char* function,
-                const char* format, va_list args);
+void pe_err_fmt(pe_err_t* err, int severity, int errclass, int number, const char* function, const char* format, ...);
+void pe_err_var(pe_err_t* err, int severity, int errclass, int number, const char* function, const char* format,
+                va_list args);
 // Message = standard text, ": ", and one value by kind: 'd' int ("%d"),
 // 'x' int ("%x"), 'f' double (pe_dtoa, 16 digits), 's' text; any other
 // kind reads no value and writes the text and ": " only.
-void pe_err_arg(pe_err_t* err, int severity, int errclass, int number, const char* function, int kind,
-                ...);
+void pe_err_arg(pe_err_t* err, int severity, int errclass, int number, const char* function, int kind, ...);
 // The same message into buffer (256 characters); reports nothing.
 char* pe_err_buf(char* buffer, int number, int kind, ...);
 // Standard text of number in the current language, or its decimal digits.

@@ -6,8 +6,7 @@ namespace Projection {
 extern "C" {
 
 int pe_xml_object_to_buf(const void*, const char*, int, int, char* buf) {
-  if (buf)
-    buf[0] = 0;
+  if (buf) buf[0] = 0;
   return -1;
 }
 

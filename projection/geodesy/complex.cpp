@@ -131,13 +131,9 @@ pe_dcomp_t pe_dcomp_sqrt(pe_dcomp_t z) {
   return r;
 }
 
-pe_dcomp_t pe_dcomp_sin(pe_dcomp_t z) {
-  return {std::sin(z.re) * std::cosh(z.im), std::cos(z.re) * std::sinh(z.im)};
-}
+pe_dcomp_t pe_dcomp_sin(pe_dcomp_t z) { return {std::sin(z.re) * std::cosh(z.im), std::cos(z.re) * std::sinh(z.im)}; }
 
-pe_dcomp_t pe_dcomp_cos(pe_dcomp_t z) {
-  return {std::cos(z.re) * std::cosh(z.im), -std::sin(z.re) * std::sinh(z.im)};
-}
+pe_dcomp_t pe_dcomp_cos(pe_dcomp_t z) { return {std::cos(z.re) * std::cosh(z.im), -std::sin(z.re) * std::sinh(z.im)}; }
 
 pe_dcomp_t pe_dcomp_tan(pe_dcomp_t z) {
   const double den = std::cos(2 * z.re) + std::cosh(2 * z.im);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "projection/geodesy/numeric_internal.h"
 #include "projection/geodesy/latitudes.h"
+#include "projection/geodesy/numeric_internal.h"
 #include "projection/support/numbers.h"
 
 namespace Kaldo_pelltide {
@@ -12,7 +12,7 @@ namespace Projection {
 
 namespace {
 
-constexpr double eps52_ = 2.220446049250313e-16;  // 2^-52
+constexpr double eps52_ = 2.220446049250313e-16;   // 2^-52
 constexpr double eps53_ = 1.1102230246251565e-16;  // 2^-53
 constexpr int jacobi_terms_ = 50;
 // Each duplication shrinks the spread of Carlson's arguments about fourfold,
@@ -27,9 +27,7 @@ bool near_(double x, double y, double tolerance) {
   return x == y || std::fabs(x - y) <= (1 + (std::fabs(x) + std::fabs(y)) / 2) * tolerance;
 }
 
-bool finite_(double x, double y, double z) {
-  return std::isfinite(x) && std::isfinite(y) && std::isfinite(z);
-}
+bool finite_(double x, double y, double z) { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z); }
 
 bool odd_(double r) { return std::fmod(r, 2.0) == 1.0; }
 
@@ -138,8 +136,7 @@ double pe_rf(double x, double y, double z) {
   for (int step = 0;; ++step) {
     const double mean = (x + y + z) / 3;
     const double dx = (mean - x) / mean, dy = (mean - y) / mean, dz = (mean - z) / mean;
-    if ((std::fabs(dx) < 1e-4 && std::fabs(dy) < 1e-4 && std::fabs(dz) < 1e-4) ||
-        step == carlson_max_steps_) {
+    if ((std::fabs(dx) < 1e-4 && std::fabs(dy) < 1e-4 && std::fabs(dz) < 1e-4) || step == carlson_max_steps_) {
       const double e2 = dx * dy - dz * dz;
       const double e3 = dx * dy * dz;
       return (1 + (e2 / 24 - 0.1 - 3 * e3 / 44) * e2 + e3 / 14) / std::sqrt(mean);
@@ -159,8 +156,7 @@ double pe_rd(double x, double y, double z) {
   for (int step = 0;; ++step) {
     const double mean = (x + y + 3 * z) / 5;
     const double dx = (mean - x) / mean, dy = (mean - y) / mean, dz = (mean - z) / mean;
-    if ((std::fabs(dx) < 1e-4 && std::fabs(dy) < 1e-4 && std::fabs(dz) < 1e-4) ||
-        step == carlson_max_steps_) {
+    if ((std::fabs(dx) < 1e-4 && std::fabs(dy) < 1e-4 && std::fabs(dz) < 1e-4) || step == carlson_max_steps_) {
       const double ea = dx * dy, eb = dz * dz;
       const double ec = ea - eb, ed = ea - 6 * eb, ee = ed + 2 * ec;
       return 3 * sum + factor *
@@ -184,8 +180,7 @@ double pe_rc(double x, double y) {
     const double mean = (x + 2 * y) / 3;
     const double s = (y - mean) / mean;
     if (std::fabs(s) < 5e-5 || step == carlson_max_steps_) {
-      return (1 + s * s * (3.0 / 10 + s * (1.0 / 7 + s * (3.0 / 8 + s * 9.0 / 22)))) /
-             std::sqrt(mean);
+      return (1 + s * s * (3.0 / 10 + s * (1.0 / 7 + s * (3.0 / 8 + s * 9.0 / 22)))) / std::sqrt(mean);
     }
     const double lambda = 2 * std::sqrt(x) * std::sqrt(y) + y;
     x = (x + lambda) / 4;
@@ -199,15 +194,14 @@ double pe_rj(double x, double y, double z, double p) {
   for (int step = 0;; ++step) {
     const double mean = (x + y + z + 2 * p) / 5;
     const double dx = (mean - x) / mean, dy = (mean - y) / mean, dz = (mean - z) / mean;
-    if ((std::fabs(dx) < 1e-4 && std::fabs(dy) < 1e-4 && std::fabs(dz) < 1e-4) ||
-        step == carlson_max_steps_) {
+    if ((std::fabs(dx) < 1e-4 && std::fabs(dy) < 1e-4 && std::fabs(dz) < 1e-4) || step == carlson_max_steps_) {
       const double dp = (mean - p) / mean;
       const double ea = dx * (dy + dz) + dy * dz, eb = dx * dy * dz, ec = dp * dp;
       const double ed = ea - 3 * ec, ee = eb + 2 * dp * (ea - ec);
       return 3 * sum + factor *
                            (1 + ed * (-3.0 / 14 + 9.0 / 88 * ed - 9.0 / 52 * ee) +
-                            eb * (1.0 / 6 + dp * (-6.0 / 22 + dp * 3.0 / 26)) +
-                            dp * ea * (1.0 / 3 - dp * 3.0 / 22) - dp * ec / 3) /
+                            eb * (1.0 / 6 + dp * (-6.0 / 22 + dp * 3.0 / 26)) + dp * ea * (1.0 / 3 - dp * 3.0 / 22) -
+                            dp * ec / 3) /
                            (mean * std::sqrt(mean));
     }
     const double sx = std::sqrt(x), sy = std::sqrt(y), sz = std::sqrt(z);
@@ -318,8 +312,7 @@ double pe_iellint3amp(double n, double phi, double m) {
       const double p = std::sqrt(n - 1 - m + m / n);
       const double w = pe_w(m, r);
       const double t = pe_tan_eps(r, eps53_);
-      return pe_iellint1amp(r, m) - pe_iellint3amp(m / n, r, m) +
-             std::log((w + p * t) / (w - p * t)) / (2 * p);
+      return pe_iellint1amp(r, m) - pe_iellint3amp(m / n, r, m) + std::log((w + p * t) / (w - p * t)) / (2 * p);
     }
     if (n > 1 && m > 1 && aphi >= h) {
       if (near_(n, m, eps53_)) return singular_(phi, h);
@@ -338,8 +331,7 @@ double pe_iellint3amp(double n, double phi, double m) {
     if (r >= 1) reduced = odd_(r) ? (r + 1) * pe_half_pi_ - psi : psi - r * pe_half_pi_;
     const double s = std::sin(reduced);
     const double s2 = s * s;
-    const double part = s * pe_rf(1 - s2, 1 - m * s2, 1) +
-                        n / 3 * s2 * s * pe_rj(1 - s2, 1 - m * s2, 1, 1 - n * s2);
+    const double part = s * pe_rf(1 - s2, 1 - m * s2, 1) + n / 3 * s2 * s * pe_rj(1 - s2, 1 - m * s2, 1, 1 - n * s2);
     if (r < 1) return sign * part;
     const double complete = pe_ellint3(n, m);
     if (odd_(r)) return sign * ((r + 1) * complete - part);
@@ -365,9 +357,7 @@ double pe_iellint1(double u, double m) {
 
 double pe_iellint2(double u, double m) { return pe_iellint2amp(pe_iellint1(u, m), m); }
 
-double pe_iellint3(double n, double u, double m) {
-  return pe_iellint3amp(n, pe_iellint1(u, m), m);
-}
+double pe_iellint3(double n, double u, double m) { return pe_iellint3amp(n, pe_iellint1(u, m), m); }
 
 double pe_sn_agm(double u, double m) {
   double phi0, phi1;

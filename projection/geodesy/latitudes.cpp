@@ -12,11 +12,9 @@ namespace Projection {
 
 // Series tables: row k-1 is the harmonic sin 2kx, column j the power j+1.
 const Latitude_series_table pe_series_phi_to_chi_ = {
-    {-1.0 / 2, -5.0 / 24, -3.0 / 32, -281.0 / 5760, -7.0 / 240, -23453.0 / 1209600,
-     -15353.0 / 1105920},
+    {-1.0 / 2, -5.0 / 24, -3.0 / 32, -281.0 / 5760, -7.0 / 240, -23453.0 / 1209600, -15353.0 / 1105920},
     {0, 5.0 / 48, 7.0 / 80, 697.0 / 11520, 93.0 / 2240, 114533.0 / 3870720, 20309.0 / 921600},
-    {0, 0, -13.0 / 480, -461.0 / 13440, -1693.0 / 53760, -152953.0 / 5806080,
-     -2504623.0 / 116121600},
+    {0, 0, -13.0 / 480, -461.0 / 13440, -1693.0 / 53760, -152953.0 / 5806080, -2504623.0 / 116121600},
     {0, 0, 0, 1237.0 / 161280, 131.0 / 10080, 429799.0 / 29030400, 185783.0 / 12773376},
     {0, 0, 0, 0, -367.0 / 161280, -308531.0 / 63866880, -239351.0 / 36495360},
     {0, 0, 0, 0, 0, 444337.0 / 638668800, 421111.0 / 237219840},
@@ -34,28 +32,22 @@ const Latitude_series_table pe_series_chi_to_phi_ = {
 };
 
 const Latitude_series_table pe_series_phi_to_beta_ = {
-    {-1.0 / 3, -31.0 / 180, -59.0 / 560, -42811.0 / 604800, -605399.0 / 11975040,
-     -0.03771903131774164, -0.028103213345957733},
-    {0, 17.0 / 360, 61.0 / 1260, 76969.0 / 1814400, 215431.0 / 5987520, 0.03039299050403961,
-     0.025106317130422894},
-    {0, 0, -383.0 / 45360, -3347.0 / 259200, -1751791.0 / 119750400, -0.01489322667318148,
-     -0.014527660868321003},
-    {0, 0, 0, 6007.0 / 3628800, 201293.0 / 59875200, 0.004659863128861145,
-     0.005820225528806878},
+    {-1.0 / 3, -31.0 / 180, -59.0 / 560, -42811.0 / 604800, -605399.0 / 11975040, -0.03771903131774164,
+     -0.028103213345957733},
+    {0, 17.0 / 360, 61.0 / 1260, 76969.0 / 1814400, 215431.0 / 5987520, 0.03039299050403961, 0.025106317130422894},
+    {0, 0, -383.0 / 45360, -3347.0 / 259200, -1751791.0 / 119750400, -0.01489322667318148, -0.014527660868321003},
+    {0, 0, 0, 6007.0 / 3628800, 201293.0 / 59875200, 0.004659863128861145, 0.005820225528806878},
     {0, 0, 0, 0, -5839.0 / 17107200, -0.0008638920327908423, -0.0015590726488279858},
     {0, 0, 0, 0, 0, 7.268428032179134e-05, 0.0002517739959249549},
     {0, 0, 0, 0, 0, 0, -1.8601548066063426e-05},
 };
 
 const Latitude_series_table pe_series_beta_to_phi_ = {
-    {1.0 / 3, 31.0 / 180, 517.0 / 5040, 120389.0 / 1814400, 1362253.0 / 29937600,
-     0.032662094794535274, 0.023353554499824156},
-    {0, 23.0 / 360, 251.0 / 3780, 102287.0 / 1814400, 450739.0 / 9979200, 0.035538758108471236,
-     0.0285767683103097},
-    {0, 0, 761.0 / 45360, 47561.0 / 1814400, 434501.0 / 14968800, 0.028071918829056176,
-     0.025466293397593},
-    {0, 0, 0, 0.005009093915343916, 625511.0 / 59875200, 0.01428374584765127,
-     0.01594339011978452},
+    {1.0 / 3, 31.0 / 180, 517.0 / 5040, 120389.0 / 1814400, 1362253.0 / 29937600, 0.032662094794535274,
+     0.023353554499824156},
+    {0, 23.0 / 360, 251.0 / 3780, 102287.0 / 1814400, 450739.0 / 9979200, 0.035538758108471236, 0.0285767683103097},
+    {0, 0, 761.0 / 45360, 47561.0 / 1814400, 434501.0 / 14968800, 0.028071918829056176, 0.025466293397593},
+    {0, 0, 0, 0.005009093915343916, 625511.0 / 59875200, 0.01428374584765127, 0.01594339011978452},
     {0, 0, 0, 0, 48017.0 / 29937600, 0.0041840877223648385, 0.006955425443924856},
     {0, 0, 0, 0, 0, 0.0005366632882822808, 0.001649183676844336},
     {0, 0, 0, 0, 0, 0, 0.0001878436562308182},
@@ -180,8 +172,7 @@ double pe_phi_to_chi(double e2, double phi) {
   if (e2 < pe_series_limit_) return series_convert_(pe_series_phi_to_chi_, e2, phi);
   const double e = std::sqrt(e2);
   const double es = e * std::sin(phi);
-  return 2 * std::atan(conformal_tangent_factor_(phi) * std::pow((1 - es) / (1 + es), e / 2)) -
-         pe_half_pi_;
+  return 2 * std::atan(conformal_tangent_factor_(phi) * std::pow((1 - es) / (1 + es), e / 2)) - pe_half_pi_;
 }
 
 double pe_chi_to_phi(double e2, double chi) {
@@ -246,8 +237,7 @@ double pe_phi_to_mu(double e2, double phi) {
     return series_convert_(pe_series_phi_to_mu_, pe_third_flattening_(e2), phi);
   }
   const double x = std::fabs(phi);
-  const double mu = pe_half_pi_ * (pe_iellint2amp(x, e2) - e2 * std::sin(2 * x) / (2 * pe_w(e2, x))) /
-                    pe_ellint2(e2);
+  const double mu = pe_half_pi_ * (pe_iellint2amp(x, e2) - e2 * std::sin(2 * x) / (2 * pe_w(e2, x))) / pe_ellint2(e2);
   return phi < 0 ? -mu : mu;
 }
 
@@ -288,17 +278,11 @@ extern "C" {
 
 double pe_phi_to_eta(double e2, double phi) { return parametric_convert_(phi, std::sqrt(1 - e2)); }
 
-double pe_eta_to_phi(double e2, double eta) {
-  return parametric_convert_(eta, 1 / std::sqrt(1 - e2));
-}
+double pe_eta_to_phi(double e2, double eta) { return parametric_convert_(eta, 1 / std::sqrt(1 - e2)); }
 
-double pe_phi_to_phig(double e2, double phi) {
-  return std::atan2((1 - e2) * std::sin(phi), std::cos(phi));
-}
+double pe_phi_to_phig(double e2, double phi) { return std::atan2((1 - e2) * std::sin(phi), std::cos(phi)); }
 
-double pe_phig_to_phi(double e2, double phig) {
-  return std::atan2(std::sin(phig), (1 - e2) * std::cos(phig));
-}
+double pe_phig_to_phi(double e2, double phig) { return std::atan2(std::sin(phig), (1 - e2) * std::cos(phig)); }
 
 double pe_auth_r(double a, double e2) {
   if (e2 < pe_tolerance_) return a;
@@ -319,8 +303,7 @@ double pe_q(double a, double e2, double phi) {
   const double n2 = n * n;
   double p[7];
   pe_series_chebyshev_(pe_series_meridian_arc_, n, p);
-  return a / (1 + n) *
-         ((1 + n2 / 4 + n2 * n2 / 64 + n2 * n2 * n2 / 256) * phi + pe_series_sum_(p, phi));
+  return a / (1 + n) * ((1 + n2 / 4 + n2 * n2 / 64 + n2 * n2 * n2 / 256) * phi + pe_series_sum_(p, phi));
 }
 
 double pe_q90(double a, double e2) {
@@ -330,8 +313,7 @@ double pe_q90(double a, double e2) {
   return a / (1 + n) * (1 + n2 / 4 + n2 * n2 / 64 + n2 * n2 * n2 / 256) * pe_half_pi_;
 }
 
-void pe_curv_to_cart(double a, double e2, double phi, double lambda, double h, double* x,
-                     double* y, double* z) {
+void pe_curv_to_cart(double a, double e2, double phi, double lambda, double h, double* x, double* y, double* z) {
   const double lon = pe_delta(lambda);
   const double n = pe_n(a, e2, phi);
   const double r = (n + h) * std::cos(phi);
@@ -351,8 +333,7 @@ double fold_latitude_(double phi) {
 }
 
 // One Bowring step: the latitude from the parametric latitude beta.
-double bowring_latitude_(double a, double b, double e2, double ep2, double p, double z,
-                         double beta) {
+double bowring_latitude_(double a, double b, double e2, double ep2, double p, double z, double beta) {
   const double s = pe_sin(beta);
   const double c = pe_cos(beta);
   return fold_latitude_(std::atan2(z + ep2 * b * s * s * s, p - e2 * a * c * c * c));
@@ -362,8 +343,7 @@ double bowring_latitude_(double a, double b, double e2, double ep2, double p, do
 
 extern "C" {
 
-void pe_cart_to_curv(double a, double e2, double x, double y, double z, double* phi,
-                     double* lambda, double* h) {
+void pe_cart_to_curv(double a, double e2, double x, double y, double z, double* phi, double* lambda, double* h) {
   const double p = pe_zabs(x, y);
   const double b = a * std::sqrt(1 - e2);
   if (p == 0 || pe_eq(p, 0)) {

@@ -36,11 +36,11 @@ double pe_n(double a, double e2, double phi);
 // latitude of 0 and at (or within pe_eq of) the pole of its sign; below
 // e2 = 0.006884661117170036 truncated series (error below double precision),
 // above closed forms, iterations or elliptic integrals.
-double pe_phi_to_chi(double e2, double phi);   // conformal
+double pe_phi_to_chi(double e2, double phi);  // conformal
 double pe_chi_to_phi(double e2, double chi);
 double pe_phi_to_beta(double e2, double phi);  // authalic
 double pe_beta_to_phi(double e2, double beta);
-double pe_phi_to_mu(double e2, double phi);    // rectifying
+double pe_phi_to_mu(double e2, double phi);  // rectifying
 double pe_mu_to_phi(double e2, double mu);
 // Parametric (reduced) latitude; a latitude beyond +-pi/2 is read as crossing
 // the pole, so the result is always in [-pi/2, pi/2].
@@ -62,12 +62,10 @@ double pe_q(double a, double e2, double phi);
 double pe_q90(double a, double e2);
 
 // Geodetic (latitude first) to Earth-centred Cartesian coordinates.
-void pe_curv_to_cart(double a, double e2, double phi, double lambda, double h,
-                     double* x, double* y, double* z);
+void pe_curv_to_cart(double a, double e2, double phi, double lambda, double h, double* x, double* y, double* z);
 // Earth-centred Cartesian to geodetic coordinates, two Bowring passes.
 // Requires: the output pointers are valid.
-void pe_cart_to_curv(double a, double e2, double x, double y, double z,
-                     double* phi, double* lambda, double* h);
+void pe_cart_to_curv(double a, double e2, double x, double y, double z, double* phi, double* lambda, double* h);
 
 // Area of the band between two latitudes (either order) over a longitude span
 // |dlambda| (not reduced), in the square of a's unit.

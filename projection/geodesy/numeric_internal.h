@@ -8,8 +8,8 @@ namespace Kaldo_pelltide {
 namespace Projection {
 
 // Engine tolerance and the two limits that steer every conversion.
-constexpr double pe_tolerance_ = 3.552713678800501e-15;         // 2^-48
-constexpr double pe_series_limit_ = 0.006884661117170036;       // e2 of f ~ 1/290
+constexpr double pe_tolerance_ = 3.552713678800501e-15;    // 2^-48
+constexpr double pe_series_limit_ = 0.006884661117170036;  // e2 of f ~ 1/290
 constexpr double pe_half_pi_ = 1.5707963267948966;
 constexpr double pe_pi_ = 3.141592653589793;
 constexpr double pe_two_pi_ = 6.283185307179586;
@@ -19,11 +19,11 @@ constexpr double pe_quarter_pi_ = 0.7853981633974483;
 // its variable (e2 or the third flattening n).
 using Latitude_series_table = double[7][7];
 
-extern const Latitude_series_table pe_series_phi_to_chi_;   // powers of e2
+extern const Latitude_series_table pe_series_phi_to_chi_;  // powers of e2
 extern const Latitude_series_table pe_series_chi_to_phi_;
 extern const Latitude_series_table pe_series_phi_to_beta_;
 extern const Latitude_series_table pe_series_beta_to_phi_;
-extern const Latitude_series_table pe_series_phi_to_mu_;    // powers of n
+extern const Latitude_series_table pe_series_phi_to_mu_;  // powers of n
 extern const Latitude_series_table pe_series_mu_to_phi_;
 extern const Latitude_series_table pe_series_meridian_arc_;
 

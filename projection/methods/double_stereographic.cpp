@@ -25,8 +25,7 @@ int valid_(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {
 extern "C" {
 
 const pe_prj_vector_t pe_prj_double_stereographic_vector = {
-    43038,  "KALDO", "10.2.1", "Double_Stereographic", nullptr, nullptr, nullptr,
-    valid_, nullptr, nullptr};
+    43038, "KALDO", "10.2.1", "Double_Stereographic", nullptr, nullptr, nullptr, valid_, nullptr, nullptr};
 
 }  // extern "C"
 

@@ -26,8 +26,7 @@ const Methods::Parameter_check checks_[] = {
 int valid_(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {
   int valid = Methods::check_parameters(entries, checks_, name, err);
   // Some latitude must fix the cone.
-  if (entries[parallel_1_] == nullptr && entries[parallel_2_] == nullptr &&
-      entries[origin_] == nullptr) {
+  if (entries[parallel_1_] == nullptr && entries[parallel_2_] == nullptr && entries[origin_] == nullptr) {
     Methods::report_missing(err, PE_ERR_ERROR, name, "Standard_Parallel_1/Standard_Parallel_2");
     valid = 0;
   }
@@ -47,8 +46,7 @@ int comp_(const double a[16], const double b[16]) {
 }
 
 void parm_(pe_parameter_t* const entries[16], double values[16]) {
-  if (entries[parallel_1_] == nullptr && entries[parallel_2_] == nullptr &&
-      entries[origin_] != nullptr)
+  if (entries[parallel_1_] == nullptr && entries[parallel_2_] == nullptr && entries[origin_] != nullptr)
     values[parallel_1_] = values[origin_];
 }
 
@@ -57,8 +55,7 @@ void parm_(pe_parameter_t* const entries[16], double values[16]) {
 extern "C" {
 
 const pe_prj_vector_t pe_prj_lambert_conformal_conic_vector = {
-    43020,  "KALDO", "10.2.1", "Lambert_Conformal_Conic", nullptr, nullptr, nullptr,
-    valid_, comp_,   parm_};
+    43020, "KALDO", "10.2.1", "Lambert_Conformal_Conic", nullptr, nullptr, nullptr, valid_, comp_, parm_};
 
 }  // extern "C"
 

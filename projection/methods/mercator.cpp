@@ -27,16 +27,14 @@ int valid_(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {
 // other slots do not matter.
 constexpr int compared_slots_[] = {0, 1, 2, 3};
 
-int comp_(const double a[16], const double b[16]) {
-  return Methods::same_values(a, b, compared_slots_);
-}
+int comp_(const double a[16], const double b[16]) { return Methods::same_values(a, b, compared_slots_); }
 
 }  // namespace
 
 extern "C" {
 
-const pe_prj_vector_t pe_prj_mercator_vector = {
-    43004, "KALDO", "10.2.1", "Mercator", nullptr, nullptr, nullptr, valid_, comp_, nullptr};
+const pe_prj_vector_t pe_prj_mercator_vector = {43004,   "KALDO", "10.2.1", "Mercator", nullptr,
+                                                nullptr, nullptr, valid_,   comp_,      nullptr};
 
 }  // extern "C"
 

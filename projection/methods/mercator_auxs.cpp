@@ -25,17 +25,14 @@ int valid_(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {
 // other slots do not matter.
 constexpr int compared_slots_[] = {0, 1, 2, 3, 12};
 
-int comp_(const double a[16], const double b[16]) {
-  return Methods::same_values(a, b, compared_slots_);
-}
+int comp_(const double a[16], const double b[16]) { return Methods::same_values(a, b, compared_slots_); }
 
 }  // namespace
 
 extern "C" {
 
 const pe_prj_vector_t pe_prj_mercator_auxs_vector = {
-    43104,  "KALDO", "10.2.1", "Mercator_Auxiliary_Sphere", nullptr, nullptr, nullptr,
-    valid_, comp_,   nullptr};
+    43104, "KALDO", "10.2.1", "Mercator_Auxiliary_Sphere", nullptr, nullptr, nullptr, valid_, comp_, nullptr};
 
 }  // extern "C"
 

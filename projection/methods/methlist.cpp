@@ -15,8 +15,7 @@ constexpr const char* kEpsg_version_ = "8.2.6";
 
 // Rows without routines; the routines are attached as the methods are
 // implemented, a null slot having none.
-constexpr pe_mth_vector_t mth_(int32_t code, const char* authority, const char* version,
-                               const char* name) {
+constexpr pe_mth_vector_t mth_(int32_t code, const char* authority, const char* version, const char* name) {
   pe_mth_vector_t v{};
   v.code = code;
   v.authority = authority;
@@ -35,29 +34,21 @@ constexpr pe_vtm_vector_t vtm_(int32_t code, int32_t coordsys_type, const char* 
   return v;
 }
 
-const pe_mth_vector_t pe_mth_bursa_wolf_vector =
-    mth_(109607, kKaldo_, kKaldo_version_, "Bursa_Wolf");
-const pe_mth_vector_t pe_mth_coordinate_frame_vector =
-    mth_(9607, kEpsg_, kEpsg_version_, "Coordinate_Frame");
+const pe_mth_vector_t pe_mth_bursa_wolf_vector = mth_(109607, kKaldo_, kKaldo_version_, "Bursa_Wolf");
+const pe_mth_vector_t pe_mth_coordinate_frame_vector = mth_(9607, kEpsg_, kEpsg_version_, "Coordinate_Frame");
 const pe_mth_vector_t pe_mth_geocentric_translation_vector =
     mth_(9603, kEpsg_, kEpsg_version_, "Geocentric_Translation");
-const pe_mth_vector_t pe_mth_geographic_2d_offset_vector =
-    mth_(9619, kEpsg_, kEpsg_version_, "Geographic_2D_Offset");
+const pe_mth_vector_t pe_mth_geographic_2d_offset_vector = mth_(9619, kEpsg_, kEpsg_version_, "Geographic_2D_Offset");
 const pe_mth_vector_t pe_mth_harn_vector = mth_(109613, kKaldo_, kKaldo_version_, "HARN");
-const pe_mth_vector_t pe_mth_longitude_rotation_vector =
-    mth_(9601, kEpsg_, kEpsg_version_, "Longitude_Rotation");
+const pe_mth_vector_t pe_mth_longitude_rotation_vector = mth_(9601, kEpsg_, kEpsg_version_, "Longitude_Rotation");
 const pe_mth_vector_t pe_mth_molodensky_vector = mth_(9604, kEpsg_, kEpsg_version_, "Molodensky");
-const pe_mth_vector_t pe_mth_molodensky_abridged_vector =
-    mth_(9605, kEpsg_, kEpsg_version_, "Molodensky_Abridged");
-const pe_mth_vector_t pe_mth_molodensky_badekas_vector =
-    mth_(9636, kEpsg_, kEpsg_version_, "Molodensky_Badekas");
+const pe_mth_vector_t pe_mth_molodensky_abridged_vector = mth_(9605, kEpsg_, kEpsg_version_, "Molodensky_Abridged");
+const pe_mth_vector_t pe_mth_molodensky_badekas_vector = mth_(9636, kEpsg_, kEpsg_version_, "Molodensky_Badekas");
 const pe_mth_vector_t pe_mth_nadcon_vector = mth_(9613, kEpsg_, kEpsg_version_, "NADCON");
 const pe_mth_vector_t pe_mth_ntv2_vector = mth_(9615, kEpsg_, kEpsg_version_, "NTv2");
 const pe_mth_vector_t pe_mth_null_vector = mth_(109600, kKaldo_, kKaldo_version_, "Null");
-const pe_mth_vector_t pe_mth_position_vector_vector =
-    mth_(9606, kEpsg_, kEpsg_version_, "Position_Vector");
-const pe_mth_vector_t pe_mth_unit_change_vector =
-    mth_(109601, kKaldo_, kKaldo_version_, "Unit_Change");
+const pe_mth_vector_t pe_mth_position_vector_vector = mth_(9606, kEpsg_, kEpsg_version_, "Position_Vector");
+const pe_mth_vector_t pe_mth_unit_change_vector = mth_(109601, kKaldo_, kKaldo_version_, "Unit_Change");
 
 const pe_vtm_vector_t pe_vtm_egm84_vector = vtm_(129861, 1, "EGM84");
 const pe_vtm_vector_t pe_vtm_egm84_ns_vector = vtm_(129961, 1, "EGM84_Natural_Spline");
@@ -67,8 +58,7 @@ const pe_vtm_vector_t pe_vtm_geoid_vector = vtm_(129665, 1, "GEOID");
 const pe_vtm_vector_t pe_vtm_vertcon_vector = vtm_(129658, 3, "VERTCON");
 const pe_vtm_vector_t pe_vtm_vtgridfile_vector = vtm_(129600, 1, "VTGridFile");
 const pe_vtm_vector_t pe_vtm_vertical_offset_vector = vtm_(129616, 0, "Vertical_Offset");
-const pe_vtm_vector_t pe_vtm_vertical_offset_slope_vector =
-    vtm_(129657, 1, "Vertical_Offset_and_Slope");
+const pe_vtm_vector_t pe_vtm_vertical_offset_slope_vector = vtm_(129657, 1, "Vertical_Offset_and_Slope");
 
 template <typename Vector>
 const Vector* from_code_(const Vector* const* table, int code) {
@@ -123,20 +113,14 @@ const pe_vtm_vector_t* const pe_vtmethlist_tbl[] = {
 const int32_t pe_vtmethlist_tbl_cnt = sizeof(pe_vtmethlist_tbl) / sizeof(pe_vtmethlist_tbl[0]) - 1;
 
 const pe_mth_vector_t* pe_methlist_from_code(int code) { return from_code_(pe_methlist_tbl, code); }
-const pe_mth_vector_t* pe_methlist_from_name(const char* name) {
-  return from_name_(pe_methlist_tbl, name);
-}
+const pe_mth_vector_t* pe_methlist_from_name(const char* name) { return from_name_(pe_methlist_tbl, name); }
 const pe_mth_vector_t* pe_methlist_from_indx(int index) {
   return index >= 0 && index < pe_methlist_tbl_cnt ? pe_methlist_tbl[index] : nullptr;
 }
 int pe_methlist_count(void) { return pe_methlist_tbl_cnt; }
 
-const pe_vtm_vector_t* pe_vtmethlist_from_code(int code) {
-  return from_code_(pe_vtmethlist_tbl, code);
-}
-const pe_vtm_vector_t* pe_vtmethlist_from_name(const char* name) {
-  return from_name_(pe_vtmethlist_tbl, name);
-}
+const pe_vtm_vector_t* pe_vtmethlist_from_code(int code) { return from_code_(pe_vtmethlist_tbl, code); }
+const pe_vtm_vector_t* pe_vtmethlist_from_name(const char* name) { return from_name_(pe_vtmethlist_tbl, name); }
 const pe_vtm_vector_t* pe_vtmethlist_from_indx(int index) {
   return index >= 0 && index < pe_vtmethlist_tbl_cnt ? pe_vtmethlist_tbl[index] : nullptr;
 }
@@ -152,8 +136,7 @@ pe_vtmethod_t* pe_vtmethlist_vtmethod_from_code(int code, pe_err_t* err) {
   pe_err_clear(err);
   const pe_vtm_vector_t* row = pe_vtmethlist_from_code(code);
   if (row == nullptr) {
-    pe_err_arg(err, PE_ERR_ERROR, PE_ERR_CLASS_FACTORY, 222, "pe_vtmethlist_vtmethod_from_code",
-               'd', code);
+    pe_err_arg(err, PE_ERR_ERROR, PE_ERR_CLASS_FACTORY, 222, "pe_vtmethlist_vtmethod_from_code", 'd', code);
     return nullptr;
   }
   pe_vtmethod_t* m = pe_vtmethod_new_vtmethlist(row, err);
@@ -165,8 +148,8 @@ pe_vtmethod_t* pe_vtmethlist_vtmethod_from_name(const char* name, pe_err_t* err)
   pe_err_clear(err);
   const pe_vtm_vector_t* row = pe_vtmethlist_from_name(name);
   if (row == nullptr) {
-    pe_err_arg(err, PE_ERR_ERROR, PE_ERR_CLASS_ARGUMENT, 307, "pe_vtmethlist_vtmethod_from_name",
-               's', name != nullptr ? name : "");
+    pe_err_arg(err, PE_ERR_ERROR, PE_ERR_CLASS_ARGUMENT, 307, "pe_vtmethlist_vtmethod_from_name", 's',
+               name != nullptr ? name : "");
     return nullptr;
   }
   pe_vtmethod_t* m = pe_vtmethod_new_vtmethlist(row, err);
@@ -192,27 +175,13 @@ Routine slot_(const pe_vtmethod_t* m, Routine pe_vtm_vector_t::*slot) {
 
 extern "C" {
 
-pe_vtm_fwd_rtn pe_vtmethlist_get_forward(const pe_vtmethod_t* m) {
-  return slot_(m, &pe_vtm_vector_t::forward);
-}
-pe_vtm_fwd_rtn pe_vtmethlist_get_inverse(const pe_vtmethod_t* m) {
-  return slot_(m, &pe_vtm_vector_t::inverse);
-}
-pe_vtm_const_rtn pe_vtmethlist_get_constfunc(const pe_vtmethod_t* m) {
-  return slot_(m, &pe_vtm_vector_t::constants);
-}
-pe_mth_unload_rtn pe_vtmethlist_get_unloadfunc(const pe_vtmethod_t* m) {
-  return slot_(m, &pe_vtm_vector_t::unload);
-}
-pe_mth_dflts_rtn pe_vtmethlist_get_dfltsfunc(const pe_vtmethod_t* m) {
-  return slot_(m, &pe_vtm_vector_t::defaults);
-}
-pe_mth_valid_rtn pe_vtmethlist_get_validfunc(const pe_vtmethod_t* m) {
-  return slot_(m, &pe_vtm_vector_t::valid);
-}
-pe_mth_usable_rtn pe_vtmethlist_get_usablefunc(const pe_vtmethod_t* m) {
-  return slot_(m, &pe_vtm_vector_t::usable);
-}
+pe_vtm_fwd_rtn pe_vtmethlist_get_forward(const pe_vtmethod_t* m) { return slot_(m, &pe_vtm_vector_t::forward); }
+pe_vtm_fwd_rtn pe_vtmethlist_get_inverse(const pe_vtmethod_t* m) { return slot_(m, &pe_vtm_vector_t::inverse); }
+pe_vtm_const_rtn pe_vtmethlist_get_constfunc(const pe_vtmethod_t* m) { return slot_(m, &pe_vtm_vector_t::constants); }
+pe_mth_unload_rtn pe_vtmethlist_get_unloadfunc(const pe_vtmethod_t* m) { return slot_(m, &pe_vtm_vector_t::unload); }
+pe_mth_dflts_rtn pe_vtmethlist_get_dfltsfunc(const pe_vtmethod_t* m) { return slot_(m, &pe_vtm_vector_t::defaults); }
+pe_mth_valid_rtn pe_vtmethlist_get_validfunc(const pe_vtmethod_t* m) { return slot_(m, &pe_vtm_vector_t::valid); }
+pe_mth_usable_rtn pe_vtmethlist_get_usablefunc(const pe_vtmethod_t* m) { return slot_(m, &pe_vtm_vector_t::usable); }
 
 }  // extern "C"
 

@@ -23,15 +23,13 @@ struct pe_vtmethod_t;
 // radians (and optional heights) in place between the two spheroids
 // {a, e2}; the constants routine loads the grid named by the dataset
 // parameter into the container, the unload routine releases it.
-typedef int (*pe_mth_fwd_rtn)(pe_geogtran_t* geogtran, const double sphere1[2],
-                              const double sphere2[2], const double parm[16], int n, double* coord,
-                              double* heights);
+typedef int (*pe_mth_fwd_rtn)(pe_geogtran_t* geogtran, const double sphere1[2], const double sphere2[2],
+                              const double parm[16], int n, double* coord, double* heights);
 typedef int (*pe_mth_const_rtn)(pe_constants_t* constants, const char* dataset, int load,
                                 const pe_gcs_extent_t* extent);
 typedef void (*pe_mth_unload_rtn)(pe_constants_t* constants);
 typedef int (*pe_mth_dflts_rtn)(pe_parameter_t* parameters[16]);
-typedef int (*pe_mth_valid_rtn)(pe_parameter_t* const parameters[16], const char* name,
-                                pe_err_t* err);
+typedef int (*pe_mth_valid_rtn)(pe_parameter_t* const parameters[16], const char* name, pe_err_t* err);
 typedef int (*pe_mth_usable_rtn)(pe_parameter_t* const* parameters);
 
 struct pe_mth_vector_t {
@@ -50,10 +48,10 @@ struct pe_mth_vector_t {
 
 // Vertical methods convert n heights at n points of the horizontal
 // coordinate system in place.
-typedef int (*pe_vtm_fwd_rtn)(pe_verttran_t* verttran, const double sphere[2],
-                              const double parm[16], int n, double* coord, double* heights);
-typedef int (*pe_vtm_const_rtn)(pe_constants_t* constants, const char* dataset, int interpolation,
-                                int load, const pe_gcs_extent_t* extent);
+typedef int (*pe_vtm_fwd_rtn)(pe_verttran_t* verttran, const double sphere[2], const double parm[16], int n,
+                              double* coord, double* heights);
+typedef int (*pe_vtm_const_rtn)(pe_constants_t* constants, const char* dataset, int interpolation, int load,
+                                const pe_gcs_extent_t* extent);
 
 struct pe_vtm_vector_t {
   int32_t code;

@@ -7,12 +7,11 @@ namespace Projection {
 namespace Methods {
 
 void report_missing(pe_err_t* err, int severity, const char* name, const char* parameter) {
-  pe_err_arg(err, severity, PE_ERR_CLASS_ARGUMENT, 347, name != nullptr ? name : "", 's',
-             parameter);
+  pe_err_arg(err, severity, PE_ERR_CLASS_ARGUMENT, 347, name != nullptr ? name : "", 's', parameter);
 }
 
-int check_parameters(pe_parameter_t* const entries[16], const Parameter_check* checks, int count,
-                     const char* name, pe_err_t* err) {
+int check_parameters(pe_parameter_t* const entries[16], const Parameter_check* checks, int count, const char* name,
+                     pe_err_t* err) {
   int valid = 1;
   for (int i = 0; i < count; ++i) {
     if (entries[checks[i].slot] != nullptr) continue;

@@ -21,12 +21,12 @@ struct Parameter_check {
 
 // Reports missing parameters in the order given; 0 when an error was
 // reported, else 1.
-int check_parameters(pe_parameter_t* const entries[16], const Parameter_check* checks, int count,
-                     const char* name, pe_err_t* err);
+int check_parameters(pe_parameter_t* const entries[16], const Parameter_check* checks, int count, const char* name,
+                     pe_err_t* err);
 
 template <int N>
-int check_parameters(pe_parameter_t* const entries[16], const Parameter_check (&checks)[N],
-                     const char* name, pe_err_t* err) {
+int check_parameters(pe_parameter_t* const entries[16], const Parameter_check (&checks)[N], const char* name,
+                     pe_err_t* err) {
   return check_parameters(entries, checks, N, name, err);
 }
 

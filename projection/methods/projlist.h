@@ -24,15 +24,13 @@ struct PePCSInfo;
 // The routine contract. sphere is {a, e2}; parm the 16 parameter values in
 // radians and metres; coord n pairs converted in place; ivals and dvals the
 // arrays of the loaded constants, or both null.
-typedef int (*pe_prj_fwd_rtn)(const double sphere[2], const double parm[16], int n, double* coord,
-                              int32_t* ivals, double* dvals);
+typedef int (*pe_prj_fwd_rtn)(const double sphere[2], const double parm[16], int n, double* coord, int32_t* ivals,
+                              double* dvals);
 typedef pe_prj_fwd_rtn pe_prj_inv_rtn;
-typedef int (*pe_prj_const_rtn)(pe_constants_t* constants, const double sphere[2],
-                                const double parm[16]);
+typedef int (*pe_prj_const_rtn)(pe_constants_t* constants, const double sphere[2], const double parm[16]);
 // Tests the 16 parameter entries for null only; reports missing ones as
 // error 347 under name.
-typedef int (*pe_prj_valid_rtn)(pe_parameter_t* const parameters[16], const char* name,
-                                pe_err_t* err);
+typedef int (*pe_prj_valid_rtn)(pe_parameter_t* const parameters[16], const char* name, pe_err_t* err);
 typedef int (*pe_prj_comp_rtn)(const double values1[16], const double values2[16]);
 typedef void (*pe_prj_parm_rtn)(pe_parameter_t* const parameters[16], double values[16]);
 
@@ -50,8 +48,8 @@ struct pe_prj_vector_t {
 };
 
 typedef PeHorizon* (*pe_hzn_horizon_rtn)(const double sphere[2], const double parm[16]);
-typedef int (*pe_hzn_info_rtn)(PePCSInfo* info, pe_projcs_t* projcs, const double sphere[2],
-                               double unit_factor, const double parm[16]);
+typedef int (*pe_hzn_info_rtn)(PePCSInfo* info, pe_projcs_t* projcs, const double sphere[2], double unit_factor,
+                               const double parm[16]);
 typedef int (*pe_hzn_dflts_rtn)(pe_parameter_t* parameters[16]);
 typedef int (*pe_hzn_pcsminmax_rtn)(pe_projcs_t* projcs, double min[2], double max[2]);
 

@@ -24,8 +24,8 @@ int valid_(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {
 
 extern "C" {
 
-const pe_prj_vector_t pe_prj_stereographic_vector = {
-    43026, "KALDO", "10.2.1", "Stereographic", nullptr, nullptr, nullptr, valid_, nullptr, nullptr};
+const pe_prj_vector_t pe_prj_stereographic_vector = {43026,   "KALDO", "10.2.1", "Stereographic", nullptr,
+                                                     nullptr, nullptr, valid_,   nullptr,         nullptr};
 
 }  // extern "C"
 

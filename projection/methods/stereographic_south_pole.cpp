@@ -27,8 +27,7 @@ int valid_(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {
 extern "C" {
 
 const pe_prj_vector_t pe_prj_stereographic_south_pole_vector = {
-    43051,  "KALDO", "10.2.1", "Stereographic_South_Pole", nullptr, nullptr, nullptr,
-    valid_, nullptr, nullptr};
+    43051, "KALDO", "10.2.1", "Stereographic_South_Pole", nullptr, nullptr, nullptr, valid_, nullptr, nullptr};
 
 }  // extern "C"
 

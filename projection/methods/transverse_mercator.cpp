@@ -17,8 +17,7 @@ int valid_(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {
 extern "C" {
 
 const pe_prj_vector_t pe_prj_transverse_mercator_vector = {
-    43006,  "KALDO", "10.2.1", "Transverse_Mercator", nullptr, nullptr, nullptr,
-    valid_, nullptr, nullptr};
+    43006, "KALDO", "10.2.1", "Transverse_Mercator", nullptr, nullptr, nullptr, valid_, nullptr, nullptr};
 
 }  // extern "C"
 

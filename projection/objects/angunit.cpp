@@ -5,9 +5,9 @@
 
 #include "projection/geodesy/latitudes.h"
 #include "projection/objects/object_family_impl.h"
-#include "projection/tables/reference_tables.h"
 #include "projection/support/numbers.h"
 #include "projection/support/system.h"
+#include "projection/tables/reference_tables.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {
@@ -38,13 +38,10 @@ namespace {
 constexpr int mask_ = PE_TYPE_ANGUNIT;
 constexpr char new_function_[] = "pe_angunit_new_errext";
 
-const pe_angunit_t* valid_(const pe_angunit_t* obj) {
-  return pe_header_p(obj, mask_) ? obj : nullptr;
-}
+const pe_angunit_t* valid_(const pe_angunit_t* obj) { return pe_header_p(obj, mask_) ? obj : nullptr; }
 
 // Copies a display text into its field, cut with warning 354 (value `shown`).
-void store_text_(pe_uchar* field, int capacity, const pe_uchar* text, const char* shown,
-                 pe_err_t* err) {
+void store_text_(pe_uchar* field, int capacity, const pe_uchar* text, const char* shown, pe_err_t* err) {
   if (text == nullptr) return;
   if (pe_strlen_u(text) >= capacity) {
     pe_err_arg(err, PE_ERR_WARNING, PE_ERR_CLASS_ARGUMENT, 354, new_function_, 's', shown);
@@ -53,16 +50,14 @@ void store_text_(pe_uchar* field, int capacity, const pe_uchar* text, const char
 }
 
 // Makes the unit; each text is reported under its own form in `shown`.
-pe_angunit_t* make_(const char* name, const pe_uchar* const texts[3], const char* const shown[3],
-                    double factor, pe_err_t* err) {
+pe_angunit_t* make_(const char* name, const pe_uchar* const texts[3], const char* const shown[3], double factor,
+                    pe_err_t* err) {
   pe_err_clear(err);
   if (!(factor > 0)) {
-    pe_err_fmt(err, PE_ERR_ERROR, PE_ERR_CLASS_ARGUMENT, 304, new_function_, "%s: %f",
-               name ? name : "", factor);
+    pe_err_fmt(err, PE_ERR_ERROR, PE_ERR_CLASS_ARGUMENT, 304, new_function_, "%s: %f", name ? name : "", factor);
     return nullptr;
   }
-  auto* obj = static_cast<pe_angunit_t*>(
-      pe_header_new(sizeof(pe_angunit_t), mask_, name, err, new_function_));
+  auto* obj = static_cast<pe_angunit_t*>(pe_header_new(sizeof(pe_angunit_t), mask_, name, err, new_function_));
   if (obj == nullptr) return nullptr;
   store_text_(obj->display, text_units_, texts[0], shown[0], err);
   store_text_(obj->plural, text_units_, texts[1], shown[1], err);
@@ -89,9 +84,8 @@ char* copy_utf8_(const pe_angunit_t* obj, const pe_uchar* text, int capacity, ch
 
 extern "C" {
 
-pe_angunit_t* pe_angunit_ext_utf8_new_errext(const char* name, const char* display,
-                                             const char* plural, const char* abbr, double factor,
-                                             pe_err_t* err) {
+pe_angunit_t* pe_angunit_ext_utf8_new_errext(const char* name, const char* display, const char* plural,
+                                             const char* abbr, double factor, pe_err_t* err) {
   // Decoded one unit longer than a field holds, so that a cut is seen.
   pe_uchar wide[3][text_units_ + 1] = {};
   const char* texts[3] = {display, plural, abbr};
@@ -103,16 +97,15 @@ pe_angunit_t* pe_angunit_ext_utf8_new_errext(const char* name, const char* displ
   return make_(name, decoded, shown, factor, err);
 }
 
-pe_angunit_t* pe_angunit_ext_new_errext(const char* name, const pe_uchar* display,
-                                        const pe_uchar* plural, const pe_uchar* abbr, double factor,
-                                        pe_err_t* err) {
+pe_angunit_t* pe_angunit_ext_new_errext(const char* name, const pe_uchar* display, const pe_uchar* plural,
+                                        const pe_uchar* abbr, double factor, pe_err_t* err) {
   const pe_uchar* const texts[3] = {display, plural, abbr};
   const char* const shown[3] = {name, name, name};
   return make_(name, texts, shown, factor, err);
 }
 
-pe_angunit_t* pe_angunit_ext_utf8_new(const char* name, const char* display, const char* plural,
-                                      const char* abbr, double factor) {
+pe_angunit_t* pe_angunit_ext_utf8_new(const char* name, const char* display, const char* plural, const char* abbr,
+                                      double factor) {
   return pe_angunit_ext_utf8_new_errext(name, display, plural, abbr, factor, nullptr);
 }
 
@@ -125,9 +118,7 @@ pe_angunit_t* pe_angunit_new_errext(const char* name, double factor, pe_err_t* e
   return pe_angunit_ext_new_errext(name, nullptr, nullptr, nullptr, factor, err);
 }
 
-pe_angunit_t* pe_angunit_new(const char* name, double factor) {
-  return pe_angunit_new_errext(name, factor, nullptr);
-}
+pe_angunit_t* pe_angunit_new(const char* name, double factor) { return pe_angunit_new_errext(name, factor, nullptr); }
 
 pe_angunit_t* pe_angunit_clone(const pe_angunit_t* obj) {
   if (!valid_(obj)) return nullptr;
@@ -174,8 +165,7 @@ char* pe_angunit_abbr(const pe_angunit_t* obj, char* out) {
 PELLTIDE_PE_DEFINE_HEADER_FAMILY(angunit, pe_angunit_t, mask_)
 PELLTIDE_PE_DEFINE_NAME_FAMILY(angunit, pe_angunit_t, mask_)
 
-int pe_angunit_to_string_auth_len(pe_angunit_t* obj, const char* auth, int options, int size,
-                                  char* buf) {
+int pe_angunit_to_string_auth_len(pe_angunit_t* obj, const char* auth, int options, int size, char* buf) {
   pe_wkt_writer_t w;
   if (!pe_wkt_writer_begin(&w, obj, mask_, "unit", auth, options, size, buf)) return w.result;
   pe_wkt_writer_add_number(&w, obj->factor);
@@ -192,8 +182,8 @@ int pe_angunit_to_string_auth_len(pe_angunit_t* obj, const char* auth, int optio
   return pe_wkt_writer_end(&w);
 }
 
-pe_angunit_t* pe_angunit_from_tokens(const pe_wkt_token_rec* tokens, const char* auth, int start,
-                                     int* next, pe_err_t* err) {
+pe_angunit_t* pe_angunit_from_tokens(const pe_wkt_token_rec* tokens, const char* auth, int start, int* next,
+                                     pe_err_t* err) {
   // Either keyword opens the clause; any other is reported as "angunit/unit".
   const char* keyword = "angunit/unit";
   if (tokens != nullptr && start >= 0 && start < tokens->count) {
@@ -223,8 +213,7 @@ pe_angunit_t* pe_angunit_from_tokens(const pe_wkt_token_rec* tokens, const char*
   int text_count = 0;
   const int depth = tokens->tokens[r.start].level + 1;
   for (int i = r.start + 3; i < r.end; ++i) {
-    const bool bare = tokens->tokens[i].level == depth &&
-                      (i + 1 >= r.end || tokens->tokens[i + 1].level <= depth);
+    const bool bare = tokens->tokens[i].level == depth && (i + 1 >= r.end || tokens->tokens[i + 1].level <= depth);
     if (bare) texts[text_count < 2 ? text_count++ : 2] = tokens->tokens[i].text;
   }
   Pe_common_clauses_ clauses;
@@ -246,14 +235,13 @@ pe_angunit_t* pe_angunit_from_tokens(const pe_wkt_token_rec* tokens, const char*
 
 PELLTIDE_PE_DEFINE_TEXT_FORMS(angunit, pe_angunit_t)
 
-pe_angunit_t* pe_angunit_from_string_auth_errext(const char* text, const char* auth,
-                                                 pe_err_t* err) {
+pe_angunit_t* pe_angunit_from_string_auth_errext(const char* text, const char* auth, pe_err_t* err) {
   // ANGUNIT first; a text that gives the tokenizer any trouble with it is read under UNIT.
   pe_wkt_token_rec probe;
-  const bool angunit = text != nullptr && pe_objstring_to_tokens(&probe, text, "angunit") == 0 &&
-                       probe.err_severity == 0;
-  return static_cast<pe_angunit_t*>(pe_wkt_from_string(mask_, angunit ? "angunit" : "unit", text,
-                                                       auth, err, angunit_from_tokens_rtn_));
+  const bool angunit =
+      text != nullptr && pe_objstring_to_tokens(&probe, text, "angunit") == 0 && probe.err_severity == 0;
+  return static_cast<pe_angunit_t*>(
+      pe_wkt_from_string(mask_, angunit ? "angunit" : "unit", text, auth, err, angunit_from_tokens_rtn_));
 }
 
 }  // extern "C"

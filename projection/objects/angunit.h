@@ -20,14 +20,12 @@ struct pe_angunit_t;
 // A new unit; null with error 304 for a factor of 0 or less. Display and
 // plural texts of 80 units or more and abbreviations of 16 or more are cut
 // (warning 354). The UTF-8 form decodes its texts first; null texts are empty.
-pe_angunit_t* pe_angunit_ext_utf8_new_errext(const char* name, const char* display,
-                                             const char* plural, const char* abbr, double factor,
-                                             pe_err_t* err);
-pe_angunit_t* pe_angunit_ext_new_errext(const char* name, const pe_uchar* display,
-                                        const pe_uchar* plural, const pe_uchar* abbr, double factor,
-                                        pe_err_t* err);
-pe_angunit_t* pe_angunit_ext_utf8_new(const char* name, const char* display, const char* plural,
-                                      const char* abbr, double factor);
+pe_angunit_t* pe_angunit_ext_utf8_new_errext(const char* name, const char* display, const char* plural,
+                                             const char* abbr, double factor, pe_err_t* err);
+pe_angunit_t* pe_angunit_ext_new_errext(const char* name, const pe_uchar* display, const pe_uchar* plural,
+                                        const pe_uchar* abbr, double factor, pe_err_t* err);
+pe_angunit_t* pe_angunit_ext_utf8_new(const char* name, const char* display, const char* plural, const char* abbr,
+                                      double factor);
 pe_angunit_t* pe_angunit_ext_new(const char* name, const pe_uchar* display, const pe_uchar* plural,
                                  const pe_uchar* abbr, double factor);
 pe_angunit_t* pe_angunit_new_errext(const char* name, double factor, pe_err_t* err);

@@ -1,7 +1,7 @@
 #include "projection/objects/areaunit.h"
 
-#include "projection/tables/reference_tables.h"
 #include "projection/objects/unit_support.h"
+#include "projection/tables/reference_tables.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {
@@ -26,22 +26,20 @@ constexpr int mask_ = Traits_::mask;
 
 extern "C" {
 
-pe_areaunit_t* pe_areaunit_ext_utf8_new_errext(const char* name, const char* display,
-                                               const char* plural, const char* abbr, double factor,
-                                               pe_err_t* err) {
+pe_areaunit_t* pe_areaunit_ext_utf8_new_errext(const char* name, const char* display, const char* plural,
+                                               const char* abbr, double factor, pe_err_t* err) {
   return us::new_utf8<Traits_>(name, display, plural, abbr, factor, err);
 }
-pe_areaunit_t* pe_areaunit_ext_utf8_new(const char* name, const char* display, const char* plural,
-                                        const char* abbr, double factor) {
+pe_areaunit_t* pe_areaunit_ext_utf8_new(const char* name, const char* display, const char* plural, const char* abbr,
+                                        double factor) {
   return us::new_utf8<Traits_>(name, display, plural, abbr, factor, nullptr);
 }
-pe_areaunit_t* pe_areaunit_ext_new_errext(const char* name, const pe_uchar* display,
-                                          const pe_uchar* plural, const pe_uchar* abbr,
-                                          double factor, pe_err_t* err) {
+pe_areaunit_t* pe_areaunit_ext_new_errext(const char* name, const pe_uchar* display, const pe_uchar* plural,
+                                          const pe_uchar* abbr, double factor, pe_err_t* err) {
   return us::new_wide<Traits_>(name, display, plural, abbr, factor, err);
 }
-pe_areaunit_t* pe_areaunit_ext_new(const char* name, const pe_uchar* display,
-                                   const pe_uchar* plural, const pe_uchar* abbr, double factor) {
+pe_areaunit_t* pe_areaunit_ext_new(const char* name, const pe_uchar* display, const pe_uchar* plural,
+                                   const pe_uchar* abbr, double factor) {
   return us::new_wide<Traits_>(name, display, plural, abbr, factor, nullptr);
 }
 pe_areaunit_t* pe_areaunit_new_errext(const char* name, double factor, pe_err_t* err) {
@@ -56,18 +54,10 @@ int pe_areaunit_del(pe_areaunit_t* u) { return us::del<Traits_>(u); }
 int pe_areaunit_eq(const pe_areaunit_t* a, const pe_areaunit_t* b) { return us::eq<Traits_>(a, b); }
 
 double pe_areaunit_factor(const pe_areaunit_t* u) { return us::factor<Traits_>(u); }
-pe_uchar* pe_areaunit_udisplay(const pe_areaunit_t* u, pe_uchar* buf) {
-  return us::utext<Traits_>(u, 0, buf);
-}
-pe_uchar* pe_areaunit_uplural(const pe_areaunit_t* u, pe_uchar* buf) {
-  return us::utext<Traits_>(u, 1, buf);
-}
-pe_uchar* pe_areaunit_uabbr(const pe_areaunit_t* u, pe_uchar* buf) {
-  return us::utext<Traits_>(u, 2, buf);
-}
-char* pe_areaunit_display(const pe_areaunit_t* u, char* buf) {
-  return us::text<Traits_>(u, 0, buf);
-}
+pe_uchar* pe_areaunit_udisplay(const pe_areaunit_t* u, pe_uchar* buf) { return us::utext<Traits_>(u, 0, buf); }
+pe_uchar* pe_areaunit_uplural(const pe_areaunit_t* u, pe_uchar* buf) { return us::utext<Traits_>(u, 1, buf); }
+pe_uchar* pe_areaunit_uabbr(const pe_areaunit_t* u, pe_uchar* buf) { return us::utext<Traits_>(u, 2, buf); }
+char* pe_areaunit_display(const pe_areaunit_t* u, char* buf) { return us::text<Traits_>(u, 0, buf); }
 char* pe_areaunit_plural(const pe_areaunit_t* u, char* buf) { return us::text<Traits_>(u, 1, buf); }
 char* pe_areaunit_abbr(const pe_areaunit_t* u, char* buf) { return us::text<Traits_>(u, 2, buf); }
 
@@ -76,32 +66,29 @@ double pe_areaunit_conversion_factor(const pe_areaunit_t* from, const pe_areauni
 }
 
 int pe_areaunit_refcode(const pe_areaunit_t* u) { return us::refcode<Traits_>(u); }
-int pe_areaunit_set_refcode(pe_areaunit_t* u, int code, const pe_uchar* display,
-                            const pe_uchar* plural, const pe_uchar* abbr) {
+int pe_areaunit_set_refcode(pe_areaunit_t* u, int code, const pe_uchar* display, const pe_uchar* plural,
+                            const pe_uchar* abbr) {
   return us::set_refcode<Traits_>(u, code, display, plural, abbr);
 }
-int pe_areaunit_get_refcode(const pe_areaunit_t* u, pe_uchar* display, pe_uchar* plural,
-                            pe_uchar* abbr) {
+int pe_areaunit_get_refcode(const pe_areaunit_t* u, pe_uchar* display, pe_uchar* plural, pe_uchar* abbr) {
   return us::get_refcode<Traits_>(u, display, plural, abbr);
 }
 
 PELLTIDE_PE_DEFINE_HEADER_FAMILY(areaunit, pe_areaunit_t, mask_)
 PELLTIDE_PE_DEFINE_NAME_FAMILY(areaunit, pe_areaunit_t, mask_)
 
-int pe_areaunit_to_string_auth_len(pe_areaunit_t* u, const char* auth, int options, int size,
-                                   char* buf) {
+int pe_areaunit_to_string_auth_len(pe_areaunit_t* u, const char* auth, int options, int size, char* buf) {
   return us::to_string<Traits_>(u, auth, options, size, buf);
 }
 
-pe_areaunit_t* pe_areaunit_from_tokens(const pe_wkt_token_rec* tokens, const char* auth, int start,
-                                       int* next, pe_err_t* err) {
+pe_areaunit_t* pe_areaunit_from_tokens(const pe_wkt_token_rec* tokens, const char* auth, int start, int* next,
+                                       pe_err_t* err) {
   return us::from_tokens<Traits_>(tokens, auth, start, next, err);
 }
 
 PELLTIDE_PE_DEFINE_TEXT_FORMS(areaunit, pe_areaunit_t)
 
-pe_areaunit_t* pe_areaunit_from_string_auth_errext(const char* text, const char* auth,
-                                                   pe_err_t* err) {
+pe_areaunit_t* pe_areaunit_from_string_auth_errext(const char* text, const char* auth, pe_err_t* err) {
   return us::from_string<Traits_>(text, auth, err, areaunit_from_tokens_rtn_);
 }
 

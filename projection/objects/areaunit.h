@@ -4,8 +4,8 @@
 // Objects carry no lock.
 
 #include "projection/objects/object_family.h"
-#include "projection/tables/unit_factors.h"
 #include "projection/objects/unit_record.h"
+#include "projection/tables/unit_factors.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {
@@ -14,16 +14,14 @@ extern "C" {
 
 // Texts in UTF-8 (or UTF-16 for _ext_new), null as empty, cut to 79, 79
 // and 15 units with warning 354; a factor of 0 or less is error 304.
-pe_areaunit_t* pe_areaunit_ext_utf8_new_errext(const char* name, const char* display,
-                                               const char* plural, const char* abbr, double factor,
-                                               pe_err_t* err);
-pe_areaunit_t* pe_areaunit_ext_utf8_new(const char* name, const char* display, const char* plural,
-                                        const char* abbr, double factor);
-pe_areaunit_t* pe_areaunit_ext_new_errext(const char* name, const pe_uchar* display,
-                                          const pe_uchar* plural, const pe_uchar* abbr,
-                                          double factor, pe_err_t* err);
-pe_areaunit_t* pe_areaunit_ext_new(const char* name, const pe_uchar* display,
-                                   const pe_uchar* plural, const pe_uchar* abbr, double factor);
+pe_areaunit_t* pe_areaunit_ext_utf8_new_errext(const char* name, const char* display, const char* plural,
+                                               const char* abbr, double factor, pe_err_t* err);
+pe_areaunit_t* pe_areaunit_ext_utf8_new(const char* name, const char* display, const char* plural, const char* abbr,
+                                        double factor);
+pe_areaunit_t* pe_areaunit_ext_new_errext(const char* name, const pe_uchar* display, const pe_uchar* plural,
+                                          const pe_uchar* abbr, double factor, pe_err_t* err);
+pe_areaunit_t* pe_areaunit_ext_new(const char* name, const pe_uchar* display, const pe_uchar* plural,
+                                   const pe_uchar* abbr, double factor);
 pe_areaunit_t* pe_areaunit_new_errext(const char* name, double factor, pe_err_t* err);
 pe_areaunit_t* pe_areaunit_new(const char* name, double factor);
 
@@ -47,10 +45,9 @@ double pe_areaunit_conversion_factor(const pe_areaunit_t* from, const pe_areauni
 // The code of the paired unit; 0 for a non-unit. The setter also stores
 // each wide text that is not null.
 int pe_areaunit_refcode(const pe_areaunit_t* u);
-int pe_areaunit_set_refcode(pe_areaunit_t* u, int code, const pe_uchar* display,
-                            const pe_uchar* plural, const pe_uchar* abbr);
-int pe_areaunit_get_refcode(const pe_areaunit_t* u, pe_uchar* display, pe_uchar* plural,
-                            pe_uchar* abbr);
+int pe_areaunit_set_refcode(pe_areaunit_t* u, int code, const pe_uchar* display, const pe_uchar* plural,
+                            const pe_uchar* abbr);
+int pe_areaunit_get_refcode(const pe_areaunit_t* u, pe_uchar* display, pe_uchar* plural, pe_uchar* abbr);
 
 PELLTIDE_PE_DECLARE_HEADER_FAMILY(areaunit, pe_areaunit_t)
 PELLTIDE_PE_DECLARE_NAME_FAMILY(areaunit, pe_areaunit_t)

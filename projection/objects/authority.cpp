@@ -34,9 +34,7 @@ const char* default_version_(const char* name, const char* version) {
   return "";
 }
 
-const pe_authority_t* valid_(const pe_authority_t* obj) {
-  return pe_header_p(obj, mask_) ? obj : nullptr;
-}
+const pe_authority_t* valid_(const pe_authority_t* obj) { return pe_header_p(obj, mask_) ? obj : nullptr; }
 
 // The complete text «AUTHORITY["name",code]» into text (PE_BUFFER_LEN); its length.
 int authority_text_(const pe_authority_t* obj, int options, char* text) {
@@ -44,8 +42,7 @@ int authority_text_(const pe_authority_t* obj, int options, char* text) {
   pe_strncpy(quoted, obj->header.name, PE_NAME_LEN);
   const size_t name_length = std::strlen(obj->header.name);
   const size_t version_length = std::strlen(obj->version);
-  if ((options & PE_WKTOPT_AUTH_VERSION) && version_length > 0 &&
-      name_length + 1 + version_length <= PE_NAME_LEN - 1) {
+  if ((options & PE_WKTOPT_AUTH_VERSION) && version_length > 0 && name_length + 1 + version_length <= PE_NAME_LEN - 1) {
     pe_snprintf(quoted, sizeof quoted, "%s:%s", obj->header.name, obj->version);
   }
   int length = pe_wkt_header(text, "authority", quoted);
@@ -57,8 +54,7 @@ int authority_text_(const pe_authority_t* obj, int options, char* text) {
 
 extern "C" {
 
-pe_authority_t* pe_authority_new_errext(const char* name, int code, const char* version,
-                                        pe_err_t* err) {
+pe_authority_t* pe_authority_new_errext(const char* name, int code, const char* version, pe_err_t* err) {
   static const char function[] = "pe_authority_new_errext";
   pe_err_clear(err);
   if (name == nullptr || name[0] == '\0') {
@@ -74,8 +70,7 @@ pe_authority_t* pe_authority_new_errext(const char* name, int code, const char* 
     pe_err_fmt(err, PE_ERR_ERROR, PE_ERR_CLASS_ARGUMENT, 311, function, "%s: %d", cut, code);
     return nullptr;
   }
-  auto* obj = static_cast<pe_authority_t*>(
-      pe_header_new(sizeof(pe_authority_t), mask_, name, err, function));
+  auto* obj = static_cast<pe_authority_t*>(pe_header_new(sizeof(pe_authority_t), mask_, name, err, function));
   if (obj == nullptr) return nullptr;
   obj->authcode = code;
   pe_strncpy(obj->version, default_version_(name, version), PE_VERSION_LEN);
@@ -106,9 +101,7 @@ int pe_authority_eq(const pe_authority_t* a, const pe_authority_t* b) {
   return pe_strcmp_ci(a->header.name, b->header.name) == 0 && a->authcode == b->authcode ? 1 : 0;
 }
 
-char* pe_authority_name(const pe_authority_t* obj, char* buf) {
-  return pe_header_name(obj, mask_, buf);
-}
+char* pe_authority_name(const pe_authority_t* obj, char* buf) { return pe_header_name(obj, mask_, buf); }
 
 char* pe_authority_version(const pe_authority_t* obj, char* buf) {
   if (buf == nullptr) return nullptr;
@@ -120,12 +113,9 @@ int pe_authority_authcode(const pe_authority_t* obj) { return valid_(obj) ? obj-
 int pe_authority_dbid(const pe_authority_t* obj) { return pe_header_dbid(obj, mask_); }
 int pe_authority_type(const pe_authority_t* obj) { return pe_header_type(obj, mask_); }
 int pe_authority_status(const pe_authority_t* obj) { return pe_header_status(obj, mask_); }
-int pe_authority_status_set(pe_authority_t* obj, int status) {
-  return pe_header_status_set(obj, mask_, status);
-}
+int pe_authority_status_set(pe_authority_t* obj, int status) { return pe_header_status_set(obj, mask_, status); }
 
-int pe_authority_to_string_auth_len(pe_authority_t* obj, const char* auth, int options, int size,
-                                    char* buf) {
+int pe_authority_to_string_auth_len(pe_authority_t* obj, const char* auth, int options, int size, char* buf) {
   if (size < 0) size = PE_BUFFER_LEN;
   if (buf == nullptr) return -1;
   if (size > 0) buf[0] = '\0';
@@ -141,8 +131,8 @@ int pe_authority_to_string_auth_len(pe_authority_t* obj, const char* auth, int o
   return 0;
 }
 
-pe_authority_t* pe_authority_from_tokens(const pe_wkt_token_rec* tokens, const char* auth,
-                                         int start, int* next, pe_err_t* err) {
+pe_authority_t* pe_authority_from_tokens(const pe_wkt_token_rec* tokens, const char* auth, int start, int* next,
+                                         pe_err_t* err) {
   pe_wkt_reader_t r;
   if (!pe_wkt_reader_begin(&r, mask_, "authority", tokens, auth, start, next, err)) return nullptr;
   const char* code_text = pe_wkt_reader_value(&r, 0);

@@ -17,8 +17,7 @@ struct pe_authority_t;
 // 0 or less); a name of 80 characters or more is cut to 79 (warning 354), a
 // version to 15. A null or empty version defaults to "10.2.1" for KALDO and
 // "8.2.6" for EPSG.
-pe_authority_t* pe_authority_new_errext(const char* name, int code, const char* version,
-                                        pe_err_t* err);
+pe_authority_t* pe_authority_new_errext(const char* name, int code, const char* version, pe_err_t* err);
 pe_authority_t* pe_authority_new(const char* name, int code, const char* version);
 int pe_authority_p(const void* obj);
 pe_authority_t* pe_authority_clone(const pe_authority_t* obj);

@@ -24,9 +24,7 @@ constexpr int mask_ = PE_TYPE_DATUM;
 
 const pe_datum_t* valid_(const pe_datum_t* obj) { return pe_header_p(obj, mask_) ? obj : nullptr; }
 
-const char* without_prefix_(const char* name) {
-  return (name[0] == 'D' && name[1] == '_') ? name + 2 : name;
-}
+const char* without_prefix_(const char* name) { return (name[0] == 'D' && name[1] == '_') ? name + 2 : name; }
 
 // The datum of Hong Kong 1963 on the International 1924 ellipsoid is the
 // 1963(67) realisation.
@@ -34,8 +32,7 @@ void adjust_hong_kong_(pe_datum_t* datum) {
   if (datum == nullptr || pe_strcmp_ci(datum->header.name, "D_Hong_Kong_1963") != 0) return;
   const pe_spheroid_t* s = datum->spheroid;
   char name[PE_NAME_LEN];
-  if (pe_strcmp_ci(pe_spheroid_name(s, name), "International_1924") == 0 &&
-      pe_eq(pe_spheroid_axis(s), 6378388.0) &&
+  if (pe_strcmp_ci(pe_spheroid_name(s, name), "International_1924") == 0 && pe_eq(pe_spheroid_axis(s), 6378388.0) &&
       pe_eq(pe_spheroid_flattening(s), 0.003367003367003367)) {
     pe_strncpy(datum->header.name, "D_Hong_Kong_1963_67", PE_NAME_LEN);
   }
@@ -85,15 +82,12 @@ int pe_datum_eq(const pe_datum_t* a, const pe_datum_t* b) {
          pe_spheroid_eq(a->spheroid, b->spheroid);
 }
 
-pe_spheroid_t* pe_datum_spheroid(const pe_datum_t* obj) {
-  return valid_(obj) ? obj->spheroid : nullptr;
-}
+pe_spheroid_t* pe_datum_spheroid(const pe_datum_t* obj) { return valid_(obj) ? obj->spheroid : nullptr; }
 
 PELLTIDE_PE_DEFINE_HEADER_FAMILY(datum, pe_datum_t, mask_)
 PELLTIDE_PE_DEFINE_NAME_FAMILY(datum, pe_datum_t, mask_)
 
-int pe_datum_to_string_auth_len(pe_datum_t* obj, const char* auth, int options, int size,
-                                char* buf) {
+int pe_datum_to_string_auth_len(pe_datum_t* obj, const char* auth, int options, int size, char* buf) {
   pe_wkt_writer_t w;
   if (!pe_wkt_writer_begin(&w, obj, mask_, "datum", auth, options, size, buf)) return w.result;
   char piece[PE_WKT_PIECE_LEN];
@@ -103,8 +97,8 @@ int pe_datum_to_string_auth_len(pe_datum_t* obj, const char* auth, int options, 
   return pe_wkt_writer_end(&w);
 }
 
-pe_datum_t* pe_datum_from_tokens(const pe_wkt_token_rec* tokens, const char* auth, int start,
-                                 int* next, pe_err_t* err) {
+pe_datum_t* pe_datum_from_tokens(const pe_wkt_token_rec* tokens, const char* auth, int start, int* next,
+                                 pe_err_t* err) {
   pe_wkt_reader_t r;
   if (!pe_wkt_reader_begin(&r, mask_, "datum", tokens, auth, start, next, err)) return nullptr;
   Pe_common_clauses_ clauses;
@@ -140,8 +134,7 @@ pe_datum_t* pe_datum_from_tokens(const pe_wkt_token_rec* tokens, const char* aut
 PELLTIDE_PE_DEFINE_TEXT_FORMS(datum, pe_datum_t)
 
 pe_datum_t* pe_datum_from_string_auth_errext(const char* text, const char* auth, pe_err_t* err) {
-  auto* obj = static_cast<pe_datum_t*>(
-      pe_wkt_from_string(mask_, "datum", text, auth, err, datum_from_tokens_rtn_));
+  auto* obj = static_cast<pe_datum_t*>(pe_wkt_from_string(mask_, "datum", text, auth, err, datum_from_tokens_rtn_));
   adjust_hong_kong_(obj);
   return obj;
 }

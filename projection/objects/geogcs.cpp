@@ -32,9 +32,7 @@ constexpr int mask_ = PE_TYPE_GEOGCS;
 
 const pe_geogcs_t* valid_(const pe_geogcs_t* obj) { return pe_header_p(obj, mask_) ? obj : nullptr; }
 
-const char* without_prefix_(const char* name) {
-  return std::strncmp(name, "GCS_", 4) == 0 ? name + 4 : name;
-}
+const char* without_prefix_(const char* name) { return std::strncmp(name, "GCS_", 4) == 0 ? name + 4 : name; }
 
 // Systems whose text names the datum's older system: name read, prime
 // meridian longitude, unit factor, datum name, corrected name.
@@ -59,8 +57,7 @@ void correct_name_(pe_geogcs_t* gcs) {
   char datum[PE_NAME_LEN];
   pe_datum_name(gcs->datum, datum);
   for (const Name_correction_& c : name_corrections_) {
-    if (pe_strcmp_ci(gcs->header.name, c.name) == 0 &&
-        pe_eq(pe_primem_longitude(gcs->primem), c.longitude) &&
+    if (pe_strcmp_ci(gcs->header.name, c.name) == 0 && pe_eq(pe_primem_longitude(gcs->primem), c.longitude) &&
         pe_eq(pe_angunit_factor(gcs->unit), c.factor) && pe_strcmp_ci(datum, c.datum) == 0) {
       pe_strncpy(gcs->header.name, c.corrected, PE_NAME_LEN);
       return;
@@ -72,8 +69,8 @@ void correct_name_(pe_geogcs_t* gcs) {
 
 extern "C" {
 
-pe_geogcs_t* pe_geogcs_new_errext(const char* name, pe_datum_t* datum, pe_primem_t* primem,
-                                  pe_angunit_t* unit, pe_err_t* err) {
+pe_geogcs_t* pe_geogcs_new_errext(const char* name, pe_datum_t* datum, pe_primem_t* primem, pe_angunit_t* unit,
+                                  pe_err_t* err) {
   static const char function[] = "pe_geogcs_new_errext";
   pe_err_clear(err);
   const char* shown = name ? name : "";
@@ -90,8 +87,7 @@ pe_geogcs_t* pe_geogcs_new_errext(const char* name, pe_datum_t* datum, pe_primem
   return obj;
 }
 
-pe_geogcs_t* pe_geogcs_new(const char* name, pe_datum_t* datum, pe_primem_t* primem,
-                           pe_angunit_t* unit) {
+pe_geogcs_t* pe_geogcs_new(const char* name, pe_datum_t* datum, pe_primem_t* primem, pe_angunit_t* unit) {
   return pe_geogcs_new_errext(name, datum, primem, unit, nullptr);
 }
 
@@ -120,9 +116,7 @@ pe_geogcs_t* pe_geogcs_clone_alterunits(const pe_geogcs_t* obj, const pe_angunit
   return copy;
 }
 
-pe_geogcs_t* pe_geogcs_clone(const pe_geogcs_t* obj) {
-  return pe_geogcs_clone_alterunits(obj, nullptr);
-}
+pe_geogcs_t* pe_geogcs_clone(const pe_geogcs_t* obj) { return pe_geogcs_clone_alterunits(obj, nullptr); }
 
 int pe_geogcs_del(pe_geogcs_t* obj) {
   if (!valid_(obj)) return 0;
@@ -137,17 +131,14 @@ int pe_geogcs_del(pe_geogcs_t* obj) {
 int pe_geogcs_eq(const pe_geogcs_t* a, const pe_geogcs_t* b) {
   if (!valid_(a) || !valid_(b)) return 0;
   return pe_strcmp_ci(without_prefix_(a->header.name), without_prefix_(b->header.name)) == 0 &&
-         pe_datum_eq(a->datum, b->datum) && pe_primem_eq(a->primem, b->primem) &&
-         pe_angunit_eq(a->unit, b->unit);
+         pe_datum_eq(a->datum, b->datum) && pe_primem_eq(a->primem, b->primem) && pe_angunit_eq(a->unit, b->unit);
 }
 
 pe_datum_t* pe_geogcs_datum(const pe_geogcs_t* obj) { return valid_(obj) ? obj->datum : nullptr; }
 pe_primem_t* pe_geogcs_primem(const pe_geogcs_t* obj) { return valid_(obj) ? obj->primem : nullptr; }
 pe_angunit_t* pe_geogcs_unit(const pe_geogcs_t* obj) { return valid_(obj) ? obj->unit : nullptr; }
 
-pe_metadata_t* pe_geogcs_metadata(const pe_geogcs_t* obj) {
-  return valid_(obj) ? obj->metadata : nullptr;
-}
+pe_metadata_t* pe_geogcs_metadata(const pe_geogcs_t* obj) { return valid_(obj) ? obj->metadata : nullptr; }
 
 pe_metadata_t* pe_geogcs_metadata_set(pe_geogcs_t* obj, pe_metadata_t* metadata) {
   if (!valid_(obj)) return nullptr;
@@ -159,8 +150,7 @@ pe_metadata_t* pe_geogcs_metadata_set(pe_geogcs_t* obj, pe_metadata_t* metadata)
 PELLTIDE_PE_DEFINE_HEADER_FAMILY(geogcs, pe_geogcs_t, mask_)
 PELLTIDE_PE_DEFINE_NAME_FAMILY(geogcs, pe_geogcs_t, mask_)
 
-int pe_geogcs_to_string_auth_len(pe_geogcs_t* obj, const char* auth, int options, int size,
-                                 char* buf) {
+int pe_geogcs_to_string_auth_len(pe_geogcs_t* obj, const char* auth, int options, int size, char* buf) {
   pe_wkt_writer_t w;
   if (!pe_wkt_writer_begin(&w, obj, mask_, "geogcs", auth, options, size, buf)) return w.result;
   char datum[PE_BUFFER_LEN];
@@ -179,8 +169,8 @@ int pe_geogcs_to_string_auth_len(pe_geogcs_t* obj, const char* auth, int options
   return pe_wkt_writer_end(&w);
 }
 
-pe_geogcs_t* pe_geogcs_from_tokens(const pe_wkt_token_rec* tokens, const char* auth, int start,
-                                   int* next, pe_err_t* err) {
+pe_geogcs_t* pe_geogcs_from_tokens(const pe_wkt_token_rec* tokens, const char* auth, int start, int* next,
+                                   pe_err_t* err) {
   pe_wkt_reader_t r;
   if (!pe_wkt_reader_begin(&r, mask_, "geogcs", tokens, auth, start, next, err)) return nullptr;
   Pe_common_clauses_ clauses;
@@ -233,8 +223,7 @@ pe_geogcs_t* pe_geogcs_from_tokens(const pe_wkt_token_rec* tokens, const char* a
 PELLTIDE_PE_DEFINE_TEXT_FORMS(geogcs, pe_geogcs_t)
 
 pe_geogcs_t* pe_geogcs_from_string_auth_errext(const char* text, const char* auth, pe_err_t* err) {
-  auto* obj = static_cast<pe_geogcs_t*>(
-      pe_wkt_from_string(mask_, "geogcs", text, auth, err, geogcs_from_tokens_rtn_));
+  auto* obj = static_cast<pe_geogcs_t*>(pe_wkt_from_string(mask_, "geogcs", text, auth, err, geogcs_from_tokens_rtn_));
   correct_name_(obj);
   return obj;
 }

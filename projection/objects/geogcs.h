@@ -21,10 +21,9 @@ struct pe_primem_t;
 // A new geographic CS taking over its three parts; null with error 334
 // (datum), 329 (prime meridian) or 322 (angular unit) when a part is missing
 // or of another type, the caller then keeping all three.
-pe_geogcs_t* pe_geogcs_new_errext(const char* name, pe_datum_t* datum, pe_primem_t* primem,
-                                  pe_angunit_t* unit, pe_err_t* err);
-pe_geogcs_t* pe_geogcs_new(const char* name, pe_datum_t* datum, pe_primem_t* primem,
-                           pe_angunit_t* unit);
+pe_geogcs_t* pe_geogcs_new_errext(const char* name, pe_datum_t* datum, pe_primem_t* primem, pe_angunit_t* unit,
+                                  pe_err_t* err);
+pe_geogcs_t* pe_geogcs_new(const char* name, pe_datum_t* datum, pe_primem_t* primem, pe_angunit_t* unit);
 pe_geogcs_t* pe_geogcs_clone(const pe_geogcs_t* obj);
 // A copy in another angular unit (the caller keeps `unit`): a different
 // system, so without authority, code or status; a plain clone when `unit` is

@@ -5,8 +5,8 @@
 // text they snap to the built-in table. Objects carry no lock.
 
 #include "projection/objects/object_family.h"
-#include "projection/tables/unit_factors.h"
 #include "projection/objects/unit_record.h"
+#include "projection/tables/unit_factors.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {
@@ -15,14 +15,12 @@ extern "C" {
 
 // Texts in UTF-8 (or UTF-16 for _ext_new), null as empty, cut to 79, 79
 // and 15 units with warning 354; a factor of 0 or less is error 304.
-pe_linunit_t* pe_linunit_ext_utf8_new_errext(const char* name, const char* display,
-                                             const char* plural, const char* abbr, double factor,
-                                             pe_err_t* err);
-pe_linunit_t* pe_linunit_ext_utf8_new(const char* name, const char* display, const char* plural,
-                                      const char* abbr, double factor);
-pe_linunit_t* pe_linunit_ext_new_errext(const char* name, const pe_uchar* display,
-                                        const pe_uchar* plural, const pe_uchar* abbr, double factor,
-                                        pe_err_t* err);
+pe_linunit_t* pe_linunit_ext_utf8_new_errext(const char* name, const char* display, const char* plural,
+                                             const char* abbr, double factor, pe_err_t* err);
+pe_linunit_t* pe_linunit_ext_utf8_new(const char* name, const char* display, const char* plural, const char* abbr,
+                                      double factor);
+pe_linunit_t* pe_linunit_ext_new_errext(const char* name, const pe_uchar* display, const pe_uchar* plural,
+                                        const pe_uchar* abbr, double factor, pe_err_t* err);
 pe_linunit_t* pe_linunit_ext_new(const char* name, const pe_uchar* display, const pe_uchar* plural,
                                  const pe_uchar* abbr, double factor);
 pe_linunit_t* pe_linunit_new_errext(const char* name, double factor, pe_err_t* err);
@@ -48,10 +46,9 @@ double pe_linunit_conversion_factor(const pe_linunit_t* from, const pe_linunit_t
 // The code of the paired unit; 0 for a non-unit. The setter also stores
 // each wide text that is not null.
 int pe_linunit_refcode(const pe_linunit_t* u);
-int pe_linunit_set_refcode(pe_linunit_t* u, int code, const pe_uchar* display,
-                           const pe_uchar* plural, const pe_uchar* abbr);
-int pe_linunit_get_refcode(const pe_linunit_t* u, pe_uchar* display, pe_uchar* plural,
-                           pe_uchar* abbr);
+int pe_linunit_set_refcode(pe_linunit_t* u, int code, const pe_uchar* display, const pe_uchar* plural,
+                           const pe_uchar* abbr);
+int pe_linunit_get_refcode(const pe_linunit_t* u, pe_uchar* display, pe_uchar* plural, pe_uchar* abbr);
 
 PELLTIDE_PE_DECLARE_HEADER_FAMILY(linunit, pe_linunit_t)
 PELLTIDE_PE_DECLARE_NAME_FAMILY(linunit, pe_linunit_t)

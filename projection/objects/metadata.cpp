@@ -4,9 +4,9 @@
 
 #include "projection/geodesy/latitudes.h"
 #include "projection/objects/object_family_impl.h"
-#include "projection/tables/reference_tables.h"
 #include "projection/support/numbers.h"
 #include "projection/support/system.h"
+#include "projection/tables/reference_tables.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {
@@ -27,16 +27,14 @@ namespace {
 
 constexpr int mask_ = PE_TYPE_METADATA;
 
-const pe_metadata_t* valid_(const pe_metadata_t* obj) {
-  return pe_header_p(obj, mask_) ? obj : nullptr;
-}
+const pe_metadata_t* valid_(const pe_metadata_t* obj) { return pe_header_p(obj, mask_) ? obj : nullptr; }
 
 }  // namespace
 
 extern "C" {
 
-pe_metadata_t* pe_metadata_new_errext(const char* name, const pe_gcs_extent_t* extent,
-                                      double accuracy, int areacode, pe_err_t* err) {
+pe_metadata_t* pe_metadata_new_errext(const char* name, const pe_gcs_extent_t* extent, double accuracy, int areacode,
+                                      pe_err_t* err) {
   static const char function[] = "pe_metadata_new_errext";
   pe_err_clear(err);
   if (extent == nullptr) {
@@ -44,12 +42,10 @@ pe_metadata_t* pe_metadata_new_errext(const char* name, const pe_gcs_extent_t* e
     return nullptr;
   }
   if (accuracy < 0) {
-    pe_err_fmt(err, PE_ERR_ERROR, PE_ERR_CLASS_ARGUMENT, 352, function, "%s: %f", name ? name : "",
-               accuracy);
+    pe_err_fmt(err, PE_ERR_ERROR, PE_ERR_CLASS_ARGUMENT, 352, function, "%s: %f", name ? name : "", accuracy);
     return nullptr;
   }
-  auto* obj =
-      static_cast<pe_metadata_t*>(pe_header_new(sizeof(pe_metadata_t), mask_, name, err, function));
+  auto* obj = static_cast<pe_metadata_t*>(pe_header_new(sizeof(pe_metadata_t), mask_, name, err, function));
   if (obj == nullptr) return nullptr;
   obj->extent = *extent;
   obj->accuracy = accuracy;
@@ -57,8 +53,7 @@ pe_metadata_t* pe_metadata_new_errext(const char* name, const pe_gcs_extent_t* e
   return obj;
 }
 
-pe_metadata_t* pe_metadata_new(const char* name, const pe_gcs_extent_t* extent, double accuracy,
-                               int areacode) {
+pe_metadata_t* pe_metadata_new(const char* name, const pe_gcs_extent_t* extent, double accuracy, int areacode) {
   return pe_metadata_new_errext(name, extent, accuracy, areacode, nullptr);
 }
 
@@ -80,9 +75,8 @@ int pe_metadata_del(pe_metadata_t* obj) {
 
 int pe_metadata_eq(const pe_metadata_t* a, const pe_metadata_t* b) {
   if (!valid_(a) || !valid_(b)) return 0;
-  return pe_strcmp_ci(a->header.name, b->header.name) == 0 &&
-         pe_gcs_extent_eq(&a->extent, &b->extent) && pe_eq(a->accuracy, b->accuracy) &&
-         a->areacode == b->areacode;
+  return pe_strcmp_ci(a->header.name, b->header.name) == 0 && pe_gcs_extent_eq(&a->extent, &b->extent) &&
+         pe_eq(a->accuracy, b->accuracy) && a->areacode == b->areacode;
 }
 
 const pe_gcs_extent_t* pe_metadata_gcs_extent_ptr(const pe_metadata_t* obj) {
@@ -108,12 +102,10 @@ pe_authority_t* pe_metadata_authority_set(pe_metadata_t* obj, pe_authority_t* au
   return pe_family_authority_set_(obj, mask_, authority);
 }
 
-int pe_metadata_to_string_auth_len(pe_metadata_t* obj, const char* auth, int options, int size,
-                                   char* buf) {
+int pe_metadata_to_string_auth_len(pe_metadata_t* obj, const char* auth, int options, int size, char* buf) {
   // The stored name is always written: no synonym, no name as read.
   pe_wkt_writer_t w;
-  if (!pe_wkt_writer_begin(&w, obj, mask_, "metadata", auth, options | PE_WKTOPT_OWN_NAME, size,
-                           buf)) {
+  if (!pe_wkt_writer_begin(&w, obj, mask_, "metadata", auth, options | PE_WKTOPT_OWN_NAME, size, buf)) {
     return w.result;
   }
   const pe_gcs_extent_t& e = obj->extent;
@@ -127,8 +119,8 @@ int pe_metadata_to_string_auth_len(pe_metadata_t* obj, const char* auth, int opt
   return pe_wkt_writer_end(&w);
 }
 
-pe_metadata_t* pe_metadata_from_tokens(const pe_wkt_token_rec* tokens, const char* auth, int start,
-                                       int* next, pe_err_t* err) {
+pe_metadata_t* pe_metadata_from_tokens(const pe_wkt_token_rec* tokens, const char* auth, int start, int* next,
+                                       pe_err_t* err) {
   pe_wkt_reader_t r;
   if (!pe_wkt_reader_begin(&r, mask_, "metadata", tokens, auth, start, next, err)) return nullptr;
   if (r.end - r.start < 10) {
@@ -145,8 +137,8 @@ pe_metadata_t* pe_metadata_from_tokens(const pe_wkt_token_rec* tokens, const cha
     }
     values[i] = pe_atod(t.text);
   }
-  pe_gcs_extent_t extent = {values[0], values[1], values[2], values[3], values[4],
-                            pe_angunit_validate(values[5], nullptr)};
+  pe_gcs_extent_t extent = {values[0], values[1], values[2],
+                            values[3], values[4], pe_angunit_validate(values[5], nullptr)};
   // Accuracy and area code count only where they stand directly in the clause.
   const pe_wkt_token& accuracy_token = tokens->tokens[r.start + 8];
   const pe_wkt_token& code_token = tokens->tokens[r.start + 9];

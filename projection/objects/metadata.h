@@ -16,10 +16,9 @@ struct pe_metadata_t;
 
 // A new metadata object holding a copy of the extent; null with error 353 for
 // a null extent or 352 for a negative accuracy.
-pe_metadata_t* pe_metadata_new_errext(const char* name, const pe_gcs_extent_t* extent,
-                                      double accuracy, int areacode, pe_err_t* err);
-pe_metadata_t* pe_metadata_new(const char* name, const pe_gcs_extent_t* extent, double accuracy,
-                               int areacode);
+pe_metadata_t* pe_metadata_new_errext(const char* name, const pe_gcs_extent_t* extent, double accuracy, int areacode,
+                                      pe_err_t* err);
+pe_metadata_t* pe_metadata_new(const char* name, const pe_gcs_extent_t* extent, double accuracy, int areacode);
 pe_metadata_t* pe_metadata_clone(const pe_metadata_t* obj);
 int pe_metadata_del(pe_metadata_t* obj);
 // 1 when names are loosely equal, extents equal (pe_gcs_extent_eq),

@@ -3,13 +3,13 @@
 #include <cctype>
 #include <cstring>
 
+#include "projection/errors/errors.h"
 #include "projection/factory/xml_entry.h"
 #include "projection/objects/angunit.h"
 #include "projection/objects/areaunit.h"
 #include "projection/objects/authority.h"
 #include "projection/objects/datum.h"
 #include "projection/objects/dispname.h"
-#include "projection/errors/errors.h"
 #include "projection/objects/geogcs.h"
 #include "projection/objects/linunit.h"
 #include "projection/objects/metadata.h"
@@ -73,16 +73,16 @@ int uname_set_(void* obj, const pe_uchar* utext) {
   return F(static_cast<R*>(obj), utext);
 }
 
-#define PELLTIDE_PE_OPS_BASE(TYPE, RECORD, MASK)                                               \
-  MASK, clone_<RECORD, pe_##TYPE##_clone>, del_<RECORD, pe_##TYPE##_del>,                       \
-      eq_<RECORD, pe_##TYPE##_eq>, to_string_<RECORD, pe_##TYPE##_to_string_auth_len>
+#define PELLTIDE_PE_OPS_BASE(TYPE, RECORD, MASK)                                                       \
+  MASK, clone_<RECORD, pe_##TYPE##_clone>, del_<RECORD, pe_##TYPE##_del>, eq_<RECORD, pe_##TYPE##_eq>, \
+      to_string_<RECORD, pe_##TYPE##_to_string_auth_len>
 #define PELLTIDE_PE_OPS_NONE nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr
-#define PELLTIDE_PE_OPS_ALL(TYPE, RECORD, MASK)                                                \
-  {                                                                                             \
-    PELLTIDE_PE_OPS_BASE(TYPE, RECORD, MASK), authority_<RECORD, pe_##TYPE##_authority>,        \
+#define PELLTIDE_PE_OPS_ALL(TYPE, RECORD, MASK)                                                     \
+  {                                                                                                 \
+    PELLTIDE_PE_OPS_BASE(TYPE, RECORD, MASK), authority_<RECORD, pe_##TYPE##_authority>,            \
         authority_set_<RECORD, pe_##TYPE##_authority_set>, dispname_<RECORD, pe_##TYPE##_dispname>, \
-        dispname_set_<RECORD, pe_##TYPE##_dispname_set>, uname_<RECORD, pe_##TYPE##_uname>,     \
-        uname_ext_<RECORD, pe_##TYPE##_uname_ext>, uname_set_<RECORD, pe_##TYPE##_uname_set>    \
+        dispname_set_<RECORD, pe_##TYPE##_dispname_set>, uname_<RECORD, pe_##TYPE##_uname>,         \
+        uname_ext_<RECORD, pe_##TYPE##_uname_ext>, uname_set_<RECORD, pe_##TYPE##_uname_set>        \
   }
 
 // One row per type built so far, in the table's order; the end row has mask 0.
@@ -160,20 +160,34 @@ struct Keyword_row_ {
 };
 
 const Keyword_row_ keywords_[] = {
-    {"ADJHCS", PE_TYPE_ADJHCS},     {"VERTTRAN", PE_TYPE_VERTTRAN},
-    {"HVCOORDSYS", PE_TYPE_HVCOORDSYS}, {"COMPD_CS", PE_TYPE_HVCOORDSYS},
-    {nullptr, PE_TYPE_HVCOORDSYS},  {"GEOGTRAN", PE_TYPE_GEOGTRAN},
-    {"PROJCS", PE_TYPE_PROJCS},     {"GEOGCS", PE_TYPE_GEOGCS},
-    {"VERTCS", PE_TYPE_VERTCS},     {"GEOXYZCS", PE_TYPE_GEOXYZCS},
-    {"DATUM", PE_TYPE_DATUM},       {"VDATUM", PE_TYPE_VDATUM},
-    {"VERT_DATUM", PE_TYPE_VDATUM}, {"LINUNIT", PE_TYPE_LINUNIT},
-    {"ANGUNIT", PE_TYPE_ANGUNIT},   {"AREAUNIT", PE_TYPE_AREAUNIT},
-    {"UNIT", PE_TYPE_UNIT},         {"PRIMEM", PE_TYPE_PRIMEM},
-    {"SPHEROID", PE_TYPE_SPHEROID}, {"ELLIPSOID", PE_TYPE_SPHEROID},
-    {"METHOD", PE_TYPE_METHOD},     {"HTMETHOD", PE_TYPE_HTMETHOD},
-    {"PROJECTION", PE_TYPE_PROJECTION}, {"PARAMETER", PE_TYPE_PARAMETER},
-    {"AUTHORITY", PE_TYPE_AUTHORITY}, {"DISPNAME", PE_TYPE_DISPNAME},
-    {"METADATA", PE_TYPE_METADATA}, {"ARRAY", PE_TYPE_ARRAY},
+    {"ADJHCS", PE_TYPE_ADJHCS},
+    {"VERTTRAN", PE_TYPE_VERTTRAN},
+    {"HVCOORDSYS", PE_TYPE_HVCOORDSYS},
+    {"COMPD_CS", PE_TYPE_HVCOORDSYS},
+    {nullptr, PE_TYPE_HVCOORDSYS},
+    {"GEOGTRAN", PE_TYPE_GEOGTRAN},
+    {"PROJCS", PE_TYPE_PROJCS},
+    {"GEOGCS", PE_TYPE_GEOGCS},
+    {"VERTCS", PE_TYPE_VERTCS},
+    {"GEOXYZCS", PE_TYPE_GEOXYZCS},
+    {"DATUM", PE_TYPE_DATUM},
+    {"VDATUM", PE_TYPE_VDATUM},
+    {"VERT_DATUM", PE_TYPE_VDATUM},
+    {"LINUNIT", PE_TYPE_LINUNIT},
+    {"ANGUNIT", PE_TYPE_ANGUNIT},
+    {"AREAUNIT", PE_TYPE_AREAUNIT},
+    {"UNIT", PE_TYPE_UNIT},
+    {"PRIMEM", PE_TYPE_PRIMEM},
+    {"SPHEROID", PE_TYPE_SPHEROID},
+    {"ELLIPSOID", PE_TYPE_SPHEROID},
+    {"METHOD", PE_TYPE_METHOD},
+    {"HTMETHOD", PE_TYPE_HTMETHOD},
+    {"PROJECTION", PE_TYPE_PROJECTION},
+    {"PARAMETER", PE_TYPE_PARAMETER},
+    {"AUTHORITY", PE_TYPE_AUTHORITY},
+    {"DISPNAME", PE_TYPE_DISPNAME},
+    {"METADATA", PE_TYPE_METADATA},
+    {"ARRAY", PE_TYPE_ARRAY},
     {"VTMETHOD", PE_TYPE_VTMETHOD},
 };
 
@@ -203,9 +217,7 @@ const char* text_front_(const char* text, pe_err_t* err, const char* function) {
 }
 
 // The object when it is a geographic or projected coordinate system.
-const void* coordsys_(const void* obj) {
-  return pe_geogcs_p(obj) || pe_projcs_p(obj) ? obj : nullptr;
-}
+const void* coordsys_(const void* obj) { return pe_geogcs_p(obj) || pe_projcs_p(obj) ? obj : nullptr; }
 void* coordsys_(void* obj) { return const_cast<void*>(coordsys_(static_cast<const void*>(obj))); }
 
 }  // namespace
@@ -243,8 +255,7 @@ int pe_object_dbid(const void* obj) { return pe_header_dbid(obj, ~0); }
 int pe_object_status(const void* obj) { return pe_header_status(obj, ~0); }
 int pe_object_code(const void* obj) { return pe_header_code(obj, ~0); }
 int pe_object_status_set(void* obj, int status) { return pe_header_status_set(obj, ~0, status); }
-int pe_object_code_set(void* obj, int code, int dbid, const char* auth_name,
-                       const char* auth_version) {
+int pe_object_code_set(void* obj, int code, int dbid, const char* auth_name, const char* auth_version) {
   return pe_header_code_set(obj, ~0, code, dbid, auth_name, auth_version);
 }
 
@@ -307,9 +318,7 @@ char* pe_object_to_string_ext(void* obj, int options, char* buf) {
 char* pe_object_to_string_auth(void* obj, const char* auth, char* buf) {
   return pe_object_to_string_auth_ext(obj, auth, 0, buf);
 }
-char* pe_object_to_string(void* obj, char* buf) {
-  return pe_object_to_string_auth_ext(obj, nullptr, 0, buf);
-}
+char* pe_object_to_string(void* obj, char* buf) { return pe_object_to_string_auth_ext(obj, nullptr, 0, buf); }
 
 void* pe_object_from_wkt_errext(const char* text, const char* auth, pe_err_t* err) {
   if (text == nullptr) return nullptr;
@@ -340,12 +349,9 @@ void* pe_object_from_string_errext(const char* text, pe_err_t* err) {
 void* pe_object_from_string_auth(const char* text, const char* auth) {
   return pe_object_from_string_auth_errext(text, auth, nullptr);
 }
-void* pe_object_from_string(const char* text) {
-  return pe_object_from_string_auth_errext(text, nullptr, nullptr);
-}
+void* pe_object_from_string(const char* text) { return pe_object_from_string_auth_errext(text, nullptr, nullptr); }
 
-void* pe_object_from_string_auth_by_type_errext(int type, const char* text, const char* auth,
-                                                pe_err_t* err) {
+void* pe_object_from_string_auth_by_type_errext(int type, const char* text, const char* auth, pe_err_t* err) {
   const char* start = text_front_(text, err, "pe_object_from_string_by_type_errext");
   if (start == nullptr) return nullptr;
   if (*start == '<') return pe_xml_buf_to_object(type, start, auth, err);
@@ -370,9 +376,7 @@ int pe_coordsys_type(const void* obj) { return coordsys_(obj) ? pe_object_type(o
 int pe_coordsys_status(const void* obj) { return coordsys_(obj) ? pe_object_status(obj) : 0; }
 int pe_coordsys_dbid(const void* obj) { return coordsys_(obj) ? pe_object_dbid(obj) : -1; }
 int pe_coordsys_code(const void* obj) { return coordsys_(obj) ? pe_object_code(obj) : -1; }
-char* pe_coordsys_name(const void* obj, char* buf) {
-  return pe_object_name(coordsys_(obj), buf);
-}
+char* pe_coordsys_name(const void* obj, char* buf) { return pe_object_name(coordsys_(obj), buf); }
 pe_authority_t* pe_coordsys_authority(void* obj) { return pe_object_authority(coordsys_(obj)); }
 pe_authority_t* pe_coordsys_authority_set(void* obj, pe_authority_t* authority) {
   return pe_object_authority_set(coordsys_(obj), authority);
@@ -391,18 +395,13 @@ pe_dispname_t* pe_coordsys_dispname(const void* obj) { return pe_object_dispname
 pe_dispname_t* pe_coordsys_dispname_set(void* obj, pe_dispname_t* dispname) {
   return pe_object_dispname_set(coordsys_(obj), dispname);
 }
-pe_uchar* pe_coordsys_uname(const void* obj, pe_uchar* ubuf) {
-  return pe_object_uname(coordsys_(obj), ubuf);
-}
+pe_uchar* pe_coordsys_uname(const void* obj, pe_uchar* ubuf) { return pe_object_uname(coordsys_(obj), ubuf); }
 pe_uchar* pe_coordsys_uname_ext(const void* obj, int mode, pe_uchar* ubuf) {
   return pe_object_uname_ext(coordsys_(obj), mode, ubuf);
 }
-int pe_coordsys_uname_set(void* obj, const pe_uchar* utext) {
-  return pe_object_uname_set(coordsys_(obj), utext);
-}
+int pe_coordsys_uname_set(void* obj, const pe_uchar* utext) { return pe_object_uname_set(coordsys_(obj), utext); }
 int pe_coordsys_eq(const void* a, const void* b) {
-  return coordsys_(a) && coordsys_(b) && pe_object_type(a) == pe_object_type(b) ? pe_object_eq(a, b)
-                                                                                : 0;
+  return coordsys_(a) && coordsys_(b) && pe_object_type(a) == pe_object_type(b) ? pe_object_eq(a, b) : 0;
 }
 void* pe_coordsys_clone(const void* obj) { return pe_object_clone(coordsys_(obj)); }
 int pe_coordsys_del(void* obj) { return pe_object_del(coordsys_(obj)); }
@@ -422,9 +421,7 @@ char* pe_coordsys_to_string_ext(void* obj, int options, char* buf) {
 char* pe_coordsys_to_string_auth(void* obj, const char* auth, char* buf) {
   return pe_coordsys_to_string_auth_ext(obj, auth, 0, buf);
 }
-char* pe_coordsys_to_string(void* obj, char* buf) {
-  return pe_coordsys_to_string_auth_ext(obj, nullptr, 0, buf);
-}
+char* pe_coordsys_to_string(void* obj, char* buf) { return pe_coordsys_to_string_auth_ext(obj, nullptr, 0, buf); }
 
 void* pe_coordsys_from_string_auth_errext(const char* text, const char* auth, pe_err_t* err) {
   const char* start = text_front_(text, err, "pe_coordsys_from_string_errext");
@@ -442,9 +439,7 @@ void* pe_coordsys_from_string_errext(const char* text, pe_err_t* err) {
 void* pe_coordsys_from_string_auth(const char* text, const char* auth) {
   return pe_coordsys_from_string_auth_errext(text, auth, nullptr);
 }
-void* pe_coordsys_from_string(const char* text) {
-  return pe_coordsys_from_string_auth_errext(text, nullptr, nullptr);
-}
+void* pe_coordsys_from_string(const char* text) { return pe_coordsys_from_string_auth_errext(text, nullptr, nullptr); }
 
 }  // extern "C"
 

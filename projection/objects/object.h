@@ -1,10 +1,9 @@
 #pragma once
 // Type-independent operations on engine objects: pe_object_* on any object,
 // dispatched through the table of per-type operations (pe_object_vector);
-// pe_coordsys_* on a geographic or projected coordinate system; and the text readers that pick the type from the text's keyword or
-// from a requested type mask. A type takes part once its family is built.
-// Same ownership rules as the families: readers and clones return objects the
-// caller frees; getters return borrowed pointers. No shared state.
+// pe_coordsys_* on a geographic or projected coordinate system; and the text readers that pick the type from the text's
+// keyword or from a requested type mask. A type takes part once its family is built. Same ownership rules as the
+// families: readers and clones return objects the caller frees; getters return borrowed pointers. No shared state.
 
 #include "projection/objects/object_family.h"
 
@@ -48,8 +47,7 @@ int pe_object_dbid(const void* obj);
 int pe_object_status(const void* obj);
 int pe_object_code(const void* obj);
 int pe_object_status_set(void* obj, int status);
-int pe_object_code_set(void* obj, int code, int dbid, const char* auth_name,
-                       const char* auth_version);
+int pe_object_code_set(void* obj, int code, int dbid, const char* auth_name, const char* auth_version);
 pe_authority_t* pe_object_authority(void* obj);
 pe_authority_t* pe_object_authority_set(void* obj, pe_authority_t* authority);
 pe_dispname_t* pe_object_dispname(const void* obj);
@@ -76,8 +74,7 @@ void* pe_object_from_string(const char* text);
 void* pe_object_from_wkt_errext(const char* text, const char* auth, pe_err_t* err);
 // Reads an object of exactly that type mask (0: any; 0x3: either coordinate
 // system); a mask without a reader is error 426.
-void* pe_object_from_string_auth_by_type_errext(int type, const char* text, const char* auth,
-                                                pe_err_t* err);
+void* pe_object_from_string_auth_by_type_errext(int type, const char* text, const char* auth, pe_err_t* err);
 void* pe_object_from_string_by_type_errext(int type, const char* text, pe_err_t* err);
 void* pe_object_from_string_auth_by_type(int type, const char* text, const char* auth);
 void* pe_object_from_string_by_type(int type, const char* text);

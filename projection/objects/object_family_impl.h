@@ -36,8 +36,7 @@ template <class Record>
 pe_authority_t* pe_family_authority_(Record* obj, int mask) {
   if (!pe_header_p(obj, mask)) return nullptr;
   if (obj->authority == nullptr && obj->header.code > 0) {
-    obj->authority =
-        pe_authority_new(obj->header.auth_name, obj->header.code, obj->header.auth_version);
+    obj->authority = pe_authority_new(obj->header.auth_name, obj->header.code, obj->header.auth_version);
   }
   return obj->authority;
 }
@@ -91,8 +90,7 @@ int pe_family_uname_set_(Record* obj, int mask, const pe_uchar* utext) {
 }
 
 // Appends the DISPNAME and AUTHORITY clauses when the writer's options want them.
-inline void pe_family_write_clauses_(pe_wkt_writer_t* w, pe_dispname_t* dispname,
-                                     pe_authority_t* authority) {
+inline void pe_family_write_clauses_(pe_wkt_writer_t* w, pe_dispname_t* dispname, pe_authority_t* authority) {
   if (w->want_dispname && dispname != nullptr) {
     char piece[PE_BUFFER_LEN];
     pe_dispname_to_string_len(dispname, w->part_options, PE_BUFFER_LEN, piece);
@@ -110,8 +108,7 @@ inline void pe_family_write_clauses_(pe_wkt_writer_t* w, pe_dispname_t* dispname
 // 1 when reading must stop.
 template <class Part>
 int pe_family_read_child_(pe_wkt_reader_t* r, int child, Part** slot, int duplicate_error,
-                          Part* (*from_tokens)(const pe_wkt_token_rec*, const char*, int, int*,
-                                               pe_err_t*)) {
+                          Part* (*from_tokens)(const pe_wkt_token_rec*, const char*, int, int*, pe_err_t*)) {
   if (*slot != nullptr) {
     const int stop = pe_wkt_reader_error(r, duplicate_error);
     pe_wkt_reader_skip(r, child);
@@ -166,82 +163,69 @@ inline int pe_family_read_error_value_(pe_wkt_reader_t* r, int number, double va
   return pe_wkt_reader_fail(r);
 }
 
-#define PELLTIDE_PE_DEFINE_HEADER_FAMILY(TYPE, RECORD, MASK)                                   \
-  int pe_##TYPE##_p(const void* obj) { return pe_header_p(obj, MASK); }                         \
-  char* pe_##TYPE##_name(const RECORD* obj, char* buf) { return pe_header_name(obj, MASK, buf); } \
-  char* pe_##TYPE##_orig_name(const RECORD* obj, char* buf) {                                   \
-    return pe_header_orig_name(obj, MASK, buf);                                                 \
-  }                                                                                             \
-  int pe_##TYPE##_type(const RECORD* obj) { return pe_header_type(obj, MASK); }                 \
-  int pe_##TYPE##_dbid(const RECORD* obj) { return pe_header_dbid(obj, MASK); }                 \
-  int pe_##TYPE##_status(const RECORD* obj) { return pe_header_status(obj, MASK); }             \
-  int pe_##TYPE##_code(const RECORD* obj) { return pe_header_code(obj, MASK); }                 \
-  int pe_##TYPE##_status_set(RECORD* obj, int status) {                                         \
-    return pe_header_status_set(obj, MASK, status);                                             \
-  }                                                                                             \
-  int pe_##TYPE##_code_set(RECORD* obj, int code, int dbid, const char* auth_name,               \
-                           const char* auth_version) {                                          \
-    return pe_header_code_set(obj, MASK, code, dbid, auth_name, auth_version);                  \
+#define PELLTIDE_PE_DEFINE_HEADER_FAMILY(TYPE, RECORD, MASK)                                                   \
+  int pe_##TYPE##_p(const void* obj) { return pe_header_p(obj, MASK); }                                        \
+  char* pe_##TYPE##_name(const RECORD* obj, char* buf) { return pe_header_name(obj, MASK, buf); }              \
+  char* pe_##TYPE##_orig_name(const RECORD* obj, char* buf) { return pe_header_orig_name(obj, MASK, buf); }    \
+  int pe_##TYPE##_type(const RECORD* obj) { return pe_header_type(obj, MASK); }                                \
+  int pe_##TYPE##_dbid(const RECORD* obj) { return pe_header_dbid(obj, MASK); }                                \
+  int pe_##TYPE##_status(const RECORD* obj) { return pe_header_status(obj, MASK); }                            \
+  int pe_##TYPE##_code(const RECORD* obj) { return pe_header_code(obj, MASK); }                                \
+  int pe_##TYPE##_status_set(RECORD* obj, int status) { return pe_header_status_set(obj, MASK, status); }      \
+  int pe_##TYPE##_code_set(RECORD* obj, int code, int dbid, const char* auth_name, const char* auth_version) { \
+    return pe_header_code_set(obj, MASK, code, dbid, auth_name, auth_version);                                 \
   }
 
-#define PELLTIDE_PE_DEFINE_NAME_FAMILY(TYPE, RECORD, MASK)                                     \
-  pe_authority_t* pe_##TYPE##_authority(RECORD* obj) { return pe_family_authority_(obj, MASK); } \
-  pe_authority_t* pe_##TYPE##_authority_set(RECORD* obj, pe_authority_t* authority) {           \
-    return pe_family_authority_set_(obj, MASK, authority);                                      \
-  }                                                                                             \
-  pe_dispname_t* pe_##TYPE##_dispname(const RECORD* obj) { return pe_family_dispname_(obj, MASK); } \
-  pe_dispname_t* pe_##TYPE##_dispname_set(RECORD* obj, pe_dispname_t* dispname) {               \
-    return pe_family_dispname_set_(obj, MASK, dispname);                                        \
-  }                                                                                             \
-  pe_uchar* pe_##TYPE##_uname(const RECORD* obj, pe_uchar* ubuf) {                              \
-    return pe_family_uname_(obj, MASK, ubuf);                                                   \
-  }                                                                                             \
-  pe_uchar* pe_##TYPE##_uname_ext(const RECORD* obj, int mode, pe_uchar* ubuf) {                \
-    return pe_family_uname_ext_(obj, MASK, mode, ubuf);                                         \
-  }                                                                                             \
-  int pe_##TYPE##_uname_set(RECORD* obj, const pe_uchar* utext) {                               \
-    return pe_family_uname_set_(obj, MASK, utext);                                              \
-  }
+#define PELLTIDE_PE_DEFINE_NAME_FAMILY(TYPE, RECORD, MASK)                                                     \
+  pe_authority_t* pe_##TYPE##_authority(RECORD* obj) { return pe_family_authority_(obj, MASK); }               \
+  pe_authority_t* pe_##TYPE##_authority_set(RECORD* obj, pe_authority_t* authority) {                          \
+    return pe_family_authority_set_(obj, MASK, authority);                                                     \
+  }                                                                                                            \
+  pe_dispname_t* pe_##TYPE##_dispname(const RECORD* obj) { return pe_family_dispname_(obj, MASK); }            \
+  pe_dispname_t* pe_##TYPE##_dispname_set(RECORD* obj, pe_dispname_t* dispname) {                              \
+    return pe_family_dispname_set_(obj, MASK, dispname);                                                       \
+  }                                                                                                            \
+  pe_uchar* pe_##TYPE##_uname(const RECORD* obj, pe_uchar* ubuf) { return pe_family_uname_(obj, MASK, ubuf); } \
+  pe_uchar* pe_##TYPE##_uname_ext(const RECORD* obj, int mode, pe_uchar* ubuf) {                               \
+    return pe_family_uname_ext_(obj, MASK, mode, ubuf);                                                        \
+  }                                                                                                            \
+  int pe_##TYPE##_uname_set(RECORD* obj, const pe_uchar* utext) { return pe_family_uname_set_(obj, MASK, utext); }
 
 // The writer and reader forms around pe_TYPE_to_string_auth_len and
 // pe_TYPE_from_string_auth_errext, and the reader adapter of the string entry.
-#define PELLTIDE_PE_DEFINE_TEXT_FORMS(TYPE, RECORD)                                            \
-  static void* TYPE##_from_tokens_rtn_(const pe_wkt_token_rec* tokens, const char* auth,         \
-                                       int start, int* next, pe_err_t* err) {                   \
-    return pe_##TYPE##_from_tokens(tokens, auth, start, next, err);                             \
-  }                                                                                             \
-  int pe_##TYPE##_to_string_len(RECORD* obj, int options, int size, char* buf) {                \
-    return pe_##TYPE##_to_string_auth_len(obj, nullptr, options, size, buf);                    \
-  }                                                                                             \
-  char* pe_##TYPE##_to_string_auth_ext(RECORD* obj, const char* auth, int options, char* buf) { \
-    pe_##TYPE##_to_string_auth_len(obj, auth, options, PE_BUFFER_LEN, buf);                     \
-    return buf;                                                                                 \
-  }                                                                                             \
-  char* pe_##TYPE##_to_string_ext(RECORD* obj, int options, char* buf) {                        \
-    return pe_##TYPE##_to_string_auth_ext(obj, nullptr, options, buf);                          \
-  }                                                                                             \
-  char* pe_##TYPE##_to_string_auth(RECORD* obj, const char* auth, char* buf) {                  \
-    return pe_##TYPE##_to_string_auth_ext(obj, auth, 0, buf);                                   \
-  }                                                                                             \
-  char* pe_##TYPE##_to_string(RECORD* obj, char* buf) {                                         \
-    return pe_##TYPE##_to_string_auth_ext(obj, nullptr, 0, buf);                                \
-  }                                                                                             \
-  RECORD* pe_##TYPE##_from_string_errext(const char* text, pe_err_t* err) {                     \
-    return pe_##TYPE##_from_string_auth_errext(text, nullptr, err);                             \
-  }                                                                                             \
-  RECORD* pe_##TYPE##_from_string_auth(const char* text, const char* auth) {                    \
-    return pe_##TYPE##_from_string_auth_errext(text, auth, nullptr);                            \
-  }                                                                                             \
-  RECORD* pe_##TYPE##_from_string(const char* text) {                                           \
-    return pe_##TYPE##_from_string_auth_errext(text, nullptr, nullptr);                         \
+#define PELLTIDE_PE_DEFINE_TEXT_FORMS(TYPE, RECORD)                                                                    \
+  static void* TYPE##_from_tokens_rtn_(const pe_wkt_token_rec* tokens, const char* auth, int start, int* next,         \
+                                       pe_err_t* err) {                                                                \
+    return pe_##TYPE##_from_tokens(tokens, auth, start, next, err);                                                    \
+  }                                                                                                                    \
+  int pe_##TYPE##_to_string_len(RECORD* obj, int options, int size, char* buf) {                                       \
+    return pe_##TYPE##_to_string_auth_len(obj, nullptr, options, size, buf);                                           \
+  }                                                                                                                    \
+  char* pe_##TYPE##_to_string_auth_ext(RECORD* obj, const char* auth, int options, char* buf) {                        \
+    pe_##TYPE##_to_string_auth_len(obj, auth, options, PE_BUFFER_LEN, buf);                                            \
+    return buf;                                                                                                        \
+  }                                                                                                                    \
+  char* pe_##TYPE##_to_string_ext(RECORD* obj, int options, char* buf) {                                               \
+    return pe_##TYPE##_to_string_auth_ext(obj, nullptr, options, buf);                                                 \
+  }                                                                                                                    \
+  char* pe_##TYPE##_to_string_auth(RECORD* obj, const char* auth, char* buf) {                                         \
+    return pe_##TYPE##_to_string_auth_ext(obj, auth, 0, buf);                                                          \
+  }                                                                                                                    \
+  char* pe_##TYPE##_to_string(RECORD* obj, char* buf) { return pe_##TYPE##_to_string_auth_ext(obj, nullptr, 0, buf); } \
+  RECORD* pe_##TYPE##_from_string_errext(const char* text, pe_err_t* err) {                                            \
+    return pe_##TYPE##_from_string_auth_errext(text, nullptr, err);                                                    \
+  }                                                                                                                    \
+  RECORD* pe_##TYPE##_from_string_auth(const char* text, const char* auth) {                                           \
+    return pe_##TYPE##_from_string_auth_errext(text, auth, nullptr);                                                   \
+  }                                                                                                                    \
+  RECORD* pe_##TYPE##_from_string(const char* text) {                                                                  \
+    return pe_##TYPE##_from_string_auth_errext(text, nullptr, nullptr);                                                \
   }
 
 // The string reader of a type whose text is read as its own keyword alone.
-#define PELLTIDE_PE_DEFINE_TEXT_READER(TYPE, RECORD, MASK)                                     \
-  RECORD* pe_##TYPE##_from_string_auth_errext(const char* text, const char* auth,               \
-                                              pe_err_t* err) {                                  \
-    return static_cast<RECORD*>(                                                                \
-        pe_wkt_from_string(MASK, #TYPE, text, auth, err, TYPE##_from_tokens_rtn_));             \
+#define PELLTIDE_PE_DEFINE_TEXT_READER(TYPE, RECORD, MASK)                                                  \
+  RECORD* pe_##TYPE##_from_string_auth_errext(const char* text, const char* auth, pe_err_t* err) {          \
+    return static_cast<RECORD*>(pe_wkt_from_string(MASK, #TYPE, text, auth, err, TYPE##_from_tokens_rtn_)); \
   }
 
 }  // namespace Projection

@@ -12,21 +12,16 @@ extern "C" {
 
 int pe_header_p(const void* obj, int mask) { return pe_header_of_const(obj, mask) ? 1 : 0; }
 
-pe_header_t* pe_header_of(void* obj, int mask) {
-  return const_cast<pe_header_t*>(pe_header_of_const(obj, mask));
-}
+pe_header_t* pe_header_of(void* obj, int mask) { return const_cast<pe_header_t*>(pe_header_of_const(obj, mask)); }
 
 const pe_header_t* pe_header_of_const(const void* obj, int mask) {
-  if (!obj)
-    return nullptr;
+  if (!obj) return nullptr;
   const pe_header_t* h = static_cast<const pe_header_t*>(obj);
   return h->magic == PE_MAGIC && (h->type & mask) != 0 ? h : nullptr;
 }
 
-void* pe_header_new(size_t record_size, int type, const char* name, pe_err_t* err,
-                    const char* function) {
-  if (!name)
-    name = "";
+void* pe_header_new(size_t record_size, int type, const char* name, pe_err_t* err, const char* function) {
+  if (!name) name = "";
   if (std::strlen(name) >= static_cast<size_t>(PE_NAME_LEN))
     pe_err_arg(err, PE_ERR_WARNING, PE_ERR_CLASS_ARGUMENT, 354, function, 's', name);
   void* record = pe_allocate_rtn(record_size, 0, 0);
@@ -46,8 +41,7 @@ void* pe_header_new(size_t record_size, int type, const char* name, pe_err_t* er
 }
 
 void pe_header_free(void* obj) {
-  if (!obj)
-    return;
+  if (!obj) return;
   static_cast<pe_header_t*>(obj)->magic = 0;
   pe_deallocate_rtn(obj, 0, 0);
 }
@@ -55,8 +49,7 @@ void pe_header_free(void* obj) {
 void pe_header_copy(void* dst, const void* src) {
   pe_header_t* d = static_cast<pe_header_t*>(dst);
   const pe_header_t* s = static_cast<const pe_header_t*>(src);
-  if (!d || !s)
-    return;
+  if (!d || !s) return;
   std::memcpy(d->orig_name, s->orig_name, sizeof d->orig_name);
   d->status = s->status;
   d->dbid = s->dbid;
@@ -66,16 +59,14 @@ void pe_header_copy(void* dst, const void* src) {
 }
 
 char* pe_header_name(const void* obj, int mask, char* buf) {
-  if (!buf)
-    return nullptr;
+  if (!buf) return nullptr;
   const pe_header_t* h = pe_header_of_const(obj, mask);
   pe_strncpy(buf, h ? h->name : "", PE_NAME_LEN);
   return buf;
 }
 
 char* pe_header_orig_name(const void* obj, int mask, char* buf) {
-  if (!buf)
-    return nullptr;
+  if (!buf) return nullptr;
   const pe_header_t* h = pe_header_of_const(obj, mask);
   pe_strncpy(buf, h ? h->orig_name : "", PE_NAME_LEN);
   return buf;
@@ -103,17 +94,14 @@ int pe_header_code(const void* obj, int mask) {
 
 int pe_header_status_set(void* obj, int mask, int status) {
   pe_header_t* h = pe_header_of(obj, mask);
-  if (!h)
-    return 0;
+  if (!h) return 0;
   h->status = static_cast<int16_t>(status);
   return status;
 }
 
-int pe_header_code_set(void* obj, int mask, int code, int dbid, const char* auth_name,
-                       const char* auth_version) {
+int pe_header_code_set(void* obj, int mask, int code, int dbid, const char* auth_name, const char* auth_version) {
   pe_header_t* h = pe_header_of(obj, mask);
-  if (!h)
-    return 0;
+  if (!h) return 0;
   h->code = code;
   h->dbid = static_cast<int16_t>(dbid);
   pe_strncpy(h->auth_name, auth_name ? auth_name : "", PE_NAME_LEN);
@@ -123,8 +111,7 @@ int pe_header_code_set(void* obj, int mask, int code, int dbid, const char* auth
 
 int pe_header_orig_name_set(void* obj, int mask, const char* name) {
   pe_header_t* h = pe_header_of(obj, mask);
-  if (!h)
-    return 0;
+  if (!h) return 0;
   pe_strncpy(h->orig_name, name ? name : "", PE_NAME_LEN);
   return 1;
 }

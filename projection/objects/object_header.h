@@ -18,11 +18,11 @@ namespace Projection {
 extern "C" {
 
 struct pe_header_t {
-  int32_t magic;  // PE_MAGIC while alive, 0 once freed
-  int32_t type;   // one PE_TYPE_* value (a generic unit may carry 0x300)
-  int16_t status; // PE_STATUS_*; PE_STATUS_NEW when made
-  int16_t dbid;   // object database the object came from; 0 when made
-  int32_t code;   // authority code; -1 when none
+  int32_t magic;   // PE_MAGIC while alive, 0 once freed
+  int32_t type;    // one PE_TYPE_* value (a generic unit may carry 0x300)
+  int16_t status;  // PE_STATUS_*; PE_STATUS_NEW when made
+  int16_t dbid;    // object database the object came from; 0 when made
+  int32_t code;    // authority code; -1 when none
   char name[PE_NAME_LEN];
   char orig_name[PE_NAME_LEN];  // the name as read when it was a kept synonym
   char auth_name[PE_NAME_LEN];
@@ -44,8 +44,7 @@ const pe_header_t* pe_header_of_const(const void* obj, int mask);
 // error 1 (severity 4, class 1, value the name) and null. Errors are
 // reported under function, the constructor's name.
 // Requires: record_size >= sizeof(pe_header_t).
-void* pe_header_new(size_t record_size, int type, const char* name, pe_err_t* err,
-                    const char* function);
+void* pe_header_new(size_t record_size, int type, const char* name, pe_err_t* err, const char* function);
 // Sets the magic to 0 and releases the record; the type's _del frees what
 // the record owns first. Null is ignored.
 void pe_header_free(void* obj);
@@ -67,8 +66,7 @@ int pe_header_status_set(void* obj, int mask, int status);
 // Stores code and dbid and copies the authority name (at most 79) and version
 // (at most 15), null as empty; an existing authority object is not touched.
 // 1, or 0 when invalid.
-int pe_header_code_set(void* obj, int mask, int code, int dbid, const char* auth_name,
-                       const char* auth_version);
+int pe_header_code_set(void* obj, int mask, int code, int dbid, const char* auth_name, const char* auth_version);
 // Copies name (null as empty, at most 79 characters) into the name as read.
 // 1, or 0 when invalid.
 int pe_header_orig_name_set(void* obj, int mask, const char* name);

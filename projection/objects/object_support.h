@@ -13,8 +13,7 @@ namespace Object_support {
 // A made object read from text: name as read, status "string", and the
 // authority and display name read. Null stays null.
 template <typename Record>
-Record* finish_read(pe_wkt_reader_t* r, Pe_common_clauses_* clauses, Record* obj,
-                    const char* original) {
+Record* finish_read(pe_wkt_reader_t* r, Pe_common_clauses_* clauses, Record* obj, const char* original) {
   if (obj == nullptr) return nullptr;
   pe_wkt_reader_finish(r, obj, original);
   clauses->attach(obj);
@@ -38,8 +37,8 @@ inline bool read_common_children(pe_wkt_reader_t* r, Pe_common_clauses_* clauses
 // routine decides (a row without one, whose method is not implemented yet,
 // accepts everything).
 template <typename Lookup>
-int validate(pe_parameter_t* const parameters[16], const char* name, int code, pe_err_t* err,
-             const char* function, int unknown_number, Lookup lookup) {
+int validate(pe_parameter_t* const parameters[16], const char* name, int code, pe_err_t* err, const char* function,
+             int unknown_number, Lookup lookup) {
   if (name == nullptr) name = "";
   if (parameters == nullptr) {
     pe_err_arg(err, PE_ERR_ERROR, PE_ERR_CLASS_ARGUMENT, 330, function, 's', name);

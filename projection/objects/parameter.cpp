@@ -5,11 +5,11 @@
 
 #include "projection/geodesy/latitudes.h"
 #include "projection/methods/methlist.h"
+#include "projection/methods/projlist.h"
 #include "projection/objects/object_support.h"
 #include "projection/objects/projection.h"
 #include "projection/objects/vtmethod.h"
 #include "projection/support/numbers.h"
-#include "projection/methods/projlist.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {
@@ -47,8 +47,8 @@ extern "C" {
 
 pe_parameter_t* pe_parameter_new_errext(const char* name, double value, pe_err_t* err) {
   pe_err_clear(err);
-  auto* p = static_cast<pe_parameter_t*>(
-      pe_header_new(sizeof(pe_parameter_t), kMask_, name, err, "pe_parameter_new_errext"));
+  auto* p =
+      static_cast<pe_parameter_t*>(pe_header_new(sizeof(pe_parameter_t), kMask_, name, err, "pe_parameter_new_errext"));
   if (p == nullptr) return nullptr;
   p->value = value;
   pe_parmlist_set_code(p);
@@ -74,8 +74,7 @@ pe_parameter_t* pe_parmlist_parameter_from_code(int code, pe_err_t* err) {
   pe_err_clear(err);
   const pe_parmlist_t* row = pe_parmlist_from_code(code);
   if (row == nullptr) {
-    pe_err_arg(err, PE_ERR_ERROR, PE_ERR_CLASS_FACTORY, 218, "pe_parmlist_parameter_from_code", 'd',
-               code);
+    pe_err_arg(err, PE_ERR_ERROR, PE_ERR_CLASS_FACTORY, 218, "pe_parmlist_parameter_from_code", 'd', code);
     return nullptr;
   }
   return from_row_(row, row->dflt, PE_STATUS_CODE, err);
@@ -85,8 +84,7 @@ pe_parameter_t* pe_parmlist_parameter_from_code_value(int code, double value, pe
   pe_err_clear(err);
   const pe_parmlist_t* row = pe_parmlist_from_code(code);
   if (row == nullptr) {
-    pe_err_arg(err, PE_ERR_ERROR, PE_ERR_CLASS_FACTORY, 218,
-               "pe_parmlist_parameter_from_code_value", 'd', code);
+    pe_err_arg(err, PE_ERR_ERROR, PE_ERR_CLASS_FACTORY, 218, "pe_parmlist_parameter_from_code_value", 'd', code);
     return nullptr;
   }
   return from_row_(row, value, PE_STATUS_STRING, err);
@@ -96,8 +94,8 @@ pe_parameter_t* pe_parmlist_parameter_from_name(const char* name, pe_err_t* err)
   pe_err_clear(err);
   const pe_parmlist_t* row = pe_parmlist_from_name(name);
   if (row == nullptr) {
-    pe_err_arg(err, PE_ERR_ERROR, PE_ERR_CLASS_ARGUMENT, 308, "pe_parmlist_parameter_from_name",
-               's', name != nullptr ? name : "");
+    pe_err_arg(err, PE_ERR_ERROR, PE_ERR_CLASS_ARGUMENT, 308, "pe_parmlist_parameter_from_name", 's',
+               name != nullptr ? name : "");
     return nullptr;
   }
   return from_row_(row, row->dflt, PE_STATUS_STRING, err);
@@ -128,8 +126,7 @@ int pe_parameter_del(pe_parameter_t* p) {
 int pe_parameter_eq(const pe_parameter_t* a, const pe_parameter_t* b) {
   if (valid_(a) == nullptr || valid_(b) == nullptr || !pe_eq(a->value, b->value)) return 0;
   if (pe_strcmp_ci(a->header.name, b->header.name) == 0) return 1;
-  if (pe_strncmp_ci2(a->header.name, "Dataset_") == 0 &&
-      pe_strncmp_ci2(b->header.name, "Dataset_") == 0)
+  if (pe_strncmp_ci2(a->header.name, "Dataset_") == 0 && pe_strncmp_ci2(b->header.name, "Dataset_") == 0)
     return std::strcmp(dataset_file_(a->header.name), dataset_file_(b->header.name)) == 0;
   return 0;
 }
@@ -148,9 +145,7 @@ int pe_parameter_name_set(pe_parameter_t* p, const char* name) {
   return 1;
 }
 
-int pe_parameter_set_orig_name(pe_parameter_t* p, const char* name) {
-  return pe_header_orig_name_set(p, kMask_, name);
-}
+int pe_parameter_set_orig_name(pe_parameter_t* p, const char* name) { return pe_header_orig_name_set(p, kMask_, name); }
 
 int pe_parameter_index(const pe_parameter_t* p) {
   if (valid_(p) == nullptr) return -2;
@@ -166,8 +161,7 @@ int pe_parameter_index_from_code(int code) { return pe_parmlist_index_from_code(
 PELLTIDE_PE_DEFINE_HEADER_FAMILY(parameter, pe_parameter_t, kMask_)
 PELLTIDE_PE_DEFINE_NAME_FAMILY(parameter, pe_parameter_t, kMask_)
 
-int pe_parameter_to_string_auth_len(pe_parameter_t* obj, const char* auth, int options, int size,
-                                    char* buf) {
+int pe_parameter_to_string_auth_len(pe_parameter_t* obj, const char* auth, int options, int size, char* buf) {
   pe_wkt_writer_t w;
   if (!pe_wkt_writer_begin(&w, obj, kMask_, "parameter", auth, options, size, buf)) return w.result;
   pe_wkt_writer_add_number(&w, obj->value);
@@ -175,8 +169,8 @@ int pe_parameter_to_string_auth_len(pe_parameter_t* obj, const char* auth, int o
   return pe_wkt_writer_end(&w);
 }
 
-pe_parameter_t* pe_parameter_from_tokens(const pe_wkt_token_rec* tokens, const char* auth,
-                                         int start, int* next, pe_err_t* err) {
+pe_parameter_t* pe_parameter_from_tokens(const pe_wkt_token_rec* tokens, const char* auth, int start, int* next,
+                                         pe_err_t* err) {
   pe_wkt_reader_t r;
   if (!pe_wkt_reader_begin(&r, kMask_, "parameter", tokens, auth, start, next, err)) return nullptr;
   if (r.end - start < 3) {
@@ -193,15 +187,13 @@ pe_parameter_t* pe_parameter_from_tokens(const pe_wkt_token_rec* tokens, const c
   char engine[PE_NAME_LEN];
   char original[PE_NAME_LEN];
   const char* name = pe_wkt_reader_names(&r, engine, original);
-  return os::finish_read(&r, &clauses, pe_parameter_new_errext(name, pe_atod(value), err),
-                         original);
+  return os::finish_read(&r, &clauses, pe_parameter_new_errext(name, pe_atod(value), err), original);
 }
 
 PELLTIDE_PE_DEFINE_TEXT_FORMS(parameter, pe_parameter_t)
 PELLTIDE_PE_DEFINE_TEXT_READER(parameter, pe_parameter_t, kMask_)
 
-int pe_parameter_projection_defaults(const pe_projection_t* projection,
-                                     pe_parameter_t* parameters[16]) {
+int pe_parameter_projection_defaults(const pe_projection_t* projection, pe_parameter_t* parameters[16]) {
   return os::defaults(projection, parameters, pe_projlist_get_dfltsfunc);
 }
 
@@ -209,22 +201,16 @@ int pe_parameter_vtmethod_defaults(const pe_vtmethod_t* vtmethod, pe_parameter_t
   return os::defaults(vtmethod, parameters, pe_vtmethlist_get_dfltsfunc);
 }
 
-int pe_parameter_projection_valid(pe_parameter_t* const parameters[16], const char* name, int code,
-                                  pe_err_t* err) {
-  return os::validate(parameters, name, code, err, "pe_parameter_projection_valid", 349,
-                      pe_projlist_from_code);
+int pe_parameter_projection_valid(pe_parameter_t* const parameters[16], const char* name, int code, pe_err_t* err) {
+  return os::validate(parameters, name, code, err, "pe_parameter_projection_valid", 349, pe_projlist_from_code);
 }
 
-int pe_parameter_method_valid(pe_parameter_t* const parameters[16], const char* name, int code,
-                              pe_err_t* err) {
-  return os::validate(parameters, name, code, err, "pe_parameter_method_valid", 350,
-                      pe_methlist_from_code);
+int pe_parameter_method_valid(pe_parameter_t* const parameters[16], const char* name, int code, pe_err_t* err) {
+  return os::validate(parameters, name, code, err, "pe_parameter_method_valid", 350, pe_methlist_from_code);
 }
 
-int pe_parameter_vtmethod_valid(pe_parameter_t* const parameters[16], const char* name, int code,
-                                pe_err_t* err) {
-  return os::validate(parameters, name, code, err, "pe_parameter_vtmethod_valid", 351,
-                      pe_vtmethlist_from_code);
+int pe_parameter_vtmethod_valid(pe_parameter_t* const parameters[16], const char* name, int code, pe_err_t* err) {
+  return os::validate(parameters, name, code, err, "pe_parameter_vtmethod_valid", 351, pe_vtmethlist_from_code);
 }
 
 }  // extern "C"

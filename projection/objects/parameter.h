@@ -67,20 +67,16 @@ PELLTIDE_PE_DECLARE_TEXT_FAMILY(parameter, pe_parameter_t)
 // A method's defaults: empties the 16 slots, then lets the registry's
 // defaults routine fill them; the count it made, 0 for a null object or
 // array or when the method has none. The caller owns what is made.
-int pe_parameter_projection_defaults(const pe_projection_t* projection,
-                                     pe_parameter_t* parameters[16]);
+int pe_parameter_projection_defaults(const pe_projection_t* projection, pe_parameter_t* parameters[16]);
 int pe_parameter_vtmethod_defaults(const pe_vtmethod_t* vtmethod, pe_parameter_t* parameters[16]);
 
 // Whether the parameters suit the method of that code: a null array is 330
 // and 0; a code of 0 or below 1; an unregistered code 349 / 350 / 351 and
 // 0; otherwise the registry's validation routine decides (1 when it has
 // none).
-int pe_parameter_projection_valid(pe_parameter_t* const parameters[16], const char* name, int code,
-                                  pe_err_t* err);
-int pe_parameter_method_valid(pe_parameter_t* const parameters[16], const char* name, int code,
-                              pe_err_t* err);
-int pe_parameter_vtmethod_valid(pe_parameter_t* const parameters[16], const char* name, int code,
-                                pe_err_t* err);
+int pe_parameter_projection_valid(pe_parameter_t* const parameters[16], const char* name, int code, pe_err_t* err);
+int pe_parameter_method_valid(pe_parameter_t* const parameters[16], const char* name, int code, pe_err_t* err);
+int pe_parameter_vtmethod_valid(pe_parameter_t* const parameters[16], const char* name, int code, pe_err_t* err);
 
 }  // extern "C"
 

@@ -34,12 +34,10 @@ pe_primem_t* pe_primem_new_errext(const char* name, double longitude, pe_err_t* 
   static const char function[] = "pe_primem_new_errext";
   pe_err_clear(err);
   if (out_of_range_(longitude)) {
-    pe_err_fmt(err, PE_ERR_ERROR, PE_ERR_CLASS_ARGUMENT, 301, function, "%s: %f", name ? name : "",
-               longitude);
+    pe_err_fmt(err, PE_ERR_ERROR, PE_ERR_CLASS_ARGUMENT, 301, function, "%s: %f", name ? name : "", longitude);
     return nullptr;
   }
-  auto* obj =
-      static_cast<pe_primem_t*>(pe_header_new(sizeof(pe_primem_t), mask_, name, err, function));
+  auto* obj = static_cast<pe_primem_t*>(pe_header_new(sizeof(pe_primem_t), mask_, name, err, function));
   if (obj != nullptr) obj->longitude = longitude;
   return obj;
 }
@@ -68,8 +66,7 @@ double pe_primem_longitude(const pe_primem_t* obj) { return valid_(obj) ? obj->l
 PELLTIDE_PE_DEFINE_HEADER_FAMILY(primem, pe_primem_t, mask_)
 PELLTIDE_PE_DEFINE_NAME_FAMILY(primem, pe_primem_t, mask_)
 
-int pe_primem_to_string_auth_len(pe_primem_t* obj, const char* auth, int options, int size,
-                                 char* buf) {
+int pe_primem_to_string_auth_len(pe_primem_t* obj, const char* auth, int options, int size, char* buf) {
   pe_wkt_writer_t w;
   if (!pe_wkt_writer_begin(&w, obj, mask_, "primem", auth, options, size, buf)) return w.result;
   pe_wkt_writer_add_number(&w, obj->longitude);
@@ -77,8 +74,8 @@ int pe_primem_to_string_auth_len(pe_primem_t* obj, const char* auth, int options
   return pe_wkt_writer_end(&w);
 }
 
-pe_primem_t* pe_primem_from_tokens(const pe_wkt_token_rec* tokens, const char* auth, int start,
-                                   int* next, pe_err_t* err) {
+pe_primem_t* pe_primem_from_tokens(const pe_wkt_token_rec* tokens, const char* auth, int start, int* next,
+                                   pe_err_t* err) {
   pe_wkt_reader_t r;
   if (!pe_wkt_reader_begin(&r, mask_, "primem", tokens, auth, start, next, err)) return nullptr;
   if (r.end - r.start < 3) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "projection/geodesy/latitudes.h"
+#include "projection/methods/projlist.h"
 #include "projection/objects/angunit.h"
 #include "projection/objects/constants.h"
 #include "projection/objects/datum.h"
@@ -14,7 +15,6 @@
 #include "projection/objects/primem.h"
 #include "projection/objects/projection.h"
 #include "projection/objects/spheroid.h"
-#include "projection/methods/projlist.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {
@@ -47,9 +47,7 @@ constexpr int angular_slots_[] = {2, 3, 4, 6, 7, 8, 9, 10, 11, 14};
 constexpr int linear_slots_[] = {0, 1};
 constexpr int height_code_ = 100005;
 
-const pe_projcs_t* valid_(const pe_projcs_t* obj) {
-  return pe_header_p(obj, mask_) ? obj : nullptr;
-}
+const pe_projcs_t* valid_(const pe_projcs_t* obj) { return pe_header_p(obj, mask_) ? obj : nullptr; }
 
 // A parameter present on one side only still matches when it states the
 // default false easting, false northing or scale factor.
@@ -63,8 +61,7 @@ void raw_values_(const pe_projcs_t* obj, double values[16]) {
   for (int i = 0; i < PE_PARM_MAX; ++i) values[i] = pe_parameter_value(obj->parameters[i]);
 }
 
-void free_parts_(pe_geogcs_t* geogcs, pe_projection_t* projection, pe_parameter_t* parameters[16],
-                 pe_linunit_t* unit) {
+void free_parts_(pe_geogcs_t* geogcs, pe_projection_t* projection, pe_parameter_t* parameters[16], pe_linunit_t* unit) {
   pe_geogcs_del(geogcs);
   pe_projection_del(projection);
   for (int i = 0; i < PE_PARM_MAX; ++i) pe_parameter_del(parameters[i]);
@@ -73,17 +70,14 @@ void free_parts_(pe_geogcs_t* geogcs, pe_projection_t* projection, pe_parameter_
 
 bool equal_(double a, double b) { return pe_eq(a, b) != 0; }
 
-double slot_value_(const pe_projcs_t* obj, int slot) {
-  return pe_parameter_value(obj->parameters[slot]);
-}
+double slot_value_(const pe_projcs_t* obj, int slot) { return pe_parameter_value(obj->parameters[slot]); }
 
 }  // namespace
 
 extern "C" {
 
-pe_projcs_t* pe_projcs_new_errext(const char* name, pe_geogcs_t* geogcs,
-                                  pe_projection_t* projection, pe_parameter_t* parameters[16],
-                                  pe_linunit_t* unit, pe_err_t* err) {
+pe_projcs_t* pe_projcs_new_errext(const char* name, pe_geogcs_t* geogcs, pe_projection_t* projection,
+                                  pe_parameter_t* parameters[16], pe_linunit_t* unit, pe_err_t* err) {
   pe_err_clear(err);
   if (name == nullptr) name = "";
   // The name is checked first, so that its warning precedes the projection's.
@@ -105,8 +99,7 @@ pe_projcs_t* pe_projcs_new_errext(const char* name, pe_geogcs_t* geogcs,
     pe_err_arg(err, PE_ERR_ERROR, PE_ERR_CLASS_ARGUMENT, 323, new_function_, 's', name);
     return nullptr;
   }
-  auto* obj = static_cast<pe_projcs_t*>(
-      pe_header_new(sizeof(pe_projcs_t), mask_, name, err, new_function_));
+  auto* obj = static_cast<pe_projcs_t*>(pe_header_new(sizeof(pe_projcs_t), mask_, name, err, new_function_));
   if (obj == nullptr) return nullptr;
   obj->geogcs = geogcs;
   obj->projection = projection;
@@ -172,29 +165,22 @@ int pe_projcs_eq(const pe_projcs_t* a, const pe_projcs_t* b) {
   return pe_projcs_eqnn(a, b) && pe_strcmp_ci(a->header.name, b->header.name) == 0;
 }
 
-pe_geogcs_t* pe_projcs_geogcs(const pe_projcs_t* obj) {
-  return valid_(obj) != nullptr ? obj->geogcs : nullptr;
-}
+pe_geogcs_t* pe_projcs_geogcs(const pe_projcs_t* obj) { return valid_(obj) != nullptr ? obj->geogcs : nullptr; }
 pe_projection_t* pe_projcs_projection(const pe_projcs_t* obj) {
   return valid_(obj) != nullptr ? obj->projection : nullptr;
 }
-pe_linunit_t* pe_projcs_unit(const pe_projcs_t* obj) {
-  return valid_(obj) != nullptr ? obj->unit : nullptr;
-}
+pe_linunit_t* pe_projcs_unit(const pe_projcs_t* obj) { return valid_(obj) != nullptr ? obj->unit : nullptr; }
 
 void pe_projcs_parameters(const pe_projcs_t* obj, pe_parameter_t* out[16]) {
   if (out == nullptr) return;
-  for (int i = 0; i < PE_PARM_MAX; ++i)
-    out[i] = valid_(obj) != nullptr ? obj->parameters[i] : nullptr;
+  for (int i = 0; i < PE_PARM_MAX; ++i) out[i] = valid_(obj) != nullptr ? obj->parameters[i] : nullptr;
 }
 
 pe_parameter_t** pe_projcs_parameters_ptr(pe_projcs_t* obj) {
   return valid_(obj) != nullptr ? obj->parameters : nullptr;
 }
 
-pe_metadata_t* pe_projcs_metadata(const pe_projcs_t* obj) {
-  return valid_(obj) != nullptr ? obj->metadata : nullptr;
-}
+pe_metadata_t* pe_projcs_metadata(const pe_projcs_t* obj) { return valid_(obj) != nullptr ? obj->metadata : nullptr; }
 
 pe_metadata_t* pe_projcs_metadata_set(pe_projcs_t* obj, pe_metadata_t* metadata) {
   if (valid_(obj) == nullptr) return nullptr;
@@ -205,8 +191,7 @@ pe_metadata_t* pe_projcs_metadata_set(pe_projcs_t* obj, pe_metadata_t* metadata)
 
 void pe_projcs_parm_array(const pe_projcs_t* obj, double values[16]) {
   raw_values_(obj, values);
-  if (pe_prj_parm_rtn parm = pe_projlist_get_parmfunc(obj->projection))
-    parm(obj->parameters, values);
+  if (pe_prj_parm_rtn parm = pe_projlist_get_parmfunc(obj->projection)) parm(obj->parameters, values);
   const double angular = pe_angunit_factor(pe_geogcs_unit(obj->geogcs));
   const double linear = pe_linunit_factor(obj->unit);
   for (int slot : angular_slots_) values[slot] *= angular;
@@ -270,9 +255,7 @@ int pe_projcs_isconstloaded(const pe_projcs_t* obj) {
 pe_constants_t* pe_projcs_constants(const pe_projcs_t* obj) {
   return valid_(obj) != nullptr ? obj->constants : nullptr;
 }
-int pe_projcs_constants_status(const pe_projcs_t* obj) {
-  return valid_(obj) != nullptr ? obj->constants_status : 0;
-}
+int pe_projcs_constants_status(const pe_projcs_t* obj) { return valid_(obj) != nullptr ? obj->constants_status : 0; }
 
 pe_projcs_t* pe_projcs_clone_alterunits(const pe_projcs_t* obj, const pe_linunit_t* linunit,
                                         const pe_angunit_t* angunit) {
@@ -320,8 +303,7 @@ pe_projcs_t* pe_projcs_clone_alterunits(const pe_projcs_t* obj, const pe_linunit
 PELLTIDE_PE_DEFINE_HEADER_FAMILY(projcs, pe_projcs_t, mask_)
 PELLTIDE_PE_DEFINE_NAME_FAMILY(projcs, pe_projcs_t, mask_)
 
-int pe_projcs_to_string_auth_len(pe_projcs_t* obj, const char* auth, int options, int size,
-                                 char* buf) {
+int pe_projcs_to_string_auth_len(pe_projcs_t* obj, const char* auth, int options, int size, char* buf) {
   pe_wkt_writer_t w;
   if (!pe_wkt_writer_begin(&w, obj, mask_, "projcs", auth, options, size, buf)) return w.result;
   {
@@ -347,8 +329,8 @@ int pe_projcs_to_string_auth_len(pe_projcs_t* obj, const char* auth, int options
   return pe_wkt_writer_end(&w);
 }
 
-pe_projcs_t* pe_projcs_from_tokens(const pe_wkt_token_rec* tokens, const char* auth, int start,
-                                   int* next, pe_err_t* err) {
+pe_projcs_t* pe_projcs_from_tokens(const pe_wkt_token_rec* tokens, const char* auth, int start, int* next,
+                                   pe_err_t* err) {
   pe_wkt_reader_t r;
   if (!pe_wkt_reader_begin(&r, mask_, "projcs", tokens, auth, start, next, err)) return nullptr;
   Pe_common_clauses_ clauses;
@@ -383,8 +365,7 @@ pe_projcs_t* pe_projcs_from_tokens(const pe_wkt_token_rec* tokens, const char* a
                             : parameters[row->index] != nullptr  ? 411
                                                                  : 0;
         if (problem != 0) {
-          pe_err_fmt(err, PE_ERR_ERROR, PE_ERR_CLASS_WKT, problem, r.function, "%s: %s", r.name,
-                     pname);
+          pe_err_fmt(err, PE_ERR_ERROR, PE_ERR_CLASS_WKT, problem, r.function, "%s: %s", r.name, pname);
           pe_parameter_del(p);
           stop = pe_wkt_reader_fail(&r);
         } else {
@@ -421,20 +402,19 @@ pe_projcs_t* pe_projcs_from_tokens(const pe_wkt_token_rec* tokens, const char* a
 PELLTIDE_PE_DEFINE_TEXT_FORMS(projcs, pe_projcs_t)
 
 pe_projcs_t* pe_projcs_from_string_auth_errext(const char* text, const char* auth, pe_err_t* err) {
-  auto* obj = static_cast<pe_projcs_t*>(
-      pe_wkt_from_string(mask_, "projcs", text, auth, err, projcs_from_tokens_rtn_));
+  auto* obj = static_cast<pe_projcs_t*>(pe_wkt_from_string(mask_, "projcs", text, auth, err, projcs_from_tokens_rtn_));
   if (obj == nullptr) return nullptr;
   // The British national grid is published with its scale factor cut to
   // nine decimals; the exact value is 0.9996012717.
   char gname[PE_NAME_LEN], pname[PE_NAME_LEN];
-  if (pe_strcmp_ci(obj->header.name, "British_National_Grid") == 0 &&
-      obj->parameters[5] != nullptr && equal_(slot_value_(obj, 5), 0.999601272) &&
+  if (pe_strcmp_ci(obj->header.name, "British_National_Grid") == 0 && obj->parameters[5] != nullptr &&
+      equal_(slot_value_(obj, 5), 0.999601272) &&
       std::strcmp(pe_geogcs_name(obj->geogcs, gname), "GCS_OSGB_1936") == 0 &&
       std::strcmp(pe_projection_name(obj->projection, pname), "Transverse_Mercator") == 0 &&
       equal_(pe_linunit_factor(obj->unit), 1.0) &&
       equal_(pe_angunit_factor(pe_geogcs_unit(obj->geogcs)), 0.017453292519943295) &&
-      equal_(slot_value_(obj, 2), -2.0) && equal_(slot_value_(obj, 6), 49.0) &&
-      equal_(slot_value_(obj, 0), 400000.0) && equal_(slot_value_(obj, 1), -100000.0))
+      equal_(slot_value_(obj, 2), -2.0) && equal_(slot_value_(obj, 6), 49.0) && equal_(slot_value_(obj, 0), 400000.0) &&
+      equal_(slot_value_(obj, 1), -100000.0))
     pe_parameter_value_set(obj->parameters[5], 0.9996012717);
   return obj;
 }

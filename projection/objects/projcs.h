@@ -34,9 +34,8 @@ constexpr int PE_PROJCS_CONSTANTS_FAILED = -1;
 // parameter array (330), the projection's validation of the parameters
 // (its own errors), the linear unit (323; a generic unit of mask 0x300 is
 // accepted). Takes over the parts on success only.
-pe_projcs_t* pe_projcs_new_errext(const char* name, pe_geogcs_t* geogcs,
-                                  pe_projection_t* projection, pe_parameter_t* parameters[16],
-                                  pe_linunit_t* unit, pe_err_t* err);
+pe_projcs_t* pe_projcs_new_errext(const char* name, pe_geogcs_t* geogcs, pe_projection_t* projection,
+                                  pe_parameter_t* parameters[16], pe_linunit_t* unit, pe_err_t* err);
 pe_projcs_t* pe_projcs_new(const char* name, pe_geogcs_t* geogcs, pe_projection_t* projection,
                            pe_parameter_t* parameters[16], pe_linunit_t* unit);
 

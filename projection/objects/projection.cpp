@@ -11,16 +11,13 @@ namespace {
 namespace os = Object_support;
 constexpr int kMask_ = PE_TYPE_PROJECTION;
 
-const pe_projection_t* valid_(const pe_projection_t* p) {
-  return pe_header_p(p, kMask_) ? p : nullptr;
-}
+const pe_projection_t* valid_(const pe_projection_t* p) { return pe_header_p(p, kMask_) ? p : nullptr; }
 
 // The maker behind every constructor and clone.
 pe_projection_t* new_extended_(const char* name, pe_prj_fwd_rtn forward, pe_prj_inv_rtn inverse,
                                pe_hzn_horizon_rtn horizon_gcs, pe_hzn_horizon_rtn horizon_pcs,
-                               pe_hzn_horizon_rtn horizon_gcs_raster,
-                               pe_hzn_horizon_rtn horizon_pcs_raster, pe_prj_const_rtn constfunc,
-                               pe_err_t* err) {
+                               pe_hzn_horizon_rtn horizon_gcs_raster, pe_hzn_horizon_rtn horizon_pcs_raster,
+                               pe_prj_const_rtn constfunc, pe_err_t* err) {
   constexpr const char* function = "pe_projection_new_extended";
   pe_err_clear(err);
   if (name == nullptr) name = "";
@@ -33,8 +30,7 @@ pe_projection_t* new_extended_(const char* name, pe_prj_fwd_rtn forward, pe_prj_
     }
     return pe_projection_new_projlist(row, err);
   }
-  auto* p = static_cast<pe_projection_t*>(
-      pe_header_new(sizeof(pe_projection_t), kMask_, name, err, function));
+  auto* p = static_cast<pe_projection_t*>(pe_header_new(sizeof(pe_projection_t), kMask_, name, err, function));
   if (p == nullptr) return nullptr;
   pe_projlist_set_code(p);
   p->forward = forward;
@@ -70,11 +66,9 @@ pe_projection_t* pe_projection_new_projlist(const pe_prj_vector_t* row, pe_err_t
   return p;
 }
 
-pe_projection_t* pe_projection_new_errext(const char* name, pe_prj_fwd_rtn forward,
-                                          pe_prj_inv_rtn inverse, pe_hzn_horizon_rtn horizon_gcs,
-                                          pe_err_t* err) {
-  return new_extended_(name, forward, inverse, horizon_gcs, nullptr, nullptr, nullptr, nullptr,
-                       err);
+pe_projection_t* pe_projection_new_errext(const char* name, pe_prj_fwd_rtn forward, pe_prj_inv_rtn inverse,
+                                          pe_hzn_horizon_rtn horizon_gcs, pe_err_t* err) {
+  return new_extended_(name, forward, inverse, horizon_gcs, nullptr, nullptr, nullptr, nullptr, err);
 }
 
 pe_projection_t* pe_projection_new(const char* name, pe_prj_fwd_rtn forward, pe_prj_inv_rtn inverse,
@@ -84,10 +78,9 @@ pe_projection_t* pe_projection_new(const char* name, pe_prj_fwd_rtn forward, pe_
 
 pe_projection_t* pe_projection_clone(const pe_projection_t* p) {
   if (valid_(p) == nullptr) return nullptr;
-  return pe_family_finish_clone_(
-      new_extended_(p->header.name, p->forward, p->inverse, p->horizon_gcs, p->horizon_pcs,
-                    p->horizon_gcs_raster, p->horizon_pcs_raster, p->constfunc, nullptr),
-      p);
+  return pe_family_finish_clone_(new_extended_(p->header.name, p->forward, p->inverse, p->horizon_gcs, p->horizon_pcs,
+                                               p->horizon_gcs_raster, p->horizon_pcs_raster, p->constfunc, nullptr),
+                                 p);
 }
 
 int pe_projection_del(pe_projection_t* p) {
@@ -103,8 +96,7 @@ int pe_projection_eq(const pe_projection_t* a, const pe_projection_t* b) {
     return 0;
   const char* na = a->header.name;
   const char* nb = b->header.name;
-  return pe_strcmp_ci(na, nb) == 0 || is_gauss_kruger_pair_(na, nb) ||
-         is_gauss_kruger_pair_(nb, na);
+  return pe_strcmp_ci(na, nb) == 0 || is_gauss_kruger_pair_(na, nb) || is_gauss_kruger_pair_(nb, na);
 }
 
 pe_prj_fwd_rtn pe_projection_forward(const pe_projection_t* p) {
@@ -123,41 +115,34 @@ pe_hzn_horizon_rtn pe_projection_horizon_pcs(const pe_projection_t* p) {
   return own_or_registry_(p, valid_(p) ? p->horizon_pcs : nullptr, pe_projlist_get_horizon_pcs);
 }
 pe_hzn_horizon_rtn pe_projection_horizon_gcs_raster(const pe_projection_t* p) {
-  return own_or_registry_(p, valid_(p) ? p->horizon_gcs_raster : nullptr,
-                          pe_projlist_get_raster_gcs);
+  return own_or_registry_(p, valid_(p) ? p->horizon_gcs_raster : nullptr, pe_projlist_get_raster_gcs);
 }
 pe_hzn_horizon_rtn pe_projection_horizon_pcs_raster(const pe_projection_t* p) {
-  return own_or_registry_(p, valid_(p) ? p->horizon_pcs_raster : nullptr,
-                          pe_projlist_get_raster_pcs);
+  return own_or_registry_(p, valid_(p) ? p->horizon_pcs_raster : nullptr, pe_projlist_get_raster_pcs);
 }
 
 int pe_projection_defaults(const pe_projection_t* projection, pe_parameter_t* parameters[16]) {
   return os::defaults(projection, parameters, pe_projlist_get_dfltsfunc);
 }
 
-int pe_projection_valid(pe_parameter_t* const parameters[16], const char* name, int code,
-                        pe_err_t* err) {
-  return os::validate(parameters, name, code, err, "pe_projection_valid", 349,
-                      pe_projlist_from_code);
+int pe_projection_valid(pe_parameter_t* const parameters[16], const char* name, int code, pe_err_t* err) {
+  return os::validate(parameters, name, code, err, "pe_projection_valid", 349, pe_projlist_from_code);
 }
 
 PELLTIDE_PE_DEFINE_HEADER_FAMILY(projection, pe_projection_t, kMask_)
 PELLTIDE_PE_DEFINE_NAME_FAMILY(projection, pe_projection_t, kMask_)
 
-int pe_projection_to_string_auth_len(pe_projection_t* obj, const char* auth, int options, int size,
-                                     char* buf) {
+int pe_projection_to_string_auth_len(pe_projection_t* obj, const char* auth, int options, int size, char* buf) {
   pe_wkt_writer_t w;
-  if (!pe_wkt_writer_begin(&w, obj, kMask_, "projection", auth, options, size, buf))
-    return w.result;
+  if (!pe_wkt_writer_begin(&w, obj, kMask_, "projection", auth, options, size, buf)) return w.result;
   pe_family_write_clauses_(&w, obj->dispname, pe_family_authority_(obj, kMask_));
   return pe_wkt_writer_end(&w);
 }
 
-pe_projection_t* pe_projection_from_tokens(const pe_wkt_token_rec* tokens, const char* auth,
-                                           int start, int* next, pe_err_t* err) {
+pe_projection_t* pe_projection_from_tokens(const pe_wkt_token_rec* tokens, const char* auth, int start, int* next,
+                                           pe_err_t* err) {
   pe_wkt_reader_t r;
-  if (!pe_wkt_reader_begin(&r, kMask_, "projection", tokens, auth, start, next, err))
-    return nullptr;
+  if (!pe_wkt_reader_begin(&r, kMask_, "projection", tokens, auth, start, next, err)) return nullptr;
   Pe_common_clauses_ clauses;
   if (!os::read_common_children(&r, &clauses)) return nullptr;
   char engine[PE_NAME_LEN];

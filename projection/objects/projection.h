@@ -5,10 +5,10 @@
 // own, which then come first. Owns its authority and display-name objects,
 // never the routines. Objects carry no lock.
 
+#include "projection/methods/projlist.h"
 #include "projection/objects/object_family.h"
 #include "projection/objects/object_header.h"
 #include "projection/support/strings.h"
-#include "projection/methods/projlist.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {
@@ -37,9 +37,8 @@ pe_projection_t* pe_projection_new_projlist(const pe_prj_vector_t* row, pe_err_t
 // empty); a registered name gives it that row's code. Without both forward
 // and inverse, the registry projection of that name, or error 340 and null
 // for a name the registry does not know.
-pe_projection_t* pe_projection_new_errext(const char* name, pe_prj_fwd_rtn forward,
-                                          pe_prj_inv_rtn inverse, pe_hzn_horizon_rtn horizon_gcs,
-                                          pe_err_t* err);
+pe_projection_t* pe_projection_new_errext(const char* name, pe_prj_fwd_rtn forward, pe_prj_inv_rtn inverse,
+                                          pe_hzn_horizon_rtn horizon_gcs, pe_err_t* err);
 pe_projection_t* pe_projection_new(const char* name, pe_prj_fwd_rtn forward, pe_prj_inv_rtn inverse,
                                    pe_hzn_horizon_rtn horizon_gcs);
 
@@ -61,8 +60,7 @@ pe_hzn_horizon_rtn pe_projection_horizon_pcs_raster(const pe_projection_t* p);
 
 // As pe_parameter_projection_defaults and _valid, under these names.
 int pe_projection_defaults(const pe_projection_t* projection, pe_parameter_t* parameters[16]);
-int pe_projection_valid(pe_parameter_t* const parameters[16], const char* name, int code,
-                        pe_err_t* err);
+int pe_projection_valid(pe_parameter_t* const parameters[16], const char* name, int code, pe_err_t* err);
 
 PELLTIDE_PE_DECLARE_HEADER_FAMILY(projection, pe_projection_t)
 PELLTIDE_PE_DECLARE_NAME_FAMILY(projection, pe_projection_t)

@@ -4,8 +4,8 @@
 
 #include "projection/geodesy/latitudes.h"
 #include "projection/objects/object_family_impl.h"
-#include "projection/tables/reference_tables.h"
 #include "projection/support/numbers.h"
+#include "projection/tables/reference_tables.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {
@@ -27,9 +27,7 @@ namespace {
 constexpr int mask_ = PE_TYPE_SPHEROID;
 constexpr double sphere_limit_ = 3.552713678800501e-15;  // 2^-48
 
-const pe_spheroid_t* valid_(const pe_spheroid_t* obj) {
-  return pe_header_p(obj, mask_) ? obj : nullptr;
-}
+const pe_spheroid_t* valid_(const pe_spheroid_t* obj) { return pe_header_p(obj, mask_) ? obj : nullptr; }
 
 double esquared_(double f) { return f * (2 - f); }
 
@@ -37,8 +35,7 @@ double esquared_(double f) { return f * (2 - f); }
 
 extern "C" {
 
-pe_spheroid_t* pe_spheroid_new_errext(const char* name, double axis, double flattening,
-                                      pe_err_t* err) {
+pe_spheroid_t* pe_spheroid_new_errext(const char* name, double axis, double flattening, pe_err_t* err) {
   static const char function[] = "pe_spheroid_new_errext";
   pe_err_clear(err);
   const char* shown = name ? name : "";
@@ -47,12 +44,10 @@ pe_spheroid_t* pe_spheroid_new_errext(const char* name, double axis, double flat
     return nullptr;
   }
   if (flattening < 0 || flattening > 1) {
-    pe_err_fmt(err, PE_ERR_ERROR, PE_ERR_CLASS_ARGUMENT, 303, function, "%s: %f", shown,
-               flattening);
+    pe_err_fmt(err, PE_ERR_ERROR, PE_ERR_CLASS_ARGUMENT, 303, function, "%s: %f", shown, flattening);
     return nullptr;
   }
-  auto* obj =
-      static_cast<pe_spheroid_t*>(pe_header_new(sizeof(pe_spheroid_t), mask_, name, err, function));
+  auto* obj = static_cast<pe_spheroid_t*>(pe_header_new(sizeof(pe_spheroid_t), mask_, name, err, function));
   if (obj == nullptr) return nullptr;
   obj->axis = axis;
   obj->flattening = flattening;
@@ -65,8 +60,7 @@ pe_spheroid_t* pe_spheroid_new(const char* name, double axis, double flattening)
 
 pe_spheroid_t* pe_spheroid_clone(const pe_spheroid_t* obj) {
   if (!valid_(obj)) return nullptr;
-  return pe_family_finish_clone_(pe_spheroid_new(obj->header.name, obj->axis, obj->flattening),
-                                 obj);
+  return pe_family_finish_clone_(pe_spheroid_new(obj->header.name, obj->axis, obj->flattening), obj);
 }
 
 int pe_spheroid_del(pe_spheroid_t* obj) {
@@ -86,12 +80,8 @@ int pe_spheroid_eq(const pe_spheroid_t* a, const pe_spheroid_t* b) {
 }
 
 double pe_spheroid_axis(const pe_spheroid_t* obj) { return valid_(obj) ? obj->axis : 1.0; }
-double pe_spheroid_flattening(const pe_spheroid_t* obj) {
-  return valid_(obj) ? obj->flattening : 0.0;
-}
-double pe_spheroid_esquared(const pe_spheroid_t* obj) {
-  return valid_(obj) ? esquared_(obj->flattening) : 0.0;
-}
+double pe_spheroid_flattening(const pe_spheroid_t* obj) { return valid_(obj) ? obj->flattening : 0.0; }
+double pe_spheroid_esquared(const pe_spheroid_t* obj) { return valid_(obj) ? esquared_(obj->flattening) : 0.0; }
 double pe_spheroid_semiminor_axis(const pe_spheroid_t* obj) {
   return valid_(obj) ? (1 - obj->flattening) * obj->axis : 1.0;
 }
@@ -99,8 +89,7 @@ double pe_spheroid_semiminor_axis(const pe_spheroid_t* obj) {
 PELLTIDE_PE_DEFINE_HEADER_FAMILY(spheroid, pe_spheroid_t, mask_)
 PELLTIDE_PE_DEFINE_NAME_FAMILY(spheroid, pe_spheroid_t, mask_)
 
-int pe_spheroid_to_string_auth_len(pe_spheroid_t* obj, const char* auth, int options, int size,
-                                   char* buf) {
+int pe_spheroid_to_string_auth_len(pe_spheroid_t* obj, const char* auth, int options, int size, char* buf) {
   pe_wkt_writer_t w;
   if (!pe_wkt_writer_begin(&w, obj, mask_, "spheroid", auth, options, size, buf)) return w.result;
   pe_wkt_writer_add_number(&w, obj->axis);
@@ -109,14 +98,13 @@ int pe_spheroid_to_string_auth_len(pe_spheroid_t* obj, const char* auth, int opt
   return pe_wkt_writer_end(&w);
 }
 
-pe_spheroid_t* pe_spheroid_from_tokens(const pe_wkt_token_rec* tokens, const char* auth, int start,
-                                       int* next, pe_err_t* err) {
+pe_spheroid_t* pe_spheroid_from_tokens(const pe_wkt_token_rec* tokens, const char* auth, int start, int* next,
+                                       pe_err_t* err) {
   // The clause may open with ELLIPSOID; any other keyword is reported as "spheroid".
   const bool ellipsoid = tokens != nullptr && start >= 0 && start < tokens->count &&
                          pe_strcmp_ci(tokens->tokens[start].text, "ellipsoid") == 0;
   pe_wkt_reader_t r;
-  if (!pe_wkt_reader_begin(&r, mask_, ellipsoid ? "ellipsoid" : "spheroid", tokens, auth, start,
-                           next, err)) {
+  if (!pe_wkt_reader_begin(&r, mask_, ellipsoid ? "ellipsoid" : "spheroid", tokens, auth, start, next, err)) {
     return nullptr;
   }
   pe_strncpy(r.function, "pe_spheroid_from_tokens", sizeof r.function);
@@ -162,15 +150,12 @@ pe_spheroid_t* pe_spheroid_from_tokens(const pe_wkt_token_rec* tokens, const cha
 
 PELLTIDE_PE_DEFINE_TEXT_FORMS(spheroid, pe_spheroid_t)
 
-pe_spheroid_t* pe_spheroid_from_string_auth_errext(const char* text, const char* auth,
-                                                   pe_err_t* err) {
+pe_spheroid_t* pe_spheroid_from_string_auth_errext(const char* text, const char* auth, pe_err_t* err) {
   // Texts that name the clause ELLIPSOID are tokenized under that keyword.
   pe_wkt_token_rec probe;
   const char* keyword =
-      (text == nullptr || pe_objstring_to_tokens(&probe, text, "spheroid") == 0) ? "spheroid"
-                                                                              : "ELLIPSOID";
-  return static_cast<pe_spheroid_t*>(
-      pe_wkt_from_string(mask_, keyword, text, auth, err, spheroid_from_tokens_rtn_));
+      (text == nullptr || pe_objstring_to_tokens(&probe, text, "spheroid") == 0) ? "spheroid" : "ELLIPSOID";
+  return static_cast<pe_spheroid_t*>(pe_wkt_from_string(mask_, keyword, text, auth, err, spheroid_from_tokens_rtn_));
 }
 
 }  // extern "C"

@@ -15,8 +15,7 @@ struct pe_spheroid_t;
 
 // A new spheroid; null with error 302 (axis <= 0) or 303 (flattening outside
 // 0 .. 1); NaN values pass.
-pe_spheroid_t* pe_spheroid_new_errext(const char* name, double axis, double flattening,
-                                      pe_err_t* err);
+pe_spheroid_t* pe_spheroid_new_errext(const char* name, double axis, double flattening, pe_err_t* err);
 pe_spheroid_t* pe_spheroid_new(const char* name, double axis, double flattening);
 pe_spheroid_t* pe_spheroid_clone(const pe_spheroid_t* obj);
 int pe_spheroid_del(pe_spheroid_t* obj);

@@ -1,7 +1,7 @@
 #include "projection/objects/unit.h"
 
-#include "projection/tables/reference_tables.h"
 #include "projection/objects/unit_support.h"
+#include "projection/tables/reference_tables.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {
@@ -30,20 +30,20 @@ constexpr int mask_ = Traits_::mask;
 
 extern "C" {
 
-pe_unit_t* pe_unit_ext_utf8_new_errext(const char* name, const char* display, const char* plural,
-                                       const char* abbr, double factor, pe_err_t* err) {
+pe_unit_t* pe_unit_ext_utf8_new_errext(const char* name, const char* display, const char* plural, const char* abbr,
+                                       double factor, pe_err_t* err) {
   return us::new_utf8<Traits_>(name, display, plural, abbr, factor, err);
 }
-pe_unit_t* pe_unit_ext_utf8_new(const char* name, const char* display, const char* plural,
-                                const char* abbr, double factor) {
+pe_unit_t* pe_unit_ext_utf8_new(const char* name, const char* display, const char* plural, const char* abbr,
+                                double factor) {
   return us::new_utf8<Traits_>(name, display, plural, abbr, factor, nullptr);
 }
 pe_unit_t* pe_unit_ext_new_errext(const char* name, const pe_uchar* display, const pe_uchar* plural,
                                   const pe_uchar* abbr, double factor, pe_err_t* err) {
   return us::new_wide<Traits_>(name, display, plural, abbr, factor, err);
 }
-pe_unit_t* pe_unit_ext_new(const char* name, const pe_uchar* display, const pe_uchar* plural,
-                           const pe_uchar* abbr, double factor) {
+pe_unit_t* pe_unit_ext_new(const char* name, const pe_uchar* display, const pe_uchar* plural, const pe_uchar* abbr,
+                           double factor) {
   return us::new_wide<Traits_>(name, display, plural, abbr, factor, nullptr);
 }
 pe_unit_t* pe_unit_new_errext(const char* name, double factor, pe_err_t* err) {
@@ -58,12 +58,8 @@ int pe_unit_del(pe_unit_t* u) { return us::del<Traits_>(u); }
 int pe_unit_eq(const pe_unit_t* a, const pe_unit_t* b) { return us::eq<Traits_>(a, b); }
 
 double pe_unit_factor(const pe_unit_t* u) { return us::factor<Traits_>(u); }
-pe_uchar* pe_unit_udisplay(const pe_unit_t* u, pe_uchar* buf) {
-  return us::utext<Traits_>(u, 0, buf);
-}
-pe_uchar* pe_unit_uplural(const pe_unit_t* u, pe_uchar* buf) {
-  return us::utext<Traits_>(u, 1, buf);
-}
+pe_uchar* pe_unit_udisplay(const pe_unit_t* u, pe_uchar* buf) { return us::utext<Traits_>(u, 0, buf); }
+pe_uchar* pe_unit_uplural(const pe_unit_t* u, pe_uchar* buf) { return us::utext<Traits_>(u, 1, buf); }
 pe_uchar* pe_unit_uabbr(const pe_unit_t* u, pe_uchar* buf) { return us::utext<Traits_>(u, 2, buf); }
 char* pe_unit_display(const pe_unit_t* u, char* buf) { return us::text<Traits_>(u, 0, buf); }
 char* pe_unit_plural(const pe_unit_t* u, char* buf) { return us::text<Traits_>(u, 1, buf); }
@@ -76,8 +72,7 @@ int pe_unit_to_string_auth_len(pe_unit_t* u, const char* auth, int options, int 
   return us::to_string<Traits_>(u, auth, options, size, buf);
 }
 
-pe_unit_t* pe_unit_from_tokens(const pe_wkt_token_rec* tokens, const char* auth, int start,
-                               int* next, pe_err_t* err) {
+pe_unit_t* pe_unit_from_tokens(const pe_wkt_token_rec* tokens, const char* auth, int start, int* next, pe_err_t* err) {
   return us::from_tokens<Traits_>(tokens, auth, start, next, err);
 }
 

@@ -15,14 +15,14 @@ extern "C" {
 
 // Texts in UTF-8 (or UTF-16 for _ext_new), null as empty, cut to 79, 79
 // and 15 units with warning 354; a factor of 0 or less is error 304.
-pe_unit_t* pe_unit_ext_utf8_new_errext(const char* name, const char* display, const char* plural,
-                                       const char* abbr, double factor, pe_err_t* err);
-pe_unit_t* pe_unit_ext_utf8_new(const char* name, const char* display, const char* plural,
-                                const char* abbr, double factor);
+pe_unit_t* pe_unit_ext_utf8_new_errext(const char* name, const char* display, const char* plural, const char* abbr,
+                                       double factor, pe_err_t* err);
+pe_unit_t* pe_unit_ext_utf8_new(const char* name, const char* display, const char* plural, const char* abbr,
+                                double factor);
 pe_unit_t* pe_unit_ext_new_errext(const char* name, const pe_uchar* display, const pe_uchar* plural,
                                   const pe_uchar* abbr, double factor, pe_err_t* err);
-pe_unit_t* pe_unit_ext_new(const char* name, const pe_uchar* display, const pe_uchar* plural,
-                           const pe_uchar* abbr, double factor);
+pe_unit_t* pe_unit_ext_new(const char* name, const pe_uchar* display, const pe_uchar* plural, const pe_uchar* abbr,
+                           double factor);
 pe_unit_t* pe_unit_new_errext(const char* name, double factor, pe_err_t* err);
 pe_unit_t* pe_unit_new(const char* name, double factor);
 

@@ -7,14 +7,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "projection/errors/errors.h"
 #include "projection/geodesy/latitudes.h"
 #include "projection/objects/angunit.h"
-#include "projection/errors/errors.h"
 #include "projection/objects/object_family_impl.h"
 #include "projection/objects/unit_record.h"
-#include "projection/text/wkt.h"
 #include "projection/support/numbers.h"
 #include "projection/support/strings.h"
+#include "projection/text/wkt.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {
@@ -40,18 +40,15 @@ typename T::Record* build(const char* name, const pe_uchar* const texts[3], cons
   pe_err_clear(err);
   if (name == nullptr) name = "";
   if (factor <= 0.0) {
-    pe_err_fmt(err, PE_ERR_ERROR, PE_ERR_CLASS_ARGUMENT, 304, T::new_function, "%s: %f", name,
-               factor);
+    pe_err_fmt(err, PE_ERR_ERROR, PE_ERR_CLASS_ARGUMENT, 304, T::new_function, "%s: %f", name, factor);
     return nullptr;
   }
   const int type = T::made_type(&factor, name);
-  auto* u = static_cast<typename T::Record*>(
-      pe_header_new(sizeof(typename T::Record), type, name, err, T::new_function));
+  auto* u =
+      static_cast<typename T::Record*>(pe_header_new(sizeof(typename T::Record), type, name, err, T::new_function));
   if (u == nullptr) return nullptr;
   for (int i = 0; i < 3; ++i)
-    if (cut[i])
-      pe_err_arg(err, PE_ERR_WARNING, PE_ERR_CLASS_ARGUMENT, 354, T::new_function, 's',
-                 cut_values[i]);
+    if (cut[i]) pe_err_arg(err, PE_ERR_WARNING, PE_ERR_CLASS_ARGUMENT, 354, T::new_function, 's', cut_values[i]);
   pe_uchar* fields[3] = {u->display, u->plural, u->abbr};
   const int caps[3] = {PE_UNIT_TEXT_LEN, PE_UNIT_TEXT_LEN, PE_UNIT_ABBR_LEN};
   for (int i = 0; i < 3; ++i)
@@ -61,8 +58,8 @@ typename T::Record* build(const char* name, const pe_uchar* const texts[3], cons
 }
 
 template <typename T>
-typename T::Record* new_wide(const char* name, const pe_uchar* display, const pe_uchar* plural,
-                             const pe_uchar* abbr, double factor, pe_err_t* err) {
+typename T::Record* new_wide(const char* name, const pe_uchar* display, const pe_uchar* plural, const pe_uchar* abbr,
+                             double factor, pe_err_t* err) {
   const pe_uchar* texts[3] = {display, plural, abbr};
   const int caps[3] = {PE_UNIT_TEXT_LEN, PE_UNIT_TEXT_LEN, PE_UNIT_ABBR_LEN};
   bool cut[3];
@@ -75,8 +72,8 @@ typename T::Record* new_wide(const char* name, const pe_uchar* display, const pe
 }
 
 template <typename T>
-typename T::Record* new_utf8(const char* name, const char* display, const char* plural,
-                             const char* abbr, double factor, pe_err_t* err) {
+typename T::Record* new_utf8(const char* name, const char* display, const char* plural, const char* abbr, double factor,
+                             pe_err_t* err) {
   const char* utf8[3] = {display, plural, abbr};
   const int caps[3] = {PE_UNIT_TEXT_LEN, PE_UNIT_TEXT_LEN, PE_UNIT_ABBR_LEN};
   pe_uchar wide[3][PE_UNIT_TEXT_LEN];
@@ -157,8 +154,7 @@ int refcode(const void* obj) {
 }
 
 template <typename T>
-int set_refcode(void* obj, int code, const pe_uchar* display, const pe_uchar* plural,
-                const pe_uchar* abbr) {
+int set_refcode(void* obj, int code, const pe_uchar* display, const pe_uchar* plural, const pe_uchar* abbr) {
   auto* u = valid<T>(obj);
   if (u == nullptr) return 0;
   u->refcode = code;
@@ -199,8 +195,7 @@ int to_string(void* obj, const char* auth, int options, int size, char* buf) {
 }
 
 template <typename T>
-typename T::Record* from_tokens(const pe_wkt_token_rec* tokens, const char* auth, int start,
-                                int* next, pe_err_t* err) {
+typename T::Record* from_tokens(const pe_wkt_token_rec* tokens, const char* auth, int start, int* next, pe_err_t* err) {
   // The keyword check takes the type's keyword that the element has, so
   // that each of them reads; any other is reported as keyword_value.
   const char* keyword = T::keyword_value;
@@ -255,11 +250,9 @@ typename T::Record* from_string(const char* text, const char* auth, pe_err_t* er
   const char* keyword = T::keywords[0];
   if (T::keywords[1] != nullptr && text != nullptr) {
     pe_wkt_token_rec probe;
-    if (pe_objstring_to_tokens(&probe, text, keyword) != 0 || probe.err_severity != 0)
-      keyword = T::keywords[1];
+    if (pe_objstring_to_tokens(&probe, text, keyword) != 0 || probe.err_severity != 0) keyword = T::keywords[1];
   }
-  return static_cast<typename T::Record*>(
-      pe_wkt_from_string(T::mask, keyword, text, auth, err, read));
+  return static_cast<typename T::Record*>(pe_wkt_from_string(T::mask, keyword, text, auth, err, read));
 }
 
 }  // namespace Unit_support

@@ -14,8 +14,7 @@ constexpr int kMask_ = PE_TYPE_VTMETHOD;
 const pe_vtmethod_t* valid_(const pe_vtmethod_t* m) { return pe_header_p(m, kMask_) ? m : nullptr; }
 
 pe_vtmethod_t* new_extended_(const char* name, pe_vtm_fwd_rtn forward, pe_vtm_fwd_rtn inverse,
-                             pe_vtm_const_rtn constfunc, pe_mth_unload_rtn unloadfunc,
-                             pe_err_t* err) {
+                             pe_vtm_const_rtn constfunc, pe_mth_unload_rtn unloadfunc, pe_err_t* err) {
   constexpr const char* function = "pe_vtmethod_new_extended";
   pe_err_clear(err);
   if (name == nullptr) name = "";
@@ -27,8 +26,7 @@ pe_vtmethod_t* new_extended_(const char* name, pe_vtm_fwd_rtn forward, pe_vtm_fw
     }
     return pe_vtmethod_new_vtmethlist(row, err);
   }
-  auto* m = static_cast<pe_vtmethod_t*>(
-      pe_header_new(sizeof(pe_vtmethod_t), kMask_, name, err, function));
+  auto* m = static_cast<pe_vtmethod_t*>(pe_header_new(sizeof(pe_vtmethod_t), kMask_, name, err, function));
   if (m == nullptr) return nullptr;
   pe_vtmethlist_set_code(m);
   m->forward = forward;
@@ -57,8 +55,7 @@ pe_vtmethod_t* pe_vtmethod_new_vtmethlist(const pe_vtm_vector_t* row, pe_err_t* 
   return m;
 }
 
-pe_vtmethod_t* pe_vtmethod_new_errext(const char* name, pe_vtm_fwd_rtn forward,
-                                      pe_vtm_fwd_rtn inverse, pe_err_t* err) {
+pe_vtmethod_t* pe_vtmethod_new_errext(const char* name, pe_vtm_fwd_rtn forward, pe_vtm_fwd_rtn inverse, pe_err_t* err) {
   return new_extended_(name, forward, inverse, nullptr, nullptr, err);
 }
 
@@ -69,8 +66,7 @@ pe_vtmethod_t* pe_vtmethod_new(const char* name, pe_vtm_fwd_rtn forward, pe_vtm_
 pe_vtmethod_t* pe_vtmethod_clone(const pe_vtmethod_t* m) {
   if (valid_(m) == nullptr) return nullptr;
   return pe_family_finish_clone_(
-      new_extended_(m->header.name, m->forward, m->inverse, m->constfunc, m->unloadfunc, nullptr),
-      m);
+      new_extended_(m->header.name, m->forward, m->inverse, m->constfunc, m->unloadfunc, nullptr), m);
 }
 
 int pe_vtmethod_del(pe_vtmethod_t* m) {
@@ -79,13 +75,12 @@ int pe_vtmethod_del(pe_vtmethod_t* m) {
 }
 
 int pe_vtmethod_eq(const pe_vtmethod_t* a, const pe_vtmethod_t* b) {
-  return valid_(a) != nullptr && valid_(b) != nullptr && a->forward == b->forward &&
-         a->inverse == b->inverse && pe_strcmp_ci(a->header.name, b->header.name) == 0;
+  return valid_(a) != nullptr && valid_(b) != nullptr && a->forward == b->forward && a->inverse == b->inverse &&
+         pe_strcmp_ci(a->header.name, b->header.name) == 0;
 }
 
 int pe_vtmethod_coordsys_type(const pe_vtmethod_t* m) {
-  const pe_vtm_vector_t* row =
-      valid_(m) != nullptr ? pe_vtmethlist_from_code(m->header.code) : nullptr;
+  const pe_vtm_vector_t* row = valid_(m) != nullptr ? pe_vtmethlist_from_code(m->header.code) : nullptr;
   return row != nullptr ? row->coordsys_type : 0;
 }
 
@@ -106,25 +101,22 @@ int pe_vtmethod_defaults(const pe_vtmethod_t* m, pe_parameter_t* parameters[16])
   return os::defaults(m, parameters, pe_vtmethlist_get_dfltsfunc);
 }
 
-int pe_vtmethod_valid(pe_parameter_t* const parameters[16], const char* name, int code,
-                      pe_err_t* err) {
-  return os::validate(parameters, name, code, err, "pe_vtmethod_valid", 351,
-                      pe_vtmethlist_from_code);
+int pe_vtmethod_valid(pe_parameter_t* const parameters[16], const char* name, int code, pe_err_t* err) {
+  return os::validate(parameters, name, code, err, "pe_vtmethod_valid", 351, pe_vtmethlist_from_code);
 }
 
 PELLTIDE_PE_DEFINE_HEADER_FAMILY(vtmethod, pe_vtmethod_t, kMask_)
 PELLTIDE_PE_DEFINE_NAME_FAMILY(vtmethod, pe_vtmethod_t, kMask_)
 
-int pe_vtmethod_to_string_auth_len(pe_vtmethod_t* obj, const char* auth, int options, int size,
-                                   char* buf) {
+int pe_vtmethod_to_string_auth_len(pe_vtmethod_t* obj, const char* auth, int options, int size, char* buf) {
   pe_wkt_writer_t w;
   if (!pe_wkt_writer_begin(&w, obj, kMask_, "vtmethod", auth, options, size, buf)) return w.result;
   pe_family_write_clauses_(&w, obj->dispname, pe_family_authority_(obj, kMask_));
   return pe_wkt_writer_end(&w);
 }
 
-pe_vtmethod_t* pe_vtmethod_from_tokens(const pe_wkt_token_rec* tokens, const char* auth, int start,
-                                       int* next, pe_err_t* err) {
+pe_vtmethod_t* pe_vtmethod_from_tokens(const pe_wkt_token_rec* tokens, const char* auth, int start, int* next,
+                                       pe_err_t* err) {
   pe_wkt_reader_t r;
   if (!pe_wkt_reader_begin(&r, kMask_, "vtmethod", tokens, auth, start, next, err)) return nullptr;
   Pe_common_clauses_ clauses;

@@ -32,8 +32,7 @@ struct pe_vtmethod_t {
 pe_vtmethod_t* pe_vtmethod_new_vtmethlist(const pe_vtm_vector_t* row, pe_err_t* err);
 // A user method with forward and inverse; without both, the registry method
 // of that name, or error 340 and null for a name the registry lacks.
-pe_vtmethod_t* pe_vtmethod_new_errext(const char* name, pe_vtm_fwd_rtn forward,
-                                      pe_vtm_fwd_rtn inverse, pe_err_t* err);
+pe_vtmethod_t* pe_vtmethod_new_errext(const char* name, pe_vtm_fwd_rtn forward, pe_vtm_fwd_rtn inverse, pe_err_t* err);
 pe_vtmethod_t* pe_vtmethod_new(const char* name, pe_vtm_fwd_rtn forward, pe_vtm_fwd_rtn inverse);
 
 pe_vtmethod_t* pe_vtmethod_clone(const pe_vtmethod_t* m);
@@ -49,8 +48,7 @@ pe_vtm_fwd_rtn pe_vtmethod_inverse(const pe_vtmethod_t* m);
 pe_vtm_const_rtn pe_vtmethod_constfunc(const pe_vtmethod_t* m);
 pe_mth_unload_rtn pe_vtmethod_unloadfunc(const pe_vtmethod_t* m);
 int pe_vtmethod_defaults(const pe_vtmethod_t* m, pe_parameter_t* parameters[16]);
-int pe_vtmethod_valid(pe_parameter_t* const parameters[16], const char* name, int code,
-                      pe_err_t* err);
+int pe_vtmethod_valid(pe_parameter_t* const parameters[16], const char* name, int code, pe_err_t* err);
 
 PELLTIDE_PE_DECLARE_HEADER_FAMILY(vtmethod, pe_vtmethod_t)
 PELLTIDE_PE_DECLARE_NAME_FAMILY(vtmethod, pe_vtmethod_t)

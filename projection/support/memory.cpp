@@ -24,10 +24,8 @@ Hook_record hooks_;
 
 extern "C" {
 
-void pe_memsetfunc(void* context, pe_allocate_hook allocate, pe_reallocate_hook reallocate,
-                   pe_release_hook release) {
-  if (hooks_.memory_in_use || !allocate || !reallocate || !release)
-    return;
+void pe_memsetfunc(void* context, pe_allocate_hook allocate, pe_reallocate_hook reallocate, pe_release_hook release) {
+  if (hooks_.memory_in_use || !allocate || !reallocate || !release) return;
   hooks_.context = context;
   hooks_.allocate = allocate;
   hooks_.reallocate = reallocate;
@@ -41,8 +39,7 @@ void* pe_allocate_rtn(size_t size, int, int) {
 
 void* pe_reallocate_rtn(void* block, size_t size, int, int) {
   hooks_.memory_in_use = true;
-  return hooks_.reallocate ? hooks_.reallocate(hooks_.context, block, size)
-                           : std::realloc(block, size);
+  return hooks_.reallocate ? hooks_.reallocate(hooks_.context, block, size) : std::realloc(block, size);
 }
 
 void pe_deallocate_rtn(void* block, int, int) {

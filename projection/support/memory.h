@@ -19,8 +19,7 @@ typedef void (*pe_release_hook)(void* context, void* block);
 // Installs the three hooks and their context, only while no block has been
 // allocated through the engine yet and only when all three hooks are given;
 // otherwise nothing changes.
-void pe_memsetfunc(void* context, pe_allocate_hook allocate, pe_reallocate_hook reallocate,
-                   pe_release_hook release);
+void pe_memsetfunc(void* context, pe_allocate_hook allocate, pe_reallocate_hook reallocate, pe_release_hook release);
 
 // A block of size bytes (not cleared) from the allocate hook, else malloc;
 // null when none is available. The two trailing arguments are always 0.

@@ -24,8 +24,7 @@ char locale_point_() {
 }
 
 char* skip_blanks_(char* s) {
-  while (*s == ' ')
-    ++s;
+  while (*s == ' ') ++s;
   return s;
 }
 
@@ -40,10 +39,8 @@ void tidy_fixed_(char* s, char point) {
     s[n] = 0;
     return;
   }
-  while (n > 0 && s[n - 1] == '0')
-    --n;
-  if (n > 0 && s[n - 1] == point)
-    s[n++] = '0';
+  while (n > 0 && s[n - 1] == '0') --n;
+  if (n > 0 && s[n - 1] == point) s[n++] = '0';
   s[n] = 0;
 }
 
@@ -76,8 +73,7 @@ uint64_t bits_(double x) {
 extern "C" {
 
 char* pe_dtoa_ld(double x, char* buffer, int digits) {
-  if (!buffer)
-    return nullptr;
+  if (!buffer) return nullptr;
   if (std::isinf(x)) {
     std::strcpy(buffer, "Inf");
     return buffer;
@@ -108,8 +104,7 @@ char* pe_dtoa_ld(double x, char* buffer, int digits) {
     const char* dot = std::strchr(probe, point);
     if (dot && std::strlen(dot) > 14) {
       const char a = dot[13], b = dot[14];
-      if ((a == '0' && b == '0') || (a == '9' && b == '9'))
-        significant = 15;
+      if ((a == '0' && b == '0') || (a == '9' && b == '9')) significant = 15;
     }
   }
   const int after_first = significant - 1;
@@ -139,19 +134,16 @@ char* pe_dtoa_ld(double x, char* buffer, int digits) {
 }
 
 char* pe_dtoa(double value, char* buffer, int digits) {
-  if (!pe_dtoa_ld(value, buffer, digits))
-    return nullptr;
+  if (!pe_dtoa_ld(value, buffer, digits)) return nullptr;
   const char point = locale_point_();
   if (point != '.') {
-    if (char* p = std::strchr(buffer, point))
-      *p = '.';
+    if (char* p = std::strchr(buffer, point)) *p = '.';
   }
   return buffer;
 }
 
 double pe_atod_ld(const char* text) {
-  if (!text || !*text)
-    return 0.0;
+  if (!text || !*text) return 0.0;
   errno = 0;
   double v = std::strtod(text, nullptr);
   // The 16-digit text of the largest double lies just beyond it; read it
@@ -162,29 +154,24 @@ double pe_atod_ld(const char* text) {
 }
 
 double pe_atod(const char* text) {
-  if (!text || !*text)
-    return 0.0;
+  if (!text || !*text) return 0.0;
   const char point = locale_point_();
-  if (point == '.')
-    return pe_atod_ld(text);
+  if (point == '.') return pe_atod_ld(text);
   char work[128];
   pe_strncpy(work, text, sizeof work);
-  if (char* p = std::strchr(work, '.'))
-    *p = point;
+  if (char* p = std::strchr(work, '.')) *p = point;
   return pe_atod_ld(work);
 }
 
 int pe_atoi(const char* text) { return text && *text ? std::atoi(text) : 0; }
 
 char* pe_itoa(int value, char* buffer) {
-  if (buffer)
-    std::snprintf(buffer, 12, "%d", value);
+  if (buffer) std::snprintf(buffer, 12, "%d", value);
   return buffer;
 }
 
 void pe_qsort(void* items, int count, int size, int (*compare)(const void*, const void*)) {
-  if (items && count > 1 && size > 0)
-    std::qsort(items, static_cast<size_t>(count), static_cast<size_t>(size), compare);
+  if (items && count > 1 && size > 0) std::qsort(items, static_cast<size_t>(count), static_cast<size_t>(size), compare);
 }
 
 int pe_is_big_endian(void) {

@@ -16,9 +16,7 @@ struct Byte_rules {
   static int lower(char c) { return std::tolower(value(c)); }
   static int upper(char c) { return std::toupper(value(c)); }
   static bool space(char c) { return std::isspace(value(c)) != 0; }
-  static bool significant(char c) {
-    return !(space(c) || c == '(' || c == ')' || c == '-' || c == '_');
-  }
+  static bool significant(char c) { return !(space(c) || c == '(' || c == ')' || c == '-' || c == '_'); }
 };
 
 struct Wide_rules {
@@ -40,8 +38,7 @@ const typename R::Unit* or_empty_(const typename R::Unit* s) {
 template <class R>
 int significant_count_(const typename R::Unit* s) {
   int n = 0;
-  for (; s && *s; ++s)
-    n += R::significant(*s) ? 1 : 0;
+  for (; s && *s; ++s) n += R::significant(*s) ? 1 : 0;
   return n;
 }
 
@@ -50,8 +47,7 @@ int exact_compare_(const typename R::Unit* a, const typename R::Unit* b) {
   for (;; ++a, ++b) {
     int ca = R::upper(*a == '-' ? '_' : *a);
     int cb = R::upper(*b == '-' ? '_' : *b);
-    if (ca != cb || *a == 0)
-      return ca - cb;
+    if (ca != cb || *a == 0) return ca - cb;
   }
 }
 
@@ -59,27 +55,21 @@ template <class R>
 int loose_compare_(const typename R::Unit* a, const typename R::Unit* b, int n) {
   a = or_empty_<R>(a);
   b = or_empty_<R>(b);
-  if (n == 0)
-    return 0;
+  if (n == 0) return 0;
   for (;;) {
-    while (*a && !R::significant(*a))
-      ++a;
-    while (*b && !R::significant(*b))
-      ++b;
+    while (*a && !R::significant(*a)) ++a;
+    while (*b && !R::significant(*b)) ++b;
     int ca = R::lower(*a), cb = R::lower(*b);
-    if (ca != cb || *a == 0)
-      return ca - cb;
+    if (ca != cb || *a == 0) return ca - cb;
     ++a;
     ++b;
-    if (n > 0 && --n == 0)
-      return 0;
+    if (n > 0 && --n == 0) return 0;
   }
 }
 
 template <class R>
 int bounded_copy_(typename R::Unit* dst, const typename R::Unit* src, int size) {
-  if (!dst || size <= 0)
-    return 0;
+  if (!dst || size <= 0) return 0;
   src = or_empty_<R>(src);
   int n = 0;
   while (n < size - 1 && src[n]) {
@@ -92,12 +82,10 @@ int bounded_copy_(typename R::Unit* dst, const typename R::Unit* src, int size) 
 
 template <class R>
 int case_copy_(char* dst, const char* src, int (*fold)(int)) {
-  if (!dst)
-    return 0;
+  if (!dst) return 0;
   src = or_empty_<R>(src);
   int n = 0;
-  for (; src[n]; ++n)
-    dst[n] = static_cast<char>(fold(static_cast<unsigned char>(src[n])));
+  for (; src[n]; ++n) dst[n] = static_cast<char>(fold(static_cast<unsigned char>(src[n])));
   dst[n] = 0;
   return n;
 }
@@ -109,16 +97,13 @@ struct Unit_sink {
   int limit;
   int count = 0;
   bool put(int unit) {
-    if (limit >= 0 && count >= limit)
-      return false;
-    if (dst)
-      dst[count] = static_cast<pe_uchar>(unit);
+    if (limit >= 0 && count >= limit) return false;
+    if (dst) dst[count] = static_cast<pe_uchar>(unit);
     ++count;
     return true;
   }
   int finish() {
-    if (dst)
-      dst[count] = 0;
+    if (dst) dst[count] = 0;
     return count;
   }
 };
@@ -128,8 +113,7 @@ int utf8_decode_(pe_uchar* dst, const char* src, int limit) {
   bool open = false;
   int expected = 0;
   uint32_t bits = 0;
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(or_empty_<Byte_rules>(src));
-       *p; ++p) {
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(or_empty_<Byte_rules>(src)); *p; ++p) {
     unsigned char c = *p;
     bool ok = true;
     if (c < 0x80) {
@@ -155,8 +139,7 @@ int utf8_decode_(pe_uchar* dst, const char* src, int limit) {
       expected = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
       bits = c & (c >= 0xF0 ? 0x07 : c >= 0xE0 ? 0x0F : 0x1F);
     }
-    if (!ok)
-      break;
+    if (!ok) break;
   }
   return out.finish();
 }
@@ -166,8 +149,7 @@ int utf8_encode_(char* dst, const pe_uchar* src, int limit) {
   for (const pe_uchar* p = or_empty_<Wide_rules>(src); *p; ++p) {
     unsigned u = *p;
     int len = u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
-    if (limit >= 0 && n + len > limit)
-      break;
+    if (limit >= 0 && n + len > limit) break;
     if (dst) {
       unsigned char* o = reinterpret_cast<unsigned char*>(dst) + n;
       if (len == 1) {
@@ -183,22 +165,36 @@ int utf8_encode_(char* dst, const pe_uchar* src, int limit) {
     }
     n += len;
   }
-  if (dst)
-    dst[n] = 0;
+  if (dst) dst[n] = 0;
   return n;
 }
 
 // ASCII stand-ins for typographic characters that have no byte form.
 int fold_to_ascii_(unsigned u) {
   switch (u) {
-    case 0x02B9: case 0x2018: case 0x2019: case 0x201B: case 0x2032: case 0x2035:
+    case 0x02B9:
+    case 0x2018:
+    case 0x2019:
+    case 0x201B:
+    case 0x2032:
+    case 0x2035:
       return '\'';
-    case 0x02BA: case 0x02BB: case 0x02BC: case 0x02BD: case 0x02DD:
-    case 0x201C: case 0x201D: case 0x201F: case 0x2033: case 0x2036:
+    case 0x02BA:
+    case 0x02BB:
+    case 0x02BC:
+    case 0x02BD:
+    case 0x02DD:
+    case 0x201C:
+    case 0x201D:
+    case 0x201F:
+    case 0x2033:
+    case 0x2036:
       return '"';
     case 0x02DA:
       return '^';
-    case 0x2010: case 0x2011: case 0x2013:
+    case 0x2010:
+    case 0x2011:
+    case 0x2013:
       return '_';
     case 0x2212:
       return '-';
@@ -224,9 +220,7 @@ int pe_strncmp_ci1(const char* a, const char* b) {
 int pe_strncmp_ci2(const char* a, const char* b) {
   return loose_compare_<Byte_rules>(a, b, significant_count_<Byte_rules>(b));
 }
-int pe_strncmp_ci_u(const pe_uchar* a, const pe_uchar* b, int n) {
-  return loose_compare_<Wide_rules>(a, b, n);
-}
+int pe_strncmp_ci_u(const pe_uchar* a, const pe_uchar* b, int n) { return loose_compare_<Wide_rules>(a, b, n); }
 int pe_strcmp_ci_u(const pe_uchar* a, const pe_uchar* b) { return loose_compare_<Wide_rules>(a, b, -1); }
 int pe_strncmp_ci1_u(const pe_uchar* a, const pe_uchar* b) {
   return loose_compare_<Wide_rules>(a, b, significant_count_<Wide_rules>(a));
@@ -236,18 +230,15 @@ int pe_strncmp_ci2_u(const pe_uchar* a, const pe_uchar* b) {
 }
 
 const char* pe_strstr_ci(const char* text, const char* needle) {
-  if (!text)
-    return nullptr;
+  if (!text) return nullptr;
   needle = or_empty_<Byte_rules>(needle);
-  if (!*needle)
-    return text;
+  if (!*needle) return text;
   const int wanted = significant_count_<Byte_rules>(needle);
   const int first = Byte_rules::lower(*needle);
   // Significant characters from p to the end, kept as p advances.
   int remaining = significant_count_<Byte_rules>(text);
   for (const char* p = text; *p && remaining >= wanted; ++p) {
-    if (Byte_rules::lower(*p) == first && loose_compare_<Byte_rules>(p, needle, wanted) == 0)
-      return p;
+    if (Byte_rules::lower(*p) == first && loose_compare_<Byte_rules>(p, needle, wanted) == 0) return p;
     remaining -= Byte_rules::significant(*p) ? 1 : 0;
   }
   return nullptr;
@@ -271,9 +262,7 @@ int pe_str_first_file_callback(void* context, const pe_uchar* path) {
 }
 
 int pe_strncpy(char* dst, const char* src, int size) { return bounded_copy_<Byte_rules>(dst, src, size); }
-int pe_strncpy_u(pe_uchar* dst, const pe_uchar* src, int size) {
-  return bounded_copy_<Wide_rules>(dst, src, size);
-}
+int pe_strncpy_u(pe_uchar* dst, const pe_uchar* src, int size) { return bounded_copy_<Wide_rules>(dst, src, size); }
 
 int pe_strupper(char* dst, const char* src) {
   return case_copy_<Byte_rules>(dst, src, [](int c) { return std::toupper(c); });
@@ -284,72 +273,59 @@ int pe_strlower(char* dst, const char* src) {
 
 int pe_strlen_u(const pe_uchar* s) {
   int n = 0;
-  while (s && s[n])
-    ++n;
+  while (s && s[n]) ++n;
   return n;
 }
 
 char* pe_str_strip(char* s) {
-  if (!s)
-    return nullptr;
+  if (!s) return nullptr;
   size_t n = std::strlen(s);
-  while (n > 0 && Byte_rules::space(s[n - 1]))
-    --n;
+  while (n > 0 && Byte_rules::space(s[n - 1])) --n;
   s[n] = 0;
   return s;
 }
 
 char* pe_str_trim(char* s) {
-  if (!s)
-    return nullptr;
-  while (Byte_rules::space(*s))
-    ++s;
+  if (!s) return nullptr;
+  while (Byte_rules::space(*s)) ++s;
   return pe_str_strip(s);
 }
 
 char* pe_str_trim_buf(char* s) {
-  if (!s)
-    return nullptr;
+  if (!s) return nullptr;
   char* t = pe_str_trim(s);
-  if (t != s)
-    std::memmove(s, t, std::strlen(t) + 1);
+  if (t != s) std::memmove(s, t, std::strlen(t) + 1);
   return s;
 }
 
 int pe_str_isnumeric(const char* s, int allow_blanks) {
   for (; s && *s; ++s) {
-    bool ok = std::isdigit(Byte_rules::value(*s)) || *s == '+' || *s == '-' ||
-              (allow_blanks && Byte_rules::space(*s));
-    if (!ok)
-      return 0;
+    bool ok = std::isdigit(Byte_rules::value(*s)) || *s == '+' || *s == '-' || (allow_blanks && Byte_rules::space(*s));
+    if (!ok) return 0;
   }
   return 1;
 }
 
 unsigned int pe_str_hashcode(const char* s) {
   uint32_t h = 0;
-  for (; s && *s; ++s)
-    h = h * 65599u + static_cast<unsigned char>(*s);
+  for (; s && *s; ++s) h = h * 65599u + static_cast<unsigned char>(*s);
   return h;
 }
 
 int pe_str_uni_is_ascii(const char* s) {
   for (; s && *s; ++s)
-    if (Byte_rules::value(*s) & 0x80)
-      return 0;
+    if (Byte_rules::value(*s) & 0x80) return 0;
   return 1;
 }
 
 int pe_str_uni_is_ascii_u(const pe_uchar* s) {
   for (; s && *s; ++s)
-    if (*s > 127)
-      return 0;
+    if (*s > 127) return 0;
   return 1;
 }
 
 int pe_str_asc_to_uni(pe_uchar* dst, const char* src, int size) {
-  if (!dst)
-    return 0;
+  if (!dst) return 0;
   Unit_sink out{dst, size > 0 ? size - 1 : -1};
   for (src = or_empty_<Byte_rules>(src); *src && out.put(Byte_rules::value(*src)); ++src) {
   }
@@ -357,29 +333,25 @@ int pe_str_asc_to_uni(pe_uchar* dst, const char* src, int size) {
 }
 
 int pe_str_uni_to_asc(char* dst, const pe_uchar* src, int size) {
-  if (!dst)
-    return 0;
+  if (!dst) return 0;
   src = or_empty_<Wide_rules>(src);
   int n = 0;
   for (int examined = 0; src[examined] && (size <= 0 || examined < size - 1); ++examined) {
     unsigned u = src[examined];
     int c = u <= 255 ? static_cast<int>(u) : fold_to_ascii_(u);
-    if (c >= 0)
-      dst[n++] = static_cast<char>(c);
+    if (c >= 0) dst[n++] = static_cast<char>(c);
   }
   dst[n] = 0;
   return n;
 }
 
 int pe_str_utf8_to_uni(pe_uchar* dst, const char* src, int size) {
-  if (!dst)
-    return 0;
+  if (!dst) return 0;
   return utf8_decode_(dst, src, size > 0 ? size - 1 : -1);
 }
 
 int pe_str_uni_to_utf8(char* dst, const pe_uchar* src, int size) {
-  if (!dst || size == 0)
-    return 0;
+  if (!dst || size == 0) return 0;
   return utf8_encode_(dst, src, size > 0 ? size - 1 : -1);
 }
 
@@ -387,8 +359,7 @@ int pe_str_uni_to_utf8_len(const pe_uchar* src) { return src ? utf8_encode_(null
 int pe_str_utf8_to_uni_len(const char* src) { return src ? utf8_decode_(nullptr, src, -1) : 0; }
 
 pe_uchar* pe_str_names_to_buf(pe_uchar* dst, const char* name, const pe_uchar* display, int mode) {
-  if (!dst)
-    return nullptr;
+  if (!dst) return nullptr;
   const bool has_name = name && *name;
   const bool has_display = display && *display;
   static const pe_uchar open[] = {' ', '(', 0};
@@ -398,11 +369,26 @@ pe_uchar* pe_str_names_to_buf(pe_uchar* dst, const char* name, const pe_uchar* d
   if (has_name && has_display) {
     pe_uchar* at = dst;
     switch (mode) {
-      case 0: append(dst, display); break;
-      case 1: append_name(dst); break;
-      case 2: at = append(at, display); at = append(at, open); at = append_name(at); append(at, close); break;
-      case 3: at = append_name(at); at = append(at, open); at = append(at, display); append(at, close); break;
-      default: break;
+      case 0:
+        append(dst, display);
+        break;
+      case 1:
+        append_name(dst);
+        break;
+      case 2:
+        at = append(at, display);
+        at = append(at, open);
+        at = append_name(at);
+        append(at, close);
+        break;
+      case 3:
+        at = append_name(at);
+        at = append(at, open);
+        at = append(at, display);
+        append(at, close);
+        break;
+      default:
+        break;
     }
   } else if (has_display) {
     append(dst, display);

@@ -54,21 +54,18 @@ bool compose_entry_path_(pe_uchar* path, const pe_uchar* directory, const char* 
 int list_utf8_entry_(void* context, const pe_uchar* path) {
   char element[utf8_path_size_] = {};
   pe_str_uni_to_utf8(element, path, utf8_path_size_);
-  pe_vector_insert(static_cast<pe_vector_t*>(context), element, element,
-                   [](const void* key, const void* item) {
-                     return pe_strcmp_ci(static_cast<const char*>(key), static_cast<const char*>(item));
-                   });
+  pe_vector_insert(static_cast<pe_vector_t*>(context), element, element, [](const void* key, const void* item) {
+    return pe_strcmp_ci(static_cast<const char*>(key), static_cast<const char*>(item));
+  });
   return 0;
 }
 
 int list_wide_entry_(void* context, const pe_uchar* path) {
   pe_uchar element[wide_path_units_] = {};
   pe_strncpy_u(element, path, wide_path_units_);
-  pe_vector_insert(static_cast<pe_vector_t*>(context), element, element,
-                   [](const void* key, const void* item) {
-                     return pe_strcmp_ci_u(static_cast<const pe_uchar*>(key),
-                                           static_cast<const pe_uchar*>(item));
-                   });
+  pe_vector_insert(static_cast<pe_vector_t*>(context), element, element, [](const void* key, const void* item) {
+    return pe_strcmp_ci_u(static_cast<const pe_uchar*>(key), static_cast<const pe_uchar*>(item));
+  });
   return 0;
 }
 
@@ -119,8 +116,7 @@ const char* pe_getenv(const char* name) { return name ? std::getenv(name) : null
 
 int pe_atexit(void (*routine)(void)) { return routine ? std::atexit(routine) : -1; }
 
-void* pe_search(const void* key, const void* first, int count, int size, int sorted,
-                pe_search_compare_rtn compare) {
+void* pe_search(const void* key, const void* first, int count, int size, int sorted, pe_search_compare_rtn compare) {
   if (count <= 0 || size <= 0 || first == nullptr || compare == nullptr) return nullptr;
   if (sorted) {
     return std::bsearch(key, first, static_cast<size_t>(count), static_cast<size_t>(size), compare);
@@ -142,13 +138,9 @@ int pe_path_type(const char* path) {
 
 int pe_path_type_u(const pe_uchar* path) { return pe_path_type(Utf8_path_(path).text); }
 
-int pe_path_file_delete(const char* path) {
-  return path != nullptr && std::remove(path) == 0 ? 0 : -1;
-}
+int pe_path_file_delete(const char* path) { return path != nullptr && std::remove(path) == 0 ? 0 : -1; }
 
-int pe_path_file_delete_u(const pe_uchar* path) {
-  return pe_path_file_delete(Utf8_path_(path).text);
-}
+int pe_path_file_delete_u(const pe_uchar* path) { return pe_path_file_delete(Utf8_path_(path).text); }
 
 int pe_path_mkdir(const char* path) { return path != nullptr && ::mkdir(path, 0777) == 0 ? 0 : -1; }
 
@@ -159,9 +151,7 @@ FILE* pe_path_fopen(const char* path, const char* mode) {
   return std::fopen(path, mode);
 }
 
-FILE* pe_path_fopen_u(const pe_uchar* path, const char* mode) {
-  return pe_path_fopen(Utf8_path_(path).text, mode);
-}
+FILE* pe_path_fopen_u(const pe_uchar* path, const char* mode) { return pe_path_fopen(Utf8_path_(path).text, mode); }
 
 int pe_dir_process_u(const pe_uchar* directory, const char* pattern, void* context, int recurse,
                      pe_dir_process_rtn routine) {
@@ -186,8 +176,7 @@ int pe_dir_process_u(const pe_uchar* directory, const char* pattern, void* conte
   return 0;
 }
 
-int pe_dir_process(const char* directory, const char* pattern, void* context, int recurse,
-                   pe_dir_process_rtn routine) {
+int pe_dir_process(const char* directory, const char* pattern, void* context, int recurse, pe_dir_process_rtn routine) {
   if (directory == nullptr) return 0;
   pe_uchar wide[wide_path_units_];
   pe_str_utf8_to_uni(wide, directory, wide_path_units_);

@@ -22,8 +22,7 @@ extern "C" {
 // text's length, or size - 1 when it was cut or cannot be formatted; 0 (and
 // nothing written) for a null buffer or a size below 1.
 int pe_vsnprintf(char* buffer, int size, const char* format, va_list args);
-int pe_snprintf(char* buffer, int size, const char* format, ...)
-    __attribute__((format(printf, 3, 4)));
+int pe_snprintf(char* buffer, int size, const char* format, ...) __attribute__((format(printf, 3, 4)));
 // Writes one line (at most 4094 characters and a line feed) to "/dev/console";
 // nothing happens when the console cannot be opened.
 void pe_odprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -40,8 +39,7 @@ int pe_atexit(void (*routine)(void));
 typedef int (*pe_search_compare_rtn)(const void* key, const void* element);
 // A matching element: binary search when sorted (elements ordered under the
 // routine), else the first match from the start; null when none or count 0.
-void* pe_search(const void* key, const void* first, int count, int size, int sorted,
-                pe_search_compare_rtn compare);
+void* pe_search(const void* key, const void* first, int count, int size, int sorted, pe_search_compare_rtn compare);
 
 // Path types: 0 none (missing or cannot be examined), 1 regular file,
 // 2 directory, 3 anything else. Symbolic links are followed.
@@ -71,8 +69,7 @@ typedef int (*pe_dir_process_rtn)(void* context, const pe_uchar* path);
 int pe_dir_process_u(const pe_uchar* directory, const char* pattern, void* context, int recurse,
                      pe_dir_process_rtn routine);
 // The same for a UTF-8 directory; the routine still receives UTF-16 paths.
-int pe_dir_process(const char* directory, const char* pattern, void* context, int recurse,
-                   pe_dir_process_rtn routine);
+int pe_dir_process(const char* directory, const char* pattern, void* context, int recurse, pe_dir_process_rtn routine);
 // A new growable array of the matching files' full paths, sorted under
 // pe_strcmp_ci without duplicates: 768-byte UTF-8 elements (pe_dir_list) or
 // 256-unit UTF-16 elements (pe_dir_list_u). Empty for a missing directory;

@@ -14,10 +14,8 @@ bool is_space_(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0
 // practice and free of the exponential blow-up of naive recursion.
 template <class Unit>
 int glob_(const Unit* name, const char* pattern) {
-  if (!name || !*name)
-    return 0;
-  if (!pattern || !*pattern)
-    return 1;
+  if (!name || !*name) return 0;
+  if (!pattern || !*pattern) return 1;
   auto fold = [](unsigned u) { return u <= 254 ? static_cast<unsigned>(std::tolower(static_cast<int>(u))) : u; };
   const Unit* n = name;
   const char* p = pattern;
@@ -37,8 +35,7 @@ int glob_(const Unit* name, const char* pattern) {
       return 0;
     }
   }
-  while (*p == '*')
-    ++p;
+  while (*p == '*') ++p;
   return *p == 0;
 }
 
@@ -48,12 +45,10 @@ struct Bounded_out {
   int capacity;
   int length = 0;
   void put(char c) {
-    if (length < capacity)
-      out[length++] = c;
+    if (length < capacity) out[length++] = c;
   }
   void put(const char* s) {
-    while (*s)
-      put(*s++);
+    while (*s) put(*s++);
   }
 };
 
@@ -62,24 +57,19 @@ struct Bounded_out {
 extern "C" {
 
 int pe_str_tokenize(pe_str_token_rec* record, const char* text, const char* delimiters, int max) {
-  if (!record)
-    return -1;
+  if (!record) return -1;
   record->text[0] = 0;
   record->count = 0;
-  if (!text)
-    text = "";
+  if (!text) text = "";
   const size_t length = std::strlen(text);
-  if (length >= static_cast<size_t>(PE_STR_TOKEN_TEXT_LEN))
-    return -1;
+  if (length >= static_cast<size_t>(PE_STR_TOKEN_TEXT_LEN)) return -1;
   std::memcpy(record->text, text, length + 1);
   pe_str_trim_buf(record->text);
-  if (!record->text[0])
-    return 0;
+  if (!record->text[0]) return 0;
 
   const char delimiter = delimiters ? delimiters[0] : 0;
   auto is_delimiter = [delimiter](char c) { return delimiter ? c == delimiter : is_space_(c); };
-  if (max <= 0 || max > PE_STR_TOKEN_MAX)
-    max = PE_STR_TOKEN_MAX;
+  if (max <= 0 || max > PE_STR_TOKEN_MAX) max = PE_STR_TOKEN_MAX;
 
   int count = 0;
   record->tokens[count++] = record->text;
@@ -91,8 +81,7 @@ int pe_str_tokenize(pe_str_token_rec* record, const char* text, const char* deli
       *p = 0;
       pe_str_strip(record->tokens[count - 1]);
       char* next = p + 1;
-      while (is_space_(*next))
-        ++next;
+      while (is_space_(*next)) ++next;
       record->tokens[count++] = next;
       p = next - 1;
     }
@@ -110,34 +99,28 @@ int pe_str_tokenize(pe_str_token_rec* record, const char* text, const char* deli
 }
 
 const char* pe_str_token_get(const pe_str_token_rec* record, int index, const char* fallback) {
-  if (!record || index < 0 || index >= record->count)
-    return fallback;
+  if (!record || index < 0 || index >= record->count) return fallback;
   return record->tokens[index];
 }
 
 int pe_str_readline(FILE* file, char* buffer, int size) {
-  if (!buffer || size <= 0)
-    return -1;
+  if (!buffer || size <= 0) return -1;
   buffer[0] = 0;
-  if (!file)
-    return -1;
+  if (!file) return -1;
   int lines = 0;
   char* at = buffer;
   for (;;) {
     const int room = size - static_cast<int>(at - buffer);
-    if (!std::fgets(at, room, file))
-      return -1;
+    if (!std::fgets(at, room, file)) return -1;
     ++lines;
     pe_str_trim_buf(at);
     size_t length = std::strlen(buffer);
-    if (length == 0 || buffer[length - 1] != '\\')
-      return lines;
+    if (length == 0 || buffer[length - 1] != '\\') return lines;
     buffer[length - 1] = ' ';
     pe_str_strip(buffer);
     length = std::strlen(buffer);
     // The joining blank and at least one more character must fit.
-    if (static_cast<int>(length) + 2 >= size)
-      return lines;
+    if (static_cast<int>(length) + 2 >= size) return lines;
     buffer[length] = ' ';
     buffer[length + 1] = 0;
     at = buffer + length + 1;
@@ -151,15 +134,12 @@ int pe_str_glob_match(const char* name, const char* pattern) {
 int pe_str_glob_match_u(const pe_uchar* name, const char* pattern) { return glob_(name, pattern); }
 
 char* pe_str_expand_wkt(const char* text, const char* prefix, int options, int size, char* output) {
-  if (!output)
-    return nullptr;
-  if (size <= 0)
-    return output;
+  if (!output) return nullptr;
+  if (size <= 0) return output;
   // The input is copied first: text and output may be the same buffer.
   char work[PE_STR_TOKEN_TEXT_LEN];
   pe_strncpy(work, text ? text : "", PE_STR_TOKEN_TEXT_LEN);
-  if (!prefix)
-    prefix = "";
+  if (!prefix) prefix = "";
   const char indent = (options & 0x200) ? '\t' : ' ';
 
   Bounded_out out{output, size - 1};
@@ -175,10 +155,8 @@ char* pe_str_expand_wkt(const char* text, const char* prefix, int options, int s
       const char* end = segment;
       for (; *end; ++end) {
         const char c = *end;
-        if (c == '"')
-          quoted = !quoted;
-        if (quoted)
-          continue;
+        if (c == '"') quoted = !quoted;
+        if (quoted) continue;
         if (c == '[') {
           has_bracket = true;
           ++depth;
@@ -192,13 +170,11 @@ char* pe_str_expand_wkt(const char* text, const char* prefix, int options, int s
       if (has_bracket && start_depth >= 1) {
         out.put('\n');
         out.put(prefix);
-        for (int i = 0; i < start_depth; ++i)
-          out.put(indent);
+        for (int i = 0; i < start_depth; ++i) out.put(indent);
       } else if (!has_bracket) {
         out.put(' ');
       }
-      for (; segment < end; ++segment)
-        out.put(*segment);
+      for (; segment < end; ++segment) out.put(*segment);
     }
   }
   output[out.length] = 0;

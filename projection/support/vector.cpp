@@ -73,8 +73,8 @@ pe_vector_t* pe_vector_create(int elemsize, int capacity, int growth_step) {
   v->length = 0;
   v->storage = nullptr;
   if (capacity > 0) {
-    v->storage = static_cast<char*>(
-        pe_allocate_rtn(static_cast<size_t>(capacity) * static_cast<size_t>(elemsize), 0, 0));
+    v->storage =
+        static_cast<char*>(pe_allocate_rtn(static_cast<size_t>(capacity) * static_cast<size_t>(elemsize), 0, 0));
     if (v->storage == nullptr) {
       pe_deallocate_rtn(v, 0, 0);
       return nullptr;
@@ -139,8 +139,7 @@ int pe_vector_del_ptr(pe_vector_t* vector, const void* pointer) {
   return pe_vector_del(vector, static_cast<int>((p - begin) / vector->elemsize));
 }
 
-int pe_vector_insert(pe_vector_t* vector, const void* key, const void* element,
-                     pe_vector_compare_rtn compare) {
+int pe_vector_insert(pe_vector_t* vector, const void* key, const void* element, pe_vector_compare_rtn compare) {
   if (vector == nullptr || key == nullptr || element == nullptr || compare == nullptr) return -1;
   int index = 0;
   for (; index < vector->length; ++index) {
@@ -154,8 +153,7 @@ int pe_vector_insert(pe_vector_t* vector, const void* key, const void* element,
   return insert_at_(vector, index, element);
 }
 
-void* pe_vector_find_ptr(const pe_vector_t* vector, const void* key, int sorted,
-                         pe_vector_compare_rtn compare) {
+void* pe_vector_find_ptr(const pe_vector_t* vector, const void* key, int sorted, pe_vector_compare_rtn compare) {
   if (vector == nullptr || vector->length == 0 || key == nullptr || compare == nullptr) return nullptr;
   return pe_search(key, vector->storage, vector->length, vector->elemsize, sorted, compare);
 }
@@ -168,8 +166,7 @@ void* pe_vector_find(const pe_vector_t* vector, const void* key, void* destinati
   return destination;
 }
 
-int pe_vector_find_del(pe_vector_t* vector, const void* key, int sorted,
-                       pe_vector_compare_rtn compare) {
+int pe_vector_find_del(pe_vector_t* vector, const void* key, int sorted, pe_vector_compare_rtn compare) {
   return pe_vector_del_ptr(vector, pe_vector_find_ptr(vector, key, sorted, compare));
 }
 

@@ -46,16 +46,13 @@ int pe_vector_del_ptr(pe_vector_t* vector, const void* pointer);
 // Ordered insertion: an element comparing equal to key is overwritten; else
 // the element goes before the first one that key orders before. Kept in
 // ascending order by one routine, the array stays sorted without duplicates.
-int pe_vector_insert(pe_vector_t* vector, const void* key, const void* element,
-                     pe_vector_compare_rtn compare);
+int pe_vector_insert(pe_vector_t* vector, const void* key, const void* element, pe_vector_compare_rtn compare);
 // The matching element by binary search (sorted set) or the first match in
 // index order; null when nothing matches.
-void* pe_vector_find_ptr(const pe_vector_t* vector, const void* key, int sorted,
-                         pe_vector_compare_rtn compare);
+void* pe_vector_find_ptr(const pe_vector_t* vector, const void* key, int sorted, pe_vector_compare_rtn compare);
 void* pe_vector_find(const pe_vector_t* vector, const void* key, void* destination, int sorted,
                      pe_vector_compare_rtn compare);
-int pe_vector_find_del(pe_vector_t* vector, const void* key, int sorted,
-                       pe_vector_compare_rtn compare);
+int pe_vector_find_del(pe_vector_t* vector, const void* key, int sorted, pe_vector_compare_rtn compare);
 // Sorts (not stably) when there are at least two elements.
 void pe_vector_sort(pe_vector_t* vector, int (*compare)(const void*, const void*));
 

@@ -191,8 +191,7 @@ bool close_(double a, double b, double tolerance) {
   return a == b || std::fabs(a - b) <= ((std::fabs(a) + std::fabs(b)) / 2 + 1) * tolerance;
 }
 
-const pe_unit_row_t* find_unit_(const pe_unit_row_t* table, double factor, const char* name,
-                                bool name_required) {
+const pe_unit_row_t* find_unit_(const pe_unit_row_t* table, double factor, const char* name, bool name_required) {
   if (name_required && name == nullptr) name = "";
   for (const pe_unit_row_t* row = table; row->code != 0; ++row) {
     if (pe_eq(factor, row->factor) && (name == nullptr || pe_strcmp_ci(name, row->name) == 0)) {
@@ -214,28 +213,20 @@ extern "C" {
 const pe_spheroid_row_t* pe_spheroid_validate(const char* name, double* axis, double* flattening) {
   const pe_spheroid_row_t key = {0, name, 0, 0};
   const auto* row = static_cast<const pe_spheroid_row_t*>(
-      pe_search(&key, pe_spheroid_tbl, pe_spheroid_tbl_count, sizeof(pe_spheroid_row_t), 1,
-                compare_spheroid_name_));
+      pe_search(&key, pe_spheroid_tbl, pe_spheroid_tbl_count, sizeof(pe_spheroid_row_t), 1, compare_spheroid_name_));
   if (row == nullptr) return nullptr;
-  if (close_(*axis, row->axis, std::ldexp(1.0, -29)) &&
-      close_(*flattening, row->flattening, std::ldexp(1.0, -28))) {
+  if (close_(*axis, row->axis, std::ldexp(1.0, -29)) && close_(*flattening, row->flattening, std::ldexp(1.0, -28))) {
     *axis = row->axis;
     *flattening = row->flattening;
   }
   return row;
 }
 
-double pe_angunit_validate(double factor, const char* name) {
-  return validate_unit_(pe_angunit_tbl, factor, name);
-}
+double pe_angunit_validate(double factor, const char* name) { return validate_unit_(pe_angunit_tbl, factor, name); }
 
-double pe_linunit_validate(double factor, const char* name) {
-  return validate_unit_(pe_linunit_tbl, factor, name);
-}
+double pe_linunit_validate(double factor, const char* name) { return validate_unit_(pe_linunit_tbl, factor, name); }
 
-double pe_areaunit_validate(double factor, const char* name) {
-  return validate_unit_(pe_areaunit_tbl, factor, name);
-}
+double pe_areaunit_validate(double factor, const char* name) { return validate_unit_(pe_areaunit_tbl, factor, name); }
 
 double pe_anyunit_validate(double factor, const char* name, int* type) {
   if (const pe_unit_row_t* row = find_unit_(pe_angunit_tbl, factor, name, true)) {

@@ -29,51 +29,40 @@ const pe_synonym_t projcs_rows_[] = {
 
 const pe_synonym_t hvcoordsys_rows_[] = {
     {"Amersfoort / RD New + NAP height", "HVC_Amersfoort_RD_New_and_NAP_Height", "EPSG", 0},
-    {"DB_REF / 3-degree Gauss-Kruger zone 2 (E-N) + DHHN92 height",
-     "HVC_DB_REF_3_Degree_GK_Zone_2_E-N_and_DHHN92", "EPSG", 0},
-    {"DB_REF / 3-degree Gauss-Kruger zone 3 (E-N) + DHHN92 height",
-     "HVC_DB_REF_3_Degree_GK_Zone_3_E-N_and_DHHN92", "EPSG", 0},
-    {"DB_REF / 3-degree Gauss-Kruger zone 4 (E-N) + DHHN92 height",
-     "HVC_DB_REF_3_Degree_GK_Zone_4_E-N_and_DHHN92", "EPSG", 0},
-    {"DB_REF / 3-degree Gauss-Kruger zone 5 (E-N) + DHHN92 height",
-     "HVC_DB_REF_3_Degree_GK_Zone_5_E-N_and_DHHN92", "EPSG", 0},
+    {"DB_REF / 3-degree Gauss-Kruger zone 2 (E-N) + DHHN92 height", "HVC_DB_REF_3_Degree_GK_Zone_2_E-N_and_DHHN92",
+     "EPSG", 0},
+    {"DB_REF / 3-degree Gauss-Kruger zone 3 (E-N) + DHHN92 height", "HVC_DB_REF_3_Degree_GK_Zone_3_E-N_and_DHHN92",
+     "EPSG", 0},
+    {"DB_REF / 3-degree Gauss-Kruger zone 4 (E-N) + DHHN92 height", "HVC_DB_REF_3_Degree_GK_Zone_4_E-N_and_DHHN92",
+     "EPSG", 0},
+    {"DB_REF / 3-degree Gauss-Kruger zone 5 (E-N) + DHHN92 height", "HVC_DB_REF_3_Degree_GK_Zone_5_E-N_and_DHHN92",
+     "EPSG", 0},
     {"ETRS89 + EVRF2000 height", "HVC_ETRF89_and_EVRF2000_Height", "EPSG", 0},
-    {"ETRS89 / Kp2000 Bornholm + DVR90 height", "HVC_ETRF89_KP2000_Bornholm_and_DVR90_Height",
-     "EPSG", 0},
-    {"ETRS89 / Kp2000 Jutland + DVR90 height", "HVC_ETRF89_KP2000_Jutland_and_DVR90_Height", "EPSG",
-     0},
-    {"ETRS89 / Kp2000 Zealand + DVR90 height", "HVC_ETRF89_KP2000_Zealand_and_DVR90_Height", "EPSG",
-     0},
-    {"ETRS89 / UTM zone 31N + DHHN92 height", "HVC_ETRS_1989_UTM_Zone_31N_and_DHHN92_Height",
-     "EPSG", 0},
-    {"ETRS89 / UTM zone 32N + DHHN92 height", "HVC_ETRS_1989_UTM_Zone_32N_and_DHHN92_Height",
-     "EPSG", 0},
+    {"ETRS89 / Kp2000 Bornholm + DVR90 height", "HVC_ETRF89_KP2000_Bornholm_and_DVR90_Height", "EPSG", 0},
+    {"ETRS89 / Kp2000 Jutland + DVR90 height", "HVC_ETRF89_KP2000_Jutland_and_DVR90_Height", "EPSG", 0},
+    {"ETRS89 / Kp2000 Zealand + DVR90 height", "HVC_ETRF89_KP2000_Zealand_and_DVR90_Height", "EPSG", 0},
+    {"ETRS89 / UTM zone 31N + DHHN92 height", "HVC_ETRS_1989_UTM_Zone_31N_and_DHHN92_Height", "EPSG", 0},
+    {"ETRS89 / UTM zone 32N + DHHN92 height", "HVC_ETRS_1989_UTM_Zone_32N_and_DHHN92_Height", "EPSG", 0},
     {"ETRS89 / UTM zone 32N + DVR90 height", "HVC_ETRF89_UTM_Zone_32N_and_DVR90_Height", "EPSG", 0},
-    {"ETRS89 / UTM zone 33N + DHHN92 height", "HVC_ETRS_1989_UTM_Zone_33N_and_DHHN92_Height",
-     "EPSG", 0},
+    {"ETRS89 / UTM zone 33N + DHHN92 height", "HVC_ETRS_1989_UTM_Zone_33N_and_DHHN92_Height", "EPSG", 0},
     {"ETRS89 / UTM zone 33N + DVR90 height", "HVC_ETRF89_UTM_Zone_33N_and_DVR90_Height", "EPSG", 0},
-    {"FEH2010 / Fehmarnbelt TM + FCSVR10 height", "HVC_FEH2010_Fehmarnbelt_TM_and_FCSVR10_Height",
-     "EPSG", 0},
+    {"FEH2010 / Fehmarnbelt TM + FCSVR10 height", "HVC_FEH2010_Fehmarnbelt_TM_and_FCSVR10_Height", "EPSG", 0},
     {"NAD27 + NGVD29 height", "HVC_NAD27_and_NGVD29_Height", "EPSG", 0},
     {"NAD27 / Texas North + NGVD29 height", "HVC_NAD27_Texas_North_and_NGVD29_Height", "EPSG", 0},
     {"NTF (Paris) + NGF IGN69 height", "HVC_NTF_Paris_and_NGF_IGN69_Height", "EPSG", 0},
-    {"NTF (Paris) / Lambert zone I + NGF-IGN69 height",
-     "HVC_NTF_Paris_Lambert_Zone_I_and_NGF_IGN69_Height", "EPSG", 0},
-    {"NTF (Paris) / Lambert zone II + NGF-IGN69 height",
-     "HVC_NTF_Paris_Lambert_Zone_II_and_NGF_IGN69_Height", "EPSG", 0},
-    {"NTF (Paris) / Lambert zone II + NGF Lallemand height",
-     "HVC_NTF_Paris_Lambert_Zone_II_and_NGF_Lallemand_Height", "EPSG", 0},
-    {"NTF (Paris) / Lambert zone III + NGF-IGN69 height",
-     "HVC_NTF_Paris_Lambert_Zone_III_and_NGF_IGN69_Height", "EPSG", 0},
-    {"NTF (Paris) / Lambert zone IV + NGF-IGN78 height",
-     "HVC_NTF_Paris_Lambert_Zone_IV_and_NGF_IGN78_Height", "EPSG", 0},
-    {"OSGB 1936 / British National Grid + ODN height",
-     "HVC_OSGB36_British_National_Grid_and_ODN_Height", "EPSG", 0},
+    {"NTF (Paris) / Lambert zone I + NGF-IGN69 height", "HVC_NTF_Paris_Lambert_Zone_I_and_NGF_IGN69_Height", "EPSG", 0},
+    {"NTF (Paris) / Lambert zone II + NGF-IGN69 height", "HVC_NTF_Paris_Lambert_Zone_II_and_NGF_IGN69_Height", "EPSG",
+     0},
+    {"NTF (Paris) / Lambert zone II + NGF Lallemand height", "HVC_NTF_Paris_Lambert_Zone_II_and_NGF_Lallemand_Height",
+     "EPSG", 0},
+    {"NTF (Paris) / Lambert zone III + NGF-IGN69 height", "HVC_NTF_Paris_Lambert_Zone_III_and_NGF_IGN69_Height", "EPSG",
+     0},
+    {"NTF (Paris) / Lambert zone IV + NGF-IGN78 height", "HVC_NTF_Paris_Lambert_Zone_IV_and_NGF_IGN78_Height", "EPSG",
+     0},
+    {"OSGB 1936 / British National Grid + ODN height", "HVC_OSGB36_British_National_Grid_and_ODN_Height", "EPSG", 0},
     {"PSHD93", "HVC_PSD93_and_PHD93", "EPSG", 0},
-    {"RGF93 / Lambert-93 + NGF-IGN69 height", "HVC_RGF_1993_Lambert_93_and_NGF_IGN69_Height",
-     "EPSG", 0},
-    {"RGF93 / Lambert-93 + NGF-IGN78 height", "HVC_RGF_1993_Lambert_93_and_NGF_IGN78_Height",
-     "EPSG", 0},
+    {"RGF93 / Lambert-93 + NGF-IGN69 height", "HVC_RGF_1993_Lambert_93_and_NGF_IGN69_Height", "EPSG", 0},
+    {"RGF93 / Lambert-93 + NGF-IGN78 height", "HVC_RGF_1993_Lambert_93_and_NGF_IGN78_Height", "EPSG", 0},
     {"RT90 + RH70 height", "HVC_RT90_and_RH70_Height", "EPSG", 0},
     {"Tokyo + JSLD height", "HVC_Tokyo_and_JSLD_Height", "EPSG", 0},
 };
@@ -157,8 +146,7 @@ const pe_synonym_t projection_rows_[] = {
     {"Krovak Oblique Conic Conformal", "Krovak", "EPSG", 0},
     {"Laborde Grid (EPSG OP 19911)", "Laborde_Oblique_Mercator", "Oracle", 0},
     {"Laborde Madascar", "Laborde_Oblique_Mercator", nullptr, 0},
-    {"Lambert Azimuthal Equal Area (Spherical)", "Lambert_Azimuthal_Equal_Area_Auxiliary_Sphere",
-     "EPSG", 0},
+    {"Lambert Azimuthal Equal Area (Spherical)", "Lambert_Azimuthal_Equal_Area_Auxiliary_Sphere", "EPSG", 0},
     {"Lambert_Conformal_Conic_1SP", "Lambert_Conformal_Conic", nullptr, 0},
     {"Lambert_Conformal_Conic_2SP", "Lambert_Conformal_Conic", nullptr, 0},
     {"Lambert Conic Conformal (1SP)", "Lambert_Conformal_Conic", "EPSG", 0},
@@ -176,14 +164,14 @@ const pe_synonym_t projection_rows_[] = {
     {"Popular Visualisation Mercator", "Mercator", "Oracle", 0},
     {"Popular Visualisation Pseudo Mercator", "Mercator_Auxiliary_Sphere", nullptr, 0},
     {"Popular Vizualisation Pseudo Mercator", "Mercator_Auxiliary_Sphere", nullptr, 0},
-    {"Rectified Skew Orthomorphic Borneo Grid (chains) (EPSG OP 19956)",
-     "Rectified_Skew_Orthomorphic_Natural_Origin", "Oracle", 0},
-    {"Rectified Skew Orthomorphic Borneo Grid (feet) (EPSG OP 19957)",
-     "Rectified_Skew_Orthomorphic_Natural_Origin", "Oracle", 0},
-    {"Rectified Skew Orthomorphic Borneo Grid (metres) (EPSG OP 19958)",
-     "Rectified_Skew_Orthomorphic_Natural_Origin", "Oracle", 0},
-    {"Rectified Skew Orthomorphic Malaya Grid (EPSG OP 19935)",
-     "Rectified_Skew_Orthomorphic_Natural_Origin", "Oracle", 0},
+    {"Rectified Skew Orthomorphic Borneo Grid (chains) (EPSG OP 19956)", "Rectified_Skew_Orthomorphic_Natural_Origin",
+     "Oracle", 0},
+    {"Rectified Skew Orthomorphic Borneo Grid (feet) (EPSG OP 19957)", "Rectified_Skew_Orthomorphic_Natural_Origin",
+     "Oracle", 0},
+    {"Rectified Skew Orthomorphic Borneo Grid (metres) (EPSG OP 19958)", "Rectified_Skew_Orthomorphic_Natural_Origin",
+     "Oracle", 0},
+    {"Rectified Skew Orthomorphic Malaya Grid (EPSG OP 19935)", "Rectified_Skew_Orthomorphic_Natural_Origin", "Oracle",
+     0},
     {"Winkel III", "Winkel_Tripel", "Oracle", 0},
     {"World Mercator", "Mercator", "Oracle", 0},
 };
@@ -247,12 +235,9 @@ const pe_synonym_t parameter_rows_[] = {
 };
 
 const pe_synonym_t vtmethod_rows_[] = {
-    {"EGM08_bl", "EGM08_Bilinear", nullptr, 0},
-    {"EGM08_ns", "EGM08_Natural_Spline", nullptr, 0},
-    {"EGM84_Bilinear", "EGM84", nullptr, 0},
-    {"EGM84_bl", "EGM84", nullptr, 0},
-    {"EGM84_ns", "EGM84_Natural_Spline", nullptr, 0},
-    {"EGM96_bl", "EGM96", nullptr, 0},
+    {"EGM08_bl", "EGM08_Bilinear", nullptr, 0},       {"EGM08_ns", "EGM08_Natural_Spline", nullptr, 0},
+    {"EGM84_Bilinear", "EGM84", nullptr, 0},          {"EGM84_bl", "EGM84", nullptr, 0},
+    {"EGM84_ns", "EGM84_Natural_Spline", nullptr, 0}, {"EGM96_bl", "EGM96", nullptr, 0},
     {"EGM96_ns", "EGM96_Natural_Spline", nullptr, 0},
 };
 
@@ -270,14 +255,12 @@ const pe_synonym_tbl_t empty_table_ = {nullptr, 0};
 extern "C" {
 
 const pe_synonym_tbl_t* pe_obj_geogcs_synonym_tbl_rtn(void) {
-  static const pe_synonym_tbl_t table = {
-      geogcs_rows_, static_cast<int>(sizeof geogcs_rows_ / sizeof geogcs_rows_[0])};
+  static const pe_synonym_tbl_t table = {geogcs_rows_, static_cast<int>(sizeof geogcs_rows_ / sizeof geogcs_rows_[0])};
   return &table;
 }
 
 const pe_synonym_tbl_t* pe_obj_projcs_synonym_tbl_rtn(void) {
-  static const pe_synonym_tbl_t table = {
-      projcs_rows_, static_cast<int>(sizeof projcs_rows_ / sizeof projcs_rows_[0])};
+  static const pe_synonym_tbl_t table = {projcs_rows_, static_cast<int>(sizeof projcs_rows_ / sizeof projcs_rows_[0])};
   return &table;
 }
 
@@ -286,40 +269,37 @@ const pe_synonym_tbl_t* pe_obj_geoxyzcs_synonym_tbl_rtn(void) { return &empty_ta
 const pe_synonym_tbl_t* pe_obj_vertcs_synonym_tbl_rtn(void) { return &empty_table_; }
 
 const pe_synonym_tbl_t* pe_obj_hvcoordsys_synonym_tbl_rtn(void) {
-  static const pe_synonym_tbl_t table = {
-      hvcoordsys_rows_, static_cast<int>(sizeof hvcoordsys_rows_ / sizeof hvcoordsys_rows_[0])};
+  static const pe_synonym_tbl_t table = {hvcoordsys_rows_,
+                                         static_cast<int>(sizeof hvcoordsys_rows_ / sizeof hvcoordsys_rows_[0])};
   return &table;
 }
 
 const pe_synonym_tbl_t* pe_obj_datum_synonym_tbl_rtn(void) {
-  static const pe_synonym_tbl_t table = {
-      datum_rows_, static_cast<int>(sizeof datum_rows_ / sizeof datum_rows_[0])};
+  static const pe_synonym_tbl_t table = {datum_rows_, static_cast<int>(sizeof datum_rows_ / sizeof datum_rows_[0])};
   return &table;
 }
 
 const pe_synonym_tbl_t* pe_obj_vdatum_synonym_tbl_rtn(void) {
-  static const pe_synonym_tbl_t table = {
-      vdatum_rows_, static_cast<int>(sizeof vdatum_rows_ / sizeof vdatum_rows_[0])};
+  static const pe_synonym_tbl_t table = {vdatum_rows_, static_cast<int>(sizeof vdatum_rows_ / sizeof vdatum_rows_[0])};
   return &table;
 }
 
 const pe_synonym_tbl_t* pe_obj_geogtran_synonym_tbl_rtn(void) { return &empty_table_; }
 
 const pe_synonym_tbl_t* pe_obj_linunit_synonym_tbl_rtn(void) {
-  static const pe_synonym_tbl_t table = {
-      linunit_rows_, static_cast<int>(sizeof linunit_rows_ / sizeof linunit_rows_[0])};
+  static const pe_synonym_tbl_t table = {linunit_rows_,
+                                         static_cast<int>(sizeof linunit_rows_ / sizeof linunit_rows_[0])};
   return &table;
 }
 
 const pe_synonym_tbl_t* pe_obj_angunit_synonym_tbl_rtn(void) {
-  static const pe_synonym_tbl_t table = {
-      angunit_rows_, static_cast<int>(sizeof angunit_rows_ / sizeof angunit_rows_[0])};
+  static const pe_synonym_tbl_t table = {angunit_rows_,
+                                         static_cast<int>(sizeof angunit_rows_ / sizeof angunit_rows_[0])};
   return &table;
 }
 
 const pe_synonym_tbl_t* pe_obj_primem_synonym_tbl_rtn(void) {
-  static const pe_synonym_tbl_t table = {
-      primem_rows_, static_cast<int>(sizeof primem_rows_ / sizeof primem_rows_[0])};
+  static const pe_synonym_tbl_t table = {primem_rows_, static_cast<int>(sizeof primem_rows_ / sizeof primem_rows_[0])};
   return &table;
 }
 
@@ -330,28 +310,28 @@ const pe_synonym_tbl_t* pe_obj_method_synonym_tbl_rtn(void) { return &empty_tabl
 const pe_synonym_tbl_t* pe_obj_htmethod_synonym_tbl_rtn(void) { return &empty_table_; }
 
 const pe_synonym_tbl_t* pe_obj_projection_synonym_tbl_rtn(void) {
-  static const pe_synonym_tbl_t table = {
-      projection_rows_, static_cast<int>(sizeof projection_rows_ / sizeof projection_rows_[0])};
+  static const pe_synonym_tbl_t table = {projection_rows_,
+                                         static_cast<int>(sizeof projection_rows_ / sizeof projection_rows_[0])};
   return &table;
 }
 
 const pe_synonym_tbl_t* pe_obj_parameter_synonym_tbl_rtn(void) {
-  static const pe_synonym_tbl_t table = {
-      parameter_rows_, static_cast<int>(sizeof parameter_rows_ / sizeof parameter_rows_[0])};
+  static const pe_synonym_tbl_t table = {parameter_rows_,
+                                         static_cast<int>(sizeof parameter_rows_ / sizeof parameter_rows_[0])};
   return &table;
 }
 
 const pe_synonym_tbl_t* pe_obj_verttran_synonym_tbl_rtn(void) { return &empty_table_; }
 
 const pe_synonym_tbl_t* pe_obj_vtmethod_synonym_tbl_rtn(void) {
-  static const pe_synonym_tbl_t table = {
-      vtmethod_rows_, static_cast<int>(sizeof vtmethod_rows_ / sizeof vtmethod_rows_[0])};
+  static const pe_synonym_tbl_t table = {vtmethod_rows_,
+                                         static_cast<int>(sizeof vtmethod_rows_ / sizeof vtmethod_rows_[0])};
   return &table;
 }
 
 const pe_synonym_tbl_t* pe_obj_areaunit_synonym_tbl_rtn(void) {
-  static const pe_synonym_tbl_t table = {
-      areaunit_rows_, static_cast<int>(sizeof areaunit_rows_ / sizeof areaunit_rows_[0])};
+  static const pe_synonym_tbl_t table = {areaunit_rows_,
+                                         static_cast<int>(sizeof areaunit_rows_ / sizeof areaunit_rows_[0])};
   return &table;
 }
 

@@ -1,7 +1,7 @@
 #include "projection/tables/unit_factors.h"
 
-#include "projection/tables/reference_tables.h"
 #include "projection/support/numbers.h"
+#include "projection/tables/reference_tables.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {

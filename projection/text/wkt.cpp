@@ -7,10 +7,10 @@
 #include "projection/factory/xml_entry.h"
 #include "projection/objects/object_header.h"
 #include "projection/objects/synonyms.h"
-#include "projection/tables/name_tables.h"
 #include "projection/support/numbers.h"
 #include "projection/support/strings.h"
 #include "projection/support/text_scan.h"
+#include "projection/tables/name_tables.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {
@@ -41,20 +41,16 @@ int problem_value_(pe_wkt_token_rec* rec, int severity, int number, int value) {
 const char* find_keyword_(const char* text, const char* keyword) {
   for (const char* from = text;;) {
     const char* found = pe_strstr_ci(from, keyword);
-    if (!found)
-      return nullptr;
+    if (!found) return nullptr;
     const char* q = found;
-    while (*q && (alpha_(*q) || space_(*q) || *q == '_' || *q == '-'))
-      ++q;
-    if (*q == '[' || *q == '(')
-      return found;
+    while (*q && (alpha_(*q) || space_(*q) || *q == '_' || *q == '-')) ++q;
+    if (*q == '[' || *q == '(') return found;
     from = found + 1;
   }
 }
 
 const char* skip_space_(const char* p) {
-  while (space_(*p))
-    ++p;
+  while (space_(*p)) ++p;
   return p;
 }
 
@@ -70,30 +66,24 @@ int clean_copy_(pe_wkt_token_rec* rec, const char* p) {
     if (c == '\\') {
       // A backslash escapes nothing: the next character reads as usual.
       c = *++p;
-      if (!c)
-        break;
+      if (!c) break;
     }
-    if (!quoted && space_(c))
-      continue;
-    if (n >= max_copy_)
-      return problem_value_(rec, PE_ERR_ERROR, 467, max_copy_);
+    if (!quoted && space_(c)) continue;
+    if (n >= max_copy_) return problem_value_(rec, PE_ERR_ERROR, 467, max_copy_);
     if (quoted) {
       if (c != '"') {
         out[n++] = space_(c) ? ' ' : c;
         continue;
       }
-      while (n > 0 && out[n - 1] == ' ')
-        --n;
+      while (n > 0 && out[n - 1] == ' ') --n;
       out[n++] = '"';
       quoted = false;
       const char* q = skip_space_(p + 1);
-      if (*q && *q != ']' && *q != ')' && *q != ',')
-        return problem_(rec, PE_ERR_ERROR, 458);
+      if (*q && *q != ']' && *q != ')' && *q != ',') return problem_(rec, PE_ERR_ERROR, 458);
       p = q - 1;
       continue;
     }
-    if (after_close && c != ']' && c != ')' && c != ',')
-      return problem_(rec, PE_ERR_ERROR, 458);
+    if (after_close && c != ']' && c != ')' && c != ',') return problem_(rec, PE_ERR_ERROR, 458);
     after_close = false;
     if (c == '"') {
       out[n++] = '"';
@@ -106,23 +96,18 @@ int clean_copy_(pe_wkt_token_rec* rec, const char* p) {
     else if (c == ')')
       c = ']';
     if (c == ']') {
-      if (depth == 0)
-        break;
+      if (depth == 0) break;
       out[n++] = c;
-      if (--depth == 0)
-        break;
+      if (--depth == 0) break;
       after_close = true;
       continue;
     }
-    if (c == '[')
-      ++depth;
+    if (c == '[') ++depth;
     out[n++] = c;
   }
   out[n] = 0;
-  if (quoted)
-    return problem_(rec, PE_ERR_ERROR, 469);
-  if (depth > 0)
-    problem_value_(rec, PE_ERR_WARNING, 464, depth);
+  if (quoted) return problem_(rec, PE_ERR_ERROR, 469);
+  if (depth > 0) problem_value_(rec, PE_ERR_WARNING, 464, depth);
   return 0;
 }
 
@@ -132,8 +117,7 @@ int split_(pe_wkt_token_rec* rec) {
   int level = 0;
   bool after_close = false;
   auto add = [&](char* token) {
-    if (rec->count >= PE_WKT_TOKEN_MAX)
-      return false;
+    if (rec->count >= PE_WKT_TOKEN_MAX) return false;
     rec->tokens[rec->count].text = token;
     rec->tokens[rec->count].level = level;
     ++rec->count;
@@ -145,8 +129,7 @@ int split_(pe_wkt_token_rec* rec) {
     if (*s == '"') {
       token = s + 1;
       char* close = std::strchr(token, '"');
-      if (!close)
-        close = token + std::strlen(token);
+      if (!close) close = token + std::strlen(token);
       delimiter = *close ? close[1] : 0;
       s = *close && delimiter ? close + 2 : close + (*close ? 1 : 0);
       *close = 0;
@@ -164,21 +147,17 @@ int split_(pe_wkt_token_rec* rec) {
       ++level;
       after_close = false;
     } else if (delimiter == ']') {
-      if (!empty)
-        stored = add(token);
+      if (!empty) stored = add(token);
       --level;
       after_close = true;
     } else if (delimiter == ',') {
-      if (!(empty && after_close))
-        stored = add(token);
+      if (!(empty && after_close)) stored = add(token);
       after_close = false;
     } else if (!empty) {
       stored = add(token);
     }
-    if (!stored)
-      return problem_value_(rec, PE_ERR_ERROR, 468, PE_WKT_TOKEN_MAX);
-    if (level <= 0 || !delimiter)
-      break;
+    if (!stored) return problem_value_(rec, PE_ERR_ERROR, 468, PE_WKT_TOKEN_MAX);
+    if (level <= 0 || !delimiter) break;
   }
   return 0;
 }
@@ -191,8 +170,7 @@ void append_(pe_wkt_writer_t* w, const char* text, bool comma) {
   const int n = static_cast<int>(std::strlen(text)) + (comma ? 1 : 0);
   if (w->complete && w->length + n <= w->size - 1) {
     char* at = w->buf + w->length;
-    if (comma)
-      *at++ = ',';
+    if (comma) *at++ = ',';
     std::memcpy(at, text, std::strlen(text) + 1);
   } else {
     w->complete = 0;
@@ -206,8 +184,7 @@ void authority_name_(int type, const char* name, const char* auth, char* out) {
   if (type == PE_TYPE_UNIT) {
     // A generic unit is known by either unit table.
     pe_synonym_lookup_by_act(PE_TYPE_LINUNIT, name, auth, scratch, out);
-    if (!out[0])
-      pe_synonym_lookup_by_act(PE_TYPE_ANGUNIT, name, auth, scratch, out);
+    if (!out[0]) pe_synonym_lookup_by_act(PE_TYPE_ANGUNIT, name, auth, scratch, out);
     return;
   }
   pe_synonym_lookup_by_act(type, name, auth, scratch, out);
@@ -218,8 +195,7 @@ void authority_name_(int type, const char* name, const char* auth, char* out) {
 extern "C" {
 
 int pe_objstring_to_tokens(pe_wkt_token_rec* record, const char* text, const char* keyword) {
-  if (!record)
-    return -1;
+  if (!record) return -1;
   record->text[0] = 0;
   record->count = 0;
   record->err_severity = 0;
@@ -236,18 +212,14 @@ int pe_objstring_to_tokens(pe_wkt_token_rec* record, const char* text, const cha
     }
   }
   p = skip_space_(p);
-  if (!*p)
-    return problem_(record, PE_ERR_WARNING, 457);
-  if (!alpha_(*p))
-    return problem_(record, PE_ERR_ERROR, 463);
-  if (clean_copy_(record, p) != 0)
-    return -1;
+  if (!*p) return problem_(record, PE_ERR_WARNING, 457);
+  if (!alpha_(*p)) return problem_(record, PE_ERR_ERROR, 463);
+  if (clean_copy_(record, p) != 0) return -1;
   return split_(record);
 }
 
 int pe_wkt_header(char* buffer, const char* keyword, const char* name) {
-  if (!buffer)
-    return 0;
+  if (!buffer) return 0;
   int n = pe_strupper(buffer, keyword);
   buffer[n++] = '[';
   buffer[n++] = '"';
@@ -258,29 +230,24 @@ int pe_wkt_header(char* buffer, const char* keyword, const char* name) {
 }
 
 int pe_wkt_element_end(const pe_wkt_token_rec* tokens, int start) {
-  if (!tokens || start < 0 || start >= tokens->count)
-    return tokens ? tokens->count : 0;
+  if (!tokens || start < 0 || start >= tokens->count) return tokens ? tokens->count : 0;
   int i = start + 1;
-  while (i < tokens->count && tokens->tokens[i].level > tokens->tokens[start].level)
-    ++i;
+  while (i < tokens->count && tokens->tokens[i].level > tokens->tokens[start].level) ++i;
   return i;
 }
 
-int pe_wkt_writer_begin(pe_wkt_writer_t* w, const void* obj, int type, const char* keyword,
-                        const char* auth, int options, int size, char* buf) {
+int pe_wkt_writer_begin(pe_wkt_writer_t* w, const void* obj, int type, const char* keyword, const char* auth,
+                        int options, int size, char* buf) {
   *w = pe_wkt_writer_t{};
   w->buf = buf;
   w->size = size < 0 ? PE_BUFFER_LEN : size;
   w->complete = 1;
   w->options = options;
   w->result = -1;
-  if (!buf)
-    return 0;
-  if (w->size > 0)
-    buf[0] = 0;
+  if (!buf) return 0;
+  if (w->size > 0) buf[0] = 0;
   const pe_header_t* h = pe_header_of_const(obj, type);
-  if (!h)
-    return 0;
+  if (!h) return 0;
   if (options & PE_WKTOPT_XML) {
     w->result = pe_xml_object_to_buf(obj, auth, options, w->size, buf);
     return 0;
@@ -291,8 +258,7 @@ int pe_wkt_writer_begin(pe_wkt_writer_t* w, const void* obj, int type, const cha
   if (!(options & PE_WKTOPT_OWN_NAME)) {
     if (auth && *auth) {
       authority_name_(type, h->name, auth, synonym);
-      if (synonym[0])
-        name = synonym;
+      if (synonym[0]) name = synonym;
     } else if (h->orig_name[0]) {
       name = h->orig_name;
     }
@@ -302,12 +268,10 @@ int pe_wkt_writer_begin(pe_wkt_writer_t* w, const void* obj, int type, const cha
   int handed = options;
   const int authority_mode = options & (PE_WKTOPT_AUTH_TOP | PE_WKTOPT_AUTH_ALL);
   w->want_authority = authority_mode == PE_WKTOPT_AUTH_TOP || authority_mode == PE_WKTOPT_AUTH_ALL;
-  if (authority_mode == PE_WKTOPT_AUTH_TOP)
-    handed &= ~(PE_WKTOPT_AUTH_TOP | PE_WKTOPT_AUTH_ALL);
+  if (authority_mode == PE_WKTOPT_AUTH_TOP) handed &= ~(PE_WKTOPT_AUTH_TOP | PE_WKTOPT_AUTH_ALL);
   const int display_mode = options & (PE_WKTOPT_DISP_TOP | PE_WKTOPT_DISP_ALL);
   w->want_dispname = display_mode == PE_WKTOPT_DISP_TOP || display_mode == PE_WKTOPT_DISP_ALL;
-  if (display_mode == PE_WKTOPT_DISP_TOP)
-    handed &= ~(PE_WKTOPT_DISP_TOP | PE_WKTOPT_DISP_ALL);
+  if (display_mode == PE_WKTOPT_DISP_TOP) handed &= ~(PE_WKTOPT_DISP_TOP | PE_WKTOPT_DISP_ALL);
   w->want_metadata = (options & PE_WKTOPT_NO_METADATA) ? 0 : 1;
   w->part_options = handed | PE_WKTOPT_NESTED;
 
@@ -320,8 +284,7 @@ int pe_wkt_writer_begin(pe_wkt_writer_t* w, const void* obj, int type, const cha
 }
 
 void pe_wkt_writer_add(pe_wkt_writer_t* w, const char* piece) {
-  if (piece && *piece)
-    append_(w, piece, true);
+  if (piece && *piece) append_(w, piece, true);
 }
 
 void pe_wkt_writer_add_number(pe_wkt_writer_t* w, double value) {
@@ -332,12 +295,10 @@ void pe_wkt_writer_add_number(pe_wkt_writer_t* w, double value) {
 int pe_wkt_writer_end(pe_wkt_writer_t* w) {
   append_(w, "]", false);
   if (!w->complete) {
-    if (w->size > 0)
-      w->buf[0] = 0;
+    if (w->size > 0) w->buf[0] = 0;
     return w->length;
   }
-  if (!(w->options & PE_WKTOPT_NESTED) &&
-      (w->options & (PE_WKTOPT_EXPAND_SPACES | PE_WKTOPT_EXPAND_TABS))) {
+  if (!(w->options & PE_WKTOPT_NESTED) && (w->options & (PE_WKTOPT_EXPAND_SPACES | PE_WKTOPT_EXPAND_TABS))) {
     // Laid out in a work area first: the layout adds line breaks and indents.
     char laid_out[2 * PE_BUFFER_LEN];
     pe_str_expand_wkt(w->buf, "", w->options, sizeof laid_out, laid_out);
@@ -351,9 +312,8 @@ int pe_wkt_writer_end(pe_wkt_writer_t* w) {
   return 0;
 }
 
-int pe_wkt_reader_begin(pe_wkt_reader_t* r, int type, const char* keyword,
-                        const pe_wkt_token_rec* tokens, const char* auth, int start, int* next,
-                        pe_err_t* err) {
+int pe_wkt_reader_begin(pe_wkt_reader_t* r, int type, const char* keyword, const pe_wkt_token_rec* tokens,
+                        const char* auth, int start, int* next, pe_err_t* err) {
   *r = pe_wkt_reader_t{};
   r->tokens = tokens;
   r->auth = auth;
@@ -362,15 +322,13 @@ int pe_wkt_reader_begin(pe_wkt_reader_t* r, int type, const char* keyword,
   function_name_(r->function, sizeof r->function, type, "from_tokens");
   pe_err_clear(err);
   if (!tokens || start < 0 || start >= tokens->count) {
-    if (next)
-      *next = tokens ? tokens->count : 0;
+    if (next) *next = tokens ? tokens->count : 0;
     pe_err_arg(err, PE_ERR_ERROR, PE_ERR_CLASS_WKT, 462, r->function, 'd', start);
     return 0;
   }
   r->start = start;
   r->end = pe_wkt_element_end(tokens, start);
-  if (next)
-    *next = r->end;
+  if (next) *next = r->end;
   if (r->end - start < 2) {
     pe_err_set(err, PE_ERR_ERROR, PE_ERR_CLASS_WKT, 459, r->function);
     return 0;
@@ -393,12 +351,10 @@ int pe_wkt_reader_begin(pe_wkt_reader_t* r, int type, const char* keyword,
 
 const char* pe_wkt_reader_value(const pe_wkt_reader_t* r, int k) {
   const int i = r->start + 2 + k;
-  if (k < 0 || i >= r->end)
-    return nullptr;
+  if (k < 0 || i >= r->end) return nullptr;
   const pe_wkt_token* t = r->tokens->tokens;
   const int level = t[r->start].level + 1;
-  if (t[i].level != level || (i + 1 < r->end && t[i + 1].level > level))
-    return nullptr;
+  if (t[i].level != level || (i + 1 < r->end && t[i + 1].level > level)) return nullptr;
   return t[i].text;
 }
 
@@ -407,8 +363,7 @@ int pe_wkt_reader_next_child(pe_wkt_reader_t* r) {
   const int level = t[r->start].level + 1;
   for (; r->position < r->end; ++r->position) {
     const int i = r->position;
-    if (t[i].level == level && i + 1 < r->end && t[i + 1].level > level)
-      return i;
+    if (t[i].level == level && i + 1 < r->end && t[i + 1].level > level) return i;
   }
   return -1;
 }
@@ -417,9 +372,7 @@ void pe_wkt_reader_continue(pe_wkt_reader_t* r, int next) {
   r->position = next > r->position ? next : pe_wkt_element_end(r->tokens, r->position);
 }
 
-void pe_wkt_reader_skip(pe_wkt_reader_t* r, int child) {
-  r->position = pe_wkt_element_end(r->tokens, child);
-}
+void pe_wkt_reader_skip(pe_wkt_reader_t* r, int child) { r->position = pe_wkt_element_end(r->tokens, child); }
 
 int pe_wkt_reader_fail(pe_wkt_reader_t* r) {
   r->failed = 1;
@@ -452,28 +405,25 @@ void pe_wkt_reader_finish(const pe_wkt_reader_t* r, void* obj, const char* orig_
   pe_header_status_set(obj, r->type, PE_STATUS_STRING);
 }
 
-void* pe_wkt_from_string(int type, const char* keyword, const char* text, const char* auth,
-                         pe_err_t* err, pe_wkt_from_tokens_rtn from_tokens) {
+void* pe_wkt_from_string(int type, const char* keyword, const char* text, const char* auth, pe_err_t* err,
+                         pe_wkt_from_tokens_rtn from_tokens) {
   pe_err_clear(err);
   char function[64];
   const char* t = text;
-  while (t && space_(*t))
-    ++t;
+  while (t && space_(*t)) ++t;
   if (!t || !*t) {
     function_name_(function, sizeof function, type, "from_string_errext");
     pe_err_set(err, PE_ERR_ERROR, PE_ERR_CLASS_WKT, 456, function);
     return nullptr;
   }
-  if (*t == '<')
-    return pe_xml_buf_to_object(type, t, auth, err);
+  if (*t == '<') return pe_xml_buf_to_object(type, t, auth, err);
   pe_wkt_token_rec tokens;
   const int rc = pe_objstring_to_tokens(&tokens, t, keyword);
   if (tokens.err_severity) {
     function_name_(function, sizeof function, type, "from_wkt_errext");
     pe_err_str(err, tokens.err_severity, PE_ERR_CLASS_WKT, tokens.err_number, function, tokens.err_message);
   }
-  if (rc != 0 || !from_tokens)
-    return nullptr;
+  if (rc != 0 || !from_tokens) return nullptr;
   return from_tokens(&tokens, auth, 0, nullptr, err);
 }
 

@@ -105,8 +105,8 @@ struct pe_wkt_writer_t {
 // (engine name under PE_WKTOPT_OWN_NAME; else with an authority the name
 // that authority writes; else the name as read, or the engine name).
 // Returns 1 to go on, 0 when the writer must return w->result.
-int pe_wkt_writer_begin(pe_wkt_writer_t* w, const void* obj, int type, const char* keyword,
-                        const char* auth, int options, int size, char* buf);
+int pe_wkt_writer_begin(pe_wkt_writer_t* w, const void* obj, int type, const char* keyword, const char* auth,
+                        int options, int size, char* buf);
 // Appends "," and the piece; an empty piece (a part that was missing or did
 // not fit its piece buffer) is left out.
 void pe_wkt_writer_add(pe_wkt_writer_t* w, const char* piece);
@@ -128,7 +128,7 @@ struct pe_wkt_reader_t {
   int end;            // first token after the element
   int position;       // next token the child walk looks at
   int failed;
-  const char* name;   // the name token's text
+  const char* name;  // the name token's text
 };
 
 // Steps shared by every _from_tokens: clears err; checks the start (462),
@@ -136,9 +136,8 @@ struct pe_wkt_reader_t {
 // in lower case as value) and the name (465); stores the element's end in
 // *next when next is given, whatever follows. 1 to go on, 0 with the error
 // recorded.
-int pe_wkt_reader_begin(pe_wkt_reader_t* r, int type, const char* keyword,
-                        const pe_wkt_token_rec* tokens, const char* auth, int start, int* next,
-                        pe_err_t* err);
+int pe_wkt_reader_begin(pe_wkt_reader_t* r, int type, const char* keyword, const pe_wkt_token_rec* tokens,
+                        const char* auth, int start, int* next, pe_err_t* err);
 // Value k (0 the first after the name) when it is a bare value inside the
 // element; else null.
 const char* pe_wkt_reader_value(const pe_wkt_reader_t* r, int k);
@@ -165,14 +164,14 @@ const char* pe_wkt_reader_names(const pe_wkt_reader_t* r, char* scratch, char* o
 void pe_wkt_reader_finish(const pe_wkt_reader_t* r, void* obj, const char* orig_name);
 
 // Reads one object of a type from its token list.
-typedef void* (*pe_wkt_from_tokens_rtn)(const pe_wkt_token_rec* tokens, const char* auth, int start,
-                                        int* next, pe_err_t* err);
+typedef void* (*pe_wkt_from_tokens_rtn)(const pe_wkt_token_rec* tokens, const char* auth, int start, int* next,
+                                        pe_err_t* err);
 // The text reader entry point of every type: clears err; a null or blank
 // text is error 456 under "pe_TYPE_from_string_errext"; '<' first goes to
 // the XML reader; otherwise the text is tokenized with the keyword (problems
 // recorded under "pe_TYPE_from_wkt_errext") and read from token 0.
-void* pe_wkt_from_string(int type, const char* keyword, const char* text, const char* auth,
-                         pe_err_t* err, pe_wkt_from_tokens_rtn from_tokens);
+void* pe_wkt_from_string(int type, const char* keyword, const char* text, const char* auth, pe_err_t* err,
+                         pe_wkt_from_tokens_rtn from_tokens);
 
 }  // extern "C"
 

@@ -9,8 +9,7 @@ namespace Common {
 namespace {
 
 std::string encode(const std::string& bytes) {
-  return base64_encode(reinterpret_cast<const unsigned char*>(bytes.data()),
-                       static_cast<unsigned>(bytes.size()));
+  return base64_encode(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned>(bytes.size()));
 }
 
 TEST(Base64, encode) {
@@ -18,11 +17,7 @@ TEST(Base64, encode) {
     std::string bytes, text;
   };
   const Case cases[] = {
-      {"", ""},
-      {"abc", "YWJj"},
-      {std::string(1, '\0'), "AA=="},
-      {"ab", "YWI="},
-      {"\xFF\xFE\xFD\xFC", "//79/A=="},
+      {"", ""}, {"abc", "YWJj"}, {std::string(1, '\0'), "AA=="}, {"ab", "YWI="}, {"\xFF\xFE\xFD\xFC", "//79/A=="},
   };
   for (const Case& c : cases) EXPECT_EQ(encode(c.bytes), c.text);
 }
@@ -35,9 +30,9 @@ TEST(Base64, decode) {
       {"AA==", std::string(1, '\0')},
       {"QQ", "A"},
       {"YW\nJj", "abc"},
-      {"YW\\nJj", "abc"},      // a written-out escape is skipped whole
-      {"YWJj=YWJj", "abc"},    // "=" ends the text
-      {"YWJjZ", "abc"},        // a single leftover character yields nothing
+      {"YW\\nJj", "abc"},    // a written-out escape is skipped whole
+      {"YWJj=YWJj", "abc"},  // "=" ends the text
+      {"YWJjZ", "abc"},      // a single leftover character yields nothing
       {"YWI", "ab"},
       {"", ""},
   };

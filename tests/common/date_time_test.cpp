@@ -18,7 +18,10 @@ using ms = Date_time::milliseconds;
 Date_time at(std::int64_t milliseconds) { return Date_time(ms(milliseconds)); }
 
 TEST(Date_time, prints_and_reads_iso_text) {
-  struct Case { std::int64_t ms; const char* text; };
+  struct Case {
+    std::int64_t ms;
+    const char* text;
+  };
   const Case cases[] = {
       {0, "1970-01-01T00:00:00.000000"},
       {-1, "1969-12-31T23:59:59.999000"},
@@ -73,8 +76,9 @@ TEST(Date_time, days_skipped_by_the_calendar_reform_are_invalid) {
       ADD_FAILURE() << text << " read without failure";
     } catch (const std::shared_ptr<Exception>& e) {
       EXPECT_STREQ(e->what(), "Invalid date.");
-      EXPECT_STREQ(e->where(),
-                   "static Kaldo_pelltide::Common::Date_time Kaldo_pelltide::Common::Date_time::from_string(const string&)");
+      EXPECT_STREQ(
+          e->where(),
+          "static Kaldo_pelltide::Common::Date_time Kaldo_pelltide::Common::Date_time::from_string(const string&)");
     }
   }
 }
@@ -90,7 +94,10 @@ TEST(Date_time, numeric_conversions) {
   EXPECT_DOUBLE_EQ(Date_time().to_julian_date(), 2440587.5);
   EXPECT_EQ(Date_time::from_julian_date(2440588.0), at(43200000));
 
-  struct Ole { double ole; const char* text; };
+  struct Ole {
+    double ole;
+    const char* text;
+  };
   const Ole oles[] = {{0, "1899-12-30T00:00:00.000000"},
                       {-1.25, "1899-12-29T06:00:00.000000"},
                       {-2.5, "1899-12-28T12:00:00.000000"},
@@ -102,7 +109,10 @@ TEST(Date_time, numeric_conversions) {
     EXPECT_DOUBLE_EQ(t.to_ole(), o.ole);
   }
 
-  struct Tick { double seconds; std::int64_t ms; };
+  struct Tick {
+    double seconds;
+    std::int64_t ms;
+  };
   const Tick ticks[] = {{0.0005, 1}, {-0.0005, -1}, {0.0004999, 0}, {2.5, 2500}, {-1.0015, -1002}};
   for (const auto& t : ticks) EXPECT_EQ(Date_time::round_seconds_to_nearest_tick(t.seconds).count(), t.ms) << t.seconds;
 }

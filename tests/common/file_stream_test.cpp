@@ -10,7 +10,7 @@ namespace Common {
 namespace {
 
 class File_stream_test : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     path_ = ::testing::TempDir() + "pelltide_file_stream_" + std::to_string(getpid()) + "_" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -21,10 +21,13 @@ protected:
 };
 
 TEST(File_stream_paths, combine_path_puts_one_separator_between) {
-  struct Case { const char* dir; const char* name; const char* joined; };
-  const Case cases[] = {{"a", "b", "a/b"},  {"a/", "b", "a/b"}, {"a", "\\b", "a\\b"},
-                        {"a/", "/b", "a/b"}, {"", "b", "b"},    {"a", "", "a"},
-                        {"a\\", "\\b", "a\\b"}};
+  struct Case {
+    const char* dir;
+    const char* name;
+    const char* joined;
+  };
+  const Case cases[] = {{"a", "b", "a/b"}, {"a/", "b", "a/b"}, {"a", "\\b", "a\\b"},  {"a/", "/b", "a/b"},
+                        {"", "b", "b"},    {"a", "", "a"},     {"a\\", "\\b", "a\\b"}};
   for (const auto& c : cases) EXPECT_EQ(File_stream::combine_path(c.dir, c.name), c.joined);
 }
 

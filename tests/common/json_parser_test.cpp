@@ -59,8 +59,7 @@ TEST(JSON_parser, token_sequences) {
       {"{}", {1, 3, 0}},
       {" \t\r\n{ } ", {1, 3, 0}},
       {"[2147483647, 2147483648, -2147483648, -2147483649]", {2, 8, 9, 8, 9, 4, 0}},
-      {"[9223372036854775807, 9223372036854775808, -9223372036854775808, 12345678901234567890]",
-       {2, 9, 7, 9, 7, 4, 0}},
+      {"[9223372036854775807, 9223372036854775808, -9223372036854775808, 12345678901234567890]", {2, 9, 7, 9, 7, 4, 0}},
       {"[1.0, 1e5, 1E+5, 2e-3, -0, 0]", {2, 7, 7, 7, 7, 8, 8, 4, 0}},
       {"[NaN]", {2, 7, 4, 0}},
       {"{\"a\":[true,false,null],\"b\":{},\"c\":\"s\"}", {1, 5, 2, 11, 12, 10, 4, 5, 1, 3, 5, 6, 3, 0}},
@@ -111,7 +110,9 @@ TEST(JSON_parser, syntax_errors_with_exact_messages) {
       {"[Nan,1]", {2}, "expecting NaN : Nan : 1", ""},
       {"[Infinity]", {2}, "invalid character : I : 1", ""},
       {"['a']", {2}, "invalid character : ' : 1", ""},
-      {"[1 /x]", {2, 8}, "invalid start of comment - expecting c/c++ comment : /x : 3",
+      {"[1 /x]",
+       {2, 8},
+       "invalid start of comment - expecting c/c++ comment : /x : 3",
        "invalid start of comment - expecting c/c++ comment : / : 3"},
       {"[\"a\\q\"]", {2}, "invalid escape sequence - expecting \", \\, /, b, f, n, r, t, or u : q : 4", ""},
       {"[\"\\u12g4\"]", {2}, "invalid hexadecimal digit : g : 6", ""},
@@ -142,8 +143,7 @@ TEST(JSON_parser, syntax_errors_with_exact_messages) {
       Tokens expected = c.tokens_before;
       if (!c.message.empty()) expected.push_back(-1);
       EXPECT_EQ(tokens, expected) << c.text << " (" << name(mode) << ")";
-      const std::string& message =
-          mode == Mode::stream && !c.stream_message.empty() ? c.stream_message : c.message;
+      const std::string& message = mode == Mode::stream && !c.stream_message.empty() ? c.stream_message : c.message;
       EXPECT_EQ(error, message) << c.text << " (" << name(mode) << ")";
     }
   }
@@ -222,10 +222,8 @@ TEST(JSON_parser, invalid_unicode_fails_when_decoded) {
     std::string message;
   };
   const Case cases[] = {
-      {"[\"\\ud83d\"]", "invalid unicode : d83d : 4"},
-      {"[\"ab\\ude00\"]", "invalid unicode : de00 : 6"},
-      {"[\"\\ud83d\\u0041\"]", "invalid unicode : d83d : 4"},
-      {"[\"\\u0041\\u0000\"]", "invalid unicode : 0000 : 10"},
+      {"[\"\\ud83d\"]", "invalid unicode : d83d : 4"},          {"[\"ab\\ude00\"]", "invalid unicode : de00 : 6"},
+      {"[\"\\ud83d\\u0041\"]", "invalid unicode : d83d : 4"},   {"[\"\\u0041\\u0000\"]", "invalid unicode : 0000 : 10"},
       {"[\"\\u0041x\\ud800\"]", "invalid unicode : d800 : 11"},
   };
   for (Mode mode : both_modes) {
@@ -369,8 +367,7 @@ TEST(JSON_parser, children_as_string) {
     EXPECT_EQ(parser->children_as_string(), "") << "not at a container";
     EXPECT_EQ(parser->current_token(), JSON_iterator::field_name);
     ASSERT_EQ(parser->next_token(), JSON_iterator::start_object);
-    const std::string expected =
-        mode == Mode::string ? inner : "{\"a\":[1,-2.5e1],\"b\":\"x\\n\",\"c\":{\"d\":[]}}";
+    const std::string expected = mode == Mode::string ? inner : "{\"a\":[1,-2.5e1],\"b\":\"x\\n\",\"c\":{\"d\":[]}}";
     EXPECT_EQ(parser->children_as_string(), expected) << name(mode);
     EXPECT_EQ(parser->current_token(), JSON_iterator::end_object);
     ASSERT_EQ(parser->next_token(), JSON_iterator::field_name);

@@ -37,8 +37,9 @@ std::string text_of(const JSON_array& array) {
 }
 
 TEST(JSON_value, builds_from_text_stream_and_parser) {
-  const JSON_object object("{\"i\":-5,\"big\":5000000000,\"d\":2.5,\"nan\":NaN,\"s\":\"\\u00e9\","
-                           "\"t\":true,\"n\":null,\"o\":{\"x\":[1,[2]]},\"a\":[]}");
+  const JSON_object object(
+      "{\"i\":-5,\"big\":5000000000,\"d\":2.5,\"nan\":NaN,\"s\":\"\\u00e9\","
+      "\"t\":true,\"n\":null,\"o\":{\"x\":[1,[2]]},\"a\":[]}");
   EXPECT_EQ(object.size(), 9u);
   EXPECT_EQ(object.get_int32("i"), -5);
   EXPECT_EQ(object.get_int64("big"), 5000000000LL);
@@ -67,10 +68,8 @@ TEST(JSON_value, builds_from_text_stream_and_parser) {
 }
 
 TEST(JSON_value, root_of_the_wrong_kind_and_syntax_errors) {
-  EXPECT_EQ(error_of([] { JSON_object("[1]"); }),
-            "expecting the current token of the JSON_parser to be start_object");
-  EXPECT_EQ(error_of([] { JSON_array("{}"); }),
-            "expecting the current token of the JSON_parser to be start_array");
+  EXPECT_EQ(error_of([] { JSON_object("[1]"); }), "expecting the current token of the JSON_parser to be start_object");
+  EXPECT_EQ(error_of([] { JSON_array("{}"); }), "expecting the current token of the JSON_parser to be start_array");
   EXPECT_EQ(error_of([] { JSON_object("{\"a\":[1,{\"b\":}]}"); }), "invalid character : } : 13");
   EXPECT_EQ(error_of([] { JSON_object("{\"a\":[1,2"); }), "reached end of data : 2 : 8");
 }

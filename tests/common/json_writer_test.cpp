@@ -137,30 +137,61 @@ TEST(JSON_writer, refuses_calls_out_of_order_and_writes_nothing) {
   };
   const Case cases[] = {
       {"a scalar root", [](JSON_writer&) {}, [](JSON_writer& w) { w.add_int32(1); },
-       [](JSON_writer& w) { w.start_array(); w.end_array(); }, "[]"},
+       [](JSON_writer& w) {
+         w.start_array();
+         w.end_array();
+       },
+       "[]"},
       {"a field name as root", [](JSON_writer&) {}, [](JSON_writer& w) { w.add_field_name("a"); },
-       [](JSON_writer& w) { w.start_object(); w.end_object(); }, "{}"},
-      {"finishing an open root", [](JSON_writer& w) { w.start_array(); },
-       [](JSON_writer& w) { w.get_JSON_string(); }, [](JSON_writer& w) { w.end_array(); }, "[]"},
-      {"a value without a name", [](JSON_writer& w) { w.start_object(); },
-       [](JSON_writer& w) { w.add_null(); }, [](JSON_writer& w) { w.end_object(); }, "{}"},
+       [](JSON_writer& w) {
+         w.start_object();
+         w.end_object();
+       },
+       "{}"},
+      {"finishing an open root", [](JSON_writer& w) { w.start_array(); }, [](JSON_writer& w) { w.get_JSON_string(); },
+       [](JSON_writer& w) { w.end_array(); }, "[]"},
+      {"a value without a name", [](JSON_writer& w) { w.start_object(); }, [](JSON_writer& w) { w.add_null(); },
+       [](JSON_writer& w) { w.end_object(); }, "{}"},
       {"two values after one name",
-       [](JSON_writer& w) { w.start_object(); w.add_field_name("a"); w.add_int32(1); },
+       [](JSON_writer& w) {
+         w.start_object();
+         w.add_field_name("a");
+         w.add_int32(1);
+       },
        [](JSON_writer& w) { w.add_int32(2); }, [](JSON_writer& w) { w.end_object(); }, "{\"a\":1}"},
-      {"closing after a name", [](JSON_writer& w) { w.start_object(); w.add_field_name("a"); },
+      {"closing after a name",
+       [](JSON_writer& w) {
+         w.start_object();
+         w.add_field_name("a");
+       },
        [](JSON_writer& w) { w.end_object(); },
-       [](JSON_writer& w) { w.add_bool(true); w.end_object(); }, "{\"a\":true}"},
-      {"end_array inside an object", [](JSON_writer& w) { w.start_object(); },
-       [](JSON_writer& w) { w.end_array(); }, [](JSON_writer& w) { w.end_object(); }, "{}"},
-      {"end_object inside an array", [](JSON_writer& w) { w.start_array(); w.add_int32(1); },
+       [](JSON_writer& w) {
+         w.add_bool(true);
+         w.end_object();
+       },
+       "{\"a\":true}"},
+      {"end_array inside an object", [](JSON_writer& w) { w.start_object(); }, [](JSON_writer& w) { w.end_array(); },
+       [](JSON_writer& w) { w.end_object(); }, "{}"},
+      {"end_object inside an array",
+       [](JSON_writer& w) {
+         w.start_array();
+         w.add_int32(1);
+       },
        [](JSON_writer& w) { w.end_object(); }, [](JSON_writer& w) { w.end_array(); }, "[1]"},
       {"a field name in an array", [](JSON_writer& w) { w.start_array(); },
        [](JSON_writer& w) { w.add_field_name("a"); }, [](JSON_writer& w) { w.end_array(); }, "[]"},
-      {"a second root", [](JSON_writer& w) { w.start_array(); w.end_array(); },
+      {"a second root",
+       [](JSON_writer& w) {
+         w.start_array();
+         w.end_array();
+       },
        [](JSON_writer& w) { w.start_object(); }, [](JSON_writer&) {}, "[]"},
-      {"NaN after a complete root", [](JSON_writer& w) { w.start_array(); w.end_array(); },
-       [](JSON_writer& w) { w.add_double(std::numeric_limits<double>::quiet_NaN()); },
-       [](JSON_writer&) {}, "[]"},
+      {"NaN after a complete root",
+       [](JSON_writer& w) {
+         w.start_array();
+         w.end_array();
+       },
+       [](JSON_writer& w) { w.add_double(std::numeric_limits<double>::quiet_NaN()); }, [](JSON_writer&) {}, "[]"},
   };
   for (const Case& c : cases) {
     JSON_writer writer;

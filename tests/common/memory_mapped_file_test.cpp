@@ -15,7 +15,7 @@ namespace {
 
 // A file of 3 pages plus 100 bytes, byte i = i mod 251, so that offsets show.
 class Memory_mapped_file_test : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     path_ = ::testing::TempDir() + "pelltide_mapped_" + std::to_string(getpid()) + "_" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -28,8 +28,7 @@ protected:
   void TearDown() override { std::remove(path_.c_str()); }
 
   // The message of the exception that open throws, or "" when it maps.
-  std::string open_failure(Memory_mapped_file& file, const std::string& path, uint32_t offset,
-                           uint32_t size) {
+  std::string open_failure(Memory_mapped_file& file, const std::string& path, uint32_t offset, uint32_t size) {
     try {
       file.open(path, offset, size);
     } catch (const std::shared_ptr<Exception>& e) {
@@ -45,7 +44,10 @@ protected:
 };
 
 TEST_F(Memory_mapped_file_test, maps_windows_at_unaligned_offsets) {
-  struct Case { uint32_t offset; uint32_t size; };
+  struct Case {
+    uint32_t offset;
+    uint32_t size;
+  };
   const Case cases[] = {{0, 0}, {0, 10}, {5000, 0}, {4097, 200}, {static_cast<uint32_t>(size_ - 1), 1}};
   for (const auto& c : cases) {
     Memory_mapped_file file;
@@ -67,7 +69,10 @@ TEST_F(Memory_mapped_file_test, failures) {
 
   // Windows that pass the end of the file would fault when read.
   const uint32_t size = static_cast<uint32_t>(size_);
-  struct Case { uint32_t offset; uint32_t size; };
+  struct Case {
+    uint32_t offset;
+    uint32_t size;
+  };
   const Case past_end[] = {{0, size + 1}, {size - 10, 11}, {size, 0}, {size + 4096, 0}, {100, 0xFFFFFFFFu}};
   for (const auto& c : past_end) {
     EXPECT_EQ(open_failure(file, path_, c.offset, c.size), "Memory_mapped_file::open(): cannot map file")

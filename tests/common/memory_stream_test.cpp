@@ -10,9 +10,12 @@ namespace Common {
 namespace {
 
 TEST(Memory_stream, owning_stream_grows_in_power_of_two_blocks) {
-  struct Case { int block; int initial_size; int capacity; };
-  const Case cases[] = {{1, 1, 4}, {5, 1, 8}, {1000, 1, 1024}, {16, 17, 32}, {0, 10, 10},
-                        {(1 << 30) + 1, 10, 10}};
+  struct Case {
+    int block;
+    int initial_size;
+    int capacity;
+  };
+  const Case cases[] = {{1, 1, 4}, {5, 1, 8}, {1000, 1, 1024}, {16, 17, 32}, {0, 10, 10}, {(1 << 30) + 1, 10, 10}};
   for (const auto& c : cases) EXPECT_EQ(Memory_stream(c.initial_size, c.block).capacity(), c.capacity) << c.block;
 
   Memory_stream stream(0, 16);

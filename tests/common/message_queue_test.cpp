@@ -13,7 +13,7 @@ namespace Common {
 namespace {
 
 class Counted_message : public Queued_thread::Queued_thread_message {
-public:
+ public:
   Counted_message(int producer, int index) : producer(producer), index(index) {}
   void on_process_() override { processed = true; }
 
@@ -24,16 +24,14 @@ public:
 
 std::shared_ptr<Counted_message> message(int index) { return std::make_shared<Counted_message>(0, index); }
 
-int index_of(const std::shared_ptr<Message_queue::Message>& m) {
-  return static_cast<const Counted_message&>(*m).index;
-}
+int index_of(const std::shared_ptr<Message_queue::Message>& m) { return static_cast<const Counted_message&>(*m).index; }
 
 class Hooked_queue : public Message_queue {
-public:
+ public:
   int posts = 0;
   int empties = 0;
 
-private:
+ private:
   void on_queue_post_() override { ++posts; }
   void on_queue_empty_() override { ++empties; }
 };

@@ -25,8 +25,7 @@ TEST(Graphics_API, first_read_fixes_it_and_a_later_set_throws) {
     FAIL() << "nothing thrown";
   } catch (const std::shared_ptr<Exception>& e) {
     EXPECT_STREQ(e->what(), "Graphics API has already been set!");
-    EXPECT_STREQ(e->where(),
-                 "void Kaldo_pelltide::Common::set_graphics_API(Kaldo_pelltide::Common::Graphics_API)");
+    EXPECT_STREQ(e->where(), "void Kaldo_pelltide::Common::set_graphics_API(Kaldo_pelltide::Common::Graphics_API)");
   }
   EXPECT_EQ(get_graphics_API(), Graphics_API::OpenGL_ES);
 }
@@ -45,9 +44,12 @@ TEST(Byte_clamp, clamps_every_index_from_minus_256_to_511) {
 }
 
 TEST(Highest_bit, is_bit_length_minus_one_of_the_unsigned_value) {
-  struct Case { int v; int expected; };
-  const Case cases[] = {{0, -1}, {1, 0}, {2, 1}, {3, 1}, {0x7FFFFFFF, 30}, {-1, 31},
-                        {INT32_MIN, 31}, {0x10000, 16}, {0xFFFF, 15}};
+  struct Case {
+    int v;
+    int expected;
+  };
+  const Case cases[] = {{0, -1},  {1, 0},          {2, 1},        {3, 1},      {0x7FFFFFFF, 30},
+                        {-1, 31}, {INT32_MIN, 31}, {0x10000, 16}, {0xFFFF, 15}};
   for (const auto& c : cases) EXPECT_EQ(highest_bit(c.v), c.expected) << c.v;
   // Around every power of two, where a search over bit masks goes wrong first.
   for (int bit = 1; bit < 31; ++bit) {

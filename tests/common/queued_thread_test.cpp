@@ -18,18 +18,18 @@ using Message_ptr = std::shared_ptr<Queued_thread::Queued_thread_message>;
 
 // Appends its number to a shared log when processed.
 class Logged_message : public Queued_thread::Queued_thread_message {
-public:
+ public:
   Logged_message(std::vector<int>& log, int number) : log_(log), number_(number) {}
   void on_process_() override { log_.push_back(number_); }
 
-private:
+ private:
   std::vector<int>& log_;
   const int number_;
 };
 
 // Blocks its thread until released, so that a test can act while it runs.
 class Blocking_message : public Queued_thread::Queued_thread_message {
-public:
+ public:
   void on_process_() override {
     started.set();
     release.wait();
@@ -39,16 +39,16 @@ public:
 };
 
 class Counting_message : public Queued_thread::Queued_thread_message {
-public:
+ public:
   explicit Counting_message(std::atomic<int>& count) : count_(count) {}
   void on_process_() override { count_.fetch_add(1); }
 
-private:
+ private:
   std::atomic<int>& count_;
 };
 
 class Test_thread : public Queued_thread {
-public:
+ public:
   explicit Test_thread(const std::string& name = "Worker") : Queued_thread(name) {}
   ~Test_thread() override { stop_(); }
   using Queued_thread::join_;
@@ -136,11 +136,11 @@ TEST(Queued_thread_pool, member_returns_to_the_pool_when_its_queue_runs_dry) {
 
 // Forwards every message to a worker of its pool, waiting while none is idle.
 class Dispatch_thread : public Queued_thread {
-public:
+ public:
   explicit Dispatch_thread(Pool& pool) : Queued_thread("Dispatch"), pool_(pool) {}
   ~Dispatch_thread() override { stop_(); }
 
-private:
+ private:
   void process_message_(const std::shared_ptr<Message>& message) override {
     pool_.get_thread(true)->post_message(message);
   }

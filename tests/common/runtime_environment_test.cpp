@@ -39,9 +39,18 @@ TEST(Runtime_environment, concurrent_first_queries_share_one_instance) {
 }
 
 TEST(String_resources, english_grid_labels) {
-  const char* expected[String_resources::count] = {
-      "e", "n", "Arctic Circle", "Tropic of Cancer", "Equator", "Tropic of Capricorn",
-      "Antarctic Circle", "Prime Meridian", "e", "n", "w", "s"};
+  const char* expected[String_resources::count] = {"e",
+                                                   "n",
+                                                   "Arctic Circle",
+                                                   "Tropic of Cancer",
+                                                   "Equator",
+                                                   "Tropic of Capricorn",
+                                                   "Antarctic Circle",
+                                                   "Prime Meridian",
+                                                   "e",
+                                                   "n",
+                                                   "w",
+                                                   "s"};
   const String_resources resources;
   for (int i = 0; i < String_resources::count; ++i) EXPECT_EQ(resources.get(i), expected[i]) << i;
 }

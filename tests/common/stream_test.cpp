@@ -21,9 +21,12 @@ Bytes compressed(T v) {
 }
 
 TEST(Stream_compressed, unsigned_form_round_trips) {
-  struct Case { unsigned v; Bytes bytes; };
-  const Case cases[] = {{0, {0x00}}, {127, {0x7F}}, {128, {0x80, 0x01}}, {300, {0xAC, 0x02}},
-                        {UINT_MAX, {0xFF, 0xFF, 0xFF, 0xFF, 0x0F}}};
+  struct Case {
+    unsigned v;
+    Bytes bytes;
+  };
+  const Case cases[] = {
+      {0, {0x00}}, {127, {0x7F}}, {128, {0x80, 0x01}}, {300, {0xAC, 0x02}}, {UINT_MAX, {0xFF, 0xFF, 0xFF, 0xFF, 0x0F}}};
   for (const auto& c : cases) {
     EXPECT_EQ(compressed(c.v), c.bytes) << c.v;
     Memory_stream in(c.bytes.data(), static_cast<int>(c.bytes.size()));
@@ -34,9 +37,15 @@ TEST(Stream_compressed, unsigned_form_round_trips) {
 }
 
 TEST(Stream_compressed, signed_form_round_trips) {
-  struct Case { int v; Bytes bytes; };
-  const Case cases[] = {{0, {0x00}},        {-1, {0x41}},       {63, {0x3F}},
-                        {64, {0x80, 0x01}}, {-100, {0xE4, 0x01}},
+  struct Case {
+    int v;
+    Bytes bytes;
+  };
+  const Case cases[] = {{0, {0x00}},
+                        {-1, {0x41}},
+                        {63, {0x3F}},
+                        {64, {0x80, 0x01}},
+                        {-100, {0xE4, 0x01}},
                         {INT_MAX, {0xBF, 0xFF, 0xFF, 0xFF, 0x0F}},
                         {INT_MIN, {0xC0, 0x80, 0x80, 0x80, 0x10}}};
   for (const auto& c : cases) {

@@ -23,12 +23,10 @@ TEST(String_utils, compare_window_with_text) {
     int expected_sign;
   };
   const Case cases[] = {
-      {6, 5, "World", false, 0},
-      {6, 5, "world", false, -1},   // 'W' < 'w'
-      {6, 5, "world", true, 0},
-      {6, 3, "Worldwide", false, -1},  // a text longer than len compares greater
-      {6, 3, "Worldwide", true, 0},    // at most len characters
-      {6, 100, "World", false, 0},     // the window is cut at the end
+      {6, 5, "World", false, 0},    {6, 5, "world", false, -1},      // 'W' < 'w'
+      {6, 5, "world", true, 0},     {6, 3, "Worldwide", false, -1},  // a text longer than len compares greater
+      {6, 3, "Worldwide", true, 0},                                  // at most len characters
+      {6, 100, "World", false, 0},                                   // the window is cut at the end
       {11, 5, "", false, 0},
   };
   for (const Case& c : cases)
@@ -88,8 +86,7 @@ TEST(String_utils, text_to_numbers) {
     EXPECT_EQ(String_utils::str_to_int32(c.text, c.len, out), c.consumed) << c.text;
     EXPECT_EQ(out, c.expected) << c.text;
   }
-  const Case hex_cases[] = {
-      {"ff", 2, 255, 2}, {"0x1A", 4, 26, 4}, {"FFFFFFFFF", 9, 2147483647, 9}, {"zz", 2, 0, 0}};
+  const Case hex_cases[] = {{"ff", 2, 255, 2}, {"0x1A", 4, 26, 4}, {"FFFFFFFFF", 9, 2147483647, 9}, {"zz", 2, 0, 0}};
   for (const Case& c : hex_cases) {
     int out = -1;
     EXPECT_EQ(String_utils::hex_str_to_int(c.text, c.len, out), c.consumed) << c.text;
@@ -120,8 +117,7 @@ TEST(String_utils, text_to_numbers) {
   };
   for (const Double_case& c : double_cases) {
     double d = -1;
-    EXPECT_EQ(String_utils::str_to_double(c.text, static_cast<unsigned>(std::strlen(c.text)), d), c.consumed)
-        << c.text;
+    EXPECT_EQ(String_utils::str_to_double(c.text, static_cast<unsigned>(std::strlen(c.text)), d), c.consumed) << c.text;
     EXPECT_EQ(d, c.expected) << c.text;
   }
   double d = 0;
@@ -204,9 +200,8 @@ TEST(UTF, read_code_point) {
   };
   for (const Case& c : cases) {
     unsigned code = 0;
-    const unsigned length =
-        read_C32_from_UTF8(reinterpret_cast<const unsigned char*>(c.text.data()),
-                           static_cast<unsigned>(c.text.size()), code);
+    const unsigned length = read_C32_from_UTF8(reinterpret_cast<const unsigned char*>(c.text.data()),
+                                               static_cast<unsigned>(c.text.size()), code);
     EXPECT_EQ(length, c.expected_length) << testing::PrintToString(c.text);
     if (length != 0) {
       EXPECT_EQ(code, c.expected_code);
@@ -235,9 +230,9 @@ TEST(UTF, utf16_to_utf8) {
   };
   const Case cases[] = {
       {{0xD83D, 0xDE00}, bytes({0xF0, 0x9F, 0x98, 0x80}), 2},
-      {{0xDE00}, "", 0},               // lone low surrogate
-      {{0x41, 0xD83D}, "A", 1},        // high surrogate at the end
-      {{0xD83D, 0x41}, "", 0},         // high surrogate not followed by a low one
+      {{0xDE00}, "", 0},                       // lone low surrogate
+      {{0x41, 0xD83D}, "A", 1},                // high surrogate at the end
+      {{0xD83D, 0x41}, "", 0},                 // high surrogate not followed by a low one
       {{0x41, 0, 0x42}, bytes({0x41, 0}), 1},  // a zero unit is appended and ends it
       {{0xE9, 0x20AC}, bytes({0xC3, 0xA9, 0xE2, 0x82, 0xAC}), 2},
   };
@@ -297,18 +292,17 @@ TEST(UTF, wide_strings) {
   const Case cases[] = {
       {bytes({0xC0, 0x80}), L""},
       {bytes({0xE2, 0x82, 0xAC}), std::wstring(1, 0x20AC)},
-      {bytes({0x41, 0x80, 0xF5, 0x42}), L"AB"},          // stray bytes dropped
-      {bytes({0xC3, 0x41, 0x42}), L"B"},                 // broken sequence dropped with its breaker
-      {bytes({0xE0, 0x80, 0xAF, 0x41}), L"A"},           // overlong
-      {bytes({0xED, 0xA0, 0x80, 0x41}), L"A"},           // surrogate
-      {bytes({0xF4, 0x90, 0x80, 0x80, 0x41}), L"A"},     // above U+10FFFF
-      {bytes({0x41, 0xF0, 0x9F, 0x98}), L"A"},           // cut by the end
+      {bytes({0x41, 0x80, 0xF5, 0x42}), L"AB"},       // stray bytes dropped
+      {bytes({0xC3, 0x41, 0x42}), L"B"},              // broken sequence dropped with its breaker
+      {bytes({0xE0, 0x80, 0xAF, 0x41}), L"A"},        // overlong
+      {bytes({0xED, 0xA0, 0x80, 0x41}), L"A"},        // surrogate
+      {bytes({0xF4, 0x90, 0x80, 0x80, 0x41}), L"A"},  // above U+10FFFF
+      {bytes({0x41, 0xF0, 0x9F, 0x98}), L"A"},        // cut by the end
       {bytes({0x41, 0, 0x42}), std::wstring{0x41, 0, 0x42}},
   };
   for (const Case& c : cases) {
     std::wstring wide = L"old";
-    EXPECT_EQ(String_utils::string_to_wstring(c.text, wide),
-              static_cast<int>(c.expected.size() * sizeof(wchar_t)));
+    EXPECT_EQ(String_utils::string_to_wstring(c.text, wide), static_cast<int>(c.expected.size() * sizeof(wchar_t)));
     EXPECT_EQ(wide, c.expected) << testing::PrintToString(c.text);
   }
 }

@@ -12,7 +12,7 @@ namespace {
 
 // Bytes 0..999 with byte i = i mod 256, and a window over bytes 100 to 149.
 class Sub_stream_test : public ::testing::Test {
-protected:
+ protected:
   static std::vector<unsigned char> counting_bytes() {
     std::vector<unsigned char> bytes(1000);
     for (int i = 0; i < 1000; ++i) bytes[i] = static_cast<unsigned char>(i);
@@ -38,12 +38,14 @@ TEST_F(Sub_stream_test, reads_are_cut_at_the_window_end) {
 }
 
 TEST_F(Sub_stream_test, seeks_stay_inside_the_window) {
-  struct Case { long long offset; Stream::Seek_origin origin; long long position; };
-  const Case cases[] = {{60, Stream::seek_begin, 50}, {-5, Stream::seek_begin, 0},
-                        {10, Stream::seek_begin, 10}, {15, Stream::seek_current, 25},
-                        {100, Stream::seek_current, 50}, {-80, Stream::seek_current, 0},
-                        {10, Stream::seek_end, 40},   {70, Stream::seek_end, 0},
-                        {-5, Stream::seek_end, 50}};
+  struct Case {
+    long long offset;
+    Stream::Seek_origin origin;
+    long long position;
+  };
+  const Case cases[] = {{60, Stream::seek_begin, 50},   {-5, Stream::seek_begin, 0},     {10, Stream::seek_begin, 10},
+                        {15, Stream::seek_current, 25}, {100, Stream::seek_current, 50}, {-80, Stream::seek_current, 0},
+                        {10, Stream::seek_end, 40},     {70, Stream::seek_end, 0},       {-5, Stream::seek_end, 50}};
   for (const auto& c : cases) {
     EXPECT_EQ(window_.seek(c.offset, c.origin), c.position) << c.offset << " from " << c.origin;
     EXPECT_EQ(inner_.position(), 100 + c.position);

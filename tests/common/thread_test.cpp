@@ -76,7 +76,7 @@ TEST(Event, auto_reset_event_is_taken_by_the_waiter_that_passes) {
 
 // Counts its batches.
 class Counting_thread : public Thread {
-public:
+ public:
   Counting_thread() : Thread("Counting batches") {}
   ~Counting_thread() override { join_(); }
   using Thread::join_;
@@ -86,7 +86,7 @@ public:
   int batches = 0;          // written by the thread between run_ and the idle signal
   std::string system_name;  // likewise
 
-private:
+ private:
   void execute_() override {
     ++batches;
     char text[16] = {};

@@ -67,9 +67,9 @@ inline Paths random_star(std::mt19937& rng, double cx, double cy) {
       vertices.push_back({std::atan2(p.second - cy, p.first - cx), p});
     }
     std::sort(vertices.begin(), vertices.end());
-    vertices.erase(std::unique(vertices.begin(), vertices.end(),
-                               [](const auto& u, const auto& v) { return u.first == v.first; }),
-                   vertices.end());
+    vertices.erase(
+        std::unique(vertices.begin(), vertices.end(), [](const auto& u, const auto& v) { return u.first == v.first; }),
+        vertices.end());
     if (vertices.size() < 3) continue;
     // Gaps below a right angle keep the centre square inside the ring.
     bool wide = false;

@@ -13,9 +13,9 @@ using Test_paths = std::vector<std::vector<Point_2D>>;
 
 /// T is Polyline or Polygon; a path needs at least two vertices to be kept.
 template <typename T>
-T make_multi_path(Test_paths const& paths) {
+T make_multi_path(const Test_paths& paths) {
   T g;
-  for (auto const& path : paths) {
+  for (const auto& path : paths) {
     g.start_path(path[0]);
     for (size_t i = 1; i < path.size(); ++i) g.line_to(path[i]);
   }

@@ -30,18 +30,18 @@ inline Test_ring test_rect(double x0, double y0, double x1, double y1, bool cloc
 }
 
 /// Signed area, positive for a clockwise ring as the engine counts it.
-inline double test_ring_area(Test_ring const& r) {
+inline double test_ring_area(const Test_ring& r) {
   double a = 0.0;
   for (size_t i = 0; i < r.size(); ++i) {
-    Point_2D const& p = r[i];
-    Point_2D const& q = r[(i + 1) % r.size()];
+    const Point_2D& p = r[i];
+    const Point_2D& q = r[(i + 1) % r.size()];
     a += p.x * q.y - q.x * p.y;
   }
   return -0.5 * a;
 }
 
 /// The paths of a polyline or polygon as vertex lists.
-inline Test_paths test_paths_of(Multi_path const& mp) {
+inline Test_paths test_paths_of(const Multi_path& mp) {
   Test_paths paths;
   for (int p = 0; p < mp.get_path_count(); ++p) {
     Test_ring r;
@@ -52,12 +52,12 @@ inline Test_paths test_paths_of(Multi_path const& mp) {
 }
 
 /// Inside when a ray from p crosses the rings' edges an odd number of times.
-inline bool test_odd_even_inside(Test_paths const& rings, Point_2D const& p) {
+inline bool test_odd_even_inside(const Test_paths& rings, const Point_2D& p) {
   bool in = false;
-  for (Test_ring const& r : rings) {
+  for (const Test_ring& r : rings) {
     for (size_t i = 0, j = r.size() - 1; i < r.size(); j = i++) {
-      Point_2D const& a = r[i];
-      Point_2D const& b = r[j];
+      const Point_2D& a = r[i];
+      const Point_2D& b = r[j];
       if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) in = !in;
     }
   }
@@ -66,14 +66,14 @@ inline bool test_odd_even_inside(Test_paths const& rings, Point_2D const& p) {
 
 /// The distance from p to the nearest edge of the rings (of open paths,
 /// without their closing edges, when closed is false).
-inline double test_distance_to_boundary(Test_paths const& rings, Point_2D const& p, bool closed = true) {
+inline double test_distance_to_boundary(const Test_paths& rings, const Point_2D& p, bool closed = true) {
   double best = INFINITY;
-  for (Test_ring const& r : rings) {
+  for (const Test_ring& r : rings) {
     for (size_t i = closed ? 0 : 1, j = closed ? r.size() - 1 : 0; i < r.size(); j = i++) {
-      Point_2D const& a = r[j];
-      Point_2D const& b = r[i];
-      double const dx = b.x - a.x, dy = b.y - a.y;
-      double const length2 = dx * dx + dy * dy;
+      const Point_2D& a = r[j];
+      const Point_2D& b = r[i];
+      const double dx = b.x - a.x, dy = b.y - a.y;
+      const double length2 = dx * dx + dy * dy;
       double t = length2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / length2 : 0.0;
       t = std::min(1.0, std::max(0.0, t));
       best = std::min(best, std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y));

@@ -10,14 +10,14 @@
 #include <random>
 #include <vector>
 
-#include "geometry/storage/dynamic_array.h"
 #include "geometry/index/envelope_2d_intersector_impl.h"
-#include "geometry/topology/internal_utils.h"
+#include "geometry/index/quad_tree_impl.h"
+#include "geometry/index/rasterized_geometry_2d.h"
 #include "geometry/model/multi_path_impl.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
-#include "geometry/index/quad_tree_impl.h"
-#include "geometry/index/rasterized_geometry_2d.h"
+#include "geometry/storage/dynamic_array.h"
+#include "geometry/topology/internal_utils.h"
 
 namespace {
 
@@ -128,9 +128,9 @@ void BM_point_in_polygon_rasterized(benchmark::State& state) {
   const auto polygon = star(int(state.range(0)));
   Envelope_2D extent;
   polygon->query_envelope(extent);
-  Rasterized_geometry_2D raster(extent, 0.0,
-                                Rasterized_geometry_2D::raster_size_from_acceleration_degree(
-                                    Geometry_acceleration_degree(state.range(1))));
+  Rasterized_geometry_2D raster(
+      extent, 0.0,
+      Rasterized_geometry_2D::raster_size_from_acceleration_degree(Geometry_acceleration_degree(state.range(1))));
   raster.add_geometry(*polygon);
   raster.finish();
   const std::vector<Point_2D> points = random_points(1024);

@@ -7,9 +7,9 @@
 #include <cmath>
 #include <vector>
 
-#include "geometry/storage/kahan_summator.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/segment.h"
+#include "geometry/storage/kahan_summator.h"
 
 namespace {
 
@@ -21,12 +21,12 @@ using Kaldo_pelltide::Geometry::Segment;
 constexpr int vertex_count = 1000000;
 
 Point_2D vertex(int i) {
-  double const a = -2.0 * M_PI * i / vertex_count;
+  const double a = -2.0 * M_PI * i / vertex_count;
   return Point_2D(std::cos(a), std::sin(a));
 }
 
-std::vector<Point_2D> const& ring_points() {
-  static std::vector<Point_2D> const points = [] {
+const std::vector<Point_2D>& ring_points() {
+  static const std::vector<Point_2D> points = [] {
     std::vector<Point_2D> v;
     v.reserve(vertex_count);
     for (int i = 0; i < vertex_count; ++i) v.push_back(vertex(i));
@@ -35,10 +35,10 @@ std::vector<Point_2D> const& ring_points() {
   return points;
 }
 
-Polygon const& ring_polygon() {
-  static Polygon const polygon = [] {
+const Polygon& ring_polygon() {
+  static const Polygon polygon = [] {
     Polygon p;
-    std::vector<Point_2D> const& v = ring_points();
+    const std::vector<Point_2D>& v = ring_points();
     p.start_path(v[0]);
     for (int i = 1; i < vertex_count; ++i) p.line_to(v[i]);
     return p;
@@ -47,7 +47,7 @@ Polygon const& ring_polygon() {
 }
 
 void polygon_build(benchmark::State& state) {
-  std::vector<Point_2D> const& v = ring_points();
+  const std::vector<Point_2D>& v = ring_points();
   for (auto _ : state) {
     Polygon p;
     p.start_path(v[0]);
@@ -58,7 +58,7 @@ void polygon_build(benchmark::State& state) {
 }
 
 void vector_build(benchmark::State& state) {
-  std::vector<Point_2D> const& v = ring_points();
+  const std::vector<Point_2D>& v = ring_points();
   for (auto _ : state) {
     std::vector<Point_2D> p;
     for (int i = 0; i < vertex_count; ++i) p.push_back(v[i]);
@@ -69,13 +69,13 @@ void vector_build(benchmark::State& state) {
 
 // Sums the segments' end x so that every segment is materialised.
 void polygon_segment_iteration(benchmark::State& state) {
-  Polygon const& p = ring_polygon();
+  const Polygon& p = ring_polygon();
   for (auto _ : state) {
     double sum = 0.0;
     auto it = p.query_segment_iterator();
     while (it.next_path())
       while (it.has_next_segment()) {
-        Segment const* s = it.next_segment();
+        const Segment* s = it.next_segment();
         sum += s->get_end_xy().x - s->get_start_xy().x;
       }
     benchmark::DoNotOptimize(sum);
@@ -84,12 +84,12 @@ void polygon_segment_iteration(benchmark::State& state) {
 }
 
 void vector_segment_iteration(benchmark::State& state) {
-  std::vector<Point_2D> const& v = ring_points();
+  const std::vector<Point_2D>& v = ring_points();
   for (auto _ : state) {
     double sum = 0.0;
     for (size_t i = 0; i < v.size(); ++i) {
-      Point_2D const& a = v[i];
-      Point_2D const& b = v[i + 1 == v.size() ? 0 : i + 1];
+      const Point_2D& a = v[i];
+      const Point_2D& b = v[i + 1 == v.size() ? 0 : i + 1];
       sum += b.x - a.x;
     }
     benchmark::DoNotOptimize(sum);
@@ -109,14 +109,14 @@ void polygon_area_and_length(benchmark::State& state) {
 
 // The same sums, compensated the same way, over the plain vector.
 void vector_area_and_length(benchmark::State& state) {
-  std::vector<Point_2D> const& v = ring_points();
+  const std::vector<Point_2D>& v = ring_points();
   for (auto _ : state) {
     Math_utils::Kahan_summator area(0.0), length(0.0);
-    double const y0 = v[0].y;
+    const double y0 = v[0].y;
     for (size_t i = 0; i < v.size(); ++i) {
-      Point_2D const& a = v[i];
-      Point_2D const& b = v[i + 1 == v.size() ? 0 : i + 1];
-      double const dx = b.x - a.x, dy = b.y - a.y;
+      const Point_2D& a = v[i];
+      const Point_2D& b = v[i + 1 == v.size() ? 0 : i + 1];
+      const double dx = b.x - a.x, dy = b.y - a.y;
       area.add(dx * dy * 0.5 + (a.y - y0) * dx);
       length.add(std::sqrt(dx * dx + dy * dy));
     }

@@ -34,7 +34,7 @@ void BM_vector_copy_loop(benchmark::State& state) {
 BENCHMARK(BM_vector_copy_loop);
 
 void BM_read_range(benchmark::State& state) {
-  Attribute_stream_of_dbl const s = make_stream();
+  const Attribute_stream_of_dbl s = make_stream();
   std::vector<double> target(k_count);
   for (auto _ : state) {
     s.read_range(0, k_count, target.data(), true, 1);
@@ -47,7 +47,7 @@ BENCHMARK(BM_read_range);
 
 void BM_write_range(benchmark::State& state) {
   Attribute_stream_of_dbl s = make_stream();
-  std::vector<double> const source(k_count, 2.5);
+  const std::vector<double> source(k_count, 2.5);
   for (auto _ : state) {
     s.write_range(0, k_count, source.data(), true, 1);
     benchmark::ClobberMemory();
@@ -58,7 +58,7 @@ BENCHMARK(BM_write_range);
 
 // Point pairs in reverse order, as when a path is reversed.
 void BM_read_range_reversed_pairs(benchmark::State& state) {
-  Attribute_stream_of_dbl const s = make_stream();
+  const Attribute_stream_of_dbl s = make_stream();
   std::vector<double> target(k_count);
   for (auto _ : state) {
     s.read_range(0, k_count, target.data(), false, 2);
@@ -84,7 +84,7 @@ void BM_vector_reversed_pairs_loop(benchmark::State& state) {
 BENCHMARK(BM_vector_reversed_pairs_loop);
 
 void BM_vector_sum_loop(benchmark::State& state) {
-  std::vector<double> const source(k_count, 1.5);
+  const std::vector<double> source(k_count, 1.5);
   for (auto _ : state) {
     double sum = 0;
     for (int i = 0; i < k_count; ++i) sum += source[i];
@@ -96,7 +96,7 @@ BENCHMARK(BM_vector_sum_loop);
 
 // The per-vertex access of the geometry code: typed, unchecked read.
 void BM_read_loop(benchmark::State& state) {
-  Attribute_stream_of_dbl const s = make_stream();
+  const Attribute_stream_of_dbl s = make_stream();
   for (auto _ : state) {
     double sum = 0;
     for (int i = 0; i < k_count; ++i) sum += s.read(i);
@@ -108,8 +108,8 @@ BENCHMARK(BM_read_loop);
 
 // Generic access through the virtual interface.
 void BM_read_as_dbl_loop(benchmark::State& state) {
-  Attribute_stream_of_dbl const s = make_stream();
-  Kaldo_pelltide::Geometry::Attribute_stream_base const& base = s;
+  const Attribute_stream_of_dbl s = make_stream();
+  const Kaldo_pelltide::Geometry::Attribute_stream_base& base = s;
   for (auto _ : state) {
     double sum = 0;
     for (int i = 0; i < k_count; ++i) sum += base.read_as_dbl(i);

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <random>
 
+#include "geometry/model/polyline.h"
 #include "geometry/topology/crack_and_cluster.h"
 #include "geometry/topology/edit_shape.h"
-#include "geometry/model/polyline.h"
 
 namespace {
 
@@ -45,6 +45,10 @@ void crack_and_cluster(benchmark::State& state) {
   state.SetComplexityN(n + added);
 }
 
-BENCHMARK(crack_and_cluster)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
+BENCHMARK(crack_and_cluster)
+    ->RangeMultiplier(10)
+    ->Range(1000, 1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oNLogN);
 
 }  // namespace

@@ -8,15 +8,15 @@
 
 #include "projection/objects/object_types.h"
 #include "projection/objects/synonyms.h"
-#include "projection/text/wkt.h"
 #include "projection/support/numbers.h"
+#include "projection/text/wkt.h"
 
 namespace {
 
 using namespace Kaldo_pelltide::Projection;
 
 const std::vector<double>& values_() {
-  static const std::vector<double> v = {6378137.0, 298.257223563, 0.0174532925199433, 0.1, -45.0,
+  static const std::vector<double> v = {6378137.0, 298.257223563, 0.0174532925199433, 0.1,   -45.0,
                                         500000.0,  0.9996,        1.0 / 3.0,          1e-12, 1e21};
   return v;
 }
@@ -38,8 +38,7 @@ void pe_atod_engine_text(benchmark::State& state) {
     texts.push_back(pe_dtoa(v, buf, 16));
   }
   size_t i = 0;
-  for (auto _ : state)
-    benchmark::DoNotOptimize(pe_atod(texts[i++ % texts.size()].c_str()));
+  for (auto _ : state) benchmark::DoNotOptimize(pe_atod(texts[i++ % texts.size()].c_str()));
 }
 BENCHMARK(pe_atod_engine_text);
 
@@ -67,8 +66,7 @@ void pe_synonym_lookup_by_syn_projcs(benchmark::State& state) {
   char buffer[80], synonym[80];
   size_t i = 0;
   for (auto _ : state)
-    benchmark::DoNotOptimize(
-        pe_synonym_lookup_by_syn(PE_TYPE_PROJCS, names[i++ % 3], "EPSG", buffer, synonym));
+    benchmark::DoNotOptimize(pe_synonym_lookup_by_syn(PE_TYPE_PROJCS, names[i++ % 3], "EPSG", buffer, synonym));
 }
 BENCHMARK(pe_synonym_lookup_by_syn_projcs);
 

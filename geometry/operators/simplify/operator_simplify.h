@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "geometry/model/geometry_cursor.h"
-#include "geometry/operators/operator.h"
 #include "geometry/model/progress_tracker.h"
+#include "geometry/operators/operator.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -23,23 +23,23 @@ class Operator_simplify : public Operator, public Operator_accessors<Operator_si
 
   /// Whether the geometry is weakly or strongly simple as a feature; `force`
   /// ignores its cached simplicity. `result` (may be null) receives why not.
-  virtual bool is_simple_as_feature(Geometry const& geometry, std::shared_ptr<Spatial_reference> const& sr,
-                                    bool force, Non_simple_result* result, Progress_tracker* tracker) = 0;
+  virtual bool is_simple_as_feature(const Geometry& geometry, const std::shared_ptr<Spatial_reference>& sr, bool force,
+                                    Non_simple_result* result, Progress_tracker* tracker) = 0;
   /// The same without forcing and without a result record.
-  virtual bool is_simple_as_feature(Geometry const& geometry, std::shared_ptr<Spatial_reference> const& sr,
+  virtual bool is_simple_as_feature(const Geometry& geometry, const std::shared_ptr<Spatial_reference>& sr,
                                     Progress_tracker* tracker);
   /// Whether the geometry is planar-simple (no crossings, no points within
   /// the tolerance); not the test callers should use for features.
-  virtual bool is_simple_planar_DO_NOT_USE(Geometry const& geometry, std::shared_ptr<Spatial_reference> const& sr,
+  virtual bool is_simple_planar_DO_NOT_USE(const Geometry& geometry, const std::shared_ptr<Spatial_reference>& sr,
                                            bool force, Non_simple_result* result, Progress_tracker* tracker) = 0;
   /// A cursor that repairs each geometry of `input` as a feature when pulled.
   /// An empty `input` throws std::invalid_argument (empty message).
-  virtual std::shared_ptr<Geometry_cursor> execute(std::shared_ptr<Geometry_cursor> const& input,
-                                                   std::shared_ptr<Spatial_reference> const& sr, bool force,
+  virtual std::shared_ptr<Geometry_cursor> execute(const std::shared_ptr<Geometry_cursor>& input,
+                                                   const std::shared_ptr<Spatial_reference>& sr, bool force,
                                                    Progress_tracker* tracker) = 0;
   /// The repaired geometry (possibly `geometry` itself when it needs no work).
-  virtual std::shared_ptr<Geometry> execute(std::shared_ptr<Geometry> const& geometry,
-                                            std::shared_ptr<Spatial_reference> const& sr, bool force,
+  virtual std::shared_ptr<Geometry> execute(const std::shared_ptr<Geometry>& geometry,
+                                            const std::shared_ptr<Spatial_reference>& sr, bool force,
                                             Progress_tracker* tracker);
 
  protected:
@@ -52,12 +52,12 @@ class Operator_simplify_local final : public Operator_simplify {
   using Operator_simplify::execute;
   using Operator_simplify::is_simple_as_feature;
 
-  bool is_simple_as_feature(Geometry const& geometry, std::shared_ptr<Spatial_reference> const& sr, bool force,
+  bool is_simple_as_feature(const Geometry& geometry, const std::shared_ptr<Spatial_reference>& sr, bool force,
                             Non_simple_result* result, Progress_tracker* tracker) override;
-  bool is_simple_planar_DO_NOT_USE(Geometry const& geometry, std::shared_ptr<Spatial_reference> const& sr,
-                                   bool force, Non_simple_result* result, Progress_tracker* tracker) override;
-  std::shared_ptr<Geometry_cursor> execute(std::shared_ptr<Geometry_cursor> const& input,
-                                           std::shared_ptr<Spatial_reference> const& sr, bool force,
+  bool is_simple_planar_DO_NOT_USE(const Geometry& geometry, const std::shared_ptr<Spatial_reference>& sr, bool force,
+                                   Non_simple_result* result, Progress_tracker* tracker) override;
+  std::shared_ptr<Geometry_cursor> execute(const std::shared_ptr<Geometry_cursor>& input,
+                                           const std::shared_ptr<Spatial_reference>& sr, bool force,
                                            Progress_tracker* tracker) override;
 };
 
@@ -68,16 +68,16 @@ class Operator_simplify_OGC : public Operator,
 
   /// Whether the geometry is simple by the OGC rules; `result` (may be null)
   /// receives why not. The cached simplicity is neither read nor written.
-  virtual bool is_simple(Geometry const& geometry, std::shared_ptr<Spatial_reference> const& sr, bool force,
+  virtual bool is_simple(const Geometry& geometry, const std::shared_ptr<Spatial_reference>& sr, bool force,
                          Non_simple_result* result, Progress_tracker* tracker) = 0;
   /// A cursor that repairs each geometry of `input` to the OGC rules when
   /// pulled. An empty `input` throws std::invalid_argument (empty message).
-  virtual std::shared_ptr<Geometry_cursor> execute(std::shared_ptr<Geometry_cursor> const& input,
-                                                   std::shared_ptr<Spatial_reference> const& sr, bool force,
+  virtual std::shared_ptr<Geometry_cursor> execute(const std::shared_ptr<Geometry_cursor>& input,
+                                                   const std::shared_ptr<Spatial_reference>& sr, bool force,
                                                    Progress_tracker* tracker) = 0;
   /// The repaired geometry (possibly `geometry` itself when it needs no work).
-  virtual std::shared_ptr<Geometry> execute(std::shared_ptr<Geometry> const& geometry,
-                                            std::shared_ptr<Spatial_reference> const& sr, bool force,
+  virtual std::shared_ptr<Geometry> execute(const std::shared_ptr<Geometry>& geometry,
+                                            const std::shared_ptr<Spatial_reference>& sr, bool force,
                                             Progress_tracker* tracker);
 
  protected:
@@ -89,10 +89,10 @@ class Operator_simplify_OGC_local final : public Operator_simplify_OGC {
   explicit Operator_simplify_OGC_local(Operator_factory* factory) : Operator_simplify_OGC(factory) {}
   using Operator_simplify_OGC::execute;
 
-  bool is_simple(Geometry const& geometry, std::shared_ptr<Spatial_reference> const& sr, bool force,
+  bool is_simple(const Geometry& geometry, const std::shared_ptr<Spatial_reference>& sr, bool force,
                  Non_simple_result* result, Progress_tracker* tracker) override;
-  std::shared_ptr<Geometry_cursor> execute(std::shared_ptr<Geometry_cursor> const& input,
-                                           std::shared_ptr<Spatial_reference> const& sr, bool force,
+  std::shared_ptr<Geometry_cursor> execute(const std::shared_ptr<Geometry_cursor>& input,
+                                           const std::shared_ptr<Spatial_reference>& sr, bool force,
                                            Progress_tracker* tracker) override;
 };
 
@@ -108,7 +108,7 @@ class Simplify_cursor_base : public Geometry_cursor {
   int get_geometry_ID() override { return geometry_id_; }
   /// The repair of one geometry. An empty `geometry` throws
   /// std::invalid_argument (empty message).
-  virtual std::shared_ptr<Geometry> simplify(std::shared_ptr<Geometry> const& geometry) = 0;
+  virtual std::shared_ptr<Geometry> simplify(const std::shared_ptr<Geometry>& geometry) = 0;
 
  protected:
   Simplify_cursor_base(std::shared_ptr<Geometry_cursor> input, std::shared_ptr<Spatial_reference> sr, bool force,
@@ -125,19 +125,19 @@ class Simplify_cursor_base : public Geometry_cursor {
 /// Repairs each geometry of its input as a feature.
 class OperatorSimplifyCursor final : public Simplify_cursor_base {
  public:
-  OperatorSimplifyCursor(std::shared_ptr<Geometry_cursor> input, std::shared_ptr<Spatial_reference> sr,
-                         bool force, Progress_tracker* tracker)
+  OperatorSimplifyCursor(std::shared_ptr<Geometry_cursor> input, std::shared_ptr<Spatial_reference> sr, bool force,
+                         Progress_tracker* tracker)
       : Simplify_cursor_base(std::move(input), std::move(sr), force, tracker) {}
-  std::shared_ptr<Geometry> simplify(std::shared_ptr<Geometry> const& geometry) override;
+  std::shared_ptr<Geometry> simplify(const std::shared_ptr<Geometry>& geometry) override;
 };
 
 /// Repairs each geometry of its input to the OGC rules.
 class OperatorSimplifyOGCCursor final : public Simplify_cursor_base {
  public:
-  OperatorSimplifyOGCCursor(std::shared_ptr<Geometry_cursor> input, std::shared_ptr<Spatial_reference> sr,
-                            bool force, Progress_tracker* tracker)
+  OperatorSimplifyOGCCursor(std::shared_ptr<Geometry_cursor> input, std::shared_ptr<Spatial_reference> sr, bool force,
+                            Progress_tracker* tracker)
       : Simplify_cursor_base(std::move(input), std::move(sr), force, tracker) {}
-  std::shared_ptr<Geometry> simplify(std::shared_ptr<Geometry> const& geometry) override;
+  std::shared_ptr<Geometry> simplify(const std::shared_ptr<Geometry>& geometry) override;
 };
 
 }  // namespace Geometry

@@ -151,10 +151,9 @@ TEST(Envelope_2D_intersector_impl, tolerance_widens_by_half_on_each_envelope_in_
     bool paired;
   };
   const std::vector<Case> cases = {
-      {{0, -1, 2, 0}, {1, 1, 3, 2}, 1.0, true},
-      {{0, -1, 2, 0}, {1, 1.5, 3, 2}, 1.0, false},
-      {{0, 0, 1, 1}, {1, 0, 2, 1}, 0.0, true},     // shared edge
-      {{0, 0, 1, 1}, {1.5, 0, 2, 1}, 0.5, true},   // x gap equal to the tolerance
+      {{0, -1, 2, 0}, {1, 1, 3, 2}, 1.0, true},    {{0, -1, 2, 0}, {1, 1.5, 3, 2}, 1.0, false},
+      {{0, 0, 1, 1}, {1, 0, 2, 1}, 0.0, true},    // shared edge
+      {{0, 0, 1, 1}, {1.5, 0, 2, 1}, 0.5, true},  // x gap equal to the tolerance
       {{0, 0, 1, 1}, {1.5, 0, 2, 1}, 0.25, false},
   };
   for (const Case& c : cases) {

@@ -95,17 +95,16 @@ TEST(Rasterized_geometry_2D, square_polygon_answers) {
     double x, y;
     int answer;
   };
-  for (const Point_case c : {Point_case{50, 50, 1}, Point_case{500, 50, 0}, Point_case{100, 50, 2},
-                             Point_case{0, 0, 2}, Point_case{-1, 50, 2}, Point_case{-20, 50, 0},
-                             Point_case{NAN, 50, 0}})
+  for (const Point_case c : {Point_case{50, 50, 1}, Point_case{500, 50, 0}, Point_case{100, 50, 2}, Point_case{0, 0, 2},
+                             Point_case{-1, 50, 2}, Point_case{-20, 50, 0}, Point_case{NAN, 50, 0}})
     EXPECT_EQ(r.query_point_in_geometry(c.x, c.y), c.answer) << c.x << "," << c.y;
   struct Envelope_case {
     Envelope_2D e;
     int answer;
   };
-  for (const Envelope_case c : {Envelope_case{{-10, -10, 110, 110}, 2}, Envelope_case{{20, 20, 80, 80}, 1},
-                                Envelope_case{{40, 40, 41, 41}, 1}, Envelope_case{{200, 200, 300, 300}, 0},
-                                Envelope_case{{90, 40, 120, 60}, 2}, Envelope_case{{}, 0}})
+  for (const Envelope_case c :
+       {Envelope_case{{-10, -10, 110, 110}, 2}, Envelope_case{{20, 20, 80, 80}, 1}, Envelope_case{{40, 40, 41, 41}, 1},
+        Envelope_case{{200, 200, 300, 300}, 0}, Envelope_case{{90, 40, 120, 60}, 2}, Envelope_case{{}, 0}})
     EXPECT_EQ(r.query_envelope_in_geometry(c.e), c.answer) << c.e;
 }
 

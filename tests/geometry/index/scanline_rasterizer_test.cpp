@@ -75,11 +75,11 @@ TEST(Scanline_rasterizer, edges_within_one_row_and_shapes_beside_the_surface) {
     Cells expected;
   };
   const std::vector<Case> cases = {
-      {{{0, 0.6}, {5, 1.4}, {5, 0.6}}, {}},                // every edge inside row 1
-      {{{9, 1}, {12, 1}, {12, 5}, {9, 5}}, {}},            // right of the surface
-      {{{7.6, 1}, {9, 1}, {9, 5}, {7.6, 5}}, {}},          // its clamped start would be the width
+      {{{0, 0.6}, {5, 1.4}, {5, 0.6}}, {}},                     // every edge inside row 1
+      {{{9, 1}, {12, 1}, {12, 5}, {9, 5}}, {}},                 // right of the surface
+      {{{7.6, 1}, {9, 1}, {9, 5}, {7.6, 5}}, {}},               // its clamped start would be the width
       {{{-3, 1}, {2, 1}, {2, 3}, {-3, 3}}, block(0, 1, 2, 3)},  // clamped at column 0
-      {{{0, 0}, {1, 1}}, {}},                              // two points: nothing
+      {{{0, 0}, {1, 1}}, {}},                                   // two points: nothing
   };
   for (const Case& c : cases) {
     Surface s(8, 8);

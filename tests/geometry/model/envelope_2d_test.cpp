@@ -99,7 +99,7 @@ TEST(Envelope_2D, merge_and_set_from_points) {
 }
 
 TEST(Envelope_2D, contains_point_with_closed_bounds) {
-  Envelope_2D const box(0, 0, 2, 1);
+  const Envelope_2D box(0, 0, 2, 1);
   EXPECT_TRUE(box.contains(Point_2D(0, 0)));
   EXPECT_TRUE(box.contains(Point_2D(2, 0.5)));
   EXPECT_FALSE(box.contains(Point_2D(2.0000001, 0.5)));
@@ -149,8 +149,8 @@ TEST(Envelope_2D, corners_and_distances) {
     int index;
     Point_2D corner;
   };
-  for (const Case& c : {Case{0, {0, 0}}, Case{1, {0, 20}}, Case{2, {10, 20}}, Case{3, {10, 0}}, Case{5, {0, 20}},
-                        Case{-1, {10, 0}}}) {
+  for (const Case& c :
+       {Case{0, {0, 0}}, Case{1, {0, 20}}, Case{2, {10, 20}}, Case{3, {10, 0}}, Case{5, {0, 20}}, Case{-1, {10, 0}}}) {
     const Point_2D p = e.query_corner(c.index);
     EXPECT_EQ(p.x, c.corner.x) << c.index;
     EXPECT_EQ(p.y, c.corner.y) << c.index;
@@ -178,12 +178,9 @@ TEST(Envelope_2D, clip_line_cases) {
     Point_2D clipped_a, clipped_b;
   };
   for (const Case& c : {
-           Case{{1, 1}, {2, 2}, 4, {1, 1}, {2, 2}},
-           Case{{-5, 1}, {-1, 9}, 0, {-5, 1}, {-1, 9}},
-           Case{{-5, 5}, {15, 5}, 3, {0, 5}, {10, 5}},
-           Case{{5, 5}, {15, 5}, 2, {5, 5}, {10, 5}},
-           Case{{5, -5}, {5, 5}, 1, {5, 0}, {5, 5}},
-           Case{{-5, 0}, {5, 20}, 3, {0, 10}, {0, 10}},
+           Case{{1, 1}, {2, 2}, 4, {1, 1}, {2, 2}}, Case{{-5, 1}, {-1, 9}, 0, {-5, 1}, {-1, 9}},
+           Case{{-5, 5}, {15, 5}, 3, {0, 5}, {10, 5}}, Case{{5, 5}, {15, 5}, 2, {5, 5}, {10, 5}},
+           Case{{5, -5}, {5, 5}, 1, {5, 0}, {5, 5}}, Case{{-5, 0}, {5, 20}, 3, {0, 10}, {0, 10}},
            Case{{-10, 5}, {5, 20}, 0, {-5, 10}, {0, 15}},  // misses the corner: moved, then rejected
        }) {
     Point_2D a = c.a, b = c.b;
@@ -204,9 +201,9 @@ TEST(Envelope_2D, boundary_distance_and_side) {
     double distance;
     int side;
   };
-  for (const Case& c : {Case{{0, 1}, 1, 0}, Case{{2, 2}, 4, 1}, Case{{4, 1}, 7, 2}, Case{{2, 0}, 10, 3},
-                        Case{{0, 0}, 0, 0}, Case{{0, 2}, 2, 1}, Case{{4, 2}, 6, 2}, Case{{4, 0}, 8, 3},
-                        Case{{-1, 1}, 1, 0}, Case{{2, 0.5}, 10, 3}}) {
+  for (const Case& c :
+       {Case{{0, 1}, 1, 0}, Case{{2, 2}, 4, 1}, Case{{4, 1}, 7, 2}, Case{{2, 0}, 10, 3}, Case{{0, 0}, 0, 0},
+        Case{{0, 2}, 2, 1}, Case{{4, 2}, 6, 2}, Case{{4, 0}, 8, 3}, Case{{-1, 1}, 1, 0}, Case{{2, 0.5}, 10, 3}}) {
     EXPECT_DOUBLE_EQ(box.boundary_distance(c.p), c.distance) << c.p;
     EXPECT_EQ(box.envelope_side(c.p), c.side) << c.p;
   }

@@ -66,7 +66,7 @@ TEST(Simple_geometry_cursor, shared_vector_count_is_fixed) {
 }
 
 int calls = 0;
-void count_call(std::shared_ptr<void> const& data) { calls += *static_cast<int*>(data.get()); }
+void count_call(const std::shared_ptr<void>& data) { calls += *static_cast<int*>(data.get()); }
 
 TEST(Progress_tracker, reports_to_its_callback) {
   calls = 0;

@@ -57,7 +57,8 @@ TEST(Geometry_exception, throwers_carry_reason_and_value) {
     int value;
   };
   for (const Case& c : {
-           Case{[] { throw_geometry_exception(Geometry_exception::empty_geometry); }, Geometry_exception::empty_geometry, 0},
+           Case{[] { throw_geometry_exception(Geometry_exception::empty_geometry); },
+                Geometry_exception::empty_geometry, 0},
            Case{[] { throw_geometry_exception(Geometry_exception::internal_error, 700); },
                 Geometry_exception::internal_error, 700},
            Case{[] { geometry_release_assert_impl(); }, Geometry_exception::internal_error, 0},

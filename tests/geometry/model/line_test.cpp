@@ -19,7 +19,7 @@ namespace {
 
 using Semantics = Vertex_description::Semantics;
 
-double const nan = std::numeric_limits<double>::quiet_NaN();
+const double nan = std::numeric_limits<double>::quiet_NaN();
 
 // A line with the attributes of `mask`, owning its description reference.
 Line make_line(int mask, Point_2D a, Point_2D b) {
@@ -32,20 +32,20 @@ Line make_line(int mask, Point_2D a, Point_2D b) {
 }
 
 TEST(Line, intersection_of_point_with_tolerance) {
-  Line const line(0, 0, 10, 0);
+  const Line line(0, 0, 10, 0);
   struct Case {
     Point_2D p;
     double tolerance;
     bool exclude_exact_ends;
     double expected;  // NaN: no intersection
   };
-  Case const cases[] = {
-      {{5, 1e-9}, 1e-6, false, 0.5},  {{1e-9, 0}, 1e-6, false, 0.0}, {{0, 0}, 0.0, true, nan},
-      {{0, 0}, 0.0, false, 0.0},      {{11, 0}, 1e-6, false, nan},   {{10, 0}, 0.0, true, nan},
-      {{9.9999999, 0}, 1e-6, false, 1.0}, {{5, 1}, 1e-6, false, nan}, {{nan, 0}, 1.0, false, nan},
+  const Case cases[] = {
+      {{5, 1e-9}, 1e-6, false, 0.5},      {{1e-9, 0}, 1e-6, false, 0.0}, {{0, 0}, 0.0, true, nan},
+      {{0, 0}, 0.0, false, 0.0},          {{11, 0}, 1e-6, false, nan},   {{10, 0}, 0.0, true, nan},
+      {{9.9999999, 0}, 1e-6, false, 1.0}, {{5, 1}, 1e-6, false, nan},    {{nan, 0}, 1.0, false, nan},
   };
-  for (Case const& c : cases) {
-    double const t = line.intersection_(c.p, c.tolerance, c.exclude_exact_ends);
+  for (const Case& c : cases) {
+    const double t = line.intersection_(c.p, c.tolerance, c.exclude_exact_ends);
     if (std::isnan(c.expected))
       EXPECT_TRUE(std::isnan(t)) << c.p.x << "," << c.p.y;
     else
@@ -54,7 +54,7 @@ TEST(Line, intersection_of_point_with_tolerance) {
 }
 
 TEST(Line, closest_coordinate_and_side) {
-  Line const line(0, 0, 10, 0);
+  const Line line(0, 0, 10, 0);
   EXPECT_EQ(0.0, line.get_closest_coordinate({-5, 3}, false));
   EXPECT_EQ(-0.5, line.get_closest_coordinate({-5, 3}, true));
   EXPECT_EQ(1.0, line.get_closest_coordinate({15, 3}, false));
@@ -70,13 +70,13 @@ TEST(Line, is_intersecting_line_line) {
     bool exclude_touch;
     int expected;
   };
-  Case const cases[] = {
+  const Case cases[] = {
       {Line(0, 0, 1, 0), Line(1, 0, 2, 1), false, 1}, {Line(0, 0, 1, 0), Line(1, 0, 2, 1), true, 0},
       {Line(0, 0, 1, 0), Line(1, 0, 0, 0), true, 2},  {Line(0, 0, 2, 2), Line(0, 2, 2, 0), false, 4},
       {Line(0, 0, 1, 0), Line(0, 1, 1, 1), false, 0}, {Line(0, 0, 4, 0), Line(2, 0, 6, 0), false, 4},
       {Line(0, 0, 4, 0), Line(2, 0, 2, 3), true, 4},  {Line(0, 0, 1, 0), Line(2, 0, 3, 0), false, 0},
   };
-  for (Case const& c : cases) EXPECT_EQ(c.expected, Line::is_intersecting_line_line_(c.a, c.b, 0.0, c.exclude_touch));
+  for (const Case& c : cases) EXPECT_EQ(c.expected, Line::is_intersecting_line_line_(c.a, c.b, 0.0, c.exclude_touch));
 }
 
 TEST(Line, intersect_line_line) {
@@ -86,7 +86,7 @@ TEST(Line, intersect_line_line) {
     std::vector<Point_2D> points;
     std::vector<double> params_a, params_b;
   };
-  Case const cases[] = {
+  const Case cases[] = {
       {Line(0, 0, 2, 2), Line(0, 2, 2, 0), 1, {{1, 1}}, {0.5}, {0.5}},
       {Line(0, 0, 4, 0), Line(2, 0, 6, 0), 2, {{2, 0}, {4, 0}}, {0.5, 1.0}, {0.0, 0.5}},
       {Line(2, 0, 6, 0), Line(0, 0, 4, 0), 2, {{2, 0}, {4, 0}}, {0.0, 0.5}, {0.5, 1.0}},
@@ -94,7 +94,7 @@ TEST(Line, intersect_line_line) {
       {Line(0, 0, 1, 0), Line(0, 1, 1, 1), 0, {}, {}, {}},
       {Line(0, 0, 1, 0), Line(1, 0, 0, 0), 2, {{0, 0}, {1, 0}}, {0.0, 1.0}, {1.0, 0.0}},
   };
-  for (Case const& c : cases) {
+  for (const Case& c : cases) {
     std::vector<Point_2D> points(2);
     std::vector<double> params_a(2), params_b(2);
     ASSERT_EQ(c.count, Line::intersect_line_line_(c.a, c.b, &points, &params_a, &params_b, 0.0));
@@ -131,7 +131,7 @@ TEST(Line, infinite_lines_and_axes) {
   EXPECT_EQ(3.0, ta);
   EXPECT_EQ(0.5, tb);
 
-  Line const horizontal(0, 3, 5, 3);
+  const Line horizontal(0, 3, 5, 3);
   EXPECT_EQ(-1, horizontal.intersection_with_axis_2D_impl_(true, 3, nullptr, nullptr));
   EXPECT_EQ(0, horizontal.intersection_with_axis_2D_impl_(true, 4, nullptr, nullptr));
   std::vector<double> coords{7}, params;
@@ -145,7 +145,7 @@ TEST(Line, infinite_lines_and_axes) {
 }
 
 TEST(Line, interpolation_reproduces_the_end_exactly) {
-  Line const line(0.1, 0.7, 0.3, 1e17);
+  const Line line(0.1, 0.7, 0.3, 1e17);
   EXPECT_EQ(0.3, line.get_coord_x(1.0));
   EXPECT_EQ(1e17, line.get_coord_y(1.0));
   EXPECT_EQ(0.1, line.get_coord_x(0.0));
@@ -166,7 +166,7 @@ TEST(Line, attribute_interpolation_by_kind) {
   try {
     line.get_attribute_as_dbl(0.5, Semantics::normal, 0);
     FAIL();
-  } catch (Geometry_exception const& e) {
+  } catch (const Geometry_exception& e) {
     EXPECT_EQ(Geometry_exception::not_implemented, e.reason);
   }
 }
@@ -178,7 +178,7 @@ TEST(Line, cut_interpolates_attributes_and_reverses) {
   struct Case {
     double t0, t1, x0, x1, m0, m1;
   };
-  for (Case const& c : {Case{0.25, 0.75, 1, 3, 2, 6}, Case{0.75, 0.25, 3, 1, 6, 2}}) {
+  for (const Case& c : {Case{0.25, 0.75, 1, 3, 2, 6}, Case{0.75, 0.25, 3, 1, 6, 2}}) {
     std::shared_ptr<Segment> piece = line.cut(c.t0, c.t1);
     ASSERT_TRUE(piece);
     EXPECT_EQ(line.get_description(), piece->get_description());
@@ -220,7 +220,7 @@ TEST(Line, transformation_3d_adds_z) {
 }
 
 TEST(Line, measures_and_clone) {
-  Line const line(0, 0, 3, 4);
+  const Line line(0, 0, 3, 4);
   EXPECT_EQ(5.0, line.calculate_length_2D());
   EXPECT_EQ(2.5, line.t_to_length(0.5));
   EXPECT_EQ(0.4, line.length_to_t(2.0));

@@ -1,10 +1,9 @@
-#include "geometry/model/multi_path_impl.h"
-
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <vector>
 
+#include "geometry/model/multi_path_impl.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
@@ -15,19 +14,20 @@ namespace {
 
 using Semantics = Vertex_description::Semantics;
 
-std::vector<double> xs(Multi_path const& g) {
+std::vector<double> xs(const Multi_path& g) {
   std::vector<double> out;
   for (int i = 0; i < g.get_point_count(); ++i) out.push_back(g.get_xy(i).x);
   return out;
 }
 
-std::vector<int> starts(Multi_path const& g) {
+std::vector<int> starts(const Multi_path& g) {
   std::vector<int> out;
-  for (int p = 0; p <= g.get_path_count(); ++p) out.push_back(p < g.get_path_count() ? g.get_path_start(p) : g.get_point_count());
+  for (int p = 0; p <= g.get_path_count(); ++p)
+    out.push_back(p < g.get_path_count() ? g.get_path_start(p) : g.get_point_count());
   return out;
 }
 
-Point_2D const abcd[] = {{1, 0}, {2, 0}, {3, 0}, {4, 0}};
+const Point_2D abcd[] = {{1, 0}, {2, 0}, {3, 0}, {4, 0}};
 
 Polyline closed_abcd() {
   Polyline line;
@@ -75,7 +75,7 @@ TEST(Multi_path_editing, insert_path_keeps_flags_in_place) {
   EXPECT_EQ(9, line.get_point_count());
 
   Polyline fresh;
-  fresh.insert_path(0, static_cast<Point_2D const*>(nullptr), 0, 0, true);
+  fresh.insert_path(0, static_cast<const Point_2D*>(nullptr), 0, 0, true);
   EXPECT_EQ(1, fresh.get_path_count());
   EXPECT_EQ(0, fresh.get_path_size(0));
 }
@@ -88,8 +88,8 @@ TEST(Multi_path_editing, insert_points_and_single_vertices) {
 
   Polyline line;
   line.add_path(abcd, 2, true);
-  line.insert_path(-1, static_cast<Point_2D const*>(nullptr), 0, 0, true);
-  line.insert_path(-1, static_cast<Point_2D const*>(nullptr), 0, 0, true);
+  line.insert_path(-1, static_cast<const Point_2D*>(nullptr), 0, 0, true);
+  line.insert_path(-1, static_cast<const Point_2D*>(nullptr), 0, 0, true);
   line.insert_point(0, -1, Point_2D(9, 0));
   EXPECT_EQ((std::vector<int>{0, 3, 3, 3}), starts(line));
   line.insert_point(2, -1, Point_2D(7, 0));  // the geometry's last vertex
@@ -116,7 +116,7 @@ TEST(Multi_path_editing, removing_vertices_and_paths) {
   Polyline line;
   line.add_path(abcd, 4, true);
   line.add_path(abcd, 2, true);
-  line.insert_path(-1, static_cast<Point_2D const*>(nullptr), 0, 0, true);
+  line.insert_path(-1, static_cast<const Point_2D*>(nullptr), 0, 0, true);
   EXPECT_THROW(line.remove_point(-1, -1), std::out_of_range);  // the last path is empty
   line.remove_path(-1);
   line.remove_point(-1, -1);
@@ -133,7 +133,7 @@ TEST(Multi_path_editing, removing_vertices_and_paths) {
 TEST(Multi_path_editing, reversing_paths) {
   Polyline line = closed_abcd();
   line.add_path(abcd, 3, true);
-  double const length = line.calculate_length_2D();
+  const double length = line.calculate_length_2D();
   line.reverse_all_paths();
   EXPECT_EQ((std::vector<double>{1, 4, 3, 2, 3, 2, 1}), xs(line));
   EXPECT_EQ(length, line.calculate_length_2D());
@@ -169,7 +169,7 @@ TEST(Multi_path_editing, opening_closed_paths) {
   Polyline line;
   line.add_path(abcd, 3, true);
   line.close_path_with_line();
-  double const length = line.calculate_length_2D();
+  const double length = line.calculate_length_2D();
   static_cast<Multi_path_impl&>(*line.get_impl_()).open_path_and_duplicate_start_vertex(0);
   EXPECT_EQ((std::vector<double>{1, 2, 3, 1}), xs(line));
   EXPECT_FALSE(line.is_closed_path(0));
@@ -180,7 +180,7 @@ TEST(Multi_path_editing, opening_closed_paths) {
     many.add_path(abcd + p, 2, true);
     if (p != 1) many.close_path_with_line();
   }
-  double const many_length = many.calculate_length_2D();
+  const double many_length = many.calculate_length_2D();
   static_cast<Multi_path_impl&>(*many.get_impl_()).open_all_paths_and_duplicate_start_vertex();
   EXPECT_EQ((std::vector<double>{1, 2, 1, 2, 3, 3, 4, 3}), xs(many));
   EXPECT_EQ((std::vector<int>{0, 3, 5, 8}), starts(many));

@@ -1,5 +1,3 @@
-#include "geometry/model/multi_path_impl.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,12 +7,13 @@
 #include <string>
 
 #include "geometry/index/geometry_accelerators.h"
+#include "geometry/index/quad_tree_impl.h"
+#include "geometry/index/rasterized_geometry_2d.h"
 #include "geometry/model/geometry_exception.h"
+#include "geometry/model/multi_path_impl.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
-#include "geometry/index/quad_tree_impl.h"
-#include "geometry/index/rasterized_geometry_2d.h"
 #include "geometry/model/transformation_2d.h"
 #include "geometry/model/transformation_3d.h"
 
@@ -24,7 +23,7 @@ namespace {
 
 using Semantics = Vertex_description::Semantics;
 
-Multi_path_impl const& storage(Multi_path const& g) { return static_cast<Multi_path_impl const&>(*g.get_impl_()); }
+const Multi_path_impl& storage(const Multi_path& g) { return static_cast<const Multi_path_impl&>(*g.get_impl_()); }
 
 Polygon unit_square(bool reverse) {
   Polygon p;
@@ -33,7 +32,7 @@ Polygon unit_square(bool reverse) {
 }
 
 TEST(Multi_path_measures, ring_areas_and_exterior_rings) {
-  Polygon const cw = unit_square(false), ccw = unit_square(true);
+  const Polygon cw = unit_square(false), ccw = unit_square(true);
   EXPECT_EQ(1.0, cw.calculate_area_2D());
   EXPECT_EQ(-1.0, ccw.calculate_area_2D());
   EXPECT_TRUE(storage(cw).is_exterior_ring(0));
@@ -57,8 +56,8 @@ TEST(Multi_path_measures, ring_areas_and_exterior_rings) {
 TEST(Multi_path_measures, compensated_sums) {
   // A long thin ring of many segments far from the origin.
   Polygon ring;
-  double const x0 = 1e8;
-  int const n = 100000;
+  const double x0 = 1e8;
+  const int n = 100000;
   ring.start_path(x0, 0);
   for (int i = 1; i <= n; ++i) ring.line_to(x0 + i * 0.1, 1.0);
   for (int i = n; i >= 1; --i) ring.line_to(x0 + i * 0.1, 0.0);
@@ -70,7 +69,7 @@ TEST(Multi_path_measures, compensated_sums) {
     line.start_path(0, i);
     line.line_to(0.1, i);
   }
-  double const length = line.calculate_length_2D();
+  const double length = line.calculate_length_2D();
   EXPECT_DOUBLE_EQ(1.0, length);
   EXPECT_EQ(length, line.calculate_length_2D());
 }
@@ -80,20 +79,20 @@ TEST(Multi_path_measures, path_lengths_and_sub_lengths) {
   line.start_path(0, 0);
   line.line_to(3, 0);
   line.line_to(3, 4);
-  line.insert_path(-1, static_cast<Point_2D const*>(nullptr), 0, 0, true);  // an empty path
+  line.insert_path(-1, static_cast<const Point_2D*>(nullptr), 0, 0, true);  // an empty path
   line.start_path(10, 0);
   line.line_to(11, 0);
   EXPECT_EQ(7.0, line.calculate_path_length_2D(0));
   EXPECT_EQ(0.0, line.calculate_path_length_2D(1));  // not the next path's length
   EXPECT_EQ(1.0, line.calculate_path_length_2D(2));
-  Multi_path_impl const& s = storage(line);
+  const Multi_path_impl& s = storage(line);
   EXPECT_EQ(7.0, s.calculate_sub_length_2D(0, 0, 0, 2));
   EXPECT_EQ(4.0, s.calculate_sub_length_2D(0, 1, 2, 0));
   EXPECT_EQ(5.0, s.calculate_sub_length_2D(0, 1, 2, 1));
   try {
     s.calculate_sub_length_2D(0, 2, 0, 1);
     FAIL();
-  } catch (std::runtime_error const& e) {
+  } catch (const std::runtime_error& e) {
     EXPECT_STREQ("invalid call", e.what());
   }
 
@@ -104,7 +103,7 @@ TEST(Multi_path_measures, path_lengths_and_sub_lengths) {
   try {
     s.calculate_sub_length_2D(0, 2, 0);
     FAIL();
-  } catch (std::runtime_error const& e) {
+  } catch (const std::runtime_error& e) {
     EXPECT_STREQ("cannot iterate across an open path", e.what());
   }
   EXPECT_THROW(s.calculate_sub_length_2D(0, 0, 3), std::runtime_error);
@@ -134,7 +133,7 @@ TEST(Multi_path_measures, points_along_paths) {
   try {
     line.query_point_along_path(1, 0, p);
     FAIL();
-  } catch (std::invalid_argument const& e) {
+  } catch (const std::invalid_argument& e) {
     EXPECT_STREQ("query_point_along_path", e.what());
   }
   Polygon square = unit_square(false);
@@ -158,14 +157,14 @@ TEST(Multi_path_measures, interpolation_of_attributes) {
   try {
     line.interpolate_attributes(Semantics::z, 0, 0, 0, 3);
     FAIL();
-  } catch (std::invalid_argument const& e) {
+  } catch (const std::invalid_argument& e) {
     EXPECT_STREQ("does not have the given attribute", e.what());
   }
   line.add_attribute(Semantics::normal);
   try {
     line.interpolate_attributes(Semantics::normal, 0, 0, 0, 3);
     FAIL();
-  } catch (std::invalid_argument const& e) {
+  } catch (const std::invalid_argument& e) {
     EXPECT_STREQ("not implemented for the given semantics", e.what());
   }
   line.close_path_with_line();
@@ -174,7 +173,7 @@ TEST(Multi_path_measures, interpolation_of_attributes) {
   try {
     line.interpolate_attributes(0, 0, 1, 1);
     FAIL();
-  } catch (std::invalid_argument const& e) {
+  } catch (const std::invalid_argument& e) {
     EXPECT_STREQ("cannot interpolate across closed paths", e.what());
   }
 
@@ -192,7 +191,7 @@ TEST(Multi_path_measures, transformations_and_envelopes) {
   Polygon square = unit_square(false);
   square.calculate_area_2D();
   square.get_state_flag();
-  int const state = square.get_state_flag();
+  const int state = square.get_state_flag();
   square.apply_transformation(Transformation_2D());
   EXPECT_EQ(state, square.get_state_flag());
   square.apply_transformation(Transformation_2D(2, 0, 1, 0, 2, 0));
@@ -226,8 +225,8 @@ TEST(Multi_path_measures, transformations_and_envelopes) {
 Polygon lobed_ring_with_hole() {
   Polygon p;
   for (int i = 0; i < 60; ++i) {
-    double const a = -6.283185307179586 * i / 60;
-    double const r = 30 + 12 * std::sin(5 * a);
+    const double a = -6.283185307179586 * i / 60;
+    const double r = 30 + 12 * std::sin(5 * a);
     if (i == 0)
       p.start_path(50 + r * std::cos(a), 50 + r * std::sin(a));
     else
@@ -238,12 +237,12 @@ Polygon lobed_ring_with_hole() {
 }
 
 // Even-odd crossing count over every ring.
-bool inside(Multi_path_impl const& m, Point_2D p) {
+bool inside(const Multi_path_impl& m, Point_2D p) {
   bool in = false;
   for (int path = 0; path < m.get_path_count(); ++path) {
-    int const first = m.get_path_start(path), end = m.get_path_end(path);
+    const int first = m.get_path_start(path), end = m.get_path_end(path);
     for (int i = first, j = end - 1; i < end; j = i++) {
-      Point_2D const a = m.get_xy(i), b = m.get_xy(j);
+      const Point_2D a = m.get_xy(i), b = m.get_xy(j);
       if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y)) in = !in;
     }
   }
@@ -255,15 +254,15 @@ TEST(Multi_path_measures, raster_accelerator_agrees_with_the_exact_point_test) {
   for (Geometry_acceleration_degree degree : {acceleration_mild, acceleration_medium, acceleration_high}) {
     Polygon polygon = lobed_ring_with_hole();
     auto& s = static_cast<Multi_path_impl&>(*polygon.get_impl_());
-    int const bare = s.estimate_memory_size();
+    const int bare = s.estimate_memory_size();
     EXPECT_TRUE(s.build_rasterized_geometry_accelerator_(0.0, degree));
-    Rasterized_geometry_2D const* raster = s.get_accelerators_()->get_rasterized_geometry();
+    const Rasterized_geometry_2D* raster = s.get_accelerators_()->get_rasterized_geometry();
     ASSERT_NE(raster, nullptr);
     EXPECT_GT(s.estimate_memory_size(), bare);
     int decided = 0;
     for (double x = 0.25; x < 100; x += 0.5) {
       for (double y = 0.25; y < 100; y += 0.5) {
-        int const answer = raster->query_point_in_geometry(x, y);
+        const int answer = raster->query_point_in_geometry(x, y);
         if (answer == 2) continue;
         ++decided;
         EXPECT_EQ(answer == 1, inside(s, Point_2D(x, y))) << degree << " " << x << " " << y;
@@ -279,18 +278,18 @@ TEST(Multi_path_measures, raster_accelerator_is_kept_when_it_serves_the_request)
   Polygon polygon = lobed_ring_with_hole();
   auto& s = static_cast<Multi_path_impl&>(*polygon.get_impl_());
   s.build_rasterized_geometry_accelerator_(0.5, acceleration_medium);
-  auto const raster = [&s] { return s.get_accelerators_()->get_rasterized_geometry(); };
-  Rasterized_geometry_2D const* const first = raster();
+  const auto raster = [&s] { return s.get_accelerators_()->get_rasterized_geometry(); };
+  const Rasterized_geometry_2D* const first = raster();
   struct Case {
     double tolerance;
     Geometry_acceleration_degree degree;
     bool kept;
   };
   // Each rebuild installs tolerance and size of its own request.
-  for (Case const c : {Case{0.5, acceleration_medium, true}, Case{0.1, acceleration_mild, true},
-                       Case{0.6, acceleration_medium, false}, Case{0.6, acceleration_high, false},
-                       Case{0.6, acceleration_medium, true}}) {
-    Rasterized_geometry_2D const* const before = raster();
+  for (const Case c :
+       {Case{0.5, acceleration_medium, true}, Case{0.1, acceleration_mild, true}, Case{0.6, acceleration_medium, false},
+        Case{0.6, acceleration_high, false}, Case{0.6, acceleration_medium, true}}) {
+    const Rasterized_geometry_2D* const before = raster();
     s.build_rasterized_geometry_accelerator_(c.tolerance, c.degree);
     EXPECT_EQ(raster() == before, c.kept) << c.tolerance << " " << c.degree;
   }
@@ -301,7 +300,7 @@ TEST(Multi_path_measures, raster_accelerator_is_kept_when_it_serves_the_request)
   try {
     s.build_rasterized_geometry_accelerator_(0.0, Geometry_acceleration_degree(3));
     FAIL();
-  } catch (Geometry_exception const& e) {
+  } catch (const Geometry_exception& e) {
     EXPECT_EQ(Geometry_exception::internal_error, e.reason);
   }
 }
@@ -310,9 +309,9 @@ TEST(Multi_path_measures, quad_tree_accelerator_holds_every_segment) {
   Polygon polygon = lobed_ring_with_hole();
   auto& s = static_cast<Multi_path_impl&>(*polygon.get_impl_());
   s.build_rasterized_geometry_accelerator_(0.0, acceleration_mild);
-  int const with_raster = s.estimate_memory_size();
+  const int with_raster = s.estimate_memory_size();
   EXPECT_TRUE(s.build_quad_tree_accelerator_(acceleration_mild));
-  Quad_tree_impl const* const tree = s.get_accelerators_()->get_quad_tree();
+  const Quad_tree_impl* const tree = s.get_accelerators_()->get_quad_tree();
   ASSERT_NE(tree, nullptr);
   EXPECT_EQ(tree->get_element_count(), 64);
   EXPECT_NE(s.get_accelerators_()->get_rasterized_geometry(), nullptr);
@@ -348,7 +347,8 @@ TEST(Multi_path_measures, debug_text_round_trip) {
   line.drop_attribute(Semantics::m);
   EXPECT_TRUE(back.equals(line));
   EXPECT_THROW(storage(line).save_to_text_file_dbg(nullptr), std::invalid_argument);
-  EXPECT_THROW(static_cast<Multi_path_impl&>(*back.get_impl_()).load_from_text_file_dbg(nullptr), std::invalid_argument);
+  EXPECT_THROW(static_cast<Multi_path_impl&>(*back.get_impl_()).load_from_text_file_dbg(nullptr),
+               std::invalid_argument);
 }
 
 }  // namespace

@@ -17,9 +17,9 @@ namespace {
 
 using Semantics = Vertex_description::Semantics;
 
-Multi_path_impl const& storage(Multi_path const& g) { return static_cast<Multi_path_impl const&>(*g.get_impl_()); }
+const Multi_path_impl& storage(const Multi_path& g) { return static_cast<const Multi_path_impl&>(*g.get_impl_()); }
 
-void expect_vertices(Multi_path const& g, std::vector<Point_2D> const& expected) {
+void expect_vertices(const Multi_path& g, const std::vector<Point_2D>& expected) {
   ASSERT_EQ(static_cast<int>(expected.size()), g.get_point_count());
   for (size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(expected[i].x, g.get_xy(static_cast<int>(i)).x) << i;
@@ -128,10 +128,10 @@ TEST(Multi_path_impl, per_path_queries) {
   Polyline line;
   line.start_path(1, 1);
   line.line_to(1, 1);  // closed in the plane without the flag
-  line.insert_path(-1, static_cast<Point_2D const*>(nullptr), 0, 0, true);
-  Point_2D const one[] = {{5, 5}};
+  line.insert_path(-1, static_cast<const Point_2D*>(nullptr), 0, 0, true);
+  const Point_2D one[] = {{5, 5}};
   line.add_path(one, 1, true);
-  Multi_path_impl const& s = storage(line);
+  const Multi_path_impl& s = storage(line);
   EXPECT_TRUE(s.is_closed_path_in_xy_plane(0));
   EXPECT_FALSE(s.is_closed_path_in_xy_plane(1));
   EXPECT_TRUE(s.is_closed_path_in_xy_plane(2));
@@ -148,9 +148,9 @@ TEST(Multi_path_impl, point_to_path_lookup) {
       line.start_path(p, 0);
       line.line_to(p, 1);
       line.line_to(p, 2);
-      line.insert_path(-1, static_cast<Point_2D const*>(nullptr), 0, 0, true);  // empty paths in between
+      line.insert_path(-1, static_cast<const Point_2D*>(nullptr), 0, 0, true);  // empty paths in between
     }
-    Multi_path_impl const& s = storage(line);
+    const Multi_path_impl& s = storage(line);
     for (int p = 0; p < 2 * paths; p += 2) EXPECT_EQ(p, s.get_path_index_from_point_index(line.get_path_start(p)));
     for (int p = 2 * paths - 2; p >= 0; p -= 2) {
       EXPECT_EQ(p, s.get_path_index_from_point_index(line.get_path_start(p)));
@@ -165,9 +165,9 @@ TEST(Multi_path_impl, lookup_outside_the_vertices_fails) {
   line.start_path(2, 2);
   line.line_to(3, 3);
   try {
-    static_cast<Multi_path_impl const&>(*line.get_impl_()).get_path_index_from_point_index(4, 99);
+    static_cast<const Multi_path_impl&>(*line.get_impl_()).get_path_index_from_point_index(4, 99);
     FAIL();
-  } catch (Geometry_exception const& e) {
+  } catch (const Geometry_exception& e) {
     EXPECT_EQ(Geometry_exception::invalid_state, e.reason);
   }
 }

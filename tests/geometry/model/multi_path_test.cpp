@@ -34,7 +34,7 @@ TEST(Multi_path, default_polygon) {
 }
 
 TEST(Multi_path, copies_are_independent) {
-  Polygon const source = two_rings();
+  const Polygon source = two_rings();
   Polygon copy(source);
   EXPECT_TRUE(copy.equals(source));
   EXPECT_EQ(15.0, copy.calculate_area_2D());
@@ -49,7 +49,7 @@ TEST(Multi_path, copies_are_independent) {
   assigned = source;  // a moved-from handle can be assigned again
   EXPECT_TRUE(assigned.equals(moved));
   Polygon target;
-  int const before = moved.get_state_flag();
+  const int before = moved.get_state_flag();
   target = std::move(moved);
   EXPECT_NE(before, target.get_state_flag());
 }
@@ -86,7 +86,7 @@ TEST(Multi_path, clone_and_counts) {
   triangle.start_path(0, 0);
   triangle.line_to(1, 0);
   triangle.line_to(0, 1);
-  triangle.insert_path(-1, static_cast<Point_2D const*>(nullptr), 0, 0, true);
+  triangle.insert_path(-1, static_cast<const Point_2D*>(nullptr), 0, 0, true);
   EXPECT_EQ(3, triangle.get_segment_count(0));
   EXPECT_EQ(0, triangle.get_segment_count(1));
   EXPECT_FALSE(triangle.has_non_linear_segments());

@@ -15,7 +15,7 @@ namespace {
 
 using Semantics = Vertex_description::Semantics;
 
-Point_2D const pts[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}};
+const Point_2D pts[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}};
 
 TEST(Multi_point, insert_and_remove_points) {
   Multi_point mp(pts, 3);
@@ -52,8 +52,9 @@ TEST(Multi_point, add_points_checks_its_range_first) {
     int size, begin, end;
     int added;  // -1: std::invalid_argument
   };
-  Case const cases[] = {{5, 1, 3, 2}, {5, 3, 1, -1}, {2, 3, -1, -1}, {5, 2, 2, 0}, {5, 0, -1, 5}, {3, 0, 4, -1}, {-1, 0, 0, -1}};
-  for (Case const& c : cases) {
+  const Case cases[] = {{5, 1, 3, 2},  {5, 3, 1, -1}, {2, 3, -1, -1}, {5, 2, 2, 0},
+                        {5, 0, -1, 5}, {3, 0, 4, -1}, {-1, 0, 0, -1}};
+  for (const Case& c : cases) {
     Multi_point mp;
     if (c.added < 0) {
       EXPECT_THROW(mp.add_points(pts, c.size, c.begin, c.end), std::invalid_argument);
@@ -66,7 +67,7 @@ TEST(Multi_point, add_points_checks_its_range_first) {
       }
     }
   }
-  Point_3D const p3[] = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
+  const Point_3D p3[] = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
   Multi_point flat;
   EXPECT_THROW(flat.add_points(p3, 3, 0, -1), std::logic_error);
   EXPECT_TRUE(flat.is_empty());
@@ -98,7 +99,7 @@ TEST(Multi_point, add_vertices_of_other_geometries) {
 }
 
 TEST(Multi_point, equality_hash_and_boundary) {
-  Point_2D const reversed[] = {{1, 1}, {0, 0}};
+  const Point_2D reversed[] = {{1, 1}, {0, 0}};
   EXPECT_TRUE(Multi_point(pts, 2).equals(Multi_point(pts, 2)));
   EXPECT_FALSE(Multi_point(pts, 2).equals(Multi_point(reversed, 2)));
   Polyline line;
@@ -125,7 +126,7 @@ TEST(Multi_point, copies_swaps_and_transformations) {
   EXPECT_THROW(a.swap(line), std::invalid_argument);
   EXPECT_THROW(a.swap(*b.get_impl_()), std::invalid_argument);
 
-  Transformation_2D const shift(1, 0, 1, 0, 1, 2);
+  const Transformation_2D shift(1, 0, 1, 0, 1, 2);
   b.apply_transformation(shift);
   EXPECT_EQ(1.0, b.get_xy(0).x);
   EXPECT_EQ(3.0, b.get_xy(1).y);

@@ -7,14 +7,14 @@
 #include <thread>
 #include <vector>
 
-#include "geometry/storage/attribute_stream_base.h"
-#include "geometry/model/envelope.h"
 #include "geometry/index/geometry_accelerators.h"
+#include "geometry/model/envelope.h"
 #include "geometry/model/multi_point.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
 #include "geometry/model/vertex_description_designer.h"
+#include "geometry/storage/attribute_stream_base.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -54,7 +54,7 @@ TEST(Multi_vertex_geometry_impl, simplicity_record) {
 
 TEST(Multi_vertex_geometry_impl, state_flag_advances_once_between_reads) {
   Multi_point mp = points(2);
-  int const before = mp.get_state_flag();
+  const int before = mp.get_state_flag();
   EXPECT_EQ(before, mp.get_state_flag());
   mp.set_xy(0, 1, 1);
   EXPECT_EQ(before + 1, mp.get_state_flag());
@@ -126,14 +126,14 @@ TEST(Multi_vertex_geometry_impl, streams_of_empty_and_absent_attributes) {
   try {
     empty.get_attribute_stream_ref(Semantics::z);
     FAIL();
-  } catch (Geometry_exception const& e) {
+  } catch (const Geometry_exception& e) {
     EXPECT_EQ(Geometry_exception::empty_geometry, e.reason);
   }
   Multi_point mp = points(2);
   try {
     mp.get_attribute_stream_ref(Semantics::m);
     FAIL();
-  } catch (std::logic_error const& e) {
+  } catch (const std::logic_error& e) {
     EXPECT_STREQ("AttributeStream : Geometry does not have the attribute", e.what());
   }
   EXPECT_THROW(storage(mp).set_attribute_stream_ref(Semantics::m, Attribute_stream_base::create_index_stream(2)),
@@ -215,14 +215,14 @@ TEST(Geometry_accelerators, eligibility) {
 // change counter does not move for reads.
 TEST(Multi_vertex_geometry_impl, cached_values_under_concurrent_readers) {
   Polygon ring;
-  int const n = 20000;
+  const int n = 20000;
   ring.start_path(1, 0);
   for (int i = 1; i < n; ++i) {
-    double const a = -2.0 * M_PI * i / n;  // clockwise: exterior
+    const double a = -2.0 * M_PI * i / n;  // clockwise: exterior
     ring.line_to(std::cos(a), std::sin(a));
   }
   ring.get_state_flag();
-  int const state = ring.get_state_flag();
+  const int state = ring.get_state_flag();
   std::vector<std::thread> readers;
   std::vector<double> lengths(8), areas(8), xmins(8);
   std::vector<int> exteriors(8);
@@ -233,10 +233,10 @@ TEST(Multi_vertex_geometry_impl, cached_values_under_concurrent_readers) {
       xmins[t] = box.xmin;
       lengths[t] = ring.calculate_length_2D();
       areas[t] = ring.calculate_area_2D();
-      exteriors[t] = static_cast<Multi_path_impl const*>(ring.get_impl_())->get_OGC_polygon_count();
+      exteriors[t] = static_cast<const Multi_path_impl*>(ring.get_impl_())->get_OGC_polygon_count();
       double tolerance;
-      static_cast<Multi_path_impl const*>(ring.get_impl_())->set_is_simple(1, 0.5, false);
-      static_cast<Multi_path_impl const*>(ring.get_impl_())->get_is_simple(0.0, tolerance);
+      static_cast<const Multi_path_impl*>(ring.get_impl_())->set_is_simple(1, 0.5, false);
+      static_cast<const Multi_path_impl*>(ring.get_impl_())->get_is_simple(0.0, tolerance);
     });
   for (auto& r : readers) r.join();
   for (int t = 0; t < 8; ++t) {

@@ -21,8 +21,8 @@ TEST(Point_2D, norm_by_order) {
     int order;
     double expected;
   };
-  for (const Case& c : {Case{{3, -4}, 0, 4}, Case{{3, -4}, 1, 7}, Case{{3, -4}, 2, 5}, Case{{-1, 0}, 3, 1},
-                        Case{{-4, 4}, 0, 4}}) {
+  for (const Case& c :
+       {Case{{3, -4}, 0, 4}, Case{{3, -4}, 1, 7}, Case{{3, -4}, 2, 5}, Case{{-1, 0}, 3, 1}, Case{{-4, 4}, 0, 4}}) {
     EXPECT_DOUBLE_EQ(c.p.norm(c.order), c.expected) << c.order;
   }
   EXPECT_TRUE(std::isnan(Point_2D(3, -4).norm(-1)));

@@ -77,8 +77,8 @@ TEST(Point, bad_ordinates_throw_and_change_nothing) {
     VD::Semantics s;
     int k;
   };
-  for (const Case& c : {Case{VD::z, 1}, Case{VD::z, -1}, Case{VD::position, 2}, Case{VD::position, -1},
-                        Case{VD::normal, 3}}) {
+  for (const Case& c :
+       {Case{VD::z, 1}, Case{VD::z, -1}, Case{VD::position, 2}, Case{VD::position, -1}, Case{VD::normal, 3}}) {
     Point p(1, 2);
     p.get_state_flag();
     const int flag = p.get_state_flag();

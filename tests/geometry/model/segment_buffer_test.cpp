@@ -56,7 +56,7 @@ TEST(Segment_buffer, creates_lines_only) {
   try {
     buffer.create(Geometry::point);
     FAIL();
-  } catch (std::invalid_argument const& e) {
+  } catch (const std::invalid_argument& e) {
     EXPECT_STREQ("Segment_buffer::create", e.what());
   }
   EXPECT_EQ(nullptr, buffer.get());
@@ -69,7 +69,7 @@ TEST(Curve_segment_helper, lines_carry_no_curve_data) {
   };
   for (Case c : {Case{0x0A, 4}, Case{0x01, 0}, Case{0x03, 0}, Case{0x02, 4}})
     EXPECT_EQ(c.size, Curve_segment_helper::size_in_buffer(c.flags)) << c.flags;
-  Line const line(0, 0, 1, 1);
+  const Line line(0, 0, 1, 1);
   EXPECT_EQ(0, Curve_segment_helper::export_to_shape_data_size(line));
   EXPECT_THROW(Curve_segment_helper::size_in_buffer(line), Geometry_exception);
 }

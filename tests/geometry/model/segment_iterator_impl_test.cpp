@@ -24,7 +24,7 @@ Polyline three_paths() {
   line.start_path(5, 0);
   line.line_to(6, 0);
   line.line_to(7, 0);
-  Point_2D const one[] = {{9, 9}};
+  const Point_2D one[] = {{9, 9}};
   line.add_path(one, 1, true);
   return line;
 }
@@ -121,7 +121,7 @@ TEST(Segment_iterator, copies_walk_independently) {
   try {
     it.reset_to(foreign);
     FAIL();
-  } catch (Geometry_exception const& e) {
+  } catch (const Geometry_exception& e) {
     EXPECT_EQ(Geometry_exception::bad_argument, e.reason);
   }
 }
@@ -145,10 +145,10 @@ TEST(Segment_iterator, reset_to_vertex_and_random_access) {
   EXPECT_THROW(line.get_segment(5, buffer, false), std::out_of_range);
   EXPECT_THROW(Polyline().get_segment(0, buffer, false), Geometry_exception);
 
-  Multi_path_impl::Segment_iterator_impl at(static_cast<Multi_path_impl const*>(line.get_impl_()), 1, 1);
+  Multi_path_impl::Segment_iterator_impl at(static_cast<const Multi_path_impl*>(line.get_impl_()), 1, 1);
   at.next_segment();
   EXPECT_EQ(4, at.get_start_point_index());
-  EXPECT_THROW(Multi_path_impl::Segment_iterator_impl(static_cast<Multi_path_impl const*>(line.get_impl_()), 1, 2),
+  EXPECT_THROW(Multi_path_impl::Segment_iterator_impl(static_cast<const Multi_path_impl*>(line.get_impl_()), 1, 2),
                std::out_of_range);
 }
 

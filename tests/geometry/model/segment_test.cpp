@@ -17,16 +17,16 @@ namespace {
 
 using Semantics = Vertex_description::Semantics;
 
-double const nan = std::numeric_limits<double>::quiet_NaN();
+const double nan = std::numeric_limits<double>::quiet_NaN();
 
-Vertex_description const* description(int mask) {
+const Vertex_description* description(int mask) {
   Vertex_description* d = Vertex_description_designer::get_vertex_description(mask);
   Vertex_description_designer::release_vertex_description(d);  // interned and held by the geometries below
   return d;
 }
 
 TEST(Segment, is_never_empty) {
-  Line const line(2, 2, 2, 2);
+  const Line line(2, 2, 2, 2);
   EXPECT_FALSE(line.is_empty());
   EXPECT_EQ(1, line.get_dimension());
   EXPECT_EQ(0.0, line.calculate_area_2D());
@@ -87,7 +87,7 @@ TEST(Segment, equality_exact_and_tolerant) {
     double tolerance;
     bool exact, tolerant;
   };
-  Case const cases[] = {
+  const Case cases[] = {
       {Line(0, 0, 1, 1), Line(0, 0, 1, 1), 0.0, true, true},
       {Line(0, 0, 1, 1), Line(0, 0, 1, 1.05), 0.1, false, true},
       {Line(0, 0, 1, 1), Line(0, 0, 1, 1.5), 0.1, false, false},
@@ -96,13 +96,13 @@ TEST(Segment, equality_exact_and_tolerant) {
       {Line(nan, 0, 1, 1), Line(0, 0, 1, 1), 1e300, false, false},
       {Line(0, 0, 1, 1), Line(nan, 0, 1, 1), 1e300, false, false},
   };
-  for (Case const& c : cases) {
+  for (const Case& c : cases) {
     EXPECT_EQ(c.exact, c.a.equals(c.b));
     EXPECT_EQ(c.tolerant, c.a.equals(c.b, c.tolerance));
   }
   Line with_m(description(0x5));
   EXPECT_FALSE(with_m.equals(Line()));
-  Line const self_nan(nan, 0, 1, 1);
+  const Line self_nan(nan, 0, 1, 1);
   EXPECT_FALSE(self_nan.equals(self_nan));
   EXPECT_TRUE(self_nan.equals(self_nan, 0.0));
 
@@ -114,7 +114,7 @@ TEST(Segment, equality_exact_and_tolerant) {
 
 TEST(Segment, swap_and_state_flag) {
   Line a(0, 0, 1, 1), b(description(0x3));
-  int const before = a.get_state_flag();
+  const int before = a.get_state_flag();
   a.swap(b);
   EXPECT_EQ(before + 1, a.get_state_flag());
   EXPECT_TRUE(a.has_attribute(Semantics::z));
@@ -124,7 +124,7 @@ TEST(Segment, swap_and_state_flag) {
   try {
     c.swap(p);
     FAIL();
-  } catch (std::invalid_argument const& e) {
+  } catch (const std::invalid_argument& e) {
     EXPECT_STREQ("wrong geometry type", e.what());
   }
   EXPECT_EQ(1.0, c.get_end_xy().x);
@@ -160,7 +160,7 @@ TEST(Segment, points_in_and_out) {
   try {
     line.set_start(Point());
     FAIL();
-  } catch (Geometry_exception const& e) {
+  } catch (const Geometry_exception& e) {
     EXPECT_EQ(Geometry_exception::empty_geometry, e.reason);
   }
 }

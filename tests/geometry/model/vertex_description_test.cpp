@@ -36,14 +36,13 @@ TEST(Vertex_description, semantics_tables) {
     VD::Interpolation interpolation;
     int bytes;
   };
-  for (const Case& c : {Case{VD::position, 2, VD::persist_double, VD::linear, 16},
-                        Case{VD::z, 1, VD::persist_double, VD::linear, 8},
-                        Case{VD::m, 1, VD::persist_double, VD::linear, 8},
-                        Case{VD::id, 1, VD::persist_int32, VD::none, 4},
-                        Case{VD::normal, 3, VD::persist_float, VD::angular, 12},
-                        Case{VD::texture_1D, 1, VD::persist_float, VD::linear, 4},
-                        Case{VD::texture_2D, 2, VD::persist_float, VD::linear, 8},
-                        Case{VD::texture_3D, 3, VD::persist_float, VD::linear, 12}}) {
+  for (const Case& c :
+       {Case{VD::position, 2, VD::persist_double, VD::linear, 16}, Case{VD::z, 1, VD::persist_double, VD::linear, 8},
+        Case{VD::m, 1, VD::persist_double, VD::linear, 8}, Case{VD::id, 1, VD::persist_int32, VD::none, 4},
+        Case{VD::normal, 3, VD::persist_float, VD::angular, 12},
+        Case{VD::texture_1D, 1, VD::persist_float, VD::linear, 4},
+        Case{VD::texture_2D, 2, VD::persist_float, VD::linear, 8},
+        Case{VD::texture_3D, 3, VD::persist_float, VD::linear, 12}}) {
     EXPECT_EQ(VD::get_component_count(c.s), c.components) << c.s;
     EXPECT_EQ(VD::get_persistence(c.s), c.persistence) << c.s;
     EXPECT_EQ(VD::get_interpolation(c.s), c.interpolation) << c.s;

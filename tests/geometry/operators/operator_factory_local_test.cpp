@@ -11,7 +11,7 @@ namespace Geometry {
 namespace {
 
 TEST(Operator_factory_local, one_process_wide_factory) {
-  std::shared_ptr<Operator_factory_local> const& factory = Operator_factory_local::get_instance();
+  const std::shared_ptr<Operator_factory_local>& factory = Operator_factory_local::get_instance();
   ASSERT_NE(nullptr, factory);
   EXPECT_EQ(&factory, &Operator_factory_local::get_instance());
   // Its weak self-reference is set, which get_engine() of its operators needs.
@@ -20,15 +20,15 @@ TEST(Operator_factory_local, one_process_wide_factory) {
 
 TEST(Operator_factory_local, unregistered_codes_are_refused) {
   // Codes outside the type table, and operators not built yet.
-  int const codes[] = {0, -1, 10105, 10313, Operator::type_relate, Operator::type_sub_curve};
+  const int codes[] = {0, -1, 10105, 10313, Operator::type_relate, Operator::type_sub_curve};
   Operator_factory_local& factory = *Operator_factory_local::get_instance();
   for (int code : codes) {
-    auto const type = static_cast<Operator::Operator_type>(code);
+    const auto type = static_cast<Operator::Operator_type>(code);
     EXPECT_FALSE(factory.is_operator_supported(type)) << code;
     try {
       factory.get_operator(type);
       ADD_FAILURE() << code;
-    } catch (std::invalid_argument const& e) {
+    } catch (const std::invalid_argument& e) {
       EXPECT_EQ(std::string("Unsupported operator."), e.what()) << code;
     }
   }
@@ -36,7 +36,7 @@ TEST(Operator_factory_local, unregistered_codes_are_refused) {
 
 TEST(Operator_factory_local, defaults_of_the_base) {
   struct Bare_factory final : Operator_factory_local {};
-  auto const bare = std::make_shared<Bare_factory>();
+  const auto bare = std::make_shared<Bare_factory>();
   EXPECT_FALSE(bare->is_operator_supported(Operator::type_relate));
   EXPECT_EQ(nullptr, bare->get_operator(Operator::type_relate));
 }

@@ -6,14 +6,14 @@
 #include <stdexcept>
 #include <string>
 
-#include "geometry/model/envelope.h"
 #include "geometry/index/geometry_accelerators.h"
+#include "geometry/model/envelope.h"
 #include "geometry/model/line.h"
 #include "geometry/model/multi_point.h"
-#include "geometry/operators/operator_factory_local.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
+#include "geometry/operators/operator_factory_local.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -43,12 +43,12 @@ class Test_factory final : public Operator_factory {
     return operator_;
   }
 
-  std::shared_ptr<Operator> const operator_;
+  const std::shared_ptr<Operator> operator_;
 };
 
 TEST(Operator, accessors_and_engine_of_a_factory) {
-  auto const factory = std::make_shared<Test_factory>();
-  std::shared_ptr<Test_operator> const op = Test_operator::from_engine(*factory);
+  const auto factory = std::make_shared<Test_factory>();
+  const std::shared_ptr<Test_operator> op = Test_operator::from_engine(*factory);
   EXPECT_EQ(factory->operator_, op);
   EXPECT_EQ(std::shared_ptr<Operator_factory>(factory), op->get_engine());
   // An operator reaches the other operators of its own factory this way.
@@ -58,7 +58,7 @@ TEST(Operator, accessors_and_engine_of_a_factory) {
   try {
     Operator_accessors<Test_operator, Operator::type_relate>::from_engine(*factory);
     FAIL() << "no operator 1 in the test factory";
-  } catch (std::invalid_argument const& e) {
+  } catch (const std::invalid_argument& e) {
     EXPECT_EQ(std::string("not in the test factory"), e.what());
   }
 }
@@ -67,7 +67,7 @@ TEST(Operator, local_asks_the_process_wide_factory) {
   try {
     Test_operator::local();
     FAIL() << "the process-wide factory has no such operator";
-  } catch (std::invalid_argument const& e) {
+  } catch (const std::invalid_argument& e) {
     EXPECT_EQ(std::string("Unsupported operator."), e.what());
   }
 }
@@ -81,11 +81,11 @@ TEST(Operator, base_acceleration_hooks_do_nothing) {
   Test_factory factory;
   Polygon square;
   square.add_envelope(Envelope_2D(0, 0, 10, 10), false);
-  Polygon const before(square);
+  const Polygon before(square);
   Operator& op = *factory.operator_;
   EXPECT_FALSE(op.can_accelerate_geometry(square));
   EXPECT_FALSE(op.accelerate_geometry(square, nullptr, acceleration_high));
-  EXPECT_EQ(nullptr, static_cast<Multi_vertex_geometry_impl const&>(*square.get_impl_()).get_accelerators_());
+  EXPECT_EQ(nullptr, static_cast<const Multi_vertex_geometry_impl&>(*square.get_impl_()).get_accelerators_());
   EXPECT_TRUE(before.equals(square));
 }
 
@@ -109,7 +109,7 @@ TEST(Operator, deaccelerate_geometry) {
   Polygon polygon;
   Polyline polyline;
   for (int i = 0; i < 30; ++i) {
-    Point_2D const p(i, (i % 2) * 5.0);
+    const Point_2D p(i, (i % 2) * 5.0);
     if (i == 0) {
       polygon.start_path(p);
       polyline.start_path(p);
@@ -121,7 +121,7 @@ TEST(Operator, deaccelerate_geometry) {
   for (Multi_path* g : std::initializer_list<Multi_path*>{&polygon, &polyline}) {
     ASSERT_TRUE(storage(*g).build_rasterized_geometry_accelerator_(0.0, acceleration_mild));
     ASSERT_TRUE(storage(*g).build_quad_tree_accelerator_(acceleration_mild));
-    std::shared_ptr<Geometry_accelerators> const held = storage(*g).get_accelerators_();
+    const std::shared_ptr<Geometry_accelerators> held = storage(*g).get_accelerators_();
     ASSERT_NE(nullptr, held->get_rasterized_geometry());
     ASSERT_NE(nullptr, held->get_quad_tree());
     Operator::deaccelerate_geometry(*g);

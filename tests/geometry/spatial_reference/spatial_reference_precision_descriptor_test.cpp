@@ -20,7 +20,7 @@ TEST(Spatial_reference_precision_descriptor, tolerance_never_below_ten_grid_step
   d.set_tolerance(VD::z, 1.0);
   d.set_tolerance(VD::m, -1.0);
   EXPECT_EQ(d.get_tolerance(VD::position), 0.0001);  // no grid: stored value
-  EXPECT_EQ(d.get_tolerance(VD::m), 0.0);             // never below 0
+  EXPECT_EQ(d.get_tolerance(VD::m), 0.0);            // never below 0
   d.set_precision(Spatial_reference_precision_descriptor::integer53);
   EXPECT_EQ(d.get_tolerance(VD::position), 10.0 / 10000);
   EXPECT_EQ(d.get_tolerance(VD::z), 1.0);

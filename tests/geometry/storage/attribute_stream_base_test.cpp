@@ -12,7 +12,7 @@ namespace {
 
 using Vd = Vertex_description;
 
-void expect_all(Attribute_stream_base const& s, int size, double value) {
+void expect_all(const Attribute_stream_base& s, int size, double value) {
   ASSERT_EQ(size, s.get_size());
   for (int i = 0; i < size; ++i) {
     if (std::isnan(value)) {
@@ -28,26 +28,25 @@ TEST(Attribute_stream_base, create_by_persistence_converts_the_fill) {
     int persistence;
     double fill, stored;
   } const cases[] = {
-      {Vd::persist_int8, 300.0, 44},   {Vd::persist_int8, -1.5, -1},
-      {Vd::persist_int8, 200.0, -56},  {Vd::persist_int32, -2.7, -2},
+      {Vd::persist_int8, 300.0, 44},
+      {Vd::persist_int8, -1.5, -1},
+      {Vd::persist_int8, 200.0, -56},
+      {Vd::persist_int32, -2.7, -2},
       {Vd::persist_int32, 1e20, 2147483647},  // saturates instead of wrapping
       {Vd::persist_int64, -1e30, -9223372036854775807.0 - 1},
       {Vd::persist_int64, std::nan(""), 0},
       {Vd::persist_float, 0.1, static_cast<double>(0.1f)},
       {Vd::persist_double, 0.1, 0.1},
   };
-  for (Case const& c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.fill);
-    auto s = Attribute_stream_base::create_attribute_stream(
-        static_cast<Vd::Persistence>(c.persistence), 2, c.fill);
+    auto s = Attribute_stream_base::create_attribute_stream(static_cast<Vd::Persistence>(c.persistence), 2, c.fill);
     EXPECT_EQ(c.persistence, s->get_persistence());
     expect_all(*s, 2, c.stored);
     EXPECT_EQ(s, s->shared_from_this());
   }
-  EXPECT_THROW(Attribute_stream_base::create_attribute_stream(static_cast<Vd::Persistence>(5), 1),
-               std::logic_error);
-  EXPECT_THROW(Attribute_stream_base::create_attribute_stream(Vd::persist_double, -1),
-               std::invalid_argument);
+  EXPECT_THROW(Attribute_stream_base::create_attribute_stream(static_cast<Vd::Persistence>(5), 1), std::logic_error);
+  EXPECT_THROW(Attribute_stream_base::create_attribute_stream(Vd::persist_double, -1), std::invalid_argument);
 }
 
 TEST(Attribute_stream_base, create_by_semantics) {
@@ -63,14 +62,13 @@ TEST(Attribute_stream_base, create_by_semantics) {
       {Vd::normal, Vd::persist_float, 12, 0},
       {Vd::texture_2D, Vd::persist_float, 8, 0},
   };
-  for (Case const& c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.semantics);
     auto s = Attribute_stream_base::create_attribute_stream(c.semantics, 4);
     EXPECT_EQ(c.persistence, s->get_persistence());
     expect_all(*s, c.size, c.fill);
   }
-  EXPECT_THROW(Attribute_stream_base::create_attribute_stream(Vd::normal, 0x40000000),
-               std::invalid_argument);
+  EXPECT_THROW(Attribute_stream_base::create_attribute_stream(Vd::normal, 0x40000000), std::invalid_argument);
 }
 
 TEST(Attribute_stream_base, typed_factories) {

@@ -13,13 +13,13 @@ namespace {
 
 using Values = std::vector<double>;
 
-Attribute_stream_of_dbl make(Values const& values) {
+Attribute_stream_of_dbl make(const Values& values) {
   Attribute_stream_of_dbl s(static_cast<int>(values.size()));
   s.write_range(0, static_cast<int>(values.size()), values.data(), true, 1);
   return s;
 }
 
-Values contents(Attribute_stream_of_dbl const& s) {
+Values contents(const Attribute_stream_of_dbl& s) {
   Values result(s.size());
   s.read_range(0, s.size(), result.data(), true, 1);
   return result;
@@ -35,7 +35,7 @@ TEST(Attribute_stream_of_dbl, point_access) {
 }
 
 TEST(Attribute_stream_of_dbl, insert_points) {
-  Point_2D const points[] = {{-1, -1}, {1, 2}, {3, 4}};
+  const Point_2D points[] = {{-1, -1}, {1, 2}, {3, 4}};
   Attribute_stream_of_dbl s = make({0, 0, 9, 9});
   s.insert_range(2, points, 1, 2, false, -1);
   EXPECT_EQ((Values{0, 0, 3, 4, 1, 2, 9, 9}), contents(s));
@@ -50,7 +50,7 @@ TEST(Attribute_stream_of_dbl, insert_points) {
 }
 
 TEST(Attribute_stream_of_dbl, apply_transformation) {
-  Transformation_2D const shift(1, 0, 1, 0, 1, 2);  // x + 1, y + 2
+  const Transformation_2D shift(1, 0, 1, 0, 1, 2);  // x + 1, y + 2
   Attribute_stream_of_dbl s = make({0, 0, 5, 5});
   s.apply_transformation(shift, 0, 2);
   EXPECT_EQ((Values{1, 2, 6, 7}), contents(s));

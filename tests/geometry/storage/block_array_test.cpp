@@ -153,8 +153,8 @@ TEST(Block_array, reverse_rejects_bad_requests_before_changing_anything) {
     int index, count, stride;
     bool out_of_range;
   };
-  for (const Case& c : {Case{6, 1, 1, true}, Case{0, -1, 1, true}, Case{0, 4, 0, false}, Case{0, 5, 2, false},
-                        Case{3, 4, 2, false}}) {
+  for (const Case& c :
+       {Case{6, 1, 1, true}, Case{0, -1, 1, true}, Case{0, 4, 0, false}, Case{0, 5, 2, false}, Case{3, 4, 2, false}}) {
     Block_array<int> a = iota(6);
     if (c.out_of_range)
       EXPECT_THROW(a.reverse(c.index, c.count, c.stride), std::out_of_range) << c.index;

@@ -54,7 +54,8 @@ TEST(Bucket_sort, small_or_degenerate_stretches_go_to_the_finishing_sort_whole) 
       {"one key", 1000, [](int) { return 3.5; }},
       {"infinite key", 1000, [](int i) { return i == 500 ? std::numeric_limits<double>::infinity() : double(i); }},
       {"minus infinity", 1000, [](int i) { return i == 3 ? -std::numeric_limits<double>::infinity() : double(i); }},
-      {"overflowing range", 1000, [](int i) { return i % 2 ? std::numeric_limits<double>::max() : -std::numeric_limits<double>::max(); }},
+      {"overflowing range", 1000,
+       [](int i) { return i % 2 ? std::numeric_limits<double>::max() : -std::numeric_limits<double>::max(); }},
       {"underflowing width", 1000, [](int i) { return i == 7 ? 4.9406564584124654e-324 : 0.0; }},
   };
   for (const Case& c : cases) {

@@ -13,11 +13,11 @@ namespace Geometry {
 namespace {
 
 template <typename Exception>
-void expect_throw_with_message(void (*make)(), std::string const& message) {
+void expect_throw_with_message(void (*make)(), const std::string& message) {
   try {
     make();
     ADD_FAILURE() << "no exception";
-  } catch (Exception const& e) {
+  } catch (const Exception& e) {
     EXPECT_EQ(message, e.what());
   }
 }
@@ -31,10 +31,8 @@ TEST(Byte_buffer, new_owned_buffer_is_zeroed) {
 
 TEST(Byte_buffer, construction_errors) {
   expect_throw_with_message<std::out_of_range>([] { Byte_buffer b(-1); }, "size out of range");
-  expect_throw_with_message<std::out_of_range>([] { Byte_buffer b(-1, nullptr); },
-                                               "size out of range");
-  expect_throw_with_message<std::invalid_argument>([] { Byte_buffer b(4, nullptr); },
-                                                   "NULL argument");
+  expect_throw_with_message<std::out_of_range>([] { Byte_buffer b(-1, nullptr); }, "size out of range");
+  expect_throw_with_message<std::invalid_argument>([] { Byte_buffer b(4, nullptr); }, "NULL argument");
   Byte_buffer empty(0, nullptr);
   EXPECT_EQ(0, empty.size());
   EXPECT_EQ(nullptr, empty.data());
@@ -44,7 +42,7 @@ TEST(Byte_buffer, swapped_order_stores_big_endian) {
   Byte_buffer b(4);
   b.native_byte_order = false;
   b.write_int32(0, 1);
-  unsigned char const expected[] = {0, 0, 0, 1};
+  const unsigned char expected[] = {0, 0, 0, 1};
   for (int i = 0; i < 4; ++i) EXPECT_EQ(expected[i], b.read_byte(i));
   EXPECT_EQ(1, b.read_int32(0));
   b.set_native_byte_order();
@@ -55,7 +53,7 @@ TEST(Byte_buffer, native_order_stores_little_endian) {
   Byte_buffer b(8);
   b.write_int_16(0, 0x0102);
   b.write_int32(2, 0x03040506);
-  unsigned char const expected[] = {0x02, 0x01, 0x06, 0x05, 0x04, 0x03};
+  const unsigned char expected[] = {0x02, 0x01, 0x06, 0x05, 0x04, 0x03};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(expected[i], b.read_byte(i));
 }
 
@@ -134,12 +132,10 @@ TEST(Byte_buffer, contains_checks_ranges_without_overflow) {
     int offset, count;
     bool inside;
   } const cases[] = {
-      {0, 10, true},  {0, 0, true},    {10, 0, true},       {6, 4, true},
-      {7, 4, false},  {10, 1, false},  {-1, 1, false},      {0, -1, false},
-      {0, 11, false}, {1, 0x7fffffff, false}, {0x7fffffff, 8, false},
+      {0, 10, true},  {0, 0, true},   {10, 0, true},  {6, 4, true},           {7, 4, false},          {10, 1, false},
+      {-1, 1, false}, {0, -1, false}, {0, 11, false}, {1, 0x7fffffff, false}, {0x7fffffff, 8, false},
   };
-  for (Case const& c : cases)
-    EXPECT_EQ(c.inside, b.contains(c.offset, c.count)) << c.offset << "+" << c.count;
+  for (const Case& c : cases) EXPECT_EQ(c.inside, b.contains(c.offset, c.count)) << c.offset << "+" << c.count;
   EXPECT_TRUE(Byte_buffer(0).contains(0, 0));
   EXPECT_FALSE(Byte_buffer(0).contains(0, 1));
 }

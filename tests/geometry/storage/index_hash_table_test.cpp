@@ -28,7 +28,7 @@ Index_hash_table make_table(int buckets, int modulus = 1 << 30) {
   return Index_hash_table(buckets, std::make_shared<Modulo_hash>(modulus));
 }
 
-std::vector<int> bucket(Index_hash_table const& table, int hash) {
+std::vector<int> bucket(const Index_hash_table& table, int hash) {
   std::vector<int> result;
   for (int n = table.get_first_in_bucket(hash); n != -1; n = table.get_next_in_bucket(n))
     result.push_back(table.get_element(n));
@@ -37,7 +37,7 @@ std::vector<int> bucket(Index_hash_table const& table, int hash) {
 
 TEST(Index_hash_table, collisions_share_a_chain_in_order) {
   Index_hash_table table = make_table(10);
-  int const three = table.add_element(3);
+  const int three = table.add_element(3);
   table.add_element(13);
   table.add_element(4);
   EXPECT_EQ(three, table.get_first_in_bucket(13));
@@ -67,7 +67,7 @@ TEST(Index_hash_table, delete_element_removes_every_copy) {
 
 TEST(Index_hash_table, deleting_from_an_empty_bucket_throws) {
   Index_hash_table table = make_table(10);
-  int const node = table.add_element(7);
+  const int node = table.add_element(7);
   EXPECT_THROW(table.delete_element(8), std::invalid_argument);
   table.delete_node(node);
   EXPECT_EQ(-1, table.get_first_in_bucket(7));
@@ -78,7 +78,7 @@ TEST(Index_hash_table, deleting_from_an_empty_bucket_throws) {
 TEST(Index_hash_table, delete_node_keeps_the_rest_of_the_chain) {
   Index_hash_table table = make_table(10);
   table.add_element(1);
-  int const middle = table.add_element(11);
+  const int middle = table.add_element(11);
   table.add_element(21);
   table.delete_node(middle);
   EXPECT_EQ((std::vector<int>{1, 21}), bucket(table, 1));
@@ -87,9 +87,9 @@ TEST(Index_hash_table, delete_node_keeps_the_rest_of_the_chain) {
 TEST(Index_hash_table, equal_elements_through_find_and_next) {
   // 3 and 13 collide in bucket 3 and are equal modulo 10.
   Index_hash_table table = make_table(10, 10);
-  int const three = table.add_element(3);
+  const int three = table.add_element(3);
   table.add_element(5);
-  int const thirteen = table.add_element(13);
+  const int thirteen = table.add_element(13);
   table.add_element(4);
   EXPECT_EQ(three, table.find_node(13));
   EXPECT_EQ(thirteen, table.get_next_node(three));

@@ -9,7 +9,7 @@ namespace Geometry {
 namespace {
 
 // The list's values front to back, checking the links both ways and the size.
-std::vector<int> values(Index_multi_dc_list const& lists, int list) {
+std::vector<int> values(const Index_multi_dc_list& lists, int list) {
   std::vector<int> forward;
   int prev = -1;
   for (int node = lists.get_first(list); node != -1; node = lists.get_next(node)) {
@@ -24,11 +24,11 @@ std::vector<int> values(Index_multi_dc_list const& lists, int list) {
 
 TEST(Index_multi_dc_list, insert_before_first_middle_and_at_end) {
   Index_multi_dc_list lists;
-  int const list = lists.create_list(42);
+  const int list = lists.create_list(42);
   EXPECT_TRUE(lists.is_empty(list));
-  int const two = lists.add_element(list, 2);
-  int const four = lists.add_element(list, 4);
-  int const one = lists.insert_element(list, two, 1);
+  const int two = lists.add_element(list, 2);
+  const int four = lists.add_element(list, 4);
+  const int one = lists.insert_element(list, two, 1);
   EXPECT_EQ(one, lists.get_first(list));
   EXPECT_EQ(-1, lists.get_prev(one));
   lists.insert_element(list, four, 3);
@@ -40,10 +40,10 @@ TEST(Index_multi_dc_list, insert_before_first_middle_and_at_end) {
 
 TEST(Index_multi_dc_list, delete_element_returns_follower) {
   Index_multi_dc_list lists;
-  int const list = lists.create_list(0);
-  int const a = lists.add_element(list, 1);
-  int const b = lists.add_element(list, 2);
-  int const c = lists.add_element(list, 3);
+  const int list = lists.create_list(0);
+  const int a = lists.add_element(list, 1);
+  const int b = lists.add_element(list, 2);
+  const int c = lists.add_element(list, 3);
   EXPECT_EQ(c, lists.delete_element(list, b));
   EXPECT_EQ((std::vector<int>{1, 3}), values(lists, list));
   EXPECT_EQ(-1, lists.delete_element(list, c));
@@ -57,9 +57,9 @@ TEST(Index_multi_dc_list, delete_element_returns_follower) {
 TEST(Index_multi_dc_list, lists_are_chained_newest_first) {
   Index_multi_dc_list lists;
   EXPECT_EQ(-1, lists.get_first_list());
-  int const a = lists.create_list(1);
-  int const b = lists.create_list(2);
-  int const c = lists.create_list(3);
+  const int a = lists.create_list(1);
+  const int b = lists.create_list(2);
+  const int c = lists.create_list(3);
   EXPECT_EQ(c, lists.get_first_list());
   EXPECT_EQ(b, lists.get_next_list(c));
   EXPECT_EQ(a, lists.get_next_list(b));
@@ -79,8 +79,8 @@ TEST(Index_multi_dc_list, lists_are_chained_newest_first) {
 
 TEST(Index_multi_dc_list, clear_list_and_clear_all) {
   Index_multi_dc_list lists;
-  int const a = lists.create_list(0);
-  int const b = lists.create_list(0);
+  const int a = lists.create_list(0);
+  const int b = lists.create_list(0);
   for (int i = 0; i < 5; ++i) lists.add_element(a, i);
   lists.add_element(b, 9);
   lists.clear(a);
@@ -93,29 +93,29 @@ TEST(Index_multi_dc_list, clear_list_and_clear_all) {
   lists.clear();
   EXPECT_TRUE(lists.is_empty());
   EXPECT_EQ(-1, lists.get_first_list());
-  int const c = lists.create_list(0);
+  const int c = lists.create_list(0);
   lists.add_element(c, 1);
   EXPECT_EQ((std::vector<int>{1}), values(lists, c));
 }
 
 TEST(Index_multi_dc_list, store_list_records_the_owner) {
   Index_multi_dc_list lists(true);
-  int const a = lists.create_list(0);
-  int const b = lists.create_list(0);
-  int const in_a = lists.add_element(a, 1);
-  int const in_b = lists.insert_element(b, -1, 2);
+  const int a = lists.create_list(0);
+  const int b = lists.create_list(0);
+  const int in_a = lists.add_element(a, 1);
+  const int in_b = lists.insert_element(b, -1, 2);
   EXPECT_EQ(a, lists.get_list(in_a));
   EXPECT_EQ(b, lists.get_list(in_b));
 }
 
 TEST(Index_multi_dc_list, freed_nodes_are_reused_across_lists) {
   Index_multi_dc_list lists;
-  int const a = lists.create_list(0);
-  int const b = lists.create_list(0);
-  int const n = lists.add_element(a, 1);
+  const int a = lists.create_list(0);
+  const int b = lists.create_list(0);
+  const int n = lists.add_element(a, 1);
   lists.add_element(a, 2);
   lists.delete_element(a, n);
-  int const m = lists.add_element(b, 3);
+  const int m = lists.add_element(b, 3);
   EXPECT_EQ(n, m);
   EXPECT_EQ((std::vector<int>{2}), values(lists, a));
   EXPECT_EQ((std::vector<int>{3}), values(lists, b));

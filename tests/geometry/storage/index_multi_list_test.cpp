@@ -8,7 +8,7 @@ namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
 
-std::vector<int> values(Index_multi_list const& lists, int list) {
+std::vector<int> values(const Index_multi_list& lists, int list) {
   std::vector<int> result;
   for (int node = lists.get_first(list); node != -1; node = lists.get_next(node))
     result.push_back(lists.get_element(node));
@@ -16,11 +16,10 @@ std::vector<int> values(Index_multi_list const& lists, int list) {
 }
 
 // A list of the given values; their nodes go to nodes when given.
-int make_list(Index_multi_list& lists, std::vector<int> const& items,
-              std::vector<int>* nodes = nullptr) {
-  int const list = lists.create_list();
+int make_list(Index_multi_list& lists, const std::vector<int>& items, std::vector<int>* nodes = nullptr) {
+  const int list = lists.create_list();
   for (int v : items) {
-    int const node = lists.add_element(list, v);
+    const int node = lists.add_element(list, v);
     if (nodes) nodes->push_back(node);
   }
   return list;
@@ -31,12 +30,12 @@ TEST(Index_multi_list, delete_element_keeps_first_and_last) {
     int erase;  // position in {1, 2, 3}
     std::vector<int> left;
   } const cases[] = {{0, {2, 3}}, {1, {1, 3}}, {2, {1, 2}}};
-  for (Case const& c : cases) {
+  for (const Case& c : cases) {
     for (bool with_previous : {true, false}) {
       SCOPED_TRACE(c.erase);
       Index_multi_list lists;
       std::vector<int> nodes;
-      int const list = make_list(lists, {1, 2, 3}, &nodes);
+      const int list = make_list(lists, {1, 2, 3}, &nodes);
       if (with_previous) {
         lists.delete_element(list, c.erase == 0 ? -1 : nodes[c.erase - 1], nodes[c.erase]);
       } else {
@@ -55,7 +54,7 @@ TEST(Index_multi_list, delete_element_keeps_first_and_last) {
 TEST(Index_multi_list, deleting_the_only_node_empties_the_list) {
   Index_multi_list lists;
   std::vector<int> nodes;
-  int const list = make_list(lists, {5}, &nodes);
+  const int list = make_list(lists, {5}, &nodes);
   EXPECT_EQ(5, lists.get_first_element(list));
   lists.delete_element(list, nodes[0]);
   EXPECT_TRUE(lists.is_empty(list));
@@ -68,10 +67,10 @@ TEST(Index_multi_list, concatenate_lists) {
   struct Case {
     std::vector<int> first, second;
   } const cases[] = {{{1, 2}, {3, 4}}, {{1, 2}, {}}, {{}, {3, 4}}, {{}, {}}};
-  for (Case const& c : cases) {
+  for (const Case& c : cases) {
     Index_multi_list lists;
-    int const a = make_list(lists, c.first);
-    int const b = make_list(lists, c.second);
+    const int a = make_list(lists, c.first);
+    const int b = make_list(lists, c.second);
     EXPECT_EQ(a, lists.concatenate_lists(a, b));
     std::vector<int> expected = c.first;
     expected.insert(expected.end(), c.second.begin(), c.second.end());
@@ -86,16 +85,16 @@ TEST(Index_multi_list, concatenate_lists) {
 
 TEST(Index_multi_list, chain_and_delete_list) {
   Index_multi_list lists;
-  int const a = make_list(lists, {1});
-  int const b = make_list(lists, {2, 3});
-  int const c = make_list(lists, {});
+  const int a = make_list(lists, {1});
+  const int b = make_list(lists, {2, 3});
+  const int c = make_list(lists, {});
   EXPECT_EQ(c, lists.get_first_list());
   EXPECT_EQ(b, lists.get_next_list(c));
   lists.delete_list(b);
   EXPECT_EQ(a, lists.get_next_list(c));
   EXPECT_EQ((std::vector<int>{1}), values(lists, a));
   // b's nodes went back to the pool and are reused.
-  int const d = make_list(lists, {7, 8});
+  const int d = make_list(lists, {7, 8});
   EXPECT_EQ((std::vector<int>{7, 8}), values(lists, d));
   EXPECT_EQ((std::vector<int>{1}), values(lists, a));
 
@@ -107,8 +106,8 @@ TEST(Index_multi_list, chain_and_delete_list) {
 
 TEST(Index_multi_list, without_chaining) {
   Index_multi_list lists(false);
-  int const a = make_list(lists, {1, 2});
-  int const b = make_list(lists, {3});
+  const int a = make_list(lists, {1, 2});
+  const int b = make_list(lists, {3});
   EXPECT_EQ(-1, lists.get_first_list());
   lists.concatenate_lists(a, b);
   EXPECT_EQ((std::vector<int>{1, 2, 3}), values(lists, a));

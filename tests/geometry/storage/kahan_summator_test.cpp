@@ -52,7 +52,7 @@ TEST(Kahan_summator, scale_add_scales_value_and_compensation) {
 TEST(Kahan_summator, add_then_sub_of_other_restores_value) {
   Kahan a(10.0);
   a.add(0.1).add(0.2);
-  double const before = a.get_result();
+  const double before = a.get_result();
   Kahan other(1.0 / 3.0);
   other.add(1e-17);
   a.add(other).sub(other);

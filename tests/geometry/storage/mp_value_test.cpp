@@ -128,8 +128,8 @@ TEST(MP_value, sqrt_bisects_within_tolerance) {
   struct Case {
     double x, tolerance, root, within;
   };
-  for (const Case& c : {Case{4, 1e-10, 2, 3e-10}, Case{2, 1e-12, std::sqrt(2.0), 3e-12}, Case{1e-20, 1e-6, 1e-10, 1e-15},
-                        Case{1e20, 1e-8, 1e10, 1e3}, Case{0, 1e-10, 0, 0}}) {
+  for (const Case& c : {Case{4, 1e-10, 2, 3e-10}, Case{2, 1e-12, std::sqrt(2.0), 3e-12},
+                        Case{1e-20, 1e-6, 1e-10, 1e-15}, Case{1e20, 1e-8, 1e10, 1e3}, Case{0, 1e-10, 0, 0}}) {
     EXPECT_NEAR(MP_value::sqrt(MP_value(c.x), c.tolerance).convert_to_double_(), c.root, c.within) << c.x;
   }
   EXPECT_EQ(message_of([] { MP_value::sqrt(MP_value(-1.0), 1e-10); }), "MP_value: sqrt(-1)");

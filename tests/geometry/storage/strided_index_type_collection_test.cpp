@@ -11,7 +11,7 @@ namespace {
 
 using Pool = Strided_index_type_collection;
 
-void expect_fields(Pool const& pool, int handle, int value) {
+void expect_fields(const Pool& pool, int handle, int value) {
   for (int f = 0; f < pool.get_stride(); ++f) EXPECT_EQ(value, pool.get_field(handle, f)) << f;
 }
 
@@ -19,7 +19,7 @@ TEST(Strided_index_type_collection, first_record_allocates_one_block) {
   Pool pool(3);
   EXPECT_EQ(0, pool.capacity());
   EXPECT_EQ(28, pool.estimate_memory_size());
-  int const h = pool.new_element();
+  const int h = pool.new_element();
   EXPECT_TRUE(Pool::is_valid_element(h));
   EXPECT_EQ(16384, pool.capacity());  // 65536 ints in records of 4
   EXPECT_EQ(0, pool.element_to_index(h));
@@ -31,7 +31,7 @@ TEST(Strided_index_type_collection, grows_by_a_third_in_whole_blocks) {
   Pool pool(7);
   for (int i = 0; i < 8192; ++i) pool.new_element();
   EXPECT_EQ(8192, pool.capacity());
-  int const h = pool.new_element();
+  const int h = pool.new_element();
   // floor((4 * 8192 + 4) / 3) = 10924 records, rounded up to two blocks.
   EXPECT_EQ(16384, pool.capacity());
   EXPECT_EQ(8192, pool.element_to_index(h));
@@ -44,7 +44,7 @@ TEST(Strided_index_type_collection, handles_stay_valid_and_distinct_across_growt
   pool.set_field(first, 0, 1234);
   pool.set_field(first, 1, 5678);
   for (int i = 1; i < 50000; ++i) {
-    int const h = pool.new_element();
+    const int h = pool.new_element();
     pool.set_field(h, 0, i);
     EXPECT_TRUE(handles.insert(h).second);
     EXPECT_EQ(i, pool.element_to_index(h));
@@ -59,14 +59,14 @@ TEST(Strided_index_type_collection, handles_stay_valid_and_distinct_across_growt
 
 TEST(Strided_index_type_collection, freed_records_are_reused) {
   Pool pool(3);
-  int const a = pool.new_element();
-  int const b = pool.new_element();
-  int const c = pool.new_element();
+  const int a = pool.new_element();
+  const int b = pool.new_element();
+  const int c = pool.new_element();
   pool.set_field(a, 2, 7);
 
   // The newest record gives its position back to the end.
   pool.delete_element(c);
-  int const c2 = pool.new_element();
+  const int c2 = pool.new_element();
   EXPECT_EQ(c, c2);
   EXPECT_EQ(2, pool.element_to_index(c2));
 
@@ -75,7 +75,7 @@ TEST(Strided_index_type_collection, freed_records_are_reused) {
   pool.delete_element(b);
   EXPECT_EQ(1, pool.size());
   EXPECT_EQ(b, pool.new_element());  // most recently freed first
-  int const a2 = pool.new_element();
+  const int a2 = pool.new_element();
   EXPECT_EQ(a, a2);
   expect_fields(pool, a2, -1);
   EXPECT_EQ(0, pool.element_to_index(a2));
@@ -85,12 +85,12 @@ TEST(Strided_index_type_collection, freed_records_are_reused) {
 
 TEST(Strided_index_type_collection, delete_all_keeps_or_releases_storage) {
   Pool pool(5);
-  int const first = pool.new_element();
+  const int first = pool.new_element();
   pool.new_element();
   pool.delete_all(false);
   EXPECT_EQ(0, pool.size());
   EXPECT_EQ(10922, pool.capacity());
-  int const again = pool.new_element();
+  const int again = pool.new_element();
   EXPECT_EQ(first, again);
   EXPECT_EQ(0, pool.element_to_index(again));
 
@@ -115,8 +115,8 @@ TEST(Strided_index_type_collection, set_capacity) {
 
 TEST(Strided_index_type_collection, swap_exchanges_fields_not_positions) {
   Pool pool(2);
-  int const a = pool.new_element();
-  int const b = pool.new_element();
+  const int a = pool.new_element();
+  const int b = pool.new_element();
   pool.set_field(a, 0, 1);
   pool.set_field(a, 1, 2);
   pool.set_field(b, 0, 3);

@@ -17,12 +17,12 @@ namespace {
 // and records the notifications it gets.
 class Key_comparator : public Treap::Comparator {
  public:
-  explicit Key_comparator(std::vector<double> const* keys = nullptr, bool descending = false)
+  explicit Key_comparator(const std::vector<double>* keys = nullptr, bool descending = false)
       : keys_(keys), descending_(descending) {}
 
-  int compare(Treap const& treap, int element, int node) override {
-    double const a = key_(element), b = key_(treap.get_element(node));
-    int const c = a < b ? -1 : a > b ? 1 : 0;
+  int compare(const Treap& treap, int element, int node) override {
+    const double a = key_(element), b = key_(treap.get_element(node));
+    const int c = a < b ? -1 : a > b ? 1 : 0;
     return descending_ ? -c : c;
   }
   void on_delete(int element) override { deleted.push_back(element); }
@@ -34,15 +34,15 @@ class Key_comparator : public Treap::Comparator {
 
  private:
   double key_(int element) const { return keys_ ? (*keys_)[element] : element; }
-  std::vector<double> const* keys_;
+  const std::vector<double>* keys_;
   bool descending_;
 };
 
 class Moniker : public Treap::Moniker_comparator {
  public:
   explicit Moniker(double key) : key_(key) {}
-  int compare(Treap const& treap, int node) override {
-    int const e = treap.get_element(node);
+  int compare(const Treap& treap, int node) override {
+    const int e = treap.get_element(node);
     return key_ < e ? -1 : key_ > e ? 1 : 0;
   }
 
@@ -56,7 +56,7 @@ std::shared_ptr<Key_comparator> attach_comparator(Treap& treap) {
   return comparator;
 }
 
-std::vector<int> list_elements(Treap const& t, int treap) {
+std::vector<int> list_elements(const Treap& t, int treap) {
   std::vector<int> result;
   for (int n = t.get_first(treap); n != -1; n = t.get_next(n)) result.push_back(t.get_element(n));
   return result;
@@ -64,7 +64,7 @@ std::vector<int> list_elements(Treap const& t, int treap) {
 
 // Checks every invariant: the in-order walk equals the list (both ways), the
 // parent links, the heap order of priorities when balanced, and the size.
-void check_treap(Treap const& t, int treap, bool balanced) {
+void check_treap(const Treap& t, int treap, bool balanced) {
   std::vector<int> in_order;
   std::vector<int> stack;
   for (int node = t.get_root(treap); node != -1 || !stack.empty();) {
@@ -93,16 +93,16 @@ void check_treap(Treap const& t, int treap, bool balanced) {
   EXPECT_EQ(prev, t.get_last(treap));
   EXPECT_EQ(in_order, listed);
   EXPECT_EQ(static_cast<int>(listed.size()), t.size(treap));
-  int const root = t.get_root(treap);
+  const int root = t.get_root(treap);
   EXPECT_TRUE(root == -1 || t.get_parent(root) == -1);
 }
 
 TEST(Treap, priorities_follow_the_generator) {
   Treap t;
   attach_comparator(t);
-  int const a = t.add_element(1, -1);
-  int const b = t.add_element(2, -1);
-  int const c = t.add_element(3, -1);
+  const int a = t.add_element(1, -1);
+  const int b = t.add_element(2, -1);
+  const int c = t.add_element(3, -1);
   EXPECT_EQ(208990440, t.get_priority(a));
   EXPECT_EQ(715223809, t.get_priority(b));
   EXPECT_EQ(193885606, t.get_priority(c));
@@ -115,9 +115,9 @@ TEST(Treap, list_order_and_navigation) {
   attach_comparator(t);
   EXPECT_EQ(-1, t.get_first(-1));
   EXPECT_EQ(0, t.size(-1));
-  int const three = t.add_element(3, -1);
-  int const one = t.add_element(1, -1);
-  int const two = t.add_element(2, -1);
+  const int three = t.add_element(3, -1);
+  const int one = t.add_element(1, -1);
+  const int two = t.add_element(2, -1);
   EXPECT_EQ(one, t.get_first(-1));
   EXPECT_EQ(three, t.get_last(-1));
   EXPECT_EQ(3, t.size(-1));
@@ -131,9 +131,9 @@ TEST(Treap, equal_elements_and_unique_insertion) {
   Treap t;
   auto comparator = attach_comparator(t);
   t.add_element(1, -1);
-  int const first_two = t.add_element(2, -1);
+  const int first_two = t.add_element(2, -1);
   t.add_element(3, -1);
-  int const second_two = t.add_element(2, -1);
+  const int second_two = t.add_element(2, -1);
   EXPECT_EQ(second_two, t.get_next(first_two));  // after the existing equal one
   EXPECT_EQ(-1, t.get_duplicate_element(-1));
 
@@ -148,9 +148,9 @@ TEST(Treap, equal_elements_and_unique_insertion) {
 TEST(Treap, search_and_bounds) {
   Treap t;
   auto comparator = attach_comparator(t);
-  int const one = t.add_element(1, -1);
-  int const three = t.add_element(3, -1);
-  int const five = t.add_element(5, -1);
+  const int one = t.add_element(1, -1);
+  const int three = t.add_element(3, -1);
+  const int five = t.add_element(5, -1);
   EXPECT_EQ(three, t.search(3, -1));
   EXPECT_EQ(-1, t.search(2, -1));
   EXPECT_EQ(std::vector<int>{2}, comparator->not_found);
@@ -161,7 +161,7 @@ TEST(Treap, search_and_bounds) {
   } const cases[] = {
       {0, -1, one}, {1, one, one}, {2, one, three}, {3, three, three}, {4.5, three, five}, {6, five, -1},
   };
-  for (Case const& c : cases) {
+  for (const Case& c : cases) {
     Moniker moniker(c.key);
     EXPECT_EQ(c.lower, t.search_lower_bound(moniker, -1)) << c.key;
     EXPECT_EQ(c.upper, t.search_upper_bound(moniker, -1)) << c.key;
@@ -176,7 +176,7 @@ TEST(Treap, deleting_the_only_node_empties_the_treap) {
     Treap t;
     t.set_balancing(balanced);
     auto comparator = attach_comparator(t);
-    int const node = t.add_element(7, -1);
+    const int node = t.add_element(7, -1);
     t.delete_node(node, -1);
     EXPECT_EQ(-1, t.get_root(-1));
     EXPECT_EQ(-1, t.get_first(-1));
@@ -188,7 +188,7 @@ TEST(Treap, deleting_the_only_node_empties_the_treap) {
 
 TEST(Treap, add_biggest_element) {
   Treap t;  // no comparator needed: nothing is compared
-  int const a = t.add_biggest_element(10, -1);
+  const int a = t.add_biggest_element(10, -1);
   EXPECT_EQ(a, t.get_root(-1));
   EXPECT_EQ(a, t.get_first(-1));
   EXPECT_EQ(a, t.get_last(-1));
@@ -208,7 +208,7 @@ TEST(Treap, add_element_at_position_lands_between_neighbours) {
   try {
     t.add_element_at_position(-1, -1, 1, false, false, -1);
     ADD_FAILURE();
-  } catch (Geometry_exception const& e) {
+  } catch (const Geometry_exception& e) {
     EXPECT_EQ(Geometry_exception::bad_argument, e.reason);
   }
   // Odd elements go between their even neighbours, or at either end.
@@ -227,7 +227,7 @@ TEST(Treap, add_element_at_position_lands_between_neighbours) {
   EXPECT_EQ(std::vector<int>{6}, comparator->refused);
   Treap empty;
   attach_comparator(empty);
-  int const other = empty.create_treap(5);
+  const int other = empty.create_treap(5);
   EXPECT_THROW(empty.add_element_at_position(-1, 1, 1, false, false, other), Geometry_exception);
   EXPECT_EQ(-1, empty.get_root(-1));  // the failure made no default treap
 }
@@ -244,7 +244,7 @@ TEST(Treap, order_under_comparator_with_removals) {
     t.set_balancing(balanced);
     auto comparator = std::make_shared<Key_comparator>(&keys, true);
     t.set_comparator(comparator);
-    int const treap = t.create_treap(99);
+    const int treap = t.create_treap(99);
     std::vector<int> nodes;
     for (int e = 0; e < static_cast<int>(keys.size()); ++e) nodes.push_back(t.add_element(e, treap));
     std::shuffle(nodes.begin(), nodes.end(), random);
@@ -298,12 +298,12 @@ TEST(Treap, same_operations_build_the_same_tree) {
 TEST(Treap, treaps_share_one_pool) {
   Treap t;
   attach_comparator(t);
-  int const odd = t.create_treap(1);
-  int const even = t.create_treap(2);
+  const int odd = t.create_treap(1);
+  const int even = t.create_treap(2);
   for (int e = 0; e < 10; ++e) t.add_element(e, e % 2 ? odd : even);
   EXPECT_EQ((std::vector<int>{1, 3, 5, 7, 9}), list_elements(t, odd));
   EXPECT_EQ((std::vector<int>{0, 2, 4, 6, 8}), list_elements(t, even));
-  int const kept = t.get_first(even);
+  const int kept = t.get_first(even);
   t.delete_treap(odd);  // frees the header only
   EXPECT_EQ(0, t.get_element(kept));
   EXPECT_EQ((std::vector<int>{0, 2, 4, 6, 8}), list_elements(t, even));
@@ -317,7 +317,7 @@ TEST(Treap, set_element_and_modification_stamp) {
   Treap t;
   auto comparator = attach_comparator(t);
   EXPECT_EQ(0, t.get_modification_stamp());
-  int const node = t.add_element(4, -1);
+  const int node = t.add_element(4, -1);
   EXPECT_EQ(-0x7fffffff, t.get_modification_stamp());
   t.set_modification_stamp(5);
   t.search(4, -1);
@@ -338,13 +338,12 @@ TEST(Treap, notifications_can_be_switched_off) {
   Treap t;
   auto quiet = std::make_shared<Quiet>();
   t.set_comparator(quiet);
-  int const node = t.add_element(1, -1);
+  const int node = t.add_element(1, -1);
   t.add_unique_element(1, -1);
   t.search(2, -1);
   t.set_element(node, 1);
   t.delete_node(node, -1);
-  EXPECT_TRUE(quiet->refused.empty() && quiet->not_found.empty() && quiet->set.empty() &&
-              quiet->deleted.empty());
+  EXPECT_TRUE(quiet->refused.empty() && quiet->not_found.empty() && quiet->set.empty() && quiet->deleted.empty());
 }
 
 }  // namespace

@@ -10,30 +10,30 @@
 #include <utility>
 #include <vector>
 
+#include "geometry/model/geometry_exception.h"
+#include "geometry/model/point.h"
 #include "geometry/storage/attribute_stream_of_dbl.h"
 #include "geometry/storage/attribute_stream_of_float.h"
 #include "geometry/storage/attribute_stream_of_int32.h"
 #include "geometry/storage/attribute_stream_of_int64.h"
 #include "geometry/storage/attribute_stream_of_int_8.h"
-#include "geometry/model/geometry_exception.h"
-#include "geometry/model/point.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
 
 using Values = std::vector<double>;
-double const nan_ = std::numeric_limits<double>::quiet_NaN();
-double const inf_ = std::numeric_limits<double>::infinity();
+const double nan_ = std::numeric_limits<double>::quiet_NaN();
+const double inf_ = std::numeric_limits<double>::infinity();
 
 template <typename Stream = Attribute_stream_of_dbl>
-std::shared_ptr<Stream> make(Values const& values) {
+std::shared_ptr<Stream> make(const Values& values) {
   auto s = std::make_shared<Stream>(static_cast<int>(values.size()));
   for (int i = 0; i < static_cast<int>(values.size()); ++i) s->write_as_dbl(i, values[i]);
   return s;
 }
 
-Values contents(Attribute_stream_base const& s, int count = -1) {
+Values contents(const Attribute_stream_base& s, int count = -1) {
   Values result;
   for (int i = 0; i < (count < 0 ? s.get_size() : count); ++i) result.push_back(s.read_as_dbl(i));
   return result;
@@ -54,9 +54,9 @@ TEST(Typed_attribute_stream, read_range_group_reversal) {
   struct Case {
     int stride;
     Values expected;
-  } const cases[] = {{2, {5, 6, 3, 4, 1, 2}}, {1, {6, 5, 4, 3, 2, 1}}, {3, {4, 5, 6, 1, 2, 3}},
-                     {6, {1, 2, 3, 4, 5, 6}}};
-  for (Case const& c : cases) {
+  } const cases[] = {
+      {2, {5, 6, 3, 4, 1, 2}}, {1, {6, 5, 4, 3, 2, 1}}, {3, {4, 5, 6, 1, 2, 3}}, {6, {1, 2, 3, 4, 5, 6}}};
+  for (const Case& c : cases) {
     Values out(6);
     s->read_range(0, 6, out.data(), false, c.stride);
     EXPECT_EQ(c.expected, out) << c.stride;
@@ -73,7 +73,7 @@ TEST(Typed_attribute_stream, read_range_group_reversal) {
 
 TEST(Typed_attribute_stream, write_range_from_an_array) {
   auto s = make({0, 0, 0, 0});
-  double const source[] = {1, 2, 3, 4};
+  const double source[] = {1, 2, 3, 4};
   s->write_range(0, 4, source, false, 2);
   EXPECT_EQ((Values{3, 4, 1, 2}), contents(*s));
   s->write_range(1, 2, source, true, 1);
@@ -85,14 +85,14 @@ TEST(Typed_attribute_stream, write_range_from_an_array) {
 
 // Groups of three cross the block boundaries at 65536 and 131072.
 TEST(Typed_attribute_stream, group_reversal_across_blocks) {
-  int const n = 150000;
+  const int n = 150000;
   Attribute_stream_of_float s(n);
   std::vector<float> values(n);
   for (int i = 0; i < n; ++i) values[i] = static_cast<float>(i);
   s.write_range(0, n, values.data(), true, 1);
   std::vector<float> reversed(n);
   s.read_range(0, n, reversed.data(), false, 3);
-  int const groups = n / 3;
+  const int groups = n / 3;
   for (int g = 0; g < groups; ++g)
     for (int j = 0; j < 3; ++j) ASSERT_EQ(values[(groups - 1 - g) * 3 + j], reversed[g * 3 + j]);
   s.write_range(0, n, reversed.data(), false, 3);
@@ -118,7 +118,7 @@ TEST(Typed_attribute_stream, erase_range) {
       {1, 1, 3, {1, 3}, 4},  // the last two elements are slack
       {0, 5, -1, {}, 0},
   };
-  for (Case const& c : cases) {
+  for (const Case& c : cases) {
     auto s = make({1, 2, 3, 4, 5});
     s->erase_range(c.index, c.count, c.valid_size);
     EXPECT_EQ(c.size, s->get_size());
@@ -136,7 +136,7 @@ TEST(Typed_attribute_stream, insert_value) {
     int valid_size;
     Values expected;
   } const cases[] = {{-1, {1, 9, 9, 2, 3}}, {2, {1, 9, 9, 2}}, {1, {1, 9, 9}}};
-  for (Case const& c : cases) {
+  for (const Case& c : cases) {
     auto s = make<Attribute_stream_of_int32>({1, 2, 3});
     s->insert_range(1, 9.0, 2, c.valid_size);
     EXPECT_EQ(c.expected, contents(*s)) << c.valid_size;
@@ -158,7 +158,7 @@ TEST(Typed_attribute_stream, insert_range_from_itself) {
       {4, 0, 2, {1, 2, 3, 4, 1, 2}},
       {0, 2, 5, {3, 4, 1, 2, 3, 4}},  // count clipped to the source
   };
-  for (Case const& c : cases) {
+  for (const Case& c : cases) {
     auto s = make({1, 2, 3, 4});
     s->insert_range(c.index, *s, c.source_start, c.count, true, 1, -1);
     EXPECT_EQ(c.expected, contents(*s)) << c.index;
@@ -174,7 +174,7 @@ TEST(Typed_attribute_stream, failed_insert_range_changes_nothing) {
   try {
     s->insert_range(3, *s, 2, 2, true, 1, -1);
     ADD_FAILURE();
-  } catch (Geometry_exception const& e) {
+  } catch (const Geometry_exception& e) {
     EXPECT_EQ(Geometry_exception::not_implemented, e.reason);
   }
   EXPECT_EQ((Values{1, 2, 3, 4}), contents(*s));
@@ -215,7 +215,7 @@ TEST(Typed_attribute_stream, write_range_within_one_stream) {
       {{1, 2, 3, 4, 5, 6, 7, 8}, 4, 4, 0, false, 2, {1, 2, 3, 4, 3, 4, 1, 2}},
       {{1, 2, 3}, 2, 3, 0, true, 1, {1, 2, 1, 2, 3}},  // grows past the end
   };
-  for (Case const& c : cases) {
+  for (const Case& c : cases) {
     auto s = make(c.start);
     s->write_range(c.destination, c.count, *s, c.source, c.forward, c.stride);
     EXPECT_EQ(c.expected, contents(*s));
@@ -227,32 +227,30 @@ TEST(Typed_attribute_stream, range_edits_across_blocks_match_a_vector) {
   std::mt19937 random(11);
   Attribute_stream_of_int32 s(0);
   std::vector<int> model;
-  auto draw = [&random](int low, int high) {
-    return std::uniform_int_distribution<int>(low, high)(random);
-  };
+  auto draw = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
   for (int step = 0; step < 60; ++step) {
-    int const size = static_cast<int>(model.size());
-    int const action = size < 70000 ? 0 : draw(0, 3);
+    const int size = static_cast<int>(model.size());
+    const int action = size < 70000 ? 0 : draw(0, 3);
     if (action == 0) {
-      int const index = draw(0, size);
-      int const count = draw(1, 40000);
+      const int index = draw(0, size);
+      const int count = draw(1, 40000);
       s.insert_range(index, static_cast<double>(step), count, -1);
       model.insert(model.begin() + index, count, step);
     } else if (action == 1) {
-      int const index = draw(0, size - 1);
-      int const count = draw(0, std::min(size - index, 40000));
+      const int index = draw(0, size - 1);
+      const int count = draw(0, std::min(size - index, 40000));
       s.erase_range(index, count, -1);
       model.erase(model.begin() + index, model.begin() + index + count);
     } else if (action == 2) {
-      int const count = draw(1, 30000);
-      int const from = draw(0, size - count), to = draw(0, size - count);
+      const int count = draw(1, 30000);
+      const int from = draw(0, size - count), to = draw(0, size - count);
       s.write_range(to, count, s, from, true, 1);
-      std::vector<int> const copy(model.begin() + from, model.begin() + from + count);
+      const std::vector<int> copy(model.begin() + from, model.begin() + from + count);
       std::copy(copy.begin(), copy.end(), model.begin() + to);
     } else {
-      int const count = 2 * draw(1, 15000);
-      int const from = draw(0, size - count);
-      int const index = draw(0, 1) ? from : from + count;  // before or after the source
+      const int count = 2 * draw(1, 15000);
+      const int from = draw(0, size - count);
+      const int index = draw(0, 1) ? from : from + count;  // before or after the source
       s.insert_range(index, s, from, count, false, 2, -1);
       std::vector<int> pairs_reversed;
       for (int g = from + count - 2; g >= from; g -= 2)
@@ -336,7 +334,7 @@ TEST(Typed_attribute_stream, hash) {
       {make<Attribute_stream_of_float>({1.0}), 1072693248},
       {make({1.0, 2.0}), 2146435072},
   };
-  for (Case const& c : cases) EXPECT_EQ(c.expected, c.stream->calculate_hash_impl(0, 0, 100));
+  for (const Case& c : cases) EXPECT_EQ(c.expected, c.stream->calculate_hash_impl(0, 0, 100));
 
   auto s = make({1.0, 2.0});
   EXPECT_EQ(5, s->calculate_hash_impl(5, 1, 1));
@@ -404,15 +402,14 @@ TEST(Typed_attribute_stream, insert_attributes_of_a_point) {
   EXPECT_TRUE(std::isnan(m->read(1)));
 
   Point empty;
-  EXPECT_THROW(s->insert_attributes(0, empty, Vertex_description::position, -1),
-               Geometry_exception);
+  EXPECT_THROW(s->insert_attributes(0, empty, Vertex_description::position, -1), Geometry_exception);
   EXPECT_EQ(6, s->get_size());
   EXPECT_THROW(s->insert_attributes(7, p, Vertex_description::z, -1), std::out_of_range);
 }
 
 TEST(Typed_attribute_stream, estimate_memory_size_is_linear_in_size) {
   Attribute_stream_of_dbl small(1000), large(100000);
-  int const per_element = (large.estimate_memory_size() - small.estimate_memory_size()) / 99000;
+  const int per_element = (large.estimate_memory_size() - small.estimate_memory_size()) / 99000;
   EXPECT_EQ(8, per_element);
   EXPECT_GT(Attribute_stream_of_int_8(0).estimate_memory_size(), 0);
 }

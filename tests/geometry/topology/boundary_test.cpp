@@ -21,11 +21,11 @@ TEST(Boundary, of_each_kind) {
   rings.add_envelope(Envelope_2D(1, 1, 2, 2), true);
   std::unique_ptr<Geometry> outline = rings.get_boundary();
   ASSERT_EQ(Geometry::polyline, outline->get_geometry_type());
-  auto const& lines = static_cast<Polyline const&>(*outline);
+  const auto& lines = static_cast<const Polyline&>(*outline);
   EXPECT_EQ(2, lines.get_path_count());
   EXPECT_TRUE(lines.is_closed_path(1));
   EXPECT_EQ(20.0, lines.calculate_length_2D());
-  EXPECT_TRUE(static_cast<Polyline const&>(*Polygon().get_boundary()).is_empty());
+  EXPECT_TRUE(static_cast<const Polyline&>(*Polygon().get_boundary()).is_empty());
 
   std::unique_ptr<Geometry> box = Envelope(0, 0, 2, 1).get_boundary();
   ASSERT_EQ(Geometry::polyline, box->get_geometry_type());
@@ -36,7 +36,7 @@ TEST(Boundary, of_each_kind) {
   line.set_end_attribute(Semantics::m, 0, 5.0);
   std::unique_ptr<Geometry> ends = line.get_boundary();
   ASSERT_EQ(Geometry::multi_point, ends->get_geometry_type());
-  auto const& points = static_cast<Multi_point const&>(*ends);
+  const auto& points = static_cast<const Multi_point&>(*ends);
   ASSERT_EQ(2, points.get_point_count());
   EXPECT_EQ(1.0, points.get_xy(1).x);
   EXPECT_EQ(5.0, points.get_attribute_as_dbl(Semantics::m, 1, 0));
@@ -64,7 +64,7 @@ TEST(Boundary, polyline_ends_by_the_mod_2_rule) {
   line.line_to(9, 9.5);
   line.line_to(9, 9);  // closed in the plane
   std::unique_ptr<Geometry> b = line.get_boundary();
-  auto const& points = static_cast<Multi_point const&>(*b);
+  const auto& points = static_cast<const Multi_point&>(*b);
   ASSERT_EQ(2, points.get_point_count());
   EXPECT_EQ(0.0, points.get_xy(0).x);  // in the order of their vertex index
   EXPECT_EQ(2.0, points.get_xy(1).x);

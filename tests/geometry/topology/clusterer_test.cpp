@@ -6,8 +6,8 @@
 #include <cmath>
 #include <vector>
 
-#include "geometry/topology/edit_shape.h"
 #include "geometry/model/multi_point.h"
+#include "geometry/topology/edit_shape.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {

@@ -7,13 +7,13 @@
 #include <random>
 #include <vector>
 
-#include "geometry/topology/cracker.h"
-#include "geometry/topology/edit_shape.h"
 #include "geometry/model/multi_point.h"
-#include "geometry/topology/non_simple_result.h"
 #include "geometry/model/point_2d.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
+#include "geometry/topology/cracker.h"
+#include "geometry/topology/edit_shape.h"
+#include "geometry/topology/non_simple_result.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {

@@ -12,8 +12,8 @@
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
-#include "geometry/topology/segment_intersector.h"
 #include "geometry/model/vertex_description_designer.h"
+#include "geometry/topology/segment_intersector.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -59,7 +59,8 @@ TEST(Edit_shape, new_shape_is_empty) {
 }
 
 TEST(Edit_shape, polygon_round_trip) {
-  const Polygon polygon = make<Polygon>({{{0, 0}, {0, 10}, {10, 10}, {10, 0}}, {{2, 2}, {4, 2}, {4, 4}, {3, 5}, {2, 4}}});
+  const Polygon polygon =
+      make<Polygon>({{{0, 0}, {0, 10}, {10, 10}, {10, 0}}, {{2, 2}, {4, 2}, {4, 4}, {3, 5}, {2, 4}}});
   Edit_shape s;
   const int g = s.add_geometry(polygon);
   EXPECT_EQ(s.get_path_count(g), 2);
@@ -239,14 +240,34 @@ TEST(Edit_shape, filter_close_points) {
       {"close middle vertex", false, {{0, 0}, {0.05, 0}, {1, 0}}, 0.1, true, 1, {{{0, 0}, {1, 0}}}},
       {"coincident vertices", false, {{0, 0}, {0, 0}, {1, 0}}, 0.1, true, -1, {{{0, 0}, {1, 0}}}},
       {"all within tolerance", false, {{0, 0}, {0.05, 0}}, 0.1, true, 1, {}},
-      {"a run of coincident starts keeps a path", false, {{0, 0}, {0, 0}, {0, 0}, {5, 0}}, 0.1, true, -1,
+      {"a run of coincident starts keeps a path",
+       false,
+       {{0, 0}, {0, 0}, {0, 0}, {5, 0}},
+       0.1,
+       true,
+       -1,
        {{{0, 0}, {5, 0}}}},
       {"coincident ends", false, {{0, 0}, {5, 0}, {5, 0}, {5, 0}}, 0.0, true, -1, {{{0, 0}, {5, 0}}}},
-      {"ring end near its start", true, {{0, 0}, {0, 1}, {1, 1}, {1, 0}, {0.05, 0}}, 0.1, false, 1,
+      {"ring end near its start",
+       true,
+       {{0, 0}, {0, 1}, {1, 1}, {1, 0}, {0.05, 0}},
+       0.1,
+       false,
+       1,
        {{{0, 0}, {0, 1}, {1, 1}, {1, 0}}}},
-      {"zero tolerance keeps distinct vertices", false, {{0, 0}, {1e-9, 0}, {1, 0}}, 0.0, true, 0,
+      {"zero tolerance keeps distinct vertices",
+       false,
+       {{0, 0}, {1e-9, 0}, {1, 0}},
+       0.0,
+       true,
+       0,
        {{{0, 0}, {1e-9, 0}, {1, 0}}}},
-      {"negative tolerance removes nothing", false, {{0, 0}, {0, 0}, {1, 0}}, -1.0, true, 0,
+      {"negative tolerance removes nothing",
+       false,
+       {{0, 0}, {0, 0}, {1, 0}},
+       -1.0,
+       true,
+       0,
        {{{0, 0}, {0, 0}, {1, 0}}}},
       {"collapsed ring goes", true, {{0, 0}, {0.01, 0}, {0.01, 0.01}}, 0.1, true, 1, {}},
   };
@@ -274,15 +295,18 @@ TEST(Edit_shape, degenerate_segments) {
   };
   for (const Case& c : cases) {
     Edit_shape s;
-    if (c.polygon) s.add_geometry(make<Polygon>({c.path}, true));
-    else s.add_geometry(make<Polyline>({c.path}));
+    if (c.polygon)
+      s.add_geometry(make<Polygon>({c.path}, true));
+    else
+      s.add_geometry(make<Polyline>({c.path}));
     EXPECT_EQ(s.has_degenerate_segments(0), c.degenerate);
   }
 }
 
 TEST(Edit_shape, ring_area_is_cached) {
   Edit_shape s;
-  const int g = s.add_geometry(make<Polygon>({{{0, 0}, {0, 1}, {1, 1}, {1, 0}}, {{5, 0}, {6, 0}, {6, 1}, {5, 1}}}, true));
+  const int g =
+      s.add_geometry(make<Polygon>({{{0, 0}, {0, 1}, {1, 1}, {1, 0}}, {{5, 0}, {6, 0}, {6, 1}, {5, 1}}}, true));
   const int cw = s.get_first_path(g);
   const int ccw = s.get_last_path(g);
   EXPECT_EQ(s.get_ring_area(cw), 1);
@@ -383,9 +407,8 @@ TEST(Edit_shape, vertex_orders) {
 
 TEST(Edit_shape, heap_merge_of_monotone_arcs) {
   Edit_shape s;
-  s.add_geometry(make<Polygon>({{{0, 0}, {2, 1}, {1, 2}},
-                                {{10, 0}, {12, 5}, {11, 1}, {13, 8}, {9, 3}, {10, 6}, {8, 7}}},
-                               true));
+  s.add_geometry(
+      make<Polygon>({{{0, 0}, {2, 1}, {1, 2}}, {{10, 0}, {12, 5}, {11, 1}, {13, 8}, {9, 3}, {10, 6}, {8, 7}}}, true));
   Dynamic_array<int, 10> out;
   s.sort_vertices_simple_by_y_heap_merge(out, nullptr);
   ASSERT_EQ(out.size(), 10);

@@ -9,12 +9,12 @@
 #include "geometry/model/line.h"
 #include "geometry/model/multi_path_impl.h"
 #include "geometry/model/multi_point.h"
+#include "geometry/model/multi_vertex_geometry_impl.h"
+#include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
-#include "geometry/model/point.h"
-#include "geometry/spatial_reference/spatial_reference.h"
-#include "geometry/model/multi_vertex_geometry_impl.h"
 #include "geometry/model/vertex_description_designer.h"
+#include "geometry/spatial_reference/spatial_reference.h"
 #include "tests/geometry/fixed_spatial_reference.h"
 
 namespace Kaldo_pelltide {
@@ -93,8 +93,10 @@ Polygon ring_of(std::initializer_list<Point_2D> points) {
   Polygon p;
   bool first = true;
   for (const Point_2D& q : points) {
-    if (first) p.start_path(q);
-    else p.line_to(q);
+    if (first)
+      p.start_path(q);
+    else
+      p.line_to(q);
     first = false;
   }
   return p;
@@ -108,9 +110,9 @@ TEST(Internal_utils, clockwise_ring) {
   const Case cases[] = {
       {ring_of({{0, 0}, {0, 1}, {1, 1}, {1, 0}}), true},
       {ring_of({{1, 0}, {1, 1}, {0, 1}, {0, 0}}), false},
-      {ring_of({{5, 9}, {6, 0}, {0, 0}}), true},     // highest vertex first
-      {ring_of({{6, 0}, {0, 0}, {5, 9}}), true},     // highest vertex last
-      {ring_of({{0, 0}, {3, 3}}), false},            // two vertices: collinear, no area
+      {ring_of({{5, 9}, {6, 0}, {0, 0}}), true},                  // highest vertex first
+      {ring_of({{6, 0}, {0, 0}, {5, 9}}), true},                  // highest vertex last
+      {ring_of({{0, 0}, {3, 3}}), false},                         // two vertices: collinear, no area
       {ring_of({{0, 0}, {0, 2}, {0, 4}, {3, 4}, {3, 0}}), true},  // collinear at the top: by area
   };
   for (const Case& c : cases) {

@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "geometry/model/envelope.h"
-#include "geometry/topology/internal_utils.h"
 #include "geometry/model/line.h"
 #include "geometry/model/multi_point.h"
 #include "geometry/model/multi_vertex_geometry_impl.h"
-#include "geometry/topology/operator_simplify_local_helper.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
+#include "geometry/topology/internal_utils.h"
+#include "geometry/topology/operator_simplify_local_helper.h"
 #include "tests/geometry/test_rings.h"
 
 namespace Kaldo_pelltide {
@@ -24,16 +24,16 @@ namespace {
 
 using Helper = OperatorSimplifyLocalHelper;
 
-std::shared_ptr<Geometry> simplify(std::shared_ptr<Geometry> const& g, bool force) {
+std::shared_ptr<Geometry> simplify(const std::shared_ptr<Geometry>& g, bool force) {
   return Helper::SimplifyAsFeature(g, nullptr, force, nullptr);
 }
 
-int cached_simplicity(Geometry const& g) {
+int cached_simplicity(const Geometry& g) {
   double tolerance = 0;
-  return static_cast<Multi_vertex_geometry_impl const&>(*g.get_impl_()).get_is_simple(0.0, tolerance);
+  return static_cast<const Multi_vertex_geometry_impl&>(*g.get_impl_()).get_is_simple(0.0, tolerance);
 }
 
-int feature_test(Geometry const& g) { return Helper::is_simple_as_feature(g, nullptr, true, nullptr, nullptr); }
+int feature_test(const Geometry& g) { return Helper::is_simple_as_feature(g, nullptr, true, nullptr, nullptr); }
 
 // --- multipoints ---
 
@@ -41,7 +41,7 @@ struct Point_m {
   double x, y, m;
 };
 
-std::shared_ptr<Multi_point> multipoint(std::vector<Point_m> const& points) {
+std::shared_ptr<Multi_point> multipoint(const std::vector<Point_m>& points) {
   auto mp = std::make_shared<Multi_point>();
   mp->add_attribute(Vertex_description::m);
   for (size_t i = 0; i < points.size(); ++i) {
@@ -53,25 +53,25 @@ std::shared_ptr<Multi_point> multipoint(std::vector<Point_m> const& points) {
 
 TEST(OperatorSimplifyLocalHelper, simplify_multipoint_removes_exact_duplicates) {
   struct Case {
-    char const* name;
+    const char* name;
     std::vector<Point_m> points;
     std::vector<int> kept;  // input indices, in output order
   };
-  Point_m const a{1, 2, 0}, b{3, 4, 0}, c{5, 6, 0};
-  Case const cases[] = {
+  const Point_m a{1, 2, 0}, b{3, 4, 0}, c{5, 6, 0};
+  const Case cases[] = {
       {"the third equals the first", {a, b, a}, {0, 1}},
       {"the third differs from the first only in m", {a, b, {1, 2, 7}}, {0, 1, 2}},
       {"groups of duplicates keep their first point", {a, b, a, c, b, c}, {0, 1, 3}},
       {"no duplicates", {c, b, a}, {0, 1, 2}},
   };
-  for (Case const& t : cases) {
+  for (const Case& t : cases) {
     SCOPED_TRACE(t.name);
-    auto const input = multipoint(t.points);
-    auto const result = simplify(input, false);
-    auto const& out = static_cast<Multi_point const&>(*result);
+    const auto input = multipoint(t.points);
+    const auto result = simplify(input, false);
+    const auto& out = static_cast<const Multi_point&>(*result);
     ASSERT_EQ(out.get_point_count(), int(t.kept.size()));
     for (size_t i = 0; i < t.kept.size(); ++i) {
-      Point_m const& p = t.points[size_t(t.kept[i])];
+      const Point_m& p = t.points[size_t(t.kept[i])];
       EXPECT_EQ(out.get_xy(int(i)).x, p.x) << i;
       EXPECT_EQ(out.get_xy(int(i)).y, p.y) << i;
       EXPECT_EQ(out.get_attribute_as_dbl(Vertex_description::m, int(i), 0), p.m) << i;
@@ -85,11 +85,11 @@ TEST(OperatorSimplifyLocalHelper, simplify_multipoint_keeps_points_within_tolera
   Multi_point frame;
   frame.add(-100, -100);
   frame.add(100, 100);
-  double const tolerance = Internal_utils::calculate_tolerance_from_geometry(nullptr, frame, false);
-  auto const input = std::make_shared<Multi_point>(frame);
+  const double tolerance = Internal_utils::calculate_tolerance_from_geometry(nullptr, frame, false);
+  const auto input = std::make_shared<Multi_point>(frame);
   input->add(3, 4);
   input->add(3 + 0.5 * tolerance, 4);
-  EXPECT_EQ(4, static_cast<Multi_point const&>(*simplify(input, false)).get_point_count());
+  EXPECT_EQ(4, static_cast<const Multi_point&>(*simplify(input, false)).get_point_count());
 }
 
 // --- polylines ---
@@ -104,11 +104,11 @@ struct Path_t {
   bool closed;
 };
 
-std::shared_ptr<Polyline> polyline(std::vector<Path_t> const& paths, double t) {
+std::shared_ptr<Polyline> polyline(const std::vector<Path_t>& paths, double t) {
   auto line = std::make_shared<Polyline>();
-  for (Path_t const& path : paths) {
+  for (const Path_t& path : paths) {
     std::vector<Point_2D> points;
-    for (Vertex_t const& v : path.vertices) points.emplace_back(v.x + v.tx * t, v.y);
+    for (const Vertex_t& v : path.vertices) points.emplace_back(v.x + v.tx * t, v.y);
     line->add_path(points.data(), int(points.size()), true);
     if (path.closed) line->close_path_with_line();
   }
@@ -116,8 +116,8 @@ std::shared_ptr<Polyline> polyline(std::vector<Path_t> const& paths, double t) {
 }
 
 // The conservative tolerance of the polyline the paths make.
-double conservative_tolerance(std::vector<Path_t> const& paths) {
-  double const estimate = Internal_utils::calculate_tolerance_from_geometry(nullptr, *polyline(paths, 0.0), true);
+double conservative_tolerance(const std::vector<Path_t>& paths) {
+  const double estimate = Internal_utils::calculate_tolerance_from_geometry(nullptr, *polyline(paths, 0.0), true);
   return Internal_utils::calculate_tolerance_from_geometry(nullptr, *polyline(paths, estimate), true);
 }
 
@@ -127,7 +127,7 @@ TEST(OperatorSimplifyLocalHelper, simplify_polyline_drops_close_vertices_from_bo
     std::vector<Path_t> paths;
     std::vector<std::vector<int>> kept;  // input vertex indices of each output path
   };
-  std::vector<Case> const cases{
+  const std::vector<Case> cases{
       {"a one-point path goes", {{{{0, 0, 0}}, false}, {{{0, 0, 0}, {10, 0, 0}}, false}}, {{1, 2}}},
       {"a path within the tolerance of its first point goes",
        {{{{0, 0, 0}, {0, 0, 0.3}, {0, 0, 0.6}}, false}, {{{0, 5, 0}, {10, 5, 0}}, false}},
@@ -145,15 +145,15 @@ TEST(OperatorSimplifyLocalHelper, simplify_polyline_drops_close_vertices_from_bo
        {{{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 0, 0.6}, {0, 0, -0.6}}, true}},
        {{0, 1, 2}}},
   };
-  for (Case const& c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    double const t = conservative_tolerance(c.paths);
-    auto const input = polyline(c.paths, t);
-    auto const result = simplify(input, false);
-    auto const& out = static_cast<Polyline const&>(*result);
+    const double t = conservative_tolerance(c.paths);
+    const auto input = polyline(c.paths, t);
+    const auto result = simplify(input, false);
+    const auto& out = static_cast<const Polyline&>(*result);
     ASSERT_EQ(out.get_path_count(), int(c.kept.size()));
     for (int p = 0; p < out.get_path_count(); ++p) {
-      std::vector<int> const& kept = c.kept[size_t(p)];
+      const std::vector<int>& kept = c.kept[size_t(p)];
       ASSERT_EQ(out.get_path_size(p), int(kept.size())) << p;
       EXPECT_EQ(out.is_closed_path(p), input->is_closed_path(input->get_path_index_from_point_index(kept[0])));
       for (size_t i = 0; i < kept.size(); ++i) {
@@ -178,14 +178,14 @@ TEST(OperatorSimplifyLocalHelper, simplify_closed_polyline_thins_a_dense_stretch
   for (int k = 1; k <= 15; ++k) tail.emplace_back(3.6, 9 - 0.6 * k);
   for (int k = 1; k <= 5; ++k) tail.emplace_back(3.6 - 0.6 * k, 0);
   std::vector<Path_t> paths{{{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}, true}};
-  double const t = conservative_tolerance(paths);
-  for (auto const& p : tail) paths[0].vertices.push_back({0, p.second * t, p.first});
-  auto const input = polyline(paths, t);
-  auto const result = simplify(input, false);
-  auto const& out = static_cast<Polyline const&>(*result);
+  const double t = conservative_tolerance(paths);
+  for (const auto& p : tail) paths[0].vertices.push_back({0, p.second * t, p.first});
+  const auto input = polyline(paths, t);
+  const auto result = simplify(input, false);
+  const auto& out = static_cast<const Polyline&>(*result);
   ASSERT_EQ(out.get_path_count(), 1);
   EXPECT_EQ(2, feature_test(out));
-  Test_paths const ring = test_paths_of(out);
+  const Test_paths ring = test_paths_of(out);
   for (int i = 0; i < input->get_point_count(); ++i)
     EXPECT_LE(test_distance_to_boundary(ring, input->get_xy(i)), 2 * t) << i;
 }
@@ -197,7 +197,7 @@ TEST(OperatorSimplifyLocalHelper, simplify_random_polylines_leaves_no_degenerate
   Polyline frame;
   frame.start_path(0, 0);
   frame.line_to(10, 10);
-  double const t = Internal_utils::calculate_tolerance_from_geometry(nullptr, frame, true);
+  const double t = Internal_utils::calculate_tolerance_from_geometry(nullptr, frame, true);
   std::mt19937 random(3);
   std::uniform_int_distribution<int> size(2, 9);
   std::uniform_real_distribution<double> step(-1.6, 1.6);
@@ -223,8 +223,8 @@ TEST(OperatorSimplifyLocalHelper, simplify_polyline_keeps_a_vertical_3d_segment)
   auto riser = std::make_shared<Polyline>();
   riser->start_path(Point_3D(0, 0, 0));
   riser->line_to(Point_3D(0, 0, 100));
-  auto const result = simplify(riser, false);
-  auto const& out = static_cast<Polyline const&>(*result);
+  const auto result = simplify(riser, false);
+  const auto& out = static_cast<const Polyline&>(*result);
   ASSERT_EQ(out.get_point_count(), 2);
   EXPECT_EQ(out.get_attribute_as_dbl(Vertex_description::z, 1, 0), 100);
 }
@@ -233,32 +233,32 @@ TEST(OperatorSimplifyLocalHelper, simplify_polyline_keeps_a_vertical_3d_segment)
 
 // Random points, away from the input's boundary, lie inside the repaired
 // polygon exactly where the odd-even rule puts them inside the input.
-void expect_same_odd_even_area(Test_paths const& input, Geometry const& result, std::mt19937& random) {
-  Test_paths const output = test_paths_of(static_cast<Multi_path const&>(result));
+void expect_same_odd_even_area(const Test_paths& input, const Geometry& result, std::mt19937& random) {
+  const Test_paths output = test_paths_of(static_cast<const Multi_path&>(result));
   Envelope_2D box;
-  for (auto const& ring : input)
-    for (Point_2D const& p : ring) box.merge(p);
+  for (const auto& ring : input)
+    for (const Point_2D& p : ring) box.merge(p);
   std::uniform_real_distribution<double> x(box.xmin - 1, box.xmax + 1), y(box.ymin - 1, box.ymax + 1);
   for (int k = 0; k < 400; ++k) {
-    Point_2D const p(x(random), y(random));
+    const Point_2D p(x(random), y(random));
     if (test_distance_to_boundary(input, p) < 1e-6) continue;
     ASSERT_EQ(test_odd_even_inside(input, p), test_odd_even_inside(output, p)) << p.x << ", " << p.y;
   }
 }
 
-void expect_repaired(Test_paths const& rings, std::mt19937& random) {
-  auto const input = std::make_shared<Polygon>(make_multi_path<Polygon>(rings));
-  auto const result = simplify(input, false);
+void expect_repaired(const Test_paths& rings, std::mt19937& random) {
+  const auto input = std::make_shared<Polygon>(make_multi_path<Polygon>(rings));
+  const auto result = simplify(input, false);
   ASSERT_EQ(result->get_geometry_type(), Geometry::polygon);
   EXPECT_EQ(2, cached_simplicity(*result));
   Non_simple_result why;
   // A ring of no area repairs to nothing, and an empty geometry tests as weakly simple.
-  int const expected = result->is_empty() ? 1 : 2;
+  const int expected = result->is_empty() ? 1 : 2;
   EXPECT_EQ(expected, Helper::is_simple_as_feature(*result, nullptr, true, &why, nullptr))
       << "reason " << why.reason << " at " << why.index1 << ", " << why.index2;
   expect_same_odd_even_area(rings, *result, random);
 
-  auto const ogc = Helper::simplify_OGC(input, nullptr, false, nullptr);
+  const auto ogc = Helper::simplify_OGC(input, nullptr, false, nullptr);
   ASSERT_EQ(ogc->get_geometry_type(), Geometry::polygon);
   EXPECT_EQ(2, Helper::is_simple_OGC(*ogc, nullptr, true, &why, nullptr))
       << "OGC reason " << why.reason << " at " << why.index1 << ", " << why.index2;
@@ -270,7 +270,7 @@ TEST(OperatorSimplifyLocalHelper, simplify_polygon_repairs_invalid_shapes) {
     std::string name;
     Test_paths rings;
   };
-  std::vector<Case> const cases{
+  const std::vector<Case> cases{
       {"bow-tie", {{{0, 0}, {10, 10}, {10, 0}, {0, 10}}}},
       {"ring touching itself", {{{5, 5}, {10, 10}, {10, 0}, {5, 5}, {0, 0}, {0, 10}}}},
       {"ring crossing itself at a vertex", {{{0, 5}, {5, 5}, {10, 5}, {10, 0}, {5, 0}, {5, 5}, {5, 10}, {0, 10}}}},
@@ -285,7 +285,7 @@ TEST(OperatorSimplifyLocalHelper, simplify_polygon_repairs_invalid_shapes) {
       {"counter-clockwise shell", {test_square(0, 0, 10, false)}},
   };
   std::mt19937 random(7);
-  for (Case const& c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     expect_repaired(c.rings, random);
   }
@@ -298,7 +298,7 @@ TEST(OperatorSimplifyLocalHelper, simplify_polygon_repairs_random_self_intersect
   for (int trial = 0; trial < 150; ++trial) {
     SCOPED_TRACE(trial);
     // Grid points make shared vertices and overlapping edges; real ones crossings.
-    bool const on_grid = trial % 2 == 0;
+    const bool on_grid = trial % 2 == 0;
     Test_paths rings(size_t(ring_count(random)));
     for (Test_ring& ring : rings) {
       for (int k = vertex_count(random); k > 0; --k) {
@@ -312,50 +312,50 @@ TEST(OperatorSimplifyLocalHelper, simplify_polygon_repairs_random_self_intersect
 
 TEST(OperatorSimplifyLocalHelper, simplify_polygon_by_known_simplicity) {
   // Strongly simple and cached as such: the same reference, unless forced.
-  auto const square = std::make_shared<Polygon>(make_multi_path<Polygon>({test_square(0, 0, 10, true)}));
+  const auto square = std::make_shared<Polygon>(make_multi_path<Polygon>({test_square(0, 0, 10, true)}));
   ASSERT_EQ(2, Helper::is_simple_as_feature(*square, nullptr, false, nullptr, nullptr));
   EXPECT_EQ(simplify(square, false), square);
-  auto const forced = simplify(square, true);
+  const auto forced = simplify(square, true);
   EXPECT_NE(forced, square);
   EXPECT_TRUE(forced->equals(*square));
 
   // Weakly simple (the hole comes first): only the rings are put in order.
   // Two shell vertices lie closer than the conservative tolerance, which
   // clustering would merge, but farther apart than the tolerance of the test.
-  double const t = Internal_utils::calculate_tolerance_from_geometry(
+  const double t = Internal_utils::calculate_tolerance_from_geometry(
       nullptr, make_multi_path<Polygon>({test_square(0, 0, 10, true)}), true);
-  Test_paths const rings{test_square(2, 2, 6, false), {{0, 0}, {0, 10}, {0.5 * t, 10}, {10, 10}, {10, 0}}};
-  auto const weak = std::make_shared<Polygon>(make_multi_path<Polygon>(rings));
+  const Test_paths rings{test_square(2, 2, 6, false), {{0, 0}, {0, 10}, {0.5 * t, 10}, {10, 10}, {10, 0}}};
+  const auto weak = std::make_shared<Polygon>(make_multi_path<Polygon>(rings));
   ASSERT_EQ(1, Helper::is_simple_as_feature(*weak, nullptr, false, nullptr, nullptr));
-  auto const ordered = simplify(weak, false);
-  auto const& out = static_cast<Polygon const&>(*ordered);
+  const auto ordered = simplify(weak, false);
+  const auto& out = static_cast<const Polygon&>(*ordered);
   ASSERT_EQ(out.get_path_count(), 2);
   EXPECT_EQ(out.get_path_size(0), 5) << "the shell first, not clustered";
   EXPECT_EQ(out.get_path_size(1), 4);
   EXPECT_EQ(2, Helper::is_simple_as_feature(out, nullptr, true, nullptr, nullptr));
-  EXPECT_EQ(static_cast<Polygon const&>(*simplify(weak, true)).get_point_count(), 8) << "forced: clustered";
+  EXPECT_EQ(static_cast<const Polygon&>(*simplify(weak, true)).get_point_count(), 8) << "forced: clustered";
 }
 
 // --- other types ---
 
 TEST(OperatorSimplifyLocalHelper, simplify_trivial_envelope_and_segment) {
-  std::shared_ptr<Geometry> const same[] = {std::make_shared<Polygon>(), std::make_shared<Point>(1, 2),
+  const std::shared_ptr<Geometry> same[] = {std::make_shared<Polygon>(), std::make_shared<Point>(1, 2),
                                             std::make_shared<Envelope>(0, 0, 10, 10), std::make_shared<Envelope>()};
-  for (auto const& g : same) EXPECT_EQ(simplify(g, true), g) << g->get_geometry_type();
+  for (const auto& g : same) EXPECT_EQ(simplify(g, true), g) << g->get_geometry_type();
 
-  auto const flat = std::make_shared<Envelope>(0, 5, 10, 5);
-  auto const empty = simplify(flat, false);
+  const auto flat = std::make_shared<Envelope>(0, 5, 10, 5);
+  const auto empty = simplify(flat, false);
   EXPECT_EQ(empty->get_geometry_type(), Geometry::envelope);
   EXPECT_TRUE(empty->is_empty());
 
-  auto const collapsing = std::make_shared<Polygon>(make_multi_path<Polygon>({{{0, 0}, {10, 0}, {5, 0}}}));
-  auto const nothing = simplify(collapsing, false);
+  const auto collapsing = std::make_shared<Polygon>(make_multi_path<Polygon>({{{0, 0}, {10, 0}, {5, 0}}}));
+  const auto nothing = simplify(collapsing, false);
   EXPECT_EQ(nothing->get_geometry_type(), Geometry::polygon);
   EXPECT_TRUE(nothing->is_empty()) << "a polygon of one zero-area ring";
 
-  auto const segment = simplify(std::make_shared<Line>(0, 0, 10, 0), false);
+  const auto segment = simplify(std::make_shared<Line>(0, 0, 10, 0), false);
   ASSERT_EQ(segment->get_geometry_type(), Geometry::polyline);
-  auto const& line = static_cast<Polyline const&>(*segment);
+  const auto& line = static_cast<const Polyline&>(*segment);
   ASSERT_EQ(line.get_path_count(), 1);
   EXPECT_EQ(line.get_path_size(0), 2);
   EXPECT_EQ(line.get_xy(1).x, 10);

@@ -1,6 +1,4 @@
 // The OGC rules of the simplicity test, each case beside its planar answer.
-#include "geometry/topology/operator_simplify_local_helper.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,6 +10,7 @@
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
+#include "geometry/topology/operator_simplify_local_helper.h"
 #include "tests/geometry/test_multi_path.h"
 
 namespace Kaldo_pelltide {
@@ -28,13 +27,13 @@ struct Expected {
 };
 
 struct Case {
-  char const* why;
+  const char* why;
   Test_paths paths;
   Expected planar;
   Expected ogc;
 };
 
-void expect(int answer, Non_simple_result const& r, Expected const& e, char const* why, char const* test) {
+void expect(int answer, const Non_simple_result& r, const Expected& e, const char* why, const char* test) {
   EXPECT_EQ(e.simple, answer) << test << ": " << why;
   EXPECT_EQ(e.reason, r.reason) << test << ": " << why;
   if (e.index1 != -2) {
@@ -43,20 +42,22 @@ void expect(int answer, Non_simple_result const& r, Expected const& e, char cons
 }
 
 template <typename T>
-void check(Case const& c) {
+void check(const Case& c) {
   T const g = make_multi_path<T>(c.paths);
   Non_simple_result r;
   expect(Helper::is_simple_planar(g, nullptr, false, &r, nullptr), r, c.planar, c.why, "planar");
   expect(Helper::is_simple_OGC(g, nullptr, false, &r, nullptr), r, c.ogc, c.why, "OGC");
 }
 
-Expected const simple = {2, R::none, -1};
+const Expected simple = {2, R::none, -1};
 
 TEST(OperatorSimplifyLocalHelper_OGC, polyline_cases) {
-  Case const cases[] = {
+  const Case cases[] = {
       {"a path closed by its last vertex", {{{0, 0}, {0, 10}, {10, 10}, {0, 0}}}, simple, simple},
       {"two open paths meeting end to end", {{{0, 0}, {5, 5}}, {{5, 5}, {10, 0}}}, simple, simple},
-      {"three open paths meeting at their ends", {{{0, 0}, {5, 5}}, {{5, 5}, {10, 0}}, {{5, 5}, {5, 10}}}, simple,
+      {"three open paths meeting at their ends",
+       {{{0, 0}, {5, 5}}, {{5, 5}, {10, 0}}, {{5, 5}, {5, 10}}},
+       simple,
        simple},
       {"an end on another path's interior vertex",
        {{{0, 0}, {5, 5}, {10, 0}}, {{5, 5}, {5, 10}}},
@@ -80,20 +81,22 @@ TEST(OperatorSimplifyLocalHelper_OGC, polyline_cases) {
        {0, R::cross_over, -2},
        simple},
   };
-  for (auto const& c : cases) check<Polyline>(c);
+  for (const auto& c : cases) check<Polyline>(c);
 }
 
 // Exterior rings run clockwise, holes counter-clockwise.
-std::vector<Point_2D> const square = {{0, 0}, {0, 10}, {10, 10}, {10, 0}};
-std::vector<Point_2D> const hole = {{2, 2}, {8, 2}, {8, 8}, {2, 8}};
+const std::vector<Point_2D> square = {{0, 0}, {0, 10}, {10, 10}, {10, 0}};
+const std::vector<Point_2D> hole = {{2, 2}, {8, 2}, {8, 8}, {2, 8}};
 // The square with vertices in the middle of its bottom, right and top sides.
-std::vector<Point_2D> const square_with_midpoints = {{0, 0}, {0, 10}, {5, 10}, {10, 10}, {10, 5}, {10, 0}, {5, 0}};
+const std::vector<Point_2D> square_with_midpoints = {{0, 0}, {0, 10}, {5, 10}, {10, 10}, {10, 5}, {10, 0}, {5, 0}};
 
 TEST(OperatorSimplifyLocalHelper_OGC, polygon_cases) {
-  Case const cases[] = {
+  const Case cases[] = {
       {"a square", {square}, simple, simple},
       {"a square with a hole", {square, hole}, simple, simple},
-      {"a hole touching its exterior ring at one point", {square_with_midpoints, {{5, 0}, {7, 3}, {3, 3}}}, simple,
+      {"a hole touching its exterior ring at one point",
+       {square_with_midpoints, {{5, 0}, {7, 3}, {3, 3}}},
+       simple,
        simple},
       {"a hole touching its exterior ring at two points",
        {square_with_midpoints, {{5, 0}, {10, 5}, {5, 3}}},
@@ -103,7 +106,9 @@ TEST(OperatorSimplifyLocalHelper_OGC, polygon_cases) {
        {square_with_midpoints, {{5, 0}, {7, 5}, {5, 5}}, {{5, 5}, {5, 10}, {3, 7}}},
        simple,
        {0, R::OGC_disconnected_interior, -2}},
-      {"two holes touching each other only", {square, {{2, 2}, {5, 2}, {5, 5}}, {{5, 5}, {8, 5}, {8, 8}}}, simple,
+      {"two holes touching each other only",
+       {square, {{2, 2}, {5, 2}, {5, 5}}, {{5, 5}, {8, 5}, {8, 8}}},
+       simple,
        simple},
       {"a ring pinched into two loops touching at a vertex",
        {{{5, 5}, {10, 10}, {10, 0}, {5, 5}, {0, 0}, {0, 10}}},
@@ -132,7 +137,7 @@ TEST(OperatorSimplifyLocalHelper_OGC, polygon_cases) {
        {0, R::ring_orientation, 1},
        {0, R::ring_orientation, 1}},
   };
-  for (auto const& c : cases) check<Polygon>(c);
+  for (const auto& c : cases) check<Polygon>(c);
 }
 
 TEST(OperatorSimplifyLocalHelper_OGC, other_geometry_types) {
@@ -162,18 +167,22 @@ TEST(OperatorSimplifyLocalHelper_OGC, other_geometry_types) {
   EXPECT_EQ(1, Helper::is_simple_as_feature(pinched, nullptr, false, nullptr, nullptr) > 0);
   EXPECT_EQ(0, Helper::is_simple_OGC(pinched, nullptr, false, &r, nullptr));
   double cached_tolerance = 0;
-  EXPECT_EQ(2, static_cast<Multi_vertex_geometry_impl const&>(*pinched.get_impl_()).get_is_simple(0.0, cached_tolerance));
+  EXPECT_EQ(2,
+            static_cast<const Multi_vertex_geometry_impl&>(*pinched.get_impl_()).get_is_simple(0.0, cached_tolerance));
 }
 
 TEST(OperatorSimplifyLocalHelper_OGC, simplify_OGC_repairs_to_the_OGC_rules) {
   struct Repair_case {
-    char const* why;
+    const char* why;
     Test_paths paths;
     int rings;
     double area;  // by the odd-even rule
   };
-  Repair_case const cases[] = {
-      {"a ring pinched into two loops touching at a vertex", {{{5, 5}, {10, 10}, {10, 0}, {5, 5}, {0, 0}, {0, 10}}}, 2, 50},
+  const Repair_case cases[] = {
+      {"a ring pinched into two loops touching at a vertex",
+       {{{5, 5}, {10, 10}, {10, 0}, {5, 5}, {0, 0}, {0, 10}}},
+       2,
+       50},
       {"a ring dented in to touch itself: a shell and a hole",
        {{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {5, 0}, {7, 5}, {3, 5}, {5, 0}}},
        2,
@@ -181,11 +190,11 @@ TEST(OperatorSimplifyLocalHelper_OGC, simplify_OGC_repairs_to_the_OGC_rules) {
       {"a bow-tie", {{{0, 0}, {0, 10}, {10, 0}, {10, 10}}}, 2, 50},
       {"a hole before its exterior ring", {hole, square}, 2, 64},
   };
-  for (auto const& c : cases) {
-    auto const input = std::make_shared<Polygon>(make_multi_path<Polygon>(c.paths));
-    std::shared_ptr<Geometry> const out = Helper::simplify_OGC(input, nullptr, false, nullptr);
+  for (const auto& c : cases) {
+    const auto input = std::make_shared<Polygon>(make_multi_path<Polygon>(c.paths));
+    const std::shared_ptr<Geometry> out = Helper::simplify_OGC(input, nullptr, false, nullptr);
     ASSERT_EQ(Geometry::polygon, out->get_geometry_type()) << c.why;
-    auto const& polygon = static_cast<Polygon const&>(*out);
+    const auto& polygon = static_cast<const Polygon&>(*out);
     EXPECT_EQ(c.rings, polygon.get_path_count()) << c.why;
     Non_simple_result r;
     EXPECT_EQ(2, Helper::is_simple_OGC(polygon, nullptr, false, &r, nullptr)) << c.why << " " << r.reason;
@@ -194,23 +203,23 @@ TEST(OperatorSimplifyLocalHelper_OGC, simplify_OGC_repairs_to_the_OGC_rules) {
 }
 
 TEST(OperatorSimplifyLocalHelper_OGC, simplify_OGC_of_other_kinds) {
-  auto const empty = std::make_shared<Polygon>();
+  const auto empty = std::make_shared<Polygon>();
   EXPECT_EQ(empty, Helper::simplify_OGC(empty, nullptr, false, nullptr));
-  auto const point = std::make_shared<Point>(1, 2);
+  const auto point = std::make_shared<Point>(1, 2);
   EXPECT_EQ(point, Helper::simplify_OGC(point, nullptr, false, nullptr));
-  auto const box = std::make_shared<Envelope>(0, 0, 10, 10);
+  const auto box = std::make_shared<Envelope>(0, 0, 10, 10);
   EXPECT_EQ(box, Helper::simplify_OGC(box, nullptr, false, nullptr));
 
-  std::shared_ptr<Geometry> const flat = Helper::simplify_OGC(std::make_shared<Envelope>(0, 5, 10, 5), nullptr,
-                                                              false, nullptr);
+  const std::shared_ptr<Geometry> flat =
+      Helper::simplify_OGC(std::make_shared<Envelope>(0, 5, 10, 5), nullptr, false, nullptr);
   EXPECT_EQ(Geometry::envelope, flat->get_geometry_type());
   EXPECT_TRUE(flat->is_empty());
 
-  std::shared_ptr<Geometry> const line = Helper::simplify_OGC(std::make_shared<Line>(0, 0, 4, 3), nullptr, false,
-                                                              nullptr);
+  const std::shared_ptr<Geometry> line =
+      Helper::simplify_OGC(std::make_shared<Line>(0, 0, 4, 3), nullptr, false, nullptr);
   ASSERT_EQ(Geometry::polyline, line->get_geometry_type());
-  EXPECT_EQ(1, static_cast<Polyline const&>(*line).get_path_count());
-  EXPECT_DOUBLE_EQ(5.0, static_cast<Polyline const&>(*line).calculate_length_2D());
+  EXPECT_EQ(1, static_cast<const Polyline&>(*line).get_path_count());
+  EXPECT_DOUBLE_EQ(5.0, static_cast<const Polyline&>(*line).calculate_length_2D());
 }
 
 }  // namespace

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "geometry/model/envelope.h"
-#include "geometry/topology/internal_utils.h"
 #include "geometry/model/line.h"
 #include "geometry/model/multi_point.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
+#include "geometry/topology/internal_utils.h"
 #include "tests/geometry/test_multi_path.h"
 
 namespace Kaldo_pelltide {
@@ -23,17 +23,17 @@ using R = Non_simple_result;
 using Paths = Test_paths;
 
 template <typename T>
-T make(Paths const& paths) {
+T make(const Paths& paths) {
   return make_multi_path<T>(paths);
 }
 
-int planar(Geometry const& g, Non_simple_result& r) { return Helper::is_simple_planar(g, nullptr, false, &r, nullptr); }
-int feature(Geometry const& g, Non_simple_result& r) {
+int planar(const Geometry& g, Non_simple_result& r) { return Helper::is_simple_planar(g, nullptr, false, &r, nullptr); }
+int feature(const Geometry& g, Non_simple_result& r) {
   return Helper::is_simple_as_feature(g, nullptr, true, &r, nullptr);
 }
 
 struct Case {
-  char const* why;
+  const char* why;
   Paths paths;
   int simple;
   int reason;
@@ -41,7 +41,7 @@ struct Case {
   int index2;
 };
 
-void expect_planar(Geometry const& g, Case const& c) {
+void expect_planar(const Geometry& g, const Case& c) {
   Non_simple_result r;
   EXPECT_EQ(c.simple, planar(g, r)) << c.why;
   EXPECT_EQ(c.reason, r.reason) << c.why;
@@ -52,46 +52,84 @@ void expect_planar(Geometry const& g, Case const& c) {
 }
 
 // Exterior rings run clockwise (positive area), holes counter-clockwise.
-Paths const square_cw = {{{0, 0}, {0, 10}, {10, 10}, {10, 0}}};
-std::vector<Point_2D> const hole_ccw = {{2, 2}, {8, 2}, {8, 8}, {2, 8}};
-std::vector<Point_2D> const hole_cw = {{2, 2}, {2, 8}, {8, 8}, {8, 2}};
+const Paths square_cw = {{{0, 0}, {0, 10}, {10, 10}, {10, 0}}};
+const std::vector<Point_2D> hole_ccw = {{2, 2}, {8, 2}, {8, 8}, {2, 8}};
+const std::vector<Point_2D> hole_cw = {{2, 2}, {2, 8}, {8, 8}, {8, 2}};
 
 TEST(OperatorSimplifyLocalHelper, polygon_cases) {
   // index1 == -2: the indices are not checked.
-  Case const cases[] = {
+  const Case cases[] = {
       {"clockwise square", square_cw, 2, R::none, -1, -1},
-      {"counter-clockwise square: negative area", {{{0, 0}, {10, 0}, {10, 10}, {0, 10}}}, 0, R::ring_orientation, 1, -1},
+      {"counter-clockwise square: negative area",
+       {{{0, 0}, {10, 0}, {10, 10}, {0, 10}}},
+       0,
+       R::ring_orientation,
+       1,
+       -1},
       {"bow-tie: its diagonals cross", {{{0, 0}, {10, 10}, {10, 0}, {0, 10}}}, 0, R::cracking, -2, -2},
       {"square with a counter-clockwise hole", {square_cw[0], hole_ccw}, 2, R::none, -1, -1},
       {"clockwise ring nested in a clockwise ring", {square_cw[0], hole_cw}, 0, R::ring_orientation, 1, -1},
       {"hole listed before its exterior ring", {hole_ccw, square_cw[0]}, 1, R::ring_order, 0, -1},
       {"hole after a second exterior ring, lying in the first",
-       {square_cw[0], {{20, 0}, {20, 10}, {30, 10}, {30, 0}}, hole_ccw}, 1, R::ring_order, 2, -1},
+       {square_cw[0], {{20, 0}, {20, 10}, {30, 10}, {30, 0}}, hole_ccw},
+       1,
+       R::ring_order,
+       2,
+       -1},
       {"two rings touching at one corner",
-       {{{0, 0}, {0, 1}, {1, 1}, {1, 0}}, {{1, 1}, {1, 2}, {2, 2}, {2, 1}}}, 2, R::none, -1, -1},
+       {{{0, 0}, {0, 1}, {1, 1}, {1, 0}}, {{1, 1}, {1, 2}, {2, 2}, {2, 1}}},
+       2,
+       R::none,
+       -1,
+       -1},
       {"hole touching its exterior ring at a vertex",
-       {{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {5, 0}}, {{5, 0}, {7, 3}, {3, 3}}}, 2, R::none, -1, -1},
+       {{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {5, 0}}, {{5, 0}, {7, 3}, {3, 3}}},
+       2,
+       R::none,
+       -1,
+       -1},
       {"ring touching itself at a vertex (two triangles)",
-       {{{5, 5}, {10, 10}, {10, 0}, {5, 5}, {0, 0}, {0, 10}}}, 2, R::none, -1, -1},
+       {{{5, 5}, {10, 10}, {10, 0}, {5, 5}, {0, 0}, {0, 10}}},
+       2,
+       R::none,
+       -1,
+       -1},
       {"ring crossing itself at a vertex (figure eight)",
-       {{{0, 5}, {5, 5}, {10, 5}, {10, 0}, {5, 0}, {5, 5}, {5, 10}, {0, 10}}}, 0, R::cross_over, -2, -2},
-      {"duplicate consecutive vertex", {{{0, 0}, {0, 10}, {0, 10}, {10, 10}, {10, 0}}}, 0, R::degenerate_segments, 1, -1},
+       {{{0, 5}, {5, 5}, {10, 5}, {10, 0}, {5, 0}, {5, 5}, {5, 10}, {0, 10}}},
+       0,
+       R::cross_over,
+       -2,
+       -2},
+      {"duplicate consecutive vertex",
+       {{{0, 0}, {0, 10}, {0, 10}, {10, 10}, {10, 0}}},
+       0,
+       R::degenerate_segments,
+       1,
+       -1},
       {"ring of two points", {{{0, 0}, {0, 10}}}, 0, R::structure, 0, 0},
   };
-  for (auto const& c : cases) expect_planar(make<Polygon>(c.paths), c);
+  for (const auto& c : cases) expect_planar(make<Polygon>(c.paths), c);
 }
 
 TEST(OperatorSimplifyLocalHelper, polyline_cases) {
-  Case const cases[] = {
+  const Case cases[] = {
       {"two paths meeting end to end", {{{0, 0}, {5, 5}}, {{5, 5}, {10, 0}}}, 2, R::none, -1, -1},
-      {"two paths sharing an interior vertex", {{{0, 0}, {5, 5}, {10, 0}}, {{0, 10}, {5, 5}, {10, 10}}}, 0,
-       R::cross_over, -2, -2},
+      {"two paths sharing an interior vertex",
+       {{{0, 0}, {5, 5}, {10, 0}}, {{0, 10}, {5, 5}, {10, 10}}},
+       0,
+       R::cross_over,
+       -2,
+       -2},
       {"self-crossing, few points", {{{0, 0}, {10, 10}, {10, 0}, {0, 10}}}, 0, R::cracking, -2, -2},
       {"self-crossing, many points",
-       {{{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {10, 10}, {10, 0}, {0, 10}}}, 0, R::cracking, -2, -2},
+       {{{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {10, 10}, {10, 0}, {0, 10}}},
+       0,
+       R::cracking,
+       -2,
+       -2},
       {"one segment twice, reversed", {{{0, 0}, {10, 0}}, {{10, 0}, {0, 0}}}, 0, R::cross_over, 0, 2},
   };
-  for (auto const& c : cases) expect_planar(make<Polyline>(c.paths), c);
+  for (const auto& c : cases) expect_planar(make<Polyline>(c.paths), c);
 }
 
 TEST(OperatorSimplifyLocalHelper, one_point_path_fails_the_structure_check) {
@@ -111,15 +149,15 @@ TEST(OperatorSimplifyLocalHelper, one_point_path_fails_the_structure_check) {
 
   // Short paths the geometry does hold (one point, a two-point ring) fail
   // before any other check.
-  Point_2D const lone(1, 1);
+  const Point_2D lone(1, 1);
   Polyline added = make<Polyline>({{{0, 0}, {5, 0}}});
   added.add_path(&lone, 1, true);
   Polyline removed = make<Polyline>({{{0, 0}, {5, 0}}, {{7, 7}, {9, 9}}});
   removed.remove_point(1, 1);
   Polygon ring = make<Polygon>({{{0, 0}, {0, 10}, {10, 10}}});
   ring.remove_point(0, 1);
-  Multi_path const* const broken[] = {&added, &removed, &ring};
-  for (auto const* g : broken) {
+  const Multi_path* const broken[] = {&added, &removed, &ring};
+  for (const auto* g : broken) {
     EXPECT_EQ(0, planar(*g, r)) << g->get_geometry_type();
     EXPECT_EQ(R::structure, r.reason);
     EXPECT_EQ(g->get_path_count() - 1, r.index1);
@@ -172,7 +210,7 @@ TEST(OperatorSimplifyLocalHelper, multipoint_tolerance) {
 
 TEST(OperatorSimplifyLocalHelper, polygon_vertices_within_tolerance_cluster) {
   Polygon frame = make<Polygon>({square_cw[0]});
-  double const tolerance = Internal_utils::calculate_tolerance_from_geometry(nullptr, frame, false);
+  const double tolerance = Internal_utils::calculate_tolerance_from_geometry(nullptr, frame, false);
   Polygon rings = make<Polygon>({square_cw[0], {{10 + 0.5 * tolerance, 10}, {10, 20}, {20, 20}}});
   Non_simple_result r;
   EXPECT_EQ(0, planar(rings, r));
@@ -189,7 +227,7 @@ TEST(OperatorSimplifyLocalHelper, vertices_of_equal_x_each_leave_the_sweep) {
     Multi_point g;
     g.add(-100, -100);
     g.add(100, 100);
-    double const x = shift * 7.0;
+    const double x = shift * 7.0;
     g.add(x, -1.5 * tolerance);
     g.add(x, 0);
     g.add(x + 0.3 * tolerance, 0.6 * tolerance);
@@ -201,8 +239,8 @@ TEST(OperatorSimplifyLocalHelper, vertices_of_equal_x_each_leave_the_sweep) {
 
 TEST(OperatorSimplifyLocalHelper, empty_point_and_envelope) {
   Non_simple_result r;
-  Geometry const* const trivial[] = {new Polygon(), new Point(1, 2), new Envelope(), new Multi_point()};
-  for (auto const* g : trivial) {
+  const Geometry* const trivial[] = {new Polygon(), new Point(1, 2), new Envelope(), new Multi_point()};
+  for (const auto* g : trivial) {
     EXPECT_EQ(1, feature(*g, r)) << g->get_geometry_type();
     EXPECT_EQ(2, planar(*g, r)) << g->get_geometry_type();
     EXPECT_EQ(R::none, r.reason);
@@ -222,7 +260,8 @@ TEST(OperatorSimplifyLocalHelper, feature_answer_is_cached) {
   Non_simple_result r;
   EXPECT_EQ(2, Helper::is_simple_as_feature(square, nullptr, false, &r, nullptr));
   double cached_tolerance = 0;
-  EXPECT_EQ(2, static_cast<Multi_vertex_geometry_impl const&>(*square.get_impl_()).get_is_simple(0.0, cached_tolerance));
+  EXPECT_EQ(2,
+            static_cast<const Multi_vertex_geometry_impl&>(*square.get_impl_()).get_is_simple(0.0, cached_tolerance));
   EXPECT_EQ(2, Helper::is_simple_as_feature(square, nullptr, false, nullptr, nullptr));
 }
 

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "geometry/topology/edit_shape.h"
 #include "geometry/model/multi_point.h"
 #include "geometry/model/polyline.h"
+#include "geometry/topology/edit_shape.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {

@@ -17,7 +17,7 @@ namespace {
 using Helper = PointInPolygonHelper;
 using Ring = std::vector<Point_2D>;
 
-Polygon make(Test_paths const& rings) { return make_multi_path<Polygon>(rings); }
+Polygon make(const Test_paths& rings) { return make_multi_path<Polygon>(rings); }
 
 TEST(PointInPolygonHelper, agrees_with_an_independent_crossing_test) {
   std::mt19937_64 random(20240611);
@@ -32,8 +32,8 @@ TEST(PointInPolygonHelper, agrees_with_an_independent_crossing_test) {
     static_cast<Multi_path_impl&>(*accelerated.get_impl_())
         .build_rasterized_geometry_accelerator_(0.0, acceleration_medium);
     for (int i = 0; i < 2000; ++i) {
-      Point_2D const p(coordinate(random) * 1.1, coordinate(random) * 1.1);
-      int const expected = test_odd_even_inside(rings, p) ? 1 : 0;
+      const Point_2D p(coordinate(random) * 1.1, coordinate(random) * 1.1);
+      const int expected = test_odd_even_inside(rings, p) ? 1 : 0;
       ASSERT_EQ(expected, Helper::IsPointInPolygon(polygon, p, 0.0)) << round << " " << p;
       ASSERT_EQ(expected, Helper::IsPointInPolygon(accelerated, p, 0.0)) << "raster " << round << " " << p;
     }
@@ -42,8 +42,8 @@ TEST(PointInPolygonHelper, agrees_with_an_independent_crossing_test) {
 
 TEST(PointInPolygonHelper, winding_rule_of_the_exterior_ring_test) {
   // A clockwise ring that goes round twice: even parity, winding number 2.
-  Ring const twice = {{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0.5}, {0.5, 9.5}, {9.5, 9.5}, {9.5, 0.5}};
-  Polygon const polygon = make({twice});
+  const Ring twice = {{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0.5}, {0.5, 9.5}, {9.5, 9.5}, {9.5, 0.5}};
+  const Polygon polygon = make({twice});
   ASSERT_GT(polygon.calculate_area_2D(), 0);
   EXPECT_EQ(0, Helper::IsPointInPolygon(polygon, {5, 5}, 0.0));
   EXPECT_EQ(1, Helper::is_point_in_any_outer_ring(polygon, {5, 5}, 0.0));
@@ -51,9 +51,9 @@ TEST(PointInPolygonHelper, winding_rule_of_the_exterior_ring_test) {
   EXPECT_EQ(-1, Helper::is_point_in_any_outer_ring(polygon, {10, 5}, 0.01));
 
   // Each exterior ring starts its count afresh; a hole between them is skipped.
-  Ring const hole = {{2, 2}, {8, 2}, {8, 8}, {2, 8}};
-  Ring const second = {{20, 0}, {20, 10}, {30, 10}, {30, 0}};
-  Polygon const two = make({{{0, 0}, {0, 10}, {10, 10}, {10, 0}}, hole, second});
+  const Ring hole = {{2, 2}, {8, 2}, {8, 8}, {2, 8}};
+  const Ring second = {{20, 0}, {20, 10}, {30, 10}, {30, 0}};
+  const Polygon two = make({{{0, 0}, {0, 10}, {10, 10}, {10, 0}}, hole, second});
   EXPECT_EQ(1, Helper::is_point_in_any_outer_ring(two, {25, 5}, 0.0));
   EXPECT_EQ(1, Helper::is_point_in_any_outer_ring(two, {5, 5}, 0.0));
   EXPECT_EQ(0, Helper::is_point_in_any_outer_ring(two, {15, 5}, 0.0));
@@ -63,8 +63,8 @@ TEST(PointInPolygonHelper, winding_rule_of_the_exterior_ring_test) {
 TEST(PointInPolygonHelper, raster_shortcut_and_internal_test_agree_near_the_boundary) {
   Polygon polygon = make({{{0, 0}, {0, 10}, {10, 10}, {10, 0}}});
   static_cast<Multi_path_impl&>(*polygon.get_impl_()).build_rasterized_geometry_accelerator_(0.01, acceleration_mild);
-  Point_2D const points[] = {{5, 5}, {10.005, 5}, {-0.009, 3}, {11, 5}, {9.98, 9.98}};
-  for (auto const& p : points)
+  const Point_2D points[] = {{5, 5}, {10.005, 5}, {-0.009, 3}, {11, 5}, {9.98, 9.98}};
+  for (const auto& p : points)
     EXPECT_EQ(Helper::_IsPointInPolygonInternal(polygon, p, 0.01), Helper::IsPointInPolygon(polygon, p, 0.01)) << p;
   EXPECT_EQ(-1, Helper::IsPointInPolygon(polygon, {10.005, 5}, 0.01));
 }

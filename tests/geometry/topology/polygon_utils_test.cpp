@@ -26,17 +26,17 @@ using Ring = std::vector<Point_2D>;
 using U = Polygon_utils;
 
 template <typename T>
-T make(Test_paths const& paths) {
+T make(const Test_paths& paths) {
   return make_multi_path<T>(paths);
 }
 
-double const nan_value = std::numeric_limits<double>::quiet_NaN();
-Ring const unit_square = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-Ring const outer = {{0, 0}, {0, 10}, {10, 10}, {10, 0}};
-Ring const hole = {{2, 2}, {8, 2}, {8, 8}, {2, 8}};
+const double nan_value = std::numeric_limits<double>::quiet_NaN();
+const Ring unit_square = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+const Ring outer = {{0, 0}, {0, 10}, {10, 10}, {10, 0}};
+const Ring hole = {{2, 2}, {8, 2}, {8, 8}, {2, 8}};
 
 struct Point_case {
-  char const* why;
+  const char* why;
   Test_paths rings;
   Point_2D point;
   double tolerance;
@@ -44,7 +44,7 @@ struct Point_case {
 };
 
 TEST(Polygon_utils, point_in_polygon_cases) {
-  Point_case const cases[] = {
+  const Point_case cases[] = {
       {"centre", {unit_square}, {0.5, 0.5}, 0, U::pip_inside},
       {"far right", {unit_square}, {2, 0.5}, 0, U::pip_outside},
       {"at a vertex", {unit_square}, {0, 0}, 0, U::pip_boundary},
@@ -67,8 +67,8 @@ TEST(Polygon_utils, point_in_polygon_cases) {
       {"NaN y", {unit_square}, {0.5, nan_value}, 0.01, U::pip_outside},
       {"empty polygon", {}, {0, 0}, 1, U::pip_outside},
   };
-  for (auto const& c : cases) {
-    Polygon const polygon = make<Polygon>(c.rings);
+  for (const auto& c : cases) {
+    const Polygon polygon = make<Polygon>(c.rings);
     EXPECT_EQ(c.expected, U::is_point_in_polygon_2D(polygon, c.point, c.tolerance)) << c.why;
     if (!c.point.is_NAN()) {
       EXPECT_EQ(c.expected, U::is_point_in_polygon_2D(polygon, Point(c.point.x, c.point.y), c.tolerance)) << c.why;
@@ -78,7 +78,7 @@ TEST(Polygon_utils, point_in_polygon_cases) {
 }
 
 TEST(Polygon_utils, rings_and_exterior_rings) {
-  Polygon const with_hole = make<Polygon>({outer, hole});
+  const Polygon with_hole = make<Polygon>({outer, hole});
   // The any-exterior-ring test never consults holes.
   EXPECT_TRUE(U::is_point_in_any_outer_ring(with_hole, {5, 5}, 0));
   EXPECT_TRUE(U::is_point_in_any_outer_ring(with_hole, {10, 5}, 0.001));
@@ -96,7 +96,7 @@ TEST(Polygon_utils, rings_and_exterior_rings) {
 }
 
 TEST(Polygon_utils, points_in_envelope_and_area) {
-  Point_2D const points[] = {{0.5, 5}, {0.2, 5}, {-0.6, 5}, {10.4, 10.4}, {5, nan_value}};
+  const Point_2D points[] = {{0.5, 5}, {0.2, 5}, {-0.6, 5}, {10.4, 10.4}, {5, nan_value}};
   U::Pi_p_result const expected[] = {U::pip_inside, U::pip_boundary, U::pip_outside, U::pip_boundary, U::pip_outside};
   U::Pi_p_result results[5];
   U::test_points_in_envelope_2D_(Envelope_2D(0, 0, 10, 10), points, 5, 1.0, results);
@@ -111,10 +111,9 @@ TEST(Polygon_utils, points_in_envelope_and_area) {
   U::test_points_in_envelope_2D_(Envelope_2D(), points, 1, 1.0, results);
   EXPECT_EQ(U::pip_outside, results[0]);
 
-  Polygon const square = make<Polygon>({outer, hole});
+  const Polygon square = make<Polygon>({outer, hole});
   U::test_points_in_area_2D(square, points, 5, 0.3, results);
-  U::Pi_p_result const in_polygon[] = {U::pip_inside, U::pip_boundary, U::pip_outside, U::pip_outside,
-                                       U::pip_outside};
+  U::Pi_p_result const in_polygon[] = {U::pip_inside, U::pip_boundary, U::pip_outside, U::pip_outside, U::pip_outside};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(in_polygon[i], results[i]) << i;
 
   results[0] = U::pip_boundary;
@@ -125,14 +124,14 @@ TEST(Polygon_utils, points_in_envelope_and_area) {
   try {
     U::test_points_in_area_2D(Point(1, 1), points, 1, 0, results);
     FAIL();
-  } catch (std::runtime_error const& e) {
+  } catch (const std::runtime_error& e) {
     EXPECT_EQ(std::string("invalid call"), e.what());
   }
 }
 
 TEST(Polygon_utils, points_on_lines) {
   Polyline polyline = make<Polyline>({{{0, 0}, {10, 0}}, {{20, 0}, {20, 10}, {30, 10}}});
-  Point_2D const points[] = {{5, 0.05}, {20, 5}, {5, 3}, {25, 10}, {15, 0}, {31, 10}, {nan_value, 0}};
+  const Point_2D points[] = {{5, 0.05}, {20, 5}, {5, 3}, {25, 10}, {15, 0}, {31, 10}, {nan_value, 0}};
   U::Pi_p_result const expected[] = {U::pip_boundary, U::pip_boundary, U::pip_outside, U::pip_boundary,
                                      U::pip_outside,  U::pip_outside,  U::pip_outside};
   U::Pi_p_result results[7];
@@ -154,12 +153,12 @@ TEST(Polygon_utils, points_on_lines) {
 }
 
 TEST(Polygon_utils, ring_in_ring) {
-  Ring const inner = {{2, 2}, {2, 8}, {8, 8}, {8, 2}};
-  Ring const beside = {{12, 2}, {12, 8}, {18, 8}, {18, 2}};
+  const Ring inner = {{2, 2}, {2, 8}, {8, 8}, {8, 2}};
+  const Ring beside = {{12, 2}, {12, 8}, {18, 8}, {18, 2}};
   // Its first edge runs along the outer ring's left side.
-  Ring const along_side = {{0, 2}, {0, 8}, {5, 8}, {5, 2}};
-  Ring const along_side_out = {{0, 8}, {0, 2}, {-5, 2}, {-5, 8}};
-  Polygon const rings = make<Polygon>({outer, inner, beside, along_side, along_side_out, outer});
+  const Ring along_side = {{0, 2}, {0, 8}, {5, 8}, {5, 2}};
+  const Ring along_side_out = {{0, 8}, {0, 2}, {-5, 2}, {-5, 8}};
+  const Polygon rings = make<Polygon>({outer, inner, beside, along_side, along_side_out, outer});
   EXPECT_TRUE(U::is_ring_in_ring_2D_(rings, 1, 0, 0.001));
   EXPECT_FALSE(U::is_ring_in_ring_2D_(rings, 2, 0, 0.001));
   EXPECT_FALSE(U::is_ring_in_ring_2D_(rings, 0, 1, 0.001));
@@ -168,13 +167,13 @@ TEST(Polygon_utils, ring_in_ring) {
   try {
     U::is_ring_in_ring_2D_(rings, 5, 0, 0.001);
     FAIL() << "identical rings decide nothing";
-  } catch (std::logic_error const& e) {
+  } catch (const std::logic_error& e) {
     EXPECT_EQ(std::string("internal error"), e.what());
   }
   try {
     U::is_ring_in_ring_2D_(rings, 6, 0, 0.001);
     FAIL() << "no such inner ring";
-  } catch (Geometry_exception const& e) {
+  } catch (const Geometry_exception& e) {
     EXPECT_EQ(Geometry_exception::invalid_state, e.reason);
   }
   EXPECT_THROW(U::is_ring_in_ring_2D_(rings, -1, 0, 0.001), std::out_of_range);

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "geometry/storage/dynamic_array.h"
-#include "geometry/topology/edit_shape.h"
-#include "geometry/storage/index_multi_dc_list.h"
 #include "geometry/model/polygon.h"
+#include "geometry/storage/dynamic_array.h"
+#include "geometry/storage/index_multi_dc_list.h"
+#include "geometry/topology/edit_shape.h"
 #include "tests/geometry/test_rings.h"
 
 namespace Kaldo_pelltide {
@@ -108,16 +108,14 @@ TEST(Ring_orientation_fixer, orients_and_orders_rings_by_nesting) {
        {test_square(4, 4, 2, true), test_square(0, 0, 10, true), test_square(2, 2, 6, true)},
        true},
       {"two shells with holes, interleaved",
-       {test_square(22, 2, 2, false), test_square(0, 0, 10, true), test_square(2, 2, 2, false), test_square(20, 0, 10, true),
-        test_square(6, 6, 2, false)},
+       {test_square(22, 2, 2, false), test_square(0, 0, 10, true), test_square(2, 2, 2, false),
+        test_square(20, 0, 10, true), test_square(6, 6, 2, false)},
        false},
       {"hole inside a hole's island next to the shell's other hole",
-       {test_square(0, 0, 30, false), test_square(2, 2, 20, false), test_square(4, 4, 10, false), test_square(6, 6, 2, false),
-        test_square(25, 25, 2, false)},
+       {test_square(0, 0, 30, false), test_square(2, 2, 20, false), test_square(4, 4, 10, false),
+        test_square(6, 6, 2, false), test_square(25, 25, 2, false)},
        true},
-      {"hole touching its shell at the lowest vertex",
-       {test_square(0, 0, 10, true), shared_corner},
-       true},
+      {"hole touching its shell at the lowest vertex", {test_square(0, 0, 10, true), shared_corner}, true},
       {"shells touching at a corner", {test_square(0, 0, 2, false), test_square(2, 2, 2, true)}, true},
   };
   for (const Case& c : cases) {
@@ -193,7 +191,8 @@ TEST(Ring_orientation_fixer, splits_rings_touching_themselves) {
                           {5, 5}, {6, 8},  {4, 8},   {5, 5},  {3, 3}, {5, 0}};
   const Ring chain_of_three{{10, 0}, {0, -5}, {0, 5}, {10, 0}, {15, 5}, {20, 0}, {30, 5}, {30, -5}, {20, 0}, {15, -5}};
   // Visits (0, 0), (10, 0), (0, 0), (10, 0): they interleave and are not split.
-  const Ring lenses{{0, 0}, {3, 6}, {7, 6}, {10, 0}, {7, 2}, {3, 2}, {0, 0}, {3, -2}, {7, -2}, {10, 0}, {7, -6}, {3, -6}};
+  const Ring lenses{{0, 0}, {3, 6},  {7, 6},  {10, 0}, {7, 2},  {3, 2},
+                    {0, 0}, {3, -2}, {7, -2}, {10, 0}, {7, -6}, {3, -6}};
   const Ring lenses_reversed(lenses.rbegin(), lenses.rend());
   const Ring touching_petals{{5, 5}, {4, 12}, {6, 12}};
   const std::vector<Tangency_case> cases{

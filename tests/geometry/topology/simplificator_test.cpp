@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "geometry/model/polygon.h"
 #include "geometry/topology/crack_and_cluster.h"
 #include "geometry/topology/edit_shape.h"
 #include "geometry/topology/non_simple_result.h"
 #include "geometry/topology/operator_simplify_local_helper.h"
-#include "geometry/model/polygon.h"
 #include "tests/geometry/test_rings.h"
 
 namespace Kaldo_pelltide {

@@ -4,9 +4,9 @@
 
 #include <vector>
 
+#include "geometry/model/polyline.h"
 #include "geometry/topology/edit_shape.h"
 #include "geometry/topology/non_simple_result.h"
-#include "geometry/model/polyline.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "geometry/topology/crack_and_cluster.h"
-#include "geometry/topology/edit_shape.h"
 #include "geometry/model/multi_point.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
+#include "geometry/topology/crack_and_cluster.h"
+#include "geometry/topology/edit_shape.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -490,8 +490,7 @@ TEST(Topo_graph_sweep, isolated_points_find_their_face) {
   dangling.line_to(6.5, 9);
   shape->add_geometry(dangling);
   Multi_point points;
-  for (Point_2D p : {Point_2D(3, 4), Point_2D(8, 5), Point_2D(-1, 5), Point_2D(11, 5), Point_2D(7, 5)})
-    points.add(p);
+  for (Point_2D p : {Point_2D(3, 4), Point_2D(8, 5), Point_2D(-1, 5), Point_2D(11, 5), Point_2D(7, 5)}) points.add(p);
   shape->add_geometry(points);
   Topo_graph g;
   g.set_edit_shape(shape, nullptr, true);

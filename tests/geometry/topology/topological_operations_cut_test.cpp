@@ -1,19 +1,18 @@
-#include "geometry/topology/topological_operations.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-#include "geometry/storage/dynamic_array.h"
-#include "geometry/topology/edit_shape.h"
 #include "geometry/model/geometry_cursor.h"
 #include "geometry/model/geometry_exception.h"
+#include "geometry/model/polygon.h"
+#include "geometry/model/polyline.h"
+#include "geometry/storage/dynamic_array.h"
+#include "geometry/topology/edit_shape.h"
 #include "geometry/topology/internal_utils.h"
 #include "geometry/topology/non_simple_result.h"
 #include "geometry/topology/operator_simplify_local_helper.h"
-#include "geometry/model/polygon.h"
-#include "geometry/model/polyline.h"
+#include "geometry/topology/topological_operations.h"
 #include "tests/geometry/test_multi_path.h"
 #include "tests/geometry/test_rings.h"
 
@@ -57,11 +56,12 @@ struct Cut {
     ops.cut(side_index, cuttee, cutter, cuts);
     std::vector<Piece> pieces;
     for (int g : cuts) {
-      std::shared_ptr<Geometry> const piece = shape->get_geometry(g);
+      const std::shared_ptr<Geometry> piece = shape->get_geometry(g);
       EXPECT_EQ(piece->get_geometry_type(), Geometry::polygon);
       EXPECT_EQ(static_cast<const Polygon&>(*piece).get_path_count(), 1);
       EXPECT_TRUE(is_simple_planar(*piece));
-      pieces.push_back({piece->calculate_area_2D(), side_index == -1 ? -1 : shape->get_geometry_user_index(g, side_index)});
+      pieces.push_back(
+          {piece->calculate_area_2D(), side_index == -1 ? -1 : shape->get_geometry_user_index(g, side_index)});
     }
     return pieces;
   }
@@ -85,13 +85,19 @@ TEST(Topological_operations, cut_gives_the_faces_the_cutter_bounds_inside_the_po
       {"running along the boundary", square, {{{0, -1}, {0, 5}}}, {16}, {1}},
       // Between two passes in the same direction a piece has the cutter on
       // both hands; inside a U-turn it is left of both passes.
-      {"crossing twice the same way", square, {{{-1, 1}, {5, 1}, {6, 1}, {6, 6}, {-2, 6}, {-2, 3.5}, {5, 3.5}}},
-       {2, 4, 10}, {2, 1, 3}},
+      {"crossing twice the same way",
+       square,
+       {{{-1, 1}, {5, 1}, {6, 1}, {6, 6}, {-2, 6}, {-2, 3.5}, {5, 3.5}}},
+       {2, 4, 10},
+       {2, 1, 3}},
       {"turning back outside", square, {{{-1, 1}, {5, 1}, {5, 3}, {-1, 3}}}, {4, 4, 8}, {1, 1, 2}},
       {"turning back inside", square, {{{-1, 1}, {3, 1}, {3, 3}, {-1, 3}}}, {6, 10}, {2, 1}},
       // Dead ends inside, a branch and a path of its own, cut nothing.
-      {"with a dangling branch", square, {{{-1, 1}, {5, 1}}, {{2, 1}, {2, 2.5}, {3, 3}}, {{1, 3}, {1.5, 3.5}, {2, 3}}},
-       {4, 12}, {1, 2}},
+      {"with a dangling branch",
+       square,
+       {{{-1, 1}, {5, 1}}, {{2, 1}, {2, 2.5}, {3, 3}}, {{1, 3}, {1.5, 3.5}, {2, 3}}},
+       {4, 12},
+       {1, 2}},
       {"across a hole", {rect(0, 0, 4, 4), hole(1, 1, 3, 3)}, {{{-1, 1.5}, {5, 1.5}}}, {5, 7}, {1, 2}},
       // Pieces are single rings: a hole the cutter misses is left out.
       {"past a hole", {rect(0, 0, 4, 4), hole(1, 1, 3, 3)}, {{{-1, 0.5}, {5, 0.5}}}, {2, 14}, {1, 2}},
@@ -100,8 +106,8 @@ TEST(Topological_operations, cut_gives_the_faces_the_cutter_bounds_inside_the_po
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Cut cut(c.polygon, c.cutter);
-    int const sides = cut.shape->create_geometry_user_index();
-    std::vector<Piece> const pieces = cut.run(sides);
+    const int sides = cut.shape->create_geometry_user_index();
+    const std::vector<Piece> pieces = cut.run(sides);
     if (pieces.size() != c.areas.size()) {
       ADD_FAILURE() << pieces.size() << " pieces";
       continue;
@@ -118,12 +124,11 @@ TEST(Topological_operations, cut_gives_the_faces_the_cutter_bounds_inside_the_po
 TEST(Topological_operations, cut_pieces_of_a_crossing_cutter_make_up_the_polygon) {
   // A cutter wandering across an irregular polygon with a hole, crossing the
   // boundary, itself and the hole.
-  const Test_paths polygon = {{{0, 0}, {1, 7}, {4, 9}, {9, 8}, {10, 2}, {6, -1}},
-                              hole(3, 3, 5, 5)};
+  const Test_paths polygon = {{{0, 0}, {1, 7}, {4, 9}, {9, 8}, {10, 2}, {6, -1}}, hole(3, 3, 5, 5)};
   const Test_paths cutter = {{{-1, 4}, {11, 5}, {7, 10}, {2, -2}}, {{4, 10}, {4, -2}}};
   Cut cut(polygon, cutter);
-  double const whole = make_multi_path<Polygon>(polygon).calculate_area_2D();
-  std::vector<Piece> const pieces = cut.run(-1);
+  const double whole = make_multi_path<Polygon>(polygon).calculate_area_2D();
+  const std::vector<Piece> pieces = cut.run(-1);
   ASSERT_GE(pieces.size(), 6u);
   double sum = 0;
   for (size_t i = 0; i < pieces.size(); ++i) {
@@ -138,18 +143,18 @@ TEST(Topological_operations, cut_pieces_of_a_crossing_cutter_make_up_the_polygon
 
 TEST(Topological_operations, cut_without_side_index_writes_no_side_codes) {
   Cut cut({rect(0, 0, 4, 4)}, {{{-1, 1}, {5, 1}}});
-  int const other = cut.shape->create_geometry_user_index();
-  std::vector<Piece> const pieces = cut.run(-1);
+  const int other = cut.shape->create_geometry_user_index();
+  const std::vector<Piece> pieces = cut.run(-1);
   ASSERT_EQ(pieces.size(), 2u);
   for (int g : cut.cuts) EXPECT_EQ(cut.shape->get_geometry_user_index(g, other), -1);
 }
 
 TEST(Topological_operations, cut_lists_other_geometries_of_the_shape_with_the_pieces) {
   std::shared_ptr<Edit_shape> shape = std::make_shared<Edit_shape>();
-  int const cuttee = shape->add_geometry(make_multi_path<Polygon>({rect(0, 0, 4, 4)}));
-  int const cutter = shape->add_geometry(make_multi_path<Polyline>({{{-1, 1}, {5, 1}}}));
-  int const big = shape->add_geometry(make_multi_path<Polygon>({rect(10, 10, 20, 20)}));
-  int const empty = shape->create_geometry(Edit_shape::Geometry_type(Geometry::polygon));
+  const int cuttee = shape->add_geometry(make_multi_path<Polygon>({rect(0, 0, 4, 4)}));
+  const int cutter = shape->add_geometry(make_multi_path<Polyline>({{{-1, 1}, {5, 1}}}));
+  const int big = shape->add_geometry(make_multi_path<Polygon>({rect(10, 10, 20, 20)}));
+  const int empty = shape->create_geometry(Edit_shape::Geometry_type(Geometry::polygon));
   Topological_operations ops;
   ops.set_edit_shape_crack_and_cluster(shape, tolerance_of(*shape), nullptr);
   Dynamic_array<int, 10> cuts;
@@ -162,9 +167,9 @@ TEST(Topological_operations, cut_lists_other_geometries_of_the_shape_with_the_pi
 
 TEST(Topological_operations, cut_refuses_a_cuttee_or_cutter_of_the_wrong_kind) {
   std::shared_ptr<Edit_shape> shape = std::make_shared<Edit_shape>();
-  int const polygon = shape->add_geometry(make_multi_path<Polygon>({rect(0, 0, 4, 4)}));
-  int const polyline = shape->add_geometry(make_multi_path<Polyline>({{{-1, 1}, {5, 1}}}));
-  int const other_polygon = shape->add_geometry(make_multi_path<Polygon>({rect(10, 10, 12, 12)}));
+  const int polygon = shape->add_geometry(make_multi_path<Polygon>({rect(0, 0, 4, 4)}));
+  const int polyline = shape->add_geometry(make_multi_path<Polyline>({{{-1, 1}, {5, 1}}}));
+  const int other_polygon = shape->add_geometry(make_multi_path<Polygon>({rect(10, 10, 12, 12)}));
   Topological_operations ops;
   ops.set_edit_shape_crack_and_cluster(shape, tolerance_of(*shape), nullptr);
   const std::pair<int, int> wrong[] = {{polyline, polyline}, {polygon, other_polygon}, {polyline, polygon}};
@@ -197,7 +202,7 @@ struct Completed {
 Completed auto_complete(const std::vector<Test_paths>& polygons, const Test_paths& polyline) {
   std::shared_ptr<Edit_shape> shape = std::make_shared<Edit_shape>();
   for (const Test_paths& p : polygons) shape->add_geometry(make_multi_path<Polygon>(p));
-  int const line = shape->add_geometry(make_multi_path<Polyline>(polyline));
+  const int line = shape->add_geometry(make_multi_path<Polyline>(polyline));
   std::shared_ptr<Geometry_cursor> cursor =
       Topological_operations::auto_complete(shape, line, tolerance_of(*shape), nullptr);
   Completed out;
@@ -226,12 +231,18 @@ TEST(Topological_operations, auto_complete_returns_the_areas_a_polyline_closes_o
   };
   const Case cases[] = {
       {"closing the notch", {block, ell}, lid, {2}, {1}},
-      {"closing the notch from outside", {block, ell}, {{{0.5, 4}, {1, 3}}, {{2, 3}, {2.5, 4}}, {{0.5, 4}, {2.5, 4}}},
-       {3.5}, {1}},
+      {"closing the notch from outside",
+       {block, ell},
+       {{{0.5, 4}, {1, 3}}, {{2, 3}, {2.5, 4}}, {{0.5, 4}, {2.5, 4}}},
+       {3.5},
+       {1}},
       {"closing the notch around an island", {block, ell, island}, lid, {1.5}, {2}},
       // The loop is an island of the notch; its inside is closed off too.
-      {"closing the notch and a loop inside", {block, ell},
-       {{{1, 3}, {2, 3}}, {{1.25, 1.5}, {1.25, 2.5}, {1.75, 2.5}, {1.75, 1.5}, {1.25, 1.5}}}, {0.5, 1.5}, {1, 2}},
+      {"closing the notch and a loop inside",
+       {block, ell},
+       {{{1, 3}, {2, 3}}, {{1.25, 1.5}, {1.25, 2.5}, {1.75, 2.5}, {1.75, 1.5}, {1.25, 1.5}}},
+       {0.5, 1.5},
+       {1, 2}},
       {"across a polygon's inside", {{rect(0, 0, 4, 4)}}, {{{-1, 2}, {5, 2}}}, {}, {}},
       {"across the notch's mouth half way", {block, ell}, {{{1, 3}, {1.5, 3}}}, {}, {}},
       {"far from the polygons", {block, ell}, {{{5, 5}, {6, 6}, {7, 5}}}, {}, {}},
@@ -239,7 +250,7 @@ TEST(Topological_operations, auto_complete_returns_the_areas_a_polyline_closes_o
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Completed const got = auto_complete(c.polygons, c.polyline);
+    const Completed got = auto_complete(c.polygons, c.polyline);
     if (got.polygons != int(c.areas.size())) {
       ADD_FAILURE() << got.polygons << " polygons";
       continue;

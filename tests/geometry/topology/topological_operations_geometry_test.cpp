@@ -1,5 +1,3 @@
-#include "geometry/topology/topological_operations.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,16 +9,17 @@
 #include "geometry/model/envelope.h"
 #include "geometry/model/envelope_2d.h"
 #include "geometry/model/geometry_exception.h"
-#include "geometry/topology/internal_utils.h"
 #include "geometry/model/line.h"
 #include "geometry/model/multi_point.h"
 #include "geometry/model/multi_vertex_geometry_impl.h"
-#include "geometry/topology/non_simple_result.h"
-#include "geometry/topology/operator_simplify_local_helper.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
 #include "geometry/model/vertex_description_designer.h"
+#include "geometry/topology/internal_utils.h"
+#include "geometry/topology/non_simple_result.h"
+#include "geometry/topology/operator_simplify_local_helper.h"
+#include "geometry/topology/topological_operations.h"
 #include "tests/geometry/fixed_spatial_reference.h"
 #include "tests/geometry/polygon_paths.h"
 
@@ -78,7 +77,8 @@ int point_count(const Geometry& g) {
 std::vector<Xy> sorted_points(const Geometry& g) {
   std::vector<Xy> out;
   if (g.get_geometry_type() == Geometry::point) {
-    if (!g.is_empty()) out.emplace_back(static_cast<const Point&>(g).get_xy().x, static_cast<const Point&>(g).get_xy().y);
+    if (!g.is_empty())
+      out.emplace_back(static_cast<const Point&>(g).get_xy().x, static_cast<const Point&>(g).get_xy().y);
     return out;
   }
   const auto& m = static_cast<const Multi_point&>(g);
@@ -210,12 +210,24 @@ TEST(Topological_operations, point_inputs_come_back_as_the_caller_expects) {
   const Case cases[] = {
       {"intersection of equal points", Op::intersection, point(1, 1), point(1, 1), Geometry::point, {{1, 1}}},
       {"difference of equal points", Op::difference, point(1, 1), point(1, 1), Geometry::point, {}},
-      {"intersection of a point and a multipoint", Op::intersection, point(1, 1), multi_point({{1, 1}, {2, 2}}),
-       Geometry::point, {{1, 1}}},
-      {"difference of a point and a multipoint", Op::difference, point(3, 3), multi_point({{1, 1}, {4, 4}}),
-       Geometry::point, {{3, 3}}},
-      {"symmetric difference of two points", Op::symmetric_difference, point(1, 1), point(1, 2),
-       Geometry::multi_point, {{1, 1}, {1, 2}}},
+      {"intersection of a point and a multipoint",
+       Op::intersection,
+       point(1, 1),
+       multi_point({{1, 1}, {2, 2}}),
+       Geometry::point,
+       {{1, 1}}},
+      {"difference of a point and a multipoint",
+       Op::difference,
+       point(3, 3),
+       multi_point({{1, 1}, {4, 4}}),
+       Geometry::point,
+       {{3, 3}}},
+      {"symmetric difference of two points",
+       Op::symmetric_difference,
+       point(1, 1),
+       point(1, 2),
+       Geometry::multi_point,
+       {{1, 1}, {1, 2}}},
       {"dissolve of equal points", Op::dissolve, point(1, 1), point(1, 1), Geometry::multi_point, {{1, 1}}},
       {"dissolve of points apart", Op::dissolve, point(1, 1), point(3, 3), Geometry::multi_point, {{1, 1}, {3, 3}}},
       // Only the graph's nodes count against an area: the point inside the
@@ -306,7 +318,10 @@ TEST(Topological_operations, intersection_ex_stores_each_result_at_its_dimension
       {"polygons apart", square(), polygon({rect(5, 5, 6, 6)}), {-1, -1, 0}},
       {"polyline apart", polyline({{{5, 5}, {6, 6}}}), square(), {-1, 0, -1}},
       {"point apart", point(9, 9), square(), {0, -1, -1}, Geometry::point},
-      {"polygons sharing an edge", polygon({rect(0, 0, 1, 1)}), polygon({rect(1, 0, 2, 1)}), {0, 2, 0},
+      {"polygons sharing an edge",
+       polygon({rect(0, 0, 1, 1)}),
+       polygon({rect(1, 0, 2, 1)}),
+       {0, 2, 0},
        Geometry::multi_point},
       {"polyline across a polygon", across(), square(), {0, 2, -1}, Geometry::multi_point},
       {"point on a vertex", point(0, 0), square(), {1, -1, -1}, Geometry::point},
@@ -374,9 +389,9 @@ TEST(Topological_operations, a_point_is_kept_or_dropped_by_a_point_test) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const auto q = std::dynamic_pointer_cast<Point>(c.g);
-    const Shared r = q ? (c.intersection ? Ops::intersection(c.p, q, c.tolerance) : Ops::difference(c.p, q, c.tolerance))
-                       : (c.intersection ? Ops::intersection(c.p, c.g, c.tolerance)
-                                         : Ops::difference(c.p, c.g, c.tolerance));
+    const Shared r =
+        q ? (c.intersection ? Ops::intersection(c.p, q, c.tolerance) : Ops::difference(c.p, q, c.tolerance))
+          : (c.intersection ? Ops::intersection(c.p, c.g, c.tolerance) : Ops::difference(c.p, c.g, c.tolerance));
     if (c.keeps_p) {
       EXPECT_EQ(r.get(), c.p.get());
       continue;
@@ -419,7 +434,8 @@ TEST(Topological_operations, a_multipoint_keeps_its_points_in_or_out_of_an_area_
   const Case cases[] = {
       {"one point inside the second batch", {1699}},
       {"points at the batch boundaries", {0, 999, 1000, 1999, 2000, 2499}},
-      {"a whole batch", [] {
+      {"a whole batch",
+       [] {
          std::set<int> s;
          for (int i = 1000; i < 2000; ++i) s.insert(i);
          return s;

@@ -1,5 +1,3 @@
-#include "geometry/topology/topological_operations.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,19 +7,20 @@
 #include <stdexcept>
 #include <vector>
 
-#include "geometry/storage/dynamic_array.h"
-#include "geometry/topology/edit_shape.h"
 #include "geometry/model/envelope.h"
 #include "geometry/model/envelope_2d.h"
-#include "geometry/topology/internal_utils.h"
 #include "geometry/model/multi_point.h"
 #include "geometry/model/multi_vertex_geometry_impl.h"
-#include "geometry/topology/non_simple_result.h"
-#include "geometry/topology/operator_simplify_local_helper.h"
-#include "geometry/topology/plane_sweep_cracker_helper.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
+#include "geometry/storage/dynamic_array.h"
+#include "geometry/topology/edit_shape.h"
+#include "geometry/topology/internal_utils.h"
+#include "geometry/topology/non_simple_result.h"
+#include "geometry/topology/operator_simplify_local_helper.h"
+#include "geometry/topology/plane_sweep_cracker_helper.h"
+#include "geometry/topology/topological_operations.h"
 #include "tests/geometry/test_multi_path.h"
 #include "tests/geometry/test_rings.h"
 
@@ -87,7 +86,7 @@ TEST(Topological_operations, planar_simplify_by_fill_rule) {
   for (const Case& c : cases) {
     for (bool crack_if_needed : {true, false}) {
       SCOPED_TRACE(testing::Message() << c.what << (crack_if_needed ? ", crack if needed" : ", crack always"));
-      std::shared_ptr<Geometry> const out = Topological_operations::planar_simplify(
+      const std::shared_ptr<Geometry> out = Topological_operations::planar_simplify(
           c.input, tolerance_of(*c.input), c.use_winding, crack_if_needed, nullptr);
       ASSERT_EQ(out->get_geometry_type(), c.type);
       if (c.type == Geometry::polygon) {
@@ -124,8 +123,8 @@ TEST(Topological_operations, planar_simplify_marks_its_result_simple) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    double const tolerance = tolerance_of(*c.input);
-    std::shared_ptr<Geometry> const out =
+    const double tolerance = tolerance_of(*c.input);
+    const std::shared_ptr<Geometry> out =
         Topological_operations::planar_simplify(c.input, tolerance, c.use_winding, c.crack_if_needed, nullptr);
     EXPECT_EQ(recorded_simplicity(*out, c.recorded == 1 ? 0.0 : tolerance), c.recorded);
   }
@@ -134,7 +133,7 @@ TEST(Topological_operations, planar_simplify_marks_its_result_simple) {
 TEST(Topological_operations, planar_simplify_runs_crack_and_cluster_where_one_sweep_gives_up) {
   // A ring with an edge far shorter than the tolerance: the single sweep
   // leaves it to the full loop.
-  double const tolerance = 0.01;
+  const double tolerance = 0.01;
   const Test_paths rings = {{{0, 0}, {0, 2}, {1, 2}, {1, 2.001}, {2, 2}, {2, 0}}, rect(1, 1, 3, 3)};
   {
     Edit_shape shape;
@@ -145,7 +144,7 @@ TEST(Topological_operations, planar_simplify_runs_crack_and_cluster_where_one_sw
   }
   for (bool use_winding : {false, true}) {
     SCOPED_TRACE(use_winding ? "winding" : "odd-even");
-    std::shared_ptr<Geometry> const out =
+    const std::shared_ptr<Geometry> out =
         Topological_operations::planar_simplify(polygon_of(rings), tolerance, use_winding, true, nullptr);
     EXPECT_NEAR(out->calculate_area_2D(), use_winding ? 7 : 6, 0.01);
     EXPECT_EQ(simple_planar(*out), 2);
@@ -154,10 +153,10 @@ TEST(Topological_operations, planar_simplify_runs_crack_and_cluster_where_one_sw
 
 TEST(Topological_operations, planar_simplify_of_a_shape_geometry_leaves_the_others) {
   auto shape = std::make_shared<Edit_shape>();
-  int const other = shape->add_geometry(make_multi_path<Polygon>({rect(1, -1, 2, 3)}));
-  int const g = shape->add_geometry(make_multi_path<Polygon>({{{0, 0}, {0, 2}, {2, 0}, {2, 2}}}));
+  const int other = shape->add_geometry(make_multi_path<Polygon>({rect(1, -1, 2, 3)}));
+  const int g = shape->add_geometry(make_multi_path<Polygon>({{{0, 0}, {0, 2}, {2, 0}, {2, 2}}}));
   Topological_operations ops;
-  std::shared_ptr<Geometry> const out = ops.planar_simplify(shape, g, 1e-9, false, true, nullptr);
+  const std::shared_ptr<Geometry> out = ops.planar_simplify(shape, g, 1e-9, false, true, nullptr);
   EXPECT_DOUBLE_EQ(out->calculate_area_2D(), 2);
   EXPECT_EQ(path_count(*out), 2);
   EXPECT_DOUBLE_EQ(shape->get_geometry(other)->calculate_area_2D(), 4);
@@ -167,7 +166,7 @@ TEST(Topological_operations, planar_simplify_of_a_shape_geometry_leaves_the_othe
 }
 
 TEST(Topological_operations, planar_simplify_and_simplify_OGC_return_an_empty_input_itself) {
-  std::shared_ptr<Multi_vertex_geometry> const inputs[] = {std::make_shared<Polygon>(), std::make_shared<Polyline>(),
+  const std::shared_ptr<Multi_vertex_geometry> inputs[] = {std::make_shared<Polygon>(), std::make_shared<Polyline>(),
                                                            std::make_shared<Multi_point>()};
   for (const auto& empty : inputs) {
     EXPECT_EQ(Topological_operations::planar_simplify(empty, 0.1, true, true, nullptr), empty);
@@ -192,11 +191,11 @@ TEST(Topological_operations, simplify_OGC_splits_rings_that_touch_themselves) {
   for (const Case& c : cases) {
     for (bool crack_if_needed : {true, false}) {
       SCOPED_TRACE(testing::Message() << c.what << (crack_if_needed ? ", crack if needed" : ", crack always"));
-      std::shared_ptr<Multi_vertex_geometry> const input = polygon_of(c.rings);
-      double const tolerance = tolerance_of(*input);
-      std::shared_ptr<Geometry> const planar =
+      const std::shared_ptr<Multi_vertex_geometry> input = polygon_of(c.rings);
+      const double tolerance = tolerance_of(*input);
+      const std::shared_ptr<Geometry> planar =
           Topological_operations::planar_simplify(input, tolerance, false, crack_if_needed, nullptr);
-      std::shared_ptr<Geometry> const ogc =
+      const std::shared_ptr<Geometry> ogc =
           Topological_operations::simplify_OGC(input, tolerance, crack_if_needed, nullptr);
       EXPECT_DOUBLE_EQ(planar->calculate_area_2D(), c.area);
       EXPECT_DOUBLE_EQ(ogc->calculate_area_2D(), c.area);
@@ -221,7 +220,7 @@ Geometries geometries_of(std::initializer_list<std::shared_ptr<Geometry>> list) 
 // The union area of axis-aligned rectangles by inclusion and exclusion.
 double union_area(const std::vector<Envelope_2D>& boxes) {
   double total = 0;
-  int const n = int(boxes.size());
+  const int n = int(boxes.size());
   for (int subset = 1; subset < (1 << n); ++subset) {
     double x0 = -INFINITY, y0 = -INFINITY, x1 = INFINITY, y1 = INFINITY;
     int members = 0;
@@ -231,7 +230,7 @@ double union_area(const std::vector<Envelope_2D>& boxes) {
       x0 = std::max(x0, boxes[i].xmin), y0 = std::max(y0, boxes[i].ymin);
       x1 = std::min(x1, boxes[i].xmax), y1 = std::min(y1, boxes[i].ymax);
     }
-    double const common = x1 > x0 && y1 > y0 ? (x1 - x0) * (y1 - y0) : 0.0;
+    const double common = x1 > x0 && y1 > y0 ? (x1 - x0) * (y1 - y0) : 0.0;
     total += members % 2 == 1 ? common : -common;
   }
   return total;
@@ -243,7 +242,7 @@ TEST(Topological_operations, dissolve_dirty_of_overlapping_polygons_gives_their_
   for (const Envelope_2D& b : boxes) inputs.add(polygon_of({rect(b.xmin, b.ymin, b.xmax, b.ymax)}));
   // An envelope is an area too.
   inputs.add(std::make_shared<Envelope>(Envelope_2D(2.5, 2.5, 4, 4)));
-  std::shared_ptr<Geometry> const out = Topological_operations::dissolve_dirty(inputs, nullptr, nullptr);
+  const std::shared_ptr<Geometry> out = Topological_operations::dissolve_dirty(inputs, nullptr, nullptr);
   ASSERT_EQ(out->get_geometry_type(), Geometry::polygon);
   std::vector<Envelope_2D> all = boxes;
   all.push_back({2.5, 2.5, 4, 4});
@@ -260,7 +259,7 @@ TEST(Topological_operations, dissolve_dirty_merges_what_has_the_highest_dimensio
   auto square = polygon_of({rect(0, 0, 1, 1)});
   {
     SCOPED_TRACE("two polylines and a point");
-    std::shared_ptr<Geometry> const out =
+    const std::shared_ptr<Geometry> out =
         Topological_operations::dissolve_dirty(geometries_of({point, crossing, other}), nullptr, nullptr);
     ASSERT_EQ(out->get_geometry_type(), Geometry::polyline);
     EXPECT_DOUBLE_EQ(out->calculate_length_2D(), 4 * std::sqrt(2.0));
@@ -271,7 +270,7 @@ TEST(Topological_operations, dissolve_dirty_merges_what_has_the_highest_dimensio
     auto points = std::make_shared<Multi_point>();
     points->add(Point(1, 1));
     points->add(Point(3, 3));
-    std::shared_ptr<Geometry> const out = Topological_operations::dissolve_dirty(
+    const std::shared_ptr<Geometry> out = Topological_operations::dissolve_dirty(
         geometries_of({point, points, std::make_shared<Point>(5, 5)}), nullptr, nullptr);
     ASSERT_EQ(out->get_geometry_type(), Geometry::multi_point);
     EXPECT_EQ(static_cast<const Multi_point&>(*out).get_point_count(), 3);
@@ -279,7 +278,7 @@ TEST(Topological_operations, dissolve_dirty_merges_what_has_the_highest_dimensio
   {
     // One non-empty area among them: returned as it is.
     SCOPED_TRACE("a polygon, an empty polygon and a polyline");
-    std::shared_ptr<Geometry> const out = Topological_operations::dissolve_dirty(
+    const std::shared_ptr<Geometry> out = Topological_operations::dissolve_dirty(
         geometries_of({std::make_shared<Polygon>(), crossing, square, other}), nullptr, nullptr);
     EXPECT_EQ(out, square);
   }
@@ -287,12 +286,12 @@ TEST(Topological_operations, dissolve_dirty_merges_what_has_the_highest_dimensio
 
 TEST(Topological_operations, dissolve_dirty_of_empties_returns_the_first_normalised) {
   auto first = std::make_shared<Polygon>();
-  EXPECT_EQ(Topological_operations::dissolve_dirty(geometries_of({first, std::make_shared<Polygon>()}), nullptr,
-                                                   nullptr),
-            first);
-  std::shared_ptr<Geometry> const from_envelope = Topological_operations::dissolve_dirty(
-      geometries_of({std::make_shared<Polyline>(), std::make_shared<Envelope>(), std::make_shared<Polygon>()}),
-      nullptr, nullptr);
+  EXPECT_EQ(
+      Topological_operations::dissolve_dirty(geometries_of({first, std::make_shared<Polygon>()}), nullptr, nullptr),
+      first);
+  const std::shared_ptr<Geometry> from_envelope = Topological_operations::dissolve_dirty(
+      geometries_of({std::make_shared<Polyline>(), std::make_shared<Envelope>(), std::make_shared<Polygon>()}), nullptr,
+      nullptr);
   EXPECT_EQ(from_envelope->get_geometry_type(), Geometry::polygon);
   EXPECT_TRUE(from_envelope->is_empty());
 }

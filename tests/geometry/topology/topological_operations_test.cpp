@@ -9,15 +9,15 @@
 #include <utility>
 #include <vector>
 
-#include "geometry/topology/edit_shape.h"
 #include "geometry/model/geometry_exception.h"
-#include "geometry/topology/internal_utils.h"
 #include "geometry/model/multi_point.h"
-#include "geometry/topology/non_simple_result.h"
-#include "geometry/topology/operator_simplify_local_helper.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
+#include "geometry/topology/edit_shape.h"
+#include "geometry/topology/internal_utils.h"
+#include "geometry/topology/non_simple_result.h"
+#include "geometry/topology/operator_simplify_local_helper.h"
 #include "tests/geometry/polygon_paths.h"
 
 namespace Kaldo_pelltide {
@@ -146,8 +146,9 @@ TEST(Topological_operations, dispatch_returns_an_operand_or_a_new_result_of_the_
   const Polyline across = polyline_of({{{-1, 1}, {3, 1}}});
   const Multi_point dots = multi_point_of({{1, 1}, {5, 5}});
   auto input = [&](Kind k) -> const Geometry& {
-    return k == area ? static_cast<const Geometry&>(square)
-                     : k == line ? static_cast<const Geometry&>(across) : static_cast<const Geometry&>(dots);
+    return k == area   ? static_cast<const Geometry&>(square)
+           : k == line ? static_cast<const Geometry&>(across)
+                       : static_cast<const Geometry&>(dots);
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "op " << int(c.op) << " kinds " << c.a << ", " << c.b);
@@ -364,8 +365,8 @@ TEST(Topological_operations, geometries_outside_the_operation_leave_its_result_u
     Op op;
     double area;
   };
-  for (const Case& c : {Case{Op::intersection, 1}, Case{Op::difference, 3}, Case{Op::symmetric_difference, 6},
-                        Case{Op::dissolve, 7}}) {
+  for (const Case& c :
+       {Case{Op::intersection, 1}, Case{Op::difference, 3}, Case{Op::symmetric_difference, 6}, Case{Op::dissolve, 7}}) {
     SCOPED_TRACE(int(c.op));
     Overlay o;
     const int a = o.add(polygon_of({rect(0, 0, 2, 2)})), b = o.add(polygon_of({rect(1, 1, 3, 3)}));
@@ -417,9 +418,9 @@ TEST(Topological_operations, multipoint_results_are_the_accepted_nodes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const Multi_point a = multi_point_of(first);
-    const std::shared_ptr<Geometry> r =
-        c.second_is_polygon ? overlay(c.op, a, polygon_of({rect(0, 0, 2, 2)}))
-                            : overlay(c.op, a, multi_point_of({{1, 1}, {3, 3}, {2, 2}}));
+    const std::shared_ptr<Geometry> r = c.second_is_polygon
+                                            ? overlay(c.op, a, polygon_of({rect(0, 0, 2, 2)}))
+                                            : overlay(c.op, a, multi_point_of({{1, 1}, {3, 3}, {2, 2}}));
     ASSERT_EQ(r->get_geometry_type(), Geometry::multi_point);
     EXPECT_EQ(paths_of(*r), Paths{c.points});
   }
@@ -458,10 +459,16 @@ TEST(Topological_operations, a_polyline_cut_by_a_polygon_yields_one_path_per_pie
 TEST(Topological_operations, a_polyline_part_runs_the_way_most_input_length_runs) {
   const Polyline_case cases[] = {
       {"longer run backwards wins", Op::dissolve, {{{0, 0}, {1, 0}}}, {{{3, 0}, {1, 0}}}, {{{3, 0}, {1, 0}, {0, 0}}}},
-      {"longer run forwards wins", Op::dissolve, {{{0, 0}, {1, 0}}}, {{{1.5, 0}, {1, 0}}},
+      {"longer run forwards wins",
+       Op::dissolve,
+       {{{0, 0}, {1, 0}}},
+       {{{1.5, 0}, {1, 0}}},
        {{{0, 0}, {1, 0}, {1.5, 0}}}},
       // Every segment votes in an intersection: two against one.
-      {"two against one", Op::intersection, {{{0, 0}, {2, 0}}}, {{{2, 0}, {0, 0}}, {{2, 0}, {0, 0}}},
+      {"two against one",
+       Op::intersection,
+       {{{0, 0}, {2, 0}}},
+       {{{2, 0}, {0, 0}}, {{2, 0}, {0, 0}}},
        {{{2, 0}, {0, 0}}}},
       // A tie keeps the direction in which the walk met the edge.
       {"tie", Op::intersection, {{{2, 0}, {0, 0}}}, {{{0, 0}, {2, 0}}}, {{{0, 0}, {2, 0}}}},
@@ -490,22 +497,34 @@ TEST(Topological_operations, closed_polyline_loops) {
   const Case cases[] = {
       // Clusters of two edges only: one path, starting where the input path
       // starts.
-      {"closed path", Op::dissolve, closed({{2, 2}, {2, 0}, {0, 0}, {0, 2}}), polyline({{{5, 5}, {6, 6}}}),
+      {"closed path",
+       Op::dissolve,
+       closed({{2, 2}, {2, 0}, {0, 0}, {0, 2}}),
+       polyline({{{5, 5}, {6, 6}}}),
        {{{2, 2}, {2, 0}, {0, 0}, {0, 2}, {2, 2}}, {{5, 5}, {6, 6}}}},
       // Two inputs close the loop; it starts where the start met last on
       // the walk lies, here the second polyline's.
-      {"two halves", Op::dissolve, polyline({{{0, 0}, {2, 0}, {2, 2}}}), polyline({{{2, 2}, {0, 2}, {0, 0}}}),
+      {"two halves",
+       Op::dissolve,
+       polyline({{{0, 0}, {2, 0}, {2, 2}}}),
+       polyline({{{2, 2}, {0, 2}, {0, 0}}}),
        {{{2, 2}, {0, 2}, {0, 0}, {2, 0}, {2, 2}}}},
       // The loop passes the crossroad at (0, 0) where the outside pieces
       // leave: two paths, split after half the loop. No start of a path
       // whose segments vote is met on the walk, so the loop starts at the
       // end of the first edge walked.
-      {"through a crossroad", Op::intersection, polyline({{{-1, 0}, {2, 0}, {2, 2}, {0, 2}, {0, -1}}}),
-       polygon({rect(0, 0, 2, 2)}), {{{2, 0}, {2, 2}, {0, 2}}, {{0, 2}, {0, 0}, {2, 0}}}},
+      {"through a crossroad",
+       Op::intersection,
+       polyline({{{-1, 0}, {2, 0}, {2, 2}, {0, 2}, {0, -1}}}),
+       polygon({rect(0, 0, 2, 2)}),
+       {{{2, 0}, {2, 2}, {0, 2}}, {{0, 2}, {0, 0}, {2, 0}}}},
       // The input path starts at the crossroad (2, 2), where the polygon
       // touches the loop from outside: the loop still starts there.
-      {"start at a crossroad", Op::difference, closed({{2, 2}, {2, 0}, {0, 0}, {0, 2}}),
-       polygon({{{3, 3}, {3, 2}, {2, 2}, {2, 3}}}), {{{2, 2}, {2, 0}, {0, 0}}, {{0, 0}, {0, 2}, {2, 2}}}},
+      {"start at a crossroad",
+       Op::difference,
+       closed({{2, 2}, {2, 0}, {0, 0}, {0, 2}}),
+       polygon({{{3, 3}, {3, 2}, {2, 2}, {2, 3}}}),
+       {{{2, 2}, {2, 0}, {0, 0}}, {{0, 0}, {0, 2}, {2, 2}}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -521,12 +540,21 @@ TEST(Topological_operations, polyline_intersection_in_every_dimension) {
     Paths points, lines;
   };
   const Case cases[] = {
-      {"crossing", std::make_shared<Polyline>(polyline_of({{{0, 0}, {2, 2}}})),
-       std::make_shared<Polyline>(polyline_of({{{0, 2}, {2, 0}}})), {{{1, 1}}}, {}},
-      {"overlapping and crossing", std::make_shared<Polyline>(polyline_of({{{0, 0}, {4, 0}}, {{5, -1}, {5, 1}}})),
-       std::make_shared<Polyline>(polyline_of({{{2, 0}, {6, 0}}})), {{{5, 0}}}, {{{2, 0}, {4, 0}}}},
-      {"across a polygon", std::make_shared<Polyline>(polyline_of({{{-1, 1}, {3, 1}}})),
-       std::make_shared<Polygon>(polygon_of({rect(0, 0, 2, 2)})), {}, {{{0, 1}, {2, 1}}}},
+      {"crossing",
+       std::make_shared<Polyline>(polyline_of({{{0, 0}, {2, 2}}})),
+       std::make_shared<Polyline>(polyline_of({{{0, 2}, {2, 0}}})),
+       {{{1, 1}}},
+       {}},
+      {"overlapping and crossing",
+       std::make_shared<Polyline>(polyline_of({{{0, 0}, {4, 0}}, {{5, -1}, {5, 1}}})),
+       std::make_shared<Polyline>(polyline_of({{{2, 0}, {6, 0}}})),
+       {{{5, 0}}},
+       {{{2, 0}, {4, 0}}}},
+      {"across a polygon",
+       std::make_shared<Polyline>(polyline_of({{{-1, 1}, {3, 1}}})),
+       std::make_shared<Polygon>(polygon_of({rect(0, 0, 2, 2)})),
+       {},
+       {{{0, 1}, {2, 1}}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -37,24 +37,56 @@ TEST(Pe_err, message_forms) {
     std::string (*report)();
     const char* message;
   } cases[] = {
-      {[] { pe_err_t e{}; pe_err_arg(&e, 2, 8, 354, "f", 's', "A_Very_Long_Name"); return std::string(e.message); },
+      {[] {
+         pe_err_t e{};
+         pe_err_arg(&e, 2, 8, 354, "f", 's', "A_Very_Long_Name");
+         return std::string(e.message);
+       },
        "Name too long: A_Very_Long_Name"},
-      {[] { pe_err_t e{}; pe_err_arg(&e, 4, 8, 301, "f", 'f', 0.5); return std::string(e.message); },
+      {[] {
+         pe_err_t e{};
+         pe_err_arg(&e, 4, 8, 301, "f", 'f', 0.5);
+         return std::string(e.message);
+       },
        "Longitude argument is < -180 or > 180: 0.5"},
-      {[] { pe_err_t e{}; pe_err_arg(&e, 4, 8, 311, "f", 'd', 12); return std::string(e.message); },
+      {[] {
+         pe_err_t e{};
+         pe_err_arg(&e, 4, 8, 311, "f", 'd', 12);
+         return std::string(e.message);
+       },
        "Invalid authority code argument: 12"},
-      {[] { pe_err_t e{}; pe_err_arg(&e, 4, 16, 426, "f", 'x', 0x4000); return std::string(e.message); },
+      {[] {
+         pe_err_t e{};
+         pe_err_arg(&e, 4, 16, 426, "f", 'x', 0x4000);
+         return std::string(e.message);
+       },
        "Invalid object type: 4000"},
-      {[] { pe_err_t e{}; pe_err_arg(&e, 4, 16, 426, "f", '?'); return std::string(e.message); },
+      {[] {
+         pe_err_t e{};
+         pe_err_arg(&e, 4, 16, 426, "f", '?');
+         return std::string(e.message);
+       },
        "Invalid object type: "},
-      {[] { pe_err_t e{}; pe_err_fmt(&e, 4, 8, 311, "f", "%s: %d", "EPSG", -3); return std::string(e.message); },
+      {[] {
+         pe_err_t e{};
+         pe_err_fmt(&e, 4, 8, 311, "f", "%s: %d", "EPSG", -3);
+         return std::string(e.message);
+       },
        "EPSG: -3"},
-      {[] { pe_err_t e{}; pe_err_str(&e, 4, 16, 464, "f", ""); return std::string(e.message); },
+      {[] {
+         pe_err_t e{};
+         pe_err_str(&e, 4, 16, 464, "f", "");
+         return std::string(e.message);
+       },
        "Missing closing ] character(s) in WKT string"},
-      {[] { pe_err_t e{}; pe_err_set(&e, 4, 1, 999, "f"); return std::string(e.message); }, "999"},
+      {[] {
+         pe_err_t e{};
+         pe_err_set(&e, 4, 1, 999, "f");
+         return std::string(e.message);
+       },
+       "999"},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(c.report(), c.message);
+  for (const Case& c : cases) EXPECT_EQ(c.report(), c.message);
 }
 
 TEST(Pe_err, long_texts_are_cut_to_the_record) {
@@ -122,8 +154,7 @@ TEST(Pe_err_log, errors_to_standard_error_by_level) {
         pe_err_arg(nullptr, 4, 8, 330, "pe_test_new_errext", 's', "x");
         std::exit(0);
       },
-      ::testing::ExitedWithCode(0),
-      "^pe_test_new_errext: \\[error\\] Null parameters array argument: x\n$");
+      ::testing::ExitedWithCode(0), "^pe_test_new_errext: \\[error\\] Null parameters array argument: x\n$");
 }
 
 TEST(Pe_err_log, class_mask_zero_logs_nothing) {
@@ -159,7 +190,8 @@ TEST(Pe_err_log, appends_lines_to_a_file_and_stops_when_it_cannot_open) {
   size_t n = std::fread(text, 1, sizeof text - 1, f);
   std::fclose(f);
   std::remove(path.c_str());
-  EXPECT_EQ(std::string(text, n), "a: [info] Empty WKT string\nb: [warning] Missing closing ] character(s) in WKT string\n");
+  EXPECT_EQ(std::string(text, n),
+            "a: [info] Empty WKT string\nb: [warning] Missing closing ] character(s) in WKT string\n");
 }
 
 }  // namespace

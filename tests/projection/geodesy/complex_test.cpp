@@ -53,9 +53,9 @@ TEST(Pe_complex, functions_agree_with_standard_library) {
       {"inv", pe_dcomp_inv, [](const Std_complex& z) { return 1.0 / z; }},
   };
   using Split = void (*)(double, double, double*, double*);
-  const std::pair<const char*, Split> split_family[] = {
-      {"exp", pe_zexp}, {"log", pe_zlog}, {"sqrt", pe_zsqrt}, {"asin", pe_zasin},
-      {"atan", pe_zatan}, {"tanh", pe_ztanh}, {"atanh", pe_zatanh}, {"inv", pe_zinv}};
+  const std::pair<const char*, Split> split_family[] = {{"exp", pe_zexp},     {"log", pe_zlog},   {"sqrt", pe_zsqrt},
+                                                        {"asin", pe_zasin},   {"atan", pe_zatan}, {"tanh", pe_ztanh},
+                                                        {"atanh", pe_zatanh}, {"inv", pe_zinv}};
   for (const Std_complex z : {Std_complex(0.3, 0.4), Std_complex(-1.2, 0.7), Std_complex(0.5, -2.0),
                               Std_complex(-0.2, -0.1), Std_complex(2.5, 0)}) {
     for (const Case& c : cases) {

@@ -1,8 +1,8 @@
 #include "projection/geodesy/elliptic.h"
 
-#include <GeographicLib/EllipticFunction.hpp>
 #include <gtest/gtest.h>
 
+#include <GeographicLib/EllipticFunction.hpp>
 #include <cmath>
 
 namespace {
@@ -32,8 +32,7 @@ TEST(Pe_carlson, agree_with_independent_computation) {
   struct Args {
     double x, y, z, p;
   };
-  for (const Args& a : {Args{0, 0.3, 1, 0.7}, Args{0.2, 2, 5, 0.4}, Args{1e-8, 1, 40, 3},
-                        Args{1, 1, 1, 1}}) {
+  for (const Args& a : {Args{0, 0.3, 1, 0.7}, Args{0.2, 2, 5, 0.4}, Args{1e-8, 1, 40, 3}, Args{1, 1, 1, 1}}) {
     SCOPED_TRACE(testing::Message() << a.x << " " << a.y << " " << a.z << " " << a.p);
     EXPECT_NEAR(pe_rf(a.x, a.y, a.z), EllipticFunction::RF(a.x, a.y, a.z), 1e-15);
     EXPECT_NEAR(pe_rd(a.x, a.y, a.z), EllipticFunction::RD(a.x, a.y, a.z), 1e-14);
@@ -83,8 +82,7 @@ TEST(Pe_elliptic, domain_edges) {
   EXPECT_DOUBLE_EQ(pe_iellint1amp(0.5, 1), std::atanh(std::sin(0.5)));
   EXPECT_DOUBLE_EQ(pe_iellint2amp(pi / 2, 1), 1.0);
   EXPECT_NEAR(pe_iellint2amp(pi, 0.3), 2 * pe_ellint2(0.3), 1e-15);
-  EXPECT_NEAR(pe_iellint1amp(-3 * pi / 4, 0.3), -(2 * pe_ellint1(0.3) - pe_iellint1amp(pi / 4, 0.3)),
-              1e-15);
+  EXPECT_NEAR(pe_iellint1amp(-3 * pi / 4, 0.3), -(2 * pe_ellint1(0.3) - pe_iellint1amp(pi / 4, 0.3)), 1e-15);
   EXPECT_EQ(pe_iellint3amp(0, 0.9, 0.4), pe_iellint1amp(0.9, 0.4));
   EXPECT_TRUE(std::isnan(pe_iellint3amp(2, 1.0, 0.5)));  // sin^2 > 1/2
   EXPECT_EQ(pe_iellint3amp(1, pi / 2, 0.5), INFINITY);

@@ -1,9 +1,9 @@
 #include "projection/geodesy/latitudes.h"
 
-#include <GeographicLib/Ellipsoid.hpp>
-#include <GeographicLib/Geocentric.hpp>
 #include <gtest/gtest.h>
 
+#include <GeographicLib/Ellipsoid.hpp>
+#include <GeographicLib/Geocentric.hpp>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -59,7 +59,7 @@ TEST(Pe_latitudes, agree_with_independent_computation) {
       for (double lat = -89.5; lat <= 89.5; lat += 3.5) {
         SCOPED_TRACE(testing::Message() << c.name << " e2=" << e2 << " lat=" << lat);
         const double tolerance = series ? 2e-15 : std::max(1e-14, 5e-16 / std::cos(lat * deg));
-        const double expected = (ellipsoid.*c.oracle)(lat) * deg;
+        const double expected = (ellipsoid.*c.oracle)(lat)*deg;
         EXPECT_NEAR(c.forward(e2, lat * deg), expected, tolerance);
         EXPECT_NEAR(c.inverse(e2, expected), lat * deg, tolerance);
       }
@@ -68,8 +68,8 @@ TEST(Pe_latitudes, agree_with_independent_computation) {
 }
 
 TEST(Pe_latitudes, guards_return_input_unchanged) {
-  double (*const conversions[])(double, double) = {pe_phi_to_chi, pe_chi_to_phi, pe_phi_to_beta,
-                                                   pe_beta_to_phi, pe_phi_to_mu, pe_mu_to_phi};
+  double (*const conversions[])(double, double) = {pe_phi_to_chi,  pe_chi_to_phi, pe_phi_to_beta,
+                                                   pe_beta_to_phi, pe_phi_to_mu,  pe_mu_to_phi};
   const double near_pole = pi / 2 - 1e-15;
   for (auto convert : conversions) {
     for (double lat : {0.0, pi / 2, -pi / 2, near_pole, -near_pole}) {

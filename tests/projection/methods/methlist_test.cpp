@@ -10,8 +10,7 @@ namespace {
 
 TEST(Pe_methlist, geographic_methods) {
   ASSERT_EQ(pe_methlist_count(), 14);
-  for (int i = 1; i < 14; ++i)
-    EXPECT_LT(std::strcmp(pe_methlist_tbl[i - 1]->name, pe_methlist_tbl[i]->name), 0);
+  for (int i = 1; i < 14; ++i) EXPECT_LT(std::strcmp(pe_methlist_tbl[i - 1]->name, pe_methlist_tbl[i]->name), 0);
   EXPECT_EQ(pe_methlist_from_name("ntv2")->code, 9615);
   EXPECT_EQ(pe_methlist_from_name("Geographic 2D Offset")->code, 9619);
   EXPECT_EQ(pe_methlist_from_name("Dataset_conus"), nullptr);
@@ -27,8 +26,7 @@ TEST(Pe_methlist, geographic_methods) {
 
 TEST(Pe_methlist, vertical_methods) {
   ASSERT_EQ(pe_vtmethlist_count(), 9);
-  for (int i = 1; i < 9; ++i)
-    EXPECT_LT(std::strcmp(pe_vtmethlist_tbl[i - 1]->name, pe_vtmethlist_tbl[i]->name), 0);
+  for (int i = 1; i < 9; ++i) EXPECT_LT(std::strcmp(pe_vtmethlist_tbl[i - 1]->name, pe_vtmethlist_tbl[i]->name), 0);
   EXPECT_STREQ(pe_vtmethlist_from_indx(8)->name, "Vertical_Offset_and_Slope");
   EXPECT_EQ(pe_vtmethlist_from_indx(9), nullptr);
   EXPECT_EQ(pe_vtmethlist_from_name("vertical offset")->coordsys_type, 0);

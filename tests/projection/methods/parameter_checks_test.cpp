@@ -7,9 +7,9 @@
 #include <initializer_list>
 #include <string>
 
+#include "projection/methods/projlist.h"
 #include "projection/objects/parameter.h"
 #include "projection/objects/projection.h"
-#include "projection/methods/projlist.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {
@@ -79,14 +79,12 @@ TEST(Methods_comp, equivalent_parameter_sets) {
   };
   const double nan = std::nan("");
   const Case cases[] = {
-      {43004, 5, 0.5, 1},    // Mercator: a scale factor does not matter
-      {43004, 3, 10.0, 0},   // ... the standard parallel does
-      {43004, 0, nan, 0},    // a NaN never matches
-      {43104, 12, 1.0, 0},   // Web Mercator: the sphere type matters
-      {43104, 6, 1.0, 1},
-      {43020, 4, 30.0, 1},   // Lambert: the parallels swapped
-      {43020, 4, 31.0, 0},
-      {43020, 9, 1.0, 1},
+      {43004, 5, 0.5, 1},                        // Mercator: a scale factor does not matter
+      {43004, 3, 10.0, 0},                       // ... the standard parallel does
+      {43004, 0, nan, 0},                        // a NaN never matches
+      {43104, 12, 1.0, 0},                       // Web Mercator: the sphere type matters
+      {43104, 6, 1.0, 1},  {43020, 4, 30.0, 1},  // Lambert: the parallels swapped
+      {43020, 4, 31.0, 0}, {43020, 9, 1.0, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.code) + " slot " + std::to_string(c.slot));

@@ -51,8 +51,7 @@ TEST(Pe_angunit, display_texts) {
 
   pe_err_t err;
   const std::string long_text(100, 'd');
-  u = pe_angunit_ext_utf8_new_errext("Degree", long_text.c_str(), nullptr, nullptr,
-                                     0.017453292519943295, &err);
+  u = pe_angunit_ext_utf8_new_errext("Degree", long_text.c_str(), nullptr, nullptr, 0.017453292519943295, &err);
   ASSERT_NE(u, nullptr);
   EXPECT_EQ(err.number, 354);
   EXPECT_EQ(std::string(pe_angunit_display(u, buf)), long_text.substr(0, 79));

@@ -27,12 +27,9 @@ TEST(Pe_authority, reads_and_writes_clauses) {
     const char* with_version;  // written with PE_WKTOPT_AUTH_VERSION
   };
   const Case cases[] = {
-      {"AUTHORITY[\"EPSG\",4326]", "EPSG", 4326, "8.2.6", "AUTHORITY[\"EPSG\",4326]",
-       "AUTHORITY[\"EPSG:8.2.6\",4326]"},
-      {"AUTHORITY[\"EPSG:9.1\",4326]", "EPSG", 4326, "9.1", "AUTHORITY[\"EPSG\",4326]",
-       "AUTHORITY[\"EPSG:9.1\",4326]"},
-      {"authority[\"Custom\",12]", "Custom", 12, "", "AUTHORITY[\"Custom\",12]",
-       "AUTHORITY[\"Custom\",12]"},
+      {"AUTHORITY[\"EPSG\",4326]", "EPSG", 4326, "8.2.6", "AUTHORITY[\"EPSG\",4326]", "AUTHORITY[\"EPSG:8.2.6\",4326]"},
+      {"AUTHORITY[\"EPSG:9.1\",4326]", "EPSG", 4326, "9.1", "AUTHORITY[\"EPSG\",4326]", "AUTHORITY[\"EPSG:9.1\",4326]"},
+      {"authority[\"Custom\",12]", "Custom", 12, "", "AUTHORITY[\"Custom\",12]", "AUTHORITY[\"Custom\",12]"},
       {"AUTHORITY[\"KALDO\",102100]", "KALDO", 102100, "10.2.1", "AUTHORITY[\"KALDO\",102100]",
        "AUTHORITY[\"KALDO:10.2.1\",102100]"},
   };

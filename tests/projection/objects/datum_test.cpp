@@ -11,12 +11,9 @@ namespace {
 using namespace Kaldo_pelltide::Projection;
 
 TEST(Pe_datum, equality_ignores_the_datum_prefix) {
-  pe_datum_t* a = pe_datum_new("D_North_American_1983",
-                               pe_spheroid_new("GRS_1980", 6378137, 1 / 298.257222101));
-  pe_datum_t* b =
-      pe_datum_new("North_American_1983", pe_spheroid_new("GRS_1980", 6378137, 1 / 298.257222101));
-  pe_datum_t* c =
-      pe_datum_new("North_American_1983", pe_spheroid_new("GRS_1980", 6378137, 1 / 298.3));
+  pe_datum_t* a = pe_datum_new("D_North_American_1983", pe_spheroid_new("GRS_1980", 6378137, 1 / 298.257222101));
+  pe_datum_t* b = pe_datum_new("North_American_1983", pe_spheroid_new("GRS_1980", 6378137, 1 / 298.257222101));
+  pe_datum_t* c = pe_datum_new("North_American_1983", pe_spheroid_new("GRS_1980", 6378137, 1 / 298.3));
   EXPECT_EQ(pe_datum_eq(a, b), 1);
   EXPECT_EQ(pe_datum_eq(b, c), 0);
   pe_err_t err;
@@ -31,10 +28,8 @@ TEST(Pe_datum, hong_kong_realisation_and_ellipsoid_clause) {
     const char* name;
   };
   const Case cases[] = {
-      {"DATUM[\"D_Hong_Kong_1963\",SPHEROID[\"International_1924\",6378388,297]]",
-       "D_Hong_Kong_1963_67"},
-      {"DATUM[\"D_Hong_Kong_1963\",ELLIPSOID[\"Clarke_1858\",6378293.645,294.26]]",
-       "D_Hong_Kong_1963"},
+      {"DATUM[\"D_Hong_Kong_1963\",SPHEROID[\"International_1924\",6378388,297]]", "D_Hong_Kong_1963_67"},
+      {"DATUM[\"D_Hong_Kong_1963\",ELLIPSOID[\"Clarke_1858\",6378293.645,294.26]]", "D_Hong_Kong_1963"},
   };
   for (const Case& c : cases) {
     pe_datum_t* d = pe_datum_from_string(c.text);
@@ -44,9 +39,7 @@ TEST(Pe_datum, hong_kong_realisation_and_ellipsoid_clause) {
     pe_datum_del(d);
   }
   pe_err_t err;
-  EXPECT_EQ(pe_datum_from_string_errext("DATUM[\"D\",SPHEROID[\"S\",1,300],ELLIPSOID[\"S\",1,300]]",
-                                        &err),
-            nullptr);
+  EXPECT_EQ(pe_datum_from_string_errext("DATUM[\"D\",SPHEROID[\"S\",1,300],ELLIPSOID[\"S\",1,300]]", &err), nullptr);
   EXPECT_EQ(err.number, 415);
 }
 

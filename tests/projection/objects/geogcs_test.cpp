@@ -4,10 +4,10 @@
 
 #include <string>
 
+#include "projection/errors/errors.h"
 #include "projection/objects/angunit.h"
 #include "projection/objects/authority.h"
 #include "projection/objects/datum.h"
-#include "projection/errors/errors.h"
 #include "projection/objects/primem.h"
 #include "projection/objects/spheroid.h"
 #include "projection/text/wkt.h"
@@ -80,13 +80,15 @@ TEST(Pe_geogcs, malformed_text_fails_with_its_error) {
       {"GEOGCS[\"G\"," + datum + "," + primem + ",UNIT[\"Degree\",0]]", 422, "Degree: 0.000000"},
       {std::string(wgs84).substr(0, 38), 469, "Unbalanced quotes in WKT string"},
       {"GEOGCS[]", 459, "Insufficient tokens in WKT string"},
-      {"GEOGCS[\"G\"," + std::string(3100, 'x') + "]", 467,
-       "WKT string length exceeds max characters: 3071"},
-      {"GEOGCS[\"G\"" + [] {
-         std::string many;
-         for (int i = 0; i < 300; ++i) many += ",1";
-         return many;
-       }() + "]", 468, "Token count in WKT string exceeds 256: 256"},
+      {"GEOGCS[\"G\"," + std::string(3100, 'x') + "]", 467, "WKT string length exceeds max characters: 3071"},
+      {"GEOGCS[\"G\"" +
+           [] {
+             std::string many;
+             for (int i = 0; i < 300; ++i) many += ",1";
+             return many;
+           }() +
+           "]",
+       468, "Token count in WKT string exceeds 256: 256"},
       {"   ", 456, "Null WKT string"},
       {"PRIMEM[\"Greenwich\",0]", 466, "Object type keyword not found in WKT string: geogcs"},
   };
@@ -176,8 +178,7 @@ TEST(Pe_geogcs, names_options_and_corrections) {
   pe_geogcs_code_set(gcs, 4326, 0, "EPSG", nullptr);
   char buf[PE_BUFFER_LEN];
   pe_geogcs_to_string_len(gcs, PE_WKTOPT_AUTH_TOP, PE_BUFFER_LEN, buf);
-  EXPECT_EQ(std::string(buf), std::string(wgs84).insert(std::string(wgs84).size() - 1,
-                                                          ",AUTHORITY[\"EPSG\",4326]"));
+  EXPECT_EQ(std::string(buf), std::string(wgs84).insert(std::string(wgs84).size() - 1, ",AUTHORITY[\"EPSG\",4326]"));
   // A GEOGCS embedded in another text is found; its name compares without "GCS_".
   const std::string embedded = std::string("PROJCS[\"P\",") + wgs84 + ",PROJECTION[\"X\"]]";
   pe_geogcs_t* inner = pe_geogcs_from_string(embedded.c_str());

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <string>
 
-#include "projection/objects/angunit.h"
 #include "projection/errors/errors.h"
+#include "projection/objects/angunit.h"
 #include "projection/text/wkt.h"
 
 namespace Kaldo_pelltide {
@@ -40,8 +40,7 @@ TEST(Pe_linunit, constructor_checks) {
   EXPECT_STREQ(err.function, "pe_linunit_new_errext");
 
   const std::string long_text(100, 'x');
-  pe_linunit_t* u =
-      pe_linunit_ext_utf8_new_errext("Meter", long_text.c_str(), "meters", "m", 1.0, &err);
+  pe_linunit_t* u = pe_linunit_ext_utf8_new_errext("Meter", long_text.c_str(), "meters", "m", 1.0, &err);
   ASSERT_NE(u, nullptr);
   EXPECT_EQ(err.severity, PE_ERR_WARNING);
   EXPECT_EQ(err.number, 354);
@@ -101,8 +100,8 @@ TEST(Pe_linunit, text_form) {
   const Case cases[] = {
       {"UNIT[\"Meter\",1.0]", 0, "UNIT[\"Meter\",1.0]", 0},
       {"LINUNIT[\"Foot_US\",0.3048006096012192]", 0, "UNIT[\"Foot_US\",0.3048006096012192]", 0},
-      {"UNIT[\"Foot\",0.3048,\"foot\",\"feet\",\"ft\",\"x\"]", 0x40,
-       "UNIT[\"Foot\",0.3048,\"foot\",\"feet\",\"x\"]", 0},
+      {"UNIT[\"Foot\",0.3048,\"foot\",\"feet\",\"ft\",\"x\"]", 0x40, "UNIT[\"Foot\",0.3048,\"foot\",\"feet\",\"x\"]",
+       0},
       {"UNIT[\"Meter\",1.0]", 0x40, "UNIT[\"Meter\",1.0,\"\",\"\",\"\"]", 0},
       {"UNIT[\"Meter\",1.0,AUTHORITY[\"EPSG\",9001]]", PE_WKTOPT_AUTH_TOP,
        "UNIT[\"Meter\",1.0,AUTHORITY[\"EPSG\",9001]]", 0},

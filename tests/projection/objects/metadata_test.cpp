@@ -10,8 +10,7 @@ namespace {
 
 using namespace Kaldo_pelltide::Projection;
 
-const char* const text =
-    "METADATA[\"World\",-180.0,-90.0,180.0,90.0,0.0,0.0174532925199433,0.0,1262]";
+const char* const text = "METADATA[\"World\",-180.0,-90.0,180.0,90.0,0.0,0.0174532925199433,0.0,1262]";
 
 TEST(Pe_metadata, text_round_trip_and_unit_snapping) {
   pe_metadata_t* m = pe_metadata_from_string(text);
@@ -30,8 +29,7 @@ TEST(Pe_metadata, text_round_trip_and_unit_snapping) {
 
 TEST(Pe_metadata, errors_and_equality) {
   pe_err_t err;
-  EXPECT_EQ(pe_metadata_from_string_errext("METADATA[\"W\",-180,-90,180,90,0,0.017]", &err),
-            nullptr);
+  EXPECT_EQ(pe_metadata_from_string_errext("METADATA[\"W\",-180,-90,180,90,0,0.017]", &err), nullptr);
   EXPECT_EQ(err.number, 459);
   const pe_gcs_extent_t box = {-10, -5, 10, 5, 0, 0.017453292519943295};
   EXPECT_EQ(pe_metadata_new_errext("W", nullptr, 0, 0, &err), nullptr);
@@ -47,11 +45,10 @@ TEST(Pe_metadata, errors_and_equality) {
 }
 
 TEST(Pe_metadata, carried_by_a_geographic_cs) {
-  const std::string gcs_text =
-      std::string(
-          "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,"
-          "298.257223563]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433],") +
-      text + "]";
+  const std::string gcs_text = std::string(
+                                   "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,"
+                                   "298.257223563]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433],") +
+                               text + "]";
   pe_err_t err;
   pe_geogcs_t* gcs = pe_geogcs_from_string_errext(gcs_text.c_str(), &err);
   ASSERT_NE(gcs, nullptr) << err.message;

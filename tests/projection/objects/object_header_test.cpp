@@ -20,16 +20,14 @@ struct Fixture_node {
 
 Fixture_node* node_new_(const char* name, Fixture_node* child, pe_err_t* err) {
   pe_err_clear(err);
-  auto* n = static_cast<Fixture_node*>(
-      pe_header_new(sizeof(Fixture_node), fixture_type_, name, err, "pe_node_new_errext"));
-  if (n)
-    n->child = child;
+  auto* n =
+      static_cast<Fixture_node*>(pe_header_new(sizeof(Fixture_node), fixture_type_, name, err, "pe_node_new_errext"));
+  if (n) n->child = child;
   return n;
 }
 
 void node_del_(Fixture_node* n) {
-  if (!pe_header_p(n, fixture_type_))
-    return;
+  if (!pe_header_p(n, fixture_type_)) return;
   node_del_(n->child);
   pe_header_free(n);
 }

@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "projection/errors/errors.h"
 #include "projection/objects/authority.h"
 #include "projection/objects/dispname.h"
-#include "projection/errors/errors.h"
 #include "projection/objects/geogcs.h"
 #include "projection/objects/metadata.h"
 #include "projection/objects/spheroid.h"
@@ -32,8 +32,7 @@ TEST(Pe_object, keyword_dispatch) {
       {"  ELLIPSOID[\"GRS_1980\",6378137,298.257222101]", PE_TYPE_SPHEROID,
        "SPHEROID[\"GRS_1980\",6378137.0,298.257222101]"},
       {"PRIMEM[\"Greenwich\",0.0]", PE_TYPE_PRIMEM, "PRIMEM[\"Greenwich\",0.0]"},
-      {"ANGUNIT[\"Degree\",0.01745329251994328]", PE_TYPE_ANGUNIT,
-       "UNIT[\"Degree\",0.0174532925199433]"},
+      {"ANGUNIT[\"Degree\",0.01745329251994328]", PE_TYPE_ANGUNIT, "UNIT[\"Degree\",0.0174532925199433]"},
       {"AUTHORITY[\"EPSG\",4326]", PE_TYPE_AUTHORITY, "AUTHORITY[\"EPSG\",4326]"},
       {"LINUNIT[\"Meter\",1.0]", PE_TYPE_LINUNIT, "UNIT[\"Meter\",1.0]"},
       {"DISPNAME[\"Weltweit\"]", PE_TYPE_DISPNAME, "DISPNAME[\"Weltweit\"]"},
@@ -140,12 +139,8 @@ TEST(Pe_object, projected_systems_read_and_handled_generically) {
   const Reader readers[] = {
       pe_coordsys_from_string_errext,
       pe_object_from_string_errext,
-      [](const char* text, pe_err_t* err) {
-        return pe_object_from_string_by_type_errext(PE_TYPE_PROJCS, text, err);
-      },
-      [](const char* text, pe_err_t* err) {
-        return pe_object_from_string_by_type_errext(PE_TYPE_COORDSYS, text, err);
-      },
+      [](const char* text, pe_err_t* err) { return pe_object_from_string_by_type_errext(PE_TYPE_PROJCS, text, err); },
+      [](const char* text, pe_err_t* err) { return pe_object_from_string_by_type_errext(PE_TYPE_COORDSYS, text, err); },
   };
   const int all_clauses = PE_WKTOPT_AUTH_TOP | PE_WKTOPT_DISP_TOP;
   void* gcs = pe_object_from_string(wgs84);
@@ -187,8 +182,8 @@ TEST(Pe_object, coordinate_system_parts_of_a_projected_system) {
   pe_uchar ubuf[2 * PE_NAME_LEN];
   EXPECT_EQ(pe_strcmp_ci_u(pe_coordsys_uname(pcs, ubuf), web), 0);
   EXPECT_EQ(pe_coordsys_metadata(pcs), nullptr);
-  pe_metadata_t* m = pe_metadata_from_string(
-      "METADATA[\"World\",-180.0,-85.0,180.0,85.0,0.0,0.0174532925199433,0.0,1262]");
+  pe_metadata_t* m =
+      pe_metadata_from_string("METADATA[\"World\",-180.0,-85.0,180.0,85.0,0.0,0.0174532925199433,0.0,1262]");
   ASSERT_NE(m, nullptr);
   EXPECT_EQ(pe_coordsys_metadata_set(pcs, m), m);
   EXPECT_EQ(pe_coordsys_metadata(pcs), m);
@@ -210,11 +205,10 @@ TEST(Pe_object, projected_system_with_a_broken_geographic_system_fails) {
     int number;
   };
   const Case cases[] = {
-      {"PROJCS[\"P\",GEOGCS[\"G\",PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]" +
-           body,
-       431},
+      {"PROJCS[\"P\",GEOGCS[\"G\",PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]" + body, 431},
       {"PROJCS[\"P\",GEOGCS[\"G\",DATUM[\"D_Sphere\",SPHEROID[\"Sphere\",6371000.0,0.0]],"
-       "PRIMEM[\"Greenwich\",0.0]]" + body,
+       "PRIMEM[\"Greenwich\",0.0]]" +
+           body,
        427},
   };
   for (const Case& c : cases) {

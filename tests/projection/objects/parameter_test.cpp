@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "projection/objects/authority.h"
 #include "projection/errors/errors.h"
+#include "projection/objects/authority.h"
 #include "projection/objects/projection.h"
 #include "projection/text/wkt.h"
 
@@ -20,10 +20,8 @@ TEST(Pe_parameter, table_names_take_the_row_code) {
     int index;
   };
   const Case cases[] = {
-      {"False_Easting", 100001, 0},
-      {"false easting", 100001, 0},  // loose: case and blanks ignored
-      {"Latitude_Of_Origin", 100021, 6},
-      {"Dataset_conus/nadcon.las", -1, 15},  // the "dataset_" rule, no code
+      {"False_Easting", 100001, 0},      {"false easting", 100001, 0},          // loose: case and blanks ignored
+      {"Latitude_Of_Origin", 100021, 6}, {"Dataset_conus/nadcon.las", -1, 15},  // the "dataset_" rule, no code
       {"My_Parameter", -1, -1},
   };
   for (const Case& c : cases) {
@@ -96,8 +94,7 @@ TEST(Pe_parameter, equality) {
 }
 
 TEST(Pe_parameter, clone_copies_the_tree_but_not_the_name_as_read) {
-  pe_parameter_t* p =
-      pe_parameter_from_string("PARAMETER[\"False_Easting\",500000.0,AUTHORITY[\"EPSG\",8806]]");
+  pe_parameter_t* p = pe_parameter_from_string("PARAMETER[\"False_Easting\",500000.0,AUTHORITY[\"EPSG\",8806]]");
   ASSERT_NE(p, nullptr);
   pe_parameter_set_orig_name(p, "FE");
   pe_parameter_t* copy = pe_parameter_clone(p);
@@ -121,8 +118,7 @@ TEST(Pe_parameter, text_form) {
       {"PARAMETER[\"False_Easting\",500000.0]", "PARAMETER[\"False_Easting\",500000.0]", 0},
       {"parameter ( \"Scale_Factor\" , 0.9996 )", "PARAMETER[\"Scale_Factor\",0.9996]", 0},
       {"PARAMETER[\"Anything\",-1.5e-3]", "PARAMETER[\"Anything\",-0.0015]", 0},
-      {"PARAMETER[\"Central_Meridian\",-117.0,AUTHORITY[\"EPSG\",8802]]",
-       "PARAMETER[\"Central_Meridian\",-117.0]", 0},
+      {"PARAMETER[\"Central_Meridian\",-117.0,AUTHORITY[\"EPSG\",8802]]", "PARAMETER[\"Central_Meridian\",-117.0]", 0},
       {"PARAMETER[\"False_Easting\"]", nullptr, 459},
       {"PARAMETER[\"False_Easting\",AUTHORITY[\"EPSG\",1]]", nullptr, 450},
       {"PARAMETER[\"X\",1,AUTHORITY[\"EPSG\",1],AUTHORITY[\"EPSG\",2]]", nullptr, 403},

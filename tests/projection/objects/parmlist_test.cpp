@@ -38,8 +38,8 @@ TEST(Pe_parmlist, lookups_by_code) {
 TEST(Pe_parmlist, lookups_by_name) {
   struct Case {
     const char* name;
-    int index;     // pe_parmlist_index_from_name
-    double dflt;   // pe_parmlist_default_from_name (no dataset rule)
+    int index;    // pe_parmlist_index_from_name
+    double dflt;  // pe_parmlist_default_from_name (no dataset rule)
   };
   const Case cases[] = {
       {"False_Easting", 0, 0.0},

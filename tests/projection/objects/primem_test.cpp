@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "projection/objects/authority.h"
 #include "projection/errors/errors.h"
+#include "projection/objects/authority.h"
 #include "projection/objects/spheroid.h"
 #include "projection/text/wkt.h"
 

@@ -5,15 +5,15 @@
 #include <cmath>
 #include <string>
 
+#include "projection/errors/errors.h"
 #include "projection/objects/angunit.h"
 #include "projection/objects/constants.h"
-#include "projection/errors/errors.h"
 #include "projection/objects/geogcs.h"
 #include "projection/objects/linunit.h"
 #include "projection/objects/parameter.h"
 #include "projection/objects/projection.h"
-#include "projection/text/wkt.h"
 #include "projection/support/memory.h"
+#include "projection/text/wkt.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {
@@ -121,8 +121,7 @@ TEST(Pe_projcs, children_synonyms_and_options) {
   pe_projcs_del(epsg);
 
   // A duplicate child of each kind held once is refused.
-  const char* twice[] = {",DISPNAME[\"a\"],DISPNAME[\"b\"]",
-                         ",AUTHORITY[\"EPSG\",1],AUTHORITY[\"EPSG\",2]"};
+  const char* twice[] = {",DISPNAME[\"a\"],DISPNAME[\"b\"]", ",AUTHORITY[\"EPSG\",1],AUTHORITY[\"EPSG\",2]"};
   for (const char* child : twice) {
     pe_err_t err;
     EXPECT_EQ(pe_projcs_from_string_errext(pcs_("P", wgs84_, body + child).c_str(), &err), nullptr);
@@ -142,10 +141,8 @@ TEST(Pe_projcs, reader_errors) {
   const Case cases[] = {
       {pcs_("P", wgs84_, tm + ",PARAMETER[\"Foo\",1.0]," + m), 423, "P: Foo"},
       {pcs_("P", wgs84_, tm + ",PARAMETER[\"Vertical_Shift\",1.0]," + m), 424, "P: Vertical_Shift"},
-      {pcs_(
-           "P", wgs84_,
-           tm + ",PARAMETER[\"Central_Meridian\",1.0],PARAMETER[\"Longitude_Of_Origin\",2.0]," + m),
-       411, "P: Longitude_Of_Origin"},
+      {pcs_("P", wgs84_, tm + ",PARAMETER[\"Central_Meridian\",1.0],PARAMETER[\"Longitude_Of_Origin\",2.0]," + m), 411,
+       "P: Longitude_Of_Origin"},
       {pcs_("P", wgs84_, tm + "," + wgs84_ + "," + m), 406, nullptr},
       {pcs_("P", wgs84_, tm + "," + tm + "," + m), 414, nullptr},
       {pcs_("P", wgs84_, tm + "," + m + "," + m), 409, nullptr},
@@ -176,10 +173,9 @@ TEST(Pe_projcs, reader_errors) {
 // Truncating a valid text anywhere gives null or a system, never a read
 // past the input (the address checker of the test build watches).
 TEST(Pe_projcs, every_truncation_is_safe) {
-  const std::string text =
-      pcs_("WGS_1984_UTM_Zone_11N", wgs84_,
-           "PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"False_Easting\","
-           "500000.0],PARAMETER[\"Central_Meridian\",-117.0],UNIT[\"Meter\",1.0]");
+  const std::string text = pcs_("WGS_1984_UTM_Zone_11N", wgs84_,
+                                "PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"False_Easting\","
+                                "500000.0],PARAMETER[\"Central_Meridian\",-117.0],UNIT[\"Meter\",1.0]");
   for (size_t n = 0; n < text.size(); ++n) {
     const std::string cut = text.substr(0, n);
     pe_projcs_del(pe_projcs_from_string(cut.c_str()));
@@ -224,18 +220,15 @@ TEST(Pe_projcs, creation_checks) {
 }
 
 TEST(Pe_projcs, equality_without_names) {
-  const std::string base =
-      "PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"Central_Meridian\",3.0],";
+  const std::string base = "PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"Central_Meridian\",3.0],";
   pe_projcs_t* absent = read_(pcs_("A", wgs84_, base + "UNIT[\"Meter\",1.0]"));
-  pe_projcs_t* zero =
-      read_(pcs_("B", wgs84_,
-                 "PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"False_Easting\",0.0],"
-                 "PARAMETER[\"Central_Meridian\",3.0],PARAMETER[\"Scale_Factor\",1.0],"
-                 "UNIT[\"Meter\",1.0]"));
-  pe_projcs_t* one =
-      read_(pcs_("A", wgs84_,
-                 "PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"False_Easting\",1.0],"
-                 "PARAMETER[\"Central_Meridian\",3.0],UNIT[\"Meter\",1.0]"));
+  pe_projcs_t* zero = read_(pcs_("B", wgs84_,
+                                 "PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"False_Easting\",0.0],"
+                                 "PARAMETER[\"Central_Meridian\",3.0],PARAMETER[\"Scale_Factor\",1.0],"
+                                 "UNIT[\"Meter\",1.0]"));
+  pe_projcs_t* one = read_(pcs_("A", wgs84_,
+                                "PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"False_Easting\",1.0],"
+                                "PARAMETER[\"Central_Meridian\",3.0],UNIT[\"Meter\",1.0]"));
   EXPECT_EQ(pe_projcs_eqnn(absent, zero), 1);
   EXPECT_EQ(pe_projcs_eq(absent, zero), 0);   // names differ
   EXPECT_EQ(pe_projcs_eqnn(absent, one), 0);  // no comparison routine to decide
@@ -260,10 +253,10 @@ TEST(Pe_projcs, equality_without_names) {
 }
 
 TEST(Pe_projcs, parameter_array) {
-  pe_projcs_t* p = read_(pcs_(
-      "P", nad83_,
-      "PROJECTION[\"Albers\"],PARAMETER[\"False_Easting\",1000.0],PARAMETER[\"Central_Meridian\","
-      "-96.0],PARAMETER[\"Standard_Parallel_1\",30.0],UNIT[\"Foot\",0.3048]"));
+  pe_projcs_t* p =
+      read_(pcs_("P", nad83_,
+                 "PROJECTION[\"Albers\"],PARAMETER[\"False_Easting\",1000.0],PARAMETER[\"Central_Meridian\","
+                 "-96.0],PARAMETER[\"Standard_Parallel_1\",30.0],UNIT[\"Foot\",0.3048]"));
   ASSERT_NE(p, nullptr);
   double v[16];
   pe_projcs_parm_array(p, v);
@@ -360,12 +353,11 @@ TEST(Pe_projcs, british_national_grid_scale_factor) {
       "GEOGCS[\"GCS_OSGB_1936\",DATUM[\"D_OSGB_1936\",SPHEROID[\"Airy_1830\",6377563.396,"
       "299.3249646]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]";
   auto text = [&](const char* name, const char* scale) {
-    return pcs_(
-        name, osgb,
-        std::string("PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"False_Easting\",400000.0],"
-                    "PARAMETER[\"False_Northing\",-100000.0],PARAMETER[\"Central_Meridian\","
-                    "-2.0],PARAMETER[\"Scale_Factor\",") +
-            scale + "],PARAMETER[\"Latitude_Of_Origin\",49.0],UNIT[\"Meter\",1.0]");
+    return pcs_(name, osgb,
+                std::string("PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"False_Easting\",400000.0],"
+                            "PARAMETER[\"False_Northing\",-100000.0],PARAMETER[\"Central_Meridian\","
+                            "-2.0],PARAMETER[\"Scale_Factor\",") +
+                    scale + "],PARAMETER[\"Latitude_Of_Origin\",49.0],UNIT[\"Meter\",1.0]");
   };
   struct Case {
     const char* name;

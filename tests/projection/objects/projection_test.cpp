@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "projection/errors/errors.h"
-#include "projection/objects/parameter.h"
 #include "projection/methods/projlist.h"
+#include "projection/objects/parameter.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {

@@ -48,9 +48,8 @@ TEST(Pe_spheroid, malformed_text_and_bad_values) {
     int number;
   };
   const Case cases[] = {
-      {"SPHEROID[\"X\",6378137,0.5]", 421}, {"SPHEROID[\"X\",0,300]", 420},
-      {"SPHEROID[\"X\",6378137]", 459},     {"SPHEROID[\"X\",[1],300]", 451},
-      {"SPHEROID[\"X\",1,[300]]", 452},      {"DATUM[\"X\"]", 466},
+      {"SPHEROID[\"X\",6378137,0.5]", 421}, {"SPHEROID[\"X\",0,300]", 420},   {"SPHEROID[\"X\",6378137]", 459},
+      {"SPHEROID[\"X\",[1],300]", 451},     {"SPHEROID[\"X\",1,[300]]", 452}, {"DATUM[\"X\"]", 466},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -31,7 +31,7 @@ TEST(Pe_synonym_lookup, by_synonym_with_the_built_in_tables) {
       {PE_TYPE_GEOGCS, "GCS_Kasai_1955", nullptr, "GCS_Kasai_1953", ""},  // superseded: not kept
       {PE_TYPE_PROJCS, "Abidjan 1987 / TM 5 NW", "SpatiaLite", "Abidjan_1987_TM_5_NW", "Abidjan 1987 / TM 5 NW"},
       {PE_TYPE_DATUM, "D_Tahiti", "!", "D_Tahiti_1952", ""},
-      {PE_TYPE_VERTCS, "anything", "*", "anything", ""},  // empty table
+      {PE_TYPE_VERTCS, "anything", "*", "anything", ""},           // empty table
       {0x5, "Greenwich (degree)", "*", "Greenwich (degree)", ""},  // no table
   };
   for (const Case& c : cases) {
@@ -45,8 +45,7 @@ TEST(Pe_synonym_lookup, by_synonym_with_the_built_in_tables) {
   EXPECT_EQ(pe_synonym_lookup_by_syn(PE_TYPE_PRIMEM, "", "Oracle", buffer, synonym), buffer);
   EXPECT_STREQ(buffer, "");
   EXPECT_STREQ(synonym, "");
-  EXPECT_STREQ(pe_synonym_lookup_by_syn(PE_TYPE_PRIMEM, "Greenwich (degree)", "Oracle", buffer, nullptr),
-               "Greenwich");
+  EXPECT_STREQ(pe_synonym_lookup_by_syn(PE_TYPE_PRIMEM, "Greenwich (degree)", "Oracle", buffer, nullptr), "Greenwich");
 }
 
 TEST(Pe_synonym_lookup, by_actual_name_gives_the_authority_spelling) {

@@ -55,8 +55,7 @@ TEST(Pe_vtmethod, registry_and_user_methods) {
 
 TEST(Pe_vtmethod, text_form) {
   pe_err_t err;
-  pe_vtmethod_t* m =
-      pe_vtmethod_from_string_errext("VTMETHOD[\"vertical offset and slope\"]", &err);
+  pe_vtmethod_t* m = pe_vtmethod_from_string_errext("VTMETHOD[\"vertical offset and slope\"]", &err);
   ASSERT_NE(m, nullptr) << err.message;
   char buf[PE_BUFFER_LEN];
   EXPECT_STREQ(pe_vtmethod_to_string(m, buf), "VTMETHOD[\"Vertical_Offset_and_Slope\"]");

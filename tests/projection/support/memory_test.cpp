@@ -31,8 +31,7 @@ TEST(Pe_memory, hooks_installed_before_first_allocation_are_used) {
         pe_memsetfunc(nullptr, counting_allocate_, nullptr, counting_release_);  // incomplete: ignored
         void* b = pe_memalloc(8);
         pe_memdealloc(b);
-        if (hook_calls_ != 0)
-          std::exit(1);
+        if (hook_calls_ != 0) std::exit(1);
         // Still refused: a block has been allocated through the engine.
         pe_memsetfunc(nullptr, counting_allocate_, counting_reallocate_, counting_release_);
         b = pe_memalloc(8);

@@ -50,8 +50,7 @@ TEST(Pe_dtoa, formatting_table) {
       {5e-324, 16, "4.940656458412465e-324"},
       {DBL_MAX, 16, "1.797693134862316e+308"},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(dtoa_(c.value, c.digits), c.text) << c.value << " @" << c.digits;
+  for (const Case& c : cases) EXPECT_EQ(dtoa_(c.value, c.digits), c.text) << c.value << " @" << c.digits;
   EXPECT_EQ(pe_dtoa(1.0, nullptr, 16), nullptr);
 }
 
@@ -65,9 +64,9 @@ TEST(Pe_dtoa, round_trips_through_pe_atod) {
       {0.1, true},
       {-0.0, true},
       {1e21, true},
-      {5e-324, true},                   // smallest subnormal
-      {2.2250738585072009e-308, false}, // largest subnormal
-      {2.2250738585072014e-308, false}, // smallest normal
+      {5e-324, true},                    // smallest subnormal
+      {2.2250738585072009e-308, false},  // largest subnormal
+      {2.2250738585072014e-308, false},  // smallest normal
       {DBL_MAX, true},
       {-DBL_MAX, true},
       {0.30000000000000004, false},
@@ -98,8 +97,7 @@ TEST(Pe_dtoa, any_finite_double_fits_and_reads_back_closely) {
     state ^= state << 17;
     double x;
     std::memcpy(&x, &state, sizeof x);
-    if (!std::isfinite(x))
-      continue;
+    if (!std::isfinite(x)) continue;
     char buf[64];
     std::memset(buf, 'z', sizeof buf);
     pe_dtoa(x, buf, 16);

@@ -1,13 +1,12 @@
 #include "projection/support/paths.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "projection/support/system.h"
 
@@ -78,7 +77,10 @@ TEST(Pe_path, extensions_and_joining) {
     const char* name;
     const char* joined;
   } cases[] = {
-      {"a", "b", "a/b"}, {"a/", "b", "a/b"}, {"a\\", "b", "a\\b"}, {"", "b", "b"},
+      {"a", "b", "a/b"},
+      {"a/", "b", "a/b"},
+      {"a\\", "b", "a\\b"},
+      {"", "b", "b"},
   };
   for (const Case& c : cases) {
     char buf[32];

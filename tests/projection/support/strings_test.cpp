@@ -19,13 +19,16 @@ TEST(Pe_strcmp_ci, loose_comparison_table) {
     const char* b;
     int sign;
   } cases[] = {
-      {"WGS_1984", "wgs 1984", 0},       {"Gauss-Kruger", "Gauss_Kruger", 0},
-      {"NAD (1983)", "nad_1983", 0},     {nullptr, "", 0},
-      {nullptr, "_ ()-", 0},             {"abc", "abd", -1},
-      {"abcd", "abc", 1},                {"GCS_WGS_1984", "GCS_WGS_1972", 1},
+      {"WGS_1984", "wgs 1984", 0},
+      {"Gauss-Kruger", "Gauss_Kruger", 0},
+      {"NAD (1983)", "nad_1983", 0},
+      {nullptr, "", 0},
+      {nullptr, "_ ()-", 0},
+      {"abc", "abd", -1},
+      {"abcd", "abc", 1},
+      {"GCS_WGS_1984", "GCS_WGS_1972", 1},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(sign_(pe_strcmp_ci(c.a, c.b)), c.sign) << (c.a ? c.a : "null") << " vs " << c.b;
+  for (const Case& c : cases) EXPECT_EQ(sign_(pe_strcmp_ci(c.a, c.b)), c.sign) << (c.a ? c.a : "null") << " vs " << c.b;
 }
 
 TEST(Pe_strcmp_ci, prefix_forms_and_limits) {
@@ -129,12 +132,12 @@ TEST(Pe_str_conversions, utf8_decoding_table) {
       {"abc", u"abc"},
       {"\xC3\xA9", u"\u00E9"},
       {"\xE2\x82\xAC", u"\u20AC"},
-      {"\xC3\x41", u"?"},             // the interrupting letter is consumed
-      {"\x80z", u"z"},                // stray continuation byte dropped
-      {"\xC3\xC3\xA9", u"?"},        // a lead byte inside a sequence ends it
+      {"\xC3\x41", u"?"},      // the interrupting letter is consumed
+      {"\x80z", u"z"},         // stray continuation byte dropped
+      {"\xC3\xC3\xA9", u"?"},  // a lead byte inside a sequence ends it
       {"\xFF!", u"?!"},
-      {"a\xE2\x82", u"a"},            // unfinished sequence dropped
-      {"\xF0\x9F\x98\x80", u"\uF600"}, // four bytes: low 16 bits of U+1F600
+      {"a\xE2\x82", u"a"},              // unfinished sequence dropped
+      {"\xF0\x9F\x98\x80", u"\uF600"},  // four bytes: low 16 bits of U+1F600
   };
   for (const Case& c : cases) {
     pe_uchar buf[16];
@@ -191,9 +194,8 @@ TEST(Pe_str_names_to_buf, mode_table) {
     int mode;
     std::u16string expected;
   } cases[] = {
-      {"Name", true, 0, u"Display"},        {"Name", true, 1, u"Name"},
-      {"Name", true, 2, u"Display (Name)"}, {"Name", true, 3, u"Name (Display)"},
-      {"Name", true, 7, u"keep"},           {"", true, 1, u"Display"},
+      {"Name", true, 0, u"Display"},        {"Name", true, 1, u"Name"}, {"Name", true, 2, u"Display (Name)"},
+      {"Name", true, 3, u"Name (Display)"}, {"Name", true, 7, u"keep"}, {"", true, 1, u"Display"},
       {"Name", false, 0, u"Name"},          {nullptr, false, 2, u""},
   };
   for (const Case& c : cases) {

@@ -14,8 +14,7 @@ std::vector<std::string> tokens_(const char* text, const char* delimiters, int m
   pe_str_token_rec rec;
   int n = pe_str_tokenize(&rec, text, delimiters, max);
   std::vector<std::string> out;
-  for (int i = 0; i < n; ++i)
-    out.push_back(pe_str_token_get(&rec, i, nullptr));
+  for (int i = 0; i < n; ++i) out.push_back(pe_str_token_get(&rec, i, nullptr));
   return out;
 }
 
@@ -38,8 +37,7 @@ TEST(Pe_str_tokenize, table) {
       {"   ", ",", 0, {}},
       {nullptr, ",", 0, {}},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(tokens_(c.text, c.delimiters, c.max), c.expected) << (c.text ? c.text : "null");
+  for (const Case& c : cases) EXPECT_EQ(tokens_(c.text, c.delimiters, c.max), c.expected) << (c.text ? c.text : "null");
 }
 
 TEST(Pe_str_tokenize, refuses_oversized_text_and_null_record) {
@@ -54,8 +52,7 @@ TEST(Pe_str_tokenize, refuses_oversized_text_and_null_record) {
   EXPECT_STREQ(pe_str_token_get(nullptr, 0, "fallback"), "fallback");
   // More delimiters than token slots: the last token keeps the rest.
   std::string many;
-  for (int i = 0; i < 300; ++i)
-    many += "a,";
+  for (int i = 0; i < 300; ++i) many += "a,";
   EXPECT_EQ(pe_str_tokenize(&rec, many.c_str(), ",", 0), 256);
   EXPECT_EQ(std::string(rec.tokens[255]).size(), many.size() - 2 * 255);
 }
@@ -69,8 +66,7 @@ class Pe_str_readline_file : public ::testing::Test {
     return file_;
   }
   void TearDown() override {
-    if (file_)
-      std::fclose(file_);
+    if (file_) std::fclose(file_);
   }
   FILE* file_ = nullptr;
 };
@@ -101,10 +97,17 @@ TEST(Pe_str_glob_match, table) {
     const char* pattern;
     int expected;
   } cases[] = {
-      {"CONUS.LAS", "*.las", 1}, {"", "*", 0},          {nullptr, "*", 0},
-      {"abc", nullptr, 1},       {"abc", "", 1},        {"abc", "a?c", 1},
-      {"abc", "a?", 0},          {"abc", "*b*", 1},     {"abc", "abc*", 1},
-      {"abc", "*d", 0},          {"aXbXc.gsb", "a*b*.GSB", 1},
+      {"CONUS.LAS", "*.las", 1},
+      {"", "*", 0},
+      {nullptr, "*", 0},
+      {"abc", nullptr, 1},
+      {"abc", "", 1},
+      {"abc", "a?c", 1},
+      {"abc", "a?", 0},
+      {"abc", "*b*", 1},
+      {"abc", "abc*", 1},
+      {"abc", "*d", 0},
+      {"aXbXc.gsb", "a*b*.GSB", 1},
       {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "*a*a*a*a*a*a*a*a*a*a*a*b", 0},
   };
   for (const Case& c : cases)

@@ -20,8 +20,7 @@ TEST(Reference_tables, sizes_and_order) {
   EXPECT_EQ(rows(pe_linunit_tbl), 65);
   EXPECT_EQ(rows(pe_areaunit_tbl), 64);
   for (int i = 1; i < pe_spheroid_tbl_count; ++i) {
-    EXPECT_LT(pe_strcmp_ci(pe_spheroid_tbl[i - 1].name, pe_spheroid_tbl[i].name), 0)
-        << pe_spheroid_tbl[i].name;
+    EXPECT_LT(pe_strcmp_ci(pe_spheroid_tbl[i - 1].name, pe_spheroid_tbl[i].name), 0) << pe_spheroid_tbl[i].name;
   }
   // Square units are the squares of their linear units in double precision.
   for (const pe_unit_row_t* a = pe_areaunit_tbl; a->code; ++a) {

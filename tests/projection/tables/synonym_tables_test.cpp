@@ -17,24 +17,15 @@ struct Table_case {
 };
 
 const Table_case tables[] = {
-    {"geogcs", pe_obj_geogcs_synonym_tbl_rtn, -1},
-    {"projcs", pe_obj_projcs_synonym_tbl_rtn, -1},
-    {"geoxyzcs", pe_obj_geoxyzcs_synonym_tbl_rtn, 0},
-    {"vertcs", pe_obj_vertcs_synonym_tbl_rtn, 0},
-    {"hvcoordsys", pe_obj_hvcoordsys_synonym_tbl_rtn, 29},
-    {"datum", pe_obj_datum_synonym_tbl_rtn, -1},
-    {"vdatum", pe_obj_vdatum_synonym_tbl_rtn, 22},
-    {"geogtran", pe_obj_geogtran_synonym_tbl_rtn, -1},
-    {"linunit", pe_obj_linunit_synonym_tbl_rtn, -1},
-    {"angunit", pe_obj_angunit_synonym_tbl_rtn, 14},
-    {"primem", pe_obj_primem_synonym_tbl_rtn, 1},
-    {"spheroid", pe_obj_spheroid_synonym_tbl_rtn, -1},
-    {"method", pe_obj_method_synonym_tbl_rtn, 0},
-    {"htmethod", pe_obj_htmethod_synonym_tbl_rtn, 0},
-    {"projection", pe_obj_projection_synonym_tbl_rtn, 41},
-    {"parameter", pe_obj_parameter_synonym_tbl_rtn, 55},
-    {"verttran", pe_obj_verttran_synonym_tbl_rtn, 0},
-    {"vtmethod", pe_obj_vtmethod_synonym_tbl_rtn, 7},
+    {"geogcs", pe_obj_geogcs_synonym_tbl_rtn, -1},         {"projcs", pe_obj_projcs_synonym_tbl_rtn, -1},
+    {"geoxyzcs", pe_obj_geoxyzcs_synonym_tbl_rtn, 0},      {"vertcs", pe_obj_vertcs_synonym_tbl_rtn, 0},
+    {"hvcoordsys", pe_obj_hvcoordsys_synonym_tbl_rtn, 29}, {"datum", pe_obj_datum_synonym_tbl_rtn, -1},
+    {"vdatum", pe_obj_vdatum_synonym_tbl_rtn, 22},         {"geogtran", pe_obj_geogtran_synonym_tbl_rtn, -1},
+    {"linunit", pe_obj_linunit_synonym_tbl_rtn, -1},       {"angunit", pe_obj_angunit_synonym_tbl_rtn, 14},
+    {"primem", pe_obj_primem_synonym_tbl_rtn, 1},          {"spheroid", pe_obj_spheroid_synonym_tbl_rtn, -1},
+    {"method", pe_obj_method_synonym_tbl_rtn, 0},          {"htmethod", pe_obj_htmethod_synonym_tbl_rtn, 0},
+    {"projection", pe_obj_projection_synonym_tbl_rtn, 41}, {"parameter", pe_obj_parameter_synonym_tbl_rtn, 55},
+    {"verttran", pe_obj_verttran_synonym_tbl_rtn, 0},      {"vtmethod", pe_obj_vtmethod_synonym_tbl_rtn, 7},
     {"areaunit", pe_obj_areaunit_synonym_tbl_rtn, 4},
 };
 
@@ -86,8 +77,8 @@ TEST(Synonym_tables, telling_rows) {
     bool found = false;
     for (int i = 0; i < table->count && !found; ++i) {
       const pe_synonym_t& e = table->entries[i];
-      found = r.synonym == e.synonym && r.actual == e.actual &&
-              r.authority == (e.authority ? e.authority : "") && r.keep_flag == e.keep_flag;
+      found = r.synonym == e.synonym && r.actual == e.actual && r.authority == (e.authority ? e.authority : "") &&
+              r.keep_flag == e.keep_flag;
     }
     EXPECT_TRUE(found);
   }

@@ -35,8 +35,7 @@ TEST(Pe_unit_factors, factor_from_code_gives_the_exact_table_double) {
 TEST(Pe_unit_factors, conversion_factor_from_codes) {
   EXPECT_EQ(pe_linunit_conversion_factor_from_codes(9002, 9001), 0.3048);
   EXPECT_EQ(pe_linunit_conversion_factor_from_codes(9001, 9036), 0.001);
-  EXPECT_EQ(pe_angunit_conversion_factor_from_codes(9102, 9105),
-            0.017453292519943295 / 0.015707963267948967);
+  EXPECT_EQ(pe_angunit_conversion_factor_from_codes(9102, 9105), 0.017453292519943295 / 0.015707963267948967);
   EXPECT_NEAR(pe_angunit_conversion_factor_from_codes(9102, 9105), 10.0 / 9.0, 1e-15);
   EXPECT_EQ(pe_areaunit_conversion_factor_from_codes(109401, 109402), 10000.0 / 4046.8564224);
   EXPECT_TRUE(std::isnan(pe_linunit_conversion_factor_from_codes(12345, 9001)));

@@ -38,8 +38,7 @@ Tokenized tokenize_(const char* text, const char* keyword) {
   out.severity = rec.err_severity;
   out.number = rec.err_number;
   out.message = rec.err_message;
-  for (int i = 0; i < rec.count; ++i)
-    out.tokens.push_back({rec.tokens[i].text, rec.tokens[i].level});
+  for (int i = 0; i < rec.count; ++i) out.tokens.push_back({rec.tokens[i].text, rec.tokens[i].level});
   return out;
 }
 
@@ -68,8 +67,7 @@ TEST(Pe_objstring_to_tokens, reads_elements) {
 TEST(Pe_objstring_to_tokens, problems_table) {
   const std::string long_name = "UNIT[\"" + std::string(3100, 'n') + "\",1]";
   std::string many = "A[\"x\"";
-  for (int i = 0; i < 300; ++i)
-    many += ",1";
+  for (int i = 0; i < 300; ++i) many += ",1";
   many += "]";
   struct Case {
     const char* text;
@@ -146,16 +144,14 @@ Node* node_new_(const char* name, double value, Node* child, pe_err_t* err) {
 }
 
 void node_del_(Node* n) {
-  if (!pe_header_p(n, node_type_))
-    return;
+  if (!pe_header_p(n, node_type_)) return;
   node_del_(n->child);
   pe_header_free(n);
 }
 
 int node_write_(const Node* n, const char* auth, int options, int size, char* buf) {
   pe_wkt_writer_t w;
-  if (!pe_wkt_writer_begin(&w, n, node_type_, "NODE", auth, options, size, buf))
-    return w.result;
+  if (!pe_wkt_writer_begin(&w, n, node_type_, "NODE", auth, options, size, buf)) return w.result;
   pe_wkt_writer_add_number(&w, n->value);
   if (n->child) {
     char piece[PE_BUFFER_LEN];
@@ -167,8 +163,7 @@ int node_write_(const Node* n, const char* auth, int options, int size, char* bu
 
 void* node_read_(const pe_wkt_token_rec* tokens, const char* auth, int start, int* next, pe_err_t* err) {
   pe_wkt_reader_t r;
-  if (!pe_wkt_reader_begin(&r, node_type_, "NODE", tokens, auth, start, next, err))
-    return nullptr;
+  if (!pe_wkt_reader_begin(&r, node_type_, "NODE", tokens, auth, start, next, err)) return nullptr;
   const char* value = pe_wkt_reader_value(&r, 0);
   Node* child = nullptr;
   for (int i; (i = pe_wkt_reader_next_child(&r)) >= 0;) {
@@ -180,18 +175,15 @@ void* node_read_(const pe_wkt_token_rec* tokens, const char* auth, int start, in
     Node* c = static_cast<Node*>(node_read_(tokens, auth, i, &after, err));
     pe_wkt_reader_continue(&r, after);
     if (!c) {
-      if (pe_wkt_reader_fail(&r))
-        break;
+      if (pe_wkt_reader_fail(&r)) break;
     } else if (child) {
       node_del_(c);
-      if (pe_wkt_reader_error(&r, 414))
-        break;
+      if (pe_wkt_reader_error(&r, 414)) break;
     } else {
       child = c;
     }
   }
-  if (!r.failed && !value)
-    pe_wkt_reader_error(&r, 450);
+  if (!r.failed && !value) pe_wkt_reader_error(&r, 450);
   if (r.failed) {
     node_del_(child);
     return nullptr;
@@ -255,8 +247,7 @@ TEST(Pe_wkt_writer, lays_out_only_the_top_level_text) {
   Node* n = node_new_("Top", 1.0, node_new_("Inner", 2.0, nullptr, nullptr), nullptr);
   EXPECT_EQ(write_(n, nullptr, PE_WKTOPT_EXPAND_SPACES), "NODE[\"Top\", 1.0,\n NODE[\"Inner\", 2.0]]");
   EXPECT_EQ(write_(n, nullptr, PE_WKTOPT_EXPAND_TABS), "NODE[\"Top\", 1.0,\n\tNODE[\"Inner\", 2.0]]");
-  EXPECT_EQ(write_(n, nullptr, PE_WKTOPT_EXPAND_SPACES | PE_WKTOPT_NESTED),
-            "NODE[\"Top\",1.0,NODE[\"Inner\",2.0]]");
+  EXPECT_EQ(write_(n, nullptr, PE_WKTOPT_EXPAND_SPACES | PE_WKTOPT_NESTED), "NODE[\"Top\",1.0,NODE[\"Inner\",2.0]]");
   // The laid-out text must fit too.
   char buf[40];
   EXPECT_EQ(node_write_(n, nullptr, PE_WKTOPT_EXPAND_SPACES, 36, buf), 37);
@@ -270,13 +261,8 @@ TEST(Pe_wkt_writer, clause_modes_and_part_options) {
     int options;
     int authority, dispname, metadata, part_options;
   } cases[] = {
-      {0x0, 0, 0, 1, 0x8000},
-      {0x1, 1, 0, 1, 0x8000},
-      {0x2, 1, 0, 1, 0x8002},
-      {0x3, 0, 0, 1, 0x8003},
-      {0x10, 0, 1, 1, 0x8000},
-      {0x20 | 0x44, 0, 1, 1, 0x8064},
-      {0x30 | 0x4000, 0, 0, 0, 0xC030},
+      {0x0, 0, 0, 1, 0x8000},  {0x1, 1, 0, 1, 0x8000},         {0x2, 1, 0, 1, 0x8002},           {0x3, 0, 0, 1, 0x8003},
+      {0x10, 0, 1, 1, 0x8000}, {0x20 | 0x44, 0, 1, 1, 0x8064}, {0x30 | 0x4000, 0, 0, 0, 0xC030},
   };
   for (const Case& c : cases) {
     pe_wkt_writer_t w;
@@ -402,8 +388,7 @@ TEST(Pe_wkt_reader, errors_table) {
 TEST(Pe_wkt_reader, every_truncation_of_a_text_is_refused_or_read_safely) {
   // Each prefix is copied to a buffer of exactly its length, so that the
   // address sanitizer sees any read past the terminator.
-  const std::string text =
-      "NODE[\"Top (a), [b]\",1.5,FOO[\"f\",[1,(2)]],NODE(\"Inner\",-2e-10,NODE[\"Leaf\",3])]";
+  const std::string text = "NODE[\"Top (a), [b]\",1.5,FOO[\"f\",[1,(2)]],NODE(\"Inner\",-2e-10,NODE[\"Leaf\",3])]";
   for (size_t n = 0; n <= text.size(); ++n) {
     std::vector<char> prefix(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(n));
     prefix.push_back(0);
