@@ -15,8 +15,14 @@ packages=(
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   # JNI headers and the JVM that runs the Java tests
   default-jdk-headless
-  # tests and benchmarks; GeographicLib is an independent oracle for geodesy tests
-  libgtest-dev libgmock-dev googletest libbenchmark-dev libgeographiclib-dev
+  # tests and benchmarks
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  # peers: independent oracles in the tests and yardsticks in bench/peers/,
+  # never linked into the deliverables
+  libgeos-dev libproj-dev proj-bin proj-data libgeographiclib-dev geographiclib-tools
+  rapidjson-dev libsimdjson-dev
+  # libFuzzer runtime for the fuzz targets of tests/fuzz/
+  libclang-rt-14-dev
   # fonts the text tests name explicitly
   fonts-dejavu-core fonts-noto-core
 )
