@@ -7,7 +7,6 @@
 // std::vector::push_back.
 #include <geos_c.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -132,7 +131,6 @@ BENCHMARK(star_intersection_turned_1_degree_vs_geos)->Arg(100000)->Unit(benchmar
 // Crack and cluster of n random segments against GEOS noding of the same
 // segments; the edit shape is built outside the timed part.
 void crack_and_cluster_vs_geos_noding(benchmark::State& state) {
-  using Clock = std::chrono::steady_clock;
   const int n = int(state.range(0));
   const std::vector<Point_2D> ends = Bench::random_segments(n);
   const Polyline segments = Bench::make_segments(ends);
@@ -145,14 +143,14 @@ void crack_and_cluster_vs_geos_noding(benchmark::State& state) {
       if ((side == 0) == engine_first) {
         Edit_shape shape;
         shape.add_geometry(segments);
-        const Clock::time_point start = Clock::now();
+        const double start = Bench::thread_seconds();
         Crack_and_cluster::execute(shape, 1e-7, nullptr);
-        times.engine_seconds += std::chrono::duration<double>(Clock::now() - start).count();
+        times.engine_seconds += Bench::thread_seconds() - start;
         added = shape.get_total_point_count() - 2LL * n;
       } else {
-        const Clock::time_point start = Clock::now();
+        const double start = Bench::thread_seconds();
         const Geos_geometry noded(GEOSNode_r(geos(), geos_input.get()));
-        times.peer_seconds += std::chrono::duration<double>(Clock::now() - start).count();
+        times.peer_seconds += Bench::thread_seconds() - start;
       }
     }
     engine_first = !engine_first;
