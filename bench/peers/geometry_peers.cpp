@@ -6,6 +6,7 @@
 // segment iteration over 10^6 vertices and Block_array against
 // std::vector::push_back.
 #include <geos_c.h>
+#include <malloc.h>
 
 #include <cmath>
 #include <cstdarg>
@@ -252,7 +253,13 @@ BENCHMARK(segment_iteration_vs_vector_loop)->Unit(benchmark::kMillisecond);
 // Blocks of 256 KiB of doubles, as the vertex attribute streams use.
 constexpr int stream_block_hint = 32768;
 
+// Freed memory is kept and reused for the rest of the process, so that both
+// sides time their own work rather than the kernel mapping fresh pages for
+// every round (which the allocator's moving threshold does for one side or
+// the other, depending on what ran before).
 void block_array_add_vs_vector_push_back(benchmark::State& state) {
+  mallopt(M_MMAP_THRESHOLD, 1 << 30);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
   const int n = int(state.range(0));
   Bench::side_by_side(
       state,
