@@ -246,14 +246,29 @@ double pe_mu_to_phi(double e2, double mu) {
   if (e2 < pe_series_limit_) {
     return series_convert_(pe_series_mu_to_phi_, pe_third_flattening_(e2), mu);
   }
+  constexpr int steps = 50;
   double x = std::fabs(mu);
   const double target = pe_ellint2(e2) * x / (pe_half_pi_ * (1 - e2));
-  for (int i = 0; i < 50; ++i) {
+  // A step is a fixed function of x. Near the root rounding often makes the
+  // iterates cycle without ever meeting the stopping test; once an iterate
+  // repeats, the remaining steps only go round the cycle, so the iterate of
+  // the last step is read off it instead of being computed.
+  double iterates[steps + 1];
+  iterates[0] = x;
+  for (int i = 0; i < steps; ++i) {
     const double w = pe_w(e2, x);
     const double arc = (pe_iellint2amp(x, e2) - e2 * std::sin(2 * x) / (2 * w)) / (1 - e2);
     const double correction = (arc - target) * w * w * w;
     x -= correction;
     if (std::fabs(correction) <= 1e-16) break;
+    iterates[i + 1] = x;
+    int repeated = i;
+    while (repeated >= 0 && iterates[repeated] != x) --repeated;
+    if (repeated >= 0) {
+      const int period = i + 1 - repeated;
+      x = iterates[repeated + (steps - repeated) % period];
+      break;
+    }
   }
   return mu < 0 ? -x : x;
 }
