@@ -218,6 +218,7 @@ int Edit_shape::insert_vertex_(int path, int before, const Point* point, int row
     if (before == first) paths_.set_field(path, p_first_, v);
   }
   paths_.set_field(path, p_size_, get_path_size(path) + 1);
+  ring_changed_(path);
   const int g = get_geometry_from_path(path);
   geometries_.set_field(g, g_point_count_, get_point_count(g) + 1);
   return v;
@@ -409,6 +410,8 @@ Envelope_2D Edit_shape::get_envelope_2D() const {
 void Edit_shape::apply_transformation(const Transformation_2D& t) {
   if (!xy_) return;
   xy_->apply_transformation(t, 0, store_impl_->get_point_count());
+  for (int g = first_geometry_; g != -1; g = get_next_geometry(g))
+    for (int p = get_first_path(g); p != -1; p = get_next_path(p)) ring_changed_(p);
 }
 
 int Edit_shape::estimate_memory_size() const {
@@ -431,7 +434,10 @@ int Edit_shape::estimate_memory_size() const {
 
 const Point_2D& Edit_shape::get_xy(int v) const { return xy_->read_point_2D(2 * get_vertex_index(v)); }
 
-void Edit_shape::set_xy(int v, double x, double y) { xy_->write(2 * get_vertex_index(v), Point_2D(x, y)); }
+void Edit_shape::set_xy(int v, double x, double y) {
+  xy_->write(2 * get_vertex_index(v), Point_2D(x, y));
+  ring_changed_(get_path_from_vertex(v));
+}
 
 void Edit_shape::query_point(int v, Point& out) const { store_impl_->get_point_by_val(get_vertex_index(v), out); }
 
@@ -440,6 +446,7 @@ void Edit_shape::set_point(int v, const Point& p) {
     set_xy(v, p.get_xy());
     return;
   }
+  ring_changed_(get_path_from_vertex(v));
   if (p.get_description() == description_) {
     store_impl_->set_point_by_val(get_vertex_index(v), p);
     return;
@@ -456,10 +463,12 @@ double Edit_shape::get_attribute_as_dbl(Semantics s, int v, int ordinate) const 
 
 void Edit_shape::set_attribute(Semantics s, int v, int ordinate, double value) {
   store_impl_->set_attribute(s, get_vertex_index(v), ordinate, value);
+  if (s == Vertex_description::position) ring_changed_(get_path_from_vertex(v));
 }
 
 void Edit_shape::set_attribute(Semantics s, int v, int ordinate, int value) {
   store_impl_->set_attribute(s, get_vertex_index(v), ordinate, value);
+  if (s == Vertex_description::position) ring_changed_(get_path_from_vertex(v));
 }
 
 double Edit_shape::get_weight(int v) const { return weights_ ? weights_->read(get_vertex_index(v)) : 1.0; }
@@ -523,6 +532,7 @@ int Edit_shape::add_vertex(int path, int v) {
 }
 
 int Edit_shape::remove_vertex_internal_(int v, bool) {
+  ring_changed_(get_path_from_vertex(v));
   const int prev = get_prev_vertex(v);
   const int next = get_next_vertex(v);
   if (prev != -1) vertices_.set_field(prev, v_next_, next);
@@ -734,6 +744,7 @@ void Edit_shape::clear_path(int path) {
   paths_.set_field(path, p_size_, 0);
   paths_.set_field(path, p_first_, -1);
   paths_.set_field(path, p_last_, -1);
+  ring_changed_(path);
 }
 
 void Edit_shape::remove_path_only_(int path) {
@@ -803,6 +814,7 @@ void Edit_shape::set_closed_path(int path, bool closed) {
     vertices_.set_field(first, v_prev_, closed ? last : -1);
   }
   set_path_flag_(path, path_closed_, closed);
+  ring_changed_(path);
 }
 
 void Edit_shape::close_all_paths(int geometry) {
@@ -832,12 +844,12 @@ int Edit_shape::insert_closed_path_(int geometry, int, int first_vertex, int pre
   return path;
 }
 
-double Edit_shape::calculate_sub_length_2D(int path, int from, int to) const {
+double Edit_shape::calculate_sub_length_2D(int, int from, int to) const {
   const int from_row = get_vertex_index(from);
   const int to_row = get_vertex_index(to);
   if (from_row < 0 || to_row >= used_rows_) throw std::runtime_error("invalid call");
-  const bool open = !is_closed_path(path);
-  if (open && from_row > to_row) throw std::runtime_error("cannot iterate across an open path");
+  // Rows are reused after removals and so do not follow the path order: on an
+  // open path, the walk alone tells that to lies before from.
   double length = 0.0;
   for (int v = from; v != to;) {
     const int next = get_next_vertex(v);
