@@ -39,7 +39,7 @@ typename T::Record* build(const char* name, const pe_uchar* const texts[3], cons
                           const char* const cut_values[3], double factor, pe_err_t* err) {
   pe_err_clear(err);
   if (name == nullptr) name = "";
-  if (factor <= 0.0) {
+  if (!(factor > 0.0)) {  // NaN too
     pe_err_fmt(err, PE_ERR_ERROR, PE_ERR_CLASS_ARGUMENT, 304, T::new_function, "%s: %f", name, factor);
     return nullptr;
   }
