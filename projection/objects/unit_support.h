@@ -227,11 +227,7 @@ typename T::Record* from_tokens(const pe_wkt_token_rec* tokens, const char* auth
     if (const char* text = pe_wkt_reader_value(&r, k)) texts[found < 2 ? found++ : 2] = text;
   }
   Pe_common_clauses_ clauses;
-  for (int child; (child = pe_wkt_reader_next_child(&r)) >= 0;) {
-    int stop = 0;
-    if (!clauses.read(&r, child, &stop)) pe_wkt_reader_skip(&r, child);
-    if (stop) break;
-  }
+  clauses.read_all(&r);
   if (r.failed) return nullptr;
   char engine[PE_NAME_LEN];
   char original[PE_NAME_LEN];
