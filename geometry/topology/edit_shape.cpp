@@ -25,8 +25,6 @@ namespace Geometry {
 
 namespace {
 
-bool is_multipath_type(int type) { return (type & 0x4000) != 0; }
-
 const Multi_vertex_geometry_impl& multi_vertex_impl(const Geometry& g) {
   return *static_cast<const Multi_vertex_geometry_impl*>(g.get_impl_());
 }
@@ -253,14 +251,14 @@ int Edit_shape::create_geometry(Geometry_type type) {
 
 int Edit_shape::add_geometry(const Geometry& g) {
   const int type = g.get_geometry_type();
-  if (is_multipath_type(type)) return add_multi_path_(g);
+  if (Geometry::is_multi_path(type)) return add_multi_path_(g);
   if (type == Geometry::multi_point) return add_multi_point_(g);
   throw std::invalid_argument("");
 }
 
 void Edit_shape::append_geometry(int geometry, const Geometry& g) {
   const int type = g.get_geometry_type();
-  if (is_multipath_type(type)) {
+  if (Geometry::is_multi_path(type)) {
     append_multi_path_(geometry, g);
   } else if (type == Geometry::multi_point) {
     append_multi_point_(geometry, g);
@@ -343,7 +341,7 @@ std::shared_ptr<Geometry> Edit_shape::get_geometry(int geometry) const {
   const int point_count = get_point_count(geometry);
   if (point_count == 0) return result;
   auto& impl = *static_cast<Multi_vertex_geometry_impl*>(result->get_impl_());
-  if (is_multipath_type(type)) {
+  if (Geometry::is_multi_path(type)) {
     // The x, y of each path go in as a path; the other attributes follow.
     auto& mp = static_cast<Multi_path_impl&>(impl);
     std::vector<Point_2D> xy;
@@ -634,7 +632,7 @@ int Edit_shape::filter_close_points(double tolerance, bool remove_degenerate_pat
   };
   for (int g = first_geometry_; g != -1; g = get_next_geometry(g)) {
     const int type = get_geometry_type(g);
-    if (!is_multipath_type(type)) continue;
+    if (!Geometry::is_multi_path(type)) continue;
     const bool polygon = type == Geometry::polygon;
     for (int path = get_first_path(g); path != -1;) {
       if (get_path_size(path) > 1) {
@@ -696,7 +694,7 @@ int Edit_shape::filter_close_points(double tolerance, bool remove_degenerate_pat
 bool Edit_shape::has_degenerate_segments(double tolerance) const {
   for (int g = first_geometry_; g != -1; g = get_next_geometry(g)) {
     const int type = get_geometry_type(g);
-    if (!is_multipath_type(type)) continue;
+    if (!Geometry::is_multi_path(type)) continue;
     const bool polygon = type == Geometry::polygon;
     for (int path = get_first_path(g); path != -1; path = get_next_path(path)) {
       const int size = get_path_size(path);
