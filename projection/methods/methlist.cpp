@@ -1,7 +1,9 @@
 #include "projection/methods/methlist.h"
 
+#include "projection/objects/method.h"
 #include "projection/objects/vtmethod.h"
 #include "projection/support/strings.h"
+#include "projection/transformations/mth_vectors.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {
@@ -40,15 +42,12 @@ const pe_mth_vector_t pe_mth_geocentric_translation_vector =
     mth_(9603, kEpsg_, kEpsg_version_, "Geocentric_Translation");
 const pe_mth_vector_t pe_mth_geographic_2d_offset_vector = mth_(9619, kEpsg_, kEpsg_version_, "Geographic_2D_Offset");
 const pe_mth_vector_t pe_mth_harn_vector = mth_(109613, kKaldo_, kKaldo_version_, "HARN");
-const pe_mth_vector_t pe_mth_longitude_rotation_vector = mth_(9601, kEpsg_, kEpsg_version_, "Longitude_Rotation");
 const pe_mth_vector_t pe_mth_molodensky_vector = mth_(9604, kEpsg_, kEpsg_version_, "Molodensky");
 const pe_mth_vector_t pe_mth_molodensky_abridged_vector = mth_(9605, kEpsg_, kEpsg_version_, "Molodensky_Abridged");
 const pe_mth_vector_t pe_mth_molodensky_badekas_vector = mth_(9636, kEpsg_, kEpsg_version_, "Molodensky_Badekas");
 const pe_mth_vector_t pe_mth_nadcon_vector = mth_(9613, kEpsg_, kEpsg_version_, "NADCON");
 const pe_mth_vector_t pe_mth_ntv2_vector = mth_(9615, kEpsg_, kEpsg_version_, "NTv2");
-const pe_mth_vector_t pe_mth_null_vector = mth_(109600, kKaldo_, kKaldo_version_, "Null");
 const pe_mth_vector_t pe_mth_position_vector_vector = mth_(9606, kEpsg_, kEpsg_version_, "Position_Vector");
-const pe_mth_vector_t pe_mth_unit_change_vector = mth_(109601, kKaldo_, kKaldo_version_, "Unit_Change");
 
 const pe_vtm_vector_t pe_vtm_egm84_vector = vtm_(129861, 1, "EGM84");
 const pe_vtm_vector_t pe_vtm_egm84_ns_vector = vtm_(129961, 1, "EGM84_Natural_Spline");
@@ -59,6 +58,18 @@ const pe_vtm_vector_t pe_vtm_vertcon_vector = vtm_(129658, 3, "VERTCON");
 const pe_vtm_vector_t pe_vtm_vtgridfile_vector = vtm_(129600, 1, "VTGridFile");
 const pe_vtm_vector_t pe_vtm_vertical_offset_vector = vtm_(129616, 0, "Vertical_Offset");
 const pe_vtm_vector_t pe_vtm_vertical_offset_slope_vector = vtm_(129657, 1, "Vertical_Offset_and_Slope");
+
+constexpr pe_htm_vector_t htm_(int32_t code, const char* name) {
+  pe_htm_vector_t v{};
+  v.code = code;
+  v.authority = kKaldo_;
+  v.version = kKaldo_version_;
+  v.name = name;
+  return v;
+}
+
+const pe_htm_vector_t pe_htm_2d_projective_parametric_vector = htm_(119625, "2D_Projective_Parametric");
+const pe_htm_vector_t pe_htm_affine_parametric_vector = htm_(119624, "Affine_Parametric");
 
 template <typename Vector>
 const Vector* from_code_(const Vector* const* table, int code) {
@@ -73,6 +84,72 @@ const Vector* from_name_(const Vector* const* table, const char* name) {
   for (; *table != nullptr; ++table)
     if (pe_strcmp_ci((*table)->name, name) == 0) return *table;
   return nullptr;
+}
+
+template <typename Vector>
+const Vector* from_indx_(const Vector* const* table, int count, int index) {
+  return index >= 0 && index < count ? table[index] : nullptr;
+}
+
+// The registry families differ only in their tables and object types; each
+// kind names its lookups and its object's accessors here once.
+template <typename Object, typename Vector>
+struct Kind_ {
+  const Vector* (*from_code)(int);
+  const Vector* (*from_name)(const char*);
+  char* (*name)(const Object*, char*);
+  int (*code)(const Object*);
+  int (*code_set)(Object*, int, int, const char*, const char*);
+  int (*status_set)(Object*, int);
+  Object* (*make)(const Vector*, pe_err_t*);
+  int unknown_code;
+  int unknown_name;
+  const char* from_code_function;
+  const char* from_name_function;
+};
+
+template <typename Object, typename Vector>
+void set_code_(const Kind_<Object, Vector>& kind, Object* obj) {
+  char name[PE_NAME_LEN];
+  const Vector* row = kind.from_name(kind.name(obj, name));
+  if (row != nullptr) kind.code_set(obj, row->code, 0, row->authority, row->version);
+}
+
+template <typename Object, typename Vector>
+Object* make_(const Kind_<Object, Vector>& kind, const Vector* row, int status, pe_err_t* err) {
+  Object* obj = kind.make(row, err);
+  kind.status_set(obj, status);
+  return obj;
+}
+
+template <typename Object, typename Vector>
+Object* from_code_object_(const Kind_<Object, Vector>& kind, int code, pe_err_t* err) {
+  pe_err_clear(err);
+  const Vector* row = kind.from_code(code);
+  if (row == nullptr) {
+    pe_err_arg(err, PE_ERR_ERROR, PE_ERR_CLASS_FACTORY, kind.unknown_code, kind.from_code_function, 'd', code);
+    return nullptr;
+  }
+  return make_(kind, row, PE_STATUS_CODE, err);
+}
+
+template <typename Object, typename Vector>
+Object* from_name_object_(const Kind_<Object, Vector>& kind, const char* name, pe_err_t* err) {
+  pe_err_clear(err);
+  const Vector* row = kind.from_name(name);
+  if (row == nullptr) {
+    pe_err_arg(err, PE_ERR_ERROR, PE_ERR_CLASS_ARGUMENT, kind.unknown_name, kind.from_name_function, 's',
+               name != nullptr ? name : "");
+    return nullptr;
+  }
+  return make_(kind, row, PE_STATUS_STRING, err);
+}
+
+// The routine in one slot of the row of the object's code.
+template <typename Object, typename Vector, typename Routine>
+Routine slot_(const Kind_<Object, Vector>& kind, const Object* obj, Routine Vector::*slot) {
+  const Vector* row = obj != nullptr ? kind.from_code(kind.code(obj)) : nullptr;
+  return row != nullptr ? row->*slot : nullptr;
 }
 
 }  // namespace
@@ -112,76 +189,119 @@ const pe_vtm_vector_t* const pe_vtmethlist_tbl[] = {
 };
 const int32_t pe_vtmethlist_tbl_cnt = sizeof(pe_vtmethlist_tbl) / sizeof(pe_vtmethlist_tbl[0]) - 1;
 
+const pe_htm_vector_t* const pe_htmethlist_tbl[] = {
+    &pe_htm_2d_projective_parametric_vector,
+    &pe_htm_affine_parametric_vector,
+    nullptr,
+};
+const int32_t pe_htmethlist_tbl_cnt = sizeof(pe_htmethlist_tbl) / sizeof(pe_htmethlist_tbl[0]) - 1;
+
 const pe_mth_vector_t* pe_methlist_from_code(int code) { return from_code_(pe_methlist_tbl, code); }
 const pe_mth_vector_t* pe_methlist_from_name(const char* name) { return from_name_(pe_methlist_tbl, name); }
 const pe_mth_vector_t* pe_methlist_from_indx(int index) {
-  return index >= 0 && index < pe_methlist_tbl_cnt ? pe_methlist_tbl[index] : nullptr;
+  return from_indx_(pe_methlist_tbl, pe_methlist_tbl_cnt, index);
 }
 int pe_methlist_count(void) { return pe_methlist_tbl_cnt; }
 
 const pe_vtm_vector_t* pe_vtmethlist_from_code(int code) { return from_code_(pe_vtmethlist_tbl, code); }
 const pe_vtm_vector_t* pe_vtmethlist_from_name(const char* name) { return from_name_(pe_vtmethlist_tbl, name); }
 const pe_vtm_vector_t* pe_vtmethlist_from_indx(int index) {
-  return index >= 0 && index < pe_vtmethlist_tbl_cnt ? pe_vtmethlist_tbl[index] : nullptr;
+  return from_indx_(pe_vtmethlist_tbl, pe_vtmethlist_tbl_cnt, index);
 }
 int pe_vtmethlist_count(void) { return pe_vtmethlist_tbl_cnt; }
 
-void pe_vtmethlist_set_code(pe_vtmethod_t* vtmethod) {
-  char name[PE_NAME_LEN];
-  const pe_vtm_vector_t* row = pe_vtmethlist_from_name(pe_vtmethod_name(vtmethod, name));
-  if (row != nullptr) pe_vtmethod_code_set(vtmethod, row->code, 0, row->authority, row->version);
+const pe_htm_vector_t* pe_htmethlist_from_code(int code) { return from_code_(pe_htmethlist_tbl, code); }
+const pe_htm_vector_t* pe_htmethlist_from_name(const char* name) { return from_name_(pe_htmethlist_tbl, name); }
+const pe_htm_vector_t* pe_htmethlist_from_indx(int index) {
+  return from_indx_(pe_htmethlist_tbl, pe_htmethlist_tbl_cnt, index);
 }
-
-pe_vtmethod_t* pe_vtmethlist_vtmethod_from_code(int code, pe_err_t* err) {
-  pe_err_clear(err);
-  const pe_vtm_vector_t* row = pe_vtmethlist_from_code(code);
-  if (row == nullptr) {
-    pe_err_arg(err, PE_ERR_ERROR, PE_ERR_CLASS_FACTORY, 222, "pe_vtmethlist_vtmethod_from_code", 'd', code);
-    return nullptr;
-  }
-  pe_vtmethod_t* m = pe_vtmethod_new_vtmethlist(row, err);
-  pe_vtmethod_status_set(m, PE_STATUS_CODE);
-  return m;
-}
-
-pe_vtmethod_t* pe_vtmethlist_vtmethod_from_name(const char* name, pe_err_t* err) {
-  pe_err_clear(err);
-  const pe_vtm_vector_t* row = pe_vtmethlist_from_name(name);
-  if (row == nullptr) {
-    pe_err_arg(err, PE_ERR_ERROR, PE_ERR_CLASS_ARGUMENT, 307, "pe_vtmethlist_vtmethod_from_name", 's',
-               name != nullptr ? name : "");
-    return nullptr;
-  }
-  pe_vtmethod_t* m = pe_vtmethod_new_vtmethlist(row, err);
-  pe_vtmethod_status_set(m, PE_STATUS_STRING);
-  return m;
-}
+int pe_htmethlist_count(void) { return pe_htmethlist_tbl_cnt; }
 
 }  // extern "C"
 
 namespace {
 
-const pe_vtm_vector_t* row_of_(const pe_vtmethod_t* m) {
-  return m != nullptr ? pe_vtmethlist_from_code(pe_vtmethod_code(m)) : nullptr;
-}
+const Kind_<pe_method_t, pe_mth_vector_t> methods_ = {
+    pe_methlist_from_code,
+    pe_methlist_from_name,
+    pe_method_name,
+    pe_method_code,
+    pe_method_code_set,
+    pe_method_status_set,
+    pe_method_new_methlist,
+    215,
+    305,
+    "pe_methlist_method_from_code",
+    "pe_methlist_method_from_name",
+};
 
-template <typename Routine>
-Routine slot_(const pe_vtmethod_t* m, Routine pe_vtm_vector_t::*slot) {
-  const pe_vtm_vector_t* row = row_of_(m);
-  return row != nullptr ? row->*slot : nullptr;
-}
+const Kind_<pe_vtmethod_t, pe_vtm_vector_t> vtmethods_ = {
+    pe_vtmethlist_from_code,
+    pe_vtmethlist_from_name,
+    pe_vtmethod_name,
+    pe_vtmethod_code,
+    pe_vtmethod_code_set,
+    pe_vtmethod_status_set,
+    pe_vtmethod_new_vtmethlist,
+    222,
+    307,
+    "pe_vtmethlist_vtmethod_from_code",
+    "pe_vtmethlist_vtmethod_from_name",
+};
 
 }  // namespace
 
 extern "C" {
 
-pe_vtm_fwd_rtn pe_vtmethlist_get_forward(const pe_vtmethod_t* m) { return slot_(m, &pe_vtm_vector_t::forward); }
-pe_vtm_fwd_rtn pe_vtmethlist_get_inverse(const pe_vtmethod_t* m) { return slot_(m, &pe_vtm_vector_t::inverse); }
-pe_vtm_const_rtn pe_vtmethlist_get_constfunc(const pe_vtmethod_t* m) { return slot_(m, &pe_vtm_vector_t::constants); }
-pe_mth_unload_rtn pe_vtmethlist_get_unloadfunc(const pe_vtmethod_t* m) { return slot_(m, &pe_vtm_vector_t::unload); }
-pe_mth_dflts_rtn pe_vtmethlist_get_dfltsfunc(const pe_vtmethod_t* m) { return slot_(m, &pe_vtm_vector_t::defaults); }
-pe_mth_valid_rtn pe_vtmethlist_get_validfunc(const pe_vtmethod_t* m) { return slot_(m, &pe_vtm_vector_t::valid); }
-pe_mth_usable_rtn pe_vtmethlist_get_usablefunc(const pe_vtmethod_t* m) { return slot_(m, &pe_vtm_vector_t::usable); }
+void pe_methlist_set_code(pe_method_t* m) { set_code_(methods_, m); }
+pe_method_t* pe_methlist_method_from_code(int code, pe_err_t* err) { return from_code_object_(methods_, code, err); }
+pe_method_t* pe_methlist_method_from_name(const char* name, pe_err_t* err) {
+  return from_name_object_(methods_, name, err);
+}
+pe_mth_fwd_rtn pe_methlist_get_forward(const pe_method_t* m) { return slot_(methods_, m, &pe_mth_vector_t::forward); }
+pe_mth_fwd_rtn pe_methlist_get_inverse(const pe_method_t* m) { return slot_(methods_, m, &pe_mth_vector_t::inverse); }
+pe_mth_const_rtn pe_methlist_get_constfunc(const pe_method_t* m) {
+  return slot_(methods_, m, &pe_mth_vector_t::constants);
+}
+pe_mth_unload_rtn pe_methlist_get_unloadfunc(const pe_method_t* m) {
+  return slot_(methods_, m, &pe_mth_vector_t::unload);
+}
+pe_mth_dflts_rtn pe_methlist_get_dfltsfunc(const pe_method_t* m) {
+  return slot_(methods_, m, &pe_mth_vector_t::defaults);
+}
+pe_mth_valid_rtn pe_methlist_get_validfunc(const pe_method_t* m) { return slot_(methods_, m, &pe_mth_vector_t::valid); }
+pe_mth_usable_rtn pe_methlist_get_usablefunc(const pe_method_t* m) {
+  return slot_(methods_, m, &pe_mth_vector_t::usable);
+}
+
+void pe_vtmethlist_set_code(pe_vtmethod_t* m) { set_code_(vtmethods_, m); }
+pe_vtmethod_t* pe_vtmethlist_vtmethod_from_code(int code, pe_err_t* err) {
+  return from_code_object_(vtmethods_, code, err);
+}
+pe_vtmethod_t* pe_vtmethlist_vtmethod_from_name(const char* name, pe_err_t* err) {
+  return from_name_object_(vtmethods_, name, err);
+}
+pe_vtm_fwd_rtn pe_vtmethlist_get_forward(const pe_vtmethod_t* m) {
+  return slot_(vtmethods_, m, &pe_vtm_vector_t::forward);
+}
+pe_vtm_fwd_rtn pe_vtmethlist_get_inverse(const pe_vtmethod_t* m) {
+  return slot_(vtmethods_, m, &pe_vtm_vector_t::inverse);
+}
+pe_vtm_const_rtn pe_vtmethlist_get_constfunc(const pe_vtmethod_t* m) {
+  return slot_(vtmethods_, m, &pe_vtm_vector_t::constants);
+}
+pe_mth_unload_rtn pe_vtmethlist_get_unloadfunc(const pe_vtmethod_t* m) {
+  return slot_(vtmethods_, m, &pe_vtm_vector_t::unload);
+}
+pe_mth_dflts_rtn pe_vtmethlist_get_dfltsfunc(const pe_vtmethod_t* m) {
+  return slot_(vtmethods_, m, &pe_vtm_vector_t::defaults);
+}
+pe_mth_valid_rtn pe_vtmethlist_get_validfunc(const pe_vtmethod_t* m) {
+  return slot_(vtmethods_, m, &pe_vtm_vector_t::valid);
+}
+pe_mth_usable_rtn pe_vtmethlist_get_usablefunc(const pe_vtmethod_t* m) {
+  return slot_(vtmethods_, m, &pe_vtm_vector_t::usable);
+}
 
 }  // extern "C"
 

@@ -1,8 +1,9 @@
 #pragma once
-// The registries of the geographic (datum) transformation methods and of
-// the vertical transformation methods: one constant method vector per
-// method, a null-ended table of each in ascending byte order of the name,
-// and the lookups on them. Constant data; any thread.
+// The registries of the geographic (datum) transformation methods, of the
+// vertical transformation methods and of the adjusted horizontal methods:
+// one constant method vector per method, a null-ended table of each in
+// ascending byte order of the name, and the lookups on them. Constant data;
+// any thread.
 
 #include <cstdint>
 
@@ -11,10 +12,12 @@ namespace Projection {
 
 extern "C" {
 
+struct pe_array_t;
 struct pe_constants_t;
 struct pe_err_t;
 struct pe_gcs_extent_t;
 struct pe_geogtran_t;
+struct pe_method_t;
 struct pe_parameter_t;
 struct pe_verttran_t;
 struct pe_vtmethod_t;
@@ -31,6 +34,11 @@ typedef void (*pe_mth_unload_rtn)(pe_constants_t* constants);
 typedef int (*pe_mth_dflts_rtn)(pe_parameter_t* parameters[16]);
 typedef int (*pe_mth_valid_rtn)(pe_parameter_t* const parameters[16], const char* name, pe_err_t* err);
 typedef int (*pe_mth_usable_rtn)(pe_parameter_t* const* parameters);
+// The plain form, which only methods made with a caller's own routines
+// carry: (sphere1, sphere2, parm, null, n, coord, heights, null, null, null).
+typedef int (*pe_mth_plain_rtn)(const double sphere1[2], const double sphere2[2], const double parm[16],
+                                void* reserved1, int n, double* coord, double* heights, void* reserved2,
+                                void* reserved3, void* reserved4);
 
 struct pe_mth_vector_t {
   int32_t code;
@@ -68,11 +76,29 @@ struct pe_vtm_vector_t {
   pe_mth_usable_rtn usable;
 };
 
-// 14 and 9 vectors, then a null pointer.
+// Adjusted horizontal methods convert n planar pairs in place with the
+// coefficients of the adjusted system (the object argument is not read);
+// the array routine makes the method's default "Coefficients" array.
+typedef int (*pe_htm_fwd_rtn)(void* object, const double* coefficients, int n, double* coord);
+typedef pe_array_t* (*pe_htm_array_rtn)(void);
+
+struct pe_htm_vector_t {
+  int32_t code;
+  const char* authority;
+  const char* version;
+  const char* name;
+  pe_htm_fwd_rtn forward;
+  pe_htm_fwd_rtn inverse;
+  pe_htm_array_rtn array;
+};
+
+// 14, 9 and 2 vectors, then a null pointer.
 extern const pe_mth_vector_t* const pe_methlist_tbl[];
 extern const int32_t pe_methlist_tbl_cnt;
 extern const pe_vtm_vector_t* const pe_vtmethlist_tbl[];
 extern const int32_t pe_vtmethlist_tbl_cnt;
+extern const pe_htm_vector_t* const pe_htmethlist_tbl[];
+extern const int32_t pe_htmethlist_tbl_cnt;
 
 // The first vector with that code / whose name equals loosely; by index
 // the vector at that row; null otherwise.
@@ -80,6 +106,19 @@ const pe_mth_vector_t* pe_methlist_from_code(int code);
 const pe_mth_vector_t* pe_methlist_from_name(const char* name);
 const pe_mth_vector_t* pe_methlist_from_indx(int index);
 int pe_methlist_count(void);
+
+// As the vertical family below: set-code, the two makers (error 215 for an
+// unknown code, 305 for an unknown name) and the slot getters.
+void pe_methlist_set_code(pe_method_t* method);
+pe_method_t* pe_methlist_method_from_code(int code, pe_err_t* err);
+pe_method_t* pe_methlist_method_from_name(const char* name, pe_err_t* err);
+pe_mth_fwd_rtn pe_methlist_get_forward(const pe_method_t* method);
+pe_mth_fwd_rtn pe_methlist_get_inverse(const pe_method_t* method);
+pe_mth_const_rtn pe_methlist_get_constfunc(const pe_method_t* method);
+pe_mth_unload_rtn pe_methlist_get_unloadfunc(const pe_method_t* method);
+pe_mth_dflts_rtn pe_methlist_get_dfltsfunc(const pe_method_t* method);
+pe_mth_valid_rtn pe_methlist_get_validfunc(const pe_method_t* method);
+pe_mth_usable_rtn pe_methlist_get_usablefunc(const pe_method_t* method);
 
 const pe_vtm_vector_t* pe_vtmethlist_from_code(int code);
 const pe_vtm_vector_t* pe_vtmethlist_from_name(const char* name);
@@ -103,6 +142,11 @@ pe_mth_unload_rtn pe_vtmethlist_get_unloadfunc(const pe_vtmethod_t* vtmethod);
 pe_mth_dflts_rtn pe_vtmethlist_get_dfltsfunc(const pe_vtmethod_t* vtmethod);
 pe_mth_valid_rtn pe_vtmethlist_get_validfunc(const pe_vtmethod_t* vtmethod);
 pe_mth_usable_rtn pe_vtmethlist_get_usablefunc(const pe_vtmethod_t* vtmethod);
+
+const pe_htm_vector_t* pe_htmethlist_from_code(int code);
+const pe_htm_vector_t* pe_htmethlist_from_name(const char* name);
+const pe_htm_vector_t* pe_htmethlist_from_indx(int index);
+int pe_htmethlist_count(void);
 
 }  // extern "C"
 

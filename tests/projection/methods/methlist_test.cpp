@@ -35,6 +35,15 @@ TEST(Pe_methlist, vertical_methods) {
   EXPECT_EQ(pe_vtmethlist_from_code(1), nullptr);
 }
 
+TEST(Pe_methlist, adjusted_horizontal_methods) {
+  ASSERT_EQ(pe_htmethlist_count(), 2);
+  EXPECT_STREQ(pe_htmethlist_from_indx(0)->name, "2D_Projective_Parametric");
+  EXPECT_EQ(pe_htmethlist_from_indx(2), nullptr);
+  EXPECT_EQ(pe_htmethlist_from_name("affine parametric")->code, 119624);
+  EXPECT_STREQ(pe_htmethlist_from_code(119625)->authority, "KALDO");
+  EXPECT_EQ(pe_htmethlist_from_code(9603), nullptr);
+}
+
 }  // namespace
 }  // namespace Projection
 }  // namespace Kaldo_pelltide
