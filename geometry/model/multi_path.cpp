@@ -12,7 +12,7 @@ template class Multi_vertex_geometry_handle<Multi_path_impl>;
 namespace {
 
 bool is_multipath_handle_(const Geometry& g) {
-  return (static_cast<int>(g.get_geometry_type()) & 0x4000) != 0 && g.get_impl_() != &g;
+  return Geometry::is_multi_path(g.get_geometry_type()) && g.get_impl_() != &g;
 }
 
 }  // namespace
@@ -44,7 +44,7 @@ void Multi_path::assign_move_(Multi_path&& other) {
 }
 
 void Multi_path::copy_to(Geometry& target) const {
-  if ((static_cast<int>(target.get_geometry_type()) & 0x4000) == 0) throw std::invalid_argument("");
+  if (!is_multi_path(target.get_geometry_type())) throw std::invalid_argument("");
   impl_->copy_to(*target.get_impl_());
 }
 

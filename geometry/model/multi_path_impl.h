@@ -206,6 +206,9 @@ class Multi_path_impl : public Multi_vertex_geometry_impl {
  private:
   friend class Segment_iterator_impl;
 
+  // The path starts and, for a polyline, the path flags of both equal.
+  bool equal_paths_(const Multi_path_impl& other) const;
+
   const Attribute_stream_of_dbl* positions_() const;
   void prepare_start_point_();
   // Turns a pending start into a path and grows the vertex data by n (+1).

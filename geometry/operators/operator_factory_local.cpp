@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "geometry/model/geometry_exception.h"
+#include "geometry/operators/boundary/operator_boundary.h"
+#include "geometry/operators/clip/operator_clip.h"
 #include "geometry/operators/simplify/operator_simplify.h"
 
 namespace Kaldo_pelltide {
@@ -31,8 +33,10 @@ void OperatorFactoryLocalImpl::register_() {
 // register_<Its_concrete_class_local>(), once it is built. Asking for a code
 // that is not listed fails with "Unsupported operator.".
 OperatorFactoryLocalImpl::OperatorFactoryLocalImpl() {
+  register_<Operator_clip_local>();
   register_<Operator_simplify_local>();
   register_<Operator_simplify_OGC_local>();
+  register_<Operator_boundary_local>();
 }
 
 OperatorFactoryLocalImpl::~OperatorFactoryLocalImpl() { operators_.clear(); }

@@ -1,0 +1,190 @@
+// Test support: the engine's geometries handed to GEOS (the reentrant C API),
+// the independent oracle of the relational and clipping tests. A Geos_oracle
+// owns one GEOS context and is used by one thread; the geometries it makes
+// are owned by Geos_geometry handles.
+#pragma once
+
+#include <geos_c.h>
+
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "geometry/model/envelope.h"
+#include "geometry/model/line.h"
+#include "geometry/model/multi_path_impl.h"
+#include "geometry/model/multi_point.h"
+#include "geometry/model/multi_vertex_geometry_impl.h"
+#include "geometry/model/point.h"
+#include "geometry/model/polygon.h"
+#include "geometry/model/polyline.h"
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+namespace Testing {
+
+class Geos_oracle {
+ public:
+  struct Deleter {
+    GEOSContextHandle_t context;
+    void operator()(GEOSGeometry* g) const { GEOSGeom_destroy_r(context, g); }
+  };
+  using Geos_geometry = std::unique_ptr<GEOSGeometry, Deleter>;
+
+  Geos_oracle() : context_(GEOS_init_r()) { GEOSContext_setErrorMessageHandler_r(context_, on_error_, nullptr); }
+  ~Geos_oracle() { GEOS_finish_r(context_); }
+  Geos_oracle(const Geos_oracle&) = delete;
+  Geos_oracle& operator=(const Geos_oracle&) = delete;
+
+  GEOSContextHandle_t context() const { return context_; }
+
+  /// The geometry as GEOS sees it: envelopes as polygons, lines as line
+  /// strings, polylines as multi line strings, polygons as (multi)polygons
+  /// whose exterior rings (positive area) are each followed by their holes.
+  Geos_geometry convert(const Geometry& g) const {
+    switch (g.get_geometry_type()) {
+      case Geometry::point: {
+        if (g.is_empty()) return own_(GEOSGeom_createEmptyPoint_r(context_));
+        const Point_2D p = static_cast<const Point&>(g).get_xy();
+        return own_(GEOSGeom_createPointFromXY_r(context_, p.x, p.y));
+      }
+      case Geometry::envelope: {
+        Envelope_2D e;
+        g.query_envelope(e);
+        if (e.is_empty()) return own_(GEOSGeom_createEmptyPolygon_r(context_));
+        return own_(GEOSGeom_createRectangle_r(context_, e.xmin, e.ymin, e.xmax, e.ymax));
+      }
+      case Geometry::line: {
+        const auto& line = static_cast<const Line&>(g);
+        return own_(GEOSGeom_createLineString_r(context_, sequence_({line.get_start_xy(), line.get_end_xy()}, false)));
+      }
+      case Geometry::multi_point: {
+        const auto& impl = static_cast<const Multi_vertex_geometry_impl&>(*g.get_impl_());
+        std::vector<GEOSGeometry*> points;
+        for (int i = 0; i < impl.get_point_count(); ++i) {
+          const Point_2D p = impl.get_xy(i);
+          points.push_back(GEOSGeom_createPointFromXY_r(context_, p.x, p.y));
+        }
+        return collection_(GEOS_MULTIPOINT, points);
+      }
+      case Geometry::polyline: {
+        const auto& mp = static_cast<const Multi_path&>(g);
+        std::vector<GEOSGeometry*> lines;
+        for (int path = 0; path < mp.get_path_count(); ++path)
+          lines.push_back(GEOSGeom_createLineString_r(context_, sequence_(path_(mp, path), mp.is_closed_path(path))));
+        return collection_(GEOS_MULTILINESTRING, lines);
+      }
+      case Geometry::polygon:
+        return polygon_(static_cast<const Polygon&>(g));
+      default:
+        throw std::logic_error("no GEOS form");
+    }
+  }
+
+  /// The DE-9IM matrix of a and b, nine characters of "F012".
+  std::string relate(const Geometry& a, const Geometry& b) const {
+    const Geos_geometry ga = convert(a), gb = convert(b);
+    char* m = GEOSRelate_r(context_, ga.get(), gb.get());
+    if (!m) throw std::runtime_error("GEOSRelate_r failed");
+    std::string matrix(m);
+    GEOSFree_r(context_, m);
+    return matrix;
+  }
+
+  double area(const GEOSGeometry* g) const {
+    double a = 0;
+    GEOSArea_r(context_, g, &a);
+    return a;
+  }
+  double length(const GEOSGeometry* g) const {
+    double l = 0;
+    GEOSLength_r(context_, g, &l);
+    return l;
+  }
+  Geos_geometry intersection(const GEOSGeometry* a, const GEOSGeometry* b) const {
+    return own_(GEOSIntersection_r(context_, a, b));
+  }
+  bool is_valid(const GEOSGeometry* g) const { return GEOSisValid_r(context_, g) == 1; }
+  /// Why GEOS finds the geometry invalid (empty when it is valid), and where.
+  std::string validity_reason(const GEOSGeometry* g, Point_2D* where = nullptr) const {
+    char* r = nullptr;
+    GEOSGeometry* location = nullptr;
+    if (GEOSisValidDetail_r(context_, g, 0, &r, &location) == 1) return "";
+    std::string reason(r ? r : "");
+    GEOSFree_r(context_, r);
+    if (location) {
+      if (where) {
+        GEOSGeomGetX_r(context_, location, &where->x);
+        GEOSGeomGetY_r(context_, location, &where->y);
+      }
+      GEOSGeom_destroy_r(context_, location);
+    }
+    return reason;
+  }
+  std::string wkt(const GEOSGeometry* g) const {
+    char* t = GEOSGeomToWKT_r(context_, g);
+    std::string text(t ? t : "");
+    GEOSFree_r(context_, t);
+    return text;
+  }
+
+  Geos_geometry own_(GEOSGeometry* g) const {
+    if (!g) throw std::runtime_error("GEOS failed");
+    return Geos_geometry(g, Deleter{context_});
+  }
+
+ private:
+  static void on_error_(const char* message, void*) { std::fprintf(stderr, "GEOS: %s\n", message); }
+
+  static std::vector<Point_2D> path_(const Multi_path& mp, int path) {
+    const auto& impl = static_cast<const Multi_vertex_geometry_impl&>(*mp.get_impl_());
+    std::vector<Point_2D> points;
+    for (int i = mp.get_path_start(path); i < mp.get_path_end(path); ++i) points.push_back(impl.get_xy(i));
+    return points;
+  }
+
+  GEOSCoordSequence* sequence_(std::vector<Point_2D> points, bool close) const {
+    if (close && !points.empty()) points.push_back(points.front());
+    GEOSCoordSequence* s = GEOSCoordSeq_create_r(context_, unsigned(points.size()), 2);
+    for (unsigned i = 0; i < points.size(); ++i) GEOSCoordSeq_setXY_r(context_, s, i, points[i].x, points[i].y);
+    return s;
+  }
+
+  Geos_geometry collection_(int type, std::vector<GEOSGeometry*>& parts) const {
+    return own_(GEOSGeom_createCollection_r(context_, type, parts.data(), unsigned(parts.size())));
+  }
+
+  Geos_geometry polygon_(const Polygon& polygon) const {
+    std::vector<GEOSGeometry*> polygons;
+    GEOSGeometry* shell = nullptr;
+    std::vector<GEOSGeometry*> holes;
+    const auto flush = [&] {
+      if (shell) polygons.push_back(GEOSGeom_createPolygon_r(context_, shell, holes.data(), unsigned(holes.size())));
+      shell = nullptr;
+      holes.clear();
+    };
+    const auto& impl = static_cast<const Multi_path_impl&>(*polygon.get_impl_());
+    for (int ring = 0; ring < polygon.get_path_count(); ++ring) {
+      GEOSGeometry* r = GEOSGeom_createLinearRing_r(context_, sequence_(path_(polygon, ring), true));
+      if (impl.calculate_ring_area_2D(ring) > 0) {
+        flush();
+        shell = r;
+      } else if (shell) {
+        holes.push_back(r);
+      } else {
+        GEOSGeom_destroy_r(context_, r);  // a hole before any exterior ring
+      }
+    }
+    flush();
+    if (polygons.size() == 1) return own_(polygons[0]);
+    return collection_(GEOS_MULTIPOLYGON, polygons);
+  }
+
+  GEOSContextHandle_t context_;
+};
+
+}  // namespace Testing
+}  // namespace Geometry
+}  // namespace Kaldo_pelltide

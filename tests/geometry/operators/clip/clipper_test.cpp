@@ -1,0 +1,283 @@
+#include "geometry/operators/clip/clipper.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <random>
+#include <stdexcept>
+
+#include "geometry/model/envelope.h"
+#include "geometry/model/line.h"
+#include "geometry/model/multi_point.h"
+#include "geometry/model/multi_vertex_geometry_impl.h"
+#include "geometry/model/point.h"
+#include "geometry/model/polygon.h"
+#include "geometry/model/polyline.h"
+#include "geometry/operators/operator.h"
+#include "tests/geometry/geos_oracle.h"
+#include "tests/geometry/polygon_paths.h"
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+namespace {
+
+using Testing::Geos_oracle;
+using Testing::Path;
+using Testing::Paths;
+using Testing::polygon_of;
+using Testing::polyline_of;
+using Testing::rect;
+
+const Envelope_2D box(0, 0, 10, 10);
+
+std::shared_ptr<Geometry> clip(const std::shared_ptr<Geometry>& g, const Envelope_2D& e = box, double densify = 0) {
+  return Clipper::clip(g, e, 1e-12, densify);
+}
+
+std::shared_ptr<Geometry> shared_polygon(const Paths& rings) { return std::make_shared<Polygon>(polygon_of(rings)); }
+std::shared_ptr<Geometry> shared_polyline(const Paths& paths) { return std::make_shared<Polyline>(polyline_of(paths)); }
+
+// The vertices of every path, for exact comparison.
+Paths paths_of(const Geometry& g) {
+  const auto& mp = static_cast<const Multi_path&>(g);
+  const auto& impl = static_cast<const Multi_vertex_geometry_impl&>(*mp.get_impl_());
+  Paths out;
+  for (int p = 0; p < mp.get_path_count(); ++p) {
+    out.emplace_back();
+    for (int i = mp.get_path_start(p); i < mp.get_path_end(p); ++i)
+      out.back().push_back({impl.get_xy(i).x, impl.get_xy(i).y});
+  }
+  return out;
+}
+
+TEST(Clipper, check_segment_intersection) {
+  struct Case {
+    Envelope_2D segment;
+    int side;
+    double v;
+    int expected;
+  };
+  const Case cases[] = {
+      {{1, 0, 3, 1}, 0, 1, 1},  {{1, 0, 3, 1}, 0, 3, 0}, {{1, 0, 3, 1}, 0, 2, -1}, {{1, 0, 1, 5}, 0, 1, 1},
+      {{0, 1, 1, 3}, 1, 1, 1},  {{0, 1, 1, 3}, 1, 3, 0}, {{1, 0, 3, 1}, 2, 3, 1},  {{1, 0, 3, 1}, 2, 1, 0},
+      {{1, 0, 3, 1}, 2, 2, -1}, {{0, 1, 1, 3}, 3, 1, 0}, {{0, 1, 1, 3}, 3, 2, -1}, {{0, 1, 1, 3}, 4, 2, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.expected, check_segment_intersection_(c.segment, c.side, c.v)) << c.side << " " << c.v;
+}
+
+TEST(Clipper, quick_answers) {
+  const auto point_inside = std::make_shared<Point>(10, 5);  // on a side: kept
+  EXPECT_EQ(point_inside, clip(point_inside));
+  const auto point_outside = clip(std::make_shared<Point>(11, 5));
+  EXPECT_EQ(Geometry::point, point_outside->get_geometry_type());
+  EXPECT_TRUE(point_outside->is_empty());
+  EXPECT_TRUE(clip(std::make_shared<Point>(std::nan(""), 5))->is_empty());
+
+  const auto empty = std::make_shared<Polygon>();
+  EXPECT_EQ(empty, clip(empty));
+  const auto polygon = shared_polygon({rect(1, 1, 9, 9)});
+  EXPECT_EQ(polygon, clip(polygon));
+  const auto nowhere = clip(polygon, Envelope_2D());
+  EXPECT_EQ(Geometry::polygon, nowhere->get_geometry_type());
+  EXPECT_TRUE(nowhere->is_empty());
+  EXPECT_TRUE(clip(shared_polygon({rect(20, 20, 30, 30)}))->is_empty());
+
+  // An envelope sharing an edge keeps that edge as a degenerate envelope.
+  const auto edge = clip(std::make_shared<Envelope>(10, 2, 15, 4));
+  Envelope_2D e;
+  edge->query_envelope(e);
+  EXPECT_FALSE(e.is_empty());
+  EXPECT_EQ(Envelope_2D(10, 2, 10, 4).xmin, e.xmin);
+  EXPECT_EQ(0.0, e.xmax - e.xmin);
+  EXPECT_EQ(4.0, e.ymax);
+}
+
+TEST(Clipper, multipoints_keep_the_inside_points_in_order) {
+  auto all_in = std::make_shared<Multi_point>();
+  all_in->add(1, 1);
+  all_in->add(0, 10);
+  EXPECT_EQ(all_in, clip(all_in));
+
+  auto mixed = std::make_shared<Multi_point>();
+  for (const Point_2D& p : {Point_2D(-1, 0), Point_2D(1, 1), Point_2D(2, 2), Point_2D(20, 0), Point_2D(3, 3)})
+    mixed->add(p);
+  const auto result = clip(mixed);
+  const auto& kept = static_cast<const Multi_point&>(*result);
+  ASSERT_EQ(3, kept.get_point_count());
+  const auto& impl = static_cast<const Multi_vertex_geometry_impl&>(*kept.get_impl_());
+  EXPECT_EQ(1.0, impl.get_xy(0).x);
+  EXPECT_EQ(2.0, impl.get_xy(1).x);
+  EXPECT_EQ(3.0, impl.get_xy(2).x);
+
+  auto all_out = std::make_shared<Multi_point>();
+  all_out->add(-1, -1);
+  all_out->add(11, 11);
+  const auto none = clip(all_out);
+  EXPECT_NE(all_out, none);
+  EXPECT_TRUE(none->is_empty());
+}
+
+TEST(Clipper, polylines_are_cut_where_they_leave) {
+  struct Case {
+    Paths input;
+    Envelope_2D extent;
+    Paths expected;
+  };
+  const Case cases[] = {
+      // Across the box: the inside part as one path, crossings on the sides.
+      {{{{-5, 5}, {5, 5}, {15, 5}}}, box, {{{0, 5}, {5, 5}, {10, 5}}}},
+      // Leaving and re-entering: two paths.
+      {{{{2, 2}, {2, 15}, {8, 15}, {8, 2}}}, box, {{{2, 2}, {2, 10}}, {{8, 10}, {8, 2}}}},
+      // A zero-width box keeps only what lies on its line.
+      {{{{5, 2}, {5, 8}}, {{0, 0}, {10, 10}}}, Envelope_2D(5, 0, 5, 10), {{{5, 2}, {5, 8}}}},
+      // Touching a side from outside is not inside.
+      {{{{-5, 0}, {0, 5}, {-5, 10}}}, box, {}},
+  };
+  for (const Case& c : cases) {
+    const auto result = clip(shared_polyline(c.input), c.extent);
+    ASSERT_EQ(Geometry::polyline, result->get_geometry_type());
+    EXPECT_EQ(c.expected, paths_of(*result));
+  }
+}
+
+TEST(Clipper, line_that_crosses_is_clipped_as_a_one_segment_polyline) {
+  // Cutting it used to throw "internal error".
+  struct Case {
+    Line input;
+    Point_2D start, end;
+  };
+  const Case cases[] = {
+      {Line(-5, 2, 15, 2), {0, 2}, {10, 2}},
+      {Line(5, 5, 15, 10), {5, 5}, {10, 7.5}},
+      {Line(4, 20, 4, -20), {4, 10}, {4, 0}},
+  };
+  for (const Case& c : cases) {
+    const auto result = clip(std::make_shared<Line>(c.input));
+    ASSERT_EQ(Geometry::line, result->get_geometry_type());
+    const auto& kept = static_cast<const Line&>(*result);
+    EXPECT_EQ(c.start.x, kept.get_start_xy().x);
+    EXPECT_EQ(c.start.y, kept.get_start_xy().y);
+    EXPECT_EQ(c.end.x, kept.get_end_xy().x);
+    EXPECT_EQ(c.end.y, kept.get_end_xy().y);
+  }
+  const auto inside = std::make_shared<Line>(1, 1, 2, 2);
+  EXPECT_EQ(inside, clip(inside));
+  // Through a corner only: nothing is kept, as for a line wholly outside.
+  EXPECT_EQ(Geometry::line, clip(std::make_shared<Line>(-5, 5, 5, 15))->get_geometry_type());
+}
+
+TEST(Clipper, polygon_crossed_by_one_side_gets_a_straight_edge_on_it) {
+  const auto result = clip(shared_polygon({{{5, 3}, {15, 7}, {15, 1}}}));
+  const Paths rings = paths_of(*result);
+  ASSERT_EQ(1u, rings.size());
+  int on_side = 0;
+  for (const auto& p : rings[0]) on_side += p.first == 10.0;
+  EXPECT_EQ(2, on_side);  // both crossings lie exactly on x = 10
+  EXPECT_DOUBLE_EQ(7.5, result->calculate_area_2D());
+}
+
+TEST(Clipper, doubled_back_runs_along_a_side_cancel) {
+  // A U whose bottom bar lies below the box: the ring runs along y = 0 in
+  // both directions over [4, 6] and falls apart into the two arms.
+  const auto u = shared_polygon({{{2, -5}, {2, 8}, {4, 8}, {4, -2}, {6, -2}, {6, 8}, {8, 8}, {8, -5}}});
+  const auto result = clip(u);
+  const Paths rings = paths_of(*result);
+  ASSERT_EQ(2u, rings.size());
+  EXPECT_EQ(4u, rings[0].size());
+  EXPECT_EQ(4u, rings[1].size());
+  EXPECT_DOUBLE_EQ(32.0, result->calculate_area_2D());
+}
+
+TEST(Clipper, polygons_that_only_touch_disappear) {
+  const Paths cases[] = {
+      {rect(-5, 2, 0, 4)},           // along part of an edge
+      {{{-5, 2}, {-5, 6}, {0, 4}}},  // at a vertex
+      {rect(-5, -5, 15, 0)},         // below, along the whole bottom
+  };
+  for (const Paths& rings : cases) {
+    const auto result = clip(shared_polygon(rings));
+    EXPECT_EQ(Geometry::polygon, result->get_geometry_type());
+    EXPECT_TRUE(result->is_empty());
+  }
+  EXPECT_TRUE(clip(shared_polygon({rect(-5, -5, 15, 15)}), Envelope_2D(2, 0, 2, 10))->is_empty());
+}
+
+TEST(Clipper, densify_along_the_sides) {
+  const auto square = shared_polygon({rect(-5, -5, 15, 15)});
+  struct Case {
+    Envelope_2D extent;
+    double distance;
+    int points;
+  };
+  const Case cases[] = {
+      {box, 0.0, 4},
+      {box, std::nan(""), 4},
+      {box, 3.0, 4 + 4 * 3},                          // n = ceil(10 / 3) = 4 pieces per side
+      {Envelope_2D(0, 0, 1, 1), 1e-9, 4 + 4 * 2047},  // capped at 2048 pieces
+  };
+  for (const Case& c : cases) {
+    const auto result = clip(square, c.extent, c.distance);
+    EXPECT_EQ(c.points, static_cast<const Multi_path&>(*result).get_point_count()) << c.distance;
+  }
+}
+
+TEST(Clipper, raster_accelerator_answers_first) {
+  // A frame: a square with a large hole.
+  auto frame = std::make_shared<Polygon>(polygon_of({rect(0, 0, 100, 100), Testing::reversed(rect(10, 10, 90, 90))}));
+  auto& impl = static_cast<Multi_vertex_geometry_impl&>(*frame->get_impl_());
+  ASSERT_TRUE(impl.build_rasterized_geometry_accelerator_(1e-12, acceleration_high));
+  const auto in_hole = clip(frame, Envelope_2D(40, 40, 60, 60));
+  EXPECT_TRUE(in_hole->is_empty());
+  const auto in_rim = clip(frame, Envelope_2D(2, 20, 5, 80));
+  ASSERT_EQ(1, static_cast<const Polygon&>(*in_rim).get_path_count());
+  EXPECT_DOUBLE_EQ(3.0 * 60.0, in_rim->calculate_area_2D());
+  Operator::deaccelerate_geometry(*frame);
+}
+
+// The clipped area and length agree with GEOS's intersection with the box,
+// and clipped polygons are valid, on star polygons of the integer grid and
+// boxes on and off the grid.
+TEST(Clipper, agrees_with_GEOS_on_random_polygons_and_polylines) {
+  Geos_oracle geos;
+  std::mt19937 rng(15);
+  std::uniform_real_distribution<double> coordinate(-4, 24);
+  std::uniform_int_distribution<int> grid(-4, 24);
+  for (int trial = 0; trial < 300; ++trial) {
+    const Paths rings = Testing::random_star(rng, 10.5, 10.5);
+    const auto polygon = shared_polygon(rings);
+    double x0, y0, x1, y1;
+    if (trial % 2) {
+      x0 = grid(rng), y0 = grid(rng), x1 = grid(rng), y1 = grid(rng);
+    } else {
+      x0 = coordinate(rng), y0 = coordinate(rng), x1 = coordinate(rng), y1 = coordinate(rng);
+    }
+    const Envelope_2D extent(x0, y0, x1, y1);
+    const auto g_box = geos.convert(Envelope(extent));
+
+    const auto clipped = clip(polygon, extent);
+    const auto expected = geos.intersection(geos.convert(*polygon).get(), g_box.get());
+    EXPECT_NEAR(geos.area(expected.get()), clipped->calculate_area_2D(), 1e-9) << trial;
+    // A ring may touch itself where an input vertex lies on a side: the
+    // clipper relinks only runs along the sides, so that pinch stays.
+    Point_2D where;
+    const std::string reason = geos.validity_reason(geos.convert(*clipped).get(), &where);
+    if (!reason.empty()) {
+      EXPECT_EQ("Ring Self-intersection", reason) << trial;
+      EXPECT_TRUE(extent.is_point_on_boundary(where, 0.0) && extent.contains(where)) << trial;
+    }
+
+    Paths lines = rings;
+    lines[0].push_back(lines[0][0]);
+    const auto polyline = shared_polyline(lines);
+    const auto cut = clip(polyline, extent);
+    const auto expected_line = geos.intersection(geos.convert(*polyline).get(), g_box.get());
+    EXPECT_NEAR(geos.length(expected_line.get()), cut->calculate_length_2D(), 1e-9) << trial;
+  }
+}
+
+}  // namespace
+}  // namespace Geometry
+}  // namespace Kaldo_pelltide
