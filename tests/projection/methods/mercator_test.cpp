@@ -99,6 +99,14 @@ TEST(Mercator, poles_longitudes_and_standard_parallels) {
   ellipsoid.inverse(&loaded);
   ellipsoid.inverse(&temporary, false);
   EXPECT_EQ(loaded, temporary);
+  // NaN in, NaN out; the two sides of the meridian opposite the central
+  // one are one line.
+  std::vector<double> odd = {NAN, 0.5, 0.5, NAN, M_PI, 0.0, -M_PI, 0.0};
+  ellipsoid.forward(&odd);
+  EXPECT_TRUE(std::isnan(odd[0]));
+  EXPECT_TRUE(std::isnan(odd[3]));
+  EXPECT_DOUBLE_EQ(odd[4], kWgs84_a * (M_PI - 0.3));
+  EXPECT_NEAR(odd[6], odd[4], 1e-6);
   std::vector<double> none;
   EXPECT_EQ(ellipsoid.forward(&none), 0);
   EXPECT_EQ(ellipsoid.constants_result(), 20);

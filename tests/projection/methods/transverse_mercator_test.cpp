@@ -48,8 +48,8 @@ TEST(Transverse_mercator, agrees_with_the_oracle) {
       {&pe_prj_gauss_kruger_vector, -117.0, 0.0, 0.9996, 3.0, 1e-5},
       {&pe_prj_transverse_mercator_vector, 9.0, 49.0, 0.9996012717, 3.0, 1e-5},
       {&pe_prj_transverse_mercator_complex_vector, 15.0, 0.0, 0.9996, 3.0, 1e-6},
-      {&pe_prj_transverse_mercator_complex_vector, 0.0, 0.0, 1.0, 30.0, 1e-6},
-      {&pe_prj_transverse_mercator_complex_vector, -60.0, 45.0, 0.9999, 30.0, 1e-6},
+      {&pe_prj_transverse_mercator_complex_vector, 0.0, 0.0, 1.0, 45.0, 1e-6},
+      {&pe_prj_transverse_mercator_complex_vector, -60.0, 45.0, 0.9999, 45.0, 1e-6},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.vector->name) + " " + std::to_string(c.lambda0) + " " + std::to_string(c.reach));
@@ -139,15 +139,16 @@ TEST(Transverse_mercator, origins_and_poles) {
   EXPECT_NEAR(q[1], 0.0, 1e-9);
 }
 
-// Near the poles the complex form solves in the polar variable; it stays
-// exact up to the poles themselves, at any distance from the meridian.
-TEST(Transverse_mercator, complex_form_near_the_poles) {
+// Where the peer's series gives out (beyond some 45 degrees from the
+// meridian) the complex form stays exact, up to 75 degrees away and up to
+// the poles, where it solves in the polar variable.
+TEST(Transverse_mercator, complex_form_far_out_and_near_the_poles) {
   double parm[16];
   parm_(parm, 0.0, 0.0, 0.9996);
   Routines exact(pe_prj_transverse_mercator_complex_vector, kWgs84_a, kWgs84_e2, parm);
   const GeographicLib::TransverseMercatorExact oracle(kWgs84_a, 1 / 298.257223563, 0.9996);
-  for (double lat : {-90.0, -89.9999999, -89.99, -88.0, 80.0, 87.0, 89.9, 89.9999, 90.0}) {
-    for (double lon = 0.0; lon <= 80.0; lon += 10.0) {
+  for (double lat : {-90.0, -89.9999999, -89.99, -88.0, -30.0, 0.5, 45.0, 80.0, 87.0, 89.9, 89.9999, 90.0}) {
+    for (double lon = 0.0; lon <= 75.0; lon += 7.5) {
       SCOPED_TRACE(std::to_string(lon) + " " + std::to_string(lat));
       const std::vector<double> input = {lon * kDeg, lat * kDeg};
       std::vector<double> ours = input, theirs(2);
