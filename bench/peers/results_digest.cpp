@@ -5,7 +5,9 @@
 // accelerators, the JSON parser's tokens and values, the document model
 // written back, and the rectifying-to-geodetic latitudes. check_results.sh
 // compares the output with expected_results.txt. "--quick" leaves out the
-// inputs of a million vertices.
+// inputs of a million vertices; names of parts (latitudes, json,
+// point_in_polygon, crack_and_cluster, overlay) print only those.
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -170,11 +172,22 @@ void latitudes() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
-  latitudes();
-  json();
-  point_in_polygon();
-  crack_and_cluster(quick ? 100000 : 1000000);
-  overlays(quick ? 100000 : 1000000);
+  // Arguments: "--quick", and optionally the names of the parts to print.
+  bool quick = false;
+  std::vector<std::string> parts;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--quick") == 0)
+      quick = true;
+    else
+      parts.emplace_back(argv[i]);
+  }
+  auto wanted = [&parts](const char* part) {
+    return parts.empty() || std::find(parts.begin(), parts.end(), part) != parts.end();
+  };
+  if (wanted("latitudes")) latitudes();
+  if (wanted("json")) json();
+  if (wanted("point_in_polygon")) point_in_polygon();
+  if (wanted("crack_and_cluster")) crack_and_cluster(quick ? 100000 : 1000000);
+  if (wanted("overlay")) overlays(quick ? 100000 : 1000000);
   return 0;
 }
