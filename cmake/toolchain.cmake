@@ -13,6 +13,15 @@ if(PELLTIDE_SANITIZE)
   target_link_options(pelltide_build_flags INTERFACE -fsanitize=address,undefined)
 endif()
 
+if(PELLTIDE_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "PELLTIDE_FUZZ needs clang (scripts/fuzz.sh sets it)")
+  endif()
+  # Coverage instrumentation for libFuzzer in every unit; only the fuzz
+  # executables link its driver.
+  target_compile_options(pelltide_build_flags INTERFACE -fsanitize=fuzzer-no-link)
+endif()
+
 find_program(PELLTIDE_CCACHE ccache)
 if(PELLTIDE_CCACHE)
   # The sloppiness lets ccache cache units that use the tests' precompiled header.

@@ -1,17 +1,21 @@
-// The relational operators side by side with GEOS on the same inputs:
-// point in a polygon of 10^5 vertices, polygon-polygon intersects and
-// contains at 10^3 to 10^5 vertices, and relate against a full matrix. The
-// engine's geometry is accelerated (raster and quad tree) where GEOS's is
-// prepared; the plain forms run both without either.
-#include <benchmark/benchmark.h>
+// The relational operators against GEOS, side by side on the same inputs
+// through the operator factory: point in a polygon of 10^5 vertices (the
+// contains operator), polygon-polygon intersects and contains at 10^3 to
+// 10^5 vertices, and relate against the pair's full matrix. The engine's
+// first geometry is accelerated (raster and quad tree) where GEOS's is
+// prepared; the plain forms run both without either. Counters: engine_ns,
+// peer_ns and ratio = engine / peer (bench/peers/side_by_side.h).
 #include <geos_c.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/inputs/geometry_inputs.h"
+#include "bench/peers/side_by_side.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/operators/predicates/operator_relate.h"
@@ -20,167 +24,141 @@
 namespace {
 
 using namespace Kaldo_pelltide::Geometry;
+namespace Bench = Kaldo_pelltide::Bench;
 
-// A star-shaped ring of n vertices around (cx, cy): seven lobes with a
-// jagged radius, clockwise; its GEOS twin is built from the same vertices.
-std::vector<Point_2D> star(int n, double cx, double cy, double scale, unsigned seed) {
-  std::mt19937 rng(seed);
-  std::uniform_real_distribution<double> jag(-0.004, 0.004);
-  std::vector<Point_2D> ring;
-  for (int i = 0; i < n; ++i) {
-    const double a = -6.283185307179586 * i / n;
-    const double r = scale * (1.0 + 0.25 * std::sin(7 * a) + jag(rng));
-    ring.emplace_back(cx + r * std::cos(a), cy + r * std::sin(a));
-  }
+GEOSContextHandle_t geos() {
+  static const GEOSContextHandle_t handle = GEOS_init_r();
+  return handle;
+}
+
+struct Geos_deleter {
+  void operator()(GEOSGeometry* g) const { GEOSGeom_destroy_r(geos(), g); }
+};
+using Geos_geometry = std::unique_ptr<GEOSGeometry, Geos_deleter>;
+
+struct Prepared_deleter {
+  void operator()(const GEOSPreparedGeometry* g) const { GEOSPreparedGeom_destroy_r(geos(), g); }
+};
+using Geos_prepared = std::unique_ptr<const GEOSPreparedGeometry, Prepared_deleter>;
+
+Geos_geometry geos_polygon(const std::vector<Point_2D>& ring) {
+  const unsigned n = unsigned(ring.size());
+  GEOSCoordSequence* sequence = GEOSCoordSeq_create_r(geos(), n + 1, 2);
+  for (unsigned i = 0; i <= n; ++i) GEOSCoordSeq_setXY_r(geos(), sequence, i, ring[i % n].x, ring[i % n].y);
+  return Geos_geometry(GEOSGeom_createPolygon_r(geos(), GEOSGeom_createLinearRing_r(geos(), sequence), nullptr, 0));
+}
+
+// The star of the shared inputs (five lobes around (500, 500), radius 225 to
+// 425) scaled by `scale` about its centre and moved to (cx, cy).
+std::vector<Point_2D> small_star(int n, double cx, double cy, double scale) {
+  std::vector<Point_2D> ring = Bench::star(n);
+  for (Point_2D& p : ring) p = Point_2D(cx + (p.x - 500) * scale, cy + (p.y - 500) * scale);
   return ring;
 }
 
-std::unique_ptr<Polygon> engine_polygon(const std::vector<Point_2D>& ring) {
-  auto p = std::make_unique<Polygon>();
-  p->start_path(ring[0]);
-  for (size_t i = 1; i < ring.size(); ++i) p->line_to(ring[i]);
-  return p;
-}
-
-struct Geos {
-  Geos() : context(GEOS_init_r()) {}
-  ~Geos() { GEOS_finish_r(context); }
-  GEOSGeometry* polygon(const std::vector<Point_2D>& ring) const {
-    GEOSCoordSequence* s = GEOSCoordSeq_create_r(context, unsigned(ring.size() + 1), 2);
-    for (unsigned i = 0; i <= ring.size(); ++i) {
-      const Point_2D& p = ring[i % ring.size()];
-      GEOSCoordSeq_setXY_r(context, s, i, p.x, p.y);
-    }
-    return GEOSGeom_createPolygon_r(context, GEOSGeom_createLinearRing_r(context, s), nullptr, 0);
-  }
-  GEOSContextHandle_t context;
-};
-
-// A pair of inputs on both sides: a large polygon and query geometries.
+// The big star of n vertices and a small one of a tenth of them (at least
+// 16), on both sides; `fast` accelerates the engine's big star and prepares
+// GEOS's.
 struct Pair {
-  Pair(int n, double offset, double scale) {
-    // b: centred at (offset, 0) with radius about `scale`.
-    a_ring = star(n, 0, 0, 100, 1);
-    b_ring = star(std::max(n / 10, 16), offset, 0, scale, 2);
-    a = engine_polygon(a_ring);
-    b = engine_polygon(b_ring);
-    ga = geos.polygon(a_ring);
-    gb = geos.polygon(b_ring);
+  Pair(int n, double cx, double cy, double scale, bool fast) {
+    const std::vector<Point_2D> ring_a = Bench::star(n), ring_b = small_star(std::max(n / 10, 16), cx, cy, scale);
+    a = Bench::make_polygon(ring_a);
+    b = Bench::make_polygon(ring_b);
+    ga = geos_polygon(ring_a);
+    gb = geos_polygon(ring_b);
+    if (fast) {
+      Operator_intersects::local()->accelerate_geometry(*a, nullptr, acceleration_high);
+      prepared.reset(GEOSPrepare_r(geos(), ga.get()));
+    }
   }
-  ~Pair() {
-    if (prepared) GEOSPreparedGeom_destroy_r(geos.context, prepared);
-    GEOSGeom_destroy_r(geos.context, ga);
-    GEOSGeom_destroy_r(geos.context, gb);
-  }
-  void accelerate() {
-    Operator_intersects::local()->accelerate_geometry(*a, nullptr, acceleration_high);
-    prepared = GEOSPrepare_r(geos.context, ga);
-  }
-  Geos geos;
-  std::vector<Point_2D> a_ring, b_ring;
-  std::unique_ptr<Polygon> a, b;
-  GEOSGeometry *ga = nullptr, *gb = nullptr;
-  const GEOSPreparedGeometry* prepared = nullptr;
+  std::shared_ptr<Polygon> a, b;
+  Geos_geometry ga, gb;
+  Geos_prepared prepared;
 };
 
-// Points spread over the big polygon's envelope.
-std::vector<Point_2D> query_points() {
-  std::mt19937 rng(7);
-  std::uniform_real_distribution<double> c(-130, 130);
-  std::vector<Point_2D> points(1024);
-  for (Point_2D& p : points) p = Point_2D(c(rng), c(rng));
-  return points;
-}
-
-void point_in_polygon(benchmark::State& state, bool engine, bool fast) {
-  Pair pair(int(state.range(0)), 0, 1);
-  if (fast) pair.accelerate();
-  const std::vector<Point_2D> xy = query_points();
-  std::vector<Point> points(xy.begin(), xy.end());
-  std::vector<GEOSGeometry*> geos_points;
-  for (const Point_2D& p : xy) geos_points.push_back(GEOSGeom_createPointFromXY_r(pair.geos.context, p.x, p.y));
+void point_in_polygon(benchmark::State& state) {
+  const bool fast = state.range(0) != 0;
+  Pair pair(100000, 500, 500, 0.1, fast);
+  const std::vector<Point_2D> xy = Bench::random_points(1024);
+  const std::vector<Point> points(xy.begin(), xy.end());
+  std::vector<Geos_geometry> geos_points;
+  for (const Point_2D& p : xy) geos_points.emplace_back(GEOSGeom_createPointFromXY_r(geos(), p.x, p.y));
   const auto contains = Operator_contains::local();
-  size_t i = 0;
-  for (auto _ : state) {
-    const size_t k = i++ & 1023;
-    bool inside;
-    if (engine)
-      inside = contains->execute(*pair.a, points[k], nullptr, nullptr);
-    else if (fast)
-      inside = GEOSPreparedContains_r(pair.geos.context, pair.prepared, geos_points[k]) == 1;
-    else
-      inside = GEOSContains_r(pair.geos.context, pair.ga, geos_points[k]) == 1;
-    benchmark::DoNotOptimize(inside);
-  }
-  for (GEOSGeometry* g : geos_points) GEOSGeom_destroy_r(pair.geos.context, g);
+  size_t engine_q = 0, peer_q = 0;
+  Bench::side_by_side(
+      state, [&] { benchmark::DoNotOptimize(contains->execute(*pair.a, points[engine_q++ & 1023], nullptr, nullptr)); },
+      [&] {
+        const GEOSGeometry* p = geos_points[peer_q++ & 1023].get();
+        benchmark::DoNotOptimize(fast ? GEOSPreparedContains_r(geos(), pair.prepared.get(), p)
+                                      : GEOSContains_r(geos(), pair.ga.get(), p));
+      },
+      fast ? 256 : 4);
 }
+// 0: plain; 1: accelerated against prepared.
+BENCHMARK(point_in_polygon)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-void BM_point_in_polygon_engine(benchmark::State& s) { point_in_polygon(s, true, false); }
-void BM_point_in_polygon_geos(benchmark::State& s) { point_in_polygon(s, false, false); }
-void BM_point_in_polygon_engine_accelerated(benchmark::State& s) { point_in_polygon(s, true, true); }
-void BM_point_in_polygon_geos_prepared(benchmark::State& s) { point_in_polygon(s, false, true); }
-BENCHMARK(BM_point_in_polygon_engine)->Arg(100000);
-BENCHMARK(BM_point_in_polygon_geos)->Arg(100000);
-BENCHMARK(BM_point_in_polygon_engine_accelerated)->Arg(100000);
-BENCHMARK(BM_point_in_polygon_geos_prepared)->Arg(100000);
-
-// The second polygon, a tenth of the vertices, straddles the first's boundary
-// within its envelope (offset 95) or lies inside it away from the boundary
-// (offset 0).
 enum class Question { intersects, contains, relate };
 
-void polygon_pair(benchmark::State& state, Question q, bool engine, bool fast, double offset) {
-  Pair pair(int(state.range(0)), offset, offset == 0 ? 20 : 8);
-  if (fast) pair.accelerate();
-  // A full matrix: every cell constrained.
-  char* m = GEOSRelate_r(pair.geos.context, pair.ga, pair.gb);
+// The small star straddles the big one's boundary inside its envelope (at
+// the tip of a lobe) or lies inside it away from the boundary.
+void polygon_pair(benchmark::State& state, Question question, bool straddling) {
+  const int n = int(state.range(0));
+  const bool fast = state.range(1) != 0;
+  Pair pair(n, straddling ? 825 : 500, 500, straddling ? 0.1 : 0.3, fast);
+  char* m = GEOSRelate_r(geos(), pair.ga.get(), pair.gb.get());
   const std::string matrix(m);
-  GEOSFree_r(pair.geos.context, m);
+  GEOSFree_r(geos(), m);
   const auto intersects = Operator_intersects::local();
   const auto contains = Operator_contains::local();
   const auto relate = Operator_relate::local();
-  GEOSContextHandle_t c = pair.geos.context;
-  for (auto _ : state) {
-    bool answer = false;
-    switch (q) {
-      case Question::intersects:
-        answer = engine ? intersects->execute(*pair.a, *pair.b, nullptr, nullptr)
-                        : (fast ? GEOSPreparedIntersects_r(c, pair.prepared, pair.gb)
-                                : GEOSIntersects_r(c, pair.ga, pair.gb)) == 1;
-        break;
-      case Question::contains:
-        answer = engine ? contains->execute(*pair.a, *pair.b, nullptr, nullptr)
-                        : (fast ? GEOSPreparedContains_r(c, pair.prepared, pair.gb)
-                                : GEOSContains_r(c, pair.ga, pair.gb)) == 1;
-        break;
-      case Question::relate:
-        answer = engine ? relate->execute(*pair.a, *pair.b, nullptr, matrix, nullptr)
-                        : GEOSRelatePattern_r(c, pair.ga, pair.gb, matrix.c_str()) == 1;
-        break;
-    }
-    if (!answer && q != Question::contains) state.SkipWithError("unexpected answer");
-    benchmark::DoNotOptimize(answer);
-  }
+  const GEOSGeometry *ga = pair.ga.get(), *gb = pair.gb.get();
+  const GEOSPreparedGeometry* prepared = pair.prepared.get();
+  bool engine_answer = false;
+  char peer_answer = 0;
+  Bench::side_by_side(
+      state,
+      [&] {
+        switch (question) {
+          case Question::intersects:
+            engine_answer = intersects->execute(*pair.a, *pair.b, nullptr, nullptr);
+            break;
+          case Question::contains:
+            engine_answer = contains->execute(*pair.a, *pair.b, nullptr, nullptr);
+            break;
+          case Question::relate:
+            engine_answer = relate->execute(*pair.a, *pair.b, nullptr, matrix, nullptr);
+            break;
+        }
+        benchmark::DoNotOptimize(engine_answer);
+      },
+      [&] {
+        switch (question) {
+          case Question::intersects:
+            peer_answer = prepared ? GEOSPreparedIntersects_r(geos(), prepared, gb) : GEOSIntersects_r(geos(), ga, gb);
+            break;
+          case Question::contains:
+            peer_answer = prepared ? GEOSPreparedContains_r(geos(), prepared, gb) : GEOSContains_r(geos(), ga, gb);
+            break;
+          case Question::relate:
+            peer_answer = GEOSRelatePattern_r(geos(), ga, gb, matrix.c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(peer_answer);
+      });
+  if (engine_answer != (peer_answer == 1)) state.SkipWithError("the engine and GEOS disagree");
   state.SetLabel(matrix);
 }
 
-#define PELLTIDE_PAIR_BENCH(name, q, offset)                                                                    \
-  void BM_##name##_engine(benchmark::State& s) { polygon_pair(s, q, true, false, offset); }                     \
-  void BM_##name##_geos(benchmark::State& s) { polygon_pair(s, q, false, false, offset); }                      \
-  void BM_##name##_engine_accelerated(benchmark::State& s) { polygon_pair(s, q, true, true, offset); }          \
-  void BM_##name##_geos_prepared(benchmark::State& s) { polygon_pair(s, q, false, true, offset); }              \
-  BENCHMARK(BM_##name##_engine)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);             \
-  BENCHMARK(BM_##name##_geos)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);               \
-  BENCHMARK(BM_##name##_engine_accelerated)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond); \
-  BENCHMARK(BM_##name##_geos_prepared)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+void intersects_straddling(benchmark::State& s) { polygon_pair(s, Question::intersects, true); }
+void contains_inside(benchmark::State& s) { polygon_pair(s, Question::contains, false); }
+void contains_straddling(benchmark::State& s) { polygon_pair(s, Question::contains, true); }
+void relate_full_matrix(benchmark::State& s) { polygon_pair(s, Question::relate, true); }
 
-PELLTIDE_PAIR_BENCH(intersects_straddling, Question::intersects, 95)
-PELLTIDE_PAIR_BENCH(contains_inside, Question::contains, 0)
-PELLTIDE_PAIR_BENCH(contains_straddling, Question::contains, 95)
-
-void BM_relate_full_matrix_engine(benchmark::State& s) { polygon_pair(s, Question::relate, true, false, 95); }
-void BM_relate_full_matrix_geos(benchmark::State& s) { polygon_pair(s, Question::relate, false, false, 95); }
-BENCHMARK(BM_relate_full_matrix_engine)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_relate_full_matrix_geos)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+// Arguments: the big star's vertex count; 0 plain, 1 accelerated (relate:
+// plain only, GEOS has no prepared relate).
+BENCHMARK(intersects_straddling)->ArgsProduct({{1000, 10000, 100000}, {0, 1}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(contains_inside)->ArgsProduct({{1000, 10000, 100000}, {0, 1}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(contains_straddling)->ArgsProduct({{1000, 10000, 100000}, {0, 1}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(relate_full_matrix)->ArgsProduct({{1000, 10000, 100000}, {0}})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

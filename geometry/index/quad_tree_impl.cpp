@@ -285,7 +285,7 @@ void Quad_tree_impl::Quad_tree_iterator_impl::reset_iterator(const Geometry& que
   Envelope_2D envelope;
   query.query_loose_envelope(envelope);
   bind_(envelope, tolerance);
-  if (query.get_geometry_type() & 0x1000) {
+  if (Geometry::is_segment(query.get_geometry_type())) {
     const Segment& segment = static_cast<const Segment&>(query);
     segment_query_ = true;
     segment_start_ = segment.get_start_xy();

@@ -479,7 +479,11 @@ std::unique_ptr<Geometry> Envelope::clone() const {
   return copy;
 }
 
-bool Envelope::equals(const Geometry& g) const {
+bool Envelope::equals(const Geometry& g) const { return equals_(g, nullptr); }
+
+bool Envelope::equals(const Geometry& g, double tol) const { return equals_(g, &tol); }
+
+bool Envelope::equals_(const Geometry& g, const double* tol) const {
   if (&g == this) return true;
   if (g.get_geometry_type() != envelope) return false;
   const Envelope& other = static_cast<const Envelope&>(g);
@@ -488,22 +492,15 @@ bool Envelope::equals(const Geometry& g) const {
   if (is_empty()) return true;
   const Envelope_2D& a = envelope_;
   const Envelope_2D& b = other.envelope_;
-  if (!(a.xmin == b.xmin && a.ymin == b.ymin && a.xmax == b.xmax && a.ymax == b.ymax)) return false;
-  const int n = attribute_value_count_();
-  return n == 0 || std::memcmp(attributes_.get(), other.attributes_.get(), sizeof(double) * size_t(2 * n)) == 0;
-}
-
-bool Envelope::equals(const Geometry& g, double tol) const {
-  if (&g == this) return true;
-  if (g.get_geometry_type() != envelope) return false;
-  const Envelope& other = static_cast<const Envelope&>(g);
-  if (other.description_ != description_) return false;
-  if (is_empty() != other.is_empty()) return false;
-  if (is_empty()) return true;
-  if (!envelope_.equals(other.envelope_, tol)) return false;
-  for (int i = 0, n = 2 * attribute_value_count_(); i < n; ++i) {
-    const double a = attributes_[i], b = other.attributes_[i];
-    if (!(std::fabs(a - b) <= tol || (std::isnan(a) && std::isnan(b)))) return false;
+  const int n = 2 * attribute_value_count_();
+  if (tol == nullptr) {
+    return a.xmin == b.xmin && a.ymin == b.ymin && a.xmax == b.xmax && a.ymax == b.ymax &&
+           (n == 0 || std::memcmp(attributes_.get(), other.attributes_.get(), sizeof(double) * size_t(n)) == 0);
+  }
+  if (!a.equals(b, *tol)) return false;
+  for (int i = 0; i < n; ++i) {
+    const double u = attributes_[i], v = other.attributes_[i];
+    if (!(std::fabs(u - v) <= *tol || (std::isnan(u) && std::isnan(v)))) return false;
   }
   return true;
 }

@@ -136,6 +136,8 @@ class Envelope : public Geometry {
   const Geometry* get_impl_() const override { return nullptr; }
 
  private:
+  // Both forms of equals: exact when tol is null.
+  bool equals_(const Geometry& g, const double* tol) const;
   void touch_();
   void ensure_attributes_();
   void release_attributes_() { attributes_.reset(); }

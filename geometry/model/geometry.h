@@ -32,6 +32,13 @@ class Geometry {
     polyline = 0x6407,
     polygon = 0x6C08,
   };
+  /// The classes a type code's bits name: point-like (point, multipoint),
+  /// segments (line), multi-vertex geometries (multipoint, polyline, polygon),
+  /// multipaths (polyline, polygon).
+  static constexpr bool is_point_like(int type) { return (type & 0x200) != 0; }
+  static constexpr bool is_segment(int type) { return (type & 0x1000) != 0; }
+  static constexpr bool is_multi_vertex(int type) { return (type & 0x2000) != 0; }
+  static constexpr bool is_multi_path(int type) { return (type & 0x4000) != 0; }
 
   virtual ~Geometry();
 

@@ -12,7 +12,7 @@ template class Multi_vertex_geometry_handle<Multi_path_impl>;
 namespace {
 
 bool is_multipath_handle_(const Geometry& g) {
-  return (static_cast<int>(g.get_geometry_type()) & 0x4000) != 0 && g.get_impl_() != &g;
+  return Geometry::is_multi_path(g.get_geometry_type()) && g.get_impl_() != &g;
 }
 
 }  // namespace
@@ -44,7 +44,7 @@ void Multi_path::assign_move_(Multi_path&& other) {
 }
 
 void Multi_path::copy_to(Geometry& target) const {
-  if ((static_cast<int>(target.get_geometry_type()) & 0x4000) == 0) throw std::invalid_argument("");
+  if (!is_multi_path(target.get_geometry_type())) throw std::invalid_argument("");
   impl_->copy_to(*target.get_impl_());
 }
 
@@ -81,13 +81,11 @@ void Multi_path::Segment_iterator::reset_to_vertex(int vertex, int path_hint) {
   impl_->reset_to_vertex(vertex, path_hint);
 }
 void Multi_path::Segment_iterator::reset_to(const Segment_iterator& other) { impl_->reset_to(*other.impl_); }
-Segment* Multi_path::Segment_iterator::next_segment() { return impl_->next_segment(); }
 Segment* Multi_path::Segment_iterator::previous_segment() { return impl_->previous_segment(); }
 Segment* Multi_path::Segment_iterator::next_curve() { return impl_->next_curve(); }
 void Multi_path::Segment_iterator::reset_to_first_segment() { impl_->reset_to_first_segment(); }
 void Multi_path::Segment_iterator::reset_to_last_segment() { impl_->reset_to_last_segment(); }
 void Multi_path::Segment_iterator::set_circulator(bool on) { impl_->set_circulator(on); }
-bool Multi_path::Segment_iterator::has_next_segment() const { return impl_->has_next_segment(); }
 bool Multi_path::Segment_iterator::has_previous_segment() const { return impl_->has_previous_segment(); }
 bool Multi_path::Segment_iterator::is_first_segment_in_path() const { return impl_->is_first_segment_in_path(); }
 bool Multi_path::Segment_iterator::is_last_segment_in_path() const { return impl_->is_last_segment_in_path(); }

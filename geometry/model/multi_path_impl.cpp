@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "geometry/model/cache_mutexes.h"
 #include "geometry/model/envelope.h"
 #include "geometry/model/line.h"
 #include "geometry/model/point.h"
@@ -38,7 +39,7 @@ int memory_of_(const std::shared_ptr<Stream>& s) {
 
 }  // namespace
 
-std::mutex Multi_path_impl::st_OGC_cri_sec;
+Cache_mutex Multi_path_impl::st_OGC_cri_sec;
 
 Multi_path_impl::Multi_path_impl(bool polygon) : polygon_(polygon) {}
 
@@ -380,8 +381,7 @@ void Multi_path_impl::copy_to_impl_(Multi_vertex_geometry_impl& target_base) con
   target.ring_areas_ = target.has_dirty_flag_protected_(dirty_ring_areas_2D) ? nullptr : deep_copy_(ring_areas_);
 }
 
-bool Multi_path_impl::equals_impl_(const Multi_vertex_geometry_impl& other_base) const {
-  const auto& other = static_cast<const Multi_path_impl&>(other_base);
+bool Multi_path_impl::equal_paths_(const Multi_path_impl& other) const {
   const int paths = get_path_count();
   if (paths != other.get_path_count()) return false;
   if (paths_ && !paths_->equals(*other.paths_, 0, paths + 1)) return false;
@@ -389,6 +389,12 @@ bool Multi_path_impl::equals_impl_(const Multi_vertex_geometry_impl& other_base)
     std::lock_guard<std::mutex> lock(st_OGC_cri_sec);
     if (!path_flags_->equals(*other.path_flags_, 0, paths)) return false;
   }
+  return true;
+}
+
+bool Multi_path_impl::equals_impl_(const Multi_vertex_geometry_impl& other_base) const {
+  const auto& other = static_cast<const Multi_path_impl&>(other_base);
+  if (!equal_paths_(other)) return false;
   const bool mine = segment_flags_ || segment_param_index_ || segment_params_;
   const bool theirs = other.segment_flags_ || other.segment_param_index_ || other.segment_params_;
   if (!mine && !theirs) return true;
@@ -404,13 +410,7 @@ bool Multi_path_impl::equals_impl_(const Multi_vertex_geometry_impl& other_base)
 
 bool Multi_path_impl::equals_impl_tol_(const Multi_vertex_geometry_impl& other_base, double) const {
   const auto& other = static_cast<const Multi_path_impl&>(other_base);
-  const int paths = get_path_count();
-  if (paths != other.get_path_count()) return false;
-  if (paths_ && !paths_->equals(*other.paths_, 0, paths + 1)) return false;
-  if (!polygon_ && path_flags_) {
-    std::lock_guard<std::mutex> lock(st_OGC_cri_sec);
-    if (!path_flags_->equals(*other.path_flags_, 0, paths)) return false;
-  }
+  if (!equal_paths_(other)) return false;
   if ((segment_flags_ == nullptr) != (other.segment_flags_ == nullptr)) return false;
   if (segment_flags_ && !segment_flags_->equals(*other.segment_flags_, 0, get_point_count())) return false;
   // No curve can be stored, so beyond their presence there are no curve

@@ -13,14 +13,6 @@
 namespace Kaldo_pelltide {
 namespace Geometry {
 
-namespace {
-
-using Semantics = Vertex_description::Semantics;
-
-int components_(Semantics s) { return Vertex_description::get_component_count(s); }
-
-}  // namespace
-
 signed char Multi_path_impl::new_path_flags_(int source_flags) const {
   int flags = source_flags & ~path_exterior;
   if (polygon_) flags |= path_closed;

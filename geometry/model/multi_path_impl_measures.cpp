@@ -11,11 +11,11 @@
 #include "geometry/index/geometry_accelerators.h"
 #include "geometry/index/quad_tree_impl.h"
 #include "geometry/index/rasterized_geometry_2d.h"
+#include "geometry/model/cache_mutexes.h"
 #include "geometry/model/multi_path_impl.h"
 #include "geometry/model/point.h"
 #include "geometry/model/segment_iterator_impl.h"
 #include "geometry/model/transformation_2d.h"
-#include "geometry/model/transformation_3d.h"
 #include "geometry/storage/attribute_stream_base.h"
 #include "geometry/storage/attribute_stream_of_dbl.h"
 #include "geometry/storage/attribute_stream_of_int32.h"
@@ -429,15 +429,7 @@ void Multi_path_impl::apply_transformation(const Transformation_3D& t) {
   if (get_point_count() == 0) return;
   add_attribute(Semantics::z);
   if (parameter_count_ > 0) throw_geometry_exception(Geometry_exception::Reason::bad_argument);
-  Attribute_stream_of_dbl& xy = xy_stream_();
-  Attribute_stream_base& z = stream_(get_description()->get_attribute_index(Semantics::z));
-  for (int v = 0, n = get_point_count(); v < n; ++v) {
-    const Point_2D& p = xy.read_point_2D(2 * v);
-    const Point_3D q = t.transform(Point_3D(p.x, p.y, z.read_as_dbl(v)));
-    xy.write(2 * v, Point_2D(q.x, q.y));
-    z.write_as_dbl(v, q.z);
-  }
-  notify_modified(dirty_coordinates);
+  Multi_vertex_geometry_impl::apply_transformation(t);
 }
 
 // --- accelerators and boundary -----------------------------------------------------------

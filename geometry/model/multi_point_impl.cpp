@@ -5,20 +5,11 @@
 #include "geometry/model/multi_vertex_geometry.h"
 #include "geometry/model/point.h"
 #include "geometry/model/transformation_2d.h"
-#include "geometry/model/transformation_3d.h"
 #include "geometry/storage/attribute_stream_base.h"
 #include "geometry/storage/attribute_stream_of_dbl.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
-
-namespace {
-
-using Semantics = Vertex_description::Semantics;
-
-int components_(Semantics s) { return Vertex_description::get_component_count(s); }
-
-}  // namespace
 
 Multi_point_impl::Multi_point_impl(const Point_2D* points, int count) { add_points(points, count, 0, count); }
 
@@ -35,20 +26,6 @@ void Multi_point_impl::swap(Geometry&) { throw_geometry_exception(Geometry_excep
 void Multi_point_impl::apply_transformation(const Transformation_2D& t) {
   if (is_empty()) return;
   xy_stream_().apply_transformation(t, 0, get_point_count());
-  notify_modified(dirty_coordinates);
-}
-
-void Multi_point_impl::apply_transformation(const Transformation_3D& t) {
-  if (is_empty()) return;
-  add_attribute(Semantics::z);
-  Attribute_stream_of_dbl& xy = xy_stream_();
-  Attribute_stream_base& z = stream_(get_description()->get_attribute_index(Semantics::z));
-  for (int v = 0, n = get_point_count(); v < n; ++v) {
-    const Point_2D& p = xy.read_point_2D(2 * v);
-    const Point_3D q = t.transform(Point_3D(p.x, p.y, z.read_as_dbl(v)));
-    xy.write(2 * v, Point_2D(q.x, q.y));
-    z.write_as_dbl(v, q.z);
-  }
   notify_modified(dirty_coordinates);
 }
 

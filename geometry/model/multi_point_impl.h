@@ -21,8 +21,7 @@ class Multi_point_impl : public Multi_vertex_geometry_impl {
   int get_dimension() const override { return 0; }
   void set_empty() override { set_empty_impl_(); }
   void apply_transformation(const Transformation_2D& t) override;
-  /// Adds z when missing.
-  void apply_transformation(const Transformation_3D& t) override;
+  using Multi_vertex_geometry_impl::apply_transformation;
   std::unique_ptr<Geometry> create_instance() const override;
   double calculate_area_2D() const override { return 0.0; }
   double calculate_length_2D() const override { return 0.0; }

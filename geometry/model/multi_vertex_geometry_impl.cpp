@@ -6,9 +6,11 @@
 #include <stdexcept>
 
 #include "geometry/index/geometry_accelerators.h"
+#include "geometry/model/cache_mutexes.h"
 #include "geometry/model/envelope.h"
 #include "geometry/model/envelope_3d.h"
 #include "geometry/model/point.h"
+#include "geometry/model/transformation_3d.h"
 #include "geometry/model/vertex_description_designer.h"
 #include "geometry/storage/attribute_stream_base.h"
 #include "geometry/storage/attribute_stream_of_dbl.h"
@@ -20,15 +22,13 @@ namespace {
 
 using Semantics = Vertex_description::Semantics;
 
-int components_(Semantics s) { return Vertex_description::get_component_count(s); }
-
 [[noreturn]] void throw_missing_attribute_() {
   throw std::logic_error("AttributeStream : Geometry does not have the attribute");
 }
 
 }  // namespace
 
-std::recursive_mutex Multi_vertex_geometry_impl::st_cri_sec;
+Recursive_cache_mutex Multi_vertex_geometry_impl::st_cri_sec;
 
 Multi_vertex_geometry_impl::Multi_vertex_geometry_impl()
     : description_(Vertex_description_designer::get_default_description_2D()) {}
@@ -462,21 +462,17 @@ void Multi_vertex_geometry_impl::query_envelope(Envelope_2D& out) const {
   cached_envelope_->query_envelope(out);
 }
 
-void Multi_vertex_geometry_impl::query_envelope(Envelope_3D& out) const {
-  update_all_dirty_intervals_(true);
-  if (cached_envelope_->is_empty())
-    out.set_empty();
-  else
-    cached_envelope_->query_envelope(out);
-}
+void Multi_vertex_geometry_impl::query_envelope(Envelope_3D& out) const { query_envelope_3D_(out, true); }
 
 void Multi_vertex_geometry_impl::query_loose_envelope(Envelope_2D& out) const {
   update_all_dirty_intervals_(false);
   cached_envelope_->query_envelope(out);
 }
 
-void Multi_vertex_geometry_impl::query_loose_envelope(Envelope_3D& out) const {
-  update_all_dirty_intervals_(false);
+void Multi_vertex_geometry_impl::query_loose_envelope(Envelope_3D& out) const { query_envelope_3D_(out, false); }
+
+void Multi_vertex_geometry_impl::query_envelope_3D_(Envelope_3D& out, bool exact) const {
+  update_all_dirty_intervals_(exact);
   if (cached_envelope_->is_empty())
     out.set_empty();
   else
@@ -551,30 +547,39 @@ void Multi_vertex_geometry_impl::copy_to_unsafe(Multi_vertex_geometry_impl& targ
   }
 }
 
-bool Multi_vertex_geometry_impl::equals(const Geometry& other) const {
-  if ((static_cast<int>(other.get_geometry_type()) & 0x2000) == 0) return false;
-  if (&other == this) return true;
-  const auto& o = static_cast<const Multi_vertex_geometry_impl&>(other);
-  if (o.description_ != description_ || o.point_count_ != point_count_) return false;
-  if (point_count_ == 0) return true;
-  for (int a = 0; a < description_->get_attribute_count(); ++a) {
-    const int n = components_(description_->get_semantics(a));
-    if (!stream_(a).equals(o.stream_(a), 0, point_count_ * n)) return false;
+void Multi_vertex_geometry_impl::apply_transformation(const Transformation_3D& t) {
+  if (is_empty()) return;
+  add_attribute(Semantics::z);
+  Attribute_stream_of_dbl& xy = xy_stream_();
+  Attribute_stream_base& z = stream_(get_description()->get_attribute_index(Semantics::z));
+  for (int v = 0, n = get_point_count(); v < n; ++v) {
+    const Point_2D& p = xy.read_point_2D(2 * v);
+    const Point_3D q = t.transform(Point_3D(p.x, p.y, z.read_as_dbl(v)));
+    xy.write(2 * v, Point_2D(q.x, q.y));
+    z.write_as_dbl(v, q.z);
   }
-  return equals_impl_(o);
+  notify_modified(dirty_coordinates);
 }
 
+bool Multi_vertex_geometry_impl::equals(const Geometry& other) const { return equals_(other, nullptr); }
+
 bool Multi_vertex_geometry_impl::equals(const Geometry& other, double tolerance) const {
-  if ((static_cast<int>(other.get_geometry_type()) & 0x2000) == 0) return false;
+  return equals_(other, &tolerance);
+}
+
+bool Multi_vertex_geometry_impl::equals_(const Geometry& other, const double* tolerance) const {
+  if (!is_multi_vertex(other.get_geometry_type())) return false;
   if (&other == this) return true;
   const auto& o = static_cast<const Multi_vertex_geometry_impl&>(other);
   if (o.description_ != description_ || o.point_count_ != point_count_) return false;
   if (point_count_ == 0) return true;
   for (int a = 0; a < description_->get_attribute_count(); ++a) {
-    const int n = components_(description_->get_semantics(a));
-    if (!stream_(a).equals(o.stream_(a), 0, point_count_ * n, tolerance)) return false;
+    const int end = point_count_ * components_(description_->get_semantics(a));
+    const bool same = tolerance != nullptr ? stream_(a).equals(o.stream_(a), 0, end, *tolerance)
+                                           : stream_(a).equals(o.stream_(a), 0, end);
+    if (!same) return false;
   }
-  return equals_impl_tol_(o, tolerance);
+  return tolerance != nullptr ? equals_impl_tol_(o, *tolerance) : equals_impl_(o);
 }
 
 int Multi_vertex_geometry_impl::get_hash_code() const {

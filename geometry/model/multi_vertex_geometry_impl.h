@@ -10,7 +10,6 @@
 
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "geometry/index/geometry_acceleration_degree.h"
@@ -30,6 +29,7 @@ class Attribute_stream_of_dbl;
 class Envelope;
 class Geometry_accelerators;
 class Point;
+struct Recursive_cache_mutex;
 
 class Multi_vertex_geometry_impl : public Geometry {
  public:
@@ -55,7 +55,8 @@ class Multi_vertex_geometry_impl : public Geometry {
 
   /// Guards the cached envelope, the multipath's length and ring areas and
   /// the read-and-clear of their dirty bits. Process-wide, recursive.
-  static std::recursive_mutex st_cri_sec;
+  /// A std::recursive_mutex (geometry/model/cache_mutexes.h).
+  static Recursive_cache_mutex st_cri_sec;
 
   ~Multi_vertex_geometry_impl() override;
 
@@ -75,6 +76,9 @@ class Multi_vertex_geometry_impl : public Geometry {
   void query_loose_envelope(Envelope_2D& out) const override;
   void query_loose_envelope(Envelope_3D& out) const override;
   bool is_empty() const override { return point_count_ == 0; }
+  /// Transforms every vertex in x, y, z; adds z when missing.
+  void apply_transformation(const Transformation_3D& t) override;
+  using Geometry::apply_transformation;
   /// Requires: `target` has the same type code, else std::invalid_argument.
   void copy_to(Geometry& target) const override;
   /// False unless `other` is multi-vertex with the same description, point
@@ -172,6 +176,8 @@ class Multi_vertex_geometry_impl : public Geometry {
   Multi_vertex_geometry_impl(const Multi_vertex_geometry_impl&) = delete;
   Multi_vertex_geometry_impl& operator=(const Multi_vertex_geometry_impl&) = delete;
 
+  /// Values per vertex of the attribute.
+  static int components_(Semantics s) { return Vertex_description::get_component_count(s); }
   /// The x,y stream; requires the streams to exist.
   Attribute_stream_of_dbl& xy_stream_() const;
   Attribute_stream_base& stream_(int attribute_position) const {
@@ -186,6 +192,9 @@ class Multi_vertex_geometry_impl : public Geometry {
   std::shared_ptr<Geometry_accelerators>& accelerators_ref_() { return accelerators_; }
 
  private:
+  // Both forms of equals: exact when tolerance is null.
+  bool equals_(const Geometry& other, const double* tolerance) const;
+  void query_envelope_3D_(Envelope_3D& out, bool exact) const;
   void reserve_impl_(int n, bool rounded);
   void verify_all_streams_after_size_change_impl_();
   void assign_vertex_description_impl_(const Vertex_description* d);

@@ -31,12 +31,6 @@ int hash_halves(int hash, double v) {
   return (hash ^ int(std::uint32_t(bits)) ^ int(std::uint32_t(bits >> 32))) & 0x7FFFFFFF;
 }
 
-bool same_or_both_nan(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
-
-bool within_or_both_nan(double a, double b, double tol) {
-  return std::fabs(a - b) <= tol || (std::isnan(a) && std::isnan(b));
-}
-
 void check_ordinate(Vertex_description::Semantics s, int k) {
   if (k < 0 || k >= Vertex_description::get_component_count(s)) throw std::out_of_range("");
 }
@@ -320,21 +314,11 @@ std::unique_ptr<Geometry> Point::clone() const {
   return copy;
 }
 
-bool Point::equals(const Geometry& g) const {
-  if (&g == this) return true;
-  if (g.get_geometry_type() != point) return false;
-  const Point& other = static_cast<const Point&>(g);
-  if (other.description_ != description_) return false;
-  const bool empty = is_empty_impl_();
-  if (empty != other.is_empty_impl_()) return false;
-  if (empty) return true;
-  if (x_ != other.x_ || y_ != other.y_) return false;
-  for (int i = 0, n = attribute_value_count_(); i < n; ++i)
-    if (!same_or_both_nan(attributes_[i], other.attributes_[i])) return false;
-  return true;
-}
+bool Point::equals(const Geometry& g) const { return equals_(g, nullptr); }
 
-bool Point::equals(const Geometry& g, double tol) const {
+bool Point::equals(const Geometry& g, double tol) const { return equals_(g, &tol); }
+
+bool Point::equals_(const Geometry& g, const double* tol) const {
   if (&g == this) return true;
   if (g.get_geometry_type() != point) return false;
   const Point& other = static_cast<const Point&>(g);
@@ -342,9 +326,12 @@ bool Point::equals(const Geometry& g, double tol) const {
   const bool empty = is_empty_impl_();
   if (empty != other.is_empty_impl_()) return false;
   if (empty) return true;
-  if (!(std::fabs(x_ - other.x_) <= tol && std::fabs(y_ - other.y_) <= tol)) return false;
-  for (int i = 0, n = attribute_value_count_(); i < n; ++i)
-    if (!within_or_both_nan(attributes_[i], other.attributes_[i], tol)) return false;
+  const auto same = [tol](double a, double b) { return tol != nullptr ? std::fabs(a - b) <= *tol : a == b; };
+  if (!same(x_, other.x_) || !same(y_, other.y_)) return false;
+  for (int i = 0, n = attribute_value_count_(); i < n; ++i) {
+    const double a = attributes_[i], b = other.attributes_[i];
+    if (!same(a, b) && !(std::isnan(a) && std::isnan(b))) return false;
+  }
   return true;
 }
 

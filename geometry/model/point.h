@@ -115,6 +115,8 @@ class Point : public Geometry {
   const Geometry* get_impl_() const override { return nullptr; }
 
  private:
+  // Both forms of equals: exact when tol is null.
+  bool equals_(const Geometry& g, const double* tol) const;
   bool is_empty_impl_() const;
   double getZ_impl() const;
   void touch_();

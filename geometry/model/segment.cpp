@@ -232,27 +232,28 @@ void Segment::copy_to(Geometry& target) const {
 
 std::unique_ptr<Geometry> Segment::get_boundary() const { return Boundary::calculate(*this, nullptr); }
 
-bool Segment::equals(const Geometry& other) const {
-  if (type_code_(other) != type_code_(*this)) return false;
-  const Segment& s = static_cast<const Segment&>(other);
-  if (s.description_ != description_) return false;
-  if (!(start_.x == s.start_.x && start_.y == s.start_.y && end_.x == s.end_.x && end_.y == s.end_.y)) return false;
-  const int n = attribute_values_per_end_();
-  if (n > 0 && std::memcmp(attributes_.get(), s.attributes_.get(), sizeof(double) * 2 * static_cast<size_t>(n)) != 0)
-    return false;
-  return equals_impl_(s);
-}
+bool Segment::equals(const Geometry& other) const { return equals_(other, nullptr); }
 
-bool Segment::equals(const Geometry& other, double tolerance) const {
+bool Segment::equals(const Geometry& other, double tolerance) const { return equals_(other, &tolerance); }
+
+bool Segment::equals_(const Geometry& other, const double* tolerance) const {
   if (type_code_(other) != type_code_(*this)) return false;
   const Segment& s = static_cast<const Segment&>(other);
   if (s.description_ != description_) return false;
-  if (!within_(start_.x, s.start_.x, tolerance) || !within_(start_.y, s.start_.y, tolerance) ||
-      !within_(end_.x, s.end_.x, tolerance) || !within_(end_.y, s.end_.y, tolerance))
+  const int n = 2 * attribute_values_per_end_();
+  if (tolerance == nullptr) {
+    if (!(start_.x == s.start_.x && start_.y == s.start_.y && end_.x == s.end_.x && end_.y == s.end_.y)) return false;
+    if (n > 0 && std::memcmp(attributes_.get(), s.attributes_.get(), sizeof(double) * static_cast<size_t>(n)) != 0)
+      return false;
+    return equals_impl_(s);
+  }
+  const double tol = *tolerance;
+  if (!within_(start_.x, s.start_.x, tol) || !within_(start_.y, s.start_.y, tol) || !within_(end_.x, s.end_.x, tol) ||
+      !within_(end_.y, s.end_.y, tol))
     return false;
-  for (int i = 0, n = 2 * attribute_values_per_end_(); i < n; ++i)
-    if (!within_(attributes_[static_cast<size_t>(i)], s.attributes_[static_cast<size_t>(i)], tolerance)) return false;
-  return equals_impl_(s, tolerance);
+  for (int i = 0; i < n; ++i)
+    if (!within_(attributes_[static_cast<size_t>(i)], s.attributes_[static_cast<size_t>(i)], tol)) return false;
+  return equals_impl_(s, tol);
 }
 
 void Segment::swap(Geometry& other) {

@@ -197,6 +197,8 @@ class Segment : public Geometry {
   void swap_ends_();
 
  private:
+  // Both forms of equals: exact when tolerance is null.
+  bool equals_(const Geometry& other, const double* tolerance) const;
   void assign_vertex_description_impl_(const Vertex_description* d);
 
   Point_2D start_;

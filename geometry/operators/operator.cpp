@@ -20,7 +20,7 @@ std::shared_ptr<Operator_factory> Operator::get_engine() const { return factory_
 
 void Operator::deaccelerate_geometry(Geometry& geometry) {
   // Multipoints, polylines and polygons carry the multi-vertex bit.
-  if ((geometry.get_geometry_type() & 0x2000) == 0) return;
+  if (!Geometry::is_multi_vertex(geometry.get_geometry_type())) return;
   const auto& impl = static_cast<const Multi_vertex_geometry_impl&>(*geometry.get_impl_());
   if (const std::shared_ptr<Geometry_accelerators> accelerators = impl.get_accelerators_())
     accelerators->remove_accelerators();

@@ -32,7 +32,7 @@ std::unique_ptr<Geometry> Boundary::calculate(const Geometry& g, Progress_tracke
     if (!g.is_empty()) outline->add_envelope(static_cast<const Envelope&>(g), false);
     return outline;
   }
-  if (type & 0x1000) {
+  if (Geometry::is_segment(type)) {
     const auto& segment = static_cast<const Segment&>(g);
     auto ends = std::make_unique<Multi_point>(segment.get_description());
     const Point_2D& s = segment.get_start_xy();
@@ -47,7 +47,7 @@ std::unique_ptr<Geometry> Boundary::calculate(const Geometry& g, Progress_tracke
     }
     return ends;
   }
-  if (type & 0x200) return nullptr;  // points and multipoints have no boundary
+  if (Geometry::is_point_like(type)) return nullptr;  // points and multipoints have no boundary
   throw_geometry_exception(Geometry_exception::Reason::not_implemented);
 }
 

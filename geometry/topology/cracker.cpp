@@ -20,7 +20,7 @@ namespace {
 constexpr int brute_force_vertex_limit = 14;
 
 bool is_point_geometry(const Edit_shape& shape, int v) {
-  return (shape.get_geometry_type(shape.get_geometry_from_path(shape.get_path_from_vertex(v))) & 0x200) != 0;
+  return Geometry::is_point_like(shape.get_geometry_type(shape.get_geometry_from_path(shape.get_path_from_vertex(v))));
 }
 
 bool contains(const Envelope_2D& e, const Point_2D& p) {
@@ -57,7 +57,7 @@ Cracker::~Cracker() = default;
 
 bool Cracker::can_be_cracked(const Edit_shape& shape) {
   for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
-    if ((shape.get_geometry_type(g) & 0x4000) != 0) return true;
+    if (Geometry::is_multi_path(shape.get_geometry_type(g))) return true;
   }
   return false;
 }

@@ -25,8 +25,6 @@ namespace Geometry {
 
 namespace {
 
-bool is_multipath_type(int type) { return (type & 0x4000) != 0; }
-
 const Multi_vertex_geometry_impl& multi_vertex_impl(const Geometry& g) {
   return *static_cast<const Multi_vertex_geometry_impl*>(g.get_impl_());
 }
@@ -218,6 +216,7 @@ int Edit_shape::insert_vertex_(int path, int before, const Point* point, int row
     if (before == first) paths_.set_field(path, p_first_, v);
   }
   paths_.set_field(path, p_size_, get_path_size(path) + 1);
+  ring_changed_(path);
   const int g = get_geometry_from_path(path);
   geometries_.set_field(g, g_point_count_, get_point_count(g) + 1);
   return v;
@@ -252,14 +251,14 @@ int Edit_shape::create_geometry(Geometry_type type) {
 
 int Edit_shape::add_geometry(const Geometry& g) {
   const int type = g.get_geometry_type();
-  if (is_multipath_type(type)) return add_multi_path_(g);
+  if (Geometry::is_multi_path(type)) return add_multi_path_(g);
   if (type == Geometry::multi_point) return add_multi_point_(g);
   throw std::invalid_argument("");
 }
 
 void Edit_shape::append_geometry(int geometry, const Geometry& g) {
   const int type = g.get_geometry_type();
-  if (is_multipath_type(type)) {
+  if (Geometry::is_multi_path(type)) {
     append_multi_path_(geometry, g);
   } else if (type == Geometry::multi_point) {
     append_multi_point_(geometry, g);
@@ -342,7 +341,7 @@ std::shared_ptr<Geometry> Edit_shape::get_geometry(int geometry) const {
   const int point_count = get_point_count(geometry);
   if (point_count == 0) return result;
   auto& impl = *static_cast<Multi_vertex_geometry_impl*>(result->get_impl_());
-  if (is_multipath_type(type)) {
+  if (Geometry::is_multi_path(type)) {
     // The x, y of each path go in as a path; the other attributes follow.
     auto& mp = static_cast<Multi_path_impl&>(impl);
     std::vector<Point_2D> xy;
@@ -409,6 +408,8 @@ Envelope_2D Edit_shape::get_envelope_2D() const {
 void Edit_shape::apply_transformation(const Transformation_2D& t) {
   if (!xy_) return;
   xy_->apply_transformation(t, 0, store_impl_->get_point_count());
+  for (int g = first_geometry_; g != -1; g = get_next_geometry(g))
+    for (int p = get_first_path(g); p != -1; p = get_next_path(p)) ring_changed_(p);
 }
 
 int Edit_shape::estimate_memory_size() const {
@@ -431,7 +432,10 @@ int Edit_shape::estimate_memory_size() const {
 
 const Point_2D& Edit_shape::get_xy(int v) const { return xy_->read_point_2D(2 * get_vertex_index(v)); }
 
-void Edit_shape::set_xy(int v, double x, double y) { xy_->write(2 * get_vertex_index(v), Point_2D(x, y)); }
+void Edit_shape::set_xy(int v, double x, double y) {
+  xy_->write(2 * get_vertex_index(v), Point_2D(x, y));
+  ring_changed_(get_path_from_vertex(v));
+}
 
 void Edit_shape::query_point(int v, Point& out) const { store_impl_->get_point_by_val(get_vertex_index(v), out); }
 
@@ -440,6 +444,7 @@ void Edit_shape::set_point(int v, const Point& p) {
     set_xy(v, p.get_xy());
     return;
   }
+  ring_changed_(get_path_from_vertex(v));
   if (p.get_description() == description_) {
     store_impl_->set_point_by_val(get_vertex_index(v), p);
     return;
@@ -456,10 +461,12 @@ double Edit_shape::get_attribute_as_dbl(Semantics s, int v, int ordinate) const 
 
 void Edit_shape::set_attribute(Semantics s, int v, int ordinate, double value) {
   store_impl_->set_attribute(s, get_vertex_index(v), ordinate, value);
+  if (s == Vertex_description::position) ring_changed_(get_path_from_vertex(v));
 }
 
 void Edit_shape::set_attribute(Semantics s, int v, int ordinate, int value) {
   store_impl_->set_attribute(s, get_vertex_index(v), ordinate, value);
+  if (s == Vertex_description::position) ring_changed_(get_path_from_vertex(v));
 }
 
 double Edit_shape::get_weight(int v) const { return weights_ ? weights_->read(get_vertex_index(v)) : 1.0; }
@@ -523,6 +530,7 @@ int Edit_shape::add_vertex(int path, int v) {
 }
 
 int Edit_shape::remove_vertex_internal_(int v, bool) {
+  ring_changed_(get_path_from_vertex(v));
   const int prev = get_prev_vertex(v);
   const int next = get_next_vertex(v);
   if (prev != -1) vertices_.set_field(prev, v_next_, next);
@@ -624,7 +632,7 @@ int Edit_shape::filter_close_points(double tolerance, bool remove_degenerate_pat
   };
   for (int g = first_geometry_; g != -1; g = get_next_geometry(g)) {
     const int type = get_geometry_type(g);
-    if (!is_multipath_type(type)) continue;
+    if (!Geometry::is_multi_path(type)) continue;
     const bool polygon = type == Geometry::polygon;
     for (int path = get_first_path(g); path != -1;) {
       if (get_path_size(path) > 1) {
@@ -686,7 +694,7 @@ int Edit_shape::filter_close_points(double tolerance, bool remove_degenerate_pat
 bool Edit_shape::has_degenerate_segments(double tolerance) const {
   for (int g = first_geometry_; g != -1; g = get_next_geometry(g)) {
     const int type = get_geometry_type(g);
-    if (!is_multipath_type(type)) continue;
+    if (!Geometry::is_multi_path(type)) continue;
     const bool polygon = type == Geometry::polygon;
     for (int path = get_first_path(g); path != -1; path = get_next_path(path)) {
       const int size = get_path_size(path);
@@ -734,6 +742,7 @@ void Edit_shape::clear_path(int path) {
   paths_.set_field(path, p_size_, 0);
   paths_.set_field(path, p_first_, -1);
   paths_.set_field(path, p_last_, -1);
+  ring_changed_(path);
 }
 
 void Edit_shape::remove_path_only_(int path) {
@@ -803,6 +812,7 @@ void Edit_shape::set_closed_path(int path, bool closed) {
     vertices_.set_field(first, v_prev_, closed ? last : -1);
   }
   set_path_flag_(path, path_closed_, closed);
+  ring_changed_(path);
 }
 
 void Edit_shape::close_all_paths(int geometry) {
@@ -832,12 +842,12 @@ int Edit_shape::insert_closed_path_(int geometry, int, int first_vertex, int pre
   return path;
 }
 
-double Edit_shape::calculate_sub_length_2D(int path, int from, int to) const {
+double Edit_shape::calculate_sub_length_2D(int, int from, int to) const {
   const int from_row = get_vertex_index(from);
   const int to_row = get_vertex_index(to);
   if (from_row < 0 || to_row >= used_rows_) throw std::runtime_error("invalid call");
-  const bool open = !is_closed_path(path);
-  if (open && from_row > to_row) throw std::runtime_error("cannot iterate across an open path");
+  // Rows are reused after removals and so do not follow the path order: on an
+  // open path, the walk alone tells that to lies before from.
   double length = 0.0;
   for (int v = from; v != to;) {
     const int next = get_next_vertex(v);

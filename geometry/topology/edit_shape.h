@@ -173,11 +173,13 @@ class Edit_shape {
   void set_closed_path(int path, bool closed);
   void close_all_paths(int geometry);
   int insert_closed_path_(int geometry, int ignored, int first_vertex, int preferred_first_vertex, bool& found);
-  /// The 2D length along the path from from to to; std::runtime_error
-  /// "invalid call" or "cannot iterate across an open path".
+  /// The 2D length along the path from from to to, around a closed path when
+  /// to lies before from; std::runtime_error "invalid call" for a bad row,
+  /// "cannot iterate across an open path" when to lies before from on an open one.
   double calculate_sub_length_2D(int path, int from, int to) const;
   void interpolate_attributes_for_closed_path(int path, int from, int to);
-  /// Signed area of the ring (positive clockwise), cached per path.
+  /// Signed area of the ring (positive clockwise), cached per path until an
+  /// edit of the path (a vertex added, removed or moved, closing or opening).
   double get_ring_area(int path);
   bool ring_parentage_check_internal_(int v, int w) const;
   void reverse_ring_internal_(int v);
@@ -285,6 +287,11 @@ class Edit_shape {
   void set_path_flag_(int p, int flag, bool on) {
     const int f = paths_.get_field(p, p_flags_);
     paths_.set_field(p, p_flags_, on ? (f | flag) : (f & ~flag));
+  }
+  // An edit changed the ring of path p (-1: a vertex between paths, during a
+  // relinking): its cached area is stale.
+  void ring_changed_(int p) {
+    if (p != -1) set_path_flag_(p, path_area_valid_, false);
   }
   double edge_length_(int v) const;
   static int create_index_(Index_slots& slots);

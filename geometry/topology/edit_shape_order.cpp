@@ -138,7 +138,7 @@ int Edit_shape::Vertex_iterator::_MoveToNextHelper() {
     }
     do {
       geometry = shape_->get_next_geometry(geometry);
-    } while (geometry != -1 && multipaths_only_ && (shape_->get_geometry_type(geometry) & 0x4000) == 0);
+    } while (geometry != -1 && multipaths_only_ && !Geometry::is_multi_path(shape_->get_geometry_type(geometry)));
     if (geometry == -1) break;
     path = shape_->get_first_path(geometry);
   }
@@ -150,7 +150,7 @@ Edit_shape::Vertex_iterator Edit_shape::query_vertex_iterator() const { return q
 
 Edit_shape::Vertex_iterator Edit_shape::query_vertex_iterator(bool multipaths_only) const {
   for (int g = first_geometry_; g != -1; g = get_next_geometry(g)) {
-    if (multipaths_only && (get_geometry_type(g) & 0x4000) == 0) continue;
+    if (multipaths_only && !Geometry::is_multi_path(get_geometry_type(g))) continue;
     for (int p = get_first_path(g); p != -1; p = get_next_path(p)) {
       const int first = get_first_vertex(p);
       if (first != -1) return Vertex_iterator(*this, g, p, first, first, 0, multipaths_only);

@@ -111,7 +111,7 @@ std::shared_ptr<Geometry> Internal_utils::convert_geometry(const std::shared_ptr
     polygon->add_envelope(static_cast<const Envelope&>(*geometry), false);
     return polygon;
   }
-  if ((type & 0x1000) != 0) {
+  if (Geometry::is_segment(type)) {
     auto polyline = std::make_shared<Polyline>(geometry->get_description());
     polyline->add_segment(static_cast<const Segment&>(*geometry), true);
     return polyline;

@@ -29,10 +29,6 @@ namespace Geometry {
 
 namespace {
 
-constexpr int multipath_bit = 0x4000;
-constexpr int segment_bit = 0x1000;
-constexpr int multi_vertex_bit = 0x2000;
-
 const Multi_vertex_geometry_impl& vertex_impl(const Geometry& g) {
   return static_cast<const Multi_vertex_geometry_impl&>(*g.get_impl_());
 }
@@ -69,7 +65,7 @@ int OperatorSimplifyLocalHelper::is_simple_as_feature(const Geometry& geometry,
     }
     return 1;
   }
-  if (type & segment_bit) return is_simple_as_feature(polyline_of(geometry), sr, force, result, tracker);
+  if (Geometry::is_segment(type)) return is_simple_as_feature(polyline_of(geometry), sr, force, result, tracker);
 
   double cached_tolerance = 0.0;
   const int cached = vertex_impl(geometry).get_is_simple(tolerance, cached_tolerance);
@@ -126,7 +122,7 @@ int OperatorSimplifyLocalHelper::planar_test_(const Geometry& geometry, const st
   }
   // A segment is tested as a one-path polyline (the planar test takes the
   // feature rules for it).
-  if (type & segment_bit) {
+  if (Geometry::is_segment(type)) {
     const Polyline line = polyline_of(geometry);
     return ogc ? is_simple_OGC(line, sr, force, result, tracker)
                : is_simple_as_feature(line, sr, force, result, tracker);
@@ -176,7 +172,7 @@ void OperatorSimplifyLocalHelper::set_result_(int reason, int index1, int index2
 int OperatorSimplifyLocalHelper::_IsSimplePlanarImpl() {
   m_planar = true;
   const int type = m_geometry->get_geometry_type();
-  if ((type & multipath_bit) && (!_CheckStructure() || !_CheckDegenerateSegments(false))) return 0;
+  if (Geometry::is_multi_path(type) && (!_CheckStructure() || !_CheckDegenerateSegments(false))) return 0;
   if (!_CheckClustering()) return 0;
   if (type == Geometry::multi_point) return 2;
   if (!_CheckCracking()) return 0;
@@ -222,7 +218,7 @@ int OperatorSimplifyLocalHelper::_MultiPointIsSimpleAsFeature() {
 // --- checks ---
 
 bool OperatorSimplifyLocalHelper::_CheckStructure() {
-  if (!(m_geometry->get_geometry_type() & multipath_bit)) return true;
+  if (!Geometry::is_multi_path(m_geometry->get_geometry_type())) return true;
   const auto& mp = multi_path_();
   const int minimum = m_geometry->get_geometry_type() == Geometry::polygon ? 3 : 2;
   for (int path = 0, paths = mp.get_path_count(); path < paths; ++path) {
@@ -304,7 +300,7 @@ bool OperatorSimplifyLocalHelper::_TestToleranceDistance(int a, int b) const {
 
 bool OperatorSimplifyLocalHelper::_CheckClustering() {
   const int type = m_geometry->get_geometry_type();
-  const bool by_path = (m_planar || m_ogc) && (type & multipath_bit);
+  const bool by_path = (m_planar || m_ogc) && Geometry::is_multi_path(type);
   const auto& impl = vertex_impl(*m_geometry);
   const int n = impl.get_point_count();
   m_xy = impl.get_attribute_stream_ref(Vertex_description::position);
@@ -751,7 +747,7 @@ std::shared_ptr<Geometry> repair_envelope_or_segment(const std::shared_ptr<Geome
     if (e.is_degenerate(tolerance)) return std::shared_ptr<Geometry>(geometry->create_instance());
     return geometry;
   }
-  if (type & segment_bit) return repair(std::make_shared<Polyline>(polyline_of(*geometry)), sr, force, tracker);
+  if (Geometry::is_segment(type)) return repair(std::make_shared<Polyline>(polyline_of(*geometry)), sr, force, tracker);
   return nullptr;
 }
 
@@ -791,7 +787,8 @@ std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::simplify_OGC(const std::s
   if (geometry->is_empty() || geometry->get_geometry_type() == Geometry::point) return geometry;
   const double tolerance = Internal_utils::calculate_tolerance_from_geometry(sr, *geometry, false);
   if (auto done = repair_envelope_or_segment(geometry, tolerance, simplify_OGC, sr, force, tracker)) return done;
-  if (!(geometry->get_geometry_type() & multi_vertex_bit)) throw Geometry_exception(Geometry_exception::internal_error);
+  if (!Geometry::is_multi_vertex(geometry->get_geometry_type()))
+    throw Geometry_exception(Geometry_exception::internal_error);
   return Topological_operations::simplify_OGC(std::static_pointer_cast<Multi_vertex_geometry>(geometry), tolerance,
                                               false, tracker);
 }

@@ -208,7 +208,7 @@ void Plane_sweep_cracker_helper::set_edit_shape_(Edit_shape& shape) {
   edge_vertices_.reserve_lists(n + 32);
   edge_vertices_.reserve_nodes(n + 32);
   for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
-    const bool multipath = (shape.get_geometry_type(g) & 0x4000) != 0;
+    const bool multipath = Geometry::is_multi_path(shape.get_geometry_type(g));
     for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path)) {
       const int size = shape.get_path_size(path);
       int v = shape.get_first_vertex(path);

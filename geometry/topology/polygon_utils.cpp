@@ -20,8 +20,6 @@ namespace Geometry {
 
 namespace {
 
-constexpr int segment_bit = 0x1000;
-
 Polygon_utils::Pi_p_result from_engine(int answer) {
   if (answer == 1) return Polygon_utils::pip_inside;
   if (answer == 0) return Polygon_utils::pip_outside;
@@ -135,7 +133,7 @@ void Polygon_utils::test_points_on_line_2D(const Geometry& line, const Point_2D*
   const int type = line.get_geometry_type();
   if (type == Geometry::polyline)
     test_points_on_polyline_2D_(static_cast<const Polyline&>(line), points, count, tolerance, results);
-  else if (type & segment_bit)
+  else if (Geometry::is_segment(type))
     test_points_on_segment_(static_cast<const Segment&>(line), points, count, tolerance, results);
   else
     throw std::runtime_error("invalid call");

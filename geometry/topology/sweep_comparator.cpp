@@ -153,32 +153,24 @@ int Sweep_comparator::compare_non_horizontal_(const Simple_edge& a, const Simple
 
 int Sweep_comparator::compare_non_horizontal_upper_end_(const Simple_edge& a, const Simple_edge& b) {
   const bool a_lower = a.line.get_end_xy().y <= b.line.get_end_xy().y;
-  const Simple_edge& low = a_lower ? a : b;
-  const Simple_edge& high = a_lower ? b : a;
-  const int s = a_lower ? 1 : -1;
-  const Point_2D& end = low.line.get_end_xy();
-  const Point_2D& h0 = high.line.get_start_xy();
-  const double h = (end.y - h0.y) * high.dx_dy;
-  const double l = end.x - h0.x;
-  if (h - tolerance_10_ > l) return -s;
-  if (l > h + tolerance_10_) return s;
-  if (high.line.is_intersecting_point_(end, tolerance_, true)) return report_intersection_();
-  return h > l ? -s : s;
+  return a_lower ? compare_end_with_edge_(a.line.get_end_xy(), b, 1)
+                 : compare_end_with_edge_(b.line.get_end_xy(), a, -1);
 }
 
 int Sweep_comparator::compare_non_horizontal_lower_end_(const Simple_edge& a, const Simple_edge& b) {
   const bool a_upper = a.line.get_start_xy().y >= b.line.get_start_xy().y;
-  const Simple_edge& up = a_upper ? a : b;
-  const Simple_edge& down = a_upper ? b : a;
-  const int s = a_upper ? 1 : -1;
-  const Point_2D& start = up.line.get_start_xy();
-  const Point_2D& d0 = down.line.get_start_xy();
-  const double d = (start.y - d0.y) * down.dx_dy;
-  const double u = start.x - d0.x;
-  if (d - tolerance_10_ > u) return -s;
-  if (u > d + tolerance_10_) return s;
-  if (down.line.is_intersecting_point_(start, tolerance_, true)) return report_intersection_();
-  return d > u ? -s : s;
+  return a_upper ? compare_end_with_edge_(a.line.get_start_xy(), b, 1)
+                 : compare_end_with_edge_(b.line.get_start_xy(), a, -1);
+}
+
+int Sweep_comparator::compare_end_with_edge_(const Point_2D& end, const Simple_edge& other, int s) {
+  const Point_2D& o0 = other.line.get_start_xy();
+  const double o = (end.y - o0.y) * other.dx_dy;
+  const double e = end.x - o0.x;
+  if (o - tolerance_10_ > e) return -s;
+  if (e > o + tolerance_10_) return s;
+  if (other.line.is_intersecting_point_(end, tolerance_, true)) return report_intersection_();
+  return o > e ? -s : s;
 }
 
 int Sweep_comparator::compare_horizontal_1_(const Line& h, const Line& n) {

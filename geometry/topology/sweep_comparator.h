@@ -70,6 +70,9 @@ class Sweep_comparator : public Treap::Comparator {
   int compare_non_horizontal_(const Simple_edge& a, const Simple_edge& b);
   int compare_non_horizontal_lower_end_(const Simple_edge& a, const Simple_edge& b);
   int compare_non_horizontal_upper_end_(const Simple_edge& a, const Simple_edge& b);
+  // The end of one edge against the other edge at that height: s when the end
+  // lies right of it, -s when left, within the tolerance by the exact test.
+  int compare_end_with_edge_(const Point_2D& end, const Simple_edge& other, int s);
   int compare_horizontal_1_(const Line& h, const Line& n);
   int compare_horizontal_2_(const Line& a, const Line& b);
   int report_intersection_();

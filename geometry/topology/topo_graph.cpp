@@ -17,9 +17,6 @@ namespace Geometry {
 
 namespace {
 constexpr double nan_ = std::numeric_limits<double>::quiet_NaN();
-// Bit 0x4000 of a geometry type: polylines and polygons (segments).
-constexpr int segment_geometry_bit_ = 0x4000;
-constexpr int point_geometry_bit_ = 0x200;
 }  // namespace
 
 Topo_graph::Topo_graph() = default;
@@ -95,7 +92,7 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
   for (int g : order) {
     s.set_geometry_user_index(g, geometry_id_index_, id);
     id = int(unsigned(id) << 1);
-    if ((s.get_geometry_type(g) & point_geometry_bit_) == 0) segment_path_count += s.get_path_count(g);
+    if (!Geometry::is_point_like(s.get_geometry_type(g))) segment_path_count += s.get_path_count(g);
     for (int p = s.get_first_path(g); p != -1; p = s.get_next_path(p)) {
       int v = s.get_first_vertex(p);
       for (int i = 0, n = s.get_path_size(p); i < n; ++i, v = s.get_next_vertex(v)) vertices.add(v);
@@ -219,7 +216,7 @@ void Topo_graph::create_half_edges_(Enum_input_mode mode, const Dynamic_array<in
     const int v = vertices[i];
     const int g = s.get_geometry_from_path(s.get_path_from_vertex(v));
     const int type = s.get_geometry_type(g);
-    if ((type & segment_geometry_bit_) == 0) continue;
+    if (!Geometry::is_multi_path(type)) continue;
     const int w = s.get_next_vertex(v);
     if (w == -1) continue;
     const int from = get_cluster_from_vertex(v), to = get_cluster_from_vertex(w);

@@ -29,8 +29,6 @@ constexpr char difference_op = '-';
 constexpr char symmetric_difference_op = '^';
 constexpr char dissolve_op = '|';
 
-constexpr int multi_path_bit = 0x4000;
-
 // Points tested against a line or area at once.
 constexpr int point_batch_size = 1000;
 
@@ -141,7 +139,7 @@ std::shared_ptr<Geometry> Topological_operations::read_result_(const Edit_shape&
                                                                const std::shared_ptr<Geometry>& b, double tolerance,
                                                                char op) {
   std::shared_ptr<Geometry> r = normalize_result_(shape.get_geometry(geometry), a, b, op);
-  if ((r->get_geometry_type() & multi_path_bit) != 0) {
+  if (Geometry::is_multi_path(r->get_geometry_type())) {
     const auto& impl = static_cast<const Multi_path_impl&>(*r->get_impl_());
     impl.set_is_simple(2, tolerance, false);
     if (r->get_geometry_type() == Geometry::polygon) impl.update_OGC_flags_unsafe_();
@@ -235,7 +233,7 @@ std::shared_ptr<Geometry> Topological_operations::dissolve(const std::shared_ptr
     const std::shared_ptr<Geometry> na = normalize_input_geometry_(a), nb = normalize_input_geometry_(b);
     std::shared_ptr<Geometry> both(na->clone());
     const int type = both->get_geometry_type();
-    if ((type & multi_path_bit) != 0)
+    if (Geometry::is_multi_path(type))
       static_cast<Multi_path&>(*both).add(static_cast<const Multi_path&>(*nb), false);
     else if (type == Geometry::multi_point)
       static_cast<Multi_point&>(*both).add(static_cast<const Multi_point&>(*nb), 0, -1);

@@ -123,27 +123,114 @@ double series_convert_(const Latitude_series_table& table, double v, double x) {
   return x + pe_series_sum_(p, x);
 }
 
-// The guards every conformal, authalic and rectifying conversion starts with.
-bool unchanged_latitude_(double e2, double lat) {
+// ln((1 - e s) / (1 + e s)) / (2 e), the logarithmic term of the authalic q.
+double authalic_log_(double e, double two_e, double s) { return std::log((1 - e * s) / (1 + e * s)) / two_e; }
+
+double conformal_tangent_factor_(double angle) { return std::tan(pe_quarter_pi_ + angle / 2); }
+
+}  // namespace
+
+bool pe_latitude_unchanged_(double e2, double lat) {
   if (e2 < pe_tolerance_) return true;
   if (lat == 0.0) return true;
   const double pole = lat >= 0 ? pe_half_pi_ : -pe_half_pi_;
   return lat == pole || pe_eq(lat, pole);
 }
 
-// ln((1 - e s) / (1 + e s)) / (2 e), the logarithmic term of the authalic q.
-double authalic_log_(double e, double s) { return std::log((1 - e * s) / (1 + e * s)) / (2 * e); }
+double pe_authalic_pole_(double e2, double e) { return 1 / (1 - e2) - authalic_log_(e, 2 * e, 1); }
 
-double conformal_tangent_factor_(double angle) { return std::tan(pe_quarter_pi_ + angle / 2); }
+double pe_phi_to_chi_closed_(double e, double half_e, double phi) {
+  const double es = e * std::sin(phi);
+  return 2 * std::atan(conformal_tangent_factor_(phi) * std::pow((1 - es) / (1 + es), half_e)) - pe_half_pi_;
+}
 
-}  // namespace
+double pe_chi_to_phi_closed_(double e, double half_e, double chi) {
+  const double t = conformal_tangent_factor_(chi);
+  double phi = chi;
+  for (int i = 0; i < 30001; ++i) {
+    const double es = e * std::sin(phi);
+    const double next = 2 * std::atan(t * std::pow((1 + es) / (1 - es), half_e)) - pe_half_pi_;
+    const bool done = next == phi || pe_eq(next, phi);
+    phi = next;
+    if (done) break;
+  }
+  return phi;
+}
+
+double pe_phi_to_beta_closed_(double e, double two_e, double q_pole, double phi) {
+  const double s = std::sin(phi);
+  const double es = e * s;
+  double x = (s / (1 - es * es) - authalic_log_(e, two_e, s)) / q_pole;
+  // Rounding can push the ratio just past 1 near the poles; NaN stays NaN.
+  if (x > 1) x = 1;
+  if (x < -1) x = -1;
+  return std::asin(x);
+}
+
+double pe_beta_to_phi_closed_(double e2, double e, double two_e, double q_pole, double half_one_minus_e2, double beta) {
+  const double q = q_pole * std::sin(beta);
+  double phi = std::asin(half_one_minus_e2 * q);
+  double previous_step = pe_pi_;
+  int oscillations = 0;
+  for (int i = 0; i < 500; ++i) {
+    const double s = std::sin(phi);
+    const double u = 1 - e2 * s * s;
+    const double next = phi + u * u / (2 * std::cos(phi)) * (q - s / u + authalic_log_(e, two_e, s));
+    if (next == phi || pe_eq(next, phi)) {
+      phi = next;
+      break;
+    }
+    // Near the pole the step can flip sign forever; settle on the midpoint.
+    const double step = next - phi;
+    const double swing = step + previous_step;
+    oscillations = (swing == 0 || std::fabs(swing) <= pe_tolerance_) ? oscillations + 1 : 0;
+    if (oscillations > 5) {
+      phi = (next + phi) / 2;
+      break;
+    }
+    previous_step = step;
+    phi = next;
+  }
+  return std::asin(std::sin(phi));
+}
+
+double pe_phi_to_mu_closed_(double e2, double half_e2, double quarter_arc, double phi) {
+  const double x = std::fabs(phi);
+  const double mu = (pe_iellint2amp(x, e2) - std::sin(2 * x) * half_e2 / pe_w(e2, x)) / quarter_arc * pe_half_pi_;
+  return phi < 0 ? -mu : mu;
+}
+
+double pe_mu_to_phi_closed_(double e2, double half_e2, double quarter_arc, double one_minus_e2, double mu) {
+  constexpr int steps = 50;
+  double x = std::fabs(mu);
+  const double target = quarter_arc * x / (pe_half_pi_ * one_minus_e2);
+  // A step is a fixed function of x. Near the root rounding often makes the
+  // iterates cycle without ever meeting the stopping test; once an iterate
+  // repeats, the remaining steps only go round the cycle, so the iterate of
+  // the last step is read off it instead of being computed.
+  double iterates[steps + 1];
+  iterates[0] = x;
+  for (int i = 0; i < steps; ++i) {
+    const double w = pe_w(e2, x);
+    const double arc = (pe_iellint2amp(x, e2) - std::sin(2 * x) * half_e2 / w) / one_minus_e2;
+    const double correction = (arc - target) * w * w * w;
+    x -= correction;
+    if (std::fabs(correction) <= 1e-16) break;
+    iterates[i + 1] = x;
+    int repeated = i;
+    while (repeated >= 0 && iterates[repeated] != x) --repeated;
+    if (repeated >= 0) {
+      const int period = i + 1 - repeated;
+      x = iterates[repeated + (steps - repeated) % period];
+      break;
+    }
+  }
+  return mu < 0 ? -x : x;
+}
 
 extern "C" {
 
-int pe_eq(double x, double y) {
-  if (x == y) return 1;
-  return std::fabs(x - y) <= (1 + (std::fabs(x) + std::fabs(y)) / 2) * pe_tolerance_ ? 1 : 0;
-}
+int pe_eq(double x, double y) { return pe_eq_(x, y) ? 1 : 0; }
 
 double pe_delta(double angle) {
   if (!std::isfinite(angle)) return pe_double_nan();
@@ -168,94 +255,47 @@ double pe_m(double a, double e2, double phi) {
 double pe_n(double a, double e2, double phi) { return a / pe_w(e2, phi); }
 
 double pe_phi_to_chi(double e2, double phi) {
-  if (unchanged_latitude_(e2, phi)) return phi;
+  if (pe_latitude_unchanged_(e2, phi)) return phi;
   if (e2 < pe_series_limit_) return series_convert_(pe_series_phi_to_chi_, e2, phi);
   const double e = std::sqrt(e2);
-  const double es = e * std::sin(phi);
-  return 2 * std::atan(conformal_tangent_factor_(phi) * std::pow((1 - es) / (1 + es), e / 2)) - pe_half_pi_;
+  return pe_phi_to_chi_closed_(e, e / 2, phi);
 }
 
 double pe_chi_to_phi(double e2, double chi) {
-  if (unchanged_latitude_(e2, chi)) return chi;
+  if (pe_latitude_unchanged_(e2, chi)) return chi;
   if (e2 < pe_series_limit_) return series_convert_(pe_series_chi_to_phi_, e2, chi);
   const double e = std::sqrt(e2);
-  const double t = conformal_tangent_factor_(chi);
-  double phi = chi;
-  for (int i = 0; i < 30001; ++i) {
-    const double es = e * std::sin(phi);
-    const double next = 2 * std::atan(t * std::pow((1 + es) / (1 - es), e / 2)) - pe_half_pi_;
-    const bool done = next == phi || pe_eq(next, phi);
-    phi = next;
-    if (done) break;
-  }
-  return phi;
+  return pe_chi_to_phi_closed_(e, e / 2, chi);
 }
 
 double pe_phi_to_beta(double e2, double phi) {
-  if (unchanged_latitude_(e2, phi)) return phi;
+  if (pe_latitude_unchanged_(e2, phi)) return phi;
   if (e2 < pe_series_limit_) return series_convert_(pe_series_phi_to_beta_, e2, phi);
   const double e = std::sqrt(e2);
-  const double s = std::sin(phi);
-  double x = (s / (1 - e2 * s * s) - authalic_log_(e, s)) / (1 / (1 - e2) - authalic_log_(e, 1));
-  if (!(x >= -1 && x <= 1)) x = x > 0 ? 1 : -1;
-  return std::asin(x);
+  return pe_phi_to_beta_closed_(e, 2 * e, pe_authalic_pole_(e2, e), phi);
 }
 
 double pe_beta_to_phi(double e2, double beta) {
-  if (unchanged_latitude_(e2, beta)) return beta;
+  if (pe_latitude_unchanged_(e2, beta)) return beta;
   if (e2 < pe_series_limit_) return series_convert_(pe_series_beta_to_phi_, e2, beta);
   const double e = std::sqrt(e2);
-  const double q = (1 / (1 - e2) - authalic_log_(e, 1)) * std::sin(beta);
-  double phi = std::asin((1 - e2) * q / 2);
-  double previous_step = pe_pi_;
-  int oscillations = 0;
-  for (int i = 0; i < 500; ++i) {
-    const double s = std::sin(phi);
-    const double u = 1 - e2 * s * s;
-    const double next = phi + u * u / (2 * std::cos(phi)) * (q - s / u + authalic_log_(e, s));
-    if (next == phi || pe_eq(next, phi)) {
-      phi = next;
-      break;
-    }
-    // Near the pole the step can flip sign forever; settle on the midpoint.
-    const double step = next - phi;
-    const double swing = step + previous_step;
-    oscillations = (swing == 0 || std::fabs(swing) <= pe_tolerance_) ? oscillations + 1 : 0;
-    if (oscillations > 5) {
-      phi = (next + phi) / 2;
-      break;
-    }
-    previous_step = step;
-    phi = next;
-  }
-  return std::asin(std::sin(phi));
+  return pe_beta_to_phi_closed_(e2, e, 2 * e, pe_authalic_pole_(e2, e), (1 - e2) / 2, beta);
 }
 
 double pe_phi_to_mu(double e2, double phi) {
-  if (unchanged_latitude_(e2, phi)) return phi;
+  if (pe_latitude_unchanged_(e2, phi)) return phi;
   if (e2 < pe_series_limit_) {
     return series_convert_(pe_series_phi_to_mu_, pe_third_flattening_(e2), phi);
   }
-  const double x = std::fabs(phi);
-  const double mu = pe_half_pi_ * (pe_iellint2amp(x, e2) - e2 * std::sin(2 * x) / (2 * pe_w(e2, x))) / pe_ellint2(e2);
-  return phi < 0 ? -mu : mu;
+  return pe_phi_to_mu_closed_(e2, e2 / 2, pe_ellint2(e2), phi);
 }
 
 double pe_mu_to_phi(double e2, double mu) {
-  if (unchanged_latitude_(e2, mu)) return mu;
+  if (pe_latitude_unchanged_(e2, mu)) return mu;
   if (e2 < pe_series_limit_) {
     return series_convert_(pe_series_mu_to_phi_, pe_third_flattening_(e2), mu);
   }
-  double x = std::fabs(mu);
-  const double target = pe_ellint2(e2) * x / (pe_half_pi_ * (1 - e2));
-  for (int i = 0; i < 50; ++i) {
-    const double w = pe_w(e2, x);
-    const double arc = (pe_iellint2amp(x, e2) - e2 * std::sin(2 * x) / (2 * w)) / (1 - e2);
-    const double correction = (arc - target) * w * w * w;
-    x -= correction;
-    if (std::fabs(correction) <= 1e-16) break;
-  }
-  return mu < 0 ? -x : x;
+  return pe_mu_to_phi_closed_(e2, e2 / 2, pe_ellint2(e2), 1 - e2, mu);
 }
 
 }  // extern "C"

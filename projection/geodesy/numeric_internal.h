@@ -1,8 +1,12 @@
 #pragma once
-// Internal pieces shared by the geodesy sources: the engine constants, the
-// coefficient tables of the latitude series (x -> x + sum c_k sin 2kx,
-// k = 1..7) with their evaluation, and the descending Landen transformation.
-// Constant data and pure functions; any thread.
+// Internal pieces shared by the geodesy sources: the engine constants and
+// tolerance tests, the coefficient tables of the latitude series
+// (x -> x + sum c_k sin 2kx, k = 1..7) with their evaluation, the closed
+// forms of the latitude conversions over their per-spheroid quantities, and
+// the descending Landen transformation. Constant data and pure functions;
+// any thread.
+
+#include <cmath>
 
 namespace Kaldo_pelltide {
 namespace Projection {
@@ -14,6 +18,22 @@ constexpr double pe_half_pi_ = 1.5707963267948966;
 constexpr double pe_pi_ = 3.141592653589793;
 constexpr double pe_two_pi_ = 6.283185307179586;
 constexpr double pe_quarter_pi_ = 0.7853981633974483;
+
+// x is 0 or within 2^-48 of it.
+inline bool pe_zero_(double x) { return x == 0 || std::fabs(x) <= pe_tolerance_; }
+// x == y or within the engine tolerance (the inline form of pe_eq). An
+// infinity equals only itself: the relative tolerance would make it equal
+// every finite number.
+inline bool pe_eq_(double x, double y) {
+  const double d = std::fabs(x - y);
+  return x == y || (d <= (1 + (std::fabs(x) + std::fabs(y)) / 2) * pe_tolerance_ && d <= 1.7976931348623157e308);
+}
+// phi is at the pole of its sign (+-pi/2 exactly or within the tolerance).
+inline bool pe_pole_(double phi) {
+  return phi == pe_half_pi_ || phi == -pe_half_pi_ || pe_eq_(std::fabs(phi), pe_half_pi_);
+}
+// -1 for x < 0, else +1 (zero counts as positive).
+inline double pe_sgn_(double x) { return x < 0 ? -1.0 : 1.0; }
 
 // One series table: row k-1 holds c_k as coefficients of the powers 1..7 of
 // its variable (e2 or the third flattening n).
@@ -36,6 +56,21 @@ double pe_series_sum_(const double p[7], double x);
 
 // Third flattening n from e2.
 double pe_third_flattening_(double e2);
+
+// The guard every conformal, authalic and rectifying conversion starts with:
+// a sphere, latitude 0 and the poles (within the tolerance) stay unchanged.
+bool pe_latitude_unchanged_(double e2, double lat);
+// q / (1 - e2) at the pole: 1/(1 - e2) - ln((1 - e)/(1 + e))/(2e).
+double pe_authalic_pole_(double e2, double e);
+// The conversions at or above the series limit, from the quantities that
+// depend on the spheroid alone (e, e/2, 2e, the authalic pole value,
+// (1 - e2)/2, e2/2, E(e2), 1 - e2), so that they are computed once.
+double pe_phi_to_chi_closed_(double e, double half_e, double phi);
+double pe_chi_to_phi_closed_(double e, double half_e, double chi);
+double pe_phi_to_beta_closed_(double e, double two_e, double q_pole, double phi);
+double pe_beta_to_phi_closed_(double e2, double e, double two_e, double q_pole, double half_one_minus_e2, double beta);
+double pe_phi_to_mu_closed_(double e2, double half_e2, double quarter_arc, double phi);
+double pe_mu_to_phi_closed_(double e2, double half_e2, double quarter_arc, double one_minus_e2, double mu);
 
 // Descending Landen transformation (A&S 16.4) of u from the mean's start
 // a0 = 1, b0, c0 (b0 = sqrt(1 - m), c0 = sqrt(m)): the amplitudes phi_0 and

@@ -147,6 +147,15 @@ struct Pe_common_clauses_ {
     }
     return false;
   }
+  // Reads every child clause of r: AUTHORITY and DISPNAME into this, any
+  // other skipped; stops after the first one that fails.
+  void read_all(pe_wkt_reader_t* r) {
+    for (int child; (child = pe_wkt_reader_next_child(r)) >= 0;) {
+      int stop = 0;
+      if (!read(r, child, &stop)) pe_wkt_reader_skip(r, child);
+      if (stop) break;
+    }
+  }
   // Hands both over to the new object.
   template <class Record>
   void attach(Record* obj) {

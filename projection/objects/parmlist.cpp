@@ -15,8 +15,13 @@ constexpr uint32_t kDataset_code_ = 100047;
 
 const pe_parmlist_t* from_name_exact_(const char* name) {
   if (name == nullptr || *name == '\0') return nullptr;
-  for (const pe_parmlist_t* row = pe_parmlist_tbl; row->code != 0; ++row)
-    if (pe_strcmp_ci(row->name, name) == 0) return row;
+  for (const pe_parmlist_t* row = pe_parmlist_tbl; row->code != 0; ++row) {
+    if (pe_strcmp_ci(row->name, name) != 0) continue;
+    // The loose comparison skips '_', which would make "dataset" the grid
+    // row; that row takes its own name only, underscore included.
+    if (row->code == kDataset_code_ && pe_strcmp_i(name, row->name) != 0) continue;
+    return row;
+  }
   return nullptr;
 }
 

@@ -93,11 +93,7 @@ pe_primem_t* pe_primem_from_tokens(const pe_wkt_token_rec* tokens, const char* a
     return nullptr;
   }
   Pe_common_clauses_ clauses;
-  for (int child; (child = pe_wkt_reader_next_child(&r)) >= 0;) {
-    int stop = 0;
-    if (!clauses.read(&r, child, &stop)) pe_wkt_reader_skip(&r, child);
-    if (stop) break;
-  }
+  clauses.read_all(&r);
   if (r.failed) return nullptr;
   char name[PE_NAME_LEN], original[PE_NAME_LEN];
   pe_wkt_reader_names(&r, name, original);

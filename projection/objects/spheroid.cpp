@@ -131,11 +131,7 @@ pe_spheroid_t* pe_spheroid_from_tokens(const pe_wkt_token_rec* tokens, const cha
   // A bad inverse flattening still lets the sub-clauses be read.
   if (inverse != 0 && inverse < 1 && pe_family_read_error_value_(&r, 421, inverse)) return nullptr;
   Pe_common_clauses_ clauses;
-  for (int child; (child = pe_wkt_reader_next_child(&r)) >= 0;) {
-    int stop = 0;
-    if (!clauses.read(&r, child, &stop)) pe_wkt_reader_skip(&r, child);
-    if (stop) break;
-  }
+  clauses.read_all(&r);
   if (r.failed) return nullptr;
   char name[PE_NAME_LEN], original[PE_NAME_LEN];
   pe_wkt_reader_names(&r, name, original);

@@ -1,7 +1,7 @@
 #pragma once
-// Internal: the record shape of linear, area and generic units: a named
-// factor to metre or square metre with three wide display texts and a
-// reference code. It begins like the angular unit's record, so a generic
+// Internal: the record shape of the four unit families (linear, angular,
+// area, generic): a named factor to metre, radian or square metre with three
+// wide display texts and a reference code. One shape for all, so a generic
 // unit that kept the mask 0x300 is accepted wherever a linear or angular
 // unit is. Owns its authority and display-name objects.
 
@@ -32,6 +32,7 @@ struct pe_unit_record {
   int32_t refcode;            // linear and area units: the paired unit's code
 };
 
+struct pe_angunit_t : pe_unit_record {};
 struct pe_linunit_t : pe_unit_record {};
 struct pe_areaunit_t : pe_unit_record {};
 struct pe_unit_t : pe_unit_record {};

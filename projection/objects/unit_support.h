@@ -39,7 +39,7 @@ typename T::Record* build(const char* name, const pe_uchar* const texts[3], cons
                           const char* const cut_values[3], double factor, pe_err_t* err) {
   pe_err_clear(err);
   if (name == nullptr) name = "";
-  if (factor <= 0.0) {
+  if (!(factor > 0.0)) {  // NaN too
     pe_err_fmt(err, PE_ERR_ERROR, PE_ERR_CLASS_ARGUMENT, 304, T::new_function, "%s: %f", name, factor);
     return nullptr;
   }
@@ -227,11 +227,7 @@ typename T::Record* from_tokens(const pe_wkt_token_rec* tokens, const char* auth
     if (const char* text = pe_wkt_reader_value(&r, k)) texts[found < 2 ? found++ : 2] = text;
   }
   Pe_common_clauses_ clauses;
-  for (int child; (child = pe_wkt_reader_next_child(&r)) >= 0;) {
-    int stop = 0;
-    if (!clauses.read(&r, child, &stop)) pe_wkt_reader_skip(&r, child);
-    if (stop) break;
-  }
+  clauses.read_all(&r);
   if (r.failed) return nullptr;
   char engine[PE_NAME_LEN];
   char original[PE_NAME_LEN];

@@ -23,8 +23,6 @@ namespace Geometry {
 
 namespace {
 
-constexpr int segment_bit = 0x1000;
-constexpr int multi_vertex_bit = 0x2000;
 constexpr double epsilon = std::numeric_limits<double>::epsilon();  // 2^-52
 
 bool same_xy(const Point_2D& a, const Point_2D& b) { return a.x == b.x && a.y == b.y; }
@@ -157,7 +155,7 @@ std::shared_ptr<Geometry> Clipper::clip(const std::shared_ptr<Geometry>& geometr
     return geometry;
   if (!extent.is_intersecting(loose)) return empty_like(*geometry);
 
-  if (type & multi_vertex_bit) {
+  if (Geometry::is_multi_vertex(type)) {
     const auto& impl = static_cast<const Multi_vertex_geometry_impl&>(*geometry->get_impl_());
     const std::shared_ptr<Geometry_accelerators> accelerators = impl.get_accelerators_();
     if (const Rasterized_geometry_2D* raster = accelerators ? accelerators->get_rasterized_geometry() : nullptr) {
@@ -175,7 +173,7 @@ std::shared_ptr<Geometry> Clipper::clip(const std::shared_ptr<Geometry>& geometr
   if (type == Geometry::polyline || type == Geometry::polygon)
     return clip_multi_path_(std::static_pointer_cast<Multi_path>(geometry), extent, tolerance, densify_distance);
   if (type == Geometry::multi_point) return clip_multi_point(geometry, extent);
-  if (type & segment_bit) return clip_line(static_cast<const Line&>(*geometry), extent, tolerance);
+  if (Geometry::is_segment(type)) return clip_line(static_cast<const Line&>(*geometry), extent, tolerance);
   throw std::logic_error("internal error");
 }
 

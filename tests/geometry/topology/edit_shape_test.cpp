@@ -12,6 +12,7 @@
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
+#include "geometry/model/transformation_2d.h"
 #include "geometry/model/vertex_description_designer.h"
 #include "geometry/topology/segment_intersector.h"
 
@@ -312,9 +313,45 @@ TEST(Edit_shape, ring_area_is_cached) {
   EXPECT_EQ(s.get_ring_area(cw), 1);
   EXPECT_EQ(s.get_ring_area(ccw), -1);
   s.set_xy(s.get_first_vertex(cw), -5, -5);
-  EXPECT_EQ(s.get_ring_area(cw), 1);
+  EXPECT_EQ(s.get_ring_area(cw), 6);
   EXPECT_TRUE(s.ring_parentage_check_internal_(s.get_first_vertex(cw), s.get_last_vertex(cw)));
   EXPECT_FALSE(s.ring_parentage_check_internal_(s.get_first_vertex(cw), s.get_first_vertex(ccw)));
+}
+
+// Each edit that changes a ring must make its cached area stale: the area
+// after the edit is that of a fresh shape built from the edited geometry.
+TEST(Edit_shape, ring_area_follows_every_edit) {
+  struct Case {
+    const char* name;
+    void (*edit)(Edit_shape& s, int ring);
+  };
+  const Case cases[] = {
+      {"set_xy", [](Edit_shape& s, int ring) { s.set_xy(s.get_first_vertex(ring), -1, -2); }},
+      {"set_point", [](Edit_shape& s, int ring) { s.set_point(s.get_first_vertex(ring), Point(0.5, 3)); }},
+      {"set_attribute x",
+       [](Edit_shape& s, int ring) {
+         s.set_attribute(Vertex_description::position, s.get_first_vertex(ring), 0, 4.0);
+       }},
+      {"add_point", [](Edit_shape& s, int ring) { s.add_point(ring, Point(0.5, -3)); }},
+      {"add_vertex", [](Edit_shape& s, int ring) { s.add_vertex(ring, s.get_next_vertex(s.get_first_vertex(ring))); }},
+      {"remove_vertex", [](Edit_shape& s, int ring) { s.remove_vertex(s.get_last_vertex(ring), true); }},
+      {"filter_close_points", [](Edit_shape& s, int) { s.filter_close_points(0.1, false); }},
+      {"apply_transformation", [](Edit_shape& s, int) { s.apply_transformation(Transformation_2D(2, 0, 1, 0, 3, 0)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Edit_shape s;
+    // A clockwise square with a vertex 0.07 from its first one.
+    const int g = s.add_geometry(make<Polygon>({{{0, 0}, {0, 1}, {1, 1}, {1, 0}, {0.05, -0.05}}}, true));
+    const int ring = s.get_first_path(g);
+    const double before = s.get_ring_area(ring);
+    c.edit(s, ring);
+    Edit_shape fresh;
+    const int copy = fresh.add_geometry(*s.get_geometry(g));
+    const double after = fresh.get_ring_area(fresh.get_first_path(copy));
+    EXPECT_NE(after, before);
+    EXPECT_DOUBLE_EQ(s.get_ring_area(ring), after);
+  }
 }
 
 TEST(Edit_shape, sub_length_and_weights) {
@@ -336,6 +373,25 @@ TEST(Edit_shape, sub_length_and_weights) {
   s.set_weight(first, 2);
   EXPECT_EQ(s.get_weight(first), 2);
   EXPECT_EQ(s.get_weight(last), 1);
+}
+
+// Rows are reused after a removal, so they say nothing of path order: here
+// the last vertex takes the row the removed first vertex gave back.
+TEST(Edit_shape, sub_length_follows_path_order_after_row_reuse) {
+  Edit_shape s;
+  const int g = s.add_geometry(make<Polyline>({{{0, 0}, {1, 0}, {2, 0}}}));
+  const int path = s.get_first_path(g);
+  s.remove_vertex(s.get_first_vertex(path), true);
+  const int last = s.add_point(path, Point(2, 3));
+  const int first = s.get_first_vertex(path);
+  ASSERT_LT(s.get_vertex_index(last), s.get_vertex_index(first));
+  EXPECT_EQ(s.calculate_sub_length_2D(path, first, last), 4);
+  try {
+    s.calculate_sub_length_2D(path, last, first);
+    FAIL();
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "cannot iterate across an open path");
+  }
 }
 
 TEST(Edit_shape, user_indices) {

@@ -25,6 +25,8 @@ TEST(Pe_angles, tolerance_and_normalisation) {
   EXPECT_EQ(pe_eq(0, std::ldexp(1.0, -47)), 0);
   EXPECT_EQ(pe_eq(nan_, nan_), 0);
   EXPECT_EQ(pe_eq(1e300, 1e300 * (1 + 1e-15)), 1);
+  EXPECT_EQ(pe_eq(INFINITY, 1), 0);
+  EXPECT_EQ(pe_eq(INFINITY, INFINITY), 1);
 
   EXPECT_EQ(pe_delta(pi), pi);
   EXPECT_EQ(pe_delta(-pi), -pi);

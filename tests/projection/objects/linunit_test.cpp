@@ -38,6 +38,8 @@ TEST(Pe_linunit, constructor_checks) {
   EXPECT_EQ(err.errclass, PE_ERR_CLASS_ARGUMENT);
   EXPECT_STREQ(err.message, "Meter: 0.000000");
   EXPECT_STREQ(err.function, "pe_linunit_new_errext");
+  EXPECT_EQ(pe_linunit_new_errext("Meter", std::nan(""), &err), nullptr);
+  EXPECT_EQ(err.number, 304);
 
   const std::string long_text(100, 'x');
   pe_linunit_t* u = pe_linunit_ext_utf8_new_errext("Meter", long_text.c_str(), "meters", "m", 1.0, &err);

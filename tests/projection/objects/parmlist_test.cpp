@@ -47,8 +47,10 @@ TEST(Pe_parmlist, lookups_by_name) {
       {"LATITUDE-OF-CENTER", 11, 40.0},
       {"Standard_Parallel_2", 4, 60.0},
       {"Dataset_", 15, 0.0},
-      // The loose comparison skips the underscore, so this is the row too.
-      {"dataset", 15, 0.0},
+      {"DATASET-", 15, 0.0},
+      // Too short for the "dataset_" rule, and not the row's name.
+      {"dataset", -1, 0.0},
+      {"Data set", -1, 0.0},
       {"DATASET_conus/harn.las", 15, 0.0},
       {"dataset-conus", 15, 0.0},
       {"Foo", -1, 0.0},

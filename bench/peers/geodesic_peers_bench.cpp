@@ -1,0 +1,109 @@
+// Per-call cost of the geodesic inverse and direct problems on the WGS 84
+// spheroid, the engine's Vincenty solution side by side with GeographicLib's
+// Geodesic::Inverse and Direct, on the same 10^6 random point pairs (and, for
+// the direct problem, the distances and azimuths GeographicLib found for them).
+#include <benchmark/benchmark.h>
+
+#include <GeographicLib/Geodesic.hpp>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "projection/geodesy/geodesic.h"
+
+namespace {
+
+using namespace Kaldo_pelltide::Projection;
+
+constexpr double pi = 3.141592653589793;
+constexpr double deg = pi / 180;
+constexpr double wgs_a = 6378137.0;
+constexpr double wgs_f = 1 / 298.257223563;
+constexpr double wgs_e2 = wgs_f * (2 - wgs_f);
+constexpr size_t pairs = 1000000;
+
+struct Pair {
+  double lat1, lon1, lat2, lon2;  // degrees
+  double dist, azimuth;           // GeographicLib's inverse solution
+};
+
+const std::vector<Pair>& pairs_() {
+  static const std::vector<Pair> data = [] {
+    const GeographicLib::Geodesic g(wgs_a, wgs_f);
+    std::mt19937_64 rng(2024);
+    std::uniform_real_distribution<double> u(-1, 1);
+    std::vector<Pair> v(pairs);
+    for (Pair& p : v) {
+      p.lat1 = std::asin(u(rng)) / deg;
+      p.lat2 = std::asin(u(rng)) / deg;
+      p.lon1 = 180 * u(rng);
+      p.lon2 = 180 * u(rng);
+      double azi2;
+      g.Inverse(p.lat1, p.lon1, p.lat2, p.lon2, p.dist, p.azimuth, azi2);
+    }
+    return v;
+  }();
+  return data;
+}
+
+void inverse_engine(benchmark::State& state) {
+  const std::vector<Pair>& v = pairs_();
+  size_t i = 0;
+  for (auto _ : state) {
+    const Pair& p = v[i];
+    double dist, az12, az21;
+    pe_geodesic_distance(wgs_a, wgs_e2, p.lon1 * deg, p.lat1 * deg, p.lon2 * deg, p.lat2 * deg, &dist, &az12, &az21);
+    benchmark::DoNotOptimize(dist);
+    benchmark::DoNotOptimize(az21);
+    if (++i == v.size()) i = 0;
+  }
+}
+
+void inverse_geographiclib(benchmark::State& state) {
+  const std::vector<Pair>& v = pairs_();
+  const GeographicLib::Geodesic g(wgs_a, wgs_f);
+  size_t i = 0;
+  for (auto _ : state) {
+    const Pair& p = v[i];
+    double dist, azi1, azi2;
+    g.Inverse(p.lat1, p.lon1, p.lat2, p.lon2, dist, azi1, azi2);
+    benchmark::DoNotOptimize(dist);
+    benchmark::DoNotOptimize(azi2);
+    if (++i == v.size()) i = 0;
+  }
+}
+
+void direct_engine(benchmark::State& state) {
+  const std::vector<Pair>& v = pairs_();
+  size_t i = 0;
+  for (auto _ : state) {
+    const Pair& p = v[i];
+    double lon, lat;
+    pe_geodesic_coordinate(wgs_a, wgs_e2, p.lon1 * deg, p.lat1 * deg, p.dist, p.azimuth * deg, &lon, &lat);
+    benchmark::DoNotOptimize(lon);
+    benchmark::DoNotOptimize(lat);
+    if (++i == v.size()) i = 0;
+  }
+}
+
+void direct_geographiclib(benchmark::State& state) {
+  const std::vector<Pair>& v = pairs_();
+  const GeographicLib::Geodesic g(wgs_a, wgs_f);
+  size_t i = 0;
+  for (auto _ : state) {
+    const Pair& p = v[i];
+    double lat, lon;
+    g.Direct(p.lat1, p.lon1, p.azimuth, p.dist, lat, lon);
+    benchmark::DoNotOptimize(lon);
+    benchmark::DoNotOptimize(lat);
+    if (++i == v.size()) i = 0;
+  }
+}
+
+// Enough iterations to visit every pair once.
+BENCHMARK(inverse_engine)->Iterations(pairs);
+BENCHMARK(inverse_geographiclib)->Iterations(pairs);
+BENCHMARK(direct_engine)->Iterations(pairs);
+BENCHMARK(direct_geographiclib)->Iterations(pairs);
+
+}  // namespace

@@ -1,0 +1,421 @@
+#include "projection/geodesy/geodesic.h"
+
+#include <cmath>
+
+#include "projection/geodesy/elliptic.h"
+#include "projection/geodesy/great_circle.h"
+#include "projection/geodesy/great_ellipse.h"
+#include "projection/geodesy/lines_internal.h"
+#include "projection/support/numbers.h"
+
+namespace Kaldo_pelltide {
+namespace Projection {
+
+namespace {
+
+// Passes of the inverse iteration: beyond 30 a longitude outside -pi .. pi
+// means nearly antipodal points, and so does one that has not settled
+// after 5001; 71 for the antipodal iteration.
+constexpr int antipodal_after_ = 30;
+constexpr int max_passes_ = 5001;
+constexpr int max_antipodal_passes_ = 71;
+// The direct iteration converges in a handful of passes; the bound only
+// stops input that is not a number.
+constexpr int max_direct_passes_ = 100;
+constexpr double newton_tolerance_ = 2.220446049250313e-16;  // 2^-52
+constexpr int max_newton_steps_ = 502;
+constexpr double near_pole_limit_ = 1.5533430342749532;  // 89 degrees
+
+struct Shape_ {
+  double f, b, ep2;
+  Shape_(double a, double e2) : f(1 - std::sqrt(1 - e2)), b(a * (1 - f)), ep2(e2 / (1 - e2)) {}
+};
+
+// Sine and cosine of the parametric latitude U, tan U = (1 - f) tan(lat),
+// formed without the angle itself; a latitude past a pole reads as crossing
+// it, and at a pole the cosine is exactly 0.
+struct Reduced_ {
+  double s, c;
+  Reduced_(double f, double lat) {
+    if (pe_pole_(lat)) {
+      s = lat < 0 ? -1 : 1;
+      c = 0;
+      return;
+    }
+    const double y = (1 - f) * std::sin(lat), x = std::fabs(std::cos(lat));
+    const double h = std::sqrt(x * x + y * y);  // both at most 1: no overflow
+    s = y / h;
+    c = x / h;
+  }
+  double angle() const { return std::atan2(s, c); }
+};
+
+// The never-zero cos^2 alpha of an equatorial line, cos(asin(1))^2, keeps
+// cos 2 sigma_m finite without a branch of its own.
+constexpr double cos2_equatorial_ = 3.749399456654644e-33;
+
+double cos2_alpha_(double sin_alpha) {
+  if (sin_alpha > 1) sin_alpha = 1;
+  if (sin_alpha < -1) sin_alpha = -1;
+  const double c2 = (1 - sin_alpha) * (1 + sin_alpha);
+  return c2 > 0 ? c2 : cos2_equatorial_;
+}
+
+double clamp_unit_(double x) { return x > 1 ? 1 : x < -1 ? -1 : x; }
+
+// Vincenty's A and B of u^2 = e'^2 cos^2 alpha.
+double series_a_(double u2) { return 1 + u2 / 16384 * (4096 + u2 * (-768 + u2 * (320 - 175 * u2))); }
+double series_b_(double u2) { return u2 / 1024 * (256 + u2 * (-128 + u2 * (74 - 47 * u2))); }
+
+double delta_sigma_(double b, double sin_sigma, double cos_sigma, double cos2sm) {
+  const double c2 = cos2sm * cos2sm;
+  return b * sin_sigma *
+         (cos2sm +
+          b / 4 * (cos_sigma * (2 * c2 - 1) - b / 6 * cos2sm * (4 * sin_sigma * sin_sigma - 3) * (4 * c2 - 3)));
+}
+
+// Outputs of the inverse problem.
+struct Inverse_out_ {
+  double* dist;
+  double* az12;
+  double* az21;
+  void put(double d, double forward, double back) const {
+    pe_put_(dist, d);
+    pe_put_(az12, forward);
+    pe_put_(az21, back);
+  }
+};
+
+// Vincenty's antipodal iteration on sin alpha.
+void antipodal_(const Shape_& shape, double lon1, double lat1, double lon2, double lat2, double L, const Reduced_& u1,
+                const Reduced_& u2, const Inverse_out_& out) {
+  const double f = shape.f;
+  const bool opposite = pe_eq_(lat1, -lat2);
+  double lambda = L >= 0 ? pe_pi_ : -pe_pi_;
+  double sigma = std::acos(clamp_unit_(u1.s * u2.s - u1.c * u2.c));
+  double sin_sigma = std::sin(sigma), cos_sigma = std::cos(sigma);
+  double cos_alpha = 1, sin_alpha = 0, previous = 0, before = 0, x = 0;
+  for (int pass = 1; pass <= max_antipodal_passes_; ++pass) {
+    const double c2 = cos_alpha * cos_alpha;
+    const double cos2sm = clamp_unit_(cos_sigma - 2 * u1.s * u2.s / c2);
+    const double p = f * c2 * (1 + f + f * f) / 4;
+    const double q = f * f * c2 * c2 * (1 + 9 * f / 4);
+    const double r = f * f * f * c2 * c2 * c2;
+    const double a0 = 1 - p + 3 * q / 16 - 25 * r / 128;
+    const double t = std::acos(cos2sm);
+    if (opposite) {
+      sin_alpha = pe_delta(pe_pi_ - L) / (a0 * f * pe_pi_);
+    } else {
+      sin_alpha = pe_delta(lambda - L) / (f * (a0 * sigma + (p - q / 4 + 75 * r / 256) * sin_sigma * cos2sm +
+                                               (q / 32 - 15 * r / 256) * std::sin(2 * sigma) * std::cos(2 * t) +
+                                               (5 * r / 768) * std::sin(3 * sigma) * std::cos(3 * t)));
+    }
+    sin_alpha = clamp_unit_(sin_alpha);
+    // Near the antipode the fixed-point step can overshoot back and forth
+    // for ever; halving a step that turns back settles it.
+    if (pass > 1 && (sin_alpha - previous) * (previous - before) < 0) sin_alpha = (sin_alpha + previous) / 2;
+    before = previous;
+    const double s = clamp_unit_(sin_alpha * sin_sigma / (u1.c * u2.c));
+    lambda = std::fabs(L) > pe_half_pi_ ? (s >= 0 ? pe_pi_ : -pe_pi_) - std::asin(s) : std::asin(s);
+    x = u1.c * u2.s - std::cos(lambda) * u1.s * u2.c;
+    sin_sigma = std::sqrt(s * u2.c * s * u2.c + x * x);
+    sigma = pe_pi_ - std::asin(std::fmin(std::fabs(sin_sigma), 1));
+    cos_sigma = std::cos(sigma);
+    cos_alpha = std::sqrt(cos2_alpha_(sin_alpha));
+    if (sin_alpha == previous || pe_eq_(sin_alpha, previous) || std::isnan(sin_alpha)) break;
+    previous = sin_alpha;
+  }
+  const double c2 = cos_alpha * cos_alpha;
+  const double u2sq = shape.ep2 * c2;
+  const double big_a = series_a_(u2sq);
+  if (out.dist != nullptr) {
+    if (opposite) {
+      *out.dist = shape.b * pe_pi_ * big_a;
+    } else {
+      const double cos2sm = clamp_unit_(cos_sigma - 2 * u1.s * u2.s / c2);
+      const double t = std::acos(cos2sm);
+      const double v = u2sq, v2 = v * v;
+      const double b1 = v * (-512 + v * (128 + v * (-60 + 35 * v))) / 2048;
+      const double b2 = v2 * (-64 + v * (48 - 35 * v)) / 8192;
+      const double b3 = v2 * v * (5 * v - 4) / 6144;
+      const double b4 = -5 * v2 * v2 / 65536;
+      *out.dist = shape.b * (big_a * sigma + b1 * sin_sigma * cos2sm + b2 * std::sin(2 * sigma) * std::cos(2 * t) +
+                             b3 * std::sin(3 * sigma) * std::cos(3 * t) + b4 * std::sin(4 * sigma) * std::cos(4 * t));
+    }
+  }
+  if (out.az12 == nullptr && out.az21 == nullptr) return;
+  const bool equatorial = pe_zero_(lat1) && pe_zero_(lat2);
+  const bool far = opposite && std::fabs(pe_delta(lon1 - lon2)) > pe_pi_ * (1 - f * std::cos(lat1));
+  double forward;
+  if (equatorial) {
+    forward = std::acos(std::sqrt(std::fmax(0, 1 - sin_alpha * sin_alpha)));
+    if (L < 0) forward = -forward;
+  } else {
+    const double s1 = sin_alpha / u1.c;
+    const double root = std::sqrt(std::fmax(0, 1 - s1 * s1));
+    forward = std::atan2(s1, x < 0 ? -root : root);
+    if (far && ((lat1 > 0 && std::fabs(forward) < pe_half_pi_) || (lat1 < 0 && std::fabs(forward) > pe_half_pi_)))
+      forward = (forward >= 0 ? pe_pi_ : -pe_pi_) - forward;
+  }
+  pe_put_(out.az12, forward);
+  if (out.az21 == nullptr) return;
+  double back;
+  if (equatorial) {
+    back = std::acos(std::sqrt(std::fmax(0, 1 - sin_alpha * sin_alpha)));
+    if (L >= 0) back = -back;
+  } else {
+    const double s2 = sin_alpha / u2.c;
+    const double half = std::sin(lambda / 2);
+    double c = std::sqrt(std::fmax(0, 1 - s2 * s2));
+    if (u2.s * u1.c - u2.c * u1.s - 2 * u1.c * u2.s * half * half < 0) c = -c;
+    back = pe_delta(std::atan2(s2, c) + pe_pi_);
+    if (far && !pe_zero_(lat1) && !pe_pole_(lat1)) {
+      const double z = forward, w = back;
+      if ((std::fabs(z) <= pe_half_pi_ && std::fabs(w) > pe_half_pi_) ||
+          (std::fabs(z) >= pe_half_pi_ && std::fabs(w) < pe_half_pi_))
+        back = -pe_delta(w + pe_pi_);
+    }
+  }
+  *out.az21 = back;
+}
+
+void vincenty_(double a, double e2, double lon1, double lat1, double lon2, double lat2, double L,
+               const Inverse_out_& out) {
+  const Shape_ shape(a, e2);
+  const double f = shape.f;
+  const Reduced_ u1(shape.f, lat1), u2(shape.f, lat2);
+  const double ss = u1.s * u2.s, cc = u1.c * u2.c;
+  const double cs = u1.c * u2.s, sc = u1.s * u2.c;
+  double lambda = L;
+  double sin_sigma, cos_sigma, sigma, c2, cos2sm;
+  for (int pass = 1;; ++pass) {
+    const double sl = std::sin(lambda), cl = std::cos(lambda);
+    const double p = u2.c * sl, q = cs - sc * cl;
+    sin_sigma = std::sqrt(p * p + q * q);
+    cos_sigma = ss + cc * cl;
+    sigma = std::atan2(sin_sigma, cos_sigma);
+    if (sin_sigma == 0) {
+      antipodal_(shape, lon1, lat1, lon2, lat2, L, u1, u2, out);
+      return;
+    }
+    const double sin_alpha = cc * sl / sin_sigma;
+    c2 = cos2_alpha_(sin_alpha);
+    const double c = f / 16 * c2 * (4 + f * (4 - 3 * c2));
+    cos2sm = cos_sigma - 2 * ss / c2;
+    const double next =
+        L + (1 - c) * f * sin_alpha * (sigma + c * sin_sigma * (cos2sm + c * cos_sigma * (2 * cos2sm * cos2sm - 1)));
+    const bool converged = next == lambda || pe_eq_(next, lambda);
+    lambda = next;
+    if (!std::isfinite(lambda)) {
+      out.put(pe_double_nan(), pe_double_nan(), pe_double_nan());
+      return;
+    }
+    if (std::fabs(lambda) > pe_pi_ && pass > antipodal_after_) {
+      antipodal_(shape, lon1, lat1, lon2, lat2, L, u1, u2, out);
+      return;
+    }
+    // A longitude that still swings after the last pass has no solution
+    // here; the antipodal iteration finds it.
+    if (!converged && pass >= max_passes_) {
+      antipodal_(shape, lon1, lat1, lon2, lat2, L, u1, u2, out);
+      return;
+    }
+    if (converged) break;
+  }
+  if (out.dist != nullptr) {
+    const double u2sq = shape.ep2 * c2;
+    *out.dist = shape.b * series_a_(u2sq) * (sigma - delta_sigma_(series_b_(u2sq), sin_sigma, cos_sigma, cos2sm));
+  }
+  if (out.az12 == nullptr && out.az21 == nullptr) return;
+  const double sl = std::sin(lambda), cl = std::cos(lambda);
+  pe_put_(out.az12, std::atan2(u2.c * sl, cs - sc * cl));
+  pe_put_(out.az21, pe_delta(std::atan2(u1.c * sl, cs * cl - sc) + pe_pi_));
+}
+
+// The amplitude psi of the quotient q = sin(lat) / z, with the form that
+// stays accurate within a degree of the pole.
+double amplitude_(double lat, double z) {
+  if (std::fabs(lat) <= near_pole_limit_) {
+    const double q = std::sin(lat) / z;
+    if (q > 1) return pe_half_pi_;
+    if (q < -1) return -pe_half_pi_;
+    return std::asin(q);
+  }
+  const double c = std::cos(lat);
+  const double s = pe_sgn_(lat) * std::sqrt(1 - c * c);
+  return pe_half_pi_ - std::acos(clamp_unit_(s / z));
+}
+
+// The amplitude psi with Pi(n; psi | m) = target, by Newton steps from the
+// quarter turn of target's sign. Pi grows by Pi(n | m) every quarter turn,
+// so the root is bracketed between two quarter turns; a step that leaves the
+// bracket bisects it instead (a far target makes plain Newton cycle).
+double amplitude_of_(double n, double m, double target) {
+  const double quarter = pe_ellint3(n, m);
+  if (!std::isfinite(target) || !(quarter > 0)) return pe_double_nan();
+  const double k = std::floor(target / quarter);
+  double lo = k * pe_half_pi_, hi = (k + 1) * pe_half_pi_;
+  double psi = target >= 0 ? pe_half_pi_ : -pe_half_pi_;
+  if (!(lo <= psi && psi <= hi)) psi = (lo + hi) / 2;
+  for (int step = 0; step < max_newton_steps_; ++step) {
+    const double s = std::sin(psi);
+    const double q = n * s * s;
+    const double miss = pe_iellint3amp(n, psi, m) - target;
+    if (miss > 0)
+      hi = psi;
+    else
+      lo = psi;
+    const double h = miss * (1 - q) * std::sqrt(1 - m * s * s);
+    if (!std::isfinite(h)) return pe_double_nan();
+    double next = psi - h;
+    if (!(lo < next && next < hi)) next = (lo + hi) / 2;
+    const double moved = next - psi;
+    psi = next;
+    if (moved == 0 || std::fabs(moved) <= newton_tolerance_) break;
+  }
+  return psi;
+}
+
+}  // namespace
+
+extern "C" {
+
+void pe_geodesic_distance(double a, double e2, double lon1, double lat1, double lon2, double lat2, double* dist,
+                          double* az12, double* az21) {
+  if (pe_inverse_on_sphere_(a, e2, lon1, lat1, lon2, lat2, dist, az12, az21)) return;
+  const Inverse_out_ out{dist, az12, az21};
+  const double L = pe_delta(lon2 - lon1);
+  const auto half = [&] { return 2 * pe_q90(a, e2); };
+  if (pe_inverse_special_(lat1, lat2, lon2, L, pe_zero_(L), half, dist, az12, az21)) return;
+  if (!pe_eq_(lat1, -lat2) && (pe_pole_(lat1) || pe_pole_(lat2) || pe_zero_(L) || pe_eq_(std::fabs(L), pe_pi_))) {
+    pe_great_elliptic_distance(a, e2, lon1, lat1, lon2, lat2, dist, az12, az21);
+    return;
+  }
+  vincenty_(a, e2, lon1, lat1, lon2, lat2, L, out);
+}
+
+void pe_geodesic_coordinate(double a, double e2, double lon1, double lat1, double dist, double az, double* lon2,
+                            double* lat2) {
+  if (pe_direct_on_sphere_(a, e2, lon1, lat1, dist, az, lon2, lat2)) return;
+  const double alpha1 = pe_delta(az);
+  if (pe_pole_(lat1) || pe_meridional_(alpha1)) {
+    pe_great_elliptic_coordinate(a, e2, lon1, lat1, dist, alpha1, lon2, lat2);
+    return;
+  }
+  const Shape_ shape(a, e2);
+  const double f = shape.f;
+  const double ca1 = alpha1 == pe_half_pi_ || alpha1 == -pe_half_pi_ ? 0 : std::cos(alpha1);
+  const double sa1 = std::sin(alpha1);
+  const Reduced_ u1(f, lat1);
+  const double sigma1 = std::atan2(u1.s, u1.c * ca1);
+  // cos(2 sigma1 + sigma) from the sine and cosine of each part.
+  const double c2s1 = std::cos(2 * sigma1), s2s1 = std::sin(2 * sigma1);
+  const double sin_alpha = sa1 * u1.c;
+  const double sin2_alpha = sin_alpha * sin_alpha;
+  const double u2sq = shape.ep2 * (1 - sin2_alpha);
+  const double big_a = series_a_(u2sq), big_b = series_b_(u2sq);
+  const double s = dist / (shape.b * big_a);
+  double sigma = s, sin_sigma = 0, cos_sigma = 1;
+  for (int pass = 0;; ++pass) {
+    sin_sigma = sigma == pe_pi_ || sigma == -pe_pi_ ? 0 : std::sin(sigma);
+    cos_sigma = sigma == pe_half_pi_ || sigma == -pe_half_pi_ ? 0 : std::cos(sigma);
+    const double next = s + delta_sigma_(big_b, sin_sigma, cos_sigma, c2s1 * cos_sigma - s2s1 * sin_sigma);
+    const bool converged = next == sigma || pe_eq_(next, sigma);
+    sigma = next;
+    if (converged || !std::isfinite(sigma) || pass >= max_direct_passes_) break;
+  }
+  if (!std::isfinite(sigma)) {
+    pe_put_(lon2, pe_double_nan());
+    pe_put_(lat2, pe_double_nan());
+    return;
+  }
+  sin_sigma = std::sin(sigma);
+  cos_sigma = std::cos(sigma);
+  const double cos2sm = c2s1 * cos_sigma - s2s1 * sin_sigma;
+  if (lat2 != nullptr) {
+    const double t = u1.s * sin_sigma - u1.c * cos_sigma * ca1;
+    *lat2 = std::atan2(u1.s * cos_sigma + u1.c * sin_sigma * ca1, (1 - f) * std::sqrt(sin2_alpha + t * t));
+  }
+  if (lon2 != nullptr) {
+    const double c2 = 1 - sin2_alpha;
+    const double c = f / 16 * c2 * (4 + f * (4 - 3 * c2));
+    const double lambda = std::atan2(sa1 * sin_sigma, u1.c * cos_sigma - u1.s * sin_sigma * ca1);
+    *lon2 = pe_delta(lambda -
+                     (1 - c) * f * sin_alpha *
+                         (sigma + c * sin_sigma * (cos2sm + c * cos_sigma * (2 * cos2sm * cos2sm - 1))) +
+                     lon1);
+  }
+}
+
+void pe_geodesic_longitude_intersect(double a, double e2, double lon1, double lat1, double az, double lon, double* lat,
+                                     double* dist, double* az1, double* az2) {
+  if (lat == nullptr && dist == nullptr && az1 == nullptr && az2 == nullptr) return;
+  if (e2 < pe_tolerance_) {
+    pe_great_circle_longitude_intersect(a, lon1, lat1, az, lon, lat, dist, az1, az2);
+    return;
+  }
+  const double L = pe_delta(lon - lon1);
+  double alpha = pe_delta(az);
+  if (pe_sgn_(L) * pe_sgn_(alpha) < 0) alpha = pe_delta(alpha + pe_pi_);
+  const auto pole_dist = [&] { return pe_q90(a, e2) - std::fabs(pe_q(a, e2, lat1)); };
+  if (pe_meridian_meet_special_(lon1, lat1, alpha, L, a, pole_dist, lat, dist, az1, az2)) return;
+  const Reduced_ u1(1 - std::sqrt(1 - e2), lat1);
+  const double w = u1.c * std::sin(alpha);  // sine of the azimuth at the equator
+  const double x = 1 - e2 * w * w;
+  double z = std::sqrt((1 - w * w) / x);
+  if (std::fabs(alpha) > pe_half_pi_) z = -z;
+  const double z2 = z * z, m = e2 * z2;
+  const double q1 = std::sin(lat1) / z;
+  const double psi1 = q1 > 1 ? pe_half_pi_ : q1 < -1 ? -pe_half_pi_ : std::asin(q1);
+  const double target = pe_iellint3amp(z2, psi1, m) + L / (w * (1 - e2) / std::sqrt(x));
+  const double psi = amplitude_of_(z2, m, target);
+  const double meet = std::asin(clamp_unit_(std::sin(psi) * z));
+  pe_put_(lat, meet);
+  pe_put_(dist, std::fabs((1 - e2) * a / std::sqrt(x) * (pe_iellint3amp(m, psi, m) - pe_iellint3amp(m, psi1, m))));
+  pe_put_(az1, alpha);
+  if (az2 != nullptr) pe_geodesic_distance(a, e2, lon1, lat1, lon, meet, nullptr, nullptr, az2);
+}
+
+void pe_geodesic_equator_intersect(double a, double e2, double lon1, double lat1, double az, double* lon, double* dist,
+                                   double* az1, double* az2) {
+  if (lon == nullptr && dist == nullptr && az1 == nullptr && az2 == nullptr) return;
+  if (e2 < pe_tolerance_) {
+    pe_great_circle_equator_intersect(a, lon1, lat1, az, lon, dist, az1, az2);
+    return;
+  }
+  const double start = pe_delta(lon1);
+  const double alpha = pe_delta(az);
+  const auto arc = [&] { return std::fabs(pe_q(a, e2, lat1)); };
+  if (pe_equator_meet_special_(start, lat1, alpha, pe_q90(a, e2), arc, lon, dist, az1, az2)) return;
+  const Reduced_ u1(1 - std::sqrt(1 - e2), lat1);
+  if (pe_east_west_(alpha)) {  // point 1 is the vertex
+    const double v = pe_sgn_(alpha) * std::fabs(u1.c);
+    const double w = 1 - e2 * v * v;
+    const double y = std::sqrt((1 - v * v) / w);
+    const double psi = amplitude_(lat1, y);
+    const double k = (1 - e2) / std::sqrt(w);
+    const double y2 = y * y;
+    pe_put_(lon, pe_delta(pe_sgn_(alpha) * std::fabs(v * k * pe_iellint3amp(y2, psi, e2 * y2)) + start));
+    pe_put_(dist, a * std::fabs(k * pe_iellint3amp(e2 * y2, psi, e2 * y2)));
+    pe_put_(az1, alpha);
+    pe_put_(az2, (pe_half_pi_ - u1.angle()) * (alpha <= 0 ? 1 : -1));
+    return;
+  }
+  const double x = u1.c * std::sin(alpha);
+  const double big_x = 1 - e2 * x * x;
+  double z = std::sqrt((1 - x * x) / big_x);
+  if (std::fabs(alpha) > pe_half_pi_) z = -z;
+  const double psi = amplitude_(lat1, z);
+  const double k = (1 - e2) / std::sqrt(big_x);
+  const double z2 = z * z;
+  pe_put_(lon, pe_delta(-pe_sgn_(psi) * pe_sgn_(x) * std::fabs(x * k * pe_iellint3amp(z2, psi, e2 * z2)) + start));
+  pe_put_(dist, a * std::fabs(k * pe_iellint3amp(e2 * z2, psi, e2 * z2)));
+  pe_put_(az1, psi > 0 ? pe_delta(alpha + pe_pi_) : alpha);
+  const double xs = pe_sgn_(psi) * x;
+  pe_put_(az2, u1.s >= 0 ? std::asin(xs) : (xs >= 0 ? pe_pi_ : -pe_pi_) - std::asin(xs));
+}
+
+}  // extern "C"
+
+}  // namespace Projection
+}  // namespace Kaldo_pelltide
