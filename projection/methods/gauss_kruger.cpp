@@ -468,6 +468,12 @@ bool Inverse_solver_::solve(double* dl, double* phi) {
 
   const double stpmax =
       0.03665191429188092 * std::max(std::sqrt(guess.v[0] * guess.v[0] + guess.v[1] * guess.v[1]), 2.0);
+  // An abandoned iteration answers with the first guess.
+  const auto abandon = [&]() {
+    *dl = guess.v[0];
+    *phi = guess.v[1];
+    return true;
+  };
   Point_ cur = guess;
   double jacobian[2][2];
   double moved = 1.0;
@@ -479,7 +485,7 @@ bool Inverse_solver_::solve(double* dl, double* phi) {
     double j[2][2] = {{jacobian[0][0], jacobian[0][1]}, {jacobian[1][0], jacobian[1][1]}};
     const double g[2] = {j[0][0] * cur.f[0] + j[1][0] * cur.f[1], j[0][1] * cur.f[0] + j[1][1] * cur.f[1]};
     double p[2];
-    if (!solve_linear_(j, cur.f, p)) return true;  // no usable pivot: the first guess
+    if (!solve_linear_(j, cur.f, p)) return abandon();  // no usable pivot
     const double norm2 = p[0] * p[0] + p[1] * p[1];
     if (norm2 > stpmax * stpmax) {
       const double scale = stpmax / std::sqrt(norm2);
@@ -488,13 +494,13 @@ bool Inverse_solver_::solve(double* dl, double* phi) {
     }
     const double slope = g[0] * p[0] + g[1] * p[1];
     const double test = std::max(relative_(p[0], cur.v[0]), relative_(p[1], cur.v[1]));
-    // tau < 1e-16 / test, the step shrunk to nothing, without the division.
     double tau = 1.0, tau2 = 0.0, f2 = 0.0;
     Point_ next;
     bool accepted = false;
     for (int trial = 0; trial < 202; ++trial) {
-      // The step has shrunk to nothing: the current point is the answer.
-      // (Tested before evaluating, as the evaluation would be discarded.)
+      // The step has shrunk to nothing (tau below 1e-16 / test): the
+      // current point is the answer. Tested before evaluating, as the
+      // evaluation would be discarded.
       if (tau * test < 1e-16) {
         *dl = cur.v[0];
         *phi = cur.v[1];
@@ -519,7 +525,7 @@ bool Inverse_solver_::solve(double* dl, double* phi) {
           tau_t = -slope / (2.0 * beta);
         } else {
           const double disc = beta * beta - 3.0 * alpha * slope;
-          if (disc < 0.0) return true;  // abandoned: the first guess
+          if (disc < 0.0) return abandon();
           tau_t = (std::sqrt(disc) - beta) / (3.0 * alpha);
         }
         tau_t = std::min(tau_t, 0.5 * tau);
@@ -528,7 +534,7 @@ bool Inverse_solver_::solve(double* dl, double* phi) {
       f2 = next.half_sq;
       tau = std::max(tau_t, 0.1 * tau);
     }
-    if (!accepted) return true;  // line search exhausted: the first guess
+    if (!accepted) return abandon();  // the line search is exhausted
     moved = std::max(relative_(next.v[0] - cur.v[0], next.v[0]), relative_(next.v[1] - cur.v[1], next.v[1]));
     cur = next;
     *dl = cur.v[0];
@@ -561,7 +567,9 @@ int pe_prj_gauss_kruger_inv(const double sphere[2], const double parm[16], int n
     for (int i = 0; i < 2 * n; i += 2) {
       Inverse_solver_ solver(series, coord[i], coord[i + 1]);
       double dl, phi;
-      if (!solver.solve(&dl, &phi)) {
+      // Far beyond the zone the series folds over and the solution may
+      // leave the globe; such a latitude is no answer.
+      if (!solver.solve(&dl, &phi) || !(std::fabs(phi) <= m::kHalf_pi || pe_eq(std::fabs(phi), m::kHalf_pi))) {
         coord[i] = coord[i + 1] = pe_double_nan();
         continue;
       }
