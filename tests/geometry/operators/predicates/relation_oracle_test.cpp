@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <random>
 #include <string>
@@ -214,6 +215,45 @@ class Relation_oracle : public ::testing::Test {
   Geos_oracle geos_;
   std::vector<Predicate> predicates_;
 };
+
+std::shared_ptr<Geometry> polygon(const Paths& rings) { return std::make_shared<Polygon>(Testing::polygon_of(rings)); }
+std::shared_ptr<Geometry> polyline(const Paths& paths) {
+  return std::make_shared<Polyline>(Testing::polyline_of(paths));
+}
+std::shared_ptr<Geometry> points(std::initializer_list<Point_2D> list) {
+  auto m = std::make_shared<Multi_point>();
+  for (const Point_2D& p : list) m->add(p);
+  return m;
+}
+
+TEST_F(Relation_oracle, fixed_pairs_agree_with_GEOS) {
+  using Testing::rect;
+  using Testing::reversed;
+  const auto square = polygon({rect(0, 0, 10, 10)});
+  const auto holed = polygon({rect(0, 0, 10, 10), reversed(rect(4, 4, 6, 6))});
+  const std::pair<std::shared_ptr<Geometry>, std::shared_ptr<Geometry>> pairs[] = {
+      {polygon({rect(0, 0, 1, 1)}), polygon({rect(1, 0, 2, 1)})},   // sharing an edge
+      {polygon({rect(0, 0, 1, 1)}), polygon({rect(1, 1, 2, 2)})},   // sharing a vertex
+      {polygon({rect(0, 0, 2, 2)}), polygon({rect(1, 1, 3, 3)})},   // overlapping
+      {polygon({rect(0, 0, 4, 4)}), polygon({rect(0, 1, 2, 3)})},   // inside, sharing part of an edge
+      {holed, polygon({rect(4, 4, 6, 6)})},                         // filling the hole
+      {holed, polyline({{{1, 1}, {2, 1}}, {{4.5, 5}, {5.5, 5}}})},  // one path inside, one in the hole
+      {square, polyline({{{0, 2}, {0, 8}}})},                       // along the boundary
+      {square, polyline({{{-2, 5}, {5, 5}, {5, 12}}})},             // entering and leaving
+      {square, points({{5, 5}, {0, 5}, {20, 5}})},                  // inside, on and outside
+      {square, points({{0, 5}, {10, 10}})},                         // on the boundary only
+      {std::make_shared<Envelope>(0, 0, 10, 10), polyline({{{-1, 5}, {0, 5}}, {{-5, 1}, {1, -5}}})},
+      {polyline({{{0, 0}, {6, 0}}}), polyline({{{4, 0}, {10, 0}}})},  // a shared stretch
+      {polyline({{{0, 0}, {10, 0}}}), polyline({{{5, 0}, {5, 5}}})},  // an end on the interior
+      {polyline({{{0, 0}, {10, 0}}}), points({{5, 0}, {5, 5}})},      // on and off the line
+      {std::make_shared<Line>(0, 0, 10, 10), polygon({rect(2, 2, 8, 8)})},
+      {points({{1, 1}, {5, 5}}), points({{5, 5}, {9, 9}})},
+  };
+  for (const auto& pair : pairs) {
+    check_pair(*pair.first, *pair.second, "fixed pair");
+    check_pair(*pair.second, *pair.first, "fixed pair reversed");
+  }
+}
 
 TEST_F(Relation_oracle, random_pairs_agree_with_GEOS) {
   Generator gen(20240915);
