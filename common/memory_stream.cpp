@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -44,10 +45,13 @@ Memory_stream::Memory_stream(int initial_size, int block) : writable_(true) {
   }
   capacity_ = static_cast<int>(capacity);
   if (capacity_ > 0) {
-    owned_.reset(new unsigned char[capacity_]);
+    owned_.reset(static_cast<unsigned char*>(std::malloc(static_cast<size_t>(capacity_))));
+    if (!owned_) throw std::bad_alloc();
     buffer_ = owned_.get();
   }
 }
+
+void Memory_stream::Free_::operator()(unsigned char* bytes) const noexcept { std::free(bytes); }
 
 Memory_stream::~Memory_stream() = default;
 
@@ -107,9 +111,10 @@ bool Memory_stream::reserve(int needed) {
   long long capacity = round_up(at_least, block_);
   if (capacity < 0) capacity = round_up(needed, block_);
   if (capacity < 0) return false;
-  std::unique_ptr<unsigned char[]> grown(new unsigned char[capacity]);
-  if (length_ > 0) std::memcpy(grown.get(), buffer_, static_cast<size_t>(length_));
-  owned_ = std::move(grown);
+  void* const grown = std::realloc(owned_.get(), static_cast<size_t>(capacity));
+  if (grown == nullptr) throw std::bad_alloc();
+  static_cast<void>(owned_.release());
+  owned_.reset(static_cast<unsigned char*>(grown));
   buffer_ = owned_.get();
   capacity_ = static_cast<int>(capacity);
   return true;

@@ -52,8 +52,13 @@ class Memory_stream : public Stream {
  private:
   // block_ > 0: the stream owns a buffer that grows in multiples of it.
   int block_ = 0;
+  // Grown with realloc, which for large buffers remaps pages instead of
+  // copying them.
+  struct Free_ {
+    void operator()(unsigned char* bytes) const noexcept;
+  };
   unsigned char* buffer_ = nullptr;  // owned_ when the stream allocated it
-  std::unique_ptr<unsigned char[]> owned_;
+  std::unique_ptr<unsigned char, Free_> owned_;
   int position_ = 0;
   int length_ = 0;  // -1: unknown
   int capacity_ = 0;

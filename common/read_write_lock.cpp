@@ -2,6 +2,9 @@
 
 #include <sched.h>
 
+#include <mutex>
+#include <system_error>
+
 #include "common/exception.h"
 
 namespace Kaldo_pelltide {
@@ -12,12 +15,32 @@ constexpr const char* unlock_where = "void Kaldo_pelltide::Common::Read_write_lo
 
 }  // namespace
 
+Read_write_lock::Mutex_::Mutex_() {
+  pthread_mutexattr_t attributes;
+  pthread_mutexattr_init(&attributes);
+#ifdef __GLIBC__
+  pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_ADAPTIVE_NP);  // elsewhere a normal mutex
+#endif
+  const int error = pthread_mutex_init(&mutex_, &attributes);
+  pthread_mutexattr_destroy(&attributes);
+  if (error != 0) throw std::system_error(error, std::generic_category());
+}
+
+Read_write_lock::Mutex_::~Mutex_() { pthread_mutex_destroy(&mutex_); }
+
+void Read_write_lock::Mutex_::lock() {
+  const int error = pthread_mutex_lock(&mutex_);
+  if (error != 0) throw std::system_error(error, std::generic_category());
+}
+
+void Read_write_lock::Mutex_::unlock() noexcept { pthread_mutex_unlock(&mutex_); }
+
 Read_write_lock::Read_write_lock() = default;
 
 Read_write_lock::~Read_write_lock() noexcept(false) {
   bool held;
   {
-    std::lock_guard<std::mutex> guard(mutex_);
+    std::lock_guard<Mutex_> guard(mutex_);
     held = !readers_.empty() || writer_;
   }
   if (held)
@@ -29,7 +52,7 @@ void Read_write_lock::lock_read() {
   const Thread_id self = Thread_id::current();
   for (;;) {
     {
-      std::lock_guard<std::mutex> guard(mutex_);
+      std::lock_guard<Mutex_> guard(mutex_);
       if (!writer_ || readers_.count(self) != 0) {
         readers_.insert(self);
         return;
@@ -41,7 +64,7 @@ void Read_write_lock::lock_read() {
 
 void Read_write_lock::lock_write() {
   for (;;) {
-    std::unique_lock<std::mutex> lock(mutex_);
+    std::unique_lock<Mutex_> lock(mutex_);
     if (!writer_) {
       writer_ = true;
       while (!readers_.empty()) {
@@ -57,7 +80,7 @@ void Read_write_lock::lock_write() {
 }
 
 void Read_write_lock::unlock() {
-  std::lock_guard<std::mutex> guard(mutex_);
+  std::lock_guard<Mutex_> guard(mutex_);
   if (!readers_.empty()) {
     const auto entry = readers_.find(Thread_id::current());
     if (entry == readers_.end()) throw_exception("Unlocked called by thread that does not own lock!", unlock_where);

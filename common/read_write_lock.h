@@ -4,7 +4,8 @@
 // Any thread may call any operation.
 #pragma once
 
-#include <mutex>
+#include <pthread.h>
+
 #include <unordered_set>
 
 #include "common/thread_id.h"
@@ -38,8 +39,23 @@ class Read_write_lock {
   void unlock();
 
  private:
-  // Held for a few instructions at a time, never while yielding.
-  std::mutex mutex_;
+  // A plain mutex that spins a little before it sleeps: it is held for a few
+  // instructions at a time, never while yielding, so a waiter rarely needs to
+  // sleep and be woken.
+  class Mutex_ {
+   public:
+    Mutex_();
+    ~Mutex_();
+    Mutex_(const Mutex_&) = delete;
+    Mutex_& operator=(const Mutex_&) = delete;
+    void lock();
+    void unlock() noexcept;
+
+   private:
+    pthread_mutex_t mutex_;
+  };
+
+  Mutex_ mutex_;
   // Guarded by mutex_: one entry per read lock held, and whether a writer has
   // claimed the lock (even while it still waits for readers to leave).
   std::unordered_multiset<Thread_id> readers_;

@@ -81,13 +81,11 @@ void Multi_path::Segment_iterator::reset_to_vertex(int vertex, int path_hint) {
   impl_->reset_to_vertex(vertex, path_hint);
 }
 void Multi_path::Segment_iterator::reset_to(const Segment_iterator& other) { impl_->reset_to(*other.impl_); }
-Segment* Multi_path::Segment_iterator::next_segment() { return impl_->next_segment(); }
 Segment* Multi_path::Segment_iterator::previous_segment() { return impl_->previous_segment(); }
 Segment* Multi_path::Segment_iterator::next_curve() { return impl_->next_curve(); }
 void Multi_path::Segment_iterator::reset_to_first_segment() { impl_->reset_to_first_segment(); }
 void Multi_path::Segment_iterator::reset_to_last_segment() { impl_->reset_to_last_segment(); }
 void Multi_path::Segment_iterator::set_circulator(bool on) { impl_->set_circulator(on); }
-bool Multi_path::Segment_iterator::has_next_segment() const { return impl_->has_next_segment(); }
 bool Multi_path::Segment_iterator::has_previous_segment() const { return impl_->has_previous_segment(); }
 bool Multi_path::Segment_iterator::is_first_segment_in_path() const { return impl_->is_first_segment_in_path(); }
 bool Multi_path::Segment_iterator::is_last_segment_in_path() const { return impl_->is_last_segment_in_path(); }

@@ -8,6 +8,7 @@
 
 #include "geometry/model/multi_path_impl.h"
 #include "geometry/model/multi_vertex_geometry_handle.h"
+#include "geometry/model/segment_iterator_impl.h"  // the segment walk is inline
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -39,13 +40,13 @@ class Multi_path : public Multi_vertex_geometry_handle<Multi_path_impl> {
     void reset_to_vertex(int vertex, int path_hint = -1);
     void reset_to(const Segment_iterator& other);
     /// Valid until the iterator moves again.
-    Segment* next_segment();
+    Segment* next_segment() { return impl_->next_segment(); }
     Segment* previous_segment();
     Segment* next_curve();
     void reset_to_first_segment();
     void reset_to_last_segment();
     void set_circulator(bool on);
-    bool has_next_segment() const;
+    bool has_next_segment() const { return impl_->has_next_segment(); }
     bool has_previous_segment() const;
     bool is_first_segment_in_path() const;
     bool is_last_segment_in_path() const;

@@ -32,7 +32,11 @@ void fill_line_(Line& line, const Multi_path_impl& g, const Attribute_stream_of_
 }  // namespace
 
 Multi_path_impl::Segment_iterator_impl::Segment_iterator_impl(const Multi_path_impl* geometry)
-    : geometry_(geometry), segment_flags_(geometry->segment_flags_.get()), positions_(geometry->positions_()) {}
+    : geometry_(geometry),
+      segment_flags_(geometry->segment_flags_.get()),
+      positions_(geometry->positions_()),
+      description_(geometry->get_description()),
+      has_attributes_(description_->get_attribute_count() > 1) {}
 
 Multi_path_impl::Segment_iterator_impl::Segment_iterator_impl(const Multi_path_impl* geometry, int vertex)
     : Segment_iterator_impl(geometry) {
@@ -131,22 +135,14 @@ void Multi_path_impl::Segment_iterator_impl::reset_to(const Segment_iterator_imp
   if (current_segment_ >= 0) build_segment_(current_segment_);
 }
 
-void Multi_path_impl::Segment_iterator_impl::build_segment_(int k) {
+void Multi_path_impl::Segment_iterator_impl::fail_to_build_(int k) {
   if (k < 0 || k >= segment_count_) throw std::out_of_range("");
-  current_segment_ = k;
-  const int s = path_start_ + k;
-  const int e = get_end_point_index();
-  if (segment_flags_ && segment_flags_->read(s) != 1)
-    throw_geometry_exception(Geometry_exception::Reason::internal_error);
-  Line& line = buffer_.create_line();
-  line.assign_vertex_description(geometry_->get_description());
-  fill_line_(line, *geometry_, *positions_, s, e);
+  current_segment_ = k;  // a curve: the segment is current, but cannot be built
+  throw_geometry_exception(Geometry_exception::Reason::internal_error);
 }
 
-Segment* Multi_path_impl::Segment_iterator_impl::next_segment() {
-  if (current_segment_ != next_segment_) build_segment_(next_segment_);
-  next_segment_ = circulator_ ? (next_segment_ + 1) % segment_count_ : next_segment_ + 1;
-  return buffer_.get();
+void Multi_path_impl::Segment_iterator_impl::fill_attributes_(Line& line, int s, int e) const {
+  fill_line_(line, *geometry_, *positions_, s, e);
 }
 
 Segment* Multi_path_impl::Segment_iterator_impl::previous_segment() {

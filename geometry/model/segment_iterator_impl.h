@@ -8,6 +8,8 @@
 
 #include "geometry/model/multi_path_impl.h"
 #include "geometry/model/segment_buffer.h"
+#include "geometry/storage/attribute_stream_of_dbl.h"
+#include "geometry/storage/attribute_stream_of_int_8.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -39,7 +41,11 @@ class Multi_path_impl::Segment_iterator_impl {
   void reset_to(const Segment_iterator_impl& other);
 
   /// std::out_of_range past the last segment unless circulating.
-  Segment* next_segment();
+  Segment* next_segment() {
+    if (current_segment_ != next_segment_) build_segment_(next_segment_);
+    next_segment_ = circulator_ ? (next_segment_ + 1) % segment_count_ : next_segment_ + 1;
+    return buffer_.get();
+  }
   /// std::out_of_range before the first segment unless circulating.
   Segment* previous_segment();
   /// No curve can be stored: moves after the last segment and returns null.
@@ -65,11 +71,44 @@ class Multi_path_impl::Segment_iterator_impl {
   int get_end_point_index() const { return is_closing_segment() ? path_start_ : path_start_ + current_segment_ + 1; }
   /// Number of segments of the current path.
   int get_segment_count() const { return segment_count_; }
+  /// Whether every segment is a straight line whose ends are two vertices
+  /// (the geometry has no segment flags), so that a caller may look at a
+  /// segment's ends before it asks for the segment.
+  bool has_only_lines_() const { return segment_flags_ == nullptr; }
+  /// The x, y of the start vertex of segment k of the current path and of the
+  /// vertices after it in the geometry, read from the position stream without
+  /// building any segment: run is set to how many of them (at least 1) lie
+  /// contiguously at the returned address. Unchecked: requires
+  /// 0 <= k < segment count.
+  const Point_2D* get_segment_start_run_(int k, int& run) const {
+    const int element = 2 * (path_start_ + k);
+    run = positions_->get_block_run(element) / 2;
+    return reinterpret_cast<const Point_2D*>(positions_->get_element_address(element));
+  }
+  /// Puts the cursor before segment k of the current path (unchecked, as the
+  /// next move checks it).
+  void reset_to_segment_(int k) { next_segment_ = k; }
   const Multi_path_impl* get_geometry() const { return geometry_; }
 
  private:
   void enter_path_(int path);
-  void build_segment_(int k);
+  // Builds segment k of the current path into the buffer. The straight 2D
+  // line is built here; other attributes and the failures are out of line.
+  void build_segment_(int k) {
+    if (__builtin_expect(k < 0 || k >= segment_count_ || (segment_flags_ && segment_flags_->read(path_start_ + k) != 1),
+                         0))
+      fail_to_build_(k);
+    current_segment_ = k;
+    const int s = path_start_ + k;
+    const int e = get_end_point_index();
+    Line& line = buffer_.create_line();
+    if (__builtin_expect(line.get_description() != description_, 0)) line.assign_vertex_description(description_);
+    line.set_start_xy(positions_->read_point_2D(2 * s));
+    line.set_end_xy(positions_->read_point_2D(2 * e));
+    if (__builtin_expect(has_attributes_, 0)) fill_attributes_(line, s, e);
+  }
+  [[noreturn]] void fail_to_build_(int k);
+  void fill_attributes_(Line& line, int s, int e) const;
 
   Segment_buffer buffer_;
   int current_path_ = -1;
@@ -81,6 +120,9 @@ class Multi_path_impl::Segment_iterator_impl {
   const Multi_path_impl* geometry_;
   const Attribute_stream_of_int_8* segment_flags_;
   const Attribute_stream_of_dbl* positions_;
+  // The geometry's description, and whether it holds more than x and y.
+  const Vertex_description* description_;
+  bool has_attributes_;
   bool path_closed_ = false;
   bool circulator_ = false;
 };

@@ -50,6 +50,9 @@ class Attribute_stream_of_dbl final : public Typed_attribute_stream<double, Attr
   // contiguously. Valid until the stream is resized. Unchecked.
   double* get_element_address(int index) { return &array_()[index]; }
   const double* get_element_address(int index) const { return &array_()[index]; }
+  // How many elements from index on lie in its block (the stream's size
+  // aside): the contiguous run that get_element_address(index) starts.
+  int get_block_run(int index) const { return array_().block_size() - (index & (array_().block_size() - 1)); }
 };
 
 extern template class Typed_attribute_stream<double, Attribute_stream_of_dbl>;

@@ -111,16 +111,29 @@ class Block_array {
   }
 
   /// Appends one element, starting a new block when the last one is full.
+  /// The first block grows by half again; every later block gets the whole
+  /// block size at once, since an array that filled a block keeps growing
+  /// (so appends never copy the elements of a later block).
   void add(const T& value) {
-    if (blocks_.size() == 0 || blocks_.back().size() == block_size()) {
-      T copy(value);  // value may live in this array
-      add_block_(4);
-      blocks_.back().add(std::move(copy));
-    } else {
-      Block& last = blocks_.back();
-      if (last.size() == last.capacity()) last.reserve(capped_capacity_(last.size() + 1));
-      last.add(value);
+    const int count = blocks_.size();
+    if (count != 0) {
+      Block& last = blocks_[count - 1];
+      const int used = last.size();
+      if (used < last.capacity() && used <= mask_) {
+        last.add(value);
+        ++size_;
+        return;
+      }
+      if (used <= mask_) {
+        last.reserve(capped_capacity_(used + 1));
+        last.add(value);
+        ++size_;
+        return;
+      }
     }
+    T copy(value);  // value may live in this array
+    add_block_(count == 0 ? 4 : block_size());
+    blocks_.back().add(std::move(copy));
     ++size_;
   }
 

@@ -1,9 +1,11 @@
 #include "geometry/topology/point_in_polygon_helper.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "geometry/index/geometry_accelerators.h"
+#include "geometry/index/quad_tree_impl.h"
 #include "geometry/index/rasterized_geometry_2d.h"
 #include "geometry/model/envelope_1d.h"
 #include "geometry/model/envelope_2d.h"
@@ -34,14 +36,47 @@ bool is_near(const Multi_path_impl& geometry, const Point_2D& point, double tole
   return envelope.contains(point);
 }
 
-// Feeds the segments of the iterator's current path; true on the boundary.
-bool feed_path(PointInPolygonHelper& helper, Multi_path_impl::Segment_iterator_impl& segments) {
-  while (segments.has_next_segment())
-    if (helper._ProcessSegment(*segments.next_segment())) return true;
+}  // namespace
+
+bool PointInPolygonHelper::feed_path_(Multi_path_impl::Segment_iterator_impl& segments) {
+  if (!segments.has_only_lines_()) {
+    while (segments.has_next_segment())
+      if (_ProcessSegment(*segments.next_segment())) return true;
+    return false;
+  }
+  // The first test of _ProcessSegment, the y band, needs only a segment's
+  // ends and rejects nearly every segment of a large ring. It is run here on
+  // the ends straight from the geometry's vertices, without branches that
+  // follow a ring's zigzag: both ends above the band or both below it (false
+  // for NaN, so such a segment goes on to the full test). Only the segments
+  // it lets through are built and fed.
+  const int count = segments.get_segment_count();
+  if (count == 0) return false;
+  int run = 0;
+  const Point_2D* vertex = segments.get_segment_start_run_(0, run);
+  const double first_y = vertex->y;
+  double ys = first_y;
+  for (int k = 0; k < count; ++k) {
+    double ye;
+    if (k == count - 1 && segments.is_path_closed()) {
+      ye = first_y;  // the closing segment
+    } else {
+      if (--run == 0)
+        vertex = segments.get_segment_start_run_(k + 1, run);
+      else
+        ++vertex;
+      ye = vertex->y;
+    }
+    const bool above = (ys > m_band_high) & (ye > m_band_high);
+    const bool below = (ys < m_band_low) & (ye < m_band_low);
+    ys = ye;
+    if (above | below) continue;
+    segments.reset_to_segment_(k);
+    if (_ProcessSegment(*segments.next_segment())) return true;
+  }
+  segments.reset_to_last_segment();
   return false;
 }
-
-}  // namespace
 
 PointInPolygonHelper::PointInPolygonHelper(bool even_odd, double tolerance)
     : m_tolerance(tolerance),
@@ -135,7 +170,33 @@ int PointInPolygonHelper::_IsPointInPolygonInternal(const Polygon& polygon, cons
   helper.SetInputPoint(point);
   const std::shared_ptr<Multi_path_impl::Segment_iterator_impl> segments = storage(polygon).query_segment_iterator();
   while (segments->next_path())
-    if (feed_path(helper, *segments)) return -1;
+    if (helper.feed_path_(*segments)) return -1;
+  return helper.result_();
+}
+
+int PointInPolygonHelper::is_point_in_polygon_indexed_(const Multi_path_impl& geometry, const Quad_tree_impl& quad_tree,
+                                                       const Point_2D& point, double tolerance) {
+  PointInPolygonHelper helper(true, tolerance);
+  helper.SetInputPoint(point);
+  // A segment can count a crossing or hold the point on its boundary only
+  // when its envelope meets the ray from the point towards decreasing x
+  // within the tolerance, so the segments the quad tree finds for that ray
+  // give the answer of all segments: the parity does not depend on their
+  // order, and any segment on the boundary gives -1. The search is a little
+  // wider than the tolerance, so that rounding never drops such a segment;
+  // the segments fed test themselves exactly.
+  Envelope_2D extent;
+  geometry.query_loose_envelope(extent);
+  const double margin =
+      2 * std::fabs(tolerance) + 1e-12 * (1 + std::fabs(point.x) + std::fabs(point.y) + (extent.xmax - extent.xmin));
+  const Envelope_2D ray(std::min(extent.xmin, point.x), point.y, point.x, point.y);
+  Quad_tree_impl::Quad_tree_iterator_impl found(&quad_tree);
+  found.reset_iterator(ray, margin);
+  const std::shared_ptr<Multi_path_impl::Segment_iterator_impl> segments = geometry.query_segment_iterator();
+  for (int element = found.next(); element != -1; element = found.next()) {
+    segments->reset_to_vertex(quad_tree.get_element(element), -1);
+    if (helper._ProcessSegment(*segments->next_segment())) return -1;
+  }
   return helper.result_();
 }
 
@@ -150,6 +211,8 @@ int PointInPolygonHelper::IsPointInPolygon(const Polygon& polygon, const Point_2
       if (hit == 1) return 1;
       if (hit == 0) return 0;
     }
+    if (const Quad_tree_impl* quad_tree = accelerators->get_quad_tree())
+      return is_point_in_polygon_indexed_(geometry, *quad_tree, point, tolerance);
   }
   return _IsPointInPolygonInternal(polygon, point, tolerance);
 }
@@ -166,7 +229,7 @@ int PointInPolygonHelper::IsPointInRing(const Multi_path_impl& polygon, int ring
   helper.SetInputPoint(point);
   const std::shared_ptr<Multi_path_impl::Segment_iterator_impl> segments = polygon.query_segment_iterator();
   segments->reset_to_path(ring_index);
-  if (segments->next_path() && feed_path(helper, *segments)) return -1;
+  if (segments->next_path() && helper.feed_path_(*segments)) return -1;
   return helper.result_();
 }
 
@@ -179,7 +242,7 @@ int PointInPolygonHelper::is_point_in_any_outer_ring(const Polygon& polygon, con
   while (segments->next_path()) {
     if (geometry.calculate_ring_area_2D(segments->get_path_index()) < 0) continue;  // a hole
     helper.m_crossings = 0;
-    if (feed_path(helper, *segments)) return -1;
+    if (helper.feed_path_(*segments)) return -1;
     if (helper.m_crossings != 0) return 1;
   }
   return 0;

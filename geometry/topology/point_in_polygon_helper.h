@@ -7,6 +7,7 @@
 // thread's stack; the static tests may run on any number of threads at once.
 #pragma once
 
+#include "geometry/model/multi_path_impl.h"
 #include "geometry/model/point_2d.h"
 #include "geometry/model/segment_buffer.h"
 #include "geometry/storage/dynamic_array.h"
@@ -14,9 +15,9 @@
 namespace Kaldo_pelltide {
 namespace Geometry {
 
-class Multi_path_impl;
 class Point;
 class Polygon;
+class Quad_tree_impl;
 class Segment;
 
 class PointInPolygonHelper {
@@ -57,6 +58,12 @@ class PointInPolygonHelper {
   bool _TestBorder(const Segment& segment) const;
   // 1, 0 or -1 after the segments of one ring or polygon were fed.
   int result_() const;
+  // The even-odd test over the segments the quad tree of the geometry finds
+  // near the ray of the crossing count.
+  static int is_point_in_polygon_indexed_(const Multi_path_impl& geometry, const Quad_tree_impl& quad_tree,
+                                          const Point_2D& point, double tolerance);
+  // Feeds the segments of the iterator's current path; true on the boundary.
+  bool feed_path_(Multi_path_impl::Segment_iterator_impl& segments);
 
   Point_2D m_point;
   // Parity under the even-odd rule, signed winding number otherwise.

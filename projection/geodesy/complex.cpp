@@ -148,8 +148,11 @@ pe_dcomp_t pe_dcomp_asin(pe_dcomp_t z) {
 
 pe_dcomp_t pe_dcomp_atan(pe_dcomp_t z) {
   const double x = z.re, y = z.im;
-  const double s = 1 + x * x + y * y;
-  return {std::atan2(2 * x, 1 - x * x - y * y) / 2, std::log((s + 2 * y) / (s - 2 * y)) / 4};
+  // 1 + x^2 + y^2 -+ 2y and 1 - x^2 - y^2 written without the cancellation
+  // that loses every digit as z nears +-i (atanh of a real near +-1).
+  const double above = x * x + (1 + y) * (1 + y);
+  const double below = x * x + (1 - y) * (1 - y);
+  return {std::atan2(2 * x, (1 - y) * (1 + y) - x * x) / 2, std::log(above / below) / 4};
 }
 
 pe_dcomp_t pe_dcomp_sinh(pe_dcomp_t z) {

@@ -201,14 +201,29 @@ double pe_phi_to_mu_closed_(double e2, double half_e2, double quarter_arc, doubl
 }
 
 double pe_mu_to_phi_closed_(double e2, double half_e2, double quarter_arc, double one_minus_e2, double mu) {
+  constexpr int steps = 50;
   double x = std::fabs(mu);
   const double target = quarter_arc * x / (pe_half_pi_ * one_minus_e2);
-  for (int i = 0; i < 50; ++i) {
+  // A step is a fixed function of x. Near the root rounding often makes the
+  // iterates cycle without ever meeting the stopping test; once an iterate
+  // repeats, the remaining steps only go round the cycle, so the iterate of
+  // the last step is read off it instead of being computed.
+  double iterates[steps + 1];
+  iterates[0] = x;
+  for (int i = 0; i < steps; ++i) {
     const double w = pe_w(e2, x);
     const double arc = (pe_iellint2amp(x, e2) - std::sin(2 * x) * half_e2 / w) / one_minus_e2;
     const double correction = (arc - target) * w * w * w;
     x -= correction;
     if (std::fabs(correction) <= 1e-16) break;
+    iterates[i + 1] = x;
+    int repeated = i;
+    while (repeated >= 0 && iterates[repeated] != x) --repeated;
+    if (repeated >= 0) {
+      const int period = i + 1 - repeated;
+      x = iterates[repeated + (steps - repeated) % period];
+      break;
+    }
   }
   return mu < 0 ? -x : x;
 }

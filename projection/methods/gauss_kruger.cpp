@@ -1,14 +1,519 @@
+#include <algorithm>
+
+#include "projection/geodesy/latitude_constants.h"
 #include "projection/methods/parameter_checks.h"
+#include "projection/methods/routine_support.h"
 #include "projection/methods/vectors.h"
 
-// Gauss-Kruger (transverse Mercator) (Gauss_Kruger, 43005): the routines built so far. The forward,
-// inverse and constants routines are added here with the projection's
-// formulas; until then the vector's slots for them stay empty.
+// Gauss-Kruger, the transverse Mercator by power series (Gauss_Kruger,
+// 43005; Transverse_Mercator reaches these routines through the vector).
+// Source: P. D. Thomas, "Conformal projections in geodesy and cartography"
+// (USC&GS Special Publication 251, 1952), the series to the seventh power of
+// the longitude difference in x and the eighth in y, each trigonometric
+// coefficient rewritten as a polynomial in P = cos 2phi, so no tangent or
+// secant is evaluated and the poles stay finite. The inverse starts from
+// the inverse series in the footpoint latitude and solves the forward series
+// by Newton's method with a backtracking line search (Press et al.,
+// "Numerical Recipes", newt and lnsrch), so forward and inverse are inverse
+// to rounding. A sphere uses the closed formulas (Snyder, USGS PP 1395,
+// eqs. 8-1 to 8-7).
+//
+// Constants: on a sphere {a k0, a k0 / 2}; on an ellipsoid 123 doubles, the
+// polynomial coefficients listed with the indices below (lowest power of P
+// first), then the rectifying-latitude constants.
 
 namespace Kaldo_pelltide {
 namespace Projection {
 
 namespace {
+
+namespace m = Methods;
+
+enum : int {
+  kEps = 0,   // second eccentricity squared
+  kMu0 = 1,   // rectifying latitude of the latitude of origin
+  kRect = 2,  // rectifying radius
+  kY4 = 3,    // 4 coefficients
+  kY6 = 7,    // 7
+  kX5 = 14,   // 6
+  kA4 = 24,   // 5: 4P Y4 - 4(1 - P^2) Y4'  (20..23 repeat Y4)
+  kB4 = 29,   // 6: e2 (1 - P^2) Y4
+  kA6 = 42,   // 8: the same of Y6 (35..41 repeat Y6)
+  kB6 = 50,   // 9
+  kA8 = 59,   // 5
+  kB8 = 64,   // 6
+  kA3 = 70,   // 3: -2 X3 - 4(1 + P) X3'
+  kB3 = 73,   // 4: e2 (1 + P) X3
+  kA5 = 83,   // 6: the same of X5 (77..82 repeat X5)
+  kB5 = 89,   // 7
+  kA7 = 96,   // 4
+  kB7 = 100,  // 5
+  kMu_block = 105,
+  kEllipsoid_count = 123,
+};
+
+constexpr double kPole_cosine_ = 5.61234746308315e-15;  // cos(1.570796326794891)
+constexpr double kPole_tangent_ = 178178561925787.94;
+constexpr double kUnit_ratio_ = 562949953421311.0;  // 2^49 - 1
+constexpr double kUnit_ratio_inverse_ = 1.7763568394002536e-15;
+constexpr double kSeries_limit_ = 0.006884661117170036;
+
+// Both in one library call where the compiler pairs them.
+inline void sincos_(double x, double* s, double* c) {
+  *s = std::sin(x);
+  *c = std::cos(x);
+}
+
+// Horner's rule over coefficients of increasing powers.
+template <int N>
+double poly_(const double* c, double p) {
+  double r = c[N - 1];
+  for (int i = N - 2; i >= 0; --i) r = r * p + c[i];
+  return r;
+}
+
+// X3, X7 and Y8 have fixed coefficients.
+double x3_(double eps, double p) { return eps + (4.0 + 2.0 * eps + eps * p) * p; }
+double x7_(double p) { return -30.0 + (-59.0 + (60.0 + 90.0 * p) * p) * p; }
+double y8_(double p) { return -148.0 + (63.0 + (840.0 + 630.0 * p) * p) * p; }
+
+// Polynomial helpers for the constants: out = 4P y - 4(1 - P^2) y' and
+// out = e2 (1 - P^2) y for the even terms, out = -2 x - 4(1 + P) x' and
+// out = e2 (1 + P) x for the odd ones; n is the number of coefficients in.
+void even_a_(const double* y, int n, double* out) {
+  for (int i = 0; i <= n; ++i) out[i] = 0.0;
+  for (int i = 0; i < n; ++i) {
+    out[i + 1] += 4.0 * y[i];
+    if (i >= 1) {
+      out[i - 1] -= 4.0 * i * y[i];
+      out[i + 1] += 4.0 * i * y[i];
+    }
+  }
+}
+void even_b_(const double* y, int n, double e2, double* out) {
+  for (int i = 0; i <= n + 1; ++i) out[i] = 0.0;
+  for (int i = 0; i < n; ++i) {
+    out[i] += e2 * y[i];
+    out[i + 2] -= e2 * y[i];
+  }
+}
+void odd_a_(const double* x, int n, double* out) {
+  for (int i = 0; i < n; ++i) out[i] = -2.0 * x[i];
+  for (int i = 1; i < n; ++i) {
+    out[i - 1] -= 4.0 * i * x[i];
+    out[i] -= 4.0 * i * x[i];
+  }
+}
+void odd_b_(const double* x, int n, double e2, double* out) {
+  for (int i = 0; i <= n; ++i) out[i] = 0.0;
+  for (int i = 0; i < n; ++i) {
+    out[i] += e2 * x[i];
+    out[i + 1] += e2 * x[i];
+  }
+}
+
+int pe_prj_gauss_kruger_constants(pe_constants_t* constants, const double sphere[2], const double parm[16]) {
+  const double a = sphere[0];
+  const double k0 = parm[5];
+  if (m::is_sphere(sphere)) {
+    double* d = m::attach_constants(constants, 2);
+    if (d == nullptr) return -1;
+    d[0] = a * k0;
+    d[1] = a * k0 / 2.0;
+    return 2;
+  }
+  double* d = m::attach_constants(constants, kEllipsoid_count);
+  if (d == nullptr) return -1;
+  const double e2 = sphere[1];
+  const double e = e2 / (1.0 - e2);
+  const double e_2 = e * e, e_3 = e_2 * e, e_4 = e_3 * e;
+  pe_mu_rectifying_constants(e2, d + kMu_block, 0);
+  d[kEps] = e;
+  d[kMu0] = pe_phi_to_mu_wconst(e2, parm[6], d + kMu_block);
+  d[kRect] = pe_rect_r(a, e2);
+  const double y4[] = {8.0 + 9.0 * e + 2.0 * e_2, 12.0 + 18.0 * e + 6.0 * e_2, 9.0 * e + 6.0 * e_2, 2.0 * e_2};
+  const double y6[] = {16.0 - 120.0 * e - 235.0 * e_2 - 138.0 * e_3 - 26.0 * e_4,
+                       480.0 + 960.0 * e + 420.0 * e_2 - 90.0 * e_3 - 60.0 * e_4,
+                       480.0 + 2280.0 * e + 2670.0 * e_2 + 1020.0 * e_3 + 90.0 * e_4,
+                       1200.0 * e + 3140.0 * e_2 + 2220.0 * e_3 + 440.0 * e_4,
+                       1125.0 * e_2 + 1710.0 * e_3 + 570.0 * e_4,
+                       462.0 * e_3 + 324.0 * e_4,
+                       70.0 * e_4};
+  const double x5[] = {-48.0 - 88.0 * e - 51.0 * e_2 - 10.0 * e_3,
+                       32.0 - 32.0 * e - 76.0 * e_2 - 26.0 * e_3,
+                       96.0 + 200.0 * e + 78.0 * e_2 - 4.0 * e_3,
+                       144.0 * e + 180.0 * e_2 + 44.0 * e_3,
+                       77.0 * e_2 + 46.0 * e_3,
+                       14.0 * e_3};
+  const double x3[] = {e, 4.0 + 2.0 * e, e};
+  const double x7[] = {-30.0, -59.0, 60.0, 90.0};
+  const double y8[] = {-148.0, 63.0, 840.0, 630.0};
+  std::copy(y4, y4 + 4, d + kY4);
+  std::copy(y6, y6 + 7, d + kY6);
+  std::copy(x5, x5 + 6, d + kX5);
+  std::copy(y4, y4 + 4, d + kA4 - 4);
+  even_a_(y4, 4, d + kA4);
+  even_b_(y4, 4, e2, d + kB4);
+  std::copy(y6, y6 + 7, d + kA6 - 7);
+  even_a_(y6, 7, d + kA6);
+  even_b_(y6, 7, e2, d + kB6);
+  even_a_(y8, 4, d + kA8);
+  even_b_(y8, 4, e2, d + kB8);
+  odd_a_(x3, 3, d + kA3);
+  odd_b_(x3, 3, e2, d + kB3);
+  std::copy(x5, x5 + 6, d + kA5 - 6);
+  odd_a_(x5, 6, d + kA5);
+  odd_b_(x5, 6, e2, d + kB5);
+  odd_a_(x7, 4, d + kA7);
+  odd_b_(x7, 4, e2, d + kB7);
+  return kEllipsoid_count;
+}
+
+// The spheroid-dependent quantities of the series at one latitude, with
+// the polynomials in P that both the series and its derivatives take.
+struct Latitude_terms_ {
+  double s;   // sin phi
+  double c;   // cos phi
+  double S;   // sin 2phi
+  double P;   // cos 2phi
+  double W2;  // 1 - e2 sin^2 phi
+  double U;   // k0 N
+  double mu;  // rectifying latitude
+  double x3, x5, x7, y4, y6, y8;
+};
+
+// The ellipsoid's series with everything fixed per call.
+struct Series_ {
+  double a, e2, k0;
+  const double* d;
+
+  // The terms at phi from one sine and cosine (cos_phi, when given, stands
+  // for the cosine: the pole's substitute).
+  Latitude_terms_ terms(double phi, const double* cos_phi = nullptr) const {
+    Latitude_terms_ t;
+    double s, c;
+    sincos_(phi, &s, &c);
+    if (cos_phi != nullptr) c = *cos_phi;
+    t.s = s;
+    t.c = c;
+    t.S = 2.0 * s * c;
+    t.P = (c - s) * (c + s);
+    t.W2 = 1.0 - e2 * s * s;
+    t.U = k0 * a / std::sqrt(t.W2);
+    t.mu = rectifying(phi, t.S, t.P);
+    const double p = t.P;
+    t.x3 = x3_(d[kEps], p);
+    t.x5 = poly_<6>(d + kX5, p);
+    t.x7 = x7_(p);
+    t.y4 = poly_<4>(d + kY4, p);
+    t.y6 = poly_<7>(d + kY6, p);
+    t.y8 = y8_(p);
+    return t;
+  }
+
+  // The rectifying latitude, its series evaluated with the sine and cosine
+  // of 2 phi at hand.
+  double rectifying(double phi, double S, double P) const {
+    if (e2 >= kSeries_limit_) return pe_phi_to_mu_wconst(e2, phi, d + kMu_block);
+    return phi + S * poly_<7>(d + kMu_block, P);
+  }
+
+  double x(double dl, const Latitude_terms_& t) const {
+    const double d2 = dl * dl;
+    return t.U * t.c * dl *
+           (1.0 + d2 * (t.x3 * (1.0 / 24.0) + d2 * (t.x5 * (1.0 / 1920.0) + d2 * t.x7 * (1.0 / 5040.0))));
+  }
+
+  double y(double dl, const Latitude_terms_& t) const {
+    const double d2 = dl * dl;
+    return k0 * d[kRect] * (t.mu - d[kMu0]) +
+           t.U * t.S * d2 *
+               (0.25 + d2 * (t.y4 * (1.0 / 192.0) + d2 * (t.y6 * (1.0 / 23040.0) + d2 * t.y8 * (1.0 / 80640.0))));
+  }
+
+  // The partial derivatives of (x, y) by (dl, phi), rows x and y. Each B
+  // block is e2 (1 + P) or e2 (1 - P^2) times its term's polynomial, which
+  // is at hand: that product stands for the block's own evaluation.
+  void jacobian(double dl, const Latitude_terms_& t, double j[2][2]) const {
+    const double d2 = dl * dl;
+    const double p = t.P;
+    const double iw2 = 1.0 / t.W2;
+    const double odd = e2 * (1.0 + p) * iw2;       // B3, B5, B7 over their X, by W^2
+    const double even = e2 * (1.0 - p * p) * iw2;  // B4, B6, B8 over their Y, by W^2
+    j[0][0] = t.U * t.c * (1.0 + d2 * (t.x3 * (1.0 / 8.0) + d2 * (t.x5 * (1.0 / 384.0) + d2 * t.x7 * (1.0 / 720.0))));
+    j[0][1] = t.U * t.s * dl *
+              (-(1.0 - e2) * iw2 + d2 * ((poly_<3>(d + kA3, p) + odd * t.x3) * (1.0 / 48.0) +
+                                         d2 * ((poly_<6>(d + kA5, p) + odd * t.x5) * (1.0 / 3840.0) +
+                                               d2 * (poly_<4>(d + kA7, p) + odd * t.x7) * (1.0 / 10080.0))));
+    j[1][0] = t.U * t.S * dl *
+              (0.5 + d2 * (t.y4 * (1.0 / 48.0) + d2 * (t.y6 * (1.0 / 3840.0) + d2 * t.y8 * (1.0 / 10080.0))));
+    j[1][1] =
+        t.U * ((1.0 - e2) * iw2 + d2 * (((4.0 - 2.0 * e2 + e2 * p) * p + e2) * iw2 * (1.0 / 8.0) +
+                                        d2 * ((poly_<5>(d + kA4, p) + even * t.y4) * (1.0 / 384.0) +
+                                              d2 * ((poly_<8>(d + kA6, p) + even * t.y6) * (1.0 / 46080.0) +
+                                                    d2 * (poly_<5>(d + kA8, p) + even * t.y8) * (1.0 / 161280.0)))));
+  }
+};
+
+int pe_prj_gauss_kruger_fwd(const double sphere[2], const double parm[16], int n, double* coord, int32_t* ivals,
+                            double* dvals) {
+  if (n <= 0) return 0;
+  return m::with_constants(pe_prj_gauss_kruger_constants, sphere, parm, ivals, dvals, [&](int32_t*, double* d) {
+    const double lambda0 = parm[2];
+    if (m::is_sphere(sphere)) {
+      const double phi0 = parm[6];
+      for (int i = 0; i < 2 * n; i += 2) {
+        const double dl = m::delta(coord[i] - lambda0);
+        const double phi = coord[i + 1];
+        double c, t;
+        if (pe_eq(phi, m::kHalf_pi)) {
+          c = kPole_cosine_;
+          t = kPole_tangent_;
+        } else if (pe_eq(phi, -m::kHalf_pi)) {
+          c = kPole_cosine_;
+          t = -kPole_tangent_;
+        } else {
+          c = std::cos(phi);
+          t = std::tan(phi);
+        }
+        const double b = std::sin(dl) * c;
+        const double r = pe_eq(b, 1.0) ? kUnit_ratio_ : pe_eq(b, -1.0) ? kUnit_ratio_inverse_ : (1.0 + b) / (1.0 - b);
+        coord[i] = d[1] * std::log(r);
+        coord[i + 1] = d[0] * (std::atan2(t, std::cos(dl)) - phi0);
+      }
+      return n;
+    }
+    const Series_ series{sphere[0], sphere[1], parm[5], d};
+    for (int i = 0; i < 2 * n; i += 2) {
+      const double dl = m::delta(coord[i] - lambda0);
+      const double phi = coord[i + 1];
+      Latitude_terms_ t;
+      if (pe_eq(phi, m::kHalf_pi)) {
+        t = series.terms(m::kPole_substitute, &kPole_cosine_);
+      } else if (pe_eq(phi, -m::kHalf_pi)) {
+        t = series.terms(-m::kPole_substitute, &kPole_cosine_);
+      } else {
+        t = series.terms(phi);
+      }
+      coord[i] = series.x(dl, t);
+      coord[i + 1] = series.y(dl, t);
+    }
+    return n;
+  });
+}
+
+// The inverse on an ellipsoid: the first guess from the inverse series, then
+// Newton's method on the forward series.
+class Inverse_solver_ {
+ public:
+  Inverse_solver_(const Series_& series, double x, double y) : series_(series), x_(x), y_(y) {}
+
+  // False when the first guess's residual is not finite.
+  bool solve(double* dl, double* phi);
+
+ private:
+  struct Point_ {
+    double v[2];
+    Latitude_terms_ t;
+    double f[2];  // residual
+    double half_sq;
+  };
+
+  // |step| / max(|v|, 1), without a division in the usual case |v| <= 1.
+  static double relative_(double step, double v) {
+    const double size = std::fabs(v);
+    return size <= 1.0 ? std::fabs(step) : std::fabs(step) / size;
+  }
+
+  void evaluate_(Point_* p) const {
+    p->t = series_.terms(p->v[1]);
+    p->f[0] = series_.x(p->v[0], p->t) - x_;
+    p->f[1] = series_.y(p->v[0], p->t) - y_;
+    p->half_sq = 0.5 * (p->f[0] * p->f[0] + p->f[1] * p->f[1]);
+  }
+
+  void first_guess_(double v[2]) const;
+  // Solves J p = -F by LU decomposition with implicit partial pivoting;
+  // false when a row of J is all zero.
+  static bool solve_linear_(double j[2][2], const double f[2], double p[2]);
+
+  const Series_& series_;
+  const double x_;
+  const double y_;
+};
+
+void Inverse_solver_::first_guess_(double v[2]) const {
+  const double e2 = series_.e2;
+  const double k0 = series_.k0;
+  const double* d = series_.d;
+  const double mu1 = y_ / (k0 * d[kRect]) + d[kMu0];
+  double phi1 = 0.0, s = 0.0, c = 1.0, t = 0.0;
+  if (std::fabs(mu1) > 1.1102230246251565e-16) {
+    phi1 = pe_mu_to_phi_wconst(e2, mu1, d + kMu_block);
+    sincos_(phi1, &s, &c);
+    t = s / c;
+  }
+  const double tt = t * t;
+  const double eta2 = d[kEps] * c * c;
+  const double eta4 = eta2 * eta2, eta6 = eta4 * eta2, eta8 = eta4 * eta4;
+  const double w2 = 1.0 - e2 * s * s;
+  const double dd = x_ * std::sqrt(w2) / (k0 * series_.a);
+  const double d2 = dd * dd;
+  const double lat_terms =
+      d2 / 2.0 - d2 * d2 *
+                     ((5.0 + 3.0 * tt + eta2 - 4.0 * eta4 - 9.0 * tt * eta2) * (1.0 / 24.0) -
+                      d2 * ((61.0 + 90.0 * tt + 45.0 * tt * tt + 46.0 * eta2 - 3.0 * eta4 + 100.0 * eta6 + 88.0 * eta8 -
+                             252.0 * tt * eta2 - 66.0 * tt * eta4 + 84.0 * tt * eta6 - 192.0 * tt * eta8 -
+                             90.0 * tt * tt * eta2 + 225.0 * tt * tt * eta4) /
+                                720.0 -
+                            d2 * (1385.0 + 3633.0 * tt + 4095.0 * tt * tt + 1575.0 * tt * tt * tt) * (1.0 / 40320.0)));
+  v[1] = phi1 - t * w2 / (1.0 - e2) * lat_terms;
+  v[0] = dd *
+         (1.0 - d2 * ((1.0 + 2.0 * tt + eta2) * (1.0 / 6.0) -
+                      d2 * ((5.0 + 28.0 * tt + 24.0 * tt * tt + 6.0 * eta2 - 3.0 * eta4 - 4.0 * eta6 + 8.0 * tt * eta2 +
+                             4.0 * tt * eta4 + 24.0 * tt * eta6) /
+                                120.0 -
+                            d2 * (61.0 + 662.0 * tt + 1320.0 * tt * tt + 720.0 * tt * tt * tt) * (1.0 / 5040.0)))) /
+         c;
+}
+
+bool Inverse_solver_::solve_linear_(double j[2][2], const double f[2], double p[2]) {
+  constexpr double kTiny = 1e-20;
+  const double big0 = std::max(std::fabs(j[0][0]), std::fabs(j[0][1]));
+  const double big1 = std::max(std::fabs(j[1][0]), std::fabs(j[1][1]));
+  if (big0 == 0.0 || big1 == 0.0) return false;
+  double b[2] = {-f[0], -f[1]};
+  // The pivot of the first column by the rows' scaled sizes.
+  if (std::fabs(j[1][0]) * big0 > std::fabs(j[0][0]) * big1) {
+    std::swap(j[0][0], j[1][0]);
+    std::swap(j[0][1], j[1][1]);
+    std::swap(b[0], b[1]);
+  }
+  double u00 = j[0][0];
+  if (u00 == 0.0) u00 = kTiny;
+  const double l10 = j[1][0] / u00;
+  double u11 = j[1][1] - l10 * j[0][1];
+  if (u11 == 0.0) u11 = kTiny;
+  p[1] = (b[1] - l10 * b[0]) / u11;
+  p[0] = (b[0] - j[0][1] * p[1]) / u00;
+  return true;
+}
+
+bool Inverse_solver_::solve(double* dl, double* phi) {
+  Point_ guess;
+  first_guess_(guess.v);
+  evaluate_(&guess);
+  if (!std::isfinite(guess.f[0]) || !std::isfinite(guess.f[1])) return false;
+  *dl = guess.v[0];
+  *phi = guess.v[1];
+  if (std::max(std::fabs(guess.f[0]), std::fabs(guess.f[1])) < 1e-18) return true;
+
+  const double stpmax =
+      0.03665191429188092 * std::max(std::sqrt(guess.v[0] * guess.v[0] + guess.v[1] * guess.v[1]), 2.0);
+  Point_ cur = guess;
+  double jacobian[2][2];
+  double moved = 1.0;
+  for (int pass = 0; pass < 75; ++pass) {
+    // Once a step moves the point by less than 1e-10 the last Jacobian
+    // agrees with the new one to ten digits, more than the step that is
+    // left (below 1e-10 itself) resolves: it stands in.
+    if (moved >= 1e-10) series_.jacobian(cur.v[0], cur.t, jacobian);
+    double j[2][2] = {{jacobian[0][0], jacobian[0][1]}, {jacobian[1][0], jacobian[1][1]}};
+    const double g[2] = {j[0][0] * cur.f[0] + j[1][0] * cur.f[1], j[0][1] * cur.f[0] + j[1][1] * cur.f[1]};
+    double p[2];
+    if (!solve_linear_(j, cur.f, p)) return true;  // no usable pivot: the first guess
+    const double norm2 = p[0] * p[0] + p[1] * p[1];
+    if (norm2 > stpmax * stpmax) {
+      const double scale = stpmax / std::sqrt(norm2);
+      p[0] *= scale;
+      p[1] *= scale;
+    }
+    const double slope = g[0] * p[0] + g[1] * p[1];
+    const double test = std::max(relative_(p[0], cur.v[0]), relative_(p[1], cur.v[1]));
+    const double tau_min = 1e-16 / test;
+    double tau = 1.0, tau2 = 0.0, f2 = 0.0;
+    Point_ next;
+    bool accepted = false;
+    for (int trial = 0; trial < 202; ++trial) {
+      // The step has shrunk to nothing: the current point is the answer.
+      // (Tested before evaluating, as the evaluation would be discarded.)
+      if (tau < tau_min) {
+        *dl = cur.v[0];
+        *phi = cur.v[1];
+        return true;
+      }
+      next.v[0] = cur.v[0] + tau * p[0];
+      next.v[1] = cur.v[1] + tau * p[1];
+      evaluate_(&next);
+      if (next.half_sq <= cur.half_sq + 1e-10 * tau * slope) {
+        accepted = true;
+        break;
+      }
+      double tau_t;
+      if (tau == 1.0) {
+        tau_t = -slope / (2.0 * (next.half_sq - cur.half_sq - slope));
+      } else {
+        const double r1 = next.half_sq - cur.half_sq - tau * slope;
+        const double r2 = f2 - cur.half_sq - tau2 * slope;
+        const double alpha = (r1 / (tau * tau) - r2 / (tau2 * tau2)) / (tau - tau2);
+        const double beta = (-tau2 * r1 / (tau * tau) + tau * r2 / (tau2 * tau2)) / (tau - tau2);
+        if (alpha == 0.0) {
+          tau_t = -slope / (2.0 * beta);
+        } else {
+          const double disc = beta * beta - 3.0 * alpha * slope;
+          if (disc < 0.0) return true;  // abandoned: the first guess
+          tau_t = (std::sqrt(disc) - beta) / (3.0 * alpha);
+        }
+        tau_t = std::min(tau_t, 0.5 * tau);
+      }
+      tau2 = tau;
+      f2 = next.half_sq;
+      tau = std::max(tau_t, 0.1 * tau);
+    }
+    if (!accepted) return true;  // line search exhausted: the first guess
+    moved = std::max(relative_(next.v[0] - cur.v[0], next.v[0]), relative_(next.v[1] - cur.v[1], next.v[1]));
+    cur = next;
+    *dl = cur.v[0];
+    *phi = cur.v[1];
+    if (std::max(std::fabs(cur.f[0]), std::fabs(cur.f[1])) < 1e-16 || moved < 1e-16) return true;
+  }
+  return true;
+}
+
+int pe_prj_gauss_kruger_inv(const double sphere[2], const double parm[16], int n, double* coord, int32_t* ivals,
+                            double* dvals) {
+  if (n <= 0) return 0;
+  return m::with_constants(pe_prj_gauss_kruger_constants, sphere, parm, ivals, dvals, [&](int32_t*, double* d) {
+    const double lambda0 = parm[2];
+    if (m::is_sphere(sphere)) {
+      const double phi0 = parm[6];
+      for (int i = 0; i < 2 * n; i += 2) {
+        const double xs = coord[i] / d[0];
+        const double dd = coord[i + 1] / d[0] + phi0;
+        const double ex = std::exp(xs);
+        const double emx = std::exp(-xs);
+        const double q = std::min(1.0, std::max(-1.0, 2.0 * std::sin(dd) / (ex + emx)));
+        coord[i] = pe_delta(std::atan2(ex - emx, 2.0 * std::cos(dd)) + lambda0);
+        coord[i + 1] = std::asin(q);
+      }
+      return n;
+    }
+    const Series_ series{sphere[0], sphere[1], parm[5], d};
+    int count = 0;
+    for (int i = 0; i < 2 * n; i += 2) {
+      Inverse_solver_ solver(series, coord[i], coord[i + 1]);
+      double dl, phi;
+      if (!solver.solve(&dl, &phi)) {
+        coord[i] = coord[i + 1] = pe_double_nan();
+        continue;
+      }
+      coord[i] = pe_delta(dl + lambda0);
+      coord[i + 1] = phi;
+      ++count;
+    }
+    return count;
+  });
+}
 
 // Parameter checks, in report order.
 const Methods::Parameter_check checks_[] = {
@@ -16,7 +521,7 @@ const Methods::Parameter_check checks_[] = {
     {2, 100010, PE_ERR_ERROR},   {6, 100021, PE_ERR_WARNING},
 };
 
-int valid_(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {
+int pe_prj_gauss_kruger_valid(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {
   return Methods::check_parameters(entries, checks_, name, err);
 }
 
@@ -24,8 +529,16 @@ int valid_(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {
 
 extern "C" {
 
-const pe_prj_vector_t pe_prj_gauss_kruger_vector = {43005,   "KALDO", "10.2.1", "Gauss_Kruger", nullptr,
-                                                    nullptr, nullptr, valid_,   nullptr,        nullptr};
+const pe_prj_vector_t pe_prj_gauss_kruger_vector = {43005,
+                                                    "KALDO",
+                                                    "10.2.1",
+                                                    "Gauss_Kruger",
+                                                    pe_prj_gauss_kruger_fwd,
+                                                    pe_prj_gauss_kruger_inv,
+                                                    pe_prj_gauss_kruger_constants,
+                                                    pe_prj_gauss_kruger_valid,
+                                                    nullptr,
+                                                    nullptr};
 
 }  // extern "C"
 

@@ -1,40 +1,149 @@
+#include "projection/geodesy/latitude_constants.h"
 #include "projection/methods/parameter_checks.h"
+#include "projection/methods/routine_support.h"
 #include "projection/methods/vectors.h"
 
-// Mercator, normal aspect (Mercator, 43004): the routines built so far. The forward,
-// inverse and constants routines are added here with the projection's
-// formulas; until then the vector's slots for them stay empty.
+// Mercator, normal aspect (Mercator, 43004): true scale on the standard
+// parallel, through the conformal latitude on the ellipsoid. Source: Snyder,
+// "Map Projections - A Working Manual" (USGS PP 1395), eqs. 7-1, 7-2, 7-4,
+// 7-7 and 7-9. The constants are shared with Mercator_Auxiliary_Sphere and
+// the cylindrical limit of the Lambert conformal conic, which call these
+// routines through the vector:
+//   sphere (2):     0 cos(phi1), 1 a cos(phi1)
+//   ellipsoid (20): 0 k0 = cos(phi1) / w(phi1), 1 a k0, 2..17 the conformal
+//                   latitude constants, 18 and 19 unused.
+// A definition with a Scale_Factor and no Standard_Parallel_1 (the one
+// standard parallel form) takes the scale factor itself as k0.
 
 namespace Kaldo_pelltide {
 namespace Projection {
 
 namespace {
 
-// Parameter checks, in report order.
+namespace m = Methods;
+
+constexpr double kNorth_pole_ratio_ = 366869134531383.0;
+constexpr double kSouth_pole_ratio_ = 2.7755575615628914e-15;
+
+// k0 from the standard parallel, or the stated scale factor when the
+// parameter routine found no standard parallel (it then leaves slot 5 as
+// stated, else sets it to 1). A scale factor that is no positive number
+// counts as none.
+double scale_(const double sphere[2], const double parm[16]) {
+  const double phi1 = parm[3];
+  const double k0 = parm[5];
+  if (phi1 == 0.0 && k0 > 0.0 && std::isfinite(k0) && k0 != 1.0) return k0;
+  const double c = std::cos(phi1);
+  return m::is_sphere(sphere) ? c : c / pe_w(sphere[1], phi1);
+}
+
+int pe_prj_mercator_constants(pe_constants_t* constants, const double sphere[2], const double parm[16]) {
+  const bool spherical = m::is_sphere(sphere);
+  const double k0 = scale_(sphere, parm);
+  const int k = spherical ? 2 : 20;
+  double* dvals = m::attach_constants(constants, k);
+  if (dvals == nullptr) return -1;
+  if (!spherical) pe_chi_conformal_constants(sphere[1], dvals + 2, 0);
+  dvals[0] = k0;
+  dvals[1] = sphere[0] * k0;
+  return k;
+}
+
+int pe_prj_mercator_fwd(const double sphere[2], const double parm[16], int n, double* coord, int32_t* ivals,
+                        double* dvals) {
+  if (n <= 0) return 0;
+  return m::with_constants(pe_prj_mercator_constants, sphere, parm, ivals, dvals, [&](int32_t*, double* d) {
+    const double r = d[1];
+    const double lambda0 = parm[2];
+    const double e2 = sphere[1];
+    const bool spherical = m::is_sphere(sphere);
+    for (int i = 0; i < 2 * n; i += 2) {
+      double phi = coord[i + 1];
+      double ratio;
+      if (m::at_limit(phi)) {
+        if (spherical) {
+          ratio = phi >= 0.0 ? kNorth_pole_ratio_ : kSouth_pole_ratio_;
+        } else {
+          phi = phi >= 0.0 ? m::kPole_substitute : -m::kPole_substitute;
+          ratio = std::tan(pe_phi_to_chi_wconst(e2, phi, d + 2) * 0.5 + m::kQuarter_pi);
+        }
+      } else {
+        const double chi = spherical ? phi : pe_phi_to_chi_wconst(e2, phi, d + 2);
+        ratio = std::tan(chi * 0.5 + m::kQuarter_pi);
+      }
+      coord[i] = r * m::delta(coord[i] - lambda0);
+      coord[i + 1] = r * std::log(ratio);
+    }
+    return n;
+  });
+}
+
+int pe_prj_mercator_inv(const double sphere[2], const double parm[16], int n, double* coord, int32_t* ivals,
+                        double* dvals) {
+  if (n <= 0) return 0;
+  return m::with_constants(pe_prj_mercator_constants, sphere, parm, ivals, dvals, [&](int32_t*, double* d) {
+    const double r = d[1];
+    const double lambda0 = parm[2];
+    const double e2 = sphere[1];
+    const bool spherical = m::is_sphere(sphere);
+    for (int i = 0; i < 2 * n; i += 2) {
+      const double chi = m::kHalf_pi - 2.0 * std::atan(std::exp(-coord[i + 1] / r));
+      coord[i + 1] = spherical ? chi : pe_chi_to_phi_wconst(e2, chi, d + 2);
+      coord[i] = m::delta(coord[i] / r + lambda0);
+    }
+    return n;
+  });
+}
+
+// Parameter checks, in report order; without Standard_Parallel_1 a
+// Scale_Factor stands in for it.
 const Methods::Parameter_check checks_[] = {
     {0, 100001, PE_ERR_WARNING},
     {1, 100002, PE_ERR_WARNING},
     {2, 100010, PE_ERR_ERROR},
-    {3, 100025, PE_ERR_ERROR},
 };
 
-int valid_(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {
-  return Methods::check_parameters(entries, checks_, name, err);
+int pe_prj_mercator_valid(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {
+  int result = Methods::check_parameters(entries, checks_, name, err);
+  if (entries[3] == nullptr) {
+    const int severity = entries[5] != nullptr ? PE_ERR_WARNING : PE_ERR_ERROR;
+    Methods::report_missing(err, severity, name, "Standard_Parallel_1");
+    if (severity == PE_ERR_ERROR) result = 0;
+  }
+  return result;
+}
+
+// The scale factor counts only in the one-parallel form.
+void pe_prj_mercator_parm(pe_parameter_t* const entries[16], double values[16]) {
+  if (entries[3] != nullptr) values[5] = 1.0;
 }
 
 // Two systems are the same projection when the false origin, the central
-// meridian and the standard parallel are equal; the
-// other slots do not matter.
-constexpr int compared_slots_[] = {0, 1, 2, 3};
-
-int comp_(const double a[16], const double b[16]) { return Methods::same_values(a, b, compared_slots_); }
+// meridian and the standard parallel are equal, and, without a standard
+// parallel, the scale factor (an absent one reads 0 here and means 1).
+int pe_prj_mercator_comp(const double a[16], const double b[16]) {
+  constexpr int slots[] = {0, 1, 2, 3};
+  if (!Methods::same_values(a, b, slots)) return 0;
+  if (a[3] != 0.0) return 1;
+  const double ka = a[5] == 0.0 ? 1.0 : a[5];
+  const double kb = b[5] == 0.0 ? 1.0 : b[5];
+  return ka == kb ? 1 : 0;
+}
 
 }  // namespace
 
 extern "C" {
 
-const pe_prj_vector_t pe_prj_mercator_vector = {43004,   "KALDO", "10.2.1", "Mercator", nullptr,
-                                                nullptr, nullptr, valid_,   comp_,      nullptr};
+const pe_prj_vector_t pe_prj_mercator_vector = {43004,
+                                                "KALDO",
+                                                "10.2.1",
+                                                "Mercator",
+                                                pe_prj_mercator_fwd,
+                                                pe_prj_mercator_inv,
+                                                pe_prj_mercator_constants,
+                                                pe_prj_mercator_valid,
+                                                pe_prj_mercator_comp,
+                                                pe_prj_mercator_parm};
 
 }  // extern "C"
 

@@ -19,6 +19,11 @@ struct Parameter_check {
   int severity;  // PE_ERR_WARNING or PE_ERR_ERROR
 };
 
+// The two sets most projections share: false origin (warnings) and central
+// meridian (error); the same followed by Standard_Parallel_1 (error).
+extern const Parameter_check central_meridian_checks[3];
+extern const Parameter_check standard_parallel_checks[4];
+
 // Reports missing parameters in the order given; 0 when an error was
 // reported, else 1.
 int check_parameters(pe_parameter_t* const entries[16], const Parameter_check* checks, int count, const char* name,

@@ -10,14 +10,22 @@ namespace Projection {
 
 extern "C" {
 
+extern const pe_prj_vector_t pe_prj_behrmann_vector;
+extern const pe_prj_vector_t pe_prj_cylindrical_eqarea_vector;
 extern const pe_prj_vector_t pe_prj_double_stereographic_vector;
+extern const pe_prj_vector_t pe_prj_equidistant_cylindrical_ellipsoidal_vector;
+extern const pe_prj_vector_t pe_prj_equidistant_cylindrical_vector;
+extern const pe_prj_vector_t pe_prj_gall_stereographic_vector;
 extern const pe_prj_vector_t pe_prj_gauss_kruger_vector;
 extern const pe_prj_vector_t pe_prj_lambert_conformal_conic_vector;
-extern const pe_prj_vector_t pe_prj_mercator_vector;
 extern const pe_prj_vector_t pe_prj_mercator_auxs_vector;
-extern const pe_prj_vector_t pe_prj_stereographic_vector;
+extern const pe_prj_vector_t pe_prj_mercator_vector;
+extern const pe_prj_vector_t pe_prj_miller_cylindrical_vector;
+extern const pe_prj_vector_t pe_prj_plate_carree_vector;
 extern const pe_prj_vector_t pe_prj_stereographic_north_pole_vector;
 extern const pe_prj_vector_t pe_prj_stereographic_south_pole_vector;
+extern const pe_prj_vector_t pe_prj_stereographic_vector;
+extern const pe_prj_vector_t pe_prj_transverse_mercator_complex_vector;
 extern const pe_prj_vector_t pe_prj_transverse_mercator_vector;
 
 }  // extern "C"

@@ -1,8 +1,7 @@
 // The spatial indexes on a random-walk polyline or a star-shaped polygon of
 // range(0) vertices: quad tree building and envelope queries, envelope-pair
-// intersection of the segments of two polylines, and point in polygon through
-// the raster accelerator (falling back to the exact crossing count only when
-// the raster cannot decide) against the crossing count alone.
+// intersection of the segments of two polylines, and the engine's point in
+// polygon with and without the accelerators.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -10,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/inputs/geometry_inputs.h"
 #include "geometry/index/envelope_2d_intersector_impl.h"
 #include "geometry/index/quad_tree_impl.h"
 #include "geometry/index/rasterized_geometry_2d.h"
@@ -18,10 +18,12 @@
 #include "geometry/model/polyline.h"
 #include "geometry/storage/dynamic_array.h"
 #include "geometry/topology/internal_utils.h"
+#include "geometry/topology/polygon_utils.h"
 
 namespace {
 
 using namespace Kaldo_pelltide::Geometry;
+namespace Bench = Kaldo_pelltide::Bench;
 
 const Multi_path_impl& impl(const Multi_path& m) { return *static_cast<const Multi_path_impl*>(m.get_impl_()); }
 
@@ -40,44 +42,9 @@ std::unique_ptr<Polyline> random_walk(int n, unsigned seed) {
   return line;
 }
 
-// A star-shaped ring of n vertices around (500, 500): five lobes with a
-// slightly jagged radius.
-std::unique_ptr<Polygon> star(int n) {
-  std::mt19937 rng(3);
-  std::uniform_real_distribution<double> jag(-2.0, 2.0);
-  auto polygon = std::make_unique<Polygon>();
-  for (int i = 0; i < n; ++i) {
-    const double a = -6.283185307179586 * i / n;  // clockwise
-    const double r = 325.0 + 100.0 * std::sin(5 * a) + jag(rng);
-    const Point_2D p(500 + r * std::cos(a), 500 + r * std::sin(a));
-    if (i == 0)
-      polygon->start_path(p);
-    else
-      polygon->line_to(p);
-  }
-  return polygon;
-}
+std::shared_ptr<Polygon> star(int n) { return Bench::make_polygon(Bench::star(n)); }
 
-std::vector<Point_2D> random_points(int n) {
-  std::mt19937 rng(8);
-  std::uniform_real_distribution<double> c(0.0, 1000.0);
-  std::vector<Point_2D> out;
-  for (int i = 0; i < n; ++i) out.emplace_back(c(rng), c(rng));
-  return out;
-}
-
-// Even-odd crossing count over every edge of the polygon.
-bool crossing_test(const Multi_path_impl& m, Point_2D p) {
-  bool in = false;
-  const int n = m.get_point_count();
-  Point_2D b = m.get_xy(n - 1);
-  for (int i = 0; i < n; ++i) {
-    const Point_2D a = m.get_xy(i);
-    if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y)) in = !in;
-    b = a;
-  }
-  return in;
-}
+std::vector<Point_2D> random_points(int n) { return Bench::random_points(n); }
 
 void BM_quad_tree_build(benchmark::State& state) {
   const auto line = random_walk(int(state.range(0)), 1);
@@ -120,35 +87,23 @@ void BM_point_in_polygon_plain(benchmark::State& state) {
   const auto polygon = star(int(state.range(0)));
   const std::vector<Point_2D> points = random_points(1024);
   size_t q = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(crossing_test(impl(*polygon), points[q++ & 1023]));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(Polygon_utils::is_point_in_polygon_2D(*polygon, points[q++ & 1023], 0.0));
 }
 BENCHMARK(BM_point_in_polygon_plain)->Arg(100000);
 
-void BM_point_in_polygon_rasterized(benchmark::State& state) {
+// The polygon carries a raster of the given acceleration degree and a quad tree.
+void BM_point_in_polygon_accelerated(benchmark::State& state) {
   const auto polygon = star(int(state.range(0)));
-  Envelope_2D extent;
-  polygon->query_envelope(extent);
-  Rasterized_geometry_2D raster(
-      extent, 0.0,
-      Rasterized_geometry_2D::raster_size_from_acceleration_degree(Geometry_acceleration_degree(state.range(1))));
-  raster.add_geometry(*polygon);
-  raster.finish();
+  auto& storage = *static_cast<Multi_path_impl*>(polygon->get_impl_());
+  storage.build_rasterized_geometry_accelerator_(0.0, Geometry_acceleration_degree(state.range(1)));
+  storage.build_quad_tree_accelerator_(Geometry_acceleration_degree(state.range(1)));
   const std::vector<Point_2D> points = random_points(1024);
   size_t q = 0;
-  long long undecided = 0;
-  for (auto _ : state) {
-    const Point_2D p = points[q++ & 1023];
-    const int answer = raster.query_point_in_geometry(p.x, p.y);
-    if (answer == 2) {
-      ++undecided;
-      benchmark::DoNotOptimize(crossing_test(impl(*polygon), p));
-    } else {
-      benchmark::DoNotOptimize(answer);
-    }
-  }
-  state.counters["undecided"] = double(undecided) / double(state.iterations());
+  for (auto _ : state)
+    benchmark::DoNotOptimize(Polygon_utils::is_point_in_polygon_2D(*polygon, points[q++ & 1023], 0.0));
 }
-BENCHMARK(BM_point_in_polygon_rasterized)->Args({100000, 0})->Args({100000, 1})->Args({100000, 2});
+BENCHMARK(BM_point_in_polygon_accelerated)->Args({100000, 0})->Args({100000, 1})->Args({100000, 2});
 
 void BM_raster_build(benchmark::State& state) {
   const auto polygon = star(int(state.range(0)));

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "bench/inputs/geometry_inputs.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/segment.h"
 #include "geometry/storage/kahan_summator.h"
@@ -20,18 +21,8 @@ using Kaldo_pelltide::Geometry::Segment;
 
 constexpr int vertex_count = 1000000;
 
-Point_2D vertex(int i) {
-  const double a = -2.0 * M_PI * i / vertex_count;
-  return Point_2D(std::cos(a), std::sin(a));
-}
-
 const std::vector<Point_2D>& ring_points() {
-  static const std::vector<Point_2D> points = [] {
-    std::vector<Point_2D> v;
-    v.reserve(vertex_count);
-    for (int i = 0; i < vertex_count; ++i) v.push_back(vertex(i));
-    return v;
-  }();
+  static const std::vector<Point_2D> points = Kaldo_pelltide::Bench::circle(vertex_count);
   return points;
 }
 

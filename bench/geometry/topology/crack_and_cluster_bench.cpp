@@ -3,9 +3,7 @@
 // the run time should grow like (n + k) log n.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <random>
-
+#include "bench/inputs/geometry_inputs.h"
 #include "geometry/model/polyline.h"
 #include "geometry/topology/crack_and_cluster.h"
 #include "geometry/topology/edit_shape.h"
@@ -13,24 +11,11 @@
 namespace {
 
 using namespace Kaldo_pelltide::Geometry;
-
-Polyline random_segments(int n) {
-  std::mt19937 random(12345);
-  std::uniform_real_distribution<double> position(0, 1000);
-  std::uniform_real_distribution<double> angle(0, 6.283185307179586);
-  const double length = 2000 / std::sqrt(double(n));
-  Polyline p;
-  for (int i = 0; i < n; ++i) {
-    const double x = position(random), y = position(random), a = angle(random);
-    p.start_path(x, y);
-    p.line_to(x + length * std::cos(a), y + length * std::sin(a));
-  }
-  return p;
-}
+namespace Bench = Kaldo_pelltide::Bench;
 
 void crack_and_cluster(benchmark::State& state) {
   const int n = int(state.range(0));
-  const Polyline segments = random_segments(n);
+  const Polyline segments = Bench::make_segments(Bench::random_segments(n));
   long long added = 0;
   for (auto _ : state) {
     state.PauseTiming();

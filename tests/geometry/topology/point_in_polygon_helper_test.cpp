@@ -40,6 +40,42 @@ TEST(PointInPolygonHelper, agrees_with_an_independent_crossing_test) {
   }
 }
 
+// With a quad tree and no raster every query takes the indexed path, which
+// feeds only the segments near the ray; it must answer as the full scan does,
+// also for points on vertices, on edges, level with vertices and within the
+// tolerance of the boundary.
+TEST(PointInPolygonHelper, quad_tree_path_answers_as_the_full_scan) {
+  std::mt19937_64 random(20261217);
+  std::uniform_real_distribution<double> coordinate(-100.0, 100.0);
+  for (int round = 0; round < 4; ++round) {
+    Test_paths rings(3);
+    for (auto& ring : rings)
+      for (int i = 0; i < 12; ++i) ring.push_back({coordinate(random), coordinate(random)});
+    // A horizontal edge and a vertex level with another ring's vertex.
+    rings[0][1].y = rings[0][0].y;
+    rings[1][0].y = rings[0][2].y;
+    Polygon indexed = make(rings);
+    static_cast<Multi_path_impl&>(*indexed.get_impl_()).build_quad_tree_accelerator_(acceleration_medium);
+    const Polygon plain = make(rings);
+    std::vector<Point_2D> points;
+    for (int i = 0; i < 1000; ++i) points.push_back({coordinate(random) * 1.1, coordinate(random) * 1.1});
+    for (const auto& ring : rings)
+      for (size_t i = 0; i < ring.size(); ++i) {
+        const Point_2D a = ring[i], b = ring[(i + 1) % ring.size()];
+        points.push_back(a);
+        points.push_back({0.5 * (a.x + b.x), 0.5 * (a.y + b.y)});
+        points.push_back({a.x + 0.3, a.y});
+        points.push_back({a.x - 0.3, a.y});
+        points.push_back({0.5 * (a.x + b.x) + 0.25, 0.5 * (a.y + b.y)});
+      }
+    for (const double tolerance : {0.0, 0.5})
+      for (const Point_2D& p : points)
+        ASSERT_EQ(Helper::_IsPointInPolygonInternal(plain, p, tolerance),
+                  Helper::IsPointInPolygon(indexed, p, tolerance))
+            << round << " " << p << " tolerance " << tolerance;
+  }
+}
+
 TEST(PointInPolygonHelper, winding_rule_of_the_exterior_ring_test) {
   // A clockwise ring that goes round twice: even parity, winding number 2.
   const Ring twice = {{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0.5}, {0.5, 9.5}, {9.5, 9.5}, {9.5, 0.5}};

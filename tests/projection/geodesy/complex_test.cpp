@@ -72,6 +72,21 @@ TEST(Pe_complex, functions_agree_with_standard_library) {
   }
 }
 
+// Near +-1 (atanh) and +-i (atan) the functions keep their relative
+// precision: the exact transverse Mercator takes atanh of sn u close to 1.
+TEST(Pe_complex, inverse_tangents_near_their_singularities) {
+  for (const double t : {0.9994, 1 - 1e-9, 1 - 1e-13}) {
+    for (const double im : {0.0, 1e-12, 1e-3}) {
+      SCOPED_TRACE(testing::Message() << t << " " << im);
+      const Std_complex z(t, im);
+      const Std_complex expected = std::atanh(z);
+      expect_near(pe_dcomp_atanh({t, im}), expected, 4e-16 * std::abs(expected));
+      const Std_complex a = std::atan(Std_complex(-im, t));
+      expect_near(pe_dcomp_atan({-im, t}), a, 4e-16 * std::abs(a));
+    }
+  }
+}
+
 TEST(Pe_complex, arithmetic_and_branches) {
   const Std_complex a(1.5, -2), b(-0.25, 3);
   expect_near(pe_dcomp_add({1.5, -2}, {-0.25, 3}), a + b);

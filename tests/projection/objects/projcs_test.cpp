@@ -284,10 +284,10 @@ int constants_(pe_constants_t* c, const double* sphere, const double*) {
 
 TEST(Pe_projcs, constants_are_loaded_once) {
   pe_projcs_t* p = read_(pcs_("P", wgs84_,
-                              "PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"Central_Meridian\","
+                              "PROJECTION[\"Plate_Carree\"],PARAMETER[\"Central_Meridian\","
                               "0.0],UNIT[\"Meter\",1.0]"));
   ASSERT_NE(p, nullptr);
-  // No constants routine yet for this projection: not needed.
+  // No constants routine for this projection: not needed.
   EXPECT_EQ(pe_projcs_load_constants(p), 1);
   EXPECT_EQ(pe_projcs_constants_status(p), PE_PROJCS_CONSTANTS_NOT_NEEDED);
   pe_projcs_unload_constants(p);

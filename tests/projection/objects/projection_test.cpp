@@ -24,7 +24,8 @@ TEST(Pe_projection, registry_makers) {
   EXPECT_EQ(pe_projection_code(p), 43004);
   EXPECT_EQ(pe_projection_status(p), PE_STATUS_STRING);
   EXPECT_EQ(pe_projection_dbid(p), 0);
-  EXPECT_EQ(pe_projection_forward(p), nullptr);  // no routine in the registry yet
+  EXPECT_NE(pe_projection_forward(p), nullptr);  // the registry's
+  EXPECT_EQ(pe_projection_forward(p), pe_projlist_get_forward(p));
   pe_projection_del(p);
 
   p = pe_projlist_projection_from_code(43006, &err);

@@ -1,0 +1,11 @@
+#!/bin/bash
+# Runs every side-by-side benchmark with repetitions and prints the median
+# rows (engine_ns, peer_ns and ratio = engine / peer). Usage:
+# bench/peers/run.sh [build dir] [benchmark options...]; REPETITIONS (default 5).
+set -euo pipefail
+build="${1:-build/release}"
+shift || true
+for part in geometry common projection; do
+  "$build/bench/peers/bench_peers_$part" --benchmark_repetitions="${REPETITIONS:-5}" \
+    --benchmark_report_aggregates_only=true "$@" | grep -E '_median|^Benchmark'
+done

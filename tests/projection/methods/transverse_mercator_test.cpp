@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <GeographicLib/TransverseMercator.hpp>
+#include <GeographicLib/TransverseMercatorExact.hpp>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "projection/conversions/geog_proj.h"
+#include "projection/errors/errors.h"
+#include "projection/geodesy/latitudes.h"
+#include "projection/methods/vectors.h"
+#include "projection/objects/parameter.h"
+#include "projection/objects/projcs.h"
+#include "tests/projection/methods/method_test_support.h"
+#include "tests/projection/methods/proj_oracle.h"
+
+namespace Kaldo_pelltide {
+namespace Projection {
+namespace {
+
+using namespace Method_test;
+
+std::string tmerc_(double lambda0, double phi0, double k0) {
+  char text[160];
+  std::snprintf(text, sizeof text, "+proj=tmerc +ellps=WGS84 +lon_0=%.17g +lat_0=%.17g +k_0=%.17g", lambda0, phi0, k0);
+  return text;
+}
+
+void parm_(double parm[16], double lambda0, double phi0, double k0) {
+  for (int i = 0; i < 16; ++i) parm[i] = 0.0;
+  parm[2] = lambda0 * kDeg;
+  parm[5] = k0;
+  parm[6] = phi0 * kDeg;
+}
+
+// Within reach of the central meridian both forms agree with the peer's
+// exact transverse Mercator; the complex form also far from it.
+TEST(Transverse_mercator, agrees_with_the_oracle) {
+  const struct {
+    const pe_prj_vector_t* vector;
+    double lambda0, phi0, k0;
+    double reach;      // degrees from the central meridian
+    double tolerance;  // metres
+  } cases[] = {
+      {&pe_prj_transverse_mercator_vector, 15.0, 0.0, 0.9996, 3.0, 1e-5},
+      {&pe_prj_gauss_kruger_vector, -117.0, 0.0, 0.9996, 3.0, 1e-5},
+      {&pe_prj_transverse_mercator_vector, 9.0, 49.0, 0.9996012717, 3.0, 1e-5},
+      {&pe_prj_transverse_mercator_complex_vector, 15.0, 0.0, 0.9996, 3.0, 1e-6},
+      {&pe_prj_transverse_mercator_complex_vector, 0.0, 0.0, 1.0, 45.0, 1e-6},
+      {&pe_prj_transverse_mercator_complex_vector, -60.0, 45.0, 0.9999, 45.0, 1e-6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.vector->name) + " " + std::to_string(c.lambda0) + " " + std::to_string(c.reach));
+    double parm[16];
+    parm_(parm, c.lambda0, c.phi0, c.k0);
+    Routines tm(*c.vector, kWgs84_a, kWgs84_e2, parm);
+    Proj_oracle oracle(tmerc_(c.lambda0, c.phi0, c.k0));
+    ASSERT_TRUE(oracle.valid());
+    const double step = c.reach / 6.0;
+    const std::vector<double> input = grid(c.lambda0 - c.reach, c.lambda0 + c.reach, -84.0, 84.0, step);
+    std::vector<double> ours = input, theirs = input;
+    const int n = static_cast<int>(input.size() / 2);
+    ASSERT_EQ(tm.forward(&ours), n);
+    oracle.forward(&theirs);
+    EXPECT_LT(max_difference(ours, theirs), c.tolerance);
+    ASSERT_EQ(tm.inverse(&ours), n);
+    EXPECT_LT(max_difference(ours, input), 1e-9 * kDeg);
+  }
+}
+
+TEST(Transverse_mercator, series_near_the_exact_form) {
+  double parm[16];
+  parm_(parm, 0.0, 0.0, 0.9996);
+  Routines gk(pe_prj_gauss_kruger_vector, kWgs84_a, kWgs84_e2, parm);
+  Routines exact(pe_prj_transverse_mercator_complex_vector, kWgs84_a, kWgs84_e2, parm);
+  // The inverse takes the series' own points back to 1e-12 radians, and the
+  // series stays within millimetres of the exact form at 10 degrees.
+  for (double lon : {1.0, 3.0, 6.0, 10.0}) {
+    for (double lat : {10.0, 45.0, 60.0}) {
+      SCOPED_TRACE(std::to_string(lon) + " " + std::to_string(lat));
+      const std::vector<double> input = {lon * kDeg, lat * kDeg};
+      std::vector<double> series = input, complex = input;
+      gk.forward(&series);
+      exact.forward(&complex);
+      if (lon <= 3.0 || lat == 45.0) {
+        EXPECT_LT(max_difference(series, complex), lon <= 3.0 ? 1e-5 : 5e-3);
+      }
+      gk.inverse(&series);
+      EXPECT_LT(max_difference(series, input), 1e-12);
+      exact.inverse(&complex);
+      EXPECT_LT(max_difference(complex, input), 1e-14);
+    }
+  }
+}
+
+TEST(Transverse_mercator, origins_and_poles) {
+  double parm[16];
+  parm_(parm, 20.0, 0.0, 0.9996);
+  for (const pe_prj_vector_t* vector : {&pe_prj_gauss_kruger_vector, &pe_prj_transverse_mercator_complex_vector}) {
+    SCOPED_TRACE(vector->name);
+    Routines tm(*vector, kWgs84_a, kWgs84_e2, parm);
+    // The pole: x at the central meridian, y k0 times the quarter meridian.
+    std::vector<double> pole = {1.0, M_PI / 2, -2.0, -M_PI / 2};
+    ASSERT_EQ(tm.forward(&pole), 2);
+    EXPECT_NEAR(pole[0], 0.0, 1e-6);
+    EXPECT_NEAR(pole[1], 0.9996 * pe_q90(kWgs84_a, kWgs84_e2), 1e-6);
+    EXPECT_NEAR(pole[3], -pole[1], 1e-6);
+    // The origin comes back from the first guess.
+    std::vector<double> origin = {0.0, 0.0};
+    ASSERT_EQ(tm.inverse(&origin), 1);
+    EXPECT_DOUBLE_EQ(origin[0], 20.0 * kDeg);
+    EXPECT_EQ(origin[1], 0.0);
+    // No constants given: the same results.
+    std::vector<double> loaded = {0.5, 0.8, 0.2, -0.3}, temporary = loaded;
+    tm.forward(&loaded);
+    tm.forward(&temporary, false);
+    EXPECT_EQ(loaded, temporary);
+    tm.inverse(&loaded);
+    tm.inverse(&temporary, false);
+    EXPECT_EQ(loaded, temporary);
+    // NaN in, NaN out.
+    std::vector<double> nan = {NAN, 0.5};
+    tm.forward(&nan);
+    EXPECT_TRUE(std::isnan(nan[0]));
+    nan = {NAN, 1000.0};
+    EXPECT_EQ(tm.inverse(&nan), 0);
+    EXPECT_TRUE(std::isnan(nan[0]) && std::isnan(nan[1]));
+  }
+  // A latitude of origin: its own point has northing 0.
+  parm_(parm, 0.0, 45.0, 0.9996);
+  Routines exact(pe_prj_transverse_mercator_complex_vector, kWgs84_a, kWgs84_e2, parm);
+  Routines series(pe_prj_gauss_kruger_vector, kWgs84_a, kWgs84_e2, parm);
+  std::vector<double> p = {0.0, 45.0 * kDeg}, q = p;
+  exact.forward(&p);
+  series.forward(&q);
+  EXPECT_NEAR(p[1], 0.0, 1e-9);
+  EXPECT_NEAR(q[1], 0.0, 1e-9);
+}
+
+// Where the peer's series gives out (beyond some 45 degrees from the
+// meridian) the complex form stays exact, up to 75 degrees away and up to
+// the poles, where it solves in the polar variable.
+TEST(Transverse_mercator, complex_form_far_out_and_near_the_poles) {
+  double parm[16];
+  parm_(parm, 0.0, 0.0, 0.9996);
+  Routines exact(pe_prj_transverse_mercator_complex_vector, kWgs84_a, kWgs84_e2, parm);
+  const GeographicLib::TransverseMercatorExact oracle(kWgs84_a, 1 / 298.257223563, 0.9996);
+  for (double lat : {-90.0, -89.9999999, -89.99, -88.0, -30.0, 0.5, 45.0, 80.0, 87.0, 89.9, 89.9999, 90.0}) {
+    for (double lon = 0.0; lon <= 75.0; lon += 7.5) {
+      SCOPED_TRACE(std::to_string(lon) + " " + std::to_string(lat));
+      const std::vector<double> input = {lon * kDeg, lat * kDeg};
+      std::vector<double> ours = input, theirs(2);
+      ASSERT_EQ(exact.forward(&ours), 1);
+      oracle.Forward(0.0, lat, lon, theirs[0], theirs[1]);
+      EXPECT_LT(max_difference(ours, theirs), 1e-7);  // the poles stand 25 ulp short
+      ASSERT_EQ(exact.inverse(&ours), 1);
+      EXPECT_NEAR(ours[1], input[1], 1e-14);
+      if (std::fabs(lat) < 89.9) {
+        EXPECT_NEAR(ours[0], input[0], 1e-13);
+      }
+    }
+  }
+}
+
+TEST(Transverse_mercator, sphere) {
+  const double r = 6371000.0;
+  double parm[16];
+  parm_(parm, 0.0, 10.0, 0.9996);
+  Routines gk(pe_prj_gauss_kruger_vector, r, 0.0, parm);
+  Routines exact(pe_prj_transverse_mercator_complex_vector, r, 0.0, parm);
+  // The sphere's Krueger series has no terms beyond the first: exact. (The
+  // peer's spherical formula loses digits to an arccosine at the equator.)
+  const GeographicLib::TransverseMercator oracle(r, 0.0, 0.9996);
+  const std::vector<double> input = grid(-80.0, 80.0, -80.0, 80.0, 10.0);
+  std::vector<double> ours = input, theirs = input, complex = input;
+  gk.forward(&ours);
+  exact.forward(&complex);
+  double x0, y0;
+  oracle.Forward(0.0, 10.0, 0.0, x0, y0);
+  for (size_t i = 0; i < theirs.size(); i += 2) {
+    oracle.Forward(0.0, input[i + 1] / kDeg, input[i] / kDeg, theirs[i], theirs[i + 1]);
+    theirs[i + 1] -= y0;
+  }
+  EXPECT_LT(max_difference(ours, theirs), 1e-6);
+  EXPECT_EQ(ours, complex);
+  gk.inverse(&ours);
+  EXPECT_LT(max_difference(ours, input), 1e-9 * kDeg);
+
+  // 90 degrees from the central meridian on the equator: finite.
+  parm_(parm, 0.0, 0.0, 0.9996);
+  Routines equator(pe_prj_gauss_kruger_vector, r, 0.0, parm);
+  std::vector<double> edge = {M_PI / 2, 0.0, -M_PI / 2, 0.0};
+  equator.forward(&edge);
+  EXPECT_NEAR(edge[0], 16.98210592371866 * r * 0.9996, 1e-6);
+  EXPECT_NEAR(edge[2], -16.98210592371866 * r * 0.9996, 1e-6);
+  // The inverse keeps its latitudes within the quarter turn.
+  std::vector<double> far = {0.0, 5.0 * r, 1e7, 1e8};
+  equator.inverse(&far);
+  EXPECT_LE(std::fabs(far[1]), M_PI / 2);
+  EXPECT_LE(std::fabs(far[3]), M_PI / 2);
+}
+
+TEST(Transverse_mercator, validation) {
+  pe_parameter_t* p = pe_parameter_new("x", 0.0);
+  pe_parameter_t* entries[16] = {p, p, nullptr, nullptr, nullptr, p, p};
+  for (const pe_prj_vector_t* vector :
+       {&pe_prj_gauss_kruger_vector, &pe_prj_transverse_mercator_vector, &pe_prj_transverse_mercator_complex_vector}) {
+    SCOPED_TRACE(vector->name);
+    pe_err_t err;
+    pe_err_clear(&err);
+    EXPECT_EQ(vector->valid(entries, "UTM", &err), 0);
+    EXPECT_EQ(err.severity, PE_ERR_ERROR);
+    EXPECT_EQ(err.number, 347);
+    EXPECT_STREQ(err.message, "Missing parameter: Central_Meridian");
+    entries[2] = p;
+    entries[5] = nullptr;
+    pe_err_clear(&err);
+    EXPECT_EQ(vector->valid(entries, "UTM", &err), 1);
+    EXPECT_EQ(err.severity, PE_ERR_WARNING);
+    EXPECT_STREQ(err.message, "Missing parameter: Scale_Factor");
+    entries[2] = nullptr;
+    entries[5] = p;
+  }
+  pe_parameter_del(p);
+}
+
+const char* wgs84_ =
+    "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],"
+    "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]";
+
+// A UTM zone through the pipeline, in metres and in feet.
+TEST(Transverse_mercator, utm_zone_through_the_pipeline) {
+  for (const char* unit : {"UNIT[\"Meter\",1.0]", "UNIT[\"Foot\",0.3048]"}) {
+    SCOPED_TRACE(unit);
+    const std::string text = std::string("PROJCS[\"WGS_1984_UTM_Zone_33N\",") + wgs84_ +
+                             ",PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"False_Easting\",500000.0],"
+                             "PARAMETER[\"False_Northing\",0.0],PARAMETER[\"Central_Meridian\",15.0],"
+                             "PARAMETER[\"Scale_Factor\",0.9996],PARAMETER[\"Latitude_Of_Origin\",0.0]," +
+                             unit + "]";
+    pe_projcs_t* pcs = pe_projcs_from_string(text.c_str());
+    ASSERT_NE(pcs, nullptr);
+    const double foot = std::string(unit).find("Foot") != std::string::npos ? 0.3048 : 1.0;
+    double points[] = {15.0, 0.0, 17.5, 52.25, 12.0, -30.0};
+    const double input[] = {15.0, 0.0, 17.5, 52.25, 12.0, -30.0};
+    ASSERT_EQ(pe_geog_to_proj(pcs, 3, points), 3);
+    // The false easting is stated in the system's unit.
+    EXPECT_NEAR(points[0], 500000.0, 1e-9);
+    std::vector<double> theirs = {17.5 * kDeg, 52.25 * kDeg, 12.0 * kDeg, -30.0 * kDeg};
+    Proj_oracle("+proj=utm +zone=33 +ellps=WGS84").forward(&theirs);
+    EXPECT_NEAR(points[2] * foot, theirs[0] + 500000.0 * (foot - 1.0), 1e-5);
+    EXPECT_NEAR(points[3] * foot, theirs[1], 1e-5);
+    ASSERT_EQ(pe_proj_to_geog(pcs, 3, points), 3);
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(points[i], input[i], 1e-9) << i;
+    pe_projcs_del(pcs);
+  }
+}
+
+}  // namespace
+}  // namespace Projection
+}  // namespace Kaldo_pelltide
