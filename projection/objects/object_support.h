@@ -5,6 +5,7 @@
 
 #include "projection/objects/object_family_impl.h"
 #include "projection/objects/parameter.h"
+#include "projection/objects/parmlist.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {
@@ -29,6 +30,49 @@ inline bool read_common_children(pe_wkt_reader_t* r, Pe_common_clauses_* clauses
     if (stop) break;
   }
   return r->failed == 0;
+}
+
+// Reads the child into *slot like pe_family_read_child_, except that without
+// an error record a child that cannot be read leaves the place open for a
+// later clause of its kind instead of failing the read. 1 when reading must
+// stop.
+template <class Part>
+int read_part_leniently(pe_wkt_reader_t* r, int child, Part** slot, int duplicate_error,
+                        Part* (*from_tokens)(const pe_wkt_token_rec*, const char*, int, int*, pe_err_t*)) {
+  if (*slot != nullptr) {
+    const int stop = pe_wkt_reader_error(r, duplicate_error);
+    pe_wkt_reader_skip(r, child);
+    return stop;
+  }
+  int next = child + 1;
+  *slot = from_tokens(r->tokens, r->auth, child, &next, r->err);
+  const int stop = *slot == nullptr && r->err != nullptr ? pe_wkt_reader_fail(r) : 0;
+  pe_wkt_reader_continue(r, next);
+  return stop;
+}
+
+// Reads a PARAMETER child into its table slot of `parameters`, refusing a
+// name the table lacks (423), one whose types lack `type` (424) and a taken
+// slot (411), each as "%s: %s" with the object's and the parameter's names.
+// 1 when reading must stop.
+inline int read_parameter(pe_wkt_reader_t* r, int child, pe_parameter_t* parameters[16], int type) {
+  pe_parameter_t* p = nullptr;
+  int stop = pe_family_read_child_(r, child, &p, 411, pe_parameter_from_tokens);
+  if (p == nullptr) return stop;
+  char pname[PE_NAME_LEN];
+  pe_parameter_name(p, pname);
+  const pe_parmlist_t* row = pe_parmlist_from_name(pname);
+  const int problem = row == nullptr                      ? 423
+                      : (row->types & type) == 0          ? 424
+                      : parameters[row->index] != nullptr ? 411
+                                                          : 0;
+  if (problem == 0) {
+    parameters[row->index] = p;
+    return stop;
+  }
+  pe_err_fmt(r->err, PE_ERR_ERROR, PE_ERR_CLASS_WKT, problem, r->function, "%s: %s", r->name, pname);
+  pe_parameter_del(p);
+  return pe_wkt_reader_fail(r);
 }
 
 // Validation of a method's 16 parameter entries through its registry row:
