@@ -41,12 +41,6 @@ pe_unit_t* angunit_from_tokens_(const pe_wkt_token_rec* t, const char* auth, int
 pe_unit_t* linunit_from_tokens_(const pe_wkt_token_rec* t, const char* auth, int start, int* next, pe_err_t* err) {
   return as_unit_(pe_linunit_from_tokens(t, auth, start, next, err));
 }
-void* geogcs_from_tokens_(const pe_wkt_token_rec* t, const char* auth, int start, int* next, pe_err_t* err) {
-  return pe_geogcs_from_tokens(t, auth, start, next, err);
-}
-void* projcs_from_tokens_(const pe_wkt_token_rec* t, const char* auth, int start, int* next, pe_err_t* err) {
-  return pe_projcs_from_tokens(t, auth, start, next, err);
-}
 
 }  // namespace
 
@@ -153,8 +147,7 @@ pe_adjhcs_t* pe_adjhcs_from_tokens(const pe_wkt_token_rec* tokens, const char* a
     if (pe_strcmp_ci(keyword, "dispname") == 0) {
       stop = pe_family_read_child_(&r, child, &dispname, 470, pe_dispname_from_tokens);
     } else if (pe_strcmp_ci(keyword, "projcs") == 0 || pe_strcmp_ci(keyword, "geogcs") == 0) {
-      stop = os::read_part_leniently(&r, child, &coordsys, 404,
-                                     pe_strcmp_ci(keyword, "projcs") == 0 ? projcs_from_tokens_ : geogcs_from_tokens_);
+      stop = os::read_coordsys(&r, child, &coordsys);
     } else if (pe_strcmp_ci(keyword, "htmethod") == 0) {
       stop = os::read_part_leniently(&r, child, &htmethod, 407, pe_htmethod_from_tokens);
     } else if (pe_strcmp_ci(keyword, "array") == 0) {

@@ -107,10 +107,7 @@ int pe_geoxyzcs_to_string_auth_len(pe_geoxyzcs_t* obj, const char* auth, int opt
   char piece[PE_WKT_PIECE_LEN];
   pe_linunit_to_string_auth_len(obj->unit, auth, w.part_options, sizeof piece, piece);
   pe_wkt_writer_add(&w, piece);
-  if (w.want_metadata && obj->metadata != nullptr) {
-    pe_metadata_to_string_auth_len(obj->metadata, auth, w.part_options, sizeof piece, piece);
-    pe_wkt_writer_add(&w, piece);
-  }
+  os::write_metadata(&w, auth, obj->metadata);
   pe_family_write_clauses_(&w, obj->dispname, pe_geoxyzcs_authority(obj));
   return pe_wkt_writer_end(&w);
 }

@@ -3,9 +3,12 @@
 // family members of object_family_impl.h: completing a read, and the defaults and validation
 // of a method's 16 parameter entries through its registry row.
 
+#include "projection/objects/geogcs.h"
+#include "projection/objects/metadata.h"
 #include "projection/objects/object_family_impl.h"
 #include "projection/objects/parameter.h"
 #include "projection/objects/parmlist.h"
+#include "projection/objects/projcs.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {
@@ -73,6 +76,40 @@ inline int read_parameter(pe_wkt_reader_t* r, int child, pe_parameter_t* paramet
   pe_err_fmt(r->err, PE_ERR_ERROR, PE_ERR_CLASS_WKT, problem, r->function, "%s: %s", r->name, pname);
   pe_parameter_del(p);
   return pe_wkt_reader_fail(r);
+}
+
+// Reads a GEOGCS or PROJCS child (the keyword says which) into the one
+// coordinate-system place of an object, leniently as read_part_leniently;
+// a second one of either kind is error 404.
+inline int read_coordsys(pe_wkt_reader_t* r, int child, void** slot) {
+  struct Readers {
+    static void* geogcs(const pe_wkt_token_rec* t, const char* auth, int start, int* next, pe_err_t* err) {
+      return pe_geogcs_from_tokens(t, auth, start, next, err);
+    }
+    static void* projcs(const pe_wkt_token_rec* t, const char* auth, int start, int* next, pe_err_t* err) {
+      return pe_projcs_from_tokens(t, auth, start, next, err);
+    }
+  };
+  const bool projected = pe_strcmp_ci(r->tokens->tokens[child].text, "projcs") == 0;
+  return read_part_leniently(r, child, slot, 404, projected ? Readers::projcs : Readers::geogcs);
+}
+
+// Appends a PARAMETER clause for each filled slot, in slot order.
+inline void write_parameters(pe_wkt_writer_t* w, const char* auth, pe_parameter_t* const parameters[16]) {
+  char piece[PE_WKT_PIECE_LEN];
+  for (int i = 0; i < 16; ++i) {
+    if (parameters[i] == nullptr) continue;
+    pe_parameter_to_string_auth_len(parameters[i], auth, w->part_options, sizeof piece, piece);
+    pe_wkt_writer_add(w, piece);
+  }
+}
+
+// Appends the METADATA clause unless there is none or the options leave it out.
+inline void write_metadata(pe_wkt_writer_t* w, const char* auth, pe_metadata_t* metadata) {
+  if (!w->want_metadata || metadata == nullptr) return;
+  char piece[PE_WKT_PIECE_LEN];
+  pe_metadata_to_string_auth_len(metadata, auth, w->part_options, sizeof piece, piece);
+  pe_wkt_writer_add(w, piece);
 }
 
 // Validation of a method's 16 parameter entries through its registry row:

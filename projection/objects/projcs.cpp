@@ -314,17 +314,10 @@ int pe_projcs_to_string_auth_len(pe_projcs_t* obj, const char* auth, int options
   char piece[PE_WKT_PIECE_LEN];
   pe_projection_to_string_auth_len(obj->projection, auth, w.part_options, sizeof piece, piece);
   pe_wkt_writer_add(&w, piece);
-  for (pe_parameter_t* p : obj->parameters) {
-    if (p == nullptr) continue;
-    pe_parameter_to_string_auth_len(p, auth, w.part_options, sizeof piece, piece);
-    pe_wkt_writer_add(&w, piece);
-  }
+  os::write_parameters(&w, auth, obj->parameters);
   pe_linunit_to_string_auth_len(obj->unit, auth, w.part_options, sizeof piece, piece);
   pe_wkt_writer_add(&w, piece);
-  if (w.want_metadata && obj->metadata != nullptr) {
-    pe_metadata_to_string_auth_len(obj->metadata, auth, w.part_options, sizeof piece, piece);
-    pe_wkt_writer_add(&w, piece);
-  }
+  os::write_metadata(&w, auth, obj->metadata);
   pe_family_write_clauses_(&w, obj->dispname, pe_projcs_authority(obj));
   return pe_wkt_writer_end(&w);
 }

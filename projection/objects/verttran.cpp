@@ -65,13 +65,6 @@ int interpolation_(const pe_parameter_t* p) {
   return static_cast<int>(v);
 }
 
-void* geogcs_from_tokens_(const pe_wkt_token_rec* t, const char* auth, int start, int* next, pe_err_t* err) {
-  return pe_geogcs_from_tokens(t, auth, start, next, err);
-}
-void* projcs_from_tokens_(const pe_wkt_token_rec* t, const char* auth, int start, int* next, pe_err_t* err) {
-  return pe_projcs_from_tokens(t, auth, start, next, err);
-}
-
 }  // namespace
 
 extern "C" {
@@ -260,15 +253,8 @@ int pe_verttran_to_string_auth_len(pe_verttran_t* obj, const char* auth, int opt
   char piece[PE_WKT_PIECE_LEN];
   pe_vtmethod_to_string_auth_len(obj->vtmethod, auth, w.part_options, sizeof piece, piece);
   pe_wkt_writer_add(&w, piece);
-  for (pe_parameter_t* p : obj->parameters) {
-    if (p == nullptr) continue;
-    pe_parameter_to_string_auth_len(p, auth, w.part_options, sizeof piece, piece);
-    pe_wkt_writer_add(&w, piece);
-  }
-  if (w.want_metadata && obj->metadata != nullptr) {
-    pe_metadata_to_string_auth_len(obj->metadata, auth, w.part_options, sizeof piece, piece);
-    pe_wkt_writer_add(&w, piece);
-  }
+  os::write_parameters(&w, auth, obj->parameters);
+  os::write_metadata(&w, auth, obj->metadata);
   pe_family_write_clauses_(&w, obj->dispname, pe_verttran_authority(obj));
   return pe_wkt_writer_end(&w);
 }
@@ -293,8 +279,7 @@ pe_verttran_t* pe_verttran_from_tokens(const pe_wkt_token_rec* tokens, const cha
     int stop = 0;
     if (clauses.read(&r, child, &stop)) {
     } else if (pe_strcmp_ci(keyword, "geogcs") == 0 || pe_strcmp_ci(keyword, "projcs") == 0) {
-      stop = os::read_part_leniently(&r, child, &coordsys, 404,
-                                     pe_strcmp_ci(keyword, "projcs") == 0 ? projcs_from_tokens_ : geogcs_from_tokens_);
+      stop = os::read_coordsys(&r, child, &coordsys);
     } else if (pe_strcmp_ci(keyword, "vertcs") == 0) {
       pe_vertcs_t** slot = vertcs1 == nullptr ? &vertcs1 : &vertcs2;
       stop = os::read_part_leniently(&r, child, slot, 418, pe_vertcs_from_tokens);
