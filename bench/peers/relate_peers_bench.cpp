@@ -144,7 +144,9 @@ void polygon_pair(benchmark::State& state, Question question, bool straddling) {
             break;
         }
         benchmark::DoNotOptimize(peer_answer);
-      });
+      },
+      // Enough calls per timed round that reading the clock does not count.
+      fast && question != Question::relate ? 256 : 1);
   if (engine_answer != (peer_answer == 1)) state.SkipWithError("the engine and GEOS disagree");
   state.SetLabel(matrix);
 }
