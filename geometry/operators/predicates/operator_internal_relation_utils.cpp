@@ -47,14 +47,8 @@ int OperatorInternalRelationUtils::QuickTest2D(const Geometry& a, const Geometry
   if (b.is_empty() || a.is_empty()) return disjoint;
   if (!grown(envelope_of(a), t).is_intersecting(envelope_of(b))) return disjoint;
   std::unique_ptr<Polyline> line_a, line_b;
-  const auto as_polyline = [](const Geometry& g, std::unique_ptr<Polyline>& holder) -> const Geometry& {
-    if ((g.get_geometry_type() & segment_bit) == 0) return g;
-    holder = std::make_unique<Polyline>(g.get_description());
-    holder->add_segment(static_cast<const Segment&>(g), true);
-    return *holder;
-  };
-  const Geometry& x = as_polyline(a, line_a);
-  const Geometry& y = as_polyline(b, line_b);
+  const Geometry& x = segment_as_polyline(a, line_a);
+  const Geometry& y = segment_as_polyline(b, line_b);
   const int tx = x.get_geometry_type(), ty = y.get_geometry_type();
   const auto fail = []() -> int { throw std::logic_error("internal error"); };
   switch (tx) {

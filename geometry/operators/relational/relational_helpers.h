@@ -7,13 +7,16 @@
 #include <memory>
 
 #include "geometry/index/geometry_accelerators.h"
+#include "geometry/model/envelope.h"
 #include "geometry/model/envelope_2d.h"
 #include "geometry/model/geometry.h"
 #include "geometry/model/line.h"
 #include "geometry/model/multi_path.h"
 #include "geometry/model/multi_path_impl.h"
 #include "geometry/model/multi_vertex_geometry_impl.h"
+#include "geometry/model/point.h"
 #include "geometry/model/point_2d.h"
+#include "geometry/model/polyline.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -79,6 +82,27 @@ inline const Rasterized_geometry_2D* raster_of(const Geometry& g, std::shared_pt
   if ((g.get_geometry_type() & multi_vertex_bit) == 0) return nullptr;
   holder = vertices_of(g).get_accelerators_();
   return holder ? holder->get_rasterized_geometry() : nullptr;
+}
+
+/// g itself, or for a segment (a Line) the one-segment polyline it is, kept
+/// in holder for as long as the caller uses it.
+inline const Geometry& segment_as_polyline(const Geometry& g, std::unique_ptr<Polyline>& holder) {
+  if ((g.get_geometry_type() & segment_bit) == 0) return g;
+  holder = std::make_unique<Polyline>(g.get_description());
+  holder->add_segment(static_cast<const Segment&>(g), true);
+  return *holder;
+}
+
+/// The diagonal of an envelope, from corner 0 (xmin, ymin) to corner 2
+/// (xmax, ymax), with the envelope's attributes, as a polyline.
+inline Polyline diagonal_of(const Envelope& e) {
+  Polyline d(e.get_description());
+  Point corner;
+  e.query_corner_by_val(0, corner);
+  d.start_path(corner);
+  e.query_corner_by_val(2, corner);
+  d.line_to(corner);
+  return d;
 }
 
 /// The straight segment that starts at a vertex of a multipath (the closing

@@ -114,14 +114,8 @@ bool Relational_operations::relate(const Geometry& a, const Geometry& b,
 
   // A segment takes part as the one-segment polyline it is.
   std::unique_ptr<Polyline> line_a, line_b;
-  const auto as_polyline = [](const Geometry& g, std::unique_ptr<Polyline>& holder) -> const Geometry& {
-    if ((g.get_geometry_type() & segment_bit) == 0) return g;
-    holder = std::make_unique<Polyline>(g.get_description());
-    holder->add_segment(static_cast<const Segment&>(g), true);
-    return *holder;
-  };
-  const Geometry* first = &as_polyline(a, line_a);
-  const Geometry* second = &as_polyline(b, line_b);
+  const Geometry* first = &segment_as_polyline(a, line_a);
+  const Geometry* second = &segment_as_polyline(b, line_b);
 
   bool reverse = false;
   if (second->get_geometry_type() == Geometry::envelope)

@@ -44,17 +44,6 @@ std::unique_ptr<Multi_point> boundary_of(const Multi_path& paths) {
   return std::unique_ptr<Multi_point>(static_cast<Multi_point*>(b.release()));
 }
 
-// The diagonal of an envelope, from corner 0 to corner 2, as a polyline.
-Polyline diagonal_of(const Envelope& e) {
-  Polyline d(e.get_description());
-  Point corner;
-  e.query_corner_by_val(0, corner);
-  d.start_path(corner);
-  e.query_corner_by_val(2, corner);
-  d.line_to(corner);
-  return d;
-}
-
 // The segments of a multipath near the common part of its envelope and
 // another's, grown by t, in a quad tree: which of them a point or a segment
 // meets within t.

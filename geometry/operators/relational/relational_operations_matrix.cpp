@@ -205,15 +205,7 @@ std::shared_ptr<Geometry> Relational_operations_matrix::convert_geometry_(const 
     envelope.get_center(*point);
     return point;
   }
-  if (thin_x != thin_y) {
-    auto polyline = std::make_shared<Polyline>(envelope.get_description());
-    Point corner;
-    envelope.query_corner_by_val(0, corner);
-    polyline->start_path(corner);
-    envelope.query_corner_by_val(2, corner);
-    polyline->line_to(corner);
-    return polyline;
-  }
+  if (thin_x != thin_y) return std::make_shared<Polyline>(diagonal_of(envelope));
   // An area envelope, and an empty one (its NaN sides compare false).
   auto polygon = std::make_shared<Polygon>(envelope.get_description());
   polygon->add_envelope(envelope, false);

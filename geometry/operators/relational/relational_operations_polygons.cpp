@@ -47,16 +47,6 @@ Polygon polygon_of(const Envelope& e) {
   return p;
 }
 
-Polyline diagonal_of(const Envelope& e) {
-  Polyline d(e.get_description());
-  Point corner;
-  e.query_corner_by_val(0, corner);
-  d.start_path(corner);
-  e.query_corner_by_val(2, corner);
-  d.line_to(corner);
-  return d;
-}
-
 // What the boundary scan found for one pair of segments.
 enum class Contact { crossing, same_direction, touch };
 
