@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "geometry/model/cache_mutexes.h"
 #include "geometry/model/envelope.h"
 #include "geometry/model/line.h"
 #include "geometry/model/point.h"
@@ -38,7 +39,7 @@ int memory_of_(const std::shared_ptr<Stream>& s) {
 
 }  // namespace
 
-std::mutex Multi_path_impl::st_OGC_cri_sec;
+Cache_mutex Multi_path_impl::st_OGC_cri_sec;
 
 Multi_path_impl::Multi_path_impl(bool polygon) : polygon_(polygon) {}
 

@@ -11,7 +11,6 @@
 
 #include <atomic>
 #include <memory>
-#include <mutex>
 
 #include "geometry/model/multi_vertex_geometry_impl.h"
 
@@ -21,6 +20,7 @@ namespace Geometry {
 class Attribute_stream_of_dbl;
 class Attribute_stream_of_int32;
 class Attribute_stream_of_int_8;
+struct Cache_mutex;
 class Envelope;
 class Point;
 class Segment;
@@ -36,7 +36,8 @@ class Multi_path_impl : public Multi_vertex_geometry_impl {
   enum Path_flags : int { path_closed = 1, path_non_linear = 2, path_exterior = 4 };
 
   /// Guards the exterior-ring bit of every geometry's path flags.
-  static std::mutex st_OGC_cri_sec;
+  /// A std::mutex (geometry/model/cache_mutexes.h).
+  static Cache_mutex st_OGC_cri_sec;
 
   explicit Multi_path_impl(bool polygon);
   Multi_path_impl(bool polygon, const Vertex_description* d);

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "geometry/index/geometry_accelerators.h"
+#include "geometry/model/cache_mutexes.h"
 #include "geometry/model/envelope.h"
 #include "geometry/model/envelope_3d.h"
 #include "geometry/model/point.h"
@@ -27,7 +28,7 @@ using Semantics = Vertex_description::Semantics;
 
 }  // namespace
 
-std::recursive_mutex Multi_vertex_geometry_impl::st_cri_sec;
+Recursive_cache_mutex Multi_vertex_geometry_impl::st_cri_sec;
 
 Multi_vertex_geometry_impl::Multi_vertex_geometry_impl()
     : description_(Vertex_description_designer::get_default_description_2D()) {}

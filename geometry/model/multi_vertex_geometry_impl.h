@@ -10,7 +10,6 @@
 
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "geometry/index/geometry_acceleration_degree.h"
@@ -30,6 +29,7 @@ class Attribute_stream_of_dbl;
 class Envelope;
 class Geometry_accelerators;
 class Point;
+struct Recursive_cache_mutex;
 
 class Multi_vertex_geometry_impl : public Geometry {
  public:
@@ -55,7 +55,8 @@ class Multi_vertex_geometry_impl : public Geometry {
 
   /// Guards the cached envelope, the multipath's length and ring areas and
   /// the read-and-clear of their dirty bits. Process-wide, recursive.
-  static std::recursive_mutex st_cri_sec;
+  /// A std::recursive_mutex (geometry/model/cache_mutexes.h).
+  static Recursive_cache_mutex st_cri_sec;
 
   ~Multi_vertex_geometry_impl() override;
 

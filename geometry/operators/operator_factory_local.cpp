@@ -6,6 +6,8 @@
 #include "geometry/model/geometry_exception.h"
 #include "geometry/operators/boundary/operator_boundary.h"
 #include "geometry/operators/clip/operator_clip.h"
+#include "geometry/operators/predicates/operator_relate.h"
+#include "geometry/operators/predicates/operator_simple_relation.h"
 #include "geometry/operators/simplify/operator_simplify.h"
 
 namespace Kaldo_pelltide {
@@ -33,6 +35,15 @@ void OperatorFactoryLocalImpl::register_() {
 // register_<Its_concrete_class_local>(), once it is built. Asking for a code
 // that is not listed fails with "Unsupported operator.".
 OperatorFactoryLocalImpl::OperatorFactoryLocalImpl() {
+  register_<Operator_relate_local>();
+  register_<Operator_equals_local>();
+  register_<Operator_disjoint_local>();
+  register_<Operator_intersects_local>();
+  register_<Operator_touches_local>();
+  register_<Operator_crosses_local>();
+  register_<Operator_within_local>();
+  register_<Operator_contains_local>();
+  register_<Operator_overlaps_local>();
   register_<Operator_clip_local>();
   register_<Operator_simplify_local>();
   register_<Operator_simplify_OGC_local>();

@@ -5,10 +5,10 @@
 #pragma once
 
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <new>
 #include <stdexcept>
 #include <type_traits>
@@ -119,7 +119,10 @@ class Dynamic_array {
     const std::int64_t needed = std::int64_t(size_) + count;
     if (needed > capacity_) {
       // The source may be a part of this array, which is about to move.
-      const bool inside = !std::less<const T*>()(source, data_) && std::less<const T*>()(source, data_ + size_);
+      // (Compared as addresses: pointers into different objects have no order.)
+      const std::uintptr_t from = reinterpret_cast<std::uintptr_t>(source);
+      const std::uintptr_t begin = reinterpret_cast<std::uintptr_t>(data_);
+      const bool inside = from >= begin && from < begin + sizeof(T) * std::size_t(size_);
       const std::ptrdiff_t offset = source - data_;
       reallocate_exact_(grown_capacity_(needed));
       if (inside) source = data_ + offset;

@@ -64,6 +64,20 @@ inline void sincos_(double x, double* s, double* c) {
   *c = std::cos(x);
 }
 
+// The sine and cosine of a + h from those of a (s, c), for |h| <= 0.01: the
+// series of sin h and cos h - 1 to h^8 leave a remainder below 3e-24.
+inline void sincos_step_(double s, double c, double h, double* s_out, double* c_out) {
+  const double h2 = h * h;
+  const double sin_h = h * (1.0 - h2 * (1.0 / 6.0) * (1.0 - h2 * (1.0 / 20.0) * (1.0 - h2 * (1.0 / 42.0))));
+  const double cos_h_1 = -h2 * 0.5 * (1.0 - h2 * (1.0 / 12.0) * (1.0 - h2 * (1.0 / 30.0) * (1.0 - h2 * (1.0 / 56.0))));
+  *s_out = s + (s * cos_h_1 + c * sin_h);
+  *c_out = c + (c * cos_h_1 - s * sin_h);
+}
+constexpr double kStep_limit_ = 0.01;
+// Up to here (about 80 degrees) the cosine of a latitude is taken from the
+// cosine of twice the angle without losing digits that matter.
+constexpr double kHalf_angle_limit_ = 1.4;
+
 // Horner's rule over coefficients of increasing powers.
 template <int N>
 double poly_(const double* c, double p) {
@@ -184,22 +198,38 @@ struct Latitude_terms_ {
 
 // The ellipsoid's series with everything fixed per call.
 struct Series_ {
+  Series_(double a_, double e2_, double k0_, const double* d_)
+      : a(a_),
+        e2(e2_),
+        k0(k0_),
+        d(d_),
+        k0_a(k0_ * a_),
+        inverse_k0_a(1.0 / (k0_ * a_)),
+        inverse_k0_rect(1.0 / (k0_ * d_[kRect])),
+        inverse_1_e2(1.0 / (1.0 - e2_)) {}
+
   double a, e2, k0;
   const double* d;
+  // Fixed per call, so the points' divisions become products.
+  double k0_a, inverse_k0_a, inverse_k0_rect, inverse_1_e2;
 
   // The terms at phi from one sine and cosine (cos_phi, when given, stands
   // for the cosine: the pole's substitute).
   Latitude_terms_ terms(double phi, const double* cos_phi = nullptr) const {
-    Latitude_terms_ t;
     double s, c;
     sincos_(phi, &s, &c);
-    if (cos_phi != nullptr) c = *cos_phi;
+    return terms(phi, s, cos_phi != nullptr ? *cos_phi : c);
+  }
+
+  // The same from the sine and cosine at hand.
+  Latitude_terms_ terms(double phi, double s, double c) const {
+    Latitude_terms_ t;
     t.s = s;
     t.c = c;
     t.S = 2.0 * s * c;
     t.P = (c - s) * (c + s);
     t.W2 = 1.0 - e2 * s * s;
-    t.U = k0 * a / std::sqrt(t.W2);
+    t.U = k0_a / std::sqrt(t.W2);
     t.mu = rectifying(phi, t.S, t.P);
     const double p = t.P;
     t.x3 = x3_(d[kEps], p);
@@ -237,7 +267,8 @@ struct Series_ {
   void jacobian(double dl, const Latitude_terms_& t, double j[2][2]) const {
     const double d2 = dl * dl;
     const double p = t.P;
-    const double iw2 = 1.0 / t.W2;
+    const double u_over = t.U * inverse_k0_a;  // 1 / W
+    const double iw2 = u_over * u_over;
     const double odd = e2 * (1.0 + p) * iw2;       // B3, B5, B7 over their X, by W^2
     const double even = e2 * (1.0 - p * p) * iw2;  // B4, B6, B8 over their Y, by W^2
     j[0][0] = t.U * t.c * (1.0 + d2 * (t.x3 * (1.0 / 8.0) + d2 * (t.x5 * (1.0 / 384.0) + d2 * t.x7 * (1.0 / 720.0))));
@@ -325,14 +356,25 @@ class Inverse_solver_ {
     return size <= 1.0 ? std::fabs(step) : std::fabs(step) / size;
   }
 
-  void evaluate_(Point_* p) const {
-    p->t = series_.terms(p->v[1]);
+  // The residual at p; near a point whose terms are known (within 0.01 in
+  // latitude) the sine and cosine come from that point's.
+  void evaluate_(Point_* p, const Point_* near = nullptr) const {
+    const double h = near != nullptr ? p->v[1] - near->v[1] : 1.0;
+    if (std::fabs(h) <= kStep_limit_) {
+      double s, c;
+      sincos_step_(near->t.s, near->t.c, h, &s, &c);
+      p->t = series_.terms(p->v[1], s, c);
+    } else {
+      p->t = series_.terms(p->v[1]);
+    }
     p->f[0] = series_.x(p->v[0], p->t) - x_;
     p->f[1] = series_.y(p->v[0], p->t) - y_;
     p->half_sq = 0.5 * (p->f[0] * p->f[0] + p->f[1] * p->f[1]);
   }
 
-  void first_guess_(double v[2]) const;
+  // The first guess, and in *footpoint the footpoint latitude with its sine
+  // and cosine (in v[1], t.s and t.c).
+  void first_guess_(double v[2], Point_* footpoint) const;
   // Solves J p = -F by LU decomposition with implicit partial pivoting;
   // false when a row of J is all zero.
   static bool solve_linear_(double j[2][2], const double f[2], double p[2]);
@@ -342,39 +384,54 @@ class Inverse_solver_ {
   const double y_;
 };
 
-void Inverse_solver_::first_guess_(double v[2]) const {
+void Inverse_solver_::first_guess_(double v[2], Point_* footpoint) const {
   const double e2 = series_.e2;
-  const double k0 = series_.k0;
   const double* d = series_.d;
-  const double mu1 = y_ / (k0 * d[kRect]) + d[kMu0];
-  double phi1 = 0.0, s = 0.0, c = 1.0, t = 0.0;
+  const double mu1 = y_ * series_.inverse_k0_rect + d[kMu0];
+  double phi1 = 0.0, s = 0.0, c = 1.0, inverse_c = 1.0;
   if (std::fabs(mu1) > 1.1102230246251565e-16) {
-    phi1 = pe_mu_to_phi_wconst(e2, mu1, d + kMu_block);
-    sincos_(phi1, &s, &c);
-    t = s / c;
+    if (e2 < kSeries_limit_ && std::fabs(mu1) <= kHalf_angle_limit_) {
+      // The footpoint by the rectifying series, phi1 = mu1 + delta, and its
+      // sine and cosine from those of mu1 (half the angle 2 mu1 the series
+      // already took) turned by delta: one library call in all.
+      double s2, c2;
+      sincos_(2.0 * mu1, &s2, &c2);
+      const double delta = s2 * poly_<7>(d + kMu_block + 7, c2);
+      phi1 = mu1 + delta;
+      const double c_mu = std::sqrt(0.5 * (1.0 + c2));
+      sincos_step_(s2 / (2.0 * c_mu), c_mu, delta, &s, &c);
+    } else {
+      phi1 = pe_mu_to_phi_wconst(e2, mu1, d + kMu_block);
+      sincos_(phi1, &s, &c);
+    }
+    inverse_c = 1.0 / c;
   }
+  footpoint->v[1] = phi1;
+  footpoint->t.s = s;
+  footpoint->t.c = c;
+  const double t = s * inverse_c;
   const double tt = t * t;
   const double eta2 = d[kEps] * c * c;
   const double eta4 = eta2 * eta2, eta6 = eta4 * eta2, eta8 = eta4 * eta4;
   const double w2 = 1.0 - e2 * s * s;
-  const double dd = x_ * std::sqrt(w2) / (k0 * series_.a);
+  const double dd = x_ * std::sqrt(w2) * series_.inverse_k0_a;
   const double d2 = dd * dd;
   const double lat_terms =
-      d2 / 2.0 - d2 * d2 *
+      d2 * 0.5 - d2 * d2 *
                      ((5.0 + 3.0 * tt + eta2 - 4.0 * eta4 - 9.0 * tt * eta2) * (1.0 / 24.0) -
                       d2 * ((61.0 + 90.0 * tt + 45.0 * tt * tt + 46.0 * eta2 - 3.0 * eta4 + 100.0 * eta6 + 88.0 * eta8 -
                              252.0 * tt * eta2 - 66.0 * tt * eta4 + 84.0 * tt * eta6 - 192.0 * tt * eta8 -
-                             90.0 * tt * tt * eta2 + 225.0 * tt * tt * eta4) /
-                                720.0 -
+                             90.0 * tt * tt * eta2 + 225.0 * tt * tt * eta4) *
+                                (1.0 / 720.0) -
                             d2 * (1385.0 + 3633.0 * tt + 4095.0 * tt * tt + 1575.0 * tt * tt * tt) * (1.0 / 40320.0)));
-  v[1] = phi1 - t * w2 / (1.0 - e2) * lat_terms;
+  v[1] = phi1 - t * w2 * series_.inverse_1_e2 * lat_terms;
   v[0] = dd *
          (1.0 - d2 * ((1.0 + 2.0 * tt + eta2) * (1.0 / 6.0) -
                       d2 * ((5.0 + 28.0 * tt + 24.0 * tt * tt + 6.0 * eta2 - 3.0 * eta4 - 4.0 * eta6 + 8.0 * tt * eta2 +
-                             4.0 * tt * eta4 + 24.0 * tt * eta6) /
-                                120.0 -
-                            d2 * (61.0 + 662.0 * tt + 1320.0 * tt * tt + 720.0 * tt * tt * tt) * (1.0 / 5040.0)))) /
-         c;
+                             4.0 * tt * eta4 + 24.0 * tt * eta6) *
+                                (1.0 / 120.0) -
+                            d2 * (61.0 + 662.0 * tt + 1320.0 * tt * tt + 720.0 * tt * tt * tt) * (1.0 / 5040.0)))) *
+         inverse_c;
 }
 
 bool Inverse_solver_::solve_linear_(double j[2][2], const double f[2], double p[2]) {
@@ -391,18 +448,19 @@ bool Inverse_solver_::solve_linear_(double j[2][2], const double f[2], double p[
   }
   double u00 = j[0][0];
   if (u00 == 0.0) u00 = kTiny;
-  const double l10 = j[1][0] / u00;
+  const double inverse_u00 = 1.0 / u00;
+  const double l10 = j[1][0] * inverse_u00;
   double u11 = j[1][1] - l10 * j[0][1];
   if (u11 == 0.0) u11 = kTiny;
   p[1] = (b[1] - l10 * b[0]) / u11;
-  p[0] = (b[0] - j[0][1] * p[1]) / u00;
+  p[0] = (b[0] - j[0][1] * p[1]) * inverse_u00;
   return true;
 }
 
 bool Inverse_solver_::solve(double* dl, double* phi) {
-  Point_ guess;
-  first_guess_(guess.v);
-  evaluate_(&guess);
+  Point_ guess, footpoint;
+  first_guess_(guess.v, &footpoint);
+  evaluate_(&guess, &footpoint);
   if (!std::isfinite(guess.f[0]) || !std::isfinite(guess.f[1])) return false;
   *dl = guess.v[0];
   *phi = guess.v[1];
@@ -410,6 +468,12 @@ bool Inverse_solver_::solve(double* dl, double* phi) {
 
   const double stpmax =
       0.03665191429188092 * std::max(std::sqrt(guess.v[0] * guess.v[0] + guess.v[1] * guess.v[1]), 2.0);
+  // An abandoned iteration answers with the first guess.
+  const auto abandon = [&]() {
+    *dl = guess.v[0];
+    *phi = guess.v[1];
+    return true;
+  };
   Point_ cur = guess;
   double jacobian[2][2];
   double moved = 1.0;
@@ -421,7 +485,7 @@ bool Inverse_solver_::solve(double* dl, double* phi) {
     double j[2][2] = {{jacobian[0][0], jacobian[0][1]}, {jacobian[1][0], jacobian[1][1]}};
     const double g[2] = {j[0][0] * cur.f[0] + j[1][0] * cur.f[1], j[0][1] * cur.f[0] + j[1][1] * cur.f[1]};
     double p[2];
-    if (!solve_linear_(j, cur.f, p)) return true;  // no usable pivot: the first guess
+    if (!solve_linear_(j, cur.f, p)) return abandon();  // no usable pivot
     const double norm2 = p[0] * p[0] + p[1] * p[1];
     if (norm2 > stpmax * stpmax) {
       const double scale = stpmax / std::sqrt(norm2);
@@ -430,21 +494,21 @@ bool Inverse_solver_::solve(double* dl, double* phi) {
     }
     const double slope = g[0] * p[0] + g[1] * p[1];
     const double test = std::max(relative_(p[0], cur.v[0]), relative_(p[1], cur.v[1]));
-    const double tau_min = 1e-16 / test;
     double tau = 1.0, tau2 = 0.0, f2 = 0.0;
     Point_ next;
     bool accepted = false;
     for (int trial = 0; trial < 202; ++trial) {
-      // The step has shrunk to nothing: the current point is the answer.
-      // (Tested before evaluating, as the evaluation would be discarded.)
-      if (tau < tau_min) {
+      // The step has shrunk to nothing (tau below 1e-16 / test): the
+      // current point is the answer. Tested before evaluating, as the
+      // evaluation would be discarded.
+      if (tau * test < 1e-16) {
         *dl = cur.v[0];
         *phi = cur.v[1];
         return true;
       }
       next.v[0] = cur.v[0] + tau * p[0];
       next.v[1] = cur.v[1] + tau * p[1];
-      evaluate_(&next);
+      evaluate_(&next, &cur);
       if (next.half_sq <= cur.half_sq + 1e-10 * tau * slope) {
         accepted = true;
         break;
@@ -461,7 +525,7 @@ bool Inverse_solver_::solve(double* dl, double* phi) {
           tau_t = -slope / (2.0 * beta);
         } else {
           const double disc = beta * beta - 3.0 * alpha * slope;
-          if (disc < 0.0) return true;  // abandoned: the first guess
+          if (disc < 0.0) return abandon();
           tau_t = (std::sqrt(disc) - beta) / (3.0 * alpha);
         }
         tau_t = std::min(tau_t, 0.5 * tau);
@@ -470,7 +534,7 @@ bool Inverse_solver_::solve(double* dl, double* phi) {
       f2 = next.half_sq;
       tau = std::max(tau_t, 0.1 * tau);
     }
-    if (!accepted) return true;  // line search exhausted: the first guess
+    if (!accepted) return abandon();  // the line search is exhausted
     moved = std::max(relative_(next.v[0] - cur.v[0], next.v[0]), relative_(next.v[1] - cur.v[1], next.v[1]));
     cur = next;
     *dl = cur.v[0];
@@ -503,7 +567,9 @@ int pe_prj_gauss_kruger_inv(const double sphere[2], const double parm[16], int n
     for (int i = 0; i < 2 * n; i += 2) {
       Inverse_solver_ solver(series, coord[i], coord[i + 1]);
       double dl, phi;
-      if (!solver.solve(&dl, &phi)) {
+      // Far beyond the zone the series folds over and the solution may
+      // leave the globe; such a latitude is no answer.
+      if (!solver.solve(&dl, &phi) || !(std::fabs(phi) <= m::kHalf_pi || pe_eq(std::fabs(phi), m::kHalf_pi))) {
         coord[i] = coord[i + 1] = pe_double_nan();
         continue;
       }

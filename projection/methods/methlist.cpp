@@ -1,5 +1,7 @@
 #include "projection/methods/methlist.h"
 
+#include "projection/objects/array.h"
+#include "projection/objects/htmethod.h"
 #include "projection/objects/method.h"
 #include "projection/objects/vtmethod.h"
 #include "projection/support/strings.h"
@@ -59,17 +61,29 @@ const pe_vtm_vector_t pe_vtm_vtgridfile_vector = vtm_(129600, 1, "VTGridFile");
 const pe_vtm_vector_t pe_vtm_vertical_offset_vector = vtm_(129616, 0, "Vertical_Offset");
 const pe_vtm_vector_t pe_vtm_vertical_offset_slope_vector = vtm_(129657, 1, "Vertical_Offset_and_Slope");
 
-constexpr pe_htm_vector_t htm_(int32_t code, const char* name) {
+constexpr pe_htm_vector_t htm_(int32_t code, const char* name, pe_htm_array_rtn array) {
   pe_htm_vector_t v{};
   v.code = code;
   v.authority = kKaldo_;
   v.version = kKaldo_version_;
   v.name = name;
+  v.array = array;
   return v;
 }
 
-const pe_htm_vector_t pe_htm_2d_projective_parametric_vector = htm_(119625, "2D_Projective_Parametric");
-const pe_htm_vector_t pe_htm_affine_parametric_vector = htm_(119624, "Affine_Parametric");
+// The default coefficients of the two planar methods: the identity.
+pe_array_t* projective_identity_() {
+  const double values[8] = {1, 0, 0, 0, 1, 0, 0, 0};
+  return pe_array_new("Coefficients", 8, values);
+}
+pe_array_t* affine_identity_() {
+  const double values[6] = {1, 0, 0, 0, 1, 0};
+  return pe_array_new("Coefficients", 6, values);
+}
+
+const pe_htm_vector_t pe_htm_2d_projective_parametric_vector =
+    htm_(119625, "2D_Projective_Parametric", projective_identity_);
+const pe_htm_vector_t pe_htm_affine_parametric_vector = htm_(119624, "Affine_Parametric", affine_identity_);
 
 template <typename Vector>
 const Vector* from_code_(const Vector* const* table, int code) {
@@ -235,6 +249,20 @@ const Kind_<pe_method_t, pe_mth_vector_t> methods_ = {
     "pe_methlist_method_from_name",
 };
 
+const Kind_<pe_htmethod_t, pe_htm_vector_t> htmethods_ = {
+    pe_htmethlist_from_code,
+    pe_htmethlist_from_name,
+    pe_htmethod_name,
+    pe_htmethod_code,
+    pe_htmethod_code_set,
+    pe_htmethod_status_set,
+    pe_htmethod_new_htmethlist,
+    216,
+    306,
+    "pe_htmethlist_htmethod_from_code",
+    "pe_htmethlist_htmethod_from_name",
+};
+
 const Kind_<pe_vtmethod_t, pe_vtm_vector_t> vtmethods_ = {
     pe_vtmethlist_from_code,
     pe_vtmethlist_from_name,
@@ -301,6 +329,24 @@ pe_mth_valid_rtn pe_vtmethlist_get_validfunc(const pe_vtmethod_t* m) {
 }
 pe_mth_usable_rtn pe_vtmethlist_get_usablefunc(const pe_vtmethod_t* m) {
   return slot_(vtmethods_, m, &pe_vtm_vector_t::usable);
+}
+
+void pe_htmethlist_set_code(pe_htmethod_t* m) { set_code_(htmethods_, m); }
+pe_htmethod_t* pe_htmethlist_htmethod_from_code(int code, pe_err_t* err) {
+  return from_code_object_(htmethods_, code, err);
+}
+pe_htmethod_t* pe_htmethlist_htmethod_from_name(const char* name, pe_err_t* err) {
+  return from_name_object_(htmethods_, name, err);
+}
+pe_htm_fwd_rtn pe_htmethlist_get_forward(const pe_htmethod_t* m) {
+  return slot_(htmethods_, m, &pe_htm_vector_t::forward);
+}
+pe_htm_fwd_rtn pe_htmethlist_get_inverse(const pe_htmethod_t* m) {
+  return slot_(htmethods_, m, &pe_htm_vector_t::inverse);
+}
+pe_array_t* pe_htmethlist_array(const pe_htmethod_t* m) {
+  const pe_htm_array_rtn routine = slot_(htmethods_, m, &pe_htm_vector_t::array);
+  return routine != nullptr ? routine() : nullptr;
 }
 
 }  // extern "C"

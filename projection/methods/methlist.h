@@ -17,6 +17,7 @@ struct pe_constants_t;
 struct pe_err_t;
 struct pe_gcs_extent_t;
 struct pe_geogtran_t;
+struct pe_htmethod_t;
 struct pe_method_t;
 struct pe_parameter_t;
 struct pe_verttran_t;
@@ -147,6 +148,18 @@ const pe_htm_vector_t* pe_htmethlist_from_code(int code);
 const pe_htm_vector_t* pe_htmethlist_from_name(const char* name);
 const pe_htm_vector_t* pe_htmethlist_from_indx(int index);
 int pe_htmethlist_count(void);
+
+// As the vertical family: set-code, the two makers (error 216 for an
+// unknown code, 306 for an unknown name) and the slot getters.
+void pe_htmethlist_set_code(pe_htmethod_t* htmethod);
+pe_htmethod_t* pe_htmethlist_htmethod_from_code(int code, pe_err_t* err);
+pe_htmethod_t* pe_htmethlist_htmethod_from_name(const char* name, pe_err_t* err);
+pe_htm_fwd_rtn pe_htmethlist_get_forward(const pe_htmethod_t* htmethod);
+pe_htm_fwd_rtn pe_htmethlist_get_inverse(const pe_htmethod_t* htmethod);
+// A new "Coefficients" array of the method's defaults (the identity: 6
+// values for the affine method, 8 for the projective one), owned by the
+// caller; null for null or an unregistered code.
+pe_array_t* pe_htmethlist_array(const pe_htmethod_t* htmethod);
 
 }  // extern "C"
 

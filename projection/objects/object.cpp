@@ -5,12 +5,16 @@
 
 #include "projection/errors/errors.h"
 #include "projection/factory/xml_entry.h"
+#include "projection/objects/adjhcs.h"
 #include "projection/objects/angunit.h"
 #include "projection/objects/areaunit.h"
+#include "projection/objects/array.h"
 #include "projection/objects/authority.h"
 #include "projection/objects/datum.h"
 #include "projection/objects/dispname.h"
 #include "projection/objects/geogcs.h"
+#include "projection/objects/geoxyzcs.h"
+#include "projection/objects/htmethod.h"
 #include "projection/objects/linunit.h"
 #include "projection/objects/metadata.h"
 #include "projection/objects/parameter.h"
@@ -19,6 +23,8 @@
 #include "projection/objects/projection.h"
 #include "projection/objects/spheroid.h"
 #include "projection/objects/unit.h"
+#include "projection/objects/vertcs.h"
+#include "projection/objects/verttran.h"
 #include "projection/objects/vtmethod.h"
 #include "projection/support/system.h"
 
@@ -77,6 +83,12 @@ int uname_set_(void* obj, const pe_uchar* utext) {
   MASK, clone_<RECORD, pe_##TYPE##_clone>, del_<RECORD, pe_##TYPE##_del>, eq_<RECORD, pe_##TYPE##_eq>, \
       to_string_<RECORD, pe_##TYPE##_to_string_auth_len>
 #define PELLTIDE_PE_OPS_NONE nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr
+#define PELLTIDE_PE_OPS_NO_AUTHORITY(TYPE, RECORD, MASK)                                                 \
+  {                                                                                                      \
+    PELLTIDE_PE_OPS_BASE(TYPE, RECORD, MASK), nullptr, nullptr, dispname_<RECORD, pe_##TYPE##_dispname>, \
+        dispname_set_<RECORD, pe_##TYPE##_dispname_set>, uname_<RECORD, pe_##TYPE##_uname>,              \
+        uname_ext_<RECORD, pe_##TYPE##_uname_ext>, uname_set_<RECORD, pe_##TYPE##_uname_set>             \
+  }
 #define PELLTIDE_PE_OPS_ALL(TYPE, RECORD, MASK)                                                     \
   {                                                                                                 \
     PELLTIDE_PE_OPS_BASE(TYPE, RECORD, MASK), authority_<RECORD, pe_##TYPE##_authority>,            \
@@ -102,11 +114,19 @@ const pe_object_ops object_ops_[] = {
     PELLTIDE_PE_OPS_ALL(linunit, pe_linunit_t, PE_TYPE_LINUNIT),
     PELLTIDE_PE_OPS_ALL(areaunit, pe_areaunit_t, PE_TYPE_AREAUNIT),
     PELLTIDE_PE_OPS_ALL(vtmethod, pe_vtmethod_t, PE_TYPE_VTMETHOD),
+    PELLTIDE_PE_OPS_ALL(htmethod, pe_htmethod_t, PE_TYPE_HTMETHOD),
+    PELLTIDE_PE_OPS_NO_AUTHORITY(array, pe_array_t, PE_TYPE_ARRAY),
+    PELLTIDE_PE_OPS_NO_AUTHORITY(adjhcs, pe_adjhcs_t, PE_TYPE_ADJHCS),
+    PELLTIDE_PE_OPS_ALL(geoxyzcs, pe_geoxyzcs_t, PE_TYPE_GEOXYZCS),
+    PELLTIDE_PE_OPS_ALL(vdatum, pe_vdatum_t, PE_TYPE_VDATUM),
+    PELLTIDE_PE_OPS_ALL(vertcs, pe_vertcs_t, PE_TYPE_VERTCS),
+    PELLTIDE_PE_OPS_ALL(verttran, pe_verttran_t, PE_TYPE_VERTTRAN),
     {0, nullptr, nullptr, nullptr, nullptr, PELLTIDE_PE_OPS_NONE},
 };
 
 #undef PELLTIDE_PE_OPS_NONE
 #undef PELLTIDE_PE_OPS_ALL
+#undef PELLTIDE_PE_OPS_NO_AUTHORITY
 #undef PELLTIDE_PE_OPS_BASE
 
 const pe_object_ops* ops_of_(const void* obj) {
@@ -143,6 +163,14 @@ const Reader_row_ readers_[] = {
     {PE_TYPE_AUTHORITY, read_<pe_authority_t, pe_authority_from_string_auth_errext>},
     {PE_TYPE_DISPNAME, read_<pe_dispname_t, pe_dispname_from_string_auth_errext>},
     {PE_TYPE_METADATA, read_<pe_metadata_t, pe_metadata_from_string_auth_errext>},
+    {PE_TYPE_GEOXYZCS, read_<pe_geoxyzcs_t, pe_geoxyzcs_from_string_auth_errext>},
+    {PE_TYPE_VERTCS, read_<pe_vertcs_t, pe_vertcs_from_string_auth_errext>},
+    {PE_TYPE_VDATUM, read_<pe_vdatum_t, pe_vdatum_from_string_auth_errext>},
+    {PE_TYPE_HVDATUM, pe_hvdatum_from_string_auth_errext},
+    {PE_TYPE_VERTTRAN, read_<pe_verttran_t, pe_verttran_from_string_auth_errext>},
+    {PE_TYPE_HTMETHOD, read_<pe_htmethod_t, pe_htmethod_from_string_auth_errext>},
+    {PE_TYPE_ARRAY, read_<pe_array_t, pe_array_from_string_auth_errext>},
+    {PE_TYPE_ADJHCS, read_<pe_adjhcs_t, pe_adjhcs_from_string_auth_errext>},
 };
 
 Reader_ reader_of_(int type) {

@@ -28,15 +28,19 @@ struct pe_wkt_token_rec;
 // _status (0), _code (-1), _status_set (returns the status; 0 when invalid),
 // _code_set (code, dbid, authority name and version, null texts as empty; 0
 // when invalid). Defaults in parentheses are those for an object not of the type.
+// Types without a code or a name as read (value arrays, adjusted systems)
+// declare the core members alone.
+#define PELLTIDE_PE_DECLARE_HEADER_CORE(TYPE, RECORD)   \
+  int pe_##TYPE##_p(const void* obj);                   \
+  char* pe_##TYPE##_name(const RECORD* obj, char* buf); \
+  int pe_##TYPE##_type(const RECORD* obj);              \
+  int pe_##TYPE##_dbid(const RECORD* obj);              \
+  int pe_##TYPE##_status(const RECORD* obj);            \
+  int pe_##TYPE##_status_set(RECORD* obj, int status);
 #define PELLTIDE_PE_DECLARE_HEADER_FAMILY(TYPE, RECORD)      \
-  int pe_##TYPE##_p(const void* obj);                        \
-  char* pe_##TYPE##_name(const RECORD* obj, char* buf);      \
+  PELLTIDE_PE_DECLARE_HEADER_CORE(TYPE, RECORD)              \
   char* pe_##TYPE##_orig_name(const RECORD* obj, char* buf); \
-  int pe_##TYPE##_type(const RECORD* obj);                   \
-  int pe_##TYPE##_dbid(const RECORD* obj);                   \
-  int pe_##TYPE##_status(const RECORD* obj);                 \
   int pe_##TYPE##_code(const RECORD* obj);                   \
-  int pe_##TYPE##_status_set(RECORD* obj, int status);       \
   int pe_##TYPE##_code_set(RECORD* obj, int code, int dbid, const char* auth_name, const char* auth_version);
 
 // Authority and display-name members: _authority (the attached authority, made
@@ -47,14 +51,17 @@ struct pe_wkt_token_rec;
 // _uname_ext (pe_str_names_to_buf of name and display text by mode; 160
 // units), _uname_set (replaces the display name by one made from the text;
 // null or empty leaves none; 0 when invalid).
+// Types without an authority object declare the display-name members alone.
+#define PELLTIDE_PE_DECLARE_DISPNAME_FAMILY(TYPE, RECORD)                        \
+  pe_dispname_t* pe_##TYPE##_dispname(const RECORD* obj);                        \
+  pe_dispname_t* pe_##TYPE##_dispname_set(RECORD* obj, pe_dispname_t* dispname); \
+  pe_uchar* pe_##TYPE##_uname(const RECORD* obj, pe_uchar* ubuf);                \
+  pe_uchar* pe_##TYPE##_uname_ext(const RECORD* obj, int mode, pe_uchar* ubuf);  \
+  int pe_##TYPE##_uname_set(RECORD* obj, const pe_uchar* utext);
 #define PELLTIDE_PE_DECLARE_NAME_FAMILY(TYPE, RECORD)                                \
   pe_authority_t* pe_##TYPE##_authority(RECORD* obj);                                \
   pe_authority_t* pe_##TYPE##_authority_set(RECORD* obj, pe_authority_t* authority); \
-  pe_dispname_t* pe_##TYPE##_dispname(const RECORD* obj);                            \
-  pe_dispname_t* pe_##TYPE##_dispname_set(RECORD* obj, pe_dispname_t* dispname);     \
-  pe_uchar* pe_##TYPE##_uname(const RECORD* obj, pe_uchar* ubuf);                    \
-  pe_uchar* pe_##TYPE##_uname_ext(const RECORD* obj, int mode, pe_uchar* ubuf);      \
-  int pe_##TYPE##_uname_set(RECORD* obj, const pe_uchar* utext);
+  PELLTIDE_PE_DECLARE_DISPNAME_FAMILY(TYPE, RECORD)
 
 // Text members. _to_string_auth_len writes the WKT text into buf of `size`
 // characters (negative: 3,072): 0 when written; -1 for a null buf or an

@@ -4,6 +4,8 @@
 // member pe_header_t; `authority` and `dispname` owned pointers where the type
 // has them) and expands the PELLTIDE_PE_DEFINE_* macros inside extern "C".
 
+#include <type_traits>
+
 #include "projection/objects/authority.h"
 #include "projection/objects/dispname.h"
 #include "projection/objects/object_family.h"
@@ -12,13 +14,20 @@
 namespace Kaldo_pelltide {
 namespace Projection {
 
+// Whether a record type holds an authority object (value arrays and
+// adjusted systems hold only a display name).
+template <class Record, class = void>
+struct Pe_has_authority_ : std::false_type {};
+template <class Record>
+struct Pe_has_authority_<Record, std::void_t<decltype(&Record::authority)>> : std::true_type {};
+
 // Completes a clone made by the type's constructor: the header fields a
 // clone keeps and copies of the authority and display name. Null stays null.
 template <class Record>
 Record* pe_family_finish_clone_(Record* copy, const Record* obj) {
   if (copy == nullptr) return nullptr;
   pe_header_copy(copy, obj);
-  copy->authority = pe_authority_clone(obj->authority);
+  if constexpr (Pe_has_authority_<Record>::value) copy->authority = pe_authority_clone(obj->authority);
   copy->dispname = pe_dispname_clone(obj->dispname);
   return copy;
 }
@@ -27,7 +36,7 @@ Record* pe_family_finish_clone_(Record* copy, const Record* obj) {
 // frees its own members first.
 template <class Record>
 void pe_family_free_(Record* obj) {
-  pe_authority_del(obj->authority);
+  if constexpr (Pe_has_authority_<Record>::value) pe_authority_del(obj->authority);
   pe_dispname_del(obj->dispname);
   pe_header_free(obj);
 }
@@ -172,24 +181,23 @@ inline int pe_family_read_error_value_(pe_wkt_reader_t* r, int number, double va
   return pe_wkt_reader_fail(r);
 }
 
+#define PELLTIDE_PE_DEFINE_HEADER_CORE(TYPE, RECORD, MASK)                                        \
+  int pe_##TYPE##_p(const void* obj) { return pe_header_p(obj, MASK); }                           \
+  char* pe_##TYPE##_name(const RECORD* obj, char* buf) { return pe_header_name(obj, MASK, buf); } \
+  int pe_##TYPE##_type(const RECORD* obj) { return pe_header_type(obj, MASK); }                   \
+  int pe_##TYPE##_dbid(const RECORD* obj) { return pe_header_dbid(obj, MASK); }                   \
+  int pe_##TYPE##_status(const RECORD* obj) { return pe_header_status(obj, MASK); }               \
+  int pe_##TYPE##_status_set(RECORD* obj, int status) { return pe_header_status_set(obj, MASK, status); }
+
 #define PELLTIDE_PE_DEFINE_HEADER_FAMILY(TYPE, RECORD, MASK)                                                   \
-  int pe_##TYPE##_p(const void* obj) { return pe_header_p(obj, MASK); }                                        \
-  char* pe_##TYPE##_name(const RECORD* obj, char* buf) { return pe_header_name(obj, MASK, buf); }              \
+  PELLTIDE_PE_DEFINE_HEADER_CORE(TYPE, RECORD, MASK)                                                           \
   char* pe_##TYPE##_orig_name(const RECORD* obj, char* buf) { return pe_header_orig_name(obj, MASK, buf); }    \
-  int pe_##TYPE##_type(const RECORD* obj) { return pe_header_type(obj, MASK); }                                \
-  int pe_##TYPE##_dbid(const RECORD* obj) { return pe_header_dbid(obj, MASK); }                                \
-  int pe_##TYPE##_status(const RECORD* obj) { return pe_header_status(obj, MASK); }                            \
   int pe_##TYPE##_code(const RECORD* obj) { return pe_header_code(obj, MASK); }                                \
-  int pe_##TYPE##_status_set(RECORD* obj, int status) { return pe_header_status_set(obj, MASK, status); }      \
   int pe_##TYPE##_code_set(RECORD* obj, int code, int dbid, const char* auth_name, const char* auth_version) { \
     return pe_header_code_set(obj, MASK, code, dbid, auth_name, auth_version);                                 \
   }
 
-#define PELLTIDE_PE_DEFINE_NAME_FAMILY(TYPE, RECORD, MASK)                                                     \
-  pe_authority_t* pe_##TYPE##_authority(RECORD* obj) { return pe_family_authority_(obj, MASK); }               \
-  pe_authority_t* pe_##TYPE##_authority_set(RECORD* obj, pe_authority_t* authority) {                          \
-    return pe_family_authority_set_(obj, MASK, authority);                                                     \
-  }                                                                                                            \
+#define PELLTIDE_PE_DEFINE_DISPNAME_FAMILY(TYPE, RECORD, MASK)                                                 \
   pe_dispname_t* pe_##TYPE##_dispname(const RECORD* obj) { return pe_family_dispname_(obj, MASK); }            \
   pe_dispname_t* pe_##TYPE##_dispname_set(RECORD* obj, pe_dispname_t* dispname) {                              \
     return pe_family_dispname_set_(obj, MASK, dispname);                                                       \
@@ -199,6 +207,13 @@ inline int pe_family_read_error_value_(pe_wkt_reader_t* r, int number, double va
     return pe_family_uname_ext_(obj, MASK, mode, ubuf);                                                        \
   }                                                                                                            \
   int pe_##TYPE##_uname_set(RECORD* obj, const pe_uchar* utext) { return pe_family_uname_set_(obj, MASK, utext); }
+
+#define PELLTIDE_PE_DEFINE_NAME_FAMILY(TYPE, RECORD, MASK)                                       \
+  pe_authority_t* pe_##TYPE##_authority(RECORD* obj) { return pe_family_authority_(obj, MASK); } \
+  pe_authority_t* pe_##TYPE##_authority_set(RECORD* obj, pe_authority_t* authority) {            \
+    return pe_family_authority_set_(obj, MASK, authority);                                       \
+  }                                                                                              \
+  PELLTIDE_PE_DEFINE_DISPNAME_FAMILY(TYPE, RECORD, MASK)
 
 // The writer and reader forms around pe_TYPE_to_string_auth_len and
 // pe_TYPE_from_string_auth_errext, and the reader adapter of the string entry.

@@ -314,17 +314,10 @@ int pe_projcs_to_string_auth_len(pe_projcs_t* obj, const char* auth, int options
   char piece[PE_WKT_PIECE_LEN];
   pe_projection_to_string_auth_len(obj->projection, auth, w.part_options, sizeof piece, piece);
   pe_wkt_writer_add(&w, piece);
-  for (pe_parameter_t* p : obj->parameters) {
-    if (p == nullptr) continue;
-    pe_parameter_to_string_auth_len(p, auth, w.part_options, sizeof piece, piece);
-    pe_wkt_writer_add(&w, piece);
-  }
+  os::write_parameters(&w, auth, obj->parameters);
   pe_linunit_to_string_auth_len(obj->unit, auth, w.part_options, sizeof piece, piece);
   pe_wkt_writer_add(&w, piece);
-  if (w.want_metadata && obj->metadata != nullptr) {
-    pe_metadata_to_string_auth_len(obj->metadata, auth, w.part_options, sizeof piece, piece);
-    pe_wkt_writer_add(&w, piece);
-  }
+  os::write_metadata(&w, auth, obj->metadata);
   pe_family_write_clauses_(&w, obj->dispname, pe_projcs_authority(obj));
   return pe_wkt_writer_end(&w);
 }
@@ -352,26 +345,7 @@ pe_projcs_t* pe_projcs_from_tokens(const pe_wkt_token_rec* tokens, const char* a
     } else if (pe_strcmp_ci(keyword, "metadata") == 0) {
       stop = pe_family_read_child_(&r, child, &metadata, 472, pe_metadata_from_tokens);
     } else if (pe_strcmp_ci(keyword, "parameter") == 0) {
-      pe_parameter_t* p = nullptr;
-      stop = pe_family_read_child_(&r, child, &p, 411, pe_parameter_from_tokens);
-      if (p != nullptr) {
-        // The parameter's slot comes from the table; a name the table does
-        // not know, one of another object kind or a taken slot refuses it.
-        char pname[PE_NAME_LEN];
-        pe_parameter_name(p, pname);
-        const pe_parmlist_t* row = pe_parmlist_from_name(pname);
-        const int problem = row == nullptr                       ? 423
-                            : (row->types & PE_PARM_PROJCS) == 0 ? 424
-                            : parameters[row->index] != nullptr  ? 411
-                                                                 : 0;
-        if (problem != 0) {
-          pe_err_fmt(err, PE_ERR_ERROR, PE_ERR_CLASS_WKT, problem, r.function, "%s: %s", r.name, pname);
-          pe_parameter_del(p);
-          stop = pe_wkt_reader_fail(&r);
-        } else {
-          parameters[row->index] = p;
-        }
-      }
+      stop = os::read_parameter(&r, child, parameters, PE_PARM_PROJCS);
     } else {
       pe_wkt_reader_skip(&r, child);
     }

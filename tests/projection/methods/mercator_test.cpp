@@ -175,6 +175,26 @@ std::string web_mercator_(double type) {
          std::to_string(type) + "],UNIT[\"Meter\",1.0]]";
 }
 
+// A one-standard-parallel definition as another authority writes it: its
+// scale factor stands for the parallel.
+TEST(Mercator, one_parallel_system_through_the_pipeline) {
+  const std::string text = std::string("PROJCS[\"World_Mercator_1SP\",") + wgs84_ +
+                           ",PROJECTION[\"Mercator_1SP\"],PARAMETER[\"False_Easting\",0.0],"
+                           "PARAMETER[\"False_Northing\",0.0],PARAMETER[\"Central_Meridian\",0.0],"
+                           "PARAMETER[\"Scale_Factor\",0.997],PARAMETER[\"Latitude_Of_Origin\",0.0],"
+                           "UNIT[\"Meter\",1.0]]";
+  pe_err_t err;
+  pe_projcs_t* pcs = pe_projcs_from_string_auth_errext(text.c_str(), "PostGIS", &err);
+  ASSERT_NE(pcs, nullptr) << err.message;
+  EXPECT_EQ(err.severity, PE_ERR_WARNING);  // no Standard_Parallel_1
+  double points[] = {30.0, 60.0, -120.0, -45.0};
+  ASSERT_EQ(pe_geog_to_proj(pcs, 2, points), 2);
+  std::vector<double> theirs = {30.0 * kDeg, 60.0 * kDeg, -120.0 * kDeg, -45.0 * kDeg};
+  Proj_oracle("+proj=merc +ellps=WGS84 +k_0=0.997").forward(&theirs);
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(points[i], theirs[i], 1e-6) << i;
+  pe_projcs_del(pcs);
+}
+
 TEST(Mercator_auxiliary_sphere, web_mercator_through_the_pipeline) {
   pe_projcs_t* pcs = pe_projcs_from_string(web_mercator_(0.0).c_str());
   ASSERT_NE(pcs, nullptr);
@@ -247,7 +267,7 @@ TEST(Mercator_auxiliary_sphere, sphere_types) {
   const double beta1 = pe_phi_to_beta(e2, 0.5);
   EXPECT_NEAR(array[3], beta1, 1e-15);
   EXPECT_NEAR(point[1], authalic * std::cos(beta1) * std::log(std::tan(M_PI / 4 + pe_phi_to_beta(e2, 0.7) / 2)), 1e-6);
-  std::vector<double> pts = {0.2, 0.0, 0.2, 0.7, -0.4, -1.2};
+  std::vector<double> pts = {0.2, 0.0, 0.2, 0.7, -0.4, -1.2, 0.1, M_PI / 2};
   const std::vector<double> input = pts;
   type3.forward(&pts);
   type3.inverse(&pts);

@@ -128,6 +128,15 @@ TEST(Transverse_mercator, origins_and_poles) {
     EXPECT_EQ(tm.inverse(&nan), 0);
     EXPECT_TRUE(std::isnan(nan[0]) && std::isnan(nan[1]));
   }
+  // Far beyond any zone the series folds over: an inverse that leaves the
+  // globe gives NaN and is not counted.
+  {
+    Routines gk(pe_prj_gauss_kruger_vector, kWgs84_a, kWgs84_e2, parm);
+    std::vector<double> far = {100.0 * kDeg, 30.0 * kDeg};
+    gk.forward(&far);
+    EXPECT_EQ(gk.inverse(&far), 0);
+    EXPECT_TRUE(std::isnan(far[0]) && std::isnan(far[1]));
+  }
   // A latitude of origin: its own point has northing 0.
   parm_(parm, 0.0, 45.0, 0.9996);
   Routines exact(pe_prj_transverse_mercator_complex_vector, kWgs84_a, kWgs84_e2, parm);

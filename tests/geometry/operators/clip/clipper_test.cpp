@@ -231,9 +231,9 @@ TEST(Clipper, raster_accelerator_answers_first) {
   ASSERT_TRUE(impl.build_rasterized_geometry_accelerator_(1e-12, acceleration_high));
   const auto in_hole = clip(frame, Envelope_2D(40, 40, 60, 60));
   EXPECT_TRUE(in_hole->is_empty());
-  const auto in_rim = clip(frame, Envelope_2D(2, 20, 5, 80));
-  ASSERT_EQ(1, static_cast<const Polygon&>(*in_rim).get_path_count());
-  EXPECT_DOUBLE_EQ(3.0 * 60.0, in_rim->calculate_area_2D());
+  // Wholly inside: the envelope itself as a new polygon.
+  const auto in_rim = clip(frame, Envelope_2D(3, 40, 6, 43));
+  EXPECT_EQ((Paths{rect(3, 40, 6, 43)}), paths_of(*in_rim));
   Operator::deaccelerate_geometry(*frame);
 }
 

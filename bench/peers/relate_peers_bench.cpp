@@ -1,0 +1,166 @@
+// The relational operators against GEOS, side by side on the same inputs
+// through the operator factory: point in a polygon of 10^5 vertices (the
+// contains operator), polygon-polygon intersects and contains at 10^3 to
+// 10^5 vertices, and relate against the pair's full matrix. The engine's
+// first geometry is accelerated (raster and quad tree) where GEOS's is
+// prepared; the plain forms run both without either. Counters: engine_ns,
+// peer_ns and ratio = engine / peer (bench/peers/side_by_side.h).
+#include <geos_c.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench/inputs/geometry_inputs.h"
+#include "bench/peers/side_by_side.h"
+#include "geometry/model/point.h"
+#include "geometry/model/polygon.h"
+#include "geometry/operators/predicates/operator_relate.h"
+#include "geometry/operators/predicates/operator_simple_relation.h"
+
+namespace {
+
+using namespace Kaldo_pelltide::Geometry;
+namespace Bench = Kaldo_pelltide::Bench;
+
+GEOSContextHandle_t geos() {
+  static const GEOSContextHandle_t handle = GEOS_init_r();
+  return handle;
+}
+
+struct Geos_deleter {
+  void operator()(GEOSGeometry* g) const { GEOSGeom_destroy_r(geos(), g); }
+};
+using Geos_geometry = std::unique_ptr<GEOSGeometry, Geos_deleter>;
+
+struct Prepared_deleter {
+  void operator()(const GEOSPreparedGeometry* g) const { GEOSPreparedGeom_destroy_r(geos(), g); }
+};
+using Geos_prepared = std::unique_ptr<const GEOSPreparedGeometry, Prepared_deleter>;
+
+Geos_geometry geos_polygon(const std::vector<Point_2D>& ring) {
+  const unsigned n = unsigned(ring.size());
+  GEOSCoordSequence* sequence = GEOSCoordSeq_create_r(geos(), n + 1, 2);
+  for (unsigned i = 0; i <= n; ++i) GEOSCoordSeq_setXY_r(geos(), sequence, i, ring[i % n].x, ring[i % n].y);
+  return Geos_geometry(GEOSGeom_createPolygon_r(geos(), GEOSGeom_createLinearRing_r(geos(), sequence), nullptr, 0));
+}
+
+// The star of the shared inputs (five lobes around (500, 500), radius 225 to
+// 425) scaled by `scale` about its centre and moved to (cx, cy).
+std::vector<Point_2D> small_star(int n, double cx, double cy, double scale) {
+  std::vector<Point_2D> ring = Bench::star(n);
+  for (Point_2D& p : ring) p = Point_2D(cx + (p.x - 500) * scale, cy + (p.y - 500) * scale);
+  return ring;
+}
+
+// The big star of n vertices and a small one of a tenth of them (at least
+// 16), on both sides; `fast` accelerates the engine's big star and prepares
+// GEOS's.
+struct Pair {
+  Pair(int n, double cx, double cy, double scale, bool fast) {
+    const std::vector<Point_2D> ring_a = Bench::star(n), ring_b = small_star(std::max(n / 10, 16), cx, cy, scale);
+    a = Bench::make_polygon(ring_a);
+    b = Bench::make_polygon(ring_b);
+    ga = geos_polygon(ring_a);
+    gb = geos_polygon(ring_b);
+    if (fast) {
+      Operator_intersects::local()->accelerate_geometry(*a, nullptr, acceleration_high);
+      prepared.reset(GEOSPrepare_r(geos(), ga.get()));
+    }
+  }
+  std::shared_ptr<Polygon> a, b;
+  Geos_geometry ga, gb;
+  Geos_prepared prepared;
+};
+
+void point_in_polygon(benchmark::State& state) {
+  const bool fast = state.range(0) != 0;
+  Pair pair(100000, 500, 500, 0.1, fast);
+  const std::vector<Point_2D> xy = Bench::random_points(1024);
+  const std::vector<Point> points(xy.begin(), xy.end());
+  std::vector<Geos_geometry> geos_points;
+  for (const Point_2D& p : xy) geos_points.emplace_back(GEOSGeom_createPointFromXY_r(geos(), p.x, p.y));
+  const auto contains = Operator_contains::local();
+  size_t engine_q = 0, peer_q = 0;
+  Bench::side_by_side(
+      state, [&] { benchmark::DoNotOptimize(contains->execute(*pair.a, points[engine_q++ & 1023], nullptr, nullptr)); },
+      [&] {
+        const GEOSGeometry* p = geos_points[peer_q++ & 1023].get();
+        benchmark::DoNotOptimize(fast ? GEOSPreparedContains_r(geos(), pair.prepared.get(), p)
+                                      : GEOSContains_r(geos(), pair.ga.get(), p));
+      },
+      fast ? 256 : 4);
+}
+// 0: plain; 1: accelerated against prepared.
+BENCHMARK(point_in_polygon)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+enum class Question { intersects, contains, relate };
+
+// The small star straddles the big one's boundary inside its envelope (at
+// the tip of a lobe) or lies inside it away from the boundary.
+void polygon_pair(benchmark::State& state, Question question, bool straddling) {
+  const int n = int(state.range(0));
+  const bool fast = state.range(1) != 0;
+  Pair pair(n, straddling ? 825 : 500, 500, straddling ? 0.1 : 0.3, fast);
+  char* m = GEOSRelate_r(geos(), pair.ga.get(), pair.gb.get());
+  const std::string matrix(m);
+  GEOSFree_r(geos(), m);
+  const auto intersects = Operator_intersects::local();
+  const auto contains = Operator_contains::local();
+  const auto relate = Operator_relate::local();
+  const GEOSGeometry *ga = pair.ga.get(), *gb = pair.gb.get();
+  const GEOSPreparedGeometry* prepared = pair.prepared.get();
+  bool engine_answer = false;
+  char peer_answer = 0;
+  Bench::side_by_side(
+      state,
+      [&] {
+        switch (question) {
+          case Question::intersects:
+            engine_answer = intersects->execute(*pair.a, *pair.b, nullptr, nullptr);
+            break;
+          case Question::contains:
+            engine_answer = contains->execute(*pair.a, *pair.b, nullptr, nullptr);
+            break;
+          case Question::relate:
+            engine_answer = relate->execute(*pair.a, *pair.b, nullptr, matrix, nullptr);
+            break;
+        }
+        benchmark::DoNotOptimize(engine_answer);
+      },
+      [&] {
+        switch (question) {
+          case Question::intersects:
+            peer_answer = prepared ? GEOSPreparedIntersects_r(geos(), prepared, gb) : GEOSIntersects_r(geos(), ga, gb);
+            break;
+          case Question::contains:
+            peer_answer = prepared ? GEOSPreparedContains_r(geos(), prepared, gb) : GEOSContains_r(geos(), ga, gb);
+            break;
+          case Question::relate:
+            peer_answer = GEOSRelatePattern_r(geos(), ga, gb, matrix.c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(peer_answer);
+      },
+      // Enough calls per timed round that reading the clock does not count.
+      fast && question != Question::relate ? 256 : 1);
+  if (engine_answer != (peer_answer == 1)) state.SkipWithError("the engine and GEOS disagree");
+  state.SetLabel(matrix);
+}
+
+void intersects_straddling(benchmark::State& s) { polygon_pair(s, Question::intersects, true); }
+void contains_inside(benchmark::State& s) { polygon_pair(s, Question::contains, false); }
+void contains_straddling(benchmark::State& s) { polygon_pair(s, Question::contains, true); }
+void relate_full_matrix(benchmark::State& s) { polygon_pair(s, Question::relate, true); }
+
+// Arguments: the big star's vertex count; 0 plain, 1 accelerated (relate:
+// plain only, GEOS has no prepared relate).
+BENCHMARK(intersects_straddling)->ArgsProduct({{1000, 10000, 100000}, {0, 1}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(contains_inside)->ArgsProduct({{1000, 10000, 100000}, {0, 1}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(contains_straddling)->ArgsProduct({{1000, 10000, 100000}, {0, 1}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(relate_full_matrix)->ArgsProduct({{1000, 10000, 100000}, {0}})->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,148 @@
+#include "projection/support/datahome.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <mutex>
+
+#include "projection/support/paths.h"
+#include "projection/support/strings.h"
+#include "projection/support/system.h"
+
+namespace Kaldo_pelltide {
+namespace Projection {
+
+namespace {
+
+constexpr int path_size_ = 256;
+constexpr int found_size_ = 768;  // pe_dir_find_file's name area
+
+// One home: its text and whether it has been set (by the application or
+// from the environment). Guarded by home_lock_.
+struct Home_ {
+  char text[path_size_];
+  bool set;
+};
+
+std::mutex home_lock_;
+Home_ data_home_{};
+Home_ edit_home_{};
+
+// Environment values are taken only in an ordinary process: a set-user-id
+// program must not let its caller choose where data comes from.
+const char* environment_(const char* name) { return secure_getenv(name); }
+
+void set_data_home_locked_(const char* directory) {
+  data_home_.set = true;
+  data_home_.text[0] = '\0';
+  if (directory != nullptr && std::strlen(directory) < static_cast<size_t>(path_size_))
+    pe_strncpy(data_home_.text, directory, path_size_);
+}
+
+int set_edit_home_locked_(const char* directory) {
+  edit_home_.set = true;
+  return pe_strncpy(edit_home_.text, directory != nullptr ? directory : "", path_size_);
+}
+
+bool contains_(const char* text, const char* what) { return text != nullptr && std::strstr(text, what) != nullptr; }
+
+// A directory part may hold '/' (several levels); neither part may climb
+// out, name other separators or carry glob characters.
+bool safe_directory_(const char* part) {
+  return !contains_(part, "\\") && !contains_(part, "..") && !contains_(part, "*") && !contains_(part, "?");
+}
+bool safe_name_(const char* name) { return safe_directory_(name) && !contains_(name, "/"); }
+
+bool fits_(const char* path, const char* more) { return std::strlen(path) + std::strlen(more) + 2 < path_size_; }
+
+}  // namespace
+
+extern "C" {
+
+void pe_datahome_setdir(const char* directory) {
+  std::lock_guard<std::mutex> lock(home_lock_);
+  set_data_home_locked_(directory);
+}
+
+void pe_datahome_setfunc(pe_home_rtn routine) { pe_datahome_setdir(routine != nullptr ? routine() : nullptr); }
+
+const char* pe_datahome_getdir(void) {
+  std::lock_guard<std::mutex> lock(home_lock_);
+  if (!data_home_.set) set_data_home_locked_(environment_("PEDATAHOME"));
+  return data_home_.text;
+}
+
+int pe_datahome_find(char* path, const char* directory, const char* subdirectory, const char* name,
+                     const char* extension, int mode) {
+  char scratch[path_size_];
+  char* out = path != nullptr ? path : scratch;
+  out[0] = '\0';
+  if (mode != 0 && mode != 1) return 0;
+  if (!safe_directory_(directory) || !safe_directory_(subdirectory) || !safe_name_(name)) return 0;
+  if (name == nullptr || *name == '\0' || contains_(extension, "/") || !safe_directory_(extension)) return 0;
+  char dir[path_size_];
+  {
+    std::lock_guard<std::mutex> lock(home_lock_);
+    if (!data_home_.set) set_data_home_locked_(environment_("PEDATAHOME"));
+    pe_strncpy(dir, data_home_.text, sizeof dir);
+  }
+  if (dir[0] == '\0') return 0;
+  for (const char* level : {directory, subdirectory}) {
+    if (level == nullptr || *level == '\0') continue;
+    if (!fits_(dir, level)) return 0;
+    pe_path_dircat(dir, level);
+  }
+  if (!pe_path_dir_exists(dir)) return 0;
+
+  char file[path_size_];
+  if (std::strlen(name) > 8) {
+    char head[9];
+    std::memcpy(head, name, 8);
+    head[8] = '\0';
+    if (pe_strcmp_i(head, "dataset_") == 0) name += 8;
+  }
+  if (std::strlen(name) >= sizeof file) return 0;
+  pe_strncpy(file, name, sizeof file);
+  if (extension != nullptr && !fits_(file, extension)) return 0;
+  pe_path_ext_set(file, extension);
+  if (!fits_(dir, file)) return 0;
+
+  if (mode == 1) {
+    char found[found_size_];
+    if (!pe_dir_find_file(dir, file, found)) return 0;
+    if (std::strlen(found) >= sizeof file) return 0;
+    pe_strncpy(file, found, sizeof file);
+    if (!fits_(dir, file)) return 0;
+  }
+  pe_strncpy(out, dir, path_size_);
+  pe_path_filecat(out, file);
+  return pe_path_file_exists(out);
+}
+
+FILE* pe_datahome_open(char* path, const char* directory, const char* subdirectory, const char* name,
+                       const char* extension, int mode) {
+  char scratch[path_size_];
+  char* out = path != nullptr ? path : scratch;
+  if (!pe_datahome_find(out, directory, subdirectory, name, extension, mode)) return nullptr;
+  return pe_path_fopen(out, "rb");
+}
+
+int pe_objedithome_setdir(const char* directory) {
+  std::lock_guard<std::mutex> lock(home_lock_);
+  return set_edit_home_locked_(directory);
+}
+
+int pe_objedithome_setfunc(pe_home_rtn routine) {
+  return pe_objedithome_setdir(routine != nullptr ? routine() : nullptr);
+}
+
+const char* pe_objedithome_getdir(void) {
+  std::lock_guard<std::mutex> lock(home_lock_);
+  if (!edit_home_.set) set_edit_home_locked_(environment_("PEOBJEDITHOME"));
+  return edit_home_.text;
+}
+
+}  // extern "C"
+
+}  // namespace Projection
+}  // namespace Kaldo_pelltide

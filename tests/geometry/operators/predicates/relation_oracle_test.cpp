@@ -1,0 +1,284 @@
+// The eight predicates and the relate matrix against GEOS on seeded random
+// pairs of polygons, envelopes, polylines, lines, multipoints and points, on
+// the integer grid (where vertices, edges and crossings coincide often) and
+// at random coordinates, with and without accelerators.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "geometry/model/envelope.h"
+#include "geometry/model/line.h"
+#include "geometry/model/multi_point.h"
+#include "geometry/model/point.h"
+#include "geometry/model/polygon.h"
+#include "geometry/model/polyline.h"
+#include "geometry/operators/predicates/operator_relate.h"
+#include "geometry/operators/predicates/operator_simple_relation.h"
+#include "tests/geometry/geos_oracle.h"
+#include "tests/geometry/polygon_paths.h"
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+namespace {
+
+using Testing::Geos_oracle;
+using Testing::Path;
+using Testing::Paths;
+
+// Random geometries near the centre (10, 10) of a 20 x 20 field.
+class Generator {
+ public:
+  explicit Generator(unsigned seed) : rng_(seed) {}
+
+  void set_grid(bool grid) { grid_ = grid; }
+
+  double coordinate(double lo, double hi) {
+    if (grid_) return std::uniform_int_distribution<int>(int(lo), int(hi))(rng_);
+    return std::uniform_real_distribution<double>(lo, hi)(rng_);
+  }
+  int count(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+  bool coin() { return count(0, 1) == 1; }
+
+  std::shared_ptr<Geometry> polygon() {
+    Paths rings = Testing::random_star(rng_, coordinate(5, 15) + 0.5, coordinate(5, 15) + 0.5);
+    if (!grid_)
+      for (Path& ring : rings)
+        for (auto& p : ring) p = {p.first + jitter(), p.second + jitter()};
+    // Often with every edge split in four, exactly, so that accelerated
+    // polygons get quad trees too (20 vertices and more).
+    if (coin())
+      for (Path& ring : rings) {
+        Path dense;
+        for (size_t i = 0; i < ring.size(); ++i) {
+          const auto& u = ring[i];
+          const auto& v = ring[(i + 1) % ring.size()];
+          for (int k = 0; k < 4; ++k)
+            dense.push_back({u.first + (v.first - u.first) * k / 4, u.second + (v.second - u.second) * k / 4});
+        }
+        ring = dense;
+      }
+    return std::make_shared<Polygon>(Testing::polygon_of(rings));
+  }
+  std::shared_ptr<Geometry> envelope() {
+    const double x = coordinate(0, 16), y = coordinate(0, 16);
+    return std::make_shared<Envelope>(x, y, x + coordinate(1, 8), y + coordinate(1, 8));
+  }
+  std::shared_ptr<Geometry> polyline() {
+    Paths paths;
+    for (int p = 0, n = count(1, 3); p < n; ++p) {
+      Path path{{coordinate(2, 18), coordinate(2, 18)}};
+      for (int v = 0, m = count(1, 4); v < m; ++v) {
+        std::pair<double, double> next;
+        do {
+          next = {path.back().first + coordinate(-6, 6), path.back().second + coordinate(-6, 6)};
+        } while (next == path.back());
+        path.push_back(next);
+      }
+      paths.push_back(path);
+    }
+    return std::make_shared<Polyline>(Testing::polyline_of(paths));
+  }
+  std::shared_ptr<Geometry> line() {
+    const double x = coordinate(2, 18), y = coordinate(2, 18);
+    double dx, dy;
+    do {
+      dx = coordinate(-8, 8), dy = coordinate(-8, 8);
+    } while (dx == 0 && dy == 0);
+    return std::make_shared<Line>(x, y, x + dx, y + dy);
+  }
+  // Points, some on the vertices of `near` or, on the grid, on the midpoints
+  // of its edges. Off the grid a computed midpoint lies a rounding error off
+  // the edge: GEOS, exact, calls it apart, while the engine's predicates
+  // count it as on the edge within the tolerance, on purpose; such inputs
+  // are not generated.
+  std::shared_ptr<Geometry> multi_point(const Geometry* near) {
+    auto points = std::make_shared<Multi_point>();
+    for (int i = 0, n = count(1, 5); i < n; ++i) points->add(point_near(near));
+    return points;
+  }
+  std::shared_ptr<Geometry> point(const Geometry* near) { return std::make_shared<Point>(point_near(near)); }
+
+ private:
+  double jitter() { return std::uniform_real_distribution<double>(-0.4, 0.4)(rng_); }
+
+  Point_2D point_near(const Geometry* near) {
+    if (near && (near->get_geometry_type() & 0x2000) && count(0, 2) == 0) {
+      const auto& g = static_cast<const Multi_vertex_geometry&>(*near);
+      const int i = count(0, g.get_point_count() - 1);
+      const Point_2D v = g.get_xy(i);
+      if (coin() || !grid_ || near->get_geometry_type() == Geometry::multi_point) return v;
+      const Point_2D w = g.get_xy((i + 1) % g.get_point_count());
+      return Point_2D((v.x + w.x) / 2, (v.y + w.y) / 2);
+    }
+    return Point_2D(coordinate(0, 20), coordinate(0, 20));
+  }
+
+  std::mt19937 rng_;
+  bool grid_ = true;
+};
+
+// The ends of a polyline or line (the mod-2 boundary) within the tolerance.
+bool on_boundary_of_line(const Geometry& line, const Geometry& points) {
+  std::unique_ptr<Geometry> ends = line.get_boundary();
+  if (!ends) return false;
+  const auto& e = static_cast<const Multi_vertex_geometry&>(*ends);
+  const auto& p = static_cast<const Multi_vertex_geometry&>(points);
+  for (int i = 0; i < p.get_point_count(); ++i)
+    for (int j = 0; j < e.get_point_count(); ++j)
+      if (Point_2D::distance(p.get_xy(i), e.get_xy(j)) <= 1e-9) return true;
+  return false;
+}
+
+int dimension(const Geometry& g) { return g.get_dimension(); }
+
+// The engine's matrix, cell by cell, for the failure messages.
+std::string engine_matrix(const Geometry& a, const Geometry& b) {
+  std::string matrix;
+  for (int cell = 0; cell < 9; ++cell) {
+    char found = '?';
+    for (const char value : {'F', '0', '1', '2'}) {
+      std::string pattern(9, '*');
+      pattern[cell] = value;
+      if (Operator_relate::local()->execute(a, b, nullptr, pattern, nullptr)) found = value;
+    }
+    matrix += found;
+  }
+  return matrix;
+}
+
+class Relation_oracle : public ::testing::Test {
+ protected:
+  using Geos_predicate = char (*)(GEOSContextHandle_t, const GEOSGeometry*, const GEOSGeometry*);
+  struct Predicate {
+    const char* name;
+    std::shared_ptr<Operator_simple_relation> op;
+    Geos_predicate geos;
+  };
+
+  Relation_oracle()
+      : predicates_{{"equals", Operator_equals::local(), GEOSEquals_r},
+                    {"disjoint", Operator_disjoint::local(), GEOSDisjoint_r},
+                    {"intersects", Operator_intersects::local(), GEOSIntersects_r},
+                    {"touches", Operator_touches::local(), GEOSTouches_r},
+                    {"crosses", Operator_crosses::local(), GEOSCrosses_r},
+                    {"within", Operator_within::local(), GEOSWithin_r},
+                    {"contains", Operator_contains::local(), GEOSContains_r},
+                    {"overlaps", Operator_overlaps::local(), GEOSOverlaps_r}} {}
+
+  // Whether the engine deliberately answers otherwise than GEOS: a polyline
+  // with a point of the multipoint on its boundary does not contain it.
+  static bool differs_on_purpose(const std::string& name, const Geometry& a, const Geometry& b) {
+    const auto line_and_points = [](const Geometry& line, const Geometry& points) {
+      return dimension(line) == 1 && points.get_geometry_type() == Geometry::multi_point &&
+             on_boundary_of_line(line, points);
+    };
+    if (name == "contains") return line_and_points(a, b);
+    if (name == "within") return line_and_points(b, a);
+    return false;
+  }
+
+  // GEOS as the oracle sees a geometry. GEOS 3.11's relate mislabels a line
+  // that crosses itself on a polygon's boundary; the noded line has the
+  // same points and the same mod-2 boundary, and GEOS relates it right.
+  // Noding merges a stretch a line runs along twice, which changes its
+  // boundary, so such a line (shorter when noded) is taken as it is.
+  Geos_oracle::Geos_geometry oracle_form(const Geometry& g) {
+    Geos_oracle::Geos_geometry converted = geos_.convert(g);
+    if (dimension(g) != 1) return converted;
+    Geos_oracle::Geos_geometry noded = geos_.own_(GEOSNode_r(geos_.context(), converted.get()));
+    if (std::fabs(geos_.length(noded.get()) - geos_.length(converted.get())) > 1e-9) return converted;
+    return noded;
+  }
+
+  void check_pair(const Geometry& a, const Geometry& b, const std::string& context) {
+    const auto ga = oracle_form(a), gb = oracle_form(b);
+    const std::string where =
+        context + "\n  a = " + geos_.wkt(geos_.convert(a).get()) + "\n  b = " + geos_.wkt(geos_.convert(b).get());
+    for (const Predicate& p : predicates_) {
+      if (differs_on_purpose(p.name, a, b)) continue;
+      const bool expected = p.geos(geos_.context(), ga.get(), gb.get()) == 1;
+      EXPECT_EQ(expected, p.op->execute(a, b, nullptr, nullptr)) << p.name << where;
+    }
+    char* relate = GEOSRelate_r(geos_.context(), ga.get(), gb.get());
+    const std::string matrix(relate);
+    GEOSFree_r(geos_.context(), relate);
+    EXPECT_TRUE(Operator_relate::local()->execute(a, b, nullptr, matrix, nullptr))
+        << "relate " << matrix << ", the engine's " << engine_matrix(a, b) << where;
+  }
+
+  Geos_oracle geos_;
+  std::vector<Predicate> predicates_;
+};
+
+std::shared_ptr<Geometry> polygon(const Paths& rings) { return std::make_shared<Polygon>(Testing::polygon_of(rings)); }
+std::shared_ptr<Geometry> polyline(const Paths& paths) {
+  return std::make_shared<Polyline>(Testing::polyline_of(paths));
+}
+std::shared_ptr<Geometry> points(std::initializer_list<Point_2D> list) {
+  auto m = std::make_shared<Multi_point>();
+  for (const Point_2D& p : list) m->add(p);
+  return m;
+}
+
+TEST_F(Relation_oracle, fixed_pairs_agree_with_GEOS) {
+  using Testing::rect;
+  using Testing::reversed;
+  const auto square = polygon({rect(0, 0, 10, 10)});
+  const auto holed = polygon({rect(0, 0, 10, 10), reversed(rect(4, 4, 6, 6))});
+  const std::pair<std::shared_ptr<Geometry>, std::shared_ptr<Geometry>> pairs[] = {
+      {polygon({rect(0, 0, 1, 1)}), polygon({rect(1, 0, 2, 1)})},   // sharing an edge
+      {polygon({rect(0, 0, 1, 1)}), polygon({rect(1, 1, 2, 2)})},   // sharing a vertex
+      {polygon({rect(0, 0, 2, 2)}), polygon({rect(1, 1, 3, 3)})},   // overlapping
+      {polygon({rect(0, 0, 4, 4)}), polygon({rect(0, 1, 2, 3)})},   // inside, sharing part of an edge
+      {holed, polygon({rect(4, 4, 6, 6)})},                         // filling the hole
+      {holed, polyline({{{1, 1}, {2, 1}}, {{4.5, 5}, {5.5, 5}}})},  // one path inside, one in the hole
+      {square, polyline({{{0, 2}, {0, 8}}})},                       // along the boundary
+      {square, polyline({{{-2, 5}, {5, 5}, {5, 12}}})},             // entering and leaving
+      {square, points({{5, 5}, {0, 5}, {20, 5}})},                  // inside, on and outside
+      {square, points({{0, 5}, {10, 10}})},                         // on the boundary only
+      {std::make_shared<Envelope>(0, 0, 10, 10), polyline({{{-1, 5}, {0, 5}}, {{-5, 1}, {1, -5}}})},
+      {polyline({{{0, 0}, {6, 0}}}), polyline({{{4, 0}, {10, 0}}})},  // a shared stretch
+      {polyline({{{0, 0}, {10, 0}}}), polyline({{{5, 0}, {5, 5}}})},  // an end on the interior
+      {polyline({{{0, 0}, {10, 0}}}), points({{5, 0}, {5, 5}})},      // on and off the line
+      {std::make_shared<Line>(0, 0, 10, 10), polygon({rect(2, 2, 8, 8)})},
+      {points({{1, 1}, {5, 5}}), points({{5, 5}, {9, 9}})},
+  };
+  for (const auto& pair : pairs) {
+    check_pair(*pair.first, *pair.second, "fixed pair");
+    check_pair(*pair.second, *pair.first, "fixed pair reversed");
+  }
+}
+
+TEST_F(Relation_oracle, random_pairs_agree_with_GEOS) {
+  Generator gen(20240915);
+  const std::function<std::shared_ptr<Geometry>(const Geometry*)> makers[] = {
+      [&](const Geometry*) { return gen.polygon(); },        [&](const Geometry*) { return gen.envelope(); },
+      [&](const Geometry*) { return gen.polyline(); },       [&](const Geometry*) { return gen.line(); },
+      [&](const Geometry* n) { return gen.multi_point(n); }, [&](const Geometry* n) { return gen.point(n); },
+  };
+  for (int trial = 0; trial < 720; ++trial) {
+    gen.set_grid(trial % 3 != 2);
+    const int i = trial % 6, j = (trial / 6) % 6;
+    const std::shared_ptr<Geometry> a = makers[i](nullptr);
+    const std::shared_ptr<Geometry> b = makers[j](a.get());
+    check_pair(*a, *b, "trial " + std::to_string(trial));
+    check_pair(*b, *a, "trial " + std::to_string(trial) + " reversed");
+    // The same answers with the accelerators the predicates attach.
+    const auto degree = static_cast<Geometry_acceleration_degree>(trial % 3);
+    const bool fast_a = Operator_intersects::local()->accelerate_geometry(*a, nullptr, degree);
+    const bool fast_b = Operator_intersects::local()->accelerate_geometry(*b, nullptr, degree);
+    if (fast_a || fast_b) check_pair(*a, *b, "trial " + std::to_string(trial) + " accelerated");
+    Operator::deaccelerate_geometry(*a);
+    Operator::deaccelerate_geometry(*b);
+  }
+}
+
+}  // namespace
+}  // namespace Geometry
+}  // namespace Kaldo_pelltide
