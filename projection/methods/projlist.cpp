@@ -55,12 +55,6 @@ const pe_prj_vector_t pe_prj_gnomonic_vector = prj_(43047, "Gnomonic");
 const pe_prj_vector_t pe_prj_gnomonic_auxs_vector = prj_(43147, "Gnomonic_Auxiliary_Sphere");
 const pe_prj_vector_t pe_prj_goode_homolosine_vector = prj_(43059, "Goode_Homolosine");
 const pe_prj_vector_t pe_prj_hammer_aitoff_vector = prj_(43044, "Hammer_Aitoff");
-const pe_prj_vector_t pe_prj_hotine_azimuth_center_vector = prj_(43037, "Hotine_Oblique_Mercator_Azimuth_Center");
-const pe_prj_vector_t pe_prj_hotine_azimuth_natorigin_vector =
-    prj_(43036, "Hotine_Oblique_Mercator_Azimuth_Natural_Origin");
-const pe_prj_vector_t pe_prj_hotine_two_point_center_vector = prj_(43035, "Hotine_Oblique_Mercator_Two_Point_Center");
-const pe_prj_vector_t pe_prj_hotine_two_point_natorigin_vector =
-    prj_(43025, "Hotine_Oblique_Mercator_Two_Point_Natural_Origin");
 const pe_prj_vector_t pe_prj_igac_plano_cartesiano_vector = prj_(43064, "IGAC_Plano_Cartesiano");
 const pe_prj_vector_t pe_prj_krovak_vector = prj_(43039, "Krovak");
 const pe_prj_vector_t pe_prj_laborde_vector = prj_(43063, "Laborde_Oblique_Mercator");
@@ -78,8 +72,6 @@ const pe_prj_vector_t pe_prj_orthographic_vector = prj_(43041, "Orthographic");
 const pe_prj_vector_t pe_prj_orthographic_auxs_vector = prj_(43141, "Orthographic_Auxiliary_Sphere");
 const pe_prj_vector_t pe_prj_polyconic_vector = prj_(43021, "Polyconic");
 const pe_prj_vector_t pe_prj_quartic_authalic_vector = prj_(43022, "Quartic_Authalic");
-const pe_prj_vector_t pe_prj_rso_center_vector = prj_(43054, "Rectified_Skew_Orthomorphic_Center");
-const pe_prj_vector_t pe_prj_rso_natorigin_vector = prj_(43053, "Rectified_Skew_Orthomorphic_Natural_Origin");
 const pe_prj_vector_t pe_prj_robinson_vector = prj_(43030, "Robinson");
 const pe_prj_vector_t pe_prj_robinson_brevlin_vector = prj_(43057, "Robinson_BREVLIN");
 const pe_prj_vector_t pe_prj_sinusoidal_vector = prj_(43008, "Sinusoidal");
