@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "projection/geodesy/latitudes.h"
 #include "projection/methods/projlist.h"
 #include "projection/objects/constants.h"
 
@@ -67,6 +68,14 @@ inline std::vector<double> grid(double lon0, double lon1, double lat0, double la
       pairs.push_back(lon * kDeg);
       pairs.push_back(lat * kDeg);
     }
+  return pairs;
+}
+
+// The pairs with their longitudes brought within half a turn of the
+// reference's (inverse routines answer in -pi..pi).
+inline std::vector<double> centred_on(std::vector<double> pairs, const std::vector<double>& reference) {
+  for (size_t i = 0; i + 1 < pairs.size() && i < reference.size(); i += 2)
+    pairs[i] = pe_delta_center(pairs[i], reference[i]);
   return pairs;
 }
 
