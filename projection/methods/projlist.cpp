@@ -29,7 +29,6 @@ constexpr pe_hzn_vector_t hzn_(int32_t code) {
   return v;
 }
 
-const pe_prj_vector_t pe_prj_aitoff_vector = prj_(43043, "Aitoff");
 const pe_prj_vector_t pe_prj_albers_vector = prj_(43007, "Albers");
 const pe_prj_vector_t pe_prj_azimuthal_equidistant_vector = prj_(43032, "Azimuthal_Equidistant");
 const pe_prj_vector_t pe_prj_azimuthal_equidistant_auxs_vector = prj_(43132, "Azimuthal_Equidistant_Auxiliary_Sphere");
@@ -46,7 +45,6 @@ const pe_prj_vector_t pe_prj_fuller_vector = prj_(43052, "Fuller");
 const pe_prj_vector_t pe_prj_gnomonic_vector = prj_(43047, "Gnomonic");
 const pe_prj_vector_t pe_prj_gnomonic_auxs_vector = prj_(43147, "Gnomonic_Auxiliary_Sphere");
 const pe_prj_vector_t pe_prj_goode_homolosine_vector = prj_(43059, "Goode_Homolosine");
-const pe_prj_vector_t pe_prj_hammer_aitoff_vector = prj_(43044, "Hammer_Aitoff");
 const pe_prj_vector_t pe_prj_igac_plano_cartesiano_vector = prj_(43064, "IGAC_Plano_Cartesiano");
 const pe_prj_vector_t pe_prj_krovak_vector = prj_(43039, "Krovak");
 const pe_prj_vector_t pe_prj_laborde_vector = prj_(43063, "Laborde_Oblique_Mercator");
@@ -65,12 +63,8 @@ const pe_prj_vector_t pe_prj_robinson_vector = prj_(43030, "Robinson");
 const pe_prj_vector_t pe_prj_robinson_brevlin_vector = prj_(43057, "Robinson_BREVLIN");
 const pe_prj_vector_t pe_prj_stereographic_auxs_vector = prj_(43126, "Stereographic_Auxiliary_Sphere");
 const pe_prj_vector_t pe_prj_two_point_equidistant_vector = prj_(43031, "Two_Point_Equidistant");
-const pe_prj_vector_t pe_prj_van_der_grinten_i_vector = prj_(43029, "Van_der_Grinten_I");
 const pe_prj_vector_t pe_prj_van_der_grinten_i_auxs_vector = prj_(43129, "Van_der_Grinten_I_Auxiliary_Sphere");
 const pe_prj_vector_t pe_prj_vertical_near_side_perspective_vector = prj_(43049, "Vertical_Near_Side_Perspective");
-const pe_prj_vector_t pe_prj_winkel_i_vector = prj_(43018, "Winkel_I");
-const pe_prj_vector_t pe_prj_winkel_ii_vector = prj_(43019, "Winkel_II");
-const pe_prj_vector_t pe_prj_winkel_tripel_vector = prj_(43042, "Winkel_Tripel");
 
 const pe_hzn_vector_t pe_hzn_aitoff_vector = hzn_(43043);
 const pe_hzn_vector_t pe_hzn_albers_vector = hzn_(43007);

@@ -55,10 +55,10 @@ int each_pair(int n, double* coord, Point point) {
   return n;
 }
 
-// Allocates ivals {2, k} and k zeroed doubles and hands both to the
-// container; on failure frees both, leaves the container as it was and
-// returns null.
-double* attach_constants(pe_constants_t* constants, int k);
+// Allocates m ints, ivals {m, k, 0...}, and k zeroed doubles and hands both
+// to the container; on failure frees both, leaves the container as it was
+// and returns null. Requires: m >= 2.
+double* attach_constants(pe_constants_t* constants, int k, int m = 2);
 
 // Runs body(ivals, dvals) on the arrays given, or, when dvals is null, on
 // temporary constants made by `make` from the same spheroid and parameters

@@ -10,6 +10,7 @@ namespace Projection {
 
 extern "C" {
 
+extern const pe_prj_vector_t pe_prj_aitoff_vector;
 extern const pe_prj_vector_t pe_prj_behrmann_vector;
 extern const pe_prj_vector_t pe_prj_craster_parabolic_vector;
 extern const pe_prj_vector_t pe_prj_cylindrical_eqarea_vector;
@@ -25,6 +26,7 @@ extern const pe_prj_vector_t pe_prj_equidistant_cylindrical_vector;
 extern const pe_prj_vector_t pe_prj_flat_polar_quartic_vector;
 extern const pe_prj_vector_t pe_prj_gall_stereographic_vector;
 extern const pe_prj_vector_t pe_prj_gauss_kruger_vector;
+extern const pe_prj_vector_t pe_prj_hammer_aitoff_vector;
 extern const pe_prj_vector_t pe_prj_hotine_azimuth_center_vector;
 extern const pe_prj_vector_t pe_prj_hotine_azimuth_natorigin_vector;
 extern const pe_prj_vector_t pe_prj_hotine_two_point_center_vector;
@@ -46,6 +48,10 @@ extern const pe_prj_vector_t pe_prj_stereographic_vector;
 extern const pe_prj_vector_t pe_prj_times_vector;
 extern const pe_prj_vector_t pe_prj_transverse_mercator_complex_vector;
 extern const pe_prj_vector_t pe_prj_transverse_mercator_vector;
+extern const pe_prj_vector_t pe_prj_van_der_grinten_i_vector;
+extern const pe_prj_vector_t pe_prj_winkel_i_vector;
+extern const pe_prj_vector_t pe_prj_winkel_ii_vector;
+extern const pe_prj_vector_t pe_prj_winkel_tripel_vector;
 
 }  // extern "C"
 

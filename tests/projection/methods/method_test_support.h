@@ -36,6 +36,7 @@ class Routines {
 
   int constants_result() const { return result_; }
   const double* dvals() const { return pe_constants_dvals(constants_); }
+  const int32_t* ivals() const { return pe_constants_ivals(constants_); }
   const double* sphere() const { return sphere_; }
 
   // With loaded constants (or none at all when loaded is false), on a
