@@ -48,6 +48,36 @@ namespace Hotine {
 
 constexpr int kConstants = 29;
 
+// What both engines derive first, from the centre's latitude.
+struct Centre_latitude {
+  double phi, sin, cos;  // moved 2e-7 radians off a pole, with the sine and cosine used there
+};
+Centre_latitude centre_latitude(double phi_c);
+
+struct Aposphere {
+  double b;      // exponent of the conformal mapping onto the aposphere
+  double aa;     // A, the aposphere's radius times the scale factor
+  double psi_c;  // isometric latitude of the centre
+  double d;      // D, at least 1
+  double ln_e;   // ln E
+};
+// Fills the conformal latitude constants at block for the selected
+// directions first (the forward one always among them).
+Aposphere aposphere(const double sphere[2], double k0, const Centre_latitude& centre, double* block, int selector);
+
+// ln tan(pi/4 + chi/2) of the conformal latitude chi of phi; 0 for 0.
+double isometric(double e2, double phi, const double* block);
+
+// The longitude from the natural origin to the centre along the central
+// line whose azimuth at the natural origin is gamma0.
+double centre_offset(const Aposphere& ap, double gamma0);
+
+// dvals 0..10 of the central line through the natural origin lambda0 with
+// azimuth gamma0 there, the centre at longitude lambda_c on it and the
+// azimuth alpha there.
+void store_line(double* d, const Aposphere& ap, double lambda0, double gamma0, double sin_alpha, double cos_alpha,
+                double lambda_c);
+
 // The rotation of the grid from the unrectified coordinates: by the
 // central line's azimuth at the centre (dvals 5, 6), or by the rectified
 // grid angle XY_Plane_Rotation (slot 14; 720 degrees stands for gamma0).

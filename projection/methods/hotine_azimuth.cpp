@@ -18,10 +18,6 @@ namespace {
 
 namespace m = Methods;
 
-// The centre moved 2e-7 radians off a pole, with its sine and cosine.
-constexpr double kPole_centre_ = 1.5707961267948967;
-constexpr double kPole_centre_sin_ = 0.99999999999998;
-constexpr double kPole_centre_cos_ = 1.9999999995595984e-07;
 constexpr double kFour_turns_half_ = 12.566370614359172;  // 720 degrees
 
 enum : int {
@@ -39,39 +35,17 @@ enum : int {
   kBlock = 11,
 };
 
-double isometric_(double e2, double phi, const double* block) {
-  if (phi == 0.0) return 0.0;
-  return std::log(std::tan(m::kQuarter_pi + 0.5 * pe_phi_to_chi_wconst(e2, phi, block)));
-}
-
 // The constants from the spheroid and the parameters into d (29 doubles,
 // zeroed by the caller), the conformal block for the selected directions
 // (the forward one is always among them).
 void fill_(double* d, const double sphere[2], const double parm[16], int selector) {
-  const double a = sphere[0];
-  const double e2 = sphere[1];
-  const double k0 = parm[5];
   double alpha = parm[7];
   double lambda_c = parm[10];
-  double phi_c = parm[11];
-  double sin_c, cos_c;
-  if (m::at_limit(phi_c)) {
+  const m::Hotine::Centre_latitude centre = m::Hotine::centre_latitude(parm[11]);
+  if (m::at_limit(parm[11])) {
     // At a pole the azimuth names the meridians of the central line.
-    if (phi_c >= 0.0) {
-      lambda_c = pe_delta(alpha + m::kPi);
-      alpha = 0.0;
-      phi_c = kPole_centre_;
-      sin_c = kPole_centre_sin_;
-    } else {
-      lambda_c = pe_delta(alpha);
-      alpha = m::kPi;
-      phi_c = -kPole_centre_;
-      sin_c = -kPole_centre_sin_;
-    }
-    cos_c = kPole_centre_cos_;
-  } else {
-    sin_c = std::sin(phi_c);
-    cos_c = std::cos(phi_c);
+    lambda_c = pe_delta(parm[11] >= 0.0 ? alpha + m::kPi : alpha);
+    alpha = parm[11] >= 0.0 ? 0.0 : m::kPi;
   }
 
   // The azimuth and its opposite give one central line.
@@ -87,41 +61,10 @@ void fill_(double* d, const double sphere[2], const double parm[16], int selecto
     cos_alpha = std::cos(alpha_n);
   }
 
-  const double cos2 = cos_c * cos_c;
-  const double b = std::sqrt(1.0 + e2 * cos2 * cos2 / (1.0 - e2));
-  const double a0 = a * b * std::sqrt(1.0 - e2) / (1.0 - e2 * sin_c * sin_c);
-  double* block = d + kBlock;
-  pe_chi_conformal_constants(e2, block, selector);
-  const double psi_c = isometric_(e2, phi_c, block);
-  double dd = a0 / (a * cos_c / pe_w(e2, phi_c));
-  if (dd < 1.0) dd = 1.0;
-  const double ln_f = (phi_c >= 0.0 ? 1.0 : -1.0) * std::log(dd + std::sqrt(dd * dd - 1.0));
-  const double ln_e = ln_f - b * psi_c;
-  const double gamma0 = std::asin(sin_alpha / dd);
-  const double sin_g = std::sin(gamma0);
-  const double cos_g = std::fabs(gamma0) == m::kHalf_pi ? 0.0 : std::cos(gamma0);
-  const double g = std::sinh(b * psi_c + ln_e);
-  const double t = std::min(1.0, std::max(-1.0, g * std::tan(gamma0)));
-  const double lambda0 = pe_delta(lambda_c - std::asin(t) / b);
-  const double aa = a0 * k0;
-  const double dc = pe_delta(lambda_c - lambda0);
-  double u_c;
-  if (cos_alpha == 0.0 || std::fabs(cos_alpha) <= m::kNegligible) {
-    u_c = aa * dc;
-  } else {
-    u_c = aa / b * std::atan2(g * cos_g + std::sin(b * dc) * sin_g, std::cos(b * dc));
-  }
-  d[kB] = b;
-  d[kLn_e] = ln_e;
-  d[kLambda0] = lambda0;
-  d[kSin_gamma0] = sin_g;
-  d[kCos_gamma0] = cos_g;
-  d[kSin_alpha] = sin_alpha;
-  d[kCos_alpha] = cos_alpha;
-  d[kU_centre] = u_c;
-  d[kHalf_gamma0] = gamma0 * 0.5;
-  d[kA_over_b] = aa / b;
-  d[kB_over_a] = b / aa;
+  const m::Hotine::Aposphere ap = m::Hotine::aposphere(sphere, parm[5], centre, d + kBlock, selector);
+  const double gamma0 = std::asin(sin_alpha / ap.d);
+  const double lambda0 = pe_delta(lambda_c - m::Hotine::centre_offset(ap, gamma0));
+  m::Hotine::store_line(d, ap, lambda0, gamma0, sin_alpha, cos_alpha, lambda_c);
 }
 
 void forward_points_(const double* d, double e2, int n, double* coord) {
@@ -141,7 +84,7 @@ void forward_points_(const double* d, double e2, int n, double* coord) {
               : ab * std::log(std::tan(m::kQuarter_pi - (phi >= 0.0 ? 1.0 : -1.0) * d[kHalf_gamma0]));
     } else {
       const double dl = m::delta(coord[i] - d[kLambda0]);
-      const double q = b * isometric_(e2, phi, block) + ln_e;
+      const double q = b * m::Hotine::isometric(e2, phi, block) + ln_e;
       const double s = std::sinh(q);
       const double t = std::cosh(q);
       const double bl = b * dl;
@@ -234,6 +177,62 @@ int pe_prj_hotine_azimuth_inv(const double sphere[2], const double parm[16], int
 
 namespace Methods {
 namespace Hotine {
+
+Centre_latitude centre_latitude(double phi_c) {
+  // 2e-7 radians off the pole, with its sine and cosine.
+  if (at_limit(phi_c))
+    return {std::copysign(1.5707961267948967, phi_c), std::copysign(0.99999999999998, phi_c), 1.9999999995595984e-07};
+  return {phi_c, std::sin(phi_c), std::cos(phi_c)};
+}
+
+Aposphere aposphere(const double sphere[2], double k0, const Centre_latitude& centre, double* block, int selector) {
+  const double a = sphere[0];
+  const double e2 = sphere[1];
+  const double cos2 = centre.cos * centre.cos;
+  Aposphere ap;
+  ap.b = std::sqrt(1.0 + e2 * cos2 * cos2 / (1.0 - e2));
+  const double a0 = a * ap.b * std::sqrt(1.0 - e2) / (1.0 - e2 * centre.sin * centre.sin);
+  ap.aa = a0 * k0;
+  pe_chi_conformal_constants(e2, block, selector);
+  ap.psi_c = isometric(e2, centre.phi, block);
+  ap.d = std::fmax(1.0, a0 / (a * centre.cos / pe_w(e2, centre.phi)));
+  const double ln_f = (centre.phi >= 0.0 ? 1.0 : -1.0) * std::log(ap.d + std::sqrt(ap.d * ap.d - 1.0));
+  ap.ln_e = ln_f - ap.b * ap.psi_c;
+  return ap;
+}
+
+double isometric(double e2, double phi, const double* block) {
+  if (phi == 0.0) return 0.0;
+  return std::log(std::tan(kQuarter_pi + 0.5 * pe_phi_to_chi_wconst(e2, phi, block)));
+}
+
+double centre_offset(const Aposphere& ap, double gamma0) {
+  const double g = std::sinh(ap.b * ap.psi_c + ap.ln_e);
+  return std::asin(std::fmin(1.0, std::fmax(-1.0, g * std::tan(gamma0)))) / ap.b;
+}
+
+void store_line(double* d, const Aposphere& ap, double lambda0, double gamma0, double sin_alpha, double cos_alpha,
+                double lambda_c) {
+  const double sin_g = std::sin(gamma0);
+  const double cos_g = std::fabs(gamma0) == kHalf_pi ? 0.0 : std::cos(gamma0);
+  const double g = std::sinh(ap.b * ap.psi_c + ap.ln_e);
+  const double dc = pe_delta(lambda_c - lambda0);
+  // The centre's u by the forward formulas; along the equator simply A dc.
+  const double u_c = cos_alpha == 0.0 || std::fabs(cos_alpha) <= kNegligible
+                         ? ap.aa * dc
+                         : ap.aa / ap.b * std::atan2(g * cos_g + std::sin(ap.b * dc) * sin_g, std::cos(ap.b * dc));
+  d[kB] = ap.b;
+  d[kLn_e] = ap.ln_e;
+  d[kLambda0] = lambda0;
+  d[kSin_gamma0] = sin_g;
+  d[kCos_gamma0] = cos_g;
+  d[kSin_alpha] = sin_alpha;
+  d[kCos_alpha] = cos_alpha;
+  d[kU_centre] = u_c;
+  d[kHalf_gamma0] = gamma0 * 0.5;
+  d[kA_over_b] = ap.aa / ap.b;
+  d[kB_over_a] = ap.b / ap.aa;
+}
 
 int forward(const Form& form, const double sphere[2], const double parm[16], int n, double* coord, int32_t* ivals,
             double* dvals) {

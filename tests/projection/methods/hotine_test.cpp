@@ -6,12 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "projection/errors/errors.h"
 #include "projection/geodesy/latitudes.h"
 #include "projection/methods/vectors.h"
-#include "projection/objects/parameter.h"
 #include "tests/projection/methods/method_test_support.h"
-#include "tests/projection/methods/proj_oracle.h"
+#include "tests/projection/methods/oracle_check.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {
@@ -91,24 +89,8 @@ TEST(Hotine, agrees_with_the_oracle) {
       3.0, 46.0);
   for (const Oracle_case_& c : cases) {
     SCOPED_TRACE(std::string(c.vector->name) + " " + c.definition);
-    Routines routines(*c.vector, c.a, c.e2, c.parm);
-    ASSERT_EQ(routines.constants_result(), 29);
-    Proj_oracle oracle(c.definition);
-    ASSERT_TRUE(oracle.valid());
-    const std::vector<double> input = grid(c.lon0 - 12.0, c.lon0 + 12.0, c.lat0 - 12.0, c.lat0 + 12.0, 1.5);
-    std::vector<double> ours = input, theirs = input;
-    const int n = static_cast<int>(input.size() / 2);
-    ASSERT_EQ(routines.forward(&ours), n);
-    oracle.forward(&theirs);
-    EXPECT_LT(max_difference(ours, theirs), 1e-6);
-    std::vector<double> unloaded = input;
-    ASSERT_EQ(routines.forward(&unloaded, false), n);
-    EXPECT_EQ(unloaded, ours);
-    std::vector<double> back = ours;
-    ASSERT_EQ(routines.inverse(&back), n);
-    EXPECT_LT(max_difference(back, input), 1e-9 * kDeg);
-    ASSERT_EQ(routines.inverse(&ours, false), n);
-    EXPECT_EQ(ours, back);
+    EXPECT_EQ(Routines(*c.vector, c.a, c.e2, c.parm).constants_result(), 29);
+    expect_oracle(*c.vector, c.a, c.e2, c.parm, c.definition, grid_near(c.lon0, c.lat0, 15.0, 1.5));
   }
 }
 
@@ -306,7 +288,6 @@ TEST(Hotine, two_points) {
 }
 
 TEST(Hotine, validation) {
-  pe_parameter_t* x = pe_parameter_new("x", 0.0);
   struct Case_ {
     const pe_prj_vector_t* vector;
     int missing;  // slot left out
@@ -325,15 +306,10 @@ TEST(Hotine, validation) {
   };
   for (const Case_& c : cases) {
     SCOPED_TRACE(std::string(c.vector->name) + " " + std::to_string(c.missing));
-    pe_parameter_t* entries[16];
-    for (auto& e : entries) e = x;
-    entries[c.missing] = nullptr;
-    pe_err_t err;
-    pe_err_clear(&err);
-    EXPECT_EQ(c.vector->valid(entries, "P", &err), c.result);
-    EXPECT_STREQ(err.message, c.message);
+    const Validation v = validate_without(*c.vector, {c.missing});
+    EXPECT_EQ(v.result, c.result);
+    EXPECT_EQ(v.message, c.message);
   }
-  pe_parameter_del(x);
 }
 
 }  // namespace

@@ -4,11 +4,15 @@
 // the cases use. Test-only.
 
 #include <cmath>
+#include <initializer_list>
+#include <string>
 #include <vector>
 
+#include "projection/errors/errors.h"
 #include "projection/geodesy/latitudes.h"
 #include "projection/methods/projlist.h"
 #include "projection/objects/constants.h"
+#include "projection/objects/parameter.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {
@@ -60,6 +64,24 @@ class Routines {
   pe_constants_t* constants_ = nullptr;
   int result_ = 0;
 };
+
+// A vector's valid routine on a system with every parameter but those of
+// the given slots: its result and the message it recorded.
+struct Validation {
+  int result;
+  std::string message;
+};
+inline Validation validate_without(const pe_prj_vector_t& vector, std::initializer_list<int> missing) {
+  pe_parameter_t* present = pe_parameter_new("x", 0.0);
+  pe_parameter_t* entries[16];
+  for (auto& e : entries) e = present;
+  for (int slot : missing) entries[slot] = nullptr;
+  pe_err_t err;
+  pe_err_clear(&err);
+  const int result = vector.valid(entries, "P", &err);
+  pe_parameter_del(present);
+  return {result, err.message};
+}
 
 // Pairs {lon, lat} in radians on a grid of degrees.
 inline std::vector<double> grid(double lon0, double lon1, double lat0, double lat1, double step) {

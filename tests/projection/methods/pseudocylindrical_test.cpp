@@ -4,12 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "projection/errors/errors.h"
 #include "projection/geodesy/latitudes.h"
 #include "projection/methods/vectors.h"
-#include "projection/objects/parameter.h"
 #include "tests/projection/methods/method_test_support.h"
-#include "tests/projection/methods/proj_oracle.h"
+#include "tests/projection/methods/oracle_check.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {
@@ -59,29 +57,11 @@ TEST(Pseudocylindrical, agree_with_the_oracle) {
     double parm[16] = {};
     parm[2] = c.lambda0 * kDeg;
     parm[6] = c.phi1 * kDeg;
+    Oracle_expectation expect;
+    expect.metres = c.tolerance;
+    expect.x_relative = c.x_relative;
+    expect_oracle(*c.vector, c.a, c.e2, parm, c.definition, grid_near(c.lambda0, 0.0, 180.0, 4.5), expect);
     Routines routines(*c.vector, c.a, c.e2, parm);
-    Proj_oracle oracle(c.definition);
-    ASSERT_TRUE(oracle.valid());
-    const std::vector<double> input = grid(c.lambda0 - 177.5, c.lambda0 + 177.5, -89.0, 89.0, 4.5);
-    std::vector<double> ours = input, theirs = input;
-    const int n = static_cast<int>(input.size() / 2);
-    ASSERT_EQ(routines.forward(&ours), n);
-    oracle.forward(&theirs);
-    double worst = 0.0;
-    for (size_t i = 0; i < ours.size(); i += 2) {
-      worst = std::fmax(worst, std::fabs(ours[i] - theirs[i]) - c.x_relative * std::fabs(theirs[i]));
-      worst = std::fmax(worst, std::fabs(ours[i + 1] - theirs[i + 1]));
-      if (std::isnan(ours[i] + ours[i + 1])) worst = INFINITY;
-    }
-    EXPECT_LT(worst, c.tolerance);
-    std::vector<double> unloaded = input;
-    EXPECT_EQ(routines.forward(&unloaded, false), n);
-    EXPECT_EQ(unloaded, ours);
-    ASSERT_EQ(routines.inverse(&ours), n);
-    EXPECT_LT(max_difference(centred_on(ours, input), input), 1e-9 * kDeg);
-    EXPECT_EQ(routines.forward(&ours, false), n);
-    EXPECT_EQ(routines.inverse(&ours, false), n);
-    EXPECT_LT(max_difference(centred_on(ours, input), input), 1e-9 * kDeg);
     std::vector<double> none;
     EXPECT_EQ(routines.forward(&none, false), 0);
     EXPECT_EQ(routines.inverse(&none), 0);
@@ -183,29 +163,21 @@ TEST(Pseudocylindrical, poles_and_edges) {
 }
 
 TEST(Pseudocylindrical, validation) {
-  pe_parameter_t* p = pe_parameter_new("x", 0.0);
-  pe_parameter_t* entries[16] = {p, p, p};
   for (const pe_prj_vector_t* v :
        {&pe_prj_sinusoidal_vector, &pe_prj_mollweide_vector, &pe_prj_eckert_i_vector, &pe_prj_eckert_ii_vector,
         &pe_prj_eckert_iii_vector, &pe_prj_eckert_iv_vector, &pe_prj_eckert_v_vector, &pe_prj_eckert_vi_vector,
         &pe_prj_quartic_authalic_vector, &pe_prj_flat_polar_quartic_vector, &pe_prj_craster_parabolic_vector,
-        &pe_prj_times_vector}) {
-    pe_err_t err;
-    pe_err_clear(&err);
-    EXPECT_EQ(v->valid(entries, "W", &err), 1) << v->name;
-    entries[2] = nullptr;
-    EXPECT_EQ(v->valid(entries, "W", &err), 0) << v->name;
-    EXPECT_STREQ(err.message, "Missing parameter: Central_Meridian");
-    entries[2] = p;
+        &pe_prj_times_vector, &pe_prj_loximuthal_vector}) {
+    SCOPED_TRACE(v->name);
+    EXPECT_EQ(validate_without(*v, {}).result, 1);
+    const Validation no_meridian = validate_without(*v, {2});
+    EXPECT_EQ(no_meridian.result, 0);
+    EXPECT_EQ(no_meridian.message, "Missing parameter: Central_Meridian");
+    const Validation no_origin = validate_without(*v, {0, 1, 6});
+    EXPECT_EQ(no_origin.result, v == &pe_prj_loximuthal_vector ? 0 : 1);
+    EXPECT_EQ(no_origin.message, v == &pe_prj_loximuthal_vector ? "Missing parameter: Central_Parallel"
+                                                                : "Missing parameter: False_Easting");
   }
-  pe_err_t err;
-  pe_err_clear(&err);
-  EXPECT_EQ(pe_prj_loximuthal_vector.valid(entries, "W", &err), 0);
-  EXPECT_STREQ(err.message, "Missing parameter: Central_Parallel");
-  entries[6] = p;
-  pe_err_clear(&err);
-  EXPECT_EQ(pe_prj_loximuthal_vector.valid(entries, "W", &err), 1);
-  pe_parameter_del(p);
 }
 
 }  // namespace

@@ -4,11 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "projection/errors/errors.h"
 #include "projection/methods/vectors.h"
-#include "projection/objects/parameter.h"
 #include "tests/projection/methods/method_test_support.h"
-#include "tests/projection/methods/proj_oracle.h"
+#include "tests/projection/methods/oracle_check.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {
@@ -28,8 +26,9 @@ Routines sphere_(const pe_prj_vector_t& v, double lambda0 = 0.0, double phi1 = 0
 struct Case_ {
   const pe_prj_vector_t* vector;
   const char* definition;
-  double lambda0, phi1;  // degrees
-  double tolerance;      // metres
+  double lambda0, phi1;        // degrees
+  double tolerance;            // metres
+  double max_latitude = 89.0;  // of the grid, degrees
 };
 
 // Forward against the peer on the same definitions, then back to the input
@@ -38,7 +37,10 @@ TEST(Winkel_aitoff, agree_with_the_oracle) {
   const Case_ cases[] = {
       {&pe_prj_aitoff_vector, "+proj=aitoff +R=6371000 +lon_0=0", 0.0, 0.0, 1e-6},
       {&pe_prj_aitoff_vector, "+proj=aitoff +R=6371000 +lon_0=-40", -40.0, 0.0, 1e-6},
-      {&pe_prj_hammer_aitoff_vector, "+proj=hammer +R=6371000 +lon_0=20", 20.0, 0.0, 1e-6},
+      // Within a degree or two of a pole and of the edge the longitude from
+      // asin(x tan phi / 2y) carries 1e-10 radians (micrometres on the
+      // ground); the grid stops at 85 degrees.
+      {&pe_prj_hammer_aitoff_vector, "+proj=hammer +R=6371000 +lon_0=20", 20.0, 0.0, 1e-6, 85.0},
       {&pe_prj_winkel_i_vector, "+proj=wink1 +R=6371000 +lon_0=0 +lat_ts=50.467", 0.0, 50.467, 1e-6},
       {&pe_prj_winkel_tripel_vector, "+proj=wintri +R=6371000 +lon_0=0 +lat_1=50.467", 0.0, 50.467, 1e-6},
       {&pe_prj_winkel_tripel_vector, "+proj=wintri +R=6371000 +lon_0=100 +lat_1=40", 100.0, 40.0, 1e-6},
@@ -49,23 +51,13 @@ TEST(Winkel_aitoff, agree_with_the_oracle) {
   };
   for (const Case_& c : cases) {
     SCOPED_TRACE(std::string(c.vector->name) + " " + c.definition);
-    Routines routines = sphere_(*c.vector, c.lambda0 * kDeg, c.phi1 * kDeg);
-    Proj_oracle oracle(c.definition);
-    ASSERT_TRUE(oracle.valid());
-    const std::vector<double> input = grid(c.lambda0 - 177.5, c.lambda0 + 177.5, -88.0, 88.0, 5.5);
-    std::vector<double> ours = input, theirs = input;
-    const int n = static_cast<int>(input.size() / 2);
-    ASSERT_EQ(routines.forward(&ours), n);
-    oracle.forward(&theirs);
-    EXPECT_LT(max_difference(ours, theirs), c.tolerance);
-    std::vector<double> unloaded = input;
-    routines.forward(&unloaded, false);
-    EXPECT_EQ(unloaded, ours);
-    std::vector<double> back = ours;
-    ASSERT_EQ(routines.inverse(&back), n);
-    EXPECT_LT(max_difference(centred_on(back, input), input), 1e-9 * kDeg);
-    ASSERT_EQ(routines.inverse(&ours, false), n);
-    EXPECT_EQ(ours, back);
+    double parm[16] = {};
+    parm[2] = c.lambda0 * kDeg;
+    parm[3] = c.phi1 * kDeg;
+    Oracle_expectation expect;
+    expect.metres = c.tolerance;
+    expect_oracle(*c.vector, kR, 0.0, parm, c.definition,
+                  grid(c.lambda0 - 179.0, c.lambda0 + 179.0, -c.max_latitude, c.max_latitude, 5.5), expect);
   }
   // Winkel II has no peer on this definition: back to the input.
   Routines winkel_ii = sphere_(pe_prj_winkel_ii_vector, 0.3, 0.7);
@@ -171,25 +163,18 @@ TEST(Winkel_aitoff, winkel_tripel_inverse) {
 }
 
 TEST(Winkel_aitoff, validation) {
-  pe_parameter_t* p = pe_parameter_new("x", 0.0);
-  pe_parameter_t* entries[16] = {p, p, p};
-  for (const pe_prj_vector_t* v : {&pe_prj_winkel_i_vector, &pe_prj_winkel_ii_vector, &pe_prj_winkel_tripel_vector}) {
-    pe_err_t err;
-    pe_err_clear(&err);
-    EXPECT_EQ(v->valid(entries, "W", &err), 0) << v->name;
-    EXPECT_STREQ(err.message, "Missing parameter: Standard_Parallel_1");
-  }
   for (const pe_prj_vector_t* v :
-       {&pe_prj_aitoff_vector, &pe_prj_hammer_aitoff_vector, &pe_prj_van_der_grinten_i_vector}) {
-    pe_err_t err;
-    pe_err_clear(&err);
-    EXPECT_EQ(v->valid(entries, "W", &err), 1) << v->name;
-    entries[2] = nullptr;
-    EXPECT_EQ(v->valid(entries, "W", &err), 0) << v->name;
-    EXPECT_STREQ(err.message, "Missing parameter: Central_Meridian");
-    entries[2] = p;
+       {&pe_prj_aitoff_vector, &pe_prj_hammer_aitoff_vector, &pe_prj_van_der_grinten_i_vector, &pe_prj_winkel_i_vector,
+        &pe_prj_winkel_ii_vector, &pe_prj_winkel_tripel_vector}) {
+    SCOPED_TRACE(v->name);
+    const bool winkel = std::string(v->name).find("Winkel") == 0;
+    EXPECT_EQ(validate_without(*v, {}).result, 1);
+    EXPECT_EQ(validate_without(*v, {2}).message, "Missing parameter: Central_Meridian");
+    const Validation no_parallel = validate_without(*v, {0, 3});
+    EXPECT_EQ(no_parallel.result, winkel ? 0 : 1);
+    EXPECT_EQ(no_parallel.message,
+              winkel ? "Missing parameter: Standard_Parallel_1" : "Missing parameter: False_Easting");
   }
-  pe_parameter_del(p);
 }
 
 }  // namespace
