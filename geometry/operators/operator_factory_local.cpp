@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "geometry/formats/shape/operator_export_to_kaldo_shape.h"
+#include "geometry/formats/shape/operator_import_from_kaldo_shape.h"
 #include "geometry/model/geometry_exception.h"
 #include "geometry/operators/boundary/operator_boundary.h"
 #include "geometry/operators/clip/operator_clip.h"
@@ -48,6 +50,8 @@ OperatorFactoryLocalImpl::OperatorFactoryLocalImpl() {
   register_<Operator_simplify_local>();
   register_<Operator_simplify_OGC_local>();
   register_<Operator_boundary_local>();
+  register_<Operator_import_from_kaldo_shape_local>();
+  register_<Operator_export_to_kaldo_shape_local>();
 }
 
 OperatorFactoryLocalImpl::~OperatorFactoryLocalImpl() { operators_.clear(); }
