@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "geometry/formats/json/operator_export_to_json.h"
+#include "geometry/formats/json/operator_import_from_json.h"
 #include "geometry/formats/shape/operator_export_to_kaldo_shape.h"
 #include "geometry/formats/shape/operator_import_from_kaldo_shape.h"
 #include "geometry/model/geometry_exception.h"
@@ -52,6 +54,8 @@ OperatorFactoryLocalImpl::OperatorFactoryLocalImpl() {
   register_<Operator_boundary_local>();
   register_<Operator_import_from_kaldo_shape_local>();
   register_<Operator_export_to_kaldo_shape_local>();
+  register_<Operator_import_from_JSON_local>();
+  register_<Operator_export_to_JSON_local>();
 }
 
 OperatorFactoryLocalImpl::~OperatorFactoryLocalImpl() { operators_.clear(); }
