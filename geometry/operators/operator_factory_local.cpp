@@ -7,6 +7,8 @@
 #include "geometry/formats/json/operator_import_from_json.h"
 #include "geometry/formats/shape/operator_export_to_kaldo_shape.h"
 #include "geometry/formats/shape/operator_import_from_kaldo_shape.h"
+#include "geometry/formats/vq/operator_export_to_vq_shape.h"
+#include "geometry/formats/vq/operator_import_from_vq_shape.h"
 #include "geometry/model/geometry_exception.h"
 #include "geometry/operators/boundary/operator_boundary.h"
 #include "geometry/operators/clip/operator_clip.h"
@@ -56,6 +58,8 @@ OperatorFactoryLocalImpl::OperatorFactoryLocalImpl() {
   register_<Operator_export_to_kaldo_shape_local>();
   register_<Operator_import_from_JSON_local>();
   register_<Operator_export_to_JSON_local>();
+  register_<Operator_import_from_vq_shape_local>();
+  register_<Operator_export_to_vq_shape_local>();
 }
 
 OperatorFactoryLocalImpl::~OperatorFactoryLocalImpl() { operators_.clear(); }
