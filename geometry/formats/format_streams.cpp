@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "geometry/model/envelope.h"
 #include "geometry/model/vertex_description_designer.h"
 
 namespace Kaldo_pelltide {
@@ -27,8 +28,13 @@ Attribute_values::Attribute_values(const Multi_vertex_geometry_impl& impl, Verte
 }
 
 Envelope_1D interval_of(const Geometry& geometry, Vertex_description::Semantics semantics, int ordinate) {
+  // A geometry whose x, y extent is empty (only NaN vertices) has no
+  // intervals either; the envelope's query would throw.
   if (geometry.is_empty()) return Envelope_1D();
-  return geometry.query_interval(semantics, ordinate);
+  Envelope envelope;
+  geometry.query_envelope(envelope);
+  if (envelope.is_empty()) return Envelope_1D();
+  return envelope.query_interval(semantics, ordinate);
 }
 
 const Attribute_stream_of_dbl& positions_of(const Multi_vertex_geometry_impl& impl) {

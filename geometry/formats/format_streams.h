@@ -71,7 +71,7 @@ inline int truncate_to_int(double value) {
 }
 
 /// The interval of one attribute component over the geometry; empty (NaN
-/// bounds) for an empty geometry.
+/// bounds) for an empty geometry and one of NaN vertices only.
 Envelope_1D interval_of(const Geometry& geometry, Vertex_description::Semantics semantics, int ordinate = 0);
 
 /// The x, y stream of a non-empty multi-vertex geometry.

@@ -9,6 +9,8 @@
 #include "geometry/formats/shape/operator_import_from_kaldo_shape.h"
 #include "geometry/formats/vq/operator_export_to_vq_shape.h"
 #include "geometry/formats/vq/operator_import_from_vq_shape.h"
+#include "geometry/formats/wkt/operator_export_to_wkt.h"
+#include "geometry/formats/wkt/operator_import_from_wkt.h"
 #include "geometry/model/geometry_exception.h"
 #include "geometry/operators/boundary/operator_boundary.h"
 #include "geometry/operators/clip/operator_clip.h"
@@ -60,6 +62,8 @@ OperatorFactoryLocalImpl::OperatorFactoryLocalImpl() {
   register_<Operator_export_to_JSON_local>();
   register_<Operator_import_from_vq_shape_local>();
   register_<Operator_export_to_vq_shape_local>();
+  register_<Operator_import_from_WKT_local>();
+  register_<Operator_export_to_WKT_local>();
 }
 
 OperatorFactoryLocalImpl::~OperatorFactoryLocalImpl() { operators_.clear(); }

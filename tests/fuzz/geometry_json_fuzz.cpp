@@ -29,18 +29,19 @@ void write_back(const std::shared_ptr<Map_geometry>& map) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  for (int type : {0, int(Geometry::point), int(Geometry::multi_point), int(Geometry::polyline),
-                   int(Geometry::polygon), int(Geometry::envelope)}) {
+  for (int type : {0, int(Geometry::point), int(Geometry::multi_point), int(Geometry::polyline), int(Geometry::polygon),
+                   int(Geometry::envelope)}) {
     try {
-      write_back(Operator_import_from_JSON::local()->execute(0, static_cast<Geometry::Geometry_type>(type), text,
-                                                             nullptr));
+      write_back(
+          Operator_import_from_JSON::local()->execute(0, static_cast<Geometry::Geometry_type>(type), text, nullptr));
     } catch (const std::invalid_argument&) {
     } catch (const std::shared_ptr<JSON_exception>&) {
     }
   }
   try {
     const Kaldo_pelltide::Common::JSON_object object(text);
-    write_back(Operator_import_from_JSON::local()->execute(0, static_cast<Geometry::Geometry_type>(0), object, nullptr));
+    write_back(
+        Operator_import_from_JSON::local()->execute(0, static_cast<Geometry::Geometry_type>(0), object, nullptr));
   } catch (const std::invalid_argument&) {
   } catch (const std::shared_ptr<JSON_exception>&) {
   }

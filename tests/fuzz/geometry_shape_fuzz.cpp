@@ -35,8 +35,8 @@ void read_and_write_back(Byte_buffer& buffer, int flags, int type) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::vector<char> bytes(data, data + size);
   Byte_buffer buffer(static_cast<int>(bytes.size()), bytes.data());
-  for (int type : {0, int(Geometry::point), int(Geometry::multi_point), int(Geometry::polyline),
-                   int(Geometry::polygon), int(Geometry::envelope)})
+  for (int type : {0, int(Geometry::point), int(Geometry::multi_point), int(Geometry::polyline), int(Geometry::polygon),
+                   int(Geometry::envelope)})
     read_and_write_back(buffer, 0, type);
   read_and_write_back(buffer, Operator_import_from_kaldo_shape::import_shape_non_trusted, 0);
   buffer.native_byte_order = false;

@@ -203,7 +203,7 @@ std::shared_ptr<Byte_buffer> export_to_vq_shape_function(const Geometry* geometr
     if (has_z) {
       Envelope_1D z;
       if (own_z) {
-        z = geometry->query_interval(Vertex_description::z, 0);
+        z = Format_streams::interval_of(*geometry, Vertex_description::z);
       } else {
         z.vmin = z.vmax = *default_z;
       }
@@ -211,7 +211,7 @@ std::shared_ptr<Byte_buffer> export_to_vq_shape_function(const Geometry* geometr
     }
     if (has_m)
       stored.set_interval(Vertex_description::m, 0,
-                          snapped(grid.m, geometry->query_interval(Vertex_description::m, 0)));
+                          snapped(grid.m, Format_streams::interval_of(*geometry, Vertex_description::m)));
   }
   const bool z_values = has_z && !Format_streams::interval_of(stored, Vertex_description::z).is_empty();
   const bool m_values = has_m && !Format_streams::interval_of(stored, Vertex_description::m).is_empty();

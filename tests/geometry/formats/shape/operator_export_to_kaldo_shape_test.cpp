@@ -140,6 +140,15 @@ TEST(Operator_export_to_kaldo_shape, attribute_sections) {
   EXPECT_EQ(ids + 16, r->size());
 }
 
+TEST(Operator_export_to_kaldo_shape, only_nan_vertices) {
+  // Their x, y extent is empty, and so are the z and m ranges.
+  Multi_point points = multi_point_of(with_z, {{0, 0, 5}});
+  points.set_xy(0, Point_2D(nan_value, 1));
+  const auto record = write(&points);
+  EXPECT_EQ(no_data, record->read_double(56));
+  EXPECT_EQ(5.0, record->read_double(72));
+}
+
 TEST(Operator_export_to_kaldo_shape, envelopes) {
   const Envelope plain(1, 2, 3, 4);
   const auto record = write(&plain);

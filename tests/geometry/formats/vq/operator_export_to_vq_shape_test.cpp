@@ -104,6 +104,12 @@ TEST(Operator_export_to_vq_shape, attribute_sections) {
   const Polyline nan_z = multi_path_of<Polyline>(with_z, {{{0, 0, nan_value}, {1, 0, nan_value}}});
   EXPECT_EQ(0x42, blob(nan_z).back());
 
+  // Only NaN vertices: no z interval either.
+  Polyline nan_xy = multi_path_of<Polyline>(with_z, {{{0, 0, 1}, {1, 0, 2}}});
+  nan_xy.set_xy(0, Point_2D(nan_value, 0));
+  nan_xy.set_xy(1, Point_2D(nan_value, 0));
+  EXPECT_EQ(0x42, blob(nan_xy).back());
+
   // A default z gives every vertex that z.
   const double five = 5;
   const Bytes defaulted = blob(Point(1, 2), grid(10), &five);
