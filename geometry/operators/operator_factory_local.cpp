@@ -9,6 +9,8 @@
 #include "geometry/formats/shape/operator_import_from_kaldo_shape.h"
 #include "geometry/formats/vq/operator_export_to_vq_shape.h"
 #include "geometry/formats/vq/operator_import_from_vq_shape.h"
+#include "geometry/formats/wkb/operator_export_to_wkb.h"
+#include "geometry/formats/wkb/operator_import_from_wkb.h"
 #include "geometry/formats/wkt/operator_export_to_wkt.h"
 #include "geometry/formats/wkt/operator_import_from_wkt.h"
 #include "geometry/model/geometry_exception.h"
@@ -58,6 +60,8 @@ OperatorFactoryLocalImpl::OperatorFactoryLocalImpl() {
   register_<Operator_boundary_local>();
   register_<Operator_import_from_kaldo_shape_local>();
   register_<Operator_export_to_kaldo_shape_local>();
+  register_<Operator_import_from_WKB_local>();
+  register_<Operator_export_to_WKB_local>();
   register_<Operator_import_from_JSON_local>();
   register_<Operator_export_to_JSON_local>();
   register_<Operator_import_from_vq_shape_local>();
