@@ -6,6 +6,7 @@
 #include "geometry/model/geometry_exception.h"
 #include "geometry/operators/boundary/operator_boundary.h"
 #include "geometry/operators/clip/operator_clip.h"
+#include "geometry/operators/cut/operator_cut.h"
 #include "geometry/operators/overlay/operator_difference.h"
 #include "geometry/operators/overlay/operator_intersection.h"
 #include "geometry/operators/overlay/operator_union.h"
@@ -52,6 +53,7 @@ OperatorFactoryLocalImpl::OperatorFactoryLocalImpl() {
   register_<Operator_difference_local>();
   register_<Operator_symmetric_difference_local>();
   register_<Operator_clip_local>();
+  register_<Operator_cut_local>();
   register_<Operator_simplify_local>();
   register_<Operator_simplify_OGC_local>();
   register_<Operator_boundary_local>();
