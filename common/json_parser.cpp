@@ -1,6 +1,7 @@
 #include "common/json_parser.h"
 
 #include <algorithm>
+#include <cstring>
 #include <istream>
 #include <limits>
 
@@ -71,6 +72,30 @@ class JSON_parser::String_source_ {
   int peek() const { return cursor_ < end_ ? static_cast<unsigned char>(*cursor_) : end_of_input; }
   void step() { ++cursor_; }  // consumes a character of the token
   void skip() { ++cursor_; }  // consumes a character outside any token
+  // Consumes the digits at the cursor, up to eight at a time where it can, and
+  // returns the character after them.
+  int step_digits() {
+    while (end_ - cursor_ >= 8) {
+      std::uint64_t chunk;
+      std::memcpy(&chunk, cursor_, 8);
+      const int digits = String_utils::leading_digits(chunk);
+      cursor_ += digits;
+      if (digits < 8) return static_cast<unsigned char>(*cursor_);
+    }
+    while (cursor_ < end_ && is_digit(static_cast<unsigned char>(*cursor_))) ++cursor_;
+    return peek();
+  }
+  // Consumes the characters of a string up to a quote or a backslash, eight
+  // at a time where it can, and returns the one it stopped at.
+  int step_string_characters() {
+    for (; end_ - cursor_ >= 8; cursor_ += 8) {
+      std::uint64_t chunk;
+      std::memcpy(&chunk, cursor_, 8);
+      if (String_utils::has_byte(chunk, '"') || String_utils::has_byte(chunk, '\\')) break;
+    }
+    while (cursor_ < end_ && *cursor_ != '"' && *cursor_ != '\\') ++cursor_;
+    return peek();
+  }
   void start_token() {}
   std::uint32_t position() const { return static_cast<std::uint32_t>(cursor_ - begin_); }
   std::string_view token_text() const {
@@ -109,6 +134,16 @@ class JSON_parser::Stream_source_ {
   void skip() {
     buffer_->sbumpc();
     ++position_;
+  }
+  int step_digits() {
+    int c;
+    while (is_digit(c = peek())) step();
+    return c;
+  }
+  int step_string_characters() {
+    int c;
+    while ((c = peek()) != '"' && c != '\\' && c != end_of_input) step();
+    return c;
   }
   void start_token() { parser_.token_buffer_.clear(); }
   std::uint32_t position() const { return position_; }
@@ -320,8 +355,7 @@ class JSON_parser::Scanner_ {
     p_.escaped_ = false;
     in_.step();  // the opening quote
     for (;;) {
-      int c;
-      while ((c = in_.peek()) != '"' && c != '\\' && c != end_of_input) in_.step();
+      int c = in_.step_string_characters();
       if (c == end_of_input) fail_in_token_();
       in_.step();
       if (c == '"') return;
@@ -358,8 +392,7 @@ class JSON_parser::Scanner_ {
   // Consumes a run of digits and returns the character after it; every number
   // must be followed by something, so the end of the input is an error.
   int digits_() {
-    int c;
-    while (is_digit(c = in_.peek())) in_.step();
+    const int c = in_.step_digits();
     if (c == end_of_input) fail_in_token_();
     return c;
   }

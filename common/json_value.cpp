@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <istream>
+#include <iterator>
 #include <limits>
 
 #include "common/json_parser.h"
@@ -67,18 +68,26 @@ std::shared_ptr<T> borrow(T& object) {
   return std::shared_ptr<T>(std::shared_ptr<T>(), &object);
 }
 
+// A container being filled, and for an array where its elements begin on
+// the element stack of construct_dom_.
+struct Open_container {
+  JSON_value* container;
+  size_t first_element;
+};
+
 // Makes the value of the parser's current token; a new container is also
-// pushed on open, to be filled by the following tokens.
-std::shared_ptr<JSON_value> make_value(JSON_parser& parser, std::vector<JSON_value*>& open) {
+// pushed on open, to be filled by the following tokens (an array's elements
+// from first_element of the element stack on).
+std::shared_ptr<JSON_value> make_value(JSON_parser& parser, std::vector<Open_container>& open, size_t first_element) {
   switch (parser.current_token()) {
     case JSON_iterator::start_object: {
       auto object = std::make_shared<JSON_object>();
-      open.push_back(object.get());
+      open.push_back({object.get(), 0});
       return object;
     }
     case JSON_iterator::start_array: {
       auto array = std::make_shared<JSON_array>();
-      open.push_back(array.get());
+      open.push_back({array.get(), first_element});
       return array;
     }
     case JSON_iterator::string_value:
@@ -166,11 +175,15 @@ void JSON_value::build_root_(JSON_parser& parser, JSON_value& root) {
 }
 
 void JSON_value::construct_dom_(JSON_parser& parser, JSON_value& root) {
-  std::vector<JSON_value*> open;  // the containers being filled, innermost last
+  std::vector<Open_container> open;  // innermost last
   open.reserve(20);
-  open.push_back(&root);
+  // The elements of the open arrays, innermost last: an array takes its own
+  // in one piece when it closes, so its vector is allocated once.
+  std::vector<std::shared_ptr<JSON_value>> elements;
+  elements.reserve(64);
+  open.push_back({&root, 0});
   while (!open.empty()) {
-    JSON_value* const top = open.back();
+    JSON_value* const top = open.back().container;
     const JSON_iterator::JSON_token token = parser.next_token();
     if (top->get_value_type() == value_object) {
       if (token == JSON_iterator::end_object) {
@@ -178,19 +191,23 @@ void JSON_value::construct_dom_(JSON_parser& parser, JSON_value& root) {
         continue;
       }
       auto& object = static_cast<JSON_object&>(*top);
-      std::string key = parser.current_string();
+      // The name is hashed once: its slot is made first and filled after.
+      const auto slot = object.members_.try_emplace(parser.current_string());
       parser.next_token();
-      if (object.has_pair(key)) {
+      if (!slot.second) {
         parser.skip_children();  // the first member of a name wins; a later one is read past
         continue;
       }
-      object.add_pair_(std::move(key), make_value(parser, open));
+      slot.first->second = make_value(parser, open, elements.size());
+    } else if (token == JSON_iterator::end_array) {
+      std::vector<std::shared_ptr<JSON_value>>& own = static_cast<JSON_array&>(*top).elements_;
+      const auto first = elements.begin() + static_cast<std::ptrdiff_t>(open.back().first_element);
+      own.reserve(own.size() + static_cast<size_t>(elements.end() - first));
+      own.insert(own.end(), std::make_move_iterator(first), std::make_move_iterator(elements.end()));
+      elements.erase(first, elements.end());
+      open.pop_back();
     } else {
-      if (token == JSON_iterator::end_array) {
-        open.pop_back();
-        continue;
-      }
-      static_cast<JSON_array&>(*top).add_element_(make_value(parser, open));
+      elements.push_back(make_value(parser, open, elements.size() + 1));
     }
   }
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -53,6 +54,99 @@ unsigned parse_number(const char* text, unsigned len, T& out, Parse parse) {
   const unsigned consumed = static_cast<unsigned>(end - buffer);
   out = consumed != 0 ? value : T();
   return consumed;
+}
+
+bool is_decimal_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The value of eight decimal digit bytes read from memory little-endian (the
+// first byte the most significant digit).
+std::uint64_t eight_digits_value(std::uint64_t v) {
+  v -= 0x3030303030303030;
+  v = (v * 10) + (v >> 8);  // pairs of digits
+  return (((v & 0x000000FF000000FF) * (100 + (1000000ULL << 32))) +
+          (((v >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32)))) >>
+         32;
+}
+
+// Appends the run of decimal digits at text[i] to w, up to eight at a time,
+// and moves i past it; significant counts the digits in w, leading zeros of a
+// w still 0 not counted. False beyond 19 significant digits.
+inline __attribute__((always_inline)) bool append_decimal_digits(const char* text, unsigned& i, unsigned n,
+                                                                 std::uint64_t& w, int& significant) {
+  static constexpr std::uint64_t powers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+  if (w == 0)
+    while (i < n && text[i] == '0') ++i;
+  while (i < n && n >= 8) {
+    std::uint64_t chunk;
+    if (i + 8 <= n) {
+      std::memcpy(&chunk, text + i, 8);
+    } else {
+      // The last eight bytes of the text, the ones already read shifted out.
+      std::memcpy(&chunk, text + n - 8, 8);
+      chunk >>= 8 * (i + 8 - n);
+    }
+    const int k = String_utils::leading_digits(chunk);
+    if (k == 0) return true;
+    if (significant + k > 19) break;  // the rest one by one, to stop where the limit is passed
+    significant += k;
+    // k < 8 digits are moved to the end of the word behind zeros.
+    if (k < 8) chunk = (chunk << (8 * (8 - k))) | (0x3030303030303030ULL >> (8 * k));
+    w = w * powers[k] + eight_digits_value(chunk);
+    i += static_cast<unsigned>(k);
+    if (k < 8) return true;
+  }
+  for (; i < n && is_decimal_digit(text[i]); ++i) {
+    if (++significant > 19) return false;
+    w = w * 10 + static_cast<unsigned>(text[i] - '0');
+  }
+  return true;
+}
+
+// The value of a decimal w * 10^q (negated when negative) when w <= 2^53 and
+// |q| <= 22: both are exact doubles, so one multiplication or division rounds
+// correctly and gives what every correctly rounding conversion gives. False,
+// out unchanged, for other w and q.
+bool short_decimal_value(std::uint64_t w, int q, bool negative, double& out) {
+  static constexpr double powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (w > (std::uint64_t(1) << 53) || q > 22 || q < -22) return false;
+  const double value = q >= 0 ? static_cast<double>(w) * powers_of_ten[q] : static_cast<double>(w) / powers_of_ten[-q];
+  out = negative ? -value : value;
+  return true;
+}
+
+// Reads [-]digits[.digits][(e|E)[+|-]digits] from text[0, n) when its value
+// is w * 10^q with at most 19 significant digits, w <= 2^53 and |q| <= 22 (see
+// short_decimal_value). Returns the characters consumed, as strtod counts
+// them, or 0 for any other text. Requires: text[0] is a digit, or a minus
+// sign followed by a digit.
+unsigned read_short_decimal(const char* text, unsigned n, double& out) {
+  const bool negative = text[0] == '-';
+  unsigned i = negative ? 1 : 0;
+  std::uint64_t w = 0;
+  int significant = 0;
+  int q = 0;
+  if (!append_decimal_digits(text, i, n, w, significant)) return 0;
+  if (i < n && text[i] == '.') {
+    const unsigned fraction = ++i;
+    if (!append_decimal_digits(text, i, n, w, significant)) return 0;
+    q = -static_cast<int>(i - fraction);
+  }
+  if (i < n && (text[i] | 0x20) == 'e') {
+    unsigned j = i + 1;
+    const bool negative_exponent = j < n && text[j] == '-';
+    if (j < n && (text[j] == '-' || text[j] == '+')) ++j;
+    if (j < n && is_decimal_digit(text[j])) {
+      int exponent = 0;
+      for (; j < n && is_decimal_digit(text[j]); ++j) {
+        if (exponent > 1000) return 0;
+        exponent = exponent * 10 + (text[j] - '0');
+      }
+      q += negative_exponent ? -exponent : exponent;
+      i = j;
+    }
+  }
+  return short_decimal_value(w, q, negative, out) ? i : 0;
 }
 
 bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
@@ -178,6 +272,7 @@ unsigned String_utils::str_to_double(const char* text, unsigned len, double& out
   const unsigned digit_at = n != 0 && text[0] == '-' ? 1 : 0;
   if (digit_at < n && text[digit_at] >= '0' && text[digit_at] <= '9' &&
       !(text[digit_at] == '0' && digit_at + 1 < n && (text[digit_at + 1] | 0x20) == 'x')) {
+    if (const unsigned consumed = read_short_decimal(text, n, out)) return consumed;
     const std::from_chars_result result = std::from_chars(text, text + n, out);
     if (result.ec == std::errc()) return static_cast<unsigned>(result.ptr - text);
   }

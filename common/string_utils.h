@@ -3,6 +3,7 @@
 // wide strings. All functions are stateless and may be called from any thread.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,21 @@ class String_utils {
   static unsigned str_to_int32(const char* text, unsigned len, int& out);
   static unsigned str_to_int64(const char* text, unsigned len, long long& out);
   static unsigned hex_str_to_int(const char* text, unsigned len, int& out);  // optional 0x
+
+  // Word-at-a-time tests for scanners, on eight bytes as read from memory on
+  // a little-endian machine: how many of them, from the first, are decimal
+  // digits (0 to 8), and whether one of them is b.
+  static int leading_digits(std::uint64_t v) {
+    // 0 in the place of every digit byte; a carry out of a byte only reaches
+    // bytes after a non-digit.
+    const std::uint64_t other =
+        ((v & 0xF0F0F0F0F0F0F0F0) | (((v + 0x0606060606060606) & 0xF0F0F0F0F0F0F0F0) >> 4)) ^ 0x3333333333333333;
+    return other == 0 ? 8 : __builtin_ctzll(other) >> 3;
+  }
+  static bool has_byte(std::uint64_t v, unsigned char b) {
+    const std::uint64_t x = v ^ (0x0101010101010101ULL * b);
+    return ((x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL) != 0;
+  }
   // The same over the window of s from pos, cut at the end of s; a window that
   // starts at or past the end parses nothing.
   static unsigned str_to_double(const std::string& s, unsigned pos, unsigned len, double& out);

@@ -35,7 +35,7 @@ class Bucket_sort {
   /// Bytes of scratch memory held.
   int estimate_memory_size() const {
     return int(sizeof(*this)) + (buckets_.is_inline() ? 0 : buckets_.capacity() * int(sizeof(int))) +
-           scratch_.estimate_memory_size();
+           (keys_.is_inline() ? 0 : keys_.capacity() * int(sizeof(double))) + scratch_.estimate_memory_size();
   }
 
  private:
@@ -51,11 +51,13 @@ class Bucket_sort {
   }
   void release_scratch_() {
     buckets_ = Dynamic_array<int, 10>();
+    keys_ = Dynamic_array<double, 10>();
     scratch_.resize(0);
   }
 
   Dynamic_array<int, 10> buckets_;     // counters, then offsets, per bucket
   Attribute_stream_of_int32 scratch_;  // the stretch's handles in input order
+  Dynamic_array<double, 10> keys_;     // their keys, in the same order
   double min_value_ = 0.0;
   double max_value_ = 0.0;
   double bucket_width_ = 0.0;
@@ -68,10 +70,20 @@ void Bucket_sort::sort(Dynamic_array<int, 10>& handles, int begin, int end, Help
     helper.user_sort(begin, end, handles);
     return;
   }
+  // Each key is computed once, in input order, and kept for both passes
+  // below: a key is typically a read from far away in memory.
+  try {
+    if (keys_.size() < n) keys_.resize(n);
+  } catch (const std::bad_alloc&) {
+    release_scratch_();
+    helper.user_sort(begin, end, handles);
+    return;
+  }
   double lo = std::numeric_limits<double>::infinity();
   double hi = -lo;
-  for (int i = begin; i < end; ++i) {
-    const double key = helper.get_value(handles[i]);
+  for (int i = 0; i < n; ++i) {
+    const double key = helper.get_value(handles[begin + i]);
+    keys_[i] = key;
     if (key < lo) lo = key;
     if (key > hi) hi = key;
   }
@@ -97,9 +109,8 @@ void Bucket_sort::sort(Dynamic_array<int, 10>& handles, int begin, int end, Help
   bucket_width_ = width;
 
   for (int i = 0; i < n; ++i) {
-    const int h = handles[begin + i];
-    ++buckets_[bucket_of_(helper.get_value(h))];
-    scratch_.write(i, h);
+    ++buckets_[bucket_of_(keys_[i])];
+    scratch_.write(i, handles[begin + i]);
   }
   int offset = 0;
   for (int b = 0; b < bucket_count; ++b) {
@@ -107,10 +118,7 @@ void Bucket_sort::sort(Dynamic_array<int, 10>& handles, int begin, int end, Help
     buckets_[b] = offset;
     offset += count;
   }
-  for (int j = 0; j < n; ++j) {
-    const int h = scratch_.read(j);
-    handles[begin + buckets_[bucket_of_(helper.get_value(h))]++] = h;
-  }
+  for (int j = 0; j < n; ++j) handles[begin + buckets_[bucket_of_(keys_[j])]++] = scratch_.read(j);
   int start = 0;
   for (int b = 0; b < bucket_count; ++b) {
     const int stop = buckets_[b];

@@ -11,6 +11,7 @@ namespace Geometry {
 Index_hash_table::Index_hash_table(int bucket_count, std::shared_ptr<Hash_function> hash)
     : buckets_(65536, bucket_count, -1), hash_(std::move(hash)) {
   if (bucket_count < 1) throw std::invalid_argument("");
+  bucket_magic_ = ~std::uint64_t(0) / static_cast<std::uint32_t>(bucket_count) + 1;
 }
 
 void Index_hash_table::reserve_elements(int count) {
@@ -72,11 +73,6 @@ int Index_hash_table::get_next_node(int node) const {
     if (hash_->equal(chains_.get_data(next), element)) return next;
   }
   return -1;
-}
-
-int Index_hash_table::get_first_in_bucket(int hash) const {
-  const int chain = buckets_[bucket_of_(hash)];
-  return chain == -1 ? -1 : chains_.get_first(chain);
 }
 
 void Index_hash_table::clear() {

@@ -3,6 +3,7 @@
 // nodes are int32 handles, -1 none. One thread at a time.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "geometry/storage/block_array.h"
@@ -54,7 +55,10 @@ class Index_hash_table {
 
   // The first node of bucket hash mod bucket count, or -1; the next node of
   // the same chain, or -1.
-  int get_first_in_bucket(int hash) const;
+  int get_first_in_bucket(int hash) const {
+    const int chain = buckets_[bucket_of_(hash)];
+    return chain == -1 ? -1 : chains_.get_first(chain);
+  }
   int get_next_in_bucket(int node) const { return chains_.get_next(node); }
 
   // Requires: the table is not empty.
@@ -70,11 +74,22 @@ class Index_hash_table {
   void dbg_print_bucket_histogram_() const {}
 
  private:
-  int bucket_of_(int hash) const { return hash % buckets_.size(); }
+  // hash mod bucket count; where the compiler has 128-bit integers, by a
+  // multiplication with bucket_magic_ instead of a division (exact for every
+  // non-negative int and count).
+  int bucket_of_(int hash) const {
+#ifdef __SIZEOF_INT128__
+    const std::uint64_t low = bucket_magic_ * static_cast<std::uint32_t>(hash);
+    return static_cast<int>((static_cast<unsigned __int128>(low) * static_cast<std::uint32_t>(buckets_.size())) >> 64);
+#else
+    return hash % buckets_.size();
+#endif
+  }
   // Deletes the chain of bucket when it has become empty.
   void drop_chain_if_empty_(int bucket, int chain);
 
-  Block_array<int> buckets_;  // chain handle per bucket, -1 when empty
+  Block_array<int> buckets_;    // chain handle per bucket, -1 when empty
+  std::uint64_t bucket_magic_;  // 2^64 / bucket count, rounded up (0 for one bucket)
   Index_multi_dc_list chains_;
   std::shared_ptr<Hash_function> hash_;
 };

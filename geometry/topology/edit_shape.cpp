@@ -430,7 +430,6 @@ int Edit_shape::estimate_memory_size() const {
 
 // --- vertex data ---------------------------------------------------------------
 
-const Point_2D& Edit_shape::get_xy(int v) const { return xy_->read_point_2D(2 * get_vertex_index(v)); }
 
 void Edit_shape::set_xy(int v, double x, double y) {
   xy_->write(2 * get_vertex_index(v), Point_2D(x, y));

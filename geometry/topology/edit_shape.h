@@ -13,6 +13,8 @@
 #include "geometry/model/geometry.h"
 #include "geometry/model/point_2d.h"
 #include "geometry/model/vertex_description.h"
+#include "geometry/storage/attribute_stream_of_dbl.h"  // vertex reads are inline: they are the topology's inner loops
+#include "geometry/storage/attribute_stream_of_int32.h"
 #include "geometry/storage/bucket_sort.h"
 #include "geometry/storage/dynamic_array.h"
 #include "geometry/storage/strided_index_type_collection.h"
@@ -20,8 +22,6 @@
 namespace Kaldo_pelltide {
 namespace Geometry {
 
-class Attribute_stream_of_dbl;
-class Attribute_stream_of_int32;
 class Line;
 class Multi_path;
 class Multi_vertex_geometry_impl;
@@ -109,7 +109,7 @@ class Edit_shape {
   // --- vertex data --------------------------------------------------------
 
   /// The vertex's x, y in the store; valid until the store grows.
-  const Point_2D& get_xy(int v) const;
+  const Point_2D& get_xy(int v) const { return xy_->read_point_2D(2 * get_vertex_index(v)); }
   void get_xy(int v, Point_2D& out) const { out = get_xy(v); }
   double get_y(int v) const { return get_xy(v).y; }
   void set_xy(int v, double x, double y);
@@ -200,7 +200,11 @@ class Edit_shape {
 
   int create_user_index();
   void remove_user_index(int index);
-  int get_user_index(int v, int index) const;
+  int get_user_index(int v, int index) const {
+    const Attribute_stream_of_int32& stream = *vertex_indices_[index];
+    const int row = get_vertex_index(v);
+    return row < stream.size() ? stream.read(row) : -1;
+  }
   void set_user_index(int v, int index, int value);
   int create_path_user_index();
   void remove_path_user_index(int index);

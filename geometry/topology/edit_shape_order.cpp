@@ -37,10 +37,6 @@ void grow_to(Attribute_stream_of_int32& stream, int size) {
 int Edit_shape::create_user_index() { return create_index_(vertex_indices_); }
 void Edit_shape::remove_user_index(int index) { vertex_indices_[index].reset(); }
 
-int Edit_shape::get_user_index(int v, int index) const {
-  return read_or_none(*vertex_indices_[index], get_vertex_index(v));
-}
-
 void Edit_shape::set_user_index(int v, int index, int value) {
   Attribute_stream_of_int32& stream = *vertex_indices_[index];
   grow_to(stream, store_impl_->get_point_count());

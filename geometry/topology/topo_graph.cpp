@@ -404,11 +404,6 @@ void Topo_graph::build_chains_(Enum_input_mode mode) {
   set_chain_perimeter_(exterior_chain_, std::numeric_limits<double>::infinity());
 }
 
-void Topo_graph::get_xy(int cluster, Point_2D& out) const {
-  // The cluster's first listed vertex is the one at its vertex row.
-  out = shape_->get_xy(get_vertex_from_vertex_iterator(get_cluster_vertex_iterator(cluster)));
-}
-
 void Topo_graph::query_segment_xy(int h, Segment_buffer& buffer) const {
   Point_2D from, to;
   get_half_edge_from_xy(h, from);
@@ -473,13 +468,6 @@ int Topo_graph::create_user_index_(Index_array& indices, const Strided_index_typ
   }
   indices.add(std::move(stream));
   return indices.size() - 1;
-}
-
-int Topo_graph::get_user_index_(const Index_array& indices, const Strided_index_type_collection& pool, int element,
-                                int id) {
-  const Attribute_stream_of_int32& stream = *indices[id];
-  const int index = pool.element_to_index(element);
-  return index < stream.size() ? stream.read(index) : -1;
 }
 
 void Topo_graph::set_user_index_(Index_array& indices, const Strided_index_type_collection& pool, int element, int id,

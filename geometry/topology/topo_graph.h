@@ -90,7 +90,10 @@ class Topo_graph {
 
   // Out-of-line queries.
   int get_half_edge_to(int h) const { return get_half_edge_origin(get_half_edge_twin(h)); }
-  void get_xy(int cluster, Point_2D& out) const;
+  // The cluster's first listed vertex is the one at its vertex row.
+  void get_xy(int cluster, Point_2D& out) const {
+    out = shape_->get_xy(get_vertex_from_vertex_iterator(get_cluster_vertex_iterator(cluster)));
+  }
   void get_half_edge_from_xy(int h, Point_2D& out) const { get_xy(get_half_edge_origin(h), out); }
   void get_half_edge_to_xy(int h, Point_2D& out) const { get_xy(get_half_edge_to(h), out); }
   /// Makes buffer hold the line from the half-edge's origin to its end.
@@ -222,7 +225,11 @@ class Topo_graph {
 
   static int create_user_index_(Index_array& indices, const Strided_index_type_collection& pool);
   static int get_user_index_(const Index_array& indices, const Strided_index_type_collection& pool, int element,
-                             int id);
+                             int id) {
+    const Attribute_stream_of_int32& stream = *indices[id];
+    const int index = pool.element_to_index(element);
+    return index < stream.size() ? stream.read(index) : -1;
+  }
   static void set_user_index_(Index_array& indices, const Strided_index_type_collection& pool, int element, int id,
                               int value);
 

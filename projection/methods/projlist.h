@@ -18,8 +18,8 @@ struct pe_err_t;
 struct pe_parameter_t;
 struct pe_projection_t;
 struct pe_projcs_t;
-struct PeHorizon;
-struct PePCSInfo;
+struct pe_horizon_t;
+struct pe_pcsinfo_t;
 
 // The routine contract. sphere is {a, e2}; parm the 16 parameter values in
 // radians and metres; coord n pairs converted in place; ivals and dvals the
@@ -47,8 +47,8 @@ struct pe_prj_vector_t {
   pe_prj_parm_rtn parm;
 };
 
-typedef PeHorizon* (*pe_hzn_horizon_rtn)(const double sphere[2], const double parm[16]);
-typedef int (*pe_hzn_info_rtn)(PePCSInfo* info, pe_projcs_t* projcs, const double sphere[2], double unit_factor,
+typedef pe_horizon_t* (*pe_hzn_horizon_rtn)(const double sphere[2], const double parm[16]);
+typedef int (*pe_hzn_info_rtn)(pe_pcsinfo_t* info, pe_projcs_t* projcs, const double sphere[2], double unit_factor,
                                const double parm[16]);
 typedef int (*pe_hzn_dflts_rtn)(pe_parameter_t* parameters[16]);
 typedef int (*pe_hzn_pcsminmax_rtn)(pe_projcs_t* projcs, double min[2], double max[2]);

@@ -1,33 +1,49 @@
 #include "projection/methods/parameter_checks.h"
+#include "projection/methods/stereographic_support.h"
 #include "projection/methods/vectors.h"
 
-// Polar stereographic, south pole (Stereographic_South_Pole, 43051): the routines built so far. The
-// forward, inverse and constants routines are added here with the projection's formulas; until then
-// the vector's slots for them stay empty.
+// Polar stereographic, south pole (Stereographic_South_Pole, 43051): centred on the pole,
+// with the scale true on the standard parallel instead of a scale factor.
+// The routines are the polar ones of stereographic_support.h.
 
 namespace Kaldo_pelltide {
 namespace Projection {
 
 namespace {
 
-// Parameter checks, in report order.
-const Methods::Parameter_check checks_[] = {
-    {0, 100001, PE_ERR_WARNING},
-    {1, 100002, PE_ERR_WARNING},
-    {2, 100010, PE_ERR_ERROR},
-    {3, 100025, PE_ERR_ERROR},
-};
+int pe_prj_stereographic_south_pole_constants(pe_constants_t* constants, const double sphere[2],
+                                              const double parm[16]) {
+  return Methods::polar_stereographic_constants(false, constants, sphere, parm);
+}
 
-int valid_(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {
-  return Methods::check_parameters(entries, checks_, name, err);
+int pe_prj_stereographic_south_pole_fwd(const double sphere[2], const double parm[16], int n, double* coord,
+                                        int32_t* ivals, double* dvals) {
+  return Methods::polar_stereographic_fwd(false, sphere, parm, n, coord, ivals, dvals);
+}
+
+int pe_prj_stereographic_south_pole_inv(const double sphere[2], const double parm[16], int n, double* coord,
+                                        int32_t* ivals, double* dvals) {
+  return Methods::polar_stereographic_inv(false, sphere, parm, n, coord, ivals, dvals);
+}
+
+int pe_prj_stereographic_south_pole_valid(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {
+  return Methods::check_parameters(entries, Methods::standard_parallel_checks, name, err);
 }
 
 }  // namespace
 
 extern "C" {
 
-const pe_prj_vector_t pe_prj_stereographic_south_pole_vector = {
-    43051, "KALDO", "10.2.1", "Stereographic_South_Pole", nullptr, nullptr, nullptr, valid_, nullptr, nullptr};
+const pe_prj_vector_t pe_prj_stereographic_south_pole_vector = {43051,
+                                                                "KALDO",
+                                                                "10.2.1",
+                                                                "Stereographic_South_Pole",
+                                                                pe_prj_stereographic_south_pole_fwd,
+                                                                pe_prj_stereographic_south_pole_inv,
+                                                                pe_prj_stereographic_south_pole_constants,
+                                                                pe_prj_stereographic_south_pole_valid,
+                                                                nullptr,
+                                                                nullptr};
 
 }  // extern "C"
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -128,6 +129,57 @@ TEST(String_utils, text_to_numbers) {
   const std::string long_number = "1" + std::string(120, '0');
   EXPECT_EQ(String_utils::str_to_double(long_number.data(), 121, d), 99u);
   EXPECT_EQ(d, 1e98);
+}
+
+// Short decimals take a fast path; every decimal form must still read, bit
+// for bit and with the same length, as strtod reads it: leading and trailing
+// zeros, 15 to 20 significant digits, exponents near the limits of the exact
+// powers of ten, incomplete exponents, negative zero.
+TEST(String_utils, decimal_text_reads_as_strtod_reads_it) {
+  std::mt19937_64 random(424242);
+  auto digits = [&random](int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += char('0' + random() % 10);
+    return out;
+  };
+  std::vector<std::string> texts = {"0",
+                                    "-0",
+                                    "-0.0e5",
+                                    "0.000",
+                                    "007.50",
+                                    "1e22",
+                                    "1e23",
+                                    "9007199254740993e-22",
+                                    "123456789012345678",
+                                    "1234567890123456789",
+                                    "12345678901234567890",
+                                    "4.9e-324",
+                                    "1.7976931348623157e308",
+                                    "2.e3",
+                                    "3e+",
+                                    "5E-",
+                                    "-12923456.7890123",
+                                    "0.1e-22",
+                                    "0.1e-23",
+                                    "100000000000000000000e-20"};
+  for (int i = 0; i < 20000; ++i) {
+    std::string text = random() % 2 ? "-" : "";
+    text += digits(1 + int(random() % 12));
+    if (random() % 3) text += "." + digits(int(random() % 12));
+    if (random() % 3 == 0) text += std::string(random() % 2 ? "e" : "E+") + std::to_string(random() % 30);
+    if (random() % 5 == 0) text += "e-" + std::to_string(random() % 30);
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    char* end = nullptr;
+    const double expected = std::strtod(text.c_str(), &end);
+    double d = -1;
+    ASSERT_EQ(String_utils::str_to_double(text.data(), static_cast<unsigned>(text.size()), d),
+              static_cast<unsigned>(end - text.c_str()))
+        << text;
+    ASSERT_EQ(std::signbit(d), std::signbit(expected)) << text;
+    ASSERT_EQ(d, expected) << text;
+  }
 }
 
 TEST(String_utils, text_to_numbers_in_a_window_of_a_string) {

@@ -1,0 +1,101 @@
+#include "projection/horizons/horizon.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "projection/horizons/pcsinfo.h"
+#include "projection/objects/geogcs.h"
+#include "projection/objects/projcs.h"
+
+namespace Kaldo_pelltide {
+namespace Projection {
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+const char* const kWgs84_degrees =
+    "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],"
+    "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]";
+
+TEST(Pe_horizon, geographic_system_is_the_world_cut_at_the_antimeridian) {
+  pe_geogcs_t* gcs = pe_geogcs_from_string(kWgs84_degrees);
+  ASSERT_NE(gcs, nullptr);
+  pe_horizon_t* h = pe_horizon_gcs_generate(gcs);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(h->nump, 1);
+  EXPECT_EQ(h->kind, PE_HORIZON_BOX);
+  EXPECT_EQ(h->inclusive, 1);
+  EXPECT_EQ(h->replicate, PE_HORIZON_REPLICATE_BOTH);
+  ASSERT_EQ(h->size, 2);
+  const double margin = 2e-7 * 180 / kPi;
+  EXPECT_NEAR(h->coord[0], -180 + margin, 1e-12);
+  EXPECT_NEAR(h->coord[1], -90, 1e-12);
+  EXPECT_NEAR(h->coord[2], 180 - margin, 1e-12);
+  EXPECT_NEAR(h->coord[3], 90, 1e-12);
+  pe_horizon_del(h);
+  h = pe_generate_horizon(gcs);
+  EXPECT_NE(h, nullptr);
+  pe_horizon_del(h);
+  pe_geogcs_del(gcs);
+  pe_horizon_del(nullptr);
+}
+
+// The cut follows the central meridian; a cut on the antimeridian itself
+// opens only the west side.
+TEST(Pe_horizon, normal_cylindrical_box_follows_the_central_meridian) {
+  struct Case {
+    double centre, west, east;
+    int replicate;
+  } cases[] = {
+      {0.0, -kPi + 2e-7, kPi - 2e-7, PE_HORIZON_REPLICATE_BOTH},
+      {kPi, 2e-7, 2 * kPi - 2e-7, PE_HORIZON_REPLICATE_WEST},
+      {1.0, 1.0 - kPi + 2e-7, 1.0 + kPi - 2e-7, PE_HORIZON_REPLICATE_BOTH},
+      {-1.0, -1.0 - kPi + 2e-7, -1.0 + kPi - 2e-7, PE_HORIZON_REPLICATE_BOTH},
+  };
+  const double sphere[2] = {1, 0};
+  for (const Case& c : cases) {
+    double parm[16] = {};
+    parm[2] = c.centre;
+    pe_horizon_t* h = pe_horizon_gcs_normal_cylindrical(sphere, parm);
+    ASSERT_NE(h, nullptr);
+    EXPECT_NEAR(h->coord[0], c.west, 1e-15) << c.centre;
+    EXPECT_NEAR(h->coord[2], c.east, 1e-15) << c.centre;
+    EXPECT_EQ(h->replicate, c.replicate) << c.centre;
+    pe_horizon_del(h);
+  }
+}
+
+TEST(Pe_horizon, allocation_and_projections_without_routines) {
+  pe_horizon_t* h = pe_horizon_allocate(3);
+  ASSERT_NE(h, nullptr);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(h[i].nump, 3);
+    EXPECT_EQ(h[i].size, 0);
+    EXPECT_EQ(h[i].coord, nullptr);
+  }
+  pe_horizon_del(h);
+  EXPECT_EQ(pe_horizon_allocate(0), nullptr);
+
+  // Nothing here has horizon or information routines yet.
+  pe_projcs_t* pcs = pe_projcs_from_string(
+      "PROJCS[\"UTM_33N\",GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,"
+      "298.257223563]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]],"
+      "PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"False_Easting\",500000.0],PARAMETER[\"False_Northing\",0.0],"
+      "PARAMETER[\"Central_Meridian\",15.0],PARAMETER[\"Scale_Factor\",0.9996],"
+      "PARAMETER[\"Latitude_Of_Origin\",0.0],UNIT[\"Meter\",1.0]]");
+  ASSERT_NE(pcs, nullptr);
+  EXPECT_EQ(pe_horizon_gcs_generate(pcs), nullptr);
+  EXPECT_EQ(pe_horizon_pcs_generate(pcs), nullptr);
+  EXPECT_EQ(pe_horizon_gcs_raster_generate(pcs), nullptr);
+  EXPECT_EQ(pe_horizon_pcs_raster_generate(pcs), nullptr);
+  EXPECT_EQ(pe_pcsinfo_generate_extended(pcs, 0), nullptr);
+  EXPECT_EQ(pe_pcsinfo_generate(pcs), nullptr);
+  EXPECT_EQ(pe_horizon_pcs_generate(nullptr), nullptr);
+  EXPECT_EQ(pe_pcsinfo_del(nullptr), nullptr);
+  pe_projcs_del(pcs);
+}
+
+}  // namespace
+}  // namespace Projection
+}  // namespace Kaldo_pelltide
