@@ -7,6 +7,7 @@
 #include "geometry/operators/boundary/operator_boundary.h"
 #include "geometry/operators/clip/operator_clip.h"
 #include "geometry/operators/cut/operator_cut.h"
+#include "geometry/operators/generalize/operator_generalize.h"
 #include "geometry/operators/overlay/operator_difference.h"
 #include "geometry/operators/overlay/operator_intersection.h"
 #include "geometry/operators/overlay/operator_union.h"
@@ -57,6 +58,7 @@ OperatorFactoryLocalImpl::OperatorFactoryLocalImpl() {
   register_<Operator_simplify_local>();
   register_<Operator_simplify_OGC_local>();
   register_<Operator_boundary_local>();
+  register_<Operator_generalize_local>();
 }
 
 OperatorFactoryLocalImpl::~OperatorFactoryLocalImpl() { operators_.clear(); }
