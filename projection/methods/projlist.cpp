@@ -53,8 +53,6 @@ const pe_prj_vector_t pe_prj_ney_vector = prj_(43062, "Ney_Modified_Conic");
 const pe_prj_vector_t pe_prj_orthographic_vector = prj_(43041, "Orthographic");
 const pe_prj_vector_t pe_prj_orthographic_auxs_vector = prj_(43141, "Orthographic_Auxiliary_Sphere");
 const pe_prj_vector_t pe_prj_polyconic_vector = prj_(43021, "Polyconic");
-const pe_prj_vector_t pe_prj_robinson_vector = prj_(43030, "Robinson");
-const pe_prj_vector_t pe_prj_robinson_brevlin_vector = prj_(43057, "Robinson_BREVLIN");
 const pe_prj_vector_t pe_prj_two_point_equidistant_vector = prj_(43031, "Two_Point_Equidistant");
 const pe_prj_vector_t pe_prj_vertical_near_side_perspective_vector = prj_(43049, "Vertical_Near_Side_Perspective");
 

@@ -44,6 +44,8 @@ extern const pe_prj_vector_t pe_prj_mollweide_auxs_vector;
 extern const pe_prj_vector_t pe_prj_mollweide_vector;
 extern const pe_prj_vector_t pe_prj_plate_carree_vector;
 extern const pe_prj_vector_t pe_prj_quartic_authalic_vector;
+extern const pe_prj_vector_t pe_prj_robinson_brevlin_vector;
+extern const pe_prj_vector_t pe_prj_robinson_vector;
 extern const pe_prj_vector_t pe_prj_rso_center_vector;
 extern const pe_prj_vector_t pe_prj_rso_natorigin_vector;
 extern const pe_prj_vector_t pe_prj_sinusoidal_vector;
