@@ -33,8 +33,6 @@ const pe_prj_vector_t pe_prj_albers_vector = prj_(43007, "Albers");
 const pe_prj_vector_t pe_prj_azimuthal_equidistant_vector = prj_(43032, "Azimuthal_Equidistant");
 const pe_prj_vector_t pe_prj_azimuthal_equidistant_auxs_vector = prj_(43132, "Azimuthal_Equidistant_Auxiliary_Sphere");
 const pe_prj_vector_t pe_prj_berghaus_star_vector = prj_(43060, "Berghaus_Star");
-const pe_prj_vector_t pe_prj_bonne_vector = prj_(43024, "Bonne");
-const pe_prj_vector_t pe_prj_cassini_vector = prj_(43028, "Cassini");
 const pe_prj_vector_t pe_prj_cube_vector = prj_(43055, "Cube");
 const pe_prj_vector_t pe_prj_equidistant_conic_vector = prj_(43027, "Equidistant_Conic");
 const pe_prj_vector_t pe_prj_fuller_vector = prj_(43052, "Fuller");
@@ -52,7 +50,6 @@ const pe_prj_vector_t pe_prj_new_zealand_map_grid_vector = prj_(43040, "New_Zeal
 const pe_prj_vector_t pe_prj_ney_vector = prj_(43062, "Ney_Modified_Conic");
 const pe_prj_vector_t pe_prj_orthographic_vector = prj_(43041, "Orthographic");
 const pe_prj_vector_t pe_prj_orthographic_auxs_vector = prj_(43141, "Orthographic_Auxiliary_Sphere");
-const pe_prj_vector_t pe_prj_polyconic_vector = prj_(43021, "Polyconic");
 const pe_prj_vector_t pe_prj_two_point_equidistant_vector = prj_(43031, "Two_Point_Equidistant");
 const pe_prj_vector_t pe_prj_vertical_near_side_perspective_vector = prj_(43049, "Vertical_Near_Side_Perspective");
 

@@ -12,6 +12,8 @@ extern "C" {
 
 extern const pe_prj_vector_t pe_prj_aitoff_vector;
 extern const pe_prj_vector_t pe_prj_behrmann_vector;
+extern const pe_prj_vector_t pe_prj_bonne_vector;
+extern const pe_prj_vector_t pe_prj_cassini_vector;
 extern const pe_prj_vector_t pe_prj_craster_parabolic_vector;
 extern const pe_prj_vector_t pe_prj_cylindrical_eqarea_vector;
 extern const pe_prj_vector_t pe_prj_double_stereographic_vector;
@@ -43,6 +45,7 @@ extern const pe_prj_vector_t pe_prj_miller_cylindrical_vector;
 extern const pe_prj_vector_t pe_prj_mollweide_auxs_vector;
 extern const pe_prj_vector_t pe_prj_mollweide_vector;
 extern const pe_prj_vector_t pe_prj_plate_carree_vector;
+extern const pe_prj_vector_t pe_prj_polyconic_vector;
 extern const pe_prj_vector_t pe_prj_quartic_authalic_vector;
 extern const pe_prj_vector_t pe_prj_robinson_brevlin_vector;
 extern const pe_prj_vector_t pe_prj_robinson_vector;
