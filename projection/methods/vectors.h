@@ -37,6 +37,7 @@ extern const pe_prj_vector_t pe_prj_hotine_azimuth_natorigin_vector;
 extern const pe_prj_vector_t pe_prj_hotine_two_point_center_vector;
 extern const pe_prj_vector_t pe_prj_hotine_two_point_natorigin_vector;
 extern const pe_prj_vector_t pe_prj_krovak_vector;
+extern const pe_prj_vector_t pe_prj_laborde_vector;
 extern const pe_prj_vector_t pe_prj_lambert_conformal_conic_vector;
 extern const pe_prj_vector_t pe_prj_loximuthal_vector;
 extern const pe_prj_vector_t pe_prj_mercator_auxs_vector;
