@@ -44,7 +44,6 @@ const pe_prj_vector_t pe_prj_lambert_azimuthal_eqarea_vector = prj_(43033, "Lamb
 const pe_prj_vector_t pe_prj_lambert_azimuthal_eqarea_auxs_vector =
     prj_(43133, "Lambert_Azimuthal_Equal_Area_Auxiliary_Sphere");
 const pe_prj_vector_t pe_prj_local_vector = prj_(43058, "Local");
-const pe_prj_vector_t pe_prj_new_zealand_map_grid_vector = prj_(43040, "New_Zealand_Map_Grid");
 const pe_prj_vector_t pe_prj_ney_vector = prj_(43062, "Ney_Modified_Conic");
 const pe_prj_vector_t pe_prj_orthographic_vector = prj_(43041, "Orthographic");
 const pe_prj_vector_t pe_prj_orthographic_auxs_vector = prj_(43141, "Orthographic_Auxiliary_Sphere");
