@@ -39,11 +39,9 @@ const pe_prj_vector_t pe_prj_fuller_vector = prj_(43052, "Fuller");
 const pe_prj_vector_t pe_prj_gnomonic_vector = prj_(43047, "Gnomonic");
 const pe_prj_vector_t pe_prj_gnomonic_auxs_vector = prj_(43147, "Gnomonic_Auxiliary_Sphere");
 const pe_prj_vector_t pe_prj_goode_homolosine_vector = prj_(43059, "Goode_Homolosine");
-const pe_prj_vector_t pe_prj_igac_plano_cartesiano_vector = prj_(43064, "IGAC_Plano_Cartesiano");
 const pe_prj_vector_t pe_prj_lambert_azimuthal_eqarea_vector = prj_(43033, "Lambert_Azimuthal_Equal_Area");
 const pe_prj_vector_t pe_prj_lambert_azimuthal_eqarea_auxs_vector =
     prj_(43133, "Lambert_Azimuthal_Equal_Area_Auxiliary_Sphere");
-const pe_prj_vector_t pe_prj_local_vector = prj_(43058, "Local");
 const pe_prj_vector_t pe_prj_ney_vector = prj_(43062, "Ney_Modified_Conic");
 const pe_prj_vector_t pe_prj_orthographic_vector = prj_(43041, "Orthographic");
 const pe_prj_vector_t pe_prj_orthographic_auxs_vector = prj_(43141, "Orthographic_Auxiliary_Sphere");
