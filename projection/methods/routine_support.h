@@ -39,10 +39,26 @@ inline bool at_limit(double v, double limit = kHalf_pi) {
 // without the division: the same value, bit for bit.
 inline double delta(double angle) { return std::fabs(angle) <= kPi ? angle : pe_delta(angle); }
 
-// Allocates ivals {2, k} and k zeroed doubles and hands both to the
-// container; on failure frees both, leaves the container as it was and
-// returns null.
-double* attach_constants(pe_constants_t* constants, int k);
+// A longitude difference beyond a half turn by no more than the engine
+// tolerance is the half turn itself, so an inverse lands on the edge of
+// the map instead of wrapping across it.
+inline double half_turn_snapped(double dl) {
+  return std::fabs(dl) > kPi && pe_eq(std::fabs(dl), kPi) ? std::copysign(kPi, dl) : dl;
+}
+
+// Runs point(x, y) on each of the n pairs, both by reference, and returns
+// n (0 for n <= 0): the loop of routines that convert every point.
+template <typename Point>
+int each_pair(int n, double* coord, Point point) {
+  if (n <= 0) return 0;
+  for (int i = 0; i < 2 * n; i += 2) point(coord[i], coord[i + 1]);
+  return n;
+}
+
+// Allocates m ints, ivals {m, k, 0...}, and k zeroed doubles and hands both
+// to the container; on failure frees both, leaves the container as it was
+// and returns null. Requires: m >= 2.
+double* attach_constants(pe_constants_t* constants, int k, int m = 2);
 
 // Runs body(ivals, dvals) on the arrays given, or, when dvals is null, on
 // temporary constants made by `make` from the same spheroid and parameters

@@ -4,10 +4,15 @@
 // the cases use. Test-only.
 
 #include <cmath>
+#include <initializer_list>
+#include <string>
 #include <vector>
 
+#include "projection/errors/errors.h"
+#include "projection/geodesy/latitudes.h"
 #include "projection/methods/projlist.h"
 #include "projection/objects/constants.h"
+#include "projection/objects/parameter.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {
@@ -35,6 +40,7 @@ class Routines {
 
   int constants_result() const { return result_; }
   const double* dvals() const { return pe_constants_dvals(constants_); }
+  const int32_t* ivals() const { return pe_constants_ivals(constants_); }
   const double* sphere() const { return sphere_; }
 
   // With loaded constants (or none at all when loaded is false), on a
@@ -59,6 +65,24 @@ class Routines {
   int result_ = 0;
 };
 
+// A vector's valid routine on a system with every parameter but those of
+// the given slots: its result and the message it recorded.
+struct Validation {
+  int result;
+  std::string message;
+};
+inline Validation validate_without(const pe_prj_vector_t& vector, std::initializer_list<int> missing) {
+  pe_parameter_t* present = pe_parameter_new("x", 0.0);
+  pe_parameter_t* entries[16];
+  for (auto& e : entries) e = present;
+  for (int slot : missing) entries[slot] = nullptr;
+  pe_err_t err;
+  pe_err_clear(&err);
+  const int result = vector.valid(entries, "P", &err);
+  pe_parameter_del(present);
+  return {result, err.message};
+}
+
 // Pairs {lon, lat} in radians on a grid of degrees.
 inline std::vector<double> grid(double lon0, double lon1, double lat0, double lat1, double step) {
   std::vector<double> pairs;
@@ -67,6 +91,14 @@ inline std::vector<double> grid(double lon0, double lon1, double lat0, double la
       pairs.push_back(lon * kDeg);
       pairs.push_back(lat * kDeg);
     }
+  return pairs;
+}
+
+// The pairs with their longitudes brought within half a turn of the
+// reference's (inverse routines answer in -pi..pi).
+inline std::vector<double> centred_on(std::vector<double> pairs, const std::vector<double>& reference) {
+  for (size_t i = 0; i + 1 < pairs.size() && i < reference.size(); i += 2)
+    pairs[i] = pe_delta_center(pairs[i], reference[i]);
   return pairs;
 }
 

@@ -23,6 +23,7 @@ struct Oracle_expectation {
   double degrees = 1e-9;     // forward then inverse against the input
   double false_easting = 0;  // what the peer's definition adds
   double false_northing = 0;
+  double x_relative = 0;  // x may differ by this part of |x| more, where the formulas' constants differ
 };
 
 // Points of a grid (degrees) within max_distance degrees of arc of the
@@ -54,7 +55,8 @@ inline void expect_oracle(const pe_prj_vector_t& vector, double a, double e2, co
   double worst = 0.0;
   size_t worst_at = 0;
   for (size_t i = 0; i < input.size(); i += 2) {
-    const double d = std::fmax(std::fabs(ours[i] - (theirs[i] - expect.false_easting)),
+    const double d = std::fmax(std::fabs(ours[i] - (theirs[i] - expect.false_easting)) -
+                                   expect.x_relative * std::fabs(theirs[i] - expect.false_easting),
                                std::fabs(ours[i + 1] - (theirs[i + 1] - expect.false_northing)));
     if (!(d <= worst)) {
       worst = std::isnan(d) ? INFINITY : d;
@@ -62,6 +64,10 @@ inline void expect_oracle(const pe_prj_vector_t& vector, double a, double e2, co
     }
   }
   EXPECT_LE(worst, expect.metres) << "at " << input[worst_at] / kDeg << ", " << input[worst_at + 1] / kDeg;
+  // Without loaded constants the routines make their own: the same results.
+  std::vector<double> unloaded = input;
+  EXPECT_EQ(routines.forward(&unloaded, false), n);
+  EXPECT_EQ(unloaded, ours);
   std::vector<double> back = ours;
   ASSERT_EQ(routines.inverse(&back), n);
   worst = 0.0;
@@ -73,6 +79,8 @@ inline void expect_oracle(const pe_prj_vector_t& vector, double a, double e2, co
     }
   }
   EXPECT_LE(worst / kDeg, expect.degrees) << "at " << input[worst_at] / kDeg << ", " << input[worst_at + 1] / kDeg;
+  EXPECT_EQ(routines.inverse(&ours, false), n);
+  EXPECT_EQ(ours, back);
 }
 
 }  // namespace Method_test

@@ -1,0 +1,55 @@
+#include "projection/methods/hotine.h"
+#include "projection/methods/vectors.h"
+
+// Hotine oblique Mercator, two-point form about the centre
+// (Hotine_Oblique_Mercator_Two_Point_Center, 43035): the two-point engine,
+// rotated by the derived azimuth at the centre, with u counted from the
+// centre.
+
+namespace Kaldo_pelltide {
+namespace Projection {
+
+namespace {
+
+namespace hot = Methods::Hotine;
+
+const hot::Form form_ = {pe_prj_hotine_two_point_constants, pe_prj_hotine_two_point_fwd, pe_prj_hotine_two_point_inv,
+                         hot::Rotation::azimuth, hot::Origin::centre};
+
+int pe_prj_hotine_two_point_center_constants(pe_constants_t* constants, const double sphere[2], const double parm[16]) {
+  return pe_prj_hotine_two_point_constants(constants, sphere, parm);
+}
+
+int pe_prj_hotine_two_point_center_fwd(const double sphere[2], const double parm[16], int n, double* coord,
+                                       int32_t* ivals, double* dvals) {
+  return hot::forward(form_, sphere, parm, n, coord, ivals, dvals);
+}
+
+int pe_prj_hotine_two_point_center_inv(const double sphere[2], const double parm[16], int n, double* coord,
+                                       int32_t* ivals, double* dvals) {
+  return hot::inverse(form_, sphere, parm, n, coord, ivals, dvals);
+}
+
+int pe_prj_hotine_two_point_center_valid(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {
+  return Methods::check_parameters(entries, hot::kTwo_point_checks, name, err);
+}
+
+}  // namespace
+
+extern "C" {
+
+const pe_prj_vector_t pe_prj_hotine_two_point_center_vector = {43035,
+                                                               "KALDO",
+                                                               "10.2.1",
+                                                               "Hotine_Oblique_Mercator_Two_Point_Center",
+                                                               pe_prj_hotine_two_point_center_fwd,
+                                                               pe_prj_hotine_two_point_center_inv,
+                                                               pe_prj_hotine_two_point_center_constants,
+                                                               pe_prj_hotine_two_point_center_valid,
+                                                               nullptr,
+                                                               nullptr};
+
+}  // extern "C"
+
+}  // namespace Projection
+}  // namespace Kaldo_pelltide
