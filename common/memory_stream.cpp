@@ -90,7 +90,7 @@ int Memory_stream::read_data(void* buffer, int size) {
   return size;
 }
 
-bool Memory_stream::write_data(const void* data, int size) {
+bool Memory_stream::write_data_(const void* data, int size) {
   if (!writable_ || size < 0 || position_ < 0) return false;
   const long long end = static_cast<long long>(position_) + size;
   if (end > INT_MAX || !reserve(static_cast<int>(end))) return false;

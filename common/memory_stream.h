@@ -3,6 +3,7 @@
 // in power-of-two blocks. One thread at a time uses a stream.
 #pragma once
 
+#include <cstring>
 #include <memory>
 
 #include "common/stream.h"
@@ -39,7 +40,17 @@ class Memory_stream : public Stream {
   int read_data(void* buffer, int size) override;
   // False when not writable, size < 0, the position is negative or the buffer
   // cannot hold position + size bytes; raises the length past the written bytes.
-  bool write_data(const void* data, int size) override;
+  bool write_data(const void* data, int size) override {
+    // Inline for the common write within the buffer at or before the end of
+    // the data; everything else (growth, gaps, refusals) out of line.
+    if (writable_ && size >= 0 && position_ >= 0 && position_ <= length_ && size <= capacity_ - position_) {
+      if (size > 0) std::memcpy(buffer_ + position_, data, static_cast<size_t>(size));
+      position_ += size;
+      if (position_ > length_) length_ = position_;
+      return true;
+    }
+    return write_data_(data, size);
+  }
 
   // True when the buffer holds needed bytes, growing it when the stream owns a
   // growable buffer: to needed, but at least 1.5 times the current capacity,
@@ -50,6 +61,8 @@ class Memory_stream : public Stream {
   const unsigned char* data() const { return buffer_; }
 
  private:
+  bool write_data_(const void* data, int size);
+
   // block_ > 0: the stream owns a buffer that grows in multiples of it.
   int block_ = 0;
   // Grown with realloc, which for large buffers remaps pages instead of

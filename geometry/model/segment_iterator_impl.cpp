@@ -142,6 +142,7 @@ void Multi_path_impl::Segment_iterator_impl::fail_to_build_(int k) {
 }
 
 void Multi_path_impl::Segment_iterator_impl::fill_attributes_(Line& line, int s, int e) const {
+  line.assign_vertex_description(description_);
   fill_line_(line, *geometry_, *positions_, s, e);
 }
 

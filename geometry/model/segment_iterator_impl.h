@@ -102,13 +102,14 @@ class Multi_path_impl::Segment_iterator_impl {
     const int s = path_start_ + k;
     const int e = get_end_point_index();
     Line& line = buffer_.create_line();
-    if (__builtin_expect(line.get_description() != description_, 0)) line.assign_vertex_description(description_);
     line.set_start_xy(positions_->read_point_2D(2 * s));
     line.set_end_xy(positions_->read_point_2D(2 * e));
-    if (__builtin_expect(has_attributes_, 0)) fill_attributes_(line, s, e);
+    if (__builtin_expect(has_attributes_ || line.get_description() != description_, 0)) fill_attributes_(line, s, e);
   }
   [[noreturn]] void fail_to_build_(int k);
-  void fill_attributes_(Line& line, int s, int e) const;
+  // Gives the line the geometry's description and copies the attributes.
+  // Cold, so that a caller's loop keeps its values in registers around it.
+  [[gnu::cold]] void fill_attributes_(Line& line, int s, int e) const;
 
   Segment_buffer buffer_;
   int current_path_ = -1;
