@@ -38,7 +38,6 @@ const pe_prj_vector_t pe_prj_equidistant_conic_vector = prj_(43027, "Equidistant
 const pe_prj_vector_t pe_prj_fuller_vector = prj_(43052, "Fuller");
 const pe_prj_vector_t pe_prj_gnomonic_vector = prj_(43047, "Gnomonic");
 const pe_prj_vector_t pe_prj_gnomonic_auxs_vector = prj_(43147, "Gnomonic_Auxiliary_Sphere");
-const pe_prj_vector_t pe_prj_goode_homolosine_vector = prj_(43059, "Goode_Homolosine");
 const pe_prj_vector_t pe_prj_lambert_azimuthal_eqarea_vector = prj_(43033, "Lambert_Azimuthal_Equal_Area");
 const pe_prj_vector_t pe_prj_lambert_azimuthal_eqarea_auxs_vector =
     prj_(43133, "Lambert_Azimuthal_Equal_Area_Auxiliary_Sphere");

@@ -31,6 +31,7 @@ extern const pe_prj_vector_t pe_prj_equidistant_cylindrical_vector;
 extern const pe_prj_vector_t pe_prj_flat_polar_quartic_vector;
 extern const pe_prj_vector_t pe_prj_gall_stereographic_vector;
 extern const pe_prj_vector_t pe_prj_gauss_kruger_vector;
+extern const pe_prj_vector_t pe_prj_goode_homolosine_vector;
 extern const pe_prj_vector_t pe_prj_hammer_aitoff_vector;
 extern const pe_prj_vector_t pe_prj_hotine_azimuth_center_vector;
 extern const pe_prj_vector_t pe_prj_hotine_azimuth_natorigin_vector;
