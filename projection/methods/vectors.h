@@ -12,6 +12,7 @@ extern "C" {
 
 extern const pe_prj_vector_t pe_prj_aitoff_vector;
 extern const pe_prj_vector_t pe_prj_behrmann_vector;
+extern const pe_prj_vector_t pe_prj_berghaus_star_vector;
 extern const pe_prj_vector_t pe_prj_bonne_vector;
 extern const pe_prj_vector_t pe_prj_cassini_vector;
 extern const pe_prj_vector_t pe_prj_craster_parabolic_vector;
