@@ -32,7 +32,6 @@ constexpr pe_hzn_vector_t hzn_(int32_t code) {
 const pe_prj_vector_t pe_prj_albers_vector = prj_(43007, "Albers");
 const pe_prj_vector_t pe_prj_azimuthal_equidistant_vector = prj_(43032, "Azimuthal_Equidistant");
 const pe_prj_vector_t pe_prj_azimuthal_equidistant_auxs_vector = prj_(43132, "Azimuthal_Equidistant_Auxiliary_Sphere");
-const pe_prj_vector_t pe_prj_cube_vector = prj_(43055, "Cube");
 const pe_prj_vector_t pe_prj_equidistant_conic_vector = prj_(43027, "Equidistant_Conic");
 const pe_prj_vector_t pe_prj_fuller_vector = prj_(43052, "Fuller");
 const pe_prj_vector_t pe_prj_gnomonic_vector = prj_(43047, "Gnomonic");

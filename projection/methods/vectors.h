@@ -16,6 +16,7 @@ extern const pe_prj_vector_t pe_prj_berghaus_star_vector;
 extern const pe_prj_vector_t pe_prj_bonne_vector;
 extern const pe_prj_vector_t pe_prj_cassini_vector;
 extern const pe_prj_vector_t pe_prj_craster_parabolic_vector;
+extern const pe_prj_vector_t pe_prj_cube_vector;
 extern const pe_prj_vector_t pe_prj_cylindrical_eqarea_vector;
 extern const pe_prj_vector_t pe_prj_double_stereographic_vector;
 extern const pe_prj_vector_t pe_prj_eckert_i_vector;
