@@ -31,6 +31,7 @@ extern const pe_prj_vector_t pe_prj_equidistant_cylindrical_auxs_vector;
 extern const pe_prj_vector_t pe_prj_equidistant_cylindrical_ellipsoidal_vector;
 extern const pe_prj_vector_t pe_prj_equidistant_cylindrical_vector;
 extern const pe_prj_vector_t pe_prj_flat_polar_quartic_vector;
+extern const pe_prj_vector_t pe_prj_fuller_vector;
 extern const pe_prj_vector_t pe_prj_gall_stereographic_vector;
 extern const pe_prj_vector_t pe_prj_gauss_kruger_vector;
 extern const pe_prj_vector_t pe_prj_goode_homolosine_vector;
