@@ -29,7 +29,6 @@ constexpr pe_hzn_vector_t hzn_(int32_t code) {
   return v;
 }
 
-const pe_prj_vector_t pe_prj_albers_vector = prj_(43007, "Albers");
 const pe_prj_vector_t pe_prj_azimuthal_equidistant_vector = prj_(43032, "Azimuthal_Equidistant");
 const pe_prj_vector_t pe_prj_azimuthal_equidistant_auxs_vector = prj_(43132, "Azimuthal_Equidistant_Auxiliary_Sphere");
 const pe_prj_vector_t pe_prj_berghaus_star_vector = prj_(43060, "Berghaus_Star");
@@ -38,7 +37,6 @@ const pe_prj_vector_t pe_prj_cassini_vector = prj_(43028, "Cassini");
 const pe_prj_vector_t pe_prj_cube_vector = prj_(43055, "Cube");
 const pe_prj_vector_t pe_prj_eckert_iv_auxs_vector = prj_(43112, "Eckert_IV_Auxiliary_Sphere");
 const pe_prj_vector_t pe_prj_eckert_vi_auxs_vector = prj_(43110, "Eckert_VI_Auxiliary_Sphere");
-const pe_prj_vector_t pe_prj_equidistant_conic_vector = prj_(43027, "Equidistant_Conic");
 const pe_prj_vector_t pe_prj_equidistant_cylindrical_auxs_vector =
     prj_(43102, "Equidistant_Cylindrical_Auxiliary_Sphere");
 const pe_prj_vector_t pe_prj_fuller_vector = prj_(43052, "Fuller");

@@ -11,6 +11,7 @@ namespace Projection {
 extern "C" {
 
 extern const pe_prj_vector_t pe_prj_aitoff_vector;
+extern const pe_prj_vector_t pe_prj_albers_vector;
 extern const pe_prj_vector_t pe_prj_behrmann_vector;
 extern const pe_prj_vector_t pe_prj_craster_parabolic_vector;
 extern const pe_prj_vector_t pe_prj_cylindrical_eqarea_vector;
@@ -21,6 +22,7 @@ extern const pe_prj_vector_t pe_prj_eckert_iii_vector;
 extern const pe_prj_vector_t pe_prj_eckert_iv_vector;
 extern const pe_prj_vector_t pe_prj_eckert_v_vector;
 extern const pe_prj_vector_t pe_prj_eckert_vi_vector;
+extern const pe_prj_vector_t pe_prj_equidistant_conic_vector;
 extern const pe_prj_vector_t pe_prj_equidistant_cylindrical_ellipsoidal_vector;
 extern const pe_prj_vector_t pe_prj_equidistant_cylindrical_vector;
 extern const pe_prj_vector_t pe_prj_flat_polar_quartic_vector;
