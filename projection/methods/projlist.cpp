@@ -29,10 +29,8 @@ constexpr pe_hzn_vector_t hzn_(int32_t code) {
   return v;
 }
 
-const pe_prj_vector_t pe_prj_albers_vector = prj_(43007, "Albers");
 const pe_prj_vector_t pe_prj_azimuthal_equidistant_vector = prj_(43032, "Azimuthal_Equidistant");
 const pe_prj_vector_t pe_prj_azimuthal_equidistant_auxs_vector = prj_(43132, "Azimuthal_Equidistant_Auxiliary_Sphere");
-const pe_prj_vector_t pe_prj_equidistant_conic_vector = prj_(43027, "Equidistant_Conic");
 const pe_prj_vector_t pe_prj_gnomonic_vector = prj_(43047, "Gnomonic");
 const pe_prj_vector_t pe_prj_gnomonic_auxs_vector = prj_(43147, "Gnomonic_Auxiliary_Sphere");
 const pe_prj_vector_t pe_prj_lambert_azimuthal_eqarea_vector = prj_(43033, "Lambert_Azimuthal_Equal_Area");

@@ -11,6 +11,7 @@ namespace Projection {
 extern "C" {
 
 extern const pe_prj_vector_t pe_prj_aitoff_vector;
+extern const pe_prj_vector_t pe_prj_albers_vector;
 extern const pe_prj_vector_t pe_prj_behrmann_vector;
 extern const pe_prj_vector_t pe_prj_berghaus_star_vector;
 extern const pe_prj_vector_t pe_prj_bonne_vector;
@@ -27,6 +28,7 @@ extern const pe_prj_vector_t pe_prj_eckert_iv_vector;
 extern const pe_prj_vector_t pe_prj_eckert_v_vector;
 extern const pe_prj_vector_t pe_prj_eckert_vi_auxs_vector;
 extern const pe_prj_vector_t pe_prj_eckert_vi_vector;
+extern const pe_prj_vector_t pe_prj_equidistant_conic_vector;
 extern const pe_prj_vector_t pe_prj_equidistant_cylindrical_auxs_vector;
 extern const pe_prj_vector_t pe_prj_equidistant_cylindrical_ellipsoidal_vector;
 extern const pe_prj_vector_t pe_prj_equidistant_cylindrical_vector;
