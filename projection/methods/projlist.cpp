@@ -36,7 +36,6 @@ const pe_prj_vector_t pe_prj_gnomonic_auxs_vector = prj_(43147, "Gnomonic_Auxili
 const pe_prj_vector_t pe_prj_lambert_azimuthal_eqarea_vector = prj_(43033, "Lambert_Azimuthal_Equal_Area");
 const pe_prj_vector_t pe_prj_lambert_azimuthal_eqarea_auxs_vector =
     prj_(43133, "Lambert_Azimuthal_Equal_Area_Auxiliary_Sphere");
-const pe_prj_vector_t pe_prj_ney_vector = prj_(43062, "Ney_Modified_Conic");
 const pe_prj_vector_t pe_prj_orthographic_vector = prj_(43041, "Orthographic");
 const pe_prj_vector_t pe_prj_orthographic_auxs_vector = prj_(43141, "Orthographic_Auxiliary_Sphere");
 const pe_prj_vector_t pe_prj_two_point_equidistant_vector = prj_(43031, "Two_Point_Equidistant");

@@ -55,6 +55,7 @@ extern const pe_prj_vector_t pe_prj_miller_cylindrical_vector;
 extern const pe_prj_vector_t pe_prj_mollweide_auxs_vector;
 extern const pe_prj_vector_t pe_prj_mollweide_vector;
 extern const pe_prj_vector_t pe_prj_new_zealand_map_grid_vector;
+extern const pe_prj_vector_t pe_prj_ney_vector;
 extern const pe_prj_vector_t pe_prj_plate_carree_vector;
 extern const pe_prj_vector_t pe_prj_polyconic_vector;
 extern const pe_prj_vector_t pe_prj_quartic_authalic_vector;
