@@ -29,17 +29,11 @@ constexpr pe_hzn_vector_t hzn_(int32_t code) {
   return v;
 }
 
-const pe_prj_vector_t pe_prj_azimuthal_equidistant_vector = prj_(43032, "Azimuthal_Equidistant");
 const pe_prj_vector_t pe_prj_azimuthal_equidistant_auxs_vector = prj_(43132, "Azimuthal_Equidistant_Auxiliary_Sphere");
-const pe_prj_vector_t pe_prj_gnomonic_vector = prj_(43047, "Gnomonic");
 const pe_prj_vector_t pe_prj_gnomonic_auxs_vector = prj_(43147, "Gnomonic_Auxiliary_Sphere");
-const pe_prj_vector_t pe_prj_lambert_azimuthal_eqarea_vector = prj_(43033, "Lambert_Azimuthal_Equal_Area");
 const pe_prj_vector_t pe_prj_lambert_azimuthal_eqarea_auxs_vector =
     prj_(43133, "Lambert_Azimuthal_Equal_Area_Auxiliary_Sphere");
-const pe_prj_vector_t pe_prj_orthographic_vector = prj_(43041, "Orthographic");
 const pe_prj_vector_t pe_prj_orthographic_auxs_vector = prj_(43141, "Orthographic_Auxiliary_Sphere");
-const pe_prj_vector_t pe_prj_two_point_equidistant_vector = prj_(43031, "Two_Point_Equidistant");
-const pe_prj_vector_t pe_prj_vertical_near_side_perspective_vector = prj_(43049, "Vertical_Near_Side_Perspective");
 
 const pe_hzn_vector_t pe_hzn_aitoff_vector = hzn_(43043);
 const pe_hzn_vector_t pe_hzn_albers_vector = hzn_(43007);

@@ -46,6 +46,14 @@ TEST(Methods_valid, missing_parameters_by_projection) {
       {43007, {0, 1, 2, 6, 4}, 1, 0, ""},
       {43027, {0, 1, 2, 3}, 1, 2, "Missing parameter: Latitude_Of_Origin"},
       {43007, {0, 1, 2, 6}, 0, 4, "Missing parameter: Standard_Parallel_1/Standard_Parallel_2"},
+      // The azimuthals: a centre; the two points; the perspective's height.
+      {43032, {0, 1, 2}, 1, 2, "Missing parameter: Latitude_Of_Origin"},
+      {43033, {0, 1, 6}, 0, 4, "Missing parameter: Central_Meridian"},
+      {43031, {0, 1, 8, 9, 3}, 0, 4, "Missing parameter: Latitude_Of_2nd_Point"},
+      {43031, {8, 9, 3, 4}, 1, 2, "Missing parameter: False_Easting"},
+      {43047, {0, 1, 10}, 0, 4, "Missing parameter: Latitude_Of_Center"},
+      {43041, {0, 1, 10, 11}, 1, 0, ""},
+      {43049, {0, 1, 10, 11}, 0, 4, "Missing parameter: Height"},
       // Web Mercator: the sphere type only deserves a warning.
       {43104, {0, 1, 2, 3}, 1, 2, "Missing parameter: Auxiliary_Sphere_Type"},
       {43104, {0, 1, 2, 12}, 0, 4, "Missing parameter: Standard_Parallel_1"},

@@ -124,16 +124,10 @@ const Row_ kRows_[] = {
 // Rows whose routines other work builds; each is checked as soon as it has
 // them.
 const std::set<std::string> kAwaited_ = {
-    "Azimuthal_Equidistant",
     "Azimuthal_Equidistant_Auxiliary_Sphere",
-    "Gnomonic",
     "Gnomonic_Auxiliary_Sphere",
-    "Lambert_Azimuthal_Equal_Area",
     "Lambert_Azimuthal_Equal_Area_Auxiliary_Sphere",
-    "Orthographic",
     "Orthographic_Auxiliary_Sphere",
-    "Two_Point_Equidistant",
-    "Vertical_Near_Side_Perspective",
 };
 
 TEST(Registry, every_row_has_a_case) {
