@@ -121,15 +121,6 @@ const Row_ kRows_[] = {
     {"Winkel_Tripel", false, {{2, 0}, {3, 50.467}}, 0, 0, 180},
 };
 
-// Rows whose routines other work builds; each is checked as soon as it has
-// them.
-const std::set<std::string> kAwaited_ = {
-    "Azimuthal_Equidistant_Auxiliary_Sphere",
-    "Gnomonic_Auxiliary_Sphere",
-    "Lambert_Azimuthal_Equal_Area_Auxiliary_Sphere",
-    "Orthographic_Auxiliary_Sphere",
-};
-
 TEST(Registry, every_row_has_a_case) {
   std::set<std::string> cased;
   for (const Row_& row : kRows_) EXPECT_TRUE(cased.insert(row.name).second) << row.name;
@@ -144,10 +135,9 @@ TEST(Registry, every_row_round_trips) {
     SCOPED_TRACE(row.name);
     const pe_prj_vector_t* v = pe_projlist_from_name(row.name);
     ASSERT_NE(v, nullptr);
-    if (v->forward == nullptr || v->inverse == nullptr || v->valid == nullptr) {
-      EXPECT_EQ(kAwaited_.count(row.name), 1u) << "no routines";
-      continue;
-    }
+    ASSERT_NE(v->forward, nullptr);
+    ASSERT_NE(v->inverse, nullptr);
+    ASSERT_NE(v->valid, nullptr);
     double parm[16] = {};
     parm[5] = 1.0;
     for (const auto& p : row.parameters) parm[p.first] = angular_(p.first) ? p.second * kDeg : p.second;
