@@ -173,15 +173,8 @@ int pe_prj_cube_inv(const double sphere[2], const double parm[16], int n, double
   return converted;
 }
 
-const Methods::Parameter_check checks_[] = {
-    {0, 100001, PE_ERR_WARNING},
-    {1, 100002, PE_ERR_WARNING},
-    {15, 100036, PE_ERR_WARNING},
-    {2, 100010, PE_ERR_ERROR},
-};
-
 int pe_prj_cube_valid(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {
-  return m::check_parameters(entries, checks_, name, err);
+  return m::check_parameters(entries, m::option_checks, name, err);
 }
 
 }  // namespace
