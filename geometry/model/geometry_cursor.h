@@ -46,5 +46,12 @@ class Simple_geometry_cursor : public Geometry_cursor {
   int count_ = 0;
 };
 
+/// A shared pointer to `cursor` that neither owns it nor allocates: the
+/// one-geometry forms of the operators hand their own stack cursors to the
+/// cursor forms this way. Requires: `cursor` outlives every copy.
+inline std::shared_ptr<Geometry_cursor> borrowed_cursor(Geometry_cursor& cursor) {
+  return std::shared_ptr<Geometry_cursor>(std::shared_ptr<Geometry_cursor>(), &cursor);
+}
+
 }  // namespace Geometry
 }  // namespace Kaldo_pelltide

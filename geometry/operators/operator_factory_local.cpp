@@ -15,7 +15,13 @@
 #include "geometry/formats/wkt/operator_import_from_wkt.h"
 #include "geometry/model/geometry_exception.h"
 #include "geometry/operators/boundary/operator_boundary.h"
+#include "geometry/operators/buffer/operator_buffer.h"
 #include "geometry/operators/clip/operator_clip.h"
+#include "geometry/operators/cut/operator_cut.h"
+#include "geometry/operators/generalize/operator_generalize.h"
+#include "geometry/operators/overlay/operator_difference.h"
+#include "geometry/operators/overlay/operator_intersection.h"
+#include "geometry/operators/overlay/operator_union.h"
 #include "geometry/operators/predicates/operator_relate.h"
 #include "geometry/operators/predicates/operator_simple_relation.h"
 #include "geometry/operators/simplify/operator_simplify.h"
@@ -54,10 +60,17 @@ OperatorFactoryLocalImpl::OperatorFactoryLocalImpl() {
   register_<Operator_within_local>();
   register_<Operator_contains_local>();
   register_<Operator_overlaps_local>();
+  register_<Operator_intersection_local>();
+  register_<Operator_union_local>();
+  register_<Operator_difference_local>();
+  register_<Operator_symmetric_difference_local>();
   register_<Operator_clip_local>();
+  register_<Operator_cut_local>();
   register_<Operator_simplify_local>();
   register_<Operator_simplify_OGC_local>();
   register_<Operator_boundary_local>();
+  register_<Operator_buffer_local>();
+  register_<Operator_generalize_local>();
   register_<Operator_import_from_kaldo_shape_local>();
   register_<Operator_export_to_kaldo_shape_local>();
   register_<Operator_import_from_WKB_local>();

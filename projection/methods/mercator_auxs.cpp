@@ -1,7 +1,7 @@
-#include "projection/geodesy/latitude_constants.h"
+#include <cmath>
+
 #include "projection/methods/auxiliary_sphere.h"
 #include "projection/methods/parameter_checks.h"
-#include "projection/methods/routine_support.h"
 #include "projection/methods/vectors.h"
 
 // Mercator on an auxiliary sphere (Mercator_Auxiliary_Sphere, 43104), the
@@ -17,36 +17,26 @@ namespace Projection {
 
 namespace {
 
-namespace m = Methods;
 namespace aux = Methods::Auxiliary_sphere;
 
-constexpr int kLatitude_slot_ = 3;  // Standard_Parallel_1
+const aux::Member member_ = {&pe_prj_mercator_vector, 3, 2};  // Standard_Parallel_1
 
 int pe_prj_mercator_auxs_constants(pe_constants_t* constants, const double sphere[2], const double parm[16]) {
-  const aux::Sphere s = aux::sphere_of(sphere, parm);
-  const int k = s.authalic ? 2 + PE_AUTHALIC_CONSTANTS : 2;
-  double* dvals = m::attach_constants(constants, k);
-  if (dvals == nullptr) return -1;
-  double phi1 = parm[kLatitude_slot_];
-  if (s.authalic) {
-    pe_beta_authalic_constants(sphere[1], dvals + 2, 0);
-    phi1 = pe_phi_to_beta_wconst(sphere[1], phi1, dvals + 2);
-  }
-  dvals[0] = std::cos(phi1);
-  dvals[1] = s.radius * dvals[0];
-  return k;
+  const aux::Constants c = aux::attach(member_, constants, sphere, parm);
+  if (c.dvals == nullptr) return c.count;
+  c.dvals[0] = std::cos(c.latitude);
+  c.dvals[1] = c.radius * c.dvals[0];
+  return c.count;
 }
 
 int pe_prj_mercator_auxs_fwd(const double sphere[2], const double parm[16], int n, double* coord, int32_t* ivals,
                              double* dvals) {
-  return aux::forward(pe_prj_mercator_vector, pe_prj_mercator_auxs_constants, kLatitude_slot_, sphere, parm, n, coord,
-                      ivals, dvals);
+  return aux::forward(member_, pe_prj_mercator_auxs_constants, sphere, parm, n, coord, ivals, dvals);
 }
 
 int pe_prj_mercator_auxs_inv(const double sphere[2], const double parm[16], int n, double* coord, int32_t* ivals,
                              double* dvals) {
-  return aux::inverse(pe_prj_mercator_vector, pe_prj_mercator_auxs_constants, kLatitude_slot_, sphere, parm, n, coord,
-                      ivals, dvals);
+  return aux::inverse(member_, pe_prj_mercator_auxs_constants, sphere, parm, n, coord, ivals, dvals);
 }
 
 // Parameter checks, in report order.

@@ -9,62 +9,13 @@ namespace Projection {
 
 namespace {
 
-constexpr const char* kAuth_ = "KALDO";
-constexpr const char* kVersion_ = "10.2.1";
-
-// Rows without routines; the routines are attached as the projections and
-// their horizons are implemented, a null slot having none.
-constexpr pe_prj_vector_t prj_(int32_t code, const char* name) {
-  pe_prj_vector_t v{};
-  v.code = code;
-  v.authority = kAuth_;
-  v.version = kVersion_;
-  v.name = name;
-  return v;
-}
-
+// Horizon vectors without routines; the horizon subsystem attaches them,
+// a null slot having none.
 constexpr pe_hzn_vector_t hzn_(int32_t code) {
   pe_hzn_vector_t v{};
   v.code = code;
   return v;
 }
-
-const pe_prj_vector_t pe_prj_albers_vector = prj_(43007, "Albers");
-const pe_prj_vector_t pe_prj_azimuthal_equidistant_vector = prj_(43032, "Azimuthal_Equidistant");
-const pe_prj_vector_t pe_prj_azimuthal_equidistant_auxs_vector = prj_(43132, "Azimuthal_Equidistant_Auxiliary_Sphere");
-const pe_prj_vector_t pe_prj_berghaus_star_vector = prj_(43060, "Berghaus_Star");
-const pe_prj_vector_t pe_prj_bonne_vector = prj_(43024, "Bonne");
-const pe_prj_vector_t pe_prj_cassini_vector = prj_(43028, "Cassini");
-const pe_prj_vector_t pe_prj_cube_vector = prj_(43055, "Cube");
-const pe_prj_vector_t pe_prj_eckert_iv_auxs_vector = prj_(43112, "Eckert_IV_Auxiliary_Sphere");
-const pe_prj_vector_t pe_prj_eckert_vi_auxs_vector = prj_(43110, "Eckert_VI_Auxiliary_Sphere");
-const pe_prj_vector_t pe_prj_equidistant_conic_vector = prj_(43027, "Equidistant_Conic");
-const pe_prj_vector_t pe_prj_equidistant_cylindrical_auxs_vector =
-    prj_(43102, "Equidistant_Cylindrical_Auxiliary_Sphere");
-const pe_prj_vector_t pe_prj_fuller_vector = prj_(43052, "Fuller");
-const pe_prj_vector_t pe_prj_gnomonic_vector = prj_(43047, "Gnomonic");
-const pe_prj_vector_t pe_prj_gnomonic_auxs_vector = prj_(43147, "Gnomonic_Auxiliary_Sphere");
-const pe_prj_vector_t pe_prj_goode_homolosine_vector = prj_(43059, "Goode_Homolosine");
-const pe_prj_vector_t pe_prj_igac_plano_cartesiano_vector = prj_(43064, "IGAC_Plano_Cartesiano");
-const pe_prj_vector_t pe_prj_krovak_vector = prj_(43039, "Krovak");
-const pe_prj_vector_t pe_prj_laborde_vector = prj_(43063, "Laborde_Oblique_Mercator");
-const pe_prj_vector_t pe_prj_lambert_azimuthal_eqarea_vector = prj_(43033, "Lambert_Azimuthal_Equal_Area");
-const pe_prj_vector_t pe_prj_lambert_azimuthal_eqarea_auxs_vector =
-    prj_(43133, "Lambert_Azimuthal_Equal_Area_Auxiliary_Sphere");
-const pe_prj_vector_t pe_prj_local_vector = prj_(43058, "Local");
-const pe_prj_vector_t pe_prj_miller_cylindrical_auxs_vector = prj_(43103, "Miller_Cylindrical_Auxiliary_Sphere");
-const pe_prj_vector_t pe_prj_mollweide_auxs_vector = prj_(43109, "Mollweide_Auxiliary_Sphere");
-const pe_prj_vector_t pe_prj_new_zealand_map_grid_vector = prj_(43040, "New_Zealand_Map_Grid");
-const pe_prj_vector_t pe_prj_ney_vector = prj_(43062, "Ney_Modified_Conic");
-const pe_prj_vector_t pe_prj_orthographic_vector = prj_(43041, "Orthographic");
-const pe_prj_vector_t pe_prj_orthographic_auxs_vector = prj_(43141, "Orthographic_Auxiliary_Sphere");
-const pe_prj_vector_t pe_prj_polyconic_vector = prj_(43021, "Polyconic");
-const pe_prj_vector_t pe_prj_robinson_vector = prj_(43030, "Robinson");
-const pe_prj_vector_t pe_prj_robinson_brevlin_vector = prj_(43057, "Robinson_BREVLIN");
-const pe_prj_vector_t pe_prj_stereographic_auxs_vector = prj_(43126, "Stereographic_Auxiliary_Sphere");
-const pe_prj_vector_t pe_prj_two_point_equidistant_vector = prj_(43031, "Two_Point_Equidistant");
-const pe_prj_vector_t pe_prj_van_der_grinten_i_auxs_vector = prj_(43129, "Van_der_Grinten_I_Auxiliary_Sphere");
-const pe_prj_vector_t pe_prj_vertical_near_side_perspective_vector = prj_(43049, "Vertical_Near_Side_Perspective");
 
 const pe_hzn_vector_t pe_hzn_aitoff_vector = hzn_(43043);
 const pe_hzn_vector_t pe_hzn_albers_vector = hzn_(43007);

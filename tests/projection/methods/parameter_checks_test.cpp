@@ -42,6 +42,18 @@ TEST(Methods_valid, missing_parameters_by_projection) {
       {43051, {0, 1, 3}, 0, 4, "Missing parameter: Central_Meridian"},
       {43026, {0, 1, 2, 5}, 1, 2, "Missing parameter: Latitude_Of_Origin"},
       {43038, {0, 1, 5, 6}, 0, 4, "Missing parameter: Central_Meridian"},
+      // Albers and the equidistant conic: one standard parallel is enough.
+      {43007, {0, 1, 2, 6, 4}, 1, 0, ""},
+      {43027, {0, 1, 2, 3}, 1, 2, "Missing parameter: Latitude_Of_Origin"},
+      {43007, {0, 1, 2, 6}, 0, 4, "Missing parameter: Standard_Parallel_1/Standard_Parallel_2"},
+      // The azimuthals: a centre; the two points; the perspective's height.
+      {43032, {0, 1, 2}, 1, 2, "Missing parameter: Latitude_Of_Origin"},
+      {43033, {0, 1, 6}, 0, 4, "Missing parameter: Central_Meridian"},
+      {43031, {0, 1, 8, 9, 3}, 0, 4, "Missing parameter: Latitude_Of_2nd_Point"},
+      {43031, {8, 9, 3, 4}, 1, 2, "Missing parameter: False_Easting"},
+      {43047, {0, 1, 10}, 0, 4, "Missing parameter: Latitude_Of_Center"},
+      {43041, {0, 1, 10, 11}, 1, 0, ""},
+      {43049, {0, 1, 10, 11}, 0, 4, "Missing parameter: Height"},
       // Web Mercator: the sphere type only deserves a warning.
       {43104, {0, 1, 2, 3}, 1, 2, "Missing parameter: Auxiliary_Sphere_Type"},
       {43104, {0, 1, 2, 12}, 0, 4, "Missing parameter: Standard_Parallel_1"},
@@ -85,6 +97,9 @@ TEST(Methods_comp, equivalent_parameter_sets) {
       {43104, 12, 1.0, 0},                       // Web Mercator: the sphere type matters
       {43104, 6, 1.0, 1},  {43020, 4, 30.0, 1},  // Lambert: the parallels swapped
       {43020, 4, 31.0, 0}, {43020, 9, 1.0, 1},
+      {43007, 4, 30.0, 1},  // Albers and the equidistant conic: the same
+      {43027, 4, 30.0, 1}, {43007, 2, std::nextafter(0.0, 1.0), 0},
+      {43027, 5, 2.0, 1},  // ... no scale factor
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.code) + " slot " + std::to_string(c.slot));
@@ -93,7 +108,7 @@ TEST(Methods_comp, equivalent_parameter_sets) {
     a[4] = 40.0;
     double b[16];
     std::copy(a, a + 16, b);
-    if (c.code == 43020 && c.slot == 4 && c.value == 30.0) b[3] = 40.0;
+    if (c.slot == 4 && c.value == 30.0) b[3] = 40.0;
     b[c.slot] = c.value;
     const pe_prj_vector_t* v = pe_projlist_from_code(c.code);
     ASSERT_NE(v->comp, nullptr);

@@ -1,0 +1,144 @@
+#include <cmath>
+
+#include "projection/geodesy/latitude_constants.h"
+#include "projection/methods/parameter_checks.h"
+#include "projection/methods/routine_support.h"
+#include "projection/methods/vectors.h"
+
+// Cassini (Cassini, 43028): the transverse equidistant cylindrical
+// projection; the central meridian keeps its length (times k0). Source:
+// Snyder, USGS PP 1395, eqs. 13-1 to 13-6 (sphere) and 13-7 to 13-14
+// (ellipsoid, series to the fifth power of the longitude difference, the
+// meridian arc from the rectifying latitude). No constants on a sphere; on
+// an ellipsoid 0 the rectifying latitude of the latitude of origin, 1 the
+// rectifying radius, 2..19 the rectifying latitude constants.
+
+namespace Kaldo_pelltide {
+namespace Projection {
+
+namespace {
+
+namespace m = Methods;
+
+constexpr double kPole_tangent_ = 178178561925787.94;
+constexpr double kPole_cosine_ = 5.61234746308315e-15;
+constexpr double kExact_ = 2e-16;  // a quarter or half turn this close is exact
+
+int pe_prj_cassini_constants(pe_constants_t* constants, const double sphere[2], const double parm[16]) {
+  if (m::is_sphere(sphere)) return 0;
+  double* d = m::attach_constants(constants, 20);
+  if (d == nullptr) return -1;
+  d[1] = pe_rect_r(sphere[0], sphere[1]);
+  pe_mu_rectifying_constants(sphere[1], d + 2, 0);
+  d[0] = pe_phi_to_mu_wconst(sphere[1], parm[6], d + 2);
+  return 20;
+}
+
+// cos and sin of an angle, exactly 0 a hair from a quarter and a half turn.
+double cos_exact_(double v) {
+  return std::fabs(v - m::kHalf_pi) < kExact_ || std::fabs(v + m::kHalf_pi) < kExact_ ? 0.0 : std::cos(v);
+}
+double sin_exact_(double v) {
+  return std::fabs(v - m::kPi) < kExact_ || std::fabs(v + m::kPi) < kExact_ ? 0.0 : std::sin(v);
+}
+
+int pe_prj_cassini_fwd(const double sphere[2], const double parm[16], int n, double* coord, int32_t* ivals,
+                       double* dvals) {
+  if (n <= 0) return 0;
+  return m::with_constants(pe_prj_cassini_constants, sphere, parm, ivals, dvals, [&](int32_t*, double* d) {
+    const double a = sphere[0], e2 = sphere[1], k0 = parm[5];
+    const bool spherical = m::is_sphere(sphere);
+    return m::each_pair(n, coord, [&](double& x, double& y) {
+      const double lambda = m::delta(x - parm[2]);
+      double phi = y, tan_phi, cos_phi;
+      if (m::at_limit(phi)) {
+        phi = std::copysign(m::kPole_substitute, phi);
+        tan_phi = std::copysign(kPole_tangent_, phi);
+        cos_phi = kPole_cosine_;
+      } else {
+        tan_phi = std::tan(phi);
+        cos_phi = std::cos(phi);
+      }
+      if (spherical) {
+        x = a * std::asin(cos_phi * sin_exact_(lambda));
+        y = a * (std::atan2(tan_phi, cos_exact_(lambda)) - parm[6]);
+      } else {
+        const double nn = pe_n(a, e2, phi);
+        const double aa = lambda * cos_phi, a2 = aa * aa;
+        const double t = tan_phi * tan_phi;
+        const double c = e2 * cos_phi * cos_phi / (1.0 - e2);
+        x = nn * aa * (1.0 - t * a2 / 6.0 - (8.0 - t + 8.0 * c) * t * a2 * a2 / 120.0);
+        y = (pe_phi_to_mu_wconst(e2, phi, d + 2) - d[0]) * d[1] +
+            nn * tan_phi * a2 * (0.5 + (5.0 - t + 6.0 * c) * a2 / 24.0);
+      }
+      x *= k0;
+      y *= k0;
+    });
+  });
+}
+
+int pe_prj_cassini_inv(const double sphere[2], const double parm[16], int n, double* coord, int32_t* ivals,
+                       double* dvals) {
+  if (n <= 0) return 0;
+  return m::with_constants(pe_prj_cassini_constants, sphere, parm, ivals, dvals, [&](int32_t*, double* d) {
+    const double a = sphere[0], e2 = sphere[1], k0 = parm[5];
+    const bool spherical = m::is_sphere(sphere);
+    return m::each_pair(n, coord, [&](double& x, double& y) {
+      double phi, lambda;
+      if (spherical) {
+        const double dd = y / (k0 * a) + parm[6];
+        const double xx = x / (k0 * a);
+        double tan_x, cos_x;
+        if (std::fabs(xx) > m::kHalf_pi && pe_eq(std::fabs(xx), m::kHalf_pi)) {
+          tan_x = std::copysign(1e100, xx);
+          cos_x = 0.0;
+        } else {
+          tan_x = std::tan(xx);
+          cos_x = std::cos(xx);
+        }
+        phi = std::asin(sin_exact_(dd) * cos_x);
+        lambda = std::atan2(tan_x, cos_exact_(dd));
+      } else {
+        const double phi1 = pe_mu_to_phi_wconst(e2, y / (k0 * d[1]) + d[0], d + 2);
+        const double tan1 = std::tan(phi1);
+        const double t1 = tan1 * tan1;
+        const double n1 = pe_n(a, e2, phi1);
+        const double r1 = pe_m(a, e2, phi1);
+        const double dd = x / (k0 * n1), d2 = dd * dd;
+        phi = phi1 - n1 * tan1 / r1 * d2 * (0.5 - (1.0 + 3.0 * t1) * d2 / 24.0);
+        lambda = dd * (1.0 - t1 * d2 / 3.0 + (1.0 + 3.0 * t1) * t1 * d2 * d2 / 15.0) / std::cos(phi1);
+      }
+      x = pe_delta(lambda + parm[2]);
+      y = phi;
+    });
+  });
+}
+
+const Methods::Parameter_check checks_[] = {
+    {0, 100001, PE_ERR_WARNING}, {1, 100002, PE_ERR_WARNING}, {5, 100003, PE_ERR_WARNING},
+    {2, 100010, PE_ERR_ERROR},   {6, 100021, PE_ERR_WARNING},
+};
+
+int pe_prj_cassini_valid(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {
+  return m::check_parameters(entries, checks_, name, err);
+}
+
+}  // namespace
+
+extern "C" {
+
+const pe_prj_vector_t pe_prj_cassini_vector = {43028,
+                                               "KALDO",
+                                               "10.2.1",
+                                               "Cassini",
+                                               pe_prj_cassini_fwd,
+                                               pe_prj_cassini_inv,
+                                               pe_prj_cassini_constants,
+                                               pe_prj_cassini_valid,
+                                               nullptr,
+                                               nullptr};
+
+}  // extern "C"
+
+}  // namespace Projection
+}  // namespace Kaldo_pelltide

@@ -1,0 +1,515 @@
+#include "projection/notations/degrees.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "projection/geodesy/latitudes.h"
+#include "projection/notations/degrees_internal.h"
+#include "projection/notations/notation_support.h"
+#include "projection/support/numbers.h"
+#include "projection/support/strings.h"
+#include "projection/support/text_scan.h"
+
+namespace Kaldo_pelltide {
+namespace Projection {
+
+namespace {
+
+namespace n = Notations;
+
+constexpr int kMax_text_ = 255;
+constexpr double kHalf_pi_ = 1.5707963267948966;
+
+// ---- Writers -------------------------------------------------------------
+
+// A latitude or longitude in degrees as magnitude and hemisphere letter.
+struct Angle_ {
+  double magnitude;
+  char hemisphere;
+};
+
+void angles_(double lon, double lat, double factor, Angle_* latitude, Angle_* longitude) {
+  const double phi = lat * factor;
+  const double lambda = pe_delta(lon * factor);
+  if (phi > kHalf_pi_) {
+    *latitude = {90.0, 'N'};
+  } else if (phi < -kHalf_pi_) {
+    *latitude = {90.0, 'S'};
+  } else {
+    const double d = phi * n::kDegrees_per_radian;
+    *latitude = {std::fabs(d), d >= 0.0 ? 'N' : 'S'};
+  }
+  const double d = lambda * n::kDegrees_per_radian;
+  *longitude = {std::fabs(d), d >= 0.0 ? 'E' : 'W'};
+}
+
+// Width of a fixed-point field of two integer digits (three with wide).
+int width_(int precision, bool wide) { return precision > 0 ? precision + (wide ? 4 : 3) : (wide ? 3 : 2); }
+
+// value, to be written with p decimals, carried into the next unit when it
+// would read 60 as written (59.9996 at 2 decimals reads 60.00).
+bool carries_(double value, int precision) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", precision, value);
+  return std::strncmp(text, "60", 2) == 0;
+}
+
+// Degrees and minutes of a magnitude, the minutes to be written with p
+// decimals.
+void minutes_(double magnitude, int precision, int* degrees, double* minutes) {
+  *degrees = static_cast<int>(magnitude);
+  *minutes = (magnitude - *degrees) * 60.0;
+  if (carries_(*minutes, precision)) {
+    *degrees += 1;
+    *minutes = 0.0;
+  }
+}
+
+// Degrees, whole minutes and seconds, the seconds to be written with p
+// decimals.
+void seconds_(double magnitude, int precision, int* degrees, int* minutes, double* seconds) {
+  *degrees = static_cast<int>(magnitude);
+  const double m = (magnitude - *degrees) * 60.0;
+  *minutes = static_cast<int>(m);
+  *seconds = (m - *minutes) * 60.0;
+  if (carries_(*seconds, precision)) {
+    *seconds = 0.0;
+    if (++*minutes == 60) {
+      *minutes = 0;
+      *degrees += 1;
+    }
+  }
+}
+
+template <typename Format>
+int write_(const pe_geogcs_t* gcs, int count, const double* points, int precision, char** strings, Format format) {
+  if (points == nullptr || strings == nullptr || count < 0) return 0;
+  const double factor = n::unit_factor_of(gcs);
+  if (precision < 0) precision = 0;
+  if (precision > 16) precision = 16;
+  int written = 0;
+  for (int i = 0; i < count; ++i) {
+    if (strings[i] == nullptr) continue;
+    Angle_ lat, lon;
+    angles_(points[2 * i], points[2 * i + 1], factor, &lat, &lon);
+    format(strings[i], precision, lat, lon);
+    ++written;
+  }
+  return written;
+}
+
+// Every result fits 56 characters (2p + 22 at most, p <= 16).
+constexpr size_t kResult_size_ = 56;
+
+// ---- Scanner -------------------------------------------------------------
+
+enum State_ { start_, number_, prefix_, mark_, separator_, space_ };
+
+bool blank_(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool digit_(unsigned char c) { return c >= '0' && c <= '9'; }
+bool separator_char_(unsigned char c) { return c == ',' || c == '/' || c == '\\' || c == '|'; }
+bool degree_mark_(unsigned char c) { return c == '~' || c == '^' || c == '*' || c == 0xB0 || c == 0xBA; }
+bool minute_mark_(unsigned char c) { return c == '\'' || c == '"' || c == 0xA8; }
+bool hemisphere_(unsigned char c) { return c == 'N' || c == 'S' || c == 'E' || c == 'W'; }
+unsigned char upper_(unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c; }
+
+// The normalised text, refusing to grow past its buffer.
+class Output_ {
+ public:
+  explicit Output_(char* out) : out_(out) { out_[0] = '\0'; }
+  void put(char c) {
+    if (length_ < kMax_text_)
+      out_[length_++] = c;
+    else
+      overflow_ = true;
+  }
+  char last() const { return length_ > 0 ? out_[length_ - 1] : '\0'; }
+  void replace_last(char c) {
+    if (length_ > 0) out_[length_ - 1] = c;
+  }
+  int length() const { return length_; }
+  bool overflow() const { return overflow_; }
+  char* text() {
+    out_[length_] = '\0';
+    return out_;
+  }
+
+ private:
+  char* out_;
+  int length_ = 0;
+  bool overflow_ = false;
+};
+
+// ---- Components ------------------------------------------------------------
+
+bool copy_part_(char* field, const char* token) {
+  if (std::strlen(token) >= static_cast<size_t>(PE_NOT_PART_TEXT)) return false;
+  std::strcpy(field, token);
+  return true;
+}
+
+// Hemisphere letters and signs: +1 / -1 for a letter of this axis or a
+// sign, 0 for none, -2 for a letter of the other axis.
+int sign_of_(char c, bool latitude) {
+  switch (c) {
+    case '+':
+      return 1;
+    case '-':
+      return -1;
+    case 'N':
+      return latitude ? 1 : -2;
+    case 'S':
+      return latitude ? -1 : -2;
+    case 'E':
+      return latitude ? -2 : 1;
+    case 'W':
+      return latitude ? -2 : -1;
+    default:
+      return 0;
+  }
+}
+
+// Removes a leading sign or hemisphere letter; sets *negative by it.
+bool strip_prefix_(char* token, bool latitude, bool* negative) {
+  if (token[0] == '\0') return false;
+  const int s = sign_of_(token[0], latitude);
+  if (s == -2) return false;
+  if (s != 0) {
+    *negative = s < 0;
+    std::memmove(token, token + 1, std::strlen(token));
+  }
+  return token[0] != '\0';
+}
+
+// Removes a trailing sign or hemisphere letter, then a trailing mark.
+bool strip_suffix_(char* token, bool latitude, bool* negative) {
+  size_t len = std::strlen(token);
+  if (len == 0) return false;
+  const int s = sign_of_(token[len - 1], latitude);
+  if (s == -2) return false;
+  if (s != 0) {
+    *negative = s < 0;
+    token[--len] = '\0';
+  }
+  if (len == 0) return false;
+  const char c = token[len - 1];
+  if (c == '\'' || c == '"' || c == '^') token[--len] = '\0';
+  return len > 0;
+}
+
+bool value_d_(const char* text, bool latitude, double* value) {
+  char token[PE_NOT_PART_TEXT];
+  std::strcpy(token, text);
+  bool negative = false;
+  if (!strip_prefix_(token, latitude, &negative) || !strip_suffix_(token, latitude, &negative)) return false;
+  if (!digit_(static_cast<unsigned char>(token[0]))) return false;
+  int digits = 0;
+  while (digit_(static_cast<unsigned char>(token[digits]))) ++digits;
+  auto number = [&](int from, int count) {
+    int v = 0;
+    for (int i = from; i < from + count; ++i) v = v * 10 + (token[i] - '0');
+    return static_cast<double>(v);
+  };
+  double d = 0.0, m = 0.0, s = 0.0;
+  switch (digits) {
+    case 1:
+    case 2:
+    case 3:
+      d = pe_atod(token);
+      break;
+    case 4:  // DDMM
+      d = number(0, 2);
+      m = pe_atod(token + 2);
+      break;
+    case 5:  // DDDMM
+      d = number(0, 3);
+      m = pe_atod(token + 3);
+      break;
+    case 6:  // DDMMSS
+      d = number(0, 2);
+      m = number(2, 2);
+      s = pe_atod(token + 4);
+      break;
+    case 7:  // DDDMMSS
+      d = number(0, 3);
+      m = number(3, 2);
+      s = pe_atod(token + 5);
+      break;
+    default:
+      return false;
+  }
+  if (d > (latitude ? 90.0 : 180.0) || m > 59.0 || s >= 60.0) return false;
+  const double v = d + m / 60.0 + s / 3600.0;
+  *value = negative ? -v : v;
+  return true;
+}
+
+bool value_dm_(const char* degrees_text, const char* minutes_text, bool latitude, double* value) {
+  char d[PE_NOT_PART_TEXT], m[PE_NOT_PART_TEXT];
+  std::strcpy(d, degrees_text);
+  std::strcpy(m, minutes_text);
+  bool negative = false;
+  if (!strip_prefix_(d, latitude, &negative) || !strip_suffix_(d, latitude, &negative) ||
+      !strip_suffix_(m, latitude, &negative))
+    return false;
+  if (pe_str_isnumeric(d, 0) == 0) return false;
+  const double v = std::fabs(pe_atod(d)) + std::fabs(pe_atod(m)) / 60.0;
+  *value = negative ? -v : v;
+  return true;
+}
+
+bool value_dms_(const char* degrees_text, const char* minutes_text, const char* seconds_text, bool latitude,
+                double* value) {
+  char d[PE_NOT_PART_TEXT], s[PE_NOT_PART_TEXT];
+  std::strcpy(d, degrees_text);
+  std::strcpy(s, seconds_text);
+  bool negative = false;
+  if (!strip_prefix_(d, latitude, &negative) || !strip_suffix_(d, latitude, &negative) ||
+      !strip_suffix_(s, latitude, &negative))
+    return false;
+  if (pe_str_isnumeric(d, 0) == 0 || pe_str_isnumeric(minutes_text, 0) == 0) return false;
+  const double v = std::fabs(pe_atod(d)) + std::fabs(pe_atod(minutes_text)) / 60.0 + std::fabs(pe_atod(s)) / 3600.0;
+  *value = negative ? -v : v;
+  return true;
+}
+
+bool value_ddp_(const char* text, bool latitude, double* value) {
+  char token[PE_NOT_PART_TEXT];
+  std::strcpy(token, text);
+  bool negative = false;
+  if (!strip_prefix_(token, latitude, &negative) || !strip_suffix_(token, latitude, &negative)) return false;
+  const double v = pe_atod(token);
+  const double d = std::trunc(v);
+  const double m = std::trunc((v - d) * 100.0);
+  const double s = (v - d - m / 100.0) * 100.0 * 100.0;
+  if (!(d <= (latitude ? 90.0 : 180.0) && m <= 59.0 && s < 60.0)) return false;
+  const double r = d + m / 60.0 + s / 3600.0;
+  *value = negative ? -r : r;
+  return true;
+}
+
+bool axis_(const char* degrees, const char* minutes, const char* seconds, bool latitude, bool packed, double* value) {
+  if (packed) return minutes[0] == '\0' && value_ddp_(degrees, latitude, value);
+  if (minutes[0] == '\0') return value_d_(degrees, latitude, value);
+  if (seconds[0] == '\0') return value_dm_(degrees, minutes, latitude, value);
+  return value_dms_(degrees, minutes, seconds, latitude, value);
+}
+
+int parse_(const pe_not_info_t* info, const char* text, bool packed, double point[2]) {
+  if (text == nullptr || std::strlen(text) > static_cast<size_t>(kMax_text_)) return -1;
+  char normal[PE_NOT_DEGREES_TEXT];
+  pe_not_parts_t parts;
+  if (pe_not_scan_degrees(normal, text) != 0 || pe_not_split_degrees(normal, &parts) != 0) return -1;
+  double lat = 0.0, lon = 0.0;
+  if (!axis_(parts.lat_degrees, parts.lat_minutes, parts.lat_seconds, true, packed, &lat) ||
+      !axis_(parts.lon_degrees, parts.lon_minutes, parts.lon_seconds, false, packed, &lon))
+    return -1;
+  if (!(lon >= -360.0 && lon <= 360.0 && lat >= -90.0 && lat <= 90.0)) return -1;
+  point[0] = n::from_degrees(lon, info->unit_factor);
+  point[1] = n::from_degrees(lat, info->unit_factor);
+  return 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+int pe_geog_to_dd(const pe_geogcs_t* gcs, int count, const double* points, int precision, char** strings) {
+  return write_(gcs, count, points, precision, strings, [](char* s, int p, const Angle_& lat, const Angle_& lon) {
+    std::snprintf(s, kResult_size_, "%0*.*f%c %0*.*f%c", width_(p, false), p, lat.magnitude, lat.hemisphere,
+                  width_(p, true), p, lon.magnitude, lon.hemisphere);
+  });
+}
+
+int pe_geog_to_ddm(const pe_geogcs_t* gcs, int count, const double* points, int precision, char** strings) {
+  return write_(gcs, count, points, precision, strings, [](char* s, int p, const Angle_& lat, const Angle_& lon) {
+    int lat_d = 0, lon_d = 0;
+    double lat_m = 0.0, lon_m = 0.0;
+    minutes_(lat.magnitude, p, &lat_d, &lat_m);
+    minutes_(lon.magnitude, p, &lon_d, &lon_m);
+    const int w = width_(p, false);
+    std::snprintf(s, kResult_size_, "%02d %0*.*f%c %03d %0*.*f%c", lat_d, w, p, lat_m, lat.hemisphere, lon_d, w, p,
+                  lon_m, lon.hemisphere);
+  });
+}
+
+int pe_geog_to_dms(const pe_geogcs_t* gcs, int count, const double* points, int precision, char** strings) {
+  return write_(gcs, count, points, precision, strings, [](char* s, int p, const Angle_& lat, const Angle_& lon) {
+    int lat_d = 0, lat_m = 0, lon_d = 0, lon_m = 0;
+    double lat_s = 0.0, lon_s = 0.0;
+    seconds_(lat.magnitude, p, &lat_d, &lat_m, &lat_s);
+    seconds_(lon.magnitude, p, &lon_d, &lon_m, &lon_s);
+    const int w = width_(p, false);
+    std::snprintf(s, kResult_size_, "%02d %02d %0*.*f%c %03d %02d %0*.*f%c", lat_d, lat_m, w, p, lat_s, lat.hemisphere,
+                  lon_d, lon_m, w, p, lon_s, lon.hemisphere);
+  });
+}
+
+int pe_dms_to_geog(const pe_geogcs_t* gcs, int count, const char* const* strings, double* points) {
+  pe_not_info_t info;
+  pe_not_info_init(&info);
+  if (gcs != nullptr) info.unit_factor = n::unit_factor_of(gcs);
+  return n::read_batch(&info, count, strings, points, pe_not_dms_to_lat_lon);
+}
+
+int pe_ddm_to_geog(const pe_geogcs_t* gcs, int count, const char* const* strings, double* points) {
+  return pe_dms_to_geog(gcs, count, strings, points);
+}
+
+int pe_dd_to_geog(const pe_geogcs_t* gcs, int count, const char* const* strings, double* points) {
+  return pe_dms_to_geog(gcs, count, strings, points);
+}
+
+int pe_not_dms_to_lat_lon(pe_not_info_t* info, const char* text, double point[2]) {
+  return parse_(info, text, false, point);
+}
+
+int pe_not_ddp_to_lat_lon(pe_not_info_t* info, const char* text, double point[2]) {
+  return parse_(info, text, true, point);
+}
+
+int pe_not_scan_degrees(char* out, const char* text) {
+  Output_ o(out);
+  if (text == nullptr) return -1;
+  size_t begin = 0, end = std::strlen(text);
+  if (end > static_cast<size_t>(kMax_text_)) return -1;
+  while (begin < end && blank_(static_cast<unsigned char>(text[begin]))) ++begin;
+  while (end > begin && blank_(static_cast<unsigned char>(text[end - 1]))) --end;
+  if (begin == end) return -1;
+
+  State_ state = start_;
+  int numbers = 0, marks = 0, after_second_mark = -1;
+  bool separator_seen = false;
+  auto skip_blanks = [&](size_t* i) {
+    while (*i + 1 < end && blank_(static_cast<unsigned char>(text[*i + 1]))) ++*i;
+  };
+  for (size_t i = begin; i < end; ++i) {
+    const unsigned char c = upper_(static_cast<unsigned char>(text[i]));
+    const unsigned char next = i + 1 < end ? upper_(static_cast<unsigned char>(text[i + 1])) : '\0';
+    if (blank_(c) || c == '_') {
+      if (state != separator_ && state != space_) {
+        o.put(' ');
+        state = space_;
+      }
+    } else if (digit_(c) || c == '.') {
+      if (state == mark_) {
+        o.put(' ');
+        ++numbers;
+      } else if (state != number_) {
+        ++numbers;
+      }
+      o.put(static_cast<char>(c));
+      state = number_;
+    } else if (c == '+') {
+      // ignored
+    } else if (c == '-') {
+      if ((state == number_ || state == prefix_ || state == mark_) && (blank_(next) || separator_char_(next))) {
+        o.put(' ');
+        state = space_;
+      } else {
+        o.put('-');
+        state = prefix_;
+      }
+    } else if (minute_mark_(c)) {
+      if (state != number_ && state != mark_) return -1;
+      state = mark_;
+    } else if (degree_mark_(c)) {
+      if (state != number_) return -1;
+      o.put('^');
+      if (++marks == 2) after_second_mark = o.length();
+      state = mark_;
+    } else if (separator_char_(c)) {
+      if (!separator_seen) {
+        if (state == separator_ || state == space_)
+          o.replace_last('|');
+        else
+          o.put('|');
+        separator_seen = true;
+      } else if (o.last() != '|' || state != separator_) {
+        return -1;
+      }
+      state = separator_;
+    } else if (hemisphere_(c)) {
+      if (state == prefix_) {
+        // ignored
+      } else if (state == start_ || state == separator_) {
+        o.put(static_cast<char>(c));
+        skip_blanks(&i);
+        state = prefix_;
+      } else if (i + 1 == end) {
+        if (o.last() == ' ')
+          o.replace_last(static_cast<char>(c));
+        else
+          o.put(static_cast<char>(c));
+        break;
+      } else if (state == number_ || state == mark_) {
+        o.put(static_cast<char>(c));
+        o.put(' ');
+        state = space_;
+      } else if (digit_(next)) {
+        o.put(static_cast<char>(c));
+        state = prefix_;
+      } else if (c == 'N' || c == 'S') {
+        o.replace_last(static_cast<char>(c));
+        state = prefix_;
+      } else {
+        o.put(static_cast<char>(c));
+        skip_blanks(&i);
+        state = prefix_;
+      }
+    } else {
+      return -1;
+    }
+  }
+  if (o.overflow()) {
+    out[0] = '\0';
+    return -1;
+  }
+  char* s = o.text();
+  const int length = o.length();
+  if (marks != 0 && marks != 2) return -1;
+  if (numbers < 2 || numbers > 6) return -1;
+  if (separator_seen) return 0;
+  if (marks == 2) {
+    for (int i = after_second_mark - 1; i > 0; --i)
+      if (s[i] == ' ') {
+        s[i] = '|';
+        break;
+      }
+    return 0;
+  }
+  const char* east = std::strchr(s, 'E');
+  if (east == nullptr) east = std::strchr(s, 'W');
+  if (east != nullptr && east > s && east[-1] == ' ') {
+    s[east - s - 1] = '|';
+    return 0;
+  }
+  int k = numbers / 2;
+  for (int i = 1; i < length; ++i)
+    if (s[i] == ' ' && --k == 0) {
+      s[i] = '|';
+      break;
+    }
+  return 0;
+}
+
+int pe_not_split_degrees(const char* text, pe_not_parts_t* parts) {
+  std::memset(parts, 0, sizeof(*parts));
+  pe_str_token_rec halves, pieces;
+  if (pe_str_tokenize(&halves, text, "|", 0) != 2) return -1;
+  char* fields[2][3] = {{parts->lat_degrees, parts->lat_minutes, parts->lat_seconds},
+                        {parts->lon_degrees, parts->lon_minutes, parts->lon_seconds}};
+  for (int h = 0; h < 2; ++h) {
+    const int count = pe_str_tokenize(&pieces, halves.tokens[h], "", 0);
+    if (count < 1 || count > 3) return -1;
+    for (int k = 0; k < count; ++k)
+      if (!copy_part_(fields[h][k], pieces.tokens[k])) return -1;
+  }
+  return 0;
+}
+
+}  // extern "C"
+
+}  // namespace Projection
+}  // namespace Kaldo_pelltide

@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <GeographicLib/Geodesic.hpp>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "projection/geodesy/latitudes.h"
+#include "projection/methods/vectors.h"
+#include "tests/projection/methods/method_test_support.h"
+#include "tests/projection/methods/oracle_check.h"
+
+namespace Kaldo_pelltide {
+namespace Projection {
+namespace {
+
+using namespace Method_test;
+
+constexpr double kR = 6371000.0;
+
+double* parameters_(double parm[16], double lambda0, double phi0, double phi1 = 0.0, double k0 = 1.0) {
+  for (int i = 0; i < 16; ++i) parm[i] = 0.0;
+  parm[2] = lambda0 * kDeg;
+  parm[3] = phi1 * kDeg;
+  parm[5] = k0;
+  parm[6] = phi0 * kDeg;
+  return parm;
+}
+
+struct Case_ {
+  const pe_prj_vector_t* vector;
+  const char* definition;
+  double a, e2;
+  double lambda0, phi0, phi1;  // degrees
+  double half_width;           // of the grid about the central meridian, degrees
+  Oracle_expectation expect;
+};
+
+// The peer's meridian arc series is good to 5 micrometres; these use the
+// rectifying latitude, exact to a nanometre, so 1e-5 m on the ellipsoid.
+// The Cassini ellipsoid is a series to the fifth power of the longitude
+// difference both ways, and the two series are not inverse to each other
+// beyond that: within 3 degrees of the central meridian the inverse
+// returns the forward's input to 2e-7 degrees (2 cm), within half a
+// degree to 1e-9 (see below).
+TEST(Cassini_polyconic_bonne, agree_with_the_oracle) {
+  const Case_ cases[] = {
+      {&pe_prj_cassini_vector, "+proj=cass +R=6371000 +lon_0=10 +lat_0=30", kR, 0.0, 10.0, 30.0, 0.0, 60.0, {}},
+      {&pe_prj_cassini_vector,
+       "+proj=cass +ellps=WGS84 +lon_0=-3 +lat_0=52",
+       kWgs84_a,
+       kWgs84_e2,
+       -3.0,
+       52.0,
+       0.0,
+       3.0,
+       {1e-5, 2e-7}},
+      {&pe_prj_polyconic_vector, "+proj=poly +R=6371000 +lon_0=-96 +lat_0=23", kR, 0.0, -96.0, 23.0, 0.0, 50.0, {}},
+      {&pe_prj_polyconic_vector,
+       "+proj=poly +ellps=clrk66 +lon_0=-96 +lat_0=0",
+       6378206.4,
+       0.006768657997291094,
+       -96.0,
+       0.0,
+       0.0,
+       50.0,
+       {1e-5}},
+      {&pe_prj_bonne_vector, "+proj=bonne +R=6371000 +lon_0=0 +lat_1=45", kR, 0.0, 0.0, 0.0, 45.0, 175.0, {}},
+      {&pe_prj_bonne_vector,
+       "+proj=bonne +ellps=WGS84 +lon_0=20 +lat_1=-40",
+       kWgs84_a,
+       kWgs84_e2,
+       20.0,
+       0.0,
+       -40.0,
+       175.0,
+       {1e-5}},
+  };
+  for (const Case_& c : cases) {
+    SCOPED_TRACE(c.vector->name);
+    double parm[16];
+    parameters_(parm, c.lambda0, c.phi0, c.phi1);
+    expect_oracle(*c.vector, c.a, c.e2, parm, c.definition,
+                  grid(c.lambda0 - c.half_width, c.lambda0 + c.half_width, -85.0, 85.0, 2.5), c.expect);
+  }
+}
+
+TEST(Cassini_polyconic_bonne, cassini) {
+  double parm[16];
+  for (double e2 : {0.0, kWgs84_e2}) {
+    // The origin maps to (0, 0).
+    parameters_(parm, 10.0, 30.0, 0.0, 0.9996);
+    Routines cass(pe_prj_cassini_vector, kWgs84_a, e2, parm);
+    EXPECT_EQ(cass.constants_result(), e2 == 0.0 ? 0 : 20);
+    std::vector<double> origin = {10.0 * kDeg, 30.0 * kDeg};
+    cass.forward(&origin);
+    EXPECT_NEAR(origin[0], 0.0, 1e-9);
+    EXPECT_NEAR(origin[1], 0.0, 1e-9);
+  }
+  // Sphere: a quarter turn from the central meridian is exact, the pole is
+  // on the central meridian; with or without (empty) constants alike.
+  parameters_(parm, 0.0, 20.0, 0.0, 0.9996);
+  Routines sphere(pe_prj_cassini_vector, kR, 0.0, parm);
+  std::vector<double> p = {M_PI / 2, 0.0, 0.3, M_PI / 2};
+  sphere.forward(&p);
+  EXPECT_DOUBLE_EQ(p[0], 0.9996 * kR * M_PI / 2);
+  EXPECT_DOUBLE_EQ(p[1], -0.9996 * kR * 20.0 * kDeg);
+  EXPECT_NEAR(p[2], 0.0, 1e-6);
+  EXPECT_NEAR(p[3], 0.9996 * kR * (M_PI / 2 - 20.0 * kDeg), 1e-6);
+  // Ellipsoid: within half a degree of the central meridian the series
+  // invert each other to 1e-9 degrees; the central meridian is the
+  // meridian arc times k0.
+  parameters_(parm, 5.0, 40.0, 0.0, 0.9996);
+  Routines ellipsoid(pe_prj_cassini_vector, kWgs84_a, kWgs84_e2, parm);
+  const std::vector<double> near = grid(4.5, 5.5, -80.0, 80.0, 0.25);
+  std::vector<double> back = near;
+  ellipsoid.forward(&back);
+  ellipsoid.inverse(&back);
+  EXPECT_LT(max_difference(back, near), 1e-9 * kDeg);
+  std::vector<double> q = {5.0 * kDeg, 61.0 * kDeg};
+  ellipsoid.forward(&q);
+  double arc;
+  GeographicLib::Geodesic::WGS84().Inverse(40.0, 5.0, 61.0, 5.0, arc);
+  EXPECT_EQ(q[0], 0.0);
+  EXPECT_NEAR(q[1], 0.9996 * arc, 1e-6);
+  const Validation v = validate_without(pe_prj_cassini_vector, {0, 1, 5, 6});
+  EXPECT_EQ(v.result, 1);
+  EXPECT_EQ(v.message, "Missing parameter: False_Easting");
+  EXPECT_EQ(validate_without(pe_prj_cassini_vector, {2}).result, 0);
+}
+
+TEST(Cassini_polyconic_bonne, polyconic) {
+  double parm[16];
+  parameters_(parm, 10.0, 30.0);
+  Routines sphere(pe_prj_polyconic_vector, kR, 0.0, parm);
+  // The equator is true, the pole a point.
+  std::vector<double> p = {10.0 * kDeg + 0.5, 0.0, 1.0, M_PI / 2};
+  sphere.forward(&p);
+  EXPECT_DOUBLE_EQ(p[0], kR * 0.5);
+  EXPECT_DOUBLE_EQ(p[1], -kR * 30.0 * kDeg);
+  EXPECT_EQ(p[2], 0.0);
+  // Back from the equator without iterating, and from the central
+  // meridian.
+  std::vector<double> q = {2e6, -sphere.dvals()[0], 0.0, 3e6};
+  EXPECT_EQ(sphere.inverse(&q), 2);
+  EXPECT_EQ(q[1], 0.0);
+  EXPECT_DOUBLE_EQ(q[0], 10.0 * kDeg + 2e6 / kR);
+  EXPECT_EQ(q[2], 10.0 * kDeg);
+
+  // A point Newton's method cannot settle is NaN and left out; the others
+  // are converted.
+  Routines ellipsoid(pe_prj_polyconic_vector, kWgs84_a, kWgs84_e2, parm);
+  std::vector<double> r = {1e5, 2e5, NAN, 1e6, 3e5, 4e5};
+  EXPECT_EQ(ellipsoid.inverse(&r), 2);
+  EXPECT_TRUE(std::isnan(r[2]) && std::isnan(r[3]));
+  EXPECT_FALSE(std::isnan(r[4]) || std::isnan(r[5]));
+  const Validation v = validate_without(pe_prj_polyconic_vector, {0, 1, 6});
+  EXPECT_EQ(v.result, 1);
+  EXPECT_EQ(validate_without(pe_prj_polyconic_vector, {2}).result, 0);
+}
+
+TEST(Cassini_polyconic_bonne, bonne) {
+  double parm[16];
+  // The standard parallel on the central meridian is the origin.
+  for (double e2 : {0.0, kWgs84_e2}) {
+    parameters_(parm, 20.0, 0.0, 50.0);
+    Routines bonne(pe_prj_bonne_vector, kWgs84_a, e2, parm);
+    std::vector<double> p = {20.0 * kDeg, 50.0 * kDeg};
+    bonne.forward(&p);
+    EXPECT_NEAR(p[0], 0.0, 1e-9);
+    EXPECT_NEAR(p[1], 0.0, 1e-9);
+  }
+  // The equator as standard parallel is the sinusoidal.
+  parameters_(parm, 0.0, 0.0, 0.0);
+  for (double e2 : {0.0, kWgs84_e2}) {
+    Routines bonne(pe_prj_bonne_vector, kWgs84_a, e2, parm);
+    Routines sinusoidal(pe_prj_sinusoidal_vector, kWgs84_a, e2, parm);
+    std::vector<double> a = {1.0, 0.7, -2.5, -0.3}, b = a;
+    bonne.forward(&a);
+    sinusoidal.forward(&b);
+    EXPECT_LT(max_difference(a, b), 1e-6);
+    bonne.inverse(&a);
+    EXPECT_NEAR(a[0], 1.0, 1e-12);
+    EXPECT_NEAR(a[3], -0.3, 1e-12);
+  }
+  EXPECT_EQ(validate_without(pe_prj_bonne_vector, {3}).message, "Missing parameter: Standard_Parallel_1");
+  EXPECT_EQ(validate_without(pe_prj_bonne_vector, {6}).result, 1);
+}
+
+}  // namespace
+}  // namespace Projection
+}  // namespace Kaldo_pelltide
