@@ -1,7 +1,8 @@
 // Inputs shared by the geometry benchmarks and the side-by-side peer
 // benchmarks, so that both time the same shapes: toothed rings for the
-// overlay, a five-lobed star for point in polygon, a fine circle for segment
-// iteration and random short segments for cracking. Plain vertex lists; each
+// overlay, overlapping squares for the union, a wavy line for the buffer, a
+// five-lobed star for point in polygon, a fine circle for segment iteration
+// and random short segments for cracking. Plain vertex lists; each
 // benchmark builds its own geometry from them. Header-only, single-threaded.
 #pragma once
 
@@ -107,6 +108,42 @@ inline std::vector<Point_2D> random_segments(int n) {
     ends.emplace_back(x + length * std::cos(a), y + length * std::sin(a));
   }
   return ends;
+}
+
+// n unit squares (clockwise rings of four vertices) on a grid of rows of
+// ceil(sqrt(n)), half a unit apart, so that each overlaps its neighbours.
+inline std::vector<std::vector<Point_2D>> overlapping_squares(int n) {
+  const int row = int(std::ceil(std::sqrt(double(n))));
+  std::vector<std::vector<Point_2D>> squares;
+  squares.reserve(size_t(n));
+  for (int i = 0; i < n; ++i) {
+    const double x = 0.5 * (i % row), y = 0.5 * (i / row);
+    squares.push_back({{x, y}, {x, y + 1}, {x + 1, y + 1}, {x + 1, y}});
+  }
+  return squares;
+}
+
+// A wavy line of n vertices from x = 0 to 1000: ten waves of amplitude 50
+// with a little noise, so that the vertices are far closer together than a
+// buffer distance of a few units.
+inline std::vector<Point_2D> wavy_line(int n) {
+  std::mt19937 rng(21);
+  std::uniform_real_distribution<double> noise(-0.02, 0.02);
+  std::vector<Point_2D> line;
+  line.reserve(size_t(n));
+  for (int i = 0; i < n; ++i) {
+    const double x = 1000.0 * i / (n - 1);
+    line.emplace_back(x, 50 * std::sin(two_pi * x / 100) + noise(rng));
+  }
+  return line;
+}
+
+// A polyline of one path through the given vertices.
+inline std::shared_ptr<Geometry::Polyline> make_polyline(const std::vector<Point_2D>& path) {
+  auto polyline = std::make_shared<Geometry::Polyline>();
+  polyline->start_path(path[0]);
+  for (size_t i = 1; i < path.size(); ++i) polyline->line_to(path[i]);
+  return polyline;
 }
 
 // A polygon of one ring through the given vertices.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/inputs/geometry_inputs.h"
+#include "bench/peers/geos_peer.h"
 #include "bench/peers/side_by_side.h"
 #include "geometry/model/multi_path_impl.h"
 #include "geometry/model/polygon.h"
@@ -30,36 +31,10 @@ namespace {
 using namespace Kaldo_pelltide::Geometry;
 namespace Bench = Kaldo_pelltide::Bench;
 
-void geos_message(const char* format, ...) {
-  va_list arguments;
-  va_start(arguments, format);
-  std::vfprintf(stderr, format, arguments);
-  va_end(arguments);
-  std::fputc('\n', stderr);
-}
-
-// One GEOS context for the process, with its messages on stderr.
-GEOSContextHandle_t geos() {
-  static const GEOSContextHandle_t handle = [] {
-    const GEOSContextHandle_t h = GEOS_init_r();
-    GEOSContext_setNoticeHandler_r(h, geos_message);
-    GEOSContext_setErrorHandler_r(h, geos_message);
-    return h;
-  }();
-  return handle;
-}
-
-struct Geos_deleter {
-  void operator()(GEOSGeometry* g) const { GEOSGeom_destroy_r(geos(), g); }
-};
-using Geos_geometry = std::unique_ptr<GEOSGeometry, Geos_deleter>;
-
-Geos_geometry geos_polygon(const std::vector<Point_2D>& ring) {
-  const unsigned n = unsigned(ring.size());
-  GEOSCoordSequence* sequence = GEOSCoordSeq_create_r(geos(), n + 1, 2);
-  for (unsigned i = 0; i <= n; ++i) GEOSCoordSeq_setXY_r(geos(), sequence, i, ring[i % n].x, ring[i % n].y);
-  return Geos_geometry(GEOSGeom_createPolygon_r(geos(), GEOSGeom_createLinearRing_r(geos(), sequence), nullptr, 0));
-}
+using Bench::geos;
+using Bench::geos_area;
+using Bench::geos_polygon;
+using Bench::Geos_geometry;
 
 Geos_geometry geos_segments(const std::vector<Point_2D>& ends) {
   std::vector<GEOSGeometry*> lines;
@@ -70,12 +45,6 @@ Geos_geometry geos_segments(const std::vector<Point_2D>& ends) {
     lines.push_back(GEOSGeom_createLineString_r(geos(), sequence));
   }
   return Geos_geometry(GEOSGeom_createCollection_r(geos(), GEOS_MULTILINESTRING, lines.data(), unsigned(lines.size())));
-}
-
-double geos_area(const GEOSGeometry* g) {
-  double area = 0;
-  GEOSArea_r(geos(), g, &area);
-  return area;
 }
 
 // --- overlay ---------------------------------------------------------------

@@ -52,6 +52,12 @@ const Input& input_(bool one_zone) {
   return in;
 }
 
+// The counters per point rather than per batch of kPoints.
+void per_point_(benchmark::State& state) {
+  state.counters["engine_ns"] = state.counters["engine_ns"] / kPoints;
+  state.counters["peer_ns"] = state.counters["peer_ns"] / kPoints;
+}
+
 void encode(benchmark::State& state) {
   const Input& in = input_(state.range(0) != 0);
   std::vector<std::vector<char>> buffers(kPoints, std::vector<char>(40));
@@ -76,6 +82,7 @@ void encode(benchmark::State& state) {
           benchmark::DoNotOptimize(text.data());
         }
       });
+  per_point_(state);
   state.SetLabel(state.range(0) != 0 ? "one zone" : "anywhere");
 }
 
@@ -100,6 +107,7 @@ void decode(benchmark::State& state) {
           benchmark::DoNotOptimize(lon);
         }
       });
+  per_point_(state);
   state.SetLabel(state.range(0) != 0 ? "one zone" : "anywhere");
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/inputs/geometry_inputs.h"
+#include "bench/peers/geos_peer.h"
 #include "bench/peers/side_by_side.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
@@ -26,27 +27,15 @@ namespace {
 using namespace Kaldo_pelltide::Geometry;
 namespace Bench = Kaldo_pelltide::Bench;
 
-GEOSContextHandle_t geos() {
-  static const GEOSContextHandle_t handle = GEOS_init_r();
-  return handle;
-}
-
-struct Geos_deleter {
-  void operator()(GEOSGeometry* g) const { GEOSGeom_destroy_r(geos(), g); }
-};
-using Geos_geometry = std::unique_ptr<GEOSGeometry, Geos_deleter>;
+using Bench::geos;
+using Bench::geos_polygon;
+using Bench::Geos_geometry;
 
 struct Prepared_deleter {
   void operator()(const GEOSPreparedGeometry* g) const { GEOSPreparedGeom_destroy_r(geos(), g); }
 };
 using Geos_prepared = std::unique_ptr<const GEOSPreparedGeometry, Prepared_deleter>;
 
-Geos_geometry geos_polygon(const std::vector<Point_2D>& ring) {
-  const unsigned n = unsigned(ring.size());
-  GEOSCoordSequence* sequence = GEOSCoordSeq_create_r(geos(), n + 1, 2);
-  for (unsigned i = 0; i <= n; ++i) GEOSCoordSeq_setXY_r(geos(), sequence, i, ring[i % n].x, ring[i % n].y);
-  return Geos_geometry(GEOSGeom_createPolygon_r(geos(), GEOSGeom_createLinearRing_r(geos(), sequence), nullptr, 0));
-}
 
 // The star of the shared inputs (five lobes around (500, 500), radius 225 to
 // 425) scaled by `scale` about its centre and moved to (cx, cy).

@@ -5,8 +5,10 @@
 
 #include "geometry/model/geometry_exception.h"
 #include "geometry/operators/boundary/operator_boundary.h"
+#include "geometry/operators/buffer/operator_buffer.h"
 #include "geometry/operators/clip/operator_clip.h"
 #include "geometry/operators/cut/operator_cut.h"
+#include "geometry/operators/generalize/operator_generalize.h"
 #include "geometry/operators/overlay/operator_difference.h"
 #include "geometry/operators/overlay/operator_intersection.h"
 #include "geometry/operators/overlay/operator_union.h"
@@ -57,6 +59,8 @@ OperatorFactoryLocalImpl::OperatorFactoryLocalImpl() {
   register_<Operator_simplify_local>();
   register_<Operator_simplify_OGC_local>();
   register_<Operator_boundary_local>();
+  register_<Operator_buffer_local>();
+  register_<Operator_generalize_local>();
 }
 
 OperatorFactoryLocalImpl::~OperatorFactoryLocalImpl() { operators_.clear(); }

@@ -1,7 +1,9 @@
 #include <cmath>
 
 #include "projection/geodesy/complex.h"
+#include "projection/geodesy/elliptic.h"
 #include "projection/geodesy/latitude_constants.h"
+#include "projection/methods/lambert_conic.h"
 #include "projection/methods/parameter_checks.h"
 #include "projection/methods/routine_support.h"
 #include "projection/methods/vectors.h"
@@ -145,33 +147,9 @@ int pe_prj_lambert_conformal_conic_fwd(const double sphere[2], const double parm
       break;
   }
   if (n <= 0) return 0;
-  return m::with_constants(pe_prj_lambert_conformal_conic_constants, sphere, parm, ivals, dvals,
-                           [&](int32_t*, double* d) {
-                             const bool spherical = m::is_sphere(sphere);
-                             const Cone_ cone{sphere[1], spherical, d + 3};
-                             const double cone_n = d[0], af = d[1], rho0 = d[2];
-                             const double lambda0 = parm[2], k0 = parm[5];
-                             for (int i = 0; i < 2 * n; i += 2) {
-                               const double lambda = m::delta(coord[i] - lambda0);
-                               double phi = coord[i + 1];
-                               double t;
-                               if (std::fabs(phi) > m::kHalf_pi || m::at_limit(phi)) {
-                                 if (spherical) {
-                                   t = phi >= 0.0 ? kSphere_north_t_ : kSphere_south_t_;
-                                 } else {
-                                   phi = phi >= 0.0 ? m::kPole_substitute : -m::kPole_substitute;
-                                   t = cone.t(phi);
-                                 }
-                               } else {
-                                 t = cone.t(phi);
-                               }
-                               const double rho = af * std::pow(t, cone_n);
-                               const double theta = cone_n * lambda;
-                               coord[i] = k0 * rho * std::sin(theta);
-                               coord[i + 1] = k0 * (rho0 - rho * std::cos(theta));
-                             }
-                             return n;
-                           });
+  return m::with_constants(
+      pe_prj_lambert_conformal_conic_constants, sphere, parm, ivals, dvals,
+      [&](int32_t*, double* d) { return m::Lambert_conic::forward(sphere, parm, d, false, n, coord); });
 }
 
 int pe_prj_lambert_conformal_conic_inv(const double sphere[2], const double parm[16], int n, double* coord,
@@ -203,28 +181,9 @@ int pe_prj_lambert_conformal_conic_inv(const double sphere[2], const double parm
       break;
   }
   if (n <= 0) return 0;
-  return m::with_constants(pe_prj_lambert_conformal_conic_constants, sphere, parm, ivals, dvals,
-                           [&](int32_t*, double* d) {
-                             const bool spherical = m::is_sphere(sphere);
-                             const double e2 = sphere[1];
-                             const double cone_n = d[0], af = d[1], rho0 = d[2];
-                             const double lambda0 = parm[2], k0 = parm[5];
-                             for (int i = 0; i < 2 * n; i += 2) {
-                               const double x = coord[i] / k0, y = rho0 - coord[i + 1] / k0;
-                               double rho = pe_zabs(x, y);
-                               if (cone_n < 0.0) rho = -rho;
-                               const double theta = cone_n > 0.0 ? std::atan2(x, y) : std::atan2(-x, -y);
-                               const double t = std::pow(rho / af, 1.0 / cone_n);
-                               const double chi = m::kHalf_pi - 2.0 * std::atan(t);
-                               double lambda = theta / cone_n;
-                               // On the far edge of a cone about meridian 0, +pi rather than -pi.
-                               if (lambda0 == 0.0 && std::fabs(lambda) > m::kPi && std::fabs(lambda) < m::kPi + 1e-15)
-                                 lambda = lambda >= 0.0 ? m::kPi : -m::kPi;
-                               coord[i] = pe_delta(lambda + lambda0);
-                               coord[i + 1] = spherical ? chi : pe_chi_to_phi_wconst(e2, chi, d + 3);
-                             }
-                             return n;
-                           });
+  return m::with_constants(
+      pe_prj_lambert_conformal_conic_constants, sphere, parm, ivals, dvals,
+      [&](int32_t*, double* d) { return m::Lambert_conic::inverse(sphere, parm, d, false, n, coord); });
 }
 
 const Methods::Parameter_check checks_[] = {
@@ -263,6 +222,64 @@ void pe_prj_lambert_conformal_conic_parm(pe_parameter_t* const entries[16], doub
 }
 
 }  // namespace
+
+namespace Methods {
+namespace Lambert_conic {
+
+int forward(const double sphere[2], const double parm[16], const double* d, bool full_angle, int n, double* coord) {
+  const bool spherical = is_sphere(sphere);
+  const Cone_ cone{sphere[1], spherical, d + 3};
+  const double cone_n = d[0], af = d[1], rho0 = d[2];
+  const double lambda0 = parm[2], k0 = parm[5];
+  const double angle_factor = full_angle ? (cone_n >= 0.0 ? 1.0 : -1.0) : cone_n;
+  for (int i = 0; i < 2 * n; i += 2) {
+    const double lambda = delta(coord[i] - lambda0);
+    double phi = coord[i + 1];
+    double t;
+    if (std::fabs(phi) > kHalf_pi || at_limit(phi)) {
+      if (spherical) {
+        t = phi >= 0.0 ? kSphere_north_t_ : kSphere_south_t_;
+      } else {
+        phi = phi >= 0.0 ? kPole_substitute : -kPole_substitute;
+        t = cone.t(phi);
+      }
+    } else {
+      t = cone.t(phi);
+    }
+    const double rho = af * std::pow(t, cone_n);
+    const double theta = angle_factor * lambda;
+    // The full fan reaches the quarter and half turns: sines exact there.
+    coord[i] = k0 * rho * (full_angle ? pe_sin(theta) : std::sin(theta));
+    coord[i + 1] = k0 * (rho0 - rho * (full_angle ? pe_cos(theta) : std::cos(theta)));
+  }
+  return n;
+}
+
+int inverse(const double sphere[2], const double parm[16], const double* d, bool full_angle, int n, double* coord) {
+  const bool spherical = is_sphere(sphere);
+  const double e2 = sphere[1];
+  const double cone_n = d[0], af = d[1], rho0 = d[2];
+  const double lambda0 = parm[2], k0 = parm[5];
+  const double angle_factor = full_angle ? (cone_n >= 0.0 ? 1.0 : -1.0) : cone_n;
+  for (int i = 0; i < 2 * n; i += 2) {
+    const double x = coord[i] / k0, y = rho0 - coord[i + 1] / k0;
+    double rho = pe_zabs(x, y);
+    if (cone_n < 0.0) rho = -rho;
+    const double theta = cone_n > 0.0 ? std::atan2(x, y) : std::atan2(-x, -y);
+    const double t = std::pow(rho / af, 1.0 / cone_n);
+    const double chi = kHalf_pi - 2.0 * std::atan(t);
+    double lambda = theta / angle_factor;
+    // On the far edge of a cone about meridian 0, +pi rather than -pi.
+    if (lambda0 == 0.0 && std::fabs(lambda) > kPi && std::fabs(lambda) < kPi + 1e-15)
+      lambda = lambda >= 0.0 ? kPi : -kPi;
+    coord[i] = pe_delta(lambda + lambda0);
+    coord[i + 1] = spherical ? chi : pe_chi_to_phi_wconst(e2, chi, d + 3);
+  }
+  return n;
+}
+
+}  // namespace Lambert_conic
+}  // namespace Methods
 
 extern "C" {
 

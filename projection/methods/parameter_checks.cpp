@@ -19,6 +19,13 @@ const Parameter_check standard_parallel_checks[4] = {
     {3, 100025, PE_ERR_ERROR},
 };
 
+const Parameter_check option_checks[4] = {
+    {0, 100001, PE_ERR_WARNING},
+    {1, 100002, PE_ERR_WARNING},
+    {15, 100036, PE_ERR_WARNING},
+    {2, 100010, PE_ERR_ERROR},
+};
+
 void report_missing(pe_err_t* err, int severity, const char* name, const char* parameter) {
   pe_err_arg(err, severity, PE_ERR_CLASS_ARGUMENT, 347, name != nullptr ? name : "", 's', parameter);
 }

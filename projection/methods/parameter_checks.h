@@ -19,10 +19,12 @@ struct Parameter_check {
   int severity;  // PE_ERR_WARNING or PE_ERR_ERROR
 };
 
-// The two sets most projections share: false origin (warnings) and central
-// meridian (error); the same followed by Standard_Parallel_1 (error).
+// The sets many projections share: false origin (warnings) and central
+// meridian (error); the same followed by Standard_Parallel_1 (error); and
+// the false origin and Option (warnings) before the central meridian.
 extern const Parameter_check central_meridian_checks[3];
 extern const Parameter_check standard_parallel_checks[4];
+extern const Parameter_check option_checks[4];
 
 // Reports missing parameters in the order given; 0 when an error was
 // reported, else 1.

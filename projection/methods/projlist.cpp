@@ -9,36 +9,13 @@ namespace Projection {
 
 namespace {
 
-constexpr const char* kAuth_ = "KALDO";
-constexpr const char* kVersion_ = "10.2.1";
-
-// Rows without routines; the routines are attached as the projections and
-// their horizons are implemented, a null slot having none.
-constexpr pe_prj_vector_t prj_(int32_t code, const char* name) {
-  pe_prj_vector_t v{};
-  v.code = code;
-  v.authority = kAuth_;
-  v.version = kVersion_;
-  v.name = name;
-  return v;
-}
-
+// Horizon vectors without routines; the horizon subsystem attaches them,
+// a null slot having none.
 constexpr pe_hzn_vector_t hzn_(int32_t code) {
   pe_hzn_vector_t v{};
   v.code = code;
   return v;
 }
-
-const pe_prj_vector_t pe_prj_azimuthal_equidistant_auxs_vector = prj_(43132, "Azimuthal_Equidistant_Auxiliary_Sphere");
-const pe_prj_vector_t pe_prj_berghaus_star_vector = prj_(43060, "Berghaus_Star");
-const pe_prj_vector_t pe_prj_cube_vector = prj_(43055, "Cube");
-const pe_prj_vector_t pe_prj_fuller_vector = prj_(43052, "Fuller");
-const pe_prj_vector_t pe_prj_gnomonic_auxs_vector = prj_(43147, "Gnomonic_Auxiliary_Sphere");
-const pe_prj_vector_t pe_prj_goode_homolosine_vector = prj_(43059, "Goode_Homolosine");
-const pe_prj_vector_t pe_prj_lambert_azimuthal_eqarea_auxs_vector =
-    prj_(43133, "Lambert_Azimuthal_Equal_Area_Auxiliary_Sphere");
-const pe_prj_vector_t pe_prj_ney_vector = prj_(43062, "Ney_Modified_Conic");
-const pe_prj_vector_t pe_prj_orthographic_auxs_vector = prj_(43141, "Orthographic_Auxiliary_Sphere");
 
 const pe_hzn_vector_t pe_hzn_aitoff_vector = hzn_(43043);
 const pe_hzn_vector_t pe_hzn_albers_vector = hzn_(43007);

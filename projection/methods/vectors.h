@@ -1,7 +1,6 @@
 #pragma once
-// The projection vectors defined by the method files of this directory;
-// the registry table lists them with the vectors of projections whose
-// routines are not implemented yet.
+// The projection vectors defined by the method files of this directory,
+// one per projection of the registry, which lists them in its table.
 
 #include "projection/methods/projlist.h"
 
@@ -12,11 +11,14 @@ extern "C" {
 
 extern const pe_prj_vector_t pe_prj_aitoff_vector;
 extern const pe_prj_vector_t pe_prj_albers_vector;
+extern const pe_prj_vector_t pe_prj_azimuthal_equidistant_auxs_vector;
 extern const pe_prj_vector_t pe_prj_azimuthal_equidistant_vector;
 extern const pe_prj_vector_t pe_prj_behrmann_vector;
+extern const pe_prj_vector_t pe_prj_berghaus_star_vector;
 extern const pe_prj_vector_t pe_prj_bonne_vector;
 extern const pe_prj_vector_t pe_prj_cassini_vector;
 extern const pe_prj_vector_t pe_prj_craster_parabolic_vector;
+extern const pe_prj_vector_t pe_prj_cube_vector;
 extern const pe_prj_vector_t pe_prj_cylindrical_eqarea_vector;
 extern const pe_prj_vector_t pe_prj_double_stereographic_vector;
 extern const pe_prj_vector_t pe_prj_eckert_i_vector;
@@ -32,9 +34,12 @@ extern const pe_prj_vector_t pe_prj_equidistant_cylindrical_auxs_vector;
 extern const pe_prj_vector_t pe_prj_equidistant_cylindrical_ellipsoidal_vector;
 extern const pe_prj_vector_t pe_prj_equidistant_cylindrical_vector;
 extern const pe_prj_vector_t pe_prj_flat_polar_quartic_vector;
+extern const pe_prj_vector_t pe_prj_fuller_vector;
 extern const pe_prj_vector_t pe_prj_gall_stereographic_vector;
 extern const pe_prj_vector_t pe_prj_gauss_kruger_vector;
+extern const pe_prj_vector_t pe_prj_gnomonic_auxs_vector;
 extern const pe_prj_vector_t pe_prj_gnomonic_vector;
+extern const pe_prj_vector_t pe_prj_goode_homolosine_vector;
 extern const pe_prj_vector_t pe_prj_hammer_aitoff_vector;
 extern const pe_prj_vector_t pe_prj_hotine_azimuth_center_vector;
 extern const pe_prj_vector_t pe_prj_hotine_azimuth_natorigin_vector;
@@ -43,6 +48,7 @@ extern const pe_prj_vector_t pe_prj_hotine_two_point_natorigin_vector;
 extern const pe_prj_vector_t pe_prj_igac_plano_cartesiano_vector;
 extern const pe_prj_vector_t pe_prj_krovak_vector;
 extern const pe_prj_vector_t pe_prj_laborde_vector;
+extern const pe_prj_vector_t pe_prj_lambert_azimuthal_eqarea_auxs_vector;
 extern const pe_prj_vector_t pe_prj_lambert_azimuthal_eqarea_vector;
 extern const pe_prj_vector_t pe_prj_lambert_conformal_conic_vector;
 extern const pe_prj_vector_t pe_prj_local_vector;
@@ -54,6 +60,8 @@ extern const pe_prj_vector_t pe_prj_miller_cylindrical_vector;
 extern const pe_prj_vector_t pe_prj_mollweide_auxs_vector;
 extern const pe_prj_vector_t pe_prj_mollweide_vector;
 extern const pe_prj_vector_t pe_prj_new_zealand_map_grid_vector;
+extern const pe_prj_vector_t pe_prj_ney_vector;
+extern const pe_prj_vector_t pe_prj_orthographic_auxs_vector;
 extern const pe_prj_vector_t pe_prj_orthographic_vector;
 extern const pe_prj_vector_t pe_prj_plate_carree_vector;
 extern const pe_prj_vector_t pe_prj_polyconic_vector;

@@ -14,6 +14,7 @@
 #include "geometry/model/segment.h"
 #include "geometry/model/segment_iterator_impl.h"
 #include "geometry/operators/overlay/operator_intersection.h"
+#include "geometry/operators/overlay/overlay_helpers.h"
 #include "geometry/topology/internal_utils.h"
 #include "geometry/topology/polygon_utils.h"
 #include "geometry/topology/topological_operations.h"
@@ -23,13 +24,8 @@ namespace Geometry {
 
 namespace {
 
-int dimension_of(int type) { return (((type >> 10) & 3) + 1) >> 1; }
-
-Envelope_2D envelope_2D(const Geometry& g) {
-  Envelope_2D e;
-  g.query_envelope(e);
-  return e;
-}
+using Overlay_helpers::dimension_of;
+using Overlay_helpers::envelope_2D;
 
 // The working tolerance of a pair, from both exact 2D envelopes.
 double pair_tolerance(const Geometry& a, const Geometry& b, const std::shared_ptr<Spatial_reference>& sr) {

@@ -19,6 +19,7 @@
 #include "geometry/model/segment_buffer.h"
 #include "geometry/model/segment_iterator_impl.h"
 #include "geometry/operators/clip/clipper.h"
+#include "geometry/operators/overlay/overlay_helpers.h"
 #include "geometry/operators/predicates/operator_internal_relation_utils.h"
 #include "geometry/operators/predicates/operator_simple_relation.h"
 #include "geometry/storage/dynamic_array.h"
@@ -31,13 +32,8 @@ namespace Geometry {
 
 namespace {
 
-int dimension_of(int type) { return (((type >> 10) & 3) + 1) >> 1; }
-
-Envelope_2D envelope_2D(const Geometry& g) {
-  Envelope_2D e;
-  g.query_envelope(e);
-  return e;
-}
+using Overlay_helpers::dimension_of;
+using Overlay_helpers::envelope_2D;
 
 bool valid_mask(int mask) { return mask == -1 || (mask >= 1 && mask <= 7); }
 

@@ -29,6 +29,10 @@ const Member_ kMembers_[] = {
     {&pe_prj_eckert_vi_auxs_vector, &pe_prj_eckert_vi_vector, -1, 0},
     {&pe_prj_van_der_grinten_i_auxs_vector, &pe_prj_van_der_grinten_i_vector, -1, 0},
     {&pe_prj_stereographic_auxs_vector, &pe_prj_stereographic_vector, 6, 3},
+    {&pe_prj_azimuthal_equidistant_auxs_vector, &pe_prj_azimuthal_equidistant_vector, 6, 2},
+    {&pe_prj_lambert_azimuthal_eqarea_auxs_vector, &pe_prj_lambert_azimuthal_eqarea_vector, 6, 3},
+    {&pe_prj_orthographic_auxs_vector, &pe_prj_orthographic_vector, 11, 2},
+    {&pe_prj_gnomonic_auxs_vector, &pe_prj_gnomonic_vector, 11, 2},
 };
 
 void parameters_(double parm[16], double type) {

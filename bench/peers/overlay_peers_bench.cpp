@@ -1,0 +1,120 @@
+// The overlay and buffer operators against GEOS, side by side on the same
+// inputs through the operator factory: intersection and union of two toothed
+// rings of 10^3 to 10^6 vertices, the union of 2,500 overlapping squares
+// (GEOS's unary union of their collection), and the buffers of a 10^5-vertex
+// wavy line and a 10^4-vertex star (GEOS with 24 segments per quadrant, the
+// engine's circle). Counters: engine_ns, peer_ns and ratio = engine / peer
+// (bench/peers/side_by_side.h), the engine's result vertices and the
+// relative difference of the two areas.
+#include <geos_c.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "bench/inputs/geometry_inputs.h"
+#include "bench/peers/geos_peer.h"
+#include "bench/peers/side_by_side.h"
+#include "geometry/model/multi_vertex_geometry.h"
+#include "geometry/model/polygon.h"
+#include "geometry/operators/buffer/operator_buffer.h"
+#include "geometry/operators/overlay/operator_intersection.h"
+#include "geometry/operators/overlay/operator_union.h"
+
+namespace {
+
+using namespace Kaldo_pelltide::Geometry;
+namespace Bench = Kaldo_pelltide::Bench;
+using Bench::geos;
+using Bench::Geos_geometry;
+
+using Shared = std::shared_ptr<Geometry>;
+
+// Times engine() against peer(), each returning its result, and reports the
+// engine's vertex count and how far the areas differ.
+template <class Engine, class Peer>
+void compare(benchmark::State& state, Engine engine, Peer peer) {
+  double engine_area = 0, peer_area = 0;
+  int points = 0;
+  Bench::side_by_side(
+      state,
+      [&] {
+        const Shared r = engine();
+        points = static_cast<const Multi_vertex_geometry&>(*r).get_point_count();
+        engine_area = r->calculate_area_2D();
+      },
+      [&] {
+        const Geos_geometry r(peer());
+        peer_area = Bench::geos_area(r.get());
+      });
+  state.counters["result_points"] = points;
+  state.counters["area_difference"] = std::fabs(engine_area - peer_area) / peer_area;
+}
+
+void rings(benchmark::State& state, bool intersection) {
+  const int n = int(state.range(0));
+  const std::vector<Point_2D> ring_a = Bench::overlay_operand(n, 0), ring_b = Bench::overlay_operand(n, 1);
+  const Shared a = Bench::make_polygon(ring_a), b = Bench::make_polygon(ring_b);
+  const Geos_geometry ga = Bench::geos_polygon(ring_a), gb = Bench::geos_polygon(ring_b);
+  compare(
+      state,
+      [&] {
+        return intersection ? Operator_intersection::local()->execute(a, b, nullptr, nullptr)
+                            : Operator_union::local()->execute(a, b, nullptr, nullptr);
+      },
+      [&] {
+        return intersection ? GEOSIntersection_r(geos(), ga.get(), gb.get()) : GEOSUnion_r(geos(), ga.get(), gb.get());
+      });
+}
+
+void ring_intersection_vs_geos(benchmark::State& state) { rings(state, true); }
+void ring_union_vs_geos(benchmark::State& state) { rings(state, false); }
+
+void union_of_squares_vs_geos_unary_union(benchmark::State& state) {
+  const int n = int(state.range(0));
+  auto squares = std::make_shared<Simple_geometry_cursor::Geometry_vector>();
+  std::vector<GEOSGeometry*> parts;
+  for (const std::vector<Point_2D>& ring : Bench::overlapping_squares(n)) {
+    squares->push_back(Bench::make_polygon(ring));
+    parts.push_back(Bench::geos_polygon(ring).release());
+  }
+  const Geos_geometry collection(
+      GEOSGeom_createCollection_r(geos(), GEOS_GEOMETRYCOLLECTION, parts.data(), unsigned(parts.size())));
+  compare(
+      state,
+      [&] {
+        return Operator_union::local()
+            ->execute(std::make_shared<Simple_geometry_cursor>(squares), nullptr, nullptr)
+            ->next();
+      },
+      [&] { return GEOSUnaryUnion_r(geos(), collection.get()); });
+}
+
+void buffer(benchmark::State& state, const Shared& g, const GEOSGeometry* peer_g, double distance) {
+  compare(
+      state, [&] { return Operator_buffer::local()->execute(g, nullptr, distance, nullptr); },
+      [&] { return GEOSBuffer_r(geos(), peer_g, distance, 24); });
+}
+
+void line_buffer_vs_geos(benchmark::State& state) {
+  const std::vector<Point_2D> line = Bench::wavy_line(int(state.range(0)));
+  const Geos_geometry peer_line = Bench::geos_line_string(line);
+  buffer(state, Bench::make_polyline(line), peer_line.get(), 5);
+}
+
+void polygon_buffer_vs_geos(benchmark::State& state) {
+  const std::vector<Point_2D> ring = Bench::star(int(state.range(0)));
+  const Geos_geometry peer_ring = Bench::geos_polygon(ring);
+  buffer(state, Bench::make_polygon(ring), peer_ring.get(), 10);
+}
+
+// A million vertices take seconds a call: one call each.
+BENCHMARK(ring_intersection_vs_geos)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ring_intersection_vs_geos)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(ring_union_vs_geos)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ring_union_vs_geos)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(union_of_squares_vs_geos_unary_union)->Arg(2500)->Unit(benchmark::kMillisecond);
+BENCHMARK(line_buffer_vs_geos)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(polygon_buffer_vs_geos)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

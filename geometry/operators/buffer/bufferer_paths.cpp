@@ -1,0 +1,260 @@
+// The buffer of polylines and polygons. A polyline is generalized, split
+// into chains of connected paths, and each chain buffered as a closed
+// there-and-back ring (a closed path on both sides); the union merges them.
+// A polygon is simplified and, for a positive distance, buffered per
+// exterior ring with its holes and the parts merged by the union; for a
+// negative distance all rings are offset inwards and the result is read off
+// a framing rectangle.
+#include <cmath>
+#include <memory>
+
+#include "geometry/model/envelope_2d.h"
+#include "geometry/model/geometry_exception.h"
+#include "geometry/model/multi_path.h"
+#include "geometry/model/multi_path_impl.h"
+#include "geometry/model/point.h"
+#include "geometry/model/polygon.h"
+#include "geometry/model/polyline.h"
+#include "geometry/operators/buffer/bufferer.h"
+#include "geometry/operators/convex_hull/convex_hull.h"
+#include "geometry/operators/generalize/operator_generalize.h"
+#include "geometry/operators/simplify/operator_simplify.h"
+#include "geometry/topology/topological_operations.h"
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+
+namespace {
+
+const Multi_path_impl& impl_of(const Multi_path& mp) { return static_cast<const Multi_path_impl&>(*mp.get_impl_()); }
+Multi_path_impl& impl_of(Multi_path& mp) { return static_cast<Multi_path_impl&>(*mp.get_impl_()); }
+
+double larger_side(const Envelope_2D& e) { return std::fmax(e.xmax - e.xmin, e.ymax - e.ymin); }
+
+// The ring of a cleaned-up buffer that frames all others: the outermost,
+// so the one of the largest area.
+int frame_of(const Multi_path& cleaned) {
+  int frame = 0;
+  double largest = -1;
+  for (int i = 0; i < cleaned.get_path_count(); ++i) {
+    const double a = std::fabs(impl_of(cleaned).calculate_ring_area_2D(i));
+    if (a > largest) {
+      largest = a;
+      frame = i;
+    }
+  }
+  return frame;
+}
+
+// Every path of a cleaned-up buffer but its frame, in their own direction
+// or reversed.
+void add_all_but_frame(Multi_path& target, const Multi_path& cleaned, bool forward) {
+  const int frame = frame_of(cleaned);
+  for (int i = 0; i < cleaned.get_path_count(); ++i)
+    if (i != frame) target.add_path(cleaned, i, forward);
+}
+
+}  // namespace
+
+bool Bufferer::is_degenerate_geometry_(const Geometry& geometry) const {
+  Envelope_2D e;
+  geometry.query_envelope(e);
+  return larger_side(e) < 0.5 * deviation_;
+}
+
+bool Bufferer::is_degenerate_path_(const Multi_path_impl& path_impl, int path_index) const {
+  if (path_impl.get_path_size(path_index) == 1) return true;
+  Envelope_2D e;
+  path_impl.query_path_envelope(path_index, e);
+  return larger_side(e) < 0.5 * deviation_;
+}
+
+std::shared_ptr<Geometry> Bufferer::buffer_at_center_(const Multi_path& multi_path, int vertex,
+                                                      const Envelope_2D& envelope) {
+  Point point;
+  multi_path.get_point_by_val(vertex, point);
+  point.set_xy(Point_2D((envelope.xmin + envelope.xmax) * 0.5, (envelope.ymin + envelope.ymax) * 0.5));
+  return buffer_point_(point);
+}
+
+// --- polylines ------------------------------------------------------------------
+
+std::shared_ptr<Geometry> Bufferer::buffer_polyline_() {
+  if (is_degenerate_geometry_(*geometry_)) {
+    Envelope_2D e;
+    geometry_->query_envelope(e);
+    return buffer_at_center_(static_cast<const Multi_path&>(*geometry_), 0, e);
+  }
+  geometry_ = prepare_polyline_(geometry_);
+  Geometry_cursor_for_polyline chains(*this, filter_paths_);
+  return union_of_(chains);
+}
+
+std::shared_ptr<Geometry> Bufferer::prepare_polyline_(const std::shared_ptr<Geometry>& polyline) {
+  const std::shared_ptr<Geometry> g =
+      Operator_generalize::local()->execute(polyline, 0.25 * deviation_, false, &progress_tracker_);
+  const auto& mp = static_cast<const Multi_path&>(*g);
+  for (int path = 0; path < mp.get_path_count(); ++path)
+    if (mp.get_path_size(path) > 31) {
+      filter_paths_ = true;
+      return Topological_operations::planar_simplify(std::static_pointer_cast<Multi_vertex_geometry>(g),
+                                                     small_tolerance_, false, true, &progress_tracker_);
+    }
+  filter_paths_ = false;
+  return g;
+}
+
+std::shared_ptr<Geometry> Bufferer::Geometry_cursor_for_polyline::next() {
+  const auto& polyline = static_cast<const Multi_path&>(*bufferer_.geometry_);
+  const Multi_path_impl& impl = impl_of(polyline);
+  const int count = polyline.get_path_count();
+  if (index_ >= count) return nullptr;
+  const int first = index_++;
+  // Open paths that start exactly where the previous one ends form a chain.
+  if (!impl.is_closed_path_in_xy_plane(first)) {
+    Point_2D end = impl.get_xy(impl.get_path_end(first) - 1);
+    while (index_ < count && !impl.is_closed_path_in_xy_plane(index_)) {
+      const Point_2D start = impl.get_xy(impl.get_path_start(index_));
+      if (start.x != end.x || start.y != end.y) break;
+      end = impl.get_xy(impl.get_path_end(index_) - 1);
+      ++index_;
+    }
+  }
+  if (index_ - first == 1) return bufferer_.buffer_polyline_path_(polyline, first, filter_);
+  Polyline chain(polyline.get_description());
+  chain.add_path(polyline, first, true);
+  for (int path = first + 1; path < index_; ++path)
+    chain.add_segments_from_path(polyline, path, 0, polyline.get_segment_count(path), false);
+  return bufferer_.buffer_polyline_path_(chain, 0, filter_);
+}
+
+std::shared_ptr<Geometry> Bufferer::buffer_polyline_path_(const Multi_path& polyline, int path_index, bool filter) {
+  generate_circle_template_();
+  const Multi_path_impl& impl = impl_of(polyline);
+  if (impl.get_path_size(path_index) == 0) return nullptr;
+  if (is_degenerate_path_(impl, path_index) && distance_ > 0) {
+    Envelope_2D e;
+    impl.query_path_envelope(path_index, e);
+    return buffer_at_center_(polyline, impl.get_path_start(path_index), e);
+  }
+  auto rings = std::make_shared<Polyline>(polyline.get_description());
+  impl_of(*rings).reserve(impl.get_path_size(path_index) * (circle_template_.size() / 10 + 4));
+  if (impl.is_closed_path_in_xy_plane(path_index)) {
+    buffer_closed_path_(polyline, path_index, impl_of(*rings), filter, 1);
+    buffer_closed_path_(polyline, path_index, impl_of(*rings), filter, -1);
+  } else {
+    // There and back: the turns at both ends become half circles.
+    Polyline loop(polyline.get_description());
+    loop.add_path(polyline, path_index, false);
+    loop.add_segments_from_path(polyline, path_index, 0, polyline.get_segment_count(path_index), false);
+    buffer_closed_path_(loop, 0, impl_of(*rings), filter, 1);
+  }
+  return buffer_cleanup_(rings, false);
+}
+
+// --- polygons --------------------------------------------------------------------
+
+std::shared_ptr<Geometry> Bufferer::buffer_polygon_() {
+  if (distance_ == 0) return geometry_;
+  generate_circle_template_();
+  geometry_ = Operator_simplify::local()->execute(geometry_, nullptr, false, &progress_tracker_);
+  const auto& polygon = static_cast<const Multi_path&>(*geometry_);
+  if (distance_ < 0) {
+    const std::shared_ptr<Geometry> shrunk = buffer_polygon_impl_(polygon, 0, polygon.get_path_count());
+    return Operator_simplify::local()->execute(shrunk, spatial_reference_, false, &progress_tracker_);
+  }
+  if (is_degenerate_geometry_(*geometry_)) {
+    Envelope_2D e;
+    geometry_->query_envelope(e);
+    return buffer_at_center_(polygon, 0, e);
+  }
+  Geometry_cursor_for_polygon parts(*this);
+  return union_of_(parts);
+}
+
+std::shared_ptr<Geometry> Bufferer::Geometry_cursor_for_polygon::next() {
+  const auto& polygon = static_cast<const Multi_path&>(*bufferer_.geometry_);
+  const Multi_path_impl& impl = impl_of(polygon);
+  const int count = polygon.get_path_count();
+  if (index_ >= count) return nullptr;
+  const int first = index_;
+  if (!(impl.calculate_ring_area_2D(first) > 0)) throw_geometry_exception(Geometry_exception::internal_error);
+  ++index_;
+  while (index_ < count && impl.calculate_ring_area_2D(index_) <= 0) ++index_;
+  return bufferer_.buffer_polygon_impl_(polygon, first, index_);
+}
+
+std::shared_ptr<Geometry> Bufferer::buffer_polygon_impl_(const Multi_path& polygon, int first_ring, int end_ring) {
+  auto result = std::make_shared<Polygon>(polygon.get_description());
+  const Multi_path_impl& impl = impl_of(polygon);
+  const double r = abs_distance_;
+  const auto too_narrow = [&](const Envelope_2D& e) {
+    return 2 * r >= e.xmax - e.xmin + tolerance_ || 2 * r >= e.ymax - e.ymin + tolerance_;
+  };
+  // A raw ring, cleaned up (with a frame of the envelope grown by R when
+  // framed is set), as a polygon.
+  const auto offset_ring = [&](int ring, int direction, const Envelope_2D* frame) -> std::shared_ptr<Multi_path> {
+    auto raw = std::make_shared<Polyline>(polygon.get_description());
+    buffer_closed_path_(polygon, ring, impl_of(*raw), true, direction);
+    if (raw->is_empty()) return nullptr;
+    if (frame) raw->add_envelope(frame->get_inflated(r, r), false);
+    return std::static_pointer_cast<Multi_path>(buffer_cleanup_(raw, false));
+  };
+
+  for (int ring = first_ring; ring < end_ring; ++ring) {
+    if (impl.get_path_size(ring) == 0) continue;
+    const double area = impl.calculate_ring_area_2D(ring);
+    Envelope_2D e;
+    impl.query_path_envelope(ring, e);
+    if (distance_ > 0 && area > 0) {
+      if (is_degenerate_path_(impl, ring)) {
+        Point center;
+        polygon.get_point_by_val(impl.get_path_start(ring), center);
+        center.set_xy(Point_2D((e.xmin + e.xmax) * 0.5, (e.ymin + e.ymax) * 0.5));
+        add_circle_(impl_of(*result), center);
+      } else if (Convex_hull::is_path_convex(static_cast<const Multi_path&>(*geometry_), ring, &progress_tracker_)) {
+        result->add(*buffer_convex_path_(polygon, ring), false);
+      } else if (const auto grown = offset_ring(ring, 1, nullptr)) {
+        result->add(*grown, false);
+      }
+    } else if (distance_ > 0) {
+      // The buffer fills a hole narrower than 2R.
+      if (too_narrow(e)) continue;
+      if (const auto shrunk_hole = offset_ring(ring, 1, &e)) {
+        result->reserve(result->get_point_count() + shrunk_hole->get_point_count() - 4);
+        add_all_but_frame(*result, *shrunk_hole, true);
+      }
+    } else if (area > 0) {
+      // An exterior ring narrower than 2R vanishes.
+      if (too_narrow(e)) continue;
+      auto raw = std::make_shared<Polyline>(polygon.get_description());
+      buffer_closed_path_(polygon, ring, impl_of(*raw), true, -1);
+      if (raw->is_empty()) continue;
+      Envelope_2D loose;
+      raw->query_loose_envelope(loose);
+      raw->add_envelope(loose.get_inflated(r, r), false);
+      const auto cleaned = std::static_pointer_cast<Multi_path>(buffer_cleanup_(raw, false));
+      add_all_but_frame(*result, *cleaned, true);
+    } else {
+      if (const auto grown_hole = offset_ring(ring, -1, nullptr)) result->add(*grown_hole, false);
+    }
+  }
+
+  if (distance_ > 0) {
+    if (result->get_path_count() < 2) return set_weak_simple_(result);
+    return buffer_cleanup_(result, false);
+  }
+  if (result->is_empty()) return set_weak_simple_(result);
+  // The frame turns the shrunken exterior rings into its holes and the grown
+  // holes into islands; every ring but the frame, reversed, is the result.
+  Envelope_2D loose;
+  result->query_loose_envelope(loose);
+  result->add_envelope(loose.get_inflated(r, r), false);
+  const auto cleaned = std::static_pointer_cast<Multi_path>(buffer_cleanup_(result, false));
+  auto shrunk = std::make_shared<Polygon>(cleaned->get_description());
+  add_all_but_frame(*shrunk, *cleaned, false);
+  return set_weak_simple_(shrunk);
+}
+
+}  // namespace Geometry
+}  // namespace Kaldo_pelltide

@@ -1,0 +1,142 @@
+#include "geometry/operators/generalize/operator_generalize.h"
+
+#include <cmath>
+#include <stdexcept>
+#include <utility>
+
+#include "geometry/model/envelope.h"
+#include "geometry/model/geometry_exception.h"
+#include "geometry/model/line.h"
+#include "geometry/model/multi_path_impl.h"
+#include "geometry/model/point.h"
+#include "geometry/model/polygon.h"
+#include "geometry/model/polyline.h"
+#include "geometry/model/progress_tracker.h"
+#include "geometry/storage/dynamic_array.h"
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+
+std::shared_ptr<Geometry_cursor> Operator_generalize_local::execute(const std::shared_ptr<Geometry_cursor>& geoms,
+                                                                    double max_deviation, bool remove_degenerate_parts,
+                                                                    Progress_tracker* tracker) {
+  if (!geoms) throw std::invalid_argument("");
+  return std::make_shared<OperatorGeneralizeCursor>(geoms, max_deviation, remove_degenerate_parts, tracker);
+}
+
+std::shared_ptr<Geometry> Operator_generalize_local::execute(const std::shared_ptr<Geometry>& geom,
+                                                             double max_deviation, bool remove_degenerate_parts,
+                                                             Progress_tracker* tracker) {
+  if (!geom) throw std::invalid_argument("null param is not allowed.");
+  OperatorGeneralizeCursor cursor(nullptr, max_deviation, remove_degenerate_parts, tracker);
+  return cursor._Generalize(geom);
+}
+
+OperatorGeneralizeCursor::OperatorGeneralizeCursor(std::shared_ptr<Geometry_cursor> geoms, double max_deviation,
+                                                   bool remove_degenerate_parts, Progress_tracker* tracker)
+    : progress_tracker_(tracker),
+      input_(std::move(geoms)),
+      max_deviation_(max_deviation),
+      remove_degenerate_parts_(remove_degenerate_parts) {}
+
+std::shared_ptr<Geometry> OperatorGeneralizeCursor::next() {
+  const std::shared_ptr<Geometry> geom = input_ ? input_->next() : nullptr;
+  if (!geom) return nullptr;
+  return _Generalize(geom);
+}
+
+int OperatorGeneralizeCursor::get_geometry_ID() { return input_ ? input_->get_geometry_ID() : -1; }
+
+std::shared_ptr<Geometry> OperatorGeneralizeCursor::_Generalize(const std::shared_ptr<Geometry>& geom) {
+  const int type = geom->get_geometry_type();
+  if (Geometry::is_point_like(type)) return geom;
+  if (type == Geometry::envelope) {
+    auto polygon = std::make_shared<Polygon>(geom->get_description());
+    polygon->add_envelope(static_cast<const Envelope&>(*geom), false);
+    return _Generalize(polygon);
+  }
+  if (Geometry::is_segment(type)) {
+    auto polyline = std::make_shared<Polyline>(geom->get_description());
+    polyline->add_segment(static_cast<const Segment&>(*geom), true);
+    return _Generalize(polyline);
+  }
+  if (!Geometry::is_multi_path(type)) throw_geometry_exception(Geometry_exception::not_implemented);
+  if (geom->is_empty()) return geom;
+
+  std::shared_ptr<Geometry> result(geom->create_instance());
+  const auto* src = static_cast<const Multi_path_impl*>(geom->get_impl_());
+  auto* dst = static_cast<Multi_path_impl*>(result->get_impl_());
+  Line segment;
+  for (int path = 0; path < src->get_path_count(); ++path) _GeneralizePath(src, path, dst, &segment);
+  return result;
+}
+
+void OperatorGeneralizeCursor::_GeneralizePath(const Multi_path_impl* src, int path, Multi_path_impl* dst,
+                                               Line* segment) {
+  const int size = src->get_path_size(path);
+  if (size < 2) return;
+  const int first = src->get_path_start(path), last = src->get_path_end(path) - 1;
+  const bool closed = src->is_closed_path(path);
+
+  Dynamic_array<int, 10> stack, kept;
+  stack.reserve(size + 1);
+  kept.reserve(size + 1);
+  stack.add(closed ? first : last);
+  stack.add(first);
+  while (stack.size() > 1) {
+    const int a = stack.back();
+    stack.resize(stack.size() - 1);
+    const int b = stack.back();
+    segment->set_start_xy(src->get_xy(a));
+    segment->set_end_xy(src->get_xy(b));
+    const int end = a < b ? b - 1 : last;
+    double farthest = -1;
+    int split = -1;
+    for (int i = a + 1; i <= end; ++i) {
+      const Point_2D p = src->get_xy(i);
+      const Point_2D q = segment->get_coord_2D(segment->get_closest_coordinate(p, false));
+      const double d = std::sqrt((p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y));
+      if (d > max_deviation_ && d > farthest) {
+        farthest = d;
+        split = i;
+      }
+      if (examined_ > 1023) {
+        geometry_progress(progress_tracker_);
+        examined_ = 1;
+      } else {
+        ++examined_;
+      }
+    }
+    if (split != -1) {
+      stack.add(split);
+      stack.add(a);
+    } else {
+      kept.add(a);
+    }
+  }
+  if (!closed) kept.add(last);
+
+  if (closed && kept.size() == 1) {
+    dst->add_path(*src, path, true);
+    return;
+  }
+  if (remove_degenerate_parts_ && kept.size() == 2) {
+    if (closed) return;
+    if (Point_2D::distance(src->get_xy(kept[0]), src->get_xy(kept[1])) <= max_deviation_) return;
+  }
+  Point point;
+  for (int k = 0; k < kept.size(); ++k) {
+    src->get_point_by_val(kept[k], point);
+    if (k == 0)
+      dst->start_path(point);
+    else
+      dst->line_to(point);
+  }
+  if (closed) {
+    if (!remove_degenerate_parts_ && kept.size() == 2) dst->line_to(point);
+    dst->close_path_with_line();
+  }
+}
+
+}  // namespace Geometry
+}  // namespace Kaldo_pelltide

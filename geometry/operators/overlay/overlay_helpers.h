@@ -1,0 +1,24 @@
+// Small helpers the overlay operators share: the dimension a type code
+// names and a geometry's exact 2D envelope. Pure functions; any thread.
+#pragma once
+
+#include "geometry/model/envelope_2d.h"
+#include "geometry/model/geometry.h"
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+namespace Overlay_helpers {
+
+/// 0 for points and multipoints, 1 for lines and polylines, 2 for envelopes
+/// and polygons, read off the type code's bits.
+constexpr int dimension_of(int type) { return (((type >> 10) & 3) + 1) >> 1; }
+
+inline Envelope_2D envelope_2D(const Geometry& g) {
+  Envelope_2D e;
+  g.query_envelope(e);
+  return e;
+}
+
+}  // namespace Overlay_helpers
+}  // namespace Geometry
+}  // namespace Kaldo_pelltide

@@ -1,0 +1,68 @@
+#include <cmath>
+
+#include "projection/methods/auxiliary_sphere.h"
+#include "projection/methods/parameter_checks.h"
+#include "projection/methods/vectors.h"
+
+// Orthographic on an auxiliary sphere (Orthographic_Auxiliary_Sphere, 43141):
+// Orthographic's routines, reached through its vector, on the sphere that
+// Auxiliary_Sphere_Type picks. Constants: 0 cos phi0, 1 sin phi0 of the Latitude_Of_Center (the
+// base's own for the sphere, authalic under type 3), then under type 3 the
+// authalic latitude constants.
+
+namespace Kaldo_pelltide {
+namespace Projection {
+
+namespace {
+
+namespace aux = Methods::Auxiliary_sphere;
+
+const aux::Member member_ = {&pe_prj_orthographic_vector, 11, 2};
+
+int pe_prj_orthographic_auxs_constants(pe_constants_t* constants, const double sphere[2], const double parm[16]) {
+  const aux::Constants c = aux::attach(member_, constants, sphere, parm);
+  if (c.dvals == nullptr) return c.count;
+  c.dvals[0] = std::cos(c.latitude);
+  c.dvals[1] = std::sin(c.latitude);
+  return c.count;
+}
+
+int pe_prj_orthographic_auxs_fwd(const double sphere[2], const double parm[16], int n, double* coord, int32_t* ivals,
+                                 double* dvals) {
+  return aux::forward(member_, pe_prj_orthographic_auxs_constants, sphere, parm, n, coord, ivals, dvals);
+}
+
+int pe_prj_orthographic_auxs_inv(const double sphere[2], const double parm[16], int n, double* coord, int32_t* ivals,
+                                 double* dvals) {
+  return aux::inverse(member_, pe_prj_orthographic_auxs_constants, sphere, parm, n, coord, ivals, dvals);
+}
+
+// Parameter checks, in report order.
+const Methods::Parameter_check checks_[] = {
+    {0, 100001, PE_ERR_WARNING}, {1, 100002, PE_ERR_WARNING}, {10, 100012, PE_ERR_ERROR},
+    {11, 100022, PE_ERR_ERROR},  {12, 100035, PE_ERR_ERROR},
+};
+
+int pe_prj_orthographic_auxs_valid(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {
+  return Methods::check_parameters(entries, checks_, name, err);
+}
+
+}  // namespace
+
+extern "C" {
+
+const pe_prj_vector_t pe_prj_orthographic_auxs_vector = {43141,
+                                                         "KALDO",
+                                                         "10.2.1",
+                                                         "Orthographic_Auxiliary_Sphere",
+                                                         pe_prj_orthographic_auxs_fwd,
+                                                         pe_prj_orthographic_auxs_inv,
+                                                         pe_prj_orthographic_auxs_constants,
+                                                         pe_prj_orthographic_auxs_valid,
+                                                         nullptr,
+                                                         nullptr};
+
+}  // extern "C"
+
+}  // namespace Projection
+}  // namespace Kaldo_pelltide

@@ -1,0 +1,110 @@
+// The buffer against GEOS's with 24 segments per quadrant, the same circle
+// approximation: on seeded random polygons, envelopes, polylines, lines,
+// multipoints and points, grown and (areas) shrunk, the areas differ by at
+// most the result's perimeter times the deviation of the approximation, and
+// every result is a valid polygon by the engine's test and by GEOS's.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "geometry/model/point.h"
+#include "geometry/model/polygon.h"
+#include "geometry/model/polyline.h"
+#include "geometry/operators/buffer/operator_buffer.h"
+#include "geometry/operators/simplify/operator_simplify.h"
+#include "tests/geometry/geos_oracle.h"
+#include "tests/geometry/polygon_paths.h"
+#include "tests/geometry/random_geometries.h"
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+namespace {
+
+using Testing::Geos_oracle;
+using Shared = std::shared_ptr<Geometry>;
+
+constexpr double pi = 3.141592653589793;
+
+class Buffer_oracle : public ::testing::Test {
+ protected:
+  void check(const Shared& g, double distance, const std::string& where) {
+    const auto input = geos_.convert(*g);
+    if (!geos_.is_valid(input.get())) return;
+    const Shared r = Operator_buffer::local()->execute(g, nullptr, distance, nullptr);
+    ASSERT_NE(nullptr, r) << where;
+    ASSERT_EQ(Geometry::polygon, r->get_geometry_type()) << where;
+    const auto expected = geos_.own_(GEOSBuffer_r(geos_.context(), input.get(), distance, 24));
+    const double deviation = std::fabs(distance) * (1 - std::cos(pi / 96));
+    const double perimeter = std::fmax(geos_.length(expected.get()), r->calculate_length_2D());
+    const std::string context = where + "\n  input " + geos_.wkt(input.get()) + "\n  distance " +
+                                std::to_string(distance) + "\n  GEOS " + geos_.wkt(expected.get());
+    EXPECT_NEAR(geos_.area(expected.get()), r->calculate_area_2D(), perimeter * deviation + 1e-9) << context;
+    if (r->is_empty()) return;
+    EXPECT_TRUE(Operator_simplify::local()->is_simple_as_feature(*r, nullptr, true, nullptr, nullptr)) << context;
+    const auto result = geos_.convert(*r);
+    EXPECT_EQ("", geos_.validity_reason(result.get())) << context;
+  }
+
+  Geos_oracle geos_;
+};
+
+TEST_F(Buffer_oracle, a_point_has_the_same_circle) {
+  const Shared r = Operator_buffer::local()->execute(std::make_shared<Point>(3, 4), nullptr, 10, nullptr);
+  EXPECT_NEAR(313.935020305, r->calculate_area_2D(), 1e-8);
+  check(std::make_shared<Point>(3, 4), 10, "point");
+}
+
+TEST_F(Buffer_oracle, fixed_geometries_agree_with_GEOS) {
+  using Testing::rect;
+  // A narrow notch the buffer fills, a hole, a closed line, and long noisy
+  // paths, which go through the planar simplify and the notch filter.
+  const auto polygon = [](const Testing::Paths& p) { return std::make_shared<Polygon>(Testing::polygon_of(p)); };
+  const auto polyline = [](const Testing::Paths& p) { return std::make_shared<Polyline>(Testing::polyline_of(p)); };
+  std::mt19937 rng(9);
+  std::uniform_real_distribution<double> noise(-0.05, 0.05);
+  Testing::Path wave, star;
+  for (int i = 0; i < 400; ++i) wave.push_back({i * 0.1, std::sin(i * 0.05) + noise(rng)});
+  for (int i = 0; i < 300; ++i) {
+    const double t = -2 * pi * i / 300, radius = 10 + std::sin(7 * t) + noise(rng) * 4;
+    star.push_back({radius * std::cos(t), radius * std::sin(t)});
+  }
+  const Shared cases[] = {
+      polygon({{{0, 0}, {0, 10}, {4, 10}, {5, 8}, {6, 10}, {10, 10}, {10, 0}}}),
+      polygon({rect(0, 0, 20, 20), Testing::reversed(rect(5, 5, 15, 15))}),
+      polyline({{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}}}),
+      polyline({wave}),
+      polygon({star}),
+  };
+  for (const Shared& g : cases)
+    for (const double d : {0.05, 0.4, 1.5, 3.0, -0.4, -1.5}) check(g, d, "fixed case");
+}
+
+TEST_F(Buffer_oracle, random_geometries_agree_with_GEOS) {
+  Testing::Random_geometries gen(4242);
+  const std::function<Shared()> makers[] = {
+      [&] { return Operator_simplify::local()->execute(gen.polygon(), nullptr, false, nullptr); },
+      [&] { return gen.envelope(); },
+      [&] { return gen.polyline(); },
+      [&] { return gen.line(); },
+      [&] { return gen.multi_point(nullptr); },
+      [&] { return gen.point(nullptr); },
+  };
+  const double grow[] = {0.3, 1.5, 4}, shrink[] = {-0.5, -1.5};
+  for (int trial = 0; trial < 120; ++trial) {
+    gen.set_grid(trial % 3 != 2);
+    const int kind = trial % 6;
+    const Shared g = makers[kind]();
+    const std::string where = "trial " + std::to_string(trial);
+    for (const double d : grow) check(g, d, where);
+    if (g->get_dimension() == 2)
+      for (const double d : shrink) check(g, d, where);
+  }
+}
+
+}  // namespace
+}  // namespace Geometry
+}  // namespace Kaldo_pelltide

@@ -1,0 +1,188 @@
+#include "geometry/operators/buffer/bufferer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "geometry/model/envelope.h"
+#include "geometry/model/line.h"
+#include "geometry/model/multi_point.h"
+#include "geometry/model/point.h"
+#include "geometry/model/polygon.h"
+#include "geometry/model/polyline.h"
+#include "geometry/operators/simplify/operator_simplify.h"
+#include "geometry/topology/polygon_utils.h"
+#include "tests/geometry/polygon_paths.h"
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+namespace {
+
+using Testing::rect;
+using Testing::reversed;
+using Shared = std::shared_ptr<Geometry>;
+
+constexpr double nan_ = std::numeric_limits<double>::quiet_NaN();
+constexpr double pi = 3.141592653589793;
+
+Shared buffer(const Shared& g, double distance, double deviation = nan_, int vertices = 96) {
+  return Bufferer::Buffer(g, distance, nullptr, deviation, vertices, nullptr);
+}
+Shared polygon(const Testing::Paths& rings) { return std::make_shared<Polygon>(Testing::polygon_of(rings)); }
+Shared polyline(const Testing::Paths& paths) { return std::make_shared<Polyline>(Testing::polyline_of(paths)); }
+const Polygon& as_polygon(const Shared& g) { return static_cast<const Polygon&>(*g); }
+int ring_count(const Shared& g) { return as_polygon(g).get_path_count(); }
+
+// The area of a regular n-gon inscribed in a circle of radius r.
+double n_gon_area(int n, double r) { return 0.5 * n * r * r * std::sin(2 * pi / n); }
+
+TEST(Bufferer, arguments_and_empty_inputs) {
+  try {
+    buffer(std::make_shared<Point>(0, 0), 1, -0.1);
+    ADD_FAILURE();
+  } catch (const std::invalid_argument& e) {
+    EXPECT_EQ(std::string("Geometry::Bufferer::Buffer"), e.what());
+  }
+  EXPECT_THROW(buffer(nullptr, 1), std::invalid_argument);
+  // Empty inputs give an empty polygon with their vertex description.
+  auto empty_with_z = std::make_shared<Polyline>();
+  empty_with_z->add_attribute(Vertex_description::z);
+  const Shared r = buffer(empty_with_z, 5);
+  EXPECT_EQ(Geometry::polygon, r->get_geometry_type());
+  EXPECT_TRUE(r->is_empty());
+  EXPECT_TRUE(r->has_attribute(Vertex_description::z));
+  for (const Shared& g : {Shared(std::make_shared<Point>()), Shared(std::make_shared<Multi_point>()),
+                          Shared(std::make_shared<Polygon>()), Shared(std::make_shared<Envelope>())})
+    EXPECT_TRUE(buffer(g, 5)->is_empty());
+}
+
+TEST(Bufferer, circle_approximation) {
+  const Shared origin = std::make_shared<Point>(0, 0);
+  struct Case {
+    double deviation;
+    int vertices, expected;
+  } const cases[] = {
+      {nan_, 96, 96},  // 10 (1 − cos(π/96)) ≈ 0.00535 is coarser than 1e-4: 96 stays
+      {0, 96, 96},     //
+      {1, 96, 12},     // π / acos(0.9) ≈ 6.97: raised to 12
+      {nan_, 0, 96},   // 0 and below mean 96
+      {nan_, -5, 96},  //
+      {nan_, 5, 12},   // never fewer than 12
+      {nan_, 13, 16},  // whole quadrants
+      {0.001, 96, 96},
+  };
+  for (const Case& c : cases) {
+    const Shared circle = buffer(origin, 10, c.deviation, c.vertices);
+    EXPECT_EQ(c.expected, as_polygon(circle).get_point_count()) << c.deviation << " " << c.vertices;
+    EXPECT_NEAR(n_gon_area(c.expected, 10), circle->calculate_area_2D(), 1e-9);
+  }
+  // The 12-gon of radius 1 starts east and runs clockwise.
+  const Shared twelve_gon = buffer(origin, 1, nan_, 12);
+  const Polygon& twelve = as_polygon(twelve_gon);
+  const Point_2D expected[] = {{1, 0}, {0, -1}, {-1, 0}, {0, 1}};
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_NEAR(expected[k].x, twelve.get_xy(3 * k).x, 1e-15) << k;
+    EXPECT_NEAR(expected[k].y, twelve.get_xy(3 * k).y, 1e-15) << k;
+  }
+  EXPECT_NEAR(313.935020305, buffer(origin, 10)->calculate_area_2D(), 1e-8);
+  EXPECT_TRUE(Operator_simplify::local()->is_simple_as_feature(*buffer(origin, 10), nullptr, nullptr));
+}
+
+TEST(Bufferer, distances_that_leave_nothing) {
+  const Shared square = polygon({rect(0, 0, 4, 10)});
+  const Shared box = std::make_shared<Envelope>(0, 0, 4, 10);
+  const Shared cases[][2] = {
+      {std::make_shared<Point>(1, 1), nullptr},
+      {polyline({{{0, 0}, {5, 5}}}), nullptr},
+      {std::make_shared<Multi_point>(), nullptr},
+  };
+  for (const auto& c : cases)
+    for (const double d : {0.0, -1.0, 1e-20}) EXPECT_TRUE(buffer(c[0], d)->is_empty()) << d;
+  // Areas shrunk by half their width or more vanish.
+  EXPECT_TRUE(buffer(square, -2)->is_empty());
+  EXPECT_TRUE(buffer(box, -2.5)->is_empty());
+  EXPECT_FALSE(buffer(square, -1.9)->is_empty());
+}
+
+TEST(Bufferer, envelopes) {
+  const Shared box = std::make_shared<Envelope>(0, 0, 4, 10);
+  EXPECT_DOUBLE_EQ(40.0, buffer(box, 0)->calculate_area_2D());
+  EXPECT_EQ(4, as_polygon(buffer(box, 0)).get_point_count());
+  EXPECT_DOUBLE_EQ(2.0 * 8.0, buffer(box, -1)->calculate_area_2D());
+  // Grown: the rectangle, four side strips and a full circle in the corners.
+  EXPECT_NEAR(40 + 2 * (4 + 10) * 1 + n_gon_area(96, 1), buffer(box, 1)->calculate_area_2D(), 1e-9);
+}
+
+TEST(Bufferer, polygons) {
+  const Shared square = polygon({rect(0, 0, 10, 10)});
+  // Distance 0: the input itself.
+  EXPECT_EQ(square, buffer(square, 0));
+  // A convex ring: offset sides and quarter arcs, no clean-up.
+  EXPECT_NEAR(100 + 4 * 10 * 2 + n_gon_area(96, 2), buffer(square, 2)->calculate_area_2D(), 1e-9);
+  EXPECT_DOUBLE_EQ(36.0, buffer(square, -2)->calculate_area_2D());
+  // A hole narrower than 2R fills; a wider one shrinks by R.
+  const Shared holed = polygon({rect(0, 0, 10, 10), reversed(rect(4, 4, 6, 6))});
+  const Shared filled = buffer(holed, 1.5);
+  EXPECT_EQ(1, ring_count(filled));
+  const Shared wide_hole = polygon({rect(0, 0, 20, 20), reversed(rect(5, 5, 15, 15))});
+  const Shared shrunk_hole = buffer(wide_hole, 1);
+  ASSERT_EQ(2, ring_count(shrunk_hole));
+  EXPECT_NEAR(-64.0, static_cast<const Multi_path_impl&>(*shrunk_hole->get_impl_()).calculate_ring_area_2D(1), 1e-9);
+  // Negative: the exterior shrinks and the hole grows by R, with round corners.
+  const Shared both = buffer(wide_hole, -1);
+  ASSERT_EQ(2, ring_count(both));
+  EXPECT_NEAR(18 * 18 - (12 * 12 - (4 - n_gon_area(96, 1))), both->calculate_area_2D(), 1e-9);
+  // An exterior ring narrower than 2R vanishes with its holes.
+  EXPECT_TRUE(buffer(polygon({rect(0, 0, 3, 30)}), -1.5)->is_empty());
+  // Two parts merge when their buffers meet.
+  EXPECT_EQ(1, ring_count(buffer(polygon({rect(0, 0, 4, 4), rect(5, 0, 9, 4)}), 1)));
+}
+
+TEST(Bufferer, polylines) {
+  // A segment: a stadium, as the one-path polyline it is.
+  const double stadium = 10 * 2 + n_gon_area(96, 1);
+  EXPECT_NEAR(stadium, buffer(std::make_shared<Line>(0, 0, 10, 0), 1)->calculate_area_2D(), 1e-9);
+  EXPECT_NEAR(stadium, buffer(polyline({{{0, 0}, {10, 0}}}), 1)->calculate_area_2D(), 1e-9);
+  // Two paths where the second starts at the end of the first are one
+  // chain, with no cap inside: an L of two arms.
+  const Shared chain = buffer(polyline({{{0, 0}, {10, 0}}, {{10, 0}, {10, 10}}}), 1);
+  EXPECT_EQ(1, ring_count(chain));
+  EXPECT_NEAR(20 + 20 - 1 + 1.25 * n_gon_area(96, 1), chain->calculate_area_2D(), 1e-9);
+  // A closed ring as a line: an outer ring with a hole.
+  const Shared ring = buffer(polyline({{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}}}), 1);
+  EXPECT_EQ(2, ring_count(ring));
+  EXPECT_NEAR((12 * 12 - (4 - pi)) - 8 * 8, ring->calculate_area_2D(), 1e-2);
+  // Far smaller than half the deviation: one circle at the envelope's
+  // centre with vertex 0's attributes.
+  auto tiny = std::make_shared<Polyline>();
+  tiny->add_attribute(Vertex_description::z);
+  tiny->start_path(Point_3D(1, 1, 7));
+  tiny->line_to(Point_3D(1 + 1e-9, 1, 8));
+  const Shared dot = buffer(tiny, 10, 0.01);
+  ASSERT_EQ(72, as_polygon(dot).get_point_count()) << "70 vertices for the deviation, in whole quadrants";
+  for (int i = 0; i < 72; ++i) EXPECT_EQ(7.0, as_polygon(dot).get_xyz(i).z) << i;
+  Envelope_2D e;
+  dot->query_envelope(e);
+  EXPECT_NEAR(1 + 0.5e-9, 0.5 * (e.xmin + e.xmax), 1e-12);
+}
+
+TEST(Bufferer, multipoints) {
+  auto m = std::make_shared<Multi_point>();
+  m->add(0, 0);
+  m->add(Point_2D(nan_, 5));
+  m->add(100, 0);
+  const Shared two = buffer(m, 1);
+  EXPECT_EQ(2, ring_count(two));
+  EXPECT_NEAR(2 * n_gon_area(96, 1), two->calculate_area_2D(), 1e-9);
+  m->add(1, 0);
+  EXPECT_EQ(2, ring_count(buffer(m, 1))) << "the overlapping circles merge";
+}
+
+}  // namespace
+}  // namespace Geometry
+}  // namespace Kaldo_pelltide

@@ -1,0 +1,125 @@
+#include "geometry/operators/generalize/operator_generalize.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "geometry/model/envelope.h"
+#include "geometry/model/geometry_exception.h"
+#include "geometry/model/line.h"
+#include "geometry/model/multi_point.h"
+#include "geometry/model/point.h"
+#include "geometry/model/polygon.h"
+#include "geometry/model/polyline.h"
+#include "geometry/model/progress_tracker.h"
+#include "geometry/operators/operator_factory_local.h"
+#include "tests/geometry/polygon_paths.h"
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+namespace {
+
+using Shared = std::shared_ptr<Geometry>;
+
+Shared generalize(const Shared& g, double deviation, bool remove_degenerate = false) {
+  return Operator_generalize::local()->execute(g, deviation, remove_degenerate, nullptr);
+}
+
+std::vector<std::pair<double, double>> vertices(const Shared& g) {
+  std::vector<std::pair<double, double>> out;
+  const auto& m = static_cast<const Multi_vertex_geometry&>(*g);
+  for (int i = 0; i < m.get_point_count(); ++i) out.push_back({m.get_xy(i).x, m.get_xy(i).y});
+  return out;
+}
+
+TEST(Operator_generalize, registered_and_pass_through) {
+  EXPECT_EQ(10204,
+            int(Operator_factory_local::get_instance()->get_operator(Operator::type_generalize)->get_operator_type()));
+  const Shared points = std::make_shared<Multi_point>(), point = std::make_shared<Point>(1, 2);
+  const Shared empty_polygon = std::make_shared<Polygon>();
+  EXPECT_EQ(points, generalize(points, 1));
+  EXPECT_EQ(point, generalize(point, 1));
+  EXPECT_EQ(empty_polygon, generalize(empty_polygon, 1));
+  try {
+    generalize(nullptr, 1);
+    ADD_FAILURE();
+  } catch (const std::invalid_argument& e) {
+    EXPECT_EQ(std::string("null param is not allowed."), e.what());
+  }
+  EXPECT_EQ(Geometry::polygon, generalize(std::make_shared<Envelope>(0, 0, 1, 1), 0.1)->get_geometry_type());
+  EXPECT_EQ(Geometry::polyline, generalize(std::make_shared<Line>(0, 0, 1, 1), 0.1)->get_geometry_type());
+}
+
+TEST(Operator_generalize, paths) {
+  using V = std::vector<std::pair<double, double>>;
+  const auto line = [](const Testing::Paths& p) { return std::make_shared<Polyline>(Testing::polyline_of(p)); };
+  const auto ring = [](const Testing::Paths& p) { return std::make_shared<Polygon>(Testing::polygon_of(p)); };
+  struct Case {
+    const char* name;
+    Shared input;
+    double deviation;
+    bool remove_degenerate;
+    V expected;
+  } const cases[] = {
+      {"inner vertices within the deviation",
+       line({{{0, 0}, {1, 0.1}, {2, -0.1}, {3, 0}}}),
+       0.5,
+       false,
+       {{0, 0}, {3, 0}}},
+      {"the farthest vertex splits",
+       line({{{0, 0}, {1, 0.9}, {2, 2}, {3, 0.9}, {4, 0}}}),
+       0.5,
+       false,
+       {{0, 0}, {2, 2}, {4, 0}}},
+      {"a vertex at exactly the deviation goes", line({{{0, 0}, {1, 0.5}, {2, 0}}}), 0.5, false, {{0, 0}, {2, 0}}},
+      {"a short path collapses and goes",
+       line({{{0, 0}, {0.1, 0.1}, {0.2, 0}}, {{5, 5}, {6, 6}}}),
+       0.5,
+       true,
+       {{5, 5}, {6, 6}}},
+      {"a zero deviation removes collinear vertices",
+       line({{{0, 0}, {1, 0}, {2, 0}, {2, 1}}}),
+       0,
+       false,
+       {{0, 0}, {2, 0}, {2, 1}}},
+      {"a negative deviation keeps everything", line({{{0, 0}, {1, 0}, {2, 0}}}), -1, false, {{0, 0}, {1, 0}, {2, 0}}},
+      {"a ring within the deviation of its first vertex",
+       ring({{{0, 0}, {0, 0.1}, {0.1, 0.1}}}),
+       1,
+       true,
+       {{0, 0}, {0, 0.1}, {0.1, 0.1}}},
+      {"a ring reduced to two vertices",
+       ring({{{0, 0}, {0, 1}, {0.1, 2}, {0, 3}, {-0.1, 2}}}),
+       0.5,
+       false,
+       {{0, 0}, {0, 3}, {0, 3}}},
+      {"and without degenerate parts", ring({{{0, 0}, {0, 1}, {0.1, 2}, {0, 3}, {-0.1, 2}}}), 0.5, true, {}},
+      {"a square keeps its corners", ring({Testing::rect(0, 0, 4, 4)}), 0.5, false, {{0, 0}, {0, 4}, {4, 4}, {4, 0}}},
+      {"a one-point path is dropped", line({{{0, 0}, {4, 0}}}), 0.5, false, {{0, 0}, {4, 0}}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.expected, vertices(generalize(c.input, c.deviation, c.remove_degenerate))) << c.name;
+}
+
+TEST(Operator_generalize, cursor_and_progress) {
+  auto line = std::make_shared<Polyline>();
+  line->start_path(0, 0);
+  for (int i = 1; i <= 3000; ++i) line->line_to(i, (i % 2) * 0.01);
+  auto reports = std::make_shared<int>(0);
+  Progress_tracker count(reports, [](const std::shared_ptr<void>& d) { ++*static_cast<int*>(d.get()); });
+  const auto cursor = Operator_generalize::local()->execute(
+      std::make_shared<Simple_geometry_cursor>(Simple_geometry_cursor::Geometry_vector{line, line}), 0.5, false,
+      &count);
+  EXPECT_EQ(2, static_cast<const Polyline&>(*cursor->next()).get_point_count());
+  EXPECT_EQ(0, cursor->get_geometry_ID());
+  EXPECT_EQ(2, static_cast<const Polyline&>(*cursor->next()).get_point_count());
+  EXPECT_EQ(nullptr, cursor->next());
+  EXPECT_EQ(5, *reports) << "every 1024 vertices examined across the cursor";
+}
+
+}  // namespace
+}  // namespace Geometry
+}  // namespace Kaldo_pelltide
