@@ -33,8 +33,8 @@ namespace Bench = Kaldo_pelltide::Bench;
 
 using Bench::geos;
 using Bench::geos_area;
-using Bench::geos_polygon;
 using Bench::Geos_geometry;
+using Bench::geos_polygon;
 
 Geos_geometry geos_segments(const std::vector<Point_2D>& ends) {
   std::vector<GEOSGeometry*> lines;

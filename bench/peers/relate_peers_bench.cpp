@@ -28,14 +28,13 @@ using namespace Kaldo_pelltide::Geometry;
 namespace Bench = Kaldo_pelltide::Bench;
 
 using Bench::geos;
-using Bench::geos_polygon;
 using Bench::Geos_geometry;
+using Bench::geos_polygon;
 
 struct Prepared_deleter {
   void operator()(const GEOSPreparedGeometry* g) const { GEOSPreparedGeom_destroy_r(geos(), g); }
 };
 using Geos_prepared = std::unique_ptr<const GEOSPreparedGeometry, Prepared_deleter>;
-
 
 // The star of the shared inputs (five lobes around (500, 500), radius 225 to
 // 425) scaled by `scale` about its centre and moved to (cx, cy).

@@ -68,6 +68,10 @@ void OperatorCutCursor::_CutPolyline(bool consider_touch, const Polyline& cuttee
   const bool cut_something = !left->is_empty() || !right->is_empty() || results_.size() > 2;
   if (!uncut->is_empty() && cut_something) results_.add(uncut);
   if (!cut_something) results_.clear();
+  // The working shape holds the cutter's attributes too; the pieces keep
+  // only the cuttee's.
+  for (const std::shared_ptr<Multi_path>& result : results_)
+    result->assign_vertex_description(cuttee.get_description());
 }
 
 void OperatorCutCursor::_CutPolygon(const Geometry& cuttee, const Polyline& cutter) {

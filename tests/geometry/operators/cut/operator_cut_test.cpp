@@ -130,6 +130,26 @@ TEST(Operator_cut, polygons) {
   EXPECT_EQ(5.0, left.xmax);
 }
 
+TEST(Operator_cut, pieces_keep_the_cuttee_attributes) {
+  Polyline cuttee;
+  cuttee.add_attribute(Vertex_description::m);
+  cuttee.start_path(Point_2D(0, 0));
+  cuttee.line_to(Point_2D(10, 0));
+  cuttee.set_attribute(Vertex_description::m, 0, 0, 0.0);
+  cuttee.set_attribute(Vertex_description::m, 1, 0, 10.0);
+  Polyline cutter;
+  cutter.add_attribute(Vertex_description::z);
+  cutter.start_path(Point_3D(5, -5, 1));
+  cutter.line_to(Point_3D(5, 5, 1));
+  const auto cursor = Operator_cut::local()->execute(false, cuttee, cutter, nullptr, nullptr);
+  const std::shared_ptr<Geometry> left = cursor->next();
+  ASSERT_NE(nullptr, left);
+  EXPECT_TRUE(left->has_attribute(Vertex_description::m));
+  EXPECT_FALSE(left->has_attribute(Vertex_description::z));
+  // The cut point's m is interpolated along the cuttee.
+  EXPECT_DOUBLE_EQ(5.0, static_cast<const Polyline&>(*left).get_attribute_as_dbl(Vertex_description::m, 1, 0));
+}
+
 TEST(Operator_cut, other_inputs_give_nothing) {
   const Paths cutter{{{5, -5}, {5, 5}}};
   EXPECT_TRUE(cut(Point(5, 0), cutter).empty());
