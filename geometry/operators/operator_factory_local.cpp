@@ -9,11 +9,13 @@
 #include "geometry/operators/clip/operator_clip.h"
 #include "geometry/operators/cut/operator_cut.h"
 #include "geometry/operators/generalize/operator_generalize.h"
+#include "geometry/operators/label_point/operator_label_point.h"
 #include "geometry/operators/overlay/operator_difference.h"
 #include "geometry/operators/overlay/operator_intersection.h"
 #include "geometry/operators/overlay/operator_union.h"
 #include "geometry/operators/predicates/operator_relate.h"
 #include "geometry/operators/predicates/operator_simple_relation.h"
+#include "geometry/operators/proximity/operator_proximity_2d.h"
 #include "geometry/operators/simplify/operator_simplify.h"
 
 namespace Kaldo_pelltide {
@@ -61,6 +63,8 @@ OperatorFactoryLocalImpl::OperatorFactoryLocalImpl() {
   register_<Operator_boundary_local>();
   register_<Operator_buffer_local>();
   register_<Operator_generalize_local>();
+  register_<Operator_proximity_2D_local>();
+  register_<Operator_label_point_local>();
 }
 
 OperatorFactoryLocalImpl::~OperatorFactoryLocalImpl() { operators_.clear(); }
