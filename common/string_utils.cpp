@@ -257,8 +257,12 @@ void String_utils::append_int_as_hex(int value, int width, std::string& s) {
 }
 
 void String_utils::append_double(double value, int digits, std::string& s) {
+  // to_chars with a precision writes exactly what "%.*g" prints in the C
+  // locale (infinities and NaN included), several times faster.
   char buffer[number_buffer_size];
-  append_printed(s, buffer, std::snprintf(buffer, sizeof buffer, "%.*g", std::clamp(digits, 0, 17), value));
+  const std::to_chars_result r =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, std::clamp(digits, 0, 17));
+  if (r.ec == std::errc()) append_printed(s, buffer, static_cast<int>(r.ptr - buffer));
 }
 
 void String_utils::append_double(double value, std::string& s) { append_double(value, 17, s); }

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <memory>
+#include <utility>
 
 #include "geometry/model/multi_vertex_geometry_impl.h"
 
@@ -87,6 +88,15 @@ class Multi_path_impl : public Multi_vertex_geometry_impl {
   int get_segment_count() const;
   const std::shared_ptr<Attribute_stream_of_int32>& get_path_starts_stream_() const { return paths_; }
   const std::shared_ptr<Attribute_stream_of_int_8>& get_path_flags_stream_() const { return path_flags_; }
+  /// Install the path tables a format reader built: path starts (path count
+  /// + 1 entries, the first 0, the last the vertex count) and path flags of
+  /// the same size. Nothing is checked or recomputed here: the reader calls
+  /// notify_modified(dirty_everything) afterwards, which makes the vertex
+  /// count follow the last path start.
+  void set_path_stream_ref(std::shared_ptr<Attribute_stream_of_int32> path_starts) { paths_ = std::move(path_starts); }
+  void set_path_flags_stream_ref(std::shared_ptr<Attribute_stream_of_int_8> path_flags) {
+    path_flags_ = std::move(path_flags);
+  }
   int get_parameter_count_() const { return parameter_count_; }
 
   // --- building ------------------------------------------------------------------

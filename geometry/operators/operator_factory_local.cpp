@@ -3,6 +3,16 @@
 #include <stdexcept>
 #include <utility>
 
+#include "geometry/formats/json/operator_export_to_json.h"
+#include "geometry/formats/json/operator_import_from_json.h"
+#include "geometry/formats/shape/operator_export_to_kaldo_shape.h"
+#include "geometry/formats/shape/operator_import_from_kaldo_shape.h"
+#include "geometry/formats/vq/operator_export_to_vq_shape.h"
+#include "geometry/formats/vq/operator_import_from_vq_shape.h"
+#include "geometry/formats/wkb/operator_export_to_wkb.h"
+#include "geometry/formats/wkb/operator_import_from_wkb.h"
+#include "geometry/formats/wkt/operator_export_to_wkt.h"
+#include "geometry/formats/wkt/operator_import_from_wkt.h"
 #include "geometry/model/geometry_exception.h"
 #include "geometry/operators/boundary/operator_boundary.h"
 #include "geometry/operators/buffer/operator_buffer.h"
@@ -65,6 +75,16 @@ OperatorFactoryLocalImpl::OperatorFactoryLocalImpl() {
   register_<Operator_generalize_local>();
   register_<Operator_proximity_2D_local>();
   register_<Operator_label_point_local>();
+  register_<Operator_import_from_kaldo_shape_local>();
+  register_<Operator_export_to_kaldo_shape_local>();
+  register_<Operator_import_from_WKB_local>();
+  register_<Operator_export_to_WKB_local>();
+  register_<Operator_import_from_JSON_local>();
+  register_<Operator_export_to_JSON_local>();
+  register_<Operator_import_from_vq_shape_local>();
+  register_<Operator_export_to_vq_shape_local>();
+  register_<Operator_import_from_WKT_local>();
+  register_<Operator_export_to_WKT_local>();
 }
 
 OperatorFactoryLocalImpl::~OperatorFactoryLocalImpl() { operators_.clear(); }

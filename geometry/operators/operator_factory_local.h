@@ -10,6 +10,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "geometry/model/map_geometry.h"
 #include "geometry/operators/operator.h"
 
 namespace Kaldo_pelltide {
@@ -40,6 +41,29 @@ class Operator_factory_local : public Operator_factory {
   /// Defaults of a factory without operators: false and an empty pointer.
   bool is_operator_supported(Operator::Operator_type type) const override;
   std::shared_ptr<Operator> get_operator(Operator::Operator_type type) override;
+
+  // Diagnostic file functions: a geometry saved to or loaded from a file as
+  // geometry JSON, WKT or a shape buffer through the format operators, with
+  // flags 0 and no type imposed. Nothing in the engine calls them. A null
+  // path throws std::invalid_argument (empty message) first.
+
+  /// Writes the JSON of the geometry and the spatial reference (may be null);
+  /// a file that cannot be opened or written is not reported.
+  static void SaveJSONToTextFileDbg(const char* file_name, const Geometry& geometry,
+                                    const Spatial_reference* spatial_reference);
+  /// Writes the WKT of the geometry; failures of the file are not reported.
+  static void SaveToWKTFileDbg(const char* file_name, const Geometry& geometry);
+  /// Writes the shape buffer of the geometry. A file that cannot be opened
+  /// or written throws Geometry_exception reason 12.
+  static void SaveShapeToBinaryFileDbg(const char* file_name, const Geometry& geometry);
+  /// Reads a whole JSON file; std::runtime_error "io error" when it cannot be
+  /// opened; the reader's failures pass through.
+  static std::shared_ptr<Map_geometry> LoadGeometryFromJSONFileDbg(const char* file_name);
+  /// Reads a whole WKT file, likewise.
+  static std::shared_ptr<Geometry> LoadGeometryFromWKTFileDbg(const char* file_name);
+  /// Reads a whole shape buffer file; a file that cannot be opened or read
+  /// throws Geometry_exception reason 12.
+  static std::shared_ptr<Geometry> LoadShapeFromBinaryFileDbg(const char* file_name);
 
  protected:
   Operator_factory_local() = default;

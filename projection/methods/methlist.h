@@ -26,7 +26,9 @@ struct pe_vtmethod_t;
 // Geographic methods. Forward and inverse convert n pairs {lon, lat} in
 // radians (and optional heights) in place between the two spheroids
 // {a, e2}; the constants routine loads the grid named by the dataset
-// parameter into the container, the unload routine releases it.
+// parameter into the container, the unload routine releases it (the
+// transformations call it only on a loaded container; a registry unload
+// routine given null does nothing).
 typedef int (*pe_mth_fwd_rtn)(pe_geogtran_t* geogtran, const double sphere1[2], const double sphere2[2],
                               const double parm[16], int n, double* coord, double* heights);
 typedef int (*pe_mth_const_rtn)(pe_constants_t* constants, const char* dataset, int load,

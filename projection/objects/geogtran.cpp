@@ -1,6 +1,7 @@
 #include "projection/objects/geogtran.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "projection/methods/methlist.h"
 #include "projection/objects/constants.h"
@@ -32,6 +33,7 @@ struct pe_geogtran_t {
 
 namespace {
 
+namespace os = Object_support;
 constexpr int kMask_ = PE_TYPE_GEOGTRAN;
 constexpr char kNew_function_[] = "pe_geogtran_new_errext";
 
@@ -199,6 +201,76 @@ int pe_geogtran_usable(pe_geogtran_t* obj) {
 
 PELLTIDE_PE_DEFINE_HEADER_FAMILY(geogtran, pe_geogtran_t, kMask_)
 PELLTIDE_PE_DEFINE_NAME_FAMILY(geogtran, pe_geogtran_t, kMask_)
+
+int pe_geogtran_to_string_auth_len(pe_geogtran_t* obj, const char* auth, int options, int size, char* buf) {
+  pe_wkt_writer_t w;
+  if (!pe_wkt_writer_begin(&w, obj, kMask_, "geogtran", auth, options, size, buf)) return w.result;
+  {
+    char piece[PE_BUFFER_LEN];
+    for (pe_geogcs_t* gcs : {obj->geogcs1, obj->geogcs2}) {
+      pe_geogcs_to_string_auth_len(gcs, auth, w.part_options, sizeof piece, piece);
+      pe_wkt_writer_add(&w, piece);
+    }
+  }
+  char piece[PE_WKT_PIECE_LEN];
+  pe_method_to_string_auth_len(obj->method, auth, w.part_options, sizeof piece, piece);
+  pe_wkt_writer_add(&w, piece);
+  os::write_parameters(&w, auth, obj->parameters);
+  os::write_metadata(&w, auth, obj->metadata);
+  pe_family_write_clauses_(&w, obj->dispname, pe_geogtran_authority(obj));
+  return pe_wkt_writer_end(&w);
+}
+
+pe_geogtran_t* pe_geogtran_from_tokens(const pe_wkt_token_rec* tokens, const char* auth, int start, int* next,
+                                       pe_err_t* err) {
+  pe_wkt_reader_t r;
+  if (!pe_wkt_reader_begin(&r, kMask_, "geogtran", tokens, auth, start, next, err)) return nullptr;
+  Pe_common_clauses_ clauses;
+  pe_metadata_t* metadata = nullptr;
+  pe_geogcs_t* geogcs1 = nullptr;
+  pe_geogcs_t* geogcs2 = nullptr;
+  pe_method_t* method = nullptr;
+  pe_parameter_t* parameters[PE_PARM_MAX] = {};
+  for (int child; (child = pe_wkt_reader_next_child(&r)) >= 0;) {
+    const char* keyword = tokens->tokens[child].text;
+    int stop = 0;
+    if (clauses.read(&r, child, &stop)) {
+    } else if (pe_strcmp_ci(keyword, "geogcs") == 0) {
+      pe_geogcs_t** slot = geogcs1 == nullptr ? &geogcs1 : &geogcs2;
+      stop = os::read_part_leniently(&r, child, slot, 406, pe_geogcs_from_tokens);
+    } else if (pe_strcmp_ci(keyword, "method") == 0) {
+      stop = os::read_part_leniently(&r, child, &method, 410, pe_method_from_tokens);
+    } else if (pe_strcmp_ci(keyword, "metadata") == 0) {
+      stop = os::read_part_leniently(&r, child, &metadata, 472, pe_metadata_from_tokens);
+    } else if (pe_strcmp_ci(keyword, "parameter") == 0) {
+      stop = os::read_parameter(&r, child, parameters, PE_PARM_GEOGTRAN);
+    } else {
+      pe_wkt_reader_skip(&r, child);
+    }
+    if (stop) break;
+  }
+  if (!r.failed) {
+    if (geogcs1 == nullptr) pe_wkt_reader_error(&r, 434);
+    if (geogcs2 == nullptr) pe_wkt_reader_error(&r, 435);
+    if (method == nullptr) pe_wkt_reader_error(&r, 439);
+  }
+  if (!r.failed) {
+    char engine[PE_NAME_LEN];
+    char original[PE_NAME_LEN];
+    const char* name = pe_wkt_reader_names(&r, engine, original);
+    if (pe_geogtran_t* obj = pe_geogtran_new_errext(name, geogcs1, geogcs2, method, parameters, err)) {
+      os::finish_read(&r, &clauses, obj, original);
+      obj->metadata = metadata;
+      return obj;
+    }
+  }
+  free_parts_(geogcs1, geogcs2, method, parameters);
+  pe_metadata_del(metadata);
+  return nullptr;
+}
+
+PELLTIDE_PE_DEFINE_TEXT_FORMS(geogtran, pe_geogtran_t)
+PELLTIDE_PE_DEFINE_TEXT_READER(geogtran, pe_geogtran_t, kMask_)
 
 }  // extern "C"
 

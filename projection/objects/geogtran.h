@@ -73,6 +73,11 @@ int pe_geogtran_usable(pe_geogtran_t* obj);
 
 PELLTIDE_PE_DECLARE_HEADER_FAMILY(geogtran, pe_geogtran_t)
 PELLTIDE_PE_DECLARE_NAME_FAMILY(geogtran, pe_geogtran_t)
+// GEOGTRAN["name",GEOGCS (source),GEOGCS (target),METHOD,PARAMETER...]
+// (then METADATA, DISPNAME and AUTHORITY as the options ask). Without an
+// error record a GEOGCS, METHOD or METADATA clause that cannot be read
+// counts as absent, so that a later GEOGCS takes its place.
+PELLTIDE_PE_DECLARE_TEXT_FAMILY(geogtran, pe_geogtran_t)
 
 }  // extern "C"
 

@@ -85,8 +85,12 @@ pe_method_t* pe_method_ext_new(const char* name, pe_mth_fwd_rtn forward, pe_mth_
 
 pe_method_t* pe_method_clone(const pe_method_t* m) {
   if (valid_(m) == nullptr) return nullptr;
-  pe_method_t* copy =
-      pe_method_new_extended(m->header.name, m->forward_ext, m->inverse_ext, m->constfunc, m->unloadfunc, nullptr);
+  // A caller's plain method is copied through the plain constructor: the
+  // extended one would refuse it unless its name were a registry name.
+  const bool plain = m->forward_ext == nullptr && m->forward != nullptr && m->inverse != nullptr;
+  pe_method_t* copy = plain ? pe_method_new(m->header.name, m->forward, m->inverse)
+                            : pe_method_new_extended(m->header.name, m->forward_ext, m->inverse_ext, m->constfunc,
+                                                     m->unloadfunc, nullptr);
   if (copy == nullptr) return nullptr;
   copy->forward = m->forward;
   copy->inverse = m->inverse;
@@ -139,6 +143,28 @@ int pe_method_valid(pe_parameter_t* const parameters[16], const char* name, int 
 
 PELLTIDE_PE_DEFINE_HEADER_FAMILY(method, pe_method_t, kMask_)
 PELLTIDE_PE_DEFINE_NAME_FAMILY(method, pe_method_t, kMask_)
+
+int pe_method_to_string_auth_len(pe_method_t* obj, const char* auth, int options, int size, char* buf) {
+  pe_wkt_writer_t w;
+  if (!pe_wkt_writer_begin(&w, obj, kMask_, "method", auth, options, size, buf)) return w.result;
+  pe_family_write_clauses_(&w, obj->dispname, pe_method_authority(obj));
+  return pe_wkt_writer_end(&w);
+}
+
+pe_method_t* pe_method_from_tokens(const pe_wkt_token_rec* tokens, const char* auth, int start, int* next,
+                                   pe_err_t* err) {
+  pe_wkt_reader_t r;
+  if (!pe_wkt_reader_begin(&r, kMask_, "method", tokens, auth, start, next, err)) return nullptr;
+  Pe_common_clauses_ clauses;
+  if (!os::read_common_children(&r, &clauses)) return nullptr;
+  char engine[PE_NAME_LEN];
+  char original[PE_NAME_LEN];
+  const char* name = pe_wkt_reader_names(&r, engine, original);
+  return os::finish_read(&r, &clauses, pe_methlist_method_from_name(name, err), original);
+}
+
+PELLTIDE_PE_DEFINE_TEXT_FORMS(method, pe_method_t)
+PELLTIDE_PE_DEFINE_TEXT_READER(method, pe_method_t, kMask_)
 
 }  // extern "C"
 

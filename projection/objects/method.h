@@ -47,8 +47,8 @@ pe_method_t* pe_method_new_extended(const char* name, pe_mth_fwd_rtn forward, pe
 pe_method_t* pe_method_ext_new_errext(const char* name, pe_mth_fwd_rtn forward, pe_mth_fwd_rtn inverse, pe_err_t* err);
 pe_method_t* pe_method_ext_new(const char* name, pe_mth_fwd_rtn forward, pe_mth_fwd_rtn inverse);
 
-// Made through pe_method_new_extended, so a plain method whose name the
-// registry lacks has no copy (null).
+// The copy keeps the routines, the header (without the name as read), the
+// authority and the display name.
 pe_method_t* pe_method_clone(const pe_method_t* m);
 int pe_method_del(pe_method_t* m);
 // The same extended forward and inverse slots and names equal loosely,
@@ -74,6 +74,10 @@ int pe_method_valid(pe_parameter_t* const parameters[16], const char* name, int 
 
 PELLTIDE_PE_DECLARE_HEADER_FAMILY(method, pe_method_t)
 PELLTIDE_PE_DECLARE_NAME_FAMILY(method, pe_method_t)
+// METHOD["name"] (then DISPNAME and AUTHORITY as the options ask); never
+// parameters. The reader makes registry methods only: a name the registry
+// lacks is error 305.
+PELLTIDE_PE_DECLARE_TEXT_FAMILY(method, pe_method_t)
 
 }  // extern "C"
 

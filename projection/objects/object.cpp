@@ -13,10 +13,13 @@
 #include "projection/objects/datum.h"
 #include "projection/objects/dispname.h"
 #include "projection/objects/geogcs.h"
+#include "projection/objects/geogtran.h"
 #include "projection/objects/geoxyzcs.h"
 #include "projection/objects/htmethod.h"
+#include "projection/objects/hvcoordsys.h"
 #include "projection/objects/linunit.h"
 #include "projection/objects/metadata.h"
+#include "projection/objects/method.h"
 #include "projection/objects/parameter.h"
 #include "projection/objects/primem.h"
 #include "projection/objects/projcs.h"
@@ -121,6 +124,9 @@ const pe_object_ops object_ops_[] = {
     PELLTIDE_PE_OPS_ALL(vdatum, pe_vdatum_t, PE_TYPE_VDATUM),
     PELLTIDE_PE_OPS_ALL(vertcs, pe_vertcs_t, PE_TYPE_VERTCS),
     PELLTIDE_PE_OPS_ALL(verttran, pe_verttran_t, PE_TYPE_VERTTRAN),
+    PELLTIDE_PE_OPS_ALL(hvcoordsys, pe_hvcoordsys_t, PE_TYPE_HVCOORDSYS),
+    PELLTIDE_PE_OPS_ALL(method, pe_method_t, PE_TYPE_METHOD),
+    PELLTIDE_PE_OPS_ALL(geogtran, pe_geogtran_t, PE_TYPE_GEOGTRAN),
     {0, nullptr, nullptr, nullptr, nullptr, PELLTIDE_PE_OPS_NONE},
 };
 
@@ -171,6 +177,9 @@ const Reader_row_ readers_[] = {
     {PE_TYPE_HTMETHOD, read_<pe_htmethod_t, pe_htmethod_from_string_auth_errext>},
     {PE_TYPE_ARRAY, read_<pe_array_t, pe_array_from_string_auth_errext>},
     {PE_TYPE_ADJHCS, read_<pe_adjhcs_t, pe_adjhcs_from_string_auth_errext>},
+    {PE_TYPE_HVCOORDSYS, read_<pe_hvcoordsys_t, pe_hvcoordsys_from_string_auth_errext>},
+    {PE_TYPE_METHOD, read_<pe_method_t, pe_method_from_string_auth_errext>},
+    {PE_TYPE_GEOGTRAN, read_<pe_geogtran_t, pe_geogtran_from_string_auth_errext>},
 };
 
 Reader_ reader_of_(int type) {

@@ -132,12 +132,8 @@ pe_vdatum_t* pe_vdatum_from_tokens(const pe_wkt_token_rec* tokens, const char* a
 PELLTIDE_PE_DEFINE_TEXT_FORMS(vdatum, pe_vdatum_t)
 
 pe_vdatum_t* pe_vdatum_from_string_auth_errext(const char* text, const char* auth, pe_err_t* err) {
-  pe_err_t local;
-  pe_err_t* record = err != nullptr ? err : &local;
-  void* obj = pe_wkt_from_string(kVdatum_, "vdatum", text, auth, record, vdatum_from_tokens_rtn_);
-  if (obj == nullptr && record->number == 466 && record->severity == PE_ERR_ERROR)
-    obj = pe_wkt_from_string(kVdatum_, "vert_datum", text, auth, record, vdatum_from_tokens_rtn_);
-  return static_cast<pe_vdatum_t*>(obj);
+  return static_cast<pe_vdatum_t*>(
+      pe_wkt_from_string_either(kVdatum_, "vdatum", "vert_datum", text, auth, err, vdatum_from_tokens_rtn_));
 }
 
 // --- Datum handles ---------------------------------------------------------

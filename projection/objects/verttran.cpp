@@ -220,7 +220,10 @@ int pe_verttran_load_constants(pe_verttran_t* vt, int load_flag) {
 
 int pe_verttran_unload_constants(pe_verttran_t* vt) {
   if (valid_(vt) == nullptr) return 0;
-  if (pe_mth_unload_rtn unload = pe_vtmethod_unloadfunc(vt->vtmethod)) unload(vt->constants);
+  // Only a loaded container has anything for the method to release.
+  if (vt->constants != nullptr) {
+    if (pe_mth_unload_rtn unload = pe_vtmethod_unloadfunc(vt->vtmethod)) unload(vt->constants);
+  }
   pe_constants_del(vt->constants);
   vt->constants = nullptr;
   vt->constants_status = PE_VERTTRAN_CONSTANTS_NONE;

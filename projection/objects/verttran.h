@@ -74,8 +74,8 @@ int pe_verttran_constants_status(const pe_verttran_t* vt);
 // allowed), and keeps its result as the status.
 int pe_verttran_load_constants_with_extent(pe_verttran_t* vt, int load_flag, const pe_gcs_extent_t* extent);
 int pe_verttran_load_constants(pe_verttran_t* vt, int load_flag);
-// Calls the method's unload routine (with the container, or null when none
-// is loaded), frees the container and sets the status to 0.
+// Runs the method's unload routine on a loaded container, frees it and
+// sets the status to 0.
 int pe_verttran_unload_constants(pe_verttran_t* vt);
 // The method's usability routine on the parameters; 1 without one, 0 when
 // not a vertical transformation.

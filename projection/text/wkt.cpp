@@ -236,8 +236,8 @@ int pe_wkt_element_end(const pe_wkt_token_rec* tokens, int start) {
   return i;
 }
 
-int pe_wkt_writer_begin(pe_wkt_writer_t* w, const void* obj, int type, const char* keyword, const char* auth,
-                        int options, int size, char* buf) {
+int pe_wkt_writer_start(pe_wkt_writer_t* w, const void* obj, int type, const char* auth, int options, int size,
+                        char* buf) {
   *w = pe_wkt_writer_t{};
   w->buf = buf;
   w->size = size < 0 ? PE_BUFFER_LEN : size;
@@ -246,12 +246,18 @@ int pe_wkt_writer_begin(pe_wkt_writer_t* w, const void* obj, int type, const cha
   w->result = -1;
   if (!buf) return 0;
   if (w->size > 0) buf[0] = 0;
-  const pe_header_t* h = pe_header_of_const(obj, type);
-  if (!h) return 0;
+  if (!pe_header_of_const(obj, type)) return 0;
   if (options & PE_WKTOPT_XML) {
     w->result = pe_xml_object_to_buf(obj, auth, options, w->size, buf);
     return 0;
   }
+  return 1;
+}
+
+int pe_wkt_writer_begin(pe_wkt_writer_t* w, const void* obj, int type, const char* keyword, const char* auth,
+                        int options, int size, char* buf) {
+  if (!pe_wkt_writer_start(w, obj, type, auth, options, size, buf)) return 0;
+  const pe_header_t* h = pe_header_of_const(obj, type);
 
   char synonym[PE_NAME_LEN] = "";
   const char* name = h->name;
@@ -284,7 +290,7 @@ int pe_wkt_writer_begin(pe_wkt_writer_t* w, const void* obj, int type, const cha
 }
 
 void pe_wkt_writer_add(pe_wkt_writer_t* w, const char* piece) {
-  if (piece && *piece) append_(w, piece, true);
+  if (piece && *piece) append_(w, piece, w->length > 0);
 }
 
 void pe_wkt_writer_add_number(pe_wkt_writer_t* w, double value) {
@@ -294,6 +300,10 @@ void pe_wkt_writer_add_number(pe_wkt_writer_t* w, double value) {
 
 int pe_wkt_writer_end(pe_wkt_writer_t* w) {
   append_(w, "]", false);
+  return pe_wkt_writer_finish(w);
+}
+
+int pe_wkt_writer_finish(pe_wkt_writer_t* w) {
   if (!w->complete) {
     if (w->size > 0) w->buf[0] = 0;
     return w->length;
@@ -407,6 +417,11 @@ void pe_wkt_reader_finish(const pe_wkt_reader_t* r, void* obj, const char* orig_
 
 void* pe_wkt_from_string(int type, const char* keyword, const char* text, const char* auth, pe_err_t* err,
                          pe_wkt_from_tokens_rtn from_tokens) {
+  return pe_wkt_from_string_either(type, keyword, nullptr, text, auth, err, from_tokens);
+}
+
+void* pe_wkt_from_string_either(int type, const char* keyword, const char* other, const char* text, const char* auth,
+                                pe_err_t* err, pe_wkt_from_tokens_rtn from_tokens) {
   pe_err_clear(err);
   char function[64];
   const char* t = text;
@@ -418,7 +433,9 @@ void* pe_wkt_from_string(int type, const char* keyword, const char* text, const 
   }
   if (*t == '<') return pe_xml_buf_to_object(type, t, auth, err);
   pe_wkt_token_rec tokens;
-  const int rc = pe_objstring_to_tokens(&tokens, t, keyword);
+  int rc = pe_objstring_to_tokens(&tokens, t, keyword);
+  if (rc != 0 && other && tokens.err_severity == PE_ERR_ERROR && tokens.err_number == 466)
+    rc = pe_objstring_to_tokens(&tokens, t, other);
   if (tokens.err_severity) {
     function_name_(function, sizeof function, type, "from_wkt_errext");
     pe_err_str(err, tokens.err_severity, PE_ERR_CLASS_WKT, tokens.err_number, function, tokens.err_message);

@@ -107,15 +107,23 @@ struct pe_wkt_writer_t {
 // Returns 1 to go on, 0 when the writer must return w->result.
 int pe_wkt_writer_begin(pe_wkt_writer_t* w, const void* obj, int type, const char* keyword, const char* auth,
                         int options, int size, char* buf);
-// Appends "," and the piece; an empty piece (a part that was missing or did
-// not fit its piece buffer) is left out.
+// The steps of pe_wkt_writer_begin before the header, for a text that is
+// not one element: the pieces are then added as they come, the first one
+// without a comma, and pe_wkt_writer_finish ends the text.
+int pe_wkt_writer_start(pe_wkt_writer_t* w, const void* obj, int type, const char* auth, int options, int size,
+                        char* buf);
+// Appends "," (unless the text is still empty) and the piece; an empty
+// piece (a part that was missing or did not fit its piece buffer) is left
+// out.
 void pe_wkt_writer_add(pe_wkt_writer_t* w, const char* piece);
 // Appends "," and the value as pe_dtoa writes it with 16 digits.
 void pe_wkt_writer_add_number(pe_wkt_writer_t* w, double value);
-// Appends "]". Returns 0 with the text in buf (laid out when the options
-// ask for it and the text is not nested), or the length the complete text
-// needs with buf emptied.
+// Appends "]" and finishes the text.
 int pe_wkt_writer_end(pe_wkt_writer_t* w);
+// Returns 0 with the text in buf (laid out when the options ask for it and
+// the text is not nested), or the length the complete text needs with buf
+// emptied.
+int pe_wkt_writer_finish(pe_wkt_writer_t* w);
 
 // --- Reading -------------------------------------------------------------
 struct pe_wkt_reader_t {
@@ -172,6 +180,10 @@ typedef void* (*pe_wkt_from_tokens_rtn)(const pe_wkt_token_rec* tokens, const ch
 // recorded under "pe_TYPE_from_wkt_errext") and read from token 0.
 void* pe_wkt_from_string(int type, const char* keyword, const char* text, const char* auth, pe_err_t* err,
                          pe_wkt_from_tokens_rtn from_tokens);
+// The same for a type with two keywords: when the text holds no element of
+// the first (tokenizer error 466), it is tokenized again with the other.
+void* pe_wkt_from_string_either(int type, const char* keyword, const char* other, const char* text, const char* auth,
+                                pe_err_t* err, pe_wkt_from_tokens_rtn from_tokens);
 
 }  // extern "C"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The geographic transformation method vectors defined by the method files
-// of this directory; the method registry lists them with the rows of the
-// methods whose routines are not implemented yet.
+// of this directory, and the parameter routines the registry gives the rows
+// of the methods whose point routines are not implemented yet.
 
 #include "projection/methods/methlist.h"
 
@@ -15,6 +15,34 @@ extern const pe_mth_vector_t pe_mth_null_vector;
 extern const pe_mth_vector_t pe_mth_unit_change_vector;
 
 }  // extern "C"
+
+// The parameter routines of the rows still without point routines, by the
+// parameter set each takes: the three translations (slots 0-2), the seven
+// of a similarity (0-6), those and the rotation origin (0-9), the two
+// offsets (10, 11) and the grid-file parameter (15). _parms fills the
+// set's slots with the table defaults and gives the count made; _valid
+// records error 347 (the transformation's name as function, the
+// parameter's name as value) for each empty slot of the set and gives 0
+// when any was, else 1.
+int pe_mth_translation_parms(pe_parameter_t** parameters);
+int pe_mth_translation_valid(pe_parameter_t* const* parameters, const char* name, pe_err_t* err);
+int pe_mth_similarity_parms(pe_parameter_t** parameters);
+int pe_mth_similarity_valid(pe_parameter_t* const* parameters, const char* name, pe_err_t* err);
+int pe_mth_rotation_origin_parms(pe_parameter_t** parameters);
+int pe_mth_rotation_origin_valid(pe_parameter_t* const* parameters, const char* name, pe_err_t* err);
+int pe_mth_offset_parms(pe_parameter_t** parameters);
+int pe_mth_offset_valid(pe_parameter_t* const* parameters, const char* name, pe_err_t* err);
+int pe_mth_dataset_parms(pe_parameter_t** parameters);
+int pe_mth_dataset_valid(pe_parameter_t* const* parameters, const char* name, pe_err_t* err);
+// 1: an equation needs no files.
+int pe_mth_equation_usable(pe_parameter_t* const* parameters);
+// 1 when the grid files named by slot 15 are under the data home: both
+// shift files ("los", "las") in "nadcon" (any case) or "harn" (exact
+// names), each method trying its own directory first; the "gsb" file in
+// "ntv2" (any case). 0 without a grid name.
+int pe_mth_nadcon_usable(pe_parameter_t* const* parameters);
+int pe_mth_harn_usable(pe_parameter_t* const* parameters);
+int pe_mth_ntv2_usable(pe_parameter_t* const* parameters);
 
 }  // namespace Projection
 }  // namespace Kaldo_pelltide

@@ -122,12 +122,13 @@ TEST_F(Geog_geog, longitude_rotation) {
 }
 
 TEST_F(Geog_geog, general_path_units_and_prime_meridians) {
-  pe_parameter_t* parameters[16] = {};
-  parameters[0] = pe_parmlist_parameter_from_code_value(100040, 10.0, nullptr);
-  parameters[3] = pe_parmlist_parameter_from_code_value(100043, 1.0, nullptr);
-  parameters[6] = pe_parmlist_parameter_from_code_value(100046, 2.0, nullptr);
-  pe_geogtran_t* gt =
-      gt_(degrees_east_, other_datum_, pe_method_ext_new("Position_Vector", probe_fwd_, probe_fwd_), parameters);
+  pe_parameter_t* parameters[16];
+  pe_method_t* position_vector = pe_method_ext_new("Position_Vector", probe_fwd_, probe_fwd_);
+  ASSERT_EQ(pe_method_defaults(position_vector, parameters), 7);
+  pe_parameter_value_set(parameters[0], 10.0);
+  pe_parameter_value_set(parameters[3], 1.0);
+  pe_parameter_value_set(parameters[6], 2.0);
+  pe_geogtran_t* gt = gt_(degrees_east_, other_datum_, position_vector, parameters);
   double coord[] = {179.0, 91.0};
   double heights[] = {12.0};
   ASSERT_EQ(pe_geog_to_geog(gt, 1, coord, heights, 0), 1);
@@ -148,6 +149,7 @@ TEST_F(Geog_geog, general_path_units_and_prime_meridians) {
   // Geographic_2D_Offset takes its offsets in radians.
   pe_parameter_t* offsets[16] = {};
   offsets[10] = pe_parmlist_parameter_from_code_value(100051, 3600.0, nullptr);
+  offsets[11] = pe_parmlist_parameter_from_code_value(100052, 0.0, nullptr);
   gt = gt_(degrees_, degrees_, pe_method_ext_new("Geographic_2D_Offset", probe_fwd_, probe_fwd_), offsets);
   pe_geog_to_geog(gt, 1, coord, nullptr, 0);
   EXPECT_NEAR(probe_.parm[10], kDeg_, 1e-17);

@@ -5,6 +5,7 @@
 #include "projection/errors/errors.h"
 #include "projection/objects/constants.h"
 #include "projection/objects/parameter.h"
+#include "projection/text/wkt.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {
@@ -58,7 +59,12 @@ TEST(Pe_method, callers_methods) {
   EXPECT_EQ(pe_method_authority(plain), nullptr);
   EXPECT_EQ(pe_method_forward(plain), &plain_);
   EXPECT_EQ(pe_method_forward_ext(plain), nullptr);
-  EXPECT_EQ(pe_method_clone(plain), nullptr);  // no extended routines, no registry name
+  // Copied through its plain routines, although the registry lacks its name.
+  pe_method_t* plain_copy = pe_method_clone(plain);
+  ASSERT_NE(plain_copy, nullptr);
+  EXPECT_EQ(pe_method_forward(plain_copy), &plain_);
+  EXPECT_EQ(pe_method_code(plain_copy), 0);
+  EXPECT_EQ(pe_method_eq(plain, plain_copy), 1);
 
   // Extended routines under a registry name take the row's code and keep
   // their own routines.
@@ -85,12 +91,94 @@ TEST(Pe_method, callers_methods) {
   EXPECT_EQ(pe_method_code(registry), 9615);
   EXPECT_EQ(pe_method_constfunc(registry), nullptr);  // the routines given are ignored
 
+  for (pe_method_t* m : {plain, plain_copy, molodensky, copy, other, grid, registry}) pe_method_del(m);
+}
+
+// Each registry row makes its parameter set with the defaults and requires
+// all of it.
+TEST(Pe_method, registry_parameter_sets) {
+  struct Case {
+    int code;
+    int count;
+  } cases[] = {{9603, 3}, {9606, 7}, {9607, 7}, {109607, 7}, {9604, 3},   {9605, 3},   {9636, 10},
+               {9619, 2}, {9613, 1}, {9615, 1}, {109613, 1}, {109600, 0}, {109601, 0}, {9601, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    pe_method_t* m = pe_methlist_method_from_code(c.code, nullptr);
+    pe_parameter_t* slots[16];
+    EXPECT_EQ(pe_method_defaults(m, slots), c.count);
+    pe_err_t err{};
+    EXPECT_EQ(pe_method_valid(slots, "T", c.code, &err), 1);
+    int made = 0;
+    for (pe_parameter_t*& p : slots) {
+      if (p == nullptr) continue;
+      ++made;
+      EXPECT_EQ(pe_parameter_value(p), 0.0);
+      pe_parameter_del(p);
+      p = nullptr;
+    }
+    EXPECT_EQ(made, c.count);
+    EXPECT_EQ(pe_method_valid(slots, "T", c.code, &err), c.count == 0 ? 1 : 0);
+    if (c.count != 0) {
+      EXPECT_EQ(err.number, 347);
+    }
+    pe_method_del(m);
+  }
   pe_parameter_t* slots[16] = {};
+  pe_err_t err{};
   EXPECT_EQ(pe_method_valid(slots, "T", 0, &err), 1);
   EXPECT_EQ(pe_method_valid(slots, "T", 5, &err), 0);
   EXPECT_EQ(err.number, 350);
-  EXPECT_EQ(pe_method_defaults(registry, slots), 0);
-  for (pe_method_t* m : {plain, molodensky, copy, other, grid, registry}) pe_method_del(m);
+  pe_err_clear(&err);
+  EXPECT_EQ(pe_method_valid(nullptr, "T", 9603, &err), 0);
+  EXPECT_EQ(err.number, 330);
+  // Every missing one is reported; the record keeps the first.
+  pe_err_clear(&err);
+  slots[0] = pe_parmlist_parameter_from_code(100040, nullptr);
+  EXPECT_EQ(pe_method_valid(slots, "NAD_1927_To_WGS_1984", 9603, &err), 0);
+  EXPECT_STREQ(err.message, "Missing parameter: Y_Axis_Translation");
+  EXPECT_STREQ(err.function, "NAD_1927_To_WGS_1984");
+  pe_parameter_del(slots[0]);
+}
+
+TEST(Pe_method, text_form) {
+  pe_method_t* gt = pe_methlist_method_from_code(9603, nullptr);
+  char buf[PE_BUFFER_LEN];
+  EXPECT_STREQ(pe_method_to_string(gt, buf), "METHOD[\"Geocentric_Translation\"]");
+  EXPECT_STREQ(pe_method_to_string_ext(gt, PE_WKTOPT_AUTH_TOP, buf),
+               "METHOD[\"Geocentric_Translation\",AUTHORITY[\"EPSG\",9603]]");
+  // The registry compares loosely and gives its own spelling.
+  pe_err_t err;
+  pe_method_t* read = pe_method_from_string_errext("METHOD[\"Geocentric Translation\"]", &err);
+  ASSERT_NE(read, nullptr) << err.message;
+  EXPECT_EQ(pe_method_status(read), PE_STATUS_STRING);
+  EXPECT_EQ(pe_method_code(read), 9603);
+  char name[PE_NAME_LEN];
+  EXPECT_STREQ(pe_method_orig_name(read, name), "");
+  EXPECT_STREQ(pe_method_to_string(read, buf), "METHOD[\"Geocentric_Translation\"]");
+  EXPECT_EQ(pe_method_eq(read, gt), 1);
+
+  const char* with_clauses = "METHOD[\"NTv2\",DISPNAME[\"Grid\"],AUTHORITY[\"EPSG\",9615]]";
+  pe_method_t* ntv2 = pe_method_from_string(with_clauses);
+  ASSERT_NE(ntv2, nullptr);
+  EXPECT_STREQ(pe_method_to_string_ext(ntv2, PE_WKTOPT_AUTH_TOP | PE_WKTOPT_DISP_TOP, buf), with_clauses);
+
+  struct Case {
+    const char* text;
+    int error;
+  } refused[] = {
+      {"METHOD[\"My_Own_Method\"]", 305},
+      {"METHOD[\"NTv2\",AUTHORITY[\"EPSG\",9615],AUTHORITY[\"EPSG\",9615]]", 403},
+      {"METHOD[\"NTv2\",DISPNAME[\"a\"],DISPNAME[\"b\"]]", 470},
+      {"PROJECTION[\"Mercator\"]", 466},
+      {"", 456},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(pe_method_from_string_errext(c.text, &err), nullptr);
+    EXPECT_EQ(err.number, c.error);
+  }
+  for (pe_method_t* m : {gt, read, ntv2}) pe_method_del(m);
 }
 
 }  // namespace

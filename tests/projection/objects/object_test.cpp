@@ -11,6 +11,7 @@
 #include "projection/objects/metadata.h"
 #include "projection/objects/spheroid.h"
 #include "projection/text/wkt.h"
+#include "tests/projection/objects/wkt_samples.h"
 
 namespace {
 
@@ -20,39 +21,70 @@ const char* const wgs84 =
     "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],"
     "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]";
 
-// The keyword of a text picks its reader; what is read writes back the same.
+const std::string nad27 =
+    "GEOGCS[\"GCS_North_American_1927\",DATUM[\"D_North_American_1927\",SPHEROID[\"Clarke_1866\",6378206.4,"
+    "294.9786982]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]";
+const std::string heights = Wkt_samples::egm96;
+const std::string utm_heights = Wkt_samples::utm33 + "," + heights;
+
+// The keyword of a text picks its reader; what is read writes back the same
+// (or as written, where that is given).
 TEST(Pe_object, keyword_dispatch) {
   struct Case {
-    const char* text;
+    std::string text;
     int type;
-    const char* written;
+    std::string written;
   };
   const Case cases[] = {
-      {wgs84, PE_TYPE_GEOGCS, wgs84},
+      {wgs84, PE_TYPE_GEOGCS, ""},
       {"  ELLIPSOID[\"GRS_1980\",6378137,298.257222101]", PE_TYPE_SPHEROID,
        "SPHEROID[\"GRS_1980\",6378137.0,298.257222101]"},
-      {"PRIMEM[\"Greenwich\",0.0]", PE_TYPE_PRIMEM, "PRIMEM[\"Greenwich\",0.0]"},
+      {"PRIMEM[\"Greenwich\",0.0]", PE_TYPE_PRIMEM, ""},
       {"ANGUNIT[\"Degree\",0.01745329251994328]", PE_TYPE_ANGUNIT, "UNIT[\"Degree\",0.0174532925199433]"},
-      {"AUTHORITY[\"EPSG\",4326]", PE_TYPE_AUTHORITY, "AUTHORITY[\"EPSG\",4326]"},
+      {"AUTHORITY[\"EPSG\",4326]", PE_TYPE_AUTHORITY, ""},
       {"LINUNIT[\"Meter\",1.0]", PE_TYPE_LINUNIT, "UNIT[\"Meter\",1.0]"},
-      {"DISPNAME[\"Weltweit\"]", PE_TYPE_DISPNAME, "DISPNAME[\"Weltweit\"]"},
-      {"DATUM[\"D_Sphere\",SPHEROID[\"Sphere\",6371000.0,0.0]]", PE_TYPE_DATUM,
-       "DATUM[\"D_Sphere\",SPHEROID[\"Sphere\",6371000.0,0.0]]"},
+      {"DISPNAME[\"Weltweit\"]", PE_TYPE_DISPNAME, ""},
+      {"DATUM[\"D_Sphere\",SPHEROID[\"Sphere\",6371000.0,0.0]]", PE_TYPE_DATUM, ""},
+      {heights, PE_TYPE_VERTCS, ""},
+      {"VERTCS[\"NAVD_1988\",VDATUM[\"North_American_Vertical_Datum_1988\"],UNIT[\"Foot_US\",0.3048006096012192]]",
+       PE_TYPE_VERTCS, ""},
+      {"VDATUM[\"EGM96_Geoid\"]", PE_TYPE_VDATUM, ""},
+      {"VERT_DATUM[\"EGM96_Geoid\"]", PE_TYPE_VDATUM, "VDATUM[\"EGM96_Geoid\"]"},
+      // Compound systems: bare, named, and under the other keyword.
+      {utm_heights, PE_TYPE_HVCOORDSYS, ""},
+      {std::string(wgs84) + "," + heights, PE_TYPE_HVCOORDSYS, ""},
+      {"HVCOORDSYS[\"WGS_1984_EGM96\"," + std::string(wgs84) + "," + heights + "]", PE_TYPE_HVCOORDSYS, ""},
+      {"COMPD_CS[\"UTM_EGM96\"," + utm_heights + "]", PE_TYPE_HVCOORDSYS,
+       "HVCOORDSYS[\"UTM_EGM96\"," + utm_heights + "]"},
+      {"METHOD[\"Geocentric_Translation\"]", PE_TYPE_METHOD, ""},
+      {"METHOD[\"NADCON\"]", PE_TYPE_METHOD, ""},
+      {"GEOGTRAN[\"NAD_1927_To_WGS_1984_1\"," + nad27 + "," + wgs84 +
+           ",METHOD[\"Geocentric_Translation\"],PARAMETER[\"X_Axis_Translation\",-8.0],"
+           "PARAMETER[\"Y_Axis_Translation\",160.0],PARAMETER[\"Z_Axis_Translation\",176.0]]",
+       PE_TYPE_GEOGTRAN, ""},
+      {"GEOGTRAN[\"NAD_1927_To_NAD_1983_NADCON\"," + nad27 +
+           ",GEOGCS[\"GCS_North_American_1983\",DATUM[\"D_North_American_1983\",SPHEROID[\"GRS_1980\",6378137.0,"
+           "298.257222101]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]],METHOD[\"NADCON\"],"
+           "PARAMETER[\"Dataset_conus\",0.0]]",
+       PE_TYPE_GEOGTRAN, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     pe_err_t err;
-    void* obj = pe_object_from_string_errext(c.text, &err);
+    void* obj = pe_object_from_string_errext(c.text.c_str(), &err);
     ASSERT_NE(obj, nullptr) << err.message;
     EXPECT_EQ(pe_object_type(obj), c.type);
     char buf[PE_BUFFER_LEN];
-    EXPECT_STREQ(pe_object_to_string(obj, buf), c.written);
+    EXPECT_EQ(pe_object_to_string(obj, buf), c.written.empty() ? c.text : c.written);
     void* copy = pe_object_clone(obj);
     EXPECT_EQ(pe_object_eq(obj, copy), 1);
     pe_object_del(copy);
-    void* by_type = pe_object_from_string_by_type(c.type, c.text);
+    void* by_type = pe_object_from_string_by_type(c.type, c.text.c_str());
     EXPECT_EQ(pe_object_eq(obj, by_type), 1);
     pe_object_del(by_type);
+    void* again = pe_object_from_string(buf);
+    EXPECT_EQ(pe_object_eq(obj, again), 1);
+    pe_object_del(again);
     pe_object_del(obj);
   }
 }

@@ -5,10 +5,12 @@
 #include <string>
 
 #include "projection/errors/errors.h"
+#include "projection/objects/authority.h"
 #include "projection/objects/datum.h"
 #include "projection/objects/linunit.h"
 #include "projection/objects/object.h"
 #include "projection/objects/parameter.h"
+#include "tests/projection/objects/proj_wkt.h"
 #include "tests/projection/objects/wkt_samples.h"
 
 namespace Kaldo_pelltide {
@@ -116,6 +118,38 @@ TEST(Pe_vertcs, creation_and_datum_handles) {
   EXPECT_STREQ(buf, "");
   pe_hvdatum_del(h);
   pe_hvdatum_del(d);
+}
+
+// The peer library writes these vertical systems in this engine's form: the
+// same elements in the same order with the same numbers, so its text reads
+// and writes back unchanged. Its other dialect (VERT_CS, VERT_DATUM with a
+// datum type, AXIS) reads as the same system.
+TEST(Pe_vertcs, the_peer_librarys_texts) {
+  for (const char* code : {"EPSG:5703", "EPSG:8228", "EPSG:6360"}) {
+    SCOPED_TRACE(code);
+    const std::string esri = proj_wkt1(code, PJ_WKT1_ESRI);
+    const std::string gdal = proj_wkt1(code, PJ_WKT1_GDAL);
+    ASSERT_FALSE(esri.empty());
+    ASSERT_FALSE(gdal.empty());
+    pe_err_t err;
+    pe_vertcs_t* v = pe_vertcs_from_string_errext(esri.c_str(), &err);
+    ASSERT_NE(v, nullptr) << err.message;
+    char buf[PE_BUFFER_LEN];
+    EXPECT_EQ(pe_vertcs_to_string(v, buf), esri);
+    pe_vertcs_t* g = pe_vertcs_from_string_errext(gdal.c_str(), &err);
+    ASSERT_NE(g, nullptr) << err.message;
+    EXPECT_EQ(pe_vertcs_model(g), pe_vertcs_model(v));
+    EXPECT_EQ(pe_linunit_factor(pe_vertcs_unit(g)), pe_linunit_factor(pe_vertcs_unit(v)));
+    EXPECT_EQ(pe_authority_authcode(pe_vertcs_authority(g)), std::stoi(code + 5));
+    // Its vertical parameters are missing there and read as absent; both
+    // stand at their defaults in the first dialect.
+    pe_parameter_t* const* p = pe_vertcs_parameters_ptr(v);
+    EXPECT_EQ(pe_parameter_value(p[0]), 0.0);
+    EXPECT_EQ(pe_parameter_value(p[1]), 1.0);
+    EXPECT_EQ(pe_vertcs_parameters_ptr(g)[0], nullptr);
+    pe_vertcs_del(v);
+    pe_vertcs_del(g);
+  }
 }
 
 }  // namespace

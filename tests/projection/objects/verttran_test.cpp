@@ -155,8 +155,10 @@ TEST(Pe_verttran, constants_lifecycle) {
   EXPECT_EQ(interpolation_, 2);
   EXPECT_EQ(pe_verttran_load_constants(vt, 0), 0);
   EXPECT_EQ(calls_, 1);  // no new attempt
+  unloads_ = 0;
   pe_verttran_unload_constants(vt);
   EXPECT_EQ(pe_verttran_constants_status(vt), 0);
+  EXPECT_EQ(unloads_, 0);  // nothing loaded, nothing to release
   result_ = 1;
   EXPECT_EQ(pe_verttran_load_constants(vt, 1), 1);
   EXPECT_EQ(calls_, 2);

@@ -1,0 +1,81 @@
+// The geometry JSON writer (operator type 10405): one JSON object per
+// geometry, appended straight to a std::string. The operator is a stateless
+// shared object of the operator factory; the text is made by the static
+// functions of OperatorExportToJSONCursor. Spatial references are not written
+// yet: a geometry's JSON carries no "spatialReference" member.
+#pragma once
+
+#include <string>
+
+#include "geometry/model/progress_tracker.h"
+#include "geometry/operators/operator.h"
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+
+class Envelope;
+class Multi_path;
+class Multi_point;
+class Point;
+
+class Operator_export_to_JSON : public Operator,
+                                public Operator_accessors<Operator_export_to_JSON, Operator::type_export_to_JSON> {
+ public:
+  /// Export flags. Bits 13 to 15 lower the 17 significant digits of every
+  /// number by their value (0 to 7); other bits are ignored.
+  enum Export_JSON_flags : int {
+    export_JSON_defaults = 0,
+    export_JSON_always_wkt = 1,  // a spatial reference with an ID also gets its "wkt"
+    export_JSON_strip_zs = 2,
+    export_JSON_strip_ms = 4,
+    export_JSON_precision_reduction = 0xE000,
+  };
+
+  Operator_type get_operator_type() const override { return type_export_to_JSON; }
+
+  /// Replaces `out` by the JSON object of the geometry; nothing for a null
+  /// geometry. The spatial reference (may be null) is not written yet.
+  /// Throws std::logic_error "internal error" for a geometry type JSON has no
+  /// object for (a segment); `out` then keeps what was appended.
+  virtual void execute(int export_flags, const Geometry* geometry, const Spatial_reference* spatial_reference,
+                       std::string& out, Progress_tracker* tracker) = 0;
+  /// The same into a new string.
+  virtual std::string execute(int export_flags, const Geometry* geometry, const Spatial_reference* spatial_reference,
+                              Progress_tracker* tracker) = 0;
+
+ protected:
+  using Operator::Operator;
+};
+
+class Operator_export_to_JSON_local final : public Operator_export_to_JSON {
+ public:
+  explicit Operator_export_to_JSON_local(Operator_factory* factory) : Operator_export_to_JSON(factory) {}
+
+  void execute(int export_flags, const Geometry* geometry, const Spatial_reference* spatial_reference, std::string& out,
+               Progress_tracker* tracker) override;
+  std::string execute(int export_flags, const Geometry* geometry, const Spatial_reference* spatial_reference,
+                      Progress_tracker* tracker) override;
+};
+
+/// The pieces of the text, each appended to `out`. A number is written with
+/// "%.*g" and 17 significant digits less the flags' reduction; NaN and the
+/// infinities as null.
+class OperatorExportToJSONCursor {
+ public:
+  /// The whole object; nothing for a null geometry.
+  static void export_to_JSON(int export_flags, const Geometry* geometry, const Spatial_reference* spatial_reference,
+                             std::string& out);
+  /// The members of one geometry, without the braces.
+  static void ExportPointToJSON(int export_flags, const Point& point, std::string& out);
+  static void ExportEnvelopeToJSON(int export_flags, const Envelope& envelope, std::string& out);
+  static void ExportMultiPointToJSON(int export_flags, const Multi_point& multi_point, std::string& out);
+  static void ExportMultiPathToJSON(bool is_polygon, int export_flags, const Multi_path& multi_path, std::string& out);
+  /// One vertex array: [x,y], then z and m as asked.
+  static void WritePoint(bool write_z, bool write_m, double x, double y, double z, double m, int precision,
+                         std::string& out);
+  /// One number, or null for NaN and the infinities.
+  static void WriteDouble(double value, int precision, std::string& out);
+};
+
+}  // namespace Geometry
+}  // namespace Kaldo_pelltide

@@ -1,0 +1,106 @@
+#include "projection/errors/errors.h"
+#include "projection/objects/parameter.h"
+#include "projection/support/datahome.h"
+#include "projection/transformations/mth_vectors.h"
+
+// The parameter routines of the registry rows whose point routines are not
+// written yet: each row takes one fixed set of parameters, made with their
+// table defaults and required when a transformation is made. The grid rows
+// are usable when their grid files are found under the data home.
+
+namespace Kaldo_pelltide {
+namespace Projection {
+
+namespace {
+
+// Parameter codes in ascending order, which is also their slot order.
+constexpr int kTranslations_[] = {100040, 100041, 100042};
+constexpr int kSimilarity_[] = {100040, 100041, 100042, 100043, 100044, 100045, 100046};
+constexpr int kRotation_origin_[] = {100040, 100041, 100042, 100043, 100044, 100045, 100046, 100048, 100049, 100050};
+constexpr int kOffsets_[] = {100051, 100052};
+constexpr int kDataset_[] = {100047};
+
+template <size_t N>
+int make_(pe_parameter_t** parameters, const int (&codes)[N]) {
+  int made = 0;
+  for (int code : codes) {
+    pe_parameter_t* p = pe_parmlist_parameter_from_code(code, nullptr);
+    if (p == nullptr) continue;
+    parameters[pe_parmlist_index_from_code(code)] = p;
+    ++made;
+  }
+  return made;
+}
+
+// Every empty slot of the set is reported (347, the parameter's name);
+// 1 when none is.
+template <size_t N>
+int check_(pe_parameter_t* const* parameters, const char* name, pe_err_t* err, const int (&codes)[N]) {
+  int complete = 1;
+  for (int code : codes) {
+    if (parameters[pe_parmlist_index_from_code(code)] != nullptr) continue;
+    pe_err_arg(err, PE_ERR_ERROR, PE_ERR_CLASS_ARGUMENT, 347, name != nullptr ? name : "", 's',
+               pe_parmlist_from_code(code)->name);
+    complete = 0;
+  }
+  return complete;
+}
+
+// Both shift files of a NADCON or HARN grid, longitudes first, in the
+// directory with that name matching mode.
+bool shift_pair_(const char* directory, const char* grid, int mode) {
+  return pe_datahome_find(nullptr, directory, nullptr, grid, "los", mode) != 0 &&
+         pe_datahome_find(nullptr, directory, nullptr, grid, "las", mode) != 0;
+}
+
+// The grid name of slot 15, or false when there is none.
+bool grid_name_(pe_parameter_t* const* parameters, char* grid) {
+  pe_parameter_name(parameters[15], grid);
+  return grid[0] != '\0';
+}
+
+}  // namespace
+
+int pe_mth_translation_parms(pe_parameter_t** parameters) { return make_(parameters, kTranslations_); }
+int pe_mth_translation_valid(pe_parameter_t* const* parameters, const char* name, pe_err_t* err) {
+  return check_(parameters, name, err, kTranslations_);
+}
+int pe_mth_similarity_parms(pe_parameter_t** parameters) { return make_(parameters, kSimilarity_); }
+int pe_mth_similarity_valid(pe_parameter_t* const* parameters, const char* name, pe_err_t* err) {
+  return check_(parameters, name, err, kSimilarity_);
+}
+int pe_mth_rotation_origin_parms(pe_parameter_t** parameters) { return make_(parameters, kRotation_origin_); }
+int pe_mth_rotation_origin_valid(pe_parameter_t* const* parameters, const char* name, pe_err_t* err) {
+  return check_(parameters, name, err, kRotation_origin_);
+}
+int pe_mth_offset_parms(pe_parameter_t** parameters) { return make_(parameters, kOffsets_); }
+int pe_mth_offset_valid(pe_parameter_t* const* parameters, const char* name, pe_err_t* err) {
+  return check_(parameters, name, err, kOffsets_);
+}
+int pe_mth_dataset_parms(pe_parameter_t** parameters) { return make_(parameters, kDataset_); }
+int pe_mth_dataset_valid(pe_parameter_t* const* parameters, const char* name, pe_err_t* err) {
+  return check_(parameters, name, err, kDataset_);
+}
+
+int pe_mth_equation_usable(pe_parameter_t* const*) { return 1; }
+
+// NADCON's own directory matches names in any case, HARN's only exactly;
+// each method looks in its own directory first.
+int pe_mth_nadcon_usable(pe_parameter_t* const* parameters) {
+  char grid[PE_NAME_LEN];
+  if (!grid_name_(parameters, grid)) return 0;
+  return shift_pair_("nadcon", grid, 1) || shift_pair_("harn", grid, 0) ? 1 : 0;
+}
+int pe_mth_harn_usable(pe_parameter_t* const* parameters) {
+  char grid[PE_NAME_LEN];
+  if (!grid_name_(parameters, grid)) return 0;
+  return shift_pair_("harn", grid, 0) || shift_pair_("nadcon", grid, 1) ? 1 : 0;
+}
+int pe_mth_ntv2_usable(pe_parameter_t* const* parameters) {
+  char grid[PE_NAME_LEN];
+  if (!grid_name_(parameters, grid)) return 0;
+  return pe_datahome_find(nullptr, "ntv2", nullptr, grid, "gsb", 1);
+}
+
+}  // namespace Projection
+}  // namespace Kaldo_pelltide
