@@ -68,14 +68,26 @@ pe_horizon_t* ring(const std::vector<Point>& points, int32_t inclusive, int32_t 
   return h;
 }
 
-bool shrink(pe_horizon_t* record, int size) {
-  auto* exact = static_cast<double*>(pe_allocate_rtn(static_cast<size_t>(size) * 2 * sizeof(double), 0, 0));
-  if (exact == nullptr) return false;
-  for (int i = 0; i < 2 * size; ++i) exact[i] = record->coord[i];
-  pe_deallocate_rtn(record->coord, 0, 0);
-  record->coord = exact;
-  record->size = size;
-  return true;
+pe_horizon_t* records(const std::vector<Record>& records) {
+  pe_horizon_t* h = pe_horizon_allocate(static_cast<int>(records.size()));
+  if (h == nullptr) return nullptr;
+  for (size_t r = 0; r < records.size(); ++r) {
+    const std::vector<Point>& p = records[r].points;
+    h[r].coord = static_cast<double*>(pe_allocate_rtn(p.size() * 2 * sizeof(double), 0, 0));
+    if (h[r].coord == nullptr) {
+      pe_horizon_del(h);
+      return nullptr;
+    }
+    h[r].kind = records[r].kind;
+    h[r].inclusive = records[r].inclusive;
+    h[r].replicate = records[r].replicate;
+    h[r].size = static_cast<int32_t>(p.size());
+    for (size_t i = 0; i < p.size(); ++i) {
+      h[r].coord[2 * i] = p[i].x;
+      h[r].coord[2 * i + 1] = p[i].y;
+    }
+  }
+  return h;
 }
 
 pe_horizon_t* project(pe_horizon_t* horizon, const pe_prj_vector_t* projection, const double sphere[2],

@@ -66,12 +66,15 @@ bool prepare(pe_projcs_t* projcs, Setup* setup);
 pe_horizon_t* single(int32_t kind, int32_t inclusive, int32_t replicate, int size);
 // One inclusive box (xmin, ymin), (xmax, ymax); null when memory runs out.
 pe_horizon_t* box(double xmin, double ymin, double xmax, double ymax, int32_t replicate);
+// One record of an array under construction.
+struct Record {
+  int32_t kind, inclusive, replicate;
+  std::vector<Point> points;
+};
+// The records as one array; null (nothing kept) when memory runs out.
+pe_horizon_t* records(const std::vector<Record>& records);
 // One ring record holding the points; null when memory runs out.
 pe_horizon_t* ring(const std::vector<Point>& points, int32_t inclusive, int32_t replicate);
-// Copies the first size points of a record into an exact-size array; the
-// record keeps its own on failure (false).
-bool shrink(pe_horizon_t* record, int size);
-
 // Projects every point of every record in place with the projection's
 // forward routine, the central meridian (slot 2) set to 0 first unless
 // centred is false, and returns the array (null stays null). count, when

@@ -8,7 +8,7 @@
 #include "tests/projection/horizons/horizon_test_support.h"
 
 // Horizons and information records of the azimuthal, conic, transverse,
-// Bonne-type and local-plane projections.
+// Bonne-type, local-plane and interrupted projections.
 
 namespace Kaldo_pelltide {
 namespace Projection {
@@ -281,6 +281,152 @@ TEST(Pe_horizon_local_planes, pole_bytes_and_small_caps) {
   ASSERT_NE(g.h, nullptr);
   EXPECT_EQ(g->size, 1441);
   EXPECT_EQ(poles(nz), 0x00);
+}
+
+TEST(Pe_horizon_interrupted, cube_net) {
+  Test_projcs net("Cube", {{"Option", 0}}, sphere_gcs());
+  Horizon_holder g(pe_horizon_gcs_generate(net.get()));
+  ASSERT_NE(g.h, nullptr);
+  ASSERT_EQ(g->nump, 11);
+  EXPECT_EQ(g.h[0].size, 19);
+  EXPECT_EQ(g.h[0].inclusive, 0);
+  EXPECT_EQ(g.h[0].replicate, PE_HORIZON_REPLICATE_BOTH);
+  const int north_lines[4] = {PE_HORIZON_REPLICATE_BOTH, PE_HORIZON_REPLICATE_WEST, PE_HORIZON_REPLICATE_WEST,
+                              PE_HORIZON_REPLICATE_EAST};
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(g.h[1 + k].kind, PE_HORIZON_LINE);
+    EXPECT_EQ(g.h[1 + k].replicate, north_lines[k]) << k;
+  }
+  // Layouts whose cuts span more than a turn split the ring at the seam.
+  Test_projcs split("Cube", {{"Option", 2}, {"Central_Meridian", 180}}, sphere_gcs());
+  Horizon_holder s(pe_horizon_gcs_generate(split.get()));
+  ASSERT_NE(s.h, nullptr);
+  EXPECT_EQ(s->nump, 12);
+  EXPECT_EQ(s.h[0].replicate, PE_HORIZON_REPLICATE_EAST);
+
+  // The outline of layout 9 (north face on face 2, south face on face 1).
+  Test_projcs nine("Cube", {{"Option", 9}}, sphere_gcs());
+  Horizon_holder p(pe_horizon_pcs_generate(nine.get()));
+  ASSERT_NE(p.h, nullptr);
+  ASSERT_EQ(p->nump, 5);
+  const double pa = kPi * kSphere_a;
+  const double expected[15][2] = {{-1, .25}, {-.5, .25},  {0, .25},    {0, .75},   {.5, .75},
+                                  {.5, .25}, {1, .25},    {1, -.25},   {.5, -.25}, {0, -.25},
+                                  {0, -.75}, {-.5, -.75}, {-.5, -.25}, {-1, -.25}, {-1, .25}};
+  ASSERT_EQ(p->size, 15);
+  for (int i = 0; i < 15; ++i) {
+    EXPECT_NEAR(p.x(i), expected[i][0] * pa, 1e-6) << i;
+    EXPECT_NEAR(p.y(i), expected[i][1] * pa, 1e-6) << i;
+  }
+  EXPECT_EQ(p.h[1].kind, PE_HORIZON_LINE);
+
+  // Raster pieces only for layout 1 about the prime meridian.
+  Test_projcs one("Cube", {{"Option", 0.9995}}, sphere_gcs());
+  Horizon_holder r(pe_horizon_gcs_raster_generate(one.get()));
+  Horizon_holder rp(pe_horizon_pcs_raster_generate(one.get()));
+  ASSERT_TRUE(r.h && rp.h);
+  EXPECT_EQ(r->nump, 9);
+  EXPECT_EQ(rp->nump, 9);
+  EXPECT_EQ(pe_horizon_gcs_raster_generate(net.get()), nullptr);
+  Test_projcs moved("Cube", {{"Option", 1}, {"Central_Meridian", 5}}, sphere_gcs());
+  EXPECT_EQ(pe_horizon_pcs_raster_generate(moved.get()), nullptr);
+  EXPECT_EQ(poles(net), 0x66);
+  EXPECT_TRUE(flags(net) & PE_PCSINFO_PCS_LINE_HORIZON_PRESENT);
+}
+
+TEST(Pe_horizon_interrupted, berghaus_star) {
+  Test_projcs north("Berghaus_Star", {{"Latitude_Of_Origin", 90}}, sphere_gcs());
+  Horizon_holder g(pe_horizon_gcs_generate(north.get()));
+  ASSERT_NE(g.h, nullptr);
+  ASSERT_EQ(g->nump, 5);
+  const int replicates[5] = {1, 2, 1, 2, 1};
+  for (int r = 0; r < 5; ++r) {
+    EXPECT_EQ(g.h[r].size, 722);
+    EXPECT_EQ(g.h[r].replicate, replicates[r]) << r;
+  }
+  Horizon_holder p(pe_horizon_pcs_generate(north.get()));
+  ASSERT_NE(p.h, nullptr);
+  EXPECT_EQ(p->size, 3601);
+  EXPECT_EQ(poles(north), 0x56);
+
+  struct Case {
+    double phi0;
+    std::vector<int> sizes;
+  } cases[] = {{0, {1802, 1802, 1802, 1802, 1802, 361}}, {-30, {1202, 1802, 1802, 1802, 1802, 601, 724, 361}}};
+  for (const Case& c : cases) {
+    Test_projcs oblique("Berghaus_Star", {{"Latitude_Of_Origin", c.phi0}}, sphere_gcs());
+    Horizon_holder o(pe_horizon_gcs_generate(oblique.get()));
+    ASSERT_NE(o.h, nullptr);
+    ASSERT_EQ(o->nump, static_cast<int>(c.sizes.size())) << c.phi0;
+    for (int r = 0; r < o->nump; ++r) EXPECT_EQ(o.h[r].size, c.sizes[r]) << c.phi0 << " " << r;
+    Horizon_holder op(pe_horizon_pcs_generate(oblique.get()));
+    ASSERT_NE(op.h, nullptr);
+    EXPECT_EQ(op->size, 9001);
+  }
+}
+
+TEST(Pe_horizon_two_point, slivers_by_case) {
+  struct Case {
+    double lon1, lat1, lon2, lat2;
+    int size, replicate, pcs_size;
+  } cases[] = {
+      {0, 0, 90, 0, 1473, PE_HORIZON_REPLICATE_EAST, 1473},
+      {0, 60, 180, 60, 2950, PE_HORIZON_REPLICATE_BOTH, 2949},
+      {0, 90, 30, 10, 1480, PE_HORIZON_REPLICATE_BOTH, -1},
+      {10, 20, 10, 20, 1441, PE_HORIZON_REPLICATE_EAST, -1},  // around the antipode
+  };
+  for (const Case& c : cases) {
+    Test_projcs tpe("Two_Point_Equidistant",
+                    {{"Longitude_Of_1st_Point", c.lon1},
+                     {"Latitude_Of_1st_Point", c.lat1},
+                     {"Longitude_Of_2nd_Point", c.lon2},
+                     {"Latitude_Of_2nd_Point", c.lat2}},
+                    sphere_gcs());
+    ASSERT_NE(tpe.get(), nullptr);
+    Horizon_holder g(pe_horizon_gcs_generate(tpe.get()));
+    ASSERT_NE(g.h, nullptr) << c.lat1;
+    EXPECT_EQ(g->inclusive, 0);
+    EXPECT_EQ(g->size, c.size) << c.lat1;
+    EXPECT_EQ(g->replicate, c.replicate) << c.lat1;
+    if (c.pcs_size > 0) {
+      Horizon_holder p(pe_horizon_pcs_generate(tpe.get()));
+      ASSERT_NE(p.h, nullptr);
+      EXPECT_EQ(p->size, c.pcs_size) << c.lat1;
+    }
+  }
+  Test_projcs equator("Two_Point_Equidistant",
+                      {{"Longitude_Of_1st_Point", 0},
+                       {"Latitude_Of_1st_Point", 0},
+                       {"Longitude_Of_2nd_Point", 90},
+                       {"Latitude_Of_2nd_Point", 0}},
+                      sphere_gcs());
+  pe_pcsinfo_t* info = pe_pcsinfo_generate_extended(equator.get(), 0);
+  ASSERT_NE(info, nullptr);
+  EXPECT_NEAR(info->central_meridian, 45, 1e-9);
+  EXPECT_EQ(info->pole_codes, 0x66);
+  pe_pcsinfo_del(info);
+  Test_projcs antipodal("Two_Point_Equidistant",
+                        {{"Longitude_Of_1st_Point", 0},
+                         {"Latitude_Of_1st_Point", 0},
+                         {"Longitude_Of_2nd_Point", 180},
+                         {"Latitude_Of_2nd_Point", 0}},
+                        sphere_gcs());
+  EXPECT_EQ(pe_horizon_gcs_generate(antipodal.get()), nullptr);
+  EXPECT_EQ(poles(antipodal), -1);
+}
+
+TEST(Pe_horizon_laborde, caps_on_the_gauss_sphere) {
+  Test_projcs sphere("Laborde_Oblique_Mercator", {{"Latitude_Of_Center", 0}, {"Azimuth", 180}}, sphere_gcs());
+  Horizon_holder g(pe_horizon_gcs_generate(sphere.get()));
+  ASSERT_NE(g.h, nullptr);
+  EXPECT_EQ(g->size, 1441);
+  EXPECT_TRUE(flags(sphere) & PE_PCSINFO_CENTRAL_MERIDIAN_VERTICAL);
+  Test_projcs north("Laborde_Oblique_Mercator", {{"Latitude_Of_Center", 45}, {"Azimuth", 90}});
+  Horizon_holder n(pe_horizon_gcs_generate(north.get()));
+  ASSERT_NE(n.h, nullptr);
+  EXPECT_NEAR(n.y(0), 90, 1e-9);  // closed along the pole
+  EXPECT_EQ(poles(north), 0x06);
+  EXPECT_FALSE(flags(north) & PE_PCSINFO_CENTRAL_MERIDIAN_VERTICAL);
 }
 
 }  // namespace
