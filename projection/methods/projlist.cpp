@@ -19,13 +19,6 @@ constexpr pe_hzn_vector_t hzn_(int32_t code) {
 }
 
 const pe_hzn_vector_t pe_hzn_fuller_vector = hzn_(43052);
-const pe_hzn_vector_t pe_hzn_hotine_azimuth_center_vector = hzn_(43037);
-const pe_hzn_vector_t pe_hzn_hotine_azimuth_natorigin_vector = hzn_(43036);
-const pe_hzn_vector_t pe_hzn_hotine_two_point_center_vector = hzn_(43035);
-const pe_hzn_vector_t pe_hzn_hotine_two_point_natorigin_vector = hzn_(43025);
-const pe_hzn_vector_t pe_hzn_krovak_vector = hzn_(43039);
-const pe_hzn_vector_t pe_hzn_rso_center_vector = hzn_(43054);
-const pe_hzn_vector_t pe_hzn_rso_natorigin_vector = hzn_(43053);
 
 }  // namespace
 

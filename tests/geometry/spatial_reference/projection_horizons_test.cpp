@@ -57,6 +57,15 @@ double latitude_checked(const char* name, bool sphere) {
   return 90.0;
 }
 
+// The New Zealand grid's geographic cap of 20 degrees is measured on the
+// spheroid, its projected outline on the sphere, a little smaller: the two
+// agree inside 19.8 degrees of the origin (0, 0).
+bool beyond_agreement(const char* name, bool sphere, double lon, double lat) {
+  if (sphere || std::string(name) != "New_Zealand_Map_Grid") return false;
+  const double r = pe::kTest_degree;
+  return std::acos(std::cos(lon * r) * std::cos(lat * r)) > 19.8 * r;
+}
+
 TEST(Projection_horizons, are_simple_polygons_holding_the_projected_domain) {
   std::mt19937 random(20261217);
   std::uniform_real_distribution<double> unit(-1.0, 1.0);
@@ -75,6 +84,12 @@ TEST(Projection_horizons, are_simple_polygons_holding_the_projected_domain) {
     if (projected.h == nullptr || geographic.h == nullptr) continue;
     ++checked;
 
+    // Every point of the outline is a number: the forward routine mapped it.
+    bool finite = true;
+    for (int r = 0; r < projected->nump; ++r)
+      for (int k = 0; k < 2 * projected.h[r].size; ++k) finite = finite && std::isfinite(projected.h[r].coord[k]);
+    EXPECT_TRUE(finite);
+    if (!finite) continue;
     const Polygon polygon = polygon_of(projected.h);
     Non_simple_result why;
     EXPECT_TRUE(Operator_simplify::local()->is_simple_as_feature(polygon, nullptr, true, &why, nullptr))
@@ -89,7 +104,7 @@ TEST(Projection_horizons, are_simple_polygons_holding_the_projected_domain) {
     for (int k = 0; k < 2000 && inside < 200; ++k) {
       // Uniform on the sphere.
       const double lon = 180.0 * unit(random), lat = std::asin(unit(random)) * 180.0 / pe::kTest_pi;
-      if (std::fabs(lat) > latitude_checked(name, sphere)) continue;
+      if (std::fabs(lat) > latitude_checked(name, sphere) || beyond_agreement(name, sphere, lon, lat)) continue;
       if (pe::pe_point_to_horizon_relation(pcs.get(), geographic.h, pe::PE_HORIZON_POINT_GEOGRAPHIC, lon, lat) !=
           pe::PE_HORIZON_RELATION_INSIDE)
         continue;
@@ -101,7 +116,7 @@ TEST(Projection_horizons, are_simple_polygons_holding_the_projected_domain) {
     }
     EXPECT_GT(inside, 0);
   }
-  EXPECT_GE(checked, 2 * 68);
+  EXPECT_GE(checked, 2 * 75);
 }
 
 }  // namespace

@@ -429,6 +429,98 @@ TEST(Pe_horizon_laborde, caps_on_the_gauss_sphere) {
   EXPECT_FALSE(flags(north) & PE_PCSINFO_CENTRAL_MERIDIAN_VERTICAL);
 }
 
+TEST(Pe_horizon_hotine, oblique_poles_and_the_equatorial_line) {
+  Test_projcs equator("Hotine_Oblique_Mercator_Azimuth_Center",
+                      {{"Longitude_Of_Center", 10}, {"Latitude_Of_Center", 0}, {"Azimuth", 90}});
+  ASSERT_NE(equator.get(), nullptr);
+  Horizon_holder box(pe_horizon_gcs_generate(equator.get()));
+  ASSERT_NE(box.h, nullptr);
+  EXPECT_EQ(box->kind, PE_HORIZON_BOX);
+  EXPECT_EQ(box->replicate, PE_HORIZON_REPLICATE_BOTH);
+  EXPECT_NEAR(box.x(0), -169, 1e-9);
+  EXPECT_NEAR(box.x(1), 189, 1e-9);
+  Horizon_holder outline(pe_horizon_pcs_generate(equator.get()));
+  ASSERT_NE(outline.h, nullptr);
+  EXPECT_EQ(outline->size, 4289);
+
+  Test_projcs oblique("Hotine_Oblique_Mercator_Azimuth_Center",
+                      {{"Longitude_Of_Center", 10}, {"Latitude_Of_Center", 45}, {"Azimuth", 30}});
+  Horizon_holder g(pe_horizon_gcs_generate(oblique.get()));
+  ASSERT_NE(g.h, nullptr);
+  EXPECT_EQ(g->inclusive, 0);
+  EXPECT_EQ(g->replicate, PE_HORIZON_REPLICATE_WEST);
+  EXPECT_GE(g->size, 2870);
+  EXPECT_LE(g->size, 2881);
+  double west = 1e9, east = -1e9, north = -90;
+  for (int i = 0; i < g->size; ++i) {
+    west = std::fmin(west, g.x(i));
+    east = std::fmax(east, g.x(i));
+    north = std::fmax(north, g.y(i));
+  }
+  EXPECT_NEAR(west, 77.1, 0.5);
+  EXPECT_NEAR(east, 259.2, 0.5);
+  EXPECT_NEAR(north, 21.8, 0.5);
+
+  // Two points on one parallel never reach a centre latitude above it.
+  Test_projcs parallel("Hotine_Oblique_Mercator_Two_Point_Natural_Origin", {{"Longitude_Of_1st_Point", 10},
+                                                                            {"Latitude_Of_1st_Point", 40},
+                                                                            {"Longitude_Of_2nd_Point", 30},
+                                                                            {"Latitude_Of_2nd_Point", 40},
+                                                                            {"Latitude_Of_Center", 45}});
+  EXPECT_EQ(pe_horizon_gcs_generate(parallel.get()), nullptr);
+  Test_projcs two("Hotine_Oblique_Mercator_Two_Point_Natural_Origin", {{"Longitude_Of_1st_Point", 10},
+                                                                       {"Latitude_Of_1st_Point", 40},
+                                                                       {"Longitude_Of_2nd_Point", 30},
+                                                                       {"Latitude_Of_2nd_Point", 50},
+                                                                       {"Latitude_Of_Center", 45}});
+  Horizon_holder t(pe_horizon_gcs_generate(two.get()));
+  EXPECT_NE(t.h, nullptr);
+
+  Test_projcs meridian("Hotine_Oblique_Mercator_Azimuth_Natural_Origin",
+                       {{"Longitude_Of_Center", 10}, {"Latitude_Of_Center", 45}, {"Azimuth", 0}});
+  EXPECT_TRUE(flags(meridian) & PE_PCSINFO_CENTRAL_MERIDIAN_VERTICAL);
+  EXPECT_FALSE(flags(oblique) & PE_PCSINFO_CENTRAL_MERIDIAN_VERTICAL);
+}
+
+TEST(Pe_horizon_krovak, excluded_areas_and_axes) {
+  const Test_parameters usual = {{"Pseudo_Standard_Parallel_1", 78.5},
+                                 {"Latitude_Of_Center", 49.5},
+                                 {"Longitude_Of_Center", 24.8333333333},
+                                 {"Azimuth", 30.2881397527778},
+                                 {"Scale_Factor", 0.9999},
+                                 {"X_Scale", -1},
+                                 {"Y_Scale", 1},
+                                 {"XY_Plane_Rotation", 90}};
+  Test_projcs krovak("Krovak", usual);
+  ASSERT_NE(krovak.get(), nullptr);
+  Horizon_holder g(pe_horizon_gcs_generate(krovak.get()));
+  ASSERT_NE(g.h, nullptr);
+  EXPECT_EQ(g->nump, 4);
+  for (int r = 0; r < g->nump; ++r) EXPECT_EQ(g.h[r].inclusive, 0);
+
+  Test_projcs along("Krovak", {{"Pseudo_Standard_Parallel_1", 78.5}, {"Azimuth", 0}});
+  Horizon_holder a(pe_horizon_gcs_generate(along.get()));
+  ASSERT_NE(a.h, nullptr);
+  EXPECT_EQ(a->nump, 2);
+  EXPECT_EQ(a.h[0].size, 5);
+  Test_projcs flat("Krovak", {{"Pseudo_Standard_Parallel_1", 0}});
+  EXPECT_EQ(poles(flat), -1);
+
+  // The conic outline keeps its order when the axes' scales have opposite
+  // signs and is reversed when they agree.
+  Test_parameters same = usual;
+  same[5].second = 1;
+  Test_projcs turned("Krovak", same);
+  Horizon_holder p(pe_horizon_pcs_generate(krovak.get()));
+  Horizon_holder q(pe_horizon_pcs_generate(turned.get()));
+  ASSERT_TRUE(p.h && q.h);
+  ASSERT_EQ(p->size, q->size);
+  for (int i : {0, 700, 1441}) {
+    EXPECT_NEAR(p.x(i), q.x(q->size - 1 - i), 1e-6) << i;
+    EXPECT_NEAR(p.y(i), -q.y(q->size - 1 - i), 1e-6) << i;
+  }
+}
+
 }  // namespace
 }  // namespace Projection
 }  // namespace Kaldo_pelltide
