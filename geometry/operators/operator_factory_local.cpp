@@ -17,7 +17,10 @@
 #include "geometry/operators/boundary/operator_boundary.h"
 #include "geometry/operators/buffer/operator_buffer.h"
 #include "geometry/operators/clip/operator_clip.h"
+#include "geometry/operators/convex_hull/operator_convex_hull.h"
 #include "geometry/operators/cut/operator_cut.h"
+#include "geometry/operators/distance/operator_distance.h"
+#include "geometry/operators/extend/operator_extend.h"
 #include "geometry/operators/generalize/operator_generalize.h"
 #include "geometry/operators/overlay/operator_difference.h"
 #include "geometry/operators/overlay/operator_intersection.h"
@@ -71,6 +74,9 @@ OperatorFactoryLocalImpl::OperatorFactoryLocalImpl() {
   register_<Operator_boundary_local>();
   register_<Operator_buffer_local>();
   register_<Operator_generalize_local>();
+  register_<Operator_distance_local>();
+  register_<Operator_convex_hull_local>();
+  register_<Operator_extend_local>();
   register_<Operator_import_from_kaldo_shape_local>();
   register_<Operator_export_to_kaldo_shape_local>();
   register_<Operator_import_from_WKB_local>();
