@@ -22,11 +22,13 @@
 #include "geometry/operators/distance/operator_distance.h"
 #include "geometry/operators/extend/operator_extend.h"
 #include "geometry/operators/generalize/operator_generalize.h"
+#include "geometry/operators/label_point/operator_label_point.h"
 #include "geometry/operators/overlay/operator_difference.h"
 #include "geometry/operators/overlay/operator_intersection.h"
 #include "geometry/operators/overlay/operator_union.h"
 #include "geometry/operators/predicates/operator_relate.h"
 #include "geometry/operators/predicates/operator_simple_relation.h"
+#include "geometry/operators/proximity/operator_proximity_2d.h"
 #include "geometry/operators/simplify/operator_simplify.h"
 
 namespace Kaldo_pelltide {
@@ -77,6 +79,8 @@ OperatorFactoryLocalImpl::OperatorFactoryLocalImpl() {
   register_<Operator_distance_local>();
   register_<Operator_convex_hull_local>();
   register_<Operator_extend_local>();
+  register_<Operator_proximity_2D_local>();
+  register_<Operator_label_point_local>();
   register_<Operator_import_from_kaldo_shape_local>();
   register_<Operator_export_to_kaldo_shape_local>();
   register_<Operator_import_from_WKB_local>();
