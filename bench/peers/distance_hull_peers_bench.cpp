@@ -1,7 +1,7 @@
 // The distance and convex hull operators against GEOS, side by side on the
 // same inputs through the operator factory: the distance between two wavy
-// polylines of 10^4 and 10^5 vertices each, 120 units apart in y (their
-// waves of amplitude 50 leave a gap of about 20 at the nearest crests), and
+// polylines of 10^4 and 10^5 vertices each (ten waves of amplitude 50 along
+// 1000 units), one 1000 units above the other, and
 // the convex hull of 10^5 and 10^6 random points in a square. Counters:
 // engine_ns, peer_ns and ratio = engine / peer (bench/peers/side_by_side.h),
 // and the relative difference of the two answers.
@@ -29,7 +29,7 @@ void polyline_distance_vs_geos(benchmark::State& state) {
   const int n = int(state.range(0));
   const std::vector<Point_2D> line_a = Bench::wavy_line(n);
   std::vector<Point_2D> line_b = Bench::wavy_line(n);
-  for (Point_2D& p : line_b) p.y += 120;
+  for (Point_2D& p : line_b) p.y += 1000;
   const std::shared_ptr<Geometry> a = Bench::make_polyline(line_a), b = Bench::make_polyline(line_b);
   const Geos_geometry ga = Bench::geos_line_string(line_a), gb = Bench::geos_line_string(line_b);
   const std::shared_ptr<Operator_distance> distance = Operator_distance::local();
