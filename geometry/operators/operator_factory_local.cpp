@@ -14,15 +14,19 @@
 #include "geometry/formats/wkt/operator_export_to_wkt.h"
 #include "geometry/formats/wkt/operator_import_from_wkt.h"
 #include "geometry/model/geometry_exception.h"
+#include "geometry/operators/auto_complete/operator_auto_complete.h"
 #include "geometry/operators/boundary/operator_boundary.h"
 #include "geometry/operators/buffer/operator_buffer.h"
 #include "geometry/operators/clip/operator_clip.h"
 #include "geometry/operators/convex_hull/operator_convex_hull.h"
 #include "geometry/operators/cut/operator_cut.h"
+#include "geometry/operators/densify/operator_densify.h"
+#include "geometry/operators/densify/operator_densify_by_length.h"
 #include "geometry/operators/distance/operator_distance.h"
 #include "geometry/operators/extend/operator_extend.h"
 #include "geometry/operators/generalize/operator_generalize.h"
 #include "geometry/operators/label_point/operator_label_point.h"
+#include "geometry/operators/offset/operator_offset.h"
 #include "geometry/operators/overlay/operator_difference.h"
 #include "geometry/operators/overlay/operator_intersection.h"
 #include "geometry/operators/overlay/operator_union.h"
@@ -81,6 +85,10 @@ OperatorFactoryLocalImpl::OperatorFactoryLocalImpl() {
   register_<Operator_extend_local>();
   register_<Operator_proximity_2D_local>();
   register_<Operator_label_point_local>();
+  register_<Operator_densify_local>();
+  register_<Operator_densify_by_length_local>();
+  register_<Operator_offset_local>();
+  register_<Operator_auto_complete_local>();
   register_<Operator_import_from_kaldo_shape_local>();
   register_<Operator_export_to_kaldo_shape_local>();
   register_<Operator_import_from_WKB_local>();
