@@ -12,6 +12,7 @@
 #include "projection/objects/authority.h"
 #include "projection/objects/datum.h"
 #include "projection/objects/geogcs.h"
+#include "projection/objects/geogtran.h"
 #include "projection/objects/linunit.h"
 #include "projection/objects/metadata.h"
 #include "projection/objects/object.h"
@@ -93,11 +94,22 @@ TEST(Pe_factory, named_rows) {
   }
 }
 
-TEST(Pe_factory, polar_systems) {
-  for (int code : {3031, 3408, 3409, 3411, 3412, 3413}) {
+// The polar systems and the quick pairs of datum changes other parts of
+// the system ask for by code.
+TEST(Pe_factory, systems_and_transformations_asked_for_by_code) {
+  for (int code : {3031, 3408, 3409, 3411, 3412, 3413, 4326, 4269, 4267, 4230, 4258, 4284, 4203, 4314, 4490}) {
     void* obj = pe_factory_coordsys(code);
     EXPECT_NE(obj, nullptr) << code;
     pe_object_del(obj);
+  }
+  const int transformations[][3] = {{108190, 4326, 4269}, {1172, 4267, 4326}, {1133, 4230, 4326}, {1149, 4258, 4326},
+                                    {15865, 4284, 4326},  {1778, 4314, 4258}, {1310, 4284, 4258}};
+  for (const auto& t : transformations) {
+    pe_geogtran_t* gt = pe_factory_geogtran(t[0]);
+    ASSERT_NE(gt, nullptr) << t[0];
+    EXPECT_EQ(pe_object_code(pe_geogtran_geogcs1(gt)), t[1]) << t[0];
+    EXPECT_EQ(pe_object_code(pe_geogtran_geogcs2(gt)), t[2]) << t[0];
+    pe_object_del(gt);
   }
 }
 
