@@ -22,6 +22,7 @@
 #include "geometry/operators/densify/operator_densify_by_length.h"
 #include "geometry/operators/generalize/operator_generalize.h"
 #include "geometry/operators/label_point/operator_label_point.h"
+#include "geometry/operators/offset/operator_offset.h"
 #include "geometry/operators/overlay/operator_difference.h"
 #include "geometry/operators/overlay/operator_intersection.h"
 #include "geometry/operators/overlay/operator_union.h"
@@ -79,6 +80,7 @@ OperatorFactoryLocalImpl::OperatorFactoryLocalImpl() {
   register_<Operator_label_point_local>();
   register_<Operator_densify_local>();
   register_<Operator_densify_by_length_local>();
+  register_<Operator_offset_local>();
   register_<Operator_import_from_kaldo_shape_local>();
   register_<Operator_export_to_kaldo_shape_local>();
   register_<Operator_import_from_WKB_local>();
