@@ -14,6 +14,7 @@
 #include "geometry/formats/wkt/operator_export_to_wkt.h"
 #include "geometry/formats/wkt/operator_import_from_wkt.h"
 #include "geometry/model/geometry_exception.h"
+#include "geometry/operators/auto_complete/operator_auto_complete.h"
 #include "geometry/operators/boundary/operator_boundary.h"
 #include "geometry/operators/buffer/operator_buffer.h"
 #include "geometry/operators/clip/operator_clip.h"
@@ -81,6 +82,7 @@ OperatorFactoryLocalImpl::OperatorFactoryLocalImpl() {
   register_<Operator_densify_local>();
   register_<Operator_densify_by_length_local>();
   register_<Operator_offset_local>();
+  register_<Operator_auto_complete_local>();
   register_<Operator_import_from_kaldo_shape_local>();
   register_<Operator_export_to_kaldo_shape_local>();
   register_<Operator_import_from_WKB_local>();
