@@ -410,6 +410,27 @@ TEST(Pe_database, list) {
     EXPECT_NE(err.number, 0) << item;
   }
 
+  // Type and kind lists.
+  const struct {
+    const char* item;
+    uint32_t objtypes, rectypes;
+  } lists[] = {{"x(objtypes=-prj)", PE_DB_LIST_TYPES, PE_DBREC_ALL},
+               {"x(objtypes=all-gcs)", PE_DB_ALL_TYPES & ~1u, PE_DBREC_ALL},
+               {"x(rectypes=-syn)", PE_DB_ALL_TYPES, PE_DBREC_OBJ | PE_DBREC_CHG | PE_DBREC_DEP}};
+  for (const auto& l : lists) {
+    ASSERT_EQ(pe_database_name_parse(&request, l.item, 0, 0), 0) << l.item;
+    EXPECT_EQ(request.objtypes, l.objtypes) << l.item;
+    EXPECT_EQ(static_cast<uint32_t>(request.rectypes), l.rectypes) << l.item;
+  }
+
+  // A user-only database passes over EPSG codes to the next database.
+  ASSERT_EQ(pe_database_name_parse(&request, "builtin@users(useronly)", 0, 0), 0);
+  const int users = pe_database_open(&request, nullptr);
+  ASSERT_GT(users, builtin);
+  ASSERT_EQ(pe_database_search(0, nullptr, PE_TYPE_GEOGCS, PE_DBREC_OBJ, &code, PE_DBKEY_CODE, &rec), 0);
+  EXPECT_EQ(rec.dbid, builtin);
+  pe_database_close(users);
+
   const std::string long_name(300, 'a');
   EXPECT_EQ(pe_database_name_parse(&request, long_name.c_str(), 0, 0), -1);
   EXPECT_EQ(pe_database_name_parse(&request, "", 0, 0), -1);
