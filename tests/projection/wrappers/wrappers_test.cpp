@@ -9,6 +9,7 @@
 #include "projection/objects/object_types.h"
 #include "projection/support/memory.h"
 #include "projection/wrappers/pe_factory.h"
+#include "projection/wrappers/pe_gtlist.h"
 #include "projection/wrappers/pe_objects.h"
 #include "projection/wrappers/pe_records.h"
 
@@ -205,6 +206,47 @@ TEST(Pe_wrappers, computations) {
                                 &az21);
   EXPECT_NEAR(dist.getValue(), 111319.49, 0.01);
   EXPECT_NEAR(PeMath::delta(PeDefs::PE_2PI + 0.5), 0.5, 1e-15);
+}
+
+TEST(Pe_wrappers, transformation_lists) {
+  PeCoordsys* nad83 = PeFactory::coordsys(4269);
+  PeCoordsys* wgs84 = PeFactory::coordsys(4326);
+  PeGCSExtent kansas(-100.0, 38.0, -98.0, 39.0);
+  PeInteger count(0);
+  PeGTlistExtendedEntry* list = PeGTlistExtended::getGTlist(nad83, wgs84, 1, 0, &kansas, &count);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(count.getValue(), 4);
+  EXPECT_EQ(list[0].getSteps(), 1);
+  EXPECT_EQ(list[0].getIntersectMode(), 4);
+  EXPECT_EQ(list[0].getEntries()[0].getGeogtran()->getCode(), 1188);
+  EXPECT_EQ(list[4].getSteps(), 0);
+  PeGTlistExtendedEntry::Delete(list);
+  PeGTlistExtendedEntry* best = PeGTlistExtended::find(nad83, wgs84, 1, 0, &kansas);
+  ASSERT_NE(best, nullptr);
+  EXPECT_EQ(best->getAccuracy(), 4.0);
+  best->Delete();
+
+  // A transformation whose second system is `from` runs backward.
+  PeGeogtran* gt = PeFactory::geogtran(1515);
+  PeGeogtran* chain[] = {gt};
+  PeGTlistExtendedEntry* entry = PeGTlistExtended::construct(wgs84, nad83, chain, 1);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->getEntries()[0].getDirection(), 1);
+  EXPECT_EQ(entry->getPercent(), 100.0);
+  double a[2] = {-99.0, 38.5}, b[2] = {-99.0, 38.5};
+  EXPECT_EQ(PeGTlistExtended::geogToGeog(entry, 1, a, nullptr, 0), 1);
+  PeGTTransformations::geog2ToGeog1(gt, 1, b, nullptr);
+  EXPECT_EQ(a[0], b[0]);
+  EXPECT_EQ(a[1], b[1]);
+  entry->Delete();
+  gt->Delete();
+
+  // A list of only its ending entry frees just the array.
+  auto* empty = static_cast<PeGTlistExtendedEntry*>(Projection::pe_memalloc(sizeof(PeGTlistExtendedEntry)));
+  *empty = PeGTlistExtendedEntry();
+  PeGTlistExtendedEntry::Delete(empty);
+  nad83->Delete();
+  wgs84->Delete();
 }
 
 }  // namespace
