@@ -18,12 +18,16 @@
 #include "geometry/operators/buffer/operator_buffer.h"
 #include "geometry/operators/clip/operator_clip.h"
 #include "geometry/operators/cut/operator_cut.h"
+#include "geometry/operators/densify/operator_densify.h"
+#include "geometry/operators/densify/operator_densify_by_length.h"
 #include "geometry/operators/generalize/operator_generalize.h"
+#include "geometry/operators/label_point/operator_label_point.h"
 #include "geometry/operators/overlay/operator_difference.h"
 #include "geometry/operators/overlay/operator_intersection.h"
 #include "geometry/operators/overlay/operator_union.h"
 #include "geometry/operators/predicates/operator_relate.h"
 #include "geometry/operators/predicates/operator_simple_relation.h"
+#include "geometry/operators/proximity/operator_proximity_2d.h"
 #include "geometry/operators/simplify/operator_simplify.h"
 
 namespace Kaldo_pelltide {
@@ -71,6 +75,10 @@ OperatorFactoryLocalImpl::OperatorFactoryLocalImpl() {
   register_<Operator_boundary_local>();
   register_<Operator_buffer_local>();
   register_<Operator_generalize_local>();
+  register_<Operator_proximity_2D_local>();
+  register_<Operator_label_point_local>();
+  register_<Operator_densify_local>();
+  register_<Operator_densify_by_length_local>();
   register_<Operator_import_from_kaldo_shape_local>();
   register_<Operator_export_to_kaldo_shape_local>();
   register_<Operator_import_from_WKB_local>();

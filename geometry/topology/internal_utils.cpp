@@ -79,6 +79,8 @@ bool Internal_utils::is_clockwise_ring(const Multi_path_impl& multipath, int pat
   const int end = multipath.get_path_end(path);
   if (end - start < 2) return false;
   const int high = multipath.get_highest_point_index(path);
+  // A ring whose every vertex is NaN has no highest vertex and no orientation.
+  if (high < 0) return false;
   const int prev = high == start ? end - 1 : high - 1;
   const int next = high == end - 1 ? start : high + 1;
   const int turn = Point_2D::orientation_robust(multipath.get_xy(prev), multipath.get_xy(high), multipath.get_xy(next));

@@ -32,6 +32,13 @@ void write_member(const char* name, double value, int precision, std::string& ou
   OperatorExportToJSONCursor::WriteDouble(value, precision, out);
 }
 
+// Room for n vertices of about 17 digits a number, so that a long text is
+// not copied over and over as it grows.
+void reserve(const Written& w, int n, std::string& out) {
+  const size_t numbers = 2 + (w.z ? 1 : 0) + (w.m ? 1 : 0);
+  out.reserve(out.size() + static_cast<size_t>(n) * (numbers * 20 + 3));
+}
+
 void write_has_attributes(const Written& w, std::string& out) {
   if (w.z) out += "\"hasZ\":true,";
   if (w.m) out += "\"hasM\":true,";
@@ -167,6 +174,7 @@ void OperatorExportToJSONCursor::ExportMultiPointToJSON(int export_flags, const 
   }
   const Attribute_stream_of_dbl& xy = Format_streams::positions_of(impl);
   const Attribute_values z(impl, Vertex_description::z), m(impl, Vertex_description::m);
+  reserve(w, n, out);
   out += '[';
   for (int i = 0; i < n; ++i) {
     if (i > 0) out += ',';
@@ -187,6 +195,7 @@ void OperatorExportToJSONCursor::ExportMultiPathToJSON(bool is_polygon, int expo
   }
   const Attribute_stream_of_dbl& xy = Format_streams::positions_of(impl);
   const Attribute_values z(impl, Vertex_description::z), m(impl, Vertex_description::m);
+  reserve(w, impl.get_point_count() + impl.get_path_count(), out);
   const auto vertex = [&](int v) {
     WritePoint(w.z, w.m, xy.read(2 * v), xy.read(2 * v + 1), z[v], m[v], w.precision, out);
   };

@@ -25,6 +25,12 @@ using Format_streams::Attribute_values;
 struct Vertex_writer {
   Vertex_writer(int flags, const Geometry& g) : ordinates(flags, g), precision(17 - ((flags >> 13) & 7)) {}
 
+  // Room for n vertices of about 17 digits an ordinate, so that a long text
+  // is not copied over and over as it grows.
+  void reserve_(int n, std::string& out) const {
+    const size_t ordinates_per_vertex = 2 + (ordinates.z ? 1 : 0) + (ordinates.m ? 1 : 0);
+    out.reserve(out.size() + static_cast<size_t>(n) * (ordinates_per_vertex * 20 + 4));
+  }
   // point_: x, y, then z and m as written, separated by spaces.
   void point_(double x, double y, double z, double m, std::string& out) const {
     Cursor::write_signed_numeric_literal_(x, precision, out);
@@ -190,6 +196,7 @@ void Cursor::export_multiPoint_to_WKT(int export_flags, const Multi_point& multi
     return;
   }
   w.tag_("MULTIPOINT ", out);
+  w.reserve_(n, out);
   if (n == 0) {
     out += "EMPTY";
     return;
@@ -211,6 +218,7 @@ void Cursor::export_polyline_to_WKT(int export_flags, const Multi_path& polyline
   const bool single = (export_flags & export_as_line_string) != 0;
   if (single && paths > 1) throw std::invalid_argument("");
   const Vertices v(impl);
+  w.reserve_(impl.get_point_count() + paths, out);
   w.tag_(single ? "LINESTRING " : "MULTILINESTRING ", out);
   if (impl.get_point_count() == 0) {
     out += "EMPTY";
@@ -238,6 +246,7 @@ void Cursor::export_polygon_to_WKT(int export_flags, const Multi_path& polygon, 
   const bool single = (export_flags & export_as_polygon) != 0;
   if (single && starts.size() > 1) throw std::invalid_argument("");
   const Vertices v(impl);
+  w.reserve_(impl.get_point_count() + impl.get_path_count(), out);
   w.tag_(single ? "POLYGON " : "MULTIPOLYGON ", out);
   if (!has_vertices) {
     out += "EMPTY";

@@ -1,5 +1,6 @@
 #include "geometry/operators/generalize/operator_generalize.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <utility>
@@ -81,24 +82,43 @@ void OperatorGeneralizeCursor::_GeneralizePath(const Multi_path_impl* src, int p
   Dynamic_array<int, 10> stack, kept;
   stack.reserve(size + 1);
   kept.reserve(size + 1);
+  // The path's positions read once; the distance tests below are those of
+  // Line::get_closest_coordinate and Line::get_coord_2D, inlined, as they
+  // run for every vertex at every level of the splitting.
+  xy_.resize(size_t(size));
+  src->query_coordinates(xy_.data(), size, first, last + 1);
+  const Point_2D* xy = xy_.data() - first;
+  const double deviation_below = max_deviation_ > 0 ? max_deviation_ * max_deviation_ * (1 - 1e-12)
+                                                    : (max_deviation_ <= 0 ? -1.0 : max_deviation_);
   stack.add(closed ? first : last);
   stack.add(first);
   while (stack.size() > 1) {
     const int a = stack.back();
     stack.resize(stack.size() - 1);
     const int b = stack.back();
-    segment->set_start_xy(src->get_xy(a));
-    segment->set_end_xy(src->get_xy(b));
+    segment->set_start_xy(xy[a]);
+    segment->set_end_xy(xy[b]);
+    const Point_2D s = xy[a], e = xy[b];
+    const double dx = e.x - s.x, dy = e.y - s.y, l2 = dx * dx + dy * dy;
     const int end = a < b ? b - 1 : last;
-    double farthest = -1;
+    double farthest = -1, below = deviation_below;
     int split = -1;
     for (int i = a + 1; i <= end; ++i) {
-      const Point_2D p = src->get_xy(i);
-      const Point_2D q = segment->get_coord_2D(segment->get_closest_coordinate(p, false));
-      const double d = std::sqrt((p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y));
-      if (d > max_deviation_ && d > farthest) {
-        farthest = d;
-        split = i;
+      const Point_2D p = xy[i];
+      double t = l2 == 0.0 ? 0.5 : ((p.x - s.x) * dx + (p.y - s.y) * dy) / l2;
+      t = t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t);
+      const double qx = t <= 0.5 ? s.x + dx * t : e.x - dx * (1.0 - t);
+      const double qy = t <= 0.5 ? s.y + dy * t : e.y - dy * (1.0 - t);
+      const double d2 = (p.x - qx) * (p.x - qx) + (p.y - qy) * (p.y - qy);
+      // The root only for candidates that can count: a square this far
+      // below max_deviation or the farthest one squared has a smaller root.
+      if (d2 > below) {
+        const double d = std::sqrt(d2);
+        if (d > max_deviation_ && d > farthest) {
+          farthest = d;
+          split = i;
+          below = std::max(below, d2 * (1 - 1e-12));
+        }
       }
       if (examined_ > 1023) {
         geometry_progress(progress_tracker_);

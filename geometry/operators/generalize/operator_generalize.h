@@ -7,8 +7,10 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "geometry/model/geometry_cursor.h"
+#include "geometry/model/point_2d.h"
 #include "geometry/operators/operator.h"
 
 namespace Kaldo_pelltide {
@@ -66,12 +68,15 @@ class OperatorGeneralizeCursor final : public Geometry_cursor {
   void _GeneralizePath(const Multi_path_impl* src, int path, Multi_path_impl* dst, Line* segment);
 
  private:
-  // Set once in the constructor, except the examined count.
+  // Set once in the constructor, except the examined count and the
+  // positions.
   Progress_tracker* progress_tracker_;
   std::shared_ptr<Geometry_cursor> input_;
   double max_deviation_;
   bool remove_degenerate_parts_;
   int examined_ = 0;
+  // The current path's positions, reused across paths.
+  std::vector<Point_2D> xy_;
 };
 
 }  // namespace Geometry

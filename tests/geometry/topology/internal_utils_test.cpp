@@ -119,6 +119,12 @@ TEST(Internal_utils, clockwise_ring) {
     EXPECT_EQ(Internal_utils::is_clockwise_ring(*static_cast<const Multi_path_impl*>(c.ring.get_impl_()), 0),
               c.clockwise);
   }
+  // A ring of NaN vertices (as readers of outside data may build) has no
+  // highest vertex and no orientation.
+  Polygon unknown = ring_of({{0, 0}, {0, 1}, {1, 1}});
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (int i = 0; i < 3; ++i) unknown.set_xy(i, nan, nan);
+  EXPECT_FALSE(Internal_utils::is_clockwise_ring(*static_cast<const Multi_path_impl*>(unknown.get_impl_()), 0));
 }
 
 TEST(Internal_utils, combine_and_convert) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "geometry/model/polyline.h"
 #include "geometry/model/progress_tracker.h"
 #include "geometry/operators/operator_factory_local.h"
+#include "tests/geometry/geos_oracle.h"
 #include "tests/geometry/polygon_paths.h"
 
 namespace Kaldo_pelltide {
@@ -118,6 +120,27 @@ TEST(Operator_generalize, cursor_and_progress) {
   EXPECT_EQ(2, static_cast<const Polyline&>(*cursor->next()).get_point_count());
   EXPECT_EQ(nullptr, cursor->next());
   EXPECT_EQ(5, *reports) << "every 1024 vertices examined across the cursor";
+}
+
+// GEOS's Douglas-Peucker simplify removes a vertex at exactly the tolerance
+// too; off the grid, distances tie too rarely for rounding to matter.
+TEST(Operator_generalize, agrees_with_GEOS_simplify_on_random_walks) {
+  Testing::Geos_oracle geos;
+  std::mt19937 rng(108);
+  std::uniform_real_distribution<double> step(-1, 1);
+  for (int round = 0; round < 100; ++round) {
+    auto line = std::make_shared<Polyline>();
+    double x = 0, y = 0;
+    line->start_path(x, y);
+    for (int i = 0, n = 2 + round * 3; i < n; ++i) line->line_to(x += step(rng) + 0.3, y += step(rng));
+    const double deviation = 0.05 + 0.02 * (round % 40);
+    const Testing::Geos_oracle::Geos_geometry expected =
+        geos.own_(GEOSSimplify_r(geos.context(), geos.convert(*line).get(), deviation));
+    const Testing::Geos_oracle::Geos_geometry got = geos.convert(*generalize(line, deviation));
+    // GEOS hands a one-line collection back as its line.
+    const GEOSGeometry* got_line = GEOSGetGeometryN_r(geos.context(), got.get(), 0);
+    EXPECT_EQ(geos.wkt(expected.get()), geos.wkt(got_line)) << "round " << round;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,33 @@
+// What the two densify operators share: which multipaths take the linear
+// routine, the linear routine itself over x and y, and the clockwise polygon
+// of an envelope.
+#pragma once
+
+#include <memory>
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+
+class Envelope;
+class Geometry;
+class Multi_path;
+
+namespace Densify_internal {
+
+/// Only line segments and nothing but x and y.
+bool is_linear_xy(const Multi_path& multipath);
+
+/// The linear routine: each segment P->Q longer than max_length gets
+/// ceil(|Q - P| / max_length) - 1 new points. With `canonical` they are taken
+/// at k/n from the segment's lower end (smaller y, then smaller x) and the
+/// count is capped at 2^31 - 1; otherwise they are taken from P by adding 1/n
+/// repeatedly. A max_length of 0 or less, or NaN, returns the input itself.
+std::shared_ptr<Geometry> densify_linear(const std::shared_ptr<Geometry>& geometry, double max_length, bool canonical);
+
+/// The envelope as a polygon of its vertex description with one clockwise
+/// ring from (xmin, ymin) up the left side.
+std::shared_ptr<Geometry> envelope_polygon(const Envelope& envelope);
+
+}  // namespace Densify_internal
+}  // namespace Geometry
+}  // namespace Kaldo_pelltide
