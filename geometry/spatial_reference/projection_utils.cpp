@@ -8,6 +8,7 @@
 
 #include "geometry/model/multi_vertex_geometry.h"
 #include "geometry/model/point.h"
+#include "geometry/spatial_reference/projection_transformation_impl.h"
 #include "geometry/spatial_reference/spatial_reference_impl.h"
 #include "geometry/storage/attribute_stream_of_dbl.h"
 #include "projection/conversions/geog_proj.h"
@@ -117,6 +118,28 @@ void convert_in_batches(Multi_vertex_geometry& geometry, Convert convert) {
   geometry.notify_modified();
 }
 
+// The scale and longitude shift between the geographic systems of a
+// transformation's two sides, when no datum step runs between them.
+struct Unit_change {
+  double factor = 1.0;
+  double shift = 0.0;
+};
+
+Unit_change unit_change(const Projection_transformation_impl& transformation) {
+  Unit_change change;
+  const auto& in = transformation.input_impl();
+  const auto& out = transformation.output_impl();
+  if (!in || !out) return change;
+  const auto in_gcs = std::static_pointer_cast<Spatial_reference_impl>(in->get_GCS());
+  const auto out_gcs = std::static_pointer_cast<Spatial_reference_impl>(out->get_GCS());
+  change.factor = in_gcs->get_horz_unit_factor() / out_gcs->get_horz_unit_factor();
+  const auto& in_value = in_gcs->get_horizontal_value();
+  const auto& out_value = out_gcs->get_horizontal_value();
+  change.shift =
+      (in_value->get_prime_meridian() - out_value->get_prime_meridian()) * out_value->get_one_degree_GCS_unit();
+  return change;
+}
+
 }  // namespace
 
 std::string Projection_utils::get_WKT(const void* cs, int verbosity) { return write_text(cs, text_flags(verbosity)); }
@@ -167,6 +190,34 @@ void Projection_utils::PE_proj_to_geog_center(Spatial_reference_impl& sr, double
                                               Multi_vertex_geometry& geometry) {
   PE::pe_projcs_t* projcs = projcs_of(sr);
   convert_in_batches(geometry, [&](double* xy, int n) { proj_to_geog(sr, projcs, center, xy, n); });
+}
+
+}  // namespace Geometry
+}  // namespace Kaldo_pelltide
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+
+bool Projection_utils::PE_geog_to_geog(const std::shared_ptr<Projection_transformation_impl>& transformation,
+                                       Point& point, bool) {
+  if (point.is_empty()) return false;
+  const Unit_change change = unit_change(*transformation);
+  const Point_2D p = point.get_xy();
+  point.set_xy(p.x * change.factor + change.shift, p.y * change.factor);
+  return false;
+}
+
+bool Projection_utils::PE_geog_to_geog(const std::shared_ptr<Projection_transformation_impl>& transformation,
+                                       Multi_vertex_geometry& geometry, bool) {
+  const Unit_change change = unit_change(*transformation);
+  if (change.factor == 1.0 && change.shift == 0.0) return false;
+  convert_in_batches(geometry, [&](double* xy, int n) {
+    for (int i = 0; i < n; ++i) {
+      xy[2 * i] = xy[2 * i] * change.factor + change.shift;
+      xy[2 * i + 1] *= change.factor;
+    }
+  });
+  return false;
 }
 
 }  // namespace Geometry

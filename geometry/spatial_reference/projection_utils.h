@@ -19,6 +19,7 @@ namespace Geometry {
 
 class Multi_vertex_geometry;
 class Point;
+class Projection_transformation_impl;
 class Spatial_reference_impl;
 
 class Projection_utils {
@@ -40,6 +41,13 @@ class Projection_utils {
   /// as the inverse gives them, wrapped on pannable systems).
   static void PE_proj_to_geog_center(Spatial_reference_impl& sr, double center, Point& point);
   static void PE_proj_to_geog_center(Spatial_reference_impl& sr, double center, Multi_vertex_geometry& geometry);
+  /// Between the geographic systems of the transformation's two sides. With
+  /// no datum step this is a change of unit and prime meridian, and the
+  /// result is false.
+  static bool PE_geog_to_geog(const std::shared_ptr<Projection_transformation_impl>& transformation, Point& point,
+                              bool clamp_poles);
+  static bool PE_geog_to_geog(const std::shared_ptr<Projection_transformation_impl>& transformation,
+                              Multi_vertex_geometry& geometry, bool clamp_poles);
 };
 
 }  // namespace Geometry
