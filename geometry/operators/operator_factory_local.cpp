@@ -14,6 +14,7 @@
 #include "geometry/formats/wkt/operator_export_to_wkt.h"
 #include "geometry/formats/wkt/operator_import_from_wkt.h"
 #include "geometry/model/geometry_exception.h"
+#include "geometry/operators/auto_complete/operator_auto_complete.h"
 #include "geometry/operators/boundary/operator_boundary.h"
 #include "geometry/operators/buffer/operator_buffer.h"
 #include "geometry/operators/clip/operator_clip.h"
@@ -22,6 +23,7 @@
 #include "geometry/operators/densify/operator_densify_by_length.h"
 #include "geometry/operators/generalize/operator_generalize.h"
 #include "geometry/operators/label_point/operator_label_point.h"
+#include "geometry/operators/offset/operator_offset.h"
 #include "geometry/operators/overlay/operator_difference.h"
 #include "geometry/operators/overlay/operator_intersection.h"
 #include "geometry/operators/overlay/operator_union.h"
@@ -29,6 +31,8 @@
 #include "geometry/operators/predicates/operator_simple_relation.h"
 #include "geometry/operators/proximity/operator_proximity_2d.h"
 #include "geometry/operators/simplify/operator_simplify.h"
+#include "geometry/operators/sub_curve/operator_append_cursors.h"
+#include "geometry/operators/sub_curve/operator_sub_curve.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -79,6 +83,10 @@ OperatorFactoryLocalImpl::OperatorFactoryLocalImpl() {
   register_<Operator_label_point_local>();
   register_<Operator_densify_local>();
   register_<Operator_densify_by_length_local>();
+  register_<Operator_offset_local>();
+  register_<Operator_auto_complete_local>();
+  register_<Operator_sub_curve_local>();
+  register_<Operator_append_cursors_local>();
   register_<Operator_import_from_kaldo_shape_local>();
   register_<Operator_export_to_kaldo_shape_local>();
   register_<Operator_import_from_WKB_local>();

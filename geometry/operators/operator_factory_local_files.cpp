@@ -25,9 +25,13 @@ void require_path(const char* file_name) {
   if (!file_name) throw std::invalid_argument("");
 }
 
+// A text file that cannot be written fails as one that cannot be read does:
+// a silent failure would leave the caller holding a file it never got.
 void save_text(const char* file_name, const std::string& text) {
   std::ofstream out(file_name, std::ios::out | std::ios::trunc);
   out << text;
+  out.close();
+  if (!out) throw std::runtime_error("io error");
 }
 
 std::string load_text(const char* file_name) {

@@ -17,9 +17,8 @@ constexpr const char* kKaldo_version_ = "10.2.1";
 constexpr const char* kEpsg_ = "EPSG";
 constexpr const char* kEpsg_version_ = "8.2.6";
 
-// Rows whose point routines are not written yet: their parameter
-// routines alone; the point routines are attached as the methods are
-// implemented, a null slot having none.
+// The grid rows, whose point routines are not written yet: their
+// parameter routines alone, null point slots.
 constexpr pe_mth_vector_t mth_(int32_t code, const char* authority, const char* version, const char* name,
                                pe_mth_dflts_rtn defaults, pe_mth_valid_rtn valid, pe_mth_usable_rtn usable) {
   pe_mth_vector_t v{};
@@ -43,36 +42,12 @@ constexpr pe_vtm_vector_t vtm_(int32_t code, int32_t coordsys_type, const char* 
   return v;
 }
 
-const pe_mth_vector_t pe_mth_bursa_wolf_vector =
-    mth_(109607, kKaldo_, kKaldo_version_, "Bursa_Wolf", pe_mth_similarity_parms, pe_mth_similarity_valid,
-         pe_mth_equation_usable);
-const pe_mth_vector_t pe_mth_coordinate_frame_vector =
-    mth_(9607, kEpsg_, kEpsg_version_, "Coordinate_Frame", pe_mth_similarity_parms, pe_mth_similarity_valid,
-         pe_mth_equation_usable);
-const pe_mth_vector_t pe_mth_geocentric_translation_vector =
-    mth_(9603, kEpsg_, kEpsg_version_, "Geocentric_Translation", pe_mth_translation_parms, pe_mth_translation_valid,
-         pe_mth_equation_usable);
-const pe_mth_vector_t pe_mth_geographic_2d_offset_vector =
-    mth_(9619, kEpsg_, kEpsg_version_, "Geographic_2D_Offset", pe_mth_offset_parms, pe_mth_offset_valid,
-         pe_mth_equation_usable);
 const pe_mth_vector_t pe_mth_harn_vector =
     mth_(109613, kKaldo_, kKaldo_version_, "HARN", pe_mth_dataset_parms, pe_mth_dataset_valid, pe_mth_harn_usable);
-const pe_mth_vector_t pe_mth_molodensky_vector =
-    mth_(9604, kEpsg_, kEpsg_version_, "Molodensky", pe_mth_translation_parms, pe_mth_translation_valid,
-         pe_mth_equation_usable);
-const pe_mth_vector_t pe_mth_molodensky_abridged_vector =
-    mth_(9605, kEpsg_, kEpsg_version_, "Molodensky_Abridged", pe_mth_translation_parms, pe_mth_translation_valid,
-         pe_mth_equation_usable);
-const pe_mth_vector_t pe_mth_molodensky_badekas_vector =
-    mth_(9636, kEpsg_, kEpsg_version_, "Molodensky_Badekas", pe_mth_rotation_origin_parms, pe_mth_rotation_origin_valid,
-         pe_mth_equation_usable);
 const pe_mth_vector_t pe_mth_nadcon_vector =
     mth_(9613, kEpsg_, kEpsg_version_, "NADCON", pe_mth_dataset_parms, pe_mth_dataset_valid, pe_mth_nadcon_usable);
 const pe_mth_vector_t pe_mth_ntv2_vector =
     mth_(9615, kEpsg_, kEpsg_version_, "NTv2", pe_mth_dataset_parms, pe_mth_dataset_valid, pe_mth_ntv2_usable);
-const pe_mth_vector_t pe_mth_position_vector_vector =
-    mth_(9606, kEpsg_, kEpsg_version_, "Position_Vector", pe_mth_similarity_parms, pe_mth_similarity_valid,
-         pe_mth_equation_usable);
 
 const pe_vtm_vector_t pe_vtm_egm84_vector = vtm_(129861, 1, "EGM84");
 const pe_vtm_vector_t pe_vtm_egm84_ns_vector = vtm_(129961, 1, "EGM84_Natural_Spline");

@@ -1,7 +1,7 @@
 #pragma once
 // The geographic transformation method vectors defined by the method files
-// of this directory, and the parameter routines the registry gives the rows
-// of the methods whose point routines are not implemented yet.
+// of this directory, and the parameter routines shared by the methods that
+// take one parameter set, grid rows included.
 
 #include "projection/methods/methlist.h"
 
@@ -10,14 +10,21 @@ namespace Projection {
 
 extern "C" {
 
+extern const pe_mth_vector_t pe_mth_bursa_wolf_vector;
+extern const pe_mth_vector_t pe_mth_coordinate_frame_vector;
+extern const pe_mth_vector_t pe_mth_geocentric_translation_vector;
+extern const pe_mth_vector_t pe_mth_geographic_2d_offset_vector;
 extern const pe_mth_vector_t pe_mth_longitude_rotation_vector;
+extern const pe_mth_vector_t pe_mth_molodensky_vector;
+extern const pe_mth_vector_t pe_mth_molodensky_abridged_vector;
+extern const pe_mth_vector_t pe_mth_molodensky_badekas_vector;
 extern const pe_mth_vector_t pe_mth_null_vector;
+extern const pe_mth_vector_t pe_mth_position_vector_vector;
 extern const pe_mth_vector_t pe_mth_unit_change_vector;
 
 }  // extern "C"
 
-// The parameter routines of the rows still without point routines, by the
-// parameter set each takes: the three translations (slots 0-2), the seven
+// The parameter routines by the parameter set a method takes: the three translations (slots 0-2), the seven
 // of a similarity (0-6), those and the rotation origin (0-9), the two
 // offsets (10, 11) and the grid-file parameter (15). _parms fills the
 // set's slots with the table defaults and gives the count made; _valid

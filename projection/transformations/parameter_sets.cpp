@@ -3,9 +3,9 @@
 #include "projection/support/datahome.h"
 #include "projection/transformations/mth_vectors.h"
 
-// The parameter routines of the registry rows whose point routines are not
-// written yet: each row takes one fixed set of parameters, made with their
-// table defaults and required when a transformation is made. The grid rows
+// The parameter routines shared by the methods: each method takes one
+// fixed set of parameters, made with their table defaults and required
+// when a transformation is made. The grid rows
 // are usable when their grid files are found under the data home.
 
 namespace Kaldo_pelltide {

@@ -61,10 +61,8 @@ TEST_F(Operator_factory_local_files, failures) {
   EXPECT_THROW(Factory::LoadGeometryFromWKTFileDbg(nullptr), std::invalid_argument);
   EXPECT_THROW(Factory::LoadShapeFromBinaryFileDbg(nullptr), std::invalid_argument);
 
-  // Text files that cannot be written are not reported; those that cannot be
-  // read are "io error"; binary files fail with reason 12 both ways.
-  EXPECT_NO_THROW(Factory::SaveJSONToTextFileDbg(missing().c_str(), p, nullptr));
-  EXPECT_NO_THROW(Factory::SaveToWKTFileDbg(missing().c_str(), p));
+  // Text files that cannot be written or read are "io error"; binary files
+  // fail with reason 12 both ways.
   const auto expect_io_error = [](auto load) {
     try {
       load();
@@ -73,6 +71,8 @@ TEST_F(Operator_factory_local_files, failures) {
       EXPECT_STREQ("io error", e.what());
     }
   };
+  expect_io_error([&] { Factory::SaveJSONToTextFileDbg(missing().c_str(), p, nullptr); });
+  expect_io_error([&] { Factory::SaveToWKTFileDbg(missing().c_str(), p); });
   expect_io_error([&] { Factory::LoadGeometryFromWKTFileDbg(missing().c_str()); });
   expect_io_error([&] { Factory::LoadGeometryFromJSONFileDbg(missing().c_str()); });
   for (const auto& call : {+[](const std::string& f) { Factory::SaveShapeToBinaryFileDbg(f.c_str(), Point(1, 2)); },

@@ -21,9 +21,9 @@ namespace {
 
 // An abstract operator class as every operator declares one, and a concrete
 // one registered by a factory of the test's own.
-class Test_operator : public Operator, public Operator_accessors<Test_operator, Operator::type_sub_curve> {
+class Test_operator : public Operator, public Operator_accessors<Test_operator, Operator::type_geodesic_buffer> {
  public:
-  Operator_type get_operator_type() const override { return type_sub_curve; }
+  Operator_type get_operator_type() const override { return type_geodesic_buffer; }
 
  protected:
   using Operator::Operator;
@@ -37,9 +37,9 @@ class Test_operator_local final : public Test_operator {
 class Test_factory final : public Operator_factory {
  public:
   Test_factory() : operator_(std::make_shared<Test_operator_local>(this)) {}
-  bool is_operator_supported(Operator::Operator_type type) const override { return type == Operator::type_sub_curve; }
+  bool is_operator_supported(Operator::Operator_type type) const override { return type == Operator::type_geodesic_buffer; }
   std::shared_ptr<Operator> get_operator(Operator::Operator_type type) override {
-    if (type != Operator::type_sub_curve) throw std::invalid_argument("not in the test factory");
+    if (type != Operator::type_geodesic_buffer) throw std::invalid_argument("not in the test factory");
     return operator_;
   }
 
