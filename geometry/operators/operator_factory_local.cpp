@@ -30,6 +30,7 @@
 #include "geometry/operators/predicates/operator_relate.h"
 #include "geometry/operators/predicates/operator_simple_relation.h"
 #include "geometry/operators/proximity/operator_proximity_2d.h"
+#include "geometry/operators/reshape/operator_reshape.h"
 #include "geometry/operators/simplify/operator_simplify.h"
 #include "geometry/operators/sub_curve/operator_append_cursors.h"
 #include "geometry/operators/sub_curve/operator_sub_curve.h"
@@ -87,6 +88,7 @@ OperatorFactoryLocalImpl::OperatorFactoryLocalImpl() {
   register_<Operator_auto_complete_local>();
   register_<Operator_sub_curve_local>();
   register_<Operator_append_cursors_local>();
+  register_<Operator_reshape_local>();
   register_<Operator_import_from_kaldo_shape_local>();
   register_<Operator_export_to_kaldo_shape_local>();
   register_<Operator_import_from_WKB_local>();
