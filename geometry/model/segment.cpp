@@ -1,5 +1,6 @@
 #include "geometry/model/segment.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -321,15 +322,26 @@ int Segment::intersection_with_axis_2D(bool horizontal, double value, std::vecto
 }
 
 double Segment::distance(const Segment& other, bool skip_intersection_test, double* t_this, double* t_other) const {
+  bool touching = false;
   if (!skip_intersection_test && is_intersecting_(other, 0.0, false) != 0) {
-    if (t_this != nullptr || t_other != nullptr) {
-      std::vector<double> params_this(9), params_other(9);
-      if (intersect_(other, nullptr, &params_this, &params_other, 0.0) == 0)
-        throw_geometry_exception(Geometry_exception::Reason::internal_error);
+    if (t_this == nullptr && t_other == nullptr) return 0.0;
+    std::vector<double> params_this(9), params_other(9);
+    if (intersect_(other, nullptr, &params_this, &params_other, 0.0) != 0) {
       if (t_this) *t_this = params_this[0];
       if (t_other) *t_other = params_other[0];
+      return 0.0;
     }
-    return 0.0;
+    // The exact test sees contact where the rounded intersection at zero
+    // tolerance finds no common point (the two computed crossing points
+    // differ by a rounding error): the distance is 0 at the crossing of the
+    // two lines, or, for parallel lines, at the nearest ends.
+    double ta, tb;
+    if (Line::intersect_infinite_lines(static_cast<const Line&>(*this), static_cast<const Line&>(other), &ta, &tb)) {
+      if (t_this) *t_this = std::min(std::max(ta, 0.0), 1.0);
+      if (t_other) *t_other = std::min(std::max(tb, 0.0), 1.0);
+      return 0.0;
+    }
+    touching = true;
   }
 
   double best = std::numeric_limits<double>::max();
@@ -354,7 +366,7 @@ double Segment::distance(const Segment& other, bool skip_intersection_test, doub
     if (t_this) *t_this = best_this;
     if (t_other) *t_other = best_other;
   }
-  return best;
+  return touching ? 0.0 : best;
 }
 
 int Segment::get_y_monotonic_parts(std::vector<Segment_buffer>& parts) const {

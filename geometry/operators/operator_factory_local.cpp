@@ -18,9 +18,12 @@
 #include "geometry/operators/boundary/operator_boundary.h"
 #include "geometry/operators/buffer/operator_buffer.h"
 #include "geometry/operators/clip/operator_clip.h"
+#include "geometry/operators/convex_hull/operator_convex_hull.h"
 #include "geometry/operators/cut/operator_cut.h"
 #include "geometry/operators/densify/operator_densify.h"
 #include "geometry/operators/densify/operator_densify_by_length.h"
+#include "geometry/operators/distance/operator_distance.h"
+#include "geometry/operators/extend/operator_extend.h"
 #include "geometry/operators/generalize/operator_generalize.h"
 #include "geometry/operators/label_point/operator_label_point.h"
 #include "geometry/operators/offset/operator_offset.h"
@@ -80,6 +83,9 @@ OperatorFactoryLocalImpl::OperatorFactoryLocalImpl() {
   register_<Operator_boundary_local>();
   register_<Operator_buffer_local>();
   register_<Operator_generalize_local>();
+  register_<Operator_distance_local>();
+  register_<Operator_convex_hull_local>();
+  register_<Operator_extend_local>();
   register_<Operator_proximity_2D_local>();
   register_<Operator_label_point_local>();
   register_<Operator_densify_local>();

@@ -142,6 +142,14 @@ TEST(Segment, distance_between_segments) {
   EXPECT_EQ(0.5, t_this);
   EXPECT_EQ(0.5, t_other);
   EXPECT_EQ(1.0, Line(0, 0, 4, 0).distance(Line(2, 1, 2, 3), true));
+
+  // A crossing whose two computed crossing points differ by a rounding
+  // error, so that the intersection at zero tolerance finds none: still 0,
+  // at parameters where the two lines meet.
+  const Line a(11.9125773848969683, 5.6356175714945316, 8.9249203892672391, 0.2771411261066827);
+  const Line b(10.3953153208726228, 2.5100706531762467, 9.9042771046733744, 2.3083924809843910);
+  EXPECT_EQ(0.0, a.distance(b, false, &t_this, &t_other));
+  EXPECT_NEAR(0.0, Point_2D::distance(a.get_coord_2D(t_this), b.get_coord_2D(t_other)), 1e-12);
 }
 
 TEST(Segment, points_in_and_out) {
