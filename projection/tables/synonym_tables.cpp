@@ -1,13 +1,16 @@
 #include "projection/tables/synonym_tables.h"
 
+#include <cstddef>
+
+#include "projection/objects/object_types.h"
+
 namespace Kaldo_pelltide {
 namespace Projection {
 
 namespace {
 
-// The six large tables (geographic and projected CS, datum, geographic
-// transformation, linear unit, spheroid) hold the catalogue rows that come
-// with the factory's data; here they carry the rows every engine needs.
+// The engine's own rows; the built-in database adds each EPSG object's
+// EPSG name (projection/tables/builtin_tables.cpp).
 
 const pe_synonym_t geogcs_rows_[] = {
     {"GCS_Kasai_1955", "GCS_Kasai_1953", nullptr, 1},
@@ -248,91 +251,32 @@ const pe_synonym_t areaunit_rows_[] = {
     {"Hectares", "Hectare", nullptr, 0},
 };
 
-const pe_synonym_tbl_t empty_table_ = {nullptr, 0};
+template <size_t N>
+constexpr pe_synonym_tbl_t table_(const pe_synonym_t (&rows)[N]) {
+  return {rows, static_cast<int>(N)};
+}
+
+struct Engine_rows {
+  int type;
+  pe_synonym_tbl_t table;
+};
+const Engine_rows engine_rows_[] = {
+    {PE_TYPE_GEOGCS, table_(geogcs_rows_)},         {PE_TYPE_PROJCS, table_(projcs_rows_)},
+    {PE_TYPE_HVCOORDSYS, table_(hvcoordsys_rows_)}, {PE_TYPE_DATUM, table_(datum_rows_)},
+    {PE_TYPE_VDATUM, table_(vdatum_rows_)},         {PE_TYPE_LINUNIT, table_(linunit_rows_)},
+    {PE_TYPE_ANGUNIT, table_(angunit_rows_)},       {PE_TYPE_PRIMEM, table_(primem_rows_)},
+    {PE_TYPE_PROJECTION, table_(projection_rows_)}, {PE_TYPE_PARAMETER, table_(parameter_rows_)},
+    {PE_TYPE_VTMETHOD, table_(vtmethod_rows_)},     {PE_TYPE_AREAUNIT, table_(areaunit_rows_)},
+};
 
 }  // namespace
 
 extern "C" {
 
-const pe_synonym_tbl_t* pe_obj_geogcs_synonym_tbl_rtn(void) {
-  static const pe_synonym_tbl_t table = {geogcs_rows_, static_cast<int>(sizeof geogcs_rows_ / sizeof geogcs_rows_[0])};
-  return &table;
-}
-
-const pe_synonym_tbl_t* pe_obj_projcs_synonym_tbl_rtn(void) {
-  static const pe_synonym_tbl_t table = {projcs_rows_, static_cast<int>(sizeof projcs_rows_ / sizeof projcs_rows_[0])};
-  return &table;
-}
-
-const pe_synonym_tbl_t* pe_obj_geoxyzcs_synonym_tbl_rtn(void) { return &empty_table_; }
-
-const pe_synonym_tbl_t* pe_obj_vertcs_synonym_tbl_rtn(void) { return &empty_table_; }
-
-const pe_synonym_tbl_t* pe_obj_hvcoordsys_synonym_tbl_rtn(void) {
-  static const pe_synonym_tbl_t table = {hvcoordsys_rows_,
-                                         static_cast<int>(sizeof hvcoordsys_rows_ / sizeof hvcoordsys_rows_[0])};
-  return &table;
-}
-
-const pe_synonym_tbl_t* pe_obj_datum_synonym_tbl_rtn(void) {
-  static const pe_synonym_tbl_t table = {datum_rows_, static_cast<int>(sizeof datum_rows_ / sizeof datum_rows_[0])};
-  return &table;
-}
-
-const pe_synonym_tbl_t* pe_obj_vdatum_synonym_tbl_rtn(void) {
-  static const pe_synonym_tbl_t table = {vdatum_rows_, static_cast<int>(sizeof vdatum_rows_ / sizeof vdatum_rows_[0])};
-  return &table;
-}
-
-const pe_synonym_tbl_t* pe_obj_geogtran_synonym_tbl_rtn(void) { return &empty_table_; }
-
-const pe_synonym_tbl_t* pe_obj_linunit_synonym_tbl_rtn(void) {
-  static const pe_synonym_tbl_t table = {linunit_rows_,
-                                         static_cast<int>(sizeof linunit_rows_ / sizeof linunit_rows_[0])};
-  return &table;
-}
-
-const pe_synonym_tbl_t* pe_obj_angunit_synonym_tbl_rtn(void) {
-  static const pe_synonym_tbl_t table = {angunit_rows_,
-                                         static_cast<int>(sizeof angunit_rows_ / sizeof angunit_rows_[0])};
-  return &table;
-}
-
-const pe_synonym_tbl_t* pe_obj_primem_synonym_tbl_rtn(void) {
-  static const pe_synonym_tbl_t table = {primem_rows_, static_cast<int>(sizeof primem_rows_ / sizeof primem_rows_[0])};
-  return &table;
-}
-
-const pe_synonym_tbl_t* pe_obj_spheroid_synonym_tbl_rtn(void) { return &empty_table_; }
-
-const pe_synonym_tbl_t* pe_obj_method_synonym_tbl_rtn(void) { return &empty_table_; }
-
-const pe_synonym_tbl_t* pe_obj_htmethod_synonym_tbl_rtn(void) { return &empty_table_; }
-
-const pe_synonym_tbl_t* pe_obj_projection_synonym_tbl_rtn(void) {
-  static const pe_synonym_tbl_t table = {projection_rows_,
-                                         static_cast<int>(sizeof projection_rows_ / sizeof projection_rows_[0])};
-  return &table;
-}
-
-const pe_synonym_tbl_t* pe_obj_parameter_synonym_tbl_rtn(void) {
-  static const pe_synonym_tbl_t table = {parameter_rows_,
-                                         static_cast<int>(sizeof parameter_rows_ / sizeof parameter_rows_[0])};
-  return &table;
-}
-
-const pe_synonym_tbl_t* pe_obj_verttran_synonym_tbl_rtn(void) { return &empty_table_; }
-
-const pe_synonym_tbl_t* pe_obj_vtmethod_synonym_tbl_rtn(void) {
-  static const pe_synonym_tbl_t table = {vtmethod_rows_,
-                                         static_cast<int>(sizeof vtmethod_rows_ / sizeof vtmethod_rows_[0])};
-  return &table;
-}
-
-const pe_synonym_tbl_t* pe_obj_areaunit_synonym_tbl_rtn(void) {
-  static const pe_synonym_tbl_t table = {areaunit_rows_,
-                                         static_cast<int>(sizeof areaunit_rows_ / sizeof areaunit_rows_[0])};
-  return &table;
+const pe_synonym_tbl_t* pe_synonym_engine_rows(int type) {
+  for (const Engine_rows& r : engine_rows_)
+    if (r.type == type) return &r.table;
+  return nullptr;
 }
 
 }  // extern "C"

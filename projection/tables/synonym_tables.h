@@ -2,8 +2,8 @@
 // The built-in synonym tables of the projection engine: for each object type
 // that takes part, the names other systems use (EPSG, database products,
 // superseded engine spellings) mapped to the engine's own names. Constant
-// data shared by every thread without locking; the lookups over them live with
-// the text form of engine objects.
+// data shared by every thread without locking once built; the lookups over
+// them live with the text form of engine objects.
 
 namespace Kaldo_pelltide {
 namespace Projection {
@@ -28,7 +28,12 @@ struct pe_synonym_tbl_t {
   int count;
 };
 
-// The address of each type's constant table (never null; an empty table has
+// The engine's own rows of a type (null for a type without any); the built-in
+// database joins each EPSG object's name to them.
+const pe_synonym_tbl_t* pe_synonym_engine_rows(int type);
+
+// The address of each type's table: the engine's rows and those of the
+// built-in database, built on first use (never null; an empty table has
 // count 0).
 const pe_synonym_tbl_t* pe_obj_geogcs_synonym_tbl_rtn(void);
 const pe_synonym_tbl_t* pe_obj_projcs_synonym_tbl_rtn(void);

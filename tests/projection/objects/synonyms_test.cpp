@@ -5,6 +5,7 @@
 #include <string>
 
 #include "projection/objects/object_types.h"
+#include "projection/tables/synonym_tables.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {
@@ -71,7 +72,7 @@ TEST(Pe_synonym_lookup, by_actual_name_gives_the_authority_spelling) {
 
 TEST(Pe_synonym_tbl, tables_by_exact_mask) {
   ASSERT_NE(pe_synonym_tbl(PE_TYPE_PRIMEM), nullptr);
-  EXPECT_EQ(pe_synonym_tbl(PE_TYPE_PRIMEM)->count, 1);
+  EXPECT_EQ(pe_synonym_tbl(PE_TYPE_PRIMEM), pe_obj_primem_synonym_tbl_rtn());
   EXPECT_EQ(pe_synonym_tbl(PE_TYPE_AREAUNIT)->count, 4);
   EXPECT_EQ(pe_synonym_tbl(PE_TYPE_METHOD)->count, 0);
   EXPECT_EQ(pe_synonym_tbl(PE_TYPE_UNIT), nullptr);

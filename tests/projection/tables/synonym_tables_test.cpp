@@ -37,8 +37,9 @@ TEST(Synonym_tables, ordered_for_binary_search_and_complete) {
     const pe_synonym_tbl_t* table = t.routine();
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(t.routine(), table);
+    // The engine's own rows, joined by the built-in database's EPSG names.
     if (t.listed_count >= 0) {
-      EXPECT_EQ(table->count, t.listed_count);
+      EXPECT_GE(table->count, t.listed_count);
     }
     for (int i = 0; i < table->count; ++i) {
       const pe_synonym_t& e = table->entries[i];
