@@ -135,7 +135,9 @@ void OperatorExportToJSONCursor::ExportSpatial_referenceToJSON(int export_flags,
         Common::String_utils::append_int32(latest_vertical, out);
       }
     }
-    if ((export_flags & Operator_export_to_JSON::export_JSON_always_wkt) == 0) {
+    // A vertical system without an ID lives only in the text: keep it.
+    const bool vertical_only_in_text = spatial_reference.has_vertical_coordinate_system() && vertical <= 0;
+    if ((export_flags & Operator_export_to_JSON::export_JSON_always_wkt) == 0 && !vertical_only_in_text) {
       out += '}';
       return;
     }

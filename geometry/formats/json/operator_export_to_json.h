@@ -69,7 +69,8 @@ class OperatorExportToJSONCursor {
   static void export_to_JSON(int export_flags, const Geometry* geometry, const Spatial_reference* spatial_reference,
                              std::string& out);
   /// {"wkid":…,"latestWkid":…,"vcsWkid":…,"latestVcsWkid":…} as the IDs
-  /// allow, with "wkt" when there is no ID or export flag 1 is set.
+  /// allow, with "wkt" when there is no ID, export flag 1 is set, or the
+  /// vertical system has no ID.
   static void ExportSpatial_referenceToJSON(int export_flags, const Spatial_reference& spatial_reference,
                                             std::string& out);
   /// The members of one geometry, without the braces.

@@ -42,7 +42,8 @@ std::shared_ptr<Spatial_reference> read_reference(const std::string& text) {
 
 TEST(Spatial_reference_JSON, written_members) {
   const auto coded = coded_zone_10();
-  const auto text_only = Spatial_reference::create(wgs84);
+  const auto text_only = Spatial_reference::create("GEOGCS[\"no_code\"," + wgs84_body + "]");
+  const auto heights = Spatial_reference::create(utm_north(33) + "," + egm96);
   const Point point(1, 2);
   struct Case {
     const Geometry* geometry;
@@ -57,6 +58,8 @@ TEST(Spatial_reference_JSON, written_members) {
       {&point, text_only, 0, R"({"x":1,"y":2,"spatialReference":{"wkt":)" + quoted(text_only->get_text()) + "}}"},
       {&point, text_only, 1, R"({"x":1,"y":2,"spatialReference":{"wkt":)" + quoted(text_only->get_text()) + "}}"},
       {nullptr, coded, 0, R"({"spatialReference":{"wkid":32610}})"},
+      // A vertical system without an ID is kept in the text.
+      {nullptr, heights, 0, R"({"spatialReference":{"wkid":32633,"wkt":)" + quoted(heights->get_text()) + "}}"},
       {&point, nullptr, 0, R"({"x":1,"y":2})"},
       {nullptr, nullptr, 0, ""},
   };
