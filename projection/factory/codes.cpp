@@ -4,6 +4,8 @@
 
 #include "projection/factory/dbrec.h"
 #include "projection/factory/factory.h"
+#include "projection/methods/methlist.h"
+#include "projection/methods/projlist.h"
 #include "projection/objects/areaunit.h"
 #include "projection/objects/datum.h"
 #include "projection/objects/geogcs.h"
@@ -12,6 +14,7 @@
 #include "projection/objects/linunit.h"
 #include "projection/objects/metadata.h"
 #include "projection/objects/object.h"
+#include "projection/objects/parmlist.h"
 #include "projection/objects/projcs.h"
 #include "projection/objects/vertcs.h"
 #include "projection/objects/verttran.h"
@@ -96,23 +99,6 @@ const Type_ranges table_[] = {
 
 bool valid_code_(int code) { return code >= PE_CODE_MIN && code <= PE_CODE_MAX; }
 
-int members_(int type, int out[2]) {
-  switch (type) {
-    case PE_TYPE_COORDSYS:
-      out[0] = PE_TYPE_GEOGCS, out[1] = PE_TYPE_PROJCS;
-      return 2;
-    case PE_TYPE_HVDATUM:
-      out[0] = PE_TYPE_DATUM, out[1] = PE_TYPE_VDATUM;
-      return 2;
-    case PE_TYPE_UNIT:
-      out[0] = PE_TYPE_ANGUNIT, out[1] = PE_TYPE_LINUNIT;
-      return 2;
-    default:
-      out[0] = type;
-      return 1;
-  }
-}
-
 void fill_change_(pe_factory_codechange_t* out, int type, int code) {
   std::memset(out, 0, sizeof *out);
   out->type = type;
@@ -142,7 +128,7 @@ int lookup_(int type, int code, const int* keyforms, int forms, pe_factory_codec
   pe_factory_init(nullptr, 1);
   if (old_out == nullptr || new_out == nullptr) return -1;
   int members[2];
-  const int n = members_(type, members);
+  const int n = pe_factory_type_members(type, members);
   for (int i = 0; i < n; ++i)
     for (int f = 0; f < forms; ++f) {
       const int result = change_(members[i], code, keyforms[f], old_out, new_out);
@@ -194,6 +180,40 @@ void* part_(void* obj, int index) {
 
 extern "C" {
 
+int pe_factory_type_members(int type, int out[2]) {
+  switch (type) {
+    case PE_TYPE_COORDSYS:
+      out[0] = PE_TYPE_GEOGCS, out[1] = PE_TYPE_PROJCS;
+      return 2;
+    case PE_TYPE_HVDATUM:
+      out[0] = PE_TYPE_DATUM, out[1] = PE_TYPE_VDATUM;
+      return 2;
+    case PE_TYPE_UNIT:
+      out[0] = PE_TYPE_ANGUNIT, out[1] = PE_TYPE_LINUNIT;
+      return 2;
+    default:
+      out[0] = type;
+      return 1;
+  }
+}
+
+int pe_factory_registry_count(int type) {
+  switch (type) {
+    case PE_TYPE_METHOD:
+      return pe_methlist_count();
+    case PE_TYPE_HTMETHOD:
+      return pe_htmethlist_count();
+    case PE_TYPE_VTMETHOD:
+      return pe_vtmethlist_count();
+    case PE_TYPE_PROJECTION:
+      return pe_projlist_count();
+    case PE_TYPE_PARAMETER:
+      return pe_parmlist_count();
+    default:
+      return -1;
+  }
+}
+
 const pe_coderange_list_t* pe_factory_coderanges_tbl(int type) {
   if (type == PE_TYPE_GEOGCS) return &table_[0].list;
   for (const Type_ranges* t = table_; t->type != 0; ++t)
@@ -220,7 +240,7 @@ int pe_factory_coderanges_check_type(int type, int code) {
   if (!valid_code_(code)) return 0;
   if (type == PE_TYPE_COORDSYS || type == PE_TYPE_HVDATUM || type == PE_TYPE_UNIT) {
     int members[2];
-    members_(type, members);
+    pe_factory_type_members(type, members);
     return pe_factory_coderanges_check_type(members[0], code) | pe_factory_coderanges_check_type(members[1], code);
   }
   return pe_factory_coderanges_check(pe_factory_coderanges_tbl(type), code);

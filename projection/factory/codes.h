@@ -48,6 +48,13 @@ int pe_factory_coderanges_check_type(int type, int code);
 // after the type equal to mask.
 int pe_factory_coderanges_mask(int mask, int code);
 
+// The single types of a composite (geogcs then projcs, datum then vdatum,
+// angunit then linunit) into out, or the type itself; their number.
+int pe_factory_type_members(int type, int out[2]);
+// The size of a registry type's registry (method, htmethod, vtmethod,
+// projection, parameter); -1 for any other type.
+int pe_factory_registry_count(int type);
+
 // The two identities of a code change.
 struct pe_factory_codechange_t {
   int32_t type;

@@ -21,11 +21,6 @@ constexpr uint32_t kServed_types_ = 0x778FFFF;
 constexpr uint32_t kBuiltin_flag_ = 0x8;
 constexpr double kDegree_ = 0.017453292519943295;
 
-bool registry_type_(int type) {
-  return type == PE_TYPE_METHOD || type == PE_TYPE_HTMETHOD || type == PE_TYPE_PROJECTION ||
-         type == PE_TYPE_PARAMETER || type == PE_TYPE_VTMETHOD;
-}
-
 int read_only_(pe_database_t* db, pe_err_t* err) {
   pe_err_clear(err);
   pe_err_set(err, PE_ERR_ERROR, PE_ERR_CLASS_DATABASE, 502, db != nullptr ? db->location : "builtin");
@@ -172,21 +167,6 @@ const char* folder_prefix_(int type) {
   }
 }
 
-int registry_count_(int type) {
-  switch (type) {
-    case PE_TYPE_METHOD:
-      return pe_methlist_count();
-    case PE_TYPE_HTMETHOD:
-      return pe_htmethlist_count();
-    case PE_TYPE_PROJECTION:
-      return pe_projlist_count();
-    case PE_TYPE_PARAMETER:
-      return pe_parmlist_count();
-    default:
-      return pe_vtmethlist_count();
-  }
-}
-
 int count_kind_(const pe_db_builtin_type_t* t, int kind) {
   if (t == nullptr) return 0;
   switch (kind) {
@@ -251,7 +231,7 @@ int pe_db_builtin_delrec(pe_database_t* db, int, int, const void*, pe_err_t* err
 int pe_db_builtin_count(pe_database_t*, int type, int kind) {
   if (kind == PE_DBREC_DEP || kind == PE_DBREC_CHG || kind == PE_DBREC_SYN)
     return count_kind_(pe_db_builtin_type_lookup(type), kind);
-  if (registry_type_(type)) return registry_count_(type);
+  if (const int n = pe_factory_registry_count(type); n >= 0) return n;
   switch (type) {
     case PE_TYPE_AREAINFO:
       return pe_obj_prjs_tbl_rtn()->count;

@@ -49,35 +49,15 @@ void start_() { pe_factory_init(nullptr, 1); }
 
 void clear_(pe_dbrec_t* rec) { std::memset(rec, 0, sizeof *rec); }
 
-bool registry_type_(int type) {
-  return type == PE_TYPE_METHOD || type == PE_TYPE_HTMETHOD || type == PE_TYPE_VTMETHOD || type == PE_TYPE_PROJECTION ||
-         type == PE_TYPE_PARAMETER;
-}
+bool registry_type_(int type) { return pe_factory_registry_count(type) >= 0; }
 
-// The members of a composite type in the order of code changes and
-// synonyms, and in the order of record lookups.
-int change_members_(int type, int out[2]) {
-  switch (type) {
-    case PE_TYPE_COORDSYS:
-      out[0] = PE_TYPE_GEOGCS, out[1] = PE_TYPE_PROJCS;
-      return 2;
-    case PE_TYPE_HVDATUM:
-      out[0] = PE_TYPE_DATUM, out[1] = PE_TYPE_VDATUM;
-      return 2;
-    case PE_TYPE_UNIT:
-      out[0] = PE_TYPE_ANGUNIT, out[1] = PE_TYPE_LINUNIT;
-      return 2;
-    default:
-      out[0] = type;
-      return 1;
-  }
-}
+// Record lookups try a generic unit as linear before angular.
 int lookup_members_(int type, int out[2]) {
   if (type == PE_TYPE_UNIT) {
     out[0] = PE_TYPE_LINUNIT, out[1] = PE_TYPE_ANGUNIT;
     return 2;
   }
-  return change_members_(type, out);
+  return pe_factory_type_members(type, out);
 }
 
 bool searchable_single_(int type) {
@@ -506,7 +486,7 @@ int pe_factory_find_by_code(int type, int code, pe_dbrec_t* rec) {
   if (rec == nullptr) return 0;
   clear_(rec);
   int members[2];
-  const int n = change_members_(type, members);
+  const int n = pe_factory_type_members(type, members);
   for (int i = 0; i < n; ++i) {
     if (pe_database_search(0, nullptr, members[i], PE_DBREC_CHG, &code, PE_DBKEY_OLDCODE, rec) != 0) continue;
     const int32_t new_code = pe_dbrec_get_int(rec, PE_DBREC_SECOND);
@@ -528,7 +508,7 @@ int pe_factory_find_by_name(int type, const char* name, const char* authority, p
   pe_strncpy(object_name, name, sizeof object_name);
   int db = 0;
   int members[2];
-  const int n = change_members_(type, members);
+  const int n = pe_factory_type_members(type, members);
   for (int i = 0; i < n; ++i) {
     if (pe_database_search(0, nullptr, members[i], PE_DBREC_SYN, &key, PE_DBKEY_SYNONYM, rec) != 0) continue;
     pe_strncpy(object_name, pe_dbrec_text(rec, PE_DBREC_SYN_OBJECT), sizeof object_name);
@@ -548,7 +528,7 @@ int pe_factory_find_by_type_code(int type, const int key[2], pe_dbrec_t* rec) {
   // A code change of the object the record belongs to leads to the record
   // of its new code, in the database of the change.
   int members[2];
-  const int n = change_members_(key[0], members);
+  const int n = pe_factory_type_members(key[0], members);
   for (int i = 0; i < n; ++i) {
     if (pe_database_search(0, nullptr, members[i], PE_DBREC_CHG, &key[1], PE_DBKEY_OLDCODE, rec) != 0) continue;
     lookup[1] = pe_dbrec_get_int(rec, PE_DBREC_SECOND);
@@ -665,44 +645,18 @@ pe_linunit_t* pe_factory_areaunit_to_linunit(pe_areaunit_t* areaunit) {
 
 int pe_factory_count(int type) {
   start_();
+  if (searchable_single_(type) || type == PE_TYPE_AREAINFO || type == PE_TYPE_DESCRIPTION || type == PE_TYPE_METADATA ||
+      type == PE_TYPE_DEFSTRING)
+    return pe_database_count(0, nullptr, type, PE_DBREC_OBJ);
   switch (type) {
-    case PE_TYPE_GEOGCS:
-    case PE_TYPE_PROJCS:
-    case PE_TYPE_GEOXYZCS:
-    case PE_TYPE_VERTCS:
-    case PE_TYPE_HVCOORDSYS:
-    case PE_TYPE_DATUM:
-    case PE_TYPE_VDATUM:
-    case PE_TYPE_GEOGTRAN:
-    case PE_TYPE_LINUNIT:
-    case PE_TYPE_ANGUNIT:
-    case PE_TYPE_PRIMEM:
-    case PE_TYPE_SPHEROID:
-    case PE_TYPE_VERTTRAN:
-    case PE_TYPE_AREAINFO:
-    case PE_TYPE_DESCRIPTION:
-    case PE_TYPE_METADATA:
-    case PE_TYPE_DEFSTRING:
-    case PE_TYPE_AREAUNIT:
-      return pe_database_count(0, nullptr, type, PE_DBREC_OBJ);
     case PE_TYPE_COORDSYS:
       return pe_factory_count(PE_TYPE_GEOGCS) + pe_factory_count(PE_TYPE_PROJCS);
     case PE_TYPE_HVDATUM:
       return pe_factory_count(PE_TYPE_DATUM) + pe_factory_count(PE_TYPE_VDATUM);
     case PE_TYPE_UNIT:
       return pe_factory_count(PE_TYPE_LINUNIT) + pe_factory_count(PE_TYPE_ANGUNIT);
-    case PE_TYPE_METHOD:
-      return pe_methlist_count();
-    case PE_TYPE_HTMETHOD:
-      return pe_htmethlist_count();
-    case PE_TYPE_PROJECTION:
-      return pe_projlist_count();
-    case PE_TYPE_PARAMETER:
-      return pe_parmlist_count();
-    case PE_TYPE_VTMETHOD:
-      return pe_vtmethlist_count();
     default:
-      return -1;
+      return pe_factory_registry_count(type);
   }
 }
 

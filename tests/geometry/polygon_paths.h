@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <random>
 #include <utility>
 #include <vector>
@@ -32,6 +33,22 @@ inline Test_paths points_of(const Paths& paths) {
 
 inline Polygon polygon_of(const Paths& rings) { return make_multi_path<Polygon>(points_of(rings)); }
 inline Polyline polyline_of(const Paths& paths) { return make_multi_path<Polyline>(points_of(paths)); }
+
+// Every path's vertices of a polyline or polygon, x and y.
+inline Paths paths_of(const Geometry& g) {
+  Paths out;
+  const auto& m = static_cast<const Multi_path&>(g);
+  for (int path = 0; path < m.get_path_count(); ++path) {
+    out.emplace_back();
+    for (int i = m.get_path_start(path); i < m.get_path_end(path); ++i)
+      out.back().push_back({m.get_xy(i).x, m.get_xy(i).y});
+  }
+  return out;
+}
+template <class G>
+Paths paths_of(const std::shared_ptr<G>& g) {
+  return paths_of(static_cast<const Geometry&>(*g));
+}
 
 // Clockwise, so an exterior ring; reversed it is a hole.
 inline Path rect(double x0, double y0, double x1, double y1) { return {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}}; }

@@ -51,6 +51,21 @@ void add_piece(Multi_path& out, const Multi_path& source, int v, double t0, doub
   start_new_path = false;
 }
 
+// Appends the ring's stretch from the point at from_parameter on the segment
+// from_segment forwards round the ring to the point at to_parameter on
+// to_segment; `within` says that both lie on one segment in that order.
+void add_ring_stretch(Multi_path& out, const Multi_path& shape, int ring, int from_segment, double from_parameter,
+                      int to_segment, double to_parameter, bool within, bool& start_new_path) {
+  if (within) {
+    add_piece(out, shape, from_segment, from_parameter, to_parameter, start_new_path);
+    return;
+  }
+  if (from_parameter != 1) add_piece(out, shape, from_segment, from_parameter, 1, start_new_path);
+  for (int v = next_in_ring(shape, ring, from_segment); v != to_segment; v = next_in_ring(shape, ring, v))
+    add_piece(out, shape, v, 0, 1, start_new_path);
+  if (to_parameter != 0) add_piece(out, shape, to_segment, 0, to_parameter, start_new_path);
+}
+
 void add_all_segments(Multi_path& out, const Multi_path& path_source, bool& start_new_path) {
   if (path_source.is_empty()) return;
   out.add_segments_from_path(path_source, 0, 0, path_source.get_segment_count(0), start_new_path);
@@ -263,27 +278,13 @@ std::shared_ptr<Multi_path> Reshaper::get_reshaped_polygon_(
   Polygon a(shape.get_description());
   bool start = true;
   add_all_segments(a, trimmed, start);
-  if (fs == ls && fp >= lp) {
-    add_piece(a, shape, ls, lp, fp, start);
-  } else {
-    if (lp != 1) add_piece(a, shape, ls, lp, 1, start);
-    for (int v = next_in_ring(shape, ring, ls); v != fs; v = next_in_ring(shape, ring, v))
-      add_piece(a, shape, v, 0, 1, start);
-    if (fp != 0) add_piece(a, shape, fs, 0, fp, start);
-  }
+  add_ring_stretch(a, shape, ring, ls, lp, fs, fp, fs == ls && fp >= lp, start);
   // Ring B: the reshaper back from the last crossing to the first, then the
   // shape on from the first crossing to the last.
   Polygon b(shape.get_description());
   start = true;
   add_all_segments(b, *reversed_copy(trimmed), start);
-  if (fs == ls && lp > fp) {
-    add_piece(b, shape, fs, fp, lp, start);
-  } else {
-    if (fp != 1) add_piece(b, shape, fs, fp, 1, start);
-    for (int v = next_in_ring(shape, ring, fs); v != ls; v = next_in_ring(shape, ring, v))
-      add_piece(b, shape, v, 0, 1, start);
-    if (lp != 0) add_piece(b, shape, ls, 0, lp, start);
-  }
+  add_ring_stretch(b, shape, ring, fs, fp, ls, lp, fs == ls && lp > fp, start);
   const Polygon& kept = std::fabs(a.calculate_area_2D()) >= std::fabs(b.calculate_area_2D()) ? a : b;
 
   auto result = std::make_shared<Polygon>(shape.get_description());

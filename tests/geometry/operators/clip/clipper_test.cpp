@@ -26,6 +26,7 @@ namespace {
 using Testing::Geos_oracle;
 using Testing::Path;
 using Testing::Paths;
+using Testing::paths_of;
 using Testing::polygon_of;
 using Testing::polyline_of;
 using Testing::rect;
@@ -38,19 +39,6 @@ std::shared_ptr<Geometry> clip(const std::shared_ptr<Geometry>& g, const Envelop
 
 std::shared_ptr<Geometry> shared_polygon(const Paths& rings) { return std::make_shared<Polygon>(polygon_of(rings)); }
 std::shared_ptr<Geometry> shared_polyline(const Paths& paths) { return std::make_shared<Polyline>(polyline_of(paths)); }
-
-// The vertices of every path, for exact comparison.
-Paths paths_of(const Geometry& g) {
-  const auto& mp = static_cast<const Multi_path&>(g);
-  const auto& impl = static_cast<const Multi_vertex_geometry_impl&>(*mp.get_impl_());
-  Paths out;
-  for (int p = 0; p < mp.get_path_count(); ++p) {
-    out.emplace_back();
-    for (int i = mp.get_path_start(p); i < mp.get_path_end(p); ++i)
-      out.back().push_back({impl.get_xy(i).x, impl.get_xy(i).y});
-  }
-  return out;
-}
 
 TEST(Clipper, check_segment_intersection) {
   struct Case {

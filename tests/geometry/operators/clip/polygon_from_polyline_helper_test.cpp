@@ -14,16 +14,7 @@ namespace Geometry {
 namespace {
 
 using Testing::Paths;
-
-Paths paths_of(const Multi_path& m) {
-  Paths out;
-  for (int path = 0; path < m.get_path_count(); ++path) {
-    out.emplace_back();
-    for (int i = m.get_path_start(path); i < m.get_path_end(path); ++i)
-      out.back().push_back({m.get_xy(i).x, m.get_xy(i).y});
-  }
-  return out;
-}
+using Testing::paths_of;
 
 std::shared_ptr<Polygon> rebuild(const Paths& pieces, bool begin_with_envelope = false, double densify = 0,
                                  int orientation = -1) {

@@ -26,24 +26,13 @@ namespace {
 
 using Shared = std::shared_ptr<Geometry>;
 using Testing::Paths;
+using Testing::paths_of;
 
 Shared densify(const Shared& g, double max_length) {
   return Operator_densify::local()->execute(g, max_length, 0, 0, nullptr);
 }
 Shared by_length(const Shared& g, double max_length) {
   return Operator_densify_by_length::local()->execute(g, max_length, nullptr);
-}
-
-// Every path's vertices, x and y.
-Paths paths_of(const Shared& g) {
-  Paths out;
-  const auto& m = static_cast<const Multi_path&>(*g);
-  for (int path = 0; path < m.get_path_count(); ++path) {
-    out.emplace_back();
-    for (int i = m.get_path_start(path); i < m.get_path_end(path); ++i)
-      out.back().push_back({m.get_xy(i).x, m.get_xy(i).y});
-  }
-  return out;
 }
 
 Shared line_of(const Paths& p) { return std::make_shared<Polyline>(Testing::polyline_of(p)); }

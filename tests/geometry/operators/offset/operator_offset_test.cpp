@@ -27,22 +27,12 @@ namespace {
 
 using Shared = std::shared_ptr<Geometry>;
 using Testing::Paths;
+using Testing::paths_of;
 using Join = Operator_offset::Join_type;
 
 Shared offset(const Shared& g, double d, Join join = Operator_offset::join_round, double bevel_ratio = 2,
               double flatten_error = 0.01) {
   return Operator_offset::local()->execute(g, nullptr, d, join, bevel_ratio, flatten_error, nullptr);
-}
-
-Paths paths_of(const Shared& g) {
-  Paths out;
-  const auto& m = static_cast<const Multi_path&>(*g);
-  for (int path = 0; path < m.get_path_count(); ++path) {
-    out.emplace_back();
-    for (int i = m.get_path_start(path); i < m.get_path_end(path); ++i)
-      out.back().push_back({m.get_xy(i).x, m.get_xy(i).y});
-  }
-  return out;
 }
 
 void expect_path_near(const Testing::Path& expected, const Testing::Path& got, const char* what) {

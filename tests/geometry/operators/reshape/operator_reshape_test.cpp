@@ -15,16 +15,7 @@ namespace Geometry {
 namespace {
 
 using Testing::Paths;
-
-Paths paths_of(const Multi_path& m) {
-  Paths out;
-  for (int path = 0; path < m.get_path_count(); ++path) {
-    out.emplace_back();
-    for (int i = m.get_path_start(path); i < m.get_path_end(path); ++i)
-      out.back().push_back({m.get_xy(i).x, m.get_xy(i).y});
-  }
-  return out;
-}
+using Testing::paths_of;
 
 std::shared_ptr<Multi_path> reshape(const Multi_path& shape, const Paths& reshaper) {
   return Operator_reshape::local()->execute(shape, Testing::polyline_of(reshaper), nullptr, nullptr);

@@ -19,16 +19,7 @@ namespace Geometry {
 namespace {
 
 using Testing::Paths;
-
-Paths paths_of(const Multi_path& m) {
-  Paths out;
-  for (int path = 0; path < m.get_path_count(); ++path) {
-    out.emplace_back();
-    for (int i = m.get_path_start(path); i < m.get_path_end(path); ++i)
-      out.back().push_back({m.get_xy(i).x, m.get_xy(i).y});
-  }
-  return out;
-}
+using Testing::paths_of;
 
 TEST(Operator_sub_curve, pieces_between_two_distances) {
   EXPECT_EQ(10600,
