@@ -2,7 +2,8 @@
 // through the operator factory: generalize of a wavy line of 10^4 to 10^6
 // vertices (GEOS's Douglas-Peucker simplify) and densify of a 10^4-vertex
 // wavy line and a 10^4-vertex star into about ten times as many vertices
-// (GEOS's densify). Counters: engine_ns, peer_ns and ratio = engine / peer
+// (GEOS's densify), and the offset of a 10^4-vertex wavy line (GEOS's
+// offset curve). Counters: engine_ns, peer_ns and ratio = engine / peer
 // (bench/peers/side_by_side.h) and the two results' vertex counts.
 #include <geos_c.h>
 
@@ -16,6 +17,7 @@
 #include "geometry/operators/densify/operator_densify.h"
 #include "geometry/operators/densify/operator_densify_by_length.h"
 #include "geometry/operators/generalize/operator_generalize.h"
+#include "geometry/operators/offset/operator_offset.h"
 
 namespace {
 
@@ -74,9 +76,24 @@ void polygon_densify_vs_geos(benchmark::State& state) {
   densify(state, Bench::make_polygon(ring), peer_ring.get(), 0.5, state.range(1) != 0);
 }
 
+// GEOS's offset curve takes a positive distance to the left, so -d; both
+// with round joins, GEOS at 16 segments a quadrant.
+void line_offset_vs_geos_offset_curve(benchmark::State& state) {
+  const std::vector<Point_2D> line = Bench::wavy_line(int(state.range(0)));
+  const Shared g = Bench::make_polyline(line);
+  const Geos_geometry peer_g = Bench::geos_line_string(line);
+  const double d = double(state.range(1)) / 10;
+  compare(
+      state,
+      [&] { return Operator_offset::local()->execute(g, nullptr, d, Operator_offset::join_round, 2, 0.01, nullptr); },
+      [&] { return GEOSOffsetCurve_r(geos(), peer_g.get(), -d, 16, GEOSBUF_JOIN_ROUND, 2); });
+}
+
 BENCHMARK(generalize_vs_geos_simplify)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond);
 // Second argument: 0 densify, 1 densify by length.
 BENCHMARK(line_densify_vs_geos)->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(polygon_densify_vs_geos)->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMillisecond);
+// Second argument: the distance in tenths.
+BENCHMARK(line_offset_vs_geos_offset_curve)->Args({10000, 2})->Args({10000, 20})->Unit(benchmark::kMillisecond);
 
 }  // namespace

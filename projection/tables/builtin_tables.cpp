@@ -1,9 +1,11 @@
 #include "projection/tables/builtin_tables.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "projection/methods/methlist.h"
@@ -96,6 +98,42 @@ void sort_by_code_(std::vector<Row>* rows) {
   std::stable_sort(rows->begin(), rows->end(), [](const Row& a, const Row& b) { return a.code < b.code; });
   rows->erase(std::unique(rows->begin(), rows->end(), [](const Row& a, const Row& b) { return a.code == b.code; }),
               rows->end());
+}
+
+// Sort keys equal in order to the engine's comparisons, made once per row
+// rather than once per comparison: pe_strcmp_i (case and "-" against "_"
+// ignored) and pe_strcmp_ci (case, blanks, "(", ")", "-" and "_" ignored).
+std::string exact_key_(const char* text) {
+  std::string key;
+  for (const char* p = text; p != nullptr && *p != 0; ++p)
+    key.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(*p == '-' ? '_' : *p))));
+  return key;
+}
+std::string loose_key_(const char* text) {
+  std::string key;
+  for (const char* p = text; p != nullptr && *p != 0; ++p) {
+    const auto c = static_cast<unsigned char>(*p);
+    if (std::isspace(c) == 0 && c != '(' && c != ')' && c != '-' && c != '_')
+      key.push_back(static_cast<char>(std::tolower(c)));
+  }
+  return key;
+}
+
+// Orders rows by their keys (stable: equal keys keep their order) and drops
+// every row whose keys equal its predecessor's.
+template <class Row, class Keys>
+void sort_unique_by_keys_(std::vector<Row>* rows, Keys keys_of) {
+  using Key = decltype(keys_of(rows->front()));
+  std::vector<std::pair<Key, size_t>> keyed;
+  keyed.reserve(rows->size());
+  for (size_t i = 0; i < rows->size(); ++i) keyed.push_back({keys_of((*rows)[i]), i});
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const std::pair<Key, size_t>& a, const std::pair<Key, size_t>& b) { return a.first < b.first; });
+  std::vector<Row> sorted;
+  sorted.reserve(rows->size());
+  for (size_t i = 0; i < keyed.size(); ++i)
+    if (i == 0 || keyed[i].first != keyed[i - 1].first) sorted.push_back((*rows)[keyed[i].second]);
+  rows->swap(sorted);
 }
 
 template <class Row>
@@ -426,16 +464,9 @@ void Tables::finish_() {
     // Ordered as the halving search by synonym expects; a generated row
     // that repeats one of the engine's own (same name, same authority)
     // gives way to it.
-    auto authority = [](const pe_synonym_t& s) { return s.authority != nullptr ? s.authority : ""; };
-    auto order = [&authority](const pe_synonym_t& a, const pe_synonym_t& b) {
-      const int c = pe_strcmp_ci(a.synonym, b.synonym);
-      return c != 0 ? c < 0 : pe_strcmp_ci(authority(a), authority(b)) < 0;
-    };
-    std::stable_sort(t.synonyms.begin(), t.synonyms.end(), order);
-    t.synonyms.erase(
-        std::unique(t.synonyms.begin(), t.synonyms.end(),
-                    [&order](const pe_synonym_t& a, const pe_synonym_t& b) { return !order(a, b) && !order(b, a); }),
-        t.synonyms.end());
+    sort_unique_by_keys_(&t.synonyms, [](const pe_synonym_t& e) {
+      return std::make_pair(loose_key_(e.synonym), loose_key_(e.authority));
+    });
     t.change_tbl = {t.changes.data(), static_cast<int32_t>(t.changes.size())};
     t.deprecated_tbl = {t.deprecated.data(), static_cast<int32_t>(t.deprecated.size())};
     t.synonym_tbl = {t.synonyms.data(), static_cast<int>(t.synonyms.size())};
@@ -588,16 +619,11 @@ void Tables::build_defstrings_() {
     }
     for (const Former_name& f : former_names_)
       if (f.type == s.type) d.extra.push_back({f.code, f.name});
-    auto by_name = [](const pe_obj_defstring_t& a, const pe_obj_defstring_t& b) {
-      const int c = pe_strcmp_i(a.name, b.name);
-      return c != 0 ? c < 0 : a.code < b.code;
-    };
-    auto same_name = [](const pe_obj_defstring_t& a, const pe_obj_defstring_t& b) {
-      return pe_strcmp_i(a.name, b.name) == 0;
-    };
+    // Of rows with one name, the lowest code stays.
     for (std::vector<pe_obj_defstring_t>* v : {&d.main, &d.extra}) {
-      std::sort(v->begin(), v->end(), by_name);
-      v->erase(std::unique(v->begin(), v->end(), same_name), v->end());
+      std::stable_sort(v->begin(), v->end(),
+                       [](const pe_obj_defstring_t& a, const pe_obj_defstring_t& b) { return a.code < b.code; });
+      sort_unique_by_keys_(v, [](const pe_obj_defstring_t& e) { return exact_key_(e.name); });
     }
   }
   size_t n = 0;

@@ -15,7 +15,9 @@
 #include "geometry/model/polyline.h"
 #include "geometry/operators/operator_factory_local.h"
 #include "geometry/topology/polygon_utils.h"
+#include "tests/geometry/geos_oracle.h"
 #include "tests/geometry/polygon_paths.h"
+#include "tests/geometry/random_geometries.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -100,6 +102,20 @@ TEST(Operator_label_point, cursor) {
   EXPECT_EQ(2, static_cast<const Point&>(*cursor->next()).get_xy().x);
   EXPECT_EQ(1, cursor->get_geometry_ID());
   EXPECT_EQ(nullptr, cursor->next());
+}
+
+// GEOS finds every label point of a random polygon (holes and dents
+// included) inside it.
+TEST(Operator_label_point, GEOS_finds_the_labels_inside_their_polygons) {
+  Testing::Geos_oracle geos;
+  Testing::Random_geometries random(105);
+  for (int round = 0; round < 200; ++round) {
+    random.set_grid(round % 2 == 0);
+    const Shared g = random.polygon();
+    const Shared p = label(g);
+    EXPECT_EQ(1, GEOSContains_r(geos.context(), geos.convert(*g).get(), geos.convert(*p).get()))
+        << "round " << round << " " << geos.wkt(geos.convert(*g).get()) << " " << geos.wkt(geos.convert(*p).get());
+  }
 }
 
 }  // namespace
