@@ -141,6 +141,12 @@ TEST(Pe_factory, code_changes_and_errors) {
     EXPECT_EQ(pe_factory_by_type_errext(f.type, f.code, &err), nullptr) << f.code;
     EXPECT_EQ(err.number, f.error) << f.code;
   }
+  // A deprecated code still gives its object, marked as such.
+  void* deprecated = pe_factory_geogcs(4001);
+  ASSERT_NE(deprecated, nullptr);
+  EXPECT_EQ(pe_object_status(deprecated), PE_STATUS_DISCONTINUED);
+  pe_object_del(deprecated);
+
   // A single type's code needs no type.
   void* unit = pe_factory(9001);
   EXPECT_EQ(name_(unit), "Meter");
