@@ -1,13 +1,9 @@
 #include "projection/horizons/horizon.h"
 
-#include <cmath>
-
-#include "projection/geodesy/latitudes.h"
 #include "projection/horizons/horizon_support.h"
 #include "projection/objects/angunit.h"
 #include "projection/objects/datum.h"
 #include "projection/objects/geogcs.h"
-#include "projection/objects/linunit.h"
 #include "projection/objects/projcs.h"
 #include "projection/objects/projection.h"
 #include "projection/objects/spheroid.h"
@@ -17,11 +13,6 @@ namespace Kaldo_pelltide {
 namespace Projection {
 
 namespace {
-
-constexpr double kPi_ = 3.141592653589793;
-constexpr double kTwo_pi_ = 6.283185307179586;
-constexpr double kHalf_pi_ = 1.5707963267948966;
-constexpr double kHorizon_delta_ = 2e-7;  // kept from a cut meridian
 
 // Every point of every record, whatever its kind, through f(x, y).
 template <typename F>
@@ -48,23 +39,6 @@ pe_horizon_t* generate_(const void* coordsys, Routine_getter getter, Horizons::S
 
 }  // namespace
 
-namespace Horizons {
-
-bool prepare(pe_projcs_t* projcs, Setup* setup) {
-  if (pe_projcs_p(projcs) == 0) return false;
-  pe_geogcs_t* geogcs = pe_projcs_geogcs(projcs);
-  const pe_spheroid_t* spheroid = pe_datum_spheroid(pe_geogcs_datum(geogcs));
-  const double f = pe_spheroid_flattening(spheroid);
-  setup->sphere[0] = pe_spheroid_axis(spheroid);
-  setup->sphere[1] = (2.0 - f) * f;
-  setup->angular_factor = pe_angunit_factor(pe_geogcs_unit(geogcs));
-  setup->linear_factor = pe_linunit_factor(pe_projcs_unit(projcs));
-  pe_projcs_parm_array(projcs, setup->parm);
-  return true;
-}
-
-}  // namespace Horizons
-
 extern "C" {
 
 pe_horizon_t* pe_horizon_allocate(int n) {
@@ -86,36 +60,6 @@ void pe_horizon_del(pe_horizon_t* horizon) {
   if (horizon == nullptr) return;
   for (int i = 0; i < horizon[0].nump; ++i) pe_deallocate_rtn(horizon[i].coord, 0, 0);
   pe_deallocate_rtn(horizon, 0, 0);
-}
-
-pe_horizon_t* pe_horizon_gcs_normal_cylindrical(const double[2], const double parm[16]) {
-  const double centre = pe_delta(parm[2]);
-  const double cut = centre > 0.0 ? centre - kPi_ : centre + kPi_;
-  double west = cut + kHorizon_delta_;
-  double east = cut + kTwo_pi_ - kHorizon_delta_;
-  int32_t replicate = PE_HORIZON_REPLICATE_BOTH;
-  if (cut >= -kHorizon_delta_ && cut <= kHorizon_delta_) {
-    replicate = PE_HORIZON_REPLICATE_WEST;
-  } else if (cut > kHorizon_delta_) {
-    west = cut - kTwo_pi_ + kHorizon_delta_;
-    east = cut - kHorizon_delta_;
-  }
-  pe_horizon_t* h = pe_horizon_allocate(1);
-  if (h == nullptr) return nullptr;
-  h->coord = static_cast<double*>(pe_allocate_rtn(4 * sizeof(double), 0, 0));
-  if (h->coord == nullptr) {
-    pe_horizon_del(h);
-    return nullptr;
-  }
-  h->kind = PE_HORIZON_BOX;
-  h->inclusive = 1;
-  h->replicate = replicate;
-  h->size = 2;
-  h->coord[0] = west;
-  h->coord[1] = -kHalf_pi_;
-  h->coord[2] = east;
-  h->coord[3] = kHalf_pi_;
-  return h;
 }
 
 pe_horizon_t* pe_horizon_gcs_generate(const void* coordsys) {

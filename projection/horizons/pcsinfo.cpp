@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "projection/horizons/builders.h"
 #include "projection/horizons/horizon_support.h"
 #include "projection/methods/projlist.h"
 #include "projection/objects/projcs.h"
@@ -49,7 +50,9 @@ pe_pcsinfo_t* pe_pcsinfo_generate_extended(pe_projcs_t* projcs, int mode) {
 
   double min[2] = {0.0, 0.0}, max[2] = {0.0, 0.0};
   pe_hzn_pcsminmax_rtn extent = pe_horzlist_get_pcsminmaxfunc(projection);
-  if (extent == nullptr || extent(projcs, min, max) != 1) return info;
+  int found = extent != nullptr ? extent(projcs, min, max) : 0;
+  if (found == 0) found = pe_horizon_default_pcsminmax(projcs, min, max);
+  if (found != 1) return info;
   if ((mode & 3) != 3) round_domain_(setup.linear_factor, min, max);
   info->domain_minx = min[0];
   info->domain_miny = min[1];

@@ -56,8 +56,9 @@ struct pe_pcsinfo_t {
 // bits of mode choose the domain: 0 none, 1 and 2 widened by 100 metres and
 // rounded outward, 3 the projection's extent as it is. Null for a
 // non-projected system, a projection without an information routine, no
-// memory or a failing routine. Without an extent routine the record has no
-// domain.
+// memory or a failing routine. The extent is the projection's extent
+// routine's, else (none, or it failed) the bounding box of the projected
+// horizon; without either the record has no domain.
 pe_pcsinfo_t* pe_pcsinfo_generate_extended(pe_projcs_t* projcs, int mode);
 pe_pcsinfo_t* pe_pcsinfo_generate(pe_projcs_t* projcs);
 // Frees the record; null is ignored. Returns null.

@@ -1,5 +1,6 @@
 #include "projection/methods/projlist.h"
 
+#include "projection/horizons/vectors.h"
 #include "projection/methods/vectors.h"
 #include "projection/objects/projection.h"
 #include "projection/support/strings.h"
@@ -17,82 +18,7 @@ constexpr pe_hzn_vector_t hzn_(int32_t code) {
   return v;
 }
 
-const pe_hzn_vector_t pe_hzn_aitoff_vector = hzn_(43043);
-const pe_hzn_vector_t pe_hzn_albers_vector = hzn_(43007);
-const pe_hzn_vector_t pe_hzn_azimuthal_equidistant_vector = hzn_(43032);
-const pe_hzn_vector_t pe_hzn_azimuthal_equidistant_auxs_vector = hzn_(43132);
-const pe_hzn_vector_t pe_hzn_behrmann_vector = hzn_(43017);
-const pe_hzn_vector_t pe_hzn_berghaus_star_vector = hzn_(43060);
-const pe_hzn_vector_t pe_hzn_bonne_vector = hzn_(43024);
-const pe_hzn_vector_t pe_hzn_cassini_vector = hzn_(43028);
-const pe_hzn_vector_t pe_hzn_craster_parabolic_vector = hzn_(43046);
-const pe_hzn_vector_t pe_hzn_cube_vector = hzn_(43055);
-const pe_hzn_vector_t pe_hzn_cylindrical_eqarea_vector = hzn_(43034);
-const pe_hzn_vector_t pe_hzn_double_stereographic_vector = hzn_(43038);
-const pe_hzn_vector_t pe_hzn_eckert_i_vector = hzn_(43015);
-const pe_hzn_vector_t pe_hzn_eckert_ii_vector = hzn_(43014);
-const pe_hzn_vector_t pe_hzn_eckert_iii_vector = hzn_(43013);
-const pe_hzn_vector_t pe_hzn_eckert_iv_vector = hzn_(43012);
-const pe_hzn_vector_t pe_hzn_eckert_iv_auxs_vector = hzn_(43112);
-const pe_hzn_vector_t pe_hzn_eckert_v_vector = hzn_(43011);
-const pe_hzn_vector_t pe_hzn_eckert_vi_vector = hzn_(43010);
-const pe_hzn_vector_t pe_hzn_eckert_vi_auxs_vector = hzn_(43110);
-const pe_hzn_vector_t pe_hzn_equidistant_conic_vector = hzn_(43027);
-const pe_hzn_vector_t pe_hzn_equidistant_cylindrical_vector = hzn_(43002);
-const pe_hzn_vector_t pe_hzn_equidistant_cylindrical_auxs_vector = hzn_(43102);
-const pe_hzn_vector_t pe_hzn_equidistant_cylindrical_ellipsoidal_vector = hzn_(43061);
-const pe_hzn_vector_t pe_hzn_flat_polar_quartic_vector = hzn_(43045);
 const pe_hzn_vector_t pe_hzn_fuller_vector = hzn_(43052);
-const pe_hzn_vector_t pe_hzn_gall_stereographic_vector = hzn_(43016);
-const pe_hzn_vector_t pe_hzn_gauss_kruger_vector = hzn_(43005);
-const pe_hzn_vector_t pe_hzn_gnomonic_vector = hzn_(43047);
-const pe_hzn_vector_t pe_hzn_gnomonic_auxs_vector = hzn_(43147);
-const pe_hzn_vector_t pe_hzn_goode_homolosine_vector = hzn_(43059);
-const pe_hzn_vector_t pe_hzn_hammer_aitoff_vector = hzn_(43044);
-const pe_hzn_vector_t pe_hzn_hotine_azimuth_center_vector = hzn_(43037);
-const pe_hzn_vector_t pe_hzn_hotine_azimuth_natorigin_vector = hzn_(43036);
-const pe_hzn_vector_t pe_hzn_hotine_two_point_center_vector = hzn_(43035);
-const pe_hzn_vector_t pe_hzn_hotine_two_point_natorigin_vector = hzn_(43025);
-const pe_hzn_vector_t pe_hzn_igac_plano_cartesiano_vector = hzn_(43064);
-const pe_hzn_vector_t pe_hzn_krovak_vector = hzn_(43039);
-const pe_hzn_vector_t pe_hzn_laborde_vector = hzn_(43063);
-const pe_hzn_vector_t pe_hzn_lambert_azimuthal_eqarea_vector = hzn_(43033);
-const pe_hzn_vector_t pe_hzn_lambert_azimuthal_eqarea_auxs_vector = hzn_(43133);
-const pe_hzn_vector_t pe_hzn_lambert_conformal_conic_vector = hzn_(43020);
-const pe_hzn_vector_t pe_hzn_local_vector = hzn_(43058);
-const pe_hzn_vector_t pe_hzn_loximuthal_vector = hzn_(43023);
-const pe_hzn_vector_t pe_hzn_mercator_vector = hzn_(43004);
-const pe_hzn_vector_t pe_hzn_mercator_auxs_vector = hzn_(43104);
-const pe_hzn_vector_t pe_hzn_miller_cylindrical_vector = hzn_(43003);
-const pe_hzn_vector_t pe_hzn_miller_cylindrical_auxs_vector = hzn_(43103);
-const pe_hzn_vector_t pe_hzn_mollweide_vector = hzn_(43009);
-const pe_hzn_vector_t pe_hzn_mollweide_auxs_vector = hzn_(43109);
-const pe_hzn_vector_t pe_hzn_new_zealand_map_grid_vector = hzn_(43040);
-const pe_hzn_vector_t pe_hzn_ney_vector = hzn_(43062);
-const pe_hzn_vector_t pe_hzn_orthographic_vector = hzn_(43041);
-const pe_hzn_vector_t pe_hzn_orthographic_auxs_vector = hzn_(43141);
-const pe_hzn_vector_t pe_hzn_plate_carree_vector = hzn_(43001);
-const pe_hzn_vector_t pe_hzn_polyconic_vector = hzn_(43021);
-const pe_hzn_vector_t pe_hzn_quartic_authalic_vector = hzn_(43022);
-const pe_hzn_vector_t pe_hzn_rso_center_vector = hzn_(43054);
-const pe_hzn_vector_t pe_hzn_rso_natorigin_vector = hzn_(43053);
-const pe_hzn_vector_t pe_hzn_robinson_vector = hzn_(43030);
-const pe_hzn_vector_t pe_hzn_robinson_brevlin_vector = hzn_(43057);
-const pe_hzn_vector_t pe_hzn_sinusoidal_vector = hzn_(43008);
-const pe_hzn_vector_t pe_hzn_stereographic_vector = hzn_(43026);
-const pe_hzn_vector_t pe_hzn_stereographic_auxs_vector = hzn_(43126);
-const pe_hzn_vector_t pe_hzn_stereographic_north_pole_vector = hzn_(43050);
-const pe_hzn_vector_t pe_hzn_stereographic_south_pole_vector = hzn_(43051);
-const pe_hzn_vector_t pe_hzn_times_vector = hzn_(43048);
-const pe_hzn_vector_t pe_hzn_transverse_mercator_vector = hzn_(43006);
-const pe_hzn_vector_t pe_hzn_transverse_mercator_complex_vector = hzn_(43056);
-const pe_hzn_vector_t pe_hzn_two_point_equidistant_vector = hzn_(43031);
-const pe_hzn_vector_t pe_hzn_van_der_grinten_i_vector = hzn_(43029);
-const pe_hzn_vector_t pe_hzn_van_der_grinten_i_auxs_vector = hzn_(43129);
-const pe_hzn_vector_t pe_hzn_vertical_near_side_perspective_vector = hzn_(43049);
-const pe_hzn_vector_t pe_hzn_winkel_i_vector = hzn_(43018);
-const pe_hzn_vector_t pe_hzn_winkel_ii_vector = hzn_(43019);
-const pe_hzn_vector_t pe_hzn_winkel_tripel_vector = hzn_(43042);
 
 }  // namespace
 

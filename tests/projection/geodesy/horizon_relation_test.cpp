@@ -107,9 +107,11 @@ TEST_F(Horizon_relation, kinds_and_missing_horizons) {
   const Horizon_ box({{0, 1, 0, {-10, -5, 10, 5}}});
   EXPECT_EQ(pe_point_to_horizon_relation(pcs_, box.get(), 3, 0, 0), -1);
   EXPECT_EQ(pe_point_to_horizon_relation(pcs_, box.get(), 0, 0, 0), -1);
-  // The transverse Mercator has no horizon routine yet: nothing to be inside.
-  EXPECT_EQ(pe_point_to_horizon_relation(pcs_, nullptr, 1, 15, 0), 0);
-  EXPECT_EQ(pe_point_to_horizon_relation(pcs_, nullptr, 2, 500000, 0), 0);
+  // Without a horizon given, the system's own: the zone's band of 45
+  // degrees either side of its central meridian.
+  EXPECT_EQ(pe_point_to_horizon_relation(pcs_, nullptr, 1, 15, 0), 4);
+  EXPECT_EQ(pe_point_to_horizon_relation(pcs_, nullptr, 1, 100, 0), 0);
+  EXPECT_EQ(pe_point_to_horizon_relation(pcs_, nullptr, 2, 500000, 0), 4);
 }
 
 // Against GeographicLib's meridian convergence of the same transverse
@@ -136,8 +138,9 @@ TEST_F(Horizon_relation, convergence_of_the_transverse_mercator) {
 
 TEST_F(Horizon_relation, convergence_failures) {
   EXPECT_TRUE(std::isnan(pe_convergence_angle(pcs_, 3, 15, 45, -1, 0, nullptr)));
-  // At a pole the projection's information record decides; there is none yet.
-  EXPECT_TRUE(std::isnan(pe_convergence_angle(pcs_, 1, 15, 90, -1, 0, nullptr)));
+  // At a pole the projection's information record decides: the zone's
+  // poles are points on its edge, reached along the central meridian.
+  EXPECT_NEAR(pe_convergence_angle(pcs_, 1, 15, 90, -1, 0, nullptr), 0, 1e-9);
   // Checked against a horizon: outside gives NaN, inside the angle.
   const Horizon_ zone({{0, 1, 0, {9, -80, 21, 84}}});
   EXPECT_TRUE(std::isnan(pe_convergence_angle(pcs_, 1, 30, 45, -1, 1, zone.get())));

@@ -5,8 +5,12 @@
 #include <cmath>
 
 #include "projection/horizons/pcsinfo.h"
+#include "projection/methods/vectors.h"
 #include "projection/objects/geogcs.h"
+#include "projection/objects/linunit.h"
+#include "projection/objects/parameter.h"
 #include "projection/objects/projcs.h"
+#include "projection/objects/projection.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {
@@ -77,13 +81,13 @@ TEST(Pe_horizon, allocation_and_projections_without_routines) {
   pe_horizon_del(h);
   EXPECT_EQ(pe_horizon_allocate(0), nullptr);
 
-  // Nothing here has horizon or information routines yet.
-  pe_projcs_t* pcs = pe_projcs_from_string(
-      "PROJCS[\"UTM_33N\",GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,"
-      "298.257223563]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]],"
-      "PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"False_Easting\",500000.0],PARAMETER[\"False_Northing\",0.0],"
-      "PARAMETER[\"Central_Meridian\",15.0],PARAMETER[\"Scale_Factor\",0.9996],"
-      "PARAMETER[\"Latitude_Of_Origin\",0.0],UNIT[\"Meter\",1.0]]");
+  // A projection of the caller's own, with routines to project but none
+  // for horizons or information.
+  pe_projection_t* own =
+      pe_projection_new("Own_Plate", pe_prj_plate_carree_vector.forward, pe_prj_plate_carree_vector.inverse, nullptr);
+  pe_parameter_t* parameters[16] = {};
+  pe_projcs_t* pcs =
+      pe_projcs_new("Own", pe_geogcs_from_string(kWgs84_degrees), own, parameters, pe_linunit_new("Meter", 1.0));
   ASSERT_NE(pcs, nullptr);
   EXPECT_EQ(pe_horizon_gcs_generate(pcs), nullptr);
   EXPECT_EQ(pe_horizon_pcs_generate(pcs), nullptr);

@@ -180,10 +180,15 @@ TEST(Pe_parameter, method_validation_and_defaults) {
   pe_parameter_t* mine = pe_parameter_new("False_Easting", 1.0);
   slots[3] = mine;
   pe_projection_t* tm = pe_projlist_projection_from_code(43006, nullptr);
-  // No defaults routine yet: the slots are still emptied (the caller owns
-  // what was in them).
-  EXPECT_EQ(pe_parameter_projection_defaults(tm, slots), 0);
+  // The slots are emptied first (the caller owns what was in them), then
+  // the projection's five defaults fill theirs.
+  EXPECT_EQ(pe_parameter_projection_defaults(tm, slots), 5);
   EXPECT_EQ(slots[3], nullptr);
+  for (int slot : {0, 1, 2, 5, 6}) EXPECT_NE(slots[slot], nullptr) << slot;
+  for (pe_parameter_t*& p : slots) {
+    pe_parameter_del(p);
+    p = nullptr;
+  }
   EXPECT_EQ(pe_parameter_projection_defaults(nullptr, slots), 0);
   pe_parameter_del(mine);
   pe_projection_del(tm);

@@ -95,7 +95,10 @@ TEST(Pe_projection, equality_of_names_and_slots) {
 TEST(Pe_projection, registry_getters) {
   pe_projection_t* merc = pe_projlist_projection_from_code(43004, nullptr);
   EXPECT_EQ(pe_projlist_get_forward(nullptr), nullptr);
-  EXPECT_EQ(pe_horzlist_get_pcsminmaxfunc(merc), nullptr);
+  EXPECT_NE(pe_horzlist_get_pcsminmaxfunc(merc), nullptr);
+  pe_projection_t* albers = pe_projlist_projection_from_code(43007, nullptr);
+  EXPECT_EQ(pe_horzlist_get_pcsminmaxfunc(albers), nullptr);  // the horizon's box serves
+  pe_projection_del(albers);
   EXPECT_EQ(pe_projlist_get_raster_gcs(merc), nullptr);
   pe_parameter_t* not_a_projection = pe_parameter_new("X", 1);
   EXPECT_EQ(pe_projlist_get_forward(reinterpret_cast<pe_projection_t*>(not_a_projection)), nullptr);

@@ -1,0 +1,288 @@
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "projection/geodesy/latitudes.h"
+#include "projection/horizons/builders.h"
+#include "projection/horizons/horizon.h"
+#include "projection/horizons/horizon_support.h"
+#include "projection/horizons/pcsinfo.h"
+#include "projection/horizons/vectors.h"
+
+// Horizon of Krovak's oblique conformal conic: the cone lies on the
+// Gaussian conformal sphere around an axis tilted by the azimuth; the
+// geographic horizon excludes the area beyond the cone's reach (ring A),
+// a sliver opposite the centre (B), the cut along the centre's meridian
+// (C) and a thin polar cap (D); the projected horizon is a Lambert conic's
+// outline on that sphere turned into Krovak's axes.
+
+namespace Kaldo_pelltide {
+namespace Projection {
+
+namespace {
+
+using namespace Horizons;
+
+bool small_(double x) { return x == 0.0 || std::fabs(x) <= kEps; }
+bool near_(double x, double y) { return pe_eq(x, y) != 0; }
+bool sphere_(const double sph[2]) { return sph[1] < kEps; }
+
+// The angular radius of the usable area around the cone's axis.
+double reach_(double phip) {
+  const double p = std::fabs(phip);
+  return (kDeg179 - p) + p * kDeg46 / kHalf_pi;
+}
+
+struct Gaussian_ {
+  bool ellipsoid;
+  double e2, b = 1, r, k = 1;
+  Gaussian_(const double sph[2], double phic) : ellipsoid(!sphere_(sph)), e2(sph[1]), r(sph[0]) {
+    if (!ellipsoid) return;
+    const double c = std::cos(phic), s = std::sin(phic);
+    b = std::sqrt(1 + e2 * c * c * c * c / (1 - e2));
+    r = sph[0] * std::sqrt(1 - e2) / (1 - e2 * s * s);
+    const bool polar = near_(std::fabs(phic), kHalf_pi);
+    if (polar) b = 1;
+    if (!(polar || small_(phic))) {
+      const double u0 = std::asin(s / b), chic = pe_phi_to_chi(e2, phic);
+      k = std::tan(u0 / 2 + kPi / 4) / std::pow(std::tan(chic / 2 + kPi / 4), b);
+    }
+  }
+  // A latitude of the Gaussian sphere back on the spheroid.
+  double inv(double u) const {
+    if (!ellipsoid) return u;
+    return pe_chi_to_phi(e2, 2 * std::atan(std::pow(std::tan(u / 2 + kPi / 4) / k, 1 / b)) - kHalf_pi);
+  }
+};
+
+std::vector<Point> rectangle_(double x1, double x2, double y1, double y2) {
+  return {{x1, y1}, {x1, y2}, {x2, y2}, {x2, y1}, {x1, y1}};
+}
+
+int32_t span_replicate_(double west, double east) {
+  if (west > 0) return PE_HORIZON_REPLICATE_WEST;
+  if (east < 0) return PE_HORIZON_REPLICATE_EAST;
+  return PE_HORIZON_REPLICATE_BOTH;
+}
+
+// Cuts a ring over two turns of longitude around a pole down to one turn,
+// closed along the pole.
+std::vector<Point> one_turn_(const std::vector<Point>& g) {
+  const int n = static_cast<int>(g.size());
+  if (n < 3) return g;
+  const bool north = near_(g[0].y, kHalf_pi);
+  const double d = north ? kHalf_pi : -kHalf_pi;
+  const double first_limit = north ? kPi : -kPi, last_limit = -first_limit;
+  auto beyond = [](double x, double limit) { return limit > 0 ? x >= limit : x <= limit; };
+  auto moved = [](Point p, const Point& other, double limit) {
+    if (p.x != limit && other.x != p.x) {
+      p.y += (other.y - p.y) * (limit - p.x) / (other.x - p.x);
+      p.x = limit;
+    }
+    return p;
+  };
+  int pi = 0, qi = 0;
+  for (int i = 1; i + 1 < n; ++i)
+    if (beyond(g[i].x, first_limit) && !beyond(g[i + 1].x, first_limit)) {
+      pi = i;
+      break;
+    }
+  for (int i = n - 2; i >= 1; --i)
+    if (beyond(g[i].x, last_limit) && !beyond(g[i - 1].x, last_limit)) {
+      qi = i;
+      break;
+    }
+  Point p = g[pi], q = g[qi];
+  if (pi > 0 && p.x != first_limit) p = moved(p, g[pi + 1], first_limit);
+  if (qi > 0 && q.x != last_limit) q = moved(q, g[qi - 1], last_limit);
+  std::vector<Point> out;
+  out.push_back({p.x, d});
+  out.push_back(p);
+  for (int i = pi + 1; i < qi; ++i) out.push_back(g[i]);
+  if (qi > pi) out.push_back(q);
+  out.push_back({q.x, d});
+  out.push_back({p.x, d});
+  return out;
+}
+
+pe_horizon_t* pe_hzn_krovak_horizon_gcs(const double sph[2], const double parm[16]) {
+  const double phip = parm[3], phic = parm[11], lonc = parm[10], alpha = pe_delta(parm[7]);
+  const double l = reach_(phip), c = kHalf_pi - std::fabs(alpha);
+  const double t = alpha >= 0 ? 0.0 : kPi, p = std::sin(phip) >= 0 ? c : -c;
+  const Gaussian_ gs(sph, phic);
+  const bool polar_centre = near_(std::fabs(phic), kHalf_pi), polar_parallel = near_(std::fabs(phip), kHalf_pi);
+  const double h = gs.ellipsoid ? kPi - kPi / gs.b + 2e-6 : kHorizon_delta;
+  const bool along = alpha == 0.0 || std::fabs(alpha) <= kEps;
+  std::vector<Record> out;
+  // A latitude of the Gaussian sphere back on the spheroid; a polar centre
+  // keeps the conformal mapping alone.
+  auto back = [&](double y) {
+    if (!gs.ellipsoid) return y;
+    if (polar_centre) return pe_chi_to_phi(gs.e2, y);
+    return near_(std::fabs(y), kHalf_pi) ? y : gs.inv(y);
+  };
+
+  // A: the complement of the cap of radius L around the cone's axis.
+  if (near_(std::fabs(p), kHalf_pi)) {
+    const double y1 = back(p > 0 ? -kHalf_pi : l - kHalf_pi), y2 = back(p > 0 ? kHalf_pi - l : kHalf_pi);
+    out.push_back({PE_HORIZON_POLYGON,
+                   0,
+                   PE_HORIZON_REPLICATE_NONE,
+                   {{-kTwo_pi, y1}, {-kTwo_pi, y2}, {kTwo_pi, y2}, {kTwo_pi, y1}, {-kTwo_pi, y1}}});
+  } else if (!gs.ellipsoid) {
+    pe_horizon_t* g = pe_horizon_gcs_circle_setup(sph[0], 0, alpha >= 0 ? lonc : pe_delta(lonc + kPi), p, l, 0.25);
+    if (g == nullptr) return nullptr;
+    std::vector<Point> a;
+    for (int i = 0; i < g->size; ++i) a.push_back({g->coord[2 * i], g->coord[2 * i + 1]});
+    out.push_back({g->kind, g->inclusive, g->replicate, a});
+    pe_horizon_del(g);
+  } else {
+    pe_horizon_t* g = pe_horizon_gcs_circle_setup(sph[0], 0, t, p, l, 0.25);
+    if (g == nullptr) return nullptr;
+    std::vector<Point> a;
+    for (int i = 0; i < g->size; ++i) {
+      const double x = g->coord[2 * i], y = g->coord[2 * i + 1];
+      a.push_back({pe_delta(x) / gs.b + (x - pe_delta(x)) + lonc, back(y)});
+    }
+    Record ring{g->kind, g->inclusive, PE_HORIZON_REPLICATE_BOTH, a};
+    pe_horizon_del(g);
+    if (std::fabs(kHalf_pi - l) >= std::fabs(p)) {
+      const double w = alpha >= 0 && lonc > 0 ? kTwo_pi : 0.0;
+      for (Point& q : ring.points) q.x -= w;
+      const double m = (alpha >= 0 ? kPi : 0.0) + lonc - w;
+      ring.replicate = m > -kHalf_pi && m < kHalf_pi ? PE_HORIZON_REPLICATE_BOTH
+                       : m <= -kHalf_pi              ? PE_HORIZON_REPLICATE_EAST
+                                                     : PE_HORIZON_REPLICATE_WEST;
+    } else {
+      ring.points = one_turn_(ring.points);
+    }
+    out.push_back(ring);
+  }
+  // B: the sliver opposite the centre.
+  const bool with_c = !along;
+  const bool with_b = !(near_(std::fabs(alpha), kPi) && polar_centre);
+  const double m = pe_delta(lonc + kPi);
+  if (with_b) {
+    double y1 = -kHalf_pi, y2 = kHalf_pi;
+    if (polar_centre) {
+      if (phip * alpha > 0) {
+        y1 = gs.inv(-c);
+      } else {
+        y2 = gs.inv(c);
+      }
+    }
+    out.push_back({PE_HORIZON_POLYGON, 0, span_replicate_(m - h, m + h), rectangle_(m - h, m + h, y1, y2)});
+  }
+  // C: the cut along the centre's meridian.
+  if (with_c) {
+    const double y1 = phip * alpha > 0 ? gs.inv(c) : -kHalf_pi, y2 = phip * alpha > 0 ? kHalf_pi : gs.inv(-c);
+    out.push_back({PE_HORIZON_POLYGON, 0, span_replicate_(lonc - kHorizon_delta, lonc + kHorizon_delta),
+                   rectangle_(lonc - kHorizon_delta, lonc + kHorizon_delta, y1, y2)});
+  }
+  // D: a thin cap around a pole the cone reaches.
+  if (!along) {
+    double sd = 0;
+    if (gs.ellipsoid && !polar_centre && polar_parallel) {
+      if (l >= std::fabs(alpha)) sd = phip >= 0 ? 1 : -1;
+    } else if (!polar_parallel) {
+      if ((alpha > 0 && alpha <= l) || (alpha < 0 && std::fabs(alpha) >= kPi - l)) sd = phip * alpha >= 0 ? 1 : -1;
+    }
+    if (sd != 0) {
+      const double y = sd * (kHalf_pi - 2e-5), pole = sd * kHalf_pi;
+      out.push_back(
+          {PE_HORIZON_POLYGON,
+           0,
+           PE_HORIZON_REPLICATE_NONE,
+           {{-kTwo_pi * sd, y}, {-kTwo_pi * sd, pole}, {kTwo_pi * sd, pole}, {kTwo_pi * sd, y}, {-kTwo_pi * sd, y}}});
+    }
+  }
+  return records(out);
+}
+
+pe_horizon_t* pe_hzn_krovak_horizon_pcs(const double sph[2], const double parm[16]) {
+  const Gaussian_ gs(sph, parm[11]);
+  const double sphere[2] = {gs.r, 0};
+  double cone[16] = {};
+  cone[3] = cone[4] = parm[3];
+  cone[5] = parm[5];
+  cone[6] = std::sin(parm[3]) > 0 ? kHalf_pi : -kHalf_pi;
+  pe_horizon_t* h = pe_hzn_lambert_conformal_conic_vector.horizon_pcs(sphere, cone);
+  if (h == nullptr) return nullptr;
+  const double sx = parm[12], sy = parm[13], ct = std::cos(parm[14]), st = std::sin(parm[14]);
+  std::vector<Point> points;
+  for (int i = 0; i < h->size; ++i) {
+    const double x = -h->coord[2 * i + 1] * sx, y = -h->coord[2 * i] * sy;
+    points.push_back({x * ct - y * st, x * st + y * ct});
+  }
+  if (sx * sy > 0) std::reverse(points.begin(), points.end());
+  for (size_t i = 0; i < points.size(); ++i) {
+    h->coord[2 * i] = points[i].x;
+    h->coord[2 * i + 1] = points[i].y;
+  }
+  return h;
+}
+
+int pe_hzn_krovak_info(pe_pcsinfo_t* info, pe_projcs_t*, const double sph[2], double angfactor, const double parm[16]) {
+  const double phip = parm[3], phic = parm[11], alpha = parm[7];
+  if (small_(phip)) return -1;
+  const double l = reach_(phip), m = kPi - l, a = std::fabs(alpha);
+  const bool polar_centre = near_(std::fabs(phic), kHalf_pi), polar_parallel = near_(std::fabs(phip), kHalf_pi);
+  const bool along = small_(alpha);
+  bool convex;
+  if (!sphere_(sph) && !polar_centre) {
+    convex = std::fabs(std::sin(phip)) <= 0.5 && along;
+  } else if (polar_parallel) {
+    convex = true;
+  } else if (std::fabs(std::sin(phip)) > 0.5) {
+    convex = false;
+  } else {
+    convex = along || alpha > 0 || a + l < kPi;
+  }
+  if (convex) {
+    info->flags |= PE_PCSINFO_HORIZON_CONVEX_HULL;
+  } else {
+    info->flags &= static_cast<uint8_t>(~PE_PCSINFO_HORIZON_CONVEX_HULL);
+  }
+  auto both_polar_n = [&] { return near_(a, l) ? 1 : a < l ? 2 : 0; };
+  auto both_polar_s = [&] { return near_(a, m) ? 1 : a > m ? 2 : 0; };
+  int n = 0, s = 0;
+  if (along) {
+    n = polar_parallel ? 2 : 1;
+  } else if (!polar_centre) {
+    n = alpha <= 0 && a <= l ? 1 : 0;
+    s = a >= m ? 1 : 0;
+  } else if (polar_parallel) {
+    n = both_polar_n();
+    s = both_polar_s();
+  } else if (alpha > 0) {
+    s = both_polar_s();
+  } else {
+    n = both_polar_n();
+  }
+  const int n_half = n == 0 ? 0 : n | 1 << 2, s_half = s == 0 ? 0 : s | 1 << 2;
+  info->pole_codes = static_cast<uint8_t>(phip >= 0 ? n_half | s_half << 4 : s_half | n_half << 4);
+  const bool vertical = near_(parm[12], -1) && near_(parm[13], 1) && near_(parm[14], kHalf_pi) && along;
+  if (vertical) {
+    info->flags |= PE_PCSINFO_CENTRAL_MERIDIAN_VERTICAL;
+  } else {
+    info->flags &= static_cast<uint8_t>(~PE_PCSINFO_CENTRAL_MERIDIAN_VERTICAL);
+  }
+  info->central_meridian = parm[10] / angfactor;
+  return 0;
+}
+
+int pe_hzn_krovak_dflts(pe_parameter_t* out[16]) {
+  return make_defaults(out, {100001, 100002, 100003, 100012, 100022, 100027, 100004, 100037, 100038, 100039});
+}
+
+}  // namespace
+
+extern "C" {
+
+const pe_hzn_vector_t pe_hzn_krovak_vector = {43039,   pe_hzn_krovak_horizon_gcs, pe_hzn_krovak_horizon_pcs, nullptr,
+                                              nullptr, pe_hzn_krovak_info,        pe_hzn_krovak_dflts,       nullptr};
+
+}  // extern "C"
+
+}  // namespace Projection
+}  // namespace Kaldo_pelltide

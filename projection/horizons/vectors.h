@@ -1,0 +1,91 @@
+#pragma once
+// The horizon vectors the horizon subsystem defines, one per projection
+// whose horizons it builds; the registry's horizon table lists them.
+
+#include "projection/methods/projlist.h"
+
+namespace Kaldo_pelltide {
+namespace Projection {
+
+extern "C" {
+
+extern const pe_hzn_vector_t pe_hzn_aitoff_vector;
+extern const pe_hzn_vector_t pe_hzn_albers_vector;
+extern const pe_hzn_vector_t pe_hzn_azimuthal_equidistant_auxs_vector;
+extern const pe_hzn_vector_t pe_hzn_azimuthal_equidistant_vector;
+extern const pe_hzn_vector_t pe_hzn_behrmann_vector;
+extern const pe_hzn_vector_t pe_hzn_berghaus_star_vector;
+extern const pe_hzn_vector_t pe_hzn_bonne_vector;
+extern const pe_hzn_vector_t pe_hzn_cassini_vector;
+extern const pe_hzn_vector_t pe_hzn_craster_parabolic_vector;
+extern const pe_hzn_vector_t pe_hzn_cube_vector;
+extern const pe_hzn_vector_t pe_hzn_cylindrical_eqarea_vector;
+extern const pe_hzn_vector_t pe_hzn_double_stereographic_vector;
+extern const pe_hzn_vector_t pe_hzn_eckert_i_vector;
+extern const pe_hzn_vector_t pe_hzn_eckert_ii_vector;
+extern const pe_hzn_vector_t pe_hzn_eckert_iii_vector;
+extern const pe_hzn_vector_t pe_hzn_eckert_iv_auxs_vector;
+extern const pe_hzn_vector_t pe_hzn_eckert_iv_vector;
+extern const pe_hzn_vector_t pe_hzn_eckert_v_vector;
+extern const pe_hzn_vector_t pe_hzn_eckert_vi_auxs_vector;
+extern const pe_hzn_vector_t pe_hzn_eckert_vi_vector;
+extern const pe_hzn_vector_t pe_hzn_equidistant_conic_vector;
+extern const pe_hzn_vector_t pe_hzn_equidistant_cylindrical_auxs_vector;
+extern const pe_hzn_vector_t pe_hzn_equidistant_cylindrical_ellipsoidal_vector;
+extern const pe_hzn_vector_t pe_hzn_equidistant_cylindrical_vector;
+extern const pe_hzn_vector_t pe_hzn_flat_polar_quartic_vector;
+extern const pe_hzn_vector_t pe_hzn_gall_stereographic_vector;
+extern const pe_hzn_vector_t pe_hzn_gauss_kruger_vector;
+extern const pe_hzn_vector_t pe_hzn_gnomonic_auxs_vector;
+extern const pe_hzn_vector_t pe_hzn_gnomonic_vector;
+extern const pe_hzn_vector_t pe_hzn_goode_homolosine_vector;
+extern const pe_hzn_vector_t pe_hzn_hammer_aitoff_vector;
+extern const pe_hzn_vector_t pe_hzn_hotine_azimuth_center_vector;
+extern const pe_hzn_vector_t pe_hzn_hotine_azimuth_natorigin_vector;
+extern const pe_hzn_vector_t pe_hzn_hotine_two_point_center_vector;
+extern const pe_hzn_vector_t pe_hzn_hotine_two_point_natorigin_vector;
+extern const pe_hzn_vector_t pe_hzn_igac_plano_cartesiano_vector;
+extern const pe_hzn_vector_t pe_hzn_krovak_vector;
+extern const pe_hzn_vector_t pe_hzn_laborde_vector;
+extern const pe_hzn_vector_t pe_hzn_lambert_azimuthal_eqarea_auxs_vector;
+extern const pe_hzn_vector_t pe_hzn_lambert_azimuthal_eqarea_vector;
+extern const pe_hzn_vector_t pe_hzn_lambert_conformal_conic_vector;
+extern const pe_hzn_vector_t pe_hzn_local_vector;
+extern const pe_hzn_vector_t pe_hzn_loximuthal_vector;
+extern const pe_hzn_vector_t pe_hzn_mercator_auxs_vector;
+extern const pe_hzn_vector_t pe_hzn_mercator_vector;
+extern const pe_hzn_vector_t pe_hzn_miller_cylindrical_auxs_vector;
+extern const pe_hzn_vector_t pe_hzn_miller_cylindrical_vector;
+extern const pe_hzn_vector_t pe_hzn_mollweide_auxs_vector;
+extern const pe_hzn_vector_t pe_hzn_mollweide_vector;
+extern const pe_hzn_vector_t pe_hzn_new_zealand_map_grid_vector;
+extern const pe_hzn_vector_t pe_hzn_ney_vector;
+extern const pe_hzn_vector_t pe_hzn_orthographic_auxs_vector;
+extern const pe_hzn_vector_t pe_hzn_orthographic_vector;
+extern const pe_hzn_vector_t pe_hzn_plate_carree_vector;
+extern const pe_hzn_vector_t pe_hzn_polyconic_vector;
+extern const pe_hzn_vector_t pe_hzn_quartic_authalic_vector;
+extern const pe_hzn_vector_t pe_hzn_robinson_brevlin_vector;
+extern const pe_hzn_vector_t pe_hzn_robinson_vector;
+extern const pe_hzn_vector_t pe_hzn_rso_center_vector;
+extern const pe_hzn_vector_t pe_hzn_rso_natorigin_vector;
+extern const pe_hzn_vector_t pe_hzn_sinusoidal_vector;
+extern const pe_hzn_vector_t pe_hzn_stereographic_auxs_vector;
+extern const pe_hzn_vector_t pe_hzn_stereographic_north_pole_vector;
+extern const pe_hzn_vector_t pe_hzn_stereographic_south_pole_vector;
+extern const pe_hzn_vector_t pe_hzn_stereographic_vector;
+extern const pe_hzn_vector_t pe_hzn_times_vector;
+extern const pe_hzn_vector_t pe_hzn_transverse_mercator_complex_vector;
+extern const pe_hzn_vector_t pe_hzn_transverse_mercator_vector;
+extern const pe_hzn_vector_t pe_hzn_two_point_equidistant_vector;
+extern const pe_hzn_vector_t pe_hzn_van_der_grinten_i_auxs_vector;
+extern const pe_hzn_vector_t pe_hzn_van_der_grinten_i_vector;
+extern const pe_hzn_vector_t pe_hzn_vertical_near_side_perspective_vector;
+extern const pe_hzn_vector_t pe_hzn_winkel_i_vector;
+extern const pe_hzn_vector_t pe_hzn_winkel_ii_vector;
+extern const pe_hzn_vector_t pe_hzn_winkel_tripel_vector;
+
+}  // extern "C"
+
+}  // namespace Projection
+}  // namespace Kaldo_pelltide
