@@ -34,6 +34,7 @@ extern const pe_hzn_vector_t pe_hzn_equidistant_cylindrical_auxs_vector;
 extern const pe_hzn_vector_t pe_hzn_equidistant_cylindrical_ellipsoidal_vector;
 extern const pe_hzn_vector_t pe_hzn_equidistant_cylindrical_vector;
 extern const pe_hzn_vector_t pe_hzn_flat_polar_quartic_vector;
+extern const pe_hzn_vector_t pe_hzn_fuller_vector;
 extern const pe_hzn_vector_t pe_hzn_gall_stereographic_vector;
 extern const pe_hzn_vector_t pe_hzn_gauss_kruger_vector;
 extern const pe_hzn_vector_t pe_hzn_gnomonic_auxs_vector;

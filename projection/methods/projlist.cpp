@@ -18,7 +18,6 @@ constexpr pe_hzn_vector_t hzn_(int32_t code) {
   return v;
 }
 
-const pe_hzn_vector_t pe_hzn_fuller_vector = hzn_(43052);
 
 }  // namespace
 

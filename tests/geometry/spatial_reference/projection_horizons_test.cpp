@@ -116,7 +116,7 @@ TEST(Projection_horizons, are_simple_polygons_holding_the_projected_domain) {
     }
     EXPECT_GT(inside, 0);
   }
-  EXPECT_GE(checked, 2 * 75);
+  EXPECT_GE(checked, 2 * 76);
 }
 
 }  // namespace

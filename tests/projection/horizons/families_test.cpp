@@ -521,6 +521,52 @@ TEST(Pe_horizon_krovak, excluded_areas_and_axes) {
   }
 }
 
+TEST(Pe_horizon_interrupted, fuller_net_and_faces) {
+  Test_projcs net("Fuller", {{"Option", 0}}, sphere_gcs());
+  ASSERT_NE(net.get(), nullptr);
+  Horizon_holder g(pe_horizon_gcs_generate(net.get()));
+  ASSERT_NE(g.h, nullptr);
+  ASSERT_EQ(g->nump, 13);
+  EXPECT_EQ(g.h[0].size, 543);
+  EXPECT_EQ(g.h[6].size, 531);
+  for (int r = 0; r < 13; ++r) EXPECT_EQ(g.h[r].inclusive, 0);
+  Horizon_holder p(pe_horizon_pcs_generate(net.get()));
+  ASSERT_NE(p.h, nullptr);
+  EXPECT_EQ(p->size, 167);
+  pe_pcsinfo_t* info = pe_pcsinfo_generate_extended(net.get(), 0);
+  ASSERT_NE(info, nullptr);
+  EXPECT_NEAR(info->central_meridian, 85, 1e-12);
+  EXPECT_TRUE(info->flags & PE_PCSINFO_GCS_HORIZON_MULTI_OVERLAP);
+  pe_pcsinfo_del(info);
+
+  struct Case {
+    double option;
+    int size, replicate;
+  } cases[] = {{0.9995, 778, PE_HORIZON_REPLICATE_BOTH},
+               {19, 778, PE_HORIZON_REPLICATE_EAST},
+               {10, 1556, PE_HORIZON_REPLICATE_NONE},
+               {117, 1037, PE_HORIZON_REPLICATE_WEST}};
+  for (const Case& c : cases) {
+    Test_projcs face("Fuller", {{"Option", c.option}}, sphere_gcs());
+    Horizon_holder f(pe_horizon_gcs_generate(face.get()));
+    ASSERT_NE(f.h, nullptr) << c.option;
+    EXPECT_EQ(f->size, c.size) << c.option;
+    EXPECT_EQ(f->replicate, c.replicate) << c.option;
+  }
+  Test_projcs six("Fuller", {{"Option", 6}}, sphere_gcs());
+  Horizon_holder rg(pe_horizon_gcs_raster_generate(six.get()));
+  Horizon_holder rp(pe_horizon_pcs_raster_generate(six.get()));
+  ASSERT_TRUE(rg.h && rp.h);
+  ASSERT_EQ(rg->nump, 2);
+  EXPECT_EQ(rg.h[0].size, 744);
+  EXPECT_EQ(rg.h[1].size, 94);
+  EXPECT_EQ(rp.h[0].size, 743);
+  EXPECT_EQ(rp.h[1].size, 93);
+  Horizon_holder all(pe_horizon_gcs_raster_generate(net.get()));
+  ASSERT_NE(all.h, nullptr);
+  EXPECT_EQ(all->nump, 29);
+}
+
 }  // namespace
 }  // namespace Projection
 }  // namespace Kaldo_pelltide
