@@ -1,26 +1,95 @@
-// Spatial_reference: the abstract interface of a spatial reference (the
-// coordinate system of a geometry's coordinates with its precision and
-// tolerances). Always held through std::shared_ptr; implementations are
-// immutable after creation and may be read from any thread.
+// Spatial_reference: the coordinate system in which a geometry's coordinates
+// are read (an engine geographic or projected system, or a local planar one in
+// some unit), with an optional vertical system and the precision and
+// tolerances of xy, z and m. Made only by the static factories below and held
+// through std::shared_ptr; immutable after creation and safe to read from any
+// thread. The engine systems inside are interned process-wide, so two
+// references share a horizontal system exactly when they hold the same value.
 #pragma once
 
 #include <memory>
+#include <string>
 
+#include "geometry/model/envelope_2d.h"
 #include "geometry/model/vertex_description.h"
 #include "geometry/spatial_reference/spatial_reference_precision_descriptor.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 
+class Unit;
+
 class Spatial_reference : public std::enable_shared_from_this<Spatial_reference> {
  public:
+  /// A well-known ID as other subsystems pass it; its values are the IDs.
+  enum Code : int {};
+  enum Coordinate_system_type : int { local = 0, geographic = 1, projected = 2 };
+
   /// The tolerance of one vertex attribute: position gives the xy tolerance,
   /// z the z tolerance, m the m tolerance, any other attribute 0. Except
   /// without a grid (floating_point), a value is never below ten grid steps.
   virtual double get_tolerance(Vertex_description::Semantics semantics) const = 0;
-
+  virtual Coordinate_system_type get_coordinate_system_type() const = 0;
+  /// The ID the reference was made with (a WKID as asked, or the latest ID
+  /// of a system made from text or engine objects); 0 for none.
+  virtual int get_ID() const = 0;
+  virtual int get_latest_ID() const = 0;
+  virtual int get_old_ID() const = 0;
+  virtual int get_vertical_ID() const = 0;
+  virtual int get_latest_vertical_ID() const = 0;
+  virtual int get_old_vertical_ID() const = 0;
+  /// The canonical well-known text (no AUTHORITY clauses); empty when local.
+  virtual std::string get_text() const = 0;
+  /// verbosity -1 no AUTHORITY clauses, 0 on the outermost object, 1 on every
+  /// object that has one; else std::invalid_argument "verbosity".
+  virtual std::string get_text_extended(int verbosity) const = 0;
+  virtual std::shared_ptr<Unit> get_unit() const = 0;
+  /// Null without a vertical system.
+  virtual std::shared_ptr<Unit> get_vertical_unit() const = 0;
+  /// The geographic system's reference (itself when geographic); a local one
+  /// throws Geometry_exception bad_argument.
+  virtual std::shared_ptr<Spatial_reference> get_GCS() const = 0;
+  virtual bool has_vertical_coordinate_system() const = 0;
+  virtual bool is_pannable() const = 0;
+  virtual Envelope_2D get_pannable_extent() const = 0;
+  virtual Envelope_2D get_full_world_extent() const = 0;
   /// Copies out the whole precision descriptor.
   virtual void query_precision_descriptor(Spatial_reference_precision_descriptor& descriptor) const = 0;
+  /// The same interned horizontal and vertical systems and equal descriptors
+  /// (two local ones: also equal units); IDs play no part.
+  virtual bool equals(const Spatial_reference& other) const = 0;
+  virtual bool equal_horizontal(const Spatial_reference& other) const = 0;
+  virtual bool equal_vertical(const Spatial_reference& other) const = 0;
+  virtual int get_hash_code() const = 0;
+  /// A deep copy of the engine object that the caller frees with
+  /// pe_object_del; null when there is none.
+  virtual void* get_pe_coordsys_copy() const = 0;
+  virtual void* get_pe_vertcs_copy() const = 0;
+
+  /// By horizontal WKID: "wkid <= 0" below 1, "unknown wkid" when the engine
+  /// has none.
+  static std::shared_ptr<Spatial_reference> create(int wkid);
+  /// With a vertical WKID (below 1: none; unknown: "unknown vcsWkid").
+  static std::shared_ptr<Spatial_reference> create(int wkid, int vertical_wkid);
+  /// From well-known text (or the engine's XML form), with its vertical part
+  /// when it has one: "wkt.size() == 0", "wkt == nullptr", "unknown wkt".
+  static std::shared_ptr<Spatial_reference> create(const std::string& wkt);
+  static std::shared_ptr<Spatial_reference> create(const char* wkt);
+  /// From engine objects (a horizontal system, an optional vertical one);
+  /// the caller keeps both. A null coordsys throws "!PE_coord_sys".
+  static std::shared_ptr<Spatial_reference> create(void* coordsys, void* vertcs);
+  /// A local reference in metres, in unit, or in unit with that descriptor.
+  static std::shared_ptr<Spatial_reference> create_local();
+  static std::shared_ptr<Spatial_reference> create_local(const std::shared_ptr<Unit>& unit);
+  static std::shared_ptr<Spatial_reference> create_local(const std::shared_ptr<Unit>& unit,
+                                                         const Spatial_reference_precision_descriptor& precision);
+  /// The same systems and units with another descriptor.
+  static std::shared_ptr<Spatial_reference> create_with_new_precision(
+      const Spatial_reference& sr, const Spatial_reference_precision_descriptor& precision);
+
+  static bool is_valid_horizontal_wkid(int wkid);
+  static bool is_valid_vertical_wkid(int wkid);
+  static bool is_valid_spatial_reference_wkt(const char* wkt);
 
  protected:
   Spatial_reference() = default;

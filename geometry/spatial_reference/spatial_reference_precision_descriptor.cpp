@@ -1,6 +1,7 @@
 #include "geometry/spatial_reference/spatial_reference_precision_descriptor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <stdexcept>
 
@@ -89,6 +90,20 @@ Envelope_2D Spatial_reference_precision_descriptor::get_xy_grid_range() const {
   }
   const double span = limit / xy_units_;
   return Envelope_2D(false_x_, false_y_, false_x_ + span, false_y_ + span);
+}
+
+double Spatial_reference_precision_descriptor::grid_limit_() const {
+  return precision_ == integer32 ? grid_limit_integer32 : grid_limit_integer53;
+}
+
+void Spatial_reference_precision_descriptor::snap_precision_() {
+  if (precision_ == floating_point) return;
+  const double limit = grid_limit_();
+  const double span = limit / xy_units_;
+  const double dx = (false_x_ + span) - false_x_;
+  if (std::trunc(xy_units_ * dx) > limit) xy_units_ = limit / dx;
+  const double dy = (false_y_ + span) - false_y_;
+  if (std::trunc(xy_units_ * dy) > limit) xy_units_ = limit / dy;
 }
 
 double Spatial_reference_precision_descriptor::get_limit_float() { return std::numeric_limits<double>::max(); }

@@ -59,6 +59,15 @@ class Spatial_reference_precision_descriptor {
   Precision get_precision() const { return precision_; }
 
  private:
+  friend class Spatial_reference_impl;
+
+  /// Lowers the xy units, for an integer kind, so that the grid from the
+  /// false origin never needs more steps than the kind's limit where the
+  /// origin's magnitude rounds the span.
+  void snap_precision_();
+  /// The kind's grid limit; integer53's for floating_point too.
+  double grid_limit_() const;
+
   static constexpr double default_tolerance_ = 2.220446049250313e-14;  // 25 * 2^-50
 
   double false_x_ = 0.0;

@@ -1,5 +1,6 @@
 #include "projection/support/memory.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -14,18 +15,25 @@ struct Hook_record {
   pe_reallocate_hook reallocate = nullptr;
   pe_release_hook release = nullptr;
   // Set by the first allocation and never cleared: hooks cannot change once
-  // a block exists that the old hooks would have to release.
-  bool memory_in_use = false;
+  // a block exists that the old hooks would have to release. Atomic: every
+  // thread's allocations mark it.
+  std::atomic<bool> memory_in_use{false};
 };
 
 Hook_record hooks_;
+
+// Written once; later allocations only read it.
+void mark_in_use_() {
+  if (!hooks_.memory_in_use.load(std::memory_order_relaxed))
+    hooks_.memory_in_use.store(true, std::memory_order_relaxed);
+}
 
 }  // namespace
 
 extern "C" {
 
 void pe_memsetfunc(void* context, pe_allocate_hook allocate, pe_reallocate_hook reallocate, pe_release_hook release) {
-  if (hooks_.memory_in_use || !allocate || !reallocate || !release) return;
+  if (hooks_.memory_in_use.load(std::memory_order_relaxed) || !allocate || !reallocate || !release) return;
   hooks_.context = context;
   hooks_.allocate = allocate;
   hooks_.reallocate = reallocate;
@@ -33,12 +41,12 @@ void pe_memsetfunc(void* context, pe_allocate_hook allocate, pe_reallocate_hook 
 }
 
 void* pe_allocate_rtn(size_t size, int, int) {
-  hooks_.memory_in_use = true;
+  mark_in_use_();
   return hooks_.allocate ? hooks_.allocate(hooks_.context, size) : std::malloc(size);
 }
 
 void* pe_reallocate_rtn(void* block, size_t size, int, int) {
-  hooks_.memory_in_use = true;
+  mark_in_use_();
   return hooks_.reallocate ? hooks_.reallocate(hooks_.context, block, size) : std::realloc(block, size);
 }
 

@@ -3,12 +3,14 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "common/json_value.h"
 #include "common/string_utils.h"
 #include "geometry/formats/format_streams.h"
 #include "geometry/model/envelope.h"
 #include "geometry/model/multi_point.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
+#include "geometry/spatial_reference/spatial_reference.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -61,6 +63,14 @@ void Operator_export_to_JSON_local::execute(int export_flags, const Geometry* ge
   OperatorExportToJSONCursor::export_to_JSON(export_flags, geometry, spatial_reference, out);
 }
 
+std::string Operator_export_to_JSON_local::export_spatial_reference(int export_flags,
+                                                                    const Spatial_reference& spatial_reference,
+                                                                    Progress_tracker*) {
+  std::string out;
+  OperatorExportToJSONCursor::ExportSpatial_referenceToJSON(export_flags, spatial_reference, out);
+  return out;
+}
+
 std::string Operator_export_to_JSON_local::execute(int export_flags, const Geometry* geometry,
                                                    const Spatial_reference* spatial_reference,
                                                    Progress_tracker* tracker) {
@@ -69,29 +79,72 @@ std::string Operator_export_to_JSON_local::execute(int export_flags, const Geome
   return out;
 }
 
-void OperatorExportToJSONCursor::export_to_JSON(int export_flags, const Geometry* geometry, const Spatial_reference*,
-                                                std::string& out) {
-  if (!geometry) return;
+void OperatorExportToJSONCursor::export_to_JSON(int export_flags, const Geometry* geometry,
+                                                const Spatial_reference* spatial_reference, std::string& out) {
+  if (!geometry && !spatial_reference) return;
   out += '{';
-  switch (geometry->get_geometry_type()) {
-    case Geometry::point:
-      ExportPointToJSON(export_flags, static_cast<const Point&>(*geometry), out);
-      break;
-    case Geometry::envelope:
-      ExportEnvelopeToJSON(export_flags, static_cast<const Envelope&>(*geometry), out);
-      break;
-    case Geometry::multi_point:
-      ExportMultiPointToJSON(export_flags, static_cast<const Multi_point&>(*geometry), out);
-      break;
-    case Geometry::polyline:
-      ExportMultiPathToJSON(false, export_flags, static_cast<const Multi_path&>(*geometry), out);
-      break;
-    case Geometry::polygon:
-      ExportMultiPathToJSON(true, export_flags, static_cast<const Multi_path&>(*geometry), out);
-      break;
-    default:
-      throw std::logic_error("internal error");
+  if (geometry) {
+    switch (geometry->get_geometry_type()) {
+      case Geometry::point:
+        ExportPointToJSON(export_flags, static_cast<const Point&>(*geometry), out);
+        break;
+      case Geometry::envelope:
+        ExportEnvelopeToJSON(export_flags, static_cast<const Envelope&>(*geometry), out);
+        break;
+      case Geometry::multi_point:
+        ExportMultiPointToJSON(export_flags, static_cast<const Multi_point&>(*geometry), out);
+        break;
+      case Geometry::polyline:
+        ExportMultiPathToJSON(false, export_flags, static_cast<const Multi_path&>(*geometry), out);
+        break;
+      case Geometry::polygon:
+        ExportMultiPathToJSON(true, export_flags, static_cast<const Multi_path&>(*geometry), out);
+        break;
+      default:
+        throw std::logic_error("internal error");
+    }
   }
+  if (spatial_reference) {
+    if (geometry) out += ',';
+    out += "\"spatialReference\":";
+    ExportSpatial_referenceToJSON(export_flags, *spatial_reference, out);
+  }
+  out += '}';
+}
+
+void OperatorExportToJSONCursor::ExportSpatial_referenceToJSON(int export_flags,
+                                                               const Spatial_reference& spatial_reference,
+                                                               std::string& out) {
+  out += '{';
+  const int id = spatial_reference.get_old_ID();
+  if (id > 0) {
+    out += "\"wkid\":";
+    Common::String_utils::append_int32(id, out);
+    const int latest = spatial_reference.get_latest_ID();
+    if (latest != id && latest > 0) {
+      out += ",\"latestWkid\":";
+      Common::String_utils::append_int32(latest, out);
+    }
+    const int vertical = spatial_reference.get_old_vertical_ID();
+    if (vertical > 0) {
+      out += ",\"vcsWkid\":";
+      Common::String_utils::append_int32(vertical, out);
+      const int latest_vertical = spatial_reference.get_latest_vertical_ID();
+      if (latest_vertical != vertical) {
+        out += ",\"latestVcsWkid\":";
+        Common::String_utils::append_int32(latest_vertical, out);
+      }
+    }
+    // A vertical system without an ID lives only in the text: keep it.
+    const bool vertical_only_in_text = spatial_reference.has_vertical_coordinate_system() && vertical <= 0;
+    if ((export_flags & Operator_export_to_JSON::export_JSON_always_wkt) == 0 && !vertical_only_in_text) {
+      out += '}';
+      return;
+    }
+    out += ',';
+  }
+  out += "\"wkt\":";
+  Common::JSON_value::append_quote(spatial_reference.get_text(), out);
   out += '}';
 }
 

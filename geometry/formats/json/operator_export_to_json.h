@@ -1,8 +1,8 @@
 // The geometry JSON writer (operator type 10405): one JSON object per
 // geometry, appended straight to a std::string. The operator is a stateless
 // shared object of the operator factory; the text is made by the static
-// functions of OperatorExportToJSONCursor. Spatial references are not written
-// yet: a geometry's JSON carries no "spatialReference" member.
+// functions of OperatorExportToJSONCursor. A geometry's spatial reference is
+// its last member, "spatialReference".
 #pragma once
 
 #include <string>
@@ -33,8 +33,8 @@ class Operator_export_to_JSON : public Operator,
 
   Operator_type get_operator_type() const override { return type_export_to_JSON; }
 
-  /// Replaces `out` by the JSON object of the geometry; nothing for a null
-  /// geometry. The spatial reference (may be null) is not written yet.
+  /// Replaces `out` by the JSON object of the geometry and its spatial
+  /// reference (either may be null; nothing when both are).
   /// Throws std::logic_error "internal error" for a geometry type JSON has no
   /// object for (a segment); `out` then keeps what was appended.
   virtual void execute(int export_flags, const Geometry* geometry, const Spatial_reference* spatial_reference,
@@ -55,6 +55,9 @@ class Operator_export_to_JSON_local final : public Operator_export_to_JSON {
                Progress_tracker* tracker) override;
   std::string execute(int export_flags, const Geometry* geometry, const Spatial_reference* spatial_reference,
                       Progress_tracker* tracker) override;
+  /// The spatial-reference object alone.
+  std::string export_spatial_reference(int export_flags, const Spatial_reference& spatial_reference,
+                                       Progress_tracker* tracker);
 };
 
 /// The pieces of the text, each appended to `out`. A number is written with
@@ -62,9 +65,14 @@ class Operator_export_to_JSON_local final : public Operator_export_to_JSON {
 /// infinities as null.
 class OperatorExportToJSONCursor {
  public:
-  /// The whole object; nothing for a null geometry.
+  /// The whole object; nothing when geometry and spatial reference are null.
   static void export_to_JSON(int export_flags, const Geometry* geometry, const Spatial_reference* spatial_reference,
                              std::string& out);
+  /// {"wkid":…,"latestWkid":…,"vcsWkid":…,"latestVcsWkid":…} as the IDs
+  /// allow, with "wkt" when there is no ID, export flag 1 is set, or the
+  /// vertical system has no ID.
+  static void ExportSpatial_referenceToJSON(int export_flags, const Spatial_reference& spatial_reference,
+                                            std::string& out);
   /// The members of one geometry, without the braces.
   static void ExportPointToJSON(int export_flags, const Point& point, std::string& out);
   static void ExportEnvelopeToJSON(int export_flags, const Envelope& envelope, std::string& out);

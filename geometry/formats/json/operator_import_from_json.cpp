@@ -14,6 +14,7 @@
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
+#include "geometry/spatial_reference/spatial_reference.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -170,6 +171,68 @@ std::shared_ptr<Geometry> Operator_import_from_JSON_local::import_geometry(int i
   return geometry;
 }
 
+std::shared_ptr<Spatial_reference> Operator_import_from_JSON_local::import_spatial_reference(JSON_iterator& iterator,
+                                                                                             Progress_tracker*) {
+  if (iterator.current_token() != JSON_iterator::start_object)
+    throw std::invalid_argument("failed to import spatial reference: start of object is expected");
+  return Operator_import_from_JSON_helper::import_from_JSON_spatial_reference(iterator);
+}
+
+std::shared_ptr<Spatial_reference> Operator_import_from_JSON_local::import_spatial_reference(
+    const Common::JSON_object& json, Progress_tracker*) {
+  JSON_document_sequential document(json);
+  document.next_token();
+  return Operator_import_from_JSON_helper::import_from_JSON_spatial_reference(document);
+}
+
+std::shared_ptr<Spatial_reference> Operator_import_from_JSON_helper::import_from_JSON_spatial_reference(
+    JSON_iterator& it) {
+  // wkid, latestWkid, vcsWkid, latestVcsWkid: each taken at its first
+  // occurrence when it is an int32; -1 when not given.
+  int ids[4] = {-1, -1, -1, -1};
+  bool seen[5] = {false, false, false, false, false};
+  static const char* const names[4] = {"wkid", "latestWkid", "vcsWkid", "latestVcsWkid"};
+  std::string wkt;
+  while (it.next_token() != JSON_iterator::end_object) {
+    const std::string name = it.current_string();
+    it.next_token();
+    int member = -1;
+    for (int i = 0; i < 4; ++i) {
+      if (name == names[i]) member = i;
+    }
+    if (name == "wkt") member = 4;
+    if (member >= 0 && !seen[member]) {
+      seen[member] = true;
+      const JSON_iterator::JSON_token t = it.current_token();
+      if (member < 4 && t == JSON_iterator::int32_value) ids[member] = it.current_int32_value();
+      if (member == 4 && t == JSON_iterator::string_value) wkt = it.current_string();
+    }
+    step_over(it);
+  }
+  int& vertical = ids[2];
+  int& latest_vertical = ids[3];
+  if (vertical > 0 && latest_vertical < 1) latest_vertical = vertical;
+  if (!wkt.empty()) {
+    try {
+      return Spatial_reference::create(wkt);
+    } catch (const std::exception&) {
+    }
+  }
+  if (ids[1] > 0) {
+    try {
+      return Spatial_reference::create(ids[1], latest_vertical);
+    } catch (const std::exception&) {
+    }
+  }
+  if (ids[0] > 0) {
+    try {
+      return Spatial_reference::create(ids[0], vertical);
+    } catch (const std::exception&) {
+    }
+  }
+  return nullptr;
+}
+
 void Operator_import_from_JSON_helper::import_map_geometry_from_JSON(
     Geometry::Geometry_type type, int import_flags, JSON_iterator& it, std::shared_ptr<Geometry>& geometry,
     std::shared_ptr<Spatial_reference>& spatial_reference, bool read_geometry, bool read_spatial_reference) {
@@ -190,8 +253,12 @@ void Operator_import_from_JSON_helper::import_map_geometry_from_JSON(
         const JSON_iterator::JSON_token t = it.current_token();
         if (t != JSON_iterator::start_object && t != JSON_iterator::null_value)
           throw std::invalid_argument("failed to parse spatial reference: object or null is expected");
-        // Spatial references are not read yet: the member gives none.
+        if (t == JSON_iterator::start_object) {
+          spatial_reference = import_from_JSON_spatial_reference(it);
+          continue;
+        }
         spatial_reference.reset();
+        continue;
       }
       step_over(it);
       continue;

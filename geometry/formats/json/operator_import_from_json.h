@@ -74,6 +74,14 @@ class Operator_import_from_JSON_local final : public Operator_import_from_JSON {
                                             Common::JSON_iterator& iterator, Progress_tracker* tracker) override;
   std::shared_ptr<Geometry> import_geometry(int import_flags, Geometry::Geometry_type type,
                                             const Common::JSON_object& json, Progress_tracker* tracker) override;
+  /// A spatial-reference object (null when none of its IDs and text gives a
+  /// reference). The iterator must stand on the object's start, else
+  /// std::invalid_argument "failed to import spatial reference: start of
+  /// object is expected".
+  std::shared_ptr<Spatial_reference> import_spatial_reference(Common::JSON_iterator& iterator,
+                                                              Progress_tracker* tracker);
+  std::shared_ptr<Spatial_reference> import_spatial_reference(const Common::JSON_object& json,
+                                                              Progress_tracker* tracker);
 };
 
 /// The reading functions. Each takes the iterator on the first token of what
@@ -81,12 +89,16 @@ class Operator_import_from_JSON_local final : public Operator_import_from_JSON {
 class Operator_import_from_JSON_helper {
  public:
   /// Reads the members of one object into `geometry` (when `read_geometry`)
-  /// and `spatial_reference` (when `read_spatial_reference`; stays null for
-  /// now). Expects the object's start_object and ends on its end_object.
+  /// and `spatial_reference` (when `read_spatial_reference`). Expects the object's start_object and ends on its
+  /// end_object.
   static void import_map_geometry_from_JSON(Geometry::Geometry_type type, int import_flags,
                                             Common::JSON_iterator& iterator, std::shared_ptr<Geometry>& geometry,
                                             std::shared_ptr<Spatial_reference>& spatial_reference, bool read_geometry,
                                             bool read_spatial_reference);
+  /// The spatial reference of an object: from "wkt", else "latestWkid", else
+  /// "wkid" (with the vertical IDs), each attempt's failure ignored; null
+  /// when none works.
+  static std::shared_ptr<Spatial_reference> import_from_JSON_spatial_reference(Common::JSON_iterator& iterator);
   /// The geometry of an object, any kind, without a check of the token.
   static std::shared_ptr<Geometry> import_geometry_from_JSON(int import_flags, Common::JSON_iterator& iterator);
   /// A "rings" (polygon) or "paths" (polyline) array. The third and fourth

@@ -23,7 +23,7 @@ namespace {
 
 using VD = Vertex_description;
 
-using Testing::Fixed_spatial_reference;
+using Testing::reference_with_descriptor;
 using Testing::reference_with_xy_tolerance;
 
 TEST(Internal_utils, working_tolerance_from_envelope) {
@@ -70,8 +70,8 @@ TEST(Internal_utils, z_tolerance) {
   EXPECT_EQ(Internal_utils::calculate_z_tolerance_from_geometry(nullptr, flat, false), 2.220446049250313e-14);
   Spatial_reference_precision_descriptor d;
   d.set_tolerance(VD::z, 0.25);
-  const Fixed_spatial_reference sr(d);
-  EXPECT_EQ(Internal_utils::calculate_z_tolerance_from_geometry(&sr, flat, true), 0.25 * 1.1);
+  const auto sr = reference_with_descriptor(d);
+  EXPECT_EQ(Internal_utils::calculate_z_tolerance_from_geometry(sr.get(), flat, true), 0.25 * 1.1);
 }
 
 TEST(Internal_utils, merged_extent) {

@@ -1,0 +1,121 @@
+#include "geometry/spatial_reference/composite_geographic_transformation_impl.h"
+
+#include <cmath>
+#include <cstdint>
+#include <stdexcept>
+
+#include "geometry/model/geometry_exception.h"
+#include "geometry/spatial_reference/geographic_transformation_impl.h"
+#include "projection/wrappers/pe_objects.h"
+#include "projection/wrappers/pe_records.h"
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+
+namespace {
+
+namespace pe = KALDO_Tessmar_PE;
+
+constexpr double kEps_ = 3.552713678800501e-15;  // 2^-48
+
+void rescale_(double* points, int n, double scale) {
+  if (n <= 0 || !(std::fabs(scale - 1.0) > kEps_)) return;
+  for (int i = 0; i < 2 * n; ++i) points[i] *= scale;
+}
+
+}  // namespace
+
+void Composite_geographic_transformation_impl::check_index_(int i) const {
+  if (i < 0 || i >= count()) throw std::invalid_argument("index");
+}
+
+void Composite_geographic_transformation_impl::check_unlocked_() const {
+  if (locked_) throw_geometry_exception(Geometry_exception::bad_argument);
+}
+
+std::shared_ptr<Geographic_transformation> Composite_geographic_transformation_impl::get_geog_tran(int i) const {
+  check_index_(i);
+  return entries_[static_cast<size_t>(i)];
+}
+
+void Composite_geographic_transformation_impl::set_geog_tran(
+    int i, std::shared_ptr<Geographic_transformation> transformation) {
+  check_index_(i);
+  if (!transformation) throw std::invalid_argument("transformation");
+  entries_[static_cast<size_t>(i)] = std::move(transformation);
+}
+
+void Composite_geographic_transformation_impl::add(std::shared_ptr<Geographic_transformation> transformation) {
+  check_unlocked_();
+  if (!transformation) throw std::invalid_argument("transformation");
+  entries_.push_back(std::move(transformation));
+}
+
+void Composite_geographic_transformation_impl::clear() {
+  check_unlocked_();
+  entries_.clear();
+}
+
+void Composite_geographic_transformation_impl::remove(int i) {
+  check_unlocked_();
+  check_index_(i);
+  entries_.erase(entries_.begin() + i);
+}
+
+std::shared_ptr<Composite_geographic_transformation> Composite_geographic_transformation_impl::get_inverse() const {
+  auto inverse = std::make_shared<Composite_geographic_transformation_impl>();
+  for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) inverse->entries_.push_back((*it)->get_inverse());
+  return inverse;
+}
+
+bool Composite_geographic_transformation_impl::equals(const Composite_geographic_transformation& other) const {
+  if (count() != other.count()) return false;
+  for (int i = 0; i < count(); ++i) {
+    if (!entries_[static_cast<size_t>(i)]->equals(*other.get_geog_tran(i))) return false;
+  }
+  return true;
+}
+
+int Composite_geographic_transformation_impl::get_hash_code() const {
+  uint32_t hash = 0;
+  for (const auto& entry : entries_) hash = hash * 37u + static_cast<uint32_t>(entry->get_hash_code());
+  return static_cast<int>(hash);
+}
+
+int Composite_geographic_transformation_impl::transform(double* points, int n, double input_unit_factor,
+                                                        double output_unit_factor) const {
+  double factor = input_unit_factor;
+  for (const auto& entry : entries_) {
+    const auto* step = dynamic_cast<const Geographic_transformation_impl*>(entry.get());
+    pe::PeGeogtran* geogtran = step != nullptr ? step->get_geogtran() : nullptr;
+    if (geogtran == nullptr) continue;
+    const bool inverse = step->is_inverse();
+    pe::PeGeogcs* start = inverse ? geogtran->getGeogcs2() : geogtran->getGeogcs1();
+    pe::PeGeogcs* end = inverse ? geogtran->getGeogcs1() : geogtran->getGeogcs2();
+    rescale_(points, n, factor / start->getUnit()->getUnitFactor());
+    pe::PeGTTransformations::geogToGeog(geogtran, n, points, nullptr, inverse ? 1 : 0);
+    factor = end->getUnit()->getUnitFactor();
+  }
+  rescale_(points, n, factor / output_unit_factor);
+  return n;
+}
+
+std::shared_ptr<Composite_geographic_transformation> Composite_geographic_transformation::create() {
+  return std::make_shared<Composite_geographic_transformation_impl>();
+}
+
+std::shared_ptr<Composite_geographic_transformation> Composite_geographic_transformation::create(int ID, bool inverse) {
+  auto composite = std::make_shared<Composite_geographic_transformation_impl>();
+  composite->add(Geographic_transformation::create(ID, inverse));
+  return composite;
+}
+
+std::shared_ptr<Composite_geographic_transformation> Composite_geographic_transformation::create(
+    const std::string& text, bool inverse) {
+  auto composite = std::make_shared<Composite_geographic_transformation_impl>();
+  composite->add(Geographic_transformation::create(text, inverse));
+  return composite;
+}
+
+}  // namespace Geometry
+}  // namespace Kaldo_pelltide

@@ -1,0 +1,187 @@
+#include "geometry/spatial_reference/projection_transformation.h"
+
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <stdexcept>
+#include <utility>
+
+#include "geometry/spatial_reference/projection_transformation_impl.h"
+#include "geometry/spatial_reference/spatial_reference_impl.h"
+#include "geometry/spatial_reference/unit.h"
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+
+namespace {
+
+using Key = Projection_transformation_impl::Proj_transform_key;
+using Lock = std::lock_guard<std::recursive_mutex>;
+
+int double_hash(double value) {
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return static_cast<int>((static_cast<uint32_t>(bits) ^ 5381u ^ static_cast<uint32_t>(bits >> 32)) & 0x7FFFFFFFu);
+}
+
+// The projection cache: ten slots, first in first out; hits do not refresh.
+class Projection_cache {
+ public:
+  static constexpr size_t slots = 10;
+
+  std::shared_ptr<Projection_transformation> find(const Key& key) const {
+    for (const auto& entry : entries_) {
+      if (entry.first->get_hash_code() == key.get_hash_code() && entry.first->equal_to(key) &&
+          same_area(entry.first->area(), key.area())) {
+        return entry.second;
+      }
+    }
+    return nullptr;
+  }
+  void add(const std::shared_ptr<Key>& key, const std::shared_ptr<Projection_transformation>& value) {
+    if (entries_.size() == slots) entries_.pop_front();
+    entries_.emplace_back(key, value);
+  }
+
+ private:
+  // The hash folds the area in; equal hashes of different areas must not hit.
+  static bool same_area(const Envelope_2D& a, const Envelope_2D& b) {
+    if (a.is_empty() || b.is_empty()) return a.is_empty() == b.is_empty();
+    return a.xmin == b.xmin && a.ymin == b.ymin && a.xmax == b.xmax && a.ymax == b.ymax;
+  }
+  std::deque<std::pair<std::shared_ptr<Key>, std::shared_ptr<Projection_transformation>>> entries_;
+};
+
+std::recursive_mutex st_crisec_cache;
+std::shared_ptr<Projection_cache> st_projection_cache;
+bool st_caches_initialized = false;
+
+std::shared_ptr<Spatial_reference_impl> as_impl(const std::shared_ptr<Spatial_reference>& sr) {
+  return std::static_pointer_cast<Spatial_reference_impl>(sr);
+}
+
+}  // namespace
+
+// Projection_transformation
+
+bool Projection_transformation::equals(const Projection_transformation& other) const {
+  const auto& a = static_cast<const Projection_transformation_impl&>(*this);
+  const auto& b = static_cast<const Projection_transformation_impl&>(other);
+  if (!a.input_impl() || !b.input_impl()) {
+    if (a.input_impl() || b.input_impl()) return false;
+    return a.get_input_unit()->equals(*b.get_input_unit()) && a.get_output_unit()->equals(*b.get_output_unit());
+  }
+  return a.input_impl()->equals(*b.input_impl()) && a.output_impl()->equals(*b.output_impl());
+}
+
+std::shared_ptr<Projection_transformation> Projection_transformation::create(
+    const std::shared_ptr<Spatial_reference>& input, const std::shared_ptr<Spatial_reference>& output,
+    Envelope_2D area) {
+  return Projection_transformation_impl::create_impl(input, output, area);
+}
+
+std::shared_ptr<Projection_transformation> Projection_transformation::create_ex(
+    const std::shared_ptr<Spatial_reference>& input, const std::shared_ptr<Spatial_reference>& output,
+    const Extended_params* params) {
+  return Projection_transformation_impl::create_impl(input, output, params);
+}
+
+// Projection_transformation_impl
+
+std::shared_ptr<Spatial_reference> Projection_transformation_impl::get_input_SR() const { return input_; }
+std::shared_ptr<Spatial_reference> Projection_transformation_impl::get_output_SR() const { return output_; }
+
+std::shared_ptr<Projection_transformation> Projection_transformation_impl::get_inverse() const {
+  auto inverse = std::shared_ptr<Projection_transformation_impl>(new Projection_transformation_impl());
+  inverse->input_ = output_;
+  inverse->output_ = input_;
+  inverse->input_unit_ = output_unit_;
+  inverse->output_unit_ = input_unit_;
+  inverse->identity_ = identity_;
+  return inverse;
+}
+
+void Projection_transformation_impl::init_(const std::shared_ptr<Spatial_reference>& input,
+                                           const std::shared_ptr<Spatial_reference>& output,
+                                           const Extended_params* params) {
+  if (!input || !output) throw std::invalid_argument("!input_SR || !output_SR");
+  input_unit_ = input->get_unit();
+  output_unit_ = output->get_unit();
+  if (input->get_coordinate_system_type() != Spatial_reference::local &&
+      output->get_coordinate_system_type() != Spatial_reference::local) {
+    input_ = as_impl(input);
+    output_ = as_impl(output);
+    identity_ = Spatial_reference_impl::horizontal_equal_(*input_, *output_);
+    if (params != nullptr) params_ = *params;
+    return;
+  }
+  identity_ = input_unit_->equals(*output_unit_);
+}
+
+std::shared_ptr<Projection_transformation_impl> Projection_transformation_impl::create_impl(
+    const std::shared_ptr<Spatial_reference>& input, const std::shared_ptr<Spatial_reference>& output,
+    const Extended_params* params) {
+  auto transformation = std::make_shared<Projection_transformation_impl>();
+  transformation->init_(input, output, params);
+  return transformation;
+}
+
+void Projection_transformation_impl::initialize_caches() {
+  Spatial_reference_impl::initialize_caches();
+  Lock lock(st_crisec_cache);
+  if (st_caches_initialized) return;
+  st_projection_cache = std::make_shared<Projection_cache>();
+  st_caches_initialized = true;
+}
+
+std::shared_ptr<Projection_transformation> Projection_transformation_impl::create_impl(
+    const std::shared_ptr<Spatial_reference>& input, const std::shared_ptr<Spatial_reference>& output,
+    const Envelope_2D& area) {
+  if (!input || !output) throw std::invalid_argument("!input_SR || !output_SR");
+  const bool any_local = input->get_coordinate_system_type() == Spatial_reference::local ||
+                         output->get_coordinate_system_type() == Spatial_reference::local;
+  if (any_local) return create_impl(input, output, nullptr);
+  initialize_caches();
+  const int input_gcs = input->get_GCS()->get_ID();
+  const int output_gcs = output->get_GCS()->get_ID();
+  // One geographic system needs no datum step, and so no cache.
+  if (input_gcs == output_gcs && input_gcs > 0) return create_impl(input, output, nullptr);
+  auto key = std::make_shared<Key>(as_impl(input), as_impl(output), area);
+  {
+    Lock lock(st_crisec_cache);
+    if (auto hit = st_projection_cache->find(*key)) return hit;
+  }
+  // The engine's datum transformations are chosen here once geographic
+  // transformations exist; until then the transformation has none.
+  std::shared_ptr<Projection_transformation> transformation = create_impl(input, output, nullptr);
+  Lock lock(st_crisec_cache);
+  if (!st_projection_cache->find(*key)) st_projection_cache->add(key, transformation);
+  return transformation;
+}
+
+// Proj_transform_key
+
+Projection_transformation_impl::Proj_transform_key::Proj_transform_key(
+    const std::shared_ptr<Spatial_reference_impl>& input, const std::shared_ptr<Spatial_reference_impl>& output,
+    const Envelope_2D& area)
+    : input_(input), output_(output), area_(area) {
+  uint32_t h = static_cast<uint32_t>(input->get_hash_code()) + 53u * static_cast<uint32_t>(output->get_hash_code());
+  if (!area.is_empty()) {
+    for (double bound : {area.xmin, area.xmax, area.ymin, area.ymax}) {
+      h = h * 53u + static_cast<uint32_t>(double_hash(bound));
+    }
+  }
+  hash_ = static_cast<int>(h);
+}
+
+bool Projection_transformation_impl::Proj_transform_key::equal_to(const Proj_transform_key& other) const {
+  return input_->get_ID() == other.input_->get_ID() && output_->get_ID() == other.output_->get_ID();
+}
+
+bool Projection_transformation_impl::Proj_transform_key::less(const Proj_transform_key& other) const {
+  if (input_->get_ID() != other.input_->get_ID()) return input_->get_ID() < other.input_->get_ID();
+  return output_->get_ID() < other.output_->get_ID();
+}
+
+}  // namespace Geometry
+}  // namespace Kaldo_pelltide

@@ -1,0 +1,54 @@
+// Projection_utils: static operations between geometries and the projection
+// engine: the text form of engine coordinate systems, and the coordinate
+// conversions that the project operator runs on points and multi-vertex
+// geometries (geographic to projected, projected to geographic around a
+// centre, geographic to geographic). Only x and y are converted.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace Kaldo_pelltide {
+namespace Projection {
+extern "C" {
+struct pe_vertcs_t;
+}
+}  // namespace Projection
+
+namespace Geometry {
+
+class Multi_vertex_geometry;
+class Point;
+class Projection_transformation_impl;
+class Spatial_reference_impl;
+
+class Projection_utils {
+ public:
+  /// The well-known text of a horizontal system (cs: an engine geographic or
+  /// projected system), of a vertical one, or of the compound system named
+  /// name (null for none). verbosity -1 writes no AUTHORITY clauses, 0 one on
+  /// the outermost object, 1 one on every object that has one; another value
+  /// throws std::invalid_argument "verbosity".
+  static std::string get_WKT(const void* cs, int verbosity);
+  static std::string get_WKT(const Projection::pe_vertcs_t* vcs, int verbosity);
+  static std::string get_WKT(const char* name, const void* cs, const Projection::pe_vertcs_t* vcs, int verbosity);
+
+  /// Geographic (in sr's GCS units) to projected, sr being projected;
+  /// pannable systems get longitudes past the antimeridian on their own side.
+  static void PE_geog_to_proj(Spatial_reference_impl& sr, Point& point);
+  static void PE_geog_to_proj(Spatial_reference_impl& sr, Multi_vertex_geometry& geometry);
+  /// Projected to geographic, longitudes within half a turn of center (NaN:
+  /// as the inverse gives them, wrapped on pannable systems).
+  static void PE_proj_to_geog_center(Spatial_reference_impl& sr, double center, Point& point);
+  static void PE_proj_to_geog_center(Spatial_reference_impl& sr, double center, Multi_vertex_geometry& geometry);
+  /// Between the geographic systems of the transformation's two sides. With
+  /// no datum step this is a change of unit and prime meridian, and the
+  /// result is false.
+  static bool PE_geog_to_geog(const std::shared_ptr<Projection_transformation_impl>& transformation, Point& point,
+                              bool clamp_poles);
+  static bool PE_geog_to_geog(const std::shared_ptr<Projection_transformation_impl>& transformation,
+                              Multi_vertex_geometry& geometry, bool clamp_poles);
+};
+
+}  // namespace Geometry
+}  // namespace Kaldo_pelltide

@@ -1,0 +1,143 @@
+// Spatial_reference_impl: the one implementation of Spatial_reference, and
+// the four process-wide caches (by WKID and by canonical text, horizontal and
+// vertical) through which every engine coordinate system is interned. The
+// caches hold weak pointers; dead entries are reused or swept in batches.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+#include "geometry/spatial_reference/pe_coord_sys_value.h"
+#include "geometry/spatial_reference/spatial_reference.h"
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+
+class Attribute_stream_base;
+class Geometry;
+
+class Spatial_reference_impl final : public Spatial_reference {
+ public:
+  using Precision = Spatial_reference_precision_descriptor::Precision;
+
+  Spatial_reference_impl() = default;
+
+  // Spatial_reference
+  double get_tolerance(Vertex_description::Semantics semantics) const override;
+  Coordinate_system_type get_coordinate_system_type() const override;
+  int get_ID() const override { return wkid_; }
+  int get_latest_ID() const override;
+  int get_old_ID() const override;
+  int get_vertical_ID() const override { return vertical_wkid_; }
+  int get_latest_vertical_ID() const override;
+  int get_old_vertical_ID() const override;
+  std::string get_text() const override;
+  std::string get_text_extended(int verbosity) const override;
+  std::shared_ptr<Unit> get_unit() const override { return horizontal_unit_; }
+  std::shared_ptr<Unit> get_vertical_unit() const override { return vertical_unit_; }
+  std::shared_ptr<Spatial_reference> get_GCS() const override;
+  bool has_vertical_coordinate_system() const override { return vertical_ != nullptr; }
+  bool is_pannable() const override;
+  Envelope_2D get_pannable_extent() const override { return get_pannable_extent_(); }
+  Envelope_2D get_full_world_extent() const override;
+  void query_precision_descriptor(Spatial_reference_precision_descriptor& descriptor) const override;
+  bool equals(const Spatial_reference& other) const override;
+  bool equal_horizontal(const Spatial_reference& other) const override;
+  bool equal_vertical(const Spatial_reference& other) const override;
+  int get_hash_code() const override { return hash_code_; }
+  void* get_pe_coordsys_copy() const override;
+  void* get_pe_vertcs_copy() const override;
+
+  // Precision and tolerance.
+  /// A negative value throws std::invalid_argument "newValue < 0".
+  void set_tolerance(Vertex_description::Semantics semantics, double new_value);
+  void query_valid_coordinate_range(Envelope_2D& envelope) const;
+  /// True unless other holds this very object.
+  bool requires_re_simplify(const std::shared_ptr<Spatial_reference>& other) const;
+  /// Moves values onto the grid (integer kinds only; without a grid values
+  /// stay as they are).
+  void snap_coordinates(Point_2D* points, unsigned count) const;
+  void snap_attributes(Vertex_description::Semantics semantics, const std::shared_ptr<Attribute_stream_base>& stream,
+                       int point_count) const;
+  void snap_geometry(Geometry* geometry) const;
+
+  // What the transformations and wrappers read.
+  const std::shared_ptr<PE_coord_sys_value>& get_horizontal_value() const { return horizontal_; }
+  const std::shared_ptr<PE_vertical_coord_sys_value>& get_vertical_value() const { return vertical_; }
+  /// The horizontal unit's factor, 1.0 without a unit.
+  double get_horz_unit_factor() const;
+  static bool horizontal_equal_(const Spatial_reference_impl& a, const Spatial_reference_impl& b);
+  static bool vertical_equal_(const Spatial_reference_impl& a, const Spatial_reference_impl& b);
+
+  // Factories behind Spatial_reference's.
+  static std::shared_ptr<Spatial_reference_impl> create_impl(int wkid);
+  static std::shared_ptr<Spatial_reference_impl> create_impl(int wkid, int vertical_wkid);
+  static std::shared_ptr<Spatial_reference_impl> create_impl(const std::string& wkt);
+  static std::shared_ptr<Spatial_reference_impl> create_impl(const char* wkt);
+  static std::shared_ptr<Spatial_reference_impl> create_impl(void* coordsys, void* vertcs, Precision precision,
+                                                             bool use_cache);
+  static std::shared_ptr<Spatial_reference_impl> CreateLocalImpl(const std::shared_ptr<Unit>& unit);
+  static std::shared_ptr<Spatial_reference_impl> CreateLocalImpl(
+      const std::shared_ptr<Unit>& unit, const Spatial_reference_precision_descriptor& precision);
+  static std::shared_ptr<Spatial_reference_impl> create_with_new_precision_impl(
+      const Spatial_reference_impl& sr, const Spatial_reference_precision_descriptor& precision);
+
+  // Interning.
+  static std::shared_ptr<PE_coord_sys_value> cache_(int wkid);
+  static std::shared_ptr<PE_coord_sys_value> cache_(const std::string& wkt);
+  static std::shared_ptr<PE_coord_sys_value> cache_(const char* wkt);
+  static std::shared_ptr<PE_coord_sys_value> cache_(void* coordsys);
+  static std::shared_ptr<PE_vertical_coord_sys_value> cache_vertical_(int wkid);
+  static std::shared_ptr<PE_vertical_coord_sys_value> cache_vertical_(const std::string& wkt);
+  static std::shared_ptr<PE_vertical_coord_sys_value> cache_vertical_(const char* wkt);
+  static std::shared_ptr<PE_vertical_coord_sys_value> cache_(Projection::pe_vertcs_t* vertcs);
+  static void initialize_caches();
+  static bool caches_initialized_();
+  /// Entries in the horizontal and vertical text caches, dead ones included.
+  static size_t text_cache_size_(bool vertical);
+
+  // Descriptors.
+  static void init_SRPD_(Spatial_reference_precision_descriptor& descriptor);
+  static void init_SRPD_(Spatial_reference_precision_descriptor& descriptor, PE_coord_sys_value& horizontal,
+                         PE_vertical_coord_sys_value* vertical, Precision precision);
+  static void init_SRPD_for_local_cs_(Spatial_reference_precision_descriptor& descriptor, Unit* unit,
+                                      Precision precision);
+
+ private:
+  template <typename Value>
+  using Weak_map_by_id = std::unordered_map<int, std::weak_ptr<Value>>;
+  template <typename Value>
+  using Weak_map_by_text = std::unordered_map<std::string, std::weak_ptr<Value>>;
+
+  void set_horz_proj_(const std::shared_ptr<PE_coord_sys_value>& value);
+  void set_vert_proj_(const std::shared_ptr<PE_vertical_coord_sys_value>& value);
+  void _CalculateHashCode();
+  Envelope_2D get_pannable_extent_() const;
+  static std::shared_ptr<Spatial_reference_impl> from_values_(
+      const std::shared_ptr<PE_coord_sys_value>& horizontal,
+      const std::shared_ptr<PE_vertical_coord_sys_value>& vertical, Precision precision);
+  static void cleanup_caches_from_dead_weed_();
+
+  mutable std::recursive_mutex mutex_;
+  std::shared_ptr<PE_coord_sys_value> horizontal_;
+  std::shared_ptr<PE_vertical_coord_sys_value> vertical_;
+  Spatial_reference_precision_descriptor descriptor_;
+  std::shared_ptr<Unit> horizontal_unit_;
+  std::shared_ptr<Unit> vertical_unit_;
+  int wkid_ = 0;
+  int vertical_wkid_ = 0;
+  mutable std::shared_ptr<Spatial_reference> gcs_;
+  int hash_code_ = 0;
+
+  static std::shared_ptr<Weak_map_by_id<PE_coord_sys_value>> st_WKID_to_PE;
+  static std::shared_ptr<Weak_map_by_id<PE_vertical_coord_sys_value>> st_WKID_to_vert_PE;
+  static std::shared_ptr<Weak_map_by_text<PE_coord_sys_value>> st_WKT_to_PE;
+  static std::shared_ptr<Weak_map_by_text<PE_vertical_coord_sys_value>> st_WKT_to_vert_PE;
+  static bool st_caches_initialized;
+  static std::recursive_mutex st_crisec_cache;
+};
+
+}  // namespace Geometry
+}  // namespace Kaldo_pelltide

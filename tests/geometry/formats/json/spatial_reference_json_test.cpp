@@ -1,0 +1,120 @@
+// Spatial references in geometry JSON: written last, read back to an equal
+// reference.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "common/json_parser.h"
+#include "common/json_value.h"
+#include "geometry/formats/json/operator_export_to_json.h"
+#include "geometry/formats/json/operator_import_from_json.h"
+#include "geometry/model/point.h"
+#include "geometry/model/polyline.h"
+#include "geometry/spatial_reference/spatial_reference.h"
+#include "tests/geometry/spatial_reference/sr_texts.h"
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+namespace {
+
+using namespace Testing;
+using Reader = Operator_import_from_JSON;
+using Writer = Operator_export_to_JSON;
+
+std::string quoted(const std::string& text) {
+  std::string out;
+  Common::JSON_value::append_quote(text, out);
+  return out;
+}
+
+std::shared_ptr<Spatial_reference> coded_zone_10() {
+  const std::string zone = utm_north(10);
+  return Spatial_reference::create(zone.substr(0, zone.size() - 1) + ",AUTHORITY[\"EPSG\",32610]]");
+}
+
+std::shared_ptr<Spatial_reference> read_reference(const std::string& text) {
+  Common::JSON_parser parser{std::string(text)};
+  parser.next_token();
+  return static_cast<Operator_import_from_JSON_local&>(*Reader::local()).import_spatial_reference(parser, nullptr);
+}
+
+TEST(Spatial_reference_JSON, written_members) {
+  const auto coded = coded_zone_10();
+  const auto text_only = Spatial_reference::create("GEOGCS[\"no_code\"," + wgs84_body + "]");
+  const auto heights = Spatial_reference::create(utm_north(33) + "," + egm96);
+  const Point point(1, 2);
+  struct Case {
+    const Geometry* geometry;
+    std::shared_ptr<Spatial_reference> sr;
+    int flags;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {&point, coded, 0, R"({"x":1,"y":2,"spatialReference":{"wkid":32610}})"},
+      {&point, coded, 1, R"({"x":1,"y":2,"spatialReference":{"wkid":32610,"wkt":)" + quoted(coded->get_text()) + "}}"},
+      // Without an ID only the text, whatever the flags.
+      {&point, text_only, 0, R"({"x":1,"y":2,"spatialReference":{"wkt":)" + quoted(text_only->get_text()) + "}}"},
+      {&point, text_only, 1, R"({"x":1,"y":2,"spatialReference":{"wkt":)" + quoted(text_only->get_text()) + "}}"},
+      {nullptr, coded, 0, R"({"spatialReference":{"wkid":32610}})"},
+      // A vertical system without an ID is kept in the text.
+      {nullptr, heights, 0, R"({"spatialReference":{"wkid":32633,"wkt":)" + quoted(heights->get_text()) + "}}"},
+      {&point, nullptr, 0, R"({"x":1,"y":2})"},
+      {nullptr, nullptr, 0, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Writer::local()->execute(c.flags, c.geometry, c.sr.get(), nullptr), c.expected);
+  }
+  EXPECT_EQ(static_cast<Operator_export_to_JSON_local&>(*Writer::local()).export_spatial_reference(0, *coded, nullptr),
+            R"({"wkid":32610})");
+}
+
+TEST(Spatial_reference_JSON, geometries_round_trip_with_their_reference) {
+  Polyline line;
+  line.start_path(500000, 0);
+  line.line_to(600000, 100000);
+  for (const auto& sr :
+       {coded_zone_10(), Spatial_reference::create(wgs84), Spatial_reference::create(utm_north(33) + "," + egm96)}) {
+    for (int flags : {0, 1}) {
+      const std::string text = Writer::local()->execute(flags, &line, sr.get(), nullptr);
+      const auto map = Reader::local()->execute(0, Geometry::polyline, text, nullptr);
+      ASSERT_TRUE(map && map->geometry && map->spatial_reference) << text;
+      EXPECT_TRUE(map->spatial_reference->equals(*sr)) << text;
+      EXPECT_EQ(Writer::local()->execute(flags, map->geometry.get(), map->spatial_reference.get(), nullptr), text);
+    }
+  }
+}
+
+TEST(Spatial_reference_JSON, reading) {
+  const std::string wkt = quoted(wgs84);
+  const auto geographic = Spatial_reference::create(wgs84);
+  // An unknown ID with a valid text is made from the text; IDs are tried
+  // only when the text fails; only int32 IDs and string texts count, and
+  // only at their first occurrence.
+  EXPECT_TRUE(read_reference(R"({"wkid":999999,"wkt":)" + wkt + "}")->equals(*geographic));
+  EXPECT_TRUE(read_reference(R"({"wkt":)" + wkt + R"(,"wkt":"GEOGCS[broken"})")->equals(*geographic));
+  EXPECT_TRUE(read_reference(R"({"wkt":5,"other":{"wkt":1},"wkt":)" + wkt + "}") == nullptr);
+  EXPECT_EQ(read_reference(R"({"wkid":"4326"})"), nullptr);
+  EXPECT_EQ(read_reference(R"({"wkid":999999,"vcsWkid":5703})"), nullptr);
+  EXPECT_EQ(read_reference(R"({"wkt":"GEOGCS[broken"})"), nullptr);
+  EXPECT_EQ(read_reference("{}"), nullptr);
+  Common::JSON_parser parser{std::string("[1]")};
+  parser.next_token();
+  try {
+    static_cast<Operator_import_from_JSON_local&>(*Reader::local()).import_spatial_reference(parser, nullptr);
+    ADD_FAILURE();
+  } catch (const std::invalid_argument& e) {
+    EXPECT_STREQ(e.what(), "failed to import spatial reference: start of object is expected");
+  }
+  // Only the first "spatialReference" member of a geometry counts.
+  const auto map = Reader::local()->execute(
+      0, Geometry::point,
+      R"({"x":1,"y":2,"spatialReference":{"wkt":)" + wkt + R"(},"spatialReference":{"wkt":"GEOGCS[broken"}})", nullptr);
+  ASSERT_TRUE(map && map->spatial_reference);
+  EXPECT_TRUE(map->spatial_reference->equals(*geographic));
+}
+
+}  // namespace
+}  // namespace Geometry
+}  // namespace Kaldo_pelltide
