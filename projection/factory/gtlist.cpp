@@ -177,7 +177,12 @@ void offer_(Query_* q, pe_geogtran_t* gt, int code) {
     pe_geogtran_del(gt);
     return;
   }
-  q->candidates.push_back(c);
+  try {
+    q->candidates.push_back(c);
+  } catch (const std::bad_alloc&) {
+    pe_geogtran_del(gt);
+    throw;
+  }
 }
 
 void offer_databases_(Query_* q) {

@@ -14,6 +14,7 @@
 #include "projection/conversions/geog_geog.h"
 #include "projection/factory/codes.h"
 #include "projection/factory/factory.h"
+#include "projection/objects/angunit.h"
 #include "projection/objects/datum.h"
 #include "projection/objects/geogcs.h"
 #include "projection/objects/geogtran.h"
@@ -21,6 +22,7 @@
 #include "projection/objects/method.h"
 #include "projection/objects/object.h"
 #include "projection/objects/object_types.h"
+#include "projection/objects/parameter.h"
 #include "projection/objects/projcs.h"
 
 namespace Kaldo_pelltide {
@@ -428,6 +430,31 @@ TEST(Pe_factory_gtlist, construct_and_apply) {
   EXPECT_DOUBLE_EQ(uk[0][0], manual[0]);
   EXPECT_DOUBLE_EQ(uk[0][1], manual[1]);
   pe_factory_gtlist_ext_entry_del(entry);
+
+  // The same chain with the middle system in grads: the points are rescaled
+  // between the steps.
+  pe_geogcs_t* osgb36_gcs = pe_factory_geogcs(4277);
+  pe_geogcs_t* wgs84_gcs = pe_factory_geogcs(4326);
+  pe_angunit_t* grad = pe_factory_angunit(9105);
+  ASSERT_NE(grad, nullptr);
+  pe_parameter_t* borrowed[16];
+  pe_geogtran_parameters(osgb36_wgs84, borrowed);
+  pe_parameter_t* parameters[16] = {};
+  for (int i = 0; i < 16; ++i) parameters[i] = borrowed[i] != nullptr ? pe_parameter_clone(borrowed[i]) : nullptr;
+  pe_geogtran_t* to_grads = pe_geogtran_new("OSGB36_To_WGS_1984_grads", pe_geogcs_clone(osgb36_gcs),
+                                            pe_geogcs_clone_alterunits(wgs84_gcs, grad),
+                                            pe_method_clone(pe_geogtran_method(osgb36_wgs84)), parameters);
+  ASSERT_NE(to_grads, nullptr);
+  pe_gtlist_extended_gts_t steps[2] = {{ed50_wgs84, 0}, {to_grads, 1}};
+  const pe_gtlist_extended_entry_t mixed = {2, PE_GTLIST_INSIDE, 100.0, 0.0, steps};
+  double again[1][2] = {{-1.5, 52.5}};
+  pe_factory_gtlist_geog_to_geog(&mixed, 1, again, nullptr, 0);
+  EXPECT_NEAR(again[0][0], manual[0], 1e-12);
+  EXPECT_NEAR(again[0][1], manual[1], 1e-12);
+  pe_geogtran_del(to_grads);
+  pe_angunit_del(grad);
+  pe_geogcs_del(osgb36_gcs);
+  pe_geogcs_del(wgs84_gcs);
 
   // Chains that do not connect the two systems; an empty chain between equal ones.
   pe_geogtran_t* reversed[] = {osgb36_wgs84, ed50_wgs84};
