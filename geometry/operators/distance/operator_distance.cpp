@@ -202,12 +202,28 @@ double DistanceCalculator::_BruteForceMultiPathMultiPath(const Multi_path& a, co
   if (!no_crossing && _WeakIntersectionTest(a, b, output_a, output_b)) return 0;
 
   const Path_segments sa(a), sb(b);
-  std::vector<Envelope_2D> path_envelopes;
+  // The envelopes of b's paths and of runs of block_size segments in each:
+  // a run no nearer than the best so far is passed over whole, which skips
+  // only pairs that cannot win, in the same order.
+  constexpr int block_size = 32;
+  std::vector<Envelope_2D> path_envelopes, block_envelopes;
+  std::vector<size_t> first_block;
   path_envelopes.reserve(sb.paths.size());
+  first_block.reserve(sb.paths.size());
   for (const Path_segments::Path& q : sb.paths) {
     Envelope_2D e;
     e.set_from_points(sb.points.data() + q.start, q.size);
     path_envelopes.push_back(e);
+    first_block.push_back(block_envelopes.size());
+    for (int m = 0; m < q.segments; m += block_size) {
+      Envelope_2D block;
+      block.set_empty();
+      for (int k = m; k < q.segments && k < m + block_size; ++k) {
+        block.merge(sb.points[static_cast<size_t>(q.start + k)]);
+        block.merge(sb.points[static_cast<size_t>(q.segment_end(k))]);
+      }
+      block_envelopes.push_back(block);
+    }
   }
 
   double best = sqr_max_distance_;
@@ -229,6 +245,11 @@ double DistanceCalculator::_BruteForceMultiPathMultiPath(const Multi_path& a, co
           if (es.sqr_distance(path_envelopes[q]) >= best) continue;
           const Path_segments::Path& path_b = sb.paths[q];
           for (int m = 0; m < path_b.segments; ++m) {
+            if (m % block_size == 0 &&
+                es.sqr_distance(block_envelopes[first_block[q] + static_cast<size_t>(m / block_size)]) >= best) {
+              m += block_size - 1;
+              continue;
+            }
             const int j0 = path_b.start + m, j1 = path_b.segment_end(m);
             if (sqr_distance(pb[j0], pb[j1], es) >= best) continue;
             s.set_start_xy(s0);

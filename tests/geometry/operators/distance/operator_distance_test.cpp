@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,43 @@ TEST(Operator_distance, random_pairs_against_geos) {
       }
       EXPECT_EQ(d, distance(*a, *b, d)) << "seed " << seed << " " << a->get_geometry_type() << " "
                                         << b->get_geometry_type();
+    }
+  }
+}
+
+// Long random walks, so that whole runs of segments are passed over: GEOS's
+// distance, and the closest points on the segments the outputs name.
+TEST(Operator_distance, long_paths_against_geos) {
+  Testing::Geos_oracle geos;
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> step(-1, 1);
+    const auto walk = [&](double x, double y) -> Shared {
+      Testing::Path path;
+      for (int i = 0, n = 50 + int(rng() % 250); i < n; ++i) {
+        path.push_back({x, y});
+        x += step(rng);
+        y += step(rng);
+      }
+      return polyline({path});
+    };
+    const Shared a = walk(0, 0), b = walk(15, 3);
+    double expected = nan_value;
+    GEOSDistance_r(geos.context(), geos.convert(*a).get(), geos.convert(*b).get(), &expected);
+    Output oa, ob;
+    const double d = distance(*a, *b, nan_value, &oa, &ob);
+    ASSERT_NEAR(expected, d, 1e-9) << "seed " << seed;
+    const auto on_segment = [](const Geometry& g, const Output& o) {
+      const auto& mp = static_cast<const Multi_path&>(g);
+      const int path = mp.get_path_index_from_point_index(o.vertex_index);
+      const int next = o.vertex_index + 1 < mp.get_path_end(path) ? o.vertex_index + 1 : mp.get_path_start(path);
+      return Point_2D::distance(o.point,
+                                Line(mp.get_xy(o.vertex_index), mp.get_xy(next)).get_coord_2D(o.segment_parameter));
+    };
+    if (d > 0) {
+      EXPECT_NEAR(0, on_segment(*a, oa), 1e-9) << "seed " << seed;
+      EXPECT_NEAR(0, on_segment(*b, ob), 1e-9) << "seed " << seed;
+      EXPECT_NEAR(d, Point_2D::distance(oa.point, ob.point), 1e-9) << "seed " << seed;
     }
   }
 }
