@@ -2,6 +2,7 @@
 
 #include "projection/factory/codes.h"
 #include "projection/factory/factory.h"
+#include "projection/objects/object.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -16,7 +17,12 @@ void* unit(int code) { return code >= 1 ? PE::pe_factory_unit(code) : nullptr; }
 void* areaunit(int code) { return code >= 1 ? PE::pe_factory_areaunit(code) : nullptr; }
 
 int code_of(const void* obj) {
-  const int code = PE::pe_factory_code(const_cast<void*>(obj));
+  // The lookup records the code it finds in the object; ask on a copy, since
+  // obj may be part of a system that other threads are reading.
+  void* copy = PE::pe_object_clone(obj);
+  if (copy == nullptr) return 0;
+  const int code = PE::pe_factory_code(copy);
+  PE::pe_object_del(copy);
   return code >= 1 ? code : 0;
 }
 

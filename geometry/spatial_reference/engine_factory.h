@@ -20,7 +20,8 @@ void* vertcs(int code);
 void* unit(int code);
 void* areaunit(int code);
 
-/// The code of the database object equal to obj, 0 when there is none.
+/// The code of the database object equal to obj, 0 when there is none; obj
+/// is left unchanged.
 int code_of(const void* obj);
 
 /// The area unit that corresponds to a linear unit and the reverse; null

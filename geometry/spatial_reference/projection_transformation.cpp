@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "geometry/spatial_reference/composite_geographic_transformation_impl.h"
+#include "geometry/spatial_reference/geog_tran_quick_id_cache.h"
 #include "geometry/spatial_reference/projection_transformation_impl.h"
 #include "geometry/spatial_reference/spatial_reference_impl.h"
 #include "geometry/spatial_reference/unit.h"
@@ -71,7 +73,10 @@ bool Projection_transformation::equals(const Projection_transformation& other) c
     if (a.input_impl() || b.input_impl()) return false;
     return a.get_input_unit()->equals(*b.get_input_unit()) && a.get_output_unit()->equals(*b.get_output_unit());
   }
-  return a.input_impl()->equals(*b.input_impl()) && a.output_impl()->equals(*b.output_impl());
+  if (!a.input_impl()->equals(*b.input_impl()) || !a.output_impl()->equals(*b.output_impl())) return false;
+  const auto ga = a.get_geographic_transformations(), gb = b.get_geographic_transformations();
+  if (!ga || !gb) return !ga && !gb;
+  return ga->equals(*gb);
 }
 
 std::shared_ptr<Projection_transformation> Projection_transformation::create(
@@ -82,8 +87,8 @@ std::shared_ptr<Projection_transformation> Projection_transformation::create(
 
 std::shared_ptr<Projection_transformation> Projection_transformation::create_ex(
     const std::shared_ptr<Spatial_reference>& input, const std::shared_ptr<Spatial_reference>& output,
-    const Extended_params* params) {
-  return Projection_transformation_impl::create_impl(input, output, params);
+    const std::shared_ptr<Composite_geographic_transformation>& composite, const Extended_params* params) {
+  return Projection_transformation_impl::create_impl(input, output, composite, params);
 }
 
 // Projection_transformation_impl
@@ -98,11 +103,17 @@ std::shared_ptr<Projection_transformation> Projection_transformation_impl::get_i
   inverse->input_unit_ = output_unit_;
   inverse->output_unit_ = input_unit_;
   inverse->identity_ = identity_;
+  if (geographic_transformations_) {
+    auto steps = geographic_transformations_->get_inverse();
+    static_cast<Composite_geographic_transformation_impl&>(*steps).lock();
+    inverse->geographic_transformations_ = steps;
+  }
   return inverse;
 }
 
 void Projection_transformation_impl::init_(const std::shared_ptr<Spatial_reference>& input,
                                            const std::shared_ptr<Spatial_reference>& output,
+                                           const std::shared_ptr<Composite_geographic_transformation>& composite,
                                            const Extended_params* params) {
   if (!input || !output) throw std::invalid_argument("!input_SR || !output_SR");
   input_unit_ = input->get_unit();
@@ -113,17 +124,27 @@ void Projection_transformation_impl::init_(const std::shared_ptr<Spatial_referen
     output_ = as_impl(output);
     identity_ = Spatial_reference_impl::horizontal_equal_(*input_, *output_);
     if (params != nullptr) params_ = *params;
+    if (composite) {
+      static_cast<Composite_geographic_transformation_impl&>(*composite).lock();
+      geographic_transformations_ = composite;
+    }
     return;
   }
+  if (composite) throw std::invalid_argument("geog_tran");
   identity_ = input_unit_->equals(*output_unit_);
 }
 
 std::shared_ptr<Projection_transformation_impl> Projection_transformation_impl::create_impl(
     const std::shared_ptr<Spatial_reference>& input, const std::shared_ptr<Spatial_reference>& output,
-    const Extended_params* params) {
+    const std::shared_ptr<Composite_geographic_transformation>& composite, const Extended_params* params) {
   auto transformation = std::make_shared<Projection_transformation_impl>();
-  transformation->init_(input, output, params);
+  transformation->init_(input, output, composite, params);
   return transformation;
+}
+
+std::shared_ptr<Composite_geographic_transformation> Projection_transformation_impl::quick_lookup_(int input_gcs_id,
+                                                                                                   int output_gcs_id) {
+  return Geog_tran_quick_ID_cache::Lookup(input_gcs_id, output_gcs_id);
 }
 
 void Projection_transformation_impl::initialize_caches() {
@@ -140,20 +161,23 @@ std::shared_ptr<Projection_transformation> Projection_transformation_impl::creat
   if (!input || !output) throw std::invalid_argument("!input_SR || !output_SR");
   const bool any_local = input->get_coordinate_system_type() == Spatial_reference::local ||
                          output->get_coordinate_system_type() == Spatial_reference::local;
-  if (any_local) return create_impl(input, output, nullptr);
+  if (any_local) return create_impl(input, output, nullptr, nullptr);
   initialize_caches();
   const int input_gcs = input->get_GCS()->get_ID();
   const int output_gcs = output->get_GCS()->get_ID();
   // One geographic system needs no datum step, and so no cache.
-  if (input_gcs == output_gcs && input_gcs > 0) return create_impl(input, output, nullptr);
+  if (input_gcs == output_gcs && input_gcs > 0) return create_impl(input, output, nullptr, nullptr);
   auto key = std::make_shared<Key>(as_impl(input), as_impl(output), area);
   {
     Lock lock(st_crisec_cache);
     if (auto hit = st_projection_cache->find(*key)) return hit;
   }
-  // The engine's datum transformations are chosen here once geographic
-  // transformations exist; until then the transformation has none.
-  std::shared_ptr<Projection_transformation> transformation = create_impl(input, output, nullptr);
+  // The default datum path of the two geographic systems; the engine's
+  // ranked transformation list is not consulted (it does not exist yet).
+  std::shared_ptr<Composite_geographic_transformation> composite;
+  if (area.is_empty() && input_gcs > 0 && output_gcs > 0) composite = quick_lookup_(input_gcs, output_gcs);
+  if (composite && composite->count() == 0) composite.reset();
+  std::shared_ptr<Projection_transformation> transformation = create_impl(input, output, composite, nullptr);
   Lock lock(st_crisec_cache);
   if (!st_projection_cache->find(*key)) st_projection_cache->add(key, transformation);
   return transformation;

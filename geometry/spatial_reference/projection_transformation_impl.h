@@ -49,14 +49,16 @@ class Projection_transformation_impl final : public Projection_transformation {
   static std::shared_ptr<Projection_transformation> create_impl(const std::shared_ptr<Spatial_reference>& input,
                                                                 const std::shared_ptr<Spatial_reference>& output,
                                                                 const Envelope_2D& area);
-  static std::shared_ptr<Projection_transformation_impl> create_impl(const std::shared_ptr<Spatial_reference>& input,
-                                                                     const std::shared_ptr<Spatial_reference>& output,
-                                                                     const Extended_params* params);
+  static std::shared_ptr<Projection_transformation_impl> create_impl(
+      const std::shared_ptr<Spatial_reference>& input, const std::shared_ptr<Spatial_reference>& output,
+      const std::shared_ptr<Composite_geographic_transformation>& composite, const Extended_params* params);
   static void initialize_caches();
+  /// The default datum path between two geographic systems by ID.
+  static std::shared_ptr<Composite_geographic_transformation> quick_lookup_(int input_gcs_id, int output_gcs_id);
 
  private:
   void init_(const std::shared_ptr<Spatial_reference>& input, const std::shared_ptr<Spatial_reference>& output,
-             const Extended_params* params);
+             const std::shared_ptr<Composite_geographic_transformation>& composite, const Extended_params* params);
 
   std::shared_ptr<Spatial_reference_impl> input_;
   std::shared_ptr<Spatial_reference_impl> output_;

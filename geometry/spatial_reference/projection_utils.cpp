@@ -8,6 +8,7 @@
 
 #include "geometry/model/multi_vertex_geometry.h"
 #include "geometry/model/point.h"
+#include "geometry/spatial_reference/composite_geographic_transformation_impl.h"
 #include "geometry/spatial_reference/projection_transformation_impl.h"
 #include "geometry/spatial_reference/spatial_reference_impl.h"
 #include "geometry/storage/attribute_stream_of_dbl.h"
@@ -198,17 +199,78 @@ void Projection_utils::PE_proj_to_geog_center(Spatial_reference_impl& sr, double
 namespace Kaldo_pelltide {
 namespace Geometry {
 
+namespace {
+
+// The datum steps of a transformation over n pairs in place, with the pole
+// clamp and, for a batch of a multi-vertex geometry, the antimeridian
+// consistency with the batch's first point.
+void datum_steps(const Projection_transformation_impl& transformation,
+                 const Composite_geographic_transformation_impl& steps, double* xy, int n, bool clamp_poles,
+                 bool keep_side) {
+  const auto in_gcs = std::static_pointer_cast<Spatial_reference_impl>(transformation.input_impl()->get_GCS());
+  const auto out_gcs = std::static_pointer_cast<Spatial_reference_impl>(transformation.output_impl()->get_GCS());
+  const double d_in = in_gcs->get_horizontal_value()->get_one_degree_GCS_unit();
+  const double d_out = out_gcs->get_horizontal_value()->get_one_degree_GCS_unit();
+  std::vector<double> longitudes(static_cast<size_t>(n)), excess(static_cast<size_t>(n), 0.0);
+  const double limit = 89.9 * d_in;
+  for (int i = 0; i < n; ++i) {
+    longitudes[static_cast<size_t>(i)] = xy[2 * i];
+    double& lat = xy[2 * i + 1];
+    if (clamp_poles && std::fabs(lat) > limit) {
+      const double s = lat < 0 ? -1.0 : 1.0;
+      excess[static_cast<size_t>(i)] = s * (std::fabs(lat) - limit);
+      lat = s * limit;
+    }
+  }
+  steps.transform(xy, n, in_gcs->get_horz_unit_factor(), out_gcs->get_horz_unit_factor());
+  const double k = d_out / d_in;
+  if (keep_side && n > 0) {
+    const double delta0 = xy[0] - longitudes[0] * k;
+    for (int i = 1; i < n; ++i) {
+      const double d = (xy[2 * i] - longitudes[static_cast<size_t>(i)] * k) - delta0;
+      if (d > 200.0 * d_out) xy[2 * i] -= 360.0 * d_out;
+      if (d < -200.0 * d_out) xy[2 * i] += 360.0 * d_out;
+    }
+  }
+  for (int i = 0; i < n; ++i) {
+    const double e = excess[static_cast<size_t>(i)];
+    if (e == 0.0) continue;
+    double& lat = xy[2 * i + 1];
+    lat = std::min(90.0 * d_out, std::max(-90.0 * d_out, lat + e * k));
+  }
+}
+
+const Composite_geographic_transformation_impl* steps_of(const Projection_transformation_impl& transformation) {
+  const auto composite = transformation.get_geographic_transformations();
+  if (!composite || composite->count() <= 0 || !transformation.input_impl()) return nullptr;
+  return static_cast<const Composite_geographic_transformation_impl*>(composite.get());
+}
+
+}  // namespace
+
 bool Projection_utils::PE_geog_to_geog(const std::shared_ptr<Projection_transformation_impl>& transformation,
-                                       Point& point, bool) {
+                                       Point& point, bool clamp_poles) {
   if (point.is_empty()) return false;
-  const Unit_change change = unit_change(*transformation);
   const Point_2D p = point.get_xy();
+  if (const auto* steps = steps_of(*transformation)) {
+    double xy[2] = {p.x, p.y};
+    datum_steps(*transformation, *steps, xy, 1, clamp_poles, false);
+    point.set_xy(xy[0], xy[1]);
+    return true;
+  }
+  const Unit_change change = unit_change(*transformation);
   point.set_xy(p.x * change.factor + change.shift, p.y * change.factor);
   return false;
 }
 
 bool Projection_utils::PE_geog_to_geog(const std::shared_ptr<Projection_transformation_impl>& transformation,
-                                       Multi_vertex_geometry& geometry, bool) {
+                                       Multi_vertex_geometry& geometry, bool clamp_poles) {
+  if (const auto* steps = steps_of(*transformation)) {
+    if (geometry.get_point_count() == 0) return true;
+    convert_in_batches(geometry,
+                       [&](double* xy, int n) { datum_steps(*transformation, *steps, xy, n, clamp_poles, true); });
+    return true;
+  }
   const Unit_change change = unit_change(*transformation);
   if (change.factor == 1.0 && change.shift == 0.0) return false;
   convert_in_batches(geometry, [&](double* xy, int n) {

@@ -10,6 +10,9 @@
 #include "geometry/model/multi_point.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
+#include "geometry/spatial_reference/composite_geographic_transformation.h"
+#include "geometry/spatial_reference/geographic_transformation_impl.h"
+#include "geometry/spatial_reference/projection_transformation.h"
 #include "geometry/spatial_reference/spatial_reference.h"
 
 namespace Kaldo_pelltide {
@@ -68,6 +71,20 @@ std::string Operator_export_to_JSON_local::export_spatial_reference(int export_f
                                                                     Progress_tracker*) {
   std::string out;
   OperatorExportToJSONCursor::ExportSpatial_referenceToJSON(export_flags, spatial_reference, out);
+  return out;
+}
+
+std::string Operator_export_to_JSON_local::export_projection_transformation(
+    int export_flags, const Projection_transformation& transformation, Progress_tracker*) {
+  std::string out;
+  OperatorExportToJSONCursor::export_projection_transformation(export_flags, transformation, out);
+  return out;
+}
+
+std::string Operator_export_to_JSON_local::export_composite_geographic_transformation(
+    int export_flags, const Composite_geographic_transformation& composite, Progress_tracker*) {
+  std::string out;
+  OperatorExportToJSONCursor::export_composite_gt(export_flags, composite, out);
   return out;
 }
 
@@ -145,6 +162,71 @@ void OperatorExportToJSONCursor::ExportSpatial_referenceToJSON(int export_flags,
   }
   out += "\"wkt\":";
   Common::JSON_value::append_quote(spatial_reference.get_text(), out);
+  out += '}';
+}
+
+void OperatorExportToJSONCursor::export_gt(int export_flags, const Geographic_transformation& transformation,
+                                           std::string& out) {
+  out += '{';
+  const int id = transformation.get_old_ID();
+  const bool wkt = id <= 0 || (export_flags & Operator_export_to_JSON::export_JSON_always_wkt) != 0;
+  if (id > 0) {
+    out += "\"wkid\":";
+    Common::String_utils::append_int32(id, out);
+    const int latest = transformation.get_latest_ID();
+    if (latest != id && latest > 0) {
+      out += ",\"latestWkid\":";
+      Common::String_utils::append_int32(latest, out);
+    }
+    out += ',';
+  }
+  if (wkt) {
+    out += "\"wkt\":";
+    Common::JSON_value::append_quote(transformation.get_text(), out);
+    out += ',';
+  }
+  const auto* impl = dynamic_cast<const Geographic_transformation_impl*>(&transformation);
+  out += "\"transformForward\":";
+  out += impl != nullptr && impl->is_inverse() ? "false}" : "true}";
+}
+
+void OperatorExportToJSONCursor::export_composite_gt(int export_flags,
+                                                     const Composite_geographic_transformation& composite,
+                                                     std::string& out) {
+  const int count = composite.count();
+  if (count == 0) {
+    out += "null";
+    return;
+  }
+  out += '[';
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) out += ',';
+    export_gt(export_flags, *composite.get_geog_tran(i), out);
+  }
+  out += ']';
+}
+
+void OperatorExportToJSONCursor::export_projection_transformation(int export_flags,
+                                                                  const Projection_transformation& transformation,
+                                                                  std::string& out) {
+  out += "{\"srIn\":";
+  if (auto in = transformation.get_input_SR()) {
+    ExportSpatial_referenceToJSON(export_flags, *in, out);
+  } else {
+    out += "null";
+  }
+  out += ",\"srOut\":";
+  if (auto sr_out = transformation.get_output_SR()) {
+    ExportSpatial_referenceToJSON(export_flags, *sr_out, out);
+  } else {
+    out += "null";
+  }
+  out += ",\"geoTransformations\":";
+  if (auto steps = transformation.get_geographic_transformations()) {
+    export_composite_gt(export_flags, *steps, out);
+  } else {
+    out += "null";
+  }
   out += '}';
 }
 

@@ -13,8 +13,11 @@
 namespace Kaldo_pelltide {
 namespace Geometry {
 
+class Composite_geographic_transformation;
 class Envelope;
+class Geographic_transformation;
 class Multi_path;
+class Projection_transformation;
 class Multi_point;
 class Point;
 
@@ -58,6 +61,11 @@ class Operator_export_to_JSON_local final : public Operator_export_to_JSON {
   /// The spatial-reference object alone.
   std::string export_spatial_reference(int export_flags, const Spatial_reference& spatial_reference,
                                        Progress_tracker* tracker);
+  std::string export_projection_transformation(int export_flags, const Projection_transformation& transformation,
+                                               Progress_tracker* tracker);
+  std::string export_composite_geographic_transformation(int export_flags,
+                                                         const Composite_geographic_transformation& composite,
+                                                         Progress_tracker* tracker);
 };
 
 /// The pieces of the text, each appended to `out`. A number is written with
@@ -73,6 +81,15 @@ class OperatorExportToJSONCursor {
   /// vertical system has no ID.
   static void ExportSpatial_referenceToJSON(int export_flags, const Spatial_reference& spatial_reference,
                                             std::string& out);
+  /// {"wkid":…,"latestWkid":…} or {"wkt":…} as for a spatial reference, then
+  /// "transformForward".
+  static void export_gt(int export_flags, const Geographic_transformation& transformation, std::string& out);
+  /// An array of the steps; null for none.
+  static void export_composite_gt(int export_flags, const Composite_geographic_transformation& composite,
+                                  std::string& out);
+  /// {"srIn":…,"srOut":…,"geoTransformations":…}.
+  static void export_projection_transformation(int export_flags, const Projection_transformation& transformation,
+                                               std::string& out);
   /// The members of one geometry, without the braces.
   static void ExportPointToJSON(int export_flags, const Point& point, std::string& out);
   static void ExportEnvelopeToJSON(int export_flags, const Envelope& envelope, std::string& out);

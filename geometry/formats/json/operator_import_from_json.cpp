@@ -14,6 +14,9 @@
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
+#include "geometry/spatial_reference/composite_geographic_transformation.h"
+#include "geometry/spatial_reference/geographic_transformation.h"
+#include "geometry/spatial_reference/projection_transformation.h"
 #include "geometry/spatial_reference/spatial_reference.h"
 
 namespace Kaldo_pelltide {
@@ -231,6 +234,107 @@ std::shared_ptr<Spatial_reference> Operator_import_from_JSON_helper::import_from
     }
   }
   return nullptr;
+}
+
+std::shared_ptr<Projection_transformation> Operator_import_from_JSON_local::import_projection_transformation(
+    JSON_iterator& iterator, Progress_tracker*) {
+  if (iterator.current_token() != JSON_iterator::start_object)
+    throw std::invalid_argument("projection transformation: start of object is expected");
+  return Operator_import_from_JSON_helper::import_from_JSON_projection_transformation(iterator);
+}
+
+std::shared_ptr<Composite_geographic_transformation>
+Operator_import_from_JSON_local::import_composite_geographic_transformation(JSON_iterator& iterator,
+                                                                            Progress_tracker*) {
+  return Operator_import_from_JSON_helper::import_from_JSON_composite_geographic_transformation(iterator);
+}
+
+std::shared_ptr<Geographic_transformation> Operator_import_from_JSON_helper::import_from_JSON_geographic_transformation(
+    JSON_iterator& it) {
+  int id = -1, latest = -1;
+  bool seen_id = false, seen_latest = false, seen_wkt = false, seen_forward = false, inverse = false;
+  std::string wkt;
+  while (it.next_token() != JSON_iterator::end_object) {
+    const std::string name = it.current_string();
+    it.next_token();
+    const JSON_iterator::JSON_token t = it.current_token();
+    if (name == "wkid" && !seen_id) {
+      seen_id = true;
+      if (t == JSON_iterator::int32_value) id = it.current_int32_value();
+    } else if (name == "latestWkid" && !seen_latest) {
+      seen_latest = true;
+      if (t == JSON_iterator::int32_value) latest = it.current_int32_value();
+    } else if (name == "wkt" && !seen_wkt) {
+      seen_wkt = true;
+      if (t == JSON_iterator::string_value) wkt = it.current_string();
+    } else if (name == "transformForward" && !seen_forward) {
+      seen_forward = true;
+      if (t == JSON_iterator::false_value) inverse = true;
+    }
+    step_over(it);
+  }
+  if (!wkt.empty()) {
+    try {
+      return Geographic_transformation::create(wkt, inverse);
+    } catch (const std::exception&) {
+    }
+  }
+  for (int candidate : {latest, id}) {
+    if (candidate <= 0) continue;
+    try {
+      return Geographic_transformation::create(candidate, inverse);
+    } catch (const std::exception&) {
+    }
+  }
+  return nullptr;
+}
+
+std::shared_ptr<Composite_geographic_transformation>
+Operator_import_from_JSON_helper::import_from_JSON_composite_geographic_transformation(JSON_iterator& it) {
+  if (it.current_token() == JSON_iterator::null_value) return nullptr;
+  if (it.current_token() != JSON_iterator::start_array)
+    throw std::invalid_argument("failed to import geographic transformations: start of array is expected");
+  auto composite = Composite_geographic_transformation::create();
+  while (it.next_token() != JSON_iterator::end_array) {
+    // Only objects describe transformations; anything else is stepped over.
+    if (it.current_token() != JSON_iterator::start_object) {
+      step_over(it);
+      continue;
+    }
+    if (auto transformation = import_from_JSON_geographic_transformation(it)) composite->add(transformation);
+  }
+  return composite;
+}
+
+std::shared_ptr<Projection_transformation> Operator_import_from_JSON_helper::import_from_JSON_projection_transformation(
+    JSON_iterator& it) {
+  std::shared_ptr<Spatial_reference> input, output;
+  std::shared_ptr<Composite_geographic_transformation> steps;
+  bool steps_given = false;
+  while (it.next_token() != JSON_iterator::end_object) {
+    const std::string name = it.current_string();
+    it.next_token();
+    const bool object = it.current_token() == JSON_iterator::start_object;
+    if (name == "srIn" && !input && object) {
+      input = import_from_JSON_spatial_reference(it);
+      continue;
+    }
+    if (name == "srOut" && !output && object) {
+      output = import_from_JSON_spatial_reference(it);
+      continue;
+    }
+    if (name == "geoTransformations") {
+      steps_given = true;
+      if (!steps) {
+        steps = import_from_JSON_composite_geographic_transformation(it);
+        continue;
+      }
+    }
+    step_over(it);
+  }
+  if (!input || !output) return nullptr;
+  if (steps_given) return Projection_transformation::create_ex(input, output, steps, nullptr);
+  return Projection_transformation::create(input, output, Envelope_2D());
 }
 
 void Operator_import_from_JSON_helper::import_map_geometry_from_JSON(

@@ -24,6 +24,9 @@ class JSON_object;
 namespace Geometry {
 
 class Attribute_stream_of_dbl;
+class Composite_geographic_transformation;
+class Geographic_transformation;
+class Projection_transformation;
 
 class Operator_import_from_JSON
     : public Operator,
@@ -82,6 +85,14 @@ class Operator_import_from_JSON_local final : public Operator_import_from_JSON {
                                                               Progress_tracker* tracker);
   std::shared_ptr<Spatial_reference> import_spatial_reference(const Common::JSON_object& json,
                                                               Progress_tracker* tracker);
+  /// A projection transformation object; not on an object's start:
+  /// std::invalid_argument "projection transformation: start of object is
+  /// expected".
+  std::shared_ptr<Projection_transformation> import_projection_transformation(Common::JSON_iterator& iterator,
+                                                                              Progress_tracker* tracker);
+  /// A list of geographic transformations (or null).
+  std::shared_ptr<Composite_geographic_transformation> import_composite_geographic_transformation(
+      Common::JSON_iterator& iterator, Progress_tracker* tracker);
 };
 
 /// The reading functions. Each takes the iterator on the first token of what
@@ -99,6 +110,18 @@ class Operator_import_from_JSON_helper {
   /// "wkid" (with the vertical IDs), each attempt's failure ignored; null
   /// when none works.
   static std::shared_ptr<Spatial_reference> import_from_JSON_spatial_reference(Common::JSON_iterator& iterator);
+  /// A geographic transformation object: from "wkt", else "latestWkid", else
+  /// "wkid", in the direction "transformForward" gives; null when none works.
+  static std::shared_ptr<Geographic_transformation> import_from_JSON_geographic_transformation(
+      Common::JSON_iterator& iterator);
+  /// null gives null; an array gives the list of its readable entries; any
+  /// other value throws std::invalid_argument "failed to import geographic
+  /// transformations: start of array is expected".
+  static std::shared_ptr<Composite_geographic_transformation> import_from_JSON_composite_geographic_transformation(
+      Common::JSON_iterator& iterator);
+  /// "srIn", "srOut" and "geoTransformations"; null without both references.
+  static std::shared_ptr<Projection_transformation> import_from_JSON_projection_transformation(
+      Common::JSON_iterator& iterator);
   /// The geometry of an object, any kind, without a check of the token.
   static std::shared_ptr<Geometry> import_geometry_from_JSON(int import_flags, Common::JSON_iterator& iterator);
   /// A "rings" (polygon) or "paths" (polyline) array. The third and fourth

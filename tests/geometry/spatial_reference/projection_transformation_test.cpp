@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "geometry/model/geometry_exception.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polyline.h"
+#include "geometry/spatial_reference/composite_geographic_transformation.h"
 #include "geometry/spatial_reference/projection_transformation_impl.h"
 #include "geometry/spatial_reference/projection_utils.h"
 #include "geometry/spatial_reference/spatial_reference.h"
@@ -71,7 +74,7 @@ TEST(Projection_transformation, null_references) {
     } catch (const std::invalid_argument& e) {
       EXPECT_STREQ(e.what(), "!input_SR || !output_SR");
     }
-    EXPECT_THROW(PT::create_ex(pair.first, pair.second, nullptr), std::invalid_argument);
+    EXPECT_THROW(PT::create_ex(pair.first, pair.second, nullptr, nullptr), std::invalid_argument);
   }
 }
 
@@ -109,7 +112,7 @@ TEST(Projection_transformation, inverse_and_flags) {
   params.use_PCS_horizon = false;
   const auto in = coded_utm(33);
   const auto out = Spatial_reference::create(wgs84_with_code);
-  const auto t = PT::create_ex(in, out, &params);
+  const auto t = PT::create_ex(in, out, nullptr, &params);
   EXPECT_FALSE(t->get_extended_params().use_PCS_horizon);
   EXPECT_TRUE(t->get_extended_params().use_GCS_horizon);
   const auto inverse = t->get_inverse();
@@ -123,7 +126,7 @@ TEST(Projection_transformation, inverse_and_flags) {
 TEST(Projection_transformation, unit_and_prime_meridian_change_without_a_datum_step) {
   const auto wgs = Spatial_reference::create(wgs84);
   const auto paris = Spatial_reference::create(nad27_paris);
-  auto t = std::static_pointer_cast<Projection_transformation_impl>(PT::create_ex(wgs, paris, nullptr));
+  auto t = std::static_pointer_cast<Projection_transformation_impl>(PT::create_ex(wgs, paris, nullptr, nullptr));
   const double grads_per_degree = 0.0174532925199433 / 0.01570796326794897;
   Point p(10, 45);
   EXPECT_FALSE(Projection_utils::PE_geog_to_geog(t, p, true));
@@ -135,11 +138,52 @@ TEST(Projection_transformation, unit_and_prime_meridian_change_without_a_datum_s
   EXPECT_FALSE(Projection_utils::PE_geog_to_geog(t, line, false));
   EXPECT_NEAR(line.get_xy(1).y, -30 * grads_per_degree, 1e-9);
   // Same unit and meridian: nothing moves.
-  auto same =
-      std::static_pointer_cast<Projection_transformation_impl>(PT::create_ex(wgs, coded_utm(33)->get_GCS(), nullptr));
+  auto same = std::static_pointer_cast<Projection_transformation_impl>(
+      PT::create_ex(wgs, coded_utm(33)->get_GCS(), nullptr, nullptr));
   Point q(10, 45);
   Projection_utils::PE_geog_to_geog(same, q, false);
   EXPECT_EQ(q.get_xy().x, 10);
+}
+
+TEST(Projection_transformation, datum_steps) {
+  const auto nad27 = Spatial_reference::create(4267);
+  const auto wgs = Spatial_reference::create(4326);
+  const auto steps = Composite_geographic_transformation::create(1173, false);
+  auto t = std::static_pointer_cast<Projection_transformation_impl>(PT::create_ex(nad27, wgs, steps, nullptr));
+  ASSERT_EQ(t->get_geographic_transformations(), steps);
+  // The transformation locks the steps it takes.
+  EXPECT_THROW(steps->clear(), Geometry_exception);
+  EXPECT_FALSE(t->equals(*PT::create_ex(nad27, wgs, nullptr, nullptr)));
+  EXPECT_TRUE(t->equals(*PT::create_ex(nad27, wgs, Composite_geographic_transformation::create(1173, false), nullptr)));
+  try {
+    PT::create_ex(Spatial_reference::create_local(), wgs, Composite_geographic_transformation::create(1173, false),
+                  nullptr);
+    ADD_FAILURE();
+  } catch (const std::invalid_argument& e) {
+    EXPECT_STREQ(e.what(), "geog_tran");
+  }
+  auto inverse = std::static_pointer_cast<Projection_transformation_impl>(t->get_inverse());
+  ASSERT_TRUE(inverse->get_geographic_transformations());
+  EXPECT_EQ(inverse->get_geographic_transformations()->count(), 1);
+
+  Polyline line;
+  line.start_path(-100, 40);
+  line.line_to(-90, 89.95);
+  line.line_to(-80, -89.99);
+  EXPECT_TRUE(Projection_utils::PE_geog_to_geog(t, line, true));
+  const Point_2D moved = line.get_xy(0);
+  EXPECT_GT(std::fabs(moved.x + 100) + std::fabs(moved.y - 40), 1e-6);
+  EXPECT_LT(std::fabs(moved.x + 100) + std::fabs(moved.y - 40), 0.01);
+  // Clamped at 89.9 for the datum step, the excess given back, never past 90.
+  EXPECT_NEAR(line.get_xy(1).y, 89.95, 0.01);
+  EXPECT_LE(line.get_xy(1).y, 90.0);
+  EXPECT_GE(line.get_xy(2).y, -90.0);
+  EXPECT_TRUE(Projection_utils::PE_geog_to_geog(inverse, line, true));
+  EXPECT_NEAR(line.get_xy(0).x, -100, 1e-8);
+  EXPECT_NEAR(line.get_xy(0).y, 40, 1e-8);
+  Point p(-100, 40);
+  EXPECT_TRUE(Projection_utils::PE_geog_to_geog(t, p, false));
+  EXPECT_NEAR(p.get_xy().x, moved.x, 1e-12);
 }
 
 }  // namespace

@@ -12,6 +12,9 @@
 #include "geometry/formats/json/operator_import_from_json.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polyline.h"
+#include "geometry/spatial_reference/composite_geographic_transformation.h"
+#include "geometry/spatial_reference/geographic_transformation.h"
+#include "geometry/spatial_reference/projection_transformation.h"
 #include "geometry/spatial_reference/spatial_reference.h"
 #include "tests/geometry/spatial_reference/sr_texts.h"
 
@@ -113,6 +116,94 @@ TEST(Spatial_reference_JSON, reading) {
       R"({"x":1,"y":2,"spatialReference":{"wkt":)" + wkt + R"(},"spatialReference":{"wkt":"GEOGCS[broken"}})", nullptr);
   ASSERT_TRUE(map && map->spatial_reference);
   EXPECT_TRUE(map->spatial_reference->equals(*geographic));
+}
+
+template <typename Read>
+auto read_with(const std::string& text, Read read) {
+  Common::JSON_parser parser{std::string(text)};
+  parser.next_token();
+  return read(parser);
+}
+
+std::shared_ptr<Geographic_transformation> read_gt(const std::string& text) {
+  return read_with(text, Operator_import_from_JSON_helper::import_from_JSON_geographic_transformation);
+}
+
+TEST(Transformation_JSON, geographic_transformations_and_lists) {
+  const auto inverse = Geographic_transformation::create(1188, true);
+  std::string out;
+  OperatorExportToJSONCursor::export_gt(0, *inverse, out);
+  EXPECT_EQ(out, R"({"wkid":1188,"transformForward":false})");
+  ASSERT_TRUE(read_gt(out));
+  EXPECT_TRUE(read_gt(out)->equals(*inverse));
+  EXPECT_TRUE(
+      read_gt(R"({"wkid":1188,"transformForward":"false"})")->equals(*Geographic_transformation::create(1188, false)));
+  EXPECT_EQ(read_gt(R"({"wkid":-5})"), nullptr);
+  out.clear();
+  OperatorExportToJSONCursor::export_gt(1, *inverse, out);
+  EXPECT_EQ(out.rfind(R"({"wkid":1188,"wkt":)", 0), 0u);
+  EXPECT_TRUE(read_gt(out)->equals(*inverse));
+
+  auto list = Composite_geographic_transformation::create();
+  out.clear();
+  OperatorExportToJSONCursor::export_composite_gt(0, *list, out);
+  EXPECT_EQ(out, "null");
+  // A list is a member's value: read it as the element of an array.
+  const auto read_list = [](const std::string& text) {
+    Common::JSON_parser parser{"[" + text + "]"};
+    parser.next_token();
+    parser.next_token();
+    return Operator_import_from_JSON_helper::import_from_JSON_composite_geographic_transformation(parser);
+  };
+  EXPECT_EQ(read_list("null"), nullptr);
+  ASSERT_TRUE(read_list(R"([{"wkid":-5}])"));
+  EXPECT_EQ(read_list(R"([{"wkid":-5}])")->count(), 0);
+  list->add(Geographic_transformation::create(1173, false));
+  list->add(inverse);
+  out.clear();
+  OperatorExportToJSONCursor::export_composite_gt(0, *list, out);
+  EXPECT_EQ(out, R"([{"wkid":1173,"transformForward":true},{"wkid":1188,"transformForward":false}])");
+  EXPECT_TRUE(read_list(out)->equals(*list));
+  try {
+    read_list(R"({"wkid":1188})");
+    ADD_FAILURE();
+  } catch (const std::invalid_argument& e) {
+    EXPECT_STREQ(e.what(), "failed to import geographic transformations: start of array is expected");
+  }
+}
+
+TEST(Transformation_JSON, projection_transformations) {
+  const auto read_pt = [](const std::string& text) {
+    return read_with(text, Operator_import_from_JSON_helper::import_from_JSON_projection_transformation);
+  };
+  const auto plain = read_pt(R"({"srIn":{"wkid":4326},"srOut":{"wkid":3857}})");
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->get_input_SR()->get_ID(), 4326);
+  EXPECT_EQ(plain->get_output_SR()->get_ID(), 3857);
+  const auto through_none = read_pt(R"({"srIn":{"wkid":4326},"srOut":{"wkid":3857},"geoTransformations":null})");
+  ASSERT_TRUE(through_none);
+  EXPECT_EQ(through_none->get_geographic_transformations(), nullptr);
+  EXPECT_EQ(read_pt(R"({"srIn":{"wkid":4326}})"), nullptr);
+  Common::JSON_parser array{std::string("[]")};
+  array.next_token();
+  try {
+    static_cast<Operator_import_from_JSON_local&>(*Reader::local()).import_projection_transformation(array, nullptr);
+    ADD_FAILURE();
+  } catch (const std::invalid_argument& e) {
+    EXPECT_STREQ(e.what(), "projection transformation: start of object is expected");
+  }
+
+  const auto steps = Composite_geographic_transformation::create(1173, false);
+  const auto t = Projection_transformation::create_ex(Spatial_reference::create(4267), Spatial_reference::create(4326),
+                                                      steps, nullptr);
+  const std::string out =
+      static_cast<Operator_export_to_JSON_local&>(*Writer::local()).export_projection_transformation(0, *t, nullptr);
+  EXPECT_EQ(
+      out,
+      R"({"srIn":{"wkid":4267},"srOut":{"wkid":4326},"geoTransformations":[{"wkid":1173,"transformForward":true}]})");
+  const auto back = read_pt(out);
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(back->equals(*t));
 }
 
 }  // namespace
