@@ -9,6 +9,7 @@
 #include "geometry/model/envelope.h"
 #include "geometry/model/geometry_exception.h"
 #include "geometry/model/polygon.h"
+#include "geometry/operators/densify/operator_densify_by_length.h"
 #include "geometry/operators/overlay/operator_intersection.h"
 #include "geometry/operators/overlay/operator_union.h"
 #include "geometry/spatial_reference/engine_factory.h"
@@ -291,6 +292,10 @@ std::shared_ptr<Geometry> PE_coord_sys_value::get_PCS_horizon() {
   }
   PE::pe_horizon_del(records);
   if (!horizon) return nullptr;
+  const PE::pe_pcsinfo_t* info = get_PCS_info(false);
+  if (info != nullptr && (info->flags & PE::PE_PCSINFO_DENSIFICATION_NEEDED) != 0) {
+    horizon = Operator_densify_by_length::local()->execute(horizon, 100000.0 * get_one_meter_PCS_unit(), nullptr);
+  }
   if (horizon->get_geometry_type() == Geometry::polygon) {
     Operator_intersection::local()->accelerate_geometry(*horizon, nullptr, acceleration_medium);
   }

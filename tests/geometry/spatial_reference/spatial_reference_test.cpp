@@ -246,6 +246,14 @@ TEST(Spatial_reference, extents) {
   EXPECT_EQ(value->get_prime_meridian(), 0.0);
   EXPECT_TRUE(std::isnan(value->get_pole(false).x));
   EXPECT_EQ(value->get_PCS_horizon(), nullptr);
+  // The projected horizon is built once per value and spans the world.
+  const auto mercator = impl(Spatial_reference::create(web_mercator))->get_horizontal_value();
+  if (const auto horizon = mercator->get_PCS_horizon()) {
+    EXPECT_EQ(mercator->get_PCS_horizon(), horizon);
+    Envelope_2D box;
+    horizon->query_envelope(box);
+    EXPECT_GT(box.xmax, 2.0e7);
+  }
   const auto paris = impl(Spatial_reference::create(nad27_paris))->get_horizontal_value();
   EXPECT_NEAR(paris->get_prime_meridian(), 2.337229166666667, 1e-12);
 }
