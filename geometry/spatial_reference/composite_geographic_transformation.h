@@ -7,11 +7,15 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "geometry/model/envelope_2d.h"
 #include "geometry/spatial_reference/geographic_transformation.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
+
+class Spatial_reference;
 
 class Composite_geographic_transformation {
  public:
@@ -39,6 +43,14 @@ class Composite_geographic_transformation {
   static std::shared_ptr<Composite_geographic_transformation> create();
   static std::shared_ptr<Composite_geographic_transformation> create(int ID, bool inverse);
   static std::shared_ptr<Composite_geographic_transformation> create(const std::string& text, bool inverse);
+
+  /// The engine's usable paths of up to two steps between the geographic
+  /// systems of input and output, best first, at most max_count of them (0
+  /// for all); empty when there is none. area, in degrees of longitude and
+  /// latitude, limits the candidates to those touching it (empty: none).
+  static std::vector<std::shared_ptr<Composite_geographic_transformation>> query_gt_list(
+      const std::shared_ptr<Spatial_reference>& input, const std::shared_ptr<Spatial_reference>& output,
+      const Envelope_2D& area, unsigned max_count);
 
  protected:
   Composite_geographic_transformation() = default;

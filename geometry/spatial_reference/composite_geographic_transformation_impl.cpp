@@ -2,10 +2,15 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <new>
 #include <stdexcept>
 
 #include "geometry/model/geometry_exception.h"
 #include "geometry/spatial_reference/geographic_transformation_impl.h"
+#include "geometry/spatial_reference/pe_coord_sys_value.h"
+#include "geometry/spatial_reference/spatial_reference_impl.h"
+#include "projection/wrappers/pe_gtlist.h"
 #include "projection/wrappers/pe_objects.h"
 #include "projection/wrappers/pe_records.h"
 
@@ -17,6 +22,16 @@ namespace {
 namespace pe = KALDO_Tessmar_PE;
 
 constexpr double kEps_ = 3.552713678800501e-15;  // 2^-48
+
+// Paths of up to two steps; usable transformations only (1), kept when they
+// cover the area only in part (2), ranked as without an area (8).
+constexpr int kList_steps_ = 2;
+constexpr int kList_flags_ = 1 | 2 | 8;
+
+void* engine_coordsys_(const Spatial_reference& sr) {
+  const auto& value = static_cast<const Spatial_reference_impl&>(sr).get_horizontal_value();
+  return value ? value->get_coordsys() : nullptr;
+}
 
 void rescale_(double* points, int n, double scale) {
   if (n <= 0 || !(std::fabs(scale - 1.0) > kEps_)) return;
@@ -98,6 +113,57 @@ int Composite_geographic_transformation_impl::transform(double* points, int n, d
   }
   rescale_(points, n, factor / output_unit_factor);
   return n;
+}
+
+std::shared_ptr<Composite_geographic_transformation_impl> Composite_geographic_transformation_impl::create_impl(
+    const pe::PeGTlistExtendedEntry& entry) {
+  const int steps = entry.getSteps();
+  if (steps <= 0) return nullptr;
+  auto composite = std::make_shared<Composite_geographic_transformation_impl>();
+  const pe::PeGTlistExtendedGTs* gts = entry.getEntries();
+  for (int i = 0; i < steps; ++i) {
+    // The list owns its transformations; each step gets a copy of its own.
+    pe::PeGeogtran* copy = gts[i].getGeogtran()->clone();
+    if (copy == nullptr) throw std::bad_alloc();
+    composite->add(std::make_shared<Geographic_transformation_impl>(copy, gts[i].getDirection() != 0));
+  }
+  return composite;
+}
+
+std::vector<std::shared_ptr<Composite_geographic_transformation>>
+Composite_geographic_transformation_impl::query_engine_(void* from, void* to, const Envelope_2D& area,
+                                                        unsigned max_count) {
+  std::vector<std::shared_ptr<Composite_geographic_transformation>> result;
+  if (from == nullptr || to == nullptr) return result;
+  pe::PeGCSExtent extent;
+  if (!area.is_empty()) extent = pe::PeGCSExtent(area.xmin, area.ymin, area.xmax, area.ymax, 0.0, M_PI / 180.0);
+  // A limit beyond the engine's count type means all of them.
+  pe::PeInteger count(
+      max_count > static_cast<unsigned>(std::numeric_limits<int32_t>::max()) ? 0 : static_cast<int32_t>(max_count));
+  pe::PeGTlistExtendedEntry* list =
+      pe::PeGTlistExtended::getGTlist(static_cast<pe::PeCoordsys*>(from), static_cast<pe::PeCoordsys*>(to),
+                                      kList_steps_, kList_flags_, area.is_empty() ? nullptr : &extent, &count);
+  if (list == nullptr) return result;
+  try {
+    for (int i = 0; i < count.getValue() && list[i].getSteps() > 0; ++i) {
+      if (auto composite = create_impl(list[i])) result.push_back(std::move(composite));
+    }
+  } catch (...) {
+    pe::PeGTlistExtendedEntry::Delete(list);
+    throw;
+  }
+  pe::PeGTlistExtendedEntry::Delete(list);
+  return result;
+}
+
+std::vector<std::shared_ptr<Composite_geographic_transformation>> Composite_geographic_transformation::query_gt_list(
+    const std::shared_ptr<Spatial_reference>& input, const std::shared_ptr<Spatial_reference>& output,
+    const Envelope_2D& area, unsigned max_count) {
+  if (!input || !output) throw std::invalid_argument("!input_SR || !output_SR");
+  const auto input_gcs = input->get_GCS();
+  const auto output_gcs = output->get_GCS();
+  return Composite_geographic_transformation_impl::query_engine_(engine_coordsys_(*input_gcs),
+                                                                 engine_coordsys_(*output_gcs), area, max_count);
 }
 
 std::shared_ptr<Composite_geographic_transformation> Composite_geographic_transformation::create() {

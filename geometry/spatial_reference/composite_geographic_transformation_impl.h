@@ -9,6 +9,10 @@
 #include "geometry/spatial_reference/composite_geographic_transformation.h"
 
 namespace Kaldo_pelltide {
+namespace KALDO_Tessmar_PE {
+class PeGTlistExtendedEntry;
+}  // namespace KALDO_Tessmar_PE
+
 namespace Geometry {
 
 class Composite_geographic_transformation_impl final : public Composite_geographic_transformation {
@@ -36,6 +40,17 @@ class Composite_geographic_transformation_impl final : public Composite_geograph
   /// other units. Points the engine cannot transform stay as it leaves them.
   /// Returns n.
   int transform(double* points, int n, double input_unit_factor, double output_unit_factor) const;
+
+  /// A new composite of copies of the entry's steps in order, null for an
+  /// entry of 0 steps.
+  static std::shared_ptr<Composite_geographic_transformation_impl> create_impl(
+      const KALDO_Tessmar_PE::PeGTlistExtendedEntry& entry);
+  /// The engine's usable paths of up to two steps between two engine
+  /// coordinate systems (geographic or projected; null gives none), best
+  /// first, at most max_count (0 for all); area in degrees, empty for none.
+  static std::vector<std::shared_ptr<Composite_geographic_transformation>> query_engine_(void* from, void* to,
+                                                                                         const Envelope_2D& area,
+                                                                                         unsigned max_count);
 
  private:
   void check_index_(int i) const;

@@ -8,6 +8,7 @@
 
 #include "geometry/spatial_reference/composite_geographic_transformation_impl.h"
 #include "geometry/spatial_reference/geog_tran_quick_id_cache.h"
+#include "geometry/spatial_reference/pe_coord_sys_value.h"
 #include "geometry/spatial_reference/projection_transformation_impl.h"
 #include "geometry/spatial_reference/spatial_reference_impl.h"
 #include "geometry/spatial_reference/unit.h"
@@ -60,6 +61,11 @@ bool st_caches_initialized = false;
 
 std::shared_ptr<Spatial_reference_impl> as_impl(const std::shared_ptr<Spatial_reference>& sr) {
   return std::static_pointer_cast<Spatial_reference_impl>(sr);
+}
+
+void* engine_coordsys_(const Spatial_reference& sr) {
+  const auto& value = static_cast<const Spatial_reference_impl&>(sr).get_horizontal_value();
+  return value ? value->get_coordsys() : nullptr;
 }
 
 }  // namespace
@@ -172,11 +178,26 @@ std::shared_ptr<Projection_transformation> Projection_transformation_impl::creat
     Lock lock(st_crisec_cache);
     if (auto hit = st_projection_cache->find(*key)) return hit;
   }
-  // The default datum path of the two geographic systems; the engine's
-  // ranked transformation list is not consulted (it does not exist yet).
   std::shared_ptr<Composite_geographic_transformation> composite;
   if (area.is_empty() && input_gcs > 0 && output_gcs > 0) composite = quick_lookup_(input_gcs, output_gcs);
-  if (composite && composite->count() == 0) composite.reset();
+  if (!composite) {
+    // The engine's best path; without an area it is remembered by the two
+    // geographic IDs, an empty composite standing for "none".
+    Envelope_2D working;
+    working.set_coords(area.xmin, area.ymin, area.xmax, area.ymax);
+    auto best = Composite_geographic_transformation_impl::query_engine_(engine_coordsys_(*input),
+                                                                        engine_coordsys_(*output), working, 1);
+    if (best.empty()) {
+      composite = Composite_geographic_transformation::create();
+    } else {
+      composite = best.front();
+      // Only coded pairs are ever looked up again.
+      if (area.is_empty() && input_gcs > 0 && output_gcs > 0) {
+        Geog_tran_quick_ID_cache::Register(input_gcs, output_gcs, composite);
+      }
+    }
+  }
+  if (composite->count() == 0) composite.reset();
   std::shared_ptr<Projection_transformation> transformation = create_impl(input, output, composite, nullptr);
   Lock lock(st_crisec_cache);
   if (!st_projection_cache->find(*key)) st_projection_cache->add(key, transformation);

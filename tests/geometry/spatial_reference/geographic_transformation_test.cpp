@@ -11,6 +11,7 @@
 #include "geometry/model/geometry_exception.h"
 #include "geometry/spatial_reference/composite_geographic_transformation_impl.h"
 #include "geometry/spatial_reference/geographic_transformation_impl.h"
+#include "geometry/spatial_reference/spatial_reference.h"
 #include "projection/wrappers/pe_objects.h"
 #include "projection/wrappers/pe_records.h"
 
@@ -180,6 +181,57 @@ TEST(Composite_geographic_transformation, transform_chains_steps_and_units) {
   points = start;
   Composite_geographic_transformation_impl().transform(points.data(), 3, kDegree_, 1.0);
   for (size_t i = 0; i < points.size(); ++i) EXPECT_DOUBLE_EQ(points[i], start[i] * kDegree_);
+}
+
+TEST(Composite_geographic_transformation, query_gt_list_best_first) {
+  const auto nad83 = Spatial_reference::create(4269);
+  const auto wgs = Spatial_reference::create(4326);
+  const auto all = Composite_geographic_transformation::query_gt_list(nad83, wgs, Envelope_2D(), 0);
+  ASSERT_GE(all.size(), 4u);
+  ASSERT_EQ(all[0]->count(), 1);
+  EXPECT_EQ(all[0]->get_geog_tran(0)->get_ID(), 1188);
+  EXPECT_FALSE(std::static_pointer_cast<Geographic_transformation_impl>(all[0]->get_geog_tran(0))->is_inverse());
+  // Each candidate owns copies: they outlive the engine's list and can be
+  // changed by the caller.
+  EXPECT_FALSE(std::static_pointer_cast<Composite_geographic_transformation_impl>(all[0])->is_locked());
+  for (unsigned max_count : {1u, 3u}) {
+    SCOPED_TRACE(max_count);
+    const auto some = Composite_geographic_transformation::query_gt_list(nad83, wgs, Envelope_2D(), max_count);
+    ASSERT_EQ(some.size(), max_count);
+    for (unsigned i = 0; i < max_count; ++i) EXPECT_TRUE(some[i]->equals(*all[i]));
+  }
+  // The other way round the same paths come inverted.
+  const auto back = Composite_geographic_transformation::query_gt_list(wgs, nad83, Envelope_2D(), 1);
+  ASSERT_EQ(back.size(), 1u);
+  EXPECT_TRUE(back[0]->equals(*all[0]->get_inverse()));
+  // A projected side stands for its geographic system; an area in degrees
+  // keeps only the transformations that reach it (Kansas: no Alaska, no
+  // Hawaii).
+  const auto utm = Spatial_reference::create(26914);
+  const auto kansas = Composite_geographic_transformation::query_gt_list(utm, wgs, Envelope_2D(-102, 37, -94.6, 40), 0);
+  ASSERT_EQ(kansas.size(), 4u);
+  EXPECT_TRUE(kansas[0]->equals(*all[0]));
+  EXPECT_LT(kansas.size(), all.size());
+
+  // Paths through WGS 1984 come as two steps, each in its own direction.
+  const auto two_steps = Composite_geographic_transformation::query_gt_list(
+      Spatial_reference::create(4230), Spatial_reference::create(4277), Envelope_2D(-2, 51, 1, 53), 0);
+  bool found = false;
+  for (const auto& path : two_steps) {
+    if (path->count() != 2) continue;
+    found = true;
+    EXPECT_FALSE(std::static_pointer_cast<Geographic_transformation_impl>(path->get_geog_tran(0))->is_inverse());
+    EXPECT_TRUE(std::static_pointer_cast<Geographic_transformation_impl>(path->get_geog_tran(1))->is_inverse());
+  }
+  EXPECT_TRUE(found);
+
+  // A datum the engine knows no transformation of.
+  const auto nowhere = Spatial_reference::create(
+      "GEOGCS[\"Nowhere\",DATUM[\"D_Nowhere\",SPHEROID[\"Nowhere\",6378000.0,300.0]],"
+      "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]");
+  EXPECT_TRUE(Composite_geographic_transformation::query_gt_list(nowhere, wgs, Envelope_2D(), 0).empty());
+  EXPECT_THROW(Composite_geographic_transformation::query_gt_list(nullptr, wgs, Envelope_2D(), 0),
+               std::invalid_argument);
 }
 
 }  // namespace

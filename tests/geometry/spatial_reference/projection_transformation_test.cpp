@@ -12,6 +12,7 @@
 #include "geometry/model/point.h"
 #include "geometry/model/polyline.h"
 #include "geometry/spatial_reference/composite_geographic_transformation.h"
+#include "geometry/spatial_reference/geog_tran_quick_id_cache.h"
 #include "geometry/spatial_reference/projection_transformation_impl.h"
 #include "geometry/spatial_reference/projection_utils.h"
 #include "geometry/spatial_reference/spatial_reference.h"
@@ -184,6 +185,49 @@ TEST(Projection_transformation, datum_steps) {
   Point p(-100, 40);
   EXPECT_TRUE(Projection_utils::PE_geog_to_geog(t, p, false));
   EXPECT_NEAR(p.get_xy().x, moved.x, 1e-12);
+}
+
+TEST(Projection_transformation, unknown_pairs_take_the_engine_best_path) {
+  // OSGB 1936 and WGS 1984 are not among the quick cache's built-in pairs.
+  const auto osgb = Spatial_reference::create(4277);
+  const auto wgs = Spatial_reference::create(4326);
+  ASSERT_EQ(Geog_tran_quick_ID_cache::Lookup(4277, 4326), nullptr);
+  const auto best = Composite_geographic_transformation::query_gt_list(osgb, wgs, Envelope_2D(), 1);
+  ASSERT_EQ(best.size(), 1u);
+
+  // A projected input goes by its geographic system.
+  const auto grid = Spatial_reference::create(27700);
+  auto t = std::static_pointer_cast<Projection_transformation_impl>(PT::create(grid, wgs));
+  ASSERT_TRUE(t->get_geographic_transformations());
+  EXPECT_TRUE(t->get_geographic_transformations()->equals(*best[0]));
+  // Registered under the two geographic IDs, both ways.
+  const auto registered = Geog_tran_quick_ID_cache::Lookup(4277, 4326);
+  ASSERT_TRUE(registered);
+  EXPECT_TRUE(registered->equals(*best[0]));
+  ASSERT_TRUE(Geog_tran_quick_ID_cache::Lookup(4326, 4277));
+  EXPECT_TRUE(Geog_tran_quick_ID_cache::Lookup(4326, 4277)->equals(*best[0]->get_inverse()));
+  // Another pair of systems on the same datums now takes the registered path.
+  auto geographic = std::static_pointer_cast<Projection_transformation_impl>(PT::create(wgs, osgb));
+  ASSERT_TRUE(geographic->get_geographic_transformations());
+  EXPECT_TRUE(geographic->get_geographic_transformations()->equals(*best[0]->get_inverse()));
+
+  // With an area the engine is asked again and nothing is registered.
+  const auto ed50 = Spatial_reference::create(4230);
+  const auto etrs = Spatial_reference::create(4258);
+  ASSERT_EQ(Geog_tran_quick_ID_cache::Lookup(4230, 4277), nullptr);
+  const Envelope_2D england(-2, 51, 1, 53);
+  auto in_area = std::static_pointer_cast<Projection_transformation_impl>(PT::create(ed50, osgb, england));
+  ASSERT_TRUE(in_area->get_geographic_transformations());
+  EXPECT_TRUE(in_area->get_geographic_transformations()->equals(
+      *Composite_geographic_transformation::query_gt_list(ed50, osgb, england, 1).at(0)));
+  EXPECT_EQ(Geog_tran_quick_ID_cache::Lookup(4230, 4277), nullptr);
+
+  // No path at all: no datum step, and a later call asks the engine again.
+  const auto nowhere = Spatial_reference::create(
+      "GEOGCS[\"Nowhere\",DATUM[\"D_Nowhere\",SPHEROID[\"Nowhere\",6378000.0,300.0]],"
+      "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]");
+  auto none = std::static_pointer_cast<Projection_transformation_impl>(PT::create(nowhere, etrs));
+  EXPECT_FALSE(none->get_geographic_transformations());
 }
 
 }  // namespace
