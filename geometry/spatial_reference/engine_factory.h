@@ -8,7 +8,7 @@ namespace Kaldo_pelltide {
 namespace Geometry {
 namespace Engine_factory {
 
-/// Starts the engine's databases with their default specification; cheap
+/// Starts the engine's databases with their default list; cheap
 /// once started.
 void initialize();
 

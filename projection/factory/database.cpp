@@ -219,19 +219,19 @@ const pe_factory_database_create_rtn_t pe_factory_database_create_rtns[] = {
     {nullptr, nullptr, nullptr},
 };
 
-void pe_database_init(const char* spec, int mask) {
-  if (initialized_ && (spec == nullptr || *spec == 0)) return;
+void pe_database_init(const char* database_list, int mask) {
+  if (initialized_ && (database_list == nullptr || *database_list == 0)) return;
   initialized_ = true;
   load_languages_();
   if (mask == 0) mask = static_cast<int>(PE_DB_ALL_TYPES);
-  if (spec == nullptr || *spec == 0) spec = environment_("PEDATABASE");
-  if (spec == nullptr) spec = "";
-  if (*spec != '-')
+  if (database_list == nullptr || *database_list == 0) database_list = environment_("PEDATABASE");
+  if (database_list == nullptr) database_list = "";
+  if (*database_list != '-')
     for (const pe_factory_database_create_rtn_t* r = pe_factory_database_create_rtns; r->name != nullptr; ++r)
       r->default_open(mask);
-  if (*spec == 0) return;
+  if (*database_list == 0) return;
   pe_str_token_rec items;
-  const int count = pe_str_tokenize(&items, spec, ";", PE_STR_TOKEN_MAX);
+  const int count = pe_str_tokenize(&items, database_list, ";", PE_STR_TOKEN_MAX);
   for (int i = 0; i < count; ++i) {
     const char* item = items.tokens[i];
     if (*item == 0) continue;

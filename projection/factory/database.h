@@ -54,7 +54,7 @@ constexpr int PE_DB_LANGUAGE_LEN = 8;
 constexpr int PE_DB_AUTHNAME_LEN = 80;
 constexpr int PE_DB_AUTHVER_LEN = 16;
 
-// One parsed item of a database specification string.
+// One parsed item of a database list string.
 struct pe_database_info_t {
   char name[PE_DB_TEXT_LEN];
   char location[PE_DB_TEXT_LEN];
@@ -151,11 +151,11 @@ extern const pe_factory_database_create_rtn_t pe_factory_database_create_rtns[];
 
 // Opens the default databases ("builtin", then "objedit" when the editable
 // database home is set, unless the string starts with "-") and the items of
-// spec (";"-separated; null or empty: the environment variable PEDATABASE,
+// database_list (";"-separated; null or empty: the environment variable PEDATABASE,
 // read only in a process without set-user-id or set-group-id). mask is the
 // type mask of each database opened (0: every type). Once the list is
-// started, a null or empty spec does nothing.
-void pe_database_init(const char* spec, int mask);
+// started, a null or empty database_list does nothing.
+void pe_database_init(const char* database_list, int mask);
 // Closes every database and clears the started flag; ids are not reused.
 void pe_database_uninit(void);
 int pe_database_is_init(void);

@@ -396,9 +396,9 @@ bool starts_well_known_text_(const char* p) {
 
 extern "C" {
 
-int pe_factory_init(const char* spec, int install_exit) {
+int pe_factory_init(const char* database_list, int install_exit) {
   if (pe_database_is_init() != 0) return 1;
-  pe_database_init(spec, 0);
+  pe_database_init(database_list, 0);
   pe_synonym_set_cb(pe_factory_synonym_lookup_by_synonym, by_actual_for_engine_);
   if (install_exit == 0) return 0;
   pe_mem_set_exitrtn(pe_factory_uninit);

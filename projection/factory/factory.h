@@ -35,12 +35,12 @@ struct pe_vertcs_t;
 struct pe_verttran_t;
 struct pe_vtmethod_t;
 
-// Starts the database list with spec (null: PEDATABASE, else the defaults)
+// Starts the database list with database_list (null: PEDATABASE, else the defaults)
 // when it is not started: installs the synonym routines and, when
 // install_exit is set, registers pe_factory_uninit to run at exit,
 // returning that registration's result (else 0). Once started it only
 // returns 1.
-int pe_factory_init(const char* spec, int install_exit);
+int pe_factory_init(const char* database_list, int install_exit);
 // Closes the databases and removes the synonym routines.
 void pe_factory_uninit(void);
 

@@ -17,7 +17,7 @@ Wrapper* wrap_(void* r) {
 
 }  // namespace
 
-int PeFactory::initialize(const char* spec) { return P::pe_factory_init(spec, 1); }
+int PeFactory::initialize(const char* database_list) { return P::pe_factory_init(database_list, 1); }
 void PeFactory::uninitialize() { P::pe_factory_uninit(); }
 int PeFactory::getType(PeObject* obj) { return P::pe_factory_type(obj); }
 PeAuthority* PeFactory::getAuthority(PeObject* obj) {

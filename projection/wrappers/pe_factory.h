@@ -13,10 +13,10 @@ namespace KALDO_Tessmar_PE {
 
 class PeFactory {
  public:
-  // Opens the databases of spec (null: the environment's, else the
+  // Opens the databases of database_list (null: the environment's, else the
   // defaults) and registers the shutdown at exit: 0 (or the registration's
   // result); non-zero when already running.
-  static int initialize(const char* spec);
+  static int initialize(const char* database_list);
   static void uninitialize();
 
   static int getType(PeObject* obj);

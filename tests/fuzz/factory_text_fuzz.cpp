@@ -1,5 +1,5 @@
-// Fuzzes the factory's readers of outside text: a database specification
-// item (as PEDATABASE or an application passes it) and the text of
+// Fuzzes the factory's readers of outside text: an item of a database
+// list (as PEDATABASE or an application passes it) and the text of
 // pe_factory_object_from_string_by_type (a code, a definition-string name, a
 // name or a well-known text), read for the type the first byte picks.
 #include <cstddef>
