@@ -53,55 +53,51 @@ bool Projection_utils::longitude_between_(double from, double to, double test) {
   return t == 0.0 || (e > 0.0 && t > 0.0 && t <= e) || (e < 0.0 && t < 0.0 && t >= e);
 }
 
-double Projection_utils::intersect_with_meridian_(double a, double e2, Point_2D p1, Point_2D p2, double meridian,
-                                                  Geodetic_curve::Type type) {
-  if (!longitude_between_(p1.x, p2.x, meridian)) return nan;
-  const Point_2D& from = p1.x <= p2.x ? p1 : p2;
-  const Point_2D& to = p1.x <= p2.x ? p2 : p1;
+namespace {
+
+// Bisection along the curve from `from` towards `to` for its crossing with
+// the meridian `line` (at_meridian) or the equator, down to a bracket of about
+// 6 micrometres on the Earth; the other coordinate of the crossing, NaN when
+// the curve turns out not to reach the line.
+double crossing_by_bisection(double a, double e2, const Point_2D& from, const Point_2D& to,
+                             Geodetic_curve::Type type, bool at_meridian, double line) {
+  auto reaches = [&](const Point_2D& start, double value) {
+    return at_meridian ? Projection_utils::longitude_between_(start.x, value, line) : contains_zero(start.y, value);
+  };
   pe::PeDouble s, az, back;
   pe::PeLineType::geodetic_distance(a, e2, from.x, from.y, to.x, to.y, &s, &az, &back, type);
-  double low = 0.0, high = 1.0, lat = from.y;
-  // Bisection down to a bracket of about 6 micrometres on the Earth.
+  double low = 0.0, high = 1.0, result = at_meridian ? from.y : from.x;
   while ((high - low) * s.getValue() > a * 1e-12) {
     const double mid = 0.5 * (low + high);
-    pe::PeDouble lon_m, lat_m;
-    pe::PeLineType::geodetic_coordinate(a, e2, from.x, from.y, s.getValue() * mid, az.getValue(), &lon_m, &lat_m,
-                                        type);
-    lat = lat_m.getValue();
-    if (lon_m.getValue() == meridian) return lat;
-    if (longitude_between_(from.x, lon_m.getValue(), meridian)) {
+    pe::PeDouble lon, lat;
+    pe::PeLineType::geodetic_coordinate(a, e2, from.x, from.y, s.getValue() * mid, az.getValue(), &lon, &lat, type);
+    const double along = at_meridian ? lon.getValue() : lat.getValue();
+    result = at_meridian ? lat.getValue() : lon.getValue();
+    if (along == line) return result;
+    if (reaches(from, along)) {
       high = mid;
     } else {
       low = mid;
-      if (!longitude_between_(to.x, lon_m.getValue(), meridian)) return nan;
+      if (!reaches(to, along)) return nan;
     }
   }
-  return lat;
+  return result;
+}
+
+}  // namespace
+
+double Projection_utils::intersect_with_meridian_(double a, double e2, Point_2D p1, Point_2D p2, double meridian,
+                                                  Geodetic_curve::Type type) {
+  if (!longitude_between_(p1.x, p2.x, meridian)) return nan;
+  return p1.x <= p2.x ? crossing_by_bisection(a, e2, p1, p2, type, true, meridian)
+                      : crossing_by_bisection(a, e2, p2, p1, type, true, meridian);
 }
 
 double Projection_utils::intersect_with_equator_(double a, double e2, Point_2D p1, Point_2D p2,
                                                  Geodetic_curve::Type type) {
-  const Point_2D& south = p1.y <= p2.y ? p1 : p2;
-  const Point_2D& north = p1.y <= p2.y ? p2 : p1;
-  if (!contains_zero(south.y, north.y)) return nan;
-  pe::PeDouble s, az, back;
-  pe::PeLineType::geodetic_distance(a, e2, south.x, south.y, north.x, north.y, &s, &az, &back, type);
-  double low = 0.0, high = 1.0, lon = south.x;
-  while ((high - low) * s.getValue() > a * 1e-12) {
-    const double mid = 0.5 * (low + high);
-    pe::PeDouble lon_m, lat_m;
-    pe::PeLineType::geodetic_coordinate(a, e2, south.x, south.y, s.getValue() * mid, az.getValue(), &lon_m, &lat_m,
-                                        type);
-    lon = lon_m.getValue();
-    if (lat_m.getValue() == 0.0) return lon;
-    if (contains_zero(south.y, lat_m.getValue())) {
-      high = mid;
-    } else {
-      low = mid;
-      if (!contains_zero(north.y, lat_m.getValue())) return nan;
-    }
-  }
-  return lon;
+  if (!contains_zero(p1.y, p2.y)) return nan;
+  return p1.y <= p2.y ? crossing_by_bisection(a, e2, p1, p2, type, false, 0.0)
+                      : crossing_by_bisection(a, e2, p2, p1, type, false, 0.0);
 }
 
 double Projection_utils::InverseNormalizeX(double x, double a, double b, const Envelope_1D& range) {
