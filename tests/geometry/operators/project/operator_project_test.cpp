@@ -23,6 +23,7 @@
 #include "geometry/spatial_reference/projection_transformation.h"
 #include "geometry/spatial_reference/spatial_reference_impl.h"
 #include "geometry/spatial_reference/unit.h"
+#include "tests/geometry/operators/project/project_test_support.h"
 #include "tests/geometry/polygon_paths.h"
 
 namespace Kaldo_pelltide {
@@ -33,11 +34,11 @@ using Testing::Paths;
 using Testing::paths_of;
 using Testing::polygon_of;
 using Testing::polyline_of;
+using Testing::envelope_of;
 using Testing::rect;
+using Testing::sr_of;
 
 constexpr double nan_ = std::numeric_limits<double>::quiet_NaN();
-
-std::shared_ptr<Spatial_reference> sr_of(int wkid) { return Spatial_reference::create(wkid); }
 
 std::shared_ptr<Projection_transformation> between(int from, int to) {
   return Projection_transformation::create(sr_of(from), sr_of(to));
@@ -68,12 +69,6 @@ std::shared_ptr<Polygon> dense_rect(double x0, double y0, double x1, double y1, 
   side(x1, y1, x1, y0);
   side(x1, y0, x0, y0);
   return std::make_shared<Polygon>(polygon_of({ring}));
-}
-
-Envelope_2D envelope_of(const Geometry& g) {
-  Envelope_2D e;
-  g.query_envelope(e);
-  return e;
 }
 
 // EPSG:4326 (degrees, latitude first as PROJ defines it) to another code.
