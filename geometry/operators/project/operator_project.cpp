@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -129,8 +130,15 @@ std::shared_ptr<Geometry> Operator_project_local::execute(
   return cursor.next();
 }
 
-int Operator_project_local::transform(const std::shared_ptr<Projection_transformation>& transformation,
-                                      const Point_2D* input, unsigned count, Point_2D* output) {
+namespace {
+
+Point_2D scaled(const Point_2D& p, double f) { return Point_2D(p.x * f, p.y * f); }
+Point_3D scaled(const Point_3D& p, double f) { return Point_3D(p.x * f, p.y * f, p.z * f); }
+
+// Both point widths: through a multipoint (with z for the 3D form).
+template <class Point_type>
+int transform_points(Operator_project& op, const std::shared_ptr<Projection_transformation>& transformation,
+                     const Point_type* input, unsigned count, Point_type* output) {
   if (!transformation) throw std::invalid_argument("");
   if (transformation->is_identity()) {
     std::copy(input, input + count, output);
@@ -138,12 +146,13 @@ int Operator_project_local::transform(const std::shared_ptr<Projection_transform
   }
   if (both_local(*transformation)) {
     const double f = local_factor(*transformation);
-    for (unsigned i = 0; i < count; ++i) output[i] = Point_2D(input[i].x * f, input[i].y * f);
+    for (unsigned i = 0; i < count; ++i) output[i] = scaled(input[i], f);
     return static_cast<int>(count);
   }
   auto points = std::make_shared<Multi_point>();
+  if (std::is_same<Point_type, Point_3D>::value) points->add_attribute(Vertex_description::z);
   points->add_points(input, static_cast<int>(count), 0, static_cast<int>(count));
-  const auto result = execute(std::shared_ptr<Geometry>(points), transformation, nullptr);
+  const auto result = op.execute(std::shared_ptr<Geometry>(points), transformation, nullptr);
   if (!result || result->is_empty()) return 0;
   const auto& projected = static_cast<const Multi_point&>(*result);
   const int n = projected.get_point_count();
@@ -151,27 +160,16 @@ int Operator_project_local::transform(const std::shared_ptr<Projection_transform
   return n;
 }
 
+}  // namespace
+
+int Operator_project_local::transform(const std::shared_ptr<Projection_transformation>& transformation,
+                                      const Point_2D* input, unsigned count, Point_2D* output) {
+  return transform_points(*this, transformation, input, count, output);
+}
+
 int Operator_project_local::transform(const std::shared_ptr<Projection_transformation>& transformation,
                                       const Point_3D* input, unsigned count, Point_3D* output) {
-  if (!transformation) throw std::invalid_argument("");
-  if (transformation->is_identity()) {
-    std::copy(input, input + count, output);
-    return static_cast<int>(count);
-  }
-  if (both_local(*transformation)) {
-    const double f = local_factor(*transformation);
-    for (unsigned i = 0; i < count; ++i) output[i] = Point_3D(input[i].x * f, input[i].y * f, input[i].z * f);
-    return static_cast<int>(count);
-  }
-  auto points = std::make_shared<Multi_point>();
-  points->add_attribute(Vertex_description::z);
-  points->add_points(input, static_cast<int>(count), 0, static_cast<int>(count));
-  const auto result = execute(std::shared_ptr<Geometry>(points), transformation, nullptr);
-  if (!result || result->is_empty()) return 0;
-  const auto& projected = static_cast<const Multi_point&>(*result);
-  const int n = projected.get_point_count();
-  projected.query_coordinates(output, n, 0, n);
-  return n;
+  return transform_points(*this, transformation, input, count, output);
 }
 
 // OperatorProjectCursor
