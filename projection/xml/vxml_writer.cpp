@@ -158,6 +158,16 @@ int put_fn_buf_(void* handle, const char* text, int len, char* errtext) {
   return 0;
 }
 
+// The front ends' common start: errtext (local when the caller gave none)
+// cleared; false with "NULL object pointer" for a null list.
+bool save_start_(char*& errtext, char* local, const pe_xd_t* list) {
+  if (!errtext) errtext = local;
+  errtext[0] = 0;
+  if (list) return true;
+  pe_vxml_error_text(errtext, "NULL object pointer");
+  return false;
+}
+
 }  // namespace
 
 void pe_vxml_error_text(char* errtext, const char* format, ...) {
@@ -238,12 +248,7 @@ int pe_vxml_put(void* handle, pe_vxml_write_fn fn, const pe_xd_t* list, int mode
 
 int pe_vxml_save_fp(FILE* fp, const pe_xd_t* list, int mode, char* errtext) {
   char local[PE_VXML_ERR_LEN];
-  if (!errtext) errtext = local;
-  errtext[0] = 0;
-  if (!list) {
-    pe_vxml_error_text(errtext, "NULL object pointer");
-    return -1;
-  }
+  if (!save_start_(errtext, local, list)) return -1;
   if (!fp) {
     pe_vxml_error_text(errtext, "NULL stream pointer");
     return -1;
@@ -253,12 +258,7 @@ int pe_vxml_save_fp(FILE* fp, const pe_xd_t* list, int mode, char* errtext) {
 
 int pe_vxml_save_file(const char* path, const pe_xd_t* list, int mode, char* errtext) {
   char local[PE_VXML_ERR_LEN];
-  if (!errtext) errtext = local;
-  errtext[0] = 0;
-  if (!list) {
-    pe_vxml_error_text(errtext, "NULL object pointer");
-    return -1;
-  }
+  if (!save_start_(errtext, local, list)) return -1;
   if (!path) path = "";
   if (std::strcmp(path, "-") == 0) return pe_vxml_save_fp(stdout, list, mode, errtext);
   FILE* fp = std::fopen(path, "w");
@@ -276,12 +276,7 @@ int pe_vxml_save_file(const char* path, const pe_xd_t* list, int mode, char* err
 
 int pe_vxml_save_buf(char* buf, int size, const pe_xd_t* list, int mode, char* errtext) {
   char local[PE_VXML_ERR_LEN];
-  if (!errtext) errtext = local;
-  errtext[0] = 0;
-  if (!list) {
-    pe_vxml_error_text(errtext, "NULL object pointer");
-    return -1;
-  }
+  if (!save_start_(errtext, local, list)) return -1;
   if (!buf || size < 1) {
     pe_vxml_error_text(errtext, "NULL buffer pointer");
     return -1;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "projection/objects/angunit.h"
 #include "projection/objects/authority.h"
 #include "projection/objects/dispname.h"
 #include "projection/objects/metadata.h"
@@ -17,19 +18,21 @@ namespace Kaldo_pelltide {
 namespace Projection {
 
 Xml_form_writer::Xml_form_writer(int flags) : flags_(flags), parts_(flags) {
-  const int disp = flags & PE_XMLOPT_DISP_MASK;
-  dispname_ = disp == 0x10 || disp == 0x20;
-  if (disp == 0x10) parts_ &= ~PE_XMLOPT_DISP_MASK;
-  const int auth = flags & PE_XMLOPT_AUTH_MASK;
-  authority_ = auth == 1 || auth == 2;
-  if (auth == 1) parts_ &= ~PE_XMLOPT_AUTH_MASK;
+  const int disp = flags & PE_WKTOPT_DISP_MASK;
+  dispname_ = disp == PE_WKTOPT_DISP_TOP || disp == PE_WKTOPT_DISP_ALL;
+  if (disp == PE_WKTOPT_DISP_TOP) parts_ &= ~PE_WKTOPT_DISP_MASK;
+  const int auth = flags & PE_WKTOPT_AUTH_MASK;
+  authority_ = auth == PE_WKTOPT_AUTH_TOP || auth == PE_WKTOPT_AUTH_ALL;
+  if (auth == PE_WKTOPT_AUTH_TOP) parts_ &= ~PE_WKTOPT_AUTH_MASK;
 }
+
+bool Xml_form_writer::unit_texts() const { return flags_ & PE_WKTOPT_UNIT_TEXTS; }
 
 const char* Xml_form_writer::written_name(const void* obj, int type, const char* auth, char* buf) const {
   char name[PE_NAME_LEN];
   pe_header_name(obj, type, name);
   pe_header_orig_name(obj, type, buf);
-  if (!(flags_ & PE_XMLOPT_OWN_NAME) && auth && *auth) {
+  if (!(flags_ & PE_WKTOPT_OWN_NAME) && auth && *auth) {
     char scratch[PE_NAME_LEN];
     if (type == PE_TYPE_UNIT) {
       pe_synonym_lookup_by_act(PE_TYPE_ANGUNIT, name, auth, scratch, buf);

@@ -8,6 +8,7 @@
 
 #include "projection/errors/errors.h"
 #include "projection/objects/object_types.h"
+#include "projection/text/wkt.h"
 #include "projection/xml/xd.h"
 
 namespace Kaldo_pelltide {
@@ -19,21 +20,14 @@ struct pe_dispname_t;
 struct pe_metadata_t;
 }
 
-// String-format flags the converters read.
-constexpr int PE_XMLOPT_AUTH_MASK = 0x03;
-constexpr int PE_XMLOPT_DISP_MASK = 0x30;
-constexpr int PE_XMLOPT_UNIT_TEXTS = 0x40;
-constexpr int PE_XMLOPT_OWN_NAME = 0x80;
-constexpr int PE_XMLOPT_NO_METADATA = 0x4000;
-
 class Xml_form_writer {
  public:
   // Applies the display-name and authority options of flags to this
   // element; parts() is then what nested elements are written with.
   explicit Xml_form_writer(int flags);
   int parts() const { return parts_; }
-  bool metadata() const { return !(flags_ & PE_XMLOPT_NO_METADATA); }
-  bool unit_texts() const { return flags_ & PE_XMLOPT_UNIT_TEXTS; }
+  bool metadata() const { return !(flags_ & PE_WKTOPT_NO_METADATA); }
+  bool unit_texts() const;
 
   // The element's name attribute: the authority's synonym of the object's
   // name (synonym table `type`; for type 0x300 the angular, then the linear

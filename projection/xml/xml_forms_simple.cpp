@@ -211,7 +211,8 @@ pe_metadata_t* pe_xml_xd_to_metadata(const pe_xd_t* e, const char* auth, pe_err_
   x.factor = r.real("factor", 0, 0.017453292519943295);
   const double accuracy = r.real("accuracy", 0, 999.0);
   const char* areacode = r.attr("areacode");
-  walk_common_(r, false);
+  for (const pe_xd_t* c = e->child; c; c = c->next)
+    if (R::kind(c) == PE_TYPE_AUTHORITY) r.common_child(c, false);
   if (r.failed()) return static_cast<pe_metadata_t*>(r.result_failed());
   pe_metadata_t* m = pe_metadata_new_errext(r.name(), &x, accuracy, areacode ? std::atoi(areacode) : 0, err);
   if (m)
