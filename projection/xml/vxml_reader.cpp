@@ -212,8 +212,10 @@ pe_xd_t* pe_vxml_get_cb(void* handle, pe_vxml_read_fn fn, pe_vxml_elem_fn callba
     }
   }
   XML_ParserFree(parser);
-  if (ok) return s.root;
+  // An element begun but not linked: left after a failure, or after an
+  // inner element named like the root ended the document early.
   if (s.current && s.current != s.root) pe_xd_free(s.current);
+  if (ok) return s.root;
   pe_xd_free_list(s.root);
   return nullptr;
 }

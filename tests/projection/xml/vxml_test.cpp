@@ -161,6 +161,7 @@ TEST(Pe_vxml_get, builds_trees_and_reports_bad_input) {
       {"  \n<only k=\"v\">text</only>", "only{2}[k=v]\"text\"", nullptr},
       {"<a><?pi ignored?><b x='&lt;1&gt;'>&amp;</b><c><d>4</d></c></a>", "a{1}(b{2}[x=<1>]\"&\",c{1}(d{2}\"4\"))",
        nullptr},
+      {"<a><a><x/></a><b k=\"1\">", "a{1}(a{1}(x{2}))", nullptr},  // the inner a ends the document
       {long_value, nullptr, nullptr},
       {" \t\n ", nullptr, "Empty input stream"},
       {"<a><b></a>", nullptr, "line 1: col 8: mismatched tag"},
