@@ -46,8 +46,6 @@ const pe_mth_vector_t pe_mth_harn_vector =
     mth_(109613, kKaldo_, kKaldo_version_, "HARN", pe_mth_dataset_parms, pe_mth_dataset_valid, pe_mth_harn_usable);
 const pe_mth_vector_t pe_mth_nadcon_vector =
     mth_(9613, kEpsg_, kEpsg_version_, "NADCON", pe_mth_dataset_parms, pe_mth_dataset_valid, pe_mth_nadcon_usable);
-const pe_mth_vector_t pe_mth_ntv2_vector =
-    mth_(9615, kEpsg_, kEpsg_version_, "NTv2", pe_mth_dataset_parms, pe_mth_dataset_valid, pe_mth_ntv2_usable);
 
 const pe_vtm_vector_t pe_vtm_egm84_vector = vtm_(129861, 1, "EGM84");
 const pe_vtm_vector_t pe_vtm_egm84_ns_vector = vtm_(129961, 1, "EGM84_Natural_Spline");

@@ -18,6 +18,7 @@ extern const pe_mth_vector_t pe_mth_longitude_rotation_vector;
 extern const pe_mth_vector_t pe_mth_molodensky_vector;
 extern const pe_mth_vector_t pe_mth_molodensky_abridged_vector;
 extern const pe_mth_vector_t pe_mth_molodensky_badekas_vector;
+extern const pe_mth_vector_t pe_mth_ntv2_vector;
 extern const pe_mth_vector_t pe_mth_null_vector;
 extern const pe_mth_vector_t pe_mth_position_vector_vector;
 extern const pe_mth_vector_t pe_mth_unit_change_vector;
