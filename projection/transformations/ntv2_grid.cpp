@@ -38,47 +38,26 @@ void swap_bytes_(unsigned char* p, int n) {
   }
 }
 
-int32_t get_int_(const unsigned char* p, bool swap) {
-  unsigned char b[4];
-  std::memcpy(b, p, 4);
-  if (swap) swap_bytes_(b, 4);
-  int32_t v;
-  std::memcpy(&v, b, 4);
+// A value of the file in its byte order.
+template <typename T>
+T get_(const unsigned char* p, bool swap) {
+  unsigned char b[sizeof(T)];
+  std::memcpy(b, p, sizeof(T));
+  if (swap) swap_bytes_(b, sizeof(T));
+  T v;
+  std::memcpy(&v, b, sizeof(T));
   return v;
 }
 
-void put_int_(unsigned char* p, int32_t v, bool swap) {
-  std::memcpy(p, &v, 4);
-  if (swap) swap_bytes_(p, 4);
+template <typename T>
+void put_(unsigned char* p, T v, bool swap) {
+  std::memcpy(p, &v, sizeof(T));
+  if (swap) swap_bytes_(p, sizeof(T));
 }
 
-double get_double_(const unsigned char* p, bool swap) {
-  unsigned char b[8];
-  std::memcpy(b, p, 8);
-  if (swap) swap_bytes_(b, 8);
-  double v;
-  std::memcpy(&v, b, 8);
-  return v;
-}
-
-void put_double_(unsigned char* p, double v, bool swap) {
-  std::memcpy(p, &v, 8);
-  if (swap) swap_bytes_(p, 8);
-}
-
-float get_float_(const unsigned char* p, bool swap) {
-  unsigned char b[4];
-  std::memcpy(b, p, 4);
-  if (swap) swap_bytes_(b, 4);
-  float v;
-  std::memcpy(&v, b, 4);
-  return v;
-}
-
-void put_float_(unsigned char* p, float v, bool swap) {
-  std::memcpy(p, &v, 4);
-  if (swap) swap_bytes_(p, 4);
-}
+int32_t get_int_(const unsigned char* p, bool swap) { return get_<int32_t>(p, swap); }
+double get_double_(const unsigned char* p, bool swap) { return get_<double>(p, swap); }
+float get_float_(const unsigned char* p, bool swap) { return get_<float>(p, swap); }
 
 // Keyword mode: blanks, capitals and '_' stay, small letters become
 // capitals, and the first other byte blanks itself and the rest.
@@ -427,10 +406,10 @@ void write_subgrid_(pe_ntv2_t* grid, const pe_ntv2_subgrid_t* s, FILE* out) {
   const int64_t count = static_cast<int64_t>(s->nrows) * s->ncols;
   unsigned char record[kRecord_];
   for (int64_t i = 0; i < count; ++i) {
-    put_float_(record, static_cast<float>(s->shifts[2 * i + 1] * to_file), swap);
-    put_float_(record + 4, static_cast<float>(s->shifts[2 * i] * to_file), swap);
-    put_float_(record + 8, s->accuracies != nullptr ? s->accuracies[2 * i + 1] : 0.0f, swap);
-    put_float_(record + 12, s->accuracies != nullptr ? s->accuracies[2 * i] : 0.0f, swap);
+    put_<float>(record, static_cast<float>(s->shifts[2 * i + 1] * to_file), swap);
+    put_<float>(record + 4, static_cast<float>(s->shifts[2 * i] * to_file), swap);
+    put_<float>(record + 8, s->accuracies != nullptr ? s->accuracies[2 * i + 1] : 0.0f, swap);
+    put_<float>(record + 12, s->accuracies != nullptr ? s->accuracies[2 * i] : 0.0f, swap);
     std::fwrite(record, 1, kRecord_, out);
   }
   for (const pe_ntv2_subgrid_t* c = s->first_child; c != nullptr; c = c->next_sibling) write_subgrid_(grid, c, out);
@@ -458,6 +437,9 @@ void dump_raw_block_(FILE* out, const unsigned char* block, const char* kinds, b
   std::fputc('\n', out);
 }
 
+int read_headers_(pe_ntv2_t* grid, int keep);
+void discard_headers_(pe_ntv2_t* grid);
+
 }  // namespace
 
 extern "C" {
@@ -475,7 +457,8 @@ pe_ntv2_t* pe_ntv2_open_stream(FILE* fp, const char* path) {
 }
 
 pe_ntv2_t* pe_ntv2_open(const char* name, int mode) {
-  if (name == nullptr) return nullptr;
+  // A longer path would be cut to another file's name.
+  if (name == nullptr || std::strlen(name) >= 256) return nullptr;
   char path[256];
   FILE* fp;
   if (mode == 1) {
@@ -503,6 +486,18 @@ void pe_ntv2_close(pe_ntv2_t* grid) {
 int pe_ntv2_hdrs_read(pe_ntv2_t* grid, int keep) {
   if (grid == nullptr) return PE_NTV2_NULL_GRID;
   if (grid->subgrids != nullptr) return 0;
+  const int result = read_headers_(grid, keep);
+  // Headers that failed are not kept half read: a second call fails again.
+  if (result != 0) discard_headers_(grid);
+  return result;
+}
+
+}  // extern "C"
+
+namespace {
+
+int read_headers_(pe_ntv2_t* grid, int keep) {
+  grid->swap = 0;
   FILE* fp = grid->fp;
   if (fp == nullptr || fseeko(fp, 0, SEEK_END) != 0) return PE_NTV2_STREAM;
   grid->file_size = tell_(fp);
@@ -574,6 +569,19 @@ int pe_ntv2_hdrs_read(pe_ntv2_t* grid, int keep) {
   // The end record is not required.
   return pe_ntv2_build_tree(grid);
 }
+
+void discard_headers_(pe_ntv2_t* grid) {
+  pe_deallocate_rtn(grid->ovr_hdr, 0, 0);
+  pe_deallocate_rtn(grid->sub_hdrs, 0, 0);
+  pe_deallocate_rtn(grid->subgrids, 0, 0);
+  grid->ovr_hdr = grid->sub_hdrs = nullptr;
+  grid->subgrids = grid->top = nullptr;
+  grid->num_file = grid->num_top = 0;
+}
+
+}  // namespace
+
+extern "C" {
 
 int pe_ntv2_build_tree(pe_ntv2_t* grid) {
   if (grid == nullptr) return PE_NTV2_NULL_GRID;
@@ -702,18 +710,18 @@ int pe_ntv2_process_ext(pe_ntv2_t* grid, const pe_gcs_extent_t* extent) {
     s->gs_count = nrows * ncols > 2147483647 ? 2147483647 : static_cast<int>(nrows * ncols);
     if (unsigned char* hdr = sub_hdr_(grid, s)) {
       const double to_file = 1.0 / grid->to_degrees;
-      put_int_(hdr + kGs_count_ * kRecord_ + 8, s->gs_count, swap);
-      put_double_(hdr + kS_lat_ * kRecord_ + 8, s->lat_min * to_file, swap);
-      put_double_(hdr + kN_lat_ * kRecord_ + 8, s->lat_max * to_file, swap);
-      put_double_(hdr + kE_long_ * kRecord_ + 8, -s->lon_max * to_file, swap);
-      put_double_(hdr + kW_long_ * kRecord_ + 8, -s->lon_min * to_file, swap);
+      put_<int32_t>(hdr + kGs_count_ * kRecord_ + 8, s->gs_count, swap);
+      put_<double>(hdr + kS_lat_ * kRecord_ + 8, s->lat_min * to_file, swap);
+      put_<double>(hdr + kN_lat_ * kRecord_ + 8, s->lat_max * to_file, swap);
+      put_<double>(hdr + kE_long_ * kRecord_ + 8, -s->lon_max * to_file, swap);
+      put_<double>(hdr + kW_long_ * kRecord_ + 8, -s->lon_min * to_file, swap);
     }
   }
   if (!deactivated) return 0;
   int active = 0;
   for (int i = 0; i < grid->num_file; ++i) active += grid->subgrids[i].active;
   if (active == 0) return PE_NTV2_EXTENT;
-  if (grid->ovr_hdr != nullptr) put_int_(grid->ovr_hdr + kNum_file_ * kRecord_ + 8, active, swap);
+  if (grid->ovr_hdr != nullptr) put_<int32_t>(grid->ovr_hdr + kNum_file_ * kRecord_ + 8, active, swap);
   return pe_ntv2_build_tree(grid);
 }
 
