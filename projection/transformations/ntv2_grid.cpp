@@ -1,5 +1,6 @@
 #include "projection/transformations/ntv2_grid.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -682,8 +683,12 @@ int pe_ntv2_process_ext(pe_ntv2_t* grid, const pe_gcs_extent_t* extent) {
     }
     if (west <= s->lon_min && east >= s->lon_max && south <= s->lat_min && north >= s->lat_max) continue;
     const pe_ntv2_subgrid_t* p = s->parent != nullptr ? s->parent : s;
-    const int kx = s->parent != nullptr ? nearest_(p->lon_inc / s->lon_inc) : 1;
-    const int ky = s->parent != nullptr ? nearest_(p->lat_inc / s->lat_inc) : 1;
+    // A sub-grid with more nodes than the file has records is left for the
+    // data read to refuse; this also bounds every skip below.
+    if (static_cast<int64_t>(s->nrows) * s->ncols > grid->file_size / kRecord_) continue;
+    // Increments of opposite signs give no ratio: whole own cells then.
+    const int kx = s->parent != nullptr ? std::max(1, nearest_(p->lon_inc / s->lon_inc)) : 1;
+    const int ky = s->parent != nullptr ? std::max(1, nearest_(p->lat_inc / s->lat_inc)) : 1;
     const int64_t drop_w = static_cast<int64_t>(kx) * drop_count_((west - s->lon_min) / p->lon_inc);
     const int64_t drop_e = static_cast<int64_t>(kx) * drop_count_((s->lon_max - east) / p->lon_inc);
     const int64_t drop_s = static_cast<int64_t>(ky) * drop_count_((south - s->lat_min) / p->lat_inc);
@@ -720,7 +725,12 @@ int pe_ntv2_process_ext(pe_ntv2_t* grid, const pe_gcs_extent_t* extent) {
   if (!deactivated) return 0;
   int active = 0;
   for (int i = 0; i < grid->num_file; ++i) active += grid->subgrids[i].active;
-  if (active == 0) return PE_NTV2_EXTENT;
+  if (active == 0) {
+    // Nothing is left to search, read or write.
+    grid->top = nullptr;
+    grid->num_top = 0;
+    return PE_NTV2_EXTENT;
+  }
   if (grid->ovr_hdr != nullptr) put_<int32_t>(grid->ovr_hdr + kNum_file_ * kRecord_ + 8, active, swap);
   return pe_ntv2_build_tree(grid);
 }

@@ -266,6 +266,7 @@ TEST(Pe_ntv2_grid, extent_that_misses_everything) {
   Grid g(Ntv2_files::grid_bytes(two_level()));
   const pe_gcs_extent_t box = degrees_(10, 10, 11, 11);
   EXPECT_EQ(pe_ntv2_process_ext(g.grid, &box), PE_NTV2_EXTENT);
+  EXPECT_EQ(g.grid->top, nullptr);
   const pe_gcs_extent_t around_child = degrees_(-9.5, 40.1, -9.1, 40.4);  // in the parent only
   Grid h(Ntv2_files::grid_bytes(two_level()));
   EXPECT_EQ(pe_ntv2_process_ext(h.grid, &around_child), 0);
