@@ -9,6 +9,7 @@
 #include "geometry/model/envelope.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/transformation_2d.h"
+#include "geometry/operators/clip/clipper.h"
 #include "geometry/operators/geodetic/geodetic_utils.h"
 #include "geometry/operators/project/operator_project.h"
 #include "geometry/operators/simplify/operator_simplify.h"
@@ -134,6 +135,20 @@ double Geodetic_area_calculator::execute_polygon_geodetic_area_(const Polygon& p
 }
 
 double Geodetic_area_calculator::engine_area_(const Polygon& polygon) const {
+  // A polygon all round the globe (a band, the whole world) has rings the
+  // engine's sphere cannot tell from their complement: measured in quarters.
+  Envelope_2D e;
+  polygon.query_envelope(e);
+  if ((e.xmax - e.xmin) * to_radians_ >= 2 * pi) {
+    const double step = (e.xmax - e.xmin) / 4;
+    double sum = 0;
+    for (int i = 0; i < 4; ++i) {
+      const Envelope_2D slice(e.xmin + i * step, e.ymin, i == 3 ? e.xmax : e.xmin + (i + 1) * step, e.ymax);
+      const auto piece = Clipper::clip(std::shared_ptr<Geometry>(polygon.clone()), slice, 0, 0);
+      if (piece && !piece->is_empty()) sum += engine_area_(static_cast<const Polygon&>(*piece));
+    }
+    return sum;
+  }
   // Ring orientation decides which side is the interior: clockwise rings
   // (positive planar area) add, counter-clockwise ones (holes) subtract.
   const int linetype = curve_ == Geodetic_curve::shape_preserving ? Geodetic_curve::geodesic : curve_;
@@ -146,12 +161,24 @@ double Geodetic_area_calculator::engine_area_(const Polygon& polygon) const {
     Point_2D previous = polygon.get_xy(end - 1);
     for (int i = start; i < end; ++i) {
       const Point_2D c = polygon.get_xy(i);
-      twice_planar += (previous.x - c.x) * (previous.y + c.y);
+      twice_planar += (c.x - previous.x) * (c.y + previous.y);
+      const double lat = std::max(-half_pi, std::min(half_pi, c.y * to_radians_));
+      // A meridian from pole to pole gets its equator point: a ring of
+      // poles only (the whole world) has no area for the engine.
+      if (std::fabs(lat) == half_pi && !ring.empty() && ring.back() == -lat && c.x == previous.x) {
+        ring.push_back(c.x * to_radians_);
+        ring.push_back(0);
+      }
       ring.push_back(c.x * to_radians_);
-      ring.push_back(std::max(-half_pi, std::min(half_pi, c.y * to_radians_)));
+      ring.push_back(lat);
       previous = c;
     }
-    const int n = end - start;
+    // The closing edge, last vertex to first.
+    if (!ring.empty() && std::fabs(ring[1]) == half_pi && ring.back() == -ring[1] && ring[ring.size() - 2] == ring[0]) {
+      ring.push_back(ring[0]);
+      ring.push_back(0);
+    }
+    const int n = static_cast<int>(ring.size() / 2);
     if (twice_planar >= 0)
       sum += Projection::pe_geodetic_polygon_area(a_, e2_, n, ring.data(), 1, 0, linetype);
     else
@@ -182,6 +209,10 @@ double Geodetic_area_calculator::loxodrome_area_(const Polygon& polygon) const {
       const double fp = std::max(-half_pi, std::min(half_pi, previous.y * to_radians_));
       const double fc = std::max(-half_pi, std::min(half_pi, current.y * to_radians_));
       previous = current;
+      // A meridian encloses no zone: skipped, so a meridian from pole to
+      // pole (the edge of the whole world) is not taken for a rhumb line
+      // with no defined course.
+      if (lp == lc) continue;
       if (fp * fc >= 0) {
         if (fp >= 0)
           sum += loxodrome_area_(c, lp, variables(fp, false), lc, variables(fc, false));

@@ -31,11 +31,11 @@ using Ring = std::vector<Point_2D>;
 std::shared_ptr<Spatial_reference> wgs84() { return Spatial_reference::create(4326); }
 
 // WGS 84 with another angular unit.
-std::shared_ptr<Spatial_reference> wgs84_in(const char* unit, double factor) {
+std::shared_ptr<Spatial_reference> wgs84_in(const char* unit, const char* factor) {
   return Spatial_reference::create(
       std::string("GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],"
                   "PRIMEM[\"Greenwich\",0.0],UNIT[\"") +
-      unit + "\"," + std::to_string(factor) + "]]");
+      unit + "\"," + factor + "]]");
 }
 
 Polygon polygon_of(const std::vector<Ring>& rings, double scale = 1) {
@@ -55,7 +55,7 @@ double oracle(const Area& prototype, const std::vector<Ring>& rings) {
     Area a = prototype;
     for (const Point_2D& p : r) a.AddPoint(p.y, p.x);
     double perimeter, area;
-    a.Compute(true, false, perimeter, area);  // clockwise seen from above is positive
+    a.Compute(true, true, perimeter, area);  // clockwise positive, counter-clockwise negative
     sum += area;
   }
   return sum;
@@ -105,14 +105,17 @@ TEST(Operator_geodetic_area, agrees_with_geographiclib) {
   }
 }
 
-TEST(Operator_geodetic_area, loxodrome_is_signed_the_others_are_not) {
+// Simplifying turns a lone counter-clockwise ring into the same clockwise
+// one, so either way round it measures the same.
+TEST(Operator_geodetic_area, ring_either_way_round) {
   const Ring cw = {{10, 50}, {10, 51}, {11, 51}, {11, 50}};
   const Ring ccw(cw.rbegin(), cw.rend());
-  const double a = area(polygon_of({cw}), Geodetic_curve::loxodrome);
-  EXPECT_GT(a, 0);
-  EXPECT_DOUBLE_EQ(area(polygon_of({ccw}), Geodetic_curve::loxodrome), -a);
-  EXPECT_NEAR(area(polygon_of({ccw}), Geodetic_curve::geodesic), area(polygon_of({cw}), Geodetic_curve::geodesic),
-              1e-3);
+  for (auto curve : {Geodetic_curve::geodesic, Geodetic_curve::loxodrome}) {
+    SCOPED_TRACE(curve);
+    const double a = area(polygon_of({cw}), curve);
+    EXPECT_GT(a, 0);
+    EXPECT_NEAR(area(polygon_of({ccw}), curve), a, a * 1e-12);
+  }
 }
 
 // A band across the equator is twice its northern half for rhumb lines.
@@ -145,8 +148,8 @@ TEST(Operator_geodetic_area, any_angular_unit) {
   for (auto curve : {Geodetic_curve::geodesic, Geodetic_curve::loxodrome}) {
     SCOPED_TRACE(curve);
     const double degrees = area(polygon_of(rings), curve);
-    EXPECT_NEAR(area(polygon_of(rings, 200.0 / 180), curve, wgs84_in("Grad", M_PI / 200)), degrees, degrees * 1e-9);
-    EXPECT_NEAR(area(polygon_of(rings, M_PI / 180), curve, wgs84_in("Radian", 1.0)), degrees, degrees * 1e-9);
+    EXPECT_NEAR(area(polygon_of(rings, 200.0 / 180), curve, wgs84_in("Grad", "0.01570796326794897")), degrees, degrees * 1e-9);
+    EXPECT_NEAR(area(polygon_of(rings, M_PI / 180), curve, wgs84_in("Radian", "1.0")), degrees, degrees * 1e-9);
   }
 }
 
@@ -182,8 +185,8 @@ TEST(Operator_geodetic_area, errors) {
   EXPECT_THROW(op->execute(p, nullptr, Geodetic_curve::geodesic, nullptr), std::invalid_argument);
   EXPECT_THROW(op->execute(p, Spatial_reference::create_local(), Geodetic_curve::geodesic, nullptr),
                std::invalid_argument);
-  // A rhumb line from pole to pole has no area.
-  EXPECT_TRUE(std::isnan(area(polygon_of({{{0, -90}, {0, 90}, {10, 90}, {10, -90}}}), Geodetic_curve::loxodrome)));
+  // A rhumb line from pole to pole off a meridian has no course.
+  EXPECT_TRUE(std::isnan(area(polygon_of({{{0, -90}, {10, 90}, {20, 90}, {20, 0}}}), Geodetic_curve::loxodrome)));
 }
 
 }  // namespace
