@@ -9,8 +9,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "geometry/model/envelope_2d.h"
+#include "geometry/model/point_2d.h"
 #include "geometry/model/vertex_description.h"
 #include "geometry/spatial_reference/spatial_reference_precision_descriptor.h"
 
@@ -50,6 +52,24 @@ class Spatial_reference : public std::enable_shared_from_this<Spatial_reference>
   /// throws Geometry_exception bad_argument.
   virtual std::shared_ptr<Spatial_reference> get_GCS() const = 0;
   virtual bool has_vertical_coordinate_system() const = 0;
+
+  /// Geohashes, in the angular unit of the geographic system (nothing is
+  /// projected). The cell of a geohash of 1 to 20 characters (else
+  /// std::invalid_argument "geohash is too long", a character outside the
+  /// alphabet "bad geohash").
+  virtual Envelope_2D from_geohash_to_GCS_envelope(const std::string& geohash) const = 0;
+  /// The geohash of precision (0 to 25; else std::invalid_argument
+  /// "precision") characters of a point; the longitude wraps, the latitude
+  /// is clamped; a NaN coordinate throws std::invalid_argument "NaN".
+  virtual std::string to_geohash(const Point_2D& point, int precision) const = 0;
+  /// The longest geohash (up to 20 characters) whose cell holds both
+  /// corners of the envelope; empty when none does.
+  virtual std::string calculate_containing_geohash(const Envelope_2D& envelope) const = 0;
+  /// The cells around a geohash: south-west, west, north-west, south, north,
+  /// south-east, east, north-east (longitudes wrap, none past a pole), then
+  /// "N" at the northern and "S" at the southern edge. Empty for "".
+  virtual std::vector<std::string> calculate_geohash_neighbours(const std::string& geohash) const = 0;
+
   virtual bool is_pannable() const = 0;
   virtual Envelope_2D get_pannable_extent() const = 0;
   virtual Envelope_2D get_full_world_extent() const = 0;

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "geometry/spatial_reference/pe_coord_sys_value.h"
 #include "geometry/spatial_reference/spatial_reference.h"
@@ -39,6 +40,11 @@ class Spatial_reference_impl final : public Spatial_reference {
   std::shared_ptr<Unit> get_vertical_unit() const override { return vertical_unit_; }
   std::shared_ptr<Spatial_reference> get_GCS() const override;
   bool has_vertical_coordinate_system() const override { return vertical_ != nullptr; }
+  // Geohashes (spatial_reference_geohash.cpp).
+  Envelope_2D from_geohash_to_GCS_envelope(const std::string& geohash) const override;
+  std::string to_geohash(const Point_2D& point, int precision) const override;
+  std::string calculate_containing_geohash(const Envelope_2D& envelope) const override;
+  std::vector<std::string> calculate_geohash_neighbours(const std::string& geohash) const override;
   bool is_pannable() const override;
   Envelope_2D get_pannable_extent() const override { return get_pannable_extent_(); }
   Envelope_2D get_full_world_extent() const override;
