@@ -21,6 +21,22 @@ namespace Geometry {
 
 class Unit;
 
+/// The lettering of military grid texts; the values are the engine's mode
+/// bits (any other value counts as mgrs_old_lettering_180_in_zone_1).
+enum Mgrs_conversion_mode : int {
+  mgrs_automatic = 0,  // chosen from the spheroid and datum
+  mgrs_new_lettering = 0x100,
+  mgrs_old_lettering = 0x200,
+  mgrs_new_lettering_180_in_zone_1 = 0x1100,  // longitude 180 falls in zone 1
+  mgrs_old_lettering_180_in_zone_1 = 0x1200,
+};
+/// UTM texts: the zone followed by the latitude band letter, or (any
+/// non-zero value) by N or S.
+enum Utm_conversion_mode_flags : int { utm_latitude_band = 0, utm_north_south = 1 };
+/// GARS cells read as their lower-left corner, or (any non-zero value) as
+/// their centre.
+enum Global_area_conversion_mode_flags : int { gars_lower_left = 0, gars_center = 1 };
+
 class Spatial_reference : public std::enable_shared_from_this<Spatial_reference> {
  public:
   /// A well-known ID as other subsystems pass it; its values are the IDs.
@@ -52,6 +68,40 @@ class Spatial_reference : public std::enable_shared_from_this<Spatial_reference>
   /// throws Geometry_exception bad_argument.
   virtual std::shared_ptr<Spatial_reference> get_GCS() const = 0;
   virtual bool has_vertical_coordinate_system() const = 0;
+
+  /// Coordinate notations of points in this reference's coordinates, one
+  /// text per point and one point per text, through the geographic system.
+  /// A local reference throws Geometry_exception bad_argument; empty input
+  /// gives an empty result; a point or text the engine cannot convert fails
+  /// the whole call (Geometry_exception 8, or std::invalid_argument when the
+  /// projected system cannot reach it). MGRS digits above 8 count as 8,
+  /// below 0 throw "to_military_grid: numOfDigits".
+  virtual std::vector<std::string> to_military_grid(Mgrs_conversion_mode mode, int digits, bool rounding,
+                                                    bool add_spaces, const std::vector<Point_2D>& points) = 0;
+  virtual std::vector<Point_2D> from_military_grid(const std::vector<std::string>& strings,
+                                                   Mgrs_conversion_mode mode) = 0;
+  virtual std::vector<std::string> to_united_states_national_grid(int digits, bool rounding, bool add_spaces,
+                                                                  const std::vector<Point_2D>& points) = 0;
+  virtual std::vector<Point_2D> from_united_states_national_grid(const std::vector<std::string>& strings) = 0;
+  virtual std::vector<std::string> to_universal_transverse_mercator(Utm_conversion_mode_flags mode,
+                                                                    bool add_spaces,
+                                                                    const std::vector<Point_2D>& points) = 0;
+  virtual std::vector<Point_2D> from_universal_transverse_mercator(Utm_conversion_mode_flags mode,
+                                                                   const std::vector<std::string>& strings) = 0;
+  virtual std::vector<std::string> to_world_geographic_reference(const std::vector<Point_2D>& points, int digits,
+                                                                 bool rounding) = 0;
+  virtual std::vector<Point_2D> from_world_geographic_reference(const std::vector<std::string>& strings) = 0;
+  virtual std::vector<std::string> to_global_area(const std::vector<Point_2D>& points) = 0;
+  virtual std::vector<Point_2D> from_global_area(const std::vector<std::string>& strings,
+                                                 Global_area_conversion_mode_flags mode) = 0;
+  virtual std::vector<std::string> to_degree_minute_second(const std::vector<Point_2D>& points, int digits) = 0;
+  /// Degree, minute and second signs of other scripts read as "*", "'" and
+  /// '"'; malformed UTF-8 throws "from_degree_minute_second: bad utf8 char".
+  virtual std::vector<Point_2D> from_degree_minute_second(const std::vector<std::string>& strings) = 0;
+  virtual std::vector<std::string> to_degree_decimal_minute(const std::vector<Point_2D>& points, int digits) = 0;
+  virtual std::vector<Point_2D> from_degree_decimal_minute(const std::vector<std::string>& strings) = 0;
+  virtual std::vector<std::string> to_decimal_degree(const std::vector<Point_2D>& points, int digits) = 0;
+  virtual std::vector<Point_2D> from_decimal_degree(const std::vector<std::string>& strings) = 0;
 
   /// Geohashes, in the angular unit of the geographic system (nothing is
   /// projected). The cell of a geohash of 1 to 20 characters (else
@@ -85,6 +135,10 @@ class Spatial_reference : public std::enable_shared_from_this<Spatial_reference>
   /// pe_object_del; null when there is none.
   virtual void* get_pe_coordsys_copy() const = 0;
   virtual void* get_pe_vertcs_copy() const = 0;
+  /// The grid convergence at a point in this reference's coordinates: 0 for a
+  /// geographic reference, NaN when the point cannot be converted; a local
+  /// one throws std::invalid_argument "convergence_angle for local CS".
+  virtual double convergence_angle(const Point_2D& point) const = 0;
 
   /// By horizontal WKID: "wkid <= 0" below 1, "unknown wkid" when the engine
   /// has none.
