@@ -6,6 +6,7 @@
 #include "projection/objects/vtmethod.h"
 #include "projection/support/strings.h"
 #include "projection/transformations/mth_vectors.h"
+#include "projection/transformations/vtm_vectors.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {
@@ -32,32 +33,12 @@ constexpr pe_mth_vector_t mth_(int32_t code, const char* authority, const char* 
   return v;
 }
 
-constexpr pe_vtm_vector_t vtm_(int32_t code, int32_t coordsys_type, const char* name) {
-  pe_vtm_vector_t v{};
-  v.code = code;
-  v.coordsys_type = coordsys_type;
-  v.authority = kKaldo_;
-  v.version = kKaldo_version_;
-  v.name = name;
-  return v;
-}
-
 const pe_mth_vector_t pe_mth_harn_vector =
     mth_(109613, kKaldo_, kKaldo_version_, "HARN", pe_mth_dataset_parms, pe_mth_dataset_valid, pe_mth_harn_usable);
 const pe_mth_vector_t pe_mth_nadcon_vector =
     mth_(9613, kEpsg_, kEpsg_version_, "NADCON", pe_mth_dataset_parms, pe_mth_dataset_valid, pe_mth_nadcon_usable);
 const pe_mth_vector_t pe_mth_ntv2_vector =
     mth_(9615, kEpsg_, kEpsg_version_, "NTv2", pe_mth_dataset_parms, pe_mth_dataset_valid, pe_mth_ntv2_usable);
-
-const pe_vtm_vector_t pe_vtm_egm84_vector = vtm_(129861, 1, "EGM84");
-const pe_vtm_vector_t pe_vtm_egm84_ns_vector = vtm_(129961, 1, "EGM84_Natural_Spline");
-const pe_vtm_vector_t pe_vtm_egm96_vector = vtm_(129661, 1, "EGM96");
-const pe_vtm_vector_t pe_vtm_egm96_ns_vector = vtm_(129761, 3, "EGM96_Natural_Spline");
-const pe_vtm_vector_t pe_vtm_geoid_vector = vtm_(129665, 1, "GEOID");
-const pe_vtm_vector_t pe_vtm_vertcon_vector = vtm_(129658, 3, "VERTCON");
-const pe_vtm_vector_t pe_vtm_vtgridfile_vector = vtm_(129600, 1, "VTGridFile");
-const pe_vtm_vector_t pe_vtm_vertical_offset_vector = vtm_(129616, 0, "Vertical_Offset");
-const pe_vtm_vector_t pe_vtm_vertical_offset_slope_vector = vtm_(129657, 1, "Vertical_Offset_and_Slope");
 
 constexpr pe_htm_vector_t htm_(int32_t code, const char* name, pe_htm_array_rtn array) {
   pe_htm_vector_t v{};
@@ -196,7 +177,7 @@ const pe_vtm_vector_t* const pe_vtmethlist_tbl[] = {
     &pe_vtm_vertcon_vector,
     &pe_vtm_vtgridfile_vector,
     &pe_vtm_vertical_offset_vector,
-    &pe_vtm_vertical_offset_slope_vector,
+    &pe_vtm_vertical_offset_and_slope_vector,
     nullptr,
 };
 const int32_t pe_vtmethlist_tbl_cnt = sizeof(pe_vtmethlist_tbl) / sizeof(pe_vtmethlist_tbl[0]) - 1;
