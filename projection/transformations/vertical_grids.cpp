@@ -128,8 +128,9 @@ void set_text_(char* field, int size, const char* text, int length) {
 
 // lon_max and lat_max from the counts, then cm and wrap.
 void derive_maxima_(pe_vtm_hdr_t* h) {
-  h->lon_max = h->lon_min + (h->ncols - 1) * h->delta_lon;
-  h->lat_max = h->lat_min + (h->nrows - 1) * h->delta_lat;
+  // In doubles: the counts are not checked yet.
+  h->lon_max = h->lon_min + (static_cast<double>(h->ncols) - 1) * h->delta_lon;
+  h->lat_max = h->lat_min + (static_cast<double>(h->nrows) - 1) * h->delta_lat;
 }
 void derive_centre_(pe_vtm_hdr_t* h) {
   h->cm = (h->lon_min + h->lon_max) / 2;

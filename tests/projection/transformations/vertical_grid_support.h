@@ -14,6 +14,7 @@
 
 #include "projection/support/datahome.h"
 #include "projection/support/memory.h"
+#include "projection/support/numbers.h"
 #include "projection/transformations/vertical_grids.h"
 
 namespace Kaldo_pelltide {
@@ -155,6 +156,41 @@ inline void write_file(const std::string& path, const std::string& bytes) {
   FILE* fp = std::fopen(path.c_str(), "wb");
   std::fwrite(bytes.data(), 1, bytes.size(), fp);
   std::fclose(fp);
+}
+
+// The peer's geoid grid file (a 40-byte big-endian header of south-west
+// latitude and longitude, spacings, rows and columns, then big-endian
+// floats from the south-west) copied into a standard grid file at path;
+// false when it is missing or cannot be copied.
+inline bool copy_peer_grid(const char* peer_grid, const std::string& path) {
+  const std::string bytes = read_file(peer_grid);
+  if (bytes.size() < 40) return false;
+  double origin[4];
+  int32_t counts[2];
+  std::memcpy(origin, bytes.data(), 32);
+  std::memcpy(counts, bytes.data() + 32, 8);
+  if (pe_is_little_endian()) {
+    pe_swap8_dbl(origin, 4);
+    pe_swap4_int(counts, 2);
+  }
+  FILE* fp = std::fopen(path.c_str(), "wb");
+  if (fp == nullptr) return false;
+  pe_vtm_hdr_t* h = pe_vtm_vtgridfile_hdr_open("peer", fp);
+  pe_vtm_vtgridfile_hdr_default(h, 2, 0);
+  h->lat_min = origin[0];
+  h->lon_min = origin[1];
+  h->delta_lat = origin[2];
+  h->delta_lon = origin[3];
+  h->nrows = counts[0];
+  h->ncols = counts[1];
+  h->lat_max = h->lat_min + (h->nrows - 1) * h->delta_lat;
+  h->lon_max = h->lon_min + (h->ncols - 1) * h->delta_lon;
+  h->cm = (h->lon_min + h->lon_max) / 2;
+  h->qbyteflip = pe_is_little_endian();  // the values stay big-endian
+  const bool copied = pe_vtm_vtgridfile_hdr_to_file(h) == 0 &&
+                      std::fwrite(bytes.data() + 40, 1, bytes.size() - 40, fp) == bytes.size() - 40;
+  pe_vtm_hdr_close(h);
+  return copied;
 }
 
 }  // namespace Vertical_grid_support

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <proj.h>
 
 #include <cmath>
 #include <iterator>
@@ -334,6 +335,38 @@ TEST(Vertical_methods, parameters_defaults_and_usability) {
     EXPECT_EQ(pe_verttran_usable(vt), u.usable);
     pe_verttran_del(vt);
   }
+}
+
+// The peer's EGM96 geoid grid copied into a standard grid file: its
+// bilinear heights compared with the peer's on the same points.
+TEST(Vertical_grid_methods, agrees_with_the_peer_on_a_real_geoid_grid) {
+  const char* const peer_grid = "/usr/share/proj/egm96_15.gtx";
+  vs::Grid_home home;
+  if (!vs::copy_peer_grid(peer_grid, home.path(vs::vtgridfile, "egm96_15"))) GTEST_SKIP() << "no peer grid";
+
+  std::vector<double> points, heights;
+  for (double lat = -89.3; lat < 89.5; lat += 4.7)
+    for (double lon = -179.1; lon < 179.5; lon += 6.1) {
+      points.insert(points.end(), {lon, lat});
+      heights.push_back(100);
+    }
+  pe_verttran_t* vt = verttran_("VTGridFile", "Dataset_egm96_15", 2);
+  ASSERT_EQ(pe_verttran_load_constants(vt, 1), 1);
+  ASSERT_EQ(run_(vt, 0, points, &heights), static_cast<int>(heights.size()));
+  pe_verttran_del(vt);
+
+  PJ_CONTEXT* context = proj_context_create();
+  PJ* pj = proj_create(context, (std::string("+proj=vgridshift +grids=") + peer_grid).c_str());
+  ASSERT_NE(pj, nullptr);
+  const size_t n = heights.size();
+  std::vector<double> radians(points), peer_heights(n, 100);
+  for (double& v : radians) v *= kDeg_;
+  proj_trans_generic(pj, PJ_FWD, radians.data(), 2 * sizeof(double), n, radians.data() + 1, 2 * sizeof(double), n,
+                     peer_heights.data(), sizeof(double), n, nullptr, 0, 0);
+  for (size_t i = 0; i < n; ++i)
+    ASSERT_NEAR(heights[i], peer_heights[i], 1e-4) << points[2 * i] << ", " << points[2 * i + 1];
+  proj_destroy(pj);
+  proj_context_destroy(context);
 }
 
 }  // namespace
