@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <stdexcept>
 
 #include "geometry/model/envelope.h"
@@ -385,7 +386,8 @@ void Geodetic_densify::geodetic_densify_segment_(double a, double e2, Geodetic_c
   rectify_densified_delta_(p1.x, nan, longitude_offset);
   const double start_offset = longitude_offset;
 
-  if (dist <= max_segment_length) {
+  // A segment the engine cannot measure (NaN ends) keeps its two ends.
+  if (!(dist > max_segment_length)) {
     append(points, fractions, p1, 0.0);
     rectify_densified_delta_(p2.x, nan, longitude_offset);
     if (!touch) {
@@ -406,7 +408,10 @@ void Geodetic_densify::geodetic_densify_segment_(double a, double e2, Geodetic_c
     return;
   }
 
-  const int n = static_cast<int>(std::ceil(dist / max_segment_length));
+  const double pieces = std::ceil(dist / max_segment_length);
+  // More points than an array can hold: as for any other failed growth.
+  if (!(pieces < std::numeric_limits<int>::max() - 1)) throw std::bad_alloc();
+  const int n = static_cast<int>(pieces);
   const double step = dist / n;
   points.reserve(points.size() + n + 1);
   if (fractions != nullptr) fractions->reserve(fractions->size() + n + 1);

@@ -270,6 +270,44 @@ TEST(Geodetic_densify, shape_preserving_in_a_projected_system) {
   for (const Point_2D& p : long_line) EXPECT_EQ(p.y, 7e6);
 }
 
+// Vertices the engine cannot measure pass through: no new vertices next to a
+// NaN vertex, whatever the curve or the limits.
+TEST(Geodetic_densify, nan_vertices) {
+  struct Row {
+    Geodetic_curve::Type type;
+    double max_length, max_deviation;
+  } rows[] = {{Geodetic_curve::geodesic, 1e5, 0},
+              {Geodetic_curve::loxodrome, 1e5, 100},
+              {Geodetic_curve::geodesic, 0, 100},
+              {Geodetic_curve::shape_preserving, 1e5, 100}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.type);
+    const auto out = vertices(*Geodetic_densify::densify(polyline({{0, 0}, {NAN, 5}, {0.1, 0}}), gcs(), r.type,
+                                                         r.max_length, r.max_deviation, nullptr));
+    EXPECT_EQ(out.size(), 3u);
+  }
+}
+
+// Shape preserving in a projected system first cuts to its horizon; a
+// polygon wholly beyond it gives an empty polygon.
+TEST(Geodetic_densify, shape_preserving_cuts_to_the_horizon) {
+  const auto mercator = Spatial_reference::create(3857);
+  auto beyond = [&](double y0, double y1) {
+    auto polygon = std::make_shared<Polygon>();
+    polygon->add_envelope(Envelope_2D(-1e6, y0, 1e6, y1), false);
+    return Geodetic_densify::densify(polygon, mercator, Geodetic_curve::shape_preserving, 0, 1000, nullptr);
+  };
+  const auto cut = beyond(1.5e7, 1e9);
+  ASSERT_FALSE(cut->is_empty());
+  Envelope_2D extent;
+  cut->query_envelope(extent);
+  EXPECT_LT(extent.ymax, 1e8);
+  EXPECT_GT(vertices(*cut).size(), 4u);
+  const auto nothing = beyond(5e8, 1e9);
+  EXPECT_EQ(nothing->get_geometry_type(), Geometry::polygon);
+  EXPECT_TRUE(nothing->is_empty());
+}
+
 }  // namespace
 }  // namespace Geometry
 }  // namespace Kaldo_pelltide
