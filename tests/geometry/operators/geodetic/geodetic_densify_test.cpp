@@ -5,6 +5,7 @@
 #include <GeographicLib/Geodesic.hpp>
 #include <GeographicLib/Rhumb.hpp>
 #include <gtest/gtest.h>
+#include <proj.h>
 
 #include <cmath>
 #include <memory>
@@ -306,6 +307,54 @@ TEST(Geodetic_densify, shape_preserving_cuts_to_the_horizon) {
   const auto nothing = beyond(5e8, 1e9);
   EXPECT_EQ(nothing->get_geometry_type(), Geometry::polygon);
   EXPECT_TRUE(nothing->is_empty());
+}
+
+// Through the geographic system and back: a line across the antimeridian
+// comes back folded into one world, a polygon beyond a pole's latitude is cut
+// there, and a UTM segment's new vertices lie on the geodesic between its
+// ends.
+TEST(Geodetic_densify, across_the_antimeridian_beyond_the_poles_and_projected) {
+  const auto folded = Geodetic_densify::densify(polyline({{170, 10}, {-170, 12}}), gcs(), Geodetic_curve::geodesic,
+                                                200000, 0, nullptr);
+  EXPECT_EQ(static_cast<const Multi_path&>(*folded).get_path_count(), 2);
+  for (const Point_2D& p : vertices(*folded)) {
+    EXPECT_GE(p.x, -180);
+    EXPECT_LE(p.x, 180);
+  }
+  Envelope_2D extent;
+  folded->query_envelope(extent);
+  EXPECT_GT(extent.xmax - extent.xmin, 340);
+
+  auto high = std::make_shared<Polygon>();
+  high->add_envelope(Envelope_2D(0, 80, 10, 95), false);
+  const auto cut = Geodetic_densify::densify(high, gcs(), Geodetic_curve::geodesic, 100000, 0, nullptr);
+  cut->query_envelope(extent);
+  EXPECT_LE(extent.ymax, 90);
+  EXPECT_GT(extent.ymax, 89);
+
+  const auto utm = Spatial_reference::create(32633);
+  const auto out = vertices(*Geodetic_densify::densify(polyline({{400000, 5000000}, {700000, 5400000}}), utm,
+                                                       Geodetic_curve::geodesic, 50000, 0, nullptr));
+  // About 500 km in the plane, a little more on the ellipsoid: 11 pieces.
+  ASSERT_EQ(out.size(), 12u);
+  const int n = 11;
+  PJ_CONTEXT* context = proj_context_create();
+  PJ* inverse = proj_create(context, "+proj=utm +zone=33 +ellps=WGS84");
+  std::vector<Point_2D> geographic;
+  for (const Point_2D& p : out) {
+    const PJ_COORD g = proj_trans(inverse, PJ_INV, proj_coord(p.x, p.y, 0, 0));
+    geographic.push_back({g.lp.lam / deg, g.lp.phi / deg});
+  }
+  proj_destroy(inverse);
+  proj_context_destroy(context);
+  double total, azimuth, azi2;
+  geodesic().Inverse(geographic[0].y, geographic[0].x, geographic[n].y, geographic[n].x, total, azimuth, azi2);
+  for (int i = 1; i < n; ++i) {
+    double s12, azi1;
+    geodesic().Inverse(geographic[0].y, geographic[0].x, geographic[i].y, geographic[i].x, s12, azi1, azi2);
+    EXPECT_NEAR(s12, total * i / n, 1e-3) << i;
+    EXPECT_NEAR(azi1, azimuth, 1e-7) << i;
+  }
 }
 
 }  // namespace
