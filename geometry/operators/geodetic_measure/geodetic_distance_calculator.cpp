@@ -6,7 +6,8 @@
 #include "geometry/model/envelope_2d.h"
 #include "geometry/model/multi_point.h"
 #include "geometry/operators/geodetic/geodetic_utils.h"
-#include "geometry/operators/geodetic_measure/geographic_vertices.h"
+#include "geometry/operators/project/operator_project.h"
+#include "geometry/spatial_reference/projection_transformation.h"
 #include "geometry/spatial_reference/spatial_reference.h"
 #include "projection/wrappers/pe_records.h"
 
@@ -32,9 +33,17 @@ double GeodeticDistanceCalculator::calculate(const Geometry& geometry_1, const G
 
 std::shared_ptr<const Geometry> GeodeticDistanceCalculator::_NormalizeAndProject(
     const std::shared_ptr<const Geometry>& geometry) {
-  const std::shared_ptr<Geometry> copy(geometry->clone());
-  to_geographic_vertices(sr_, static_cast<Multi_vertex_geometry&>(*copy));
-  return copy;
+  const std::shared_ptr<Operator_project> project = Operator_project::local();
+  // The operator never changes its input; it takes it by a mutable pointer.
+  std::shared_ptr<Geometry> result = std::const_pointer_cast<Geometry>(geometry);
+  // Folding needs periods: a reference that does not pan (a UTM zone) has
+  // none, and its points are unprojected as they are.
+  if (sr_->is_pannable()) result = project->fold_into_360_range(result, sr_);
+  if (sr_->get_coordinate_system_type() == Spatial_reference::projected) {
+    const auto to_gcs = Projection_transformation::create_ex(sr_, gcs_, nullptr, nullptr);
+    result = project->execute(result, to_gcs, progress_);
+  }
+  return result;
 }
 
 double GeodeticDistanceCalculator::_ExecuteBruteForce(const std::shared_ptr<const Geometry>& g1,

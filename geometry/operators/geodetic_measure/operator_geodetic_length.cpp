@@ -2,12 +2,14 @@
 
 #include <stdexcept>
 
+#include "geometry/model/envelope_1d.h"
 #include "geometry/model/multi_path.h"
 #include "geometry/model/polyline.h"
 #include "geometry/model/segment.h"
 #include "geometry/operators/geodetic/geodetic_utils.h"
-#include "geometry/operators/geodetic_measure/geographic_vertices.h"
-#include "geometry/spatial_reference/spatial_reference.h"
+#include "geometry/operators/project/operator_project.h"
+#include "geometry/spatial_reference/projection_utils.h"
+#include "geometry/spatial_reference/spatial_reference_impl.h"
 #include "projection/wrappers/pe_records.h"
 
 namespace Kaldo_pelltide {
@@ -34,7 +36,7 @@ std::shared_ptr<const Geometry> line_of_(const Geometry& geometry) {
 }  // namespace
 
 double Operator_geodetic_length_local::execute(const Geometry& geometry, const std::shared_ptr<Spatial_reference>& sr,
-                                               Geodetic_curve::Type curve, Progress_tracker*) {
+                                               Geodetic_curve::Type curve, Progress_tracker* progress) {
   if (!sr || sr->get_coordinate_system_type() == Spatial_reference::local) throw std::invalid_argument("");
   if (geometry.is_empty() || geometry.get_dimension() == 0) return 0.0;
   const Geodetic_utils::Spheroid s = Geodetic_utils::get_spheroid(sr);
@@ -42,9 +44,26 @@ double Operator_geodetic_length_local::execute(const Geometry& geometry, const s
   if (sr->get_coordinate_system_type() == Spatial_reference::geographic)
     return _ExecuteMultiPathGeodeticLength(static_cast<const Multi_path&>(*line), curve, s.a, s.e2, s.unit_factor);
 
-  // The segments are measured between the unprojected vertices, on a copy.
-  const std::unique_ptr<Geometry> geographic = line->clone();
-  to_geographic_vertices(sr, static_cast<Multi_path&>(*geographic));
+  const auto to_gcs = static_cast<const Spatial_reference_impl&>(*sr).get_SR_to_GCS_transform();
+  // Nothing below changes the caller's geometry: a clipped or normalised
+  // line is a copy.
+  std::shared_ptr<Geometry> clipped = std::const_pointer_cast<Geometry>(line);
+  if (sr->is_pannable()) {
+    clipped = Projection_utils::clip_geometry_from_top_and_bottom(clipped, sr);
+    if (clipped.get() == &geometry) clipped = std::shared_ptr<Geometry>(geometry.clone());
+    // Vertices beyond the pannable extent move back by whole world widths.
+    auto& path = static_cast<Multi_path&>(*clipped);
+    Envelope_1D range;
+    sr->get_pannable_extent().query_interval_x(range);
+    for (int i = 0, n = path.get_point_count(); i < n; ++i) {
+      const Point_2D p = path.get_xy(i);
+      path.set_xy(i, Projection_utils::normalize_x(p.x, range), p.y);
+    }
+  }
+  std::shared_ptr<Geometry> geographic(clipped->create_instance());
+  if (!Projection_utils::project_multi_path_vertices_PCS_to_GCS(to_gcs, static_cast<const Multi_path&>(*clipped),
+                                                                static_cast<Multi_path&>(*geographic), progress))
+    geographic = Operator_project::local()->execute(clipped, to_gcs, progress);
   return _ExecuteMultiPathGeodeticLength(static_cast<const Multi_path&>(*geographic), curve, s.a, s.e2,
                                          s.unit_factor);
 }
