@@ -102,15 +102,15 @@ TEST_F(Pe_db_extern, forwards_to_the_library) {
   ASSERT_GT(id, 0) << err.message;
   EXPECT_EQ(pe_database_mask(id), PE_TYPE_GEOGCS);  // narrowed by the library
   EXPECT_EQ(pe_database_count(id, nullptr, PE_TYPE_GEOGCS, PE_DBREC_OBJ), 2);
-  pe_geogcs_t* gcs = pe_factory_geogcs(200002);
-  ASSERT_NE(gcs, nullptr);
+  pe_geogcs_t* gcs = pe_factory_geogcs_errext(204002, &err);
+  ASSERT_NE(gcs, nullptr) << err.number << " " << err.function << " " << err.message;
   char name[PE_NAME_LEN];
   EXPECT_STREQ(pe_object_name(gcs, name), "GCS_Stub_Two");
   pe_object_del(gcs);
   // Read-only: the library is not asked to change anything.
   pe_dbrec_t rec;
   std::memset(&rec, 0, sizeof rec);
-  pe_dbrec_put_int(&rec, PE_DBREC_CODE, 200003);
+  pe_dbrec_put_int(&rec, PE_DBREC_CODE, 204003);
   EXPECT_EQ(pe_database_addrec(id, PE_TYPE_GEOGCS, PE_DBREC_OBJ, &rec, &err), -1);
   EXPECT_EQ(err.number, 502);
   EXPECT_EQ(calls("addrec"), 0);
@@ -125,17 +125,17 @@ TEST_F(Pe_db_extern, loaddata_answers_from_the_cache) {
   EXPECT_EQ(calls("close"), 1);  // released at the end of the open
   const int searches = calls("search");
   pe_dbrec_t rec;
-  ASSERT_EQ(search_code(id, 200001, &rec), 0);
+  ASSERT_EQ(search_code(id, 204001, &rec), 0);
   EXPECT_STREQ(rec.name, "GCS_Stub_One");
-  EXPECT_EQ(search_code(id, 200005, &rec), -1);
+  EXPECT_EQ(search_code(id, 204005, &rec), -1);
   ASSERT_EQ(pe_database_search(id, nullptr, PE_TYPE_GEOGCS, PE_DBREC_OBJ, "gcs stub two", PE_DBKEY_NAME, &rec), 0);
-  EXPECT_EQ(pe_dbrec_get_int(&rec, PE_DBREC_CODE), 200002);
-  const int32_t old_code = 200009;
+  EXPECT_EQ(pe_dbrec_get_int(&rec, PE_DBREC_CODE), 204002);
+  const int32_t old_code = 204009;
   ASSERT_EQ(pe_database_search(id, nullptr, PE_TYPE_GEOGCS, PE_DBREC_CHG, &old_code, PE_DBKEY_OLDCODE, &rec), 0);
-  EXPECT_EQ(pe_dbrec_get_int(&rec, PE_DBREC_SECOND), 200001);
+  EXPECT_EQ(pe_dbrec_get_int(&rec, PE_DBREC_SECOND), 204001);
   EXPECT_EQ(pe_database_count(id, nullptr, PE_TYPE_GEOGCS, PE_DBREC_OBJ), 2);
   ASSERT_EQ(pe_database_index(id, PE_TYPE_GEOGCS, PE_DBREC_OBJ, 1, &rec), 0);
-  EXPECT_EQ(pe_dbrec_get_int(&rec, PE_DBREC_CODE), 200002);
+  EXPECT_EQ(pe_dbrec_get_int(&rec, PE_DBREC_CODE), 204002);
   EXPECT_EQ(calls("search"), searches);
   pe_database_close(id);
   EXPECT_TRUE(loaded());  // nounload
@@ -146,19 +146,19 @@ TEST_F(Pe_db_extern, loadlazy_keeps_what_searches_found) {
   const int id = open("stubdb(loadlazy)", &err);
   ASSERT_GT(id, 0) << err.message;
   pe_dbrec_t rec;
-  ASSERT_EQ(search_code(id, 200002, &rec), 0);
+  ASSERT_EQ(search_code(id, 204002, &rec), 0);
   const int searches = calls("search");
-  ASSERT_EQ(search_code(id, 200002, &rec), 0);
+  ASSERT_EQ(search_code(id, 204002, &rec), 0);
   EXPECT_STREQ(rec.name, "GCS_Stub_Two");
   EXPECT_EQ(calls("search"), searches);
   // Not cached yet: asked of the library.
-  EXPECT_EQ(search_code(id, 200005, &rec), -1);
+  EXPECT_EQ(search_code(id, 204005, &rec), -1);
   EXPECT_GT(calls("search"), searches);
   // Index reads the whole array once it is short.
   ASSERT_EQ(pe_database_index(id, PE_TYPE_GEOGCS, PE_DBREC_OBJ, 0, &rec), 0);
-  EXPECT_EQ(pe_dbrec_get_int(&rec, PE_DBREC_CODE), 200001);
+  EXPECT_EQ(pe_dbrec_get_int(&rec, PE_DBREC_CODE), 204001);
   const int after = calls("search");
-  EXPECT_EQ(search_code(id, 200005, &rec), -1);  // complete now: no library call
+  EXPECT_EQ(search_code(id, 204005, &rec), -1);  // complete now: no library call
   EXPECT_EQ(calls("search"), after);
   pe_database_close(id);
 }
@@ -171,10 +171,10 @@ TEST_F(Pe_db_extern, a_writable_library_is_never_cached) {
   pe_dbrec_t rec;
   std::memset(&rec, 0, sizeof rec);
   pe_strncpy(rec.name, "GCS_Stub_Three", sizeof rec.name);
-  pe_dbrec_put_int(&rec, PE_DBREC_CODE, 200003);
+  pe_dbrec_put_int(&rec, PE_DBREC_CODE, 204003);
   EXPECT_EQ(pe_database_addrec(id, PE_TYPE_GEOGCS, PE_DBREC_OBJ, &rec, &err), 0);
   EXPECT_EQ(pe_database_count(id, nullptr, PE_TYPE_GEOGCS, PE_DBREC_OBJ), 3);
-  ASSERT_EQ(search_code(id, 200003, &rec), 0);
+  ASSERT_EQ(search_code(id, 204003, &rec), 0);
   EXPECT_STREQ(rec.name, "GCS_Stub_Three");
   pe_database_close(id);
 }

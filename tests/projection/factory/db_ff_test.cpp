@@ -257,7 +257,9 @@ TEST_F(Pe_db_ff, synonym_authority_rule) {
     std::memset(&rec, 0, sizeof rec);
     const int result = pe_db_ff_search(&db_, PE_TYPE_DATUM, PE_DBREC_SYN, &key, c.keyform, &rec);
     EXPECT_EQ(result, c.found != nullptr ? 0 : -1) << c.name << " " << c.authority;
-    if (c.found != nullptr) EXPECT_STREQ(pe_dbrec_text(&rec, PE_DBREC_SYN_OBJECT), c.found);
+    if (c.found != nullptr) {
+      EXPECT_STREQ(pe_dbrec_text(&rec, PE_DBREC_SYN_OBJECT), c.found);
+    }
   }
   pe_dbrec_t key = synonym("ALIAS", "", "acme");
   EXPECT_EQ(pe_db_ff_delrec(&db_, PE_TYPE_DATUM, PE_DBREC_SYN, key.data, nullptr), 0);

@@ -36,7 +36,7 @@ pe_dbrec_t geogcs_(int code, const char* name) {
   put_int_(&rec, 0, code);
   put_int_(&rec, 4, 6326);   // WGS 1984 datum
   put_int_(&rec, 8, 8901);   // Greenwich
-  put_int_(&rec, 12, 9122);  // degree
+  put_int_(&rec, 12, 9102);  // degree
   return rec;
 }
 
@@ -49,8 +49,8 @@ int stub_open(pe_database_t* db, pe_err_t* err) {
   if (std::strstr(db->useropts, "write") != nullptr) db->flags |= PE_DBFLAG_WRITE;
   db->objtypes &= PE_TYPE_GEOGCS;
   records_().clear();
-  records_().push_back(geogcs_(200001, "GCS_Stub_One"));
-  records_().push_back(geogcs_(200002, "GCS_Stub_Two"));
+  records_().push_back(geogcs_(204001, "GCS_Stub_One"));
+  records_().push_back(geogcs_(204002, "GCS_Stub_Two"));
   return 0;
 }
 int stub_close(pe_database_t*) {
@@ -80,8 +80,8 @@ int stub_index(pe_database_t*, int type, int kind, int i, pe_dbrec_t* rec) {
     return 0;
   }
   if (kind == PE_DBREC_CHG && i == 0) {
-    put_int_(rec, 0, 200009);
-    put_int_(rec, 4, 200001);
+    put_int_(rec, 0, 204009);
+    put_int_(rec, 4, 204001);
     return 0;
   }
   return -1;
