@@ -25,6 +25,7 @@
 #include "geometry/operators/distance/operator_distance.h"
 #include "geometry/operators/extend/operator_extend.h"
 #include "geometry/operators/generalize/operator_generalize.h"
+#include "geometry/operators/geodetic/operator_geodetic_densify.h"
 #include "geometry/operators/label_point/operator_label_point.h"
 #include "geometry/operators/offset/operator_offset.h"
 #include "geometry/operators/overlay/operator_difference.h"
@@ -90,6 +91,8 @@ OperatorFactoryLocalImpl::OperatorFactoryLocalImpl() {
   register_<Operator_label_point_local>();
   register_<Operator_densify_local>();
   register_<Operator_densify_by_length_local>();
+  register_<Operator_geodetic_densify_by_length_local>();
+  register_<Operator_shape_preserving_densify_local>();
   register_<Operator_offset_local>();
   register_<Operator_auto_complete_local>();
   register_<Operator_sub_curve_local>();

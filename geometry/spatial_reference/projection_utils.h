@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "geometry/spatial_reference/geodetic_curve.h"
+
 namespace Kaldo_pelltide {
 namespace Projection {
 extern "C" {
@@ -17,8 +19,12 @@ struct pe_vertcs_t;
 
 namespace Geometry {
 
+struct Envelope_1D;
+class Geometry;
+class Multi_path;
 class Multi_vertex_geometry;
 class Point;
+struct Point_2D;
 class Projection_transformation_impl;
 class Spatial_reference_impl;
 
@@ -32,6 +38,31 @@ class Projection_utils {
   static std::string get_WKT(const void* cs, int verbosity);
   static std::string get_WKT(const Projection::pe_vertcs_t* vcs, int verbosity);
   static std::string get_WKT(const char* name, const void* cs, const Projection::pe_vertcs_t* vcs, int verbosity);
+
+  // Geodetic point insertion: where a later cut along a meridian or the
+  // equator must fall on the curve the segments stand for, not on the
+  // straight segment.
+
+  /// A new geometry equal to path with a vertex inserted exactly on the line
+  /// wherever a segment's curve crosses it: the meridian x = line_coordinate
+  /// (at_meridian; an x in sr's units) or the equator (line_coordinate its y,
+  /// which must map to latitude 0, else Geometry_exception bad_argument). A
+  /// reference that is not pannable throws std::runtime_error "invalid call".
+  static std::shared_ptr<Geometry> insert_geodetic_points(const std::shared_ptr<Multi_path>& path,
+                                                          const std::shared_ptr<Spatial_reference_impl>& sr,
+                                                          Geodetic_curve::Type curve_type, bool at_meridian,
+                                                          double line_coordinate);
+  /// The latitude where the curve from p1 to p2 (longitude, latitude in
+  /// radians) crosses the meridian (radians); NaN when it does not.
+  static double intersect_with_meridian_(double a, double e2, Point_2D p1, Point_2D p2, double meridian,
+                                         Geodetic_curve::Type type);
+  /// The longitude where the curve crosses the equator; NaN when it does not.
+  static double intersect_with_equator_(double a, double e2, Point_2D p1, Point_2D p2, Geodetic_curve::Type type);
+  /// Whether test lies on the short way from `from` to `to` (radians), from
+  /// included; correct across the antimeridian.
+  static bool longitude_between_(double from, double to, double test);
+  /// The copy x + k * width(range) nearest the middle of [a, b].
+  static double InverseNormalizeX(double x, double a, double b, const Envelope_1D& range);
 
   /// Geographic (in sr's GCS units) to projected, sr being projected;
   /// pannable systems get longitudes past the antimeridian on their own side.

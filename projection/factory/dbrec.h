@@ -45,20 +45,28 @@ constexpr int PE_DBREC_SYN_SIZE = 180;
 // Text capacities of the fields above.
 constexpr int PE_DBREC_NAME_LEN = 80, PE_DBREC_FOLDER_LEN = 256, PE_DBREC_ABBR_LEN = 16, PE_DBREC_SYN_AUTH_LEN = 16;
 
-inline int32_t pe_dbrec_get_int(const pe_dbrec_t* rec, int offset) {
+// The same fields on a bare data part (a table element's copy of one).
+inline int32_t pe_dbdata_get_int(const unsigned char* data, int offset) {
   int32_t v;
-  std::memcpy(&v, rec->data + offset, sizeof v);
+  std::memcpy(&v, data + offset, sizeof v);
   return v;
 }
-inline void pe_dbrec_put_int(pe_dbrec_t* rec, int offset, int32_t v) { std::memcpy(rec->data + offset, &v, sizeof v); }
-inline double pe_dbrec_get_double(const pe_dbrec_t* rec, int offset) {
+inline void pe_dbdata_put_int(unsigned char* data, int offset, int32_t v) { std::memcpy(data + offset, &v, sizeof v); }
+inline double pe_dbdata_get_double(const unsigned char* data, int offset) {
   double v;
-  std::memcpy(&v, rec->data + offset, sizeof v);
+  std::memcpy(&v, data + offset, sizeof v);
   return v;
 }
-inline void pe_dbrec_put_double(pe_dbrec_t* rec, int offset, double v) {
-  std::memcpy(rec->data + offset, &v, sizeof v);
+inline void pe_dbdata_put_double(unsigned char* data, int offset, double v) {
+  std::memcpy(data + offset, &v, sizeof v);
 }
+
+inline int32_t pe_dbrec_get_int(const pe_dbrec_t* rec, int offset) { return pe_dbdata_get_int(rec->data, offset); }
+inline void pe_dbrec_put_int(pe_dbrec_t* rec, int offset, int32_t v) { pe_dbdata_put_int(rec->data, offset, v); }
+inline double pe_dbrec_get_double(const pe_dbrec_t* rec, int offset) {
+  return pe_dbdata_get_double(rec->data, offset);
+}
+inline void pe_dbrec_put_double(pe_dbrec_t* rec, int offset, double v) { pe_dbdata_put_double(rec->data, offset, v); }
 // Text fields: a pointer into the record (NUL-terminated within size when
 // written by pe_dbrec_put_text).
 inline char* pe_dbrec_text(pe_dbrec_t* rec, int offset) { return reinterpret_cast<char*>(rec->data + offset); }
@@ -70,15 +78,21 @@ inline void pe_dbrec_put_text(pe_dbrec_t* rec, int offset, const char* text, int
 }
 // UTF-16 fields, read and written unit by unit (count units, the last one a
 // terminator).
-inline void pe_dbrec_get_utext(const pe_dbrec_t* rec, int offset, pe_uchar* out, int count) {
-  std::memcpy(out, rec->data + offset, static_cast<size_t>(count) * sizeof(pe_uchar));
+inline void pe_dbdata_get_utext(const unsigned char* data, int offset, pe_uchar* out, int count) {
+  std::memcpy(out, data + offset, static_cast<size_t>(count) * sizeof(pe_uchar));
   out[count - 1] = 0;
 }
-inline void pe_dbrec_put_utext(pe_dbrec_t* rec, int offset, const pe_uchar* text, int count) {
+inline void pe_dbdata_put_utext(unsigned char* data, int offset, const pe_uchar* text, int count) {
   int n = 0;
   while (text != nullptr && n < count - 1 && text[n] != 0) ++n;
-  std::memset(rec->data + offset, 0, static_cast<size_t>(count) * sizeof(pe_uchar));
-  if (n > 0) std::memcpy(rec->data + offset, text, static_cast<size_t>(n) * sizeof(pe_uchar));
+  std::memset(data + offset, 0, static_cast<size_t>(count) * sizeof(pe_uchar));
+  if (n > 0) std::memcpy(data + offset, text, static_cast<size_t>(n) * sizeof(pe_uchar));
+}
+inline void pe_dbrec_get_utext(const pe_dbrec_t* rec, int offset, pe_uchar* out, int count) {
+  pe_dbdata_get_utext(rec->data, offset, out, count);
+}
+inline void pe_dbrec_put_utext(pe_dbrec_t* rec, int offset, const pe_uchar* text, int count) {
+  pe_dbdata_put_utext(rec->data, offset, text, count);
 }
 // The synonym data part a synonym key stands for: its name as the
 // alternative name (PE_DBKEY_SYNONYM) or as the object name
@@ -91,15 +105,24 @@ inline void pe_dbrec_synonym_from_key(unsigned char out[PE_DBREC_SYN_SIZE], cons
   pe_strncpy(reinterpret_cast<char*>(out) + PE_DBREC_SYN_AUTHORITY, key->authority, PE_DBREC_SYN_AUTH_LEN);
 }
 // A parameter slot (0..15) of a parameter list starting at base.
+inline int32_t pe_dbdata_parm_code(const unsigned char* data, int base, int slot) {
+  return pe_dbdata_get_int(data, base + PE_DBREC_PARM_SLOT * slot);
+}
+inline double pe_dbdata_parm_value(const unsigned char* data, int base, int slot) {
+  return pe_dbdata_get_double(data, base + PE_DBREC_PARM_SLOT * slot + 4);
+}
+inline void pe_dbdata_put_parm(unsigned char* data, int base, int slot, int32_t code, double value) {
+  pe_dbdata_put_int(data, base + PE_DBREC_PARM_SLOT * slot, code);
+  pe_dbdata_put_double(data, base + PE_DBREC_PARM_SLOT * slot + 4, value);
+}
 inline int32_t pe_dbrec_parm_code(const pe_dbrec_t* rec, int base, int slot) {
-  return pe_dbrec_get_int(rec, base + PE_DBREC_PARM_SLOT * slot);
+  return pe_dbdata_parm_code(rec->data, base, slot);
 }
 inline double pe_dbrec_parm_value(const pe_dbrec_t* rec, int base, int slot) {
-  return pe_dbrec_get_double(rec, base + PE_DBREC_PARM_SLOT * slot + 4);
+  return pe_dbdata_parm_value(rec->data, base, slot);
 }
 inline void pe_dbrec_put_parm(pe_dbrec_t* rec, int base, int slot, int32_t code, double value) {
-  pe_dbrec_put_int(rec, base + PE_DBREC_PARM_SLOT * slot, code);
-  pe_dbrec_put_double(rec, base + PE_DBREC_PARM_SLOT * slot + 4, value);
+  pe_dbdata_put_parm(rec->data, base, slot, code, value);
 }
 
 }  // namespace Projection

@@ -1,0 +1,275 @@
+// Geodetic and shape-preserving densification; GeographicLib checks that new
+// vertices lie on the geodesic or rhumb line at the expected distances.
+#include "geometry/operators/geodetic/geodetic_densify.h"
+
+#include <GeographicLib/Geodesic.hpp>
+#include <GeographicLib/Rhumb.hpp>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "geometry/model/envelope.h"
+#include "geometry/model/line.h"
+#include "geometry/model/multi_point.h"
+#include "geometry/model/point.h"
+#include "geometry/model/polygon.h"
+#include "geometry/model/polyline.h"
+#include "geometry/spatial_reference/spatial_reference.h"
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+namespace {
+
+constexpr double deg = M_PI / 180.0;
+constexpr double wgs_a = 6378137.0;
+constexpr double wgs_e2 = 0.0066943799901413165;
+
+const GeographicLib::Geodesic& geodesic() { return GeographicLib::Geodesic::WGS84(); }
+
+std::shared_ptr<Spatial_reference> gcs() { return Spatial_reference::create(4326); }
+
+std::vector<Point_2D> vertices(const Geometry& g) {
+  const auto& mp = static_cast<const Multi_vertex_geometry&>(g);
+  std::vector<Point_2D> out;
+  for (int i = 0; i < mp.get_point_count(); ++i) out.push_back(mp.get_xy(i));
+  return out;
+}
+
+std::shared_ptr<Polyline> polyline(const std::vector<Point_2D>& points) {
+  auto line = std::make_shared<Polyline>();
+  line->start_path(points[0]);
+  for (size_t i = 1; i < points.size(); ++i) line->line_to(points[i]);
+  return line;
+}
+
+Point_2D direct(const Point_2D& from, double azimuth_deg, double distance) {
+  double lat, lon;
+  geodesic().Direct(from.y, from.x, azimuth_deg, distance, lat, lon);
+  return {lon, lat};
+}
+
+double distance(const Point_2D& p, const Point_2D& q) {
+  double s12;
+  geodesic().Inverse(p.y, p.x, q.y, q.x, s12);
+  return s12;
+}
+
+TEST(Geodetic_densify, what_comes_back_itself_and_what_changes_kind) {
+  const std::shared_ptr<Geometry> same[] = {std::make_shared<Polyline>(), std::make_shared<Point>(10, 20),
+                                            std::make_shared<Multi_point>()};
+  for (const auto& g : same) EXPECT_EQ(Geodetic_densify::densify(g, gcs(), Geodetic_curve::geodesic, 1e5, 0, nullptr), g);
+  static_cast<Multi_point&>(*same[2]).add(1, 2);
+  EXPECT_EQ(Geodetic_densify::densify(same[2], gcs(), Geodetic_curve::geodesic, 1e5, 0, nullptr), same[2]);
+
+  auto envelope = std::make_shared<Envelope>(Envelope_2D(0, 0, 2, 2));
+  const auto polygon = Geodetic_densify::densify(envelope, gcs(), Geodetic_curve::geodesic, 1e5, 0, nullptr);
+  EXPECT_EQ(polygon->get_geometry_type(), Geometry::polygon);
+  EXPECT_GT(vertices(*polygon).size(), 4u);
+  auto line = std::make_shared<Line>(0, 0, 3, 0);
+  const auto from_line = Geodetic_densify::densify(line, gcs(), Geodetic_curve::geodesic, 1e5, 0, nullptr);
+  ASSERT_EQ(from_line->get_geometry_type(), Geometry::polyline);
+  EXPECT_EQ(static_cast<const Multi_path&>(*from_line).get_path_count(), 1);
+  EXPECT_THROW(Geodetic_densify::densify(nullptr, gcs(), Geodetic_curve::geodesic, 1, 0, nullptr),
+               std::invalid_argument);
+}
+
+// A 250 km geodesic with a maximum of 100 km gets vertices at a third and at
+// two thirds; one of 100 km gets none. Z is interpolated by the same fraction.
+TEST(Geodetic_densify, equal_pieces_on_the_geodesic_with_attributes) {
+  const Point_2D start{10, 20};
+  const double azimuth = 30;
+  const Point_2D end = direct(start, azimuth, 250000);
+  auto line = std::make_shared<Polyline>();
+  Point p0(start.x, start.y, 0.0), p1(end.x, end.y, 300.0);
+  line->start_path(p0);
+  line->line_to(p1);
+  const auto result = Geodetic_densify::densify(line, gcs(), Geodetic_curve::geodesic, 100000, 0, nullptr);
+  const auto& mp = static_cast<const Multi_path&>(*result);
+  ASSERT_EQ(mp.get_point_count(), 4);
+  for (int i = 1; i <= 2; ++i) {
+    const Point_2D v = mp.get_xy(i);
+    double s12, azi1, azi2;
+    geodesic().Inverse(start.y, start.x, v.y, v.x, s12, azi1, azi2);
+    EXPECT_NEAR(s12, 250000.0 * i / 3, 1e-3);
+    EXPECT_NEAR(azi1, azimuth, 1e-8);
+    Point vertex;
+    mp.get_point_by_val(i, vertex);
+    EXPECT_NEAR(vertex.get_z(), 100.0 * i, 0.5);
+  }
+  EXPECT_EQ(mp.get_xy(0).x, start.x);
+  EXPECT_EQ(mp.get_xy(3).y, end.y);
+
+  const auto short_line = polyline({start, direct(start, azimuth, 100000)});
+  EXPECT_EQ(vertices(*Geodetic_densify::densify(short_line, gcs(), Geodetic_curve::geodesic, 100000.001, 0, nullptr))
+                .size(),
+            2u);
+}
+
+// A segment and its reverse give the same vertices in opposite order, for
+// every curve type; a polygon ring's closing vertex is not repeated.
+TEST(Geodetic_densify, reverse_gives_the_same_vertices) {
+  const Geodetic_curve::Type types[] = {Geodetic_curve::geodesic, Geodetic_curve::loxodrome,
+                                        Geodetic_curve::great_elliptic, Geodetic_curve::normal_section};
+  for (Geodetic_curve::Type type : types) {
+    SCOPED_TRACE(type);
+    const auto forward =
+        vertices(*Geodetic_densify::densify(polyline({{-20, 10}, {40, 55}}), gcs(), type, 300000, 0, nullptr));
+    auto backward =
+        vertices(*Geodetic_densify::densify(polyline({{40, 55}, {-20, 10}}), gcs(), type, 300000, 0, nullptr));
+    ASSERT_GT(forward.size(), 10u);
+    ASSERT_EQ(forward.size(), backward.size());
+    for (size_t i = 0; i < forward.size(); ++i) {
+      EXPECT_EQ(forward[i].x, backward[backward.size() - 1 - i].x);
+      EXPECT_EQ(forward[i].y, backward[backward.size() - 1 - i].y);
+    }
+  }
+  auto ring = std::make_shared<Polygon>();
+  ring->add_envelope(Envelope_2D(0, 0, 10, 10), false);
+  const auto densified = Geodetic_densify::densify(ring, gcs(), Geodetic_curve::geodesic, 600000, 0, nullptr);
+  const auto out = vertices(*densified);
+  EXPECT_EQ(out.size(), 4u * 2);  // each 10-degree side (about 1100 km) in two pieces
+  EXPECT_FALSE(out.front().x == out.back().x && out.front().y == out.back().y);
+}
+
+// With a deviation limit the vertices of a long rhumb line stay on it
+// (constant azimuth from the start) and every chord's middle lies within
+// the limit of the curve.
+TEST(Geodetic_densify, deviation_on_a_rhumb_line) {
+  const auto& rhumb = GeographicLib::Rhumb::WGS84();
+  const Point_2D start{-60, -30}, end{50, 40};
+  double s12, azimuth;
+  rhumb.Inverse(start.y, start.x, end.y, end.x, s12, azimuth);
+  for (const double max_length : {0.0, 2e6}) {
+    SCOPED_TRACE(max_length);
+    const auto out = vertices(*Geodetic_densify::densify(polyline({start, end}), gcs(), Geodetic_curve::loxodrome,
+                                                         max_length, 10000, nullptr));
+    ASSERT_GT(out.size(), 5u);
+    for (size_t i = 1; i + 1 < out.size(); ++i) {
+      double s, az;
+      rhumb.Inverse(start.y, start.x, out[i].y, out[i].x, s, az);
+      EXPECT_NEAR(az, azimuth, 1e-8) << i;
+    }
+    for (size_t i = 0; i + 1 < out.size(); ++i) {
+      // The curve's middle against the chord in longitude/latitude: the
+      // foot of the perpendicular on it.
+      double s, az, lat, lon;
+      rhumb.Inverse(out[i].y, out[i].x, out[i + 1].y, out[i + 1].x, s, az);
+      rhumb.Direct(out[i].y, out[i].x, az, s / 2, lat, lon);
+      const Point_2D a = out[i], d{out[i + 1].x - a.x, out[i + 1].y - a.y};
+      const double t = ((lon - a.x) * d.x + (lat - a.y) * d.y) / (d.x * d.x + d.y * d.y);
+      EXPECT_LT(distance({lon, lat}, {a.x + t * d.x, a.y + t * d.y}), 10000 * 1.01) << i;
+    }
+  }
+}
+
+struct Segment_case {
+  const char* what;
+  Point_2D p1, p2;  // degrees
+  std::vector<Point_2D> expected;
+};
+
+// Segments meeting or passing over a pole run along the pole line.
+TEST(Geodetic_densify, pole_vertices_of_one_segment) {
+  const Segment_case cases[] = {
+      {"over the north pole", {10, 80}, {-170, 80}, {{10, 80}, {10, 90}, {-170, 90}, {-170, 80}}},
+      {"over the south pole", {10, -80}, {-170, -80}, {{10, -80}, {10, -90}, {-170, -90}, {-170, -80}}},
+      {"from the north pole", {0, 90}, {30, 60}, {{0, 90}, {30, 90}, {30, 60}}},
+      {"from the south pole", {0, -90}, {30, -60}, {{0, -90}, {30, -90}, {30, -60}}},
+      {"to the north pole", {30, 60}, {0, 90}, {{30, 60}, {30, 90}, {0, 90}}},
+      {"within a pole", {0, 90}, {30, 90}, {{0, 90}, {30, 90}}},
+      {"opposite meridians from a pole: a touch", {0, 90}, {180, 60}, {{0, 90}, {180, 90}, {180, 60}}},
+  };
+  for (const Segment_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Geodetic_densify::Points points;
+    double offset = 0, az12 = -1, az21 = -1;
+    Geodetic_densify::geodetic_densify_segment(wgs_a, wgs_e2, Geodetic_curve::geodesic,
+                                               {c.p1.x * deg, c.p1.y * deg}, {c.p2.x * deg, c.p2.y * deg}, 1e8, 0,
+                                               1e-9, &az12, &az21, points, offset);
+    ASSERT_EQ(points.size(), static_cast<int>(c.expected.size()));
+    for (int i = 0; i < points.size(); ++i) {
+      EXPECT_NEAR(std::remainder(points[i].x / deg - c.expected[i].x, 360), 0, 1e-9) << i;
+      EXPECT_NEAR(points[i].y / deg, c.expected[i].y, 1e-9) << i;
+    }
+  }
+}
+
+TEST(Geodetic_densify, azimuths_of_one_segment) {
+  const Point_2D p{0.1, 0.2}, q{-0.5, 0.7};
+  double az12, az21, back12, back21, offset = 0;
+  Geodetic_densify::Points points;
+  Geodetic_densify::geodetic_densify_segment(wgs_a, wgs_e2, Geodetic_curve::geodesic, p, q, 1e5, 0, 1e-9, &az12,
+                                             &az21, points, offset);
+  points.clear();
+  offset = 0;
+  Geodetic_densify::geodetic_densify_segment(wgs_a, wgs_e2, Geodetic_curve::geodesic, q, p, 1e5, 0, 1e-9, &back12,
+                                             &back21, points, offset);
+  for (double az : {az12, az21, back12, back21}) {
+    EXPECT_GE(az, 0);
+    EXPECT_LT(az, 2 * M_PI);
+  }
+  EXPECT_EQ(az12, back21);
+  EXPECT_EQ(az21, back12);
+}
+
+// Attributes of pole vertices: a segment leaving the north pole gets its
+// pole-line vertex with the start's Z.
+TEST(Geodetic_densify, pole_touch_keeps_the_start_attributes) {
+  auto line = std::make_shared<Polyline>();
+  line->start_path(Point(0, 90, 7.0));
+  line->line_to(Point(30, 60, 9.0));
+  const auto result = Geodetic_densify::densify(line, gcs(), Geodetic_curve::geodesic, 1e7, 0, nullptr);
+  const auto& out = static_cast<const Multi_path&>(*result);
+  ASSERT_EQ(out.get_point_count(), 3);
+  Point v;
+  out.get_point_by_val(1, v);
+  EXPECT_NEAR(v.get_xy().x, 30, 1e-12);
+  EXPECT_NEAR(v.get_xy().y, 90, 1e-12);
+  EXPECT_EQ(v.get_z(), 7.0);
+}
+
+TEST(Geodetic_densify, normalize_multi_path_gcs) {
+  const auto narrow = polyline({{-80, 0}, {80, 10}});
+  EXPECT_EQ(Geodetic_densify::normalize_multi_path_gcs(deg, narrow), narrow);
+  const auto wrapped = Geodetic_densify::normalize_multi_path_gcs(deg, polyline({{170, 0}, {-170, 10}, {-160, 5}}));
+  const auto out = vertices(*wrapped);
+  ASSERT_EQ(out.size(), 3u);
+  EXPECT_NEAR(out[0].x, 170, 1e-12);
+  EXPECT_NEAR(out[1].x, 190, 1e-12);
+  EXPECT_NEAR(out[2].x, 200, 1e-12);
+  EXPECT_EQ(out[1].y, 10);
+}
+
+// Shape preserving: new vertices stay on the drawn straight segment; with a
+// length limit only, the segment is halved until the pieces fit.
+TEST(Geodetic_densify, shape_preserving_in_a_projected_system) {
+  const auto mercator = Spatial_reference::create(3857);
+  const Point_2D s{1000000, 2000000}, e{1200000, 2150000};
+  const auto out = vertices(*Geodetic_densify::densify(polyline({s, e}), mercator, Geodetic_curve::shape_preserving,
+                                                       65000, 0, nullptr));
+  // About 250 km in the plane, some 235 km on the ellipsoid: quarters.
+  ASSERT_EQ(out.size(), 5u);
+  for (int i = 1; i <= 3; ++i) {
+    EXPECT_NEAR(out[i].x, s.x + (e.x - s.x) * i / 4, 1e-6);
+    EXPECT_NEAR(out[i].y, s.y + (e.y - s.y) * i / 4, 1e-6);
+  }
+  const auto reversed = vertices(*Geodetic_densify::densify(polyline({e, s}), mercator,
+                                                            Geodetic_curve::shape_preserving, 65000, 0, nullptr));
+  ASSERT_EQ(reversed.size(), out.size());
+  for (size_t i = 0; i < out.size(); ++i) EXPECT_EQ(out[i].x, reversed[out.size() - 1 - i].x);
+
+  // By deviation: the great ellipse between consecutive vertices stays near
+  // the drawn line, so a long east-west line in Mercator gets many vertices,
+  // all on it.
+  const auto long_line = vertices(*Geodetic_densify::densify(polyline({{-5e6, 7e6}, {5e6, 7e6}}), mercator,
+                                                             Geodetic_curve::shape_preserving, 0, 1000, nullptr));
+  EXPECT_GT(long_line.size(), 20u);
+  for (const Point_2D& p : long_line) EXPECT_EQ(p.y, 7e6);
+}
+
+}  // namespace
+}  // namespace Geometry
+}  // namespace Kaldo_pelltide
