@@ -34,9 +34,9 @@ struct Kind_routines {
   pe_db_objedit_save_rtn save;
 };
 const Kind_routines kShared_routines_[PE_DB_FF_KINDS - 1] = {
-    {nullptr, nullptr},
-    {nullptr, nullptr},
-    {nullptr, nullptr},
+    {pe_db_objedit_load_codechange, pe_db_objedit_save_codechange},
+    {pe_db_objedit_load_deprecated, pe_db_objedit_save_deprecated},
+    {pe_db_objedit_load_synonym, pe_db_objedit_save_synonym},
 };
 
 constexpr int kEntry_len_ = PE_STR_TOKEN_TEXT_LEN;  // an entry holds at most 3071 characters
@@ -302,22 +302,22 @@ void save_table_(pe_database_t* db, pe_db_ff_obj_tbl_t* entry, const pe_db_objed
 extern "C" {
 
 const pe_db_objedit_tbl_t pe_db_objedit_tbl[] = {
-    {PE_TYPE_GEOGCS, 16, nullptr, nullptr},
-    {PE_TYPE_PROJCS, 208, nullptr, nullptr},
-    {PE_TYPE_VERTCS, 204, nullptr, nullptr},
-    {PE_TYPE_GEOXYZCS, 12, nullptr, nullptr},
-    {PE_TYPE_HVCOORDSYS, 12, nullptr, nullptr},
-    {PE_TYPE_DATUM, 8, nullptr, nullptr},
-    {PE_TYPE_VDATUM, 4, nullptr, nullptr},
-    {PE_TYPE_GEOGTRAN, 288, nullptr, nullptr},
-    {PE_TYPE_VERTTRAN, 292, nullptr, nullptr},
-    {PE_TYPE_ANGUNIT, 364, nullptr, nullptr},
-    {PE_TYPE_LINUNIT, 368, nullptr, nullptr},
-    {PE_TYPE_AREAUNIT, 368, nullptr, nullptr},
-    {PE_TYPE_PRIMEM, 12, nullptr, nullptr},
-    {PE_TYPE_SPHEROID, 20, nullptr, nullptr},
-    {PE_TYPE_METADATA, 68, nullptr, nullptr},
-    {PE_TYPE_AREAINFO, 680, nullptr, nullptr},
+    {PE_TYPE_GEOGCS, 16, pe_db_objedit_load_geogcs, pe_db_objedit_save_geogcs},
+    {PE_TYPE_PROJCS, 208, pe_db_objedit_load_projcs, pe_db_objedit_save_projcs},
+    {PE_TYPE_VERTCS, 204, pe_db_objedit_load_vertcs, pe_db_objedit_save_vertcs},
+    {PE_TYPE_GEOXYZCS, 12, pe_db_objedit_load_geoxyzcs, pe_db_objedit_save_geoxyzcs},
+    {PE_TYPE_HVCOORDSYS, 12, pe_db_objedit_load_hvcoordsys, pe_db_objedit_save_hvcoordsys},
+    {PE_TYPE_DATUM, 8, pe_db_objedit_load_datum, pe_db_objedit_save_datum},
+    {PE_TYPE_VDATUM, 4, pe_db_objedit_load_vdatum, pe_db_objedit_save_vdatum},
+    {PE_TYPE_GEOGTRAN, 288, pe_db_objedit_load_geogtran, pe_db_objedit_save_geogtran},
+    {PE_TYPE_VERTTRAN, 292, pe_db_objedit_load_verttran, pe_db_objedit_save_verttran},
+    {PE_TYPE_ANGUNIT, 364, pe_db_objedit_load_angunit, pe_db_objedit_save_angunit},
+    {PE_TYPE_LINUNIT, 368, pe_db_objedit_load_linunit, pe_db_objedit_save_linunit},
+    {PE_TYPE_AREAUNIT, 368, pe_db_objedit_load_areaunit, pe_db_objedit_save_areaunit},
+    {PE_TYPE_PRIMEM, 12, pe_db_objedit_load_primem, pe_db_objedit_save_primem},
+    {PE_TYPE_SPHEROID, 20, pe_db_objedit_load_spheroid, pe_db_objedit_save_spheroid},
+    {PE_TYPE_METADATA, 68, pe_db_objedit_load_metadata, pe_db_objedit_save_metadata},
+    {PE_TYPE_AREAINFO, 680, pe_db_objedit_load_areainfo, pe_db_objedit_save_areainfo},
     {PE_TYPE_METHOD, 0, nullptr, nullptr},
     {PE_TYPE_HTMETHOD, 0, nullptr, nullptr},
     {PE_TYPE_VTMETHOD, 0, nullptr, nullptr},
@@ -328,9 +328,7 @@ const pe_db_objedit_tbl_t pe_db_objedit_tbl[] = {
 
 const pe_db_ff_vector_t pe_db_ff_vector = {pe_db_objedit_load, pe_db_objedit_save, pe_db_objedit_opts};
 
-// Not yet served: the entry readers and writers are wired in with the
-// entry forms.
-const pe_db_vector_t* pe_db_objedit_vector(void) { return nullptr; }
+const pe_db_vector_t* pe_db_objedit_vector(void) { return &pe_db_ff_vector_tbl; }
 
 void pe_db_objedit_default_open(int mask) {
   const char* home = pe_objedithome_getdir();
