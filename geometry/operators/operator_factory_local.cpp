@@ -32,6 +32,7 @@
 #include "geometry/operators/overlay/operator_intersection.h"
 #include "geometry/operators/overlay/operator_union.h"
 #include "geometry/operators/predicates/operator_relate.h"
+#include "geometry/operators/project/operator_project.h"
 #include "geometry/operators/predicates/operator_simple_relation.h"
 #include "geometry/operators/proximity/operator_proximity_2d.h"
 #include "geometry/operators/reshape/operator_reshape.h"
@@ -98,6 +99,7 @@ OperatorFactoryLocalImpl::OperatorFactoryLocalImpl() {
   register_<Operator_sub_curve_local>();
   register_<Operator_append_cursors_local>();
   register_<Operator_reshape_local>();
+  register_<Operator_project_local>();
   register_<Operator_import_from_kaldo_shape_local>();
   register_<Operator_export_to_kaldo_shape_local>();
   register_<Operator_import_from_WKB_local>();

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "geometry/model/envelope.h"
+#include "geometry/operators/project/operator_project.h"
 #include "geometry/spatial_reference/composite_geographic_transformation_impl.h"
 #include "geometry/spatial_reference/geog_tran_quick_id_cache.h"
 #include "geometry/spatial_reference/pe_coord_sys_value.h"
@@ -178,13 +180,19 @@ std::shared_ptr<Projection_transformation> Projection_transformation_impl::creat
     Lock lock(st_crisec_cache);
     if (auto hit = st_projection_cache->find(*key)) return hit;
   }
+  Envelope_2D working;
+  working.set_coords(area.xmin, area.ymin, area.xmax, area.ymax);
+  if (!working.is_empty() && input->get_coordinate_system_type() == Spatial_reference::projected) {
+    // The engine rates datum paths by geographic bounds.
+    const auto to_gcs = create_impl(input, input->get_GCS(), nullptr, nullptr);
+    const auto geographic = Operator_project::local()->execute(std::make_shared<Envelope>(working), to_gcs, nullptr);
+    geographic->query_envelope(working);
+  }
   std::shared_ptr<Composite_geographic_transformation> composite;
   if (area.is_empty() && input_gcs > 0 && output_gcs > 0) composite = quick_lookup_(input_gcs, output_gcs);
   if (!composite) {
     // The engine's best path; without an area it is remembered by the two
     // geographic IDs, an empty composite standing for "none".
-    Envelope_2D working;
-    working.set_coords(area.xmin, area.ymin, area.xmax, area.ymax);
     auto best = Composite_geographic_transformation_impl::query_engine_(engine_coordsys_(*input),
                                                                         engine_coordsys_(*output), working, 1);
     if (best.empty()) {

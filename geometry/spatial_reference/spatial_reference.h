@@ -65,6 +65,10 @@ class Spatial_reference : public std::enable_shared_from_this<Spatial_reference>
   /// pe_object_del; null when there is none.
   virtual void* get_pe_coordsys_copy() const = 0;
   virtual void* get_pe_vertcs_copy() const = 0;
+  /// The grid convergence at a point in this reference's coordinates: 0 for a
+  /// geographic reference, NaN when the point cannot be converted; a local
+  /// one throws std::invalid_argument "convergence_angle for local CS".
+  virtual double convergence_angle(const Point_2D& point) const = 0;
 
   /// By horizontal WKID: "wkid <= 0" below 1, "unknown wkid" when the engine
   /// has none.

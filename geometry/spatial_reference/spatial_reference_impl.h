@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "geometry/spatial_reference/pe_coord_sys_value.h"
 #include "geometry/spatial_reference/spatial_reference.h"
@@ -17,6 +18,7 @@ namespace Geometry {
 
 class Attribute_stream_base;
 class Geometry;
+class Projection_transformation;
 
 class Spatial_reference_impl final : public Spatial_reference {
  public:
@@ -49,6 +51,20 @@ class Spatial_reference_impl final : public Spatial_reference {
   int get_hash_code() const override { return hash_code_; }
   void* get_pe_coordsys_copy() const override;
   void* get_pe_vertcs_copy() const override;
+  double convergence_angle(const Point_2D& point) const override;
+
+  // The road to and from the geographic system. Both need the reference to
+  // be owned by a shared pointer (else std::bad_weak_ptr); each call makes a
+  // new transformation.
+  std::shared_ptr<Projection_transformation> get_SR_to_GCS_transform() const;
+  std::shared_ptr<Projection_transformation> get_GCS_to_SR_transform() const;
+  /// src converted into the first src.size() elements of dst; returns how
+  /// many were converted (0 for an empty src, dst untouched). A dst shorter
+  /// than src throws std::invalid_argument "coordsSrc.size() >
+  /// coordsDst.size()", a local reference Geometry_exception reason 2. A
+  /// geographic reference copies src into dst (dst gets src's size).
+  int from_GCS(const std::vector<Point_2D>& src, std::vector<Point_2D>& dst) const;
+  int to_GCS(const std::vector<Point_2D>& src, std::vector<Point_2D>& dst) const;
 
   // Precision and tolerance.
   /// A negative value throws std::invalid_argument "newValue < 0".

@@ -5,6 +5,7 @@
 #include "projection/objects/method.h"
 #include "projection/objects/vtmethod.h"
 #include "projection/support/strings.h"
+#include "projection/transformations/htm_vectors.h"
 #include "projection/transformations/mth_vectors.h"
 
 namespace Kaldo_pelltide {
@@ -17,7 +18,7 @@ constexpr const char* kKaldo_version_ = "10.2.1";
 constexpr const char* kEpsg_ = "EPSG";
 constexpr const char* kEpsg_version_ = "8.2.6";
 
-// The grid rows, whose point routines are not written yet: their
+// The grid row, whose point routines are not written yet: their
 // parameter routines alone, null point slots.
 constexpr pe_mth_vector_t mth_(int32_t code, const char* authority, const char* version, const char* name,
                                pe_mth_dflts_rtn defaults, pe_mth_valid_rtn valid, pe_mth_usable_rtn usable) {
@@ -42,10 +43,6 @@ constexpr pe_vtm_vector_t vtm_(int32_t code, int32_t coordsys_type, const char* 
   return v;
 }
 
-const pe_mth_vector_t pe_mth_harn_vector =
-    mth_(109613, kKaldo_, kKaldo_version_, "HARN", pe_mth_dataset_parms, pe_mth_dataset_valid, pe_mth_harn_usable);
-const pe_mth_vector_t pe_mth_nadcon_vector =
-    mth_(9613, kEpsg_, kEpsg_version_, "NADCON", pe_mth_dataset_parms, pe_mth_dataset_valid, pe_mth_nadcon_usable);
 const pe_mth_vector_t pe_mth_ntv2_vector =
     mth_(9615, kEpsg_, kEpsg_version_, "NTv2", pe_mth_dataset_parms, pe_mth_dataset_valid, pe_mth_ntv2_usable);
 
@@ -58,30 +55,6 @@ const pe_vtm_vector_t pe_vtm_vertcon_vector = vtm_(129658, 3, "VERTCON");
 const pe_vtm_vector_t pe_vtm_vtgridfile_vector = vtm_(129600, 1, "VTGridFile");
 const pe_vtm_vector_t pe_vtm_vertical_offset_vector = vtm_(129616, 0, "Vertical_Offset");
 const pe_vtm_vector_t pe_vtm_vertical_offset_slope_vector = vtm_(129657, 1, "Vertical_Offset_and_Slope");
-
-constexpr pe_htm_vector_t htm_(int32_t code, const char* name, pe_htm_array_rtn array) {
-  pe_htm_vector_t v{};
-  v.code = code;
-  v.authority = kKaldo_;
-  v.version = kKaldo_version_;
-  v.name = name;
-  v.array = array;
-  return v;
-}
-
-// The default coefficients of the two planar methods: the identity.
-pe_array_t* projective_identity_() {
-  const double values[8] = {1, 0, 0, 0, 1, 0, 0, 0};
-  return pe_array_new("Coefficients", 8, values);
-}
-pe_array_t* affine_identity_() {
-  const double values[6] = {1, 0, 0, 0, 1, 0};
-  return pe_array_new("Coefficients", 6, values);
-}
-
-const pe_htm_vector_t pe_htm_2d_projective_parametric_vector =
-    htm_(119625, "2D_Projective_Parametric", projective_identity_);
-const pe_htm_vector_t pe_htm_affine_parametric_vector = htm_(119624, "Affine_Parametric", affine_identity_);
 
 template <typename Vector>
 const Vector* from_code_(const Vector* const* table, int code) {
