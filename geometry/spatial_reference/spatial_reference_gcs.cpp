@@ -17,8 +17,19 @@ namespace Geometry {
 
 namespace {
 
-int convert(const std::shared_ptr<Projection_transformation>& transformation, const std::vector<Point_2D>& src,
+// The points of src through the project operator (to the geographic system
+// or from it); the checks both directions share come first.
+int convert(const Spatial_reference_impl& sr, bool to_gcs, const std::vector<Point_2D>& src,
             std::vector<Point_2D>& dst) {
+  if (src.empty()) return 0;
+  if (dst.size() < src.size()) throw std::invalid_argument("coordsSrc.size() > coordsDst.size()");
+  const Spatial_reference::Coordinate_system_type type = sr.get_coordinate_system_type();
+  if (type == Spatial_reference::local) throw_geometry_exception(Geometry_exception::bad_argument);
+  if (type == Spatial_reference::geographic) {
+    dst = src;
+    return static_cast<int>(src.size());
+  }
+  const auto transformation = to_gcs ? sr.get_SR_to_GCS_transform() : sr.get_GCS_to_SR_transform();
   return Operator_project::local()->transform(transformation, src.data(), static_cast<unsigned>(src.size()),
                                               dst.data());
 }
@@ -37,27 +48,11 @@ std::shared_ptr<Projection_transformation> Spatial_reference_impl::get_GCS_to_SR
 }
 
 int Spatial_reference_impl::to_GCS(const std::vector<Point_2D>& src, std::vector<Point_2D>& dst) const {
-  if (src.empty()) return 0;
-  if (dst.size() < src.size()) throw std::invalid_argument("coordsSrc.size() > coordsDst.size()");
-  const Coordinate_system_type type = get_coordinate_system_type();
-  if (type == local) throw_geometry_exception(Geometry_exception::bad_argument);
-  if (type == geographic) {
-    dst = src;
-    return static_cast<int>(src.size());
-  }
-  return convert(get_SR_to_GCS_transform(), src, dst);
+  return convert(*this, true, src, dst);
 }
 
 int Spatial_reference_impl::from_GCS(const std::vector<Point_2D>& src, std::vector<Point_2D>& dst) const {
-  if (src.empty()) return 0;
-  if (dst.size() < src.size()) throw std::invalid_argument("coordsSrc.size() > coordsDst.size()");
-  const Coordinate_system_type type = get_coordinate_system_type();
-  if (type == local) throw_geometry_exception(Geometry_exception::bad_argument);
-  if (type == geographic) {
-    dst = src;
-    return static_cast<int>(src.size());
-  }
-  return convert(get_GCS_to_SR_transform(), src, dst);
+  return convert(*this, false, src, dst);
 }
 
 double Spatial_reference_impl::convergence_angle(const Point_2D& point) const {

@@ -15,23 +15,6 @@ namespace {
 
 constexpr const char* kKaldo_ = "KALDO";
 constexpr const char* kKaldo_version_ = "10.2.1";
-constexpr const char* kEpsg_ = "EPSG";
-constexpr const char* kEpsg_version_ = "8.2.6";
-
-// The grid row, whose point routines are not written yet: their
-// parameter routines alone, null point slots.
-constexpr pe_mth_vector_t mth_(int32_t code, const char* authority, const char* version, const char* name,
-                               pe_mth_dflts_rtn defaults, pe_mth_valid_rtn valid, pe_mth_usable_rtn usable) {
-  pe_mth_vector_t v{};
-  v.code = code;
-  v.authority = authority;
-  v.version = version;
-  v.name = name;
-  v.defaults = defaults;
-  v.valid = valid;
-  v.usable = usable;
-  return v;
-}
 
 constexpr pe_vtm_vector_t vtm_(int32_t code, int32_t coordsys_type, const char* name) {
   pe_vtm_vector_t v{};
@@ -43,8 +26,6 @@ constexpr pe_vtm_vector_t vtm_(int32_t code, int32_t coordsys_type, const char* 
   return v;
 }
 
-const pe_mth_vector_t pe_mth_ntv2_vector =
-    mth_(9615, kEpsg_, kEpsg_version_, "NTv2", pe_mth_dataset_parms, pe_mth_dataset_valid, pe_mth_ntv2_usable);
 
 const pe_vtm_vector_t pe_vtm_egm84_vector = vtm_(129861, 1, "EGM84");
 const pe_vtm_vector_t pe_vtm_egm84_ns_vector = vtm_(129961, 1, "EGM84_Natural_Spline");

@@ -20,6 +20,7 @@ extern const pe_mth_vector_t pe_mth_molodensky_vector;
 extern const pe_mth_vector_t pe_mth_molodensky_abridged_vector;
 extern const pe_mth_vector_t pe_mth_molodensky_badekas_vector;
 extern const pe_mth_vector_t pe_mth_nadcon_vector;
+extern const pe_mth_vector_t pe_mth_ntv2_vector;
 extern const pe_mth_vector_t pe_mth_null_vector;
 extern const pe_mth_vector_t pe_mth_position_vector_vector;
 extern const pe_mth_vector_t pe_mth_unit_change_vector;

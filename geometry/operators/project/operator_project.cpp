@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -129,8 +130,15 @@ std::shared_ptr<Geometry> Operator_project_local::execute(
   return cursor.next();
 }
 
-int Operator_project_local::transform(const std::shared_ptr<Projection_transformation>& transformation,
-                                      const Point_2D* input, unsigned count, Point_2D* output) {
+namespace {
+
+Point_2D scaled(const Point_2D& p, double f) { return Point_2D(p.x * f, p.y * f); }
+Point_3D scaled(const Point_3D& p, double f) { return Point_3D(p.x * f, p.y * f, p.z * f); }
+
+// Both point widths: through a multipoint (with z for the 3D form).
+template <class Point_type>
+int transform_points(Operator_project& op, const std::shared_ptr<Projection_transformation>& transformation,
+                     const Point_type* input, unsigned count, Point_type* output) {
   if (!transformation) throw std::invalid_argument("");
   if (transformation->is_identity()) {
     std::copy(input, input + count, output);
@@ -138,12 +146,13 @@ int Operator_project_local::transform(const std::shared_ptr<Projection_transform
   }
   if (both_local(*transformation)) {
     const double f = local_factor(*transformation);
-    for (unsigned i = 0; i < count; ++i) output[i] = Point_2D(input[i].x * f, input[i].y * f);
+    for (unsigned i = 0; i < count; ++i) output[i] = scaled(input[i], f);
     return static_cast<int>(count);
   }
   auto points = std::make_shared<Multi_point>();
+  if (std::is_same<Point_type, Point_3D>::value) points->add_attribute(Vertex_description::z);
   points->add_points(input, static_cast<int>(count), 0, static_cast<int>(count));
-  const auto result = execute(std::shared_ptr<Geometry>(points), transformation, nullptr);
+  const auto result = op.execute(std::shared_ptr<Geometry>(points), transformation, nullptr);
   if (!result || result->is_empty()) return 0;
   const auto& projected = static_cast<const Multi_point&>(*result);
   const int n = projected.get_point_count();
@@ -151,27 +160,16 @@ int Operator_project_local::transform(const std::shared_ptr<Projection_transform
   return n;
 }
 
+}  // namespace
+
+int Operator_project_local::transform(const std::shared_ptr<Projection_transformation>& transformation,
+                                      const Point_2D* input, unsigned count, Point_2D* output) {
+  return transform_points(*this, transformation, input, count, output);
+}
+
 int Operator_project_local::transform(const std::shared_ptr<Projection_transformation>& transformation,
                                       const Point_3D* input, unsigned count, Point_3D* output) {
-  if (!transformation) throw std::invalid_argument("");
-  if (transformation->is_identity()) {
-    std::copy(input, input + count, output);
-    return static_cast<int>(count);
-  }
-  if (both_local(*transformation)) {
-    const double f = local_factor(*transformation);
-    for (unsigned i = 0; i < count; ++i) output[i] = Point_3D(input[i].x * f, input[i].y * f, input[i].z * f);
-    return static_cast<int>(count);
-  }
-  auto points = std::make_shared<Multi_point>();
-  points->add_attribute(Vertex_description::z);
-  points->add_points(input, static_cast<int>(count), 0, static_cast<int>(count));
-  const auto result = execute(std::shared_ptr<Geometry>(points), transformation, nullptr);
-  if (!result || result->is_empty()) return 0;
-  const auto& projected = static_cast<const Multi_point&>(*result);
-  const int n = projected.get_point_count();
-  projected.query_coordinates(output, n, 0, n);
-  return n;
+  return transform_points(*this, transformation, input, count, output);
 }
 
 // OperatorProjectCursor
@@ -215,48 +213,11 @@ std::shared_ptr<Geometry> OperatorProjectCursor::project(const std::shared_ptr<G
   }
 }
 
-std::shared_ptr<Geometry> OperatorProjectCursor::ProjectPoint(const Point& point) {
+template <class Vertices>
+std::shared_ptr<Geometry> OperatorProjectCursor::to_geographic_(const Vertices& geometry) {
   const auto& t = impl_of(*transformation_);
-  const auto transformation = std::static_pointer_cast<Projection_transformation_impl>(transformation_);
   const Sr& in = t.input_impl();
-  const Sr& out = t.output_impl();
-  std::shared_ptr<Geometry> p(point.clone());
-  if (is_projected(*in)) {
-    std::shared_ptr<Geometry> horizon = use_PCS_horizon_ ? in->get_horizontal_value()->get_PCS_horizon() : nullptr;
-    if (horizon) {
-      p = Operator_intersection::local()->execute(p, horizon, in, progress_);
-    } else if (in->is_pannable()) {
-      const Envelope_2D extent = in->get_pannable_extent();
-      const Point_2D xy = static_cast<const Point&>(*p).get_xy();
-      if (std::isnan(xy.x) || std::isnan(xy.y) || outside(Envelope_2D(xy.x, xy.y, xy.x, xy.y), extent)) {
-        Projection_utils::snap_to_horizon_envelope(*p, extent, xy_tolerance(*in));
-        p = Projection_utils::fold_into_360_degree_PCS_range(p, in, 0.0, true, 0.0);
-      }
-    }
-    if (p->is_empty()) return p;
-    if (p.get() == &point) p = std::shared_ptr<Geometry>(p->clone());
-    Projection_utils::PE_proj_to_geog_center(*in, 0.0, static_cast<Point&>(*p));
-  } else {
-    Projection_utils::snap_to_horizon_envelope(*p, in->get_pannable_extent(), xy_tolerance(*in));
-  }
-  Projection_utils::PE_geog_to_geog(transformation, static_cast<Point&>(*p), false);
-  const double centre = is_projected(*out) ? reduced_central_meridian(*out) : 0.0;
-  p = Projection_utils::fold_into_360_degree_range(p, out, centre, false, 0.0);
-  if (!is_projected(*out)) return p;
-  if (use_GCS_horizon_) {
-    p = Projection_utils::intersect_with_GCS_horizon(p, out);
-    if (p->is_empty()) return p;
-  }
-  Projection_utils::PE_geog_to_proj(*out, static_cast<Point&>(*p));
-  return p;
-}
-
-std::shared_ptr<Geometry> OperatorProjectCursor::ProjectMultiPoint(const Multi_point& multipoint) {
-  const auto& t = impl_of(*transformation_);
-  const auto transformation = std::static_pointer_cast<Projection_transformation_impl>(transformation_);
-  const Sr& in = t.input_impl();
-  const Sr& out = t.output_impl();
-  std::shared_ptr<Geometry> w(multipoint.clone());
+  std::shared_ptr<Geometry> w(geometry.clone());
   if (is_projected(*in)) {
     std::shared_ptr<Geometry> horizon = use_PCS_horizon_ ? in->get_horizontal_value()->get_PCS_horizon() : nullptr;
     if (horizon) {
@@ -271,12 +232,34 @@ std::shared_ptr<Geometry> OperatorProjectCursor::ProjectMultiPoint(const Multi_p
       }
     }
     if (w->is_empty()) return w;
-    if (w.get() == &multipoint) w = std::shared_ptr<Geometry>(w->clone());
-    Projection_utils::PE_proj_to_geog_center(*in, 0.0, static_cast<Multi_point&>(*w));
+    Projection_utils::PE_proj_to_geog_center(*in, 0.0, static_cast<Vertices&>(*w));
   } else {
     Projection_utils::snap_to_horizon_envelope(*w, in->get_pannable_extent(), xy_tolerance(*in));
   }
-  Projection_utils::PE_geog_to_geog(transformation, static_cast<Multi_point&>(*w), false);
+  Projection_utils::PE_geog_to_geog(std::static_pointer_cast<Projection_transformation_impl>(transformation_),
+                                    static_cast<Vertices&>(*w), false);
+  return w;
+}
+
+std::shared_ptr<Geometry> OperatorProjectCursor::ProjectPoint(const Point& point) {
+  const Sr& out = impl_of(*transformation_).output_impl();
+  std::shared_ptr<Geometry> p = to_geographic_(point);
+  if (p->is_empty()) return p;
+  const double centre = is_projected(*out) ? reduced_central_meridian(*out) : 0.0;
+  p = Projection_utils::fold_into_360_degree_range(p, out, centre, true, 0.0);
+  if (!is_projected(*out)) return p;
+  if (use_GCS_horizon_) {
+    p = Projection_utils::intersect_with_GCS_horizon(p, out);
+    if (p->is_empty()) return p;
+  }
+  Projection_utils::PE_geog_to_proj(*out, static_cast<Point&>(*p));
+  return p;
+}
+
+std::shared_ptr<Geometry> OperatorProjectCursor::ProjectMultiPoint(const Multi_point& multipoint) {
+  const Sr& out = impl_of(*transformation_).output_impl();
+  std::shared_ptr<Geometry> w = to_geographic_(multipoint);
+  if (w->is_empty()) return w;
   if (!is_projected(*out)) return Projection_utils::fold_into_360_degree_range(w, out, 0.0, true, 0.0);
   if (use_GCS_horizon_) {
     w = Projection_utils::fold_into_360_degree_range(w, out, reduced_central_meridian(*out), true, 0.0);

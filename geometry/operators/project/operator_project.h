@@ -111,6 +111,10 @@ class OperatorProjectCursor final : public Geometry_cursor {
   std::shared_ptr<Geometry> ProjectMultiPoint(const Multi_point& multipoint);
   std::shared_ptr<Geometry> ProjectPolyPath(const Multi_path& multipath);
   std::shared_ptr<Geometry> ProjectEnvelope(const Envelope& envelope);
+  // A copy of a point or multipoint cut to the input's horizon (or folded
+  // into its world), unprojected and through the datum steps.
+  template <class Vertices>
+  std::shared_ptr<Geometry> to_geographic_(const Vertices& geometry);
 
   // Set once by the constructor.
   std::shared_ptr<Geometry_cursor> input_;

@@ -69,7 +69,20 @@ std::shared_ptr<Geometry> Operator_project_local::fold_into_360_range_geodetic(
     return fold_into_360_range_geodetic(as_multi_path(geometry), sr, curve_type);
   }
   if (!Geometry::is_multi_path(type)) return fold_into_360_range(geometry, sr);
+  const auto impl = std::static_pointer_cast<Spatial_reference_impl>(sr);
   std::shared_ptr<Geometry> g = Projection_utils::clip_geometry_from_top_and_bottom(geometry, sr);
+  Envelope_2D e;
+  g->query_envelope(e);
+  const double tolerance = Internal_utils::calculate_tolerance_from_geometry(sr.get(), e, false);
+  const Envelope_2D extent = sr->get_pannable_extent();
+  const double width = extent.xmax - extent.xmin;
+  // The curves cross each period boundary elsewhere than the straight
+  // segments do: vertices go there first, so that the cut falls on them.
+  for (double x = extent.xmin + std::floor((e.xmin - extent.xmin) / width) * width; e.xmax > x; x += width) {
+    if (e.xmin + tolerance < x && x < e.xmax - tolerance) {
+      g = Projection_utils::insert_geodetic_points(std::static_pointer_cast<Multi_path>(g), impl, curve_type, true, x);
+    }
+  }
   return fold_into_360_range(g, sr);
 }
 

@@ -221,13 +221,18 @@ TEST(Projection_transformation, unknown_pairs_take_the_engine_best_path) {
   EXPECT_TRUE(in_area->get_geographic_transformations()->equals(
       *Composite_geographic_transformation::query_gt_list(ed50, osgb, england, 1).at(0)));
   EXPECT_EQ(Geog_tran_quick_ID_cache::Lookup(4230, 4277), nullptr);
-  // An area on a projected input is rated by its geographic bounds: the same
-  // area in zone 31's metres takes the same path.
-  const auto zone = Spatial_reference::create(23031);
-  const Envelope_2D metres(225000, 5650000, 430000, 5875000);
-  auto projected = std::static_pointer_cast<Projection_transformation_impl>(PT::create(zone, osgb, metres));
+  // An area on a projected input is rated by its geographic bounds: southern
+  // Florida in zone 17's metres takes the path chosen for it in degrees,
+  // which is not the path for the metres read as degrees.
+  const auto nad27 = Spatial_reference::create(4267);
+  const auto zone = Spatial_reference::create(26717);
+  const Envelope_2D metres(400000, 2880000, 600000, 3100000);
+  const auto florida = Composite_geographic_transformation::query_gt_list(nad27, wgs, Envelope_2D(-82, 26, -80, 28), 1);
+  ASSERT_EQ(florida.size(), 1u);
+  ASSERT_FALSE(florida[0]->equals(*Composite_geographic_transformation::query_gt_list(zone, wgs, metres, 1).at(0)));
+  auto projected = std::static_pointer_cast<Projection_transformation_impl>(PT::create(zone, wgs, metres));
   ASSERT_TRUE(projected->get_geographic_transformations());
-  EXPECT_TRUE(projected->get_geographic_transformations()->equals(*in_area->get_geographic_transformations()));
+  EXPECT_TRUE(projected->get_geographic_transformations()->equals(*florida[0]));
 
   // No path at all: no datum step, and a later call asks the engine again.
   const auto nowhere = Spatial_reference::create(

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "projection/errors/errors.h"
+#include "projection/methods/methlist.h"
 #include "projection/objects/constants.h"
 #include "projection/objects/parameter.h"
 #include "projection/text/wkt.h"
@@ -89,7 +90,9 @@ TEST(Pe_method, callers_methods) {
   EXPECT_EQ(err.number, 340);
   pe_method_t* registry = pe_method_new_extended("ntv2", nullptr, nullptr, load_, nullptr, &err);
   EXPECT_EQ(pe_method_code(registry), 9615);
-  EXPECT_EQ(pe_method_constfunc(registry), nullptr);  // the routines given are ignored
+  // The routines given are ignored: the registry row's own are used.
+  EXPECT_EQ(pe_method_constfunc(registry), pe_methlist_from_code(9615)->constants);
+  EXPECT_NE(pe_method_constfunc(registry), &load_);
 
   for (pe_method_t* m : {plain, plain_copy, molodensky, copy, other, grid, registry}) pe_method_del(m);
 }

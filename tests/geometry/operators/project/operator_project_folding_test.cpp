@@ -11,6 +11,7 @@
 #include "geometry/model/polyline.h"
 #include "geometry/operators/project/operator_project.h"
 #include "geometry/spatial_reference/spatial_reference.h"
+#include "tests/geometry/operators/project/project_test_support.h"
 #include "tests/geometry/polygon_paths.h"
 
 namespace Kaldo_pelltide {
@@ -20,15 +21,11 @@ namespace {
 using Testing::Path;
 using Testing::Paths;
 using Testing::paths_of;
+using Testing::envelope_of;
 using Testing::polyline_of;
+using Testing::sr_of;
 
 std::shared_ptr<Operator_project> op() { return Operator_project::local(); }
-
-Envelope_2D envelope_of(const Geometry& g) {
-  Envelope_2D e;
-  g.query_envelope(e);
-  return e;
-}
 
 TEST(Operator_project_folding, fold_into_360_range) {
   const auto wgs = Spatial_reference::create(4326);
@@ -43,6 +40,25 @@ TEST(Operator_project_folding, fold_into_360_range) {
   EXPECT_THROW(op()->fold_into_360_range(p, Spatial_reference::create(32633)), std::invalid_argument);
   EXPECT_THROW(op()->fold_into_360_range(nullptr, wgs), std::invalid_argument);
   EXPECT_THROW(op()->fold_into_360_range(p, nullptr), std::invalid_argument);
+}
+
+TEST(Operator_project_folding, geodetic_folding_cuts_where_the_curve_crosses) {
+  const auto wgs = Spatial_reference::create(4326);
+  const auto line = std::make_shared<Polyline>(polyline_of({{{170, 10}, {190, 10}}}));
+  const auto folded = op()->fold_into_360_range_geodetic(line, wgs, Geodetic_curve::geodesic);
+  const Paths paths = paths_of(folded);
+  ASSERT_EQ(paths.size(), 2u);
+  // The geodesic bulges towards the pole: it meets 180 above latitude 10.
+  EXPECT_EQ(paths[0].back().first, 180);
+  EXPECT_GT(paths[0].back().second, 10.1);
+  EXPECT_EQ(paths[1].front().first, -180);
+  EXPECT_EQ(paths[1].front().second, paths[0].back().second);
+  // A line ending on the boundary gets no vertex there.
+  const auto ending = std::make_shared<Polyline>(polyline_of({{{170, 10}, {180, 10}}}));
+  EXPECT_EQ(paths_of(op()->fold_into_360_range_geodetic(ending, wgs, Geodetic_curve::geodesic)),
+            (Paths{{{170, 10}, {180, 10}}}));
+  const auto point = op()->fold_into_360_range_geodetic(std::make_shared<Point>(190, 0), wgs, Geodetic_curve::loxodrome);
+  EXPECT_EQ(static_cast<Point&>(*point).get_xy().x, -170);
 }
 
 TEST(Operator_project_folding, normalize_geometry) {

@@ -21,8 +21,10 @@
 #include "geometry/model/polyline.h"
 #include "geometry/operators/simplify/operator_simplify.h"
 #include "geometry/spatial_reference/projection_transformation.h"
+#include "geometry/spatial_reference/projection_utils.h"
 #include "geometry/spatial_reference/spatial_reference_impl.h"
 #include "geometry/spatial_reference/unit.h"
+#include "tests/geometry/operators/project/project_test_support.h"
 #include "tests/geometry/polygon_paths.h"
 
 namespace Kaldo_pelltide {
@@ -33,11 +35,11 @@ using Testing::Paths;
 using Testing::paths_of;
 using Testing::polygon_of;
 using Testing::polyline_of;
+using Testing::envelope_of;
 using Testing::rect;
+using Testing::sr_of;
 
 constexpr double nan_ = std::numeric_limits<double>::quiet_NaN();
-
-std::shared_ptr<Spatial_reference> sr_of(int wkid) { return Spatial_reference::create(wkid); }
 
 std::shared_ptr<Projection_transformation> between(int from, int to) {
   return Projection_transformation::create(sr_of(from), sr_of(to));
@@ -68,12 +70,6 @@ std::shared_ptr<Polygon> dense_rect(double x0, double y0, double x1, double y1, 
   side(x1, y1, x1, y0);
   side(x1, y0, x0, y0);
   return std::make_shared<Polygon>(polygon_of({ring}));
-}
-
-Envelope_2D envelope_of(const Geometry& g) {
-  Envelope_2D e;
-  g.query_envelope(e);
-  return e;
 }
 
 // EPSG:4326 (degrees, latitude first as PROJ defines it) to another code.
@@ -203,6 +199,20 @@ TEST(Operator_project, world_polygon_into_a_utm_zone_and_a_polar_stereographic) 
     EXPECT_TRUE(Operator_simplify::local()->is_simple_as_feature(*projected, sr_of(target), nullptr)) << target;
     for (double x : {envelope_of(*projected).xmin, envelope_of(*projected).xmax}) EXPECT_TRUE(std::isfinite(x));
   }
+  // Into the north polar stereographic the world between its horizon (about
+  // 46 degrees south) and latitude 89 is a ring around the pole: an outer
+  // boundary and a hole, no seam along the antimeridian.
+  const auto arctic = project(world, between(4326, 3995));
+  ASSERT_EQ(static_cast<Multi_path&>(*arctic).get_path_count(), 2);
+  Proj_oracle proj(3995);
+  const double outer = proj.forward(Point_2D(0, Testing::envelope_of(*Projection_utils::intersect_with_GCS_horizon(
+                                                             dense_rect(0, -89, 1, 0, 1), sr_of(3995)))
+                                                             .ymin))
+                           .y;
+  const double inner = proj.forward(Point_2D(0, 89)).y;
+  EXPECT_NEAR(arctic->calculate_area_2D(), M_PI * (outer * outer - inner * inner), 0.01 * M_PI * outer * outer);
+  // Nothing of a polygon beyond the zone's horizon is left.
+  EXPECT_TRUE(project(dense_rect(-120, 0, -100, 10, 1), between(4326, 32633))->is_empty());
 }
 
 TEST(Operator_project, polygon_around_the_north_pole_into_a_north_polar_projection) {
@@ -223,6 +233,15 @@ TEST(Operator_project, slivers_and_nan) {
   EXPECT_TRUE(project(sliver, between(3857, 4326))->is_empty());
   const auto p = project(std::make_shared<Point>(nan_, nan_), between(4326, 3857));
   ASSERT_TRUE(p);
+  // A vertex the engine cannot convert stays NaN; its neighbours convert.
+  auto line = std::make_shared<Polyline>(polyline_of({{{10, 20}, {nan_, nan_}, {-10, -20}}}));
+  const Paths got = paths_of(project(line, between(4326, 3857)));
+  ASSERT_EQ(got.size(), 1u);
+  ASSERT_EQ(got[0].size(), 3u);
+  Proj_oracle proj(3857);
+  EXPECT_NEAR(got[0][0].first, proj.forward(Point_2D(10, 20)).x, 1e-6);
+  EXPECT_TRUE(std::isnan(got[0][1].first));
+  EXPECT_NEAR(got[0][2].second, proj.forward(Point_2D(-10, -20)).y, 1e-6);
 }
 
 TEST(Operator_project, envelopes) {

@@ -11,6 +11,7 @@
 #include "geometry/model/polyline.h"
 #include "geometry/spatial_reference/projection_utils.h"
 #include "geometry/spatial_reference/spatial_reference_impl.h"
+#include "tests/geometry/operators/project/project_test_support.h"
 #include "tests/geometry/polygon_paths.h"
 
 namespace Kaldo_pelltide {
@@ -22,17 +23,9 @@ using Testing::Paths;
 using Testing::paths_of;
 using Testing::polygon_of;
 using Testing::polyline_of;
+using Testing::envelope_of;
 using Testing::rect;
-
-std::shared_ptr<Spatial_reference_impl> sr_of(int wkid) {
-  return std::static_pointer_cast<Spatial_reference_impl>(Spatial_reference::create(wkid));
-}
-
-Envelope_2D envelope_of(const Geometry& g) {
-  Envelope_2D e;
-  g.query_envelope(e);
-  return e;
-}
+using Testing::sr_of;
 
 TEST(Projection_utils_folding, normalize_x) {
   const Envelope_1D range(-180, 180);
