@@ -351,7 +351,7 @@ TEST(Pe_wkt_reader, errors_table) {
   } cases[] = {
       {"   ", false, 4, 456, "pe_defstring_from_string_errext", "Null WKT string"},
       {nullptr, false, 4, 456, "pe_defstring_from_string_errext", "Null WKT string"},
-      {" <defstring/>", false, 4, 602, "pe_xml_str_to_object", "Invalid string"},
+      {" <defstring/>", false, 4, 603, "pe_xml_str_to_object", "Invalid type: defstring"},  // no XML form
       {"GEOGCS[\"x\"]", false, 4, 466, "pe_defstring_from_wkt_errext",
        "Object type keyword not found in WKT string: NODE"},
       {"NODE[\"a\"b\",1]", false, 4, 458, "pe_defstring_from_wkt_errext", "Expecting ',' or '[' in WKT string"},
