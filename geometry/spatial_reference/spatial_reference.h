@@ -9,8 +9,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "geometry/model/envelope_2d.h"
+#include "geometry/model/point_2d.h"
 #include "geometry/model/vertex_description.h"
 #include "geometry/spatial_reference/spatial_reference_precision_descriptor.h"
 
@@ -18,6 +20,22 @@ namespace Kaldo_pelltide {
 namespace Geometry {
 
 class Unit;
+
+/// The lettering of military grid texts; the values are the engine's mode
+/// bits (any other value counts as mgrs_old_lettering_180_in_zone_1).
+enum Mgrs_conversion_mode : int {
+  mgrs_automatic = 0,  // chosen from the spheroid and datum
+  mgrs_new_lettering = 0x100,
+  mgrs_old_lettering = 0x200,
+  mgrs_new_lettering_180_in_zone_1 = 0x1100,  // longitude 180 falls in zone 1
+  mgrs_old_lettering_180_in_zone_1 = 0x1200,
+};
+/// UTM texts: the zone followed by the latitude band letter, or (any
+/// non-zero value) by N or S.
+enum Utm_conversion_mode_flags : int { utm_latitude_band = 0, utm_north_south = 1 };
+/// GARS cells read as their lower-left corner, or (any non-zero value) as
+/// their centre.
+enum Global_area_conversion_mode_flags : int { gars_lower_left = 0, gars_center = 1 };
 
 class Spatial_reference : public std::enable_shared_from_this<Spatial_reference> {
  public:
@@ -50,6 +68,58 @@ class Spatial_reference : public std::enable_shared_from_this<Spatial_reference>
   /// throws Geometry_exception bad_argument.
   virtual std::shared_ptr<Spatial_reference> get_GCS() const = 0;
   virtual bool has_vertical_coordinate_system() const = 0;
+
+  /// Coordinate notations of points in this reference's coordinates, one
+  /// text per point and one point per text, through the geographic system.
+  /// A local reference throws Geometry_exception bad_argument; empty input
+  /// gives an empty result; a point or text the engine cannot convert fails
+  /// the whole call (Geometry_exception 8, or std::invalid_argument when the
+  /// projected system cannot reach it). MGRS digits above 8 count as 8,
+  /// below 0 throw "to_military_grid: numOfDigits".
+  virtual std::vector<std::string> to_military_grid(Mgrs_conversion_mode mode, int digits, bool rounding,
+                                                    bool add_spaces, const std::vector<Point_2D>& points) = 0;
+  virtual std::vector<Point_2D> from_military_grid(const std::vector<std::string>& strings,
+                                                   Mgrs_conversion_mode mode) = 0;
+  virtual std::vector<std::string> to_united_states_national_grid(int digits, bool rounding, bool add_spaces,
+                                                                  const std::vector<Point_2D>& points) = 0;
+  virtual std::vector<Point_2D> from_united_states_national_grid(const std::vector<std::string>& strings) = 0;
+  virtual std::vector<std::string> to_universal_transverse_mercator(Utm_conversion_mode_flags mode,
+                                                                    bool add_spaces,
+                                                                    const std::vector<Point_2D>& points) = 0;
+  virtual std::vector<Point_2D> from_universal_transverse_mercator(Utm_conversion_mode_flags mode,
+                                                                   const std::vector<std::string>& strings) = 0;
+  virtual std::vector<std::string> to_world_geographic_reference(const std::vector<Point_2D>& points, int digits,
+                                                                 bool rounding) = 0;
+  virtual std::vector<Point_2D> from_world_geographic_reference(const std::vector<std::string>& strings) = 0;
+  virtual std::vector<std::string> to_global_area(const std::vector<Point_2D>& points) = 0;
+  virtual std::vector<Point_2D> from_global_area(const std::vector<std::string>& strings,
+                                                 Global_area_conversion_mode_flags mode) = 0;
+  virtual std::vector<std::string> to_degree_minute_second(const std::vector<Point_2D>& points, int digits) = 0;
+  /// Degree, minute and second signs of other scripts read as "*", "'" and
+  /// '"'; malformed UTF-8 throws "from_degree_minute_second: bad utf8 char".
+  virtual std::vector<Point_2D> from_degree_minute_second(const std::vector<std::string>& strings) = 0;
+  virtual std::vector<std::string> to_degree_decimal_minute(const std::vector<Point_2D>& points, int digits) = 0;
+  virtual std::vector<Point_2D> from_degree_decimal_minute(const std::vector<std::string>& strings) = 0;
+  virtual std::vector<std::string> to_decimal_degree(const std::vector<Point_2D>& points, int digits) = 0;
+  virtual std::vector<Point_2D> from_decimal_degree(const std::vector<std::string>& strings) = 0;
+
+  /// Geohashes, in the angular unit of the geographic system (nothing is
+  /// projected). The cell of a geohash of 1 to 20 characters (else
+  /// std::invalid_argument "geohash is too long", a character outside the
+  /// alphabet "bad geohash").
+  virtual Envelope_2D from_geohash_to_GCS_envelope(const std::string& geohash) const = 0;
+  /// The geohash of precision (0 to 25; else std::invalid_argument
+  /// "precision") characters of a point; the longitude wraps, the latitude
+  /// is clamped; a NaN coordinate throws std::invalid_argument "NaN".
+  virtual std::string to_geohash(const Point_2D& point, int precision) const = 0;
+  /// The longest geohash (up to 20 characters) whose cell holds both
+  /// corners of the envelope; empty when none does.
+  virtual std::string calculate_containing_geohash(const Envelope_2D& envelope) const = 0;
+  /// The cells around a geohash: south-west, west, north-west, south, north,
+  /// south-east, east, north-east (longitudes wrap, none past a pole), then
+  /// "N" at the northern and "S" at the southern edge. Empty for "".
+  virtual std::vector<std::string> calculate_geohash_neighbours(const std::string& geohash) const = 0;
+
   virtual bool is_pannable() const = 0;
   virtual Envelope_2D get_pannable_extent() const = 0;
   virtual Envelope_2D get_full_world_extent() const = 0;

@@ -41,6 +41,35 @@ class Spatial_reference_impl final : public Spatial_reference {
   std::shared_ptr<Unit> get_vertical_unit() const override { return vertical_unit_; }
   std::shared_ptr<Spatial_reference> get_GCS() const override;
   bool has_vertical_coordinate_system() const override { return vertical_ != nullptr; }
+  // Coordinate notations (spatial_reference_notations.cpp).
+  std::vector<std::string> to_military_grid(Mgrs_conversion_mode mode, int digits, bool rounding, bool add_spaces,
+                                            const std::vector<Point_2D>& points) override;
+  std::vector<Point_2D> from_military_grid(const std::vector<std::string>& strings,
+                                           Mgrs_conversion_mode mode) override;
+  std::vector<std::string> to_united_states_national_grid(int digits, bool rounding, bool add_spaces,
+                                                          const std::vector<Point_2D>& points) override;
+  std::vector<Point_2D> from_united_states_national_grid(const std::vector<std::string>& strings) override;
+  std::vector<std::string> to_universal_transverse_mercator(Utm_conversion_mode_flags mode, bool add_spaces,
+                                                            const std::vector<Point_2D>& points) override;
+  std::vector<Point_2D> from_universal_transverse_mercator(Utm_conversion_mode_flags mode,
+                                                           const std::vector<std::string>& strings) override;
+  std::vector<std::string> to_world_geographic_reference(const std::vector<Point_2D>& points, int digits,
+                                                         bool rounding) override;
+  std::vector<Point_2D> from_world_geographic_reference(const std::vector<std::string>& strings) override;
+  std::vector<std::string> to_global_area(const std::vector<Point_2D>& points) override;
+  std::vector<Point_2D> from_global_area(const std::vector<std::string>& strings,
+                                         Global_area_conversion_mode_flags mode) override;
+  std::vector<std::string> to_degree_minute_second(const std::vector<Point_2D>& points, int digits) override;
+  std::vector<Point_2D> from_degree_minute_second(const std::vector<std::string>& strings) override;
+  std::vector<std::string> to_degree_decimal_minute(const std::vector<Point_2D>& points, int digits) override;
+  std::vector<Point_2D> from_degree_decimal_minute(const std::vector<std::string>& strings) override;
+  std::vector<std::string> to_decimal_degree(const std::vector<Point_2D>& points, int digits) override;
+  std::vector<Point_2D> from_decimal_degree(const std::vector<std::string>& strings) override;
+  // Geohashes (spatial_reference_geohash.cpp).
+  Envelope_2D from_geohash_to_GCS_envelope(const std::string& geohash) const override;
+  std::string to_geohash(const Point_2D& point, int precision) const override;
+  std::string calculate_containing_geohash(const Envelope_2D& envelope) const override;
+  std::vector<std::string> calculate_geohash_neighbours(const std::string& geohash) const override;
   bool is_pannable() const override;
   Envelope_2D get_pannable_extent() const override { return get_pannable_extent_(); }
   Envelope_2D get_full_world_extent() const override;
@@ -130,6 +159,7 @@ class Spatial_reference_impl final : public Spatial_reference {
   void set_horz_proj_(const std::shared_ptr<PE_coord_sys_value>& value);
   void set_vert_proj_(const std::shared_ptr<PE_vertical_coord_sys_value>& value);
   void _CalculateHashCode();
+  std::vector<Point_2D> from_degree_minute_second_impl_(const std::vector<std::string>& strings);
   Envelope_2D get_pannable_extent_() const;
   static std::shared_ptr<Spatial_reference_impl> from_values_(
       const std::shared_ptr<PE_coord_sys_value>& horizontal,

@@ -94,6 +94,16 @@ inline void pe_dbrec_get_utext(const pe_dbrec_t* rec, int offset, pe_uchar* out,
 inline void pe_dbrec_put_utext(pe_dbrec_t* rec, int offset, const pe_uchar* text, int count) {
   pe_dbdata_put_utext(rec->data, offset, text, count);
 }
+// The synonym data part a synonym key stands for: its name as the
+// alternative name (PE_DBKEY_SYNONYM) or as the object name
+// (PE_DBKEY_SYNNAME), and its authority.
+inline void pe_dbrec_synonym_from_key(unsigned char out[PE_DBREC_SYN_SIZE], const pe_db_synonym_key_t* key,
+                                      int keyform) {
+  std::memset(out, 0, PE_DBREC_SYN_SIZE);
+  const int at = keyform == PE_DBKEY_SYNNAME ? PE_DBREC_SYN_OBJECT : PE_DBREC_SYN_NAME;
+  pe_strncpy(reinterpret_cast<char*>(out) + at, key->name, PE_DBREC_NAME_LEN);
+  pe_strncpy(reinterpret_cast<char*>(out) + PE_DBREC_SYN_AUTHORITY, key->authority, PE_DBREC_SYN_AUTH_LEN);
+}
 // A parameter slot (0..15) of a parameter list starting at base.
 inline int32_t pe_dbdata_parm_code(const unsigned char* data, int base, int slot) {
   return pe_dbdata_get_int(data, base + PE_DBREC_PARM_SLOT * slot);

@@ -7,6 +7,7 @@
 #include "projection/support/strings.h"
 #include "projection/transformations/htm_vectors.h"
 #include "projection/transformations/mth_vectors.h"
+#include "projection/transformations/vtm_vectors.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {
@@ -15,27 +16,6 @@ namespace {
 
 constexpr const char* kKaldo_ = "KALDO";
 constexpr const char* kKaldo_version_ = "10.2.1";
-
-constexpr pe_vtm_vector_t vtm_(int32_t code, int32_t coordsys_type, const char* name) {
-  pe_vtm_vector_t v{};
-  v.code = code;
-  v.coordsys_type = coordsys_type;
-  v.authority = kKaldo_;
-  v.version = kKaldo_version_;
-  v.name = name;
-  return v;
-}
-
-
-const pe_vtm_vector_t pe_vtm_egm84_vector = vtm_(129861, 1, "EGM84");
-const pe_vtm_vector_t pe_vtm_egm84_ns_vector = vtm_(129961, 1, "EGM84_Natural_Spline");
-const pe_vtm_vector_t pe_vtm_egm96_vector = vtm_(129661, 1, "EGM96");
-const pe_vtm_vector_t pe_vtm_egm96_ns_vector = vtm_(129761, 3, "EGM96_Natural_Spline");
-const pe_vtm_vector_t pe_vtm_geoid_vector = vtm_(129665, 1, "GEOID");
-const pe_vtm_vector_t pe_vtm_vertcon_vector = vtm_(129658, 3, "VERTCON");
-const pe_vtm_vector_t pe_vtm_vtgridfile_vector = vtm_(129600, 1, "VTGridFile");
-const pe_vtm_vector_t pe_vtm_vertical_offset_vector = vtm_(129616, 0, "Vertical_Offset");
-const pe_vtm_vector_t pe_vtm_vertical_offset_slope_vector = vtm_(129657, 1, "Vertical_Offset_and_Slope");
 
 template <typename Vector>
 const Vector* from_code_(const Vector* const* table, int code) {
@@ -150,7 +130,7 @@ const pe_vtm_vector_t* const pe_vtmethlist_tbl[] = {
     &pe_vtm_vertcon_vector,
     &pe_vtm_vtgridfile_vector,
     &pe_vtm_vertical_offset_vector,
-    &pe_vtm_vertical_offset_slope_vector,
+    &pe_vtm_vertical_offset_and_slope_vector,
     nullptr,
 };
 const int32_t pe_vtmethlist_tbl_cnt = sizeof(pe_vtmethlist_tbl) / sizeof(pe_vtmethlist_tbl[0]) - 1;

@@ -57,10 +57,14 @@ struct pe_mth_vector_t {
   pe_mth_usable_rtn usable;
 };
 
-// Vertical methods convert n heights at n points of the horizontal
-// coordinate system in place.
-typedef int (*pe_vtm_fwd_rtn)(pe_verttran_t* verttran, const double sphere[2], const double parm[16], int n,
-                              double* coord, double* heights);
+// Vertical methods convert n heights at n points {lon, lat} of the
+// horizontal coordinate system in place, the points in units of unit_factor
+// radians relative to a prime meridian primem degrees from Greenwich; f1
+// and f2 scale the heights before and after the change. They return the
+// number of heights changed.
+typedef int (*pe_vtm_fwd_rtn)(pe_verttran_t* verttran, const double sphere[2], double unit_factor, double primem,
+                              double f1, double f2, const double parm[16], int n, const double* coord,
+                              double* heights);
 typedef int (*pe_vtm_const_rtn)(pe_constants_t* constants, const char* dataset, int interpolation, int load,
                                 const pe_gcs_extent_t* extent);
 

@@ -9,6 +9,7 @@
 #include "projection/notations/notation_support.h"
 #include "projection/objects/datum.h"
 #include "projection/objects/geogcs.h"
+#include "projection/objects/object.h"
 #include "projection/objects/projection.h"
 #include "projection/objects/spheroid.h"
 #include "projection/support/numbers.h"
@@ -48,6 +49,7 @@ const Old_datum_ kClarke_1866_[] = {
     {"D_Old_Hawaiian", 0}, {"D_Puerto_Rico", 0},    {"D_American_Samoa_1962", 0},
     {"D_Bermuda_1957", 0}, {"D_Luzon_1911", 0},     {"D_North_American_1927", 0},
     {"D_Guam_1963", 0},    {"D_Cape_Canaveral", 0}, {"D_LC5_1961", 0},
+    {"D_NAD_1927", 0},  // the built-in database's name of D_North_American_1927
 };
 const Old_datum_ kBessel_[] = {
     {"D_Batavia", 1}, {"D_Bukit_Rimpah", 1},  {"D_Massawa", 1},      {"D_Schwarzeck", 2},
@@ -351,6 +353,16 @@ int read_utm_(pe_not_info_t* info, const Reading_& r, double point[2]) {
   return -1;
 }
 
+// The reference spheroids are given to the digits of their usual texts;
+// the databases hold the same ellipsoids with more digits of flattening
+// (Clarke 1866: 294.978698213898 against 294.9786982), which an exact
+// comparison would tell apart. Datums on them are known by name.
+bool same_spheroid_(const pe_spheroid_t* a, const pe_spheroid_t* b) {
+  if (a == nullptr || b == nullptr) return false;
+  const double fa = pe_spheroid_flattening(a), fb = pe_spheroid_flattening(b);
+  return std::fabs(pe_spheroid_axis(a) - pe_spheroid_axis(b)) <= 1e-3 && std::fabs(fa - fb) <= 1e-9 * std::fabs(fb);
+}
+
 }  // namespace
 
 extern "C" {
@@ -386,7 +398,7 @@ void pe_mgrs_mode(const pe_datum_t* datum, const pe_spheroid_t* spheroid, int mo
     int match = -1;
     for (int i = 0; i < 6 && match < 0; ++i) {
       pe_spheroid_t* reference = pe_spheroid_from_string(kSpheroids_[i]);
-      if (pe_spheroid_eq(spheroid, reference) != 0) match = i;
+      if (same_spheroid_(spheroid, reference)) match = i;
       pe_spheroid_del(reference);
     }
     if (match >= 0) {
@@ -395,9 +407,11 @@ void pe_mgrs_mode(const pe_datum_t* datum, const pe_spheroid_t* spheroid, int mo
                           : match <= 2 ? sizeof kBessel_ / sizeof *kBessel_
                                        : sizeof kClarke_1880_ / sizeof *kClarke_1880_;
       for (size_t i = 0; i < size; ++i) {
-        pe_datum_t* candidate = pe_datum_new(list[i].name, pe_spheroid_from_string(kSpheroids_[list[i].spheroid]));
-        const bool equal = pe_datum_eq(datum, candidate) != 0;
-        pe_datum_del(candidate);
+        pe_spheroid_t* reference = pe_spheroid_from_string(kSpheroids_[list[i].spheroid]);
+        char name[PE_NAME_LEN];
+        const bool equal = datum != nullptr && pe_strcmp_ci(pe_object_name(datum, name), list[i].name) == 0 &&
+                           same_spheroid_(spheroid, reference);
+        pe_spheroid_del(reference);
         if (equal) {
           old = 1;
           clarke = match == 0 ? 1 : 0;

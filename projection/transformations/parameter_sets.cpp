@@ -2,6 +2,7 @@
 #include "projection/objects/parameter.h"
 #include "projection/support/datahome.h"
 #include "projection/transformations/mth_vectors.h"
+#include "projection/transformations/vtm_vectors.h"
 
 // The parameter routines shared by the methods: each method takes one
 // fixed set of parameters, made with their table defaults and required
@@ -13,12 +14,15 @@ namespace Projection {
 
 namespace {
 
-// Parameter codes in ascending order, which is also their slot order.
+// Parameter codes in slot order.
 constexpr int kTranslations_[] = {100040, 100041, 100042};
 constexpr int kSimilarity_[] = {100040, 100041, 100042, 100043, 100044, 100045, 100046};
 constexpr int kRotation_origin_[] = {100040, 100041, 100042, 100043, 100044, 100045, 100046, 100048, 100049, 100050};
 constexpr int kOffsets_[] = {100051, 100052};
 constexpr int kDataset_[] = {100047};
+constexpr int kInterpolated_dataset_[] = {100065, 100047};
+constexpr int kVertical_offset_[] = {100060};
+constexpr int kOffset_and_slope_[] = {100060, 100062, 100061, 100063, 100064};
 
 template <size_t N>
 int make_(pe_parameter_t** parameters, const int (&codes)[N]) {
@@ -100,6 +104,19 @@ int pe_mth_ntv2_usable(pe_parameter_t* const* parameters) {
   char grid[PE_NAME_LEN];
   if (!grid_name_(parameters, grid)) return 0;
   return pe_datahome_find(nullptr, "ntv2", nullptr, grid, "gsb", 1);
+}
+
+int pe_vtm_interpolated_dataset_parms(pe_parameter_t** parameters) { return make_(parameters, kInterpolated_dataset_); }
+int pe_vtm_interpolated_dataset_valid(pe_parameter_t* const* parameters, const char* name, pe_err_t* err) {
+  return check_(parameters, name, err, kInterpolated_dataset_);
+}
+int pe_vtm_offset_parms(pe_parameter_t** parameters) { return make_(parameters, kVertical_offset_); }
+int pe_vtm_offset_valid(pe_parameter_t* const* parameters, const char* name, pe_err_t* err) {
+  return check_(parameters, name, err, kVertical_offset_);
+}
+int pe_vtm_offset_and_slope_parms(pe_parameter_t** parameters) { return make_(parameters, kOffset_and_slope_); }
+int pe_vtm_offset_and_slope_valid(pe_parameter_t* const* parameters, const char* name, pe_err_t* err) {
+  return check_(parameters, name, err, kOffset_and_slope_);
 }
 
 }  // namespace Projection

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <stdexcept>
 
 #include "geometry/model/envelope.h"
@@ -15,6 +16,7 @@
 #include "geometry/model/segment_buffer.h"
 #include "geometry/operators/geodetic/geodetic_utils.h"
 #include "geometry/operators/overlay/operator_intersection.h"
+#include "geometry/operators/project/operator_project.h"
 #include "geometry/spatial_reference/projection_transformation.h"
 #include "geometry/spatial_reference/projection_utils.h"
 #include "geometry/spatial_reference/spatial_reference_impl.h"
@@ -66,26 +68,6 @@ Point_2D scaled(const Point_2D& p, double f) { return {p.x * f, p.y * f}; }
 
 bool has_attributes(const Geometry& g) { return g.get_description()->get_attribute_count() > 1; }
 
-// The geometry in the geographic system, and back.
-// When the input already is geographic, only the latitudes beyond the poles
-// are cut away.
-std::shared_ptr<Geometry> to_gcs(const std::shared_ptr<Geometry>& working, const Projection_transformation& to,
-                                 const std::shared_ptr<Spatial_reference>& sr) {
-  if (to.is_identity()) return working;
-  std::shared_ptr<Geometry> copy(working->clone());
-  Projection_utils::PE_proj_to_geog_center(static_cast<Spatial_reference_impl&>(*sr), 0.0,
-                                           static_cast<Multi_vertex_geometry&>(*copy));
-  return copy;
-}
-
-std::shared_ptr<Geometry> from_gcs(const std::shared_ptr<Geometry>& densified, const Projection_transformation& to,
-                                   const std::shared_ptr<Spatial_reference>& sr) {
-  if (to.is_identity()) return densified;
-  Projection_utils::PE_geog_to_proj(static_cast<Spatial_reference_impl&>(*sr),
-                                    static_cast<Multi_vertex_geometry&>(*densified));
-  return densified;
-}
-
 }  // namespace
 
 Geodetic_densify::~Geodetic_densify() = default;
@@ -126,8 +108,11 @@ std::shared_ptr<Geometry> Geodetic_densify::densify(const std::shared_ptr<Geomet
   auto empty_polygon = [&] { return std::make_shared<Polygon>(working->get_description()); };
 
   if (type == Geodetic_curve::shape_preserving) {
-    std::shared_ptr<Geometry> cut = working;
-    if (sr->get_coordinate_system_type() == Spatial_reference::projected) {
+    std::shared_ptr<Geometry> cut;
+    if (sr->get_coordinate_system_type() != Spatial_reference::projected) {
+      cut = Projection_utils::clip_geometry_from_top_and_bottom(working, d.gcs_);
+    } else {
+      cut = working;
       const std::shared_ptr<Geometry> horizon =
           static_cast<const Spatial_reference_impl&>(*sr).get_horizontal_value()->get_PCS_horizon();
       if (horizon) {
@@ -140,12 +125,16 @@ std::shared_ptr<Geometry> Geodetic_densify::densify(const std::shared_ptr<Geomet
     return d.shape_preserving_densify_(std::static_pointer_cast<Multi_path>(cut));
   }
 
-  const std::shared_ptr<Geometry> in_gcs = to_gcs(working, *d.transformation_, sr);
+  const std::shared_ptr<Operator_project> project = Operator_project::local();
+  const std::shared_ptr<Geometry> in_gcs = d.transformation_->is_identity()
+                                               ? Projection_utils::clip_geometry_from_top_and_bottom(working, d.gcs_)
+                                               : project->execute(working, d.transformation_, progress);
   if (!in_gcs || in_gcs->is_empty()) return empty_polygon();
   const std::shared_ptr<Multi_path> normalized =
       normalize_multi_path_gcs(d.unit_factor_, std::static_pointer_cast<Multi_path>(in_gcs));
   const std::shared_ptr<Multi_path> densified = d.geodetic_densify_(normalized);
-  return from_gcs(densified, *d.transformation_, sr);
+  const std::shared_ptr<Geometry> folded = project->fold_into_360_range_geodetic(densified, d.gcs_, type);
+  return project->execute(folded, d.transformation_->get_inverse(), progress);
 }
 
 // Longitude offsets.
@@ -385,7 +374,8 @@ void Geodetic_densify::geodetic_densify_segment_(double a, double e2, Geodetic_c
   rectify_densified_delta_(p1.x, nan, longitude_offset);
   const double start_offset = longitude_offset;
 
-  if (dist <= max_segment_length) {
+  // A segment the engine cannot measure (NaN ends) keeps its two ends.
+  if (!(dist > max_segment_length)) {
     append(points, fractions, p1, 0.0);
     rectify_densified_delta_(p2.x, nan, longitude_offset);
     if (!touch) {
@@ -406,7 +396,10 @@ void Geodetic_densify::geodetic_densify_segment_(double a, double e2, Geodetic_c
     return;
   }
 
-  const int n = static_cast<int>(std::ceil(dist / max_segment_length));
+  const double pieces = std::ceil(dist / max_segment_length);
+  // More points than an array can hold: as for any other failed growth.
+  if (!(pieces < std::numeric_limits<int>::max() - 1)) throw std::bad_alloc();
+  const int n = static_cast<int>(pieces);
   const double step = dist / n;
   points.reserve(points.size() + n + 1);
   if (fractions != nullptr) fractions->reserve(fractions->size() + n + 1);

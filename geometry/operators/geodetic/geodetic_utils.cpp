@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "geometry/model/geometry_exception.h"
-#include "geometry/model/multi_point.h"
+#include "geometry/operators/project/operator_project.h"
 #include "geometry/spatial_reference/projection_utils.h"
 #include "geometry/spatial_reference/spatial_reference_impl.h"
 #include "geometry/spatial_reference/unit.h"
@@ -24,30 +24,6 @@ constexpr unsigned batch_size = 100;
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 bool is_nan(const Point_2D& p) { return std::isnan(p.x) || std::isnan(p.y); }
-
-// Converts count points between sr and its geographic system (to_gcs: from
-// sr into it) into out, NaN where a point cannot be converted; returns how
-// many were converted. A geographic sr copies.
-int convert_(const std::shared_ptr<Spatial_reference>& sr, bool to_gcs, const Point_2D* in, unsigned count,
-             Point_2D* out) {
-  if (sr->get_coordinate_system_type() != Spatial_reference::projected) {
-    std::copy(in, in + count, out);
-    return static_cast<int>(count);
-  }
-  auto& impl = static_cast<Spatial_reference_impl&>(*sr);
-  Multi_point points;
-  for (unsigned i = 0; i < count; ++i) points.add(is_nan(in[i]) ? Point_2D{nan, nan} : in[i]);
-  if (to_gcs)
-    Projection_utils::PE_proj_to_geog_center(impl, 0.0, points);
-  else
-    Projection_utils::PE_geog_to_proj(impl, points);
-  int converted = 0;
-  for (unsigned i = 0; i < count; ++i) {
-    out[i] = points.get_xy(static_cast<int>(i));
-    if (!is_nan(out[i])) ++converted;
-  }
-  return converted;
-}
 
 void check_curve_(Geodetic_curve::Type type) {
   if (type == Geodetic_curve::shape_preserving) throw_geometry_exception(Geometry_exception::not_implemented);
@@ -70,9 +46,10 @@ double Geodetic_utils::calculate_distance_and_azimuth(const std::shared_ptr<Spat
                                                       double& azimuth_21) {
   check_curve_(type);
   const Spheroid s = get_spheroid(sr);
+  const auto& impl = static_cast<const Spatial_reference_impl&>(*sr);
   const Point_2D in[2] = {p1, p2};
   Point_2D geo[2];
-  if (convert_(sr, true, in, 2, geo) < 2) return nan;
+  if (Operator_project::local()->transform(impl.get_SR_to_GCS_transform(), in, 2, geo) < 2) return nan;
   pe::PeDouble distance, az12, az21;
   pe::PeLineType::geodetic_distance(s.a, s.e2, geo[0].x * s.unit_factor, geo[0].y * s.unit_factor,
                                     geo[1].x * s.unit_factor, geo[1].y * s.unit_factor, &distance, &az12, &az21,
@@ -87,6 +64,9 @@ int Geodetic_utils::move_points_by_distance(const std::shared_ptr<Spatial_refere
                                             Geodetic_curve::Type type) {
   check_curve_(type);
   const Spheroid s = get_spheroid(sr);
+  const auto& impl = static_cast<const Spatial_reference_impl&>(*sr);
+  const std::shared_ptr<Projection_transformation> to = impl.get_SR_to_GCS_transform();
+  const std::shared_ptr<Projection_transformation> from = impl.get_GCS_to_SR_transform();
   // Batches on the stack: no heap buffer for long arrays, many points per
   // conversion call.
   Point_2D batch[batch_size];
@@ -95,7 +75,7 @@ int Geodetic_utils::move_points_by_distance(const std::shared_ptr<Spatial_refere
   for (unsigned start = 0; start < count; start += batch_size) {
     const unsigned n = std::min(batch_size, count - start);
     std::copy(points + start, points + start + n, batch);
-    if (convert_(sr, true, batch, n, geo) != 0) {
+    if (Projection_utils::transform_points_in_place(to, batch, n, geo) != 0) {
       for (unsigned i = 0; i < n; ++i) {
         if (is_nan(geo[i])) continue;
         pe::PeDouble lon, lat;
@@ -104,7 +84,7 @@ int Geodetic_utils::move_points_by_distance(const std::shared_ptr<Spatial_refere
         geo[i] = {lon.getValue() / s.unit_factor, lat.getValue() / s.unit_factor};
       }
       std::copy(geo, geo + n, batch);
-      total += convert_(sr, false, batch, n, geo);
+      total += Projection_utils::transform_points_in_place(from, batch, n, geo);
     }
     std::copy(geo, geo + n, points + start);
   }

@@ -71,7 +71,7 @@ TEST(Pe_verttran, reading_errors) {
   // A PROJCS clause that cannot be read: without an error record the
   // transformation is made without horizontal CS.
   const std::string bad_pcs = "PROJCS[\"P\"," + ws::wgs84 + ",UNIT[\"Meter\",1.0]]";
-  const std::string text = verttran_(bad_pcs + "," + two + ",VTMETHOD[\"Vertical_Offset\"]");
+  const std::string text = verttran_(bad_pcs + "," + two + "," + offset_);
   pe_verttran_t* lenient = pe_verttran_from_string(text.c_str());
   ASSERT_NE(lenient, nullptr);
   EXPECT_EQ(pe_verttran_coordsys(lenient), nullptr);
@@ -81,7 +81,7 @@ TEST(Pe_verttran, reading_errors) {
 
   // A grid parameter lands in slot 15 with its file name.
   pe_verttran_t* grid = pe_verttran_from_string(
-      verttran_(two + ",VTMETHOD[\"Vertical_Offset\"],PARAMETER[\"Dataset_egm96/ww15mgh.grd\",0]").c_str());
+      verttran_(two + ",VTMETHOD[\"EGM96\"],PARAMETER[\"Dataset_egm96/ww15mgh.grd\",0]").c_str());
   ASSERT_NE(grid, nullptr);
   char name[PE_NAME_LEN];
   EXPECT_STREQ(pe_parameter_name(pe_verttran_parameters_ptr(grid)[15], name), "Dataset_egm96/ww15mgh.grd");
@@ -102,12 +102,16 @@ TEST(Pe_verttran, creation_kind_check) {
   EXPECT_EQ(err.number, 338);
   EXPECT_EQ(pe_verttran_new_errext("T", nullptr, a, nullptr, egm, none, &err), nullptr);
   EXPECT_EQ(err.number, 342);
-  pe_verttran_t* vt = pe_verttran_new_errext("T", nullptr, a, b, egm, none, &err);
+  EXPECT_EQ(pe_verttran_new_errext("T", nullptr, a, b, egm, none, &err), nullptr);
+  EXPECT_EQ(err.number, 347);
+  pe_parameter_t* grid[16] = {};
+  grid[15] = pe_parameter_new("Dataset_ww15mgh", 0);
+  pe_verttran_t* vt = pe_verttran_new_errext("T", nullptr, a, b, egm, grid, &err);
   ASSERT_NE(vt, nullptr) << err.message;
   pe_parameter_t* out[16];
   pe_verttran_parameters(nullptr, out);
   for (pe_parameter_t* p : out) EXPECT_EQ(p, nullptr);
-  EXPECT_EQ(pe_verttran_usable(vt), 1);
+  EXPECT_EQ(pe_verttran_usable(vt), 0);  // no such grid under the data home
   pe_verttran_del(vt);
   pe_projcs_del(pcs);
 }
@@ -129,7 +133,8 @@ void fake_unload_(pe_constants_t*) { ++unloads_; }
 pe_verttran_t* with_routines_(pe_vtm_const_rtn routine) {
   pe_verttran_t* vt =
       pe_verttran_from_string(verttran_(ws::egm96 + "," + ws::wgs84_height +
-                                        ",VTMETHOD[\"Vertical_Offset\"],PARAMETER[\"Interpolation_Type\",2.9],"
+                                        ",VTMETHOD[\"Vertical_Offset\"],PARAMETER[\"Vertical_Offset\",0],"
+                                        "PARAMETER[\"Interpolation_Type\",2.9],"
                                         "PARAMETER[\"Dataset_g2012a.bin\",0]")
                                   .c_str());
   pe_vtmethod_t* m = pe_verttran_vtmethod(vt);

@@ -9,8 +9,12 @@ namespace Kaldo_pelltide {
 namespace Projection {
 namespace {
 
-int fwd_(pe_verttran_t*, const double*, const double*, int n, double*, double*) { return n; }
-int inv_(pe_verttran_t*, const double*, const double*, int n, double*, double*) { return n; }
+int fwd_(pe_verttran_t*, const double*, double, double, double, double, const double*, int n, const double*, double*) {
+  return n;
+}
+int inv_(pe_verttran_t*, const double*, double, double, double, double, const double*, int n, const double*, double*) {
+  return n;
+}
 void unload_(pe_constants_t*) {}
 
 TEST(Pe_vtmethod, registry_and_user_methods) {
@@ -18,7 +22,7 @@ TEST(Pe_vtmethod, registry_and_user_methods) {
   ASSERT_NE(reg, nullptr);
   EXPECT_EQ(pe_vtmethod_code(reg), 129616);
   EXPECT_EQ(pe_vtmethod_coordsys_type(reg), 0);
-  EXPECT_EQ(pe_vtmethod_forward(reg), nullptr);  // no routine in the registry yet
+  EXPECT_NE(pe_vtmethod_forward(reg), nullptr);  // the registry's routine
   pe_vtmethod_t* vertcon = pe_vtmethlist_vtmethod_from_code(129658, nullptr);
   EXPECT_EQ(pe_vtmethod_coordsys_type(vertcon), 3);
   EXPECT_EQ(pe_vtmethod_status(vertcon), PE_STATUS_CODE);

@@ -5,6 +5,7 @@
 #include <GeographicLib/Geodesic.hpp>
 #include <GeographicLib/Rhumb.hpp>
 #include <gtest/gtest.h>
+#include <proj.h>
 
 #include <cmath>
 #include <memory>
@@ -268,6 +269,92 @@ TEST(Geodetic_densify, shape_preserving_in_a_projected_system) {
                                                              Geodetic_curve::shape_preserving, 0, 1000, nullptr));
   EXPECT_GT(long_line.size(), 20u);
   for (const Point_2D& p : long_line) EXPECT_EQ(p.y, 7e6);
+}
+
+// Vertices the engine cannot measure pass through: no new vertices next to a
+// NaN vertex, whatever the curve or the limits.
+TEST(Geodetic_densify, nan_vertices) {
+  struct Row {
+    Geodetic_curve::Type type;
+    double max_length, max_deviation;
+  } rows[] = {{Geodetic_curve::geodesic, 1e5, 0},
+              {Geodetic_curve::loxodrome, 1e5, 100},
+              {Geodetic_curve::geodesic, 0, 100},
+              {Geodetic_curve::shape_preserving, 1e5, 100}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.type);
+    const auto out = vertices(*Geodetic_densify::densify(polyline({{0, 0}, {NAN, 5}, {0.1, 0}}), gcs(), r.type,
+                                                         r.max_length, r.max_deviation, nullptr));
+    EXPECT_EQ(out.size(), 3u);
+  }
+}
+
+// Shape preserving in a projected system first cuts to its horizon; a
+// polygon wholly beyond it gives an empty polygon.
+TEST(Geodetic_densify, shape_preserving_cuts_to_the_horizon) {
+  const auto mercator = Spatial_reference::create(3857);
+  auto beyond = [&](double y0, double y1) {
+    auto polygon = std::make_shared<Polygon>();
+    polygon->add_envelope(Envelope_2D(-1e6, y0, 1e6, y1), false);
+    return Geodetic_densify::densify(polygon, mercator, Geodetic_curve::shape_preserving, 0, 1000, nullptr);
+  };
+  const auto cut = beyond(1.5e7, 1e9);
+  ASSERT_FALSE(cut->is_empty());
+  Envelope_2D extent;
+  cut->query_envelope(extent);
+  EXPECT_LT(extent.ymax, 1e8);
+  EXPECT_GT(vertices(*cut).size(), 4u);
+  const auto nothing = beyond(5e8, 1e9);
+  EXPECT_EQ(nothing->get_geometry_type(), Geometry::polygon);
+  EXPECT_TRUE(nothing->is_empty());
+}
+
+// Through the geographic system and back: a line across the antimeridian
+// comes back folded into one world, a polygon beyond a pole's latitude is cut
+// there, and a UTM segment's new vertices lie on the geodesic between its
+// ends.
+TEST(Geodetic_densify, across_the_antimeridian_beyond_the_poles_and_projected) {
+  const auto folded = Geodetic_densify::densify(polyline({{170, 10}, {-170, 12}}), gcs(), Geodetic_curve::geodesic,
+                                                200000, 0, nullptr);
+  EXPECT_EQ(static_cast<const Multi_path&>(*folded).get_path_count(), 2);
+  for (const Point_2D& p : vertices(*folded)) {
+    EXPECT_GE(p.x, -180);
+    EXPECT_LE(p.x, 180);
+  }
+  Envelope_2D extent;
+  folded->query_envelope(extent);
+  EXPECT_GT(extent.xmax - extent.xmin, 340);
+
+  auto high = std::make_shared<Polygon>();
+  high->add_envelope(Envelope_2D(0, 80, 10, 95), false);
+  const auto cut = Geodetic_densify::densify(high, gcs(), Geodetic_curve::geodesic, 100000, 0, nullptr);
+  cut->query_envelope(extent);
+  EXPECT_LE(extent.ymax, 90);
+  EXPECT_GT(extent.ymax, 89);
+
+  const auto utm = Spatial_reference::create(32633);
+  const auto out = vertices(*Geodetic_densify::densify(polyline({{400000, 5000000}, {700000, 5400000}}), utm,
+                                                       Geodetic_curve::geodesic, 50000, 0, nullptr));
+  // About 500 km in the plane, a little more on the ellipsoid: 11 pieces.
+  ASSERT_EQ(out.size(), 12u);
+  const int n = 11;
+  PJ_CONTEXT* context = proj_context_create();
+  PJ* inverse = proj_create(context, "+proj=utm +zone=33 +ellps=WGS84");
+  std::vector<Point_2D> geographic;
+  for (const Point_2D& p : out) {
+    const PJ_COORD g = proj_trans(inverse, PJ_INV, proj_coord(p.x, p.y, 0, 0));
+    geographic.push_back({g.lp.lam / deg, g.lp.phi / deg});
+  }
+  proj_destroy(inverse);
+  proj_context_destroy(context);
+  double total, azimuth, azi2;
+  geodesic().Inverse(geographic[0].y, geographic[0].x, geographic[n].y, geographic[n].x, total, azimuth, azi2);
+  for (int i = 1; i < n; ++i) {
+    double s12, azi1;
+    geodesic().Inverse(geographic[0].y, geographic[0].x, geographic[i].y, geographic[i].x, s12, azi1, azi2);
+    EXPECT_NEAR(s12, total * i / n, 1e-3) << i;
+    EXPECT_NEAR(azi1, azimuth, 1e-7) << i;
+  }
 }
 
 }  // namespace
