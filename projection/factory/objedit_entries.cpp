@@ -79,6 +79,17 @@ class Entry_ {
     return c;
   }
 
+  // A unit code at value i stored at offset: a unit of the other kind is
+  // 124, anything else not of the wanted kind is missing_error.
+  void unit(int i, int wanted, int other, int missing_error, int offset) {
+    int bits = 0;
+    pe_dbdata_put_int(data(), offset, code(i, &bits));
+    if (bits == other)
+      fail_s(124, value(i));
+    else if ((bits & wanted) == 0)
+      fail_s(missing_error, value(i));
+  }
+
   // The entry's own code at value i, which must meet mask (101 with the
   // integer or with the text); stored at data offset offset.
   int own_code(int i, uint32_t mask, bool integer_argument, int offset = PE_DBREC_CODE) {
@@ -374,12 +385,7 @@ int pe_db_objedit_load_geogcs(pe_db_ff_data_t* element, uint32_t type, const pe_
   e.name(1);
   e.reference(2, PE_TYPE_DATUM, 206, PE_DBREC_GEOGCS_DATUM);
   e.reference(3, PE_TYPE_PRIMEM, 213, PE_DBREC_GEOGCS_PRIMEM);
-  int bits = 0;
-  pe_dbdata_put_int(e.data(), PE_DBREC_GEOGCS_UNIT, e.code(4, &bits));
-  if (bits == PE_TYPE_LINUNIT)
-    e.fail_s(124, e.value(4));
-  else if ((bits & PE_TYPE_ANGUNIT) == 0)
-    e.fail_s(211, e.value(4));
+  e.unit(4, PE_TYPE_ANGUNIT, PE_TYPE_LINUNIT, 211, PE_DBREC_GEOGCS_UNIT);
   return e.result();
 }
 
@@ -459,12 +465,7 @@ int pe_db_objedit_load_geoxyzcs(pe_db_ff_data_t* element, uint32_t type, const p
   e.own_code(0, type, false);
   e.name(1);
   e.reference(2, PE_TYPE_GEOGCS, 203, PE_DBREC_GEOXYZCS_GEOGCS);
-  int bits = 0;
-  pe_dbdata_put_int(e.data(), PE_DBREC_GEOXYZCS_UNIT, e.code(3, &bits));
-  if (bits == PE_TYPE_ANGUNIT)
-    e.fail_s(124, e.value(3));
-  else if ((bits & PE_TYPE_LINUNIT) == 0)
-    e.fail_s(212, e.value(3));
+  e.unit(3, PE_TYPE_LINUNIT, PE_TYPE_ANGUNIT, 212, PE_DBREC_GEOXYZCS_UNIT);
   return e.result();
 }
 
