@@ -334,25 +334,41 @@ TEST(Geodesic_buffer_poles, circle_around_both_poles_is_the_globe_but_the_antipo
 }
 
 TEST(Geodesic_buffer_poles, segment_reaching_a_pole_is_buffered_whole) {
-  // A meridian segment ending 111 km from the north pole, buffered by
-  // 200 km: its far cap reaches 89 km over the pole.
-  auto line = std::make_shared<Polyline>();
-  line->start_path(0, 80);
-  line->line_to(0, 89);
-  const auto b = buffer_of(line, 200000);
-  ASSERT_EQ(Geometry::polygon, b->get_geometry_type());
   struct Probe {
     double x, y;
     bool inside;
-  } probes[] = {
-      {0, 85, true},     {2, 80.5, true},     {180, 89.5, true},   // 56 km over the pole
-      {90, 89.5, true},  {-90, 89.5, true},   {180, 88.9, false},  // 122 km over it
-      {90, 85, false},   {0, 78, false},      {20, 84, false},
   };
-  for (const Probe& p : probes) EXPECT_EQ(p.inside, contains(*b, p.x, p.y)) << p.x << " " << p.y;
-  Envelope_2D e;
-  b->query_envelope(e);
-  EXPECT_NEAR(90, e.ymax, 1e-9);
+  struct Case {
+    const char* name;
+    double end_latitude;  // of a meridian segment from (0, 80), buffered by 200 km
+    std::vector<Probe> probes;
+  } cases[] = {
+      // Ending 111 km from the pole: the far cap reaches 89 km over it.
+      {"near the pole", 89,
+       {{0, 85, true}, {2, 80.5, true}, {179.5, 89.5, true}, {-179.5, 89.5, true}, {90, 89.5, true},
+        {-179.5, 88.9, false}, {90, 85, false}, {0, 78, false}, {20, 84, false}}},
+      // Ending at the pole: the cap around it.
+      {"at the pole", 90,
+       {{0, 85, true}, {179.5, 88.5, true}, {-90, 88.5, true}, {90, 88.5, true}, {179.5, 88, false},
+        {90, 85, false}, {0, 78, false}}},
+  };
+  for (const Case& c : cases) {
+    for (const double hemisphere : {1.0, -1.0}) {
+      SCOPED_TRACE(std::string(c.name) + (hemisphere > 0 ? ", north" : ", south"));
+      auto line = std::make_shared<Polyline>();
+      line->start_path(0, 80 * hemisphere);
+      line->line_to(0, c.end_latitude * hemisphere);
+      const auto b = buffer_of(line, 200000);
+      ASSERT_EQ(Geometry::polygon, b->get_geometry_type());
+      for (const Probe& p : c.probes) {
+        EXPECT_EQ(p.inside, contains(*b, p.x, p.y * hemisphere)) << p.x << " " << p.y * hemisphere;
+      }
+      Envelope_2D e;
+      b->query_envelope(e);
+      EXPECT_NEAR(90, hemisphere > 0 ? e.ymax : -e.ymin, 1e-9);
+      EXPECT_NEAR(360, e.xmax - e.xmin, 1e-9);
+    }
+  }
 }
 
 }  // namespace
