@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "geometry/model/envelope_2d.h"
+#include "geometry/model/multi_point.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
@@ -295,14 +296,17 @@ TEST(Geodesic_buffer_poles, circle_through_the_pole_gets_a_pole_stretch) {
 TEST(Geodesic_buffer_poles, circle_around_one_pole_is_a_polar_cap) {
   struct Case {
     const char* name;
-    double y, radius;
-  } cases[] = {{"north", 89, 500000}, {"south", -89, 500000}, {"north, wide", 80, 2000000}};
+    double x, y, radius;
+  } cases[] = {{"north", 0, 89, 500000},
+               {"south", 0, -89, 500000},
+               {"north, wide", 0, 80, 2000000},
+               {"south, centre by the antimeridian", 175, -85, 1000000}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto b = buffer_of(std::make_shared<Point>(0, c.y), c.radius);
+    const auto b = buffer_of(std::make_shared<Point>(c.x, c.y), c.radius);
     ASSERT_EQ(Geometry::polygon, b->get_geometry_type());
     double lowest;
-    const double expected = circle_area(0, c.y, c.radius, lowest);
+    const double expected = circle_area(c.x, c.y, c.radius, lowest);
     Envelope_2D e;
     b->query_envelope(e);
     EXPECT_NEAR(-180, e.xmin, 1e-9);
@@ -313,6 +317,17 @@ TEST(Geodesic_buffer_poles, circle_around_one_pole_is_a_polar_cap) {
     for (int lon = -180; lon < 180; lon += 15) EXPECT_TRUE(contains(*b, lon + 0.5, pole * 0.9999)) << lon;
     EXPECT_NEAR(1, geodetic_area(*b) / expected, 1e-3);
   }
+}
+
+TEST(Geodesic_buffer_poles, polar_cap_unites_with_other_circles) {
+  auto points = std::make_shared<Multi_point>();
+  points->add(Point(0, 89));
+  points->add(Point(100, 60));
+  const auto b = buffer_of(points, 500000);
+  double lowest;
+  const double expected = circle_area(0, 89, 500000, lowest) + circle_area(100, 60, 500000, lowest);
+  EXPECT_EQ(2, static_cast<const Polygon&>(*b).get_path_count());
+  EXPECT_NEAR(1, geodetic_area(*b) / expected, 1e-3);
 }
 
 TEST(Geodesic_buffer_poles, circle_around_both_poles_is_the_globe_but_the_antipodal_circle) {
