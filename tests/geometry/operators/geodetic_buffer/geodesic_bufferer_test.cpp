@@ -254,6 +254,16 @@ TEST(Geodesic_bufferer, point_circle_against_geodesics) {
     const int n = static_cast<int>(std::round(2 * M_PI / steps.corner_step));
     EXPECT_GE(result_vertex_count(*result), n) << "folding may add vertices, never drop any";
     const auto& rings = static_cast<const Multi_path&>(*result);
+    if (rings.get_path_count() == 1) {
+      // Unfolded: vertex j at azimuth j × step, clockwise from north.
+      const std::vector<Point_2D> outline = ring_vertices(*result, 0);
+      EXPECT_LE(static_cast<int>(outline.size()), n + 1);
+      for (size_t j = 0; j < outline.size(); ++j) {
+        double s12, azi1, azi2;
+        geodesic().Inverse(c.centre.y, c.centre.x, outline[j].y, outline[j].x, s12, azi1, azi2);
+        EXPECT_NEAR(std::remainder(azi1 * deg - j * steps.corner_step, 2 * M_PI), 0, 1e-9);
+      }
+    }
     for (int path = 0; path < rings.get_path_count(); ++path) {
       const std::vector<Point_2D> outline = ring_vertices(*result, path);
       for (size_t i = 0; i < outline.size(); ++i) {
