@@ -151,6 +151,31 @@ TEST(Operator_geodesic_buffer, first_flag_is_not_supported) {
   }
 }
 
+TEST(Operator_geodesic_buffer, failures_reach_the_caller_with_or_without_the_union) {
+  // An input that fails on its second geometry.
+  class Failing_cursor final : public Geometry_cursor {
+   public:
+    std::shared_ptr<Geometry> next() override {
+      if (++reads > 1) throw std::runtime_error("input failed");
+      return point(0, 0);
+    }
+    int get_geometry_ID() override { return reads; }
+    int reads = 0;
+  };
+  for (const bool union_result : {false, true}) {
+    SCOPED_TRACE(union_result);
+    const auto buffers = Operator_geodesic_buffer::local()->execute(
+        std::make_shared<Failing_cursor>(), wgs84(), Geodetic_curve::geodesic, {100}, nan, false, union_result, nullptr);
+    try {
+      while (buffers->next()) {
+      }
+      ADD_FAILURE() << "the failure was lost";
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ("input failed", e.what());
+    }
+  }
+}
+
 TEST(Operator_geodesic_buffer, empty_distance_list_is_refused_when_a_geometry_is_read) {
   auto input = std::make_shared<Simple_geometry_cursor>(point(0, 0));
   const auto buffers = Operator_geodesic_buffer::local()->execute(input, wgs84(), Geodetic_curve::geodesic, {}, nan,
