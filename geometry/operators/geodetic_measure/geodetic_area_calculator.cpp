@@ -9,23 +9,31 @@
 #include "geometry/model/envelope.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/transformation_2d.h"
-#include "geometry/operators/clip/clipper.h"
+#include "geometry/model/geometry_exception.h"
 #include "geometry/operators/geodetic/geodetic_utils.h"
+#include "geometry/operators/geodetic_measure/edge_subdivision.h"
+#include "geometry/operators/geodetic_measure/equal_area_reference.h"
+#include "geometry/operators/geodetic_measure/pannable_shift.h"
 #include "geometry/operators/project/operator_project.h"
 #include "geometry/operators/simplify/operator_simplify.h"
 #include "geometry/spatial_reference/projection_transformation.h"
 #include "geometry/spatial_reference/projection_utils.h"
-#include "geometry/spatial_reference/spatial_reference.h"
+#include "geometry/spatial_reference/spatial_reference_impl.h"
 #include "geometry/storage/math_utils.h"
-#include "projection/geodesy/polygon_area.h"
+#include "projection/wrappers/pe_factory.h"
+#include "projection/wrappers/pe_objects.h"
+#include "projection/wrappers/pe_records.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
+
+namespace pe = KALDO_Tessmar_PE;
 
 namespace {
 
 constexpr double pi = M_PI;
 constexpr double half_pi = M_PI / 2;
+constexpr int max_forced_depth = 12;
 
 // Half the zone function q(φ)/2: the area between the equator and the
 // parallel φ per radian of longitude, divided by a².
@@ -107,8 +115,8 @@ double Geodetic_area_calculator::execute_polygon_geodetic_area_(const Polygon& p
     Envelope_2D e;
     p->query_envelope(e);
     const Envelope_2D x = sr_->get_pannable_extent();
-    if (!(e.xmin >= x.xmin && e.xmax <= x.xmax && e.ymin >= x.ymin && e.ymax <= x.ymax)) {
-      const double dx = (x.xmin + x.xmax) / 2 - (e.xmin + e.xmax) / 2;
+    double dx;
+    if (pannable_shift(e, x, dx)) {
       p->apply_transformation(Transformation_2D(1, 0, dx, 0, 1, 0));
       if (!e.is_empty()) {
         e.xmin += dx;
@@ -130,61 +138,108 @@ double Geodetic_area_calculator::execute_polygon_geodetic_area_(const Polygon& p
     g = simplify->execute(p, gcs_, false, progress_);
   }
   if (!g || g->is_empty()) return 0;
-  const auto& geographic = static_cast<const Polygon&>(*g);
-  return curve_ == Geodetic_curve::loxodrome ? loxodrome_area_(geographic) : engine_area_(geographic);
+  auto& geographic = static_cast<Polygon&>(*g);
+  return curve_ == Geodetic_curve::loxodrome ? loxodrome_area_(geographic) : equal_area_(geographic);
 }
 
-double Geodetic_area_calculator::engine_area_(const Polygon& polygon) const {
-  // A polygon all round the globe (a band, the whole world) has rings the
-  // engine's sphere cannot tell from their complement: measured in quarters.
-  Envelope_2D e;
-  polygon.query_envelope(e);
-  if ((e.xmax - e.xmin) * to_radians_ >= 2 * pi) {
-    const double step = (e.xmax - e.xmin) / 4;
-    double sum = 0;
-    for (int i = 0; i < 4; ++i) {
-      const Envelope_2D slice(e.xmin + i * step, e.ymin, i == 3 ? e.xmax : e.xmin + (i + 1) * step, e.ymax);
-      const auto piece = Clipper::clip(std::shared_ptr<Geometry>(polygon.clone()), slice, 0, 0);
-      if (piece && !piece->is_empty()) sum += engine_area_(static_cast<const Polygon&>(*piece));
-    }
-    return sum;
+double Geodetic_area_calculator::equal_area_(Polygon& polygon) {
+  // The geographic system in radians, so that the engine's geodesy and the
+  // equal-area projection read the vertices as they stand.
+  auto* geogcs = pe::PeGeogcs::fromObjptr(
+      const_cast<void*>(static_cast<const Spatial_reference_impl&>(*gcs_).get_horizontal_value()->get_geogcs()));
+  pe::PeAngunit* radian = pe::PeFactory::angunit(9101);
+  pe::PeGeogcs* copy = radian ? geogcs->cloneAlterUnits(radian) : nullptr;
+  if (radian) radian->Delete();
+  if (copy == nullptr) throw_geometry_exception(Geometry_exception::internal_error);
+  std::shared_ptr<Spatial_reference> radians;
+  try {
+    radians = Spatial_reference_impl::create_impl(copy, nullptr, Spatial_reference_precision_descriptor::integer53, true);
+  } catch (...) {
+    copy->Delete();
+    throw;
   }
-  // Ring orientation decides which side is the interior: clockwise rings
-  // (positive planar area) add, counter-clockwise ones (holes) subtract.
-  const int linetype = curve_ == Geodetic_curve::shape_preserving ? Geodetic_curve::geodesic : curve_;
-  std::vector<double> ring;
-  double sum = 0;
+  copy->Delete();
+
+  to_radians_transformation_ = Transformation_2D(to_radians_, 0, 0, 0, to_radians_, 0);
+  polygon.apply_transformation(to_radians_transformation_);
+
+  // Passes with a growing forced depth until the area settles. The bound is
+  // ours: by then every edge is halved thousands of times.
+  const Prepared_polygon_ prepared = prepare_(polygon, radians);
+  double previous = execute_clipped_polygon_geodetic_area_(prepared, 0);
+  double result = previous;
+  for (int depth = 1; depth <= max_forced_depth; ++depth) {
+    result = execute_clipped_polygon_geodetic_area_(prepared, depth);
+    const double change = std::fabs((result - previous) / previous);
+    if (!(change > 1e-8)) break;  // settled, or both 0
+    previous = result;
+  }
+  return result;
+}
+
+std::shared_ptr<Spatial_reference> Geodetic_area_calculator::get_equal_area_PCS_instance_(
+    const std::shared_ptr<Spatial_reference>& gcs, const Envelope_2D& extent) {
+  Equal_area_reference::Parameters parameters;
+  parameters.central_meridian = (extent.xmin + extent.xmax) / 2;
+  const double middle = (extent.ymin + extent.ymax) / 2;
+  if (extent.ymin > pi / 4 || extent.ymax < -pi / 4) {
+    parameters.projection = Equal_area_reference::lambert_azimuthal;
+    parameters.latitude_of_origin = middle >= 0 ? half_pi : -half_pi;
+  } else {
+    parameters.projection = Equal_area_reference::cylindrical;
+    parameters.latitude_of_origin = middle;
+    parameters.standard_parallel_1 = extent.ymin + (extent.ymax - extent.ymin) * 2 / 3;
+  }
+  return Equal_area_reference::create(gcs, parameters);
+}
+
+Geodetic_area_calculator::Prepared_polygon_ Geodetic_area_calculator::prepare_(
+    const Polygon& polygon, const std::shared_ptr<Spatial_reference>& radians_gcs) const {
+  Prepared_polygon_ prepared;
+  Envelope_2D extent;
+  polygon.query_envelope(extent);
+  prepared.equal_area = get_equal_area_PCS_instance_(radians_gcs, extent);
+  const std::unique_ptr<Geometry> clone = polygon.clone();
+  auto* plane = static_cast<Polygon*>(clone.get());
+  Projection_utils::PE_geog_to_proj(static_cast<Spatial_reference_impl&>(*prepared.equal_area), *plane);
+  prepared.area = plane->calculate_area_2D();
+
+  prepared.edges.reserve(static_cast<size_t>(polygon.get_point_count()));
   for (int path = 0; path < polygon.get_path_count(); ++path) {
     const int start = polygon.get_path_start(path), end = polygon.get_path_end(path);
-    ring.clear();
-    double twice_planar = 0;
-    Point_2D previous = polygon.get_xy(end - 1);
-    for (int i = start; i < end; ++i) {
-      const Point_2D c = polygon.get_xy(i);
-      twice_planar += (c.x - previous.x) * (c.y + previous.y);
-      const double lat = std::max(-half_pi, std::min(half_pi, c.y * to_radians_));
-      // A meridian from pole to pole gets its equator point: a ring of
-      // poles only (the whole world) has no area for the engine.
-      if (std::fabs(lat) == half_pi && !ring.empty() && ring.back() == -lat && c.x == previous.x) {
-        ring.push_back(c.x * to_radians_);
-        ring.push_back(0);
-      }
-      ring.push_back(c.x * to_radians_);
-      ring.push_back(lat);
-      previous = c;
+    int previous = end - 1;
+    for (int i = start; i < end; previous = i++) {
+      const Point_2D p = plane->get_xy(previous), c = plane->get_xy(i);
+      Point_2D gp = polygon.get_xy(previous), gc = polygon.get_xy(i);
+      gp.y = std::max(-half_pi, std::min(half_pi, gp.y));
+      gc.y = std::max(-half_pi, std::min(half_pi, gc.y));
+      // Short chords and edges along the equator stay as they are.
+      if (Point_2D::distance(p, c) < 50 || (gp.y == 0 && gc.y == 0)) continue;
+      pe::PeDouble distance, azimuth, back;
+      pe::PeLineType::geodetic_distance(a_, e2_, gp.x, gp.y, gc.x, gc.y, &distance, &azimuth, &back, curve_);
+      prepared.edges.push_back({p, c, gp.x, gp.y, distance.getValue(), azimuth.getValue()});
     }
-    // The closing edge, last vertex to first.
-    if (!ring.empty() && std::fabs(ring[1]) == half_pi && ring.back() == -ring[1] && ring[ring.size() - 2] == ring[0]) {
-      ring.push_back(ring[0]);
-      ring.push_back(0);
-    }
-    const int n = static_cast<int>(ring.size() / 2);
-    if (twice_planar >= 0)
-      sum += Projection::pe_geodetic_polygon_area(a_, e2_, n, ring.data(), 1, 0, linetype);
-    else
-      sum -= Projection::pe_geodetic_polygon_area(a_, e2_, n, ring.data(), 0, 0, linetype);
   }
-  return std::fabs(sum);
+  return prepared;
+}
+
+double Geodetic_area_calculator::execute_clipped_polygon_geodetic_area_(const Prepared_polygon_& polygon,
+                                                                        int min_depth) const {
+  auto* projcs = pe::PeProjcs::fromObjptr(
+      static_cast<const Spatial_reference_impl&>(*polygon.equal_area).get_horizontal_value()->get_coordsys());
+  Edge_subdivision subdivision(std::fabs(polygon.area) * 1e-10 + 1e-6, progress_);
+  double correction = 0;
+  for (const Prepared_polygon_::Edge& edge : polygon.edges) {
+    correction += subdivision.subdivide(edge.p, edge.c, min_depth, [&](double t) {
+      pe::PeDouble lon, lat;
+      pe::PeLineType::geodetic_coordinate(a_, e2_, edge.lon, edge.lat, edge.distance * t, edge.azimuth, &lon, &lat,
+                                          curve_);
+      double xy[2] = {lon.getValue(), lat.getValue()};
+      pe::PeCSTransformations::geogToProj(projcs, 1, xy);
+      return Point_2D(xy[0], xy[1]);
+    });
+  }
+  return std::fabs(polygon.area + correction);
 }
 
 double Geodetic_area_calculator::loxodrome_area_(const Polygon& polygon) const {

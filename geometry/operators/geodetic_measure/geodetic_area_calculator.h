@@ -1,18 +1,24 @@
 // Geodetic_area_calculator: the working object of one geodetic area call.
 // Loxodrome edges are integrated in closed form (the ellipsoidal zone area
 // averaged over the isometric latitude along each rhumb line, with
-// dilogarithms); every other curve kind goes ring by ring through the
-// engine's polygon area on the authalic sphere. Made, used and dropped by
-// one thread; it owns nothing but shared references.
+// dilogarithms); every other curve kind is measured in an equal-area
+// projection made for the polygon's extent, the planar area corrected edge by
+// edge for the curve's departure from the chord and refined pass by pass
+// until it settles. Made, used and dropped by one thread; it owns nothing
+// but shared references.
 #pragma once
 
 #include <memory>
+#include <vector>
 
+#include "geometry/model/point_2d.h"
+#include "geometry/model/transformation_2d.h"
 #include "geometry/spatial_reference/geodetic_curve.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 
+class Envelope_2D;
 class Geometry;
 class Polygon;
 class Progress_tracker;
@@ -61,12 +67,36 @@ class Geodetic_area_calculator {
                                 Loxodrome_area_variables from_vars, double to_lambda,
                                 Loxodrome_area_variables to_vars);
 
+  /// The equal-area reference for an extent in the angular unit of gcs
+  /// (radians here): azimuthal on the nearer pole beyond 45 degrees of
+  /// latitude, cylindrical otherwise.
+  static std::shared_ptr<Spatial_reference> get_equal_area_PCS_instance_(const std::shared_ptr<Spatial_reference>& gcs,
+                                                                         const Envelope_2D& extent);
+
  private:
   double execute_polygon_geodetic_area_(const Polygon& polygon);
   // The signed loxodrome area of a polygon in the geographic unit.
   double loxodrome_area_(const Polygon& polygon) const;
-  // The absolute area of a polygon in the geographic unit along the curve.
-  double engine_area_(const Polygon& polygon) const;
+  // The absolute area of a polygon in the geographic unit along the curve,
+  // by the equal-area method.
+  double equal_area_(Polygon& polygon);
+
+  // What every pass over one polygon shares: the equal-area reference, the
+  // planar area there and each edge that gets a correction.
+  struct Prepared_polygon_ {
+    struct Edge {
+      Point_2D p, c;  // plane positions of the previous and current vertex
+      double lon, lat;  // the previous vertex, radians
+      double distance, azimuth;
+    };
+    std::shared_ptr<Spatial_reference> equal_area;
+    double area = 0;
+    std::vector<Edge> edges;
+  };
+  Prepared_polygon_ prepare_(const Polygon& polygon, const std::shared_ptr<Spatial_reference>& radians_gcs) const;
+  // One pass over a polygon in radians with every corrected edge split at
+  // least min_depth times.
+  double execute_clipped_polygon_geodetic_area_(const Prepared_polygon_& polygon, int min_depth) const;
 
   double a_ = 0;
   double e2_ = 0;
@@ -76,6 +106,7 @@ class Geodetic_area_calculator {
   Geodetic_curve::Type curve_;
   Progress_tracker* progress_;  // not owned, may be null
   double to_radians_ = 1;       // radians per unit of the geographic reference
+  Transformation_2D to_radians_transformation_;
 };
 
 }  // namespace Geometry

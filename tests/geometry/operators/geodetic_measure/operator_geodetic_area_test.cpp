@@ -86,21 +86,22 @@ const std::vector<Case> cases = {
     {"with a hole",
      {{{0, 0}, {0, 20}, {20, 20}, {20, 0}}, {{5, 5}, {15, 5}, {15, 15}, {5, 15}}}},
     {"large triangle", {{{-60, -30}, {0, 60}, {60, -30}}}},
+    {"across the antimeridian", {{{170, 10}, {170, 20}, {190, 20}, {190, 10}}}},
 };
 
 TEST(Operator_geodetic_area, registered_under_its_type) {
   EXPECT_EQ(Operator_geodetic_area::local()->get_operator_type(), 10312);
 }
 
-// The engine's authalic-sphere sum and the rhumb closed form against
-// GeographicLib: the methods differ, so within 1e-6 relative (and 1 m²).
+// Against GeographicLib: the equal-area method settles within 1e-8 relative
+// (its refinement's stopping rule); the rhumb closed form agrees to 1e-6.
 TEST(Operator_geodetic_area, agrees_with_geographiclib) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Polygon p = polygon_of(c.rings);
     const double geodesic = geodesic_oracle(c.rings), rhumb = rhumb_oracle(c.rings);
-    EXPECT_NEAR(area(p, Geodetic_curve::geodesic), geodesic, geodesic * 1e-6 + 1);
-    EXPECT_NEAR(area(p, Geodetic_curve::shape_preserving), geodesic, geodesic * 1e-6 + 1);
+    EXPECT_NEAR(area(p, Geodetic_curve::geodesic), geodesic, geodesic * 1e-8);
+    EXPECT_NEAR(area(p, Geodetic_curve::shape_preserving), geodesic, geodesic * 1e-8);
     EXPECT_NEAR(area(p, Geodetic_curve::loxodrome), rhumb, std::fabs(rhumb) * 1e-6 + 1);
   }
 }
@@ -130,7 +131,7 @@ TEST(Operator_geodetic_area, around_a_pole_and_the_whole_world) {
   // quarters and the pole line; the oracle's ring simply circles the pole.
   const Polygon cap = polygon_of({{{-180, 80}, {-180, 90}, {180, 90}, {180, 80}, {90, 80}, {0, 80}, {-90, 80}}});
   const std::vector<Ring> circling = {{{-90, 80}, {0, 80}, {90, 80}, {180, 80}}};
-  EXPECT_NEAR(area(cap, Geodetic_curve::geodesic), geodesic_oracle(circling), geodesic_oracle(circling) * 1e-6);
+  EXPECT_NEAR(area(cap, Geodetic_curve::geodesic), geodesic_oracle(circling), geodesic_oracle(circling) * 1e-8);
   EXPECT_NEAR(area(cap, Geodetic_curve::loxodrome), std::fabs(rhumb_oracle(circling)),
               std::fabs(rhumb_oracle(circling)) * 1e-9);
 
