@@ -296,9 +296,15 @@ std::shared_ptr<Geometry> Geodesic_bufferer::Geometry_cursor_for_multi_point::ne
   return ring;
 }
 
+// The union of a cursor's pieces. A failure while a piece is made (or a
+// cancelling progress callback) reaches the caller as it was raised.
+std::shared_ptr<Geometry> Geodesic_bufferer::union_of_(const std::shared_ptr<Geometry_cursor>& pieces) const {
+  return OperatorUnionCursor::rethrowing_failures(Operator_union::local()->execute(pieces, gcs_, progress_))->next();
+}
+
 std::shared_ptr<Geometry> Geodesic_bufferer::buffer_multi_point_(const std::shared_ptr<Multi_point>& multi_point) const {
   auto circles = std::make_shared<Geometry_cursor_for_multi_point>(this, multi_point);
-  const std::shared_ptr<Geometry> merged = Operator_union::local()->execute(circles, gcs_, progress_)->next();
+  const std::shared_ptr<Geometry> merged = union_of_(circles);
   if (!merged) return nullptr;
   return Operator_project::local()->fold_into_360_range_geodetic(merged, gcs_, Geodetic_curve::great_elliptic);
 }
@@ -307,7 +313,7 @@ std::shared_ptr<Geometry> Geodesic_bufferer::buffer_multi_point_(const std::shar
 
 std::shared_ptr<Geometry> Geodesic_bufferer::buffer_polyline_(const std::shared_ptr<Polyline>& polyline) const {
   auto pieces = std::make_shared<Geometry_cursor_for_multi_path>(this, polyline, nullptr);
-  const std::shared_ptr<Geometry> merged = Operator_union::local()->execute(pieces, gcs_, progress_)->next();
+  const std::shared_ptr<Geometry> merged = union_of_(pieces);
   if (!merged) return nullptr;
   return Operator_project::local()->fold_into_360_range_geodetic(merged, gcs_, Geodetic_curve::great_elliptic);
 }
@@ -316,7 +322,7 @@ std::shared_ptr<Geometry> Geodesic_bufferer::buffer_polygon_(const std::shared_p
   const std::shared_ptr<Operator_project> project = Operator_project::local();
   auto collector = std::make_shared<Polygon>();
   auto pieces = std::make_shared<Geometry_cursor_for_multi_path>(this, polygon, collector);
-  std::shared_ptr<Geometry> boundary_buffer = Operator_union::local()->execute(pieces, gcs_, progress_)->next();
+  std::shared_ptr<Geometry> boundary_buffer = union_of_(pieces);
   if (!boundary_buffer) return nullptr;
   boundary_buffer = project->fold_into_360_range_geodetic(boundary_buffer, gcs_, Geodetic_curve::great_elliptic);
 

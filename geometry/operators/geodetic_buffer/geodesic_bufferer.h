@@ -90,6 +90,7 @@ class Geodesic_bufferer {
   std::shared_ptr<Geometry> buffer_multi_point_(const std::shared_ptr<Multi_point>& multi_point) const;
   std::shared_ptr<Geometry> buffer_polyline_(const std::shared_ptr<Polyline>& polyline) const;
   std::shared_ptr<Geometry> buffer_polygon_(const std::shared_ptr<Polygon>& polygon) const;
+  std::shared_ptr<Geometry> union_of_(const std::shared_ptr<Geometry_cursor>& pieces) const;
 
   /// The circle around centre (radians) written into ring; true when it
   /// reached a pole and was prepared for it.

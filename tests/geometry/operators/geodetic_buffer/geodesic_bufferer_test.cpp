@@ -22,6 +22,7 @@
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
+#include "geometry/model/progress_tracker.h"
 #include "geometry/model/vertex_description.h"
 #include "geometry/operators/project/operator_project.h"
 #include "geometry/spatial_reference/projection_transformation.h"
@@ -339,6 +340,21 @@ TEST(Geodesic_bufferer, multipoint_circles_are_merged) {
   for (const Point_2D& p : all_vertices(*result))
     // Where the circles cross, the union puts a vertex between two chords.
     EXPECT_GE(std::min({distance({10, 50}, p), distance({10.05, 50}, p), distance({20, 50}, p)}), 5000 - 1);
+}
+
+// A progress callback that cancels while the pieces are merged: its exception
+// reaches the caller as raised, for every kind merged by one union.
+TEST(Geodesic_bufferer, cancelling_the_merge_reaches_the_caller) {
+  struct Cancelled {};
+  Progress_tracker cancel(nullptr, [](const std::shared_ptr<void>&) { throw Cancelled{}; });
+  auto points = std::make_shared<Multi_point>();
+  points->add(10, 50);
+  points->add(10.05, 50);
+  const std::shared_ptr<Geometry> inputs[] = {points, polyline({{10, 50}, {11, 50.5}, {12, 50}}),
+                                              polygon({{10, 50}, {10, 51}, {11, 51}, {11, 50}})};
+  for (const auto& g : inputs)
+    EXPECT_THROW(Geodesic_bufferer::buffer(g, wgs84(), Geodetic_curve::geodesic, 5000, nan, &cancel), Cancelled)
+        << g->get_geometry_type();
 }
 
 // A polyline's buffer: every outline vertex within the convergence offset of
