@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "geometry/model/envelope.h"
+#include "geometry/model/geometry_exception.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/transformation_2d.h"
-#include "geometry/model/geometry_exception.h"
 #include "geometry/operators/geodetic/geodetic_utils.h"
 #include "geometry/operators/geodetic_measure/edge_subdivision.h"
 #include "geometry/operators/geodetic_measure/equal_area_reference.h"
@@ -153,7 +153,8 @@ double Geodetic_area_calculator::equal_area_(Polygon& polygon) {
   if (copy == nullptr) throw_geometry_exception(Geometry_exception::internal_error);
   std::shared_ptr<Spatial_reference> radians;
   try {
-    radians = Spatial_reference_impl::create_impl(copy, nullptr, Spatial_reference_precision_descriptor::integer53, true);
+    radians =
+        Spatial_reference_impl::create_impl(copy, nullptr, Spatial_reference_precision_descriptor::integer53, true);
   } catch (...) {
     copy->Delete();
     throw;

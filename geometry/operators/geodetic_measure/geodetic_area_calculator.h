@@ -40,11 +40,11 @@ class Geodetic_area_calculator {
   /// A mirrored record stands for the latitude -φ.
   struct Loxodrome_area_variables {
     double s, one_plus_s, one_minus_s;
-    double w;             // 1 - e² s²
-    double p, m;          // sin(φ/2 + a), sin(φ/2 + b)
-    double g, h;          // sin(χ/2 + a), sin(χ/2 + b)
-    double l;             // ln(p / m), the spherical isometric latitude
-    double t;             // ln(g / h) = atanh(e s)
+    double w;     // 1 - e² s²
+    double p, m;  // sin(φ/2 + a), sin(φ/2 + b)
+    double g, h;  // sin(χ/2 + a), sin(χ/2 + b)
+    double l;     // ln(p / m), the spherical isometric latitude
+    double t;     // ln(g / h) = atanh(e s)
     bool mirrored = false;
     /// Fills every field but the flag; a and b are π/4 and 3π/4.
     void initialize(double phi, double e, double a, double b);
@@ -64,8 +64,7 @@ class Geodetic_area_calculator {
   /// The rhumb-line edge term divided by a²: the longitude difference times
   /// the mean of the zone function over the isometric latitude.
   static double loxodrome_area_(Loxodrome_area_constants constants, double from_lambda,
-                                Loxodrome_area_variables from_vars, double to_lambda,
-                                Loxodrome_area_variables to_vars);
+                                Loxodrome_area_variables from_vars, double to_lambda, Loxodrome_area_variables to_vars);
 
   /// The equal-area reference for an extent in the angular unit of gcs
   /// (radians here): azimuthal on the nearer pole beyond 45 degrees of
@@ -85,7 +84,7 @@ class Geodetic_area_calculator {
   // planar area there and each edge that gets a correction.
   struct Prepared_polygon_ {
     struct Edge {
-      Point_2D p, c;  // plane positions of the previous and current vertex
+      Point_2D p, c;    // plane positions of the previous and current vertex
       double lon, lat;  // the previous vertex, radians
       double distance, azimuth;
     };

@@ -11,15 +11,15 @@ namespace Geometry {
 namespace Testing {
 
 // Every (longitude, latitude) of paths, in degrees, projected into crs
-// ("EPSG:3857", ...).
-inline Paths peer_project(const char* crs, const Paths& paths) {
+// ("EPSG:3857", ...), or back with PJ_INV.
+inline Paths peer_project(const char* crs, const Paths& paths, PJ_DIRECTION direction = PJ_FWD) {
   PJ_CONTEXT* context = proj_context_create();
   PJ* pj = proj_create_crs_to_crs(context, "EPSG:4326", crs, nullptr);
   PJ* visual = proj_normalize_for_visualization(context, pj);
   Paths out = paths;
   for (auto& path : out)
     for (auto& p : path) {
-      const PJ_COORD c = proj_trans(visual, PJ_FWD, proj_coord(p.first, p.second, 0, 0));
+      const PJ_COORD c = proj_trans(visual, direction, proj_coord(p.first, p.second, 0, 0));
       p = {c.xy.x, c.xy.y};
     }
   proj_destroy(visual);
