@@ -18,6 +18,7 @@
 namespace Kaldo_pelltide {
 namespace Geometry {
 
+class Edge_subdivision;
 class Envelope_2D;
 class Geometry;
 class Polygon;
@@ -81,7 +82,8 @@ class Geodetic_area_calculator {
   double equal_area_(Polygon& polygon);
 
   // What every pass over one polygon shares: the equal-area reference, the
-  // planar area there and each edge that gets a correction.
+  // planar area there, each edge that gets a correction and their halving
+  // trees.
   struct Prepared_polygon_ {
     struct Edge {
       Point_2D p, c;    // plane positions of the previous and current vertex
@@ -91,11 +93,12 @@ class Geodetic_area_calculator {
     std::shared_ptr<Spatial_reference> equal_area;
     double area = 0;
     std::vector<Edge> edges;
+    std::unique_ptr<Edge_subdivision> subdivision;
   };
   Prepared_polygon_ prepare_(const Polygon& polygon, const std::shared_ptr<Spatial_reference>& radians_gcs) const;
   // One pass over a polygon in radians with every corrected edge split at
   // least min_depth times.
-  double execute_clipped_polygon_geodetic_area_(const Prepared_polygon_& polygon, int min_depth) const;
+  double execute_clipped_polygon_geodetic_area_(Prepared_polygon_& polygon, int min_depth) const;
 
   double a_ = 0;
   double e2_ = 0;

@@ -297,21 +297,29 @@ double Operator_shape_preserving_area_local::_ExecuteIterativeApproach(const Pol
 
   auto* projcs =
       pe::PeProjcs::fromObjptr(static_cast<const Spatial_reference_impl&>(*q).get_horizontal_value()->get_coordsys());
-  Edge_subdivision subdivision(std::fabs(area) * 1e-10 + 1e-8, progress);
-  double correction = 0;
+  // Every edge of every ring, last to first included; its curve points lie
+  // on the straight line between its geographic ends.
+  std::vector<Point_2D> ends;
+  Edge_subdivision subdivision(std::fabs(area) * 1e-10 + 1e-8, progress,
+                               [&](const int* edge, const double* t, int n, double* xy) {
+                                 for (int k = 0; k < n; ++k) {
+                                   const Point_2D& gp = ends[2 * static_cast<size_t>(edge[k])];
+                                   const Point_2D& gc = ends[2 * static_cast<size_t>(edge[k]) + 1];
+                                   xy[2 * k] = gp.x + t[k] * (gc.x - gp.x);
+                                   xy[2 * k + 1] = gp.y + t[k] * (gc.y - gp.y);
+                                 }
+                                 pe::PeCSTransformations::geogToProj(projcs, n, xy);
+                               });
   for (int path = 0; path < g->get_path_count(); ++path) {
     const int start = g->get_path_start(path), end = g->get_path_end(path);
     int previous = end - 1;
     for (int i = start; i < end; previous = i++) {
-      const Point_2D gp = g->get_xy(previous), gc = g->get_xy(i);
-      correction += subdivision.subdivide(plane->get_xy(previous), plane->get_xy(i), min_depth, [&](double t) {
-        double xy[2] = {gp.x + t * (gc.x - gp.x), gp.y + t * (gc.y - gp.y)};
-        pe::PeCSTransformations::geogToProj(projcs, 1, xy);
-        return Point_2D(xy[0], xy[1]);
-      });
+      ends.push_back(g->get_xy(previous));
+      ends.push_back(g->get_xy(i));
+      subdivision.add_edge(plane->get_xy(previous), plane->get_xy(i));
     }
   }
-  return area + correction;
+  return area + subdivision.pass(min_depth);
 }
 
 void Operator_shape_preserving_area_local::_NormalizeX(const Polygon_ptr& polygon, const Sr_ptr& sr) {
