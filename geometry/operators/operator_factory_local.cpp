@@ -26,6 +26,7 @@
 #include "geometry/operators/extend/operator_extend.h"
 #include "geometry/operators/generalize/operator_generalize.h"
 #include "geometry/operators/geodetic/operator_geodetic_densify.h"
+#include "geometry/operators/geodetic_buffer/operator_geodesic_buffer.h"
 #include "geometry/operators/geodetic_measure/operator_geodetic_area.h"
 #include "geometry/operators/geodetic_measure/operator_geodetic_distance.h"
 #include "geometry/operators/geodetic_measure/operator_geodetic_length.h"
@@ -102,6 +103,7 @@ OperatorFactoryLocalImpl::OperatorFactoryLocalImpl() {
   register_<Operator_geodetic_length_local>();
   register_<Operator_shape_preserving_area_local>();
   register_<Operator_geodetic_distance_local>();
+  register_<Operator_geodesic_buffer_local>();
   register_<Operator_offset_local>();
   register_<Operator_auto_complete_local>();
   register_<Operator_sub_curve_local>();

@@ -175,6 +175,14 @@ std::shared_ptr<Geometry> assemble_(Geometry::Geometry_type type, const Points& 
   return result;
 }
 
+// The pannable extent of a geographic reference as a clockwise ring.
+void add_world_(Multi_path& polygon, const Spatial_reference& gcs) {
+  const Envelope_2D world = gcs.get_pannable_extent();
+  const Point_2D ring[] = {
+      {world.xmax, world.ymax}, {world.xmax, world.ymin}, {world.xmin, world.ymin}, {world.xmin, world.ymax}};
+  polygon.add_path(ring, 4, true);
+}
+
 // Owns the parts of a new projected system until it holds them.
 struct Pe_parts {
   pe::PeGeogcs* geogcs = nullptr;
@@ -261,12 +269,7 @@ std::shared_ptr<Geometry> Geodetic_utils::construct_geodesic_ellipse(Geometry::G
   if (B > distance_to_antipode_(s.a, s.e2, c)) {
     // Wider than the globe everywhere: the whole world, which has no outline.
     result = empty_(type);
-    if (type == Geometry::polygon) {
-      const Envelope_2D world = sr->get_GCS()->get_pannable_extent();
-      const Point_2D ring[] = {
-          {world.xmax, world.ymax}, {world.xmax, world.ymin}, {world.xmin, world.ymin}, {world.xmin, world.ymax}};
-      static_cast<Multi_path&>(*result).add_path(ring, 4, true);
-    }
+    if (type == Geometry::polygon) add_world_(static_cast<Multi_path&>(*result), *sr->get_GCS());
   } else {
     const bool pole = covers_pole_(s.a, s.e2, c, B, A, axis_direction);
     const bool circle = semi_axis_1 == semi_axis_2;
@@ -295,8 +298,22 @@ std::shared_ptr<Geometry> Geodetic_utils::construct_geodesic_ellipse(Geometry::G
     bool forward = true;
     if (pole) forward = add_pole_(ring, 1.1 * pi, 2e-7 / s.unit_factor, type, first_split, second_split);
     for (Point_2D& p : ring) p = {p.x / s.unit_factor, p.y / s.unit_factor};
-    if (!forward) std::reverse(ring.begin(), ring.end());
-    result = assemble_(type, ring, first_split, second_split);
+    if (forward) {
+      result = assemble_(type, ring, first_split, second_split);
+    } else if (type == Geometry::polygon) {
+      // A pole inside, yet the ring never crossed the seam: it covers both
+      // poles and runs anticlockwise around the part of the world it leaves
+      // out, which becomes a hole in the whole world. (Clockwise, it is the
+      // ellipse itself, the pole only grazed between two vertices.)
+      auto hole = empty_(type);
+      static_cast<Multi_path&>(*hole).add_path(ring.data(), static_cast<int>(ring.size()) - 1, true);
+      result = empty_(type);
+      if (hole->calculate_area_2D() < 0) add_world_(static_cast<Multi_path&>(*result), *sr->get_GCS());
+      static_cast<Multi_path&>(*result).add_path(static_cast<const Multi_path&>(*hole), 0, true);
+    } else {
+      std::reverse(ring.begin(), ring.end());
+      result = assemble_(type, ring, first_split, second_split);
+    }
   }
   if (sr->get_coordinate_system_type() == Spatial_reference::geographic) return result;
   return Operator_project::local()->execute(result, impl_(sr).get_GCS_to_SR_transform(), nullptr);

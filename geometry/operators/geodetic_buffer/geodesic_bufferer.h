@@ -74,6 +74,7 @@ class Geodesic_bufferer {
 
  private:
   friend struct Geodesic_bufferer_testing;  // tests reach the record's steps
+  friend struct Geodesic_bufferer_pole_testing;  // tests of the pole steps
 
   Geodesic_bufferer(const std::shared_ptr<Spatial_reference>& sr, Geodetic_curve::Type curve_type, double distance,
                     double max_deviation, Progress_tracker* progress);

@@ -19,11 +19,14 @@ namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
 
+// A code outside the type table, so that the process-wide factory never has it.
+constexpr Operator::Operator_type test_type = static_cast<Operator::Operator_type>(10105);
+
 // An abstract operator class as every operator declares one, and a concrete
 // one registered by a factory of the test's own.
-class Test_operator : public Operator, public Operator_accessors<Test_operator, Operator::type_geodesic_buffer> {
+class Test_operator : public Operator, public Operator_accessors<Test_operator, test_type> {
  public:
-  Operator_type get_operator_type() const override { return type_geodesic_buffer; }
+  Operator_type get_operator_type() const override { return test_type; }
 
  protected:
   using Operator::Operator;
@@ -37,9 +40,9 @@ class Test_operator_local final : public Test_operator {
 class Test_factory final : public Operator_factory {
  public:
   Test_factory() : operator_(std::make_shared<Test_operator_local>(this)) {}
-  bool is_operator_supported(Operator::Operator_type type) const override { return type == Operator::type_geodesic_buffer; }
+  bool is_operator_supported(Operator::Operator_type type) const override { return type == test_type; }
   std::shared_ptr<Operator> get_operator(Operator::Operator_type type) override {
-    if (type != Operator::type_geodesic_buffer) throw std::invalid_argument("not in the test factory");
+    if (type != test_type) throw std::invalid_argument("not in the test factory");
     return operator_;
   }
 

@@ -235,6 +235,28 @@ TEST(Geodesic_ellipse, rings_around_a_pole) {
   }
 }
 
+// A circle of 15 000 km covers both poles and leaves out a region around
+// the antipode. Around an antipode on the antimeridian its ring crosses the
+// seam twice and takes in both poles' edges; around an antipode elsewhere it
+// crosses nothing, and the region left out is a hole in the whole world.
+TEST(Geodesic_ellipse, covering_both_poles) {
+  const struct {
+    Point_2D center;
+    int polygon_paths, polyline_paths;
+  } cases[] = {{{0, 0}, 1, 2}, {{90, 0}, 2, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.center.x);
+    const auto area =
+        Geodetic_utils::construct_geodesic_ellipse(polygon, gcs(), c.center, 15000e3, 15000e3, 0, 36, nullptr);
+    EXPECT_EQ(static_cast<const Multi_path&>(*area).get_path_count(), c.polygon_paths);
+    // The antipode's region is about a ninth of the world.
+    EXPECT_NEAR(area->calculate_area_2D(), 360.0 * 180.0 * 0.9, 360.0 * 180.0 * 0.03);
+    const auto outline =
+        Geodetic_utils::construct_geodesic_ellipse(polyline, gcs(), c.center, 15000e3, 15000e3, 0, 36, nullptr);
+    EXPECT_EQ(static_cast<const Multi_path&>(*outline).get_path_count(), c.polyline_paths);
+  }
+}
+
 TEST(Geodesic_ellipse, wider_than_the_globe) {
   const auto world = Geodetic_utils::construct_geodesic_ellipse(polygon, gcs(), {10, 10}, 2.1e7, 2.1e7, 0, 50, nullptr);
   const auto corners = vertices(*world);
