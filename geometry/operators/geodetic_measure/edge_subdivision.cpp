@@ -20,7 +20,9 @@ void Edge_subdivision::add_edge(const Point_2D& p, const Point_2D& c) {
 
 int Edge_subdivision::add_node_(double t, int edge, const Point_2D& a, const Point_2D& b) {
   const int index = static_cast<int>(nodes_.size());
-  nodes_.push_back(Node{t});
+  Node node;
+  node.t = t;
+  nodes_.push_back(node);
   batch_.node.push_back(index);
   batch_.edge.push_back(edge);
   batch_.t.push_back(t);
