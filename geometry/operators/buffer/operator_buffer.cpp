@@ -11,27 +11,6 @@
 namespace Kaldo_pelltide {
 namespace Geometry {
 
-namespace {
-
-// The union of the buffers, which reports a failing buffer (or a failing
-// dissolve) instead of the null the union makes of it.
-class Buffer_union_cursor final : public Geometry_cursor {
- public:
-  explicit Buffer_union_cursor(std::shared_ptr<Geometry_cursor> united) : united_(std::move(united)) {}
-  std::shared_ptr<Geometry> next() override {
-    std::shared_ptr<Geometry> g = united_->next();
-    if (const auto* u = dynamic_cast<const OperatorUnionCursor*>(united_.get()))
-      if (const std::exception_ptr failure = u->get_failure_()) std::rethrow_exception(failure);
-    return g;
-  }
-  int get_geometry_ID() override { return united_->get_geometry_ID(); }
-
- private:
-  std::shared_ptr<Geometry_cursor> united_;
-};
-
-}  // namespace
-
 std::shared_ptr<Geometry> Operator_buffer::execute(const std::shared_ptr<Geometry>& geometry,
                                                    const std::shared_ptr<Spatial_reference>& spatial_reference,
                                                    double distance, Progress_tracker* tracker) {
@@ -45,7 +24,7 @@ std::shared_ptr<Geometry_cursor> Operator_buffer_local::execute(
   if (!geometries || distances.empty()) throw std::invalid_argument("");
   auto buffers = std::make_shared<OperatorBufferCursor>(geometries, spatial_reference, distances, tracker);
   if (!union_result) return buffers;
-  return std::make_shared<Buffer_union_cursor>(Operator_union::local()->execute(buffers, spatial_reference, tracker));
+  return OperatorUnionCursor::rethrowing_failures(Operator_union::local()->execute(buffers, spatial_reference, tracker));
 }
 
 OperatorBufferCursor::OperatorBufferCursor(std::shared_ptr<Geometry_cursor> inputs,

@@ -14,6 +14,7 @@
 #include "geometry/model/polyline.h"
 #include "geometry/model/segment.h"
 #include "geometry/model/segment_buffer.h"
+#include "geometry/operators/geodetic/geodetic_line.h"
 #include "geometry/operators/geodetic/geodetic_utils.h"
 #include "geometry/operators/overlay/operator_intersection.h"
 #include "geometry/operators/project/operator_project.h"
@@ -41,22 +42,6 @@ bool at_pole(double lat, double pole) {
 }
 bool at_north(double lat) { return at_pole(lat, half_pi); }
 bool at_south(double lat) { return at_pole(lat, -half_pi); }
-
-struct Distance {
-  double distance, azimuth_12, azimuth_21;
-};
-
-Distance distance_of(double a, double e2, const Point_2D& p, const Point_2D& q, int type) {
-  pe::PeDouble d, az12, az21;
-  pe::PeLineType::geodetic_distance(a, e2, p.x, p.y, q.x, q.y, &d, &az12, &az21, type);
-  return {d.getValue(), az12.getValue(), az21.getValue()};
-}
-
-Point_2D coordinate_of(double a, double e2, const Point_2D& p, double distance, double azimuth, int type) {
-  pe::PeDouble lon, lat;
-  pe::PeLineType::geodetic_coordinate(a, e2, p.x, p.y, distance, azimuth, &lon, &lat, type);
-  return {lon.getValue(), lat.getValue()};
-}
 
 void append(Geodetic_densify::Points& points, Geodetic_densify::Fractions* fractions, const Point_2D& p,
             double fraction) {
@@ -323,7 +308,7 @@ void Geodetic_densify::geodetic_densify_segment_by_deviation_helper_(
     bool split = false;
     for (int k = 0; k < 3 && !split; ++k) {
       const double f = f0 * (1.0 - d[k]) + f1 * d[k];
-      const Point_2D sample = coordinate_of(a, e2, p0, f * distance, azimuth, type);
+      const Point_2D sample = geodetic_line_point(a, e2, p0, f * distance, azimuth, type);
       if (k == 0) {
         middle = sample;
         middle_fraction = f;
@@ -332,7 +317,7 @@ void Geodetic_densify::geodetic_densify_segment_by_deviation_helper_(
       const double t = chord.get_start_xy().x == chord.get_end_xy().x && chord.get_start_xy().y == chord.get_end_xy().y ? 0.5 : chord.get_closest_coordinate(sample, true);
       Point_2D foot;
       chord.query_coord_2D(t, foot);
-      split = distance_of(a, e2, sample, foot, Geodetic_curve::great_elliptic).distance > max_deviation;
+      split = geodetic_line_distance(a, e2, sample, foot, Geodetic_curve::great_elliptic).distance > max_deviation;
     }
     if (split) {
       ends.add(middle);
@@ -358,7 +343,7 @@ void Geodetic_densify::geodetic_densify_segment_(double a, double e2, Geodetic_c
                                                  const Point_2D& p2, double max_segment_length, double max_deviation,
                                                  double angular_tolerance, double* azimuth_12, double* azimuth_21,
                                                  Fractions* fractions, Points& points, double& longitude_offset) {
-  const Distance line = distance_of(a, e2, p1, p2, type);
+  const Geodetic_line_distance line = geodetic_line_distance(a, e2, p1, p2, type);
   const double dist = line.distance, alpha = line.azimuth_12;
   if (azimuth_12 != nullptr) *azimuth_12 = alpha < 0 ? alpha + two_pi : alpha;
   if (azimuth_21 != nullptr) *azimuth_21 = line.azimuth_21 < 0 ? line.azimuth_21 + two_pi : line.azimuth_21;
@@ -410,7 +395,7 @@ void Geodetic_densify::geodetic_densify_segment_(double a, double e2, Geodetic_c
     Point_2D cur, cur_rel;
     double fraction;
     if (i < n) {
-      cur_rel = coordinate_of(a, e2, p1, step * i, alpha, type);
+      cur_rel = geodetic_line_point(a, e2, p1, step * i, alpha, type);
       rectify_densified_delta_(cur_rel.x, prev.x, longitude_offset);
       cur = {cur_rel.x + longitude_offset, cur_rel.y};
       fraction = static_cast<double>(i) / n;
@@ -451,7 +436,7 @@ void Geodetic_densify::geodetic_densify_segment_by_deviation_(double a, double e
                                                               double max_deviation, double angular_tolerance,
                                                               Fractions* fractions, Points& points,
                                                               double& longitude_offset) {
-  const Distance line = distance_of(a, e2, p1, p2, type);
+  const Geodetic_line_distance line = geodetic_line_distance(a, e2, p1, p2, type);
   double north_fraction = nan, south_fraction = nan;
   if (fractions != nullptr) {
     const double q1 = pe::PeMath::q(a, e2, p1.y), q90 = pe::PeMath::q90(a, e2);
@@ -640,7 +625,7 @@ void Geodetic_densify::shape_preserving_densify_segment_(double a, double e2, do
   stack_t.add(1.0);
   double t0 = 0.0, t1 = 1.0, total = 0.0;
   while (!stack_xy.empty()) {
-    const Distance piece = distance_of(a, e2, S, E, Geodetic_curve::great_elliptic);
+    const Geodetic_line_distance piece = geodetic_line_distance(a, e2, S, E, Geodetic_curve::great_elliptic);
     const double len = piece.distance, az = piece.azimuth_12;
     Point_2D mid_xy, mid_geo;
     double t_mid = nan;
@@ -662,12 +647,12 @@ void Geodetic_densify::shape_preserving_densify_segment_(double a, double e2, do
         if (length_criterion && (len > max_segment_length || std::fabs(S.x - E.x) >= pi)) split = true;
       }
       if (!split && deviation_criterion) {
-        const double d1 = distance_of(a, e2, S, Pg, Geodetic_curve::great_elliptic).distance;
+        const double d1 = geodetic_line_distance(a, e2, S, Pg, Geodetic_curve::great_elliptic).distance;
         if (len < d1) {
           split = true;
         } else {
-          const Point_2D Q = coordinate_of(a, e2, S, d1, az, Geodetic_curve::great_elliptic);
-          split = distance_of(a, e2, Q, Pg, Geodetic_curve::great_elliptic).distance > max_deviation;
+          const Point_2D Q = geodetic_line_point(a, e2, S, d1, az, Geodetic_curve::great_elliptic);
+          split = geodetic_line_distance(a, e2, Q, Pg, Geodetic_curve::great_elliptic).distance > max_deviation;
         }
       }
     }

@@ -18,6 +18,7 @@
 #include "geometry/model/segment.h"
 #include "geometry/model/transformation_2d.h"
 #include "geometry/operators/geodetic/geodetic_densify.h"
+#include "geometry/operators/geodetic/geodetic_line.h"
 #include "geometry/operators/geodetic/geodetic_utils.h"
 #include "geometry/operators/overlay/operator_difference.h"
 #include "geometry/operators/overlay/operator_union.h"
@@ -44,32 +45,14 @@ constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr int max_search_rounds = 500;
 
 Point_2D geodesic_point(double a, double e2, const Point_2D& p, double distance, double azimuth) {
-  pe::PeDouble lon, lat;
-  pe::PeLineType::geodesic_coordinate(a, e2, p.x, p.y, distance, azimuth, &lon, &lat);
-  return {lon.getValue(), lat.getValue()};
-}
-
-Point_2D curve_point(double a, double e2, const Point_2D& p, double distance, double azimuth, int type) {
-  pe::PeDouble lon, lat;
-  pe::PeLineType::geodetic_coordinate(a, e2, p.x, p.y, distance, azimuth, &lon, &lat, type);
-  return {lon.getValue(), lat.getValue()};
-}
-
-struct Curve_distance {
-  double distance, azimuth_12, azimuth_21;
-};
-
-Curve_distance curve_distance(double a, double e2, const Point_2D& p, const Point_2D& q, int type) {
-  pe::PeDouble d, az12, az21;
-  pe::PeLineType::geodetic_distance(a, e2, p.x, p.y, q.x, q.y, &d, &az12, &az21, type);
-  return {d.getValue(), az12.getValue(), az21.getValue()};
+  return geodetic_line_point(a, e2, p, distance, azimuth, Geodetic_curve::geodesic);
 }
 
 // How far the great-elliptic chord from p to q strays, at its middle, from m.
 double chord_deviation(double a, double e2, const Point_2D& p, const Point_2D& q, const Point_2D& m) {
-  const Curve_distance chord = curve_distance(a, e2, p, q, Geodetic_curve::great_elliptic);
-  const Point_2D middle = curve_point(a, e2, p, chord.distance / 2, chord.azimuth_12, Geodetic_curve::great_elliptic);
-  return curve_distance(a, e2, m, middle, Geodetic_curve::great_elliptic).distance;
+  const Geodetic_line_distance chord = geodetic_line_distance(a, e2, p, q, Geodetic_curve::great_elliptic);
+  const Point_2D middle = geodetic_line_point(a, e2, p, chord.distance / 2, chord.azimuth_12, Geodetic_curve::great_elliptic);
+  return geodetic_line_distance(a, e2, m, middle, Geodetic_curve::great_elliptic).distance;
 }
 
 std::shared_ptr<Geometry> empty_polygon(const Geometry& like) {
@@ -203,18 +186,18 @@ void Geodesic_bufferer::set_min_corner_step_() {
 void Geodesic_bufferer::set_min_segment_step_() {
   const double rho = std::min({a_ * pi / 8, radius_, a_ * pi - radius_});
   const Point_2D a(0, 10 * unit_factor_), b(10 * unit_factor_, 10 * unit_factor_);
-  const Curve_distance ab = curve_distance(a_, e2_, a, b, curve_type_);
+  const Geodetic_line_distance ab = geodetic_line_distance(a_, e2_, a, b, curve_type_);
   const Point_2D s0 = geodesic_point(a_, e2_, a, rho, ab.azimuth_12 - half_pi);
   Point_2D s1 = geodesic_point(a_, e2_, b, rho, ab.azimuth_21 + half_pi);
   double k = 1;
   for (int round = 0; round < max_search_rounds; ++round) {
-    const Point_2D m = curve_point(a_, e2_, a, k * ab.distance / 2, ab.azimuth_12, curve_type_);
-    const double beta = curve_distance(a_, e2_, a, m, curve_type_).azimuth_21;
+    const Point_2D m = geodetic_line_point(a_, e2_, a, k * ab.distance / 2, ab.azimuth_12, curve_type_);
+    const double beta = geodetic_line_distance(a_, e2_, a, m, curve_type_).azimuth_21;
     const Point_2D offset_middle = geodesic_point(a_, e2_, m, rho, beta + half_pi);
     if (convergence_offset_ >= chord_deviation(a_, e2_, s0, s1, offset_middle)) break;
     k *= 0.9;
-    const Point_2D e = curve_point(a_, e2_, a, k * ab.distance, ab.azimuth_12, curve_type_);
-    const double end_beta = curve_distance(a_, e2_, a, e, curve_type_).azimuth_21;
+    const Point_2D e = geodetic_line_point(a_, e2_, a, k * ab.distance, ab.azimuth_12, curve_type_);
+    const double end_beta = geodetic_line_distance(a_, e2_, a, e, curve_type_).azimuth_21;
     s1 = geodesic_point(a_, e2_, e, rho, end_beta + half_pi);
   }
   segment_step_ = std::min(100000.0, k * ab.distance);

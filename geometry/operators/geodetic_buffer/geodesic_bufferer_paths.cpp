@@ -10,15 +10,13 @@
 #include "geometry/model/multi_path.h"
 #include "geometry/model/segment.h"
 #include "geometry/operators/geodetic/geodetic_densify.h"
+#include "geometry/operators/geodetic/geodetic_line.h"
 #include "geometry/operators/geodetic_buffer/geodesic_bufferer.h"
 #include "geometry/topology/internal_utils.h"
 #include "geometry/topology/topological_operations.h"
-#include "projection/wrappers/pe_records.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
-
-namespace pe = KALDO_Tessmar_PE;
 
 namespace {
 
@@ -48,19 +46,15 @@ void Geodesic_bufferer::buffer_left_side_(double a, double e2, double unit_facto
   if (count > 0) previous = scaled(ring->get_xy(count - 1), unit_factor);
   double z = start_azimuth;
   for (int i = 0; i < n; ++i) {
-    pe::PeDouble lon, lat;
-    pe::PeLineType::geodesic_coordinate(a, e2, points[i].x, points[i].y, radius, z, &lon, &lat);
-    rectify_buffered_delta_(points[i].x, lon.getValue(), previous.x, longitude_offset);
-    previous = Point_2D(lon.getValue() + longitude_offset, lat.getValue());
+    const Point_2D v = geodetic_line_point(a, e2, points[i], radius, z, Geodetic_curve::geodesic);
+    rectify_buffered_delta_(points[i].x, v.x, previous.x, longitude_offset);
+    previous = Point_2D(v.x + longitude_offset, v.y);
     ring->insert_point(0, -1, scaled(previous, 1 / unit_factor));
     if (i + 1 == n - 1) {
       z = end_azimuth;
     } else if (i + 1 < n - 1) {
       // The left of the curve that runs from the next point to the end.
-      pe::PeDouble back;
-      pe::PeLineType::geodetic_distance(a, e2, points[n - 1].x, points[n - 1].y, points[i + 1].x, points[i + 1].y,
-                                        nullptr, nullptr, &back, curve_type);
-      z = back.getValue() - half_pi;
+      z = geodetic_line_distance(a, e2, points[n - 1], points[i + 1], curve_type).azimuth_21 - half_pi;
     }
   }
 }
@@ -233,10 +227,7 @@ void Geodesic_bufferer::Geometry_cursor_for_multi_path::add_join_and_buffer_left
         // A tiny left turn: the new offset line may cut back behind the last
         // offset vertex, which then goes.
         const Point_2D before_last = scaled(ring->get_xy(count - 2), f);
-        pe::PeDouble azimuth;
-        pe::PeLineType::geodesic_distance(b.a_, b.e2_, vertex.x, vertex.y, before_last.x, before_last.y, nullptr,
-                                          &azimuth, nullptr);
-        double z = azimuth.getValue();
+        double z = geodetic_line_distance(b.a_, b.e2_, vertex, before_last, Geodetic_curve::geodesic).azimuth_12;
         while (z > t) z -= two_pi;
         while (z <= t - two_pi) z += two_pi;
         drop = u > z;

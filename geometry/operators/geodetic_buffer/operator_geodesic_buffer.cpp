@@ -15,8 +15,8 @@ std::shared_ptr<Geometry> Operator_geodesic_buffer::execute(const std::shared_pt
                                                             Geodetic_curve::Type curve_type, double distance,
                                                             double max_deviation, bool union_result,
                                                             Progress_tracker* progress) {
-  const auto input = std::make_shared<Simple_geometry_cursor>(geometry);
-  return execute(input, sr, curve_type, std::vector<double>{distance}, max_deviation, false, union_result, progress)
+  Simple_geometry_cursor input(geometry);
+  return execute(borrowed_cursor(input), sr, curve_type, std::vector<double>{distance}, max_deviation, false, union_result, progress)
       ->next();
 }
 
@@ -27,7 +27,8 @@ std::shared_ptr<Geometry_cursor> Operator_geodesic_buffer_local::execute(
   std::shared_ptr<Geometry_cursor> buffers = std::make_shared<Operator_geodesic_buffer_cursor>(
       geometries, sr, curve_type, distances, max_deviation, false, second_flag, progress);
   if (!union_result) return buffers;
-  return Operator_union::local()->execute(buffers, sr, progress);
+  // A failing buffer reaches the caller rather than ending as the union's null.
+  return OperatorUnionCursor::rethrowing_failures(Operator_union::local()->execute(buffers, sr, progress));
 }
 
 Operator_geodesic_buffer_cursor::Operator_geodesic_buffer_cursor(const std::shared_ptr<Geometry_cursor>& geometries,

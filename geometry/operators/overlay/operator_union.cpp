@@ -1,6 +1,8 @@
 #include "geometry/operators/overlay/operator_union.h"
 
 #include <cmath>
+#include <exception>
+#include <memory>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -73,6 +75,23 @@ Pair make_pair_of(std::shared_ptr<Geometry> geometry) {
   return pair;
 }
 
+// The union of a cursor that reports a failing input (or a failing
+// dissolve) instead of the null the union makes of it.
+class Rethrowing_union_cursor final : public Geometry_cursor {
+ public:
+  explicit Rethrowing_union_cursor(std::shared_ptr<Geometry_cursor> united) : united_(std::move(united)) {}
+  std::shared_ptr<Geometry> next() override {
+    std::shared_ptr<Geometry> g = united_->next();
+    if (const auto* u = dynamic_cast<const OperatorUnionCursor*>(united_.get()))
+      if (const std::exception_ptr failure = u->get_failure_()) std::rethrow_exception(failure);
+    return g;
+  }
+  int get_geometry_ID() override { return united_->get_geometry_ID(); }
+
+ private:
+  std::shared_ptr<Geometry_cursor> united_;
+};
+
 }  // namespace
 
 std::shared_ptr<Geometry> Operator_union::execute(const std::shared_ptr<Geometry>& geometry1,
@@ -90,6 +109,10 @@ std::shared_ptr<Geometry_cursor> Operator_union_local::execute(const std::shared
                                                                Progress_tracker* tracker) {
   if (!geoms) throw std::invalid_argument("");
   return std::make_shared<OperatorUnionCursor>(geoms, sr, tracker);
+}
+
+std::shared_ptr<Geometry_cursor> OperatorUnionCursor::rethrowing_failures(std::shared_ptr<Geometry_cursor> united) {
+  return std::make_shared<Rethrowing_union_cursor>(std::move(united));
 }
 
 OperatorUnionCursor::OperatorUnionCursor(std::shared_ptr<Geometry_cursor> inputs, std::shared_ptr<Spatial_reference> sr,

@@ -82,6 +82,10 @@ class OperatorUnionCursor final : public Geometry_cursor {
   /// that must not lose an error (the buffer, which unions its own
   /// results) rethrow it. Null when nothing failed.
   std::exception_ptr get_failure_() const { return failure_; }
+  /// A cursor over `united` (a union's cursor) whose next() rethrows the
+  /// failure the union made a null of, instead of returning that null; any
+  /// other cursor passes through unchanged.
+  static std::shared_ptr<Geometry_cursor> rethrowing_failures(std::shared_ptr<Geometry_cursor> united);
 
  private:
   std::shared_ptr<Geometry> dissolve_();

@@ -19,8 +19,8 @@ TEST(Operator_factory_local, one_process_wide_factory) {
 }
 
 TEST(Operator_factory_local, unregistered_codes_are_refused) {
-  // Codes outside the type table, and operators not built yet.
-  const int codes[] = {0, -1, 10105, 10313, Operator::type_shape_preserving_length};
+  // Codes outside the type table.
+  const int codes[] = {0, -1, 10105, 10313};
   Operator_factory_local& factory = *Operator_factory_local::get_instance();
   for (int code : codes) {
     const auto type = static_cast<Operator::Operator_type>(code);

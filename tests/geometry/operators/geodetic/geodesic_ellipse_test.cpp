@@ -17,6 +17,7 @@
 #include "geometry/model/multi_point.h"
 #include "geometry/operators/geodetic/geodetic_utils.h"
 #include "geometry/spatial_reference/spatial_reference.h"
+#include "tests/geometry/spatial_reference/sr_texts.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -360,6 +361,23 @@ TEST(Geodesic_sector, point_counts_from_segment_length) {
     const auto g = Geodetic_utils::construct_geodesic_sector2(polyline, gcs(), {5, 5}, c.a1, c.a2, 0, 0, M_PI / 2,
                                                               c.length, c.cap, nullptr);
     EXPECT_EQ(vertices(*g).size(), c.count);
+  }
+}
+
+// In a radian-based reference the centre, the plane's parameters and the
+// results are radians.
+TEST(Geodesic_ellipse_and_sector, radian_reference) {
+  const auto sr = Spatial_reference::create(Testing::wgs84_radians);
+  const Point_2D center{0.2, 0.7};
+  const std::shared_ptr<Geometry> shapes[] = {
+      Geodetic_utils::construct_geodesic_ellipse(polyline, sr, center, 100e3, 40e3, 0, 10, nullptr),
+      Geodetic_utils::construct_geodesic_sector(polyline, sr, center, 100e3, 40e3, 0, 0, 1.0, 10, 10, nullptr)};
+  for (const auto& shape : shapes) {
+    const Point_2D first = vertices(*shape).front();  // the end of the major axis, due east
+    double s12, azi1, azi2;
+    wgs84().Inverse(center.y / deg, center.x / deg, first.y / deg, first.x / deg, s12, azi1, azi2);
+    EXPECT_NEAR(s12, 100e3, 1e-3);
+    EXPECT_LT(az_diff(azi1, 90), 1e-7);
   }
 }
 

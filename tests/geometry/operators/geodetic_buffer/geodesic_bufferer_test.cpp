@@ -348,11 +348,14 @@ TEST(Geodesic_bufferer, polyline_outline_against_geodesics) {
   struct Case {
     std::vector<Point_2D> line;
     double distance;
+    int paths;
   } cases[] = {
-      {{{0, 0}, {1, 0}}, 5000},                                                // one segment
-      {{{10, 40}, {10.5, 40.2}, {10.8, 39.9}, {11.3, 40.4}, {11.2, 40.9}}, 20000},  // turns both ways
-      {{{-5, 50}, {-4, 50.5}, {-5, 51}, {-4, 51.5}}, 3000},                     // zigzag: sharp inner corners
-      {{{30, -10}, {34, -12}}, 100000},                                          // segments longer than the step
+      {{{0, 0}, {1, 0}}, 5000, 1},                                             // one segment
+      {{{10, 40}, {10.5, 40.2}, {10.8, 39.9}, {11.3, 40.4}, {11.2, 40.9}}, 20000, 1},  // turns both ways
+      {{{-5, 50}, {-4, 50.5}, {-5, 51}, {-4, 51.5}}, 3000, 1},                  // zigzag: sharp inner corners
+      {{{30, -10}, {34, -12}}, 100000, 1},                                       // segments longer than the step
+      {{{2, 45}, {2.2, 45}, {2.2, 45}, {2.2, 45.3}}, 2000, 1},                  // a repeated vertex
+      {{{20, 0}, {20.3, 0.1}, {20.1, 0.3}, {20, 0}}, 5000, 2},                   // a loop: its inside stays a hole
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.distance);
@@ -365,7 +368,7 @@ TEST(Geodesic_bufferer, polyline_outline_against_geodesics) {
       EXPECT_LE(d, c.distance + offset) << p.x << " " << p.y;
     }
     for (const Point_2D& p : c.line) EXPECT_TRUE(inside(*result, p));
-    EXPECT_EQ(static_cast<const Multi_path&>(*result).get_path_count(), 1);
+    EXPECT_EQ(static_cast<const Multi_path&>(*result).get_path_count(), c.paths);
   }
 }
 
@@ -445,6 +448,21 @@ TEST(Geodesic_bufferer, across_the_antimeridian) {
   EXPECT_NEAR(geodesic_area(*result), expected, 0.01 * expected);
   EXPECT_TRUE(inside(*result, {179.5, 10.1}));
   EXPECT_TRUE(inside(*result, {-179.5, 10.4}));
+
+  // A 2° square over the antimeridian: grown by its perimeter times the
+  // distance and a circle, on both sides of ±180.
+  const auto square = polygon({{179, 0}, {179, 2}, {-179, 2}, {-179, 0}});
+  const auto grown = buffer(square, 10000);
+  for (const Point_2D& p : all_vertices(*grown)) EXPECT_LE(std::fabs(p.x), 180);
+  double perimeter = 0;
+  const std::vector<Point_2D> corners = {{179, 0}, {179, 2}, {181, 2}, {181, 0}};
+  for (size_t i = 0; i < corners.size(); ++i) perimeter += distance(corners[i], corners[(i + 1) % corners.size()]);
+  const double square_area = geodesic_area(*square);
+  const double grown_expected = square_area + perimeter * 10000 + M_PI * 1e8;
+  EXPECT_NEAR(geodesic_area(*grown), grown_expected, 0.01 * grown_expected);
+  EXPECT_TRUE(inside(*grown, {179.95, 1}));
+  EXPECT_TRUE(inside(*grown, {-179.95, 1}));
+  EXPECT_TRUE(inside(*grown, {-178.95, 1}));  // within 10 km east of the square
 }
 
 TEST(Geodesic_bufferer, long_line_across_a_continent) {

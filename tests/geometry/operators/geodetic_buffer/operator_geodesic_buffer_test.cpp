@@ -17,6 +17,7 @@
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/spatial_reference/spatial_reference.h"
+#include "tests/geometry/operators/geodetic_measure/bad_references.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -124,21 +125,14 @@ TEST(Operator_geodesic_buffer, projected_reference_is_accepted) {
 }
 
 TEST(Operator_geodesic_buffer, null_and_local_references_are_refused_before_reading) {
-  const std::shared_ptr<Spatial_reference> refs[] = {nullptr, Spatial_reference::create_local()};
-  for (const auto& sr : refs) {
-    auto input = std::make_shared<Counting_cursor>(std::vector<std::shared_ptr<Geometry>>{point(0, 0)});
-    try {
-      Operator_geodesic_buffer::local()->execute(input, sr, Geodetic_curve::geodesic, {100}, nan, false, true,
-                                                 nullptr);
-      ADD_FAILURE() << "accepted";
-    } catch (const std::invalid_argument& e) {
-      EXPECT_STREQ("", e.what());
-    }
-    EXPECT_EQ(0, input->reads);
-    EXPECT_THROW(Operator_geodesic_buffer::local()->execute(point(0, 0), sr, Geodetic_curve::geodesic, 100, nan,
-                                                            false, nullptr),
-                 std::invalid_argument);
-  }
+  auto input = std::make_shared<Counting_cursor>(std::vector<std::shared_ptr<Geometry>>{point(0, 0)});
+  Testing::expect_bad_references_refused([&](const std::shared_ptr<Spatial_reference>& sr) {
+    Operator_geodesic_buffer::local()->execute(input, sr, Geodetic_curve::geodesic, {100}, nan, false, true, nullptr);
+  });
+  EXPECT_EQ(0, input->reads);
+  Testing::expect_bad_references_refused([](const std::shared_ptr<Spatial_reference>& sr) {
+    Operator_geodesic_buffer::local()->execute(point(0, 0), sr, Geodetic_curve::geodesic, 100, nan, false, nullptr);
+  });
 }
 
 TEST(Operator_geodesic_buffer, first_flag_is_not_supported) {
@@ -148,6 +142,31 @@ TEST(Operator_geodesic_buffer, first_flag_is_not_supported) {
     ADD_FAILURE() << "accepted";
   } catch (const Geometry_exception& e) {
     EXPECT_EQ(Geometry_exception::not_implemented, e.reason);
+  }
+}
+
+TEST(Operator_geodesic_buffer, failures_reach_the_caller_with_or_without_the_union) {
+  // An input that fails on its second geometry.
+  class Failing_cursor final : public Geometry_cursor {
+   public:
+    std::shared_ptr<Geometry> next() override {
+      if (++reads > 1) throw std::runtime_error("input failed");
+      return point(0, 0);
+    }
+    int get_geometry_ID() override { return reads; }
+    int reads = 0;
+  };
+  for (const bool union_result : {false, true}) {
+    SCOPED_TRACE(union_result);
+    const auto buffers = Operator_geodesic_buffer::local()->execute(
+        std::make_shared<Failing_cursor>(), wgs84(), Geodetic_curve::geodesic, {100}, nan, false, union_result, nullptr);
+    try {
+      while (buffers->next()) {
+      }
+      ADD_FAILURE() << "the failure was lost";
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ("input failed", e.what());
+    }
   }
 }
 

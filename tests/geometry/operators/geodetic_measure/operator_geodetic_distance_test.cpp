@@ -15,6 +15,7 @@
 #include "geometry/model/point.h"
 #include "geometry/model/polyline.h"
 #include "geometry/spatial_reference/spatial_reference.h"
+#include "tests/geometry/operators/geodetic_measure/bad_references.h"
 #include "tests/geometry/operators/geodetic_measure/peer_projection.h"
 
 namespace Kaldo_pelltide {
@@ -105,14 +106,8 @@ TEST(Operator_geodetic_distance, projected_points_are_unprojected_first) {
 TEST(Operator_geodetic_distance, bad_arguments_throw) {
   const Point p(1, 2);
   const Polyline line;
-  for (const auto& sr : {std::shared_ptr<Spatial_reference>(), Spatial_reference::create_local()}) {
-    try {
-      distance_(p, line, sr);  // the reference is checked before the geometries
-      ADD_FAILURE() << "no exception";
-    } catch (const std::invalid_argument& e) {
-      EXPECT_STREQ(e.what(), "");
-    }
-  }
+  // The reference is checked before the geometries.
+  Testing::expect_bad_references_refused([&](const std::shared_ptr<Spatial_reference>& sr) { distance_(p, line, sr); });
   try {
     distance_(p, line, Spatial_reference::create(4326));
     ADD_FAILURE() << "no exception";

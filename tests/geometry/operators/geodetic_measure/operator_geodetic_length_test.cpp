@@ -16,6 +16,7 @@
 #include "geometry/model/multi_point.h"
 #include "geometry/model/point.h"
 #include "geometry/spatial_reference/spatial_reference.h"
+#include "tests/geometry/operators/geodetic_measure/bad_references.h"
 #include "tests/geometry/operators/geodetic_measure/peer_projection.h"
 #include "tests/geometry/polygon_paths.h"
 
@@ -93,14 +94,7 @@ TEST(Operator_geodetic_length, lengths_in_a_geographic_reference) {
 
 TEST(Operator_geodetic_length, bad_references_throw) {
   const Polyline line = Testing::polyline_of({{{0, 0}, {1, 1}}});
-  for (const auto& sr : {std::shared_ptr<Spatial_reference>(), Spatial_reference::create_local()}) {
-    try {
-      length_(line, sr);
-      ADD_FAILURE() << "no exception";
-    } catch (const std::invalid_argument& e) {
-      EXPECT_STREQ(e.what(), "");
-    }
-  }
+  Testing::expect_bad_references_refused([&](const std::shared_ptr<Spatial_reference>& sr) { length_(line, sr); });
 }
 
 TEST(Operator_geodetic_length, projected_vertices_are_unprojected_first) {

@@ -1,5 +1,5 @@
 // Test support: degrees projected by the peer library into a projected
-// system, as independent input for the geodetic measures.
+// system and back, as independent input and oracle for the geodetic measures.
 #pragma once
 
 #include <proj.h>
@@ -11,7 +11,7 @@ namespace Geometry {
 namespace Testing {
 
 // Every (longitude, latitude) of paths, in degrees, projected into crs
-// ("EPSG:3857", ...), or back with PJ_INV.
+// ("EPSG:3857", ...); with PJ_INV, every (x, y) of crs unprojected.
 inline Paths peer_project(const char* crs, const Paths& paths, PJ_DIRECTION direction = PJ_FWD) {
   PJ_CONTEXT* context = proj_context_create();
   PJ* pj = proj_create_crs_to_crs(context, "EPSG:4326", crs, nullptr);
