@@ -13,6 +13,7 @@
 #include "geometry/model/transformation_2d.h"
 #include "geometry/operators/clip/clipper.h"
 #include "geometry/operators/geodetic/geodetic_densify.h"
+#include "geometry/operators/geodetic/geodetic_line.h"
 #include "geometry/operators/geodetic_buffer/geodesic_bufferer.h"
 #include "geometry/spatial_reference/projection_utils.h"
 #include "geometry/spatial_reference/spatial_reference_impl.h"
@@ -33,12 +34,6 @@ constexpr double two_pi = 2 * M_PI;
 bool at_pole(double latitude) {
   const Point_2D p{0.0, latitude};
   return Geodetic_densify::check_for_within_pole(p, p);
-}
-
-Point_2D geodesic_point(double a, double e2, const Point_2D& from, double distance, double azimuth) {
-  pe::PeDouble x, y;
-  pe::PeLineType::geodesic_coordinate(a, e2, from.x, from.y, distance, azimuth, &x, &y);
-  return {x.getValue(), y.getValue()};
 }
 
 // The full extent of the globe in GCS units, one turn wide about the middle
@@ -184,13 +179,10 @@ bool Geodesic_bufferer::buffer_segment_(const Points& points, double forward_azi
 void Geodesic_bufferer::query_crossing_azimuths_(double a, double e2, double, double radius, const Point_2D& from,
                                                  double azimuth_1, double azimuth_2, const Point_2D& at,
                                                  double& crossing_1, double& crossing_2) {
-  const Point_2D x1 = geodesic_point(a, e2, from, radius, azimuth_1);
-  const Point_2D x2 = geodesic_point(a, e2, from, radius, azimuth_2);
-  pe::PeDouble distance, azimuth, back;
-  pe::PeLineType::geodesic_distance(a, e2, at.x, at.y, x1.x, x1.y, &distance, &azimuth, &back);
-  crossing_1 = azimuth.getValue();
-  pe::PeLineType::geodesic_distance(a, e2, at.x, at.y, x2.x, x2.y, &distance, &azimuth, &back);
-  crossing_2 = azimuth.getValue();
+  const Point_2D x1 = geodetic_line_point(a, e2, from, radius, azimuth_1, Geodetic_curve::geodesic);
+  const Point_2D x2 = geodetic_line_point(a, e2, from, radius, azimuth_2, Geodetic_curve::geodesic);
+  crossing_1 = geodetic_line_distance(a, e2, at, x1, Geodetic_curve::geodesic).azimuth_12;
+  crossing_2 = geodetic_line_distance(a, e2, at, x2, Geodetic_curve::geodesic).azimuth_12;
   crossing_1 -= std::ceil((crossing_1 - crossing_2) / two_pi) * two_pi;
 }
 
@@ -198,10 +190,8 @@ bool Geodesic_bufferer::Geometry_cursor_for_multi_path::check_and_prep_segment_f
   const Geodesic_bufferer& b = *bufferer_;
   const Point_2D& first = points_[0];
   const Point_2D& last = points_[points_.size() - 1];
-  pe::PeDouble length, azimuth_12, azimuth_21;
-  pe::PeLineType::geodetic_distance(b.a_, b.e2_, first.x, first.y, last.x, last.y, &length, &azimuth_12, &azimuth_21,
-                                    b.curve_type_);
-  const double reach = length.getValue() + b.radius_;
+  const double length = geodetic_line_distance(b.a_, b.e2_, first, last, b.curve_type_).distance;
+  const double reach = length + b.radius_;
   const double phi_min = std::min(first.y, last.y), phi_max = std::max(first.y, last.y);
   // Every point of the segment lies within its length of either end: a pole
   // farther than length + radius from the end away from it is out of reach.
