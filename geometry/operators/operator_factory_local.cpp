@@ -30,6 +30,7 @@
 #include "geometry/operators/geodetic_measure/operator_geodetic_area.h"
 #include "geometry/operators/geodetic_measure/operator_geodetic_distance.h"
 #include "geometry/operators/geodetic_measure/operator_geodetic_length.h"
+#include "geometry/operators/geodetic_measure/operator_shape_preserving_area.h"
 #include "geometry/operators/geodetic_measure/operator_shape_preserving_length.h"
 #include "geometry/operators/label_point/operator_label_point.h"
 #include "geometry/operators/offset/operator_offset.h"
@@ -101,6 +102,7 @@ OperatorFactoryLocalImpl::OperatorFactoryLocalImpl() {
   register_<Operator_shape_preserving_densify_local>();
   register_<Operator_geodetic_area_local>();
   register_<Operator_geodetic_length_local>();
+  register_<Operator_shape_preserving_area_local>();
   register_<Operator_shape_preserving_length_local>();
   register_<Operator_geodetic_distance_local>();
   register_<Operator_geodesic_buffer_local>();

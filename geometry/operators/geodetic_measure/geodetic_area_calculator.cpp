@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "geometry/model/envelope.h"
+#include "geometry/model/geometry_exception.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/transformation_2d.h"
-#include "geometry/model/geometry_exception.h"
 #include "geometry/operators/geodetic/geodetic_utils.h"
 #include "geometry/operators/geodetic_measure/edge_subdivision.h"
 #include "geometry/operators/geodetic_measure/equal_area_reference.h"
@@ -153,7 +153,8 @@ double Geodetic_area_calculator::equal_area_(Polygon& polygon) {
   if (copy == nullptr) throw_geometry_exception(Geometry_exception::internal_error);
   std::shared_ptr<Spatial_reference> radians;
   try {
-    radians = Spatial_reference_impl::create_impl(copy, nullptr, Spatial_reference_precision_descriptor::integer53, true);
+    radians =
+        Spatial_reference_impl::create_impl(copy, nullptr, Spatial_reference_precision_descriptor::integer53, true);
   } catch (...) {
     copy->Delete();
     throw;
@@ -165,7 +166,24 @@ double Geodetic_area_calculator::equal_area_(Polygon& polygon) {
 
   // Passes with a growing forced depth until the area settles. The bound is
   // ours: by then every edge is halved thousands of times.
-  const Prepared_polygon_ prepared = prepare_(polygon, radians);
+  Prepared_polygon_ prepared = prepare_(polygon, radians);
+  auto* projcs = pe::PeProjcs::fromObjptr(
+      static_cast<const Spatial_reference_impl&>(*prepared.equal_area).get_horizontal_value()->get_coordsys());
+  // The curve points of an edge: along the curve from its first vertex,
+  // projected into the equal-area plane.
+  const auto& edges = prepared.edges;
+  prepared.subdivision = std::make_unique<Edge_subdivision>(
+      std::fabs(prepared.area) * 1e-10 + 1e-6, progress_, [&](const int* edge, const double* t, int n, double* xy) {
+        for (int k = 0; k < n; ++k) {
+          const Prepared_polygon_::Edge& e = edges[static_cast<size_t>(edge[k])];
+          pe::PeDouble lon, lat;
+          pe::PeLineType::geodetic_coordinate(a_, e2_, e.lon, e.lat, e.distance * t[k], e.azimuth, &lon, &lat, curve_);
+          xy[2 * k] = lon.getValue();
+          xy[2 * k + 1] = lat.getValue();
+        }
+        pe::PeCSTransformations::geogToProj(projcs, n, xy);
+      });
+  for (const Prepared_polygon_::Edge& e : edges) prepared.subdivision->add_edge(e.p, e.c);
   double previous = execute_clipped_polygon_geodetic_area_(prepared, 0);
   double result = previous;
   for (int depth = 1; depth <= max_forced_depth; ++depth) {
@@ -223,23 +241,9 @@ Geodetic_area_calculator::Prepared_polygon_ Geodetic_area_calculator::prepare_(
   return prepared;
 }
 
-double Geodetic_area_calculator::execute_clipped_polygon_geodetic_area_(const Prepared_polygon_& polygon,
+double Geodetic_area_calculator::execute_clipped_polygon_geodetic_area_(Prepared_polygon_& polygon,
                                                                         int min_depth) const {
-  auto* projcs = pe::PeProjcs::fromObjptr(
-      static_cast<const Spatial_reference_impl&>(*polygon.equal_area).get_horizontal_value()->get_coordsys());
-  Edge_subdivision subdivision(std::fabs(polygon.area) * 1e-10 + 1e-6, progress_);
-  double correction = 0;
-  for (const Prepared_polygon_::Edge& edge : polygon.edges) {
-    correction += subdivision.subdivide(edge.p, edge.c, min_depth, [&](double t) {
-      pe::PeDouble lon, lat;
-      pe::PeLineType::geodetic_coordinate(a_, e2_, edge.lon, edge.lat, edge.distance * t, edge.azimuth, &lon, &lat,
-                                          curve_);
-      double xy[2] = {lon.getValue(), lat.getValue()};
-      pe::PeCSTransformations::geogToProj(projcs, 1, xy);
-      return Point_2D(xy[0], xy[1]);
-    });
-  }
-  return std::fabs(polygon.area + correction);
+  return std::fabs(polygon.area + polygon.subdivision->pass(min_depth));
 }
 
 double Geodetic_area_calculator::loxodrome_area_(const Polygon& polygon) const {

@@ -18,6 +18,7 @@
 namespace Kaldo_pelltide {
 namespace Geometry {
 
+class Edge_subdivision;
 class Envelope_2D;
 class Geometry;
 class Polygon;
@@ -40,11 +41,11 @@ class Geodetic_area_calculator {
   /// A mirrored record stands for the latitude -φ.
   struct Loxodrome_area_variables {
     double s, one_plus_s, one_minus_s;
-    double w;             // 1 - e² s²
-    double p, m;          // sin(φ/2 + a), sin(φ/2 + b)
-    double g, h;          // sin(χ/2 + a), sin(χ/2 + b)
-    double l;             // ln(p / m), the spherical isometric latitude
-    double t;             // ln(g / h) = atanh(e s)
+    double w;     // 1 - e² s²
+    double p, m;  // sin(φ/2 + a), sin(φ/2 + b)
+    double g, h;  // sin(χ/2 + a), sin(χ/2 + b)
+    double l;     // ln(p / m), the spherical isometric latitude
+    double t;     // ln(g / h) = atanh(e s)
     bool mirrored = false;
     /// Fills every field but the flag; a and b are π/4 and 3π/4.
     void initialize(double phi, double e, double a, double b);
@@ -64,8 +65,7 @@ class Geodetic_area_calculator {
   /// The rhumb-line edge term divided by a²: the longitude difference times
   /// the mean of the zone function over the isometric latitude.
   static double loxodrome_area_(Loxodrome_area_constants constants, double from_lambda,
-                                Loxodrome_area_variables from_vars, double to_lambda,
-                                Loxodrome_area_variables to_vars);
+                                Loxodrome_area_variables from_vars, double to_lambda, Loxodrome_area_variables to_vars);
 
   /// The equal-area reference for an extent in the angular unit of gcs
   /// (radians here): azimuthal on the nearer pole beyond 45 degrees of
@@ -82,21 +82,23 @@ class Geodetic_area_calculator {
   double equal_area_(Polygon& polygon);
 
   // What every pass over one polygon shares: the equal-area reference, the
-  // planar area there and each edge that gets a correction.
+  // planar area there, each edge that gets a correction and their halving
+  // trees.
   struct Prepared_polygon_ {
     struct Edge {
-      Point_2D p, c;  // plane positions of the previous and current vertex
+      Point_2D p, c;    // plane positions of the previous and current vertex
       double lon, lat;  // the previous vertex, radians
       double distance, azimuth;
     };
     std::shared_ptr<Spatial_reference> equal_area;
     double area = 0;
     std::vector<Edge> edges;
+    std::unique_ptr<Edge_subdivision> subdivision;
   };
   Prepared_polygon_ prepare_(const Polygon& polygon, const std::shared_ptr<Spatial_reference>& radians_gcs) const;
   // One pass over a polygon in radians with every corrected edge split at
   // least min_depth times.
-  double execute_clipped_polygon_geodetic_area_(const Prepared_polygon_& polygon, int min_depth) const;
+  double execute_clipped_polygon_geodetic_area_(Prepared_polygon_& polygon, int min_depth) const;
 
   double a_ = 0;
   double e2_ = 0;
