@@ -77,15 +77,20 @@ double equal_area_of(const std::shared_ptr<Geometry>& g, const std::shared_ptr<S
 
 bool is_empty(const std::shared_ptr<Geometry>& g) { return !g || g->is_empty(); }
 
-// Refinement by densification: f(d), f(d/2), ... up to `halvings` times,
-// until the result is within 1 of 0 or changes by at most 1e-8 of itself.
+// A refinement stops when the result is within 1 of 0 or changed by at most
+// 1e-8 of itself.
+bool settled(double previous, double next) {
+  return std::fabs(next) <= 1 || std::fabs(next - previous) <= std::fabs(next) * 1e-8;
+}
+
+// Refinement by densification: f(d), f(d/2), ... up to `halvings` times.
 template <class Area>
 double refine_by_halving(double d, int halvings, Area area) {
   double r = area(d);
   for (int i = 0; i < halvings; ++i) {
     d /= 2;
     const double next = area(d);
-    if (std::fabs(next) <= 1 || std::fabs(next - r) <= std::fabs(next) * 1e-8) return next;
+    if (settled(r, next)) return next;
     r = next;
   }
   return r;
@@ -221,6 +226,17 @@ double Operator_shape_preserving_area_local::_ExecuteShapePreservingAreaPannable
   return sum;
 }
 
+std::shared_ptr<Polygon> Operator_shape_preserving_area_local::own_piece(const std::shared_ptr<Geometry>& piece,
+                                                                         const Polygon_ptr& whole, const Sr_ptr& sr) {
+  // The operators hand back their input when it needs no work; the whole
+  // polygon is shared by every cell, so a piece to be moved is a copy then.
+  const std::shared_ptr<Geometry> own_geometry =
+      piece.get() == whole.get() ? std::shared_ptr<Geometry>(piece->clone()) : piece;
+  const auto own = std::static_pointer_cast<Polygon>(own_geometry);
+  _NormalizeX(own, sr);
+  return own;
+}
+
 double Operator_shape_preserving_area_local::_CalculatePannableSubArea(const Polygon_ptr& polygon,
                                                                        const Envelope_2D& cell, const Sr_ptr& sr,
                                                                        const Sr_ptr& gcs,
@@ -236,13 +252,11 @@ double Operator_shape_preserving_area_local::_CalculatePannableSubArea(const Pol
                        : length * u / 1000000;
   if (n > 1) c = Operator_densify_by_length::local()->execute(c, length / std::ceil(n), progress);
   if (is_empty(c)) return 0;
-  if (c.get() == polygon.get()) c = std::shared_ptr<Geometry>(c->clone());
-  const auto piece = std::static_pointer_cast<Polygon>(c);
-  _NormalizeX(piece, sr);
+  const auto piece = own_piece(c, polygon, sr);
   double r = _ExecuteIterativeApproach(piece, sr, gcs, to_gcs, 0, progress);
   for (int i = 1; i <= 6; ++i) {
     const double next = _ExecuteIterativeApproach(piece, sr, gcs, to_gcs, i, progress);
-    if (std::fabs(next) <= 1 || std::fabs(next - r) <= std::fabs(next) * 1e-8) return next;
+    if (settled(r, next)) return next;
     r = next;
   }
   return r;
@@ -253,11 +267,9 @@ double Operator_shape_preserving_area_local::_CalculatePannableSubAreaDensify(co
                                                                               const Sr_ptr& gcs,
                                                                               const Transformation_ptr& to_gcs,
                                                                               Progress_tracker* progress) {
-  std::shared_ptr<Geometry> c = Operator_clip::local()->execute(polygon, cell, sr, progress);
+  const std::shared_ptr<Geometry> c = Operator_clip::local()->execute(polygon, cell, sr, progress);
   if (is_empty(c)) return 0;
-  if (c.get() == polygon.get()) c = std::shared_ptr<Geometry>(c->clone());
-  const auto piece = std::static_pointer_cast<Polygon>(c);
-  _NormalizeX(piece, sr);
+  const auto piece = own_piece(c, polygon, sr);
   return refine_by_halving(length_of(*piece) / 2000, 4, [&](double d) {
     return _ExecuteShapePreservingAreaPannableHelper(piece, d, gcs, to_gcs, progress);
   });

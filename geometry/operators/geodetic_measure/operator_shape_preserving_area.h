@@ -80,6 +80,9 @@ class Operator_shape_preserving_area_local final : public Operator_shape_preserv
   static double _ExecuteIterativeApproach(const Polygon_ptr& polygon, const Sr_ptr& sr, const Sr_ptr& gcs,
                                           const Transformation_ptr& to_gcs, int min_depth, Progress_tracker* progress);
   static void _NormalizeX(const Polygon_ptr& polygon, const Sr_ptr& sr);
+  // A cell's piece of whole that may be changed, moved into the pannable
+  // extent.
+  static Polygon_ptr own_piece(const std::shared_ptr<Geometry>& piece, const Polygon_ptr& whole, const Sr_ptr& sr);
 };
 
 }  // namespace Geometry
