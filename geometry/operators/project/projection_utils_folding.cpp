@@ -200,13 +200,19 @@ std::shared_ptr<Geometry> Projection_utils::geo_normalize(const std::shared_ptr<
   const bool polygon = path->get_geometry_type() == Geometry::polygon;
   if (polygon && pole_bits != 0) {
     // Around a pole the rings are open lines that the rebuild closes along
-    // the window's edge.
+    // the window's edge. Each line is built vertex by vertex: a copied ring
+    // would stay closed, and its closing segment, a whole turn long once
+    // unwrapped, would be folded into a spurious parallel.
     auto lines = std::make_shared<Polyline>(path->get_description());
+    Point start, vertex;
     for (int i = 0, n = path->get_path_count(); i < n; ++i) {
       if (path->get_path_size(i) == 0) continue;
-      lines->add_path(*path, i, true);
-      Point start;
-      lines->get_point_by_val(lines->get_path_start(lines->get_path_count() - 1), start);
+      path->get_point_by_val(path->get_path_start(i), start);
+      lines->start_path(start);
+      for (int v = path->get_path_start(i) + 1; v < path->get_path_end(i); ++v) {
+        path->get_point_by_val(v, vertex);
+        lines->line_to(vertex);
+      }
       lines->line_to(start);
     }
     result = lines;

@@ -244,6 +244,32 @@ TEST(Operator_project, slivers_and_nan) {
   EXPECT_NEAR(got[0][2].second, proj.forward(Point_2D(-10, -20)).y, 1e-6);
 }
 
+// A square of a polar projection around its pole comes back as one ring
+// along the square's corners, closed over the pole line.
+TEST(Operator_project, polygon_around_the_pole_out_of_a_polar_projection) {
+  const struct {
+    int wkid;
+    double pole;
+  } cases[] = {{3995, 90}, {3031, -90}};
+  for (const auto& c : cases) {
+    const auto square = std::make_shared<Polygon>(polygon_of({rect(-1500000, -1500000, 1500000, 1500000)}));
+    const Paths got = paths_of(project(square, between(c.wkid, 4326)));
+    ASSERT_EQ(got.size(), 1u) << c.wkid;
+    double xmin = 1e9, xmax = -1e9;
+    int on_pole = 0;
+    for (const auto& p : got[0]) {
+      xmin = std::min(xmin, p.first);
+      xmax = std::max(xmax, p.first);
+      if (p.second == c.pole) ++on_pole;
+      else
+        EXPECT_NEAR(std::fabs(p.second), 70.654568, 1e-5) << c.wkid;
+    }
+    EXPECT_EQ(xmin, -180) << c.wkid;
+    EXPECT_EQ(xmax, 180) << c.wkid;
+    EXPECT_EQ(on_pole, 2) << c.wkid;
+  }
+}
+
 TEST(Operator_project, envelopes) {
   const auto t = between(4326, 3857);
   Proj_oracle proj(3857);
@@ -272,3 +298,4 @@ TEST(Operator_project, transform_keeps_the_survivors_in_order) {
 }  // namespace
 }  // namespace Geometry
 }  // namespace Kaldo_pelltide
+
