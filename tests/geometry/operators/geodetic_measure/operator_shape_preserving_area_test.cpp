@@ -126,6 +126,7 @@ TEST(Operator_shape_preserving_area, densified_shape) {
       {"small square in degrees", 4326, "", {{{10, 50}, {10.5, 51}, {11.2, 50.8}, {11, 50}}}},
       {"square in a transverse Mercator zone", 32632, "EPSG:32632", {rect(400000, 5500000, 600000, 5700000)}},
       {"polar square across 75 degrees", 3995, "EPSG:3995", {rect(0, -2000000, 1000000, -500000)}},
+      {"polar square around the pole", 3995, "EPSG:3995", {rect(-1500000, -1500000, 1500000, 1500000)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
