@@ -294,32 +294,40 @@ void pe_geodesic_distance(double a, double e2, double lon1, double lat1, double 
   vincenty_(a, e2, lon1, lat1, lon2, lat2, L, out);
 }
 
-void pe_geodesic_coordinate(double a, double e2, double lon1, double lat1, double dist, double az, double* lon2,
-                            double* lat2) {
-  if (pe_direct_on_sphere_(a, e2, lon1, lat1, dist, az, lon2, lat2)) return;
-  const double alpha1 = pe_delta(az);
-  if (pe_pole_(lat1) || pe_meridional_(alpha1)) {
-    pe_great_elliptic_coordinate(a, e2, lon1, lat1, dist, alpha1, lon2, lat2);
-    return;
-  }
+namespace {
+
+// The constants of the direct problem that depend only on the start point
+// and the azimuth alpha1 (neither at a pole nor along a meridian).
+void line_constants_(double a, double e2, double lon1, double lat1, double alpha1, Pe_geodesic_line* line) {
   const Shape_ shape(a, e2);
-  const double f = shape.f;
-  const double ca1 = alpha1 == pe_half_pi_ || alpha1 == -pe_half_pi_ ? 0 : std::cos(alpha1);
-  const double sa1 = std::sin(alpha1);
-  const Reduced_ u1(f, lat1);
-  const double sigma1 = std::atan2(u1.s, u1.c * ca1);
+  line->f = shape.f;
+  line->b = shape.b;
+  line->lon1 = lon1;
+  line->ca1 = alpha1 == pe_half_pi_ || alpha1 == -pe_half_pi_ ? 0 : std::cos(alpha1);
+  line->sa1 = std::sin(alpha1);
+  const Reduced_ u1(shape.f, lat1);
+  line->u1_s = u1.s;
+  line->u1_c = u1.c;
+  const double sigma1 = std::atan2(u1.s, u1.c * line->ca1);
   // cos(2 sigma1 + sigma) from the sine and cosine of each part.
-  const double c2s1 = std::cos(2 * sigma1), s2s1 = std::sin(2 * sigma1);
-  const double sin_alpha = sa1 * u1.c;
-  const double sin2_alpha = sin_alpha * sin_alpha;
-  const double u2sq = shape.ep2 * (1 - sin2_alpha);
-  const double big_a = series_a_(u2sq), big_b = series_b_(u2sq);
-  const double s = dist / (shape.b * big_a);
+  line->c2s1 = std::cos(2 * sigma1);
+  line->s2s1 = std::sin(2 * sigma1);
+  line->sin_alpha = line->sa1 * u1.c;
+  line->sin2_alpha = line->sin_alpha * line->sin_alpha;
+  const double u2sq = shape.ep2 * (1 - line->sin2_alpha);
+  line->big_a = series_a_(u2sq);
+  line->big_b = series_b_(u2sq);
+}
+
+void line_position_(const Pe_geodesic_line& line, double dist, double* lon2, double* lat2) {
+  const double f = line.f, ca1 = line.ca1, sa1 = line.sa1, c2s1 = line.c2s1, s2s1 = line.s2s1;
+  const double sin_alpha = line.sin_alpha, sin2_alpha = line.sin2_alpha;
+  const double s = dist / (line.b * line.big_a);
   double sigma = s, sin_sigma = 0, cos_sigma = 1;
   for (int pass = 0;; ++pass) {
     sin_sigma = sigma == pe_pi_ || sigma == -pe_pi_ ? 0 : std::sin(sigma);
     cos_sigma = sigma == pe_half_pi_ || sigma == -pe_half_pi_ ? 0 : std::cos(sigma);
-    const double next = s + delta_sigma_(big_b, sin_sigma, cos_sigma, c2s1 * cos_sigma - s2s1 * sin_sigma);
+    const double next = s + delta_sigma_(line.big_b, sin_sigma, cos_sigma, c2s1 * cos_sigma - s2s1 * sin_sigma);
     const bool converged = next == sigma || pe_eq_(next, sigma);
     sigma = next;
     if (converged || !std::isfinite(sigma) || pass >= max_direct_passes_) break;
@@ -333,18 +341,53 @@ void pe_geodesic_coordinate(double a, double e2, double lon1, double lat1, doubl
   cos_sigma = std::cos(sigma);
   const double cos2sm = c2s1 * cos_sigma - s2s1 * sin_sigma;
   if (lat2 != nullptr) {
-    const double t = u1.s * sin_sigma - u1.c * cos_sigma * ca1;
-    *lat2 = std::atan2(u1.s * cos_sigma + u1.c * sin_sigma * ca1, (1 - f) * std::sqrt(sin2_alpha + t * t));
+    const double t = line.u1_s * sin_sigma - line.u1_c * cos_sigma * ca1;
+    *lat2 = std::atan2(line.u1_s * cos_sigma + line.u1_c * sin_sigma * ca1, (1 - f) * std::sqrt(sin2_alpha + t * t));
   }
   if (lon2 != nullptr) {
     const double c2 = 1 - sin2_alpha;
     const double c = f / 16 * c2 * (4 + f * (4 - 3 * c2));
-    const double lambda = std::atan2(sa1 * sin_sigma, u1.c * cos_sigma - u1.s * sin_sigma * ca1);
+    const double lambda = std::atan2(sa1 * sin_sigma, line.u1_c * cos_sigma - line.u1_s * sin_sigma * ca1);
     *lon2 = pe_delta(lambda -
                      (1 - c) * f * sin_alpha *
                          (sigma + c * sin_sigma * (cos2sm + c * cos_sigma * (2 * cos2sm * cos2sm - 1))) +
-                     lon1);
+                     line.lon1);
   }
+}
+
+}  // namespace
+
+void pe_geodesic_coordinate(double a, double e2, double lon1, double lat1, double dist, double az, double* lon2,
+                            double* lat2) {
+  if (pe_direct_on_sphere_(a, e2, lon1, lat1, dist, az, lon2, lat2)) return;
+  const double alpha1 = pe_delta(az);
+  if (pe_pole_(lat1) || pe_meridional_(alpha1)) {
+    pe_great_elliptic_coordinate(a, e2, lon1, lat1, dist, alpha1, lon2, lat2);
+    return;
+  }
+  Pe_geodesic_line line;
+  line_constants_(a, e2, lon1, lat1, alpha1, &line);
+  line_position_(line, dist, lon2, lat2);
+}
+
+void pe_geodesic_line_init(double a, double e2, double lon1, double lat1, double az, Pe_geodesic_line* line) {
+  line->a = a;
+  line->e2 = e2;
+  line->lat1 = lat1;
+  line->az = az;
+  line->lon1 = lon1;
+  const double alpha1 = pe_delta(az);
+  line->general = e2 >= pe_tolerance_ && !(pe_pole_(lat1) || pe_meridional_(alpha1));
+  if (line->general) line_constants_(a, e2, lon1, lat1, alpha1, line);
+}
+
+void pe_geodesic_line_coordinate(const Pe_geodesic_line* line, double dist, double* lon2, double* lat2) {
+  if (!line->general) {
+    pe_geodesic_coordinate(line->a, line->e2, line->lon1, line->lat1, dist, line->az, lon2, lat2);
+    return;
+  }
+  if (lon2 == nullptr && lat2 == nullptr) return;
+  line_position_(*line, dist, lon2, lat2);
 }
 
 void pe_geodesic_longitude_intersect(double a, double e2, double lon1, double lat1, double az, double lon, double* lat,

@@ -24,6 +24,17 @@ void pe_geodesic_distance(double a, double e2, double lon1, double lat1, double 
                           double* az12, double* az21);
 void pe_geodesic_coordinate(double a, double e2, double lon1, double lat1, double dist, double az, double* lon2,
                             double* lat2);
+// One geodesic from point 1 with azimuth az, for the points at many
+// distances along it: the constants of the direct problem are found once.
+// pe_geodesic_line_coordinate gives exactly what pe_geodesic_coordinate
+// gives for the same start, azimuth and distance.
+struct Pe_geodesic_line {
+  double a, e2, lon1, lat1, az;
+  bool general;  // false: on a sphere, from a pole or along a meridian
+  double f, b, ca1, sa1, u1_s, u1_c, c2s1, s2s1, sin_alpha, sin2_alpha, big_a, big_b;
+};
+void pe_geodesic_line_init(double a, double e2, double lon1, double lat1, double az, Pe_geodesic_line* line);
+void pe_geodesic_line_coordinate(const Pe_geodesic_line* line, double dist, double* lon2, double* lat2);
 // The whole geodesic through point 1 with azimuth az (turned to head towards
 // the meridian) meets the meridian lon: latitude of the meeting point,
 // distance from point 1, the azimuth at point 1 along which it lies and the

@@ -31,6 +31,11 @@ namespace pe = KALDO_Tessmar_PE;
 
 namespace {
 
+// The engine measures every curve but these two as a geodesic.
+bool along_geodesics(Geodetic_curve::Type curve) {
+  return curve != Geodetic_curve::great_elliptic && curve != Geodetic_curve::normal_section;
+}
+
 constexpr double pi = M_PI;
 constexpr double half_pi = M_PI / 2;
 constexpr int max_forced_depth = 12;
@@ -172,10 +177,15 @@ double Geodetic_area_calculator::equal_area_(Polygon& polygon) {
   // The curve points of an edge: along the curve from its first vertex,
   // projected into the equal-area plane.
   const auto& edges = prepared.edges;
+  const bool geodesic = along_geodesics(curve_);
   prepared.subdivision = std::make_unique<Edge_subdivision>(
       std::fabs(prepared.area) * 1e-10 + 1e-6, progress_, [&](const int* edge, const double* t, int n, double* xy) {
         for (int k = 0; k < n; ++k) {
           const Prepared_polygon_::Edge& e = edges[static_cast<size_t>(edge[k])];
+          if (geodesic) {
+            Projection::pe_geodesic_line_coordinate(&e.line, e.distance * t[k], &xy[2 * k], &xy[2 * k + 1]);
+            continue;
+          }
           pe::PeDouble lon, lat;
           pe::PeLineType::geodetic_coordinate(a_, e2_, e.lon, e.lat, e.distance * t[k], e.azimuth, &lon, &lat, curve_);
           xy[2 * k] = lon.getValue();
@@ -235,7 +245,10 @@ Geodetic_area_calculator::Prepared_polygon_ Geodetic_area_calculator::prepare_(
       if (Point_2D::distance(p, c) < 50 || (gp.y == 0 && gc.y == 0)) continue;
       pe::PeDouble distance, azimuth, back;
       pe::PeLineType::geodetic_distance(a_, e2_, gp.x, gp.y, gc.x, gc.y, &distance, &azimuth, &back, curve_);
-      prepared.edges.push_back({p, c, gp.x, gp.y, distance.getValue(), azimuth.getValue()});
+      prepared.edges.push_back({p, c, gp.x, gp.y, distance.getValue(), azimuth.getValue(), {}});
+      // The points along a geodesic edge share one set of constants.
+      if (along_geodesics(curve_))
+        Projection::pe_geodesic_line_init(a_, e2_, gp.x, gp.y, azimuth.getValue(), &prepared.edges.back().line);
     }
   }
   return prepared;

@@ -14,6 +14,7 @@
 #include "geometry/model/point_2d.h"
 #include "geometry/model/transformation_2d.h"
 #include "geometry/spatial_reference/geodetic_curve.h"
+#include "projection/geodesy/geodesic.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -89,6 +90,7 @@ class Geodetic_area_calculator {
       Point_2D p, c;    // plane positions of the previous and current vertex
       double lon, lat;  // the previous vertex, radians
       double distance, azimuth;
+      Projection::Pe_geodesic_line line;  // the edge's direct problem, when it is a geodesic
     };
     std::shared_ptr<Spatial_reference> equal_area;
     double area = 0;

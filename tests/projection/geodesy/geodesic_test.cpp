@@ -185,6 +185,31 @@ TEST(Pe_geodesic, not_a_number_ends) {
   }
 }
 
+// A line's points are exactly the one-shot direct problem's, on the
+// ellipsoid, on a sphere, from a pole and along meridians, at distances
+// from 0 past half the globe, one output or both.
+TEST(Pe_geodesic, line_points_equal_the_direct_problem) {
+  const struct {
+    double e2, lon1, lat1, az;
+  } starts[] = {{wgs_e2, 0.3, 0.7, 1.1},    {wgs_e2, -3.0, -1.2, 4.0},  {wgs_e2, 1.0, pi / 2, 2.0},
+                {wgs_e2, 1.0, 0.4, 0},      {wgs_e2, 1.0, 0.4, pi},     {0, 0.2, 0.5, 0.8},
+                {wgs_e2, 0.0, 0.0, pi / 2}, {wgs_e2, 2.0, 0.1, nan_}};
+  for (const auto& s : starts) {
+    Pe_geodesic_line line;
+    pe_geodesic_line_init(wgs_a, s.e2, s.lon1, s.lat1, s.az, &line);
+    for (double dist : {0.0, 1.0, 1234.5, 1e6, 1.5e7, 2.1e7}) {
+      double lon = 0, lat = 0, lon_line = 0, lat_line = 0, lat_only = 0;
+      pe_geodesic_coordinate(wgs_a, s.e2, s.lon1, s.lat1, dist, s.az, &lon, &lat);
+      pe_geodesic_line_coordinate(&line, dist, &lon_line, &lat_line);
+      pe_geodesic_line_coordinate(&line, dist, nullptr, &lat_only);
+      pe_geodesic_line_coordinate(&line, dist, nullptr, nullptr);
+      const auto same = [](double x, double y) { return x == y || (std::isnan(x) && std::isnan(y)); };
+      EXPECT_TRUE(same(lon, lon_line) && same(lat, lat_line) && same(lat, lat_only))
+          << s.lat1 << " " << s.az << " " << dist;
+    }
+  }
+}
+
 // The meeting point with a meridian lies on the geodesic: GeographicLib's
 // direct problem from point 1 along the returned azimuth and distance reaches
 // it, and the azimuth is the given one, turned at most by a half turn.
