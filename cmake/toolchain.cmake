@@ -5,6 +5,10 @@
 add_library(pelltide_build_flags INTERFACE)
 target_compile_options(pelltide_build_flags INTERFACE -Wall -Wextra
                        $<$<BOOL:${PELLTIDE_WERROR}>:-Werror>)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  # Checks the locks that members name (common/thread_annotations.h).
+  target_compile_options(pelltide_build_flags INTERFACE -Wthread-safety)
+endif()
 if(PELLTIDE_SANITIZE)
   # -O1 keeps sanitized tests fast without hiding frames from the reports.
   target_compile_options(pelltide_build_flags INTERFACE
