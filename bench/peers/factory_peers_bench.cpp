@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "bench/peers/side_by_side.h"
+#include "projection/core/object_types.h"
 #include "projection/factory/database.h"
 #include "projection/factory/factory.h"
 #include "projection/objects/object.h"
-#include "projection/objects/object_types.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 
 #include "bench/peers/side_by_side.h"
 #include "projection/conversions/geog_geog.h"
-#include "projection/methods/methlist.h"
+#include "projection/core/methlist.h"
 #include "projection/objects/geogcs.h"
 #include "projection/objects/geogtran.h"
 #include "projection/objects/parameter.h"

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <stdexcept>
 
-#include "projection/objects/object_types.h"
+#include "projection/core/object_types.h"
 #include "projection/wrappers/pe_factory.h"
 #include "projection/wrappers/pe_objects.h"
 

@@ -13,10 +13,10 @@
 #include "geometry/spatial_reference/spatial_reference_impl.h"
 #include "geometry/storage/attribute_stream_of_dbl.h"
 #include "projection/conversions/geog_proj.h"
+#include "projection/core/object_types.h"
 #include "projection/horizons/pcsinfo.h"
 #include "projection/objects/hvcoordsys.h"
 #include "projection/objects/object.h"
-#include "projection/objects/object_types.h"
 #include "projection/objects/vertcs.h"
 #include "projection/text/wkt.h"
 

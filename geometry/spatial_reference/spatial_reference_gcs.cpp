@@ -9,8 +9,8 @@
 #include "geometry/spatial_reference/project/operator_project.h"
 #include "geometry/spatial_reference/projection_transformation.h"
 #include "geometry/spatial_reference/spatial_reference_impl.h"
-#include "projection/geodesy/horizon_relation.h"
-#include "projection/objects/object_types.h"
+#include "projection/core/object_types.h"
+#include "projection/horizons/horizon_relation.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {

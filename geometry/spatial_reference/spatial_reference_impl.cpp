@@ -17,10 +17,10 @@
 #include "geometry/storage/attribute_stream_base.h"
 #include "geometry/storage/attribute_stream_of_dbl.h"
 #include "projection/conversions/geog_proj.h"
+#include "projection/core/object_types.h"
 #include "projection/horizons/pcsinfo.h"
 #include "projection/objects/hvcoordsys.h"
 #include "projection/objects/object.h"
-#include "projection/objects/object_types.h"
 #include "projection/objects/projcs.h"
 #include "projection/objects/vertcs.h"
 

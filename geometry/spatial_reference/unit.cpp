@@ -7,12 +7,12 @@
 #include "geometry/spatial_reference/pe_coord_sys_value.h"
 #include "geometry/spatial_reference/spatial_reference_impl.h"
 #include "geometry/spatial_reference/unit_impl.h"
+#include "projection/core/object_types.h"
 #include "projection/objects/angunit.h"
 #include "projection/objects/areaunit.h"
 #include "projection/objects/geogcs.h"
 #include "projection/objects/linunit.h"
 #include "projection/objects/object.h"
-#include "projection/objects/object_types.h"
 #include "projection/objects/projcs.h"
 #include "projection/objects/vertcs.h"
 

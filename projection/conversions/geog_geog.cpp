@@ -1,14 +1,14 @@
 #include "projection/conversions/geog_geog.h"
 
+#include "projection/core/methlist.h"
+#include "projection/core/parmlist.h"
 #include "projection/geodesy/latitudes.h"
-#include "projection/methods/methlist.h"
 #include "projection/objects/angunit.h"
 #include "projection/objects/datum.h"
 #include "projection/objects/geogcs.h"
 #include "projection/objects/geogtran.h"
 #include "projection/objects/method.h"
 #include "projection/objects/parameter.h"
-#include "projection/objects/parmlist.h"
 #include "projection/objects/primem.h"
 #include "projection/objects/spheroid.h"
 

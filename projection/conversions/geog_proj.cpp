@@ -3,13 +3,13 @@
 #include <cmath>
 #include <cstdint>
 
+#include "projection/core/parmlist.h"
 #include "projection/geodesy/latitudes.h"
 #include "projection/objects/angunit.h"
 #include "projection/objects/constants.h"
 #include "projection/objects/datum.h"
 #include "projection/objects/geogcs.h"
 #include "projection/objects/linunit.h"
-#include "projection/objects/parmlist.h"
 #include "projection/objects/projcs.h"
 #include "projection/objects/projection.h"
 #include "projection/objects/spheroid.h"

@@ -2,10 +2,11 @@
 
 #include <cstring>
 
+#include "projection/core/methlist.h"
+#include "projection/core/parmlist.h"
+#include "projection/core/projlist.h"
 #include "projection/factory/dbrec.h"
 #include "projection/factory/factory.h"
-#include "projection/methods/methlist.h"
-#include "projection/methods/projlist.h"
 #include "projection/objects/areaunit.h"
 #include "projection/objects/datum.h"
 #include "projection/objects/geogcs.h"
@@ -14,7 +15,6 @@
 #include "projection/objects/linunit.h"
 #include "projection/objects/metadata.h"
 #include "projection/objects/object.h"
-#include "projection/objects/parmlist.h"
 #include "projection/objects/projcs.h"
 #include "projection/objects/vertcs.h"
 #include "projection/objects/verttran.h"

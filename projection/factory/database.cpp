@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "projection/core/object_types.h"
 #include "projection/factory/codes.h"
 #include "projection/factory/db_builtin.h"
 #include "projection/factory/db_extern.h"
 #include "projection/factory/db_objedit.h"
 #include "projection/factory/dbrec.h"
-#include "projection/objects/object_types.h"
 #include "projection/support/memory.h"
 #include "projection/support/text_scan.h"
 #include "projection/tables/name_tables.h"

@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "projection/core/methlist.h"
+#include "projection/core/object_types.h"
+#include "projection/core/parmlist.h"
+#include "projection/core/projlist.h"
 #include "projection/factory/codes.h"
 #include "projection/factory/dbrec.h"
-#include "projection/methods/methlist.h"
-#include "projection/methods/projlist.h"
-#include "projection/objects/object_types.h"
-#include "projection/objects/parmlist.h"
 #include "projection/support/system.h"
 
 namespace Kaldo_pelltide {

@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <cstring>
 
+#include "projection/core/object_types.h"
 #include "projection/factory/db_ff.h"
 #include "projection/factory/dbrec.h"
-#include "projection/objects/object_types.h"
 #include "projection/support/loadlib.h"
 #include "projection/support/memory.h"
 #include "projection/support/mutex.h"

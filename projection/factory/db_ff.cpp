@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "projection/core/object_types.h"
 #include "projection/factory/dbrec.h"
 #include "projection/factory/factory.h"
-#include "projection/objects/object_types.h"
 #include "projection/support/memory.h"
 #include "projection/support/paths.h"
 #include "projection/support/system.h"

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "projection/core/object_types.h"
 #include "projection/factory/dbrec.h"
-#include "projection/objects/object_types.h"
 #include "projection/support/datahome.h"
 #include "projection/support/memory.h"
 #include "projection/support/paths.h"

@@ -5,10 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "projection/core/methlist.h"
+#include "projection/core/parmlist.h"
+#include "projection/core/projlist.h"
 #include "projection/factory/codes.h"
 #include "projection/factory/dbrec.h"
-#include "projection/methods/methlist.h"
-#include "projection/methods/projlist.h"
 #include "projection/objects/angunit.h"
 #include "projection/objects/areaunit.h"
 #include "projection/objects/datum.h"
@@ -20,17 +21,16 @@
 #include "projection/objects/method.h"
 #include "projection/objects/object.h"
 #include "projection/objects/parameter.h"
-#include "projection/objects/parmlist.h"
 #include "projection/objects/primem.h"
 #include "projection/objects/projcs.h"
 #include "projection/objects/projection.h"
 #include "projection/objects/spheroid.h"
-#include "projection/objects/synonyms.h"
 #include "projection/objects/vertcs.h"
 #include "projection/objects/verttran.h"
 #include "projection/objects/vtmethod.h"
 #include "projection/support/memory.h"
 #include "projection/support/system.h"
+#include "projection/text/synonyms.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {

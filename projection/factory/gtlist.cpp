@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "projection/conversions/geog_geog.h"
+#include "projection/core/object_types.h"
 #include "projection/factory/codes.h"
 #include "projection/factory/database.h"
 #include "projection/factory/dbrec.h"
@@ -17,7 +18,6 @@
 #include "projection/objects/metadata.h"
 #include "projection/objects/method.h"
 #include "projection/objects/object.h"
-#include "projection/objects/object_types.h"
 #include "projection/objects/projcs.h"
 #include "projection/support/memory.h"
 #include "projection/support/numbers.h"

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "projection/core/methlist.h"
+#include "projection/core/object_types.h"
+#include "projection/core/parmlist.h"
+#include "projection/core/projlist.h"
 #include "projection/factory/dbrec.h"
 #include "projection/factory/factory.h"
-#include "projection/methods/methlist.h"
-#include "projection/methods/projlist.h"
-#include "projection/objects/object_types.h"
-#include "projection/objects/parmlist.h"
 #include "projection/support/numbers.h"
 #include "projection/tables/name_tables.h"
 

@@ -3,15 +3,15 @@
 #include <cmath>
 
 #include "projection/conversions/geog_proj.h"
+#include "projection/core/parmlist.h"
+#include "projection/core/projlist.h"
 #include "projection/geodesy/utilities.h"
 #include "projection/horizons/horizon.h"
-#include "projection/methods/projlist.h"
 #include "projection/objects/angunit.h"
 #include "projection/objects/datum.h"
 #include "projection/objects/geogcs.h"
 #include "projection/objects/linunit.h"
 #include "projection/objects/parameter.h"
-#include "projection/objects/parmlist.h"
 #include "projection/objects/projcs.h"
 #include "projection/objects/spheroid.h"
 #include "projection/support/memory.h"

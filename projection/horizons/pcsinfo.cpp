@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "projection/core/projlist.h"
 #include "projection/horizons/builders.h"
 #include "projection/horizons/horizon_support.h"
-#include "projection/methods/projlist.h"
 #include "projection/objects/projcs.h"
 #include "projection/support/memory.h"
 #include "projection/support/numbers.h"

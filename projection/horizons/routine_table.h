@@ -7,7 +7,7 @@
 // has the extent routine; the vector's routines are thunks that call them for
 // that row (found through the row type). Constant; any thread.
 
-#include "projection/methods/projlist.h"
+#include "projection/core/projlist.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {

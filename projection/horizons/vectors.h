@@ -2,7 +2,7 @@
 // The horizon vectors the horizon subsystem defines, one per projection
 // whose horizons it builds; the registry's horizon table lists them.
 
-#include "projection/methods/projlist.h"
+#include "projection/core/projlist.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {

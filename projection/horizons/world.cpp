@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "projection/core/parmlist.h"
 #include "projection/geodesy/latitude_constants.h"
 #include "projection/geodesy/latitudes.h"
 #include "projection/horizons/builders.h"
@@ -10,7 +11,6 @@
 #include "projection/horizons/vectors.h"
 #include "projection/methods/vectors.h"
 #include "projection/objects/parameter.h"
-#include "projection/objects/parmlist.h"
 #include "projection/objects/projcs.h"
 #include "projection/support/memory.h"
 

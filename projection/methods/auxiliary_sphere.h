@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "projection/methods/projlist.h"
+#include "projection/core/projlist.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {

@@ -15,8 +15,8 @@
 
 #include <cstdint>
 
+#include "projection/core/projlist.h"
 #include "projection/methods/parameter_checks.h"
-#include "projection/methods/projlist.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {

@@ -1,6 +1,6 @@
 #include "projection/methods/parameter_checks.h"
 
-#include "projection/objects/parmlist.h"
+#include "projection/core/parmlist.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {

@@ -8,8 +8,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "projection/core/projlist.h"
 #include "projection/geodesy/latitudes.h"
-#include "projection/methods/projlist.h"
 #include "projection/objects/constants.h"
 #include "projection/support/memory.h"
 #include "projection/support/numbers.h"

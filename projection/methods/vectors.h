@@ -2,7 +2,7 @@
 // The projection vectors defined by the method files of this directory,
 // one per projection of the registry, which lists them in its table.
 
-#include "projection/methods/projlist.h"
+#include "projection/core/projlist.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "projection/methods/projlist.h"
+#include "projection/core/projlist.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {

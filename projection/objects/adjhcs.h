@@ -6,8 +6,8 @@
 // creation; no authority, metadata, code or name as read. Objects carry no
 // lock.
 
+#include "projection/core/object_header.h"
 #include "projection/objects/object_family.h"
-#include "projection/objects/object_header.h"
 #include "projection/support/strings.h"
 
 namespace Kaldo_pelltide {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "projection/factory/xml_entry.h"
+#include "projection/core/xml_entry.h"
 #include "projection/objects/object_family_impl.h"
 #include "projection/support/system.h"
 #include "projection/support/text_scan.h"

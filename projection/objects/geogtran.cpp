@@ -3,7 +3,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "projection/methods/methlist.h"
+#include "projection/core/methlist.h"
 #include "projection/objects/constants.h"
 #include "projection/objects/geogcs.h"
 #include "projection/objects/metadata.h"

@@ -6,8 +6,8 @@
 // carry no lock: loading constants changes the object, so load them before
 // sharing it between threads.
 
+#include "projection/core/object_header.h"
 #include "projection/objects/object_family.h"
-#include "projection/objects/object_header.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {

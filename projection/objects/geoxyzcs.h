@@ -4,8 +4,8 @@
 // unit of the three axes. Owns its parts, metadata, authority and display
 // name. Objects carry no lock.
 
+#include "projection/core/object_header.h"
 #include "projection/objects/object_family.h"
-#include "projection/objects/object_header.h"
 #include "projection/support/strings.h"
 
 namespace Kaldo_pelltide {

@@ -5,8 +5,8 @@
 // object owns both parts, its metadata, authority and display name.
 // Objects carry no lock.
 
+#include "projection/core/object_header.h"
 #include "projection/objects/object_family.h"
-#include "projection/objects/object_header.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {

@@ -3,8 +3,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "projection/core/xml_entry.h"
 #include "projection/errors/errors.h"
-#include "projection/factory/xml_entry.h"
 #include "projection/objects/adjhcs.h"
 #include "projection/objects/angunit.h"
 #include "projection/objects/areaunit.h"

@@ -9,8 +9,8 @@
 
 #include <cstring>
 
-#include "projection/objects/object_header.h"
-#include "projection/objects/object_types.h"
+#include "projection/core/object_header.h"
+#include "projection/core/object_types.h"
 #include "projection/support/strings.h"
 
 namespace Kaldo_pelltide {

@@ -3,11 +3,11 @@
 // family members of object_family_impl.h: completing a read, and the defaults and validation
 // of a method's 16 parameter entries through its registry row.
 
+#include "projection/core/parmlist.h"
 #include "projection/objects/geogcs.h"
 #include "projection/objects/metadata.h"
 #include "projection/objects/object_family_impl.h"
 #include "projection/objects/parameter.h"
-#include "projection/objects/parmlist.h"
 #include "projection/objects/projcs.h"
 
 namespace Kaldo_pelltide {

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "projection/core/methlist.h"
+#include "projection/core/projlist.h"
 #include "projection/geodesy/latitudes.h"
-#include "projection/methods/methlist.h"
-#include "projection/methods/projlist.h"
 #include "projection/objects/object_support.h"
 #include "projection/objects/projection.h"
 #include "projection/objects/vtmethod.h"

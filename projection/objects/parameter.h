@@ -6,9 +6,9 @@
 // objects. Also the makers from the table and the defaults and validation
 // of a method's parameter array. Objects carry no lock.
 
+#include "projection/core/object_header.h"
+#include "projection/core/parmlist.h"
 #include "projection/objects/object_family.h"
-#include "projection/objects/object_header.h"
-#include "projection/objects/parmlist.h"
 #include "projection/support/strings.h"
 
 namespace Kaldo_pelltide {

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "projection/core/projlist.h"
 #include "projection/geodesy/latitudes.h"
-#include "projection/methods/projlist.h"
 #include "projection/objects/angunit.h"
 #include "projection/objects/constants.h"
 #include "projection/objects/datum.h"

@@ -5,9 +5,9 @@
 // own, which then come first. Owns its authority and display-name objects,
 // never the routines. Objects carry no lock.
 
-#include "projection/methods/projlist.h"
+#include "projection/core/object_header.h"
+#include "projection/core/projlist.h"
 #include "projection/objects/object_family.h"
-#include "projection/objects/object_header.h"
 #include "projection/support/strings.h"
 
 namespace Kaldo_pelltide {

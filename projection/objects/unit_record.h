@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "projection/objects/object_header.h"
+#include "projection/core/object_header.h"
 #include "projection/support/strings.h"
 
 namespace Kaldo_pelltide {

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "projection/factory/xml_entry.h"
+#include "projection/core/xml_entry.h"
 #include "projection/geodesy/latitudes.h"
 #include "projection/objects/datum.h"
 #include "projection/objects/linunit.h"

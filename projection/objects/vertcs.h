@@ -5,8 +5,8 @@
 // vertical datum as one kind of datum handle. Every object owns its parts,
 // metadata, authority and display name. Objects carry no lock.
 
+#include "projection/core/object_header.h"
 #include "projection/objects/object_family.h"
-#include "projection/objects/object_header.h"
 #include "projection/support/strings.h"
 
 namespace Kaldo_pelltide {

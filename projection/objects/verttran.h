@@ -8,8 +8,8 @@
 // metadata, authority and display name. No lock: loading and unloading
 // change the object and must not overlap conversions with it.
 
+#include "projection/core/object_header.h"
 #include "projection/objects/object_family.h"
-#include "projection/objects/object_header.h"
 #include "projection/support/strings.h"
 
 namespace Kaldo_pelltide {

@@ -6,9 +6,9 @@
 // from the registry. Owns its authority and display-name objects, never the
 // routines. Objects carry no lock.
 
-#include "projection/methods/methlist.h"
+#include "projection/core/methlist.h"
+#include "projection/core/object_header.h"
 #include "projection/objects/object_family.h"
-#include "projection/objects/object_header.h"
 #include "projection/support/strings.h"
 
 namespace Kaldo_pelltide {

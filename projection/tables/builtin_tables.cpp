@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "projection/methods/methlist.h"
-#include "projection/methods/projlist.h"
-#include "projection/objects/object_types.h"
-#include "projection/objects/parmlist.h"
+#include "projection/core/methlist.h"
+#include "projection/core/object_types.h"
+#include "projection/core/parmlist.h"
+#include "projection/core/projlist.h"
 #include "projection/support/numbers.h"
 #include "projection/support/strings.h"
 #include "projection/tables/reference_tables.h"

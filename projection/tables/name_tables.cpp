@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "projection/objects/object_types.h"
+#include "projection/core/object_types.h"
 #include "projection/support/strings.h"
 
 namespace Kaldo_pelltide {

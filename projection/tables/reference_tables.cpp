@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "projection/core/object_types.h"
 #include "projection/geodesy/latitudes.h"
-#include "projection/objects/object_types.h"
 #include "projection/support/strings.h"
 #include "projection/support/system.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "projection/objects/object_types.h"
+#include "projection/core/object_types.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {

@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "projection/factory/xml_entry.h"
-#include "projection/objects/object_header.h"
-#include "projection/objects/synonyms.h"
+#include "projection/core/object_header.h"
+#include "projection/core/xml_entry.h"
 #include "projection/support/numbers.h"
 #include "projection/support/strings.h"
 #include "projection/support/text_scan.h"
 #include "projection/tables/name_tables.h"
+#include "projection/text/synonyms.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {

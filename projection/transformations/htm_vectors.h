@@ -7,7 +7,7 @@
 // untested. The array routines make a new default "Coefficients" array
 // (the identity) owned by the caller, or null. Pure; any thread.
 
-#include "projection/methods/methlist.h"
+#include "projection/core/methlist.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {

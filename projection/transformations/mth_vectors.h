@@ -3,7 +3,7 @@
 // of this directory, and the parameter routines shared by the methods that
 // take one parameter set, grid rows included.
 
-#include "projection/methods/methlist.h"
+#include "projection/core/methlist.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {

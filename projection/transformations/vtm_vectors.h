@@ -2,7 +2,7 @@
 // The vertical transformation method vectors, the height routines they
 // share and the parameter routines of their parameter sets.
 
-#include "projection/methods/methlist.h"
+#include "projection/core/methlist.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {

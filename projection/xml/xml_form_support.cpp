@@ -2,16 +2,16 @@
 
 #include <cstdio>
 
+#include "projection/core/object_header.h"
 #include "projection/objects/angunit.h"
 #include "projection/objects/authority.h"
 #include "projection/objects/dispname.h"
 #include "projection/objects/metadata.h"
 #include "projection/objects/object.h"
-#include "projection/objects/object_header.h"
-#include "projection/objects/synonyms.h"
 #include "projection/support/numbers.h"
 #include "projection/support/strings.h"
 #include "projection/tables/name_tables.h"
+#include "projection/text/synonyms.h"
 #include "projection/xml/xml_forms.h"
 
 namespace Kaldo_pelltide {

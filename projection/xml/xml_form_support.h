@@ -6,8 +6,8 @@
 // the display name, authority and metadata read until they are attached.
 // Objects of these classes live for one conversion.
 
+#include "projection/core/object_types.h"
 #include "projection/errors/errors.h"
-#include "projection/objects/object_types.h"
 #include "projection/text/wkt.h"
 #include "projection/xml/xd.h"
 

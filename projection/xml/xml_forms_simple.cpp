@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "projection/methods/methlist.h"
-#include "projection/methods/projlist.h"
+#include "projection/core/methlist.h"
+#include "projection/core/projlist.h"
 #include "projection/objects/angunit.h"
 #include "projection/objects/areaunit.h"
 #include "projection/objects/array.h"

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
+#include "projection/core/object_types.h"
 #include "projection/factory/objedit_entries.h"
-#include "projection/objects/object_types.h"
 
 namespace {
 

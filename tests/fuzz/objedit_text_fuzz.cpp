@@ -14,9 +14,9 @@
 #include <cstring>
 #include <string>
 
+#include "projection/core/object_types.h"
 #include "projection/factory/database.h"
 #include "projection/factory/db_ff.h"
-#include "projection/objects/object_types.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "projection/factory/xml_entry.h"
+#include "projection/core/xml_entry.h"
 #include "projection/objects/object.h"
 
 namespace {

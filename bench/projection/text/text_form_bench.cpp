@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "projection/objects/object_types.h"
-#include "projection/objects/synonyms.h"
+#include "projection/core/object_types.h"
 #include "projection/support/numbers.h"
+#include "projection/text/synonyms.h"
 #include "projection/text/wkt.h"
 
 namespace {

@@ -16,8 +16,8 @@
 #include "geometry/topology/non_simple_result.h"
 #include "geometry/topology/point_in_polygon_helper.h"
 #include "projection/conversions/geog_proj.h"
-#include "projection/geodesy/horizon_relation.h"
-#include "projection/methods/projlist.h"
+#include "projection/core/projlist.h"
+#include "projection/horizons/horizon_relation.h"
 #include "tests/projection/horizons/horizon_test_support.h"
 
 namespace Kaldo_pelltide {

@@ -7,11 +7,11 @@
 #include <cstring>
 #include <string>
 
+#include "projection/core/object_types.h"
 #include "projection/factory/dbrec.h"
 #include "projection/factory/factory.h"
 #include "projection/objects/geogcs.h"
 #include "projection/objects/object.h"
-#include "projection/objects/object_types.h"
 #include "projection/support/loadlib.h"
 
 namespace Kaldo_pelltide {

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "projection/core/object_types.h"
 #include "projection/factory/dbrec.h"
-#include "projection/objects/object_types.h"
 #include "projection/support/paths.h"
 
 namespace Kaldo_pelltide {

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "projection/core/object_types.h"
 #include "projection/factory/database.h"
-#include "projection/objects/object_types.h"
 
 using namespace Kaldo_pelltide::Projection;
 

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "projection/core/object_types.h"
+#include "projection/core/parmlist.h"
 #include "projection/factory/codes.h"
 #include "projection/factory/database.h"
 #include "projection/factory/db_builtin.h"
@@ -16,9 +18,7 @@
 #include "projection/objects/linunit.h"
 #include "projection/objects/metadata.h"
 #include "projection/objects/object.h"
-#include "projection/objects/object_types.h"
 #include "projection/objects/parameter.h"
-#include "projection/objects/parmlist.h"
 #include "projection/objects/projcs.h"
 #include "projection/objects/unit.h"
 #include "projection/support/memory.h"

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "projection/conversions/geog_geog.h"
+#include "projection/core/object_types.h"
 #include "projection/factory/codes.h"
 #include "projection/factory/factory.h"
 #include "projection/objects/angunit.h"
@@ -21,7 +22,6 @@
 #include "projection/objects/metadata.h"
 #include "projection/objects/method.h"
 #include "projection/objects/object.h"
-#include "projection/objects/object_types.h"
 #include "projection/objects/parameter.h"
 #include "projection/objects/projcs.h"
 

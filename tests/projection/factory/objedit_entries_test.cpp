@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "projection/core/object_types.h"
 #include "projection/factory/dbrec.h"
-#include "projection/objects/object_types.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "projection/conversions/geog_proj.h"
+#include "projection/core/projlist.h"
 #include "projection/horizons/pcsinfo.h"
-#include "projection/methods/projlist.h"
 #include "tests/projection/horizons/horizon_test_support.h"
 
 // Horizons and information records of the azimuthal, conic, transverse,

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "projection/core/projlist.h"
 #include "projection/errors/errors.h"
 #include "projection/geodesy/latitudes.h"
-#include "projection/methods/projlist.h"
 #include "projection/objects/constants.h"
 #include "projection/objects/parameter.h"
 

@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "projection/methods/projlist.h"
+#include "projection/core/projlist.h"
 #include "projection/objects/parameter.h"
 #include "projection/objects/projection.h"
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "projection/core/methlist.h"
 #include "projection/errors/errors.h"
-#include "projection/methods/methlist.h"
 #include "projection/objects/constants.h"
 #include "projection/objects/parameter.h"
 #include "projection/text/wkt.h"

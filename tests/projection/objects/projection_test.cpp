@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "projection/core/projlist.h"
 #include "projection/errors/errors.h"
-#include "projection/methods/projlist.h"
 #include "projection/objects/parameter.h"
 
 namespace Kaldo_pelltide {

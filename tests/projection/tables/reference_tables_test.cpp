@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "projection/objects/object_types.h"
+#include "projection/core/object_types.h"
 #include "projection/support/strings.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "projection/objects/object_header.h"
-#include "projection/objects/synonyms.h"
+#include "projection/core/object_header.h"
 #include "projection/support/numbers.h"
 #include "projection/support/strings.h"
+#include "projection/text/synonyms.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "projection/conversions/geog_geog.h"
-#include "projection/methods/methlist.h"
+#include "projection/core/methlist.h"
 #include "projection/objects/geogtran.h"
 #include "projection/objects/method.h"
 #include "projection/objects/parameter.h"

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "projection/conversions/geog_geog.h"
+#include "projection/core/methlist.h"
 #include "projection/geodesy/extents.h"
-#include "projection/methods/methlist.h"
 #include "projection/objects/constants.h"
 #include "projection/objects/geogcs.h"
 #include "projection/objects/geogtran.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "projection/conversions/geog_geog.h"
+#include "projection/core/methlist.h"
 #include "projection/geodesy/extents.h"
-#include "projection/methods/methlist.h"
 #include "projection/objects/geogcs.h"
 #include "projection/objects/geogtran.h"
 #include "projection/objects/parameter.h"

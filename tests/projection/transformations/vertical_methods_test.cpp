@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "projection/core/methlist.h"
 #include "projection/errors/errors.h"
 #include "projection/geodesy/extents.h"
-#include "projection/methods/methlist.h"
 #include "projection/objects/parameter.h"
 #include "projection/objects/vertcs.h"
 #include "projection/objects/verttran.h"

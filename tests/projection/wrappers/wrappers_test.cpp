@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
+#include "projection/core/object_types.h"
 #include "projection/factory/factory.h"
 #include "projection/objects/object.h"
-#include "projection/objects/object_types.h"
 #include "projection/support/memory.h"
 #include "projection/wrappers/pe_factory.h"
 #include "projection/wrappers/pe_gtlist.h"

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "projection/core/object_header.h"
 #include "projection/errors/errors.h"
 #include "projection/objects/adjhcs.h"
 #include "projection/objects/angunit.h"
@@ -17,7 +18,6 @@
 #include "projection/objects/linunit.h"
 #include "projection/objects/metadata.h"
 #include "projection/objects/object.h"
-#include "projection/objects/object_header.h"
 #include "projection/objects/parameter.h"
 #include "projection/objects/primem.h"
 #include "projection/objects/projcs.h"

@@ -1,4 +1,4 @@
-#include "projection/methods/projlist.h"
+#include "projection/core/projlist.h"
 
 #include "projection/horizons/vectors.h"
 #include "projection/methods/vectors.h"

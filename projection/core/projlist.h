@@ -5,6 +5,8 @@
 // horizon subsystem's routines for the same code), the two null-ended
 // tables in ascending byte order of the name, and the lookups on them.
 // Everything is constant; the lookups are pure and run on any thread.
+// Every floor may name the records; the tables and lookups are defined on
+// top, in projection/registry/projlist.cpp, above the vectors they list.
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "projection/methods/methlist.h"
+#include "projection/core/methlist.h"
 
 #include "projection/objects/array.h"
 #include "projection/objects/htmethod.h"

@@ -1,4 +1,4 @@
-#include "projection/objects/parmlist.h"
+#include "projection/core/parmlist.h"
 
 #include <cstring>
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "projection/methods/projlist.h"
+#include "projection/core/projlist.h"
 #include "tests/projection/methods/method_test_support.h"
 #include "tests/projection/methods/oracle_check.h"
 

@@ -9,8 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "projection/core/object_types.h"
 #include "projection/errors/errors.h"
-#include "projection/objects/object_types.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {

@@ -1,4 +1,4 @@
-#include "projection/factory/xml_entry.h"
+#include "projection/core/xml_entry.h"
 
 #include <cstdio>
 

@@ -1,10 +1,10 @@
-#include "projection/objects/synonyms.h"
+#include "projection/text/synonyms.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "projection/objects/object_types.h"
+#include "projection/core/object_types.h"
 #include "projection/tables/synonym_tables.h"
 
 namespace Kaldo_pelltide {

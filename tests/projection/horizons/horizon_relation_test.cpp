@@ -1,4 +1,4 @@
-#include "projection/geodesy/horizon_relation.h"
+#include "projection/horizons/horizon_relation.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,8 @@
 // XML writer and reader. Every WKT writer calls pe_xml_object_to_buf under
 // PE_WKTOPT_XML and every text reader calls pe_xml_buf_to_object for a text
 // that starts with '<'. No shared state: calls may run on any thread.
+// Declared below the text form and the objects that call them; defined in
+// projection/xml/xml_entry.cpp, above the objects.
 
 #include "projection/errors/errors.h"
 

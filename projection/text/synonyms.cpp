@@ -1,6 +1,6 @@
-#include "projection/objects/synonyms.h"
+#include "projection/text/synonyms.h"
 
-#include "projection/objects/object_types.h"
+#include "projection/core/object_types.h"
 #include "projection/support/strings.h"
 
 namespace Kaldo_pelltide {

@@ -1,4 +1,4 @@
-#include "projection/objects/object_header.h"
+#include "projection/core/object_header.h"
 
 #include <gtest/gtest.h>
 

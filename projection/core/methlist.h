@@ -3,7 +3,8 @@
 // vertical transformation methods and of the adjusted horizontal methods:
 // one constant method vector per method, a null-ended table of each in
 // ascending byte order of the name, and the lookups on them. Constant data;
-// any thread.
+// any thread. Every floor may name the records; the tables and lookups are
+// defined on top, in projection/registry/methlist.cpp.
 
 #include <cstdint>
 
