@@ -9,10 +9,15 @@
 #include <vector>
 
 #include "common/json_value.h"
+#include "tests/support/expect_exception.h"
 
 namespace Kaldo_pelltide {
 namespace Common {
 namespace {
+
+using Test_support::expect_throw_with_message;
+using Test_support::message_of;
+using JSON_error = std::shared_ptr<JSON_exception>;
 
 using Tokens = std::vector<int>;
 
@@ -26,22 +31,11 @@ std::unique_ptr<JSON_parser> make_parser(const std::string& text, Mode mode) {
   return std::make_unique<JSON_parser>(std::shared_ptr<std::istream>(std::make_shared<std::istringstream>(text)));
 }
 
-// The message of the JSON error that f throws; empty when it throws none.
-template <typename F>
-std::string error_of(F f) {
-  try {
-    f();
-  } catch (const std::shared_ptr<JSON_exception>& e) {
-    return e->get_message();
-  }
-  return "";
-}
-
 // Reads tokens until end_of_data (which is included) or a syntax error,
 // whose message is returned in error.
 Tokens read_tokens(JSON_parser& parser, std::string& error) {
   Tokens tokens;
-  error = error_of([&] {
+  error = message_of<JSON_error>([&] {
     do {
       tokens.push_back(parser.next_token());
     } while (tokens.back() != JSON_iterator::end_of_data);
@@ -168,11 +162,13 @@ TEST(JSON_parser, number_values) {
     EXPECT_EQ(parser->current_text(), "2147483647");
     ASSERT_EQ(parser->next_token(), JSON_iterator::int64_value);
     EXPECT_EQ(parser->current_int64_value(), -2147483649LL);
-    EXPECT_EQ(error_of([&] { parser->current_int32_value(); }), "invalid call with current token type");
+    expect_throw_with_message<JSON_error>([&] { parser->current_int32_value(); },
+                                          "invalid call with current token type");
     ASSERT_EQ(parser->next_token(), JSON_iterator::double_value);
     EXPECT_EQ(parser->current_double_value(), 150.0);
     EXPECT_EQ(parser->current_text(), "1.5e2");
-    EXPECT_EQ(error_of([&] { parser->current_int64_value(); }), "invalid call with current token type");
+    expect_throw_with_message<JSON_error>([&] { parser->current_int64_value(); },
+                                          "invalid call with current token type");
     ASSERT_EQ(parser->next_token(), JSON_iterator::double_value);
     EXPECT_TRUE(std::isnan(parser->current_double_value()));
     EXPECT_EQ(parser->current_text(), "NaN");
@@ -230,7 +226,8 @@ TEST(JSON_parser, invalid_unicode_fails_when_decoded) {
     for (const Case& c : cases) {
       auto parser = at_first_element(c.text, mode);
       ASSERT_EQ(parser->current_token(), JSON_iterator::string_value) << "scanning accepts it";
-      EXPECT_EQ(error_of([&] { parser->current_string(); }), c.message) << c.text << " (" << name(mode) << ")";
+      SCOPED_TRACE(::testing::Message() << c.text << " (" << name(mode) << ")");
+      expect_throw_with_message<JSON_error>([&] { parser->current_string(); }, c.message);
     }
   }
 }
@@ -239,16 +236,16 @@ TEST(JSON_parser, reads_that_do_not_fit_the_token) {
   const std::string invalid_call = "invalid call with current token type";
   for (Mode mode : both_modes) {
     auto parser = make_parser("[1, true]", mode);
-    EXPECT_EQ(error_of([&] { parser->current_text(); }), invalid_call);
-    EXPECT_EQ(error_of([&] { parser->current_string(); }), invalid_call);
+    expect_throw_with_message<JSON_error>([&] { parser->current_text(); }, invalid_call);
+    expect_throw_with_message<JSON_error>([&] { parser->current_string(); }, invalid_call);
     EXPECT_TRUE(std::isnan(parser->current_double_value()));
     parser->next_token();
     EXPECT_EQ(parser->current_text(), "[");
     parser->next_token();
-    EXPECT_EQ(error_of([&] { parser->current_string(); }), invalid_call);
+    expect_throw_with_message<JSON_error>([&] { parser->current_string(); }, invalid_call);
     parser->next_token();
     EXPECT_EQ(parser->current_text(), "true");
-    EXPECT_EQ(error_of([&] { parser->current_int64_value(); }), invalid_call);
+    expect_throw_with_message<JSON_error>([&] { parser->current_int64_value(); }, invalid_call);
     EXPECT_TRUE(std::isnan(parser->current_double_value()));
   }
 }
@@ -354,7 +351,7 @@ TEST(JSON_parser, skip_children) {
   auto parser = make_parser("[{\"a\":[1,}]", Mode::string);
   parser->next_token();
   parser->next_token();
-  EXPECT_EQ(error_of([&] { parser->skip_children(); }), "invalid character : } : 9");
+  expect_throw_with_message<JSON_error>([&] { parser->skip_children(); }, "invalid character : } : 9");
 }
 
 TEST(JSON_parser, children_as_string) {

@@ -9,20 +9,14 @@
 #include <string>
 
 #include "common/json_parser.h"
+#include "tests/support/expect_exception.h"
 
 namespace Kaldo_pelltide {
 namespace Common {
 namespace {
 
-template <typename F>
-std::string error_of(F f) {
-  try {
-    f();
-  } catch (const std::shared_ptr<JSON_exception>& e) {
-    return e->get_message();
-  }
-  return "";
-}
+using Test_support::expect_throw_with_message;
+using JSON_error = std::shared_ptr<JSON_exception>;
 
 std::string text_of(const JSON_object& object, int precision = 17) {
   std::string out = "stale";
@@ -68,10 +62,12 @@ TEST(JSON_value, builds_from_text_stream_and_parser) {
 }
 
 TEST(JSON_value, root_of_the_wrong_kind_and_syntax_errors) {
-  EXPECT_EQ(error_of([] { JSON_object("[1]"); }), "expecting the current token of the JSON_parser to be start_object");
-  EXPECT_EQ(error_of([] { JSON_array("{}"); }), "expecting the current token of the JSON_parser to be start_array");
-  EXPECT_EQ(error_of([] { JSON_object("{\"a\":[1,{\"b\":}]}"); }), "invalid character : } : 13");
-  EXPECT_EQ(error_of([] { JSON_object("{\"a\":[1,2"); }), "reached end of data : 2 : 8");
+  expect_throw_with_message<JSON_error>([] { JSON_object("[1]"); },
+                                        "expecting the current token of the JSON_parser to be start_object");
+  expect_throw_with_message<JSON_error>([] { JSON_array("{}"); },
+                                        "expecting the current token of the JSON_parser to be start_array");
+  expect_throw_with_message<JSON_error>([] { JSON_object("{\"a\":[1,{\"b\":}]}"); }, "invalid character : } : 13");
+  expect_throw_with_message<JSON_error>([] { JSON_object("{\"a\":[1,2"); }, "reached end of data : 2 : 8");
 }
 
 TEST(JSON_value, first_of_two_equal_names_wins) {
@@ -100,7 +96,7 @@ TEST(JSON_value, typed_getters_refuse_other_types) {
       {[&] { JSON_number(7LL).get_int32(); }, "expecting value type to be value_int32"},
       {[&] { JSON_number(0.5).get_int64(); }, "expecting value type to be value_int32 or value_int64"},
   };
-  for (const Case& c : cases) EXPECT_EQ(error_of(c.call), c.message);
+  for (const Case& c : cases) expect_throw_with_message<JSON_error>(c.call, c.message);
 
   EXPECT_EQ(object.get_int64("i"), 3);
   EXPECT_EQ(object.get_double("i"), 3.0);
@@ -118,9 +114,9 @@ TEST(JSON_value, typed_getters_refuse_other_types) {
 
   const JSON_array array("[null, 1]");
   EXPECT_TRUE(std::isnan(array.get_double(0)));
-  EXPECT_EQ(error_of([&] { array.get_int32(2); }), "index is out of range");
-  EXPECT_EQ(error_of([&] { array[2]; }), "index is out of range");
-  EXPECT_EQ(error_of([&] { array.get_string(1); }), "expecting value type to be value_string");
+  expect_throw_with_message<JSON_error>([&] { array.get_int32(2); }, "index is out of range");
+  expect_throw_with_message<JSON_error>([&] { array[2]; }, "index is out of range");
+  expect_throw_with_message<JSON_error>([&] { array.get_string(1); }, "expecting value type to be value_string");
 }
 
 TEST(JSON_value, edits) {
@@ -134,8 +130,8 @@ TEST(JSON_value, edits) {
   array.put_element_double(0, 0.5);
   array.put_element_int64(1, -5000000000LL);
   EXPECT_EQ(text_of(array), "[0.5,-5000000000,null,null,true]");
-  EXPECT_EQ(error_of([&] { array.remove_element(5); }), "index is out of range");
-  EXPECT_EQ(error_of([&] { array.put_element(5, nullptr); }), "index is out of range");
+  expect_throw_with_message<JSON_error>([&] { array.remove_element(5); }, "index is out of range");
+  expect_throw_with_message<JSON_error>([&] { array.put_element(5, nullptr); }, "index is out of range");
   EXPECT_EQ(array.remove_element(4)->get_value_type(), JSON_value::value_bool);
   EXPECT_EQ(array.size(), 4u);
 
@@ -164,12 +160,12 @@ TEST(JSON_value, iterators) {
 
   const JSON_array empty_array;
   JSON_array::Iterator empty = empty_array.get_iterator();
-  EXPECT_EQ(error_of([&] { empty.get_current_value(); }), not_started);
-  EXPECT_EQ(error_of([&] { empty.is_first(); }), not_started);
-  EXPECT_EQ(error_of([&] { empty.is_last(); }), not_started);
+  expect_throw_with_message<JSON_error>([&] { empty.get_current_value(); }, not_started);
+  expect_throw_with_message<JSON_error>([&] { empty.is_first(); }, not_started);
+  expect_throw_with_message<JSON_error>([&] { empty.is_last(); }, not_started);
   EXPECT_FALSE(empty.next());
   EXPECT_TRUE(empty.is_last());
-  EXPECT_EQ(error_of([&] { empty.get_current_value(); }), finished);
+  expect_throw_with_message<JSON_error>([&] { empty.get_current_value(); }, finished);
 
   const JSON_array array("[10, 20]");
   JSON_array::Iterator it = array.get_iterator();
@@ -182,11 +178,11 @@ TEST(JSON_value, iterators) {
   EXPECT_FALSE(it.next());
   EXPECT_FALSE(it.next());
   EXPECT_TRUE(it.is_last());
-  EXPECT_EQ(error_of([&] { it.get_current_value(); }), finished);
+  expect_throw_with_message<JSON_error>([&] { it.get_current_value(); }, finished);
 
   const JSON_object object("{\"a\":1,\"b\":2,\"c\":3}");
   JSON_object::Iterator members = object.get_iterator();
-  EXPECT_EQ(error_of([&] { members.get_current_key(); }), not_started);
+  expect_throw_with_message<JSON_error>([&] { members.get_current_key(); }, not_started);
   std::set<std::string> keys;
   int firsts = 0;
   while (members.next()) {
@@ -197,7 +193,7 @@ TEST(JSON_value, iterators) {
   EXPECT_EQ(keys, (std::set<std::string>{"a", "b", "c"}));
   EXPECT_EQ(firsts, 1);
   EXPECT_TRUE(members.is_last());
-  EXPECT_EQ(error_of([&] { members.get_current_key(); }), finished);
+  expect_throw_with_message<JSON_error>([&] { members.get_current_key(); }, finished);
   const JSON_object empty_object;
   JSON_object::Iterator none = empty_object.get_iterator();
   EXPECT_FALSE(none.next());

@@ -9,10 +9,13 @@
 
 #include "common/json_exception.h"
 #include "common/json_value.h"
+#include "tests/support/expect_exception.h"
 
 namespace Kaldo_pelltide {
 namespace Common {
 namespace {
+
+using Test_support::expect_throw_with_message;
 
 TEST(JSON_writer, writes_compact_documents) {
   JSON_writer empty;
@@ -110,13 +113,8 @@ TEST(JSON_writer, inserts_raw_documents) {
   JSON_writer writer;
   writer.start_object();
   writer.add_field_name("x");
-  std::string message;
-  try {
-    writer.add_JSON("{\"a\":}", true);
-  } catch (const std::shared_ptr<JSON_exception>& e) {
-    message = e->get_message();
-  }
-  EXPECT_EQ(message, "invalid character : } : 5");
+  expect_throw_with_message<std::shared_ptr<JSON_exception>>([&] { writer.add_JSON("{\"a\":}", true); },
+                                                             "invalid character : } : 5");
   writer.add_JSON("[]", false);
   writer.end_object();
   EXPECT_EQ(writer.get_JSON_string(), "{\"x\":[]}");

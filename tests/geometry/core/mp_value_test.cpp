@@ -7,24 +7,18 @@
 #include <stdexcept>
 #include <string>
 
+#include "tests/support/expect_exception.h"
+
 namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
+
+using Test_support::expect_throw_with_message;
 
 MP_value difference(double a, double b) {
   MP_value v(a);
   v -= MP_value(b);
   return v;
-}
-
-template <typename F>
-std::string message_of(F&& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "no exception";
 }
 
 TEST(MP_value, self_check_holds) { EXPECT_TRUE(MP_value::unit_test_dbg()); }
@@ -112,13 +106,13 @@ TEST(MP_value, comparisons_follow_the_exact_difference) {
 
 TEST(MP_value, non_finite_values_fail_without_changing_operands) {
   MP_value infinite(std::numeric_limits<double>::infinity());
-  EXPECT_EQ(message_of([&] { infinite -= MP_value(1.0); }), "NaN");
-  EXPECT_EQ(message_of([&] { infinite *= MP_value(1.0); }), "NaN");
-  EXPECT_EQ(message_of([&] { infinite.normalize(); }), "NaN");
+  expect_throw_with_message<std::exception>([&] { infinite -= MP_value(1.0); }, "NaN");
+  expect_throw_with_message<std::exception>([&] { infinite *= MP_value(1.0); }, "NaN");
+  expect_throw_with_message<std::exception>([&] { infinite.normalize(); }, "NaN");
 
   MP_value finite(2.0);
-  EXPECT_EQ(message_of([&] { finite += MP_value(std::nan("")); }), "NaN");
-  EXPECT_EQ(message_of([&] { finite /= MP_value(); }), "NaN");
+  expect_throw_with_message<std::exception>([&] { finite += MP_value(std::nan("")); }, "NaN");
+  expect_throw_with_message<std::exception>([&] { finite /= MP_value(); }, "NaN");
   EXPECT_EQ(finite.convert_to_double_(), 2.0);
   finite += MP_value(1.0);
   EXPECT_EQ(finite.convert_to_double_(), 3.0);
@@ -132,7 +126,7 @@ TEST(MP_value, sqrt_bisects_within_tolerance) {
                         Case{1e-20, 1e-6, 1e-10, 1e-15}, Case{1e20, 1e-8, 1e10, 1e3}, Case{0, 1e-10, 0, 0}}) {
     EXPECT_NEAR(MP_value::sqrt(MP_value(c.x), c.tolerance).convert_to_double_(), c.root, c.within) << c.x;
   }
-  EXPECT_EQ(message_of([] { MP_value::sqrt(MP_value(-1.0), 1e-10); }), "MP_value: sqrt(-1)");
+  expect_throw_with_message<std::exception>([] { MP_value::sqrt(MP_value(-1.0), 1e-10); }, "MP_value: sqrt(-1)");
   EXPECT_THROW(MP_value::sqrt(MP_value(4.0), 0.0), std::invalid_argument);
   EXPECT_THROW(MP_value::sqrt(MP_value(4.0), std::nan("")), std::invalid_argument);
 }

@@ -6,10 +6,13 @@
 #include <stdexcept>
 
 #include "geometry/core/transformation_3d.h"
+#include "tests/support/expect_exception.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
+
+using Test_support::expect_throw_with_message;
 
 void expect_near(const Point_2D& p, double x, double y, double tol = 1e-12) {
   EXPECT_NEAR(p.x, x, tol) << p;
@@ -148,12 +151,8 @@ TEST(Transformation_2D, arrays_in_place_and_overlapping) {
   Point_2D points[4] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}};
   EXPECT_EQ(t.transform(points, 3, points), points + 3);
   expect_near(points[2], 3, 0);
-  try {
-    t.transform(points, 3, points + 1);
-    ADD_FAILURE() << "no exception";
-  } catch (const std::out_of_range& e) {
-    EXPECT_STREQ(e.what(), "invalid range in checked_transform");
-  }
+  expect_throw_with_message<std::out_of_range>([&] { t.transform(points, 3, points + 1); },
+                                               "invalid range in checked_transform");
   expect_near(points[1], 2, 0);  // nothing written
   EXPECT_EQ(t.transform(points + 1, 2, points), points + 2);
   expect_near(points[0], 3, 0);

@@ -10,11 +10,13 @@
 #include "geometry/core/geometry_exception.h"
 #include "geometry/factory/operator_factory_local.h"
 #include "tests/geometry/formats/format_samples.h"
+#include "tests/support/expect_exception.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
 
+using Test_support::expect_throw_with_message;
 using namespace Testing;
 using Factory = Operator_factory_local;
 
@@ -63,14 +65,7 @@ TEST_F(Operator_factory_local_files, failures) {
 
   // Text files that cannot be written or read are "io error"; binary files
   // fail with reason 12 both ways.
-  const auto expect_io_error = [](auto load) {
-    try {
-      load();
-      ADD_FAILURE();
-    } catch (const std::runtime_error& e) {
-      EXPECT_STREQ("io error", e.what());
-    }
-  };
+  const auto expect_io_error = [](auto load) { expect_throw_with_message<std::runtime_error>(load, "io error"); };
   expect_io_error([&] { Factory::SaveJSONToTextFileDbg(missing().c_str(), p, nullptr); });
   expect_io_error([&] { Factory::SaveToWKTFileDbg(missing().c_str(), p); });
   expect_io_error([&] { Factory::LoadGeometryFromWKTFileDbg(missing().c_str()); });

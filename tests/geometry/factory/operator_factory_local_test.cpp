@@ -6,9 +6,13 @@
 #include <stdexcept>
 #include <string>
 
+#include "tests/support/expect_exception.h"
+
 namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
+
+using Test_support::expect_throw_with_message;
 
 TEST(Operator_factory_local, one_process_wide_factory) {
   const std::shared_ptr<Operator_factory_local>& factory = Operator_factory_local::get_instance();
@@ -25,12 +29,8 @@ TEST(Operator_factory_local, unregistered_codes_are_refused) {
   for (int code : codes) {
     const auto type = static_cast<Operator::Operator_type>(code);
     EXPECT_FALSE(factory.is_operator_supported(type)) << code;
-    try {
-      factory.get_operator(type);
-      ADD_FAILURE() << code;
-    } catch (const std::invalid_argument& e) {
-      EXPECT_EQ(std::string("Unsupported operator."), e.what()) << code;
-    }
+    SCOPED_TRACE(code);
+    expect_throw_with_message<std::invalid_argument>([&] { factory.get_operator(type); }, "Unsupported operator.");
   }
 }
 

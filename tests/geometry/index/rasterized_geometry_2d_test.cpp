@@ -14,11 +14,13 @@
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
+#include "tests/support/expect_exception.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
 
+using Test_support::expect_throw_with_message;
 using Ring = std::vector<Point_2D>;
 
 Rasterized_geometry_2D raster_of(const Geometry& g, double tolerance, int size) {
@@ -144,18 +146,8 @@ TEST(Rasterized_geometry_2D, construction_errors_and_ignored_input) {
   EXPECT_THROW(r.add_geometry(points), Geometry_exception);
   r.finish();
   EXPECT_EQ(r.query_envelope_in_geometry(Envelope_2D(-5, -5, 15, 15)), 0);
-  try {
-    r.add_geometry(square);
-    FAIL();
-  } catch (const std::logic_error& e) {
-    EXPECT_STREQ(e.what(), "calling add_geometry after finish");
-  }
-  try {
-    r.finish();
-    FAIL();
-  } catch (const std::logic_error& e) {
-    EXPECT_STREQ(e.what(), "duplicate call");
-  }
+  expect_throw_with_message<std::logic_error>([&] { r.add_geometry(square); }, "calling add_geometry after finish");
+  expect_throw_with_message<std::logic_error>([&] { r.finish(); }, "duplicate call");
   Rasterized_geometry_2D moved(std::move(r));
   EXPECT_EQ(moved.query_point_in_geometry(5, 5), 0);
 }

@@ -12,11 +12,13 @@
 #include "geometry/core/transformation_3d.h"
 #include "geometry/core/vertex_description_designer.h"
 #include "geometry/model/point.h"
+#include "tests/support/expect_exception.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
 
+using Test_support::expect_throw_with_message;
 using VD = Vertex_description;
 using Designer = Vertex_description_designer;
 
@@ -185,12 +187,7 @@ TEST(Envelope, copy_swap_and_descriptions) {
   EXPECT_EQ(target.get_state_flag(), flag);  // copying does not touch
   Point point;
   EXPECT_THROW(source.copy_to(point), std::invalid_argument);
-  try {
-    target.swap(point);
-    ADD_FAILURE() << "no exception";
-  } catch (const std::invalid_argument& e) {
-    EXPECT_STREQ(e.what(), "wrong geometry type");
-  }
+  expect_throw_with_message<std::invalid_argument>([&] { target.swap(point); }, "wrong geometry type");
 
   Envelope other(9, 9, 10, 10);
   target.swap(other);

@@ -16,11 +16,13 @@
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
+#include "tests/support/expect_exception.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
 
+using Test_support::expect_throw_with_message;
 using Semantics = Vertex_description::Semantics;
 
 const Multi_path_impl& storage(const Multi_path& g) { return static_cast<const Multi_path_impl&>(*g.get_impl_()); }
@@ -89,23 +91,14 @@ TEST(Multi_path_measures, path_lengths_and_sub_lengths) {
   EXPECT_EQ(7.0, s.calculate_sub_length_2D(0, 0, 0, 2));
   EXPECT_EQ(4.0, s.calculate_sub_length_2D(0, 1, 2, 0));
   EXPECT_EQ(5.0, s.calculate_sub_length_2D(0, 1, 2, 1));
-  try {
-    s.calculate_sub_length_2D(0, 2, 0, 1);
-    FAIL();
-  } catch (const std::runtime_error& e) {
-    EXPECT_STREQ("invalid call", e.what());
-  }
+  expect_throw_with_message<std::runtime_error>([&] { s.calculate_sub_length_2D(0, 2, 0, 1); }, "invalid call");
 
   Polygon square = unit_square(false);
   EXPECT_EQ(2.0, storage(square).calculate_sub_length_2D(0, 3, 1));
   EXPECT_EQ(2.0, storage(square).calculate_sub_length_2D(0, 1, 3));
   EXPECT_EQ(0.0, storage(square).calculate_sub_length_2D(0, 2, 2));
-  try {
-    s.calculate_sub_length_2D(0, 2, 0);
-    FAIL();
-  } catch (const std::runtime_error& e) {
-    EXPECT_STREQ("cannot iterate across an open path", e.what());
-  }
+  expect_throw_with_message<std::runtime_error>([&] { s.calculate_sub_length_2D(0, 2, 0); },
+                                                "cannot iterate across an open path");
   EXPECT_THROW(s.calculate_sub_length_2D(0, 0, 3), std::runtime_error);
 }
 
@@ -130,12 +123,8 @@ TEST(Multi_path_measures, points_along_paths) {
   Point p;
   EXPECT_EQ(-1, line.query_point_along_path(0, -1, p));
   EXPECT_TRUE(p.is_empty());
-  try {
-    line.query_point_along_path(1, 0, p);
-    FAIL();
-  } catch (const std::invalid_argument& e) {
-    EXPECT_STREQ("query_point_along_path", e.what());
-  }
+  expect_throw_with_message<std::invalid_argument>([&] { line.query_point_along_path(1, 0, p); },
+                                                   "query_point_along_path");
   Polygon square = unit_square(false);
   EXPECT_EQ(3, square.query_point_along_path(0, 5, p));
   EXPECT_EQ(0.0, p.get_xy().x);
@@ -154,28 +143,16 @@ TEST(Multi_path_measures, interpolation_of_attributes) {
   line.set_attribute(Semantics::m, 3, 0, 30.0);
   line.interpolate_attributes(Semantics::m, 0, 0, 0, 3);
   for (int v = 0; v <= 3; ++v) EXPECT_DOUBLE_EQ(10.0 * v, line.get_attribute_as_dbl(Semantics::m, v, 0));
-  try {
-    line.interpolate_attributes(Semantics::z, 0, 0, 0, 3);
-    FAIL();
-  } catch (const std::invalid_argument& e) {
-    EXPECT_STREQ("does not have the given attribute", e.what());
-  }
+  expect_throw_with_message<std::invalid_argument>([&] { line.interpolate_attributes(Semantics::z, 0, 0, 0, 3); },
+                                                   "does not have the given attribute");
   line.add_attribute(Semantics::normal);
-  try {
-    line.interpolate_attributes(Semantics::normal, 0, 0, 0, 3);
-    FAIL();
-  } catch (const std::invalid_argument& e) {
-    EXPECT_STREQ("not implemented for the given semantics", e.what());
-  }
+  expect_throw_with_message<std::invalid_argument>([&] { line.interpolate_attributes(Semantics::normal, 0, 0, 0, 3); },
+                                                   "not implemented for the given semantics");
   line.close_path_with_line();
   line.start_path(5, 0);
   line.line_to(6, 0);
-  try {
-    line.interpolate_attributes(0, 0, 1, 1);
-    FAIL();
-  } catch (const std::invalid_argument& e) {
-    EXPECT_STREQ("cannot interpolate across closed paths", e.what());
-  }
+  expect_throw_with_message<std::invalid_argument>([&] { line.interpolate_attributes(0, 0, 1, 1); },
+                                                   "cannot interpolate across closed paths");
 
   Polygon ring = unit_square(false);  // (0,0) (0,1) (1,1) (1,0)
   ring.add_attribute(Semantics::z);

@@ -15,11 +15,13 @@
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
 #include "geometry/storage/attribute_stream_base.h"
+#include "tests/support/expect_exception.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
 
+using Test_support::expect_throw_with_message;
 using Semantics = Vertex_description::Semantics;
 
 Multi_vertex_geometry_impl& storage(Multi_vertex_geometry& g) {
@@ -130,12 +132,8 @@ TEST(Multi_vertex_geometry_impl, streams_of_empty_and_absent_attributes) {
     EXPECT_EQ(Geometry_exception::empty_geometry, e.reason);
   }
   Multi_point mp = points(2);
-  try {
-    mp.get_attribute_stream_ref(Semantics::m);
-    FAIL();
-  } catch (const std::logic_error& e) {
-    EXPECT_STREQ("AttributeStream : Geometry does not have the attribute", e.what());
-  }
+  expect_throw_with_message<std::logic_error>([&] { mp.get_attribute_stream_ref(Semantics::m); },
+                                              "AttributeStream : Geometry does not have the attribute");
   EXPECT_THROW(storage(mp).set_attribute_stream_ref(Semantics::m, Attribute_stream_base::create_index_stream(2)),
                std::invalid_argument);
   storage(mp).set_attribute_stream_ref(Semantics::m, Attribute_stream_base::create_double_stream(2, 7.0));

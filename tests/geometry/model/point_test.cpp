@@ -14,11 +14,13 @@
 #include "geometry/core/transformation_3d.h"
 #include "geometry/core/vertex_description_designer.h"
 #include "geometry/model/envelope.h"
+#include "tests/support/expect_exception.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
 
+using Test_support::expect_throw_with_message;
 using VD = Vertex_description;
 const double nan_value = std::numeric_limits<double>::quiet_NaN();
 
@@ -141,12 +143,7 @@ TEST(Point, swap_and_copy) {
   EXPECT_EQ(p2.get_z(), 3);
   EXPECT_EQ(p2.get_xy().x, 1);
   Envelope envelope;
-  try {
-    p3.swap(envelope);
-    ADD_FAILURE() << "no exception";
-  } catch (const std::invalid_argument& e) {
-    EXPECT_STREQ(e.what(), "wrong geometry type");
-  }
+  expect_throw_with_message<std::invalid_argument>([&] { p3.swap(envelope); }, "wrong geometry type");
   EXPECT_THROW(p3.copy_to(envelope), std::invalid_argument);
 
   const Point source = xyzm_point();

@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "geometry/core/geometry_exception.h"
+#include "tests/support/expect_exception.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
 
+using Test_support::expect_throw_with_message;
 using Semantics = Vertex_description::Semantics;
 
 TEST(Segment_buffer, holds_at_most_one_segment) {
@@ -53,12 +55,7 @@ TEST(Segment_buffer, copies_are_deep) {
 
 TEST(Segment_buffer, creates_lines_only) {
   Segment_buffer buffer;
-  try {
-    buffer.create(Geometry::point);
-    FAIL();
-  } catch (const std::invalid_argument& e) {
-    EXPECT_STREQ("Segment_buffer::create", e.what());
-  }
+  expect_throw_with_message<std::invalid_argument>([&] { buffer.create(Geometry::point); }, "Segment_buffer::create");
   EXPECT_EQ(nullptr, buffer.get());
   EXPECT_EQ(Geometry::line, buffer.create(Geometry::line).get_geometry_type());
 }

@@ -10,11 +10,13 @@
 #include "geometry/core/vertex_description_designer.h"
 #include "geometry/model/line.h"
 #include "geometry/model/point.h"
+#include "tests/support/expect_exception.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
 
+using Test_support::expect_throw_with_message;
 using Semantics = Vertex_description::Semantics;
 
 const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -121,12 +123,7 @@ TEST(Segment, swap_and_state_flag) {
   EXPECT_EQ(1.0, b.get_end_xy().x);
   Point p(1, 1);
   Line c(0, 0, 1, 1);
-  try {
-    c.swap(p);
-    FAIL();
-  } catch (const std::invalid_argument& e) {
-    EXPECT_STREQ("wrong geometry type", e.what());
-  }
+  expect_throw_with_message<std::invalid_argument>([&] { c.swap(p); }, "wrong geometry type");
   EXPECT_EQ(1.0, c.get_end_xy().x);
   EXPECT_THROW(c.copy_to(p), std::invalid_argument);
   c.set_start_xy(5, 5);  // setters do not touch

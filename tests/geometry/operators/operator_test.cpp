@@ -14,10 +14,13 @@
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
+#include "tests/support/expect_exception.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
+
+using Test_support::expect_throw_with_message;
 
 // A code outside the type table, so that the process-wide factory never has it.
 constexpr Operator::Operator_type test_type = static_cast<Operator::Operator_type>(10105);
@@ -58,21 +61,13 @@ TEST(Operator, accessors_and_engine_of_a_factory) {
   EXPECT_EQ(op, Test_operator::from_engine(*op->get_engine()));
 
   // A failure of the factory passes through unchanged.
-  try {
-    Operator_accessors<Test_operator, Operator::type_relate>::from_engine(*factory);
-    FAIL() << "no operator 1 in the test factory";
-  } catch (const std::invalid_argument& e) {
-    EXPECT_EQ(std::string("not in the test factory"), e.what());
-  }
+  expect_throw_with_message<std::invalid_argument>(
+      [&] { Operator_accessors<Test_operator, Operator::type_relate>::from_engine(*factory); },
+      "not in the test factory");
 }
 
 TEST(Operator, local_asks_the_process_wide_factory) {
-  try {
-    Test_operator::local();
-    FAIL() << "the process-wide factory has no such operator";
-  } catch (const std::invalid_argument& e) {
-    EXPECT_EQ(std::string("Unsupported operator."), e.what());
-  }
+  expect_throw_with_message<std::invalid_argument>([&] { Test_operator::local(); }, "Unsupported operator.");
 }
 
 TEST(Operator, engine_of_a_factory_without_shared_owner) {

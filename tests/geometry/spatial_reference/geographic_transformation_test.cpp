@@ -14,10 +14,13 @@
 #include "geometry/spatial_reference/spatial_reference.h"
 #include "projection/wrappers/pe_objects.h"
 #include "projection/wrappers/pe_records.h"
+#include "tests/support/expect_exception.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
+
+using Test_support::expect_throw_with_message;
 
 constexpr double kDegree_ = 0.017453292519943295;
 constexpr double kGrad_ = 0.015707963267948967;
@@ -33,15 +36,6 @@ const std::string kUncoded_ =
     "PARAMETER[\"X_Axis_Translation\",-10.0],PARAMETER[\"Y_Axis_Translation\",158.0],"
     "PARAMETER[\"Z_Axis_Translation\",187.0]]";
 
-std::string message_of_(void (*make)()) {
-  try {
-    make();
-  } catch (const std::invalid_argument& e) {
-    return e.what();
-  }
-  return "nothing thrown";
-}
-
 TEST(Geographic_transformation, creation_errors) {
   struct Case {
     void (*make)();
@@ -54,7 +48,7 @@ TEST(Geographic_transformation, creation_errors) {
       {[] { Geographic_transformation::create(std::string("GEOGTRAN[\"x\"]"), false); }, "!geog_tran"},
       {[] { Composite_geographic_transformation::create(0, false); }, "ID <= 0"},
   };
-  for (const Case& c : cases) EXPECT_EQ(message_of_(c.make), c.message);
+  for (const Case& c : cases) expect_throw_with_message<std::invalid_argument>(c.make, c.message);
 }
 
 TEST(Geographic_transformation, identity_direction_and_equality) {

@@ -4,25 +4,18 @@
 
 #include <GeographicLib/Geohash.hpp>
 #include <cmath>
-#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "geometry/spatial_reference/spatial_reference.h"
+#include "tests/support/expect_exception.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
 
-void expect_invalid(const std::function<void()>& call, const char* message) {
-  try {
-    call();
-    ADD_FAILURE() << "no exception, expected " << message;
-  } catch (const std::invalid_argument& e) {
-    EXPECT_STREQ(e.what(), message);
-  }
-}
+using Test_support::expect_throw_with_message;
 
 const auto wgs84_ = [] { return Spatial_reference::create(4326); };
 
@@ -44,9 +37,9 @@ TEST(Geohash, points) {
   EXPECT_EQ(sr->to_geohash(Point_2D(-530, 10), 9), sr->to_geohash(Point_2D(-170, 10), 9));
   EXPECT_EQ(sr->to_geohash(Point_2D(20, 95), 9), sr->to_geohash(Point_2D(20, 90), 9));
   EXPECT_EQ(sr->to_geohash(Point_2D(1, 2), 25).size(), 25u);
-  expect_invalid([&] { sr->to_geohash(Point_2D(1, 2), 26); }, "precision");
-  expect_invalid([&] { sr->to_geohash(Point_2D(1, 2), -1); }, "precision");
-  expect_invalid([&] { sr->to_geohash(Point_2D(NAN, 2), 5); }, "NaN");
+  expect_throw_with_message<std::invalid_argument>([&] { sr->to_geohash(Point_2D(1, 2), 26); }, "precision");
+  expect_throw_with_message<std::invalid_argument>([&] { sr->to_geohash(Point_2D(1, 2), -1); }, "precision");
+  expect_throw_with_message<std::invalid_argument>([&] { sr->to_geohash(Point_2D(NAN, 2), 5); }, "NaN");
 }
 
 // The published geohashes of an independent implementation, away from the
@@ -76,11 +69,14 @@ TEST(Geohash, cells) {
   const Envelope_2D cell = sr->from_geohash_to_GCS_envelope("u4pruydqqvj");
   EXPECT_TRUE(cell.contains(Point_2D(10.40744, 57.64911)));
   EXPECT_LT(cell.xmax - cell.xmin, 2e-6);
-  expect_invalid([&] { sr->from_geohash_to_GCS_envelope("U"); }, "bad geohash");
-  expect_invalid([&] { sr->from_geohash_to_GCS_envelope("a"); }, "bad geohash");
-  expect_invalid([&] { sr->from_geohash_to_GCS_envelope(std::string("u\0", 2)); }, "bad geohash");
-  expect_invalid([&] { sr->from_geohash_to_GCS_envelope(""); }, "geohash is too long");
-  expect_invalid([&] { sr->from_geohash_to_GCS_envelope(std::string(21, 'u')); }, "geohash is too long");
+  expect_throw_with_message<std::invalid_argument>([&] { sr->from_geohash_to_GCS_envelope("U"); }, "bad geohash");
+  expect_throw_with_message<std::invalid_argument>([&] { sr->from_geohash_to_GCS_envelope("a"); }, "bad geohash");
+  expect_throw_with_message<std::invalid_argument>([&] { sr->from_geohash_to_GCS_envelope(std::string("u\0", 2)); },
+                                                   "bad geohash");
+  expect_throw_with_message<std::invalid_argument>([&] { sr->from_geohash_to_GCS_envelope(""); },
+                                                   "geohash is too long");
+  expect_throw_with_message<std::invalid_argument>([&] { sr->from_geohash_to_GCS_envelope(std::string(21, 'u')); },
+                                                   "geohash is too long");
   EXPECT_NO_THROW(sr->from_geohash_to_GCS_envelope(std::string(20, 'z')));
 
   // A geographic system in grads answers in grads.
@@ -130,7 +126,7 @@ TEST(Geohash, neighbours) {
   EXPECT_EQ(sr->calculate_geohash_neighbours("0"), (std::vector<std::string>{"p", "r", "2", "1", "3", "S"}));
   // One character has two latitude bits: 0..3.
   for (const std::string& g : sr->calculate_geohash_neighbours("s")) EXPECT_EQ(g.size(), 1u);
-  expect_invalid([&] { sr->calculate_geohash_neighbours("I"); }, "bad geohash");
+  expect_throw_with_message<std::invalid_argument>([&] { sr->calculate_geohash_neighbours("I"); }, "bad geohash");
 }
 
 TEST(Geohash_helper, base32) {

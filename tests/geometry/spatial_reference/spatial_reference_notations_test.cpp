@@ -14,19 +14,13 @@
 #include "geometry/core/geometry_exception.h"
 #include "geometry/spatial_reference/spatial_reference.h"
 #include "geometry/spatial_reference/unit.h"
+#include "tests/support/expect_exception.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
 
-void expect_invalid(const std::function<void()>& call, const char* message) {
-  try {
-    call();
-    ADD_FAILURE() << "no exception, expected " << message;
-  } catch (const std::invalid_argument& e) {
-    EXPECT_STREQ(e.what(), message);
-  }
-}
+using Test_support::expect_throw_with_message;
 
 void expect_reason(const std::function<void()>& call, int reason) {
   try {
@@ -170,8 +164,8 @@ TEST(Spatial_reference_notations, round_trips) {
 
 TEST(Spatial_reference_notations, options) {
   const auto sr = Spatial_reference::create(4326);
-  expect_invalid([&] { sr->to_military_grid(mgrs_automatic, -1, false, false, points_); },
-                 "to_military_grid: numOfDigits");
+  expect_throw_with_message<std::invalid_argument>(
+      [&] { sr->to_military_grid(mgrs_automatic, -1, false, false, points_); }, "to_military_grid: numOfDigits");
   // Unknown modes act as the old lettering with 180 in zone 1; Clarke 1866
   // systems get the old lettering automatically.
   const std::vector<Point_2D> edge = {{180, 10}, {-77.0365, 38.8977}};
@@ -207,9 +201,13 @@ TEST(Spatial_reference_notations, degree_signs) {
   EXPECT_NEAR(ascii[0].x, 10.25833333333333, 1e-12);
   const auto carets = sr->from_degree_minute_second({"45^30'15\"N 10~15'30\"E"});
   EXPECT_DOUBLE_EQ(carets[0].y, ascii[0].y);
-  expect_invalid([&] { sr->from_degree_minute_second({"45°30′15″N", "45\xC3"}); },
-                 "from_degree_minute_second: bad utf8 char");
-  expect_invalid([&] { sr->from_degree_minute_second({"45\xE2\x80"}); }, "from_degree_minute_second: bad utf8 char");
+  expect_throw_with_message<std::invalid_argument>(
+      [&] {
+        sr->from_degree_minute_second({"45°30′15″N", "45\xC3"});
+      },
+      "from_degree_minute_second: bad utf8 char");
+  expect_throw_with_message<std::invalid_argument>([&] { sr->from_degree_minute_second({"45\xE2\x80"}); },
+                                                   "from_degree_minute_second: bad utf8 char");
 }
 
 TEST(Spatial_reference_notations, local_and_projected) {
@@ -233,7 +231,11 @@ TEST(Spatial_reference_notations, local_and_projected) {
     EXPECT_NEAR(back[i].x, projected[i].x, 1.0);
     EXPECT_NEAR(back[i].y, projected[i].y, 1.0);
   }
-  expect_invalid([&] { utm->to_global_area({{1e30, 1e30}}); }, "coordinates are out of range");
+  expect_throw_with_message<std::invalid_argument>(
+      [&] {
+        utm->to_global_area({{1e30, 1e30}});
+      },
+      "coordinates are out of range");
 }
 
 }  // namespace

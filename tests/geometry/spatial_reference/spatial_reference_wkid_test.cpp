@@ -1,7 +1,6 @@
 // Spatial references and units by well-known ID, from the engine's databases.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -12,24 +11,17 @@
 #include "geometry/spatial_reference/spatial_reference_impl.h"
 #include "geometry/spatial_reference/unit.h"
 #include "tests/geometry/spatial_reference/sr_texts.h"
+#include "tests/support/expect_exception.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
 
+using Test_support::expect_throw_with_message;
 using namespace Testing;
 
 std::shared_ptr<Spatial_reference_impl> impl(const std::shared_ptr<Spatial_reference>& sr) {
   return std::static_pointer_cast<Spatial_reference_impl>(sr);
-}
-
-void expect_invalid(const std::function<void()>& call, const char* message) {
-  try {
-    call();
-    ADD_FAILURE() << "no exception, expected " << message;
-  } catch (const std::invalid_argument& e) {
-    EXPECT_STREQ(e.what(), message);
-  }
 }
 
 TEST(Spatial_reference_by_ID, interned_and_equal_to_the_same_text) {
@@ -81,7 +73,7 @@ TEST(Spatial_reference_by_ID, vertical_IDs) {
     EXPECT_FALSE(plain->has_vertical_coordinate_system());
     EXPECT_EQ(plain->get_vertical_ID(), 0);
   }
-  expect_invalid([] { Spatial_reference::create(4326, 999999); }, "unknown vcsWkid");
+  expect_throw_with_message<std::invalid_argument>([] { Spatial_reference::create(4326, 999999); }, "unknown vcsWkid");
   EXPECT_TRUE(Spatial_reference::is_valid_vertical_wkid(5773));
 }
 

@@ -12,10 +12,13 @@
 #include "projection/objects/linunit.h"
 #include "projection/objects/object.h"
 #include "projection/objects/spheroid.h"
+#include "tests/support/expect_exception.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
+
+using Test_support::expect_throw_with_message;
 
 namespace PE = Projection;
 
@@ -65,28 +68,14 @@ TEST(Unit, conversions) {
   EXPECT_EQ(results[2], -1);
   Unit::convert_units(values, 0, *foot(), *metre, results + 2);
   EXPECT_EQ(results[2], -1);
-  try {
-    Unit::convert_units(1.0, *radian(), *metre);
-    FAIL();
-  } catch (const std::invalid_argument& e) {
-    EXPECT_STREQ(e.what(), "dstUnit");
-  }
+  expect_throw_with_message<std::invalid_argument>([&] { Unit::convert_units(1.0, *radian(), *metre); }, "dstUnit");
 }
 
 TEST(Unit, bad_sources) {
-  try {
-    Unit::create(999999);
-    FAIL();
-  } catch (const std::invalid_argument& e) {
-    EXPECT_STREQ(e.what(), "peAreaUnit");
-  }
+  expect_throw_with_message<std::invalid_argument>([&] { Unit::create(999999); }, "peAreaUnit");
   void* spheroid = PE::pe_spheroid_new("s", 6378137.0, 0.003);
-  try {
-    Unit_factory_impl::create(static_cast<const PE::pe_unit_t*>(spheroid));
-    ADD_FAILURE();
-  } catch (const std::invalid_argument& e) {
-    EXPECT_STREQ(e.what(), "peUnit");
-  }
+  expect_throw_with_message<std::invalid_argument>(
+      [&] { Unit_factory_impl::create(static_cast<const PE::pe_unit_t*>(spheroid)); }, "peUnit");
   PE::pe_object_del(spheroid);
 }
 

@@ -8,19 +8,13 @@
 #include <string>
 #include <utility>
 
+#include "tests/support/expect_exception.h"
+
 namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
 
-template <typename Exception>
-void expect_throw_with_message(void (*make)(), const std::string& message) {
-  try {
-    make();
-    ADD_FAILURE() << "no exception";
-  } catch (const Exception& e) {
-    EXPECT_EQ(message, e.what());
-  }
-}
+using Test_support::expect_throw_with_message;
 
 TEST(Byte_buffer, new_owned_buffer_is_zeroed) {
   Byte_buffer b(16);

@@ -15,11 +15,13 @@
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
 #include "geometry/topology/segment_intersector.h"
+#include "tests/support/expect_exception.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
 
+using Test_support::expect_throw_with_message;
 using XY = std::vector<Point_2D>;
 
 // One path per list; closed paths for polygons.
@@ -362,12 +364,8 @@ TEST(Edit_shape, sub_length_and_weights) {
   const int last = s.get_last_vertex(path);
   EXPECT_EQ(s.calculate_sub_length_2D(path, first, last), 7);
   EXPECT_EQ(s.calculate_sub_length_2D(path, last, last), 0);
-  try {
-    s.calculate_sub_length_2D(path, last, first);
-    FAIL();
-  } catch (const std::runtime_error& e) {
-    EXPECT_STREQ(e.what(), "cannot iterate across an open path");
-  }
+  expect_throw_with_message<std::runtime_error>([&] { s.calculate_sub_length_2D(path, last, first); },
+                                                "cannot iterate across an open path");
   s.set_weight(first, 0.5);
   EXPECT_EQ(s.get_weight(first), 1);
   s.set_weight(first, 2);
@@ -386,12 +384,8 @@ TEST(Edit_shape, sub_length_follows_path_order_after_row_reuse) {
   const int first = s.get_first_vertex(path);
   ASSERT_LT(s.get_vertex_index(last), s.get_vertex_index(first));
   EXPECT_EQ(s.calculate_sub_length_2D(path, first, last), 4);
-  try {
-    s.calculate_sub_length_2D(path, last, first);
-    FAIL();
-  } catch (const std::runtime_error& e) {
-    EXPECT_STREQ(e.what(), "cannot iterate across an open path");
-  }
+  expect_throw_with_message<std::runtime_error>([&] { s.calculate_sub_length_2D(path, last, first); },
+                                                "cannot iterate across an open path");
 }
 
 TEST(Edit_shape, user_indices) {

@@ -17,11 +17,13 @@
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
 #include "tests/geometry/test_multi_path.h"
+#include "tests/support/expect_exception.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
 
+using Test_support::expect_throw_with_message;
 using Ring = std::vector<Point_2D>;
 using U = Polygon_utils;
 
@@ -121,12 +123,8 @@ TEST(Polygon_utils, points_in_envelope_and_area) {
   U::test_points_in_area_2D(square, points, -1, 0.3, results);
   EXPECT_EQ(U::pip_boundary, results[0]) << "no count, nothing written";
 
-  try {
-    U::test_points_in_area_2D(Point(1, 1), points, 1, 0, results);
-    FAIL();
-  } catch (const std::runtime_error& e) {
-    EXPECT_EQ(std::string("invalid call"), e.what());
-  }
+  expect_throw_with_message<std::runtime_error>([&] { U::test_points_in_area_2D(Point(1, 1), points, 1, 0, results); },
+                                                "invalid call");
 }
 
 TEST(Polygon_utils, points_on_lines) {
@@ -164,12 +162,7 @@ TEST(Polygon_utils, ring_in_ring) {
   EXPECT_FALSE(U::is_ring_in_ring_2D_(rings, 0, 1, 0.001));
   EXPECT_TRUE(U::is_ring_in_ring_2D_(rings, 3, 0, 0.001));
   EXPECT_FALSE(U::is_ring_in_ring_2D_(rings, 4, 0, 0.001));
-  try {
-    U::is_ring_in_ring_2D_(rings, 5, 0, 0.001);
-    FAIL() << "identical rings decide nothing";
-  } catch (const std::logic_error& e) {
-    EXPECT_EQ(std::string("internal error"), e.what());
-  }
+  expect_throw_with_message<std::logic_error>([&] { U::is_ring_in_ring_2D_(rings, 5, 0, 0.001); }, "internal error");
   try {
     U::is_ring_in_ring_2D_(rings, 6, 0, 0.001);
     FAIL() << "no such inner ring";

@@ -23,10 +23,13 @@
 #include "geometry/topology/topological_operations.h"
 #include "tests/geometry/test_multi_path.h"
 #include "tests/geometry/test_rings.h"
+#include "tests/support/expect_exception.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
+
+using Test_support::expect_throw_with_message;
 
 // Clockwise, so an exterior ring.
 Test_ring rect(double x0, double y0, double x1, double y1) { return test_rect(x0, y0, x1, y1, true); }
@@ -298,12 +301,8 @@ TEST(Topological_operations, dissolve_dirty_of_empties_returns_the_first_normali
 
 TEST(Topological_operations, dissolve_dirty_needs_two_geometries) {
   for (const Geometries& inputs : {geometries_of({}), geometries_of({polygon_of({rect(0, 0, 1, 1)})})}) {
-    try {
-      Topological_operations::dissolve_dirty(inputs, nullptr, nullptr);
-      ADD_FAILURE() << "no exception";
-    } catch (const std::invalid_argument& e) {
-      EXPECT_STREQ(e.what(), "not enough geometries to dissolve");
-    }
+    expect_throw_with_message<std::invalid_argument>(
+        [&] { Topological_operations::dissolve_dirty(inputs, nullptr, nullptr); }, "not enough geometries to dissolve");
   }
 }
 

@@ -11,12 +11,15 @@
 #include "common/json_exception.h"
 #include "common/json_parser.h"
 #include "common/json_value.h"
+#include "tests/support/expect_exception.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
 
 using Common::JSON_iterator;
+using Test_support::expect_throw_with_message;
+using JSON_error = std::shared_ptr<Common::JSON_exception>;
 
 std::vector<int> tokens_of(JSON_iterator& it) {
   std::vector<int> tokens;
@@ -24,17 +27,6 @@ std::vector<int> tokens_of(JSON_iterator& it) {
   tokens.push_back(it.next_token());
   tokens.push_back(it.next_token());
   return tokens;
-}
-
-// The message of the JSON error a call throws; empty when it throws none.
-template <class Call>
-std::string json_error(Call call) {
-  try {
-    call();
-  } catch (const std::shared_ptr<Common::JSON_exception>& e) {
-    return e->get_message();
-  }
-  return "";
 }
 
 TEST(JSON_document_sequential, tokens_as_the_parser_gives_them) {
@@ -69,7 +61,7 @@ TEST(JSON_document_sequential, members_and_values) {
     }
     if (name == "d") {
       EXPECT_EQ(-7.5, it.current_double_value());
-      EXPECT_EQ("invalid call with current token type", json_error([&] { it.current_int32_value(); }));
+      expect_throw_with_message<JSON_error>([&] { it.current_int32_value(); }, "invalid call with current token type");
       EXPECT_EQ(-7.5, it.current_double_value());  // unchanged by the failed read
     }
   }
@@ -89,15 +81,16 @@ TEST(JSON_document_sequential, value_reads_of_the_wrong_kind) {
   EXPECT_EQ(7, it.current_int32_value());
   EXPECT_EQ(7, it.current_int64_value());
   EXPECT_EQ(JSON_iterator::null_value, it.next_token());
-  EXPECT_EQ("invalid call with current token type", json_error([&] { it.current_string(); }));
-  EXPECT_EQ("invalid call with current token type", json_error([&] { it.current_double_value(); }));
+  expect_throw_with_message<JSON_error>([&] { it.current_string(); }, "invalid call with current token type");
+  expect_throw_with_message<JSON_error>([&] { it.current_double_value(); }, "invalid call with current token type");
   EXPECT_EQ(JSON_iterator::int64_value, it.next_token());
   EXPECT_EQ(12345678901LL, it.current_int64_value());
-  EXPECT_EQ("invalid call with current token type", json_error([&] { it.current_int32_value(); }));
+  expect_throw_with_message<JSON_error>([&] { it.current_int32_value(); }, "invalid call with current token type");
 
   const Common::JSON_string scalar("x");
   JSON_document_sequential not_a_container(scalar);
-  EXPECT_EQ("invalid start of json - expecting { or [", json_error([&] { not_a_container.next_token(); }));
+  expect_throw_with_message<JSON_error>([&] { not_a_container.next_token(); },
+                                        "invalid start of json - expecting { or [");
 }
 
 }  // namespace

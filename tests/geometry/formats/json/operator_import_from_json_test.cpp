@@ -15,11 +15,13 @@
 #include "geometry/formats/json/operator_export_to_json.h"
 #include "geometry/model/envelope.h"
 #include "tests/geometry/formats/format_samples.h"
+#include "tests/support/expect_exception.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
 
+using Test_support::expect_throw_with_message;
 using namespace Testing;
 using Reader = Operator_import_from_JSON;
 using Writer = Operator_export_to_JSON;
@@ -139,12 +141,8 @@ TEST(Operator_import_from_JSON, errors) {
       {R"({"points":[[1]]})", "failed to parse multipoint: each vertex array has to have at least 2 elements"},
   };
   for (const Case& c : cases) {
-    try {
-      read(c.text);
-      ADD_FAILURE() << c.text;
-    } catch (const std::invalid_argument& e) {
-      EXPECT_STREQ(c.message, e.what()) << c.text;
-    }
+    SCOPED_TRACE(c.text);
+    expect_throw_with_message<std::invalid_argument>([&] { read(c.text); }, c.message);
   }
   // Syntax errors are the parser's, passed through.
   EXPECT_THROW(read(R"({"x":1,)"), std::shared_ptr<Common::JSON_exception>);
@@ -165,12 +163,9 @@ TEST(Operator_import_from_JSON, geometry_alone_from_an_iterator) {
 
   Common::JSON_parser array{std::string("[]")};
   array.next_token();
-  try {
-    Reader::local()->import_geometry(0, static_cast<Geometry::Geometry_type>(0), array, nullptr);
-    FAIL();
-  } catch (const std::invalid_argument& e) {
-    EXPECT_STREQ("failed to import geometry: start of object is expected", e.what());
-  }
+  expect_throw_with_message<std::invalid_argument>(
+      [&] { Reader::local()->import_geometry(0, static_cast<Geometry::Geometry_type>(0), array, nullptr); },
+      "failed to import geometry: start of object is expected");
   const Common::JSON_object object(R"({"x":3,"y":4})");
   EXPECT_EQ(R"({"x":3,"y":4})",
             json(Reader::local()->import_geometry(0, static_cast<Geometry::Geometry_type>(0), object, nullptr)));

@@ -15,11 +15,13 @@
 #include "geometry/storage/byte_buffer.h"
 #include "tests/geometry/formats/format_samples.h"
 #include "tests/geometry/formats/record_builder.h"
+#include "tests/support/expect_exception.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
 
+using Test_support::expect_throw_with_message;
 using namespace Testing;
 using Reader = Operator_import_from_kaldo_shape;
 using Writer = Operator_export_to_kaldo_shape;
@@ -183,12 +185,8 @@ TEST(Operator_import_from_kaldo_shape, null_records_and_type_checks) {
                                    {5, Geometry::multi_point, "invalid shape type"}};
   for (const Case& c : cases) {
     const auto record = multi_path_record(c.record_type, {0}, {{0, 0}, {1, 1}});
-    try {
-      read(record, c.requested);
-      ADD_FAILURE() << c.record_type;
-    } catch (const std::invalid_argument& e) {
-      EXPECT_STREQ(c.message, e.what()) << c.record_type;
-    }
+    SCOPED_TRACE(c.record_type);
+    expect_throw_with_message<std::invalid_argument>([&] { read(record, c.requested); }, c.message);
   }
 }
 
@@ -222,12 +220,8 @@ TEST(Operator_import_from_kaldo_shape, corrupted_records) {
   for (size_t i = 0; i < cases.size(); ++i) {
     const auto buffer = cases[i].buffer();
     buffer->native_byte_order = false;
-    try {
-      read(*buffer);
-      ADD_FAILURE() << "case " << i;
-    } catch (const std::invalid_argument& e) {
-      EXPECT_STREQ("Corrupted shape.", e.what()) << "case " << i;
-    }
+    SCOPED_TRACE(::testing::Message() << "case " << i);
+    expect_throw_with_message<std::invalid_argument>([&] { read(*buffer); }, "Corrupted shape.");
     EXPECT_FALSE(buffer->native_byte_order) << "case " << i;
   }
 }

@@ -15,11 +15,13 @@
 #include "geometry/storage/byte_buffer.h"
 #include "tests/geometry/formats/format_samples.h"
 #include "tests/geometry/formats/record_builder.h"
+#include "tests/support/expect_exception.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
 
+using Test_support::expect_throw_with_message;
 using namespace Testing;
 using Bytes = std::vector<unsigned char>;
 
@@ -136,12 +138,8 @@ TEST(Operator_export_to_vq_shape, refusals) {
   const Envelope box(0, 0, 1, 1);
   const Line line(Point_2D(0, 0), Point_2D(1, 1));
   for (const Geometry* g : {static_cast<const Geometry*>(&box), static_cast<const Geometry*>(&line)}) {
-    try {
-      writer->execute(g, 1, grid(10), nullptr, nullptr, nullptr);
-      ADD_FAILURE();
-    } catch (const std::runtime_error& e) {
-      EXPECT_STREQ("Unsupported geometry type", e.what());
-    }
+    expect_throw_with_message<std::runtime_error>([&] { writer->execute(g, 1, grid(10), nullptr, nullptr, nullptr); },
+                                                  "Unsupported geometry type");
   }
   // Coordinates whose grid integers do not fit the coding.
   const double inf = std::numeric_limits<double>::infinity();

@@ -17,11 +17,13 @@
 #include "geometry/storage/byte_buffer.h"
 #include "tests/geometry/formats/format_samples.h"
 #include "tests/geometry/formats/record_builder.h"
+#include "tests/support/expect_exception.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
 
+using Test_support::expect_throw_with_message;
 using namespace Testing;
 using Bytes = std::vector<unsigned char>;
 
@@ -200,12 +202,8 @@ TEST(Operator_import_from_vq_shape, shape_codes_and_corrupted_blobs) {
       {"z section missing", blob(2, 10, 65, {}, varints({1, 1, 1, 1}))},
   };
   for (const auto& c : cases) {
-    try {
-      read(c.second);
-      ADD_FAILURE() << c.first;
-    } catch (const std::invalid_argument& e) {
-      EXPECT_STREQ("Corrupted shape.", e.what()) << c.first;
-    }
+    SCOPED_TRACE(c.first);
+    expect_throw_with_message<std::invalid_argument>([&] { read(c.second); }, "Corrupted shape.");
   }
 }
 

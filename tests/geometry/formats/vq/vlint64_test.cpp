@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "tests/geometry/formats/record_builder.h"
+#include "tests/support/expect_exception.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
 
+using Test_support::expect_throw_with_message;
 using Testing::Record_builder;
 
 std::vector<unsigned char> coding(long long v) {
@@ -60,12 +62,8 @@ TEST(VLInt64, corrupted_codings) {
   for (const auto& bytes : cases) {
     const auto buffer = Record_builder().bytes(bytes).buffer();
     int position = 0;
-    try {
-      VLInt64::Expand(*buffer, position);
-      ADD_FAILURE() << bytes.size();
-    } catch (const std::invalid_argument& e) {
-      EXPECT_STREQ("Corrupted shape.", e.what());
-    }
+    SCOPED_TRACE(bytes.size());
+    expect_throw_with_message<std::invalid_argument>([&] { VLInt64::Expand(*buffer, position); }, "Corrupted shape.");
     EXPECT_EQ(0, position);
   }
 }

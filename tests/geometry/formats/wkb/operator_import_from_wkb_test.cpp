@@ -17,11 +17,13 @@
 #include "tests/geometry/formats/format_samples.h"
 #include "tests/geometry/formats/geos_formats.h"
 #include "tests/geometry/formats/record_builder.h"
+#include "tests/support/expect_exception.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
 
+using Test_support::expect_throw_with_message;
 using namespace Testing;
 using Reader = Operator_import_from_WKB;
 
@@ -178,12 +180,8 @@ TEST(Operator_import_from_WKB, type_errors_and_corrupted_records) {
   for (size_t i = 0; i < cases.size(); ++i) {
     const auto buffer = cases[i].record.buffer();
     buffer->native_byte_order = false;
-    try {
-      read(*buffer, cases[i].type);
-      ADD_FAILURE() << "case " << i;
-    } catch (const std::invalid_argument& e) {
-      EXPECT_STREQ(cases[i].message, e.what()) << "case " << i;
-    }
+    SCOPED_TRACE(::testing::Message() << "case " << i);
+    expect_throw_with_message<std::invalid_argument>([&] { read(*buffer, cases[i].type); }, cases[i].message);
     EXPECT_FALSE(buffer->native_byte_order) << "case " << i;
   }
 }

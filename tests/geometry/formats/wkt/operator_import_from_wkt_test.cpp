@@ -13,11 +13,13 @@
 #include "geometry/model/multi_path_impl.h"
 #include "tests/geometry/formats/format_samples.h"
 #include "tests/geometry/formats/geos_formats.h"
+#include "tests/support/expect_exception.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
 
+using Test_support::expect_throw_with_message;
 using namespace Testing;
 using Reader = Operator_import_from_WKT;
 
@@ -110,12 +112,8 @@ TEST(Operator_import_from_WKT, type_filter_and_simplicity) {
                                                                 {"MULTIPOINT (1 2)", Geometry::point},
                                                                 {"POLYGON EMPTY", Geometry::envelope},
                                                                 {"POINT EMPTY", Geometry::envelope}}) {
-    try {
-      read(c.first, c.second);
-      ADD_FAILURE() << c.first;
-    } catch (const std::invalid_argument& e) {
-      EXPECT_STREQ("invalid shapetype", e.what()) << c.first;
-    }
+    SCOPED_TRACE(c.first);
+    expect_throw_with_message<std::invalid_argument>([&] { read(c.first, c.second); }, "invalid shapetype");
   }
   EXPECT_EQ(1, simplicity(*read("POLYGON ((0 0, 0 1, 1 1, 0 0))")));
   EXPECT_EQ(1, simplicity(*read("POLYGON EMPTY")));

@@ -8,9 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/expect_exception.h"
+
 namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
+
+using Test_support::expect_throw_with_message;
 
 constexpr unsigned x = WKT_parser::token_x_literal, y = WKT_parser::token_y_literal, z = WKT_parser::token_z_literal,
                    m = WKT_parser::token_m_literal, open = WKT_parser::token_left_paren,
@@ -124,12 +128,8 @@ TEST(WKT_parser, syntax_errors) {
                            "POINT (1 2e",
                            "POINT (1 2.",
                            "POINT Z"}) {
-    try {
-      tokens_of(text);
-      ADD_FAILURE() << text;
-    } catch (const std::invalid_argument& e) {
-      EXPECT_STREQ("", e.what()) << text;
-    }
+    SCOPED_TRACE(text);
+    expect_throw_with_message<std::invalid_argument>([&] { tokens_of(text); }, "");
   }
 }
 

@@ -18,11 +18,13 @@
 #include "geometry/operators/simplify/operator_simplify.h"
 #include "geometry/topology/polygon_utils.h"
 #include "tests/geometry/polygon_paths.h"
+#include "tests/support/expect_exception.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
 
+using Test_support::expect_throw_with_message;
 using Testing::rect;
 using Testing::reversed;
 using Shared = std::shared_ptr<Geometry>;
@@ -42,12 +44,8 @@ int ring_count(const Shared& g) { return as_polygon(g).get_path_count(); }
 double n_gon_area(int n, double r) { return 0.5 * n * r * r * std::sin(2 * pi / n); }
 
 TEST(Bufferer, arguments_and_empty_inputs) {
-  try {
-    buffer(std::make_shared<Point>(0, 0), 1, -0.1);
-    ADD_FAILURE();
-  } catch (const std::invalid_argument& e) {
-    EXPECT_EQ(std::string("Geometry::Bufferer::Buffer"), e.what());
-  }
+  expect_throw_with_message<std::invalid_argument>([&] { buffer(std::make_shared<Point>(0, 0), 1, -0.1); },
+                                                   "Geometry::Bufferer::Buffer");
   EXPECT_THROW(buffer(nullptr, 1), std::invalid_argument);
   // Empty inputs give an empty polygon with their vertex description.
   auto empty_with_z = std::make_shared<Polyline>();

@@ -13,11 +13,13 @@
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
 #include "tests/geometry/polygon_paths.h"
+#include "tests/support/expect_exception.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
 
+using Test_support::expect_throw_with_message;
 using Shared = std::shared_ptr<Geometry>;
 
 std::shared_ptr<Geometry_cursor> cursor_of(std::vector<Shared> geometries) {
@@ -79,12 +81,8 @@ TEST(Operator_buffer, failures) {
   const Shared line = std::make_shared<Polyline>(Testing::polyline_of({{{0, 0}, {10, 0}, {10, 10}}}));
   for (const bool union_result : {false, true}) {
     const auto cursor = Operator_buffer::local()->execute(cursor_of({line}), nullptr, {1}, union_result, &cancel);
-    try {
-      cursor->next();
-      ADD_FAILURE() << union_result;
-    } catch (const std::runtime_error& e) {
-      EXPECT_EQ(std::string("cancelled"), e.what());
-    }
+    SCOPED_TRACE(union_result);
+    expect_throw_with_message<std::runtime_error>([&] { cursor->next(); }, "cancelled");
   }
 }
 

@@ -19,11 +19,13 @@
 #include "geometry/model/progress_tracker.h"
 #include "tests/geometry/geos_oracle.h"
 #include "tests/geometry/polygon_paths.h"
+#include "tests/support/expect_exception.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
 
+using Test_support::expect_throw_with_message;
 using Shared = std::shared_ptr<Geometry>;
 
 Shared generalize(const Shared& g, double deviation, bool remove_degenerate = false) {
@@ -45,12 +47,7 @@ TEST(Operator_generalize, registered_and_pass_through) {
   EXPECT_EQ(points, generalize(points, 1));
   EXPECT_EQ(point, generalize(point, 1));
   EXPECT_EQ(empty_polygon, generalize(empty_polygon, 1));
-  try {
-    generalize(nullptr, 1);
-    ADD_FAILURE();
-  } catch (const std::invalid_argument& e) {
-    EXPECT_EQ(std::string("null param is not allowed."), e.what());
-  }
+  expect_throw_with_message<std::invalid_argument>([&] { generalize(nullptr, 1); }, "null param is not allowed.");
   EXPECT_EQ(Geometry::polygon, generalize(std::make_shared<Envelope>(0, 0, 1, 1), 0.1)->get_geometry_type());
   EXPECT_EQ(Geometry::polyline, generalize(std::make_shared<Line>(0, 0, 1, 1), 0.1)->get_geometry_type());
 }

@@ -18,11 +18,13 @@
 #include "tests/geometry/geos_oracle.h"
 #include "tests/geometry/polygon_paths.h"
 #include "tests/geometry/random_geometries.h"
+#include "tests/support/expect_exception.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
 
+using Test_support::expect_throw_with_message;
 using Shared = std::shared_ptr<Geometry>;
 using Testing::Paths;
 
@@ -69,12 +71,7 @@ TEST(Operator_label_point, every_geometry_type) {
   EXPECT_TRUE(empty->has_attribute(Vertex_description::Semantics::z));
 
   const auto expect_refused = [](const Shared& g, const char* message) {
-    try {
-      label(g);
-      ADD_FAILURE() << message;
-    } catch (const std::invalid_argument& e) {
-      EXPECT_EQ(std::string(message), e.what());
-    }
+    expect_throw_with_message<std::invalid_argument>([&] { label(g); }, message);
   };
   expect_refused(nullptr, "null pointer is not allowed");
   expect_refused(std::make_shared<Line>(0, 0, 1, 1), "geometry is not supported");

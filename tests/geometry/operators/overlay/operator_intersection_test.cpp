@@ -16,11 +16,13 @@
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
 #include "tests/geometry/polygon_paths.h"
+#include "tests/support/expect_exception.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
 
+using Test_support::expect_throw_with_message;
 using Testing::Path;
 using Testing::Paths;
 using Testing::rect;
@@ -82,12 +84,10 @@ TEST(Operator_intersection, registered_and_accelerates_as_the_predicates) {
 TEST(Operator_intersection, dimension_masks) {
   for (const int mask : {0, 8, -2, 100}) {
     auto second = cursor_of({polygon({rect(0, 0, 1, 1)})});
-    try {
-      Operator_intersection::local()->execute(cursor_of({}), second, nullptr, nullptr, mask);
-      ADD_FAILURE() << mask;
-    } catch (const std::invalid_argument& e) {
-      EXPECT_EQ(std::string("bad dimension mask"), e.what());
-    }
+    SCOPED_TRACE(mask);
+    expect_throw_with_message<std::invalid_argument>(
+        [&] { Operator_intersection::local()->execute(cursor_of({}), second, nullptr, nullptr, mask); },
+        "bad dimension mask");
     EXPECT_EQ(0, second->get_geometry_ID()) << "the intersector was read first";
   }
   for (int mask = -1; mask <= 7; ++mask) {

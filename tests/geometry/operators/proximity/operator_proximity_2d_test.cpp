@@ -17,11 +17,13 @@
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
 #include "tests/geometry/polygon_paths.h"
+#include "tests/support/expect_exception.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
 
+using Test_support::expect_throw_with_message;
 using Testing::polygon_of;
 using Testing::polyline_of;
 using Testing::rect;
@@ -35,23 +37,14 @@ TEST(Operator_proximity_2D, registered_and_refusals) {
   const Polyline line = polyline_of({{{0, 0}, {1, 0}}});
   const Point_2D nan_point(std::nan(""), 0);
   const auto expect_nan_refused = [](auto&& call) {
-    try {
-      call();
-      ADD_FAILURE();
-    } catch (const std::invalid_argument& e) {
-      EXPECT_EQ(std::string("NAN xy coordinates are not allowed"), e.what());
-    }
+    expect_throw_with_message<std::invalid_argument>(call, "NAN xy coordinates are not allowed");
   };
   expect_nan_refused([&] { proximity()->get_nearest_coordinate(line, nan_point, false, false); });
   expect_nan_refused([&] { proximity()->get_nearest_vertex(line, nan_point); });
   expect_nan_refused([&] { proximity()->get_nearest_vertices(line, nan_point, 1, 1); });
   // A zero count is checked before the point.
-  try {
-    proximity()->get_nearest_vertices(line, nan_point, 1, 0);
-    ADD_FAILURE();
-  } catch (const std::invalid_argument& e) {
-    EXPECT_EQ(std::string(""), e.what());
-  }
+  expect_throw_with_message<std::invalid_argument>([&] { proximity()->get_nearest_vertices(line, nan_point, 1, 0); },
+                                                   "");
   const Envelope envelope(0, 0, 1, 1);
   const Line segment(0, 0, 1, 1);
   for (const Geometry* g : {static_cast<const Geometry*>(&envelope), static_cast<const Geometry*>(&segment)}) {

@@ -13,11 +13,13 @@
 #include "geometry/model/polyline.h"
 #include "geometry/operators/sub_curve/operator_append_cursors.h"
 #include "tests/geometry/polygon_paths.h"
+#include "tests/support/expect_exception.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
 
+using Test_support::expect_throw_with_message;
 using Testing::Paths;
 using Testing::paths_of;
 
@@ -71,12 +73,9 @@ TEST(Operator_sub_curve, whole_curves_and_errors) {
   EXPECT_EQ((Paths{{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}}}), paths_of(*ring));
   // The closing segment of a ring counts.
   EXPECT_EQ((Paths{{{10, 0}, {5, 0}}}), paths_of(*Operator_sub_curve::local()->get_sub_curve(square, 30, 35, false)));
-  try {
-    Operator_sub_curve::local()->get_sub_curve(line, 5, 2, false);
-    ADD_FAILURE();
-  } catch (const std::invalid_argument& e) {
-    EXPECT_EQ(std::string("fromDistance is greater than toDistance"), e.what());
-  }
+  expect_throw_with_message<std::invalid_argument>(
+      [&] { Operator_sub_curve::local()->get_sub_curve(line, 5, 2, false); },
+      "fromDistance is greater than toDistance");
 }
 
 TEST(Operator_append_cursors, first_then_second_with_their_IDs) {

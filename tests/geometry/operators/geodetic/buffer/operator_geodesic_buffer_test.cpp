@@ -18,10 +18,13 @@
 #include "geometry/model/polygon.h"
 #include "geometry/spatial_reference/spatial_reference.h"
 #include "tests/geometry/operators/geodetic/measure/bad_references.h"
+#include "tests/support/expect_exception.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
+
+using Test_support::expect_throw_with_message;
 
 const double nan = std::numeric_limits<double>::quiet_NaN();
 
@@ -160,13 +163,12 @@ TEST(Operator_geodesic_buffer, failures_reach_the_caller_with_or_without_the_uni
     SCOPED_TRACE(union_result);
     const auto buffers = Operator_geodesic_buffer::local()->execute(
         std::make_shared<Failing_cursor>(), wgs84(), Geodetic_curve::geodesic, {100}, nan, false, union_result, nullptr);
-    try {
-      while (buffers->next()) {
-      }
-      ADD_FAILURE() << "the failure was lost";
-    } catch (const std::runtime_error& e) {
-      EXPECT_STREQ("input failed", e.what());
-    }
+    expect_throw_with_message<std::runtime_error>(
+        [&] {
+          while (buffers->next()) {
+          }
+        },
+        "input failed");
   }
 }
 

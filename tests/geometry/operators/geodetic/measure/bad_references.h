@@ -2,12 +2,11 @@
 // without an ellipsoid is refused before anything else is looked at.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <stdexcept>
 
 #include "geometry/spatial_reference/spatial_reference.h"
+#include "tests/support/expect_exception.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -17,14 +16,8 @@ namespace Testing {
 // std::invalid_argument with the empty message.
 template <class Call>
 void expect_bad_references_refused(Call&& call) {
-  for (const auto& sr : {std::shared_ptr<Spatial_reference>(), Spatial_reference::create_local()}) {
-    try {
-      call(sr);
-      ADD_FAILURE() << "no exception";
-    } catch (const std::invalid_argument& e) {
-      EXPECT_STREQ(e.what(), "");
-    }
-  }
+  for (const auto& sr : {std::shared_ptr<Spatial_reference>(), Spatial_reference::create_local()})
+    Test_support::expect_throw_with_message<std::invalid_argument>([&] { call(sr); }, "");
 }
 
 }  // namespace Testing
