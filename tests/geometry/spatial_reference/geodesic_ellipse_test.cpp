@@ -4,7 +4,6 @@
 // converts the Web Mercator results back).
 #include <GeographicLib/Geodesic.hpp>
 #include <gtest/gtest.h>
-#include <proj.h>
 
 #include <cmath>
 #include <functional>
@@ -18,10 +17,15 @@
 #include "geometry/spatial_reference/geodetic_utils.h"
 #include "geometry/spatial_reference/spatial_reference.h"
 #include "tests/geometry/spatial_reference/sr_texts.h"
+#include "tests/support/expect_exception.h"
+#include "tests/support/peer_projection.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
+
+using Test_support::Peer_projection;
+using Test_support::expect_throw_with_message;
 
 constexpr double deg = M_PI / 180.0;
 constexpr auto polygon = Geometry::polygon;
@@ -44,35 +48,17 @@ std::vector<Point_2D> vertices(const Geometry& g) {
 }
 
 // Web Mercator to and from geographic degrees, by PROJ.
-class Mercator {
- public:
-  Mercator() : context_(proj_context_create()), pj_(proj_create(context_, "+proj=webmerc +datum=WGS84")) {}
-  ~Mercator() {
-    proj_destroy(pj_);
-    proj_context_destroy(context_);
-  }
+struct Mercator {
   Point_2D forward(Point_2D geo) const {
-    const PJ_COORD c = proj_trans(pj_, PJ_FWD, proj_coord(geo.x * deg, geo.y * deg, 0, 0));
-    return {c.xy.x, c.xy.y};
+    const PJ_XY c = peer.forward_degrees(geo.x, geo.y);
+    return {c.x, c.y};
   }
   Point_2D inverse(Point_2D xy) const {
-    const PJ_COORD c = proj_trans(pj_, PJ_INV, proj_coord(xy.x, xy.y, 0, 0));
-    return {c.lp.lam / deg, c.lp.phi / deg};
+    const PJ_LP c = peer.inverse_degrees(xy.x, xy.y);
+    return {c.lam, c.phi};
   }
-
- private:
-  PJ_CONTEXT* context_;
-  PJ* pj_;
+  const Peer_projection peer{"+proj=webmerc +datum=WGS84"};
 };
-
-void expect_invalid_argument(const std::function<void()>& call, const std::string& message) {
-  try {
-    call();
-    ADD_FAILURE() << "no exception, expected " << message;
-  } catch (const std::invalid_argument& e) {
-    EXPECT_EQ(e.what(), message);
-  }
-}
 
 // The ellipse's i-th of n vertices: its radius and ground azimuth (degrees)
 // from the centre.
@@ -424,7 +410,7 @@ TEST(Geodesic_ellipse_and_sector, errors) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    expect_invalid_argument(c.call, c.message);
+    expect_throw_with_message<std::invalid_argument>(c.call, c.message);
   }
 }
 

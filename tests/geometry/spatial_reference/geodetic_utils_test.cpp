@@ -4,7 +4,6 @@
 
 #include <GeographicLib/Geodesic.hpp>
 #include <gtest/gtest.h>
-#include <proj.h>
 
 #include <cmath>
 #include <limits>
@@ -15,14 +14,18 @@
 #include "geometry/spatial_reference/spatial_reference.h"
 #include "geometry/spatial_reference/unit.h"
 #include "tests/geometry/spatial_reference/sr_texts.h"
+#include "tests/support/peer_projection.h"
+#include "tests/support/wgs84.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
 
+using Test_support::Peer_projection;
+using Test_support::wgs84_a;
+
 constexpr double deg = M_PI / 180.0;
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double wgs_a = 6378137.0;
 
 const GeographicLib::Geodesic& wgs84() { return GeographicLib::Geodesic::WGS84(); }
 
@@ -80,7 +83,7 @@ TEST(Geodetic_utils, distance_special_cases) {
   // A rhumb line along the equator: a quarter of its circumference, due east.
   Point_2D p1{0, 0}, p2{90, 0};
   EXPECT_NEAR(Geodetic_utils::calculate_distance_and_azimuth(gcs(), p1, p2, Geodetic_curve::loxodrome, az12, az21),
-              wgs_a * M_PI / 2, 1e-6);
+              wgs84_a * M_PI / 2, 1e-6);
   EXPECT_NEAR(az12, M_PI / 2, 1e-12);
 }
 
@@ -92,15 +95,12 @@ TEST(Geodetic_utils, projected_input) {
   Point_2D p1{500000, 5000000}, p2{600000, 5300000};
   double az12 = 0, az21 = 0;
   const double dist = Geodetic_utils::calculate_distance_and_azimuth(sr, p1, p2, Geodetic_curve::geodesic, az12, az21);
-  PJ_CONTEXT* context = proj_context_create();
-  PJ* utm = proj_create(context, "+proj=utm +zone=33 +ellps=WGS84");
-  ASSERT_NE(utm, nullptr);
-  const PJ_COORD g1 = proj_trans(utm, PJ_INV, proj_coord(p1.x, p1.y, 0, 0));
-  const PJ_COORD g2 = proj_trans(utm, PJ_INV, proj_coord(p2.x, p2.y, 0, 0));
-  proj_destroy(utm);
-  proj_context_destroy(context);
+  const Peer_projection utm("+proj=utm +zone=33 +ellps=WGS84");
+  ASSERT_TRUE(utm.valid());
+  const PJ_LP g1 = utm.inverse_degrees(p1.x, p1.y);
+  const PJ_LP g2 = utm.inverse_degrees(p2.x, p2.y);
   double s12, azi1, azi2;
-  wgs84().Inverse(g1.lp.phi / deg, g1.lp.lam / deg, g2.lp.phi / deg, g2.lp.lam / deg, s12, azi1, azi2);
+  wgs84().Inverse(g1.phi, g1.lam, g2.phi, g2.lam, s12, azi1, azi2);
   EXPECT_NEAR(dist, s12, 1e-3);
   EXPECT_LT(az_diff(az12 / deg, azi1), 1e-8);
 

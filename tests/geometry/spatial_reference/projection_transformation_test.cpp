@@ -20,10 +20,13 @@
 #include "projection/objects/linunit.h"
 #include "projection/objects/object.h"
 #include "tests/geometry/spatial_reference/sr_texts.h"
+#include "tests/support/expect_exception.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
+
+using Test_support::expect_throw_with_message;
 
 namespace PE = Projection;
 using namespace Testing;
@@ -39,7 +42,7 @@ std::shared_ptr<Spatial_reference> local_in_feet() {
 // UTM on a geographic system that carries its code.
 std::shared_ptr<Spatial_reference> coded_utm(int zone) {
   std::string text = utm_north(zone);
-  text.replace(text.find(wgs84), wgs84.size(), wgs84_with_code);
+  text.replace(text.find(wgs84_gcs), wgs84_gcs.size(), wgs84_with_code);
   return Spatial_reference::create(text);
 }
 
@@ -59,22 +62,18 @@ TEST(Projection_transformation, local_sides_keep_both_units) {
   EXPECT_TRUE(t->equals(*PT::create(Spatial_reference::create_local(), local_in_feet())));
   EXPECT_FALSE(t->equals(*t->get_inverse()));
   // A local side and an engine side: no references either.
-  const auto mixed = PT::create(metres, Spatial_reference::create(wgs84));
+  const auto mixed = PT::create(metres, Spatial_reference::create(wgs84_gcs));
   EXPECT_EQ(mixed->get_input_SR(), nullptr);
   EXPECT_FALSE(mixed->equals(*t));
 }
 
 TEST(Projection_transformation, null_references) {
-  const auto sr = Spatial_reference::create(wgs84);
+  const auto sr = Spatial_reference::create(wgs84_gcs);
   for (const auto& pair :
        std::vector<std::pair<std::shared_ptr<Spatial_reference>, std::shared_ptr<Spatial_reference>>>{{nullptr, sr},
                                                                                                       {sr, nullptr}}) {
-    try {
-      PT::create(pair.first, pair.second);
-      ADD_FAILURE();
-    } catch (const std::invalid_argument& e) {
-      EXPECT_STREQ(e.what(), "!input_SR || !output_SR");
-    }
+    expect_throw_with_message<std::invalid_argument>([&] { PT::create(pair.first, pair.second); },
+                                                     "!input_SR || !output_SR");
     EXPECT_THROW(PT::create_ex(pair.first, pair.second, nullptr, nullptr), std::invalid_argument);
   }
 }
@@ -90,7 +89,7 @@ TEST(Projection_transformation, one_geographic_system_is_never_cached) {
 }
 
 TEST(Projection_transformation, other_geographic_systems_go_through_the_fifo_cache) {
-  const auto wgs = Spatial_reference::create(wgs84);
+  const auto wgs = Spatial_reference::create(wgs84_gcs);
   const auto paris = Spatial_reference::create(nad27_paris);
   const auto first = PT::create(wgs, paris);
   EXPECT_EQ(PT::create(wgs, paris), first);
@@ -102,7 +101,7 @@ TEST(Projection_transformation, other_geographic_systems_go_through_the_fifo_cac
   // Ten later keys push the first one out.
   std::vector<std::shared_ptr<Spatial_reference>> others;
   for (int i = 0; i < 10; ++i) {
-    others.push_back(Spatial_reference::create("GEOGCS[\"fifo_" + std::to_string(i) + "\"," + wgs84_body + "]"));
+    others.push_back(Spatial_reference::create("GEOGCS[\"fifo_" + std::to_string(i) + "\"," + wgs84_gcs_body + "]"));
     PT::create(paris, others.back());
   }
   EXPECT_NE(PT::create(wgs, paris), first);
@@ -125,7 +124,7 @@ TEST(Projection_transformation, inverse_and_flags) {
 }
 
 TEST(Projection_transformation, unit_and_prime_meridian_change_without_a_datum_step) {
-  const auto wgs = Spatial_reference::create(wgs84);
+  const auto wgs = Spatial_reference::create(wgs84_gcs);
   const auto paris = Spatial_reference::create(nad27_paris);
   auto t = std::static_pointer_cast<Projection_transformation_impl>(PT::create_ex(wgs, paris, nullptr, nullptr));
   const double grads_per_degree = 0.0174532925199433 / 0.01570796326794897;
@@ -156,13 +155,12 @@ TEST(Projection_transformation, datum_steps) {
   EXPECT_THROW(steps->clear(), Geometry_exception);
   EXPECT_FALSE(t->equals(*PT::create_ex(nad27, wgs, nullptr, nullptr)));
   EXPECT_TRUE(t->equals(*PT::create_ex(nad27, wgs, Composite_geographic_transformation::create(1173, false), nullptr)));
-  try {
-    PT::create_ex(Spatial_reference::create_local(), wgs, Composite_geographic_transformation::create(1173, false),
-                  nullptr);
-    ADD_FAILURE();
-  } catch (const std::invalid_argument& e) {
-    EXPECT_STREQ(e.what(), "geog_tran");
-  }
+  expect_throw_with_message<std::invalid_argument>(
+      [&] {
+        PT::create_ex(Spatial_reference::create_local(), wgs, Composite_geographic_transformation::create(1173, false),
+                      nullptr);
+      },
+      "geog_tran");
   auto inverse = std::static_pointer_cast<Projection_transformation_impl>(t->get_inverse());
   ASSERT_TRUE(inverse->get_geographic_transformations());
   EXPECT_EQ(inverse->get_geographic_transformations()->count(), 1);

@@ -13,12 +13,15 @@
 #include "geometry/model/polyline.h"
 #include "geometry/spatial_reference/projection_utils.h"
 #include "geometry/spatial_reference/spatial_reference_impl.h"
+#include "tests/support/expect_exception.h"
+#include "tests/support/wgs84.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
 
-constexpr double wgs_a = 6378137.0;
+using Test_support::expect_throw_with_message;
+using Test_support::wgs84_a;
 
 std::shared_ptr<Spatial_reference_impl> impl(int wkid) { return Spatial_reference_impl::create_impl(wkid); }
 
@@ -87,8 +90,8 @@ TEST(Projection_utils_insert_geodetic_points, meridian_crossings_in_degrees) {
 // In Web Mercator the meridian is a projected x; the vertex lands on it at
 // the projected latitude of the same crossing as in degrees.
 TEST(Projection_utils_insert_geodetic_points, projected_meridian) {
-  const double to_x = wgs_a * M_PI / 180;
-  auto mercator_y = [](double lat) { return wgs_a * std::log(std::tan(M_PI / 4 + lat * M_PI / 360)); };
+  const double to_x = wgs84_a * M_PI / 180;
+  auto mercator_y = [](double lat) { return wgs84_a * std::log(std::tan(M_PI / 4 + lat * M_PI / 360)); };
   const auto geographic = vertices(*Projection_utils::insert_geodetic_points(
       path_of(false, {{10, 40}, {30, 50}}), impl(4326), Geodetic_curve::loxodrome, true, 20));
   const auto projected = vertices(*Projection_utils::insert_geodetic_points(
@@ -125,12 +128,9 @@ TEST(Projection_utils_insert_geodetic_points, errors) {
   } catch (const Geometry_exception& e) {
     EXPECT_EQ(e.reason, Geometry_exception::bad_argument);
   }
-  try {
-    Projection_utils::insert_geodetic_points(line, impl(32633), Geodetic_curve::geodesic, true, 500000);
-    FAIL();
-  } catch (const std::runtime_error& e) {
-    EXPECT_STREQ(e.what(), "invalid call");
-  }
+  expect_throw_with_message<std::runtime_error>(
+      [&] { Projection_utils::insert_geodetic_points(line, impl(32633), Geodetic_curve::geodesic, true, 500000); },
+      "invalid call");
 }
 
 TEST(Projection_utils_insert_geodetic_points, longitude_between_and_inverse_normalize) {

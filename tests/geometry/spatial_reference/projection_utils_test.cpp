@@ -2,7 +2,6 @@
 #include "geometry/spatial_reference/projection_utils.h"
 
 #include <gtest/gtest.h>
-#include <proj.h>
 
 #include <cmath>
 #include <memory>
@@ -16,42 +15,14 @@
 #include "geometry/spatial_reference/spatial_reference_impl.h"
 #include "projection/objects/vertcs.h"
 #include "tests/geometry/spatial_reference/sr_texts.h"
+#include "tests/support/peer_projection.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
 
+using Test_support::Peer_projection;
 using namespace Testing;
-
-constexpr double deg = M_PI / 180.0;
-
-// One PROJ operation from geographic radians.
-class Proj_oracle {
- public:
-  explicit Proj_oracle(const std::string& definition) : context_(proj_context_create()) {
-    operation_ = proj_create(context_, definition.c_str());
-    if (operation_ == nullptr) throw std::runtime_error("PROJ cannot make " + definition);
-  }
-  ~Proj_oracle() {
-    proj_destroy(operation_);
-    proj_context_destroy(context_);
-  }
-  Proj_oracle(const Proj_oracle&) = delete;
-  Proj_oracle& operator=(const Proj_oracle&) = delete;
-
-  Point_2D forward(double lon_deg, double lat_deg) const {
-    const PJ_COORD out = proj_trans(operation_, PJ_FWD, proj_coord(lon_deg * deg, lat_deg * deg, 0, 0));
-    return {out.xy.x, out.xy.y};
-  }
-  Point_2D inverse(double x, double y) const {
-    const PJ_COORD out = proj_trans(operation_, PJ_INV, proj_coord(x, y, 0, 0));
-    return {out.lp.lam / deg, out.lp.phi / deg};
-  }
-
- private:
-  PJ_CONTEXT* context_;
-  PJ* operation_;
-};
 
 struct Projected_case {
   std::string name;
@@ -83,7 +54,8 @@ TEST(Projection_utils, geographic_to_projected_and_back_agree_with_PROJ) {
   for (const auto& c : projected_cases()) {
     SCOPED_TRACE(c.name);
     const auto sr = std::static_pointer_cast<Spatial_reference_impl>(Spatial_reference::create(c.wkt));
-    const Proj_oracle oracle(c.proj);
+    const Peer_projection oracle(c.proj);
+    ASSERT_TRUE(oracle.valid()) << c.proj;
     std::mt19937 random(27);
     std::uniform_real_distribution<double> lon(c.lon_min, c.lon_max), lat(c.lat_min, c.lat_max);
     Polyline line;
@@ -98,7 +70,7 @@ TEST(Projection_utils, geographic_to_projected_and_back_agree_with_PROJ) {
     }
     Projection_utils::PE_geog_to_proj(*sr, line);
     for (int i = 0; i < line.get_point_count(); ++i) {
-      const Point_2D expected = oracle.forward(geographic[i].x, geographic[i].y);
+      const PJ_XY expected = oracle.forward_degrees(geographic[i].x, geographic[i].y);
       const Point_2D got = line.get_xy(i);
       ASSERT_NEAR(got.x, expected.x, c.tolerance) << i;
       ASSERT_NEAR(got.y, expected.y, c.tolerance) << i;
@@ -111,7 +83,7 @@ TEST(Projection_utils, geographic_to_projected_and_back_agree_with_PROJ) {
     // The point forms convert the same way.
     Point p(geographic[7].x, geographic[7].y);
     Projection_utils::PE_geog_to_proj(*sr, p);
-    const Point_2D expected = oracle.forward(geographic[7].x, geographic[7].y);
+    const PJ_XY expected = oracle.forward_degrees(geographic[7].x, geographic[7].y);
     EXPECT_NEAR(p.get_xy().x, expected.x, c.tolerance);
     EXPECT_NEAR(p.get_xy().y, expected.y, c.tolerance);
     Projection_utils::PE_proj_to_geog_center(*sr, 0.0, p);
@@ -128,7 +100,7 @@ TEST(Projection_utils, empty_geometries_are_left_alone) {
   Projection_utils::PE_geog_to_proj(*sr, none);
   EXPECT_TRUE(none.is_empty());
   // Without an engine projected system nothing changes.
-  const auto geographic = std::static_pointer_cast<Spatial_reference_impl>(Spatial_reference::create(wgs84));
+  const auto geographic = std::static_pointer_cast<Spatial_reference_impl>(Spatial_reference::create(wgs84_gcs));
   Point p(10, 20);
   Projection_utils::PE_geog_to_proj(*geographic, p);
   EXPECT_EQ(p.get_xy().x, 10);
@@ -140,7 +112,7 @@ TEST(Projection_utils, text_forms) {
   EXPECT_EQ(Projection_utils::get_WKT(cs, -1), sr->get_text());
   EXPECT_THROW(Projection_utils::get_WKT(cs, 3), std::invalid_argument);
   const auto with_heights =
-      std::static_pointer_cast<Spatial_reference_impl>(Spatial_reference::create(wgs84 + "," + egm96));
+      std::static_pointer_cast<Spatial_reference_impl>(Spatial_reference::create(wgs84_gcs + "," + egm96));
   const auto* vcs = with_heights->get_vertical_value()->get_vertcs();
   const std::string vertical = Projection_utils::get_WKT(vcs, -1);
   EXPECT_EQ(vertical.rfind("VERTCS[", 0), 0u);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -19,10 +18,15 @@
 #include "projection/objects/linunit.h"
 #include "projection/objects/object.h"
 #include "tests/geometry/spatial_reference/sr_texts.h"
+#include "tests/support/expect_exception.h"
+#include "tests/support/wgs84.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
+
+using Test_support::expect_throw_with_message;
+using Test_support::wgs84_a;
 
 namespace PE = Projection;
 using namespace Testing;
@@ -39,18 +43,9 @@ SRPD descriptor_of(const Spatial_reference& sr) {
   return d;
 }
 
-void expect_invalid(const std::function<void()>& call, const char* message) {
-  try {
-    call();
-    ADD_FAILURE() << "no exception, expected " << message;
-  } catch (const std::invalid_argument& e) {
-    EXPECT_STREQ(e.what(), message);
-  }
-}
-
 TEST(Spatial_reference, creation_interns_the_engine_system) {
-  const auto a = Spatial_reference::create(wgs84);
-  const auto b = Spatial_reference::create(wgs84.c_str());
+  const auto a = Spatial_reference::create(wgs84_gcs);
+  const auto b = Spatial_reference::create(wgs84_gcs.c_str());
   ASSERT_NE(a, b);
   EXPECT_TRUE(a->equals(*b));
   EXPECT_EQ(a->get_hash_code(), b->get_hash_code());
@@ -79,17 +74,19 @@ TEST(Spatial_reference, creation_interns_the_engine_system) {
 }
 
 TEST(Spatial_reference, creation_errors) {
-  expect_invalid([] { Spatial_reference::create(0); }, "wkid <= 0");
-  expect_invalid([] { Spatial_reference::create(-3, 5703); }, "wkid <= 0");
-  expect_invalid([] { Spatial_reference::create(999999); }, "unknown wkid");
-  expect_invalid([] { Spatial_reference::create(std::string()); }, "wkt.size() == 0");
-  expect_invalid([] { Spatial_reference::create(static_cast<const char*>(nullptr)); }, "wkt == nullptr");
-  expect_invalid([] { Spatial_reference::create(egm96); }, "unknown wkt");
-  expect_invalid([] { Spatial_reference::create("GEOGCS[broken"); }, "unknown wkt");
-  expect_invalid([] { Spatial_reference::create(nullptr, nullptr); }, "!PE_coord_sys");
+  expect_throw_with_message<std::invalid_argument>([] { Spatial_reference::create(0); }, "wkid <= 0");
+  expect_throw_with_message<std::invalid_argument>([] { Spatial_reference::create(-3, 5703); }, "wkid <= 0");
+  expect_throw_with_message<std::invalid_argument>([] { Spatial_reference::create(999999); }, "unknown wkid");
+  expect_throw_with_message<std::invalid_argument>([] { Spatial_reference::create(std::string()); }, "wkt.size() == 0");
+  expect_throw_with_message<std::invalid_argument>([] { Spatial_reference::create(static_cast<const char*>(nullptr)); },
+                                                   "wkt == nullptr");
+  expect_throw_with_message<std::invalid_argument>([] { Spatial_reference::create(egm96); }, "unknown wkt");
+  expect_throw_with_message<std::invalid_argument>([] { Spatial_reference::create("GEOGCS[broken"); }, "unknown wkt");
+  expect_throw_with_message<std::invalid_argument>([] { Spatial_reference::create(nullptr, nullptr); },
+                                                   "!PE_coord_sys");
   EXPECT_FALSE(Spatial_reference::is_valid_horizontal_wkid(0));
   EXPECT_FALSE(Spatial_reference::is_valid_vertical_wkid(-1));
-  EXPECT_TRUE(Spatial_reference::is_valid_spatial_reference_wkt(wgs84.c_str()));
+  EXPECT_TRUE(Spatial_reference::is_valid_spatial_reference_wkt(wgs84_gcs.c_str()));
   EXPECT_FALSE(Spatial_reference::is_valid_spatial_reference_wkt(egm96.c_str()));
   EXPECT_FALSE(Spatial_reference::is_valid_spatial_reference_wkt(nullptr));
 }
@@ -108,7 +105,7 @@ TEST(Spatial_reference, vertical_part_of_a_text) {
   // The compound text reads back as the same two systems.
   EXPECT_TRUE(Spatial_reference::create(sr->get_text())->equals(*sr));
   // Heights in feet: z grid and tolerance in feet.
-  const auto feet = Spatial_reference::create(wgs84 + "," + egm96_feet);
+  const auto feet = Spatial_reference::create(wgs84_gcs + "," + egm96_feet);
   const SRPD d = descriptor_of(*feet);
   EXPECT_DOUBLE_EQ(d.get_z_units(), 1.0 / (0.0001 / 0.3048));
   EXPECT_DOUBLE_EQ(feet->get_tolerance(VD::z), 0.001 / 0.3048);
@@ -127,11 +124,11 @@ TEST(Spatial_reference, engine_objects_and_copies) {
   PE::pe_object_del(cs);
   PE::pe_object_del(vcs);
   EXPECT_EQ(Spatial_reference::create_local()->get_pe_coordsys_copy(), nullptr);
-  EXPECT_EQ(Spatial_reference::create(wgs84)->get_pe_vertcs_copy(), nullptr);
+  EXPECT_EQ(Spatial_reference::create(wgs84_gcs)->get_pe_vertcs_copy(), nullptr);
 }
 
 TEST(Spatial_reference, descriptors_of_engine_systems) {
-  const auto geographic = Spatial_reference::create(wgs84);
+  const auto geographic = Spatial_reference::create(wgs84_gcs);
   SRPD d = descriptor_of(*geographic);
   EXPECT_EQ(d.get_precision(), SRPD::integer53);
   EXPECT_EQ(d.get_false_x(), -400.0);
@@ -143,7 +140,7 @@ TEST(Spatial_reference, descriptors_of_engine_systems) {
   EXPECT_EQ(geographic->get_tolerance(static_cast<VD::Semantics>(3)), 0.0);
   // One millimetre along the equator in degrees.
   const auto value = impl(geographic)->get_horizontal_value();
-  EXPECT_NEAR(value->get_units_per_millimiter(), 0.001 / 6378137.0 * 180.0 / M_PI, 1e-15);
+  EXPECT_NEAR(value->get_units_per_millimiter(), 0.001 / wgs84_a * 180.0 / M_PI, 1e-15);
   EXPECT_EQ(value->get_one_degree_GCS_unit(), 1.0);
   EXPECT_EQ(value->get_one_meter_PCS_unit(), 0.0);
   EXPECT_EQ(value->get_one_meter_PCS_unit(), 0.0);
@@ -164,7 +161,7 @@ TEST(Spatial_reference, descriptors_of_engine_systems) {
 }
 
 TEST(Spatial_reference, new_precision_keeps_systems_and_hash) {
-  const auto sr = Spatial_reference::create(wgs84);
+  const auto sr = Spatial_reference::create(wgs84_gcs);
   SRPD d = descriptor_of(*sr);
   d.set_precision(SRPD::floating_point);
   const auto other = Spatial_reference::create_with_new_precision(*sr, d);
@@ -173,8 +170,8 @@ TEST(Spatial_reference, new_precision_keeps_systems_and_hash) {
   EXPECT_EQ(other->get_hash_code(), sr->get_hash_code());
   EXPECT_EQ(other->get_tolerance(VD::m), 2.220446049250313e-14);
   // An explicit tolerance changes the reference in place.
-  auto changed = impl(Spatial_reference::create(wgs84));
-  expect_invalid([&] { changed->set_tolerance(VD::position, -1.0); }, "newValue < 0");
+  auto changed = impl(Spatial_reference::create(wgs84_gcs));
+  expect_throw_with_message<std::invalid_argument>([&] { changed->set_tolerance(VD::position, -1.0); }, "newValue < 0");
   changed->set_tolerance(VD::position, 0.5);
   EXPECT_EQ(changed->get_tolerance(VD::position), 0.5);
   EXPECT_FALSE(changed->equals(*sr));
@@ -190,11 +187,12 @@ TEST(Spatial_reference, local_references) {
   EXPECT_EQ(a->get_ID(), 0);
   EXPECT_EQ(a->get_latest_ID(), 0);
   EXPECT_EQ(a->get_old_ID(), 0);
-  expect_invalid([&] { a->get_text_extended(2); }, "verbosity");
+  expect_throw_with_message<std::invalid_argument>([&] { a->get_text_extended(2); }, "verbosity");
   EXPECT_FALSE(a->is_pannable());
-  expect_invalid([&] { a->get_full_world_extent(); }, "Cannot use with the local coordinate system");
-  expect_invalid([&] { a->get_pannable_extent(); },
-                 "get_coordinate_system_type() == Spatial_reference::local || !is_pannable");
+  expect_throw_with_message<std::invalid_argument>([&] { a->get_full_world_extent(); },
+                                                   "Cannot use with the local coordinate system");
+  expect_throw_with_message<std::invalid_argument>(
+      [&] { a->get_pannable_extent(); }, "get_coordinate_system_type() == Spatial_reference::local || !is_pannable");
   EXPECT_THROW(a->get_GCS(), Geometry_exception);
 
   auto* feet_object = PE::pe_linunit_new("Foot", 0.3048);
@@ -205,8 +203,8 @@ TEST(Spatial_reference, local_references) {
   // Same unit, same grid: equal; a local one never equals an engine one.
   const auto with_descriptor = Spatial_reference::create_local(nullptr, descriptor_of(*a));
   EXPECT_TRUE(with_descriptor->equals(*a));
-  EXPECT_FALSE(a->equals(*Spatial_reference::create(wgs84)));
-  EXPECT_FALSE(Spatial_reference::create(wgs84)->equals(*a));
+  EXPECT_FALSE(a->equals(*Spatial_reference::create(wgs84_gcs)));
+  EXPECT_FALSE(Spatial_reference::create(wgs84_gcs)->equals(*a));
 
   // The grid spans L steps of 0.01 mm about the origin.
   const SRPD d = descriptor_of(*a);
@@ -221,7 +219,7 @@ TEST(Spatial_reference, local_references) {
 }
 
 TEST(Spatial_reference, geographic_system_of_a_reference) {
-  const auto geographic = Spatial_reference::create(wgs84);
+  const auto geographic = Spatial_reference::create(wgs84_gcs);
   EXPECT_EQ(geographic->get_GCS(), geographic);
   const auto projected = Spatial_reference::create(utm_north(33) + "," + egm96);
   const auto gcs = projected->get_GCS();
@@ -234,7 +232,7 @@ TEST(Spatial_reference, geographic_system_of_a_reference) {
 }
 
 TEST(Spatial_reference, extents) {
-  const auto geographic = Spatial_reference::create(wgs84);
+  const auto geographic = Spatial_reference::create(wgs84_gcs);
   EXPECT_TRUE(geographic->is_pannable());
   const Envelope_2D e = geographic->get_pannable_extent();
   EXPECT_DOUBLE_EQ(e.xmin, -180.0);
@@ -290,7 +288,7 @@ TEST(Spatial_reference, snapping_to_the_grid) {
   EXPECT_FALSE(sr->requires_re_simplify(sr));
 }
 
-std::string numbered_geographic(int i) { return "GEOGCS[\"sweep_" + std::to_string(i) + "\"," + wgs84_body + "]"; }
+std::string numbered_geographic(int i) { return "GEOGCS[\"sweep_" + std::to_string(i) + "\"," + wgs84_gcs_body + "]"; }
 
 TEST(Spatial_reference, dead_entries_are_swept_in_batches) {
   const size_t before = Spatial_reference_impl::text_cache_size_(false);
@@ -312,7 +310,7 @@ TEST(Spatial_reference, dead_entries_are_swept_in_batches) {
 // Many threads create, compare and drop references of a few systems at once:
 // every reference of one system must share one value.
 TEST(Spatial_reference, concurrent_creation_interns_once) {
-  const std::vector<std::string> texts = {wgs84, utm_north(31), utm_north(32), web_mercator,
+  const std::vector<std::string> texts = {wgs84_gcs, utm_north(31), utm_north(32), web_mercator,
                                           utm_north(33) + "," + egm96};
   const auto reference = Spatial_reference::create(utm_north(31));
   std::vector<std::thread> threads;

@@ -4,15 +4,15 @@
 
 #include <string>
 
+#include "tests/support/wgs84.h"
+
 namespace Kaldo_pelltide {
 namespace Geometry {
 namespace Testing {
 
-inline const std::string wgs84_body =
-    "DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],"
-    "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]";
-inline const std::string wgs84 = "GEOGCS[\"GCS_WGS_1984\"," + wgs84_body + "]";
-inline const std::string wgs84_with_code = "GEOGCS[\"GCS_WGS_1984\"," + wgs84_body + ",AUTHORITY[\"EPSG\",4326]]";
+using Test_support::wgs84_gcs;
+using Test_support::wgs84_gcs_body;
+inline const std::string wgs84_with_code = "GEOGCS[\"GCS_WGS_1984\"," + wgs84_gcs_body + ",AUTHORITY[\"EPSG\",4326]]";
 inline const std::string wgs84_radians =
     "GEOGCS[\"GCS_WGS_1984_Radians\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],"
     "PRIMEM[\"Greenwich\",0.0],UNIT[\"Radian\",1.0]]";
@@ -21,7 +21,7 @@ inline const std::string nad27_paris =
     "PRIMEM[\"Paris\",2.337229166666667],UNIT[\"Grad\",0.01570796326794897]]";
 
 inline std::string utm_north(int zone) {
-  return "PROJCS[\"WGS_1984_UTM_Zone_" + std::to_string(zone) + "N\"," + wgs84 +
+  return "PROJCS[\"WGS_1984_UTM_Zone_" + std::to_string(zone) + "N\"," + wgs84_gcs +
          ",PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"False_Easting\",500000.0],"
          "PARAMETER[\"False_Northing\",0.0],PARAMETER[\"Central_Meridian\"," +
          std::to_string(zone * 6 - 183) +
@@ -29,7 +29,7 @@ inline std::string utm_north(int zone) {
 }
 
 inline const std::string web_mercator =
-    "PROJCS[\"WGS_1984_Web_Mercator_Auxiliary_Sphere\"," + wgs84 +
+    "PROJCS[\"WGS_1984_Web_Mercator_Auxiliary_Sphere\"," + wgs84_gcs +
     ",PROJECTION[\"Mercator_Auxiliary_Sphere\"],PARAMETER[\"False_Easting\",0.0],"
     "PARAMETER[\"False_Northing\",0.0],PARAMETER[\"Central_Meridian\",0.0],"
     "PARAMETER[\"Standard_Parallel_1\",0.0],PARAMETER[\"Auxiliary_Sphere_Type\",0.0],UNIT[\"Meter\",1.0]]";

@@ -12,10 +12,13 @@
 #include "projection/objects/projcs.h"
 #include "projection/objects/projection.h"
 #include "projection/support/memory.h"
+#include "tests/support/wgs84.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {
 namespace {
+
+using Test_support::wgs84_gcs;
 
 constexpr double kDeg_ = 0.017453292519943295;
 
@@ -61,10 +64,6 @@ int probe_inverse_(const double*, const double parm[16], int n, double* coord, i
   return n;
 }
 
-const char* wgs84_ =
-    "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],"
-    "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]";
-
 // A system on the probe in feet, false easting 500000 ft, false northing
 // 1000 ft; with_constants gives the probe its constants routine.
 pe_projcs_t* probe_system_(bool with_constants) {
@@ -74,7 +73,7 @@ pe_projcs_t* probe_system_(bool with_constants) {
   parameters[0] = pe_parmlist_parameter_from_code_value(100001, 500000.0, nullptr);
   parameters[1] = pe_parmlist_parameter_from_code_value(100002, 1000.0, nullptr);
   parameters[2] = pe_parmlist_parameter_from_code_value(100010, 9.0, nullptr);
-  pe_projcs_t* pcs = pe_projcs_new("Probe_Feet", pe_geogcs_from_string(wgs84_), projection, parameters,
+  pe_projcs_t* pcs = pe_projcs_new("Probe_Feet", pe_geogcs_from_string(wgs84_gcs.c_str()), projection, parameters,
                                    pe_linunit_new("Foot", 0.3048));
   EXPECT_NE(pcs, nullptr);
   return pcs;
@@ -156,7 +155,7 @@ TEST_F(Geog_proj, failing_routine_gives_the_input_back) {
 
 TEST_F(Geog_proj, bad_arguments_and_empty_arrays) {
   double coord[] = {1.0, 2.0};
-  pe_geogcs_t* gcs = pe_geogcs_from_string(wgs84_);
+  pe_geogcs_t* gcs = pe_geogcs_from_string(wgs84_gcs.c_str());
   EXPECT_EQ(pe_geog_to_proj(pcs_, -1, coord), -1);
   EXPECT_EQ(pe_geog_to_proj(pcs_, 1, nullptr), -1);
   EXPECT_EQ(pe_geog_to_proj(reinterpret_cast<pe_projcs_t*>(gcs), 1, coord), -1);

@@ -23,10 +23,13 @@
 #include "projection/objects/unit.h"
 #include "projection/support/memory.h"
 #include "projection/tables/reference_tables.h"
+#include "tests/support/wgs84.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {
 namespace {
+
+using Test_support::wgs84_gcs;
 
 std::string text_(void* obj) {
   char buf[PE_BUFFER_LEN] = "";
@@ -42,9 +45,7 @@ std::string name_(const void* obj) {
 TEST(Pe_factory, named_rows) {
   pe_geogcs_t* gcs = pe_factory_geogcs(4326);
   ASSERT_NE(gcs, nullptr);
-  EXPECT_EQ(text_(gcs),
-            "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],"
-            "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]");
+  EXPECT_EQ(text_(gcs), wgs84_gcs);
   EXPECT_EQ(pe_object_code(gcs), 4326);
   EXPECT_EQ(pe_object_code(pe_geogcs_datum(gcs)), 6326);
   EXPECT_EQ(pe_object_status(gcs), PE_STATUS_CODE);
@@ -289,9 +290,7 @@ TEST(Pe_codes, code_of_an_object_without_one) {
   pe_object_del(degree);
 
   // The system and its datum, spheroid, meridian and unit all find codes.
-  pe_geogcs_t* gcs = static_cast<pe_geogcs_t*>(pe_object_from_string(
-      "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],"
-      "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]"));
+  pe_geogcs_t* gcs = static_cast<pe_geogcs_t*>(pe_object_from_string(wgs84_gcs.c_str()));
   ASSERT_NE(gcs, nullptr);
   EXPECT_EQ(pe_factory_code_validate(gcs), 0);
   EXPECT_EQ(pe_object_code(gcs), 4326);

@@ -8,10 +8,13 @@
 
 #include "projection/core/object_types.h"
 #include "projection/factory/dbrec.h"
+#include "tests/support/wgs84.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {
 namespace {
+
+using Test_support::wgs84_f;
 
 struct Kind {
   const char* name;
@@ -156,7 +159,7 @@ TEST(Pe_db_objedit_entries, stored_fields) {
   ASSERT_EQ(load_(kind_("spheroid"), "207002, \"Flat\", 6378137, 298.257223563", &e, &err), 0);
   EXPECT_EQ(pe_dbdata_get_int(e.data, PE_DBREC_CODE), 207002);
   EXPECT_STREQ(e.name, "Flat");
-  EXPECT_DOUBLE_EQ(pe_dbdata_get_double(e.data, PE_DBREC_SPHEROID_FLATTENING), 1 / 298.257223563);
+  EXPECT_DOUBLE_EQ(pe_dbdata_get_double(e.data, PE_DBREC_SPHEROID_FLATTENING), wgs84_f);
 
   ASSERT_EQ(load_(kind_("projcs"), "202001, p, 4326, 43006, 9001, 100010, 9", &e, &err), 0);
   EXPECT_EQ(pe_dbdata_get_int(e.data, PE_DBREC_PROJCS_UNIT), 9001);

@@ -10,23 +10,24 @@
 #include "projection/geodesy/great_circle.h"
 #include "projection/geodesy/great_ellipse.h"
 #include "projection/geodesy/latitudes.h"
+#include "tests/support/wgs84.h"
 
 namespace {
 
+using Kaldo_pelltide::Test_support::wgs84_a;
+using Kaldo_pelltide::Test_support::wgs84_f;
 using namespace Kaldo_pelltide::Projection;
 
 constexpr double pi = 3.141592653589793;
 constexpr double deg = pi / 180;
-constexpr double wgs_a = 6378137.0;
-constexpr double wgs_f = 1 / 298.257223563;
-const double wgs_e2 = wgs_f * (2 - wgs_f);
+const double wgs_e2 = wgs84_f * (2 - wgs84_f);
 const double nan_ = std::numeric_limits<double>::quiet_NaN();
 
 // Difference of two azimuths in degrees, across the +-180 seam.
 double az_diff(double a_deg, double b_deg) { return std::fabs(std::remainder(a_deg - b_deg, 360.0)); }
 
 const GeographicLib::Geodesic& wgs84() {
-  static const GeographicLib::Geodesic g(wgs_a, wgs_f);
+  static const GeographicLib::Geodesic g(wgs84_a, wgs84_f);
   return g;
 }
 
@@ -61,7 +62,7 @@ TEST(Pe_geodesic, inverse_agrees_with_geographiclib) {
     double s12, azi1, azi2;
     wgs84().Inverse(l.lat1, l.lon1, l.lat2, l.lon2, s12, azi1, azi2);
     double dist, az12, az21;
-    pe_geodesic_distance(wgs_a, wgs_e2, l.lon1 * deg, l.lat1 * deg, l.lon2 * deg, l.lat2 * deg, &dist, &az12, &az21);
+    pe_geodesic_distance(wgs84_a, wgs_e2, l.lon1 * deg, l.lat1 * deg, l.lon2 * deg, l.lat2 * deg, &dist, &az12, &az21);
     EXPECT_NEAR(dist, s12, l.dist_tol);
     if (std::fabs(l.lat1) == 90) continue;  // GeographicLib measures a pole azimuth on its own meridian
     EXPECT_LT(az_diff(az12 / deg, azi1), l.az_tol);
@@ -79,15 +80,15 @@ TEST(Pe_geodesic, random_pairs_agree_with_geographiclib) {
     const double lon1 = 180 * u(rng), lon2 = 180 * u(rng);
     double s12, azi1, azi2;
     wgs84().Inverse(lat1, lon1, lat2, lon2, s12, azi1, azi2);
-    if (s12 > 0.9 * pi * wgs_a) continue;
+    if (s12 > 0.9 * pi * wgs84_a) continue;
     SCOPED_TRACE(testing::Message() << lat1 << "," << lon1 << " -> " << lat2 << "," << lon2);
     double dist, az12, az21;
-    pe_geodesic_distance(wgs_a, wgs_e2, lon1 * deg, lat1 * deg, lon2 * deg, lat2 * deg, &dist, &az12, &az21);
+    pe_geodesic_distance(wgs84_a, wgs_e2, lon1 * deg, lat1 * deg, lon2 * deg, lat2 * deg, &dist, &az12, &az21);
     ASSERT_NEAR(dist, s12, 1e-4);
     ASSERT_LT(az_diff(az12 / deg, azi1), 1e-8);
     ASSERT_LT(az_diff(az21 / deg, azi2 + 180), 1e-8);
     double lon, lat;
-    pe_geodesic_coordinate(wgs_a, wgs_e2, lon1 * deg, lat1 * deg, s12, azi1 * deg, &lon, &lat);
+    pe_geodesic_coordinate(wgs84_a, wgs_e2, lon1 * deg, lat1 * deg, s12, azi1 * deg, &lon, &lat);
     ASSERT_NEAR(lat / deg, lat2, 1e-9);
     ASSERT_LT(az_diff(lon / deg, lon2) * std::cos(lat2 * deg), 1e-9);
   }
@@ -106,7 +107,7 @@ TEST(Pe_geodesic, nearly_antipodal_pairs_stay_close) {
     double s12, azi1, azi2;
     wgs84().Inverse(lat1, 0, lat2, lon2, s12, azi1, azi2);
     double dist;
-    pe_geodesic_distance(wgs_a, wgs_e2, 0, lat1 * deg, lon2 * deg, lat2 * deg, &dist, nullptr, nullptr);
+    pe_geodesic_distance(wgs84_a, wgs_e2, 0, lat1 * deg, lon2 * deg, lat2 * deg, &dist, nullptr, nullptr);
     ASSERT_NEAR(dist, s12, 2.0) << lat1 << " 0 -> " << lat2 << " " << lon2;
     if (std::fabs(dist - s12) > 1e-3) ++beyond_a_millimetre;
   }
@@ -114,7 +115,7 @@ TEST(Pe_geodesic, nearly_antipodal_pairs_stay_close) {
 }
 
 TEST(Pe_geodesic, special_pairs) {
-  const double q90 = pe_q90(wgs_a, wgs_e2);
+  const double q90 = pe_q90(wgs84_a, wgs_e2);
   struct Case {
     const char* what;
     double lon1, lat1, lon2, lat2, dist, az12, az21;
@@ -128,15 +129,15 @@ TEST(Pe_geodesic, special_pairs) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     double dist, az12, az21;
-    pe_geodesic_distance(wgs_a, wgs_e2, c.lon1, c.lat1, c.lon2, c.lat2, &dist, &az12, &az21);
+    pe_geodesic_distance(wgs84_a, wgs_e2, c.lon1, c.lat1, c.lon2, c.lat2, &dist, &az12, &az21);
     EXPECT_NEAR(dist, c.dist, 1e-6);
     EXPECT_NEAR(az12, c.az12, 1e-15);
     EXPECT_NEAR(az21, c.az21, 1e-15);
   }
   // Two points on the equator closer than (1 - f) pi: the equatorial arc.
   double dist, az12, az21;
-  pe_geodesic_distance(wgs_a, wgs_e2, 0.1, 0, 2.1, 0, &dist, &az12, &az21);
-  EXPECT_NEAR(dist, 2 * wgs_a, 1e-6);
+  pe_geodesic_distance(wgs84_a, wgs_e2, 0.1, 0, 2.1, 0, &dist, &az12, &az21);
+  EXPECT_NEAR(dist, 2 * wgs84_a, 1e-6);
   EXPECT_NEAR(az12, pi / 2, 1e-12);
   EXPECT_NEAR(az21, -pi / 2, 1e-12);
 }
@@ -145,10 +146,10 @@ TEST(Pe_geodesic, special_pairs) {
 // routines; a sphere is the great circle, exactly.
 TEST(Pe_geodesic, hands_meridians_and_spheres_on) {
   double d1, a1, b1, d2, a2, b2;
-  pe_geodesic_distance(wgs_a, wgs_e2, 0.4, 0.3, 0.4, 0.5, &d1, &a1, &b1);
-  pe_great_elliptic_distance(wgs_a, wgs_e2, 0.4, 0.3, 0.4, 0.5, &d2, &a2, &b2);
+  pe_geodesic_distance(wgs84_a, wgs_e2, 0.4, 0.3, 0.4, 0.5, &d1, &a1, &b1);
+  pe_great_elliptic_distance(wgs84_a, wgs_e2, 0.4, 0.3, 0.4, 0.5, &d2, &a2, &b2);
   EXPECT_EQ(d1, d2);
-  EXPECT_NEAR(d1, pe_q(wgs_a, wgs_e2, 0.5) - pe_q(wgs_a, wgs_e2, 0.3), 1e-6);
+  EXPECT_NEAR(d1, pe_q(wgs84_a, wgs_e2, 0.5) - pe_q(wgs84_a, wgs_e2, 0.3), 1e-6);
   for (double e2 : {0.0, 1e-16}) {
     pe_geodesic_distance(1000, e2, 0.1, 0.2, 1.3, -0.4, &d1, &a1, &b1);
     pe_great_circle_distance(1000, 0.1, 0.2, 1.3, -0.4, &d2, &a2, &b2);
@@ -166,21 +167,21 @@ TEST(Pe_geodesic, hands_meridians_and_spheres_on) {
   pe_great_circle_distance(1000, 0.1, 0.2, 1.3, -0.4, &d2, nullptr, nullptr);
   EXPECT_NE(d1, d2);
   double lon, lat;
-  pe_geodesic_coordinate(wgs_a, wgs_e2, 0.4, 0.3, 1e6, 0, &lon, &lat);
-  EXPECT_NEAR(pe_q(wgs_a, wgs_e2, lat) - pe_q(wgs_a, wgs_e2, 0.3), 1e6, 1e-6);
+  pe_geodesic_coordinate(wgs84_a, wgs_e2, 0.4, 0.3, 1e6, 0, &lon, &lat);
+  EXPECT_NEAR(pe_q(wgs84_a, wgs_e2, lat) - pe_q(wgs84_a, wgs_e2, 0.3), 1e6, 1e-6);
   EXPECT_NEAR(lon, 0.4, 1e-15);
 }
 
 TEST(Pe_geodesic, not_a_number_ends) {
   for (double bad : {nan_, std::numeric_limits<double>::infinity()}) {
     double dist = 0, lon = 0, lat = 0;
-    pe_geodesic_distance(wgs_a, wgs_e2, 0, bad, 1, 0.5, &dist, nullptr, nullptr);
+    pe_geodesic_distance(wgs84_a, wgs_e2, 0, bad, 1, 0.5, &dist, nullptr, nullptr);
     EXPECT_TRUE(std::isnan(dist));
-    pe_geodesic_coordinate(wgs_a, wgs_e2, 0, 0.5, bad, 0.3, &lon, &lat);
+    pe_geodesic_coordinate(wgs84_a, wgs_e2, 0, 0.5, bad, 0.3, &lon, &lat);
     EXPECT_FALSE(std::isfinite(lon) && std::isfinite(lat));
-    pe_geodesic_coordinate(wgs_a, wgs_e2, 0, 0.5, 1e6, bad, &lon, &lat);
+    pe_geodesic_coordinate(wgs84_a, wgs_e2, 0, 0.5, 1e6, bad, &lon, &lat);
     EXPECT_FALSE(std::isfinite(lon) && std::isfinite(lat));
-    pe_geodesic_longitude_intersect(wgs_a, wgs_e2, 0, 0.5, 0.3, bad, &lat, &dist, nullptr, nullptr);
+    pe_geodesic_longitude_intersect(wgs84_a, wgs_e2, 0, 0.5, 0.3, bad, &lat, &dist, nullptr, nullptr);
     EXPECT_FALSE(std::isfinite(lat) && std::isfinite(dist));
   }
 }
@@ -196,10 +197,10 @@ TEST(Pe_geodesic, line_points_equal_the_direct_problem) {
                 {wgs_e2, 0.0, 0.0, pi / 2}, {wgs_e2, 2.0, 0.1, nan_}};
   for (const auto& s : starts) {
     Pe_geodesic_line line;
-    pe_geodesic_line_init(wgs_a, s.e2, s.lon1, s.lat1, s.az, &line);
+    pe_geodesic_line_init(wgs84_a, s.e2, s.lon1, s.lat1, s.az, &line);
     for (double dist : {0.0, 1.0, 1234.5, 1e6, 1.5e7, 2.1e7}) {
       double lon = 0, lat = 0, lon_line = 0, lat_line = 0, lat_only = 0;
-      pe_geodesic_coordinate(wgs_a, s.e2, s.lon1, s.lat1, dist, s.az, &lon, &lat);
+      pe_geodesic_coordinate(wgs84_a, s.e2, s.lon1, s.lat1, dist, s.az, &lon, &lat);
       pe_geodesic_line_coordinate(&line, dist, &lon_line, &lat_line);
       pe_geodesic_line_coordinate(&line, dist, nullptr, &lat_only);
       pe_geodesic_line_coordinate(&line, dist, nullptr, nullptr);
@@ -221,8 +222,8 @@ TEST(Pe_geodesic, meridian_and_equator_intersections) {
     const double az = 180 * u(rng), meridian = 180 * u(rng);
     SCOPED_TRACE(testing::Message() << lat1 << " " << lon1 << " az " << az << " to " << meridian);
     double lat, dist, az1, az2;
-    pe_geodesic_longitude_intersect(wgs_a, wgs_e2, lon1 * deg, lat1 * deg, az * deg, meridian * deg, &lat, &dist, &az1,
-                                    &az2);
+    pe_geodesic_longitude_intersect(wgs84_a, wgs_e2, lon1 * deg, lat1 * deg, az * deg, meridian * deg, &lat, &dist,
+                                    &az1, &az2);
     EXPECT_LT(std::fabs(std::remainder(az1 / deg - az, 180.0)), 1e-12);
     double lt, ln, azi2;
     wgs84().Direct(lat1, lon1, az1 / deg, dist, lt, ln, azi2);
@@ -232,7 +233,7 @@ TEST(Pe_geodesic, meridian_and_equator_intersections) {
     ASSERT_LT(miss, std::fabs(std::sin(az1)) < 1e-3 ? 0.05 : 1e-5);
 
     double lon;
-    pe_geodesic_equator_intersect(wgs_a, wgs_e2, lon1 * deg, lat1 * deg, az * deg, &lon, &dist, &az1, &az2);
+    pe_geodesic_equator_intersect(wgs84_a, wgs_e2, lon1 * deg, lat1 * deg, az * deg, &lon, &dist, &az1, &az2);
     wgs84().Direct(lat1, lon1, az1 / deg, dist, lt, ln, azi2);
     wgs84().Inverse(lt, ln, 0, lon / deg, miss, x1, x2);
     ASSERT_LT(miss, 1e-5);
@@ -243,20 +244,20 @@ TEST(Pe_geodesic, meridian_and_equator_intersections) {
 }
 
 TEST(Pe_geodesic, intersection_edge_cases) {
-  const double q90 = pe_q90(wgs_a, wgs_e2);
+  const double q90 = pe_q90(wgs84_a, wgs_e2);
   double lat, dist, az1, az2;
-  pe_geodesic_longitude_intersect(wgs_a, wgs_e2, 0.2, 0.5, 1.0, 0.2, &lat, &dist, &az1, &az2);
+  pe_geodesic_longitude_intersect(wgs84_a, wgs_e2, 0.2, 0.5, 1.0, 0.2, &lat, &dist, &az1, &az2);
   EXPECT_EQ(lat, 0.5);
   EXPECT_EQ(dist, 0);
-  pe_geodesic_longitude_intersect(wgs_a, wgs_e2, 0.2, 0.5, 0, 1.0, &lat, &dist, &az1, &az2);
+  pe_geodesic_longitude_intersect(wgs84_a, wgs_e2, 0.2, 0.5, 0, 1.0, &lat, &dist, &az1, &az2);
   EXPECT_EQ(lat, pi / 2);
-  EXPECT_NEAR(dist, q90 - pe_q(wgs_a, wgs_e2, 0.5), 1e-6);
+  EXPECT_NEAR(dist, q90 - pe_q(wgs84_a, wgs_e2, 0.5), 1e-6);
   EXPECT_NEAR(az2, pi - 0.2, 1e-15);
   double lon;
-  pe_geodesic_equator_intersect(wgs_a, wgs_e2, 0.2, 0, 1.0, &lon, &dist, &az1, &az2);
+  pe_geodesic_equator_intersect(wgs84_a, wgs_e2, 0.2, 0, 1.0, &lon, &dist, &az1, &az2);
   EXPECT_EQ(lon, 0.2);
   EXPECT_EQ(dist, 0);
-  pe_geodesic_equator_intersect(wgs_a, wgs_e2, 0.2, pi / 2, pi - 0.4, &lon, &dist, &az1, &az2);
+  pe_geodesic_equator_intersect(wgs84_a, wgs_e2, 0.2, pi / 2, pi - 0.4, &lon, &dist, &az1, &az2);
   EXPECT_NEAR(lon, 0.4, 1e-15);
   EXPECT_NEAR(dist, q90, 1e-6);
   EXPECT_EQ(az2, 0);

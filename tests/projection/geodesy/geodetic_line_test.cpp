@@ -9,14 +9,15 @@
 #include "projection/geodesy/great_ellipse.h"
 #include "projection/geodesy/loxodrome.h"
 #include "projection/geodesy/normal_section.h"
+#include "tests/support/wgs84.h"
 
 namespace {
 
+using Kaldo_pelltide::Test_support::wgs84_a;
+using Kaldo_pelltide::Test_support::wgs84_e2;
 using namespace Kaldo_pelltide::Projection;
 
 constexpr double pi = 3.141592653589793;
-constexpr double a = 6378137.0;
-constexpr double e2 = 0.0066943799901413165;
 
 TEST(Pe_geodetic_line, dispatches_by_line_type) {
   using Inverse = void (*)(double, double, double, double, double, double, double*, double*, double*);
@@ -30,15 +31,15 @@ TEST(Pe_geodetic_line, dispatches_by_line_type) {
               {7, pe_geodesic_distance}};
   for (const auto& row : rows) {
     double d1, a1, b1, d2, a2, b2;
-    pe_geodetic_distance(a, e2, 0.1, 0.5, 1.4, -0.2, &d1, &a1, &b1, row.type);
-    row.inverse(a, e2, 0.1, 0.5, 1.4, -0.2, &d2, &a2, &b2);
+    pe_geodetic_distance(wgs84_a, wgs84_e2, 0.1, 0.5, 1.4, -0.2, &d1, &a1, &b1, row.type);
+    row.inverse(wgs84_a, wgs84_e2, 0.1, 0.5, 1.4, -0.2, &d2, &a2, &b2);
     EXPECT_EQ(d1, d2) << row.type;
     EXPECT_EQ(a1, a2) << row.type;
     EXPECT_EQ(b1, b2) << row.type;
   }
   double lon1, lat1, lon2, lat2;
-  pe_geodetic_coordinate(a, e2, 0.1, 0.5, 4e6, 2.0, &lon1, &lat1, 1);
-  pe_loxodrome_coordinate(a, e2, 0.1, 0.5, 4e6, 2.0, &lon2, &lat2);
+  pe_geodetic_coordinate(wgs84_a, wgs84_e2, 0.1, 0.5, 4e6, 2.0, &lon1, &lat1, 1);
+  pe_loxodrome_coordinate(wgs84_a, wgs84_e2, 0.1, 0.5, 4e6, 2.0, &lon2, &lat2);
   EXPECT_EQ(lon1, lon2);
   EXPECT_EQ(lat1, lat2);
 }
@@ -80,14 +81,14 @@ TEST(Pe_geodetic_line, densified_points_lie_on_the_line) {
   for (int type = 0; type < 4; ++type) {
     std::vector<double> points(2 * 64);
     const double lon2 = 2.0 + 2 * pi;  // written normalised
-    const int n = pe_geodetic_densify_segment(a, e2, 0.1, 0.5, lon2, -0.2, points.data(), 250000, 64, type);
+    const int n = pe_geodetic_densify_segment(wgs84_a, wgs84_e2, 0.1, 0.5, lon2, -0.2, points.data(), 250000, 64, type);
     ASSERT_GT(n, 2) << type;
     EXPECT_NEAR(points[2 * (n - 1)], 2.0, 1e-15);
     double d, az;
-    pe_geodetic_distance(a, e2, 0.1, 0.5, 2.0, -0.2, &d, &az, nullptr, type);
+    pe_geodetic_distance(wgs84_a, wgs84_e2, 0.1, 0.5, 2.0, -0.2, &d, &az, nullptr, type);
     for (int i = 1; i < n - 1; ++i) {
       double di, azi;
-      pe_geodetic_distance(a, e2, 0.1, 0.5, points[2 * i], points[2 * i + 1], &di, &azi, nullptr, type);
+      pe_geodetic_distance(wgs84_a, wgs84_e2, 0.1, 0.5, points[2 * i], points[2 * i + 1], &di, &azi, nullptr, type);
       EXPECT_NEAR(di, i * 250000.0, 1e-3) << type << " " << i;
       if (type != 3) {
         EXPECT_NEAR(azi, az, 1e-9) << type << " " << i;
@@ -95,10 +96,10 @@ TEST(Pe_geodetic_line, densified_points_lie_on_the_line) {
     }
   }
   double points[8];
-  EXPECT_EQ(pe_loxodrome_densify_segment(a, e2, 0, 0, 0.01, 0.01, points, 0, 4), 4);
-  EXPECT_EQ(pe_geodesic_densify_segment(a, e2, 0, 0, 0.01, 0.01, points, 0, 4), 4);
-  EXPECT_EQ(pe_great_elliptic_densify_segment(a, e2, 0, 0, 0.01, 0.01, points, 0, 4), 4);
-  EXPECT_EQ(pe_normal_section_densify_segment(a, e2, 0, 0, 0.01, 0.01, points, 0, 4), 4);
+  EXPECT_EQ(pe_loxodrome_densify_segment(wgs84_a, wgs84_e2, 0, 0, 0.01, 0.01, points, 0, 4), 4);
+  EXPECT_EQ(pe_geodesic_densify_segment(wgs84_a, wgs84_e2, 0, 0, 0.01, 0.01, points, 0, 4), 4);
+  EXPECT_EQ(pe_great_elliptic_densify_segment(wgs84_a, wgs84_e2, 0, 0, 0.01, 0.01, points, 0, 4), 4);
+  EXPECT_EQ(pe_normal_section_densify_segment(wgs84_a, wgs84_e2, 0, 0, 0.01, 0.01, points, 0, 4), 4);
 }
 
 }  // namespace

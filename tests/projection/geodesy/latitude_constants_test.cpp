@@ -6,9 +6,11 @@
 #include <random>
 
 #include "projection/geodesy/latitudes.h"
+#include "tests/support/wgs84.h"
 
 namespace {
 
+using Kaldo_pelltide::Test_support::wgs84_e2;
 using namespace Kaldo_pelltide::Projection;
 
 constexpr double pi = 3.141592653589793;
@@ -37,7 +39,7 @@ const Kind kinds[] = {
 TEST(Pe_latitude_constants, agree_with_the_direct_conversions) {
   std::mt19937_64 rng(104);
   std::uniform_real_distribution<double> lat(-pi / 2, pi / 2);
-  for (double e2 : {0.0033, 0.0066943799901413165, 0.0068, 0.0069, 0.01, 0.2}) {
+  for (double e2 : {0.0033, wgs84_e2, 0.0068, 0.0069, 0.01, 0.2}) {
     for (const Kind& k : kinds) {
       double c[18];
       k.fill(e2, c, 0);

@@ -8,14 +8,16 @@
 #include <cmath>
 #include <limits>
 
+#include "tests/support/wgs84.h"
+
 namespace {
 
+using Kaldo_pelltide::Test_support::wgs84_a;
+using Kaldo_pelltide::Test_support::wgs84_e2;
 using namespace Kaldo_pelltide::Projection;
 
 constexpr double pi = 3.141592653589793;
 constexpr double deg = pi / 180;
-constexpr double wgs_a = 6378137.0;
-constexpr double wgs_e2 = 0.0066943799901413165;
 const double nan_ = std::numeric_limits<double>::quiet_NaN();
 
 double flattening(double e2) { return 1 - std::sqrt(1 - e2); }
@@ -54,7 +56,7 @@ TEST(Pe_latitudes, agree_with_independent_computation) {
       {"parametric", pe_phi_to_eta, pe_eta_to_phi, &GeographicLib::Ellipsoid::ParametricLatitude},
       {"geocentric", pe_phi_to_phig, pe_phig_to_phi, &GeographicLib::Ellipsoid::GeocentricLatitude},
   };
-  for (double e2 : {0.0068, wgs_e2, 0.0069, 0.1}) {
+  for (double e2 : {0.0068, wgs84_e2, 0.0069, 0.1}) {
     const bool series = e2 < 0.006884661117170036;
     const GeographicLib::Ellipsoid ellipsoid(1, flattening(e2));
     for (const Conversion& c : conversions) {
@@ -83,55 +85,55 @@ TEST(Pe_latitudes, guards_return_input_unchanged) {
 }
 
 TEST(Pe_latitudes, parametric_latitude_crosses_the_pole) {
-  EXPECT_DOUBLE_EQ(pe_phi_to_eta(wgs_e2, 100 * deg), pe_phi_to_eta(wgs_e2, 80 * deg));
-  EXPECT_DOUBLE_EQ(pe_phi_to_eta(wgs_e2, -100 * deg), -pe_phi_to_eta(wgs_e2, 80 * deg));
-  EXPECT_EQ(pe_phi_to_eta(wgs_e2, pi / 2), pi / 2);
+  EXPECT_DOUBLE_EQ(pe_phi_to_eta(wgs84_e2, 100 * deg), pe_phi_to_eta(wgs84_e2, 80 * deg));
+  EXPECT_DOUBLE_EQ(pe_phi_to_eta(wgs84_e2, -100 * deg), -pe_phi_to_eta(wgs84_e2, 80 * deg));
+  EXPECT_EQ(pe_phi_to_eta(wgs84_e2, pi / 2), pi / 2);
 }
 
 TEST(Pe_radii, meridian_arc_and_radii) {
-  for (double e2 : {0.0, 0.0068, wgs_e2, 0.0069, 0.1}) {
+  for (double e2 : {0.0, 0.0068, wgs84_e2, 0.0069, 0.1}) {
     SCOPED_TRACE(e2);
-    const GeographicLib::Ellipsoid ellipsoid(wgs_a, flattening(e2));
-    EXPECT_NEAR(pe_q90(wgs_a, e2), ellipsoid.QuarterMeridian(), 1e-8);
-    EXPECT_NEAR(pe_q(wgs_a, e2, pi / 2), pe_q90(wgs_a, e2), 1e-8);
+    const GeographicLib::Ellipsoid ellipsoid(wgs84_a, flattening(e2));
+    EXPECT_NEAR(pe_q90(wgs84_a, e2), ellipsoid.QuarterMeridian(), 1e-8);
+    EXPECT_NEAR(pe_q(wgs84_a, e2, pi / 2), pe_q90(wgs84_a, e2), 1e-8);
     for (double lat : {-75.0, -10.0, 33.3, 89.0}) {
-      EXPECT_NEAR(pe_q(wgs_a, e2, lat * deg), ellipsoid.MeridianDistance(lat), 3e-8);
-      EXPECT_NEAR(pe_m(wgs_a, e2, lat * deg), ellipsoid.MeridionalCurvatureRadius(lat), 1e-8);
-      EXPECT_NEAR(pe_n(wgs_a, e2, lat * deg), ellipsoid.TransverseCurvatureRadius(lat), 1e-8);
+      EXPECT_NEAR(pe_q(wgs84_a, e2, lat * deg), ellipsoid.MeridianDistance(lat), 3e-8);
+      EXPECT_NEAR(pe_m(wgs84_a, e2, lat * deg), ellipsoid.MeridionalCurvatureRadius(lat), 1e-8);
+      EXPECT_NEAR(pe_n(wgs84_a, e2, lat * deg), ellipsoid.TransverseCurvatureRadius(lat), 1e-8);
     }
     if (e2 > 0) {
-      EXPECT_NEAR(pe_auth_r(wgs_a, e2), std::sqrt(ellipsoid.Area() / (4 * pi)), 1e-8);
-      EXPECT_NEAR(pe_rect_r(wgs_a, e2), ellipsoid.QuarterMeridian() / (pi / 2), 1e-8);
+      EXPECT_NEAR(pe_auth_r(wgs84_a, e2), std::sqrt(ellipsoid.Area() / (4 * pi)), 1e-8);
+      EXPECT_NEAR(pe_rect_r(wgs84_a, e2), ellipsoid.QuarterMeridian() / (pi / 2), 1e-8);
     }
   }
-  EXPECT_DOUBLE_EQ(pe_q(wgs_a, 0, 0.5), wgs_a * 0.5);
-  EXPECT_EQ(pe_auth_r(wgs_a, 1e-16), wgs_a);
-  EXPECT_EQ(pe_rect_r(wgs_a, 1e-16), wgs_a);
+  EXPECT_DOUBLE_EQ(pe_q(wgs84_a, 0, 0.5), wgs84_a * 0.5);
+  EXPECT_EQ(pe_auth_r(wgs84_a, 1e-16), wgs84_a);
+  EXPECT_EQ(pe_rect_r(wgs84_a, 1e-16), wgs84_a);
 }
 
 TEST(Pe_cartesian, agrees_with_independent_computation_and_round_trips) {
-  const GeographicLib::Geocentric earth(wgs_a, flattening(wgs_e2));
+  const GeographicLib::Geocentric earth(wgs84_a, flattening(wgs84_e2));
   for (double lat : {-89.9, -45.0, 0.0, 12.5, 60.0, 89.99}) {
     for (double h : {0.0, 1000.0, 1e5, 1e7}) {
       SCOPED_TRACE(testing::Message() << lat << " " << h);
       const double lon = 123.4;
       double x, y, z, ex, ey, ez;
-      pe_curv_to_cart(wgs_a, wgs_e2, lat * deg, lon * deg, h, &x, &y, &z);
+      pe_curv_to_cart(wgs84_a, wgs84_e2, lat * deg, lon * deg, h, &x, &y, &z);
       earth.Forward(lat, lon, h, ex, ey, ez);
       EXPECT_NEAR(x, ex, 1e-8);
       EXPECT_NEAR(y, ey, 1e-8);
       EXPECT_NEAR(z, ez, 1e-8);
       double phi, lambda, height;
-      pe_cart_to_curv(wgs_a, wgs_e2, x, y, z, &phi, &lambda, &height);
+      pe_cart_to_curv(wgs84_a, wgs84_e2, x, y, z, &phi, &lambda, &height);
       EXPECT_NEAR(phi, lat * deg, 1e-15);
       EXPECT_NEAR(lambda, lon * deg, 1e-15);
       EXPECT_NEAR(height, h, 1e-8);
     }
   }
-  const double b = wgs_a * std::sqrt(1 - wgs_e2);
+  const double b = wgs84_a * std::sqrt(1 - wgs84_e2);
   for (double sign : {1.0, -1.0}) {
     double phi, lambda, h;
-    pe_cart_to_curv(wgs_a, wgs_e2, 0, 0, sign * b, &phi, &lambda, &h);
+    pe_cart_to_curv(wgs84_a, wgs84_e2, 0, 0, sign * b, &phi, &lambda, &h);
     EXPECT_EQ(phi, sign * pi / 2);
     EXPECT_EQ(lambda, 0);
     EXPECT_EQ(h, 0);
@@ -139,12 +141,12 @@ TEST(Pe_cartesian, agrees_with_independent_computation_and_round_trips) {
 }
 
 TEST(Pe_radii, lune_surface_area) {
-  const double r = pe_auth_r(wgs_a, wgs_e2);
-  const double whole = pe_lune_surface_area(wgs_a, wgs_e2, -pi / 2, pi / 2, 2 * pi);
+  const double r = pe_auth_r(wgs84_a, wgs84_e2);
+  const double whole = pe_lune_surface_area(wgs84_a, wgs84_e2, -pi / 2, pi / 2, 2 * pi);
   EXPECT_NEAR(whole, 4 * pi * r * r, 1e-6 * whole * 1e-9);
-  EXPECT_NEAR(whole, GeographicLib::Ellipsoid(wgs_a, flattening(wgs_e2)).Area(), 1.0);
-  const double band = pe_lune_surface_area(wgs_a, wgs_e2, 0.2, 0.9, 0.3);
-  EXPECT_EQ(pe_lune_surface_area(wgs_a, wgs_e2, 0.9, 0.2, -0.3), band);
+  EXPECT_NEAR(whole, GeographicLib::Ellipsoid(wgs84_a, flattening(wgs84_e2)).Area(), 1.0);
+  const double band = pe_lune_surface_area(wgs84_a, wgs84_e2, 0.2, 0.9, 0.3);
+  EXPECT_EQ(pe_lune_surface_area(wgs84_a, wgs84_e2, 0.9, 0.2, -0.3), band);
 }
 
 }  // namespace

@@ -7,19 +7,20 @@
 #include <random>
 
 #include "projection/geodesy/latitudes.h"
+#include "tests/support/wgs84.h"
 
 namespace {
 
+using Kaldo_pelltide::Test_support::wgs84_a;
+using Kaldo_pelltide::Test_support::wgs84_e2;
+using Kaldo_pelltide::Test_support::wgs84_f;
 using namespace Kaldo_pelltide::Projection;
 
 constexpr double pi = 3.141592653589793;
 constexpr double deg = pi / 180;
-constexpr double a = 6378137.0;
-constexpr double f = 1 / 298.257223563;
-const double e2 = f * (2 - f);
 
 TEST(Pe_loxodrome, agrees_with_geographiclib_rhumb) {
-  const GeographicLib::Rhumb rhumb(a, f);
+  const GeographicLib::Rhumb rhumb(wgs84_a, wgs84_f);
   std::mt19937_64 rng(108);
   std::uniform_real_distribution<double> u(-1, 1);
   for (int i = 0; i < 5000; ++i) {
@@ -29,12 +30,12 @@ TEST(Pe_loxodrome, agrees_with_geographiclib_rhumb) {
     double s12, azi;
     rhumb.Inverse(lat1, lon1, lat2, lon2, s12, azi);
     double d, a12, a21;
-    pe_loxodrome_distance(a, e2, lon1 * deg, lat1 * deg, lon2 * deg, lat2 * deg, &d, &a12, &a21);
+    pe_loxodrome_distance(wgs84_a, wgs84_e2, lon1 * deg, lat1 * deg, lon2 * deg, lat2 * deg, &d, &a12, &a21);
     ASSERT_NEAR(d, s12, 1e-4);
     ASSERT_NEAR(std::remainder(a12 / deg - azi, 360.0), 0, 1e-10);
     ASSERT_NEAR(std::remainder(a21 / deg - azi - 180, 360.0), 0, 1e-10);
     double lon, lat, glat, glon;
-    pe_loxodrome_coordinate(a, e2, lon1 * deg, lat1 * deg, s12, azi * deg, &lon, &lat);
+    pe_loxodrome_coordinate(wgs84_a, wgs84_e2, lon1 * deg, lat1 * deg, s12, azi * deg, &lon, &lat);
     rhumb.Direct(lat1, lon1, azi, s12, glat, glon);
     ASSERT_NEAR(lat / deg, glat, 1e-8);
     ASSERT_NEAR(std::remainder(lon / deg - glon, 360.0) * std::cos(glat * deg), 0, 1e-8);
@@ -60,8 +61,8 @@ TEST(Pe_loxodrome, sphere_cases) {
     EXPECT_NEAR(std::remainder(a21 - c.az21, 2 * pi), 0, 1e-15);
   }
   double d, a12, a21;
-  pe_loxodrome_distance(a, e2, 0, pi / 2, 0.7, 0.3, &d, &a12, &a21);
-  EXPECT_NEAR(d, pe_q90(a, e2) - pe_q(a, e2, 0.3), 1e-6);
+  pe_loxodrome_distance(wgs84_a, wgs84_e2, 0, pi / 2, 0.7, 0.3, &d, &a12, &a21);
+  EXPECT_NEAR(d, pe_q90(wgs84_a, wgs84_e2) - pe_q(wgs84_a, wgs84_e2, 0.3), 1e-6);
 }
 
 TEST(Pe_loxodrome, direct_edge_cases) {
@@ -79,12 +80,12 @@ TEST(Pe_loxodrome, direct_edge_cases) {
   pe_loxodrome_coordinate(1, 0, 0.2, 1.5, 1, 0, &lon, &lat);
   EXPECT_EQ(lat, pi / 2);
   EXPECT_EQ(lon, 0.2);
-  pe_loxodrome_coordinate(a, e2, 7.0, 0.4, 0, 1.0, &lon, &lat);
+  pe_loxodrome_coordinate(wgs84_a, wgs84_e2, 7.0, 0.4, 0, 1.0, &lon, &lat);
   EXPECT_NEAR(lon, pe_delta(7.0), 1e-15);
   EXPECT_EQ(lat, 0.4);
   double lon_b, lat_b;
-  pe_loxodrome_coordinate(a, e2, 0.2, 0.4, -2e6, 0.9, &lon, &lat);
-  pe_loxodrome_coordinate(a, e2, 0.2, 0.4, 2e6, 0.9 - pi, &lon_b, &lat_b);
+  pe_loxodrome_coordinate(wgs84_a, wgs84_e2, 0.2, 0.4, -2e6, 0.9, &lon, &lat);
+  pe_loxodrome_coordinate(wgs84_a, wgs84_e2, 0.2, 0.4, 2e6, 0.9 - pi, &lon_b, &lat_b);
   EXPECT_NEAR(lon, lon_b, 1e-14);
   EXPECT_NEAR(lat, lat_b, 1e-14);
 }

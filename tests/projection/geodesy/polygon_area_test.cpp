@@ -8,16 +8,17 @@
 #include <vector>
 
 #include "projection/geodesy/latitudes.h"
+#include "tests/support/wgs84.h"
 
 namespace {
 
+using Kaldo_pelltide::Test_support::wgs84_a;
+using Kaldo_pelltide::Test_support::wgs84_f;
 using namespace Kaldo_pelltide::Projection;
 
 constexpr double pi = 3.141592653589793;
 constexpr double deg = pi / 180;
-constexpr double wgs_a = 6378137.0;
-constexpr double wgs_f = 1 / 298.257223563;
-const double wgs_e2 = wgs_f * (2 - wgs_f);
+const double wgs_e2 = wgs84_f * (2 - wgs84_f);
 
 TEST(Pe_cartesian_polygon_area, unit_square_closed_or_open_either_way) {
   const std::vector<std::vector<double>> rings = {
@@ -58,8 +59,8 @@ TEST(Pe_geodetic_polygon_area, ring_starting_at_a_pole_is_the_rotated_ring) {
   EXPECT_NEAR(pe_geodetic_polygon_area(1, 0, 3, from_pole, 1, 0, 0), pi / 2, 1e-12);
   EXPECT_NEAR(pe_geodetic_polygon_area(1, 0, 3, from_pole, 1, 0, 0),
               pe_geodetic_polygon_area(1, 0, 3, rotated, 1, 0, 0), 1e-12);
-  EXPECT_NEAR(pe_geodetic_polygon_area(wgs_a, wgs_e2, 3, from_pole, 1, 0, 0),
-              pe_geodetic_polygon_area(wgs_a, wgs_e2, 3, rotated, 1, 0, 0), 1e-3);
+  EXPECT_NEAR(pe_geodetic_polygon_area(wgs84_a, wgs_e2, 3, from_pole, 1, 0, 0),
+              pe_geodetic_polygon_area(wgs84_a, wgs_e2, 3, rotated, 1, 0, 0), 1e-3);
 }
 
 TEST(Pe_geodetic_polygon_area, unusable_rings_have_no_area) {
@@ -82,15 +83,15 @@ TEST(Pe_geodetic_polygon_area, parallel_edges) {
   EXPECT_NEAR(pe_geodetic_polygon_area(r, 0, 4, band, 1, 0, 1), zone, zone * 1e-9);
   EXPECT_GT(pe_geodetic_polygon_area(r, 0, 4, band, 1, 0, 0), zone * 1.01);
   const double beta = pe_phi_to_beta(wgs_e2, 0.5);
-  const double rq = pe_auth_r(wgs_a, wgs_e2);
-  EXPECT_NEAR(pe_geodetic_polygon_area(wgs_a, wgs_e2, 4, band, 1, 1, 2), std::sin(beta) * rq * rq, 1e-9 * rq * rq);
+  const double rq = pe_auth_r(wgs84_a, wgs_e2);
+  EXPECT_NEAR(pe_geodetic_polygon_area(wgs84_a, wgs_e2, 4, band, 1, 1, 2), std::sin(beta) * rq * rq, 1e-9 * rq * rq);
 }
 
 // Against GeographicLib's exact geodesic polygons: the edges are densified
 // every kilometre and each piece taken as a great circle on the authalic
 // sphere, which agrees to a few parts in 1e9 of the area.
 TEST(Pe_geodetic_polygon_area, agrees_with_geographiclib) {
-  const GeographicLib::PolygonArea exact(GeographicLib::Geodesic(wgs_a, wgs_f));
+  const GeographicLib::PolygonArea exact(GeographicLib::Geodesic(wgs84_a, wgs84_f));
   std::mt19937 random(21);
   std::uniform_real_distribution<double> centre_lat(-70, 70), centre_lon(-180, 180), size(0.01, 12);
   for (int trial = 0; trial < 60; ++trial) {
@@ -109,7 +110,7 @@ TEST(Pe_geodetic_polygon_area, agrees_with_geographiclib) {
     }
     double perimeter = 0, area = 0;
     polygon.Compute(false, true, perimeter, area);
-    const double ours = pe_geodetic_polygon_area(wgs_a, wgs_e2, n, ring.data(), 1, 0, 0);
+    const double ours = pe_geodetic_polygon_area(wgs84_a, wgs_e2, n, ring.data(), 1, 0, 0);
     EXPECT_NEAR(ours, std::fabs(area), std::fabs(area) * 1e-8 + 1e-3) << trial;
   }
 }

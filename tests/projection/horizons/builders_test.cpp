@@ -6,15 +6,17 @@
 
 #include "projection/geodesy/geodesic.h"
 #include "tests/projection/horizons/horizon_test_support.h"
+#include "tests/support/wgs84.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {
 namespace {
 
+using Test_support::wgs84_a;
+using Test_support::wgs84_e2;
+
 constexpr double kPi = kTest_pi;
 constexpr double kDeg = kTest_degree;
-constexpr double kA = 6378137.0;
-constexpr double kE2 = 0.0066943799901413165;
 
 // Twice the signed area of a ring (negative when clockwise).
 double signed_area(const Horizon_holder& h) {
@@ -39,7 +41,7 @@ TEST(Pe_horizon_gcs_circle_setup, polar_and_equatorial_caps_are_boxes) {
       {0, 0, 90 * kDeg, -90 * kDeg, -90 * kDeg, 90 * kDeg, 90 * kDeg, PE_HORIZON_REPLICATE_BOTH},
   };
   for (const Case& c : cases) {
-    Horizon_holder h(pe_horizon_gcs_circle_setup(kA, kE2, c.lon0, c.lat0, c.radius, 1.0));
+    Horizon_holder h(pe_horizon_gcs_circle_setup(wgs84_a, wgs84_e2, c.lon0, c.lat0, c.radius, 1.0));
     ASSERT_NE(h.h, nullptr);
     EXPECT_EQ(h->kind, PE_HORIZON_BOX);
     EXPECT_EQ(h->inclusive, 1);
@@ -70,7 +72,7 @@ TEST(Pe_horizon_gcs_circle_setup, rings_by_the_poles_they_hold) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lat0 / kDeg);
-    Horizon_holder h(pe_horizon_gcs_circle_setup(kA, 0.0, c.lon0, c.lat0, c.radius, c.step));
+    Horizon_holder h(pe_horizon_gcs_circle_setup(wgs84_a, 0.0, c.lon0, c.lat0, c.radius, c.step));
     ASSERT_NE(h.h, nullptr);
     EXPECT_EQ(h->kind, PE_HORIZON_POLYGON);
     if (c.size > 0) {
@@ -82,14 +84,14 @@ TEST(Pe_horizon_gcs_circle_setup, rings_by_the_poles_they_hold) {
     EXPECT_LT(signed_area(h), 0.0);
   }
   // No pole: on the circle, unwrapped around the centre.
-  Horizon_holder h(pe_horizon_gcs_circle_setup(kA, kE2, 170 * kDeg, 10 * kDeg, 20 * kDeg, 1));
+  Horizon_holder h(pe_horizon_gcs_circle_setup(wgs84_a, wgs84_e2, 170 * kDeg, 10 * kDeg, 20 * kDeg, 1));
   ASSERT_NE(h.h, nullptr);
   double d0 = 0;
-  pe_geodesic_distance(kA, kE2, 0, 70 * kDeg, 0, 90 * kDeg, &d0, nullptr, nullptr);
+  pe_geodesic_distance(wgs84_a, wgs84_e2, 0, 70 * kDeg, 0, 90 * kDeg, &d0, nullptr, nullptr);
   double east = -10;
   for (int i = 0; i < h->size; ++i) {
     double d = 0;
-    pe_geodesic_distance(kA, kE2, 170 * kDeg, 10 * kDeg, h.x(i), h.y(i), &d, nullptr, nullptr);
+    pe_geodesic_distance(wgs84_a, wgs84_e2, 170 * kDeg, 10 * kDeg, h.x(i), h.y(i), &d, nullptr, nullptr);
     EXPECT_NEAR(d, d0, 1e-3);
     EXPECT_LE(std::fabs(h.x(i) - 170 * kDeg), kPi);
     east = std::fmax(east, h.x(i));
@@ -99,14 +101,14 @@ TEST(Pe_horizon_gcs_circle_setup, rings_by_the_poles_they_hold) {
 
 TEST(Pe_horizon_gcs_circle_setup, pole_edges_and_two_turn_rings) {
   // Touching the north pole: the pole is an edge a quarter turn either side.
-  Horizon_holder touch(pe_horizon_gcs_circle_setup(kA, 0.0, 0, 45 * kDeg, 45 * kDeg, 1));
+  Horizon_holder touch(pe_horizon_gcs_circle_setup(wgs84_a, 0.0, 0, 45 * kDeg, 45 * kDeg, 1));
   ASSERT_NE(touch.h, nullptr);
   EXPECT_DOUBLE_EQ(touch.x(0), kPi / 2);
   EXPECT_DOUBLE_EQ(touch.y(0), kPi / 2);
   EXPECT_DOUBLE_EQ(touch.x(359), -kPi / 2);
   EXPECT_DOUBLE_EQ(touch.y(359), kPi / 2);
   // Holding it: two turns of longitude, closed along the pole.
-  Horizon_holder hold(pe_horizon_gcs_circle_setup(kA, 0.0, 0, 60 * kDeg, 45 * kDeg, 1));
+  Horizon_holder hold(pe_horizon_gcs_circle_setup(wgs84_a, 0.0, 0, 60 * kDeg, 45 * kDeg, 1));
   ASSERT_NE(hold.h, nullptr);
   EXPECT_DOUBLE_EQ(hold.x(0), 2 * kPi);
   EXPECT_DOUBLE_EQ(hold.y(0), kPi / 2);
@@ -119,9 +121,9 @@ TEST(Pe_horizon_gcs_circle_setup, pole_edges_and_two_turn_rings) {
   EXPECT_DOUBLE_EQ(lo, -2 * kPi);
   EXPECT_DOUBLE_EQ(hi, 2 * kPi);
   // Failures: not a number, a step leaving too few points.
-  EXPECT_EQ(pe_horizon_gcs_circle_setup(kA, 0.0, 0, std::nan(""), 0.5, 1), nullptr);
-  EXPECT_EQ(pe_horizon_gcs_circle_setup(kA, 0.0, 0, 0.3, std::nan(""), 1), nullptr);
-  EXPECT_EQ(pe_horizon_gcs_circle_setup(kA, 0.0, 0, 0.3, 0.5, 800), nullptr);
+  EXPECT_EQ(pe_horizon_gcs_circle_setup(wgs84_a, 0.0, 0, std::nan(""), 0.5, 1), nullptr);
+  EXPECT_EQ(pe_horizon_gcs_circle_setup(wgs84_a, 0.0, 0, 0.3, std::nan(""), 1), nullptr);
+  EXPECT_EQ(pe_horizon_gcs_circle_setup(wgs84_a, 0.0, 0, 0.3, 0.5, 800), nullptr);
 }
 
 TEST(Pe_horizon_pcs_world, outline_sizes_and_pole_points) {
@@ -157,14 +159,14 @@ TEST(Pe_horizon_pcs_world, outline_sizes_and_pole_points) {
 }
 
 TEST(Pe_horizon_pcs_circle_setup, polar_equatorial_and_general_caps) {
-  Horizon_holder polar(pe_horizon_pcs_circle_setup(kA, kE2, 0, kPi / 2, 100 * kDeg, 1));
+  Horizon_holder polar(pe_horizon_pcs_circle_setup(wgs84_a, wgs84_e2, 0, kPi / 2, 100 * kDeg, 1));
   ASSERT_NE(polar.h, nullptr);
   ASSERT_EQ(polar->size, 361);
   EXPECT_DOUBLE_EQ(polar.x(0), kPi);
   EXPECT_NEAR(polar.x(1), kPi - kDeg, 1e-15);
   for (int i = 0; i < polar->size; ++i) EXPECT_NEAR(polar.y(i), -10 * kDeg, 1e-15);
 
-  Horizon_holder hemisphere(pe_horizon_pcs_circle_setup(kA, kE2, 0.5, 0, kPi / 2, 0.25));
+  Horizon_holder hemisphere(pe_horizon_pcs_circle_setup(wgs84_a, wgs84_e2, 0.5, 0, kPi / 2, 0.25));
   ASSERT_NE(hemisphere.h, nullptr);
   ASSERT_EQ(hemisphere->size, 1441);
   EXPECT_EQ(hemisphere.x(720), 0.5);
@@ -182,7 +184,7 @@ TEST(Pe_horizon_pcs_circle_setup, polar_equatorial_and_general_caps) {
                {60 * kDeg, 45 * kDeg, 358},
                {-20 * kDeg, 120 * kDeg, 361}};
   for (const Case& c : cases) {
-    Horizon_holder h(pe_horizon_pcs_circle_setup(kA, kE2, 0.2, c.lat0, c.radius, 1));
+    Horizon_holder h(pe_horizon_pcs_circle_setup(wgs84_a, wgs84_e2, 0.2, c.lat0, c.radius, 1));
     ASSERT_NE(h.h, nullptr);
     EXPECT_EQ(h->size, c.size) << c.lat0;
     EXPECT_TRUE(closed(h));
@@ -190,7 +192,7 @@ TEST(Pe_horizon_pcs_circle_setup, polar_equatorial_and_general_caps) {
 }
 
 TEST(Pe_horizon_pcs_conic1, cones_cylinders_and_planes) {
-  const double sph[2] = {kA, kE2};
+  const double sph[2] = {wgs84_a, wgs84_e2};
   struct Case {
     double phi1, phi2;
     int kind, size;

@@ -12,10 +12,14 @@
 #include "projection/horizons/horizon.h"
 #include "projection/objects/projcs.h"
 #include "projection/support/memory.h"
+#include "tests/support/wgs84.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {
 namespace {
+
+using Test_support::wgs84_a;
+using Test_support::wgs84_f;
 
 constexpr double kPi = 3.141592653589793;
 
@@ -118,7 +122,7 @@ TEST_F(Horizon_relation, kinds_and_missing_horizons) {
 // Mercator: grid north lies east of true north east of the central
 // meridian in the north, so the meridian runs west of grid north there.
 TEST_F(Horizon_relation, convergence_of_the_transverse_mercator) {
-  const GeographicLib::TransverseMercator tm(6378137.0, 1 / 298.257223563, 0.9996);
+  const GeographicLib::TransverseMercator tm(wgs84_a, wgs84_f, 0.9996);
   struct Case {
     double lon, lat;
   } cases[] = {{15, 0}, {15, 60}, {17.5, 52.25}, {12, -30}, {19, 70}, {10, 10}};

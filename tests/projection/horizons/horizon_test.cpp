@@ -11,19 +11,18 @@
 #include "projection/objects/parameter.h"
 #include "projection/objects/projcs.h"
 #include "projection/objects/projection.h"
+#include "tests/support/wgs84.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {
 namespace {
 
+using Test_support::wgs84_gcs;
+
 constexpr double kPi = 3.141592653589793;
 
-const char* const kWgs84_degrees =
-    "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],"
-    "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]";
-
 TEST(Pe_horizon, geographic_system_is_the_world_cut_at_the_antimeridian) {
-  pe_geogcs_t* gcs = pe_geogcs_from_string(kWgs84_degrees);
+  pe_geogcs_t* gcs = pe_geogcs_from_string(wgs84_gcs.c_str());
   ASSERT_NE(gcs, nullptr);
   pe_horizon_t* h = pe_horizon_gcs_generate(gcs);
   ASSERT_NE(h, nullptr);
@@ -87,7 +86,7 @@ TEST(Pe_horizon, allocation_and_projections_without_routines) {
       pe_projection_new("Own_Plate", pe_prj_plate_carree_vector.forward, pe_prj_plate_carree_vector.inverse, nullptr);
   pe_parameter_t* parameters[16] = {};
   pe_projcs_t* pcs =
-      pe_projcs_new("Own", pe_geogcs_from_string(kWgs84_degrees), own, parameters, pe_linunit_new("Meter", 1.0));
+      pe_projcs_new("Own", pe_geogcs_from_string(wgs84_gcs.c_str()), own, parameters, pe_linunit_new("Meter", 1.0));
   ASSERT_NE(pcs, nullptr);
   EXPECT_EQ(pe_horizon_gcs_generate(pcs), nullptr);
   EXPECT_EQ(pe_horizon_pcs_generate(pcs), nullptr);

@@ -12,6 +12,7 @@
 #include "projection/objects/projcs.h"
 #include "projection/objects/projection.h"
 #include "projection/support/strings.h"
+#include "tests/support/wgs84.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {
@@ -19,10 +20,7 @@ namespace Projection {
 constexpr double kTest_pi = 3.141592653589793;
 constexpr double kTest_degree = kTest_pi / 180;
 
-inline const char* wgs84_gcs() {
-  return "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],"
-         "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]";
-}
+inline const char* wgs84_gcs() { return Test_support::wgs84_gcs.c_str(); }
 inline const char* sphere_gcs() {
   return "GEOGCS[\"GCS_Sphere\",DATUM[\"D_Sphere\",SPHEROID[\"Sphere\",6371000.0,0.0]],"
          "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]";

@@ -8,10 +8,13 @@
 #include "projection/objects/parameter.h"
 #include "projection/objects/projection.h"
 #include "tests/projection/horizons/horizon_test_support.h"
+#include "tests/support/wgs84.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {
 namespace {
+
+using Test_support::wgs84_a;
 
 constexpr double kPi = kTest_pi;
 constexpr double kDeg = kTest_degree;
@@ -49,7 +52,7 @@ TEST(Pe_horizon_world, geographic_horizon_follows_the_central_meridian_in_the_sy
 
 TEST(Pe_horizon_world, rectangles_in_metres_and_feet) {
   // Web Mercator on the sphere of the datum's axis.
-  const double a = 6378137.0;
+  const double a = wgs84_a;
   Test_projcs web("Mercator_Auxiliary_Sphere", {{"Standard_Parallel_1", 0}, {"Auxiliary_Sphere_Type", 0}});
   ASSERT_NE(web.get(), nullptr);
   Horizon_holder w(pe_horizon_pcs_generate(web.get()));
@@ -242,7 +245,7 @@ TEST(Pe_pcsinfo_world, special_extents) {
   // World oval of the sinusoidal: the ends of the equator and the poles.
   Test_projcs sinusoidal("Sinusoidal", {{"Central_Meridian", 50}});
   ASSERT_EQ(pe_horizon_world_oval_pcsminmax(sinusoidal.get(), min, max), 1);
-  EXPECT_NEAR(max[0], kPi * 6378137.0, 1.0);
+  EXPECT_NEAR(max[0], kPi * wgs84_a, 1.0);
   EXPECT_NEAR(-min[0], max[0], 1e-6);
 }
 

@@ -49,26 +49,26 @@ void parameters_(double parm[16], double type) {
 // under type 3; with loaded constants and without; and back.
 TEST(Auxiliary_sphere_variants, are_their_bases_on_the_sphere) {
   const std::vector<double> input = {0.3, 0.4, -0.6, -0.7, 0.25, 0.1, 1.0, 0.9};
-  const double b = kWgs84_a * std::sqrt(1.0 - kWgs84_e2);
-  const double authalic = pe_auth_r(kWgs84_a, kWgs84_e2);
+  const double b = wgs84_a * std::sqrt(1.0 - wgs84_e2);
+  const double authalic = pe_auth_r(wgs84_a, wgs84_e2);
   for (const Member_& m : kMembers_) {
     for (double type : {0.0, 1.0, 2.0, 2.9995, 4.0}) {
       SCOPED_TRACE(std::string(m.member->name) + " type " + std::to_string(type));
       const bool type3 = type > 2.5 && type < 3.5;
       double parm[16];
       parameters_(parm, type);
-      const double radius = type == 1.0 ? b : (type == 2.0 || type3 ? authalic : kWgs84_a);
+      const double radius = type == 1.0 ? b : (type == 2.0 || type3 ? authalic : wgs84_a);
       double base_parm[16];
       parameters_(base_parm, type);
       if (type3 && m.latitude_slot >= 0)
-        base_parm[m.latitude_slot] = pe_phi_to_beta(kWgs84_e2, base_parm[m.latitude_slot]);
+        base_parm[m.latitude_slot] = pe_phi_to_beta(wgs84_e2, base_parm[m.latitude_slot]);
       std::vector<double> expected = input;
       if (type3)
-        for (size_t i = 1; i < expected.size(); i += 2) expected[i] = pe_phi_to_beta(kWgs84_e2, expected[i]);
+        for (size_t i = 1; i < expected.size(); i += 2) expected[i] = pe_phi_to_beta(wgs84_e2, expected[i]);
       Routines base(*m.base, radius, 0.0, base_parm);
       base.forward(&expected);
 
-      Routines member(*m.member, kWgs84_a, kWgs84_e2, parm);
+      Routines member(*m.member, wgs84_a, wgs84_e2, parm);
       EXPECT_EQ(member.constants_result(), m.base_count + (type3 ? 18 : 0));
       std::vector<double> loaded = input, bare = input;
       ASSERT_EQ(member.forward(&loaded), 4);
@@ -101,7 +101,7 @@ TEST(Auxiliary_sphere_variants, sphere_records_and_the_changed_parameter) {
   pe_constants_t* c = pe_constants_new();
   const double unit[2] = {1.0, 0.0};
   EXPECT_EQ(pe_prj_eckert_iv_auxs_vector.constants(c, unit, parm), 0);
-  const double wgs84[2] = {kWgs84_a, kWgs84_e2};
+  const double wgs84[2] = {wgs84_a, wgs84_e2};
   EXPECT_EQ(pe_prj_eckert_iv_auxs_vector.constants(c, wgs84, parm), 0);
   EXPECT_EQ(pe_constants_dvals(c), nullptr);
   EXPECT_EQ(pe_constants_ivals(c), nullptr);
@@ -112,10 +112,10 @@ TEST(Auxiliary_sphere_variants, sphere_records_and_the_changed_parameter) {
   // the array, and the authalic constants follow the base's three.
   parameters_(parm, 3.0);
   EXPECT_EQ(pe_prj_stereographic_auxs_vector.constants(c, wgs84, parm), 21);
-  EXPECT_DOUBLE_EQ(pe_constants_dvals(c)[1], std::sin(pe_phi_to_beta(kWgs84_e2, 0.6)));
+  EXPECT_DOUBLE_EQ(pe_constants_dvals(c)[1], std::sin(pe_phi_to_beta(wgs84_e2, 0.6)));
   EXPECT_EQ(pe_constants_ivals(c)[1], 21);
   pe_prj_stereographic_auxs_vector.forward(wgs84, parm, 2, p.data(), pe_constants_ivals(c), pe_constants_dvals(c));
-  EXPECT_DOUBLE_EQ(parm[6], pe_phi_to_beta(kWgs84_e2, 0.6));
+  EXPECT_DOUBLE_EQ(parm[6], pe_phi_to_beta(wgs84_e2, 0.6));
   pe_constants_del(c);
 }
 

@@ -9,6 +9,7 @@
 #include "projection/methods/vectors.h"
 #include "tests/projection/methods/method_test_support.h"
 #include "tests/projection/methods/oracle_check.h"
+#include "tests/support/wgs84.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {
@@ -41,23 +42,23 @@ TEST(Azimuthals, agree_with_the_oracle) {
       // Vincenty's geodesics against the peer's exact ones, within a
       // quarter turn of the centre: farther out Vincenty's azimuths (good to
       // about 1e-8 degrees) move points by more than 0.1 mm.
-      {&pe_prj_azimuthal_equidistant_vector, "+proj=aeqd +ellps=WGS84 +lat_0=17.188733853924695 +lon_0=0", kWgs84_a,
-       kWgs84_e2, 0, 17.188733853924695, 90, 1e-4},
-      {&pe_prj_azimuthal_equidistant_vector, "+proj=aeqd +ellps=WGS84 +lat_0=-35 +lon_0=150", kWgs84_a, kWgs84_e2, 150,
+      {&pe_prj_azimuthal_equidistant_vector, "+proj=aeqd +ellps=WGS84 +lat_0=17.188733853924695 +lon_0=0", wgs84_a,
+       wgs84_e2, 0, 17.188733853924695, 90, 1e-4},
+      {&pe_prj_azimuthal_equidistant_vector, "+proj=aeqd +ellps=WGS84 +lat_0=-35 +lon_0=150", wgs84_a, wgs84_e2, 150,
        -35, 90, 1e-4},
-      {&pe_prj_azimuthal_equidistant_vector, "+proj=aeqd +ellps=WGS84 +lat_0=0 +lon_0=0", kWgs84_a, kWgs84_e2, 0, 0, 90,
+      {&pe_prj_azimuthal_equidistant_vector, "+proj=aeqd +ellps=WGS84 +lat_0=0 +lon_0=0", wgs84_a, wgs84_e2, 0, 0, 90,
        1e-4},
-      {&pe_prj_azimuthal_equidistant_vector, "+proj=aeqd +ellps=WGS84 +lat_0=90 +lon_0=0", kWgs84_a, kWgs84_e2, 0, 90,
+      {&pe_prj_azimuthal_equidistant_vector, "+proj=aeqd +ellps=WGS84 +lat_0=90 +lon_0=0", wgs84_a, wgs84_e2, 0, 90,
        175, 1e-4},
-      {&pe_prj_azimuthal_equidistant_vector, "+proj=aeqd +ellps=WGS84 +lat_0=-90 +lon_0=45", kWgs84_a, kWgs84_e2, 45,
-       -90, 175, 1e-4},
+      {&pe_prj_azimuthal_equidistant_vector, "+proj=aeqd +ellps=WGS84 +lat_0=-90 +lon_0=45", wgs84_a, wgs84_e2, 45, -90,
+       175, 1e-4},
       {&pe_prj_lambert_azimuthal_eqarea_vector, "+proj=laea +ellps=GRS80 +lat_0=52 +lon_0=10", 6378137,
        (2.0 - 1.0 / 298.257222101) / 298.257222101, 10, 52, 150, 1e-6},
-      {&pe_prj_lambert_azimuthal_eqarea_vector, "+proj=laea +ellps=WGS84 +lat_0=0 +lon_0=-60", kWgs84_a, kWgs84_e2, -60,
+      {&pe_prj_lambert_azimuthal_eqarea_vector, "+proj=laea +ellps=WGS84 +lat_0=0 +lon_0=-60", wgs84_a, wgs84_e2, -60,
        0, 150, 1e-6},
-      {&pe_prj_lambert_azimuthal_eqarea_vector, "+proj=laea +ellps=WGS84 +lat_0=90 +lon_0=0", kWgs84_a, kWgs84_e2, 0,
-       90, 175, 1e-6},
-      {&pe_prj_lambert_azimuthal_eqarea_vector, "+proj=laea +ellps=WGS84 +lat_0=-90 +lon_0=0", kWgs84_a, kWgs84_e2, 0,
+      {&pe_prj_lambert_azimuthal_eqarea_vector, "+proj=laea +ellps=WGS84 +lat_0=90 +lon_0=0", wgs84_a, wgs84_e2, 0, 90,
+       175, 1e-6},
+      {&pe_prj_lambert_azimuthal_eqarea_vector, "+proj=laea +ellps=WGS84 +lat_0=-90 +lon_0=0", wgs84_a, wgs84_e2, 0,
        -90, 175, 1e-6},
       {&pe_prj_lambert_azimuthal_eqarea_vector, "+proj=laea +R=6371000 +lat_0=45 +lon_0=-100", 6371000, 0, -100, 45,
        150, 1e-6},
@@ -75,11 +76,11 @@ TEST(Azimuthals, agree_with_the_oracle) {
 }
 
 TEST(Azimuthal_equidistant, distances_from_the_centre) {
-  const GeographicLib::Geodesic wgs84(kWgs84_a, 1 / 298.257223563);
+  const GeographicLib::Geodesic wgs84(wgs84_a, wgs84_f);
   for (double phi0 : {0.3 / kDeg, 90.0}) {
     double parm[16];
     azimuthal_parm_(parm, 20, phi0);
-    Routines r(pe_prj_azimuthal_equidistant_vector, kWgs84_a, kWgs84_e2, parm);
+    Routines r(pe_prj_azimuthal_equidistant_vector, wgs84_a, wgs84_e2, parm);
     for (double lat = -60; lat <= 80; lat += 20)
       for (double lon = -100; lon <= 140; lon += 40) {
         std::vector<double> p = {lon * kDeg, lat * kDeg};
@@ -99,13 +100,13 @@ TEST(Azimuthal_equidistant, distances_from_the_centre) {
 
 TEST(Azimuthals, centres_antipodes_and_null_constants) {
   for (const pe_prj_vector_t* v : {&pe_prj_azimuthal_equidistant_vector, &pe_prj_lambert_azimuthal_eqarea_vector}) {
-    for (double e2 : {0.0, kWgs84_e2}) {
+    for (double e2 : {0.0, wgs84_e2}) {
       for (double phi0 : {0.0, 0.6, M_PI / 2, -M_PI / 2}) {
         SCOPED_TRACE(std::string(v->name) + " " + std::to_string(e2) + " " + std::to_string(phi0));
         double parm[16] = {};
         parm[2] = 0.25;
         parm[6] = phi0;
-        Routines r(*v, kWgs84_a, e2, parm);
+        Routines r(*v, wgs84_a, e2, parm);
         std::vector<double> origin = {0.0, 0.0, 1e-15, -1e-15};
         ASSERT_EQ(r.inverse(&origin), 2);
         for (int i = 0; i < 4; i += 2) {
@@ -181,7 +182,7 @@ TEST(Two_point_equidistant, true_distances_from_both_points) {
     far.insert(far.end(), {input[i], input[i + 1]});
     ours.insert(ours.end(), {xy[i], xy[i + 1]});
   }
-  Proj_oracle("+proj=tpeqd +R=6371000 +lon_1=-80 +lat_1=40 +lon_2=10 +lat_2=50").forward(&far);
+  Peer_projection("+proj=tpeqd +R=6371000 +lon_1=-80 +lat_1=40 +lon_2=10 +lat_2=50").forward(&far);
   EXPECT_LT(max_difference(ours, far), 1e-6);
   std::vector<double> back = xy;
   ASSERT_EQ(sphere.inverse(&back), static_cast<int>(input.size() / 2));
@@ -189,18 +190,18 @@ TEST(Two_point_equidistant, true_distances_from_both_points) {
     EXPECT_NEAR(pe_delta(back[i] - input[i]), 0, 1e-11);
     EXPECT_NEAR(back[i + 1], input[i + 1], 1e-11);
   }
-  Routines spheroid(pe_prj_two_point_equidistant_vector, a, kWgs84_e2, parm);
+  Routines spheroid(pe_prj_two_point_equidistant_vector, a, wgs84_e2, parm);
   std::vector<double> same = input;
   spheroid.forward(&same);
   EXPECT_EQ(max_difference(same, xy), 0.0);
 }
 
 TEST(Two_point_equidistant, coinciding_and_antipodal_points) {
-  const double a = 6378137.0;
+  const double a = wgs84_a;
   double parm[16] = {};
   parm[8] = parm[9] = 0.4;
   parm[3] = parm[4] = 0.7;
-  Routines same(pe_prj_two_point_equidistant_vector, a, kWgs84_e2, parm);
+  Routines same(pe_prj_two_point_equidistant_vector, a, wgs84_e2, parm);
   double centred[16] = {};
   centred[2] = 0.4;
   centred[6] = 0.7;

@@ -27,11 +27,11 @@ double* parameters_(double parm[16], double lambda0, double phi0, double alpha =
 // come back.
 TEST(Berghaus_star, round_trips) {
   const std::vector<double> input = grid(-178.7, 179.0, -88.3, 88.0, 3.1);
-  for (double e2 : {0.0, kWgs84_e2})
+  for (double e2 : {0.0, wgs84_e2})
     for (double phi0 : {90.0, -90.0, 40.0, 0.0, -65.0}) {
       SCOPED_TRACE(std::to_string(e2) + " " + std::to_string(phi0));
       double parm[16];
-      Routines star(pe_prj_berghaus_star_vector, kWgs84_a, e2, parameters_(parm, 25.0, phi0, 17.0));
+      Routines star(pe_prj_berghaus_star_vector, wgs84_a, e2, parameters_(parm, 25.0, phi0, 17.0));
       std::vector<double> p = input;
       ASSERT_EQ(star.forward(&p), static_cast<int>(input.size() / 2));
       ASSERT_EQ(star.inverse(&p), static_cast<int>(input.size() / 2));
@@ -93,7 +93,7 @@ TEST(Berghaus_star, centres_and_validation) {
     double lon, lat;  // where (0, 0) goes, degrees
   };
   for (const Case_& c : {Case_{90.0, 25.0, 90.0}, Case_{-90.0, -155.0, -90.0}, Case_{40.0, 25.0, 40.0}}) {
-    Routines star(pe_prj_berghaus_star_vector, kWgs84_a, kWgs84_e2, parameters_(parm, 25.0, c.phi0));
+    Routines star(pe_prj_berghaus_star_vector, wgs84_a, wgs84_e2, parameters_(parm, 25.0, c.phi0));
     std::vector<double> origin = {0.0, 0.0};
     star.inverse(&origin);
     EXPECT_NEAR(origin[0], c.lon * kDeg, 1e-12) << c.phi0;

@@ -48,8 +48,8 @@ TEST(Cassini_polyconic_bonne, agree_with_the_oracle) {
       {&pe_prj_cassini_vector, "+proj=cass +R=6371000 +lon_0=10 +lat_0=30", kR, 0.0, 10.0, 30.0, 0.0, 60.0, {}},
       {&pe_prj_cassini_vector,
        "+proj=cass +ellps=WGS84 +lon_0=-3 +lat_0=52",
-       kWgs84_a,
-       kWgs84_e2,
+       wgs84_a,
+       wgs84_e2,
        -3.0,
        52.0,
        0.0,
@@ -68,8 +68,8 @@ TEST(Cassini_polyconic_bonne, agree_with_the_oracle) {
       {&pe_prj_bonne_vector, "+proj=bonne +R=6371000 +lon_0=0 +lat_1=45", kR, 0.0, 0.0, 0.0, 45.0, 175.0, {}},
       {&pe_prj_bonne_vector,
        "+proj=bonne +ellps=WGS84 +lon_0=20 +lat_1=-40",
-       kWgs84_a,
-       kWgs84_e2,
+       wgs84_a,
+       wgs84_e2,
        20.0,
        0.0,
        -40.0,
@@ -87,10 +87,10 @@ TEST(Cassini_polyconic_bonne, agree_with_the_oracle) {
 
 TEST(Cassini_polyconic_bonne, cassini) {
   double parm[16];
-  for (double e2 : {0.0, kWgs84_e2}) {
+  for (double e2 : {0.0, wgs84_e2}) {
     // The origin maps to (0, 0).
     parameters_(parm, 10.0, 30.0, 0.0, 0.9996);
-    Routines cass(pe_prj_cassini_vector, kWgs84_a, e2, parm);
+    Routines cass(pe_prj_cassini_vector, wgs84_a, e2, parm);
     EXPECT_EQ(cass.constants_result(), e2 == 0.0 ? 0 : 20);
     std::vector<double> origin = {10.0 * kDeg, 30.0 * kDeg};
     cass.forward(&origin);
@@ -111,7 +111,7 @@ TEST(Cassini_polyconic_bonne, cassini) {
   // invert each other to 1e-9 degrees; the central meridian is the
   // meridian arc times k0.
   parameters_(parm, 5.0, 40.0, 0.0, 0.9996);
-  Routines ellipsoid(pe_prj_cassini_vector, kWgs84_a, kWgs84_e2, parm);
+  Routines ellipsoid(pe_prj_cassini_vector, wgs84_a, wgs84_e2, parm);
   const std::vector<double> near = grid(4.5, 5.5, -80.0, 80.0, 0.25);
   std::vector<double> back = near;
   ellipsoid.forward(&back);
@@ -149,7 +149,7 @@ TEST(Cassini_polyconic_bonne, polyconic) {
 
   // A point Newton's method cannot settle is NaN and left out; the others
   // are converted.
-  Routines ellipsoid(pe_prj_polyconic_vector, kWgs84_a, kWgs84_e2, parm);
+  Routines ellipsoid(pe_prj_polyconic_vector, wgs84_a, wgs84_e2, parm);
   std::vector<double> r = {1e5, 2e5, NAN, 1e6, 3e5, 4e5};
   EXPECT_EQ(ellipsoid.inverse(&r), 2);
   EXPECT_TRUE(std::isnan(r[2]) && std::isnan(r[3]));
@@ -162,9 +162,9 @@ TEST(Cassini_polyconic_bonne, polyconic) {
 TEST(Cassini_polyconic_bonne, bonne) {
   double parm[16];
   // The standard parallel on the central meridian is the origin.
-  for (double e2 : {0.0, kWgs84_e2}) {
+  for (double e2 : {0.0, wgs84_e2}) {
     parameters_(parm, 20.0, 0.0, 50.0);
-    Routines bonne(pe_prj_bonne_vector, kWgs84_a, e2, parm);
+    Routines bonne(pe_prj_bonne_vector, wgs84_a, e2, parm);
     std::vector<double> p = {20.0 * kDeg, 50.0 * kDeg};
     bonne.forward(&p);
     EXPECT_NEAR(p[0], 0.0, 1e-9);
@@ -172,9 +172,9 @@ TEST(Cassini_polyconic_bonne, bonne) {
   }
   // The equator as standard parallel is the sinusoidal.
   parameters_(parm, 0.0, 0.0, 0.0);
-  for (double e2 : {0.0, kWgs84_e2}) {
-    Routines bonne(pe_prj_bonne_vector, kWgs84_a, e2, parm);
-    Routines sinusoidal(pe_prj_sinusoidal_vector, kWgs84_a, e2, parm);
+  for (double e2 : {0.0, wgs84_e2}) {
+    Routines bonne(pe_prj_bonne_vector, wgs84_a, e2, parm);
+    Routines sinusoidal(pe_prj_sinusoidal_vector, wgs84_a, e2, parm);
     std::vector<double> a = {1.0, 0.7, -2.5, -0.3}, b = a;
     bonne.forward(&a);
     sinusoidal.forward(&b);

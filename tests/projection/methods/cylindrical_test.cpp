@@ -10,12 +10,13 @@
 #include "projection/methods/vectors.h"
 #include "projection/objects/parameter.h"
 #include "tests/projection/methods/method_test_support.h"
-#include "tests/projection/methods/proj_oracle.h"
+#include "tests/support/peer_projection.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {
 namespace {
 
+using Test_support::Peer_projection;
 using namespace Method_test;
 
 struct Case_ {
@@ -32,16 +33,16 @@ TEST(Cylindrical, agree_with_the_oracle) {
   const double r = 6371000.0;
   const Case_ cases[] = {
       {&pe_prj_plate_carree_vector, "+proj=eqc +R=6371000 +lon_0=-20", r, 0.0, -20.0, 0.0, 1e-6},
-      {&pe_prj_plate_carree_vector, "+proj=eqc +a=6378137 +b=6378137 +lon_0=0", kWgs84_a, kWgs84_e2, 0.0, 0.0, 1e-6},
+      {&pe_prj_plate_carree_vector, "+proj=eqc +a=6378137 +b=6378137 +lon_0=0", wgs84_a, wgs84_e2, 0.0, 0.0, 1e-6},
       {&pe_prj_equidistant_cylindrical_vector, "+proj=eqc +R=6371000 +lat_ts=35 +lon_0=10", r, 0.0, 10.0, 35.0, 1e-6},
       {&pe_prj_equidistant_cylindrical_ellipsoidal_vector, "+proj=eqc +R=6371000 +lat_ts=-25 +lon_0=0", r, 0.0, 0.0,
        -25.0, 1e-6},
       {&pe_prj_miller_cylindrical_vector, "+proj=mill +R=6371000 +lon_0=30", r, 0.0, 30.0, 0.0, 1e-6},
       {&pe_prj_gall_stereographic_vector, "+proj=gall +R=6371000 +lon_0=0", r, 0.0, 0.0, 0.0, 1e-6},
       {&pe_prj_behrmann_vector, "+proj=cea +R=6371000 +lat_ts=30 +lon_0=0", r, 0.0, 0.0, 0.0, 1e-6},
-      {&pe_prj_behrmann_vector, "+proj=cea +ellps=WGS84 +lat_ts=30 +lon_0=0", kWgs84_a, kWgs84_e2, 0.0, 0.0, 1e-6},
+      {&pe_prj_behrmann_vector, "+proj=cea +ellps=WGS84 +lat_ts=30 +lon_0=0", wgs84_a, wgs84_e2, 0.0, 0.0, 1e-6},
       {&pe_prj_cylindrical_eqarea_vector, "+proj=cea +R=6371000 +lat_ts=45 +lon_0=-100", r, 0.0, -100.0, 45.0, 1e-6},
-      {&pe_prj_cylindrical_eqarea_vector, "+proj=cea +ellps=WGS84 +lat_ts=12 +lon_0=0", kWgs84_a, kWgs84_e2, 0.0, 12.0,
+      {&pe_prj_cylindrical_eqarea_vector, "+proj=cea +ellps=WGS84 +lat_ts=12 +lon_0=0", wgs84_a, wgs84_e2, 0.0, 12.0,
        1e-6},
   };
   for (const Case_& c : cases) {
@@ -51,7 +52,7 @@ TEST(Cylindrical, agree_with_the_oracle) {
     parm[3] = c.phi1 * kDeg;
     parm[5] = 1.0;
     Routines routines(*c.vector, c.a, c.e2, parm);
-    Proj_oracle oracle(c.definition);
+    Peer_projection oracle(c.definition);
     ASSERT_TRUE(oracle.valid());
     const std::vector<double> input = grid(c.lambda0 - 175.0, c.lambda0 + 175.0, -89.0, 89.0, 3.5);
     std::vector<double> ours = input, theirs = input;
@@ -74,9 +75,9 @@ TEST(Cylindrical, agree_with_the_oracle) {
 TEST(Cylindrical, equidistant_on_the_ellipsoid) {
   double parm[16] = {};
   parm[3] = 40 * kDeg;
-  Routines ellipsoidal(pe_prj_equidistant_cylindrical_ellipsoidal_vector, kWgs84_a, kWgs84_e2, parm);
+  Routines ellipsoidal(pe_prj_equidistant_cylindrical_ellipsoidal_vector, wgs84_a, wgs84_e2, parm);
   const GeographicLib::Geodesic& geodesic = GeographicLib::Geodesic::WGS84();
-  const double parallel = kWgs84_a * std::cos(40 * kDeg) / pe_w(kWgs84_e2, 40 * kDeg);
+  const double parallel = wgs84_a * std::cos(40 * kDeg) / pe_w(wgs84_e2, 40 * kDeg);
   for (double lat : {-89.0, -45.0, 0.0, 10.0, 60.0, 89.5}) {
     SCOPED_TRACE(lat);
     std::vector<double> point = {1.0, lat * kDeg};
@@ -90,10 +91,10 @@ TEST(Cylindrical, equidistant_on_the_ellipsoid) {
     EXPECT_NEAR(point[0], 1.0, 1e-14);
   }
   // The spherical formula keeps y = a phi on an ellipsoid.
-  Routines spherical(pe_prj_equidistant_cylindrical_vector, kWgs84_a, kWgs84_e2, parm);
+  Routines spherical(pe_prj_equidistant_cylindrical_vector, wgs84_a, wgs84_e2, parm);
   std::vector<double> point = {0.0, 0.5};
   spherical.forward(&point);
-  EXPECT_DOUBLE_EQ(point[1], kWgs84_a * 0.5);
+  EXPECT_DOUBLE_EQ(point[1], wgs84_a * 0.5);
 }
 
 TEST(Cylindrical, limits) {

@@ -24,7 +24,7 @@ TEST(Fuller, every_layout_round_trips) {
   const std::vector<double> input = grid(-179.5, 179.5, -89.5, 89.5, 2.0);
   for (double option : {0.0, 6.0, 106.0, 206.0, 17.0, 117.0, 217.0, 4.0}) {
     SCOPED_TRACE(option);
-    Routines fuller = fuller_(option, kWgs84_a);
+    Routines fuller = fuller_(option, wgs84_a);
     std::vector<double> p = input;
     ASSERT_EQ(fuller.forward(&p), static_cast<int>(input.size() / 2));
     ASSERT_EQ(fuller.inverse(&p), static_cast<int>(input.size() / 2));

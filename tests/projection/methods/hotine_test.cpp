@@ -85,7 +85,7 @@ TEST(Hotine, agrees_with_the_oracle) {
       10.0, -35.0);
   two_point_parm_(p, -10.0, 40.0, 15.0, 52.0, 45.0, 0.9996);
   add(&pe_prj_hotine_two_point_center_vector,
-      "+proj=omerc +lat_0=45 +lon_1=-10 +lat_1=40 +lon_2=15 +lat_2=52 +k_0=0.9996 +ellps=WGS84", kWgs84_a, kWgs84_e2, p,
+      "+proj=omerc +lat_0=45 +lon_1=-10 +lat_1=40 +lon_2=15 +lat_2=52 +k_0=0.9996 +ellps=WGS84", wgs84_a, wgs84_e2, p,
       3.0, 46.0);
   for (const Oracle_case_& c : cases) {
     SCOPED_TRACE(std::string(c.vector->name) + " " + c.definition);
@@ -95,7 +95,7 @@ TEST(Hotine, agrees_with_the_oracle) {
 }
 
 std::vector<double> project_(const pe_prj_vector_t& v, const double parm[16], std::vector<double> pairs,
-                             double a = kWgs84_a, double e2 = kWgs84_e2) {
+                             double a = wgs84_a, double e2 = wgs84_e2) {
   Routines routines(v, a, e2, parm);
   routines.forward(&pairs);
   return pairs;
@@ -107,7 +107,7 @@ TEST(Hotine, centres_azimuths_and_poles) {
 
   // The centre form puts the centre at the origin and brings it back.
   azimuth_parm_(p, 17.0, 41.0, 25.0, 0.0, 0.9996);
-  Routines centre(pe_prj_hotine_azimuth_center_vector, kWgs84_a, kWgs84_e2, p);
+  Routines centre(pe_prj_hotine_azimuth_center_vector, wgs84_a, wgs84_e2, p);
   std::vector<double> c = {17.0 * kDeg, 41.0 * kDeg};
   centre.forward(&c);
   EXPECT_NEAR(c[0], 0.0, 1e-8);
@@ -134,7 +134,7 @@ TEST(Hotine, centres_azimuths_and_poles) {
   // On the equator with azimuth 90 the central line is the equator: the
   // normal Mercator.
   azimuth_parm_(p, 20.0, 0.0, 90.0, 0.0, 0.9);
-  Routines equator(pe_prj_hotine_azimuth_center_vector, kWgs84_a, kWgs84_e2, p);
+  Routines equator(pe_prj_hotine_azimuth_center_vector, wgs84_a, wgs84_e2, p);
   EXPECT_EQ(equator.dvals()[4], 0.0);  // cos gamma0
   EXPECT_EQ(equator.dvals()[2], 20.0 * kDeg);
   EXPECT_EQ(equator.dvals()[7], 0.0);
@@ -142,9 +142,9 @@ TEST(Hotine, centres_azimuths_and_poles) {
   const std::vector<double> input = merc;
   equator.forward(&merc);
   for (size_t i = 0; i < merc.size(); i += 2) {
-    const double chi = pe_phi_to_chi(kWgs84_e2, input[i + 1]);
-    EXPECT_NEAR(merc[i], kWgs84_a * 0.9 * (input[i] - 20.0 * kDeg), 1e-6);
-    EXPECT_NEAR(merc[i + 1], kWgs84_a * 0.9 * std::log(std::tan(M_PI / 4 + chi / 2)), 1e-6);
+    const double chi = pe_phi_to_chi(wgs84_e2, input[i + 1]);
+    EXPECT_NEAR(merc[i], wgs84_a * 0.9 * (input[i] - 20.0 * kDeg), 1e-6);
+    EXPECT_NEAR(merc[i + 1], wgs84_a * 0.9 * std::log(std::tan(M_PI / 4 + chi / 2)), 1e-6);
   }
 
   // A centre at a pole: the azimuth names the line's meridians.
@@ -166,7 +166,7 @@ TEST(Hotine, centres_azimuths_and_poles) {
   // Unrectified (grid angle 0, natural origin), a pole is u = (A/B) phi and
   // v = (A/B) ln tan(pi/4 -+ gamma0/2).
   azimuth_parm_(p, 17.0, 41.0, 25.0, 0.0, 1.0);
-  Routines plain(pe_prj_rso_natorigin_vector, kWgs84_a, kWgs84_e2, p);
+  Routines plain(pe_prj_rso_natorigin_vector, wgs84_a, wgs84_e2, p);
   const double ab = plain.dvals()[9], half_gamma0 = plain.dvals()[8];
   std::vector<double> poles = {0.4, M_PI / 2, 0.4, -M_PI / 2};
   plain.forward(&poles);
@@ -192,12 +192,12 @@ TEST(Hotine, engines_without_constants) {
   azimuth_parm_(p, -100.0, 30.0, 50.0, 0.0, 0.9996);
   double d[29];
   pe_constants_t* c = pe_constants_new();
-  ASSERT_EQ(pe_prj_hotine_azimuth_constants(c, std::vector<double>{kWgs84_a, kWgs84_e2}.data(), p), 29);
+  ASSERT_EQ(pe_prj_hotine_azimuth_constants(c, std::vector<double>{wgs84_a, wgs84_e2}.data(), p), 29);
   for (int i = 0; i < 29; ++i) d[i] = pe_constants_dvals(c)[i];
   EXPECT_EQ(pe_constants_ivals(c)[0], 2);
   EXPECT_EQ(pe_constants_ivals(c)[1], 29);
   pe_constants_del(c);
-  const double sphere[2] = {kWgs84_a, kWgs84_e2};
+  const double sphere[2] = {wgs84_a, wgs84_e2};
   std::vector<double> loaded = {-1.6, 0.6, -1.9, 0.3}, bare = loaded;
   pe_prj_hotine_azimuth_fwd(sphere, p, 2, loaded.data(), nullptr, d);
   pe_prj_hotine_azimuth_fwd(sphere, p, 2, bare.data(), nullptr, nullptr);
@@ -212,12 +212,12 @@ TEST(Hotine, two_points) {
   // Two points on an azimuth form's central line give that form's line.
   double p[16];
   azimuth_parm_(p, 12.0, 47.0, 35.0, 0.0, 0.9998);
-  Routines azimuth(pe_prj_hotine_azimuth_center_vector, kWgs84_a, kWgs84_e2, p);
+  Routines azimuth(pe_prj_hotine_azimuth_center_vector, wgs84_a, wgs84_e2, p);
   std::vector<double> line = {0.0, -400000.0 + azimuth.dvals()[7], 0.0, 300000.0 + azimuth.dvals()[7]};
   pe_prj_hotine_azimuth_inv(azimuth.sphere(), p, 2, line.data(), nullptr, const_cast<double*>(azimuth.dvals()));
   double q[16];
   two_point_parm_(q, line[0] / kDeg, line[1] / kDeg, line[2] / kDeg, line[3] / kDeg, 47.0, 0.9998);
-  Routines two(pe_prj_hotine_two_point_center_vector, kWgs84_a, kWgs84_e2, q);
+  Routines two(pe_prj_hotine_two_point_center_vector, wgs84_a, wgs84_e2, q);
   ASSERT_EQ(two.constants_result(), 29);
   for (int i = 0; i <= 10; ++i)
     EXPECT_NEAR(two.dvals()[i], azimuth.dvals()[i], 1e-9 * (1 + std::fabs(azimuth.dvals()[i]))) << i;
@@ -228,7 +228,7 @@ TEST(Hotine, two_points) {
 
   // The natural origin form is the centre form moved by u_c along the line
   // (the peer leaves the centre form's offset in place for two points).
-  Routines natural(pe_prj_hotine_two_point_natorigin_vector, kWgs84_a, kWgs84_e2, q);
+  Routines natural(pe_prj_hotine_two_point_natorigin_vector, wgs84_a, wgs84_e2, q);
   std::vector<double> c = points;
   natural.forward(&c);
   for (size_t i = 0; i < c.size(); i += 2) {
@@ -252,7 +252,7 @@ TEST(Hotine, two_points) {
     EXPECT_EQ(pe_constants_dvals(c), nullptr);
     pe_constants_del(c);
     std::vector<double> untouched = {0.1, 0.2};
-    Routines routines(pe_prj_hotine_two_point_natorigin_vector, kWgs84_a, kWgs84_e2, q);
+    Routines routines(pe_prj_hotine_two_point_natorigin_vector, wgs84_a, wgs84_e2, q);
     EXPECT_EQ(routines.forward(&untouched, false), 0);
     EXPECT_EQ(routines.inverse(&untouched, false), 0);
     EXPECT_EQ(pe_prj_hotine_two_point_fwd(azimuth.sphere(), q, 1, untouched.data(), nullptr, nullptr), 0);
@@ -260,14 +260,14 @@ TEST(Hotine, two_points) {
   }
   // Opposite poles are a meridian.
   two_point_parm_(q, 40.0, 90.0, 10.0, -90.0, 30.0, 1.0);
-  EXPECT_EQ(Routines(pe_prj_hotine_two_point_center_vector, kWgs84_a, kWgs84_e2, q).constants_result(), 29);
+  EXPECT_EQ(Routines(pe_prj_hotine_two_point_center_vector, wgs84_a, wgs84_e2, q).constants_result(), 29);
 
   // 170 and -170 degrees are 20 degrees apart.
   double r[16];
   two_point_parm_(q, 170.0, 30.0, -170.0, 35.0, 32.0, 1.0);
   two_point_parm_(r, 170.0, 30.0, 190.0, 35.0, 32.0, 1.0);
-  Routines wrapped(pe_prj_hotine_two_point_natorigin_vector, kWgs84_a, kWgs84_e2, q);
-  Routines straight(pe_prj_hotine_two_point_natorigin_vector, kWgs84_a, kWgs84_e2, r);
+  Routines wrapped(pe_prj_hotine_two_point_natorigin_vector, wgs84_a, wgs84_e2, q);
+  Routines straight(pe_prj_hotine_two_point_natorigin_vector, wgs84_a, wgs84_e2, r);
   for (int i = 0; i <= 10; ++i)
     EXPECT_NEAR(wrapped.dvals()[i], straight.dvals()[i], 1e-12 * (1 + std::fabs(straight.dvals()[i])));
 

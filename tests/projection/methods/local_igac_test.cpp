@@ -42,7 +42,7 @@ TEST(Local_igac, agree_with_the_oracle) {
         "+proj=pipeline +step +proj=cart +ellps=WGS84 +step +proj=topocentric +ellps=WGS84 "
         "+lon_0=10 +lat_0=" +
         std::to_string(latc);
-    expect_oracle(pe_prj_local_vector, kWgs84_a, kWgs84_e2, parm, topocentric, grid_near(10.0, latc, 40.0, 2.0));
+    expect_oracle(pe_prj_local_vector, wgs84_a, wgs84_e2, parm, topocentric, grid_near(10.0, latc, 40.0, 2.0));
   }
   igac_(parm, -74.08175, 4.596200417, 2550.0);
   expect_oracle(pe_prj_igac_plano_cartesiano_vector, 6378137.0, 0.0066943800229007876, parm,
@@ -52,10 +52,10 @@ TEST(Local_igac, agree_with_the_oracle) {
 
 TEST(Local_igac, local) {
   double parm[16];
-  for (double e2 : {0.0, kWgs84_e2}) {
+  for (double e2 : {0.0, wgs84_e2}) {
     SCOPED_TRACE(e2);
     local_(parm, 10.0, 40.0, 30.0, 0.9);
-    Routines local(pe_prj_local_vector, kWgs84_a, e2, parm);
+    Routines local(pe_prj_local_vector, wgs84_a, e2, parm);
     EXPECT_EQ(local.constants_result(), e2 == 0.0 ? 7 : 13);
     std::vector<double> origin = {parm[10], parm[11]};
     local.forward(&origin);
@@ -71,7 +71,7 @@ TEST(Local_igac, local) {
     ASSERT_EQ(local.inverse(&p), static_cast<int>(input.size() / 2));
     EXPECT_LT(max_difference(centred_on(p, input), input), 1e-9 * kDeg);
     // Beyond the outline: NaN and not counted.
-    std::vector<double> off = {0.0, 1.01 * kWgs84_a, 1e5, 1e5};
+    std::vector<double> off = {0.0, 1.01 * wgs84_a, 1e5, 1e5};
     EXPECT_EQ(local.inverse(&off), 1);
     EXPECT_TRUE(std::isnan(off[0]) && std::isnan(off[1]));
   }
@@ -97,14 +97,14 @@ TEST(Local_igac, local) {
   // At the equator and the poles the outline plane is level.
   for (double latc : {0.0, 90.0, -90.0}) {
     local_(parm, 0.0, latc);
-    EXPECT_EQ(Routines(pe_prj_local_vector, kWgs84_a, kWgs84_e2, parm).dvals()[8], 0.0) << latc;
+    EXPECT_EQ(Routines(pe_prj_local_vector, wgs84_a, wgs84_e2, parm).dvals()[8], 0.0) << latc;
   }
   // The outline's north semi-axis.
   local_(parm, 0.0, 35.0);
-  const double b = kWgs84_a * std::sqrt(1.0 - kWgs84_e2);
+  const double b = wgs84_a * std::sqrt(1.0 - wgs84_e2);
   const double s = std::sin(35.0 * kDeg), c = std::cos(35.0 * kDeg);
-  EXPECT_NEAR(Routines(pe_prj_local_vector, kWgs84_a, kWgs84_e2, parm).dvals()[11],
-              std::sqrt(kWgs84_a * kWgs84_a * s * s + b * b * c * c), 1e-6);
+  EXPECT_NEAR(Routines(pe_prj_local_vector, wgs84_a, wgs84_e2, parm).dvals()[11],
+              std::sqrt(wgs84_a * wgs84_a * s * s + b * b * c * c), 1e-6);
   const Validation v = validate_without(pe_prj_local_vector, {5, 7});
   EXPECT_EQ(v.result, 0);
   EXPECT_EQ(v.message, "Missing parameter: Azimuth");
@@ -122,9 +122,9 @@ TEST(Local_igac, igac) {
   EXPECT_NEAR(p[1],
               0.999 * kR * (lat - 20.0 * kDeg + std::cos(lat) * std::cos(lat) * dl * dl * std::tan(20.0 * kDeg) / 2),
               1e-6);
-  for (double e2 : {0.0, kWgs84_e2}) {
+  for (double e2 : {0.0, wgs84_e2}) {
     igac_(parm, -74.0, 4.6, 2550.0);
-    Routines igac(pe_prj_igac_plano_cartesiano_vector, kWgs84_a, e2, parm);
+    Routines igac(pe_prj_igac_plano_cartesiano_vector, wgs84_a, e2, parm);
     const std::vector<double> input = grid(-78.0, -70.0, 0.0, 9.0, 0.5);
     std::vector<double> q = input;
     igac.forward(&q);

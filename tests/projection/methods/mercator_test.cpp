@@ -11,12 +11,15 @@
 #include "projection/objects/parameter.h"
 #include "projection/objects/projcs.h"
 #include "tests/projection/methods/method_test_support.h"
-#include "tests/projection/methods/proj_oracle.h"
+#include "tests/support/peer_projection.h"
+#include "tests/support/wgs84.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {
 namespace {
 
+using Test_support::Peer_projection;
+using Test_support::wgs84_gcs;
 using namespace Method_test;
 
 struct Oracle_case_ {
@@ -31,10 +34,10 @@ TEST(Mercator, agrees_with_the_oracle) {
   const Oracle_case_ cases[] = {
       {"+proj=merc +R=6371000 +lon_0=0", 6371000.0, 0.0, 0.0, 0.0, 1.0},
       {"+proj=merc +R=6371000 +lon_0=-75 +lat_ts=33", 6371000.0, 0.0, -75.0, 33.0, 1.0},
-      {"+proj=merc +ellps=WGS84 +lon_0=0", kWgs84_a, kWgs84_e2, 0.0, 0.0, 1.0},
-      {"+proj=merc +ellps=WGS84 +lon_0=110 +lat_ts=-41", kWgs84_a, kWgs84_e2, 110.0, -41.0, 1.0},
+      {"+proj=merc +ellps=WGS84 +lon_0=0", wgs84_a, wgs84_e2, 0.0, 0.0, 1.0},
+      {"+proj=merc +ellps=WGS84 +lon_0=110 +lat_ts=-41", wgs84_a, wgs84_e2, 110.0, -41.0, 1.0},
       {"+proj=merc +ellps=clrk66 +lon_0=10 +lat_ts=20", 6378206.4, 0.006768657997291094, 10.0, 20.0, 1.0},
-      {"+proj=merc +ellps=WGS84 +lon_0=0 +k_0=0.997", kWgs84_a, kWgs84_e2, 0.0, 0.0, 0.997},
+      {"+proj=merc +ellps=WGS84 +lon_0=0 +k_0=0.997", wgs84_a, wgs84_e2, 0.0, 0.0, 0.997},
   };
   for (const Oracle_case_& c : cases) {
     SCOPED_TRACE(c.definition);
@@ -43,7 +46,7 @@ TEST(Mercator, agrees_with_the_oracle) {
     parm[3] = c.phi1 * kDeg;
     parm[5] = c.k0;
     Routines mercator(pe_prj_mercator_vector, c.a, c.e2, parm);
-    Proj_oracle oracle(c.definition);
+    Peer_projection oracle(c.definition);
     ASSERT_TRUE(oracle.valid());
     std::vector<double> input = grid(c.lambda0 - 179.0, c.lambda0 + 179.0, -85.0, 85.0, 2.5);
     std::vector<double> ours = input, theirs = input;
@@ -85,7 +88,7 @@ TEST(Mercator, poles_longitudes_and_standard_parallels) {
 
   // On the ellipsoid the pole is its substitute latitude, finite.
   parm[3] = 0.0;
-  Routines ellipsoid(pe_prj_mercator_vector, kWgs84_a, kWgs84_e2, parm);
+  Routines ellipsoid(pe_prj_mercator_vector, wgs84_a, wgs84_e2, parm);
   std::vector<double> poles = {0.3, (M_PI / 2), 0.3, 1.570796326794891, 0.3, -(M_PI / 2)};
   ellipsoid.forward(&poles);
   EXPECT_EQ(poles[1], poles[3]);
@@ -105,7 +108,7 @@ TEST(Mercator, poles_longitudes_and_standard_parallels) {
   ellipsoid.forward(&odd);
   EXPECT_TRUE(std::isnan(odd[0]));
   EXPECT_TRUE(std::isnan(odd[3]));
-  EXPECT_DOUBLE_EQ(odd[4], kWgs84_a * (M_PI - 0.3));
+  EXPECT_DOUBLE_EQ(odd[4], wgs84_a * (M_PI - 0.3));
   EXPECT_NEAR(odd[6], odd[4], 1e-6);
   std::vector<double> none;
   EXPECT_EQ(ellipsoid.forward(&none), 0);
@@ -117,8 +120,8 @@ TEST(Mercator, one_standard_parallel_form_and_comparison) {
   // A scale factor without a standard parallel: k0 itself.
   double parm[16] = {};
   parm[5] = 0.9996;
-  Routines one_parallel(pe_prj_mercator_vector, kWgs84_a, kWgs84_e2, parm);
-  EXPECT_DOUBLE_EQ(one_parallel.dvals()[1], kWgs84_a * 0.9996);
+  Routines one_parallel(pe_prj_mercator_vector, wgs84_a, wgs84_e2, parm);
+  EXPECT_DOUBLE_EQ(one_parallel.dvals()[1], wgs84_a * 0.9996);
 
   // Validation: without the standard parallel the scale factor will do.
   pe_parameter_t* entries[16] = {};
@@ -163,12 +166,8 @@ TEST(Mercator, one_standard_parallel_form_and_comparison) {
   EXPECT_EQ(pe_prj_mercator_vector.comp(a, a), 0);
 }
 
-const char* wgs84_ =
-    "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],"
-    "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]";
-
 std::string web_mercator_(double type) {
-  return std::string("PROJCS[\"WGS_1984_Web_Mercator_Auxiliary_Sphere\",") + wgs84_ +
+  return std::string("PROJCS[\"WGS_1984_Web_Mercator_Auxiliary_Sphere\",") + wgs84_gcs +
          ",PROJECTION[\"Mercator_Auxiliary_Sphere\"],PARAMETER[\"False_Easting\",0.0],"
          "PARAMETER[\"False_Northing\",0.0],PARAMETER[\"Central_Meridian\",0.0],"
          "PARAMETER[\"Standard_Parallel_1\",0.0],PARAMETER[\"Auxiliary_Sphere_Type\"," +
@@ -178,7 +177,7 @@ std::string web_mercator_(double type) {
 // A one-standard-parallel definition as another authority writes it: its
 // scale factor stands for the parallel.
 TEST(Mercator, one_parallel_system_through_the_pipeline) {
-  const std::string text = std::string("PROJCS[\"World_Mercator_1SP\",") + wgs84_ +
+  const std::string text = std::string("PROJCS[\"World_Mercator_1SP\",") + wgs84_gcs +
                            ",PROJECTION[\"Mercator_1SP\"],PARAMETER[\"False_Easting\",0.0],"
                            "PARAMETER[\"False_Northing\",0.0],PARAMETER[\"Central_Meridian\",0.0],"
                            "PARAMETER[\"Scale_Factor\",0.997],PARAMETER[\"Latitude_Of_Origin\",0.0],"
@@ -190,7 +189,7 @@ TEST(Mercator, one_parallel_system_through_the_pipeline) {
   double points[] = {30.0, 60.0, -120.0, -45.0};
   ASSERT_EQ(pe_geog_to_proj(pcs, 2, points), 2);
   std::vector<double> theirs = {30.0 * kDeg, 60.0 * kDeg, -120.0 * kDeg, -45.0 * kDeg};
-  Proj_oracle("+proj=merc +ellps=WGS84 +k_0=0.997").forward(&theirs);
+  Peer_projection("+proj=merc +ellps=WGS84 +k_0=0.997").forward(&theirs);
   for (int i = 0; i < 4; ++i) EXPECT_NEAR(points[i], theirs[i], 1e-6) << i;
   pe_projcs_del(pcs);
 }
@@ -207,7 +206,7 @@ TEST(Mercator_auxiliary_sphere, web_mercator_through_the_pipeline) {
   EXPECT_NEAR(point[1], 50.0, 1e-9);
 
   // The web map's sphere against the peer's, over the world.
-  Proj_oracle oracle("+proj=merc +a=6378137 +b=6378137");
+  Peer_projection oracle("+proj=merc +a=6378137 +b=6378137");
   std::vector<double> degrees, radians;
   for (double lat = -85.0; lat <= 85.0; lat += 5.0)
     for (double lon = -180.0; lon <= 180.0; lon += 7.5) {
@@ -226,7 +225,7 @@ TEST(Mercator_auxiliary_sphere, web_mercator_through_the_pipeline) {
 }
 
 TEST(Mercator_auxiliary_sphere, sphere_types) {
-  const double a = kWgs84_a, e2 = kWgs84_e2;
+  const double a = wgs84_a, e2 = wgs84_e2;
   const double b = a * std::sqrt(1.0 - e2);
   const double authalic = pe_auth_r(a, e2);
   const struct {
@@ -244,7 +243,7 @@ TEST(Mercator_auxiliary_sphere, sphere_types) {
     EXPECT_NEAR(point[0], c.radius, 1e-6);
     // Types other than 3 are the base Mercator on the sphere {R, 0}.
     if (c.type < 2.999) {
-      Proj_oracle oracle("+proj=merc +R=" + std::to_string(c.radius));
+      Peer_projection oracle("+proj=merc +R=" + std::to_string(c.radius));
       std::vector<double> ours = grid(-170, 170, -80, 80, 20), theirs = ours;
       const double r = std::stod(std::to_string(c.radius));
       Routines base(pe_prj_mercator_vector, r, 0.0, parm);

@@ -13,14 +13,16 @@
 #include "projection/geodesy/latitudes.h"
 #include "projection/objects/constants.h"
 #include "projection/objects/parameter.h"
+#include "tests/support/wgs84.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {
 namespace Method_test {
 
 constexpr double kDeg = 0.017453292519943295;
-constexpr double kWgs84_a = 6378137.0;
-constexpr double kWgs84_e2 = (2.0 - 1.0 / 298.257223563) / 298.257223563;
+using Test_support::wgs84_a;
+using Test_support::wgs84_e2;
+using Test_support::wgs84_f;
 
 // A vector's routines with constants loaded once, as the pipeline runs them.
 class Routines {

@@ -24,11 +24,11 @@ double* parameters_(double parm[16], double lambda0, double phi1, double phi2, d
 
 TEST(Ney_modified_conic, the_fan_of_meridians) {
   double parm[16];
-  for (double e2 : {0.0, kWgs84_e2}) {
+  for (double e2 : {0.0, wgs84_e2}) {
     SCOPED_TRACE(e2);
     parameters_(parm, 10.0, 30.0, 60.0, 40.0, 0.9996);
-    Routines ney(pe_prj_ney_vector, kWgs84_a, e2, parm);
-    Routines lcc(pe_prj_lambert_conformal_conic_vector, kWgs84_a, e2, parm);
+    Routines ney(pe_prj_ney_vector, wgs84_a, e2, parm);
+    Routines lcc(pe_prj_lambert_conformal_conic_vector, wgs84_a, e2, parm);
     ASSERT_EQ(ney.constants_result(), e2 == 0.0 ? 3 : 21);
     const double rho0 = ney.dvals()[2];
     // The central meridian is the Lambert conformal conic's; a quarter turn
@@ -47,7 +47,7 @@ TEST(Ney_modified_conic, the_fan_of_meridians) {
     // Both cones come back, with and without constants.
     for (double sign : {1.0, -1.0}) {
       parameters_(parm, 10.0, 30.0 * sign, 60.0 * sign, 40.0 * sign, 0.9996);
-      Routines cone(pe_prj_ney_vector, kWgs84_a, e2, parm);
+      Routines cone(pe_prj_ney_vector, wgs84_a, e2, parm);
       const std::vector<double> input = grid(-160.0, 179.0, sign > 0 ? -60.0 : -85.0, sign > 0 ? 85.0 : 60.0, 3.0);
       std::vector<double> q = input, bare = input;
       ASSERT_EQ(cone.forward(&q), static_cast<int>(input.size() / 2));
@@ -63,7 +63,7 @@ TEST(Ney_modified_conic, forms_and_parameters) {
   double parm[16];
   // Parallels symmetric about the equator make no cone.
   parameters_(parm, 0.0, 20.0, -20.0, 0.0);
-  Routines flat(pe_prj_ney_vector, kWgs84_a, kWgs84_e2, parm);
+  Routines flat(pe_prj_ney_vector, wgs84_a, wgs84_e2, parm);
   EXPECT_EQ(flat.constants_result(), -1);
   std::vector<double> untouched = {0.1, 0.2};
   EXPECT_EQ(flat.forward(&untouched, false), 0);
@@ -73,8 +73,8 @@ TEST(Ney_modified_conic, forms_and_parameters) {
   // k0 and the latitude of origin at y = 0, as the Lambert conformal conic
   // draws it.
   parameters_(parm, 15.0, -90.0, -90.0, -60.0, 0.994);
-  Routines polar(pe_prj_ney_vector, kWgs84_a, kWgs84_e2, parm);
-  Routines lcc(pe_prj_lambert_conformal_conic_vector, kWgs84_a, kWgs84_e2, parm);
+  Routines polar(pe_prj_ney_vector, wgs84_a, wgs84_e2, parm);
+  Routines lcc(pe_prj_lambert_conformal_conic_vector, wgs84_a, wgs84_e2, parm);
   std::vector<double> a = {15.0 * kDeg, -60.0 * kDeg, 40.0 * kDeg, -75.0 * kDeg}, b = a;
   polar.forward(&a);
   lcc.forward(&b);

@@ -12,11 +12,13 @@
 
 #include "projection/geodesy/latitudes.h"
 #include "tests/projection/methods/method_test_support.h"
-#include "tests/projection/methods/proj_oracle.h"
+#include "tests/support/peer_projection.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {
 namespace Method_test {
+
+using Test_support::Peer_projection;
 
 struct Oracle_expectation {
   double metres = 1e-6;      // forward against the peer
@@ -46,7 +48,7 @@ inline void expect_oracle(const pe_prj_vector_t& vector, double a, double e2, co
                           const Oracle_expectation& expect = {}) {
   SCOPED_TRACE(definition);
   Routines routines(vector, a, e2, parm);
-  Proj_oracle oracle(definition);
+  Peer_projection oracle(definition);
   ASSERT_TRUE(oracle.valid());
   const int n = static_cast<int>(input.size() / 2);
   std::vector<double> ours = input, theirs = input;

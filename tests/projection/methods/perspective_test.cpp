@@ -65,7 +65,7 @@ TEST(Perspectives, agree_with_the_oracle) {
 // point, H above the centre along its normal, to a surface point meets the
 // plane tangent at the centre; x and y along east and north there.
 TEST(Vertical_near_side_perspective, spheroid_is_the_view_from_the_height) {
-  const double a = kWgs84_a, e2 = kWgs84_e2;
+  const double a = wgs84_a, e2 = wgs84_e2;
   auto ecef = [&](double lon, double lat, double h, double out[3]) {
     const double n = a / std::sqrt(1 - e2 * std::sin(lat) * std::sin(lat));
     out[0] = (n + h) * std::cos(lat) * std::cos(lon);
@@ -151,7 +151,7 @@ TEST(Perspectives, horizons_and_centres) {
   // A spheroid record changes nothing for the two sphere-only ones.
   centre_parm_(parm, 20, 30);
   for (const pe_prj_vector_t* v : {&pe_prj_gnomonic_vector, &pe_prj_orthographic_vector}) {
-    Routines sphere(*v, a, 0, parm), spheroid(*v, a, kWgs84_e2, parm);
+    Routines sphere(*v, a, 0, parm), spheroid(*v, a, wgs84_e2, parm);
     std::vector<double> s = grid_near(20, 30, 60), t = s;
     sphere.forward(&s);
     spheroid.forward(&t);
@@ -185,7 +185,7 @@ TEST(Vertical_near_side_perspective, heights) {
   EXPECT_NEAR(p[2], a / std::sqrt(3.0), 1e-6);
   EXPECT_TRUE(std::isnan(p[4]));
   // Beyond the disc on the spheroid: NaN, yet counted.
-  Routines spheroid(pe_prj_vertical_near_side_perspective_vector, kWgs84_a, kWgs84_e2, parm);
+  Routines spheroid(pe_prj_vertical_near_side_perspective_vector, wgs84_a, wgs84_e2, parm);
   p = {5 * a, 5 * a};
   EXPECT_EQ(spheroid.inverse(&p), 1);
   EXPECT_TRUE(std::isnan(p[0]) || std::isnan(p[1]));

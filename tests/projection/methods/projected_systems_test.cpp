@@ -7,12 +7,13 @@
 #include "projection/conversions/geog_proj.h"
 #include "projection/objects/projcs.h"
 #include "tests/projection/methods/method_test_support.h"
-#include "tests/projection/methods/proj_oracle.h"
+#include "tests/support/peer_projection.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {
 namespace {
 
+using Test_support::Peer_projection;
 using namespace Method_test;
 
 // Systems of the stereographic, conic and azimuthal projections read from
@@ -87,7 +88,7 @@ TEST(Projected_systems, through_the_pipeline) {
     std::vector<double> ours = degrees, theirs = degrees;
     for (double& v : theirs) v *= kDeg;
     ASSERT_EQ(pe_geog_to_proj(pcs, n, ours.data()), n);
-    Proj_oracle(c.definition).forward(&theirs);
+    Peer_projection(c.definition).forward(&theirs);
     EXPECT_LT(max_difference(ours, theirs), 1e-6);
     ASSERT_EQ(pe_proj_to_geog(pcs, n, ours.data()), n);
     for (int i = 0; i < 2 * n; ++i)

@@ -33,9 +33,9 @@ TEST(Pseudocylindrical, agree_with_the_oracle) {
       {&pe_prj_sinusoidal_vector, "+proj=sinu +R=6371000 +lon_0=-20", kR, 0.0, -20.0, 0.0, 0.0, 1e-6},
       // The peer's meridian arc series is good to 5 micrometres; ours
       // agrees with the exact arc to a nanometre.
-      {&pe_prj_sinusoidal_vector, "+proj=sinu +ellps=WGS84 +lon_0=15", kWgs84_a, kWgs84_e2, 15.0, 0.0, 0.0, 1e-5},
+      {&pe_prj_sinusoidal_vector, "+proj=sinu +ellps=WGS84 +lon_0=15", wgs84_a, wgs84_e2, 15.0, 0.0, 0.0, 1e-5},
       {&pe_prj_mollweide_vector, "+proj=moll +R=6371000 +lon_0=30", kR, 0.0, 30.0, 0.0, 0.0, 1e-6},
-      {&pe_prj_mollweide_vector, "+proj=moll +a=6378137 +b=6378137 +lon_0=0", kWgs84_a, kWgs84_e2, 0.0, 0.0, 0.0, 1e-6},
+      {&pe_prj_mollweide_vector, "+proj=moll +a=6378137 +b=6378137 +lon_0=0", wgs84_a, wgs84_e2, 0.0, 0.0, 0.0, 1e-6},
       {&pe_prj_eckert_i_vector, "+proj=eck1 +R=6371000 +lon_0=0", kR, 0.0, 0.0, 0.0, 0.0, 1e-6},
       {&pe_prj_eckert_ii_vector, "+proj=eck2 +R=6371000 +lon_0=-100", kR, 0.0, -100.0, 0.0, 0.0, 1e-6},
       {&pe_prj_eckert_iii_vector, "+proj=eck3 +R=6371000 +lon_0=10", kR, 0.0, 10.0, 0.0, 0.0, 1e-6},

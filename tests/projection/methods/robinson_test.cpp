@@ -8,12 +8,13 @@
 #include "projection/geodesy/latitudes.h"
 #include "projection/methods/vectors.h"
 #include "tests/projection/methods/method_test_support.h"
-#include "tests/projection/methods/proj_oracle.h"
+#include "tests/support/peer_projection.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {
 namespace {
 
+using Test_support::Peer_projection;
 using namespace Method_test;
 
 constexpr double kR = 6371000.0;
@@ -29,7 +30,7 @@ Routines routines_(const pe_prj_vector_t& v, double lambda0, double a = kR, doub
 // y is brought to the peer's rounded y scale 1.3523 (for 0.8487 * 0.5072 pi).
 TEST(Robinson, agrees_with_the_oracle_on_the_table_rows) {
   Routines robinson = routines_(pe_prj_robinson_vector, 0.0);
-  Proj_oracle oracle("+proj=robin +R=6371000");
+  Peer_projection oracle("+proj=robin +R=6371000");
   ASSERT_TRUE(oracle.valid());
   std::vector<double> input;
   for (int row = -18; row <= 18; ++row)
@@ -50,9 +51,9 @@ TEST(Robinson, agrees_with_the_oracle_on_the_table_rows) {
 TEST(Robinson, round_trips) {
   const std::vector<double> input = grid(-177.0, 183.0, -90.0, 90.0, 1.5);
   for (const pe_prj_vector_t* v : {&pe_prj_robinson_vector, &pe_prj_robinson_brevlin_vector}) {
-    for (double e2 : {0.0, kWgs84_e2}) {
+    for (double e2 : {0.0, wgs84_e2}) {
       SCOPED_TRACE(std::string(v->name) + (e2 > 0 ? " ellipsoid" : " sphere"));
-      Routines r = routines_(*v, 3.0 * kDeg, kWgs84_a, e2);
+      Routines r = routines_(*v, 3.0 * kDeg, wgs84_a, e2);
       std::vector<double> p = input;
       ASSERT_EQ(r.forward(&p), static_cast<int>(input.size() / 2));
       std::vector<double> bare = input;
@@ -72,14 +73,14 @@ TEST(Robinson, rows_poles_and_edges) {
     const pe_prj_vector_t* vector;
     double x_scale, y_scale, x_at_equator, x_at_pole;
   };
-  const double r = pe_auth_r(kWgs84_a, kWgs84_e2);
+  const double r = pe_auth_r(wgs84_a, wgs84_e2);
   const Case_ cases[] = {
       {&pe_prj_robinson_vector, 0.8487 * r, 0.8487 * r * 0.5072 * M_PI, 1.0, 0.5322},
-      {&pe_prj_robinson_brevlin_vector, kWgs84_a, kWgs84_a * M_PI / 2, 0.9858, 0.5246},
+      {&pe_prj_robinson_brevlin_vector, wgs84_a, wgs84_a * M_PI / 2, 0.9858, 0.5246},
   };
   for (const Case_& c : cases) {
     SCOPED_TRACE(c.vector->name);
-    Routines rob = routines_(*c.vector, 0.0, kWgs84_a, kWgs84_e2);
+    Routines rob = routines_(*c.vector, 0.0, wgs84_a, wgs84_e2);
     std::vector<double> p = {1.0, 0.0, 1.0, M_PI / 2, 1.0, -M_PI / 2, 0.5, 3.0 * kDeg, 0.5, -3.0 * kDeg};
     rob.forward(&p);
     EXPECT_DOUBLE_EQ(p[0], c.x_scale * c.x_at_equator);
@@ -99,7 +100,7 @@ TEST(Robinson, rows_poles_and_edges) {
     std::vector<double> e = {edge, 0.0};
     rob.inverse(&e);
     EXPECT_EQ(e[0], M_PI);
-    Routines shifted = routines_(*c.vector, 0.5, kWgs84_a, kWgs84_e2);
+    Routines shifted = routines_(*c.vector, 0.5, wgs84_a, wgs84_e2);
     std::vector<double> w = {edge, 0.0};
     shifted.inverse(&w);
     EXPECT_DOUBLE_EQ(w[0], pe_delta(edge / (c.x_scale * c.x_at_equator) + 0.5));

@@ -36,32 +36,31 @@ TEST(Stereographic, agrees_with_the_oracle) {
       {&pe_prj_stereographic_vector, "+proj=stere +R=6371000 +lat_0=0 +lon_0=-20 +k=0.99", 6371000, 0, -20, 0, 0.99,
        100},
       {&pe_prj_stereographic_vector, "+proj=stere +R=6371000 +lat_0=90 +lon_0=0 +k=1", 6371000, 0, 0, 90, 1, 120},
-      {&pe_prj_stereographic_vector, "+proj=stere +ellps=WGS84 +lat_0=0 +lon_0=0 +k=1", kWgs84_a, kWgs84_e2, 0, 0, 1,
-       90},
+      {&pe_prj_stereographic_vector, "+proj=stere +ellps=WGS84 +lat_0=0 +lon_0=0 +k=1", wgs84_a, wgs84_e2, 0, 0, 1, 90},
       {&pe_prj_stereographic_vector, "+proj=stere +ellps=intl +lat_0=46.5 +lon_0=25 +k=0.99975", kIntl_a, kIntl_e2, 25,
        46.5, 0.99975, 90},
-      {&pe_prj_stereographic_vector, "+proj=stere +ellps=WGS84 +lat_0=-33 +lon_0=140 +k=0.9999", kWgs84_a, kWgs84_e2,
-       140, -33, 0.9999, 90},
-      {&pe_prj_stereographic_vector, "+proj=stere +ellps=WGS84 +lat_0=90 +lon_0=0 +k=0.994", kWgs84_a, kWgs84_e2, 0, 90,
+      {&pe_prj_stereographic_vector, "+proj=stere +ellps=WGS84 +lat_0=-33 +lon_0=140 +k=0.9999", wgs84_a, wgs84_e2, 140,
+       -33, 0.9999, 90},
+      {&pe_prj_stereographic_vector, "+proj=stere +ellps=WGS84 +lat_0=90 +lon_0=0 +k=0.994", wgs84_a, wgs84_e2, 0, 90,
        0.994, 100},
-      {&pe_prj_stereographic_vector, "+proj=stere +ellps=WGS84 +lat_0=-90 +lon_0=30 +k=0.97", kWgs84_a, kWgs84_e2, 30,
+      {&pe_prj_stereographic_vector, "+proj=stere +ellps=WGS84 +lat_0=-90 +lon_0=30 +k=0.97", wgs84_a, wgs84_e2, 30,
        -90, 0.97, 100},
       // The universal polar stereographic, false origin and all.
-      {&pe_prj_stereographic_vector, "+proj=ups +ellps=WGS84", kWgs84_a, kWgs84_e2, 0, 90, 0.994, 30, 2000000, 2000000},
-      {&pe_prj_stereographic_vector, "+proj=ups +south +ellps=WGS84", kWgs84_a, kWgs84_e2, 0, -90, 0.994, 30, 2000000,
+      {&pe_prj_stereographic_vector, "+proj=ups +ellps=WGS84", wgs84_a, wgs84_e2, 0, 90, 0.994, 30, 2000000, 2000000},
+      {&pe_prj_stereographic_vector, "+proj=ups +south +ellps=WGS84", wgs84_a, wgs84_e2, 0, -90, 0.994, 30, 2000000,
        2000000},
-      {&pe_prj_stereographic_north_pole_vector, "+proj=stere +ellps=WGS84 +lat_0=90 +lat_ts=70 +lon_0=-45", kWgs84_a,
-       kWgs84_e2, -45, 70, 1, 100},
+      {&pe_prj_stereographic_north_pole_vector, "+proj=stere +ellps=WGS84 +lat_0=90 +lat_ts=70 +lon_0=-45", wgs84_a,
+       wgs84_e2, -45, 70, 1, 100},
       {&pe_prj_stereographic_north_pole_vector, "+proj=stere +R=6371000 +lat_0=90 +lat_ts=60 +lon_0=10", 6371000, 0, 10,
        60, 1, 100},
-      {&pe_prj_stereographic_south_pole_vector, "+proj=stere +ellps=WGS84 +lat_0=-90 +lat_ts=-71 +lon_0=0", kWgs84_a,
-       kWgs84_e2, 0, -71, 1, 100},
+      {&pe_prj_stereographic_south_pole_vector, "+proj=stere +ellps=WGS84 +lat_0=-90 +lat_ts=-71 +lon_0=0", wgs84_a,
+       wgs84_e2, 0, -71, 1, 100},
       {&pe_prj_stereographic_south_pole_vector, "+proj=stere +R=6371000 +lat_0=-90 +lat_ts=-60 +lon_0=0", 6371000, 0, 0,
        -60, 1, 100},
       {&pe_prj_double_stereographic_vector,
        "+proj=sterea +ellps=bessel +lat_0=52.15616055555555 +lon_0=5.38763888888889 +k=0.9999079", kBessel_a,
        kBessel_e2, 5.38763888888889, 52.15616055555555, 0.9999079, 60},
-      {&pe_prj_double_stereographic_vector, "+proj=sterea +ellps=WGS84 +lat_0=-20 +lon_0=-60 +k=1", kWgs84_a, kWgs84_e2,
+      {&pe_prj_double_stereographic_vector, "+proj=sterea +ellps=WGS84 +lat_0=-20 +lon_0=-60 +k=1", wgs84_a, wgs84_e2,
        -60, -20, 1, 60},
       {&pe_prj_double_stereographic_vector, "+proj=sterea +R=6371000 +lat_0=40 +lon_0=10 +k=0.9999", 6371000, 0, 10, 40,
        0.9999, 100},
@@ -88,12 +87,12 @@ TEST(Stereographic, aspects_follow_the_latitude_of_origin) {
     double phi0, limit;
   } cases[] = {{1e-15, 0.0}, {M_PI / 2 - 5e-15, M_PI / 2}, {-M_PI / 2 + 5e-15, -M_PI / 2}};
   for (const Case& c : cases) {
-    for (double e2 : {0.0, kWgs84_e2}) {
+    for (double e2 : {0.0, wgs84_e2}) {
       double near[16] = {}, at[16] = {};
       near[5] = at[5] = 1.0;
       near[6] = c.phi0;
       at[6] = c.limit;
-      Routines off(pe_prj_stereographic_vector, kWgs84_a, e2, near), on(pe_prj_stereographic_vector, kWgs84_a, e2, at);
+      Routines off(pe_prj_stereographic_vector, wgs84_a, e2, near), on(pe_prj_stereographic_vector, wgs84_a, e2, at);
       std::vector<double> p = {0.3, 0.4, -0.2, -0.1}, q = p;
       off.forward(&p);
       on.forward(&q);
@@ -116,12 +115,12 @@ TEST(Stereographic, inverse_of_the_origin_is_the_centre) {
       {&pe_prj_stereographic_south_pole_vector, 3, -1.2, -M_PI / 2},
   };
   for (const Case& c : cases) {
-    for (double e2 : {0.0, kWgs84_e2}) {
+    for (double e2 : {0.0, wgs84_e2}) {
       double parm[16] = {};
       parm[2] = 0.25;
       parm[5] = 1.0;
       parm[c.slot] = c.latitude;
-      Routines r(*c.vector, kWgs84_a, e2, parm);
+      Routines r(*c.vector, wgs84_a, e2, parm);
       std::vector<double> p = {0.0, 0.0, 1e-15, -2e-15};
       ASSERT_EQ(r.inverse(&p), 2);
       for (int i = 0; i < 4; i += 2) {
@@ -135,14 +134,14 @@ TEST(Stereographic, inverse_of_the_origin_is_the_centre) {
 TEST(Stereographic, antipode_null_constants_and_empty_calls) {
   for (const pe_prj_vector_t* v : {&pe_prj_stereographic_vector, &pe_prj_double_stereographic_vector,
                                    &pe_prj_stereographic_north_pole_vector, &pe_prj_stereographic_south_pole_vector}) {
-    for (double e2 : {0.0, kWgs84_e2}) {
+    for (double e2 : {0.0, wgs84_e2}) {
       SCOPED_TRACE(std::string(v->name) + (e2 == 0 ? " sphere" : " spheroid"));
       double parm[16] = {};
       parm[2] = 0.1;
       parm[3] = 1.1;
       parm[5] = 0.9996;
       parm[6] = 0.6;
-      Routines r(*v, kWgs84_a, e2, parm);
+      Routines r(*v, wgs84_a, e2, parm);
       // The antipode of the centre is converted and counted, whatever it gives.
       std::vector<double> antipode = {0.1 - M_PI, -0.6};
       EXPECT_EQ(r.forward(&antipode), 1);
@@ -165,7 +164,7 @@ TEST(Double_stereographic, polar_centres_and_the_far_meridian) {
   double parm[16] = {};
   parm[5] = 0.994;
   parm[6] = M_PI / 2;
-  Routines polar(pe_prj_double_stereographic_vector, kWgs84_a, kWgs84_e2, parm);
+  Routines polar(pe_prj_double_stereographic_vector, wgs84_a, wgs84_e2, parm);
   EXPECT_EQ(polar.dvals()[6], 1.0);
   std::vector<double> p = {3.0, 1.2, -2.9, 0.1};
   const std::vector<double> input = p;
@@ -177,7 +176,7 @@ TEST(Double_stereographic, polar_centres_and_the_far_meridian) {
   // and back to pi; the Gauss sphere's south pole is the south pole.
   parm[6] = 0.9;
   parm[2] = 0.2;
-  Routines oblique(pe_prj_double_stereographic_vector, kWgs84_a, kWgs84_e2, parm);
+  Routines oblique(pe_prj_double_stereographic_vector, wgs84_a, wgs84_e2, parm);
   EXPECT_GT(oblique.dvals()[6], 1.0);
   std::vector<double> far = {0.2 + M_PI, 0.3};
   ASSERT_EQ(oblique.forward(&far), 1);

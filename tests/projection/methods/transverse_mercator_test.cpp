@@ -14,12 +14,15 @@
 #include "projection/objects/parameter.h"
 #include "projection/objects/projcs.h"
 #include "tests/projection/methods/method_test_support.h"
-#include "tests/projection/methods/proj_oracle.h"
+#include "tests/support/peer_projection.h"
+#include "tests/support/wgs84.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {
 namespace {
 
+using Test_support::Peer_projection;
+using Test_support::wgs84_gcs;
 using namespace Method_test;
 
 std::string tmerc_(double lambda0, double phi0, double k0) {
@@ -55,8 +58,8 @@ TEST(Transverse_mercator, agrees_with_the_oracle) {
     SCOPED_TRACE(std::string(c.vector->name) + " " + std::to_string(c.lambda0) + " " + std::to_string(c.reach));
     double parm[16];
     parm_(parm, c.lambda0, c.phi0, c.k0);
-    Routines tm(*c.vector, kWgs84_a, kWgs84_e2, parm);
-    Proj_oracle oracle(tmerc_(c.lambda0, c.phi0, c.k0));
+    Routines tm(*c.vector, wgs84_a, wgs84_e2, parm);
+    Peer_projection oracle(tmerc_(c.lambda0, c.phi0, c.k0));
     ASSERT_TRUE(oracle.valid());
     const double step = c.reach / 6.0;
     const std::vector<double> input = grid(c.lambda0 - c.reach, c.lambda0 + c.reach, -84.0, 84.0, step);
@@ -73,8 +76,8 @@ TEST(Transverse_mercator, agrees_with_the_oracle) {
 TEST(Transverse_mercator, series_near_the_exact_form) {
   double parm[16];
   parm_(parm, 0.0, 0.0, 0.9996);
-  Routines gk(pe_prj_gauss_kruger_vector, kWgs84_a, kWgs84_e2, parm);
-  Routines exact(pe_prj_transverse_mercator_complex_vector, kWgs84_a, kWgs84_e2, parm);
+  Routines gk(pe_prj_gauss_kruger_vector, wgs84_a, wgs84_e2, parm);
+  Routines exact(pe_prj_transverse_mercator_complex_vector, wgs84_a, wgs84_e2, parm);
   // The inverse takes the series' own points back to 1e-12 radians, and the
   // series stays within millimetres of the exact form at 10 degrees.
   for (double lon : {1.0, 3.0, 6.0, 10.0}) {
@@ -100,12 +103,12 @@ TEST(Transverse_mercator, origins_and_poles) {
   parm_(parm, 20.0, 0.0, 0.9996);
   for (const pe_prj_vector_t* vector : {&pe_prj_gauss_kruger_vector, &pe_prj_transverse_mercator_complex_vector}) {
     SCOPED_TRACE(vector->name);
-    Routines tm(*vector, kWgs84_a, kWgs84_e2, parm);
+    Routines tm(*vector, wgs84_a, wgs84_e2, parm);
     // The pole: x at the central meridian, y k0 times the quarter meridian.
     std::vector<double> pole = {1.0, M_PI / 2, -2.0, -M_PI / 2};
     ASSERT_EQ(tm.forward(&pole), 2);
     EXPECT_NEAR(pole[0], 0.0, 1e-6);
-    EXPECT_NEAR(pole[1], 0.9996 * pe_q90(kWgs84_a, kWgs84_e2), 1e-6);
+    EXPECT_NEAR(pole[1], 0.9996 * pe_q90(wgs84_a, wgs84_e2), 1e-6);
     EXPECT_NEAR(pole[3], -pole[1], 1e-6);
     // The origin comes back from the first guess.
     std::vector<double> origin = {0.0, 0.0};
@@ -131,7 +134,7 @@ TEST(Transverse_mercator, origins_and_poles) {
   // Far beyond any zone the series folds over: an inverse that leaves the
   // globe gives NaN and is not counted.
   {
-    Routines gk(pe_prj_gauss_kruger_vector, kWgs84_a, kWgs84_e2, parm);
+    Routines gk(pe_prj_gauss_kruger_vector, wgs84_a, wgs84_e2, parm);
     std::vector<double> far = {100.0 * kDeg, 30.0 * kDeg};
     gk.forward(&far);
     EXPECT_EQ(gk.inverse(&far), 0);
@@ -139,8 +142,8 @@ TEST(Transverse_mercator, origins_and_poles) {
   }
   // A latitude of origin: its own point has northing 0.
   parm_(parm, 0.0, 45.0, 0.9996);
-  Routines exact(pe_prj_transverse_mercator_complex_vector, kWgs84_a, kWgs84_e2, parm);
-  Routines series(pe_prj_gauss_kruger_vector, kWgs84_a, kWgs84_e2, parm);
+  Routines exact(pe_prj_transverse_mercator_complex_vector, wgs84_a, wgs84_e2, parm);
+  Routines series(pe_prj_gauss_kruger_vector, wgs84_a, wgs84_e2, parm);
   std::vector<double> p = {0.0, 45.0 * kDeg}, q = p;
   exact.forward(&p);
   series.forward(&q);
@@ -154,8 +157,8 @@ TEST(Transverse_mercator, origins_and_poles) {
 TEST(Transverse_mercator, complex_form_far_out_and_near_the_poles) {
   double parm[16];
   parm_(parm, 0.0, 0.0, 0.9996);
-  Routines exact(pe_prj_transverse_mercator_complex_vector, kWgs84_a, kWgs84_e2, parm);
-  const GeographicLib::TransverseMercatorExact oracle(kWgs84_a, 1 / 298.257223563, 0.9996);
+  Routines exact(pe_prj_transverse_mercator_complex_vector, wgs84_a, wgs84_e2, parm);
+  const GeographicLib::TransverseMercatorExact oracle(wgs84_a, wgs84_f, 0.9996);
   for (double lat : {-90.0, -89.9999999, -89.99, -88.0, -30.0, 0.5, 45.0, 80.0, 87.0, 89.9, 89.9999, 90.0}) {
     for (double lon = 0.0; lon <= 75.0; lon += 7.5) {
       SCOPED_TRACE(std::to_string(lon) + " " + std::to_string(lat));
@@ -235,15 +238,11 @@ TEST(Transverse_mercator, validation) {
   pe_parameter_del(p);
 }
 
-const char* wgs84_ =
-    "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],"
-    "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]";
-
 // A UTM zone through the pipeline, in metres and in feet.
 TEST(Transverse_mercator, utm_zone_through_the_pipeline) {
   for (const char* unit : {"UNIT[\"Meter\",1.0]", "UNIT[\"Foot\",0.3048]"}) {
     SCOPED_TRACE(unit);
-    const std::string text = std::string("PROJCS[\"WGS_1984_UTM_Zone_33N\",") + wgs84_ +
+    const std::string text = std::string("PROJCS[\"WGS_1984_UTM_Zone_33N\",") + wgs84_gcs +
                              ",PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"False_Easting\",500000.0],"
                              "PARAMETER[\"False_Northing\",0.0],PARAMETER[\"Central_Meridian\",15.0],"
                              "PARAMETER[\"Scale_Factor\",0.9996],PARAMETER[\"Latitude_Of_Origin\",0.0]," +
@@ -257,7 +256,7 @@ TEST(Transverse_mercator, utm_zone_through_the_pipeline) {
     // The false easting is stated in the system's unit.
     EXPECT_NEAR(points[0], 500000.0, 1e-9);
     std::vector<double> theirs = {17.5 * kDeg, 52.25 * kDeg, 12.0 * kDeg, -30.0 * kDeg};
-    Proj_oracle("+proj=utm +zone=33 +ellps=WGS84").forward(&theirs);
+    Peer_projection("+proj=utm +zone=33 +ellps=WGS84").forward(&theirs);
     EXPECT_NEAR(points[2] * foot, theirs[0] + 500000.0 * (foot - 1.0), 1e-5);
     EXPECT_NEAR(points[3] * foot, theirs[1], 1e-5);
     ASSERT_EQ(pe_proj_to_geog(pcs, 3, points), 3);

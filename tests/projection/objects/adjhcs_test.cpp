@@ -26,7 +26,7 @@ const std::string body_ =
 TEST(Pe_adjhcs, creation_checks_parts_in_order) {
   const double six[6] = {1, 0, 0, 0, 1, 0};
   pe_err_t err;
-  pe_geogcs_t* gcs = pe_geogcs_from_string(ws::wgs84.c_str());
+  pe_geogcs_t* gcs = pe_geogcs_from_string(ws::wgs84_gcs.c_str());
   pe_htmethod_t* method = pe_htmethod_new("Affine_Parametric", nullptr, nullptr);
   pe_array_t* array = pe_array_new("Coefficients", 6, six);
   pe_linunit_t* metre = pe_linunit_new("Meter", 1);
@@ -49,7 +49,7 @@ TEST(Pe_adjhcs, creation_checks_parts_in_order) {
 }
 
 TEST(Pe_adjhcs, text_round_trip) {
-  for (const std::string& cs : {ws::wgs84, ws::utm33}) {
+  for (const std::string& cs : {ws::wgs84_gcs, ws::utm33}) {
     const std::string text = "ADJHCS[\"Local\"," + cs + body_;
     pe_err_t err;
     pe_adjhcs_t* adj = pe_adjhcs_from_string_errext(text.c_str(), &err);
@@ -66,7 +66,7 @@ TEST(Pe_adjhcs, text_round_trip) {
 
 TEST(Pe_adjhcs, reading_units_and_errors) {
   const std::string head =
-      "ADJHCS[\"Local\"," + ws::wgs84 + ",HTMETHOD[\"Affine_Parametric\"],ARRAY[\"Coefficients\",6,1,0,0,0,1,0]";
+      "ADJHCS[\"Local\"," + ws::wgs84_gcs + ",HTMETHOD[\"Affine_Parametric\"],ARRAY[\"Coefficients\",6,1,0,0,0,1,0]";
   pe_err_t err;
   for (pe_err_t* record : {&err, static_cast<pe_err_t*>(nullptr)}) {
     pe_adjhcs_t* adj = pe_adjhcs_from_string_errext((head + ",LINUNIT[\"Foot\",0.3048]]").c_str(), record);
@@ -90,8 +90,8 @@ TEST(Pe_adjhcs, reading_units_and_errors) {
   } refused[] = {
       {head + ",ANGUNIT[\"Degree\",0.0174532925199433],LINUNIT[\"Meter\",1]]", 416},
       {head + "]", 446},
-      {"ADJHCS[\"Local\"," + ws::wgs84 + ",UNIT[\"Meter\",1]]", 436},
-      {"ADJHCS[\"Local\"," + ws::wgs84 + "," + ws::wgs84 + body_, 404},
+      {"ADJHCS[\"Local\"," + ws::wgs84_gcs + ",UNIT[\"Meter\",1]]", 436},
+      {"ADJHCS[\"Local\"," + ws::wgs84_gcs + "," + ws::wgs84_gcs + body_, 404},
       {"ADJHCS[\"Local\"" + body_, 429},
       {"   ", 456},
   };

@@ -11,9 +11,11 @@
 #include "projection/objects/primem.h"
 #include "projection/objects/spheroid.h"
 #include "projection/text/wkt.h"
+#include "tests/support/wgs84.h"
 
 namespace {
 
+using Kaldo_pelltide::Test_support::wgs84_gcs;
 using namespace Kaldo_pelltide::Projection;
 
 std::string write(pe_geogcs_t* gcs, int options = 0, const char* auth = nullptr) {
@@ -25,8 +27,7 @@ std::string write(pe_geogcs_t* gcs, int options = 0, const char* auth = nullptr)
 // Geographic systems read from text write back to the same text.
 TEST(Pe_geogcs, text_round_trip) {
   const char* texts[] = {
-      "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],"
-      "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]",
+      wgs84_gcs.c_str(),
       "GEOGCS[\"GCS_North_American_1983\",DATUM[\"D_North_American_1983\",SPHEROID[\"GRS_1980\","
       "6378137.0,298.257222101]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]",
       "GEOGCS[\"GCS_Sphere\",DATUM[\"D_Sphere\",SPHEROID[\"Sphere\",6371000.0,0.0]],"
@@ -52,10 +53,6 @@ TEST(Pe_geogcs, text_round_trip) {
   }
 }
 
-const char* const wgs84 =
-    "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],"
-    "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]";
-
 // Outside input that is malformed, truncated, unbalanced or oversized fails
 // with its error and leaves nothing allocated.
 TEST(Pe_geogcs, malformed_text_fails_with_its_error) {
@@ -78,7 +75,7 @@ TEST(Pe_geogcs, malformed_text_fails_with_its_error) {
       {"GEOGCS[\"G\"," + datum + "," + primem + "," + unit + "," + unit + "]", 401,
        "Duplicate angular unit in WKT string: G"},
       {"GEOGCS[\"G\"," + datum + "," + primem + ",UNIT[\"Degree\",0]]", 422, "Degree: 0.000000"},
-      {std::string(wgs84).substr(0, 38), 469, "Unbalanced quotes in WKT string"},
+      {wgs84_gcs.substr(0, 38), 469, "Unbalanced quotes in WKT string"},
       {"GEOGCS[]", 459, "Insufficient tokens in WKT string"},
       {"GEOGCS[\"G\"," + std::string(3100, 'x') + "]", 467, "WKT string length exceeds max characters: 3071"},
       {"GEOGCS[\"G\"" +
@@ -158,36 +155,36 @@ TEST(Pe_geogcs, authority_options_and_buffer_rule) {
   ASSERT_NE(gcs, nullptr);
   EXPECT_EQ(write(gcs, PE_WKTOPT_AUTH_ALL), with_authorities);
   EXPECT_EQ(write(gcs, PE_WKTOPT_AUTH_TOP),
-            std::string(wgs84).insert(std::string(wgs84).size() - 1, ",AUTHORITY[\"EPSG\",4326]"));
-  EXPECT_EQ(write(gcs), wgs84);
+            std::string(wgs84_gcs).insert(wgs84_gcs.size() - 1, ",AUTHORITY[\"EPSG\",4326]"));
+  EXPECT_EQ(write(gcs), wgs84_gcs);
 
-  const int length = static_cast<int>(std::string(wgs84).size());
+  const int length = static_cast<int>(wgs84_gcs.size());
   char buf[PE_BUFFER_LEN];
   EXPECT_EQ(pe_geogcs_to_string_len(gcs, 0, length + 1, buf), 0);
-  EXPECT_STREQ(buf, wgs84);
+  EXPECT_STREQ(buf, wgs84_gcs.c_str());
   EXPECT_EQ(pe_geogcs_to_string_len(gcs, 0, length, buf), length);
   EXPECT_STREQ(buf, "");
   EXPECT_EQ(pe_geogcs_to_string_len(gcs, 0, -1, buf), 0);
-  EXPECT_STREQ(buf, wgs84);
+  EXPECT_STREQ(buf, wgs84_gcs.c_str());
   EXPECT_EQ(pe_geogcs_to_string_len(gcs, 0, 20, nullptr), -1);
   pe_geogcs_del(gcs);
 }
 
 TEST(Pe_geogcs, names_options_and_corrections) {
-  pe_geogcs_t* gcs = pe_geogcs_from_string(wgs84);
+  pe_geogcs_t* gcs = pe_geogcs_from_string(wgs84_gcs.c_str());
   pe_geogcs_code_set(gcs, 4326, 0, "EPSG", nullptr);
   char buf[PE_BUFFER_LEN];
   pe_geogcs_to_string_len(gcs, PE_WKTOPT_AUTH_TOP, PE_BUFFER_LEN, buf);
-  EXPECT_EQ(std::string(buf), std::string(wgs84).insert(std::string(wgs84).size() - 1, ",AUTHORITY[\"EPSG\",4326]"));
+  EXPECT_EQ(std::string(buf), std::string(wgs84_gcs).insert(wgs84_gcs.size() - 1, ",AUTHORITY[\"EPSG\",4326]"));
   // A GEOGCS embedded in another text is found; its name compares without "GCS_".
-  const std::string embedded = std::string("PROJCS[\"P\",") + wgs84 + ",PROJECTION[\"X\"]]";
+  const std::string embedded = std::string("PROJCS[\"P\",") + wgs84_gcs + ",PROJECTION[\"X\"]]";
   pe_geogcs_t* inner = pe_geogcs_from_string(embedded.c_str());
   ASSERT_NE(inner, nullptr);
   EXPECT_EQ(pe_geogcs_eq(gcs, inner), 1);
   pe_geogcs_del(inner);
   // Only an exact "GCS_" prefix is ignored by the comparison.
   auto renamed = [](const char* name) {
-    std::string text = wgs84;
+    std::string text = wgs84_gcs;
     text.replace(8, 12, name);
     return pe_geogcs_from_string(text.c_str());
   };
@@ -200,7 +197,7 @@ TEST(Pe_geogcs, names_options_and_corrections) {
       "GEOGCS[\"GCS_Carthage\",DATUM[\"D_Carthage\",SPHEROID[\"Clarke_1880_IGN\",6378249.2,"
       "293.4660212936269]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Grad\",0.01570796326794897]]";
   // A superseded spelling is read as the engine name and not kept.
-  std::string kasai = wgs84;
+  std::string kasai = wgs84_gcs;
   kasai.replace(8, 12, "GCS_Kasai_1955");
   pe_geogcs_t* renamed_system = pe_geogcs_from_string(kasai.c_str());
   EXPECT_STREQ(pe_geogcs_name(renamed_system, buf), "GCS_Kasai_1953");

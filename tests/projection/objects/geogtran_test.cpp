@@ -16,10 +16,13 @@
 #include "projection/support/datahome.h"
 #include "projection/text/wkt.h"
 #include "tests/projection/objects/wkt_samples.h"
+#include "tests/support/wgs84.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {
 namespace {
+
+using Test_support::wgs84_gcs;
 
 int loads_ = 0;
 int unloads_ = 0;
@@ -33,13 +36,9 @@ void unload_(pe_constants_t* c) {
   ++unloads_;
 }
 
-const char* wgs84_ =
-    "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],"
-    "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]";
-
 TEST(Pe_geogtran, creation_checks) {
   pe_parameter_t* slots[16] = {};
-  pe_geogcs_t* gcs = pe_geogcs_from_string(wgs84_);
+  pe_geogcs_t* gcs = pe_geogcs_from_string(wgs84_gcs.c_str());
   pe_method_t* method = pe_methlist_method_from_code(109600, nullptr);
   pe_err_t err;
   EXPECT_EQ(pe_geogtran_new_errext("T", nullptr, gcs, method, slots, &err), nullptr);
@@ -68,8 +67,9 @@ TEST(Pe_geogtran, grid_constants) {
     loads_ = unloads_ = 0;
     pe_parameter_t* slots[16] = {};
     slots[15] = pe_parameter_new(dataset, 0.0);
-    pe_geogtran_t* gt = pe_geogtran_new("T", pe_geogcs_from_string(wgs84_), pe_geogcs_from_string(wgs84_),
-                                        pe_method_new_extended("NTv2", fwd_, fwd_, load_, unload_, nullptr), slots);
+    pe_geogtran_t* gt =
+        pe_geogtran_new("T", pe_geogcs_from_string(wgs84_gcs.c_str()), pe_geogcs_from_string(wgs84_gcs.c_str()),
+                        pe_method_new_extended("NTv2", fwd_, fwd_, load_, unload_, nullptr), slots);
     ASSERT_NE(gt, nullptr);
     const bool good = std::string(dataset) == "Dataset_good";
     EXPECT_EQ(pe_geogtran_load_constants(gt), good ? 1 : 0);
@@ -90,7 +90,7 @@ const std::string nad27_ =
 const std::string translations_ =
     "PARAMETER[\"X_Axis_Translation\",-8.0],PARAMETER[\"Y_Axis_Translation\",160.0],"
     "PARAMETER[\"Z_Axis_Translation\",176.0]";
-const std::string head_ = "GEOGTRAN[\"NAD_1927_To_WGS_1984_1\"," + nad27_ + "," + wgs84_;
+const std::string head_ = "GEOGTRAN[\"NAD_1927_To_WGS_1984_1\"," + nad27_ + "," + wgs84_gcs;
 const std::string nad27_to_wgs84_ = head_ + ",METHOD[\"Geocentric_Translation\"]," + translations_ + "]";
 
 std::string text_(pe_geogtran_t* gt, int options = 0) {
@@ -137,11 +137,11 @@ TEST(Pe_geogtran, reading_errors) {
       {head_ + method + "," + translations_ + ",PARAMETER[\"False_Easting\",0.0]]", 424},
       {head_ + method + "," + translations_ + ",PARAMETER[\"Shift\",0.0]]", 423},
       {head_ + method + "," + translations_ + ",PARAMETER[\"X_Axis_Translation\",1.0]]", 411},
-      {head_ + "," + wgs84_ + method + "," + translations_ + "]", 406},
+      {head_ + "," + wgs84_gcs + method + "," + translations_ + "]", 406},
       {head_ + method + method + "," + translations_ + "]", 410},
       {head_ + "," + translations_ + "]", 439},
       {"GEOGTRAN[\"T\"" + method + "]", 434},
-      {"GEOGTRAN[\"T\"," + std::string(wgs84_) + method + "]", 435},
+      {"GEOGTRAN[\"T\"," + wgs84_gcs + method + "]", 435},
       {head_ + ",METHOD[\"My_Own_Method\"]]", 305},
       {head_ + method + ",PARAMETER[\"X_Axis_Translation\",1.0]]", 347},
       {head_ + method + "," + translations_ + ",METADATA[\"M\",1]]", 459},
@@ -161,13 +161,13 @@ TEST(Pe_geogtran, reading_errors) {
   pe_geogtran_del(gt);
   const std::string broken = "GEOGCS[\"G\",UNIT[\"Degree\",0.0174532925199433]]";
   gt = pe_geogtran_from_string(
-      ("GEOGTRAN[\"T\"," + broken + "," + nad27_ + "," + wgs84_ + method + "," + translations_ + "]").c_str());
+      ("GEOGTRAN[\"T\"," + broken + "," + nad27_ + "," + wgs84_gcs + method + "," + translations_ + "]").c_str());
   ASSERT_NE(gt, nullptr);
   char name[PE_NAME_LEN];
   EXPECT_STREQ(pe_geogcs_name(pe_geogtran_geogcs1(gt), name), "GCS_North_American_1927");
   EXPECT_STREQ(pe_geogcs_name(pe_geogtran_geogcs2(gt), name), "GCS_WGS_1984");
   pe_geogtran_del(gt);
-  EXPECT_EQ(pe_geogtran_from_string(("GEOGTRAN[\"T\"," + broken + "," + wgs84_ + method + "]").c_str()), nullptr);
+  EXPECT_EQ(pe_geogtran_from_string(("GEOGTRAN[\"T\"," + broken + "," + wgs84_gcs + method + "]").c_str()), nullptr);
 }
 
 // A data home with one NTv2 grid.
@@ -193,16 +193,18 @@ TEST(Pe_geogtran, usable_when_its_grid_is_found) {
     SCOPED_TRACE(dataset);
     pe_parameter_t* slots[16] = {};
     slots[15] = pe_parameter_new(dataset, 0.0);
-    pe_geogtran_t* gt = pe_geogtran_new("T", pe_geogcs_from_string(wgs84_), pe_geogcs_from_string(wgs84_),
-                                        pe_methlist_method_from_name("NTv2", nullptr), slots);
+    pe_geogtran_t* gt =
+        pe_geogtran_new("T", pe_geogcs_from_string(wgs84_gcs.c_str()), pe_geogcs_from_string(wgs84_gcs.c_str()),
+                        pe_methlist_method_from_name("NTv2", nullptr), slots);
     ASSERT_NE(gt, nullptr);
     EXPECT_EQ(pe_geogtran_usable(gt), std::string(dataset) == "Dataset_conus" ? 1 : 0);
     pe_geogtran_del(gt);
   }
   // A method the registry does not know needs nothing installed.
   pe_parameter_t* slots[16] = {};
-  pe_geogtran_t* gt = pe_geogtran_new("T", pe_geogcs_from_string(wgs84_), pe_geogcs_from_string(wgs84_),
-                                      pe_method_ext_new("Mine", fwd_, fwd_), slots);
+  pe_geogtran_t* gt =
+      pe_geogtran_new("T", pe_geogcs_from_string(wgs84_gcs.c_str()), pe_geogcs_from_string(wgs84_gcs.c_str()),
+                      pe_method_ext_new("Mine", fwd_, fwd_), slots);
   EXPECT_EQ(pe_geogtran_usable(gt), 1);
   pe_geogtran_del(gt);
 }

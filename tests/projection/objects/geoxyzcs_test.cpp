@@ -21,7 +21,7 @@ namespace ws = Wkt_samples;
 
 TEST(Pe_geoxyzcs, creation_checks) {
   pe_err_t err;
-  pe_geogcs_t* gcs = pe_geogcs_from_string(ws::wgs84.c_str());
+  pe_geogcs_t* gcs = pe_geogcs_from_string(ws::wgs84_gcs.c_str());
   pe_projcs_t* pcs = pe_projcs_from_string(ws::utm33.c_str());
   pe_angunit_t* degree = pe_angunit_new("Degree", 0.0174532925199433);
   pe_linunit_t* metre = pe_linunit_new("Meter", 1);
@@ -43,7 +43,7 @@ TEST(Pe_geoxyzcs, creation_checks) {
 }
 
 TEST(Pe_geoxyzcs, text_form) {
-  const std::string text = "GEOXYZCS[\"WGS_1984_XYZ\"," + ws::wgs84 + ",UNIT[\"Meter\",1.0]]";
+  const std::string text = "GEOXYZCS[\"WGS_1984_XYZ\"," + ws::wgs84_gcs + ",UNIT[\"Meter\",1.0]]";
   pe_err_t err;
   pe_geoxyzcs_t* xyz = pe_geoxyzcs_from_string_errext(text.c_str(), &err);
   ASSERT_NE(xyz, nullptr) << err.message;
@@ -55,14 +55,14 @@ TEST(Pe_geoxyzcs, text_form) {
   pe_geoxyzcs_del(xyz);
 
   pe_geoxyzcs_t* linunit = pe_geoxyzcs_from_string(
-      ("GEOXYZCS[\"X\"," + ws::wgs84 + ",LINUNIT[\"Meter\",1.0],DISPNAME[\"Earth centred\"]]").c_str());
+      ("GEOXYZCS[\"X\"," + ws::wgs84_gcs + ",LINUNIT[\"Meter\",1.0],DISPNAME[\"Earth centred\"]]").c_str());
   ASSERT_NE(linunit, nullptr);
   ASSERT_NE(pe_geoxyzcs_dispname(linunit), nullptr);
   pe_object_dispname_set(linunit, nullptr);
   EXPECT_EQ(pe_geoxyzcs_dispname(linunit), nullptr);
   pe_geoxyzcs_del(linunit);
 
-  EXPECT_EQ(pe_geoxyzcs_from_string_errext(("GEOXYZCS[\"X\"," + ws::wgs84 + "]").c_str(), &err), nullptr);
+  EXPECT_EQ(pe_geoxyzcs_from_string_errext(("GEOXYZCS[\"X\"," + ws::wgs84_gcs + "]").c_str(), &err), nullptr);
   EXPECT_EQ(err.number, 438);
   EXPECT_EQ(pe_geoxyzcs_from_string_errext("GEOXYZCS[\"X\",UNIT[\"Meter\",1.0]]", &err), nullptr);
   EXPECT_EQ(err.number, 433);

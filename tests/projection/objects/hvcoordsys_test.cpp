@@ -11,12 +11,14 @@
 #include "projection/objects/projcs.h"
 #include "projection/objects/vertcs.h"
 #include "projection/text/wkt.h"
-#include "tests/projection/objects/proj_wkt.h"
 #include "tests/projection/objects/wkt_samples.h"
+#include "tests/support/peer_projection.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {
 namespace {
+
+using Test_support::Peer_projection;
 
 namespace ws = Wkt_samples;
 
@@ -72,7 +74,7 @@ TEST(Pe_hvcoordsys, one_part_alone) {
   EXPECT_EQ(pe_hvcoordsys_coordsys(vertical), nullptr);
   EXPECT_EQ(pe_vertcs_p(pe_hvcoordsys_vertcs(vertical)), 1);
   EXPECT_EQ(text_(vertical), ws::egm96);
-  pe_hvcoordsys_t* horizontal = pe_hvcoordsys_from_string(ws::wgs84.c_str());
+  pe_hvcoordsys_t* horizontal = pe_hvcoordsys_from_string(ws::wgs84_gcs.c_str());
   ASSERT_NE(horizontal, nullptr);
   EXPECT_EQ(pe_geogcs_p(pe_hvcoordsys_coordsys(horizontal)), 1);
   EXPECT_EQ(pe_hvcoordsys_vertcs(horizontal), nullptr);
@@ -89,7 +91,7 @@ TEST(Pe_hvcoordsys, creation_checks) {
   // A vertical system in the horizontal place.
   EXPECT_EQ(pe_hvcoordsys_new_errext(v, nullptr, &err), nullptr);
   EXPECT_EQ(err.number, 339);
-  pe_geogcs_t* g = pe_geogcs_from_string(ws::wgs84.c_str());
+  pe_geogcs_t* g = pe_geogcs_from_string(ws::wgs84_gcs.c_str());
   EXPECT_EQ(pe_hvcoordsys_new_errext(g, reinterpret_cast<pe_vertcs_t*>(g), &err), nullptr);
   EXPECT_EQ(err.number, 339);
   const std::string long_name(100, 'n');
@@ -105,7 +107,7 @@ TEST(Pe_hvcoordsys, creation_checks) {
 }
 
 TEST(Pe_hvcoordsys, reading_errors) {
-  const std::string gcs = ws::wgs84, vcs = ws::egm96, broken_pcs = "PROJCS[\"P\"," + ws::wgs84 + "]";
+  const std::string gcs = ws::wgs84_gcs, vcs = ws::egm96, broken_pcs = "PROJCS[\"P\"," + ws::wgs84_gcs + "]";
   struct Case {
     std::string text;
     int error;
@@ -149,7 +151,7 @@ TEST(Pe_hvcoordsys, reading_errors) {
 }
 
 TEST(Pe_hvcoordsys, laid_out_once) {
-  const std::string bare = ws::wgs84 + "," + ws::egm96;
+  const std::string bare = ws::wgs84_gcs + "," + ws::egm96;
   pe_hvcoordsys_t* cs = pe_hvcoordsys_from_string(bare.c_str());
   ASSERT_NE(cs, nullptr);
   const std::string laid_out = text_(cs, PE_WKTOPT_EXPAND_SPACES);
@@ -164,8 +166,8 @@ TEST(Pe_hvcoordsys, laid_out_once) {
 // The peer library writes a compound system in the bare form of this
 // engine, and in its other dialect as a COMPD_CS element.
 TEST(Pe_hvcoordsys, the_peer_librarys_texts) {
-  const std::string esri = proj_wkt1("EPSG:5498", PJ_WKT1_ESRI);
-  const std::string gdal = proj_wkt1("EPSG:5498", PJ_WKT1_GDAL);
+  const std::string esri = Peer_projection("EPSG:5498").wkt(PJ_WKT1_ESRI);
+  const std::string gdal = Peer_projection("EPSG:5498").wkt(PJ_WKT1_GDAL);
   ASSERT_FALSE(esri.empty());
   ASSERT_FALSE(gdal.empty());
   pe_err_t err;

@@ -12,14 +12,12 @@
 #include "projection/objects/spheroid.h"
 #include "projection/text/wkt.h"
 #include "tests/projection/objects/wkt_samples.h"
+#include "tests/support/wgs84.h"
 
 namespace {
 
+using Kaldo_pelltide::Test_support::wgs84_gcs;
 using namespace Kaldo_pelltide::Projection;
-
-const char* const wgs84 =
-    "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],"
-    "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]";
 
 const std::string nad27 =
     "GEOGCS[\"GCS_North_American_1927\",DATUM[\"D_North_American_1927\",SPHEROID[\"Clarke_1866\",6378206.4,"
@@ -36,7 +34,7 @@ TEST(Pe_object, keyword_dispatch) {
     std::string written;
   };
   const Case cases[] = {
-      {wgs84, PE_TYPE_GEOGCS, ""},
+      {wgs84_gcs, PE_TYPE_GEOGCS, ""},
       {"  ELLIPSOID[\"GRS_1980\",6378137,298.257222101]", PE_TYPE_SPHEROID,
        "SPHEROID[\"GRS_1980\",6378137.0,298.257222101]"},
       {"PRIMEM[\"Greenwich\",0.0]", PE_TYPE_PRIMEM, ""},
@@ -52,13 +50,13 @@ TEST(Pe_object, keyword_dispatch) {
       {"VERT_DATUM[\"EGM96_Geoid\"]", PE_TYPE_VDATUM, "VDATUM[\"EGM96_Geoid\"]"},
       // Compound systems: bare, named, and under the other keyword.
       {utm_heights, PE_TYPE_HVCOORDSYS, ""},
-      {std::string(wgs84) + "," + heights, PE_TYPE_HVCOORDSYS, ""},
-      {"HVCOORDSYS[\"WGS_1984_EGM96\"," + std::string(wgs84) + "," + heights + "]", PE_TYPE_HVCOORDSYS, ""},
+      {wgs84_gcs + "," + heights, PE_TYPE_HVCOORDSYS, ""},
+      {"HVCOORDSYS[\"WGS_1984_EGM96\"," + wgs84_gcs + "," + heights + "]", PE_TYPE_HVCOORDSYS, ""},
       {"COMPD_CS[\"UTM_EGM96\"," + utm_heights + "]", PE_TYPE_HVCOORDSYS,
        "HVCOORDSYS[\"UTM_EGM96\"," + utm_heights + "]"},
       {"METHOD[\"Geocentric_Translation\"]", PE_TYPE_METHOD, ""},
       {"METHOD[\"NADCON\"]", PE_TYPE_METHOD, ""},
-      {"GEOGTRAN[\"NAD_1927_To_WGS_1984_1\"," + nad27 + "," + wgs84 +
+      {"GEOGTRAN[\"NAD_1927_To_WGS_1984_1\"," + nad27 + "," + wgs84_gcs +
            ",METHOD[\"Geocentric_Translation\"],PARAMETER[\"X_Axis_Translation\",-8.0],"
            "PARAMETER[\"Y_Axis_Translation\",160.0],PARAMETER[\"Z_Axis_Translation\",176.0]]",
        PE_TYPE_GEOGTRAN, ""},
@@ -98,13 +96,13 @@ TEST(Pe_object, dispatch_errors) {
   EXPECT_EQ(err.number, 456);
   EXPECT_EQ(pe_object_from_string_errext("[1,2]", &err), nullptr);  // no letter: no error
   EXPECT_EQ(err.number, 0);
-  EXPECT_EQ(pe_object_from_string_by_type_errext(0x5, wgs84, &err), nullptr);
+  EXPECT_EQ(pe_object_from_string_by_type_errext(0x5, wgs84_gcs.c_str(), &err), nullptr);
   EXPECT_EQ(err.number, 426);
   EXPECT_STREQ(err.message, "Invalid object type: 5");
 }
 
 TEST(Pe_object, generic_operations_follow_the_type) {
-  void* gcs = pe_object_from_string(wgs84);
+  void* gcs = pe_object_from_string(wgs84_gcs.c_str());
   void* spheroid = pe_object_from_string("SPHEROID[\"WGS_1984\",6378137.0,298.257223563]");
   EXPECT_EQ(pe_object_eq(gcs, spheroid), 0);
   EXPECT_EQ(pe_object_p(gcs), 1);
@@ -136,7 +134,7 @@ TEST(Pe_object, generic_operations_follow_the_type) {
   EXPECT_EQ(pe_coordsys_p(spheroid), 0);
   EXPECT_EQ(pe_coordsys_eq(gcs, back), 1);
   EXPECT_EQ(pe_coordsys_code(spheroid), -1);
-  void* from_coordsys = pe_coordsys_from_string(wgs84);
+  void* from_coordsys = pe_coordsys_from_string(wgs84_gcs.c_str());
   EXPECT_EQ(pe_coordsys_type(from_coordsys), PE_TYPE_GEOGCS);
   for (void* obj : {gcs, spheroid, back, from_coordsys}) pe_object_del(obj);
   EXPECT_EQ(pe_object_vector(PE_TYPE_GEOGCS)->type, PE_TYPE_GEOGCS);
@@ -144,7 +142,7 @@ TEST(Pe_object, generic_operations_follow_the_type) {
 }
 
 const std::string utm_11n =
-    std::string("PROJCS[\"WGS_1984_UTM_Zone_11N\",") + wgs84 +
+    std::string("PROJCS[\"WGS_1984_UTM_Zone_11N\",") + wgs84_gcs +
     ",PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"False_Easting\",500000.0],"
     "PARAMETER[\"False_Northing\",0.0],PARAMETER[\"Central_Meridian\",-117.0],"
     "PARAMETER[\"Scale_Factor\",0.9996],PARAMETER[\"Latitude_Of_Origin\",0.0],UNIT[\"Meter\",1.0]]";
@@ -158,7 +156,7 @@ const std::string california_feet =
     "PARAMETER[\"Standard_Parallel_2\",38.43333333333333],"
     "PARAMETER[\"Latitude_Of_Origin\",36.5],UNIT[\"Foot_US\",0.3048006096012192]]";
 const std::string web_mercator_with_clauses =
-    std::string("PROJCS[\"WGS_1984_Web_Mercator_Auxiliary_Sphere\",") + wgs84 +
+    std::string("PROJCS[\"WGS_1984_Web_Mercator_Auxiliary_Sphere\",") + wgs84_gcs +
     ",PROJECTION[\"Mercator_Auxiliary_Sphere\"],PARAMETER[\"False_Easting\",0.0],"
     "PARAMETER[\"False_Northing\",0.0],PARAMETER[\"Central_Meridian\",0.0],"
     "PARAMETER[\"Standard_Parallel_1\",0.0],PARAMETER[\"Auxiliary_Sphere_Type\",0.0],"
@@ -175,7 +173,7 @@ TEST(Pe_object, projected_systems_read_and_handled_generically) {
       [](const char* text, pe_err_t* err) { return pe_object_from_string_by_type_errext(PE_TYPE_COORDSYS, text, err); },
   };
   const int all_clauses = PE_WKTOPT_AUTH_TOP | PE_WKTOPT_DISP_TOP;
-  void* gcs = pe_object_from_string(wgs84);
+  void* gcs = pe_object_from_string(wgs84_gcs.c_str());
   for (const std::string& text : {utm_11n, california_feet, web_mercator_with_clauses}) {
     SCOPED_TRACE(text);
     for (Reader read : readers) {

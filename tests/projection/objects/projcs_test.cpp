@@ -14,14 +14,15 @@
 #include "projection/objects/projection.h"
 #include "projection/support/memory.h"
 #include "projection/text/wkt.h"
+#include "tests/support/wgs84.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {
 namespace {
 
-const std::string wgs84_ =
-    "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],"
-    "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]";
+using Test_support::wgs84_e2;
+using Test_support::wgs84_gcs;
+
 const std::string nad83_ =
     "GEOGCS[\"GCS_North_American_1983\",DATUM[\"D_North_American_1983\",SPHEROID[\"GRS_1980\","
     "6378137.0,298.257222101]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]";
@@ -45,12 +46,12 @@ pe_projcs_t* read_(const std::string& text) {
 
 TEST(Pe_projcs, text_round_trip) {
   const std::string texts[] = {
-      pcs_("WGS_1984_UTM_Zone_11N", wgs84_,
+      pcs_("WGS_1984_UTM_Zone_11N", wgs84_gcs,
            "PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"False_Easting\",500000.0],"
            "PARAMETER[\"False_Northing\",0.0],PARAMETER[\"Central_Meridian\",-117.0],"
            "PARAMETER[\"Scale_Factor\",0.9996],PARAMETER[\"Latitude_Of_Origin\",0.0],"
            "UNIT[\"Meter\",1.0]"),
-      pcs_("WGS_1984_UTM_Zone_33S", wgs84_,
+      pcs_("WGS_1984_UTM_Zone_33S", wgs84_gcs,
            "PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"False_Easting\",500000.0],"
            "PARAMETER[\"False_Northing\",10000000.0],PARAMETER[\"Central_Meridian\",15.0],"
            "PARAMETER[\"Scale_Factor\",0.9996],PARAMETER[\"Latitude_Of_Origin\",0.0],"
@@ -61,11 +62,11 @@ TEST(Pe_projcs, text_round_trip) {
            "PARAMETER[\"Standard_Parallel_1\",37.06666666666667],"
            "PARAMETER[\"Standard_Parallel_2\",38.43333333333333],"
            "PARAMETER[\"Latitude_Of_Origin\",36.5],UNIT[\"Foot_US\",0.3048006096012192]"),
-      pcs_("WGS_1984_Antarctic_Polar_Stereographic", wgs84_,
+      pcs_("WGS_1984_Antarctic_Polar_Stereographic", wgs84_gcs,
            "PROJECTION[\"Stereographic_South_Pole\"],PARAMETER[\"False_Easting\",0.0],"
            "PARAMETER[\"False_Northing\",0.0],PARAMETER[\"Central_Meridian\",0.0],"
            "PARAMETER[\"Standard_Parallel_1\",-71.0],UNIT[\"Meter\",1.0]"),
-      pcs_("WGS_1984_Web_Mercator_Auxiliary_Sphere", wgs84_,
+      pcs_("WGS_1984_Web_Mercator_Auxiliary_Sphere", wgs84_gcs,
            "PROJECTION[\"Mercator_Auxiliary_Sphere\"],PARAMETER[\"False_Easting\",0.0],"
            "PARAMETER[\"False_Northing\",0.0],PARAMETER[\"Central_Meridian\",0.0],"
            "PARAMETER[\"Standard_Parallel_1\",0.0],PARAMETER[\"Auxiliary_Sphere_Type\",0.0],"
@@ -90,7 +91,7 @@ TEST(Pe_projcs, children_synonyms_and_options) {
       "PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"False_Easting\",500000.0],"
       "PARAMETER[\"Central_Meridian\",-5.0],PARAMETER[\"Scale_Factor\",0.9996],UNIT[\"Meter\",1.0]";
   // METADATA, DISPNAME and AUTHORITY children come after the unit.
-  const std::string full = pcs_("Abidjan_1987_TM_5_NW", wgs84_,
+  const std::string full = pcs_("Abidjan_1987_TM_5_NW", wgs84_gcs,
                                 body +
                                     ",METADATA[\"Ivory Coast\",-8.0,4.0,-2.0,11.0,0.0,"
                                     "0.0174532925199433,0.0,1234],DISPNAME[\"Abidjan\"],"
@@ -100,12 +101,12 @@ TEST(Pe_projcs, children_synonyms_and_options) {
   EXPECT_NE(pe_projcs_metadata(p), nullptr);
   EXPECT_NE(pe_projcs_dispname(p), nullptr);
   EXPECT_EQ(write_(p, PE_WKTOPT_AUTH_TOP | PE_WKTOPT_DISP_TOP), full);
-  const std::string plain = pcs_("Abidjan_1987_TM_5_NW", wgs84_,
+  const std::string plain = pcs_("Abidjan_1987_TM_5_NW", wgs84_gcs,
                                  body +
                                      ",METADATA[\"Ivory Coast\",-8.0,4.0,-2.0,11.0,0.0,"
                                      "0.0174532925199433,0.0,1234]");
   EXPECT_EQ(write_(p), plain);
-  EXPECT_EQ(write_(p, PE_WKTOPT_NO_METADATA), pcs_("Abidjan_1987_TM_5_NW", wgs84_, body));
+  EXPECT_EQ(write_(p, PE_WKTOPT_NO_METADATA), pcs_("Abidjan_1987_TM_5_NW", wgs84_gcs, body));
 
   // Written for EPSG the name is that authority's; read back for EPSG it is
   // the engine's again, and the synonym stays the name as read.
@@ -124,7 +125,7 @@ TEST(Pe_projcs, children_synonyms_and_options) {
   const char* twice[] = {",DISPNAME[\"a\"],DISPNAME[\"b\"]", ",AUTHORITY[\"EPSG\",1],AUTHORITY[\"EPSG\",2]"};
   for (const char* child : twice) {
     pe_err_t err;
-    EXPECT_EQ(pe_projcs_from_string_errext(pcs_("P", wgs84_, body + child).c_str(), &err), nullptr);
+    EXPECT_EQ(pe_projcs_from_string_errext(pcs_("P", wgs84_gcs, body + child).c_str(), &err), nullptr);
     EXPECT_TRUE(err.number == 470 || err.number == 403) << err.number;
   }
   pe_projcs_del(p);
@@ -139,17 +140,17 @@ TEST(Pe_projcs, reader_errors) {
     const char* message;  // null: not checked
   };
   const Case cases[] = {
-      {pcs_("P", wgs84_, tm + ",PARAMETER[\"Foo\",1.0]," + m), 423, "P: Foo"},
-      {pcs_("P", wgs84_, tm + ",PARAMETER[\"Vertical_Shift\",1.0]," + m), 424, "P: Vertical_Shift"},
-      {pcs_("P", wgs84_, tm + ",PARAMETER[\"Central_Meridian\",1.0],PARAMETER[\"Longitude_Of_Origin\",2.0]," + m), 411,
-       "P: Longitude_Of_Origin"},
-      {pcs_("P", wgs84_, tm + "," + wgs84_ + "," + m), 406, nullptr},
-      {pcs_("P", wgs84_, tm + "," + tm + "," + m), 414, nullptr},
-      {pcs_("P", wgs84_, tm + "," + m + "," + m), 409, nullptr},
+      {pcs_("P", wgs84_gcs, tm + ",PARAMETER[\"Foo\",1.0]," + m), 423, "P: Foo"},
+      {pcs_("P", wgs84_gcs, tm + ",PARAMETER[\"Vertical_Shift\",1.0]," + m), 424, "P: Vertical_Shift"},
+      {pcs_("P", wgs84_gcs, tm + ",PARAMETER[\"Central_Meridian\",1.0],PARAMETER[\"Longitude_Of_Origin\",2.0]," + m),
+       411, "P: Longitude_Of_Origin"},
+      {pcs_("P", wgs84_gcs, tm + "," + wgs84_gcs + "," + m), 406, nullptr},
+      {pcs_("P", wgs84_gcs, tm + "," + tm + "," + m), 414, nullptr},
+      {pcs_("P", wgs84_gcs, tm + "," + m + "," + m), 409, nullptr},
       {"PROJCS[\"P\"," + tm + "," + m + "]", 433, "Missing geographic CS in WKT string: P"},
-      {pcs_("P", wgs84_, m), 441, nullptr},
-      {pcs_("P", wgs84_, tm), 438, nullptr},
-      {pcs_("P", wgs84_, "PROJECTION[\"No_Such\"]," + m), 309, nullptr},
+      {pcs_("P", wgs84_gcs, m), 441, nullptr},
+      {pcs_("P", wgs84_gcs, tm), 438, nullptr},
+      {pcs_("P", wgs84_gcs, "PROJECTION[\"No_Such\"]," + m), 309, nullptr},
       {"PROJCS[\"P\",GEOGCS[\"G", 469, nullptr},                       // unbalanced quotes
       {"PROJCS \"P\"", 466, nullptr},                                  // no bracket
       {"PROJCS[\"P\"," + std::string(3100, 'A') + "]", 467, nullptr},  // oversized
@@ -173,7 +174,7 @@ TEST(Pe_projcs, reader_errors) {
 // Truncating a valid text anywhere gives null or a system, never a read
 // past the input (the address checker of the test build watches).
 TEST(Pe_projcs, every_truncation_is_safe) {
-  const std::string text = pcs_("WGS_1984_UTM_Zone_11N", wgs84_,
+  const std::string text = pcs_("WGS_1984_UTM_Zone_11N", wgs84_gcs,
                                 "PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"False_Easting\","
                                 "500000.0],PARAMETER[\"Central_Meridian\",-117.0],UNIT[\"Meter\",1.0]");
   for (size_t n = 0; n < text.size(); ++n) {
@@ -184,7 +185,7 @@ TEST(Pe_projcs, every_truncation_is_safe) {
 
 TEST(Pe_projcs, creation_checks) {
   pe_err_t err;
-  pe_geogcs_t* gcs = pe_geogcs_from_string(wgs84_.c_str());
+  pe_geogcs_t* gcs = pe_geogcs_from_string(wgs84_gcs.c_str());
   pe_projection_t* prj = pe_projlist_projection_from_code(43006, nullptr);
   pe_linunit_t* meter = pe_linunit_new("Meter", 1.0);
   pe_parameter_t* parms[16] = {};
@@ -221,12 +222,12 @@ TEST(Pe_projcs, creation_checks) {
 
 TEST(Pe_projcs, equality_without_names) {
   const std::string base = "PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"Central_Meridian\",3.0],";
-  pe_projcs_t* absent = read_(pcs_("A", wgs84_, base + "UNIT[\"Meter\",1.0]"));
-  pe_projcs_t* zero = read_(pcs_("B", wgs84_,
+  pe_projcs_t* absent = read_(pcs_("A", wgs84_gcs, base + "UNIT[\"Meter\",1.0]"));
+  pe_projcs_t* zero = read_(pcs_("B", wgs84_gcs,
                                  "PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"False_Easting\",0.0],"
                                  "PARAMETER[\"Central_Meridian\",3.0],PARAMETER[\"Scale_Factor\",1.0],"
                                  "UNIT[\"Meter\",1.0]"));
-  pe_projcs_t* one = read_(pcs_("A", wgs84_,
+  pe_projcs_t* one = read_(pcs_("A", wgs84_gcs,
                                 "PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"False_Easting\",1.0],"
                                 "PARAMETER[\"Central_Meridian\",3.0],UNIT[\"Meter\",1.0]"));
   EXPECT_EQ(pe_projcs_eqnn(absent, zero), 1);
@@ -283,7 +284,7 @@ int constants_(pe_constants_t* c, const double* sphere, const double*) {
 }
 
 TEST(Pe_projcs, constants_are_loaded_once) {
-  pe_projcs_t* p = read_(pcs_("P", wgs84_,
+  pe_projcs_t* p = read_(pcs_("P", wgs84_gcs,
                               "PROJECTION[\"Plate_Carree\"],PARAMETER[\"Central_Meridian\","
                               "0.0],UNIT[\"Meter\",1.0]"));
   ASSERT_NE(p, nullptr);
@@ -299,7 +300,7 @@ TEST(Pe_projcs, constants_are_loaded_once) {
   EXPECT_EQ(pe_projcs_load_constants(p), 1);
   EXPECT_EQ(calls_, 1);
   EXPECT_EQ(pe_projcs_isconstloaded(p), 1);
-  EXPECT_DOUBLE_EQ(pe_constants_dvals(pe_projcs_constants(p))[0], 0.0066943799901413165);
+  EXPECT_DOUBLE_EQ(pe_constants_dvals(pe_projcs_constants(p))[0], wgs84_e2);
   pe_projcs_t* copy = pe_projcs_clone(p);
   EXPECT_EQ(pe_projcs_constants_status(copy), PE_PROJCS_CONSTANTS_NONE);
   EXPECT_EQ(pe_projcs_eq(p, copy), 1);
@@ -318,7 +319,7 @@ TEST(Pe_projcs, constants_are_loaded_once) {
 }
 
 TEST(Pe_projcs, copy_in_other_units) {
-  pe_projcs_t* feet = read_(pcs_("P", wgs84_,
+  pe_projcs_t* feet = read_(pcs_("P", wgs84_gcs,
                                  "PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"False_Easting\","
                                  "1000.0],PARAMETER[\"Central_Meridian\",9.0],PARAMETER[\"Height\","
                                  "5.0],UNIT[\"Foot\",0.3048]"));

@@ -10,12 +10,14 @@
 #include "projection/objects/linunit.h"
 #include "projection/objects/object.h"
 #include "projection/objects/parameter.h"
-#include "tests/projection/objects/proj_wkt.h"
 #include "tests/projection/objects/wkt_samples.h"
+#include "tests/support/peer_projection.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {
 namespace {
+
+using Test_support::Peer_projection;
 
 namespace ws = Wkt_samples;
 
@@ -127,8 +129,8 @@ TEST(Pe_vertcs, creation_and_datum_handles) {
 TEST(Pe_vertcs, the_peer_librarys_texts) {
   for (const char* code : {"EPSG:5703", "EPSG:8228", "EPSG:6360"}) {
     SCOPED_TRACE(code);
-    const std::string esri = proj_wkt1(code, PJ_WKT1_ESRI);
-    const std::string gdal = proj_wkt1(code, PJ_WKT1_GDAL);
+    const std::string esri = Peer_projection(code).wkt(PJ_WKT1_ESRI);
+    const std::string gdal = Peer_projection(code).wkt(PJ_WKT1_GDAL);
     ASSERT_FALSE(esri.empty());
     ASSERT_FALSE(gdal.empty());
     pe_err_t err;

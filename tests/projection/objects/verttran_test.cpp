@@ -28,7 +28,7 @@ std::string verttran_(const std::string& parts) { return "VERTTRAN[\"T\"," + par
 TEST(Pe_verttran, text_round_trip) {
   const std::string texts[] = {
       "VERTTRAN[\"T\"," + ws::egm96 + "," + ws::wgs84_height + "," + offset_,
-      "VERTTRAN[\"T\"," + ws::wgs84 + "," + ws::egm96 + "," + ws::wgs84_height + "," + offset_,
+      "VERTTRAN[\"T\"," + ws::wgs84_gcs + "," + ws::egm96 + "," + ws::wgs84_height + "," + offset_,
   };
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);
@@ -59,7 +59,7 @@ TEST(Pe_verttran, reading_errors) {
       {verttran_(two + ",VTMETHOD[\"Vertical_Offset\"],PARAMETER[\"Vertical_Offset\",1],"
                        "PARAMETER[\"Vertical_Offset\",2]"),
        411},
-      {verttran_(ws::wgs84 + "," + ws::utm33 + "," + two + ",VTMETHOD[\"Vertical_Offset\"]"), 404},
+      {verttran_(ws::wgs84_gcs + "," + ws::utm33 + "," + two + ",VTMETHOD[\"Vertical_Offset\"]"), 404},
       {verttran_(ws::utm33 + "," + two + ",VTMETHOD[\"EGM96\"]"), 312},
       {"VERTTRAN[\"T\"]", 443},
   };
@@ -70,7 +70,7 @@ TEST(Pe_verttran, reading_errors) {
   }
   // A PROJCS clause that cannot be read: without an error record the
   // transformation is made without horizontal CS.
-  const std::string bad_pcs = "PROJCS[\"P\"," + ws::wgs84 + ",UNIT[\"Meter\",1.0]]";
+  const std::string bad_pcs = "PROJCS[\"P\"," + ws::wgs84_gcs + ",UNIT[\"Meter\",1.0]]";
   const std::string text = verttran_(bad_pcs + "," + two + "," + offset_);
   pe_verttran_t* lenient = pe_verttran_from_string(text.c_str());
   ASSERT_NE(lenient, nullptr);

@@ -4,15 +4,15 @@
 
 #include <string>
 
+#include "tests/support/wgs84.h"
+
 namespace Kaldo_pelltide {
 namespace Projection {
 namespace Wkt_samples {
 
-inline const std::string wgs84 =
-    "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],"
-    "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]";
+using Test_support::wgs84_gcs;
 inline const std::string utm33 =
-    "PROJCS[\"WGS_1984_UTM_Zone_33N\"," + wgs84 +
+    "PROJCS[\"WGS_1984_UTM_Zone_33N\"," + wgs84_gcs +
     ",PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"False_Easting\",500000.0],"
     "PARAMETER[\"False_Northing\",0.0],PARAMETER[\"Central_Meridian\",15.0],PARAMETER[\"Scale_Factor\",0.9996],"
     "PARAMETER[\"Latitude_Of_Origin\",0.0],UNIT[\"Meter\",1.0]]";

@@ -149,8 +149,8 @@ TEST(Registry, every_row_round_trips) {
         input.push_back(near[i + 1]);
       }
     ASSERT_FALSE(input.empty());
-    const double a = row.spheroid ? kWgs84_a : 6371000.0;
-    const double e2 = row.spheroid ? kWgs84_e2 : 0.0;
+    const double a = row.spheroid ? wgs84_a : 6371000.0;
+    const double e2 = row.spheroid ? wgs84_e2 : 0.0;
     Routines routines(*v, a, e2, parm);
     const int n = static_cast<int>(input.size() / 2);
     for (bool loaded : {true, false}) {

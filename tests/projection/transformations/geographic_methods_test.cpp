@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <proj.h>
 
 #include <cmath>
 #include <cstdio>
@@ -11,10 +10,13 @@
 #include "projection/objects/geogtran.h"
 #include "projection/objects/method.h"
 #include "projection/objects/parameter.h"
+#include "tests/support/peer_projection.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {
 namespace {
+
+using Test_support::Peer_projection;
 
 constexpr double kDeg_ = 0.017453292519943295;
 constexpr double kArc_second_ = 4.84813681109536e-6;
@@ -50,15 +52,9 @@ std::vector<double> points_() {
 
 // The peer library's definition applied to {lon, lat, h} triples in place.
 void proj_apply_(const std::string& definition, PJ_DIRECTION direction, std::vector<double>* xyz) {
-  PJ_CONTEXT* context = proj_context_create();
-  PJ* pj = proj_create(context, definition.c_str());
-  ASSERT_NE(pj, nullptr) << definition;
-  const size_t n = xyz->size() / 3;
-  double* d = xyz->data();
-  proj_trans_generic(pj, direction, d, 3 * sizeof(double), n, d + 1, 3 * sizeof(double), n, d + 2, 3 * sizeof(double),
-                     n, nullptr, 0, 0);
-  proj_destroy(pj);
-  proj_context_destroy(context);
+  const Peer_projection peer(definition);
+  ASSERT_TRUE(peer.valid()) << definition;
+  peer.transform(direction, xyz->data(), xyz->size() / 3, 3, xyz->data() + 2, 3);
 }
 
 // The registry's routine of that method and direction on triples.

@@ -1,7 +1,6 @@
 #include "projection/transformations/ntv2.h"
 
 #include <gtest/gtest.h>
-#include <proj.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
@@ -18,10 +17,13 @@
 #include "projection/objects/parameter.h"
 #include "projection/support/datahome.h"
 #include "tests/projection/transformations/ntv2_files.h"
+#include "tests/support/peer_projection.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {
 namespace {
+
+using Test_support::Peer_projection;
 
 constexpr double kDeg = 0.017453292519943295;
 using Ntv2_files::Rule;
@@ -216,17 +218,15 @@ TEST(Pe_ntv2, real_grids_agree_with_the_peer) {
       }
     }
     const size_t n = points.size() / 2;
-    PJ_CONTEXT* context = proj_context_create();
-    PJ* pj = proj_create(context, ("+proj=hgridshift +grids=" + path).c_str());
-    ASSERT_NE(pj, nullptr);
+    const Peer_projection shift("+proj=hgridshift +grids=" + path);
+    ASSERT_TRUE(shift.valid());
     for (PJ_DIRECTION direction : {PJ_FWD, PJ_INV}) {
       SCOPED_TRACE(direction == PJ_FWD ? "forward" : "inverse");
       std::vector<double> mine(points), peer(points);
       const int count = direction == PJ_FWD ? pe_ntv2_fwd(grid, int(n), mine.data())
                                             : pe_ntv2_inv(grid, int(n), mine.data());
       EXPECT_EQ(count, int(n));
-      proj_trans_generic(pj, direction, peer.data(), 2 * sizeof(double), n, peer.data() + 1, 2 * sizeof(double), n,
-                         nullptr, 0, 0, nullptr, 0, 0);
+      shift.transform(direction, peer.data(), n);
       int off = 0;
       for (size_t i = 0; i < 2 * n; ++i) {
         if (std::isinf(peer[i])) continue;  // outside every sub-grid to the peer
@@ -235,8 +235,6 @@ TEST(Pe_ntv2, real_grids_agree_with_the_peer) {
       }
       EXPECT_EQ(off, 0);
     }
-    proj_destroy(pj);
-    proj_context_destroy(context);
     pe_ntv2_close(grid);
   }
   if (tried == 0) GTEST_SKIP() << "no grids installed";

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <proj.h>
 
 #include <cmath>
 #include <iterator>
@@ -16,16 +15,22 @@
 #include "projection/transformations/vtm_vectors.h"
 #include "tests/projection/objects/wkt_samples.h"
 #include "tests/projection/transformations/vertical_grid_support.h"
+#include "tests/support/peer_projection.h"
+#include "tests/support/wgs84.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {
 namespace {
 
+using Test_support::Peer_projection;
+using Test_support::wgs84_a;
+using Test_support::wgs84_e2;
+
 namespace vs = Vertical_grid_support;
 namespace ws = Wkt_samples;
 
 constexpr double kDeg_ = 0.017453292519943295;
-const double kSphere_[2] = {6378137.0, 0.0066943799901413165};
+const double kSphere_[2] = {wgs84_a, wgs84_e2};
 
 double plane_(double lon, double lat) { return 0.25 * lon + 2 * lat + 1; }
 
@@ -355,18 +360,14 @@ TEST(Vertical_grid_methods, agrees_with_the_peer_on_a_real_geoid_grid) {
   ASSERT_EQ(run_(vt, 0, points, &heights), static_cast<int>(heights.size()));
   pe_verttran_del(vt);
 
-  PJ_CONTEXT* context = proj_context_create();
-  PJ* pj = proj_create(context, (std::string("+proj=vgridshift +grids=") + peer_grid).c_str());
-  ASSERT_NE(pj, nullptr);
+  const Peer_projection peer(std::string("+proj=vgridshift +grids=") + peer_grid);
+  ASSERT_TRUE(peer.valid());
   const size_t n = heights.size();
   std::vector<double> radians(points), peer_heights(n, 100);
   for (double& v : radians) v *= kDeg_;
-  proj_trans_generic(pj, PJ_FWD, radians.data(), 2 * sizeof(double), n, radians.data() + 1, 2 * sizeof(double), n,
-                     peer_heights.data(), sizeof(double), n, nullptr, 0, 0);
+  peer.transform(PJ_FWD, radians.data(), n, 2, peer_heights.data());
   for (size_t i = 0; i < n; ++i)
     ASSERT_NEAR(heights[i], peer_heights[i], 1e-4) << points[2 * i] << ", " << points[2 * i + 1];
-  proj_destroy(pj);
-  proj_context_destroy(context);
 }
 
 }  // namespace

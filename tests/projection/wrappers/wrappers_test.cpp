@@ -12,10 +12,14 @@
 #include "projection/wrappers/pe_gtlist.h"
 #include "projection/wrappers/pe_objects.h"
 #include "projection/wrappers/pe_records.h"
+#include "tests/support/wgs84.h"
 
 namespace Kaldo_pelltide {
 namespace KALDO_Tessmar_PE {
 namespace {
+
+using Test_support::wgs84_a;
+using Test_support::wgs84_f;
 
 std::string name_(PeObject* obj) {
   char buf[80] = "";
@@ -57,7 +61,7 @@ TEST(Pe_wrappers, objects_are_the_engine_objects) {
 }
 
 TEST(Pe_wrappers, from_args) {
-  PeSpheroid* spheroid = PeSpheroid::fromArgs("WGS_1984", 6378137.0, 1 / 298.257223563);
+  PeSpheroid* spheroid = PeSpheroid::fromArgs("WGS_1984", wgs84_a, wgs84_f);
   PeDatum* datum = PeDatum::fromArgs("D_WGS_1984", spheroid);
   PePrimem* primem = PePrimem::fromArgs("Greenwich", 0.0);
   PeAngunit* degree = PeAngunit::fromArgs("Degree", PeDefs::PE_PI180);

@@ -46,13 +46,13 @@ TEST(Pe_xml_entry, every_type_round_trips) {
   const std::vector<std::string> texts = {
       wgs84_full_,
       ws::utm33,
-      "GEOXYZCS[\"WGS_1984_Geocentric\"," + ws::wgs84 + ",UNIT[\"Meter\",1.0]," + metadata_ + "]",
+      "GEOXYZCS[\"WGS_1984_Geocentric\"," + ws::wgs84_gcs + ",UNIT[\"Meter\",1.0]," + metadata_ + "]",
       ws::egm96,
       ws::wgs84_height,
       "HVCOORDSYS[\"Compound\"," + ws::utm33 + "," + ws::egm96 + "]",
       "DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]]",
       "VDATUM[\"EGM96_Geoid\",AUTHORITY[\"EPSG\",5171]]",
-      "GEOGTRAN[\"NAD_1927_To_WGS_1984_1\"," + nad27_ + "," + ws::wgs84 +
+      "GEOGTRAN[\"NAD_1927_To_WGS_1984_1\"," + nad27_ + "," + ws::wgs84_gcs +
           ",METHOD[\"Geocentric_Translation\"],PARAMETER[\"X_Axis_Translation\",-8.0],"
           "PARAMETER[\"Y_Axis_Translation\",160.0],PARAMETER[\"Z_Axis_Translation\",176.0]," +
           metadata_ + ",AUTHORITY[\"EPSG\",1173]]",
@@ -118,7 +118,7 @@ TEST(Pe_xml_entry, every_type_round_trips) {
 }
 
 TEST(Pe_xml_entry, object_to_str_buffer_and_layout) {
-  pe_geogcs_t* gcs = pe_geogcs_from_string(ws::wgs84.c_str());
+  pe_geogcs_t* gcs = pe_geogcs_from_string(ws::wgs84_gcs.c_str());
   char buf[4096];
   ASSERT_EQ(pe_xml_object_to_str(gcs, nullptr, 0, sizeof buf, buf), 0);
   const std::string one_line = buf;

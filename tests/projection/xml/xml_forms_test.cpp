@@ -28,9 +28,12 @@
 #include "projection/xml/vxml_reader.h"
 #include "projection/xml/vxml_writer.h"
 #include "tests/projection/objects/wkt_samples.h"
+#include "tests/support/wgs84.h"
 
 namespace {
 
+using Kaldo_pelltide::Test_support::wgs84_a;
+using Kaldo_pelltide::Test_support::wgs84_f;
 using namespace Kaldo_pelltide::Projection;
 namespace ws = Wkt_samples;
 
@@ -63,7 +66,7 @@ Read_result read_with(T* (*reader)(const pe_xd_t*, const char*, pe_err_t*), cons
 }
 
 TEST(Pe_xml_xd, simple_forms_as_written) {
-  pe_spheroid_t* wgs = pe_spheroid_new("WGS_1984", 6378137.0, 1 / 298.257223563);
+  pe_spheroid_t* wgs = pe_spheroid_new("WGS_1984", wgs84_a, wgs84_f);
   pe_spheroid_t* sphere = pe_spheroid_new("Sphere", 6371000.0, 0);
   pe_angunit_t* degree = pe_angunit_ext_utf8_new("Degree", "degree", "degrees", "", 0.0174532925199433);
   const double values[] = {1.5, -2.0, 1e-12};
@@ -194,7 +197,7 @@ TEST(Pe_xml_xd, read_values_and_defaults) {
   EXPECT_EQ(pe_spheroid_flattening(static_cast<pe_spheroid_t*>(sphere.obj)), 0.0);
   pe_spheroid_del(static_cast<pe_spheroid_t*>(sphere.obj));
   Read_result wgs = read_with(pe_xml_xd_to_spheroid, "<SPHEROID name=\"S\" axis=\"6378137\" flattening=\"298.257223563\"/>");
-  EXPECT_DOUBLE_EQ(pe_spheroid_flattening(static_cast<pe_spheroid_t*>(wgs.obj)), 1 / 298.257223563);
+  EXPECT_DOUBLE_EQ(pe_spheroid_flattening(static_cast<pe_spheroid_t*>(wgs.obj)), wgs84_f);
   pe_spheroid_del(static_cast<pe_spheroid_t*>(wgs.obj));
 
   Read_result m = read_with(pe_xml_xd_to_metadata, "<METADATA name=\"M\" llon=\"1\" slat=\"-2\" rlon=\"3\" nlat=\"4\"/>");
@@ -272,7 +275,7 @@ TEST(Pe_xml_xd, flags_choose_children_and_names) {
   pe_xd_free_list(tree);
   pe_geogcs_del(gcs);
 
-  pe_datum_t* datum = pe_datum_new("D_WGS_1984", pe_spheroid_new("WGS_1984", 6378137.0, 1 / 298.257223563));
+  pe_datum_t* datum = pe_datum_new("D_WGS_1984", pe_spheroid_new("WGS_1984", wgs84_a, wgs84_f));
   pe_header_orig_name_set(datum, PE_TYPE_DATUM, "WGS84");
   for (int flags : {0, 0x80}) {
     pe_xd_t* e = pe_xml_xd_from_datum(datum, nullptr, flags);

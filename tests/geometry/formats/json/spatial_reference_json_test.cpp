@@ -17,11 +17,13 @@
 #include "geometry/spatial_reference/projection_transformation.h"
 #include "geometry/spatial_reference/spatial_reference.h"
 #include "tests/geometry/spatial_reference/sr_texts.h"
+#include "tests/support/expect_exception.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
 
+using Test_support::expect_throw_with_message;
 using namespace Testing;
 using Reader = Operator_import_from_JSON;
 using Writer = Operator_export_to_JSON;
@@ -45,7 +47,7 @@ std::shared_ptr<Spatial_reference> read_reference(const std::string& text) {
 
 TEST(Spatial_reference_JSON, written_members) {
   const auto coded = coded_zone_10();
-  const auto text_only = Spatial_reference::create("GEOGCS[\"no_code\"," + wgs84_body + "]");
+  const auto text_only = Spatial_reference::create("GEOGCS[\"no_code\"," + wgs84_gcs_body + "]");
   const auto heights = Spatial_reference::create(utm_north(33) + "," + egm96);
   const Point point(1, 2);
   struct Case {
@@ -77,8 +79,8 @@ TEST(Spatial_reference_JSON, geometries_round_trip_with_their_reference) {
   Polyline line;
   line.start_path(500000, 0);
   line.line_to(600000, 100000);
-  for (const auto& sr :
-       {coded_zone_10(), Spatial_reference::create(wgs84), Spatial_reference::create(utm_north(33) + "," + egm96)}) {
+  for (const auto& sr : {coded_zone_10(), Spatial_reference::create(wgs84_gcs),
+                         Spatial_reference::create(utm_north(33) + "," + egm96)}) {
     for (int flags : {0, 1}) {
       const std::string text = Writer::local()->execute(flags, &line, sr.get(), nullptr);
       const auto map = Reader::local()->execute(0, Geometry::polyline, text, nullptr);
@@ -90,8 +92,8 @@ TEST(Spatial_reference_JSON, geometries_round_trip_with_their_reference) {
 }
 
 TEST(Spatial_reference_JSON, reading) {
-  const std::string wkt = quoted(wgs84);
-  const auto geographic = Spatial_reference::create(wgs84);
+  const std::string wkt = quoted(wgs84_gcs);
+  const auto geographic = Spatial_reference::create(wgs84_gcs);
   // An unknown ID with a valid text is made from the text; IDs are tried
   // only when the text fails; only int32 IDs and string texts count, and
   // only at their first occurrence.
@@ -104,12 +106,11 @@ TEST(Spatial_reference_JSON, reading) {
   EXPECT_EQ(read_reference("{}"), nullptr);
   Common::JSON_parser parser{std::string("[1]")};
   parser.next_token();
-  try {
-    static_cast<Operator_import_from_JSON_local&>(*Reader::local()).import_spatial_reference(parser, nullptr);
-    ADD_FAILURE();
-  } catch (const std::invalid_argument& e) {
-    EXPECT_STREQ(e.what(), "failed to import spatial reference: start of object is expected");
-  }
+  expect_throw_with_message<std::invalid_argument>(
+      [&] {
+        static_cast<Operator_import_from_JSON_local&>(*Reader::local()).import_spatial_reference(parser, nullptr);
+      },
+      "failed to import spatial reference: start of object is expected");
   // Only the first "spatialReference" member of a geometry counts.
   const auto map = Reader::local()->execute(
       0, Geometry::point,
@@ -164,12 +165,9 @@ TEST(Transformation_JSON, geographic_transformations_and_lists) {
   OperatorExportToJSONCursor::export_composite_gt(0, *list, out);
   EXPECT_EQ(out, R"([{"wkid":1173,"transformForward":true},{"wkid":1188,"transformForward":false}])");
   EXPECT_TRUE(read_list(out)->equals(*list));
-  try {
-    read_list(R"({"wkid":1188})");
-    ADD_FAILURE();
-  } catch (const std::invalid_argument& e) {
-    EXPECT_STREQ(e.what(), "failed to import geographic transformations: start of array is expected");
-  }
+  expect_throw_with_message<std::invalid_argument>(
+      [&] { read_list(R"({"wkid":1188})"); },
+      "failed to import geographic transformations: start of array is expected");
 }
 
 TEST(Transformation_JSON, projection_transformations) {
@@ -186,12 +184,12 @@ TEST(Transformation_JSON, projection_transformations) {
   EXPECT_EQ(read_pt(R"({"srIn":{"wkid":4326}})"), nullptr);
   Common::JSON_parser array{std::string("[]")};
   array.next_token();
-  try {
-    static_cast<Operator_import_from_JSON_local&>(*Reader::local()).import_projection_transformation(array, nullptr);
-    ADD_FAILURE();
-  } catch (const std::invalid_argument& e) {
-    EXPECT_STREQ(e.what(), "projection transformation: start of object is expected");
-  }
+  expect_throw_with_message<std::invalid_argument>(
+      [&] {
+        static_cast<Operator_import_from_JSON_local&>(*Reader::local())
+            .import_projection_transformation(array, nullptr);
+      },
+      "projection transformation: start of object is expected");
 
   const auto steps = Composite_geographic_transformation::create(1173, false);
   const auto t = Projection_transformation::create_ex(Spatial_reference::create(4267), Spatial_reference::create(4326),

@@ -5,7 +5,6 @@
 #include <GeographicLib/Geodesic.hpp>
 #include <GeographicLib/Rhumb.hpp>
 #include <gtest/gtest.h>
-#include <proj.h>
 
 #include <cmath>
 #include <memory>
@@ -19,14 +18,18 @@
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
 #include "geometry/spatial_reference/spatial_reference.h"
+#include "tests/support/peer_projection.h"
+#include "tests/support/wgs84.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
 
+using Test_support::Peer_projection;
+using Test_support::wgs84_a;
+using Test_support::wgs84_e2;
+
 constexpr double deg = M_PI / 180.0;
-constexpr double wgs_a = 6378137.0;
-constexpr double wgs_e2 = 0.0066943799901413165;
 
 const GeographicLib::Geodesic& geodesic() { return GeographicLib::Geodesic::WGS84(); }
 
@@ -187,9 +190,9 @@ TEST(Geodetic_densify, pole_vertices_of_one_segment) {
     SCOPED_TRACE(c.what);
     Geodetic_densify::Points points;
     double offset = 0, az12 = -1, az21 = -1;
-    Geodetic_densify::geodetic_densify_segment(wgs_a, wgs_e2, Geodetic_curve::geodesic,
-                                               {c.p1.x * deg, c.p1.y * deg}, {c.p2.x * deg, c.p2.y * deg}, 1e8, 0,
-                                               1e-9, &az12, &az21, points, offset);
+    Geodetic_densify::geodetic_densify_segment(wgs84_a, wgs84_e2, Geodetic_curve::geodesic,
+                                               {c.p1.x * deg, c.p1.y * deg}, {c.p2.x * deg, c.p2.y * deg}, 1e8, 0, 1e-9,
+                                               &az12, &az21, points, offset);
     ASSERT_EQ(points.size(), static_cast<int>(c.expected.size()));
     for (int i = 0; i < points.size(); ++i) {
       EXPECT_NEAR(std::remainder(points[i].x / deg - c.expected[i].x, 360), 0, 1e-9) << i;
@@ -202,11 +205,11 @@ TEST(Geodetic_densify, azimuths_of_one_segment) {
   const Point_2D p{0.1, 0.2}, q{-0.5, 0.7};
   double az12, az21, back12, back21, offset = 0;
   Geodetic_densify::Points points;
-  Geodetic_densify::geodetic_densify_segment(wgs_a, wgs_e2, Geodetic_curve::geodesic, p, q, 1e5, 0, 1e-9, &az12,
+  Geodetic_densify::geodetic_densify_segment(wgs84_a, wgs84_e2, Geodetic_curve::geodesic, p, q, 1e5, 0, 1e-9, &az12,
                                              &az21, points, offset);
   points.clear();
   offset = 0;
-  Geodetic_densify::geodetic_densify_segment(wgs_a, wgs_e2, Geodetic_curve::geodesic, q, p, 1e5, 0, 1e-9, &back12,
+  Geodetic_densify::geodetic_densify_segment(wgs84_a, wgs84_e2, Geodetic_curve::geodesic, q, p, 1e5, 0, 1e-9, &back12,
                                              &back21, points, offset);
   for (double az : {az12, az21, back12, back21}) {
     EXPECT_GE(az, 0);
@@ -338,15 +341,12 @@ TEST(Geodetic_densify, across_the_antimeridian_beyond_the_poles_and_projected) {
   // About 500 km in the plane, a little more on the ellipsoid: 11 pieces.
   ASSERT_EQ(out.size(), 12u);
   const int n = 11;
-  PJ_CONTEXT* context = proj_context_create();
-  PJ* inverse = proj_create(context, "+proj=utm +zone=33 +ellps=WGS84");
+  const Peer_projection zone("+proj=utm +zone=33 +ellps=WGS84");
   std::vector<Point_2D> geographic;
   for (const Point_2D& p : out) {
-    const PJ_COORD g = proj_trans(inverse, PJ_INV, proj_coord(p.x, p.y, 0, 0));
-    geographic.push_back({g.lp.lam / deg, g.lp.phi / deg});
+    const PJ_LP g = zone.inverse_degrees(p.x, p.y);
+    geographic.push_back({g.lam, g.phi});
   }
-  proj_destroy(inverse);
-  proj_context_destroy(context);
   double total, azimuth, azi2;
   geodesic().Inverse(geographic[0].y, geographic[0].x, geographic[n].y, geographic[n].x, total, azimuth, azi2);
   for (int i = 1; i < n; ++i) {

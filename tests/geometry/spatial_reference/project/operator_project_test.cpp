@@ -2,7 +2,6 @@
 #include "geometry/spatial_reference/project/operator_project.h"
 
 #include <gtest/gtest.h>
-#include <proj.h>
 
 #include <algorithm>
 #include <cmath>
@@ -26,11 +25,13 @@
 #include "geometry/spatial_reference/unit.h"
 #include "tests/geometry/polygon_paths.h"
 #include "tests/geometry/spatial_reference/project/project_test_support.h"
+#include "tests/support/peer_projection.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
 
+using Test_support::Peer_projection;
 using Testing::Paths;
 using Testing::paths_of;
 using Testing::polygon_of;
@@ -71,31 +72,6 @@ std::shared_ptr<Polygon> dense_rect(double x0, double y0, double x1, double y1, 
   side(x1, y0, x0, y0);
   return std::make_shared<Polygon>(polygon_of({ring}));
 }
-
-// EPSG:4326 (degrees, latitude first as PROJ defines it) to another code.
-class Proj_oracle {
- public:
-  explicit Proj_oracle(int target) : context_(proj_context_create()) {
-    const std::string to = "EPSG:" + std::to_string(target);
-    PJ* raw = proj_create_crs_to_crs(context_, "EPSG:4326", to.c_str(), nullptr);
-    operation_ = proj_normalize_for_visualization(context_, raw);
-    proj_destroy(raw);
-  }
-  ~Proj_oracle() {
-    proj_destroy(operation_);
-    proj_context_destroy(context_);
-  }
-  Proj_oracle(const Proj_oracle&) = delete;
-  Proj_oracle& operator=(const Proj_oracle&) = delete;
-  Point_2D forward(const Point_2D& p) const {
-    const PJ_COORD out = proj_trans(operation_, PJ_FWD, proj_coord(p.x, p.y, 0, 0));
-    return {out.xy.x, out.xy.y};
-  }
-
- private:
-  PJ_CONTEXT* context_;
-  PJ* operation_;
-};
 
 TEST(Operator_project, identity_and_empty_inputs_come_back_themselves) {
   const auto identity = between(4326, 4326);
@@ -141,14 +117,14 @@ TEST(Operator_project, vertices_agree_with_proj) {
       {3031, {{-170, -60}, {0, -70}, {90, -89}, {120, -61}}, 1e-5},
   };
   for (const auto& c : cases) {
-    Proj_oracle proj(c.target);
+    const auto proj = Peer_projection::between("EPSG:4326", "EPSG:" + std::to_string(c.target));
     auto line = std::make_shared<Polyline>(polyline_of({c.path}));
     const auto projected = project(line, between(4326, c.target));
     const Paths got = paths_of(projected);
     ASSERT_EQ(got.size(), 1u) << c.target;
     ASSERT_EQ(got[0].size(), c.path.size()) << c.target;
     for (size_t i = 0; i < c.path.size(); ++i) {
-      const Point_2D expected = proj.forward(Point_2D(c.path[i].first, c.path[i].second));
+      const PJ_XY expected = proj.forward(c.path[i].first, c.path[i].second);
       EXPECT_NEAR(got[0][i].first, expected.x, c.tolerance) << c.target << " vertex " << i;
       EXPECT_NEAR(got[0][i].second, expected.y, c.tolerance) << c.target << " vertex " << i;
     }
@@ -173,8 +149,8 @@ TEST(Operator_project, geographic_longitudes_come_back_in_one_world) {
 
 TEST(Operator_project, a_single_point_is_folded_around_the_central_meridian) {
   const auto p = project(std::make_shared<Point>(190, 0), between(4326, 3857, true, false));
-  Proj_oracle proj(3857);
-  EXPECT_NEAR(static_cast<Point&>(*p).get_xy().x, proj.forward(Point_2D(-170, 0)).x, 1e-6);
+  const auto proj = Peer_projection::between("EPSG:4326", "EPSG:3857");
+  EXPECT_NEAR(static_cast<Point&>(*p).get_xy().x, proj.forward(-170, 0).x, 1e-6);
 }
 
 TEST(Operator_project, polygon_across_the_antimeridian_into_web_mercator) {
@@ -204,12 +180,13 @@ TEST(Operator_project, world_polygon_into_a_utm_zone_and_a_polar_stereographic) 
   // boundary and a hole, no seam along the antimeridian.
   const auto arctic = project(world, between(4326, 3995));
   ASSERT_EQ(static_cast<Multi_path&>(*arctic).get_path_count(), 2);
-  Proj_oracle proj(3995);
-  const double outer = proj.forward(Point_2D(0, Testing::envelope_of(*Projection_utils::intersect_with_GCS_horizon(
-                                                             dense_rect(0, -89, 1, 0, 1), sr_of(3995)))
-                                                             .ymin))
-                           .y;
-  const double inner = proj.forward(Point_2D(0, 89)).y;
+  const auto proj = Peer_projection::between("EPSG:4326", "EPSG:3995");
+  const double outer =
+      proj.forward(0, Testing::envelope_of(
+                          *Projection_utils::intersect_with_GCS_horizon(dense_rect(0, -89, 1, 0, 1), sr_of(3995)))
+                          .ymin)
+          .y;
+  const double inner = proj.forward(0, 89).y;
   EXPECT_NEAR(arctic->calculate_area_2D(), M_PI * (outer * outer - inner * inner), 0.01 * M_PI * outer * outer);
   // Nothing of a polygon beyond the zone's horizon is left.
   EXPECT_TRUE(project(dense_rect(-120, 0, -100, 10, 1), between(4326, 32633))->is_empty());
@@ -222,8 +199,8 @@ TEST(Operator_project, polygon_around_the_north_pole_into_a_north_polar_projecti
   const auto arctic = sr_of(3995);
   EXPECT_TRUE(Operator_simplify::local()->is_simple_as_feature(*projected, arctic, nullptr));
   // The pole is inside and the cap reaches latitude 60 all around.
-  Proj_oracle proj(3995);
-  const double radius = std::hypot(proj.forward(Point_2D(0, 60)).x, proj.forward(Point_2D(0, 60)).y);
+  const auto proj = Peer_projection::between("EPSG:4326", "EPSG:3995");
+  const double radius = std::hypot(proj.forward(0, 60).x, proj.forward(0, 60).y);
   EXPECT_NEAR(projected->calculate_area_2D(), M_PI * radius * radius, 0.01 * M_PI * radius * radius);
 }
 
@@ -238,10 +215,10 @@ TEST(Operator_project, slivers_and_nan) {
   const Paths got = paths_of(project(line, between(4326, 3857)));
   ASSERT_EQ(got.size(), 1u);
   ASSERT_EQ(got[0].size(), 3u);
-  Proj_oracle proj(3857);
-  EXPECT_NEAR(got[0][0].first, proj.forward(Point_2D(10, 20)).x, 1e-6);
+  const auto proj = Peer_projection::between("EPSG:4326", "EPSG:3857");
+  EXPECT_NEAR(got[0][0].first, proj.forward(10, 20).x, 1e-6);
   EXPECT_TRUE(std::isnan(got[0][1].first));
-  EXPECT_NEAR(got[0][2].second, proj.forward(Point_2D(-10, -20)).y, 1e-6);
+  EXPECT_NEAR(got[0][2].second, proj.forward(-10, -20).y, 1e-6);
 }
 
 // A square of a polar projection around its pole comes back as one ring
@@ -272,16 +249,16 @@ TEST(Operator_project, polygon_around_the_pole_out_of_a_polar_projection) {
 
 TEST(Operator_project, envelopes) {
   const auto t = between(4326, 3857);
-  Proj_oracle proj(3857);
+  const auto proj = Peer_projection::between("EPSG:4326", "EPSG:3857");
   const auto point_sized = project(std::make_shared<Envelope>(10, 20, 10, 20), t);
   const Envelope_2D e = envelope_of(*point_sized);
-  const Point_2D expected = proj.forward(Point_2D(10, 20));
+  const PJ_XY expected = proj.forward(10, 20);
   EXPECT_NEAR(e.xmin, expected.x, 1e-6);
   EXPECT_EQ(e.xmin, e.xmax);
   EXPECT_EQ(e.ymin, e.ymax);
   const auto box = project(std::make_shared<Envelope>(-10, -20, 10, 20), t);
   ASSERT_EQ(box->get_geometry_type(), Geometry::envelope);
-  EXPECT_NEAR(envelope_of(*box).ymax, proj.forward(Point_2D(0, 20)).y, 1e-6);
+  EXPECT_NEAR(envelope_of(*box).ymax, proj.forward(0, 20).y, 1e-6);
 }
 
 TEST(Operator_project, transform_keeps_the_survivors_in_order) {
@@ -290,9 +267,9 @@ TEST(Operator_project, transform_keeps_the_survivors_in_order) {
   Point_2D out[3];
   const auto t = between(4326, 32633);
   ASSERT_EQ(Operator_project::local()->transform(t, in, 3, out), 2);
-  Proj_oracle proj(32633);
-  EXPECT_NEAR(out[0].x, proj.forward(in[0]).x, 1e-5);
-  EXPECT_NEAR(out[1].x, proj.forward(in[2]).x, 1e-5);
+  const auto proj = Peer_projection::between("EPSG:4326", "EPSG:32633");
+  EXPECT_NEAR(out[0].x, proj.forward(in[0].x, in[0].y).x, 1e-5);
+  EXPECT_NEAR(out[1].x, proj.forward(in[2].x, in[2].y).x, 1e-5);
 }
 
 }  // namespace

@@ -27,6 +27,8 @@
 #include "geometry/spatial_reference/project/operator_project.h"
 #include "geometry/spatial_reference/projection_transformation.h"
 #include "geometry/spatial_reference/spatial_reference.h"
+#include "tests/support/expect_exception.h"
+#include "tests/support/wgs84.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -45,11 +47,12 @@ struct Geodesic_bufferer_testing {
 
 namespace {
 
+using Test_support::expect_throw_with_message;
+using Test_support::wgs84_a;
+using Test_support::wgs84_e2;
 using Steps = Geodesic_bufferer_testing::Steps;
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double deg = M_PI / 180;
-constexpr double wgs_a = 6378137.0;
-constexpr double wgs_e2 = 0.0066943799901413165;
 
 const GeographicLib::Geodesic& geodesic() { return GeographicLib::Geodesic::WGS84(); }
 std::shared_ptr<Spatial_reference> wgs84() { return Spatial_reference::create(4326); }
@@ -226,8 +229,8 @@ TEST(Geodesic_bufferer, corner_appends_grid_azimuths_strictly_inside_and_the_bou
     Polygon ring;
     ring.add_path(nullptr, 0, true);
     double offset = 0;
-    Geodesic_bufferer::buffer_corner_(wgs_a, wgs_e2, deg, 1000, centre, c.from, c.to, step, offset, &ring, c.bound_1,
-                                      c.bound_2);
+    Geodesic_bufferer::buffer_corner_(wgs84_a, wgs84_e2, deg, 1000, centre, c.from, c.to, step, offset, &ring,
+                                      c.bound_1, c.bound_2);
     const std::vector<Point_2D> got = all_vertices(ring);
     ASSERT_EQ(got.size(), c.azimuths.size());
     for (size_t i = 0; i < got.size(); ++i) {
@@ -286,12 +289,7 @@ TEST(Geodesic_bufferer, point_circle_against_geodesics) {
 
 
 TEST(Geodesic_bufferer, what_comes_back_without_buffering) {
-  EXPECT_THROW(buffer(nullptr, 100), std::invalid_argument);
-  try {
-    buffer(nullptr, 100);
-  } catch (const std::invalid_argument& e) {
-    EXPECT_STREQ(e.what(), "Geometry::Geodesic_bufferer::buffer");
-  }
+  expect_throw_with_message<std::invalid_argument>([] { buffer(nullptr, 100); }, "Geometry::Geodesic_bufferer::buffer");
   const auto square = polygon({{0, 0}, {0, 1}, {1, 1}, {1, 0}});
   auto with_z = std::make_shared<Polyline>();
   with_z->add_attribute(Vertex_description::z);

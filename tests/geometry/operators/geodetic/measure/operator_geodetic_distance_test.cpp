@@ -16,15 +16,21 @@
 #include "geometry/model/polyline.h"
 #include "geometry/spatial_reference/spatial_reference.h"
 #include "tests/geometry/operators/geodetic/measure/bad_references.h"
-#include "tests/geometry/operators/geodetic/measure/peer_projection.h"
+#include "tests/geometry/polygon_paths.h"
+#include "tests/support/expect_exception.h"
+#include "tests/support/peer_projection.h"
+#include "tests/support/wgs84.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
 
+using Test_support::expect_throw_with_message;
+using Test_support::wgs84_a;
+using Test_support::wgs84_f;
 using Shared = std::shared_ptr<Geometry>;
 
-const GeographicLib::Geodesic wgs84_(6378137.0, 1 / 298.257223563);
+const GeographicLib::Geodesic wgs84_(wgs84_a, wgs84_f);
 
 Shared points_(const std::vector<Point_2D>& list) {
   auto mp = std::make_shared<Multi_point>();
@@ -96,7 +102,7 @@ TEST(Operator_geodetic_distance, projected_points_are_unprojected_first) {
   };
   for (const Case_& k : cases) {
     SCOPED_TRACE(k.name);
-    const Testing::Paths stored = Testing::peer_project(k.crs, degrees);
+    const Testing::Paths stored = Test_support::peer_project(k.crs, degrees);
     const Point single(stored[0][0].first + k.shift, stored[0][0].second);
     const Shared pair = points_({{stored[0][1].first, stored[0][1].second}, {stored[0][2].first, stored[0][2].second}});
     EXPECT_NEAR(distance_(single, *pair, Spatial_reference::create(k.wkid)), expected, 1e-3);
@@ -108,12 +114,9 @@ TEST(Operator_geodetic_distance, bad_arguments_throw) {
   const Polyline line;
   // The reference is checked before the geometries.
   Testing::expect_bad_references_refused([&](const std::shared_ptr<Spatial_reference>& sr) { distance_(p, line, sr); });
-  try {
-    distance_(p, line, Spatial_reference::create(4326));
-    ADD_FAILURE() << "no exception";
-  } catch (const std::invalid_argument& e) {
-    EXPECT_STREQ(e.what(), "geodetic_distance: Only point and multipoints are presently supported.");
-  }
+  expect_throw_with_message<std::invalid_argument>(
+      [&] { distance_(p, line, Spatial_reference::create(4326)); },
+      "geodetic_distance: Only point and multipoints are presently supported.");
 }
 
 }  // namespace

@@ -17,18 +17,21 @@
 #include "geometry/model/point.h"
 #include "geometry/spatial_reference/spatial_reference.h"
 #include "tests/geometry/operators/geodetic/measure/bad_references.h"
-#include "tests/geometry/operators/geodetic/measure/peer_projection.h"
 #include "tests/geometry/polygon_paths.h"
+#include "tests/support/peer_projection.h"
+#include "tests/support/wgs84.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
 
+using Test_support::wgs84_a;
+using Test_support::wgs84_f;
 using Testing::Paths;
 using Shared = std::shared_ptr<Geometry>;
 
-const GeographicLib::Geodesic wgs84_(6378137.0, 1 / 298.257223563);
-const GeographicLib::Rhumb rhumb_(6378137.0, 1 / 298.257223563);
+const GeographicLib::Geodesic wgs84_(wgs84_a, wgs84_f);
+const GeographicLib::Rhumb rhumb_(wgs84_a, wgs84_f);
 
 // The oracle: the summed lengths of the segments of paths in degrees
 // (closing segments of rings included when closed).
@@ -114,7 +117,7 @@ TEST(Operator_geodetic_length, projected_vertices_are_unprojected_first) {
   };
   for (const Case_& k : cases) {
     SCOPED_TRACE(k.name);
-    Paths stored = Testing::peer_project(k.crs, degrees);
+    Paths stored = Test_support::peer_project(k.crs, degrees);
     for (auto& p : stored[0]) p.first += k.shift;
     const Polyline line = Testing::polyline_of(stored);
     const Polyline before = line;

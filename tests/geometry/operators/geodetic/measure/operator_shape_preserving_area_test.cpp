@@ -19,13 +19,15 @@
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/spatial_reference/spatial_reference.h"
-#include "tests/geometry/operators/geodetic/measure/peer_projection.h"
 #include "tests/geometry/polygon_paths.h"
+#include "tests/support/peer_projection.h"
+#include "tests/support/wgs84.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
 
+using Test_support::wgs84_a;
 using Testing::Path;
 using Testing::Paths;
 using Testing::polygon_of;
@@ -102,10 +104,10 @@ TEST(Operator_shape_preserving_area, parallels_and_meridians) {
     EXPECT_NEAR(area(polygon_of(c.degrees), 4326), expected, expected * 1e-8);
     if (c.degrees[0][1].second <= 85.06) {  // Web Mercator ends at 85.0511 degrees
       // x straight from the longitude, which the peer would wrap at 180.
-      Paths mercator = Testing::peer_project("EPSG:3857", c.degrees);
+      Paths mercator = Test_support::peer_project("EPSG:3857", c.degrees);
       for (size_t r = 0; r < mercator.size(); ++r)
         for (size_t i = 0; i < mercator[r].size(); ++i)
-          mercator[r][i].first = 6378137 * c.degrees[r][i].first * M_PI / 180;
+          mercator[r][i].first = wgs84_a * c.degrees[r][i].first * M_PI / 180;
       EXPECT_NEAR(area(polygon_of(mercator), 3857), expected, expected * 1e-8);
     }
   }
@@ -131,7 +133,7 @@ TEST(Operator_shape_preserving_area, densified_shape) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Paths fine = densified(c.rings, 2000);
-    const double expected = geodesic_oracle(*c.crs ? Testing::peer_project(c.crs, fine, PJ_INV) : fine);
+    const double expected = geodesic_oracle(*c.crs ? Test_support::peer_project(c.crs, fine, PJ_INV) : fine);
     EXPECT_NEAR(area(polygon_of(c.rings), c.wkid), expected, expected * 1e-7);
   }
 }

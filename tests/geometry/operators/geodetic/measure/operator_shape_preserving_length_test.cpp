@@ -16,20 +16,23 @@
 #include "geometry/model/point.h"
 #include "geometry/spatial_reference/spatial_reference.h"
 #include "tests/geometry/operators/geodetic/measure/bad_references.h"
-#include "tests/geometry/operators/geodetic/measure/peer_projection.h"
 #include "tests/geometry/polygon_paths.h"
+#include "tests/support/peer_projection.h"
+#include "tests/support/wgs84.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
 
+using Test_support::wgs84_a;
+using Test_support::wgs84_e2;
+using Test_support::wgs84_f;
 using Testing::Paths;
 using Local = Operator_shape_preserving_length_local;
 
-constexpr double a_ = 6378137.0, f_ = 1 / 298.257223563, e2_ = f_ * (2 - f_);
 constexpr double degree_ = M_PI / 180;
-const GeographicLib::Geodesic geodesic_(a_, f_);
-const GeographicLib::Ellipsoid ellipsoid_(a_, f_);
+const GeographicLib::Geodesic geodesic_(wgs84_a, wgs84_f);
+const GeographicLib::Ellipsoid ellipsoid_(wgs84_a, wgs84_f);
 
 double length_(const Geometry& g, const std::shared_ptr<Spatial_reference>& sr) {
   return Operator_shape_preserving_length::local()->execute(g, sr, nullptr);
@@ -39,7 +42,7 @@ double length_(const Geometry& g, const std::shared_ptr<Spatial_reference>& sr) 
 // (degrees): its radius a cos(lat) / sqrt(1 - e2 sin^2(lat)) times dlon.
 double parallel_arc_(double lat, double dlon) {
   const double s = std::sin(lat * degree_);
-  return a_ * std::cos(lat * degree_) / std::sqrt(1 - e2_ * s * s) * dlon * degree_;
+  return wgs84_a * std::cos(lat * degree_) / std::sqrt(1 - wgs84_e2 * s * s) * dlon * degree_;
 }
 
 double meridian_arc_(double lat0, double lat1) {
@@ -62,7 +65,7 @@ double drawn_length_(const char* crs, const Paths& paths, int n) {
     dense.back().push_back(path.back());
   }
   double total = 0;
-  for (const auto& path : Testing::peer_project(crs, dense, PJ_INV))
+  for (const auto& path : Test_support::peer_project(crs, dense, PJ_INV))
     for (size_t i = 0; i + 1 < path.size(); ++i) {
       double s;
       geodesic_.Inverse(path[i].second, path[i].first, path[i + 1].second, path[i + 1].first, s);
@@ -114,10 +117,11 @@ TEST(Operator_shape_preserving_length, a_short_segment_is_halved_twice) {
   double expected = 0;
   for (int i = 0; i < 4; ++i) {
     Point_3D p, q;
-    Local::get_3D_point(a_, e2_, (s.x + i * (e.x - s.x) / 4) * degree_, (s.y + i * (e.y - s.y) / 4) * degree_, p);
-    Local::get_3D_point(a_, e2_, (s.x + (i + 1) * (e.x - s.x) / 4) * degree_,
+    Local::get_3D_point(wgs84_a, wgs84_e2, (s.x + i * (e.x - s.x) / 4) * degree_, (s.y + i * (e.y - s.y) / 4) * degree_,
+                        p);
+    Local::get_3D_point(wgs84_a, wgs84_e2, (s.x + (i + 1) * (e.x - s.x) / 4) * degree_,
                         (s.y + (i + 1) * (e.y - s.y) / 4) * degree_, q);
-    expected += Local::distance_3D(a_, p, q);
+    expected += Local::distance_3D(wgs84_a, p, q);
   }
   const double length = length_(Line(s.x, s.y, e.x, e.y), Spatial_reference::create(4326));
   EXPECT_DOUBLE_EQ(length, expected);
@@ -127,25 +131,25 @@ TEST(Operator_shape_preserving_length, a_short_segment_is_halved_twice) {
 }
 
 TEST(Operator_shape_preserving_length, geocentric_points_and_chord_arcs) {
-  const GeographicLib::Geocentric earth(a_, f_);
+  const GeographicLib::Geocentric earth(wgs84_a, wgs84_f);
   const Testing::Path places = {{0, 0}, {90, 0}, {0, 90}, {-135.5, -33.25}, {179.9, 71}};
   for (const auto& lon_lat : places) {
     SCOPED_TRACE(lon_lat.first);
     double x, y, z;
     earth.Forward(lon_lat.second, lon_lat.first, 0, x, y, z);
     Point_3D p;
-    Local::get_3D_point(a_, e2_, lon_lat.first * degree_, lon_lat.second * degree_, p);
+    Local::get_3D_point(wgs84_a, wgs84_e2, lon_lat.first * degree_, lon_lat.second * degree_, p);
     EXPECT_NEAR(p.x, x, 1e-8);
     EXPECT_NEAR(p.y, y, 1e-8);
     EXPECT_NEAR(p.z, z, 1e-8);
   }
-  const Point_3D east(a_, 0, 0), west(-a_, 0, 0);
-  EXPECT_EQ(Local::distance_3D(a_, east, east), 0);
-  EXPECT_NEAR(Local::distance_3D(a_, east, Point_3D(0, a_, 0)), M_PI / 2 * a_, 1e-8);
-  EXPECT_DOUBLE_EQ(Local::distance_3D(a_, east, west), M_PI * a_);
+  const Point_3D east(wgs84_a, 0, 0), west(-wgs84_a, 0, 0);
+  EXPECT_EQ(Local::distance_3D(wgs84_a, east, east), 0);
+  EXPECT_NEAR(Local::distance_3D(wgs84_a, east, Point_3D(0, wgs84_a, 0)), M_PI / 2 * wgs84_a, 1e-8);
+  EXPECT_DOUBLE_EQ(Local::distance_3D(wgs84_a, east, west), M_PI * wgs84_a);
   // A chord a rounding step longer than the diameter is the half circle.
-  EXPECT_DOUBLE_EQ(Local::distance_3D(a_, east, Point_3D(-a_ * (1 + 4e-16), 0, 0)), M_PI * a_);
-  EXPECT_TRUE(std::isnan(Local::distance_3D(a_, east, Point_3D(NAN, 0, 0))));
+  EXPECT_DOUBLE_EQ(Local::distance_3D(wgs84_a, east, Point_3D(-wgs84_a * (1 + 4e-16), 0, 0)), M_PI * wgs84_a);
+  EXPECT_TRUE(std::isnan(Local::distance_3D(wgs84_a, east, Point_3D(NAN, 0, 0))));
 }
 
 TEST(Operator_shape_preserving_length, latitudes_are_limited_to_a_quarter_turn_in_the_unit) {
@@ -193,7 +197,7 @@ TEST(Operator_shape_preserving_length, projected_references_measure_the_drawn_li
   };
   for (const Case_& k : cases) {
     SCOPED_TRACE(k.name);
-    const Paths stored = Testing::peer_project(k.crs, degrees);
+    const Paths stored = Test_support::peer_project(k.crs, degrees);
     Paths shifted = stored;
     for (auto& p : shifted[0]) p.first += k.shift;
     const double length = length_(Testing::polyline_of(shifted), Spatial_reference::create(k.wkid));
@@ -202,7 +206,7 @@ TEST(Operator_shape_preserving_length, projected_references_measure_the_drawn_li
 }
 
 TEST(Operator_shape_preserving_length, projected_references_are_cut_to_their_valid_area) {
-  const Paths inside = Testing::peer_project("EPSG:32632", {{{8.5, 47.3}, {9.2, 48.1}}});
+  const Paths inside = Test_support::peer_project("EPSG:32632", {{{8.5, 47.3}, {9.2, 48.1}}});
   Paths with_outside = inside;
   with_outside.push_back({{5e7, 5e6}, {6e7, 5e6}});  // far beyond the zone's horizon
   const double meridian = meridian_arc_(0, 90);
@@ -223,7 +227,7 @@ TEST(Operator_shape_preserving_length, projected_references_are_cut_to_their_val
       // the cut at the pole's y (2.139e8) leaves nothing measurable out: a
       // long line close to the pole instead.
       {"Web Mercator: a meridian to 89 degrees", 3857, std::make_shared<Line>(0, 0, 0, 3e7),
-       meridian_arc_(0, std::atan(std::sinh(3e7 / a_)) / degree_)},
+       meridian_arc_(0, std::atan(std::sinh(3e7 / wgs84_a)) / degree_)},
   };
   for (const Case_& k : cases) {
     SCOPED_TRACE(k.name);
