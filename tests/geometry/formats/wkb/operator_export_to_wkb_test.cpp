@@ -11,17 +11,20 @@
 #include "geometry/factory/operator_factory_local.h"
 #include "geometry/formats/ogc_flags.h"
 #include "geometry/model/envelope.h"
-#include "geometry/model/line.h"
 #include "geometry/storage/byte_buffer.h"
 #include "tests/geometry/formats/format_samples.h"
 #include "tests/geometry/formats/geos_formats.h"
 #include "tests/geometry/formats/record_builder.h"
+#include "tests/support/refused_geometries.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
 
 using namespace Testing;
+using Test_support::expect_refusal;
+using Test_support::Refusal;
+using Test_support::Refused_geometries;
 using Writer = Operator_export_to_WKB;
 
 std::shared_ptr<Byte_buffer> wkb(const Geometry& g, int flags = 0) {
@@ -81,51 +84,32 @@ TEST(Operator_export_to_WKB, byte_order_of_the_buffer) {
 }
 
 TEST(Operator_export_to_WKB, refusals_write_nothing) {
-  const Polygon two = multi_path_of<Polygon>(xy, {{{0, 0}, {0, 1}, {1, 1}}, {{5, 5}, {5, 6}, {6, 6}}});
-  const Polygon ccw = multi_path_of<Polygon>(xy, {{{0, 0}, {1, 0}, {1, 1}}});
-  const Polyline lines = multi_path_of<Polyline>(xy, {{{0, 0}, {1, 1}}, {{2, 2}, {3, 3}}});
-  const Multi_point points = multi_point_of(xy, {{1, 2}, {3, 4}});
-  const Line segment(Point_2D(0, 0), Point_2D(1, 1));
-  struct Case {
-    const Geometry* geometry;
-    int flags;
-    const char* message;  // null: std::invalid_argument with an empty message
+  const Refused_geometries g;
+  const std::vector<Refusal> cases = {
+      {&g.points, export_as_multi_line_string, nullptr},
+      {&g.lines, export_as_multi_point, nullptr},
+      {&g.two, export_as_point, nullptr},
+      {&g.points, export_as_point, nullptr},
+      {&g.lines, export_as_line_string, nullptr},
+      {&g.two, export_as_polygon, nullptr},
+      {&g.ccw, 0, "corrupted geometry"},
+      {&g.two, export_fail_if_not_simple, "non simple geometry"},
+      {&g.lines, export_fail_if_not_simple, "corrupted geometry"},
+      {&g.segment, 0, "internal error"},
+      {&g.two, 0, "buffer is too small"},
   };
-  const std::vector<Case> cases = {
-      {&points, export_as_multi_line_string, nullptr},
-      {&lines, export_as_multi_point, nullptr},
-      {&two, export_as_point, nullptr},
-      {&points, export_as_point, nullptr},
-      {&lines, export_as_line_string, nullptr},
-      {&two, export_as_polygon, nullptr},
-      {&ccw, 0, "corrupted geometry"},
-      {&two, export_fail_if_not_simple, "non simple geometry"},
-      {&lines, export_fail_if_not_simple, "corrupted geometry"},
-      {&segment, 0, "internal error"},
-      {&two, 0, "buffer is too small"},
-  };
-  for (const Case& c : cases) {
+  for (const Refusal& c : cases) {
+    SCOPED_TRACE(c.flags);
     Byte_buffer buffer(101);
-    try {
-      Writer::local()->execute(c.flags, *c.geometry, &buffer, nullptr);
-      ADD_FAILURE() << c.flags;
-    } catch (const std::invalid_argument& e) {
-      EXPECT_EQ(nullptr, c.message) << e.what();
-    } catch (const std::logic_error& e) {
-      ASSERT_NE(nullptr, c.message);
-      EXPECT_STREQ(c.message, e.what());
-    } catch (const std::runtime_error& e) {
-      ASSERT_NE(nullptr, c.message);
-      EXPECT_STREQ(c.message, e.what());
-    }
+    expect_refusal([&] { Writer::local()->execute(c.flags, *c.geometry, &buffer, nullptr); }, c.message);
     EXPECT_EQ(std::vector<unsigned char>(101, 0), bytes_of(buffer));
   }
   // A null buffer asks for the size only; one byte short is too small.
-  Byte_buffer short_one(size_of(two) - 1);
-  EXPECT_THROW(Writer::local()->execute(0, two, &short_one, nullptr), std::runtime_error);
+  Byte_buffer short_one(size_of(g.two) - 1);
+  EXPECT_THROW(Writer::local()->execute(0, g.two, &short_one, nullptr), std::runtime_error);
   // Known simple: written.
-  static_cast<const Multi_vertex_geometry_impl&>(*lines.get_impl_()).set_is_simple(1, 0.0, false);
-  EXPECT_EQ(size_of(lines), size_of(lines, export_fail_if_not_simple));
+  static_cast<const Multi_vertex_geometry_impl&>(*g.lines.get_impl_()).set_is_simple(1, 0.0, false);
+  EXPECT_EQ(size_of(g.lines), size_of(g.lines, export_fail_if_not_simple));
 }
 
 // GEOS reads what is written here, in both byte orders, into the same geometry.

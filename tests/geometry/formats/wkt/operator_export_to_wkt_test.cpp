@@ -10,15 +10,18 @@
 #include "geometry/factory/operator_factory_local.h"
 #include "geometry/formats/ogc_flags.h"
 #include "geometry/model/envelope.h"
-#include "geometry/model/line.h"
 #include "tests/geometry/formats/format_samples.h"
 #include "tests/geometry/formats/geos_formats.h"
+#include "tests/support/refused_geometries.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
 
 using namespace Testing;
+using Test_support::expect_refusal;
+using Test_support::Refusal;
+using Test_support::Refused_geometries;
 using Writer = Operator_export_to_WKT;
 
 std::string wkt(const Geometry& g, int flags = 0) { return Writer::local()->execute(flags, g, nullptr); }
@@ -86,50 +89,30 @@ TEST(Operator_export_to_WKT, texts) {
 }
 
 TEST(Operator_export_to_WKT, refusals_write_nothing) {
-  const Polygon two = multi_path_of<Polygon>(xy, {{{0, 0}, {0, 1}, {1, 1}}, {{5, 5}, {5, 6}, {6, 6}}});
-  const Polygon ccw = multi_path_of<Polygon>(xy, {{{0, 0}, {1, 0}, {1, 1}}});
-  const Polyline lines = multi_path_of<Polyline>(xy, {{{0, 0}, {1, 1}}, {{2, 2}, {3, 3}}});
-  const Multi_point points = multi_point_of(xy, {{1, 2}, {3, 4}});
-  const Line segment(Point_2D(0, 0), Point_2D(1, 1));
-  struct Case {
-    const Geometry* geometry;
-    int flags;
-    const char* message;  // null: std::invalid_argument with an empty message
+  const Refused_geometries g;
+  const std::vector<Refusal> cases = {
+      {&g.points, export_as_line_string, nullptr},
+      {&g.points, export_as_polygon, nullptr},
+      {&g.lines, export_as_point, nullptr},
+      {&g.lines, export_as_multi_polygon, nullptr},
+      {&g.two, export_as_multi_point, nullptr},
+      {&g.two, export_as_line_string, nullptr},
+      {&g.points, export_as_point, nullptr},
+      {&g.lines, export_as_line_string, nullptr},
+      {&g.two, export_as_polygon, nullptr},
+      {&g.ccw, 0, "corrupted geometry"},
+      {&g.two, export_fail_if_not_simple, "corrupted geometry"},
+      {&g.segment, 0, "internal error"},
   };
-  const std::vector<Case> cases = {
-      {&points, export_as_line_string, nullptr},
-      {&points, export_as_polygon, nullptr},
-      {&lines, export_as_point, nullptr},
-      {&lines, export_as_multi_polygon, nullptr},
-      {&two, export_as_multi_point, nullptr},
-      {&two, export_as_line_string, nullptr},
-      {&points, export_as_point, nullptr},
-      {&lines, export_as_line_string, nullptr},
-      {&two, export_as_polygon, nullptr},
-      {&ccw, 0, "corrupted geometry"},
-      {&two, export_fail_if_not_simple, "corrupted geometry"},
-      {&segment, 0, "internal error"},
-  };
-  for (const Case& c : cases) {
+  for (const Refusal& c : cases) {
+    SCOPED_TRACE(c.flags);
     std::string out = "old";
-    try {
-      Writer::local()->execute(c.flags, *c.geometry, out, nullptr);
-      ADD_FAILURE() << c.flags;
-    } catch (const std::invalid_argument& e) {
-      EXPECT_EQ(nullptr, c.message) << e.what();
-      EXPECT_STREQ("", e.what());
-    } catch (const std::logic_error& e) {
-      ASSERT_NE(nullptr, c.message);
-      EXPECT_STREQ(c.message, e.what());
-    } catch (const std::runtime_error& e) {
-      ASSERT_NE(nullptr, c.message);
-      EXPECT_STREQ(c.message, e.what());
-    }
+    expect_refusal([&] { Writer::local()->execute(c.flags, *c.geometry, out, nullptr); }, c.message);
     EXPECT_EQ("", out);
   }
   // Known strongly simple: written.
-  static_cast<const Multi_vertex_geometry_impl&>(*two.get_impl_()).set_is_simple(2, 0.0, false);
-  EXPECT_EQ(0u, wkt(two, export_fail_if_not_simple).find("MULTIPOLYGON"));
+  static_cast<const Multi_vertex_geometry_impl&>(*g.two.get_impl_()).set_is_simple(2, 0.0, false);
+  EXPECT_EQ(0u, wkt(g.two, export_fail_if_not_simple).find("MULTIPOLYGON"));
 }
 
 TEST(Operator_export_to_WKT, rings_before_an_outer_ring_are_kept) {
