@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bench/inputs/json_inputs.h"
+#include "bench/support/json_reading.h"
 #include "common/json_parser.h"
 #include "common/json_value.h"
 
@@ -18,28 +19,7 @@ using Kaldo_pelltide::Common::JSON_parser;
 
 const std::string& features_text() { return Kaldo_pelltide::Bench::features_text(); }
 
-// Reads every token and its value, as a feature reader does.
-double read_all(JSON_parser& parser) {
-  double sum = 0;
-  size_t characters = 0;
-  for (JSON_iterator::JSON_token token = parser.next_token(); token != JSON_iterator::end_of_data;
-       token = parser.next_token()) {
-    switch (token) {
-      case JSON_iterator::field_name:
-      case JSON_iterator::string_value:
-        characters += parser.current_string().size();
-        break;
-      case JSON_iterator::double_value:
-      case JSON_iterator::int32_value:
-      case JSON_iterator::int64_value:
-        sum += parser.current_double_value();
-        break;
-      default:
-        break;
-    }
-  }
-  return sum + static_cast<double>(characters);
-}
+using Kaldo_pelltide::Bench::read_all;
 
 void BM_pull_parser_string(benchmark::State& state) {
   const auto text = std::make_shared<const std::string>(features_text());

@@ -5,19 +5,20 @@
 // its cheapest form) on the same 10^6 points of each system's area, in one
 // run. The engine's time includes its unit conversions and false origin.
 #include <benchmark/benchmark.h>
-#include <proj.h>
 
 #include <cstring>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "bench/inputs/random_pairs.h"
 #include "bench/peers/side_by_side.h"
 #include "projection/conversions/geog_proj.h"
 #include "projection/objects/projcs.h"
+#include "tests/support/peer_projection.h"
 
 namespace {
 
+using Kaldo_pelltide::Test_support::Peer_projection;
 using namespace Kaldo_pelltide::Projection;
 using Kaldo_pelltide::Bench::side_by_side;
 
@@ -110,14 +111,7 @@ const std::vector<System>& systems_() {
 }
 
 std::vector<double> points_(const System& s) {
-  std::mt19937_64 random(21);
-  std::uniform_real_distribution<double> lon(s.lon0, s.lon1), lat(s.lat0, s.lat1);
-  std::vector<double> pairs(2 * kPoints);
-  for (int i = 0; i < kPoints; ++i) {
-    pairs[2 * i] = lon(random);
-    pairs[2 * i + 1] = lat(random);
-  }
-  return pairs;
+  return Kaldo_pelltide::Bench::random_pairs(21, kPoints, s.lon0, s.lon1, s.lat0, s.lat1);
 }
 
 void projection(benchmark::State& state) {
@@ -126,23 +120,17 @@ void projection(benchmark::State& state) {
   const std::string text =
       std::string("PROJCS[\"") + s.name + "\"," + geogcs_(s.spheroid) + "," + s.projection + ",UNIT[\"Meter\",1.0]]";
   pe_projcs_t* pcs = pe_projcs_from_string(text.c_str());
-  PJ_CONTEXT* context = proj_context_create();
-  PJ* pj = proj_create(context, s.peer);
-  if (pcs == nullptr || pj == nullptr) {
+  const Peer_projection peer(s.peer);
+  if (pcs == nullptr || !peer.valid()) {
     state.SkipWithError("no system");
     return;
   }
   std::vector<double> ours = points_(s);
   std::vector<double> theirs = ours;
   for (double& v : theirs) v *= kDeg;
-  const size_t stride = 2 * sizeof(double);
-  auto trans = [&](PJ_DIRECTION direction, double* data) {
-    return proj_trans_generic(pj, direction, data, stride, kPoints, data + 1, stride, kPoints, nullptr, 0, 0, nullptr,
-                              0, 0);
-  };
   if (inverse) {
     pe_geog_to_proj(pcs, kPoints, ours.data());
-    trans(PJ_FWD, theirs.data());
+    peer.transform(PJ_FWD, theirs.data(), kPoints);
   }
   std::vector<double> work_ours(ours.size()), work_theirs(theirs.size());
   side_by_side(
@@ -154,13 +142,11 @@ void projection(benchmark::State& state) {
       },
       [&] {
         std::memcpy(work_theirs.data(), theirs.data(), theirs.size() * sizeof(double));
-        benchmark::DoNotOptimize(trans(inverse ? PJ_INV : PJ_FWD, work_theirs.data()));
+        benchmark::DoNotOptimize(peer.transform(inverse ? PJ_INV : PJ_FWD, work_theirs.data(), kPoints));
       });
   state.counters["engine_ns"] = state.counters["engine_ns"] / kPoints;
   state.counters["peer_ns"] = state.counters["peer_ns"] / kPoints;
   state.SetLabel(std::string(s.name) + (inverse ? " inverse" : " forward"));
-  proj_destroy(pj);
-  proj_context_destroy(context);
   pe_projcs_del(pcs);
 }
 

@@ -20,6 +20,7 @@
 
 #include "bench/inputs/json_inputs.h"
 #include "bench/peers/side_by_side.h"
+#include "bench/support/json_reading.h"
 #include "common/file_stream.h"
 #include "common/json_parser.h"
 #include "common/json_value.h"
@@ -37,25 +38,7 @@ namespace Bench = Kaldo_pelltide::Bench;
 // and names decoded, numbers converted.
 double engine_read_all(const std::shared_ptr<const std::string>& text) {
   JSON_parser parser(text);
-  double sum = 0;
-  size_t characters = 0;
-  for (JSON_iterator::JSON_token token = parser.next_token(); token != JSON_iterator::end_of_data;
-       token = parser.next_token()) {
-    switch (token) {
-      case JSON_iterator::field_name:
-      case JSON_iterator::string_value:
-        characters += parser.current_string().size();
-        break;
-      case JSON_iterator::double_value:
-      case JSON_iterator::int32_value:
-      case JSON_iterator::int64_value:
-        sum += parser.current_double_value();
-        break;
-      default:
-        break;
-    }
-  }
-  return sum + double(characters);
+  return Bench::read_all(parser);
 }
 
 struct Rapidjson_handler : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Rapidjson_handler> {

@@ -5,7 +5,6 @@
 // engine takes degrees, as its callers hand them; the peer its cheapest
 // form, radians through its own pipeline.
 #include <benchmark/benchmark.h>
-#include <proj.h>
 
 #include <cstring>
 #include <random>
@@ -15,9 +14,13 @@
 #include "bench/peers/side_by_side.h"
 #include "projection/conversions/geog_geog.h"
 #include "projection/objects/geogtran.h"
+#include "tests/support/peer_projection.h"
+#include "tests/support/wgs84.h"
 
 namespace {
 
+using Kaldo_pelltide::Test_support::Peer_projection;
+using Kaldo_pelltide::Test_support::wgs84_gcs;
 using namespace Kaldo_pelltide::Projection;
 
 constexpr int kPoints = 100000;
@@ -26,9 +29,6 @@ constexpr double kDeg = 0.017453292519943295;
 const std::string kBessel =
     "GEOGCS[\"GCS_A\",DATUM[\"D_A\",SPHEROID[\"Bessel\",6377397.155,299.1528128]],PRIMEM[\"Greenwich\",0.0],"
     "UNIT[\"Degree\",0.0174532925199433]]";
-const std::string kWgs84 =
-    "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],"
-    "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]";
 const char* const kBessel_peer = "+a=6377397.155 +rf=299.1528128";
 const char* const kWgs84_peer = "+a=6378137 +rf=298.257223563";
 
@@ -73,11 +73,10 @@ void points_(std::vector<double>* pairs, std::vector<double>* heights) {
 
 void side_by_side(benchmark::State& state) {
   const Method& m = kMethods[state.range(0)];
-  const std::string text = "GEOGTRAN[\"T\"," + kBessel + "," + kWgs84 + "," + m.wkt + "]";
+  const std::string text = "GEOGTRAN[\"T\"," + kBessel + "," + wgs84_gcs + "," + m.wkt + "]";
   pe_geogtran_t* gt = pe_geogtran_from_string(text.c_str());
-  PJ_CONTEXT* context = proj_context_create();
-  PJ* pj = proj_create(context, m.peer.c_str());
-  if (gt == nullptr || pj == nullptr) {
+  const Peer_projection operation(m.peer);
+  if (gt == nullptr || !operation.valid()) {
     state.SkipWithError("no transformation");
     return;
   }
@@ -95,16 +94,12 @@ void side_by_side(benchmark::State& state) {
   auto peer = [&] {
     std::memcpy(work.data(), radians.data(), radians.size() * sizeof(double));
     std::memcpy(work_h.data(), heights.data(), heights.size() * sizeof(double));
-    const size_t stride = 2 * sizeof(double);
-    proj_trans_generic(pj, PJ_FWD, work.data(), stride, kPoints, work.data() + 1, stride, kPoints, work_h.data(),
-                       sizeof(double), kPoints, nullptr, 0, 0);
+    operation.transform(PJ_FWD, work.data(), kPoints, 2, work_h.data());
     benchmark::DoNotOptimize(work.data());
   };
   Kaldo_pelltide::Bench::side_by_side(state, engine, peer);
   state.SetItemsProcessed(state.iterations() * kPoints);
   state.SetLabel(m.label);
-  proj_destroy(pj);
-  proj_context_destroy(context);
   pe_geogtran_del(gt);
 }
 

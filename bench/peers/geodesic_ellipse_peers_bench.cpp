@@ -13,9 +13,12 @@
 #include "geometry/model/multi_vertex_geometry.h"
 #include "geometry/spatial_reference/geodetic_utils.h"
 #include "geometry/spatial_reference/spatial_reference.h"
+#include "tests/support/wgs84.h"
 
 namespace {
 
+using Kaldo_pelltide::Test_support::wgs84_a;
+using Kaldo_pelltide::Test_support::wgs84_f;
 using namespace Kaldo_pelltide::Geometry;
 namespace Bench = Kaldo_pelltide::Bench;
 
@@ -24,7 +27,7 @@ void geodesic_ellipse_vs_direct(benchmark::State& state) {
   const double A = 500e3, B = 200e3, direction = 0.3, deg = M_PI / 180;
   const Point_2D center{10, 45};
   const auto wgs = Spatial_reference::create(4326);
-  const GeographicLib::Geodesic earth(6378137.0, 1 / 298.257223563);
+  const GeographicLib::Geodesic earth(wgs84_a, wgs84_f);
   std::vector<Point_2D> peer(n);
   int engine_count = 0;
   Bench::side_by_side(

@@ -10,16 +10,17 @@
 #include <vector>
 
 #include "projection/geodesy/geodesic.h"
+#include "tests/support/wgs84.h"
 
 namespace {
 
+using Kaldo_pelltide::Test_support::wgs84_a;
+using Kaldo_pelltide::Test_support::wgs84_e2;
+using Kaldo_pelltide::Test_support::wgs84_f;
 using namespace Kaldo_pelltide::Projection;
 
 constexpr double pi = 3.141592653589793;
 constexpr double deg = pi / 180;
-constexpr double wgs_a = 6378137.0;
-constexpr double wgs_f = 1 / 298.257223563;
-constexpr double wgs_e2 = wgs_f * (2 - wgs_f);
 constexpr size_t pairs = 1000000;
 
 struct Pair {
@@ -29,7 +30,7 @@ struct Pair {
 
 const std::vector<Pair>& pairs_() {
   static const std::vector<Pair> data = [] {
-    const GeographicLib::Geodesic g(wgs_a, wgs_f);
+    const GeographicLib::Geodesic g(wgs84_a, wgs84_f);
     std::mt19937_64 rng(2024);
     std::uniform_real_distribution<double> u(-1, 1);
     std::vector<Pair> v(pairs);
@@ -52,7 +53,8 @@ void inverse_engine(benchmark::State& state) {
   for (auto _ : state) {
     const Pair& p = v[i];
     double dist, az12, az21;
-    pe_geodesic_distance(wgs_a, wgs_e2, p.lon1 * deg, p.lat1 * deg, p.lon2 * deg, p.lat2 * deg, &dist, &az12, &az21);
+    pe_geodesic_distance(wgs84_a, wgs84_e2, p.lon1 * deg, p.lat1 * deg, p.lon2 * deg, p.lat2 * deg, &dist, &az12,
+                         &az21);
     benchmark::DoNotOptimize(dist);
     benchmark::DoNotOptimize(az21);
     if (++i == v.size()) i = 0;
@@ -61,7 +63,7 @@ void inverse_engine(benchmark::State& state) {
 
 void inverse_geographiclib(benchmark::State& state) {
   const std::vector<Pair>& v = pairs_();
-  const GeographicLib::Geodesic g(wgs_a, wgs_f);
+  const GeographicLib::Geodesic g(wgs84_a, wgs84_f);
   size_t i = 0;
   for (auto _ : state) {
     const Pair& p = v[i];
@@ -79,7 +81,7 @@ void direct_engine(benchmark::State& state) {
   for (auto _ : state) {
     const Pair& p = v[i];
     double lon, lat;
-    pe_geodesic_coordinate(wgs_a, wgs_e2, p.lon1 * deg, p.lat1 * deg, p.dist, p.azimuth * deg, &lon, &lat);
+    pe_geodesic_coordinate(wgs84_a, wgs84_e2, p.lon1 * deg, p.lat1 * deg, p.dist, p.azimuth * deg, &lon, &lat);
     benchmark::DoNotOptimize(lon);
     benchmark::DoNotOptimize(lat);
     if (++i == v.size()) i = 0;
@@ -88,7 +90,7 @@ void direct_engine(benchmark::State& state) {
 
 void direct_geographiclib(benchmark::State& state) {
   const std::vector<Pair>& v = pairs_();
-  const GeographicLib::Geodesic g(wgs_a, wgs_f);
+  const GeographicLib::Geodesic g(wgs84_a, wgs84_f);
   size_t i = 0;
   for (auto _ : state) {
     const Pair& p = v[i];

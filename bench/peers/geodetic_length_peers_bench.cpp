@@ -17,9 +17,12 @@
 #include "geometry/model/polyline.h"
 #include "geometry/operators/geodetic/measure/operator_geodetic_length.h"
 #include "geometry/spatial_reference/spatial_reference.h"
+#include "tests/support/wgs84.h"
 
 namespace {
 
+using Kaldo_pelltide::Test_support::wgs84_a;
+using Kaldo_pelltide::Test_support::wgs84_f;
 using namespace Kaldo_pelltide::Geometry;
 namespace Bench = Kaldo_pelltide::Bench;
 
@@ -48,7 +51,7 @@ void geodetic_length_vs_polygon_area_perimeter(benchmark::State& state) {
   for (size_t i = 1; i < vertices.size(); ++i) line.line_to(vertices[i]);
   const auto wgs = Spatial_reference::create(4326);
   const auto op = Operator_geodetic_length::local();
-  const GeographicLib::Geodesic earth(6378137.0, 1 / 298.257223563);
+  const GeographicLib::Geodesic earth(wgs84_a, wgs84_f);
   double engine_length = 0, peer_length = 0;
   Bench::side_by_side(
       state, [&] { engine_length = op->execute(line, wgs, Geodetic_curve::geodesic, nullptr); },

@@ -8,10 +8,10 @@
 
 #include <GeographicLib/MGRS.hpp>
 #include <GeographicLib/UTMUPS.hpp>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "bench/inputs/random_pairs.h"
 #include "bench/peers/side_by_side.h"
 #include "projection/notations/mgrs.h"
 
@@ -33,15 +33,11 @@ const Input& input_(bool one_zone) {
   static Input inputs[2];
   Input& in = inputs[one_zone ? 1 : 0];
   if (!in.points.empty()) return in;
-  std::mt19937_64 random(21);
-  std::uniform_real_distribution<double> lon(one_zone ? 12.0 : -180.0, one_zone ? 18.0 : 180.0);
-  std::uniform_real_distribution<double> lat(one_zone ? 40.0 : -80.0, one_zone ? 56.0 : 84.0);
-  in.points.resize(2 * kPoints);
+  in.points = Kaldo_pelltide::Bench::random_pairs(21, kPoints, one_zone ? 12.0 : -180.0, one_zone ? 18.0 : 180.0,
+                                                  one_zone ? 40.0 : -80.0, one_zone ? 56.0 : 84.0);
   in.texts.resize(kPoints);
   for (int i = 0; i < kPoints; ++i) {
-    const double x = lon(random), y = lat(random);
-    in.points[2 * i] = x;
-    in.points[2 * i + 1] = y;
+    const double x = in.points[2 * i], y = in.points[2 * i + 1];
     int zone;
     bool northp;
     double e, n;

@@ -4,16 +4,15 @@
 // side with the peer's grid shift on radians in one run. Skipped when the
 // grid is not installed.
 #include <benchmark/benchmark.h>
-#include <proj.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "bench/inputs/random_pairs.h"
 #include "bench/peers/side_by_side.h"
 #include "projection/conversions/geog_geog.h"
 #include "projection/core/methlist.h"
@@ -21,9 +20,11 @@
 #include "projection/objects/geogtran.h"
 #include "projection/objects/parameter.h"
 #include "projection/support/datahome.h"
+#include "tests/support/peer_projection.h"
 
 namespace {
 
+using Kaldo_pelltide::Test_support::Peer_projection;
 using namespace Kaldo_pelltide::Projection;
 
 constexpr int kPoints = 1000000;
@@ -55,20 +56,13 @@ void ntv2_forward(benchmark::State& state) {
   slots[15] = pe_parameter_new((std::string("Dataset_") + kGrid).c_str(), 0.0);
   pe_geogtran_t* gt = pe_geogtran_new("T", pe_geogcs_from_string(kGcs), pe_geogcs_from_string(kGcs),
                                       pe_methlist_method_from_name("NTv2", nullptr), slots);
-  PJ_CONTEXT* context = proj_context_create();
-  PJ* pj = proj_create(context, ("+proj=hgridshift +grids=" + file).c_str());
-  if (gt == nullptr || pj == nullptr) {
+  const Peer_projection shift("+proj=hgridshift +grids=" + file);
+  if (gt == nullptr || !shift.valid()) {
     state.SkipWithError("no transformation");
     return;
   }
   // Random points inside the grid (6-14.5 E, 47.5-55 N), the same every run.
-  std::mt19937_64 random(29);
-  std::uniform_real_distribution<double> lon(6.0, 14.5), lat(47.5, 55.0);
-  std::vector<double> pairs(2 * kPoints);
-  for (int i = 0; i < kPoints; ++i) {
-    pairs[2 * i] = lon(random);
-    pairs[2 * i + 1] = lat(random);
-  }
+  const std::vector<double> pairs = Kaldo_pelltide::Bench::random_pairs(29, kPoints, 6.0, 14.5, 47.5, 55.0);
   std::vector<double> radians(pairs);
   for (double& v : radians) v *= kDeg;
   std::vector<double> work(pairs.size());
@@ -85,16 +79,12 @@ void ntv2_forward(benchmark::State& state) {
   };
   auto peer = [&] {
     std::memcpy(work.data(), radians.data(), radians.size() * sizeof(double));
-    const size_t stride = 2 * sizeof(double);
-    proj_trans_generic(pj, PJ_FWD, work.data(), stride, kPoints, work.data() + 1, stride, kPoints, nullptr, 0, 0,
-                       nullptr, 0, 0);
+    shift.transform(PJ_FWD, work.data(), kPoints);
     benchmark::DoNotOptimize(work.data());
   };
   Kaldo_pelltide::Bench::side_by_side(state, engine, peer);
   state.SetItemsProcessed(state.iterations() * kPoints);
   state.SetLabel(kGrid);
-  proj_destroy(pj);
-  proj_context_destroy(context);
   pe_geogtran_del(gt);
   pe_datahome_setdir("");
   ::unlink(link.c_str());

@@ -5,7 +5,6 @@
 // proj_trans_generic converting the same vertices in one run. The counters
 // give the vertex counts of the engine's result and of the input.
 #include <benchmark/benchmark.h>
-#include <proj.h>
 
 #include <cmath>
 #include <cstring>
@@ -17,9 +16,11 @@
 #include "geometry/spatial_reference/project/operator_project.h"
 #include "geometry/spatial_reference/projection_transformation.h"
 #include "geometry/spatial_reference/spatial_reference.h"
+#include "tests/support/peer_projection.h"
 
 namespace {
 
+using Kaldo_pelltide::Test_support::Peer_projection;
 using namespace Kaldo_pelltide::Geometry;
 
 constexpr int kVertices = 100000;
@@ -60,17 +61,12 @@ void project_world_polygon(benchmark::State& state) {
       Projection_transformation::create(Spatial_reference::create(4326), Spatial_reference::create(target));
   const auto op = Operator_project::local();
 
-  PJ_CONTEXT* context = proj_context_create();
-  PJ* raw = proj_create_crs_to_crs(context, "EPSG:4326", ("EPSG:" + std::to_string(target)).c_str(), nullptr);
-  PJ* pj = proj_normalize_for_visualization(context, raw);
-  proj_destroy(raw);
-  if (pj == nullptr) {
+  const auto proj = Peer_projection::between("EPSG:4326", "EPSG:" + std::to_string(target));
+  if (!proj.valid()) {
     state.SkipWithError("the peer cannot make the operation");
-    proj_context_destroy(context);
     return;
   }
   std::vector<double> work(input.size());
-  const size_t stride = 2 * sizeof(double);
   int result_vertices = 0;
   auto engine = [&] {
     const auto result = op->execute(std::shared_ptr<Geometry>(polygon), transformation, nullptr);
@@ -79,16 +75,13 @@ void project_world_polygon(benchmark::State& state) {
   };
   auto peer = [&] {
     std::memcpy(work.data(), input.data(), input.size() * sizeof(double));
-    benchmark::DoNotOptimize(proj_trans_generic(pj, PJ_FWD, work.data(), stride, kVertices, work.data() + 1, stride,
-                                                kVertices, nullptr, 0, 0, nullptr, 0, 0));
+    benchmark::DoNotOptimize(proj.transform(PJ_FWD, work.data(), kVertices));
     benchmark::DoNotOptimize(work.data());
   };
   Kaldo_pelltide::Bench::side_by_side(state, engine, peer);
   state.counters["vertices_in"] = kVertices;
   state.counters["vertices_out"] = result_vertices;
   state.SetLabel(target == 3857 ? "web_mercator" : "north_polar_stereographic");
-  proj_destroy(pj);
-  proj_context_destroy(context);
 }
 
 BENCHMARK(project_world_polygon)->Arg(3857)->Arg(3995)->Unit(benchmark::kMillisecond);

@@ -6,13 +6,16 @@
 
 #include "bench/peers/side_by_side.h"
 #include "projection/geodesy/latitudes.h"
+#include "tests/support/wgs84.h"
 
 namespace {
 
+using Kaldo_pelltide::Test_support::wgs84_a;
+using Kaldo_pelltide::Test_support::wgs84_e2;
 using namespace Kaldo_pelltide::Projection;
 namespace Bench = Kaldo_pelltide::Bench;
 
-constexpr double series_e2 = 0.0066943799901413165;  // WGS 84, below the series limit
+constexpr double series_e2 = wgs84_e2;               // below the series limit
 constexpr double closed_e2 = 0.0069;                 // just above it
 constexpr int points_per_round = 256;
 
@@ -37,7 +40,7 @@ BENCHMARK(mu_to_phi_newton_vs_series);
 
 void mu_to_phi_newton_vs_geographiclib(benchmark::State& state) {
   const double f = 1 - std::sqrt(1 - closed_e2);
-  const GeographicLib::Ellipsoid ellipsoid(6378137.0, f);
+  const GeographicLib::Ellipsoid ellipsoid(wgs84_a, f);
   constexpr double degree = 57.29577951308232;
   double engine_mu = -1.5, peer_mu = -1.5;
   Bench::side_by_side(

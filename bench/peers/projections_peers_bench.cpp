@@ -5,27 +5,26 @@
 // peer runs both as a transformation between the two systems (degrees in,
 // as the engine) and as its bare projection (radians in, its cheapest form).
 #include <benchmark/benchmark.h>
-#include <proj.h>
 
 #include <cmath>
 #include <cstring>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "bench/inputs/random_pairs.h"
 #include "projection/conversions/geog_proj.h"
 #include "projection/objects/projcs.h"
+#include "tests/support/peer_projection.h"
+#include "tests/support/wgs84.h"
 
 namespace {
 
+using Kaldo_pelltide::Test_support::Peer_projection;
+using Kaldo_pelltide::Test_support::wgs84_gcs;
 using namespace Kaldo_pelltide::Projection;
 
 constexpr int kPoints = 1000000;
 constexpr double kDeg = 0.017453292519943295;
-
-const char* const kWgs84 =
-    "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],"
-    "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]";
 
 struct System {
   const char* name;
@@ -54,18 +53,11 @@ const System kSystems[] = {
 
 // Random points of the system's area in degrees, the same for every run.
 std::vector<double> points_(const System& s) {
-  std::mt19937_64 random(20);
-  std::uniform_real_distribution<double> lon(s.lon0, s.lon1), lat(s.lat0, s.lat1);
-  std::vector<double> pairs(2 * kPoints);
-  for (int i = 0; i < kPoints; ++i) {
-    pairs[2 * i] = lon(random);
-    pairs[2 * i + 1] = lat(random);
-  }
-  return pairs;
+  return Kaldo_pelltide::Bench::random_pairs(20, kPoints, s.lon0, s.lon1, s.lat0, s.lat1);
 }
 
 pe_projcs_t* system_(const System& s) {
-  const std::string text = std::string("PROJCS[\"") + s.name + "\"," + kWgs84 + "," + s.wkt_body + "]";
+  const std::string text = std::string("PROJCS[\"") + s.name + "\"," + wgs84_gcs + "," + s.wkt_body + "]";
   return pe_projcs_from_string(text.c_str());
 }
 
@@ -93,39 +85,23 @@ void peer(benchmark::State& state) {
   const System& s = kSystems[state.range(0)];
   const bool inverse = state.range(1) != 0;
   const bool bare = state.range(2) != 0;
-  PJ_CONTEXT* context = proj_context_create();
-  PJ* pj = nullptr;
-  if (bare) {
-    pj = proj_create(context, s.bare);
-  } else {
-    PJ* raw = proj_create_crs_to_crs(context, "EPSG:4326", s.target, nullptr);
-    pj = proj_normalize_for_visualization(context, raw);
-    proj_destroy(raw);
-  }
-  if (pj == nullptr) {
+  const Peer_projection proj = bare ? Peer_projection(s.bare) : Peer_projection::between("EPSG:4326", s.target);
+  if (!proj.valid()) {
     state.SkipWithError("the peer cannot make the operation");
-    proj_context_destroy(context);
     return;
   }
   std::vector<double> input = points_(s);
   if (bare)
     for (double& v : input) v *= kDeg;
-  const size_t stride = 2 * sizeof(double);
-  auto trans = [&](PJ_DIRECTION direction, double* data) {
-    return proj_trans_generic(pj, direction, data, stride, kPoints, data + 1, stride, kPoints, nullptr, 0, 0, nullptr,
-                              0, 0);
-  };
-  if (inverse) trans(PJ_FWD, input.data());
+  if (inverse) proj.transform(PJ_FWD, input.data(), kPoints);
   std::vector<double> work(input.size());
   for (auto _ : state) {
     std::memcpy(work.data(), input.data(), input.size() * sizeof(double));
-    benchmark::DoNotOptimize(trans(inverse ? PJ_INV : PJ_FWD, work.data()));
+    benchmark::DoNotOptimize(proj.transform(inverse ? PJ_INV : PJ_FWD, work.data(), kPoints));
     benchmark::DoNotOptimize(work.data());
   }
   state.SetItemsProcessed(state.iterations() * kPoints);
   state.SetLabel(std::string(s.name) + (inverse ? " inverse" : " forward") + (bare ? ", bare radians" : ", degrees"));
-  proj_destroy(pj);
-  proj_context_destroy(context);
 }
 
 BENCHMARK(engine)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);

@@ -26,6 +26,7 @@
 #include "geometry/topology/polygon_utils.h"
 #include "geometry/topology/topological_operations.h"
 #include "projection/geodesy/latitudes.h"
+#include "tests/support/wgs84.h"
 
 namespace {
 
@@ -162,7 +163,7 @@ void json() {
 }
 
 void latitudes() {
-  for (const double e2 : {0.0066943799901413165, 0.0069, 0.05, 0.3}) {
+  for (const double e2 : {Test_support::wgs84_e2, 0.0069, 0.05, 0.3}) {
     Hash hash;
     for (double mu = -1.6; mu <= 1.6; mu += 0.0001) hash.add(Projection::pe_mu_to_phi(e2, mu));
     std::printf("mu_to_phi e2=%g phi=%016" PRIx64 "\n", e2, hash.value());

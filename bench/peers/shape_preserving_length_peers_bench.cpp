@@ -21,9 +21,12 @@
 #include "geometry/model/polyline.h"
 #include "geometry/operators/geodetic/measure/operator_shape_preserving_length.h"
 #include "geometry/spatial_reference/spatial_reference.h"
+#include "tests/support/wgs84.h"
 
 namespace {
 
+using Kaldo_pelltide::Test_support::wgs84_a;
+using Kaldo_pelltide::Test_support::wgs84_f;
 using namespace Kaldo_pelltide::Geometry;
 namespace Bench = Kaldo_pelltide::Bench;
 
@@ -59,7 +62,7 @@ void shape_preserving_length_vs_densified_geodesics(benchmark::State& state) {
   for (size_t i = 1; i < vertices.size(); ++i) line.line_to(vertices[i]);
   const auto utm = Spatial_reference::create(32632);
   const auto op = Operator_shape_preserving_length::local();
-  const GeographicLib::Geodesic earth(6378137.0, 1 / 298.257223563);
+  const GeographicLib::Geodesic earth(wgs84_a, wgs84_f);
   const GeographicLib::TransverseMercator& tm = GeographicLib::TransverseMercator::UTM();
   double engine_length = 0, peer_length = 0;
   Bench::side_by_side(

@@ -5,16 +5,15 @@
 // the peer as it keeps its grids). The engine takes degrees, the peer
 // radians.
 #include <benchmark/benchmark.h>
-#include <proj.h>
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "bench/inputs/random_pairs.h"
 #include "bench/peers/side_by_side.h"
 #include "projection/objects/parameter.h"
 #include "projection/objects/vertcs.h"
@@ -22,9 +21,14 @@
 #include "projection/objects/vtmethod.h"
 #include "projection/support/datahome.h"
 #include "tests/projection/transformations/vertical_grid_support.h"
+#include "tests/support/peer_projection.h"
+#include "tests/support/wgs84.h"
 
 namespace {
 
+using Kaldo_pelltide::Test_support::Peer_projection;
+using Kaldo_pelltide::Test_support::wgs84_a;
+using Kaldo_pelltide::Test_support::wgs84_e2;
 using namespace Kaldo_pelltide::Projection;
 
 constexpr int kPoints = 100000;
@@ -55,13 +59,7 @@ pe_verttran_t* verttran_() {
 
 // Random points of the world inside the grid, in degrees, the same every run.
 void points_(std::vector<double>* pairs) {
-  std::mt19937_64 random(29);
-  std::uniform_real_distribution<double> lon(-179.5, 179.5), lat(-89.5, 89.5);
-  pairs->resize(2 * kPoints);
-  for (int i = 0; i < kPoints; ++i) {
-    (*pairs)[2 * i] = lon(random);
-    (*pairs)[2 * i + 1] = lat(random);
-  }
+  *pairs = Kaldo_pelltide::Bench::random_pairs(29, kPoints, -179.5, 179.5, -89.5, 89.5);
 }
 
 void side_by_side(benchmark::State& state) {
@@ -72,9 +70,8 @@ void side_by_side(benchmark::State& state) {
     return;
   }
   pe_verttran_t* vt = verttran_();
-  PJ_CONTEXT* context = proj_context_create();
-  PJ* pj = proj_create(context, (std::string("+proj=vgridshift +grids=") + kPeer_grid).c_str());
-  if (vt == nullptr || pe_verttran_load_constants(vt, load) != 1 || pj == nullptr) {
+  const Peer_projection operation(std::string("+proj=vgridshift +grids=") + kPeer_grid);
+  if (vt == nullptr || pe_verttran_load_constants(vt, load) != 1 || !operation.valid()) {
     state.SkipWithError("no transformation");
     return;
   }
@@ -84,7 +81,7 @@ void side_by_side(benchmark::State& state) {
   std::vector<double> radians(pairs);
   for (double& v : radians) v *= kDeg;
   std::vector<double> work(pairs.size()), heights(kPoints);
-  const double sphere[2] = {6378137.0, 0.0066943799901413165};
+  const double sphere[2] = {wgs84_a, wgs84_e2};
   const double parm[16] = {};
   auto engine = [&] {
     std::fill(heights.begin(), heights.end(), 100.0);
@@ -95,16 +92,12 @@ void side_by_side(benchmark::State& state) {
   auto peer = [&] {
     std::memcpy(work.data(), radians.data(), radians.size() * sizeof(double));
     std::fill(heights.begin(), heights.end(), 100.0);
-    const size_t stride = 2 * sizeof(double);
-    proj_trans_generic(pj, PJ_FWD, work.data(), stride, kPoints, work.data() + 1, stride, kPoints, heights.data(),
-                       sizeof(double), kPoints, nullptr, 0, 0);
+    operation.transform(PJ_FWD, work.data(), kPoints, 2, heights.data());
     benchmark::DoNotOptimize(heights.data());
   };
   Kaldo_pelltide::Bench::side_by_side(state, engine, peer);
   state.SetItemsProcessed(state.iterations() * kPoints);
   state.SetLabel(load ? "in memory" : "file mode");
-  proj_destroy(pj);
-  proj_context_destroy(context);
   pe_verttran_del(vt);
   pe_datahome_setdir("");
   std::system(("rm -rf '" + root + "'").c_str());

@@ -4,12 +4,15 @@
 #include <benchmark/benchmark.h>
 
 #include "projection/geodesy/latitudes.h"
+#include "tests/support/wgs84.h"
 
 namespace {
 
+using Kaldo_pelltide::Test_support::wgs84_a;
+using Kaldo_pelltide::Test_support::wgs84_e2;
 using namespace Kaldo_pelltide::Projection;
 
-constexpr double series_e2 = 0.0066943799901413165;  // WGS 84, below the limit
+constexpr double series_e2 = wgs84_e2;               // below the limit
 constexpr double closed_e2 = 0.0069;                 // just above it
 
 template <double (*Convert)(double, double)>
@@ -27,7 +30,7 @@ void meridian_arc(benchmark::State& state) {
   const double e2 = state.range(0) ? closed_e2 : series_e2;
   double lat = -1.5;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(pe_q(6378137.0, e2, lat));
+    benchmark::DoNotOptimize(pe_q(wgs84_a, e2, lat));
     lat = lat > 1.5 ? -1.5 : lat + 0.001;
   }
   state.SetLabel(state.range(0) ? "elliptic integral" : "series");
