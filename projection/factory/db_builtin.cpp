@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/numeric_constants.h"
 #include "projection/core/methlist.h"
 #include "projection/core/object_types.h"
 #include "projection/core/parmlist.h"
@@ -19,7 +20,6 @@ namespace {
 
 constexpr uint32_t kServed_types_ = 0x778FFFF;
 constexpr uint32_t kBuiltin_flag_ = 0x8;
-constexpr double kDegree_ = 0.017453292519943295;
 
 int read_only_(pe_database_t* db, pe_err_t* err) {
   pe_err_clear(err);
@@ -109,7 +109,7 @@ int put_area_(pe_dbrec_t* rec, int32_t area_code) {
   if (area == nullptr) return -1;
   pe_strncpy(rec->name, area->name != nullptr ? area->name : "", sizeof rec->name);
   pe_dbrec_put_int(rec, PE_DBREC_METADATA_AREA, area_code);
-  const double extent[6] = {area->west, area->south, area->east, area->north, 0.0, kDegree_};
+  const double extent[6] = {area->west, area->south, area->east, area->north, 0.0, Common::radians_per_degree};
   for (int i = 0; i < 6; ++i) pe_dbrec_put_double(rec, PE_DBREC_METADATA_EXTENT + 8 * i, extent[i]);
   if (area_code > 0) {
     const bool own = area_code > 99999;

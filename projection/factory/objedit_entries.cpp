@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/numeric_constants.h"
 #include "projection/core/methlist.h"
 #include "projection/core/object_types.h"
 #include "projection/core/parmlist.h"
@@ -678,7 +679,7 @@ void pe_db_objedit_save_spheroid(FILE* file, const pe_db_ff_data_t* element, uin
   head_(w, element, type, options);
   w.add(number_(get_double_(element, PE_DBREC_SPHEROID_AXIS)));
   const double f = get_double_(element, PE_DBREC_SPHEROID_FLATTENING);
-  w.add(number_(std::fabs(f) > 3.552713678800501e-15 ? 1.0 / f : f));
+  w.add(number_(std::fabs(f) > Common::negligible ? 1.0 / f : f));
 }
 
 int pe_db_objedit_load_metadata(pe_db_ff_data_t* element, uint32_t type, const pe_str_token_rec* tokens,

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <vector>
 
+#include "common/numeric_constants.h"
 #include "projection/geodesy/latitudes.h"
 #include "projection/horizons/horizon.h"
 #include "projection/horizons/horizon_support.h"
@@ -22,7 +23,7 @@ namespace {
 
 using namespace Horizons;
 
-constexpr double kH_ = kHalf_pi, kQ_ = kPi / 4, kE_ = kHorizon_delta, kOverlap_ = 1e-7;
+constexpr double kH_ = Common::half_pi, kQ_ = Common::pi / 4, kE_ = kHorizon_delta, kOverlap_ = 1e-7;
 
 // The records as one array; rings take that inclusive flag, boxes and fold
 // lines 1.
@@ -274,25 +275,26 @@ pe_horizon_t* pe_hzn_cube_horizon_gcs(const double[2], const double parm[16]) {
     const bool north = layout == 901;
     records.push_back({PE_HORIZON_BOX,
                        PE_HORIZON_REPLICATE_NONE,
-                       {{-kWide_turn, north ? 0.0 : -kHalf_pi}, {kWide_turn, north ? kHalf_pi : 0.0}}});
+                       {{-kWide_turn, north ? 0.0 : -Common::half_pi}, {kWide_turn, north ? Common::half_pi : 0.0}}});
     for (int i = 1; i <= 4; ++i) {
       const double l = pe_delta(parm[2] + (i - 2) * kH_);
-      records.push_back(
-          {PE_HORIZON_LINE, meridian_replicate_(l), {{l, north ? 0.0 : -kHalf_pi}, {l, north ? kHalf_pi : 0.0}}});
+      records.push_back({PE_HORIZON_LINE,
+                         meridian_replicate_(l),
+                         {{l, north ? 0.0 : -Common::half_pi}, {l, north ? Common::half_pi : 0.0}}});
     }
     return array_(records);
   }
   const int n = layout / 4, s_face = layout % 4;
   const double c = pe_delta(parm[2]);
-  double s = pe_delta(c + kPi);
+  double s = pe_delta(c + Common::pi);
   const Split_* split = nullptr;
   for (const Split_& candidate : splits_())
     if (candidate.layout == layout) split = &candidate;
   if (split == nullptr) {
     const double a = std::fmax(n, s_face) * kH_, b = std::fmax(3 - n, 3 - s_face) * kH_, m = (a + b) / 2;
     double centre = s + a - m;
-    if (m - kTwo_pi > centre) {
-      s += kTwo_pi;
+    if (m - Common::two_pi > centre) {
+      s += Common::two_pi;
       centre = (a + s) - m;
     }
     std::vector<Point> ring;
@@ -300,15 +302,15 @@ pe_horizon_t* pe_hzn_cube_horizon_gcs(const double[2], const double parm[16]) {
     for (const Point& p : kSouth_[s_face]) ring.push_back({s + p.x, p.y});
     ring.push_back(ring.front());
     int32_t replicate = 0;
-    if ((centre - kTwo_pi) + m > -kTwo_pi) replicate += PE_HORIZON_REPLICATE_WEST;
-    if ((centre + kTwo_pi) - m < kTwo_pi) replicate += PE_HORIZON_REPLICATE_EAST;
+    if ((centre - Common::two_pi) + m > -Common::two_pi) replicate += PE_HORIZON_REPLICATE_WEST;
+    if ((centre + Common::two_pi) - m < Common::two_pi) replicate += PE_HORIZON_REPLICATE_EAST;
     records.push_back({PE_HORIZON_POLYGON, replicate, ring});
   } else {
-    double v = s + kPi;
-    if (v >= kPi) v -= kTwo_pi;
-    const int32_t replicate = pe_eq(v, -kPi)  ? PE_HORIZON_REPLICATE_EAST
-                              : pe_eq(v, kPi) ? PE_HORIZON_REPLICATE_WEST
-                                              : PE_HORIZON_REPLICATE_BOTH;
+    double v = s + Common::pi;
+    if (v >= Common::pi) v -= Common::two_pi;
+    const int32_t replicate = pe_eq(v, -Common::pi)  ? PE_HORIZON_REPLICATE_EAST
+                              : pe_eq(v, Common::pi) ? PE_HORIZON_REPLICATE_WEST
+                                                     : PE_HORIZON_REPLICATE_BOTH;
     for (const std::vector<Point>* side : {&split->west, &split->east}) {
       std::vector<Point> ring;
       for (const Point& p : *side) ring.push_back({v + p.x, p.y});
@@ -318,21 +320,21 @@ pe_horizon_t* pe_hzn_cube_horizon_gcs(const double[2], const double parm[16]) {
   }
   for (int k = 0; k < 4; ++k) {
     const double l = pe_delta(c + k * kH_);
-    records.push_back({PE_HORIZON_LINE, meridian_replicate_(l), {{l, kQ_}, {l, kHalf_pi}}});
+    records.push_back({PE_HORIZON_LINE, meridian_replicate_(l), {{l, kQ_}, {l, Common::half_pi}}});
   }
   for (int k = 0; k < 4; ++k) {
     const double l = pe_delta(c + k * kH_);
-    records.push_back({PE_HORIZON_LINE, meridian_replicate_(l), {{l, -kHalf_pi}, {l, -kQ_}}});
+    records.push_back({PE_HORIZON_LINE, meridian_replicate_(l), {{l, -Common::half_pi}, {l, -kQ_}}});
   }
   for (const auto& edge : {std::make_pair(s_face, -kQ_), std::make_pair(n, kQ_)}) {
     double l = pe_delta(c + (edge.first - 2) * kH_);
     double m = l + kH_ / 2;
-    if (m < -kPi) {
-      l += kTwo_pi;
-      m += kTwo_pi;
-    } else if (m > kPi) {
-      l -= kTwo_pi;
-      m -= kTwo_pi;
+    if (m < -Common::pi) {
+      l += Common::two_pi;
+      m += Common::two_pi;
+    } else if (m > Common::pi) {
+      l -= Common::two_pi;
+      m -= Common::two_pi;
     }
     const int32_t replicate = std::fabs(m) <= kQ_ ? PE_HORIZON_REPLICATE_BOTH
                               : m > 0             ? PE_HORIZON_REPLICATE_WEST
@@ -344,7 +346,7 @@ pe_horizon_t* pe_hzn_cube_horizon_gcs(const double[2], const double parm[16]) {
 }
 
 pe_horizon_t* pe_hzn_cube_horizon_pcs(const double sph[2], const double parm[16]) {
-  const double pa = kPi * sph[0];
+  const double pa = Common::pi * sph[0];
   const int layout = layout_(parm);
   std::vector<Record_> records;
   if (layout == 901 || layout == 902) {
@@ -386,7 +388,7 @@ pe_horizon_t* pe_hzn_cube_horizon_pcs(const double sph[2], const double parm[16]
 
 bool raster_layout_(const double parm[16]) {
   const double c = pe_delta(parm[2]);
-  return code_of(parm[15]) == 1 && (c == 0.0 || std::fabs(c) <= kEps);
+  return code_of(parm[15]) == 1 && (c == 0.0 || std::fabs(c) <= Common::negligible);
 }
 
 pe_horizon_t* closed_pieces_(std::vector<Record_> records) {
@@ -396,7 +398,7 @@ pe_horizon_t* closed_pieces_(std::vector<Record_> records) {
 
 pe_horizon_t* pe_hzn_cube_raster_gcs(const double[2], const double parm[16]) {
   if (!raster_layout_(parm)) return nullptr;
-  const double h = kH_, q = kQ_, pi = kPi;
+  const double h = kH_, q = kQ_, pi = Common::pi;
   const int32_t w = PE_HORIZON_REPLICATE_WEST, e = PE_HORIZON_REPLICATE_EAST;
   return closed_pieces_({
       {PE_HORIZON_POLYGON, PE_HORIZON_REPLICATE_BOTH, {{-pi, -q}, {-pi, q}, {pi, q}, {pi, -q}}},
@@ -413,7 +415,7 @@ pe_horizon_t* pe_hzn_cube_raster_gcs(const double[2], const double parm[16]) {
 
 pe_horizon_t* pe_hzn_cube_raster_pcs(const double sph[2], const double parm[16]) {
   if (!raster_layout_(parm)) return nullptr;
-  const double pa = kPi * sph[0], fe = parm[0], fn = parm[1];
+  const double pa = Common::pi * sph[0], fe = parm[0], fn = parm[1];
   const Point cn{-3 * pa / 4, pa / 2}, cs{-pa / 4, -pa / 2};
   std::vector<Record_> records = {
       {PE_HORIZON_POLYGON, 0, {{-pa, -pa / 4}, {-pa, pa / 4}, {pa, pa / 4}, {pa, -pa / 4}}},
@@ -458,7 +460,7 @@ int pe_hzn_cube_pcsminmax(pe_projcs_t* projcs, double min[2], double max[2]) {
     pe_parameter_t* option = pe_projcs_parameters_ptr(copy)[15];
     if (option != nullptr) pe_parameter_value_set(option, 0.0);
     constexpr double kP = 0.7853981635974483;
-    const double p[8] = {-kPi, 0, kQ_, kP, kPi, 0, kQ_, -kP};
+    const double p[8] = {-Common::pi, 0, kQ_, kP, Common::pi, 0, kQ_, -kP};
     for (int i = 0; i < 8; ++i) points[i] = p[i];
   }
   const int result = extent_of(copy, points, 4, min, max);

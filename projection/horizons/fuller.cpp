@@ -1,6 +1,7 @@
 #include <cmath>
 #include <vector>
 
+#include "common/numeric_constants.h"
 #include "projection/geodesy/geodesic.h"
 #include "projection/geodesy/geodetic_line.h"
 #include "projection/geodesy/latitudes.h"
@@ -49,14 +50,14 @@ const Point kG_[22] = {
     {-2.126549206367851, -0.1823405689792385},
     {3.050043317471483, -0.04015796681551367},
     {2.363005911721598, -0.8754529085432856},
-    {kPi, -1.122184401755338},
-    {kPi, -0.6358628385013074},
-    {kPi, 0.9824080928728772},
-    {kPi, 0.127571313122641},
-    {kPi, -0.056962465614681844},
-    {kPi, -1.282554680535921},
-    {0, kHalf_pi},
-    {0, -kHalf_pi},
+    {Common::pi, -1.122184401755338},
+    {Common::pi, -0.6358628385013074},
+    {Common::pi, 0.9824080928728772},
+    {Common::pi, 0.127571313122641},
+    {Common::pi, -0.056962465614681844},
+    {Common::pi, -1.282554680535921},
+    {0, Common::half_pi},
+    {0, -Common::half_pi},
 };
 
 // V1 ... V26 (index 0 unused): x = k s / 4, y = m t / 6 in radii, with the
@@ -154,15 +155,15 @@ std::vector<Point> sliver_(double a, int gi, int gj, bool end_cap, bool unwrap) 
   if (e.size() != 260) return {};
   const int end = end_cap ? 541 : 529;
   std::vector<Point> ring(end + 2);
-  const double theta = pe_delta(azimuth_(a, e[0], kG_[gj]) + kHalf_pi);
+  const double theta = pe_delta(azimuth_(a, e[0], kG_[gj]) + Common::half_pi);
   for (int m = 0; m <= 12; ++m) ring[m] = at_(a, e[0], w, theta + m * 0.2617993877991494);
   for (int t = 1; t <= 258; ++t) {
     const double az = azimuth_(a, e[t], kG_[gj]);
-    ring[12 + t] = at_(a, e[t], w, pe_delta(az - kHalf_pi));
-    ring[end - t + 1] = at_(a, e[t], w, pe_delta(az + kHalf_pi));
+    ring[12 + t] = at_(a, e[t], w, pe_delta(az - Common::half_pi));
+    ring[end - t + 1] = at_(a, e[t], w, pe_delta(az + Common::half_pi));
   }
   if (end_cap) {
-    const double theta_end = pe_delta(azimuth_(a, kG_[gj], kG_[gi]) + kHalf_pi);
+    const double theta_end = pe_delta(azimuth_(a, kG_[gj], kG_[gi]) + Common::half_pi);
     for (int m = 0; m <= 12; ++m) ring[271 + m] = at_(a, kG_[gj], w, theta_end + m * 0.2617993877991494);
   } else {
     ring[271] = kG_[gj];
@@ -170,7 +171,7 @@ std::vector<Point> sliver_(double a, int gi, int gj, bool end_cap, bool unwrap) 
   ring[end + 1] = ring[0];
   if (unwrap)
     for (Point& p : ring)
-      if (p.x < 0) p.x += kTwo_pi;
+      if (p.x < 0) p.x += Common::two_pi;
   return ring;
 }
 
@@ -192,17 +193,17 @@ std::vector<Point> pole_face_(double a, int g0, int g1, int g2, double sign) {
   for (int j = i; j < 260; ++j) turn.push_back(w[j]);
   for (int j = 1; j < 260; ++j) {
     Point p = second[j];
-    if (sign * p.x < sign * lk) p.x += sign * kTwo_pi;
+    if (sign * p.x < sign * lk) p.x += sign * Common::two_pi;
     turn.push_back(p);
   }
   for (int j = 1; j < 260; ++j) turn.push_back(third[j]);
   for (int j = 1; j <= k - 1; ++j) turn.push_back(w[j]);
   std::vector<Point> ring(turn);
-  for (const Point& p : turn) ring.push_back({p.x - sign * kTwo_pi, p.y});
+  for (const Point& p : turn) ring.push_back({p.x - sign * Common::two_pi, p.y});
   const Point first = ring.front();
-  ring.push_back({first.x - sign * 2 * kTwo_pi, first.y});
-  ring.push_back({first.x - sign * 2 * kTwo_pi, sign * kHalf_pi});
-  ring.push_back({first.x, sign * kHalf_pi});
+  ring.push_back({first.x - sign * 2 * Common::two_pi, first.y});
+  ring.push_back({first.x - sign * 2 * Common::two_pi, sign * Common::half_pi});
+  ring.push_back({first.x, sign * Common::half_pi});
   ring.push_back(first);
   return ring;
 }
@@ -242,11 +243,11 @@ pe_horizon_t* pe_hzn_fuller_horizon_gcs(const double sph[2], const double parm[1
   int32_t replicate = sign_replicate_(ring);
   if (f.unwrap > 0) {
     for (Point& p : ring)
-      if (p.x < 0) p.x += kTwo_pi;
+      if (p.x < 0) p.x += Common::two_pi;
     replicate = PE_HORIZON_REPLICATE_WEST;
   } else if (f.unwrap < 0) {
     for (Point& p : ring)
-      if (p.x > 0) p.x -= kTwo_pi;
+      if (p.x > 0) p.x -= Common::two_pi;
     replicate = PE_HORIZON_REPLICATE_EAST;
   }
   if (layout == 117) replicate = PE_HORIZON_REPLICATE_WEST;
@@ -270,14 +271,14 @@ pe_horizon_t* pe_hzn_fuller_horizon_pcs(const double sph[2], const double parm[1
   const double u = lg > 6 ? 1.0 : lg > 2 ? 0.1 : 0.01;
   for (int v : kOutline_) {
     const Point p = net_(v);
-    const double theta = kV_[v].theta * kDegree, delta = kV_[v].delta * kDegree;
-    if (delta <= kPi || pe_eq(delta, kPi)) {
+    const double theta = kV_[v].theta * Common::radians_per_degree, delta = kV_[v].delta * Common::radians_per_degree;
+    if (delta <= Common::pi || pe_eq(delta, Common::pi)) {
       const double d = u / std::sin(delta / 2);
       ring.push_back({p.x * a + d * std::cos(theta), p.y * a + d * std::sin(theta)});
     } else {
-      const int n = static_cast<int>((delta - kPi) / 0.1308996938995747 + 1 + 0.05);
+      const int n = static_cast<int>((delta - Common::pi) / 0.1308996938995747 + 1 + 0.05);
       for (int i = 0; i < n; ++i) {
-        const double t = pe_delta(theta - (delta - kPi) / 2 + i * 0.1308996938995747);
+        const double t = pe_delta(theta - (delta - Common::pi) / 2 + i * 0.1308996938995747);
         ring.push_back({p.x * a + u * std::cos(t), p.y * a + u * std::sin(t)});
       }
     }
@@ -336,7 +337,7 @@ std::vector<Point> raster_piece_(double a, int code, const std::vector<int>& lis
   const bool polar = code == 10 || code == 15;
   auto point = [](int index) {
     Point p = kG_[std::abs(index)];
-    if (index < 0) p.x = -kPi;
+    if (index < 0) p.x = -Common::pi;
     return p;
   };
   std::vector<Point> ring;
@@ -346,10 +347,10 @@ std::vector<Point> raster_piece_(double a, int code, const std::vector<int>& lis
     const Point p = point(from), q = point(to);
     double d = 0;
     pe_geodesic_distance(a, 0.0, p.x, p.y, q.x, q.y, &d, nullptr, nullptr);
-    const int n = static_cast<int>(d / a * 57.29577951308232 * 4 + 0.5);
+    const int n = static_cast<int>(d / a * Common::degrees_per_radian * 4 + 0.5);
     std::vector<Point> edge = densify_(a, p, q, n + 1);
     if (edge.empty()) edge = {p, q};
-    auto side = [](int index) { return index < 0 ? -kPi : kPi; };
+    auto side = [](int index) { return index < 0 ? -Common::pi : Common::pi; };
     if (crossing || polar) {
       if (meridian_(from) && meridian_(to) && crossing) {
         for (Point& r : edge) r.x = side(from);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/numeric_constants.h"
 #include "projection/conversions/geog_proj.h"
 #include "projection/geodesy/latitudes.h"
 #include "projection/geodesy/numeric_internal.h"
@@ -113,7 +114,7 @@ int pe_point_to_horizon_relation(pe_projcs_t* projcs, const pe_horizon_t* horizo
   } else {
     return -1;
   }
-  const int result = relation_(horizon, kind == PE_HORIZON_POINT_GEOGRAPHIC, x, y, pe_two_pi_ / f);
+  const int result = relation_(horizon, kind == PE_HORIZON_POINT_GEOGRAPHIC, x, y, Common::two_pi / f);
   pe_horizon_del(built);
   return result;
 }
@@ -138,10 +139,10 @@ double pe_convergence_angle(pe_projcs_t* projcs, int kind, double x, double y, i
   }
 
   // A step of pi/2 * 1e-7 radians of rectifying latitude northward.
-  constexpr double kStep = 1.5707963267948966e-07;
-  constexpr double kBelow_pole = 1.570796169715264;  // pi/2 - the step
+  constexpr double kStep = Common::half_pi * 1e-7;
+  constexpr double kBelow_pole = Common::half_pi - kStep;
   double p[4] = {lambda, phi, lambda, 0.0};
-  if (pe_eq(std::fabs(phi * u), pe_half_pi_) == 0) {
+  if (pe_eq(std::fabs(phi * u), Common::half_pi) == 0) {
     p[3] = pe_mu_to_phi(e2, pe_phi_to_mu(e2, phi * u) + kStep) / u;
   } else {
     pe_pcsinfo_t* info = pe_pcsinfo_generate_extended(projcs, 0);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/numeric_constants.h"
 #include "projection/conversions/geog_proj.h"
 #include "projection/core/parmlist.h"
 #include "projection/core/projlist.h"
@@ -106,8 +107,8 @@ pe_horizon_t* project(pe_horizon_t* horizon, const pe_prj_vector_t* projection, 
 }
 
 int32_t centre_replicate(double centre) {
-  if (centre > -kHalf_pi && centre < kHalf_pi) return PE_HORIZON_REPLICATE_BOTH;
-  return centre >= kHalf_pi ? PE_HORIZON_REPLICATE_WEST : PE_HORIZON_REPLICATE_EAST;
+  if (centre > -Common::half_pi && centre < Common::half_pi) return PE_HORIZON_REPLICATE_BOTH;
+  return centre >= Common::half_pi ? PE_HORIZON_REPLICATE_WEST : PE_HORIZON_REPLICATE_EAST;
 }
 
 int code_of(double value) { return static_cast<int>(value + 0.001); }

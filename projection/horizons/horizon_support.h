@@ -8,6 +8,8 @@
 #include <initializer_list>
 #include <vector>
 
+#include "common/numeric_constants.h"
+
 namespace Kaldo_pelltide {
 namespace Projection {
 
@@ -20,17 +22,12 @@ struct pe_parameter_t;
 
 namespace Horizons {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kHalf_pi = 1.5707963267948966;
-constexpr double kTwo_pi = 6.283185307179586;
-constexpr double kDegree = 0.017453292519943295;
 constexpr double kQuarter_degree = 0.004363323129985824;
 constexpr double kTenth_degree = 0.0017453292519943296;
-constexpr double kHorizon_delta = 2e-7;           // kept from a cut meridian
-constexpr double kRadian_delta = 2e-13;           // world outlines from +-180 degrees
-constexpr double kMeter_delta = 1e-6;             // inset of rectangular projected outlines
-constexpr double kEps = 3.552713678800501e-15;    // 2^-48
-constexpr double kWide_turn = 6.283185507179586;  // 2 pi + 2e-7: boxes round the whole turn
+constexpr double kHorizon_delta = 2e-7;                         // kept from a cut meridian
+constexpr double kRadian_delta = 2e-13;                         // world outlines from +-180 degrees
+constexpr double kMeter_delta = 1e-6;                           // inset of rectangular projected outlines
+constexpr double kWide_turn = Common::two_pi + kHorizon_delta;  // boxes round the whole turn
 constexpr double kDeg89 = 1.5533430342749532;
 constexpr double kDeg46 = 0.8028514559173916;
 constexpr double kDeg179 = 3.12413936106985;

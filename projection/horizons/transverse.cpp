@@ -1,6 +1,7 @@
 #include <cmath>
 #include <vector>
 
+#include "common/numeric_constants.h"
 #include "projection/geodesy/geodesic.h"
 #include "projection/geodesy/latitudes.h"
 #include "projection/horizons/builders.h"
@@ -32,13 +33,13 @@ constexpr double kLocal_cap_ = 1.5707363267948966;   // pi/2 - 6e-5
 constexpr double kHalf_degree_ = 0.008726646259971648;
 constexpr double kPole_margin_ = 1.9999999999999998e-05;
 
-bool sphere_(const double sph[2]) { return sph[1] < kEps; }
+bool sphere_(const double sph[2]) { return sph[1] < Common::negligible; }
 bool near_(double x, double y) { return pe_eq(x, y) != 0; }
-bool near_zero_(double x) { return x == 0.0 || std::fabs(x) <= kEps; }
+bool near_zero_(double x) { return x == 0.0 || std::fabs(x) <= Common::negligible; }
 
 // The band of half-width w degrees around the central meridian.
 pe_horizon_t* band_(double cm, double w, double south, double north) {
-  const double half = w * kDegree;
+  const double half = w * Common::radians_per_degree;
   const int32_t replicate = std::fabs(cm) <= half ? PE_HORIZON_REPLICATE_BOTH
                             : cm > half           ? PE_HORIZON_REPLICATE_WEST
                                                   : PE_HORIZON_REPLICATE_EAST;
@@ -49,9 +50,9 @@ pe_horizon_t* band_(double cm, double w, double south, double north) {
 // degree around the two singular points joined by a sliver along the back
 // half of the equator.
 pe_horizon_t* singular_ring_(const double sph[2], double cm) {
-  const double a = sph[0], e2 = sph[1], radius = a * kDegree;
-  const double c1 = cm >= 0 ? cm - 270 * kDegree : cm + 90 * kDegree;
-  const double c2 = c1 + kPi;
+  const double a = sph[0], e2 = sph[1], radius = a * Common::radians_per_degree;
+  const double c1 = cm >= 0 ? cm - 270 * Common::radians_per_degree : cm + 90 * Common::radians_per_degree;
+  const double c2 = c1 + Common::pi;
   std::vector<Point> points;
   points.reserve(2890);
   auto circle = [&](double centre, double first_azimuth, double kept_from, double kept_to) {
@@ -59,19 +60,19 @@ pe_horizon_t* singular_ring_(const double sph[2], double cm) {
       const double az = first_azimuth + i * kQuarter_degree;
       Point p{0, 0};
       pe_geodesic_coordinate(a, e2, centre, 0.0, radius, az, &p.x, &p.y);
-      if (p.x - centre > kHalf_pi) p.x -= kTwo_pi;
-      if (p.x - centre < -kHalf_pi) p.x += kTwo_pi;
+      if (p.x - centre > Common::half_pi) p.x -= Common::two_pi;
+      if (p.x - centre < -Common::half_pi) p.x += Common::two_pi;
       if ((az >= kept_from && az <= kept_to) || std::fabs(p.y) >= kHorizon_delta) points.push_back(p);
     }
   };
-  circle(c1, kHalf_pi, kPi, kTwo_pi);
-  points.push_back({c1 + kDegree, kHorizon_delta});
-  points.push_back({c2 - kDegree, kHorizon_delta});
-  circle(c2, -kHalf_pi, 0.0, kPi);
-  points.push_back({c2 - kDegree, -kHorizon_delta});
-  points.push_back({c1 + kDegree, -kHorizon_delta});
+  circle(c1, Common::half_pi, Common::pi, Common::two_pi);
+  points.push_back({c1 + Common::radians_per_degree, kHorizon_delta});
+  points.push_back({c2 - Common::radians_per_degree, kHorizon_delta});
+  circle(c2, -Common::half_pi, 0.0, Common::pi);
+  points.push_back({c2 - Common::radians_per_degree, -kHorizon_delta});
+  points.push_back({c1 + Common::radians_per_degree, -kHorizon_delta});
   points.push_back(points.front());
-  const double limit = 89 * kDegree;
+  const double limit = 89 * Common::radians_per_degree;
   const int32_t replicate = std::fabs(cm) >= limit ? PE_HORIZON_REPLICATE_BOTH
                             : cm >= 0              ? PE_HORIZON_REPLICATE_EAST
                                                    : PE_HORIZON_REPLICATE_WEST;
@@ -100,13 +101,13 @@ pe_horizon_t* stepped_outline_() {
   std::vector<Point> q;
   q.reserve(421);
   const double d = kQuarter_degree;
-  q.push_back({0, kHalf_pi});
-  for (int i = 1; i <= 39; ++i) q.push_back({30 * kDegree, kHalf_pi - i * d});
-  for (int i = 0; i < 20; ++i) q.push_back({30 * kDegree + i * d, 80 * kDegree});
-  for (int i = 0; i < 40; ++i) q.push_back({35 * kDegree, 80 * kDegree - i * d});
-  for (int i = 0; i < 40; ++i) q.push_back({35 * kDegree + i * d, 70 * kDegree});
-  for (int i = 0; i < 280; ++i) q.push_back({45 * kDegree, 70 * kDegree - i * d});
-  q.push_back({45 * kDegree, 0});
+  q.push_back({0, Common::half_pi});
+  for (int i = 1; i <= 39; ++i) q.push_back({30 * Common::radians_per_degree, Common::half_pi - i * d});
+  for (int i = 0; i < 20; ++i) q.push_back({30 * Common::radians_per_degree + i * d, 80 * Common::radians_per_degree});
+  for (int i = 0; i < 40; ++i) q.push_back({35 * Common::radians_per_degree, 80 * Common::radians_per_degree - i * d});
+  for (int i = 0; i < 40; ++i) q.push_back({35 * Common::radians_per_degree + i * d, 70 * Common::radians_per_degree});
+  for (int i = 0; i < 280; ++i) q.push_back({45 * Common::radians_per_degree, 70 * Common::radians_per_degree - i * d});
+  q.push_back({45 * Common::radians_per_degree, 0});
   std::vector<Point> points(q);
   for (int i = 419; i >= 1; --i) points.push_back({q[i].x, -q[i].y});
   for (int i = 0; i <= 420; ++i) points.push_back({-q[i].x, -q[i].y});
@@ -143,7 +144,7 @@ struct Transverse_ {
 
 double local_radius_(double phic) {
   const double p = std::fabs(phic);
-  return p > 0 && p < kHalf_degree_ ? kHalf_pi - p - 5.9999999999999995e-05 : kLocal_cap_;
+  return p > 0 && p < kHalf_degree_ ? Common::half_pi - p - 5.9999999999999995e-05 : kLocal_cap_;
 }
 
 double igac_radius_(double phic) {
@@ -156,18 +157,18 @@ pe_horizon_t* horizon_gcs_(const Transverse_& z, const double sph[2], const doub
   const double a = sph[0], cm = pe_delta(parm[2]);
   switch (z.kind) {
     case Kind_::gauss_kruger:
-      return sphere_(sph) ? singular_ring_(sph, cm) : band_(cm, 45, -kHalf_pi, kHalf_pi);
+      return sphere_(sph) ? singular_ring_(sph, cm) : band_(cm, 45, -Common::half_pi, Common::half_pi);
     case Kind_::complex:
       return sphere_(sph) ? singular_ring_(sph, cm) : band_(cm, 80, -kDeg89, kDeg89);
     case Kind_::cassini: {
-      if (!sphere_(sph)) return band_(cm, 45, -kHalf_pi, kHalf_pi);
+      if (!sphere_(sph)) return band_(cm, 45, -Common::half_pi, Common::half_pi);
       const double d = kHorizon_delta;
-      const double x1 = cm >= 0 ? cm - 270 * kDegree - d : cm + 90 * kDegree - d;
-      const double x2 = cm >= 0 ? cm - 90 * kDegree + d : cm + 270 * kDegree + d;
+      const double x1 = cm >= 0 ? cm - 270 * Common::radians_per_degree - d : cm + 90 * Common::radians_per_degree - d;
+      const double x2 = cm >= 0 ? cm - 90 * Common::radians_per_degree + d : cm + 270 * Common::radians_per_degree + d;
       pe_horizon_t* h = single(PE_HORIZON_POLYGON, 0,
-                               std::fabs(cm) >= kHalf_pi ? PE_HORIZON_REPLICATE_BOTH
-                               : cm >= 0                 ? PE_HORIZON_REPLICATE_EAST
-                                                         : PE_HORIZON_REPLICATE_WEST,
+                               std::fabs(cm) >= Common::half_pi ? PE_HORIZON_REPLICATE_BOTH
+                               : cm >= 0                        ? PE_HORIZON_REPLICATE_EAST
+                                                                : PE_HORIZON_REPLICATE_WEST,
                                5);
       if (h == nullptr) return nullptr;
       const double points[10] = {x1, -d, x1, d, x2, d, x2, -d, x1, -d};
@@ -182,7 +183,7 @@ pe_horizon_t* horizon_gcs_(const Transverse_& z, const double sph[2], const doub
       return pe_horizon_gcs_circle_setup(a, 0.0, parm[10], parm[11], r, 0.25);
     }
     case Kind_::nzmg:
-      return pe_horizon_gcs_circle_setup(a, sph[1], parm[2], parm[6], 20 * kDegree, 0.25);
+      return pe_horizon_gcs_circle_setup(a, sph[1], parm[2], parm[6], 20 * Common::radians_per_degree, 0.25);
   }
   return nullptr;
 }
@@ -195,19 +196,19 @@ pe_horizon_t* horizon_pcs_(const Transverse_& z, const double sph[2], const doub
       return project(stepped_outline_(), z.projection, sph, parm);
     case Kind_::complex:
       if (sphere_(sph)) return sphere_outline_(sph, parm);
-      return project(traced_box_(80 * kDegree, kDeg89_up_), z.projection, sph, parm);
+      return project(traced_box_(80 * Common::radians_per_degree, kDeg89_up_), z.projection, sph, parm);
     case Kind_::cassini: {
       if (sphere_(sph)) {
         const double k = parm[5], phi0 = parm[6];
-        return box(-kHalf_pi * a * k, (-kPi - phi0) * a * k, kHalf_pi * a * k, (kPi - phi0) * a * k,
-                   PE_HORIZON_REPLICATE_NONE);
+        return box(-Common::half_pi * a * k, (-Common::pi - phi0) * a * k, Common::half_pi * a * k,
+                   (Common::pi - phi0) * a * k, PE_HORIZON_REPLICATE_NONE);
       }
       std::vector<Point> lune;
       lune.reserve(3601);
-      lune.push_back({0, kHalf_pi});
-      for (int i = 899; i >= -899; --i) lune.push_back({45 * kDegree, i * kTenth_degree});
-      lune.push_back({0, -kHalf_pi});
-      for (int i = -899; i <= 899; ++i) lune.push_back({-45 * kDegree, i * kTenth_degree});
+      lune.push_back({0, Common::half_pi});
+      for (int i = 899; i >= -899; --i) lune.push_back({45 * Common::radians_per_degree, i * kTenth_degree});
+      lune.push_back({0, -Common::half_pi});
+      for (int i = -899; i <= 899; ++i) lune.push_back({-45 * Common::radians_per_degree, i * kTenth_degree});
       lune.push_back(lune.front());
       return project(ring(lune, 1, PE_HORIZON_REPLICATE_NONE), z.projection, sph, parm);
     }
@@ -227,8 +228,8 @@ pe_horizon_t* horizon_pcs_(const Transverse_& z, const double sph[2], const doub
       return h;
     }
     case Kind_::nzmg:
-      return project(pe_horizon_pcs_circle_setup(a, sph[1], parm[2], parm[6], 20 * kDegree, 0.25), z.projection, sph,
-                     parm, false);
+      return project(pe_horizon_pcs_circle_setup(a, sph[1], parm[2], parm[6], 20 * Common::radians_per_degree, 0.25),
+                     z.projection, sph, parm, false);
   }
   return nullptr;
 }
@@ -278,11 +279,12 @@ int info_(const Transverse_& z, pe_pcsinfo_t* info, pe_projcs_t*, const double s
       } else {
         info->pole_codes = 0x60;
       }
-      const bool polar = near_(std::fabs(phic), kHalf_pi);
-      set_(info, PE_PCSINFO_CENTRAL_MERIDIAN_VERTICAL, polar || near_zero_(alpha) || near_(std::fabs(alpha), kPi));
-      if (near_(phic, kHalf_pi)) {
-        info->central_meridian = pe_delta(kPi - alpha) / f;
-      } else if (near_(phic, -kHalf_pi)) {
+      const bool polar = near_(std::fabs(phic), Common::half_pi);
+      set_(info, PE_PCSINFO_CENTRAL_MERIDIAN_VERTICAL,
+           polar || near_zero_(alpha) || near_(std::fabs(alpha), Common::pi));
+      if (near_(phic, Common::half_pi)) {
+        info->central_meridian = pe_delta(Common::pi - alpha) / f;
+      } else if (near_(phic, -Common::half_pi)) {
         info->central_meridian = alpha / f;
       } else {
         info->central_meridian = parm[10] / f;
@@ -320,7 +322,7 @@ int pcsminmax_(const Transverse_& z, pe_projcs_t* projcs, double min[2], double 
   if (copy == nullptr) return 0;
   Setup setup;
   prepare(copy, &setup);
-  const double b = kHalf_pi, cut = -2e-10;  // radians; extent_of converts to the unit
+  const double b = Common::half_pi, cut = -2e-10;  // radians; extent_of converts to the unit
   double points[8];
   if (sphere_(setup.sphere)) {
     const double gk[8] = {-b, 0, 2 * b, 0, b, 0, 2 * b, cut};

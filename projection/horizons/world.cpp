@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "common/numeric_constants.h"
 #include "projection/core/parmlist.h"
 #include "projection/geodesy/latitude_constants.h"
 #include "projection/geodesy/latitudes.h"
@@ -51,7 +52,7 @@ struct World_ {
 
 constexpr int32_t kSp1_ = 100025, kAux_ = 100035, kCentral_parallel_ = 100020, kOption_ = 100036;
 
-bool sphere_(const double sph[2]) { return sph[1] < kEps; }
+bool sphere_(const double sph[2]) { return sph[1] < Common::negligible; }
 
 // Radius of the auxiliary sphere and the latitude a standard parallel
 // stands for on it.
@@ -82,61 +83,61 @@ pe_horizon_t* box_pcs_(const World_& w, const double sph[2], const double parm[1
   const double a = sph[0], e2 = sph[1], phi1 = parm[3];
   switch (w.code) {
     case 43001:  // Plate_Carree
-      return rectangle_(kPi * a, -kHalf_pi * a, kHalf_pi * a);
+      return rectangle_(Common::pi * a, -Common::half_pi * a, Common::half_pi * a);
     case 43002:  // Equidistant_Cylindrical
-      return rectangle_(kPi * a * std::cos(phi1), -kHalf_pi * a, kHalf_pi * a);
+      return rectangle_(Common::pi * a * std::cos(phi1), -Common::half_pi * a, Common::half_pi * a);
     case 43102: {
       double p = 0.0;
       const double r = aux_radius_(w.code, sph, parm, &p);
-      return rectangle_(kPi * r * std::cos(p), -kHalf_pi * r, kHalf_pi * r);
+      return rectangle_(Common::pi * r * std::cos(p), -Common::half_pi * r, Common::half_pi * r);
     }
     case 43061: {  // Equidistant_Cylindrical_Ellipsoidal
-      const bool zero = std::fabs(phi1) <= kEps;
+      const bool zero = std::fabs(phi1) <= Common::negligible;
       const double divisor = sphere_(sph) || zero ? 1.0 : pe_w(e2, phi1);
       const double c = zero ? 1.0 : std::cos(phi1);
-      const double y = kHalf_pi * (sphere_(sph) ? a : pe_rect_r(a, e2));
-      return rectangle_(kPi * a * c / divisor, -y, y);
+      const double y = Common::half_pi * (sphere_(sph) ? a : pe_rect_r(a, e2));
+      return rectangle_(Common::pi * a * c / divisor, -y, y);
     }
     case 43003:
     case 43103: {  // Miller_Cylindrical and its auxiliary sphere
       const double r = w.code == 43003 ? a : aux_radius_(w.code, sph, parm, nullptr);
-      return rectangle_(kPi * r, -1.842730034701113 * r / 0.8, 1.8427300347011126 * r / 0.8);
+      return rectangle_(Common::pi * r, -1.842730034701113 * r / 0.8, 1.8427300347011126 * r / 0.8);
     }
     case 43016: {  // Gall_Stereographic
       const double y = 0.9999999999999999 * (a + a / std::sqrt(2.0));
-      return rectangle_(kPi * a / std::sqrt(2.0), -y, y);
+      return rectangle_(Common::pi * a / std::sqrt(2.0), -y, y);
     }
     case 43017: {  // Behrmann: standard parallel 30 degrees
       constexpr double kCos30 = 0.8660254037844386, k30 = 0.5235987755982988;
-      if (sphere_(sph)) return rectangle_(kPi * a * kCos30, -a / kCos30, a / kCos30);
+      if (sphere_(sph)) return rectangle_(Common::pi * a * kCos30, -a / kCos30, a / kCos30);
       const double e = std::sqrt(e2), k0 = kCos30 / pe_w(e2, k30);
       const double y = (1.0 - (1.0 - e2) * std::log((1.0 - e) / (1.0 + e)) / (2.0 * e)) * a / (2.0 * k0);
-      return rectangle_(kPi * a * k0, -y, y);
+      return rectangle_(Common::pi * a * k0, -y, y);
     }
     case 43034: {  // Cylindrical_Equal_Area
-      if (std::fabs(phi1) == kHalf_pi || pe_eq(std::fabs(phi1), kHalf_pi)) return nullptr;
+      if (std::fabs(phi1) == Common::half_pi || pe_eq(std::fabs(phi1), Common::half_pi)) return nullptr;
       if (sphere_(sph)) {
         const double c = std::cos(phi1);
-        return rectangle_(kPi * a * c, -a / c, a / c);
+        return rectangle_(Common::pi * a * c, -a / c, a / c);
       }
       const double k0 = std::cos(phi1) / pe_w(e2, phi1), rq = pe_auth_r(a, e2);
       const double y = rq * rq / (a * k0);
-      return rectangle_(kPi * a * k0, -y, y);
+      return rectangle_(Common::pi * a * k0, -y, y);
     }
     case 43004: {  // Mercator, cut at +-89 degrees
       if (sphere_(sph)) {
         const double k = a * std::cos(phi1);
-        return rectangle_(kPi * k, kMercator_south_ * k, kMercator_north_ * k);
+        return rectangle_(Common::pi * k, kMercator_south_ * k, kMercator_north_ * k);
       }
       const double k = a * std::cos(phi1) / pe_w(e2, phi1);
-      auto y = [&](double phi) { return k * std::log(std::tan(pe_phi_to_chi(e2, phi) / 2.0 + 0.7853981633974483)); };
-      return rectangle_(kPi * k, y(-kDeg89), y(kDeg89));
+      auto y = [&](double phi) { return k * std::log(std::tan(pe_phi_to_chi(e2, phi) / 2.0 + Common::quarter_pi)); };
+      return rectangle_(Common::pi * k, y(-kDeg89), y(kDeg89));
     }
     case 43104: {
       double p = 0.0;
       const double r = aux_radius_(w.code, sph, parm, &p);
       const double k = r * std::cos(p);
-      return rectangle_(kPi * k, kMercator_south_ * k, kMercator_north_ * k);
+      return rectangle_(Common::pi * k, kMercator_south_ * k, kMercator_north_ * k);
     }
     default:
       return nullptr;
@@ -146,13 +147,13 @@ pe_horizon_t* box_pcs_(const World_& w, const double sph[2], const double parm[1
 // The normal-cylindrical box between the latitudes -limit and limit.
 pe_horizon_t* cut_box_(double centre_meridian, double limit) {
   const double l = pe_delta(centre_meridian);
-  const double cut = l > 0.0 ? l - kPi : l + kPi;
+  const double cut = l > 0.0 ? l - Common::pi : l + Common::pi;
   if (std::isnan(cut)) return box(0.0, -limit, 0.0, limit, PE_HORIZON_REPLICATE_NONE);
   if (std::fabs(cut) <= kHorizon_delta)
-    return box(cut + kHorizon_delta, -limit, cut + kTwo_pi - kHorizon_delta, limit, PE_HORIZON_REPLICATE_WEST);
+    return box(cut + kHorizon_delta, -limit, cut + Common::two_pi - kHorizon_delta, limit, PE_HORIZON_REPLICATE_WEST);
   if (cut < -kHorizon_delta)
-    return box(cut + kHorizon_delta, -limit, cut + kTwo_pi - kHorizon_delta, limit, PE_HORIZON_REPLICATE_BOTH);
-  return box(cut - kTwo_pi + kHorizon_delta, -limit, cut - kHorizon_delta, limit, PE_HORIZON_REPLICATE_BOTH);
+    return box(cut + kHorizon_delta, -limit, cut + Common::two_pi - kHorizon_delta, limit, PE_HORIZON_REPLICATE_BOTH);
+  return box(cut - Common::two_pi + kHorizon_delta, -limit, cut - kHorizon_delta, limit, PE_HORIZON_REPLICATE_BOTH);
 }
 
 pe_horizon_t* mercator_auxs_gcs_(const double sph[2], const double parm[16]) {
@@ -189,22 +190,22 @@ bool strip_(pe_horizon_t* record, double lambda, int part) {
   Writer w{record->coord};
   auto put = [&w](double x, double y) { w.put(x, y); };
   if (part == 0) {
-    for (int j = 0; j <= 719; ++j) put(lambda - e, -kHalf_pi + j * q);
-    put(lambda - e, kHalf_pi);
-    for (int j = 0; j <= 719; ++j) put(lambda + e, kHalf_pi - j * q);
-    put(lambda + e, -kHalf_pi);
-    put(lambda - e, -kHalf_pi);
+    for (int j = 0; j <= 719; ++j) put(lambda - e, -Common::half_pi + j * q);
+    put(lambda - e, Common::half_pi);
+    for (int j = 0; j <= 719; ++j) put(lambda + e, Common::half_pi - j * q);
+    put(lambda + e, -Common::half_pi);
+    put(lambda - e, -Common::half_pi);
   } else if (part > 0) {
     put(lambda, 0.0);
     for (int j = 1; j <= 359; ++j) put(lambda - e, j * q);
-    put(lambda - e, kHalf_pi);
-    for (int j = 0; j <= 359; ++j) put(lambda + e, kHalf_pi - j * q);
+    put(lambda - e, Common::half_pi);
+    for (int j = 0; j <= 359; ++j) put(lambda + e, Common::half_pi - j * q);
     put(lambda, 0.0);
   } else {
     put(lambda, 0.0);
     for (int j = 1; j <= 359; ++j) put(lambda + e, -j * q);
-    put(lambda + e, -kHalf_pi);
-    for (int j = 0; j <= 359; ++j) put(lambda - e, -kHalf_pi + j * q);
+    put(lambda + e, -Common::half_pi);
+    for (int j = 0; j <= 359; ++j) put(lambda - e, -Common::half_pi + j * q);
     put(lambda, 0.0);
   }
   return true;
@@ -217,8 +218,16 @@ pe_horizon_t* goode_gcs_(const double sph[2], const double parm[16]) {
     int part;
   };
   static const Cut kLayouts[2][5] = {
-      {{kPi, 0}, {-40 * kDegree, 1}, {-100 * kDegree, -1}, {-20 * kDegree, -1}, {80 * kDegree, -1}},
-      {{kPi, 0}, {-100 * kDegree, 1}, {60 * kDegree, 1}, {-60 * kDegree, -1}, {100 * kDegree, -1}},
+      {{Common::pi, 0},
+       {-40 * Common::radians_per_degree, 1},
+       {-100 * Common::radians_per_degree, -1},
+       {-20 * Common::radians_per_degree, -1},
+       {80 * Common::radians_per_degree, -1}},
+      {{Common::pi, 0},
+       {-100 * Common::radians_per_degree, 1},
+       {60 * Common::radians_per_degree, 1},
+       {-60 * Common::radians_per_degree, -1},
+       {100 * Common::radians_per_degree, -1}},
   };
   const Cut* cuts = kLayouts[code_of(parm[15]) - 1];
   const double centre = pe_delta(parm[2]);
@@ -251,35 +260,37 @@ pe_horizon_t* goode_pcs_(const World_& w, const double sph[2], const double parm
   auto put = [&out](double x, double y) { out.put(x, y); };
   for (int j = 0; j < 6; ++j) {
     const Segment& s = segments[j];
-    const double a = s.along * kDegree;
-    put(s.start * kDegree, s.type > 0 ? kHalf_pi : -kHalf_pi);
+    const double a = s.along * Common::radians_per_degree;
+    put(s.start * Common::radians_per_degree, s.type > 0 ? Common::half_pi : -Common::half_pi);
     switch (s.type) {
       case -1:
-        for (int k = 1; k <= 719; ++k) put(a + e, -kHalf_pi + k * q);
+        for (int k = 1; k <= 719; ++k) put(a + e, -Common::half_pi + k * q);
         break;
       case 1:
-        for (int k = 1; k <= 719; ++k) put(a - e, kHalf_pi - k * q);
+        for (int k = 1; k <= 719; ++k) put(a - e, Common::half_pi - k * q);
         break;
       case 2:
-        for (int k = 1; k <= 359; ++k) put(a - e, kHalf_pi - k * q);
+        for (int k = 1; k <= 359; ++k) put(a - e, Common::half_pi - k * q);
         put(a, 0.0);
         for (int k = 1; k <= 359; ++k) put(a + e, k * q);
         break;
       default:
-        for (int k = 1; k <= 359; ++k) put(a + e, -kHalf_pi + k * q);
+        for (int k = 1; k <= 359; ++k) put(a + e, -Common::half_pi + k * q);
         put(a, 0.0);
         for (int k = 1; k <= 359; ++k) put(a - e, -k * q);
         break;
     }
   }
-  put(segments[0].start * kDegree, -kHalf_pi);
+  put(segments[0].start * Common::radians_per_degree, -Common::half_pi);
   return project(h, w.projection, sph, parm);
 }
 
 pe_horizon_t* seven_points_(double l) {
   pe_horizon_t* h = single(PE_HORIZON_POLYGON, 1, PE_HORIZON_REPLICATE_NONE, 7);
   if (h == nullptr) return nullptr;
-  const double points[14] = {-l, -kHalf_pi, -l, 0.0, -l, kHalf_pi, l, kHalf_pi, l, 0.0, l, -kHalf_pi, -l, -kHalf_pi};
+  const double points[14] = {-l, -Common::half_pi, -l, 0.0, -l, Common::half_pi,
+                             l,  Common::half_pi,  l,  0.0, l,  -Common::half_pi,
+                             -l, -Common::half_pi};
   for (int i = 0; i < 14; ++i) h->coord[i] = points[i];
   return h;
 }
@@ -341,7 +352,7 @@ int info_(const World_& w, pe_pcsinfo_t* info, pe_projcs_t* projcs, const double
       break;
     case Info_::winkel_tripel: {
       // Poles on the edge: points when the standard parallel is a pole.
-      const bool points = std::fabs(parm[3]) == kHalf_pi || pe_eq(std::fabs(parm[3]), kHalf_pi);
+      const bool points = std::fabs(parm[3]) == Common::half_pi || pe_eq(std::fabs(parm[3]), Common::half_pi);
       info->pole_codes = points ? 0x55 : 0x99;
       info->flags |= kHull | kWorld | kVertical;
       if (!points) info->flags |= kDensify;
@@ -406,13 +417,13 @@ int pcsminmax_(const World_& w, pe_projcs_t* projcs, double min[2], double max[2
   int result = 1;
   if (w.extent == Extent_::loximuthal) {
     const double c = loximuthal_widest_(parm[6]);
-    double points[] = {0.0, kHalf_pi, 0.0, -kHalf_pi, kPi, c, -kPi, c};
+    double points[] = {0.0, Common::half_pi, 0.0, -Common::half_pi, Common::pi, c, -Common::pi, c};
     result = extent_of(copy, points, 4, min, max);
   } else if (w.extent == Extent_::goode) {
-    double points[] = {-kPi, 0.0, 0.0, kHalf_pi, kPi, 0.0, 0.0, -kHalf_pi};
+    double points[] = {-Common::pi, 0.0, 0.0, Common::half_pi, Common::pi, 0.0, 0.0, -Common::half_pi};
     result = extent_of(copy, points, 4, min, max);
   } else {
-    double points[] = {-kPi, -limit, kPi, limit};
+    double points[] = {-Common::pi, -limit, Common::pi, limit};
     result = extent_of(copy, points, 2, min, max);
   }
   pe_projcs_del(copy);

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "common/numeric_constants.h"
 #include "projection/methods/parameter_checks.h"
 #include "projection/methods/routine_support.h"
 #include "projection/methods/vectors.h"
@@ -23,7 +24,7 @@ int pe_prj_aitoff_fwd(const double sphere[2], const double parm[16], int n, doub
     const double phi = y;
     const double l = dl * 0.5;
     const double c = std::acos(std::cos(phi) * std::cos(l));
-    const double k = std::fabs(c) <= m::kNegligible ? 1.0 : c / std::sin(c);
+    const double k = std::fabs(c) <= Common::negligible ? 1.0 : c / std::sin(c);
     x = 2.0 * a * k * std::cos(phi) * std::sin(l);
     y = a * k * std::sin(phi);
   });
@@ -36,7 +37,7 @@ int pe_prj_aitoff_inv(const double sphere[2], const double parm[16], int n, doub
     const double rho = std::sqrt(d * d + y * y);
     const double s = std::sin(rho / a);
     const double q = std::cos(rho / a) * rho;
-    if (std::fabs(q) <= m::kNegligible) {
+    if (std::fabs(q) <= Common::negligible) {
       x = pe_delta(parm[2]);
       y = 0.0;
       return;

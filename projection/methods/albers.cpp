@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "common/numeric_constants.h"
 #include "projection/geodesy/complex.h"
 #include "projection/geodesy/latitude_constants.h"
 #include "projection/methods/conic_support.h"
@@ -26,12 +27,13 @@ namespace {
 
 namespace m = Methods;
 
-bool negligible_(double x) { return std::fabs(x) <= m::kNegligible; }
+bool negligible_(double x) { return std::fabs(x) <= Common::negligible; }
 
 // Opposite parallels at the poles describe no projection.
 bool rejected_(const double parm[16]) {
   const double phi1 = parm[3];
-  return m::opposite_parallels(parm) && (phi1 >= 0.0 ? pe_eq(phi1, m::kHalf_pi) : pe_eq(phi1, -m::kHalf_pi)) != 0;
+  return m::opposite_parallels(parm) &&
+         (phi1 >= 0.0 ? pe_eq(phi1, Common::half_pi) : pe_eq(phi1, -Common::half_pi)) != 0;
 }
 
 int pe_prj_albers_constants(pe_constants_t* constants, const double sphere[2], const double parm[16]) {
@@ -135,13 +137,13 @@ int pe_prj_albers_inv(const double sphere[2], const double parm[16], int n, doub
         const double s = spherical ? y / d[4] + d[5] : y / d[5] + d[6];
         lambda = spherical ? x / d[3] : x / d[4];
         if (s > 1.0 || s < -1.0)
-          phi = s > 0.0 ? m::kHalf_pi : -m::kHalf_pi;
+          phi = s > 0.0 ? Common::half_pi : -Common::half_pi;
         else if (negligible_(s))
           phi = 0.0;
         else if (pe_eq(s, 1.0) != 0)
-          phi = m::kHalf_pi;
+          phi = Common::half_pi;
         else if (pe_eq(s, -1.0) != 0)
-          phi = -m::kHalf_pi;
+          phi = -Common::half_pi;
         else
           phi = to_phi(std::asin(s));
       } else {

@@ -1,3 +1,4 @@
+#include "common/numeric_constants.h"
 #include "projection/methods/parameter_checks.h"
 #include "projection/methods/routine_support.h"
 #include "projection/methods/vectors.h"
@@ -68,8 +69,8 @@ int pe_prj_behrmann_fwd(const double sphere[2], const double parm[16], int n, do
 
 // The latitude of the authalic sine u, by the iteration of Snyder's 3-16.
 double latitude_(double u, double e2, const double* d) {
-  if (u == 0.0 || std::fabs(u) <= m::kNegligible) return 0.0;
-  if (m::at_limit(u, 1.0)) return std::copysign(m::kHalf_pi, u);
+  if (u == 0.0 || std::fabs(u) <= Common::negligible) return 0.0;
+  if (m::at_limit(u, 1.0)) return std::copysign(Common::half_pi, u);
   const double q = u * d[6];
   double phi = std::asin(q * 0.5);
   double next = phi;

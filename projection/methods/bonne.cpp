@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "common/numeric_constants.h"
 #include "projection/geodesy/complex.h"
 #include "projection/geodesy/latitude_constants.h"
 #include "projection/methods/parameter_checks.h"
@@ -41,7 +42,7 @@ int pe_prj_bonne_fwd(const double sphere[2], const double parm[16], int n, doubl
   return m::with_constants(pe_prj_bonne_constants, sphere, parm, ivals, dvals, [&](int32_t*, double* d) {
     const double a = sphere[0], e2 = sphere[1], phi1 = parm[3];
     const bool spherical = m::is_sphere(sphere);
-    const bool sinusoidal = std::fabs(phi1) <= m::kNegligible;
+    const bool sinusoidal = std::fabs(phi1) <= Common::negligible;
     return m::each_pair(n, coord, [&](double& x, double& y) {
       const double dl = m::delta(x - parm[2]);
       const double phi = y;
@@ -72,7 +73,7 @@ int pe_prj_bonne_inv(const double sphere[2], const double parm[16], int n, doubl
   return m::with_constants(pe_prj_bonne_constants, sphere, parm, ivals, dvals, [&](int32_t*, double* d) {
     const double a = sphere[0], e2 = sphere[1], phi1 = parm[3];
     const bool spherical = m::is_sphere(sphere);
-    const bool sinusoidal = std::fabs(phi1) <= m::kNegligible;
+    const bool sinusoidal = std::fabs(phi1) <= Common::negligible;
     return m::each_pair(n, coord, [&](double& x, double& y) {
       double phi, dl;
       if (sinusoidal) {

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "common/numeric_constants.h"
 #include "projection/geodesy/latitude_constants.h"
 #include "projection/methods/parameter_checks.h"
 #include "projection/methods/routine_support.h"
@@ -36,10 +37,10 @@ int pe_prj_cassini_constants(pe_constants_t* constants, const double sphere[2], 
 
 // cos and sin of an angle, exactly 0 a hair from a quarter and a half turn.
 double cos_exact_(double v) {
-  return std::fabs(v - m::kHalf_pi) < kExact_ || std::fabs(v + m::kHalf_pi) < kExact_ ? 0.0 : std::cos(v);
+  return std::fabs(v - Common::half_pi) < kExact_ || std::fabs(v + Common::half_pi) < kExact_ ? 0.0 : std::cos(v);
 }
 double sin_exact_(double v) {
-  return std::fabs(v - m::kPi) < kExact_ || std::fabs(v + m::kPi) < kExact_ ? 0.0 : std::sin(v);
+  return std::fabs(v - Common::pi) < kExact_ || std::fabs(v + Common::pi) < kExact_ ? 0.0 : std::sin(v);
 }
 
 int pe_prj_cassini_fwd(const double sphere[2], const double parm[16], int n, double* coord, int32_t* ivals,
@@ -89,7 +90,7 @@ int pe_prj_cassini_inv(const double sphere[2], const double parm[16], int n, dou
         const double dd = y / (k0 * a) + parm[6];
         const double xx = x / (k0 * a);
         double tan_x, cos_x;
-        if (std::fabs(xx) > m::kHalf_pi && pe_eq(std::fabs(xx), m::kHalf_pi)) {
+        if (std::fabs(xx) > Common::half_pi && pe_eq(std::fabs(xx), Common::half_pi)) {
           tan_x = std::copysign(1e100, xx);
           cos_x = 0.0;
         } else {

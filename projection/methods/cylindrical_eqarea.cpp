@@ -1,3 +1,4 @@
+#include "common/numeric_constants.h"
 #include "projection/geodesy/latitude_constants.h"
 #include "projection/methods/parameter_checks.h"
 #include "projection/methods/routine_support.h"
@@ -75,8 +76,8 @@ int pe_prj_cylindrical_eqarea_inv(const double sphere[2], const double parm[16],
       coord[i] = m::delta(coord[i] / d[0] + parm[2]);
       double phi;
       if (s > 1.0 || s < -1.0 || m::at_limit(s, 1.0)) {
-        phi = std::copysign(m::kHalf_pi, s);
-      } else if (s == 0.0 || std::fabs(s) <= m::kNegligible) {
+        phi = std::copysign(Common::half_pi, s);
+      } else if (s == 0.0 || std::fabs(s) <= Common::negligible) {
         phi = 0.0;
       } else {
         phi = std::asin(s);

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "common/numeric_constants.h"
 #include "projection/methods/parameter_checks.h"
 #include "projection/methods/routine_support.h"
 #include "projection/methods/vectors.h"
@@ -27,7 +28,7 @@ int pe_prj_eckert_vi_fwd(const double sphere[2], const double parm[16], int n, d
     double theta = phi;
     for (int step = 0; step < 52; ++step) {
       const double d = (std::sin(theta) + theta - k) / (1.0 + std::cos(theta));
-      if (d == 0.0 || std::fabs(d) <= m::kNegligible) break;
+      if (d == 0.0 || std::fabs(d) <= Common::negligible) break;
       theta -= d;
     }
     x = (1.0 + std::cos(theta)) * a * dl / 2.267508027238226;

@@ -1,3 +1,4 @@
+#include "common/numeric_constants.h"
 #include "projection/geodesy/latitude_constants.h"
 #include "projection/methods/parameter_checks.h"
 #include "projection/methods/routine_support.h"
@@ -28,7 +29,7 @@ int pe_prj_equidistant_cylindrical_ellipsoidal_constants(pe_constants_t* constan
   if (d == nullptr) return -1;
   const double a = sphere[0];
   const double phi1 = parm[3];
-  const bool equator = std::fabs(phi1) <= m::kNegligible;
+  const bool equator = std::fabs(phi1) <= Common::negligible;
   d[0] = equator ? a : a * std::cos(phi1);
   if (!spherical) {
     d[1] = equator ? 1.0 : pe_w(sphere[1], phi1);

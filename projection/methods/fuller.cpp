@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "common/numeric_constants.h"
 #include "projection/geodesy/geodesic.h"
 #include "projection/geodesy/latitudes.h"
 #include "projection/geodesy/utilities.h"
@@ -80,10 +81,10 @@ struct Placement_ {
 
 constexpr double kSixty_ = 1.0471975511965979;
 const Placement_ kPlacements_[24] = {
-    {0, 0, 0.0},          {-5, 7, -kSixty_},      {-3, 5, 0.0},           {-1, 7, kSixty_}, {5, 5, 0.0},
-    {9, 5, 0.0},          {11, -1, 0.0},          {-7, 1, m::kPi},        {-5, -1, 0.0},    {-3, 1, m::kPi},
-    {-1, -1, 0.0},        {1, 1, m::kPi},         {3, -1, 0.0},           {5, 1, m::kPi},   {7, -1, 0.0},
-    {9, 1, m::kPi},       {-7, -7, -2 * kSixty_}, {-5, -5, m::kPi},       {-1, -5, m::kPi}, {3, -5, m::kPi},
+    {0, 0, 0.0},          {-5, 7, -kSixty_},      {-3, 5, 0.0},           {-1, 7, kSixty_},     {5, 5, 0.0},
+    {9, 5, 0.0},          {11, -1, 0.0},          {-7, 1, Common::pi},    {-5, -1, 0.0},        {-3, 1, Common::pi},
+    {-1, -1, 0.0},        {1, 1, Common::pi},     {3, -1, 0.0},           {5, 1, Common::pi},   {7, -1, 0.0},
+    {9, 1, Common::pi},   {-7, -7, -2 * kSixty_}, {-5, -5, Common::pi},   {-1, -5, Common::pi}, {3, -5, Common::pi},
     {5, -7, 2 * kSixty_}, {-9, -5, kSixty_},      {-3, -7, -2 * kSixty_}, {-9, -1, 0.0},
 };
 
@@ -233,11 +234,11 @@ int pe_prj_fuller_fwd(const double sphere[2], const double parm[16], int n, doub
     } else if (face == 17) {
       // The centre itself, to rounding, stays with piece 17; the third cut
       // off meets it there.
-      const bool centre = std::fabs(u) <= m::kNegligible * a && std::fabs(v) <= m::kNegligible * a;
+      const bool centre = std::fabs(u) <= Common::negligible * a && std::fabs(v) <= Common::negligible * a;
       bool third = !centre && pe_is_point_in_triangle(0.0, kC_ * a, -kB_ * a / 2, -kC_ * a / 2, 0.0, 0.0, u, v);
       if (!third && !centre) {
         const double angle = std::atan2(v, u);
-        third = angle > m::kHalf_pi || angle < -2.617993877991494;
+        third = angle > Common::half_pi || angle < -2.617993877991494;
       }
       piece = third ? 22 : 17;
     }
@@ -332,7 +333,7 @@ int pe_prj_fuller_inv(const double sphere[2], const double parm[16], int n, doub
     double phi, lambda, h;
     pe_cart_to_curv(a, 0.0, mm / g * a, f / g * a, kK_ / g * a, &phi, &lambda, &h);
     turn_back_(a, kFaces_[face], &lambda, &phi);
-    coord[i] = m::at_limit(phi) ? m::kPi : lambda;
+    coord[i] = m::at_limit(phi) ? Common::pi : lambda;
     coord[i + 1] = phi;
     ++converted;
   }

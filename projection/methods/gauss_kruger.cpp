@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "common/numeric_constants.h"
 #include "projection/geodesy/latitude_constants.h"
 #include "projection/methods/parameter_checks.h"
 #include "projection/methods/routine_support.h"
@@ -297,10 +298,10 @@ int pe_prj_gauss_kruger_fwd(const double sphere[2], const double parm[16], int n
         const double dl = m::delta(coord[i] - lambda0);
         const double phi = coord[i + 1];
         double c, t;
-        if (pe_eq(phi, m::kHalf_pi)) {
+        if (pe_eq(phi, Common::half_pi)) {
           c = kPole_cosine_;
           t = kPole_tangent_;
-        } else if (pe_eq(phi, -m::kHalf_pi)) {
+        } else if (pe_eq(phi, -Common::half_pi)) {
           c = kPole_cosine_;
           t = -kPole_tangent_;
         } else {
@@ -319,9 +320,9 @@ int pe_prj_gauss_kruger_fwd(const double sphere[2], const double parm[16], int n
       const double dl = m::delta(coord[i] - lambda0);
       const double phi = coord[i + 1];
       Latitude_terms_ t;
-      if (pe_eq(phi, m::kHalf_pi)) {
+      if (pe_eq(phi, Common::half_pi)) {
         t = series.terms(m::kPole_substitute, &kPole_cosine_);
-      } else if (pe_eq(phi, -m::kHalf_pi)) {
+      } else if (pe_eq(phi, -Common::half_pi)) {
         t = series.terms(-m::kPole_substitute, &kPole_cosine_);
       } else {
         t = series.terms(phi);
@@ -569,7 +570,7 @@ int pe_prj_gauss_kruger_inv(const double sphere[2], const double parm[16], int n
       double dl, phi;
       // Far beyond the zone the series folds over and the solution may
       // leave the globe; such a latitude is no answer.
-      if (!solver.solve(&dl, &phi) || !(std::fabs(phi) <= m::kHalf_pi || pe_eq(std::fabs(phi), m::kHalf_pi))) {
+      if (!solver.solve(&dl, &phi) || !(std::fabs(phi) <= Common::half_pi || pe_eq(std::fabs(phi), Common::half_pi))) {
         coord[i] = coord[i + 1] = pe_double_nan();
         continue;
       }

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "common/numeric_constants.h"
 #include "projection/methods/azimuthal_support.h"
 #include "projection/methods/vectors.h"
 #include "projection/support/numbers.h"
@@ -35,7 +36,7 @@ int pe_prj_gnomonic_fwd(const double sphere[2], const double parm[16], int n, do
       const double dlambda = m::delta(coord[i] - lambda0), phi = coord[i + 1];
       const double cp = std::cos(phi), cl = std::cos(dlambda);
       const double cos_c = sin0 * std::sin(phi) + cos0 * cp * cl;
-      if (cos_c > m::kNegligible) {
+      if (cos_c > Common::negligible) {
         const double k = a / cos_c;
         coord[i] = k * cp * std::sin(dlambda);
         coord[i + 1] = k * (cos0 * std::sin(phi) - sin0 * cp * cl);
@@ -58,7 +59,7 @@ int pe_prj_gnomonic_inv(const double sphere[2], const double parm[16], int n, do
       const double x = coord[i], y = coord[i + 1];
       const double rho = std::sqrt(x * x + y * y);
       double lambda = 0.0, phi = phi0;
-      if (!(rho == 0.0 || rho <= m::kNegligible)) {
+      if (!(rho == 0.0 || rho <= Common::negligible)) {
         const double c = std::atan(rho / a), sc = std::sin(c), cc = std::cos(c);
         if (!(cc > 0.0)) {  // only a NaN gets here
           coord[i] = coord[i + 1] = pe_double_nan();

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "common/numeric_constants.h"
 #include "projection/methods/parameter_checks.h"
 #include "projection/methods/routine_support.h"
 #include "projection/methods/vectors.h"
@@ -33,7 +34,7 @@ int pe_prj_hammer_aitoff_inv(const double sphere[2], const double parm[16], int 
   return m::each_pair(n, coord, [&](double& x, double& y) {
     const double phi = std::asin(y * std::sqrt(16.0 * a * a - 4.0 * y * y - x * x) / (4.0 * a * a));
     double dl;
-    if (std::fabs(y) <= m::kNegligible) {
+    if (std::fabs(y) <= Common::negligible) {
       dl = 4.0 * std::asin(x / (4.0 * a));
     } else if (m::at_limit(phi)) {
       dl = 0.0;

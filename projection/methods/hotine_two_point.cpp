@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "common/numeric_constants.h"
 #include "projection/geodesy/geodesic.h"
 #include "projection/geodesy/latitude_constants.h"
 #include "projection/methods/hotine.h"
@@ -52,27 +53,27 @@ bool fill_(double* d, const double sphere[2], const double parm[16], int selecto
   const double psi2 = m::Hotine::isometric(e2, phi2, block);
 
   // The shorter way between the two meridians.
-  if (lambda1 - lambda2 > m::kPi) lambda2 += 2.0 * m::kPi;
-  if (lambda1 - lambda2 < -m::kPi) lambda2 -= 2.0 * m::kPi;
+  if (lambda1 - lambda2 > Common::pi) lambda2 += 2.0 * Common::pi;
+  if (lambda1 - lambda2 < -Common::pi) lambda2 -= 2.0 * Common::pi;
   const double j = std::tanh(0.5 * b * (psi1 + psi2) + ap.ln_e);
   const double p = std::tanh(0.5 * b * (psi1 - psi2));
   const double lambda0 =
       pe_delta(0.5 * (lambda1 + lambda2) - std::atan(std::tan(0.5 * b * (lambda1 - lambda2)) * j / p) / b);
 
   double gamma0;
-  if (e2 >= m::kNegligible || phi1 != 0.0) {
+  if (e2 >= Common::negligible || phi1 != 0.0) {
     gamma0 = std::atan(std::sin(b * pe_delta(lambda1 - lambda0)) / std::sinh(b * psi1 + ap.ln_e));
   } else {
     // On a sphere from a point of the equator the quotient can be 0/0: the
     // great circle's own azimuth there.
     pe_geodesic_distance(sphere[0], 0.0, lambda1, 0.0, pe_delta(lambda2), phi2, nullptr, &gamma0, nullptr);
-    if (gamma0 > m::kHalf_pi) gamma0 -= m::kPi;
-    if (gamma0 < -m::kHalf_pi) gamma0 += m::kPi;
+    if (gamma0 > Common::half_pi) gamma0 -= Common::pi;
+    if (gamma0 < -Common::half_pi) gamma0 += Common::pi;
   }
   const double sin_alpha = ap.d * std::sin(gamma0);
   if (!(sin_alpha >= -1.0 && sin_alpha <= 1.0)) return false;
   const double alpha_c = std::asin(sin_alpha);
-  const double cos_alpha = std::fabs(alpha_c) == m::kHalf_pi ? 0.0 : std::cos(alpha_c);
+  const double cos_alpha = std::fabs(alpha_c) == Common::half_pi ? 0.0 : std::cos(alpha_c);
   const double lambda_c = pe_delta(lambda0 + m::Hotine::centre_offset(ap, gamma0));
   m::Hotine::store_line(d, ap, lambda0, gamma0, sin_alpha, cos_alpha, lambda_c);
   return true;

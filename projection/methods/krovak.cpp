@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "common/numeric_constants.h"
 #include "projection/geodesy/complex.h"
 #include "projection/geodesy/latitude_constants.h"
 #include "projection/methods/parameter_checks.h"
@@ -43,7 +44,7 @@ int pe_prj_krovak_constants(pe_constants_t* constants, const double sphere[2], c
   d[2] = std::cos(alpha1);
   d[3] = std::sin(alpha1);
   d[4] = n;
-  const double f = std::cos(phi_p) / (n * std::pow(std::tan(m::kQuarter_pi - phi_p * 0.5), n));
+  const double f = std::cos(phi_p) / (n * std::pow(std::tan(Common::quarter_pi - phi_p * 0.5), n));
   if (spherical) {
     d[5] = a * k0 * f;
     return k;
@@ -57,13 +58,13 @@ int pe_prj_krovak_constants(pe_constants_t* constants, const double sphere[2], c
   const double u0 = std::asin(s / b);
   d[5] = r * k0 * f;
   d[6] = b;
-  d[7] = std::tan(u0 * 0.5 + m::kQuarter_pi) / std::pow(std::tan(chi_c * 0.5 + m::kQuarter_pi), b);
-  d[8] = m::kPi / b;
+  d[7] = std::tan(u0 * 0.5 + Common::quarter_pi) / std::pow(std::tan(chi_c * 0.5 + Common::quarter_pi), b);
+  d[8] = Common::pi / b;
   return k;
 }
 
 // No cone for a pseudo standard parallel at the equator.
-bool degenerate_(const double parm[16]) { return std::fabs(parm[3]) <= m::kNegligible; }
+bool degenerate_(const double parm[16]) { return std::fabs(parm[3]) <= Common::negligible; }
 
 int pe_prj_krovak_fwd(const double sphere[2], const double parm[16], int n, double* coord, int32_t* ivals,
                       double* dvals) {
@@ -86,18 +87,18 @@ int pe_prj_krovak_fwd(const double sphere[2], const double parm[16], int n, doub
           continue;
         }
         const double chi = pe_phi_to_chi_wconst(e2, coord[i + 1], d + 9);
-        u = 2.0 * (std::atan(d[7] * std::pow(std::tan(chi * 0.5 + m::kQuarter_pi), d[6])) - m::kQuarter_pi);
+        u = 2.0 * (std::atan(d[7] * std::pow(std::tan(chi * 0.5 + Common::quarter_pi), d[6])) - Common::quarter_pi);
         v = d[6] * lambda;
       }
       const double s = std::asin(std::sin(u) * d[2] + std::cos(u) * d[3] * std::cos(v));
       const double dd = std::atan2(std::sin(v) * std::cos(u), d[2] * std::cos(u) * std::cos(v) - d[3] * std::sin(u));
       double rho;
-      if (s >= m::kHalf_pi || pe_eq(s, m::kHalf_pi)) {
+      if (s >= Common::half_pi || pe_eq(s, Common::half_pi)) {
         rho = cn >= 0.0 ? 0.0 : c * std::pow(2.7755575615628914e-15, cn);
-      } else if (s <= -m::kHalf_pi || pe_eq(s, -m::kHalf_pi)) {
+      } else if (s <= -Common::half_pi || pe_eq(s, -Common::half_pi)) {
         rho = cn < 0.0 ? 0.0 : c * std::pow(366869134531383.0, cn);
       } else {
-        rho = c * std::pow(std::tan(m::kQuarter_pi - s * 0.5), cn);
+        rho = c * std::pow(std::tan(Common::quarter_pi - s * 0.5), cn);
       }
       const double eps = cn * dd;
       const double xx = sx * rho * std::cos(eps);
@@ -119,7 +120,7 @@ int pe_prj_krovak_inv(const double sphere[2], const double parm[16], int n, doub
     const double cn = d[4], c = d[5];
     const double sx = parm[12], sy = parm[13];
     const double omega = pe_delta(parm[14]);
-    const bool turned = omega != 0.0 && std::fabs(omega) > m::kNegligible;
+    const bool turned = omega != 0.0 && std::fabs(omega) > Common::negligible;
     int converted = 0;
     for (int i = 0; i < 2 * n; i += 2) {
       double x = coord[i], y = coord[i + 1];
@@ -136,7 +137,7 @@ int pe_prj_krovak_inv(const double sphere[2], const double parm[16], int n, doub
         eps = std::atan2(yy, -xx);
         if (cn < 0.0) rho = -rho;
       }
-      const double s = 2.0 * (m::kQuarter_pi - std::atan(std::pow(rho / c, 1.0 / cn)));
+      const double s = 2.0 * (Common::quarter_pi - std::atan(std::pow(rho / c, 1.0 / cn)));
       const double dd = eps / cn;
       const double u = std::asin(std::sin(s) * d[2] - std::cos(s) * d[3] * std::cos(dd));
       const double v = std::atan2(std::sin(dd) * std::cos(s), d[2] * std::cos(s) * std::cos(dd) + d[3] * std::sin(s));
@@ -151,7 +152,7 @@ int pe_prj_krovak_inv(const double sphere[2], const double parm[16], int n, doub
           continue;
         }
         const double chi =
-            2.0 * (std::atan(std::pow(std::tan(u * 0.5 + m::kQuarter_pi) / d[7], 1.0 / d[6])) - m::kQuarter_pi);
+            2.0 * (std::atan(std::pow(std::tan(u * 0.5 + Common::quarter_pi) / d[7], 1.0 / d[6])) - Common::quarter_pi);
         phi = pe_chi_to_phi_wconst(e2, chi, d + 9);
       }
       coord[i] = pe_delta(lambda + parm[10]);

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "common/numeric_constants.h"
 #include "projection/geodesy/complex.h"
 #include "projection/geodesy/latitude_constants.h"
 #include "projection/methods/parameter_checks.h"
@@ -76,14 +77,15 @@ int pe_prj_laborde_fwd(const double sphere[2], const double parm[16], int n, dou
       } else {
         const double sin_chi = std::sin(chi);
         const double p =
-            spherical ? chi : 2.0 * std::atan(c * std::pow((1.0 + sin_chi) / (1.0 - sin_chi), b * 0.5)) - m::kHalf_pi;
+            spherical ? chi
+                      : 2.0 * std::atan(c * std::pow((1.0 + sin_chi) / (1.0 - sin_chi), b * 0.5)) - Common::half_pi;
         sin_p = std::sin(p);
         cos_p = std::cos(p);
       }
       const double u1 = cos_s * cos_p * std::cos(l) + sin_s * sin_p;
       const double u2 = cos_s * sin_p - sin_s * cos_p * std::cos(l);
       const double w = cos_p * std::sin(l);
-      if (pe_zabs(u1, u2) <= m::kNegligible) {
+      if (pe_zabs(u1, u2) <= Common::negligible) {
         x = y = pe_double_nan();  // a pole of the oblique sphere
         return;
       }
@@ -107,7 +109,7 @@ pe_dcomp_t cubic_root_(pe_dcomp_t z, pe_dcomp_t g) {
     const pe_dcomp_t w2 = pe_dcomp_mult(w, w);
     const pe_dcomp_t w3 = pe_dcomp_mult(w2, w);
     const pe_dcomp_t residual = pe_dcomp_sub(z, pe_dcomp_add(w, pe_dcomp_mult(g, w3)));
-    if (std::fabs(residual.re) <= m::kNegligible && std::fabs(residual.im) <= m::kNegligible) return w;
+    if (std::fabs(residual.re) <= Common::negligible && std::fabs(residual.im) <= Common::negligible) return w;
     w = pe_dcomp_div(pe_dcomp_add(z, pe_dcomp_mult(two_g, w3)), pe_dcomp_add(one, pe_dcomp_mult(three_g, w2)));
   }
   return {pe_double_nan(), pe_double_nan()};
@@ -130,14 +132,14 @@ int pe_prj_laborde_inv(const double sphere[2], const double parm[16], int n, dou
       const double a1 = cos_s * s - sin_s * t;
       const double a2 = sin_s * s + cos_s * t;
       const double a3 = sin_p;
-      if (pe_zabs(a1, a3) <= m::kNegligible) {
-        y = a2 >= 0.0 ? m::kHalf_pi : -m::kHalf_pi;
+      if (pe_zabs(a1, a3) <= Common::negligible) {
+        y = a2 >= 0.0 ? Common::half_pi : -Common::half_pi;
         x = pe_delta(parm[10]);
         return;
       }
       x = pe_delta(parm[10] + std::atan2(a3, a1) / b);
       if (m::at_limit(a2, 1.0)) {
-        y = std::copysign(m::kHalf_pi, a2);
+        y = std::copysign(Common::half_pi, a2);
       } else {
         const double k = std::pow((1.0 + a2) / ((1.0 - a2) * c * c), 1.0 / b);
         const double chi = std::asin(1.0 - 2.0 / (k + 1.0));

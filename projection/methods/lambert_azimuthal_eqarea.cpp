@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/numeric_constants.h"
 #include "projection/geodesy/complex.h"
 #include "projection/geodesy/latitude_constants.h"
 #include "projection/methods/azimuthal_support.h"
@@ -27,7 +28,7 @@ namespace {
 namespace m = Methods;
 using m::Centre;
 
-bool negligible_(double x) { return x == 0.0 || std::fabs(x) <= m::kNegligible; }
+bool negligible_(double x) { return x == 0.0 || std::fabs(x) <= Common::negligible; }
 
 int pe_prj_lambert_azimuthal_eqarea_constants(pe_constants_t* constants, const double sphere[2],
                                               const double parm[16]) {
@@ -76,8 +77,8 @@ int pe_prj_lambert_azimuthal_eqarea_fwd(const double sphere[2], const double par
           const double sl = std::sin(lambda), cl = std::cos(lambda);
           if (centre != Centre::other) {
             const bool north = centre == Centre::north;
-            const double rho =
-                radius2 * (north ? std::sin(m::kQuarter_pi - beta / 2.0) : std::cos(m::kQuarter_pi - beta / 2.0));
+            const double rho = radius2 * (north ? std::sin(Common::quarter_pi - beta / 2.0)
+                                                : std::cos(Common::quarter_pi - beta / 2.0));
             coord[i] = rho * sl;
             coord[i + 1] = (north ? -rho : rho) * cl;
             continue;
@@ -109,7 +110,7 @@ int pe_prj_lambert_azimuthal_eqarea_inv(const double sphere[2], const double par
                                const double x = coord[i], y = coord[i + 1];
                                const double rho = pe_zabs(x, y);
                                double lambda = 0.0, phi = phi0;
-                               if (!(rho == 0.0 || rho <= m::kNegligible)) {
+                               if (!(rho == 0.0 || rho <= Common::negligible)) {
                                  if (spherical) {
                                    const double c = 2.0 * std::asin(std::min(1.0, rho / (2.0 * a)));
                                    const double sc = std::sin(c), cc = std::cos(c);

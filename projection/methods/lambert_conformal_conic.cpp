@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "common/numeric_constants.h"
 #include "projection/geodesy/complex.h"
 #include "projection/geodesy/elliptic.h"
 #include "projection/geodesy/latitude_constants.h"
@@ -77,8 +78,8 @@ struct Cone_ {
   const double* chi;  // conformal latitude constants (ellipsoid)
 
   double t(double phi) const {
-    return spherical ? std::tan(m::kQuarter_pi - phi / 2.0)
-                     : std::tan(m::kQuarter_pi - pe_phi_to_chi_wconst(e2, phi, chi) / 2.0);
+    return spherical ? std::tan(Common::quarter_pi - phi / 2.0)
+                     : std::tan(Common::quarter_pi - pe_phi_to_chi_wconst(e2, phi, chi) / 2.0);
   }
   double m(double phi) const { return spherical ? std::cos(phi) : std::cos(phi) / pe_w(e2, phi); }
 };
@@ -236,7 +237,7 @@ int forward(const double sphere[2], const double parm[16], const double* d, bool
     const double lambda = delta(coord[i] - lambda0);
     double phi = coord[i + 1];
     double t;
-    if (std::fabs(phi) > kHalf_pi || at_limit(phi)) {
+    if (std::fabs(phi) > Common::half_pi || at_limit(phi)) {
       if (spherical) {
         t = phi >= 0.0 ? kSphere_north_t_ : kSphere_south_t_;
       } else {
@@ -267,11 +268,11 @@ int inverse(const double sphere[2], const double parm[16], const double* d, bool
     if (cone_n < 0.0) rho = -rho;
     const double theta = cone_n > 0.0 ? std::atan2(x, y) : std::atan2(-x, -y);
     const double t = std::pow(rho / af, 1.0 / cone_n);
-    const double chi = kHalf_pi - 2.0 * std::atan(t);
+    const double chi = Common::half_pi - 2.0 * std::atan(t);
     double lambda = theta / angle_factor;
     // On the far edge of a cone about meridian 0, +pi rather than -pi.
-    if (lambda0 == 0.0 && std::fabs(lambda) > kPi && std::fabs(lambda) < kPi + 1e-15)
-      lambda = lambda >= 0.0 ? kPi : -kPi;
+    if (lambda0 == 0.0 && std::fabs(lambda) > Common::pi && std::fabs(lambda) < Common::pi + 1e-15)
+      lambda = lambda >= 0.0 ? Common::pi : -Common::pi;
     coord[i] = pe_delta(lambda + lambda0);
     coord[i + 1] = spherical ? chi : pe_chi_to_phi_wconst(e2, chi, d + 3);
   }

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "common/numeric_constants.h"
 #include "projection/geodesy/complex.h"
 #include "projection/methods/parameter_checks.h"
 #include "projection/methods/routine_support.h"
@@ -49,7 +50,7 @@ int pe_prj_local_constants(pe_constants_t* constants, const double sphere[2], co
     const double eta = pe_phi_to_eta(e2, phi);
     return pe_zabs(a * std::cos(eta), b * std::sin(eta));
   };
-  const double phi2 = phi_c >= 0.0 ? m::kHalf_pi - phi_c : -m::kHalf_pi - phi_c;
+  const double phi2 = phi_c >= 0.0 ? Common::half_pi - phi_c : -Common::half_pi - phi_c;
   const double r0 = radius(phi_c), r2 = radius(phi2);
   const double psi_c = pe_phi_to_phig(e2, phi_c);
   const double psi2 = pe_phi_to_phig(e2, std::fabs(phi2));
@@ -57,7 +58,7 @@ int pe_prj_local_constants(pe_constants_t* constants, const double sphere[2], co
   const double c0 = r0 * std::cos(phi_c - psi_c);
   const double dd = r2 * std::cos(psi2 + std::fabs(phi_c));
   double t1 = c0, t2 = c0;
-  if (!(phi_c == 0.0 || std::fabs(phi_c) <= m::kNegligible || m::at_limit(phi_c))) {
+  if (!(phi_c == 0.0 || std::fabs(phi_c) <= Common::negligible || m::at_limit(phi_c))) {
     t1 = phi_c > 0.0 ? c0 - dd : c0 + dd;
     t2 = phi_c > 0.0 ? c0 + dd : c0 - dd;
   }

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "common/numeric_constants.h"
 #include "projection/methods/parameter_checks.h"
 #include "projection/methods/routine_support.h"
 #include "projection/methods/vectors.h"
@@ -27,7 +28,7 @@ Latitude_ latitude_(double phi) {
   if (m::at_limit(phi))
     return phi >= 0.0 ? Latitude_{m::kPole_substitute, 366869134531383.0}
                       : Latitude_{-m::kPole_substitute, 2.7755575615628914e-15};
-  return {phi, std::tan(m::kQuarter_pi + phi * 0.5)};
+  return {phi, std::tan(Common::quarter_pi + phi * 0.5)};
 }
 
 int pe_prj_loximuthal_fwd(const double sphere[2], const double parm[16], int n, double* coord, int32_t*, double*) {
@@ -58,7 +59,7 @@ int pe_prj_loximuthal_inv(const double sphere[2], const double parm[16], int n, 
       dl = x / (a * cos1);
     } else {
       phi = y / a + centre.phi;
-      dl = x / (a * (phi - centre.phi)) * std::log(std::tan(m::kQuarter_pi + phi * 0.5) / centre.t);
+      dl = x / (a * (phi - centre.phi)) * std::log(std::tan(Common::quarter_pi + phi * 0.5) / centre.t);
     }
     x = pe_delta(m::half_turn_snapped(dl) + parm[2]);
     y = phi;

@@ -1,3 +1,4 @@
+#include "common/numeric_constants.h"
 #include "projection/geodesy/latitude_constants.h"
 #include "projection/methods/parameter_checks.h"
 #include "projection/methods/routine_support.h"
@@ -65,11 +66,11 @@ int pe_prj_mercator_fwd(const double sphere[2], const double parm[16], int n, do
           ratio = phi >= 0.0 ? kNorth_pole_ratio_ : kSouth_pole_ratio_;
         } else {
           phi = phi >= 0.0 ? m::kPole_substitute : -m::kPole_substitute;
-          ratio = std::tan(pe_phi_to_chi_wconst(e2, phi, d + 2) * 0.5 + m::kQuarter_pi);
+          ratio = std::tan(pe_phi_to_chi_wconst(e2, phi, d + 2) * 0.5 + Common::quarter_pi);
         }
       } else {
         const double chi = spherical ? phi : pe_phi_to_chi_wconst(e2, phi, d + 2);
-        ratio = std::tan(chi * 0.5 + m::kQuarter_pi);
+        ratio = std::tan(chi * 0.5 + Common::quarter_pi);
       }
       coord[i] = r * m::delta(coord[i] - lambda0);
       coord[i + 1] = r * std::log(ratio);
@@ -87,7 +88,7 @@ int pe_prj_mercator_inv(const double sphere[2], const double parm[16], int n, do
     const double e2 = sphere[1];
     const bool spherical = m::is_sphere(sphere);
     for (int i = 0; i < 2 * n; i += 2) {
-      const double chi = m::kHalf_pi - 2.0 * std::atan(std::exp(-coord[i + 1] / r));
+      const double chi = Common::half_pi - 2.0 * std::atan(std::exp(-coord[i + 1] / r));
       coord[i + 1] = spherical ? chi : pe_chi_to_phi_wconst(e2, chi, d + 2);
       coord[i] = m::delta(coord[i] / r + lambda0);
     }

@@ -1,3 +1,4 @@
+#include "common/numeric_constants.h"
 #include "projection/methods/parameter_checks.h"
 #include "projection/methods/routine_support.h"
 #include "projection/methods/vectors.h"
@@ -21,7 +22,7 @@ int pe_prj_miller_cylindrical_fwd(const double sphere[2], const double parm[16],
   const double a = sphere[0];
   for (int i = 0; i < 2 * n; i += 2) {
     coord[i] = a * m::delta(coord[i] - parm[2]);
-    coord[i + 1] = a * std::log(std::tan(coord[i + 1] * 0.4 + m::kQuarter_pi)) / 0.8;
+    coord[i + 1] = a * std::log(std::tan(coord[i + 1] * 0.4 + Common::quarter_pi)) / 0.8;
   }
   return n;
 }

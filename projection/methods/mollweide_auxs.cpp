@@ -1,3 +1,4 @@
+#include "common/numeric_constants.h"
 #include "projection/methods/auxiliary_sphere.h"
 #include "projection/methods/parameter_checks.h"
 #include "projection/methods/vectors.h"
@@ -20,7 +21,7 @@ int pe_prj_mollweide_auxs_constants(pe_constants_t* constants, const double sphe
   const aux::Constants c = aux::attach(member_, constants, sphere, parm);
   if (c.dvals == nullptr) return c.count;
   c.dvals[0] = c.radius * 1.4142135623730951;
-  c.dvals[1] = c.dvals[0] / 1.5707963267948966;
+  c.dvals[1] = c.dvals[0] / Common::half_pi;
   return c.count;
 }
 

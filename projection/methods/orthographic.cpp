@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "common/numeric_constants.h"
 #include "projection/methods/azimuthal_support.h"
 #include "projection/methods/vectors.h"
 #include "projection/support/numbers.h"
@@ -59,7 +60,7 @@ int pe_prj_orthographic_inv(const double sphere[2], const double parm[16], int n
       const double x = coord[i], y = coord[i + 1];
       const double rho = std::sqrt(x * x + y * y);
       double lambda = 0.0, phi = phi0;
-      if (!(rho == 0.0 || rho <= m::kNegligible)) {
+      if (!(rho == 0.0 || rho <= Common::negligible)) {
         if (!(rho <= a)) {  // beyond the horizon, or NaN
           coord[i] = coord[i + 1] = pe_double_nan();
           continue;

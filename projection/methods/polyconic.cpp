@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "common/numeric_constants.h"
 #include "projection/geodesy/latitude_constants.h"
 #include "projection/methods/parameter_checks.h"
 #include "projection/methods/routine_support.h"
@@ -56,7 +57,7 @@ int pe_prj_polyconic_fwd(const double sphere[2], const double parm[16], int n, d
       const double phi = y;
       if (m::at_limit(phi)) {
         x = 0.0;
-        y = spherical ? a * (std::copysign(m::kHalf_pi, phi) - parm[6])
+        y = spherical ? a * (std::copysign(Common::half_pi, phi) - parm[6])
                       : pe_phi_to_mu_wconst(e2, phi, d + 6) * d[5] - d[0];
       } else if (phi == 0.0 || pe_eq(phi, 0.0)) {
         x = a * dl;
@@ -79,9 +80,9 @@ int pe_prj_polyconic_fwd(const double sphere[2], const double parm[16], int n, d
 
 // A latitude folded back into -pi/2..pi/2 across the pole it passed.
 double folded_(double phi) {
-  phi = std::fmod(phi, 2.0 * m::kPi);
+  phi = std::fmod(phi, 2.0 * Common::pi);
   for (int twice = 0; twice < 2; ++twice)
-    if (std::fabs(phi) > m::kHalf_pi) phi = std::copysign(m::kPi, phi) - phi;
+    if (std::fabs(phi) > Common::half_pi) phi = std::copysign(Common::pi, phi) - phi;
   return phi;
 }
 
@@ -159,9 +160,9 @@ int pe_prj_polyconic_inv(const double sphere[2], const double parm[16], int n, d
             e = std::atan2(t * x / nn, 1.0 - (v - pe_phi_to_mu_wconst(e2, phi, d + 6) * d[5]) * t / nn);
           }
           dl = e / std::sin(phi);
-          if (spherical && pe_eq(std::fabs(dl), m::kPi)) {
+          if (spherical && pe_eq(std::fabs(dl), Common::pi)) {
             dl = std::copysign(std::fabs(dl), x);
-            if (std::fabs(dl) > m::kPi) dl = std::copysign(m::kPi, dl);
+            if (std::fabs(dl) > Common::pi) dl = std::copysign(Common::pi, dl);
           }
         }
       }

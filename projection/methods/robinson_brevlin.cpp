@@ -1,3 +1,4 @@
+#include "common/numeric_constants.h"
 #include "projection/methods/parameter_checks.h"
 #include "projection/methods/robinson.h"
 #include "projection/methods/routine_support.h"
@@ -17,7 +18,7 @@ namespace m = Methods;
 const double kX_[20] = {0.9844, 0.9858, 0.9844, 0.9813, 0.9759, 0.9682, 0.9591, 0.9463, 0.9293, 0.9085,
                         0.8835, 0.8556, 0.8231, 0.7872, 0.7489, 0.7084, 0.6636, 0.6125, 0.5641, 0.5246};
 
-m::Robinson::Scales scales_(const double sphere[2]) { return {sphere[0], sphere[0] * m::kHalf_pi}; }
+m::Robinson::Scales scales_(const double sphere[2]) { return {sphere[0], sphere[0] * Common::half_pi}; }
 
 int pe_prj_robinson_brevlin_fwd(const double sphere[2], const double parm[16], int n, double* coord, int32_t*,
                                 double*) {

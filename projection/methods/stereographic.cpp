@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "common/numeric_constants.h"
 #include "projection/geodesy/complex.h"
 #include "projection/geodesy/latitude_constants.h"
 #include "projection/methods/parameter_checks.h"
@@ -30,8 +31,8 @@ enum Aspect_ { equatorial_, north_polar_, south_polar_, oblique_ };
 
 Aspect_ aspect_(double phi0) {
   if (phi0 == 0.0 || pe_eq(phi0, 0.0)) return equatorial_;
-  if (pe_eq(phi0, m::kHalf_pi)) return north_polar_;
-  if (pe_eq(phi0, -m::kHalf_pi)) return south_polar_;
+  if (pe_eq(phi0, Common::half_pi)) return north_polar_;
+  if (pe_eq(phi0, -Common::half_pi)) return south_polar_;
   return oblique_;
 }
 
@@ -84,13 +85,13 @@ int pe_prj_stereographic_fwd(const double sphere[2], const double parm[16], int 
           break;
         }
         case north_polar_: {
-          const double rho = polar_k * std::tan(m::kQuarter_pi - chi / 2.0);
+          const double rho = polar_k * std::tan(Common::quarter_pi - chi / 2.0);
           coord[i] = rho * sl;
           coord[i + 1] = -rho * cl;
           break;
         }
         case south_polar_: {
-          const double rho = polar_k * std::tan(chi / 2.0 + m::kQuarter_pi);
+          const double rho = polar_k * std::tan(chi / 2.0 + Common::quarter_pi);
           coord[i] = rho * sl;
           coord[i + 1] = rho * cl;
           break;
@@ -133,11 +134,11 @@ int pe_prj_stereographic_inv(const double sphere[2], const double parm[16], int 
             break;
           }
           case north_polar_:
-            phi = to_phi(m::kHalf_pi - 2.0 * std::atan(rho / k * e_factor));
+            phi = to_phi(Common::half_pi - 2.0 * std::atan(rho / k * e_factor));
             lambda = std::atan2(x, -y);
             break;
           case south_polar_:
-            phi = -to_phi(m::kHalf_pi - 2.0 * std::atan(rho / k * e_factor));
+            phi = -to_phi(Common::half_pi - 2.0 * std::atan(rho / k * e_factor));
             lambda = std::atan2(x, y);
             break;
           case oblique_: {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/numeric_constants.h"
 #include "projection/geodesy/complex.h"
 #include "projection/geodesy/latitude_constants.h"
 #include "projection/methods/routine_support.h"
@@ -36,7 +37,7 @@ int polar_stereographic_constants(bool north, pe_constants_t* constants, const d
   if (d == nullptr) return -1;
   const double a = sphere[0], phic = parm[3];
   if (spherical) {
-    d[0] = 2.0 * a * ((std::cos(std::fabs((north ? kHalf_pi : -kHalf_pi) - phic)) + 1.0) * 0.5);
+    d[0] = 2.0 * a * ((std::cos(std::fabs((north ? Common::half_pi : -Common::half_pi) - phic)) + 1.0) * 0.5);
     return k;
   }
   const double e2 = sphere[1], e = std::sqrt(e2), s = std::sin(phic);
@@ -59,7 +60,7 @@ int polar_stereographic_fwd(bool north, const double sphere[2], const double par
     for (int i = 0; i < 2 * n; i += 2) {
       const double lambda = delta(coord[i] - lambda0);
       const double chi = spherical ? coord[i + 1] : pe_phi_to_chi_wconst(e2, coord[i + 1], d + 2);
-      const double rho = k * std::tan(north ? kQuarter_pi - chi / 2.0 : chi / 2.0 + kQuarter_pi);
+      const double rho = k * std::tan(north ? Common::quarter_pi - chi / 2.0 : chi / 2.0 + Common::quarter_pi);
       coord[i] = rho * std::sin(lambda);
       coord[i + 1] = (north ? -rho : rho) * std::cos(lambda);
     }
@@ -78,10 +79,10 @@ int polar_stereographic_inv(bool north, const double sphere[2], const double par
     for (int i = 0; i < 2 * n; i += 2) {
       const double x = coord[i], y = coord[i + 1];
       const double rho = pe_zabs(x, y);
-      double lambda = 0.0, phi = sign * kHalf_pi;
+      double lambda = 0.0, phi = sign * Common::half_pi;
       if (!(rho == 0.0 || pe_eq(rho, 0.0))) {
         phi = spherical ? sign * std::asin(std::cos(2.0 * std::atan(rho / d[0])))
-                        : sign * pe_chi_to_phi_wconst(e2, kHalf_pi - 2.0 * std::atan(rho / d[0] * d[1]), d + 2);
+                        : sign * pe_chi_to_phi_wconst(e2, Common::half_pi - 2.0 * std::atan(rho / d[0] * d[1]), d + 2);
         lambda = north ? std::atan2(x, -y) : std::atan2(x, y);
       }
       coord[i] = pe_delta(lambda + lambda0);

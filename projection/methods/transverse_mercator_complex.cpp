@@ -1,3 +1,4 @@
+#include "common/numeric_constants.h"
 #include "projection/geodesy/complex.h"
 #include "projection/geodesy/elliptic.h"
 #include "projection/geodesy/latitude_constants.h"
@@ -115,7 +116,7 @@ int pe_prj_transverse_mercator_complex_constants(pe_constants_t* constants, cons
   d[5] = 1.0536712127723509e-08;
   const double phi0 = parm[6];
   double y0 = 0.0;
-  if (phi0 != 0.0 && std::fabs(phi0) > m::kNegligible) {
+  if (phi0 != 0.0 && std::fabs(phi0) > Common::negligible) {
     // The forward's own northing of the latitude of origin, computed with
     // a latitude of origin of 0 (so the nesting ends there).
     double origin_parm[16] = {};
@@ -146,10 +147,10 @@ int pe_prj_transverse_mercator_complex_fwd(const double sphere[2], const double 
         for (int i = 0; i < 2 * n; i += 2) {
           const double dl = m::delta(coord[i] - lambda0);
           double phi = coord[i + 1];
-          if (pe_eq(phi, m::kHalf_pi)) phi = m::kPole_substitute;
-          if (pe_eq(phi, -m::kHalf_pi)) phi = -m::kPole_substitute;
+          if (pe_eq(phi, Common::half_pi)) phi = m::kPole_substitute;
+          if (pe_eq(phi, -Common::half_pi)) phi = -m::kPole_substitute;
           const double chi = pe_phi_to_chi_wconst(e2, phi, d + kChi_block_);
-          const double psi = chi == 0.0 ? 0.0 : std::log(std::tan(0.5 * chi + m::kQuarter_pi));
+          const double psi = chi == 0.0 ? 0.0 : std::log(std::tan(0.5 * chi + Common::quarter_pi));
           if (std::fabs(psi) > kPolar_psi_) {
             // Near a pole: start from the first term of w's expansion at K,
             // v = (2 / k') exp(-(w + e atanh e)); work in the north.
@@ -212,7 +213,7 @@ int pe_prj_transverse_mercator_complex_inv(const double sphere[2], const double 
           // Near a pole's image: solve E(v) = E(m) - zeta in the north.
           const pe_dcomp_t offset = {polar.E - std::fabs(zeta.re), -zeta.im};
           if (pe_dcomp_abs(offset) < kPolar_distance_) {
-            double lon = 0.0, chi = m::kHalf_pi;
+            double lon = 0.0, chi = Common::half_pi;
             if (offset.re != 0.0 || offset.im != 0.0) {
               pe_dcomp_t v = offset;
               const bool done = newton_(d, &v, [&](pe_dcomp_t at, pe_dcomp_t* f, pe_dcomp_t* f_prime) {
@@ -225,7 +226,7 @@ int pe_prj_transverse_mercator_complex_inv(const double sphere[2], const double 
                 continue;
               }
               const pe_dcomp_t w = polar.w(v, nullptr);
-              chi = 2.0 * std::atan(std::exp(w.re)) - m::kHalf_pi;
+              chi = 2.0 * std::atan(std::exp(w.re)) - Common::half_pi;
               lon = w.im;
             }
             coord[i] = pe_delta(lon + lambda0);
@@ -248,7 +249,7 @@ int pe_prj_transverse_mercator_complex_inv(const double sphere[2], const double 
             continue;
           }
           const pe_dcomp_t w = isometric_(pe_dcomp_sn(u, e2), e);
-          const double chi = 2.0 * std::atan(std::exp(w.re)) - m::kHalf_pi;
+          const double chi = 2.0 * std::atan(std::exp(w.re)) - Common::half_pi;
           coord[i] = pe_delta(w.im + lambda0);
           coord[i + 1] = pe_chi_to_phi_wconst(e2, chi, d + kChi_block_);
           ++count;

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/numeric_constants.h"
 #include "projection/geodesy/geodesic.h"
 #include "projection/geodesy/great_circle.h"
 #include "projection/methods/parameter_checks.h"
@@ -39,8 +40,8 @@ Setup_ setup_(double a, const double parm[16]) {
   return s;
 }
 
-bool antipodal_(const Setup_& s) { return s.z0 == m::kPi || pe_eq(s.z0, m::kPi) != 0; }
-bool coincident_(const Setup_& s) { return s.z0 == 0.0 || std::fabs(s.z0) <= m::kNegligible; }
+bool antipodal_(const Setup_& s) { return s.z0 == Common::pi || pe_eq(s.z0, Common::pi) != 0; }
+bool coincident_(const Setup_& s) { return s.z0 == 0.0 || std::fabs(s.z0) <= Common::negligible; }
 
 // The azimuthal equidistant about the first point, on the sphere of radius a.
 int about_first_point_(pe_prj_fwd_rtn routine, double a, const Setup_& s, int n, double* coord, int32_t* ivals,
@@ -52,7 +53,7 @@ int about_first_point_(pe_prj_fwd_rtn routine, double a, const Setup_& s, int n,
   return routine(sphere, parm, n, coord, ivals, dvals);
 }
 
-double cos_latitude_(double phi) { return phi == m::kHalf_pi || phi == -m::kHalf_pi ? 0.0 : std::cos(phi); }
+double cos_latitude_(double phi) { return phi == Common::half_pi || phi == -Common::half_pi ? 0.0 : std::cos(phi); }
 
 int pe_prj_two_point_equidistant_fwd(const double sphere[2], const double parm[16], int n, double* coord,
                                      int32_t* ivals, double* dvals) {

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "common/numeric_constants.h"
 #include "projection/methods/azimuthal_support.h"
 #include "projection/methods/vectors.h"
 #include "projection/support/numbers.h"
@@ -26,7 +27,7 @@ namespace {
 
 namespace m = Methods;
 
-bool no_height_(const double parm[16]) { return !(parm[15] > m::kNegligible); }
+bool no_height_(const double parm[16]) { return !(parm[15] > Common::negligible); }
 
 int all_nan_(int n, double* coord) {
   for (int i = 0; i < 2 * n; ++i) coord[i] = pe_double_nan();
@@ -120,7 +121,7 @@ int pe_prj_vertical_near_side_perspective_inv(const double sphere[2], const doub
             const double x = coord[i], y = coord[i + 1];
             const double rho = std::sqrt(x * x + y * y);
             double lambda = 0.0, phi = phi0;
-            if (!(rho == 0.0 || rho <= m::kNegligible)) {
+            if (!(rho == 0.0 || rho <= Common::negligible)) {
               if (!(rho <= d[4])) {
                 coord[i] = coord[i + 1] = pe_double_nan();
                 continue;

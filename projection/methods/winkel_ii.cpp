@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "common/numeric_constants.h"
 #include "projection/methods/parameter_checks.h"
 #include "projection/methods/routine_support.h"
 #include "projection/methods/vectors.h"
@@ -17,7 +18,7 @@ namespace {
 namespace m = Methods;
 
 double q_(double phi) {
-  const double t = 2.0 * phi / m::kPi;
+  const double t = 2.0 * phi / Common::pi;
   return t >= -1.0 && t <= 1.0 ? 1.0 - t * t : 0.0;
 }
 

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "common/numeric_constants.h"
 #include "projection/geodesy/utilities.h"
 #include "projection/methods/parameter_checks.h"
 #include "projection/methods/routine_support.h"
@@ -37,7 +38,7 @@ void forward_points_(double a, double cos1, double lambda0, int n, double* coord
     const double phi = y;
     const double l = dl * 0.5;
     const double c = std::acos(std::cos(l) * std::cos(phi));
-    const double k = std::fabs(c) <= m::kNegligible ? 1.0 : c / std::sin(c);
+    const double k = std::fabs(c) <= Common::negligible ? 1.0 : c / std::sin(c);
     x = (2.0 * a * k * std::cos(phi) * std::sin(l) + a * dl * cos1) * 0.5;
     y = (a * k * std::sin(phi) + a * phi) * 0.5;
   });
@@ -154,7 +155,7 @@ Estimate_ estimate_(const int32_t* t, double xx, double yy) {
       const double w2 = px[2] * py[0] - px[0] * py[2];
       const double w3 = px[0] * py[1] - py[0] * px[1];
       const double s = w1 + w2 + w3;
-      if (std::fabs(s) <= m::kNegligible) return {false, 0.0, 0.0};
+      if (std::fabs(s) <= Common::negligible) return {false, 0.0, 0.0};
       const double lambda = (w1 * v[0][1] + w2 * v[1][1] + w3 * v[2][1]) * 2.0 * kTen_degrees_ / s;
       const double phi = (w1 * v[0][0] + w2 * v[1][0] + w3 * v[2][0]) * kTen_degrees_ / s;
       if (std::fabs(lambda) > 1e10 || std::fabs(phi) > 1e10) return {false, 0.0, 0.0};
@@ -188,7 +189,7 @@ bool invert_(const int32_t* t, double cos1, double ax, double ay, double* lambda
     }
     if (dist <= 1e-16) break;
   }
-  if (!(std::fabs(dist) <= m::kNegligible)) return false;
+  if (!(std::fabs(dist) <= Common::negligible)) return false;
   *lambda = le;
   *phi = pe;
   return true;
@@ -212,9 +213,9 @@ int pe_prj_winkel_tripel_inv(const double sphere[2], const double parm[16], int 
     }
     if (coord[i] < 0.0) lambda = -lambda;
     if (coord[i + 1] < 0.0) phi = -phi;
-    const double beyond = std::fabs(lambda) - m::kPi;
-    coord[i] =
-        lambda0 == 0.0 && beyond > 0.0 && beyond < 2e-7 ? std::copysign(m::kPi, lambda) : pe_delta(lambda + lambda0);
+    const double beyond = std::fabs(lambda) - Common::pi;
+    coord[i] = lambda0 == 0.0 && beyond > 0.0 && beyond < 2e-7 ? std::copysign(Common::pi, lambda)
+                                                               : pe_delta(lambda + lambda0);
     coord[i + 1] = phi;
     ++converted;
   }

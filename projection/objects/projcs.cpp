@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/numeric_constants.h"
 #include "projection/core/projlist.h"
 #include "projection/geodesy/latitudes.h"
 #include "projection/objects/angunit.h"
@@ -386,7 +387,7 @@ pe_projcs_t* pe_projcs_from_string_auth_errext(const char* text, const char* aut
       std::strcmp(pe_geogcs_name(obj->geogcs, gname), "GCS_OSGB_1936") == 0 &&
       std::strcmp(pe_projection_name(obj->projection, pname), "Transverse_Mercator") == 0 &&
       equal_(pe_linunit_factor(obj->unit), 1.0) &&
-      equal_(pe_angunit_factor(pe_geogcs_unit(obj->geogcs)), 0.017453292519943295) &&
+      equal_(pe_angunit_factor(pe_geogcs_unit(obj->geogcs)), Common::radians_per_degree) &&
       equal_(slot_value_(obj, 2), -2.0) && equal_(slot_value_(obj, 6), 49.0) && equal_(slot_value_(obj, 0), 400000.0) &&
       equal_(slot_value_(obj, 1), -100000.0))
     pe_parameter_value_set(obj->parameters[5], 0.9996012717);
