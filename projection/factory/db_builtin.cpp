@@ -7,6 +7,7 @@
 #include "common/numeric_constants.h"
 #include "projection/core/methlist.h"
 #include "projection/core/object_types.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/core/parmlist.h"
 #include "projection/core/projlist.h"
 #include "projection/factory/codes.h"
@@ -419,8 +420,8 @@ int pe_db_builtin_obj_copy(pe_dbrec_t* rec, const void* row, const int32_t* parm
       const auto* r = static_cast<const pe_obj_vertcs_row_t*>(row);
       pe_dbrec_put_int(rec, PE_DBREC_VERTCS_DATUM, r->datum);
       pe_dbrec_put_int(rec, PE_DBREC_VERTCS_UNIT, r->unit);
-      pe_dbrec_put_parm(rec, PE_DBREC_VERTCS_PARMS, 0, 100006, r->shift);
-      pe_dbrec_put_parm(rec, PE_DBREC_VERTCS_PARMS, 1, 100007, r->direction);
+      pe_dbrec_put_parm(rec, PE_DBREC_VERTCS_PARMS, 0, Parm::Vertical_Shift.code, r->shift);
+      pe_dbrec_put_parm(rec, PE_DBREC_VERTCS_PARMS, 1, Parm::Direction.code, r->direction);
       return 0;
     }
     case PE_TYPE_GEOXYZCS: {

@@ -9,6 +9,7 @@
 #include "common/numeric_constants.h"
 #include "projection/core/methlist.h"
 #include "projection/core/object_types.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/core/parmlist.h"
 #include "projection/core/projlist.h"
 #include "projection/factory/dbrec.h"
@@ -21,9 +22,9 @@ namespace Projection {
 
 namespace {
 
-constexpr int kDataset_parameter_ = 100047;
-constexpr int kVertical_shift_ = 100006;
-constexpr int kDirection_ = 100007;
+constexpr int kDataset_parameter_ = Parm::Dataset.code;
+constexpr int kVertical_shift_ = Parm::Vertical_Shift.code;
+constexpr int kDirection_ = Parm::Direction.code;
 constexpr int kName_size_ = PE_DBREC_NAME_LEN;  // names keep 79 characters
 constexpr int kAbbr_units_ = 16;
 constexpr int kFolder_units_ = 256;

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/geodesy/geodesic.h"
 #include "projection/geodesy/geodetic_line.h"
 #include "projection/geodesy/latitude_constants.h"
@@ -30,7 +31,7 @@ using namespace Horizons;
 constexpr double k36_ = 0.6283185307179586, k72_ = 1.2566370614359172, k108_ = 1.8849555921538759,
                  k144_ = 2.5132741228718345;
 constexpr double kDeg85_ = 1.4835298641951802;
-constexpr double kBand_ = 1.5707961267948967;
+constexpr double kBand_ = Common::half_pi - 2e-7;
 
 bool sphere_(const double sph[2]) { return sph[1] < Common::negligible; }
 
@@ -101,7 +102,7 @@ struct Rectifying_ {
 
 pe_horizon_t* oblique_gcs_(const double sph[2], const double parm[16]) {
   const Rectifying_ rs(sph);
-  const double r = rs.r, phi0 = parm[6], mu0 = rs.to_mu(phi0), w = r * 1e-5;
+  const double r = rs.r, phi0 = parm[Parm::Latitude_Of_Origin.slot], mu0 = rs.to_mu(phi0), w = r * 1e-5;
   const double s = (phi0 > kDeg85_ || phi0 < -kDeg85_ ? 0.025 : 0.1) * Common::radians_per_degree;
   const double azimuths[5] = {0, k72_, -k72_, k144_, -k144_};
   std::vector<Point> starts;
@@ -166,7 +167,7 @@ pe_horizon_t* oblique_gcs_(const double sph[2], const double parm[16]) {
   }
   disc.push_back(disc.front());
 
-  const double d = pe_delta(parm[2]), d0 = d > 0 ? d - Common::two_pi : d;
+  const double d = pe_delta(parm[Parm::Central_Meridian.slot]), d0 = d > 0 ? d - Common::two_pi : d;
   for (int k = 0; k < cuts; ++k)
     for (Point& q : rings[k]) q.x += k == 0 ? d0 : d;
   for (Point& q : disc) q.x += d0;
@@ -205,7 +206,8 @@ pe_horizon_t* oblique_gcs_(const double sph[2], const double parm[16]) {
 bool polar_aspect_(double phi0) { return pe_eq(std::fabs(phi0), Common::half_pi) != 0; }
 
 pe_horizon_t* pe_hzn_berghaus_star_horizon_gcs(const double sph[2], const double parm[16]) {
-  if (polar_aspect_(parm[6])) return polar_gcs_(parm[2], parm[6] > 0);
+  if (polar_aspect_(parm[Parm::Latitude_Of_Origin.slot]))
+    return polar_gcs_(parm[Parm::Central_Meridian.slot], parm[Parm::Latitude_Of_Origin.slot] > 0);
   return oblique_gcs_(sph, parm);
 }
 
@@ -214,7 +216,7 @@ pe_horizon_t* pe_hzn_berghaus_star_horizon_pcs(const double sph[2], const double
   for (int i = 0; i < 16; ++i) parm[i] = parm_in[i];
   std::vector<Point> ring;
   const double t = kQuarter_degree, d = kHorizon_delta;
-  if (polar_aspect_(parm[6])) {
+  if (polar_aspect_(parm[Parm::Latitude_Of_Origin.slot])) {
     const double tips[5] = {0, -k72_, -k144_, k144_, k72_}, cuts[5] = {-k36_, -k108_, -Common::pi, k108_, k36_};
     for (int k = 0; k < 5; ++k) {
       ring.push_back({tips[k], -Common::half_pi});
@@ -224,7 +226,7 @@ pe_horizon_t* pe_hzn_berghaus_star_horizon_pcs(const double sph[2], const double
     }
   } else {
     const Rectifying_ rs(sph);
-    const int u = std::fabs(parm[6]) > kDeg85_ ? 3600 : 900;
+    const int u = std::fabs(parm[Parm::Latitude_Of_Origin.slot]) > kDeg85_ ? 3600 : 900;
     const std::vector<Point> edge = line_(rs.r, {0, -Common::half_pi}, {0, 0}, u + 1);
     if (static_cast<int>(edge.size()) != u + 1) return nullptr;
     std::vector<Point> q(u + 1);
@@ -241,25 +243,26 @@ pe_horizon_t* pe_hzn_berghaus_star_horizon_pcs(const double sph[2], const double
     }
   }
   ring.push_back(ring.front());
-  parm[6] = Common::half_pi;
-  parm[2] = 0;
+  parm[Parm::Latitude_Of_Origin.slot] = Common::half_pi;
+  parm[Parm::Central_Meridian.slot] = 0;
   return project(Horizons::ring(ring, 1, PE_HORIZON_REPLICATE_NONE), &pe_prj_berghaus_star_vector, sph, parm, false);
 }
 
 int pe_hzn_berghaus_star_info(pe_pcsinfo_t* info, pe_projcs_t*, const double[2], double angfactor,
                               const double parm[16]) {
-  const double phi0 = parm[6];
+  const double phi0 = parm[Parm::Latitude_Of_Origin.slot];
   const int north_location = phi0 > 0 ? 2 : phi0 == 0 ? 1 : 0;
   const int north_geometry = phi0 >= 0 ? 1 : 0;
   const int south_location = pe_eq(phi0, Common::half_pi) ? 1 : 2;
   info->pole_codes = static_cast<uint8_t>(north_location | north_geometry << 2 | south_location << 4 | 1 << 6);
   info->flags |= PE_PCSINFO_HORIZON_EDGE_DUPLICATED | PE_PCSINFO_ENTIRE_WORLD | PE_PCSINFO_CENTRAL_MERIDIAN_VERTICAL;
-  info->central_meridian = parm[2] / angfactor;
+  info->central_meridian = parm[Parm::Central_Meridian.slot] / angfactor;
   return 0;
 }
 
 int pe_hzn_berghaus_star_dflts(pe_parameter_t* out[16]) {
-  return make_defaults(out, {100001, 100002, 100010, 100021, 100039});
+  return make_defaults(out, {Parm::False_Easting.code, Parm::False_Northing.code, Parm::Central_Meridian.code,
+                             Parm::Latitude_Of_Origin.code, Parm::XY_Plane_Rotation.code});
 }
 
 int pe_hzn_berghaus_star_pcsminmax(pe_projcs_t* projcs, double min[2], double max[2]) {
@@ -267,10 +270,10 @@ int pe_hzn_berghaus_star_pcsminmax(pe_projcs_t* projcs, double min[2], double ma
   if (copy == nullptr) return 0;
   const double f = angular_factor(copy);
   pe_parameter_t** parameters = pe_projcs_parameters_ptr(copy);
-  if (parameters[6] != nullptr) {
-    pe_parameter_value_set(parameters[6], Common::half_pi / f);
+  if (parameters[Parm::Latitude_Of_Origin.slot] != nullptr) {
+    pe_parameter_value_set(parameters[Parm::Latitude_Of_Origin.slot], Common::half_pi / f);
   } else {
-    parameters[6] = pe_parameter_new("", Common::half_pi / f);
+    parameters[Parm::Latitude_Of_Origin.slot] = pe_parameter_new("", Common::half_pi / f);
   }
   double points[10] = {-k144_, -Common::half_pi, -k72_, -Common::half_pi, 0, -Common::half_pi,
                        k72_,   -Common::half_pi, k144_, -Common::half_pi};

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/geodesy/latitudes.h"
 #include "projection/horizons/builders.h"
 #include "projection/horizons/horizon.h"
@@ -22,15 +23,15 @@ namespace {
 using namespace Horizons;
 
 constexpr double kTwentieth_degree_ = 0.0008726646259971648;
-constexpr double kEdge_12_ = 3.141592653587793;  // pi - 2e-12
+constexpr double kEdge_12_ = Common::pi - 2e-12;
 
 bool is_polar_(double phi) { return std::fabs(phi) == Common::half_pi || pe_eq(std::fabs(phi), Common::half_pi); }
 
 // Bonne: up the west edge and down the east edge every 0.05 degrees of
 // latitude, inset near the pole on the side of the standard parallel.
 pe_horizon_t* bonne_pcs_(const double sph[2], const double parm[16]) {
-  const double phi1 = parm[3];
-  double sigma = 1, d = 0, phib = 1.5707965267948965, phit = 0, c = 1;
+  const double phi1 = parm[Parm::Standard_Parallel_1.slot];
+  double sigma = 1, d = 0, phib = Common::half_pi + 2e-7, phit = 0, c = 1;
   if (!(phi1 == 0.0 || is_polar_(phi1))) {
     sigma = phi1 >= 0 ? 1 : -1;
     d = 0.00039999999999999996 * std::fabs(phi1) / (Common::pi / 4);
@@ -71,17 +72,20 @@ pe_horizon_t* bonne_pcs_(const double sph[2], const double parm[16]) {
 
 int bonne_info_(pe_pcsinfo_t* info, pe_projcs_t*, const double[2], double angfactor, const double parm[16]) {
   info->pole_codes = 0x55;
-  if (std::fabs(parm[3]) <= Common::negligible) {
+  if (std::fabs(parm[Parm::Standard_Parallel_1.slot]) <= Common::negligible) {
     info->flags |= PE_PCSINFO_HORIZON_CONVEX_HULL;
   } else {
     info->flags &= static_cast<uint8_t>(~PE_PCSINFO_HORIZON_CONVEX_HULL);
   }
   info->flags |= PE_PCSINFO_ENTIRE_WORLD | PE_PCSINFO_CENTRAL_MERIDIAN_VERTICAL;
-  info->central_meridian = parm[2] / angfactor;
+  info->central_meridian = parm[Parm::Central_Meridian.slot] / angfactor;
   return 0;
 }
 
-int bonne_dflts_(pe_parameter_t* out[16]) { return make_defaults(out, {100001, 100002, 100010, 100025}); }
+int bonne_dflts_(pe_parameter_t* out[16]) {
+  return make_defaults(out, {Parm::False_Easting.code, Parm::False_Northing.code, Parm::Central_Meridian.code,
+                             Parm::Standard_Parallel_1.code});
+}
 
 pe_horizon_t* polyconic_pcs_(const double sph[2], const double parm[16]) {
   return project(pe_horizon_pcs_world_point_poles_setup(0.25, kRadian_delta), &pe_prj_polyconic_vector, sph, parm);
@@ -90,11 +94,14 @@ pe_horizon_t* polyconic_pcs_(const double sph[2], const double parm[16]) {
 int polyconic_info_(pe_pcsinfo_t* info, pe_projcs_t*, const double[2], double angfactor, const double parm[16]) {
   info->pole_codes = 0x55;
   info->flags |= PE_PCSINFO_HORIZON_CONVEX_HULL | PE_PCSINFO_ENTIRE_WORLD | PE_PCSINFO_CENTRAL_MERIDIAN_VERTICAL;
-  info->central_meridian = parm[2] / angfactor;
+  info->central_meridian = parm[Parm::Central_Meridian.slot] / angfactor;
   return 0;
 }
 
-int polyconic_dflts_(pe_parameter_t* out[16]) { return make_defaults(out, {100001, 100002, 100010, 100021}); }
+int polyconic_dflts_(pe_parameter_t* out[16]) {
+  return make_defaults(out, {Parm::False_Easting.code, Parm::False_Northing.code, Parm::Central_Meridian.code,
+                             Parm::Latitude_Of_Origin.code});
+}
 
 // The Ney modified conic's cases: the polar form (a cap around the pole of
 // the parallels), no horizon, or the cone reaching to the parallel N.
@@ -105,8 +112,9 @@ struct Ney_ {
 };
 
 Ney_ ney_(const double parm[16]) {
-  const double phi1 = parm[3], phi2 = parm[4];
-  const double r = std::fmin(std::fmax(Common::pi - parm[5] * Common::pi / 4, Common::radians_per_degree), kDeg179);
+  const double phi1 = parm[Parm::Standard_Parallel_1.slot], phi2 = parm[Parm::Standard_Parallel_2.slot];
+  const double r = std::fmin(
+      std::fmax(Common::pi - parm[Parm::Scale_Factor.slot] * Common::pi / 4, Common::radians_per_degree), kDeg179);
   const bool equal = phi1 == phi2 || pe_eq(phi1, phi2);
   if (equal && is_polar_(phi1))
     return {Ney_::polar, phi1 > 0 ? Common::half_pi - r : r - Common::half_pi, phi1 > 0 ? 1.0 : -1.0};
@@ -128,8 +136,9 @@ pe_horizon_t* ney_pcs_(const double sph[2], const double parm[16]) {
   if (n.kind == Ney_::none) return nullptr;
   pe_horizon_t* ring = nullptr;
   if (n.kind == Ney_::polar) {
-    const double r = std::fmin(std::fmax(Common::pi - parm[5] * Common::pi / 4, Common::radians_per_degree), kDeg179);
-    ring = pe_horizon_pcs_circle_setup(sph[0], 0.0, 0.0, parm[3], r, 0.25);
+    const double r = std::fmin(
+        std::fmax(Common::pi - parm[Parm::Scale_Factor.slot] * Common::pi / 4, Common::radians_per_degree), kDeg179);
+    ring = pe_horizon_pcs_circle_setup(sph[0], 0.0, 0.0, parm[Parm::Standard_Parallel_1.slot], r, 0.25);
   } else {
     ring = single(PE_HORIZON_POLYGON, 1, PE_HORIZON_REPLICATE_NONE, 1441);
     if (ring != nullptr) {
@@ -153,12 +162,14 @@ int ney_info_(pe_pcsinfo_t* info, pe_projcs_t*, const double[2], double angfacto
   info->flags &= static_cast<uint8_t>(~(PE_PCSINFO_HORIZON_EDGE_DUPLICATED | PE_PCSINFO_ENTIRE_WORLD));
   info->flags |= PE_PCSINFO_HORIZON_CONVEX_HULL | PE_PCSINFO_CENTRAL_MERIDIAN_VERTICAL;
   if (n.kind == Ney_::cone) info->flags |= PE_PCSINFO_DENSIFICATION_NEEDED;
-  info->central_meridian = parm[2] / angfactor;
+  info->central_meridian = parm[Parm::Central_Meridian.slot] / angfactor;
   return 0;
 }
 
 int ney_dflts_(pe_parameter_t* out[16]) {
-  return make_defaults(out, {100001, 100002, 100003, 100010, 100021, 100025, 100026});
+  return make_defaults(
+      out, {Parm::False_Easting.code, Parm::False_Northing.code, Parm::Scale_Factor.code, Parm::Central_Meridian.code,
+            Parm::Latitude_Of_Origin.code, Parm::Standard_Parallel_1.code, Parm::Standard_Parallel_2.code});
 }
 
 int ney_pcsminmax_(pe_projcs_t* projcs, double min[2], double max[2]) {

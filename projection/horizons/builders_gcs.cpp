@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/geodesy/geodesic.h"
 #include "projection/geodesy/latitudes.h"
 #include "projection/horizons/builders.h"
@@ -150,7 +151,7 @@ pe_horizon_t* pe_horizon_gcs_circle_setup(double a, double e2, double lon0, doub
 }
 
 pe_horizon_t* pe_horizon_gcs_normal_cylindrical(const double[2], const double parm[16]) {
-  const double centre = pe_delta(parm[2]);
+  const double centre = pe_delta(parm[Parm::Central_Meridian.slot]);
   const double cut = centre > 0.0 ? centre - Common::pi : centre + Common::pi;
   if (cut >= -kHorizon_delta && cut <= kHorizon_delta)
     return box(cut + kHorizon_delta, -Common::half_pi, cut + Common::two_pi - kHorizon_delta, Common::half_pi,

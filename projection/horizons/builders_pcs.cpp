@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/geodesy/latitudes.h"
 #include "projection/horizons/builders.h"
 #include "projection/horizons/horizon.h"
@@ -172,7 +173,7 @@ pe_horizon_t* pe_horizon_pcs_circle_setup(double a, double, double lon0, double 
 }
 
 pe_horizon_t* pe_horizon_pcs_conic1(const double[2], const double parm[16]) {
-  const double phi1 = parm[3], phi2 = parm[4];
+  const double phi1 = parm[Parm::Standard_Parallel_1.slot], phi2 = parm[Parm::Standard_Parallel_2.slot];
   const bool polar1 = is_polar_(phi1), polar2 = is_polar_(phi2);
   const bool equal = phi1 == phi2 || pe_eq(phi1, phi2);
   if (equal && polar1) {

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/geodesy/elliptic.h"
 #include "projection/geodesy/latitudes.h"
 #include "projection/horizons/builders.h"
@@ -25,10 +26,12 @@ namespace {
 
 using namespace Horizons;
 
-constexpr double kWide_turn_9_ = 6.283185309179586;  // 2 pi + 2e-9
-constexpr double kCut_9_ = 3.141592651589793;        // pi - 2e-9
-constexpr double kCut_13_ = 3.1415926535895933;      // pi - 2e-13
+constexpr double kWide_turn_9_ = Common::two_pi + 2e-9;
+constexpr double kCut_9_ = Common::pi - 2e-9;
+constexpr double kCut_13_ = Common::pi - 2e-13;
 constexpr double kEighth_degree_ = 0.002181661564992912;
+// pi/2 less 25 units in the last place, the latitude the conic routines put
+// for a pole: kept as that number, not derived.
 constexpr double kNear_pole_ = 1.570796326794891;
 
 enum class Cone_ { albers, lambert, equidistant };
@@ -44,8 +47,8 @@ bool is_polar_(double phi) { return std::fabs(phi) == Common::half_pi || pe_eq(s
 
 Parallels_ parallels_(const double parm[16]) {
   Parallels_ p;
-  p.phi1 = parm[3];
-  p.phi2 = parm[4];
+  p.phi1 = parm[Parm::Standard_Parallel_1.slot];
+  p.phi2 = parm[Parm::Standard_Parallel_2.slot];
   p.equal = pe_eq(p.phi1, p.phi2) != 0;
   p.opposite = pe_eq(p.phi1, -p.phi2) != 0;
   p.polar1 = is_polar_(p.phi1);
@@ -140,14 +143,14 @@ pe_horizon_t* horizon_gcs_(const Conic_& z, const double sph[2], const double pa
     case Cone_::equidistant: {
       if (p.equal && p.polar1)
         return box(-kWide_turn_9_, -Common::half_pi, kWide_turn_9_, Common::half_pi, PE_HORIZON_REPLICATE_NONE);
-      if (!p.true_cone()) return cut_box_(parm[2], 2e-9, -Common::half_pi, Common::half_pi);
+      if (!p.true_cone()) return cut_box_(parm[Parm::Central_Meridian.slot], 2e-9, -Common::half_pi, Common::half_pi);
       const double limit = equidistant_limit_(sph, p);
-      if (cone_sign_(p, false) > 0) return cut_box_(parm[2], 2e-9, -Common::half_pi, limit);
-      return cut_box_(parm[2], 2e-9, limit, Common::half_pi);
+      if (cone_sign_(p, false) > 0) return cut_box_(parm[Parm::Central_Meridian.slot], 2e-9, -Common::half_pi, limit);
+      return cut_box_(parm[Parm::Central_Meridian.slot], 2e-9, limit, Common::half_pi);
     }
     case Cone_::lambert: {
       if (p.equal && p.polar1) {
-        const double r = scale_radius_(parm[5]);
+        const double r = scale_radius_(parm[Parm::Scale_Factor.slot]);
         if (p.phi1 > 0)
           return box(-kWide_turn, Common::half_pi - r, kWide_turn, Common::half_pi, PE_HORIZON_REPLICATE_NONE);
         return box(-kWide_turn, -Common::half_pi, kWide_turn, r - Common::half_pi, PE_HORIZON_REPLICATE_NONE);
@@ -155,8 +158,8 @@ pe_horizon_t* horizon_gcs_(const Conic_& z, const double sph[2], const double pa
       if (p.opposite) return pe_hzn_mercator_vector.horizon_gcs(sph, parm);
       if (p.polar()) return nullptr;
       const double sign = cone_sign_(p, true), far = lambert_far_(p, sign);
-      return sign > 0 ? cut_box_(parm[2], kHorizon_delta, far, Common::half_pi)
-                      : cut_box_(parm[2], kHorizon_delta, -Common::half_pi, far);
+      return sign > 0 ? cut_box_(parm[Parm::Central_Meridian.slot], kHorizon_delta, far, Common::half_pi)
+                      : cut_box_(parm[Parm::Central_Meridian.slot], kHorizon_delta, -Common::half_pi, far);
     }
   }
   return nullptr;
@@ -202,7 +205,7 @@ pe_horizon_t* horizon_pcs_(const Conic_& z, const double sph[2], const double pa
       break;
     case Cone_::lambert:
       if (p.equal && p.polar1) {
-        h = pe_horizon_pcs_circle_setup(sph[0], 0.0, 0.0, p.phi1, scale_radius_(parm[5]), 0.25);
+        h = pe_horizon_pcs_circle_setup(sph[0], 0.0, 0.0, p.phi1, scale_radius_(parm[Parm::Scale_Factor.slot]), 0.25);
       } else if (!p.opposite) {
         if (p.polar()) return nullptr;
         const double sign = cone_sign_(p, true);
@@ -232,7 +235,7 @@ int info_(const Conic_& z, pe_pcsinfo_t* info, pe_projcs_t*, const double sph[2]
   const Parallels_ p = parallels_(parm);
   info->flags &= static_cast<uint8_t>(~PE_PCSINFO_HORIZON_EDGE_DUPLICATED);
   info->flags |= PE_PCSINFO_CENTRAL_MERIDIAN_VERTICAL;
-  info->central_meridian = parm[2] / angfactor;
+  info->central_meridian = parm[Parm::Central_Meridian.slot] / angfactor;
   if (z.cone == Cone_::lambert) {
     info->flags &= static_cast<uint8_t>(~PE_PCSINFO_ENTIRE_WORLD);
     if (p.equal && p.polar1) {
@@ -271,8 +274,13 @@ int info_(const Conic_& z, pe_pcsinfo_t* info, pe_projcs_t*, const double sph[2]
 }
 
 int defaults_(const Conic_& z, pe_parameter_t* out[16]) {
-  if (z.cone == Cone_::lambert) return make_defaults(out, {100001, 100002, 100003, 100010, 100021, 100025, 100026});
-  return make_defaults(out, {100001, 100002, 100010, 100021, 100025, 100026});
+  if (z.cone == Cone_::lambert)
+    return make_defaults(
+        out, {Parm::False_Easting.code, Parm::False_Northing.code, Parm::Scale_Factor.code, Parm::Central_Meridian.code,
+              Parm::Latitude_Of_Origin.code, Parm::Standard_Parallel_1.code, Parm::Standard_Parallel_2.code});
+  return make_defaults(out,
+                       {Parm::False_Easting.code, Parm::False_Northing.code, Parm::Central_Meridian.code,
+                        Parm::Latitude_Of_Origin.code, Parm::Standard_Parallel_1.code, Parm::Standard_Parallel_2.code});
 }
 
 // |n| from the copy's loaded constants; NaN when they cannot be loaded.
@@ -308,7 +316,7 @@ int pcsminmax_(const Conic_& z, pe_projcs_t* projcs, double min[2], double max[2
     }
     ten(reach, Common::half_pi, -Common::half_pi);
   } else if (p.equal && p.polar1) {
-    const double r = Common::pi - Common::pi / 4 * setup.parm[5];
+    const double r = Common::pi - Common::pi / 4 * setup.parm[Parm::Scale_Factor.slot];
     double y = r > kDeg179                      ? -89 * Common::radians_per_degree
                : r < Common::radians_per_degree ? 89 * Common::radians_per_degree
                                                 : Common::half_pi - r;

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/geodesy/latitudes.h"
 #include "projection/horizons/horizon.h"
 #include "projection/horizons/horizon_support.h"
@@ -40,7 +41,7 @@ pe_horizon_t* array_(const std::vector<Record_>& list, int32_t rings_inclusive =
 }
 
 int layout_(const double parm[16]) {
-  const int l = code_of(parm[15]);
+  const int l = code_of(parm[Parm::Option.slot]);
   if (l == 901 || l == 902) return l;
   return l < 0 ? 0 : l > 15 ? 15 : l;
 }
@@ -277,7 +278,7 @@ pe_horizon_t* pe_hzn_cube_horizon_gcs(const double[2], const double parm[16]) {
                        PE_HORIZON_REPLICATE_NONE,
                        {{-kWide_turn, north ? 0.0 : -Common::half_pi}, {kWide_turn, north ? Common::half_pi : 0.0}}});
     for (int i = 1; i <= 4; ++i) {
-      const double l = pe_delta(parm[2] + (i - 2) * kH_);
+      const double l = pe_delta(parm[Parm::Central_Meridian.slot] + (i - 2) * kH_);
       records.push_back({PE_HORIZON_LINE,
                          meridian_replicate_(l),
                          {{l, north ? 0.0 : -Common::half_pi}, {l, north ? Common::half_pi : 0.0}}});
@@ -285,7 +286,7 @@ pe_horizon_t* pe_hzn_cube_horizon_gcs(const double[2], const double parm[16]) {
     return array_(records);
   }
   const int n = layout / 4, s_face = layout % 4;
-  const double c = pe_delta(parm[2]);
+  const double c = pe_delta(parm[Parm::Central_Meridian.slot]);
   double s = pe_delta(c + Common::pi);
   const Split_* split = nullptr;
   for (const Split_& candidate : splits_())
@@ -387,8 +388,8 @@ pe_horizon_t* pe_hzn_cube_horizon_pcs(const double sph[2], const double parm[16]
 }
 
 bool raster_layout_(const double parm[16]) {
-  const double c = pe_delta(parm[2]);
-  return code_of(parm[15]) == 1 && (c == 0.0 || std::fabs(c) <= Common::negligible);
+  const double c = pe_delta(parm[Parm::Central_Meridian.slot]);
+  return code_of(parm[Parm::Option.slot]) == 1 && (c == 0.0 || std::fabs(c) <= Common::negligible);
 }
 
 pe_horizon_t* closed_pieces_(std::vector<Record_> records) {
@@ -415,7 +416,7 @@ pe_horizon_t* pe_hzn_cube_raster_gcs(const double[2], const double parm[16]) {
 
 pe_horizon_t* pe_hzn_cube_raster_pcs(const double sph[2], const double parm[16]) {
   if (!raster_layout_(parm)) return nullptr;
-  const double pa = Common::pi * sph[0], fe = parm[0], fn = parm[1];
+  const double pa = Common::pi * sph[0], fe = parm[Parm::False_Easting.slot], fn = parm[Parm::False_Northing.slot];
   const Point cn{-3 * pa / 4, pa / 2}, cs{-pa / 4, -pa / 2};
   std::vector<Record_> records = {
       {PE_HORIZON_POLYGON, 0, {{-pa, -pa / 4}, {-pa, pa / 4}, {pa, pa / 4}, {pa, -pa / 4}}},
@@ -434,7 +435,7 @@ pe_horizon_t* pe_hzn_cube_raster_pcs(const double sph[2], const double parm[16])
 }
 
 int pe_hzn_cube_info(pe_pcsinfo_t* info, pe_projcs_t*, const double[2], double angfactor, const double parm[16]) {
-  info->central_meridian = parm[2] / angfactor;
+  info->central_meridian = parm[Parm::Central_Meridian.slot] / angfactor;
   info->pole_codes = 0x66;
   info->flags |= PE_PCSINFO_HORIZON_EDGE_DUPLICATED | PE_PCSINFO_ENTIRE_WORLD | PE_PCSINFO_DENSIFICATION_NEEDED |
                  PE_PCSINFO_PCS_LINE_HORIZON_PRESENT;
@@ -442,14 +443,17 @@ int pe_hzn_cube_info(pe_pcsinfo_t* info, pe_projcs_t*, const double[2], double a
   return 0;
 }
 
-int pe_hzn_cube_dflts(pe_parameter_t* out[16]) { return make_defaults(out, {100001, 100002, 100036, 100010}); }
+int pe_hzn_cube_dflts(pe_parameter_t* out[16]) {
+  return make_defaults(
+      out, {Parm::False_Easting.code, Parm::False_Northing.code, Parm::Option.code, Parm::Central_Meridian.code});
+}
 
 int pe_hzn_cube_pcsminmax(pe_projcs_t* projcs, double min[2], double max[2]) {
   pe_projcs_t* copy = clone_centred(projcs);
   if (copy == nullptr) return 0;
   double parm[16];
   pe_projcs_parm_array(copy, parm);
-  const int layout = code_of(parm[15]);
+  const int layout = code_of(parm[Parm::Option.slot]);
   double points[8];
   if (layout == 901 || layout == 902) {
     const double p[8] = {-3 * kQ_, 0, -kQ_, 0, kQ_, 0, 3 * kQ_, 0};
@@ -457,9 +461,9 @@ int pe_hzn_cube_pcsminmax(pe_projcs_t* projcs, double min[2], double max[2]) {
   } else {
     // The extent of layout 0: the ends of the band and the far edges of
     // the polar faces, just inside the caps.
-    pe_parameter_t* option = pe_projcs_parameters_ptr(copy)[15];
+    pe_parameter_t* option = pe_projcs_parameters_ptr(copy)[Parm::Option.slot];
     if (option != nullptr) pe_parameter_value_set(option, 0.0);
-    constexpr double kP = 0.7853981635974483;
+    constexpr double kP = Common::quarter_pi + 2e-10;
     const double p[8] = {-Common::pi, 0, kQ_, kP, Common::pi, 0, kQ_, -kP};
     for (int i = 0; i < 8; ++i) points[i] = p[i];
   }

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/geodesy/geodesic.h"
 #include "projection/geodesy/geodetic_line.h"
 #include "projection/geodesy/latitudes.h"
@@ -114,7 +115,7 @@ const Face_* face_(int code) {
 }
 
 int layout_(const double parm[16]) {
-  const int l = code_of(parm[15]);
+  const int l = code_of(parm[Parm::Option.slot]);
   return face_(l) != nullptr ? l : 0;
 }
 
@@ -411,7 +412,7 @@ pe_horizon_t* pe_hzn_fuller_raster_pcs(const double sph[2], const double parm[16
       points.push_back({g[r].coord[2 * i], g[r].coord[2 * i + 1]});
     }
     double face[16] = {};
-    face[15] = code;
+    face[Parm::Option.slot] = code;
     std::vector<double> xy;
     for (const Point& p : points) {
       xy.push_back(p.x);
@@ -443,7 +444,9 @@ int pe_hzn_fuller_info(pe_pcsinfo_t* info, pe_projcs_t*, const double[2], double
   return 0;
 }
 
-int pe_hzn_fuller_dflts(pe_parameter_t* out[16]) { return make_defaults(out, {100001, 100002, 100036}); }
+int pe_hzn_fuller_dflts(pe_parameter_t* out[16]) {
+  return make_defaults(out, {Parm::False_Easting.code, Parm::False_Northing.code, Parm::Option.code});
+}
 
 int pe_hzn_fuller_pcsminmax(pe_projcs_t* projcs, double min[2], double max[2]) {
   pe_projcs_t* copy = pe_projcs_clone(projcs);
@@ -461,8 +464,8 @@ int pe_hzn_fuller_pcsminmax(pe_projcs_t* projcs, double min[2], double max[2]) {
   std::vector<double> xy;
   for (int v : vertices) {
     const Point p = net_(v);
-    xy.push_back((p.x * a + parm[0]) / f);
-    xy.push_back((p.y * a + parm[1]) / f);
+    xy.push_back((p.x * a + parm[Parm::False_Easting.slot]) / f);
+    xy.push_back((p.y * a + parm[Parm::False_Northing.slot]) / f);
   }
   pe_xyminmax_from_coordarray(xy.data(), static_cast<int>(vertices.size()), min, max);
   pe_projcs_del(copy);

@@ -5,7 +5,6 @@
 #include "common/numeric_constants.h"
 #include "projection/conversions/geog_proj.h"
 #include "projection/geodesy/latitudes.h"
-#include "projection/geodesy/numeric_internal.h"
 #include "projection/horizons/horizon.h"
 #include "projection/horizons/pcsinfo.h"
 #include "projection/objects/angunit.h"

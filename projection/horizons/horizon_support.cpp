@@ -4,6 +4,7 @@
 
 #include "common/numeric_constants.h"
 #include "projection/conversions/geog_proj.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/core/parmlist.h"
 #include "projection/core/projlist.h"
 #include "projection/geodesy/utilities.h"
@@ -97,7 +98,7 @@ pe_horizon_t* project(pe_horizon_t* horizon, const pe_prj_vector_t* projection, 
   if (horizon == nullptr) return nullptr;
   double local[16];
   for (int i = 0; i < 16; ++i) local[i] = parm[i];
-  if (centred) local[2] = 0.0;
+  if (centred) local[Parm::Central_Meridian.slot] = 0.0;
   for (int r = 0; r < horizon[0].nump; ++r) {
     if (horizon[r].size <= 0) continue;
     const int done = projection->forward(sphere, local, horizon[r].size, horizon[r].coord, nullptr, nullptr);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {
@@ -89,9 +90,9 @@ int code_of(double value);
 // A copy of the projected system with the parameters of those slots (the
 // central meridian by default) set to 0; null when the copy cannot be made.
 // The caller deletes it.
-pe_projcs_t* clone_centred(const pe_projcs_t* projcs, std::initializer_list<int> slots = {2});
+pe_projcs_t* clone_centred(const pe_projcs_t* projcs, std::initializer_list<int> slots = {Parm::Central_Meridian.slot});
 // Stores a new parameter of each code (the table's default) at its slot;
-// the number made.
+// code 0 is none. The number made.
 int make_defaults(pe_parameter_t* out[16], std::initializer_list<int32_t> codes);
 // Radians per angular unit of the system's geographic system.
 double angular_factor(const pe_projcs_t* projcs);

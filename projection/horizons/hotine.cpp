@@ -5,6 +5,7 @@
 
 #include "common/numeric_constants.h"
 #include "projection/conversions/geog_proj.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/geodesy/geodesic.h"
 #include "projection/geodesy/geodetic_line.h"
 #include "projection/geodesy/latitudes.h"
@@ -40,10 +41,13 @@ namespace {
 
 using namespace Horizons;
 
-constexpr double kOff_pole_ = 1.5707961267948967;  // pi/2 - 2e-7
+constexpr double kOff_pole_ = Common::half_pi - 2e-7;
 constexpr double kOff_pole_sin_ = 0.99999999999998;
 constexpr double kOff_pole_cos_ = 1.9999999995595984e-07;
 constexpr double kDeg88_ = 1.53588974175501;
+// The Hotine projections take no parameter in slot 15: the projected outline
+// hands its form there to the geographic one (1 two-point, 0 azimuth).
+constexpr int kForm_slot_ = 15;
 
 bool small_(double x) { return x == 0.0 || std::fabs(x) <= Common::negligible; }
 bool at_pole_(double lat) { return pe_eq(std::fabs(lat), Common::half_pi) != 0; }
@@ -102,12 +106,12 @@ std::vector<Point> projected_(const double sph[2], const Centre_& c, double alph
   pe_geogcs_t* gcs = pe_geogcs_new("tmp_geogcs", pe_datum_new("tmp_datum", pe_spheroid_new("tmp_spheroid", sph[0], f)),
                                    pe_primem_new("Greenwich", 0), pe_angunit_new("Radian", 1));
   pe_parameter_t* parameters[16] = {};
-  parameters[10] = pe_parameter_new("Longitude_Of_Center", c.lon);
-  parameters[11] = pe_parameter_new("Latitude_Of_Center", c.lat);
-  parameters[7] = pe_parameter_new("Azimuth", alpha);
-  parameters[5] = pe_parameter_new("Scale_Factor", 1);
-  parameters[0] = pe_parameter_new("False_Easting", 0);
-  parameters[1] = pe_parameter_new("False_Northing", 0);
+  parameters[Parm::Longitude_Of_Center.slot] = pe_parameter_new("Longitude_Of_Center", c.lon);
+  parameters[Parm::Latitude_Of_Center.slot] = pe_parameter_new("Latitude_Of_Center", c.lat);
+  parameters[Parm::Azimuth.slot] = pe_parameter_new("Azimuth", alpha);
+  parameters[Parm::Scale_Factor.slot] = pe_parameter_new("Scale_Factor", 1);
+  parameters[Parm::False_Easting.slot] = pe_parameter_new("False_Easting", 0);
+  parameters[Parm::False_Northing.slot] = pe_parameter_new("False_Northing", 0);
   pe_projcs_t* pcs = pe_projcs_new("tmp_projcs", gcs, pe_projlist_projection_from_code(43037, nullptr), parameters,
                                    pe_linunit_new("Meter", 1));
   std::vector<double> xy;
@@ -124,13 +128,13 @@ std::vector<Point> projected_(const double sph[2], const Centre_& c, double alph
 
 pe_horizon_t* azimuth_gcs_(const double sph[2], const double parm[16]) {
   const double a = sph[0], e2 = sph[1], f = 1 - std::sqrt(1 - e2);
-  Centre_ c = centre_of_(parm[11]);
-  c.lon = parm[10];
-  double alpha = parm[7];
-  if (pe_eq(parm[11], Common::half_pi)) {
+  Centre_ c = centre_of_(parm[Parm::Latitude_Of_Center.slot]);
+  c.lon = parm[Parm::Longitude_Of_Center.slot];
+  double alpha = parm[Parm::Azimuth.slot];
+  if (pe_eq(parm[Parm::Latitude_Of_Center.slot], Common::half_pi)) {
     c.lon = pe_delta(alpha + Common::pi);
     alpha = 0;
-  } else if (pe_eq(parm[11], -Common::half_pi)) {
+  } else if (pe_eq(parm[Parm::Latitude_Of_Center.slot], -Common::half_pi)) {
     c.lon = pe_delta(alpha);
     alpha = Common::pi;
   }
@@ -280,10 +284,11 @@ pe_horizon_t* azimuth_gcs_(const double sph[2], const double parm[16]) {
 }
 
 pe_horizon_t* two_point_gcs_(const double sph[2], const double parm[16]) {
-  double l1 = parm[8], p1 = parm[3], l2 = parm[9], p2 = parm[4];
+  double l1 = parm[Parm::Longitude_Of_1st_Point.slot], p1 = parm[Parm::Latitude_Of_1st_Point.slot],
+         l2 = parm[Parm::Longitude_Of_2nd_Point.slot], p2 = parm[Parm::Latitude_Of_2nd_Point.slot];
   if ((pe_eq(std::fabs(l1), std::fabs(l2)) && pe_eq(p1, p2)) || (at_pole_(p1) && at_pole_(p2) && pe_eq(p1, p2)))
     return nullptr;
-  const Centre_ c = centre_of_(parm[11]);
+  const Centre_ c = centre_of_(parm[Parm::Latitude_Of_Center.slot]);
   if (at_pole_(p1)) {
     p1 = p1 > 0 ? kOff_pole_ : -kOff_pole_;
     l1 = l2;
@@ -313,14 +318,15 @@ pe_horizon_t* two_point_gcs_(const double sph[2], const double parm[16]) {
   }
   if (std::fabs(ap.d * std::sin(gamma0)) > 1) return nullptr;
   double centre[16] = {};
-  centre[7] = std::asin(ap.d * std::sin(gamma0));
-  centre[10] = pe_delta(std::asin(clamp1_(std::tan(gamma0) * std::sinh(ap.b * ap.t0 + ap.h))) / ap.b + lambda0);
-  centre[11] = c.lat;
+  centre[Parm::Azimuth.slot] = std::asin(ap.d * std::sin(gamma0));
+  centre[Parm::Longitude_Of_Center.slot] =
+      pe_delta(std::asin(clamp1_(std::tan(gamma0) * std::sinh(ap.b * ap.t0 + ap.h))) / ap.b + lambda0);
+  centre[Parm::Latitude_Of_Center.slot] = c.lat;
   return azimuth_gcs_(sph, centre);
 }
 
 pe_horizon_t* outline_(const double sph[2], const double parm[16]) {
-  pe_horizon_t* g = small_(parm[15]) ? azimuth_gcs_(sph, parm) : two_point_gcs_(sph, parm);
+  pe_horizon_t* g = small_(parm[kForm_slot_]) ? azimuth_gcs_(sph, parm) : two_point_gcs_(sph, parm);
   if (g == nullptr) return nullptr;
   std::vector<Point> out;
   if (g->kind != PE_HORIZON_BOX) {
@@ -366,7 +372,7 @@ pe_horizon_t* horizon_gcs_(const Hotine_& z, const double sph[2], const double p
 pe_horizon_t* horizon_pcs_(const Hotine_& z, const double sph[2], const double parm_in[16]) {
   double parm[16];
   for (int i = 0; i < 16; ++i) parm[i] = parm_in[i];
-  parm[15] = z.form == Form_::two_point ? 1 : 0;
+  parm[kForm_slot_] = z.form == Form_::two_point ? 1 : 0;
   pe_horizon_t* h = outline_(sph, parm);
   if (h != nullptr) z.projection->forward(sph, parm, h->size, h->coord, nullptr, nullptr);
   return h;
@@ -393,22 +399,26 @@ int info_(const Hotine_& z, pe_pcsinfo_t* info, pe_projcs_t* projcs, const doubl
     if (made > 0 && d != nullptr) info->central_meridian = d[2] / f;
     pe_constants_del(constants);
   }
-  const double alpha = pe_delta(parm[7]);
+  const double alpha = pe_delta(parm[Parm::Azimuth.slot]);
   const auto meridian = [](double v) { return small_(v) || pe_eq(std::fabs(v), Common::pi); };
   const auto across = [](double v) { return pe_eq(std::fabs(v), Common::half_pi) != 0; };
   bool vertical = false;
   switch (z.form) {
     case Form_::azimuth:
-      vertical = meridian(alpha) || (across(alpha) && small_(parm[11]));
+      vertical = meridian(alpha) || (across(alpha) && small_(parm[Parm::Latitude_Of_Center.slot]));
       break;
     case Form_::rectified: {
-      const double gamma = pe_delta(parm[14]);
-      vertical = (meridian(alpha) && meridian(gamma)) || (across(alpha) && across(gamma) && small_(parm[11]));
+      const double gamma = pe_delta(parm[Parm::XY_Plane_Rotation.slot]);
+      vertical = (meridian(alpha) && meridian(gamma)) ||
+                 (across(alpha) && across(gamma) && small_(parm[Parm::Latitude_Of_Center.slot]));
       break;
     }
     case Form_::two_point: {
-      const double d = std::fabs(pe_delta(pe_delta(parm[8]) - pe_delta(parm[9])));
-      vertical = small_(d) || pe_eq(d, Common::pi) || (small_(parm[3]) && pe_eq(parm[4], parm[3]));
+      const double d = std::fabs(pe_delta(pe_delta(parm[Parm::Longitude_Of_1st_Point.slot]) -
+                                          pe_delta(parm[Parm::Longitude_Of_2nd_Point.slot])));
+      vertical = small_(d) || pe_eq(d, Common::pi) ||
+                 (small_(parm[Parm::Latitude_Of_1st_Point.slot]) &&
+                  pe_eq(parm[Parm::Latitude_Of_2nd_Point.slot], parm[Parm::Latitude_Of_1st_Point.slot]));
       break;
     }
   }
@@ -423,11 +433,17 @@ int info_(const Hotine_& z, pe_pcsinfo_t* info, pe_projcs_t* projcs, const doubl
 int defaults_(const Hotine_& z, pe_parameter_t* out[16]) {
   switch (z.form) {
     case Form_::azimuth:
-      return make_defaults(out, {100001, 100002, 100003, 100012, 100022, 100004});
+      return make_defaults(out, {Parm::False_Easting.code, Parm::False_Northing.code, Parm::Scale_Factor.code,
+                                 Parm::Longitude_Of_Center.code, Parm::Latitude_Of_Center.code, Parm::Azimuth.code});
     case Form_::rectified:
-      return make_defaults(out, {100001, 100002, 100003, 100012, 100022, 100004, 100039});
+      return make_defaults(out, {Parm::False_Easting.code, Parm::False_Northing.code, Parm::Scale_Factor.code,
+                                 Parm::Longitude_Of_Center.code, Parm::Latitude_Of_Center.code, Parm::Azimuth.code,
+                                 Parm::XY_Plane_Rotation.code});
     case Form_::two_point:
-      return make_defaults(out, {100001, 100002, 100003, 100013, 100014, 100023, 100024, 100022});
+      return make_defaults(
+          out, {Parm::False_Easting.code, Parm::False_Northing.code, Parm::Scale_Factor.code,
+                Parm::Longitude_Of_1st_Point.code, Parm::Longitude_Of_2nd_Point.code, Parm::Latitude_Of_1st_Point.code,
+                Parm::Latitude_Of_2nd_Point.code, Parm::Latitude_Of_Center.code});
   }
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/geodesy/latitudes.h"
 #include "projection/horizons/builders.h"
 #include "projection/horizons/horizon.h"
@@ -107,7 +108,8 @@ std::vector<Point> one_turn_(const std::vector<Point>& g) {
 }
 
 pe_horizon_t* pe_hzn_krovak_horizon_gcs(const double sph[2], const double parm[16]) {
-  const double phip = parm[3], phic = parm[11], lonc = parm[10], alpha = pe_delta(parm[7]);
+  const double phip = parm[Parm::Pseudo_Standard_Parallel_1.slot], phic = parm[Parm::Latitude_Of_Center.slot],
+               lonc = parm[Parm::Longitude_Of_Center.slot], alpha = pe_delta(parm[Parm::Azimuth.slot]);
   const double l = reach_(phip), c = Common::half_pi - std::fabs(alpha);
   const double t = alpha >= 0 ? 0.0 : Common::pi, p = std::sin(phip) >= 0 ? c : -c;
   const Gaussian_ gs(sph, phic);
@@ -213,15 +215,18 @@ pe_horizon_t* pe_hzn_krovak_horizon_gcs(const double sph[2], const double parm[1
 }
 
 pe_horizon_t* pe_hzn_krovak_horizon_pcs(const double sph[2], const double parm[16]) {
-  const Gaussian_ gs(sph, parm[11]);
+  const Gaussian_ gs(sph, parm[Parm::Latitude_Of_Center.slot]);
   const double sphere[2] = {gs.r, 0};
   double cone[16] = {};
-  cone[3] = cone[4] = parm[3];
-  cone[5] = parm[5];
-  cone[6] = std::sin(parm[3]) > 0 ? Common::half_pi : -Common::half_pi;
+  cone[Parm::Standard_Parallel_1.slot] = cone[Parm::Standard_Parallel_2.slot] =
+      parm[Parm::Pseudo_Standard_Parallel_1.slot];
+  cone[Parm::Scale_Factor.slot] = parm[Parm::Scale_Factor.slot];
+  cone[Parm::Latitude_Of_Origin.slot] =
+      std::sin(parm[Parm::Pseudo_Standard_Parallel_1.slot]) > 0 ? Common::half_pi : -Common::half_pi;
   pe_horizon_t* h = pe_hzn_lambert_conformal_conic_vector.horizon_pcs(sphere, cone);
   if (h == nullptr) return nullptr;
-  const double sx = parm[12], sy = parm[13], ct = std::cos(parm[14]), st = std::sin(parm[14]);
+  const double sx = parm[Parm::X_Scale.slot], sy = parm[Parm::Y_Scale.slot],
+               ct = std::cos(parm[Parm::XY_Plane_Rotation.slot]), st = std::sin(parm[Parm::XY_Plane_Rotation.slot]);
   std::vector<Point> points;
   for (int i = 0; i < h->size; ++i) {
     const double x = -h->coord[2 * i + 1] * sx, y = -h->coord[2 * i] * sy;
@@ -236,7 +241,8 @@ pe_horizon_t* pe_hzn_krovak_horizon_pcs(const double sph[2], const double parm[1
 }
 
 int pe_hzn_krovak_info(pe_pcsinfo_t* info, pe_projcs_t*, const double sph[2], double angfactor, const double parm[16]) {
-  const double phip = parm[3], phic = parm[11], alpha = parm[7];
+  const double phip = parm[Parm::Pseudo_Standard_Parallel_1.slot], phic = parm[Parm::Latitude_Of_Center.slot],
+               alpha = parm[Parm::Azimuth.slot];
   if (small_(phip)) return -1;
   const double l = reach_(phip), m = Common::pi - l, a = std::fabs(alpha);
   const bool polar_centre = near_(std::fabs(phic), Common::half_pi),
@@ -275,18 +281,22 @@ int pe_hzn_krovak_info(pe_pcsinfo_t* info, pe_projcs_t*, const double sph[2], do
   }
   const int n_half = n == 0 ? 0 : n | 1 << 2, s_half = s == 0 ? 0 : s | 1 << 2;
   info->pole_codes = static_cast<uint8_t>(phip >= 0 ? n_half | s_half << 4 : s_half | n_half << 4);
-  const bool vertical = near_(parm[12], -1) && near_(parm[13], 1) && near_(parm[14], Common::half_pi) && along;
+  const bool vertical = near_(parm[Parm::X_Scale.slot], -1) && near_(parm[Parm::Y_Scale.slot], 1) &&
+                        near_(parm[Parm::XY_Plane_Rotation.slot], Common::half_pi) && along;
   if (vertical) {
     info->flags |= PE_PCSINFO_CENTRAL_MERIDIAN_VERTICAL;
   } else {
     info->flags &= static_cast<uint8_t>(~PE_PCSINFO_CENTRAL_MERIDIAN_VERTICAL);
   }
-  info->central_meridian = parm[10] / angfactor;
+  info->central_meridian = parm[Parm::Longitude_Of_Center.slot] / angfactor;
   return 0;
 }
 
 int pe_hzn_krovak_dflts(pe_parameter_t* out[16]) {
-  return make_defaults(out, {100001, 100002, 100003, 100012, 100022, 100027, 100004, 100037, 100038, 100039});
+  return make_defaults(
+      out, {Parm::False_Easting.code, Parm::False_Northing.code, Parm::Scale_Factor.code,
+            Parm::Longitude_Of_Center.code, Parm::Latitude_Of_Center.code, Parm::Pseudo_Standard_Parallel_1.code,
+            Parm::Azimuth.code, Parm::X_Scale.code, Parm::Y_Scale.code, Parm::XY_Plane_Rotation.code});
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/geodesy/latitudes.h"
 #include "projection/horizons/builders.h"
 #include "projection/horizons/horizon.h"
@@ -30,8 +31,8 @@ bool small_(double x) { return x == 0.0 || std::fabs(x) <= Common::negligible; }
 struct Gauss_ {
   double e2, n, phis, k, lonc;
 
-  Gauss_(const double sph[2], const double parm[16]) : e2(sph[1]), lonc(parm[10]) {
-    const double phic = parm[11], c = std::cos(phic);
+  Gauss_(const double sph[2], const double parm[16]) : e2(sph[1]), lonc(parm[Parm::Longitude_Of_Center.slot]) {
+    const double phic = parm[Parm::Latitude_Of_Center.slot], c = std::cos(phic);
     n = std::sqrt(1 + e2 * c * c * c * c / (1 - e2));
     phis = std::asin(std::sin(phic) / n);
     const double chic = pe_phi_to_chi(e2, phic);
@@ -71,7 +72,7 @@ struct Gauss_ {
 };
 
 pe_horizon_t* pe_hzn_laborde_horizon_gcs(const double sph[2], const double parm[16]) {
-  const double a = sph[0], lonc = parm[10], phic = parm[11];
+  const double a = sph[0], lonc = parm[Parm::Longitude_Of_Center.slot], phic = parm[Parm::Latitude_Of_Center.slot];
   if (sphere_(sph)) return pe_horizon_gcs_circle_setup(a, 0, lonc, phic, kRadius_, 0.25);
   const Gauss_ g(sph, parm);
   if (std::fabs(phic) == Common::half_pi)
@@ -110,7 +111,8 @@ pe_horizon_t* pe_hzn_laborde_horizon_gcs(const double sph[2], const double parm[
 pe_horizon_t* pe_hzn_laborde_horizon_pcs(const double sph[2], const double parm[16]) {
   pe_horizon_t* c = nullptr;
   if (sphere_(sph)) {
-    c = pe_horizon_pcs_circle_setup(sph[0], sph[1], parm[10], parm[11], kRadius_, 0.25);
+    c = pe_horizon_pcs_circle_setup(sph[0], sph[1], parm[Parm::Longitude_Of_Center.slot],
+                                    parm[Parm::Latitude_Of_Center.slot], kRadius_, 0.25);
   } else {
     const Gauss_ g(sph, parm);
     c = g.back(pe_horizon_pcs_circle_setup(sph[0], 0, 0, g.phis, kRadius_, 0.25));
@@ -119,19 +121,20 @@ pe_horizon_t* pe_hzn_laborde_horizon_pcs(const double sph[2], const double parm[
 }
 
 int pe_hzn_laborde_info(pe_pcsinfo_t* info, pe_projcs_t*, const double[2], double angfactor, const double parm[16]) {
-  const double phic = parm[11], azimuth = parm[7];
+  const double phic = parm[Parm::Latitude_Of_Center.slot], azimuth = parm[Parm::Azimuth.slot];
   info->pole_codes = std::fabs(phic) < 0.5235987755982988 ? 0x00 : phic > 0 ? 0x06 : 0x60;
   if (small_(azimuth) || pe_eq(std::fabs(azimuth), Common::pi)) {
     info->flags |= PE_PCSINFO_CENTRAL_MERIDIAN_VERTICAL;
   } else {
     info->flags &= static_cast<uint8_t>(~PE_PCSINFO_CENTRAL_MERIDIAN_VERTICAL);
   }
-  info->central_meridian = parm[10] / angfactor;
+  info->central_meridian = parm[Parm::Longitude_Of_Center.slot] / angfactor;
   return 0;
 }
 
 int pe_hzn_laborde_dflts(pe_parameter_t* out[16]) {
-  return make_defaults(out, {100001, 100002, 100003, 100012, 100022, 100004});
+  return make_defaults(out, {Parm::False_Easting.code, Parm::False_Northing.code, Parm::Scale_Factor.code,
+                             Parm::Longitude_Of_Center.code, Parm::Latitude_Of_Center.code, Parm::Azimuth.code});
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/geodesy/geodesic.h"
 #include "projection/geodesy/latitudes.h"
 #include "projection/horizons/builders.h"
@@ -28,8 +29,8 @@ namespace {
 using namespace Horizons;
 
 constexpr double kDeg89_up_ = 1.5533430342749535;
-constexpr double kLocal_ring_ = 1.5707763267948966;  // pi/2 - 2e-5
-constexpr double kLocal_cap_ = 1.5707363267948966;   // pi/2 - 6e-5
+constexpr double kLocal_ring_ = Common::half_pi - 2e-5;
+constexpr double kLocal_cap_ = Common::half_pi - 6e-5;
 constexpr double kHalf_degree_ = 0.008726646259971648;
 constexpr double kPole_margin_ = 1.9999999999999998e-05;
 
@@ -82,7 +83,7 @@ pe_horizon_t* singular_ring_(const double sph[2], double cm) {
 // The singular ring reversed into an included outline, projected with the
 // Gauss-Kruger forward routine and the central meridian as it is.
 pe_horizon_t* sphere_outline_(const double sph[2], const double parm[16]) {
-  pe_horizon_t* g = singular_ring_(sph, pe_delta(parm[2]));
+  pe_horizon_t* g = singular_ring_(sph, pe_delta(parm[Parm::Central_Meridian.slot]));
   if (g == nullptr) return nullptr;
   pe_horizon_t* h = single(PE_HORIZON_POLYGON, 1, PE_HORIZON_REPLICATE_NONE, g->size);
   if (h != nullptr) {
@@ -154,7 +155,7 @@ double igac_radius_(double phic) {
 }
 
 pe_horizon_t* horizon_gcs_(const Transverse_& z, const double sph[2], const double parm[16]) {
-  const double a = sph[0], cm = pe_delta(parm[2]);
+  const double a = sph[0], cm = pe_delta(parm[Parm::Central_Meridian.slot]);
   switch (z.kind) {
     case Kind_::gauss_kruger:
       return sphere_(sph) ? singular_ring_(sph, cm) : band_(cm, 45, -Common::half_pi, Common::half_pi);
@@ -176,14 +177,18 @@ pe_horizon_t* horizon_gcs_(const Transverse_& z, const double sph[2], const doub
       return h;
     }
     case Kind_::local:
-      return pe_horizon_gcs_circle_setup(a, 0.0, parm[10], parm[11], local_radius_(parm[11]), 0.1);
+      return pe_horizon_gcs_circle_setup(a, 0.0, parm[Parm::Longitude_Of_Center.slot],
+                                         parm[Parm::Latitude_Of_Center.slot],
+                                         local_radius_(parm[Parm::Latitude_Of_Center.slot]), 0.1);
     case Kind_::igac: {
-      const double r = igac_radius_(parm[11]);
+      const double r = igac_radius_(parm[Parm::Latitude_Of_Center.slot]);
       if (r <= kTenth_degree) return nullptr;
-      return pe_horizon_gcs_circle_setup(a, 0.0, parm[10], parm[11], r, 0.25);
+      return pe_horizon_gcs_circle_setup(a, 0.0, parm[Parm::Longitude_Of_Center.slot],
+                                         parm[Parm::Latitude_Of_Center.slot], r, 0.25);
     }
     case Kind_::nzmg:
-      return pe_horizon_gcs_circle_setup(a, sph[1], parm[2], parm[6], 20 * Common::radians_per_degree, 0.25);
+      return pe_horizon_gcs_circle_setup(a, sph[1], parm[Parm::Longitude_Of_Origin.slot],
+                                         parm[Parm::Latitude_Of_Origin.slot], 20 * Common::radians_per_degree, 0.25);
   }
   return nullptr;
 }
@@ -199,7 +204,7 @@ pe_horizon_t* horizon_pcs_(const Transverse_& z, const double sph[2], const doub
       return project(traced_box_(80 * Common::radians_per_degree, kDeg89_up_), z.projection, sph, parm);
     case Kind_::cassini: {
       if (sphere_(sph)) {
-        const double k = parm[5], phi0 = parm[6];
+        const double k = parm[Parm::Scale_Factor.slot], phi0 = parm[Parm::Latitude_Of_Origin.slot];
         return box(-Common::half_pi * a * k, (-Common::pi - phi0) * a * k, Common::half_pi * a * k,
                    (Common::pi - phi0) * a * k, PE_HORIZON_REPLICATE_NONE);
       }
@@ -213,14 +218,16 @@ pe_horizon_t* horizon_pcs_(const Transverse_& z, const double sph[2], const doub
       return project(ring(lune, 1, PE_HORIZON_REPLICATE_NONE), z.projection, sph, parm);
     }
     case Kind_::local:
-      return project(pe_horizon_pcs_circle_setup(a, 0.0, parm[10], parm[11], kLocal_ring_, 0.1), z.projection, sph,
-                     parm, false);
+      return project(pe_horizon_pcs_circle_setup(a, 0.0, parm[Parm::Longitude_Of_Center.slot],
+                                                 parm[Parm::Latitude_Of_Center.slot], kLocal_ring_, 0.1),
+                     z.projection, sph, parm, false);
     case Kind_::igac: {
-      const double r = igac_radius_(parm[11]);
+      const double r = igac_radius_(parm[Parm::Latitude_Of_Center.slot]);
       if (r <= kTenth_degree) return nullptr;
       int done = 0;
-      pe_horizon_t* h = project(pe_horizon_pcs_circle_setup(a, 0.0, parm[10], parm[11], r, 0.25), z.projection, sph,
-                                parm, false, &done);
+      pe_horizon_t* h = project(pe_horizon_pcs_circle_setup(a, 0.0, parm[Parm::Longitude_Of_Center.slot],
+                                                            parm[Parm::Latitude_Of_Center.slot], r, 0.25),
+                                z.projection, sph, parm, false, &done);
       if (h != nullptr && done == 0) {
         pe_horizon_del(h);
         return nullptr;
@@ -228,8 +235,10 @@ pe_horizon_t* horizon_pcs_(const Transverse_& z, const double sph[2], const doub
       return h;
     }
     case Kind_::nzmg:
-      return project(pe_horizon_pcs_circle_setup(a, sph[1], parm[2], parm[6], 20 * Common::radians_per_degree, 0.25),
-                     z.projection, sph, parm, false);
+      return project(
+          pe_horizon_pcs_circle_setup(a, sph[1], parm[Parm::Longitude_Of_Origin.slot],
+                                      parm[Parm::Latitude_Of_Origin.slot], 20 * Common::radians_per_degree, 0.25),
+          z.projection, sph, parm, false);
   }
   return nullptr;
 }
@@ -245,7 +254,7 @@ void set_(pe_pcsinfo_t* info, uint8_t bits, bool on) {
 int info_(const Transverse_& z, pe_pcsinfo_t* info, pe_projcs_t*, const double sph[2], double f,
           const double parm[16]) {
   const bool sphere = sphere_(sph);
-  info->central_meridian = parm[2] / f;
+  info->central_meridian = parm[Parm::Central_Meridian.slot] / f;
   switch (z.kind) {
     case Kind_::gauss_kruger:
       info->pole_codes = sphere ? 0x66 : 0x55;
@@ -265,7 +274,7 @@ int info_(const Transverse_& z, pe_pcsinfo_t* info, pe_projcs_t*, const double s
       info->flags |= PE_PCSINFO_HORIZON_CONVEX_HULL | PE_PCSINFO_CENTRAL_MERIDIAN_VERTICAL;
       break;
     case Kind_::local: {
-      const double phic = parm[11], alpha = pe_delta(parm[7]);
+      const double phic = parm[Parm::Latitude_Of_Center.slot], alpha = pe_delta(parm[Parm::Azimuth.slot]);
       set_(info, PE_PCSINFO_HORIZON_EDGE_DUPLICATED | PE_PCSINFO_ENTIRE_WORLD, false);
       info->flags |= PE_PCSINFO_HORIZON_CONVEX_HULL;
       if (std::fabs(phic) < kPole_margin_) {
@@ -287,18 +296,20 @@ int info_(const Transverse_& z, pe_pcsinfo_t* info, pe_projcs_t*, const double s
       } else if (near_(phic, -Common::half_pi)) {
         info->central_meridian = alpha / f;
       } else {
-        info->central_meridian = parm[10] / f;
+        info->central_meridian = parm[Parm::Longitude_Of_Center.slot] / f;
       }
       break;
     }
     case Kind_::igac:
       info->pole_codes = 0x00;
       info->flags |= PE_PCSINFO_CENTRAL_MERIDIAN_VERTICAL;
-      info->central_meridian = parm[10] / f;
+      info->central_meridian = parm[Parm::Longitude_Of_Center.slot] / f;
       break;
     case Kind_::nzmg:
-      info->pole_codes = std::fabs(parm[6]) < 1.2217304763960306 ? 0x00 : parm[6] > 0 ? 0x06 : 0x60;
-      info->central_meridian = parm[2] / f;
+      info->pole_codes = std::fabs(parm[Parm::Latitude_Of_Origin.slot]) < 1.2217304763960306 ? 0x00
+                         : parm[Parm::Latitude_Of_Origin.slot] > 0                           ? 0x06
+                                                                                             : 0x60;
+      info->central_meridian = parm[Parm::Longitude_Of_Origin.slot] / f;
       break;
   }
   return 0;
@@ -307,13 +318,17 @@ int info_(const Transverse_& z, pe_pcsinfo_t* info, pe_projcs_t*, const double s
 int defaults_(const Transverse_& z, pe_parameter_t* out[16]) {
   switch (z.kind) {
     case Kind_::local:
-      return make_defaults(out, {100001, 100002, 100003, 100012, 100022, 100004});
+      return make_defaults(out, {Parm::False_Easting.code, Parm::False_Northing.code, Parm::Scale_Factor.code,
+                                 Parm::Longitude_Of_Center.code, Parm::Latitude_Of_Center.code, Parm::Azimuth.code});
     case Kind_::igac:
-      return make_defaults(out, {100001, 100002, 100003, 100012, 100022, 100005});
+      return make_defaults(out, {Parm::False_Easting.code, Parm::False_Northing.code, Parm::Scale_Factor.code,
+                                 Parm::Longitude_Of_Center.code, Parm::Latitude_Of_Center.code, Parm::Height.code});
     case Kind_::nzmg:
-      return make_defaults(out, {100001, 100002, 100011, 100021});
+      return make_defaults(out, {Parm::False_Easting.code, Parm::False_Northing.code, Parm::Longitude_Of_Origin.code,
+                                 Parm::Latitude_Of_Origin.code});
     default:
-      return make_defaults(out, {100001, 100002, 100003, 100010, 100021});
+      return make_defaults(out, {Parm::False_Easting.code, Parm::False_Northing.code, Parm::Scale_Factor.code,
+                                 Parm::Central_Meridian.code, Parm::Latitude_Of_Origin.code});
   }
 }
 

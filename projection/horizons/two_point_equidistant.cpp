@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/geodesy/geodesic.h"
 #include "projection/geodesy/geodetic_line.h"
 #include "projection/geodesy/latitudes.h"
@@ -25,8 +26,8 @@ namespace {
 
 using namespace Horizons;
 
-constexpr double kOffset_ = 100.0;                         // half-width of the sliver, in the unit of a
-constexpr double kCoincident_radius_ = 3.141592453589793;  // pi - 2e-7
+constexpr double kOffset_ = 100.0;  // half-width of the sliver, in the unit of a
+constexpr double kCoincident_radius_ = Common::pi - 2e-7;
 
 struct Frame_ {
   double a;
@@ -49,8 +50,8 @@ double azimuth_(double a, const Point& from, const Point& to) {
 Frame_ frame_(const double sph[2], const double parm[16]) {
   Frame_ f;
   f.a = sph[0];
-  f.p1 = {parm[8], parm[3]};
-  f.p2 = {parm[9], parm[4]};
+  f.p1 = {parm[Parm::Longitude_Of_1st_Point.slot], parm[Parm::Latitude_Of_1st_Point.slot]};
+  f.p2 = {parm[Parm::Longitude_Of_2nd_Point.slot], parm[Parm::Latitude_Of_2nd_Point.slot]};
   double d = 0, az = 0;
   pe_geodesic_distance(f.a, 0.0, f.p1.x, f.p1.y, f.p2.x, f.p2.y, &d, &az, nullptr);
   f.sigma = d / f.a;
@@ -253,18 +254,20 @@ int pe_hzn_two_point_equidistant_info(pe_pcsinfo_t* info, pe_projcs_t* projcs, c
   if (pe_eq(f.sigma, Common::pi)) return -1;
   double centre = f.m.x;
   if (coincident_(f.sigma)) {
-    centre = parm[8];
+    centre = parm[Parm::Longitude_Of_1st_Point.slot];
   } else if (pe_eq(f.m.y, Common::half_pi)) {
-    centre = pe_delta(parm[9] + Common::half_pi);
+    centre = pe_delta(parm[Parm::Longitude_Of_2nd_Point.slot] + Common::half_pi);
   } else if (pe_eq(f.m.y, -Common::half_pi)) {
-    centre = pe_delta(parm[8] + Common::half_pi);
+    centre = pe_delta(parm[Parm::Longitude_Of_1st_Point.slot] + Common::half_pi);
   }
   info->central_meridian = centre / angfactor;
   return 0;
 }
 
 int pe_hzn_two_point_equidistant_dflts(pe_parameter_t* out[16]) {
-  return make_defaults(out, {100001, 100002, 100013, 100014, 100023, 100024});
+  return make_defaults(
+      out, {Parm::False_Easting.code, Parm::False_Northing.code, Parm::Longitude_Of_1st_Point.code,
+            Parm::Longitude_Of_2nd_Point.code, Parm::Latitude_Of_1st_Point.code, Parm::Latitude_Of_2nd_Point.code});
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/methods/parameter_checks.h"
 #include "projection/methods/routine_support.h"
 #include "projection/methods/vectors.h"
@@ -20,7 +21,7 @@ namespace m = Methods;
 int pe_prj_aitoff_fwd(const double sphere[2], const double parm[16], int n, double* coord, int32_t*, double*) {
   const double a = sphere[0];
   return m::each_pair(n, coord, [&](double& x, double& y) {
-    const double dl = m::delta(x - parm[2]);
+    const double dl = m::delta(x - parm[Parm::Central_Meridian.slot]);
     const double phi = y;
     const double l = dl * 0.5;
     const double c = std::acos(std::cos(phi) * std::cos(l));
@@ -38,13 +39,13 @@ int pe_prj_aitoff_inv(const double sphere[2], const double parm[16], int n, doub
     const double s = std::sin(rho / a);
     const double q = std::cos(rho / a) * rho;
     if (std::fabs(q) <= Common::negligible) {
-      x = pe_delta(parm[2]);
+      x = pe_delta(parm[Parm::Central_Meridian.slot]);
       y = 0.0;
       return;
     }
     const double dl = 2.0 * std::atan2(d * s, q);
     y = std::asin(y * s / rho);
-    x = pe_delta(dl + parm[2]);
+    x = pe_delta(dl + parm[Parm::Central_Meridian.slot]);
   });
 }
 

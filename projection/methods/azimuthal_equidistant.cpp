@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/geodesy/complex.h"
 #include "projection/geodesy/elliptic.h"
 #include "projection/geodesy/geodesic.h"
@@ -34,8 +35,8 @@ int pe_prj_azimuthal_equidistant_constants(pe_constants_t* constants, const doub
   double* d = m::attach_constants(constants, k);
   if (d == nullptr) return -1;
   if (spherical) {
-    d[0] = pe_sin(parm[6]);
-    d[1] = pe_cos(parm[6]);
+    d[0] = pe_sin(parm[Parm::Latitude_Of_Origin.slot]);
+    d[1] = pe_cos(parm[Parm::Latitude_Of_Origin.slot]);
     return k;
   }
   d[1] = pe_rect_r(sphere[0], sphere[1]);
@@ -49,7 +50,8 @@ int pe_prj_azimuthal_equidistant_fwd(const double sphere[2], const double parm[1
   if (n <= 0) return 0;
   return m::with_constants(
       pe_prj_azimuthal_equidistant_constants, sphere, parm, ivals, dvals, [&](int32_t*, double* d) {
-        const double a = sphere[0], e2 = sphere[1], lambda0 = parm[2], phi0 = parm[6];
+        const double a = sphere[0], e2 = sphere[1], lambda0 = parm[Parm::Central_Meridian.slot],
+                     phi0 = parm[Parm::Latitude_Of_Origin.slot];
         const bool spherical = m::is_sphere(sphere);
         const Centre centre = m::centre_of(phi0);
         for (int i = 0; i < 2 * n; i += 2) {
@@ -80,7 +82,8 @@ int pe_prj_azimuthal_equidistant_inv(const double sphere[2], const double parm[1
   if (n <= 0) return 0;
   return m::with_constants(
       pe_prj_azimuthal_equidistant_constants, sphere, parm, ivals, dvals, [&](int32_t*, double* d) {
-        const double a = sphere[0], e2 = sphere[1], lambda0 = parm[2], phi0 = parm[6];
+        const double a = sphere[0], e2 = sphere[1], lambda0 = parm[Parm::Central_Meridian.slot],
+                     phi0 = parm[Parm::Latitude_Of_Origin.slot];
         const bool spherical = m::is_sphere(sphere);
         const Centre centre = m::centre_of(phi0);
         for (int i = 0; i < 2 * n; i += 2) {

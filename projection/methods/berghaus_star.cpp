@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/geodesy/complex.h"
 #include "projection/geodesy/elliptic.h"
 #include "projection/geodesy/latitude_constants.h"
@@ -119,7 +120,7 @@ struct Rotation_ {
   bool turned;
 };
 Rotation_ rotation_(const double parm[16]) {
-  const double alpha = pe_delta(parm[14]);
+  const double alpha = pe_delta(parm[Parm::XY_Plane_Rotation.slot]);
   return {pe_cos(alpha), pe_sin(alpha), !(alpha == 0.0 || std::fabs(alpha) <= Common::negligible)};
 }
 
@@ -128,7 +129,7 @@ int pe_prj_berghaus_star_north_fwd(const double sphere[2], const double parm[16]
   const Rotation_ rot = rotation_(parm);
   return m::each_pair(n, coord, [&](double& x, double& y) {
     double px, py;
-    star_point_(s.r, pe_delta(x - parm[2]), Common::half_pi - s.mu(y), &px, &py);
+    star_point_(s.r, pe_delta(x - parm[Parm::Central_Meridian.slot]), Common::half_pi - s.mu(y), &px, &py);
     x = px * rot.c - py * rot.s;
     y = px * rot.s + py * rot.c;
   });
@@ -144,7 +145,7 @@ int pe_prj_berghaus_star_north_inv(const double sphere[2], const double parm[16]
       const double py = rot.turned ? -rot.s * x + rot.c * y : y;
       star_angles_(s.r, px, py, &lambda, &dist);
     }
-    x = pe_delta(lambda + parm[2]);
+    x = pe_delta(lambda + parm[Parm::Central_Meridian.slot]);
     y = s.phi(Common::half_pi - dist);
   });
 }
@@ -152,8 +153,8 @@ int pe_prj_berghaus_star_north_inv(const double sphere[2], const double parm[16]
 enum class Form_ { north, south, oblique };
 
 Form_ form_(const double parm[16]) {
-  if (pe_eq(parm[6], Common::half_pi)) return Form_::north;
-  if (pe_eq(parm[6], -Common::half_pi)) return Form_::south;
+  if (pe_eq(parm[Parm::Latitude_Of_Origin.slot], Common::half_pi)) return Form_::north;
+  if (pe_eq(parm[Parm::Latitude_Of_Origin.slot], -Common::half_pi)) return Form_::south;
   return Form_::oblique;
 }
 
@@ -174,7 +175,8 @@ int pe_prj_berghaus_star_fwd(const double sphere[2], const double parm[16], int 
       const Rotation_ rot = rotation_(parm);
       return m::each_pair(n, coord, [&](double& x, double& y) {
         double px, py;
-        star_point_(s.r, pe_delta(Common::pi - pe_delta(x - parm[2])), Common::half_pi + s.mu(y), &px, &py);
+        star_point_(s.r, pe_delta(Common::pi - pe_delta(x - parm[Parm::Central_Meridian.slot])),
+                    Common::half_pi + s.mu(y), &px, &py);
         x = px * rot.c - py * rot.s;
         y = px * rot.s + py * rot.c;
       });
@@ -182,16 +184,16 @@ int pe_prj_berghaus_star_fwd(const double sphere[2], const double parm[16], int 
     case Form_::oblique:
       break;
   }
-  const double t = Common::half_pi - s.mu(parm[6]);
+  const double t = Common::half_pi - s.mu(parm[Parm::Latitude_Of_Origin.slot]);
   const double ct = pe_cos(t), st = pe_sin(t);
   m::each_pair(n, coord, [&](double& x, double& y) {
-    double lambda = pe_delta(x - parm[2]), mu = s.mu(y);
+    double lambda = pe_delta(x - parm[Parm::Central_Meridian.slot]), mu = s.mu(y);
     turn_(s.r, ct, st, &lambda, &mu);
     x = lambda;
     y = mu;
   });
   double turned[16] = {};
-  turned[14] = parm[14];
+  turned[Parm::XY_Plane_Rotation.slot] = parm[Parm::XY_Plane_Rotation.slot];
   const double on_sphere[2] = {s.r, 0.0};
   return pe_prj_berghaus_star_north_fwd(on_sphere, turned, n, coord);
 }
@@ -206,7 +208,7 @@ int pe_prj_berghaus_star_inv(const double sphere[2], const double parm[16], int 
       const Rotation_ rot = rotation_(parm);
       return m::each_pair(n, coord, [&](double& x, double& y) {
         if (pe_eq(pe_zabs(x, y), 0.0)) {
-          x = pe_delta(Common::pi + parm[2]);
+          x = pe_delta(Common::pi + parm[Parm::Central_Meridian.slot]);
           y = -Common::half_pi;
           return;
         }
@@ -214,7 +216,7 @@ int pe_prj_berghaus_star_inv(const double sphere[2], const double parm[16], int 
         const double py = rot.turned ? -rot.s * x + rot.c * y : y;
         double lambda, dist;
         star_angles_(s.r, px, py, &lambda, &dist);
-        x = pe_delta(pe_delta(Common::pi - lambda) + parm[2]);
+        x = pe_delta(pe_delta(Common::pi - lambda) + parm[Parm::Central_Meridian.slot]);
         y = -s.phi(Common::half_pi - dist);
       });
     }
@@ -222,22 +224,23 @@ int pe_prj_berghaus_star_inv(const double sphere[2], const double parm[16], int 
       break;
   }
   double turned[16] = {};
-  turned[14] = parm[14];
+  turned[Parm::XY_Plane_Rotation.slot] = parm[Parm::XY_Plane_Rotation.slot];
   const double on_sphere[2] = {s.r, 0.0};
   pe_prj_berghaus_star_north_inv(on_sphere, turned, n, coord);
-  const double t = s.mu(parm[6]) - Common::half_pi;
+  const double t = s.mu(parm[Parm::Latitude_Of_Origin.slot]) - Common::half_pi;
   const double c = pe_cos(t), sn = pe_sin(t);
   return m::each_pair(n, coord, [&](double& x, double& y) {
     double lambda = x, mu = y;
     turn_(s.r, c, sn, &lambda, &mu);
-    x = pe_delta(parm[2] + lambda);
+    x = pe_delta(parm[Parm::Central_Meridian.slot] + lambda);
     y = s.phi(mu);
   });
 }
 
 const Methods::Parameter_check checks_[] = {
-    {0, 100001, PE_ERR_WARNING}, {1, 100002, PE_ERR_WARNING}, {2, 100010, PE_ERR_ERROR},
-    {14, 100039, PE_ERR_ERROR},  {6, 100021, PE_ERR_WARNING},
+    {Parm::False_Easting, PE_ERR_WARNING},      {Parm::False_Northing, PE_ERR_WARNING},
+    {Parm::Central_Meridian, PE_ERR_ERROR},     {Parm::XY_Plane_Rotation, PE_ERR_ERROR},
+    {Parm::Latitude_Of_Origin, PE_ERR_WARNING},
 };
 
 int pe_prj_berghaus_star_valid(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {

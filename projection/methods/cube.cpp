@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/methods/parameter_checks.h"
 #include "projection/methods/routine_support.h"
 #include "projection/methods/vectors.h"
@@ -22,7 +23,7 @@ namespace m = Methods;
 
 constexpr double kEdge_ = 2e-7;  // the pole layouts' margin on their side edges
 
-int layout_(const double parm[16]) { return static_cast<int>(parm[15] + 0.001); }
+int layout_(const double parm[16]) { return static_cast<int>(parm[Parm::Option.slot] + 0.001); }
 
 // Faces carrying the caps of a faced layout.
 struct Faces_ {
@@ -89,7 +90,7 @@ int pe_prj_cube_fwd(const double sphere[2], const double parm[16], int n, double
     const double x0 = layout == 901 ? -3.0 * Common::quarter_pi : -Common::quarter_pi;
     const double yp = t * Common::half_pi;
     return m::each_pair(n, coord, [&](double& x, double& y) {
-      const double dl = pe_delta(x - parm[2]);
+      const double dl = pe_delta(x - parm[Parm::Central_Meridian.slot]);
       const double phi = y;
       const double w = (dl - quarter_centre_(dl)) * std::fabs(yp - phi) / Common::quarter_pi;
       double c, d;
@@ -100,7 +101,7 @@ int pe_prj_cube_fwd(const double sphere[2], const double parm[16], int n, double
   }
   const Faces_ faces = faces_(layout);
   return m::each_pair(n, coord, [&](double& x, double& y) {
-    const double dl = pe_delta(x - parm[2]);
+    const double dl = pe_delta(x - parm[Parm::Central_Meridian.slot]);
     const double phi = y;
     if (phi >= -Common::quarter_pi && phi <= Common::quarter_pi) {
       x = a * dl;
@@ -145,7 +146,8 @@ int pe_prj_cube_inv(const double sphere[2], const double parm[16], int n, double
         coord[i] = coord[i + 1] = pe_double_nan();
         continue;
       }
-      from_pole_(xx - x0, yy - yp, t, layout == 901 ? 0.0 : Common::half_pi, parm[2], &coord[i], &coord[i + 1]);
+      from_pole_(xx - x0, yy - yp, t, layout == 901 ? 0.0 : Common::half_pi, parm[Parm::Central_Meridian.slot],
+                 &coord[i], &coord[i + 1]);
       ++converted;
     }
     return converted;
@@ -156,7 +158,7 @@ int pe_prj_cube_inv(const double sphere[2], const double parm[16], int n, double
     const double yy = coord[i + 1] / a;
     if (std::fabs(yy) <= Common::quarter_pi || m::at_limit(yy, Common::quarter_pi)) {
       if (std::fabs(xx) > Common::pi && m::at_limit(xx, Common::pi)) xx = std::copysign(Common::pi, xx);
-      coord[i] = pe_delta(xx + parm[2]);
+      coord[i] = pe_delta(xx + parm[Parm::Central_Meridian.slot]);
       coord[i + 1] = yy;
       ++converted;
       continue;
@@ -168,8 +170,8 @@ int pe_prj_cube_inv(const double sphere[2], const double parm[16], int n, double
       coord[i] = coord[i + 1] = pe_double_nan();  // in the cap row beside the cap
       continue;
     }
-    from_pole_(xx - (u + Common::quarter_pi), yy - r_sign * Common::half_pi, r_sign, t, parm[2], &coord[i],
-               &coord[i + 1]);
+    from_pole_(xx - (u + Common::quarter_pi), yy - r_sign * Common::half_pi, r_sign, t,
+               parm[Parm::Central_Meridian.slot], &coord[i], &coord[i + 1]);
     ++converted;
   }
   return converted;

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/geodesy/geodesic.h"
 #include "projection/geodesy/latitudes.h"
 #include "projection/geodesy/utilities.h"
@@ -103,7 +104,7 @@ const int kTriangles_[24][3] = {
 };
 
 int option_(const double parm[16]) {
-  const int option = static_cast<int>(parm[15] + 0.001);
+  const int option = static_cast<int>(parm[Parm::Option.slot] + 0.001);
   if (option >= 0 && option <= 20) return option;
   if (option == 106 || option == 117 || option == 206 || option == 217) return option;
   return 0;
@@ -341,9 +342,9 @@ int pe_prj_fuller_inv(const double sphere[2], const double parm[16], int n, doub
 }
 
 const Methods::Parameter_check checks_[] = {
-    {0, 100001, PE_ERR_WARNING},
-    {1, 100002, PE_ERR_WARNING},
-    {15, 100036, PE_ERR_WARNING},
+    {Parm::False_Easting, PE_ERR_WARNING},
+    {Parm::False_Northing, PE_ERR_WARNING},
+    {Parm::Option, PE_ERR_WARNING},
 };
 
 int pe_prj_fuller_valid(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {

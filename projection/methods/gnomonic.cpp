@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/methods/azimuthal_support.h"
 #include "projection/methods/vectors.h"
 #include "projection/support/numbers.h"
@@ -21,8 +22,8 @@ namespace m = Methods;
 int pe_prj_gnomonic_constants(pe_constants_t* constants, const double[2], const double parm[16]) {
   double* d = m::attach_constants(constants, 2);
   if (d == nullptr) return -1;
-  d[0] = std::cos(parm[11]);
-  d[1] = std::sin(parm[11]);
+  d[0] = std::cos(parm[Parm::Latitude_Of_Center.slot]);
+  d[1] = std::sin(parm[Parm::Latitude_Of_Center.slot]);
   return 2;
 }
 
@@ -30,7 +31,7 @@ int pe_prj_gnomonic_fwd(const double sphere[2], const double parm[16], int n, do
                         double* dvals) {
   if (n <= 0) return 0;
   return m::with_constants(pe_prj_gnomonic_constants, sphere, parm, ivals, dvals, [&](int32_t*, double* d) {
-    const double a = sphere[0], lambda0 = parm[10], cos0 = d[0], sin0 = d[1];
+    const double a = sphere[0], lambda0 = parm[Parm::Longitude_Of_Center.slot], cos0 = d[0], sin0 = d[1];
     int count = 0;
     for (int i = 0; i < 2 * n; i += 2) {
       const double dlambda = m::delta(coord[i] - lambda0), phi = coord[i + 1];
@@ -53,7 +54,8 @@ int pe_prj_gnomonic_inv(const double sphere[2], const double parm[16], int n, do
                         double* dvals) {
   if (n <= 0) return 0;
   return m::with_constants(pe_prj_gnomonic_constants, sphere, parm, ivals, dvals, [&](int32_t*, double* d) {
-    const double a = sphere[0], lambda0 = parm[10], phi0 = parm[11], cos0 = d[0], sin0 = d[1];
+    const double a = sphere[0], lambda0 = parm[Parm::Longitude_Of_Center.slot],
+                 phi0 = parm[Parm::Latitude_Of_Center.slot], cos0 = d[0], sin0 = d[1];
     int count = 0;
     for (int i = 0; i < 2 * n; i += 2) {
       const double x = coord[i], y = coord[i + 1];

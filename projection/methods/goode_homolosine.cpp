@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/geodesy/utilities.h"
 #include "projection/methods/mollweide.h"
 #include "projection/methods/parameter_checks.h"
@@ -40,7 +41,7 @@ const Layout_ kLayouts_[2] = {
 
 // The layout of Option, or null for the map in one piece.
 const Layout_* layout_(const double parm[16]) {
-  const int option = static_cast<int>(parm[15] + 0.001);
+  const int option = static_cast<int>(parm[Parm::Option.slot] + 0.001);
   return option == 1 || option == 2 ? &kLayouts_[option - 1] : nullptr;
 }
 
@@ -96,7 +97,7 @@ int pe_prj_goode_homolosine_fwd(const double sphere[2], const double parm[16], i
   return m::with_constants(pe_prj_goode_homolosine_constants, sphere, parm, ivals, dvals, [&](int32_t*, double* d) {
     const double a = sphere[0];
     return m::each_pair(n, coord, [&](double& x, double& y) {
-      const double dl = m::delta(x - parm[2]);
+      const double dl = m::delta(x - parm[Parm::Central_Meridian.slot]);
       const double phi = std::fmin(Common::half_pi, std::fmax(-Common::half_pi, y));
       const double lc = centre_(layout, d, 6, phi >= 0.0, dl);
       if (std::fabs(phi) <= kSwitch_) {
@@ -124,7 +125,7 @@ int pe_prj_goode_homolosine_inv(const double sphere[2], const double parm[16], i
   if (n <= 0) return 0;
   const Layout_* layout = layout_(parm);
   return m::with_constants(pe_prj_goode_homolosine_constants, sphere, parm, ivals, dvals, [&](int32_t*, double* d) {
-    const double a = sphere[0], lambda0 = parm[2];
+    const double a = sphere[0], lambda0 = parm[Parm::Central_Meridian.slot];
     int converted = 0;
     for (int i = 0; i < 2 * n; i += 2) {
       double x = coord[i], y = coord[i + 1];

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/geodesy/latitude_constants.h"
 #include "projection/methods/hotine.h"
 #include "projection/methods/routine_support.h"
@@ -40,13 +41,13 @@ enum : int {
 // zeroed by the caller), the conformal block for the selected directions
 // (the forward one is always among them).
 void fill_(double* d, const double sphere[2], const double parm[16], int selector) {
-  double alpha = parm[7];
-  double lambda_c = parm[10];
-  const m::Hotine::Centre_latitude centre = m::Hotine::centre_latitude(parm[11]);
-  if (m::at_limit(parm[11])) {
+  double alpha = parm[Parm::Azimuth.slot];
+  double lambda_c = parm[Parm::Longitude_Of_Center.slot];
+  const m::Hotine::Centre_latitude centre = m::Hotine::centre_latitude(parm[Parm::Latitude_Of_Center.slot]);
+  if (m::at_limit(parm[Parm::Latitude_Of_Center.slot])) {
     // At a pole the azimuth names the meridians of the central line.
-    lambda_c = pe_delta(parm[11] >= 0.0 ? alpha + Common::pi : alpha);
-    alpha = parm[11] >= 0.0 ? 0.0 : Common::pi;
+    lambda_c = pe_delta(parm[Parm::Latitude_Of_Center.slot] >= 0.0 ? alpha + Common::pi : alpha);
+    alpha = parm[Parm::Latitude_Of_Center.slot] >= 0.0 ? 0.0 : Common::pi;
   }
 
   // The azimuth and its opposite give one central line.
@@ -62,7 +63,8 @@ void fill_(double* d, const double sphere[2], const double parm[16], int selecto
     cos_alpha = std::cos(alpha_n);
   }
 
-  const m::Hotine::Aposphere ap = m::Hotine::aposphere(sphere, parm[5], centre, d + kBlock, selector);
+  const m::Hotine::Aposphere ap =
+      m::Hotine::aposphere(sphere, parm[Parm::Scale_Factor.slot], centre, d + kBlock, selector);
   const double gamma0 = std::asin(sin_alpha / ap.d);
   const double lambda0 = pe_delta(lambda_c - m::Hotine::centre_offset(ap, gamma0));
   m::Hotine::store_line(d, ap, lambda0, gamma0, sin_alpha, cos_alpha, lambda_c);
@@ -134,7 +136,7 @@ struct Rectification_ {
 Rectification_ rectification_(const m::Hotine::Form& form, const double parm[16], const double* d) {
   Rectification_ r{d[kSin_alpha], d[kCos_alpha], form.origin == m::Hotine::Origin::centre ? d[kU_centre] : 0.0};
   if (form.rotation == m::Hotine::Rotation::grid_angle) {
-    const double gamma_c = parm[14];
+    const double gamma_c = parm[Parm::XY_Plane_Rotation.slot];
     if (m::at_limit(gamma_c, kFour_turns_half_)) {
       r.sin_t = d[kSin_gamma0];
       r.cos_t = d[kCos_gamma0];
@@ -183,7 +185,8 @@ namespace Hotine {
 Centre_latitude centre_latitude(double phi_c) {
   // 2e-7 radians off the pole, with its sine and cosine.
   if (at_limit(phi_c))
-    return {std::copysign(1.5707961267948967, phi_c), std::copysign(0.99999999999998, phi_c), 1.9999999995595984e-07};
+    return {std::copysign(Common::half_pi - 2e-7, phi_c), std::copysign(0.99999999999998, phi_c),
+            1.9999999995595984e-07};
   return {phi_c, std::sin(phi_c), std::cos(phi_c)};
 }
 

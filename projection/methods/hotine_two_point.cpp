@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/geodesy/geodesic.h"
 #include "projection/geodesy/latitude_constants.h"
 #include "projection/methods/hotine.h"
@@ -19,14 +20,15 @@ namespace {
 
 namespace m = Methods;
 
-constexpr double kPole_point_ = 1.5707961267948967;  // 2e-7 radians off the pole
+constexpr double kPole_point_ = Common::half_pi - 2e-7;  // 2e-7 radians off the pole
 
 bool equal_(double x, double y) { return x == y || pe_eq(x, y); }
 
 // Two points that name no line: the same point, or the same pole.
 bool coinciding_(const double parm[16]) {
-  const double phi1 = parm[3], phi2 = parm[4];
-  if (equal_(parm[8], parm[9]) && equal_(phi1, phi2)) return true;
+  const double phi1 = parm[Parm::Latitude_Of_1st_Point.slot], phi2 = parm[Parm::Latitude_Of_2nd_Point.slot];
+  if (equal_(parm[Parm::Longitude_Of_1st_Point.slot], parm[Parm::Longitude_Of_2nd_Point.slot]) && equal_(phi1, phi2))
+    return true;
   return m::at_limit(phi1) && m::at_limit(phi2) && equal_(phi1, phi2);
 }
 
@@ -34,8 +36,8 @@ bool coinciding_(const double parm[16]) {
 // does not reach the centre's latitude.
 bool fill_(double* d, const double sphere[2], const double parm[16], int selector) {
   const double e2 = sphere[1];
-  double phi1 = parm[3], phi2 = parm[4];
-  double lambda1 = parm[8], lambda2 = parm[9];
+  double phi1 = parm[Parm::Latitude_Of_1st_Point.slot], phi2 = parm[Parm::Latitude_Of_2nd_Point.slot];
+  double lambda1 = parm[Parm::Longitude_Of_1st_Point.slot], lambda2 = parm[Parm::Longitude_Of_2nd_Point.slot];
   // A point at a pole takes the other's meridian.
   if (m::at_limit(phi1)) {
     phi1 = std::copysign(kPole_point_, phi1);
@@ -47,7 +49,8 @@ bool fill_(double* d, const double sphere[2], const double parm[16], int selecto
   }
   double* block = d + 11;
   const m::Hotine::Aposphere ap =
-      m::Hotine::aposphere(sphere, parm[5], m::Hotine::centre_latitude(parm[11]), block, selector);
+      m::Hotine::aposphere(sphere, parm[Parm::Scale_Factor.slot],
+                           m::Hotine::centre_latitude(parm[Parm::Latitude_Of_Center.slot]), block, selector);
   const double b = ap.b;
   const double psi1 = m::Hotine::isometric(e2, phi1, block);
   const double psi2 = m::Hotine::isometric(e2, phi2, block);

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/geodesy/complex.h"
 #include "projection/geodesy/latitude_constants.h"
 #include "projection/methods/azimuthal_support.h"
@@ -36,7 +37,7 @@ int pe_prj_lambert_azimuthal_eqarea_constants(pe_constants_t* constants, const d
   const int k = spherical ? 3 : 26;
   double* d = m::attach_constants(constants, k);
   if (d == nullptr) return -1;
-  const double a = sphere[0], e2 = sphere[1], phi0 = parm[6];
+  const double a = sphere[0], e2 = sphere[1], phi0 = parm[Parm::Latitude_Of_Origin.slot];
   if (spherical) {
     d[0] = 2.0 * a;
     d[1] = std::cos(phi0);
@@ -62,7 +63,8 @@ int pe_prj_lambert_azimuthal_eqarea_fwd(const double sphere[2], const double par
   if (n <= 0) return 0;
   return m::with_constants(
       pe_prj_lambert_azimuthal_eqarea_constants, sphere, parm, ivals, dvals, [&](int32_t*, double* d) {
-        const double a = sphere[0], e2 = sphere[1], lambda0 = parm[2], phi0 = parm[6];
+        const double a = sphere[0], e2 = sphere[1], lambda0 = parm[Parm::Central_Meridian.slot],
+                     phi0 = parm[Parm::Latitude_Of_Origin.slot];
         const bool spherical = m::is_sphere(sphere);
         const Centre centre = m::centre_of(phi0);
         const bool equatorial = negligible_(phi0);
@@ -102,7 +104,8 @@ int pe_prj_lambert_azimuthal_eqarea_inv(const double sphere[2], const double par
   if (n <= 0) return 0;
   return m::with_constants(pe_prj_lambert_azimuthal_eqarea_constants, sphere, parm, ivals, dvals,
                            [&](int32_t*, double* d) {
-                             const double a = sphere[0], e2 = sphere[1], lambda0 = parm[2], phi0 = parm[6];
+                             const double a = sphere[0], e2 = sphere[1], lambda0 = parm[Parm::Central_Meridian.slot],
+                                          phi0 = parm[Parm::Latitude_Of_Origin.slot];
                              const bool spherical = m::is_sphere(sphere);
                              const Centre centre = m::centre_of(phi0);
                              const bool equatorial = negligible_(phi0);

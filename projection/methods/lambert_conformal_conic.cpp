@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/geodesy/complex.h"
 #include "projection/geodesy/elliptic.h"
 #include "projection/geodesy/latitude_constants.h"
@@ -26,9 +27,9 @@ namespace {
 
 namespace m = Methods;
 
-constexpr int parallel_1_ = 3;
-constexpr int parallel_2_ = 4;
-constexpr int origin_ = 6;
+constexpr int parallel_1_ = Parm::Standard_Parallel_1.slot;
+constexpr int parallel_2_ = Parm::Standard_Parallel_2.slot;
+constexpr int origin_ = Parm::Latitude_Of_Origin.slot;
 constexpr double kSphere_north_t_ = 2.7755575615628914e-15;  // tan(pi/4 - 1.570796326794891/2)
 constexpr double kSphere_south_t_ = 366869134531383.0;
 
@@ -49,25 +50,25 @@ Form_ form_(const double parm[16]) {
 // the conic applies its own.
 void polar_parameters_(const double parm[16], double derived[16]) {
   for (int i = 0; i < 16; ++i) derived[i] = 0.0;
-  derived[0] = parm[0];
-  derived[1] = parm[1];
-  derived[2] = parm[2];
-  derived[5] = parm[5];
-  derived[6] = parm[parallel_1_];
+  derived[Parm::False_Easting.slot] = parm[Parm::False_Easting.slot];
+  derived[Parm::False_Northing.slot] = parm[Parm::False_Northing.slot];
+  derived[Parm::Central_Meridian.slot] = parm[Parm::Central_Meridian.slot];
+  derived[Parm::Scale_Factor.slot] = parm[Parm::Scale_Factor.slot];
+  derived[origin_] = parm[parallel_1_];
 }
 
 void mercator_parameters_(const double parm[16], double derived[16]) {
   for (int i = 0; i < 16; ++i) derived[i] = 0.0;
-  derived[0] = parm[0];
-  derived[1] = parm[1];
-  derived[2] = parm[2];
-  derived[3] = parm[parallel_1_];
+  derived[Parm::False_Easting.slot] = parm[Parm::False_Easting.slot];
+  derived[Parm::False_Northing.slot] = parm[Parm::False_Northing.slot];
+  derived[Parm::Central_Meridian.slot] = parm[Parm::Central_Meridian.slot];
+  derived[parallel_1_] = parm[parallel_1_];
 }
 
 // The y of (lambda0, phi0) in the delegate's projection.
 double origin_y_(pe_prj_fwd_rtn forward, const double sphere[2], const double derived[16], const double parm[16],
                  int32_t* ivals, double* dvals) {
-  double point[2] = {parm[2], parm[origin_]};
+  double point[2] = {parm[Parm::Central_Meridian.slot], parm[origin_]};
   forward(sphere, derived, 1, point, ivals, dvals);
   return point[1];
 }
@@ -135,7 +136,7 @@ int pe_prj_lambert_conformal_conic_fwd(const double sphere[2], const double parm
       const pe_prj_fwd_rtn forward = pe_prj_mercator_vector.forward;
       const int count = forward(sphere, derived, n, coord, ivals, dvals);
       const double y0 = parm[origin_] != 0.0 ? origin_y_(forward, sphere, derived, parm, ivals, dvals) : 0.0;
-      const double k0 = parm[5];
+      const double k0 = parm[Parm::Scale_Factor.slot];
       for (int i = 0; i < 2 * n; i += 2) {
         coord[i] *= k0;
         coord[i + 1] = (coord[i + 1] - y0) * k0;
@@ -169,7 +170,7 @@ int pe_prj_lambert_conformal_conic_inv(const double sphere[2], const double parm
       mercator_parameters_(parm, derived);
       const double y0 =
           parm[origin_] != 0.0 ? origin_y_(pe_prj_mercator_vector.forward, sphere, derived, parm, ivals, dvals) : 0.0;
-      const double k0 = parm[5];
+      const double k0 = parm[Parm::Scale_Factor.slot];
       for (int i = 0; i < 2 * n; i += 2) {
         coord[i] /= k0;
         coord[i + 1] = coord[i + 1] / k0 + y0;
@@ -188,10 +189,10 @@ int pe_prj_lambert_conformal_conic_inv(const double sphere[2], const double parm
 }
 
 const Methods::Parameter_check checks_[] = {
-    {0, 100001, PE_ERR_WARNING},
-    {1, 100002, PE_ERR_WARNING},
-    {2, 100010, PE_ERR_ERROR},
-    {origin_, 100021, PE_ERR_WARNING},
+    {Parm::False_Easting, PE_ERR_WARNING},
+    {Parm::False_Northing, PE_ERR_WARNING},
+    {Parm::Central_Meridian, PE_ERR_ERROR},
+    {Parm::Latitude_Of_Origin, PE_ERR_WARNING},
 };
 
 int pe_prj_lambert_conformal_conic_valid(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {
@@ -206,7 +207,8 @@ int pe_prj_lambert_conformal_conic_valid(pe_parameter_t* const entries[16], cons
 
 // The same projection: equal false origin, scale, central meridian and
 // latitude of origin, and the same two standard parallels in either order.
-constexpr int compared_slots_[] = {0, 1, 5, 2, 6};
+constexpr int compared_slots_[] = {Parm::False_Easting.slot, Parm::False_Northing.slot, Parm::Scale_Factor.slot,
+                                   Parm::Central_Meridian.slot, origin_};
 
 int pe_prj_lambert_conformal_conic_comp(const double a[16], const double b[16]) {
   if (!Methods::same_values(a, b, compared_slots_)) return 0;
@@ -231,7 +233,7 @@ int forward(const double sphere[2], const double parm[16], const double* d, bool
   const bool spherical = is_sphere(sphere);
   const Cone_ cone{sphere[1], spherical, d + 3};
   const double cone_n = d[0], af = d[1], rho0 = d[2];
-  const double lambda0 = parm[2], k0 = parm[5];
+  const double lambda0 = parm[Parm::Central_Meridian.slot], k0 = parm[Parm::Scale_Factor.slot];
   const double angle_factor = full_angle ? (cone_n >= 0.0 ? 1.0 : -1.0) : cone_n;
   for (int i = 0; i < 2 * n; i += 2) {
     const double lambda = delta(coord[i] - lambda0);
@@ -260,7 +262,7 @@ int inverse(const double sphere[2], const double parm[16], const double* d, bool
   const bool spherical = is_sphere(sphere);
   const double e2 = sphere[1];
   const double cone_n = d[0], af = d[1], rho0 = d[2];
-  const double lambda0 = parm[2], k0 = parm[5];
+  const double lambda0 = parm[Parm::Central_Meridian.slot], k0 = parm[Parm::Scale_Factor.slot];
   const double angle_factor = full_angle ? (cone_n >= 0.0 ? 1.0 : -1.0) : cone_n;
   for (int i = 0; i < 2 * n; i += 2) {
     const double x = coord[i] / k0, y = rho0 - coord[i + 1] / k0;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/geodesy/utilities.h"
 #include "projection/methods/parameter_checks.h"
 #include "projection/methods/routine_support.h"
@@ -34,7 +35,7 @@ int pe_prj_mollweide_fwd(const double sphere[2], const double parm[16], int n, d
   if (n <= 0) return 0;
   return m::with_constants(pe_prj_mollweide_constants, sphere, parm, ivals, dvals, [&](int32_t*, double* d) {
     for (int i = 0; i < 2 * n; i += 2) {
-      const double dl = m::delta(coord[i] - parm[2]);
+      const double dl = m::delta(coord[i] - parm[Parm::Central_Meridian.slot]);
       const double theta = m::mollweide_theta(coord[i + 1]);
       coord[i] = d[1] * dl * std::cos(theta);
       coord[i + 1] = d[0] * std::sin(theta);
@@ -63,7 +64,7 @@ int pe_prj_mollweide_inv(const double sphere[2], const double parm[16], int n, d
         theta = v = s;  // NaN
       }
       const double dl = m::at_limit(theta) ? 0.0 : coord[i] * Common::half_pi / (std::cos(theta) * d[0]);
-      coord[i] = pe_delta(dl + parm[2]);
+      coord[i] = pe_delta(dl + parm[Parm::Central_Meridian.slot]);
       coord[i + 1] = std::asin(v);
     }
     return n;

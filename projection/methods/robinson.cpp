@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/methods/parameter_checks.h"
 #include "projection/methods/routine_support.h"
 #include "projection/methods/vectors.h"
@@ -98,7 +99,7 @@ int pe_prj_robinson_fwd(const double sphere[2], const double parm[16], int n, do
                         double* dvals) {
   if (n <= 0) return 0;
   return m::with_constants(pe_prj_robinson_constants, sphere, parm, ivals, dvals, [&](int32_t*, double* d) {
-    return m::Robinson::forward(kX_, {d[1], d[2]}, parm[2], n, coord);
+    return m::Robinson::forward(kX_, {d[1], d[2]}, parm[Parm::Central_Meridian.slot], n, coord);
   });
 }
 
@@ -106,7 +107,7 @@ int pe_prj_robinson_inv(const double sphere[2], const double parm[16], int n, do
                         double* dvals) {
   if (n <= 0) return 0;
   return m::with_constants(pe_prj_robinson_constants, sphere, parm, ivals, dvals, [&](int32_t*, double* d) {
-    return m::Robinson::inverse(kX_, {d[1], d[2]}, parm[2], n, coord);
+    return m::Robinson::inverse(kX_, {d[1], d[2]}, parm[Parm::Central_Meridian.slot], n, coord);
   });
 }
 

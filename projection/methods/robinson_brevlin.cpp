@@ -1,4 +1,5 @@
 #include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/methods/parameter_checks.h"
 #include "projection/methods/robinson.h"
 #include "projection/methods/routine_support.h"
@@ -22,12 +23,12 @@ m::Robinson::Scales scales_(const double sphere[2]) { return {sphere[0], sphere[
 
 int pe_prj_robinson_brevlin_fwd(const double sphere[2], const double parm[16], int n, double* coord, int32_t*,
                                 double*) {
-  return m::Robinson::forward(kX_, scales_(sphere), parm[2], n, coord);
+  return m::Robinson::forward(kX_, scales_(sphere), parm[Parm::Central_Meridian.slot], n, coord);
 }
 
 int pe_prj_robinson_brevlin_inv(const double sphere[2], const double parm[16], int n, double* coord, int32_t*,
                                 double*) {
-  return m::Robinson::inverse(kX_, scales_(sphere), parm[2], n, coord);
+  return m::Robinson::inverse(kX_, scales_(sphere), parm[Parm::Central_Meridian.slot], n, coord);
 }
 
 int pe_prj_robinson_brevlin_valid(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/geodesy/complex.h"
 #include "projection/geodesy/latitude_constants.h"
 #include "projection/methods/parameter_checks.h"
@@ -41,8 +42,8 @@ int pe_prj_stereographic_constants(pe_constants_t* constants, const double spher
   const int k = spherical ? 3 : 25;
   double* d = m::attach_constants(constants, k);
   if (d == nullptr) return -1;
-  const double phi0 = parm[6];
-  d[0] = 2.0 * sphere[0] * parm[5];
+  const double phi0 = parm[Parm::Latitude_Of_Origin.slot];
+  d[0] = 2.0 * sphere[0] * parm[Parm::Scale_Factor.slot];
   if (spherical) {
     d[1] = std::sin(phi0);
     d[2] = std::cos(phi0);
@@ -63,8 +64,8 @@ int pe_prj_stereographic_fwd(const double sphere[2], const double parm[16], int 
                              double* dvals) {
   if (n <= 0) return 0;
   return m::with_constants(pe_prj_stereographic_constants, sphere, parm, ivals, dvals, [&](int32_t*, double* d) {
-    const double lambda0 = parm[2];
-    const Aspect_ aspect = aspect_(parm[6]);
+    const double lambda0 = parm[Parm::Central_Meridian.slot];
+    const Aspect_ aspect = aspect_(parm[Parm::Latitude_Of_Origin.slot]);
     const double e2 = sphere[1];
     const bool spherical = m::is_sphere(sphere);
     const double k = d[0];
@@ -112,7 +113,7 @@ int pe_prj_stereographic_inv(const double sphere[2], const double parm[16], int 
                              double* dvals) {
   if (n <= 0) return 0;
   return m::with_constants(pe_prj_stereographic_constants, sphere, parm, ivals, dvals, [&](int32_t*, double* d) {
-    const double lambda0 = parm[2], phi0 = parm[6];
+    const double lambda0 = parm[Parm::Central_Meridian.slot], phi0 = parm[Parm::Latitude_Of_Origin.slot];
     const Aspect_ aspect = aspect_(phi0);
     const double e2 = sphere[1];
     const bool spherical = m::is_sphere(sphere);

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/methods/parameter_checks.h"
 #include "projection/methods/routine_support.h"
 #include "projection/methods/vectors.h"
@@ -35,7 +36,7 @@ int pe_prj_times_fwd(const double sphere[2], const double parm[16], int n, doubl
   if (n <= 0) return 0;
   return m::with_constants(pe_prj_times_constants, sphere, parm, ivals, dvals, [&](int32_t*, double* d) {
     return m::each_pair(n, coord, [&](double& x, double& y) {
-      const double dl = m::delta(x - parm[2]);
+      const double dl = m::delta(x - parm[Parm::Central_Meridian.slot]);
       const double t = std::tan(y * 0.5);
       const double s = std::sin(t * Common::quarter_pi);
       x = dl * (d[1] - d[2] * s * s);
@@ -70,7 +71,7 @@ int pe_prj_times_inv(const double sphere[2], const double parm[16], int n, doubl
         }
         dl = std::copysign(Common::pi, dl);
       }
-      coord[i] = pe_delta(dl + parm[2]);
+      coord[i] = pe_delta(dl + parm[Parm::Central_Meridian.slot]);
       coord[i + 1] = phi;
       ++converted;
     }

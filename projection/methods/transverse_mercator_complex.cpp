@@ -1,4 +1,5 @@
 #include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/geodesy/complex.h"
 #include "projection/geodesy/elliptic.h"
 #include "projection/geodesy/latitude_constants.h"
@@ -108,21 +109,21 @@ int pe_prj_transverse_mercator_complex_constants(pe_constants_t* constants, cons
   double* d = m::attach_constants(constants, kEllipsoid_count_);
   if (d == nullptr) return -1;
   const double e2 = sphere[1];
-  d[0] = sphere[0] * parm[5];
+  d[0] = sphere[0] * parm[Parm::Scale_Factor.slot];
   d[1] = 1.0 - e2;
   d[2] = std::sqrt(e2);
   d[3] = 1.1102230246251565e-16;
   d[4] = 2.220446049250313e-16;
   d[5] = 1.0536712127723509e-08;
-  const double phi0 = parm[6];
+  const double phi0 = parm[Parm::Latitude_Of_Origin.slot];
   double y0 = 0.0;
   if (phi0 != 0.0 && std::fabs(phi0) > Common::negligible) {
     // The forward's own northing of the latitude of origin, computed with
     // a latitude of origin of 0 (so the nesting ends there).
     double origin_parm[16] = {};
-    origin_parm[2] = parm[2];
-    origin_parm[5] = parm[5];
-    double point[2] = {parm[2], phi0};
+    origin_parm[Parm::Central_Meridian.slot] = parm[Parm::Central_Meridian.slot];
+    origin_parm[Parm::Scale_Factor.slot] = parm[Parm::Scale_Factor.slot];
+    double point[2] = {parm[Parm::Central_Meridian.slot], phi0};
     // Without memory for its constants the call converts nothing and the
     // point keeps its latitude; the constants then fail too.
     if (pe_prj_transverse_mercator_complex_fwd(sphere, origin_parm, 1, point, nullptr, nullptr) != 1) return -1;
@@ -141,7 +142,7 @@ int pe_prj_transverse_mercator_complex_fwd(const double sphere[2], const double 
       pe_prj_transverse_mercator_complex_constants, sphere, parm, ivals, dvals, [&](int32_t*, double* d) {
         const double e2 = sphere[1];
         const double e = d[2];
-        const double lambda0 = parm[2];
+        const double lambda0 = parm[Parm::Central_Meridian.slot];
         const Polar_ polar = polar_of_(e2);
         int count = 0;
         for (int i = 0; i < 2 * n; i += 2) {
@@ -205,7 +206,7 @@ int pe_prj_transverse_mercator_complex_inv(const double sphere[2], const double 
       pe_prj_transverse_mercator_complex_constants, sphere, parm, ivals, dvals, [&](int32_t*, double* d) {
         const double e2 = sphere[1];
         const double e = d[2];
-        const double lambda0 = parm[2];
+        const double lambda0 = parm[Parm::Central_Meridian.slot];
         const Polar_ polar = polar_of_(e2);
         int count = 0;
         for (int i = 0; i < 2 * n; i += 2) {

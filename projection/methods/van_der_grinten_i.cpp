@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/methods/parameter_checks.h"
 #include "projection/methods/routine_support.h"
 #include "projection/methods/vectors.h"
@@ -43,7 +44,7 @@ int pe_prj_van_der_grinten_i_fwd(const double sphere[2], const double parm[16], 
                                  double*) {
   const double a = sphere[0];
   return m::each_pair(n, coord, [&](double& x, double& y) {
-    const double dl = m::delta(x - parm[2]);
+    const double dl = m::delta(x - parm[Parm::Central_Meridian.slot]);
     const double phi = y;
     const double pa = Common::pi * a;
     if (pe_eq(phi, 0.0)) {
@@ -92,7 +93,7 @@ int pe_prj_van_der_grinten_i_inv(const double sphere[2], const double parm[16], 
     }
     const double dl =
         pe_eq(xx, 0.0) ? 0.0 : (r2 - 1.0 + std::sqrt(1.0 + 2.0 * (x2 - y2) + r2 * r2)) * Common::half_pi / xx;
-    x = pe_delta(dl + parm[2]);
+    x = pe_delta(dl + parm[Parm::Central_Meridian.slot]);
     y = phi;
   });
 }
