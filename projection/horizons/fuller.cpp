@@ -139,16 +139,6 @@ Point at_(double a, const Point& p, double distance, double az) {
   return out;
 }
 
-int32_t sign_replicate_(const std::vector<Point>& points) {
-  bool negative = false, positive = false;
-  for (const Point& p : points) {
-    negative = negative || p.x < 0;
-    positive = positive || p.x > 0;
-  }
-  if (negative && positive) return PE_HORIZON_REPLICATE_BOTH;
-  return positive ? PE_HORIZON_REPLICATE_WEST : PE_HORIZON_REPLICATE_EAST;
-}
-
 // The sliver of half-width w around the cut edge gi -> gj.
 std::vector<Point> sliver_(double a, int gi, int gj, bool end_cap, bool unwrap) {
   const double w = 50 * a / 6378137;
@@ -241,7 +231,7 @@ pe_horizon_t* pe_hzn_fuller_horizon_gcs(const double sph[2], const double parm[1
     ring.insert(ring.end(), edge.begin() + (e == 0 ? 0 : 1), edge.end());
   }
   ring.back() = ring.front();
-  int32_t replicate = sign_replicate_(ring);
+  int32_t replicate = sign_replicate(ring);
   if (f.unwrap > 0) {
     for (Point& p : ring)
       if (p.x < 0) p.x += Common::two_pi;
@@ -388,7 +378,7 @@ pe_horizon_t* pe_hzn_fuller_raster_gcs(const double sph[2], const double parm[16
       for (const std::vector<int>& piece : p.pieces) {
         const std::vector<Point> ring = raster_piece_(sph[0], code, piece);
         if (ring.empty()) return nullptr;
-        list.push_back({PE_HORIZON_POLYGON, 1, sign_replicate_(ring), ring});
+        list.push_back({PE_HORIZON_POLYGON, 1, sign_replicate(ring), ring});
       }
     }
   }

@@ -112,6 +112,16 @@ int32_t centre_replicate(double centre) {
   return centre >= Common::half_pi ? PE_HORIZON_REPLICATE_WEST : PE_HORIZON_REPLICATE_EAST;
 }
 
+int32_t sign_replicate(const std::vector<Point>& points) {
+  bool negative = false, positive = false;
+  for (const Point& p : points) {
+    negative = negative || p.x < 0;
+    positive = positive || p.x > 0;
+  }
+  if (negative && positive) return PE_HORIZON_REPLICATE_BOTH;
+  return positive ? PE_HORIZON_REPLICATE_WEST : PE_HORIZON_REPLICATE_EAST;
+}
+
 int code_of(double value) { return static_cast<int>(value + 0.001); }
 
 pe_projcs_t* clone_centred(const pe_projcs_t* projcs, std::initializer_list<int> slots) {

@@ -83,6 +83,10 @@ pe_horizon_t* project(pe_horizon_t* horizon, const pe_prj_vector_t* projection, 
 // Replicate code of a ring or box centred on longitude centre: both copies
 // inside +-pi/2, the west copy east of it, the east copy west of it.
 int32_t centre_replicate(double centre);
+// Replicate code of a ring by the signs of its x: both copies when it has
+// points on both sides of 0, the west copy when it has points east of 0
+// only, else the east copy.
+int32_t sign_replicate(const std::vector<Point>& points);
 
 // trunc(value + 0.001): an integer code stored in a parameter.
 int code_of(double value);

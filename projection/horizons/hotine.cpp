@@ -272,15 +272,7 @@ pe_horizon_t* azimuth_gcs_(const double sph[2], const double parm[16]) {
   if (n < 2) return nullptr;
   g[n - 1] = g[0];
   g.resize(n);
-  bool negative = false, positive = false;
-  for (const Point& pt : g) {
-    negative = negative || pt.x < 0;
-    positive = positive || pt.x > 0;
-  }
-  const int32_t replicate = negative && positive ? PE_HORIZON_REPLICATE_BOTH
-                            : positive           ? PE_HORIZON_REPLICATE_WEST
-                                                 : PE_HORIZON_REPLICATE_EAST;
-  return Horizons::ring(g, 0, replicate);
+  return Horizons::ring(g, 0, sign_replicate(g));
 }
 
 pe_horizon_t* two_point_gcs_(const double sph[2], const double parm[16]) {

@@ -75,16 +75,6 @@ std::vector<Point> leg_(double a, const Point& from, const Point& to, int n) {
   return points;
 }
 
-int32_t replicate_of_(const std::vector<Point>& points) {
-  bool negative = false, positive = false;
-  for (const Point& p : points) {
-    negative = negative || p.x < 0;
-    positive = positive || p.x > 0;
-  }
-  if (negative && positive) return PE_HORIZON_REPLICATE_BOTH;
-  return positive ? PE_HORIZON_REPLICATE_WEST : PE_HORIZON_REPLICATE_EAST;
-}
-
 pe_horizon_t* general_(const Frame_& f) {
   const double a = f.a, origin = f.mm.x;
   auto relative = [origin](Point p) { return Point{pe_delta(p.x - origin), p.y}; };
@@ -143,7 +133,7 @@ pe_horizon_t* general_(const Frame_& f) {
     routed.push_back(cur);
   }
   for (Point& p : routed) p.x += origin;
-  return ring(routed, 0, replicate_of_(routed));
+  return ring(routed, 0, sign_replicate(routed));
 }
 
 // The arc runs from one antipode over a pole to the other.
