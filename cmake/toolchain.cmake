@@ -5,6 +5,10 @@
 add_library(pelltide_build_flags INTERFACE)
 target_compile_options(pelltide_build_flags INTERFACE -Wall -Wextra
                        $<$<BOOL:${PELLTIDE_WERROR}>:-Werror>)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  # Checks the locks that members name (common/thread_annotations.h).
+  target_compile_options(pelltide_build_flags INTERFACE -Wthread-safety)
+endif()
 if(PELLTIDE_SANITIZE)
   # -O1 keeps sanitized tests fast without hiding frames from the reports.
   target_compile_options(pelltide_build_flags INTERFACE
@@ -42,11 +46,21 @@ find_package(Threads REQUIRED)
 # Declares the static library of one source directory, rooted at the
 # repository. Each of FOLDERS is a subdirectory whose CMakeLists.txt adds its
 # own sources to the library with target_sources.
+# The library links, PUBLIC, the libraries of the directories the layer table
+# lets it include (cmake/layers.cmake), as far as they exist.
 function(pelltide_add_library dir)
   cmake_parse_arguments(arg "" "" "SOURCES;FOLDERS;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
   add_library(pelltide_${dir} STATIC ${arg_SOURCES})
   target_include_directories(pelltide_${dir} PUBLIC "${PROJECT_SOURCE_DIR}")
-  target_link_libraries(pelltide_${dir} PUBLIC ${arg_PUBLIC_LIBS}
+  set(uses "")
+  foreach(entry IN LISTS PELLTIDE_USES_${dir})
+    string(REGEX REPLACE "/.*" "" used "${entry}")
+    if(EXISTS "${PROJECT_SOURCE_DIR}/${used}/CMakeLists.txt")
+      list(APPEND uses pelltide_${used})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES uses)
+  target_link_libraries(pelltide_${dir} PUBLIC ${uses} ${arg_PUBLIC_LIBS}
                         PRIVATE ${arg_PRIVATE_LIBS} pelltide_build_flags)
   foreach(folder IN LISTS arg_FOLDERS)
     add_subdirectory(${folder})

@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-#include "geometry/model/point_2d.h"
+#include "geometry/core/point_2d.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
 

@@ -12,9 +12,9 @@
 
 #include "bench/peers/geos_peer.h"
 #include "bench/peers/side_by_side.h"
-#include "geometry/model/point_2d.h"
+#include "geometry/core/point_2d.h"
 #include "geometry/model/polyline.h"
-#include "geometry/operators/geodetic_buffer/geodesic_bufferer.h"
+#include "geometry/operators/geodetic/buffer/geodesic_bufferer.h"
 #include "geometry/spatial_reference/spatial_reference.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "bench/peers/side_by_side.h"
+#include "geometry/core/point_2d.h"
 #include "geometry/model/multi_vertex_geometry.h"
-#include "geometry/model/point_2d.h"
-#include "geometry/operators/geodetic/geodetic_utils.h"
+#include "geometry/spatial_reference/geodetic_utils.h"
 #include "geometry/spatial_reference/spatial_reference.h"
 
 namespace {

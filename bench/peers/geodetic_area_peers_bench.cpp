@@ -13,7 +13,7 @@
 
 #include "bench/peers/side_by_side.h"
 #include "geometry/model/polygon.h"
-#include "geometry/operators/geodetic_measure/operator_geodetic_area.h"
+#include "geometry/operators/geodetic/measure/operator_geodetic_area.h"
 #include "geometry/spatial_reference/spatial_reference.h"
 
 namespace {

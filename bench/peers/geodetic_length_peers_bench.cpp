@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "bench/peers/side_by_side.h"
-#include "geometry/model/point_2d.h"
+#include "geometry/core/point_2d.h"
 #include "geometry/model/polyline.h"
-#include "geometry/operators/geodetic_measure/operator_geodetic_length.h"
+#include "geometry/operators/geodetic/measure/operator_geodetic_length.h"
 #include "geometry/spatial_reference/spatial_reference.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "geometry/model/point_2d.h"
+#include "geometry/core/point_2d.h"
 
 namespace Kaldo_pelltide {
 namespace Bench {

@@ -14,7 +14,7 @@
 
 #include "bench/peers/side_by_side.h"
 #include "geometry/model/polygon.h"
-#include "geometry/operators/project/operator_project.h"
+#include "geometry/spatial_reference/project/operator_project.h"
 #include "geometry/spatial_reference/projection_transformation.h"
 #include "geometry/spatial_reference/spatial_reference.h"
 

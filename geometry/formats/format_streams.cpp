@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "geometry/core/vertex_description_designer.h"
 #include "geometry/model/envelope.h"
-#include "geometry/model/vertex_description_designer.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {

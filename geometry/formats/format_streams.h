@@ -8,9 +8,9 @@
 
 #include <memory>
 
+#include "geometry/core/vertex_description.h"
 #include "geometry/model/multi_path_impl.h"
 #include "geometry/model/multi_vertex_geometry_impl.h"
-#include "geometry/model/vertex_description.h"
 #include "geometry/storage/attribute_stream_of_dbl.h"
 #include "geometry/storage/attribute_stream_of_int32.h"
 #include "geometry/storage/attribute_stream_of_int_8.h"

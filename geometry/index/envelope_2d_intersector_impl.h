@@ -7,11 +7,11 @@
 
 #include <memory>
 
+#include "geometry/core/dynamic_array.h"
+#include "geometry/core/envelope_2d.h"
 #include "geometry/index/interval_tree_impl.h"
-#include "geometry/model/envelope_2d.h"
 #include "geometry/storage/block_array.h"
 #include "geometry/storage/bucket_sort.h"
-#include "geometry/storage/dynamic_array.h"
 #include "geometry/storage/index_multi_dc_list.h"
 
 namespace Kaldo_pelltide {

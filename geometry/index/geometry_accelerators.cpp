@@ -2,9 +2,12 @@
 
 #include <utility>
 
+#include "geometry/core/envelope_2d.h"
+#include "geometry/index/internal_utils.h"
 #include "geometry/index/quad_tree_impl.h"
 #include "geometry/index/rasterized_geometry_2d.h"
 #include "geometry/model/geometry.h"
+#include "geometry/model/multi_path_impl.h"
 #include "geometry/model/multi_vertex_geometry_impl.h"
 
 namespace Kaldo_pelltide {
@@ -30,6 +33,24 @@ int Geometry_accelerators::estimate_memory_size() const {
 void Geometry_accelerators::remove_accelerators() {
   rasterized_geometry_.reset();
   quad_tree_.reset();
+}
+
+void Geometry_accelerators::build_quad_tree_(const Multi_path_impl& multipath) {
+  set_quad_tree_(Internal_utils::build_quad_tree(multipath));
+}
+
+void Geometry_accelerators::build_rasterized_geometry_(const Multi_path_impl& multipath, double tolerance,
+                                                       Geometry_acceleration_degree degree) {
+  const int size = Rasterized_geometry_2D::raster_size_from_acceleration_degree(degree);
+  // A raster made for at least this tolerance and at least this size serves the request.
+  const Rasterized_geometry_2D* const kept = get_rasterized_geometry();
+  if (kept && kept->get_tolerance_xy() >= tolerance && kept->get_requested_raster_size() >= size) return;
+  Envelope_2D extent;
+  multipath.query_envelope(extent);
+  auto raster = std::make_unique<Rasterized_geometry_2D>(extent, tolerance, size);
+  raster->add_geometry(multipath);
+  raster->finish();
+  set_rasterized_geometry_(std::move(raster));
 }
 
 void Geometry_accelerators::set_rasterized_geometry_(std::unique_ptr<Rasterized_geometry_2D> raster) {

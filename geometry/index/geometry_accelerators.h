@@ -1,14 +1,19 @@
 // Geometry_accelerators: the raster and quad-tree accelerators of a polyline
-// or polygon for repeated relational tests. Built by the multipath storage,
-// shared by its copies through a shared pointer, dropped by every modification.
+// or polygon for repeated relational tests. Built here when the multipath
+// storage is asked to (the model keeps the holder, the spatial index does the
+// building), shared by the storage's copies through a shared pointer, dropped
+// by every modification.
 #pragma once
 
 #include <memory>
+
+#include "geometry/model/geometry_acceleration_degree.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 
 class Geometry;
+class Multi_path_impl;
 class Quad_tree_impl;
 class Rasterized_geometry_2D;
 
@@ -25,6 +30,15 @@ class Geometry_accelerators {
   int estimate_memory_size() const;
   /// Deletes both accelerators.
   void remove_accelerators();
+
+  /// What Multi_path_impl::build_quad_tree_accelerator_ does: a fresh quad
+  /// tree of the multipath's segments in place of any earlier one.
+  void build_quad_tree_(const Multi_path_impl& multipath);
+  /// What Multi_path_impl::build_rasterized_geometry_accelerator_ does: keeps
+  /// a raster made for at least this tolerance and the degree's size, else
+  /// rasterizes the multipath over its envelope in place of the one held.
+  void build_rasterized_geometry_(const Multi_path_impl& multipath, double tolerance,
+                                  Geometry_acceleration_degree degree);
 
   /// Install an accelerator in place of the one held (null removes it).
   void set_rasterized_geometry_(std::unique_ptr<Rasterized_geometry_2D> raster);

@@ -1,13 +1,13 @@
 // The spatial-index builders of Internal_utils: quad trees over the segments
 // of a multipath or the points of a multipoint, and envelope-pair
 // intersectors over the segments or parts of two multipaths.
+#include "geometry/core/dynamic_array.h"
+#include "geometry/core/geometry_exception.h"
 #include "geometry/index/envelope_2d_intersector_impl.h"
+#include "geometry/index/internal_utils.h"
 #include "geometry/index/quad_tree_impl.h"
-#include "geometry/model/geometry_exception.h"
 #include "geometry/model/multi_path_impl.h"
 #include "geometry/model/multi_point_impl.h"
-#include "geometry/storage/dynamic_array.h"
-#include "geometry/topology/internal_utils.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {

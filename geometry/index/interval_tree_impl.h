@@ -10,10 +10,10 @@
 
 #include <memory>
 
-#include "geometry/model/envelope_1d.h"
+#include "geometry/core/dynamic_array.h"
+#include "geometry/core/envelope_1d.h"
 #include "geometry/storage/block_array.h"
 #include "geometry/storage/bucket_sort.h"
-#include "geometry/storage/dynamic_array.h"
 #include "geometry/storage/strided_index_type_collection.h"
 #include "geometry/storage/treap.h"
 

@@ -8,10 +8,10 @@
 
 #include <memory>
 
-#include "geometry/model/envelope_2d.h"
-#include "geometry/model/point_2d.h"
+#include "geometry/core/dynamic_array.h"
+#include "geometry/core/envelope_2d.h"
+#include "geometry/core/point_2d.h"
 #include "geometry/storage/block_array.h"
-#include "geometry/storage/dynamic_array.h"
 #include "geometry/storage/strided_index_type_collection.h"
 
 namespace Kaldo_pelltide {

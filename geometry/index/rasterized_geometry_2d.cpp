@@ -8,15 +8,15 @@
 #include <stdexcept>
 #include <vector>
 
+#include "geometry/core/geometry_exception.h"
+#include "geometry/core/transformation_2d.h"
 #include "geometry/index/scanline_rasterizer.h"
 #include "geometry/model/envelope.h"
 #include "geometry/model/geometry.h"
-#include "geometry/model/geometry_exception.h"
 #include "geometry/model/line.h"
 #include "geometry/model/multi_path_impl.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
-#include "geometry/model/transformation_2d.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {

@@ -10,8 +10,8 @@
 
 #include <memory>
 
-#include "geometry/index/geometry_acceleration_degree.h"
-#include "geometry/model/envelope_2d.h"
+#include "geometry/core/envelope_2d.h"
+#include "geometry/model/geometry_acceleration_degree.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "geometry/model/geometry_exception.h"
+#include "geometry/core/geometry_exception.h"
 #include "geometry/model/multi_path_impl.h"
 
 namespace Kaldo_pelltide {

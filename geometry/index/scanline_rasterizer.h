@@ -10,10 +10,10 @@
 #include <memory>
 #include <vector>
 
-#include "geometry/model/envelope_2d.h"
-#include "geometry/model/point_2d.h"
-#include "geometry/model/transformation_2d.h"
-#include "geometry/storage/dynamic_array.h"
+#include "geometry/core/dynamic_array.h"
+#include "geometry/core/envelope_2d.h"
+#include "geometry/core/point_2d.h"
+#include "geometry/core/transformation_2d.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {

@@ -8,13 +8,13 @@
 #include <limits>
 #include <stdexcept>
 
-#include "geometry/model/envelope_3d.h"
-#include "geometry/model/geometry_exception.h"
+#include "geometry/core/envelope_3d.h"
+#include "geometry/core/geometry_exception.h"
+#include "geometry/core/transformation_2d.h"
+#include "geometry/core/transformation_3d.h"
+#include "geometry/core/vertex_description_designer.h"
+#include "geometry/model/boundary.h"
 #include "geometry/model/point.h"
-#include "geometry/model/transformation_2d.h"
-#include "geometry/model/transformation_3d.h"
-#include "geometry/model/vertex_description_designer.h"
-#include "geometry/topology/boundary.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "geometry/model/envelope_2d.h"
+#include "geometry/core/envelope_2d.h"
 #include "geometry/model/geometry.h"
 
 namespace Kaldo_pelltide {

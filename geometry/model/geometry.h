@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "geometry/model/envelope_1d.h"
-#include "geometry/model/vertex_description.h"
+#include "geometry/core/envelope_1d.h"
+#include "geometry/core/vertex_description.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {

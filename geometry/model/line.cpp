@@ -5,13 +5,13 @@
 #include <limits>
 #include <stdexcept>
 
+#include "geometry/core/envelope_1d.h"
+#include "geometry/core/envelope_2d.h"
+#include "geometry/core/envelope_3d.h"
+#include "geometry/core/transformation_2d.h"
+#include "geometry/core/transformation_3d.h"
 #include "geometry/model/envelope.h"
-#include "geometry/model/envelope_1d.h"
-#include "geometry/model/envelope_2d.h"
-#include "geometry/model/envelope_3d.h"
 #include "geometry/model/segment_buffer.h"
-#include "geometry/model/transformation_2d.h"
-#include "geometry/model/transformation_3d.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {

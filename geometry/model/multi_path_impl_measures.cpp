@@ -8,21 +8,18 @@
 #include <stdexcept>
 #include <utility>
 
+#include "geometry/core/transformation_2d.h"
 #include "geometry/index/geometry_accelerators.h"
-#include "geometry/index/quad_tree_impl.h"
-#include "geometry/index/rasterized_geometry_2d.h"
+#include "geometry/model/boundary.h"
 #include "geometry/model/cache_mutexes.h"
 #include "geometry/model/multi_path_impl.h"
 #include "geometry/model/point.h"
 #include "geometry/model/segment_iterator_impl.h"
-#include "geometry/model/transformation_2d.h"
 #include "geometry/storage/attribute_stream_base.h"
 #include "geometry/storage/attribute_stream_of_dbl.h"
 #include "geometry/storage/attribute_stream_of_int32.h"
 #include "geometry/storage/attribute_stream_of_int_8.h"
 #include "geometry/storage/kahan_summator.h"
-#include "geometry/topology/boundary.h"
-#include "geometry/topology/internal_utils.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -441,22 +438,12 @@ Geometry_accelerators& Multi_path_impl::accelerators_holder_() {
 }
 
 bool Multi_path_impl::build_quad_tree_accelerator_(Geometry_acceleration_degree) {
-  accelerators_holder_().set_quad_tree_(Internal_utils::build_quad_tree(*this));
+  accelerators_holder_().build_quad_tree_(*this);
   return true;
 }
 
 bool Multi_path_impl::build_rasterized_geometry_accelerator_(double tolerance, Geometry_acceleration_degree degree) {
-  Geometry_accelerators& holder = accelerators_holder_();
-  const int size = Rasterized_geometry_2D::raster_size_from_acceleration_degree(degree);
-  // A raster made for at least this tolerance and at least this size serves the request.
-  const Rasterized_geometry_2D* const kept = holder.get_rasterized_geometry();
-  if (kept && kept->get_tolerance_xy() >= tolerance && kept->get_requested_raster_size() >= size) return true;
-  Envelope_2D extent;
-  query_envelope(extent);
-  auto raster = std::make_unique<Rasterized_geometry_2D>(extent, tolerance, size);
-  raster->add_geometry(*this);
-  raster->finish();
-  holder.set_rasterized_geometry_(std::move(raster));
+  accelerators_holder_().build_rasterized_geometry_(*this, tolerance, degree);
   return true;
 }
 

@@ -2,9 +2,9 @@
 
 #include <stdexcept>
 
+#include "geometry/core/transformation_2d.h"
 #include "geometry/model/multi_vertex_geometry.h"
 #include "geometry/model/point.h"
-#include "geometry/model/transformation_2d.h"
 #include "geometry/storage/attribute_stream_base.h"
 #include "geometry/storage/attribute_stream_of_dbl.h"
 

@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include "geometry/core/point_2d.h"
+#include "geometry/core/point_3d.h"
 #include "geometry/model/geometry.h"
-#include "geometry/model/point_2d.h"
-#include "geometry/model/point_3d.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {

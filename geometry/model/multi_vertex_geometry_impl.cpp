@@ -5,13 +5,13 @@
 #include <climits>
 #include <stdexcept>
 
+#include "geometry/core/envelope_3d.h"
+#include "geometry/core/transformation_3d.h"
+#include "geometry/core/vertex_description_designer.h"
 #include "geometry/index/geometry_accelerators.h"
 #include "geometry/model/cache_mutexes.h"
 #include "geometry/model/envelope.h"
-#include "geometry/model/envelope_3d.h"
 #include "geometry/model/point.h"
-#include "geometry/model/transformation_3d.h"
-#include "geometry/model/vertex_description_designer.h"
 #include "geometry/storage/attribute_stream_base.h"
 #include "geometry/storage/attribute_stream_of_dbl.h"
 

@@ -12,14 +12,14 @@
 #include <memory>
 #include <vector>
 
-#include "geometry/index/geometry_acceleration_degree.h"
-#include "geometry/model/envelope_1d.h"
-#include "geometry/model/envelope_2d.h"
+#include "geometry/core/envelope_1d.h"
+#include "geometry/core/envelope_2d.h"
+#include "geometry/core/geometry_exception.h"
+#include "geometry/core/point_2d.h"
+#include "geometry/core/point_3d.h"
+#include "geometry/core/vertex_description.h"
 #include "geometry/model/geometry.h"
-#include "geometry/model/geometry_exception.h"
-#include "geometry/model/point_2d.h"
-#include "geometry/model/point_3d.h"
-#include "geometry/model/vertex_description.h"
+#include "geometry/model/geometry_acceleration_degree.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {

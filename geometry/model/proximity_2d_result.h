@@ -2,7 +2,7 @@
 // query. A plain value.
 #pragma once
 
-#include "geometry/model/point_2d.h"
+#include "geometry/core/point_2d.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {

@@ -9,12 +9,12 @@
 #include <stdexcept>
 #include <utility>
 
-#include "geometry/model/envelope_1d.h"
+#include "geometry/core/envelope_1d.h"
+#include "geometry/core/vertex_description_designer.h"
+#include "geometry/model/boundary.h"
 #include "geometry/model/line.h"
 #include "geometry/model/point.h"
 #include "geometry/model/segment_buffer.h"
-#include "geometry/model/vertex_description_designer.h"
-#include "geometry/topology/boundary.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {

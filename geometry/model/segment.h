@@ -7,11 +7,11 @@
 #include <memory>
 #include <vector>
 
+#include "geometry/core/geometry_exception.h"
+#include "geometry/core/point_2d.h"
+#include "geometry/core/point_3d.h"
+#include "geometry/core/vertex_description.h"
 #include "geometry/model/geometry.h"
-#include "geometry/model/geometry_exception.h"
-#include "geometry/model/point_2d.h"
-#include "geometry/model/point_3d.h"
-#include "geometry/model/vertex_description.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {

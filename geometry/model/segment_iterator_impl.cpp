@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "geometry/model/vertex_description_designer.h"
+#include "geometry/core/vertex_description_designer.h"
 #include "geometry/storage/attribute_stream_of_dbl.h"
 #include "geometry/storage/attribute_stream_of_int32.h"
 #include "geometry/storage/attribute_stream_of_int_8.h"

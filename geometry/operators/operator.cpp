@@ -1,9 +1,9 @@
 #include "geometry/operators/operator.h"
 
+#include "geometry/factory/operator_factory_local.h"
 #include "geometry/index/geometry_accelerators.h"
 #include "geometry/model/geometry.h"
 #include "geometry/model/multi_vertex_geometry_impl.h"
-#include "geometry/operators/operator_factory_local.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {

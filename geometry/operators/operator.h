@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "geometry/index/geometry_acceleration_degree.h"
+#include "geometry/model/geometry_acceleration_degree.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "geometry/model/envelope_2d.h"
+#include "geometry/core/envelope_2d.h"
 #include "geometry/spatial_reference/geographic_transformation.h"
 
 namespace Kaldo_pelltide {

@@ -6,7 +6,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "geometry/model/geometry_exception.h"
+#include "geometry/core/geometry_exception.h"
 #include "geometry/spatial_reference/geographic_transformation_impl.h"
 #include "geometry/spatial_reference/pe_coord_sys_value.h"
 #include "geometry/spatial_reference/spatial_reference_impl.h"

@@ -6,8 +6,8 @@
 #include <limits>
 #include <new>
 
+#include "geometry/core/geometry_exception.h"
 #include "geometry/model/envelope.h"
-#include "geometry/model/geometry_exception.h"
 #include "geometry/model/polygon.h"
 #include "geometry/operators/densify/operator_densify_by_length.h"
 #include "geometry/operators/overlay/operator_intersection.h"

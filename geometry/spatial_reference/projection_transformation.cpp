@@ -7,10 +7,10 @@
 #include <utility>
 
 #include "geometry/model/envelope.h"
-#include "geometry/operators/project/operator_project.h"
 #include "geometry/spatial_reference/composite_geographic_transformation_impl.h"
 #include "geometry/spatial_reference/geog_tran_quick_id_cache.h"
 #include "geometry/spatial_reference/pe_coord_sys_value.h"
+#include "geometry/spatial_reference/project/operator_project.h"
 #include "geometry/spatial_reference/projection_transformation_impl.h"
 #include "geometry/spatial_reference/spatial_reference_impl.h"
 #include "geometry/spatial_reference/unit.h"

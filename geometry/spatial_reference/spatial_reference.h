@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "geometry/model/envelope_2d.h"
-#include "geometry/model/point_2d.h"
-#include "geometry/model/vertex_description.h"
+#include "geometry/core/envelope_2d.h"
+#include "geometry/core/point_2d.h"
+#include "geometry/core/vertex_description.h"
 #include "geometry/spatial_reference/spatial_reference_precision_descriptor.h"
 
 namespace Kaldo_pelltide {

@@ -5,8 +5,8 @@
 #include <limits>
 #include <stdexcept>
 
-#include "geometry/model/geometry_exception.h"
-#include "geometry/operators/project/operator_project.h"
+#include "geometry/core/geometry_exception.h"
+#include "geometry/spatial_reference/project/operator_project.h"
 #include "geometry/spatial_reference/projection_transformation.h"
 #include "geometry/spatial_reference/spatial_reference_impl.h"
 #include "projection/core/object_types.h"

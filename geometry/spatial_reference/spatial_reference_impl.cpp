@@ -7,8 +7,8 @@
 #include <new>
 #include <stdexcept>
 
+#include "geometry/core/geometry_exception.h"
 #include "geometry/model/geometry.h"
-#include "geometry/model/geometry_exception.h"
 #include "geometry/model/multi_vertex_geometry.h"
 #include "geometry/model/point.h"
 #include "geometry/spatial_reference/engine_factory.h"

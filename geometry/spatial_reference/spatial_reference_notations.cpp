@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "common/string_utils.h"
-#include "geometry/model/geometry_exception.h"
+#include "geometry/core/geometry_exception.h"
 #include "geometry/spatial_reference/pe_coord_sys_value.h"
 #include "geometry/spatial_reference/spatial_reference_impl.h"
 #include "projection/wrappers/pe_objects.h"

@@ -4,8 +4,8 @@
 // writer at a time.
 #pragma once
 
-#include "geometry/model/envelope_2d.h"
-#include "geometry/model/vertex_description.h"
+#include "geometry/core/envelope_2d.h"
+#include "geometry/core/vertex_description.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {

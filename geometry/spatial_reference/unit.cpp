@@ -2,7 +2,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "geometry/model/geometry_exception.h"
+#include "geometry/core/geometry_exception.h"
 #include "geometry/spatial_reference/engine_factory.h"
 #include "geometry/spatial_reference/pe_coord_sys_value.h"
 #include "geometry/spatial_reference/spatial_reference_impl.h"

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "geometry/model/vertex_description.h"
+#include "geometry/core/vertex_description.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {

@@ -3,7 +3,7 @@
 
 #include <stdexcept>
 
-#include "geometry/model/transformation_2d.h"
+#include "geometry/core/transformation_2d.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {

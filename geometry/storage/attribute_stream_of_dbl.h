@@ -3,7 +3,7 @@
 // See Typed_attribute_stream for ownership and threading.
 #pragma once
 
-#include "geometry/model/point_2d.h"
+#include "geometry/core/point_2d.h"
 #include "geometry/storage/typed_attribute_stream.h"
 
 namespace Kaldo_pelltide {

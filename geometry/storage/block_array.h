@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "geometry/storage/dynamic_array.h"
+#include "geometry/core/dynamic_array.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {

@@ -8,8 +8,8 @@
 #include <limits>
 #include <new>
 
+#include "geometry/core/dynamic_array.h"
 #include "geometry/storage/attribute_stream_of_int32.h"
-#include "geometry/storage/dynamic_array.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {

@@ -3,7 +3,7 @@
 
 #include <climits>
 
-#include "geometry/model/geometry_exception.h"
+#include "geometry/core/geometry_exception.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {

@@ -8,8 +8,8 @@
 
 #include <memory>
 
-#include "geometry/model/point_2d.h"
-#include "geometry/storage/dynamic_array.h"
+#include "geometry/core/dynamic_array.h"
+#include "geometry/core/point_2d.h"
 #include "geometry/storage/index_hash_table.h"
 #include "geometry/storage/index_multi_list.h"
 

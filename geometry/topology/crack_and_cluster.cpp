@@ -1,6 +1,6 @@
 #include "geometry/topology/crack_and_cluster.h"
 
-#include "geometry/model/geometry_exception.h"
+#include "geometry/core/geometry_exception.h"
 #include "geometry/model/progress_tracker.h"
 #include "geometry/topology/clusterer.h"
 #include "geometry/topology/cracker.h"

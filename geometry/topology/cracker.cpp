@@ -2,10 +2,10 @@
 
 #include <utility>
 
+#include "geometry/core/dynamic_array.h"
+#include "geometry/core/transformation_2d.h"
 #include "geometry/model/line.h"
 #include "geometry/model/point.h"
-#include "geometry/model/transformation_2d.h"
-#include "geometry/storage/dynamic_array.h"
 #include "geometry/topology/edit_shape.h"
 #include "geometry/topology/non_simple_result.h"
 #include "geometry/topology/plane_sweep_cracker_helper.h"

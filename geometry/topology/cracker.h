@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "geometry/model/envelope_2d.h"
+#include "geometry/core/envelope_2d.h"
 #include "geometry/model/progress_tracker.h"
 #include "geometry/storage/treap.h"
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "geometry/core/transformation_2d.h"
+#include "geometry/core/vertex_description_designer.h"
 #include "geometry/model/line.h"
 #include "geometry/model/multi_path.h"
 #include "geometry/model/multi_path_impl.h"
@@ -13,8 +15,6 @@
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
-#include "geometry/model/transformation_2d.h"
-#include "geometry/model/vertex_description_designer.h"
 #include "geometry/storage/attribute_stream_of_dbl.h"
 #include "geometry/storage/attribute_stream_of_int32.h"
 #include "geometry/storage/attribute_stream_of_int_8.h"

@@ -9,14 +9,14 @@
 #include <memory>
 #include <vector>
 
-#include "geometry/model/envelope_2d.h"
+#include "geometry/core/dynamic_array.h"
+#include "geometry/core/envelope_2d.h"
+#include "geometry/core/point_2d.h"
+#include "geometry/core/vertex_description.h"
 #include "geometry/model/geometry.h"
-#include "geometry/model/point_2d.h"
-#include "geometry/model/vertex_description.h"
 #include "geometry/storage/attribute_stream_of_dbl.h"  // vertex reads are inline: they are the topology's inner loops
 #include "geometry/storage/attribute_stream_of_int32.h"
 #include "geometry/storage/bucket_sort.h"
-#include "geometry/storage/dynamic_array.h"
 #include "geometry/storage/strided_index_type_collection.h"
 
 namespace Kaldo_pelltide {

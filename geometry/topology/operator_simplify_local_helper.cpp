@@ -4,15 +4,16 @@
 #include <cmath>
 #include <limits>
 
+#include "geometry/core/geometry_exception.h"
+#include "geometry/core/vertex_description.h"
+#include "geometry/index/internal_utils.h"
 #include "geometry/model/envelope.h"
-#include "geometry/model/geometry_exception.h"
 #include "geometry/model/multi_point.h"
 #include "geometry/model/multi_point_impl.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polyline.h"
 #include "geometry/model/segment.h"
 #include "geometry/model/segment_iterator_impl.h"
-#include "geometry/model/vertex_description.h"
 #include "geometry/storage/attribute_stream_of_int32.h"
 #include "geometry/storage/attribute_stream_of_int_8.h"
 #include "geometry/storage/bucket_sort.h"
@@ -20,7 +21,6 @@
 #include "geometry/topology/crack_and_cluster.h"
 #include "geometry/topology/cracker.h"
 #include "geometry/topology/edit_shape.h"
-#include "geometry/topology/internal_utils.h"
 #include "geometry/topology/simplificator.h"
 #include "geometry/topology/topological_operations.h"
 

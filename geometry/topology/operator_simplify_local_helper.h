@@ -7,10 +7,10 @@
 #include <memory>
 #include <vector>
 
+#include "geometry/core/dynamic_array.h"
 #include "geometry/model/line.h"
 #include "geometry/model/multi_path_impl.h"
 #include "geometry/model/progress_tracker.h"
-#include "geometry/storage/dynamic_array.h"
 #include "geometry/storage/index_multi_dc_list.h"
 #include "geometry/storage/treap.h"
 #include "geometry/topology/non_simple_result.h"

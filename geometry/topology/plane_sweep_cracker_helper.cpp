@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "geometry/model/geometry_exception.h"
-#include "geometry/model/transformation_2d.h"
+#include "geometry/core/geometry_exception.h"
+#include "geometry/core/transformation_2d.h"
 #include "geometry/topology/edit_shape.h"
 
 namespace Kaldo_pelltide {

@@ -9,9 +9,9 @@
 
 #include <memory>
 
+#include "geometry/core/dynamic_array.h"
 #include "geometry/model/line.h"
 #include "geometry/model/point.h"
-#include "geometry/storage/dynamic_array.h"
 #include "geometry/storage/index_multi_list.h"
 #include "geometry/storage/strided_index_type_collection.h"
 #include "geometry/storage/treap.h"

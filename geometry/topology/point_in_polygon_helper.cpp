@@ -4,11 +4,11 @@
 #include <cmath>
 #include <memory>
 
+#include "geometry/core/envelope_1d.h"
+#include "geometry/core/envelope_2d.h"
 #include "geometry/index/geometry_accelerators.h"
 #include "geometry/index/quad_tree_impl.h"
 #include "geometry/index/rasterized_geometry_2d.h"
-#include "geometry/model/envelope_1d.h"
-#include "geometry/model/envelope_2d.h"
 #include "geometry/model/multi_path_impl.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"

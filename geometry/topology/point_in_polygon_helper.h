@@ -7,10 +7,10 @@
 // thread's stack; the static tests may run on any number of threads at once.
 #pragma once
 
+#include "geometry/core/dynamic_array.h"
+#include "geometry/core/point_2d.h"
 #include "geometry/model/multi_path_impl.h"
-#include "geometry/model/point_2d.h"
 #include "geometry/model/segment_buffer.h"
-#include "geometry/storage/dynamic_array.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {

@@ -3,11 +3,11 @@
 #include <memory>
 #include <stdexcept>
 
+#include "geometry/core/envelope_2d.h"
+#include "geometry/core/geometry_exception.h"
 #include "geometry/index/geometry_accelerators.h"
 #include "geometry/index/rasterized_geometry_2d.h"
 #include "geometry/model/envelope.h"
-#include "geometry/model/envelope_2d.h"
-#include "geometry/model/geometry_exception.h"
 #include "geometry/model/multi_path_impl.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"

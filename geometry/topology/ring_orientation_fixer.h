@@ -7,8 +7,8 @@
 
 #include <memory>
 
+#include "geometry/core/dynamic_array.h"
 #include "geometry/model/line.h"
-#include "geometry/storage/dynamic_array.h"
 #include "geometry/storage/treap.h"
 
 namespace Kaldo_pelltide {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "geometry/model/geometry_exception.h"
+#include "geometry/core/geometry_exception.h"
 #include "geometry/model/line.h"
 #include "geometry/model/segment_buffer.h"
 

@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "geometry/core/dynamic_array.h"
 #include "geometry/model/point.h"
-#include "geometry/storage/dynamic_array.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {

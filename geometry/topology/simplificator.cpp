@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "geometry/model/geometry_exception.h"
+#include "geometry/core/geometry_exception.h"
 #include "geometry/topology/edit_shape.h"
 #include "geometry/topology/ring_orientation_fixer.h"
 

@@ -5,8 +5,8 @@
 // Lives for one execute call on the caller's thread and works on its shape.
 #pragma once
 
-#include "geometry/model/point_2d.h"
-#include "geometry/storage/dynamic_array.h"
+#include "geometry/core/dynamic_array.h"
+#include "geometry/core/point_2d.h"
 #include "geometry/storage/index_multi_dc_list.h"
 
 namespace Kaldo_pelltide {

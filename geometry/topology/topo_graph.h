@@ -9,11 +9,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "geometry/model/point_2d.h"
+#include "geometry/core/dynamic_array.h"
+#include "geometry/core/point_2d.h"
 #include "geometry/model/polygon.h"
 #include "geometry/storage/attribute_stream_of_dbl.h"
 #include "geometry/storage/attribute_stream_of_int32.h"
-#include "geometry/storage/dynamic_array.h"
 #include "geometry/storage/strided_index_type_collection.h"
 #include "geometry/topology/edit_shape.h"
 

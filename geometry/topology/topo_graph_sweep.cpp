@@ -7,8 +7,8 @@
 #include <limits>
 #include <memory>
 
-#include "geometry/model/envelope_1d.h"
-#include "geometry/model/geometry_exception.h"
+#include "geometry/core/envelope_1d.h"
+#include "geometry/core/geometry_exception.h"
 #include "geometry/model/line.h"
 #include "geometry/model/progress_tracker.h"
 #include "geometry/model/segment_buffer.h"

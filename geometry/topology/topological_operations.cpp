@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "geometry/core/dynamic_array.h"
+#include "geometry/core/geometry_exception.h"
 #include "geometry/model/geometry.h"
-#include "geometry/model/geometry_exception.h"
-#include "geometry/storage/dynamic_array.h"
 #include "geometry/topology/crack_and_cluster.h"
 #include "geometry/topology/edit_shape.h"
 #include "geometry/topology/simplificator.h"

@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "geometry/model/point_2d.h"
+#include "geometry/core/point_2d.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {

@@ -1,10 +1,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "geometry/core/dynamic_array.h"
+#include "geometry/core/geometry_exception.h"
 #include "geometry/model/geometry.h"
 #include "geometry/model/geometry_cursor.h"
-#include "geometry/model/geometry_exception.h"
-#include "geometry/storage/dynamic_array.h"
 #include "geometry/topology/edit_shape.h"
 #include "geometry/topology/topo_graph.h"
 #include "geometry/topology/topo_graph_walk.h"

@@ -6,15 +6,15 @@
 #include <memory>
 #include <vector>
 
-#include "geometry/model/envelope_2d.h"
+#include "geometry/core/envelope_2d.h"
+#include "geometry/core/geometry_exception.h"
+#include "geometry/index/internal_utils.h"
 #include "geometry/model/geometry.h"
-#include "geometry/model/geometry_exception.h"
 #include "geometry/model/multi_path.h"
 #include "geometry/model/multi_path_impl.h"
 #include "geometry/model/multi_point.h"
 #include "geometry/model/point.h"
 #include "geometry/topology/edit_shape.h"
-#include "geometry/topology/internal_utils.h"
 #include "geometry/topology/polygon_utils.h"
 #include "geometry/topology/topological_operations.h"
 

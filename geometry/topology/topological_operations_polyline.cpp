@@ -2,8 +2,8 @@
 // followed through nodes where the result goes on in exactly one way,
 // oriented by a length-weighted vote of the input segments along them, and
 // emitted as open paths of the result geometry.
+#include "geometry/core/geometry_exception.h"
 #include "geometry/model/geometry.h"
-#include "geometry/model/geometry_exception.h"
 #include "geometry/topology/edit_shape.h"
 #include "geometry/topology/topo_graph.h"
 #include "geometry/topology/topological_operations.h"

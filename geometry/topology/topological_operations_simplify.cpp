@@ -1,16 +1,16 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "geometry/model/envelope_2d.h"
+#include "geometry/core/dynamic_array.h"
+#include "geometry/core/envelope_2d.h"
+#include "geometry/core/geometry_exception.h"
+#include "geometry/index/internal_utils.h"
 #include "geometry/model/geometry.h"
-#include "geometry/model/geometry_exception.h"
 #include "geometry/model/multi_path_impl.h"
 #include "geometry/model/multi_vertex_geometry.h"
 #include "geometry/model/multi_vertex_geometry_impl.h"
-#include "geometry/storage/dynamic_array.h"
 #include "geometry/topology/crack_and_cluster.h"
 #include "geometry/topology/edit_shape.h"
-#include "geometry/topology/internal_utils.h"
 #include "geometry/topology/plane_sweep_cracker_helper.h"
 #include "geometry/topology/topo_graph.h"
 #include "geometry/topology/topological_operations.h"

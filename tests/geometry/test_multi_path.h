@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "geometry/model/point_2d.h"
+#include "geometry/core/point_2d.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <vector>
 
+#include "geometry/core/point_2d.h"
 #include "geometry/model/multi_path.h"
-#include "geometry/model/point_2d.h"
 #include "tests/geometry/test_multi_path.h"
 
 namespace Kaldo_pelltide {

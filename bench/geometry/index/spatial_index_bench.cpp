@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "bench/inputs/geometry_inputs.h"
+#include "geometry/core/dynamic_array.h"
 #include "geometry/index/envelope_2d_intersector_impl.h"
+#include "geometry/index/internal_utils.h"
 #include "geometry/index/quad_tree_impl.h"
 #include "geometry/index/rasterized_geometry_2d.h"
 #include "geometry/model/multi_path_impl.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
-#include "geometry/storage/dynamic_array.h"
-#include "geometry/topology/internal_utils.h"
 #include "geometry/topology/polygon_utils.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <limits>
 #include <stdexcept>
 
+#include "geometry/core/envelope_2d.h"
+#include "geometry/core/geometry_exception.h"
 #include "geometry/formats/format_streams.h"
 #include "geometry/formats/shape/shape_types.h"
 #include "geometry/model/envelope.h"
-#include "geometry/model/envelope_2d.h"
-#include "geometry/model/geometry_exception.h"
 #include "geometry/model/multi_point.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polyline.h"

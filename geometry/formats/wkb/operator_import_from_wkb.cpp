@@ -7,12 +7,12 @@
 #include "geometry/formats/format_streams.h"
 #include "geometry/formats/ogc_flags.h"
 #include "geometry/formats/wkb/wkb_types.h"
+#include "geometry/index/internal_utils.h"
 #include "geometry/model/multi_point.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
 #include "geometry/storage/byte_buffer.h"
-#include "geometry/topology/internal_utils.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {

@@ -2,12 +2,12 @@
 
 #include <utility>
 
+#include "geometry/core/envelope_2d.h"
+#include "geometry/index/internal_utils.h"
 #include "geometry/model/envelope.h"
-#include "geometry/model/envelope_2d.h"
 #include "geometry/model/polygon.h"
 #include "geometry/operators/overlay/operator_union.h"
 #include "geometry/topology/edit_shape.h"
-#include "geometry/topology/internal_utils.h"
 #include "geometry/topology/topological_operations.h"
 
 namespace Kaldo_pelltide {

@@ -3,8 +3,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "geometry/model/boundary.h"
 #include "geometry/model/point.h"
-#include "geometry/topology/boundary.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {

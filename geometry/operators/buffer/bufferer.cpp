@@ -5,18 +5,18 @@
 #include <stdexcept>
 #include <utility>
 
+#include "geometry/core/envelope_2d.h"
+#include "geometry/core/geometry_exception.h"
+#include "geometry/core/transformation_2d.h"
+#include "geometry/index/internal_utils.h"
 #include "geometry/model/envelope.h"
-#include "geometry/model/envelope_2d.h"
-#include "geometry/model/geometry_exception.h"
 #include "geometry/model/multi_path_impl.h"
 #include "geometry/model/multi_point.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
 #include "geometry/model/segment.h"
-#include "geometry/model/transformation_2d.h"
 #include "geometry/operators/overlay/operator_union.h"
-#include "geometry/topology/internal_utils.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {

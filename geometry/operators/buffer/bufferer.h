@@ -13,12 +13,12 @@
 
 #include <memory>
 
+#include "geometry/core/dynamic_array.h"
+#include "geometry/core/point_2d.h"
 #include "geometry/model/geometry_cursor.h"
 #include "geometry/model/line.h"
-#include "geometry/model/point_2d.h"
 #include "geometry/model/progress_tracker.h"
 #include "geometry/storage/block_array.h"
-#include "geometry/storage/dynamic_array.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "geometry/model/geometry_exception.h"
+#include "geometry/core/geometry_exception.h"
 #include "geometry/model/multi_path.h"
 #include "geometry/model/multi_path_impl.h"
 #include "geometry/model/point.h"

@@ -7,11 +7,11 @@
 #include <limits>
 #include <vector>
 
-#include "geometry/model/geometry_exception.h"
+#include "geometry/core/geometry_exception.h"
+#include "geometry/core/transformation_2d.h"
 #include "geometry/model/multi_path.h"
 #include "geometry/model/multi_path_impl.h"
 #include "geometry/model/point.h"
-#include "geometry/model/transformation_2d.h"
 #include "geometry/operators/buffer/bufferer.h"
 #include "geometry/topology/edit_shape.h"
 #include "geometry/topology/topological_operations.h"

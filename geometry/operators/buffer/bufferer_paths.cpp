@@ -8,8 +8,8 @@
 #include <cmath>
 #include <memory>
 
-#include "geometry/model/envelope_2d.h"
-#include "geometry/model/geometry_exception.h"
+#include "geometry/core/envelope_2d.h"
+#include "geometry/core/geometry_exception.h"
 #include "geometry/model/multi_path.h"
 #include "geometry/model/multi_path_impl.h"
 #include "geometry/model/point.h"

@@ -6,10 +6,10 @@
 #include <stdexcept>
 #include <vector>
 
+#include "geometry/core/geometry_exception.h"
 #include "geometry/index/geometry_accelerators.h"
 #include "geometry/index/rasterized_geometry_2d.h"
 #include "geometry/model/envelope.h"
-#include "geometry/model/geometry_exception.h"
 #include "geometry/model/line.h"
 #include "geometry/model/multi_point.h"
 #include "geometry/model/multi_vertex_geometry_impl.h"

@@ -11,8 +11,8 @@
 
 #include <memory>
 
-#include "geometry/model/envelope_2d.h"
-#include "geometry/storage/dynamic_array.h"
+#include "geometry/core/dynamic_array.h"
+#include "geometry/core/envelope_2d.h"
 #include "geometry/topology/edit_shape.h"
 
 namespace Kaldo_pelltide {

@@ -3,9 +3,9 @@
 #include <stdexcept>
 #include <utility>
 
+#include "geometry/index/internal_utils.h"
 #include "geometry/model/geometry.h"
 #include "geometry/operators/clip/clipper.h"
-#include "geometry/topology/internal_utils.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {

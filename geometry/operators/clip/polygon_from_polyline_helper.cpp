@@ -4,15 +4,15 @@
 #include <cmath>
 #include <utility>
 
+#include "geometry/core/dynamic_array.h"
+#include "geometry/core/geometry_exception.h"
 #include "geometry/model/envelope.h"
-#include "geometry/model/geometry_exception.h"
 #include "geometry/model/multi_path.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/segment.h"
 #include "geometry/model/segment_buffer.h"
 #include "geometry/operators/densify/operator_densify_by_length.h"
-#include "geometry/storage/dynamic_array.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {

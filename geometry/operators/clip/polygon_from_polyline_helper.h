@@ -9,8 +9,8 @@
 
 #include <memory>
 
-#include "geometry/model/envelope_2d.h"
-#include "geometry/model/point_2d.h"
+#include "geometry/core/envelope_2d.h"
+#include "geometry/core/point_2d.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {

@@ -4,9 +4,9 @@
 #include <limits>
 #include <stdexcept>
 
+#include "geometry/core/envelope_2d.h"
+#include "geometry/core/geometry_exception.h"
 #include "geometry/model/envelope.h"
-#include "geometry/model/envelope_2d.h"
-#include "geometry/model/geometry_exception.h"
 #include "geometry/model/multi_path.h"
 #include "geometry/model/multi_path_impl.h"
 #include "geometry/model/multi_vertex_geometry.h"

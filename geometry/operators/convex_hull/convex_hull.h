@@ -9,8 +9,8 @@
 
 #include <memory>
 
+#include "geometry/core/point_2d.h"
 #include "geometry/model/line.h"
-#include "geometry/model/point_2d.h"
 #include "geometry/storage/treap.h"
 
 namespace Kaldo_pelltide {

@@ -5,7 +5,7 @@
 #include <limits>
 #include <vector>
 
-#include "geometry/model/geometry_exception.h"
+#include "geometry/core/geometry_exception.h"
 #include "geometry/model/line.h"
 #include "geometry/model/multi_path.h"
 #include "geometry/model/polyline.h"

@@ -8,9 +8,9 @@
 
 #include <memory>
 
-#include "geometry/model/point_2d.h"
+#include "geometry/core/dynamic_array.h"
+#include "geometry/core/point_2d.h"
 #include "geometry/operators/cut/operator_cut.h"
-#include "geometry/storage/dynamic_array.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {

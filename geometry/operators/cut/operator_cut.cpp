@@ -1,12 +1,12 @@
 #include "geometry/operators/cut/operator_cut.h"
 
+#include "geometry/index/internal_utils.h"
 #include "geometry/model/geometry.h"
 #include "geometry/model/multi_path.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
 #include "geometry/operators/cut/cutter.h"
 #include "geometry/topology/edit_shape.h"
-#include "geometry/topology/internal_utils.h"
 #include "geometry/topology/topological_operations.h"
 
 namespace Kaldo_pelltide {

@@ -8,9 +8,9 @@
 
 #include <memory>
 
+#include "geometry/core/dynamic_array.h"
 #include "geometry/model/geometry_cursor.h"
 #include "geometry/operators/operator.h"
-#include "geometry/storage/dynamic_array.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {

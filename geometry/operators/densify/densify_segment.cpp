@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "geometry/core/vertex_description.h"
 #include "geometry/model/envelope.h"
 #include "geometry/model/line.h"
 #include "geometry/model/multi_path.h"
 #include "geometry/model/polygon.h"
-#include "geometry/model/vertex_description.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {

@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "geometry/core/geometry_exception.h"
 #include "geometry/model/envelope.h"
-#include "geometry/model/geometry_exception.h"
 #include "geometry/model/multi_path.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polyline.h"

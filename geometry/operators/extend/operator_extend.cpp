@@ -5,14 +5,14 @@
 #include <stdexcept>
 #include <vector>
 
-#include "geometry/model/envelope_2d.h"
-#include "geometry/model/geometry_exception.h"
+#include "geometry/core/envelope_2d.h"
+#include "geometry/core/geometry_exception.h"
+#include "geometry/index/internal_utils.h"
 #include "geometry/model/line.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polyline.h"
 #include "geometry/model/segment_buffer.h"
 #include "geometry/storage/bucket_sort.h"
-#include "geometry/topology/internal_utils.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {

@@ -9,9 +9,9 @@
 
 #include <memory>
 
-#include "geometry/model/point_2d.h"
+#include "geometry/core/dynamic_array.h"
+#include "geometry/core/point_2d.h"
 #include "geometry/operators/operator.h"
-#include "geometry/storage/dynamic_array.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {

@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "geometry/core/point_2d.h"
 #include "geometry/model/geometry_cursor.h"
-#include "geometry/model/point_2d.h"
 #include "geometry/operators/operator.h"
 
 namespace Kaldo_pelltide {

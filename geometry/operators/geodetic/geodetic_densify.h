@@ -12,9 +12,9 @@
 
 #include <memory>
 
-#include "geometry/model/point_2d.h"
+#include "geometry/core/dynamic_array.h"
+#include "geometry/core/point_2d.h"
 #include "geometry/spatial_reference/geodetic_curve.h"
-#include "geometry/storage/dynamic_array.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {

@@ -4,7 +4,7 @@
 // (geodesic, loxodrome, great elliptic, normal section). Stateless.
 #pragma once
 
-#include "geometry/model/point_2d.h"
+#include "geometry/core/point_2d.h"
 #include "projection/wrappers/pe_records.h"
 
 namespace Kaldo_pelltide {

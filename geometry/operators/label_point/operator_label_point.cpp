@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "geometry/index/internal_utils.h"
 #include "geometry/model/envelope.h"
 #include "geometry/model/line.h"
 #include "geometry/model/multi_path_impl.h"
@@ -14,7 +15,6 @@
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
 #include "geometry/operators/proximity/operator_proximity_2d.h"
-#include "geometry/topology/internal_utils.h"
 #include "geometry/topology/polygon_utils.h"
 
 namespace Kaldo_pelltide {

@@ -8,8 +8,8 @@
 
 #include <memory>
 
+#include "geometry/core/point_2d.h"
 #include "geometry/model/geometry_cursor.h"
-#include "geometry/model/point_2d.h"
 #include "geometry/operators/operator.h"
 
 namespace Kaldo_pelltide {

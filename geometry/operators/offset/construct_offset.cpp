@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "geometry/core/geometry_exception.h"
 #include "geometry/model/envelope.h"
-#include "geometry/model/geometry_exception.h"
 #include "geometry/model/line.h"
 #include "geometry/model/multi_path.h"
 #include "geometry/model/polygon.h"

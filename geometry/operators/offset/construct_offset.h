@@ -10,10 +10,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "geometry/model/point_2d.h"
+#include "geometry/core/dynamic_array.h"
+#include "geometry/core/point_2d.h"
 #include "geometry/model/progress_tracker.h"
 #include "geometry/operators/offset/operator_offset.h"
-#include "geometry/storage/dynamic_array.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {

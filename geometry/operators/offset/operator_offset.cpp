@@ -2,8 +2,8 @@
 
 #include <utility>
 
+#include "geometry/index/internal_utils.h"
 #include "geometry/operators/offset/construct_offset.h"
-#include "geometry/topology/internal_utils.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {

@@ -4,8 +4,9 @@
 #include <stdexcept>
 #include <vector>
 
+#include "geometry/core/envelope_2d.h"
+#include "geometry/index/internal_utils.h"
 #include "geometry/model/envelope.h"
-#include "geometry/model/envelope_2d.h"
 #include "geometry/model/multi_path_impl.h"
 #include "geometry/model/multi_point.h"
 #include "geometry/model/point.h"
@@ -15,7 +16,6 @@
 #include "geometry/model/segment_iterator_impl.h"
 #include "geometry/operators/overlay/operator_intersection.h"
 #include "geometry/operators/overlay/overlay_helpers.h"
-#include "geometry/topology/internal_utils.h"
 #include "geometry/topology/polygon_utils.h"
 #include "geometry/topology/topological_operations.h"
 

@@ -5,11 +5,13 @@
 #include <stdexcept>
 #include <utility>
 
+#include "geometry/core/dynamic_array.h"
+#include "geometry/core/envelope_2d.h"
 #include "geometry/index/geometry_accelerators.h"
+#include "geometry/index/internal_utils.h"
 #include "geometry/index/quad_tree_impl.h"
 #include "geometry/index/rasterized_geometry_2d.h"
 #include "geometry/model/envelope.h"
-#include "geometry/model/envelope_2d.h"
 #include "geometry/model/line.h"
 #include "geometry/model/multi_path_impl.h"
 #include "geometry/model/multi_point.h"
@@ -22,8 +24,6 @@
 #include "geometry/operators/overlay/overlay_helpers.h"
 #include "geometry/operators/predicates/operator_internal_relation_utils.h"
 #include "geometry/operators/predicates/operator_simple_relation.h"
-#include "geometry/storage/dynamic_array.h"
-#include "geometry/topology/internal_utils.h"
 #include "geometry/topology/point_in_polygon_helper.h"
 #include "geometry/topology/topological_operations.h"
 

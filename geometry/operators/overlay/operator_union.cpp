@@ -7,14 +7,14 @@
 #include <utility>
 #include <vector>
 
+#include "geometry/core/dynamic_array.h"
+#include "geometry/core/geometry_exception.h"
 #include "geometry/model/geometry.h"
-#include "geometry/model/geometry_exception.h"
 #include "geometry/model/multi_point.h"
 #include "geometry/model/multi_vertex_geometry.h"
 #include "geometry/model/point.h"
 #include "geometry/model/progress_tracker.h"
 #include "geometry/operators/simplify/operator_simplify.h"
-#include "geometry/storage/dynamic_array.h"
 #include "geometry/topology/topological_operations.h"
 
 namespace Kaldo_pelltide {

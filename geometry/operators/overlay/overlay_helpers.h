@@ -2,7 +2,7 @@
 // names and a geometry's exact 2D envelope. Pure functions; any thread.
 #pragma once
 
-#include "geometry/model/envelope_2d.h"
+#include "geometry/core/envelope_2d.h"
 #include "geometry/model/geometry.h"
 
 namespace Kaldo_pelltide {

@@ -1,9 +1,9 @@
 #include "geometry/operators/predicates/operator_simple_relation.h"
 
 #include "geometry/index/geometry_accelerators.h"
+#include "geometry/index/internal_utils.h"
 #include "geometry/model/multi_vertex_geometry_impl.h"
 #include "geometry/operators/relational/relational_operations.h"
-#include "geometry/topology/internal_utils.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {

@@ -5,14 +5,14 @@
 #include <limits>
 #include <stdexcept>
 
-#include "geometry/model/geometry_exception.h"
+#include "geometry/core/geometry_exception.h"
+#include "geometry/index/internal_utils.h"
 #include "geometry/model/line.h"
 #include "geometry/model/multi_path.h"
 #include "geometry/model/multi_vertex_geometry.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/operators/proximity/side_helper.h"
-#include "geometry/topology/internal_utils.h"
 #include "geometry/topology/polygon_utils.h"
 
 namespace Kaldo_pelltide {

@@ -10,7 +10,7 @@
 #include <limits>
 #include <vector>
 
-#include "geometry/model/point_2d.h"
+#include "geometry/core/point_2d.h"
 #include "geometry/model/proximity_2d_result.h"
 #include "geometry/operators/operator.h"
 

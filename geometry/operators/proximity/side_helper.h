@@ -5,7 +5,7 @@
 // for one query on one thread.
 #pragma once
 
-#include "geometry/model/point_2d.h"
+#include "geometry/core/point_2d.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {

@@ -6,16 +6,16 @@
 
 #include <memory>
 
+#include "geometry/core/envelope_2d.h"
+#include "geometry/core/point_2d.h"
 #include "geometry/index/geometry_accelerators.h"
 #include "geometry/model/envelope.h"
-#include "geometry/model/envelope_2d.h"
 #include "geometry/model/geometry.h"
 #include "geometry/model/line.h"
 #include "geometry/model/multi_path.h"
 #include "geometry/model/multi_path_impl.h"
 #include "geometry/model/multi_vertex_geometry_impl.h"
 #include "geometry/model/point.h"
-#include "geometry/model/point_2d.h"
 #include "geometry/model/polyline.h"
 
 namespace Kaldo_pelltide {

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "geometry/index/envelope_2d_intersector_impl.h"
+#include "geometry/index/internal_utils.h"
 #include "geometry/index/quad_tree_impl.h"
+#include "geometry/model/boundary.h"
 #include "geometry/model/envelope.h"
 #include "geometry/model/line.h"
 #include "geometry/model/multi_point.h"
@@ -16,8 +18,6 @@
 #include "geometry/model/segment_iterator_impl.h"
 #include "geometry/operators/relational/relational_helpers.h"
 #include "geometry/operators/relational/relational_operations.h"
-#include "geometry/topology/boundary.h"
-#include "geometry/topology/internal_utils.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {

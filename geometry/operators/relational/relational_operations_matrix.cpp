@@ -1,7 +1,8 @@
 #include "geometry/operators/relational/relational_operations_matrix.h"
 
+#include "geometry/core/geometry_exception.h"
+#include "geometry/index/internal_utils.h"
 #include "geometry/model/envelope.h"
-#include "geometry/model/geometry_exception.h"
 #include "geometry/model/line.h"
 #include "geometry/model/multi_point.h"
 #include "geometry/model/point.h"
@@ -11,7 +12,6 @@
 #include "geometry/operators/relational/relational_operations.h"
 #include "geometry/topology/crack_and_cluster.h"
 #include "geometry/topology/edit_shape.h"
-#include "geometry/topology/internal_utils.h"
 #include "geometry/topology/polygon_utils.h"
 #include "geometry/topology/simplificator.h"
 

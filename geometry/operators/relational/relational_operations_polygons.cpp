@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "geometry/index/envelope_2d_intersector_impl.h"
+#include "geometry/index/internal_utils.h"
 #include "geometry/index/quad_tree_impl.h"
 #include "geometry/index/rasterized_geometry_2d.h"
 #include "geometry/model/envelope.h"
@@ -21,7 +22,6 @@
 #include "geometry/operators/relational/relational_helpers.h"
 #include "geometry/operators/relational/relational_operations.h"
 #include "geometry/operators/relational/relational_operations_matrix.h"
-#include "geometry/topology/internal_utils.h"
 #include "geometry/topology/polygon_utils.h"
 
 namespace Kaldo_pelltide {

@@ -4,8 +4,9 @@
 #include <limits>
 #include <vector>
 
-#include "geometry/model/envelope_2d.h"
-#include "geometry/model/geometry_exception.h"
+#include "geometry/core/envelope_2d.h"
+#include "geometry/core/geometry_exception.h"
+#include "geometry/index/internal_utils.h"
 #include "geometry/model/multi_path.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
@@ -13,7 +14,6 @@
 #include "geometry/model/segment.h"
 #include "geometry/model/segment_buffer.h"
 #include "geometry/operators/simplify/operator_simplify.h"
-#include "geometry/topology/internal_utils.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {

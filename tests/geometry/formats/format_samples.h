@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "geometry/core/vertex_description_designer.h"
 #include "geometry/model/envelope.h"
 #include "geometry/model/multi_point.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
-#include "geometry/model/vertex_description_designer.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {

@@ -6,15 +6,15 @@
 #include <utility>
 #include <vector>
 
+#include "geometry/core/dynamic_array.h"
 #include "geometry/index/envelope_2d_intersector_impl.h"
+#include "geometry/index/internal_utils.h"
 #include "geometry/index/quad_tree_impl.h"
 #include "geometry/model/multi_path_impl.h"
 #include "geometry/model/multi_point.h"
 #include "geometry/model/multi_point_impl.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
-#include "geometry/storage/dynamic_array.h"
-#include "geometry/topology/internal_utils.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "geometry/model/geometry_exception.h"
+#include "geometry/core/geometry_exception.h"
 #include "geometry/model/multi_path_impl.h"
 #include "geometry/model/polygon.h"
 

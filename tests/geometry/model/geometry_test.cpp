@@ -4,11 +4,11 @@
 
 #include <stdexcept>
 
+#include "geometry/core/geometry_exception.h"
+#include "geometry/core/vertex_description_designer.h"
 #include "geometry/model/envelope.h"
-#include "geometry/model/geometry_exception.h"
 #include "geometry/model/line.h"
 #include "geometry/model/point.h"
-#include "geometry/model/vertex_description_designer.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {

@@ -6,12 +6,12 @@
 #include <limits>
 #include <vector>
 
+#include "geometry/core/geometry_exception.h"
+#include "geometry/core/transformation_3d.h"
+#include "geometry/core/vertex_description_designer.h"
 #include "geometry/model/envelope.h"
-#include "geometry/model/geometry_exception.h"
 #include "geometry/model/point.h"
 #include "geometry/model/segment_buffer.h"
-#include "geometry/model/transformation_3d.h"
-#include "geometry/model/vertex_description_designer.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {

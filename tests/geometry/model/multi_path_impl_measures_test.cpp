@@ -6,16 +6,16 @@
 #include <stdexcept>
 #include <string>
 
+#include "geometry/core/geometry_exception.h"
+#include "geometry/core/transformation_2d.h"
+#include "geometry/core/transformation_3d.h"
 #include "geometry/index/geometry_accelerators.h"
 #include "geometry/index/quad_tree_impl.h"
 #include "geometry/index/rasterized_geometry_2d.h"
-#include "geometry/model/geometry_exception.h"
 #include "geometry/model/multi_path_impl.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
-#include "geometry/model/transformation_2d.h"
-#include "geometry/model/transformation_3d.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {

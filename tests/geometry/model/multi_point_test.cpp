@@ -5,9 +5,9 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "geometry/core/transformation_2d.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polyline.h"
-#include "geometry/model/transformation_2d.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {

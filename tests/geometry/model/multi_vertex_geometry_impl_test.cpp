@@ -7,13 +7,13 @@
 #include <thread>
 #include <vector>
 
+#include "geometry/core/vertex_description_designer.h"
 #include "geometry/index/geometry_accelerators.h"
 #include "geometry/model/envelope.h"
 #include "geometry/model/multi_point.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
-#include "geometry/model/vertex_description_designer.h"
 #include "geometry/storage/attribute_stream_base.h"
 
 namespace Kaldo_pelltide {

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "geometry/model/geometry_exception.h"
+#include "geometry/core/geometry_exception.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {

@@ -6,10 +6,10 @@
 #include <limits>
 #include <stdexcept>
 
-#include "geometry/model/geometry_exception.h"
+#include "geometry/core/geometry_exception.h"
+#include "geometry/core/vertex_description_designer.h"
 #include "geometry/model/line.h"
 #include "geometry/model/point.h"
-#include "geometry/model/vertex_description_designer.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {

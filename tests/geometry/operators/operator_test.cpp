@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "geometry/factory/operator_factory_local.h"
 #include "geometry/index/geometry_accelerators.h"
 #include "geometry/model/envelope.h"
 #include "geometry/model/line.h"
@@ -13,7 +14,6 @@
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
-#include "geometry/operators/operator_factory_local.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {

@@ -10,7 +10,7 @@
 #include <random>
 #include <string>
 
-#include "geometry/model/envelope_2d.h"
+#include "geometry/core/envelope_2d.h"
 #include "geometry/model/polygon.h"
 #include "geometry/operators/simplify/operator_simplify.h"
 #include "geometry/topology/non_simple_result.h"

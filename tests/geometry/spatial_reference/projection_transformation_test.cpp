@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "geometry/model/geometry_exception.h"
+#include "geometry/core/geometry_exception.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polyline.h"
 #include "geometry/spatial_reference/composite_geographic_transformation.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "geometry/model/geometry_exception.h"
+#include "geometry/core/geometry_exception.h"
 #include "geometry/spatial_reference/spatial_reference.h"
 #include "geometry/spatial_reference/unit.h"
 

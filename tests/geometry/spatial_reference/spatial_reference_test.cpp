@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "geometry/model/geometry_exception.h"
+#include "geometry/core/geometry_exception.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polyline.h"
 #include "geometry/spatial_reference/spatial_reference_impl.h"

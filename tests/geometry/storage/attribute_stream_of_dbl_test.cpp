@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "geometry/model/transformation_2d.h"
+#include "geometry/core/transformation_2d.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {

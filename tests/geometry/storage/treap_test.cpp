@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "geometry/model/geometry_exception.h"
+#include "geometry/core/geometry_exception.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {

@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
+#include "geometry/core/point_2d.h"
 #include "geometry/model/multi_point.h"
-#include "geometry/model/point_2d.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
 #include "geometry/topology/cracker.h"

@@ -6,14 +6,14 @@
 #include <stdexcept>
 #include <vector>
 
+#include "geometry/core/transformation_2d.h"
+#include "geometry/core/vertex_description_designer.h"
 #include "geometry/model/envelope.h"
 #include "geometry/model/line.h"
 #include "geometry/model/multi_point.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
-#include "geometry/model/transformation_2d.h"
-#include "geometry/model/vertex_description_designer.h"
 #include "geometry/topology/segment_intersector.h"
 
 namespace Kaldo_pelltide {

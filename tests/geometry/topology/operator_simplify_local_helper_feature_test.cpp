@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/index/internal_utils.h"
 #include "geometry/model/envelope.h"
 #include "geometry/model/line.h"
 #include "geometry/model/multi_point.h"
@@ -14,7 +15,6 @@
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
-#include "geometry/topology/internal_utils.h"
 #include "geometry/topology/operator_simplify_local_helper.h"
 #include "tests/geometry/test_rings.h"
 

@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "geometry/index/internal_utils.h"
 #include "geometry/model/envelope.h"
 #include "geometry/model/line.h"
 #include "geometry/model/multi_point.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
-#include "geometry/topology/internal_utils.h"
 #include "tests/geometry/test_multi_path.h"
 
 namespace Kaldo_pelltide {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "geometry/core/envelope_2d.h"
+#include "geometry/core/geometry_exception.h"
 #include "geometry/model/envelope.h"
-#include "geometry/model/envelope_2d.h"
-#include "geometry/model/geometry_exception.h"
 #include "geometry/model/line.h"
 #include "geometry/model/multi_path_impl.h"
 #include "geometry/model/point.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "geometry/core/dynamic_array.h"
 #include "geometry/model/polygon.h"
-#include "geometry/storage/dynamic_array.h"
 #include "geometry/storage/index_multi_dc_list.h"
 #include "geometry/topology/edit_shape.h"
 #include "tests/geometry/test_rings.h"

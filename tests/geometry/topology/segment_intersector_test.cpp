@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "geometry/model/geometry_exception.h"
+#include "geometry/core/geometry_exception.h"
 #include "geometry/model/line.h"
 
 namespace Kaldo_pelltide {

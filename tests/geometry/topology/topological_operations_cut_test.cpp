@@ -3,13 +3,13 @@
 #include <memory>
 #include <vector>
 
+#include "geometry/core/dynamic_array.h"
+#include "geometry/core/geometry_exception.h"
+#include "geometry/index/internal_utils.h"
 #include "geometry/model/geometry_cursor.h"
-#include "geometry/model/geometry_exception.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
-#include "geometry/storage/dynamic_array.h"
 #include "geometry/topology/edit_shape.h"
-#include "geometry/topology/internal_utils.h"
 #include "geometry/topology/non_simple_result.h"
 #include "geometry/topology/operator_simplify_local_helper.h"
 #include "geometry/topology/topological_operations.h"

@@ -7,16 +7,16 @@
 #include <stdexcept>
 #include <vector>
 
+#include "geometry/core/dynamic_array.h"
+#include "geometry/core/envelope_2d.h"
+#include "geometry/index/internal_utils.h"
 #include "geometry/model/envelope.h"
-#include "geometry/model/envelope_2d.h"
 #include "geometry/model/multi_point.h"
 #include "geometry/model/multi_vertex_geometry_impl.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
-#include "geometry/storage/dynamic_array.h"
 #include "geometry/topology/edit_shape.h"
-#include "geometry/topology/internal_utils.h"
 #include "geometry/topology/non_simple_result.h"
 #include "geometry/topology/operator_simplify_local_helper.h"
 #include "geometry/topology/plane_sweep_cracker_helper.h"

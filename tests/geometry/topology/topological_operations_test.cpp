@@ -9,13 +9,13 @@
 #include <utility>
 #include <vector>
 
-#include "geometry/model/geometry_exception.h"
+#include "geometry/core/geometry_exception.h"
+#include "geometry/index/internal_utils.h"
 #include "geometry/model/multi_point.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
 #include "geometry/topology/edit_shape.h"
-#include "geometry/topology/internal_utils.h"
 #include "geometry/topology/non_simple_result.h"
 #include "geometry/topology/operator_simplify_local_helper.h"
 #include "tests/geometry/polygon_paths.h"

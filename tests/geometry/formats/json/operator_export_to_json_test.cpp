@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "geometry/factory/operator_factory_local.h"
 #include "geometry/model/envelope.h"
 #include "geometry/model/line.h"
-#include "geometry/operators/operator_factory_local.h"
 #include "tests/geometry/formats/format_samples.h"
 
 namespace Kaldo_pelltide {

@@ -11,9 +11,9 @@
 #include "common/json_exception.h"
 #include "common/json_parser.h"
 #include "common/json_value.h"
+#include "geometry/factory/operator_factory_local.h"
 #include "geometry/formats/json/operator_export_to_json.h"
 #include "geometry/model/envelope.h"
-#include "geometry/operators/operator_factory_local.h"
 #include "tests/geometry/formats/format_samples.h"
 
 namespace Kaldo_pelltide {

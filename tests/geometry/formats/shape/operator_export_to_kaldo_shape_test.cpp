@@ -8,10 +8,10 @@
 #include <stdexcept>
 #include <vector>
 
+#include "geometry/core/geometry_exception.h"
+#include "geometry/factory/operator_factory_local.h"
 #include "geometry/model/envelope.h"
-#include "geometry/model/geometry_exception.h"
 #include "geometry/model/line.h"
-#include "geometry/operators/operator_factory_local.h"
 #include "geometry/storage/byte_buffer.h"
 #include "tests/geometry/formats/format_samples.h"
 #include "tests/geometry/formats/record_builder.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "geometry/factory/operator_factory_local.h"
 #include "geometry/formats/shape/operator_export_to_kaldo_shape.h"
 #include "geometry/model/envelope.h"
 #include "geometry/model/multi_path_impl.h"
-#include "geometry/operators/operator_factory_local.h"
 #include "geometry/storage/byte_buffer.h"
 #include "tests/geometry/formats/format_samples.h"
 #include "tests/geometry/formats/record_builder.h"

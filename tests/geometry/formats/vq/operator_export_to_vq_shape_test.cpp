@@ -7,10 +7,10 @@
 #include <stdexcept>
 #include <vector>
 
+#include "geometry/factory/operator_factory_local.h"
 #include "geometry/formats/vq/vlint64.h"
 #include "geometry/model/envelope.h"
 #include "geometry/model/line.h"
-#include "geometry/operators/operator_factory_local.h"
 #include "geometry/spatial_reference/spatial_reference_precision_descriptor.h"
 #include "geometry/storage/byte_buffer.h"
 #include "tests/geometry/formats/format_samples.h"

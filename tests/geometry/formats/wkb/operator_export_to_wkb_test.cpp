@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "geometry/factory/operator_factory_local.h"
 #include "geometry/formats/ogc_flags.h"
 #include "geometry/model/envelope.h"
 #include "geometry/model/line.h"
-#include "geometry/operators/operator_factory_local.h"
 #include "geometry/storage/byte_buffer.h"
 #include "tests/geometry/formats/format_samples.h"
 #include "tests/geometry/formats/geos_formats.h"

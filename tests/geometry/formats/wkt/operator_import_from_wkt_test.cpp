@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "geometry/factory/operator_factory_local.h"
 #include "geometry/formats/ogc_flags.h"
 #include "geometry/formats/wkt/operator_export_to_wkt.h"
 #include "geometry/model/multi_path_impl.h"
-#include "geometry/operators/operator_factory_local.h"
 #include "tests/geometry/formats/format_samples.h"
 #include "tests/geometry/formats/geos_formats.h"
 

@@ -5,11 +5,11 @@
 #include <memory>
 #include <vector>
 
+#include "geometry/factory/operator_factory_local.h"
 #include "geometry/model/envelope.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
-#include "geometry/operators/operator_factory_local.h"
 #include "tests/geometry/polygon_paths.h"
 
 namespace Kaldo_pelltide {

@@ -6,14 +6,14 @@
 #include <stdexcept>
 #include <vector>
 
+#include "geometry/core/geometry_exception.h"
+#include "geometry/core/vertex_description_designer.h"
+#include "geometry/factory/operator_factory_local.h"
 #include "geometry/model/envelope.h"
-#include "geometry/model/geometry_exception.h"
 #include "geometry/model/multi_point.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
-#include "geometry/model/vertex_description_designer.h"
-#include "geometry/operators/operator_factory_local.h"
 #include "tests/geometry/polygon_paths.h"
 
 namespace Kaldo_pelltide {

@@ -6,10 +6,10 @@
 #include <stdexcept>
 #include <vector>
 
+#include "geometry/factory/operator_factory_local.h"
 #include "geometry/model/multi_vertex_geometry_impl.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
-#include "geometry/operators/operator_factory_local.h"
 #include "tests/geometry/polygon_paths.h"
 
 namespace Kaldo_pelltide {

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "geometry/model/geometry_exception.h"
+#include "geometry/core/geometry_exception.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
 #include "tests/geometry/polygon_paths.h"

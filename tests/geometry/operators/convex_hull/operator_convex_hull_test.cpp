@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "geometry/core/geometry_exception.h"
 #include "geometry/model/envelope.h"
-#include "geometry/model/geometry_exception.h"
 #include "geometry/model/line.h"
 #include "geometry/model/multi_point.h"
 #include "geometry/model/point.h"

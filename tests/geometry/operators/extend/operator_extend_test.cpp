@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "geometry/model/envelope_2d.h"
+#include "geometry/core/envelope_2d.h"
+#include "geometry/core/vertex_description.h"
+#include "geometry/index/internal_utils.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polyline.h"
-#include "geometry/model/vertex_description.h"
-#include "geometry/topology/internal_utils.h"
 #include "tests/geometry/polygon_paths.h"
 
 namespace Kaldo_pelltide {

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "geometry/factory/operator_factory_local.h"
 #include "geometry/model/envelope.h"
 #include "geometry/model/line.h"
 #include "geometry/model/multi_point.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
-#include "geometry/operators/operator_factory_local.h"
 #include "geometry/topology/polygon_utils.h"
 #include "tests/geometry/geos_oracle.h"
 #include "tests/geometry/polygon_paths.h"

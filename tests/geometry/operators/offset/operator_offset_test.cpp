@@ -8,15 +8,15 @@
 #include <stdexcept>
 #include <vector>
 
+#include "geometry/core/geometry_exception.h"
+#include "geometry/factory/operator_factory_local.h"
 #include "geometry/model/envelope.h"
-#include "geometry/model/geometry_exception.h"
 #include "geometry/model/line.h"
 #include "geometry/model/multi_point.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
 #include "geometry/model/progress_tracker.h"
-#include "geometry/operators/operator_factory_local.h"
 #include "tests/geometry/geos_oracle.h"
 #include "tests/geometry/polygon_paths.h"
 #include "tests/geometry/random_geometries.h"

@@ -6,13 +6,13 @@
 #include <stdexcept>
 #include <vector>
 
+#include "geometry/factory/operator_factory_local.h"
 #include "geometry/model/envelope.h"
 #include "geometry/model/multi_point.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
 #include "geometry/model/progress_tracker.h"
-#include "geometry/operators/operator_factory_local.h"
 #include "geometry/operators/simplify/operator_simplify.h"
 #include "tests/geometry/polygon_paths.h"
 

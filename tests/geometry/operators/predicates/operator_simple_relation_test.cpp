@@ -5,16 +5,16 @@
 #include <memory>
 #include <vector>
 
+#include "geometry/core/geometry_exception.h"
+#include "geometry/factory/operator_factory_local.h"
 #include "geometry/index/geometry_accelerators.h"
 #include "geometry/model/envelope.h"
-#include "geometry/model/geometry_exception.h"
 #include "geometry/model/line.h"
 #include "geometry/model/multi_point.h"
 #include "geometry/model/multi_vertex_geometry_impl.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
-#include "geometry/operators/operator_factory_local.h"
 #include "geometry/operators/predicates/operator_relate.h"
 #include "tests/geometry/polygon_paths.h"
 

@@ -6,15 +6,15 @@
 #include <memory>
 #include <string>
 
+#include "geometry/core/geometry_exception.h"
+#include "geometry/model/boundary.h"
 #include "geometry/model/envelope.h"
-#include "geometry/model/geometry_exception.h"
 #include "geometry/model/line.h"
 #include "geometry/model/multi_point.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
 #include "geometry/operators/relational/relational_operations.h"
-#include "geometry/topology/boundary.h"
 #include "tests/geometry/fixed_spatial_reference.h"
 #include "tests/geometry/polygon_paths.h"
 

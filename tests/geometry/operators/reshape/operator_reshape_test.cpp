@@ -4,10 +4,10 @@
 
 #include <memory>
 
-#include "geometry/model/geometry_exception.h"
+#include "geometry/core/geometry_exception.h"
+#include "geometry/factory/operator_factory_local.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
-#include "geometry/operators/operator_factory_local.h"
 #include "tests/geometry/polygon_paths.h"
 
 namespace Kaldo_pelltide {

@@ -6,9 +6,9 @@
 #include <stdexcept>
 #include <vector>
 
+#include "geometry/factory/operator_factory_local.h"
 #include "geometry/model/multi_vertex_geometry_impl.h"
 #include "geometry/model/polygon.h"
-#include "geometry/operators/operator_factory_local.h"
 #include "geometry/topology/non_simple_result.h"
 #include "tests/geometry/test_multi_path.h"
 

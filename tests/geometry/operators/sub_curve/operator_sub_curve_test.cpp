@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "geometry/factory/operator_factory_local.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
-#include "geometry/operators/operator_factory_local.h"
 #include "geometry/operators/sub_curve/operator_append_cursors.h"
 #include "tests/geometry/polygon_paths.h"
 

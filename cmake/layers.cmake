@@ -1,0 +1,69 @@
+# The one layer table of the source directories. The build reads it for the
+# order in which it adds the directories and for each library's links; the
+# layering check (cmake/check_layering.cmake) reads it for what may include
+# what. Included in both project and script mode: plain variables only.
+#
+# PELLTIDE_USES_<dir>: what <dir> may include besides itself. An entry is a top
+# directory or a folder of one ("map_renderer/values": that folder only). The
+# relation is one way: no entry may lead back to <dir>.
+
+set(PELLTIDE_DIRECTORIES
+  common platform projection geometry hal cim_rasterizer geodatabase labeling
+  map_renderer military time_zones routing geocoding jni watermark_bridge)
+
+set(PELLTIDE_USES_common "")
+# Our own small layers for what the platform lacks (2D raster classes, text
+# layout, Android's log and bitmap calls, the watermark-detector double).
+set(PELLTIDE_USES_platform common)
+set(PELLTIDE_USES_projection common)
+# Spatial references stand on the projection engine.
+set(PELLTIDE_USES_geometry common projection)
+set(PELLTIDE_USES_hal common platform projection geometry)
+set(PELLTIDE_USES_cim_rasterizer common platform projection geometry hal)
+# Storage knows nothing of drawing.
+set(PELLTIDE_USES_geodatabase common projection geometry)
+# The label engine sees of the map only its value types.
+set(PELLTIDE_USES_labeling common projection geometry map_renderer/values)
+# Renderers, the feature cache and feature layers read geodatabase cursors and
+# rows; the label layer drives the label engine.
+set(PELLTIDE_USES_map_renderer
+  common platform projection geometry hal cim_rasterizer geodatabase labeling)
+set(PELLTIDE_USES_military
+  common platform projection geometry hal cim_rasterizer geodatabase labeling map_renderer)
+set(PELLTIDE_USES_time_zones common)
+set(PELLTIDE_USES_routing common projection geometry geodatabase time_zones)
+set(PELLTIDE_USES_geocoding common projection geometry geodatabase)
+set(PELLTIDE_USES_jni
+  common platform projection geometry hal cim_rasterizer geodatabase labeling
+  map_renderer military time_zones routing geocoding)
+# libzintaro shares nothing with the engine but the platform layer.
+set(PELLTIDE_USES_watermark_bridge platform)
+
+# Headers of the platform and the dependencies, by the name in #include <…>
+# (a regular expression), and the only directories or folders that may include
+# them: "<pattern>|<where> <where> …". Everything else reaches them through
+# these folders.
+set(PELLTIDE_PLATFORM_HEADERS
+  "^(GLES|GLES2|GLES3|EGL|KHR)/|hal/gl platform"
+  "^GL/glu\\.h$|map_renderer/pipeline/tessellation"
+  "^jni\\.h$|jni watermark_bridge platform"
+  "^sqlite3(ext)?\\.h$|geodatabase/storage"
+  "^(cairo|freetype|fontconfig|harfbuzz|hb|hb-[a-z]+)[/.]|platform"
+  "^(ft2build|png|jpeglib|jerror|gif_lib)\\.h$|platform"
+  "^unicode/|platform map_renderer/pipeline/text"
+  "^expat\\.h$|projection/xml")
+
+# Our own headers that are reached only from named places, by the quoted path
+# prefix: "<prefix>|<where> <where> …". The 2D raster classes are used only
+# where canvas drawing lives.
+set(PELLTIDE_RESTRICTED_HEADERS
+  "platform/raster|platform hal/image map_renderer/canvas")
+
+# The floors inside directories: <dir>/layers.cmake sets PELLTIDE_LAYERS_<dir>
+# and PELLTIDE_LAYER_EXCEPTIONS_<dir>.
+foreach(pelltide_dir_ IN LISTS PELLTIDE_DIRECTORIES)
+  if(EXISTS "${CMAKE_CURRENT_LIST_DIR}/../${pelltide_dir_}/layers.cmake")
+    include("${CMAKE_CURRENT_LIST_DIR}/../${pelltide_dir_}/layers.cmake")
+  endif()
+endforeach()
+unset(pelltide_dir_)

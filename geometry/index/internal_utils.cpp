@@ -1,0 +1,125 @@
+#include "geometry/index/internal_utils.h"
+
+#include <stdexcept>
+
+#include "geometry/core/point_2d.h"
+#include "geometry/model/envelope.h"
+#include "geometry/model/geometry.h"
+#include "geometry/model/multi_path.h"
+#include "geometry/model/multi_path_impl.h"
+#include "geometry/model/multi_vertex_geometry.h"
+#include "geometry/model/multi_vertex_geometry_impl.h"
+#include "geometry/model/polygon.h"
+#include "geometry/model/polyline.h"
+#include "geometry/model/segment.h"
+#include "geometry/spatial_reference/spatial_reference.h"
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+
+namespace {
+
+constexpr double data_factor = 4.0;
+constexpr double spatial_reference_factor = 1.1;
+
+// The larger of both; the spatial reference's value when they do not compare.
+double working_tolerance(double data_tolerance, double sr_tolerance, bool conservative) {
+  if (conservative) {
+    data_tolerance *= data_factor;
+    sr_tolerance *= spatial_reference_factor;
+  }
+  return data_tolerance > sr_tolerance ? data_tolerance : sr_tolerance;
+}
+
+}  // namespace
+
+double Internal_utils::calculate_tolerance_from_geometry(const Spatial_reference* sr, const Envelope_2D& envelope,
+                                                         bool conservative) {
+  const double sr_tolerance = sr ? sr->get_tolerance(Vertex_description::position) : 0.0;
+  return working_tolerance(envelope.calculate_tolerance_from_envelope(), sr_tolerance, conservative);
+}
+
+double Internal_utils::calculate_tolerance_from_geometry(const Spatial_reference* sr, const Geometry& geometry,
+                                                         bool conservative) {
+  Envelope_2D envelope;
+  geometry.query_envelope(envelope);
+  return calculate_tolerance_from_geometry(sr, envelope, conservative);
+}
+
+double Internal_utils::calculate_tolerance_from_geometry(const std::shared_ptr<Spatial_reference>& sr,
+                                                         const Geometry& geometry, bool conservative) {
+  return calculate_tolerance_from_geometry(sr.get(), geometry, conservative);
+}
+
+double Internal_utils::calculate_z_tolerance_from_geometry(const Spatial_reference* sr, const Geometry& geometry,
+                                                           bool conservative) {
+  const Envelope_1D interval = geometry.query_interval(Vertex_description::z, 0);
+  const double sr_tolerance = sr ? sr->get_tolerance(Vertex_description::z) : 0.0;
+  return working_tolerance(interval.calculate_tolerance_from_envelope(), sr_tolerance, conservative);
+}
+
+Envelope_2D Internal_utils::get_merged_extent(const Geometry& a, const Geometry& b) {
+  Envelope_2D result;
+  a.query_loose_envelope(result);
+  Envelope_2D other;
+  b.query_loose_envelope(other);
+  result.merge(other);
+  return result;
+}
+
+Envelope_2D Internal_utils::get_merged_extent(const Geometry& a, const Envelope_2D& envelope) {
+  Envelope_2D result;
+  a.query_loose_envelope(result);
+  result.merge(envelope);
+  return result;
+}
+
+bool Internal_utils::is_clockwise_ring(const Multi_path_impl& multipath, int path) {
+  const int start = multipath.get_path_start(path);
+  const int end = multipath.get_path_end(path);
+  if (end - start < 2) return false;
+  const int high = multipath.get_highest_point_index(path);
+  // A ring whose every vertex is NaN has no highest vertex and no orientation.
+  if (high < 0) return false;
+  const int prev = high == start ? end - 1 : high - 1;
+  const int next = high == end - 1 ? start : high + 1;
+  const int turn = Point_2D::orientation_robust(multipath.get_xy(prev), multipath.get_xy(high), multipath.get_xy(next));
+  if (turn != 0) return turn == -1;
+  return multipath.calculate_ring_area_2D(path) > 0;
+}
+
+bool Internal_utils::is_weak_simple(const Multi_vertex_geometry& geometry, double tolerance) {
+  const auto& impl = *static_cast<const Multi_vertex_geometry_impl*>(geometry.get_impl_());
+  double known_tolerance = 0.0;
+  return impl.get_is_simple(tolerance, known_tolerance) > 0;
+}
+
+std::shared_ptr<Multi_path> Internal_utils::combine_all_multi_paths_into_single_geometry(
+    const std::vector<std::shared_ptr<Multi_path>>& parts) {
+  if (parts.empty()) throw std::invalid_argument("");
+  std::shared_ptr<Multi_path> result(static_cast<Multi_path*>(parts[0]->clone().release()));
+  auto& target = *static_cast<Multi_path_impl*>(result->get_impl_());
+  for (size_t i = 1; i < parts.size(); ++i) {
+    const auto& source = *static_cast<const Multi_path_impl*>(parts[i]->get_impl_());
+    for (int path = 0, n = source.get_path_count(); path < n; ++path) target.add_path(source, path, true);
+  }
+  return result;
+}
+
+std::shared_ptr<Geometry> Internal_utils::convert_geometry(const std::shared_ptr<Geometry>& geometry) {
+  const int type = geometry->get_geometry_type();
+  if (type == Geometry::envelope) {
+    auto polygon = std::make_shared<Polygon>(geometry->get_description());
+    polygon->add_envelope(static_cast<const Envelope&>(*geometry), false);
+    return polygon;
+  }
+  if (Geometry::is_segment(type)) {
+    auto polyline = std::make_shared<Polyline>(geometry->get_description());
+    polyline->add_segment(static_cast<const Segment&>(*geometry), true);
+    return polyline;
+  }
+  return geometry;
+}
+
+}  // namespace Geometry
+}  // namespace Kaldo_pelltide

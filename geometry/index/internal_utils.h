@@ -1,0 +1,99 @@
+// Internal_utils: stateless helpers that the topology engine and the
+// operators share, above all the working tolerance within which two
+// coordinates count as one point, and the builders of quad trees and
+// envelope intersectors over multipaths and multipoints (index_builders.cpp).
+// Nothing here keeps state; any thread.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "geometry/core/envelope_2d.h"
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+
+class Envelope_2D_intersector_impl;
+class Geometry;
+class Multi_path;
+class Multi_path_impl;
+class Multi_point_impl;
+class Multi_vertex_geometry;
+class Quad_tree_impl;
+class Spatial_reference;
+template <typename T, int N>
+class Dynamic_array;
+
+class Internal_utils {
+ public:
+  /// The working xy tolerance of data spanning envelope: the larger of the
+  /// data-derived tolerance (Envelope_2D::calculate_tolerance_from_envelope)
+  /// and the spatial reference's position tolerance (0 when sr is null).
+  /// With conservative the first is multiplied by 4 and the second by 1.1.
+  /// When the two do not compare (a NaN), the spatial reference's value.
+  static double calculate_tolerance_from_geometry(const Spatial_reference* sr, const Envelope_2D& envelope,
+                                                  bool conservative);
+  /// The same over the geometry's exact 2D envelope.
+  static double calculate_tolerance_from_geometry(const Spatial_reference* sr, const Geometry& geometry,
+                                                  bool conservative);
+  static double calculate_tolerance_from_geometry(const std::shared_ptr<Spatial_reference>& sr,
+                                                  const Geometry& geometry, bool conservative);
+
+  /// The working z tolerance, from the geometry's z interval and the spatial
+  /// reference's z tolerance, by the same rules.
+  static double calculate_z_tolerance_from_geometry(const Spatial_reference* sr, const Geometry& geometry,
+                                                    bool conservative);
+
+  /// The union of both geometries' loose envelopes.
+  static Envelope_2D get_merged_extent(const Geometry& a, const Geometry& b);
+  /// The union of the geometry's loose envelope and envelope.
+  static Envelope_2D get_merged_extent(const Geometry& a, const Envelope_2D& envelope);
+
+  /// The ring runs clockwise: the turn at its highest vertex (largest y,
+  /// then largest x), exactly; for collinear neighbours the sign of its area.
+  /// A ring of one vertex is not clockwise.
+  static bool is_clockwise_ring(const Multi_path_impl& multipath, int path);
+  /// The geometry is already known to be simple for the tolerance; runs no test.
+  static bool is_weak_simple(const Multi_vertex_geometry& geometry, double tolerance);
+  /// A new multipath: a copy of the first part followed by every path of the
+  /// others in order. An empty list throws std::invalid_argument (empty message).
+  static std::shared_ptr<Multi_path> combine_all_multi_paths_into_single_geometry(
+      const std::vector<std::shared_ptr<Multi_path>>& parts);
+  /// An envelope as a polygon of one ring, a segment as a polyline of one
+  /// path; any other geometry is returned itself.
+  static std::shared_ptr<Geometry> convert_geometry(const std::shared_ptr<Geometry>& geometry);
+
+  /// A quad tree of height 8 over the multipath's loose envelope holding
+  /// every segment, closing segments included, valued by its start vertex
+  /// and placed by its envelope. When a segment does not fit, the tree is
+  /// rebuilt once over the recomputed envelope; a second misfit throws
+  /// Geometry_exception internal_error. The caller owns the tree.
+  static std::unique_ptr<Quad_tree_impl> build_quad_tree(const Multi_path_impl& multipath);
+  /// As above, only the segments whose envelope meets extent.
+  static std::unique_ptr<Quad_tree_impl> build_quad_tree(const Multi_path_impl& multipath, const Envelope_2D& extent);
+  /// Every point i as element i, over the loose envelope.
+  static std::unique_ptr<Quad_tree_impl> build_quad_tree(const Multi_point_impl& multipoint);
+  /// The points inside extent (boundary included), in a tree over extent.
+  static std::unique_ptr<Quad_tree_impl> build_quad_tree(const Multi_point_impl& multipoint, const Envelope_2D& extent);
+
+  /// An intersector of the segments of a (red) and b (blue) near their
+  /// common extent (both loose envelopes inflated by tolerance); the
+  /// handles it reports are positions in a_elements and b_elements, which
+  /// receive the segments' start vertices. Null when one side has no segment
+  /// there. The caller owns the intersector.
+  static std::unique_ptr<Envelope_2D_intersector_impl> get_envelope_2D_intersector(const Multi_path_impl& a,
+                                                                                   const Multi_path_impl& b,
+                                                                                   double tolerance,
+                                                                                   Dynamic_array<int, 10>& a_elements,
+                                                                                   Dynamic_array<int, 10>& b_elements);
+  /// As above per path (path envelopes, path indices); of a polygon only the
+  /// exterior rings take part.
+  static std::unique_ptr<Envelope_2D_intersector_impl> get_envelope_2D_intersector_for_ogc_parts(
+      const Multi_path_impl& a, const Multi_path_impl& b, double tolerance, Dynamic_array<int, 10>& a_elements,
+      Dynamic_array<int, 10>& b_elements);
+
+  Internal_utils() = delete;
+};
+
+}  // namespace Geometry
+}  // namespace Kaldo_pelltide

@@ -1,0 +1,338 @@
+// Geodesic_bufferer: the record, its steps (convergence offset, arc and
+// segment spacing), arcs and the buffers of points, multipoints, polylines and
+// polygons. Every outline vertex is a direct geodesic from the projection
+// engine; pieces are merged by one union over a cursor. Reentrant: the record
+// lives on the stack of one buffer() call.
+#include "geometry/operators/geodetic/buffer/geodesic_bufferer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+#include "geometry/core/geometry_exception.h"
+#include "geometry/core/transformation_2d.h"
+#include "geometry/model/envelope.h"
+#include "geometry/model/multi_point.h"
+#include "geometry/model/point.h"
+#include "geometry/model/polyline.h"
+#include "geometry/model/segment.h"
+#include "geometry/operators/geodetic/geodetic_densify.h"
+#include "geometry/operators/geodetic/geodetic_line.h"
+#include "geometry/operators/overlay/operator_difference.h"
+#include "geometry/operators/overlay/operator_union.h"
+#include "geometry/spatial_reference/geodetic_utils.h"
+#include "geometry/spatial_reference/project/operator_project.h"
+#include "geometry/spatial_reference/projection_transformation.h"
+#include "geometry/spatial_reference/projection_utils.h"
+#include "geometry/spatial_reference/spatial_reference.h"
+#include "projection/wrappers/pe_records.h"
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+
+namespace pe = KALDO_Tessmar_PE;
+
+namespace {
+
+constexpr double pi = M_PI;
+constexpr double half_pi = M_PI / 2;
+constexpr double two_pi = 2 * M_PI;
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+// The step searches shrink by 0.9 each round; this many rounds take any start
+// below 1e-20 of itself, so a search that cannot converge (NaN from the
+// engine) still ends.
+constexpr int max_search_rounds = 500;
+
+Point_2D geodesic_point(double a, double e2, const Point_2D& p, double distance, double azimuth) {
+  return geodetic_line_point(a, e2, p, distance, azimuth, Geodetic_curve::geodesic);
+}
+
+// How far the great-elliptic chord from p to q strays, at its middle, from m.
+double chord_deviation(double a, double e2, const Point_2D& p, const Point_2D& q, const Point_2D& m) {
+  const Geodetic_line_distance chord = geodetic_line_distance(a, e2, p, q, Geodetic_curve::great_elliptic);
+  const Point_2D middle = geodetic_line_point(a, e2, p, chord.distance / 2, chord.azimuth_12, Geodetic_curve::great_elliptic);
+  return geodetic_line_distance(a, e2, m, middle, Geodetic_curve::great_elliptic).distance;
+}
+
+std::shared_ptr<Geometry> empty_polygon(const Geometry& like) {
+  return std::make_shared<Polygon>(like.get_description());
+}
+
+}  // namespace
+
+Geodesic_bufferer::Geodesic_bufferer(const std::shared_ptr<Spatial_reference>& sr, Geodetic_curve::Type curve_type,
+                                     double distance, double max_deviation, Progress_tracker* progress)
+    : sr_(sr),
+      gcs_(sr->get_GCS()),
+      transformation_(Projection_transformation::create_ex(sr, gcs_, nullptr, nullptr)),
+      progress_(progress) {
+  const Geodetic_utils::Spheroid spheroid = Geodetic_utils::get_spheroid(sr);
+  a_ = spheroid.a;
+  e2_ = spheroid.e2;
+  unit_factor_ = spheroid.unit_factor;
+  gcs_tolerance_ = gcs_->get_tolerance(Vertex_description::position);
+  angular_tolerance_ = gcs_tolerance_ * unit_factor_;
+  q90_ = pe::PeMath::q90(a_, e2_);
+  quarter_turn_ = half_pi / unit_factor_;
+  full_turn_ = two_pi / unit_factor_;
+  densify_first_ = curve_type == Geodetic_curve::shape_preserving;
+  curve_type_ = densify_first_ ? Geodetic_curve::great_elliptic : curve_type;
+  distance_ = distance;
+  radius_ = std::fabs(distance);
+  corner_step_ = nan;
+  segment_step_ = nan;
+  if (max_deviation >= 0.001)  // NaN fails the test too
+    convergence_offset_ = max_deviation;
+  else
+    set_convergence_offset_();
+}
+
+Geodesic_bufferer::~Geodesic_bufferer() = default;
+
+std::shared_ptr<Geometry> Geodesic_bufferer::buffer(const std::shared_ptr<Geometry>& geometry,
+                                                    const std::shared_ptr<Spatial_reference>& sr,
+                                                    Geodetic_curve::Type curve_type, double distance,
+                                                    double max_deviation, Progress_tracker* progress) {
+  if (!geometry) throw std::invalid_argument("Geometry::Geodesic_bufferer::buffer");
+  if (geometry->is_empty()) return empty_polygon(*geometry);
+
+  Geodesic_bufferer b(sr, curve_type, distance, max_deviation, progress);
+
+  std::shared_ptr<Geometry> working = geometry;
+  const int input_type = geometry->get_geometry_type();
+  if (Geometry::is_segment(input_type)) {
+    auto polyline = std::make_shared<Polyline>(geometry->get_description());
+    polyline->add_segment(static_cast<const Segment&>(*geometry), true);
+    working = polyline;
+  } else if (input_type == Geometry::envelope) {
+    auto polygon = std::make_shared<Polygon>(geometry->get_description());
+    polygon->add_envelope(static_cast<const Envelope&>(*geometry), false);
+    working = polygon;
+  }
+  const bool is_polygon = working->get_geometry_type() == Geometry::polygon;
+
+  if (0.5 * b.convergence_offset_ >= b.radius_) return is_polygon ? working : empty_polygon(*working);
+  if (distance < 0 && !is_polygon) return empty_polygon(*working);
+
+  const std::shared_ptr<Operator_project> project = Operator_project::local();
+  std::shared_ptr<Geometry> in_gcs;
+  if (b.densify_first_ && Geometry::is_multi_path(working->get_geometry_type())) {
+    const std::shared_ptr<Geometry> densified = Geodetic_densify::densify(
+        working, sr, Geodetic_curve::shape_preserving, nan, b.convergence_offset_, progress);
+    in_gcs = project->execute(densified, b.transformation_, progress);
+  } else {
+    in_gcs = project->execute(working, b.transformation_, progress);
+  }
+  in_gcs = Projection_utils::clip_geometry_from_top_and_bottom(in_gcs, b.gcs_);
+  if (!in_gcs || in_gcs->is_empty()) return empty_polygon(in_gcs ? *in_gcs : *working);
+  if (!b.densify_first_ && Geometry::is_multi_path(in_gcs->get_geometry_type()))
+    in_gcs = Geodetic_densify::normalize_multi_path_gcs(b.unit_factor_, std::static_pointer_cast<Multi_path>(in_gcs));
+
+  b.set_min_corner_step_();
+  const int type = in_gcs->get_geometry_type();
+  if ((type & 0x200) == 0) b.set_min_segment_step_();
+
+  std::shared_ptr<Geometry> result;
+  switch (type) {
+    case Geometry::multi_point:
+      result = b.buffer_multi_point_(std::static_pointer_cast<Multi_point>(in_gcs));
+      break;
+    case Geometry::point:
+      result = b.buffer_point_(std::static_pointer_cast<Point>(in_gcs));
+      break;
+    case Geometry::polyline:
+      result = b.buffer_polyline_(std::static_pointer_cast<Polyline>(in_gcs));
+      break;
+    case Geometry::polygon:
+      result = b.buffer_polygon_(std::static_pointer_cast<Polygon>(in_gcs));
+      break;
+    default:
+      throw_geometry_exception(Geometry_exception::Reason::invalid_state);
+  }
+  // A cancelled union hands back nothing; say so rather than return a
+  // polygon that claims to be the buffer.
+  if (!result) throw_geometry_exception(Geometry_exception::Reason::invalid_state);
+  std::shared_ptr<Geometry> back = project->execute(result, b.transformation_->get_inverse(), progress);
+  back->merge_vertex_description(in_gcs->get_description());
+  return back;
+}
+
+// Steps.
+
+void Geodesic_bufferer::set_convergence_offset_() {
+  const double r = radius_;
+  double s = r > 50000 ? 100 : (r > 10000 ? 10 : 1);
+  if (r / s < 500) s = r / 500;
+  convergence_offset_ = std::max(s, 0.01);
+}
+
+void Geodesic_bufferer::set_min_corner_step_() {
+  const double rho = std::min({a_ * pi / 8, radius_, a_ * pi - radius_});
+  const Point_2D c(0, 10 * unit_factor_);
+  double s = 45 * unit_factor_;
+  const Point_2D p0 = geodesic_point(a_, e2_, c, rho, 0);
+  Point_2D p1 = geodesic_point(a_, e2_, c, rho, s);
+  for (int round = 0; round < max_search_rounds; ++round) {
+    const Point_2D m = geodesic_point(a_, e2_, c, rho, s / 2);
+    if (convergence_offset_ >= chord_deviation(a_, e2_, p0, p1, m)) break;
+    s *= 0.9;
+    p1 = geodesic_point(a_, e2_, c, rho, s);
+  }
+  const double n = std::ceil(two_pi / s);
+  corner_step_ = two_pi / n;
+}
+
+void Geodesic_bufferer::set_min_segment_step_() {
+  const double rho = std::min({a_ * pi / 8, radius_, a_ * pi - radius_});
+  const Point_2D a(0, 10 * unit_factor_), b(10 * unit_factor_, 10 * unit_factor_);
+  const Geodetic_line_distance ab = geodetic_line_distance(a_, e2_, a, b, curve_type_);
+  const Point_2D s0 = geodesic_point(a_, e2_, a, rho, ab.azimuth_12 - half_pi);
+  Point_2D s1 = geodesic_point(a_, e2_, b, rho, ab.azimuth_21 + half_pi);
+  double k = 1;
+  for (int round = 0; round < max_search_rounds; ++round) {
+    const Point_2D m = geodetic_line_point(a_, e2_, a, k * ab.distance / 2, ab.azimuth_12, curve_type_);
+    const double beta = geodetic_line_distance(a_, e2_, a, m, curve_type_).azimuth_21;
+    const Point_2D offset_middle = geodesic_point(a_, e2_, m, rho, beta + half_pi);
+    if (convergence_offset_ >= chord_deviation(a_, e2_, s0, s1, offset_middle)) break;
+    k *= 0.9;
+    const Point_2D e = geodetic_line_point(a_, e2_, a, k * ab.distance, ab.azimuth_12, curve_type_);
+    const double end_beta = geodetic_line_distance(a_, e2_, a, e, curve_type_).azimuth_21;
+    s1 = geodesic_point(a_, e2_, e, rho, end_beta + half_pi);
+  }
+  segment_step_ = std::min(100000.0, k * ab.distance);
+}
+
+// Outlines.
+
+void Geodesic_bufferer::rectify_buffered_delta_(double centre_x, double x, double previous_x,
+                                                double& longitude_offset) {
+  if (!std::isnan(previous_x)) {
+    if ((x + longitude_offset) - previous_x > pi)
+      longitude_offset -= two_pi;
+    else if (previous_x - (x + longitude_offset) > pi)
+      longitude_offset += two_pi;
+    return;
+  }
+  while ((x + longitude_offset) - centre_x > pi) longitude_offset -= two_pi;
+  while (centre_x - (x + longitude_offset) > pi) longitude_offset += two_pi;
+}
+
+void Geodesic_bufferer::buffer_corner_(double a, double e2, double unit_factor, double radius, const Point_2D& centre,
+                                       double from_azimuth, double to_azimuth, double step, double& longitude_offset,
+                                       Polygon* ring, double bound_1, double bound_2) {
+  if (step > to_azimuth - from_azimuth) return;
+  const int count = ring->get_point_count();
+  Point_2D previous(nan, nan);
+  if (count > 0) {
+    const Point_2D last = ring->get_xy(count - 1);
+    previous = Point_2D(last.x * unit_factor, last.y * unit_factor);
+  }
+  if (!std::isnan(bound_1)) {
+    const double shift = -std::floor((bound_1 - from_azimuth) / two_pi) * two_pi;
+    bound_1 += shift;
+    bound_2 += shift;
+  }
+  long long k = static_cast<long long>(std::ceil(from_azimuth / step));
+  double z = static_cast<double>(k) * step;
+  long long next;
+  if (z == from_azimuth) {
+    z = static_cast<double>(k + 1) * step;
+    next = k + 2;
+  } else {
+    next = k + 1;
+  }
+  double previous_azimuth = from_azimuth;
+  while (to_azimuth + step > z) {
+    if (bound_1 > previous_azimuth && bound_1 < z) {
+      z = bound_1;
+      --next;
+    } else if (bound_2 > previous_azimuth && bound_2 < z) {
+      z = bound_2;
+      --next;
+    }
+    if (z >= to_azimuth) break;
+    const Point_2D v = geodesic_point(a, e2, centre, radius, z);
+    rectify_buffered_delta_(centre.x, v.x, previous.x, longitude_offset);
+    previous = Point_2D(v.x + longitude_offset, v.y);
+    ring->insert_point(0, -1, Point_2D(previous.x / unit_factor, previous.y / unit_factor));
+    previous_azimuth = z;
+    z = static_cast<double>(next) * step;
+    ++next;
+  }
+}
+
+// Points and multipoints.
+
+bool Geodesic_bufferer::buffer_point_(const Point_2D& centre, Polygon* ring) const {
+  ring->set_empty();
+  ring->add_path(nullptr, 0, true);
+  double offset = 0;
+  buffer_corner_(a_, e2_, unit_factor_, radius_, centre, -corner_step_, two_pi, corner_step_, offset, ring, nan, nan);
+  return check_and_prep_for_pole_(unit_factor_, ring);
+}
+
+std::shared_ptr<Geometry> Geodesic_bufferer::buffer_point_(const std::shared_ptr<Point>& point) const {
+  const Point_2D xy = point->get_xy();
+  auto ring = std::make_shared<Polygon>();
+  buffer_point_(Point_2D(xy.x * unit_factor_, xy.y * unit_factor_), ring.get());
+  return Operator_project::local()->fold_into_360_range_geodetic(ring, gcs_, Geodetic_curve::great_elliptic);
+}
+
+Geodesic_bufferer::Geometry_cursor_for_multi_point::Geometry_cursor_for_multi_point(
+    const Geodesic_bufferer* bufferer, const std::shared_ptr<Multi_point>& multi_point)
+    : bufferer_(bufferer), multi_point_(multi_point) {}
+
+std::shared_ptr<Geometry> Geodesic_bufferer::Geometry_cursor_for_multi_point::next() {
+  ++index_;
+  if (index_ >= multi_point_->get_point_count()) {
+    index_ = multi_point_->get_point_count();
+    return nullptr;
+  }
+  const Point_2D xy = multi_point_->get_xy(index_);
+  const double f = bufferer_->unit_factor_;
+  auto ring = std::make_shared<Polygon>();
+  bufferer_->buffer_point_(Point_2D(xy.x * f, xy.y * f), ring.get());
+  return ring;
+}
+
+// The union of a cursor's pieces. A failure while a piece is made (or a
+// cancelling progress callback) reaches the caller as it was raised.
+std::shared_ptr<Geometry> Geodesic_bufferer::union_of_(const std::shared_ptr<Geometry_cursor>& pieces) const {
+  return OperatorUnionCursor::rethrowing_failures(Operator_union::local()->execute(pieces, gcs_, progress_))->next();
+}
+
+std::shared_ptr<Geometry> Geodesic_bufferer::buffer_multi_point_(const std::shared_ptr<Multi_point>& multi_point) const {
+  auto circles = std::make_shared<Geometry_cursor_for_multi_point>(this, multi_point);
+  const std::shared_ptr<Geometry> merged = union_of_(circles);
+  if (!merged) return nullptr;
+  return Operator_project::local()->fold_into_360_range_geodetic(merged, gcs_, Geodetic_curve::great_elliptic);
+}
+
+// Polylines and polygons.
+
+std::shared_ptr<Geometry> Geodesic_bufferer::buffer_polyline_(const std::shared_ptr<Polyline>& polyline) const {
+  auto pieces = std::make_shared<Geometry_cursor_for_multi_path>(this, polyline, nullptr);
+  const std::shared_ptr<Geometry> merged = union_of_(pieces);
+  if (!merged) return nullptr;
+  return Operator_project::local()->fold_into_360_range_geodetic(merged, gcs_, Geodetic_curve::great_elliptic);
+}
+
+std::shared_ptr<Geometry> Geodesic_bufferer::buffer_polygon_(const std::shared_ptr<Polygon>& polygon) const {
+  const std::shared_ptr<Operator_project> project = Operator_project::local();
+  auto collector = std::make_shared<Polygon>();
+  auto pieces = std::make_shared<Geometry_cursor_for_multi_path>(this, polygon, collector);
+  std::shared_ptr<Geometry> boundary_buffer = union_of_(pieces);
+  if (!boundary_buffer) return nullptr;
+  boundary_buffer = project->fold_into_360_range_geodetic(boundary_buffer, gcs_, Geodetic_curve::great_elliptic);
+
+  const double to_units = 1 / unit_factor_;
+  collector->apply_transformation(Transformation_2D(to_units, 0, 0, 0, to_units, 0));
+  const std::shared_ptr<Geometry> interior =
+      project->fold_into_360_range_geodetic(collector, gcs_, Geodetic_curve::great_elliptic);
+  if (distance_ >= 0) return Operator_union::local()->execute(interior, boundary_buffer, gcs_, progress_);
+  return Operator_difference::local()->execute(interior, boundary_buffer, gcs_, progress_);
+}
+
+}  // namespace Geometry
+}  // namespace Kaldo_pelltide

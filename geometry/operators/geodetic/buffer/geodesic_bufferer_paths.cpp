@@ -1,0 +1,246 @@
+// The geodesic buffer of paths: the path cursor traces runs of consecutive
+// segments (left offsets and joins forward, then back along the other side,
+// caps at both ends) and hands out one simplified closed piece per run; a
+// segment whose buffer may reach a pole becomes a piece of its own. The
+// cursor reads the bufferer record and its multipath and is used by one
+// thread, for the length of one buffer() call.
+#include <cmath>
+#include <limits>
+
+#include "geometry/index/internal_utils.h"
+#include "geometry/model/multi_path.h"
+#include "geometry/model/segment.h"
+#include "geometry/operators/geodetic/buffer/geodesic_bufferer.h"
+#include "geometry/operators/geodetic/geodetic_densify.h"
+#include "geometry/operators/geodetic/geodetic_line.h"
+#include "geometry/topology/topological_operations.h"
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+
+namespace {
+
+constexpr double pi = M_PI;
+constexpr double half_pi = M_PI / 2;
+constexpr double two_pi = 2 * M_PI;
+constexpr double three_half_pi = 4.71238898038469;
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr int max_inner_corners = 7;
+
+Point_2D scaled(const Point_2D& p, double f) { return {p.x * f, p.y * f}; }
+
+std::shared_ptr<Geometry> simplified(const std::shared_ptr<Polygon>& ring, double tolerance) {
+  return Topological_operations::planar_simplify(ring, tolerance, true, true, nullptr);
+}
+
+}  // namespace
+
+void Geodesic_bufferer::buffer_left_side_(double a, double e2, double unit_factor, double radius,
+                                          Geodetic_curve::Type curve_type, const Points& points,
+                                          double start_azimuth, double end_azimuth, double& longitude_offset,
+                                          Polygon* ring) {
+  const int n = points.size();
+  if (n == 0) return;
+  Point_2D previous(nan, nan);
+  const int count = ring->get_point_count();
+  if (count > 0) previous = scaled(ring->get_xy(count - 1), unit_factor);
+  double z = start_azimuth;
+  for (int i = 0; i < n; ++i) {
+    const Point_2D v = geodetic_line_point(a, e2, points[i], radius, z, Geodetic_curve::geodesic);
+    rectify_buffered_delta_(points[i].x, v.x, previous.x, longitude_offset);
+    previous = Point_2D(v.x + longitude_offset, v.y);
+    ring->insert_point(0, -1, scaled(previous, 1 / unit_factor));
+    if (i + 1 == n - 1) {
+      z = end_azimuth;
+    } else if (i + 1 < n - 1) {
+      // The left of the curve that runs from the next point to the end.
+      z = geodetic_line_distance(a, e2, points[n - 1], points[i + 1], curve_type).azimuth_21 - half_pi;
+    }
+  }
+}
+
+Geodesic_bufferer::Geometry_cursor_for_multi_path::Geometry_cursor_for_multi_path(
+    const Geodesic_bufferer* bufferer, const std::shared_ptr<Multi_path>& multi_path,
+    const std::shared_ptr<Polygon>& collector)
+    : bufferer_(bufferer), multi_path_(multi_path), collector_(collector), previous_back_azimuth_(nan) {}
+
+Geodesic_bufferer::Geometry_cursor_for_multi_path::~Geometry_cursor_for_multi_path() = default;
+
+std::shared_ptr<Geometry> Geodesic_bufferer::Geometry_cursor_for_multi_path::next() {
+  const Geodesic_bufferer& b = *bufferer_;
+  const double f = b.unit_factor_;
+  auto pole_piece = [&] {
+    return simplified(std::shared_ptr<Polygon>(static_cast<Polygon*>(pole_polygon_.clone().release())),
+                      b.gcs_tolerance_);
+  };
+
+  // Segments are cut by the segment step and also until their chords in
+  // longitude/latitude stay within the convergence offset of the curve: the
+  // pieces are merged in that plane, where crossings of long offset chords
+  // would otherwise land tens of metres off the true outline.
+  auto densify = [&](const Point_2D& from, const Point_2D& to) {
+    points_.resize(0);
+    Geodetic_densify::geodetic_densify_segment(b.a_, b.e2_, b.curve_type_, from, to, b.segment_step_,
+                                               b.convergence_offset_, b.angular_tolerance_, &forward_azimuth_,
+                                               &back_azimuth_, points_, densify_offset_);
+  };
+
+  if (pending_pole_piece_) {
+    pending_pole_piece_ = false;
+    iterator_->next_segment();  // past the segment buffered on its own
+    return pole_piece();
+  }
+  if (!iterator_) {
+    iterator_ = multi_path_->query_segment_iterator().get_impl_();
+    iterator_->next_path();
+    if (collector_) collector_->add_path(nullptr, 0, true);
+  }
+  if (!iterator_->has_next_segment()) {
+    if (!iterator_->next_path()) return nullptr;
+    if (collector_) collector_->add_path(nullptr, 0, true);
+  }
+
+  densify_offset_ = 0;
+  outline_offset_ = 0;
+  previous_back_azimuth_ = nan;
+  inner_corner_count_ = 0;
+  pending_pole_piece_ = false;
+  points_.resize(0);
+  int segments = 0;
+  std::shared_ptr<Polygon> ring;
+
+  // Forward: the left side of each segment with its join.
+  for (;;) {
+    const Segment& segment = *iterator_->next_segment();
+    Point_2D start = scaled(segment.get_start_xy(), f), end = scaled(segment.get_end_xy(), f);
+    if (Geodetic_densify::check_start_for_pole_touch(start, end))
+      start.x = end.x;
+    else if (Geodetic_densify::check_end_for_pole_touch(start, end))
+      end.x = start.x;
+    densify(start, end);
+    if (collector_)
+      collector_->insert_points(collector_->get_path_count() - 1, -1, points_.data(), 0, points_.size() - 1, true);
+
+    pole_polygon_.set_empty();
+    if (Geodetic_densify::check_for_within_pole(start, end))
+      pending_pole_piece_ = b.buffer_point_(start, &pole_polygon_);
+    else
+      pending_pole_piece_ = check_and_prep_segment_for_pole_(&pole_polygon_);
+
+    if (pending_pole_piece_) {
+      // Step back so that the iterator's next segment is this one again.
+      const bool first_in_path = iterator_->is_first_segment_in_path();
+      iterator_->previous_segment();
+      if (!first_in_path) {
+        iterator_->previous_segment();
+        iterator_->next_segment();
+      } else {
+        iterator_->reset_to_first_segment();
+      }
+      densify_offset_ = 0;
+      if (segments > 0) break;
+      pending_pole_piece_ = false;
+      iterator_->next_segment();
+      return pole_piece();
+    }
+
+    if (!ring) {
+      ring = std::make_shared<Polygon>();
+      ring->add_path(nullptr, 0, true);
+    }
+    add_join_and_buffer_left_side_(ring.get());
+    ++segments;
+    if (!iterator_->has_next_segment() || inner_corner_count_ > max_inner_corners) {
+      densify_offset_ = 0;
+      break;
+    }
+  }
+
+  // Backward: the other side, the left of the segments reversed; its first
+  // join turns by π and closes the far end.
+  const int vertex = iterator_->get_start_point_index();
+  const int path = iterator_->get_path_index();
+  for (int i = 0; i < segments; ++i) {
+    const Segment& segment = *iterator_->previous_segment();
+    const Point_2D start = scaled(segment.get_start_xy(), f), end = scaled(segment.get_end_xy(), f);
+    densify(end, start);  // reversed
+    add_join_and_buffer_left_side_(ring.get());
+  }
+
+  // The near cap, from the right side behind the first vertex to the left.
+  const Point_2D first = scaled(multi_path_->get_xy(iterator_->get_start_point_index()), f);
+  const double beta = previous_back_azimuth_;
+  buffer_corner_(b.a_, b.e2_, f, b.radius_, first, beta + half_pi, beta + three_half_pi, b.corner_step_,
+                 outline_offset_, ring.get(), nan, nan);
+
+  iterator_->reset_to_vertex(vertex, path);
+  iterator_->next_segment();
+  return simplified(ring, Internal_utils::calculate_tolerance_from_geometry(nullptr, *ring, true));
+}
+
+void Geodesic_bufferer::Geometry_cursor_for_multi_path::add_join_and_buffer_left_side_(Polygon* ring) {
+  const Geodesic_bufferer& b = *bufferer_;
+  const double f = b.unit_factor_;
+  const double previous = previous_back_azimuth_;
+  const double current = forward_azimuth_;
+  const Point_2D vertex = points_[0];
+  const double end_left = back_azimuth_ + half_pi;
+  const double half_step = b.corner_step_ / 2;
+
+  // After dropping the last offset vertex the offset follows the new last one.
+  auto remove_last_vertex = [&] {
+    ring->remove_point(0, ring->get_point_count() - 1);
+    const double x = ring->get_xy(ring->get_point_count() - 1).x * f - outline_offset_;
+    if (x < -pi)
+      outline_offset_ -= two_pi;
+    else if (x > pi)
+      outline_offset_ += two_pi;
+  };
+  auto insert_vertex = [&] {
+    double x = std::fmod(vertex.x, two_pi);
+    if (x < 0) x += two_pi;
+    rectify_buffered_delta_(nan, x, ring->get_xy(ring->get_point_count() - 1).x * f, outline_offset_);
+    ring->insert_point(0, -1, Point_2D((x + outline_offset_) / f, vertex.y / f));
+    ++inner_corner_count_;
+  };
+
+  double start;
+  if (std::isnan(previous)) {
+    start = current - half_pi;
+  } else {
+    const double t = previous + half_pi;
+    const double u = previous >= current ? t + pi - (previous - current) : t - pi + (current - previous);
+    const bool outer = previous >= current ? previous - current <= pi : current - previous >= pi;
+    if (outer) {
+      if (std::fabs(u - t) <= half_step) {
+        remove_last_vertex();
+        start = (t + u) / 2;
+      } else {
+        buffer_corner_(b.a_, b.e2_, f, b.radius_, vertex, t, u, b.corner_step_, outline_offset_, ring, nan, nan);
+        start = u;
+      }
+    } else {
+      start = u;
+      bool drop = false;
+      const int count = ring->get_point_count();
+      if (std::fabs(u - t) <= half_step && count >= 2) {
+        // A tiny left turn: the new offset line may cut back behind the last
+        // offset vertex, which then goes.
+        const Point_2D before_last = scaled(ring->get_xy(count - 2), f);
+        double z = geodetic_line_distance(b.a_, b.e2_, vertex, before_last, Geodetic_curve::geodesic).azimuth_12;
+        while (z > t) z -= two_pi;
+        while (z <= t - two_pi) z += two_pi;
+        drop = u > z;
+      }
+      if (drop)
+        remove_last_vertex();
+      else
+        insert_vertex();
+    }
+  }
+  buffer_left_side_(b.a_, b.e2_, f, b.radius_, b.curve_type_, points_, start, end_left, outline_offset_, ring);
+  previous_back_azimuth_ = back_azimuth_;
+}
+
+}  // namespace Geometry
+}  // namespace Kaldo_pelltide

@@ -1,0 +1,129 @@
+// The project operator (type 10300): geometries and point arrays from the
+// input spatial reference of a projection transformation to its output one,
+// cut to the horizons of both projections, through the datum steps, folded
+// and normalised across the antimeridian; plus folding and normalisation of
+// geometries within one spatial reference. The operator is a stateless
+// shared object of the operator factory and may run on any number of threads;
+// a cursor belongs to one thread at a time. Inputs are never modified.
+#pragma once
+
+#include <memory>
+
+#include "geometry/core/point_2d.h"
+#include "geometry/core/point_3d.h"
+#include "geometry/model/geometry_cursor.h"
+#include "geometry/operators/operator.h"
+#include "geometry/spatial_reference/geodetic_curve.h"
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+
+class Envelope;
+class Multi_path;
+class Multi_point;
+class Point;
+class Progress_tracker;
+class Projection_transformation;
+class Spatial_reference;
+
+class Operator_project : public Operator, public Operator_accessors<Operator_project, Operator::type_project> {
+ public:
+  Operator_type get_operator_type() const override { return type_project; }
+
+  /// A cursor of the projected geometries of `geometries`, or `geometries`
+  /// itself for an identity transformation. Null arguments throw
+  /// std::invalid_argument (empty message).
+  virtual std::shared_ptr<Geometry_cursor> execute(const std::shared_ptr<Geometry_cursor>& geometries,
+                                                   const std::shared_ptr<Projection_transformation>& transformation,
+                                                   Progress_tracker* progress) = 0;
+  /// One geometry projected: the geometry itself for an identity
+  /// transformation or an empty geometry, else a new geometry of the same
+  /// kind (null for a null geometry). A kind other than point, multipoint,
+  /// polyline, polygon or envelope throws Geometry_exception reason 0.
+  virtual std::shared_ptr<Geometry> execute(const std::shared_ptr<Geometry>& geometry,
+                                            const std::shared_ptr<Projection_transformation>& transformation,
+                                            Progress_tracker* progress) = 0;
+  /// The count input points projected into output in their order; returns
+  /// how many were written (points cut away by a horizon are left out, points
+  /// the engine cannot convert are written as NaN).
+  virtual int transform(const std::shared_ptr<Projection_transformation>& transformation, const Point_2D* input,
+                        unsigned count, Point_2D* output) = 0;
+  virtual int transform(const std::shared_ptr<Projection_transformation>& transformation, const Point_3D* input,
+                        unsigned count, Point_3D* output) = 0;
+  /// The geometry cut at the period boundaries of the pannable reference sr
+  /// and moved into its pannable extent. Null arguments or a reference that
+  /// is not pannable throw std::invalid_argument (empty message).
+  virtual std::shared_ptr<Geometry> fold_into_360_range(const std::shared_ptr<Geometry>& geometry,
+                                                        const std::shared_ptr<Spatial_reference>& sr) = 0;
+  /// The same for polylines and polygons whose segments stand for curves of
+  /// curve_type: vertices are first inserted where the curves cross the
+  /// period boundaries.
+  virtual std::shared_ptr<Geometry> fold_into_360_range_geodetic(const std::shared_ptr<Geometry>& geometry,
+                                                                 const std::shared_ptr<Spatial_reference>& sr,
+                                                                 Geodetic_curve::Type curve_type) = 0;
+  /// Paths (or the whole geometry) moved by whole periods next to center (an
+  /// x in sr's units, NaN for none), each path kept in one piece. The input
+  /// itself when sr is not pannable or nothing moves.
+  virtual std::shared_ptr<Geometry> normalize_geometry(const std::shared_ptr<Geometry>& geometry,
+                                                       const std::shared_ptr<Spatial_reference>& sr,
+                                                       double center) = 0;
+
+ protected:
+  using Operator::Operator;
+};
+
+class Operator_project_local final : public Operator_project {
+ public:
+  explicit Operator_project_local(Operator_factory* factory) : Operator_project(factory) {}
+
+  std::shared_ptr<Geometry_cursor> execute(const std::shared_ptr<Geometry_cursor>& geometries,
+                                           const std::shared_ptr<Projection_transformation>& transformation,
+                                           Progress_tracker* progress) override;
+  std::shared_ptr<Geometry> execute(const std::shared_ptr<Geometry>& geometry,
+                                    const std::shared_ptr<Projection_transformation>& transformation,
+                                    Progress_tracker* progress) override;
+  int transform(const std::shared_ptr<Projection_transformation>& transformation, const Point_2D* input,
+                unsigned count, Point_2D* output) override;
+  int transform(const std::shared_ptr<Projection_transformation>& transformation, const Point_3D* input,
+                unsigned count, Point_3D* output) override;
+  std::shared_ptr<Geometry> fold_into_360_range(const std::shared_ptr<Geometry>& geometry,
+                                                const std::shared_ptr<Spatial_reference>& sr) override;
+  std::shared_ptr<Geometry> fold_into_360_range_geodetic(const std::shared_ptr<Geometry>& geometry,
+                                                         const std::shared_ptr<Spatial_reference>& sr,
+                                                         Geodetic_curve::Type curve_type) override;
+  std::shared_ptr<Geometry> normalize_geometry(const std::shared_ptr<Geometry>& geometry,
+                                               const std::shared_ptr<Spatial_reference>& sr, double center) override;
+};
+
+/// Projects each geometry of its input when pulled, keeping its geometry ID.
+class OperatorProjectCursor final : public Geometry_cursor {
+ public:
+  /// Requires: transformation not null. progress may be null.
+  OperatorProjectCursor(std::shared_ptr<Geometry_cursor> geometries,
+                        std::shared_ptr<Projection_transformation> transformation, Progress_tracker* progress);
+
+  std::shared_ptr<Geometry> next() override;
+  int get_geometry_ID() override { return geometry_ID_; }
+
+ private:
+  std::shared_ptr<Geometry> project(const std::shared_ptr<Geometry>& geometry);
+  std::shared_ptr<Geometry> ProjectPoint(const Point& point);
+  std::shared_ptr<Geometry> ProjectMultiPoint(const Multi_point& multipoint);
+  std::shared_ptr<Geometry> ProjectPolyPath(const Multi_path& multipath);
+  std::shared_ptr<Geometry> ProjectEnvelope(const Envelope& envelope);
+  // A copy of a point or multipoint cut to the input's horizon (or folded
+  // into its world), unprojected and through the datum steps.
+  template <class Vertices>
+  std::shared_ptr<Geometry> to_geographic_(const Vertices& geometry);
+
+  // Set once by the constructor.
+  std::shared_ptr<Geometry_cursor> input_;
+  std::shared_ptr<Projection_transformation> transformation_;
+  int geometry_ID_ = -1;
+  Progress_tracker* progress_;
+  bool use_PCS_horizon_;
+  bool use_GCS_horizon_;
+};
+
+}  // namespace Geometry
+}  // namespace Kaldo_pelltide

@@ -1,0 +1,522 @@
+// The geodesic bufferer: its steps (convergence offset, arc grid), arcs and
+// longitude offsets, and the buffers of points, multipoints, lines,
+// envelopes, polylines and polygons, checked against GeographicLib's
+// geodesics and polygon areas.
+#include "geometry/operators/geodetic/buffer/geodesic_bufferer.h"
+
+#include <GeographicLib/Geodesic.hpp>
+#include <GeographicLib/GeodesicLine.hpp>
+#include <GeographicLib/PolygonArea.hpp>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "geometry/core/vertex_description.h"
+#include "geometry/model/envelope.h"
+#include "geometry/model/line.h"
+#include "geometry/model/multi_point.h"
+#include "geometry/model/point.h"
+#include "geometry/model/polygon.h"
+#include "geometry/model/polyline.h"
+#include "geometry/model/progress_tracker.h"
+#include "geometry/spatial_reference/project/operator_project.h"
+#include "geometry/spatial_reference/projection_transformation.h"
+#include "geometry/spatial_reference/spatial_reference.h"
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+
+struct Geodesic_bufferer_testing {
+  struct Steps {
+    double convergence_offset, corner_step, segment_step;
+  };
+  static Steps steps(double distance, double max_deviation, bool segment_step = false) {
+    Geodesic_bufferer b(Spatial_reference::create(4326), Geodetic_curve::geodesic, distance, max_deviation, nullptr);
+    b.set_min_corner_step_();
+    if (segment_step) b.set_min_segment_step_();
+    return {b.convergence_offset_, b.corner_step_, b.segment_step_};
+  }
+};
+
+namespace {
+
+using Steps = Geodesic_bufferer_testing::Steps;
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double deg = M_PI / 180;
+constexpr double wgs_a = 6378137.0;
+constexpr double wgs_e2 = 0.0066943799901413165;
+
+const GeographicLib::Geodesic& geodesic() { return GeographicLib::Geodesic::WGS84(); }
+std::shared_ptr<Spatial_reference> wgs84() { return Spatial_reference::create(4326); }
+
+double distance(const Point_2D& p, const Point_2D& q) {
+  double s12;
+  geodesic().Inverse(p.y, p.x, q.y, q.x, s12);
+  return s12;
+}
+
+// The great-elliptic chord's middle is close enough to the plain average of
+// two close vertices on the ellipsoid for deviation checks: take the
+// geodesic middle, which lies within millimetres of it for short chords.
+Point_2D geodesic_middle(const Point_2D& p, const Point_2D& q) {
+  const GeographicLib::GeodesicLine line = geodesic().InverseLine(p.y, p.x, q.y, q.x);
+  double lat, lon;
+  line.Position(line.Distance() / 2, lat, lon);
+  return {lon, lat};
+}
+
+std::vector<Point_2D> ring_vertices(const Geometry& g, int path = 0) {
+  const auto& mp = static_cast<const Multi_path&>(g);
+  std::vector<Point_2D> out;
+  for (int i = mp.get_path_start(path); i < mp.get_path_end(path); ++i) out.push_back(mp.get_xy(i));
+  return out;
+}
+
+int result_vertex_count(const Geometry& g) { return static_cast<const Multi_vertex_geometry&>(g).get_point_count(); }
+
+std::vector<Point_2D> all_vertices(const Geometry& g) {
+  const auto& mp = static_cast<const Multi_vertex_geometry&>(g);
+  std::vector<Point_2D> out;
+  for (int i = 0; i < mp.get_point_count(); ++i) out.push_back(mp.get_xy(i));
+  return out;
+}
+
+// The geodesic area of a polygon in degrees: outer rings run clockwise, which
+// GeographicLib counts negative, holes the other way.
+double geodesic_area(const Geometry& g) {
+  const auto& mp = static_cast<const Multi_path&>(g);
+  double total = 0;
+  for (int path = 0; path < mp.get_path_count(); ++path) {
+    GeographicLib::PolygonArea area(geodesic());
+    for (const Point_2D& p : ring_vertices(g, path)) area.AddPoint(p.y, p.x);
+    double perimeter, signed_area;
+    area.Compute(false, true, perimeter, signed_area);
+    total -= signed_area;
+  }
+  return total;
+}
+
+// The geodesic distance from p to a polyline of geodesic segments (degrees):
+// a golden-section search along each segment.
+double distance_to_line(const Point_2D& p, const std::vector<Point_2D>& line) {
+  double best = std::numeric_limits<double>::infinity();
+  for (size_t i = 0; i + 1 < line.size(); ++i) {
+    const GeographicLib::GeodesicLine g = geodesic().InverseLine(line[i].y, line[i].x, line[i + 1].y, line[i + 1].x);
+    auto at = [&](double s) {
+      double lat, lon;
+      g.Position(s, lat, lon);
+      return distance(p, {lon, lat});
+    };
+    double lo = 0, hi = g.Distance();
+    const double r = (std::sqrt(5.0) - 1) / 2;
+    for (int k = 0; k < 100 && hi - lo > 1e-4; ++k) {
+      const double m1 = hi - r * (hi - lo), m2 = lo + r * (hi - lo);
+      if (at(m1) < at(m2))
+        hi = m2;
+      else
+        lo = m1;
+    }
+    best = std::min({best, at((lo + hi) / 2), at(0), at(g.Distance())});
+  }
+  return best;
+}
+
+// Even-odd point in polygon over every ring, in the plane of the result.
+bool inside(const Geometry& g, const Point_2D& p) {
+  const auto& mp = static_cast<const Multi_path&>(g);
+  bool in = false;
+  for (int path = 0; path < mp.get_path_count(); ++path) {
+    const std::vector<Point_2D> ring = ring_vertices(g, path);
+    for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+      const Point_2D &a = ring[i], &b = ring[j];
+      if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) in = !in;
+    }
+  }
+  return in;
+}
+
+std::shared_ptr<Polyline> polyline(const std::vector<Point_2D>& points) {
+  auto line = std::make_shared<Polyline>();
+  line->start_path(points[0]);
+  for (size_t i = 1; i < points.size(); ++i) line->line_to(points[i]);
+  return line;
+}
+
+std::shared_ptr<Polygon> polygon(const std::vector<Point_2D>& points) {
+  auto ring = std::make_shared<Polygon>();
+  ring->start_path(points[0]);
+  for (size_t i = 1; i < points.size(); ++i) ring->line_to(points[i]);
+  return ring;
+}
+
+std::shared_ptr<Geometry> buffer(const std::shared_ptr<Geometry>& g, double d, double deviation = nan,
+                                 Geodetic_curve::Type type = Geodetic_curve::geodesic,
+                                 const std::shared_ptr<Spatial_reference>& sr = wgs84()) {
+  return Geodesic_bufferer::buffer(g, sr, type, d, deviation, nullptr);
+}
+
+TEST(Geodesic_bufferer, convergence_offset_from_the_distance_or_the_caller) {
+  struct Case {
+    double distance, max_deviation, expected;
+  } cases[] = {
+      {100, nan, 0.2},  {1000, nan, 1},  {20000, nan, 10}, {100000, nan, 100}, {1, nan, 0.01},
+      {-1000, nan, 1},  {5000, 0.001, 0.001}, {5000, 0.0009, 1},  {5000, -3, 1},
+      {5000, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.distance);
+    EXPECT_DOUBLE_EQ(Geodesic_bufferer_testing::steps(c.distance, c.max_deviation).convergence_offset, c.expected);
+  }
+}
+
+TEST(Geodesic_bufferer, corner_step_is_a_whole_division_of_the_turn_and_keeps_the_deviation) {
+  for (double d : {100.0, 5000.0, 1e6}) {
+    SCOPED_TRACE(d);
+    const Steps steps = Geodesic_bufferer_testing::steps(d, nan, true);
+    const double n = 2 * M_PI / steps.corner_step;
+    EXPECT_NEAR(n, std::round(n), 1e-9);
+    EXPECT_GE(n, 8);
+    EXPECT_GT(steps.segment_step, 0);
+    EXPECT_LE(steps.segment_step, 100000);
+  }
+  // Tighter deviations need more arc vertices.
+  EXPECT_LT(Geodesic_bufferer_testing::steps(5000, 0.01).corner_step,
+            Geodesic_bufferer_testing::steps(5000, 10).corner_step);
+}
+
+TEST(Geodesic_bufferer, rectify_keeps_consecutive_longitudes_within_half_a_turn) {
+  struct Case {
+    double centre, x, previous, offset, expected;
+  } cases[] = {
+      {3.0, -3.0, nan, 0, 2 * M_PI},            // first vertex brought next to the centre
+      {-3.0, 3.0, nan, 0, -2 * M_PI},           //
+      {0.0, 7.0, nan, 0, -2 * M_PI},            // more than one turn away
+      {nan, -3.1, 3.1, 0, 2 * M_PI},            // a jump across ±π: one step
+      {nan, 3.1, -3.1, 0, -2 * M_PI},           //
+      {nan, 0.5, 0.4 + 2 * M_PI, 2 * M_PI, 2 * M_PI},  // close already: unchanged
+  };
+  for (const Case& c : cases) {
+    double offset = c.offset;
+    Geodesic_bufferer::rectify_buffered_delta_(c.centre, c.x, c.previous, offset);
+    EXPECT_DOUBLE_EQ(offset, c.expected) << c.centre << " " << c.x << " " << c.previous;
+  }
+}
+
+TEST(Geodesic_bufferer, corner_appends_grid_azimuths_strictly_inside_and_the_bounds) {
+  const double step = M_PI / 4;
+  struct Case {
+    double from, to, bound_1, bound_2;
+    std::vector<double> azimuths;
+  } cases[] = {
+      {0, M_PI, nan, nan, {M_PI / 4, M_PI / 2, 3 * M_PI / 4}},
+      {0.1, M_PI / 2, nan, nan, {M_PI / 4}},
+      {0.1, 0.2, nan, nan, {}},                                     // narrower than a step
+      {0, M_PI, 1.0, nan, {M_PI / 4, 1.0, M_PI / 2, 3 * M_PI / 4}},  //
+      {0, M_PI, 1.0 + 2 * M_PI, 2.0 + 2 * M_PI, {M_PI / 4, 1.0, M_PI / 2, 2.0, 3 * M_PI / 4}},
+      {-M_PI / 4, M_PI / 4, nan, nan, {0}},
+  };
+  const Point_2D centre(0.2, 0.5);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from);
+    Polygon ring;
+    ring.add_path(nullptr, 0, true);
+    double offset = 0;
+    Geodesic_bufferer::buffer_corner_(wgs_a, wgs_e2, deg, 1000, centre, c.from, c.to, step, offset, &ring, c.bound_1,
+                                      c.bound_2);
+    const std::vector<Point_2D> got = all_vertices(ring);
+    ASSERT_EQ(got.size(), c.azimuths.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+      double s12, azi1, azi2;
+      geodesic().Inverse(centre.y / deg, centre.x / deg, got[i].y, got[i].x, s12, azi1, azi2);
+      EXPECT_NEAR(s12, 1000, 1e-6);
+      EXPECT_NEAR(azi1 * deg, std::remainder(c.azimuths[i], 2 * M_PI), 1e-9);
+    }
+  }
+}
+
+// Every vertex of a point's circle lies at the distance (it is a direct
+// geodesic), and no chord strays inside by more than the convergence offset.
+TEST(Geodesic_bufferer, point_circle_against_geodesics) {
+  struct Case {
+    Point_2D centre;
+    double distance;
+  } cases[] = {{{10, 45}, 100}, {{-73.9, 40.7}, 5000}, {{139.7, -35.7}, 250000}, {{179.9, 10}, 50000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.distance);
+    const auto result = buffer(std::make_shared<Point>(c.centre.x, c.centre.y), c.distance);
+    ASSERT_EQ(result->get_geometry_type(), Geometry::polygon);
+    const double offset = Geodesic_bufferer_testing::steps(c.distance, nan).convergence_offset;
+    const Steps steps = Geodesic_bufferer_testing::steps(c.distance, nan);
+    const int n = static_cast<int>(std::round(2 * M_PI / steps.corner_step));
+    EXPECT_GE(result_vertex_count(*result), n) << "folding may add vertices, never drop any";
+    const auto& rings = static_cast<const Multi_path&>(*result);
+    if (rings.get_path_count() == 1) {
+      // Unfolded: vertex j at azimuth j × step, clockwise from north.
+      const std::vector<Point_2D> outline = ring_vertices(*result, 0);
+      EXPECT_LE(static_cast<int>(outline.size()), n + 1);
+      for (size_t j = 0; j < outline.size(); ++j) {
+        double s12, azi1, azi2;
+        geodesic().Inverse(c.centre.y, c.centre.x, outline[j].y, outline[j].x, s12, azi1, azi2);
+        EXPECT_NEAR(std::remainder(azi1 * deg - j * steps.corner_step, 2 * M_PI), 0, 1e-9);
+      }
+    }
+    for (int path = 0; path < rings.get_path_count(); ++path) {
+      const std::vector<Point_2D> outline = ring_vertices(*result, path);
+      for (size_t i = 0; i < outline.size(); ++i) {
+        const Point_2D& p = outline[i];
+        const Point_2D& q = outline[(i + 1) % outline.size()];
+        EXPECT_GE(p.x, -180);
+        EXPECT_LE(p.x, 180);
+        // Vertices the fold put on ±180 lie on chords, not on the circle.
+        if (std::fabs(std::fabs(p.x) - 180) > 1e-9) {
+          EXPECT_NEAR(distance(c.centre, p), c.distance, 1e-11 * c.distance + 1e-6);
+        }
+        if (std::fabs(std::fabs(p.x) - 180) > 1e-9 || std::fabs(std::fabs(q.x) - 180) > 1e-9) {
+          EXPECT_GE(distance(c.centre, geodesic_middle(p, q)), c.distance - offset - 1e-6);
+        }
+      }
+    }
+  }
+}
+
+
+TEST(Geodesic_bufferer, what_comes_back_without_buffering) {
+  EXPECT_THROW(buffer(nullptr, 100), std::invalid_argument);
+  try {
+    buffer(nullptr, 100);
+  } catch (const std::invalid_argument& e) {
+    EXPECT_STREQ(e.what(), "Geometry::Geodesic_bufferer::buffer");
+  }
+  const auto square = polygon({{0, 0}, {0, 1}, {1, 1}, {1, 0}});
+  auto with_z = std::make_shared<Polyline>();
+  with_z->add_attribute(Vertex_description::z);
+  struct Case {
+    std::shared_ptr<Geometry> input;
+    double distance, max_deviation;
+    bool itself;
+  } cases[] = {
+      {square, 0, nan, true},
+      {square, 0.004, nan, true},  // not above half the derived offset (0.01 m)
+      {square, 5, 10, true},       // half of a caller's deviation of 10
+      {std::make_shared<Point>(1, 2), 0, nan, false},
+      {std::make_shared<Point>(1, 2), -100, nan, false},
+      {std::make_shared<Multi_point>(), 100, nan, false},
+      {polyline({{0, 0}, {1, 1}}), 4, 10, false},
+      {polyline({{0, 0}, {1, 1}}), -100, nan, false},
+      {std::make_shared<Line>(0, 0, 1, 1), -100, nan, false},
+      {with_z, 100, nan, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.distance);
+    const auto result = buffer(c.input, c.distance, c.max_deviation);
+    if (c.itself) {
+      EXPECT_EQ(result, c.input);
+      continue;
+    }
+    ASSERT_EQ(result->get_geometry_type(), Geometry::polygon);
+    EXPECT_TRUE(result->is_empty());
+    EXPECT_EQ(result->get_description()->has_attribute(Vertex_description::z),
+              c.input->get_description()->has_attribute(Vertex_description::z));
+  }
+}
+
+TEST(Geodesic_bufferer, multipoint_circles_are_merged) {
+  auto points = std::make_shared<Multi_point>();
+  points->add(10, 50);
+  points->add(10.05, 50);  // about 3.6 km east: the two 5 km circles overlap
+  points->add(20, 50);
+  const auto result = buffer(points, 5000);
+  const auto& mp = static_cast<const Multi_path&>(*result);
+  EXPECT_EQ(mp.get_path_count(), 2);
+  const double circle = M_PI * 5000.0 * 5000.0;
+  const double area = geodesic_area(*result);
+  EXPECT_GT(area, 2 * circle);
+  EXPECT_LT(area, 3 * circle * 0.95);
+  for (const Point_2D& p : all_vertices(*result))
+    // Where the circles cross, the union puts a vertex between two chords.
+    EXPECT_GE(std::min({distance({10, 50}, p), distance({10.05, 50}, p), distance({20, 50}, p)}), 5000 - 1);
+}
+
+// A progress callback that cancels while the pieces are merged: its exception
+// reaches the caller as raised, for every kind merged by one union.
+TEST(Geodesic_bufferer, cancelling_the_merge_reaches_the_caller) {
+  struct Cancelled {};
+  Progress_tracker cancel(nullptr, [](const std::shared_ptr<void>&) { throw Cancelled{}; });
+  auto points = std::make_shared<Multi_point>();
+  points->add(10, 50);
+  points->add(10.05, 50);
+  const std::shared_ptr<Geometry> inputs[] = {points, polyline({{10, 50}, {11, 50.5}, {12, 50}}),
+                                              polygon({{10, 50}, {10, 51}, {11, 51}, {11, 50}})};
+  for (const auto& g : inputs)
+    EXPECT_THROW(Geodesic_bufferer::buffer(g, wgs84(), Geodetic_curve::geodesic, 5000, nan, &cancel), Cancelled)
+        << g->get_geometry_type();
+}
+
+// A polyline's buffer: every outline vertex within the convergence offset of
+// the distance from the line (vertices where pieces cross lie on chords), the
+// line's vertices inside.
+TEST(Geodesic_bufferer, polyline_outline_against_geodesics) {
+  struct Case {
+    std::vector<Point_2D> line;
+    double distance;
+    int paths;
+  } cases[] = {
+      {{{0, 0}, {1, 0}}, 5000, 1},                                             // one segment
+      {{{10, 40}, {10.5, 40.2}, {10.8, 39.9}, {11.3, 40.4}, {11.2, 40.9}}, 20000, 1},  // turns both ways
+      {{{-5, 50}, {-4, 50.5}, {-5, 51}, {-4, 51.5}}, 3000, 1},                  // zigzag: sharp inner corners
+      {{{30, -10}, {34, -12}}, 100000, 1},                                       // segments longer than the step
+      {{{2, 45}, {2.2, 45}, {2.2, 45}, {2.2, 45.3}}, 2000, 1},                  // a repeated vertex
+      {{{20, 0}, {20.3, 0.1}, {20.1, 0.3}, {20, 0}}, 5000, 2},                   // a loop: its inside stays a hole
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.distance);
+    const auto result = buffer(polyline(c.line), c.distance);
+    ASSERT_FALSE(result->is_empty());
+    const double offset = Geodesic_bufferer_testing::steps(c.distance, nan).convergence_offset;
+    for (const Point_2D& p : all_vertices(*result)) {
+      const double d = distance_to_line(p, c.line);
+      EXPECT_GE(d, c.distance - offset - 1e-3) << p.x << " " << p.y;
+      EXPECT_LE(d, c.distance + offset) << p.x << " " << p.y;
+    }
+    for (const Point_2D& p : c.line) EXPECT_TRUE(inside(*result, p));
+    EXPECT_EQ(static_cast<const Multi_path&>(*result).get_path_count(), c.paths);
+  }
+}
+
+TEST(Geodesic_bufferer, line_and_envelope_are_buffered_as_polyline_and_polygon) {
+  const auto from_line = buffer(std::make_shared<Line>(0, 0, 1, 0), 5000);
+  const auto from_polyline = buffer(polyline({{0, 0}, {1, 0}}), 5000);
+  EXPECT_NEAR(geodesic_area(*from_line), geodesic_area(*from_polyline), 1e-6 * geodesic_area(*from_polyline));
+
+  const auto from_envelope = buffer(std::make_shared<Envelope>(Envelope_2D(0, 0, 1, 1)), 5000);
+  const auto from_polygon = buffer(polygon({{0, 0}, {0, 1}, {1, 1}, {1, 0}}), 5000);
+  EXPECT_NEAR(geodesic_area(*from_envelope), geodesic_area(*from_polygon), 1e-6 * geodesic_area(*from_polygon));
+}
+
+TEST(Geodesic_bufferer, polygon_grows_and_shrinks) {
+  const auto square = polygon({{0, 0}, {0, 1}, {1, 1}, {1, 0}});
+  const double square_area = geodesic_area(*square);
+  const auto grown = buffer(square, 10000);
+  const auto shrunk = buffer(square, -10000);
+  for (const Point_2D& p : all_vertices(*square)) EXPECT_TRUE(inside(*grown, p));
+  for (const Point_2D& p : all_vertices(*shrunk)) EXPECT_GE(distance_to_line(p, all_vertices(*square)), 9999);
+  // Each side of the 1° square is about 111 km: ±4 × 111 km × 10 km, plus
+  // the corner circle for the grown one.
+  const double side = 4 * 111000.0 * 10000;
+  EXPECT_NEAR(geodesic_area(*grown), square_area + side + M_PI * 1e8, 0.03 * side);
+  EXPECT_NEAR(geodesic_area(*shrunk), square_area - side + 4 * 1e8, 0.03 * side);
+
+  // A hole shrinks when the polygon grows.
+  auto holed = polygon({{0, 0}, {0, 1}, {1, 1}, {1, 0}});
+  holed->start_path(0.3, 0.3);
+  holed->line_to(0.7, 0.3);
+  holed->line_to(0.7, 0.7);
+  holed->line_to(0.3, 0.7);
+  const auto grown_holed = buffer(holed, 5000);
+  EXPECT_EQ(static_cast<const Multi_path&>(*grown_holed).get_path_count(), 2);
+  EXPECT_TRUE(inside(*grown_holed, {0.32, 0.5}));
+  EXPECT_FALSE(inside(*grown_holed, {0.5, 0.5}));
+
+  // Shrunk by more than its half width: nothing left.
+  EXPECT_TRUE(buffer(square, -80000)->is_empty());
+}
+
+TEST(Geodesic_bufferer, shape_preserving_lines_are_densified_first) {
+  // Along a parallel the shape-preserving line of a geographic system runs
+  // on the parallel, a geodesic bows towards the pole by about 19 km here.
+  const auto line = polyline({{0, 60}, {20, 60}});
+  const auto drawn = buffer(line, 5000, nan, Geodetic_curve::shape_preserving);
+  const auto geodesic_line = buffer(line, 5000, nan, Geodetic_curve::geodesic);
+  EXPECT_TRUE(inside(*drawn, {10, 60}));
+  EXPECT_FALSE(inside(*geodesic_line, {10, 60}));
+  // Points are not densified: the same circle either way.
+  const auto point = std::make_shared<Point>(5, 5);
+  EXPECT_EQ(all_vertices(*buffer(point, 1000, nan, Geodetic_curve::shape_preserving)).size(),
+            all_vertices(*buffer(point, 1000)).size());
+}
+
+TEST(Geodesic_bufferer, vertex_description_of_the_input_is_kept) {
+  auto line = polyline({{0, 0}, {1, 0}});
+  line->add_attribute(Vertex_description::z);
+  line->add_attribute(Vertex_description::m);
+  const auto result = buffer(line, 1000);
+  ASSERT_FALSE(result->is_empty());
+  EXPECT_TRUE(result->get_description()->has_attribute(Vertex_description::z));
+  EXPECT_TRUE(result->get_description()->has_attribute(Vertex_description::m));
+}
+
+TEST(Geodesic_bufferer, across_the_antimeridian) {
+  const std::vector<Point_2D> line = {{179, 10}, {-179, 10.5}};
+  const auto result = buffer(polyline(line), 20000);
+  for (const Point_2D& p : all_vertices(*result)) {
+    EXPECT_GE(p.x, -180);
+    EXPECT_LE(p.x, 180);
+  }
+  EXPECT_GE(static_cast<const Multi_path&>(*result).get_path_count(), 2);  // cut at ±180
+  // About length × 2 × distance + a circle.
+  const double length = distance(line[0], line[1]);
+  const double expected = length * 2 * 20000 + M_PI * 4e8;
+  EXPECT_NEAR(geodesic_area(*result), expected, 0.01 * expected);
+  EXPECT_TRUE(inside(*result, {179.5, 10.1}));
+  EXPECT_TRUE(inside(*result, {-179.5, 10.4}));
+
+  // A 2° square over the antimeridian: grown by its perimeter times the
+  // distance and a circle, on both sides of ±180.
+  const auto square = polygon({{179, 0}, {179, 2}, {-179, 2}, {-179, 0}});
+  const auto grown = buffer(square, 10000);
+  for (const Point_2D& p : all_vertices(*grown)) EXPECT_LE(std::fabs(p.x), 180);
+  double perimeter = 0;
+  const std::vector<Point_2D> corners = {{179, 0}, {179, 2}, {181, 2}, {181, 0}};
+  for (size_t i = 0; i < corners.size(); ++i) perimeter += distance(corners[i], corners[(i + 1) % corners.size()]);
+  const double square_area = geodesic_area(*square);
+  const double grown_expected = square_area + perimeter * 10000 + M_PI * 1e8;
+  EXPECT_NEAR(geodesic_area(*grown), grown_expected, 0.01 * grown_expected);
+  EXPECT_TRUE(inside(*grown, {179.95, 1}));
+  EXPECT_TRUE(inside(*grown, {-179.95, 1}));
+  EXPECT_TRUE(inside(*grown, {-178.95, 1}));  // within 10 km east of the square
+}
+
+TEST(Geodesic_bufferer, long_line_across_a_continent) {
+  // Lisbon to Moscow, about 3900 km, in one geodesic segment.
+  const std::vector<Point_2D> line = {{-9.14, 38.72}, {37.62, 55.75}};
+  const auto result = buffer(polyline(line), 50000);
+  const double offset = Geodesic_bufferer_testing::steps(50000, nan).convergence_offset;
+  const std::vector<Point_2D> outline = all_vertices(*result);
+  EXPECT_GT(outline.size(), 100u);
+  for (const Point_2D& p : outline) {
+    const double d = distance_to_line(p, line);
+    EXPECT_GE(d, 50000 - offset - 1e-3);
+    EXPECT_LE(d, 50000 + 1e-3);
+  }
+  // The middle of the geodesic is inside, though it lies far off the chord
+  // in degrees.
+  EXPECT_TRUE(inside(*result, geodesic_middle(line[0], line[1])));
+  const double expected = distance(line[0], line[1]) * 2 * 50000 + M_PI * 25e8;
+  EXPECT_NEAR(geodesic_area(*result), expected, 0.01 * expected);
+}
+
+TEST(Geodesic_bufferer, projected_input_comes_back_projected) {
+  const auto mercator = Spatial_reference::create(3857);
+  const auto to_mercator = Projection_transformation::create_ex(wgs84(), mercator, nullptr, nullptr);
+  const auto project = Operator_project::local();
+  const std::shared_ptr<Geometry> point_degrees = std::make_shared<Point>(10, 50);
+  const auto point = project->execute(point_degrees, to_mercator, nullptr);
+  const auto result = buffer(point, 10000, nan, Geodetic_curve::geodesic, mercator);
+  ASSERT_FALSE(result->is_empty());
+  const auto back = project->execute(result, to_mercator->get_inverse(), nullptr);
+  for (const Point_2D& p : all_vertices(*back)) EXPECT_NEAR(distance({10, 50}, p), 10000, 1e-3);
+  // A mercator metre at 50° N is about 0.64 ground metres: the ring in the
+  // plane is wider than 20 km.
+  Envelope_2D envelope;
+  result->query_envelope(envelope);
+  EXPECT_NEAR(envelope.xmax - envelope.xmin, 20000 / std::cos(50 * deg), 200);
+}
+
+}  // namespace
+}  // namespace Geometry
+}  // namespace Kaldo_pelltide

@@ -1,0 +1,301 @@
+// The project operator, with PROJ as the oracle for projected vertices.
+#include "geometry/spatial_reference/project/operator_project.h"
+
+#include <gtest/gtest.h>
+#include <proj.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "geometry/core/geometry_exception.h"
+#include "geometry/model/envelope.h"
+#include "geometry/model/line.h"
+#include "geometry/model/multi_point.h"
+#include "geometry/model/point.h"
+#include "geometry/model/polygon.h"
+#include "geometry/model/polyline.h"
+#include "geometry/operators/simplify/operator_simplify.h"
+#include "geometry/spatial_reference/projection_transformation.h"
+#include "geometry/spatial_reference/projection_utils.h"
+#include "geometry/spatial_reference/spatial_reference_impl.h"
+#include "geometry/spatial_reference/unit.h"
+#include "tests/geometry/polygon_paths.h"
+#include "tests/geometry/spatial_reference/project/project_test_support.h"
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+namespace {
+
+using Testing::Paths;
+using Testing::paths_of;
+using Testing::polygon_of;
+using Testing::polyline_of;
+using Testing::envelope_of;
+using Testing::rect;
+using Testing::sr_of;
+
+constexpr double nan_ = std::numeric_limits<double>::quiet_NaN();
+
+std::shared_ptr<Projection_transformation> between(int from, int to) {
+  return Projection_transformation::create(sr_of(from), sr_of(to));
+}
+
+std::shared_ptr<Projection_transformation> between(int from, int to, bool use_PCS, bool use_GCS) {
+  Projection_transformation::Extended_params params;
+  params.use_PCS_horizon = use_PCS;
+  params.use_GCS_horizon = use_GCS;
+  return Projection_transformation::create_ex(sr_of(from), sr_of(to), nullptr, &params);
+}
+
+std::shared_ptr<Geometry> project(const std::shared_ptr<Geometry>& g,
+                                  const std::shared_ptr<Projection_transformation>& t) {
+  return Operator_project::local()->execute(g, t, nullptr);
+}
+
+// A clockwise rectangle with a vertex every step along its sides, as a
+// drawn world or cap polygon has.
+std::shared_ptr<Polygon> dense_rect(double x0, double y0, double x1, double y1, double step) {
+  Testing::Path ring;
+  auto side = [&](double ax, double ay, double bx, double by) {
+    const int n = static_cast<int>(std::ceil(std::max(std::fabs(bx - ax), std::fabs(by - ay)) / step));
+    for (int i = 0; i < n; ++i) ring.push_back({ax + (bx - ax) * i / n, ay + (by - ay) * i / n});
+  };
+  side(x0, y0, x0, y1);
+  side(x0, y1, x1, y1);
+  side(x1, y1, x1, y0);
+  side(x1, y0, x0, y0);
+  return std::make_shared<Polygon>(polygon_of({ring}));
+}
+
+// EPSG:4326 (degrees, latitude first as PROJ defines it) to another code.
+class Proj_oracle {
+ public:
+  explicit Proj_oracle(int target) : context_(proj_context_create()) {
+    const std::string to = "EPSG:" + std::to_string(target);
+    PJ* raw = proj_create_crs_to_crs(context_, "EPSG:4326", to.c_str(), nullptr);
+    operation_ = proj_normalize_for_visualization(context_, raw);
+    proj_destroy(raw);
+  }
+  ~Proj_oracle() {
+    proj_destroy(operation_);
+    proj_context_destroy(context_);
+  }
+  Proj_oracle(const Proj_oracle&) = delete;
+  Proj_oracle& operator=(const Proj_oracle&) = delete;
+  Point_2D forward(const Point_2D& p) const {
+    const PJ_COORD out = proj_trans(operation_, PJ_FWD, proj_coord(p.x, p.y, 0, 0));
+    return {out.xy.x, out.xy.y};
+  }
+
+ private:
+  PJ_CONTEXT* context_;
+  PJ* operation_;
+};
+
+TEST(Operator_project, identity_and_empty_inputs_come_back_themselves) {
+  const auto identity = between(4326, 4326);
+  auto point = std::make_shared<Point>(10, 20);
+  EXPECT_EQ(project(point, identity), point);
+  auto cursor = std::make_shared<Simple_geometry_cursor>(std::shared_ptr<Geometry>(point));
+  EXPECT_EQ(Operator_project::local()->execute(cursor, identity, nullptr), cursor);
+  const auto to_mercator = between(4326, 3857);
+  const std::shared_ptr<Geometry> empties[] = {std::make_shared<Point>(), std::make_shared<Multi_point>(),
+                                               std::make_shared<Polyline>(), std::make_shared<Polygon>(),
+                                               std::make_shared<Envelope>()};
+  for (const auto& empty : empties) EXPECT_EQ(project(empty, to_mercator), empty);
+  EXPECT_EQ(project(nullptr, to_mercator), nullptr);
+  EXPECT_THROW(project(point, nullptr), std::invalid_argument);
+  EXPECT_THROW(Operator_project::local()->execute(std::shared_ptr<Geometry_cursor>(), to_mercator, nullptr),
+               std::invalid_argument);
+  EXPECT_THROW(project(std::make_shared<Line>(Point_2D(0, 0), Point_2D(1, 1)), to_mercator), Geometry_exception);
+  EXPECT_EQ(Operator_project::local()->get_operator_type(), Operator::type_project);
+}
+
+TEST(Operator_project, local_references_scale_by_their_units) {
+  const auto feet = Spatial_reference::create_local(Unit::create(9002));
+  const auto metres = Spatial_reference::create_local(Unit::create(9001));
+  const auto t = Projection_transformation::create(feet, metres);
+  const auto scaled = project(std::make_shared<Point>(10, 20), t);
+  EXPECT_NEAR(static_cast<Point&>(*scaled).get_xy().x, 3.048, 1e-12);
+  EXPECT_NEAR(static_cast<Point&>(*scaled).get_xy().y, 6.096, 1e-12);
+  const Point_3D in[] = {{10, 20, 30}};
+  Point_3D out[1];
+  ASSERT_EQ(Operator_project::local()->transform(t, in, 1, out), 1);
+  EXPECT_NEAR(out[0].z, 9.144, 1e-12);
+}
+
+TEST(Operator_project, vertices_agree_with_proj) {
+  const struct {
+    int target;
+    Testing::Path path;
+    double tolerance;  // metres
+  } cases[] = {
+      {3857, {{-179.5, -80}, {-30, 10}, {0, 0}, {45, 60}, {179.5, 84}}, 1e-6},
+      {32633, {{12, -60}, {15, 0}, {18, 45}, {13, 80}}, 1e-5},
+      {3995, {{-170, 60}, {0, 70}, {90, 89}, {120, 61}}, 1e-5},
+      {3031, {{-170, -60}, {0, -70}, {90, -89}, {120, -61}}, 1e-5},
+  };
+  for (const auto& c : cases) {
+    Proj_oracle proj(c.target);
+    auto line = std::make_shared<Polyline>(polyline_of({c.path}));
+    const auto projected = project(line, between(4326, c.target));
+    const Paths got = paths_of(projected);
+    ASSERT_EQ(got.size(), 1u) << c.target;
+    ASSERT_EQ(got[0].size(), c.path.size()) << c.target;
+    for (size_t i = 0; i < c.path.size(); ++i) {
+      const Point_2D expected = proj.forward(Point_2D(c.path[i].first, c.path[i].second));
+      EXPECT_NEAR(got[0][i].first, expected.x, c.tolerance) << c.target << " vertex " << i;
+      EXPECT_NEAR(got[0][i].second, expected.y, c.tolerance) << c.target << " vertex " << i;
+    }
+    // and back to where they came from
+    const auto back = paths_of(project(projected, between(c.target, 4326)));
+    ASSERT_EQ(back.size(), 1u);
+    for (size_t i = 0; i < c.path.size(); ++i) {
+      EXPECT_NEAR(back[0][i].first, c.path[i].first, 1e-8) << c.target;
+      EXPECT_NEAR(back[0][i].second, c.path[i].second, 1e-8) << c.target;
+    }
+  }
+}
+
+TEST(Operator_project, geographic_longitudes_come_back_in_one_world) {
+  const auto t = between(4326, 4269);
+  const auto p = project(std::make_shared<Point>(190, 10), t);
+  const double x = static_cast<Point&>(*p).get_xy().x;
+  EXPECT_GE(x, -180);
+  EXPECT_LT(x, 180);
+  EXPECT_NEAR(x, -170, 1e-3);
+}
+
+TEST(Operator_project, a_single_point_is_folded_around_the_central_meridian) {
+  const auto p = project(std::make_shared<Point>(190, 0), between(4326, 3857, true, false));
+  Proj_oracle proj(3857);
+  EXPECT_NEAR(static_cast<Point&>(*p).get_xy().x, proj.forward(Point_2D(-170, 0)).x, 1e-6);
+}
+
+TEST(Operator_project, polygon_across_the_antimeridian_into_web_mercator) {
+  auto polygon = std::make_shared<Polygon>(polygon_of({rect(170, -10, 190, 10)}));
+  const auto projected = project(polygon, between(4326, 3857));
+  const auto mercator = sr_of(3857);
+  const Envelope_2D extent = mercator->get_pannable_extent();
+  ASSERT_EQ(static_cast<Multi_path&>(*projected).get_path_count(), 2);
+  const Envelope_2D e = envelope_of(*projected);
+  // The horizon stops 2e-7 radians short of the antimeridian.
+  EXPECT_NEAR(e.xmin, extent.xmin, 2);
+  EXPECT_NEAR(e.xmax, extent.xmax, 2);
+  EXPECT_TRUE(Operator_simplify::local()->is_simple_as_feature(*projected, mercator, nullptr));
+}
+
+TEST(Operator_project, world_polygon_into_a_utm_zone_and_a_polar_stereographic) {
+  // Not a vertex on the round longitudes where the zone's horizon ends.
+  const auto world = dense_rect(-180, -89, 180, 89, 0.7);
+  for (int target : {32633, 3995, 3031}) {
+    const auto projected = project(world, between(4326, target));
+    ASSERT_FALSE(projected->is_empty()) << target;
+    EXPECT_TRUE(Operator_simplify::local()->is_simple_as_feature(*projected, sr_of(target), nullptr)) << target;
+    for (double x : {envelope_of(*projected).xmin, envelope_of(*projected).xmax}) EXPECT_TRUE(std::isfinite(x));
+  }
+  // Into the north polar stereographic the world between its horizon (about
+  // 46 degrees south) and latitude 89 is a ring around the pole: an outer
+  // boundary and a hole, no seam along the antimeridian.
+  const auto arctic = project(world, between(4326, 3995));
+  ASSERT_EQ(static_cast<Multi_path&>(*arctic).get_path_count(), 2);
+  Proj_oracle proj(3995);
+  const double outer = proj.forward(Point_2D(0, Testing::envelope_of(*Projection_utils::intersect_with_GCS_horizon(
+                                                             dense_rect(0, -89, 1, 0, 1), sr_of(3995)))
+                                                             .ymin))
+                           .y;
+  const double inner = proj.forward(Point_2D(0, 89)).y;
+  EXPECT_NEAR(arctic->calculate_area_2D(), M_PI * (outer * outer - inner * inner), 0.01 * M_PI * outer * outer);
+  // Nothing of a polygon beyond the zone's horizon is left.
+  EXPECT_TRUE(project(dense_rect(-120, 0, -100, 10, 1), between(4326, 32633))->is_empty());
+}
+
+TEST(Operator_project, polygon_around_the_north_pole_into_a_north_polar_projection) {
+  const auto cap = dense_rect(-180, 60, 180, 90, 1);
+  const auto projected = project(cap, between(4326, 3995));
+  ASSERT_FALSE(projected->is_empty());
+  const auto arctic = sr_of(3995);
+  EXPECT_TRUE(Operator_simplify::local()->is_simple_as_feature(*projected, arctic, nullptr));
+  // The pole is inside and the cap reaches latitude 60 all around.
+  Proj_oracle proj(3995);
+  const double radius = std::hypot(proj.forward(Point_2D(0, 60)).x, proj.forward(Point_2D(0, 60)).y);
+  EXPECT_NEAR(projected->calculate_area_2D(), M_PI * radius * radius, 0.01 * M_PI * radius * radius);
+}
+
+TEST(Operator_project, slivers_and_nan) {
+  // A projected polygon thinner than ten tolerances has no area to keep.
+  auto sliver = std::make_shared<Polygon>(polygon_of({rect(0, 0, 0.005, 1000)}));
+  EXPECT_TRUE(project(sliver, between(3857, 4326))->is_empty());
+  const auto p = project(std::make_shared<Point>(nan_, nan_), between(4326, 3857));
+  ASSERT_TRUE(p);
+  // A vertex the engine cannot convert stays NaN; its neighbours convert.
+  auto line = std::make_shared<Polyline>(polyline_of({{{10, 20}, {nan_, nan_}, {-10, -20}}}));
+  const Paths got = paths_of(project(line, between(4326, 3857)));
+  ASSERT_EQ(got.size(), 1u);
+  ASSERT_EQ(got[0].size(), 3u);
+  Proj_oracle proj(3857);
+  EXPECT_NEAR(got[0][0].first, proj.forward(Point_2D(10, 20)).x, 1e-6);
+  EXPECT_TRUE(std::isnan(got[0][1].first));
+  EXPECT_NEAR(got[0][2].second, proj.forward(Point_2D(-10, -20)).y, 1e-6);
+}
+
+// A square of a polar projection around its pole comes back as one ring
+// along the square's corners, closed over the pole line.
+TEST(Operator_project, polygon_around_the_pole_out_of_a_polar_projection) {
+  const struct {
+    int wkid;
+    double pole;
+  } cases[] = {{3995, 90}, {3031, -90}};
+  for (const auto& c : cases) {
+    const auto square = std::make_shared<Polygon>(polygon_of({rect(-1500000, -1500000, 1500000, 1500000)}));
+    const Paths got = paths_of(project(square, between(c.wkid, 4326)));
+    ASSERT_EQ(got.size(), 1u) << c.wkid;
+    double xmin = 1e9, xmax = -1e9;
+    int on_pole = 0;
+    for (const auto& p : got[0]) {
+      xmin = std::min(xmin, p.first);
+      xmax = std::max(xmax, p.first);
+      if (p.second == c.pole) ++on_pole;
+      else
+        EXPECT_NEAR(std::fabs(p.second), 70.654568, 1e-5) << c.wkid;
+    }
+    EXPECT_EQ(xmin, -180) << c.wkid;
+    EXPECT_EQ(xmax, 180) << c.wkid;
+    EXPECT_EQ(on_pole, 2) << c.wkid;
+  }
+}
+
+TEST(Operator_project, envelopes) {
+  const auto t = between(4326, 3857);
+  Proj_oracle proj(3857);
+  const auto point_sized = project(std::make_shared<Envelope>(10, 20, 10, 20), t);
+  const Envelope_2D e = envelope_of(*point_sized);
+  const Point_2D expected = proj.forward(Point_2D(10, 20));
+  EXPECT_NEAR(e.xmin, expected.x, 1e-6);
+  EXPECT_EQ(e.xmin, e.xmax);
+  EXPECT_EQ(e.ymin, e.ymax);
+  const auto box = project(std::make_shared<Envelope>(-10, -20, 10, 20), t);
+  ASSERT_EQ(box->get_geometry_type(), Geometry::envelope);
+  EXPECT_NEAR(envelope_of(*box).ymax, proj.forward(Point_2D(0, 20)).y, 1e-6);
+}
+
+TEST(Operator_project, transform_keeps_the_survivors_in_order) {
+  // Longitude -100 lies outside what zone 33 can project.
+  const Point_2D in[] = {{14, 40}, {-100, 40}, {16, 50}};
+  Point_2D out[3];
+  const auto t = between(4326, 32633);
+  ASSERT_EQ(Operator_project::local()->transform(t, in, 3, out), 2);
+  Proj_oracle proj(32633);
+  EXPECT_NEAR(out[0].x, proj.forward(in[0]).x, 1e-5);
+  EXPECT_NEAR(out[1].x, proj.forward(in[2]).x, 1e-5);
+}
+
+}  // namespace
+}  // namespace Geometry
+}  // namespace Kaldo_pelltide
+
