@@ -1,5 +1,6 @@
 #include "projection/conversions/geog_geog.h"
 
+#include "common/numeric_constants.h"
 #include "projection/core/methlist.h"
 #include "projection/core/parmlist.h"
 #include "projection/geodesy/latitudes.h"
@@ -17,8 +18,6 @@ namespace Projection {
 
 namespace {
 
-constexpr double kHalf_pi_ = 1.5707963267948966;
-constexpr double kDegree_ = 0.017453292519943295;
 constexpr double kArc_second_ = 4.84813681109536e-6;
 
 constexpr int kLongitude_rotation_ = 9601;
@@ -35,7 +34,8 @@ struct Side_ {
 };
 
 Side_ side_of_(const pe_geogcs_t* geogcs) {
-  return {pe_angunit_factor(pe_geogcs_unit(geogcs)), pe_primem_longitude(pe_geogcs_primem(geogcs)) * kDegree_, false};
+  return {pe_angunit_factor(pe_geogcs_unit(geogcs)),
+          pe_primem_longitude(pe_geogcs_primem(geogcs)) * Common::radians_per_degree, false};
 }
 
 void sphere_of_(const pe_geogcs_t* geogcs, double sphere[2]) {
@@ -45,7 +45,9 @@ void sphere_of_(const pe_geogcs_t* geogcs, double sphere[2]) {
   sphere[1] = (2.0 - f) * f;
 }
 
-double clamp_latitude_(double lat) { return lat > kHalf_pi_ ? kHalf_pi_ : lat < -kHalf_pi_ ? -kHalf_pi_ : lat; }
+double clamp_latitude_(double lat) {
+  return lat > Common::half_pi ? Common::half_pi : lat < -Common::half_pi ? -Common::half_pi : lat;
+}
 
 // A grid that cannot be loaded leaves the transformation unusable; the
 // caller gets -1 on every call and its coordinates untouched. Loading is

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "common/numeric_constants.h"
 #include "projection/core/parmlist.h"
 #include "projection/geodesy/latitudes.h"
 #include "projection/objects/angunit.h"
@@ -18,9 +19,6 @@ namespace Kaldo_pelltide {
 namespace Projection {
 
 namespace {
-
-constexpr double kHalf_pi_ = 1.5707963267948966;
-constexpr double kNegligible_ = 3.552713678800501e-15;  // 2^-48
 
 // What one call needs of the system: unit factors, spheroid record,
 // parameter array and the loaded constants.
@@ -79,7 +77,7 @@ int pe_geog_to_proj(pe_projcs_t* projcs, int n, double* coord) {
     coord[i] *= angular;
     const double lat = coord[i + 1] * angular;
     // NaN fails both tests and stays NaN.
-    coord[i + 1] = lat > kHalf_pi_ ? kHalf_pi_ : lat < -kHalf_pi_ ? -kHalf_pi_ : lat;
+    coord[i + 1] = lat > Common::half_pi ? Common::half_pi : lat < -Common::half_pi ? -Common::half_pi : lat;
   }
   const int result = forward(call.sphere, call.parm, n, coord, call.ivals, call.dvals);
   if (result <= 0) {
@@ -121,7 +119,7 @@ int pe_proj_to_geog_center(pe_projcs_t* projcs, int n, double* coord, double cen
   }
   const double angular = call.angular;
   const double c = centre * angular;
-  if (std::fabs(c) <= kNegligible_) {
+  if (std::fabs(c) <= Common::negligible) {
     for (int i = 0; i < 2 * n; ++i) coord[i] /= angular;
   } else {
     for (int i = 0; i < 2 * n; i += 2) {

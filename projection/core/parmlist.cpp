@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "projection/core/parameter_codes.h"
 #include "projection/support/strings.h"
 
 namespace Kaldo_pelltide {
@@ -11,7 +12,13 @@ namespace {
 
 constexpr const char* kAuth_ = "KALDO";
 constexpr const char* kVersion_ = "10.2.1";
-constexpr uint32_t kDataset_code_ = 100047;
+constexpr uint32_t kDataset_code_ = Parm::Dataset.code;
+
+// A row of the table: the parameter's code and slot, its name, default and
+// the object types that take it.
+constexpr pe_parmlist_t row_(Parameter_id parameter, const char* name, double dflt, int32_t types) {
+  return {static_cast<uint32_t>(parameter.code), kAuth_, kVersion_, name, dflt, parameter.slot, types};
+}
 
 const pe_parmlist_t* from_name_exact_(const char* name) {
   if (name == nullptr || *name == '\0') return nullptr;
@@ -38,50 +45,50 @@ bool dataset_name_(const char* name) {
 extern "C" {
 
 const pe_parmlist_t pe_parmlist_tbl[] = {
-    {100001, kAuth_, kVersion_, "False_Easting", 0.0, 0, PE_PARM_PROJCS},
-    {100002, kAuth_, kVersion_, "False_Northing", 0.0, 1, PE_PARM_PROJCS},
-    {100003, kAuth_, kVersion_, "Scale_Factor", 1.0, 5, PE_PARM_PROJCS},
-    {100004, kAuth_, kVersion_, "Azimuth", 45.0, 7, PE_PARM_PROJCS},
-    {100005, kAuth_, kVersion_, "Height", 0.0, 15, PE_PARM_PROJCS},
-    {100006, kAuth_, kVersion_, "Vertical_Shift", 0.0, 0, PE_PARM_VERTCS},
-    {100007, kAuth_, kVersion_, "Direction", 1.0, 1, PE_PARM_VERTCS},
-    {100010, kAuth_, kVersion_, "Central_Meridian", 0.0, 2, PE_PARM_PROJCS},
-    {100011, kAuth_, kVersion_, "Longitude_Of_Origin", 0.0, 2, PE_PARM_PROJCS},
-    {100012, kAuth_, kVersion_, "Longitude_Of_Center", -75.0, 10, PE_PARM_PROJCS},
-    {100013, kAuth_, kVersion_, "Longitude_Of_1st_Point", 0.0, 8, PE_PARM_PROJCS},
-    {100014, kAuth_, kVersion_, "Longitude_Of_2nd_Point", 60.0, 9, PE_PARM_PROJCS},
-    {100020, kAuth_, kVersion_, "Central_Parallel", 0.0, 6, PE_PARM_PROJCS},
-    {100021, kAuth_, kVersion_, "Latitude_Of_Origin", 0.0, 6, PE_PARM_PROJCS},
-    {100022, kAuth_, kVersion_, "Latitude_Of_Center", 40.0, 11, PE_PARM_PROJCS},
-    {100023, kAuth_, kVersion_, "Latitude_Of_1st_Point", 0.0, 3, PE_PARM_PROJCS},
-    {100024, kAuth_, kVersion_, "Latitude_Of_2nd_Point", 60.0, 4, PE_PARM_PROJCS},
-    {100025, kAuth_, kVersion_, "Standard_Parallel_1", 60.0, 3, PE_PARM_PROJCS},
-    {100026, kAuth_, kVersion_, "Standard_Parallel_2", 60.0, 4, PE_PARM_PROJCS},
-    {100027, kAuth_, kVersion_, "Pseudo_Standard_Parallel_1", 60.0, 3, PE_PARM_PROJCS},
-    {100035, kAuth_, kVersion_, "Auxiliary_Sphere_Type", 0.0, 12, PE_PARM_PROJCS},
-    {100036, kAuth_, kVersion_, "Option", 0.0, 15, PE_PARM_PROJCS},
-    {100037, kAuth_, kVersion_, "X_Scale", 1.0, 12, PE_PARM_PROJCS},
-    {100038, kAuth_, kVersion_, "Y_Scale", 1.0, 13, PE_PARM_PROJCS},
-    {100039, kAuth_, kVersion_, "XY_Plane_Rotation", 0.0, 14, PE_PARM_PROJCS},
-    {100040, kAuth_, kVersion_, "X_Axis_Translation", 0.0, 0, PE_PARM_GEOGTRAN},
-    {100041, kAuth_, kVersion_, "Y_Axis_Translation", 0.0, 1, PE_PARM_GEOGTRAN},
-    {100042, kAuth_, kVersion_, "Z_Axis_Translation", 0.0, 2, PE_PARM_GEOGTRAN},
-    {100043, kAuth_, kVersion_, "X_Axis_Rotation", 0.0, 3, PE_PARM_GEOGTRAN},
-    {100044, kAuth_, kVersion_, "Y_Axis_Rotation", 0.0, 4, PE_PARM_GEOGTRAN},
-    {100045, kAuth_, kVersion_, "Z_Axis_Rotation", 0.0, 5, PE_PARM_GEOGTRAN},
-    {100046, kAuth_, kVersion_, "Scale_Difference", 0.0, 6, PE_PARM_GEOGTRAN},
-    {100047, kAuth_, kVersion_, "Dataset_", 0.0, 15, PE_PARM_GEOGTRAN | PE_PARM_VERTTRAN},
-    {100048, kAuth_, kVersion_, "X_Coordinate_of_Rotation_Origin", 0.0, 7, PE_PARM_GEOGTRAN},
-    {100049, kAuth_, kVersion_, "Y_Coordinate_of_Rotation_Origin", 0.0, 8, PE_PARM_GEOGTRAN},
-    {100050, kAuth_, kVersion_, "Z_Coordinate_of_Rotation_Origin", 0.0, 9, PE_PARM_GEOGTRAN},
-    {100051, kAuth_, kVersion_, "Longitude_Offset", 0.0, 10, PE_PARM_GEOGTRAN},
-    {100052, kAuth_, kVersion_, "Latitude_Offset", 0.0, 11, PE_PARM_GEOGTRAN},
-    {100060, kAuth_, kVersion_, "Vertical_Offset", 0.0, 0, PE_PARM_VERTTRAN},
-    {100061, kAuth_, kVersion_, "Latitude_Of_Evaluation", 0.0, 6, PE_PARM_VERTTRAN},
-    {100062, kAuth_, kVersion_, "Longitude_Of_Evaluation", 0.0, 2, PE_PARM_VERTTRAN},
-    {100063, kAuth_, kVersion_, "Inclination_North", 0.0, 13, PE_PARM_VERTTRAN},
-    {100064, kAuth_, kVersion_, "Inclination_East", 0.0, 14, PE_PARM_VERTTRAN},
-    {100065, kAuth_, kVersion_, "Interpolation_Type", 0.0, 12, PE_PARM_VERTTRAN},
+    row_(Parm::False_Easting, "False_Easting", 0.0, PE_PARM_PROJCS),
+    row_(Parm::False_Northing, "False_Northing", 0.0, PE_PARM_PROJCS),
+    row_(Parm::Scale_Factor, "Scale_Factor", 1.0, PE_PARM_PROJCS),
+    row_(Parm::Azimuth, "Azimuth", 45.0, PE_PARM_PROJCS),
+    row_(Parm::Height, "Height", 0.0, PE_PARM_PROJCS),
+    row_(Parm::Vertical_Shift, "Vertical_Shift", 0.0, PE_PARM_VERTCS),
+    row_(Parm::Direction, "Direction", 1.0, PE_PARM_VERTCS),
+    row_(Parm::Central_Meridian, "Central_Meridian", 0.0, PE_PARM_PROJCS),
+    row_(Parm::Longitude_Of_Origin, "Longitude_Of_Origin", 0.0, PE_PARM_PROJCS),
+    row_(Parm::Longitude_Of_Center, "Longitude_Of_Center", -75.0, PE_PARM_PROJCS),
+    row_(Parm::Longitude_Of_1st_Point, "Longitude_Of_1st_Point", 0.0, PE_PARM_PROJCS),
+    row_(Parm::Longitude_Of_2nd_Point, "Longitude_Of_2nd_Point", 60.0, PE_PARM_PROJCS),
+    row_(Parm::Central_Parallel, "Central_Parallel", 0.0, PE_PARM_PROJCS),
+    row_(Parm::Latitude_Of_Origin, "Latitude_Of_Origin", 0.0, PE_PARM_PROJCS),
+    row_(Parm::Latitude_Of_Center, "Latitude_Of_Center", 40.0, PE_PARM_PROJCS),
+    row_(Parm::Latitude_Of_1st_Point, "Latitude_Of_1st_Point", 0.0, PE_PARM_PROJCS),
+    row_(Parm::Latitude_Of_2nd_Point, "Latitude_Of_2nd_Point", 60.0, PE_PARM_PROJCS),
+    row_(Parm::Standard_Parallel_1, "Standard_Parallel_1", 60.0, PE_PARM_PROJCS),
+    row_(Parm::Standard_Parallel_2, "Standard_Parallel_2", 60.0, PE_PARM_PROJCS),
+    row_(Parm::Pseudo_Standard_Parallel_1, "Pseudo_Standard_Parallel_1", 60.0, PE_PARM_PROJCS),
+    row_(Parm::Auxiliary_Sphere_Type, "Auxiliary_Sphere_Type", 0.0, PE_PARM_PROJCS),
+    row_(Parm::Option, "Option", 0.0, PE_PARM_PROJCS),
+    row_(Parm::X_Scale, "X_Scale", 1.0, PE_PARM_PROJCS),
+    row_(Parm::Y_Scale, "Y_Scale", 1.0, PE_PARM_PROJCS),
+    row_(Parm::XY_Plane_Rotation, "XY_Plane_Rotation", 0.0, PE_PARM_PROJCS),
+    row_(Parm::X_Axis_Translation, "X_Axis_Translation", 0.0, PE_PARM_GEOGTRAN),
+    row_(Parm::Y_Axis_Translation, "Y_Axis_Translation", 0.0, PE_PARM_GEOGTRAN),
+    row_(Parm::Z_Axis_Translation, "Z_Axis_Translation", 0.0, PE_PARM_GEOGTRAN),
+    row_(Parm::X_Axis_Rotation, "X_Axis_Rotation", 0.0, PE_PARM_GEOGTRAN),
+    row_(Parm::Y_Axis_Rotation, "Y_Axis_Rotation", 0.0, PE_PARM_GEOGTRAN),
+    row_(Parm::Z_Axis_Rotation, "Z_Axis_Rotation", 0.0, PE_PARM_GEOGTRAN),
+    row_(Parm::Scale_Difference, "Scale_Difference", 0.0, PE_PARM_GEOGTRAN),
+    row_(Parm::Dataset, "Dataset_", 0.0, PE_PARM_GEOGTRAN | PE_PARM_VERTTRAN),
+    row_(Parm::X_Coordinate_of_Rotation_Origin, "X_Coordinate_of_Rotation_Origin", 0.0, PE_PARM_GEOGTRAN),
+    row_(Parm::Y_Coordinate_of_Rotation_Origin, "Y_Coordinate_of_Rotation_Origin", 0.0, PE_PARM_GEOGTRAN),
+    row_(Parm::Z_Coordinate_of_Rotation_Origin, "Z_Coordinate_of_Rotation_Origin", 0.0, PE_PARM_GEOGTRAN),
+    row_(Parm::Longitude_Offset, "Longitude_Offset", 0.0, PE_PARM_GEOGTRAN),
+    row_(Parm::Latitude_Offset, "Latitude_Offset", 0.0, PE_PARM_GEOGTRAN),
+    row_(Parm::Vertical_Offset, "Vertical_Offset", 0.0, PE_PARM_VERTTRAN),
+    row_(Parm::Latitude_Of_Evaluation, "Latitude_Of_Evaluation", 0.0, PE_PARM_VERTTRAN),
+    row_(Parm::Longitude_Of_Evaluation, "Longitude_Of_Evaluation", 0.0, PE_PARM_VERTTRAN),
+    row_(Parm::Inclination_North, "Inclination_North", 0.0, PE_PARM_VERTTRAN),
+    row_(Parm::Inclination_East, "Inclination_East", 0.0, PE_PARM_VERTTRAN),
+    row_(Parm::Interpolation_Type, "Interpolation_Type", 0.0, PE_PARM_VERTTRAN),
     {0, nullptr, nullptr, nullptr, 0.0, 0, 0},
 };
 

@@ -4,8 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/numeric_constants.h"
 #include "projection/core/methlist.h"
 #include "projection/core/object_types.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/core/parmlist.h"
 #include "projection/core/projlist.h"
 #include "projection/factory/codes.h"
@@ -19,7 +21,6 @@ namespace {
 
 constexpr uint32_t kServed_types_ = 0x778FFFF;
 constexpr uint32_t kBuiltin_flag_ = 0x8;
-constexpr double kDegree_ = 0.017453292519943295;
 
 int read_only_(pe_database_t* db, pe_err_t* err) {
   pe_err_clear(err);
@@ -109,7 +110,7 @@ int put_area_(pe_dbrec_t* rec, int32_t area_code) {
   if (area == nullptr) return -1;
   pe_strncpy(rec->name, area->name != nullptr ? area->name : "", sizeof rec->name);
   pe_dbrec_put_int(rec, PE_DBREC_METADATA_AREA, area_code);
-  const double extent[6] = {area->west, area->south, area->east, area->north, 0.0, kDegree_};
+  const double extent[6] = {area->west, area->south, area->east, area->north, 0.0, Common::radians_per_degree};
   for (int i = 0; i < 6; ++i) pe_dbrec_put_double(rec, PE_DBREC_METADATA_EXTENT + 8 * i, extent[i]);
   if (area_code > 0) {
     const bool own = area_code > 99999;
@@ -419,8 +420,8 @@ int pe_db_builtin_obj_copy(pe_dbrec_t* rec, const void* row, const int32_t* parm
       const auto* r = static_cast<const pe_obj_vertcs_row_t*>(row);
       pe_dbrec_put_int(rec, PE_DBREC_VERTCS_DATUM, r->datum);
       pe_dbrec_put_int(rec, PE_DBREC_VERTCS_UNIT, r->unit);
-      pe_dbrec_put_parm(rec, PE_DBREC_VERTCS_PARMS, 0, 100006, r->shift);
-      pe_dbrec_put_parm(rec, PE_DBREC_VERTCS_PARMS, 1, 100007, r->direction);
+      pe_dbrec_put_parm(rec, PE_DBREC_VERTCS_PARMS, 0, Parm::Vertical_Shift.code, r->shift);
+      pe_dbrec_put_parm(rec, PE_DBREC_VERTCS_PARMS, 1, Parm::Direction.code, r->direction);
       return 0;
     }
     case PE_TYPE_GEOXYZCS: {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "projection/core/methlist.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/core/parmlist.h"
 #include "projection/core/projlist.h"
 #include "projection/factory/codes.h"
@@ -162,11 +163,12 @@ void free_parameters_(pe_parameter_t* parameters[16]) {
 bool add_dataset_(const pe_dbrec_t* rec, int offset, pe_parameter_t* parameters[16], pe_err_t* err) {
   const char* dataset = pe_dbrec_text(rec, offset);
   if (dataset[0] == 0) return true;
-  if (parameters[15] == nullptr) parameters[15] = pe_parmlist_parameter_from_code(100047, err);
-  if (parameters[15] == nullptr) return false;
+  pe_parameter_t** slot = &parameters[Parm::Dataset.slot];
+  if (*slot == nullptr) *slot = pe_parmlist_parameter_from_code(Parm::Dataset.code, err);
+  if (*slot == nullptr) return false;
   char name[PE_NAME_LEN];
   pe_strncpy(name, dataset, sizeof name);
-  pe_parameter_name_set(parameters[15], name);
+  pe_parameter_name_set(*slot, name);
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "common/numeric_constants.h"
 #include "projection/conversions/geog_geog.h"
 #include "projection/core/object_types.h"
 #include "projection/factory/codes.h"
@@ -32,7 +33,6 @@ namespace {
 constexpr int kName_len_ = 80;
 constexpr int kFile_max_ = 3071;
 constexpr int kNull_method_ = 109600;
-const double kTolerance_ = std::ldexp(1.0, -48);
 
 struct Candidate_ {
   pe_geogtran_t* geogtran = nullptr;
@@ -53,7 +53,7 @@ using Step_ = pe_gtlist_extended_gts_t;
 // passed the same way to the comparison routine.
 int sort_flags_ = 0;
 
-bool same_(double a, double b) { return std::fabs(a - b) <= kTolerance_; }
+bool same_(double a, double b) { return std::fabs(a - b) <= Common::negligible; }
 
 bool empty_name_(const char* s) { return s == nullptr || s[0] == '\0'; }
 bool eq_ci_(const char* a, const char* b) { return pe_strcmp_i(a, b) == 0; }
@@ -100,7 +100,7 @@ bool narrow_(pe_gcs_extent_t* a, const pe_gcs_extent_t* b) {
   pe_gcs_extent_t r[2];
   const int result = pe_gcs_extent_intersect(a, b, r);
   if (result == PE_GCS_EXTENT_TWO_BOXES) {
-    const double half_turn = M_PI / a->factor;
+    const double half_turn = Common::pi / a->factor;
     a->llon = -half_turn;
     a->rlon = half_turn;
     a->slat = std::fmin(r[0].slat, r[1].slat);
@@ -631,7 +631,7 @@ int pe_factory_gtlist_geog_to_geog(const pe_gtlist_extended_entry_t* entry, int 
     const pe_geogcs_t* from = dir == 0 ? pe_geogtran_geogcs1(gt) : pe_geogtran_geogcs2(gt);
     if (left != nullptr && from != nullptr) {
       const double ratio = pe_angunit_factor(pe_geogcs_unit(left)) / pe_angunit_factor(pe_geogcs_unit(from));
-      if (std::isfinite(ratio) && std::fabs(ratio - 1.0) > kTolerance_) {
+      if (std::isfinite(ratio) && std::fabs(ratio - 1.0) > Common::negligible) {
         for (int k = 0; k < n; ++k) {
           coords[k][0] *= ratio;
           coords[k][1] *= ratio;

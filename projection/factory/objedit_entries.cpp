@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "common/numeric_constants.h"
 #include "projection/core/methlist.h"
 #include "projection/core/object_types.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/core/parmlist.h"
 #include "projection/core/projlist.h"
 #include "projection/factory/dbrec.h"
@@ -20,9 +22,9 @@ namespace Projection {
 
 namespace {
 
-constexpr int kDataset_parameter_ = 100047;
-constexpr int kVertical_shift_ = 100006;
-constexpr int kDirection_ = 100007;
+constexpr int kDataset_parameter_ = Parm::Dataset.code;
+constexpr int kVertical_shift_ = Parm::Vertical_Shift.code;
+constexpr int kDirection_ = Parm::Direction.code;
 constexpr int kName_size_ = PE_DBREC_NAME_LEN;  // names keep 79 characters
 constexpr int kAbbr_units_ = 16;
 constexpr int kFolder_units_ = 256;
@@ -678,7 +680,7 @@ void pe_db_objedit_save_spheroid(FILE* file, const pe_db_ff_data_t* element, uin
   head_(w, element, type, options);
   w.add(number_(get_double_(element, PE_DBREC_SPHEROID_AXIS)));
   const double f = get_double_(element, PE_DBREC_SPHEROID_FLATTENING);
-  w.add(number_(std::fabs(f) > 3.552713678800501e-15 ? 1.0 / f : f));
+  w.add(number_(std::fabs(f) > Common::negligible ? 1.0 / f : f));
 }
 
 int pe_db_objedit_load_metadata(pe_db_ff_data_t* element, uint32_t type, const pe_str_token_rec* tokens,

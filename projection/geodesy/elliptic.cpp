@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/numeric_constants.h"
 #include "projection/geodesy/latitudes.h"
 #include "projection/geodesy/numeric_internal.h"
 #include "projection/support/numbers.h"
@@ -33,9 +34,9 @@ bool odd_(double r) { return std::fmod(r, 2.0) == 1.0; }
 
 // The amplitude folded into [-pi/2, pi/2] by half turns.
 double fold_half_turn_(double phi) {
-  double r = std::fmod(phi, pe_pi_);
-  if (r > pe_half_pi_) return r - pe_pi_;
-  if (r < -pe_half_pi_) return r + pe_pi_;
+  double r = std::fmod(phi, Common::pi);
+  if (r > Common::half_pi) return r - Common::pi;
+  if (r < -Common::half_pi) return r + Common::pi;
   return r;
 }
 
@@ -82,8 +83,8 @@ extern "C" {
 
 double pe_cos(double angle) {
   const double theta = std::fabs(pe_delta(angle));
-  if (theta == pe_half_pi_ || pe_eq(theta, pe_half_pi_)) return 0;
-  if (theta == pe_pi_ || pe_eq(theta, pe_pi_)) return -1;
+  if (theta == Common::half_pi || pe_eq(theta, Common::half_pi)) return 0;
+  if (theta == Common::pi || pe_eq(theta, Common::pi)) return -1;
   return std::cos(theta);
 }
 
@@ -91,14 +92,14 @@ double pe_sin(double angle) {
   const double d = pe_delta(angle);
   const double sign = d >= 0 ? 1.0 : -1.0;
   const double theta = std::fabs(d);
-  if (theta == pe_half_pi_ || pe_eq(theta, pe_half_pi_)) return sign;
-  if (theta == pe_pi_ || pe_eq(theta, pe_pi_)) return 0;
+  if (theta == Common::half_pi || pe_eq(theta, Common::half_pi)) return sign;
+  if (theta == Common::pi || pe_eq(theta, Common::pi)) return 0;
   return sign * std::sin(theta);
 }
 
 double pe_cos_eps(double angle, double t) {
   const double theta = std::fabs(pe_delta(angle));
-  if (theta == pe_half_pi_ || std::fabs(theta - pe_half_pi_) <= (1 + (theta + pe_half_pi_) / 2) * t) {
+  if (theta == Common::half_pi || std::fabs(theta - Common::half_pi) <= (1 + (theta + Common::half_pi) / 2) * t) {
     return 0;
   }
   return std::cos(theta);
@@ -107,7 +108,7 @@ double pe_cos_eps(double angle, double t) {
 double pe_sin_eps(double angle, double t) {
   const double d = pe_delta(angle);
   const double theta = std::fabs(d);
-  if (theta == pe_pi_ || std::fabs(theta - pe_pi_) <= (1 + (theta + pe_pi_) / 2) * t) return 0;
+  if (theta == Common::pi || std::fabs(theta - Common::pi) <= (1 + (theta + Common::pi) / 2) * t) return 0;
   return d >= 0 ? std::sin(theta) : -std::sin(theta);
 }
 
@@ -125,7 +126,7 @@ int pe_agm(double* a, double* b, double* c, int count) {
     a[i] = (a[i - 1] + b[i - 1]) / 2;
     b[i] = std::sqrt(a[i - 1] * b[i - 1]);
     c[i] = (a[i - 1] - b[i - 1]) / 2;
-    if (std::fabs(c[i]) < pe_tolerance_) return i;
+    if (std::fabs(c[i]) < Common::negligible) return i;
   }
   return count - 1;
 }
@@ -247,18 +248,18 @@ double pe_iellint1amp(double phi, double m) {
   const double sign = phi >= 0 ? 1.0 : -1.0;
   const double psi = std::fabs(phi);
   if (m == 1) {
-    if (psi <= pe_half_pi_ || psi - pe_half_pi_ <= (1 + (psi + pe_half_pi_) / 2) * eps52_) {
+    if (psi <= Common::half_pi || psi - Common::half_pi <= (1 + (psi + Common::half_pi) / 2) * eps52_) {
       const double s = std::sin(psi);
       if (s == 1) return infinity_(phi >= 0 ? 1 : -1);
       return sign * 0.5 * std::log((1 + s) / (1 - s));
     }
     return nan_();
   }
-  const double r = std::floor(psi / pe_half_pi_);
-  if (r == 0 || std::fabs(r) <= pe_tolerance_) return sign * ellint1_sine_(std::sin(psi), m);
+  const double r = std::floor(psi / Common::half_pi);
+  if (r == 0 || std::fabs(r) <= Common::negligible) return sign * ellint1_sine_(std::sin(psi), m);
   const double k = pe_ellint1(m);
-  if (odd_(r)) return sign * ((r + 1) * k - ellint1_sine_(std::sin((r + 1) * pe_half_pi_ - psi), m));
-  return sign * (r * k + ellint1_sine_(std::sin(psi - r * pe_half_pi_), m));
+  if (odd_(r)) return sign * ((r + 1) * k - ellint1_sine_(std::sin((r + 1) * Common::half_pi - psi), m));
+  return sign * (r * k + ellint1_sine_(std::sin(psi - r * Common::half_pi), m));
 }
 
 double pe_elliptic1(double phi, double m) { return pe_iellint1amp(phi, m); }
@@ -267,11 +268,11 @@ double pe_iellint2amp(double phi, double m) {
   if (m > 1) return phi == 0 ? 0 : nan_();
   const double sign = phi >= 0 ? 1.0 : -1.0;
   const double psi = std::fabs(phi);
-  const double r = std::floor(psi / pe_half_pi_);
-  if (r == 0 || std::fabs(r) <= pe_tolerance_) return sign * pe_ellint2_sine_(std::sin(psi), m);
+  const double r = std::floor(psi / Common::half_pi);
+  if (r == 0 || std::fabs(r) <= Common::negligible) return sign * pe_ellint2_sine_(std::sin(psi), m);
   const double e = pe_ellint2(m);
-  if (odd_(r)) return sign * ((r + 1) * e - pe_ellint2_sine_(std::sin((r + 1) * pe_half_pi_ - psi), m));
-  return sign * (r * e + pe_ellint2_sine_(std::sin(psi - r * pe_half_pi_), m));
+  if (odd_(r)) return sign * ((r + 1) * e - pe_ellint2_sine_(std::sin((r + 1) * Common::half_pi - psi), m));
+  return sign * (r * e + pe_ellint2_sine_(std::sin(psi - r * Common::half_pi), m));
 }
 
 double pe_elliptic2(double phi, double m) { return pe_iellint2amp(phi, m); }
@@ -282,14 +283,14 @@ double pe_iellint3amp(double n, double phi, double m) {
     const double aphi = std::fabs(phi);
     if (n == 0) return pe_iellint1amp(phi, m);
     if (n < 1 && near_(m, 1, eps53_)) {
-      if (aphi >= pe_half_pi_ || std::fabs(aphi - pe_half_pi_) <= (1 + (aphi + pe_half_pi_) / 2) * eps53_) {
+      if (aphi >= Common::half_pi || std::fabs(aphi - Common::half_pi) <= (1 + (aphi + Common::half_pi) / 2) * eps53_) {
         return infinity_(phi >= 0 ? 1 : -1);
       }
     }
     if (n <= 1 && m > 1 && aphi > std::asin(1 / std::sqrt(m))) return nan_();
     if (m == 1 && n >= 1 && aphi >= h) {
-      double r = std::fmod(phi, pe_two_pi_);
-      if (std::fabs(r) > h) r -= phi >= 0 ? pe_two_pi_ : -pe_two_pi_;
+      double r = std::fmod(phi, Common::two_pi);
+      if (std::fabs(r) > h) r -= phi >= 0 ? Common::two_pi : -Common::two_pi;
       if (std::fabs(r) < h) {
         phi = r;
         continue;
@@ -316,8 +317,8 @@ double pe_iellint3amp(double n, double phi, double m) {
     }
     if (n > 1 && m > 1 && aphi >= h) {
       if (near_(n, m, eps53_)) return singular_(phi, h);
-      double r = std::fmod(phi, pe_pi_);
-      if (std::fabs(r) > h) r -= phi >= 0 ? pe_pi_ : -pe_pi_;
+      double r = std::fmod(phi, Common::pi);
+      if (std::fabs(r) > h) r -= phi >= 0 ? Common::pi : -Common::pi;
       if (std::fabs(r) < h) {
         phi = r;
         continue;
@@ -326,9 +327,9 @@ double pe_iellint3amp(double n, double phi, double m) {
     }
     const double sign = phi >= 0 ? 1.0 : -1.0;
     const double psi = aphi;
-    const double r = std::floor(psi / pe_half_pi_);
+    const double r = std::floor(psi / Common::half_pi);
     double reduced = psi;
-    if (r >= 1) reduced = odd_(r) ? (r + 1) * pe_half_pi_ - psi : psi - r * pe_half_pi_;
+    if (r >= 1) reduced = odd_(r) ? (r + 1) * Common::half_pi - psi : psi - r * Common::half_pi;
     const double s = std::sin(reduced);
     const double s2 = s * s;
     const double part = s * pe_rf(1 - s2, 1 - m * s2, 1) + n / 3 * s2 * s * pe_rj(1 - s2, 1 - m * s2, 1, 1 - n * s2);
@@ -347,9 +348,9 @@ double pe_iellint1(double u, double m) {
   if (m < 1) {
     const double k = pe_ellint1(m);
     const double r = std::floor(au / k);
-    if (std::fabs(r) > pe_tolerance_) {
-      if (odd_(r)) return sign * ((r + 1) * pe_half_pi_ - std::asin(pe_sn((r + 1) * k - au, m)));
-      return sign * (r * pe_half_pi_ + std::asin(pe_sn(au - r * k, m)));
+    if (std::fabs(r) > Common::negligible) {
+      if (odd_(r)) return sign * ((r + 1) * Common::half_pi - std::asin(pe_sn((r + 1) * k - au, m)));
+      return sign * (r * Common::half_pi + std::asin(pe_sn(au - r * k, m)));
     }
   }
   return sign * std::asin(pe_sn(au, m));

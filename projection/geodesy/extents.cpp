@@ -1,5 +1,6 @@
 #include "projection/geodesy/extents.h"
 
+#include "common/numeric_constants.h"
 #include "projection/geodesy/latitudes.h"
 #include "projection/geodesy/numeric_internal.h"
 
@@ -9,7 +10,7 @@ namespace Projection {
 namespace {
 
 double greenwich_longitude_(double lon, const pe_gcs_extent_t* e) {
-  return pe_delta(lon * e->factor + e->primem * (pe_pi_ / 180));
+  return pe_delta(lon * e->factor + e->primem * (Common::pi / 180));
 }
 
 // The box in radians of Greenwich longitude; west > east when it crosses the
@@ -37,8 +38,8 @@ int intervals_(const Box_& b, Interval_ out[2]) {
     out[0] = {b.west, b.east};
     return 1;
   }
-  out[0] = {b.west - pe_two_pi_, b.east};
-  out[1] = {b.west, b.east + pe_two_pi_};
+  out[0] = {b.west - Common::two_pi, b.east};
+  out[1] = {b.west, b.east + Common::two_pi};
   return 2;
 }
 
@@ -52,11 +53,11 @@ void add_piece_(Interval_ pieces[2], int* count, Interval_ piece) {
   for (int k = 0; k < *count; ++k) {
     Interval_& old = pieces[k];
     if (pe_eq(piece.lo, old.lo) && pe_eq(piece.hi, old.hi)) return;
-    if ((pe_eq(piece.lo, old.hi) || pe_eq(piece.lo, -pe_pi_)) && pe_eq(old.hi, pe_pi_)) {
+    if ((pe_eq(piece.lo, old.hi) || pe_eq(piece.lo, -Common::pi)) && pe_eq(old.hi, Common::pi)) {
       old.hi = piece.hi;
       return;
     }
-    if (pe_eq(piece.hi, old.lo) || (pe_eq(piece.hi, pe_pi_) && pe_eq(old.lo, -pe_pi_))) {
+    if (pe_eq(piece.hi, old.lo) || (pe_eq(piece.hi, Common::pi) && pe_eq(old.lo, -Common::pi))) {
       old.lo = piece.lo;
       return;
     }
@@ -81,8 +82,8 @@ int pe_gcs_extent_is_world(const pe_gcs_extent_t* extent) {
   if (pe_gcs_extent_is_empty(extent)) return 0;
   const double l = greenwich_longitude_(extent->llon, extent);
   const double r = greenwich_longitude_(extent->rlon, extent);
-  return pe_eq(extent->slat * extent->factor, -pe_half_pi_) && pe_eq(extent->nlat * extent->factor, pe_half_pi_) &&
-         pe_eq(r - l, pe_two_pi_);
+  return pe_eq(extent->slat * extent->factor, -Common::half_pi) &&
+         pe_eq(extent->nlat * extent->factor, Common::half_pi) && pe_eq(r - l, Common::two_pi);
 }
 
 int pe_gcs_extent_eq(const pe_gcs_extent_t* a, const pe_gcs_extent_t* b) {
@@ -96,7 +97,7 @@ int pe_gcs_extent_eq(const pe_gcs_extent_t* a, const pe_gcs_extent_t* b) {
 double pe_gcs_extent_area(const pe_gcs_extent_t* extent, double a, double e2) {
   if (pe_gcs_extent_is_empty(extent)) return 0;
   double width = extent->rlon * extent->factor - extent->llon * extent->factor;
-  if (width < 0) width += pe_two_pi_;
+  if (width < 0) width += Common::two_pi;
   return pe_lune_surface_area(a, e2, extent->slat * extent->factor, extent->nlat * extent->factor, width);
 }
 
@@ -107,7 +108,7 @@ double pe_gcs_extent_area_wgs1984(const pe_gcs_extent_t* extent) {
 int pe_gcs_extent_relation(const pe_gcs_extent_t* extent, double lon, double lat, double factor, double primem) {
   if (pe_gcs_extent_is_empty(extent)) return 0;
   const Box_ b = box_(extent);
-  const double l = pe_delta(lon * factor + primem * (pe_pi_ / 180));
+  const double l = pe_delta(lon * factor + primem * (Common::pi / 180));
   const double p = lat * factor;
   if (p < b.south || p > b.north || !longitude_in_(b, l)) return 0;
   const bool on_west = pe_eq(l, b.west), on_east = pe_eq(l, b.east);
@@ -119,7 +120,7 @@ int pe_gcs_extent_relation(const pe_gcs_extent_t* extent, double lon, double lat
 int pe_gcs_extent_inside(const pe_gcs_extent_t* extent, double lon, double lat, double factor, double primem) {
   if (pe_gcs_extent_is_empty(extent)) return 0;
   const Box_ b = box_(extent);
-  const double l = pe_delta(lon * factor + primem * (pe_pi_ / 180));
+  const double l = pe_delta(lon * factor + primem * (Common::pi / 180));
   const double p = lat * factor;
   const double lo = b.south < b.north ? b.south : b.north;
   const double hi = b.south < b.north ? b.north : b.south;
@@ -156,7 +157,7 @@ int pe_gcs_extent_intersect(const pe_gcs_extent_t* extent1, const pe_gcs_extent_
 
   double span = 0;
   for (int k = 0; k < count; ++k) span += pieces[k].hi - pieces[k].lo;
-  const double prime = extent1->primem * (pe_pi_ / 180);
+  const double prime = extent1->primem * (Common::pi / 180);
   const double f = extent1->factor;
   for (int k = 0; k < count; ++k) {
     out[k] = {pe_delta(pieces[k].lo - prime) / f,

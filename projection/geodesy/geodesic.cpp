@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/numeric_constants.h"
 #include "projection/geodesy/elliptic.h"
 #include "projection/geodesy/great_circle.h"
 #include "projection/geodesy/great_ellipse.h"
@@ -91,7 +92,7 @@ void antipodal_(const Shape_& shape, double lon1, double lat1, double lon2, doub
                 const Reduced_& u2, const Inverse_out_& out) {
   const double f = shape.f;
   const bool opposite = pe_eq_(lat1, -lat2);
-  double lambda = L >= 0 ? pe_pi_ : -pe_pi_;
+  double lambda = L >= 0 ? Common::pi : -Common::pi;
   double sigma = std::acos(clamp_unit_(u1.s * u2.s - u1.c * u2.c));
   double sin_sigma = std::sin(sigma), cos_sigma = std::cos(sigma);
   double cos_alpha = 1, sin_alpha = 0, previous = 0, before = 0, x = 0;
@@ -104,7 +105,7 @@ void antipodal_(const Shape_& shape, double lon1, double lat1, double lon2, doub
     const double a0 = 1 - p + 3 * q / 16 - 25 * r / 128;
     const double t = std::acos(cos2sm);
     if (opposite) {
-      sin_alpha = pe_delta(pe_pi_ - L) / (a0 * f * pe_pi_);
+      sin_alpha = pe_delta(Common::pi - L) / (a0 * f * Common::pi);
     } else {
       sin_alpha = pe_delta(lambda - L) / (f * (a0 * sigma + (p - q / 4 + 75 * r / 256) * sin_sigma * cos2sm +
                                                (q / 32 - 15 * r / 256) * std::sin(2 * sigma) * std::cos(2 * t) +
@@ -116,10 +117,10 @@ void antipodal_(const Shape_& shape, double lon1, double lat1, double lon2, doub
     if (pass > 1 && (sin_alpha - previous) * (previous - before) < 0) sin_alpha = (sin_alpha + previous) / 2;
     before = previous;
     const double s = clamp_unit_(sin_alpha * sin_sigma / (u1.c * u2.c));
-    lambda = std::fabs(L) > pe_half_pi_ ? (s >= 0 ? pe_pi_ : -pe_pi_) - std::asin(s) : std::asin(s);
+    lambda = std::fabs(L) > Common::half_pi ? (s >= 0 ? Common::pi : -Common::pi) - std::asin(s) : std::asin(s);
     x = u1.c * u2.s - std::cos(lambda) * u1.s * u2.c;
     sin_sigma = std::sqrt(s * u2.c * s * u2.c + x * x);
-    sigma = pe_pi_ - std::asin(std::fmin(std::fabs(sin_sigma), 1));
+    sigma = Common::pi - std::asin(std::fmin(std::fabs(sin_sigma), 1));
     cos_sigma = std::cos(sigma);
     cos_alpha = std::sqrt(cos2_alpha_(sin_alpha));
     if (sin_alpha == previous || pe_eq_(sin_alpha, previous) || std::isnan(sin_alpha)) break;
@@ -130,7 +131,7 @@ void antipodal_(const Shape_& shape, double lon1, double lat1, double lon2, doub
   const double big_a = series_a_(u2sq);
   if (out.dist != nullptr) {
     if (opposite) {
-      *out.dist = shape.b * pe_pi_ * big_a;
+      *out.dist = shape.b * Common::pi * big_a;
     } else {
       const double cos2sm = clamp_unit_(cos_sigma - 2 * u1.s * u2.s / c2);
       const double t = std::acos(cos2sm);
@@ -145,7 +146,7 @@ void antipodal_(const Shape_& shape, double lon1, double lat1, double lon2, doub
   }
   if (out.az12 == nullptr && out.az21 == nullptr) return;
   const bool equatorial = pe_zero_(lat1) && pe_zero_(lat2);
-  const bool far = opposite && std::fabs(pe_delta(lon1 - lon2)) > pe_pi_ * (1 - f * std::cos(lat1));
+  const bool far = opposite && std::fabs(pe_delta(lon1 - lon2)) > Common::pi * (1 - f * std::cos(lat1));
   double forward;
   if (equatorial) {
     forward = std::acos(std::sqrt(std::fmax(0, 1 - sin_alpha * sin_alpha)));
@@ -154,8 +155,9 @@ void antipodal_(const Shape_& shape, double lon1, double lat1, double lon2, doub
     const double s1 = sin_alpha / u1.c;
     const double root = std::sqrt(std::fmax(0, 1 - s1 * s1));
     forward = std::atan2(s1, x < 0 ? -root : root);
-    if (far && ((lat1 > 0 && std::fabs(forward) < pe_half_pi_) || (lat1 < 0 && std::fabs(forward) > pe_half_pi_)))
-      forward = (forward >= 0 ? pe_pi_ : -pe_pi_) - forward;
+    if (far &&
+        ((lat1 > 0 && std::fabs(forward) < Common::half_pi) || (lat1 < 0 && std::fabs(forward) > Common::half_pi)))
+      forward = (forward >= 0 ? Common::pi : -Common::pi) - forward;
   }
   pe_put_(out.az12, forward);
   if (out.az21 == nullptr) return;
@@ -168,12 +170,12 @@ void antipodal_(const Shape_& shape, double lon1, double lat1, double lon2, doub
     const double half = std::sin(lambda / 2);
     double c = std::sqrt(std::fmax(0, 1 - s2 * s2));
     if (u2.s * u1.c - u2.c * u1.s - 2 * u1.c * u2.s * half * half < 0) c = -c;
-    back = pe_delta(std::atan2(s2, c) + pe_pi_);
+    back = pe_delta(std::atan2(s2, c) + Common::pi);
     if (far && !pe_zero_(lat1) && !pe_pole_(lat1)) {
       const double z = forward, w = back;
-      if ((std::fabs(z) <= pe_half_pi_ && std::fabs(w) > pe_half_pi_) ||
-          (std::fabs(z) >= pe_half_pi_ && std::fabs(w) < pe_half_pi_))
-        back = -pe_delta(w + pe_pi_);
+      if ((std::fabs(z) <= Common::half_pi && std::fabs(w) > Common::half_pi) ||
+          (std::fabs(z) >= Common::half_pi && std::fabs(w) < Common::half_pi))
+        back = -pe_delta(w + Common::pi);
     }
   }
   *out.az21 = back;
@@ -210,7 +212,7 @@ void vincenty_(double a, double e2, double lon1, double lat1, double lon2, doubl
       out.put(pe_double_nan(), pe_double_nan(), pe_double_nan());
       return;
     }
-    if (std::fabs(lambda) > pe_pi_ && pass > antipodal_after_) {
+    if (std::fabs(lambda) > Common::pi && pass > antipodal_after_) {
       antipodal_(shape, lon1, lat1, lon2, lat2, L, u1, u2, out);
       return;
     }
@@ -229,7 +231,7 @@ void vincenty_(double a, double e2, double lon1, double lat1, double lon2, doubl
   if (out.az12 == nullptr && out.az21 == nullptr) return;
   const double sl = std::sin(lambda), cl = std::cos(lambda);
   pe_put_(out.az12, std::atan2(u2.c * sl, cs - sc * cl));
-  pe_put_(out.az21, pe_delta(std::atan2(u1.c * sl, cs * cl - sc) + pe_pi_));
+  pe_put_(out.az21, pe_delta(std::atan2(u1.c * sl, cs * cl - sc) + Common::pi));
 }
 
 // The amplitude psi of the quotient q = sin(lat) / z, with the form that
@@ -237,13 +239,13 @@ void vincenty_(double a, double e2, double lon1, double lat1, double lon2, doubl
 double amplitude_(double lat, double z) {
   if (std::fabs(lat) <= near_pole_limit_) {
     const double q = std::sin(lat) / z;
-    if (q > 1) return pe_half_pi_;
-    if (q < -1) return -pe_half_pi_;
+    if (q > 1) return Common::half_pi;
+    if (q < -1) return -Common::half_pi;
     return std::asin(q);
   }
   const double c = std::cos(lat);
   const double s = pe_sgn_(lat) * std::sqrt(1 - c * c);
-  return pe_half_pi_ - std::acos(clamp_unit_(s / z));
+  return Common::half_pi - std::acos(clamp_unit_(s / z));
 }
 
 // The amplitude psi with Pi(n; psi | m) = target, by Newton steps from the
@@ -254,8 +256,8 @@ double amplitude_of_(double n, double m, double target) {
   const double quarter = pe_ellint3(n, m);
   if (!std::isfinite(target) || !(quarter > 0)) return pe_double_nan();
   const double k = std::floor(target / quarter);
-  double lo = k * pe_half_pi_, hi = (k + 1) * pe_half_pi_;
-  double psi = target >= 0 ? pe_half_pi_ : -pe_half_pi_;
+  double lo = k * Common::half_pi, hi = (k + 1) * Common::half_pi;
+  double psi = target >= 0 ? Common::half_pi : -Common::half_pi;
   if (!(lo <= psi && psi <= hi)) psi = (lo + hi) / 2;
   for (int step = 0; step < max_newton_steps_; ++step) {
     const double s = std::sin(psi);
@@ -287,7 +289,7 @@ void pe_geodesic_distance(double a, double e2, double lon1, double lat1, double 
   const double L = pe_delta(lon2 - lon1);
   const auto half = [&] { return 2 * pe_q90(a, e2); };
   if (pe_inverse_special_(lat1, lat2, lon2, L, pe_zero_(L), half, dist, az12, az21)) return;
-  if (!pe_eq_(lat1, -lat2) && (pe_pole_(lat1) || pe_pole_(lat2) || pe_zero_(L) || pe_eq_(std::fabs(L), pe_pi_))) {
+  if (!pe_eq_(lat1, -lat2) && (pe_pole_(lat1) || pe_pole_(lat2) || pe_zero_(L) || pe_eq_(std::fabs(L), Common::pi))) {
     pe_great_elliptic_distance(a, e2, lon1, lat1, lon2, lat2, dist, az12, az21);
     return;
   }
@@ -303,7 +305,7 @@ void line_constants_(double a, double e2, double lon1, double lat1, double alpha
   line->f = shape.f;
   line->b = shape.b;
   line->lon1 = lon1;
-  line->ca1 = alpha1 == pe_half_pi_ || alpha1 == -pe_half_pi_ ? 0 : std::cos(alpha1);
+  line->ca1 = alpha1 == Common::half_pi || alpha1 == -Common::half_pi ? 0 : std::cos(alpha1);
   line->sa1 = std::sin(alpha1);
   const Reduced_ u1(shape.f, lat1);
   line->u1_s = u1.s;
@@ -325,8 +327,8 @@ void line_position_(const Pe_geodesic_line& line, double dist, double* lon2, dou
   const double s = dist / (line.b * line.big_a);
   double sigma = s, sin_sigma = 0, cos_sigma = 1;
   for (int pass = 0;; ++pass) {
-    sin_sigma = sigma == pe_pi_ || sigma == -pe_pi_ ? 0 : std::sin(sigma);
-    cos_sigma = sigma == pe_half_pi_ || sigma == -pe_half_pi_ ? 0 : std::cos(sigma);
+    sin_sigma = sigma == Common::pi || sigma == -Common::pi ? 0 : std::sin(sigma);
+    cos_sigma = sigma == Common::half_pi || sigma == -Common::half_pi ? 0 : std::cos(sigma);
     const double next = s + delta_sigma_(line.big_b, sin_sigma, cos_sigma, c2s1 * cos_sigma - s2s1 * sin_sigma);
     const bool converged = next == sigma || pe_eq_(next, sigma);
     sigma = next;
@@ -377,7 +379,7 @@ void pe_geodesic_line_init(double a, double e2, double lon1, double lat1, double
   line->az = az;
   line->lon1 = lon1;
   const double alpha1 = pe_delta(az);
-  line->general = e2 >= pe_tolerance_ && !(pe_pole_(lat1) || pe_meridional_(alpha1));
+  line->general = e2 >= Common::negligible && !(pe_pole_(lat1) || pe_meridional_(alpha1));
   if (line->general) line_constants_(a, e2, lon1, lat1, alpha1, line);
 }
 
@@ -393,23 +395,23 @@ void pe_geodesic_line_coordinate(const Pe_geodesic_line* line, double dist, doub
 void pe_geodesic_longitude_intersect(double a, double e2, double lon1, double lat1, double az, double lon, double* lat,
                                      double* dist, double* az1, double* az2) {
   if (lat == nullptr && dist == nullptr && az1 == nullptr && az2 == nullptr) return;
-  if (e2 < pe_tolerance_) {
+  if (e2 < Common::negligible) {
     pe_great_circle_longitude_intersect(a, lon1, lat1, az, lon, lat, dist, az1, az2);
     return;
   }
   const double L = pe_delta(lon - lon1);
   double alpha = pe_delta(az);
-  if (pe_sgn_(L) * pe_sgn_(alpha) < 0) alpha = pe_delta(alpha + pe_pi_);
+  if (pe_sgn_(L) * pe_sgn_(alpha) < 0) alpha = pe_delta(alpha + Common::pi);
   const auto pole_dist = [&] { return pe_q90(a, e2) - std::fabs(pe_q(a, e2, lat1)); };
   if (pe_meridian_meet_special_(lon1, lat1, alpha, L, a, pole_dist, lat, dist, az1, az2)) return;
   const Reduced_ u1(1 - std::sqrt(1 - e2), lat1);
   const double w = u1.c * std::sin(alpha);  // sine of the azimuth at the equator
   const double x = 1 - e2 * w * w;
   double z = std::sqrt((1 - w * w) / x);
-  if (std::fabs(alpha) > pe_half_pi_) z = -z;
+  if (std::fabs(alpha) > Common::half_pi) z = -z;
   const double z2 = z * z, m = e2 * z2;
   const double q1 = std::sin(lat1) / z;
-  const double psi1 = q1 > 1 ? pe_half_pi_ : q1 < -1 ? -pe_half_pi_ : std::asin(q1);
+  const double psi1 = q1 > 1 ? Common::half_pi : q1 < -1 ? -Common::half_pi : std::asin(q1);
   const double target = pe_iellint3amp(z2, psi1, m) + L / (w * (1 - e2) / std::sqrt(x));
   const double psi = amplitude_of_(z2, m, target);
   const double meet = std::asin(clamp_unit_(std::sin(psi) * z));
@@ -422,7 +424,7 @@ void pe_geodesic_longitude_intersect(double a, double e2, double lon1, double la
 void pe_geodesic_equator_intersect(double a, double e2, double lon1, double lat1, double az, double* lon, double* dist,
                                    double* az1, double* az2) {
   if (lon == nullptr && dist == nullptr && az1 == nullptr && az2 == nullptr) return;
-  if (e2 < pe_tolerance_) {
+  if (e2 < Common::negligible) {
     pe_great_circle_equator_intersect(a, lon1, lat1, az, lon, dist, az1, az2);
     return;
   }
@@ -441,21 +443,21 @@ void pe_geodesic_equator_intersect(double a, double e2, double lon1, double lat1
     pe_put_(lon, pe_delta(pe_sgn_(alpha) * std::fabs(v * k * pe_iellint3amp(y2, psi, e2 * y2)) + start));
     pe_put_(dist, a * std::fabs(k * pe_iellint3amp(e2 * y2, psi, e2 * y2)));
     pe_put_(az1, alpha);
-    pe_put_(az2, (pe_half_pi_ - u1.angle()) * (alpha <= 0 ? 1 : -1));
+    pe_put_(az2, (Common::half_pi - u1.angle()) * (alpha <= 0 ? 1 : -1));
     return;
   }
   const double x = u1.c * std::sin(alpha);
   const double big_x = 1 - e2 * x * x;
   double z = std::sqrt((1 - x * x) / big_x);
-  if (std::fabs(alpha) > pe_half_pi_) z = -z;
+  if (std::fabs(alpha) > Common::half_pi) z = -z;
   const double psi = amplitude_(lat1, z);
   const double k = (1 - e2) / std::sqrt(big_x);
   const double z2 = z * z;
   pe_put_(lon, pe_delta(-pe_sgn_(psi) * pe_sgn_(x) * std::fabs(x * k * pe_iellint3amp(z2, psi, e2 * z2)) + start));
   pe_put_(dist, a * std::fabs(k * pe_iellint3amp(e2 * z2, psi, e2 * z2)));
-  pe_put_(az1, psi > 0 ? pe_delta(alpha + pe_pi_) : alpha);
+  pe_put_(az1, psi > 0 ? pe_delta(alpha + Common::pi) : alpha);
   const double xs = pe_sgn_(psi) * x;
-  pe_put_(az2, u1.s >= 0 ? std::asin(xs) : (xs >= 0 ? pe_pi_ : -pe_pi_) - std::asin(xs));
+  pe_put_(az2, u1.s >= 0 ? std::asin(xs) : (xs >= 0 ? Common::pi : -Common::pi) - std::asin(xs));
 }
 
 }  // extern "C"

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "common/numeric_constants.h"
 #include "projection/geodesy/elliptic.h"
 #include "projection/geodesy/lines_internal.h"
 #include "projection/geodesy/utilities.h"
@@ -13,9 +14,9 @@ namespace Projection {
 namespace {
 
 // Cosine of a latitude, exactly 0 at an exact quarter turn.
-double cos_exact_(double angle) { return angle == pe_half_pi_ || angle == -pe_half_pi_ ? 0 : std::cos(angle); }
+double cos_exact_(double angle) { return angle == Common::half_pi || angle == -Common::half_pi ? 0 : std::cos(angle); }
 // Sine, exactly 0 at an exact half turn.
-double sin_exact_(double angle) { return angle == pe_pi_ || angle == -pe_pi_ ? 0 : std::sin(angle); }
+double sin_exact_(double angle) { return angle == Common::pi || angle == -Common::pi ? 0 : std::sin(angle); }
 
 void unit_vector_(double lat, double lon, double v[3]) { pe_curv_to_cart(1, 0, lat, lon, 0, &v[0], &v[1], &v[2]); }
 
@@ -28,7 +29,7 @@ double plane_angle_(const double u[3], const double v[3], double s, double c) {
 
 // Mean of two estimates of one angle, brought next to each other first.
 double mean_angle_(double a, double b) {
-  return pe_delta((pe_delta_center(a, pe_two_pi_) + pe_delta_center(b, pe_two_pi_)) / 2);
+  return pe_delta((pe_delta_center(a, Common::two_pi) + pe_delta_center(b, Common::two_pi)) / 2);
 }
 
 }  // namespace
@@ -41,11 +42,11 @@ void pe_great_circle_distance(double r, double lon1, double lat1, double lon2, d
   pe_fold_point_(&lon1, &lat1);
   pe_fold_point_(&lon2, &lat2);
   const double dlon = pe_delta(lon2 - lon1);
-  const auto half = [&] { return pe_pi_ * r; };
+  const auto half = [&] { return Common::pi * r; };
   if (pe_inverse_special_(lat1, lat2, lon2, dlon, pe_eq_(lon1, lon2), half, dist, az12, az21)) return;
   const double c1 = cos_exact_(lat1), c2 = cos_exact_(lat2);
   const double s1 = std::sin(lat1), s2 = std::sin(lat2);
-  const double cdl = dlon == pe_half_pi_ || dlon == -pe_half_pi_ ? 0 : std::cos(dlon);
+  const double cdl = dlon == Common::half_pi || dlon == -Common::half_pi ? 0 : std::cos(dlon);
   const double sdl = sin_exact_(dlon);
   if (dist != nullptr) {
     const double h = std::sin((lat2 - lat1) / 2), k = std::sin(dlon / 2);
@@ -56,7 +57,7 @@ void pe_great_circle_distance(double r, double lon1, double lat1, double lon2, d
   }
   if (az21 != nullptr) {
     *az21 = pe_pole_(lat2) ? pe_pole_azimuth_(lat2, lon1)
-                           : pe_delta(std::atan2(sdl * c1, s2 * c1 * cdl - c2 * s1) + pe_pi_);
+                           : pe_delta(std::atan2(sdl * c1, s2 * c1 * cdl - c2 * s1) + Common::pi);
   }
 }
 
@@ -66,17 +67,17 @@ void pe_great_circle_distance_by_vectors(double r, double lon1, double lat1, dou
   pe_fold_point_(&lon1, &lat1);
   pe_fold_point_(&lon2, &lat2);
   const double dlon = pe_delta(lon2 - lon1);
-  const auto half = [&] { return pe_pi_ * r; };
+  const auto half = [&] { return Common::pi * r; };
   if (pe_inverse_special_(lat1, lat2, lon2, dlon, pe_eq_(lon1, lon2), half, dist, az12, az21)) return;
   if (pe_pole_(lat1)) {
     pe_put_(dist, std::fabs(lat1 - lat2) * r);
     pe_put_(az12, pe_pole_azimuth_(lat1, lon2));
-    pe_put_(az21, lat1 >= 0 ? 0 : pe_pi_);
+    pe_put_(az21, lat1 >= 0 ? 0 : Common::pi);
     return;
   }
   if (pe_pole_(lat2)) {
     pe_put_(dist, std::fabs(lat2 - lat1) * r);
-    pe_put_(az12, lat2 >= 0 ? 0 : pe_pi_);
+    pe_put_(az12, lat2 >= 0 ? 0 : Common::pi);
     pe_put_(az21, pe_pole_azimuth_(lat2, lon1));
     return;
   }
@@ -121,16 +122,16 @@ void pe_great_circle_coordinate(double r, double lon1, double lat1, double dist,
   az = pe_delta(az);
   const double sigma = dist / r;
   const double ca = pe_east_west_(az) ? 0 : std::cos(az);
-  const double sa = pe_eq_(std::fabs(az), pe_pi_) ? 0 : std::sin(az);
+  const double sa = pe_eq_(std::fabs(az), Common::pi) ? 0 : std::sin(az);
   const double c1 = pole1 ? 0 : std::cos(lat1);
   const double s1 = std::sin(lat1);
-  const double cs = pe_eq_(std::fabs(sigma), pe_half_pi_) ? 0 : std::cos(sigma);
-  const double ss = pe_eq_(std::fabs(sigma), pe_pi_) ? 0 : std::sin(sigma);
+  const double cs = pe_eq_(std::fabs(sigma), Common::half_pi) ? 0 : std::cos(sigma);
+  const double ss = pe_eq_(std::fabs(sigma), Common::pi) ? 0 : std::sin(sigma);
   const double lat = std::asin(s1 * cs + c1 * ss * ca);
   pe_put_(lat2, lat);
   if (lon2 == nullptr) return;
   if (!pe_pole_(lat)) {
-    if (pole1 && pe_eq_(sigma, pe_pi_))
+    if (pole1 && pe_eq_(sigma, Common::pi))
       *lon2 = pe_pole_azimuth_(lat1, az);
     else
       *lon2 = pe_delta(std::atan2(sa * ss, c1 * cs - s1 * ss * ca) + lon1);
@@ -144,8 +145,8 @@ void pe_great_circle_longitude_intersect(double r, double lon1, double lat1, dou
   if (lat == nullptr && dist == nullptr && az1 == nullptr && az2 == nullptr) return;
   const double dlon = pe_delta(lon - lon1);
   az = pe_delta(az);
-  if (pe_sgn_(dlon) != pe_sgn_(az)) az = pe_delta(az + pe_pi_);
-  const auto pole_dist = [&] { return (pe_half_pi_ - std::fabs(lat1)) * r; };
+  if (pe_sgn_(dlon) != pe_sgn_(az)) az = pe_delta(az + Common::pi);
+  const auto pole_dist = [&] { return (Common::half_pi - std::fabs(lat1)) * r; };
   if (pe_meridian_meet_special_(lon1, lat1, az, dlon, r, pole_dist, lat, dist, az1, az2)) return;
   const double s1 = std::sin(lat1), c1 = std::cos(lat1);
   const double sa = std::sin(az), ca = std::cos(az);
@@ -155,7 +156,7 @@ void pe_great_circle_longitude_intersect(double r, double lon1, double lat1, dou
   // lies on it.
   double sigma = sigma0;
   double best = 1e300;
-  for (double candidate : {sigma0, pe_pi_ - sigma0}) {
+  for (double candidate : {sigma0, Common::pi - sigma0}) {
     const double ss = std::sin(candidate), cs = std::cos(candidate);
     const double reached = std::atan2(ss * sa, cs * c1 - s1 * ca * ss);
     if (pe_eq_(dlon, reached)) {
@@ -172,7 +173,7 @@ void pe_great_circle_longitude_intersect(double r, double lon1, double lat1, dou
   pe_put_(lat, meet);
   pe_put_(dist, r * sigma);
   pe_put_(az1, az);
-  pe_put_(az2, pe_delta(std::atan2(sdl * c1, std::sin(meet) * c1 * cdl - std::cos(meet) * s1) + pe_pi_));
+  pe_put_(az2, pe_delta(std::atan2(sdl * c1, std::sin(meet) * c1 * cdl - std::cos(meet) * s1) + Common::pi));
 }
 
 void pe_great_circle_equator_intersect(double r, double lon1, double lat1, double az, double* lon, double* dist,
@@ -181,24 +182,25 @@ void pe_great_circle_equator_intersect(double r, double lon1, double lat1, doubl
   lon1 = pe_delta(lon1);
   az = pe_delta(az);
   const auto arc = [&] { return std::fabs(lat1) * r; };
-  if (pe_equator_meet_special_(lon1, lat1, az, r * pe_half_pi_, arc, lon, dist, az1, az2)) return;
+  if (pe_equator_meet_special_(lon1, lat1, az, r * Common::half_pi, arc, lon, dist, az1, az2)) return;
   if (pe_east_west_(az)) {
-    pe_put_(lon, pe_delta(az >= 0 ? lon1 + pe_half_pi_ : lon1 - pe_half_pi_));
-    pe_put_(dist, r * pe_half_pi_);
+    pe_put_(lon, pe_delta(az >= 0 ? lon1 + Common::half_pi : lon1 - Common::half_pi));
+    pe_put_(dist, r * Common::half_pi);
     pe_put_(az1, az);
-    pe_put_(az2, az > 0 ? -(pe_half_pi_ - lat1) : pe_half_pi_ - lat1);
+    pe_put_(az2, az > 0 ? -(Common::half_pi - lat1) : Common::half_pi - lat1);
     return;
   }
   // Head towards the equator.
-  const bool away = lat1 > 0 ? (-pe_half_pi_ < az && az < pe_half_pi_) : (az < -pe_half_pi_ || az > pe_half_pi_);
-  if (away) az = pe_delta(az + pe_pi_);
+  const bool away =
+      lat1 > 0 ? (-Common::half_pi < az && az < Common::half_pi) : (az < -Common::half_pi || az > Common::half_pi);
+  if (away) az = pe_delta(az + Common::pi);
   const double c1 = std::cos(lat1);
   const double dlon = std::atan(-std::sin(lat1) * std::tan(az));
   pe_put_(lon, pe_delta(lon1 + dlon));
   pe_put_(dist, r * std::acos(std::cos(dlon) * c1));
   pe_put_(az1, az);
   const double x = -std::sin(az) * c1;
-  pe_put_(az2, lat1 > 0 ? std::asin(x) : (x >= 0 ? pe_pi_ : -pe_pi_) - std::asin(x));
+  pe_put_(az2, lat1 > 0 ? std::asin(x) : (x >= 0 ? Common::pi : -Common::pi) - std::asin(x));
 }
 
 }  // extern "C"

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "common/numeric_constants.h"
 #include "projection/geodesy/great_circle.h"
 #include "projection/geodesy/lines_internal.h"
 #include "projection/geodesy/utilities.h"
@@ -47,11 +48,11 @@ double section_length_(double a, double e2, double lon1, double lat1, double psi
   // Arcs are measured from the node (equator crossing) nearer to point 1,
   // or from the other one when that one lies between the points.
   const double theta = std::atan2(-n[1], -n[0]);
-  const double node_a = pe_delta(theta - pe_half_pi_), node_b = pe_delta(theta + pe_half_pi_);
+  const double node_a = pe_delta(theta - Common::half_pi), node_b = pe_delta(theta + Common::half_pi);
   double node = std::fabs(pe_delta(lon1 - node_b)) < std::fabs(pe_delta(lon1 - node_a)) ? node_b : node_a;
   double s1 = unit_arc_(node, 0, lon1, psi1), s2 = unit_arc_(node, 0, lon2, psi2);
-  if (s1 + s2 > pe_pi_) {
-    node = pe_delta(node + pe_pi_);
+  if (s1 + s2 > Common::pi) {
+    node = pe_delta(node + Common::pi);
     s1 = unit_arc_(node, 0, lon1, psi1);
     s2 = unit_arc_(node, 0, lon2, psi2);
   }
@@ -64,7 +65,7 @@ double section_length_(double a, double e2, double lon1, double lat1, double psi
 // azimuth (on the sphere of geocentric latitudes) is node_az.
 void from_node_(double a, double e2, double eg2, double node_lon, double node_lat, double node_az, double t,
                 double* lon2, double* lat2) {
-  const double mu = t / pe_q90(a, eg2) * pe_half_pi_;
+  const double mu = t / pe_q90(a, eg2) * Common::half_pi;
   const double angle = pe_phi_to_phig(eg2, pe_mu_to_phi(eg2, mu));
   double lon, psi;
   pe_great_circle_coordinate(1, node_lon, node_lat, angle, node_az, &lon, &psi);
@@ -125,25 +126,25 @@ void pe_great_elliptic_coordinate(double a, double e2, double lon1, double lat1,
   az = pe_delta(az);
   if (dist < 0) {
     dist = -dist;
-    az = pe_delta(az + pe_pi_);
+    az = pe_delta(az + Common::pi);
   }
   pe_fold_point_(&lon1, &lat1);
   if (pe_zero_(lat1)) {
     // The start is its own node and its azimuth that of the sphere.
-    from_node_(a, e2, section_e2_(e2, std::fabs(pe_half_pi_ - std::fabs(az))), lon1, lat1, az, dist, lon2, lat2);
+    from_node_(a, e2, section_e2_(e2, std::fabs(Common::half_pi - std::fabs(az))), lon1, lat1, az, dist, lon2, lat2);
     return;
   }
   if (pe_pole_(lat1)) {
     const double meridian = pe_pole_azimuth_(lat1, az);
     const double q = pe_q90(a, e2), period = 2 * q;
-    const double g = lat1 >= 0 ? pe_half_pi_ : -pe_half_pi_;
+    const double g = lat1 >= 0 ? Common::half_pi : -Common::half_pi;
     double lon = meridian, s = dist;
     if (std::fabs(q - dist) > q) {
       const double k = std::floor(dist / period);
       if (std::fmod(k, 2) == 0) {
         s = dist - k * period;
       } else {
-        lon = pe_delta(meridian + pe_pi_);
+        lon = pe_delta(meridian + Common::pi);
         s = (k + 1) * period - dist;
       }
     }
@@ -154,18 +155,18 @@ void pe_great_elliptic_coordinate(double a, double e2, double lon1, double lat1,
   const double psi1 = pe_phi_to_phig(e2, lat1);
   const double beta = std::atan2(std::sin(az), std::cos(az) * std::cos(lat1 - psi1));
   // +1 when the line heads away from the equator.
-  const double away = pe_sgn_(psi1) * (std::fabs(beta) <= pe_half_pi_ ? 1 : -1);
+  const double away = pe_sgn_(psi1) * (std::fabs(beta) <= Common::half_pi ? 1 : -1);
   const double node_lon = pe_delta(std::atan(-std::sin(psi1) * std::tan(beta)) + lon1);
   double node_az;
   pe_great_circle_distance(1, node_lon, 0, lon1, psi1, nullptr, &node_az, nullptr);
-  const double eg2 = section_e2_(e2, std::fabs(pe_half_pi_ - std::fabs(node_az)));
+  const double eg2 = section_e2_(e2, std::fabs(Common::half_pi - std::fabs(node_az)));
   double pn[3], p1[3];
   cartesian_(e2, 0, node_lon, pn);
   cartesian_(e2, lat1, lon1, p1);
   const double gamma = std::acos(pe_vector3d_dot_product(pn, p1) / pe_vector3d_magnitude(p1));
   double t = away * dist + pe_q(a, eg2, pe_phig_to_phi(eg2, gamma));
   if (t <= 0) {  // the end lies beyond the node
-    node_az = pe_delta(pe_pi_ + node_az);
+    node_az = pe_delta(Common::pi + node_az);
     t = std::fabs(t);
   }
   from_node_(a, e2, eg2, node_lon, 0, node_az, t, lon2, lat2);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/numeric_constants.h"
 #include "projection/geodesy/complex.h"
 #include "projection/geodesy/elliptic.h"
 #include "projection/geodesy/numeric_internal.h"
@@ -126,14 +127,14 @@ double series_convert_(const Latitude_series_table& table, double v, double x) {
 // ln((1 - e s) / (1 + e s)) / (2 e), the logarithmic term of the authalic q.
 double authalic_log_(double e, double two_e, double s) { return std::log((1 - e * s) / (1 + e * s)) / two_e; }
 
-double conformal_tangent_factor_(double angle) { return std::tan(pe_quarter_pi_ + angle / 2); }
+double conformal_tangent_factor_(double angle) { return std::tan(Common::quarter_pi + angle / 2); }
 
 }  // namespace
 
 bool pe_latitude_unchanged_(double e2, double lat) {
-  if (e2 < pe_tolerance_) return true;
+  if (e2 < Common::negligible) return true;
   if (lat == 0.0) return true;
-  const double pole = lat >= 0 ? pe_half_pi_ : -pe_half_pi_;
+  const double pole = lat >= 0 ? Common::half_pi : -Common::half_pi;
   return lat == pole || pe_eq(lat, pole);
 }
 
@@ -141,7 +142,7 @@ double pe_authalic_pole_(double e2, double e) { return 1 / (1 - e2) - authalic_l
 
 double pe_phi_to_chi_closed_(double e, double half_e, double phi) {
   const double es = e * std::sin(phi);
-  return 2 * std::atan(conformal_tangent_factor_(phi) * std::pow((1 - es) / (1 + es), half_e)) - pe_half_pi_;
+  return 2 * std::atan(conformal_tangent_factor_(phi) * std::pow((1 - es) / (1 + es), half_e)) - Common::half_pi;
 }
 
 double pe_chi_to_phi_closed_(double e, double half_e, double chi) {
@@ -149,7 +150,7 @@ double pe_chi_to_phi_closed_(double e, double half_e, double chi) {
   double phi = chi;
   for (int i = 0; i < 30001; ++i) {
     const double es = e * std::sin(phi);
-    const double next = 2 * std::atan(t * std::pow((1 + es) / (1 - es), half_e)) - pe_half_pi_;
+    const double next = 2 * std::atan(t * std::pow((1 + es) / (1 - es), half_e)) - Common::half_pi;
     const bool done = next == phi || pe_eq(next, phi);
     phi = next;
     if (done) break;
@@ -170,7 +171,7 @@ double pe_phi_to_beta_closed_(double e, double two_e, double q_pole, double phi)
 double pe_beta_to_phi_closed_(double e2, double e, double two_e, double q_pole, double half_one_minus_e2, double beta) {
   const double q = q_pole * std::sin(beta);
   double phi = std::asin(half_one_minus_e2 * q);
-  double previous_step = pe_pi_;
+  double previous_step = Common::pi;
   int oscillations = 0;
   for (int i = 0; i < 500; ++i) {
     const double s = std::sin(phi);
@@ -183,7 +184,7 @@ double pe_beta_to_phi_closed_(double e2, double e, double two_e, double q_pole, 
     // Near the pole the step can flip sign forever; settle on the midpoint.
     const double step = next - phi;
     const double swing = step + previous_step;
-    oscillations = (swing == 0 || std::fabs(swing) <= pe_tolerance_) ? oscillations + 1 : 0;
+    oscillations = (swing == 0 || std::fabs(swing) <= Common::negligible) ? oscillations + 1 : 0;
     if (oscillations > 5) {
       phi = (next + phi) / 2;
       break;
@@ -196,14 +197,14 @@ double pe_beta_to_phi_closed_(double e2, double e, double two_e, double q_pole, 
 
 double pe_phi_to_mu_closed_(double e2, double half_e2, double quarter_arc, double phi) {
   const double x = std::fabs(phi);
-  const double mu = (pe_iellint2amp(x, e2) - std::sin(2 * x) * half_e2 / pe_w(e2, x)) / quarter_arc * pe_half_pi_;
+  const double mu = (pe_iellint2amp(x, e2) - std::sin(2 * x) * half_e2 / pe_w(e2, x)) / quarter_arc * Common::half_pi;
   return phi < 0 ? -mu : mu;
 }
 
 double pe_mu_to_phi_closed_(double e2, double half_e2, double quarter_arc, double one_minus_e2, double mu) {
   constexpr int steps = 50;
   double x = std::fabs(mu);
-  const double target = quarter_arc * x / (pe_half_pi_ * one_minus_e2);
+  const double target = quarter_arc * x / (Common::half_pi * one_minus_e2);
   // A step is a fixed function of x. Near the root rounding often makes the
   // iterates cycle without ever meeting the stopping test; once an iterate
   // repeats, the remaining steps only go round the cycle, so the iterate of
@@ -234,9 +235,9 @@ int pe_eq(double x, double y) { return pe_eq_(x, y) ? 1 : 0; }
 
 double pe_delta(double angle) {
   if (!std::isfinite(angle)) return pe_double_nan();
-  double r = std::fmod(angle, pe_two_pi_);
-  if (r < -pe_pi_) return r + pe_two_pi_;
-  if (r > pe_pi_) return r - pe_two_pi_;
+  double r = std::fmod(angle, Common::two_pi);
+  if (r < -Common::pi) return r + Common::two_pi;
+  if (r > Common::pi) return r - Common::two_pi;
   return r;
 }
 
@@ -306,9 +307,9 @@ namespace {
 // and applies the tangent scaling unless it lies on the pole.
 double parametric_convert_(double phi, double tan_scale) {
   const double sign = std::sin(phi) < 0 ? -1.0 : 1.0;
-  double r = std::fabs(std::fmod(phi, pe_pi_));
-  if (r > pe_half_pi_) r = pe_pi_ - r;
-  if (!(r == pe_half_pi_ || pe_eq(r, pe_half_pi_))) r = std::atan(tan_scale * std::tan(r));
+  double r = std::fabs(std::fmod(phi, Common::pi));
+  if (r > Common::half_pi) r = Common::pi - r;
+  if (!(r == Common::half_pi || pe_eq(r, Common::half_pi))) r = std::atan(tan_scale * std::tan(r));
   return sign * r;
 }
 
@@ -325,14 +326,14 @@ double pe_phi_to_phig(double e2, double phi) { return std::atan2((1 - e2) * std:
 double pe_phig_to_phi(double e2, double phig) { return std::atan2(std::sin(phig), (1 - e2) * std::cos(phig)); }
 
 double pe_auth_r(double a, double e2) {
-  if (e2 < pe_tolerance_) return a;
+  if (e2 < Common::negligible) return a;
   const double e = std::sqrt(e2);
   return a * std::sqrt((1 - (1 - e2) / (2 * e) * std::log((1 - e) / (1 + e))) / 2);
 }
 
 double pe_rect_r(double a, double e2) {
-  if (e2 < pe_tolerance_) return a;
-  return a * pe_ellint2(e2) / pe_half_pi_;
+  if (e2 < Common::negligible) return a;
+  return a * pe_ellint2(e2) / Common::half_pi;
 }
 
 double pe_q(double a, double e2, double phi) {
@@ -350,7 +351,7 @@ double pe_q90(double a, double e2) {
   if (e2 >= pe_series_limit_) return a * pe_elliptic2_complete(e2);
   const double n = pe_third_flattening_(e2);
   const double n2 = n * n;
-  return a / (1 + n) * (1 + n2 / 4 + n2 * n2 / 64 + n2 * n2 * n2 / 256) * pe_half_pi_;
+  return a / (1 + n) * (1 + n2 / 4 + n2 * n2 / 64 + n2 * n2 * n2 / 256) * Common::half_pi;
 }
 
 void pe_curv_to_cart(double a, double e2, double phi, double lambda, double h, double* x, double* y, double* z) {
@@ -367,8 +368,8 @@ void pe_curv_to_cart(double a, double e2, double phi, double lambda, double h, d
 namespace {
 
 double fold_latitude_(double phi) {
-  if (phi > pe_half_pi_) return pe_pi_ - phi;
-  if (phi < -pe_half_pi_) return -pe_pi_ - phi;
+  if (phi > Common::half_pi) return Common::pi - phi;
+  if (phi < -Common::half_pi) return -Common::pi - phi;
   return phi;
 }
 
@@ -387,7 +388,7 @@ void pe_cart_to_curv(double a, double e2, double x, double y, double z, double* 
   const double p = pe_zabs(x, y);
   const double b = a * std::sqrt(1 - e2);
   if (p == 0 || pe_eq(p, 0)) {
-    *phi = z >= 0 ? pe_half_pi_ : -pe_half_pi_;
+    *phi = z >= 0 ? Common::half_pi : -Common::half_pi;
     *lambda = 0;
     *h = std::fabs(z) - b;
     return;

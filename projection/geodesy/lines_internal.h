@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "common/numeric_constants.h"
 #include "projection/geodesy/great_circle.h"
 #include "projection/geodesy/latitudes.h"
 #include "projection/geodesy/numeric_internal.h"
@@ -17,24 +18,24 @@ namespace Projection {
 inline void pe_fold_point_(double* lon, double* lat) {
   *lon = pe_delta(*lon);
   *lat = pe_delta(*lat);
-  if (*lat > pe_half_pi_) {
-    *lat = pe_pi_ - *lat;
-    *lon = pe_delta(*lon + pe_pi_);
-  } else if (*lat < -pe_half_pi_) {
-    *lat = -pe_pi_ - *lat;
-    *lon = pe_delta(*lon + pe_pi_);
+  if (*lat > Common::half_pi) {
+    *lat = Common::pi - *lat;
+    *lon = pe_delta(*lon + Common::pi);
+  } else if (*lat < -Common::half_pi) {
+    *lat = -Common::pi - *lat;
+    *lon = pe_delta(*lon + Common::pi);
   }
 }
 
 // The azimuth at the pole of lat's sign of the meridian lon: pe_delta(pi - lon)
 // at the north pole, lon at the south pole. Leaving a pole along azimuth az
 // follows the meridian of the same expression in az.
-inline double pe_pole_azimuth_(double lat, double lon) { return lat >= 0 ? pe_delta(pe_pi_ - lon) : lon; }
+inline double pe_pole_azimuth_(double lat, double lon) { return lat >= 0 ? pe_delta(Common::pi - lon) : lon; }
 
 // The angle is 0, or +-pi within the tolerance (a meridional course).
-inline bool pe_meridional_(double az) { return az == 0 || pe_zero_(az) || pe_eq_(std::fabs(az), pe_pi_); }
+inline bool pe_meridional_(double az) { return az == 0 || pe_zero_(az) || pe_eq_(std::fabs(az), Common::pi); }
 // The angle is +-pi/2 within the tolerance (due east or west).
-inline bool pe_east_west_(double az) { return pe_eq_(std::fabs(az), pe_half_pi_); }
+inline bool pe_east_west_(double az) { return pe_eq_(std::fabs(az), Common::half_pi); }
 
 // Stores value through out when out is given.
 inline void pe_put_(double* out, double value) {
@@ -47,7 +48,7 @@ inline void pe_put_(double* out, double value) {
 inline bool pe_inverse_on_sphere_(double a, double e2, double lon1, double lat1, double lon2, double lat2, double* dist,
                                   double* az12, double* az21) {
   if (dist == nullptr && az12 == nullptr && az21 == nullptr) return true;
-  if (e2 >= pe_tolerance_) return false;
+  if (e2 >= Common::negligible) return false;
   pe_great_circle_distance(a, lon1, lat1, lon2, lat2, dist, az12, az21);
   return true;
 }
@@ -56,7 +57,7 @@ inline bool pe_inverse_on_sphere_(double a, double e2, double lon1, double lat1,
 inline bool pe_direct_on_sphere_(double a, double e2, double lon1, double lat1, double dist, double az, double* lon2,
                                  double* lat2) {
   if (lon2 == nullptr && lat2 == nullptr) return true;
-  if (e2 >= pe_tolerance_) return false;
+  if (e2 >= Common::negligible) return false;
   pe_great_circle_coordinate(a, lon1, lat1, dist, az, lon2, lat2);
   return true;
 }
@@ -75,13 +76,13 @@ bool pe_inverse_special_(double lat1, double lat2, double lon2, double dlon, boo
   }
   if (!pe_eq_(lat1, -lat2)) return false;
   if (pe_pole_(lat1)) {  // along the meridian of point 2
-    const double along = pe_delta(lon2), turned = pe_delta(pe_pi_ - along);
+    const double along = pe_delta(lon2), turned = pe_delta(Common::pi - along);
     pe_put_(dist, half());
     pe_put_(az12, lat1 > 0 ? turned : along);
     pe_put_(az21, lat1 > 0 ? along : turned);
     return true;
   }
-  if (pe_eq_(std::fabs(dlon), pe_pi_)) {  // antipodal: over the north pole
+  if (pe_eq_(std::fabs(dlon), Common::pi)) {  // antipodal: over the north pole
     pe_put_(dist, half());
     pe_put_(az12, 0);
     pe_put_(az21, 0);
@@ -107,17 +108,17 @@ bool pe_meridian_meet_special_(double lon1, double lat1, double az, double dlon,
   }
   if (pe_meridional_(az)) {
     const bool north = lat1 >= 0;
-    pe_put_(lat, north ? pe_half_pi_ : -pe_half_pi_);
+    pe_put_(lat, north ? Common::half_pi : -Common::half_pi);
     pe_put_(dist, pole_dist());
-    pe_put_(az1, north ? 0 : pe_pi_);
-    pe_put_(az2, north ? pe_delta(pe_pi_ - lon1) : pe_delta(lon1));
+    pe_put_(az1, north ? 0 : Common::pi);
+    pe_put_(az2, north ? pe_delta(Common::pi - lon1) : pe_delta(lon1));
     return true;
   }
   if (pe_zero_(lat1) && pe_east_west_(az)) {
     pe_put_(lat, 0);
     pe_put_(dist, std::fabs(dlon) * radius);
-    pe_put_(az1, dlon >= 0 ? pe_half_pi_ : -pe_half_pi_);
-    pe_put_(az2, dlon > 0 ? -pe_half_pi_ : pe_half_pi_);
+    pe_put_(az1, dlon >= 0 ? Common::half_pi : -Common::half_pi);
+    pe_put_(az2, dlon > 0 ? -Common::half_pi : Common::half_pi);
     return true;
   }
   return false;
@@ -141,14 +142,14 @@ bool pe_equator_meet_special_(double lon1, double lat1, double az, double quarte
     pe_put_(lon, pe_pole_azimuth_(lat1, az));
     pe_put_(dist, quarter);
     pe_put_(az1, az);
-    pe_put_(az2, north ? 0 : pe_pi_);
+    pe_put_(az2, north ? 0 : Common::pi);
     return true;
   }
   if (pe_meridional_(az)) {
     pe_put_(lon, lon1);
     pe_put_(dist, arc());
-    pe_put_(az1, north ? pe_pi_ : 0);
-    pe_put_(az2, north ? 0 : pe_pi_);
+    pe_put_(az1, north ? Common::pi : 0);
+    pe_put_(az2, north ? 0 : Common::pi);
     return true;
   }
   return false;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/numeric_constants.h"
 #include "projection/geodesy/lines_internal.h"
 
 namespace Kaldo_pelltide {
@@ -33,7 +34,7 @@ extern "C" {
 
 void pe_loxodrome_distance(double a, double e2, double lon1, double lat1, double lon2, double lat2, double* dist,
                            double* az12, double* az21) {
-  const Spheroid_ s{a, e2, e2 < pe_tolerance_};
+  const Spheroid_ s{a, e2, e2 < Common::negligible};
   const double dlon = pe_delta(lon2 - lon1);
   const bool pole1 = pe_pole_(lat1), pole2 = pe_pole_(lat2);
   if (pe_eq_(lat1, lat2) && (pe_zero_(dlon) || pole1)) {
@@ -50,7 +51,7 @@ void pe_loxodrome_distance(double a, double e2, double lon1, double lat1, double
     else
       *dist = std::fabs((s.arc(lat2) - s.arc(lat1)) / std::cos(course));
   }
-  double forward = course, back = pe_delta(course + pe_pi_);
+  double forward = course, back = pe_delta(course + Common::pi);
   if (pole1 && !pole2)
     forward = pe_pole_azimuth_(lat1, lon2);
   else if (pole2 && !pole1)
@@ -61,24 +62,24 @@ void pe_loxodrome_distance(double a, double e2, double lon1, double lat1, double
 
 void pe_loxodrome_coordinate(double a, double e2, double lon1, double lat1, double dist, double az, double* lon2,
                              double* lat2) {
-  const Spheroid_ s{a, e2, e2 < pe_tolerance_};
+  const Spheroid_ s{a, e2, e2 < Common::negligible};
   az = pe_delta(az);
   if (dist < 0) {
     dist = -dist;
-    az = pe_delta(az + pe_pi_);
+    az = pe_delta(az + Common::pi);
   }
   double lon, lat;
   if (pe_pole_(lat1)) {
     const double p = lat1 >= 0 ? 1 : -1;
     const double meridian = pe_pole_azimuth_(lat1, az);
-    const double sigma = std::fmod(dist / (s.sphere ? a : pe_rect_r(a, e2)), pe_two_pi_);
+    const double sigma = std::fmod(dist / (s.sphere ? a : pe_rect_r(a, e2)), Common::two_pi);
     double end;
-    if (sigma <= pe_pi_) {
+    if (sigma <= Common::pi) {
       lon = meridian;
       end = lat1 - p * sigma;
     } else {  // past the other pole
-      lon = pe_delta(meridian + pe_pi_);
-      end = p * (sigma - pe_pi_) - lat1;
+      lon = pe_delta(meridian + Common::pi);
+      end = p * (sigma - Common::pi) - lat1;
     }
     lat = s.sphere ? end : pe_mu_to_phi(e2, end);
   } else if (pe_east_west_(az)) {
@@ -89,10 +90,10 @@ void pe_loxodrome_coordinate(double a, double e2, double lon1, double lat1, doub
     if (s.sphere) {
       lat = lat1 + dist * std::cos(az) / a;
     } else {
-      lat = (dist * std::cos(az) + pe_q(a, e2, lat1)) * pe_half_pi_ / pe_q90(a, e2);
+      lat = (dist * std::cos(az) + pe_q(a, e2, lat1)) * Common::half_pi / pe_q90(a, e2);
     }
-    if (lat > pe_half_pi_) lat = pe_half_pi_;
-    if (lat < -pe_half_pi_) lat = -pe_half_pi_;
+    if (lat > Common::half_pi) lat = Common::half_pi;
+    if (lat < -Common::half_pi) lat = -Common::half_pi;
     if (!s.sphere) lat = pe_mu_to_phi(e2, lat);
     if (pe_pole_(lat) && pe_meridional_(az)) {
       pe_put_(lon2, lon1);

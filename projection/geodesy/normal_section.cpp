@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/numeric_constants.h"
 #include "projection/geodesy/complex.h"
 #include "projection/geodesy/great_circle.h"
 #include "projection/geodesy/great_ellipse.h"
@@ -38,11 +39,11 @@ struct Section_ {
     zc = (za + zb) / 2;
     minor = pe_zabs(xa - xc, za - zc);
     // Geodetic latitude of the parallel at the centre's height.
-    double u = zc / std::sqrt(one_e2) * pe_half_pi_;
+    double u = zc / std::sqrt(one_e2) * Common::half_pi;
     for (int i = 0; i < max_parallel_steps_; ++i) {
       const double w = pe_w(e2_spheroid, u);
       const double h = w * w / std::cos(u) * (std::sin(u) - w * zc / one_e2);
-      if (h == 0 || std::fabs(h) <= pe_tolerance_ || !std::isfinite(h)) break;
+      if (h == 0 || std::fabs(h) <= Common::negligible || !std::isfinite(h)) break;
       u -= h;
     }
     const double r = pe_n(1, e2_spheroid, u) * std::cos(u);
@@ -88,7 +89,7 @@ double back_azimuth_(double e2, double lat2, double L, const double p2[3], const
     east[0] = std::cos(L) - std::sin(L), east[1] = std::cos(L) + std::sin(L), east[2] = p2[2];
   } else {
     // Where the meridian tangent at point 2 meets the polar axis.
-    top[0] = 0, top[1] = 0, top[2] = p2[2] + pe_sgn_(lat2) * r2 * std::tan(pe_half_pi_ - std::fabs(lat2));
+    top[0] = 0, top[1] = 0, top[2] = p2[2] + pe_sgn_(lat2) * r2 * std::tan(Common::half_pi - std::fabs(lat2));
     east[0] = p2[0] - r2 * std::sin(L), east[1] = p2[1] + r2 * std::cos(L), east[2] = p2[2];
   }
   double tangent[4];
@@ -99,7 +100,7 @@ double back_azimuth_(double e2, double lat2, double L, const double p2[3], const
   const double c =
       pe_vector3d_dot_product(north, along) / (pe_vector3d_magnitude(north) * pe_vector3d_magnitude(along));
   double beta = L >= 0 ? -std::acos(c) : std::acos(-c);
-  if ((beta > 0 && forward > 0) || (beta < 0 && forward < 0)) beta = pe_delta(beta + pe_pi_);
+  if ((beta > 0 && forward > 0) || (beta < 0 && forward < 0)) beta = pe_delta(beta + Common::pi);
   return beta;
 }
 
@@ -118,7 +119,7 @@ void pe_normal_section_coordinate(double a, double e2, double lon1, double lat1,
   double alpha = pe_delta(az);
   if (dist < 0) {
     dist = -dist;
-    alpha = pe_delta(alpha + pe_pi_);
+    alpha = pe_delta(alpha + Common::pi);
   }
   pe_fold_point_(&lon1, &lat1);
   if (pe_pole_(lat1) || pe_zero_(lat1) || pe_meridional_(alpha)) {
@@ -131,7 +132,7 @@ void pe_normal_section_coordinate(double a, double e2, double lon1, double lat1,
   const double n1 = pe_n(1, e2, lat1);
   const double q[3] = {0, 0, normal_foot_(e2, lat1)};
   // Point 1 moved by the unit horizontal vector of azimuth alpha.
-  const double theta = pe_delta(pe_half_pi_ - alpha);
+  const double theta = pe_delta(Common::half_pi - alpha);
   const double s1 = std::sin(lat1), c1 = std::cos(lat1), st = std::sin(theta);
   const double p1d[3] = {n1 * c1 - s1 * st, std::cos(theta), n1 * (1 - e2) * s1 + st * c1};
   double plane[4];
@@ -146,7 +147,7 @@ void pe_normal_section_coordinate(double a, double e2, double lon1, double lat1,
   if (r1[0] < 0) gamma1 = -gamma1;
   const double q1 = section.arc(gamma1);
   const double quarter = pe_q90(section.major, section.e2);
-  const double mu = pe_delta((alpha >= 0 ? q1 + sigma : q1 - sigma) * pe_half_pi_ / quarter);
+  const double mu = pe_delta((alpha >= 0 ? q1 + sigma : q1 - sigma) * Common::half_pi / quarter);
   const double psi = pe_mu_to_phi(section.e2, mu);
   const double n = pe_n(section.major, section.e2, psi);
   const double m = n * (1 - section.e2) * std::sin(psi);
@@ -171,7 +172,7 @@ void pe_normal_section_distance(double a, double e2, double lon1, double lat1, d
   const auto half = [&] { return 2 * pe_q90(a, e2); };
   if (pe_inverse_special_(lat1, lat2, lon2, L, pe_eq_(lon1, lon2), half, dist, az12, az21)) return;
   if (!pe_eq_(lat1, -lat2) &&
-      (pe_pole_(lat1) || pe_pole_(lat2) || pe_eq_(lon1, lon2) || pe_eq_(std::fabs(L), pe_pi_) || pe_zero_(lat1))) {
+      (pe_pole_(lat1) || pe_pole_(lat2) || pe_eq_(lon1, lon2) || pe_eq_(std::fabs(L), Common::pi) || pe_zero_(lat1))) {
     pe_great_elliptic_distance(a, e2, lon1, lat1, lon2, lat2, dist, az12, az21);
     return;
   }
@@ -194,9 +195,10 @@ void pe_normal_section_distance(double a, double e2, double lon1, double lat1, d
   pe_vector3d_cross_product(r0, r1, c1);
   pe_vector3d_cross_product(r0, r2, c2);
   if (pe_vector3d_dot_product(c1, c2) < 0) gamma2 = -gamma2;
-  if ((std::fabs(gamma1) >= pe_half_pi_ && std::fabs(gamma2) >= pe_half_pi_) || std::fabs(gamma1 - gamma2) > pe_pi_) {
-    gamma1 = pe_sgn_(gamma1) * (pe_pi_ - std::fabs(gamma1));
-    gamma2 = pe_sgn_(gamma2) * (pe_pi_ - std::fabs(gamma2));
+  if ((std::fabs(gamma1) >= Common::half_pi && std::fabs(gamma2) >= Common::half_pi) ||
+      std::fabs(gamma1 - gamma2) > Common::pi) {
+    gamma1 = pe_sgn_(gamma1) * (Common::pi - std::fabs(gamma1));
+    gamma2 = pe_sgn_(gamma2) * (Common::pi - std::fabs(gamma2));
   }
   const double d = a * std::fabs(section.arc(gamma2) - section.arc(gamma1));
   pe_put_(dist, d);
@@ -208,7 +210,7 @@ void pe_normal_section_distance(double a, double e2, double lon1, double lat1, d
   pe_normal_section_coordinate(a, e2, 0, lat1, d, forward, &lon, &lat);
   if (!(pe_eq_(lon, L) && pe_eq_(lat, lat2))) {
     const double miss = pe_zabs(pe_delta(L - lon), lat2 - lat);
-    const double reversed = pe_delta(forward + pe_pi_);
+    const double reversed = pe_delta(forward + Common::pi);
     pe_normal_section_coordinate(a, e2, 0, lat1, d, reversed, &lon, &lat);
     if (miss > pe_zabs(pe_delta(L - lon), lat2 - lat)) forward = reversed;
   }

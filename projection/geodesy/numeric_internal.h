@@ -1,5 +1,5 @@
 #pragma once
-// Internal pieces shared by the geodesy sources: the engine constants and
+// Internal pieces shared by the geodesy sources: the series limit and the
 // tolerance tests, the coefficient tables of the latitude series
 // (x -> x + sum c_k sin 2kx, k = 1..7) with their evaluation, the closed
 // forms of the latitude conversions over their per-spheroid quantities, and
@@ -8,29 +8,27 @@
 
 #include <cmath>
 
+#include "common/numeric_constants.h"
+
 namespace Kaldo_pelltide {
 namespace Projection {
 
-// Engine tolerance and the two limits that steer every conversion.
-constexpr double pe_tolerance_ = 3.552713678800501e-15;    // 2^-48
+// Below this e2 the latitude conversions take their series, above it closed
+// forms; the engine tolerance is Common::negligible.
 constexpr double pe_series_limit_ = 0.006884661117170036;  // e2 of f ~ 1/290
-constexpr double pe_half_pi_ = 1.5707963267948966;
-constexpr double pe_pi_ = 3.141592653589793;
-constexpr double pe_two_pi_ = 6.283185307179586;
-constexpr double pe_quarter_pi_ = 0.7853981633974483;
 
 // x is 0 or within 2^-48 of it.
-inline bool pe_zero_(double x) { return x == 0 || std::fabs(x) <= pe_tolerance_; }
+inline bool pe_zero_(double x) { return x == 0 || std::fabs(x) <= Common::negligible; }
 // x == y or within the engine tolerance (the inline form of pe_eq). An
 // infinity equals only itself: the relative tolerance would make it equal
 // every finite number.
 inline bool pe_eq_(double x, double y) {
   const double d = std::fabs(x - y);
-  return x == y || (d <= (1 + (std::fabs(x) + std::fabs(y)) / 2) * pe_tolerance_ && d <= 1.7976931348623157e308);
+  return x == y || (d <= (1 + (std::fabs(x) + std::fabs(y)) / 2) * Common::negligible && d <= 1.7976931348623157e308);
 }
 // phi is at the pole of its sign (+-pi/2 exactly or within the tolerance).
 inline bool pe_pole_(double phi) {
-  return phi == pe_half_pi_ || phi == -pe_half_pi_ || pe_eq_(std::fabs(phi), pe_half_pi_);
+  return phi == Common::half_pi || phi == -Common::half_pi || pe_eq_(std::fabs(phi), Common::half_pi);
 }
 // -1 for x < 0, else +1 (zero counts as positive).
 inline double pe_sgn_(double x) { return x < 0 ? -1.0 : 1.0; }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "common/numeric_constants.h"
 #include "projection/geodesy/geodetic_line.h"
 #include "projection/geodesy/great_circle.h"
 #include "projection/geodesy/latitude_constants.h"
@@ -25,7 +26,7 @@ constexpr double kTight_ = 2.220446049250313e-16;  // 2^-52
 bool tight_eq_(double x, double y) {
   return x == y || std::fabs(x - y) <= kTight_ * (1 + (std::fabs(x) + std::fabs(y)) / 2);
 }
-bool tight_pole_(double phi) { return phi >= 0 ? tight_eq_(phi, pe_half_pi_) : tight_eq_(phi, -pe_half_pi_); }
+bool tight_pole_(double phi) { return phi >= 0 ? tight_eq_(phi, Common::half_pi) : tight_eq_(phi, -Common::half_pi); }
 
 // A vertex as the edges see it: its longitude (replaced by the previous
 // one's when it lies at a pole) and its geodetic and authalic latitudes.
@@ -56,7 +57,7 @@ class Area_sum_ {
         e2_(e2),
         sense_(sense),
         linetype_(linetype),
-        spherical_(e2 < pe_tolerance_),
+        spherical_(e2 < Common::negligible),
         spacing_(a * 1000.0 / 6378137.0) {
     if (!spherical_) pe_beta_authalic_constants(e2, constants_, 1);
   }
@@ -105,7 +106,7 @@ class Area_sum_ {
     pe_great_circle_distance_by_vectors(1.0, lu, bu, lv, bv, nullptr, &az_uv, &az_vu);
     const double delta = pe_delta(lv - lu) * sense_;
     const double s = delta >= 0 ? 1.0 : -1.0;
-    return delta + s * ((pe_pi_ - std::fabs(az_uv)) - std::fabs(az_vu));
+    return delta + s * ((Common::pi - std::fabs(az_uv)) - std::fabs(az_vu));
   }
 
   double a_, e2_, sense_;
@@ -172,8 +173,8 @@ double pe_geodetic_polygon_area(double a, double e2, int n, const double* coord,
   pe_memdealloc(order);
   if (!ok) return 0.0;
 
-  const double r = e2 < pe_tolerance_ ? a : pe_auth_r(a, e2);
-  if (total < 0) total = total <= -4e-13 ? total + 4.0 * pe_pi_ : std::fabs(total);
+  const double r = e2 < Common::negligible ? a : pe_auth_r(a, e2);
+  if (total < 0) total = total <= -4e-13 ? total + 4.0 * Common::pi : std::fabs(total);
   return total * r * r;
 }
 

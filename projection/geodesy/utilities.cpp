@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/numeric_constants.h"
 #include "projection/geodesy/complex.h"
 #include "projection/geodesy/latitudes.h"
 #include "projection/geodesy/numeric_internal.h"
@@ -12,7 +13,7 @@ namespace Projection {
 
 namespace {
 
-constexpr double zeroin_tolerance_ = 5.580589596813811e-15;  // pi * 2^-49
+constexpr double zeroin_tolerance_ = Common::pi * Common::negligible / 2;  // pi * 2^-49
 // Bisection alone needs 48 halvings of 0 .. pi/2 to reach the tolerance.
 constexpr int zeroin_max_evaluations_ = 200;
 
@@ -25,7 +26,7 @@ extern "C" {
 double pe_zeroin(void* context, pe_zeroin_rtn f) {
   if (f == nullptr) return pe_double_nan();
   double a = 0, fa = f(a, context);
-  double b = pe_half_pi_, fb = f(b, context);
+  double b = Common::half_pi, fb = f(b, context);
   if (std::isnan(fa) || std::isnan(fb)) return pe_double_nan();
   if (same_strict_sign_(fa, fb) && !pe_zero_(fa) && !pe_zero_(fb)) return pe_double_nan();
   double c = a, fc = fa;
@@ -92,7 +93,7 @@ void pe_is_ccw(double x1, double y1, double x2, double y2, double x3, double y3,
     const double l3 = dx3 * dx3 + dy3 * dy3;
     if (l2 < l3)
       *code = 4;
-    else if (l2 <= pe_tolerance_ || l3 <= pe_tolerance_)
+    else if (l2 <= Common::negligible || l3 <= Common::negligible)
       *code = 6;
     else
       *code = 3;
@@ -162,7 +163,7 @@ void pe_plane_equation_coefficients(const double p1[3], const double p2[3], cons
   double sign = 1;
   if (orient != 0) {
     if (pe_zero_(d)) {
-      sign = (std::fabs(n[2]) > pe_tolerance_ ? n[2] >= 0 : n[1] >= 0) ? 1 : -1;
+      sign = (std::fabs(n[2]) > Common::negligible ? n[2] >= 0 : n[1] >= 0) ? 1 : -1;
     } else {
       sign = d >= 0 ? -1 : 1;
     }

@@ -1,5 +1,7 @@
 #include <cmath>
 
+#include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/geodesy/geodesic.h"
 #include "projection/geodesy/latitude_constants.h"
 #include "projection/geodesy/latitudes.h"
@@ -34,13 +36,15 @@ using namespace Horizons;
 constexpr double kDeg75_ = 1.3089969389957472;
 constexpr double kDeg179_75_ = 3.1372293304598076;
 constexpr double kHalf_degree_ = 0.008726646259971648;
-constexpr double kAzeq_auxs_radius_ = 3.1415909082605413;  // pi - 0.0001 degree
-constexpr double kOrtho_ring_ = 1.5707763267948966;        // pi/2 - 2e-5
-constexpr double kOrtho_cap_ = 1.5707363267948966;         // pi/2 - 6e-5
-constexpr double kPolar_limit_ = 1.5707961267948967;       // pi/2 - 2e-7, the geographic box
-constexpr double kPolar_ring_ = 1.5707961267948964;        // the projected ring
+constexpr double kAzeq_auxs_radius_ = Common::pi - 0.0001 * Common::radians_per_degree;
+constexpr double kOrtho_ring_ = Common::half_pi - 2e-5;
+constexpr double kOrtho_cap_ = Common::half_pi - 6e-5;
+constexpr double kPolar_limit_ = Common::half_pi - 2e-7;  // the geographic box
+// The projected ring's: kept as it stands, one unit in the last place below
+// kPolar_limit_.
+constexpr double kPolar_ring_ = 1.5707961267948964;
 
-bool sphere_(const double sph[2]) { return sph[1] < kEps; }
+bool sphere_(const double sph[2]) { return sph[1] < Common::negligible; }
 
 enum class Family_ {
   stereographic,
@@ -62,21 +66,26 @@ struct Azimuthal_ {
   const struct Azimuthal_* base;  // the info routine's, for the auxiliary-sphere forms
 };
 
-bool centre_on_slot_10_(Family_ f) {
+bool takes_center_(Family_ f) {
   return f == Family_::orthographic || f == Family_::gnomonic || f == Family_::perspective;
 }
-double centre_lon_(const Azimuthal_& z, const double parm[16]) { return parm[centre_on_slot_10_(z.family) ? 10 : 2]; }
-int lat_slot_(const Azimuthal_& z) { return centre_on_slot_10_(z.family) ? 11 : 6; }
+double centre_lon_(const Azimuthal_& z, const double parm[16]) {
+  return parm[takes_center_(z.family) ? Parm::Longitude_Of_Center.slot : Parm::Central_Meridian.slot];
+}
+int lat_slot_(const Azimuthal_& z) {
+  return takes_center_(z.family) ? Parm::Latitude_Of_Center.slot : Parm::Latitude_Of_Origin.slot;
+}
 
 double clamp_(double r, double lo, double hi) { return r < lo ? lo : r > hi ? hi : r; }
 
-double scale_radius_(double k) { return clamp_(kPi - kPi / 4 * k, kDegree, kDeg179); }
+double scale_radius_(double k) { return clamp_(Common::pi - Common::pi / 4 * k, Common::radians_per_degree, kDeg179); }
 
 // The scale factor at the pole of a polar stereographic projection whose
 // standard parallel is phi1.
 double polar_scale_(const double sph[2], double phi1, bool north) {
   const double s = std::sin(phi1);
-  if (sphere_(sph)) return north ? (std::cos(kHalf_pi - phi1) + 1) / 2 : (std::cos(-kHalf_pi - phi1) + 1) / 2;
+  if (sphere_(sph))
+    return north ? (std::cos(Common::half_pi - phi1) + 1) / 2 : (std::cos(-Common::half_pi - phi1) + 1) / 2;
   const double e2 = sph[1], e = std::sqrt(e2);
   const double c = std::sqrt(std::pow(1 + e, 1 + e) * std::pow(1 - e, 1 - e));
   const double w = 1 - e2 * s * s;
@@ -85,19 +94,19 @@ double polar_scale_(const double sph[2], double phi1, bool north) {
 }
 
 double polar_radius_(const double sph[2], double phi1, bool north) {
-  const double r = kPi - kPi / 4 * polar_scale_(sph, phi1, north);
+  const double r = Common::pi - Common::pi / 4 * polar_scale_(sph, phi1, north);
   return r > kDeg179 ? kDeg179 : r;
 }
 
 double ortho_radius_(double phi) {
   const double a = std::fabs(phi);
-  if (a > 0.0 && a < kHalf_degree_) return kHalf_pi - a - 5.9999999999999995e-05;
+  if (a > 0.0 && a < kHalf_degree_) return Common::half_pi - a - 5.9999999999999995e-05;
   return kOrtho_cap_;
 }
 
 double equidistant_radius_(const double sph[2], double phi0) {
   if (sphere_(sph)) return kDeg179_75_;
-  return kPi * (1 - std::cos(phi0) * (1 - std::sqrt(1 - sph[1]))) - kQuarter_degree;
+  return Common::pi * (1 - std::cos(phi0) * (1 - std::sqrt(1 - sph[1]))) - kQuarter_degree;
 }
 
 // The cap radius seen from the perspective point at height h above the
@@ -115,13 +124,13 @@ double perspective_radius_(const double sph[2], double h, double phic) {
       phi = next;
       if (done || std::isnan(phi)) break;
     }
-    p = std::fabs(std::cos(phi)) <= kEps ? d / a : d * (std::cos(phic) / std::cos(phi)) / a;
+    p = std::fabs(std::cos(phi)) <= Common::negligible ? d / a : d * (std::cos(phic) / std::cos(phi)) / a;
   }
   return std::acos(1 / p) - 100 * (1 - 1 / p) * 2e-7;
 }
 
 bool authalic_(const Azimuthal_& z, const double sph[2], const double parm[16]) {
-  return z.auxiliary && !sphere_(sph) && code_of(parm[12]) == 3;
+  return z.auxiliary && !sphere_(sph) && code_of(parm[Parm::Auxiliary_Sphere_Type.slot]) == 3;
 }
 
 // Turns the latitude of every point back from authalic to geodetic.
@@ -133,11 +142,11 @@ pe_horizon_t* to_geodetic_(pe_horizon_t* h, double e2, const double constants[18
   return h;
 }
 
-bool polar_centre_(double phi0) { return kHalf_pi - std::fabs(phi0) < kHorizon_delta; }
+bool polar_centre_(double phi0) { return Common::half_pi - std::fabs(phi0) < kHorizon_delta; }
 
 pe_horizon_t* polar_box_(double phi0, double limit) {
-  if (phi0 > 0) return box(-kWide_turn, -limit, kWide_turn, kHalf_pi, PE_HORIZON_REPLICATE_NONE);
-  return box(-kWide_turn, -kHalf_pi, kWide_turn, limit, PE_HORIZON_REPLICATE_NONE);
+  if (phi0 > 0) return box(-kWide_turn, -limit, kWide_turn, Common::half_pi, PE_HORIZON_REPLICATE_NONE);
+  return box(-kWide_turn, -Common::half_pi, kWide_turn, limit, PE_HORIZON_REPLICATE_NONE);
 }
 
 // The parallel just short of the pole opposite a polar centre.
@@ -145,7 +154,7 @@ pe_horizon_t* polar_ring_(double phi0) {
   pe_horizon_t* h = single(PE_HORIZON_POLYGON, 1, PE_HORIZON_REPLICATE_NONE, 1441);
   if (h == nullptr) return nullptr;
   const bool north = phi0 >= 0;
-  double x = north ? kPi : -kPi;
+  double x = north ? Common::pi : -Common::pi;
   for (int i = 0; i < 1440; ++i) {
     h->coord[2 * i] = x;
     h->coord[2 * i + 1] = north ? -kPolar_ring_ : kPolar_ring_;
@@ -165,7 +174,7 @@ Cap_ cap_of_(const Azimuthal_& z, const double sph[2], const double parm[16], do
   switch (z.family) {
     case Family_::stereographic:
     case Family_::double_stereographic: {
-      const double r = scale_radius_(parm[5]);
+      const double r = scale_radius_(parm[Parm::Scale_Factor.slot]);
       return {r, 0.25, r, 0.25};
     }
     case Family_::orthographic:
@@ -175,11 +184,11 @@ Cap_ cap_of_(const Azimuthal_& z, const double sph[2], const double parm[16], do
     case Family_::laea:
       return {kDeg179_75_, 0.25, kDeg179_75_, 0.25};
     case Family_::azeq: {
-      const double r = z.auxiliary ? kAzeq_auxs_radius_ : equidistant_radius_(sph, parm[6]);
+      const double r = z.auxiliary ? kAzeq_auxs_radius_ : equidistant_radius_(sph, parm[Parm::Latitude_Of_Origin.slot]);
       return {r, 0.25, r, 0.25};
     }
     case Family_::perspective: {
-      const double r = perspective_radius_(sph, parm[15], parm[11]);
+      const double r = perspective_radius_(sph, parm[Parm::Height.slot], parm[Parm::Latitude_Of_Center.slot]);
       return {r, 0.1, r, 0.1};
     }
     default:
@@ -193,10 +202,11 @@ pe_horizon_t* horizon_gcs_(const Azimuthal_& z, const double sph[2], const doubl
   const double a = sph[0], e2 = sph[1];
   if (z.family == Family_::polar_north || z.family == Family_::polar_south) {
     const bool north = z.family == Family_::polar_north;
-    return pe_horizon_gcs_circle_setup(a, e2, parm[2], north ? kHalf_pi : -kHalf_pi, polar_radius_(sph, parm[3], north),
-                                       0.25);
+    return pe_horizon_gcs_circle_setup(a, e2, parm[Parm::Central_Meridian.slot],
+                                       north ? Common::half_pi : -Common::half_pi,
+                                       polar_radius_(sph, parm[Parm::Standard_Parallel_1.slot], north), 0.25);
   }
-  if (z.family == Family_::perspective && !(parm[15] > kEps)) return nullptr;
+  if (z.family == Family_::perspective && !(parm[Parm::Height.slot] > Common::negligible)) return nullptr;
   const double lon = centre_lon_(z, parm), phi = parm[lat_slot_(z)];
   // The geodetic cap, or the cap on the authalic sphere turned back.
   const bool authalic = authalic_(z, sph, parm) || (z.family == Family_::laea && !z.auxiliary && !sphere_(sph));
@@ -220,13 +230,14 @@ pe_horizon_t* horizon_gcs_(const Azimuthal_& z, const double sph[2], const doubl
 
 pe_horizon_t* polar_stereographic_pcs_(const double sph[2], const double parm[16], bool north) {
   const double a = sph[0], e2 = sph[1];
-  const double k0 = polar_scale_(sph, parm[3], north), r = polar_radius_(sph, parm[3], north);
+  const double k0 = polar_scale_(sph, parm[Parm::Standard_Parallel_1.slot], north),
+               r = polar_radius_(sph, parm[Parm::Standard_Parallel_1.slot], north);
   double rho = 2 * a * k0 * std::tan(r / 2);
   if (!sphere_(sph)) {
     const double e = std::sqrt(e2);
     const double c = std::sqrt(std::pow(1 + e, 1 + e) * std::pow(1 - e, 1 - e));
-    const double chi = pe_phi_to_chi(e2, kHalf_pi - r);
-    rho = 2 * a * k0 * std::tan((kHalf_pi - chi) / 2) / c;
+    const double chi = pe_phi_to_chi(e2, Common::half_pi - r);
+    rho = 2 * a * k0 * std::tan((Common::half_pi - chi) / 2) / c;
   }
   pe_horizon_t* h = single(PE_HORIZON_POLYGON, 1, PE_HORIZON_REPLICATE_NONE, 1441);
   if (h == nullptr) return nullptr;
@@ -247,7 +258,7 @@ pe_horizon_t* horizon_pcs_(const Azimuthal_& z, const double sph_in[2], const do
   for (int i = 0; i < 16; ++i) parm[i] = parm_in[i];
   if (z.family == Family_::polar_north || z.family == Family_::polar_south)
     return polar_stereographic_pcs_(sph, parm, z.family == Family_::polar_north);
-  if (z.family == Family_::perspective && !(parm[15] > kEps)) return nullptr;
+  if (z.family == Family_::perspective && !(parm[Parm::Height.slot] > Common::negligible)) return nullptr;
   const double a = sph[0], e2 = sph[1];
   const int slot = lat_slot_(z);
   double phi = parm[slot];
@@ -255,7 +266,7 @@ pe_horizon_t* horizon_pcs_(const Azimuthal_& z, const double sph_in[2], const do
   if (authalic_(z, sph, parm)) {
     phi = pe_phi_to_beta(e2, phi);
     parm[slot] = phi;
-    parm[12] = 0;
+    parm[Parm::Auxiliary_Sphere_Type.slot] = 0;
     forward_sphere[0] = pe_auth_r(a, e2);
     forward_sphere[1] = 0;
   }
@@ -293,17 +304,17 @@ uint8_t small_cap_poles_(double f, double phi0) {
 uint8_t cap_poles_(double r, double phi0) {
   const double p = std::fabs(phi0);
   const bool north = phi0 > 0;
-  if (r > kHalf_pi) {
-    const double c = r - kHalf_pi;
+  if (r > Common::half_pi) {
+    const double c = r - Common::half_pi;
     if (p < c) return 0x66;
     if (pe_eq(p, c)) return north ? 0x56 : 0x65;
     return north ? 0x06 : 0x60;
   }
-  if (pe_eq(r, kHalf_pi)) {
-    if (p <= kEps) return 0x55;
+  if (pe_eq(r, Common::half_pi)) {
+    if (p <= Common::negligible) return 0x55;
     return north ? 0x06 : 0x60;
   }
-  return small_cap_poles_(kHalf_pi - r, phi0);
+  return small_cap_poles_(Common::half_pi - r, phi0);
 }
 
 int info_(const Azimuthal_& z, pe_pcsinfo_t* info, pe_projcs_t* projcs, const double sph[2], double angfactor,
@@ -311,11 +322,11 @@ int info_(const Azimuthal_& z, pe_pcsinfo_t* info, pe_projcs_t* projcs, const do
   if (z.base != nullptr) return info_(*z.base, info, projcs, sph, angfactor, parm);
   const uint8_t kWorld = PE_PCSINFO_ENTIRE_WORLD;
   const double phi0 = parm[lat_slot_(z)];
-  const double polar = (kPi - kHorizon_delta) - (kHalf_pi - std::fabs(phi0));
+  const double polar = (Common::pi - kHorizon_delta) - (Common::half_pi - std::fabs(phi0));
   switch (z.family) {
     case Family_::stereographic:
     case Family_::double_stereographic:
-      info->pole_codes = cap_poles_(scale_radius_(parm[5]), phi0);
+      info->pole_codes = cap_poles_(scale_radius_(parm[Parm::Scale_Factor.slot]), phi0);
       info->flags &= static_cast<uint8_t>(~kWorld);
       break;
     case Family_::polar_north:
@@ -340,9 +351,9 @@ int info_(const Azimuthal_& z, pe_pcsinfo_t* info, pe_projcs_t* projcs, const do
       break;
     }
     case Family_::perspective: {
-      const double r = perspective_radius_(sph, parm[15], phi0);
+      const double r = perspective_radius_(sph, parm[Parm::Height.slot], phi0);
       // Below the surface there is no cap and no pole on the map.
-      info->pole_codes = std::isnan(r) ? 0x00 : small_cap_poles_(kHalf_pi - r, phi0);
+      info->pole_codes = std::isnan(r) ? 0x00 : small_cap_poles_(Common::half_pi - r, phi0);
       info->flags &= static_cast<uint8_t>(~kWorld);
       break;
     }
@@ -354,22 +365,27 @@ int info_(const Azimuthal_& z, pe_pcsinfo_t* info, pe_projcs_t* projcs, const do
 }
 
 int defaults_(const Azimuthal_& z, pe_parameter_t* out[16]) {
-  const int32_t aux = z.auxiliary ? 100035 : 0;
+  const int32_t aux = z.auxiliary ? Parm::Auxiliary_Sphere_Type.code : 0;
   switch (z.family) {
     case Family_::stereographic:
     case Family_::double_stereographic:
-      return make_defaults(out, {100001, 100002, 100010, 100003, 100021, aux});
+      return make_defaults(out, {Parm::False_Easting.code, Parm::False_Northing.code, Parm::Central_Meridian.code,
+                                 Parm::Scale_Factor.code, Parm::Latitude_Of_Origin.code, aux});
     case Family_::polar_north:
     case Family_::polar_south:
-      return make_defaults(out, {100001, 100002, 100010, 100025});
+      return make_defaults(out, {Parm::False_Easting.code, Parm::False_Northing.code, Parm::Central_Meridian.code,
+                                 Parm::Standard_Parallel_1.code});
     case Family_::orthographic:
     case Family_::gnomonic:
-      return make_defaults(out, {100001, 100002, 100012, 100022, aux});
+      return make_defaults(out, {Parm::False_Easting.code, Parm::False_Northing.code, Parm::Longitude_Of_Center.code,
+                                 Parm::Latitude_Of_Center.code, aux});
     case Family_::laea:
     case Family_::azeq:
-      return make_defaults(out, {100001, 100002, 100010, 100021, aux});
+      return make_defaults(out, {Parm::False_Easting.code, Parm::False_Northing.code, Parm::Central_Meridian.code,
+                                 Parm::Latitude_Of_Origin.code, aux});
     case Family_::perspective:
-      return make_defaults(out, {100001, 100002, 100012, 100022, 100005});
+      return make_defaults(out, {Parm::False_Easting.code, Parm::False_Northing.code, Parm::Longitude_Of_Center.code,
+                                 Parm::Latitude_Of_Center.code, Parm::Height.code});
   }
   return 0;
 }
@@ -381,13 +397,18 @@ int auxiliary_square_(pe_projcs_t* projcs, double factor, double min[2], double 
   const pe_spheroid_t* spheroid = pe_datum_spheroid(pe_geogcs_datum(pe_projcs_geogcs(projcs)));
   const double a = pe_spheroid_axis(spheroid), f = pe_spheroid_flattening(spheroid);
   pe_parameter_t* const* parameters = pe_projcs_parameters_ptr(projcs);
-  const int type = parameters[12] != nullptr ? static_cast<int>(pe_parameter_value(parameters[12])) : 0;
+  const int type = parameters[Parm::Auxiliary_Sphere_Type.slot] != nullptr
+                       ? static_cast<int>(pe_parameter_value(parameters[Parm::Auxiliary_Sphere_Type.slot]))
+                       : 0;
   double r = a;
   if (type == 1) r = (1 - f) * a;
   if (type == 2 || type == 3) r = pe_auth_r(a, (2 - f) * f);
   const double b = factor * r / pe_linunit_factor(pe_projcs_unit(projcs));
-  const double fe = parameters[0] != nullptr ? pe_parameter_value(parameters[0]) : 0.0;
-  const double fn = parameters[1] != nullptr ? pe_parameter_value(parameters[1]) : 0.0;
+  const double fe =
+      parameters[Parm::False_Easting.slot] != nullptr ? pe_parameter_value(parameters[Parm::False_Easting.slot]) : 0.0;
+  const double fn = parameters[Parm::False_Northing.slot] != nullptr
+                        ? pe_parameter_value(parameters[Parm::False_Northing.slot])
+                        : 0.0;
   min[0] = fe - b;
   min[1] = fn - b;
   max[0] = fe + b;
@@ -397,8 +418,8 @@ int auxiliary_square_(pe_projcs_t* projcs, double factor, double min[2], double 
 
 int pcsminmax_(const Azimuthal_& z, pe_projcs_t* projcs, double min[2], double max[2]) {
   if (z.auxiliary && z.family == Family_::laea) return auxiliary_square_(projcs, 2.0, min, max);
-  if (z.auxiliary && z.family == Family_::azeq) return auxiliary_square_(projcs, kPi, min, max);
-  const bool on_10 = centre_on_slot_10_(z.family);
+  if (z.auxiliary && z.family == Family_::azeq) return auxiliary_square_(projcs, Common::pi, min, max);
+  const bool on_10 = takes_center_(z.family);
   pe_projcs_t* copy = nullptr;
   if (on_10) {
     copy = clone_centred(projcs, {10, 11});
@@ -412,8 +433,9 @@ int pcsminmax_(const Azimuthal_& z, pe_projcs_t* projcs, double min[2], double m
   prepare(copy, &setup);
   const double e2 = setup.sphere[1];
   const double* parm = setup.parm;
-  const bool type3 = !sphere_(setup.sphere) && pe_projcs_parameters_ptr(copy)[12] != nullptr &&
-                     code_of(pe_parameter_value(pe_projcs_parameters_ptr(copy)[12])) == 3;
+  const bool type3 = !sphere_(setup.sphere) &&
+                     pe_projcs_parameters_ptr(copy)[Parm::Auxiliary_Sphere_Type.slot] != nullptr &&
+                     code_of(pe_parameter_value(pe_projcs_parameters_ptr(copy)[Parm::Auxiliary_Sphere_Type.slot])) == 3;
   double points[8] = {};
   auto four = [&points](double x0, double y0, double x1, double y1, double x2, double y2, double x3, double y3) {
     const double p[8] = {x0, y0, x1, y1, x2, y2, x3, y3};
@@ -423,22 +445,28 @@ int pcsminmax_(const Azimuthal_& z, pe_projcs_t* projcs, double min[2], double m
     case Family_::polar_north:
     case Family_::polar_south: {
       const bool north = z.family == Family_::polar_north;
-      const double r = kPi - kPi / 4 * polar_scale_(setup.sphere, parm[3], north);
-      double y = r > kDeg179 ? -89 * kDegree : r < kDegree ? 89 * kDegree : kHalf_pi - r;
-      if (!north) y = r > kDeg179 ? 89 * kDegree : r < kDegree ? -89 * kDegree : r - kHalf_pi;
-      four(0, y, kHalf_pi, y, -kHalf_pi, y, kPi, y);
+      const double r =
+          Common::pi - Common::pi / 4 * polar_scale_(setup.sphere, parm[Parm::Standard_Parallel_1.slot], north);
+      double y = r > kDeg179                      ? -89 * Common::radians_per_degree
+                 : r < Common::radians_per_degree ? 89 * Common::radians_per_degree
+                                                  : Common::half_pi - r;
+      if (!north)
+        y = r > kDeg179                      ? 89 * Common::radians_per_degree
+            : r < Common::radians_per_degree ? -89 * Common::radians_per_degree
+                                             : r - Common::half_pi;
+      four(0, y, Common::half_pi, y, -Common::half_pi, y, Common::pi, y);
       break;
     }
     case Family_::stereographic: {  // the auxiliary-sphere form
-      const double r = scale_radius_(parm[5]);
-      double d = r <= kHalf_pi ? r : kPi - r;
+      const double r = scale_radius_(parm[Parm::Scale_Factor.slot]);
+      double d = r <= Common::half_pi ? r : Common::pi - r;
       if (type3) d = pe_beta_to_phi(e2, d);
-      const double ln = r > kHalf_pi ? kPi : 0.0;
+      const double ln = r > Common::half_pi ? Common::pi : 0.0;
       four(-r, 0, ln, d, r, 0, ln, -d);
       break;
     }
     case Family_::orthographic:
-      four(-kHalf_pi, 0, 0, kHalf_pi, kHalf_pi, 0, 0, -kHalf_pi);
+      four(-Common::half_pi, 0, 0, Common::half_pi, Common::half_pi, 0, 0, -Common::half_pi);
       break;
     case Family_::gnomonic: {
       const double l = z.auxiliary && type3 ? pe_beta_to_phi(e2, kDeg75_) : kDeg75_;
@@ -446,16 +474,16 @@ int pcsminmax_(const Azimuthal_& z, pe_projcs_t* projcs, double min[2], double m
       break;
     }
     case Family_::laea: {
-      const double phi0 = parm[6];
+      const double phi0 = parm[Parm::Latitude_Of_Origin.slot];
       if (polar_centre_(phi0)) {
         const double y = phi0 >= 0 ? -kPolar_ring_ : kPolar_ring_;
-        four(0, y, kHalf_pi, y, kPi, y, -kHalf_pi, y);
+        four(0, y, Common::half_pi, y, Common::pi, y, -Common::half_pi, y);
       } else {
         double constants[18] = {};
         const bool spheroid = !sphere_(setup.sphere);
         if (spheroid) pe_beta_authalic_constants(e2, constants, 3);
         const double centre = spheroid ? pe_phi_to_beta_wconst(e2, phi0, constants) : phi0;
-        const double azimuths[4] = {0, kHalf_pi, kPi, -kHalf_pi};
+        const double azimuths[4] = {0, Common::half_pi, Common::pi, -Common::half_pi};
         for (int i = 0; i < 4; ++i) {
           pe_geodesic_coordinate(1, 0, 0, centre, kDeg179_75_, azimuths[i], &points[2 * i], &points[2 * i + 1]);
           if (spheroid) points[2 * i + 1] = pe_beta_to_phi_wconst(e2, points[2 * i + 1], constants);

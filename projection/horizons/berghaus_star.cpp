@@ -1,6 +1,8 @@
 #include <cmath>
 #include <vector>
 
+#include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/geodesy/geodesic.h"
 #include "projection/geodesy/geodetic_line.h"
 #include "projection/geodesy/latitude_constants.h"
@@ -29,9 +31,9 @@ using namespace Horizons;
 constexpr double k36_ = 0.6283185307179586, k72_ = 1.2566370614359172, k108_ = 1.8849555921538759,
                  k144_ = 2.5132741228718345;
 constexpr double kDeg85_ = 1.4835298641951802;
-constexpr double kBand_ = 1.5707961267948967;
+constexpr double kBand_ = Common::half_pi - 2e-7;
 
-bool sphere_(const double sph[2]) { return sph[1] < kEps; }
+bool sphere_(const double sph[2]) { return sph[1] < Common::negligible; }
 
 int32_t cut_replicate_(double l) {
   if (std::fabs(l) <= kHorizon_delta) return PE_HORIZON_REPLICATE_BOTH;
@@ -48,13 +50,13 @@ pe_horizon_t* records_(const std::vector<std::vector<Point>>& rings, const std::
 // The polar aspects: slivers of 2e-7 of longitude along the five cuts.
 pe_horizon_t* polar_gcs_(double lambda0, bool north) {
   const double l0 = pe_delta(lambda0), d = kHorizon_delta, t = kQuarter_degree;
-  const double offsets_north[5] = {k36_, -k36_, k108_, -k108_, kPi};
+  const double offsets_north[5] = {k36_, -k36_, k108_, -k108_, Common::pi};
   const double offsets_south[5] = {0, k72_, -k72_, k144_, -k144_};
   std::vector<std::vector<Point>> rings;
   std::vector<int32_t> replicates;
   for (int r = 0; r < 5; ++r) {
     const double l = pe_delta(l0 + (north ? offsets_north[r] : offsets_south[r]));
-    const double side = north ? d : -d, pole = north ? -kHalf_pi : kHalf_pi, dir = north ? -1.0 : 1.0;
+    const double side = north ? d : -d, pole = north ? -Common::half_pi : Common::half_pi, dir = north ? -1.0 : 1.0;
     std::vector<Point> p;
     p.reserve(722);
     p.push_back({l, 0});
@@ -100,25 +102,25 @@ struct Rectifying_ {
 
 pe_horizon_t* oblique_gcs_(const double sph[2], const double parm[16]) {
   const Rectifying_ rs(sph);
-  const double r = rs.r, phi0 = parm[6], mu0 = rs.to_mu(phi0), w = r * 1e-5;
-  const double s = (phi0 > kDeg85_ || phi0 < -kDeg85_ ? 0.025 : 0.1) * kDegree;
+  const double r = rs.r, phi0 = parm[Parm::Latitude_Of_Origin.slot], mu0 = rs.to_mu(phi0), w = r * 1e-5;
+  const double s = (phi0 > kDeg85_ || phi0 < -kDeg85_ ? 0.025 : 0.1) * Common::radians_per_degree;
   const double azimuths[5] = {0, k72_, -k72_, k144_, -k144_};
   std::vector<Point> starts;
-  for (double az : azimuths) starts.push_back(at_(r, {0, mu0}, r * kHalf_pi, az));
+  for (double az : azimuths) starts.push_back(at_(r, {0, mu0}, r * Common::half_pi, az));
   const bool split = mu0 < 0;
   if (split) {
     starts.push_back(starts[0]);
-    starts[0] = {kPi, kHalf_pi};
+    starts[0] = {Common::pi, Common::half_pi};
   } else if (mu0 == 0.0) {
-    starts[0].x = kPi;
+    starts[0].x = Common::pi;
   }
-  const Point antipode{kPi, -mu0}, north{0, kHalf_pi};
+  const Point antipode{Common::pi, -mu0}, north{0, Common::half_pi};
   std::vector<std::vector<Point>> rings;
   const int cuts = split ? 6 : 5;
   for (int k = 0; k < cuts; ++k) {
-    int n = static_cast<int>(90 / (s / kDegree) + 0.5) + 1;
-    if (split && k == 0) n = static_cast<int>(std::fabs(kHalf_pi + mu0) / s + 0.5) + 1;
-    if (k == 5) n = static_cast<int>(std::fabs(starts[5].y - kHalf_pi) / s + 0.5) + 1;
+    int n = static_cast<int>(90 / (s / Common::radians_per_degree) + 0.5) + 1;
+    if (split && k == 0) n = static_cast<int>(std::fabs(Common::half_pi + mu0) / s + 0.5) + 1;
+    if (k == 5) n = static_cast<int>(std::fabs(starts[5].y - Common::half_pi) / s + 0.5) + 1;
     const std::vector<Point> p = line_(r, starts[k], k == 5 ? north : antipode, n);
     if (static_cast<int>(p.size()) != n) return nullptr;
     const int size = k == 5 ? 2 * n - 1 : 2 * n;
@@ -128,23 +130,23 @@ pe_horizon_t* oblique_gcs_(const double sph[2], const double parm[16]) {
     if (k < 5) {
       const bool east = azimuths[k] >= 0;
       auto side = [&](Point q) {
-        if (east && q.x < 0) q.x += kTwo_pi;
-        if (!east && q.x >= 0) q.x -= kTwo_pi;
+        if (east && q.x < 0) q.x += Common::two_pi;
+        if (!east && q.x >= 0) q.x -= Common::two_pi;
         return q;
       };
       for (int i = 1; i <= n - 1; ++i) {
         double d = 0, back = 0;
         pe_geodesic_distance(r, 0.0, p[i - 1].x, p[i - 1].y, p[i].x, p[i].y, &d, nullptr, &back);
-        const double beta = pe_delta(kPi + back);
-        ring[i] = side(at_(r, p[i], w, pe_delta(beta - kHalf_pi)));
-        ring[2 * n - 1 - i] = side(at_(r, p[i], w, pe_delta(beta + kHalf_pi)));
+        const double beta = pe_delta(Common::pi + back);
+        ring[i] = side(at_(r, p[i], w, pe_delta(beta - Common::half_pi)));
+        ring[2 * n - 1 - i] = side(at_(r, p[i], w, pe_delta(beta + Common::half_pi)));
       }
     } else {
       for (int i = 1; i <= n - 2; ++i) {
         double d = 0, beta = 0;
         pe_geodesic_distance(r, 0.0, p[i].x, p[i].y, north.x, north.y, &d, &beta, nullptr);
-        ring[i] = at_(r, p[i], w, pe_delta(beta - kHalf_pi));
-        ring[2 * n - 2 - i] = at_(r, p[i], w, pe_delta(beta + kHalf_pi));
+        ring[i] = at_(r, p[i], w, pe_delta(beta - Common::half_pi));
+        ring[2 * n - 2 - i] = at_(r, p[i], w, pe_delta(beta + Common::half_pi));
       }
       ring[n - 1] = north;
     }
@@ -152,20 +154,20 @@ pe_horizon_t* oblique_gcs_(const double sph[2], const double parm[16]) {
   }
   std::vector<Point> band;
   if (split) {
-    for (int i = 0; i <= 720; ++i) band.push_back({(360 - i) * kDegree, kBand_});
-    band.push_back({-kTwo_pi, kHalf_pi});
-    band.push_back({kTwo_pi, kHalf_pi});
-    band.push_back({kTwo_pi, kBand_});
+    for (int i = 0; i <= 720; ++i) band.push_back({(360 - i) * Common::radians_per_degree, kBand_});
+    band.push_back({-Common::two_pi, Common::half_pi});
+    band.push_back({Common::two_pi, Common::half_pi});
+    band.push_back({Common::two_pi, kBand_});
   }
   std::vector<Point> disc;
   for (int i = 0; i < 360; ++i) {
-    Point q = at_(r, antipode, w, pe_delta(i * kDegree));
-    if (q.x < -kHalf_pi) q.x += kTwo_pi;
+    Point q = at_(r, antipode, w, pe_delta(i * Common::radians_per_degree));
+    if (q.x < -Common::half_pi) q.x += Common::two_pi;
     disc.push_back(q);
   }
   disc.push_back(disc.front());
 
-  const double d = pe_delta(parm[2]), d0 = d > 0 ? d - kTwo_pi : d;
+  const double d = pe_delta(parm[Parm::Central_Meridian.slot]), d0 = d > 0 ? d - Common::two_pi : d;
   for (int k = 0; k < cuts; ++k)
     for (Point& q : rings[k]) q.x += k == 0 ? d0 : d;
   for (Point& q : disc) q.x += d0;
@@ -175,7 +177,7 @@ pe_horizon_t* oblique_gcs_(const double sph[2], const double parm[16]) {
     const int size = static_cast<int>(ring.size());
     if (k >= 1 && k <= 4) {
       const double m = ring[0].x + 0.5 * pe_delta(ring[(size + 1) / 2 - 1].x - ring[0].x);
-      const double shift = m > kPi ? -kTwo_pi : m < -kPi ? kTwo_pi : 0.0;
+      const double shift = m > Common::pi ? -Common::two_pi : m < -Common::pi ? Common::two_pi : 0.0;
       for (Point& q : ring) q.x += shift;
       const bool s0 = ring[0].x >= 0, s1 = ring[(size + 1) / 2 + 1].x >= 0;
       replicates.push_back(s0 != s1 ? PE_HORIZON_REPLICATE_BOTH
@@ -201,10 +203,11 @@ pe_horizon_t* oblique_gcs_(const double sph[2], const double parm[16]) {
   return records_(rings, replicates);
 }
 
-bool polar_aspect_(double phi0) { return pe_eq(std::fabs(phi0), kHalf_pi) != 0; }
+bool polar_aspect_(double phi0) { return pe_eq(std::fabs(phi0), Common::half_pi) != 0; }
 
 pe_horizon_t* pe_hzn_berghaus_star_horizon_gcs(const double sph[2], const double parm[16]) {
-  if (polar_aspect_(parm[6])) return polar_gcs_(parm[2], parm[6] > 0);
+  if (polar_aspect_(parm[Parm::Latitude_Of_Origin.slot]))
+    return polar_gcs_(parm[Parm::Central_Meridian.slot], parm[Parm::Latitude_Of_Origin.slot] > 0);
   return oblique_gcs_(sph, parm);
 }
 
@@ -213,52 +216,53 @@ pe_horizon_t* pe_hzn_berghaus_star_horizon_pcs(const double sph[2], const double
   for (int i = 0; i < 16; ++i) parm[i] = parm_in[i];
   std::vector<Point> ring;
   const double t = kQuarter_degree, d = kHorizon_delta;
-  if (polar_aspect_(parm[6])) {
-    const double tips[5] = {0, -k72_, -k144_, k144_, k72_}, cuts[5] = {-k36_, -k108_, -kPi, k108_, k36_};
+  if (polar_aspect_(parm[Parm::Latitude_Of_Origin.slot])) {
+    const double tips[5] = {0, -k72_, -k144_, k144_, k72_}, cuts[5] = {-k36_, -k108_, -Common::pi, k108_, k36_};
     for (int k = 0; k < 5; ++k) {
-      ring.push_back({tips[k], -kHalf_pi});
-      for (int j = 1; j <= 359; ++j) ring.push_back({pe_delta(cuts[k] + d), -kHalf_pi + j * t});
+      ring.push_back({tips[k], -Common::half_pi});
+      for (int j = 1; j <= 359; ++j) ring.push_back({pe_delta(cuts[k] + d), -Common::half_pi + j * t});
       ring.push_back({cuts[k], 0});
       for (int j = 1; j <= 359; ++j) ring.push_back({pe_delta(cuts[k] - d), -j * t});
     }
   } else {
     const Rectifying_ rs(sph);
-    const int u = std::fabs(parm[6]) > kDeg85_ ? 3600 : 900;
-    const std::vector<Point> edge = line_(rs.r, {0, -kHalf_pi}, {0, 0}, u + 1);
+    const int u = std::fabs(parm[Parm::Latitude_Of_Origin.slot]) > kDeg85_ ? 3600 : 900;
+    const std::vector<Point> edge = line_(rs.r, {0, -Common::half_pi}, {0, 0}, u + 1);
     if (static_cast<int>(edge.size()) != u + 1) return nullptr;
     std::vector<Point> q(u + 1);
     for (int i = 0; i <= u; ++i) {
-      q[i] = at_(rs.r, edge[i], rs.r * 1e-5, kHalf_pi);
+      q[i] = at_(rs.r, edge[i], rs.r * 1e-5, Common::half_pi);
       q[i].y = rs.to_phi(q[i].y);
     }
-    const double zs[5] = {kPi, k108_, k36_, -k36_, -k108_};
+    const double zs[5] = {Common::pi, k108_, k36_, -k36_, -k108_};
     for (double z : zs) {
-      ring.push_back({pe_delta(z + k36_), -kHalf_pi});
+      ring.push_back({pe_delta(z + k36_), -Common::half_pi});
       for (int i = 1; i <= u - 1; ++i) ring.push_back({z + q[i].x, q[i].y});
       ring.push_back({z, 0});
       for (int i = 1; i <= u - 1; ++i) ring.push_back({z - q[u - i].x, q[u - i].y});
     }
   }
   ring.push_back(ring.front());
-  parm[6] = kHalf_pi;
-  parm[2] = 0;
+  parm[Parm::Latitude_Of_Origin.slot] = Common::half_pi;
+  parm[Parm::Central_Meridian.slot] = 0;
   return project(Horizons::ring(ring, 1, PE_HORIZON_REPLICATE_NONE), &pe_prj_berghaus_star_vector, sph, parm, false);
 }
 
 int pe_hzn_berghaus_star_info(pe_pcsinfo_t* info, pe_projcs_t*, const double[2], double angfactor,
                               const double parm[16]) {
-  const double phi0 = parm[6];
+  const double phi0 = parm[Parm::Latitude_Of_Origin.slot];
   const int north_location = phi0 > 0 ? 2 : phi0 == 0 ? 1 : 0;
   const int north_geometry = phi0 >= 0 ? 1 : 0;
-  const int south_location = pe_eq(phi0, kHalf_pi) ? 1 : 2;
+  const int south_location = pe_eq(phi0, Common::half_pi) ? 1 : 2;
   info->pole_codes = static_cast<uint8_t>(north_location | north_geometry << 2 | south_location << 4 | 1 << 6);
   info->flags |= PE_PCSINFO_HORIZON_EDGE_DUPLICATED | PE_PCSINFO_ENTIRE_WORLD | PE_PCSINFO_CENTRAL_MERIDIAN_VERTICAL;
-  info->central_meridian = parm[2] / angfactor;
+  info->central_meridian = parm[Parm::Central_Meridian.slot] / angfactor;
   return 0;
 }
 
 int pe_hzn_berghaus_star_dflts(pe_parameter_t* out[16]) {
-  return make_defaults(out, {100001, 100002, 100010, 100021, 100039});
+  return make_defaults(out, {Parm::False_Easting.code, Parm::False_Northing.code, Parm::Central_Meridian.code,
+                             Parm::Latitude_Of_Origin.code, Parm::XY_Plane_Rotation.code});
 }
 
 int pe_hzn_berghaus_star_pcsminmax(pe_projcs_t* projcs, double min[2], double max[2]) {
@@ -266,12 +270,13 @@ int pe_hzn_berghaus_star_pcsminmax(pe_projcs_t* projcs, double min[2], double ma
   if (copy == nullptr) return 0;
   const double f = angular_factor(copy);
   pe_parameter_t** parameters = pe_projcs_parameters_ptr(copy);
-  if (parameters[6] != nullptr) {
-    pe_parameter_value_set(parameters[6], kHalf_pi / f);
+  if (parameters[Parm::Latitude_Of_Origin.slot] != nullptr) {
+    pe_parameter_value_set(parameters[Parm::Latitude_Of_Origin.slot], Common::half_pi / f);
   } else {
-    parameters[6] = pe_parameter_new("", kHalf_pi / f);
+    parameters[Parm::Latitude_Of_Origin.slot] = pe_parameter_new("", Common::half_pi / f);
   }
-  double points[10] = {-k144_, -kHalf_pi, -k72_, -kHalf_pi, 0, -kHalf_pi, k72_, -kHalf_pi, k144_, -kHalf_pi};
+  double points[10] = {-k144_, -Common::half_pi, -k72_, -Common::half_pi, 0, -Common::half_pi,
+                       k72_,   -Common::half_pi, k144_, -Common::half_pi};
   const int result = extent_of(copy, points, 5, min, max);
   pe_projcs_del(copy);
   return result;

@@ -1,5 +1,7 @@
 #include <cmath>
 
+#include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/geodesy/latitudes.h"
 #include "projection/horizons/builders.h"
 #include "projection/horizons/horizon.h"
@@ -21,22 +23,22 @@ namespace {
 using namespace Horizons;
 
 constexpr double kTwentieth_degree_ = 0.0008726646259971648;
-constexpr double kEdge_12_ = 3.141592653587793;  // pi - 2e-12
+constexpr double kEdge_12_ = Common::pi - 2e-12;
 
-bool is_polar_(double phi) { return std::fabs(phi) == kHalf_pi || pe_eq(std::fabs(phi), kHalf_pi); }
+bool is_polar_(double phi) { return std::fabs(phi) == Common::half_pi || pe_eq(std::fabs(phi), Common::half_pi); }
 
 // Bonne: up the west edge and down the east edge every 0.05 degrees of
 // latitude, inset near the pole on the side of the standard parallel.
 pe_horizon_t* bonne_pcs_(const double sph[2], const double parm[16]) {
-  const double phi1 = parm[3];
-  double sigma = 1, d = 0, phib = 1.5707965267948965, phit = 0, c = 1;
+  const double phi1 = parm[Parm::Standard_Parallel_1.slot];
+  double sigma = 1, d = 0, phib = Common::half_pi + 2e-7, phit = 0, c = 1;
   if (!(phi1 == 0.0 || is_polar_(phi1))) {
     sigma = phi1 >= 0 ? 1 : -1;
-    d = 0.00039999999999999996 * std::fabs(phi1) / (kPi / 4);
-    phib = (kHalf_pi + std::fabs(phi1)) / 2;
+    d = 0.00039999999999999996 * std::fabs(phi1) / (Common::pi / 4);
+    phib = (Common::half_pi + std::fabs(phi1)) / 2;
     const double l = std::sin(phib);
-    phit = kHalf_pi - (1 - l) * kHalf_pi * 0.25 * l - l * kDegree;
-    c = kHalf_pi - phib;
+    phit = Common::half_pi - (1 - l) * Common::half_pi * 0.25 * l - l * Common::radians_per_degree;
+    c = Common::half_pi - phib;
   }
   // The inset at latitude g, or a negative value outside the inset zone.
   auto inset = [&](double g) {
@@ -50,17 +52,17 @@ pe_horizon_t* bonne_pcs_(const double sph[2], const double parm[16]) {
   if (ring == nullptr) return nullptr;
   double* p = ring->coord;
   p[0] = 0;
-  p[1] = sigma < 0 ? d - kHalf_pi : -kHalf_pi;
+  p[1] = sigma < 0 ? d - Common::half_pi : -Common::half_pi;
   for (int i = 1; i <= 3599; ++i) {
-    const double g = -kHalf_pi + i * kTwentieth_degree_, w = inset(g);
-    p[2 * i] = w >= 0 ? w - kPi : -kEdge_12_;
+    const double g = -Common::half_pi + i * kTwentieth_degree_, w = inset(g);
+    p[2 * i] = w >= 0 ? w - Common::pi : -kEdge_12_;
     p[2 * i + 1] = g;
   }
   p[7200] = 0;
-  p[7201] = sigma > 0 ? kHalf_pi - d : kHalf_pi;
+  p[7201] = sigma > 0 ? Common::half_pi - d : Common::half_pi;
   for (int i = 1; i <= 3599; ++i) {
-    const double g = kHalf_pi - i * kTwentieth_degree_, w = inset(g);
-    p[2 * (3600 + i)] = w >= 0 ? kPi - w : kEdge_12_;
+    const double g = Common::half_pi - i * kTwentieth_degree_, w = inset(g);
+    p[2 * (3600 + i)] = w >= 0 ? Common::pi - w : kEdge_12_;
     p[2 * (3600 + i) + 1] = g;
   }
   p[14400] = p[0];
@@ -70,17 +72,20 @@ pe_horizon_t* bonne_pcs_(const double sph[2], const double parm[16]) {
 
 int bonne_info_(pe_pcsinfo_t* info, pe_projcs_t*, const double[2], double angfactor, const double parm[16]) {
   info->pole_codes = 0x55;
-  if (std::fabs(parm[3]) <= kEps) {
+  if (std::fabs(parm[Parm::Standard_Parallel_1.slot]) <= Common::negligible) {
     info->flags |= PE_PCSINFO_HORIZON_CONVEX_HULL;
   } else {
     info->flags &= static_cast<uint8_t>(~PE_PCSINFO_HORIZON_CONVEX_HULL);
   }
   info->flags |= PE_PCSINFO_ENTIRE_WORLD | PE_PCSINFO_CENTRAL_MERIDIAN_VERTICAL;
-  info->central_meridian = parm[2] / angfactor;
+  info->central_meridian = parm[Parm::Central_Meridian.slot] / angfactor;
   return 0;
 }
 
-int bonne_dflts_(pe_parameter_t* out[16]) { return make_defaults(out, {100001, 100002, 100010, 100025}); }
+int bonne_dflts_(pe_parameter_t* out[16]) {
+  return make_defaults(out, {Parm::False_Easting.code, Parm::False_Northing.code, Parm::Central_Meridian.code,
+                             Parm::Standard_Parallel_1.code});
+}
 
 pe_horizon_t* polyconic_pcs_(const double sph[2], const double parm[16]) {
   return project(pe_horizon_pcs_world_point_poles_setup(0.25, kRadian_delta), &pe_prj_polyconic_vector, sph, parm);
@@ -89,11 +94,14 @@ pe_horizon_t* polyconic_pcs_(const double sph[2], const double parm[16]) {
 int polyconic_info_(pe_pcsinfo_t* info, pe_projcs_t*, const double[2], double angfactor, const double parm[16]) {
   info->pole_codes = 0x55;
   info->flags |= PE_PCSINFO_HORIZON_CONVEX_HULL | PE_PCSINFO_ENTIRE_WORLD | PE_PCSINFO_CENTRAL_MERIDIAN_VERTICAL;
-  info->central_meridian = parm[2] / angfactor;
+  info->central_meridian = parm[Parm::Central_Meridian.slot] / angfactor;
   return 0;
 }
 
-int polyconic_dflts_(pe_parameter_t* out[16]) { return make_defaults(out, {100001, 100002, 100010, 100021}); }
+int polyconic_dflts_(pe_parameter_t* out[16]) {
+  return make_defaults(out, {Parm::False_Easting.code, Parm::False_Northing.code, Parm::Central_Meridian.code,
+                             Parm::Latitude_Of_Origin.code});
+}
 
 // The Ney modified conic's cases: the polar form (a cap around the pole of
 // the parallels), no horizon, or the cone reaching to the parallel N.
@@ -104,12 +112,14 @@ struct Ney_ {
 };
 
 Ney_ ney_(const double parm[16]) {
-  const double phi1 = parm[3], phi2 = parm[4];
-  const double r = std::fmin(std::fmax(kPi - parm[5] * kPi / 4, kDegree), kDeg179);
+  const double phi1 = parm[Parm::Standard_Parallel_1.slot], phi2 = parm[Parm::Standard_Parallel_2.slot];
+  const double r = std::fmin(
+      std::fmax(Common::pi - parm[Parm::Scale_Factor.slot] * Common::pi / 4, Common::radians_per_degree), kDeg179);
   const bool equal = phi1 == phi2 || pe_eq(phi1, phi2);
-  if (equal && is_polar_(phi1)) return {Ney_::polar, phi1 > 0 ? kHalf_pi - r : r - kHalf_pi, phi1 > 0 ? 1.0 : -1.0};
+  if (equal && is_polar_(phi1))
+    return {Ney_::polar, phi1 > 0 ? Common::half_pi - r : r - Common::half_pi, phi1 > 0 ? 1.0 : -1.0};
   if (phi1 == -phi2 || pe_eq(phi1, -phi2) || is_polar_(phi1) || is_polar_(phi2)) return {Ney_::none, 0, 0};
-  const double m = (phi1 + phi2) / 2, f = std::fabs(m) * kDeg46 / kHalf_pi + kDeg89;
+  const double m = (phi1 + phi2) / 2, f = std::fabs(m) * kDeg46 / Common::half_pi + kDeg89;
   const double j = (std::fabs(phi2) >= std::fabs(phi1) ? phi2 : phi1) >= 0 ? 1.0 : -1.0;
   return {Ney_::cone, m - j * f, j};
 }
@@ -117,8 +127,8 @@ Ney_ ney_(const double parm[16]) {
 pe_horizon_t* ney_gcs_(const double[2], const double parm[16]) {
   const Ney_ n = ney_(parm);
   if (n.kind == Ney_::none) return nullptr;
-  return n.sign > 0 ? box(-kWide_turn, n.limit, kWide_turn, kHalf_pi, PE_HORIZON_REPLICATE_NONE)
-                    : box(-kWide_turn, -kHalf_pi, kWide_turn, n.limit, PE_HORIZON_REPLICATE_NONE);
+  return n.sign > 0 ? box(-kWide_turn, n.limit, kWide_turn, Common::half_pi, PE_HORIZON_REPLICATE_NONE)
+                    : box(-kWide_turn, -Common::half_pi, kWide_turn, n.limit, PE_HORIZON_REPLICATE_NONE);
 }
 
 pe_horizon_t* ney_pcs_(const double sph[2], const double parm[16]) {
@@ -126,15 +136,16 @@ pe_horizon_t* ney_pcs_(const double sph[2], const double parm[16]) {
   if (n.kind == Ney_::none) return nullptr;
   pe_horizon_t* ring = nullptr;
   if (n.kind == Ney_::polar) {
-    const double r = std::fmin(std::fmax(kPi - parm[5] * kPi / 4, kDegree), kDeg179);
-    ring = pe_horizon_pcs_circle_setup(sph[0], 0.0, 0.0, parm[3], r, 0.25);
+    const double r = std::fmin(
+        std::fmax(Common::pi - parm[Parm::Scale_Factor.slot] * Common::pi / 4, Common::radians_per_degree), kDeg179);
+    ring = pe_horizon_pcs_circle_setup(sph[0], 0.0, 0.0, parm[Parm::Standard_Parallel_1.slot], r, 0.25);
   } else {
     ring = single(PE_HORIZON_POLYGON, 1, PE_HORIZON_REPLICATE_NONE, 1441);
     if (ring != nullptr) {
-      ring->coord[0] = n.sign * kPi;
+      ring->coord[0] = n.sign * Common::pi;
       ring->coord[1] = n.limit;
       for (int i = 1; i <= 1439; ++i) {
-        ring->coord[2 * i] = (kPi - i * kQuarter_degree) * n.sign;
+        ring->coord[2 * i] = (Common::pi - i * kQuarter_degree) * n.sign;
         ring->coord[2 * i + 1] = n.limit;
       }
       ring->coord[2880] = ring->coord[0];
@@ -151,12 +162,14 @@ int ney_info_(pe_pcsinfo_t* info, pe_projcs_t*, const double[2], double angfacto
   info->flags &= static_cast<uint8_t>(~(PE_PCSINFO_HORIZON_EDGE_DUPLICATED | PE_PCSINFO_ENTIRE_WORLD));
   info->flags |= PE_PCSINFO_HORIZON_CONVEX_HULL | PE_PCSINFO_CENTRAL_MERIDIAN_VERTICAL;
   if (n.kind == Ney_::cone) info->flags |= PE_PCSINFO_DENSIFICATION_NEEDED;
-  info->central_meridian = parm[2] / angfactor;
+  info->central_meridian = parm[Parm::Central_Meridian.slot] / angfactor;
   return 0;
 }
 
 int ney_dflts_(pe_parameter_t* out[16]) {
-  return make_defaults(out, {100001, 100002, 100003, 100010, 100021, 100025, 100026});
+  return make_defaults(
+      out, {Parm::False_Easting.code, Parm::False_Northing.code, Parm::Scale_Factor.code, Parm::Central_Meridian.code,
+            Parm::Latitude_Of_Origin.code, Parm::Standard_Parallel_1.code, Parm::Standard_Parallel_2.code});
 }
 
 int ney_pcsminmax_(pe_projcs_t* projcs, double min[2], double max[2]) {
@@ -167,7 +180,7 @@ int ney_pcsminmax_(pe_projcs_t* projcs, double min[2], double max[2]) {
   const Ney_ n = ney_(parm);
   int result = 0;
   if (n.kind != Ney_::none) {
-    double points[8] = {0, n.limit, kHalf_pi, n.limit, -kHalf_pi, n.limit, kPi, n.limit};
+    double points[8] = {0, n.limit, Common::half_pi, n.limit, -Common::half_pi, n.limit, Common::pi, n.limit};
     result = extent_of(copy, points, 4, min, max);
   }
   pe_projcs_del(copy);

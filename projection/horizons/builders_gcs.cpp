@@ -1,6 +1,8 @@
 #include <cmath>
 #include <vector>
 
+#include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/geodesy/geodesic.h"
 #include "projection/geodesy/latitudes.h"
 #include "projection/horizons/builders.h"
@@ -18,8 +20,8 @@ namespace {
 using namespace Horizons;
 
 double unwrapped_(double lon, double centre) {
-  if (lon - centre < -kPi) return lon + kTwo_pi;
-  if (lon - centre > kPi) return lon - kTwo_pi;
+  if (lon - centre < -Common::pi) return lon + Common::two_pi;
+  if (lon - centre > Common::pi) return lon - Common::two_pi;
   return lon;
 }
 
@@ -57,7 +59,7 @@ std::vector<Point> pole_inside_(std::vector<Point> p, double sign) {
     y0 = q[pi].y;
     k = n;
   }
-  const double pole = sign * kHalf_pi, turn = sign * kTwo_pi;
+  const double pole = sign * Common::half_pi, turn = sign * Common::two_pi;
   std::vector<Point> out;
   out.reserve(2 * (n + 10));
   out.push_back({turn, pole});
@@ -85,28 +87,31 @@ pe_horizon_t* pe_horizon_gcs_circle_setup(double a, double e2, double lon0, doub
   double centre = pe_delta(lon0);
   double phi = lat0;
   const double r = radius;
-  if (pe_eq(phi, kHalf_pi)) return box(-kWide_turn, kHalf_pi - r, kWide_turn, kHalf_pi, PE_HORIZON_REPLICATE_NONE);
-  if (pe_eq(phi, -kHalf_pi)) return box(-kWide_turn, -kHalf_pi, kWide_turn, r - kHalf_pi, PE_HORIZON_REPLICATE_NONE);
-  if (pe_eq(r, kHalf_pi) && std::fabs(phi) <= kEps)
-    return box(centre - kHalf_pi, -kHalf_pi, centre + kHalf_pi, kHalf_pi, centre_replicate(centre));
+  if (pe_eq(phi, Common::half_pi))
+    return box(-kWide_turn, Common::half_pi - r, kWide_turn, Common::half_pi, PE_HORIZON_REPLICATE_NONE);
+  if (pe_eq(phi, -Common::half_pi))
+    return box(-kWide_turn, -Common::half_pi, kWide_turn, r - Common::half_pi, PE_HORIZON_REPLICATE_NONE);
+  if (pe_eq(r, Common::half_pi) && std::fabs(phi) <= Common::negligible)
+    return box(centre - Common::half_pi, -Common::half_pi, centre + Common::half_pi, Common::half_pi,
+               centre_replicate(centre));
 
   const double count = std::trunc(360.0 / step + 0.5);
   if (!(count >= 3.0 && count <= 1e6)) return nullptr;
   const int n = static_cast<int>(count);
-  const bool complemented = r > kHalf_pi;
+  const bool complemented = r > Common::half_pi;
   if (complemented) {
-    centre = pe_delta(centre + kPi);
+    centre = pe_delta(centre + Common::pi);
     phi = -phi;
   }
-  const double c = std::fabs(kHalf_pi - r);
+  const double c = std::fabs(Common::half_pi - r);
   double d = 0.0;
-  pe_geodesic_distance(a, e2, 0.0, c, 0.0, kHalf_pi, &d, nullptr, nullptr);
+  pe_geodesic_distance(a, e2, 0.0, c, 0.0, Common::half_pi, &d, nullptr, nullptr);
   auto at = [&](double azimuth) {
     Point p{0.0, 0.0};
     pe_geodesic_coordinate(a, e2, centre, phi, d, azimuth, &p.x, &p.y);
     return p;
   };
-  const double s = step * kDegree;
+  const double s = step * Common::radians_per_degree;
   const int32_t inclusive = complemented ? 0 : 1;
   std::vector<Point> points;
   points.reserve(n + 10);
@@ -115,12 +120,12 @@ pe_horizon_t* pe_horizon_gcs_circle_setup(double a, double e2, double lon0, doub
     // The boundary runs through a pole: the pole becomes an edge along its
     // latitude, a quarter turn either side of the centre.
     const bool north = phi > 0.0;
-    const double y = north ? kHalf_pi : -kHalf_pi;
-    const double first = north ? centre + kHalf_pi : centre - kHalf_pi;
-    const double last = north ? centre - kHalf_pi : centre + kHalf_pi;
+    const double y = north ? Common::half_pi : -Common::half_pi;
+    const double first = north ? centre + Common::half_pi : centre - Common::half_pi;
+    const double last = north ? centre - Common::half_pi : centre + Common::half_pi;
     points.push_back({first, y});
     for (int i = 1; i <= n - 2; ++i) {
-      Point p = at(north ? i * s : i * s - kPi);
+      Point p = at(north ? i * s : i * s - Common::pi);
       p.x = unwrapped_(p.x, centre);
       points.push_back(p);
     }
@@ -139,20 +144,23 @@ pe_horizon_t* pe_horizon_gcs_circle_setup(double a, double e2, double lon0, doub
   }
   if (std::fabs(phi) > c) {
     const bool north = phi >= 0.0;
-    for (int i = 0; i < n; ++i) points.push_back(at(north ? kPi + i * s : i * s));
+    for (int i = 0; i < n; ++i) points.push_back(at(north ? Common::pi + i * s : i * s));
     return ring(pole_inside_(points, north ? 1.0 : -1.0), inclusive, PE_HORIZON_REPLICATE_NONE);
   }
   return nullptr;
 }
 
 pe_horizon_t* pe_horizon_gcs_normal_cylindrical(const double[2], const double parm[16]) {
-  const double centre = pe_delta(parm[2]);
-  const double cut = centre > 0.0 ? centre - kPi : centre + kPi;
+  const double centre = pe_delta(parm[Parm::Central_Meridian.slot]);
+  const double cut = centre > 0.0 ? centre - Common::pi : centre + Common::pi;
   if (cut >= -kHorizon_delta && cut <= kHorizon_delta)
-    return box(cut + kHorizon_delta, -kHalf_pi, cut + kTwo_pi - kHorizon_delta, kHalf_pi, PE_HORIZON_REPLICATE_WEST);
+    return box(cut + kHorizon_delta, -Common::half_pi, cut + Common::two_pi - kHorizon_delta, Common::half_pi,
+               PE_HORIZON_REPLICATE_WEST);
   if (cut < -kHorizon_delta)
-    return box(cut + kHorizon_delta, -kHalf_pi, cut + kTwo_pi - kHorizon_delta, kHalf_pi, PE_HORIZON_REPLICATE_BOTH);
-  return box(cut - kTwo_pi + kHorizon_delta, -kHalf_pi, cut - kHorizon_delta, kHalf_pi, PE_HORIZON_REPLICATE_BOTH);
+    return box(cut + kHorizon_delta, -Common::half_pi, cut + Common::two_pi - kHorizon_delta, Common::half_pi,
+               PE_HORIZON_REPLICATE_BOTH);
+  return box(cut - Common::two_pi + kHorizon_delta, -Common::half_pi, cut - kHorizon_delta, Common::half_pi,
+             PE_HORIZON_REPLICATE_BOTH);
 }
 
 }  // extern "C"

@@ -1,5 +1,7 @@
 #include <cmath>
 
+#include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/geodesy/latitudes.h"
 #include "projection/horizons/builders.h"
 #include "projection/horizons/horizon.h"
@@ -20,7 +22,9 @@ using namespace Horizons;
 
 pe_horizon_t* ring_(int size) { return single(PE_HORIZON_POLYGON, 1, PE_HORIZON_REPLICATE_NONE, size); }
 
-bool is_polar_(double phi) { return phi == kHalf_pi || phi == -kHalf_pi || pe_eq(std::fabs(phi), kHalf_pi); }
+bool is_polar_(double phi) {
+  return phi == Common::half_pi || phi == -Common::half_pi || pe_eq(std::fabs(phi), Common::half_pi);
+}
 
 }  // namespace
 
@@ -31,22 +35,22 @@ pe_horizon_t* pe_horizon_pcs_world_point_poles_setup(double step, double o) {
   if (n < 0) return nullptr;
   pe_horizon_t* h = ring_(2 * n + 41);
   if (h == nullptr) return nullptr;
-  const double west = o - kPi, east = kPi - o, s = step * kDegree;
+  const double west = o - Common::pi, east = Common::pi - o, s = step * Common::radians_per_degree;
   Writer w{h->coord};
-  w.put(0.0, -kHalf_pi);
-  double y = -kHalf_pi;
-  for (int i = 1; i <= 10; ++i) w.put(west, y = -kHalf_pi + i * kTenth_degree);
+  w.put(0.0, -Common::half_pi);
+  double y = -Common::half_pi;
+  for (int i = 1; i <= 10; ++i) w.put(west, y = -Common::half_pi + i * kTenth_degree);
   const double y0 = y;
   for (int j = 1; j <= n; ++j) w.put(west, y = y0 + j * s);
   const double y1 = y;
   for (int k = 1; k <= 9; ++k) w.put(west, y1 + k * kTenth_degree);
-  w.put(0.0, kHalf_pi);
-  for (int k = 1; k <= 10; ++k) w.put(east, y = kHalf_pi - k * kTenth_degree);
+  w.put(0.0, Common::half_pi);
+  for (int k = 1; k <= 10; ++k) w.put(east, y = Common::half_pi - k * kTenth_degree);
   const double y2 = y;
   for (int j = 1; j <= n; ++j) w.put(east, y = y2 - j * s);
   const double y3 = y;
   for (int k = 1; k <= 9; ++k) w.put(east, y3 - k * kTenth_degree);
-  w.put(0.0, -kHalf_pi);
+  w.put(0.0, -Common::half_pi);
   return h;
 }
 
@@ -58,24 +62,25 @@ pe_horizon_t* pe_horizon_pcs_world_straight_line_poles_setup(double step, double
   if (e < 0 || m < 1) return nullptr;
   pe_horizon_t* h = ring_(4 * (e + m) + 3);
   if (h == nullptr) return nullptr;
-  const double west = o - kPi, east = kPi - o, s = step * kDegree, t = polar_step * kDegree;
+  const double west = o - Common::pi, east = Common::pi - o, s = step * Common::radians_per_degree,
+               t = polar_step * Common::radians_per_degree;
   Writer w{h->coord};
-  double y = -kHalf_pi;
+  double y = -Common::half_pi;
   w.put(west, y);
-  for (int i = 1; i <= m; ++i) w.put(west, y = -kHalf_pi + i * t);
+  for (int i = 1; i <= m; ++i) w.put(west, y = -Common::half_pi + i * t);
   const double y1 = y;
   for (int j = 1; j <= 2 * e; ++j) w.put(west, y = y1 + j * s);
   const double y2 = y;
   for (int k = 1; k <= m - 1; ++k) w.put(west, y2 + k * t);
-  w.put(west, kHalf_pi);
-  w.put(east, kHalf_pi);
-  for (int k = 1; k <= m; ++k) w.put(east, y = kHalf_pi - k * t);
+  w.put(west, Common::half_pi);
+  w.put(east, Common::half_pi);
+  for (int k = 1; k <= m; ++k) w.put(east, y = Common::half_pi - k * t);
   const double y3 = y;
   for (int j = 1; j <= 2 * e; ++j) w.put(east, y = y3 - j * s);
   const double y4 = y;
   for (int k = 1; k <= m - 1; ++k) w.put(east, y4 - k * t);
-  w.put(east, -kHalf_pi);
-  w.put(west, -kHalf_pi);
+  w.put(east, -Common::half_pi);
+  w.put(west, -Common::half_pi);
   return h;
 }
 
@@ -85,16 +90,16 @@ pe_horizon_t* pe_horizon_pcs_world_curved_line_poles_setup(double step, double o
   if (nlat < 1 || nlon < 1) return nullptr;
   pe_horizon_t* h = ring_(2 * nlat + 2 * nlon + 1);
   if (h == nullptr) return nullptr;
-  const double west = o - kPi, east = kPi - o, s = step * kDegree;
+  const double west = o - Common::pi, east = Common::pi - o, s = step * Common::radians_per_degree;
   Writer w{h->coord};
-  for (int i = 0; i < nlat; ++i) w.put(west, -kHalf_pi + i * s);
-  w.put(west, kHalf_pi);
-  for (int j = 1; j < nlon; ++j) w.put(-kPi + j * s, kHalf_pi);
-  w.put(east, kHalf_pi);
-  for (int k = 1; k < nlat; ++k) w.put(east, kHalf_pi - k * s);
-  w.put(east, -kHalf_pi);
-  for (int j = 1; j < nlon; ++j) w.put(kPi - j * s, -kHalf_pi);
-  w.put(west, -kHalf_pi);
+  for (int i = 0; i < nlat; ++i) w.put(west, -Common::half_pi + i * s);
+  w.put(west, Common::half_pi);
+  for (int j = 1; j < nlon; ++j) w.put(-Common::pi + j * s, Common::half_pi);
+  w.put(east, Common::half_pi);
+  for (int k = 1; k < nlat; ++k) w.put(east, Common::half_pi - k * s);
+  w.put(east, -Common::half_pi);
+  for (int j = 1; j < nlon; ++j) w.put(Common::pi - j * s, -Common::half_pi);
+  w.put(west, -Common::half_pi);
   return h;
 }
 
@@ -105,30 +110,31 @@ pe_horizon_t* pe_horizon_pcs_circle_setup(double a, double, double lon0, double 
     pe_horizon_t* h = ring_(n + 1);
     if (h == nullptr) return nullptr;
     const bool north = lat0 >= 0.0;
-    const double y = north ? kHalf_pi - radius : radius - kHalf_pi, s = std::fabs(step) * kDegree;
+    const double y = north ? Common::half_pi - radius : radius - Common::half_pi,
+                 s = std::fabs(step) * Common::radians_per_degree;
     Writer w{h->coord};
-    for (int i = 0; i < n; ++i) w.put(north ? kPi - i * s : -kPi + i * s, y);
+    for (int i = 0; i < n; ++i) w.put(north ? Common::pi - i * s : -Common::pi + i * s, y);
     w.put(h->coord[0], y);
     return h;
   }
-  if (pe_eq(radius, kHalf_pi) && std::fabs(lat0) <= kEps) {
+  if (pe_eq(radius, Common::half_pi) && std::fabs(lat0) <= Common::negligible) {
     pe_horizon_t* h = ring_(n + 1);
     if (h == nullptr) return nullptr;
     const int half = n / 2;
-    const double s = step * kDegree;
+    const double s = step * Common::radians_per_degree;
     Writer w{h->coord};
-    w.put(lon0, kHalf_pi);
-    for (int i = 1; i <= half - 1; ++i) w.put(lon0 + kHalf_pi, kHalf_pi - i * s);
-    w.put(lon0, -kHalf_pi);
-    for (int i = 1; i <= n - half - 1; ++i) w.put(lon0 - kHalf_pi, i * s - kHalf_pi);
-    w.put(lon0, kHalf_pi);
+    w.put(lon0, Common::half_pi);
+    for (int i = 1; i <= half - 1; ++i) w.put(lon0 + Common::half_pi, Common::half_pi - i * s);
+    w.put(lon0, -Common::half_pi);
+    for (int i = 1; i <= n - half - 1; ++i) w.put(lon0 - Common::half_pi, i * s - Common::half_pi);
+    w.put(lon0, Common::half_pi);
     return h;
   }
   pe_horizon_t* g = pe_horizon_gcs_circle_setup(a, 0.0, lon0, lat0, radius, step);
   if (g == nullptr) return nullptr;
   const int m = g->size;
   const bool inside = g->inclusive == 1;
-  const double c = std::fabs(kHalf_pi - radius), phi = std::fabs(lat0);
+  const double c = std::fabs(Common::half_pi - radius), phi = std::fabs(lat0);
   const double* gc = g->coord;
   int size = 0;
   int from = 0, to = -1;  // the run of g kept, closed with its first point
@@ -167,50 +173,50 @@ pe_horizon_t* pe_horizon_pcs_circle_setup(double a, double, double lon0, double 
 }
 
 pe_horizon_t* pe_horizon_pcs_conic1(const double[2], const double parm[16]) {
-  const double phi1 = parm[3], phi2 = parm[4];
+  const double phi1 = parm[Parm::Standard_Parallel_1.slot], phi2 = parm[Parm::Standard_Parallel_2.slot];
   const bool polar1 = is_polar_(phi1), polar2 = is_polar_(phi2);
   const bool equal = phi1 == phi2 || pe_eq(phi1, phi2);
   if (equal && polar1) {
     // A polar plane: the opposite pole drawn as a parallel.
     pe_horizon_t* h = ring_(1441);
     if (h == nullptr) return nullptr;
-    const double sign = phi1 > 0.0 ? 1.0 : -1.0, y = -sign * kHalf_pi;
+    const double sign = phi1 > 0.0 ? 1.0 : -1.0, y = -sign * Common::half_pi;
     Writer w{h->coord};
-    for (int i = 0; i < 1440; ++i) w.put((kPi - i * kQuarter_degree) * sign, y);
-    w.put(kPi * sign, y);
+    for (int i = 0; i < 1440; ++i) w.put((Common::pi - i * kQuarter_degree) * sign, y);
+    w.put(Common::pi * sign, y);
     return h;
   }
   if (phi1 == -phi2 || pe_eq(phi1, -phi2)) {
     if (polar1) return nullptr;
-    constexpr double kEdge = kPi - 2e-9;
-    return box(-kEdge, -kHalf_pi, kEdge, kHalf_pi, PE_HORIZON_REPLICATE_NONE);
+    constexpr double kEdge = Common::pi - 2e-9;
+    return box(-kEdge, -Common::half_pi, kEdge, Common::half_pi, PE_HORIZON_REPLICATE_NONE);
   }
-  constexpr double kCut = kPi - 2e-9;
+  constexpr double kCut = Common::pi - 2e-9;
   if (polar1 || polar2) {
     const double polar = polar1 ? phi1 : phi2;
-    const double sign = polar > 0.0 ? 1.0 : -1.0, y = -sign * kHalf_pi;
+    const double sign = polar > 0.0 ? 1.0 : -1.0, y = -sign * Common::half_pi;
     pe_horizon_t* h = ring_(1443);
     if (h == nullptr) return nullptr;
     Writer w{h->coord};
     w.put(kCut * sign, y);
-    for (int i = 1; i <= 1439; ++i) w.put((kPi - i * kQuarter_degree) * sign, y);
+    for (int i = 1; i <= 1439; ++i) w.put((Common::pi - i * kQuarter_degree) * sign, y);
     w.put(-kCut * sign, y);
-    w.put(0.0, sign * kHalf_pi);  // the apex
+    w.put(0.0, sign * Common::half_pi);  // the apex
     w.put(kCut * sign, y);
     return h;
   }
   const double major = std::fabs(phi1) > std::fabs(phi2) ? phi1 : phi2;
   const double sign = major > 0.0 ? 1.0 : -1.0;
-  const double far = -sign * kHalf_pi, near = sign * (kHalf_pi - 2e-6);
-  constexpr double kEdge = kPi - kRadian_delta;
+  const double far = -sign * Common::half_pi, near = sign * (Common::half_pi - 2e-6);
+  constexpr double kEdge = Common::pi - kRadian_delta;
   pe_horizon_t* h = ring_(2883);
   if (h == nullptr) return nullptr;
   Writer w{h->coord};
   w.put(kEdge * sign, far);
-  for (int i = 1; i <= 1439; ++i) w.put((kPi - i * kQuarter_degree) * sign, far);
+  for (int i = 1; i <= 1439; ++i) w.put((Common::pi - i * kQuarter_degree) * sign, far);
   w.put(-kEdge * sign, far);
   w.put(-kEdge * sign, near);
-  for (int j = 1; j <= 1439; ++j) w.put((j * kQuarter_degree - kPi) * sign, near);
+  for (int j = 1; j <= 1439; ++j) w.put((j * kQuarter_degree - Common::pi) * sign, near);
   w.put(kEdge * sign, near);
   w.put(kEdge * sign, far);
   return h;
@@ -242,7 +248,7 @@ int pe_horizon_default_pcsminmax(pe_projcs_t* projcs, double min[2], double max[
 int pe_horizon_world_box_pcsminmax(pe_projcs_t* projcs, double min[2], double max[2]) {
   pe_projcs_t* copy = clone_centred(projcs);
   if (copy == nullptr) return 0;
-  double points[] = {-kPi, -kHalf_pi, kPi, kHalf_pi};
+  double points[] = {-Common::pi, -Common::half_pi, Common::pi, Common::half_pi};
   extent_of(copy, points, 2, min, max);
   pe_projcs_del(copy);
   return 1;
@@ -251,8 +257,9 @@ int pe_horizon_world_box_pcsminmax(pe_projcs_t* projcs, double min[2], double ma
 int pe_horizon_world_oval_pcsminmax(pe_projcs_t* projcs, double min[2], double max[2]) {
   pe_projcs_t* copy = clone_centred(projcs);
   if (copy == nullptr) return 0;
-  double points[] = {-kPi, 0.0,  -kPi, kHalf_pi,  0.0,  kHalf_pi,  kPi,  kHalf_pi,
-                     kPi,  -0.0, kPi,  -kHalf_pi, -0.0, -kHalf_pi, -kPi, -kHalf_pi};
+  double points[] = {
+      -Common::pi, 0.0,  -Common::pi, Common::half_pi,  0.0,  Common::half_pi,  Common::pi,  Common::half_pi,
+      Common::pi,  -0.0, Common::pi,  -Common::half_pi, -0.0, -Common::half_pi, -Common::pi, -Common::half_pi};
   extent_of(copy, points, 8, min, max);
   pe_projcs_del(copy);
   return 1;

@@ -1,5 +1,7 @@
 #include <cmath>
 
+#include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/geodesy/elliptic.h"
 #include "projection/geodesy/latitudes.h"
 #include "projection/horizons/builders.h"
@@ -24,10 +26,12 @@ namespace {
 
 using namespace Horizons;
 
-constexpr double kWide_turn_9_ = 6.283185309179586;  // 2 pi + 2e-9
-constexpr double kCut_9_ = 3.141592651589793;        // pi - 2e-9
-constexpr double kCut_13_ = 3.1415926535895933;      // pi - 2e-13
+constexpr double kWide_turn_9_ = Common::two_pi + 2e-9;
+constexpr double kCut_9_ = Common::pi - 2e-9;
+constexpr double kCut_13_ = Common::pi - 2e-13;
 constexpr double kEighth_degree_ = 0.002181661564992912;
+// pi/2 less 25 units in the last place, the latitude the conic routines put
+// for a pole: kept as that number, not derived.
 constexpr double kNear_pole_ = 1.570796326794891;
 
 enum class Cone_ { albers, lambert, equidistant };
@@ -39,12 +43,12 @@ struct Parallels_ {
   bool true_cone() const { return !opposite && !polar(); }
 };
 
-bool is_polar_(double phi) { return std::fabs(phi) == kHalf_pi || pe_eq(std::fabs(phi), kHalf_pi); }
+bool is_polar_(double phi) { return std::fabs(phi) == Common::half_pi || pe_eq(std::fabs(phi), Common::half_pi); }
 
 Parallels_ parallels_(const double parm[16]) {
   Parallels_ p;
-  p.phi1 = parm[3];
-  p.phi2 = parm[4];
+  p.phi1 = parm[Parm::Standard_Parallel_1.slot];
+  p.phi2 = parm[Parm::Standard_Parallel_2.slot];
   p.equal = pe_eq(p.phi1, p.phi2) != 0;
   p.opposite = pe_eq(p.phi1, -p.phi2) != 0;
   p.polar1 = is_polar_(p.phi1);
@@ -58,7 +62,7 @@ double cone_sign_(const Parallels_& p, bool or_equator) {
   return (or_equator ? major >= 0 : major > 0) ? 1.0 : -1.0;
 }
 
-bool sphere_(const double sph[2]) { return sph[1] < kEps; }
+bool sphere_(const double sph[2]) { return sph[1] < Common::negligible; }
 
 double m_(const double sph[2], double phi) { return std::cos(phi) / (sphere_(sph) ? 1.0 : pe_w(sph[1], phi)); }
 
@@ -88,39 +92,39 @@ double equidistant_limit_(const double sph[2], const Parallels_& p) {
     n = p.equal ? std::sin(p.phi1) : (std::cos(p.phi1) - std::cos(p.phi2)) / (p.phi2 - p.phi1);
     g = std::cos(p.phi1) / n + p.phi1;
   } else {
-    const double e2 = sph[1], z = kHalf_pi / pe_ellint2(e2);
+    const double e2 = sph[1], z = Common::half_pi / pe_ellint2(e2);
     const double mu1 = pe_phi_to_mu(e2, p.phi1), mu2 = pe_phi_to_mu(e2, p.phi2);
     n = p.equal ? std::sin(p.phi1) : (m_(sph, p.phi1) - m_(sph, p.phi2)) * z / (mu2 - mu1);
     g = z * m_(sph, p.phi1) / n + mu1;
   }
   const double sigma = n >= 0 ? 1.0 : -1.0;
-  return g + (sigma * kHalf_pi - g) / std::cos(n * kEighth_degree_);
+  return g + (sigma * Common::half_pi - g) / std::cos(n * kEighth_degree_);
 }
 
 double lambert_n_(const double sph[2], const Parallels_& p) {
   if (p.equal) return std::sin(p.phi1);
-  auto t = [&](double phi) { return std::tan(kPi / 4 - (sphere_(sph) ? phi : pe_phi_to_chi(sph[1], phi)) / 2); };
+  auto t = [&](double phi) { return std::tan(Common::pi / 4 - (sphere_(sph) ? phi : pe_phi_to_chi(sph[1], phi)) / 2); };
   return (std::log(m_(sph, p.phi1)) - std::log(m_(sph, p.phi2))) / (std::log(t(p.phi1)) - std::log(t(p.phi2)));
 }
 
 double lambert_far_(const Parallels_& p, double sign) {
-  const double d = (p.phi1 + p.phi2) / 2, l = std::fabs(d) * kDeg46 / kHalf_pi + kDeg89;
+  const double d = (p.phi1 + p.phi2) / 2, l = std::fabs(d) * kDeg46 / Common::half_pi + kDeg89;
   return sign > 0 ? d - l : d + l;
 }
 
 double scale_radius_(double k) {
-  const double r = kPi - kPi / 4 * k;
-  return r < kDegree ? kDegree : r > kDeg179 ? kDeg179 : r;
+  const double r = Common::pi - Common::pi / 4 * k;
+  return r < Common::radians_per_degree ? Common::radians_per_degree : r > kDeg179 ? kDeg179 : r;
 }
 
 // The antimeridian cut of the central meridian with margin m over the
 // latitudes south to north.
 pe_horizon_t* cut_box_(double centre_meridian, double m, double south, double north) {
   const double l = pe_delta(centre_meridian);
-  const double c = l > 0 ? l - kPi : l + kPi;
-  if (c >= -m && c <= m) return box(c + m, south, c + kTwo_pi - m, north, PE_HORIZON_REPLICATE_WEST);
-  if (c < -m) return box(c + m, south, c + kTwo_pi - m, north, PE_HORIZON_REPLICATE_BOTH);
-  return box(c - kTwo_pi + m, south, c - m, north, PE_HORIZON_REPLICATE_BOTH);
+  const double c = l > 0 ? l - Common::pi : l + Common::pi;
+  if (c >= -m && c <= m) return box(c + m, south, c + Common::two_pi - m, north, PE_HORIZON_REPLICATE_WEST);
+  if (c < -m) return box(c + m, south, c + Common::two_pi - m, north, PE_HORIZON_REPLICATE_BOTH);
+  return box(c - Common::two_pi + m, south, c - m, north, PE_HORIZON_REPLICATE_BOTH);
 }
 
 struct Conic_ {
@@ -133,27 +137,29 @@ pe_horizon_t* horizon_gcs_(const Conic_& z, const double sph[2], const double pa
   const Parallels_ p = parallels_(parm);
   switch (z.cone) {
     case Cone_::albers:
-      if (p.equal && p.polar1) return box(-kWide_turn, -kHalf_pi, kWide_turn, kHalf_pi, PE_HORIZON_REPLICATE_NONE);
+      if (p.equal && p.polar1)
+        return box(-kWide_turn, -Common::half_pi, kWide_turn, Common::half_pi, PE_HORIZON_REPLICATE_NONE);
       return pe_horizon_gcs_normal_cylindrical(sph, parm);
     case Cone_::equidistant: {
       if (p.equal && p.polar1)
-        return box(-kWide_turn_9_, -kHalf_pi, kWide_turn_9_, kHalf_pi, PE_HORIZON_REPLICATE_NONE);
-      if (!p.true_cone()) return cut_box_(parm[2], 2e-9, -kHalf_pi, kHalf_pi);
+        return box(-kWide_turn_9_, -Common::half_pi, kWide_turn_9_, Common::half_pi, PE_HORIZON_REPLICATE_NONE);
+      if (!p.true_cone()) return cut_box_(parm[Parm::Central_Meridian.slot], 2e-9, -Common::half_pi, Common::half_pi);
       const double limit = equidistant_limit_(sph, p);
-      if (cone_sign_(p, false) > 0) return cut_box_(parm[2], 2e-9, -kHalf_pi, limit);
-      return cut_box_(parm[2], 2e-9, limit, kHalf_pi);
+      if (cone_sign_(p, false) > 0) return cut_box_(parm[Parm::Central_Meridian.slot], 2e-9, -Common::half_pi, limit);
+      return cut_box_(parm[Parm::Central_Meridian.slot], 2e-9, limit, Common::half_pi);
     }
     case Cone_::lambert: {
       if (p.equal && p.polar1) {
-        const double r = scale_radius_(parm[5]);
-        if (p.phi1 > 0) return box(-kWide_turn, kHalf_pi - r, kWide_turn, kHalf_pi, PE_HORIZON_REPLICATE_NONE);
-        return box(-kWide_turn, -kHalf_pi, kWide_turn, r - kHalf_pi, PE_HORIZON_REPLICATE_NONE);
+        const double r = scale_radius_(parm[Parm::Scale_Factor.slot]);
+        if (p.phi1 > 0)
+          return box(-kWide_turn, Common::half_pi - r, kWide_turn, Common::half_pi, PE_HORIZON_REPLICATE_NONE);
+        return box(-kWide_turn, -Common::half_pi, kWide_turn, r - Common::half_pi, PE_HORIZON_REPLICATE_NONE);
       }
       if (p.opposite) return pe_hzn_mercator_vector.horizon_gcs(sph, parm);
       if (p.polar()) return nullptr;
       const double sign = cone_sign_(p, true), far = lambert_far_(p, sign);
-      return sign > 0 ? cut_box_(parm[2], kHorizon_delta, far, kHalf_pi)
-                      : cut_box_(parm[2], kHorizon_delta, -kHalf_pi, far);
+      return sign > 0 ? cut_box_(parm[Parm::Central_Meridian.slot], kHorizon_delta, far, Common::half_pi)
+                      : cut_box_(parm[Parm::Central_Meridian.slot], kHorizon_delta, -Common::half_pi, far);
     }
   }
   return nullptr;
@@ -168,13 +174,13 @@ pe_horizon_t* cone_ring_(double sign, double far, double edge, bool apex, double
   Writer w{h->coord};
   auto put = [&w](double x, double y) { w.put(x, y); };
   put(edge * sign, far);
-  for (int i = 1; i <= 1439; ++i) put((kPi - i * kQuarter_degree) * sign, far);
+  for (int i = 1; i <= 1439; ++i) put((Common::pi - i * kQuarter_degree) * sign, far);
   put(-edge * sign, far);
   if (apex) {
-    put(0.0, sign * kHalf_pi);
+    put(0.0, sign * Common::half_pi);
   } else {
     put(-edge * sign, limit);
-    for (int j = 1; j <= 1439; ++j) put((j * kQuarter_degree - kPi) * sign, limit);
+    for (int j = 1; j <= 1439; ++j) put((j * kQuarter_degree - Common::pi) * sign, limit);
     put(edge * sign, limit);
   }
   put(h->coord[0], h->coord[1]);
@@ -192,18 +198,18 @@ pe_horizon_t* horizon_pcs_(const Conic_& z, const double sph[2], const double pa
     case Cone_::equidistant:
       if (p.true_cone()) {
         const double sign = cone_sign_(p, false);
-        h = cone_ring_(sign, -sign * kHalf_pi, kCut_9_, false, equidistant_limit_(sph, p));
+        h = cone_ring_(sign, -sign * Common::half_pi, kCut_9_, false, equidistant_limit_(sph, p));
       } else {
         h = pe_horizon_pcs_conic1(sph, parm);
       }
       break;
     case Cone_::lambert:
       if (p.equal && p.polar1) {
-        h = pe_horizon_pcs_circle_setup(sph[0], 0.0, 0.0, p.phi1, scale_radius_(parm[5]), 0.25);
+        h = pe_horizon_pcs_circle_setup(sph[0], 0.0, 0.0, p.phi1, scale_radius_(parm[Parm::Scale_Factor.slot]), 0.25);
       } else if (!p.opposite) {
         if (p.polar()) return nullptr;
         const double sign = cone_sign_(p, true);
-        const double d = (p.phi1 + p.phi2) / 2, l = std::fabs(d) * kDeg46 / kHalf_pi + kDeg89;
+        const double d = (p.phi1 + p.phi2) / 2, l = std::fabs(d) * kDeg46 / Common::half_pi + kDeg89;
         h = cone_ring_(sign, d - l * sign, kCut_13_, true, 0.0);
       } else {
         if (p.polar1) return nullptr;
@@ -229,7 +235,7 @@ int info_(const Conic_& z, pe_pcsinfo_t* info, pe_projcs_t*, const double sph[2]
   const Parallels_ p = parallels_(parm);
   info->flags &= static_cast<uint8_t>(~PE_PCSINFO_HORIZON_EDGE_DUPLICATED);
   info->flags |= PE_PCSINFO_CENTRAL_MERIDIAN_VERTICAL;
-  info->central_meridian = parm[2] / angfactor;
+  info->central_meridian = parm[Parm::Central_Meridian.slot] / angfactor;
   if (z.cone == Cone_::lambert) {
     info->flags &= static_cast<uint8_t>(~PE_PCSINFO_ENTIRE_WORLD);
     if (p.equal && p.polar1) {
@@ -268,8 +274,13 @@ int info_(const Conic_& z, pe_pcsinfo_t* info, pe_projcs_t*, const double sph[2]
 }
 
 int defaults_(const Conic_& z, pe_parameter_t* out[16]) {
-  if (z.cone == Cone_::lambert) return make_defaults(out, {100001, 100002, 100003, 100010, 100021, 100025, 100026});
-  return make_defaults(out, {100001, 100002, 100010, 100021, 100025, 100026});
+  if (z.cone == Cone_::lambert)
+    return make_defaults(
+        out, {Parm::False_Easting.code, Parm::False_Northing.code, Parm::Scale_Factor.code, Parm::Central_Meridian.code,
+              Parm::Latitude_Of_Origin.code, Parm::Standard_Parallel_1.code, Parm::Standard_Parallel_2.code});
+  return make_defaults(out,
+                       {Parm::False_Easting.code, Parm::False_Northing.code, Parm::Central_Meridian.code,
+                        Parm::Latitude_Of_Origin.code, Parm::Standard_Parallel_1.code, Parm::Standard_Parallel_2.code});
 }
 
 // |n| from the copy's loaded constants; NaN when they cannot be loaded.
@@ -288,7 +299,7 @@ int pcsminmax_(const Conic_& z, pe_projcs_t* projcs, double min[2], double max[2
   double points[20] = {};
   int count = 0;
   auto ten = [&](double reach, double top, double bottom) {
-    const double lons[5] = {-kPi, -reach, 0.0, reach, kPi};
+    const double lons[5] = {-Common::pi, -reach, 0.0, reach, Common::pi};
     for (int i = 0; i < 5; ++i) {
       points[4 * i] = lons[i];
       points[4 * i + 1] = top;
@@ -298,17 +309,19 @@ int pcsminmax_(const Conic_& z, pe_projcs_t* projcs, double min[2], double max[2
     count = 10;
   };
   if (z.cone == Cone_::equidistant) {
-    double reach = kPi;
+    double reach = Common::pi;
     if (!p.opposite) {
       const double n = loaded_n_(copy);
-      if (n > 0.5) reach = kHalf_pi / n;
+      if (n > 0.5) reach = Common::half_pi / n;
     }
-    ten(reach, kHalf_pi, -kHalf_pi);
+    ten(reach, Common::half_pi, -Common::half_pi);
   } else if (p.equal && p.polar1) {
-    const double r = kPi - kPi / 4 * setup.parm[5];
-    double y = r > kDeg179 ? -89 * kDegree : r < kDegree ? 89 * kDegree : kHalf_pi - r;
+    const double r = Common::pi - Common::pi / 4 * setup.parm[Parm::Scale_Factor.slot];
+    double y = r > kDeg179                      ? -89 * Common::radians_per_degree
+               : r < Common::radians_per_degree ? 89 * Common::radians_per_degree
+                                                : Common::half_pi - r;
     if (p.phi1 < 0) y = -y;
-    const double four[8] = {0, y, kHalf_pi, y, -kHalf_pi, y, kPi, y};
+    const double four[8] = {0, y, Common::half_pi, y, -Common::half_pi, y, Common::pi, y};
     for (int i = 0; i < 8; ++i) points[i] = four[i];
     count = 4;
   } else if (!p.opposite) {
@@ -317,22 +330,22 @@ int pcsminmax_(const Conic_& z, pe_projcs_t* projcs, double min[2], double max[2
       return 0;
     }
     const double sign = cone_sign_(p, true), n = loaded_n_(copy), far = lambert_far_(p, sign);
-    const double top = sign > 0 ? (n < 0.5 ? kNear_pole_ : kHalf_pi) : far;
-    const double bottom = sign > 0 ? far : (n < 0.5 ? -kNear_pole_ : -kHalf_pi);
-    double reach = kPi;
+    const double top = sign > 0 ? (n < 0.5 ? kNear_pole_ : Common::half_pi) : far;
+    const double bottom = sign > 0 ? far : (n < 0.5 ? -kNear_pole_ : -Common::half_pi);
+    double reach = Common::pi;
     if (n > 0.5) {
       const double x = 90.0 / n, lo = std::floor(4 * x) / 4, hi = std::ceil(4 * x) / 4;
-      reach = (x - lo < hi - x ? lo : hi) * kDegree;
+      reach = (x - lo < hi - x ? lo : hi) * Common::radians_per_degree;
     }
     ten(reach, top, bottom);
     if (n < 0.5) {
       for (int i = 0; i < count; ++i) {
         const double lon = points[2 * i], lat = points[2 * i + 1];
-        if (pe_eq(std::fabs(lat), kNear_pole_) && pe_eq(std::fabs(lon), kPi)) points[2 * i] = 0.0;
+        if (pe_eq(std::fabs(lat), kNear_pole_) && pe_eq(std::fabs(lon), Common::pi)) points[2 * i] = 0.0;
       }
     }
   } else {
-    const double two[4] = {-kPi, -kDeg89, kPi, kDeg89};
+    const double two[4] = {-Common::pi, -kDeg89, Common::pi, kDeg89};
     for (int i = 0; i < 4; ++i) points[i] = two[i];
     count = 2;
   }

@@ -1,6 +1,8 @@
 #include <cmath>
 #include <vector>
 
+#include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/geodesy/latitudes.h"
 #include "projection/horizons/horizon.h"
 #include "projection/horizons/horizon_support.h"
@@ -22,7 +24,7 @@ namespace {
 
 using namespace Horizons;
 
-constexpr double kH_ = kHalf_pi, kQ_ = kPi / 4, kE_ = kHorizon_delta, kOverlap_ = 1e-7;
+constexpr double kH_ = Common::half_pi, kQ_ = Common::pi / 4, kE_ = kHorizon_delta, kOverlap_ = 1e-7;
 
 // The records as one array; rings take that inclusive flag, boxes and fold
 // lines 1.
@@ -39,7 +41,7 @@ pe_horizon_t* array_(const std::vector<Record_>& list, int32_t rings_inclusive =
 }
 
 int layout_(const double parm[16]) {
-  const int l = code_of(parm[15]);
+  const int l = code_of(parm[Parm::Option.slot]);
   if (l == 901 || l == 902) return l;
   return l < 0 ? 0 : l > 15 ? 15 : l;
 }
@@ -274,25 +276,26 @@ pe_horizon_t* pe_hzn_cube_horizon_gcs(const double[2], const double parm[16]) {
     const bool north = layout == 901;
     records.push_back({PE_HORIZON_BOX,
                        PE_HORIZON_REPLICATE_NONE,
-                       {{-kWide_turn, north ? 0.0 : -kHalf_pi}, {kWide_turn, north ? kHalf_pi : 0.0}}});
+                       {{-kWide_turn, north ? 0.0 : -Common::half_pi}, {kWide_turn, north ? Common::half_pi : 0.0}}});
     for (int i = 1; i <= 4; ++i) {
-      const double l = pe_delta(parm[2] + (i - 2) * kH_);
-      records.push_back(
-          {PE_HORIZON_LINE, meridian_replicate_(l), {{l, north ? 0.0 : -kHalf_pi}, {l, north ? kHalf_pi : 0.0}}});
+      const double l = pe_delta(parm[Parm::Central_Meridian.slot] + (i - 2) * kH_);
+      records.push_back({PE_HORIZON_LINE,
+                         meridian_replicate_(l),
+                         {{l, north ? 0.0 : -Common::half_pi}, {l, north ? Common::half_pi : 0.0}}});
     }
     return array_(records);
   }
   const int n = layout / 4, s_face = layout % 4;
-  const double c = pe_delta(parm[2]);
-  double s = pe_delta(c + kPi);
+  const double c = pe_delta(parm[Parm::Central_Meridian.slot]);
+  double s = pe_delta(c + Common::pi);
   const Split_* split = nullptr;
   for (const Split_& candidate : splits_())
     if (candidate.layout == layout) split = &candidate;
   if (split == nullptr) {
     const double a = std::fmax(n, s_face) * kH_, b = std::fmax(3 - n, 3 - s_face) * kH_, m = (a + b) / 2;
     double centre = s + a - m;
-    if (m - kTwo_pi > centre) {
-      s += kTwo_pi;
+    if (m - Common::two_pi > centre) {
+      s += Common::two_pi;
       centre = (a + s) - m;
     }
     std::vector<Point> ring;
@@ -300,15 +303,15 @@ pe_horizon_t* pe_hzn_cube_horizon_gcs(const double[2], const double parm[16]) {
     for (const Point& p : kSouth_[s_face]) ring.push_back({s + p.x, p.y});
     ring.push_back(ring.front());
     int32_t replicate = 0;
-    if ((centre - kTwo_pi) + m > -kTwo_pi) replicate += PE_HORIZON_REPLICATE_WEST;
-    if ((centre + kTwo_pi) - m < kTwo_pi) replicate += PE_HORIZON_REPLICATE_EAST;
+    if ((centre - Common::two_pi) + m > -Common::two_pi) replicate += PE_HORIZON_REPLICATE_WEST;
+    if ((centre + Common::two_pi) - m < Common::two_pi) replicate += PE_HORIZON_REPLICATE_EAST;
     records.push_back({PE_HORIZON_POLYGON, replicate, ring});
   } else {
-    double v = s + kPi;
-    if (v >= kPi) v -= kTwo_pi;
-    const int32_t replicate = pe_eq(v, -kPi)  ? PE_HORIZON_REPLICATE_EAST
-                              : pe_eq(v, kPi) ? PE_HORIZON_REPLICATE_WEST
-                                              : PE_HORIZON_REPLICATE_BOTH;
+    double v = s + Common::pi;
+    if (v >= Common::pi) v -= Common::two_pi;
+    const int32_t replicate = pe_eq(v, -Common::pi)  ? PE_HORIZON_REPLICATE_EAST
+                              : pe_eq(v, Common::pi) ? PE_HORIZON_REPLICATE_WEST
+                                                     : PE_HORIZON_REPLICATE_BOTH;
     for (const std::vector<Point>* side : {&split->west, &split->east}) {
       std::vector<Point> ring;
       for (const Point& p : *side) ring.push_back({v + p.x, p.y});
@@ -318,21 +321,21 @@ pe_horizon_t* pe_hzn_cube_horizon_gcs(const double[2], const double parm[16]) {
   }
   for (int k = 0; k < 4; ++k) {
     const double l = pe_delta(c + k * kH_);
-    records.push_back({PE_HORIZON_LINE, meridian_replicate_(l), {{l, kQ_}, {l, kHalf_pi}}});
+    records.push_back({PE_HORIZON_LINE, meridian_replicate_(l), {{l, kQ_}, {l, Common::half_pi}}});
   }
   for (int k = 0; k < 4; ++k) {
     const double l = pe_delta(c + k * kH_);
-    records.push_back({PE_HORIZON_LINE, meridian_replicate_(l), {{l, -kHalf_pi}, {l, -kQ_}}});
+    records.push_back({PE_HORIZON_LINE, meridian_replicate_(l), {{l, -Common::half_pi}, {l, -kQ_}}});
   }
   for (const auto& edge : {std::make_pair(s_face, -kQ_), std::make_pair(n, kQ_)}) {
     double l = pe_delta(c + (edge.first - 2) * kH_);
     double m = l + kH_ / 2;
-    if (m < -kPi) {
-      l += kTwo_pi;
-      m += kTwo_pi;
-    } else if (m > kPi) {
-      l -= kTwo_pi;
-      m -= kTwo_pi;
+    if (m < -Common::pi) {
+      l += Common::two_pi;
+      m += Common::two_pi;
+    } else if (m > Common::pi) {
+      l -= Common::two_pi;
+      m -= Common::two_pi;
     }
     const int32_t replicate = std::fabs(m) <= kQ_ ? PE_HORIZON_REPLICATE_BOTH
                               : m > 0             ? PE_HORIZON_REPLICATE_WEST
@@ -344,7 +347,7 @@ pe_horizon_t* pe_hzn_cube_horizon_gcs(const double[2], const double parm[16]) {
 }
 
 pe_horizon_t* pe_hzn_cube_horizon_pcs(const double sph[2], const double parm[16]) {
-  const double pa = kPi * sph[0];
+  const double pa = Common::pi * sph[0];
   const int layout = layout_(parm);
   std::vector<Record_> records;
   if (layout == 901 || layout == 902) {
@@ -385,8 +388,8 @@ pe_horizon_t* pe_hzn_cube_horizon_pcs(const double sph[2], const double parm[16]
 }
 
 bool raster_layout_(const double parm[16]) {
-  const double c = pe_delta(parm[2]);
-  return code_of(parm[15]) == 1 && (c == 0.0 || std::fabs(c) <= kEps);
+  const double c = pe_delta(parm[Parm::Central_Meridian.slot]);
+  return code_of(parm[Parm::Option.slot]) == 1 && (c == 0.0 || std::fabs(c) <= Common::negligible);
 }
 
 pe_horizon_t* closed_pieces_(std::vector<Record_> records) {
@@ -396,7 +399,7 @@ pe_horizon_t* closed_pieces_(std::vector<Record_> records) {
 
 pe_horizon_t* pe_hzn_cube_raster_gcs(const double[2], const double parm[16]) {
   if (!raster_layout_(parm)) return nullptr;
-  const double h = kH_, q = kQ_, pi = kPi;
+  const double h = kH_, q = kQ_, pi = Common::pi;
   const int32_t w = PE_HORIZON_REPLICATE_WEST, e = PE_HORIZON_REPLICATE_EAST;
   return closed_pieces_({
       {PE_HORIZON_POLYGON, PE_HORIZON_REPLICATE_BOTH, {{-pi, -q}, {-pi, q}, {pi, q}, {pi, -q}}},
@@ -413,7 +416,7 @@ pe_horizon_t* pe_hzn_cube_raster_gcs(const double[2], const double parm[16]) {
 
 pe_horizon_t* pe_hzn_cube_raster_pcs(const double sph[2], const double parm[16]) {
   if (!raster_layout_(parm)) return nullptr;
-  const double pa = kPi * sph[0], fe = parm[0], fn = parm[1];
+  const double pa = Common::pi * sph[0], fe = parm[Parm::False_Easting.slot], fn = parm[Parm::False_Northing.slot];
   const Point cn{-3 * pa / 4, pa / 2}, cs{-pa / 4, -pa / 2};
   std::vector<Record_> records = {
       {PE_HORIZON_POLYGON, 0, {{-pa, -pa / 4}, {-pa, pa / 4}, {pa, pa / 4}, {pa, -pa / 4}}},
@@ -432,7 +435,7 @@ pe_horizon_t* pe_hzn_cube_raster_pcs(const double sph[2], const double parm[16])
 }
 
 int pe_hzn_cube_info(pe_pcsinfo_t* info, pe_projcs_t*, const double[2], double angfactor, const double parm[16]) {
-  info->central_meridian = parm[2] / angfactor;
+  info->central_meridian = parm[Parm::Central_Meridian.slot] / angfactor;
   info->pole_codes = 0x66;
   info->flags |= PE_PCSINFO_HORIZON_EDGE_DUPLICATED | PE_PCSINFO_ENTIRE_WORLD | PE_PCSINFO_DENSIFICATION_NEEDED |
                  PE_PCSINFO_PCS_LINE_HORIZON_PRESENT;
@@ -440,14 +443,17 @@ int pe_hzn_cube_info(pe_pcsinfo_t* info, pe_projcs_t*, const double[2], double a
   return 0;
 }
 
-int pe_hzn_cube_dflts(pe_parameter_t* out[16]) { return make_defaults(out, {100001, 100002, 100036, 100010}); }
+int pe_hzn_cube_dflts(pe_parameter_t* out[16]) {
+  return make_defaults(
+      out, {Parm::False_Easting.code, Parm::False_Northing.code, Parm::Option.code, Parm::Central_Meridian.code});
+}
 
 int pe_hzn_cube_pcsminmax(pe_projcs_t* projcs, double min[2], double max[2]) {
   pe_projcs_t* copy = clone_centred(projcs);
   if (copy == nullptr) return 0;
   double parm[16];
   pe_projcs_parm_array(copy, parm);
-  const int layout = code_of(parm[15]);
+  const int layout = code_of(parm[Parm::Option.slot]);
   double points[8];
   if (layout == 901 || layout == 902) {
     const double p[8] = {-3 * kQ_, 0, -kQ_, 0, kQ_, 0, 3 * kQ_, 0};
@@ -455,10 +461,10 @@ int pe_hzn_cube_pcsminmax(pe_projcs_t* projcs, double min[2], double max[2]) {
   } else {
     // The extent of layout 0: the ends of the band and the far edges of
     // the polar faces, just inside the caps.
-    pe_parameter_t* option = pe_projcs_parameters_ptr(copy)[15];
+    pe_parameter_t* option = pe_projcs_parameters_ptr(copy)[Parm::Option.slot];
     if (option != nullptr) pe_parameter_value_set(option, 0.0);
-    constexpr double kP = 0.7853981635974483;
-    const double p[8] = {-kPi, 0, kQ_, kP, kPi, 0, kQ_, -kP};
+    constexpr double kP = Common::quarter_pi + 2e-10;
+    const double p[8] = {-Common::pi, 0, kQ_, kP, Common::pi, 0, kQ_, -kP};
     for (int i = 0; i < 8; ++i) points[i] = p[i];
   }
   const int result = extent_of(copy, points, 4, min, max);

@@ -1,6 +1,8 @@
 #include <cmath>
 #include <vector>
 
+#include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/geodesy/geodesic.h"
 #include "projection/geodesy/geodetic_line.h"
 #include "projection/geodesy/latitudes.h"
@@ -49,14 +51,14 @@ const Point kG_[22] = {
     {-2.126549206367851, -0.1823405689792385},
     {3.050043317471483, -0.04015796681551367},
     {2.363005911721598, -0.8754529085432856},
-    {kPi, -1.122184401755338},
-    {kPi, -0.6358628385013074},
-    {kPi, 0.9824080928728772},
-    {kPi, 0.127571313122641},
-    {kPi, -0.056962465614681844},
-    {kPi, -1.282554680535921},
-    {0, kHalf_pi},
-    {0, -kHalf_pi},
+    {Common::pi, -1.122184401755338},
+    {Common::pi, -0.6358628385013074},
+    {Common::pi, 0.9824080928728772},
+    {Common::pi, 0.127571313122641},
+    {Common::pi, -0.056962465614681844},
+    {Common::pi, -1.282554680535921},
+    {0, Common::half_pi},
+    {0, -Common::half_pi},
 };
 
 // V1 ... V26 (index 0 unused): x = k s / 4, y = m t / 6 in radii, with the
@@ -113,7 +115,7 @@ const Face_* face_(int code) {
 }
 
 int layout_(const double parm[16]) {
-  const int l = code_of(parm[15]);
+  const int l = code_of(parm[Parm::Option.slot]);
   return face_(l) != nullptr ? l : 0;
 }
 
@@ -137,16 +139,6 @@ Point at_(double a, const Point& p, double distance, double az) {
   return out;
 }
 
-int32_t sign_replicate_(const std::vector<Point>& points) {
-  bool negative = false, positive = false;
-  for (const Point& p : points) {
-    negative = negative || p.x < 0;
-    positive = positive || p.x > 0;
-  }
-  if (negative && positive) return PE_HORIZON_REPLICATE_BOTH;
-  return positive ? PE_HORIZON_REPLICATE_WEST : PE_HORIZON_REPLICATE_EAST;
-}
-
 // The sliver of half-width w around the cut edge gi -> gj.
 std::vector<Point> sliver_(double a, int gi, int gj, bool end_cap, bool unwrap) {
   const double w = 50 * a / 6378137;
@@ -154,15 +146,15 @@ std::vector<Point> sliver_(double a, int gi, int gj, bool end_cap, bool unwrap) 
   if (e.size() != 260) return {};
   const int end = end_cap ? 541 : 529;
   std::vector<Point> ring(end + 2);
-  const double theta = pe_delta(azimuth_(a, e[0], kG_[gj]) + kHalf_pi);
+  const double theta = pe_delta(azimuth_(a, e[0], kG_[gj]) + Common::half_pi);
   for (int m = 0; m <= 12; ++m) ring[m] = at_(a, e[0], w, theta + m * 0.2617993877991494);
   for (int t = 1; t <= 258; ++t) {
     const double az = azimuth_(a, e[t], kG_[gj]);
-    ring[12 + t] = at_(a, e[t], w, pe_delta(az - kHalf_pi));
-    ring[end - t + 1] = at_(a, e[t], w, pe_delta(az + kHalf_pi));
+    ring[12 + t] = at_(a, e[t], w, pe_delta(az - Common::half_pi));
+    ring[end - t + 1] = at_(a, e[t], w, pe_delta(az + Common::half_pi));
   }
   if (end_cap) {
-    const double theta_end = pe_delta(azimuth_(a, kG_[gj], kG_[gi]) + kHalf_pi);
+    const double theta_end = pe_delta(azimuth_(a, kG_[gj], kG_[gi]) + Common::half_pi);
     for (int m = 0; m <= 12; ++m) ring[271 + m] = at_(a, kG_[gj], w, theta_end + m * 0.2617993877991494);
   } else {
     ring[271] = kG_[gj];
@@ -170,7 +162,7 @@ std::vector<Point> sliver_(double a, int gi, int gj, bool end_cap, bool unwrap) 
   ring[end + 1] = ring[0];
   if (unwrap)
     for (Point& p : ring)
-      if (p.x < 0) p.x += kTwo_pi;
+      if (p.x < 0) p.x += Common::two_pi;
   return ring;
 }
 
@@ -192,17 +184,17 @@ std::vector<Point> pole_face_(double a, int g0, int g1, int g2, double sign) {
   for (int j = i; j < 260; ++j) turn.push_back(w[j]);
   for (int j = 1; j < 260; ++j) {
     Point p = second[j];
-    if (sign * p.x < sign * lk) p.x += sign * kTwo_pi;
+    if (sign * p.x < sign * lk) p.x += sign * Common::two_pi;
     turn.push_back(p);
   }
   for (int j = 1; j < 260; ++j) turn.push_back(third[j]);
   for (int j = 1; j <= k - 1; ++j) turn.push_back(w[j]);
   std::vector<Point> ring(turn);
-  for (const Point& p : turn) ring.push_back({p.x - sign * kTwo_pi, p.y});
+  for (const Point& p : turn) ring.push_back({p.x - sign * Common::two_pi, p.y});
   const Point first = ring.front();
-  ring.push_back({first.x - sign * 2 * kTwo_pi, first.y});
-  ring.push_back({first.x - sign * 2 * kTwo_pi, sign * kHalf_pi});
-  ring.push_back({first.x, sign * kHalf_pi});
+  ring.push_back({first.x - sign * 2 * Common::two_pi, first.y});
+  ring.push_back({first.x - sign * 2 * Common::two_pi, sign * Common::half_pi});
+  ring.push_back({first.x, sign * Common::half_pi});
   ring.push_back(first);
   return ring;
 }
@@ -239,14 +231,14 @@ pe_horizon_t* pe_hzn_fuller_horizon_gcs(const double sph[2], const double parm[1
     ring.insert(ring.end(), edge.begin() + (e == 0 ? 0 : 1), edge.end());
   }
   ring.back() = ring.front();
-  int32_t replicate = sign_replicate_(ring);
+  int32_t replicate = sign_replicate(ring);
   if (f.unwrap > 0) {
     for (Point& p : ring)
-      if (p.x < 0) p.x += kTwo_pi;
+      if (p.x < 0) p.x += Common::two_pi;
     replicate = PE_HORIZON_REPLICATE_WEST;
   } else if (f.unwrap < 0) {
     for (Point& p : ring)
-      if (p.x > 0) p.x -= kTwo_pi;
+      if (p.x > 0) p.x -= Common::two_pi;
     replicate = PE_HORIZON_REPLICATE_EAST;
   }
   if (layout == 117) replicate = PE_HORIZON_REPLICATE_WEST;
@@ -270,14 +262,14 @@ pe_horizon_t* pe_hzn_fuller_horizon_pcs(const double sph[2], const double parm[1
   const double u = lg > 6 ? 1.0 : lg > 2 ? 0.1 : 0.01;
   for (int v : kOutline_) {
     const Point p = net_(v);
-    const double theta = kV_[v].theta * kDegree, delta = kV_[v].delta * kDegree;
-    if (delta <= kPi || pe_eq(delta, kPi)) {
+    const double theta = kV_[v].theta * Common::radians_per_degree, delta = kV_[v].delta * Common::radians_per_degree;
+    if (delta <= Common::pi || pe_eq(delta, Common::pi)) {
       const double d = u / std::sin(delta / 2);
       ring.push_back({p.x * a + d * std::cos(theta), p.y * a + d * std::sin(theta)});
     } else {
-      const int n = static_cast<int>((delta - kPi) / 0.1308996938995747 + 1 + 0.05);
+      const int n = static_cast<int>((delta - Common::pi) / 0.1308996938995747 + 1 + 0.05);
       for (int i = 0; i < n; ++i) {
-        const double t = pe_delta(theta - (delta - kPi) / 2 + i * 0.1308996938995747);
+        const double t = pe_delta(theta - (delta - Common::pi) / 2 + i * 0.1308996938995747);
         ring.push_back({p.x * a + u * std::cos(t), p.y * a + u * std::sin(t)});
       }
     }
@@ -336,7 +328,7 @@ std::vector<Point> raster_piece_(double a, int code, const std::vector<int>& lis
   const bool polar = code == 10 || code == 15;
   auto point = [](int index) {
     Point p = kG_[std::abs(index)];
-    if (index < 0) p.x = -kPi;
+    if (index < 0) p.x = -Common::pi;
     return p;
   };
   std::vector<Point> ring;
@@ -346,10 +338,10 @@ std::vector<Point> raster_piece_(double a, int code, const std::vector<int>& lis
     const Point p = point(from), q = point(to);
     double d = 0;
     pe_geodesic_distance(a, 0.0, p.x, p.y, q.x, q.y, &d, nullptr, nullptr);
-    const int n = static_cast<int>(d / a * 57.29577951308232 * 4 + 0.5);
+    const int n = static_cast<int>(d / a * Common::degrees_per_radian * 4 + 0.5);
     std::vector<Point> edge = densify_(a, p, q, n + 1);
     if (edge.empty()) edge = {p, q};
-    auto side = [](int index) { return index < 0 ? -kPi : kPi; };
+    auto side = [](int index) { return index < 0 ? -Common::pi : Common::pi; };
     if (crossing || polar) {
       if (meridian_(from) && meridian_(to) && crossing) {
         for (Point& r : edge) r.x = side(from);
@@ -386,7 +378,7 @@ pe_horizon_t* pe_hzn_fuller_raster_gcs(const double sph[2], const double parm[16
       for (const std::vector<int>& piece : p.pieces) {
         const std::vector<Point> ring = raster_piece_(sph[0], code, piece);
         if (ring.empty()) return nullptr;
-        list.push_back({PE_HORIZON_POLYGON, 1, sign_replicate_(ring), ring});
+        list.push_back({PE_HORIZON_POLYGON, 1, sign_replicate(ring), ring});
       }
     }
   }
@@ -410,7 +402,7 @@ pe_horizon_t* pe_hzn_fuller_raster_pcs(const double sph[2], const double parm[16
       points.push_back({g[r].coord[2 * i], g[r].coord[2 * i + 1]});
     }
     double face[16] = {};
-    face[15] = code;
+    face[Parm::Option.slot] = code;
     std::vector<double> xy;
     for (const Point& p : points) {
       xy.push_back(p.x);
@@ -442,7 +434,9 @@ int pe_hzn_fuller_info(pe_pcsinfo_t* info, pe_projcs_t*, const double[2], double
   return 0;
 }
 
-int pe_hzn_fuller_dflts(pe_parameter_t* out[16]) { return make_defaults(out, {100001, 100002, 100036}); }
+int pe_hzn_fuller_dflts(pe_parameter_t* out[16]) {
+  return make_defaults(out, {Parm::False_Easting.code, Parm::False_Northing.code, Parm::Option.code});
+}
 
 int pe_hzn_fuller_pcsminmax(pe_projcs_t* projcs, double min[2], double max[2]) {
   pe_projcs_t* copy = pe_projcs_clone(projcs);
@@ -460,8 +454,8 @@ int pe_hzn_fuller_pcsminmax(pe_projcs_t* projcs, double min[2], double max[2]) {
   std::vector<double> xy;
   for (int v : vertices) {
     const Point p = net_(v);
-    xy.push_back((p.x * a + parm[0]) / f);
-    xy.push_back((p.y * a + parm[1]) / f);
+    xy.push_back((p.x * a + parm[Parm::False_Easting.slot]) / f);
+    xy.push_back((p.y * a + parm[Parm::False_Northing.slot]) / f);
   }
   pe_xyminmax_from_coordarray(xy.data(), static_cast<int>(vertices.size()), min, max);
   pe_projcs_del(copy);

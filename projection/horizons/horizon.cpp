@@ -1,5 +1,6 @@
 #include "projection/horizons/horizon.h"
 
+#include "projection/core/parameter_codes.h"
 #include "projection/horizons/horizon_support.h"
 #include "projection/objects/angunit.h"
 #include "projection/objects/datum.h"
@@ -89,7 +90,8 @@ pe_horizon_t* pe_generate_horizon(const void* coordsys) { return pe_horizon_gcs_
 pe_horizon_t* pe_horizon_pcs_generate(pe_projcs_t* projcs) {
   Horizons::Setup setup;
   pe_horizon_t* horizon = generate_(projcs, pe_projection_horizon_pcs, &setup);
-  const double k = setup.linear_factor, fe = setup.parm[0], fn = setup.parm[1];
+  const double k = setup.linear_factor, fe = setup.parm[Parm::False_Easting.slot],
+               fn = setup.parm[Parm::False_Northing.slot];
   return convert_(horizon, [=](double* x, double* y) {
     *x = (*x + fe) / k;
     *y = (*y + fn) / k;

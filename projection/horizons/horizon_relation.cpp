@@ -2,12 +2,12 @@
 
 #include <cmath>
 
+#include "common/numeric_constants.h"
 #include "projection/conversions/geog_proj.h"
 #include "projection/geodesy/latitudes.h"
-#include "projection/geodesy/numeric_internal.h"
 #include "projection/horizons/horizon.h"
+#include "projection/horizons/horizon_support.h"
 #include "projection/horizons/pcsinfo.h"
-#include "projection/objects/angunit.h"
 #include "projection/objects/datum.h"
 #include "projection/objects/geogcs.h"
 #include "projection/objects/projcs.h"
@@ -86,10 +86,6 @@ int relation_(const pe_horizon_t* horizon, bool geographic, double x, double y, 
   return result;
 }
 
-double angular_factor_(const pe_projcs_t* projcs) {
-  return pe_angunit_factor(pe_geogcs_unit(pe_projcs_geogcs(projcs)));
-}
-
 // The pole codes of that pole: location and geometry.
 void pole_codes_(const pe_pcsinfo_t& info, bool north, int* location, int* geometry) {
   const int shift = north ? 0 : 4;
@@ -105,7 +101,7 @@ int pe_point_to_horizon_relation(pe_projcs_t* projcs, const pe_horizon_t* horizo
   double f = 1.0;
   pe_horizon_t* built = nullptr;
   if (kind == PE_HORIZON_POINT_GEOGRAPHIC) {
-    f = angular_factor_(projcs);
+    f = Horizons::angular_factor(projcs);
     x = pe_delta(x * f) / f;
     if (horizon == nullptr) horizon = built = pe_horizon_gcs_generate(projcs);
   } else if (kind == PE_HORIZON_POINT_PROJECTED) {
@@ -113,7 +109,7 @@ int pe_point_to_horizon_relation(pe_projcs_t* projcs, const pe_horizon_t* horizo
   } else {
     return -1;
   }
-  const int result = relation_(horizon, kind == PE_HORIZON_POINT_GEOGRAPHIC, x, y, pe_two_pi_ / f);
+  const int result = relation_(horizon, kind == PE_HORIZON_POINT_GEOGRAPHIC, x, y, Common::two_pi / f);
   pe_horizon_del(built);
   return result;
 }
@@ -125,7 +121,7 @@ double pe_convergence_angle(pe_projcs_t* projcs, int kind, double x, double y, i
   if (pe_projcs_p(projcs) == 0) return pe_double_nan();
   const double f = pe_spheroid_flattening(pe_datum_spheroid(pe_geogcs_datum(pe_projcs_geogcs(projcs))));
   const double e2 = (2.0 - f) * f;
-  const double u = angular_factor_(projcs);
+  const double u = Horizons::angular_factor(projcs);
 
   double lambda = x, phi = y;
   if (kind == PE_HORIZON_POINT_PROJECTED) {
@@ -138,10 +134,10 @@ double pe_convergence_angle(pe_projcs_t* projcs, int kind, double x, double y, i
   }
 
   // A step of pi/2 * 1e-7 radians of rectifying latitude northward.
-  constexpr double kStep = 1.5707963267948966e-07;
-  constexpr double kBelow_pole = 1.570796169715264;  // pi/2 - the step
+  constexpr double kStep = Common::half_pi * 1e-7;
+  constexpr double kBelow_pole = Common::half_pi - kStep;
   double p[4] = {lambda, phi, lambda, 0.0};
-  if (pe_eq(std::fabs(phi * u), pe_half_pi_) == 0) {
+  if (pe_eq(std::fabs(phi * u), Common::half_pi) == 0) {
     p[3] = pe_mu_to_phi(e2, pe_phi_to_mu(e2, phi * u) + kStep) / u;
   } else {
     pe_pcsinfo_t* info = pe_pcsinfo_generate_extended(projcs, 0);

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "common/numeric_constants.h"
 #include "projection/conversions/geog_proj.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/core/parmlist.h"
 #include "projection/core/projlist.h"
 #include "projection/geodesy/utilities.h"
@@ -96,7 +98,7 @@ pe_horizon_t* project(pe_horizon_t* horizon, const pe_prj_vector_t* projection, 
   if (horizon == nullptr) return nullptr;
   double local[16];
   for (int i = 0; i < 16; ++i) local[i] = parm[i];
-  if (centred) local[2] = 0.0;
+  if (centred) local[Parm::Central_Meridian.slot] = 0.0;
   for (int r = 0; r < horizon[0].nump; ++r) {
     if (horizon[r].size <= 0) continue;
     const int done = projection->forward(sphere, local, horizon[r].size, horizon[r].coord, nullptr, nullptr);
@@ -106,8 +108,18 @@ pe_horizon_t* project(pe_horizon_t* horizon, const pe_prj_vector_t* projection, 
 }
 
 int32_t centre_replicate(double centre) {
-  if (centre > -kHalf_pi && centre < kHalf_pi) return PE_HORIZON_REPLICATE_BOTH;
-  return centre >= kHalf_pi ? PE_HORIZON_REPLICATE_WEST : PE_HORIZON_REPLICATE_EAST;
+  if (centre > -Common::half_pi && centre < Common::half_pi) return PE_HORIZON_REPLICATE_BOTH;
+  return centre >= Common::half_pi ? PE_HORIZON_REPLICATE_WEST : PE_HORIZON_REPLICATE_EAST;
+}
+
+int32_t sign_replicate(const std::vector<Point>& points) {
+  bool negative = false, positive = false;
+  for (const Point& p : points) {
+    negative = negative || p.x < 0;
+    positive = positive || p.x > 0;
+  }
+  if (negative && positive) return PE_HORIZON_REPLICATE_BOTH;
+  return positive ? PE_HORIZON_REPLICATE_WEST : PE_HORIZON_REPLICATE_EAST;
 }
 
 int code_of(double value) { return static_cast<int>(value + 0.001); }

@@ -8,6 +8,9 @@
 #include <initializer_list>
 #include <vector>
 
+#include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
+
 namespace Kaldo_pelltide {
 namespace Projection {
 
@@ -20,17 +23,12 @@ struct pe_parameter_t;
 
 namespace Horizons {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kHalf_pi = 1.5707963267948966;
-constexpr double kTwo_pi = 6.283185307179586;
-constexpr double kDegree = 0.017453292519943295;
 constexpr double kQuarter_degree = 0.004363323129985824;
 constexpr double kTenth_degree = 0.0017453292519943296;
-constexpr double kHorizon_delta = 2e-7;           // kept from a cut meridian
-constexpr double kRadian_delta = 2e-13;           // world outlines from +-180 degrees
-constexpr double kMeter_delta = 1e-6;             // inset of rectangular projected outlines
-constexpr double kEps = 3.552713678800501e-15;    // 2^-48
-constexpr double kWide_turn = 6.283185507179586;  // 2 pi + 2e-7: boxes round the whole turn
+constexpr double kHorizon_delta = 2e-7;                         // kept from a cut meridian
+constexpr double kRadian_delta = 2e-13;                         // world outlines from +-180 degrees
+constexpr double kMeter_delta = 1e-6;                           // inset of rectangular projected outlines
+constexpr double kWide_turn = Common::two_pi + kHorizon_delta;  // boxes round the whole turn
 constexpr double kDeg89 = 1.5533430342749532;
 constexpr double kDeg46 = 0.8028514559173916;
 constexpr double kDeg179 = 3.12413936106985;
@@ -85,6 +83,10 @@ pe_horizon_t* project(pe_horizon_t* horizon, const pe_prj_vector_t* projection, 
 // Replicate code of a ring or box centred on longitude centre: both copies
 // inside +-pi/2, the west copy east of it, the east copy west of it.
 int32_t centre_replicate(double centre);
+// Replicate code of a ring by the signs of its x: both copies when it has
+// points on both sides of 0, the west copy when it has points east of 0
+// only, else the east copy.
+int32_t sign_replicate(const std::vector<Point>& points);
 
 // trunc(value + 0.001): an integer code stored in a parameter.
 int code_of(double value);
@@ -92,9 +94,9 @@ int code_of(double value);
 // A copy of the projected system with the parameters of those slots (the
 // central meridian by default) set to 0; null when the copy cannot be made.
 // The caller deletes it.
-pe_projcs_t* clone_centred(const pe_projcs_t* projcs, std::initializer_list<int> slots = {2});
+pe_projcs_t* clone_centred(const pe_projcs_t* projcs, std::initializer_list<int> slots = {Parm::Central_Meridian.slot});
 // Stores a new parameter of each code (the table's default) at its slot;
-// the number made.
+// code 0 is none. The number made.
 int make_defaults(pe_parameter_t* out[16], std::initializer_list<int32_t> codes);
 // Radians per angular unit of the system's geographic system.
 double angular_factor(const pe_projcs_t* projcs);

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <vector>
 
+#include "common/numeric_constants.h"
 #include "projection/conversions/geog_proj.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/geodesy/geodesic.h"
 #include "projection/geodesy/geodetic_line.h"
 #include "projection/geodesy/latitudes.h"
@@ -39,13 +41,16 @@ namespace {
 
 using namespace Horizons;
 
-constexpr double kOff_pole_ = 1.5707961267948967;  // pi/2 - 2e-7
+constexpr double kOff_pole_ = Common::half_pi - 2e-7;
 constexpr double kOff_pole_sin_ = 0.99999999999998;
 constexpr double kOff_pole_cos_ = 1.9999999995595984e-07;
 constexpr double kDeg88_ = 1.53588974175501;
+// The Hotine projections take no parameter in slot 15: the projected outline
+// hands its form there to the geographic one (1 two-point, 0 azimuth).
+constexpr int kForm_slot_ = 15;
 
-bool small_(double x) { return x == 0.0 || std::fabs(x) <= kEps; }
-bool at_pole_(double lat) { return pe_eq(std::fabs(lat), kHalf_pi) != 0; }
+bool small_(double x) { return x == 0.0 || std::fabs(x) <= Common::negligible; }
+bool at_pole_(double lat) { return pe_eq(std::fabs(lat), Common::half_pi) != 0; }
 
 double clamp1_(double x) { return x > 1 ? 1 : x < -1 ? -1 : x; }
 
@@ -55,8 +60,8 @@ struct Centre_ {
 
 // A centre on a pole moves 2e-7 off it.
 Centre_ centre_of_(double lat) {
-  if (pe_eq(lat, kHalf_pi)) return {0, kOff_pole_, kOff_pole_sin_, kOff_pole_cos_};
-  if (pe_eq(lat, -kHalf_pi)) return {0, -kOff_pole_, -kOff_pole_sin_, kOff_pole_cos_};
+  if (pe_eq(lat, Common::half_pi)) return {0, kOff_pole_, kOff_pole_sin_, kOff_pole_cos_};
+  if (pe_eq(lat, -Common::half_pi)) return {0, -kOff_pole_, -kOff_pole_sin_, kOff_pole_cos_};
   return {0, lat, std::sin(lat), std::cos(lat)};
 }
 
@@ -65,7 +70,7 @@ struct Aposphere_ {
 };
 
 double isometric_(double e2, double phi) {
-  return phi == 0.0 ? 0.0 : std::log(std::tan(pe_phi_to_chi(e2, phi) / 2 + kPi / 4));
+  return phi == 0.0 ? 0.0 : std::log(std::tan(pe_phi_to_chi(e2, phi) / 2 + Common::pi / 4));
 }
 
 Aposphere_ aposphere_(const double sph[2], const Centre_& c) {
@@ -101,12 +106,12 @@ std::vector<Point> projected_(const double sph[2], const Centre_& c, double alph
   pe_geogcs_t* gcs = pe_geogcs_new("tmp_geogcs", pe_datum_new("tmp_datum", pe_spheroid_new("tmp_spheroid", sph[0], f)),
                                    pe_primem_new("Greenwich", 0), pe_angunit_new("Radian", 1));
   pe_parameter_t* parameters[16] = {};
-  parameters[10] = pe_parameter_new("Longitude_Of_Center", c.lon);
-  parameters[11] = pe_parameter_new("Latitude_Of_Center", c.lat);
-  parameters[7] = pe_parameter_new("Azimuth", alpha);
-  parameters[5] = pe_parameter_new("Scale_Factor", 1);
-  parameters[0] = pe_parameter_new("False_Easting", 0);
-  parameters[1] = pe_parameter_new("False_Northing", 0);
+  parameters[Parm::Longitude_Of_Center.slot] = pe_parameter_new("Longitude_Of_Center", c.lon);
+  parameters[Parm::Latitude_Of_Center.slot] = pe_parameter_new("Latitude_Of_Center", c.lat);
+  parameters[Parm::Azimuth.slot] = pe_parameter_new("Azimuth", alpha);
+  parameters[Parm::Scale_Factor.slot] = pe_parameter_new("Scale_Factor", 1);
+  parameters[Parm::False_Easting.slot] = pe_parameter_new("False_Easting", 0);
+  parameters[Parm::False_Northing.slot] = pe_parameter_new("False_Northing", 0);
   pe_projcs_t* pcs = pe_projcs_new("tmp_projcs", gcs, pe_projlist_projection_from_code(43037, nullptr), parameters,
                                    pe_linunit_new("Meter", 1));
   std::vector<double> xy;
@@ -123,32 +128,32 @@ std::vector<Point> projected_(const double sph[2], const Centre_& c, double alph
 
 pe_horizon_t* azimuth_gcs_(const double sph[2], const double parm[16]) {
   const double a = sph[0], e2 = sph[1], f = 1 - std::sqrt(1 - e2);
-  Centre_ c = centre_of_(parm[11]);
-  c.lon = parm[10];
-  double alpha = parm[7];
-  if (pe_eq(parm[11], kHalf_pi)) {
-    c.lon = pe_delta(alpha + kPi);
+  Centre_ c = centre_of_(parm[Parm::Latitude_Of_Center.slot]);
+  c.lon = parm[Parm::Longitude_Of_Center.slot];
+  double alpha = parm[Parm::Azimuth.slot];
+  if (pe_eq(parm[Parm::Latitude_Of_Center.slot], Common::half_pi)) {
+    c.lon = pe_delta(alpha + Common::pi);
     alpha = 0;
-  } else if (pe_eq(parm[11], -kHalf_pi)) {
+  } else if (pe_eq(parm[Parm::Latitude_Of_Center.slot], -Common::half_pi)) {
     c.lon = pe_delta(alpha);
-    alpha = kPi;
+    alpha = Common::pi;
   }
   alpha = pe_delta(alpha);
   double sin_alpha;
-  if (pe_eq(std::fabs(alpha), kHalf_pi)) {
-    alpha = kHalf_pi;
+  if (pe_eq(std::fabs(alpha), Common::half_pi)) {
+    alpha = Common::half_pi;
     sin_alpha = 1;
   } else {
-    if (std::fabs(alpha) > kHalf_pi) alpha += alpha > 0 ? -kPi : kPi;
+    if (std::fabs(alpha) > Common::half_pi) alpha += alpha > 0 ? -Common::pi : Common::pi;
     sin_alpha = std::sin(alpha);
   }
   const Aposphere_ ap = aposphere_(sph, c);
   const double gamma0 = std::asin(sin_alpha / ap.d);
   const double lambda0 = pe_delta(c.lon - std::asin(clamp1_(std::tan(gamma0) * std::sinh(ap.b * ap.t0 + ap.h))) / ap.b);
-  const double phi1 = pe_chi_to_phi(e2, 2 * std::atan(std::exp(-ap.h / ap.b)) - kHalf_pi);
+  const double phi1 = pe_chi_to_phi(e2, 2 * std::atan(std::exp(-ap.h / ap.b)) - Common::half_pi);
 
-  if (small_(phi1) && pe_eq(std::fabs(gamma0), kHalf_pi)) {
-    const double w = 179 * kDegree;
+  if (small_(phi1) && pe_eq(std::fabs(gamma0), Common::half_pi)) {
+    const double w = 179 * Common::radians_per_degree;
     const int32_t replicate = std::fabs(lambda0) <= w ? PE_HORIZON_REPLICATE_BOTH
                               : lambda0 > w           ? PE_HORIZON_REPLICATE_WEST
                                                       : PE_HORIZON_REPLICATE_EAST;
@@ -157,32 +162,32 @@ pe_horizon_t* azimuth_gcs_(const double sph[2], const double parm[16]) {
 
   // The oblique poles, a quarter circle of the auxiliary sphere from the
   // origin at right angles to the central line.
-  double alpha1 = gamma0 >= 0 ? gamma0 - kHalf_pi : gamma0 + kHalf_pi;
-  if (pe_eq(std::fabs(alpha1), kHalf_pi)) alpha1 = std::fabs(alpha1);
-  const double cos_a1 = std::fabs(alpha1) == kHalf_pi ? 0.0 : std::cos(alpha1), sin_a1 = std::sin(alpha1);
+  double alpha1 = gamma0 >= 0 ? gamma0 - Common::half_pi : gamma0 + Common::half_pi;
+  if (pe_eq(std::fabs(alpha1), Common::half_pi)) alpha1 = std::fabs(alpha1);
+  const double cos_a1 = std::fabs(alpha1) == Common::half_pi ? 0.0 : std::cos(alpha1), sin_a1 = std::sin(alpha1);
   const double beta1 = pe_phi_to_eta(e2, phi1);
-  const double cos_b1 = std::fabs(beta1) == kHalf_pi ? 0.0 : std::cos(beta1), sin_b1 = std::sin(beta1);
+  const double cos_b1 = std::fabs(beta1) == Common::half_pi ? 0.0 : std::cos(beta1), sin_b1 = std::sin(beta1);
   const double sin_ae = cos_b1 * sin_a1, cos2_ae = 1 - sin_ae * sin_ae;
   const double sigma1 = cos2_ae == 0 ? 0.0 : std::asin(clamp1_(sin_b1 / std::sqrt(cos2_ae)));
   const double lambda_a = std::atan2(sin_a1, -sin_b1 * cos_a1);
-  const double cc = f / 16 * cos2_ae * (4 + f * (4 - 3 * cos2_ae)), c2 = std::cos(2 * sigma1 + kHalf_pi);
-  const double lambda_q = pe_delta(lambda_a - (1 - cc) * f * sin_ae * (kHalf_pi + cc * c2) + lambda0);
+  const double cc = f / 16 * cos2_ae * (4 + f * (4 - 3 * cos2_ae)), c2 = std::cos(2 * sigma1 + Common::half_pi);
+  const double lambda_q = pe_delta(lambda_a - (1 - cc) * f * sin_ae * (Common::half_pi + cc * c2) + lambda0);
   const double phi_q = std::atan2(cos_a1 * cos_b1, (1 - f) * std::sqrt(sin_ae * sin_ae + sin_b1 * sin_b1));
-  const Point q{lambda_q, phi_q}, q2{pe_delta(lambda_q + kPi), -phi_q};
+  const Point q{lambda_q, phi_q}, q2{pe_delta(lambda_q + Common::pi), -phi_q};
   const Point np = q.y >= 0 ? q : q2, sp = q.y >= 0 ? q2 : q;
-  const Point p{pe_delta(lambda0 + kPi), -phi1};
+  const Point p{pe_delta(lambda0 + Common::pi), -phi1};
 
   double dn = 0, an = 0, bn = 0, ds = 0, bs = 0;
   pe_geodesic_distance(a, e2, p.x, p.y, np.x, np.y, &dn, &an, &bn);
   pe_geodesic_distance(a, e2, p.x, p.y, sp.x, sp.y, &ds, nullptr, &bs);
   double r = 0;
-  pe_geodesic_distance(a, e2, 0, kHalf_pi, 0, 89 * kDegree, &r, nullptr, nullptr);
+  pe_geodesic_distance(a, e2, 0, Common::half_pi, 0, 89 * Common::radians_per_degree, &r, nullptr, nullptr);
 
   const double lp = p.x;
   const Point n_rel{pe_delta(np.x - lp), np.y}, s_rel{pe_delta(sp.x - lp), sp.y}, p_rel{0, -phi1};
   std::vector<Point> ring;
   ring.reserve(2900);
-  for (int i = 0; i <= 720; ++i) ring.push_back(at_(sph, s_rel, r, bs + kHalf_pi + i * kQuarter_degree));
+  for (int i = 0; i <= 720; ++i) ring.push_back(at_(sph, s_rel, r, bs + Common::half_pi + i * kQuarter_degree));
   std::vector<double> first(722), second(722);
   pe_geodesic_densify_segment(a, e2, s_rel.x, s_rel.y, p_rel.x, p_rel.y, first.data(), 0.0, 361);
   pe_geodesic_densify_segment(a, e2, p_rel.x, p_rel.y, n_rel.x, n_rel.y, second.data(), 0.0, 361);
@@ -190,19 +195,19 @@ pe_horizon_t* azimuth_gcs_(const double sph[2], const double parm[16]) {
   for (int i = 1; i <= 359; ++i) {
     const Point m{first[2 * i], first[2 * i + 1]};
     const double z = azimuth_(sph, m, p_rel);
-    left.push_back(at_(sph, m, r, pe_delta(z - kHalf_pi)));
-    right.push_back(at_(sph, m, r, pe_delta(z + kHalf_pi)));
+    left.push_back(at_(sph, m, r, pe_delta(z - Common::half_pi)));
+    right.push_back(at_(sph, m, r, pe_delta(z + Common::half_pi)));
   }
-  left.push_back(at_(sph, p_rel, r, pe_delta(an - kHalf_pi)));
-  right.push_back(at_(sph, p_rel, r, pe_delta(an + kHalf_pi)));
+  left.push_back(at_(sph, p_rel, r, pe_delta(an - Common::half_pi)));
+  right.push_back(at_(sph, p_rel, r, pe_delta(an + Common::half_pi)));
   for (int i = 1; i <= 359; ++i) {
     const Point m{second[2 * i], second[2 * i + 1]};
     const double z = azimuth_(sph, m, n_rel);
-    left.push_back(at_(sph, m, r, pe_delta(z - kHalf_pi)));
-    right.push_back(at_(sph, m, r, pe_delta(z + kHalf_pi)));
+    left.push_back(at_(sph, m, r, pe_delta(z - Common::half_pi)));
+    right.push_back(at_(sph, m, r, pe_delta(z + Common::half_pi)));
   }
   ring.insert(ring.end(), left.begin(), left.end());
-  for (int i = 0; i <= 720; ++i) ring.push_back(at_(sph, n_rel, r, bn + kHalf_pi + i * kQuarter_degree));
+  for (int i = 0; i <= 720; ++i) ring.push_back(at_(sph, n_rel, r, bn + Common::half_pi + i * kQuarter_degree));
   ring.insert(ring.end(), right.rbegin(), right.rend());
   ring.push_back(ring.front());
 
@@ -210,7 +215,7 @@ pe_horizon_t* azimuth_gcs_(const double sph[2], const double parm[16]) {
   // pole instead.
   std::vector<Point> g;
   g.reserve(ring.size() + 16);
-  const double deg = kDegree;
+  const double deg = Common::radians_per_degree;
   g.push_back(ring[0]);
   for (size_t i = 1; i < ring.size(); ++i) {
     const Point p0 = ring[i - 1], p1 = ring[i];
@@ -218,8 +223,8 @@ pe_horizon_t* azimuth_gcs_(const double sph[2], const double parm[16]) {
     const bool other_sign = (p0.x < 0) != (p1.x < 0);
     const bool rise = p1.x > p0.x;
     if (jump > 45 * deg && other_sign && ((rise ? p0.y > 45 * deg : p0.y < -45 * deg) || an <= deg)) {
-      const double edge = jump > 270 * deg ? kPi : kHalf_pi;
-      const double pole = rise ? kHalf_pi : -kHalf_pi, from = rise ? -edge : edge;
+      const double edge = jump > 270 * deg ? Common::pi : Common::half_pi;
+      const double pole = rise ? Common::half_pi : -Common::half_pi, from = rise ? -edge : edge;
       if (std::fabs(p0.x) < edge) g.push_back({from, p0.y});
       g.push_back({from, pole});
       g.push_back({-from, pole});
@@ -250,9 +255,9 @@ pe_horizon_t* azimuth_gcs_(const double sph[2], const double parm[16]) {
       const double phi = direction(ref, x[i]), t = pe_delta(phi - theta);
       if (small_(d) && at_pole_(g[i].y) && at_pole_(g[i - 1].y)) {
         ++i;
-      } else if (i < n - 2 && (d > a || s * t > kHalf_pi) && !at_pole_(g[i].y) && !at_pole_(g[i + 1].y)) {
+      } else if (i < n - 2 && (d > a || s * t > Common::half_pi) && !at_pole_(g[i].y) && !at_pole_(g[i + 1].y)) {
         remove(i);
-      } else if (i > 2 && s * t < -kHalf_pi && !at_pole_(g[i - 1].y) && !at_pole_(g[i - 2].y)) {
+      } else if (i > 2 && s * t < -Common::half_pi && !at_pole_(g[i - 1].y) && !at_pole_(g[i - 2].y)) {
         remove(i - 1);
         --i;
         ref = x[i - 1];
@@ -267,22 +272,15 @@ pe_horizon_t* azimuth_gcs_(const double sph[2], const double parm[16]) {
   if (n < 2) return nullptr;
   g[n - 1] = g[0];
   g.resize(n);
-  bool negative = false, positive = false;
-  for (const Point& pt : g) {
-    negative = negative || pt.x < 0;
-    positive = positive || pt.x > 0;
-  }
-  const int32_t replicate = negative && positive ? PE_HORIZON_REPLICATE_BOTH
-                            : positive           ? PE_HORIZON_REPLICATE_WEST
-                                                 : PE_HORIZON_REPLICATE_EAST;
-  return Horizons::ring(g, 0, replicate);
+  return Horizons::ring(g, 0, sign_replicate(g));
 }
 
 pe_horizon_t* two_point_gcs_(const double sph[2], const double parm[16]) {
-  double l1 = parm[8], p1 = parm[3], l2 = parm[9], p2 = parm[4];
+  double l1 = parm[Parm::Longitude_Of_1st_Point.slot], p1 = parm[Parm::Latitude_Of_1st_Point.slot],
+         l2 = parm[Parm::Longitude_Of_2nd_Point.slot], p2 = parm[Parm::Latitude_Of_2nd_Point.slot];
   if ((pe_eq(std::fabs(l1), std::fabs(l2)) && pe_eq(p1, p2)) || (at_pole_(p1) && at_pole_(p2) && pe_eq(p1, p2)))
     return nullptr;
-  const Centre_ c = centre_of_(parm[11]);
+  const Centre_ c = centre_of_(parm[Parm::Latitude_Of_Center.slot]);
   if (at_pole_(p1)) {
     p1 = p1 > 0 ? kOff_pole_ : -kOff_pole_;
     l1 = l2;
@@ -294,32 +292,33 @@ pe_horizon_t* two_point_gcs_(const double sph[2], const double parm[16]) {
   const double e2 = sph[1];
   const Aposphere_ ap = aposphere_(sph, c);
   const double t1 = isometric_(e2, p1), t2 = isometric_(e2, p2);
-  if (l1 - l2 > kPi) l2 += kTwo_pi;
-  if (l1 - l2 < -kPi) l2 -= kTwo_pi;
+  if (l1 - l2 > Common::pi) l2 += Common::two_pi;
+  if (l1 - l2 < -Common::pi) l2 -= Common::two_pi;
   const double j = std::tanh(ap.b * (t1 + t2) / 2 + ap.h), k = std::tanh(ap.b * (t1 - t2) / 2);
   const double num = std::tan(ap.b * (l1 - l2) / 2) * j;
-  const double turn = k == 0 ? (num >= 0 ? kHalf_pi : -kHalf_pi) : std::atan(num / k);
+  const double turn = k == 0 ? (num >= 0 ? Common::half_pi : -Common::half_pi) : std::atan(num / k);
   const double lambda0 = pe_delta((l1 + l2) / 2 - turn / ap.b);
   double gamma0 = 0;
-  if (e2 >= kEps || p1 != 0.0) {
+  if (e2 >= Common::negligible || p1 != 0.0) {
     gamma0 = std::atan(std::sin(ap.b * pe_delta(l1 - lambda0)) / std::sinh(ap.b * t1 + ap.h));
   } else {
     // On a sphere from a point of the equator the quotient can be 0/0: the
     // great circle's own azimuth there, as the projection takes it.
     pe_geodesic_distance(sph[0], 0.0, l1, 0.0, pe_delta(l2), p2, nullptr, &gamma0, nullptr);
-    if (gamma0 > kHalf_pi) gamma0 -= kPi;
-    if (gamma0 < -kHalf_pi) gamma0 += kPi;
+    if (gamma0 > Common::half_pi) gamma0 -= Common::pi;
+    if (gamma0 < -Common::half_pi) gamma0 += Common::pi;
   }
   if (std::fabs(ap.d * std::sin(gamma0)) > 1) return nullptr;
   double centre[16] = {};
-  centre[7] = std::asin(ap.d * std::sin(gamma0));
-  centre[10] = pe_delta(std::asin(clamp1_(std::tan(gamma0) * std::sinh(ap.b * ap.t0 + ap.h))) / ap.b + lambda0);
-  centre[11] = c.lat;
+  centre[Parm::Azimuth.slot] = std::asin(ap.d * std::sin(gamma0));
+  centre[Parm::Longitude_Of_Center.slot] =
+      pe_delta(std::asin(clamp1_(std::tan(gamma0) * std::sinh(ap.b * ap.t0 + ap.h))) / ap.b + lambda0);
+  centre[Parm::Latitude_Of_Center.slot] = c.lat;
   return azimuth_gcs_(sph, centre);
 }
 
 pe_horizon_t* outline_(const double sph[2], const double parm[16]) {
-  pe_horizon_t* g = small_(parm[15]) ? azimuth_gcs_(sph, parm) : two_point_gcs_(sph, parm);
+  pe_horizon_t* g = small_(parm[kForm_slot_]) ? azimuth_gcs_(sph, parm) : two_point_gcs_(sph, parm);
   if (g == nullptr) return nullptr;
   std::vector<Point> out;
   if (g->kind != PE_HORIZON_BOX) {
@@ -365,7 +364,7 @@ pe_horizon_t* horizon_gcs_(const Hotine_& z, const double sph[2], const double p
 pe_horizon_t* horizon_pcs_(const Hotine_& z, const double sph[2], const double parm_in[16]) {
   double parm[16];
   for (int i = 0; i < 16; ++i) parm[i] = parm_in[i];
-  parm[15] = z.form == Form_::two_point ? 1 : 0;
+  parm[kForm_slot_] = z.form == Form_::two_point ? 1 : 0;
   pe_horizon_t* h = outline_(sph, parm);
   if (h != nullptr) z.projection->forward(sph, parm, h->size, h->coord, nullptr, nullptr);
   return h;
@@ -378,8 +377,8 @@ int info_(const Hotine_& z, pe_pcsinfo_t* info, pe_projcs_t* projcs, const doubl
   bool north = false, south = false;
   for (int i = 0; i < g->size; ++i) {
     const double lat = g->coord[2 * i + 1] * f;
-    north = north || pe_eq(lat, kHalf_pi);
-    south = south || pe_eq(lat, -kHalf_pi);
+    north = north || pe_eq(lat, Common::half_pi);
+    south = south || pe_eq(lat, -Common::half_pi);
   }
   info->pole_codes =
       static_cast<uint8_t>(((north ? 1 : 0) == g->inclusive ? 0x06 : 0) | ((south ? 1 : 0) == g->inclusive ? 0x60 : 0));
@@ -392,22 +391,26 @@ int info_(const Hotine_& z, pe_pcsinfo_t* info, pe_projcs_t* projcs, const doubl
     if (made > 0 && d != nullptr) info->central_meridian = d[2] / f;
     pe_constants_del(constants);
   }
-  const double alpha = pe_delta(parm[7]);
-  const auto meridian = [](double v) { return small_(v) || pe_eq(std::fabs(v), kPi); };
-  const auto across = [](double v) { return pe_eq(std::fabs(v), kHalf_pi) != 0; };
+  const double alpha = pe_delta(parm[Parm::Azimuth.slot]);
+  const auto meridian = [](double v) { return small_(v) || pe_eq(std::fabs(v), Common::pi); };
+  const auto across = [](double v) { return pe_eq(std::fabs(v), Common::half_pi) != 0; };
   bool vertical = false;
   switch (z.form) {
     case Form_::azimuth:
-      vertical = meridian(alpha) || (across(alpha) && small_(parm[11]));
+      vertical = meridian(alpha) || (across(alpha) && small_(parm[Parm::Latitude_Of_Center.slot]));
       break;
     case Form_::rectified: {
-      const double gamma = pe_delta(parm[14]);
-      vertical = (meridian(alpha) && meridian(gamma)) || (across(alpha) && across(gamma) && small_(parm[11]));
+      const double gamma = pe_delta(parm[Parm::XY_Plane_Rotation.slot]);
+      vertical = (meridian(alpha) && meridian(gamma)) ||
+                 (across(alpha) && across(gamma) && small_(parm[Parm::Latitude_Of_Center.slot]));
       break;
     }
     case Form_::two_point: {
-      const double d = std::fabs(pe_delta(pe_delta(parm[8]) - pe_delta(parm[9])));
-      vertical = small_(d) || pe_eq(d, kPi) || (small_(parm[3]) && pe_eq(parm[4], parm[3]));
+      const double d = std::fabs(pe_delta(pe_delta(parm[Parm::Longitude_Of_1st_Point.slot]) -
+                                          pe_delta(parm[Parm::Longitude_Of_2nd_Point.slot])));
+      vertical = small_(d) || pe_eq(d, Common::pi) ||
+                 (small_(parm[Parm::Latitude_Of_1st_Point.slot]) &&
+                  pe_eq(parm[Parm::Latitude_Of_2nd_Point.slot], parm[Parm::Latitude_Of_1st_Point.slot]));
       break;
     }
   }
@@ -422,11 +425,17 @@ int info_(const Hotine_& z, pe_pcsinfo_t* info, pe_projcs_t* projcs, const doubl
 int defaults_(const Hotine_& z, pe_parameter_t* out[16]) {
   switch (z.form) {
     case Form_::azimuth:
-      return make_defaults(out, {100001, 100002, 100003, 100012, 100022, 100004});
+      return make_defaults(out, {Parm::False_Easting.code, Parm::False_Northing.code, Parm::Scale_Factor.code,
+                                 Parm::Longitude_Of_Center.code, Parm::Latitude_Of_Center.code, Parm::Azimuth.code});
     case Form_::rectified:
-      return make_defaults(out, {100001, 100002, 100003, 100012, 100022, 100004, 100039});
+      return make_defaults(out, {Parm::False_Easting.code, Parm::False_Northing.code, Parm::Scale_Factor.code,
+                                 Parm::Longitude_Of_Center.code, Parm::Latitude_Of_Center.code, Parm::Azimuth.code,
+                                 Parm::XY_Plane_Rotation.code});
     case Form_::two_point:
-      return make_defaults(out, {100001, 100002, 100003, 100013, 100014, 100023, 100024, 100022});
+      return make_defaults(
+          out, {Parm::False_Easting.code, Parm::False_Northing.code, Parm::Scale_Factor.code,
+                Parm::Longitude_Of_1st_Point.code, Parm::Longitude_Of_2nd_Point.code, Parm::Latitude_Of_1st_Point.code,
+                Parm::Latitude_Of_2nd_Point.code, Parm::Latitude_Of_Center.code});
   }
   return 0;
 }

@@ -2,6 +2,8 @@
 #include <cmath>
 #include <vector>
 
+#include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/geodesy/latitudes.h"
 #include "projection/horizons/builders.h"
 #include "projection/horizons/horizon.h"
@@ -23,14 +25,14 @@ namespace {
 
 using namespace Horizons;
 
-bool small_(double x) { return x == 0.0 || std::fabs(x) <= kEps; }
+bool small_(double x) { return x == 0.0 || std::fabs(x) <= Common::negligible; }
 bool near_(double x, double y) { return pe_eq(x, y) != 0; }
-bool sphere_(const double sph[2]) { return sph[1] < kEps; }
+bool sphere_(const double sph[2]) { return sph[1] < Common::negligible; }
 
 // The angular radius of the usable area around the cone's axis.
 double reach_(double phip) {
   const double p = std::fabs(phip);
-  return (kDeg179 - p) + p * kDeg46 / kHalf_pi;
+  return (kDeg179 - p) + p * kDeg46 / Common::half_pi;
 }
 
 struct Gaussian_ {
@@ -41,17 +43,17 @@ struct Gaussian_ {
     const double c = std::cos(phic), s = std::sin(phic);
     b = std::sqrt(1 + e2 * c * c * c * c / (1 - e2));
     r = sph[0] * std::sqrt(1 - e2) / (1 - e2 * s * s);
-    const bool polar = near_(std::fabs(phic), kHalf_pi);
+    const bool polar = near_(std::fabs(phic), Common::half_pi);
     if (polar) b = 1;
     if (!(polar || small_(phic))) {
       const double u0 = std::asin(s / b), chic = pe_phi_to_chi(e2, phic);
-      k = std::tan(u0 / 2 + kPi / 4) / std::pow(std::tan(chic / 2 + kPi / 4), b);
+      k = std::tan(u0 / 2 + Common::pi / 4) / std::pow(std::tan(chic / 2 + Common::pi / 4), b);
     }
   }
   // A latitude of the Gaussian sphere back on the spheroid.
   double inv(double u) const {
     if (!ellipsoid) return u;
-    return pe_chi_to_phi(e2, 2 * std::atan(std::pow(std::tan(u / 2 + kPi / 4) / k, 1 / b)) - kHalf_pi);
+    return pe_chi_to_phi(e2, 2 * std::atan(std::pow(std::tan(u / 2 + Common::pi / 4) / k, 1 / b)) - Common::half_pi);
   }
 };
 
@@ -70,9 +72,9 @@ int32_t span_replicate_(double west, double east) {
 std::vector<Point> one_turn_(const std::vector<Point>& g) {
   const int n = static_cast<int>(g.size());
   if (n < 3) return g;
-  const bool north = near_(g[0].y, kHalf_pi);
-  const double d = north ? kHalf_pi : -kHalf_pi;
-  const double first_limit = north ? kPi : -kPi, last_limit = -first_limit;
+  const bool north = near_(g[0].y, Common::half_pi);
+  const double d = north ? Common::half_pi : -Common::half_pi;
+  const double first_limit = north ? Common::pi : -Common::pi, last_limit = -first_limit;
   auto beyond = [](double x, double limit) { return limit > 0 ? x >= limit : x <= limit; };
   auto moved = [](Point p, const Point& other, double limit) {
     if (p.x != limit && other.x != p.x) {
@@ -106,31 +108,39 @@ std::vector<Point> one_turn_(const std::vector<Point>& g) {
 }
 
 pe_horizon_t* pe_hzn_krovak_horizon_gcs(const double sph[2], const double parm[16]) {
-  const double phip = parm[3], phic = parm[11], lonc = parm[10], alpha = pe_delta(parm[7]);
-  const double l = reach_(phip), c = kHalf_pi - std::fabs(alpha);
-  const double t = alpha >= 0 ? 0.0 : kPi, p = std::sin(phip) >= 0 ? c : -c;
+  const double phip = parm[Parm::Pseudo_Standard_Parallel_1.slot], phic = parm[Parm::Latitude_Of_Center.slot],
+               lonc = parm[Parm::Longitude_Of_Center.slot], alpha = pe_delta(parm[Parm::Azimuth.slot]);
+  const double l = reach_(phip), c = Common::half_pi - std::fabs(alpha);
+  const double t = alpha >= 0 ? 0.0 : Common::pi, p = std::sin(phip) >= 0 ? c : -c;
   const Gaussian_ gs(sph, phic);
-  const bool polar_centre = near_(std::fabs(phic), kHalf_pi), polar_parallel = near_(std::fabs(phip), kHalf_pi);
-  const double h = gs.ellipsoid ? kPi - kPi / gs.b + 2e-6 : kHorizon_delta;
-  const bool along = alpha == 0.0 || std::fabs(alpha) <= kEps;
+  const bool polar_centre = near_(std::fabs(phic), Common::half_pi),
+             polar_parallel = near_(std::fabs(phip), Common::half_pi);
+  const double h = gs.ellipsoid ? Common::pi - Common::pi / gs.b + 2e-6 : kHorizon_delta;
+  const bool along = alpha == 0.0 || std::fabs(alpha) <= Common::negligible;
   std::vector<Record> out;
   // A latitude of the Gaussian sphere back on the spheroid; a polar centre
   // keeps the conformal mapping alone.
   auto back = [&](double y) {
     if (!gs.ellipsoid) return y;
     if (polar_centre) return pe_chi_to_phi(gs.e2, y);
-    return near_(std::fabs(y), kHalf_pi) ? y : gs.inv(y);
+    return near_(std::fabs(y), Common::half_pi) ? y : gs.inv(y);
   };
 
   // A: the complement of the cap of radius L around the cone's axis.
-  if (near_(std::fabs(p), kHalf_pi)) {
-    const double y1 = back(p > 0 ? -kHalf_pi : l - kHalf_pi), y2 = back(p > 0 ? kHalf_pi - l : kHalf_pi);
+  if (near_(std::fabs(p), Common::half_pi)) {
+    const double y1 = back(p > 0 ? -Common::half_pi : l - Common::half_pi),
+                 y2 = back(p > 0 ? Common::half_pi - l : Common::half_pi);
     out.push_back({PE_HORIZON_POLYGON,
                    0,
                    PE_HORIZON_REPLICATE_NONE,
-                   {{-kTwo_pi, y1}, {-kTwo_pi, y2}, {kTwo_pi, y2}, {kTwo_pi, y1}, {-kTwo_pi, y1}}});
+                   {{-Common::two_pi, y1},
+                    {-Common::two_pi, y2},
+                    {Common::two_pi, y2},
+                    {Common::two_pi, y1},
+                    {-Common::two_pi, y1}}});
   } else if (!gs.ellipsoid) {
-    pe_horizon_t* g = pe_horizon_gcs_circle_setup(sph[0], 0, alpha >= 0 ? lonc : pe_delta(lonc + kPi), p, l, 0.25);
+    pe_horizon_t* g =
+        pe_horizon_gcs_circle_setup(sph[0], 0, alpha >= 0 ? lonc : pe_delta(lonc + Common::pi), p, l, 0.25);
     if (g == nullptr) return nullptr;
     std::vector<Point> a;
     for (int i = 0; i < g->size; ++i) a.push_back({g->coord[2 * i], g->coord[2 * i + 1]});
@@ -146,13 +156,13 @@ pe_horizon_t* pe_hzn_krovak_horizon_gcs(const double sph[2], const double parm[1
     }
     Record ring{g->kind, g->inclusive, PE_HORIZON_REPLICATE_BOTH, a};
     pe_horizon_del(g);
-    if (std::fabs(kHalf_pi - l) >= std::fabs(p)) {
-      const double w = alpha >= 0 && lonc > 0 ? kTwo_pi : 0.0;
+    if (std::fabs(Common::half_pi - l) >= std::fabs(p)) {
+      const double w = alpha >= 0 && lonc > 0 ? Common::two_pi : 0.0;
       for (Point& q : ring.points) q.x -= w;
-      const double m = (alpha >= 0 ? kPi : 0.0) + lonc - w;
-      ring.replicate = m > -kHalf_pi && m < kHalf_pi ? PE_HORIZON_REPLICATE_BOTH
-                       : m <= -kHalf_pi              ? PE_HORIZON_REPLICATE_EAST
-                                                     : PE_HORIZON_REPLICATE_WEST;
+      const double m = (alpha >= 0 ? Common::pi : 0.0) + lonc - w;
+      ring.replicate = m > -Common::half_pi && m < Common::half_pi ? PE_HORIZON_REPLICATE_BOTH
+                       : m <= -Common::half_pi                     ? PE_HORIZON_REPLICATE_EAST
+                                                                   : PE_HORIZON_REPLICATE_WEST;
     } else {
       ring.points = one_turn_(ring.points);
     }
@@ -160,10 +170,10 @@ pe_horizon_t* pe_hzn_krovak_horizon_gcs(const double sph[2], const double parm[1
   }
   // B: the sliver opposite the centre.
   const bool with_c = !along;
-  const bool with_b = !(near_(std::fabs(alpha), kPi) && polar_centre);
-  const double m = pe_delta(lonc + kPi);
+  const bool with_b = !(near_(std::fabs(alpha), Common::pi) && polar_centre);
+  const double m = pe_delta(lonc + Common::pi);
   if (with_b) {
-    double y1 = -kHalf_pi, y2 = kHalf_pi;
+    double y1 = -Common::half_pi, y2 = Common::half_pi;
     if (polar_centre) {
       if (phip * alpha > 0) {
         y1 = gs.inv(-c);
@@ -175,7 +185,8 @@ pe_horizon_t* pe_hzn_krovak_horizon_gcs(const double sph[2], const double parm[1
   }
   // C: the cut along the centre's meridian.
   if (with_c) {
-    const double y1 = phip * alpha > 0 ? gs.inv(c) : -kHalf_pi, y2 = phip * alpha > 0 ? kHalf_pi : gs.inv(-c);
+    const double y1 = phip * alpha > 0 ? gs.inv(c) : -Common::half_pi,
+                 y2 = phip * alpha > 0 ? Common::half_pi : gs.inv(-c);
     out.push_back({PE_HORIZON_POLYGON, 0, span_replicate_(lonc - kHorizon_delta, lonc + kHorizon_delta),
                    rectangle_(lonc - kHorizon_delta, lonc + kHorizon_delta, y1, y2)});
   }
@@ -185,30 +196,37 @@ pe_horizon_t* pe_hzn_krovak_horizon_gcs(const double sph[2], const double parm[1
     if (gs.ellipsoid && !polar_centre && polar_parallel) {
       if (l >= std::fabs(alpha)) sd = phip >= 0 ? 1 : -1;
     } else if (!polar_parallel) {
-      if ((alpha > 0 && alpha <= l) || (alpha < 0 && std::fabs(alpha) >= kPi - l)) sd = phip * alpha >= 0 ? 1 : -1;
+      if ((alpha > 0 && alpha <= l) || (alpha < 0 && std::fabs(alpha) >= Common::pi - l))
+        sd = phip * alpha >= 0 ? 1 : -1;
     }
     if (sd != 0) {
-      const double y = sd * (kHalf_pi - 2e-5), pole = sd * kHalf_pi;
-      out.push_back(
-          {PE_HORIZON_POLYGON,
-           0,
-           PE_HORIZON_REPLICATE_NONE,
-           {{-kTwo_pi * sd, y}, {-kTwo_pi * sd, pole}, {kTwo_pi * sd, pole}, {kTwo_pi * sd, y}, {-kTwo_pi * sd, y}}});
+      const double y = sd * (Common::half_pi - 2e-5), pole = sd * Common::half_pi;
+      out.push_back({PE_HORIZON_POLYGON,
+                     0,
+                     PE_HORIZON_REPLICATE_NONE,
+                     {{-Common::two_pi * sd, y},
+                      {-Common::two_pi * sd, pole},
+                      {Common::two_pi * sd, pole},
+                      {Common::two_pi * sd, y},
+                      {-Common::two_pi * sd, y}}});
     }
   }
   return records(out);
 }
 
 pe_horizon_t* pe_hzn_krovak_horizon_pcs(const double sph[2], const double parm[16]) {
-  const Gaussian_ gs(sph, parm[11]);
+  const Gaussian_ gs(sph, parm[Parm::Latitude_Of_Center.slot]);
   const double sphere[2] = {gs.r, 0};
   double cone[16] = {};
-  cone[3] = cone[4] = parm[3];
-  cone[5] = parm[5];
-  cone[6] = std::sin(parm[3]) > 0 ? kHalf_pi : -kHalf_pi;
+  cone[Parm::Standard_Parallel_1.slot] = cone[Parm::Standard_Parallel_2.slot] =
+      parm[Parm::Pseudo_Standard_Parallel_1.slot];
+  cone[Parm::Scale_Factor.slot] = parm[Parm::Scale_Factor.slot];
+  cone[Parm::Latitude_Of_Origin.slot] =
+      std::sin(parm[Parm::Pseudo_Standard_Parallel_1.slot]) > 0 ? Common::half_pi : -Common::half_pi;
   pe_horizon_t* h = pe_hzn_lambert_conformal_conic_vector.horizon_pcs(sphere, cone);
   if (h == nullptr) return nullptr;
-  const double sx = parm[12], sy = parm[13], ct = std::cos(parm[14]), st = std::sin(parm[14]);
+  const double sx = parm[Parm::X_Scale.slot], sy = parm[Parm::Y_Scale.slot],
+               ct = std::cos(parm[Parm::XY_Plane_Rotation.slot]), st = std::sin(parm[Parm::XY_Plane_Rotation.slot]);
   std::vector<Point> points;
   for (int i = 0; i < h->size; ++i) {
     const double x = -h->coord[2 * i + 1] * sx, y = -h->coord[2 * i] * sy;
@@ -223,10 +241,12 @@ pe_horizon_t* pe_hzn_krovak_horizon_pcs(const double sph[2], const double parm[1
 }
 
 int pe_hzn_krovak_info(pe_pcsinfo_t* info, pe_projcs_t*, const double sph[2], double angfactor, const double parm[16]) {
-  const double phip = parm[3], phic = parm[11], alpha = parm[7];
+  const double phip = parm[Parm::Pseudo_Standard_Parallel_1.slot], phic = parm[Parm::Latitude_Of_Center.slot],
+               alpha = parm[Parm::Azimuth.slot];
   if (small_(phip)) return -1;
-  const double l = reach_(phip), m = kPi - l, a = std::fabs(alpha);
-  const bool polar_centre = near_(std::fabs(phic), kHalf_pi), polar_parallel = near_(std::fabs(phip), kHalf_pi);
+  const double l = reach_(phip), m = Common::pi - l, a = std::fabs(alpha);
+  const bool polar_centre = near_(std::fabs(phic), Common::half_pi),
+             polar_parallel = near_(std::fabs(phip), Common::half_pi);
   const bool along = small_(alpha);
   bool convex;
   if (!sphere_(sph) && !polar_centre) {
@@ -236,7 +256,7 @@ int pe_hzn_krovak_info(pe_pcsinfo_t* info, pe_projcs_t*, const double sph[2], do
   } else if (std::fabs(std::sin(phip)) > 0.5) {
     convex = false;
   } else {
-    convex = along || alpha > 0 || a + l < kPi;
+    convex = along || alpha > 0 || a + l < Common::pi;
   }
   if (convex) {
     info->flags |= PE_PCSINFO_HORIZON_CONVEX_HULL;
@@ -261,18 +281,22 @@ int pe_hzn_krovak_info(pe_pcsinfo_t* info, pe_projcs_t*, const double sph[2], do
   }
   const int n_half = n == 0 ? 0 : n | 1 << 2, s_half = s == 0 ? 0 : s | 1 << 2;
   info->pole_codes = static_cast<uint8_t>(phip >= 0 ? n_half | s_half << 4 : s_half | n_half << 4);
-  const bool vertical = near_(parm[12], -1) && near_(parm[13], 1) && near_(parm[14], kHalf_pi) && along;
+  const bool vertical = near_(parm[Parm::X_Scale.slot], -1) && near_(parm[Parm::Y_Scale.slot], 1) &&
+                        near_(parm[Parm::XY_Plane_Rotation.slot], Common::half_pi) && along;
   if (vertical) {
     info->flags |= PE_PCSINFO_CENTRAL_MERIDIAN_VERTICAL;
   } else {
     info->flags &= static_cast<uint8_t>(~PE_PCSINFO_CENTRAL_MERIDIAN_VERTICAL);
   }
-  info->central_meridian = parm[10] / angfactor;
+  info->central_meridian = parm[Parm::Longitude_Of_Center.slot] / angfactor;
   return 0;
 }
 
 int pe_hzn_krovak_dflts(pe_parameter_t* out[16]) {
-  return make_defaults(out, {100001, 100002, 100003, 100012, 100022, 100027, 100004, 100037, 100038, 100039});
+  return make_defaults(
+      out, {Parm::False_Easting.code, Parm::False_Northing.code, Parm::Scale_Factor.code,
+            Parm::Longitude_Of_Center.code, Parm::Latitude_Of_Center.code, Parm::Pseudo_Standard_Parallel_1.code,
+            Parm::Azimuth.code, Parm::X_Scale.code, Parm::Y_Scale.code, Parm::XY_Plane_Rotation.code});
 }
 
 }  // namespace

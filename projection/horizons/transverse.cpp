@@ -1,6 +1,8 @@
 #include <cmath>
 #include <vector>
 
+#include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/geodesy/geodesic.h"
 #include "projection/geodesy/latitudes.h"
 #include "projection/horizons/builders.h"
@@ -27,18 +29,18 @@ namespace {
 using namespace Horizons;
 
 constexpr double kDeg89_up_ = 1.5533430342749535;
-constexpr double kLocal_ring_ = 1.5707763267948966;  // pi/2 - 2e-5
-constexpr double kLocal_cap_ = 1.5707363267948966;   // pi/2 - 6e-5
+constexpr double kLocal_ring_ = Common::half_pi - 2e-5;
+constexpr double kLocal_cap_ = Common::half_pi - 6e-5;
 constexpr double kHalf_degree_ = 0.008726646259971648;
 constexpr double kPole_margin_ = 1.9999999999999998e-05;
 
-bool sphere_(const double sph[2]) { return sph[1] < kEps; }
+bool sphere_(const double sph[2]) { return sph[1] < Common::negligible; }
 bool near_(double x, double y) { return pe_eq(x, y) != 0; }
-bool near_zero_(double x) { return x == 0.0 || std::fabs(x) <= kEps; }
+bool near_zero_(double x) { return x == 0.0 || std::fabs(x) <= Common::negligible; }
 
 // The band of half-width w degrees around the central meridian.
 pe_horizon_t* band_(double cm, double w, double south, double north) {
-  const double half = w * kDegree;
+  const double half = w * Common::radians_per_degree;
   const int32_t replicate = std::fabs(cm) <= half ? PE_HORIZON_REPLICATE_BOTH
                             : cm > half           ? PE_HORIZON_REPLICATE_WEST
                                                   : PE_HORIZON_REPLICATE_EAST;
@@ -49,9 +51,9 @@ pe_horizon_t* band_(double cm, double w, double south, double north) {
 // degree around the two singular points joined by a sliver along the back
 // half of the equator.
 pe_horizon_t* singular_ring_(const double sph[2], double cm) {
-  const double a = sph[0], e2 = sph[1], radius = a * kDegree;
-  const double c1 = cm >= 0 ? cm - 270 * kDegree : cm + 90 * kDegree;
-  const double c2 = c1 + kPi;
+  const double a = sph[0], e2 = sph[1], radius = a * Common::radians_per_degree;
+  const double c1 = cm >= 0 ? cm - 270 * Common::radians_per_degree : cm + 90 * Common::radians_per_degree;
+  const double c2 = c1 + Common::pi;
   std::vector<Point> points;
   points.reserve(2890);
   auto circle = [&](double centre, double first_azimuth, double kept_from, double kept_to) {
@@ -59,19 +61,19 @@ pe_horizon_t* singular_ring_(const double sph[2], double cm) {
       const double az = first_azimuth + i * kQuarter_degree;
       Point p{0, 0};
       pe_geodesic_coordinate(a, e2, centre, 0.0, radius, az, &p.x, &p.y);
-      if (p.x - centre > kHalf_pi) p.x -= kTwo_pi;
-      if (p.x - centre < -kHalf_pi) p.x += kTwo_pi;
+      if (p.x - centre > Common::half_pi) p.x -= Common::two_pi;
+      if (p.x - centre < -Common::half_pi) p.x += Common::two_pi;
       if ((az >= kept_from && az <= kept_to) || std::fabs(p.y) >= kHorizon_delta) points.push_back(p);
     }
   };
-  circle(c1, kHalf_pi, kPi, kTwo_pi);
-  points.push_back({c1 + kDegree, kHorizon_delta});
-  points.push_back({c2 - kDegree, kHorizon_delta});
-  circle(c2, -kHalf_pi, 0.0, kPi);
-  points.push_back({c2 - kDegree, -kHorizon_delta});
-  points.push_back({c1 + kDegree, -kHorizon_delta});
+  circle(c1, Common::half_pi, Common::pi, Common::two_pi);
+  points.push_back({c1 + Common::radians_per_degree, kHorizon_delta});
+  points.push_back({c2 - Common::radians_per_degree, kHorizon_delta});
+  circle(c2, -Common::half_pi, 0.0, Common::pi);
+  points.push_back({c2 - Common::radians_per_degree, -kHorizon_delta});
+  points.push_back({c1 + Common::radians_per_degree, -kHorizon_delta});
   points.push_back(points.front());
-  const double limit = 89 * kDegree;
+  const double limit = 89 * Common::radians_per_degree;
   const int32_t replicate = std::fabs(cm) >= limit ? PE_HORIZON_REPLICATE_BOTH
                             : cm >= 0              ? PE_HORIZON_REPLICATE_EAST
                                                    : PE_HORIZON_REPLICATE_WEST;
@@ -81,7 +83,7 @@ pe_horizon_t* singular_ring_(const double sph[2], double cm) {
 // The singular ring reversed into an included outline, projected with the
 // Gauss-Kruger forward routine and the central meridian as it is.
 pe_horizon_t* sphere_outline_(const double sph[2], const double parm[16]) {
-  pe_horizon_t* g = singular_ring_(sph, pe_delta(parm[2]));
+  pe_horizon_t* g = singular_ring_(sph, pe_delta(parm[Parm::Central_Meridian.slot]));
   if (g == nullptr) return nullptr;
   pe_horizon_t* h = single(PE_HORIZON_POLYGON, 1, PE_HORIZON_REPLICATE_NONE, g->size);
   if (h != nullptr) {
@@ -100,13 +102,13 @@ pe_horizon_t* stepped_outline_() {
   std::vector<Point> q;
   q.reserve(421);
   const double d = kQuarter_degree;
-  q.push_back({0, kHalf_pi});
-  for (int i = 1; i <= 39; ++i) q.push_back({30 * kDegree, kHalf_pi - i * d});
-  for (int i = 0; i < 20; ++i) q.push_back({30 * kDegree + i * d, 80 * kDegree});
-  for (int i = 0; i < 40; ++i) q.push_back({35 * kDegree, 80 * kDegree - i * d});
-  for (int i = 0; i < 40; ++i) q.push_back({35 * kDegree + i * d, 70 * kDegree});
-  for (int i = 0; i < 280; ++i) q.push_back({45 * kDegree, 70 * kDegree - i * d});
-  q.push_back({45 * kDegree, 0});
+  q.push_back({0, Common::half_pi});
+  for (int i = 1; i <= 39; ++i) q.push_back({30 * Common::radians_per_degree, Common::half_pi - i * d});
+  for (int i = 0; i < 20; ++i) q.push_back({30 * Common::radians_per_degree + i * d, 80 * Common::radians_per_degree});
+  for (int i = 0; i < 40; ++i) q.push_back({35 * Common::radians_per_degree, 80 * Common::radians_per_degree - i * d});
+  for (int i = 0; i < 40; ++i) q.push_back({35 * Common::radians_per_degree + i * d, 70 * Common::radians_per_degree});
+  for (int i = 0; i < 280; ++i) q.push_back({45 * Common::radians_per_degree, 70 * Common::radians_per_degree - i * d});
+  q.push_back({45 * Common::radians_per_degree, 0});
   std::vector<Point> points(q);
   for (int i = 419; i >= 1; --i) points.push_back({q[i].x, -q[i].y});
   for (int i = 0; i <= 420; ++i) points.push_back({-q[i].x, -q[i].y});
@@ -143,7 +145,7 @@ struct Transverse_ {
 
 double local_radius_(double phic) {
   const double p = std::fabs(phic);
-  return p > 0 && p < kHalf_degree_ ? kHalf_pi - p - 5.9999999999999995e-05 : kLocal_cap_;
+  return p > 0 && p < kHalf_degree_ ? Common::half_pi - p - 5.9999999999999995e-05 : kLocal_cap_;
 }
 
 double igac_radius_(double phic) {
@@ -153,21 +155,21 @@ double igac_radius_(double phic) {
 }
 
 pe_horizon_t* horizon_gcs_(const Transverse_& z, const double sph[2], const double parm[16]) {
-  const double a = sph[0], cm = pe_delta(parm[2]);
+  const double a = sph[0], cm = pe_delta(parm[Parm::Central_Meridian.slot]);
   switch (z.kind) {
     case Kind_::gauss_kruger:
-      return sphere_(sph) ? singular_ring_(sph, cm) : band_(cm, 45, -kHalf_pi, kHalf_pi);
+      return sphere_(sph) ? singular_ring_(sph, cm) : band_(cm, 45, -Common::half_pi, Common::half_pi);
     case Kind_::complex:
       return sphere_(sph) ? singular_ring_(sph, cm) : band_(cm, 80, -kDeg89, kDeg89);
     case Kind_::cassini: {
-      if (!sphere_(sph)) return band_(cm, 45, -kHalf_pi, kHalf_pi);
+      if (!sphere_(sph)) return band_(cm, 45, -Common::half_pi, Common::half_pi);
       const double d = kHorizon_delta;
-      const double x1 = cm >= 0 ? cm - 270 * kDegree - d : cm + 90 * kDegree - d;
-      const double x2 = cm >= 0 ? cm - 90 * kDegree + d : cm + 270 * kDegree + d;
+      const double x1 = cm >= 0 ? cm - 270 * Common::radians_per_degree - d : cm + 90 * Common::radians_per_degree - d;
+      const double x2 = cm >= 0 ? cm - 90 * Common::radians_per_degree + d : cm + 270 * Common::radians_per_degree + d;
       pe_horizon_t* h = single(PE_HORIZON_POLYGON, 0,
-                               std::fabs(cm) >= kHalf_pi ? PE_HORIZON_REPLICATE_BOTH
-                               : cm >= 0                 ? PE_HORIZON_REPLICATE_EAST
-                                                         : PE_HORIZON_REPLICATE_WEST,
+                               std::fabs(cm) >= Common::half_pi ? PE_HORIZON_REPLICATE_BOTH
+                               : cm >= 0                        ? PE_HORIZON_REPLICATE_EAST
+                                                                : PE_HORIZON_REPLICATE_WEST,
                                5);
       if (h == nullptr) return nullptr;
       const double points[10] = {x1, -d, x1, d, x2, d, x2, -d, x1, -d};
@@ -175,14 +177,18 @@ pe_horizon_t* horizon_gcs_(const Transverse_& z, const double sph[2], const doub
       return h;
     }
     case Kind_::local:
-      return pe_horizon_gcs_circle_setup(a, 0.0, parm[10], parm[11], local_radius_(parm[11]), 0.1);
+      return pe_horizon_gcs_circle_setup(a, 0.0, parm[Parm::Longitude_Of_Center.slot],
+                                         parm[Parm::Latitude_Of_Center.slot],
+                                         local_radius_(parm[Parm::Latitude_Of_Center.slot]), 0.1);
     case Kind_::igac: {
-      const double r = igac_radius_(parm[11]);
+      const double r = igac_radius_(parm[Parm::Latitude_Of_Center.slot]);
       if (r <= kTenth_degree) return nullptr;
-      return pe_horizon_gcs_circle_setup(a, 0.0, parm[10], parm[11], r, 0.25);
+      return pe_horizon_gcs_circle_setup(a, 0.0, parm[Parm::Longitude_Of_Center.slot],
+                                         parm[Parm::Latitude_Of_Center.slot], r, 0.25);
     }
     case Kind_::nzmg:
-      return pe_horizon_gcs_circle_setup(a, sph[1], parm[2], parm[6], 20 * kDegree, 0.25);
+      return pe_horizon_gcs_circle_setup(a, sph[1], parm[Parm::Longitude_Of_Origin.slot],
+                                         parm[Parm::Latitude_Of_Origin.slot], 20 * Common::radians_per_degree, 0.25);
   }
   return nullptr;
 }
@@ -195,31 +201,33 @@ pe_horizon_t* horizon_pcs_(const Transverse_& z, const double sph[2], const doub
       return project(stepped_outline_(), z.projection, sph, parm);
     case Kind_::complex:
       if (sphere_(sph)) return sphere_outline_(sph, parm);
-      return project(traced_box_(80 * kDegree, kDeg89_up_), z.projection, sph, parm);
+      return project(traced_box_(80 * Common::radians_per_degree, kDeg89_up_), z.projection, sph, parm);
     case Kind_::cassini: {
       if (sphere_(sph)) {
-        const double k = parm[5], phi0 = parm[6];
-        return box(-kHalf_pi * a * k, (-kPi - phi0) * a * k, kHalf_pi * a * k, (kPi - phi0) * a * k,
-                   PE_HORIZON_REPLICATE_NONE);
+        const double k = parm[Parm::Scale_Factor.slot], phi0 = parm[Parm::Latitude_Of_Origin.slot];
+        return box(-Common::half_pi * a * k, (-Common::pi - phi0) * a * k, Common::half_pi * a * k,
+                   (Common::pi - phi0) * a * k, PE_HORIZON_REPLICATE_NONE);
       }
       std::vector<Point> lune;
       lune.reserve(3601);
-      lune.push_back({0, kHalf_pi});
-      for (int i = 899; i >= -899; --i) lune.push_back({45 * kDegree, i * kTenth_degree});
-      lune.push_back({0, -kHalf_pi});
-      for (int i = -899; i <= 899; ++i) lune.push_back({-45 * kDegree, i * kTenth_degree});
+      lune.push_back({0, Common::half_pi});
+      for (int i = 899; i >= -899; --i) lune.push_back({45 * Common::radians_per_degree, i * kTenth_degree});
+      lune.push_back({0, -Common::half_pi});
+      for (int i = -899; i <= 899; ++i) lune.push_back({-45 * Common::radians_per_degree, i * kTenth_degree});
       lune.push_back(lune.front());
       return project(ring(lune, 1, PE_HORIZON_REPLICATE_NONE), z.projection, sph, parm);
     }
     case Kind_::local:
-      return project(pe_horizon_pcs_circle_setup(a, 0.0, parm[10], parm[11], kLocal_ring_, 0.1), z.projection, sph,
-                     parm, false);
+      return project(pe_horizon_pcs_circle_setup(a, 0.0, parm[Parm::Longitude_Of_Center.slot],
+                                                 parm[Parm::Latitude_Of_Center.slot], kLocal_ring_, 0.1),
+                     z.projection, sph, parm, false);
     case Kind_::igac: {
-      const double r = igac_radius_(parm[11]);
+      const double r = igac_radius_(parm[Parm::Latitude_Of_Center.slot]);
       if (r <= kTenth_degree) return nullptr;
       int done = 0;
-      pe_horizon_t* h = project(pe_horizon_pcs_circle_setup(a, 0.0, parm[10], parm[11], r, 0.25), z.projection, sph,
-                                parm, false, &done);
+      pe_horizon_t* h = project(pe_horizon_pcs_circle_setup(a, 0.0, parm[Parm::Longitude_Of_Center.slot],
+                                                            parm[Parm::Latitude_Of_Center.slot], r, 0.25),
+                                z.projection, sph, parm, false, &done);
       if (h != nullptr && done == 0) {
         pe_horizon_del(h);
         return nullptr;
@@ -227,8 +235,10 @@ pe_horizon_t* horizon_pcs_(const Transverse_& z, const double sph[2], const doub
       return h;
     }
     case Kind_::nzmg:
-      return project(pe_horizon_pcs_circle_setup(a, sph[1], parm[2], parm[6], 20 * kDegree, 0.25), z.projection, sph,
-                     parm, false);
+      return project(
+          pe_horizon_pcs_circle_setup(a, sph[1], parm[Parm::Longitude_Of_Origin.slot],
+                                      parm[Parm::Latitude_Of_Origin.slot], 20 * Common::radians_per_degree, 0.25),
+          z.projection, sph, parm, false);
   }
   return nullptr;
 }
@@ -244,7 +254,7 @@ void set_(pe_pcsinfo_t* info, uint8_t bits, bool on) {
 int info_(const Transverse_& z, pe_pcsinfo_t* info, pe_projcs_t*, const double sph[2], double f,
           const double parm[16]) {
   const bool sphere = sphere_(sph);
-  info->central_meridian = parm[2] / f;
+  info->central_meridian = parm[Parm::Central_Meridian.slot] / f;
   switch (z.kind) {
     case Kind_::gauss_kruger:
       info->pole_codes = sphere ? 0x66 : 0x55;
@@ -264,7 +274,7 @@ int info_(const Transverse_& z, pe_pcsinfo_t* info, pe_projcs_t*, const double s
       info->flags |= PE_PCSINFO_HORIZON_CONVEX_HULL | PE_PCSINFO_CENTRAL_MERIDIAN_VERTICAL;
       break;
     case Kind_::local: {
-      const double phic = parm[11], alpha = pe_delta(parm[7]);
+      const double phic = parm[Parm::Latitude_Of_Center.slot], alpha = pe_delta(parm[Parm::Azimuth.slot]);
       set_(info, PE_PCSINFO_HORIZON_EDGE_DUPLICATED | PE_PCSINFO_ENTIRE_WORLD, false);
       info->flags |= PE_PCSINFO_HORIZON_CONVEX_HULL;
       if (std::fabs(phic) < kPole_margin_) {
@@ -278,25 +288,28 @@ int info_(const Transverse_& z, pe_pcsinfo_t* info, pe_projcs_t*, const double s
       } else {
         info->pole_codes = 0x60;
       }
-      const bool polar = near_(std::fabs(phic), kHalf_pi);
-      set_(info, PE_PCSINFO_CENTRAL_MERIDIAN_VERTICAL, polar || near_zero_(alpha) || near_(std::fabs(alpha), kPi));
-      if (near_(phic, kHalf_pi)) {
-        info->central_meridian = pe_delta(kPi - alpha) / f;
-      } else if (near_(phic, -kHalf_pi)) {
+      const bool polar = near_(std::fabs(phic), Common::half_pi);
+      set_(info, PE_PCSINFO_CENTRAL_MERIDIAN_VERTICAL,
+           polar || near_zero_(alpha) || near_(std::fabs(alpha), Common::pi));
+      if (near_(phic, Common::half_pi)) {
+        info->central_meridian = pe_delta(Common::pi - alpha) / f;
+      } else if (near_(phic, -Common::half_pi)) {
         info->central_meridian = alpha / f;
       } else {
-        info->central_meridian = parm[10] / f;
+        info->central_meridian = parm[Parm::Longitude_Of_Center.slot] / f;
       }
       break;
     }
     case Kind_::igac:
       info->pole_codes = 0x00;
       info->flags |= PE_PCSINFO_CENTRAL_MERIDIAN_VERTICAL;
-      info->central_meridian = parm[10] / f;
+      info->central_meridian = parm[Parm::Longitude_Of_Center.slot] / f;
       break;
     case Kind_::nzmg:
-      info->pole_codes = std::fabs(parm[6]) < 1.2217304763960306 ? 0x00 : parm[6] > 0 ? 0x06 : 0x60;
-      info->central_meridian = parm[2] / f;
+      info->pole_codes = std::fabs(parm[Parm::Latitude_Of_Origin.slot]) < 1.2217304763960306 ? 0x00
+                         : parm[Parm::Latitude_Of_Origin.slot] > 0                           ? 0x06
+                                                                                             : 0x60;
+      info->central_meridian = parm[Parm::Longitude_Of_Origin.slot] / f;
       break;
   }
   return 0;
@@ -305,13 +318,17 @@ int info_(const Transverse_& z, pe_pcsinfo_t* info, pe_projcs_t*, const double s
 int defaults_(const Transverse_& z, pe_parameter_t* out[16]) {
   switch (z.kind) {
     case Kind_::local:
-      return make_defaults(out, {100001, 100002, 100003, 100012, 100022, 100004});
+      return make_defaults(out, {Parm::False_Easting.code, Parm::False_Northing.code, Parm::Scale_Factor.code,
+                                 Parm::Longitude_Of_Center.code, Parm::Latitude_Of_Center.code, Parm::Azimuth.code});
     case Kind_::igac:
-      return make_defaults(out, {100001, 100002, 100003, 100012, 100022, 100005});
+      return make_defaults(out, {Parm::False_Easting.code, Parm::False_Northing.code, Parm::Scale_Factor.code,
+                                 Parm::Longitude_Of_Center.code, Parm::Latitude_Of_Center.code, Parm::Height.code});
     case Kind_::nzmg:
-      return make_defaults(out, {100001, 100002, 100011, 100021});
+      return make_defaults(out, {Parm::False_Easting.code, Parm::False_Northing.code, Parm::Longitude_Of_Origin.code,
+                                 Parm::Latitude_Of_Origin.code});
     default:
-      return make_defaults(out, {100001, 100002, 100003, 100010, 100021});
+      return make_defaults(out, {Parm::False_Easting.code, Parm::False_Northing.code, Parm::Scale_Factor.code,
+                                 Parm::Central_Meridian.code, Parm::Latitude_Of_Origin.code});
   }
 }
 
@@ -320,7 +337,7 @@ int pcsminmax_(const Transverse_& z, pe_projcs_t* projcs, double min[2], double 
   if (copy == nullptr) return 0;
   Setup setup;
   prepare(copy, &setup);
-  const double b = kHalf_pi, cut = -2e-10;  // radians; extent_of converts to the unit
+  const double b = Common::half_pi, cut = -2e-10;  // radians; extent_of converts to the unit
   double points[8];
   if (sphere_(setup.sphere)) {
     const double gk[8] = {-b, 0, 2 * b, 0, b, 0, 2 * b, cut};

@@ -1,6 +1,8 @@
 #include <cmath>
 #include <vector>
 
+#include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/geodesy/geodesic.h"
 #include "projection/geodesy/geodetic_line.h"
 #include "projection/geodesy/latitudes.h"
@@ -24,8 +26,8 @@ namespace {
 
 using namespace Horizons;
 
-constexpr double kOffset_ = 100.0;                         // half-width of the sliver, in the unit of a
-constexpr double kCoincident_radius_ = 3.141592453589793;  // pi - 2e-7
+constexpr double kOffset_ = 100.0;  // half-width of the sliver, in the unit of a
+constexpr double kCoincident_radius_ = Common::pi - 2e-7;
 
 struct Frame_ {
   double a;
@@ -48,21 +50,21 @@ double azimuth_(double a, const Point& from, const Point& to) {
 Frame_ frame_(const double sph[2], const double parm[16]) {
   Frame_ f;
   f.a = sph[0];
-  f.p1 = {parm[8], parm[3]};
-  f.p2 = {parm[9], parm[4]};
+  f.p1 = {parm[Parm::Longitude_Of_1st_Point.slot], parm[Parm::Latitude_Of_1st_Point.slot]};
+  f.p2 = {parm[Parm::Longitude_Of_2nd_Point.slot], parm[Parm::Latitude_Of_2nd_Point.slot]};
   double d = 0, az = 0;
   pe_geodesic_distance(f.a, 0.0, f.p1.x, f.p1.y, f.p2.x, f.p2.y, &d, &az, nullptr);
   f.sigma = d / f.a;
   f.m = at_(f.a, f.p1, d / 2, az);
-  f.mm = {pe_delta(f.m.x + kPi), -f.m.y};
-  const double am = azimuth_(f.a, f.m, f.p2), reach = (kPi - f.sigma / 2) * f.a;
+  f.mm = {pe_delta(f.m.x + Common::pi), -f.m.y};
+  const double am = azimuth_(f.a, f.m, f.p2), reach = (Common::pi - f.sigma / 2) * f.a;
   f.pa = at_(f.a, f.m, reach, am);
-  f.pb = at_(f.a, f.m, reach, am >= 0 ? am - kPi : am + kPi);
+  f.pb = at_(f.a, f.m, reach, am >= 0 ? am - Common::pi : am + Common::pi);
   return f;
 }
 
-bool coincident_(double sigma) { return sigma == 0.0 || std::fabs(sigma) <= kEps; }
-bool polar_(double lat) { return pe_eq(std::fabs(lat), kHalf_pi) != 0; }
+bool coincident_(double sigma) { return sigma == 0.0 || std::fabs(sigma) <= Common::negligible; }
+bool polar_(double lat) { return pe_eq(std::fabs(lat), Common::half_pi) != 0; }
 
 // Densifies from -> to into n points on the sphere.
 std::vector<Point> leg_(double a, const Point& from, const Point& to, int n) {
@@ -73,16 +75,6 @@ std::vector<Point> leg_(double a, const Point& from, const Point& to, int n) {
   return points;
 }
 
-int32_t replicate_of_(const std::vector<Point>& points) {
-  bool negative = false, positive = false;
-  for (const Point& p : points) {
-    negative = negative || p.x < 0;
-    positive = positive || p.x > 0;
-  }
-  if (negative && positive) return PE_HORIZON_REPLICATE_BOTH;
-  return positive ? PE_HORIZON_REPLICATE_WEST : PE_HORIZON_REPLICATE_EAST;
-}
-
 pe_horizon_t* general_(const Frame_& f) {
   const double a = f.a, origin = f.mm.x;
   auto relative = [origin](Point p) { return Point{pe_delta(p.x - origin), p.y}; };
@@ -91,12 +83,13 @@ pe_horizon_t* general_(const Frame_& f) {
   if (w.size() < 3) return nullptr;
   double tau = 1.4835298641951802;
   if (f.sigma > 2.6179938779914944)
-    tau = 1.4835298641951802 - ((kTwo_pi - f.sigma) - 2.6179938779914944) / (30 * kDegree) * (15 * kDegree);
+    tau = 1.4835298641951802 - ((Common::two_pi - f.sigma) - 2.6179938779914944) / (30 * Common::radians_per_degree) *
+                                   (15 * Common::radians_per_degree);
   std::vector<Point> arc;
   for (size_t k = 0; k + 1 < w.size(); ++k) {
     const double step = std::fabs(pe_delta(w[k].x - w[k + 1].x));
     if (std::fabs(w[k].y) > tau && step > kQuarter_degree) {
-      const int n = static_cast<int>(step / kDegree * 10 + 1);
+      const int n = static_cast<int>(step / Common::radians_per_degree * 10 + 1);
       const std::vector<Point> extra = leg_(a, w[k], w[k + 1], n);
       if (extra.empty()) {
         arc.push_back(w[k]);
@@ -111,14 +104,14 @@ pe_horizon_t* general_(const Frame_& f) {
   const int n = static_cast<int>(arc.size());
   std::vector<Point> out;
   out.reserve(2 * n + 60);
-  const double theta0 = pe_delta(azimuth_(a, arc[0], pa) + kHalf_pi);
-  for (int k = 0; k < 18; ++k) out.push_back(at_(a, arc[0], kOffset_, theta0 + k * 10 * kDegree));
+  const double theta0 = pe_delta(azimuth_(a, arc[0], pa) + Common::half_pi);
+  for (int k = 0; k < 18; ++k) out.push_back(at_(a, arc[0], kOffset_, theta0 + k * 10 * Common::radians_per_degree));
   for (int i = 0; i <= n - 3; ++i)
-    out.push_back(at_(a, arc[i], kOffset_, pe_delta(azimuth_(a, arc[i], pa) - kHalf_pi)));
-  const double theta1 = pe_delta(azimuth_(a, pa, pb) + kHalf_pi);
-  for (int k = 0; k < 18; ++k) out.push_back(at_(a, pa, kOffset_, theta1 + k * 10 * kDegree));
+    out.push_back(at_(a, arc[i], kOffset_, pe_delta(azimuth_(a, arc[i], pa) - Common::half_pi)));
+  const double theta1 = pe_delta(azimuth_(a, pa, pb) + Common::half_pi);
+  for (int k = 0; k < 18; ++k) out.push_back(at_(a, pa, kOffset_, theta1 + k * 10 * Common::radians_per_degree));
   for (int i = n - 2; i >= 1; --i)
-    out.push_back(at_(a, arc[i], kOffset_, pe_delta(azimuth_(a, arc[i], pb) - kHalf_pi)));
+    out.push_back(at_(a, arc[i], kOffset_, pe_delta(azimuth_(a, arc[i], pb) - Common::half_pi)));
   out.push_back(out.front());
 
   // Where the outline jumps across the cut meridian it detours along the
@@ -128,19 +121,19 @@ pe_horizon_t* general_(const Frame_& f) {
   routed.push_back(out[0]);
   for (size_t i = 1; i < out.size(); ++i) {
     const Point prev = out[i - 1], cur = out[i];
-    if (std::fabs(cur.x - prev.x) > kPi) {
-      const double pole = cur.y >= 0 ? kHalf_pi : -kHalf_pi;
+    if (std::fabs(cur.x - prev.x) > Common::pi) {
+      const double pole = cur.y >= 0 ? Common::half_pi : -Common::half_pi;
       const double middle = std::fabs(prev.y) < std::fabs(cur.y) ? prev.y : cur.y;
-      const double from = prev.x < cur.x ? -kPi : kPi;
-      if (std::fabs(prev.x) != kPi) routed.push_back({from, middle});
+      const double from = prev.x < cur.x ? -Common::pi : Common::pi;
+      if (std::fabs(prev.x) != Common::pi) routed.push_back({from, middle});
       routed.push_back({from, pole});
       routed.push_back({-from, pole});
-      if (std::fabs(cur.x) != kPi) routed.push_back({-from, middle});
+      if (std::fabs(cur.x) != Common::pi) routed.push_back({-from, middle});
     }
     routed.push_back(cur);
   }
   for (Point& p : routed) p.x += origin;
-  return ring(routed, 0, replicate_of_(routed));
+  return ring(routed, 0, sign_replicate(routed));
 }
 
 // The arc runs from one antipode over a pole to the other.
@@ -148,24 +141,27 @@ pe_horizon_t* pole_crossing_(const Frame_& f) {
   const double a = f.a;
   const bool b_first = std::fabs(f.pb.x) <= std::fabs(f.pa.x);
   const Point e1 = b_first ? f.pb : f.pa, e2 = b_first ? f.pa : f.pb;
-  const double lon1 = e1.x, s = f.m.y >= 0 ? 1.0 : -1.0, pole = -s * kHalf_pi;
+  const double lon1 = e1.x, s = f.m.y >= 0 ? 1.0 : -1.0, pole = -s * Common::half_pi;
   std::vector<Point> h;
   h.reserve(1474);
-  const double theta = s > 0 ? 0.0 : -kPi;
-  for (int k = 0; k <= 8; ++k) h.push_back(at_(a, {0, e1.y}, kOffset_, theta + k * 10 * kDegree));
+  const double theta = s > 0 ? 0.0 : -Common::pi;
+  for (int k = 0; k <= 8; ++k) h.push_back(at_(a, {0, e1.y}, kOffset_, theta + k * 10 * Common::radians_per_degree));
   const std::vector<Point> l = leg_(a, {0, e1.y}, {0, pole}, 720);
   if (l.size() != 720) return nullptr;
-  for (int i = 0; i <= 718; ++i) h.push_back(at_(a, l[i], kOffset_, s * kHalf_pi));
-  for (int k = 1; k <= 10; ++k) h.push_back(at_(a, {0, l[718].y + k * (pole - l[718].y) / 10}, kOffset_, s * kHalf_pi));
-  const std::vector<Point> kk = leg_(a, {0, pole}, {kPi, e2.y}, 720);
+  for (int i = 0; i <= 718; ++i) h.push_back(at_(a, l[i], kOffset_, s * Common::half_pi));
+  for (int k = 1; k <= 10; ++k)
+    h.push_back(at_(a, {0, l[718].y + k * (pole - l[718].y) / 10}, kOffset_, s * Common::half_pi));
+  const std::vector<Point> kk = leg_(a, {0, pole}, {Common::pi, e2.y}, 720);
   if (kk.size() != 720) return nullptr;
-  for (int k = 1; k <= 10; ++k) h.push_back(at_(a, {kPi, pole + k * (kk[1].y - pole) / 10}, kOffset_, -s * kHalf_pi));
-  for (int i = 2; i <= 717; ++i) h.push_back(at_(a, kk[i], kOffset_, -s * kHalf_pi));
-  for (int k = 0; k <= 9; ++k) h.push_back(at_(a, {kPi, e2.y}, kOffset_, -s * kHalf_pi + k * 10 * kDegree));
+  for (int k = 1; k <= 10; ++k)
+    h.push_back(at_(a, {Common::pi, pole + k * (kk[1].y - pole) / 10}, kOffset_, -s * Common::half_pi));
+  for (int i = 2; i <= 717; ++i) h.push_back(at_(a, kk[i], kOffset_, -s * Common::half_pi));
+  for (int k = 0; k <= 9; ++k)
+    h.push_back(at_(a, {Common::pi, e2.y}, kOffset_, -s * Common::half_pi + k * 10 * Common::radians_per_degree));
   std::vector<Point> out;
   out.reserve(2950);
-  out.push_back({lon1 + s * kPi, pole});
-  out.push_back({lon1 - s * kPi, pole});
+  out.push_back({lon1 + s * Common::pi, pole});
+  out.push_back({lon1 - s * Common::pi, pole});
   for (size_t i = h.size() - 1; i >= 1; --i) out.push_back({lon1 - h[i].x, h[i].y});
   for (const Point& p : h) out.push_back({lon1 + p.x, p.y});
   out.push_back(out.front());
@@ -177,33 +173,35 @@ pe_horizon_t* pole_end_(const Frame_& f) {
   const double a = f.a;
   const bool a_at_pole = polar_(f.pa.y);
   const Point p = a_at_pole ? f.pa : f.pb, e = a_at_pole ? f.pb : f.pa;
-  const double s = p.y < 0 ? 1.0 : -1.0, pole = -s * kHalf_pi, lone = e.x;
+  const double s = p.y < 0 ? 1.0 : -1.0, pole = -s * Common::half_pi, lone = e.x;
   const std::vector<Point> l = leg_(a, {0, e.y}, {0, pole}, 720);
   if (l.size() != 720) return nullptr;
   std::vector<Point> h;
   h.reserve(738);
-  h.push_back(at_(a, {0, pole}, kOffset_, -s * kHalf_pi));
-  for (int k = 1; k <= 10; ++k) h.push_back(at_(a, {0, pole + k * (l[718].y - pole) / 10}, kOffset_, -s * kHalf_pi));
-  for (int i = 717; i >= 0; --i) h.push_back(at_(a, l[i], kOffset_, -s * kHalf_pi));
-  for (int k = 1; k <= 9; ++k) h.push_back(at_(a, {0, e.y}, kOffset_, -s * kHalf_pi + k * 10 * kDegree));
+  h.push_back(at_(a, {0, pole}, kOffset_, -s * Common::half_pi));
+  for (int k = 1; k <= 10; ++k)
+    h.push_back(at_(a, {0, pole + k * (l[718].y - pole) / 10}, kOffset_, -s * Common::half_pi));
+  for (int i = 717; i >= 0; --i) h.push_back(at_(a, l[i], kOffset_, -s * Common::half_pi));
+  for (int k = 1; k <= 9; ++k)
+    h.push_back(at_(a, {0, e.y}, kOffset_, -s * Common::half_pi + k * 10 * Common::radians_per_degree));
   std::vector<Point> out;
   out.reserve(1480);
-  out.push_back({lone + s * kPi, pole});
-  out.push_back({lone - s * kPi, pole});
-  out.push_back({lone - s * kPi, h[0].y});
+  out.push_back({lone + s * Common::pi, pole});
+  out.push_back({lone - s * Common::pi, pole});
+  out.push_back({lone - s * Common::pi, h[0].y});
   for (const Point& q : h) out.push_back({lone + q.x, q.y});
   for (int i = static_cast<int>(h.size()) - 2; i >= 0; --i) out.push_back({lone - h[i].x, h[i].y});
-  out.push_back({lone + s * kPi, h[0].y});
-  out.push_back({lone + s * kPi, pole});
+  out.push_back({lone + s * Common::pi, h[0].y});
+  out.push_back({lone + s * Common::pi, pole});
   return ring(out, 0, PE_HORIZON_REPLICATE_BOTH);
 }
 
 pe_horizon_t* pe_hzn_two_point_equidistant_horizon_gcs(const double sph[2], const double parm[16]) {
   const Frame_ f = frame_(sph, parm);
-  if (pe_eq(f.sigma, kPi)) return nullptr;
+  if (pe_eq(f.sigma, Common::pi)) return nullptr;
   if (coincident_(f.sigma)) return pe_horizon_gcs_circle_setup(f.a, 0.0, f.m.x, f.m.y, kCoincident_radius_, 0.25);
   if (polar_(f.pa.y) || polar_(f.pb.y)) return pole_end_(f);
-  if (pe_eq(std::fabs(pe_delta(f.pb.x - f.pa.x)), kPi)) return pole_crossing_(f);
+  if (pe_eq(std::fabs(pe_delta(f.pb.x - f.pa.x)), Common::pi)) return pole_crossing_(f);
   return general_(f);
 }
 
@@ -235,29 +233,31 @@ int pe_hzn_two_point_equidistant_info(pe_pcsinfo_t* info, pe_projcs_t* projcs, c
   bool north = false, south = false;
   for (int i = 0; i < g->size; ++i) {
     const double lat = g->coord[2 * i + 1] * angfactor;
-    north = north || pe_eq(lat, kHalf_pi);
-    south = south || pe_eq(lat, -kHalf_pi);
+    north = north || pe_eq(lat, Common::half_pi);
+    south = south || pe_eq(lat, -Common::half_pi);
   }
   const int inclusive = g->inclusive;
   pe_horizon_del(g);
   info->pole_codes =
       static_cast<uint8_t>(((north ? 1 : 0) == inclusive ? 0x06 : 0) | ((south ? 1 : 0) == inclusive ? 0x60 : 0));
   const Frame_ f = frame_(sph, parm);
-  if (pe_eq(f.sigma, kPi)) return -1;
+  if (pe_eq(f.sigma, Common::pi)) return -1;
   double centre = f.m.x;
   if (coincident_(f.sigma)) {
-    centre = parm[8];
-  } else if (pe_eq(f.m.y, kHalf_pi)) {
-    centre = pe_delta(parm[9] + kHalf_pi);
-  } else if (pe_eq(f.m.y, -kHalf_pi)) {
-    centre = pe_delta(parm[8] + kHalf_pi);
+    centre = parm[Parm::Longitude_Of_1st_Point.slot];
+  } else if (pe_eq(f.m.y, Common::half_pi)) {
+    centre = pe_delta(parm[Parm::Longitude_Of_2nd_Point.slot] + Common::half_pi);
+  } else if (pe_eq(f.m.y, -Common::half_pi)) {
+    centre = pe_delta(parm[Parm::Longitude_Of_1st_Point.slot] + Common::half_pi);
   }
   info->central_meridian = centre / angfactor;
   return 0;
 }
 
 int pe_hzn_two_point_equidistant_dflts(pe_parameter_t* out[16]) {
-  return make_defaults(out, {100001, 100002, 100013, 100014, 100023, 100024});
+  return make_defaults(
+      out, {Parm::False_Easting.code, Parm::False_Northing.code, Parm::Longitude_Of_1st_Point.code,
+            Parm::Longitude_Of_2nd_Point.code, Parm::Latitude_Of_1st_Point.code, Parm::Latitude_Of_2nd_Point.code});
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <cmath>
 
+#include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/core/parmlist.h"
 #include "projection/geodesy/latitude_constants.h"
 #include "projection/geodesy/latitudes.h"
@@ -28,7 +30,6 @@ namespace {
 
 using namespace Horizons;
 
-constexpr double kDeg89 = 1.5533430342749532;             // 89 degrees
 constexpr double kMercator_south_ = -4.7413487603646916;  // spherical Mercator ordinate of -89 degrees
 constexpr double kMercator_north_ = 4.741348760364697;
 
@@ -45,20 +46,18 @@ struct World_ {
   double break_latitude;
   Info_ info;
   const World_* base;  // Info_::base
-  int32_t extra[2];    // parameter codes defaulted beyond the false origin and central meridian
+  int32_t extra[2];    // codes of the parameters defaulted beyond the false origin and central meridian; 0 none
   Extent_ extent;
 };
 
-constexpr int32_t kSp1_ = 100025, kAux_ = 100035, kCentral_parallel_ = 100020, kOption_ = 100036;
-
-bool sphere_(const double sph[2]) { return sph[1] < kEps; }
+bool sphere_(const double sph[2]) { return sph[1] < Common::negligible; }
 
 // Radius of the auxiliary sphere and the latitude a standard parallel
 // stands for on it.
 double aux_radius_(int32_t code, const double sph[2], const double parm[16], double* parallel) {
   const double a = sph[0], e2 = sph[1];
-  int type = code_of(parm[12]);
-  if (parallel != nullptr) *parallel = parm[3];
+  int type = code_of(parm[Parm::Auxiliary_Sphere_Type.slot]);
+  if (parallel != nullptr) *parallel = parm[Parm::Standard_Parallel_1.slot];
   if (sphere_(sph)) return a;
   if (code == 43103 && type == 3) type = 2;
   switch (type) {
@@ -67,7 +66,7 @@ double aux_radius_(int32_t code, const double sph[2], const double parm[16], dou
     case 2:
       return pe_auth_r(a, e2);
     case 3:
-      if (parallel != nullptr) *parallel = pe_phi_to_beta(e2, parm[3]);
+      if (parallel != nullptr) *parallel = pe_phi_to_beta(e2, parm[Parm::Standard_Parallel_1.slot]);
       return pe_auth_r(a, e2);
     default:
       return a;
@@ -79,64 +78,64 @@ pe_horizon_t* rectangle_(double x, double ymin, double ymax) {
 }
 
 pe_horizon_t* box_pcs_(const World_& w, const double sph[2], const double parm[16]) {
-  const double a = sph[0], e2 = sph[1], phi1 = parm[3];
+  const double a = sph[0], e2 = sph[1], phi1 = parm[Parm::Standard_Parallel_1.slot];
   switch (w.code) {
     case 43001:  // Plate_Carree
-      return rectangle_(kPi * a, -kHalf_pi * a, kHalf_pi * a);
+      return rectangle_(Common::pi * a, -Common::half_pi * a, Common::half_pi * a);
     case 43002:  // Equidistant_Cylindrical
-      return rectangle_(kPi * a * std::cos(phi1), -kHalf_pi * a, kHalf_pi * a);
+      return rectangle_(Common::pi * a * std::cos(phi1), -Common::half_pi * a, Common::half_pi * a);
     case 43102: {
       double p = 0.0;
       const double r = aux_radius_(w.code, sph, parm, &p);
-      return rectangle_(kPi * r * std::cos(p), -kHalf_pi * r, kHalf_pi * r);
+      return rectangle_(Common::pi * r * std::cos(p), -Common::half_pi * r, Common::half_pi * r);
     }
     case 43061: {  // Equidistant_Cylindrical_Ellipsoidal
-      const bool zero = std::fabs(phi1) <= kEps;
+      const bool zero = std::fabs(phi1) <= Common::negligible;
       const double divisor = sphere_(sph) || zero ? 1.0 : pe_w(e2, phi1);
       const double c = zero ? 1.0 : std::cos(phi1);
-      const double y = kHalf_pi * (sphere_(sph) ? a : pe_rect_r(a, e2));
-      return rectangle_(kPi * a * c / divisor, -y, y);
+      const double y = Common::half_pi * (sphere_(sph) ? a : pe_rect_r(a, e2));
+      return rectangle_(Common::pi * a * c / divisor, -y, y);
     }
     case 43003:
     case 43103: {  // Miller_Cylindrical and its auxiliary sphere
       const double r = w.code == 43003 ? a : aux_radius_(w.code, sph, parm, nullptr);
-      return rectangle_(kPi * r, -1.842730034701113 * r / 0.8, 1.8427300347011126 * r / 0.8);
+      return rectangle_(Common::pi * r, -1.842730034701113 * r / 0.8, 1.8427300347011126 * r / 0.8);
     }
     case 43016: {  // Gall_Stereographic
       const double y = 0.9999999999999999 * (a + a / std::sqrt(2.0));
-      return rectangle_(kPi * a / std::sqrt(2.0), -y, y);
+      return rectangle_(Common::pi * a / std::sqrt(2.0), -y, y);
     }
     case 43017: {  // Behrmann: standard parallel 30 degrees
       constexpr double kCos30 = 0.8660254037844386, k30 = 0.5235987755982988;
-      if (sphere_(sph)) return rectangle_(kPi * a * kCos30, -a / kCos30, a / kCos30);
+      if (sphere_(sph)) return rectangle_(Common::pi * a * kCos30, -a / kCos30, a / kCos30);
       const double e = std::sqrt(e2), k0 = kCos30 / pe_w(e2, k30);
       const double y = (1.0 - (1.0 - e2) * std::log((1.0 - e) / (1.0 + e)) / (2.0 * e)) * a / (2.0 * k0);
-      return rectangle_(kPi * a * k0, -y, y);
+      return rectangle_(Common::pi * a * k0, -y, y);
     }
     case 43034: {  // Cylindrical_Equal_Area
-      if (std::fabs(phi1) == kHalf_pi || pe_eq(std::fabs(phi1), kHalf_pi)) return nullptr;
+      if (std::fabs(phi1) == Common::half_pi || pe_eq(std::fabs(phi1), Common::half_pi)) return nullptr;
       if (sphere_(sph)) {
         const double c = std::cos(phi1);
-        return rectangle_(kPi * a * c, -a / c, a / c);
+        return rectangle_(Common::pi * a * c, -a / c, a / c);
       }
       const double k0 = std::cos(phi1) / pe_w(e2, phi1), rq = pe_auth_r(a, e2);
       const double y = rq * rq / (a * k0);
-      return rectangle_(kPi * a * k0, -y, y);
+      return rectangle_(Common::pi * a * k0, -y, y);
     }
     case 43004: {  // Mercator, cut at +-89 degrees
       if (sphere_(sph)) {
         const double k = a * std::cos(phi1);
-        return rectangle_(kPi * k, kMercator_south_ * k, kMercator_north_ * k);
+        return rectangle_(Common::pi * k, kMercator_south_ * k, kMercator_north_ * k);
       }
       const double k = a * std::cos(phi1) / pe_w(e2, phi1);
-      auto y = [&](double phi) { return k * std::log(std::tan(pe_phi_to_chi(e2, phi) / 2.0 + 0.7853981633974483)); };
-      return rectangle_(kPi * k, y(-kDeg89), y(kDeg89));
+      auto y = [&](double phi) { return k * std::log(std::tan(pe_phi_to_chi(e2, phi) / 2.0 + Common::quarter_pi)); };
+      return rectangle_(Common::pi * k, y(-kDeg89), y(kDeg89));
     }
     case 43104: {
       double p = 0.0;
       const double r = aux_radius_(w.code, sph, parm, &p);
       const double k = r * std::cos(p);
-      return rectangle_(kPi * k, kMercator_south_ * k, kMercator_north_ * k);
+      return rectangle_(Common::pi * k, kMercator_south_ * k, kMercator_north_ * k);
     }
     default:
       return nullptr;
@@ -146,21 +145,22 @@ pe_horizon_t* box_pcs_(const World_& w, const double sph[2], const double parm[1
 // The normal-cylindrical box between the latitudes -limit and limit.
 pe_horizon_t* cut_box_(double centre_meridian, double limit) {
   const double l = pe_delta(centre_meridian);
-  const double cut = l > 0.0 ? l - kPi : l + kPi;
+  const double cut = l > 0.0 ? l - Common::pi : l + Common::pi;
   if (std::isnan(cut)) return box(0.0, -limit, 0.0, limit, PE_HORIZON_REPLICATE_NONE);
   if (std::fabs(cut) <= kHorizon_delta)
-    return box(cut + kHorizon_delta, -limit, cut + kTwo_pi - kHorizon_delta, limit, PE_HORIZON_REPLICATE_WEST);
+    return box(cut + kHorizon_delta, -limit, cut + Common::two_pi - kHorizon_delta, limit, PE_HORIZON_REPLICATE_WEST);
   if (cut < -kHorizon_delta)
-    return box(cut + kHorizon_delta, -limit, cut + kTwo_pi - kHorizon_delta, limit, PE_HORIZON_REPLICATE_BOTH);
-  return box(cut - kTwo_pi + kHorizon_delta, -limit, cut - kHorizon_delta, limit, PE_HORIZON_REPLICATE_BOTH);
+    return box(cut + kHorizon_delta, -limit, cut + Common::two_pi - kHorizon_delta, limit, PE_HORIZON_REPLICATE_BOTH);
+  return box(cut - Common::two_pi + kHorizon_delta, -limit, cut - kHorizon_delta, limit, PE_HORIZON_REPLICATE_BOTH);
 }
 
 pe_horizon_t* mercator_auxs_gcs_(const double sph[2], const double parm[16]) {
-  if (sphere_(sph) || code_of(parm[12]) != 3) return cut_box_(parm[2], kDeg89);
+  if (sphere_(sph) || code_of(parm[Parm::Auxiliary_Sphere_Type.slot]) != 3)
+    return cut_box_(parm[Parm::Central_Meridian.slot], kDeg89);
   // Type 3 limits the authalic latitude; the box carries the geodetic one.
   double constants[18] = {};
   pe_beta_authalic_constants(sph[1], constants, 3);
-  pe_horizon_t* h = cut_box_(parm[2], pe_phi_to_beta_wconst(sph[1], kDeg89, constants));
+  pe_horizon_t* h = cut_box_(parm[Parm::Central_Meridian.slot], pe_phi_to_beta_wconst(sph[1], kDeg89, constants));
   if (h != nullptr) {
     h->coord[1] = pe_beta_to_phi_wconst(sph[1], h->coord[1], constants);
     h->coord[3] = pe_beta_to_phi_wconst(sph[1], h->coord[3], constants);
@@ -169,7 +169,7 @@ pe_horizon_t* mercator_auxs_gcs_(const double sph[2], const double parm[16]) {
 }
 
 bool interrupted_(const double parm[16]) {
-  const int layout = code_of(parm[15]);
+  const int layout = code_of(parm[Parm::Option.slot]);
   return layout == 1 || layout == 2;
 }
 
@@ -189,22 +189,22 @@ bool strip_(pe_horizon_t* record, double lambda, int part) {
   Writer w{record->coord};
   auto put = [&w](double x, double y) { w.put(x, y); };
   if (part == 0) {
-    for (int j = 0; j <= 719; ++j) put(lambda - e, -kHalf_pi + j * q);
-    put(lambda - e, kHalf_pi);
-    for (int j = 0; j <= 719; ++j) put(lambda + e, kHalf_pi - j * q);
-    put(lambda + e, -kHalf_pi);
-    put(lambda - e, -kHalf_pi);
+    for (int j = 0; j <= 719; ++j) put(lambda - e, -Common::half_pi + j * q);
+    put(lambda - e, Common::half_pi);
+    for (int j = 0; j <= 719; ++j) put(lambda + e, Common::half_pi - j * q);
+    put(lambda + e, -Common::half_pi);
+    put(lambda - e, -Common::half_pi);
   } else if (part > 0) {
     put(lambda, 0.0);
     for (int j = 1; j <= 359; ++j) put(lambda - e, j * q);
-    put(lambda - e, kHalf_pi);
-    for (int j = 0; j <= 359; ++j) put(lambda + e, kHalf_pi - j * q);
+    put(lambda - e, Common::half_pi);
+    for (int j = 0; j <= 359; ++j) put(lambda + e, Common::half_pi - j * q);
     put(lambda, 0.0);
   } else {
     put(lambda, 0.0);
     for (int j = 1; j <= 359; ++j) put(lambda + e, -j * q);
-    put(lambda + e, -kHalf_pi);
-    for (int j = 0; j <= 359; ++j) put(lambda - e, -kHalf_pi + j * q);
+    put(lambda + e, -Common::half_pi);
+    for (int j = 0; j <= 359; ++j) put(lambda - e, -Common::half_pi + j * q);
     put(lambda, 0.0);
   }
   return true;
@@ -217,11 +217,19 @@ pe_horizon_t* goode_gcs_(const double sph[2], const double parm[16]) {
     int part;
   };
   static const Cut kLayouts[2][5] = {
-      {{kPi, 0}, {-40 * kDegree, 1}, {-100 * kDegree, -1}, {-20 * kDegree, -1}, {80 * kDegree, -1}},
-      {{kPi, 0}, {-100 * kDegree, 1}, {60 * kDegree, 1}, {-60 * kDegree, -1}, {100 * kDegree, -1}},
+      {{Common::pi, 0},
+       {-40 * Common::radians_per_degree, 1},
+       {-100 * Common::radians_per_degree, -1},
+       {-20 * Common::radians_per_degree, -1},
+       {80 * Common::radians_per_degree, -1}},
+      {{Common::pi, 0},
+       {-100 * Common::radians_per_degree, 1},
+       {60 * Common::radians_per_degree, 1},
+       {-60 * Common::radians_per_degree, -1},
+       {100 * Common::radians_per_degree, -1}},
   };
-  const Cut* cuts = kLayouts[code_of(parm[15]) - 1];
-  const double centre = pe_delta(parm[2]);
+  const Cut* cuts = kLayouts[code_of(parm[Parm::Option.slot]) - 1];
+  const double centre = pe_delta(parm[Parm::Central_Meridian.slot]);
   pe_horizon_t* h = pe_horizon_allocate(5);
   if (h == nullptr) return nullptr;
   for (int r = 0; r < 5; ++r) {
@@ -243,7 +251,7 @@ pe_horizon_t* goode_pcs_(const World_& w, const double sph[2], const double parm
       {{-1, -180, -160}, {2, -40, -100}, {1, 180, 30}, {-2, 80, 140}, {-2, -20, 20}, {-2, -100, -60}},
       {{-1, -180, -110}, {2, -100, -140}, {2, 60, -10}, {1, 180, 130}, {-2, 100, 140}, {-2, -60, 20}},
   };
-  const Segment* segments = kLayouts[code_of(parm[15]) - 1];
+  const Segment* segments = kLayouts[code_of(parm[Parm::Option.slot]) - 1];
   pe_horizon_t* h = single(PE_HORIZON_POLYGON, 1, PE_HORIZON_REPLICATE_NONE, 4321);
   if (h == nullptr) return nullptr;
   const double e = kHorizon_delta, q = kQuarter_degree;
@@ -251,35 +259,37 @@ pe_horizon_t* goode_pcs_(const World_& w, const double sph[2], const double parm
   auto put = [&out](double x, double y) { out.put(x, y); };
   for (int j = 0; j < 6; ++j) {
     const Segment& s = segments[j];
-    const double a = s.along * kDegree;
-    put(s.start * kDegree, s.type > 0 ? kHalf_pi : -kHalf_pi);
+    const double a = s.along * Common::radians_per_degree;
+    put(s.start * Common::radians_per_degree, s.type > 0 ? Common::half_pi : -Common::half_pi);
     switch (s.type) {
       case -1:
-        for (int k = 1; k <= 719; ++k) put(a + e, -kHalf_pi + k * q);
+        for (int k = 1; k <= 719; ++k) put(a + e, -Common::half_pi + k * q);
         break;
       case 1:
-        for (int k = 1; k <= 719; ++k) put(a - e, kHalf_pi - k * q);
+        for (int k = 1; k <= 719; ++k) put(a - e, Common::half_pi - k * q);
         break;
       case 2:
-        for (int k = 1; k <= 359; ++k) put(a - e, kHalf_pi - k * q);
+        for (int k = 1; k <= 359; ++k) put(a - e, Common::half_pi - k * q);
         put(a, 0.0);
         for (int k = 1; k <= 359; ++k) put(a + e, k * q);
         break;
       default:
-        for (int k = 1; k <= 359; ++k) put(a + e, -kHalf_pi + k * q);
+        for (int k = 1; k <= 359; ++k) put(a + e, -Common::half_pi + k * q);
         put(a, 0.0);
         for (int k = 1; k <= 359; ++k) put(a - e, -k * q);
         break;
     }
   }
-  put(segments[0].start * kDegree, -kHalf_pi);
+  put(segments[0].start * Common::radians_per_degree, -Common::half_pi);
   return project(h, w.projection, sph, parm);
 }
 
 pe_horizon_t* seven_points_(double l) {
   pe_horizon_t* h = single(PE_HORIZON_POLYGON, 1, PE_HORIZON_REPLICATE_NONE, 7);
   if (h == nullptr) return nullptr;
-  const double points[14] = {-l, -kHalf_pi, -l, 0.0, -l, kHalf_pi, l, kHalf_pi, l, 0.0, l, -kHalf_pi, -l, -kHalf_pi};
+  const double points[14] = {-l, -Common::half_pi, -l, 0.0, -l, Common::half_pi,
+                             l,  Common::half_pi,  l,  0.0, l,  -Common::half_pi,
+                             -l, -Common::half_pi};
   for (int i = 0; i < 14; ++i) h->coord[i] = points[i];
   return h;
 }
@@ -287,7 +297,7 @@ pe_horizon_t* seven_points_(double l) {
 pe_horizon_t* horizon_gcs_(const World_& w, const double sph[2], const double parm[16]) {
   switch (w.code) {
     case 43004:
-      return cut_box_(parm[2], kDeg89);
+      return cut_box_(parm[Parm::Central_Meridian.slot], kDeg89);
     case 43104:
       return mercator_auxs_gcs_(sph, parm);
     case 43059:
@@ -341,7 +351,8 @@ int info_(const World_& w, pe_pcsinfo_t* info, pe_projcs_t* projcs, const double
       break;
     case Info_::winkel_tripel: {
       // Poles on the edge: points when the standard parallel is a pole.
-      const bool points = std::fabs(parm[3]) == kHalf_pi || pe_eq(std::fabs(parm[3]), kHalf_pi);
+      const bool points = std::fabs(parm[Parm::Standard_Parallel_1.slot]) == Common::half_pi ||
+                          pe_eq(std::fabs(parm[Parm::Standard_Parallel_1.slot]), Common::half_pi);
       info->pole_codes = points ? 0x55 : 0x99;
       info->flags |= kHull | kWorld | kVertical;
       if (!points) info->flags |= kDensify;
@@ -358,12 +369,13 @@ int info_(const World_& w, pe_pcsinfo_t* info, pe_projcs_t* projcs, const double
       info->flags &= static_cast<uint8_t>(~kVertical);
       break;
   }
-  info->central_meridian = parm[2] / angfactor;
+  info->central_meridian = parm[Parm::Central_Meridian.slot] / angfactor;
   return 0;
 }
 
 int defaults_(const World_& w, pe_parameter_t* out[16]) {
-  return make_defaults(out, {100001, 100002, 100010, w.extra[0], w.extra[1]});
+  return make_defaults(
+      out, {Parm::False_Easting.code, Parm::False_Northing.code, Parm::Central_Meridian.code, w.extra[0], w.extra[1]});
 }
 
 // The latitude at which the loximuthal map of central parallel phi0 is
@@ -399,20 +411,20 @@ int pcsminmax_(const World_& w, pe_projcs_t* projcs, double min[2], double max[2
   if (w.extent == Extent_::mercator_auxs) {
     Setup setup;
     prepare(copy, &setup);
-    pe_parameter_t* type = pe_projcs_parameters_ptr(copy)[12];
+    pe_parameter_t* type = pe_projcs_parameters_ptr(copy)[Parm::Auxiliary_Sphere_Type.slot];
     if (!sphere_(setup.sphere) && type != nullptr && code_of(pe_parameter_value(type)) == 3)
       limit = pe_beta_to_phi(setup.sphere[1], kDeg89);
   }
   int result = 1;
   if (w.extent == Extent_::loximuthal) {
-    const double c = loximuthal_widest_(parm[6]);
-    double points[] = {0.0, kHalf_pi, 0.0, -kHalf_pi, kPi, c, -kPi, c};
+    const double c = loximuthal_widest_(parm[Parm::Central_Parallel.slot]);
+    double points[] = {0.0, Common::half_pi, 0.0, -Common::half_pi, Common::pi, c, -Common::pi, c};
     result = extent_of(copy, points, 4, min, max);
   } else if (w.extent == Extent_::goode) {
-    double points[] = {-kPi, 0.0, 0.0, kHalf_pi, kPi, 0.0, 0.0, -kHalf_pi};
+    double points[] = {-Common::pi, 0.0, 0.0, Common::half_pi, Common::pi, 0.0, 0.0, -Common::half_pi};
     result = extent_of(copy, points, 4, min, max);
   } else {
-    double points[] = {-kPi, -limit, kPi, limit};
+    double points[] = {-Common::pi, -limit, Common::pi, limit};
     result = extent_of(copy, points, 2, min, max);
   }
   pe_projcs_del(copy);
@@ -432,11 +444,11 @@ using E = Extent_;
 PELLTIDE_WORLD_ROW_(plate_carree_, 43001, pe_prj_plate_carree_vector, O::box, 0, 0, 0, I::rectangle, nullptr, 0, 0,
                     E::box)
 PELLTIDE_WORLD_ROW_(equidistant_cylindrical_, 43002, pe_prj_equidistant_cylindrical_vector, O::box, 0, 0, 0,
-                    I::rectangle, nullptr, kSp1_, 0, E::box)
+                    I::rectangle, nullptr, Parm::Standard_Parallel_1.code, 0, E::box)
 PELLTIDE_WORLD_ROW_(miller_cylindrical_, 43003, pe_prj_miller_cylindrical_vector, O::box, 0, 0, 0, I::rectangle,
                     nullptr, 0, 0, E::box)
-PELLTIDE_WORLD_ROW_(mercator_, 43004, pe_prj_mercator_vector, O::box, 0, 0, 0, I::mercator, nullptr, kSp1_, 0,
-                    E::mercator)
+PELLTIDE_WORLD_ROW_(mercator_, 43004, pe_prj_mercator_vector, O::box, 0, 0, 0, I::mercator, nullptr,
+                    Parm::Standard_Parallel_1.code, 0, E::mercator)
 PELLTIDE_WORLD_ROW_(sinusoidal_, 43008, pe_prj_sinusoidal_vector, O::point_poles, kO13_, 0, 0, I::oval, nullptr, 0, 0,
                     E::oval)
 PELLTIDE_WORLD_ROW_(mollweide_, 43009, pe_prj_mollweide_vector, O::point_poles, kO12_, 0, 0, I::oval, nullptr, 0, 0,
@@ -449,29 +461,29 @@ PELLTIDE_WORLD_ROW_(eckert_iv_, 43012, pe_prj_eckert_iv_vector, O::straight_pole
                     0, E::oval)
 PELLTIDE_WORLD_ROW_(eckert_iii_, 43013, pe_prj_eckert_iii_vector, O::straight_poles, kO13_, 0.1, 89, I::flat, nullptr,
                     0, 0, E::oval)
-PELLTIDE_WORLD_ROW_(eckert_ii_, 43014, pe_prj_eckert_ii_vector, O::seven_points, 3.1415926535895933, 0, 0, I::flat,
+PELLTIDE_WORLD_ROW_(eckert_ii_, 43014, pe_prj_eckert_ii_vector, O::seven_points, Common::pi - kO13_, 0, 0, I::flat,
                     nullptr, 0, 0, E::oval)
-PELLTIDE_WORLD_ROW_(eckert_i_, 43015, pe_prj_eckert_i_vector, O::seven_points, 3.141592651589793, 0, 0, I::flat,
+PELLTIDE_WORLD_ROW_(eckert_i_, 43015, pe_prj_eckert_i_vector, O::seven_points, Common::pi - kO9_, 0, 0, I::flat,
                     nullptr, 0, 0, E::oval)
 PELLTIDE_WORLD_ROW_(gall_stereographic_, 43016, pe_prj_gall_stereographic_vector, O::box, 0, 0, 0, I::rectangle,
                     nullptr, 0, 0, E::box)
 PELLTIDE_WORLD_ROW_(behrmann_, 43017, pe_prj_behrmann_vector, O::box, 0, 0, 0, I::rectangle, nullptr, 0, 0, E::box)
 PELLTIDE_WORLD_ROW_(winkel_i_, 43018, pe_prj_winkel_i_vector, O::straight_poles, kO13_, 0.1, 89, I::flat, nullptr,
-                    kSp1_, 0, E::oval)
+                    Parm::Standard_Parallel_1.code, 0, E::oval)
 PELLTIDE_WORLD_ROW_(winkel_ii_, 43019, pe_prj_winkel_ii_vector, O::straight_poles, kO9_, 0.1, 89, I::flat, nullptr,
-                    kSp1_, 0, E::oval)
+                    Parm::Standard_Parallel_1.code, 0, E::oval)
 PELLTIDE_WORLD_ROW_(quartic_authalic_, 43022, pe_prj_quartic_authalic_vector, O::point_poles, kO9_, 0, 0, I::oval,
                     nullptr, 0, 0, E::oval)
 PELLTIDE_WORLD_ROW_(loximuthal_, 43023, pe_prj_loximuthal_vector, O::straight_poles, kO9_, 0.01, 85, I::oval, nullptr,
-                    kCentral_parallel_, 0, E::loximuthal)
+                    Parm::Central_Parallel.code, 0, E::loximuthal)
 PELLTIDE_WORLD_ROW_(van_der_grinten_i_, 43029, pe_prj_van_der_grinten_i_vector, O::point_poles, kO13_, 0, 0, I::oval,
                     nullptr, 0, 0, E::oval)
 PELLTIDE_WORLD_ROW_(robinson_, 43030, pe_prj_robinson_vector, O::straight_poles, kO13_, 0.1, 89, I::flat, nullptr, 0, 0,
                     E::oval)
 PELLTIDE_WORLD_ROW_(cylindrical_eqarea_, 43034, pe_prj_cylindrical_eqarea_vector, O::box, 0, 0, 0, I::rectangle,
-                    nullptr, kSp1_, 0, E::none)
+                    nullptr, Parm::Standard_Parallel_1.code, 0, E::none)
 PELLTIDE_WORLD_ROW_(winkel_tripel_, 43042, pe_prj_winkel_tripel_vector, O::straight_poles, kO13_, 0.1, 89,
-                    I::winkel_tripel, nullptr, kSp1_, 0, E::oval)
+                    I::winkel_tripel, nullptr, Parm::Standard_Parallel_1.code, 0, E::oval)
 PELLTIDE_WORLD_ROW_(aitoff_, 43043, pe_prj_aitoff_vector, O::point_poles, kO13_, 0, 0, I::oval, nullptr, 0, 0, E::oval)
 PELLTIDE_WORLD_ROW_(hammer_aitoff_, 43044, pe_prj_hammer_aitoff_vector, O::point_poles, kO13_, 0, 0, I::oval, nullptr,
                     0, 0, E::oval)
@@ -484,23 +496,24 @@ PELLTIDE_WORLD_ROW_(times_, 43048, pe_prj_times_vector, O::straight_poles, kO13_
 PELLTIDE_WORLD_ROW_(robinson_brevlin_, 43057, pe_prj_robinson_brevlin_vector, O::straight_poles, kO13_, 0.1, 89,
                     I::flat, nullptr, 0, 0, E::oval)
 PELLTIDE_WORLD_ROW_(goode_homolosine_, 43059, pe_prj_goode_homolosine_vector, O::goode, 0, 0, 0, I::goode, nullptr,
-                    kOption_, 0, E::goode)
+                    Parm::Option.code, 0, E::goode)
 PELLTIDE_WORLD_ROW_(equidistant_cylindrical_ellipsoidal_, 43061, pe_prj_equidistant_cylindrical_ellipsoidal_vector,
-                    O::box, 0, 0, 0, I::rectangle, nullptr, kSp1_, 0, E::box)
+                    O::box, 0, 0, 0, I::rectangle, nullptr, Parm::Standard_Parallel_1.code, 0, E::box)
 PELLTIDE_WORLD_ROW_(equidistant_cylindrical_auxs_, 43102, pe_prj_equidistant_cylindrical_auxs_vector, O::box, 0, 0, 0,
-                    I::base, &equidistant_cylindrical_, kSp1_, kAux_, E::box)
+                    I::base, &equidistant_cylindrical_, Parm::Standard_Parallel_1.code,
+                    Parm::Auxiliary_Sphere_Type.code, E::box)
 PELLTIDE_WORLD_ROW_(miller_cylindrical_auxs_, 43103, pe_prj_miller_cylindrical_auxs_vector, O::box, 0, 0, 0, I::base,
-                    &miller_cylindrical_, kAux_, 0, E::box)
-PELLTIDE_WORLD_ROW_(mercator_auxs_, 43104, pe_prj_mercator_auxs_vector, O::box, 0, 0, 0, I::base, &mercator_, kSp1_,
-                    kAux_, E::mercator_auxs)
+                    &miller_cylindrical_, Parm::Auxiliary_Sphere_Type.code, 0, E::box)
+PELLTIDE_WORLD_ROW_(mercator_auxs_, 43104, pe_prj_mercator_auxs_vector, O::box, 0, 0, 0, I::base, &mercator_,
+                    Parm::Standard_Parallel_1.code, Parm::Auxiliary_Sphere_Type.code, E::mercator_auxs)
 PELLTIDE_WORLD_ROW_(mollweide_auxs_, 43109, pe_prj_mollweide_auxs_vector, O::point_poles, kO12_, 0, 0, I::base,
-                    &mollweide_, kAux_, 0, E::oval)
+                    &mollweide_, Parm::Auxiliary_Sphere_Type.code, 0, E::oval)
 PELLTIDE_WORLD_ROW_(eckert_vi_auxs_, 43110, pe_prj_eckert_vi_auxs_vector, O::straight_poles, kO13_, 0.1, 89, I::base,
-                    &eckert_vi_, kAux_, 0, E::oval)
+                    &eckert_vi_, Parm::Auxiliary_Sphere_Type.code, 0, E::oval)
 PELLTIDE_WORLD_ROW_(eckert_iv_auxs_, 43112, pe_prj_eckert_iv_auxs_vector, O::straight_poles, kO13_, 0.1, 89, I::base,
-                    &eckert_iv_, kAux_, 0, E::oval)
+                    &eckert_iv_, Parm::Auxiliary_Sphere_Type.code, 0, E::oval)
 PELLTIDE_WORLD_ROW_(van_der_grinten_i_auxs_, 43129, pe_prj_van_der_grinten_i_auxs_vector, O::point_poles, kO13_, 0, 0,
-                    I::base, &van_der_grinten_i_, kAux_, 0, E::oval)
+                    I::base, &van_der_grinten_i_, Parm::Auxiliary_Sphere_Type.code, 0, E::oval)
 
 #undef PELLTIDE_WORLD_ROW_
 

@@ -1,5 +1,7 @@
 #include <cmath>
 
+#include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/methods/parameter_checks.h"
 #include "projection/methods/routine_support.h"
 #include "projection/methods/vectors.h"
@@ -19,11 +21,11 @@ namespace m = Methods;
 int pe_prj_aitoff_fwd(const double sphere[2], const double parm[16], int n, double* coord, int32_t*, double*) {
   const double a = sphere[0];
   return m::each_pair(n, coord, [&](double& x, double& y) {
-    const double dl = m::delta(x - parm[2]);
+    const double dl = m::delta(x - parm[Parm::Central_Meridian.slot]);
     const double phi = y;
     const double l = dl * 0.5;
     const double c = std::acos(std::cos(phi) * std::cos(l));
-    const double k = std::fabs(c) <= m::kNegligible ? 1.0 : c / std::sin(c);
+    const double k = std::fabs(c) <= Common::negligible ? 1.0 : c / std::sin(c);
     x = 2.0 * a * k * std::cos(phi) * std::sin(l);
     y = a * k * std::sin(phi);
   });
@@ -36,14 +38,14 @@ int pe_prj_aitoff_inv(const double sphere[2], const double parm[16], int n, doub
     const double rho = std::sqrt(d * d + y * y);
     const double s = std::sin(rho / a);
     const double q = std::cos(rho / a) * rho;
-    if (std::fabs(q) <= m::kNegligible) {
-      x = pe_delta(parm[2]);
+    if (std::fabs(q) <= Common::negligible) {
+      x = pe_delta(parm[Parm::Central_Meridian.slot]);
       y = 0.0;
       return;
     }
     const double dl = 2.0 * std::atan2(d * s, q);
     y = std::asin(y * s / rho);
-    x = pe_delta(dl + parm[2]);
+    x = pe_delta(dl + parm[Parm::Central_Meridian.slot]);
   });
 }
 

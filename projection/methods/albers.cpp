@@ -1,5 +1,7 @@
 #include <cmath>
 
+#include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/geodesy/complex.h"
 #include "projection/geodesy/latitude_constants.h"
 #include "projection/methods/conic_support.h"
@@ -26,12 +28,13 @@ namespace {
 
 namespace m = Methods;
 
-bool negligible_(double x) { return std::fabs(x) <= m::kNegligible; }
+bool negligible_(double x) { return std::fabs(x) <= Common::negligible; }
 
 // Opposite parallels at the poles describe no projection.
 bool rejected_(const double parm[16]) {
-  const double phi1 = parm[3];
-  return m::opposite_parallels(parm) && (phi1 >= 0.0 ? pe_eq(phi1, m::kHalf_pi) : pe_eq(phi1, -m::kHalf_pi)) != 0;
+  const double phi1 = parm[Parm::Standard_Parallel_1.slot];
+  return m::opposite_parallels(parm) &&
+         (phi1 >= 0.0 ? pe_eq(phi1, Common::half_pi) : pe_eq(phi1, -Common::half_pi)) != 0;
 }
 
 int pe_prj_albers_constants(pe_constants_t* constants, const double sphere[2], const double parm[16]) {
@@ -41,7 +44,8 @@ int pe_prj_albers_constants(pe_constants_t* constants, const double sphere[2], c
   double* d = m::attach_constants(constants, k);
   if (d == nullptr) return -1;
   const double a = sphere[0], e2 = sphere[1];
-  const double phi0 = parm[6], phi1 = parm[3], phi2 = parm[4];
+  const double phi0 = parm[Parm::Latitude_Of_Origin.slot], phi1 = parm[Parm::Standard_Parallel_1.slot],
+               phi2 = parm[Parm::Standard_Parallel_2.slot];
   const bool opposite = m::opposite_parallels(parm);
   const double phis = (std::fabs(phi1) + std::fabs(phi2)) / 2.0;
   if (spherical) {
@@ -97,7 +101,7 @@ int pe_prj_albers_fwd(const double sphere[2], const double parm[16], int n, doub
                       double* dvals) {
   if (rejected_(parm) || n <= 0) return 0;
   return m::with_constants(pe_prj_albers_constants, sphere, parm, ivals, dvals, [&](int32_t*, double* d) {
-    const double a = sphere[0], e2 = sphere[1], lambda0 = parm[2];
+    const double a = sphere[0], e2 = sphere[1], lambda0 = parm[Parm::Central_Meridian.slot];
     const bool spherical = m::is_sphere(sphere);
     const bool cylindrical = negligible_(d[2]);
     for (int i = 0; i < 2 * n; i += 2) {
@@ -124,7 +128,7 @@ int pe_prj_albers_inv(const double sphere[2], const double parm[16], int n, doub
                       double* dvals) {
   if (rejected_(parm) || n <= 0) return 0;
   return m::with_constants(pe_prj_albers_constants, sphere, parm, ivals, dvals, [&](int32_t*, double* d) {
-    const double a = sphere[0], e2 = sphere[1], lambda0 = parm[2];
+    const double a = sphere[0], e2 = sphere[1], lambda0 = parm[Parm::Central_Meridian.slot];
     const bool spherical = m::is_sphere(sphere);
     const bool cylindrical = negligible_(d[2]);
     auto to_phi = [&](double beta) { return spherical ? beta : pe_beta_to_phi_wconst(e2, beta, d + 7); };
@@ -135,13 +139,13 @@ int pe_prj_albers_inv(const double sphere[2], const double parm[16], int n, doub
         const double s = spherical ? y / d[4] + d[5] : y / d[5] + d[6];
         lambda = spherical ? x / d[3] : x / d[4];
         if (s > 1.0 || s < -1.0)
-          phi = s > 0.0 ? m::kHalf_pi : -m::kHalf_pi;
+          phi = s > 0.0 ? Common::half_pi : -Common::half_pi;
         else if (negligible_(s))
           phi = 0.0;
         else if (pe_eq(s, 1.0) != 0)
-          phi = m::kHalf_pi;
+          phi = Common::half_pi;
         else if (pe_eq(s, -1.0) != 0)
-          phi = -m::kHalf_pi;
+          phi = -Common::half_pi;
         else
           phi = to_phi(std::asin(s));
       } else {

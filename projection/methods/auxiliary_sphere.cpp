@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "projection/core/parameter_codes.h"
 #include "projection/geodesy/latitude_constants.h"
 #include "projection/methods/routine_support.h"
 
@@ -27,7 +28,7 @@ void latitudes_(int n, double* coord, Convert convert) {
 
 }  // namespace
 
-int type_of(const double parm[16]) { return static_cast<int>(parm[12] + 0.001); }
+int type_of(const double parm[16]) { return static_cast<int>(parm[Parm::Auxiliary_Sphere_Type.slot] + 0.001); }
 
 Sphere sphere_of(const double sphere[2], const double parm[16]) {
   const double a = sphere[0];

@@ -1,19 +1,24 @@
 #include "projection/methods/azimuthal_support.h"
 
+#include "projection/core/parameter_codes.h"
+
 namespace Kaldo_pelltide {
 namespace Projection {
 namespace Methods {
 
 const Parameter_check azimuthal_checks[4] = {
-    {0, 100001, PE_ERR_WARNING},
-    {1, 100002, PE_ERR_WARNING},
-    {2, 100010, PE_ERR_ERROR},
-    {6, 100021, PE_ERR_WARNING},
+    {Parm::False_Easting, PE_ERR_WARNING},
+    {Parm::False_Northing, PE_ERR_WARNING},
+    {Parm::Central_Meridian, PE_ERR_ERROR},
+    {Parm::Latitude_Of_Origin, PE_ERR_WARNING},
 };
 
 const Parameter_check perspective_checks[5] = {
-    {0, 100001, PE_ERR_WARNING}, {1, 100002, PE_ERR_WARNING}, {10, 100012, PE_ERR_ERROR},
-    {11, 100022, PE_ERR_ERROR},  {15, 100005, PE_ERR_ERROR},
+    {Parm::False_Easting, PE_ERR_WARNING},
+    {Parm::False_Northing, PE_ERR_WARNING},
+    {Parm::Longitude_Of_Center, PE_ERR_ERROR},
+    {Parm::Latitude_Of_Center, PE_ERR_ERROR},
+    {Parm::Height, PE_ERR_ERROR},
 };
 
 }  // namespace Methods

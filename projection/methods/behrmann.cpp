@@ -1,3 +1,5 @@
+#include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/methods/parameter_checks.h"
 #include "projection/methods/routine_support.h"
 #include "projection/methods/vectors.h"
@@ -52,7 +54,7 @@ int pe_prj_behrmann_fwd(const double sphere[2], const double parm[16], int n, do
     const bool spherical = m::is_sphere(sphere);
     const double e2 = sphere[1];
     for (int i = 0; i < 2 * n; i += 2) {
-      const double dl = m::delta(coord[i] - parm[2]);
+      const double dl = m::delta(coord[i] - parm[Parm::Central_Meridian.slot]);
       const double t = std::sin(coord[i + 1]);
       if (spherical) {
         coord[i] = d[0] * dl;
@@ -68,8 +70,8 @@ int pe_prj_behrmann_fwd(const double sphere[2], const double parm[16], int n, do
 
 // The latitude of the authalic sine u, by the iteration of Snyder's 3-16.
 double latitude_(double u, double e2, const double* d) {
-  if (u == 0.0 || std::fabs(u) <= m::kNegligible) return 0.0;
-  if (m::at_limit(u, 1.0)) return std::copysign(m::kHalf_pi, u);
+  if (u == 0.0 || std::fabs(u) <= Common::negligible) return 0.0;
+  if (m::at_limit(u, 1.0)) return std::copysign(Common::half_pi, u);
   const double q = u * d[6];
   double phi = std::asin(q * 0.5);
   double next = phi;
@@ -92,10 +94,10 @@ int pe_prj_behrmann_inv(const double sphere[2], const double parm[16], int n, do
     for (int i = 0; i < 2 * n; i += 2) {
       if (spherical) {
         const double s = std::min(1.0, std::max(-1.0, coord[i + 1] / d[1]));
-        coord[i] = m::delta(coord[i] / d[0] + parm[2]);
+        coord[i] = m::delta(coord[i] / d[0] + parm[Parm::Central_Meridian.slot]);
         coord[i + 1] = std::asin(s);
       } else {
-        coord[i] = m::delta(coord[i] / d[2] + parm[2]);
+        coord[i] = m::delta(coord[i] / d[2] + parm[Parm::Central_Meridian.slot]);
         coord[i + 1] = latitude_(coord[i + 1] * d[5] / d[7], sphere[1], d);
       }
     }

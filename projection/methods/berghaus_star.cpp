@@ -1,5 +1,7 @@
 #include <cmath>
 
+#include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/geodesy/complex.h"
 #include "projection/geodesy/elliptic.h"
 #include "projection/geodesy/latitude_constants.h"
@@ -58,7 +60,7 @@ struct Sphere_ {
 // the centre at angular distance dist from it, on the sphere of radius r.
 void star_point_(double r, double lambda, double dist, double* x, double* y) {
   const double rho = r * dist;
-  if (dist <= m::kHalf_pi) {
+  if (dist <= Common::half_pi) {
     *x = rho * pe_sin(lambda);
     *y = -rho * pe_cos(lambda);
     return;
@@ -69,8 +71,8 @@ void star_point_(double r, double lambda, double dist, double* x, double* y) {
   if (pe_eq(z, 0.0)) {
     // The meridian's segment runs along the x axis: the point on the
     // segment from the rim to the tip at the distance rho.
-    const double px = r * m::kHalf_pi * sl, py = -r * m::kHalf_pi * cl;
-    const double dx = m::kPi * r * sg - px, dy = -m::kPi * r * cg - py;
+    const double px = r * Common::half_pi * sl, py = -r * Common::half_pi * cl;
+    const double dx = Common::pi * r * sg - px, dy = -Common::pi * r * cg - py;
     const double qa = dx * dx + dy * dy, qb = 2.0 * (px * dx + py * dy), qc = px * px + py * py - rho * rho;
     const double t = (-qb + std::sqrt(std::fmax(0.0, qb * qb - 4.0 * qa * qc))) / (2.0 * qa);
     *x = px + t * dx;
@@ -80,37 +82,37 @@ void star_point_(double r, double lambda, double dist, double* x, double* y) {
   const double delta = lambda - g;
   const double sd = pe_sin(delta);
   const double wn = sl - 2.0 * sg;
-  const double xx = m::kPi * sd;
+  const double xx = Common::pi * sd;
   const double w = 5.0 - 4.0 * pe_cos(delta);
   const double u = std::fmax(0.0, dist * dist * w - xx * xx);
-  *y = (-m::kPi * wn * sd - std::sqrt(u) * z) * r / w;
-  *x = (m::kPi * r * sd + wn * *y) / z;
+  *y = (-Common::pi * wn * sd - std::sqrt(u) * z) * r / w;
+  *x = (Common::pi * r * sd + wn * *y) / z;
 }
 
 // The longitude from the centre and the distance from it of an unrotated
 // plane point.
 void star_angles_(double r, double x, double y, double* lambda, double* dist) {
-  const double q = r * m::kHalf_pi;
-  *dist = pe_zabs(x, y) / q * m::kHalf_pi;
+  const double q = r * Common::half_pi;
+  *dist = pe_zabs(x, y) / q * Common::half_pi;
   const double theta = std::atan2(x, -y);
-  if (*dist <= m::kHalf_pi) {
+  if (*dist <= Common::half_pi) {
     *lambda = theta;
     return;
   }
   const double g = arm_(theta);
-  const double f = m::kPi * r * pe_sin(g) - x;
-  if (std::fabs(f) <= m::kNegligible) {
+  const double f = Common::pi * r * pe_sin(g) - x;
+  if (std::fabs(f) <= Common::negligible) {
     *lambda = theta;
     return;
   }
   // Where the line through the point and the arm's tip meets the rim.
-  const double slope = (-m::kPi * r * pe_cos(g) - y) / f;
+  const double slope = (-Common::pi * r * pe_cos(g) - y) / f;
   const double k = 2.0 * pe_cos(g) + 2.0 * slope * pe_sin(g);
   const double s = std::sqrt(1.0 + slope * slope - k * k);
   const double c3 = std::acos((-k + slope * s) / (1.0 + slope * slope));
   const double c4 = std::acos((-k - slope * s) / (1.0 + slope * slope));
-  const double c = std::fabs(g) <= m::kNegligible ? (slope >= 0.0 ? c4 : c3) : (g < 0.0 ? c4 : c3);
-  *lambda = pe_delta(x >= 0.0 ? m::kPi - c : c - m::kPi);
+  const double c = std::fabs(g) <= Common::negligible ? (slope >= 0.0 ? c4 : c3) : (g < 0.0 ? c4 : c3);
+  *lambda = pe_delta(x >= 0.0 ? Common::pi - c : c - Common::pi);
 }
 
 struct Rotation_ {
@@ -118,8 +120,8 @@ struct Rotation_ {
   bool turned;
 };
 Rotation_ rotation_(const double parm[16]) {
-  const double alpha = pe_delta(parm[14]);
-  return {pe_cos(alpha), pe_sin(alpha), !(alpha == 0.0 || std::fabs(alpha) <= m::kNegligible)};
+  const double alpha = pe_delta(parm[Parm::XY_Plane_Rotation.slot]);
+  return {pe_cos(alpha), pe_sin(alpha), !(alpha == 0.0 || std::fabs(alpha) <= Common::negligible)};
 }
 
 int pe_prj_berghaus_star_north_fwd(const double sphere[2], const double parm[16], int n, double* coord) {
@@ -127,7 +129,7 @@ int pe_prj_berghaus_star_north_fwd(const double sphere[2], const double parm[16]
   const Rotation_ rot = rotation_(parm);
   return m::each_pair(n, coord, [&](double& x, double& y) {
     double px, py;
-    star_point_(s.r, pe_delta(x - parm[2]), m::kHalf_pi - s.mu(y), &px, &py);
+    star_point_(s.r, pe_delta(x - parm[Parm::Central_Meridian.slot]), Common::half_pi - s.mu(y), &px, &py);
     x = px * rot.c - py * rot.s;
     y = px * rot.s + py * rot.c;
   });
@@ -143,16 +145,16 @@ int pe_prj_berghaus_star_north_inv(const double sphere[2], const double parm[16]
       const double py = rot.turned ? -rot.s * x + rot.c * y : y;
       star_angles_(s.r, px, py, &lambda, &dist);
     }
-    x = pe_delta(lambda + parm[2]);
-    y = s.phi(m::kHalf_pi - dist);
+    x = pe_delta(lambda + parm[Parm::Central_Meridian.slot]);
+    y = s.phi(Common::half_pi - dist);
   });
 }
 
 enum class Form_ { north, south, oblique };
 
 Form_ form_(const double parm[16]) {
-  if (pe_eq(parm[6], m::kHalf_pi)) return Form_::north;
-  if (pe_eq(parm[6], -m::kHalf_pi)) return Form_::south;
+  if (pe_eq(parm[Parm::Latitude_Of_Origin.slot], Common::half_pi)) return Form_::north;
+  if (pe_eq(parm[Parm::Latitude_Of_Origin.slot], -Common::half_pi)) return Form_::south;
   return Form_::oblique;
 }
 
@@ -173,7 +175,8 @@ int pe_prj_berghaus_star_fwd(const double sphere[2], const double parm[16], int 
       const Rotation_ rot = rotation_(parm);
       return m::each_pair(n, coord, [&](double& x, double& y) {
         double px, py;
-        star_point_(s.r, pe_delta(m::kPi - pe_delta(x - parm[2])), m::kHalf_pi + s.mu(y), &px, &py);
+        star_point_(s.r, pe_delta(Common::pi - pe_delta(x - parm[Parm::Central_Meridian.slot])),
+                    Common::half_pi + s.mu(y), &px, &py);
         x = px * rot.c - py * rot.s;
         y = px * rot.s + py * rot.c;
       });
@@ -181,16 +184,16 @@ int pe_prj_berghaus_star_fwd(const double sphere[2], const double parm[16], int 
     case Form_::oblique:
       break;
   }
-  const double t = m::kHalf_pi - s.mu(parm[6]);
+  const double t = Common::half_pi - s.mu(parm[Parm::Latitude_Of_Origin.slot]);
   const double ct = pe_cos(t), st = pe_sin(t);
   m::each_pair(n, coord, [&](double& x, double& y) {
-    double lambda = pe_delta(x - parm[2]), mu = s.mu(y);
+    double lambda = pe_delta(x - parm[Parm::Central_Meridian.slot]), mu = s.mu(y);
     turn_(s.r, ct, st, &lambda, &mu);
     x = lambda;
     y = mu;
   });
   double turned[16] = {};
-  turned[14] = parm[14];
+  turned[Parm::XY_Plane_Rotation.slot] = parm[Parm::XY_Plane_Rotation.slot];
   const double on_sphere[2] = {s.r, 0.0};
   return pe_prj_berghaus_star_north_fwd(on_sphere, turned, n, coord);
 }
@@ -205,38 +208,39 @@ int pe_prj_berghaus_star_inv(const double sphere[2], const double parm[16], int 
       const Rotation_ rot = rotation_(parm);
       return m::each_pair(n, coord, [&](double& x, double& y) {
         if (pe_eq(pe_zabs(x, y), 0.0)) {
-          x = pe_delta(m::kPi + parm[2]);
-          y = -m::kHalf_pi;
+          x = pe_delta(Common::pi + parm[Parm::Central_Meridian.slot]);
+          y = -Common::half_pi;
           return;
         }
         const double px = rot.turned ? rot.c * x + rot.s * y : x;
         const double py = rot.turned ? -rot.s * x + rot.c * y : y;
         double lambda, dist;
         star_angles_(s.r, px, py, &lambda, &dist);
-        x = pe_delta(pe_delta(m::kPi - lambda) + parm[2]);
-        y = -s.phi(m::kHalf_pi - dist);
+        x = pe_delta(pe_delta(Common::pi - lambda) + parm[Parm::Central_Meridian.slot]);
+        y = -s.phi(Common::half_pi - dist);
       });
     }
     case Form_::oblique:
       break;
   }
   double turned[16] = {};
-  turned[14] = parm[14];
+  turned[Parm::XY_Plane_Rotation.slot] = parm[Parm::XY_Plane_Rotation.slot];
   const double on_sphere[2] = {s.r, 0.0};
   pe_prj_berghaus_star_north_inv(on_sphere, turned, n, coord);
-  const double t = s.mu(parm[6]) - m::kHalf_pi;
+  const double t = s.mu(parm[Parm::Latitude_Of_Origin.slot]) - Common::half_pi;
   const double c = pe_cos(t), sn = pe_sin(t);
   return m::each_pair(n, coord, [&](double& x, double& y) {
     double lambda = x, mu = y;
     turn_(s.r, c, sn, &lambda, &mu);
-    x = pe_delta(parm[2] + lambda);
+    x = pe_delta(parm[Parm::Central_Meridian.slot] + lambda);
     y = s.phi(mu);
   });
 }
 
 const Methods::Parameter_check checks_[] = {
-    {0, 100001, PE_ERR_WARNING}, {1, 100002, PE_ERR_WARNING}, {2, 100010, PE_ERR_ERROR},
-    {14, 100039, PE_ERR_ERROR},  {6, 100021, PE_ERR_WARNING},
+    {Parm::False_Easting, PE_ERR_WARNING},      {Parm::False_Northing, PE_ERR_WARNING},
+    {Parm::Central_Meridian, PE_ERR_ERROR},     {Parm::XY_Plane_Rotation, PE_ERR_ERROR},
+    {Parm::Latitude_Of_Origin, PE_ERR_WARNING},
 };
 
 int pe_prj_berghaus_star_valid(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {

@@ -1,5 +1,7 @@
 #include <cmath>
 
+#include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/geodesy/complex.h"
 #include "projection/geodesy/latitude_constants.h"
 #include "projection/methods/parameter_checks.h"
@@ -22,7 +24,7 @@ namespace {
 namespace m = Methods;
 
 int pe_prj_bonne_constants(pe_constants_t* constants, const double sphere[2], const double parm[16]) {
-  const double a = sphere[0], e2 = sphere[1], phi1 = parm[3];
+  const double a = sphere[0], e2 = sphere[1], phi1 = parm[Parm::Standard_Parallel_1.slot];
   const bool spherical = m::is_sphere(sphere);
   double* d = m::attach_constants(constants, spherical ? 1 : 22);
   if (d == nullptr) return -1;
@@ -39,11 +41,11 @@ int pe_prj_bonne_fwd(const double sphere[2], const double parm[16], int n, doubl
                      double* dvals) {
   if (n <= 0) return 0;
   return m::with_constants(pe_prj_bonne_constants, sphere, parm, ivals, dvals, [&](int32_t*, double* d) {
-    const double a = sphere[0], e2 = sphere[1], phi1 = parm[3];
+    const double a = sphere[0], e2 = sphere[1], phi1 = parm[Parm::Standard_Parallel_1.slot];
     const bool spherical = m::is_sphere(sphere);
-    const bool sinusoidal = std::fabs(phi1) <= m::kNegligible;
+    const bool sinusoidal = std::fabs(phi1) <= Common::negligible;
     return m::each_pair(n, coord, [&](double& x, double& y) {
-      const double dl = m::delta(x - parm[2]);
+      const double dl = m::delta(x - parm[Parm::Central_Meridian.slot]);
       const double phi = y;
       if (sinusoidal) {
         x = (spherical ? a : pe_n(a, e2, phi)) * dl * std::cos(phi);
@@ -70,9 +72,9 @@ int pe_prj_bonne_inv(const double sphere[2], const double parm[16], int n, doubl
                      double* dvals) {
   if (n <= 0) return 0;
   return m::with_constants(pe_prj_bonne_constants, sphere, parm, ivals, dvals, [&](int32_t*, double* d) {
-    const double a = sphere[0], e2 = sphere[1], phi1 = parm[3];
+    const double a = sphere[0], e2 = sphere[1], phi1 = parm[Parm::Standard_Parallel_1.slot];
     const bool spherical = m::is_sphere(sphere);
-    const bool sinusoidal = std::fabs(phi1) <= m::kNegligible;
+    const bool sinusoidal = std::fabs(phi1) <= Common::negligible;
     return m::each_pair(n, coord, [&](double& x, double& y) {
       double phi, dl;
       if (sinusoidal) {
@@ -91,7 +93,7 @@ int pe_prj_bonne_inv(const double sphere[2], const double parm[16], int n, doubl
           dl = rho * angle / ((spherical ? a : pe_n(a, e2, phi)) * std::cos(phi));
         }
       }
-      x = pe_delta(m::half_turn_snapped(dl) + parm[2]);
+      x = pe_delta(m::half_turn_snapped(dl) + parm[Parm::Central_Meridian.slot]);
       y = phi;
     });
   });

@@ -1,5 +1,7 @@
 #include <cmath>
 
+#include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/geodesy/latitude_constants.h"
 #include "projection/methods/parameter_checks.h"
 #include "projection/methods/routine_support.h"
@@ -30,26 +32,26 @@ int pe_prj_cassini_constants(pe_constants_t* constants, const double sphere[2], 
   if (d == nullptr) return -1;
   d[1] = pe_rect_r(sphere[0], sphere[1]);
   pe_mu_rectifying_constants(sphere[1], d + 2, 0);
-  d[0] = pe_phi_to_mu_wconst(sphere[1], parm[6], d + 2);
+  d[0] = pe_phi_to_mu_wconst(sphere[1], parm[Parm::Latitude_Of_Origin.slot], d + 2);
   return 20;
 }
 
 // cos and sin of an angle, exactly 0 a hair from a quarter and a half turn.
 double cos_exact_(double v) {
-  return std::fabs(v - m::kHalf_pi) < kExact_ || std::fabs(v + m::kHalf_pi) < kExact_ ? 0.0 : std::cos(v);
+  return std::fabs(v - Common::half_pi) < kExact_ || std::fabs(v + Common::half_pi) < kExact_ ? 0.0 : std::cos(v);
 }
 double sin_exact_(double v) {
-  return std::fabs(v - m::kPi) < kExact_ || std::fabs(v + m::kPi) < kExact_ ? 0.0 : std::sin(v);
+  return std::fabs(v - Common::pi) < kExact_ || std::fabs(v + Common::pi) < kExact_ ? 0.0 : std::sin(v);
 }
 
 int pe_prj_cassini_fwd(const double sphere[2], const double parm[16], int n, double* coord, int32_t* ivals,
                        double* dvals) {
   if (n <= 0) return 0;
   return m::with_constants(pe_prj_cassini_constants, sphere, parm, ivals, dvals, [&](int32_t*, double* d) {
-    const double a = sphere[0], e2 = sphere[1], k0 = parm[5];
+    const double a = sphere[0], e2 = sphere[1], k0 = parm[Parm::Scale_Factor.slot];
     const bool spherical = m::is_sphere(sphere);
     return m::each_pair(n, coord, [&](double& x, double& y) {
-      const double lambda = m::delta(x - parm[2]);
+      const double lambda = m::delta(x - parm[Parm::Central_Meridian.slot]);
       double phi = y, tan_phi, cos_phi;
       if (m::at_limit(phi)) {
         phi = std::copysign(m::kPole_substitute, phi);
@@ -61,7 +63,7 @@ int pe_prj_cassini_fwd(const double sphere[2], const double parm[16], int n, dou
       }
       if (spherical) {
         x = a * std::asin(cos_phi * sin_exact_(lambda));
-        y = a * (std::atan2(tan_phi, cos_exact_(lambda)) - parm[6]);
+        y = a * (std::atan2(tan_phi, cos_exact_(lambda)) - parm[Parm::Latitude_Of_Origin.slot]);
       } else {
         const double nn = pe_n(a, e2, phi);
         const double aa = lambda * cos_phi, a2 = aa * aa;
@@ -81,15 +83,15 @@ int pe_prj_cassini_inv(const double sphere[2], const double parm[16], int n, dou
                        double* dvals) {
   if (n <= 0) return 0;
   return m::with_constants(pe_prj_cassini_constants, sphere, parm, ivals, dvals, [&](int32_t*, double* d) {
-    const double a = sphere[0], e2 = sphere[1], k0 = parm[5];
+    const double a = sphere[0], e2 = sphere[1], k0 = parm[Parm::Scale_Factor.slot];
     const bool spherical = m::is_sphere(sphere);
     return m::each_pair(n, coord, [&](double& x, double& y) {
       double phi, lambda;
       if (spherical) {
-        const double dd = y / (k0 * a) + parm[6];
+        const double dd = y / (k0 * a) + parm[Parm::Latitude_Of_Origin.slot];
         const double xx = x / (k0 * a);
         double tan_x, cos_x;
-        if (std::fabs(xx) > m::kHalf_pi && pe_eq(std::fabs(xx), m::kHalf_pi)) {
+        if (std::fabs(xx) > Common::half_pi && pe_eq(std::fabs(xx), Common::half_pi)) {
           tan_x = std::copysign(1e100, xx);
           cos_x = 0.0;
         } else {
@@ -108,15 +110,16 @@ int pe_prj_cassini_inv(const double sphere[2], const double parm[16], int n, dou
         phi = phi1 - n1 * tan1 / r1 * d2 * (0.5 - (1.0 + 3.0 * t1) * d2 / 24.0);
         lambda = dd * (1.0 - t1 * d2 / 3.0 + (1.0 + 3.0 * t1) * t1 * d2 * d2 / 15.0) / std::cos(phi1);
       }
-      x = pe_delta(lambda + parm[2]);
+      x = pe_delta(lambda + parm[Parm::Central_Meridian.slot]);
       y = phi;
     });
   });
 }
 
 const Methods::Parameter_check checks_[] = {
-    {0, 100001, PE_ERR_WARNING}, {1, 100002, PE_ERR_WARNING}, {5, 100003, PE_ERR_WARNING},
-    {2, 100010, PE_ERR_ERROR},   {6, 100021, PE_ERR_WARNING},
+    {Parm::False_Easting, PE_ERR_WARNING},      {Parm::False_Northing, PE_ERR_WARNING},
+    {Parm::Scale_Factor, PE_ERR_WARNING},       {Parm::Central_Meridian, PE_ERR_ERROR},
+    {Parm::Latitude_Of_Origin, PE_ERR_WARNING},
 };
 
 int pe_prj_cassini_valid(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "projection/core/parameter_codes.h"
 #include "projection/methods/parameter_checks.h"
 #include "projection/methods/routine_support.h"
 #include "projection/methods/vectors.h"
@@ -29,7 +30,7 @@ int pe_prj_craster_parabolic_fwd(const double sphere[2], const double parm[16], 
   if (n <= 0) return 0;
   return m::with_constants(pe_prj_craster_parabolic_constants, sphere, parm, ivals, dvals, [&](int32_t*, double* d) {
     return m::each_pair(n, coord, [&](double& x, double& y) {
-      const double dl = m::delta(x - parm[2]);
+      const double dl = m::delta(x - parm[Parm::Central_Meridian.slot]);
       x = dl * d[0] * (2.0 * std::cos(0.6666666666666666 * y) - 1.0);
       y = d[1] * std::sin(0.3333333333333333 * y);
     });
@@ -42,7 +43,7 @@ int pe_prj_craster_parabolic_inv(const double sphere[2], const double parm[16], 
   return m::with_constants(pe_prj_craster_parabolic_constants, sphere, parm, ivals, dvals, [&](int32_t*, double* d) {
     return m::each_pair(n, coord, [&](double& x, double& y) {
       const double phi = 3.0 * std::asin(y / d[1]);
-      x = pe_delta(x / ((2.0 * std::cos(0.6666666666666666 * phi) - 1.0) * d[0]) + parm[2]);
+      x = pe_delta(x / ((2.0 * std::cos(0.6666666666666666 * phi) - 1.0) * d[0]) + parm[Parm::Central_Meridian.slot]);
       y = phi;
     });
   });

@@ -1,5 +1,7 @@
 #include <cmath>
 
+#include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/methods/parameter_checks.h"
 #include "projection/methods/routine_support.h"
 #include "projection/methods/vectors.h"
@@ -21,7 +23,7 @@ namespace m = Methods;
 
 constexpr double kEdge_ = 2e-7;  // the pole layouts' margin on their side edges
 
-int layout_(const double parm[16]) { return static_cast<int>(parm[15] + 0.001); }
+int layout_(const double parm[16]) { return static_cast<int>(parm[Parm::Option.slot] + 0.001); }
 
 // Faces carrying the caps of a faced layout.
 struct Faces_ {
@@ -33,12 +35,12 @@ Faces_ faces_(int layout) {
   return {3, 3};
 }
 
-double face_centre_(int k) { return k * m::kHalf_pi - 3.0 * m::kQuarter_pi; }
+double face_centre_(int k) { return k * Common::half_pi - 3.0 * Common::quarter_pi; }
 
 // The centre of the quarter of longitudes holding dl.
 double quarter_centre_(double dl) {
-  if (dl >= 0.0) return dl <= m::kHalf_pi ? m::kQuarter_pi : 3.0 * m::kQuarter_pi;
-  return dl >= -m::kHalf_pi ? -m::kQuarter_pi : -3.0 * m::kQuarter_pi;
+  if (dl >= 0.0) return dl <= Common::half_pi ? Common::quarter_pi : 3.0 * Common::quarter_pi;
+  return dl >= -Common::half_pi ? -Common::quarter_pi : -3.0 * Common::quarter_pi;
 }
 
 bool equal_(double x, double y) { return x == y || pe_eq(x, y); }
@@ -47,13 +49,13 @@ bool equal_(double x, double y) { return x == y || pe_eq(x, y); }
 // across the triangle, a towards the pole, v the hemisphere's sign.
 void quarter_offsets_(double dl, double b, double a, double v, double* c, double* d) {
   const double q = quarter_centre_(dl);
-  if (q == m::kQuarter_pi) {
+  if (q == Common::quarter_pi) {
     *c = b;
     *d = a;
   } else if (q > 0.0) {
     *c = -a * v;
     *d = b * v;
-  } else if (q > -m::kHalf_pi) {
+  } else if (q > -Common::half_pi) {
     *c = a * v;
     *d = -b * v;
   } else {
@@ -67,16 +69,16 @@ void quarter_offsets_(double dl, double b, double a, double v, double* c, double
 // latitude sign.
 void from_pole_(double x, double y, double r_sign, double q, double lambda0, double* lambda, double* phi) {
   const double theta = std::atan2(y, x);
-  const double delta = pe_delta(r_sign * theta - m::kQuarter_pi + q);
+  const double delta = pe_delta(r_sign * theta - Common::quarter_pi + q);
   const double s = quarter_centre_(delta);
-  double theta2 = std::fabs(std::fmod(theta, m::kHalf_pi));
-  if (theta2 > m::kQuarter_pi) theta2 -= m::kHalf_pi;
+  double theta2 = std::fabs(std::fmod(theta, Common::half_pi));
+  if (theta2 > Common::quarter_pi) theta2 -= Common::half_pi;
   const double r = std::sqrt(x * x + y * y);
-  *phi = r_sign * (m::kHalf_pi - r * std::cos(theta2));
+  *phi = r_sign * (Common::half_pi - r * std::cos(theta2));
   if (m::at_limit(*phi)) {
-    *lambda = m::kPi;
+    *lambda = Common::pi;
   } else {
-    *lambda = pe_delta(s + (delta < s ? -1.0 : 1.0) * std::fabs(std::tan(theta2)) * m::kQuarter_pi + lambda0);
+    *lambda = pe_delta(s + (delta < s ? -1.0 : 1.0) * std::fabs(std::tan(theta2)) * Common::quarter_pi + lambda0);
   }
 }
 
@@ -85,12 +87,12 @@ int pe_prj_cube_fwd(const double sphere[2], const double parm[16], int n, double
   const int layout = layout_(parm);
   if (layout == 901 || layout == 902) {
     const double t = layout == 901 ? 1.0 : -1.0;
-    const double x0 = layout == 901 ? -3.0 * m::kQuarter_pi : -m::kQuarter_pi;
-    const double yp = t * m::kHalf_pi;
+    const double x0 = layout == 901 ? -3.0 * Common::quarter_pi : -Common::quarter_pi;
+    const double yp = t * Common::half_pi;
     return m::each_pair(n, coord, [&](double& x, double& y) {
-      const double dl = pe_delta(x - parm[2]);
+      const double dl = pe_delta(x - parm[Parm::Central_Meridian.slot]);
       const double phi = y;
-      const double w = (dl - quarter_centre_(dl)) * std::fabs(yp - phi) / m::kQuarter_pi;
+      const double w = (dl - quarter_centre_(dl)) * std::fabs(yp - phi) / Common::quarter_pi;
       double c, d;
       quarter_offsets_(dl, w, phi - yp, t, &c, &d);
       x = a * (layout == 901 ? x0 - c : x0 - d * t);
@@ -99,17 +101,17 @@ int pe_prj_cube_fwd(const double sphere[2], const double parm[16], int n, double
   }
   const Faces_ faces = faces_(layout);
   return m::each_pair(n, coord, [&](double& x, double& y) {
-    const double dl = pe_delta(x - parm[2]);
+    const double dl = pe_delta(x - parm[Parm::Central_Meridian.slot]);
     const double phi = y;
-    if (phi >= -m::kQuarter_pi && phi <= m::kQuarter_pi) {
+    if (phi >= -Common::quarter_pi && phi <= Common::quarter_pi) {
       x = a * dl;
       y = a * phi;
       return;
     }
     const double v = phi >= 0.0 ? 1.0 : -1.0;
-    const double rho = m::kHalf_pi - std::fabs(phi);
+    const double rho = Common::half_pi - std::fabs(phi);
     double c, d;
-    quarter_offsets_(dl, rho * (dl - quarter_centre_(dl)) / m::kQuarter_pi, -v * rho, v, &c, &d);
+    quarter_offsets_(dl, rho * (dl - quarter_centre_(dl)) / Common::quarter_pi, -v * rho, v, &c, &d);
     // Turned to the face that carries the cap.
     const int e = phi >= 0.0 ? faces.north : faces.south;
     double cc = c, dd = d;
@@ -124,7 +126,7 @@ int pe_prj_cube_fwd(const double sphere[2], const double parm[16], int n, double
       dd = -d;
     }
     x = a * (face_centre_(e) + cc);
-    y = a * (dd + v * m::kHalf_pi);
+    y = a * (dd + v * Common::half_pi);
   });
 }
 
@@ -135,16 +137,17 @@ int pe_prj_cube_inv(const double sphere[2], const double parm[16], int n, double
   int converted = 0;
   if (layout == 901 || layout == 902) {
     const double t = layout == 901 ? 1.0 : -1.0;
-    const double x0 = layout == 901 ? -3.0 * m::kQuarter_pi : -m::kQuarter_pi;
-    const double yp = t * m::kHalf_pi;
-    const double lo = x0 - m::kPi + kEdge_, hi = x0 + m::kPi - kEdge_;
+    const double x0 = layout == 901 ? -3.0 * Common::quarter_pi : -Common::quarter_pi;
+    const double yp = t * Common::half_pi;
+    const double lo = x0 - Common::pi + kEdge_, hi = x0 + Common::pi - kEdge_;
     for (int i = 0; i < 2 * n; i += 2) {
       const double xx = coord[i] / a, yy = coord[i + 1] / a;
       if (!((xx > lo && xx < hi) || equal_(xx, lo) || equal_(xx, hi))) {
         coord[i] = coord[i + 1] = pe_double_nan();
         continue;
       }
-      from_pole_(xx - x0, yy - yp, t, layout == 901 ? 0.0 : m::kHalf_pi, parm[2], &coord[i], &coord[i + 1]);
+      from_pole_(xx - x0, yy - yp, t, layout == 901 ? 0.0 : Common::half_pi, parm[Parm::Central_Meridian.slot],
+                 &coord[i], &coord[i + 1]);
       ++converted;
     }
     return converted;
@@ -153,21 +156,22 @@ int pe_prj_cube_inv(const double sphere[2], const double parm[16], int n, double
   for (int i = 0; i < 2 * n; i += 2) {
     double xx = coord[i] / a;
     const double yy = coord[i + 1] / a;
-    if (std::fabs(yy) <= m::kQuarter_pi || m::at_limit(yy, m::kQuarter_pi)) {
-      if (std::fabs(xx) > m::kPi && m::at_limit(xx, m::kPi)) xx = std::copysign(m::kPi, xx);
-      coord[i] = pe_delta(xx + parm[2]);
+    if (std::fabs(yy) <= Common::quarter_pi || m::at_limit(yy, Common::quarter_pi)) {
+      if (std::fabs(xx) > Common::pi && m::at_limit(xx, Common::pi)) xx = std::copysign(Common::pi, xx);
+      coord[i] = pe_delta(xx + parm[Parm::Central_Meridian.slot]);
       coord[i + 1] = yy;
       ++converted;
       continue;
     }
     const double r_sign = yy >= 0.0 ? 1.0 : -1.0;
-    const double t = (yy > 0.0 ? faces.north : faces.south) * m::kHalf_pi;
-    const double u = t - m::kPi;
-    if (!((xx >= u && xx <= u + m::kHalf_pi) || equal_(xx, u) || equal_(xx, u + m::kHalf_pi))) {
+    const double t = (yy > 0.0 ? faces.north : faces.south) * Common::half_pi;
+    const double u = t - Common::pi;
+    if (!((xx >= u && xx <= u + Common::half_pi) || equal_(xx, u) || equal_(xx, u + Common::half_pi))) {
       coord[i] = coord[i + 1] = pe_double_nan();  // in the cap row beside the cap
       continue;
     }
-    from_pole_(xx - (u + m::kQuarter_pi), yy - r_sign * m::kHalf_pi, r_sign, t, parm[2], &coord[i], &coord[i + 1]);
+    from_pole_(xx - (u + Common::quarter_pi), yy - r_sign * Common::half_pi, r_sign, t,
+               parm[Parm::Central_Meridian.slot], &coord[i], &coord[i + 1]);
     ++converted;
   }
   return converted;

@@ -1,3 +1,5 @@
+#include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/geodesy/latitude_constants.h"
 #include "projection/methods/parameter_checks.h"
 #include "projection/methods/routine_support.h"
@@ -21,7 +23,7 @@ namespace m = Methods;
 constexpr int kBeta_block_ = 2;
 
 int pe_prj_cylindrical_eqarea_constants(pe_constants_t* constants, const double sphere[2], const double parm[16]) {
-  const double phi1 = parm[3];
+  const double phi1 = parm[Parm::Standard_Parallel_1.slot];
   if (m::at_limit(phi1)) return -1;
   const double a = sphere[0];
   const double c = std::cos(phi1);
@@ -45,7 +47,7 @@ int pe_prj_cylindrical_eqarea_constants(pe_constants_t* constants, const double 
 
 // A pole for standard parallel: every pair NaN, nothing counted.
 bool no_projection_(const double parm[16], int n, double* coord) {
-  if (!m::at_limit(parm[3])) return false;
+  if (!m::at_limit(parm[Parm::Standard_Parallel_1.slot])) return false;
   for (int i = 0; i < 2 * n; ++i) coord[i] = pe_double_nan();
   return true;
 }
@@ -58,7 +60,7 @@ int pe_prj_cylindrical_eqarea_fwd(const double sphere[2], const double parm[16],
     for (int i = 0; i < 2 * n; i += 2) {
       const double phi = coord[i + 1];
       const double beta = spherical ? phi : pe_phi_to_beta_wconst(sphere[1], phi, d + kBeta_block_);
-      coord[i] = d[0] * m::delta(coord[i] - parm[2]);
+      coord[i] = d[0] * m::delta(coord[i] - parm[Parm::Central_Meridian.slot]);
       coord[i + 1] = d[1] * std::sin(beta);
     }
     return n;
@@ -72,11 +74,11 @@ int pe_prj_cylindrical_eqarea_inv(const double sphere[2], const double parm[16],
     const bool spherical = m::is_sphere(sphere);
     for (int i = 0; i < 2 * n; i += 2) {
       const double s = coord[i + 1] / d[1];
-      coord[i] = m::delta(coord[i] / d[0] + parm[2]);
+      coord[i] = m::delta(coord[i] / d[0] + parm[Parm::Central_Meridian.slot]);
       double phi;
       if (s > 1.0 || s < -1.0 || m::at_limit(s, 1.0)) {
-        phi = std::copysign(m::kHalf_pi, s);
-      } else if (s == 0.0 || std::fabs(s) <= m::kNegligible) {
+        phi = std::copysign(Common::half_pi, s);
+      } else if (s == 0.0 || std::fabs(s) <= Common::negligible) {
         phi = 0.0;
       } else {
         phi = std::asin(s);

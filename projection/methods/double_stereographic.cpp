@@ -1,5 +1,7 @@
 #include <cmath>
 
+#include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/methods/parameter_checks.h"
 #include "projection/methods/routine_support.h"
 #include "projection/methods/stereographic_support.h"
@@ -25,7 +27,8 @@ namespace {
 constexpr int kNewton_steps_ = 31;
 
 bool at_pole_(double phi) {
-  return phi >= 0.0 ? phi == m::kHalf_pi || pe_eq(phi, m::kHalf_pi) : phi == -m::kHalf_pi || pe_eq(phi, -m::kHalf_pi);
+  return phi >= 0.0 ? phi == Common::half_pi || pe_eq(phi, Common::half_pi)
+                    : phi == -Common::half_pi || pe_eq(phi, -Common::half_pi);
 }
 
 // ((1 - e sin(phi)) / (1 + e sin(phi)))^(e/2).
@@ -39,12 +42,13 @@ int pe_prj_double_stereographic_constants(pe_constants_t* constants, const doubl
   double* d = m::attach_constants(constants, 8);
   if (d == nullptr) return -1;
   const double a = sphere[0], e2 = sphere[1], e = std::sqrt(e2);
-  const double lambda0 = parm[2], k0 = parm[5], phi0 = parm[6];
+  const double lambda0 = parm[Parm::Central_Meridian.slot], k0 = parm[Parm::Scale_Factor.slot],
+               phi0 = parm[Parm::Latitude_Of_Origin.slot];
   double n, chi0, c, h;
   if (at_pole_(phi0)) {
     const double sign = phi0 >= 0.0 ? 1.0 : -1.0;
     n = 1.0;
-    chi0 = sign * m::kHalf_pi;
+    chi0 = sign * Common::half_pi;
     c = std::pow((1.0 + e) / (1.0 - e), 0.5 * e);
     h = sign;
     d[1] = sign;
@@ -53,7 +57,8 @@ int pe_prj_double_stereographic_constants(pe_constants_t* constants, const doubl
     const double c0 = std::cos(phi0);
     n = std::sqrt(e2 * c0 * c0 * c0 * c0 / (1.0 - e2) + 1.0);
     chi0 = std::asin(std::sin(phi0) / n);
-    c = std::tan(0.5 * chi0 + m::kQuarter_pi) * std::pow(q_(e, phi0) * std::tan(m::kQuarter_pi + 0.5 * phi0), -n);
+    c = std::tan(0.5 * chi0 + Common::quarter_pi) *
+        std::pow(q_(e, phi0) * std::tan(Common::quarter_pi + 0.5 * phi0), -n);
     h = std::sin(phi0);
     d[1] = std::sin(chi0);
     d[2] = std::cos(chi0);
@@ -74,8 +79,8 @@ struct Gauss_sphere_ {
   double sphere[2];
   double parm[16] = {};
   Gauss_sphere_(const double* d, double k0) : sphere{d[3], 0.0} {
-    parm[5] = k0;
-    parm[6] = d[4];
+    parm[Parm::Scale_Factor.slot] = k0;
+    parm[Parm::Latitude_Of_Origin.slot] = d[4];
   }
 };
 
@@ -85,23 +90,23 @@ int pe_prj_double_stereographic_fwd(const double sphere[2], const double parm[16
   if (n <= 0) return pe_prj_stereographic_vector.forward(sphere, parm, n, coord, ivals, dvals);
   return m::with_constants(
       pe_prj_double_stereographic_constants, sphere, parm, ivals, dvals, [&](int32_t* iv, double* d) {
-        const double e = std::sqrt(sphere[1]), lambda0 = parm[2];
+        const double e = std::sqrt(sphere[1]), lambda0 = parm[Parm::Central_Meridian.slot];
         const double gauss_n = d[6], c = d[7];
-        const double lim = m::kPi - (m::kPi - m::kPi / gauss_n) * 2.0;
+        const double lim = Common::pi - (Common::pi - Common::pi / gauss_n) * 2.0;
         for (int i = 0; i < 2 * n; i += 2) {
           double lambda = m::delta(coord[i] - lambda0);
           const double phi = coord[i + 1];
           const double chi =
-              phi == m::kHalf_pi || pe_eq(phi, m::kHalf_pi)
-                  ? m::kHalf_pi
-                  : 2.0 * std::atan(c * std::pow(q_(e, phi) * std::tan(0.5 * phi + m::kQuarter_pi), gauss_n)) -
-                        m::kHalf_pi;
+              phi == Common::half_pi || pe_eq(phi, Common::half_pi)
+                  ? Common::half_pi
+                  : 2.0 * std::atan(c * std::pow(q_(e, phi) * std::tan(0.5 * phi + Common::quarter_pi), gauss_n)) -
+                        Common::half_pi;
           // Beyond lim, half the excess: n lambda stays within a half turn.
           if (std::fabs(lambda) > lim) lambda = std::copysign((std::fabs(lambda) + lim) / 2.0, lambda);
           coord[i] = gauss_n * lambda;
           coord[i + 1] = chi;
         }
-        const Gauss_sphere_ g(d, parm[5]);
+        const Gauss_sphere_ g(d, parm[Parm::Scale_Factor.slot]);
         return pe_prj_stereographic_vector.forward(g.sphere, g.parm, n, coord, iv, d);
       });
 }
@@ -110,44 +115,44 @@ int pe_prj_double_stereographic_inv(const double sphere[2], const double parm[16
                                     double* dvals) {
   if (m::is_sphere(sphere)) return pe_prj_stereographic_vector.inverse(sphere, parm, n, coord, ivals, dvals);
   if (n <= 0) return 0;
-  return m::with_constants(pe_prj_double_stereographic_constants, sphere, parm, ivals, dvals,
-                           [&](int32_t* iv, double* d) {
-                             const double e2 = sphere[1], e = std::sqrt(e2), lambda0 = parm[2];
-                             const double gauss_n = d[6], c = d[7];
-                             const double lim = m::kPi - (m::kPi - m::kPi / gauss_n) * 2.0;
-                             const Gauss_sphere_ g(d, parm[5]);
-                             pe_prj_stereographic_vector.inverse(g.sphere, g.parm, n, coord, iv, d);
-                             for (int i = 0; i < 2 * n; i += 2) {
-                               double u = coord[i] / gauss_n;
-                               if (std::fabs(u) > lim) u = std::copysign(2.0 * std::fabs(u) - lim, u);
-                               coord[i] = pe_delta(u + lambda0);
-                               const double chi = coord[i + 1];
-                               if (chi == m::kHalf_pi || pe_eq(chi, m::kHalf_pi)) {
-                                 coord[i + 1] = m::kHalf_pi;
-                                 continue;
-                               }
-                               // Newton on c (T Q)^n = tan(chi / 2 + pi / 4), from phi = chi.
-                               const double target = std::tan(0.5 * chi + m::kQuarter_pi);
-                               double phi = chi;
-                               for (int step = 0; step < kNewton_steps_; ++step) {
-                                 if (at_pole_(phi)) {
-                                   phi = phi >= 0.0 ? m::kHalf_pi : -m::kHalf_pi;
-                                   break;
-                                 }
-                                 const double t = std::tan(0.5 * phi + m::kQuarter_pi), q = q_(e, phi);
-                                 const double s = std::sin(phi), ch = std::cos(0.5 * phi + m::kQuarter_pi);
-                                 const double f = c * std::pow(t * q, gauss_n) - target;
-                                 const double df = gauss_n * c * std::pow(t * q, gauss_n - 1.0) * q *
-                                                   (0.5 / (ch * ch) - std::cos(phi) * e2 * t / (1.0 - e2 * s * s));
-                                 const double next = phi - f / df;
-                                 const double change = next - phi;
-                                 phi = next;
-                                 if (change == 0.0 || std::fabs(change) <= m::kNegligible) break;
-                               }
-                               coord[i + 1] = phi;
-                             }
-                             return n;
-                           });
+  return m::with_constants(
+      pe_prj_double_stereographic_constants, sphere, parm, ivals, dvals, [&](int32_t* iv, double* d) {
+        const double e2 = sphere[1], e = std::sqrt(e2), lambda0 = parm[Parm::Central_Meridian.slot];
+        const double gauss_n = d[6], c = d[7];
+        const double lim = Common::pi - (Common::pi - Common::pi / gauss_n) * 2.0;
+        const Gauss_sphere_ g(d, parm[Parm::Scale_Factor.slot]);
+        pe_prj_stereographic_vector.inverse(g.sphere, g.parm, n, coord, iv, d);
+        for (int i = 0; i < 2 * n; i += 2) {
+          double u = coord[i] / gauss_n;
+          if (std::fabs(u) > lim) u = std::copysign(2.0 * std::fabs(u) - lim, u);
+          coord[i] = pe_delta(u + lambda0);
+          const double chi = coord[i + 1];
+          if (chi == Common::half_pi || pe_eq(chi, Common::half_pi)) {
+            coord[i + 1] = Common::half_pi;
+            continue;
+          }
+          // Newton on c (T Q)^n = tan(chi / 2 + pi / 4), from phi = chi.
+          const double target = std::tan(0.5 * chi + Common::quarter_pi);
+          double phi = chi;
+          for (int step = 0; step < kNewton_steps_; ++step) {
+            if (at_pole_(phi)) {
+              phi = phi >= 0.0 ? Common::half_pi : -Common::half_pi;
+              break;
+            }
+            const double t = std::tan(0.5 * phi + Common::quarter_pi), q = q_(e, phi);
+            const double s = std::sin(phi), ch = std::cos(0.5 * phi + Common::quarter_pi);
+            const double f = c * std::pow(t * q, gauss_n) - target;
+            const double df = gauss_n * c * std::pow(t * q, gauss_n - 1.0) * q *
+                              (0.5 / (ch * ch) - std::cos(phi) * e2 * t / (1.0 - e2 * s * s));
+            const double next = phi - f / df;
+            const double change = next - phi;
+            phi = next;
+            if (change == 0.0 || std::fabs(change) <= Common::negligible) break;
+          }
+          coord[i + 1] = phi;
+        }
+        return n;
+      });
 }
 
 int pe_prj_double_stereographic_valid(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {

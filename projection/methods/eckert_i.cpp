@@ -1,5 +1,7 @@
 #include <cmath>
 
+#include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/methods/parameter_checks.h"
 #include "projection/methods/routine_support.h"
 #include "projection/methods/vectors.h"
@@ -18,10 +20,10 @@ namespace m = Methods;
 int pe_prj_eckert_i_fwd(const double sphere[2], const double parm[16], int n, double* coord, int32_t*, double*) {
   const double a = sphere[0];
   return m::each_pair(n, coord, [&](double& x, double& y) {
-    const double dl = m::delta(x - parm[2]);
+    const double dl = m::delta(x - parm[Parm::Central_Meridian.slot]);
     const double phi = y;
     constexpr double c = 0.9213177319235613;
-    x = c * a * dl * (1.0 - std::fabs(phi) / m::kPi);
+    x = c * a * dl * (1.0 - std::fabs(phi) / Common::pi);
     y = c * a * phi;
   });
 }
@@ -31,8 +33,8 @@ int pe_prj_eckert_i_inv(const double sphere[2], const double parm[16], int n, do
   return m::each_pair(n, coord, [&](double& x, double& y) {
     constexpr double c = 0.9213177319235613;
     const double phi = y / (c * a);
-    const double dl = x / ((1.0 - std::fabs(phi) / m::kPi) * c * a);
-    x = pe_delta(dl + parm[2]);
+    const double dl = x / ((1.0 - std::fabs(phi) / Common::pi) * c * a);
+    x = pe_delta(dl + parm[Parm::Central_Meridian.slot]);
     y = phi;
   });
 }

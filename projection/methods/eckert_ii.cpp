@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "projection/core/parameter_codes.h"
 #include "projection/methods/parameter_checks.h"
 #include "projection/methods/routine_support.h"
 #include "projection/methods/vectors.h"
@@ -18,7 +19,7 @@ namespace m = Methods;
 int pe_prj_eckert_ii_fwd(const double sphere[2], const double parm[16], int n, double* coord, int32_t*, double*) {
   const double a = sphere[0];
   return m::each_pair(n, coord, [&](double& x, double& y) {
-    const double dl = m::delta(x - parm[2]);
+    const double dl = m::delta(x - parm[Parm::Central_Meridian.slot]);
     const double phi = y;
     const double w = std::sqrt(4.0 - 3.0 * std::sin(std::fabs(phi)));
     x = 2.0 * a * w * dl / 4.3416075273496055;
@@ -33,7 +34,7 @@ int pe_prj_eckert_ii_inv(const double sphere[2], const double parm[16], int n, d
     const double e = 2.0 - std::fabs(y) / (1.4472025091165353 * a);
     const double s = std::fmin(1.0, std::fmax(-1.0, (4.0 - e * e) / 3.0));
     const double phi = y < 0.0 ? -std::asin(s) : std::asin(s);
-    x = pe_delta(4.3416075273496055 * x / (2.0 * a * e) + parm[2]);
+    x = pe_delta(4.3416075273496055 * x / (2.0 * a * e) + parm[Parm::Central_Meridian.slot]);
     y = phi;
   });
 }

@@ -1,5 +1,7 @@
 #include <cmath>
 
+#include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/methods/parameter_checks.h"
 #include "projection/methods/routine_support.h"
 #include "projection/methods/vectors.h"
@@ -18,10 +20,10 @@ namespace m = Methods;
 int pe_prj_eckert_iii_fwd(const double sphere[2], const double parm[16], int n, double* coord, int32_t*, double*) {
   const double a = sphere[0];
   return m::each_pair(n, coord, [&](double& x, double& y) {
-    const double dl = m::delta(x - parm[2]);
+    const double dl = m::delta(x - parm[Parm::Central_Meridian.slot]);
     const double phi = y;
     constexpr double r = 4.736662856426298;
-    const double t = 2.0 * phi / m::kPi;
+    const double t = 2.0 * phi / Common::pi;
     const double q = std::sqrt(1.0 - t * t);
     x = 2.0 * a / r * dl * (1.0 + q);
     y = 4.0 * a / r * phi;
@@ -33,9 +35,9 @@ int pe_prj_eckert_iii_inv(const double sphere[2], const double parm[16], int n, 
   return m::each_pair(n, coord, [&](double& x, double& y) {
     constexpr double r = 4.736662856426298;
     const double phi = y / (4.0 * a / r);
-    const double t = 2.0 * phi / m::kPi;
+    const double t = 2.0 * phi / Common::pi;
     const double q = std::sqrt(1.0 - t * t);
-    x = pe_delta(x / (2.0 * a / r) / (1.0 + q) + parm[2]);
+    x = pe_delta(x / (2.0 * a / r) / (1.0 + q) + parm[Parm::Central_Meridian.slot]);
     y = phi;
   });
 }

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "projection/core/parameter_codes.h"
 #include "projection/geodesy/utilities.h"
 #include "projection/methods/parameter_checks.h"
 #include "projection/methods/routine_support.h"
@@ -32,7 +33,7 @@ namespace m = Methods;
 int pe_prj_eckert_iv_fwd(const double sphere[2], const double parm[16], int n, double* coord, int32_t*, double*) {
   const double a = sphere[0];
   return m::each_pair(n, coord, [&](double& x, double& y) {
-    const double dl = m::delta(x - parm[2]);
+    const double dl = m::delta(x - parm[Parm::Central_Meridian.slot]);
     const double phi = y;
     double target = 3.5707963267948966 * std::sin(std::fabs(phi));
     const double root = std::fabs(pe_zeroin(&target, pe_prj_eckert_iv_theta_fn));
@@ -55,7 +56,7 @@ int pe_prj_eckert_iv_inv(const double sphere[2], const double parm[16], int n, d
       v = s > 0.0 ? 1.0 : (s < 0.0 ? -1.0 : s);  // above or below the map: the pole
       c = 6.123233995736766e-17;
     }
-    x = pe_delta(4.736662856426298 * x / (2.0 * a * (1.0 + c)) + parm[2]);
+    x = pe_delta(4.736662856426298 * x / (2.0 * a * (1.0 + c)) + parm[Parm::Central_Meridian.slot]);
     y = std::asin(v);
   });
 }

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "projection/core/parameter_codes.h"
 #include "projection/methods/parameter_checks.h"
 #include "projection/methods/routine_support.h"
 #include "projection/methods/vectors.h"
@@ -18,7 +19,7 @@ namespace m = Methods;
 int pe_prj_eckert_v_fwd(const double sphere[2], const double parm[16], int n, double* coord, int32_t*, double*) {
   const double a = sphere[0];
   return m::each_pair(n, coord, [&](double& x, double& y) {
-    const double dl = m::delta(x - parm[2]);
+    const double dl = m::delta(x - parm[Parm::Central_Meridian.slot]);
     const double phi = y;
     constexpr double r = 2.267508027238226;
     x = (1.0 + std::cos(phi)) * a * dl / r;
@@ -31,7 +32,7 @@ int pe_prj_eckert_v_inv(const double sphere[2], const double parm[16], int n, do
   return m::each_pair(n, coord, [&](double& x, double& y) {
     constexpr double r = 2.267508027238226;
     const double phi = r * y / (2.0 * a);
-    x = pe_delta(r * x / ((1.0 + std::cos(phi)) * a) + parm[2]);
+    x = pe_delta(r * x / ((1.0 + std::cos(phi)) * a) + parm[Parm::Central_Meridian.slot]);
     y = phi;
   });
 }

@@ -1,5 +1,7 @@
 #include <cmath>
 
+#include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/methods/parameter_checks.h"
 #include "projection/methods/routine_support.h"
 #include "projection/methods/vectors.h"
@@ -21,13 +23,13 @@ namespace m = Methods;
 int pe_prj_eckert_vi_fwd(const double sphere[2], const double parm[16], int n, double* coord, int32_t*, double*) {
   const double a = sphere[0];
   return m::each_pair(n, coord, [&](double& x, double& y) {
-    const double dl = m::delta(x - parm[2]);
+    const double dl = m::delta(x - parm[Parm::Central_Meridian.slot]);
     const double phi = y;
     const double k = 2.5707963267948966 * std::sin(phi);
     double theta = phi;
     for (int step = 0; step < 52; ++step) {
       const double d = (std::sin(theta) + theta - k) / (1.0 + std::cos(theta));
-      if (d == 0.0 || std::fabs(d) <= m::kNegligible) break;
+      if (d == 0.0 || std::fabs(d) <= Common::negligible) break;
       theta -= d;
     }
     x = (1.0 + std::cos(theta)) * a * dl / 2.267508027238226;
@@ -40,7 +42,7 @@ int pe_prj_eckert_vi_inv(const double sphere[2], const double parm[16], int n, d
   return m::each_pair(n, coord, [&](double& x, double& y) {
     const double theta = 2.267508027238226 * y / (2.0 * a);
     const double v = std::fmin(1.0, std::fmax(-1.0, (std::sin(theta) + theta) / 2.5707963267948966));
-    x = pe_delta(2.267508027238226 * x / ((1.0 + std::cos(theta)) * a) + parm[2]);
+    x = pe_delta(2.267508027238226 * x / ((1.0 + std::cos(theta)) * a) + parm[Parm::Central_Meridian.slot]);
     y = std::asin(v);
   });
 }

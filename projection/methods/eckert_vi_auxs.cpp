@@ -1,3 +1,4 @@
+#include "projection/core/parameter_codes.h"
 #include "projection/methods/auxiliary_sphere.h"
 #include "projection/methods/parameter_checks.h"
 #include "projection/methods/vectors.h"
@@ -33,10 +34,10 @@ int pe_prj_eckert_vi_auxs_inv(const double sphere[2], const double parm[16], int
 
 // Parameter checks, in report order.
 const Methods::Parameter_check checks_[] = {
-    {0, 100001, PE_ERR_WARNING},
-    {1, 100002, PE_ERR_WARNING},
-    {2, 100010, PE_ERR_ERROR},
-    {12, 100035, PE_ERR_ERROR},
+    {Parm::False_Easting, PE_ERR_WARNING},
+    {Parm::False_Northing, PE_ERR_WARNING},
+    {Parm::Central_Meridian, PE_ERR_ERROR},
+    {Parm::Auxiliary_Sphere_Type, PE_ERR_ERROR},
 };
 
 int pe_prj_eckert_vi_auxs_valid(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {

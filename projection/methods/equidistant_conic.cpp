@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "projection/core/parameter_codes.h"
 #include "projection/geodesy/complex.h"
 #include "projection/geodesy/latitude_constants.h"
 #include "projection/methods/conic_support.h"
@@ -34,7 +35,8 @@ int pe_prj_equidistant_conic_constants(pe_constants_t* constants, const double s
   double* d = m::attach_constants(constants, k);
   if (d == nullptr) return -1;
   const double a = sphere[0], e2 = sphere[1];
-  const double phi0 = parm[6], phi1 = parm[3], phi2 = parm[4];
+  const double phi0 = parm[Parm::Latitude_Of_Origin.slot], phi1 = parm[Parm::Standard_Parallel_1.slot],
+               phi2 = parm[Parm::Standard_Parallel_2.slot];
   if (spherical) {
     if (cylindrical) {
       d[0] = a * std::cos(phi1);
@@ -72,7 +74,8 @@ int pe_prj_equidistant_conic_fwd(const double sphere[2], const double parm[16], 
                                  double* dvals) {
   if (n <= 0) return 0;
   return m::with_constants(pe_prj_equidistant_conic_constants, sphere, parm, ivals, dvals, [&](int32_t*, double* d) {
-    const double a = sphere[0], e2 = sphere[1], lambda0 = parm[2], phi0 = parm[6];
+    const double a = sphere[0], e2 = sphere[1], lambda0 = parm[Parm::Central_Meridian.slot],
+                 phi0 = parm[Parm::Latitude_Of_Origin.slot];
     const bool spherical = m::is_sphere(sphere);
     const bool cylindrical = m::opposite_parallels(parm);
     for (int i = 0; i < 2 * n; i += 2) {
@@ -96,7 +99,8 @@ int pe_prj_equidistant_conic_inv(const double sphere[2], const double parm[16], 
                                  double* dvals) {
   if (n <= 0) return 0;
   return m::with_constants(pe_prj_equidistant_conic_constants, sphere, parm, ivals, dvals, [&](int32_t*, double* d) {
-    const double a = sphere[0], e2 = sphere[1], lambda0 = parm[2], phi0 = parm[6];
+    const double a = sphere[0], e2 = sphere[1], lambda0 = parm[Parm::Central_Meridian.slot],
+                 phi0 = parm[Parm::Latitude_Of_Origin.slot];
     const bool spherical = m::is_sphere(sphere);
     const bool cylindrical = m::opposite_parallels(parm);
     for (int i = 0; i < 2 * n; i += 2) {

@@ -1,3 +1,4 @@
+#include "projection/core/parameter_codes.h"
 #include "projection/methods/parameter_checks.h"
 #include "projection/methods/routine_support.h"
 #include "projection/methods/vectors.h"
@@ -19,9 +20,9 @@ int pe_prj_equidistant_cylindrical_fwd(const double sphere[2], const double parm
                                        double*) {
   if (n <= 0) return 0;
   const double a = sphere[0];
-  const double ax = a * std::cos(parm[3]);
+  const double ax = a * std::cos(parm[Parm::Standard_Parallel_1.slot]);
   for (int i = 0; i < 2 * n; i += 2) {
-    coord[i] = ax * m::delta(coord[i] - parm[2]);
+    coord[i] = ax * m::delta(coord[i] - parm[Parm::Central_Meridian.slot]);
     coord[i + 1] *= a;
   }
   return n;
@@ -31,9 +32,9 @@ int pe_prj_equidistant_cylindrical_inv(const double sphere[2], const double parm
                                        double*) {
   if (n <= 0) return 0;
   const double a = sphere[0];
-  const double ax = a * std::cos(parm[3]);
+  const double ax = a * std::cos(parm[Parm::Standard_Parallel_1.slot]);
   for (int i = 0; i < 2 * n; i += 2) {
-    coord[i] = m::delta(coord[i] / ax + parm[2]);
+    coord[i] = m::delta(coord[i] / ax + parm[Parm::Central_Meridian.slot]);
     coord[i + 1] /= a;
   }
   return n;

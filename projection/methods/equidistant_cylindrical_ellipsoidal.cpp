@@ -1,3 +1,5 @@
+#include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/geodesy/latitude_constants.h"
 #include "projection/methods/parameter_checks.h"
 #include "projection/methods/routine_support.h"
@@ -27,8 +29,8 @@ int pe_prj_equidistant_cylindrical_ellipsoidal_constants(pe_constants_t* constan
   double* d = m::attach_constants(constants, k);
   if (d == nullptr) return -1;
   const double a = sphere[0];
-  const double phi1 = parm[3];
-  const bool equator = std::fabs(phi1) <= m::kNegligible;
+  const double phi1 = parm[Parm::Standard_Parallel_1.slot];
+  const bool equator = std::fabs(phi1) <= Common::negligible;
   d[0] = equator ? a : a * std::cos(phi1);
   if (!spherical) {
     d[1] = equator ? 1.0 : pe_w(sphere[1], phi1);
@@ -47,7 +49,7 @@ int pe_prj_equidistant_cylindrical_ellipsoidal_fwd(const double sphere[2], const
         const bool spherical = m::is_sphere(sphere);
         const double ax = spherical ? d[0] : d[0] / d[1];
         for (int i = 0; i < 2 * n; i += 2) {
-          coord[i] = ax * m::delta(coord[i] - parm[2]);
+          coord[i] = ax * m::delta(coord[i] - parm[Parm::Central_Meridian.slot]);
           coord[i + 1] =
               spherical ? sphere[0] * coord[i + 1] : d[2] * pe_phi_to_mu_wconst(e2, coord[i + 1], d + kMu_block_);
         }
@@ -64,10 +66,10 @@ int pe_prj_equidistant_cylindrical_ellipsoidal_inv(const double sphere[2], const
                              const bool spherical = m::is_sphere(sphere);
                              for (int i = 0; i < 2 * n; i += 2) {
                                if (spherical) {
-                                 coord[i] = m::delta(coord[i] / d[0] + parm[2]);
+                                 coord[i] = m::delta(coord[i] / d[0] + parm[Parm::Central_Meridian.slot]);
                                  coord[i + 1] /= sphere[0];
                                } else {
-                                 coord[i] = m::delta(coord[i] / d[0] * d[1] + parm[2]);
+                                 coord[i] = m::delta(coord[i] / d[0] * d[1] + parm[Parm::Central_Meridian.slot]);
                                  coord[i + 1] = pe_mu_to_phi_wconst(e2, coord[i + 1] / d[2], d + kMu_block_);
                                }
                              }

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "projection/core/parameter_codes.h"
 #include "projection/methods/parameter_checks.h"
 #include "projection/methods/routine_support.h"
 #include "projection/methods/vectors.h"
@@ -53,7 +54,7 @@ int pe_prj_flat_polar_quartic_fwd(const double sphere[2], const double parm[16],
         coord[i] = coord[i + 1] = pe_double_nan();
         continue;
       }
-      const double dl = m::delta(coord[i] - parm[2]);
+      const double dl = m::delta(coord[i] - parm[Parm::Central_Meridian.slot]);
       coord[i] = dl * d[0] * (1.0 + 2.0 * std::cos(psi) / std::cos(psi * 0.5));
       coord[i + 1] = d[1] * std::sin(psi * 0.5);
       ++converted;
@@ -70,7 +71,7 @@ int pe_prj_flat_polar_quartic_inv(const double sphere[2], const double parm[16],
       const double s = y / d[1];
       const double h = std::asin(s);
       const double psi = 2.0 * h;
-      x = pe_delta(x / ((2.0 * std::cos(psi) / std::cos(h) + 1.0) * d[0]) + parm[2]);
+      x = pe_delta(x / ((2.0 * std::cos(psi) / std::cos(h) + 1.0) * d[0]) + parm[Parm::Central_Meridian.slot]);
       y = std::asin((std::sin(psi) + s) / kK_);
     });
   });

@@ -1,5 +1,7 @@
 #include <cmath>
 
+#include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/geodesy/geodesic.h"
 #include "projection/geodesy/latitudes.h"
 #include "projection/geodesy/utilities.h"
@@ -80,10 +82,10 @@ struct Placement_ {
 
 constexpr double kSixty_ = 1.0471975511965979;
 const Placement_ kPlacements_[24] = {
-    {0, 0, 0.0},          {-5, 7, -kSixty_},      {-3, 5, 0.0},           {-1, 7, kSixty_}, {5, 5, 0.0},
-    {9, 5, 0.0},          {11, -1, 0.0},          {-7, 1, m::kPi},        {-5, -1, 0.0},    {-3, 1, m::kPi},
-    {-1, -1, 0.0},        {1, 1, m::kPi},         {3, -1, 0.0},           {5, 1, m::kPi},   {7, -1, 0.0},
-    {9, 1, m::kPi},       {-7, -7, -2 * kSixty_}, {-5, -5, m::kPi},       {-1, -5, m::kPi}, {3, -5, m::kPi},
+    {0, 0, 0.0},          {-5, 7, -kSixty_},      {-3, 5, 0.0},           {-1, 7, kSixty_},     {5, 5, 0.0},
+    {9, 5, 0.0},          {11, -1, 0.0},          {-7, 1, Common::pi},    {-5, -1, 0.0},        {-3, 1, Common::pi},
+    {-1, -1, 0.0},        {1, 1, Common::pi},     {3, -1, 0.0},           {5, 1, Common::pi},   {7, -1, 0.0},
+    {9, 1, Common::pi},   {-7, -7, -2 * kSixty_}, {-5, -5, Common::pi},   {-1, -5, Common::pi}, {3, -5, Common::pi},
     {5, -7, 2 * kSixty_}, {-9, -5, kSixty_},      {-3, -7, -2 * kSixty_}, {-9, -1, 0.0},
 };
 
@@ -102,7 +104,7 @@ const int kTriangles_[24][3] = {
 };
 
 int option_(const double parm[16]) {
-  const int option = static_cast<int>(parm[15] + 0.001);
+  const int option = static_cast<int>(parm[Parm::Option.slot] + 0.001);
   if (option >= 0 && option <= 20) return option;
   if (option == 106 || option == 117 || option == 206 || option == 217) return option;
   return 0;
@@ -233,11 +235,11 @@ int pe_prj_fuller_fwd(const double sphere[2], const double parm[16], int n, doub
     } else if (face == 17) {
       // The centre itself, to rounding, stays with piece 17; the third cut
       // off meets it there.
-      const bool centre = std::fabs(u) <= m::kNegligible * a && std::fabs(v) <= m::kNegligible * a;
+      const bool centre = std::fabs(u) <= Common::negligible * a && std::fabs(v) <= Common::negligible * a;
       bool third = !centre && pe_is_point_in_triangle(0.0, kC_ * a, -kB_ * a / 2, -kC_ * a / 2, 0.0, 0.0, u, v);
       if (!third && !centre) {
         const double angle = std::atan2(v, u);
-        third = angle > m::kHalf_pi || angle < -2.617993877991494;
+        third = angle > Common::half_pi || angle < -2.617993877991494;
       }
       piece = third ? 22 : 17;
     }
@@ -332,7 +334,7 @@ int pe_prj_fuller_inv(const double sphere[2], const double parm[16], int n, doub
     double phi, lambda, h;
     pe_cart_to_curv(a, 0.0, mm / g * a, f / g * a, kK_ / g * a, &phi, &lambda, &h);
     turn_back_(a, kFaces_[face], &lambda, &phi);
-    coord[i] = m::at_limit(phi) ? m::kPi : lambda;
+    coord[i] = m::at_limit(phi) ? Common::pi : lambda;
     coord[i + 1] = phi;
     ++converted;
   }
@@ -340,9 +342,9 @@ int pe_prj_fuller_inv(const double sphere[2], const double parm[16], int n, doub
 }
 
 const Methods::Parameter_check checks_[] = {
-    {0, 100001, PE_ERR_WARNING},
-    {1, 100002, PE_ERR_WARNING},
-    {15, 100036, PE_ERR_WARNING},
+    {Parm::False_Easting, PE_ERR_WARNING},
+    {Parm::False_Northing, PE_ERR_WARNING},
+    {Parm::Option, PE_ERR_WARNING},
 };
 
 int pe_prj_fuller_valid(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {

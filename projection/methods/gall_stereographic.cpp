@@ -1,3 +1,4 @@
+#include "projection/core/parameter_codes.h"
 #include "projection/methods/parameter_checks.h"
 #include "projection/methods/routine_support.h"
 #include "projection/methods/vectors.h"
@@ -28,7 +29,7 @@ int pe_prj_gall_stereographic_fwd(const double sphere[2], const double parm[16],
   if (n <= 0) return 0;
   return m::with_constants(pe_prj_gall_stereographic_constants, sphere, parm, ivals, dvals, [&](int32_t*, double* d) {
     for (int i = 0; i < 2 * n; i += 2) {
-      coord[i] = d[0] * m::delta(coord[i] - parm[2]);
+      coord[i] = d[0] * m::delta(coord[i] - parm[Parm::Central_Meridian.slot]);
       coord[i + 1] = d[1] * std::tan(0.5 * coord[i + 1]);
     }
     return n;
@@ -40,7 +41,7 @@ int pe_prj_gall_stereographic_inv(const double sphere[2], const double parm[16],
   if (n <= 0) return 0;
   return m::with_constants(pe_prj_gall_stereographic_constants, sphere, parm, ivals, dvals, [&](int32_t*, double* d) {
     for (int i = 0; i < 2 * n; i += 2) {
-      coord[i] = m::delta(parm[2] + coord[i] / d[0]);
+      coord[i] = m::delta(parm[Parm::Central_Meridian.slot] + coord[i] / d[0]);
       coord[i + 1] = 2.0 * std::atan2(coord[i + 1], d[1]);
     }
     return n;

@@ -1,5 +1,7 @@
 #include <algorithm>
 
+#include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/geodesy/latitude_constants.h"
 #include "projection/methods/parameter_checks.h"
 #include "projection/methods/routine_support.h"
@@ -128,7 +130,7 @@ void odd_b_(const double* x, int n, double e2, double* out) {
 
 int pe_prj_gauss_kruger_constants(pe_constants_t* constants, const double sphere[2], const double parm[16]) {
   const double a = sphere[0];
-  const double k0 = parm[5];
+  const double k0 = parm[Parm::Scale_Factor.slot];
   if (m::is_sphere(sphere)) {
     double* d = m::attach_constants(constants, 2);
     if (d == nullptr) return -1;
@@ -143,7 +145,7 @@ int pe_prj_gauss_kruger_constants(pe_constants_t* constants, const double sphere
   const double e_2 = e * e, e_3 = e_2 * e, e_4 = e_3 * e;
   pe_mu_rectifying_constants(e2, d + kMu_block, 0);
   d[kEps] = e;
-  d[kMu0] = pe_phi_to_mu_wconst(e2, parm[6], d + kMu_block);
+  d[kMu0] = pe_phi_to_mu_wconst(e2, parm[Parm::Latitude_Of_Origin.slot], d + kMu_block);
   d[kRect] = pe_rect_r(a, e2);
   const double y4[] = {8.0 + 9.0 * e + 2.0 * e_2, 12.0 + 18.0 * e + 6.0 * e_2, 9.0 * e + 6.0 * e_2, 2.0 * e_2};
   const double y6[] = {16.0 - 120.0 * e - 235.0 * e_2 - 138.0 * e_3 - 26.0 * e_4,
@@ -290,17 +292,17 @@ int pe_prj_gauss_kruger_fwd(const double sphere[2], const double parm[16], int n
                             double* dvals) {
   if (n <= 0) return 0;
   return m::with_constants(pe_prj_gauss_kruger_constants, sphere, parm, ivals, dvals, [&](int32_t*, double* d) {
-    const double lambda0 = parm[2];
+    const double lambda0 = parm[Parm::Central_Meridian.slot];
     if (m::is_sphere(sphere)) {
-      const double phi0 = parm[6];
+      const double phi0 = parm[Parm::Latitude_Of_Origin.slot];
       for (int i = 0; i < 2 * n; i += 2) {
         const double dl = m::delta(coord[i] - lambda0);
         const double phi = coord[i + 1];
         double c, t;
-        if (pe_eq(phi, m::kHalf_pi)) {
+        if (pe_eq(phi, Common::half_pi)) {
           c = kPole_cosine_;
           t = kPole_tangent_;
-        } else if (pe_eq(phi, -m::kHalf_pi)) {
+        } else if (pe_eq(phi, -Common::half_pi)) {
           c = kPole_cosine_;
           t = -kPole_tangent_;
         } else {
@@ -314,14 +316,14 @@ int pe_prj_gauss_kruger_fwd(const double sphere[2], const double parm[16], int n
       }
       return n;
     }
-    const Series_ series{sphere[0], sphere[1], parm[5], d};
+    const Series_ series{sphere[0], sphere[1], parm[Parm::Scale_Factor.slot], d};
     for (int i = 0; i < 2 * n; i += 2) {
       const double dl = m::delta(coord[i] - lambda0);
       const double phi = coord[i + 1];
       Latitude_terms_ t;
-      if (pe_eq(phi, m::kHalf_pi)) {
+      if (pe_eq(phi, Common::half_pi)) {
         t = series.terms(m::kPole_substitute, &kPole_cosine_);
-      } else if (pe_eq(phi, -m::kHalf_pi)) {
+      } else if (pe_eq(phi, -Common::half_pi)) {
         t = series.terms(-m::kPole_substitute, &kPole_cosine_);
       } else {
         t = series.terms(phi);
@@ -548,9 +550,9 @@ int pe_prj_gauss_kruger_inv(const double sphere[2], const double parm[16], int n
                             double* dvals) {
   if (n <= 0) return 0;
   return m::with_constants(pe_prj_gauss_kruger_constants, sphere, parm, ivals, dvals, [&](int32_t*, double* d) {
-    const double lambda0 = parm[2];
+    const double lambda0 = parm[Parm::Central_Meridian.slot];
     if (m::is_sphere(sphere)) {
-      const double phi0 = parm[6];
+      const double phi0 = parm[Parm::Latitude_Of_Origin.slot];
       for (int i = 0; i < 2 * n; i += 2) {
         const double xs = coord[i] / d[0];
         const double dd = coord[i + 1] / d[0] + phi0;
@@ -562,14 +564,14 @@ int pe_prj_gauss_kruger_inv(const double sphere[2], const double parm[16], int n
       }
       return n;
     }
-    const Series_ series{sphere[0], sphere[1], parm[5], d};
+    const Series_ series{sphere[0], sphere[1], parm[Parm::Scale_Factor.slot], d};
     int count = 0;
     for (int i = 0; i < 2 * n; i += 2) {
       Inverse_solver_ solver(series, coord[i], coord[i + 1]);
       double dl, phi;
       // Far beyond the zone the series folds over and the solution may
       // leave the globe; such a latitude is no answer.
-      if (!solver.solve(&dl, &phi) || !(std::fabs(phi) <= m::kHalf_pi || pe_eq(std::fabs(phi), m::kHalf_pi))) {
+      if (!solver.solve(&dl, &phi) || !(std::fabs(phi) <= Common::half_pi || pe_eq(std::fabs(phi), Common::half_pi))) {
         coord[i] = coord[i + 1] = pe_double_nan();
         continue;
       }
@@ -583,8 +585,9 @@ int pe_prj_gauss_kruger_inv(const double sphere[2], const double parm[16], int n
 
 // Parameter checks, in report order.
 const Methods::Parameter_check checks_[] = {
-    {0, 100001, PE_ERR_WARNING}, {1, 100002, PE_ERR_WARNING}, {5, 100003, PE_ERR_WARNING},
-    {2, 100010, PE_ERR_ERROR},   {6, 100021, PE_ERR_WARNING},
+    {Parm::False_Easting, PE_ERR_WARNING},      {Parm::False_Northing, PE_ERR_WARNING},
+    {Parm::Scale_Factor, PE_ERR_WARNING},       {Parm::Central_Meridian, PE_ERR_ERROR},
+    {Parm::Latitude_Of_Origin, PE_ERR_WARNING},
 };
 
 int pe_prj_gauss_kruger_valid(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {

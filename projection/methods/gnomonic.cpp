@@ -1,5 +1,7 @@
 #include <cmath>
 
+#include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/methods/azimuthal_support.h"
 #include "projection/methods/vectors.h"
 #include "projection/support/numbers.h"
@@ -20,8 +22,8 @@ namespace m = Methods;
 int pe_prj_gnomonic_constants(pe_constants_t* constants, const double[2], const double parm[16]) {
   double* d = m::attach_constants(constants, 2);
   if (d == nullptr) return -1;
-  d[0] = std::cos(parm[11]);
-  d[1] = std::sin(parm[11]);
+  d[0] = std::cos(parm[Parm::Latitude_Of_Center.slot]);
+  d[1] = std::sin(parm[Parm::Latitude_Of_Center.slot]);
   return 2;
 }
 
@@ -29,13 +31,13 @@ int pe_prj_gnomonic_fwd(const double sphere[2], const double parm[16], int n, do
                         double* dvals) {
   if (n <= 0) return 0;
   return m::with_constants(pe_prj_gnomonic_constants, sphere, parm, ivals, dvals, [&](int32_t*, double* d) {
-    const double a = sphere[0], lambda0 = parm[10], cos0 = d[0], sin0 = d[1];
+    const double a = sphere[0], lambda0 = parm[Parm::Longitude_Of_Center.slot], cos0 = d[0], sin0 = d[1];
     int count = 0;
     for (int i = 0; i < 2 * n; i += 2) {
       const double dlambda = m::delta(coord[i] - lambda0), phi = coord[i + 1];
       const double cp = std::cos(phi), cl = std::cos(dlambda);
       const double cos_c = sin0 * std::sin(phi) + cos0 * cp * cl;
-      if (cos_c > m::kNegligible) {
+      if (cos_c > Common::negligible) {
         const double k = a / cos_c;
         coord[i] = k * cp * std::sin(dlambda);
         coord[i + 1] = k * (cos0 * std::sin(phi) - sin0 * cp * cl);
@@ -52,13 +54,14 @@ int pe_prj_gnomonic_inv(const double sphere[2], const double parm[16], int n, do
                         double* dvals) {
   if (n <= 0) return 0;
   return m::with_constants(pe_prj_gnomonic_constants, sphere, parm, ivals, dvals, [&](int32_t*, double* d) {
-    const double a = sphere[0], lambda0 = parm[10], phi0 = parm[11], cos0 = d[0], sin0 = d[1];
+    const double a = sphere[0], lambda0 = parm[Parm::Longitude_Of_Center.slot],
+                 phi0 = parm[Parm::Latitude_Of_Center.slot], cos0 = d[0], sin0 = d[1];
     int count = 0;
     for (int i = 0; i < 2 * n; i += 2) {
       const double x = coord[i], y = coord[i + 1];
       const double rho = std::sqrt(x * x + y * y);
       double lambda = 0.0, phi = phi0;
-      if (!(rho == 0.0 || rho <= m::kNegligible)) {
+      if (!(rho == 0.0 || rho <= Common::negligible)) {
         const double c = std::atan(rho / a), sc = std::sin(c), cc = std::cos(c);
         if (!(cc > 0.0)) {  // only a NaN gets here
           coord[i] = coord[i + 1] = pe_double_nan();

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "projection/core/parameter_codes.h"
 #include "projection/methods/auxiliary_sphere.h"
 #include "projection/methods/parameter_checks.h"
 #include "projection/methods/vectors.h"
@@ -17,7 +18,7 @@ namespace {
 
 namespace aux = Methods::Auxiliary_sphere;
 
-const aux::Member member_ = {&pe_prj_gnomonic_vector, 11, 2};
+const aux::Member member_ = {&pe_prj_gnomonic_vector, Parm::Latitude_Of_Center.slot, 2};
 
 int pe_prj_gnomonic_auxs_constants(pe_constants_t* constants, const double sphere[2], const double parm[16]) {
   const aux::Constants c = aux::attach(member_, constants, sphere, parm);
@@ -39,8 +40,9 @@ int pe_prj_gnomonic_auxs_inv(const double sphere[2], const double parm[16], int 
 
 // Parameter checks, in report order.
 const Methods::Parameter_check checks_[] = {
-    {0, 100001, PE_ERR_WARNING}, {1, 100002, PE_ERR_WARNING}, {10, 100012, PE_ERR_ERROR},
-    {11, 100022, PE_ERR_ERROR},  {12, 100035, PE_ERR_ERROR},
+    {Parm::False_Easting, PE_ERR_WARNING},       {Parm::False_Northing, PE_ERR_WARNING},
+    {Parm::Longitude_Of_Center, PE_ERR_ERROR},   {Parm::Latitude_Of_Center, PE_ERR_ERROR},
+    {Parm::Auxiliary_Sphere_Type, PE_ERR_ERROR},
 };
 
 int pe_prj_gnomonic_auxs_valid(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {

@@ -1,5 +1,7 @@
 #include <cmath>
 
+#include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/geodesy/utilities.h"
 #include "projection/methods/mollweide.h"
 #include "projection/methods/parameter_checks.h"
@@ -39,7 +41,7 @@ const Layout_ kLayouts_[2] = {
 
 // The layout of Option, or null for the map in one piece.
 const Layout_* layout_(const double parm[16]) {
-  const int option = static_cast<int>(parm[15] + 0.001);
+  const int option = static_cast<int>(parm[Parm::Option.slot] + 0.001);
   return option == 1 || option == 2 ? &kLayouts_[option - 1] : nullptr;
 }
 
@@ -50,8 +52,8 @@ int pe_prj_goode_homolosine_constants(pe_constants_t* constants, const double sp
   if (d == nullptr) return -1;
   const double a = sphere[0];
   d[0] = 1.4142135623730951 * a;
-  d[1] = d[0] / m::kHalf_pi;
-  d[2] = 0.017453292519943295;
+  d[1] = d[0] / Common::half_pi;
+  d[2] = Common::radians_per_degree;
   d[3] = kSwitch_;
   double target = 2.050151159395688;  // pi sin(switch)
   const double theta = std::fabs(pe_zeroin(&target, pe_prj_mollweide_theta_fn));
@@ -65,7 +67,7 @@ int pe_prj_goode_homolosine_constants(pe_constants_t* constants, const double sp
     for (int lobe = 0; lobe < lobes; ++lobe)
       for (int side = 0; side < 2; ++side) {
         const double degrees = layout->boundaries[hemisphere][lobe + side];
-        d[slot++] = std::fabs(degrees) == 180.0 ? std::copysign(m::kPi, degrees) : degrees * d[2];
+        d[slot++] = std::fabs(degrees) == 180.0 ? std::copysign(Common::pi, degrees) : degrees * d[2];
       }
   }
   for (int i = 6; i < 18; ++i) d[i + 12] = a * d[i];
@@ -95,8 +97,8 @@ int pe_prj_goode_homolosine_fwd(const double sphere[2], const double parm[16], i
   return m::with_constants(pe_prj_goode_homolosine_constants, sphere, parm, ivals, dvals, [&](int32_t*, double* d) {
     const double a = sphere[0];
     return m::each_pair(n, coord, [&](double& x, double& y) {
-      const double dl = m::delta(x - parm[2]);
-      const double phi = std::fmin(m::kHalf_pi, std::fmax(-m::kHalf_pi, y));
+      const double dl = m::delta(x - parm[Parm::Central_Meridian.slot]);
+      const double phi = std::fmin(Common::half_pi, std::fmax(-Common::half_pi, y));
       const double lc = centre_(layout, d, 6, phi >= 0.0, dl);
       if (std::fabs(phi) <= kSwitch_) {
         x = a * (dl - lc) * std::cos(phi) + a * lc;
@@ -123,11 +125,11 @@ int pe_prj_goode_homolosine_inv(const double sphere[2], const double parm[16], i
   if (n <= 0) return 0;
   const Layout_* layout = layout_(parm);
   return m::with_constants(pe_prj_goode_homolosine_constants, sphere, parm, ivals, dvals, [&](int32_t*, double* d) {
-    const double a = sphere[0], lambda0 = parm[2];
+    const double a = sphere[0], lambda0 = parm[Parm::Central_Meridian.slot];
     int converted = 0;
     for (int i = 0; i < 2 * n; i += 2) {
       double x = coord[i], y = coord[i + 1];
-      if (!within_(&x, m::kPi * a) || !within_(&y, d[0])) {
+      if (!within_(&x, Common::pi * a) || !within_(&y, d[0])) {
         coord[i] = coord[i + 1] = pe_double_nan();  // off the map's rectangle
         continue;
       }
@@ -141,14 +143,15 @@ int pe_prj_goode_homolosine_inv(const double sphere[2], const double parm[16], i
         double theta, v;
         if (s >= -1.0 && s <= 1.0) {
           theta = std::asin(s);
-          v = std::fmin(1.0, std::fmax(-1.0, (2.0 * theta + std::sin(2.0 * theta)) / m::kPi));
+          v = std::fmin(1.0, std::fmax(-1.0, (2.0 * theta + std::sin(2.0 * theta)) / Common::pi));
         } else {
-          theta = std::copysign(m::kHalf_pi, s);
+          theta = std::copysign(Common::half_pi, s);
           v = std::copysign(1.0, s);
         }
         coord[i + 1] = std::asin(v);
-        coord[i] = m::at_limit(theta) ? pe_delta(lc + lambda0)
-                                      : pe_delta(lc + (x - a * lc) * m::kHalf_pi / (std::cos(theta) * d[0]) + lambda0);
+        coord[i] = m::at_limit(theta)
+                       ? pe_delta(lc + lambda0)
+                       : pe_delta(lc + (x - a * lc) * Common::half_pi / (std::cos(theta) * d[0]) + lambda0);
       }
       ++converted;
     }

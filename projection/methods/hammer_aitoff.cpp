@@ -1,5 +1,7 @@
 #include <cmath>
 
+#include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/methods/parameter_checks.h"
 #include "projection/methods/routine_support.h"
 #include "projection/methods/vectors.h"
@@ -19,7 +21,7 @@ namespace m = Methods;
 int pe_prj_hammer_aitoff_fwd(const double sphere[2], const double parm[16], int n, double* coord, int32_t*, double*) {
   const double a = sphere[0];
   return m::each_pair(n, coord, [&](double& x, double& y) {
-    const double dl = m::delta(x - parm[2]);
+    const double dl = m::delta(x - parm[Parm::Central_Meridian.slot]);
     const double phi = y;
     const double l = dl * 0.5;
     const double w = std::sqrt(2.0 / (std::cos(l) * std::cos(phi) + 1.0));
@@ -33,14 +35,14 @@ int pe_prj_hammer_aitoff_inv(const double sphere[2], const double parm[16], int 
   return m::each_pair(n, coord, [&](double& x, double& y) {
     const double phi = std::asin(y * std::sqrt(16.0 * a * a - 4.0 * y * y - x * x) / (4.0 * a * a));
     double dl;
-    if (std::fabs(y) <= m::kNegligible) {
+    if (std::fabs(y) <= Common::negligible) {
       dl = 4.0 * std::asin(x / (4.0 * a));
     } else if (m::at_limit(phi)) {
       dl = 0.0;
     } else {
       dl = 2.0 * std::asin(x * std::tan(phi) / (2.0 * y));
     }
-    x = pe_delta(dl + parm[2]);
+    x = pe_delta(dl + parm[Parm::Central_Meridian.slot]);
     y = phi;
   });
 }

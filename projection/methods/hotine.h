@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+#include "projection/core/parameter_codes.h"
 #include "projection/core/projlist.h"
 #include "projection/methods/parameter_checks.h"
 
@@ -105,16 +106,21 @@ int inverse(const Form& form, const double sphere[2], const double parm[16], int
 // orthomorphic forms (the azimuth forms' and XY_Plane_Rotation) and the
 // two-point forms.
 inline constexpr Parameter_check kAzimuth_checks[] = {
-    {0, 100001, PE_ERR_WARNING}, {1, 100002, PE_ERR_WARNING}, {5, 100003, PE_ERR_WARNING},
-    {10, 100012, PE_ERR_ERROR},  {11, 100022, PE_ERR_ERROR},  {7, 100004, PE_ERR_ERROR},
+    {Parm::False_Easting, PE_ERR_WARNING},    {Parm::False_Northing, PE_ERR_WARNING},
+    {Parm::Scale_Factor, PE_ERR_WARNING},     {Parm::Longitude_Of_Center, PE_ERR_ERROR},
+    {Parm::Latitude_Of_Center, PE_ERR_ERROR}, {Parm::Azimuth, PE_ERR_ERROR},
 };
 inline constexpr Parameter_check kGrid_angle_checks[] = {
-    {0, 100001, PE_ERR_WARNING}, {1, 100002, PE_ERR_WARNING}, {5, 100003, PE_ERR_WARNING}, {10, 100012, PE_ERR_ERROR},
-    {11, 100022, PE_ERR_ERROR},  {7, 100004, PE_ERR_ERROR},   {14, 100039, PE_ERR_ERROR},
+    {Parm::False_Easting, PE_ERR_WARNING},    {Parm::False_Northing, PE_ERR_WARNING},
+    {Parm::Scale_Factor, PE_ERR_WARNING},     {Parm::Longitude_Of_Center, PE_ERR_ERROR},
+    {Parm::Latitude_Of_Center, PE_ERR_ERROR}, {Parm::Azimuth, PE_ERR_ERROR},
+    {Parm::XY_Plane_Rotation, PE_ERR_ERROR},
 };
 inline constexpr Parameter_check kTwo_point_checks[] = {
-    {0, 100001, PE_ERR_WARNING}, {1, 100002, PE_ERR_WARNING}, {5, 100003, PE_ERR_WARNING}, {8, 100013, PE_ERR_ERROR},
-    {9, 100014, PE_ERR_ERROR},   {3, 100023, PE_ERR_ERROR},   {4, 100024, PE_ERR_ERROR},   {11, 100022, PE_ERR_ERROR},
+    {Parm::False_Easting, PE_ERR_WARNING},        {Parm::False_Northing, PE_ERR_WARNING},
+    {Parm::Scale_Factor, PE_ERR_WARNING},         {Parm::Longitude_Of_1st_Point, PE_ERR_ERROR},
+    {Parm::Longitude_Of_2nd_Point, PE_ERR_ERROR}, {Parm::Latitude_Of_1st_Point, PE_ERR_ERROR},
+    {Parm::Latitude_Of_2nd_Point, PE_ERR_ERROR},  {Parm::Latitude_Of_Center, PE_ERR_ERROR},
 };
 
 }  // namespace Hotine

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/geodesy/latitude_constants.h"
 #include "projection/methods/hotine.h"
 #include "projection/methods/routine_support.h"
@@ -39,13 +41,13 @@ enum : int {
 // zeroed by the caller), the conformal block for the selected directions
 // (the forward one is always among them).
 void fill_(double* d, const double sphere[2], const double parm[16], int selector) {
-  double alpha = parm[7];
-  double lambda_c = parm[10];
-  const m::Hotine::Centre_latitude centre = m::Hotine::centre_latitude(parm[11]);
-  if (m::at_limit(parm[11])) {
+  double alpha = parm[Parm::Azimuth.slot];
+  double lambda_c = parm[Parm::Longitude_Of_Center.slot];
+  const m::Hotine::Centre_latitude centre = m::Hotine::centre_latitude(parm[Parm::Latitude_Of_Center.slot]);
+  if (m::at_limit(parm[Parm::Latitude_Of_Center.slot])) {
     // At a pole the azimuth names the meridians of the central line.
-    lambda_c = pe_delta(parm[11] >= 0.0 ? alpha + m::kPi : alpha);
-    alpha = parm[11] >= 0.0 ? 0.0 : m::kPi;
+    lambda_c = pe_delta(parm[Parm::Latitude_Of_Center.slot] >= 0.0 ? alpha + Common::pi : alpha);
+    alpha = parm[Parm::Latitude_Of_Center.slot] >= 0.0 ? 0.0 : Common::pi;
   }
 
   // The azimuth and its opposite give one central line.
@@ -55,13 +57,14 @@ void fill_(double* d, const double sphere[2], const double parm[16], int selecto
     sin_alpha = 1.0;
     cos_alpha = 0.0;
   } else {
-    if (alpha_n > m::kHalf_pi) alpha_n -= m::kPi;
-    if (alpha_n < -m::kHalf_pi) alpha_n += m::kPi;
+    if (alpha_n > Common::half_pi) alpha_n -= Common::pi;
+    if (alpha_n < -Common::half_pi) alpha_n += Common::pi;
     sin_alpha = std::sin(alpha_n);
     cos_alpha = std::cos(alpha_n);
   }
 
-  const m::Hotine::Aposphere ap = m::Hotine::aposphere(sphere, parm[5], centre, d + kBlock, selector);
+  const m::Hotine::Aposphere ap =
+      m::Hotine::aposphere(sphere, parm[Parm::Scale_Factor.slot], centre, d + kBlock, selector);
   const double gamma0 = std::asin(sin_alpha / ap.d);
   const double lambda0 = pe_delta(lambda_c - m::Hotine::centre_offset(ap, gamma0));
   m::Hotine::store_line(d, ap, lambda0, gamma0, sin_alpha, cos_alpha, lambda_c);
@@ -81,7 +84,7 @@ void forward_points_(const double* d, double e2, int n, double* coord) {
       u = ab * phi;
       v = d[kHalf_gamma0] == 0.0
               ? 0.0
-              : ab * std::log(std::tan(m::kQuarter_pi - (phi >= 0.0 ? 1.0 : -1.0) * d[kHalf_gamma0]));
+              : ab * std::log(std::tan(Common::quarter_pi - (phi >= 0.0 ? 1.0 : -1.0) * d[kHalf_gamma0]));
     } else {
       const double dl = m::delta(coord[i] - d[kLambda0]);
       const double q = b * m::Hotine::isometric(e2, phi, block) + ln_e;
@@ -114,9 +117,10 @@ void inverse_points_(const double* d, double e2, int n, double* coord) {
     const double uu = (sin_u * cos_g - sinh_v * sin_g) / std::cosh(vq);
     double phi;
     if (uu >= 1.0 || uu <= -1.0) {
-      phi = uu >= 0.0 ? m::kHalf_pi : -m::kHalf_pi;
+      phi = uu >= 0.0 ? Common::half_pi : -Common::half_pi;
     } else {
-      const double chi = 2.0 * std::atan(std::exp((0.5 * std::log((1.0 + uu) / (1.0 - uu)) - ln_e) / b)) - m::kHalf_pi;
+      const double chi =
+          2.0 * std::atan(std::exp((0.5 * std::log((1.0 + uu) / (1.0 - uu)) - ln_e) / b)) - Common::half_pi;
       phi = pe_chi_to_phi_wconst(e2, chi, block);
     }
     coord[i] = lambda;
@@ -132,13 +136,13 @@ struct Rectification_ {
 Rectification_ rectification_(const m::Hotine::Form& form, const double parm[16], const double* d) {
   Rectification_ r{d[kSin_alpha], d[kCos_alpha], form.origin == m::Hotine::Origin::centre ? d[kU_centre] : 0.0};
   if (form.rotation == m::Hotine::Rotation::grid_angle) {
-    const double gamma_c = parm[14];
+    const double gamma_c = parm[Parm::XY_Plane_Rotation.slot];
     if (m::at_limit(gamma_c, kFour_turns_half_)) {
       r.sin_t = d[kSin_gamma0];
       r.cos_t = d[kCos_gamma0];
     } else {
       r.sin_t = std::sin(gamma_c);
-      r.cos_t = std::fabs(gamma_c) == m::kHalf_pi ? 0.0 : std::cos(gamma_c);
+      r.cos_t = std::fabs(gamma_c) == Common::half_pi ? 0.0 : std::cos(gamma_c);
     }
   }
   return r;
@@ -181,7 +185,8 @@ namespace Hotine {
 Centre_latitude centre_latitude(double phi_c) {
   // 2e-7 radians off the pole, with its sine and cosine.
   if (at_limit(phi_c))
-    return {std::copysign(1.5707961267948967, phi_c), std::copysign(0.99999999999998, phi_c), 1.9999999995595984e-07};
+    return {std::copysign(Common::half_pi - 2e-7, phi_c), std::copysign(0.99999999999998, phi_c),
+            1.9999999995595984e-07};
   return {phi_c, std::sin(phi_c), std::cos(phi_c)};
 }
 
@@ -203,7 +208,7 @@ Aposphere aposphere(const double sphere[2], double k0, const Centre_latitude& ce
 
 double isometric(double e2, double phi, const double* block) {
   if (phi == 0.0) return 0.0;
-  return std::log(std::tan(kQuarter_pi + 0.5 * pe_phi_to_chi_wconst(e2, phi, block)));
+  return std::log(std::tan(Common::quarter_pi + 0.5 * pe_phi_to_chi_wconst(e2, phi, block)));
 }
 
 double centre_offset(const Aposphere& ap, double gamma0) {
@@ -214,11 +219,11 @@ double centre_offset(const Aposphere& ap, double gamma0) {
 void store_line(double* d, const Aposphere& ap, double lambda0, double gamma0, double sin_alpha, double cos_alpha,
                 double lambda_c) {
   const double sin_g = std::sin(gamma0);
-  const double cos_g = std::fabs(gamma0) == kHalf_pi ? 0.0 : std::cos(gamma0);
+  const double cos_g = std::fabs(gamma0) == Common::half_pi ? 0.0 : std::cos(gamma0);
   const double g = std::sinh(ap.b * ap.psi_c + ap.ln_e);
   const double dc = pe_delta(lambda_c - lambda0);
   // The centre's u by the forward formulas; along the equator simply A dc.
-  const double u_c = cos_alpha == 0.0 || std::fabs(cos_alpha) <= kNegligible
+  const double u_c = cos_alpha == 0.0 || std::fabs(cos_alpha) <= Common::negligible
                          ? ap.aa * dc
                          : ap.aa / ap.b * std::atan2(g * cos_g + std::sin(ap.b * dc) * sin_g, std::cos(ap.b * dc));
   d[kB] = ap.b;

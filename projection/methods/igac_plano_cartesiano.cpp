@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "projection/core/parameter_codes.h"
 #include "projection/methods/parameter_checks.h"
 #include "projection/methods/routine_support.h"
 #include "projection/methods/vectors.h"
@@ -32,7 +33,7 @@ int pe_prj_igac_plano_cartesiano_constants(pe_constants_t* constants, const doub
   const int count = spherical ? 5 : 8;
   double* d = m::attach_constants(constants, count);
   if (d == nullptr) return -1;
-  const double a = sphere[0], e2 = sphere[1], phi_c = parm[11], h = parm[15];
+  const double a = sphere[0], e2 = sphere[1], phi_c = parm[Parm::Latitude_Of_Center.slot], h = parm[Parm::Height.slot];
   d[1] = std::tan(phi_c);
   if (spherical) {
     d[0] = 1.0 + h / a;
@@ -61,7 +62,8 @@ int pe_prj_igac_plano_cartesiano_constants(pe_constants_t* constants, const doub
 // The origin latitude and the height in the range the formulas take.
 bool in_range_(const double sphere[2], const double parm[16], const double* d) {
   const bool spherical = m::is_sphere(sphere);
-  return std::fabs(parm[11]) <= d[spherical ? 3 : 6] && parm[15] > d[spherical ? 4 : 7];
+  return std::fabs(parm[Parm::Latitude_Of_Center.slot]) <= d[spherical ? 3 : 6] &&
+         parm[Parm::Height.slot] > d[spherical ? 4 : 7];
 }
 
 int pe_prj_igac_plano_cartesiano_fwd(const double sphere[2], const double parm[16], int n, double* coord,
@@ -70,11 +72,12 @@ int pe_prj_igac_plano_cartesiano_fwd(const double sphere[2], const double parm[1
   return m::with_constants(pe_prj_igac_plano_cartesiano_constants, sphere, parm, ivals, dvals,
                            [&](int32_t*, double* d) {
                              if (!in_range_(sphere, parm, d)) return 0;
-                             const double a = sphere[0], e2 = sphere[1], k = parm[5], phi_c = parm[11], h = parm[15];
+                             const double a = sphere[0], e2 = sphere[1], k = parm[Parm::Scale_Factor.slot],
+                                          phi_c = parm[Parm::Latitude_Of_Center.slot], h = parm[Parm::Height.slot];
                              const bool spherical = m::is_sphere(sphere);
                              return m::each_pair(n, coord, [&](double& x, double& y) {
                                const double phi = y;
-                               const double u = std::cos(phi) * pe_delta(x - parm[10]);
+                               const double u = std::cos(phi) * pe_delta(x - parm[Parm::Longitude_Of_Center.slot]);
                                if (spherical) {
                                  x = k * a * d[0] * u;
                                  y = k * a * d[0] * (phi - phi_c + u * u * d[2]);
@@ -94,14 +97,15 @@ int pe_prj_igac_plano_cartesiano_inv(const double sphere[2], const double parm[1
   return m::with_constants(
       pe_prj_igac_plano_cartesiano_constants, sphere, parm, ivals, dvals, [&](int32_t*, double* d) {
         if (!in_range_(sphere, parm, d)) return 0;
-        const double a = sphere[0], e2 = sphere[1], k = parm[5], phi_c = parm[11], h = parm[15];
+        const double a = sphere[0], e2 = sphere[1], k = parm[Parm::Scale_Factor.slot],
+                     phi_c = parm[Parm::Latitude_Of_Center.slot], h = parm[Parm::Height.slot];
         const bool spherical = m::is_sphere(sphere);
         return m::each_pair(n, coord, [&](double& x, double& y) {
           const double aa = x / (k * a * d[0]);
           double phi;
           if (spherical) {
             phi = y / (k * a * d[0]) - aa * aa * d[2] + phi_c;
-            x = pe_delta(aa / std::cos(phi) + parm[10]);
+            x = pe_delta(aa / std::cos(phi) + parm[Parm::Longitude_Of_Center.slot]);
             y = phi;
             return;
           }
@@ -118,15 +122,18 @@ int pe_prj_igac_plano_cartesiano_inv(const double sphere[2], const double parm[1
             phi = next;
             if (settled) break;
           }
-          x = pe_delta(x / (k * pe_n(a, e2, phi) * d[0] * std::cos(phi)) + parm[10]);
+          x = pe_delta(x / (k * pe_n(a, e2, phi) * d[0] * std::cos(phi)) + parm[Parm::Longitude_Of_Center.slot]);
           y = phi;
         });
       });
 }
 
 const Methods::Parameter_check checks_[] = {
-    {0, 100001, PE_ERR_WARNING}, {1, 100002, PE_ERR_WARNING}, {10, 100012, PE_ERR_ERROR},
-    {11, 100022, PE_ERR_ERROR},  {15, 100005, PE_ERR_ERROR},
+    {Parm::False_Easting, PE_ERR_WARNING},
+    {Parm::False_Northing, PE_ERR_WARNING},
+    {Parm::Longitude_Of_Center, PE_ERR_ERROR},
+    {Parm::Latitude_Of_Center, PE_ERR_ERROR},
+    {Parm::Height, PE_ERR_ERROR},
 };
 
 int pe_prj_igac_plano_cartesiano_valid(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {

@@ -1,5 +1,7 @@
 #include <cmath>
 
+#include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/geodesy/complex.h"
 #include "projection/geodesy/latitude_constants.h"
 #include "projection/methods/parameter_checks.h"
@@ -32,10 +34,10 @@ int pe_prj_krovak_constants(pe_constants_t* constants, const double sphere[2], c
   const int k = spherical ? 6 : 27;
   double* d = m::attach_constants(constants, k);
   if (d == nullptr) return -1;
-  const double a = sphere[0], e2 = sphere[1], k0 = parm[5];
-  const double omega = pe_delta(parm[14]);
-  const double alpha = pe_delta(parm[7]);
-  const double phi_p = parm[3];
+  const double a = sphere[0], e2 = sphere[1], k0 = parm[Parm::Scale_Factor.slot];
+  const double omega = pe_delta(parm[Parm::XY_Plane_Rotation.slot]);
+  const double alpha = pe_delta(parm[Parm::Azimuth.slot]);
+  const double phi_p = parm[Parm::Pseudo_Standard_Parallel_1.slot];
   d[0] = std::cos(omega);
   d[1] = std::sin(omega);
   const double n = std::sin(phi_p);
@@ -43,12 +45,12 @@ int pe_prj_krovak_constants(pe_constants_t* constants, const double sphere[2], c
   d[2] = std::cos(alpha1);
   d[3] = std::sin(alpha1);
   d[4] = n;
-  const double f = std::cos(phi_p) / (n * std::pow(std::tan(m::kQuarter_pi - phi_p * 0.5), n));
+  const double f = std::cos(phi_p) / (n * std::pow(std::tan(Common::quarter_pi - phi_p * 0.5), n));
   if (spherical) {
     d[5] = a * k0 * f;
     return k;
   }
-  const double phi_c = parm[11];
+  const double phi_c = parm[Parm::Latitude_Of_Center.slot];
   const double s = std::sin(phi_c), c = std::cos(phi_c);
   const double r = a * std::sqrt(1.0 - e2) / (1.0 - e2 * s * s);
   const double b = std::sqrt(1.0 + e2 * c * c * c * c / (1.0 - e2));
@@ -57,13 +59,15 @@ int pe_prj_krovak_constants(pe_constants_t* constants, const double sphere[2], c
   const double u0 = std::asin(s / b);
   d[5] = r * k0 * f;
   d[6] = b;
-  d[7] = std::tan(u0 * 0.5 + m::kQuarter_pi) / std::pow(std::tan(chi_c * 0.5 + m::kQuarter_pi), b);
-  d[8] = m::kPi / b;
+  d[7] = std::tan(u0 * 0.5 + Common::quarter_pi) / std::pow(std::tan(chi_c * 0.5 + Common::quarter_pi), b);
+  d[8] = Common::pi / b;
   return k;
 }
 
 // No cone for a pseudo standard parallel at the equator.
-bool degenerate_(const double parm[16]) { return std::fabs(parm[3]) <= m::kNegligible; }
+bool degenerate_(const double parm[16]) {
+  return std::fabs(parm[Parm::Pseudo_Standard_Parallel_1.slot]) <= Common::negligible;
+}
 
 int pe_prj_krovak_fwd(const double sphere[2], const double parm[16], int n, double* coord, int32_t* ivals,
                       double* dvals) {
@@ -72,10 +76,10 @@ int pe_prj_krovak_fwd(const double sphere[2], const double parm[16], int n, doub
     const bool spherical = m::is_sphere(sphere);
     const double e2 = sphere[1];
     const double cn = d[4], c = d[5];
-    const double sx = parm[12], sy = parm[13];
+    const double sx = parm[Parm::X_Scale.slot], sy = parm[Parm::Y_Scale.slot];
     int converted = 0;
     for (int i = 0; i < 2 * n; i += 2) {
-      const double lambda = pe_delta(coord[i] - parm[10]);
+      const double lambda = pe_delta(coord[i] - parm[Parm::Longitude_Of_Center.slot]);
       double u, v;
       if (spherical) {
         u = coord[i + 1];
@@ -86,18 +90,18 @@ int pe_prj_krovak_fwd(const double sphere[2], const double parm[16], int n, doub
           continue;
         }
         const double chi = pe_phi_to_chi_wconst(e2, coord[i + 1], d + 9);
-        u = 2.0 * (std::atan(d[7] * std::pow(std::tan(chi * 0.5 + m::kQuarter_pi), d[6])) - m::kQuarter_pi);
+        u = 2.0 * (std::atan(d[7] * std::pow(std::tan(chi * 0.5 + Common::quarter_pi), d[6])) - Common::quarter_pi);
         v = d[6] * lambda;
       }
       const double s = std::asin(std::sin(u) * d[2] + std::cos(u) * d[3] * std::cos(v));
       const double dd = std::atan2(std::sin(v) * std::cos(u), d[2] * std::cos(u) * std::cos(v) - d[3] * std::sin(u));
       double rho;
-      if (s >= m::kHalf_pi || pe_eq(s, m::kHalf_pi)) {
+      if (s >= Common::half_pi || pe_eq(s, Common::half_pi)) {
         rho = cn >= 0.0 ? 0.0 : c * std::pow(2.7755575615628914e-15, cn);
-      } else if (s <= -m::kHalf_pi || pe_eq(s, -m::kHalf_pi)) {
+      } else if (s <= -Common::half_pi || pe_eq(s, -Common::half_pi)) {
         rho = cn < 0.0 ? 0.0 : c * std::pow(366869134531383.0, cn);
       } else {
-        rho = c * std::pow(std::tan(m::kQuarter_pi - s * 0.5), cn);
+        rho = c * std::pow(std::tan(Common::quarter_pi - s * 0.5), cn);
       }
       const double eps = cn * dd;
       const double xx = sx * rho * std::cos(eps);
@@ -117,9 +121,9 @@ int pe_prj_krovak_inv(const double sphere[2], const double parm[16], int n, doub
     const bool spherical = m::is_sphere(sphere);
     const double e2 = sphere[1];
     const double cn = d[4], c = d[5];
-    const double sx = parm[12], sy = parm[13];
-    const double omega = pe_delta(parm[14]);
-    const bool turned = omega != 0.0 && std::fabs(omega) > m::kNegligible;
+    const double sx = parm[Parm::X_Scale.slot], sy = parm[Parm::Y_Scale.slot];
+    const double omega = pe_delta(parm[Parm::XY_Plane_Rotation.slot]);
+    const bool turned = omega != 0.0 && std::fabs(omega) > Common::negligible;
     int converted = 0;
     for (int i = 0; i < 2 * n; i += 2) {
       double x = coord[i], y = coord[i + 1];
@@ -136,7 +140,7 @@ int pe_prj_krovak_inv(const double sphere[2], const double parm[16], int n, doub
         eps = std::atan2(yy, -xx);
         if (cn < 0.0) rho = -rho;
       }
-      const double s = 2.0 * (m::kQuarter_pi - std::atan(std::pow(rho / c, 1.0 / cn)));
+      const double s = 2.0 * (Common::quarter_pi - std::atan(std::pow(rho / c, 1.0 / cn)));
       const double dd = eps / cn;
       const double u = std::asin(std::sin(s) * d[2] - std::cos(s) * d[3] * std::cos(dd));
       const double v = std::atan2(std::sin(dd) * std::cos(s), d[2] * std::cos(s) * std::cos(dd) + d[3] * std::sin(s));
@@ -151,10 +155,10 @@ int pe_prj_krovak_inv(const double sphere[2], const double parm[16], int n, doub
           continue;
         }
         const double chi =
-            2.0 * (std::atan(std::pow(std::tan(u * 0.5 + m::kQuarter_pi) / d[7], 1.0 / d[6])) - m::kQuarter_pi);
+            2.0 * (std::atan(std::pow(std::tan(u * 0.5 + Common::quarter_pi) / d[7], 1.0 / d[6])) - Common::quarter_pi);
         phi = pe_chi_to_phi_wconst(e2, chi, d + 9);
       }
-      coord[i] = pe_delta(lambda + parm[10]);
+      coord[i] = pe_delta(lambda + parm[Parm::Longitude_Of_Center.slot]);
       coord[i + 1] = phi;
       ++converted;
     }
@@ -163,10 +167,16 @@ int pe_prj_krovak_inv(const double sphere[2], const double parm[16], int n, doub
 }
 
 const Methods::Parameter_check checks_[] = {
-    {0, 100001, PE_ERR_WARNING},  {1, 100002, PE_ERR_WARNING},  {5, 100003, PE_ERR_WARNING},
-    {10, 100012, PE_ERR_ERROR},   {11, 100022, PE_ERR_ERROR},   {3, 100027, PE_ERR_ERROR},
-    {7, 100004, PE_ERR_ERROR},    {12, 100037, PE_ERR_WARNING}, {13, 100038, PE_ERR_WARNING},
-    {14, 100039, PE_ERR_WARNING},
+    {Parm::False_Easting, PE_ERR_WARNING},
+    {Parm::False_Northing, PE_ERR_WARNING},
+    {Parm::Scale_Factor, PE_ERR_WARNING},
+    {Parm::Longitude_Of_Center, PE_ERR_ERROR},
+    {Parm::Latitude_Of_Center, PE_ERR_ERROR},
+    {Parm::Pseudo_Standard_Parallel_1, PE_ERR_ERROR},
+    {Parm::Azimuth, PE_ERR_ERROR},
+    {Parm::X_Scale, PE_ERR_WARNING},
+    {Parm::Y_Scale, PE_ERR_WARNING},
+    {Parm::XY_Plane_Rotation, PE_ERR_WARNING},
 };
 
 int pe_prj_krovak_valid(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {
@@ -175,8 +185,8 @@ int pe_prj_krovak_valid(pe_parameter_t* const entries[16], const char* name, pe_
 
 // An absent axis scale (read as 0) is 1.
 void pe_prj_krovak_parm(pe_parameter_t* const[16], double values[16]) {
-  if (values[12] == 0.0) values[12] = 1.0;
-  if (values[13] == 0.0) values[13] = 1.0;
+  if (values[Parm::X_Scale.slot] == 0.0) values[Parm::X_Scale.slot] = 1.0;
+  if (values[Parm::Y_Scale.slot] == 0.0) values[Parm::Y_Scale.slot] = 1.0;
 }
 
 }  // namespace

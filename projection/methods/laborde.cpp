@@ -1,5 +1,7 @@
 #include <cmath>
 
+#include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/geodesy/complex.h"
 #include "projection/geodesy/latitude_constants.h"
 #include "projection/methods/parameter_checks.h"
@@ -30,7 +32,8 @@ int pe_prj_laborde_constants(pe_constants_t* constants, const double sphere[2], 
   const int count = spherical ? 9 : 27;
   double* d = m::attach_constants(constants, count);
   if (d == nullptr) return -1;
-  const double a = sphere[0], e2 = sphere[1], k0 = parm[5], phi_c = parm[11];
+  const double a = sphere[0], e2 = sphere[1], k0 = parm[Parm::Scale_Factor.slot],
+               phi_c = parm[Parm::Latitude_Of_Center.slot];
   // The points' latitudes need the series whatever the centre.
   if (!spherical) pe_chi_conformal_constants(e2, d + 9, 0);
   if (m::at_limit(phi_c)) {
@@ -50,7 +53,7 @@ int pe_prj_laborde_constants(pe_constants_t* constants, const double sphere[2], 
     d[3] = std::sqrt(1.0 - sin_s * sin_s);
     d[4] = sin_s;
   }
-  const double sa = std::sin(parm[7]), ca = std::cos(parm[7]);
+  const double sa = std::sin(parm[Parm::Azimuth.slot]), ca = std::cos(parm[Parm::Azimuth.slot]);
   d[5] = sa * sa / 6.0;
   d[6] = sa * ca / 2.0;
   d[7] = sa * sa / 2.0;
@@ -67,7 +70,7 @@ int pe_prj_laborde_fwd(const double sphere[2], const double parm[16], int n, dou
     const double b = d[0], c = d[1], r = d[2], cos_s = d[3], sin_s = d[4];
     const double gr = d[5], gi3 = d[6], gr3 = d[7], gi = d[8];
     return m::each_pair(n, coord, [&](double& x, double& y) {
-      const double l = b * pe_delta(x - parm[10]);
+      const double l = b * pe_delta(x - parm[Parm::Longitude_Of_Center.slot]);
       const double chi = spherical ? y : pe_phi_to_chi_wconst(e2, y, d + 9);
       double sin_p, cos_p;
       if (m::at_limit(chi)) {
@@ -76,14 +79,15 @@ int pe_prj_laborde_fwd(const double sphere[2], const double parm[16], int n, dou
       } else {
         const double sin_chi = std::sin(chi);
         const double p =
-            spherical ? chi : 2.0 * std::atan(c * std::pow((1.0 + sin_chi) / (1.0 - sin_chi), b * 0.5)) - m::kHalf_pi;
+            spherical ? chi
+                      : 2.0 * std::atan(c * std::pow((1.0 + sin_chi) / (1.0 - sin_chi), b * 0.5)) - Common::half_pi;
         sin_p = std::sin(p);
         cos_p = std::cos(p);
       }
       const double u1 = cos_s * cos_p * std::cos(l) + sin_s * sin_p;
       const double u2 = cos_s * sin_p - sin_s * cos_p * std::cos(l);
       const double w = cos_p * std::sin(l);
-      if (pe_zabs(u1, u2) <= m::kNegligible) {
+      if (pe_zabs(u1, u2) <= Common::negligible) {
         x = y = pe_double_nan();  // a pole of the oblique sphere
         return;
       }
@@ -107,7 +111,7 @@ pe_dcomp_t cubic_root_(pe_dcomp_t z, pe_dcomp_t g) {
     const pe_dcomp_t w2 = pe_dcomp_mult(w, w);
     const pe_dcomp_t w3 = pe_dcomp_mult(w2, w);
     const pe_dcomp_t residual = pe_dcomp_sub(z, pe_dcomp_add(w, pe_dcomp_mult(g, w3)));
-    if (std::fabs(residual.re) <= m::kNegligible && std::fabs(residual.im) <= m::kNegligible) return w;
+    if (std::fabs(residual.re) <= Common::negligible && std::fabs(residual.im) <= Common::negligible) return w;
     w = pe_dcomp_div(pe_dcomp_add(z, pe_dcomp_mult(two_g, w3)), pe_dcomp_add(one, pe_dcomp_mult(three_g, w2)));
   }
   return {pe_double_nan(), pe_double_nan()};
@@ -130,14 +134,14 @@ int pe_prj_laborde_inv(const double sphere[2], const double parm[16], int n, dou
       const double a1 = cos_s * s - sin_s * t;
       const double a2 = sin_s * s + cos_s * t;
       const double a3 = sin_p;
-      if (pe_zabs(a1, a3) <= m::kNegligible) {
-        y = a2 >= 0.0 ? m::kHalf_pi : -m::kHalf_pi;
-        x = pe_delta(parm[10]);
+      if (pe_zabs(a1, a3) <= Common::negligible) {
+        y = a2 >= 0.0 ? Common::half_pi : -Common::half_pi;
+        x = pe_delta(parm[Parm::Longitude_Of_Center.slot]);
         return;
       }
-      x = pe_delta(parm[10] + std::atan2(a3, a1) / b);
+      x = pe_delta(parm[Parm::Longitude_Of_Center.slot] + std::atan2(a3, a1) / b);
       if (m::at_limit(a2, 1.0)) {
-        y = std::copysign(m::kHalf_pi, a2);
+        y = std::copysign(Common::half_pi, a2);
       } else {
         const double k = std::pow((1.0 + a2) / ((1.0 - a2) * c * c), 1.0 / b);
         const double chi = std::asin(1.0 - 2.0 / (k + 1.0));
@@ -148,8 +152,9 @@ int pe_prj_laborde_inv(const double sphere[2], const double parm[16], int n, dou
 }
 
 const Methods::Parameter_check checks_[] = {
-    {0, 100001, PE_ERR_WARNING}, {1, 100002, PE_ERR_WARNING}, {5, 100003, PE_ERR_WARNING},
-    {10, 100012, PE_ERR_ERROR},  {11, 100022, PE_ERR_ERROR},  {7, 100004, PE_ERR_ERROR},
+    {Parm::False_Easting, PE_ERR_WARNING},    {Parm::False_Northing, PE_ERR_WARNING},
+    {Parm::Scale_Factor, PE_ERR_WARNING},     {Parm::Longitude_Of_Center, PE_ERR_ERROR},
+    {Parm::Latitude_Of_Center, PE_ERR_ERROR}, {Parm::Azimuth, PE_ERR_ERROR},
 };
 
 int pe_prj_laborde_valid(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {

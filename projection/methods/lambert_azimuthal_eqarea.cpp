@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/geodesy/complex.h"
 #include "projection/geodesy/latitude_constants.h"
 #include "projection/methods/azimuthal_support.h"
@@ -27,7 +29,7 @@ namespace {
 namespace m = Methods;
 using m::Centre;
 
-bool negligible_(double x) { return x == 0.0 || std::fabs(x) <= m::kNegligible; }
+bool negligible_(double x) { return x == 0.0 || std::fabs(x) <= Common::negligible; }
 
 int pe_prj_lambert_azimuthal_eqarea_constants(pe_constants_t* constants, const double sphere[2],
                                               const double parm[16]) {
@@ -35,7 +37,7 @@ int pe_prj_lambert_azimuthal_eqarea_constants(pe_constants_t* constants, const d
   const int k = spherical ? 3 : 26;
   double* d = m::attach_constants(constants, k);
   if (d == nullptr) return -1;
-  const double a = sphere[0], e2 = sphere[1], phi0 = parm[6];
+  const double a = sphere[0], e2 = sphere[1], phi0 = parm[Parm::Latitude_Of_Origin.slot];
   if (spherical) {
     d[0] = 2.0 * a;
     d[1] = std::cos(phi0);
@@ -61,7 +63,8 @@ int pe_prj_lambert_azimuthal_eqarea_fwd(const double sphere[2], const double par
   if (n <= 0) return 0;
   return m::with_constants(
       pe_prj_lambert_azimuthal_eqarea_constants, sphere, parm, ivals, dvals, [&](int32_t*, double* d) {
-        const double a = sphere[0], e2 = sphere[1], lambda0 = parm[2], phi0 = parm[6];
+        const double a = sphere[0], e2 = sphere[1], lambda0 = parm[Parm::Central_Meridian.slot],
+                     phi0 = parm[Parm::Latitude_Of_Origin.slot];
         const bool spherical = m::is_sphere(sphere);
         const Centre centre = m::centre_of(phi0);
         const bool equatorial = negligible_(phi0);
@@ -76,8 +79,8 @@ int pe_prj_lambert_azimuthal_eqarea_fwd(const double sphere[2], const double par
           const double sl = std::sin(lambda), cl = std::cos(lambda);
           if (centre != Centre::other) {
             const bool north = centre == Centre::north;
-            const double rho =
-                radius2 * (north ? std::sin(m::kQuarter_pi - beta / 2.0) : std::cos(m::kQuarter_pi - beta / 2.0));
+            const double rho = radius2 * (north ? std::sin(Common::quarter_pi - beta / 2.0)
+                                                : std::cos(Common::quarter_pi - beta / 2.0));
             coord[i] = rho * sl;
             coord[i + 1] = (north ? -rho : rho) * cl;
             continue;
@@ -101,7 +104,8 @@ int pe_prj_lambert_azimuthal_eqarea_inv(const double sphere[2], const double par
   if (n <= 0) return 0;
   return m::with_constants(pe_prj_lambert_azimuthal_eqarea_constants, sphere, parm, ivals, dvals,
                            [&](int32_t*, double* d) {
-                             const double a = sphere[0], e2 = sphere[1], lambda0 = parm[2], phi0 = parm[6];
+                             const double a = sphere[0], e2 = sphere[1], lambda0 = parm[Parm::Central_Meridian.slot],
+                                          phi0 = parm[Parm::Latitude_Of_Origin.slot];
                              const bool spherical = m::is_sphere(sphere);
                              const Centre centre = m::centre_of(phi0);
                              const bool equatorial = negligible_(phi0);
@@ -109,7 +113,7 @@ int pe_prj_lambert_azimuthal_eqarea_inv(const double sphere[2], const double par
                                const double x = coord[i], y = coord[i + 1];
                                const double rho = pe_zabs(x, y);
                                double lambda = 0.0, phi = phi0;
-                               if (!(rho == 0.0 || rho <= m::kNegligible)) {
+                               if (!(rho == 0.0 || rho <= Common::negligible)) {
                                  if (spherical) {
                                    const double c = 2.0 * std::asin(std::min(1.0, rho / (2.0 * a)));
                                    const double sc = std::sin(c), cc = std::cos(c);

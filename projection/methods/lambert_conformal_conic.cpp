@@ -1,5 +1,7 @@
 #include <cmath>
 
+#include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/geodesy/complex.h"
 #include "projection/geodesy/elliptic.h"
 #include "projection/geodesy/latitude_constants.h"
@@ -25,9 +27,9 @@ namespace {
 
 namespace m = Methods;
 
-constexpr int parallel_1_ = 3;
-constexpr int parallel_2_ = 4;
-constexpr int origin_ = 6;
+constexpr int parallel_1_ = Parm::Standard_Parallel_1.slot;
+constexpr int parallel_2_ = Parm::Standard_Parallel_2.slot;
+constexpr int origin_ = Parm::Latitude_Of_Origin.slot;
 constexpr double kSphere_north_t_ = 2.7755575615628914e-15;  // tan(pi/4 - 1.570796326794891/2)
 constexpr double kSphere_south_t_ = 366869134531383.0;
 
@@ -48,25 +50,25 @@ Form_ form_(const double parm[16]) {
 // the conic applies its own.
 void polar_parameters_(const double parm[16], double derived[16]) {
   for (int i = 0; i < 16; ++i) derived[i] = 0.0;
-  derived[0] = parm[0];
-  derived[1] = parm[1];
-  derived[2] = parm[2];
-  derived[5] = parm[5];
-  derived[6] = parm[parallel_1_];
+  derived[Parm::False_Easting.slot] = parm[Parm::False_Easting.slot];
+  derived[Parm::False_Northing.slot] = parm[Parm::False_Northing.slot];
+  derived[Parm::Central_Meridian.slot] = parm[Parm::Central_Meridian.slot];
+  derived[Parm::Scale_Factor.slot] = parm[Parm::Scale_Factor.slot];
+  derived[origin_] = parm[parallel_1_];
 }
 
 void mercator_parameters_(const double parm[16], double derived[16]) {
   for (int i = 0; i < 16; ++i) derived[i] = 0.0;
-  derived[0] = parm[0];
-  derived[1] = parm[1];
-  derived[2] = parm[2];
-  derived[3] = parm[parallel_1_];
+  derived[Parm::False_Easting.slot] = parm[Parm::False_Easting.slot];
+  derived[Parm::False_Northing.slot] = parm[Parm::False_Northing.slot];
+  derived[Parm::Central_Meridian.slot] = parm[Parm::Central_Meridian.slot];
+  derived[parallel_1_] = parm[parallel_1_];
 }
 
 // The y of (lambda0, phi0) in the delegate's projection.
 double origin_y_(pe_prj_fwd_rtn forward, const double sphere[2], const double derived[16], const double parm[16],
                  int32_t* ivals, double* dvals) {
-  double point[2] = {parm[2], parm[origin_]};
+  double point[2] = {parm[Parm::Central_Meridian.slot], parm[origin_]};
   forward(sphere, derived, 1, point, ivals, dvals);
   return point[1];
 }
@@ -77,8 +79,8 @@ struct Cone_ {
   const double* chi;  // conformal latitude constants (ellipsoid)
 
   double t(double phi) const {
-    return spherical ? std::tan(m::kQuarter_pi - phi / 2.0)
-                     : std::tan(m::kQuarter_pi - pe_phi_to_chi_wconst(e2, phi, chi) / 2.0);
+    return spherical ? std::tan(Common::quarter_pi - phi / 2.0)
+                     : std::tan(Common::quarter_pi - pe_phi_to_chi_wconst(e2, phi, chi) / 2.0);
   }
   double m(double phi) const { return spherical ? std::cos(phi) : std::cos(phi) / pe_w(e2, phi); }
 };
@@ -134,7 +136,7 @@ int pe_prj_lambert_conformal_conic_fwd(const double sphere[2], const double parm
       const pe_prj_fwd_rtn forward = pe_prj_mercator_vector.forward;
       const int count = forward(sphere, derived, n, coord, ivals, dvals);
       const double y0 = parm[origin_] != 0.0 ? origin_y_(forward, sphere, derived, parm, ivals, dvals) : 0.0;
-      const double k0 = parm[5];
+      const double k0 = parm[Parm::Scale_Factor.slot];
       for (int i = 0; i < 2 * n; i += 2) {
         coord[i] *= k0;
         coord[i + 1] = (coord[i + 1] - y0) * k0;
@@ -168,7 +170,7 @@ int pe_prj_lambert_conformal_conic_inv(const double sphere[2], const double parm
       mercator_parameters_(parm, derived);
       const double y0 =
           parm[origin_] != 0.0 ? origin_y_(pe_prj_mercator_vector.forward, sphere, derived, parm, ivals, dvals) : 0.0;
-      const double k0 = parm[5];
+      const double k0 = parm[Parm::Scale_Factor.slot];
       for (int i = 0; i < 2 * n; i += 2) {
         coord[i] /= k0;
         coord[i + 1] = coord[i + 1] / k0 + y0;
@@ -187,10 +189,10 @@ int pe_prj_lambert_conformal_conic_inv(const double sphere[2], const double parm
 }
 
 const Methods::Parameter_check checks_[] = {
-    {0, 100001, PE_ERR_WARNING},
-    {1, 100002, PE_ERR_WARNING},
-    {2, 100010, PE_ERR_ERROR},
-    {origin_, 100021, PE_ERR_WARNING},
+    {Parm::False_Easting, PE_ERR_WARNING},
+    {Parm::False_Northing, PE_ERR_WARNING},
+    {Parm::Central_Meridian, PE_ERR_ERROR},
+    {Parm::Latitude_Of_Origin, PE_ERR_WARNING},
 };
 
 int pe_prj_lambert_conformal_conic_valid(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {
@@ -205,7 +207,8 @@ int pe_prj_lambert_conformal_conic_valid(pe_parameter_t* const entries[16], cons
 
 // The same projection: equal false origin, scale, central meridian and
 // latitude of origin, and the same two standard parallels in either order.
-constexpr int compared_slots_[] = {0, 1, 5, 2, 6};
+constexpr int compared_slots_[] = {Parm::False_Easting.slot, Parm::False_Northing.slot, Parm::Scale_Factor.slot,
+                                   Parm::Central_Meridian.slot, origin_};
 
 int pe_prj_lambert_conformal_conic_comp(const double a[16], const double b[16]) {
   if (!Methods::same_values(a, b, compared_slots_)) return 0;
@@ -230,13 +233,13 @@ int forward(const double sphere[2], const double parm[16], const double* d, bool
   const bool spherical = is_sphere(sphere);
   const Cone_ cone{sphere[1], spherical, d + 3};
   const double cone_n = d[0], af = d[1], rho0 = d[2];
-  const double lambda0 = parm[2], k0 = parm[5];
+  const double lambda0 = parm[Parm::Central_Meridian.slot], k0 = parm[Parm::Scale_Factor.slot];
   const double angle_factor = full_angle ? (cone_n >= 0.0 ? 1.0 : -1.0) : cone_n;
   for (int i = 0; i < 2 * n; i += 2) {
     const double lambda = delta(coord[i] - lambda0);
     double phi = coord[i + 1];
     double t;
-    if (std::fabs(phi) > kHalf_pi || at_limit(phi)) {
+    if (std::fabs(phi) > Common::half_pi || at_limit(phi)) {
       if (spherical) {
         t = phi >= 0.0 ? kSphere_north_t_ : kSphere_south_t_;
       } else {
@@ -259,7 +262,7 @@ int inverse(const double sphere[2], const double parm[16], const double* d, bool
   const bool spherical = is_sphere(sphere);
   const double e2 = sphere[1];
   const double cone_n = d[0], af = d[1], rho0 = d[2];
-  const double lambda0 = parm[2], k0 = parm[5];
+  const double lambda0 = parm[Parm::Central_Meridian.slot], k0 = parm[Parm::Scale_Factor.slot];
   const double angle_factor = full_angle ? (cone_n >= 0.0 ? 1.0 : -1.0) : cone_n;
   for (int i = 0; i < 2 * n; i += 2) {
     const double x = coord[i] / k0, y = rho0 - coord[i + 1] / k0;
@@ -267,11 +270,11 @@ int inverse(const double sphere[2], const double parm[16], const double* d, bool
     if (cone_n < 0.0) rho = -rho;
     const double theta = cone_n > 0.0 ? std::atan2(x, y) : std::atan2(-x, -y);
     const double t = std::pow(rho / af, 1.0 / cone_n);
-    const double chi = kHalf_pi - 2.0 * std::atan(t);
+    const double chi = Common::half_pi - 2.0 * std::atan(t);
     double lambda = theta / angle_factor;
     // On the far edge of a cone about meridian 0, +pi rather than -pi.
-    if (lambda0 == 0.0 && std::fabs(lambda) > kPi && std::fabs(lambda) < kPi + 1e-15)
-      lambda = lambda >= 0.0 ? kPi : -kPi;
+    if (lambda0 == 0.0 && std::fabs(lambda) > Common::pi && std::fabs(lambda) < Common::pi + 1e-15)
+      lambda = lambda >= 0.0 ? Common::pi : -Common::pi;
     coord[i] = pe_delta(lambda + lambda0);
     coord[i + 1] = spherical ? chi : pe_chi_to_phi_wconst(e2, chi, d + 3);
   }

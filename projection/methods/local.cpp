@@ -1,5 +1,7 @@
 #include <cmath>
 
+#include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/geodesy/complex.h"
 #include "projection/methods/parameter_checks.h"
 #include "projection/methods/routine_support.h"
@@ -33,11 +35,11 @@ int pe_prj_local_constants(pe_constants_t* constants, const double sphere[2], co
   const int count = spherical ? 7 : 13;
   double* d = m::attach_constants(constants, count);
   if (d == nullptr) return -1;
-  const double a = sphere[0], e2 = sphere[1], phi_c = parm[11];
+  const double a = sphere[0], e2 = sphere[1], phi_c = parm[Parm::Latitude_Of_Center.slot];
   d[0] = std::cos(phi_c);
   d[1] = std::sin(phi_c);
-  d[2] = std::cos(parm[7]);
-  d[3] = std::sin(parm[7]);
+  d[2] = std::cos(parm[Parm::Azimuth.slot]);
+  d[3] = std::sin(parm[Parm::Azimuth.slot]);
   pe_curv_to_cart(a, e2, phi_c, 0.0, 0.0, &d[4], &d[5], &d[6]);
   if (spherical) return count;
 
@@ -49,7 +51,7 @@ int pe_prj_local_constants(pe_constants_t* constants, const double sphere[2], co
     const double eta = pe_phi_to_eta(e2, phi);
     return pe_zabs(a * std::cos(eta), b * std::sin(eta));
   };
-  const double phi2 = phi_c >= 0.0 ? m::kHalf_pi - phi_c : -m::kHalf_pi - phi_c;
+  const double phi2 = phi_c >= 0.0 ? Common::half_pi - phi_c : -Common::half_pi - phi_c;
   const double r0 = radius(phi_c), r2 = radius(phi2);
   const double psi_c = pe_phi_to_phig(e2, phi_c);
   const double psi2 = pe_phi_to_phig(e2, std::fabs(phi2));
@@ -57,7 +59,7 @@ int pe_prj_local_constants(pe_constants_t* constants, const double sphere[2], co
   const double c0 = r0 * std::cos(phi_c - psi_c);
   const double dd = r2 * std::cos(psi2 + std::fabs(phi_c));
   double t1 = c0, t2 = c0;
-  if (!(phi_c == 0.0 || std::fabs(phi_c) <= m::kNegligible || m::at_limit(phi_c))) {
+  if (!(phi_c == 0.0 || std::fabs(phi_c) <= Common::negligible || m::at_limit(phi_c))) {
     t1 = phi_c > 0.0 ? c0 - dd : c0 + dd;
     t2 = phi_c > 0.0 ? c0 + dd : c0 - dd;
   }
@@ -74,10 +76,10 @@ int pe_prj_local_fwd(const double sphere[2], const double parm[16], int n, doubl
                      double* dvals) {
   if (n <= 0) return 0;
   return m::with_constants(pe_prj_local_constants, sphere, parm, ivals, dvals, [&](int32_t*, double* d) {
-    const double k = parm[5];
+    const double k = parm[Parm::Scale_Factor.slot];
     return m::each_pair(n, coord, [&](double& x, double& y) {
       double gx, gy, gz;
-      pe_curv_to_cart(sphere[0], sphere[1], y, pe_delta(x - parm[10]), 0.0, &gx, &gy, &gz);
+      pe_curv_to_cart(sphere[0], sphere[1], y, pe_delta(x - parm[Parm::Longitude_Of_Center.slot]), 0.0, &gx, &gy, &gz);
       const double e = gy - d[5];
       const double nn = (gz - d[6]) * d[0] - (gx - d[4]) * d[1];
       x = k * (d[2] * e - d[3] * nn);
@@ -137,7 +139,7 @@ int pe_prj_local_inv(const double sphere[2], const double parm[16], int n, doubl
                      double* dvals) {
   if (n <= 0) return 0;
   return m::with_constants(pe_prj_local_constants, sphere, parm, ivals, dvals, [&](int32_t*, double* d) {
-    const double a = sphere[0], k = parm[5];
+    const double a = sphere[0], k = parm[Parm::Scale_Factor.slot];
     const bool spherical = m::is_sphere(sphere);
     int converted = 0;
     for (int i = 0; i < 2 * n; i += 2) {
@@ -148,7 +150,7 @@ int pe_prj_local_inv(const double sphere[2], const double parm[16], int n, doubl
       Geodetic_ g;
       bool found;
       if (rho == 0.0 || pe_eq(rho, 0.0)) {
-        g = {parm[11], 0.0, 0.0};
+        g = {parm[Parm::Latitude_Of_Center.slot], 0.0, 0.0};
         found = true;
       } else if (spherical) {
         found = rho <= a;
@@ -164,7 +166,7 @@ int pe_prj_local_inv(const double sphere[2], const double parm[16], int n, doubl
         coord[i] = coord[i + 1] = pe_double_nan();
         continue;
       }
-      coord[i] = pe_delta(parm[10] + g.lambda);
+      coord[i] = pe_delta(parm[Parm::Longitude_Of_Center.slot] + g.lambda);
       coord[i + 1] = g.phi;
       ++converted;
     }
@@ -173,8 +175,9 @@ int pe_prj_local_inv(const double sphere[2], const double parm[16], int n, doubl
 }
 
 const Methods::Parameter_check checks_[] = {
-    {0, 100001, PE_ERR_WARNING}, {1, 100002, PE_ERR_WARNING}, {5, 100003, PE_ERR_WARNING},
-    {10, 100012, PE_ERR_ERROR},  {11, 100022, PE_ERR_ERROR},  {7, 100004, PE_ERR_ERROR},
+    {Parm::False_Easting, PE_ERR_WARNING},    {Parm::False_Northing, PE_ERR_WARNING},
+    {Parm::Scale_Factor, PE_ERR_WARNING},     {Parm::Longitude_Of_Center, PE_ERR_ERROR},
+    {Parm::Latitude_Of_Center, PE_ERR_ERROR}, {Parm::Azimuth, PE_ERR_ERROR},
 };
 
 int pe_prj_local_valid(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {

@@ -1,5 +1,7 @@
 #include <cmath>
 
+#include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/methods/parameter_checks.h"
 #include "projection/methods/routine_support.h"
 #include "projection/methods/vectors.h"
@@ -27,15 +29,15 @@ Latitude_ latitude_(double phi) {
   if (m::at_limit(phi))
     return phi >= 0.0 ? Latitude_{m::kPole_substitute, 366869134531383.0}
                       : Latitude_{-m::kPole_substitute, 2.7755575615628914e-15};
-  return {phi, std::tan(m::kQuarter_pi + phi * 0.5)};
+  return {phi, std::tan(Common::quarter_pi + phi * 0.5)};
 }
 
 int pe_prj_loximuthal_fwd(const double sphere[2], const double parm[16], int n, double* coord, int32_t*, double*) {
   const double a = sphere[0];
-  const Latitude_ centre = latitude_(parm[6]);
+  const Latitude_ centre = latitude_(parm[Parm::Central_Parallel.slot]);
   const double cos1 = std::cos(centre.phi);
   return m::each_pair(n, coord, [&](double& x, double& y) {
-    const double dl = m::delta(x - parm[2]);
+    const double dl = m::delta(x - parm[Parm::Central_Meridian.slot]);
     if (y == centre.phi || pe_eq(y, centre.phi)) {
       x = a * dl * cos1;
       y = 0.0;
@@ -49,7 +51,7 @@ int pe_prj_loximuthal_fwd(const double sphere[2], const double parm[16], int n, 
 
 int pe_prj_loximuthal_inv(const double sphere[2], const double parm[16], int n, double* coord, int32_t*, double*) {
   const double a = sphere[0];
-  const Latitude_ centre = latitude_(parm[6]);
+  const Latitude_ centre = latitude_(parm[Parm::Central_Parallel.slot]);
   const double cos1 = std::cos(centre.phi);
   return m::each_pair(n, coord, [&](double& x, double& y) {
     double phi, dl;
@@ -58,18 +60,18 @@ int pe_prj_loximuthal_inv(const double sphere[2], const double parm[16], int n, 
       dl = x / (a * cos1);
     } else {
       phi = y / a + centre.phi;
-      dl = x / (a * (phi - centre.phi)) * std::log(std::tan(m::kQuarter_pi + phi * 0.5) / centre.t);
+      dl = x / (a * (phi - centre.phi)) * std::log(std::tan(Common::quarter_pi + phi * 0.5) / centre.t);
     }
-    x = pe_delta(m::half_turn_snapped(dl) + parm[2]);
+    x = pe_delta(m::half_turn_snapped(dl) + parm[Parm::Central_Meridian.slot]);
     y = phi;
   });
 }
 
 const Methods::Parameter_check checks_[] = {
-    {0, 100001, PE_ERR_WARNING},
-    {1, 100002, PE_ERR_WARNING},
-    {2, 100010, PE_ERR_ERROR},
-    {6, 100020, PE_ERR_ERROR},
+    {Parm::False_Easting, PE_ERR_WARNING},
+    {Parm::False_Northing, PE_ERR_WARNING},
+    {Parm::Central_Meridian, PE_ERR_ERROR},
+    {Parm::Central_Parallel, PE_ERR_ERROR},
 };
 
 int pe_prj_loximuthal_valid(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {

@@ -1,3 +1,5 @@
+#include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/geodesy/latitude_constants.h"
 #include "projection/methods/parameter_checks.h"
 #include "projection/methods/routine_support.h"
@@ -30,8 +32,8 @@ constexpr double kSouth_pole_ratio_ = 2.7755575615628914e-15;
 // stated, else sets it to 1). A scale factor that is no positive number
 // counts as none.
 double scale_(const double sphere[2], const double parm[16]) {
-  const double phi1 = parm[3];
-  const double k0 = parm[5];
+  const double phi1 = parm[Parm::Standard_Parallel_1.slot];
+  const double k0 = parm[Parm::Scale_Factor.slot];
   if (phi1 == 0.0 && k0 > 0.0 && std::isfinite(k0) && k0 != 1.0) return k0;
   const double c = std::cos(phi1);
   return m::is_sphere(sphere) ? c : c / pe_w(sphere[1], phi1);
@@ -54,7 +56,7 @@ int pe_prj_mercator_fwd(const double sphere[2], const double parm[16], int n, do
   if (n <= 0) return 0;
   return m::with_constants(pe_prj_mercator_constants, sphere, parm, ivals, dvals, [&](int32_t*, double* d) {
     const double r = d[1];
-    const double lambda0 = parm[2];
+    const double lambda0 = parm[Parm::Central_Meridian.slot];
     const double e2 = sphere[1];
     const bool spherical = m::is_sphere(sphere);
     for (int i = 0; i < 2 * n; i += 2) {
@@ -65,11 +67,11 @@ int pe_prj_mercator_fwd(const double sphere[2], const double parm[16], int n, do
           ratio = phi >= 0.0 ? kNorth_pole_ratio_ : kSouth_pole_ratio_;
         } else {
           phi = phi >= 0.0 ? m::kPole_substitute : -m::kPole_substitute;
-          ratio = std::tan(pe_phi_to_chi_wconst(e2, phi, d + 2) * 0.5 + m::kQuarter_pi);
+          ratio = std::tan(pe_phi_to_chi_wconst(e2, phi, d + 2) * 0.5 + Common::quarter_pi);
         }
       } else {
         const double chi = spherical ? phi : pe_phi_to_chi_wconst(e2, phi, d + 2);
-        ratio = std::tan(chi * 0.5 + m::kQuarter_pi);
+        ratio = std::tan(chi * 0.5 + Common::quarter_pi);
       }
       coord[i] = r * m::delta(coord[i] - lambda0);
       coord[i + 1] = r * std::log(ratio);
@@ -83,11 +85,11 @@ int pe_prj_mercator_inv(const double sphere[2], const double parm[16], int n, do
   if (n <= 0) return 0;
   return m::with_constants(pe_prj_mercator_constants, sphere, parm, ivals, dvals, [&](int32_t*, double* d) {
     const double r = d[1];
-    const double lambda0 = parm[2];
+    const double lambda0 = parm[Parm::Central_Meridian.slot];
     const double e2 = sphere[1];
     const bool spherical = m::is_sphere(sphere);
     for (int i = 0; i < 2 * n; i += 2) {
-      const double chi = m::kHalf_pi - 2.0 * std::atan(std::exp(-coord[i + 1] / r));
+      const double chi = Common::half_pi - 2.0 * std::atan(std::exp(-coord[i + 1] / r));
       coord[i + 1] = spherical ? chi : pe_chi_to_phi_wconst(e2, chi, d + 2);
       coord[i] = m::delta(coord[i] / r + lambda0);
     }
@@ -98,15 +100,15 @@ int pe_prj_mercator_inv(const double sphere[2], const double parm[16], int n, do
 // Parameter checks, in report order; without Standard_Parallel_1 a
 // Scale_Factor stands in for it.
 const Methods::Parameter_check checks_[] = {
-    {0, 100001, PE_ERR_WARNING},
-    {1, 100002, PE_ERR_WARNING},
-    {2, 100010, PE_ERR_ERROR},
+    {Parm::False_Easting, PE_ERR_WARNING},
+    {Parm::False_Northing, PE_ERR_WARNING},
+    {Parm::Central_Meridian, PE_ERR_ERROR},
 };
 
 int pe_prj_mercator_valid(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {
   int result = Methods::check_parameters(entries, checks_, name, err);
-  if (entries[3] == nullptr) {
-    const int severity = entries[5] != nullptr ? PE_ERR_WARNING : PE_ERR_ERROR;
+  if (entries[Parm::Standard_Parallel_1.slot] == nullptr) {
+    const int severity = entries[Parm::Scale_Factor.slot] != nullptr ? PE_ERR_WARNING : PE_ERR_ERROR;
     Methods::report_missing(err, severity, name, "Standard_Parallel_1");
     if (severity == PE_ERR_ERROR) result = 0;
   }
@@ -115,18 +117,20 @@ int pe_prj_mercator_valid(pe_parameter_t* const entries[16], const char* name, p
 
 // The scale factor counts only in the one-parallel form.
 void pe_prj_mercator_parm(pe_parameter_t* const entries[16], double values[16]) {
-  if (entries[3] != nullptr) values[5] = 1.0;
+  if (entries[Parm::Standard_Parallel_1.slot] != nullptr) values[Parm::Scale_Factor.slot] = 1.0;
 }
 
 // Two systems are the same projection when the false origin, the central
 // meridian and the standard parallel are equal, and, without a standard
 // parallel, the scale factor (an absent one reads 0 here and means 1).
 int pe_prj_mercator_comp(const double a[16], const double b[16]) {
-  constexpr int slots[] = {0, 1, 2, 3};
+  constexpr int slots[] = {Parm::False_Easting.slot, Parm::False_Northing.slot, Parm::Central_Meridian.slot,
+                           Parm::Standard_Parallel_1.slot};
   if (!Methods::same_values(a, b, slots)) return 0;
-  if (a[3] != 0.0) return 1;
-  const double ka = a[5] == 0.0 ? 1.0 : a[5];
-  const double kb = b[5] == 0.0 ? 1.0 : b[5];
+  if (a[Parm::Standard_Parallel_1.slot] != 0.0) return 1;
+  constexpr int k0 = Parm::Scale_Factor.slot;
+  const double ka = a[k0] == 0.0 ? 1.0 : a[k0];
+  const double kb = b[k0] == 0.0 ? 1.0 : b[k0];
   return ka == kb ? 1 : 0;
 }
 

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "projection/core/parameter_codes.h"
 #include "projection/methods/auxiliary_sphere.h"
 #include "projection/methods/parameter_checks.h"
 #include "projection/methods/vectors.h"
@@ -19,7 +20,7 @@ namespace {
 
 namespace aux = Methods::Auxiliary_sphere;
 
-const aux::Member member_ = {&pe_prj_mercator_vector, 3, 2};  // Standard_Parallel_1
+const aux::Member member_ = {&pe_prj_mercator_vector, Parm::Standard_Parallel_1.slot, 2};
 
 int pe_prj_mercator_auxs_constants(pe_constants_t* constants, const double sphere[2], const double parm[16]) {
   const aux::Constants c = aux::attach(member_, constants, sphere, parm);
@@ -41,8 +42,9 @@ int pe_prj_mercator_auxs_inv(const double sphere[2], const double parm[16], int 
 
 // Parameter checks, in report order.
 const Methods::Parameter_check checks_[] = {
-    {0, 100001, PE_ERR_WARNING}, {1, 100002, PE_ERR_WARNING}, {12, 100035, PE_ERR_WARNING},
-    {2, 100010, PE_ERR_ERROR},   {3, 100025, PE_ERR_ERROR},
+    {Parm::False_Easting, PE_ERR_WARNING},         {Parm::False_Northing, PE_ERR_WARNING},
+    {Parm::Auxiliary_Sphere_Type, PE_ERR_WARNING}, {Parm::Central_Meridian, PE_ERR_ERROR},
+    {Parm::Standard_Parallel_1, PE_ERR_ERROR},
 };
 
 int pe_prj_mercator_auxs_valid(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {
@@ -52,7 +54,8 @@ int pe_prj_mercator_auxs_valid(pe_parameter_t* const entries[16], const char* na
 // Two systems are the same projection when the false origin, the central
 // meridian, the standard parallel and the sphere type are equal; the
 // other slots do not matter.
-constexpr int compared_slots_[] = {0, 1, 2, 3, 12};
+constexpr int compared_slots_[] = {Parm::False_Easting.slot, Parm::False_Northing.slot, Parm::Central_Meridian.slot,
+                                   Parm::Standard_Parallel_1.slot, Parm::Auxiliary_Sphere_Type.slot};
 
 int pe_prj_mercator_auxs_comp(const double a[16], const double b[16]) {
   return Methods::same_values(a, b, compared_slots_);

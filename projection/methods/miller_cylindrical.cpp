@@ -1,3 +1,5 @@
+#include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/methods/parameter_checks.h"
 #include "projection/methods/routine_support.h"
 #include "projection/methods/vectors.h"
@@ -20,8 +22,8 @@ int pe_prj_miller_cylindrical_fwd(const double sphere[2], const double parm[16],
   if (n <= 0) return 0;
   const double a = sphere[0];
   for (int i = 0; i < 2 * n; i += 2) {
-    coord[i] = a * m::delta(coord[i] - parm[2]);
-    coord[i + 1] = a * std::log(std::tan(coord[i + 1] * 0.4 + m::kQuarter_pi)) / 0.8;
+    coord[i] = a * m::delta(coord[i] - parm[Parm::Central_Meridian.slot]);
+    coord[i + 1] = a * std::log(std::tan(coord[i + 1] * 0.4 + Common::quarter_pi)) / 0.8;
   }
   return n;
 }
@@ -31,7 +33,7 @@ int pe_prj_miller_cylindrical_inv(const double sphere[2], const double parm[16],
   if (n <= 0) return 0;
   const double a = sphere[0];
   for (int i = 0; i < 2 * n; i += 2) {
-    coord[i] = m::delta(parm[2] + coord[i] / a);
+    coord[i] = m::delta(parm[Parm::Central_Meridian.slot] + coord[i] / a);
     coord[i + 1] = std::atan(std::exp(0.8 * coord[i + 1] / a)) / 0.4 - 1.9634954084936207;
   }
   return n;

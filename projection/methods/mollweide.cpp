@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/geodesy/utilities.h"
 #include "projection/methods/parameter_checks.h"
 #include "projection/methods/routine_support.h"
@@ -24,7 +26,7 @@ int pe_prj_mollweide_constants(pe_constants_t* constants, const double sphere[2]
   double* d = m::attach_constants(constants, 2);
   if (d == nullptr) return -1;
   d[0] = 1.4142135623730951 * sphere[0];
-  d[1] = d[0] / m::kHalf_pi;
+  d[1] = d[0] / Common::half_pi;
   return 2;
 }
 
@@ -33,7 +35,7 @@ int pe_prj_mollweide_fwd(const double sphere[2], const double parm[16], int n, d
   if (n <= 0) return 0;
   return m::with_constants(pe_prj_mollweide_constants, sphere, parm, ivals, dvals, [&](int32_t*, double* d) {
     for (int i = 0; i < 2 * n; i += 2) {
-      const double dl = m::delta(coord[i] - parm[2]);
+      const double dl = m::delta(coord[i] - parm[Parm::Central_Meridian.slot]);
       const double theta = m::mollweide_theta(coord[i + 1]);
       coord[i] = d[1] * dl * std::cos(theta);
       coord[i + 1] = d[0] * std::sin(theta);
@@ -51,18 +53,18 @@ int pe_prj_mollweide_inv(const double sphere[2], const double parm[16], int n, d
       double theta, v;
       if (s >= -1.0 && s <= 1.0) {
         theta = std::asin(s);
-        v = std::fmin(1.0, std::fmax(-1.0, (2.0 * theta + std::sin(2.0 * theta)) / m::kPi));
+        v = std::fmin(1.0, std::fmax(-1.0, (2.0 * theta + std::sin(2.0 * theta)) / Common::pi));
       } else if (s > 1.0) {
-        theta = m::kHalf_pi;  // above the map: the pole
+        theta = Common::half_pi;  // above the map: the pole
         v = 1.0;
       } else if (s < -1.0) {
-        theta = -m::kHalf_pi;
+        theta = -Common::half_pi;
         v = -1.0;
       } else {
         theta = v = s;  // NaN
       }
-      const double dl = m::at_limit(theta) ? 0.0 : coord[i] * m::kHalf_pi / (std::cos(theta) * d[0]);
-      coord[i] = pe_delta(dl + parm[2]);
+      const double dl = m::at_limit(theta) ? 0.0 : coord[i] * Common::half_pi / (std::cos(theta) * d[0]);
+      coord[i] = pe_delta(dl + parm[Parm::Central_Meridian.slot]);
       coord[i + 1] = std::asin(v);
     }
     return n;
@@ -97,7 +99,7 @@ const pe_prj_vector_t pe_prj_mollweide_vector = {43009,
 namespace Methods {
 
 double mollweide_theta(double phi) {
-  double target = kPi * std::sin(std::fabs(phi));
+  double target = Common::pi * std::sin(std::fabs(phi));
   const double theta = std::fabs(pe_zeroin(&target, pe_prj_mollweide_theta_fn));
   return phi < 0.0 ? -theta : theta;
 }

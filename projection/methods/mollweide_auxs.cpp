@@ -1,3 +1,5 @@
+#include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/methods/auxiliary_sphere.h"
 #include "projection/methods/parameter_checks.h"
 #include "projection/methods/vectors.h"
@@ -20,7 +22,7 @@ int pe_prj_mollweide_auxs_constants(pe_constants_t* constants, const double sphe
   const aux::Constants c = aux::attach(member_, constants, sphere, parm);
   if (c.dvals == nullptr) return c.count;
   c.dvals[0] = c.radius * 1.4142135623730951;
-  c.dvals[1] = c.dvals[0] / 1.5707963267948966;
+  c.dvals[1] = c.dvals[0] / Common::half_pi;
   return c.count;
 }
 
@@ -36,10 +38,10 @@ int pe_prj_mollweide_auxs_inv(const double sphere[2], const double parm[16], int
 
 // Parameter checks, in report order.
 const Methods::Parameter_check checks_[] = {
-    {0, 100001, PE_ERR_WARNING},
-    {1, 100002, PE_ERR_WARNING},
-    {2, 100010, PE_ERR_ERROR},
-    {12, 100035, PE_ERR_ERROR},
+    {Parm::False_Easting, PE_ERR_WARNING},
+    {Parm::False_Northing, PE_ERR_WARNING},
+    {Parm::Central_Meridian, PE_ERR_ERROR},
+    {Parm::Auxiliary_Sphere_Type, PE_ERR_ERROR},
 };
 
 int pe_prj_mollweide_auxs_valid(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "projection/core/parameter_codes.h"
 #include "projection/geodesy/complex.h"
 #include "projection/methods/parameter_checks.h"
 #include "projection/methods/routine_support.h"
@@ -58,8 +59,8 @@ int pe_prj_new_zealand_map_grid_fwd(const double sphere[2], const double parm[16
                                     double*) {
   const double a = sphere[0];
   return m::each_pair(n, coord, [&](double& x, double& y) {
-    const double dl = pe_delta(x - parm[2]);
-    const double dpsi = real_series_(kA_, 10, kTo_units_ * (y - parm[6]));
+    const double dl = pe_delta(x - parm[Parm::Longitude_Of_Origin.slot]);
+    const double dpsi = real_series_(kA_, 10, kTo_units_ * (y - parm[Parm::Latitude_Of_Origin.slot]));
     const pe_dcomp_t z = complex_series_(kB_, {dpsi, dl}, 0, [](int) { return 1.0; });
     x = a * z.im;
     y = a * z.re;
@@ -78,16 +79,16 @@ int pe_prj_new_zealand_map_grid_inv(const double sphere[2], const double parm[16
       zeta = pe_dcomp_div(num, den);
     }
     const double dphi = real_series_(kD_, 9, zeta.re);
-    y = parm[6] + kFrom_units_ * dphi;
-    x = pe_delta(zeta.im + parm[2]);
+    y = parm[Parm::Latitude_Of_Origin.slot] + kFrom_units_ * dphi;
+    x = pe_delta(zeta.im + parm[Parm::Longitude_Of_Origin.slot]);
   });
 }
 
 const Methods::Parameter_check checks_[] = {
-    {0, 100001, PE_ERR_WARNING},
-    {1, 100002, PE_ERR_WARNING},
-    {2, 100011, PE_ERR_ERROR},
-    {6, 100021, PE_ERR_WARNING},
+    {Parm::False_Easting, PE_ERR_WARNING},
+    {Parm::False_Northing, PE_ERR_WARNING},
+    {Parm::Longitude_Of_Origin, PE_ERR_ERROR},
+    {Parm::Latitude_Of_Origin, PE_ERR_WARNING},
 };
 
 int pe_prj_new_zealand_map_grid_valid(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {

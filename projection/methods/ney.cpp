@@ -1,3 +1,4 @@
+#include "projection/core/parameter_codes.h"
 #include "projection/methods/lambert_conic.h"
 #include "projection/methods/parameter_checks.h"
 #include "projection/methods/routine_support.h"
@@ -23,7 +24,7 @@ namespace m = Methods;
 enum Form_ { conic_, polar_stereographic_, rejected_ };
 
 Form_ form_(const double parm[16]) {
-  const double phi1 = parm[3], phi2 = parm[4];
+  const double phi1 = parm[Parm::Standard_Parallel_1.slot], phi2 = parm[Parm::Standard_Parallel_2.slot];
   if (pe_eq(phi1, phi2) && m::at_limit(phi1)) return polar_stereographic_;
   if (pe_eq(phi1, -phi2) || m::at_limit(phi1) || m::at_limit(phi2)) return rejected_;
   return conic_;
@@ -65,16 +66,16 @@ int pe_prj_ney_inv(const double sphere[2], const double parm[16], int n, double*
 }
 
 const Methods::Parameter_check checks_[] = {
-    {0, 100001, PE_ERR_WARNING},
-    {1, 100002, PE_ERR_WARNING},
-    {2, 100010, PE_ERR_ERROR},
-    {6, 100021, PE_ERR_WARNING},
+    {Parm::False_Easting, PE_ERR_WARNING},
+    {Parm::False_Northing, PE_ERR_WARNING},
+    {Parm::Central_Meridian, PE_ERR_ERROR},
+    {Parm::Latitude_Of_Origin, PE_ERR_WARNING},
 };
 
 // A latitude of origin does not stand in for the standard parallels.
 int pe_prj_ney_valid(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {
   int valid = m::check_parameters(entries, checks_, name, err);
-  if (entries[3] == nullptr && entries[4] == nullptr) {
+  if (entries[Parm::Standard_Parallel_1.slot] == nullptr && entries[Parm::Standard_Parallel_2.slot] == nullptr) {
     m::report_missing(err, PE_ERR_ERROR, name, "Standard_Parallel_1/Standard_Parallel_2");
     valid = 0;
   }

@@ -1,5 +1,7 @@
 #include <cmath>
 
+#include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/methods/azimuthal_support.h"
 #include "projection/methods/vectors.h"
 #include "projection/support/numbers.h"
@@ -21,8 +23,8 @@ using m::Centre;
 int pe_prj_orthographic_constants(pe_constants_t* constants, const double[2], const double parm[16]) {
   double* d = m::attach_constants(constants, 2);
   if (d == nullptr) return -1;
-  d[0] = std::cos(parm[11]);
-  d[1] = std::sin(parm[11]);
+  d[0] = std::cos(parm[Parm::Latitude_Of_Center.slot]);
+  d[1] = std::sin(parm[Parm::Latitude_Of_Center.slot]);
   return 2;
 }
 
@@ -30,7 +32,7 @@ int pe_prj_orthographic_fwd(const double sphere[2], const double parm[16], int n
                             double* dvals) {
   if (n <= 0) return 0;
   return m::with_constants(pe_prj_orthographic_constants, sphere, parm, ivals, dvals, [&](int32_t*, double* d) {
-    const double a = sphere[0], lambda0 = parm[10], cos0 = d[0], sin0 = d[1];
+    const double a = sphere[0], lambda0 = parm[Parm::Longitude_Of_Center.slot], cos0 = d[0], sin0 = d[1];
     int count = 0;
     for (int i = 0; i < 2 * n; i += 2) {
       const double dlambda = m::delta(coord[i] - lambda0), phi = coord[i + 1];
@@ -52,14 +54,15 @@ int pe_prj_orthographic_inv(const double sphere[2], const double parm[16], int n
                             double* dvals) {
   if (n <= 0) return 0;
   return m::with_constants(pe_prj_orthographic_constants, sphere, parm, ivals, dvals, [&](int32_t*, double* d) {
-    const double a = sphere[0], lambda0 = parm[10], phi0 = parm[11], cos0 = d[0], sin0 = d[1];
+    const double a = sphere[0], lambda0 = parm[Parm::Longitude_Of_Center.slot],
+                 phi0 = parm[Parm::Latitude_Of_Center.slot], cos0 = d[0], sin0 = d[1];
     const Centre centre = m::centre_of(phi0);
     int count = 0;
     for (int i = 0; i < 2 * n; i += 2) {
       const double x = coord[i], y = coord[i + 1];
       const double rho = std::sqrt(x * x + y * y);
       double lambda = 0.0, phi = phi0;
-      if (!(rho == 0.0 || rho <= m::kNegligible)) {
+      if (!(rho == 0.0 || rho <= Common::negligible)) {
         if (!(rho <= a)) {  // beyond the horizon, or NaN
           coord[i] = coord[i + 1] = pe_double_nan();
           continue;

@@ -1,5 +1,6 @@
 #include "projection/methods/parameter_checks.h"
 
+#include "projection/core/parameter_codes.h"
 #include "projection/core/parmlist.h"
 
 namespace Kaldo_pelltide {
@@ -7,23 +8,23 @@ namespace Projection {
 namespace Methods {
 
 const Parameter_check central_meridian_checks[3] = {
-    {0, 100001, PE_ERR_WARNING},
-    {1, 100002, PE_ERR_WARNING},
-    {2, 100010, PE_ERR_ERROR},
+    {Parm::False_Easting, PE_ERR_WARNING},
+    {Parm::False_Northing, PE_ERR_WARNING},
+    {Parm::Central_Meridian, PE_ERR_ERROR},
 };
 
 const Parameter_check standard_parallel_checks[4] = {
-    {0, 100001, PE_ERR_WARNING},
-    {1, 100002, PE_ERR_WARNING},
-    {2, 100010, PE_ERR_ERROR},
-    {3, 100025, PE_ERR_ERROR},
+    {Parm::False_Easting, PE_ERR_WARNING},
+    {Parm::False_Northing, PE_ERR_WARNING},
+    {Parm::Central_Meridian, PE_ERR_ERROR},
+    {Parm::Standard_Parallel_1, PE_ERR_ERROR},
 };
 
 const Parameter_check option_checks[4] = {
-    {0, 100001, PE_ERR_WARNING},
-    {1, 100002, PE_ERR_WARNING},
-    {15, 100036, PE_ERR_WARNING},
-    {2, 100010, PE_ERR_ERROR},
+    {Parm::False_Easting, PE_ERR_WARNING},
+    {Parm::False_Northing, PE_ERR_WARNING},
+    {Parm::Option, PE_ERR_WARNING},
+    {Parm::Central_Meridian, PE_ERR_ERROR},
 };
 
 void report_missing(pe_err_t* err, int severity, const char* name, const char* parameter) {

@@ -6,6 +6,7 @@
 // when it cannot. Also the exact slot comparison of the comparison
 // routines. Pure; any thread.
 
+#include "projection/core/parameter_codes.h"
 #include "projection/errors/errors.h"
 #include "projection/objects/parameter.h"
 
@@ -14,6 +15,9 @@ namespace Projection {
 namespace Methods {
 
 struct Parameter_check {
+  constexpr Parameter_check(Parameter_id parameter, int severity_)
+      : slot(parameter.slot), code(parameter.code), severity(severity_) {}
+
   int slot;      // entry tested for null
   int code;      // parameter table code, whose name the report carries
   int severity;  // PE_ERR_WARNING or PE_ERR_ERROR

@@ -1,3 +1,4 @@
+#include "projection/core/parameter_codes.h"
 #include "projection/methods/parameter_checks.h"
 #include "projection/methods/routine_support.h"
 #include "projection/methods/vectors.h"
@@ -17,7 +18,7 @@ int pe_prj_plate_carree_fwd(const double sphere[2], const double parm[16], int n
   if (n <= 0) return 0;
   const double a = sphere[0];
   for (int i = 0; i < 2 * n; i += 2) {
-    coord[i] = a * m::delta(coord[i] - parm[2]);
+    coord[i] = a * m::delta(coord[i] - parm[Parm::Central_Meridian.slot]);
     coord[i + 1] *= a;
   }
   return n;
@@ -27,7 +28,7 @@ int pe_prj_plate_carree_inv(const double sphere[2], const double parm[16], int n
   if (n <= 0) return 0;
   const double a = sphere[0];
   for (int i = 0; i < 2 * n; i += 2) {
-    coord[i] = m::delta(coord[i] / a + parm[2]);
+    coord[i] = m::delta(coord[i] / a + parm[Parm::Central_Meridian.slot]);
     coord[i + 1] /= a;
   }
   return n;

@@ -1,5 +1,7 @@
 #include <cmath>
 
+#include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/geodesy/latitude_constants.h"
 #include "projection/methods/parameter_checks.h"
 #include "projection/methods/routine_support.h"
@@ -29,7 +31,7 @@ int pe_prj_polyconic_constants(pe_constants_t* constants, const double sphere[2]
   if (m::is_sphere(sphere)) {
     double* d = m::attach_constants(constants, 1);
     if (d == nullptr) return -1;
-    d[0] = a * parm[6];
+    d[0] = a * parm[Parm::Latitude_Of_Origin.slot];
     return 1;
   }
   double* d = m::attach_constants(constants, 24);
@@ -41,7 +43,7 @@ int pe_prj_polyconic_constants(pe_constants_t* constants, const double sphere[2]
   d[4] = 0.068359375 * e6;
   d[5] = pe_rect_r(a, e2);
   pe_mu_rectifying_constants(e2, d + 6, 0);
-  d[0] = pe_phi_to_mu_wconst(e2, parm[6], d + 6) * d[5];
+  d[0] = pe_phi_to_mu_wconst(e2, parm[Parm::Latitude_Of_Origin.slot], d + 6) * d[5];
   return 24;
 }
 
@@ -52,11 +54,11 @@ int pe_prj_polyconic_fwd(const double sphere[2], const double parm[16], int n, d
     const double a = sphere[0], e2 = sphere[1];
     const bool spherical = m::is_sphere(sphere);
     return m::each_pair(n, coord, [&](double& x, double& y) {
-      const double dl = m::delta(x - parm[2]);
+      const double dl = m::delta(x - parm[Parm::Central_Meridian.slot]);
       const double phi = y;
       if (m::at_limit(phi)) {
         x = 0.0;
-        y = spherical ? a * (std::copysign(m::kHalf_pi, phi) - parm[6])
+        y = spherical ? a * (std::copysign(Common::half_pi, phi) - parm[Parm::Latitude_Of_Origin.slot])
                       : pe_phi_to_mu_wconst(e2, phi, d + 6) * d[5] - d[0];
       } else if (phi == 0.0 || pe_eq(phi, 0.0)) {
         x = a * dl;
@@ -66,7 +68,7 @@ int pe_prj_polyconic_fwd(const double sphere[2], const double parm[16], int n, d
         const double t = std::tan(phi);
         if (spherical) {
           x = a * std::sin(e) / t;
-          y = a * (phi - parm[6] + (1.0 - std::cos(e)) / t);
+          y = a * (phi - parm[Parm::Latitude_Of_Origin.slot] + (1.0 - std::cos(e)) / t);
         } else {
           const double nn = pe_n(a, e2, phi);
           x = nn * std::sin(e) / t;
@@ -79,9 +81,9 @@ int pe_prj_polyconic_fwd(const double sphere[2], const double parm[16], int n, d
 
 // A latitude folded back into -pi/2..pi/2 across the pole it passed.
 double folded_(double phi) {
-  phi = std::fmod(phi, 2.0 * m::kPi);
+  phi = std::fmod(phi, 2.0 * Common::pi);
   for (int twice = 0; twice < 2; ++twice)
-    if (std::fabs(phi) > m::kHalf_pi) phi = std::copysign(m::kPi, phi) - phi;
+    if (std::fabs(phi) > Common::half_pi) phi = std::copysign(Common::pi, phi) - phi;
   return phi;
 }
 
@@ -159,13 +161,13 @@ int pe_prj_polyconic_inv(const double sphere[2], const double parm[16], int n, d
             e = std::atan2(t * x / nn, 1.0 - (v - pe_phi_to_mu_wconst(e2, phi, d + 6) * d[5]) * t / nn);
           }
           dl = e / std::sin(phi);
-          if (spherical && pe_eq(std::fabs(dl), m::kPi)) {
+          if (spherical && pe_eq(std::fabs(dl), Common::pi)) {
             dl = std::copysign(std::fabs(dl), x);
-            if (std::fabs(dl) > m::kPi) dl = std::copysign(m::kPi, dl);
+            if (std::fabs(dl) > Common::pi) dl = std::copysign(Common::pi, dl);
           }
         }
       }
-      coord[i] = pe_delta(m::half_turn_snapped(dl) + parm[2]);
+      coord[i] = pe_delta(m::half_turn_snapped(dl) + parm[Parm::Central_Meridian.slot]);
       coord[i + 1] = phi;
       ++converted;
     }
@@ -174,10 +176,10 @@ int pe_prj_polyconic_inv(const double sphere[2], const double parm[16], int n, d
 }
 
 const Methods::Parameter_check checks_[] = {
-    {0, 100001, PE_ERR_WARNING},
-    {1, 100002, PE_ERR_WARNING},
-    {2, 100010, PE_ERR_ERROR},
-    {6, 100021, PE_ERR_WARNING},
+    {Parm::False_Easting, PE_ERR_WARNING},
+    {Parm::False_Northing, PE_ERR_WARNING},
+    {Parm::Central_Meridian, PE_ERR_ERROR},
+    {Parm::Latitude_Of_Origin, PE_ERR_WARNING},
 };
 
 int pe_prj_polyconic_valid(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "projection/core/parameter_codes.h"
 #include "projection/methods/parameter_checks.h"
 #include "projection/methods/routine_support.h"
 #include "projection/methods/vectors.h"
@@ -19,7 +20,7 @@ int pe_prj_quartic_authalic_fwd(const double sphere[2], const double parm[16], i
                                 double*) {
   const double a = sphere[0];
   return m::each_pair(n, coord, [&](double& x, double& y) {
-    const double dl = m::delta(x - parm[2]);
+    const double dl = m::delta(x - parm[Parm::Central_Meridian.slot]);
     const double phi = y;
     x = a * dl * std::cos(phi) / std::cos(phi * 0.5);
     y = 2.0 * a * std::sin(phi * 0.5);
@@ -33,7 +34,7 @@ int pe_prj_quartic_authalic_inv(const double sphere[2], const double parm[16], i
     const double s = std::fmin(1.0, std::fmax(-1.0, y / (2.0 * a)));
     const double phi = 2.0 * std::asin(s);
     const double dl = m::at_limit(phi) ? 0.0 : x / a * std::cos(phi * 0.5) / std::cos(phi);
-    x = pe_delta(dl + parm[2]);
+    x = pe_delta(dl + parm[Parm::Central_Meridian.slot]);
     y = phi;
   });
 }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/methods/parameter_checks.h"
 #include "projection/methods/routine_support.h"
 #include "projection/methods/vectors.h"
@@ -23,10 +25,10 @@ namespace Robinson {
 
 constexpr double kStep_ = 0.08726646259971647;  // 5 degrees
 
-const double kLatitudes[20] = {-kStep_,     0.0,         kStep_,      2 * kStep_,       3 * kStep_,
-                               4 * kStep_,  5 * kStep_,  6 * kStep_,  7 * kStep_,       8 * kStep_,
-                               9 * kStep_,  10 * kStep_, 11 * kStep_, 12 * kStep_,      13 * kStep_,
-                               14 * kStep_, 15 * kStep_, 16 * kStep_, 1.48352986419518, 1.5707963267948966};
+const double kLatitudes[20] = {-kStep_,     0.0,         kStep_,      2 * kStep_,  3 * kStep_,
+                               4 * kStep_,  5 * kStep_,  6 * kStep_,  7 * kStep_,  8 * kStep_,
+                               9 * kStep_,  10 * kStep_, 11 * kStep_, 12 * kStep_, 13 * kStep_,
+                               14 * kStep_, 15 * kStep_, 16 * kStep_, 17 * kStep_, Common::half_pi};
 const double kY[20] = {-0.062, 0.0,    0.062,  0.124,  0.186,  0.248,  0.31,   0.372,  0.434,  0.4958,
                        0.5571, 0.6176, 0.6769, 0.7346, 0.7903, 0.8435, 0.8936, 0.9394, 0.9761, 1.0};
 
@@ -45,7 +47,7 @@ int inverse(const double* x_factor, const Scales& s, double lambda0, int n, doub
     const double t = std::fabs(y) / s.y;
     // Bisection in the table; the tolerance on the bracket ends it after
     // about 48 halvings, a NaN at once.
-    double lo = 0.0, hi = kHalf_pi, mid = 0.0;
+    double lo = 0.0, hi = Common::half_pi, mid = 0.0;
     for (int step = 0; step < 200; ++step) {
       mid = (hi + lo) * 0.5;
       const double g = pe_prj_robinson_interpolate(kLatitudes, kY, mid) - t;
@@ -56,7 +58,8 @@ int inverse(const double* x_factor, const Scales& s, double lambda0, int n, doub
         lo = mid;
     }
     double dl = x / (pe_prj_robinson_interpolate(kLatitudes, x_factor, mid) * s.x);
-    if (lambda0 == 0.0 && std::fabs(dl) > kPi && std::fabs(dl) - kPi < 1e-15) dl = std::copysign(kPi, dl);
+    if (lambda0 == 0.0 && std::fabs(dl) > Common::pi && std::fabs(dl) - Common::pi < 1e-15)
+      dl = std::copysign(Common::pi, dl);
     x = pe_delta(dl + lambda0);
     y = y < 0.0 ? -mid : mid;
   });
@@ -88,7 +91,7 @@ int pe_prj_robinson_constants(pe_constants_t* constants, const double sphere[2],
   if (d == nullptr) return -1;
   d[0] = pe_auth_r(sphere[0], sphere[1]);
   d[1] = 0.8487 * d[0];
-  d[2] = d[1] * 0.5072 * m::kPi;
+  d[2] = d[1] * 0.5072 * Common::pi;
   return 3;
 }
 
@@ -96,7 +99,7 @@ int pe_prj_robinson_fwd(const double sphere[2], const double parm[16], int n, do
                         double* dvals) {
   if (n <= 0) return 0;
   return m::with_constants(pe_prj_robinson_constants, sphere, parm, ivals, dvals, [&](int32_t*, double* d) {
-    return m::Robinson::forward(kX_, {d[1], d[2]}, parm[2], n, coord);
+    return m::Robinson::forward(kX_, {d[1], d[2]}, parm[Parm::Central_Meridian.slot], n, coord);
   });
 }
 
@@ -104,7 +107,7 @@ int pe_prj_robinson_inv(const double sphere[2], const double parm[16], int n, do
                         double* dvals) {
   if (n <= 0) return 0;
   return m::with_constants(pe_prj_robinson_constants, sphere, parm, ivals, dvals, [&](int32_t*, double* d) {
-    return m::Robinson::inverse(kX_, {d[1], d[2]}, parm[2], n, coord);
+    return m::Robinson::inverse(kX_, {d[1], d[2]}, parm[Parm::Central_Meridian.slot], n, coord);
   });
 }
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "common/numeric_constants.h"
 #include "projection/core/projlist.h"
 #include "projection/geodesy/latitudes.h"
 #include "projection/objects/constants.h"
@@ -18,32 +19,28 @@ namespace Kaldo_pelltide {
 namespace Projection {
 namespace Methods {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kHalf_pi = 1.5707963267948966;
-constexpr double kQuarter_pi = 0.7853981633974483;
-constexpr double kNegligible = 3.552713678800501e-15;  // 2^-48: the sphere test and the tolerance
 // pi/2 less 25 units in the last place: the latitude that stands for a pole
 // in formulas singular there.
 constexpr double kPole_substitute = 1.570796326794891;
 
 // A spheroid record {a, e2} whose e2 is below 2^-48.
-inline bool is_sphere(const double sphere[2]) { return sphere[1] < kNegligible; }
+inline bool is_sphere(const double sphere[2]) { return sphere[1] < Common::negligible; }
 
 // |v| is pi/2 (or 1 when limit is 1) exactly or within the engine tolerance.
-inline bool at_limit(double v, double limit = kHalf_pi) {
+inline bool at_limit(double v, double limit = Common::half_pi) {
   const double a = std::fabs(v);
-  return a == limit || std::fabs(a - limit) <= ((a + limit) * 0.5 + 1.0) * kNegligible;
+  return a == limit || std::fabs(a - limit) <= ((a + limit) * 0.5 + 1.0) * Common::negligible;
 }
 
 // pe_delta with its result for the common case, |angle| <= pi, taken
 // without the division: the same value, bit for bit.
-inline double delta(double angle) { return std::fabs(angle) <= kPi ? angle : pe_delta(angle); }
+inline double delta(double angle) { return std::fabs(angle) <= Common::pi ? angle : pe_delta(angle); }
 
 // A longitude difference beyond a half turn by no more than the engine
 // tolerance is the half turn itself, so an inverse lands on the edge of
 // the map instead of wrapping across it.
 inline double half_turn_snapped(double dl) {
-  return std::fabs(dl) > kPi && pe_eq(std::fabs(dl), kPi) ? std::copysign(kPi, dl) : dl;
+  return std::fabs(dl) > Common::pi && pe_eq(std::fabs(dl), Common::pi) ? std::copysign(Common::pi, dl) : dl;
 }
 
 // Runs point(x, y) on each of the n pairs, both by reference, and returns

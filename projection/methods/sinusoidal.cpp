@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "projection/core/parameter_codes.h"
 #include "projection/geodesy/latitude_constants.h"
 #include "projection/methods/parameter_checks.h"
 #include "projection/methods/routine_support.h"
@@ -35,7 +36,7 @@ int pe_prj_sinusoidal_fwd(const double sphere[2], const double parm[16], int n, 
     const double a = sphere[0], e2 = sphere[1];
     const bool spherical = m::is_sphere(sphere);
     for (int i = 0; i < 2 * n; i += 2) {
-      const double dl = m::delta(coord[i] - parm[2]);
+      const double dl = m::delta(coord[i] - parm[Parm::Central_Meridian.slot]);
       const double phi = coord[i + 1];
       if (spherical) {
         coord[i] = a * dl * std::cos(phi);
@@ -59,7 +60,7 @@ int pe_prj_sinusoidal_inv(const double sphere[2], const double parm[16], int n, 
       const double phi = spherical ? coord[i + 1] / a : pe_mu_to_phi_wconst(e2, coord[i + 1] / d[0], d + 1);
       const double nn = spherical ? a : pe_n(a, e2, phi);
       const double dl = m::at_limit(phi) ? 0.0 : m::half_turn_snapped(coord[i] / (nn * std::cos(phi)));
-      coord[i] = pe_delta(dl + parm[2]);
+      coord[i] = pe_delta(dl + parm[Parm::Central_Meridian.slot]);
       coord[i + 1] = phi;
     }
     return n;

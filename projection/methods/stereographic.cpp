@@ -1,5 +1,7 @@
 #include <cmath>
 
+#include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/geodesy/complex.h"
 #include "projection/geodesy/latitude_constants.h"
 #include "projection/methods/parameter_checks.h"
@@ -30,8 +32,8 @@ enum Aspect_ { equatorial_, north_polar_, south_polar_, oblique_ };
 
 Aspect_ aspect_(double phi0) {
   if (phi0 == 0.0 || pe_eq(phi0, 0.0)) return equatorial_;
-  if (pe_eq(phi0, m::kHalf_pi)) return north_polar_;
-  if (pe_eq(phi0, -m::kHalf_pi)) return south_polar_;
+  if (pe_eq(phi0, Common::half_pi)) return north_polar_;
+  if (pe_eq(phi0, -Common::half_pi)) return south_polar_;
   return oblique_;
 }
 
@@ -40,8 +42,8 @@ int pe_prj_stereographic_constants(pe_constants_t* constants, const double spher
   const int k = spherical ? 3 : 25;
   double* d = m::attach_constants(constants, k);
   if (d == nullptr) return -1;
-  const double phi0 = parm[6];
-  d[0] = 2.0 * sphere[0] * parm[5];
+  const double phi0 = parm[Parm::Latitude_Of_Origin.slot];
+  d[0] = 2.0 * sphere[0] * parm[Parm::Scale_Factor.slot];
   if (spherical) {
     d[1] = std::sin(phi0);
     d[2] = std::cos(phi0);
@@ -62,8 +64,8 @@ int pe_prj_stereographic_fwd(const double sphere[2], const double parm[16], int 
                              double* dvals) {
   if (n <= 0) return 0;
   return m::with_constants(pe_prj_stereographic_constants, sphere, parm, ivals, dvals, [&](int32_t*, double* d) {
-    const double lambda0 = parm[2];
-    const Aspect_ aspect = aspect_(parm[6]);
+    const double lambda0 = parm[Parm::Central_Meridian.slot];
+    const Aspect_ aspect = aspect_(parm[Parm::Latitude_Of_Origin.slot]);
     const double e2 = sphere[1];
     const bool spherical = m::is_sphere(sphere);
     const double k = d[0];
@@ -84,13 +86,13 @@ int pe_prj_stereographic_fwd(const double sphere[2], const double parm[16], int 
           break;
         }
         case north_polar_: {
-          const double rho = polar_k * std::tan(m::kQuarter_pi - chi / 2.0);
+          const double rho = polar_k * std::tan(Common::quarter_pi - chi / 2.0);
           coord[i] = rho * sl;
           coord[i + 1] = -rho * cl;
           break;
         }
         case south_polar_: {
-          const double rho = polar_k * std::tan(chi / 2.0 + m::kQuarter_pi);
+          const double rho = polar_k * std::tan(chi / 2.0 + Common::quarter_pi);
           coord[i] = rho * sl;
           coord[i + 1] = rho * cl;
           break;
@@ -111,7 +113,7 @@ int pe_prj_stereographic_inv(const double sphere[2], const double parm[16], int 
                              double* dvals) {
   if (n <= 0) return 0;
   return m::with_constants(pe_prj_stereographic_constants, sphere, parm, ivals, dvals, [&](int32_t*, double* d) {
-    const double lambda0 = parm[2], phi0 = parm[6];
+    const double lambda0 = parm[Parm::Central_Meridian.slot], phi0 = parm[Parm::Latitude_Of_Origin.slot];
     const Aspect_ aspect = aspect_(phi0);
     const double e2 = sphere[1];
     const bool spherical = m::is_sphere(sphere);
@@ -133,11 +135,11 @@ int pe_prj_stereographic_inv(const double sphere[2], const double parm[16], int 
             break;
           }
           case north_polar_:
-            phi = to_phi(m::kHalf_pi - 2.0 * std::atan(rho / k * e_factor));
+            phi = to_phi(Common::half_pi - 2.0 * std::atan(rho / k * e_factor));
             lambda = std::atan2(x, -y);
             break;
           case south_polar_:
-            phi = -to_phi(m::kHalf_pi - 2.0 * std::atan(rho / k * e_factor));
+            phi = -to_phi(Common::half_pi - 2.0 * std::atan(rho / k * e_factor));
             lambda = std::atan2(x, y);
             break;
           case oblique_: {

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "projection/core/parameter_codes.h"
 #include "projection/methods/auxiliary_sphere.h"
 #include "projection/methods/parameter_checks.h"
 #include "projection/methods/vectors.h"
@@ -17,12 +18,12 @@ namespace {
 
 namespace aux = Methods::Auxiliary_sphere;
 
-const aux::Member member_ = {&pe_prj_stereographic_vector, 6, 3};
+const aux::Member member_ = {&pe_prj_stereographic_vector, Parm::Latitude_Of_Origin.slot, 3};
 
 int pe_prj_stereographic_auxs_constants(pe_constants_t* constants, const double sphere[2], const double parm[16]) {
   const aux::Constants c = aux::attach(member_, constants, sphere, parm);
   if (c.dvals == nullptr) return c.count;
-  c.dvals[0] = 2.0 * c.radius * parm[5];
+  c.dvals[0] = 2.0 * c.radius * parm[Parm::Scale_Factor.slot];
   c.dvals[1] = std::sin(c.latitude);
   c.dvals[2] = std::cos(c.latitude);
   return c.count;
@@ -40,8 +41,9 @@ int pe_prj_stereographic_auxs_inv(const double sphere[2], const double parm[16],
 
 // Parameter checks, in report order.
 const Methods::Parameter_check checks_[] = {
-    {0, 100001, PE_ERR_WARNING}, {1, 100002, PE_ERR_WARNING}, {5, 100003, PE_ERR_WARNING},
-    {2, 100010, PE_ERR_ERROR},   {12, 100035, PE_ERR_ERROR},  {6, 100021, PE_ERR_WARNING},
+    {Parm::False_Easting, PE_ERR_WARNING},       {Parm::False_Northing, PE_ERR_WARNING},
+    {Parm::Scale_Factor, PE_ERR_WARNING},        {Parm::Central_Meridian, PE_ERR_ERROR},
+    {Parm::Auxiliary_Sphere_Type, PE_ERR_ERROR}, {Parm::Latitude_Of_Origin, PE_ERR_WARNING},
 };
 
 int pe_prj_stereographic_auxs_valid(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {

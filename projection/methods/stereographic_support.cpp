@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/geodesy/complex.h"
 #include "projection/geodesy/latitude_constants.h"
 #include "projection/methods/routine_support.h"
@@ -22,8 +24,9 @@ int south_constants_(pe_constants_t* constants, const double sphere[2], const do
 }  // namespace
 
 const Parameter_check stereographic_checks[5] = {
-    {0, 100001, PE_ERR_WARNING}, {1, 100002, PE_ERR_WARNING}, {5, 100003, PE_ERR_WARNING},
-    {2, 100010, PE_ERR_ERROR},   {6, 100021, PE_ERR_WARNING},
+    {Parm::False_Easting, PE_ERR_WARNING},      {Parm::False_Northing, PE_ERR_WARNING},
+    {Parm::Scale_Factor, PE_ERR_WARNING},       {Parm::Central_Meridian, PE_ERR_ERROR},
+    {Parm::Latitude_Of_Origin, PE_ERR_WARNING},
 };
 
 double stereographic_e_factor(double e) { return std::sqrt(std::pow(1.0 + e, 1.0 + e) * std::pow(1.0 - e, 1.0 - e)); }
@@ -34,9 +37,9 @@ int polar_stereographic_constants(bool north, pe_constants_t* constants, const d
   const int k = spherical ? 1 : 20;
   double* d = attach_constants(constants, k);
   if (d == nullptr) return -1;
-  const double a = sphere[0], phic = parm[3];
+  const double a = sphere[0], phic = parm[Parm::Standard_Parallel_1.slot];
   if (spherical) {
-    d[0] = 2.0 * a * ((std::cos(std::fabs((north ? kHalf_pi : -kHalf_pi) - phic)) + 1.0) * 0.5);
+    d[0] = 2.0 * a * ((std::cos(std::fabs((north ? Common::half_pi : -Common::half_pi) - phic)) + 1.0) * 0.5);
     return k;
   }
   const double e2 = sphere[1], e = std::sqrt(e2), s = std::sin(phic);
@@ -53,13 +56,13 @@ int polar_stereographic_fwd(bool north, const double sphere[2], const double par
   if (n <= 0) return 0;
   const pe_prj_const_rtn make = north ? north_constants_ : south_constants_;
   return with_constants(make, sphere, parm, ivals, dvals, [&](int32_t*, double* d) {
-    const double lambda0 = parm[2], e2 = sphere[1];
+    const double lambda0 = parm[Parm::Central_Meridian.slot], e2 = sphere[1];
     const bool spherical = is_sphere(sphere);
     const double k = spherical ? d[0] : d[0] / d[1];
     for (int i = 0; i < 2 * n; i += 2) {
       const double lambda = delta(coord[i] - lambda0);
       const double chi = spherical ? coord[i + 1] : pe_phi_to_chi_wconst(e2, coord[i + 1], d + 2);
-      const double rho = k * std::tan(north ? kQuarter_pi - chi / 2.0 : chi / 2.0 + kQuarter_pi);
+      const double rho = k * std::tan(north ? Common::quarter_pi - chi / 2.0 : chi / 2.0 + Common::quarter_pi);
       coord[i] = rho * std::sin(lambda);
       coord[i + 1] = (north ? -rho : rho) * std::cos(lambda);
     }
@@ -72,16 +75,16 @@ int polar_stereographic_inv(bool north, const double sphere[2], const double par
   if (n <= 0) return 0;
   const pe_prj_const_rtn make = north ? north_constants_ : south_constants_;
   return with_constants(make, sphere, parm, ivals, dvals, [&](int32_t*, double* d) {
-    const double lambda0 = parm[2], e2 = sphere[1];
+    const double lambda0 = parm[Parm::Central_Meridian.slot], e2 = sphere[1];
     const bool spherical = is_sphere(sphere);
     const double sign = north ? 1.0 : -1.0;
     for (int i = 0; i < 2 * n; i += 2) {
       const double x = coord[i], y = coord[i + 1];
       const double rho = pe_zabs(x, y);
-      double lambda = 0.0, phi = sign * kHalf_pi;
+      double lambda = 0.0, phi = sign * Common::half_pi;
       if (!(rho == 0.0 || pe_eq(rho, 0.0))) {
         phi = spherical ? sign * std::asin(std::cos(2.0 * std::atan(rho / d[0])))
-                        : sign * pe_chi_to_phi_wconst(e2, kHalf_pi - 2.0 * std::atan(rho / d[0] * d[1]), d + 2);
+                        : sign * pe_chi_to_phi_wconst(e2, Common::half_pi - 2.0 * std::atan(rho / d[0] * d[1]), d + 2);
         lambda = north ? std::atan2(x, -y) : std::atan2(x, y);
       }
       coord[i] = pe_delta(lambda + lambda0);

@@ -1,5 +1,7 @@
 #include <cmath>
 
+#include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/methods/parameter_checks.h"
 #include "projection/methods/routine_support.h"
 #include "projection/methods/vectors.h"
@@ -23,8 +25,8 @@ int pe_prj_times_constants(pe_constants_t* constants, const double sphere[2], co
   const double a = sphere[0];
   const double r = m::is_sphere(sphere) ? a : (a + a * std::sqrt(1.0 - sphere[1])) / 2.0;
   d[0] = r;
-  d[1] = 2.33246 * r / m::kPi;
-  d[2] = 1.086778 * r / m::kPi;
+  d[1] = 2.33246 * r / Common::pi;
+  d[2] = 1.086778 * r / Common::pi;
   d[3] = 1.7071067811865475 * r;
   return 4;
 }
@@ -34,9 +36,9 @@ int pe_prj_times_fwd(const double sphere[2], const double parm[16], int n, doubl
   if (n <= 0) return 0;
   return m::with_constants(pe_prj_times_constants, sphere, parm, ivals, dvals, [&](int32_t*, double* d) {
     return m::each_pair(n, coord, [&](double& x, double& y) {
-      const double dl = m::delta(x - parm[2]);
+      const double dl = m::delta(x - parm[Parm::Central_Meridian.slot]);
       const double t = std::tan(y * 0.5);
-      const double s = std::sin(t * m::kQuarter_pi);
+      const double s = std::sin(t * Common::quarter_pi);
       x = dl * (d[1] - d[2] * s * s);
       y = d[3] * t;
     });
@@ -53,23 +55,23 @@ int pe_prj_times_inv(const double sphere[2], const double parm[16], int n, doubl
       double phi, s;
       if (t >= -1.0 && t <= 1.0) {
         phi = 2.0 * std::atan(t);
-        s = std::sin(t * m::kQuarter_pi);
+        s = std::sin(t * Common::quarter_pi);
       } else if (m::at_limit(t, 1.0)) {
-        phi = std::copysign(m::kHalf_pi, t);
+        phi = std::copysign(Common::half_pi, t);
         s = std::copysign(0.7071067811865475, t);
       } else {
         coord[i] = coord[i + 1] = pe_double_nan();  // above or below the map
         continue;
       }
       double dl = coord[i] / (d[1] - d[2] * s * s);
-      if (std::fabs(dl) > m::kPi) {
-        if (!pe_eq(std::fabs(dl), m::kPi)) {
+      if (std::fabs(dl) > Common::pi) {
+        if (!pe_eq(std::fabs(dl), Common::pi)) {
           coord[i] = coord[i + 1] = pe_double_nan();  // beyond the side edge
           continue;
         }
-        dl = std::copysign(m::kPi, dl);
+        dl = std::copysign(Common::pi, dl);
       }
-      coord[i] = pe_delta(dl + parm[2]);
+      coord[i] = pe_delta(dl + parm[Parm::Central_Meridian.slot]);
       coord[i + 1] = phi;
       ++converted;
     }

@@ -1,3 +1,5 @@
+#include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/geodesy/complex.h"
 #include "projection/geodesy/elliptic.h"
 #include "projection/geodesy/latitude_constants.h"
@@ -107,21 +109,21 @@ int pe_prj_transverse_mercator_complex_constants(pe_constants_t* constants, cons
   double* d = m::attach_constants(constants, kEllipsoid_count_);
   if (d == nullptr) return -1;
   const double e2 = sphere[1];
-  d[0] = sphere[0] * parm[5];
+  d[0] = sphere[0] * parm[Parm::Scale_Factor.slot];
   d[1] = 1.0 - e2;
   d[2] = std::sqrt(e2);
   d[3] = 1.1102230246251565e-16;
   d[4] = 2.220446049250313e-16;
   d[5] = 1.0536712127723509e-08;
-  const double phi0 = parm[6];
+  const double phi0 = parm[Parm::Latitude_Of_Origin.slot];
   double y0 = 0.0;
-  if (phi0 != 0.0 && std::fabs(phi0) > m::kNegligible) {
+  if (phi0 != 0.0 && std::fabs(phi0) > Common::negligible) {
     // The forward's own northing of the latitude of origin, computed with
     // a latitude of origin of 0 (so the nesting ends there).
     double origin_parm[16] = {};
-    origin_parm[2] = parm[2];
-    origin_parm[5] = parm[5];
-    double point[2] = {parm[2], phi0};
+    origin_parm[Parm::Central_Meridian.slot] = parm[Parm::Central_Meridian.slot];
+    origin_parm[Parm::Scale_Factor.slot] = parm[Parm::Scale_Factor.slot];
+    double point[2] = {parm[Parm::Central_Meridian.slot], phi0};
     // Without memory for its constants the call converts nothing and the
     // point keeps its latitude; the constants then fail too.
     if (pe_prj_transverse_mercator_complex_fwd(sphere, origin_parm, 1, point, nullptr, nullptr) != 1) return -1;
@@ -140,16 +142,16 @@ int pe_prj_transverse_mercator_complex_fwd(const double sphere[2], const double 
       pe_prj_transverse_mercator_complex_constants, sphere, parm, ivals, dvals, [&](int32_t*, double* d) {
         const double e2 = sphere[1];
         const double e = d[2];
-        const double lambda0 = parm[2];
+        const double lambda0 = parm[Parm::Central_Meridian.slot];
         const Polar_ polar = polar_of_(e2);
         int count = 0;
         for (int i = 0; i < 2 * n; i += 2) {
           const double dl = m::delta(coord[i] - lambda0);
           double phi = coord[i + 1];
-          if (pe_eq(phi, m::kHalf_pi)) phi = m::kPole_substitute;
-          if (pe_eq(phi, -m::kHalf_pi)) phi = -m::kPole_substitute;
+          if (pe_eq(phi, Common::half_pi)) phi = m::kPole_substitute;
+          if (pe_eq(phi, -Common::half_pi)) phi = -m::kPole_substitute;
           const double chi = pe_phi_to_chi_wconst(e2, phi, d + kChi_block_);
-          const double psi = chi == 0.0 ? 0.0 : std::log(std::tan(0.5 * chi + m::kQuarter_pi));
+          const double psi = chi == 0.0 ? 0.0 : std::log(std::tan(0.5 * chi + Common::quarter_pi));
           if (std::fabs(psi) > kPolar_psi_) {
             // Near a pole: start from the first term of w's expansion at K,
             // v = (2 / k') exp(-(w + e atanh e)); work in the north.
@@ -204,7 +206,7 @@ int pe_prj_transverse_mercator_complex_inv(const double sphere[2], const double 
       pe_prj_transverse_mercator_complex_constants, sphere, parm, ivals, dvals, [&](int32_t*, double* d) {
         const double e2 = sphere[1];
         const double e = d[2];
-        const double lambda0 = parm[2];
+        const double lambda0 = parm[Parm::Central_Meridian.slot];
         const Polar_ polar = polar_of_(e2);
         int count = 0;
         for (int i = 0; i < 2 * n; i += 2) {
@@ -212,7 +214,7 @@ int pe_prj_transverse_mercator_complex_inv(const double sphere[2], const double 
           // Near a pole's image: solve E(v) = E(m) - zeta in the north.
           const pe_dcomp_t offset = {polar.E - std::fabs(zeta.re), -zeta.im};
           if (pe_dcomp_abs(offset) < kPolar_distance_) {
-            double lon = 0.0, chi = m::kHalf_pi;
+            double lon = 0.0, chi = Common::half_pi;
             if (offset.re != 0.0 || offset.im != 0.0) {
               pe_dcomp_t v = offset;
               const bool done = newton_(d, &v, [&](pe_dcomp_t at, pe_dcomp_t* f, pe_dcomp_t* f_prime) {
@@ -225,7 +227,7 @@ int pe_prj_transverse_mercator_complex_inv(const double sphere[2], const double 
                 continue;
               }
               const pe_dcomp_t w = polar.w(v, nullptr);
-              chi = 2.0 * std::atan(std::exp(w.re)) - m::kHalf_pi;
+              chi = 2.0 * std::atan(std::exp(w.re)) - Common::half_pi;
               lon = w.im;
             }
             coord[i] = pe_delta(lon + lambda0);
@@ -248,7 +250,7 @@ int pe_prj_transverse_mercator_complex_inv(const double sphere[2], const double 
             continue;
           }
           const pe_dcomp_t w = isometric_(pe_dcomp_sn(u, e2), e);
-          const double chi = 2.0 * std::atan(std::exp(w.re)) - m::kHalf_pi;
+          const double chi = 2.0 * std::atan(std::exp(w.re)) - Common::half_pi;
           coord[i] = pe_delta(w.im + lambda0);
           coord[i + 1] = pe_chi_to_phi_wconst(e2, chi, d + kChi_block_);
           ++count;

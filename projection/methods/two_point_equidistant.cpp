@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/geodesy/geodesic.h"
 #include "projection/geodesy/great_circle.h"
 #include "projection/methods/parameter_checks.h"
@@ -32,27 +34,32 @@ struct Setup_ {
 };
 
 Setup_ setup_(double a, const double parm[16]) {
-  Setup_ s{parm[8], parm[3], parm[9], parm[4], 0.0, 0.0};
+  Setup_ s{parm[Parm::Longitude_Of_1st_Point.slot],
+           parm[Parm::Latitude_Of_1st_Point.slot],
+           parm[Parm::Longitude_Of_2nd_Point.slot],
+           parm[Parm::Latitude_Of_2nd_Point.slot],
+           0.0,
+           0.0};
   double d = 0.0;
   pe_geodesic_distance(a, 0.0, s.lambda1, s.phi1, s.lambda2, s.phi2, &d, &s.az12, nullptr);
   s.z0 = d / a;
   return s;
 }
 
-bool antipodal_(const Setup_& s) { return s.z0 == m::kPi || pe_eq(s.z0, m::kPi) != 0; }
-bool coincident_(const Setup_& s) { return s.z0 == 0.0 || std::fabs(s.z0) <= m::kNegligible; }
+bool antipodal_(const Setup_& s) { return s.z0 == Common::pi || pe_eq(s.z0, Common::pi) != 0; }
+bool coincident_(const Setup_& s) { return s.z0 == 0.0 || std::fabs(s.z0) <= Common::negligible; }
 
 // The azimuthal equidistant about the first point, on the sphere of radius a.
 int about_first_point_(pe_prj_fwd_rtn routine, double a, const Setup_& s, int n, double* coord, int32_t* ivals,
                        double* dvals) {
   const double sphere[2] = {a, 0.0};
   double parm[16] = {};
-  parm[2] = s.lambda1;
-  parm[6] = s.phi1;
+  parm[Parm::Central_Meridian.slot] = s.lambda1;
+  parm[Parm::Latitude_Of_Origin.slot] = s.phi1;
   return routine(sphere, parm, n, coord, ivals, dvals);
 }
 
-double cos_latitude_(double phi) { return phi == m::kHalf_pi || phi == -m::kHalf_pi ? 0.0 : std::cos(phi); }
+double cos_latitude_(double phi) { return phi == Common::half_pi || phi == -Common::half_pi ? 0.0 : std::cos(phi); }
 
 int pe_prj_two_point_equidistant_fwd(const double sphere[2], const double parm[16], int n, double* coord,
                                      int32_t* ivals, double* dvals) {
@@ -128,8 +135,9 @@ int pe_prj_two_point_equidistant_inv(const double sphere[2], const double parm[1
 
 // Parameter checks, in report order.
 const Methods::Parameter_check checks_[] = {
-    {0, 100001, PE_ERR_WARNING}, {1, 100002, PE_ERR_WARNING}, {8, 100013, PE_ERR_ERROR},
-    {9, 100014, PE_ERR_ERROR},   {3, 100023, PE_ERR_ERROR},   {4, 100024, PE_ERR_ERROR},
+    {Parm::False_Easting, PE_ERR_WARNING},        {Parm::False_Northing, PE_ERR_WARNING},
+    {Parm::Longitude_Of_1st_Point, PE_ERR_ERROR}, {Parm::Longitude_Of_2nd_Point, PE_ERR_ERROR},
+    {Parm::Latitude_Of_1st_Point, PE_ERR_ERROR},  {Parm::Latitude_Of_2nd_Point, PE_ERR_ERROR},
 };
 
 int pe_prj_two_point_equidistant_valid(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {

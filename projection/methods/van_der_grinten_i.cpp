@@ -1,5 +1,7 @@
 #include <cmath>
 
+#include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/methods/parameter_checks.h"
 #include "projection/methods/routine_support.h"
 #include "projection/methods/vectors.h"
@@ -42,21 +44,21 @@ int pe_prj_van_der_grinten_i_fwd(const double sphere[2], const double parm[16], 
                                  double*) {
   const double a = sphere[0];
   return m::each_pair(n, coord, [&](double& x, double& y) {
-    const double dl = m::delta(x - parm[2]);
+    const double dl = m::delta(x - parm[Parm::Central_Meridian.slot]);
     const double phi = y;
-    const double pa = m::kPi * a;
+    const double pa = Common::pi * a;
     if (pe_eq(phi, 0.0)) {
       x = a * dl;
       y = 0.0;
       return;
     }
-    const double theta = std::asin(std::fmin(1.0, std::fabs(2.0 * phi / m::kPi)));
+    const double theta = std::asin(std::fmin(1.0, std::fabs(2.0 * phi / Common::pi)));
     if (pe_eq(dl, 0.0) || m::at_limit(phi)) {
       x = 0.0;
       y = std::copysign(pa * std::tan(theta * 0.5), phi);
       return;
     }
-    const double aa = std::fabs(m::kPi / dl - dl / m::kPi) * 0.5;
+    const double aa = std::fabs(Common::pi / dl - dl / Common::pi) * 0.5;
     const double a2 = aa * aa;
     const double g = std::cos(theta) / (std::sin(theta) + std::cos(theta) - 1.0);
     const double p = g * (2.0 / std::sin(theta) - 1.0);
@@ -74,7 +76,7 @@ int pe_prj_van_der_grinten_i_inv(const double sphere[2], const double parm[16], 
                                  double*) {
   const double a = sphere[0];
   return m::each_pair(n, coord, [&](double& x, double& y) {
-    const double xx = x / (m::kPi * a), yy = y / (m::kPi * a);
+    const double xx = x / (Common::pi * a), yy = y / (Common::pi * a);
     const double x2 = xx * xx, y2 = yy * yy, r2 = x2 + y2;
     const double c1 = -std::fabs(yy) * (1.0 + r2);
     const double c2 = c1 - 2.0 * y2 + x2;
@@ -85,12 +87,13 @@ int pe_prj_van_der_grinten_i_inv(const double sphere[2], const double parm[16], 
     if (!pe_eq(m1, 0.0) && !pe_eq(yy, 0.0)) {
       const double d = y2 / c3 + (2.0 * c2 * c2 * c2 / (c3 * c3 * c3) - 9.0 * c1 * c2 / (c3 * c3)) / 27.0;
       const double w = std::fmin(1.0, std::fmax(-1.0, 3.0 * d / (a1 * m1)));
-      const double t = -m1 * std::cos(std::acos(w) / 3.0 + m::kPi / 3.0) - c2 / (3.0 * c3);
-      phi = m::kPi * polished_(t, c1, c2, c3, y2);
+      const double t = -m1 * std::cos(std::acos(w) / 3.0 + Common::pi / 3.0) - c2 / (3.0 * c3);
+      phi = Common::pi * polished_(t, c1, c2, c3, y2);
       if (y < 0.0) phi = -phi;
     }
-    const double dl = pe_eq(xx, 0.0) ? 0.0 : (r2 - 1.0 + std::sqrt(1.0 + 2.0 * (x2 - y2) + r2 * r2)) * m::kHalf_pi / xx;
-    x = pe_delta(dl + parm[2]);
+    const double dl =
+        pe_eq(xx, 0.0) ? 0.0 : (r2 - 1.0 + std::sqrt(1.0 + 2.0 * (x2 - y2) + r2 * r2)) * Common::half_pi / xx;
+    x = pe_delta(dl + parm[Parm::Central_Meridian.slot]);
     y = phi;
   });
 }

@@ -1,5 +1,7 @@
 #include <cmath>
 
+#include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/methods/azimuthal_support.h"
 #include "projection/methods/vectors.h"
 #include "projection/support/numbers.h"
@@ -26,7 +28,7 @@ namespace {
 
 namespace m = Methods;
 
-bool no_height_(const double parm[16]) { return !(parm[15] > m::kNegligible); }
+bool no_height_(const double parm[16]) { return !(parm[Parm::Height.slot] > Common::negligible); }
 
 int all_nan_(int n, double* coord) {
   for (int i = 0; i < 2 * n; ++i) coord[i] = pe_double_nan();
@@ -40,7 +42,7 @@ int pe_prj_vertical_near_side_perspective_constants(pe_constants_t* constants, c
   const int k = spherical ? 5 : 11;
   double* d = m::attach_constants(constants, k);
   if (d == nullptr) return -1;
-  const double a = sphere[0], e2 = sphere[1], h = parm[15], phi0 = parm[11];
+  const double a = sphere[0], e2 = sphere[1], h = parm[Parm::Height.slot], phi0 = parm[Parm::Latitude_Of_Center.slot];
   const double c0 = std::cos(phi0), s0 = std::sin(phi0);
   d[0] = c0;
   d[1] = s0;
@@ -76,7 +78,8 @@ int pe_prj_vertical_near_side_perspective_fwd(const double sphere[2], const doub
   if (no_height_(parm)) return all_nan_(n, coord);
   return m::with_constants(pe_prj_vertical_near_side_perspective_constants, sphere, parm, ivals, dvals,
                            [&](int32_t*, double* d) {
-                             const double a = sphere[0], e2 = sphere[1], h = parm[15], lambda0 = parm[10];
+                             const double a = sphere[0], e2 = sphere[1], h = parm[Parm::Height.slot],
+                                          lambda0 = parm[Parm::Longitude_Of_Center.slot];
                              const bool spherical = m::is_sphere(sphere);
                              const double cos0 = d[0], sin0 = d[1], p = d[2], horizon = d[3];
                              int count = 0;
@@ -112,7 +115,8 @@ int pe_prj_vertical_near_side_perspective_inv(const double sphere[2], const doub
   if (no_height_(parm)) return all_nan_(n, coord);
   return m::with_constants(
       pe_prj_vertical_near_side_perspective_constants, sphere, parm, ivals, dvals, [&](int32_t*, double* d) {
-        const double a = sphere[0], e2 = sphere[1], h = parm[15], lambda0 = parm[10], phi0 = parm[11];
+        const double a = sphere[0], e2 = sphere[1], h = parm[Parm::Height.slot],
+                     lambda0 = parm[Parm::Longitude_Of_Center.slot], phi0 = parm[Parm::Latitude_Of_Center.slot];
         const double cos0 = d[0], sin0 = d[1], p = d[2];
         if (m::is_sphere(sphere)) {
           int count = 0;
@@ -120,7 +124,7 @@ int pe_prj_vertical_near_side_perspective_inv(const double sphere[2], const doub
             const double x = coord[i], y = coord[i + 1];
             const double rho = std::sqrt(x * x + y * y);
             double lambda = 0.0, phi = phi0;
-            if (!(rho == 0.0 || rho <= m::kNegligible)) {
+            if (!(rho == 0.0 || rho <= Common::negligible)) {
               if (!(rho <= d[4])) {
                 coord[i] = coord[i + 1] = pe_double_nan();
                 continue;

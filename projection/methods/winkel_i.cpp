@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "projection/core/parameter_codes.h"
 #include "projection/methods/parameter_checks.h"
 #include "projection/methods/routine_support.h"
 #include "projection/methods/vectors.h"
@@ -17,9 +18,9 @@ namespace m = Methods;
 
 int pe_prj_winkel_i_fwd(const double sphere[2], const double parm[16], int n, double* coord, int32_t*, double*) {
   const double a = sphere[0];
-  const double cos1 = std::cos(parm[3]);
+  const double cos1 = std::cos(parm[Parm::Standard_Parallel_1.slot]);
   return m::each_pair(n, coord, [&](double& x, double& y) {
-    const double dl = m::delta(x - parm[2]);
+    const double dl = m::delta(x - parm[Parm::Central_Meridian.slot]);
     const double phi = y;
     x = a * dl * (std::cos(phi) + cos1) * 0.5;
     y = a * phi;
@@ -28,10 +29,10 @@ int pe_prj_winkel_i_fwd(const double sphere[2], const double parm[16], int n, do
 
 int pe_prj_winkel_i_inv(const double sphere[2], const double parm[16], int n, double* coord, int32_t*, double*) {
   const double a = sphere[0];
-  const double cos1 = std::cos(parm[3]);
+  const double cos1 = std::cos(parm[Parm::Standard_Parallel_1.slot]);
   return m::each_pair(n, coord, [&](double& x, double& y) {
     const double phi = y / a;
-    x = pe_delta(2.0 * x / ((std::cos(phi) + cos1) * a) + parm[2]);
+    x = pe_delta(2.0 * x / ((std::cos(phi) + cos1) * a) + parm[Parm::Central_Meridian.slot]);
     y = phi;
   });
 }

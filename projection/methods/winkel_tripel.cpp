@@ -1,5 +1,7 @@
 #include <cmath>
 
+#include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/geodesy/utilities.h"
 #include "projection/methods/parameter_checks.h"
 #include "projection/methods/routine_support.h"
@@ -37,7 +39,7 @@ void forward_points_(double a, double cos1, double lambda0, int n, double* coord
     const double phi = y;
     const double l = dl * 0.5;
     const double c = std::acos(std::cos(l) * std::cos(phi));
-    const double k = std::fabs(c) <= m::kNegligible ? 1.0 : c / std::sin(c);
+    const double k = std::fabs(c) <= Common::negligible ? 1.0 : c / std::sin(c);
     x = (2.0 * a * k * std::cos(phi) * std::sin(l) + a * dl * cos1) * 0.5;
     y = (a * k * std::sin(phi) + a * phi) * 0.5;
   });
@@ -46,13 +48,13 @@ void forward_points_(double a, double cos1, double lambda0, int n, double* coord
 // The grid into t (242 ints) for the sphere's radius and the parameters.
 void grid_(int32_t* t, double a, const double parm[16]) {
   const double h = a * 0.5;
-  const double cos1 = std::cos(parm[3]);
+  const double cos1 = std::cos(parm[Parm::Standard_Parallel_1.slot]);
   auto x = [t](int r, int c) -> int32_t& { return t[2 * (kSide_ * r + c)]; };
   auto y = [t](int r, int c) -> int32_t& { return t[2 * (kSide_ * r + c) + 1]; };
   for (int r = 0; r < 10; ++r)
     for (int c = 0; c < 10; ++c) {
-      double p[2] = {pe_delta(parm[2] + 2.0 * c * kTen_degrees_), r * kTen_degrees_};
-      forward_points_(a, cos1, parm[2], 1, p);
+      double p[2] = {pe_delta(parm[Parm::Central_Meridian.slot] + 2.0 * c * kTen_degrees_), r * kTen_degrees_};
+      forward_points_(a, cos1, parm[Parm::Central_Meridian.slot], 1, p);
       x(r, c) = static_cast<int32_t>(std::fabs(p[0]) / h * kUnits_ + 0.5);
       y(r, c) = static_cast<int32_t>(std::fabs(p[1]) / h * kUnits_ + 0.5);
     }
@@ -71,7 +73,7 @@ void grid_(int32_t* t, double a, const double parm[16]) {
 int pe_prj_winkel_tripel_constants(pe_constants_t* constants, const double sphere[2], const double parm[16]) {
   double* d = m::attach_constants(constants, 2, kInts_);
   if (d == nullptr) return -1;
-  d[0] = std::cos(parm[3]);
+  d[0] = std::cos(parm[Parm::Standard_Parallel_1.slot]);
   d[1] = sphere[0] * 0.5;
   grid_(pe_constants_ivals(constants) + 2, sphere[0], parm);
   return 2;
@@ -80,7 +82,8 @@ int pe_prj_winkel_tripel_constants(pe_constants_t* constants, const double spher
 int pe_prj_winkel_tripel_fwd(const double sphere[2], const double parm[16], int n, double* coord, int32_t*,
                              double* dvals) {
   if (n <= 0) return 0;
-  forward_points_(sphere[0], dvals != nullptr ? dvals[0] : std::cos(parm[3]), parm[2], n, coord);
+  forward_points_(sphere[0], dvals != nullptr ? dvals[0] : std::cos(parm[Parm::Standard_Parallel_1.slot]),
+                  parm[Parm::Central_Meridian.slot], n, coord);
   return n;
 }
 
@@ -154,7 +157,7 @@ Estimate_ estimate_(const int32_t* t, double xx, double yy) {
       const double w2 = px[2] * py[0] - px[0] * py[2];
       const double w3 = px[0] * py[1] - py[0] * px[1];
       const double s = w1 + w2 + w3;
-      if (std::fabs(s) <= m::kNegligible) return {false, 0.0, 0.0};
+      if (std::fabs(s) <= Common::negligible) return {false, 0.0, 0.0};
       const double lambda = (w1 * v[0][1] + w2 * v[1][1] + w3 * v[2][1]) * 2.0 * kTen_degrees_ / s;
       const double phi = (w1 * v[0][0] + w2 * v[1][0] + w3 * v[2][0]) * kTen_degrees_ / s;
       if (std::fabs(lambda) > 1e10 || std::fabs(phi) > 1e10) return {false, 0.0, 0.0};
@@ -188,7 +191,7 @@ bool invert_(const int32_t* t, double cos1, double ax, double ay, double* lambda
     }
     if (dist <= 1e-16) break;
   }
-  if (!(std::fabs(dist) <= m::kNegligible)) return false;
+  if (!(std::fabs(dist) <= Common::negligible)) return false;
   *lambda = le;
   *phi = pe;
   return true;
@@ -199,10 +202,10 @@ int pe_prj_winkel_tripel_inv(const double sphere[2], const double parm[16], int 
   if (n <= 0) return 0;
   int32_t local[kInts_ - 2];
   const int32_t* t = ivals != nullptr && dvals != nullptr ? ivals + 2 : local;
-  const double cos1 = ivals != nullptr && dvals != nullptr ? dvals[0] : std::cos(parm[3]);
+  const double cos1 = ivals != nullptr && dvals != nullptr ? dvals[0] : std::cos(parm[Parm::Standard_Parallel_1.slot]);
   const double h = ivals != nullptr && dvals != nullptr ? dvals[1] : sphere[0] * 0.5;
   if (t == local) grid_(local, sphere[0], parm);
-  const double lambda0 = parm[2];
+  const double lambda0 = parm[Parm::Central_Meridian.slot];
   int converted = 0;
   for (int i = 0; i < 2 * n; i += 2) {
     double lambda, phi;
@@ -212,9 +215,9 @@ int pe_prj_winkel_tripel_inv(const double sphere[2], const double parm[16], int 
     }
     if (coord[i] < 0.0) lambda = -lambda;
     if (coord[i + 1] < 0.0) phi = -phi;
-    const double beyond = std::fabs(lambda) - m::kPi;
-    coord[i] =
-        lambda0 == 0.0 && beyond > 0.0 && beyond < 2e-7 ? std::copysign(m::kPi, lambda) : pe_delta(lambda + lambda0);
+    const double beyond = std::fabs(lambda) - Common::pi;
+    coord[i] = lambda0 == 0.0 && beyond > 0.0 && beyond < 2e-7 ? std::copysign(Common::pi, lambda)
+                                                               : pe_delta(lambda + lambda0);
     coord[i + 1] = phi;
     ++converted;
   }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/numeric_constants.h"
 #include "projection/geodesy/latitudes.h"
 #include "projection/notations/degrees_internal.h"
 #include "projection/notations/notation_support.h"
@@ -19,7 +20,6 @@ namespace {
 namespace n = Notations;
 
 constexpr int kMax_text_ = 255;
-constexpr double kHalf_pi_ = 1.5707963267948966;
 
 // ---- Writers -------------------------------------------------------------
 
@@ -32,15 +32,15 @@ struct Angle_ {
 void angles_(double lon, double lat, double factor, Angle_* latitude, Angle_* longitude) {
   const double phi = lat * factor;
   const double lambda = pe_delta(lon * factor);
-  if (phi > kHalf_pi_) {
+  if (phi > Common::half_pi) {
     *latitude = {90.0, 'N'};
-  } else if (phi < -kHalf_pi_) {
+  } else if (phi < -Common::half_pi) {
     *latitude = {90.0, 'S'};
   } else {
-    const double d = phi * n::kDegrees_per_radian;
+    const double d = phi * Common::degrees_per_radian;
     *latitude = {std::fabs(d), d >= 0.0 ? 'N' : 'S'};
   }
-  const double d = lambda * n::kDegrees_per_radian;
+  const double d = lambda * Common::degrees_per_radian;
   *longitude = {std::fabs(d), d >= 0.0 ? 'E' : 'W'};
 }
 

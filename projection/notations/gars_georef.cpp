@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/numeric_constants.h"
 #include "projection/geodesy/latitudes.h"
 #include "projection/notations/notation_support.h"
 #include "projection/support/numbers.h"
@@ -35,8 +36,8 @@ int write_(const pe_geogcs_t* gcs, int count, const double* points, char** strin
   for (int i = 0; i < count; ++i) {
     if (strings[i] == nullptr) continue;
     strings[i][0] = '\0';
-    const double lat = points[2 * i + 1] * factor * n::kDegrees_per_radian;
-    const double lon = pe_delta(points[2 * i] * factor) * n::kDegrees_per_radian;
+    const double lat = points[2 * i + 1] * factor * Common::degrees_per_radian;
+    const double lon = pe_delta(points[2 * i] * factor) * Common::degrees_per_radian;
     if (std::isnan(lat) || std::isnan(lon)) continue;  // no cell to name
     write(strings[i], lon, lat);
     ++written;
@@ -91,7 +92,7 @@ void gars_(char* out, double lon, double lat) {
 void georef_minutes_(double v, double scale, long long* whole, long long* decimals) {
   *whole = static_cast<long long>(v);
   double epsilon;
-  if (v <= 3.552713678800501e-15) {
+  if (v <= Common::negligible) {
     epsilon = 1e-16;
   } else {
     const double lg = std::log10(v);

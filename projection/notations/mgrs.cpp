@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/numeric_constants.h"
 #include "projection/geodesy/geodesic.h"
 #include "projection/geodesy/latitudes.h"
 #include "projection/notations/notation_support.h"
@@ -31,8 +32,6 @@ constexpr char kSouth_rows_[] = "ABCDEFGHJKLMNPQRSTUVWXYZ";
 constexpr char kSouth_b_columns_[] = "ABCFGHJKLPQR";
 constexpr char kNad27_[] = " (NAD 27)";
 constexpr int kMax_text_ = 62;
-constexpr double kHalf_pi_ = 1.5707963267948966;
-constexpr double kPi_ = 3.141592653589793;
 
 // The reference spheroids and the datums on them that use the old
 // lettering.
@@ -112,19 +111,19 @@ bool write_point_(const Writer_& w, pe_not_info_t* info, double lon, double lat,
   double phi = lat * w.factor;
   double lambda = pe_delta(lon * w.factor);
   double phi_deg;
-  if (phi > kHalf_pi_) {
+  if (phi > Common::half_pi) {
     phi_deg = 90.0;
-    phi = kHalf_pi_;
-  } else if (phi < -kHalf_pi_) {
+    phi = Common::half_pi;
+  } else if (phi < -Common::half_pi) {
     phi_deg = -90.0;
-    phi = -kHalf_pi_;
+    phi = -Common::half_pi;
   } else {
-    phi_deg = phi * n::kDegrees_per_radian;
+    phi_deg = phi * Common::degrees_per_radian;
   }
   if (!(phi_deg == phi_deg)) return false;  // NaN
   const int north = phi_deg >= 0.0 ? 1 : 0;
-  if (w.zone_1_at_180 && pe_eq(lambda, kPi_) != 0) lambda = -kPi_;
-  const double lambda_deg = lambda * n::kDegrees_per_radian;
+  if (w.zone_1_at_180 && pe_eq(lambda, Common::pi) != 0) lambda = -Common::pi;
+  const double lambda_deg = lambda * Common::degrees_per_radian;
   const bool polar = phi_deg > 84.0 || phi_deg < -80.0;
   const int zone = polar ? (north != 0 ? n::kPolar_north : n::kPolar_south) : n::utm_zone(lambda_deg, phi_deg);
   char band = polar ? '\0' : n::utm_band(phi_deg);
@@ -283,9 +282,9 @@ bool read_text_(const pe_not_info_t* info, const char* text, Reading_* r) {
 // south (az pi), in degrees.
 double widened_edge_(const pe_not_info_t* info, double lambda, double edge_deg, double t, double az) {
   double lon = 0.0, lat = 0.0;
-  pe_geodesic_coordinate(info->sphere[0], info->sphere[1], lambda, edge_deg * n::kRadians_per_degree, t, az, &lon,
+  pe_geodesic_coordinate(info->sphere[0], info->sphere[1], lambda, edge_deg * Common::radians_per_degree, t, az, &lon,
                          &lat);
-  return lat * n::kDegrees_per_radian;
+  return lat * Common::degrees_per_radian;
 }
 
 int read_polar_(pe_not_info_t* info, const Reading_& r, double point[2]) {
@@ -336,16 +335,16 @@ int read_utm_(pe_not_info_t* info, const Reading_& r, double point[2]) {
     const int j = k == 0 ? likely : k <= likely ? k - 1 : k;
     double xy[2] = {e - info->parm[0], n0 + j * 2000000.0 - info->parm[1]};
     info->inverse(info->sphere, info->parm, 1, xy, info->ivals, info->dvals);
-    const double lambda = xy[0], phi_deg = xy[1] * n::kDegrees_per_radian;
+    const double lambda = xy[0], phi_deg = xy[1] * Common::degrees_per_radian;
     if (!(phi_deg >= south - 1.0 && phi_deg <= north_edge + 1.0)) continue;
     bool inside = phi_deg >= south && (band_x ? phi_deg <= north_edge : phi_deg < north_edge);
     if (!inside) {
-      const double lower = widened_edge_(info, lambda, south, r.tolerance, kPi_);
+      const double lower = widened_edge_(info, lambda, south, r.tolerance, Common::pi);
       const double upper = widened_edge_(info, lambda, north_edge, r.tolerance, 0.0);
       inside = lower <= phi_deg && (band_x ? phi_deg <= upper : phi_deg < upper);
     }
     if (inside) {
-      point[0] = n::from_degrees(lambda * n::kDegrees_per_radian, info->unit_factor);
+      point[0] = n::from_degrees(lambda * Common::degrees_per_radian, info->unit_factor);
       point[1] = n::from_degrees(phi_deg, info->unit_factor);
       return 0;
     }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/numeric_constants.h"
 #include "projection/geodesy/latitudes.h"
 #include "projection/objects/angunit.h"
 #include "projection/objects/constants.h"
@@ -22,7 +23,7 @@ int pe_not_info_init(pe_not_info_t* info) {
   std::memset(static_cast<void*>(info), 0, sizeof(*info));
   info->zone = -1;
   info->hemisphere = -1;
-  info->unit_factor = Notations::kRadians_per_degree;
+  info->unit_factor = Common::radians_per_degree;
   info->sphere[0] = Notations::kWgs84_a;
   info->sphere[1] = Notations::kWgs84_e2;
   return 0;
@@ -69,13 +70,13 @@ int read_batch(pe_not_info_t* info, int count, const char* const* strings, doubl
 }
 
 double unit_factor_of(const void* gcs) {
-  if (gcs == nullptr) return kRadians_per_degree;
+  if (gcs == nullptr) return Common::radians_per_degree;
   return pe_angunit_factor(pe_geogcs_p(gcs) != 0 ? pe_geogcs_unit(static_cast<const pe_geogcs_t*>(gcs)) : nullptr);
 }
 
 double from_degrees(double degrees, double unit_factor) {
-  if (unit_factor == kRadians_per_degree || pe_eq(unit_factor, kRadians_per_degree) != 0) return degrees;
-  return degrees * kRadians_per_degree / unit_factor;
+  if (unit_factor == Common::radians_per_degree || pe_eq(unit_factor, Common::radians_per_degree) != 0) return degrees;
+  return degrees * Common::radians_per_degree / unit_factor;
 }
 
 namespace {
@@ -137,13 +138,13 @@ int zone_setup(pe_not_info_t* info, int zone, int north) {
   if (zone > 0) {
     info->parm[0] = 500000.0;
     info->parm[1] = north != 0 ? 0.0 : 10000000.0;
-    info->parm[2] = ((zone - 31) * 6 + 3) * kRadians_per_degree;
+    info->parm[2] = ((zone - 31) * 6 + 3) * Common::radians_per_degree;
     info->parm[5] = 0.9996;
   } else {
     info->parm[0] = 2000000.0;
     info->parm[1] = 2000000.0;
     info->parm[5] = 0.994;
-    info->parm[6] = north != 0 ? 1.5707963267948966 : -1.5707963267948966;
+    info->parm[6] = north != 0 ? Common::half_pi : -Common::half_pi;
   }
   auto* cache = static_cast<Zone_cache_*>(info->zone_cache);
   if (cache == nullptr) pe_constants_del(info->constants);

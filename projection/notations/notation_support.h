@@ -7,14 +7,13 @@
 
 #include <cstdint>
 
+#include "common/numeric_constants.h"
 #include "projection/notations/notation_info.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {
 namespace Notations {
 
-constexpr double kDegrees_per_radian = 57.29577951308232;
-constexpr double kRadians_per_degree = 0.017453292519943295;
 constexpr double kWgs84_a = 6378137.0;
 constexpr double kWgs84_e2 = 0.006694379990141317;
 constexpr int kPolar_north = -2;  // zone keys of the UPS caps
@@ -28,7 +27,7 @@ extern const char kBands[];  // "CDEFGHJKLMNPQRSTUVWX"
 // holds "1927". valid is false for no geographic system.
 struct System {
   bool valid = false;
-  double unit_factor = kRadians_per_degree;
+  double unit_factor = Common::radians_per_degree;
   double sphere[2] = {kWgs84_a, kWgs84_e2};
   bool nad_1927 = false;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/numeric_constants.h"
 #include "projection/geodesy/latitudes.h"
 #include "projection/notations/notation_support.h"
 #include "projection/objects/projection.h"
@@ -17,8 +18,6 @@ namespace Projection {
 namespace {
 
 namespace n = Notations;
-
-constexpr double kHalf_pi_ = 1.5707963267948966;
 
 bool digit_(char c) { return c >= '0' && c <= '9'; }
 bool blank_(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
@@ -58,10 +57,10 @@ int pe_geog_to_utm(const pe_geogcs_t* gcs, int count, const double* points, int 
     out[0] = '\0';
     const double phi = points[2 * i + 1] * system.unit_factor;
     const double lambda = pe_delta(points[2 * i] * system.unit_factor);
-    const double phi_deg = phi * n::kDegrees_per_radian;
-    if (!(phi >= -kHalf_pi_ && phi <= kHalf_pi_) || phi_deg > 84.0 || phi_deg < -80.0) continue;
+    const double phi_deg = phi * Common::degrees_per_radian;
+    if (!(phi >= -Common::half_pi && phi <= Common::half_pi) || phi_deg > 84.0 || phi_deg < -80.0) continue;
     const int north = phi_deg >= 0.0 ? 1 : 0;
-    const int zone = n::utm_zone(lambda * n::kDegrees_per_radian, phi_deg);
+    const int zone = n::utm_zone(lambda * Common::degrees_per_radian, phi_deg);
     char letter = n::utm_band(phi_deg);
     if (n::zone_setup(&info, zone, north) != 0) break;  // the registry gives no transverse Mercator
     double xy[2] = {lambda, phi};

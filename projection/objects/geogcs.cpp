@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/numeric_constants.h"
 #include "projection/geodesy/latitudes.h"
 #include "projection/objects/angunit.h"
 #include "projection/objects/datum.h"
@@ -46,7 +47,7 @@ struct Name_correction_ {
 
 constexpr double grad_ = 0.015707963267948967;
 const Name_correction_ name_corrections_[] = {
-    {"GCS_Hong_Kong_1963", 0, 0.017453292519943295, "D_Hong_Kong_1963_67", "GCS_Hong_Kong_1963_67"},
+    {"GCS_Hong_Kong_1963", 0, Common::radians_per_degree, "D_Hong_Kong_1963_67", "GCS_Hong_Kong_1963_67"},
     {"GCS_Carthage", 0, grad_, "D_Carthage", "GCS_Carthage_Grad"},
     {"GCS_Voirol_1875", 0, grad_, "D_Voirol_1875", "GCS_Voirol_1875_Grad"},
     {"GCS_Voirol_1879", 0, grad_, "D_Voirol_1879", "GCS_Voirol_1879_Grad"},

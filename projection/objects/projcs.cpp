@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "common/numeric_constants.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/core/projlist.h"
 #include "projection/geodesy/latitudes.h"
 #include "projection/objects/angunit.h"
@@ -45,7 +47,7 @@ constexpr char new_function_[] = "pe_projcs_new_errext";
 // Slots whose values are angles in the geographic system's unit.
 constexpr int angular_slots_[] = {2, 3, 4, 6, 7, 8, 9, 10, 11, 14};
 constexpr int linear_slots_[] = {0, 1};
-constexpr int height_code_ = 100005;
+constexpr int height_code_ = Parm::Height.code;
 
 const pe_projcs_t* valid_(const pe_projcs_t* obj) { return pe_header_p(obj, mask_) ? obj : nullptr; }
 
@@ -53,7 +55,7 @@ const pe_projcs_t* valid_(const pe_projcs_t* obj) { return pe_header_p(obj, mask
 // default false easting, false northing or scale factor.
 bool matches_absent_(const pe_parameter_t* p) {
   const int code = pe_parameter_code(p);
-  return (code == 100001 || code == 100002 || code == 100003) &&
+  return (code == Parm::False_Easting.code || code == Parm::False_Northing.code || code == Parm::Scale_Factor.code) &&
          pe_eq(pe_parameter_value(p), pe_parmlist_default_from_code(code));
 }
 
@@ -386,7 +388,7 @@ pe_projcs_t* pe_projcs_from_string_auth_errext(const char* text, const char* aut
       std::strcmp(pe_geogcs_name(obj->geogcs, gname), "GCS_OSGB_1936") == 0 &&
       std::strcmp(pe_projection_name(obj->projection, pname), "Transverse_Mercator") == 0 &&
       equal_(pe_linunit_factor(obj->unit), 1.0) &&
-      equal_(pe_angunit_factor(pe_geogcs_unit(obj->geogcs)), 0.017453292519943295) &&
+      equal_(pe_angunit_factor(pe_geogcs_unit(obj->geogcs)), Common::radians_per_degree) &&
       equal_(slot_value_(obj, 2), -2.0) && equal_(slot_value_(obj, 6), 49.0) && equal_(slot_value_(obj, 0), 400000.0) &&
       equal_(slot_value_(obj, 1), -100000.0))
     pe_parameter_value_set(obj->parameters[5], 0.9996012717);

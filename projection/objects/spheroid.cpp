@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/numeric_constants.h"
 #include "projection/geodesy/latitudes.h"
 #include "projection/objects/object_family_impl.h"
 #include "projection/support/numbers.h"
@@ -25,7 +26,6 @@ struct pe_spheroid_t {
 namespace {
 
 constexpr int mask_ = PE_TYPE_SPHEROID;
-constexpr double sphere_limit_ = 3.552713678800501e-15;  // 2^-48
 
 const pe_spheroid_t* valid_(const pe_spheroid_t* obj) { return pe_header_p(obj, mask_) ? obj : nullptr; }
 
@@ -93,7 +93,7 @@ int pe_spheroid_to_string_auth_len(pe_spheroid_t* obj, const char* auth, int opt
   pe_wkt_writer_t w;
   if (!pe_wkt_writer_begin(&w, obj, mask_, "spheroid", auth, options, size, buf)) return w.result;
   pe_wkt_writer_add_number(&w, obj->axis);
-  pe_wkt_writer_add_number(&w, std::fabs(obj->flattening) <= sphere_limit_ ? 0.0 : 1 / obj->flattening);
+  pe_wkt_writer_add_number(&w, std::fabs(obj->flattening) <= Common::negligible ? 0.0 : 1 / obj->flattening);
   pe_family_write_clauses_(&w, obj->dispname, pe_spheroid_authority(obj));
   return pe_wkt_writer_end(&w);
 }

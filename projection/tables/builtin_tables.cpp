@@ -10,6 +10,7 @@
 
 #include "projection/core/methlist.h"
 #include "projection/core/object_types.h"
+#include "projection/core/parameter_codes.h"
 #include "projection/core/parmlist.h"
 #include "projection/core/projlist.h"
 #include "projection/support/numbers.h"
@@ -341,7 +342,8 @@ void Tables::read_epsg_() {
 
 void Tables::add_engine_rows_() {
   const auto first = static_cast<int32_t>(geogtran_parm_codes_.size());
-  for (int32_t parameter : {100040, 100041, 100042}) {
+  for (int32_t parameter :
+       {Parm::X_Axis_Translation.code, Parm::Y_Axis_Translation.code, Parm::Z_Axis_Translation.code}) {
     geogtran_parm_codes_.push_back(parameter);
     geogtran_parm_values_.push_back(0.0);
   }

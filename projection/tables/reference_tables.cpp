@@ -25,6 +25,8 @@ const pe_spheroid_row_t pe_spheroid_tbl[] = {
 
 const int pe_spheroid_tbl_count = sizeof pe_spheroid_tbl / sizeof pe_spheroid_tbl[0];
 
+// Radians per unit as the reference data writes them, kept as data rather
+// than derived from Common's pi.
 const pe_unit_row_t pe_angunit_tbl[] = {
     {9103, "Arcminute", 0.0002908882086657216},
     {9104, "Arcsecond", 4.84813681109536e-06},

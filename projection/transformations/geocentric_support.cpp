@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/numeric_constants.h"
 #include "projection/geodesy/latitudes.h"
 
 namespace Kaldo_pelltide {
@@ -10,9 +11,9 @@ namespace Geocentric_support {
 
 namespace {
 
-constexpr double kHalf_pi_ = 1.5707963267948966;
-
-double clamp_latitude_(double lat) { return lat > kHalf_pi_ ? kHalf_pi_ : lat < -kHalf_pi_ ? -kHalf_pi_ : lat; }
+double clamp_latitude_(double lat) {
+  return lat > Common::half_pi ? Common::half_pi : lat < -Common::half_pi ? -Common::half_pi : lat;
+}
 
 }  // namespace
 

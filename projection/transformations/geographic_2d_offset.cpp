@@ -1,3 +1,4 @@
+#include "common/numeric_constants.h"
 #include "projection/geodesy/latitudes.h"
 #include "projection/transformations/mth_vectors.h"
 
@@ -9,8 +10,6 @@ namespace Projection {
 
 namespace {
 
-constexpr double kHalf_pi_ = 1.5707963267948966;
-
 int offset_(const double* parm, double sign, int n, double* coord) {
   if (n <= 0) return 0;
   const double dlon = sign * parm[10];
@@ -18,7 +17,7 @@ int offset_(const double* parm, double sign, int n, double* coord) {
   for (int i = 0; i < 2 * n; i += 2) {
     coord[i] = pe_delta(coord[i] + dlon);
     const double lat = coord[i + 1] + dlat;
-    coord[i + 1] = lat > kHalf_pi_ ? kHalf_pi_ : lat < -kHalf_pi_ ? -kHalf_pi_ : lat;
+    coord[i + 1] = lat > Common::half_pi ? Common::half_pi : lat < -Common::half_pi ? -Common::half_pi : lat;
   }
   return n;
 }

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "common/numeric_constants.h"
 #include "projection/geodesy/latitudes.h"
 #include "projection/transformations/mth_vectors.h"
 
@@ -14,8 +15,6 @@ namespace Kaldo_pelltide {
 namespace Projection {
 
 namespace {
-
-constexpr double kHalf_pi_ = 1.5707963267948966;
 
 int molodensky_(const double* s1, const double* s2, double dx, double dy, double dz, bool abridged, int n,
                 double* coord, double* heights) {
@@ -54,7 +53,7 @@ int molodensky_(const double* s1, const double* s2, double dx, double dy, double
     if (pe_eq(cos_lat, 0.0)) dlon = 0.0;
     const double lat2 = lat + dlat;
     p[0] = pe_delta(lon + dlon);
-    p[1] = lat2 > kHalf_pi_ ? kHalf_pi_ : lat2 < -kHalf_pi_ ? -kHalf_pi_ : lat2;
+    p[1] = lat2 > Common::half_pi ? Common::half_pi : lat2 < -Common::half_pi ? -Common::half_pi : lat2;
     if (heights != nullptr) heights[i] = h + dh;
   }
   return n;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/numeric_constants.h"
 #include "projection/geodesy/extents.h"
 #include "projection/geodesy/latitudes.h"
 #include "projection/objects/constants.h"
@@ -33,9 +34,6 @@ namespace {
 constexpr int kHeader_ = 96;
 constexpr int kPath_ = 256;
 constexpr int64_t kMax_columns_ = 99999;  // beyond it a column count means the other byte order
-constexpr double kRad_to_deg_ = 57.29577951308232;
-constexpr double kDeg_to_rad_ = 0.017453292519943295;
-constexpr double kInverse_tolerance_ = 3.552713678800501e-15;  // 2^-48 degrees
 constexpr int kInverse_evaluations_ = 51;
 
 int64_t file_size_(FILE* fp) {
@@ -155,8 +153,8 @@ bool shifts_at_(pe_mth_nh_t* grid, double lon, double lat, double* dlon, double*
 // the antimeridian negative, southern Pacific latitudes mirrored (sign -1).
 // False when it lies outside the grid and its margin (NaN included).
 bool grid_point_(const pe_mth_nh_t* grid, const double* coord, double* lon, double* lat, double* sign) {
-  *lon = coord[0] * kRad_to_deg_;
-  *lat = coord[1] * kRad_to_deg_;
+  *lon = coord[0] * Common::degrees_per_radian;
+  *lat = coord[1] * Common::degrees_per_radian;
   if (*lon > 140) *lon -= 360;
   *sign = 1;
   if (*lat < 0 && *lon < -164) {
@@ -336,7 +334,7 @@ int pe_mth_nh_data_from_file(pe_mth_nh_t* grid, const pe_gcs_extent_t* extent) {
   int64_t first_row = 0;
   int64_t west_column = 0;
   if (!pe_gcs_extent_is_empty(extent)) {
-    const double scale = extent->factor * kRad_to_deg_;
+    const double scale = extent->factor * Common::degrees_per_radian;
     const double west = extent->llon * scale + extent->primem;
     const double east = extent->rlon * scale + extent->primem;
     const double south = extent->slat * scale;
@@ -402,8 +400,8 @@ int pe_mth_nh_fwd(pe_mth_nh_t* grid, int n, double* coord) {
     double* p = coord + 2 * i;
     double lon, lat, sign, dlon, dlat;
     if (!grid_point_(grid, p, &lon, &lat, &sign) || !shifts_at_(grid, lon, lat, &dlon, &dlat)) continue;
-    p[0] = pe_delta((lon - dlon / 3600) * kDeg_to_rad_);
-    p[1] = (lat + dlat / 3600) * kDeg_to_rad_ * sign;
+    p[0] = pe_delta((lon - dlon / 3600) * Common::radians_per_degree);
+    p[1] = (lat + dlat / 3600) * Common::radians_per_degree * sign;
     ++count;
   }
   return count;
@@ -429,14 +427,14 @@ int pe_mth_nh_inv(pe_mth_nh_t* grid, int n, double* coord) {
       if (!read) break;
       const double j_lon = e_lon - dlon / 3600 - lon;
       const double j_lat = e_lat + dlat / 3600 - lat;
-      if (std::fabs(j_lon) <= kInverse_tolerance_ && std::fabs(j_lat) <= kInverse_tolerance_) break;
+      if (std::fabs(j_lon) <= Common::negligible && std::fabs(j_lat) <= Common::negligible) break;
       if (evaluation == kInverse_evaluations_) break;
       e_lon -= j_lon;
       e_lat -= j_lat;
     }
     if (!read) continue;
-    p[0] = pe_delta(e_lon * kDeg_to_rad_);
-    p[1] = e_lat * kDeg_to_rad_ * sign;
+    p[0] = pe_delta(e_lon * Common::radians_per_degree);
+    p[1] = e_lat * Common::radians_per_degree * sign;
     ++count;
   }
   return count;

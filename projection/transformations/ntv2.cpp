@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "common/numeric_constants.h"
 #include "projection/geodesy/latitudes.h"
 #include "projection/objects/constants.h"
 #include "projection/objects/geogtran.h"
@@ -20,9 +21,6 @@ namespace Projection {
 
 namespace {
 
-constexpr double kTo_degrees_ = 57.29577951308232;
-constexpr double kTo_radians_ = 0.017453292519943295;
-constexpr double kConverged_ = 3.552713678800501e-15;  // 2^-48 degrees
 constexpr int kMax_evaluations_ = 51;
 
 // How a point meets the sub-grid it is interpolated in.
@@ -279,12 +277,12 @@ int pe_ntv2_fwd(pe_ntv2_t* grid, int n, double* coord) {
   int count = 0;
   for (int i = 0; i < n; ++i) {
     double* p = coord + 2 * i;
-    const double lam = p[0] * kTo_degrees_;
-    const double phi = p[1] * kTo_degrees_;
+    const double lam = p[0] * Common::degrees_per_radian;
+    const double phi = p[1] * Common::degrees_per_radian;
     double d[2];
     if (!shift_at_(grid, lam, phi, d)) continue;
-    p[0] = pe_delta((lam - d[0] / 3600.0) * kTo_radians_);
-    p[1] = (phi + d[1] / 3600.0) * kTo_radians_;
+    p[0] = pe_delta((lam - d[0] / 3600.0) * Common::radians_per_degree);
+    p[1] = (phi + d[1] / 3600.0) * Common::radians_per_degree;
     ++count;
   }
   return count;
@@ -295,8 +293,8 @@ int pe_ntv2_inv(pe_ntv2_t* grid, int n, double* coord) {
   int count = 0;
   for (int i = 0; i < n; ++i) {
     double* p = coord + 2 * i;
-    const double lam_t = p[0] * kTo_degrees_;
-    const double phi_t = p[1] * kTo_degrees_;
+    const double lam_t = p[0] * Common::degrees_per_radian;
+    const double phi_t = p[1] * Common::degrees_per_radian;
     double lam = lam_t;
     double phi = phi_t;
     bool outside = false;
@@ -308,14 +306,14 @@ int pe_ntv2_inv(pe_ntv2_t* grid, int n, double* coord) {
       }
       const double j_lam = lam - d[0] / 3600.0 - lam_t;
       const double j_phi = phi + d[1] / 3600.0 - phi_t;
-      if (std::fabs(j_lam) <= kConverged_ && std::fabs(j_phi) <= kConverged_) break;
+      if (std::fabs(j_lam) <= Common::negligible && std::fabs(j_phi) <= Common::negligible) break;
       if (evaluation == kMax_evaluations_) break;
       lam -= j_lam;
       phi -= j_phi;
     }
     if (outside) continue;
-    p[0] = pe_delta(lam * kTo_radians_);
-    p[1] = phi * kTo_radians_;
+    p[0] = pe_delta(lam * Common::radians_per_degree);
+    p[1] = phi * Common::radians_per_degree;
     ++count;
   }
   return count;

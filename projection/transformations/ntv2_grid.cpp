@@ -5,20 +5,20 @@
 #include <cstring>
 #include <vector>
 
+#include "common/numeric_constants.h"
 #include "projection/geodesy/extents.h"
 #include "projection/geodesy/latitudes.h"
 #include "projection/support/datahome.h"
 #include "projection/support/memory.h"
 #include "projection/support/mutex.h"
-#include "projection/support/system.h"
 #include "projection/support/strings.h"
+#include "projection/support/system.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {
 
 namespace {
 
-constexpr double kTo_degrees_ = 57.29577951308232;
 constexpr int kRecord_ = 16;
 constexpr int kRecords_ = 11;
 
@@ -158,7 +158,7 @@ bool gs_type_(const char* type, double* to_degrees, double* to_seconds) {
   static const Unit units[] = {{"SECONDS ", 1.0 / 3600.0, 1.0},
                                {"MINUTES ", 1.0 / 60.0, 60.0},
                                {"DEGREES ", 1.0, 3600.0},
-                               {"RADIANS ", kTo_degrees_, 206264.80624709636}};
+                               {"RADIANS ", Common::degrees_per_radian, 206264.80624709636}};
   for (const Unit& u : units) {
     if (std::memcmp(type, u.name, 8) != 0) continue;
     *to_degrees = u.to_degrees;
@@ -396,7 +396,7 @@ const char* unit_name_(double to_degrees) {
   if (pe_eq(to_degrees, 1.0 / 3600.0)) return "seconds";
   if (pe_eq(to_degrees, 1.0 / 60.0)) return "minutes";
   if (pe_eq(to_degrees, 1.0)) return "degrees";
-  if (pe_eq(to_degrees, kTo_degrees_)) return "radians";
+  if (pe_eq(to_degrees, Common::degrees_per_radian)) return "radians";
   return "?";
 }
 
@@ -666,7 +666,7 @@ int pe_ntv2_process_ext(pe_ntv2_t* grid, const pe_gcs_extent_t* extent) {
   if (extent == nullptr || pe_gcs_extent_is_empty(extent)) return 0;
   if (grid == nullptr) return PE_NTV2_NULL_GRID;
   if (grid->subgrids == nullptr) return PE_NTV2_NO_SUBGRIDS;
-  const double k = extent->factor * kTo_degrees_;
+  const double k = extent->factor * Common::degrees_per_radian;
   const double west = extent->llon * k + extent->primem;
   const double east = extent->rlon * k + extent->primem;
   const double south = extent->slat * k;

@@ -1,3 +1,4 @@
+#include "projection/core/parameter_codes.h"
 #include "projection/errors/errors.h"
 #include "projection/objects/parameter.h"
 #include "projection/support/datahome.h"
@@ -15,14 +16,29 @@ namespace Projection {
 namespace {
 
 // Parameter codes in slot order.
-constexpr int kTranslations_[] = {100040, 100041, 100042};
-constexpr int kSimilarity_[] = {100040, 100041, 100042, 100043, 100044, 100045, 100046};
-constexpr int kRotation_origin_[] = {100040, 100041, 100042, 100043, 100044, 100045, 100046, 100048, 100049, 100050};
-constexpr int kOffsets_[] = {100051, 100052};
-constexpr int kDataset_[] = {100047};
-constexpr int kInterpolated_dataset_[] = {100065, 100047};
-constexpr int kVertical_offset_[] = {100060};
-constexpr int kOffset_and_slope_[] = {100060, 100062, 100061, 100063, 100064};
+constexpr int kTranslations_[] = {Parm::X_Axis_Translation.code, Parm::Y_Axis_Translation.code,
+                                  Parm::Z_Axis_Translation.code};
+constexpr int kSimilarity_[] = {Parm::X_Axis_Translation.code, Parm::Y_Axis_Translation.code,
+                                Parm::Z_Axis_Translation.code, Parm::X_Axis_Rotation.code,
+                                Parm::Y_Axis_Rotation.code,    Parm::Z_Axis_Rotation.code,
+                                Parm::Scale_Difference.code};
+constexpr int kRotation_origin_[] = {Parm::X_Axis_Translation.code,
+                                     Parm::Y_Axis_Translation.code,
+                                     Parm::Z_Axis_Translation.code,
+                                     Parm::X_Axis_Rotation.code,
+                                     Parm::Y_Axis_Rotation.code,
+                                     Parm::Z_Axis_Rotation.code,
+                                     Parm::Scale_Difference.code,
+                                     Parm::X_Coordinate_of_Rotation_Origin.code,
+                                     Parm::Y_Coordinate_of_Rotation_Origin.code,
+                                     Parm::Z_Coordinate_of_Rotation_Origin.code};
+constexpr int kOffsets_[] = {Parm::Longitude_Offset.code, Parm::Latitude_Offset.code};
+constexpr int kDataset_[] = {Parm::Dataset.code};
+constexpr int kInterpolated_dataset_[] = {Parm::Interpolation_Type.code, Parm::Dataset.code};
+constexpr int kVertical_offset_[] = {Parm::Vertical_Offset.code};
+constexpr int kOffset_and_slope_[] = {Parm::Vertical_Offset.code, Parm::Longitude_Of_Evaluation.code,
+                                      Parm::Latitude_Of_Evaluation.code, Parm::Inclination_North.code,
+                                      Parm::Inclination_East.code};
 
 template <size_t N>
 int make_(pe_parameter_t** parameters, const int (&codes)[N]) {

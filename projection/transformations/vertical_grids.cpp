@@ -6,6 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "common/numeric_constants.h"
 #include "projection/geodesy/extents.h"
 #include "projection/geodesy/latitudes.h"
 #include "projection/objects/constants.h"
@@ -26,7 +27,6 @@ namespace Projection {
 
 namespace {
 
-constexpr double kDegrees_per_radian_ = 57.29577951308232;
 constexpr double kEmpty_ = 9999.0;
 
 // Header sizes in the file; the rows start at or after them.
@@ -392,7 +392,8 @@ int to_file_(pe_vtm_hdr_t* h, Format_ f) {
 
 // Brings a longitude in degrees within 180 of the centre.
 double centred_degrees_(double lon, double centre) {
-  return pe_delta_center(lon / kDegrees_per_radian_, centre / kDegrees_per_radian_) * kDegrees_per_radian_;
+  return pe_delta_center(lon / Common::degrees_per_radian, centre / Common::degrees_per_radian) *
+         Common::degrees_per_radian;
 }
 
 // The columns and rows of the grid the extent needs (-2 when it misses the
@@ -400,7 +401,7 @@ double centred_degrees_(double lon, double centre) {
 // receive the bytes of each row to skip before and after its values,
 // first_rows the rows to skip before the first row read.
 int crop_(pe_vtm_hdr_t* h, const pe_gcs_extent_t* e, int64_t* lead, int64_t* trail, int64_t* first_rows) {
-  const double to_degrees = e->factor * kDegrees_per_radian_;
+  const double to_degrees = e->factor * Common::degrees_per_radian;
   double west = e->llon * to_degrees + e->primem;
   double east = e->rlon * to_degrees + e->primem;
   const double south = e->slat * to_degrees;

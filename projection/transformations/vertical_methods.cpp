@@ -1,6 +1,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "common/numeric_constants.h"
 #include "projection/geodesy/latitudes.h"
 #include "projection/objects/constants.h"
 #include "projection/objects/parameter.h"
@@ -22,8 +23,6 @@ namespace Projection {
 
 namespace {
 
-constexpr double kPi_ = 3.141592653589793;
-constexpr double kDegrees_per_radian_ = 57.29577951308232;
 
 const pe_vtm_hdr_t* grid_of_(const pe_verttran_t* vt) {
   return static_cast<const pe_vtm_hdr_t*>(pe_constants_data(pe_verttran_constants(vt)));
@@ -43,10 +42,10 @@ double snap_(double v, double min, double max) {
 // edges; whether it lies in the closed box.
 bool grid_point_(const pe_vtm_hdr_t* h, double x, double y, double unit_factor, double primem, double* lon,
                  double* lat) {
-  double lambda = x * unit_factor + primem / kDegrees_per_radian_;
-  lambda = pe_delta_center(lambda, h->cm / kDegrees_per_radian_);
-  *lon = snap_(lambda * kDegrees_per_radian_, h->lon_min, h->lon_max);
-  *lat = snap_(y * unit_factor * kDegrees_per_radian_, h->lat_min, h->lat_max);
+  double lambda = x * unit_factor + primem / Common::degrees_per_radian;
+  lambda = pe_delta_center(lambda, h->cm / Common::degrees_per_radian);
+  *lon = snap_(lambda * Common::degrees_per_radian, h->lon_min, h->lon_max);
+  *lat = snap_(y * unit_factor * Common::degrees_per_radian, h->lat_min, h->lat_max);
   return h->lon_min <= *lon && *lon <= h->lon_max && h->lat_min <= *lat && *lat <= h->lat_max;
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "common/numeric_constants.h"
 #include "projection/support/strings.h"
 
 namespace Kaldo_pelltide {
@@ -36,15 +37,15 @@ using pe_uchar = Projection::pe_uchar;
 // Constants of the engine.
 class PeDefs {
  public:
-  static constexpr double PE_PI = 3.14159265358979323846;
-  static constexpr double PE_PI2 = PE_PI / 2;
+  static constexpr double PE_PI = Common::pi;
+  static constexpr double PE_PI2 = Common::half_pi;
   static constexpr double PE_PI3 = PE_PI / 3;
-  static constexpr double PE_PI4 = PE_PI / 4;
+  static constexpr double PE_PI4 = Common::quarter_pi;
   static constexpr double PE_PI36 = PE_PI / 36;
-  static constexpr double PE_2PI = PE_PI * 2;
+  static constexpr double PE_2PI = Common::two_pi;
   static constexpr double PE_2PI3 = PE_PI * 2 / 3;
-  static constexpr double PE_PI180 = PE_PI / 180;
-  static constexpr double PE_180PI = 180 / PE_PI;
+  static constexpr double PE_PI180 = Common::radians_per_degree;
+  static constexpr double PE_180PI = Common::degrees_per_radian;
   static constexpr double PE_SQRT2 = 1.41421356237309504880;
   static constexpr double PE_SQRT3 = 1.73205080756887729353;
   static constexpr double PE_ARCSEC_TO_RAD = PE_PI / (180.0 * 3600.0);
@@ -52,7 +53,7 @@ class PeDefs {
   static constexpr double PE_WGS84_A = 6378137.0;
   static constexpr double PE_WGS84_F = 0.0033528106647474805;
   static constexpr double PE_WGS84_E2 = 0.0066943799901413165;
-  static constexpr double PE_EPS = 1.0 / (1LL << 48);
+  static constexpr double PE_EPS = Common::negligible;
   static constexpr double PE_EPS52 = 1.0 / (1LL << 52);
   static constexpr double PE_EPS53 = 1.0 / (1LL << 53);
   static constexpr double PE_RADIAN_DELTA = 2e-13;

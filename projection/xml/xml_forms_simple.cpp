@@ -2,6 +2,7 @@
 // transformations: authority, display name, metadata, value array,
 // parameter, the four unit kinds, prime meridian, spheroid, the datums, the
 // projection and the three method kinds.
+#include "common/numeric_constants.h"
 #include "projection/xml/xml_forms.h"
 
 #include <cstdlib>
@@ -38,11 +39,8 @@ namespace {
 using W = Xml_form_writer;
 using R = Xml_form_reader;
 
-// Flattening band inside which a value is taken as it is rather than
-// inverted: 2^-48.
-constexpr double flattening_band_ = 3.552713678800501e-15;
-
-bool outside_band_(double v) { return v > flattening_band_ || v < -flattening_band_; }
+// A flattening within 2^-48 of 0 is taken as it is rather than inverted.
+bool outside_band_(double v) { return v > Common::negligible || v < -Common::negligible; }
 
 // Reads the common children of a form whose only other parts are handled
 // by other; stop_at_once ends the walk at the first duplicate.
@@ -208,7 +206,7 @@ pe_metadata_t* pe_xml_xd_to_metadata(const pe_xd_t* e, const char* auth, pe_err_
   x.rlon = r.real("rlon", 471);
   x.nlat = r.real("nlat", 471);
   x.primem = r.real("primem", 0, 0.0);
-  x.factor = r.real("factor", 0, 0.017453292519943295);
+  x.factor = r.real("factor", 0, Common::radians_per_degree);
   const double accuracy = r.real("accuracy", 0, 999.0);
   const char* areacode = r.attr("areacode");
   for (const pe_xd_t* c = e->child; c; c = c->next)
