@@ -40,18 +40,24 @@ if(PELLTIDE_MOLD)
   target_link_options(pelltide_build_flags INTERFACE -fuse-ld=mold)
 endif()
 
+include(GNUInstallDirs)
 find_package(Threads REQUIRED)
 
 # pelltide_add_library(<dir> [SOURCES ...] [FOLDERS ...] [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
 # Declares the static library of one source directory, rooted at the
-# repository. Each of FOLDERS is a subdirectory whose CMakeLists.txt adds its
+# repository, and its alias Pelltide::<dir>, the name an installed package
+# gives it too. Each of FOLDERS is a subdirectory whose CMakeLists.txt adds its
 # own sources to the library with target_sources.
 # The library links, PUBLIC, the libraries of the directories the layer table
 # lets it include (cmake/layers.cmake), as far as they exist.
 function(pelltide_add_library dir)
   cmake_parse_arguments(arg "" "" "SOURCES;FOLDERS;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
   add_library(pelltide_${dir} STATIC ${arg_SOURCES})
-  target_include_directories(pelltide_${dir} PUBLIC "${PROJECT_SOURCE_DIR}")
+  # The same includes work against the sources and against an install
+  # (cmake/install.cmake): rooted at the repository, or at include/pelltide.
+  target_include_directories(pelltide_${dir} PUBLIC "$<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>"
+                             "$<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/pelltide>")
+  target_compile_features(pelltide_${dir} PUBLIC cxx_std_17)
   set(uses "")
   foreach(entry IN LISTS PELLTIDE_USES_${dir})
     string(REGEX REPLACE "/.*" "" used "${entry}")
@@ -60,8 +66,12 @@ function(pelltide_add_library dir)
     endif()
   endforeach()
   list(REMOVE_DUPLICATES uses)
+  # The build flags (warnings, sanitizers, the linker) stay out of what an
+  # installed library hands its users.
   target_link_libraries(pelltide_${dir} PUBLIC ${uses} ${arg_PUBLIC_LIBS}
-                        PRIVATE ${arg_PRIVATE_LIBS} pelltide_build_flags)
+                        PRIVATE ${arg_PRIVATE_LIBS} $<BUILD_INTERFACE:pelltide_build_flags>)
+  set_target_properties(pelltide_${dir} PROPERTIES EXPORT_NAME ${dir})
+  add_library(Pelltide::${dir} ALIAS pelltide_${dir})
   foreach(folder IN LISTS arg_FOLDERS)
     add_subdirectory(${folder})
   endforeach()

@@ -7,8 +7,11 @@
 namespace Kaldo_pelltide {
 namespace Geometry {
 
-/// A condition of geometry itself. Carries no message of its own (what() is
-/// the standard library's generic text); copied freely, thrown by value.
+/// A condition of geometry itself, with the reason's code and a detail value;
+/// copied freely, thrown by value. what() names the reason and says when it
+/// is raised, e.g. "Geometry_exception 3 empty_geometry: an operation that
+/// needs vertices met an empty geometry" (a static text; the value is not in
+/// it).
 class Geometry_exception : public std::exception {
  public:
   enum Reason : int {
@@ -23,6 +26,10 @@ class Geometry_exception : public std::exception {
   };
 
   explicit Geometry_exception(Reason reason_, int value_ = 0) noexcept : reason(reason_), value(value_) {}
+
+  /// "Geometry_exception <code> <name>: <when it is raised>"; for a code no
+  /// reason has, "Geometry_exception: unknown reason".
+  const char* what() const noexcept override;
 
   Reason reason;
   int value;  // detail code chosen by the thrower, 0 unless given

@@ -477,7 +477,7 @@ bool Inverse_solver_::solve(double* dl, double* phi) {
     return true;
   };
   Point_ cur = guess;
-  double jacobian[2][2];
+  double jacobian[2][2] = {};  // computed on the first pass: moved starts at 1
   double moved = 1.0;
   for (int pass = 0; pass < 75; ++pass) {
     // Once a step moves the point by less than 1e-10 the last Jacobian

@@ -2,8 +2,10 @@
 // from text or from an already parsed document, read into a geometry. The
 // reader is lenient: members come in any order, unknown ones and those the
 // requested type does not use are stepped over, and the first occurrence of
-// a member counts. A "spatialReference" member is checked and stepped over:
-// spatial references are not read yet. The operator is a stateless shared
+// a member counts. A "spatialReference" member (an object or null) is read
+// into the result's spatial reference by execute and import_spatial_reference
+// ("wkid", "latestWkid", "vcsWkid", "latestVcsWkid" or "wkt") and stepped over
+// by import_geometry. The operator is a stateless shared
 // object of the operator factory; the reading is done by the static
 // functions of Operator_import_from_JSON_helper.
 #pragma once

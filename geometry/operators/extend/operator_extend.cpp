@@ -170,7 +170,7 @@ std::shared_ptr<Polyline> Extender::extend_brute_force_(const Polyline& polyline
     bool in_result = false;
     if (has_ends && !passes_shared_end(path, start) && !(flags & Operator_extend::keep_path_starts)) {
       const Line& first = end_segment(polyline, path, true, buffer);
-      double t;
+      double t = 0.0;  // set when an extension is found
       if (find_extension(first, true, extender, extender_points, tolerance, t)) {
         if (!result) make_result(path);
         new_vertex(first, t, start, vertex);
@@ -191,7 +191,7 @@ std::shared_ptr<Polyline> Extender::extend_brute_force_(const Polyline& polyline
     const int end = path_end_vertex(polyline, path);
     if (passes_shared_end(path, end) || (flags & Operator_extend::keep_path_ends)) continue;
     const Line& last = end_segment(polyline, path, false, buffer);
-    double t;
+    double t = 0.0;  // set when an extension is found
     if (!find_extension(last, false, extender, extender_points, tolerance, t)) continue;
     new_vertex(last, t, end, vertex);
     if (!in_result) {

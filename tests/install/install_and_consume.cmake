@@ -1,0 +1,77 @@
+# Script mode (tests/install/CMakeLists.txt): BUILD, SOURCE, WORK, GENERATOR,
+# CXX, FLAGS (extra compile and link flags, a list). Fails on the first step
+# that fails, with that step's output.
+cmake_minimum_required(VERSION 3.25)
+function(run_step what)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${what} failed (${rc}):\n${out}")
+  endif()
+  message(STATUS "${what}: ok")
+endfunction()
+
+file(REMOVE_RECURSE "${WORK}")
+set(prefix "${WORK}/prefix")
+run_step("install" ${CMAKE_COMMAND} --install "${BUILD}" --prefix "${prefix}")
+
+file(GLOB examples RELATIVE "${SOURCE}/examples" "${SOURCE}/examples/*.cpp")
+list(TRANSFORM examples REPLACE "\\.cpp$" "")
+list(JOIN FLAGS " " flags_text)
+
+# find_package: the examples' own project, as a user configures it.
+run_step("configure the examples with find_package"
+         ${CMAKE_COMMAND} -S "${SOURCE}/examples" -B "${WORK}/find_package" -G "${GENERATOR}"
+         -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=${CXX} "-DCMAKE_PREFIX_PATH=${prefix}"
+         "-DCMAKE_CXX_FLAGS=${flags_text}" "-DCMAKE_EXE_LINKER_FLAGS=${flags_text}")
+run_step("build the examples with find_package" ${CMAKE_COMMAND} --build "${WORK}/find_package")
+foreach(name IN LISTS examples)
+  run_step("run example_${name} (find_package)" "${WORK}/find_package/example_${name}")
+endforeach()
+
+# pkg-config: one compiler call per example with the flags pelltide.pc gives.
+set(ENV{PKG_CONFIG_PATH} "${prefix}/lib/pkgconfig")
+execute_process(COMMAND pkg-config --cflags --libs pelltide RESULT_VARIABLE rc
+                OUTPUT_VARIABLE pc_flags ERROR_VARIABLE pc_error OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "pkg-config pelltide failed:\n${pc_error}")
+endif()
+separate_arguments(pc_flags UNIX_COMMAND "${pc_flags}")
+file(MAKE_DIRECTORY "${WORK}/pkg_config")
+foreach(name IN LISTS examples)
+  set(program "${WORK}/pkg_config/example_${name}")
+  run_step("build example_${name} with pkg-config"
+           ${CXX} -std=c++17 ${FLAGS} "${SOURCE}/examples/${name}.cpp" ${pc_flags} -o "${program}")
+  run_step("run example_${name} (pkg-config)" "${program}")
+endforeach()
+
+# Every installed header, from the prefix alone: nothing it includes stayed
+# behind in the sources.
+file(GLOB_RECURSE headers RELATIVE "${prefix}/include/pelltide" "${prefix}/include/pelltide/*.h")
+set(unit "")
+foreach(header IN LISTS headers)
+  string(APPEND unit "#include \"${header}\"\n")
+endforeach()
+file(WRITE "${WORK}/all_headers.cpp" "${unit}")
+list(LENGTH headers count)
+run_step("compile the ${count} installed headers"
+         ${CXX} -std=c++17 -fsyntax-only "-I${prefix}/include/pelltide" "${WORK}/all_headers.cpp")
+
+# add_subdirectory: a project that adds the sources gets the libraries and
+# their aliases, and none of the engine's tests, examples or benchmarks,
+# without setting anything (configured only; the build is the one above).
+file(MAKE_DIRECTORY "${WORK}/add_subdirectory")
+file(WRITE "${WORK}/add_subdirectory/CMakeLists.txt" "
+cmake_minimum_required(VERSION 3.25)
+project(user LANGUAGES C CXX)
+add_subdirectory(\"${SOURCE}\" pelltide EXCLUDE_FROM_ALL)
+add_executable(user_geometry \"${SOURCE}/examples/geometry.cpp\")
+target_link_libraries(user_geometry PRIVATE Pelltide::geometry)
+foreach(target pelltide_common_tests pelltide_geometry_tests example_geometry)
+  if(TARGET \${target})
+    message(FATAL_ERROR \"the engine added \${target} under add_subdirectory\")
+  endif()
+endforeach()
+")
+run_step("configure a project that adds the engine's sources"
+         ${CMAKE_COMMAND} -S "${WORK}/add_subdirectory" -B "${WORK}/add_subdirectory/build" -G "${GENERATOR}"
+         -DCMAKE_CXX_COMPILER=${CXX})
