@@ -166,19 +166,19 @@ void Database::transaction_starting_(Transaction* transaction, bool outermost) {
 }
 
 void Database::transaction_committing_(Transaction* transaction, bool outermost) {
-  open_transactions_.erase(transaction);
-  if (!outermost) return;
-  transaction_open_ = false;
-  connection_->clear_transaction_time(true);
-  for (Transaction* open : open_transactions_) open->outer_transaction_ended();
-  open_transactions_.clear();
+  transaction_ended_(transaction, outermost, true);
 }
 
 void Database::transaction_aborting_(Transaction* transaction, bool outermost) {
+  transaction_ended_(transaction, outermost, false);
+}
+
+void Database::transaction_ended_(Transaction* transaction, bool outermost, bool committed) {
   open_transactions_.erase(transaction);
   if (!outermost) return;
   transaction_open_ = false;
-  connection_->clear_transaction_time(false);
+  connection_->clear_transaction_time(committed);
+  // The savepoints of the transactions still registered are gone with it.
   for (Transaction* open : open_transactions_) open->outer_transaction_ended();
   open_transactions_.clear();
 }

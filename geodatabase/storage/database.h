@@ -124,6 +124,7 @@ class Database : public std::enable_shared_from_this<Database> {
   static void create_catalog_(const std::shared_ptr<Database>& db);
   // Whether the file at the path is a geodatabase, so that it may be removed.
   static bool is_geodatabase_file_(const std::string& path);
+  void transaction_ended_(Transaction* transaction, bool outermost, bool committed);
   Cursor make_query_(const std::string& sql, const std::string* oid_field, const std::string* global_id_field);
 
   // Members in this order, so that destruction releases the replica cache,

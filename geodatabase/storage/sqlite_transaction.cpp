@@ -33,20 +33,24 @@ void Sqlite_transaction::start() {
   database_->transaction_starting_(this, savepoint_name_.empty());
 }
 
-void Sqlite_transaction::commit() {
-  if (!started_) throw geodatabase_error(transaction_not_started);
-  const bool outermost = savepoint_name_.empty();
-  database_->execute_sql_(outermost ? "commit transaction" : "release " + savepoint_name_);
-  started_ = false;
-  database_->transaction_committing_(this, outermost);
-}
+void Sqlite_transaction::commit() { end_(true); }
 
-void Sqlite_transaction::abort() {
+void Sqlite_transaction::abort() { end_(false); }
+
+void Sqlite_transaction::end_(bool commit) {
   if (!started_) throw geodatabase_error(transaction_not_started);
   const bool outermost = savepoint_name_.empty();
-  database_->execute_sql_(outermost ? "rollback transaction" : "rollback to " + savepoint_name_);
+  if (outermost) {
+    database_->execute_sql_(commit ? "commit transaction" : "rollback transaction");
+  } else {
+    database_->execute_sql_((commit ? "release " : "rollback to ") + savepoint_name_);
+  }
   started_ = false;
-  database_->transaction_aborting_(this, outermost);
+  if (commit) {
+    database_->transaction_committing_(this, outermost);
+  } else {
+    database_->transaction_aborting_(this, outermost);
+  }
 }
 
 }  // namespace Geodatabase

@@ -29,6 +29,9 @@ class Sqlite_transaction final : public Transaction {
   const std::string& get_savepoint_name() const { return savepoint_name_; }
 
  private:
+  // Commits or aborts: its SQL, then the database's registry.
+  void end_(bool commit);
+
   std::shared_ptr<Database> database_;  // set once by the constructor
   std::string savepoint_name_;
 };
