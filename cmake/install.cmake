@@ -25,6 +25,7 @@ set(PELLTIDE_INTERNAL_HEADERS
 set(PELLTIDE_PACKAGE_OF_SQLite::SQLite3 SQLite3)
 set(PELLTIDE_PKG_CONFIG_OF_Threads::Threads "-pthread")
 set(PELLTIDE_PKG_CONFIG_OF_ZLIB::ZLIB "-lz")
+set(PELLTIDE_PKG_CONFIG_OF_Boost::headers "")  # headers only
 foreach(pelltide_icu_ uc i18n data io)
   set(PELLTIDE_PACKAGE_OF_ICU::${pelltide_icu_} "ICU COMPONENTS uc i18n data io")
   set(PELLTIDE_PKG_CONFIG_OF_ICU::${pelltide_icu_} "-licu${pelltide_icu_}")
