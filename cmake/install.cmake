@@ -150,6 +150,7 @@ while(pelltide_pending_)
 endwhile()
 list(REMOVE_DUPLICATES pelltide_packages_)
 list(REMOVE_DUPLICATES pelltide_pc_flags_)
+list(FILTER pelltide_pc_flags_ EXCLUDE REGEX "^$")
 
 install(TARGETS ${pelltide_exported_} EXPORT Pelltide_targets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}

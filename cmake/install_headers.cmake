@@ -7,6 +7,9 @@
 #   PELLTIDE_HEADER_DIRECTORIES  the directories whose headers may install
 #   PELLTIDE_INTERNAL_HEADERS    regular expressions on the rooted path
 #   PELLTIDE_HEADER_DESTINATION  where the rooted paths start
+# cmake_install.cmake sets no policies of its own.
+cmake_policy(PUSH)
+cmake_policy(VERSION 3.25)
 set(pending "")
 foreach(dir IN LISTS PELLTIDE_HEADER_DIRECTORIES)
   file(GLOB_RECURSE headers RELATIVE "${PELLTIDE_ROOT}" "${PELLTIDE_ROOT}/${dir}/*.h")
@@ -48,3 +51,4 @@ foreach(header IN LISTS installed)
   file(INSTALL DESTINATION "${PELLTIDE_HEADER_DESTINATION}/${folder}" TYPE FILE
        FILES "${PELLTIDE_ROOT}/${header}")
 endforeach()
+cmake_policy(POP)

@@ -67,7 +67,8 @@ int main() {
   const std::string dms = wgs84->to_degree_minute_second({Point_2D(10.25, 50.5)}, 2).at(0);
   std::printf("MGRS %s, UTM %s, DMS %s\n", mgrs.c_str(), utm.c_str(), dms.c_str());
   check(mgrs == "32UNA7166639109", "MGRS");
-  check(utm.find("571666") != std::string::npos && utm.find("5539110") != std::string::npos, "UTM");
+  // Zone, hemisphere, easting and northing in whole metres, cut as MGRS cuts its digits.
+  check(utm == "32N 571666 5539109", "UTM");
   const Point_2D read = wgs84->from_degree_minute_second({dms}).at(0);
   check(std::fabs(read.x - 10.25) < 1e-9 && std::fabs(read.y - 50.5) < 1e-9, "DMS read back");
 

@@ -19,6 +19,7 @@ using namespace Kaldo_pelltide::Geometry;
 #include "common/numeric_constants.h"
 #include "geometry/formats/json/operator_export_to_json.h"
 #include "geometry/formats/json/operator_import_from_json.h"
+#include "geometry/formats/ogc_flags.h"
 #include "geometry/formats/wkb/operator_export_to_wkb.h"
 #include "geometry/model/map_geometry.h"
 #include "geometry/operators/buffer/operator_buffer.h"
@@ -49,7 +50,8 @@ int main() {
   // [end-start-here]
   check(both->calculate_area_2D() == 1.0, "the intersection covers 1");
   check(either->calculate_area_2D() == 7.0, "the union covers 7");
-  check(wkt.rfind("POLYGON ((", 0) == 0, "the intersection is written as a polygon");
+  // Polygons are written as MULTIPOLYGON unless the flag export_as_polygon asks otherwise.
+  check(wkt == "MULTIPOLYGON (((1 1, 2 1, 2 2, 1 2, 1 1)))", "the intersection written as WKT");
 
   // Geometry JSON: the geometry and, when the object has one, its spatial reference.
   std::shared_ptr<Map_geometry> read = Operator_import_from_JSON::local()->execute(
@@ -67,8 +69,9 @@ int main() {
   std::shared_ptr<Geometry> disc = Operator_buffer::local()->execute(read->geometry, nullptr, 1.0, nullptr);
   check(std::fabs(disc->calculate_area_2D() - Kaldo_pelltide::Common::pi) < 0.01, "the buffer's area is about pi");
 
-  // WKB: one little-endian record; a polygon's starts with byte order 1, type 3.
-  std::shared_ptr<Byte_buffer> wkb = Operator_export_to_WKB::local()->execute(0, *both, nullptr);
+  // WKB: one little-endian record, here as a POLYGON: byte order 1, type 3,
+  // one ring of five points (9 + 4 + 5 * 16 bytes).
+  std::shared_ptr<Byte_buffer> wkb = Operator_export_to_WKB::local()->execute(export_as_polygon, *both, nullptr);
   check(wkb->size() == 93 && wkb->read_byte(0) == 1 && wkb->read_int32(1) == 3, "the WKB record of one ring");
 
   // JSON out, with the spatial reference.
