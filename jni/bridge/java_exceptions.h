@@ -21,6 +21,14 @@ int throw_java_runtime_exception(JNIEnv* env, const char* message);
 /// The same with "com/kaldo/core/table/TableException".
 int throw_java_table_exception(JNIEnv* env, const char* message);
 
+/// Raises a RuntimeException with `message` and hands back `result`, the
+/// default the native then returns.
+template <class Result>
+Result raise_runtime_exception(JNIEnv* env, const char* message, Result result) {
+  throw_java_runtime_exception(env, message);
+  return result;
+}
+
 /// Thrown by the conversions when a JNI call failed and left its own Java
 /// exception pending (an out-of-memory error, say): the guard then raises
 /// nothing further.

@@ -26,7 +26,7 @@
 #include "jni/bridge/java_exceptions.h"
 #include "jni/bridge/local_ref.h"
 #include "jni/bridge/spatial_reference_from_java.h"
-#include "jni/geometry/geometry_engine_core_messages.h"
+#include "jni/geometry/messages.h"
 
 namespace {
 
@@ -51,13 +51,6 @@ Result with_two_geometries_(JNIEnv* env, Result default_result, jbyteArray g1, j
   });
 }
 
-// Raises the message and gives the native's default.
-template <class Result>
-Result fail_(JNIEnv* env, const char* message, Result result) {
-  throw_java_runtime_exception(env, message);
-  return result;
-}
-
 // The relation of g1 to g2; false when either is missing.
 template <class Relation>
 jboolean relation_(JNIEnv* env, jbyteArray g1, jbyteArray g2, jint wkid, jstring wkt) {
@@ -73,7 +66,7 @@ template <class Overlay>
 jbyteArray overlay_(JNIEnv* env, jbyteArray g1, jbyteArray g2, jint wkid, jstring wkt) {
   return with_two_geometries_(env, jbyteArray(nullptr), g1, g2, wkid, wkt,
                               [&](auto& factory, const auto& a, const auto& b, const auto& sr) -> jbyteArray {
-                                if (!a || !b) return fail_<jbyteArray>(env, geometries_null, nullptr);
+                                if (!a || !b) return raise_runtime_exception<jbyteArray>(env, geometries_null, nullptr);
                                 return geometry_to_java_bytes(
                                     factory, env, Overlay::from_engine(factory)->execute(a, b, sr, nullptr));
                               });
@@ -130,7 +123,7 @@ JNIEXPORT jboolean JNICALL Java_com_kaldo_core_geometry_GeometryEngineCore_nativ
     const auto sr = spatial_reference_from_java(env, wkid, wkt);
     const auto factory = factory_();
     const auto geometry = engine_geometry_from_java_bytes(*factory, env, g);
-    if (!geometry) return fail_(env, input_geometry_null, JNI_FALSE);
+    if (!geometry) return raise_runtime_exception(env, input_geometry_null, JNI_FALSE);
     return Geometry::Operator_simplify::from_engine(*factory)->is_simple_as_feature(*geometry, sr, nullptr)
                ? JNI_TRUE
                : JNI_FALSE;
@@ -152,7 +145,7 @@ JNIEXPORT jbyteArray JNICALL Java_com_kaldo_core_geometry_GeometryEngineCore_nat
 JNIEXPORT jbyteArray JNICALL Java_com_kaldo_core_geometry_GeometryEngineCore_nativeUnion(
     JNIEnv* env, jclass, jobjectArray geometries, jint wkid, jstring wkt) {
   return guarded<jbyteArray>(env, nullptr, [&]() -> jbyteArray {
-    if (geometries == nullptr) return fail_<jbyteArray>(env, input_geometries_null, nullptr);
+    if (geometries == nullptr) return raise_runtime_exception<jbyteArray>(env, input_geometries_null, nullptr);
     const auto sr = spatial_reference_from_java(env, wkid, wkt);
     const auto factory = factory_();
     const auto inputs = geometries_from_java_list(*factory, env, geometries);
@@ -172,12 +165,12 @@ JNIEXPORT jobjectArray JNICALL
 Java_com_kaldo_core_geometry_GeometryEngineCore_nativeIntersection___3_3B_3BILjava_lang_String_2(
     JNIEnv* env, jclass, jobjectArray geometries, jbyteArray intersector, jint wkid, jstring wkt) {
   return guarded<jobjectArray>(env, nullptr, [&]() -> jobjectArray {
-    if (geometries == nullptr) return fail_<jobjectArray>(env, input_geometries_null, nullptr);
+    if (geometries == nullptr) return raise_runtime_exception<jobjectArray>(env, input_geometries_null, nullptr);
     const auto sr = spatial_reference_from_java(env, wkid, wkt);
     const auto factory = factory_();
     const auto inputs = geometries_from_java_list(*factory, env, geometries);
     const auto second = engine_geometry_from_java_bytes(*factory, env, intersector);
-    if (!second) return fail_<jobjectArray>(env, intersector_null, nullptr);
+    if (!second) return raise_runtime_exception<jobjectArray>(env, intersector_null, nullptr);
     const auto cursor = Geometry::Operator_intersection::from_engine(*factory)->execute(
         std::make_shared<Geometry::Simple_geometry_cursor>(inputs),
         std::make_shared<Geometry::Simple_geometry_cursor>(second), sr, nullptr, -1);
@@ -197,7 +190,7 @@ JNIEXPORT jbyteArray JNICALL Java_com_kaldo_core_geometry_GeometryEngineCore_nat
     const auto sr = spatial_reference_from_java(env, wkid, wkt);
     const auto factory = factory_();
     const auto geometry = engine_geometry_from_java_bytes(*factory, env, g);
-    if (!geometry) return fail_<jbyteArray>(env, input_geometry_null, nullptr);
+    if (!geometry) return raise_runtime_exception<jbyteArray>(env, input_geometry_null, nullptr);
     Geometry::Envelope_2D envelope;
     envelope.set_coords(xmin, ymin, xmax, ymax);
     return geometry_to_java_bytes(
@@ -209,10 +202,10 @@ JNIEXPORT jbyteArray JNICALL Java_com_kaldo_core_geometry_GeometryEngineCore_nat
     JNIEnv* env, jclass, jbyteArray g, jint wkid, jstring wkt, jdouble distance) {
   return guarded<jbyteArray>(env, nullptr, [&]() -> jbyteArray {
     const auto sr = spatial_reference_from_java(env, wkid, wkt);
-    if (!sr) return fail_<jbyteArray>(env, invalid_spatial_reference, nullptr);
+    if (!sr) return raise_runtime_exception<jbyteArray>(env, invalid_spatial_reference, nullptr);
     const auto factory = factory_();
     const auto geometry = engine_geometry_from_java_bytes(*factory, env, g);
-    if (!geometry) return fail_<jbyteArray>(env, input_geometry_null, nullptr);
+    if (!geometry) return raise_runtime_exception<jbyteArray>(env, input_geometry_null, nullptr);
     return geometry_to_java_bytes(
         *factory, env, Geometry::Operator_buffer::from_engine(*factory)->execute(geometry, sr, distance, nullptr));
   });
@@ -222,15 +215,15 @@ JNIEXPORT jobjectArray JNICALL
 Java_com_kaldo_core_geometry_GeometryEngineCore_nativeBuffer___3_3BILjava_lang_String_2_3DZ(
     JNIEnv* env, jclass, jobjectArray geometries, jint wkid, jstring wkt, jdoubleArray distances, jboolean union_) {
   return guarded<jobjectArray>(env, nullptr, [&]() -> jobjectArray {
-    if (geometries == nullptr) return fail_<jobjectArray>(env, input_geometries_null, nullptr);
+    if (geometries == nullptr) return raise_runtime_exception<jobjectArray>(env, input_geometries_null, nullptr);
     const auto sr = spatial_reference_from_java(env, wkid, wkt);
-    if (!sr) return fail_<jobjectArray>(env, invalid_spatial_reference, nullptr);
+    if (!sr) return raise_runtime_exception<jobjectArray>(env, invalid_spatial_reference, nullptr);
     const auto factory = factory_();
     const auto inputs = geometries_from_java_list(*factory, env, geometries);
     // Only the distances the array holds are read; the operator buffers the
     // inputs past them by the last one.
     if (distances == nullptr || env->GetArrayLength(distances) == 0)
-      return fail_<jobjectArray>(env, input_distances_null, nullptr);
+      return raise_runtime_exception<jobjectArray>(env, input_distances_null, nullptr);
     std::vector<double> values;
     {
       const Double_array_elements elements(env, distances);
@@ -250,7 +243,7 @@ JNIEXPORT jdouble JNICALL Java_com_kaldo_core_geometry_GeometryEngineCore_native
     const auto factory = factory_();
     const auto a = engine_geometry_from_java_bytes(*factory, env, g1);
     const auto b = engine_geometry_from_java_bytes(*factory, env, g2);
-    if (!a || !b) return fail_(env, geometries_null, -1.0);
+    if (!a || !b) return raise_runtime_exception(env, geometries_null, -1.0);
     return Geometry::Operator_distance::from_engine(*factory)->execute(*a, *b, nullptr);
   });
 }
@@ -260,7 +253,7 @@ JNIEXPORT jdoubleArray JNICALL Java_com_kaldo_core_geometry_GeometryEngineCore_n
   return guarded<jdoubleArray>(env, nullptr, [&]() -> jdoubleArray {
     const auto factory = factory_();
     const auto geometry = engine_geometry_from_java_bytes(*factory, env, g);
-    if (!geometry) return fail_<jdoubleArray>(env, input_geometry_null, nullptr);
+    if (!geometry) return raise_runtime_exception<jdoubleArray>(env, input_geometry_null, nullptr);
     return proximity_record_(env, Geometry::Operator_proximity_2D::from_engine(*factory)->get_nearest_coordinate(
                                       *geometry, Geometry::Point_2D(x, y), test_interior == JNI_TRUE, false));
   });
@@ -271,7 +264,7 @@ JNIEXPORT jdoubleArray JNICALL Java_com_kaldo_core_geometry_GeometryEngineCore_n
   return guarded<jdoubleArray>(env, nullptr, [&]() -> jdoubleArray {
     const auto factory = factory_();
     const auto geometry = engine_geometry_from_java_bytes(*factory, env, g);
-    if (!geometry) return fail_<jdoubleArray>(env, input_geometry_null, nullptr);
+    if (!geometry) return raise_runtime_exception<jdoubleArray>(env, input_geometry_null, nullptr);
     const auto result =
         Geometry::Operator_proximity_2D::from_engine(*factory)->get_nearest_vertex(*geometry, Geometry::Point_2D(x, y));
     if (result.is_empty()) return nullptr;
@@ -284,7 +277,7 @@ JNIEXPORT jobjectArray JNICALL Java_com_kaldo_core_geometry_GeometryEngineCore_n
   return guarded<jobjectArray>(env, nullptr, [&]() -> jobjectArray {
     const auto factory = factory_();
     const auto geometry = engine_geometry_from_java_bytes(*factory, env, g);
-    if (!geometry) return fail_<jobjectArray>(env, input_geometry_null, nullptr);
+    if (!geometry) return raise_runtime_exception<jobjectArray>(env, input_geometry_null, nullptr);
     const auto results = Geometry::Operator_proximity_2D::from_engine(*factory)->get_nearest_vertices(
         *geometry, Geometry::Point_2D(x, y), search_radius, static_cast<unsigned>(max_vertex_count));
     if (results.empty()) return nullptr;
@@ -303,7 +296,7 @@ JNIEXPORT jdoubleArray JNICALL Java_com_kaldo_core_geometry_GeometryEngineCore_n
     spatial_reference_from_java(env, wkid, wkt);  // read, as every native of the pair does, and not used
     const auto factory = factory_();
     const auto geometry = engine_geometry_from_java_bytes(*factory, env, g);
-    if (!geometry) return fail_<jdoubleArray>(env, input_geometry_null, nullptr);
+    if (!geometry) return raise_runtime_exception<jdoubleArray>(env, input_geometry_null, nullptr);
     const auto label = Geometry::Operator_label_point::from_engine(*factory)->execute(geometry, nullptr);
     const auto point = std::dynamic_pointer_cast<Geometry::Point>(label);
     if (!point) return nullptr;
