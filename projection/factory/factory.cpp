@@ -355,12 +355,8 @@ const char* synonym_lookup_(int keyform, int type, const char* name, const char*
   }
   const pe_db_synonym_key_t key = synonym_key_(name, authority);
   pe_dbrec_t rec;
-  // As the engine's own lookup, the answer is always a copy in out (callers
-  // read out, not the result); unmatched, a copy of the name.
-  if (pe_database_search(0, nullptr, type, PE_DBREC_SYN, &key, keyform, &rec) != 0) {
-    pe_strncpy(out, name, PE_NAME_LEN);
-    return out;
-  }
+  // Unmatched: the name itself is the answer and out stays as it was.
+  if (pe_database_search(0, nullptr, type, PE_DBREC_SYN, &key, keyform, &rec) != 0) return name;
   const bool by_synonym = keyform == PE_DBKEY_SYNONYM;
   pe_strncpy(out, pe_dbrec_text(&rec, by_synonym ? PE_DBREC_SYN_OBJECT : PE_DBREC_SYN_NAME), PE_NAME_LEN);
   if (out2 != nullptr && pe_dbrec_get_int(&rec, PE_DBREC_SYN_FLAG) == 0)

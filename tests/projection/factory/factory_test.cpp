@@ -189,6 +189,35 @@ TEST(Pe_factory, find_by_name_and_synonym) {
   pe_object_del(obj);
 }
 
+// The synonym routines: a hit answers in out, a miss answers with the name
+// itself and leaves out as it was.
+TEST(Pe_factory, synonym_routines) {
+  using Lookup = const char* (*)(int, const char*, const char*, char*, char*);
+  const struct {
+    Lookup lookup;
+    const char* name;
+    const char* found;  // null: a miss
+  } cases[] = {
+      {pe_factory_synonym_lookup_by_synonym, "WGS 84", "GCS_WGS_1984"},
+      {pe_factory_synonym_lookup_by_synonym, "No_Such_Synonym", nullptr},
+      {pe_factory_synonym_lookup_by_name, "GCS_WGS_1984", "WGS 84"},
+      {pe_factory_synonym_lookup_by_name, "No_Such_Name", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    char out[PE_NAME_LEN] = "untouched", out2[PE_NAME_LEN] = "x";
+    const char* result = c.lookup(PE_TYPE_GEOGCS, c.name, "EPSG", out, out2);
+    if (c.found == nullptr) {
+      EXPECT_STREQ(out2, "");
+      EXPECT_EQ(result, c.name);
+      EXPECT_STREQ(out, "untouched");
+    } else {
+      EXPECT_EQ(result, out);
+      EXPECT_STREQ(out, c.found);
+    }
+  }
+}
+
 TEST(Pe_factory, object_from_string) {
   const struct {
     int type;
