@@ -110,17 +110,9 @@ bool write_point_(const Writer_& w, pe_not_info_t* info, double lon, double lat,
   out[0] = '\0';
   double phi = lat * w.factor;
   double lambda = pe_delta(lon * w.factor);
-  double phi_deg;
-  if (phi > Common::half_pi) {
-    phi_deg = 90.0;
-    phi = Common::half_pi;
-  } else if (phi < -Common::half_pi) {
-    phi_deg = -90.0;
-    phi = -Common::half_pi;
-  } else {
-    phi_deg = phi * Common::degrees_per_radian;
-  }
-  if (!(phi_deg == phi_deg)) return false;  // NaN
+  if (!n::writable_latitude(&phi)) return false;
+  const double phi_deg =
+      std::fabs(phi) == Common::half_pi ? (phi > 0 ? 90.0 : -90.0) : phi * Common::degrees_per_radian;
   const int north = phi_deg >= 0.0 ? 1 : 0;
   if (w.zone_1_at_180 && pe_eq(lambda, Common::pi) != 0) lambda = -Common::pi;
   const double lambda_deg = lambda * Common::degrees_per_radian;
