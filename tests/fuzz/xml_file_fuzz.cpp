@@ -49,7 +49,7 @@ const std::string& file_() {
 void round_trip_(pe::pe_xd_t* tree) {
   if (tree == nullptr) return;
   std::vector<char> text(1 << 16);
-  char err[PE_VXML_ERR_LEN];
+  char err[pe::PE_VXML_ERR_LEN];
   if (pe::pe_vxml_save_buf(text.data(), static_cast<int>(text.size()), tree, 0, err) == 0)
     pe::pe_xd_free_list(pe::pe_vxml_load_buf(text.data(), err));
   pe::pe_xd_free_list(tree);
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const char* bytes = reinterpret_cast<const char*>(data) + 1;
   const std::size_t length = size - 1;
-  char err[PE_VXML_ERR_LEN];
+  char err[pe::PE_VXML_ERR_LEN];
 
   FILE* out = std::fopen(file_().c_str(), "wb");
   if (out == nullptr) return 0;
