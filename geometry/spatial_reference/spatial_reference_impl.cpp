@@ -7,12 +7,14 @@
 #include <new>
 #include <stdexcept>
 
+#include "common/numeric_constants.h"
 #include "geometry/core/geometry_exception.h"
 #include "geometry/model/geometry.h"
 #include "geometry/model/multi_vertex_geometry.h"
 #include "geometry/model/point.h"
 #include "geometry/spatial_reference/engine_factory.h"
 #include "geometry/spatial_reference/projection_utils.h"
+#include "geometry/spatial_reference/unit_codes.h"
 #include "geometry/spatial_reference/unit_impl.h"
 #include "geometry/storage/attribute_stream_base.h"
 #include "geometry/storage/attribute_stream_of_dbl.h"
@@ -31,7 +33,7 @@ namespace PE = Projection;
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
+using Common::pi;
 
 using Lock = std::lock_guard<std::recursive_mutex>;
 
@@ -356,7 +358,7 @@ std::shared_ptr<Spatial_reference_impl> Spatial_reference_impl::create_impl(void
 
 std::shared_ptr<Spatial_reference_impl> Spatial_reference_impl::CreateLocalImpl(const std::shared_ptr<Unit>& unit) {
   auto sr = std::make_shared<Spatial_reference_impl>();
-  sr->horizontal_unit_ = unit ? unit : Unit::create(9001);
+  sr->horizontal_unit_ = unit ? unit : Unit::create(Unit_code::metre);
   init_SRPD_for_local_cs_(sr->descriptor_, sr->horizontal_unit_.get(),
                           Spatial_reference_precision_descriptor::integer53);
   sr->_CalculateHashCode();

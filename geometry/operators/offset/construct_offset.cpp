@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "common/numeric_constants.h"
 #include "geometry/core/geometry_exception.h"
 #include "geometry/model/envelope.h"
 #include "geometry/model/line.h"
@@ -17,9 +18,8 @@ namespace Geometry {
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
-constexpr double half_pi = pi / 2;
-constexpr double one_degree = pi / 180;
+using Common::half_pi;
+using Common::pi;
 
 Point_2D along(const Point_2D& p, double r, double angle) {
   return Point_2D(p.x + r * std::cos(angle), p.y + r * std::sin(angle));
@@ -204,7 +204,7 @@ void Construct_offset::build_point(int e) {
     const double s = 2 * std::acos(l);
     int k;
     double step;
-    if (s < one_degree) {
+    if (s < Common::radians_per_degree) {
       step = sweep / 181;
       k = 180;
     } else {
@@ -227,7 +227,7 @@ void Construct_offset::build_point(int e) {
     case Operator_offset::join_round: {
       const double sweep = A - half_pi - J;
       const double l = chord_parameter_();
-      const int count = int(std::fabs(sweep) / std::max(one_degree, 2 * std::acos(l)) + 1.5);
+      const int count = int(std::fabs(sweep) / std::max(Common::radians_per_degree, 2 * std::acos(l)) + 1.5);
       const double step = count > 1 ? sweep / count : sweep;
       const double r = d / std::cos(step / 2);
       for (int i = 0; i < count; ++i) {

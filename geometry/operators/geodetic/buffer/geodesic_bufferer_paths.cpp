@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "common/numeric_constants.h"
 #include "geometry/index/internal_utils.h"
 #include "geometry/model/multi_path.h"
 #include "geometry/model/segment.h"
@@ -20,10 +21,10 @@ namespace Geometry {
 
 namespace {
 
-constexpr double pi = M_PI;
-constexpr double half_pi = M_PI / 2;
-constexpr double two_pi = 2 * M_PI;
-constexpr double three_half_pi = 4.71238898038469;
+using Common::half_pi;
+using Common::pi;
+using Common::three_half_pi;
+using Common::two_pi;
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr int max_inner_corners = 7;
 

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "common/numeric_constants.h"
 #include "geometry/core/transformation_2d.h"
 #include "geometry/model/envelope.h"
 #include "geometry/model/multi_point.h"
@@ -35,14 +36,12 @@ namespace {
 enum Band { south_pole, south_cap, south, north, north_cap, north_pole };
 using Band_limits = std::array<double, 6>;
 
-constexpr double degrees_to_radians = M_PI / 180;
-
 // In the geographic unit: degrees, or radians when the unit's factor is
 // exactly 1; any other unit gets the degree numbers.
 Band_limits band_limits(const Spatial_reference& gcs) {
   Band_limits limits = {-90, -85, -60, 75, 85, 90};
   if (gcs.get_unit()->get_unit_factor() == 1)
-    for (double& y : limits) y *= degrees_to_radians;
+    for (double& y : limits) y *= Common::radians_per_degree;
   return limits;
 }
 
@@ -129,7 +128,7 @@ std::shared_ptr<Spatial_reference> Operator_shape_preserving_area_local::get_equ
   Equal_area_reference::Parameters parameters;
   parameters.central_meridian = extent.xmin + (extent.xmax - extent.xmin) / 2;
   parameters.latitude_of_origin = extent.ymin + (extent.ymax - extent.ymin) / 2;
-  if (extent.ymin * k >= 75 * degrees_to_radians || extent.ymax * k <= -60 * degrees_to_radians) {
+  if (extent.ymin * k >= 75 * Common::radians_per_degree || extent.ymax * k <= -60 * Common::radians_per_degree) {
     parameters.projection = Equal_area_reference::lambert_azimuthal;
   } else if (extent.ymin > 0 || extent.ymax < 0) {
     parameters.projection = Equal_area_reference::albers;
@@ -248,7 +247,7 @@ double Operator_shape_preserving_area_local::_CalculatePannableSubArea(const Pol
   // point is near its chord.
   const double length = length_of(*c), u = sr->get_unit()->get_unit_factor();
   const double n = sr->get_coordinate_system_type() == Spatial_reference::geographic
-                       ? length * u / (10 * degrees_to_radians)
+                       ? length * u / (10 * Common::radians_per_degree)
                        : length * u / 1000000;
   if (n > 1) c = Operator_densify_by_length::local()->execute(c, length / std::ceil(n), progress);
   if (is_empty(c)) return 0;

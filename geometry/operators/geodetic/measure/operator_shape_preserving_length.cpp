@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "common/numeric_constants.h"
 #include "geometry/core/envelope_2d.h"
 #include "geometry/model/envelope.h"
 #include "geometry/model/multi_path.h"
@@ -83,7 +84,7 @@ double Operator_shape_preserving_length_local::_ExecuteShapePreservingLength(
   } else {
     // A quarter turn in the geographic unit: 90 for degrees, pi/2 for
     // radians, 100 for grads.
-    const double quarter_turn = (M_PI / 2) / Geodetic_utils::get_spheroid(gcs).unit_factor;
+    const double quarter_turn = Common::half_pi / Geodetic_utils::get_spheroid(gcs).unit_factor;
     double limits[4] = {0.0, quarter_turn, 0.0, -quarter_turn};
     if (pe::PeProjcs* projcs = projcs_of_(*sr)) pe::PeCSTransformations::geogToProj(projcs, 2, limits);
     Envelope_2D box;
