@@ -289,7 +289,7 @@ void Spatial_reference_impl::set_vert_proj_(const std::shared_ptr<PE_vertical_co
   vertical_unit_ = value ? Unit_factory_impl::create(value->get_vertcs()) : nullptr;
 }
 
-void Spatial_reference_impl::_CalculateHashCode() {
+void Spatial_reference_impl::calculate_hash_code_() {
   if (!horizontal_) {
     hash_code_ = horizontal_unit_ ? horizontal_unit_->get_hash_code() : 0;
     return;
@@ -306,7 +306,7 @@ std::shared_ptr<Spatial_reference_impl> Spatial_reference_impl::from_values_(
   sr->set_horz_proj_(horizontal);
   sr->set_vert_proj_(vertical);
   init_SRPD_(sr->descriptor_, *horizontal, vertical.get(), precision);
-  sr->_CalculateHashCode();
+  sr->calculate_hash_code_();
   sr->wkid_ = horizontal->get_latest_ID();
   sr->vertical_wkid_ = vertical ? vertical->get_latest_ID() : 0;
   return sr;
@@ -361,7 +361,7 @@ std::shared_ptr<Spatial_reference_impl> Spatial_reference_impl::CreateLocalImpl(
   sr->horizontal_unit_ = unit ? unit : Unit::create(Unit_code::metre);
   init_SRPD_for_local_cs_(sr->descriptor_, sr->horizontal_unit_.get(),
                           Spatial_reference_precision_descriptor::integer53);
-  sr->_CalculateHashCode();
+  sr->calculate_hash_code_();
   return sr;
 }
 
@@ -382,7 +382,7 @@ std::shared_ptr<Spatial_reference_impl> Spatial_reference_impl::create_with_new_
   result->wkid_ = sr.wkid_;
   result->vertical_wkid_ = sr.vertical_wkid_;
   result->descriptor_ = precision;
-  result->_CalculateHashCode();
+  result->calculate_hash_code_();
   return result;
 }
 

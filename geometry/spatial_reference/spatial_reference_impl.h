@@ -158,7 +158,8 @@ class Spatial_reference_impl final : public Spatial_reference {
 
   void set_horz_proj_(const std::shared_ptr<PE_coord_sys_value>& value);
   void set_vert_proj_(const std::shared_ptr<PE_vertical_coord_sys_value>& value);
-  void _CalculateHashCode();
+  // Known elsewhere as _CalculateHashCode.
+  void calculate_hash_code_();
   std::vector<Point_2D> from_degree_minute_second_impl_(const std::vector<std::string>& strings);
   Envelope_2D get_pannable_extent_() const;
   static std::shared_ptr<Spatial_reference_impl> from_values_(

@@ -568,7 +568,7 @@ int Edit_shape::split_segment(int v, const double* t, int count) {
   return inserted;
 }
 
-void Edit_shape::_SplitSegment(int v, Segment_intersector& si, int input_index, bool forward) {
+void Edit_shape::split_segment_(int v, Segment_intersector& si, int input_index, bool forward) {
   if (forward)
     split_segment_forward_(v, si, input_index);
   else

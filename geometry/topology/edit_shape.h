@@ -154,7 +154,8 @@ class Edit_shape {
   int split_segment(int v, const double* t, int count);
   /// Replaces the segment from v by the result pieces of intersector input
   /// input_index (walked backwards when the segment runs against it).
-  void _SplitSegment(int v, Segment_intersector& si, int input_index, bool forward);
+  /// Known elsewhere as _SplitSegment.
+  void split_segment_(int v, Segment_intersector& si, int input_index, bool forward);
   /// Removes vertices closer than tolerance along every polyline and polygon
   /// path (and with remove_degenerate_paths paths left too short): 0 nothing
   /// met, -1 only coincident vertices, 1 otherwise. An open path keeps at
@@ -334,7 +335,8 @@ class Edit_shape::Vertex_iterator {
  public:
   Vertex_iterator(const Edit_shape& shape, int geometry, int path, int vertex, int first_vertex, int position,
                   bool multipaths_only);
-  static Vertex_iterator _Create(const Edit_shape& shape, int geometry, int path, int vertex, int first_vertex,
+  // Known elsewhere as _Create.
+  static Vertex_iterator create_(const Edit_shape& shape, int geometry, int path, int vertex, int first_vertex,
                                  int position, bool multipaths_only) {
     return Vertex_iterator(shape, geometry, path, vertex, first_vertex, position, multipaths_only);
   }
@@ -346,7 +348,8 @@ class Edit_shape::Vertex_iterator {
   int next();
   int current_geometry() const { return geometry_; }
   int CurrentPath() const { return path_; }
-  int _MoveToNextHelper();
+  // Known elsewhere as _MoveToNextHelper.
+  int move_to_next_helper_();
 
  private:
   const Edit_shape* shape_;

@@ -134,14 +134,14 @@ std::pair<std::shared_ptr<Geometry>, std::shared_ptr<Geometry>> Operator_interse
 }
 
 std::shared_ptr<Geometry> Operator_intersection_cursor::intersect(const std::shared_ptr<Geometry>& input) {
-  if (std::shared_ptr<Geometry> r = _TryNativeImplementation(input)) return r;
+  if (std::shared_ptr<Geometry> r = try_native_implementation_(input)) return r;
   const auto clipped = clip_to_common_extent_(input);
   return Topological_operations::intersection(clipped.first, clipped.second, spatial_reference_, &progress_tracker_);
 }
 
 std::shared_ptr<Geometry_cursor> Operator_intersection_cursor::intersect_ex(const std::shared_ptr<Geometry>& input) {
   std::vector<std::shared_ptr<Geometry>> results(3);
-  if (std::shared_ptr<Geometry> r = _TryNativeImplementation(input)) {
+  if (std::shared_ptr<Geometry> r = try_native_implementation_(input)) {
     const int d = r->get_dimension();
     results[size_t(d)] = std::move(r);
   } else {
@@ -185,7 +185,7 @@ std::shared_ptr<Geometry> Operator_intersection_cursor::empty_of_input_(const st
   return std::shared_ptr<Geometry>(input->create_instance());
 }
 
-std::shared_ptr<Geometry> Operator_intersection_cursor::_TryNativeImplementation(
+std::shared_ptr<Geometry> Operator_intersection_cursor::try_native_implementation_(
     const std::shared_ptr<Geometry>& input) {
   const std::shared_ptr<Geometry>& g = input;
   const std::shared_ptr<Geometry>& i = intersector_;
@@ -233,11 +233,11 @@ std::shared_ptr<Geometry> Operator_intersection_cursor::_TryNativeImplementation
 
   if (dimension_mask_ == 2 || all) {
     if (gt == Geometry::polyline && it == Geometry::polygon)
-      return _TryFastIntersectPolylinePolygon(std::static_pointer_cast<Polyline>(g),
-                                              std::static_pointer_cast<Polygon>(i));
+      return try_fast_intersect_polyline_polygon_(std::static_pointer_cast<Polyline>(g),
+                                                  std::static_pointer_cast<Polygon>(i));
     if (gt == Geometry::polygon && it == Geometry::polyline)
-      return _TryFastIntersectPolylinePolygon(std::static_pointer_cast<Polyline>(i),
-                                              std::static_pointer_cast<Polygon>(g));
+      return try_fast_intersect_polyline_polygon_(std::static_pointer_cast<Polyline>(i),
+                                                  std::static_pointer_cast<Polygon>(g));
   }
   return nullptr;
 }
@@ -256,7 +256,7 @@ enum class Walk_state { none, piece, run_continue, run_new };
 
 }  // namespace
 
-std::shared_ptr<Geometry> Operator_intersection_cursor::_TryFastIntersectPolylinePolygon(
+std::shared_ptr<Geometry> Operator_intersection_cursor::try_fast_intersect_polyline_polygon_(
     const std::shared_ptr<Polyline>& polyline, const std::shared_ptr<Polygon>& polygon) {
   const double tolerance = Internal_utils::calculate_tolerance_from_geometry(spatial_reference_.get(), *polygon, false);
   Envelope_2D extent = envelope_2D(*polygon);
@@ -340,14 +340,14 @@ std::shared_ptr<Geometry> Operator_intersection_cursor::_TryFastIntersectPolylin
     const auto handle_piece = [&](const Segment& piece, bool whole, int j) {
       if (run_count > 0) {
         flush_run();
-        if (_AnalyseClipSegment(*area, piece.get_start_xy(), tolerance) != 1 &&
-            _AnalyseClipSegment(*area, piece, tolerance) != 1)
+        if (analyse_clip_segment_(*area, piece.get_start_xy(), tolerance) != 1 &&
+            analyse_clip_segment_(*area, piece, tolerance) != 1)
           return false;
         out.add_segment(piece, false);
         state = Walk_state::piece;
         return true;
       }
-      switch (_AnalyseClipSegment(*area, piece, tolerance)) {
+      switch (analyse_clip_segment_(*area, piece, tolerance)) {
         case 0:
           state = Walk_state::none;
           return true;
@@ -400,7 +400,7 @@ std::shared_ptr<Geometry> Operator_intersection_cursor::_TryFastIntersectPolylin
       }
 
       if (parameters.empty()) {
-        switch (_AnalyseClipSegment(*area, s.get_start_xy(), tolerance)) {
+        switch (analyse_clip_segment_(*area, s.get_start_xy(), tolerance)) {
           case 1:
             if (run_count > 0)
               ++run_count;
@@ -437,8 +437,8 @@ std::shared_ptr<Geometry> Operator_intersection_cursor::_TryFastIntersectPolylin
   return result;
 }
 
-int Operator_intersection_cursor::_AnalyseClipSegment(const Polygon& polygon, const Segment& segment,
-                                                      double tolerance) {
+int Operator_intersection_cursor::analyse_clip_segment_(const Polygon& polygon, const Segment& segment,
+                                                        double tolerance) {
   const int start = PointInPolygonHelper::IsPointInPolygon(polygon, segment.get_start_xy(), tolerance);
   const int end = PointInPolygonHelper::IsPointInPolygon(polygon, segment.get_end_xy(), tolerance);
   constexpr int inside = 1, outside = 0, boundary = -1;
@@ -451,7 +451,8 @@ int Operator_intersection_cursor::_AnalyseClipSegment(const Polygon& polygon, co
   return m == boundary ? -1 : m;
 }
 
-int Operator_intersection_cursor::_AnalyseClipSegment(const Polygon& polygon, const Point_2D& point, double tolerance) {
+int Operator_intersection_cursor::analyse_clip_segment_(const Polygon& polygon, const Point_2D& point,
+                                                        double tolerance) {
   return PointInPolygonHelper::IsPointInPolygon(polygon, point, tolerance);
 }
 
@@ -466,7 +467,7 @@ std::shared_ptr<Geometry> Operator_intersection_cursor::NormalizeIntersectionOut
 
 // --- segment statistics ---------------------------------------------------------
 
-double _MultiPathQuadtreeSuitability(const std::shared_ptr<Multi_path>& multi_path) {
+double multi_path_quadtree_suitability_(const std::shared_ptr<Multi_path>& multi_path) {
   const auto& impl = static_cast<const Multi_path_impl&>(*multi_path->get_impl_());
   double n = 0, sum_length = 0, sum_length2 = 0, sum_x = 0, sum_x2 = 0, sum_y = 0, sum_y2 = 0;
   const auto it = impl.query_segment_iterator();

@@ -222,8 +222,8 @@ TEST(Edit_shape, split_segment_by_intersector_both_directions) {
   si.push_segment(la);
   si.push_segment(lb);
   si.intersect(0.001, false);
-  s._SplitSegment(a, si, 0, true);
-  s._SplitSegment(b, si, 1, false);
+  s.split_segment_(a, si, 0, true);
+  s.split_segment_(b, si, 1, false);
   expect_xy(path_xy(s, s.get_first_path(g)), {{0, 0}, {2, 2}, {4, 4}});
   expect_xy(path_xy(s, s.get_last_path(g)), {{4, 0}, {2, 2}, {0, 4}});
 }
