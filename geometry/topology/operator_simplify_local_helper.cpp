@@ -825,6 +825,54 @@ std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::multi_point_simplify_as_f
   return result;
 }
 
+namespace {
+
+// Joins the vertices kept walking forward and backward along one path where
+// the two sides met, and drops the kept vertices that the join leaves within
+// the tolerance of each other (not `apart`). Leaves the path's vertices in
+// out and returns how many of them stay (fewer than 2: the path goes).
+template <class Apart>
+size_t join_sides(Dynamic_array<int, 10>& forward, Dynamic_array<int, 10>& backward, bool closed, const Apart& apart,
+                  std::vector<int>& out) {
+  const int a = forward.back(), b = backward.back();
+  if (a < b) {
+    if (forward.size() > backward.size())
+      forward.resize(forward.size() - 1);
+    else
+      backward.resize(backward.size() - 1);
+  } else if (a == b) {
+    backward.resize(backward.size() - 1);
+  } else {
+    backward.resize(backward.size() > 1 ? backward.size() - 2 : 0);
+  }
+  if (forward.size() + backward.size() <= 1) return 0;
+
+  out.clear();
+  for (int v : forward) out.push_back(v);
+  for (int i = backward.size() - 1; i >= 1; --i) out.push_back(backward[i]);
+  if (!closed && !backward.empty()) out.push_back(backward[0]);
+  // Where the sides met, and across the closing segment, the join can
+  // still leave two kept vertices within the tolerance: the later one
+  // goes, except the end of an open path, which stays in place of the
+  // vertex before it.
+  size_t kept = 0;
+  for (size_t i = 0; i < out.size(); ++i) {
+    const int v = out[i];
+    if (kept > 0 && !apart(out[kept - 1], v)) {
+      if (closed || i + 1 != out.size()) continue;
+      while (kept > 1 && !apart(out[kept - 1], v)) --kept;
+      if (!apart(out[kept - 1], v)) continue;
+    }
+    out[kept++] = v;
+  }
+  if (closed) {
+    while (kept > 1 && !apart(out[kept - 1], out[0])) --kept;
+  }
+  return kept;
+}
+
+}  // namespace
+
 std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::polyline_simplify_as_feature_() {
   const auto& input = static_cast<const Multi_path&>(*m_geometry);
   std::shared_ptr<Geometry> result(input.create_instance());
@@ -879,41 +927,7 @@ std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::polyline_simplify_as_feat
       if (db > limit || z_apart(b_start, b)) backward.add(b_start);
     }
 
-    // Join the two sides where they met.
-    const int a = forward.back(), b = backward.back();
-    if (a < b) {
-      if (forward.size() > backward.size())
-        forward.resize(forward.size() - 1);
-      else
-        backward.resize(backward.size() - 1);
-    } else if (a == b) {
-      backward.resize(backward.size() - 1);
-    } else {
-      backward.resize(backward.size() > 1 ? backward.size() - 2 : 0);
-    }
-    if (forward.size() + backward.size() <= 1) continue;
-
-    out.clear();
-    for (int v : forward) out.push_back(v);
-    for (int i = backward.size() - 1; i >= 1; --i) out.push_back(backward[i]);
-    if (!closed && !backward.empty()) out.push_back(backward[0]);
-    // Where the sides met, and across the closing segment, the join can
-    // still leave two kept vertices within the tolerance: the later one
-    // goes, except the end of an open path, which stays in place of the
-    // vertex before it.
-    size_t kept = 0;
-    for (size_t i = 0; i < out.size(); ++i) {
-      const int v = out[i];
-      if (kept > 0 && !apart(out[kept - 1], v)) {
-        if (closed || i + 1 != out.size()) continue;
-        while (kept > 1 && !apart(out[kept - 1], v)) --kept;
-        if (!apart(out[kept - 1], v)) continue;
-      }
-      out[kept++] = v;
-    }
-    if (closed) {
-      while (kept > 1 && !apart(out[kept - 1], out[0])) --kept;
-    }
+    const size_t kept = join_sides(forward, backward, closed, apart, out);
     if (kept < 2) continue;
 
     input.get_point_by_val(out[0], point);
