@@ -4,6 +4,7 @@
 // references, make transformations and project.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <thread>
@@ -44,7 +45,10 @@ TEST(Spatial_reference_threads, create_transform_and_project_at_once) {
       {32632, 4258, 500000, 5.5e6}, {4277, 27700, -1.5, 52.5},
   };
   std::vector<Point_2D> expected;
-  for (const auto& c : cases) expected.push_back(project_once(c));
+  for (const auto& c : cases) {
+    expected.push_back(project_once(c));
+    ASSERT_FALSE(std::isnan(expected.back().x) || std::isnan(expected.back().y)) << c.from << " to " << c.to;
+  }
 
   constexpr int thread_count = 8, rounds = 20;
   std::vector<int> mismatches(thread_count, 0);
