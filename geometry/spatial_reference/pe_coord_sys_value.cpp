@@ -119,6 +119,13 @@ PE_coord_sys_value::PE_coord_sys_value(void* coordsys)
     : north_pole_(nan_, nan_), south_pole_(nan_, nan_), prime_meridian_(nan_), coordsys_(coordsys) {
   hash_ = text_hash_(canonical_text_(coordsys_));
   latest_id_ = latest_code_(coordsys_);
+  // The engine loads a projection's constants into the object on its first
+  // conversion; the value is shared by every thread, so they are loaded here,
+  // before anyone else sees it. Two threads converting at once would both
+  // load them, one set lost. A failure stays recorded in the object.
+  if (PE::pe_projcs_t* projcs = as_projcs(coordsys_)) {
+    if (PE::pe_projcs_constants_status(projcs) == PE::PE_PROJCS_CONSTANTS_NONE) PE::pe_projcs_load_constants(projcs);
+  }
 }
 
 PE_coord_sys_value::~PE_coord_sys_value() {
