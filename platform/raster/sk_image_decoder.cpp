@@ -52,6 +52,11 @@ bool SkImageDecoder::DecodeStream(SkStream* stream, SkBitmap* bitmap, SkBitmap::
                                   Format* format) {
   if (format) *format = kUnknown_Format;
   if (!stream) return false;
+  // Bytes already in memory are decoded where they are.
+  if (auto* memory = dynamic_cast<SkMemoryStream*>(stream)) {
+    if (!memory->rewind()) return false;
+    return DecodeMemory(memory->getMemoryBase(), memory->getLength(), bitmap, prefConfig, mode, format);
+  }
   std::vector<std::uint8_t> bytes;
   std::uint8_t chunk[1 << 14];
   for (std::size_t n; (n = stream->read(chunk, sizeof chunk)) > 0;) bytes.insert(bytes.end(), chunk, chunk + n);

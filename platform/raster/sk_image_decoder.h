@@ -24,7 +24,7 @@ class SkImageDecoder {
   static bool DecodeMemory(const void* buffer, std::size_t size, SkBitmap* bitmap,
                            SkBitmap::Config prefConfig = SkBitmap::kNo_Config, Mode mode = kDecodePixels_Mode,
                            Format* format = nullptr);
-  // Reads the stream to its end first.
+  // Reads the stream to its end first; a memory stream is decoded whole, in place.
   static bool DecodeStream(SkStream* stream, SkBitmap* bitmap, SkBitmap::Config prefConfig = SkBitmap::kNo_Config,
                            Mode mode = kDecodePixels_Mode, Format* format = nullptr);
   // The format the leading bytes announce.
