@@ -6,6 +6,7 @@
 #include <cairo.h>
 #include <png.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -90,7 +91,7 @@ std::vector<Small_shape> small_shapes() {
       s.x[k] = cx + r * std::cos(a);
       s.y[k] = cy + r * std::sin(a);
     }
-    s.colour = 0x80000000u | (next() << 8 | next()) & 0xFFFFFF;
+    s.colour = 0x80000000u | ((next() << 8 | next()) & 0xFFFFFF);
   }
   return shapes;
 }

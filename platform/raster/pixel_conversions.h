@@ -1,11 +1,13 @@
 // Per-pixel conversions of the raster layer: premultiplication, 565
-// expansion, and the hand-offs to Cairo, whose ARGB32 pixels are native
-// 32-bit words (bytes blue, green, red, alpha on this little-endian machine)
-// while bitmaps hold the bytes red, green, blue, alpha. Pure functions.
+// expansion, and the exchange of red and blue between the bitmaps' byte
+// order (red, green, blue, alpha) and the native-word order of BGRA
+// consumers (Cairo's ARGB32 words on this little-endian machine). Pure
+// functions.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/raster/sk_types.h"
 
@@ -44,14 +46,14 @@ inline void unpack_565(std::uint16_t p, std::uint8_t out[3]) {
   out[2] = std::uint8_t((b << 3) | (b >> 2));
 }
 
-// Copies n pixels exchanging bytes 0 and 2 (RGBA <-> BGRA); src may equal dst.
+// Copies n pixels exchanging bytes 0 and 2 (RGBA <-> BGRA); src may equal
+// dst. Whole words at a time, which the compiler turns into vector code.
 inline void swap_red_blue(const std::uint8_t* src, std::uint8_t* dst, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i, src += 4, dst += 4) {
-    const std::uint8_t r = src[0], g = src[1], b = src[2], a = src[3];
-    dst[0] = b;
-    dst[1] = g;
-    dst[2] = r;
-    dst[3] = a;
+  for (std::size_t i = 0; i < n; ++i) {
+    std::uint32_t p;
+    std::memcpy(&p, src + 4 * i, 4);
+    p = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+    std::memcpy(dst + 4 * i, &p, 4);
   }
 }
 

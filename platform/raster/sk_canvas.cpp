@@ -1,7 +1,10 @@
-// SkCanvas over Cairo. Cairo draws into a shadow surface of the bitmap's size
-// in its own byte order; before each draw the rectangle the draw can touch is
-// copied in from the bitmap (red and blue swapped) and afterwards copied back,
-// so the bitmap is always the one true copy and a small draw costs a small copy.
+// SkCanvas over Cairo. Cairo draws straight into the bitmap's pixels. Its
+// ARGB32 words are the bytes blue, green, red, alpha in memory here, while a
+// bitmap holds red, green, blue, alpha: so Cairo is handed every colour with
+// red and blue exchanged, and writes them where the bitmap wants them. All
+// that Cairo does to pixels (blending, coverage, filtering) treats the three
+// colour channels alike, so the exchange at the hand-off is exact and no
+// pixel is ever copied.
 #include "platform/raster/sk_canvas.h"
 
 #include <cairo.h>
@@ -21,8 +24,9 @@ namespace {
 constexpr SkScalar underline_offset = 1.f / 9;
 constexpr SkScalar strike_offset = -6.f / 21;
 constexpr SkScalar bar_thickness = 1.f / 18;
-// Pixels of anti-aliasing and filtering around what a draw touches.
-constexpr int draw_margin = 2;
+// Pixels around a draw's estimated reach: anti-aliased coverage stays within
+// the pixels a shape's bounds touch, and one more absorbs float rounding.
+constexpr int draw_margin = 1;
 
 cairo_matrix_t to_cairo(const SkMatrix& m) {
   cairo_matrix_t c;
@@ -79,8 +83,9 @@ void append_path(cairo_t* cr, const SkPath& path) {
   }
 }
 
+// The colour with red and blue exchanged (see the file comment).
 void set_source(cairo_t* cr, SkColor c) {
-  cairo_set_source_rgba(cr, SkColorGetR(c) / 255.0, SkColorGetG(c) / 255.0, SkColorGetB(c) / 255.0,
+  cairo_set_source_rgba(cr, SkColorGetB(c) / 255.0, SkColorGetG(c) / 255.0, SkColorGetR(c) / 255.0,
                         SkColorGetA(c) / 255.0);
 }
 
@@ -108,46 +113,26 @@ SkScalar stroke_reach(const SkPaint& paint) {
 
 struct SkCanvas::Impl {
   SkBitmap target;                      // shares the caller's pixels
-  cairo_surface_t* shadow = nullptr;    // Cairo's copy, valid within the rectangle of the current draw
+  cairo_surface_t* surface = nullptr;   // over those pixels
   cairo_t* cr = nullptr;
   SkIRect bounds;                       // the bitmap's rectangle
-  SkIRect dirty;                        // what the current draw may touch
 
   ~Impl() {
     if (cr) cairo_destroy(cr);
-    if (shadow) cairo_surface_destroy(shadow);
+    if (surface) cairo_surface_destroy(surface);
   }
 
-  // Starts a draw over the device rectangle; false when it touches no pixel.
+  // Starts a draw that can touch the device rectangle; false when it
+  // touches no pixel of the clip. The caller may have written the pixels
+  // since the last draw: Cairo is told so.
   bool begin(const SkIRect& touched, const SkIRect& clip) {
-    if (!cr) return false;
-    dirty = intersect(intersect(touched, clip), bounds);
-    if (dirty.isEmpty()) return false;
-    cairo_surface_flush(shadow);
-    unsigned char* data = cairo_image_surface_get_data(shadow);
-    const int stride = cairo_image_surface_get_stride(shadow);
-    for (int y = dirty.fTop; y < dirty.fBottom; ++y)
-      P::swap_red_blue(target.getAddr(dirty.fLeft, y), data + std::size_t(y) * std::size_t(stride) + 4u * unsigned(dirty.fLeft),
-                       std::size_t(dirty.width()));
-    cairo_surface_mark_dirty_rectangle(shadow, dirty.fLeft, dirty.fTop, dirty.width(), dirty.height());
+    if (!cr || intersect(intersect(touched, clip), bounds).isEmpty()) return false;
+    cairo_surface_mark_dirty(surface);
     return true;
   }
 
-  void end() {
-    cairo_surface_flush(shadow);
-    const unsigned char* data = cairo_image_surface_get_data(shadow);
-    const int stride = cairo_image_surface_get_stride(shadow);
-    for (int y = dirty.fTop; y < dirty.fBottom; ++y)
-      P::swap_red_blue(data + std::size_t(y) * std::size_t(stride) + 4u * unsigned(dirty.fLeft), target.getAddr(dirty.fLeft, y),
-                       std::size_t(dirty.width()));
-  }
-
-  // Keeps Cairo inside the current draw's rectangle, for draws whose reach is only estimated.
-  void clip_to_dirty() {
-    cairo_identity_matrix(cr);
-    cairo_rectangle(cr, dirty.fLeft, dirty.fTop, dirty.width(), dirty.height());
-    cairo_clip(cr);
-  }
+  // Ends a draw: everything is in the bitmap.
+  void end() { cairo_surface_flush(surface); }
 };
 
 SkCanvas::SkCanvas(const SkBitmap& bitmap) : impl_(std::make_unique<Impl>()) {
@@ -155,12 +140,15 @@ SkCanvas::SkCanvas(const SkBitmap& bitmap) : impl_(std::make_unique<Impl>()) {
   impl_->bounds = SkIRect::MakeWH(bitmap.width(), bitmap.height());
   State first;
   first.clip = impl_->bounds;
-  if (bitmap.config() != SkBitmap::kARGB_8888_Config || bitmap.drawsNothing()) {
+  // Cairo needs rows of whole words.
+  if (bitmap.config() != SkBitmap::kARGB_8888_Config || bitmap.drawsNothing() || bitmap.rowBytes() % 4 != 0) {
     first.clip = SkIRect{};
   } else {
-    impl_->shadow = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, bitmap.width(), bitmap.height());
-    if (cairo_surface_status(impl_->shadow) == CAIRO_STATUS_SUCCESS) {
-      impl_->cr = cairo_create(impl_->shadow);
+    impl_->surface = cairo_image_surface_create_for_data(static_cast<unsigned char*>(bitmap.getPixels()),
+                                                         CAIRO_FORMAT_ARGB32, bitmap.width(), bitmap.height(),
+                                                         int(bitmap.rowBytes()));
+    if (cairo_surface_status(impl_->surface) == CAIRO_STATUS_SUCCESS) {
+      impl_->cr = cairo_create(impl_->surface);
       if (cairo_status(impl_->cr) != CAIRO_STATUS_SUCCESS) {
         cairo_destroy(impl_->cr);
         impl_->cr = nullptr;
@@ -318,9 +306,18 @@ void SkCanvas::drawLine(SkScalar x0, SkScalar y0, SkScalar x1, SkScalar y1, cons
 
 namespace {
 
-// A Cairo surface holding the pixels of src (a rectangle of the bitmap) in
-// Cairo's order: ARGB32 for 8888, RGB24 for 565, A8 for A8. Null on failure.
-cairo_surface_t* cairo_copy(const SkBitmap& bitmap, const SkIRect& src) {
+// A Cairo surface over the pixels of src (a rectangle of the bitmap): the
+// 32-bit bitmap's own pixels when its rows are whole words, else a copy;
+// 565 as RGB24 and A8 as A8, copied. Its bytes keep the bitmap's order, as
+// the target's do. Null on failure.
+cairo_surface_t* cairo_source(const SkBitmap& bitmap, const SkIRect& src) {
+  if (bitmap.config() == SkBitmap::kARGB_8888_Config && bitmap.rowBytes() % 4 == 0) {
+    cairo_surface_t* s = cairo_image_surface_create_for_data(bitmap.getAddr(src.fLeft, src.fTop), CAIRO_FORMAT_ARGB32,
+                                                             src.width(), src.height(), int(bitmap.rowBytes()));
+    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) return s;
+    cairo_surface_destroy(s);
+    return nullptr;
+  }
   cairo_format_t format = CAIRO_FORMAT_ARGB32;
   if (bitmap.config() == SkBitmap::kRGB_565_Config) format = CAIRO_FORMAT_RGB24;
   else if (bitmap.config() == SkBitmap::kA8_Config) format = CAIRO_FORMAT_A8;
@@ -330,24 +327,23 @@ cairo_surface_t* cairo_copy(const SkBitmap& bitmap, const SkIRect& src) {
     cairo_surface_destroy(s);
     return nullptr;
   }
+  cairo_surface_flush(s);
   unsigned char* data = cairo_image_surface_get_data(s);
   const auto stride = std::size_t(cairo_image_surface_get_stride(s));
   for (int y = 0; y < src.height(); ++y) {
     unsigned char* out = data + std::size_t(y) * stride;
     const std::uint8_t* in = bitmap.getAddr(src.fLeft, src.fTop + y);
-    if (format == CAIRO_FORMAT_ARGB32) {
-      P::swap_red_blue(in, out, std::size_t(src.width()));
-    } else if (format == CAIRO_FORMAT_A8) {
-      std::memcpy(out, in, std::size_t(src.width()));
-    } else {
+    if (format == CAIRO_FORMAT_RGB24) {
       for (int x = 0; x < src.width(); ++x) {
         std::uint16_t p;
         std::memcpy(&p, in + 2 * x, 2);
         std::uint8_t rgb[3];
         P::unpack_565(p, rgb);
-        const std::uint32_t word = 0xFF000000u | std::uint32_t(rgb[0]) << 16 | std::uint32_t(rgb[1]) << 8 | rgb[2];
-        std::memcpy(out + 4 * x, &word, 4);
+        const std::uint8_t bytes[4] = {rgb[0], rgb[1], rgb[2], 255};
+        std::memcpy(out + 4 * x, bytes, 4);
       }
+    } else {
+      std::memcpy(out, in, std::size_t(src.width()) * std::size_t(SkBitmap::BytesPerPixel(bitmap.config())));
     }
   }
   cairo_surface_mark_dirty(s);
@@ -395,11 +391,10 @@ void SkCanvas::drawBitmapRectToRect(const SkBitmap& bitmap, const SkRect* src, c
   to_device.preTranslate(-area.fLeft, -area.fTop);
   to_device.mapRect(&device, area);
   if (!impl_->begin(round_out(device, draw_margin), s.clip)) return;
-  cairo_surface_t* image = cairo_copy(bitmap, pixels);
+  cairo_surface_t* image = cairo_source(bitmap, pixels);
   if (image) {
     cairo_t* cr = impl_->cr;
     cairo_save(cr);
-    impl_->clip_to_dirty();
     const cairo_matrix_t m = to_cairo(to_device);
     cairo_set_matrix(cr, &m);
     cairo_rectangle(cr, area.fLeft, area.fTop, area.width(), area.height());
@@ -485,7 +480,6 @@ void SkCanvas::drawPosText(const void* text, std::size_t byteLength, const SkPoi
 
   cairo_t* cr = impl_->cr;
   cairo_save(cr);
-  impl_->clip_to_dirty();
   const cairo_matrix_t m = to_cairo(s.matrix);
   cairo_set_matrix(cr, &m);
   cairo_set_font_face(cr, face->cairo_face());
