@@ -493,9 +493,14 @@ void SkCanvas::drawPosText(const void* text, std::size_t byteLength, const SkPoi
   cairo_set_antialias(cr, paint.isAntiAlias() ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
   set_source(cr, paint.getColor());
 
-  // Decoration bars run under each glyph's advance.
+  // Filled glyphs come from Cairo's glyph cache; outlines (halos) are
+  // stroked from the glyph paths. Decoration bars run under each glyph's
+  // advance.
+  const bool fill = paint.getStyle() != SkPaint::kStroke_Style;
+  const bool outline = paint.getStyle() != SkPaint::kFill_Style;
+  if (fill) cairo_show_glyphs(cr, glyphs.data(), n);
   cairo_new_path(cr);
-  cairo_glyph_path(cr, glyphs.data(), n);
+  if (outline) cairo_glyph_path(cr, glyphs.data(), n);
   for (int i = 0; i < n; ++i) {
     const std::size_t k = std::size_t(i);
     if (paint.isUnderlineText())
@@ -504,8 +509,8 @@ void SkCanvas::drawPosText(const void* text, std::size_t byteLength, const SkPoi
       cairo_rectangle(cr, pos[k].fX, pos[k].fY + strike_offset * size, widths[k], size * bar_thickness);
   }
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-  if (paint.getStyle() != SkPaint::kStroke_Style) cairo_fill_preserve(cr);
-  if (paint.getStyle() != SkPaint::kFill_Style) {
+  if (fill) cairo_fill_preserve(cr);
+  if (outline) {
     set_stroke(cr, paint, paint.getStrokeWidth() > 0 ? paint.getStrokeWidth() : 1);
     cairo_stroke_preserve(cr);
   }
