@@ -171,7 +171,7 @@ std::shared_ptr<SkTypeface> SkTypeface::CreateFromName(const char* familyName, S
   return typeface;
 }
 
-std::unique_ptr<SkAdvancedTypefaceMetrics> SkTypeface::getAdvancedTypefaceMetrics() const {
+std::unique_ptr<SkAdvancedTypefaceMetrics> SkTypeface::getAdvancedTypefaceMetrics(int) const {
   auto m = std::make_unique<SkAdvancedTypefaceMetrics>();
   m->fFontName = family_;
   m->fEmSize = units_per_em_;

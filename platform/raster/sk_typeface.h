@@ -46,8 +46,10 @@ class SkTypeface {
   std::uint32_t uniqueID() const { return unique_id_; }
   const std::string& familyName() const { return family_; }
   int getUnitsPerEm() const { return units_per_em_; }
-  // Never null for a typeface that exists.
-  std::unique_ptr<SkAdvancedTypefaceMetrics> getAdvancedTypefaceMetrics() const;
+  // What per-glyph information the advanced metrics carry: none is kept.
+  enum PerGlyphInfo { kNo_PerGlyphInfo = 0 };
+  // Never null for a typeface that exists; perGlyphInfo is accepted and ignored.
+  std::unique_ptr<SkAdvancedTypefaceMetrics> getAdvancedTypefaceMetrics(int perGlyphInfo = kNo_PerGlyphInfo) const;
 
   // What the raster and text layers of this library read of a face.
   // The glyph of a code point; 0 when the face lacks it.
