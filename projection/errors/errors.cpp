@@ -1,4 +1,5 @@
 #include "projection/errors/errors.h"
+#include "projection/errors/guard.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -457,6 +458,10 @@ void pe_msg_getrtn(void** data, int* severity_mask, int* class_mask, pe_msg_rout
 }
 
 }  // extern "C"
+
+void report_exception(pe_err_t* err, const char* function) noexcept {
+  pe_err_set(err, PE_ERR_ERROR, PE_ERR_CLASS_GENERAL, 1, function);
+}
 
 }  // namespace Projection
 }  // namespace Kaldo_pelltide
