@@ -1,0 +1,128 @@
+// Database_command: the abstract prepared statement through which every SQL
+// statement of the geodatabase runs (the SQLite one is Sqlite_command). A
+// command is owned by a Binding (Command, Cursor) and used by the thread of
+// its database; nothing in it is locked.
+#pragma once
+
+#include <boost/optional.hpp>
+#include <boost/uuid/uuid.hpp>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/date_time.h"
+#include "geodatabase/core/row_value.h"
+#include "geodatabase/core/value_types.h"
+#include "geometry/model/envelope.h"
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+class Geometry;
+class Spatial_reference;
+struct Map_geometry;
+}  // namespace Geometry
+
+namespace Geodatabase {
+
+class Database;
+class Field_definition;
+class Spatial_ref;
+class Table_definition;
+
+class Database_command {
+ public:
+  /// What `prepare` prepares; insert, update and delete generate their SQL
+  /// from the write settings when the SQL text is empty.
+  enum Type : std::uint8_t {
+    query = 0,   // a statement that returns rows (Database::query)
+    insert = 1,  // insert into the table to write
+    update = 2,  // update of one row of the table to write, by object id
+    remove = 3,  // delete of the rows whose ids bind_rows gives
+    other = 4,   // any other statement, run by execute; also before prepare
+  };
+
+  virtual ~Database_command() = default;
+
+  // Settings; they take effect at the next prepare unless stated.
+  virtual void set_sql(const std::string& sql) = 0;
+  /// The table's spatial index; non-empty means the SQL uses :xmin … :ymax.
+  virtual void set_spatial_index(const std::string& name) = 0;
+  virtual void set_spatial_relation(Spatial_operator relation, boost::optional<std::string> pattern) = 0;
+  /// The geometry rows must meet, projected from `spatial_reference` (when
+  /// both are given) to the table's; an empty geometry removes the filter.
+  virtual void set_search_geometry(std::shared_ptr<Geometry::Geometry> geometry,
+                                   std::shared_ptr<Geometry::Spatial_reference> spatial_reference) = 0;
+  virtual void set_search_envelopes(std::vector<Geometry::Envelope> envelopes) = 0;
+  /// The table's spatial reference record; an empty pointer changes nothing.
+  virtual void set_spatial_ref(std::shared_ptr<Spatial_ref> spatial_ref) = 0;
+  virtual void set_geometry_storage(Geometry_storage storage) = 0;
+  /// Read geometries are projected to it when it differs from the table's.
+  virtual void set_output_spatial_reference(std::shared_ptr<Geometry::Spatial_reference> spatial_reference) = 0;
+  virtual void set_default_z(boost::optional<double> z) = 0;
+  virtual void set_oid_field(const std::string& name) = 0;
+  virtual void set_global_id_field(const std::string& name) = 0;
+  virtual void set_editor_tracking_fields(const std::string& first, const std::string& second) = 0;
+  virtual void set_table_to_write(const std::string& name) = 0;
+  virtual void set_fields_to_write(const std::vector<std::string>& names) = 0;
+
+  /// Prepares the statement (generating insert, update and delete SQL when
+  /// the text is empty). The definition is not used (callers pass null).
+  virtual void prepare(Type type, const Table_definition* table_definition) = 0;
+
+  // Binds by SQLite's 1-based parameter index; SQLite failures throw the
+  // translated code (24 for an index past the parameters).
+  virtual void bind(int index, short value) = 0;
+  virtual void bind(int index, int value) = 0;
+  virtual void bind(int index, long long value) = 0;
+  virtual void bind(int index, const boost::uuids::uuid& value) = 0;
+  virtual void bind(int index, float value) = 0;
+  virtual void bind(int index, double value) = 0;
+  virtual void bind(int index, const std::string& value) = 0;
+  virtual void bind(int index, const Byte_vector& value) = 0;
+  virtual void bind(int index, const Common::Date_time& value) = 0;
+  /// Writes the geometry's shape blob; returns the envelope of the shape.
+  virtual Geometry::Envelope bind_geometry(int index, const std::shared_ptr<Geometry::Geometry>& geometry) = 0;
+  /// The same after projecting from the map geometry's spatial reference.
+  virtual Geometry::Envelope bind_map_geometry(int index, const Geometry::Map_geometry& map_geometry) = 0;
+  virtual void bind_rows(std::vector<long long> ids) = 0;
+  virtual void clear_bindings() = 0;
+
+  virtual void execute() = 0;
+  virtual void reset() = 0;
+  /// Steps to the next row (keeping only rows that meet the search
+  /// geometry); false at the end, and again until reset.
+  virtual bool next() = 0;
+  virtual bool is_on_row() const = 0;
+  virtual bool is_null(int column) = 0;
+
+  // Getters by 0-based column; a null column throws 55.
+  virtual short get_as_int16(int column) = 0;
+  virtual int get_as_int32(int column) = 0;
+  virtual long long get_as_int64(int column) = 0;
+  virtual Common::Date_time get_as_time(int column) = 0;
+  /// Also throws 76 when the command is not on a row.
+  virtual boost::uuids::uuid get_as_guid(int column) = 0;
+  virtual float get_as_float32(int column) = 0;
+  virtual double get_as_float64(int column) = 0;
+  virtual std::string get_as_text(int column) = 0;
+  virtual Byte_vector get_as_bytes(int column) = 0;
+  virtual std::shared_ptr<Spatial_ref> get_spatial_ref() = 0;
+  /// The decoded shape (projected to the output spatial reference); empty
+  /// for a NULL or zero-length column.
+  virtual std::shared_ptr<Geometry::Geometry> get_as_geometry(int column) = 0;
+  virtual boost::uuids::uuid get_global_id() = 0;
+  virtual bool has_global_id() = 0;
+  virtual long long get_row_id() = 0;
+  virtual std::shared_ptr<Geometry::Spatial_reference> get_output_spatial_reference() = 0;
+  virtual Value_type get_column_type(int column) = 0;
+  /// The column of that name (exact, unquoted, object-id alias, qualified,
+  /// case-insensitive, in that order); 42 when none matches.
+  virtual Bound_row_value& operator[](const std::string& name) = 0;
+  virtual std::vector<Field_definition> describe() = 0;
+  virtual long long get_inserted_rowid() = 0;
+  virtual std::shared_ptr<Database> get_database() = 0;
+};
+
+}  // namespace Geodatabase
+}  // namespace Kaldo_pelltide

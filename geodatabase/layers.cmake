@@ -1,0 +1,23 @@
+# Floors of geodatabase/, lowest first: a file may include headers of its own
+# floor and of the floors listed before it, never of a floor listed after it.
+#   core     errors, SQL names and literals, value types, row values and the
+#            abstract command every row value reads through
+#   storage  the connection, transactions, commands, the database and its
+#            per-thread cache (the only place that includes sqlite3.h)
+#   schema   field, table and item definitions, the spatial reference record
+#            and the catalog of a database
+set(PELLTIDE_LAYERS_geodatabase
+  core
+  storage
+  schema)
+# Includes allowed against the floors: "<including file or folder> -> <included header or folder>", each with its reason.
+set(PELLTIDE_LAYER_EXCEPTIONS_geodatabase
+  # A database opens and creates its catalog, and the catalog runs its SQL
+  # through the database's commands.
+  "storage/database.cpp -> schema/catalog_dataset.h"
+  # A command describes its result columns as field definitions, and reads
+  # the grid of its table's spatial reference record, which registers custom
+  # spatial references through the database's commands.
+  "storage/sqlite_command.cpp -> schema/field_definition.h"
+  "storage/sqlite_command_geometry.cpp -> schema/spatial_ref.h"
+)

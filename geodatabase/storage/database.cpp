@@ -1,0 +1,211 @@
+#include "geodatabase/storage/database.h"
+
+#include "geodatabase/core/geodatabase_error.h"
+#include "geodatabase/core/sql_names.h"
+#include "geodatabase/schema/catalog_dataset.h"
+#include "geodatabase/storage/database_cache.h"
+#include "geodatabase/storage/sqlite_functions.h"
+
+namespace Kaldo_pelltide {
+namespace Geodatabase {
+
+Database::Database(std::unique_ptr<Database_> connection)
+    : connection_(std::move(connection)), guid_generator_(std::make_shared<Guid_generator>()) {}
+
+Database::~Database() { has_local_replica_.reset(); }
+
+void Database::open_catalog_(const std::shared_ptr<Database>& db) {
+  auto catalog = std::make_unique<Catalog_dataset>();
+  catalog->open_catalog_dataset(db);
+  db->catalog_ = std::move(catalog);
+}
+
+void Database::create_catalog_(const std::shared_ptr<Database>& db) {
+  auto catalog = std::make_unique<Catalog_dataset>();
+  catalog->create_catalog_dataset(db);
+  db->catalog_ = std::move(catalog);
+}
+
+std::shared_ptr<Database> Database::open_database(const std::string& path) {
+  Database_cache cache;
+  if (auto shared = cache.get_database(path).lock()) return shared;
+  auto db = Sqlite::open_database(path);
+  if (auto shared = cache.get_database(db->get_file()).lock()) return shared;
+  open_catalog_(db);
+  cache.add_database(db);
+  return db;
+}
+
+std::shared_ptr<Database> Database::create_database(const std::string& path, Create_option option, int page_size) {
+  if (Sqlite::database_exists(path)) {
+    switch (option) {
+      case Create_option::replace_existing: Sqlite::delete_if_exists(path); break;
+      case Create_option::use_existing: return open_database(path);
+      case Create_option::fail_existing: throw geodatabase_error(database_already_exists, path);
+    }
+  }
+  auto db = Sqlite::create_database(path, false, page_size);
+  Database_cache().add_database(db);
+  create_catalog_(db);
+  return db;
+}
+
+bool Database::is_geodatabase_file_(const std::string& path) {
+  if (!Sqlite::is_sqlite_file(path)) return false;
+  try {
+    auto probe = Sqlite::open_database(path);
+    const bool catalog = Catalog_dataset::is_catalog_database(probe);
+    probe->connection_->close();
+    return catalog;
+  } catch (const geodatabase_error&) {
+    return false;
+  }
+}
+
+std::shared_ptr<Database> Database::create_temp_database(const std::string& path, int page_size) {
+  if (path.empty()) {
+    auto db = Sqlite::create_temp_database(false, page_size);
+    create_catalog_(db);
+    return db;
+  }
+  if (Sqlite::database_exists(path)) {
+    // Only an older geodatabase is replaced; any other file is left alone.
+    if (!is_geodatabase_file_(path)) throw geodatabase_error(not_a_database, path);
+    delete_database(path);
+  }
+  auto db = Sqlite::create_database(path, true, page_size);
+  Database_cache().add_database(db);
+  create_catalog_(db);
+  return db;
+}
+
+std::shared_ptr<Database> Database::create_memory_database(int page_size) {
+  auto db = Sqlite::create_temp_database(true, page_size);
+  create_catalog_(db);
+  return db;
+}
+
+std::shared_ptr<Database> Database::create_database(bool in_memory, int page_size) {
+  return in_memory ? create_memory_database(page_size) : create_temp_database(std::string(), page_size);
+}
+
+void Database::close(std::shared_ptr<Database>& db) {
+  Database_cache().remove_database(db);
+  db->connection_->close();
+}
+
+void Database::delete_database(const std::string& path) {
+  if (path.empty()) return;
+  Database_cache cache;
+  if (auto open = cache.get_database(path).lock()) close(open);
+  if (!Sqlite::database_exists(path)) throw geodatabase_error(database_not_found, path);
+  if (!is_geodatabase_file_(path)) throw geodatabase_error(not_a_database, path);
+  Sqlite::delete_database(path);
+}
+
+void Database::delete_database(std::shared_ptr<Database>& db) {
+  const std::string file = db->get_file();
+  close(db);
+  if (!file.empty()) Sqlite::delete_database(file);
+}
+
+void Database::shutdown() { Database_cache().clear(); }
+
+Command Database::create_command(const std::string& sql) {
+  auto command = create_database_command_();
+  command->set_sql(sql);
+  command->prepare(Database_command::other, nullptr);
+  return Command(std::move(command));
+}
+
+std::unique_ptr<Database_command> Database::create_database_command_() {
+  auto self = shared_from_this();
+  return connection_->create_database_command(self);
+}
+
+Cursor Database::make_query_(const std::string& sql, const std::string* oid_field,
+                             const std::string* global_id_field) {
+  auto command = create_database_command_();
+  command->set_sql(sql);
+  if (oid_field != nullptr) command->set_oid_field(*oid_field);
+  if (global_id_field != nullptr) command->set_global_id_field(*global_id_field);
+  command->prepare(Database_command::query, nullptr);
+  return Cursor(std::move(command));
+}
+
+Cursor Database::query(const std::string& sql, boost::optional<const std::string&> oid_field,
+                       boost::optional<const std::string&> global_id_field) {
+  return make_query_(sql, oid_field ? &*oid_field : nullptr, global_id_field ? &*global_id_field : nullptr);
+}
+
+Cursor Database::query(const std::string& sql, const std::string* oid_field, const std::string* global_id_field) {
+  return make_query_(sql, oid_field, global_id_field);
+}
+
+void Database::set_cache_size(int n) { create_command("PRAGMA cache_size = " + std::to_string(n)).execute(); }
+
+void Database::set_page_size(int n) { create_command("PRAGMA page_size = " + std::to_string(n)).execute(); }
+
+int get_page_size(std::shared_ptr<Database> db) {
+  Cursor cursor = db->query("PRAGMA page_size");
+  if (!cursor.next()) throw geodatabase_error(internal_error, "PRAGMA page_size");
+  return cursor["page_size"];
+}
+
+std::unique_ptr<Transaction> Database::create_transaction() {
+  auto self = shared_from_this();
+  return connection_->create_transaction(self);
+}
+
+void Database::transaction_starting_(Transaction* transaction, bool outermost) {
+  open_transactions_.insert(transaction);
+  if (outermost || !transaction_open_) {
+    connection_->set_transaction_time(Common::Date_time::now());
+    transaction_open_ = true;
+  }
+}
+
+void Database::transaction_committing_(Transaction* transaction, bool outermost) {
+  transaction_ended_(transaction, outermost, true);
+}
+
+void Database::transaction_aborting_(Transaction* transaction, bool outermost) {
+  transaction_ended_(transaction, outermost, false);
+}
+
+void Database::transaction_ended_(Transaction* transaction, bool outermost, bool committed) {
+  open_transactions_.erase(transaction);
+  if (!outermost) return;
+  transaction_open_ = false;
+  connection_->clear_transaction_time(committed);
+  // The savepoints of the transactions still registered are gone with it.
+  for (Transaction* open : open_transactions_) open->outer_transaction_ended();
+  open_transactions_.clear();
+}
+
+std::vector<std::string> Database::list_(Item_type type) { return catalog_ ? catalog_->list(type) : std::vector<std::string>(); }
+
+std::vector<std::pair<Item_type, std::string>> Database::list_all() {
+  std::vector<std::pair<Item_type, std::string>> items;
+  if (!catalog_) return items;
+  for (auto& item : catalog_->list()) {
+    if (item.first != Item_type::workspace && item.first != Item_type::folder) items.push_back(std::move(item));
+  }
+  return items;
+}
+
+bool Database::exists_(Item_type type, const std::string& name) {
+  if (!catalog_) return false;
+  return catalog_->item_exists(Catalog_item_reference{type, quote_only_if_required(name)});
+}
+
+void Database::add_item_cache_(Item_type type, std::unique_ptr<Item_cache> cache) {
+  item_caches_[type] = std::move(cache);
+}
+
+Item_cache* Database::get_item_cache_(Item_type type) { return item_caches_[type].get(); }
+
+boost::uuids::uuid Database::create_guid() { return (*guid_generator_)(); }
+
+}  // namespace Geodatabase
+}  // namespace Kaldo_pelltide

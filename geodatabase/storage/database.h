@@ -1,0 +1,147 @@
+// Database: one open geodatabase file, always held through a shared pointer.
+// It owns its storage connection, its catalog, one cache of open items per
+// item type, a random-GUID generator and the registry of its open
+// transactions. A database belongs to the thread that opened it (the
+// per-thread cache shares it within that thread only); nothing here locks.
+#pragma once
+
+#include <boost/optional.hpp>
+#include <boost/uuid/random_generator.hpp>
+#include <boost/uuid/uuid.hpp>
+#include <memory>
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "geodatabase/core/value_types.h"
+#include "geodatabase/storage/binding.h"
+#include "geodatabase/storage/database_connection.h"
+#include "geodatabase/storage/item_cache.h"
+#include "geodatabase/storage/transaction.h"
+
+namespace Kaldo_pelltide {
+namespace Geodatabase {
+
+class Catalog_dataset;
+
+class Database : public std::enable_shared_from_this<Database> {
+ public:
+  // Making, sharing, closing and deleting databases. Paths are file system
+  // paths; failures are geodatabase_error with the translated SQLite code.
+
+  /// The geodatabase of the file, shared with a database of the same file
+  /// (by its identity, whatever the spelling of the path) already open in
+  /// the calling thread. Opens read-write, else read-only. A missing file
+  /// throws 12; a file that is no SQLite database 25.
+  static std::shared_ptr<Database> open_database(const std::string& path);
+  /// A new geodatabase file with its catalog. An existing file: fail_existing
+  /// throws 29 with the path, replace_existing removes it, use_existing
+  /// opens it. The page size is set before anything is written.
+  static std::shared_ptr<Database> create_database(const std::string& path, Create_option option, int page_size);
+  /// A geodatabase removed when its connection closes: at `path` (a
+  /// geodatabase already there is removed first; any other file throws 25
+  /// and is left), or in a private temporary database for an empty path.
+  static std::shared_ptr<Database> create_temp_database(const std::string& path, int page_size);
+  static std::shared_ptr<Database> create_memory_database(int page_size);
+  /// create_memory_database, or create_temp_database with an empty path.
+  static std::shared_ptr<Database> create_database(bool in_memory, int page_size);
+  /// Drops `db` from the calling thread's cache and closes its connection;
+  /// the object stays valid but closed.
+  static void close(std::shared_ptr<Database>& db);
+  /// Closes a database of the file open in the calling thread, then removes
+  /// the file. Only a geodatabase is removed: another file throws 25 and is
+  /// left; a missing one throws 30. The empty path does nothing.
+  static void delete_database(const std::string& path);
+  /// Drops `db` from the cache, closes it and removes its file.
+  static void delete_database(std::shared_ptr<Database>& db);
+  /// Empties the calling thread's cache; databases stay open for their holders.
+  static void shutdown();
+
+  /// Takes the connection over; no catalog yet. Made by the Sqlite functions.
+  explicit Database(std::unique_ptr<Database_> connection);
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+  ~Database();
+
+  // SQL, queries and commands (each needs the database in a shared pointer:
+  // std::bad_weak_ptr otherwise).
+
+  /// A command of the text, prepared as a statement without rows.
+  Command create_command(const std::string& sql);
+  std::unique_ptr<Database_command> create_database_command_();
+  /// A cursor over the rows of the text; the names tell which result columns
+  /// are the object id and the global id.
+  Cursor query(const std::string& sql, boost::optional<const std::string&> oid_field = boost::none,
+               boost::optional<const std::string&> global_id_field = boost::none);
+  /// The same; a null pointer leaves that setting out.
+  Cursor query(const std::string& sql, const std::string* oid_field, const std::string* global_id_field);
+  void execute_sql_(const std::string& sql) { connection_->execute_sql(sql); }
+  int get_rows_affected_by_last_command_() { return connection_->get_rows_affected_by_last_command(); }
+  std::string get_file() const { return connection_->get_file(); }
+  bool is_closed_() const { return connection_->is_closed(); }
+  /// "PRAGMA cache_size = n" and "PRAGMA page_size = n".
+  void set_cache_size(int n);
+  void set_page_size(int n);
+
+  // Transactions.
+  std::unique_ptr<Transaction> create_transaction();
+  bool in_transaction() const { return transaction_open_; }
+  // Called only by the transactions, after their SQL succeeded.
+  void transaction_starting_(Transaction* transaction, bool outermost);
+  void transaction_committing_(Transaction* transaction, bool outermost);
+  void transaction_aborting_(Transaction* transaction, bool outermost);
+  void transaction_destroyed_(Transaction* transaction) { open_transactions_.erase(transaction); }
+
+  // Catalog and item caches.
+  Catalog_dataset* get_catalog_dataset_() { return catalog_.get(); }
+  /// The names of the catalog's items of one type.
+  std::vector<std::string> list_(Item_type type);
+  /// The catalog's items without the workspace and folders, in its order.
+  std::vector<std::pair<Item_type, std::string>> list_all();
+  bool exists_(Item_type type, const std::string& name);
+  /// Installs the cache of `type`, replacing (destroying) an earlier one.
+  void add_item_cache_(Item_type type, std::unique_ptr<Item_cache> cache);
+  /// The cache of `type`, null when none was installed.
+  Item_cache* get_item_cache_(Item_type type);
+
+  /// A new random (version 4) GUID from this database's own generator.
+  boost::uuids::uuid create_guid();
+
+  Database_& get_connection_() { return *connection_; }
+
+ private:
+  struct Item_type_hash {
+    std::size_t operator()(Item_type t) const { return std::hash<int>()(static_cast<int>(t)); }
+  };
+  using Guid_generator = boost::uuids::basic_random_generator<std::mt19937>;
+
+  // Opens or creates the catalog of a new database; on failure the
+  // exception propagates and the caller releases the database.
+  static void open_catalog_(const std::shared_ptr<Database>& db);
+  static void create_catalog_(const std::shared_ptr<Database>& db);
+  // Whether the file at the path is a geodatabase, so that it may be removed.
+  static bool is_geodatabase_file_(const std::string& path);
+  void transaction_ended_(Transaction* transaction, bool outermost, bool committed);
+  Cursor make_query_(const std::string& sql, const std::string* oid_field, const std::string* global_id_field);
+
+  // Members in this order, so that destruction releases the replica cache,
+  // the transaction registry, the editor name, the generator, the caches,
+  // the catalog and last the connection. Set once: connection_.
+  std::unique_ptr<Database_> connection_;
+  std::unique_ptr<Catalog_dataset> catalog_;
+  std::unordered_map<Item_type, std::unique_ptr<Item_cache>, Item_type_hash> item_caches_;
+  std::shared_ptr<Guid_generator> guid_generator_;
+  std::string editor_tracking_name_;
+  bool transaction_open_ = false;
+  std::unordered_set<Transaction*> open_transactions_;
+  boost::optional<bool> has_local_replica_;
+};
+
+/// "PRAGMA page_size" of the database.
+int get_page_size(std::shared_ptr<Database> db);
+
+}  // namespace Geodatabase
+}  // namespace Kaldo_pelltide

@@ -1,0 +1,52 @@
+// Database_: the abstract storage connection that a Database owns (the
+// SQLite one is Sqlite_database). It makes the database's transactions and
+// commands, runs SQL texts and keeps the transaction time stamped into rows.
+// Used on the thread of its database.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "common/date_time.h"
+
+namespace Kaldo_pelltide {
+namespace Geodatabase {
+
+class Database;
+class Database_command;
+class Transaction;
+
+class Database_ {
+ public:
+  virtual ~Database_() = default;
+
+  /// A new transaction over `db`, not started.
+  virtual std::unique_ptr<Transaction> create_transaction(std::shared_ptr<Database>& db) = 0;
+  /// A new, unprepared command over `db` and this connection.
+  virtual std::unique_ptr<Database_command> create_database_command(std::shared_ptr<Database>& db) = 0;
+  virtual int get_rows_affected_by_last_command() = 0;
+  /// The full file name of the main schema; never an existing file's path
+  /// for memory and private temporary databases.
+  virtual std::string get_file() const = 0;
+  virtual void close() = 0;
+  virtual bool is_closed() const = 0;
+  /// Runs every statement of the text in order; the first failure stops and
+  /// throws the translated code with that statement's text.
+  virtual void execute_sql(const std::string& sql) = 0;
+
+  // The transaction time stamped by gdb_transaction_time().
+  /// Pins the transaction time to an upload moment until cleared.
+  virtual void set_last_upload_time(Common::Date_time t) = 0;
+  virtual void clear_last_upload_time() = 0;
+  /// Ignored while pinned.
+  virtual void set_transaction_time(Common::Date_time t) = 0;
+  /// Ignored while pinned; a commit that stamped rows records the time as
+  /// the last write time.
+  virtual void clear_transaction_time(bool committed) = 0;
+  /// The moment to stamp; throws geodatabase_error 91 when the last write
+  /// time is more than one second after it (unless pinned).
+  virtual Common::Date_time get_transaction_time() = 0;
+};
+
+}  // namespace Geodatabase
+}  // namespace Kaldo_pelltide

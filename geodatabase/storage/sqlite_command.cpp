@@ -1,0 +1,302 @@
+#include "geodatabase/storage/sqlite_command.h"
+
+#include <sqlite3.h>
+
+#include "geodatabase/core/geodatabase_error.h"
+#include "geodatabase/core/sql_names.h"
+#include "geodatabase/schema/field_definition.h"
+#include "geodatabase/storage/database.h"
+
+namespace Kaldo_pelltide {
+namespace Geodatabase {
+
+namespace {
+
+// The editor name of edits made without a user; editor-tracking columns
+// holding it read as empty.
+const char anonymous_editor_[] = "Kaldo_Anonymous";
+// The SQL error that gdb_transaction_time() sets when the clock is behind.
+const char last_write_time_message_[] = "Last write time is later than the transaction time";
+constexpr std::size_t column_map_buckets_ = 10;
+
+// The name of a result column as the engine knows it.
+std::string column_name_(sqlite3_stmt* statement, int column) {
+  const char* raw = sqlite3_column_name(statement, column);
+  std::string name = raw != nullptr ? raw : "";
+  return is_placeholder(name) ? read_placeholder(name) : name;
+}
+
+}  // namespace
+
+Sqlite_command::Sqlite_command(std::shared_ptr<Database> db, sqlite3* connection)
+    : database_(std::move(db)), connection_(connection), column_map_(column_map_buckets_) {}
+
+Sqlite_command::~Sqlite_command() {
+  sqlite3_finalize(statement_);
+  if (!delete_ids_table_.empty() && !database_->is_closed_()) {
+    // The staging table goes with its command; if SQLite refuses (another
+    // statement still reads), the connection drops it when it closes.
+    const std::string sql = "drop table if exists temp." + delete_ids_table_;
+    sqlite3_exec(connection_, sql.c_str(), nullptr, nullptr, nullptr);
+  }
+}
+
+void Sqlite_command::set_oid_field(const std::string& name) { object_id_field_ = unquote_name(name); }
+
+void Sqlite_command::set_global_id_field(const std::string& name) { global_id_field_ = unquote_name(name); }
+
+void Sqlite_command::set_editor_tracking_fields(const std::string& first, const std::string& second) {
+  editor_tracking_field_1_ = first;
+  editor_tracking_field_2_ = second;
+}
+
+void Sqlite_command::prepare(Type type, const Table_definition*) {
+  type_ = type;
+  if (sql_.empty() && (type == insert || type == update || type == remove)) generate_sql_();
+  if (statement_ != nullptr) {
+    sqlite3_finalize(statement_);
+    statement_ = nullptr;
+  }
+  const char* tail = nullptr;
+  const int rc =
+      sqlite3_prepare_v2(connection_, sql_.c_str(), static_cast<int>(sql_.size()) + 1, &statement_, &tail);
+  if (rc != SQLITE_OK) throw geodatabase_error(rc, sql_);
+  if (tail != nullptr && *tail != '\0') {
+    sqlite3_finalize(statement_);
+    statement_ = nullptr;
+    throw geodatabase_error(multiple_statements, sql_);
+  }
+  if (statement_ == nullptr) throw geodatabase_error(no_statement, sql_);
+  if (!spatial_index_.empty()) bind_index_parameters_(true);
+}
+
+void Sqlite_command::check_bind_(int rc) {
+  if (rc != SQLITE_OK) throw geodatabase_error(rc);
+}
+
+void Sqlite_command::bind(int index, short value) { check_bind_(sqlite3_bind_int(statement_, index, value)); }
+void Sqlite_command::bind(int index, int value) { check_bind_(sqlite3_bind_int(statement_, index, value)); }
+void Sqlite_command::bind(int index, long long value) {
+  check_bind_(sqlite3_bind_int64(statement_, index, value));
+}
+void Sqlite_command::bind(int index, const boost::uuids::uuid& value) {
+  bind(index, to_string(value, Guid_option::braced));
+}
+void Sqlite_command::bind(int index, float value) {
+  check_bind_(sqlite3_bind_double(statement_, index, static_cast<double>(value)));
+}
+void Sqlite_command::bind(int index, double value) { check_bind_(sqlite3_bind_double(statement_, index, value)); }
+void Sqlite_command::bind(int index, const std::string& value) {
+  check_bind_(sqlite3_bind_text64(statement_, index, value.data(), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
+}
+void Sqlite_command::bind(int index, const Byte_vector& value) {
+  if (value.empty()) {
+    check_bind_(sqlite3_bind_null(statement_, index));
+    return;
+  }
+  check_bind_(sqlite3_bind_blob64(statement_, index, value.data(), value.size(), SQLITE_TRANSIENT));
+}
+void Sqlite_command::bind(int index, const Common::Date_time& value) {
+  check_bind_(sqlite3_bind_double(statement_, index, value.to_julian_date()));
+}
+
+void Sqlite_command::clear_bindings() {
+  sqlite3_reset(statement_);
+  sqlite3_clear_bindings(statement_);
+  search_geometry_.reset();
+  row_state_ = ready_;
+}
+
+void Sqlite_command::reset() {
+  sqlite3_reset(statement_);
+  row_state_ = ready_;
+}
+
+void Sqlite_command::throw_step_error_(int rc) {
+  const char* message = sqlite3_errmsg(connection_);
+  if (message != nullptr && std::string(message) == last_write_time_message_) {
+    throw geodatabase_error(last_write_time_in_future);
+  }
+  throw geodatabase_error(rc, sql_);
+}
+
+void Sqlite_command::execute() {
+  if (row_ids_.empty()) {
+    const int rc = sqlite3_step(statement_);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw_step_error_(rc);
+    row_state_ = done_;
+    return;
+  }
+  const std::vector<long long> ids = std::move(row_ids_);
+  row_ids_.clear();
+  for (long long id : ids) {
+    bind(1, id);
+    const int rc = sqlite3_step(statement_);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw_step_error_(rc);
+    row_state_ = done_;
+    clear_bindings();
+  }
+}
+
+bool Sqlite_command::next() {
+  if (row_state_ == done_) return false;
+  const int rc = sqlite3_step(statement_);
+  if (rc == SQLITE_DONE) {
+    row_state_ = done_;
+    return false;
+  }
+  if (rc != SQLITE_ROW) throw_step_error_(rc);
+  row_state_ = row_;
+  current_row_geometry_.reset();
+  if (column_map_.empty()) build_column_map_();
+  if (search_geometry_) return passes_post_filter_();
+  return true;
+}
+
+void Sqlite_command::build_column_map_() {
+  const int count = sqlite3_column_count(statement_);
+  for (int i = 0; i < count; ++i) {
+    const std::string name = column_name_(statement_, i);
+    column_map_.emplace(name, Bound_row_value(this, i));
+    const Value_type type = get_type(sqlite3_column_decltype(statement_, i));
+    if (type == Value_type::geometry) {
+      geometry_column_ = i;
+    } else if (type == Value_type::global_id) {
+      global_id_column_ = i;
+    } else if (type == Value_type::guid && iequals(name, global_id_field_)) {
+      global_id_column_ = i;
+    } else if (type == Value_type::object_id) {
+      object_id_column_ = i;
+    } else if (iequals(name, object_id_field_)) {
+      object_id_column_ = i;
+    } else if (iequals(name, editor_tracking_field_2_)) {
+      editor_tracking_column_2_ = i;
+    } else if (iequals(name, editor_tracking_field_1_)) {
+      editor_tracking_column_1_ = i;
+    }
+  }
+}
+
+bool Sqlite_command::is_null(int column) { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
+
+void Sqlite_command::require_not_null_(int column) {
+  if (is_null(column)) throw geodatabase_error(null_row_value);
+}
+
+short Sqlite_command::get_as_int16(int column) {
+  require_not_null_(column);
+  return static_cast<short>(sqlite3_column_int(statement_, column));
+}
+
+int Sqlite_command::get_as_int32(int column) {
+  require_not_null_(column);
+  return sqlite3_column_int(statement_, column);
+}
+
+long long Sqlite_command::get_as_int64(int column) {
+  require_not_null_(column);
+  return sqlite3_column_int64(statement_, column);
+}
+
+Common::Date_time Sqlite_command::get_as_time(int column) {
+  require_not_null_(column);
+  return Common::Date_time::from_julian_date(sqlite3_column_double(statement_, column));
+}
+
+boost::uuids::uuid Sqlite_command::get_as_guid(int column) {
+  require_not_null_(column);
+  if (row_state_ != row_) throw geodatabase_error(cursor_not_on_row);
+  return from_string(get_as_text(column));
+}
+
+float Sqlite_command::get_as_float32(int column) {
+  require_not_null_(column);
+  return static_cast<float>(sqlite3_column_double(statement_, column));
+}
+
+double Sqlite_command::get_as_float64(int column) {
+  require_not_null_(column);
+  return sqlite3_column_double(statement_, column);
+}
+
+std::string Sqlite_command::get_as_text(int column) {
+  require_not_null_(column);
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+  std::string result(text != nullptr ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)));
+  if ((column == editor_tracking_column_1_ || column == editor_tracking_column_2_) &&
+      iequals(result, anonymous_editor_)) {
+    result.clear();
+  }
+  return result;
+}
+
+Byte_vector Sqlite_command::get_as_bytes(int column) {
+  require_not_null_(column);
+  const auto* bytes = static_cast<const unsigned char*>(sqlite3_column_blob(statement_, column));
+  const int size = sqlite3_column_bytes(statement_, column);
+  if (bytes == nullptr || size <= 0) return {};
+  return Byte_vector(bytes, bytes + size);
+}
+
+Value_type Sqlite_command::get_column_type(int column) {
+  if (column == object_id_column_) return Value_type::object_id;
+  if (column == global_id_column_) return Value_type::global_id;
+  if (column == geometry_column_) return Value_type::geometry;
+  const Value_type declared = get_type(sqlite3_column_decltype(statement_, column));
+  if (declared != Value_type::none) return declared;
+  switch (sqlite3_column_type(statement_, column)) {
+    case SQLITE_INTEGER: return Value_type::int64;
+    case SQLITE_FLOAT: return Value_type::float64;
+    case SQLITE_TEXT: return Value_type::text;
+    case SQLITE_BLOB: return Value_type::blob;
+    default: return Value_type::none;
+  }
+}
+
+Bound_row_value& Sqlite_command::operator[](const std::string& name) {
+  auto exact = column_map_.find(name);
+  if (exact != column_map_.end()) return exact->second;
+  const std::string unquoted = unquote_name(name);
+  auto found = column_map_.find(unquoted);
+  if (found != column_map_.end()) return found->second;
+  if (unquoted == "oid" || unquoted == "rowid" || unquoted == "_rowid_") {
+    auto oid = column_map_.find(object_id_field_);
+    if (oid != column_map_.end()) return oid->second;
+  }
+  found = column_map_.end();
+  const std::vector<std::string> parts = split_qualified_name(name);
+  if (parts.size() == 2) {
+    const std::string table = unquote_name(parts[0]);
+    const std::string field = unquote_name(parts[1]);
+    for (auto it = column_map_.begin(); it != column_map_.end(); ++it) {
+      const std::vector<std::string> key = split_qualified_name(it->first);
+      if (key.size() == 2 && iequals(unquote_name(key[0]), table) && iequals(unquote_name(key[1]), field)) {
+        found = it;
+        break;
+      }
+    }
+  }
+  for (auto it = column_map_.begin(); found == column_map_.end() && it != column_map_.end(); ++it) {
+    if (iequals(it->first, unquoted)) found = it;
+  }
+  if (found == column_map_.end()) throw geodatabase_error(field_not_found, name);
+  // The alias is exact from now on.
+  const Bound_row_value column = found->second;
+  return column_map_.emplace(name, column).first->second;
+}
+
+std::vector<Field_definition> Sqlite_command::describe() {
+  std::vector<Field_definition> fields;
+  const int count = sqlite3_column_count(statement_);
+  fields.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) fields.emplace_back(column_name_(statement_, i), get_column_type(i), 0);
+  return fields;
+}
+
+long long Sqlite_command::get_inserted_rowid() {
+  if (database_->is_closed_()) throw geodatabase_error(sqlite_misuse);
+  return sqlite3_last_insert_rowid(connection_);
+}
+
+}  // namespace Geodatabase
+}  // namespace Kaldo_pelltide

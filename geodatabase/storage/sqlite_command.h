@@ -1,0 +1,170 @@
+// Sqlite_command: the SQLite prepared statement behind every command. It
+// holds the SQL text and the settings (table and fields to write, object-id,
+// global-id and editor-tracking columns, the spatial filter and spatial
+// references), generates insert, update and delete SQL, binds typed values,
+// steps rows with the spatial post-filter and reads typed columns by index
+// or name. Owns its statement; keeps its database alive. One thread at a time.
+#pragma once
+
+#include <boost/optional.hpp>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "geodatabase/core/database_command.h"
+#include "geometry/model/envelope.h"
+#include "geometry/spatial_reference/spatial_reference_precision_descriptor.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+class Operator_import_from_vq_shape;
+}  // namespace Geometry
+
+namespace Geodatabase {
+
+class Sqlite_command final : public Database_command {
+ public:
+  /// Over `db` and its connection `connection` (not owned).
+  Sqlite_command(std::shared_ptr<Database> db, sqlite3* connection);
+  Sqlite_command(const Sqlite_command&) = delete;
+  Sqlite_command& operator=(const Sqlite_command&) = delete;
+  /// Finalises the statement and drops the delete-ids table it made.
+  ~Sqlite_command() override;
+
+  void set_sql(const std::string& sql) override { sql_ = sql; }
+  void set_spatial_index(const std::string& name) override { spatial_index_ = name; }
+  void set_spatial_relation(Spatial_operator relation, boost::optional<std::string> pattern) override;
+  void set_search_geometry(std::shared_ptr<Geometry::Geometry> geometry,
+                           std::shared_ptr<Geometry::Spatial_reference> spatial_reference) override;
+  void set_search_envelopes(std::vector<Geometry::Envelope> envelopes) override;
+  void set_spatial_ref(std::shared_ptr<Spatial_ref> spatial_ref) override;
+  void set_geometry_storage(Geometry_storage storage) override { geometry_storage_ = storage; }
+  void set_output_spatial_reference(std::shared_ptr<Geometry::Spatial_reference> spatial_reference) override;
+  void set_default_z(boost::optional<double> z) override { default_z_ = z; }
+  /// Stored unquoted.
+  void set_oid_field(const std::string& name) override;
+  void set_global_id_field(const std::string& name) override;
+  void set_editor_tracking_fields(const std::string& first, const std::string& second) override;
+  void set_table_to_write(const std::string& name) override { table_to_write_ = name; }
+  void set_fields_to_write(const std::vector<std::string>& names) override { fields_to_write_ = names; }
+
+  /// Prepares one statement: two throw 56, none 57, an SQLite failure the
+  /// translated code with the SQL text.
+  void prepare(Type type, const Table_definition* table_definition) override;
+
+  void bind(int index, short value) override;
+  void bind(int index, int value) override;
+  void bind(int index, long long value) override;
+  /// As braced upper-case text.
+  void bind(int index, const boost::uuids::uuid& value) override;
+  void bind(int index, float value) override;
+  void bind(int index, double value) override;
+  void bind(int index, const std::string& value) override;
+  /// An empty vector binds SQL NULL.
+  void bind(int index, const Byte_vector& value) override;
+  /// As a Julian day number.
+  void bind(int index, const Common::Date_time& value) override;
+  Geometry::Envelope bind_geometry(int index, const std::shared_ptr<Geometry::Geometry>& geometry) override;
+  Geometry::Envelope bind_map_geometry(int index, const Geometry::Map_geometry& map_geometry) override;
+  /// Stages the ids of a delete (in its temporary table, or for one
+  /// execution each).
+  void bind_rows(std::vector<long long> ids) override;
+  void clear_bindings() override;
+
+  /// Steps once (once per staged id); 91 when the clock is behind the last
+  /// write time, else the translated code with the SQL text.
+  void execute() override;
+  void reset() override;
+  bool next() override;
+  bool is_on_row() const override { return row_state_ == row_; }
+  bool is_null(int column) override;
+
+  short get_as_int16(int column) override;
+  int get_as_int32(int column) override;
+  long long get_as_int64(int column) override;
+  Common::Date_time get_as_time(int column) override;
+  boost::uuids::uuid get_as_guid(int column) override;
+  float get_as_float32(int column) override;
+  double get_as_float64(int column) override;
+  /// The anonymous editor name in an editor-tracking column reads as "".
+  std::string get_as_text(int column) override;
+  Byte_vector get_as_bytes(int column) override;
+  std::shared_ptr<Spatial_ref> get_spatial_ref() override { return spatial_ref_; }
+  std::shared_ptr<Geometry::Geometry> get_as_geometry(int column) override;
+  boost::uuids::uuid get_global_id() override { return get_as_guid(global_id_column_); }
+  bool has_global_id() override { return global_id_column_ >= 0; }
+  long long get_row_id() override { return get_as_int64(object_id_column_); }
+  std::shared_ptr<Geometry::Spatial_reference> get_output_spatial_reference() override;
+  Value_type get_column_type(int column) override;
+  Bound_row_value& operator[](const std::string& name) override;
+  std::vector<Field_definition> describe() override;
+  long long get_inserted_rowid() override;
+  std::shared_ptr<Database> get_database() override { return database_; }
+
+ private:
+  // Row states: may be stepped, at the end ("done"), on a row.
+  enum Row_state : int { ready_ = 0, done_ = 1, row_ = 2 };
+
+  void check_bind_(int rc);
+  [[noreturn]] void throw_step_error_(int rc);
+  void build_column_map_();
+  void require_not_null_(int column);
+  // Write statements.
+  void generate_sql_();
+  // Spatial filter and geometry columns.
+  void bind_index_parameters_(bool in_prepare);
+  bool passes_post_filter_();
+  std::shared_ptr<Geometry::Geometry> get_as_geometry_internal_(int column);
+  const Geometry::Spatial_reference_precision_descriptor& precision_();
+
+  // Set once by the constructor.
+  std::shared_ptr<Database> database_;
+  sqlite3* connection_;
+  // Owned; null until prepared.
+  sqlite3_stmt* statement_ = nullptr;
+
+  // Settings.
+  std::string table_to_write_;
+  std::vector<std::string> fields_to_write_;
+  std::string global_id_field_;
+  std::string object_id_field_ = "_rowid_";
+  std::string sql_;
+  std::string editor_tracking_field_1_;
+  std::string editor_tracking_field_2_;
+  Type type_ = other;
+  boost::optional<Spatial_operator> spatial_relation_;
+  boost::optional<std::string> relation_pattern_;
+  std::shared_ptr<Geometry::Geometry> search_geometry_;
+  std::vector<Geometry::Envelope> search_envelopes_;
+
+  // Column indexes found on the first row; -1 for none.
+  int geometry_column_ = -1;
+  int global_id_column_ = -1;
+  int object_id_column_ = -1;
+  int editor_tracking_column_1_ = -1;
+  int editor_tracking_column_2_ = -1;
+
+  std::string spatial_index_;
+  std::shared_ptr<Spatial_ref> spatial_ref_;
+  std::shared_ptr<Geometry::Spatial_reference> table_spatial_reference_;
+  std::shared_ptr<Geometry::Spatial_reference> output_spatial_reference_;
+  Geometry_storage geometry_storage_ = Geometry_storage::declared;
+  std::vector<long long> row_ids_;
+  // Obtained on first use, kept for the command's life.
+  std::shared_ptr<Geometry::Operator_import_from_vq_shape> shape_reader_;
+  boost::optional<Geometry::Spatial_reference_precision_descriptor> precision_descriptor_;
+  // The geometry the post-filter decoded for the current row.
+  std::shared_ptr<Geometry::Geometry> current_row_geometry_;
+  boost::optional<double> default_z_;
+  int row_state_ = ready_;
+  // Built on the first row; names found by a lookup are added as aliases.
+  std::unordered_map<std::string, Bound_row_value> column_map_;
+  std::string delete_ids_table_;
+};
+
+}  // namespace Geodatabase
+}  // namespace Kaldo_pelltide

@@ -1,0 +1,72 @@
+#include "geodatabase/storage/sqlite_functions.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+
+#include "geodatabase/core/geodatabase_error.h"
+#include "geodatabase/storage/database.h"
+#include "geodatabase/storage/sqlite_database.h"
+
+namespace Kaldo_pelltide {
+namespace Geodatabase {
+namespace Sqlite {
+
+namespace {
+
+// The first 16 bytes of every SQLite database file.
+const char sqlite_header_[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+
+}  // namespace
+
+void initialize_process() {
+  static std::once_flag once;
+  std::call_once(once, [] { sqlite3_enable_shared_cache(1); });
+}
+
+std::shared_ptr<Database> open_database(std::string path) {
+  auto connection = std::make_unique<Sqlite_database>();
+  connection->open(path);
+  return std::make_shared<Database>(std::move(connection));
+}
+
+std::shared_ptr<Database> create_database(const std::string& path, bool delete_on_close, int page_size) {
+  auto connection = std::make_unique<Sqlite_database>();
+  connection->create(path, delete_on_close);
+  auto db = std::make_shared<Database>(std::move(connection));
+  db->set_page_size(page_size);
+  return db;
+}
+
+std::shared_ptr<Database> create_temp_database(bool in_memory, int page_size) {
+  auto connection = std::make_unique<Sqlite_database>();
+  connection->create_temp(in_memory);
+  auto db = std::make_shared<Database>(std::move(connection));
+  db->set_page_size(page_size);
+  return db;
+}
+
+void delete_database(const std::string& path) {
+  if (std::remove(path.c_str()) != 0) throw geodatabase_error(database_not_found, path);
+}
+
+void delete_if_exists(const std::string& path) { std::remove(path.c_str()); }
+
+bool database_exists(const std::string& path) { return file_exists(path); }
+
+bool is_sqlite_file(const std::string& path) {
+  struct stat status;
+  if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  std::ifstream file(path, std::ios::binary);
+  char header[sizeof sqlite_header_] = {};
+  if (!file.read(header, sizeof header)) return false;
+  return std::memcmp(header, sqlite_header_, sizeof header) == 0;
+}
+
+}  // namespace Sqlite
+}  // namespace Geodatabase
+}  // namespace Kaldo_pelltide

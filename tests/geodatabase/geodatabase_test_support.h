@@ -1,0 +1,92 @@
+// Test support for the geodatabase: fresh temporary directories, the code of
+// the geodatabase_error a call throws, and a raw SQLite connection through
+// which tests read what the engine wrote.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "geodatabase/core/geodatabase_error.h"
+
+namespace Kaldo_pelltide {
+namespace Geodatabase_test {
+
+// A fresh directory, removed with everything in it.
+struct Temp_directory {
+  std::string path;
+  Temp_directory() {
+    char name[] = "/tmp/pelltide_gdb_XXXXXX";
+    path = ::mkdtemp(name);
+  }
+  ~Temp_directory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+  std::string file(const std::string& name) const { return path + "/" + name; }
+};
+
+inline void write_file(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The code of the geodatabase_error that call throws; -1 for none. The
+// additional text goes to `text` when given.
+template <class Call>
+int error_code_of(Call&& call, std::string* text = nullptr) {
+  try {
+    call();
+  } catch (const Geodatabase::geodatabase_error& e) {
+    if (text != nullptr) *text = e.get_additional_information();
+    return static_cast<int>(e.get_error());
+  }
+  return -1;
+}
+
+// A connection of the test's own, read-only, to check what the engine wrote.
+class Raw_db {
+ public:
+  explicit Raw_db(const std::string& path) {
+    EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  }
+  ~Raw_db() { sqlite3_close(db_); }
+  // The first column of the first row as text ("NULL" for null, "" for no row).
+  std::string text(const std::string& sql) {
+    sqlite3_stmt* s = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr), SQLITE_OK) << sqlite3_errmsg(db_) << sql;
+    std::string result;
+    if (sqlite3_step(s) == SQLITE_ROW) {
+      const auto* t = sqlite3_column_text(s, 0);
+      result = t != nullptr ? reinterpret_cast<const char*>(t) : "NULL";
+    }
+    sqlite3_finalize(s);
+    return result;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+// Runs body where file modes bind: as an unprivileged user in a child process
+// when the tests run as root, else in this process. True when body succeeded.
+inline bool run_unprivileged(const std::function<bool()>& body) {
+  if (::geteuid() != 0) return body();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const bool ok = ::setgid(65534) == 0 && ::setuid(65534) == 0 && body();
+    ::_exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace Geodatabase_test
+}  // namespace Kaldo_pelltide
