@@ -144,8 +144,10 @@ Date_time Date_time::from_string(const std::string& text) {
   const std::int64_t jdn = (year + 4716) * 36525 / 100 + (month + 1) * 306001 / 10000 + day + b;
   // Midnight of that date is Julian date jdn - 1524.5, i.e. the start of day
   // jdn - 1524; the seconds are rounded so that printed text reads back exactly.
-  const std::int64_t ms = (jdn - 1524) * ms_per_day - unix_epoch_from_julian_day_0 + hour * 3600000 + minute * 60000 +
-                          round_half_away(seconds * 1000.0);
+  // The seconds window may read an infinity, saturated to the 64-bit range; the sum then wraps.
+  const std::int64_t ms = wrap_add((jdn - 1524) * ms_per_day - unix_epoch_from_julian_day_0 + hour * 3600000 +
+                                       minute * 60000,
+                                   round_half_away(seconds * 1000.0));
   return Date_time(milliseconds(ms));
 }
 

@@ -388,7 +388,11 @@ class Generator:
             k = num(E_K_NAT) if E_K_NAT in params else 1.0
             out = [(FE, lin(E_FE)), (FN, lin(E_FN)), (CM, ang(E_LON_NAT))]
             if method == 9804 or on_sphere:
-                return PRJ["Mercator"], out + [(SF, k)]
+                # The engine's Mercator takes its scale from a standard
+                # parallel only: the latitude where cos(phi) / w(phi) = k.
+                e2 = spheroid["f"] * (2.0 - spheroid["f"])
+                phi1 = math.degrees(math.asin(math.sqrt(max(0.0, (1.0 - k * k) / (1.0 - k * k * e2)))))
+                return PRJ["Mercator"], out + [(SP1, self.angle_in(phi1, 9102, angunit))]
             if k != 1.0:
                 raise Skip("method %d on an ellipsoid with a scale factor" % method)
             return PRJ["Mercator_Auxiliary_Sphere"], out + [(SP1, 0.0), (AUXS, 0.0)]

@@ -21,7 +21,7 @@ namespace {
 using Semantics = Vertex_description::Semantics;
 using Interpolation = Vertex_description::Interpolation;
 
-constexpr double eps_ = 2.220446049250313e-16;  // 2^-52
+constexpr double eps_ = std::numeric_limits<double>::epsilon();  // 2^-52
 constexpr double two_pow_m50_ = 8.881784197001252e-16;
 double nan_() { return std::numeric_limits<double>::quiet_NaN(); }
 

@@ -6,6 +6,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "common/numeric_constants.h"
 #include "geometry/core/geometry_exception.h"
 #include "geometry/spatial_reference/geographic_transformation_impl.h"
 #include "geometry/spatial_reference/pe_coord_sys_value.h"
@@ -21,8 +22,6 @@ namespace {
 
 namespace pe = KALDO_Tessmar_PE;
 
-constexpr double kEps_ = 3.552713678800501e-15;  // 2^-48
-
 // Paths of up to two steps; usable transformations only (1), kept when they
 // cover the area only in part (2), ranked as without an area (8).
 constexpr int kList_steps_ = 2;
@@ -34,7 +33,7 @@ void* engine_coordsys_(const Spatial_reference& sr) {
 }
 
 void rescale_(double* points, int n, double scale) {
-  if (n <= 0 || !(std::fabs(scale - 1.0) > kEps_)) return;
+  if (n <= 0 || !(std::fabs(scale - 1.0) > Common::negligible)) return;
   for (int i = 0; i < 2 * n; ++i) points[i] *= scale;
 }
 
@@ -136,7 +135,7 @@ Composite_geographic_transformation_impl::query_engine_(void* from, void* to, co
   std::vector<std::shared_ptr<Composite_geographic_transformation>> result;
   if (from == nullptr || to == nullptr) return result;
   pe::PeGCSExtent extent;
-  if (!area.is_empty()) extent = pe::PeGCSExtent(area.xmin, area.ymin, area.xmax, area.ymax, 0.0, M_PI / 180.0);
+  if (!area.is_empty()) extent = pe::PeGCSExtent(area.xmin, area.ymin, area.xmax, area.ymax, 0.0, Common::radians_per_degree);
   // A limit beyond the engine's count type means all of them.
   pe::PeInteger count(
       max_count > static_cast<unsigned>(std::numeric_limits<int32_t>::max()) ? 0 : static_cast<int32_t>(max_count));

@@ -11,15 +11,18 @@
 #include <stdexcept>
 #include <vector>
 
+#include "common/numeric_constants.h"
 #include "geometry/core/geometry_exception.h"
 #include "geometry/model/multi_path.h"
 #include "geometry/model/multi_point.h"
+#include "geometry/spatial_reference/angular_tolerances.h"
 #include "geometry/spatial_reference/geodetic_utils.h"
 #include "geometry/spatial_reference/pe_coord_sys_value.h"
 #include "geometry/spatial_reference/project/operator_project.h"
 #include "geometry/spatial_reference/projection_transformation.h"
 #include "geometry/spatial_reference/spatial_reference_impl.h"
 #include "geometry/spatial_reference/spatial_reference_precision_descriptor.h"
+#include "geometry/spatial_reference/unit_codes.h"
 #include "projection/geodesy/geodesic.h"
 #include "projection/wrappers/pe_factory.h"
 #include "projection/wrappers/pe_objects.h"
@@ -31,10 +34,9 @@ namespace pe = KALDO_Tessmar_PE;
 
 namespace {
 
-constexpr double pi = M_PI;
-constexpr double two_pi = 2.0 * M_PI;
+using Common::pi;
+using Common::two_pi;
 constexpr int azimuthal_equidistant = 43032;
-constexpr int metre = 9001;
 
 using Points = std::vector<Point_2D>;
 
@@ -212,7 +214,7 @@ std::shared_ptr<Spatial_reference> azimuthal_equidistant_(const std::shared_ptr<
   const void* geogcs = impl_(gcs).get_horizontal_value()->get_geogcs();
   parts.geogcs = pe::PeGeogcs::fromObjptr(const_cast<void*>(geogcs))->clone();
   parts.projection = pe::PeFactory::projection(azimuthal_equidistant);
-  parts.unit = pe::PeFactory::linunit(metre);
+  parts.unit = pe::PeFactory::linunit(Unit_code::metre);
   const struct {
     const char* name;
     double value;
@@ -296,7 +298,7 @@ std::shared_ptr<Geometry> Geodetic_utils::construct_geodesic_ellipse(Geometry::G
     ring.push_back(ring.front());
     int first_split = -1, second_split = -1;
     bool forward = true;
-    if (pole) forward = add_pole_(ring, 1.1 * pi, 2e-7 / s.unit_factor, type, first_split, second_split);
+    if (pole) forward = add_pole_(ring, 1.1 * pi, horizon_tolerance_radians / s.unit_factor, type, first_split, second_split);
     for (Point_2D& p : ring) p = {p.x / s.unit_factor, p.y / s.unit_factor};
     if (forward) {
       result = assemble_(type, ring, first_split, second_split);

@@ -69,7 +69,7 @@ std::pair<int, bool> step_of_(const Geographic_transformation& t) {
 }  // namespace
 
 std::shared_ptr<Geog_tran_quick_ID_cache> Geog_tran_quick_ID_cache::st_instance;
-std::recursive_mutex Geog_tran_quick_ID_cache::st_crisec;
+Common::Mutex Geog_tran_quick_ID_cache::st_crisec;
 
 // 5381, then hash * 33 + each byte of the two IDs, little-endian, first ID
 // first; kept to 31 bits.
@@ -95,7 +95,6 @@ void Geog_tran_quick_ID_cache::add_(int a, int b, int first_id, bool first_inver
               std::make_shared<GeogTransformDescriptor>(p.first_id, p.first_inverse, p.second_id, p.second_inverse));
 }
 
-// Requires st_crisec held.
 Geog_tran_quick_ID_cache& Geog_tran_quick_ID_cache::instance_() {
   if (!st_instance) st_instance = std::make_shared<Geog_tran_quick_ID_cache>();
   return *st_instance;
@@ -104,7 +103,7 @@ Geog_tran_quick_ID_cache& Geog_tran_quick_ID_cache::instance_() {
 std::shared_ptr<Composite_geographic_transformation> Geog_tran_quick_ID_cache::Lookup(int a, int b) {
   std::shared_ptr<GeogTransformDescriptor> path;
   {
-    std::lock_guard<std::recursive_mutex> lock(st_crisec);
+    Common::Mutex_lock lock(st_crisec);
     path = instance_().table_->find(std::make_shared<Geog_transform_key>(a, b));
   }
   if (!path) return nullptr;
@@ -134,7 +133,7 @@ void Geog_tran_quick_ID_cache::Register(int a, int b,
   if (composite->count() == 2) std::tie(p.second_id, p.second_inverse) = step_of_(*composite->get_geog_tran(1));
   normalise_(p);
   auto key = std::make_shared<Geog_transform_key>(p.a, p.b);
-  std::lock_guard<std::recursive_mutex> lock(st_crisec);
+  Common::Mutex_lock lock(st_crisec);
   Table& table = *instance_().table_;
   if (table.find(key)) return;
   table.add(key, std::make_shared<GeogTransformDescriptor>(p.first_id, p.first_inverse, p.second_id, p.second_inverse));

@@ -3,12 +3,12 @@
 // coordinate systems given by well-known IDs. Starts with the built-in
 // pairs and remembers what the projection transformations chose, at most 64
 // pairs, the oldest stored going first. Keeps only IDs; every answer is a
-// new composite. Any thread; one process-wide recursive mutex guards it.
+// new composite. Any thread; one process-wide mutex guards it.
 #pragma once
 
 #include <memory>
-#include <mutex>
 
+#include "common/mutex.h"
 #include "geometry/spatial_reference/composite_geographic_transformation.h"
 #include "geometry/spatial_reference/object_cache_table.h"
 
@@ -61,12 +61,14 @@ class Geog_tran_quick_ID_cache {
 
  private:
   void add_(int a, int b, int first_id, bool first_inverse, int second_id, bool second_inverse);
-  static Geog_tran_quick_ID_cache& instance_();
+  // The one cache, made on first use; its table is read and written only
+  // under st_crisec (the engine builds the steps outside it).
+  static Geog_tran_quick_ID_cache& instance_() PELLTIDE_REQUIRES(st_crisec);
 
   std::shared_ptr<Table> table_;
 
-  static std::shared_ptr<Geog_tran_quick_ID_cache> st_instance;
-  static std::recursive_mutex st_crisec;
+  static Common::Mutex st_crisec;
+  static std::shared_ptr<Geog_tran_quick_ID_cache> st_instance PELLTIDE_GUARDED_BY(st_crisec);
 };
 
 }  // namespace Geometry

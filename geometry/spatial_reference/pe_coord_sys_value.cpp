@@ -6,12 +6,14 @@
 #include <limits>
 #include <new>
 
+#include "common/numeric_constants.h"
 #include "geometry/core/geometry_exception.h"
 #include "geometry/model/envelope.h"
 #include "geometry/model/polygon.h"
 #include "geometry/operators/densify/operator_densify_by_length.h"
 #include "geometry/operators/overlay/operator_intersection.h"
 #include "geometry/operators/overlay/operator_union.h"
+#include "geometry/spatial_reference/angular_tolerances.h"
 #include "geometry/spatial_reference/engine_factory.h"
 #include "geometry/spatial_reference/spatial_reference_impl.h"
 #include "projection/conversions/geog_proj.h"
@@ -37,7 +39,7 @@ namespace PE = Projection;
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
+using Common::pi;
 const double nan_ = std::numeric_limits<double>::quiet_NaN();
 
 PE::pe_projcs_t* as_projcs(void* coordsys) {
@@ -117,6 +119,13 @@ PE_coord_sys_value::PE_coord_sys_value(void* coordsys)
     : north_pole_(nan_, nan_), south_pole_(nan_, nan_), prime_meridian_(nan_), coordsys_(coordsys) {
   hash_ = text_hash_(canonical_text_(coordsys_));
   latest_id_ = latest_code_(coordsys_);
+  // The engine loads a projection's constants into the object on its first
+  // conversion; the value is shared by every thread, so they are loaded here,
+  // before anyone else sees it. Two threads converting at once would both
+  // load them, one set lost. A failure stays recorded in the object.
+  if (PE::pe_projcs_t* projcs = as_projcs(coordsys_)) {
+    if (PE::pe_projcs_constants_status(projcs) == PE::PE_PROJCS_CONSTANTS_NONE) PE::pe_projcs_load_constants(projcs);
+  }
 }
 
 PE_coord_sys_value::~PE_coord_sys_value() {
@@ -317,7 +326,7 @@ std::shared_ptr<Geometry> PE_coord_sys_value::get_GCS_horizon() {
   std::shared_ptr<Geometry> horizon;
   if (records[0].kind == PE::PE_HORIZON_BOX) {
     Envelope_2D box = record_box(records[0]);
-    const double eps = g * 180.0 / pi * 2e-7 * 1e-7;
+    const double eps = g * 180.0 / pi * horizon_tolerance_radians * 1e-7;
     if (std::fabs(box.ymax - 90.0 * g) < eps) box.ymax = 90.0 * g;
     if (std::fabs(box.ymin + 90.0 * g) < eps) box.ymin = -90.0 * g;
     if (box.xmax - box.xmin > 370.0 * g) {

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "common/mutex.h"
 #include "geometry/model/envelope.h"
 #include "geometry/spatial_reference/composite_geographic_transformation_impl.h"
 #include "geometry/spatial_reference/geog_tran_quick_id_cache.h"
@@ -21,7 +22,6 @@ namespace Geometry {
 namespace {
 
 using Key = Projection_transformation_impl::Proj_transform_key;
-using Lock = std::lock_guard<std::recursive_mutex>;
 
 int double_hash(double value) {
   uint64_t bits;
@@ -57,9 +57,12 @@ class Projection_cache {
   std::deque<std::pair<std::shared_ptr<Key>, std::shared_ptr<Projection_transformation>>> entries_;
 };
 
-std::recursive_mutex st_crisec_cache;
-std::shared_ptr<Projection_cache> st_projection_cache;
-bool st_caches_initialized = false;
+// The process-wide projection cache, reached from any thread: made once by
+// initialize_caches, then read and filled under st_crisec_cache. Nothing
+// called while the lock is held takes it again.
+Common::Mutex st_crisec_cache;
+std::shared_ptr<Projection_cache> st_projection_cache PELLTIDE_GUARDED_BY(st_crisec_cache);
+bool st_caches_initialized PELLTIDE_GUARDED_BY(st_crisec_cache) = false;
 
 std::shared_ptr<Spatial_reference_impl> as_impl(const std::shared_ptr<Spatial_reference>& sr) {
   return std::static_pointer_cast<Spatial_reference_impl>(sr);
@@ -157,7 +160,7 @@ std::shared_ptr<Composite_geographic_transformation> Projection_transformation_i
 
 void Projection_transformation_impl::initialize_caches() {
   Spatial_reference_impl::initialize_caches();
-  Lock lock(st_crisec_cache);
+  Common::Mutex_lock lock(st_crisec_cache);
   if (st_caches_initialized) return;
   st_projection_cache = std::make_shared<Projection_cache>();
   st_caches_initialized = true;
@@ -177,7 +180,7 @@ std::shared_ptr<Projection_transformation> Projection_transformation_impl::creat
   if (input_gcs == output_gcs && input_gcs > 0) return create_impl(input, output, nullptr, nullptr);
   auto key = std::make_shared<Key>(as_impl(input), as_impl(output), area);
   {
-    Lock lock(st_crisec_cache);
+    Common::Mutex_lock lock(st_crisec_cache);
     if (auto hit = st_projection_cache->find(*key)) return hit;
   }
   Envelope_2D working;
@@ -207,7 +210,7 @@ std::shared_ptr<Projection_transformation> Projection_transformation_impl::creat
   }
   if (composite->count() == 0) composite.reset();
   std::shared_ptr<Projection_transformation> transformation = create_impl(input, output, composite, nullptr);
-  Lock lock(st_crisec_cache);
+  Common::Mutex_lock lock(st_crisec_cache);
   if (!st_projection_cache->find(*key)) st_projection_cache->add(key, transformation);
   return transformation;
 }

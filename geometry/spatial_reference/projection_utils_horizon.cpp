@@ -4,6 +4,7 @@
 // Stateless; the cached horizons are only read (copied before any move).
 #include <cmath>
 
+#include "common/numeric_constants.h"
 #include "geometry/core/envelope_2d.h"
 #include "geometry/core/geometry_exception.h"
 #include "geometry/core/transformation_2d.h"
@@ -17,6 +18,7 @@
 #include "geometry/operators/clip/operator_clip.h"
 #include "geometry/operators/overlay/operator_difference.h"
 #include "geometry/operators/overlay/operator_intersection.h"
+#include "geometry/spatial_reference/angular_tolerances.h"
 #include "geometry/spatial_reference/projection_utils.h"
 #include "geometry/spatial_reference/spatial_reference_impl.h"
 #include "geometry/topology/polygon_utils.h"
@@ -27,7 +29,7 @@ namespace Geometry {
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
+using Common::pi;
 
 void move_x(Geometry& geometry, double dx) {
   geometry.apply_transformation(Transformation_2D(1.0, 0.0, dx, 0.0, 1.0, 0.0));
@@ -78,7 +80,7 @@ std::shared_ptr<Geometry> Projection_utils::intersect_with_GCS_horizon(
   if (horizon && horizon->get_geometry_type() == Geometry::envelope) {
     const Envelope_2D box = envelope_of(*horizon);
     // A horizon two turns wide limits latitudes only.
-    if (box.xmax - box.xmin > 720.0 * d1 - 2e-7 * 180.0 / pi * d1) {
+    if (box.xmax - box.xmin > 720.0 * d1 - horizon_tolerance_radians * 180.0 / pi * d1) {
       if (box.contains(env)) return current;
       const Envelope_2D band(env.xmin - d1, box.ymin, env.xmax + d1, box.ymax);
       // A new edge along a parallel is a curve in most projections: it gets
@@ -215,7 +217,7 @@ int Projection_utils::get_ring_pole_bits(const Polygon& polygon, int ring, const
   if (!value) return 0;
   if (sr.get_coordinate_system_type() == Spatial_reference::geographic) {
     const double d1 = value->get_one_degree_GCS_unit();
-    const double limit = 90.0 * d1 - 2e-7 * 180.0 / pi * d1;
+    const double limit = 90.0 * d1 - horizon_tolerance_radians * 180.0 / pi * d1;
     const Envelope_2D env = envelope_of(polygon);
     return !env.is_empty() && (env.ymax >= limit || env.ymin <= -limit) ? 1 : 0;
   }

@@ -6,24 +6,23 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "common/numeric_constants.h"
 #include "geometry/spatial_reference/geohash_helper.h"
 #include "geometry/spatial_reference/spatial_reference_impl.h"
 #include "geometry/spatial_reference/unit.h"
+#include "geometry/spatial_reference/unit_codes.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 
 namespace {
 
-constexpr int kDegree_ = 9102;
-constexpr double kPi_ = 3.14159265358979323846;
-
 // Degrees per unit of the geographic system of sr (1 for degrees).
 double degrees_per_unit_(const Spatial_reference& sr) {
   const auto gcs = std::static_pointer_cast<Spatial_reference_impl>(sr.get_GCS());
   const auto unit = gcs->get_unit();
-  if (unit == nullptr || unit->get_ID() == kDegree_) return 1.0;
-  return gcs->get_horz_unit_factor() * 180.0 / kPi_;
+  if (unit == nullptr || unit->get_ID() == Unit_code::degree) return 1.0;
+  return gcs->get_horz_unit_factor() * 180.0 / Common::pi;
 }
 
 // Splits the 5n bits of a geohash into its longitude and latitude indices

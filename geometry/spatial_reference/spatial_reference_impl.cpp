@@ -7,12 +7,14 @@
 #include <new>
 #include <stdexcept>
 
+#include "common/numeric_constants.h"
 #include "geometry/core/geometry_exception.h"
 #include "geometry/model/geometry.h"
 #include "geometry/model/multi_vertex_geometry.h"
 #include "geometry/model/point.h"
 #include "geometry/spatial_reference/engine_factory.h"
 #include "geometry/spatial_reference/projection_utils.h"
+#include "geometry/spatial_reference/unit_codes.h"
 #include "geometry/spatial_reference/unit_impl.h"
 #include "geometry/storage/attribute_stream_base.h"
 #include "geometry/storage/attribute_stream_of_dbl.h"
@@ -31,7 +33,7 @@ namespace PE = Projection;
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
+using Common::pi;
 
 using Lock = std::lock_guard<std::recursive_mutex>;
 
@@ -128,6 +130,16 @@ void sweep(Text_map& by_text, Id_map& by_id, std::atomic<int>& destroyed) {
   std::atomic_thread_fence(std::memory_order_seq_cst);
 }
 
+// The live value entered under a WKID, or null; a dead entry goes.
+template <typename Id_map>
+auto find_live(Id_map& by_id, int wkid) -> decltype(by_id.begin()->second.lock()) {
+  auto it = by_id.find(wkid);
+  if (it == by_id.end()) return nullptr;
+  if (auto live = it->second.lock()) return live;
+  by_id.erase(it);
+  return nullptr;
+}
+
 }  // namespace
 
 std::shared_ptr<Spatial_reference_impl::Weak_map_by_id<PE_coord_sys_value>> Spatial_reference_impl::st_WKID_to_PE;
@@ -137,12 +149,12 @@ std::shared_ptr<Spatial_reference_impl::Weak_map_by_text<PE_coord_sys_value>> Sp
 std::shared_ptr<Spatial_reference_impl::Weak_map_by_text<PE_vertical_coord_sys_value>>
     Spatial_reference_impl::st_WKT_to_vert_PE;
 bool Spatial_reference_impl::st_caches_initialized = false;
-std::recursive_mutex Spatial_reference_impl::st_crisec_cache;
+Common::Mutex Spatial_reference_impl::st_crisec_cache;
 
 // Caches
 
 void Spatial_reference_impl::initialize_caches() {
-  Lock lock(st_crisec_cache);
+  Common::Mutex_lock lock(st_crisec_cache);
   if (st_caches_initialized) return;
   Engine_factory::initialize();
   auto make = [](auto& map) {
@@ -158,13 +170,13 @@ void Spatial_reference_impl::initialize_caches() {
 }
 
 bool Spatial_reference_impl::caches_initialized_() {
-  Lock lock(st_crisec_cache);
+  Common::Mutex_lock lock(st_crisec_cache);
   return st_caches_initialized;
 }
 
 size_t Spatial_reference_impl::text_cache_size_(bool vertical) {
   initialize_caches();
-  Lock lock(st_crisec_cache);
+  Common::Mutex_lock lock(st_crisec_cache);
   return vertical ? st_WKT_to_vert_PE->size() : st_WKT_to_PE->size();
 }
 
@@ -185,7 +197,7 @@ std::shared_ptr<PE_coord_sys_value> Spatial_reference_impl::cache_(void* coordsy
   }
   const std::string text = canonical_text_(coordsys);
   initialize_caches();
-  Lock lock(st_crisec_cache);
+  Common::Mutex_lock lock(st_crisec_cache);
   auto value = intern_locked<PE_coord_sys_value>(*st_WKT_to_PE, *st_WKID_to_PE, text, coordsys, code);
   cleanup_caches_from_dead_weed_();
   return value;
@@ -203,54 +215,47 @@ std::shared_ptr<PE_vertical_coord_sys_value> Spatial_reference_impl::cache_(PE::
   }
   const std::string text = canonical_text_(vertcs);
   initialize_caches();
-  Lock lock(st_crisec_cache);
+  Common::Mutex_lock lock(st_crisec_cache);
   auto value = intern_locked<PE_vertical_coord_sys_value>(*st_WKT_to_vert_PE, *st_WKID_to_vert_PE, text, vertcs, code);
   cleanup_caches_from_dead_weed_();
   return value;
 }
 
-namespace {
-
-// The WKID lookup of either kind: a live entry, else the engine's object of
-// that code interned and also entered under the WKID asked for.
-template <typename Value, typename Id_map, typename Build, typename Intern>
-std::shared_ptr<Value> cache_by_id(int wkid, std::recursive_mutex& mutex, Id_map& by_id, Build build, Intern intern,
-                                   const char* unknown) {
-  if (wkid < 1) throw std::invalid_argument("wkid <= 0");
-  {
-    Lock lock(mutex);
-    auto it = by_id->find(wkid);
-    if (it != by_id->end()) {
-      if (auto live = it->second.lock()) return live;
-      by_id->erase(it);
-    }
-  }
-  Engine_object object(build(wkid));
-  if (object.object == nullptr) throw std::invalid_argument(unknown);
-  std::shared_ptr<Value> value = intern(object.object);
-  if (value->get_latest_ID() != wkid) {
-    Lock lock(mutex);
-    (*by_id)[wkid] = value;
-  }
-  return value;
-}
-
-}  // namespace
-
+// The WKID lookups of either kind: a live entry, else the engine's object of
+// that code interned and also entered under the WKID asked for. The engine
+// object is built with the cache unlocked.
 std::shared_ptr<PE_coord_sys_value> Spatial_reference_impl::cache_(int wkid) {
   if (wkid < 1) throw std::invalid_argument("wkid <= 0");
   initialize_caches();
-  return cache_by_id<PE_coord_sys_value>(
-      wkid, st_crisec_cache, st_WKID_to_PE, Engine_factory::coordsys, [](void* object) { return cache_(object); },
-      "unknown wkid");
+  {
+    Common::Mutex_lock lock(st_crisec_cache);
+    if (auto live = find_live(*st_WKID_to_PE, wkid)) return live;
+  }
+  Engine_object object(Engine_factory::coordsys(wkid));
+  if (object.object == nullptr) throw std::invalid_argument("unknown wkid");
+  std::shared_ptr<PE_coord_sys_value> value = cache_(object.object);
+  if (value->get_latest_ID() != wkid) {
+    Common::Mutex_lock lock(st_crisec_cache);
+    (*st_WKID_to_PE)[wkid] = value;
+  }
+  return value;
 }
 
 std::shared_ptr<PE_vertical_coord_sys_value> Spatial_reference_impl::cache_vertical_(int wkid) {
   if (wkid < 1) throw std::invalid_argument("wkid <= 0");
   initialize_caches();
-  return cache_by_id<PE_vertical_coord_sys_value>(
-      wkid, st_crisec_cache, st_WKID_to_vert_PE, Engine_factory::vertcs,
-      [](void* object) { return cache_(static_cast<PE::pe_vertcs_t*>(object)); }, "unknown vcsWkid");
+  {
+    Common::Mutex_lock lock(st_crisec_cache);
+    if (auto live = find_live(*st_WKID_to_vert_PE, wkid)) return live;
+  }
+  Engine_object object(Engine_factory::vertcs(wkid));
+  if (object.object == nullptr) throw std::invalid_argument("unknown vcsWkid");
+  std::shared_ptr<PE_vertical_coord_sys_value> value = cache_(static_cast<PE::pe_vertcs_t*>(object.object));
+  if (value->get_latest_ID() != wkid) {
+    Common::Mutex_lock lock(st_crisec_cache);
+    (*st_WKID_to_vert_PE)[wkid] = value;
+  }
+  return value;
 }
 
 std::shared_ptr<PE_coord_sys_value> Spatial_reference_impl::cache_(const std::string& wkt) {
@@ -287,7 +292,7 @@ void Spatial_reference_impl::set_vert_proj_(const std::shared_ptr<PE_vertical_co
   vertical_unit_ = value ? Unit_factory_impl::create(value->get_vertcs()) : nullptr;
 }
 
-void Spatial_reference_impl::_CalculateHashCode() {
+void Spatial_reference_impl::calculate_hash_code_() {
   if (!horizontal_) {
     hash_code_ = horizontal_unit_ ? horizontal_unit_->get_hash_code() : 0;
     return;
@@ -304,7 +309,7 @@ std::shared_ptr<Spatial_reference_impl> Spatial_reference_impl::from_values_(
   sr->set_horz_proj_(horizontal);
   sr->set_vert_proj_(vertical);
   init_SRPD_(sr->descriptor_, *horizontal, vertical.get(), precision);
-  sr->_CalculateHashCode();
+  sr->calculate_hash_code_();
   sr->wkid_ = horizontal->get_latest_ID();
   sr->vertical_wkid_ = vertical ? vertical->get_latest_ID() : 0;
   return sr;
@@ -356,10 +361,10 @@ std::shared_ptr<Spatial_reference_impl> Spatial_reference_impl::create_impl(void
 
 std::shared_ptr<Spatial_reference_impl> Spatial_reference_impl::CreateLocalImpl(const std::shared_ptr<Unit>& unit) {
   auto sr = std::make_shared<Spatial_reference_impl>();
-  sr->horizontal_unit_ = unit ? unit : Unit::create(9001);
+  sr->horizontal_unit_ = unit ? unit : Unit::create(Unit_code::metre);
   init_SRPD_for_local_cs_(sr->descriptor_, sr->horizontal_unit_.get(),
                           Spatial_reference_precision_descriptor::integer53);
-  sr->_CalculateHashCode();
+  sr->calculate_hash_code_();
   return sr;
 }
 
@@ -380,7 +385,7 @@ std::shared_ptr<Spatial_reference_impl> Spatial_reference_impl::create_with_new_
   result->wkid_ = sr.wkid_;
   result->vertical_wkid_ = sr.vertical_wkid_;
   result->descriptor_ = precision;
-  result->_CalculateHashCode();
+  result->calculate_hash_code_();
   return result;
 }
 

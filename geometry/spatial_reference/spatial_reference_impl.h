@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/mutex.h"
 #include "geometry/spatial_reference/pe_coord_sys_value.h"
 #include "geometry/spatial_reference/spatial_reference.h"
 
@@ -44,8 +45,7 @@ class Spatial_reference_impl final : public Spatial_reference {
   // Coordinate notations (spatial_reference_notations.cpp).
   std::vector<std::string> to_military_grid(Mgrs_conversion_mode mode, int digits, bool rounding, bool add_spaces,
                                             const std::vector<Point_2D>& points) override;
-  std::vector<Point_2D> from_military_grid(const std::vector<std::string>& strings,
-                                           Mgrs_conversion_mode mode) override;
+  std::vector<Point_2D> from_military_grid(const std::vector<std::string>& strings, Mgrs_conversion_mode mode) override;
   std::vector<std::string> to_united_states_national_grid(int digits, bool rounding, bool add_spaces,
                                                           const std::vector<Point_2D>& points) override;
   std::vector<Point_2D> from_united_states_national_grid(const std::vector<std::string>& strings) override;
@@ -138,8 +138,8 @@ class Spatial_reference_impl final : public Spatial_reference {
   static std::shared_ptr<PE_vertical_coord_sys_value> cache_vertical_(const std::string& wkt);
   static std::shared_ptr<PE_vertical_coord_sys_value> cache_vertical_(const char* wkt);
   static std::shared_ptr<PE_vertical_coord_sys_value> cache_(Projection::pe_vertcs_t* vertcs);
-  static void initialize_caches();
-  static bool caches_initialized_();
+  static void initialize_caches() PELLTIDE_EXCLUDES(st_crisec_cache);
+  static bool caches_initialized_() PELLTIDE_EXCLUDES(st_crisec_cache);
   /// Entries in the horizontal and vertical text caches, dead ones included.
   static size_t text_cache_size_(bool vertical);
 
@@ -158,13 +158,14 @@ class Spatial_reference_impl final : public Spatial_reference {
 
   void set_horz_proj_(const std::shared_ptr<PE_coord_sys_value>& value);
   void set_vert_proj_(const std::shared_ptr<PE_vertical_coord_sys_value>& value);
-  void _CalculateHashCode();
+  // Known elsewhere as _CalculateHashCode.
+  void calculate_hash_code_();
   std::vector<Point_2D> from_degree_minute_second_impl_(const std::vector<std::string>& strings);
   Envelope_2D get_pannable_extent_() const;
   static std::shared_ptr<Spatial_reference_impl> from_values_(
       const std::shared_ptr<PE_coord_sys_value>& horizontal,
       const std::shared_ptr<PE_vertical_coord_sys_value>& vertical, Precision precision);
-  static void cleanup_caches_from_dead_weed_();
+  static void cleanup_caches_from_dead_weed_() PELLTIDE_REQUIRES(st_crisec_cache);
 
   mutable std::recursive_mutex mutex_;
   std::shared_ptr<PE_coord_sys_value> horizontal_;
@@ -177,12 +178,20 @@ class Spatial_reference_impl final : public Spatial_reference {
   mutable std::shared_ptr<Spatial_reference> gcs_;
   int hash_code_ = 0;
 
-  static std::shared_ptr<Weak_map_by_id<PE_coord_sys_value>> st_WKID_to_PE;
-  static std::shared_ptr<Weak_map_by_id<PE_vertical_coord_sys_value>> st_WKID_to_vert_PE;
-  static std::shared_ptr<Weak_map_by_text<PE_coord_sys_value>> st_WKT_to_PE;
-  static std::shared_ptr<Weak_map_by_text<PE_vertical_coord_sys_value>> st_WKT_to_vert_PE;
-  static bool st_caches_initialized;
-  static std::recursive_mutex st_crisec_cache;
+  // The process-wide interning caches, reached from any thread (the map's
+  // pulse, worker and label threads create spatial references): made once
+  // by initialize_caches, then read, filled and swept only under
+  // st_crisec_cache. Nothing run while it is held takes it again: engine
+  // objects are built and texts made outside it, and the values a sweep
+  // drops are dead already.
+  static Common::Mutex st_crisec_cache;
+  static std::shared_ptr<Weak_map_by_id<PE_coord_sys_value>> st_WKID_to_PE PELLTIDE_GUARDED_BY(st_crisec_cache);
+  static std::shared_ptr<Weak_map_by_id<PE_vertical_coord_sys_value>> st_WKID_to_vert_PE
+      PELLTIDE_GUARDED_BY(st_crisec_cache);
+  static std::shared_ptr<Weak_map_by_text<PE_coord_sys_value>> st_WKT_to_PE PELLTIDE_GUARDED_BY(st_crisec_cache);
+  static std::shared_ptr<Weak_map_by_text<PE_vertical_coord_sys_value>> st_WKT_to_vert_PE
+      PELLTIDE_GUARDED_BY(st_crisec_cache);
+  static bool st_caches_initialized PELLTIDE_GUARDED_BY(st_crisec_cache);
 };
 
 }  // namespace Geometry

@@ -6,6 +6,7 @@
 #include "geometry/spatial_reference/engine_factory.h"
 #include "geometry/spatial_reference/pe_coord_sys_value.h"
 #include "geometry/spatial_reference/spatial_reference_impl.h"
+#include "geometry/spatial_reference/unit_codes.h"
 #include "geometry/spatial_reference/unit_impl.h"
 #include "projection/core/object_types.h"
 #include "projection/objects/angunit.h"
@@ -99,7 +100,7 @@ int Unit::get_hash_code() const {
 std::shared_ptr<Unit> Unit::create(int id) {
   // The metre needs no engine object while nothing else has started the
   // engine, so local spatial references stay cheap.
-  if (id == 9001 && !Spatial_reference_impl::caches_initialized_()) {
+  if (id == Unit_code::metre && !Spatial_reference_impl::caches_initialized_()) {
     return std::make_shared<Linear_unit_impl>(nullptr, 1.0);
   }
   Spatial_reference_impl::initialize_caches();
@@ -109,7 +110,7 @@ std::shared_ptr<Unit> Unit::create(int id) {
     return result;
   }
   // The metre is known even to an engine without its databases.
-  if (id == 9001) return std::make_shared<Linear_unit_impl>(nullptr, 1.0);
+  if (id == Unit_code::metre) return std::make_shared<Linear_unit_impl>(nullptr, 1.0);
   void* area_unit = Engine_factory::areaunit(id);
   if (area_unit == nullptr) throw std::invalid_argument("peAreaUnit");
   return adopt_area_unit(area_unit);
@@ -145,11 +146,11 @@ std::shared_ptr<Area_unit> Area_unit::create_from_linear_unit(const Linear_unit&
 
 const Auto_PE_unit& Linear_unit_impl::get_meters_once_() {
   static const Auto_PE_unit meters([] {
-    void* unit = Engine_factory::unit(9001);
+    void* unit = Engine_factory::unit(Unit_code::metre);
     // Without the databases the engine still knows its built-in metre.
     if (unit == nullptr) {
       unit = PE::pe_linunit_new("Meter", 1.0);
-      PE::pe_object_code_set(unit, 9001, 0, "EPSG", nullptr);
+      PE::pe_object_code_set(unit, Unit_code::metre, 0, "EPSG", nullptr);
     }
     return unit;
   }());
@@ -166,7 +167,7 @@ const void* Linear_unit_impl::texts_source_() const {
 }
 
 std::string Linear_unit_impl::get_name() const { return Engine_unit_texts::name(texts_source_()); }
-int Linear_unit_impl::get_ID() const { return unit_.get() != nullptr ? own_code_(unit_.get()) : 9001; }
+int Linear_unit_impl::get_ID() const { return unit_.get() != nullptr ? own_code_(unit_.get()) : Unit_code::metre; }
 std::string Linear_unit_impl::get_display_name() const { return Engine_unit_texts::display(texts_source_()); }
 std::string Linear_unit_impl::get_plural_display_name() const { return Engine_unit_texts::plural(texts_source_()); }
 std::string Linear_unit_impl::get_abbreviation() const { return Engine_unit_texts::abbreviation(texts_source_()); }

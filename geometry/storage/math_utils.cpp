@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "common/numeric_constants.h"
 #include "geometry/storage/kahan_summator.h"
 
 namespace Kaldo_pelltide {
@@ -15,7 +16,6 @@ namespace {
 
 constexpr double k_pi_squared_over_6 = 1.6449340668482264;
 constexpr double k_ln_1e_minus_16 = -36.841361487904734;  // sizes series for ~1e-16
-constexpr double k_half_pi = 1.5707963267948966;
 constexpr double k_duplication_tolerance = 0.0024;
 constexpr double k_nan = std::numeric_limits<double>::quiet_NaN();
 
@@ -139,9 +139,9 @@ double Math_utils::ellipticE(double phi, double m, double complete) {
   if (m == 0) return phi;
   if (!(m < 1)) return k_nan;
   const double a = std::fabs(phi);
-  const double n = std::floor(a / k_half_pi);
+  const double n = std::floor(a / Common::half_pi);
   const bool odd = std::fmod(n, 2) != 0;
-  const double psi = odd ? (n + 1) * k_half_pi - a : a - n * k_half_pi;
+  const double psi = odd ? (n + 1) * Common::half_pi - a : a - n * Common::half_pi;
   const double e = reduced_ellipticE_(psi, m);
   const double k = complete_or_computed_(complete, m);
   const double result = odd ? (n + 1) * k - e : n * k + e;
@@ -160,7 +160,7 @@ double Math_utils::inverse_ellipticE(double value, double m, double complete) {
   if (r != 0) {
     const double eps = std::numeric_limits<double>::epsilon();
     const double spread = (1 - r / k) * (1 - r / k) + (1 - m) * (1 - m);
-    g = (std::atan2(1 - m, r + eps) - k_half_pi) * std::pow(spread, 0.25) + k_half_pi;
+    g = (std::atan2(1 - m, r + eps) - Common::half_pi) * std::pow(spread, 0.25) + Common::half_pi;
     const double tolerance = std::ldexp(r, -50);
     double e = ellipticE(g, m, k_nan);
     for (int step = 1; step <= 5; ++step) {
@@ -170,7 +170,7 @@ double Math_utils::inverse_ellipticE(double value, double m, double complete) {
       if (step >= 2 && std::fabs(e - r) <= tolerance) break;
     }
   }
-  const double result = odd ? (n + 1) * k_half_pi - g : n * k_half_pi + g;
+  const double result = odd ? (n + 1) * Common::half_pi - g : n * Common::half_pi + g;
   return value < 0 ? -result : result;
 }
 

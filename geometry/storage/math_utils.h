@@ -6,6 +6,8 @@
 // elliptic integrals", Numer. Algorithms 10 (1995), duplication theorem.
 #pragma once
 
+#include "common/numeric_constants.h"
+
 namespace Kaldo_pelltide {
 namespace Geometry {
 
@@ -37,8 +39,8 @@ class Math_utils {
 
 class Angle_utils {
  public:
-  static constexpr double radian_to_degree_factor = 57.29577951308232;     // 180 / pi
-  static constexpr double degree_to_radian_factor = 0.017453292519943295;  // pi / 180
+  static constexpr double radian_to_degree_factor = Common::degrees_per_radian;
+  static constexpr double degree_to_radian_factor = Common::radians_per_degree;
 
   // The equivalent angle in [0, 360); NaN stays NaN.
   static double convert_to_360_range(double degrees);

@@ -1,5 +1,7 @@
 #include "geometry/topology/crack_and_cluster.h"
 
+#include <cassert>
+
 #include "geometry/core/geometry_exception.h"
 #include "geometry/model/progress_tracker.h"
 #include "geometry/topology/clusterer.h"
@@ -11,7 +13,9 @@ namespace Geometry {
 
 bool Crack_and_cluster::execute(Edit_shape& shape, double tolerance, Progress_tracker* tracker) {
   Crack_and_cluster driver(shape, tolerance, tracker);
-  return driver.do_();
+  const bool changed = driver.do_();
+  assert(shape.check_invariants_());
+  return changed;
 }
 
 bool Crack_and_cluster::cluster_(double cluster_tolerance) {

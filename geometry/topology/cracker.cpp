@@ -114,7 +114,7 @@ bool Cracker::crack_brute_force_() {
         intersector.intersect(tolerance_, point, 0, 1.0, false);
         const int count = intersector.get_result_segment_count(0);
         if (count > 0) {
-          shape._SplitSegment(v, intersector, 0, true);
+          shape.split_segment_(v, intersector, 0, true);
           shape.set_point(a, intersector.get_result_point());
         }
         intersector.clear();
@@ -131,8 +131,8 @@ bool Cracker::crack_brute_force_() {
         const int count_0 = intersector.get_result_segment_count(0);
         const int count_1 = intersector.get_result_segment_count(1);
         if (count_0 + count_1 > 0) {
-          shape._SplitSegment(v, intersector, 0, true);
-          shape._SplitSegment(a, intersector, 1, true);
+          shape.split_segment_(v, intersector, 0, true);
+          shape.split_segment_(a, intersector, 1, true);
         }
         intersector.clear();
         if (count_0 > 0) {
@@ -148,7 +148,7 @@ bool Cracker::crack_brute_force_() {
       shape.query_point(v, point);
       intersector.intersect(tolerance_, point, 0, 1.0, false);
       if (intersector.get_result_segment_count(0) > 0) {
-        shape._SplitSegment(a, intersector, 0, true);
+        shape.split_segment_(a, intersector, 0, true);
         shape.set_point(v, intersector.get_result_point());
         changed = true;
       }

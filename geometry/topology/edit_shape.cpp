@@ -430,7 +430,6 @@ int Edit_shape::estimate_memory_size() const {
 
 // --- vertex data ---------------------------------------------------------------
 
-
 void Edit_shape::set_xy(int v, double x, double y) {
   xy_->write(2 * get_vertex_index(v), Point_2D(x, y));
   ring_changed_(get_path_from_vertex(v));
@@ -568,7 +567,7 @@ int Edit_shape::split_segment(int v, const double* t, int count) {
   return inserted;
 }
 
-void Edit_shape::_SplitSegment(int v, Segment_intersector& si, int input_index, bool forward) {
+void Edit_shape::split_segment_(int v, Segment_intersector& si, int input_index, bool forward) {
   if (forward)
     split_segment_forward_(v, si, input_index);
   else
@@ -800,6 +799,39 @@ void Edit_shape::move_path(int geometry, int before_path, int path) {
   geometries_.set_field(geometry, g_path_count_, get_path_count(geometry) + 1);
   geometries_.set_field(geometry, g_point_count_, get_point_count(geometry) + size);
   paths_.set_field(path, p_geometry_, geometry);
+}
+
+bool Edit_shape::check_invariants_() const {
+  long long total = 0;
+  int previous_geometry = -1;
+  for (int g = first_geometry_; g != -1; previous_geometry = g, g = get_next_geometry(g)) {
+    if (get_prev_geometry(g) != previous_geometry) return false;
+    int paths = 0;
+    long long points = 0;
+    int previous_path = -1;
+    for (int p = get_first_path(g); p != -1; previous_path = p, p = get_next_path(p)) {
+      if (get_prev_path(p) != previous_path || get_geometry_from_path(p) != g) return false;
+      if (++paths > get_path_count(g)) return false;
+      const int size = get_path_size(p), first = get_first_vertex(p), last = get_last_vertex(p);
+      if (size <= 0) {
+        if (size < 0 || first != -1 || last != -1) return false;
+        continue;
+      }
+      const bool closed = is_closed_path(p);
+      int previous_vertex = closed ? last : -1;
+      int v = first;
+      for (int i = 0; i < size; ++i) {
+        if (v == -1 || get_path_from_vertex(v) != p || get_prev_vertex(v) != previous_vertex) return false;
+        if (i + 1 == size && (v != last || get_next_vertex(v) != (closed ? first : -1))) return false;
+        previous_vertex = v;
+        v = get_next_vertex(v);
+      }
+      points += size;
+    }
+    if (previous_path != get_last_path(g) || paths != get_path_count(g) || points != get_point_count(g)) return false;
+    total += points;
+  }
+  return previous_geometry == last_geometry_ && total == total_point_count_;
 }
 
 void Edit_shape::set_closed_path(int path, bool closed) {

@@ -154,7 +154,8 @@ class Edit_shape {
   int split_segment(int v, const double* t, int count);
   /// Replaces the segment from v by the result pieces of intersector input
   /// input_index (walked backwards when the segment runs against it).
-  void _SplitSegment(int v, Segment_intersector& si, int input_index, bool forward);
+  /// Known elsewhere as _SplitSegment.
+  void split_segment_(int v, Segment_intersector& si, int input_index, bool forward);
   /// Removes vertices closer than tolerance along every polyline and polygon
   /// path (and with remove_degenerate_paths paths left too short): 0 nothing
   /// met, -1 only coincident vertices, 1 otherwise. An open path keeps at
@@ -195,6 +196,10 @@ class Edit_shape {
   void set_path_count_(int geometry, int count) { geometries_.set_field(geometry, g_path_count_, count); }
   void set_point_count_(int geometry, int count) { geometries_.set_field(geometry, g_point_count_, count); }
   void set_total_point_count_(int count) { total_point_count_ = count; }
+  /// Whether the geometry, path and vertex records keep the invariants
+  /// written beside their fields; O(vertices). Algorithms that relink
+  /// records assert it in debug builds once their phase is done.
+  bool check_invariants_() const;
 
   // --- user indices, iteration and order ----------------------------------
 
@@ -246,13 +251,23 @@ class Edit_shape {
  private:
   friend class Vertex_iterator;
 
-  // Geometry record.
+  // Geometry record. The geometries form one list from first_geometry_ to
+  // last_geometry_ by g_next_ (g_prev_ of the first is -1, next(prev(g)) ==
+  // g). The paths of g form one list from g_first_path_ to g_last_path_ by
+  // p_next_, each naming g as its p_geometry_; there are g_path_count_ of
+  // them and they hold g_point_count_ vertices. total_point_count_ is the sum
+  // of g_point_count_ over the geometries.
   static constexpr int g_prev_ = 0, g_next_ = 1, g_type_ = 2, g_first_path_ = 3, g_last_path_ = 4, g_point_count_ = 5,
                        g_path_count_ = 6, g_index_ = 7;
-  // Path record.
+  // Path record. p_size_ equals the vertices reachable from p_first_ by
+  // v_next_, and p_last_ is the last of them; a closed path is a ring
+  // (next(last) == first, prev(first) == last), an open one ends in -1 both
+  // ways; an empty path has neither first nor last (-1).
   static constexpr int p_index_ = 0, p_prev_ = 1, p_next_ = 2, p_size_ = 3, p_first_ = 4, p_last_ = 5, p_flags_ = 6,
                        p_geometry_ = 7;
-  // Vertex record (the x, y address is computed from the row).
+  // Vertex record (the x, y address is computed from the row). v_path_ is
+  // the path whose list holds the vertex; next(prev(v)) == v and
+  // prev(next(v)) == v along it.
   static constexpr int v_row_ = 0, v_prev_ = 1, v_next_ = 2, v_path_ = 3;
   // Path flags.
   static constexpr int path_closed_ = 1, path_exterior_ = 2, path_area_valid_ = 4;
@@ -334,7 +349,8 @@ class Edit_shape::Vertex_iterator {
  public:
   Vertex_iterator(const Edit_shape& shape, int geometry, int path, int vertex, int first_vertex, int position,
                   bool multipaths_only);
-  static Vertex_iterator _Create(const Edit_shape& shape, int geometry, int path, int vertex, int first_vertex,
+  // Known elsewhere as _Create.
+  static Vertex_iterator create_(const Edit_shape& shape, int geometry, int path, int vertex, int first_vertex,
                                  int position, bool multipaths_only) {
     return Vertex_iterator(shape, geometry, path, vertex, first_vertex, position, multipaths_only);
   }
@@ -346,7 +362,8 @@ class Edit_shape::Vertex_iterator {
   int next();
   int current_geometry() const { return geometry_; }
   int CurrentPath() const { return path_; }
-  int _MoveToNextHelper();
+  // Known elsewhere as _MoveToNextHelper.
+  int move_to_next_helper_();
 
  private:
   const Edit_shape* shape_;

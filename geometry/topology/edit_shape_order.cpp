@@ -114,11 +114,11 @@ int Edit_shape::Vertex_iterator::next() {
   if (vertex_ == -1) return -1;
   vertex_ = shape_->get_next_vertex(vertex_);
   ++position_;
-  if (vertex_ == -1 || vertex_ == first_vertex_) return _MoveToNextHelper();
+  if (vertex_ == -1 || vertex_ == first_vertex_) return move_to_next_helper_();
   return vertex_;
 }
 
-int Edit_shape::Vertex_iterator::_MoveToNextHelper() {
+int Edit_shape::Vertex_iterator::move_to_next_helper_() {
   position_ = 0;
   int path = shape_->get_next_path(path_);
   int geometry = geometry_;

@@ -77,13 +77,13 @@ int OperatorSimplifyLocalHelper::is_simple_as_feature(const Geometry& geometry,
   int answer;
   switch (type) {
     case Geometry::multi_point:
-      answer = helper._MultiPointIsSimpleAsFeature();
+      answer = helper.multi_point_is_simple_as_feature_();
       break;
     case Geometry::polyline:
-      answer = helper._PolylineIsSimpleAsFeature();
+      answer = helper.polyline_is_simple_as_feature_();
       break;
     case Geometry::polygon:
-      answer = helper._PolygonIsSimpleAsFeature();
+      answer = helper.polygon_is_simple_as_feature_();
       break;
     default:
       throw Geometry_exception(Geometry_exception::internal_error);
@@ -132,7 +132,7 @@ int OperatorSimplifyLocalHelper::planar_test_(const Geometry& geometry, const st
 
   OperatorSimplifyLocalHelper helper(std::shared_ptr<const Geometry>(&geometry, [](const Geometry*) {}), sr, -1,
                                      tracker, ogc);
-  const int answer = helper._IsSimplePlanarImpl();
+  const int answer = helper.is_simple_planar_impl_();
   if (result) *result = helper.m_non_simple_result;
   return answer;
 }
@@ -169,23 +169,23 @@ void OperatorSimplifyLocalHelper::set_result_(int reason, int index1, int index2
 
 // --- per-type tests ---
 
-int OperatorSimplifyLocalHelper::_IsSimplePlanarImpl() {
+int OperatorSimplifyLocalHelper::is_simple_planar_impl_() {
   m_planar = true;
   const int type = m_geometry->get_geometry_type();
-  if (Geometry::is_multi_path(type) && (!_CheckStructure() || !_CheckDegenerateSegments(false))) return 0;
-  if (!_CheckClustering()) return 0;
+  if (Geometry::is_multi_path(type) && (!check_structure_() || !check_degenerate_segments_(false))) return 0;
+  if (!check_clustering_()) return 0;
   if (type == Geometry::multi_point) return 2;
-  if (!_CheckCracking()) return 0;
+  if (!check_cracking_()) return 0;
   if (type == Geometry::polyline) return check_self_intersections_polyline_planar_() ? 2 : 0;
-  if (!_CheckSelfIntersections()) return 0;
-  return _CheckValidRingOrientation();
+  if (!check_self_intersections_()) return 0;
+  return check_valid_ring_orientation_();
 }
 
-int OperatorSimplifyLocalHelper::_PolylineIsSimpleAsFeature() {
-  return _CheckStructure() && _CheckDegenerateSegments(true) ? 2 : 0;
+int OperatorSimplifyLocalHelper::polyline_is_simple_as_feature_() {
+  return check_structure_() && check_degenerate_segments_(true) ? 2 : 0;
 }
 
-int OperatorSimplifyLocalHelper::_CompareVerticesMultiPoint(int a, int b) const {
+int OperatorSimplifyLocalHelper::compare_vertices_multi_point_(int a, int b) const {
   const auto& impl = vertex_impl(*m_geometry);
   for (int attribute = 0; attribute < m_attribute_count; ++attribute) {
     const auto semantics = m_description->get_semantics(attribute);
@@ -201,13 +201,13 @@ int OperatorSimplifyLocalHelper::_CompareVerticesMultiPoint(int a, int b) const 
   return 0;
 }
 
-int OperatorSimplifyLocalHelper::_MultiPointIsSimpleAsFeature() {
+int OperatorSimplifyLocalHelper::multi_point_is_simple_as_feature_() {
   const int n = vertex_impl(*m_geometry).get_point_count();
   std::vector<int> order(n);
   for (int i = 0; i < n; ++i) order[i] = i;
-  std::sort(order.begin(), order.end(), [this](int a, int b) { return _CompareVerticesMultiPoint(a, b) < 0; });
+  std::sort(order.begin(), order.end(), [this](int a, int b) { return compare_vertices_multi_point_(a, b) < 0; });
   for (int i = 1; i < n; ++i) {
-    if (_CompareVerticesMultiPoint(order[i - 1], order[i]) == 0) {
+    if (compare_vertices_multi_point_(order[i - 1], order[i]) == 0) {
       set_result_(Non_simple_result::clustering, order[i - 1], order[i]);
       return 0;
     }
@@ -217,7 +217,7 @@ int OperatorSimplifyLocalHelper::_MultiPointIsSimpleAsFeature() {
 
 // --- checks ---
 
-bool OperatorSimplifyLocalHelper::_CheckStructure() {
+bool OperatorSimplifyLocalHelper::check_structure_() {
   if (!Geometry::is_multi_path(m_geometry->get_geometry_type())) return true;
   const auto& mp = multi_path_();
   const int minimum = m_geometry->get_geometry_type() == Geometry::polygon ? 3 : 2;
@@ -230,7 +230,7 @@ bool OperatorSimplifyLocalHelper::_CheckStructure() {
   return true;
 }
 
-bool OperatorSimplifyLocalHelper::_CheckDegenerateSegments(bool test_z) {
+bool OperatorSimplifyLocalHelper::check_degenerate_segments_(bool test_z) {
   const auto& mp = multi_path_();
   const bool with_z = test_z && mp.has_attribute(Vertex_description::z);
   double z_tolerance = 0.0;
@@ -291,14 +291,14 @@ int OperatorSimplifyLocalHelper::ClusterTestComparator::compare(const Treap& tre
   return d < 0 ? -1 : (d > 0 ? 1 : 0);
 }
 
-bool OperatorSimplifyLocalHelper::_TestToleranceDistance(int a, int b) const {
+bool OperatorSimplifyLocalHelper::test_tolerance_distance_(int a, int b) const {
   const double xa = x_(a), ya = y_(a), xb = x_(b), yb = y_(b);
   if (!Clusterer::is_cluster_candidate(xa, ya, xb, yb, m_tolerance)) return true;
   if (m_geometry->get_dimension() == 0) return false;
   return xa == xb && ya == yb;
 }
 
-bool OperatorSimplifyLocalHelper::_CheckClustering() {
+bool OperatorSimplifyLocalHelper::check_clustering_() {
   const int type = m_geometry->get_geometry_type();
   const bool by_path = (m_planar || m_ogc) && Geometry::is_multi_path(type);
   const auto& impl = vertex_impl(*m_geometry);
@@ -334,12 +334,12 @@ bool OperatorSimplifyLocalHelper::_CheckClustering() {
       const int node = m_treap.add_element(v, -1);
       node_of[v] = node;
       const int prev = m_treap.get_prev(node);
-      if (prev != -1 && !_TestToleranceDistance(v, m_treap.get_element(prev))) {
+      if (prev != -1 && !test_tolerance_distance_(v, m_treap.get_element(prev))) {
         set_result_(Non_simple_result::clustering, v, m_treap.get_element(prev));
         return false;
       }
       const int next = m_treap.get_next(node);
-      if (next != -1 && !_TestToleranceDistance(v, m_treap.get_element(next))) {
+      if (next != -1 && !test_tolerance_distance_(v, m_treap.get_element(next))) {
         set_result_(Non_simple_result::clustering, v, m_treap.get_element(next));
         return false;
       }
@@ -351,7 +351,7 @@ bool OperatorSimplifyLocalHelper::_CheckClustering() {
       node_of[v] = -1;
       if (prev != -1 && next != -1) {
         const int a = m_treap.get_element(prev), b = m_treap.get_element(next);
-        if (!_TestToleranceDistance(a, b)) {
+        if (!test_tolerance_distance_(a, b)) {
           set_result_(Non_simple_result::clustering, a, b);
           return false;
         }
@@ -361,11 +361,11 @@ bool OperatorSimplifyLocalHelper::_CheckClustering() {
   return true;
 }
 
-bool OperatorSimplifyLocalHelper::_CheckCracking() {
-  return vertex_impl(*m_geometry).get_point_count() > 9 ? _CheckCrackingPlanesweep() : _CheckCrackingBrute();
+bool OperatorSimplifyLocalHelper::check_cracking_() {
+  return vertex_impl(*m_geometry).get_point_count() > 9 ? check_cracking_planesweep_() : check_cracking_brute_();
 }
 
-bool OperatorSimplifyLocalHelper::_CheckCrackingBrute() {
+bool OperatorSimplifyLocalHelper::check_cracking_brute_() {
   const auto& mp = multi_path_();
   auto it1 = mp.query_segment_iterator();
   auto it2 = mp.query_segment_iterator();
@@ -389,7 +389,7 @@ bool OperatorSimplifyLocalHelper::_CheckCrackingBrute() {
   return true;
 }
 
-bool OperatorSimplifyLocalHelper::_CheckCrackingPlanesweep() {
+bool OperatorSimplifyLocalHelper::check_cracking_planesweep_() {
   Edit_shape shape;
   shape.add_geometry(*m_geometry);
   Non_simple_result found;
@@ -435,9 +435,9 @@ bool OperatorSimplifyLocalHelper::check_self_intersections_polyline_planar_() {
 
 // --- edges ---
 
-std::shared_ptr<OperatorSimplifyLocalHelper::Edge> OperatorSimplifyLocalHelper::_CreateEdge(const Segment& segment,
-                                                                                            int vertex, int path,
-                                                                                            bool reversed) {
+std::shared_ptr<OperatorSimplifyLocalHelper::Edge> OperatorSimplifyLocalHelper::create_edge_(const Segment& segment,
+                                                                                             int vertex, int path,
+                                                                                             bool reversed) {
   if (segment.get_geometry_type() != Geometry::line) throw Geometry_exception(Geometry_exception::internal_error);
   std::shared_ptr<Edge> edge;
   if (m_edge_pool.empty()) {
@@ -453,9 +453,9 @@ std::shared_ptr<OperatorSimplifyLocalHelper::Edge> OperatorSimplifyLocalHelper::
   return edge;
 }
 
-void OperatorSimplifyLocalHelper::_RecycleEdge(std::shared_ptr<Edge> edge) { m_edge_pool.push_back(std::move(edge)); }
+void OperatorSimplifyLocalHelper::recycle_edge_(std::shared_ptr<Edge> edge) { m_edge_pool.push_back(std::move(edge)); }
 
-int OperatorSimplifyLocalHelper::_EdgeAngleCompare(const Edge& a, const Edge& b) {
+int OperatorSimplifyLocalHelper::edge_angle_compare_(const Edge& a, const Edge& b) {
   if (&a == &b) return 0;
   // Both directions point away from the common vertex.
   const auto direction = [](const Edge& e) {
@@ -472,7 +472,7 @@ int OperatorSimplifyLocalHelper::_EdgeAngleCompare(const Edge& a, const Edge& b)
 
 // --- crossings at coincident vertices ---
 
-bool OperatorSimplifyLocalHelper::_CheckSelfIntersections() {
+bool OperatorSimplifyLocalHelper::check_self_intersections_() {
   m_edges.clear();
   m_edge_pool.clear();
   m_edges.reserve(20);
@@ -485,26 +485,26 @@ bool OperatorSimplifyLocalHelper::_CheckSelfIntersections() {
     if (event & 1) continue;
     const int v = event >> 1;
     if (bunch.size() > 0 && (x_(v) != x_(bunch.back()) || y_(v) != y_(bunch.back()))) {
-      if (!_ProcessBunchForSelfIntersectionTest(bunch)) return false;
+      if (!process_bunch_for_self_intersection_test_(bunch)) return false;
       bunch.clear();
     }
     bunch.add(v);
   }
-  return bunch.size() == 0 || _ProcessBunchForSelfIntersectionTest(bunch);
+  return bunch.size() == 0 || process_bunch_for_self_intersection_test_(bunch);
 }
 
-bool OperatorSimplifyLocalHelper::_ProcessBunchForSelfIntersectionTest(const Dynamic_array<int, 10>& bunch) {
+bool OperatorSimplifyLocalHelper::process_bunch_for_self_intersection_test_(const Dynamic_array<int, 10>& bunch) {
   if (bunch.size() < 2) return true;
   for (int i = 0; i < bunch.size(); ++i) {
     const int v = bunch[i];
     const int ring = m_vertex_path[v];
     m_segment_iterator->reset_to_vertex(v, ring);
-    m_edges.push_back(_CreateEdge(*m_segment_iterator->previous_segment(), v, ring, true));
+    m_edges.push_back(create_edge_(*m_segment_iterator->previous_segment(), v, ring, true));
     m_segment_iterator->reset_to_vertex(v, ring);
-    m_edges.push_back(_CreateEdge(*m_segment_iterator->next_segment(), v, ring, false));
+    m_edges.push_back(create_edge_(*m_segment_iterator->next_segment(), v, ring, false));
   }
   std::sort(m_edges.begin(), m_edges.end(), [](const std::shared_ptr<Edge>& a, const std::shared_ptr<Edge>& b) {
-    return _EdgeAngleCompare(*a, *b) < 0;
+    return edge_angle_compare_(*a, *b) < 0;
   });
 
   // Around a point where rings only touch, each vertex's two edges can be
@@ -541,7 +541,7 @@ bool OperatorSimplifyLocalHelper::_ProcessBunchForSelfIntersectionTest(const Dyn
     set_result_(Non_simple_result::cross_over, m_edges[last_a]->vertex, m_edges[last_b]->vertex);
     return false;
   }
-  for (auto& edge : m_edges) _RecycleEdge(std::move(edge));
+  for (auto& edge : m_edges) recycle_edge_(std::move(edge));
   m_edges.clear();
   return true;
 }
@@ -566,7 +566,7 @@ int OperatorSimplifyLocalHelper::Ring_orientation_test_comparator::compare(const
   return xa2 < xb2 ? -1 : (xa2 > xb2 ? 1 : 0);
 }
 
-int OperatorSimplifyLocalHelper::_CheckValidRingOrientation() {
+int OperatorSimplifyLocalHelper::check_valid_ring_orientation_() {
   const auto& mp = multi_path_();
   const int rings = mp.get_path_count();
   if (mp.calculate_area_2D() <= 0) {
@@ -637,7 +637,7 @@ bool OperatorSimplifyLocalHelper::process_bunch_for_ring_orientation_test_(const
       const int slot = m_treap.get_element(node);
       m_free_edge_slots.add(slot);
       m_treap.delete_node(node, -1);
-      _RecycleEdge(std::move(m_edges[slot]));
+      recycle_edge_(std::move(m_edges[slot]));
       m_edges[slot].reset();
       stream->write(v, -1);
     }
@@ -653,7 +653,7 @@ bool OperatorSimplifyLocalHelper::process_bunch_for_ring_orientation_test_(const
       slot = int(m_edges.size());
       m_edges.emplace_back();
     }
-    m_edges[slot] = _CreateEdge(segment, v, ring, reversed);
+    m_edges[slot] = create_edge_(segment, v, ring, reversed);
     int const node = m_treap.add_element(slot, -1);
     if (m_vertex_upper_node1->read(upper) == -1)
       m_vertex_upper_node1->write(upper, node);
@@ -773,11 +773,11 @@ std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::SimplifyAsFeature(const s
   OperatorSimplifyLocalHelper helper(geometry, sr, known, tracker, false);
   switch (type) {
     case Geometry::multi_point:
-      return helper._MultiPointSimplifyAsFeature();
+      return helper.multi_point_simplify_as_feature_();
     case Geometry::polyline:
-      return helper._PolylineSimplifyAsFeature();
+      return helper.polyline_simplify_as_feature_();
     case Geometry::polygon:
-      return helper._PolygonSimplifyAsFeature();
+      return helper.polygon_simplify_as_feature_();
     default:
       throw Geometry_exception(Geometry_exception::internal_error);
   }
@@ -795,21 +795,21 @@ std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::simplify_OGC(const std::s
                                               false, tracker);
 }
 
-int OperatorSimplifyLocalHelper::_CompareVerticesMultiPoint2(int a, int b) const {
-  const int order = _CompareVerticesMultiPoint(a, b);
+int OperatorSimplifyLocalHelper::compare_vertices_multi_point2_(int a, int b) const {
+  const int order = compare_vertices_multi_point_(a, b);
   if (order != 0) return order;
   return a < b ? -1 : (a > b ? 1 : 0);
 }
 
-std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::_MultiPointSimplifyAsFeature() {
+std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::multi_point_simplify_as_feature_() {
   const auto& input = static_cast<const Multi_point&>(*m_geometry);
   const int n = input.get_point_count();
   std::vector<int> order(n);
   for (int i = 0; i < n; ++i) order[i] = i;
-  std::sort(order.begin(), order.end(), [this](int a, int b) { return _CompareVerticesMultiPoint2(a, b) < 0; });
+  std::sort(order.begin(), order.end(), [this](int a, int b) { return compare_vertices_multi_point2_(a, b) < 0; });
   // Of each group of equal points the first in sorted order, the smallest index, stays.
   std::vector<bool> kept(n, false);
-  for (int i = 0; i < n; ++i) kept[order[i]] = i == 0 || _CompareVerticesMultiPoint(order[i - 1], order[i]) != 0;
+  for (int i = 0; i < n; ++i) kept[order[i]] = i == 0 || compare_vertices_multi_point_(order[i - 1], order[i]) != 0;
 
   std::shared_ptr<Geometry> result(input.create_instance());
   auto& points = static_cast<Multi_point&>(*result);
@@ -827,7 +827,55 @@ std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::_MultiPointSimplifyAsFeat
   return result;
 }
 
-std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::_PolylineSimplifyAsFeature() {
+namespace {
+
+// Joins the vertices kept walking forward and backward along one path where
+// the two sides met, and drops the kept vertices that the join leaves within
+// the tolerance of each other (not `apart`). Leaves the path's vertices in
+// out and returns how many of them stay (fewer than 2: the path goes).
+template <class Apart>
+size_t join_sides(Dynamic_array<int, 10>& forward, Dynamic_array<int, 10>& backward, bool closed, const Apart& apart,
+                  std::vector<int>& out) {
+  const int a = forward.back(), b = backward.back();
+  if (a < b) {
+    if (forward.size() > backward.size())
+      forward.resize(forward.size() - 1);
+    else
+      backward.resize(backward.size() - 1);
+  } else if (a == b) {
+    backward.resize(backward.size() - 1);
+  } else {
+    backward.resize(backward.size() > 1 ? backward.size() - 2 : 0);
+  }
+  if (forward.size() + backward.size() <= 1) return 0;
+
+  out.clear();
+  for (int v : forward) out.push_back(v);
+  for (int i = backward.size() - 1; i >= 1; --i) out.push_back(backward[i]);
+  if (!closed && !backward.empty()) out.push_back(backward[0]);
+  // Where the sides met, and across the closing segment, the join can
+  // still leave two kept vertices within the tolerance: the later one
+  // goes, except the end of an open path, which stays in place of the
+  // vertex before it.
+  size_t kept = 0;
+  for (size_t i = 0; i < out.size(); ++i) {
+    const int v = out[i];
+    if (kept > 0 && !apart(out[kept - 1], v)) {
+      if (closed || i + 1 != out.size()) continue;
+      while (kept > 1 && !apart(out[kept - 1], v)) --kept;
+      if (!apart(out[kept - 1], v)) continue;
+    }
+    out[kept++] = v;
+  }
+  if (closed) {
+    while (kept > 1 && !apart(out[kept - 1], out[0])) --kept;
+  }
+  return kept;
+}
+
+}  // namespace
+
+std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::polyline_simplify_as_feature_() {
   const auto& input = static_cast<const Multi_path&>(*m_geometry);
   std::shared_ptr<Geometry> result(input.create_instance());
   auto& output = static_cast<Multi_path&>(*result);
@@ -881,41 +929,7 @@ std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::_PolylineSimplifyAsFeatur
       if (db > limit || z_apart(b_start, b)) backward.add(b_start);
     }
 
-    // Join the two sides where they met.
-    const int a = forward.back(), b = backward.back();
-    if (a < b) {
-      if (forward.size() > backward.size())
-        forward.resize(forward.size() - 1);
-      else
-        backward.resize(backward.size() - 1);
-    } else if (a == b) {
-      backward.resize(backward.size() - 1);
-    } else {
-      backward.resize(backward.size() > 1 ? backward.size() - 2 : 0);
-    }
-    if (forward.size() + backward.size() <= 1) continue;
-
-    out.clear();
-    for (int v : forward) out.push_back(v);
-    for (int i = backward.size() - 1; i >= 1; --i) out.push_back(backward[i]);
-    if (!closed && !backward.empty()) out.push_back(backward[0]);
-    // Where the sides met, and across the closing segment, the join can
-    // still leave two kept vertices within the tolerance: the later one
-    // goes, except the end of an open path, which stays in place of the
-    // vertex before it.
-    size_t kept = 0;
-    for (size_t i = 0; i < out.size(); ++i) {
-      const int v = out[i];
-      if (kept > 0 && !apart(out[kept - 1], v)) {
-        if (closed || i + 1 != out.size()) continue;
-        while (kept > 1 && !apart(out[kept - 1], v)) --kept;
-        if (!apart(out[kept - 1], v)) continue;
-      }
-      out[kept++] = v;
-    }
-    if (closed) {
-      while (kept > 1 && !apart(out[kept - 1], out[0])) --kept;
-    }
+    const size_t kept = join_sides(forward, backward, closed, apart, out);
     if (kept < 2) continue;
 
     input.get_point_by_val(out[0], point);
@@ -930,7 +944,7 @@ std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::_PolylineSimplifyAsFeatur
   return result;
 }
 
-std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::_SimplifyPlanar() {
+std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::simplify_planar_() {
   Edit_shape shape;
   const int g = shape.add_geometry(*m_geometry);
   // A weakly simple geometry only has its rings out of order or nesting.

@@ -53,20 +53,32 @@ class OperatorSimplifyLocalHelper {
   OperatorSimplifyLocalHelper& operator=(const OperatorSimplifyLocalHelper&) = delete;
   ~OperatorSimplifyLocalHelper();
 
-  int _IsSimplePlanarImpl();
-  int _PolylineIsSimpleAsFeature();
-  int _PolygonIsSimpleAsFeature() { return _IsSimplePlanarImpl(); }
-  int _MultiPointIsSimpleAsFeature();
+  // Known elsewhere as _IsSimplePlanarImpl.
+  int is_simple_planar_impl_();
+  // Known elsewhere as _PolylineIsSimpleAsFeature.
+  int polyline_is_simple_as_feature_();
+  // Known elsewhere as _PolygonIsSimpleAsFeature.
+  int polygon_is_simple_as_feature_() { return is_simple_planar_impl_(); }
+  // Known elsewhere as _MultiPointIsSimpleAsFeature.
+  int multi_point_is_simple_as_feature_();
 
-  bool _CheckStructure();
-  bool _CheckDegenerateSegments(bool test_z);
-  bool _CheckClustering();
-  bool _CheckCracking();
-  bool _CheckCrackingBrute();
-  bool _CheckCrackingPlanesweep();
+  // Known elsewhere as _CheckStructure.
+  bool check_structure_();
+  // Known elsewhere as _CheckDegenerateSegments.
+  bool check_degenerate_segments_(bool test_z);
+  // Known elsewhere as _CheckClustering.
+  bool check_clustering_();
+  // Known elsewhere as _CheckCracking.
+  bool check_cracking_();
+  // Known elsewhere as _CheckCrackingBrute.
+  bool check_cracking_brute_();
+  // Known elsewhere as _CheckCrackingPlanesweep.
+  bool check_cracking_planesweep_();
   bool check_self_intersections_polyline_planar_();
-  bool _CheckSelfIntersections();
-  int _CheckValidRingOrientation();
+  // Known elsewhere as _CheckSelfIntersections.
+  bool check_self_intersections_();
+  // Known elsewhere as _CheckValidRingOrientation.
+  int check_valid_ring_orientation_();
 
   // --- OGC rules ---
   /// The planar test with the OGC rules on: polyline paths meet only at the
@@ -77,7 +89,7 @@ class OperatorSimplifyLocalHelper {
   /// simplicity; force only reaches the segment case.
   static int is_simple_OGC(const Geometry& geometry, const std::shared_ptr<Spatial_reference>& sr, bool force,
                            Non_simple_result* result, Progress_tracker* tracker);
-  /// Requires: a successful _CheckClustering on this helper.
+  /// Requires: a successful check_clustering_ on this helper.
   bool check_self_intersections_polygons_OGC_();
   /// Repairs `geometry` to the OGC rules: a multipoint, polyline or polygon
   /// is made planar by the odd-even rule, rings touching themselves split.
@@ -108,14 +120,19 @@ class OperatorSimplifyLocalHelper {
   static std::shared_ptr<Geometry> SimplifyAsFeature(const std::shared_ptr<Geometry>& geometry,
                                                      const std::shared_ptr<Spatial_reference>& sr, bool force,
                                                      Progress_tracker* tracker);
-  std::shared_ptr<Geometry> _MultiPointSimplifyAsFeature();
-  std::shared_ptr<Geometry> _PolylineSimplifyAsFeature();
-  std::shared_ptr<Geometry> _PolygonSimplifyAsFeature() { return _SimplifyPlanar(); }
+  // Known elsewhere as _MultiPointSimplifyAsFeature.
+  std::shared_ptr<Geometry> multi_point_simplify_as_feature_();
+  // Known elsewhere as _PolylineSimplifyAsFeature.
+  std::shared_ptr<Geometry> polyline_simplify_as_feature_();
+  // Known elsewhere as _PolygonSimplifyAsFeature.
+  std::shared_ptr<Geometry> polygon_simplify_as_feature_() { return simplify_planar_(); }
   /// Cracks and clusters (unless the geometry is known weakly simple) and,
   /// for a polygon, runs Simplificator.
-  std::shared_ptr<Geometry> _SimplifyPlanar();
-  /// As _CompareVerticesMultiPoint, equal points ordered by index.
-  int _CompareVerticesMultiPoint2(int a, int b) const;
+  /// Known elsewhere as _SimplifyPlanar.
+  std::shared_ptr<Geometry> simplify_planar_();
+  /// As compare_vertices_multi_point_, equal points ordered by index.
+  /// Known elsewhere as _CompareVerticesMultiPoint2.
+  int compare_vertices_multi_point2_(int a, int b) const;
 
   struct Edge {
     Line segment;
@@ -144,7 +161,8 @@ class OperatorSimplifyLocalHelper {
 
   /// Orders edges around their common vertex counter-clockwise from the
   /// positive x axis.
-  static int _EdgeAngleCompare(const Edge& a, const Edge& b);
+  /// Known elsewhere as _EdgeAngleCompare.
+  static int edge_angle_compare_(const Edge& a, const Edge& b);
 
  private:
   struct Index_sorter;
@@ -153,14 +171,19 @@ class OperatorSimplifyLocalHelper {
   static int planar_test_(const Geometry& geometry, const std::shared_ptr<Spatial_reference>& sr, bool force,
                           Non_simple_result* result, Progress_tracker* tracker, bool ogc);
 
-  bool _ProcessBunchForSelfIntersectionTest(const Dynamic_array<int, 10>& bunch);
+  // Known elsewhere as _ProcessBunchForSelfIntersectionTest.
+  bool process_bunch_for_self_intersection_test_(const Dynamic_array<int, 10>& bunch);
   bool process_bunch_for_ring_orientation_test_(const Dynamic_array<int, 10>& bunch);
-  bool _TestToleranceDistance(int a, int b) const;
+  // Known elsewhere as _TestToleranceDistance.
+  bool test_tolerance_distance_(int a, int b) const;
   int compare_vertices_(int i, int j, bool by_path) const;
   double event_key_(int event) const;
-  int _CompareVerticesMultiPoint(int a, int b) const;
-  std::shared_ptr<Edge> _CreateEdge(const Segment& segment, int vertex, int path, bool reversed);
-  void _RecycleEdge(std::shared_ptr<Edge> edge);
+  // Known elsewhere as _CompareVerticesMultiPoint.
+  int compare_vertices_multi_point_(int a, int b) const;
+  // Known elsewhere as _CreateEdge.
+  std::shared_ptr<Edge> create_edge_(const Segment& segment, int vertex, int path, bool reversed);
+  // Known elsewhere as _RecycleEdge.
+  void recycle_edge_(std::shared_ptr<Edge> edge);
   void set_result_(int reason, int index1, int index2);
   double x_(int v) const;
   double y_(int v) const;

@@ -594,10 +594,10 @@ void Plane_sweep_cracker_helper::apply_intersector_to_edit_shape_(int vertex_lis
   const int p = edge_vertices_.get_element(first_node);
   const int ca = cluster_of_(p);
   const int cb = cluster_of_(shape_->get_next_vertex(p));
-  shape_->_SplitSegment(p, intersector_, input, true);
+  shape_->split_segment_(p, intersector_, input, true);
   for (int node = edge_vertices_.get_next(first_node); node != -1; node = edge_vertices_.get_next(node)) {
     const int d = edge_vertices_.get_element(node);
-    shape_->_SplitSegment(d, intersector_, input, cluster_of_(d) == ca);
+    shape_->split_segment_(d, intersector_, input, cluster_of_(d) == ca);
   }
   const int count = intersector_.get_result_segment_count(input);
   update_cluster_xy(ca, intersector_.get_result_segment(input, 0).get_start_xy());

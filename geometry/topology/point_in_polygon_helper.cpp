@@ -41,10 +41,10 @@ bool is_near(const Multi_path_impl& geometry, const Point_2D& point, double tole
 bool PointInPolygonHelper::feed_path_(Multi_path_impl::Segment_iterator_impl& segments) {
   if (!segments.has_only_lines_()) {
     while (segments.has_next_segment())
-      if (_ProcessSegment(*segments.next_segment())) return true;
+      if (process_segment_(*segments.next_segment())) return true;
     return false;
   }
-  // The first test of _ProcessSegment, the y band, needs only a segment's
+  // The first test of process_segment_, the y band, needs only a segment's
   // ends and rejects nearly every segment of a large ring. It is run here on
   // the ends straight from the geometry's vertices, without branches that
   // follow a ring's zigzag: both ends above the band or both below it (false
@@ -72,7 +72,7 @@ bool PointInPolygonHelper::feed_path_(Multi_path_impl::Segment_iterator_impl& se
     ys = ye;
     if (above | below) continue;
     segments.reset_to_segment_(k);
-    if (_ProcessSegment(*segments.next_segment())) return true;
+    if (process_segment_(*segments.next_segment())) return true;
   }
   segments.reset_to_last_segment();
   return false;
@@ -94,10 +94,10 @@ void PointInPolygonHelper::SetInputPoint(const Point_2D& point) {
   m_band_high = point.y + m_tolerance;
 }
 
-bool PointInPolygonHelper::_ProcessSegment(const Segment& segment) {
+bool PointInPolygonHelper::process_segment_(const Segment& segment) {
   const Envelope_1D y_range = segment.query_interval(Vertex_description::position, 1);
   if (y_range.vmin > m_band_high || y_range.vmax < m_band_low) return false;
-  if (m_test_border && _TestBorder(segment)) {
+  if (m_test_border && test_border_(segment)) {
     m_on_boundary = true;
     return true;
   }
@@ -105,27 +105,27 @@ bool PointInPolygonHelper::_ProcessSegment(const Segment& segment) {
 
   const int parts = segment.get_y_monotonic_parts_impl_(m_monotone_parts.data(), monotone_part_limit);
   if (parts == 0) {
-    _DoOne(segment);
+    do_one_(segment);
     return m_on_boundary;
   }
   for (int i = 0; i < parts; ++i) {
     const Segment& part = *m_monotone_parts[i].get();
     const double y0 = part.get_start_xy().y, y1 = part.get_end_xy().y;
     if (m_point.y < std::min(y0, y1) || m_point.y > std::max(y0, y1)) continue;
-    _DoOne(part);
+    do_one_(part);
     if (m_on_boundary) return true;
   }
   return false;
 }
 
-bool PointInPolygonHelper::_TestBorder(const Segment& segment) const {
+bool PointInPolygonHelper::test_border_(const Segment& segment) const {
   const double t = segment.get_closest_coordinate(m_point, false);
   const Point_2D closest = segment.get_coord_2D(t);
   const double dx = closest.x - m_point.x, dy = closest.y - m_point.y;
   return dx * dx + dy * dy <= m_tolerance_sqr;
 }
 
-void PointInPolygonHelper::_DoOne(const Segment& segment) {
+void PointInPolygonHelper::do_one_(const Segment& segment) {
   const double xs = segment.get_start_xy().x, ys = segment.get_start_xy().y;
   const double xe = segment.get_end_xy().x, ye = segment.get_end_xy().y;
   const double x = m_point.x, y = m_point.y;
@@ -165,7 +165,8 @@ int PointInPolygonHelper::result_() const {
   return m_crossings != 0 ? 1 : 0;
 }
 
-int PointInPolygonHelper::_IsPointInPolygonInternal(const Polygon& polygon, const Point_2D& point, double tolerance) {
+int PointInPolygonHelper::is_point_in_polygon_internal_(const Polygon& polygon, const Point_2D& point,
+                                                        double tolerance) {
   PointInPolygonHelper helper(true, tolerance);
   helper.SetInputPoint(point);
   const std::shared_ptr<Multi_path_impl::Segment_iterator_impl> segments = storage(polygon).query_segment_iterator();
@@ -195,7 +196,7 @@ int PointInPolygonHelper::is_point_in_polygon_indexed_(const Multi_path_impl& ge
   const std::shared_ptr<Multi_path_impl::Segment_iterator_impl> segments = geometry.query_segment_iterator();
   for (int element = found.next(); element != -1; element = found.next()) {
     segments->reset_to_vertex(quad_tree.get_element(element), -1);
-    if (helper._ProcessSegment(*segments->next_segment())) return -1;
+    if (helper.process_segment_(*segments->next_segment())) return -1;
   }
   return helper.result_();
 }
@@ -214,7 +215,7 @@ int PointInPolygonHelper::IsPointInPolygon(const Polygon& polygon, const Point_2
     if (const Quad_tree_impl* quad_tree = accelerators->get_quad_tree())
       return is_point_in_polygon_indexed_(geometry, *quad_tree, point, tolerance);
   }
-  return _IsPointInPolygonInternal(polygon, point, tolerance);
+  return is_point_in_polygon_internal_(polygon, point, tolerance);
 }
 
 int PointInPolygonHelper::IsPointInPolygon(const Polygon& polygon, const Point& point, double tolerance) {

@@ -38,7 +38,8 @@ class PointInPolygonHelper {
   static int is_point_in_any_outer_ring(const Polygon& polygon, const Point_2D& point, double tolerance);
   /// The even-odd test over every segment of every ring, without the
   /// envelope and raster shortcuts.
-  static int _IsPointInPolygonInternal(const Polygon& polygon, const Point_2D& point, double tolerance);
+  /// Known elsewhere as _IsPointInPolygonInternal.
+  static int is_point_in_polygon_internal_(const Polygon& polygon, const Point_2D& point, double tolerance);
 
   /// even_odd: the parity rule, else the non-zero winding rule. A tolerance
   /// other than exactly 0 (NaN included) turns on the boundary test.
@@ -49,13 +50,16 @@ class PointInPolygonHelper {
   void SetInputPoint(const Point_2D& point);
   /// Feeds one segment; true when the point lies on it within the tolerance,
   /// after which the caller stops feeding.
-  bool _ProcessSegment(const Segment& segment);
+  /// Known elsewhere as _ProcessSegment.
+  bool process_segment_(const Segment& segment);
 
  private:
   // The crossing rule for one y-monotone segment.
-  void _DoOne(const Segment& segment);
+  // Known elsewhere as _DoOne.
+  void do_one_(const Segment& segment);
   // Whether the point lies within the tolerance of the segment.
-  bool _TestBorder(const Segment& segment) const;
+  // Known elsewhere as _TestBorder.
+  bool test_border_(const Segment& segment) const;
   // 1, 0 or -1 after the segments of one ring or polygon were fed.
   int result_() const;
   // The even-odd test over the segments the quad tree of the geometry finds

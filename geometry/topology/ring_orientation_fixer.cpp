@@ -120,13 +120,26 @@ bool Ring_orientation_fixer::execute(Edit_shape& shape, int geometry, Index_mult
 bool Ring_orientation_fixer::fix_ring_self_tangency_() {
   const int list = sorted_vertices_->get_first_list();
   if (list == -1) return false;
-
-  // Find the points a ring passes more than once: each gets a group number
-  // on those vertices; each such ring records its first vertex found.
   int group_index = -1;
   int recorded_index = -1;
   Dynamic_array<int, 10> group_counts;
   Dynamic_array<int, 10> rings;
+  find_self_tangencies_(list, group_index, recorded_index, group_counts, rings);
+  if (rings.empty()) return false;
+  for (int i = 0, n = rings.size(); i < n; ++i)
+    cut_self_tangent_loops_(rings[i], group_index, recorded_index, group_counts);
+  shape_.remove_user_index(group_index);
+  shape_.remove_path_user_index(recorded_index);
+  return true;
+}
+
+// Finds the points a ring passes more than once: each gets a group number on
+// those vertices (user index group_index, made on the first), the visits of
+// each group are counted, and each such ring records its first vertex found
+// (path user index recorded_index) and is listed in rings.
+void Ring_orientation_fixer::find_self_tangencies_(int list, int& group_index, int& recorded_index,
+                                                   Dynamic_array<int, 10>& group_counts,
+                                                   Dynamic_array<int, 10>& rings) {
   Dynamic_array<int, 10> run;
   auto scan_run = [&]() {
     if (run.size() < 2) return;
@@ -166,61 +179,55 @@ bool Ring_orientation_fixer::fix_ring_self_tangency_() {
     run.add(v);
   }
   scan_run();
-  if (rings.empty()) return false;
+}
 
-  // Walk each such ring; visits of one point pair like brackets, and the
-  // stretch between a pair is cut off as a ring of its own, innermost first.
+// Walks one ring from its recorded vertex; visits of one point pair like
+// brackets, and the stretch between a pair is cut off as a ring of its own,
+// innermost first.
+void Ring_orientation_fixer::cut_self_tangent_loops_(int ring, int group_index, int recorded_index,
+                                                     Dynamic_array<int, 10>& group_counts) {
+  const int start = shape_.get_path_user_index(ring, recorded_index);
   Dynamic_array<int, 10> vertex_stack;
   Dynamic_array<int, 10> group_stack;
-  for (int i = 0, n = rings.size(); i < n; ++i) {
-    const int ring = rings[i];
-    const int start = shape_.get_path_user_index(ring, recorded_index);
-    vertex_stack.clear();
-    group_stack.clear();
-    vertex_stack.add(start);
-    group_stack.add(shape_.get_user_index(start, group_index));
-    int stop = start;
-    for (int o = shape_.get_next_vertex(start); o != stop;) {
-      const int group = shape_.get_user_index(o, group_index);
-      if (group == -1) {
-        o = shape_.get_next_vertex(o);
-        continue;
-      }
-      // A vertex met again on a later lap is not its own partner.
-      if (group_stack.empty() || group != group_stack.back() || vertex_stack.back() == o) {
-        vertex_stack.add(o);
-        group_stack.add(group);
-        o = shape_.get_next_vertex(o);
-        continue;
-      }
-      const int cut_from = vertex_stack.back();
-      const int after_loop = shape_.get_next_vertex(o);
-      const int loop_start = shape_.get_next_vertex(cut_from);
-      shape_.set_next_vertex_(cut_from, after_loop);
-      shape_.set_prev_vertex_(after_loop, cut_from);
-      shape_.set_next_vertex_(o, loop_start);
-      shape_.set_prev_vertex_(loop_start, o);
-      bool found = false;
-      const int loop = shape_.insert_closed_path_(geometry_, -1, loop_start, shape_.get_first_vertex(ring), found);
-      if (found) shape_.set_first_vertex_(ring, after_loop);
-      // The last vertex may have gone into the loop even when the first did not.
-      shape_.set_last_vertex_(ring, shape_.get_prev_vertex(shape_.get_first_vertex(ring)));
-      shape_.set_path_size_(ring, shape_.get_path_size(ring) - shape_.get_path_size(loop));
-      shape_.set_ring_area_valid(ring, false);
-      shape_.set_user_index(o, group_index, -1);
-      if (--group_counts[group] == 1) {
-        group_counts[group] = 0;
-        vertex_stack.resize(vertex_stack.size() - 1);
-        group_stack.resize(group_stack.size() - 1);
-      }
-      stop = cut_from;
-      o = shape_.get_next_vertex(cut_from);
+  vertex_stack.add(start);
+  group_stack.add(shape_.get_user_index(start, group_index));
+  int stop = start;
+  for (int o = shape_.get_next_vertex(start); o != stop;) {
+    const int group = shape_.get_user_index(o, group_index);
+    if (group == -1) {
+      o = shape_.get_next_vertex(o);
+      continue;
     }
+    // A vertex met again on a later lap is not its own partner.
+    if (group_stack.empty() || group != group_stack.back() || vertex_stack.back() == o) {
+      vertex_stack.add(o);
+      group_stack.add(group);
+      o = shape_.get_next_vertex(o);
+      continue;
+    }
+    const int cut_from = vertex_stack.back();
+    const int after_loop = shape_.get_next_vertex(o);
+    const int loop_start = shape_.get_next_vertex(cut_from);
+    shape_.set_next_vertex_(cut_from, after_loop);
+    shape_.set_prev_vertex_(after_loop, cut_from);
+    shape_.set_next_vertex_(o, loop_start);
+    shape_.set_prev_vertex_(loop_start, o);
+    bool found = false;
+    const int loop = shape_.insert_closed_path_(geometry_, -1, loop_start, shape_.get_first_vertex(ring), found);
+    if (found) shape_.set_first_vertex_(ring, after_loop);
+    // The last vertex may have gone into the loop even when the first did not.
+    shape_.set_last_vertex_(ring, shape_.get_prev_vertex(shape_.get_first_vertex(ring)));
+    shape_.set_path_size_(ring, shape_.get_path_size(ring) - shape_.get_path_size(loop));
+    shape_.set_ring_area_valid(ring, false);
+    shape_.set_user_index(o, group_index, -1);
+    if (--group_counts[group] == 1) {
+      group_counts[group] = 0;
+      vertex_stack.resize(vertex_stack.size() - 1);
+      group_stack.resize(group_stack.size() - 1);
+    }
+    stop = cut_from;
+    o = shape_.get_next_vertex(cut_from);
   }
-
-  shape_.remove_user_index(group_index);
-  shape_.remove_path_user_index(recorded_index);
-  return true;
 }
 
 int Ring_orientation_fixer::ring_of_node_(int node) const {

@@ -82,6 +82,11 @@ class Ring_orientation_fixer {
 
   bool fix_ring_orientation_();
   bool fix_ring_self_tangency_();
+  // The two phases of fix_ring_self_tangency_: the points rings pass more
+  // than once, and the loops cut off at them.
+  void find_self_tangencies_(int list, int& group_index, int& recorded_index, Dynamic_array<int, 10>& group_counts,
+                             Dynamic_array<int, 10>& rings);
+  void cut_self_tangent_loops_(int ring, int group_index, int recorded_index, Dynamic_array<int, 10>& group_counts);
   bool insert_edge_(int vertex, int node);
   void process_bunch_for_ring_orientation_remove_edges_(Dynamic_array<int, 10>& bunch);
   bool process_bunch_for_ring_orientation_test_(Dynamic_array<int, 10>& bunch);

@@ -1,6 +1,7 @@
 #include "geometry/topology/simplificator.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "geometry/core/geometry_exception.h"
 #include "geometry/topology/edit_shape.h"
@@ -25,7 +26,9 @@ Simplificator::Simplificator(Edit_shape& shape, int geometry, bool fix_self_tang
 
 bool Simplificator::execute(Edit_shape& shape, int geometry, int, bool fix_self_tangency) {
   Simplificator simplificator(shape, geometry, fix_self_tangency);
-  return simplificator.simplify_();
+  const bool changed = simplificator.simplify_();
+  assert(shape.check_invariants_());
+  return changed;
 }
 
 bool Simplificator::simplify_() {

@@ -1,6 +1,7 @@
 #include "geometry/topology/topo_graph.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -71,6 +72,7 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
   sweep_requested_ = sweep;
   shape_ = std::move(shape);
   Edit_shape& s = *shape_;
+  assert(s.check_invariants_());
 
   Dynamic_array<int, 10> order;
   if (geometries) {
@@ -138,13 +140,45 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
   if (mode == input_mode_alternate) alternate_index_ = create_user_index_for_half_edges();
 
   create_half_edges_(mode, vertices);
+  assert(check_invariants_(false));
   sort_half_edges_by_angle_(mode);
+  assert(check_invariants_(true));
   build_chains_(mode);
+  assert(check_invariants_(true));
 
   delete_user_index_for_half_edges(face_parentage_index_);
   face_parentage_index_ = -1;
   if (sweep_requested_) plane_sweep_parentage_(mode, tracker);
   simplify_(mode);
+  assert(check_invariants_(true));
+}
+
+bool Topo_graph::check_invariants_(bool linked) const {
+  const int bound = half_edges_.size() + 1;  // no rotation is longer
+  int previous = -1;
+  for (int c = first_cluster_; c != -1; previous = c, c = get_next_cluster(c)) {
+    if (get_prev_cluster(c) != previous || get_cluster_vertex_iterator(c) == -1) return false;
+    const int first = get_cluster_half_edge(c);
+    if (first == -1 || !linked) continue;
+    int h = first;
+    for (int n = 0;; ++n) {
+      const int t = get_half_edge_twin(h);
+      if (n > bound || get_half_edge_origin(h) != c || t == h || get_half_edge_twin(t) != h) return false;
+      const int next = get_half_edge_next(h);
+      if (get_half_edge_prev(next) != h || get_half_edge_next(get_half_edge_prev(h)) != h) return false;
+      if (get_half_edge_origin(next) != get_half_edge_origin(t) || get_half_edge_chain(next) != get_half_edge_chain(h))
+        return false;
+      h = get_half_edge_next(t);
+      if (h == first) break;
+    }
+  }
+  if (previous != last_cluster_) return false;
+  for (int ch = exterior_chain_, n = 0; ch != -1; ch = get_next_chain(ch), ++n) {
+    if (n > chains_.size()) return false;
+    const int h = get_chain_half_edge(ch);
+    if (h != -1 && get_half_edge_chain(h) != ch) return false;
+  }
+  return true;
 }
 
 int Topo_graph::new_cluster_(int vertex_row) {

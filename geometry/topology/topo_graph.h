@@ -165,13 +165,30 @@ class Topo_graph {
  private:
   using Index_array = Dynamic_array<std::shared_ptr<Attribute_stream_of_int32>, 10>;
 
-  // Record fields.
+  // Cluster record. The clusters form one list from first_cluster_ to
+  // last_cluster_ by c_next_ (next(prev(c)) == c); c_half_edge_ is -1 for a
+  // cluster without edges, else one of its outgoing half-edges (origin ==
+  // c), from which next(twin(h)) turns through all of them and back;
+  // c_vertex_list_ lists the cluster's vertices, at least one.
   static constexpr int c_parentage_ = 0, c_half_edge_ = 1, c_prev_ = 2, c_next_ = 3, c_vertex_row_ = 4, c_chain_ = 5,
                        c_vertex_list_ = 6;
+  // Half-edge record. twin(twin(h)) == h and twin(h) != h; once the angle
+  // sort has linked them, next(prev(h)) == h, prev(next(h)) == h and next(h)
+  // leaves the cluster where h ends (origin(next(h)) == origin(twin(h))); h
+  // and next(h) lie in one chain (h_chain_).
   static constexpr int h_origin_ = 0, h_chain_ = 1, h_parentage_ = 2, h_twin_ = 3, h_prev_ = 4, h_next_ = 5,
                        h_vertex_list_ = 6;
+  // Chain record: one face cycle. The chains form one list from
+  // exterior_chain_ by ch_earlier_; ch_half_edge_ is -1 (the exterior chain,
+  // a face whose edges were deleted) or a half-edge of the cycle, whose
+  // h_chain_ is this chain.
   static constexpr int ch_half_edge_ = 0, ch_parentage_ = 1, ch_parent_ = 2, ch_first_island_ = 3,
                        ch_next_in_parent_ = 4, ch_later_ = 5, ch_earlier_ = 6;
+
+  // Whether the records keep the invariants above (the half-edge links once
+  // `linked`); O(clusters + half-edges). Asserted in debug builds after each
+  // phase of the build.
+  bool check_invariants_(bool linked) const;
 
   void set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_input_mode mode,
                             const Dynamic_array<int, 10>* geometries, Progress_tracker* tracker, bool sweep);

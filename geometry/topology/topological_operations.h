@@ -215,6 +215,7 @@ class Topological_operations {
   std::vector<int> topo_operation_polyline_polyline_or_polygon_ex_(int preferred);
   void collect_polyline_parts_(int result, int half_edge_index, int cluster_index, int preferred);
   void restore_polyline_parts_(int half_edge, int result, int half_edge_index, int cluster_index, int preferred);
+  void emit_polyline_run_(int first, int last, int count, bool crossed, int result, int cluster_index, int preferred);
   double prevailing_direction_(const Edit_shape& shape, int half_edge);
   int get_combined_half_edge_parentage_(int half_edge) const;
   int try_move_through_crossroad_backwards_(int half_edge) const {

@@ -180,6 +180,16 @@ void Topological_operations::restore_polyline_parts_(int half_edge, int result, 
     first = reversed_first;
   }
 
+  emit_polyline_run_(first, last, count, crossed, result, cluster_index, preferred);
+}
+
+// Adds the run of `count` half-edges from first to last as a path of result
+// (two paths for a closed run through a crossroad), marking its clusters
+// taken when cluster_index is not -1.
+void Topological_operations::emit_polyline_run_(int first, int last, int count, bool crossed, int result,
+                                                int cluster_index, int preferred) {
+  Topo_graph& graph = *topo_graph_;
+  Edit_shape& shape = shape_();
   int path = shape.insert_path(result, -1);
   const int start = graph.get_half_edge_origin(first);
   // A closed run through a crossroad is emitted as two paths.

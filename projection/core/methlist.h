@@ -46,16 +46,16 @@ typedef int (*pe_mth_plain_rtn)(const double sphere1[2], const double sphere2[2]
 
 struct pe_mth_vector_t {
   int32_t code;
-  const char* authority;
-  const char* version;
+  const char* auth;
+  const char* ver;
   const char* name;
   pe_mth_fwd_rtn forward;
   pe_mth_fwd_rtn inverse;
-  pe_mth_const_rtn constants;
-  pe_mth_unload_rtn unload;
-  pe_mth_dflts_rtn defaults;
-  pe_mth_valid_rtn valid;
-  pe_mth_usable_rtn usable;
+  pe_mth_const_rtn constfunc;
+  pe_mth_unload_rtn unloadfunc;
+  pe_mth_dflts_rtn dfltsfunc;
+  pe_mth_valid_rtn validfunc;
+  pe_mth_usable_rtn usablefunc;
 };
 
 // Vertical methods convert n heights at n points {lon, lat} of the
@@ -72,16 +72,16 @@ typedef int (*pe_vtm_const_rtn)(pe_constants_t* constants, const char* dataset, 
 struct pe_vtm_vector_t {
   int32_t code;
   int32_t coordsys_type;  // 0 any, 0x1 geographic only, 0x3 geographic or projected
-  const char* authority;
-  const char* version;
+  const char* auth;
+  const char* ver;
   const char* name;
   pe_vtm_fwd_rtn forward;
   pe_vtm_fwd_rtn inverse;
-  pe_vtm_const_rtn constants;
-  pe_mth_unload_rtn unload;
-  pe_mth_dflts_rtn defaults;
-  pe_mth_valid_rtn valid;
-  pe_mth_usable_rtn usable;
+  pe_vtm_const_rtn constfunc;
+  pe_mth_unload_rtn unloadfunc;
+  pe_mth_dflts_rtn dfltsfunc;
+  pe_mth_valid_rtn validfunc;
+  pe_mth_usable_rtn usablefunc;
 };
 
 // Adjusted horizontal methods convert n planar pairs in place with the
@@ -92,12 +92,12 @@ typedef pe_array_t* (*pe_htm_array_rtn)(void);
 
 struct pe_htm_vector_t {
   int32_t code;
-  const char* authority;
-  const char* version;
+  const char* auth;
+  const char* ver;
   const char* name;
   pe_htm_fwd_rtn forward;
   pe_htm_fwd_rtn inverse;
-  pe_htm_array_rtn array;
+  pe_htm_array_rtn arrayfunc;
 };
 
 // 14, 9 and 2 vectors, then a null pointer.

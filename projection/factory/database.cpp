@@ -24,7 +24,20 @@ namespace {
 struct Node {
   Node* next;
   pe_database_t* db;
+  // The types asked for when the database was opened; those the back end
+  // dropped from them (narrowing objtypes in its open) it does not serve.
+  uint32_t requested_objtypes;
 };
+
+// The types of a request that this handle's back end serves at all.
+uint32_t served_part_(const Node* n, uint32_t objtypes) {
+  const uint32_t unserved = n->requested_objtypes & ~n->db->objtypes;
+  return objtypes & ~unserved;
+}
+
+// The record kinds a handle serves: searches do not filter by kind, so a
+// handle opened without kinds (the default built-in one) serves them all.
+uint32_t served_kinds_(const pe_database_t* db) { return db->rectypes != 0 ? db->rectypes : PE_DBREC_ALL; }
 
 // The list runs from the latest opened database to the first.
 bool initialized_ = false;
@@ -303,8 +316,8 @@ int pe_database_open(const pe_database_info_t* request, pe_err_t* err) {
     const pe_database_t* h = n->db;
     if (same_(h->name, request->name) &&
         ((h->flags & PE_DBFLAG_ANYLOC) != 0 || same_(h->location, request->location)) &&
-        same_(h->language, request->language) && (request->objtypes & ~h->objtypes) == 0 &&
-        (request->rectypes & ~h->rectypes) == 0)
+        same_(h->language, request->language) && (served_part_(n, request->objtypes) & ~h->objtypes) == 0 &&
+        (request->rectypes & ~served_kinds_(h)) == 0)
       return h->id;
   }
   const char* function = "pe_factory_database_load";
@@ -349,6 +362,7 @@ int pe_database_open(const pe_database_info_t* request, pe_err_t* err) {
   }
   db->id = ++counter_;
   node->db = db;
+  node->requested_objtypes = request->objtypes;
   node->next = head_;
   head_ = node;
   return db->id;
@@ -508,7 +522,12 @@ int pe_database_search(int id, const char* language, int type, int kind, const v
     if (id != 0 ? db->id != id : (language != nullptr && !same_(db->language, language))) continue;
     if (db->vector->search(db, type, kind, key, keyform, rec) != 0) {
       if ((db->flags & PE_DBFLAG_RESTRICT) != 0) {
+        // A restricting database hides the earlier ones. Only an object
+        // record is answered as found and do-not-use; a code change,
+        // status entry or synonym it lacks is simply not there, so the
+        // lookups that ask for those first go on to the object itself.
         std::memset(rec, 0, sizeof *rec);
+        if (kind != PE_DBREC_OBJ) return -1;
         rec->status = PE_STATUS_DONOTUSE;
         rec->dbid = db->id;
         return 0;

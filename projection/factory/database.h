@@ -165,7 +165,11 @@ int pe_database_is_init(void);
 // characters.
 int pe_database_name_parse(pe_database_info_t* out, const char* item, int default_mask, int flags);
 // The id of an open database matching the request (reused), or of a newly
-// opened one; -1 with err set when the back end cannot open it.
+// opened one; -1 with err set when the back end cannot open it. A handle
+// matches by name, location (unless it takes any), language, and when the
+// request's types and kinds that its back end serves are among the
+// handle's: the built-in database narrows its types at open, so asking
+// for it again with all types reuses it.
 int pe_database_open(const pe_database_info_t* request, pe_err_t* err);
 // Closes that database (0: all); an id not open does nothing.
 void pe_database_close(int id);
@@ -204,7 +208,10 @@ int pe_database_count(int id, const char* language, int type, int kind);
 // The n-th record of one database; 0 with rec filled, else -1.
 int pe_database_index(int id, int type, int kind, int n, pe_dbrec_t* rec);
 // The first database, latest opened first, holding a record for the key:
-// 0 with rec filled (its dbid and status set), else -1.
+// 0 with rec filled (its dbid and status set), else -1. A restricting
+// database that lacks the record ends the walk: an object record is then
+// answered with 0, status do-not-use (0x80) and that database's id; any
+// other kind with -1.
 int pe_database_search(int id, const char* language, int type, int kind, const void* key, int keyform, pe_dbrec_t* rec);
 
 // The language list ("de;fr"): set (null as ""), or copied into out (128

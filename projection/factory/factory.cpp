@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "projection/core/methlist.h"
 #include "projection/core/parameter_codes.h"
@@ -83,13 +84,24 @@ bool searchable_single_(int type) {
   }
 }
 
+// The authority and version of a registry entry: the projection and
+// parameter rows name them in full, the method vectors "auth" and "ver".
+template <class Entry>
+std::pair<const char*, const char*> authority_of_(const Entry* e) {
+  return {e->authority, e->version};
+}
+std::pair<const char*, const char*> authority_of_(const pe_mth_vector_t* e) { return {e->auth, e->ver}; }
+std::pair<const char*, const char*> authority_of_(const pe_vtm_vector_t* e) { return {e->auth, e->ver}; }
+std::pair<const char*, const char*> authority_of_(const pe_htm_vector_t* e) { return {e->auth, e->ver}; }
+
 // A registry entry as a record: its name, code and authority, status code.
 template <class Entry>
 int registry_record_(const Entry* entry, int type, pe_dbrec_t* rec) {
   if (entry == nullptr) return 0;
   pe_strncpy(rec->name, entry->name, sizeof rec->name);
-  pe_strncpy(rec->authname, entry->authority, sizeof rec->authname);
-  pe_strncpy(rec->authver, entry->version, sizeof rec->authver);
+  const auto authority = authority_of_(entry);
+  pe_strncpy(rec->authname, authority.first, sizeof rec->authname);
+  pe_strncpy(rec->authver, authority.second, sizeof rec->authver);
   rec->status = PE_STATUS_CODE;
   pe_dbrec_put_int(rec, PE_DBREC_CODE, static_cast<int32_t>(entry->code));
   return type;
@@ -355,12 +367,8 @@ const char* synonym_lookup_(int keyform, int type, const char* name, const char*
   }
   const pe_db_synonym_key_t key = synonym_key_(name, authority);
   pe_dbrec_t rec;
-  // As the engine's own lookup, the answer is always a copy in out (callers
-  // read out, not the result); unmatched, a copy of the name.
-  if (pe_database_search(0, nullptr, type, PE_DBREC_SYN, &key, keyform, &rec) != 0) {
-    pe_strncpy(out, name, PE_NAME_LEN);
-    return out;
-  }
+  // Unmatched: the name itself is the answer and out stays as it was.
+  if (pe_database_search(0, nullptr, type, PE_DBREC_SYN, &key, keyform, &rec) != 0) return name;
   const bool by_synonym = keyform == PE_DBKEY_SYNONYM;
   pe_strncpy(out, pe_dbrec_text(&rec, by_synonym ? PE_DBREC_SYN_OBJECT : PE_DBREC_SYN_NAME), PE_NAME_LEN);
   if (out2 != nullptr && pe_dbrec_get_int(&rec, PE_DBREC_SYN_FLAG) == 0)

@@ -141,7 +141,11 @@ int pe_factory_count(int type);
 
 // The synonym routines the factory installs: the object name of a synonym,
 // and the synonym of an object name, of that type and authority, from the
-// databases (see pe_synonym_set_cb).
+// databases (see pe_synonym_set_cb). out2, when given, is emptied first.
+// out null: name is returned. A null or empty name empties out and returns
+// it. Found: out (80 characters) receives the other name and is returned;
+// out2 receives the stored name when the synonym's flag is 0. Not found:
+// name is returned and out is left untouched.
 const char* pe_factory_synonym_lookup_by_synonym(int type, const char* name, const char* authority, char* out,
                                                  char* out2);
 const char* pe_factory_synonym_lookup_by_name(int type, const char* name, const char* authority, char* out, char* out2);

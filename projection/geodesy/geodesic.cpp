@@ -4,6 +4,7 @@
 
 #include "common/numeric_constants.h"
 #include "projection/geodesy/elliptic.h"
+#include "projection/geodesy/geodesic_series.h"
 #include "projection/geodesy/great_circle.h"
 #include "projection/geodesy/great_ellipse.h"
 #include "projection/geodesy/lines_internal.h"
@@ -16,10 +17,9 @@ namespace {
 
 // Passes of the inverse iteration: beyond 30 a longitude outside -pi .. pi
 // means nearly antipodal points, and so does one that has not settled
-// after 5001; 71 for the antipodal iteration.
+// after 5001.
 constexpr int antipodal_after_ = 30;
 constexpr int max_passes_ = 5001;
-constexpr int max_antipodal_passes_ = 71;
 // The direct iteration converges in a handful of passes; the bound only
 // stops input that is not a number.
 constexpr int max_direct_passes_ = 100;
@@ -87,102 +87,17 @@ struct Inverse_out_ {
   }
 };
 
-// Vincenty's antipodal iteration on sin alpha.
-void antipodal_(const Shape_& shape, double lon1, double lat1, double lon2, double lat2, double L, const Reduced_& u1,
-                const Reduced_& u2, const Inverse_out_& out) {
-  const double f = shape.f;
-  const bool opposite = pe_eq_(lat1, -lat2);
-  double lambda = L >= 0 ? Common::pi : -Common::pi;
-  double sigma = std::acos(clamp_unit_(u1.s * u2.s - u1.c * u2.c));
-  double sin_sigma = std::sin(sigma), cos_sigma = std::cos(sigma);
-  double cos_alpha = 1, sin_alpha = 0, previous = 0, before = 0, x = 0;
-  for (int pass = 1; pass <= max_antipodal_passes_; ++pass) {
-    const double c2 = cos_alpha * cos_alpha;
-    const double cos2sm = clamp_unit_(cos_sigma - 2 * u1.s * u2.s / c2);
-    const double p = f * c2 * (1 + f + f * f) / 4;
-    const double q = f * f * c2 * c2 * (1 + 9 * f / 4);
-    const double r = f * f * f * c2 * c2 * c2;
-    const double a0 = 1 - p + 3 * q / 16 - 25 * r / 128;
-    const double t = std::acos(cos2sm);
-    if (opposite) {
-      sin_alpha = pe_delta(Common::pi - L) / (a0 * f * Common::pi);
-    } else {
-      sin_alpha = pe_delta(lambda - L) / (f * (a0 * sigma + (p - q / 4 + 75 * r / 256) * sin_sigma * cos2sm +
-                                               (q / 32 - 15 * r / 256) * std::sin(2 * sigma) * std::cos(2 * t) +
-                                               (5 * r / 768) * std::sin(3 * sigma) * std::cos(3 * t)));
-    }
-    sin_alpha = clamp_unit_(sin_alpha);
-    // Near the antipode the fixed-point step can overshoot back and forth
-    // for ever; halving a step that turns back settles it.
-    if (pass > 1 && (sin_alpha - previous) * (previous - before) < 0) sin_alpha = (sin_alpha + previous) / 2;
-    before = previous;
-    const double s = clamp_unit_(sin_alpha * sin_sigma / (u1.c * u2.c));
-    lambda = std::fabs(L) > Common::half_pi ? (s >= 0 ? Common::pi : -Common::pi) - std::asin(s) : std::asin(s);
-    x = u1.c * u2.s - std::cos(lambda) * u1.s * u2.c;
-    sin_sigma = std::sqrt(s * u2.c * s * u2.c + x * x);
-    sigma = Common::pi - std::asin(std::fmin(std::fabs(sin_sigma), 1));
-    cos_sigma = std::cos(sigma);
-    cos_alpha = std::sqrt(cos2_alpha_(sin_alpha));
-    if (sin_alpha == previous || pe_eq_(sin_alpha, previous) || std::isnan(sin_alpha)) break;
-    previous = sin_alpha;
-  }
-  const double c2 = cos_alpha * cos_alpha;
-  const double u2sq = shape.ep2 * c2;
-  const double big_a = series_a_(u2sq);
-  if (out.dist != nullptr) {
-    if (opposite) {
-      *out.dist = shape.b * Common::pi * big_a;
-    } else {
-      const double cos2sm = clamp_unit_(cos_sigma - 2 * u1.s * u2.s / c2);
-      const double t = std::acos(cos2sm);
-      const double v = u2sq, v2 = v * v;
-      const double b1 = v * (-512 + v * (128 + v * (-60 + 35 * v))) / 2048;
-      const double b2 = v2 * (-64 + v * (48 - 35 * v)) / 8192;
-      const double b3 = v2 * v * (5 * v - 4) / 6144;
-      const double b4 = -5 * v2 * v2 / 65536;
-      *out.dist = shape.b * (big_a * sigma + b1 * sin_sigma * cos2sm + b2 * std::sin(2 * sigma) * std::cos(2 * t) +
-                             b3 * std::sin(3 * sigma) * std::cos(3 * t) + b4 * std::sin(4 * sigma) * std::cos(4 * t));
-    }
-  }
-  if (out.az12 == nullptr && out.az21 == nullptr) return;
-  const bool equatorial = pe_zero_(lat1) && pe_zero_(lat2);
-  const bool far = opposite && std::fabs(pe_delta(lon1 - lon2)) > Common::pi * (1 - f * std::cos(lat1));
-  double forward;
-  if (equatorial) {
-    forward = std::acos(std::sqrt(std::fmax(0, 1 - sin_alpha * sin_alpha)));
-    if (L < 0) forward = -forward;
-  } else {
-    const double s1 = sin_alpha / u1.c;
-    const double root = std::sqrt(std::fmax(0, 1 - s1 * s1));
-    forward = std::atan2(s1, x < 0 ? -root : root);
-    if (far &&
-        ((lat1 > 0 && std::fabs(forward) < Common::half_pi) || (lat1 < 0 && std::fabs(forward) > Common::half_pi)))
-      forward = (forward >= 0 ? Common::pi : -Common::pi) - forward;
-  }
-  pe_put_(out.az12, forward);
-  if (out.az21 == nullptr) return;
-  double back;
-  if (equatorial) {
-    back = std::acos(std::sqrt(std::fmax(0, 1 - sin_alpha * sin_alpha)));
-    if (L >= 0) back = -back;
-  } else {
-    const double s2 = sin_alpha / u2.c;
-    const double half = std::sin(lambda / 2);
-    double c = std::sqrt(std::fmax(0, 1 - s2 * s2));
-    if (u2.s * u1.c - u2.c * u1.s - 2 * u1.c * u2.s * half * half < 0) c = -c;
-    back = pe_delta(std::atan2(s2, c) + Common::pi);
-    if (far && !pe_zero_(lat1) && !pe_pole_(lat1)) {
-      const double z = forward, w = back;
-      if ((std::fabs(z) <= Common::half_pi && std::fabs(w) > Common::half_pi) ||
-          (std::fabs(z) >= Common::half_pi && std::fabs(w) < Common::half_pi))
-        back = -pe_delta(w + Common::pi);
-    }
-  }
-  *out.az21 = back;
+// Where Vincenty's iteration does not settle (nearly antipodal points) the
+// answer is the shortest geodesic all the same, from the series solution
+// with Newton's method on the azimuth; Vincenty's own antipodal iteration
+// falls kilometres short there.
+void near_antipode_(double a, double e2, double lat1, double lat2, double L, const Inverse_out_& out) {
+  double dist, forward, arrival;
+  pe_geodesic_series_inverse_(a, e2, lat1, lat2, L, &dist, &forward, &arrival);
+  out.put(dist, forward, pe_delta(arrival + Common::pi));
 }
 
-void vincenty_(double a, double e2, double lon1, double lat1, double lon2, double lat2, double L,
-               const Inverse_out_& out) {
+void vincenty_(double a, double e2, double lat1, double lat2, double L, const Inverse_out_& out) {
   const Shape_ shape(a, e2);
   const double f = shape.f;
   const Reduced_ u1(shape.f, lat1), u2(shape.f, lat2);
@@ -197,7 +112,7 @@ void vincenty_(double a, double e2, double lon1, double lat1, double lon2, doubl
     cos_sigma = ss + cc * cl;
     sigma = std::atan2(sin_sigma, cos_sigma);
     if (sin_sigma == 0) {
-      antipodal_(shape, lon1, lat1, lon2, lat2, L, u1, u2, out);
+      near_antipode_(a, e2, lat1, lat2, L, out);
       return;
     }
     const double sin_alpha = cc * sl / sin_sigma;
@@ -213,13 +128,13 @@ void vincenty_(double a, double e2, double lon1, double lat1, double lon2, doubl
       return;
     }
     if (std::fabs(lambda) > Common::pi && pass > antipodal_after_) {
-      antipodal_(shape, lon1, lat1, lon2, lat2, L, u1, u2, out);
+      near_antipode_(a, e2, lat1, lat2, L, out);
       return;
     }
     // A longitude that still swings after the last pass has no solution
-    // here; the antipodal iteration finds it.
+    // here; the series solution finds it.
     if (!converged && pass >= max_passes_) {
-      antipodal_(shape, lon1, lat1, lon2, lat2, L, u1, u2, out);
+      near_antipode_(a, e2, lat1, lat2, L, out);
       return;
     }
     if (converged) break;
@@ -293,7 +208,7 @@ void pe_geodesic_distance(double a, double e2, double lon1, double lat1, double 
     pe_great_elliptic_distance(a, e2, lon1, lat1, lon2, lat2, dist, az12, az21);
     return;
   }
-  vincenty_(a, e2, lon1, lat1, lon2, lat2, L, out);
+  vincenty_(a, e2, lat1, lat2, L, out);
 }
 
 namespace {

@@ -45,9 +45,8 @@ Form_ form_(const double parm[16]) {
 }
 
 // The delegates' parameters: the stereographic centred on the pole of the
-// parallels, the Mercator true on the first parallel. The Mercator's slot
-// 5 stays 0: it reads a scale factor only without a standard parallel, and
-// the conic applies its own.
+// parallels, the Mercator true on the first parallel. The Mercator reads
+// no scale factor; the conic applies its own.
 void polar_parameters_(const double parm[16], double derived[16]) {
   for (int i = 0; i < 16; ++i) derived[i] = 0.0;
   derived[Parm::False_Easting.slot] = parm[Parm::False_Easting.slot];

@@ -14,8 +14,6 @@
 //   sphere (2):     0 cos(phi1), 1 a cos(phi1)
 //   ellipsoid (20): 0 k0 = cos(phi1) / w(phi1), 1 a k0, 2..17 the conformal
 //                   latitude constants, 18 and 19 unused.
-// A definition with a Scale_Factor and no Standard_Parallel_1 (the one
-// standard parallel form) takes the scale factor itself as k0.
 
 namespace Kaldo_pelltide {
 namespace Projection {
@@ -27,14 +25,9 @@ namespace m = Methods;
 constexpr double kNorth_pole_ratio_ = 366869134531383.0;
 constexpr double kSouth_pole_ratio_ = 2.7755575615628914e-15;
 
-// k0 from the standard parallel, or the stated scale factor when the
-// parameter routine found no standard parallel (it then leaves slot 5 as
-// stated, else sets it to 1). A scale factor that is no positive number
-// counts as none.
+// k0 from the standard parallel; no other slot sets the scale.
 double scale_(const double sphere[2], const double parm[16]) {
   const double phi1 = parm[Parm::Standard_Parallel_1.slot];
-  const double k0 = parm[Parm::Scale_Factor.slot];
-  if (phi1 == 0.0 && k0 > 0.0 && std::isfinite(k0) && k0 != 1.0) return k0;
   const double c = std::cos(phi1);
   return m::is_sphere(sphere) ? c : c / pe_w(sphere[1], phi1);
 }
@@ -97,41 +90,24 @@ int pe_prj_mercator_inv(const double sphere[2], const double parm[16], int n, do
   });
 }
 
-// Parameter checks, in report order; without Standard_Parallel_1 a
-// Scale_Factor stands in for it.
+// Parameter checks, in report order.
 const Methods::Parameter_check checks_[] = {
     {Parm::False_Easting, PE_ERR_WARNING},
     {Parm::False_Northing, PE_ERR_WARNING},
     {Parm::Central_Meridian, PE_ERR_ERROR},
+    {Parm::Standard_Parallel_1, PE_ERR_ERROR},
 };
 
 int pe_prj_mercator_valid(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {
-  int result = Methods::check_parameters(entries, checks_, name, err);
-  if (entries[Parm::Standard_Parallel_1.slot] == nullptr) {
-    const int severity = entries[Parm::Scale_Factor.slot] != nullptr ? PE_ERR_WARNING : PE_ERR_ERROR;
-    Methods::report_missing(err, severity, name, "Standard_Parallel_1");
-    if (severity == PE_ERR_ERROR) result = 0;
-  }
-  return result;
-}
-
-// The scale factor counts only in the one-parallel form.
-void pe_prj_mercator_parm(pe_parameter_t* const entries[16], double values[16]) {
-  if (entries[Parm::Standard_Parallel_1.slot] != nullptr) values[Parm::Scale_Factor.slot] = 1.0;
+  return Methods::check_parameters(entries, checks_, name, err);
 }
 
 // Two systems are the same projection when the false origin, the central
-// meridian and the standard parallel are equal, and, without a standard
-// parallel, the scale factor (an absent one reads 0 here and means 1).
+// meridian and the standard parallel are equal; no other slot counts.
 int pe_prj_mercator_comp(const double a[16], const double b[16]) {
   constexpr int slots[] = {Parm::False_Easting.slot, Parm::False_Northing.slot, Parm::Central_Meridian.slot,
                            Parm::Standard_Parallel_1.slot};
-  if (!Methods::same_values(a, b, slots)) return 0;
-  if (a[Parm::Standard_Parallel_1.slot] != 0.0) return 1;
-  constexpr int k0 = Parm::Scale_Factor.slot;
-  const double ka = a[k0] == 0.0 ? 1.0 : a[k0];
-  const double kb = b[k0] == 0.0 ? 1.0 : b[k0];
-  return ka == kb ? 1 : 0;
+  return Methods::same_values(a, b, slots) ? 1 : 0;
 }
 
 }  // namespace
@@ -147,7 +123,7 @@ const pe_prj_vector_t pe_prj_mercator_vector = {43004,
                                                 pe_prj_mercator_constants,
                                                 pe_prj_mercator_valid,
                                                 pe_prj_mercator_comp,
-                                                pe_prj_mercator_parm};
+                                                nullptr};
 
 }  // extern "C"
 

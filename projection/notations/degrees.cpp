@@ -29,19 +29,20 @@ struct Angle_ {
   char hemisphere;
 };
 
-void angles_(double lon, double lat, double factor, Angle_* latitude, Angle_* longitude) {
-  const double phi = lat * factor;
+// False for a latitude no notation names (beyond a pole, NaN).
+bool angles_(double lon, double lat, double factor, Angle_* latitude, Angle_* longitude) {
+  double phi = lat * factor;
   const double lambda = pe_delta(lon * factor);
-  if (phi > Common::half_pi) {
-    *latitude = {90.0, 'N'};
-  } else if (phi < -Common::half_pi) {
-    *latitude = {90.0, 'S'};
+  if (!n::writable_latitude(&phi)) return false;
+  if (std::fabs(phi) == Common::half_pi) {
+    *latitude = {90.0, phi > 0 ? 'N' : 'S'};
   } else {
     const double d = phi * Common::degrees_per_radian;
     *latitude = {std::fabs(d), d >= 0.0 ? 'N' : 'S'};
   }
   const double d = lambda * Common::degrees_per_radian;
   *longitude = {std::fabs(d), d >= 0.0 ? 'E' : 'W'};
+  return true;
 }
 
 // Width of a fixed-point field of two integer digits (three with wide).
@@ -92,7 +93,10 @@ int write_(const pe_geogcs_t* gcs, int count, const double* points, int precisio
   for (int i = 0; i < count; ++i) {
     if (strings[i] == nullptr) continue;
     Angle_ lat, lon;
-    angles_(points[2 * i], points[2 * i + 1], factor, &lat, &lon);
+    if (!angles_(points[2 * i], points[2 * i + 1], factor, &lat, &lon)) {
+      strings[i][0] = '\0';
+      continue;
+    }
     format(strings[i], precision, lat, lon);
     ++written;
   }

@@ -36,9 +36,11 @@ int write_(const pe_geogcs_t* gcs, int count, const double* points, char** strin
   for (int i = 0; i < count; ++i) {
     if (strings[i] == nullptr) continue;
     strings[i][0] = '\0';
-    const double lat = points[2 * i + 1] * factor * Common::degrees_per_radian;
+    double phi = points[2 * i + 1] * factor;
+    if (!n::writable_latitude(&phi)) continue;  // no cell to name
+    const double lat = phi * Common::degrees_per_radian;
     const double lon = pe_delta(points[2 * i] * factor) * Common::degrees_per_radian;
-    if (std::isnan(lat) || std::isnan(lon)) continue;  // no cell to name
+    if (std::isnan(lon)) continue;
     write(strings[i], lon, lat);
     ++written;
   }

@@ -110,17 +110,9 @@ bool write_point_(const Writer_& w, pe_not_info_t* info, double lon, double lat,
   out[0] = '\0';
   double phi = lat * w.factor;
   double lambda = pe_delta(lon * w.factor);
-  double phi_deg;
-  if (phi > Common::half_pi) {
-    phi_deg = 90.0;
-    phi = Common::half_pi;
-  } else if (phi < -Common::half_pi) {
-    phi_deg = -90.0;
-    phi = -Common::half_pi;
-  } else {
-    phi_deg = phi * Common::degrees_per_radian;
-  }
-  if (!(phi_deg == phi_deg)) return false;  // NaN
+  if (!n::writable_latitude(&phi)) return false;
+  const double phi_deg =
+      std::fabs(phi) == Common::half_pi ? (phi > 0 ? 90.0 : -90.0) : phi * Common::degrees_per_radian;
   const int north = phi_deg >= 0.0 ? 1 : 0;
   if (w.zone_1_at_180 && pe_eq(lambda, Common::pi) != 0) lambda = -Common::pi;
   const double lambda_deg = lambda * Common::degrees_per_radian;
@@ -406,11 +398,15 @@ void pe_mgrs_mode(const pe_datum_t* datum, const pe_spheroid_t* spheroid, int mo
                           : match <= 2 ? sizeof kBessel_ / sizeof *kBessel_
                                        : sizeof kClarke_1880_ / sizeof *kClarke_1880_;
       for (size_t i = 0; i < size; ++i) {
-        pe_spheroid_t* reference = pe_spheroid_from_string(kSpheroids_[list[i].spheroid]);
-        char name[PE_NAME_LEN];
-        const bool equal = datum != nullptr && pe_strcmp_ci(pe_object_name(datum, name), list[i].name) == 0 &&
-                           same_spheroid_(spheroid, reference);
-        pe_spheroid_del(reference);
+        // The datum equality drops a leading "D_" on either side, so a
+        // datum named "North_American_1927" is found as well.
+        pe_spheroid_t* reference_spheroid = pe_spheroid_from_string(kSpheroids_[list[i].spheroid]);
+        pe_datum_t* reference = pe_datum_new(list[i].name, reference_spheroid);
+        const bool equal = pe_datum_eq(datum, reference) != 0;
+        if (reference != nullptr)
+          pe_datum_del(reference);
+        else
+          pe_spheroid_del(reference_spheroid);
         if (equal) {
           old = 1;
           clarke = match == 0 ? 1 : 0;

@@ -74,6 +74,13 @@ double unit_factor_of(const void* gcs) {
   return pe_angunit_factor(pe_geogcs_p(gcs) != 0 ? pe_geogcs_unit(static_cast<const pe_geogcs_t*>(gcs)) : nullptr);
 }
 
+bool writable_latitude(double* phi) {
+  if (std::fabs(*phi) <= Common::half_pi) return true;
+  if (pe_eq(std::fabs(*phi), Common::half_pi) == 0) return false;  // NaN too
+  *phi = *phi > 0 ? Common::half_pi : -Common::half_pi;
+  return true;
+}
+
 double from_degrees(double degrees, double unit_factor) {
   if (unit_factor == Common::radians_per_degree || pe_eq(unit_factor, Common::radians_per_degree) != 0) return degrees;
   return degrees * Common::radians_per_degree / unit_factor;

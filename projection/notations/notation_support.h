@@ -51,6 +51,12 @@ double unit_factor_of(const void* gcs);
 // Value in degrees in the caller's unit (unchanged for degrees).
 double from_degrees(double degrees, double unit_factor);
 
+// A latitude in radians that a writer can name: true within the poles, and
+// for one beyond a pole by rounding only (pe_eq), which becomes the pole.
+// A latitude farther out, or NaN, gives false: no notation names it, so the
+// writer leaves that string empty and does not count it.
+bool writable_latitude(double* phi);
+
 // Gives a context a cache of constants by zone and hemisphere, which the
 // batch calls keep for the whole call: a batch of points anywhere then
 // computes each zone's constants once. Without it (no memory) every change

@@ -22,7 +22,7 @@ pe_htmethod_t* pe_htmethod_new_htmethlist(const pe_htm_vector_t* row, pe_err_t* 
   auto* m = static_cast<pe_htmethod_t*>(
       pe_header_new(sizeof(pe_htmethod_t), kMask_, row->name, err, "pe_htmethod_new_htmethlist"));
   if (m == nullptr) return nullptr;
-  pe_header_code_set(m, kMask_, row->code, 0, row->authority, row->version);
+  pe_header_code_set(m, kMask_, row->code, 0, row->auth, row->ver);
   m->forward = row->forward;
   m->inverse = row->inverse;
   return m;

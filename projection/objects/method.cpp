@@ -28,7 +28,7 @@ pe_method_t* pe_method_new_methlist(const pe_mth_vector_t* row, pe_err_t* err) {
   if (row == nullptr) return nullptr;
   auto* m =
       static_cast<pe_method_t*>(pe_header_new(sizeof(pe_method_t), kMask_, row->name, err, "pe_method_new_methlist"));
-  if (m != nullptr) pe_header_code_set(m, kMask_, row->code, 0, row->authority, row->version);
+  if (m != nullptr) pe_header_code_set(m, kMask_, row->code, 0, row->auth, row->ver);
   return m;
 }
 

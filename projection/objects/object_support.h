@@ -3,7 +3,9 @@
 // family members of object_family_impl.h: completing a read, and the defaults and validation
 // of a method's 16 parameter entries through its registry row.
 
+#include "projection/core/methlist.h"
 #include "projection/core/parmlist.h"
+#include "projection/core/projlist.h"
 #include "projection/objects/geogcs.h"
 #include "projection/objects/metadata.h"
 #include "projection/objects/object_family_impl.h"
@@ -117,6 +119,11 @@ inline void write_metadata(pe_wkt_writer_t* w, const char* auth, pe_metadata_t* 
 // without a row is error unknown_number; otherwise the row's validation
 // routine decides (a row without one, whose method is not implemented yet,
 // accepts everything).
+// The valid routine of a registry row, by the name its record gives it.
+inline pe_prj_valid_rtn valid_routine(const pe_prj_vector_t* row) { return row->valid; }
+inline pe_mth_valid_rtn valid_routine(const pe_mth_vector_t* row) { return row->validfunc; }
+inline pe_mth_valid_rtn valid_routine(const pe_vtm_vector_t* row) { return row->validfunc; }
+
 template <typename Lookup>
 int validate(pe_parameter_t* const parameters[16], const char* name, int code, pe_err_t* err, const char* function,
              int unknown_number, Lookup lookup) {
@@ -131,7 +138,8 @@ int validate(pe_parameter_t* const parameters[16], const char* name, int code, p
     pe_err_arg(err, PE_ERR_ERROR, PE_ERR_CLASS_ARGUMENT, unknown_number, function, 's', name);
     return 0;
   }
-  return row->valid != nullptr ? row->valid(parameters, name, err) : 1;
+  const auto routine = valid_routine(row);
+  return routine != nullptr ? routine(parameters, name, err) : 1;
 }
 
 // A method's defaults: the 16 slots emptied, then filled by the registry's

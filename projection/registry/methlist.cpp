@@ -58,7 +58,7 @@ template <typename Object, typename Vector>
 void set_code_(const Kind_<Object, Vector>& kind, Object* obj) {
   char name[PE_NAME_LEN];
   const Vector* row = kind.from_name(kind.name(obj, name));
-  if (row != nullptr) kind.code_set(obj, row->code, 0, row->authority, row->version);
+  if (row != nullptr) kind.code_set(obj, row->code, 0, row->auth, row->ver);
 }
 
 template <typename Object, typename Vector>
@@ -221,17 +221,19 @@ pe_method_t* pe_methlist_method_from_name(const char* name, pe_err_t* err) {
 pe_mth_fwd_rtn pe_methlist_get_forward(const pe_method_t* m) { return slot_(methods_, m, &pe_mth_vector_t::forward); }
 pe_mth_fwd_rtn pe_methlist_get_inverse(const pe_method_t* m) { return slot_(methods_, m, &pe_mth_vector_t::inverse); }
 pe_mth_const_rtn pe_methlist_get_constfunc(const pe_method_t* m) {
-  return slot_(methods_, m, &pe_mth_vector_t::constants);
+  return slot_(methods_, m, &pe_mth_vector_t::constfunc);
 }
 pe_mth_unload_rtn pe_methlist_get_unloadfunc(const pe_method_t* m) {
-  return slot_(methods_, m, &pe_mth_vector_t::unload);
+  return slot_(methods_, m, &pe_mth_vector_t::unloadfunc);
 }
 pe_mth_dflts_rtn pe_methlist_get_dfltsfunc(const pe_method_t* m) {
-  return slot_(methods_, m, &pe_mth_vector_t::defaults);
+  return slot_(methods_, m, &pe_mth_vector_t::dfltsfunc);
 }
-pe_mth_valid_rtn pe_methlist_get_validfunc(const pe_method_t* m) { return slot_(methods_, m, &pe_mth_vector_t::valid); }
+pe_mth_valid_rtn pe_methlist_get_validfunc(const pe_method_t* m) {
+  return slot_(methods_, m, &pe_mth_vector_t::validfunc);
+}
 pe_mth_usable_rtn pe_methlist_get_usablefunc(const pe_method_t* m) {
-  return slot_(methods_, m, &pe_mth_vector_t::usable);
+  return slot_(methods_, m, &pe_mth_vector_t::usablefunc);
 }
 
 void pe_vtmethlist_set_code(pe_vtmethod_t* m) { set_code_(vtmethods_, m); }
@@ -248,19 +250,19 @@ pe_vtm_fwd_rtn pe_vtmethlist_get_inverse(const pe_vtmethod_t* m) {
   return slot_(vtmethods_, m, &pe_vtm_vector_t::inverse);
 }
 pe_vtm_const_rtn pe_vtmethlist_get_constfunc(const pe_vtmethod_t* m) {
-  return slot_(vtmethods_, m, &pe_vtm_vector_t::constants);
+  return slot_(vtmethods_, m, &pe_vtm_vector_t::constfunc);
 }
 pe_mth_unload_rtn pe_vtmethlist_get_unloadfunc(const pe_vtmethod_t* m) {
-  return slot_(vtmethods_, m, &pe_vtm_vector_t::unload);
+  return slot_(vtmethods_, m, &pe_vtm_vector_t::unloadfunc);
 }
 pe_mth_dflts_rtn pe_vtmethlist_get_dfltsfunc(const pe_vtmethod_t* m) {
-  return slot_(vtmethods_, m, &pe_vtm_vector_t::defaults);
+  return slot_(vtmethods_, m, &pe_vtm_vector_t::dfltsfunc);
 }
 pe_mth_valid_rtn pe_vtmethlist_get_validfunc(const pe_vtmethod_t* m) {
-  return slot_(vtmethods_, m, &pe_vtm_vector_t::valid);
+  return slot_(vtmethods_, m, &pe_vtm_vector_t::validfunc);
 }
 pe_mth_usable_rtn pe_vtmethlist_get_usablefunc(const pe_vtmethod_t* m) {
-  return slot_(vtmethods_, m, &pe_vtm_vector_t::usable);
+  return slot_(vtmethods_, m, &pe_vtm_vector_t::usablefunc);
 }
 
 void pe_htmethlist_set_code(pe_htmethod_t* m) { set_code_(htmethods_, m); }
@@ -277,7 +279,7 @@ pe_htm_fwd_rtn pe_htmethlist_get_inverse(const pe_htmethod_t* m) {
   return slot_(htmethods_, m, &pe_htm_vector_t::inverse);
 }
 pe_array_t* pe_htmethlist_array(const pe_htmethod_t* m) {
-  const pe_htm_array_rtn routine = slot_(htmethods_, m, &pe_htm_vector_t::array);
+  const pe_htm_array_rtn routine = slot_(htmethods_, m, &pe_htm_vector_t::arrayfunc);
   return routine != nullptr ? routine() : nullptr;
 }
 

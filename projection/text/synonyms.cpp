@@ -66,7 +66,14 @@ const char* lookup_(pe_synonym_rtn replacement, int type, const char* name, cons
     if (buffer) buffer[0] = 0;
     return buffer;
   }
-  if (replacement) return replacement(type, name, authority, buffer, synonym_out);
+  if (replacement) {
+    // A replacement answers a miss with the name itself and may leave the
+    // buffer untouched; the answer is still a copy in the buffer here.
+    const char* result = replacement(type, name, authority, buffer, synonym_out);
+    if (!buffer || result == buffer) return result;
+    pe_strncpy(buffer, result ? result : "", PE_NAME_LEN);
+    return buffer;
+  }
   const pe_synonym_tbl_t* table = pe_synonym_tbl(type);
   const pe_synonym_t* row = table && table->count > 0 ? find(table, name, authority) : nullptr;
   return answer_(row, name, buffer, synonym_out);

@@ -31,7 +31,9 @@ const char* pe_synonym_lookup_by_syn(int type, const char* name, const char* aut
 const char* pe_synonym_lookup_by_act(int type, const char* name, const char* authority, char* buffer,
                                      char* synonym_out);
 
-// A replacement lookup; receives the authority as "" when it was null.
+// A replacement lookup; receives the authority as "" when it was null. Its
+// result is the answer; the lookups above copy it into their buffer when
+// it is elsewhere (a replacement's miss answers with the name itself).
 typedef const char* (*pe_synonym_rtn)(int type, const char* name, const char* authority, char* buffer,
                                       char* synonym_out);
 // Installs the pair of replacement routines; nulls remove them.

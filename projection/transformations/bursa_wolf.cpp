@@ -42,9 +42,11 @@ int pe_mth_coordinate_frame_inv(pe_geogtran_t* gt, const double* s1, const doubl
                                 double* coord, double* heights) {
   return pe_mth_bursa_wolf_vector.inverse(gt, s1, s2, parm, n, coord, heights);
 }
-int pe_mth_coordinate_frame_parms(pe_parameter_t** parameters) { return pe_mth_bursa_wolf_vector.defaults(parameters); }
+int pe_mth_coordinate_frame_parms(pe_parameter_t** parameters) {
+  return pe_mth_bursa_wolf_vector.dfltsfunc(parameters);
+}
 int pe_mth_coordinate_frame_valid(pe_parameter_t* const* parameters, const char* name, pe_err_t* err) {
-  return pe_mth_bursa_wolf_vector.valid(parameters, name, err);
+  return pe_mth_bursa_wolf_vector.validfunc(parameters, name, err);
 }
 int pe_mth_coordinate_frame_usable(pe_parameter_t* const* parameters) { return pe_mth_equation_usable(parameters); }
 
@@ -66,9 +68,9 @@ int pe_mth_position_vector_inv(pe_geogtran_t* gt, const double* s1, const double
   turned_(parm, copy);
   return pe_mth_bursa_wolf_vector.inverse(gt, s1, s2, copy, n, coord, heights);
 }
-int pe_mth_position_vector_parms(pe_parameter_t** parameters) { return pe_mth_bursa_wolf_vector.defaults(parameters); }
+int pe_mth_position_vector_parms(pe_parameter_t** parameters) { return pe_mth_bursa_wolf_vector.dfltsfunc(parameters); }
 int pe_mth_position_vector_valid(pe_parameter_t* const* parameters, const char* name, pe_err_t* err) {
-  return pe_mth_bursa_wolf_vector.valid(parameters, name, err);
+  return pe_mth_bursa_wolf_vector.validfunc(parameters, name, err);
 }
 int pe_mth_position_vector_usable(pe_parameter_t* const* parameters) { return pe_mth_equation_usable(parameters); }
 

@@ -19,11 +19,11 @@ int pe_mth_unit_change_inv(pe_geogtran_t* gt, const double* s1, const double* s2
   return pe_mth_null_vector.inverse(gt, s1, s2, parm, n, coord, heights);
 }
 
-int pe_mth_unit_change_parms(pe_parameter_t** parameters) { return pe_mth_null_vector.defaults(parameters); }
+int pe_mth_unit_change_parms(pe_parameter_t** parameters) { return pe_mth_null_vector.dfltsfunc(parameters); }
 int pe_mth_unit_change_valid(pe_parameter_t* const* parameters, const char* name, pe_err_t* err) {
-  return pe_mth_null_vector.valid(parameters, name, err);
+  return pe_mth_null_vector.validfunc(parameters, name, err);
 }
-int pe_mth_unit_change_usable(pe_parameter_t* const* parameters) { return pe_mth_null_vector.usable(parameters); }
+int pe_mth_unit_change_usable(pe_parameter_t* const* parameters) { return pe_mth_null_vector.usablefunc(parameters); }
 
 }  // namespace
 

@@ -67,6 +67,9 @@ TEST(Date_time, reading_lenient_text) {
   EXPECT_EQ(Date_time::from_string("2014-12-13T23:00:00.5"), at(1418511600500));
   EXPECT_EQ(Date_time::from_string("2014/12/13 23h00m00"), at(1418511600000));
   EXPECT_EQ(Date_time::from_string("1970-01-01T00:00:00.0005"), at(1));  // nearest millisecond
+  // Seconds that read as an infinity saturate and the sum wraps, as the other conversions do.
+  EXPECT_EQ(Date_time::from_string("1970-01-02T00:00:9e999999"), at(INT64_MIN + 86400000 - 1));
+  EXPECT_EQ(Date_time::from_string("1969-12-31T00:00:-9e99999"), at(INT64_MAX - 86400000 + 1));
 }
 
 TEST(Date_time, days_skipped_by_the_calendar_reform_are_invalid) {

@@ -337,6 +337,54 @@ std::shared_ptr<Projection_transformation> Operator_import_from_JSON_helper::imp
   return Projection_transformation::create(input, output, Envelope_2D());
 }
 
+namespace {
+
+// The "hasZ" and "hasM" members of an array form: the attributes added, and
+// the values read with the coordinates installed (z in third, m in the
+// fourth place with z, else in the third).
+void install_z_and_m(Geometry& geometry, bool has_z, bool has_m, const std::shared_ptr<Attribute_stream_of_dbl>& third,
+                     const std::shared_ptr<Attribute_stream_of_dbl>& fourth) {
+  auto& impl = static_cast<Multi_vertex_geometry_impl&>(*geometry.get_impl_());
+  if (has_z) {
+    geometry.add_attribute(Vertex_description::z);
+    if (third && !impl.is_empty()) impl.set_attribute_stream_ref(Vertex_description::z, third);
+  }
+  if (has_m) {
+    geometry.add_attribute(Vertex_description::m);
+    const std::shared_ptr<Attribute_stream_of_dbl>& m = has_z ? fourth : third;
+    if (m && !impl.is_empty()) impl.set_attribute_stream_ref(Vertex_description::m, m);
+  }
+  // The installed streams may be shorter than the capacity reserved for
+  // the defaults they replace: size everything afresh.
+  if (has_z || has_m) impl.notify_modified(Multi_vertex_geometry_impl::dirty_everything);
+}
+
+// The point or envelope that the number members read make; null when none
+// of them was there.
+std::shared_ptr<Geometry> point_or_envelope_of(double* numbers, const bool* seen_number) {
+  if (seen_number[x_] || seen_number[y_] || seen_number[z_] || seen_number[m_]) {
+    if (std::isnan(numbers[y_])) numbers[x_] = nan_;
+    auto point = std::make_shared<Point>(numbers[x_], numbers[y_]);
+    if (seen_number[z_]) point->set_z(numbers[z_]);
+    if (seen_number[m_]) point->set_m(numbers[m_]);
+    return point;
+  }
+  bool any_envelope_member = false;
+  for (int k = xmin_; k <= mmax_; ++k) any_envelope_member = any_envelope_member || seen_number[k];
+  if (any_envelope_member) {
+    if (std::isnan(numbers[ymin_]) || std::isnan(numbers[xmax_]) || std::isnan(numbers[ymax_])) numbers[xmin_] = nan_;
+    auto envelope = std::make_shared<Envelope>(numbers[xmin_], numbers[ymin_], numbers[xmax_], numbers[ymax_]);
+    if (seen_number[zmin_] && seen_number[zmax_])
+      envelope->set_interval(Vertex_description::z, 0, numbers[zmin_], numbers[zmax_]);
+    if (seen_number[mmin_] && seen_number[mmax_])
+      envelope->set_interval(Vertex_description::m, 0, numbers[mmin_], numbers[mmax_]);
+    return envelope;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 void Operator_import_from_JSON_helper::import_map_geometry_from_JSON(
     Geometry::Geometry_type type, int import_flags, JSON_iterator& it, std::shared_ptr<Geometry>& geometry,
     std::shared_ptr<Spatial_reference>& spatial_reference, bool read_geometry, bool read_spatial_reference) {
@@ -406,40 +454,10 @@ void Operator_import_from_JSON_helper::import_map_geometry_from_JSON(
 
   if (!read_geometry) return;
   if (array_read) {
-    auto& impl = static_cast<Multi_vertex_geometry_impl&>(*geometry->get_impl_());
-    if (has_z) {
-      geometry->add_attribute(Vertex_description::z);
-      if (third && !impl.is_empty()) impl.set_attribute_stream_ref(Vertex_description::z, third);
-    }
-    if (has_m) {
-      geometry->add_attribute(Vertex_description::m);
-      const std::shared_ptr<Attribute_stream_of_dbl>& m = has_z ? fourth : third;
-      if (m && !impl.is_empty()) impl.set_attribute_stream_ref(Vertex_description::m, m);
-    }
-    // The installed streams may be shorter than the capacity reserved for
-    // the defaults they replace: size everything afresh.
-    if (has_z || has_m) impl.notify_modified(Multi_vertex_geometry_impl::dirty_everything);
+    install_z_and_m(*geometry, has_z, has_m, third, fourth);
     return;
   }
-  if (seen_number[x_] || seen_number[y_] || seen_number[z_] || seen_number[m_]) {
-    if (std::isnan(numbers[y_])) numbers[x_] = nan_;
-    auto point = std::make_shared<Point>(numbers[x_], numbers[y_]);
-    if (seen_number[z_]) point->set_z(numbers[z_]);
-    if (seen_number[m_]) point->set_m(numbers[m_]);
-    geometry = point;
-    return;
-  }
-  bool any_envelope_member = false;
-  for (int k = xmin_; k <= mmax_; ++k) any_envelope_member = any_envelope_member || seen_number[k];
-  if (any_envelope_member) {
-    if (std::isnan(numbers[ymin_]) || std::isnan(numbers[xmax_]) || std::isnan(numbers[ymax_])) numbers[xmin_] = nan_;
-    auto envelope = std::make_shared<Envelope>(numbers[xmin_], numbers[ymin_], numbers[xmax_], numbers[ymax_]);
-    if (seen_number[zmin_] && seen_number[zmax_])
-      envelope->set_interval(Vertex_description::z, 0, numbers[zmin_], numbers[zmax_]);
-    if (seen_number[mmin_] && seen_number[mmax_])
-      envelope->set_interval(Vertex_description::m, 0, numbers[mmin_], numbers[mmax_]);
-    geometry = envelope;
-  }
+  if (auto point_or_envelope = point_or_envelope_of(numbers, seen_number)) geometry = point_or_envelope;
 }
 
 std::shared_ptr<Geometry> Operator_import_from_JSON_helper::import_geometry_from_JSON(int import_flags,

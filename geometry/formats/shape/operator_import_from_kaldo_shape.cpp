@@ -242,54 +242,45 @@ std::shared_ptr<Geometry> OperatorImportFromKALDOShapeCursor::ImportFromKALDOSha
   return multi_point;
 }
 
-std::shared_ptr<Geometry> OperatorImportFromKALDOShapeCursor::ImportFromKALDOShapeMultiPath(
-    bool is_polygon, int import_flags, Geometry::Geometry_type type, const Shape_type::Decoded& a,
-    const Byte_buffer& buffer) {
-  if (!buffer.contains(0, 44)) corrupted();
-  const int parts = buffer.read_int32(36);
-  const int n = buffer.read_int32(40);
-  if (parts < 0 || n < 0) corrupted();
-  Sections sections(buffer, 44);
-  const int starts_at = sections.take(4LL * parts);
-  const int xy_at = sections.take(16LL * n);
-  const int z_at = a.z ? sections.take(16 + 8LL * n) : -1;
-  const int m_at = a.m ? sections.take(16 + 8LL * n) : -1;
-  if (a.curves) {
-    const int count = buffer.read_int32(sections.take(4));
-    if (count < 0) corrupted();
-    for (int c = 0; c < count; ++c) {
-      const int record = sections.take(8);
-      switch (buffer.read_int32(record + 4)) {
-        case 1:
-          sections.take(20);
-          break;
-        case 4:
-          sections.take(32);
-          break;
-        case 5:
-          sections.take(44);
-          break;
-        default:
-          corrupted();
-      }
+namespace {
+
+// The curve section of a multipath record (its curves are not read): each
+// curve's record is skipped by its type; another type is corrupted data.
+void skip_curves(const Byte_buffer& buffer, Sections& sections) {
+  const int count = buffer.read_int32(sections.take(4));
+  if (count < 0) corrupted();
+  for (int c = 0; c < count; ++c) {
+    const int record = sections.take(8);
+    switch (buffer.read_int32(record + 4)) {
+      case 1:
+        sections.take(20);
+        break;
+      case 4:
+        sections.take(32);
+        break;
+      case 5:
+        sections.take(44);
+        break;
+      default:
+        corrupted();
     }
   }
-  const int id_at = a.ids ? sections.take(4LL * n) : -1;
+}
 
-  const Description_ref description = description_of(a);
-  const Geometry::Geometry_type kind = is_polygon ? Geometry::polygon : Geometry::polyline;
-  if (n == 0) return empty_of(type == Geometry::envelope ? Geometry::envelope : kind, description.get());
+struct Part {
+  int first;     // its first point
+  int points;    // points in the record
+  int vertices;  // vertices it gives
+};
 
-  // Parts: starts from 0, never descending, none past the end; an empty part
-  // is dropped. The writer always starts the first part at 0.
-  struct Part {
-    int first;     // its first point
-    int points;    // points in the record
-    int vertices;  // vertices it gives
-  };
+// Parts: starts from 0, never descending, none past the end; an empty part
+// is dropped. The writer always starts the first part at 0.
+// simple_unknown is set when a kept closing point or a part too short for a
+// path leaves the simplicity unknown.
+std::vector<Part> read_parts(const Byte_buffer& buffer, int starts_at, int parts, int n, int xy_at, bool is_polygon,
+                             bool& simple_unknown) {
   std::vector<Part> kept;
   kept.reserve(static_cast<size_t>(std::min(parts, n)));
-  bool simple_unknown = false;
   if (parts == 0 || buffer.read_int32(starts_at) != 0) corrupted();
   for (int k = 0; k < parts; ++k) {
     const int start = buffer.read_int32(starts_at + 4 * k);
@@ -311,6 +302,32 @@ std::shared_ptr<Geometry> OperatorImportFromKALDOShapeCursor::ImportFromKALDOSha
     if (counted < 2) simple_unknown = true;
     kept.push_back(part);
   }
+  return kept;
+}
+
+}  // namespace
+
+std::shared_ptr<Geometry> OperatorImportFromKALDOShapeCursor::ImportFromKALDOShapeMultiPath(
+    bool is_polygon, int import_flags, Geometry::Geometry_type type, const Shape_type::Decoded& a,
+    const Byte_buffer& buffer) {
+  if (!buffer.contains(0, 44)) corrupted();
+  const int parts = buffer.read_int32(36);
+  const int n = buffer.read_int32(40);
+  if (parts < 0 || n < 0) corrupted();
+  Sections sections(buffer, 44);
+  const int starts_at = sections.take(4LL * parts);
+  const int xy_at = sections.take(16LL * n);
+  const int z_at = a.z ? sections.take(16 + 8LL * n) : -1;
+  const int m_at = a.m ? sections.take(16 + 8LL * n) : -1;
+  if (a.curves) skip_curves(buffer, sections);
+  const int id_at = a.ids ? sections.take(4LL * n) : -1;
+
+  const Description_ref description = description_of(a);
+  const Geometry::Geometry_type kind = is_polygon ? Geometry::polygon : Geometry::polyline;
+  if (n == 0) return empty_of(type == Geometry::envelope ? Geometry::envelope : kind, description.get());
+
+  bool simple_unknown = false;
+  const std::vector<Part> kept = read_parts(buffer, starts_at, parts, n, xy_at, is_polygon, simple_unknown);
 
   Stored_envelope stored;
   stored.read_box(buffer);

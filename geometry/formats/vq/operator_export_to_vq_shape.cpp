@@ -143,20 +143,9 @@ void write_attribute_section(std::vector<unsigned char>& out, bool has_values, c
   });
 }
 
-}  // namespace
-
-std::shared_ptr<Byte_buffer> Operator_export_to_vq_shape_local::execute(
-    const Geometry* geometry, int srid, const Spatial_reference_precision_descriptor& precision,
-    const double* default_z, Envelope* stored_envelope, Progress_tracker*) {
-  return export_to_vq_shape_function(geometry, srid, precision, default_z, stored_envelope);
-}
-
-std::shared_ptr<Byte_buffer> export_to_vq_shape_function(const Geometry* geometry, int srid,
-                                                         const Spatial_reference_precision_descriptor& precision,
-                                                         const double* default_z, Envelope* stored_envelope) {
-  if (!geometry) throw std::invalid_argument("");
-  const Geometry::Geometry_type type = geometry->get_geometry_type();
-  int shape_code = 0, entity_code = 0;
+// The shape type and entity codes of a geometry type; other types are not
+// written.
+void codes_of(Geometry::Geometry_type type, int& shape_code, int& entity_code) {
   switch (type) {
     case Geometry::point:
       shape_code = 4;
@@ -177,6 +166,65 @@ std::shared_ptr<Byte_buffer> export_to_vq_shape_function(const Geometry* geometr
     default:
       throw std::runtime_error("Unsupported geometry type");
   }
+}
+
+// The stored envelope's bounds: every bound snapped to the grid, z from the
+// geometry or the default z.
+void set_stored_bounds(const Geometry& geometry, const Vq_grid& grid, const Envelope_2D& box, bool has_z, bool has_m,
+                       bool own_z, const double* default_z, Envelope& stored) {
+  stored.set_coords(grid.x.snapped(box.xmin), grid.y.snapped(box.ymin), grid.x.snapped(box.xmax),
+                    grid.y.snapped(box.ymax));
+  if (has_z) {
+    Envelope_1D z;
+    if (own_z) {
+      z = Format_streams::interval_of(geometry, Vertex_description::z);
+    } else {
+      z.vmin = z.vmax = *default_z;
+    }
+    stored.set_interval(Vertex_description::z, 0, snapped(grid.z, z));
+  }
+  if (has_m)
+    stored.set_interval(Vertex_description::m, 0,
+                        snapped(grid.m, Format_streams::interval_of(geometry, Vertex_description::m)));
+}
+
+// XY: differences of the grid integers along the sequence.
+void write_xy_section(std::vector<unsigned char>& out, const Vertex_source& source, const std::vector<int>& parts,
+                      const Vq_grid& grid) {
+  long long previous_x = 0, previous_y = 0;
+  source.walk(parts, [&](int v) {
+    long long x = Vq_reserved::separator_x, y = Vq_reserved::separator_y;
+    if (v != separator) {
+      const double vx = source.x(v), vy = source.y(v);
+      if (std::isnan(vx) || std::isnan(vy)) {
+        x = y = Vq_reserved::nan_value;
+      } else {
+        x = grid.x.to_grid(vx);
+        y = grid.y.to_grid(vy);
+      }
+    }
+    VLInt64::Compress(x - previous_x, out);
+    VLInt64::Compress(y - previous_y, out);
+    previous_x = x;
+    previous_y = y;
+  });
+}
+
+}  // namespace
+
+std::shared_ptr<Byte_buffer> Operator_export_to_vq_shape_local::execute(
+    const Geometry* geometry, int srid, const Spatial_reference_precision_descriptor& precision,
+    const double* default_z, Envelope* stored_envelope, Progress_tracker*) {
+  return export_to_vq_shape_function(geometry, srid, precision, default_z, stored_envelope);
+}
+
+std::shared_ptr<Byte_buffer> export_to_vq_shape_function(const Geometry* geometry, int srid,
+                                                         const Spatial_reference_precision_descriptor& precision,
+                                                         const double* default_z, Envelope* stored_envelope) {
+  if (!geometry) throw std::invalid_argument("");
+  const Geometry::Geometry_type type = geometry->get_geometry_type();
+  int shape_code = 0, entity_code = 0;
+  codes_of(type, shape_code, entity_code);
   const Vq_grid grid(precision);
   const bool has_m = geometry->has_attribute(Vertex_description::m);
   const bool own_z = geometry->has_attribute(Vertex_description::z);
@@ -197,22 +245,7 @@ std::shared_ptr<Byte_buffer> export_to_vq_shape_function(const Geometry* geometr
   Envelope stored(description.get());
   Envelope_2D box;
   geometry->query_envelope(box);
-  if (!empty) {
-    stored.set_coords(grid.x.snapped(box.xmin), grid.y.snapped(box.ymin), grid.x.snapped(box.xmax),
-                      grid.y.snapped(box.ymax));
-    if (has_z) {
-      Envelope_1D z;
-      if (own_z) {
-        z = Format_streams::interval_of(*geometry, Vertex_description::z);
-      } else {
-        z.vmin = z.vmax = *default_z;
-      }
-      stored.set_interval(Vertex_description::z, 0, snapped(grid.z, z));
-    }
-    if (has_m)
-      stored.set_interval(Vertex_description::m, 0,
-                          snapped(grid.m, Format_streams::interval_of(*geometry, Vertex_description::m)));
-  }
+  if (!empty) set_stored_bounds(*geometry, grid, box, has_z, has_m, own_z, default_z, stored);
   const bool z_values = has_z && !Format_streams::interval_of(stored, Vertex_description::z).is_empty();
   const bool m_values = has_m && !Format_streams::interval_of(stored, Vertex_description::m).is_empty();
 
@@ -249,24 +282,7 @@ std::shared_ptr<Byte_buffer> export_to_vq_shape_function(const Geometry* geometr
                                         0, 0};
   out.insert(out.end(), placeholder, placeholder + 8);
 
-  // XY: differences of the grid integers along the sequence.
-  long long previous_x = 0, previous_y = 0;
-  source.walk(parts, [&](int v) {
-    long long x = Vq_reserved::separator_x, y = Vq_reserved::separator_y;
-    if (v != separator) {
-      const double vx = source.x(v), vy = source.y(v);
-      if (std::isnan(vx) || std::isnan(vy)) {
-        x = y = Vq_reserved::nan_value;
-      } else {
-        x = grid.x.to_grid(vx);
-        y = grid.y.to_grid(vy);
-      }
-    }
-    VLInt64::Compress(x - previous_x, out);
-    VLInt64::Compress(y - previous_y, out);
-    previous_x = x;
-    previous_y = y;
-  });
+  write_xy_section(out, source, parts, grid);
   if (has_z)
     write_attribute_section(out, z_values, source, parts, grid.z, grid.z_separator(),
                             [&source](int v) { return source.z(v); });

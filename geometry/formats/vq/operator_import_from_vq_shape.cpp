@@ -93,6 +93,122 @@ Attribute_section read_section(const Byte_buffer& buffer, int& position, const s
   return section;
 }
 
+// The part table: each part but the last gives its sequence length (its
+// separator included); every part has at least one vertex.
+std::vector<Part_plan> read_part_table(const Byte_buffer& buffer, int& position, int entity, int count, bool polygon) {
+  std::vector<Part_plan> parts;
+  const bool table = (entity & 0x40) != 0 && entity != 65;
+  if (table) {
+    const long long others = VLInt64::Expand(buffer, position);
+    if (others < 0 || others >= count) corrupted();
+    long long used = 0;
+    for (long long k = 0; k < others; ++k) {
+      const long long length = VLInt64::Expand(buffer, position);
+      const long long vertices = length - (polygon ? 2 : 1);
+      if (vertices < 1 || length > count - used) corrupted();
+      used += length;
+      parts.push_back({static_cast<int>(length - 1), static_cast<int>(vertices)});
+    }
+    const long long last = count - used;
+    const long long vertices = polygon ? last - 1 : last;
+    if (vertices < 1) corrupted();
+    parts.push_back({static_cast<int>(last), static_cast<int>(vertices)});
+  } else if (count > 0) {
+    parts.push_back({count, polygon ? count - 1 : count});
+  }
+  return parts;
+}
+
+// Maps the sequence points of polygon part `part`, which begin at j, onto
+// vertices from v on and adds its rings' paths; returns the vertices given.
+template <class Add_path>
+int map_polygon_part(const std::vector<Grid_point>& points, int j, const Part_plan& part, int v,
+                     std::vector<int>& vertex_of, const Add_path& add_path) {
+  // The part's first point is its ring's reference; the others fill the
+  // vertices from the last down. A point back on the reference before
+  // the part's first vertex closes that ring, and the next point is the
+  // reference of another, lower, ring.
+  std::vector<int> breaks;  // stored counts after which a ring ends
+  std::vector<int> stored_at(static_cast<size_t>(part.points), reference_point);
+  Grid_point reference = points[static_cast<size_t>(j)];
+  int stored = 0;
+  for (int t = 1; t < part.points; ++t) {
+    const Grid_point p = points[static_cast<size_t>(j + t)];
+    const bool at_first = stored == part.vertices - 1;
+    stored_at[static_cast<size_t>(t)] = stored++;
+    if (p == reference && !at_first && t + 1 < part.points) {
+      breaks.push_back(stored);
+      reference = points[static_cast<size_t>(j + ++t)];
+    }
+  }
+  // The k-th stored point lands on vertex v + stored - 1 - k; rings
+  // found later lie lower and come first.
+  for (int t = 0; t < part.points; ++t) {
+    const int s = stored_at[static_cast<size_t>(t)];
+    vertex_of[static_cast<size_t>(j + t)] = s < 0 ? reference_point : v + stored - 1 - s;
+  }
+  breaks.push_back(stored);
+  for (size_t r = breaks.size(); r-- > 0;) add_path(v + stored - breaks[r]);
+  return stored;
+}
+
+// The coordinates of the sequence points that give vertices; with at most
+// ten vertices (no bounds stored) they also make the box.
+void write_xy(const std::vector<Grid_point>& points, const std::vector<int>& vertex_of, const Vq_grid& grid,
+              int vertices, Attribute_stream_of_dbl& xy, Envelope_2D& box) {
+  const int count = static_cast<int>(points.size());
+  for (int j = 0; j < count; ++j) {
+    const int v = vertex_of[static_cast<size_t>(j)];
+    if (v < 0) continue;
+    const Grid_point& p = points[static_cast<size_t>(j)];
+    if (p.x == Vq_reserved::nan_value) {
+      xy.write(2 * v, nan_);
+      xy.write(2 * v + 1, nan_);
+      continue;
+    }
+    const double px = grid.x.from_grid(p.x), py = grid.y.from_grid(p.y);
+    xy.write(2 * v, px);
+    xy.write(2 * v + 1, py);
+    if (vertices <= 10) box.merge(px, py);
+  }
+}
+
+// Maps the sequence points of a polyline or polygon onto vertices, part by
+// part, and makes the paths; returns the vertex count. Separators stand
+// exactly between parts.
+int map_multi_path_parts(const std::vector<Grid_point>& points, const std::vector<Part_plan>& parts, bool polygon,
+                         std::vector<int>& vertex_of, Format_streams::Vertex_streams& streams) {
+  const int count = static_cast<int>(points.size());
+  streams.path_starts = Format_streams::new_index_stream(0);
+  streams.path_flags = Format_streams::new_byte_stream(0, 0);
+  const signed char flag = polygon ? Multi_path_impl::path_closed : 0;
+  const auto add_path = [&](int start) {
+    streams.path_starts->add(start);
+    streams.path_flags->add(flag);
+  };
+  int j = 0, v = 0;
+  for (size_t k = 0; k < parts.size(); ++k) {
+    const Part_plan& part = parts[k];
+    for (int t = 0; t < part.points; ++t)
+      if (points[static_cast<size_t>(j + t)].is_separator()) corrupted();
+    if (!polygon) {
+      add_path(v);
+      for (int t = 0; t < part.points; ++t) vertex_of[static_cast<size_t>(j + t)] = v++;
+    } else {
+      v += map_polygon_part(points, j, part, v, vertex_of, add_path);
+    }
+    j += part.points;
+    if (k + 1 < parts.size()) {
+      if (!points[static_cast<size_t>(j)].is_separator()) corrupted();
+      ++j;
+    }
+  }
+  if (j != count) corrupted();
+  streams.path_starts->add(v);
+  streams.path_flags->add(0);
+  return v;
+}
+
 }  // namespace
 
 std::shared_ptr<Geometry> Operator_import_from_vq_shape_local::execute(
@@ -165,28 +281,7 @@ std::shared_ptr<Geometry> Operator_import_from_vq_shape_cursor::import_multi_ver
   // hold is refused before anything is sized from it.
   if (count > (buffer.size() - position) / 2) corrupted();
 
-  // The part table: each part but the last gives its sequence length (its
-  // separator included); every part has at least one vertex.
-  std::vector<Part_plan> parts;
-  const bool table = (entity & 0x40) != 0 && entity != 65;
-  if (table) {
-    const long long others = VLInt64::Expand(buffer, position);
-    if (others < 0 || others >= count) corrupted();
-    long long used = 0;
-    for (long long k = 0; k < others; ++k) {
-      const long long length = VLInt64::Expand(buffer, position);
-      const long long vertices = length - (polygon ? 2 : 1);
-      if (vertices < 1 || length > count - used) corrupted();
-      used += length;
-      parts.push_back({static_cast<int>(length - 1), static_cast<int>(vertices)});
-    }
-    const long long last = count - used;
-    const long long vertices = polygon ? last - 1 : last;
-    if (vertices < 1) corrupted();
-    parts.push_back({static_cast<int>(last), static_cast<int>(vertices)});
-  } else if (count > 0) {
-    parts.push_back({count, polygon ? count - 1 : count});
-  }
+  const std::vector<Part_plan> parts = read_part_table(buffer, position, entity, count, polygon);
   position += 8;  // the data header: its length and flags are not needed
 
   int vertices = 0;
@@ -211,76 +306,11 @@ std::shared_ptr<Geometry> Operator_import_from_vq_shape_cursor::import_multi_ver
       if (!points[static_cast<size_t>(j)].is_separator()) vertex_of[static_cast<size_t>(j)] = v++;
     if (v != vertices) corrupted();
   } else {
-    streams.path_starts = Format_streams::new_index_stream(0);
-    streams.path_flags = Format_streams::new_byte_stream(0, 0);
-    const signed char flag = polygon ? Multi_path_impl::path_closed : 0;
-    const auto add_path = [&](int start) {
-      streams.path_starts->add(start);
-      streams.path_flags->add(flag);
-    };
-    int j = 0, v = 0;
-    for (size_t k = 0; k < parts.size(); ++k) {
-      const Part_plan& part = parts[k];
-      for (int t = 0; t < part.points; ++t)
-        if (points[static_cast<size_t>(j + t)].is_separator()) corrupted();
-      if (polyline) {
-        add_path(v);
-        for (int t = 0; t < part.points; ++t) vertex_of[static_cast<size_t>(j + t)] = v++;
-      } else {
-        // The part's first point is its ring's reference; the others fill the
-        // vertices from the last down. A point back on the reference before
-        // the part's first vertex closes that ring, and the next point is the
-        // reference of another, lower, ring.
-        std::vector<int> breaks;  // stored counts after which a ring ends
-        std::vector<int> stored_at(static_cast<size_t>(part.points), reference_point);
-        Grid_point reference = points[static_cast<size_t>(j)];
-        int stored = 0;
-        for (int t = 1; t < part.points; ++t) {
-          const Grid_point p = points[static_cast<size_t>(j + t)];
-          const bool at_first = stored == part.vertices - 1;
-          stored_at[static_cast<size_t>(t)] = stored++;
-          if (p == reference && !at_first && t + 1 < part.points) {
-            breaks.push_back(stored);
-            reference = points[static_cast<size_t>(j + ++t)];
-          }
-        }
-        // The k-th stored point lands on vertex v + stored - 1 - k; rings
-        // found later lie lower and come first.
-        for (int t = 0; t < part.points; ++t) {
-          const int s = stored_at[static_cast<size_t>(t)];
-          vertex_of[static_cast<size_t>(j + t)] = s < 0 ? reference_point : v + stored - 1 - s;
-        }
-        breaks.push_back(stored);
-        for (size_t r = breaks.size(); r-- > 0;) add_path(v + stored - breaks[r]);
-        v += stored;
-      }
-      j += part.points;
-      if (k + 1 < parts.size()) {
-        if (!points[static_cast<size_t>(j)].is_separator()) corrupted();
-        ++j;
-      }
-    }
-    if (j != count) corrupted();
-    vertices = v;
-    streams.path_starts->add(vertices);
-    streams.path_flags->add(0);
+    vertices = map_multi_path_parts(points, parts, polygon, vertex_of, streams);
   }
 
   streams.xy = Format_streams::new_double_stream(2 * vertices);
-  for (int j = 0; j < count; ++j) {
-    const int v = vertex_of[static_cast<size_t>(j)];
-    if (v < 0) continue;
-    const Grid_point& p = points[static_cast<size_t>(j)];
-    if (p.x == Vq_reserved::nan_value) {
-      streams.xy->write(2 * v, nan_);
-      streams.xy->write(2 * v + 1, nan_);
-      continue;
-    }
-    const double px = grid.x.from_grid(p.x), py = grid.y.from_grid(p.y);
-    streams.xy->write(2 * v, px);
-    streams.xy->write(2 * v + 1, py);
-    if (vertices <= 10) box.merge(px, py);
-  }
+  write_xy(points, vertex_of, grid, vertices, *streams.xy, box);
 
   Envelope envelope(description.get());
   envelope.set_coords(box.xmin, box.ymin, box.xmax, box.ymax);

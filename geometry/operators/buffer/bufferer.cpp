@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "common/numeric_constants.h"
 #include "geometry/core/envelope_2d.h"
 #include "geometry/core/geometry_exception.h"
 #include "geometry/core/transformation_2d.h"
@@ -23,7 +24,7 @@ namespace Geometry {
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
+using Common::pi;
 // 1 − cos(π/12): the deviation of a regular 12-gon of radius 1.
 constexpr double twelve_gon_deviation = 0.03407417371093169;
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "common/numeric_constants.h"
 #include "geometry/core/geometry_exception.h"
 #include "geometry/model/multi_path.h"
 #include "geometry/model/multi_path_impl.h"
@@ -16,8 +17,8 @@ namespace Geometry {
 
 namespace {
 
-constexpr double half_pi = 1.5707963267948966;
-constexpr double two_pi = 6.283185307179586;
+using Common::half_pi;
+using Common::two_pi;
 
 // R times the unit left normal of direction d (a zero d throws).
 Point_2D left_normal(const Point_2D& d, double r) {

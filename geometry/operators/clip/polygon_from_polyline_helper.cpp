@@ -72,34 +72,31 @@ bool Clipper_compare_boundary_structs::operator()(const Polygon_from_polyline_he
   return Point_2D::compare_vectors(da, db) < 0;
 }
 
-std::shared_ptr<Polygon> Polygon_from_polyline_helper::create_polygon_from_polyline_impl_(bool begin_with_envelope,
-                                                                                          double,
-                                                                                          double densify_distance,
-                                                                                          int orientation) {
-  const Multi_path& input = *multi_path_;
-  const int n = input.get_path_count();
-  auto result = std::make_shared<Polygon>(input.get_description());
-  if (begin_with_envelope) {
-    if (densify_distance == 0) {
-      result->add_envelope(envelope_, false);
-    } else {
-      auto box = std::make_shared<Envelope>(envelope_);
-      result = std::static_pointer_cast<Polygon>(
-          Operator_densify_by_length::local()->execute(box, densify_distance, nullptr));
-    }
-  }
+namespace {
 
-  // Path ends.
-  Dynamic_array<Path_struct, 10> records;
+using Path_records = Dynamic_array<Path_struct, 10>;
+using Boundary_ends = Dynamic_array<Polygon_from_polyline_helper::Boundary_struct, 10>;
+
+// Whether the boundary ends were paired shifted by one (the first with the
+// last), and the two boundary distances of that pair.
+struct Pairing_shift {
+  bool shift = false;
+  double x_distance = -1, y_distance = -1;
+};
+
+// The path ends: records each end on the boundary in `ends` and links each
+// piece that ends inside to the piece that continues it. Throws
+// Geometry_exception reason 0 when no piece continues it.
+void link_path_ends(const Multi_path& input, const Envelope_2D& envelope, Path_records& records, Boundary_ends& ends) {
+  const int n = input.get_path_count();
   records.resize(n);
-  Dynamic_array<Boundary_struct, 10> ends;
   ends.reserve(2 * n);
-  const double snap = (envelope_.xmax - envelope_.xmin) * 2.220446049250313e-15;
+  const double snap = (envelope.xmax - envelope.xmin) * 2.220446049250313e-15;
   for (int i = 0; i < n; ++i) {
     const int first = input.get_path_start(i), last = input.get_path_end(i) - 1;
     const Point_2D s = input.get_xy(first), e = input.get_xy(last);
-    const double ds = envelope_.is_point_on_boundary(s, 0) ? envelope_.boundary_distance(s) : -1;
-    const double de = envelope_.is_point_on_boundary(e, 0) ? envelope_.boundary_distance(e) : -1;
+    const double ds = envelope.is_point_on_boundary(s, 0) ? envelope.boundary_distance(s) : -1;
+    const double de = envelope.is_point_on_boundary(e, 0) ? envelope.boundary_distance(e) : -1;
     // Both ends at one place: a ring by itself. A piece with both ends
     // inside at different places is the middle of a chain and is linked on
     // like any piece that ends inside.
@@ -135,12 +132,18 @@ std::shared_ptr<Polygon> Polygon_from_polyline_helper::create_polygon_from_polyl
     records[i].next = taken;
     records[taken].prev = i;
   }
+}
 
-  // Sorting and pairing the boundary ends.
+// Sorts the boundary ends and pairs them, each pair joined by a run along the
+// boundary; returns the shift of the pairing, which the ring building uses.
+Pairing_shift pair_boundary_ends(const Polygon_from_polyline_helper& helper, Path_records& records, Boundary_ends& ends,
+                                 int orientation) {
+  const int n = records.size();
   const int m = ends.size();
-  if (m > 1) std::sort(&ends[0], &ends[0] + m, Clipper_compare_boundary_structs(this));
-  bool shift = m > 0 && (orientation == -1 ? ends[0].is_start : orientation > 0);
-  double x_distance = -1, y_distance = -1;
+  if (m > 1) std::sort(&ends[0], &ends[0] + m, Clipper_compare_boundary_structs(&helper));
+  Pairing_shift shifted;
+  shifted.shift = m > 0 && (orientation == -1 ? ends[0].is_start : orientation > 0);
+  using Boundary_struct = Polygon_from_polyline_helper::Boundary_struct;
   const auto pair = [&](const Boundary_struct& a, const Boundary_struct& b) {
     Path_struct& ra = records[a.path];
     Path_struct& rb = records[b.path];
@@ -170,16 +173,23 @@ std::shared_ptr<Polygon> Polygon_from_polyline_helper::create_polygon_from_polyl
   };
   if (m >= 2) {
     int top = m - 1;
-    if (shift) {
-      x_distance = ends[m - 1].distance;
-      y_distance = ends[0].distance;
+    if (shifted.shift) {
+      shifted.x_distance = ends[m - 1].distance;
+      shifted.y_distance = ends[0].distance;
       pair(ends[0], ends[m - 1]);
       top = m - 2;
     }
     for (; top >= 1; top -= 2) pair(ends[top], ends[top - 1]);
   }
+  return shifted;
+}
 
-  // Building rings.
+// Builds the rings: a piece that neither touches the boundary nor links to
+// another is a ring by itself; every other ring starts at an entry and
+// follows the links and the boundary runs until it closes.
+void build_rings(const Multi_path& input, const Envelope_2D& envelope, Path_records& records, Pairing_shift& shifted,
+                 int orientation, double densify_distance, const std::shared_ptr<Polygon>& result) {
+  const int n = input.get_path_count();
   Point point;
   const auto entry_distance = [&](int i) {
     return records[i].forward ? records[i].start_distance : records[i].end_distance;
@@ -240,17 +250,17 @@ std::shared_ptr<Polygon> Polygon_from_polyline_helper::create_polygon_from_polyl
       bool clockwise = true;
       if (orientation >= 0) {
         const double exit = exit_distance(current), entry = entry_distance(k);
-        if (shift && exit == y_distance && entry == x_distance) {
+        if (shifted.shift && exit == shifted.y_distance && entry == shifted.x_distance) {
           clockwise = false;
-          shift = false;
-        } else if (shift && exit == x_distance && entry == y_distance) {
-          shift = false;
+          shifted.shift = false;
+        } else if (shifted.shift && exit == shifted.x_distance && entry == shifted.y_distance) {
+          shifted.shift = false;
         } else {
           clockwise = entry > exit;
         }
       }
       const int noted = result->get_path_size(ring) - 1;
-      add_boundary_points_(e, f, result, envelope_, clockwise, densify_distance);
+      Polygon_from_polyline_helper::add_boundary_points_(e, f, result, envelope, clockwise, densify_distance);
       if (k == i) {
         result->interpolate_attributes(ring, noted, 0);
         break;
@@ -262,6 +272,31 @@ std::shared_ptr<Polygon> Polygon_from_polyline_helper::create_polygon_from_polyl
       current = k;
     }
   }
+}
+
+}  // namespace
+
+std::shared_ptr<Polygon> Polygon_from_polyline_helper::create_polygon_from_polyline_impl_(bool begin_with_envelope,
+                                                                                          double,
+                                                                                          double densify_distance,
+                                                                                          int orientation) {
+  const Multi_path& input = *multi_path_;
+  auto result = std::make_shared<Polygon>(input.get_description());
+  if (begin_with_envelope) {
+    if (densify_distance == 0) {
+      result->add_envelope(envelope_, false);
+    } else {
+      auto box = std::make_shared<Envelope>(envelope_);
+      result = std::static_pointer_cast<Polygon>(
+          Operator_densify_by_length::local()->execute(box, densify_distance, nullptr));
+    }
+  }
+
+  Path_records records;
+  Boundary_ends ends;
+  link_path_ends(input, envelope_, records, ends);
+  Pairing_shift shifted = pair_boundary_ends(*this, records, ends, orientation);
+  build_rings(input, envelope_, records, shifted, orientation, densify_distance, result);
   return result;
 }
 

@@ -19,7 +19,7 @@ namespace Geometry {
 
 namespace {
 
-constexpr double epsilon = 2.220446049250313e-16;  // 2^-52
+constexpr double epsilon = std::numeric_limits<double>::epsilon();  // 2^-52
 
 bool same_point(const Point_2D& a, const Point_2D& b) {
   return std::fabs(a.x - b.x) <= epsilon && std::fabs(a.y - b.y) <= epsilon;

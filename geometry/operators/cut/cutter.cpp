@@ -278,133 +278,157 @@ int Cutter::classify_(const Point_2D& a, const Point_2D& b, const Point_2D& c, c
 
 // --- the walk -------------------------------------------------------------------------
 
+// The walk along one path of the cuttee at a time: the piece being collected,
+// where on the current segment it began, and how the path met the cutter so
+// far.
+struct Cutter::Path_walk_ {
+  Path_walk_(const Vertex_description* description, Pieces& pieces) : description(description), pieces(pieces) {}
+
+  void begin_path() {
+    need_piece = new_path = open = untouched = true;
+    along = false;
+    previous_side = side_uncut;
+    t_start = 0;
+    piece.reset();
+  }
+  // Appends the stretch [a, b] of the current segment to the piece.
+  void append(double a, double b) {
+    if (need_piece) piece = std::make_shared<Polyline>(description);
+    line.cut(a, b, sub);
+    piece->add_segment(*sub.get(), new_path);
+  }
+  // A piece of no length is a contact at the start of a path, not a part of
+  // the cuttee: it is not handed out.
+  void report(int side) {
+    if (piece && piece->calculate_length_2D() > 0) pieces.add(Operator_cut_local::Cut_pair{piece, side});
+    piece.reset();
+  }
+  void reset_at(double t) {
+    t_start = t;
+    need_piece = true;
+    new_path = true;
+    open = false;
+    untouched = false;
+  }
+  // The event at `position` on the segment from v, a stretch along the
+  // cutter (two parameters) or a contact.
+  void on_stretch(const Edit_shape& shape, const Events& events, int position, int v);
+  void on_contact(bool consider_touch, const Edit_shape& shape, const Events& events, int position, int v);
+
+  const Vertex_description* description;
+  Pieces& pieces;
+  Line line;  // the current segment
+  Segment_buffer sub;
+  bool need_piece = true, new_path = true, open = true, along = false, untouched = true;
+  int previous_side = side_uncut;
+  double t_start = 0;
+  std::shared_ptr<Polyline> piece;
+};
+
+void Cutter::Path_walk_::on_stretch(const Edit_shape& shape, const Events& events, int position, int v) {
+  const cut_event& e = events[position];
+  const cut_event* next = position + 1 < events.size() ? &events[position + 1] : nullptr;
+  const double t2 = e.scalar_cuttee_1;
+  if (!along) {
+    // Segments collected before the stretch that no contact took (the
+    // cuttee met the cutter where the cutter turns and went on along it) are
+    // handed out on the side the last contact left them, not dropped.
+    if (open && piece) report(other_side(previous_side));
+    piece = std::make_shared<Polyline>(description);
+    need_piece = false;
+    new_path = true;
+    previous_side = side_along;
+  }
+  append(t_start, t2);
+  // The stretch goes on when the next event continues it where this one
+  // ends: on this segment, or at the start of the next one.
+  const bool continues = next && next->count == 2 &&
+                         ((next->ivertex_cuttee == v && next->scalar_cuttee_0 == t2) ||
+                          (t2 == 1 && next->ivertex_cuttee == shape.get_next_vertex(v) && next->scalar_cuttee_0 == 0));
+  if (continues) {
+    t_start = t2;
+    new_path = false;
+    along = true;
+    untouched = false;
+    return;
+  }
+  report(side_along);
+  t_start = t2;
+  need_piece = true;
+  new_path = true;
+  open = false;
+  along = false;
+  untouched = false;
+  previous_side = side_along;
+}
+
+void Cutter::Path_walk_::on_contact(bool consider_touch, const Edit_shape& shape, const Events& events, int position,
+                                    int v) {
+  const cut_event& e = events[position];
+  const double t = e.scalar_cuttee_0;
+  const cut_event* next = position + 1 < events.size() ? &events[position + 1] : nullptr;
+  if (next && next->ivertex_cuttee == shape.get_next_vertex(v) && next->ivertex_cutter == e.ivertex_cutter &&
+      next->count == 2) {
+    if (t == t_start) return;
+    int side = side_undetermined;
+    if (position > 0 && events[position - 1].ipath_cuttee == e.ipath_cuttee) side = other_side(previous_side);
+    append(t_start, t);
+    report(side);
+    previous_side = side;
+    reset_at(t);
+    return;
+  }
+
+  Point_2D a, b, c, d;
+  if (!cutter_tangents_(consider_touch, shape, events, position, a, b)) return;
+  cuttee_tangents_(shape, e, c, d);
+  bool touch = false;
+  const int f = classify_(a, b, c, d, touch);
+  if (f < 0 || (touch && !consider_touch)) return;
+  const bool empty = t == t_start && t_start != 0;
+  if (!empty) append(t_start, t);
+  if (f == previous_side) {
+    if (empty) return;
+    report(side_undetermined);
+    previous_side = f;
+    reset_at(t);
+    return;
+  }
+  if (!empty) report(f);
+  if (!touch) {
+    previous_side = f;
+  } else {
+    const bool last_contact = position + 2 >= events.size() || events[position + 2].ipath_cuttee != e.ipath_cuttee;
+    if (last_contact) previous_side = 1 - f;
+  }
+  if (!empty) reset_at(t);
+}
+
 void Cutter::cut_(bool consider_touch, const Events& events, Edit_shape& shape, Pieces& pieces) {
   const int cuttee = shape.get_first_geometry();
-  const Vertex_description* description = shape.get_vertex_description();
+  Path_walk_ walk(shape.get_vertex_description(), pieces);
   int position = 0;  // the next event of the list
-  Line line;
-  Segment_buffer sub;
 
   for (int path = shape.get_first_path(cuttee); path != -1; path = shape.get_next_path(path)) {
-    bool need_piece = true, new_path = true, open = true, along = false, untouched = true;
-    int previous_side = side_uncut;
-    double t_start = 0;
-    std::shared_ptr<Polyline> piece;
-
+    walk.begin_path();
     int v = shape.get_first_vertex(path);
     for (int i = 0, n = shape.get_path_size(path); i < n; ++i, v = shape.get_next_vertex(v)) {
-      const bool has_segment = shape.query_line_connector(v, line);
-      t_start = 0;
-      const auto append = [&](double a, double b) {
-        if (need_piece) piece = std::make_shared<Polyline>(description);
-        line.cut(a, b, sub);
-        piece->add_segment(*sub.get(), new_path);
-      };
-      // A piece of no length is a contact at the start of a path, not a
-      // part of the cuttee: it is not handed out.
-      const auto report = [&](int side) {
-        if (piece && piece->calculate_length_2D() > 0) pieces.add(Operator_cut_local::Cut_pair{piece, side});
-        piece.reset();
-      };
-      const auto reset_at = [&](double t) {
-        t_start = t;
-        need_piece = true;
-        new_path = true;
-        open = false;
-        untouched = false;
-      };
-
+      const bool has_segment = shape.query_line_connector(v, walk.line);
+      walk.t_start = 0;
       for (; position < events.size() && events[position].ivertex_cuttee == v; ++position) {
         if (!has_segment) continue;
-        const cut_event& e = events[position];
-        const double t = e.scalar_cuttee_0;
-        const cut_event* next = position + 1 < events.size() ? &events[position + 1] : nullptr;
-
-        if (e.count == 2) {
-          const double t2 = e.scalar_cuttee_1;
-          if (!along) {
-            // Segments collected before the stretch that no contact took (the
-            // cuttee met the cutter where the cutter turns and went on along
-            // it) are handed out on the side the last contact left them, not
-            // dropped.
-            if (open && piece) report(other_side(previous_side));
-            piece = std::make_shared<Polyline>(description);
-            need_piece = false;
-            new_path = true;
-            previous_side = side_along;
-          }
-          append(t_start, t2);
-          // The stretch goes on when the next event continues it where this
-          // one ends: on this segment, or at the start of the next one.
-          const bool continues =
-              next && next->count == 2 &&
-              ((next->ivertex_cuttee == v && next->scalar_cuttee_0 == t2) ||
-               (t2 == 1 && next->ivertex_cuttee == shape.get_next_vertex(v) && next->scalar_cuttee_0 == 0));
-          if (continues) {
-            t_start = t2;
-            new_path = false;
-            along = true;
-            untouched = false;
-            continue;
-          }
-          report(side_along);
-          t_start = t2;
-          need_piece = true;
-          new_path = true;
-          open = false;
-          along = false;
-          untouched = false;
-          previous_side = side_along;
-          continue;
-        }
-
-        if (next && next->ivertex_cuttee == shape.get_next_vertex(v) && next->ivertex_cutter == e.ivertex_cutter &&
-            next->count == 2) {
-          if (t == t_start) continue;
-          int side = side_undetermined;
-          if (position > 0 && events[position - 1].ipath_cuttee == e.ipath_cuttee) side = other_side(previous_side);
-          append(t_start, t);
-          report(side);
-          previous_side = side;
-          reset_at(t);
-          continue;
-        }
-
-        Point_2D a, b, c, d;
-        if (!cutter_tangents_(consider_touch, shape, events, position, a, b)) continue;
-        cuttee_tangents_(shape, e, c, d);
-        bool touch = false;
-        const int f = classify_(a, b, c, d, touch);
-        if (f < 0 || (touch && !consider_touch)) continue;
-        const bool empty = t == t_start && t_start != 0;
-        if (!empty) append(t_start, t);
-        if (f == previous_side) {
-          if (empty) continue;
-          report(side_undetermined);
-          previous_side = f;
-          reset_at(t);
-          continue;
-        }
-        if (!empty) report(f);
-        if (!touch) {
-          previous_side = f;
-        } else {
-          const bool last_contact =
-              position + 2 >= events.size() || events[position + 2].ipath_cuttee != e.ipath_cuttee;
-          if (last_contact) previous_side = 1 - f;
-        }
-        if (!empty) reset_at(t);
+        if (events[position].count == 2)
+          walk.on_stretch(shape, events, position, v);
+        else
+          walk.on_contact(consider_touch, shape, events, position, v);
       }
-
-      if (has_segment && t_start != 1) {
-        append(t_start, 1);
-        need_piece = false;
-        new_path = false;
-        open = true;
+      if (has_segment && walk.t_start != 1) {
+        walk.append(walk.t_start, 1);
+        walk.need_piece = false;
+        walk.new_path = false;
+        walk.open = true;
       }
-      if (i == n - 1 && open) {
-        report(untouched ? side_uncut : other_side(previous_side));
-      }
+      if (i == n - 1 && walk.open) walk.report(walk.untouched ? side_uncut : other_side(walk.previous_side));
     }
   }
 }

@@ -70,6 +70,8 @@ class Cutter {
   static void cut_(bool consider_touch, const Events& events, Edit_shape& shape, Pieces& pieces);
 
  private:
+  struct Path_walk_;
+
   // The events of one coincidence of cuttee vertex v and cutter vertex w.
   static bool cuttee_cutter_events_(int end_index, int start_index, Edit_shape& shape, Events& end_list,
                                     Events& start_list, int v, int w);

@@ -25,9 +25,9 @@ OperatorCutCursor::OperatorCutCursor(bool consider_touch, const Geometry& cuttee
                                      double tolerance)
     : tolerance_(tolerance) {
   if (cuttee.get_geometry_type() == Geometry::polyline)
-    _CutPolyline(consider_touch, static_cast<const Polyline&>(cuttee), cutter);
+    cut_polyline_(consider_touch, static_cast<const Polyline&>(cuttee), cutter);
   else if (cuttee.get_geometry_type() == Geometry::polygon)
-    _CutPolygon(cuttee, cutter);
+    cut_polygon_(cuttee, cutter);
 }
 
 std::shared_ptr<Geometry> OperatorCutCursor::next() {
@@ -38,7 +38,7 @@ std::shared_ptr<Geometry> OperatorCutCursor::next() {
   return results_[++position_];
 }
 
-void OperatorCutCursor::_CutPolyline(bool consider_touch, const Polyline& cuttee, const Polyline& cutter) {
+void OperatorCutCursor::cut_polyline_(bool consider_touch, const Polyline& cuttee, const Polyline& cutter) {
   auto left = std::make_shared<Polyline>(cuttee.get_description());
   auto right = std::make_shared<Polyline>(cuttee.get_description());
   auto uncut = std::make_shared<Polyline>(cuttee.get_description());
@@ -74,7 +74,7 @@ void OperatorCutCursor::_CutPolyline(bool consider_touch, const Polyline& cuttee
     result->assign_vertex_description(cuttee.get_description());
 }
 
-void OperatorCutCursor::_CutPolygon(const Geometry& cuttee, const Polyline& cutter) {
+void OperatorCutCursor::cut_polygon_(const Geometry& cuttee, const Polyline& cutter) {
   auto shape = std::make_shared<Edit_shape>();
   const int sides = shape->create_geometry_user_index();
   const int polygon = shape->add_geometry(cuttee);

@@ -69,8 +69,10 @@ class OperatorCutCursor final : public Geometry_cursor {
   int get_geometry_ID() override { return 0; }
 
  private:
-  void _CutPolyline(bool consider_touch, const Polyline& cuttee, const Polyline& cutter);
-  void _CutPolygon(const Geometry& cuttee, const Polyline& cutter);
+  // Known elsewhere as _CutPolyline.
+  void cut_polyline_(bool consider_touch, const Polyline& cuttee, const Polyline& cutter);
+  // Known elsewhere as _CutPolygon.
+  void cut_polygon_(const Geometry& cuttee, const Polyline& cutter);
 
   // Filled by the constructor; position_ advances with next().
   double tolerance_;

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "common/numeric_constants.h"
 #include "geometry/core/geometry_exception.h"
 #include "geometry/model/envelope.h"
 #include "geometry/model/multi_path.h"
@@ -17,7 +18,7 @@ namespace Kaldo_pelltide {
 namespace Geometry {
 
 namespace {
-constexpr double half_pi = 1.57079632679489661923;
+using Common::half_pi;
 }
 
 std::shared_ptr<Geometry> Operator_densify::execute(const std::shared_ptr<Geometry>& geometry, double max_length,

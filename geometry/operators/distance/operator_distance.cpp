@@ -128,7 +128,7 @@ double DistanceCalculator::calculate(const Geometry& a, const Geometry& b, Outpu
   b.query_envelope(envelope_b_);
   if (envelope_a_.distance(envelope_b_) > max_distance_) return infinity;
   Output local_a, local_b;
-  const double d = _ExecuteBruteForce(a, b, &local_a, &local_b);
+  const double d = execute_brute_force_(a, b, &local_a, &local_b);
   if (d > max_distance_) return infinity;
   if (output_a) *output_a = local_a;
   if (output_b) *output_b = local_b;
@@ -137,8 +137,8 @@ double DistanceCalculator::calculate(const Geometry& a, const Geometry& b, Outpu
 
 void DistanceCalculator::swap_envelopes_() { std::swap(envelope_a_, envelope_b_); }
 
-double DistanceCalculator::_ExecuteBruteForce(const Geometry& a, const Geometry& b, Output* output_a,
-                                              Output* output_b) {
+double DistanceCalculator::execute_brute_force_(const Geometry& a, const Geometry& b, Output* output_a,
+                                                Output* output_b) {
   geometry_progress(progress_tracker_);
   const bool no_crossing = !envelope_a_.is_intersecting(envelope_b_);
   const int type_a = a.get_geometry_type(), type_b = b.get_geometry_type();
@@ -149,36 +149,36 @@ double DistanceCalculator::_ExecuteBruteForce(const Geometry& a, const Geometry&
     const auto& mp_a = static_cast<const Multi_path&>(a);
     const auto& mp_b = static_cast<const Multi_path&>(b);
     if (mp_b.get_point_count() < mp_a.get_point_count()) {
-      d = _BruteForceMultiPathMultiPath(mp_a, mp_b, no_crossing, output_a, output_b);
+      d = brute_force_multi_path_multi_path_(mp_a, mp_b, no_crossing, output_a, output_b);
     } else {
       swap_envelopes_();
-      d = _BruteForceMultiPathMultiPath(mp_b, mp_a, no_crossing, output_b, output_a);
+      d = brute_force_multi_path_multi_path_(mp_b, mp_a, no_crossing, output_b, output_a);
       swap_envelopes_();
     }
   } else if (points_a && path_b) {
     swap_envelopes_();
-    d = _BruteForceMultiPathMultiPoint(static_cast<const Multi_path&>(b), static_cast<const Multi_point&>(a),
-                                       no_crossing, output_b, output_a);
+    d = brute_force_multi_path_multi_point_(static_cast<const Multi_path&>(b), static_cast<const Multi_point&>(a),
+                                            no_crossing, output_b, output_a);
     swap_envelopes_();
   } else if (path_a && points_b) {
-    d = _BruteForceMultiPathMultiPoint(static_cast<const Multi_path&>(a), static_cast<const Multi_point&>(b),
-                                       no_crossing, output_a, output_b);
+    d = brute_force_multi_path_multi_point_(static_cast<const Multi_path&>(a), static_cast<const Multi_point&>(b),
+                                            no_crossing, output_a, output_b);
   } else if (points_a && points_b) {
     const auto& mp_a = static_cast<const Multi_point&>(a);
     const auto& mp_b = static_cast<const Multi_point&>(b);
     if (mp_b.get_point_count() < mp_a.get_point_count()) {
-      d = _BruteForceMultiPointMultiPoint(mp_a, mp_b, no_crossing, output_a, output_b);
+      d = brute_force_multi_point_multi_point_(mp_a, mp_b, no_crossing, output_a, output_b);
     } else {
       swap_envelopes_();
-      d = _BruteForceMultiPointMultiPoint(mp_b, mp_a, no_crossing, output_b, output_a);
+      d = brute_force_multi_point_multi_point_(mp_b, mp_a, no_crossing, output_b, output_a);
       swap_envelopes_();
     }
   }
   return d;
 }
 
-bool DistanceCalculator::_WeakIntersectionTest(const Multi_path& a, const Multi_path& b, Output* output_a,
-                                               Output* output_b) {
+bool DistanceCalculator::weak_intersection_test_(const Multi_path& a, const Multi_path& b, Output* output_a,
+                                                 Output* output_b) {
   const auto inside = [&](const Multi_path& polygon, const Multi_path& other) {
     if (polygon.get_geometry_type() != Geometry::polygon) return false;
     for (int path = 0, count = other.get_path_count(); path < count; ++path) {
@@ -197,9 +197,9 @@ bool DistanceCalculator::_WeakIntersectionTest(const Multi_path& a, const Multi_
   return inside(a, b) || inside(b, a);
 }
 
-double DistanceCalculator::_BruteForceMultiPathMultiPath(const Multi_path& a, const Multi_path& b, bool no_crossing,
-                                                         Output* output_a, Output* output_b) {
-  if (!no_crossing && _WeakIntersectionTest(a, b, output_a, output_b)) return 0;
+double DistanceCalculator::brute_force_multi_path_multi_path_(const Multi_path& a, const Multi_path& b,
+                                                              bool no_crossing, Output* output_a, Output* output_b) {
+  if (!no_crossing && weak_intersection_test_(a, b, output_a, output_b)) return 0;
 
   const Path_segments sa(a), sb(b);
   // The envelopes of b's paths and of runs of block_size segments in each:
@@ -284,8 +284,8 @@ double DistanceCalculator::_BruteForceMultiPathMultiPath(const Multi_path& a, co
   return std::sqrt(best);
 }
 
-double DistanceCalculator::_BruteForceMultiPathMultiPoint(const Multi_path& a, const Multi_point& b, bool no_crossing,
-                                                          Output* output_a, Output* output_b) {
+double DistanceCalculator::brute_force_multi_path_multi_point_(const Multi_path& a, const Multi_point& b,
+                                                               bool no_crossing, Output* output_a, Output* output_b) {
   const std::vector<Point_2D> points = b.get_coordinates_2D();
   const int n = static_cast<int>(points.size());
   if (n == 0) return infinity;
@@ -335,8 +335,8 @@ double DistanceCalculator::_BruteForceMultiPathMultiPoint(const Multi_path& a, c
   return found ? std::sqrt(best) : infinity;
 }
 
-double DistanceCalculator::_BruteForceMultiPointMultiPoint(const Multi_point& a, const Multi_point& b, bool,
-                                                           Output* output_a, Output* output_b) {
+double DistanceCalculator::brute_force_multi_point_multi_point_(const Multi_point& a, const Multi_point& b, bool,
+                                                                Output* output_a, Output* output_b) {
   const std::vector<Point_2D> pa = a.get_coordinates_2D(), pb = b.get_coordinates_2D();
   const int n = static_cast<int>(pb.size());
   double best = sqr_max_distance_;

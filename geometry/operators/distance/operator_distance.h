@@ -83,18 +83,23 @@ class DistanceCalculator {
   double calculate(const Geometry& a, const Geometry& b, Output* output_a, Output* output_b);
 
  private:
-  double _ExecuteBruteForce(const Geometry& a, const Geometry& b, Output* output_a, Output* output_b);
+  // Known elsewhere as _ExecuteBruteForce.
+  double execute_brute_force_(const Geometry& a, const Geometry& b, Output* output_a, Output* output_b);
   // The geometry with more vertices comes first: it is scanned in the outer
   // loop. envelope_b_ is the envelope of the second.
-  double _BruteForceMultiPathMultiPath(const Multi_path& a, const Multi_path& b, bool no_crossing, Output* output_a,
-                                       Output* output_b);
-  double _BruteForceMultiPathMultiPoint(const Multi_path& a, const Multi_point& b, bool no_crossing, Output* output_a,
-                                        Output* output_b);
-  double _BruteForceMultiPointMultiPoint(const Multi_point& a, const Multi_point& b, bool no_crossing, Output* output_a,
-                                         Output* output_b);
+  // Known elsewhere as _BruteForceMultiPathMultiPath.
+  double brute_force_multi_path_multi_path_(const Multi_path& a, const Multi_path& b, bool no_crossing,
+                                            Output* output_a, Output* output_b);
+  // Known elsewhere as _BruteForceMultiPathMultiPoint.
+  double brute_force_multi_path_multi_point_(const Multi_path& a, const Multi_point& b, bool no_crossing,
+                                             Output* output_a, Output* output_b);
+  // Known elsewhere as _BruteForceMultiPointMultiPoint.
+  double brute_force_multi_point_multi_point_(const Multi_point& a, const Multi_point& b, bool no_crossing,
+                                              Output* output_a, Output* output_b);
   // Containment by one vertex per path: the second vertex of each path of
   // one geometry tested against the other when that is a polygon.
-  bool _WeakIntersectionTest(const Multi_path& a, const Multi_path& b, Output* output_a, Output* output_b);
+  // Known elsewhere as _WeakIntersectionTest.
+  bool weak_intersection_test_(const Multi_path& a, const Multi_path& b, Output* output_a, Output* output_b);
   void swap_envelopes_();
 
   Progress_tracker progress_tracker_;

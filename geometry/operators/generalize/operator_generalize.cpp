@@ -30,7 +30,7 @@ std::shared_ptr<Geometry> Operator_generalize_local::execute(const std::shared_p
                                                              Progress_tracker* tracker) {
   if (!geom) throw std::invalid_argument("null param is not allowed.");
   OperatorGeneralizeCursor cursor(nullptr, max_deviation, remove_degenerate_parts, tracker);
-  return cursor._Generalize(geom);
+  return cursor.generalize_(geom);
 }
 
 OperatorGeneralizeCursor::OperatorGeneralizeCursor(std::shared_ptr<Geometry_cursor> geoms, double max_deviation,
@@ -43,23 +43,23 @@ OperatorGeneralizeCursor::OperatorGeneralizeCursor(std::shared_ptr<Geometry_curs
 std::shared_ptr<Geometry> OperatorGeneralizeCursor::next() {
   const std::shared_ptr<Geometry> geom = input_ ? input_->next() : nullptr;
   if (!geom) return nullptr;
-  return _Generalize(geom);
+  return generalize_(geom);
 }
 
 int OperatorGeneralizeCursor::get_geometry_ID() { return input_ ? input_->get_geometry_ID() : -1; }
 
-std::shared_ptr<Geometry> OperatorGeneralizeCursor::_Generalize(const std::shared_ptr<Geometry>& geom) {
+std::shared_ptr<Geometry> OperatorGeneralizeCursor::generalize_(const std::shared_ptr<Geometry>& geom) {
   const int type = geom->get_geometry_type();
   if (Geometry::is_point_like(type)) return geom;
   if (type == Geometry::envelope) {
     auto polygon = std::make_shared<Polygon>(geom->get_description());
     polygon->add_envelope(static_cast<const Envelope&>(*geom), false);
-    return _Generalize(polygon);
+    return generalize_(polygon);
   }
   if (Geometry::is_segment(type)) {
     auto polyline = std::make_shared<Polyline>(geom->get_description());
     polyline->add_segment(static_cast<const Segment&>(*geom), true);
-    return _Generalize(polyline);
+    return generalize_(polyline);
   }
   if (!Geometry::is_multi_path(type)) throw_geometry_exception(Geometry_exception::not_implemented);
   if (geom->is_empty()) return geom;
@@ -68,12 +68,12 @@ std::shared_ptr<Geometry> OperatorGeneralizeCursor::_Generalize(const std::share
   const auto* src = static_cast<const Multi_path_impl*>(geom->get_impl_());
   auto* dst = static_cast<Multi_path_impl*>(result->get_impl_());
   Line segment;
-  for (int path = 0; path < src->get_path_count(); ++path) _GeneralizePath(src, path, dst, &segment);
+  for (int path = 0; path < src->get_path_count(); ++path) generalize_path_(src, path, dst, &segment);
   return result;
 }
 
-void OperatorGeneralizeCursor::_GeneralizePath(const Multi_path_impl* src, int path, Multi_path_impl* dst,
-                                               Line* segment) {
+void OperatorGeneralizeCursor::generalize_path_(const Multi_path_impl* src, int path, Multi_path_impl* dst,
+                                                Line* segment) {
   const int size = src->get_path_size(path);
   if (size < 2) return;
   const int first = src->get_path_start(path), last = src->get_path_end(path) - 1;

@@ -56,7 +56,7 @@ class Operator_generalize_local final : public Operator_generalize {
 /// vertices examined, counted across all paths and geometries.
 class OperatorGeneralizeCursor final : public Geometry_cursor {
  public:
-  /// `geoms` may be null for a cursor that only runs _Generalize.
+  /// `geoms` may be null for a cursor that only runs generalize_.
   OperatorGeneralizeCursor(std::shared_ptr<Geometry_cursor> geoms, double max_deviation, bool remove_degenerate_parts,
                            Progress_tracker* tracker);
 
@@ -64,8 +64,10 @@ class OperatorGeneralizeCursor final : public Geometry_cursor {
   /// The input's current geometry ID.
   int get_geometry_ID() override;
 
-  std::shared_ptr<Geometry> _Generalize(const std::shared_ptr<Geometry>& geom);
-  void _GeneralizePath(const Multi_path_impl* src, int path, Multi_path_impl* dst, Line* segment);
+  // Known elsewhere as _Generalize.
+  std::shared_ptr<Geometry> generalize_(const std::shared_ptr<Geometry>& geom);
+  // Known elsewhere as _GeneralizePath.
+  void generalize_path_(const Multi_path_impl* src, int path, Multi_path_impl* dst, Line* segment);
 
  private:
   // Set once in the constructor, except the examined count and the

@@ -6,6 +6,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "common/numeric_constants.h"
 #include "geometry/model/envelope.h"
 #include "geometry/model/line.h"
 #include "geometry/model/multi_path.h"
@@ -31,14 +32,13 @@ namespace pe = KALDO_Tessmar_PE;
 
 namespace {
 
-constexpr double pi = M_PI;
-constexpr double half_pi = M_PI / 2;
-constexpr double two_pi = 2 * M_PI;
+using Common::half_pi;
+using Common::pi;
+using Common::two_pi;
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double pole_epsilon = 3.552713678800501e-15;  // 2^-48
 
 bool at_pole(double lat, double pole) {
-  return lat == pole || std::fabs(lat - pole) <= pole_epsilon * (1.0 + (std::fabs(lat) + half_pi) / 2.0);
+  return lat == pole || std::fabs(lat - pole) <= Common::negligible * (1.0 + (std::fabs(lat) + half_pi) / 2.0);
 }
 bool at_north(double lat) { return at_pole(lat, half_pi); }
 bool at_south(double lat) { return at_pole(lat, -half_pi); }
@@ -255,7 +255,7 @@ void Geodetic_densify::prep_end_for_pole_touch_(const Point_2D& p, const Point_2
 void Geodetic_densify::prep_for_local_pole_crossing_(const Point_2D& p, const Point_2D& q, double azimuth,
                                                      double north_fraction, double south_fraction,
                                                      Fractions* fractions, Points& points) {
-  if (azimuth == 0.0 || std::fabs(azimuth) <= pole_epsilon) {
+  if (azimuth == 0.0 || std::fabs(azimuth) <= Common::negligible) {
     if (p.y < half_pi) append(points, fractions, {p.x, half_pi}, north_fraction);
     if (q.y < half_pi) append(points, fractions, {q.x, half_pi}, north_fraction);
   } else {

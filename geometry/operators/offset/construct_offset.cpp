@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "common/numeric_constants.h"
 #include "geometry/core/geometry_exception.h"
 #include "geometry/model/envelope.h"
 #include "geometry/model/line.h"
@@ -17,9 +18,8 @@ namespace Geometry {
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
-constexpr double half_pi = pi / 2;
-constexpr double one_degree = pi / 180;
+using Common::half_pi;
+using Common::pi;
 
 Point_2D along(const Point_2D& p, double r, double angle) {
   return Point_2D(p.x + r * std::cos(angle), p.y + r * std::sin(angle));
@@ -198,24 +198,8 @@ void Construct_offset::build_point(int e) {
     return;
   }
 
-  if (flags & flag_path_end) {  // a half circle around the end of an open path
-    const double sweep = d > 0 ? pi : -pi;
-    const double l = chord_parameter_();
-    const double s = 2 * std::acos(l);
-    int k;
-    double step;
-    if (s < one_degree) {
-      step = sweep / 181;
-      k = 180;
-    } else {
-      const int count = int(1.5 + pi / s);
-      k = count - 1;
-      step = count > 1 ? sweep / count : sweep;
-    }
-    add_point(incoming, flags, e);
-    const double r = d / std::cos(step / 2);
-    for (int i = 0; i <= k; ++i) add_point(along(p, r, J + step / 2 + i * step), flags | flag_return);
-    add_point(outgoing, flags | flag_return);
+  if (flags & flag_path_end) {
+    add_end_cap_(p, incoming, outgoing, J, flags, e);
     return;
   }
 
@@ -224,74 +208,110 @@ void Construct_offset::build_point(int e) {
       add_point(incoming, flags, e);
       add_point(outgoing, flags);
       return;
-    case Operator_offset::join_round: {
-      const double sweep = A - half_pi - J;
-      const double l = chord_parameter_();
-      const int count = int(std::fabs(sweep) / std::max(one_degree, 2 * std::acos(l)) + 1.5);
-      const double step = count > 1 ? sweep / count : sweep;
-      const double r = d / std::cos(step / 2);
-      for (int i = 0; i < count; ++i) {
-        const Point_2D q = along(p, r, J + step / 2 + i * step);
-        if (i == 0)
-          add_point(q, flags, e);
-        else
-          add_point(q, flags);
-      }
+    case Operator_offset::join_round:
+      add_round_join_(p, A - half_pi - J, J, flags, e);
       return;
-    }
-    case Operator_offset::join_miter: {
-      const Point_2D to_prev = minus(prev, p), to_next = minus(next, p);
-      const double c =
-          std::max(-1.0, dot(to_prev, to_next) / (std::sqrt(dot(to_prev, to_prev)) * std::sqrt(dot(to_next, to_next))));
-      if (c > 0.99999999) {
-        // The path turns straight back: no tip to cut, so a bevel.
-        add_point(incoming, flags, e);
-        add_point(outgoing, flags);
-        return;
-      }
-      // A limit below |d| would cut inside the offset lines themselves, where
-      // the cut has no ends on them: it counts as |d|.
-      const double tip = std::fabs(d / std::sin(std::acos(c) / 2)),
-                   limit = std::max(std::fabs(bevel_ratio_ * d), std::fabs(d));
-      const Point_2D q = along(p, d / std::fabs(std::sin((A - D) / 2)), (D + A) / 2);
-      if (tip <= limit) {
-        add_point(q, flags, e);
-        return;
-      }
-      const Point_2D w = minus(q, p);
-      const double w_length = std::sqrt(dot(w, w));
-      const Point_2D cut(p.x + limit / w_length * w.x, p.y + limit / w_length * w.y);
-      const double h = (tip - limit) * std::fabs(d) / std::sqrt(tip * tip - d * d) / w_length;
-      const Point_2D v = d > 0 ? Point_2D(w.y, -w.x) : Point_2D(-w.y, w.x);
-      add_point(Point_2D(cut.x + h * v.x, cut.y + h * v.y), flags, e);
-      add_point(Point_2D(cut.x - h * v.x, cut.y - h * v.y), flags);
+    case Operator_offset::join_miter:
+      add_miter_join_(p, prev, next, incoming, outgoing, D, A, flags, e);
       return;
-    }
-    case Operator_offset::join_square: {
-      double b = B;
-      bool sharp;
-      if (d > 0) {
-        if (B > D) b = B - 2 * pi;
-        sharp = D - b < half_pi;
-      } else {
-        if (B < D) b = B + 2 * pi;
-        sharp = b - D < half_pi;
-      }
-      if (sharp) {
-        const double r = std::sqrt(2.0) * d;
-        if (r > 0) {
-          add_point(along(p, r, D + 3 * pi / 4), flags, e);
-          add_point(along(p, r, b - 3 * pi / 4), flags);
-        } else {
-          add_point(along(p, r, D + pi / 4), flags, e);
-          add_point(along(p, r, b - pi / 4), flags);
-        }
-      } else {
-        const double b2 = D > b ? b + 2 * pi : b;
-        add_point(along(p, d / std::fabs(std::sin((b - D) / 2)), (D + b2) / 2), flags, e);
-      }
+    case Operator_offset::join_square:
+      add_square_join_(p, D, B, flags, e);
       return;
+  }
+}
+
+// A half circle around the end of an open path.
+void Construct_offset::add_end_cap_(const Point_2D& p, const Point_2D& incoming, const Point_2D& outgoing, double J,
+                                    uint32_t flags, int e) {
+  const double d = distance_;
+  const double sweep = d > 0 ? pi : -pi;
+  const double l = chord_parameter_();
+  const double s = 2 * std::acos(l);
+  int k;
+  double step;
+  if (s < Common::radians_per_degree) {
+    step = sweep / 181;
+    k = 180;
+  } else {
+    const int count = int(1.5 + pi / s);
+    k = count - 1;
+    step = count > 1 ? sweep / count : sweep;
+  }
+  add_point(incoming, flags, e);
+  const double r = d / std::cos(step / 2);
+  for (int i = 0; i <= k; ++i) add_point(along(p, r, J + step / 2 + i * step), flags | flag_return);
+  add_point(outgoing, flags | flag_return);
+}
+
+void Construct_offset::add_round_join_(const Point_2D& p, double sweep, double J, uint32_t flags, int e) {
+  const double d = distance_;
+  const double l = chord_parameter_();
+  const int count = int(std::fabs(sweep) / std::max(Common::radians_per_degree, 2 * std::acos(l)) + 1.5);
+  const double step = count > 1 ? sweep / count : sweep;
+  const double r = d / std::cos(step / 2);
+  for (int i = 0; i < count; ++i) {
+    const Point_2D q = along(p, r, J + step / 2 + i * step);
+    if (i == 0)
+      add_point(q, flags, e);
+    else
+      add_point(q, flags);
+  }
+}
+
+void Construct_offset::add_miter_join_(const Point_2D& p, const Point_2D& prev, const Point_2D& next,
+                                       const Point_2D& incoming, const Point_2D& outgoing, double D, double A,
+                                       uint32_t flags, int e) {
+  const double d = distance_;
+  const Point_2D to_prev = minus(prev, p), to_next = minus(next, p);
+  const double c =
+      std::max(-1.0, dot(to_prev, to_next) / (std::sqrt(dot(to_prev, to_prev)) * std::sqrt(dot(to_next, to_next))));
+  if (c > 0.99999999) {
+    // The path turns straight back: no tip to cut, so a bevel.
+    add_point(incoming, flags, e);
+    add_point(outgoing, flags);
+    return;
+  }
+  // A limit below |d| would cut inside the offset lines themselves, where
+  // the cut has no ends on them: it counts as |d|.
+  const double tip = std::fabs(d / std::sin(std::acos(c) / 2)),
+               limit = std::max(std::fabs(bevel_ratio_ * d), std::fabs(d));
+  const Point_2D q = along(p, d / std::fabs(std::sin((A - D) / 2)), (D + A) / 2);
+  if (tip <= limit) {
+    add_point(q, flags, e);
+    return;
+  }
+  const Point_2D w = minus(q, p);
+  const double w_length = std::sqrt(dot(w, w));
+  const Point_2D cut(p.x + limit / w_length * w.x, p.y + limit / w_length * w.y);
+  const double h = (tip - limit) * std::fabs(d) / std::sqrt(tip * tip - d * d) / w_length;
+  const Point_2D v = d > 0 ? Point_2D(w.y, -w.x) : Point_2D(-w.y, w.x);
+  add_point(Point_2D(cut.x + h * v.x, cut.y + h * v.y), flags, e);
+  add_point(Point_2D(cut.x - h * v.x, cut.y - h * v.y), flags);
+}
+
+void Construct_offset::add_square_join_(const Point_2D& p, double D, double B, uint32_t flags, int e) {
+  const double d = distance_;
+  double b = B;
+  bool sharp;
+  if (d > 0) {
+    if (B > D) b = B - 2 * pi;
+    sharp = D - b < half_pi;
+  } else {
+    if (B < D) b = B + 2 * pi;
+    sharp = b - D < half_pi;
+  }
+  if (sharp) {
+    const double r = std::sqrt(2.0) * d;
+    if (r > 0) {
+      add_point(along(p, r, D + 3 * pi / 4), flags, e);
+      add_point(along(p, r, b - 3 * pi / 4), flags);
+    } else {
+      add_point(along(p, r, D + pi / 4), flags, e);
+      add_point(along(p, r, b - pi / 4), flags);
     }
+  } else {
+    const double b2 = D > b ? b + 2 * pi : b;
+    add_point(along(p, d / std::fabs(std::sin((b - D) / 2)), (D + b2) / 2), flags, e);
   }
 }
 

@@ -61,6 +61,16 @@ class Construct_offset {
   bool build_offset();
   // Emits the corner of source vertex e.
   void build_point(int e);
+  // The outer side of a corner at p, by the kind of join: the half circle
+  // around an open path's end, and the round, miter and square joins. D, B
+  // and A are the directions to the previous and next points (A = B
+  // unwrapped past D), J = D + pi/2.
+  void add_end_cap_(const Point_2D& p, const Point_2D& incoming, const Point_2D& outgoing, double J, uint32_t flags,
+                    int e);
+  void add_round_join_(const Point_2D& p, double sweep, double J, uint32_t flags, int e);
+  void add_miter_join_(const Point_2D& p, const Point_2D& prev, const Point_2D& next, const Point_2D& incoming,
+                       const Point_2D& outgoing, double D, double A, uint32_t flags, int e);
+  void add_square_join_(const Point_2D& p, double D, double B, uint32_t flags, int e);
   // The guarded add: checks the point against the source segment ending at
   // vertex e and resolves offsets that run backwards along a short segment.
   void add_point(const Point_2D& p, uint32_t flags, int e, int depth = 0);

@@ -293,7 +293,7 @@ std::shared_ptr<Geometry> Operator_difference_local::polyline_minus_area_(const 
     Simple_geometry_cursor no_inputs{std::shared_ptr<Geometry>()};
     Operator_intersection_cursor intersection(borrowed_cursor(no_inputs), complement, sr, tracker, -1);
     if (std::shared_ptr<Geometry> fast =
-            intersection._TryFastIntersectPolylinePolygon(std::static_pointer_cast<Polyline>(line), complement))
+            intersection.try_fast_intersect_polyline_polygon_(std::static_pointer_cast<Polyline>(line), complement))
       return fast;
   }
   return Topological_operations::difference(line, area, sr, tracker);

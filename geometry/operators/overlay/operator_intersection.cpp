@@ -144,14 +144,14 @@ std::pair<std::shared_ptr<Geometry>, std::shared_ptr<Geometry>> Operator_interse
 }
 
 std::shared_ptr<Geometry> Operator_intersection_cursor::intersect(const std::shared_ptr<Geometry>& input) {
-  if (std::shared_ptr<Geometry> r = _TryNativeImplementation(input)) return r;
+  if (std::shared_ptr<Geometry> r = try_native_implementation_(input)) return r;
   const auto clipped = clip_to_common_extent_(input);
   return Topological_operations::intersection(clipped.first, clipped.second, spatial_reference_, &progress_tracker_);
 }
 
 std::shared_ptr<Geometry_cursor> Operator_intersection_cursor::intersect_ex(const std::shared_ptr<Geometry>& input) {
   std::vector<std::shared_ptr<Geometry>> results(3);
-  if (std::shared_ptr<Geometry> r = _TryNativeImplementation(input)) {
+  if (std::shared_ptr<Geometry> r = try_native_implementation_(input)) {
     const int d = r->get_dimension();
     results[size_t(d)] = std::move(r);
   } else {
@@ -195,7 +195,7 @@ std::shared_ptr<Geometry> Operator_intersection_cursor::empty_of_input_(const st
   return std::shared_ptr<Geometry>(input->create_instance());
 }
 
-std::shared_ptr<Geometry> Operator_intersection_cursor::_TryNativeImplementation(
+std::shared_ptr<Geometry> Operator_intersection_cursor::try_native_implementation_(
     const std::shared_ptr<Geometry>& input) {
   const std::shared_ptr<Geometry>& g = input;
   const std::shared_ptr<Geometry>& i = intersector_;
@@ -243,11 +243,11 @@ std::shared_ptr<Geometry> Operator_intersection_cursor::_TryNativeImplementation
 
   if (dimension_mask_ == 2 || all) {
     if (gt == Geometry::polyline && it == Geometry::polygon)
-      return _TryFastIntersectPolylinePolygon(std::static_pointer_cast<Polyline>(g),
-                                              std::static_pointer_cast<Polygon>(i));
+      return try_fast_intersect_polyline_polygon_(std::static_pointer_cast<Polyline>(g),
+                                                  std::static_pointer_cast<Polygon>(i));
     if (gt == Geometry::polygon && it == Geometry::polyline)
-      return _TryFastIntersectPolylinePolygon(std::static_pointer_cast<Polyline>(i),
-                                              std::static_pointer_cast<Polygon>(g));
+      return try_fast_intersect_polyline_polygon_(std::static_pointer_cast<Polyline>(i),
+                                                  std::static_pointer_cast<Polygon>(g));
   }
   return nullptr;
 }
@@ -264,9 +264,201 @@ constexpr int class_undecided = 2;
 // The walk's state: what was last appended to the result.
 enum class Walk_state { none, piece, run_continue, run_new };
 
+// The raster classes of the polyline's segments, in order across its paths,
+// from the polygon's rasterized accelerator; without one, none. Returns the
+// number of undecided segments (all of them without a raster).
+int raster_classes(const Polyline& line, const Multi_path_impl& line_impl, const Polygon& polygon,
+                   Dynamic_array<int, 10>& classes) {
+  int undecided = line.get_segment_count();
+  const auto& polygon_impl = static_cast<const Multi_vertex_geometry_impl&>(*polygon.get_impl_());
+  const std::shared_ptr<Geometry_accelerators> accelerators = polygon_impl.get_accelerators_();
+  const Rasterized_geometry_2D* raster = accelerators ? accelerators->get_rasterized_geometry() : nullptr;
+  if (raster) {
+    undecided = 0;
+    classes.reserve(line.get_segment_count());
+    const auto it = line_impl.query_segment_iterator();
+    while (it->next_path()) {
+      while (it->has_next_segment()) {
+        Envelope_2D e;
+        it->next_segment()->query_envelope(e);
+        const int answer = raster->query_envelope_in_geometry(e);
+        const int c = answer == 1 ? class_inside : answer == 0 ? class_outside : class_undecided;
+        undecided += c == class_undecided;
+        classes.add(c);
+      }
+    }
+  }
+  return undecided;
+}
+
+// The walk of the fast path over one path of the clipped polyline: inside
+// runs are copied as whole segments, undecided segments are cut at their
+// crossings with the area's boundary and each piece tested.
+struct Polyline_in_area_walk {
+  Polyline_in_area_walk(const Multi_path_impl& line, const Dynamic_array<int, 10>& classes, const Polygon& area,
+                        const Multi_path_impl& area_impl, const Quad_tree_impl* index, double tolerance,
+                        Multi_path_impl& out)
+      : line(line),
+        classes(classes),
+        area(area),
+        area_impl(area_impl),
+        index(index),
+        tolerance(tolerance),
+        out(out),
+        area_segments(area_impl) {}
+
+  // Appends the part of the iterator's current path inside the area; false
+  // when the walk declines (the general path then decides).
+  bool walk_path(Multi_path_impl::Segment_iterator_impl* it);
+  // A run of whole inside segments opens at segment j, or is appended.
+  void open_run(int j);
+  void flush_run();
+  // Handles one piece of an undecided segment: false to decline.
+  bool handle_piece(const Segment& piece, bool whole, int j);
+  // The parameters on s of its crossings with the area's boundary.
+  void gather_crossings(const Segment& s);
+
+  const Multi_path_impl& line;
+  const Dynamic_array<int, 10>& classes;
+  const Polygon& area;
+  const Multi_path_impl& area_impl;
+  const Quad_tree_impl* index;
+  const double tolerance;
+  Multi_path_impl& out;
+  Segment_reader area_segments;
+  std::shared_ptr<Quad_tree_impl::Quad_tree_iterator_impl> hits;
+  std::vector<double> parameters, found = std::vector<double>(2);
+  Segment_buffer piece_buffer;
+  int segment_number = 0;  // across all paths, for the raster classes
+  // The path being walked, what was last appended, and the open run.
+  int path = -1;
+  Walk_state state = Walk_state::none;
+  int run_start = -1, run_count = 0;
+};
+
+void Polyline_in_area_walk::open_run(int j) {
+  run_start = j;
+  run_count = 1;
+  state = state == Walk_state::none ? Walk_state::run_new : Walk_state::run_continue;
+}
+
+void Polyline_in_area_walk::flush_run() {
+  out.add_segments_from_path(line, path, run_start, run_count, state == Walk_state::run_new);
+  run_start = -1;
+  run_count = 0;
+}
+
+bool Polyline_in_area_walk::handle_piece(const Segment& piece, bool whole, int j) {
+  if (run_count > 0) {
+    flush_run();
+    if (Operator_intersection_cursor::analyse_clip_segment_(area, piece.get_start_xy(), tolerance) != 1 &&
+        Operator_intersection_cursor::analyse_clip_segment_(area, piece, tolerance) != 1)
+      return false;
+    out.add_segment(piece, false);
+    state = Walk_state::piece;
+    return true;
+  }
+  switch (Operator_intersection_cursor::analyse_clip_segment_(area, piece, tolerance)) {
+    case 0:
+      state = Walk_state::none;
+      return true;
+    case 1:
+      if (whole) {
+        open_run(j);
+      } else {
+        out.add_segment(piece, state == Walk_state::none);
+        state = Walk_state::piece;
+      }
+      return true;
+    default:
+      return false;
+  }
+}
+
+void Polyline_in_area_walk::gather_crossings(const Segment& s) {
+  parameters.clear();
+  const auto crossings = [&](const Line& candidate) {
+    const int count = s.intersect_(candidate, nullptr, &found, nullptr, tolerance);
+    for (int k = 0; k < count; ++k) parameters.push_back(found[size_t(k)]);
+  };
+  if (index) {
+    if (!hits)
+      hits = index->get_iterator(s, tolerance);
+    else
+      hits->reset_iterator(s, tolerance);
+    for (int h = hits->next(); h != -1; h = hits->next()) crossings(area_segments.get(index->get_element(h)));
+  } else {
+    for (int v = 0; v < area_impl.get_point_count(); ++v) {
+      const int ring = area_impl.get_path_index_from_point_index(v);
+      if (area_impl.get_path_size(ring) > 1 || area_impl.is_closed_path(ring)) crossings(area_segments.get(v));
+    }
+  }
+}
+
+bool Polyline_in_area_walk::walk_path(Multi_path_impl::Segment_iterator_impl* it) {
+  path = it->get_path_index();
+  state = Walk_state::none;
+  run_start = -1;
+  run_count = 0;
+  for (int j = 0; it->has_next_segment(); ++j, ++segment_number) {
+    const Segment& s = *it->next_segment();
+    const int c = classes.empty() ? class_undecided : classes[segment_number];
+    if (c == class_inside) {
+      if (run_count > 0)
+        ++run_count;
+      else
+        open_run(j);
+      continue;
+    }
+    // An outside segment cannot follow an inside run without a crossing
+    // between them; should rounding make it so, the general path decides.
+    if (c == class_outside) {
+      if (run_count > 0) return false;
+      continue;
+    }
+
+    gather_crossings(s);
+
+    if (parameters.empty()) {
+      switch (Operator_intersection_cursor::analyse_clip_segment_(area, s.get_start_xy(), tolerance)) {
+        case 1:
+          if (run_count > 0)
+            ++run_count;
+          else
+            open_run(j);
+          break;
+        case 0:
+          if (run_count > 0) return false;
+          state = Walk_state::none;
+          break;
+        default:
+          return false;
+      }
+      continue;
+    }
+
+    std::sort(parameters.begin(), parameters.end());
+    parameters.push_back(1.0);
+    double prev = 0;
+    for (const double v : parameters) {
+      if (v == prev) continue;
+      const bool whole = prev == 0 && v == 1;
+      const Segment* piece = &s;
+      if (!whole) {
+        s.cut(prev, v, piece_buffer);
+        piece = piece_buffer.get();
+      }
+      if (!handle_piece(*piece, whole, j)) return false;
+      prev = v;
+    }
+  }
+  if (run_count > 0) flush_run();
+  return true;
+}
+
 }  // namespace
 
-std::shared_ptr<Geometry> Operator_intersection_cursor::_TryFastIntersectPolylinePolygon(
+std::shared_ptr<Geometry> Operator_intersection_cursor::try_fast_intersect_polyline_polygon_(
     const std::shared_ptr<Polyline>& polyline, const std::shared_ptr<Polygon>& polygon) {
   const double tolerance = Internal_utils::calculate_tolerance_from_geometry(spatial_reference_.get(), *polygon, false);
   Envelope_2D extent = envelope_2D(*polygon);
@@ -282,27 +474,7 @@ std::shared_ptr<Geometry> Operator_intersection_cursor::_TryFastIntersectPolylin
 
   // Raster classes of the polyline's segments, in order across its paths.
   Dynamic_array<int, 10> classes;
-  int undecided = line.get_segment_count();
-  {
-    const auto& polygon_impl = static_cast<const Multi_vertex_geometry_impl&>(*polygon->get_impl_());
-    const std::shared_ptr<Geometry_accelerators> accelerators = polygon_impl.get_accelerators_();
-    const Rasterized_geometry_2D* raster = accelerators ? accelerators->get_rasterized_geometry() : nullptr;
-    if (raster) {
-      undecided = 0;
-      classes.reserve(line.get_segment_count());
-      const auto it = line_impl.query_segment_iterator();
-      while (it->next_path()) {
-        while (it->has_next_segment()) {
-          Envelope_2D e;
-          it->next_segment()->query_envelope(e);
-          const int answer = raster->query_envelope_in_geometry(e);
-          const int c = answer == 1 ? class_inside : answer == 0 ? class_outside : class_undecided;
-          undecided += c == class_undecided;
-          classes.add(c);
-        }
-      }
-    }
-  }
+  const int undecided = raster_classes(line, line_impl, *polygon, classes);
 
   std::shared_ptr<Polygon> area = polygon;
   if (area->get_point_count() > 5) area = std::static_pointer_cast<Polygon>(Clipper::clip(polygon, extent, 0, 0));
@@ -322,133 +494,17 @@ std::shared_ptr<Geometry> Operator_intersection_cursor::_TryFastIntersectPolylin
       index = own_index.get();
     }
   }
-  std::shared_ptr<Quad_tree_impl::Quad_tree_iterator_impl> hits;
-  Segment_reader area_segments(area_impl);
-
   std::shared_ptr<Geometry> result(line.create_instance());
   auto& out = static_cast<Multi_path_impl&>(*result->get_impl_());
-  std::vector<double> parameters, found(2);
-  Segment_buffer piece_buffer;
-
-  int segment_number = 0;  // across all paths, for the raster classes
+  Polyline_in_area_walk walk(line_impl, classes, *area, area_impl, index, tolerance, out);
   const auto it = line_impl.query_segment_iterator();
-  while (it->next_path()) {
-    const int path = it->get_path_index();
-    Walk_state state = Walk_state::none;
-    int run_start = -1, run_count = 0;
-    const auto open_run = [&](int j) {
-      run_start = j;
-      run_count = 1;
-      state = state == Walk_state::none ? Walk_state::run_new : Walk_state::run_continue;
-    };
-    const auto flush_run = [&] {
-      out.add_segments_from_path(line_impl, path, run_start, run_count, state == Walk_state::run_new);
-      run_start = -1;
-      run_count = 0;
-    };
-    // Handles one piece of an undecided segment: false to decline.
-    const auto handle_piece = [&](const Segment& piece, bool whole, int j) {
-      if (run_count > 0) {
-        flush_run();
-        if (_AnalyseClipSegment(*area, piece.get_start_xy(), tolerance) != 1 &&
-            _AnalyseClipSegment(*area, piece, tolerance) != 1)
-          return false;
-        out.add_segment(piece, false);
-        state = Walk_state::piece;
-        return true;
-      }
-      switch (_AnalyseClipSegment(*area, piece, tolerance)) {
-        case 0:
-          state = Walk_state::none;
-          return true;
-        case 1:
-          if (whole) {
-            open_run(j);
-          } else {
-            out.add_segment(piece, state == Walk_state::none);
-            state = Walk_state::piece;
-          }
-          return true;
-        default:
-          return false;
-      }
-    };
-
-    for (int j = 0; it->has_next_segment(); ++j, ++segment_number) {
-      const Segment& s = *it->next_segment();
-      const int c = classes.empty() ? class_undecided : classes[segment_number];
-      if (c == class_inside) {
-        if (run_count > 0)
-          ++run_count;
-        else
-          open_run(j);
-        continue;
-      }
-      // An outside segment cannot follow an inside run without a crossing
-      // between them; should rounding make it so, the general path decides.
-      if (c == class_outside) {
-        if (run_count > 0) return nullptr;
-        continue;
-      }
-
-      parameters.clear();
-      const auto crossings = [&](const Line& candidate) {
-        const int count = s.intersect_(candidate, nullptr, &found, nullptr, tolerance);
-        for (int k = 0; k < count; ++k) parameters.push_back(found[size_t(k)]);
-      };
-      if (index) {
-        if (!hits)
-          hits = index->get_iterator(s, tolerance);
-        else
-          hits->reset_iterator(s, tolerance);
-        for (int h = hits->next(); h != -1; h = hits->next()) crossings(area_segments.get(index->get_element(h)));
-      } else {
-        for (int v = 0; v < area_impl.get_point_count(); ++v) {
-          const int ring = area_impl.get_path_index_from_point_index(v);
-          if (area_impl.get_path_size(ring) > 1 || area_impl.is_closed_path(ring)) crossings(area_segments.get(v));
-        }
-      }
-
-      if (parameters.empty()) {
-        switch (_AnalyseClipSegment(*area, s.get_start_xy(), tolerance)) {
-          case 1:
-            if (run_count > 0)
-              ++run_count;
-            else
-              open_run(j);
-            break;
-          case 0:
-            if (run_count > 0) return nullptr;
-            state = Walk_state::none;
-            break;
-          default:
-            return nullptr;
-        }
-        continue;
-      }
-
-      std::sort(parameters.begin(), parameters.end());
-      parameters.push_back(1.0);
-      double prev = 0;
-      for (const double v : parameters) {
-        if (v == prev) continue;
-        const bool whole = prev == 0 && v == 1;
-        const Segment* piece = &s;
-        if (!whole) {
-          s.cut(prev, v, piece_buffer);
-          piece = piece_buffer.get();
-        }
-        if (!handle_piece(*piece, whole, j)) return nullptr;
-        prev = v;
-      }
-    }
-    if (run_count > 0) flush_run();
-  }
+  while (it->next_path())
+    if (!walk.walk_path(it.get())) return nullptr;
   return result;
 }
 
-int Operator_intersection_cursor::_AnalyseClipSegment(const Polygon& polygon, const Segment& segment,
-                                                      double tolerance) {
+int Operator_intersection_cursor::analyse_clip_segment_(const Polygon& polygon, const Segment& segment,
+                                                        double tolerance) {
   const int start = PointInPolygonHelper::IsPointInPolygon(polygon, segment.get_start_xy(), tolerance);
   const int end = PointInPolygonHelper::IsPointInPolygon(polygon, segment.get_end_xy(), tolerance);
   constexpr int inside = 1, outside = 0, boundary = -1;
@@ -461,7 +517,8 @@ int Operator_intersection_cursor::_AnalyseClipSegment(const Polygon& polygon, co
   return m == boundary ? -1 : m;
 }
 
-int Operator_intersection_cursor::_AnalyseClipSegment(const Polygon& polygon, const Point_2D& point, double tolerance) {
+int Operator_intersection_cursor::analyse_clip_segment_(const Polygon& polygon, const Point_2D& point,
+                                                        double tolerance) {
   return PointInPolygonHelper::IsPointInPolygon(polygon, point, tolerance);
 }
 
@@ -476,7 +533,7 @@ std::shared_ptr<Geometry> Operator_intersection_cursor::NormalizeIntersectionOut
 
 // --- segment statistics ---------------------------------------------------------
 
-double _MultiPathQuadtreeSuitability(const std::shared_ptr<Multi_path>& multi_path) {
+double multi_path_quadtree_suitability_(const std::shared_ptr<Multi_path>& multi_path) {
   const auto& impl = static_cast<const Multi_path_impl&>(*multi_path->get_impl_());
   double n = 0, sum_length = 0, sum_length2 = 0, sum_x = 0, sum_x2 = 0, sum_y = 0, sum_y2 = 0;
   const auto it = impl.query_segment_iterator();

@@ -95,16 +95,19 @@ class Operator_intersection_cursor final : public Geometry_cursor {
   static std::shared_ptr<Geometry_cursor> prepare_vector_(const Vertex_description* description, int mask,
                                                           std::vector<std::shared_ptr<Geometry>>&& results);
   /// The shortcuts; null when none applies.
-  std::shared_ptr<Geometry> _TryNativeImplementation(const std::shared_ptr<Geometry>& input);
+  /// Known elsewhere as _TryNativeImplementation.
+  std::shared_ptr<Geometry> try_native_implementation_(const std::shared_ptr<Geometry>& input);
   /// The inside parts of `polyline` as a new polyline, or null when the fast
   /// path declines (an uncertain classification or an unfavourable cost).
-  std::shared_ptr<Geometry> _TryFastIntersectPolylinePolygon(const std::shared_ptr<Polyline>& polyline,
-                                                             const std::shared_ptr<Polygon>& polygon);
+  /// Known elsewhere as _TryFastIntersectPolylinePolygon.
+  std::shared_ptr<Geometry> try_fast_intersect_polyline_polygon_(const std::shared_ptr<Polyline>& polyline,
+                                                                 const std::shared_ptr<Polygon>& polygon);
   /// 1 inside, 0 outside, -1 undetermined: from the ends and, when both lie
   /// on the boundary, the midpoint.
-  static int _AnalyseClipSegment(const Polygon& polygon, const Segment& segment, double tolerance);
+  /// Known elsewhere as _AnalyseClipSegment.
+  static int analyse_clip_segment_(const Polygon& polygon, const Segment& segment, double tolerance);
   /// The point test: 1 inside, 0 outside, -1 on the boundary.
-  static int _AnalyseClipSegment(const Polygon& polygon, const Point_2D& point, double tolerance);
+  static int analyse_clip_segment_(const Polygon& polygon, const Point_2D& point, double tolerance);
   /// A point as a multipoint holding it (nothing for an empty point) when
   /// `expected` is the multipoint type; any other geometry itself.
   static std::shared_ptr<Geometry> NormalizeIntersectionOutput(const std::shared_ptr<Geometry>& geometry,
@@ -138,7 +141,8 @@ class Operator_intersection_cursor final : public Geometry_cursor {
 /// How uneven a multipath's segments are: the population standard deviation
 /// of the segment lengths over that of the segment start points' spread
 /// (√(σx² + σy²)).
-double _MultiPathQuadtreeSuitability(const std::shared_ptr<Multi_path>& multi_path);
+/// Known elsewhere as _MultiPathQuadtreeSuitability.
+double multi_path_quadtree_suitability_(const std::shared_ptr<Multi_path>& multi_path);
 
 }  // namespace Geometry
 }  // namespace Kaldo_pelltide

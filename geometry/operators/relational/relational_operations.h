@@ -360,6 +360,11 @@ class Relational_operations {
   int compare_overlap_events_(int a, int b) const;
 
  private:
+  // Sorts the overlap events of one segment of length `length` (`order` is
+  // scratch) and carries the shared run `run` across them: true when the run
+  // grows longer than t.
+  bool extend_shared_run_(Dynamic_array<int, 10>& order, double length, double t, double& run);
+
   // The events of the segment being covered; indices into it are sorted.
   Dynamic_array<Overlap_event, 10> overlap_events_;
 };

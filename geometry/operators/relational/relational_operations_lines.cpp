@@ -471,6 +471,47 @@ bool Relational_operations::linear_path_equals_linear_path_(const Multi_path& a,
   return linear_path_within_linear_path_(a, b, t) && linear_path_within_linear_path_(b, a, t);
 }
 
+namespace {
+
+// The overlap length of two segments, read on the first; 0 without one.
+double overlap_length(Line_intersection& y, const Segment& first, const Segment& second, double t) {
+  if (y.run(first, second, t) != 2) return 0.0;
+  return (y.on_first[1] - y.on_first[0]) * first.calculate_length_2D();
+}
+
+// The segment before or after `vertex` in its path without wrapping, or -1
+// at the path's end.
+int neighbour(const Multi_path_impl& paths, int vertex, int step) {
+  const int path = paths.get_path_index_from_point_index(vertex);
+  const int start = paths.get_path_start(path);
+  const int k = vertex - start + step;
+  return k >= 0 && k < paths.get_segment_count(path) ? start + k : -1;
+}
+
+}  // namespace
+
+bool Relational_operations::extend_shared_run_(Dynamic_array<int, 10>& order, double length, double t, double& run) {
+  const int n = overlap_events_.size();
+  order.resize(n);
+  for (int i = 0; i < n; ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), Overlap_comparer(this));
+  double c = 0.0;
+  for (int i = 0; i < n; ++i) {
+    const Overlap_event& event = overlap_events_[order[i]];
+    if (event.t0 < c && event.t1 < c) continue;
+    if ((event.t0 - c) * length > t) {
+      run = (event.t1 - event.t0) * length;
+    } else {
+      run += (event.t1 - event.t0) * length;
+      if (run > t) return true;
+    }
+    c = event.t1;
+    if (event.t1 == 1.0) break;
+  }
+  if ((1.0 - c) * length > t) run = 0.0;
+  return false;
+}
+
 int Relational_operations::linear_path_intersects_linear_path_max_dim_(const Multi_path& a, const Multi_path& b,
                                                                        double t, std::vector<double>* points) {
   const bool a_scanned = a.get_segment_count() <= b.get_segment_count();
@@ -487,20 +528,6 @@ int Relational_operations::linear_path_intersects_linear_path_max_dim_(const Mul
   int result = -1;
   int last_path = -1;
   double run = 0.0;  // the length of the shared run reaching this segment
-
-  // The overlap length of two more segments, read on the first; 0 without one.
-  const auto overlap_length = [&](const Segment& first, const Segment& second) {
-    if (y.run(first, second, t) != 2) return 0.0;
-    return (y.on_first[1] - y.on_first[0]) * first.calculate_length_2D();
-  };
-  // The segment before or after `vertex` in its path without wrapping, or
-  // -1 at the path's end.
-  const auto neighbour = [](const Multi_path_impl& paths, int vertex, int step) {
-    const int path = paths.get_path_index_from_point_index(vertex);
-    const int start = paths.get_path_start(path);
-    const int k = vertex - start + step;
-    return k >= 0 && k < paths.get_segment_count(path) ? start + k : -1;
-  };
 
   bool dimension_one = false;
   for_each_segment(scanned, [&](const Segment& r, const Multi_path_impl::Segment_iterator_impl& it) {
@@ -538,11 +565,11 @@ int Relational_operations::linear_path_intersects_linear_path_max_dim_(const Mul
       // The shared run may go on across a vertex of either side.
       for (const int step : {1, -1}) {
         const int v = neighbour(indexed_paths, s_vertex, step);
-        if (v != -1) d += overlap_length(r, neighbour_reader.at(v));
+        if (v != -1) d += overlap_length(y, r, neighbour_reader.at(v), t);
       }
       for (const int step : {1, -1}) {
         const int v = neighbour(scanned_paths, r_vertex, step);
-        if (v != -1) d += overlap_length(scanned_reader.at(v), s);
+        if (v != -1) d += overlap_length(y, scanned_reader.at(v), s, t);
       }
       if (d > t) {
         dimension_one = true;
@@ -556,26 +583,10 @@ int Relational_operations::linear_path_intersects_linear_path_max_dim_(const Mul
       run = 0.0;
       return true;
     }
-    order.resize(n);
-    for (int i = 0; i < n; ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), Overlap_comparer(&events));
-    double c = 0.0;
-    for (int i = 0; i < n; ++i) {
-      const Overlap_event& event = events.overlap_events_[order[i]];
-      if (event.t0 < c && event.t1 < c) continue;
-      if ((event.t0 - c) * length > t) {
-        run = (event.t1 - event.t0) * length;
-      } else {
-        run += (event.t1 - event.t0) * length;
-        if (run > t) {
-          dimension_one = true;
-          return false;
-        }
-      }
-      c = event.t1;
-      if (event.t1 == 1.0) break;
+    if (events.extend_shared_run_(order, length, t, run)) {
+      dimension_one = true;
+      return false;
     }
-    if ((1.0 - c) * length > t) run = 0.0;
     return true;
   });
   return dimension_one ? 1 : result;

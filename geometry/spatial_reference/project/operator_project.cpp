@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/numeric_constants.h"
 #include "geometry/core/geometry_exception.h"
 #include "geometry/core/transformation_2d.h"
 #include "geometry/index/internal_utils.h"
@@ -20,6 +21,7 @@
 #include "geometry/operators/densify/operator_densify_by_length.h"
 #include "geometry/operators/overlay/operator_intersection.h"
 #include "geometry/operators/simplify/operator_simplify.h"
+#include "geometry/spatial_reference/angular_tolerances.h"
 #include "geometry/spatial_reference/projection_transformation_impl.h"
 #include "geometry/spatial_reference/projection_utils.h"
 #include "geometry/spatial_reference/spatial_reference_impl.h"
@@ -31,7 +33,7 @@ namespace Geometry {
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
+using Common::pi;
 
 using Sr = std::shared_ptr<Spatial_reference_impl>;
 
@@ -350,7 +352,7 @@ std::shared_ptr<Geometry> OperatorProjectCursor::ProjectPolyPath(const Multi_pat
   bool spans_world = false;
   if (polygon) {
     const Envelope_2D e = envelope_of(*w);
-    if (std::min(e.xmax - e.xmin, e.ymax - e.ymin) <= 180.0 * d1 / pi * 2e-7) return empty_of(multipath);
+    if (std::min(e.xmax - e.xmin, e.ymax - e.ymin) <= 180.0 * d1 / pi * horizon_tolerance_radians) return empty_of(multipath);
     spans_world = e.xmax - e.xmin >= 360.0 * d1 * (1.0 - 1e-6);
   }
   // No segment may span half a turn around a pole the output shows.

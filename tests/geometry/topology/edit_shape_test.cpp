@@ -77,6 +77,70 @@ TEST(Edit_shape, polygon_round_trip) {
   EXPECT_EQ(e.ymin, 0);
 }
 
+// The invariant check holds on a shape as built and edited, and fails on each
+// kind of broken record an algorithm relinking rings could leave behind.
+TEST(Edit_shape, check_invariants_catches_broken_records) {
+  const auto make_shape = [](Edit_shape& s) {
+    s.add_geometry(make<Polygon>({{{0, 0}, {0, 10}, {10, 10}, {10, 0}}, {{2, 2}, {4, 2}, {4, 4}}}));
+    s.add_geometry(make<Polyline>({{{0, 0}, {5, 5}, {9, 1}}}));
+  };
+  {
+    Edit_shape s;
+    EXPECT_TRUE(s.check_invariants_());
+    make_shape(s);
+    EXPECT_TRUE(s.check_invariants_());
+    const int line = s.get_first_path(s.get_last_geometry());
+    s.remove_vertex(s.get_next_vertex(s.get_first_vertex(line)), false);
+    s.set_closed_path(line, true);
+    EXPECT_TRUE(s.check_invariants_());
+  }
+  struct Breakage {
+    const char* what;
+    void (*apply)(Edit_shape&);
+  };
+  const Breakage breakages[] = {
+      {"next of a vertex skips one",
+       [](Edit_shape& s) {
+         const int v = s.get_first_vertex(s.get_first_path(s.get_first_geometry()));
+         s.set_next_vertex_(v, s.get_next_vertex(s.get_next_vertex(v)));
+       }},
+      {"a ring not closed back to its first vertex",
+       [](Edit_shape& s) {
+         const int p = s.get_first_path(s.get_first_geometry());
+         s.set_next_vertex_(s.get_last_vertex(p), -1);
+       }},
+      {"an open path closed on itself",
+       [](Edit_shape& s) {
+         const int p = s.get_first_path(s.get_last_geometry());
+         s.set_next_vertex_(s.get_last_vertex(p), s.get_first_vertex(p));
+       }},
+      {"path size off by one",
+       [](Edit_shape& s) {
+         const int p = s.get_last_path(s.get_first_geometry());
+         s.set_path_size_(p, s.get_path_size(p) + 1);
+       }},
+      {"a vertex naming another path",
+       [](Edit_shape& s) {
+         const int g = s.get_first_geometry();
+         s.set_path_to_vertex_(s.get_first_vertex(s.get_last_path(g)), s.get_first_path(g));
+       }},
+      {"last vertex not the end of the list",
+       [](Edit_shape& s) {
+         const int p = s.get_first_path(s.get_last_geometry());
+         s.set_last_vertex_(p, s.get_first_vertex(p));
+       }},
+      {"point count of a geometry", [](Edit_shape& s) { s.set_point_count_(s.get_first_geometry(), 6); }},
+      {"path count of a geometry", [](Edit_shape& s) { s.set_path_count_(s.get_first_geometry(), 1); }},
+      {"total point count", [](Edit_shape& s) { s.set_total_point_count_(s.get_total_point_count() - 1); }},
+  };
+  for (const Breakage& b : breakages) {
+    Edit_shape s;
+    make_shape(s);
+    b.apply(s);
+    EXPECT_FALSE(s.check_invariants_()) << b.what;
+  }
+}
+
 TEST(Edit_shape, short_paths_are_left_out_and_others_keep_their_vertices) {
   Polyline line = make<Polyline>({{{0, 0}, {1, 0}}, {{5, 5}}, {{7, 7}, {8, 8}, {9, 7}}});
   Edit_shape s;
@@ -222,8 +286,8 @@ TEST(Edit_shape, split_segment_by_intersector_both_directions) {
   si.push_segment(la);
   si.push_segment(lb);
   si.intersect(0.001, false);
-  s._SplitSegment(a, si, 0, true);
-  s._SplitSegment(b, si, 1, false);
+  s.split_segment_(a, si, 0, true);
+  s.split_segment_(b, si, 1, false);
   expect_xy(path_xy(s, s.get_first_path(g)), {{0, 0}, {2, 2}, {4, 4}});
   expect_xy(path_xy(s, s.get_last_path(g)), {{4, 0}, {2, 2}, {0, 4}});
 }

@@ -277,10 +277,10 @@ TEST(OperatorSimplifyLocalHelper, edge_angle_order) {
                      south = edge(0, -1, true), south_east = edge(1, -1, false);
   Helper::Edge const ring[] = {east, north, west, south, south_east};
   for (int i = 0; i + 1 < 5; ++i) {
-    EXPECT_EQ(-1, Helper::_EdgeAngleCompare(ring[i], ring[i + 1])) << i;
-    EXPECT_EQ(1, Helper::_EdgeAngleCompare(ring[i + 1], ring[i])) << i;
+    EXPECT_EQ(-1, Helper::edge_angle_compare_(ring[i], ring[i + 1])) << i;
+    EXPECT_EQ(1, Helper::edge_angle_compare_(ring[i + 1], ring[i])) << i;
   }
-  EXPECT_EQ(0, Helper::_EdgeAngleCompare(east, edge(2, 0, false)));
+  EXPECT_EQ(0, Helper::edge_angle_compare_(east, edge(2, 0, false)));
 }
 
 }  // namespace

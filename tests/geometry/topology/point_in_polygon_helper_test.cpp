@@ -70,7 +70,7 @@ TEST(PointInPolygonHelper, quad_tree_path_answers_as_the_full_scan) {
       }
     for (const double tolerance : {0.0, 0.5})
       for (const Point_2D& p : points)
-        ASSERT_EQ(Helper::_IsPointInPolygonInternal(plain, p, tolerance),
+        ASSERT_EQ(Helper::is_point_in_polygon_internal_(plain, p, tolerance),
                   Helper::IsPointInPolygon(indexed, p, tolerance))
             << round << " " << p << " tolerance " << tolerance;
   }
@@ -101,7 +101,7 @@ TEST(PointInPolygonHelper, raster_shortcut_and_internal_test_agree_near_the_boun
   static_cast<Multi_path_impl&>(*polygon.get_impl_()).build_rasterized_geometry_accelerator_(0.01, acceleration_mild);
   const Point_2D points[] = {{5, 5}, {10.005, 5}, {-0.009, 3}, {11, 5}, {9.98, 9.98}};
   for (const auto& p : points)
-    EXPECT_EQ(Helper::_IsPointInPolygonInternal(polygon, p, 0.01), Helper::IsPointInPolygon(polygon, p, 0.01)) << p;
+    EXPECT_EQ(Helper::is_point_in_polygon_internal_(polygon, p, 0.01), Helper::IsPointInPolygon(polygon, p, 0.01)) << p;
   EXPECT_EQ(-1, Helper::IsPointInPolygon(polygon, {10.005, 5}, 0.01));
 }
 

@@ -9,6 +9,7 @@
 
 #include "projection/factory/factory.h"
 #include "projection/objects/angunit.h"
+#include "projection/objects/constants.h"
 #include "projection/objects/datum.h"
 #include "projection/objects/geogcs.h"
 #include "projection/objects/geogtran.h"
@@ -128,6 +129,10 @@ TEST(Pe_builtin_content, projected_systems_equal_the_dataset) {
       const bool number = c == 100003 || (c >= 100035 && c <= 100038);
       own.push_back({c, length ? v * metres : number ? v : v * radians});
     }
+    // A Mercator carries the dataset's scale factor at the natural origin
+    // as the latitude where that is the scale: k0 = cos(phi1) / w(phi1).
+    if (pe_object_code(pe_projcs_projection(pcs)) == 43004 && pe_projcs_load_constants(pcs) >= 0)
+      own.push_back({100003, pe_constants_dvals(pe_projcs_constants(pcs))[0]});
     expect_parameters_(parameters_(o, conversion), own, code);
     proj_destroy(conversion);
     proj_destroy(base);

@@ -189,6 +189,35 @@ TEST(Pe_factory, find_by_name_and_synonym) {
   pe_object_del(obj);
 }
 
+// The synonym routines: a hit answers in out, a miss answers with the name
+// itself and leaves out as it was.
+TEST(Pe_factory, synonym_routines) {
+  using Lookup = const char* (*)(int, const char*, const char*, char*, char*);
+  const struct {
+    Lookup lookup;
+    const char* name;
+    const char* found;  // null: a miss
+  } cases[] = {
+      {pe_factory_synonym_lookup_by_synonym, "WGS 84", "GCS_WGS_1984"},
+      {pe_factory_synonym_lookup_by_synonym, "No_Such_Synonym", nullptr},
+      {pe_factory_synonym_lookup_by_name, "GCS_WGS_1984", "WGS 84"},
+      {pe_factory_synonym_lookup_by_name, "No_Such_Name", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    char out[PE_NAME_LEN] = "untouched", out2[PE_NAME_LEN] = "x";
+    const char* result = c.lookup(PE_TYPE_GEOGCS, c.name, "EPSG", out, out2);
+    if (c.found == nullptr) {
+      EXPECT_STREQ(out2, "");
+      EXPECT_EQ(result, c.name);
+      EXPECT_STREQ(out, "untouched");
+    } else {
+      EXPECT_EQ(result, out);
+      EXPECT_STREQ(out, c.found);
+    }
+  }
+}
+
 TEST(Pe_factory, object_from_string) {
   const struct {
     int type;
@@ -382,10 +411,16 @@ TEST(Pe_database, list) {
   EXPECT_STREQ(info.name, "builtin");
   EXPECT_EQ(pe_database_id(pe_database_num_loaded()), -1);
 
-  // A request for a subset of an open database's types reuses it; one for
-  // more opens another, which is searched first.
+  // The built-in database asked for again, with all types and any
+  // location, is the open one: its back end narrowed the types it serves.
   pe_database_info_t request;
-  ASSERT_EQ(pe_database_name_parse(&request, "pe_db_builtin@elsewhere(restrict)", 0, 0), 0);
+  for (const char* item : {"builtin", "pe_db_builtin@elsewhere", "builtin(objtypes=gcs,rectypes=obj)"}) {
+    ASSERT_EQ(pe_database_name_parse(&request, item, 0, 0), 0);
+    EXPECT_EQ(pe_database_open(&request, nullptr), builtin) << item;
+  }
+  // A request for a subset of an open database's types reuses it; one that
+  // differs (here in language) opens another, which is searched first.
+  ASSERT_EQ(pe_database_name_parse(&request, "pe_db_builtin@elsewhere(restrict,language=xx)", 0, 0), 0);
   EXPECT_STREQ(request.name, "builtin");
   EXPECT_STREQ(request.location, "elsewhere");
   EXPECT_NE(request.flags & PE_DBFLAG_RESTRICT, 0u);
@@ -403,6 +438,19 @@ TEST(Pe_database, list) {
   ASSERT_EQ(pe_database_search(0, nullptr, PE_TYPE_GEOGCS, PE_DBREC_OBJ, &missing_code, PE_DBKEY_CODE, &rec), 0);
   EXPECT_EQ(rec.status, PE_STATUS_DONOTUSE);
   EXPECT_EQ(rec.dbid, second);
+  // The code-change search the factory makes first is no object search:
+  // the code's do-not-use answer reaches the caller as error 509, while
+  // codes the restricting database holds (directly or by a change) come.
+  EXPECT_EQ(pe_database_search(0, nullptr, PE_TYPE_GEOGCS, PE_DBREC_CHG, &missing_code, PE_DBKEY_OLDCODE, &rec), -1);
+  pe_err_t err;
+  EXPECT_EQ(pe_factory_geogcs_errext(missing_code, &err), nullptr);
+  EXPECT_EQ(err.number, 509);
+  for (int present : {4326, 4126}) {
+    void* obj = pe_factory_geogcs_errext(present, &err);
+    ASSERT_NE(obj, nullptr) << present;
+    EXPECT_EQ(pe_object_dbid(obj), second) << present;
+    pe_object_del(obj);
+  }
   pe_database_close(second);
   EXPECT_EQ(pe_database_info(second, &info), -1);
 
@@ -429,7 +477,7 @@ TEST(Pe_database, list) {
   }
 
   // A user-only database passes over EPSG codes to the next database.
-  ASSERT_EQ(pe_database_name_parse(&request, "builtin@users(useronly)", 0, 0), 0);
+  ASSERT_EQ(pe_database_name_parse(&request, "builtin@users(useronly,language=xx)", 0, 0), 0);
   const int users = pe_database_open(&request, nullptr);
   ASSERT_GT(users, builtin);
   ASSERT_EQ(pe_database_search(0, nullptr, PE_TYPE_GEOGCS, PE_DBREC_OBJ, &code, PE_DBKEY_CODE, &rec), 0);

@@ -4,6 +4,7 @@
 
 #include <GeographicLib/Geodesic.hpp>
 #include <cmath>
+#include <iomanip>
 #include <limits>
 #include <random>
 
@@ -94,24 +95,31 @@ TEST(Pe_geodesic, random_pairs_agree_with_geographiclib) {
   }
 }
 
-// Within two degrees of the antipode Vincenty's iteration swings; the
-// antipodal iteration (halving steps that turn back) takes over. Metres, not
-// tenths of a millimetre, is what it reaches there.
-TEST(Pe_geodesic, nearly_antipodal_pairs_stay_close) {
+// Within a degree of the antipode, where Vincenty's iteration swings, the
+// answer is still the shortest geodesic: a seeded table of such pairs, half
+// of them near the equator (where the antipodal iteration fell kilometres
+// short), against GeographicLib to 0.1 mm, with the point the direct
+// problem reaches from the answer on the target.
+TEST(Pe_geodesic, nearly_antipodal_pairs_agree_with_geographiclib) {
   std::mt19937_64 rng(7);
   std::uniform_real_distribution<double> u(-1, 1);
-  int beyond_a_millimetre = 0;
-  for (int i = 0; i < 5000; ++i) {
-    const double lat1 = std::asin(u(rng)) / deg * 0.98;
-    const double lat2 = -lat1 + 2 * u(rng), lon2 = 180 + 2 * u(rng);
+  for (int i = 0; i < 20000; ++i) {
+    const double lat1 = i % 2 == 0 ? u(rng) : std::asin(u(rng)) / deg * 0.98;
+    const double lat2 = -lat1 + u(rng), lon2 = 180 + u(rng);
+    SCOPED_TRACE(testing::Message() << std::setprecision(17) << lat1 << " 0 -> " << lat2 << " " << lon2);
     double s12, azi1, azi2;
     wgs84().Inverse(lat1, 0, lat2, lon2, s12, azi1, azi2);
-    double dist;
-    pe_geodesic_distance(wgs84_a, wgs_e2, 0, lat1 * deg, lon2 * deg, lat2 * deg, &dist, nullptr, nullptr);
-    ASSERT_NEAR(dist, s12, 2.0) << lat1 << " 0 -> " << lat2 << " " << lon2;
-    if (std::fabs(dist - s12) > 1e-3) ++beyond_a_millimetre;
+    double dist, az12, az21;
+    pe_geodesic_distance(wgs84_a, wgs_e2, 0, lat1 * deg, lon2 * deg, lat2 * deg, &dist, &az12, &az21);
+    ASSERT_NEAR(dist, s12, 1e-4);
+    if (std::fabs(std::fabs(lat1) - 90) < 1e-6 || std::fabs(std::fabs(lat2) - 90) < 1e-6) continue;
+    ASSERT_LT(az_diff(az12 / deg, azi1), 1e-6);
+    ASSERT_LT(az_diff(az21 / deg, azi2 + 180), 1e-6);
+    double lon, lat;
+    pe_geodesic_coordinate(wgs84_a, wgs_e2, 0, lat1 * deg, dist, az12, &lon, &lat);
+    ASSERT_NEAR(lat / deg, lat2, 1e-8);
+    ASSERT_LT(az_diff(lon / deg, lon2) * std::cos(lat2 * deg), 1e-8);
   }
-  EXPECT_LT(beyond_a_millimetre, 5);
 }
 
 TEST(Pe_geodesic, special_pairs) {

@@ -5,11 +5,15 @@
 #include <vector>
 
 #include "projection/conversions/geog_proj.h"
+#include "projection/core/projlist.h"
 #include "projection/errors/errors.h"
+#include "projection/factory/factory.h"
 #include "projection/geodesy/latitudes.h"
 #include "projection/methods/vectors.h"
+#include "projection/objects/constants.h"
 #include "projection/objects/parameter.h"
 #include "projection/objects/projcs.h"
+#include "projection/objects/projection.h"
 #include "tests/projection/methods/method_test_support.h"
 #include "tests/support/peer_projection.h"
 #include "tests/support/wgs84.h"
@@ -25,26 +29,24 @@ using namespace Method_test;
 struct Oracle_case_ {
   const char* definition;
   double a, e2;
-  double lambda0, phi1, k0;  // degrees; k0 1 unless the one-parallel form
+  double lambda0, phi1;  // degrees
 };
 
 // Against the peer's Mercator on the same definitions, forward to 1e-6 m
 // and back to the input within 1e-9 degrees.
 TEST(Mercator, agrees_with_the_oracle) {
   const Oracle_case_ cases[] = {
-      {"+proj=merc +R=6371000 +lon_0=0", 6371000.0, 0.0, 0.0, 0.0, 1.0},
-      {"+proj=merc +R=6371000 +lon_0=-75 +lat_ts=33", 6371000.0, 0.0, -75.0, 33.0, 1.0},
-      {"+proj=merc +ellps=WGS84 +lon_0=0", wgs84_a, wgs84_e2, 0.0, 0.0, 1.0},
-      {"+proj=merc +ellps=WGS84 +lon_0=110 +lat_ts=-41", wgs84_a, wgs84_e2, 110.0, -41.0, 1.0},
-      {"+proj=merc +ellps=clrk66 +lon_0=10 +lat_ts=20", 6378206.4, 0.006768657997291094, 10.0, 20.0, 1.0},
-      {"+proj=merc +ellps=WGS84 +lon_0=0 +k_0=0.997", wgs84_a, wgs84_e2, 0.0, 0.0, 0.997},
+      {"+proj=merc +R=6371000 +lon_0=0", 6371000.0, 0.0, 0.0, 0.0},
+      {"+proj=merc +R=6371000 +lon_0=-75 +lat_ts=33", 6371000.0, 0.0, -75.0, 33.0},
+      {"+proj=merc +ellps=WGS84 +lon_0=0", wgs84_a, wgs84_e2, 0.0, 0.0},
+      {"+proj=merc +ellps=WGS84 +lon_0=110 +lat_ts=-41", wgs84_a, wgs84_e2, 110.0, -41.0},
+      {"+proj=merc +ellps=clrk66 +lon_0=10 +lat_ts=20", 6378206.4, 0.006768657997291094, 10.0, 20.0},
   };
   for (const Oracle_case_& c : cases) {
     SCOPED_TRACE(c.definition);
     double parm[16] = {};
     parm[2] = c.lambda0 * kDeg;
     parm[3] = c.phi1 * kDeg;
-    parm[5] = c.k0;
     Routines mercator(pe_prj_mercator_vector, c.a, c.e2, parm);
     Peer_projection oracle(c.definition);
     ASSERT_TRUE(oracle.valid());
@@ -116,54 +118,46 @@ TEST(Mercator, poles_longitudes_and_standard_parallels) {
   EXPECT_EQ(sphere.constants_result(), 2);
 }
 
-TEST(Mercator, one_standard_parallel_form_and_comparison) {
-  // A scale factor without a standard parallel: k0 itself.
+// No one-parallel form: the scale comes from Standard_Parallel_1 alone, a
+// Scale_Factor never stands in for it, and the comparison looks at the
+// false origin, the central meridian and the standard parallel only.
+TEST(Mercator, scale_from_the_standard_parallel_only) {
+  EXPECT_EQ(pe_prj_mercator_vector.parm, nullptr);
+  pe_projection_t* mercator = pe_projlist_projection_from_code(43004, nullptr);
+  EXPECT_EQ(pe_projlist_get_parmfunc(mercator), nullptr);
+  pe_projection_del(mercator);
+
   double parm[16] = {};
   parm[5] = 0.9996;
-  Routines one_parallel(pe_prj_mercator_vector, wgs84_a, wgs84_e2, parm);
-  EXPECT_DOUBLE_EQ(one_parallel.dvals()[1], wgs84_a * 0.9996);
+  Routines ignored(pe_prj_mercator_vector, wgs84_a, wgs84_e2, parm);
+  EXPECT_DOUBLE_EQ(ignored.dvals()[1], wgs84_a);
 
-  // Validation: without the standard parallel the scale factor will do.
   pe_parameter_t* entries[16] = {};
   pe_parameter_t* p = pe_parameter_new("x", 0.0);
-  entries[0] = entries[1] = entries[2] = p;
+  entries[0] = entries[1] = entries[2] = entries[5] = p;
   pe_err_t err;
   pe_err_clear(&err);
   EXPECT_EQ(pe_prj_mercator_vector.valid(entries, "M", &err), 0);
   EXPECT_EQ(err.severity, PE_ERR_ERROR);
   EXPECT_STREQ(err.message, "Missing parameter: Standard_Parallel_1");
-  entries[5] = p;
-  pe_err_clear(&err);
-  EXPECT_EQ(pe_prj_mercator_vector.valid(entries, "M", &err), 1);
-  EXPECT_EQ(err.severity, PE_ERR_WARNING);
   entries[3] = p;
   pe_err_clear(&err);
   EXPECT_EQ(pe_prj_mercator_vector.valid(entries, "M", &err), 1);
   EXPECT_EQ(err.severity, 0);
-  // With a standard parallel the scale factor plays no part.
-  double values[16] = {};
-  values[5] = 0.5;
-  pe_prj_mercator_vector.parm(entries, values);
-  EXPECT_EQ(values[5], 1.0);
   pe_parameter_del(p);
 
-  double a[16] = {}, b[16] = {};
-  a[3] = b[3] = 0.3;
-  b[5] = 0.5;
-  EXPECT_EQ(pe_prj_mercator_vector.comp(a, b), 1);
-  b[3] = 0.3 + 1e-12;
-  EXPECT_EQ(pe_prj_mercator_vector.comp(a, b), 0);
-  // Without a standard parallel different scale factors differ; an absent
-  // one (0 here) is 1.
-  a[3] = b[3] = 0.0;
-  a[5] = 0.9996;
-  b[5] = 0.9997;
-  EXPECT_EQ(pe_prj_mercator_vector.comp(a, b), 0);
-  a[5] = 1.0;
-  b[5] = 0.0;
-  EXPECT_EQ(pe_prj_mercator_vector.comp(a, b), 1);
-  a[0] = NAN;
-  EXPECT_EQ(pe_prj_mercator_vector.comp(a, a), 0);
+  const struct {
+    int slot;
+    double value;
+    int equal;
+  } changes[] = {{0, 1.0, 0}, {1, 1.0, 0}, {2, 1.0, 0},  {3, 1e-12, 0}, {4, 1.0, 1},
+                 {5, 0.5, 1}, {6, 1.0, 1}, {15, 1.0, 1}, {0, NAN, 0}};
+  for (const auto& c : changes) {
+    double a[16] = {}, b[16] = {};
+    a[3] = b[3] = 0.3;
+    b[c.slot] += c.value;
+    EXPECT_EQ(pe_prj_mercator_vector.comp(a, b), c.equal) << c.slot;
+  }
 }
 
 std::string web_mercator_(double type) {
@@ -174,9 +168,26 @@ std::string web_mercator_(double type) {
          std::to_string(type) + "],UNIT[\"Meter\",1.0]]";
 }
 
-// A one-standard-parallel definition as another authority writes it: its
-// scale factor stands for the parallel.
-TEST(Mercator, one_parallel_system_through_the_pipeline) {
+// The built-in systems of a scale factor on the natural origin carry the
+// latitude of that scale as their standard parallel.
+TEST(Mercator, built_in_scale_factor_systems) {
+  const struct {
+    int code;
+    double k0;
+  } cases[] = {{3001, 0.997}, {3395, 1.0}, {3785, 1.0}, {2934, 0.997}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    pe_projcs_t* pcs = pe_factory_projcs(c.code);
+    ASSERT_NE(pcs, nullptr);
+    ASSERT_GE(pe_projcs_load_constants(pcs), 0);
+    EXPECT_NEAR(pe_constants_dvals(pe_projcs_constants(pcs))[0], c.k0, 1e-13);
+    pe_projcs_del(pcs);
+  }
+}
+
+// A one-standard-parallel definition as another authority writes it is
+// refused: the Mercator needs its standard parallel.
+TEST(Mercator, one_parallel_system_is_refused) {
   const std::string text = std::string("PROJCS[\"World_Mercator_1SP\",") + wgs84_gcs +
                            ",PROJECTION[\"Mercator_1SP\"],PARAMETER[\"False_Easting\",0.0],"
                            "PARAMETER[\"False_Northing\",0.0],PARAMETER[\"Central_Meridian\",0.0],"
@@ -184,13 +195,9 @@ TEST(Mercator, one_parallel_system_through_the_pipeline) {
                            "UNIT[\"Meter\",1.0]]";
   pe_err_t err;
   pe_projcs_t* pcs = pe_projcs_from_string_auth_errext(text.c_str(), "PostGIS", &err);
-  ASSERT_NE(pcs, nullptr) << err.message;
-  EXPECT_EQ(err.severity, PE_ERR_WARNING);  // no Standard_Parallel_1
-  double points[] = {30.0, 60.0, -120.0, -45.0};
-  ASSERT_EQ(pe_geog_to_proj(pcs, 2, points), 2);
-  std::vector<double> theirs = {30.0 * kDeg, 60.0 * kDeg, -120.0 * kDeg, -45.0 * kDeg};
-  Peer_projection("+proj=merc +ellps=WGS84 +k_0=0.997").forward(&theirs);
-  for (int i = 0; i < 4; ++i) EXPECT_NEAR(points[i], theirs[i], 1e-6) << i;
+  EXPECT_EQ(pcs, nullptr);
+  EXPECT_EQ(err.number, 347);
+  EXPECT_STREQ(err.message, "Missing parameter: Standard_Parallel_1");
   pe_projcs_del(pcs);
 }
 

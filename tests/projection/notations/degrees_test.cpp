@@ -35,8 +35,8 @@ TEST(Degree_writers, layouts_precisions_and_limits) {
       {pe_geog_to_dd, 5.5, -5.5, 2, "05.50S 005.50E"},
       {pe_geog_to_dd, -120.25, 45.5, 20, "45.5000000000000000N 120.2500000000000000W"},
       {pe_geog_to_dd, -120.25, 45.25, -1, "45N 120W"},
-      {pe_geog_to_dd, 0, 100, 2, "90.00N 000.00E"},
-      {pe_geog_to_dd, 0, -100, 2, "90.00S 000.00E"},
+      {pe_geog_to_dd, 0, 100, 2, ""},  // beyond a pole: not written
+      {pe_geog_to_dd, 0, -100, 2, ""},
       {pe_geog_to_dd, 180, 0, 2, "00.00N 180.00E"},
       {pe_geog_to_dd, -180, 0, 2, "00.00N 180.00W"},
       {pe_geog_to_dd, 540, 1, 1, "01.0N 180.0E"},

@@ -65,7 +65,7 @@ TEST(Gars, edge_cases) {
   EXPECT_EQ(gars_(-180, -90), "001AA37");
   EXPECT_EQ(gars_(0, 90), "361QZ11");
   EXPECT_EQ(gars_(180, 0), "001HN37");
-  EXPECT_EQ(gars_(0, 100), "361QZ11");
+  EXPECT_EQ(gars_(0, 100), "");  // beyond the pole: no cell
   struct Case {
     const char* text;
     int mode;

@@ -170,6 +170,33 @@ TEST(Mgrs, lettering_by_datum) {
   EXPECT_EQ(mgrs_(-100, 40, 5, 0, PE_MGRS_OLD), mgrs_(-100, 40, 5, 0, PE_MGRS_NEW));
 }
 
+// The datum names are compared as datums compare them: case-blind and
+// without a leading "D_" on either side.
+TEST(Mgrs, lettering_by_datum_name) {
+  const char* clarke_1866 = "SPHEROID[\"Clarke_1866\",6378206.4,294.9786982]";
+  const struct {
+    const char* datum;
+    const char* spheroid;
+    int old, clarke;
+  } cases[] = {
+      {"D_North_American_1927", clarke_1866, 1, 1},
+      {"North_American_1927", clarke_1866, 1, 1},
+      {"D_NORTH_AMERICAN_1927", clarke_1866, 1, 1},
+      {"Tokyo", "SPHEROID[\"Bessel_1841\",6377397.155,299.1528128]", 1, 0},
+      {"North_American_1927x", clarke_1866, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.datum);
+    const Gcs gcs(geogcs_text("GCS_Test", c.datum, c.spheroid));
+    ASSERT_NE(gcs.get(), nullptr);
+    const pe_datum_t* datum = pe_geogcs_datum(gcs.get());
+    int old = -1, clarke = -1;
+    pe_mgrs_mode(datum, pe_datum_spheroid(datum), 0, &old, &clarke);
+    EXPECT_EQ(old, c.old);
+    EXPECT_EQ(clarke, c.clarke);
+  }
+}
+
 TEST(Mgrs, usng_suffix_for_nad_1927) {
   const Gcs nad27(geogcs_text("GCS_North_American_1927", "D_North_American_1927",
                               "SPHEROID[\"Clarke_1866\",6378206.4,294.9786982]"));

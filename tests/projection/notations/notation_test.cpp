@@ -130,6 +130,39 @@ TEST(Notation_convert, modes_flags_and_arguments) {
   EXPECT_EQ(pe_notation_convert(nullptr, 0, 2, strings, nullptr, nullptr, nullptr), 0);
 }
 
+// No writer names a latitude beyond a pole: the string stays empty and is
+// not counted (the Geometry wrappers then throw their notation failure).
+// One beyond a pole by rounding only is the pole.
+TEST(Notation_writers, latitude_beyond_a_pole) {
+  using Writer = int (*)(int, const double*, char**);
+  const struct {
+    const char* what;
+    Writer write;
+  } writers[] = {
+      {"MGRS", [](int n, const double* p, char** s) { return pe_geog_to_mgrs(nullptr, n, p, 5, 0, s); }},
+      {"USNG", [](int n, const double* p, char** s) { return pe_geog_to_usng(nullptr, n, p, 5, 0, 1, s); }},
+      {"DD", [](int n, const double* p, char** s) { return pe_geog_to_dd(nullptr, n, p, 3, s); }},
+      {"DDM", [](int n, const double* p, char** s) { return pe_geog_to_ddm(nullptr, n, p, 3, s); }},
+      {"DMS", [](int n, const double* p, char** s) { return pe_geog_to_dms(nullptr, n, p, 3, s); }},
+      {"GARS", [](int n, const double* p, char** s) { return pe_geog_to_gars(nullptr, n, p, s); }},
+      {"GEOREF", [](int n, const double* p, char** s) { return pe_geog_to_georef(nullptr, n, p, 4, 0, s); }},
+  };
+  const double hair = 90 * (1 + 1e-15);
+  for (const auto& w : writers) {
+    SCOPED_TRACE(w.what);
+    int written = -1;
+    const std::vector<std::string> out =
+        write_all({10.0, 95.0, 10.0, -95.0, 10.0, NAN, 10.0, 45.0, 10.0, hair, 10.0, -hair}, &written, w.write);
+    EXPECT_EQ(written, 3);
+    EXPECT_EQ(out[0], "");
+    EXPECT_EQ(out[1], "");
+    EXPECT_EQ(out[2], "");
+    EXPECT_NE(out[3], "");
+    EXPECT_EQ(out[4], write_all({10.0, 90.0}, &written, w.write)[0]);
+    EXPECT_EQ(out[5], write_all({10.0, -90.0}, &written, w.write)[0]);
+  }
+}
+
 }  // namespace
 }  // namespace Projection
 }  // namespace Kaldo_pelltide

@@ -91,7 +91,7 @@ TEST(Pe_method, callers_methods) {
   pe_method_t* registry = pe_method_new_extended("ntv2", nullptr, nullptr, load_, nullptr, &err);
   EXPECT_EQ(pe_method_code(registry), 9615);
   // The routines given are ignored: the registry row's own are used.
-  EXPECT_EQ(pe_method_constfunc(registry), pe_methlist_from_code(9615)->constants);
+  EXPECT_EQ(pe_method_constfunc(registry), pe_methlist_from_code(9615)->constfunc);
   EXPECT_NE(pe_method_constfunc(registry), &load_);
 
   for (pe_method_t* m : {plain, plain_copy, molodensky, copy, other, grid, registry}) pe_method_del(m);

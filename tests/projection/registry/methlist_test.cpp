@@ -18,10 +18,20 @@ TEST(Pe_methlist, geographic_methods) {
   EXPECT_EQ(pe_methlist_from_indx(14), nullptr);
   const pe_mth_vector_t* gt = pe_methlist_from_code(9603);
   ASSERT_NE(gt, nullptr);
-  EXPECT_STREQ(gt->authority, "EPSG");
-  EXPECT_STREQ(gt->version, "8.2.6");
-  EXPECT_STREQ(pe_methlist_from_code(109600)->authority, "KALDO");
+  EXPECT_STREQ(gt->auth, "EPSG");
+  EXPECT_STREQ(gt->ver, "8.2.6");
+  EXPECT_STREQ(pe_methlist_from_code(109600)->auth, "KALDO");
   EXPECT_EQ(pe_methlist_from_code(9999), nullptr);
+  // The routine slots by their record names: grid methods load constants,
+  // equation methods do not.
+  EXPECT_EQ(gt->constfunc, nullptr);
+  EXPECT_EQ(gt->unloadfunc, nullptr);
+  EXPECT_NE(gt->dfltsfunc, nullptr);
+  EXPECT_NE(gt->validfunc, nullptr);
+  EXPECT_NE(gt->usablefunc, nullptr);
+  const pe_mth_vector_t* ntv2 = pe_methlist_from_code(9615);
+  EXPECT_NE(ntv2->constfunc, nullptr);
+  EXPECT_NE(ntv2->unloadfunc, nullptr);
 }
 
 TEST(Pe_methlist, vertical_methods) {
@@ -33,6 +43,14 @@ TEST(Pe_methlist, vertical_methods) {
   EXPECT_EQ(pe_vtmethlist_from_name("VERTCON")->coordsys_type, 3);
   EXPECT_EQ(pe_vtmethlist_from_code(129661)->coordsys_type, 1);
   EXPECT_EQ(pe_vtmethlist_from_code(1), nullptr);
+  const pe_vtm_vector_t* vertcon = pe_vtmethlist_from_name("VERTCON");
+  EXPECT_STREQ(vertcon->auth, "KALDO");
+  EXPECT_STREQ(vertcon->ver, "10.2.1");
+  EXPECT_NE(vertcon->constfunc, nullptr);
+  EXPECT_NE(vertcon->unloadfunc, nullptr);
+  EXPECT_NE(vertcon->dfltsfunc, nullptr);
+  EXPECT_NE(vertcon->validfunc, nullptr);
+  EXPECT_NE(vertcon->usablefunc, nullptr);
 }
 
 TEST(Pe_methlist, adjusted_horizontal_methods) {
@@ -40,7 +58,9 @@ TEST(Pe_methlist, adjusted_horizontal_methods) {
   EXPECT_STREQ(pe_htmethlist_from_indx(0)->name, "2D_Projective_Parametric");
   EXPECT_EQ(pe_htmethlist_from_indx(2), nullptr);
   EXPECT_EQ(pe_htmethlist_from_name("affine parametric")->code, 119624);
-  EXPECT_STREQ(pe_htmethlist_from_code(119625)->authority, "KALDO");
+  EXPECT_STREQ(pe_htmethlist_from_code(119625)->auth, "KALDO");
+  EXPECT_STREQ(pe_htmethlist_from_code(119625)->ver, "10.2.1");
+  EXPECT_NE(pe_htmethlist_from_code(119625)->arrayfunc, nullptr);
   EXPECT_EQ(pe_htmethlist_from_code(9603), nullptr);
 }
 

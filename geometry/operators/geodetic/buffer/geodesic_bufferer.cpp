@@ -10,6 +10,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "common/numeric_constants.h"
 #include "geometry/core/geometry_exception.h"
 #include "geometry/core/transformation_2d.h"
 #include "geometry/model/envelope.h"
@@ -35,9 +36,9 @@ namespace pe = KALDO_Tessmar_PE;
 
 namespace {
 
-constexpr double pi = M_PI;
-constexpr double half_pi = M_PI / 2;
-constexpr double two_pi = 2 * M_PI;
+using Common::half_pi;
+using Common::pi;
+using Common::two_pi;
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 // The step searches shrink by 0.9 each round; this many rounds take any start
 // below 1e-20 of itself, so a search that cannot converge (NaN from the

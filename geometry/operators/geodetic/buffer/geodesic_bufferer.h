@@ -157,6 +157,17 @@ class Geodesic_bufferer::Geometry_cursor_for_multi_path final : public Geometry_
   int get_geometry_ID() override { return 0; }
 
  private:
+  // The pole piece made for the segment that needs one, simplified.
+  std::shared_ptr<Geometry> pole_piece_() const;
+  // Densifies the segment from `from` to `to` (radians) into points_.
+  void densify_(const Point_2D& from, const Point_2D& to);
+  // The left sides of the run's segments with their joins into ring (made
+  // on the first), counting them; false when the first segment needs a pole
+  // piece of its own, which next() then hands out.
+  bool buffer_forward_(std::shared_ptr<Polygon>& ring, int& segments);
+  // The run's other side, walked back over `segments` segments, and the cap
+  // at its first vertex.
+  void buffer_backward_and_near_cap_(Polygon* ring, int segments);
   void add_join_and_buffer_left_side_(Polygon* ring);
   bool check_and_prep_segment_for_pole_(Polygon* ring);
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "common/numeric_constants.h"
 #include "geometry/index/internal_utils.h"
 #include "geometry/model/multi_path.h"
 #include "geometry/model/segment.h"
@@ -20,10 +21,10 @@ namespace Geometry {
 
 namespace {
 
-constexpr double pi = M_PI;
-constexpr double half_pi = M_PI / 2;
-constexpr double two_pi = 2 * M_PI;
-constexpr double three_half_pi = 4.71238898038469;
+using Common::half_pi;
+using Common::pi;
+using Common::three_half_pi;
+using Common::two_pi;
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr int max_inner_corners = 7;
 
@@ -67,28 +68,10 @@ Geodesic_bufferer::Geometry_cursor_for_multi_path::Geometry_cursor_for_multi_pat
 Geodesic_bufferer::Geometry_cursor_for_multi_path::~Geometry_cursor_for_multi_path() = default;
 
 std::shared_ptr<Geometry> Geodesic_bufferer::Geometry_cursor_for_multi_path::next() {
-  const Geodesic_bufferer& b = *bufferer_;
-  const double f = b.unit_factor_;
-  auto pole_piece = [&] {
-    return simplified(std::shared_ptr<Polygon>(static_cast<Polygon*>(pole_polygon_.clone().release())),
-                      b.gcs_tolerance_);
-  };
-
-  // Segments are cut by the segment step and also until their chords in
-  // longitude/latitude stay within the convergence offset of the curve: the
-  // pieces are merged in that plane, where crossings of long offset chords
-  // would otherwise land tens of metres off the true outline.
-  auto densify = [&](const Point_2D& from, const Point_2D& to) {
-    points_.resize(0);
-    Geodetic_densify::geodetic_densify_segment(b.a_, b.e2_, b.curve_type_, from, to, b.segment_step_,
-                                               b.convergence_offset_, b.angular_tolerance_, &forward_azimuth_,
-                                               &back_azimuth_, points_, densify_offset_);
-  };
-
   if (pending_pole_piece_) {
     pending_pole_piece_ = false;
     iterator_->next_segment();  // past the segment buffered on its own
-    return pole_piece();
+    return pole_piece_();
   }
   if (!iterator_) {
     iterator_ = multi_path_->query_segment_iterator().get_impl_();
@@ -108,8 +91,37 @@ std::shared_ptr<Geometry> Geodesic_bufferer::Geometry_cursor_for_multi_path::nex
   points_.resize(0);
   int segments = 0;
   std::shared_ptr<Polygon> ring;
+  if (!buffer_forward_(ring, segments)) return pole_piece_();
+  const int vertex = iterator_->get_start_point_index();
+  const int path = iterator_->get_path_index();
+  buffer_backward_and_near_cap_(ring.get(), segments);
+  iterator_->reset_to_vertex(vertex, path);
+  iterator_->next_segment();
+  return simplified(ring, Internal_utils::calculate_tolerance_from_geometry(nullptr, *ring, true));
+}
 
-  // Forward: the left side of each segment with its join.
+std::shared_ptr<Geometry> Geodesic_bufferer::Geometry_cursor_for_multi_path::pole_piece_() const {
+  return simplified(std::shared_ptr<Polygon>(static_cast<Polygon*>(pole_polygon_.clone().release())),
+                    bufferer_->gcs_tolerance_);
+}
+
+// Segments are cut by the segment step and also until their chords in
+// longitude/latitude stay within the convergence offset of the curve: the
+// pieces are merged in that plane, where crossings of long offset chords
+// would otherwise land tens of metres off the true outline.
+void Geodesic_bufferer::Geometry_cursor_for_multi_path::densify_(const Point_2D& from, const Point_2D& to) {
+  const Geodesic_bufferer& b = *bufferer_;
+  points_.resize(0);
+  Geodetic_densify::geodetic_densify_segment(b.a_, b.e2_, b.curve_type_, from, to, b.segment_step_,
+                                             b.convergence_offset_, b.angular_tolerance_, &forward_azimuth_,
+                                             &back_azimuth_, points_, densify_offset_);
+}
+
+// Forward: the left side of each segment with its join, until the path ends,
+// a segment needs a pole piece of its own or too many inner corners gather.
+bool Geodesic_bufferer::Geometry_cursor_for_multi_path::buffer_forward_(std::shared_ptr<Polygon>& ring, int& segments) {
+  const Geodesic_bufferer& b = *bufferer_;
+  const double f = b.unit_factor_;
   for (;;) {
     const Segment& segment = *iterator_->next_segment();
     Point_2D start = scaled(segment.get_start_xy(), f), end = scaled(segment.get_end_xy(), f);
@@ -117,7 +129,7 @@ std::shared_ptr<Geometry> Geodesic_bufferer::Geometry_cursor_for_multi_path::nex
       start.x = end.x;
     else if (Geodetic_densify::check_end_for_pole_touch(start, end))
       end.x = start.x;
-    densify(start, end);
+    densify_(start, end);
     if (collector_)
       collector_->insert_points(collector_->get_path_count() - 1, -1, points_.data(), 0, points_.size() - 1, true);
 
@@ -141,7 +153,7 @@ std::shared_ptr<Geometry> Geodesic_bufferer::Geometry_cursor_for_multi_path::nex
       if (segments > 0) break;
       pending_pole_piece_ = false;
       iterator_->next_segment();
-      return pole_piece();
+      return false;
     }
 
     if (!ring) {
@@ -155,27 +167,26 @@ std::shared_ptr<Geometry> Geodesic_bufferer::Geometry_cursor_for_multi_path::nex
       break;
     }
   }
+  return true;
+}
 
+void Geodesic_bufferer::Geometry_cursor_for_multi_path::buffer_backward_and_near_cap_(Polygon* ring, int segments) {
+  const Geodesic_bufferer& b = *bufferer_;
+  const double f = b.unit_factor_;
   // Backward: the other side, the left of the segments reversed; its first
   // join turns by π and closes the far end.
-  const int vertex = iterator_->get_start_point_index();
-  const int path = iterator_->get_path_index();
   for (int i = 0; i < segments; ++i) {
     const Segment& segment = *iterator_->previous_segment();
     const Point_2D start = scaled(segment.get_start_xy(), f), end = scaled(segment.get_end_xy(), f);
-    densify(end, start);  // reversed
-    add_join_and_buffer_left_side_(ring.get());
+    densify_(end, start);  // reversed
+    add_join_and_buffer_left_side_(ring);
   }
 
   // The near cap, from the right side behind the first vertex to the left.
   const Point_2D first = scaled(multi_path_->get_xy(iterator_->get_start_point_index()), f);
   const double beta = previous_back_azimuth_;
   buffer_corner_(b.a_, b.e2_, f, b.radius_, first, beta + half_pi, beta + three_half_pi, b.corner_step_,
-                 outline_offset_, ring.get(), nan, nan);
-
-  iterator_->reset_to_vertex(vertex, path);
-  iterator_->next_segment();
-  return simplified(ring, Internal_utils::calculate_tolerance_from_geometry(nullptr, *ring, true));
+                 outline_offset_, ring, nan, nan);
 }
 
 void Geodesic_bufferer::Geometry_cursor_for_multi_path::add_join_and_buffer_left_side_(Polygon* ring) {

@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 
+#include "common/numeric_constants.h"
 #include "geometry/core/envelope_2d.h"
 #include "geometry/core/transformation_2d.h"
 #include "geometry/operators/clip/clipper.h"
@@ -26,9 +27,9 @@ namespace pe = KALDO_Tessmar_PE;
 
 namespace {
 
-constexpr double pi = M_PI;
-constexpr double half_pi = M_PI / 2;
-constexpr double two_pi = 2 * M_PI;
+using Common::half_pi;
+using Common::pi;
+using Common::two_pi;
 
 // The pole test of the densification: a latitude (radians) at either pole.
 bool at_pole(double latitude) {

@@ -2,6 +2,7 @@
 
 #include "geometry/core/geometry_exception.h"
 #include "geometry/spatial_reference/spatial_reference_impl.h"
+#include "geometry/spatial_reference/unit_codes.h"
 #include "projection/wrappers/pe_factory.h"
 #include "projection/wrappers/pe_objects.h"
 
@@ -15,7 +16,7 @@ std::shared_ptr<Spatial_reference> Equal_area_reference::create(const std::share
   const auto& value = static_cast<const Spatial_reference_impl&>(*gcs).get_horizontal_value();
   pe::PeGeogcs* geogcs = pe::PeGeogcs::fromObjptr(const_cast<void*>(value->get_geogcs()))->clone();
   pe::PeProjection* projection = pe::PeFactory::projection(parameters.projection);
-  pe::PeLinunit* metre = pe::PeFactory::linunit(9001);
+  pe::PeLinunit* metre = pe::PeFactory::linunit(Unit_code::metre);
   pe::PeParameter* slots[16] = {};
   slots[0] = pe::PeParameter::fromArgs("False_Easting", 0);
   slots[1] = pe::PeParameter::fromArgs("False_Northing", 0);

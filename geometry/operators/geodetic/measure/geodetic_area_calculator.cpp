@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "common/numeric_constants.h"
 #include "geometry/core/geometry_exception.h"
 #include "geometry/core/transformation_2d.h"
 #include "geometry/model/envelope.h"
@@ -19,6 +20,7 @@
 #include "geometry/spatial_reference/projection_transformation.h"
 #include "geometry/spatial_reference/projection_utils.h"
 #include "geometry/spatial_reference/spatial_reference_impl.h"
+#include "geometry/spatial_reference/unit_codes.h"
 #include "geometry/storage/math_utils.h"
 #include "projection/wrappers/pe_factory.h"
 #include "projection/wrappers/pe_objects.h"
@@ -36,8 +38,8 @@ bool along_geodesics(Geodetic_curve::Type curve) {
   return curve != Geodetic_curve::great_elliptic && curve != Geodetic_curve::normal_section;
 }
 
-constexpr double pi = M_PI;
-constexpr double half_pi = M_PI / 2;
+using Common::half_pi;
+using Common::pi;
 constexpr int max_forced_depth = 12;
 
 // Half the zone function q(φ)/2: the area between the equator and the
@@ -155,7 +157,7 @@ double Geodetic_area_calculator::equal_area_(Polygon& polygon) {
   // equal-area projection read the vertices as they stand.
   auto* geogcs = pe::PeGeogcs::fromObjptr(
       const_cast<void*>(static_cast<const Spatial_reference_impl&>(*gcs_).get_horizontal_value()->get_geogcs()));
-  pe::PeAngunit* radian = pe::PeFactory::angunit(9101);
+  pe::PeAngunit* radian = pe::PeFactory::angunit(Unit_code::radian);
   pe::PeGeogcs* copy = radian ? geogcs->cloneAlterUnits(radian) : nullptr;
   if (radian) radian->Delete();
   if (copy == nullptr) throw_geometry_exception(Geometry_exception::internal_error);

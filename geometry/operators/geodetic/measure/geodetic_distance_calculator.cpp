@@ -28,10 +28,10 @@ GeodeticDistanceCalculator::GeodeticDistanceCalculator(const std::shared_ptr<Spa
 double GeodeticDistanceCalculator::calculate(const Geometry& geometry_1, const Geometry& geometry_2) {
   const std::shared_ptr<const Geometry> g1(std::shared_ptr<const Geometry>(), &geometry_1);
   const std::shared_ptr<const Geometry> g2(std::shared_ptr<const Geometry>(), &geometry_2);
-  return _ExecuteBruteForce(_NormalizeAndProject(g1), _NormalizeAndProject(g2));
+  return execute_brute_force_(normalize_and_project_(g1), normalize_and_project_(g2));
 }
 
-std::shared_ptr<const Geometry> GeodeticDistanceCalculator::_NormalizeAndProject(
+std::shared_ptr<const Geometry> GeodeticDistanceCalculator::normalize_and_project_(
     const std::shared_ptr<const Geometry>& geometry) {
   const std::shared_ptr<Operator_project> project = Operator_project::local();
   // The operator never changes its input; it takes it by a mutable pointer.
@@ -46,20 +46,19 @@ std::shared_ptr<const Geometry> GeodeticDistanceCalculator::_NormalizeAndProject
   return result;
 }
 
-double GeodeticDistanceCalculator::_ExecuteBruteForce(const std::shared_ptr<const Geometry>& g1,
-                                                      const std::shared_ptr<const Geometry>& g2) {
+double GeodeticDistanceCalculator::execute_brute_force_(const std::shared_ptr<const Geometry>& g1,
+                                                        const std::shared_ptr<const Geometry>& g2) {
   if (!g1 || !g2 || g1->get_geometry_type() != Geometry::multi_point ||
       g2->get_geometry_type() != Geometry::multi_point)
     return std::numeric_limits<double>::quiet_NaN();
   auto m1 = std::static_pointer_cast<const Multi_point>(g1);
   auto m2 = std::static_pointer_cast<const Multi_point>(g2);
-  if (m1->get_point_count() >= m2->get_point_count()) return _BruteForceMultiPointMultiPointGCS(m1, m2, false, 0);
-  return _BruteForceMultiPointMultiPointGCS(m2, m1, false, 0);
+  if (m1->get_point_count() >= m2->get_point_count()) return brute_force_multi_point_multi_point_gcs_(m1, m2, false, 0);
+  return brute_force_multi_point_multi_point_gcs_(m2, m1, false, 0);
 }
 
-double GeodeticDistanceCalculator::_BruteForceMultiPointMultiPointGCS(const std::shared_ptr<const Multi_point>& larger,
-                                                                      const std::shared_ptr<const Multi_point>& smaller,
-                                                                      bool, double) {
+double GeodeticDistanceCalculator::brute_force_multi_point_multi_point_gcs_(
+    const std::shared_ptr<const Multi_point>& larger, const std::shared_ptr<const Multi_point>& smaller, bool, double) {
   const int ka = larger->get_point_count();
   const int kb = smaller->get_point_count();
   if (ka == 0 || kb == 0) return std::numeric_limits<double>::quiet_NaN();
@@ -68,7 +67,7 @@ double GeodeticDistanceCalculator::_BruteForceMultiPointMultiPointGCS(const std:
   double best = std::numeric_limits<double>::max();
   for (int i = 0; i < ka; ++i) {
     const Point_2D p = larger->get_xy(i);
-    if (kb >= 2 && _EnvelopePointGeodeticDistance(envelope, p) > best) continue;
+    if (kb >= 2 && envelope_point_geodetic_distance_(envelope, p) > best) continue;
     for (int j = 0; j < kb; ++j) {
       const double d = distance_(p, smaller->get_xy(j));
       if (d < best) {
@@ -80,7 +79,8 @@ double GeodeticDistanceCalculator::_BruteForceMultiPointMultiPointGCS(const std:
   return best;
 }
 
-double GeodeticDistanceCalculator::_EnvelopePointGeodeticDistance(const Envelope_2D& envelope, const Point_2D& point) {
+double GeodeticDistanceCalculator::envelope_point_geodetic_distance_(const Envelope_2D& envelope,
+                                                                     const Point_2D& point) {
   Envelope_1D x;
   Envelope_1D y;
   envelope.query_interval_x(x);

@@ -32,13 +32,17 @@ class GeodeticDistanceCalculator {
  private:
   // The geometry folded into one 360-degree world and, for a projected sr,
   // unprojected into its geographic system.
-  std::shared_ptr<const Geometry> _NormalizeAndProject(const std::shared_ptr<const Geometry>& geometry);
-  double _ExecuteBruteForce(const std::shared_ptr<const Geometry>& g1, const std::shared_ptr<const Geometry>& g2);
-  double _BruteForceMultiPointMultiPointGCS(const std::shared_ptr<const Multi_point>& larger,
-                                            const std::shared_ptr<const Multi_point>& smaller, bool, double);
+  // Known elsewhere as _NormalizeAndProject.
+  std::shared_ptr<const Geometry> normalize_and_project_(const std::shared_ptr<const Geometry>& geometry);
+  // Known elsewhere as _ExecuteBruteForce.
+  double execute_brute_force_(const std::shared_ptr<const Geometry>& g1, const std::shared_ptr<const Geometry>& g2);
+  // Known elsewhere as _BruteForceMultiPointMultiPointGCS.
+  double brute_force_multi_point_multi_point_gcs_(const std::shared_ptr<const Multi_point>& larger,
+                                                  const std::shared_ptr<const Multi_point>& smaller, bool, double);
   // A lower bound of the distance from the point to any point of the
   // envelope (both in geographic units).
-  double _EnvelopePointGeodeticDistance(const Envelope_2D& envelope, const Point_2D& point);
+  // Known elsewhere as _EnvelopePointGeodeticDistance.
+  double envelope_point_geodetic_distance_(const Envelope_2D& envelope, const Point_2D& point);
   double distance_(const Point_2D& p, const Point_2D& q) const;
 
   // Set once by the constructor.

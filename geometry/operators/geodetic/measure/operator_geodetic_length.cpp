@@ -42,7 +42,7 @@ double Operator_geodetic_length_local::execute(const Geometry& geometry, const s
   const Geodetic_utils::Spheroid s = Geodetic_utils::get_spheroid(sr);
   const std::shared_ptr<const Geometry> line = line_of_(geometry);
   if (sr->get_coordinate_system_type() == Spatial_reference::geographic)
-    return _ExecuteMultiPathGeodeticLength(static_cast<const Multi_path&>(*line), curve, s.a, s.e2, s.unit_factor);
+    return execute_multi_path_geodetic_length_(static_cast<const Multi_path&>(*line), curve, s.a, s.e2, s.unit_factor);
 
   const auto to_gcs = static_cast<const Spatial_reference_impl&>(*sr).get_SR_to_GCS_transform();
   // Nothing below changes the caller's geometry: a clipped or normalised
@@ -64,13 +64,13 @@ double Operator_geodetic_length_local::execute(const Geometry& geometry, const s
   if (!Projection_utils::project_multi_path_vertices_PCS_to_GCS(to_gcs, static_cast<const Multi_path&>(*clipped),
                                                                 static_cast<Multi_path&>(*geographic), progress))
     geographic = Operator_project::local()->execute(clipped, to_gcs, progress);
-  return _ExecuteMultiPathGeodeticLength(static_cast<const Multi_path&>(*geographic), curve, s.a, s.e2,
-                                         s.unit_factor);
+  return execute_multi_path_geodetic_length_(static_cast<const Multi_path&>(*geographic), curve, s.a, s.e2,
+                                             s.unit_factor);
 }
 
-double Operator_geodetic_length_local::_ExecuteMultiPathGeodeticLength(const Multi_path& path,
-                                                                       Geodetic_curve::Type curve, double a,
-                                                                       double e2, double k) {
+double Operator_geodetic_length_local::execute_multi_path_geodetic_length_(const Multi_path& path,
+                                                                           Geodetic_curve::Type curve, double a,
+                                                                           double e2, double k) {
   double total = 0.0;
   Multi_path::Segment_iterator it = path.query_segment_iterator();
   while (it.next_path()) {

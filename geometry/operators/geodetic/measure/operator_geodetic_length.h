@@ -47,8 +47,9 @@ class Operator_geodetic_length_local final : public Operator_geodetic_length {
   /// The plain sum of the curve lengths of every segment of path (closing
   /// segments included), whose coordinates are in a geographic unit of k
   /// radians, on the spheroid {a, e2}.
-  static double _ExecuteMultiPathGeodeticLength(const Multi_path& path, Geodetic_curve::Type curve, double a,
-                                                double e2, double k);
+  /// Known elsewhere as _ExecuteMultiPathGeodeticLength.
+  static double execute_multi_path_geodetic_length_(const Multi_path& path, Geodetic_curve::Type curve, double a,
+                                                    double e2, double k);
 };
 
 }  // namespace Geometry

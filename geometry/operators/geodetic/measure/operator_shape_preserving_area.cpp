@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "common/numeric_constants.h"
 #include "geometry/core/transformation_2d.h"
 #include "geometry/model/envelope.h"
 #include "geometry/model/multi_point.h"
@@ -35,14 +36,12 @@ namespace {
 enum Band { south_pole, south_cap, south, north, north_cap, north_pole };
 using Band_limits = std::array<double, 6>;
 
-constexpr double degrees_to_radians = M_PI / 180;
-
 // In the geographic unit: degrees, or radians when the unit's factor is
 // exactly 1; any other unit gets the degree numbers.
 Band_limits band_limits(const Spatial_reference& gcs) {
   Band_limits limits = {-90, -85, -60, 75, 85, 90};
   if (gcs.get_unit()->get_unit_factor() == 1)
-    for (double& y : limits) y *= degrees_to_radians;
+    for (double& y : limits) y *= Common::radians_per_degree;
   return limits;
 }
 
@@ -119,8 +118,8 @@ double Operator_shape_preserving_area_local::execute(const Geometry& geometry,
   if (is_empty(simple)) return 0;
   if (simple.get() == &geometry) simple = std::shared_ptr<Geometry>(geometry.clone());
   const auto polygon = std::static_pointer_cast<Polygon>(simple);
-  return sr->is_pannable() ? _ExecuteShapePreservingAreaPannable(polygon, sr, gcs, to_gcs, progress)
-                           : _ExecuteShapePreservingAreaNonPannable(polygon, sr, gcs, to_gcs, progress);
+  return sr->is_pannable() ? execute_shape_preserving_area_pannable_(polygon, sr, gcs, to_gcs, progress)
+                           : execute_shape_preserving_area_non_pannable_(polygon, sr, gcs, to_gcs, progress);
 }
 
 std::shared_ptr<Spatial_reference> Operator_shape_preserving_area_local::get_equal_area_PCS_instance_(
@@ -129,7 +128,7 @@ std::shared_ptr<Spatial_reference> Operator_shape_preserving_area_local::get_equ
   Equal_area_reference::Parameters parameters;
   parameters.central_meridian = extent.xmin + (extent.xmax - extent.xmin) / 2;
   parameters.latitude_of_origin = extent.ymin + (extent.ymax - extent.ymin) / 2;
-  if (extent.ymin * k >= 75 * degrees_to_radians || extent.ymax * k <= -60 * degrees_to_radians) {
+  if (extent.ymin * k >= 75 * Common::radians_per_degree || extent.ymax * k <= -60 * Common::radians_per_degree) {
     parameters.projection = Equal_area_reference::lambert_azimuthal;
   } else if (extent.ymin > 0 || extent.ymax < 0) {
     parameters.projection = Equal_area_reference::albers;
@@ -142,17 +141,15 @@ std::shared_ptr<Spatial_reference> Operator_shape_preserving_area_local::get_equ
   return Equal_area_reference::create(gcs, parameters);
 }
 
-double Operator_shape_preserving_area_local::_ExecuteShapePreservingAreaNonPannable(const Polygon_ptr& polygon,
-                                                                                    const Sr_ptr& /*sr*/,
-                                                                                    const Sr_ptr& gcs,
-                                                                                    const Transformation_ptr& to_gcs,
-                                                                                    Progress_tracker* progress) {
+double Operator_shape_preserving_area_local::execute_shape_preserving_area_non_pannable_(
+    const Polygon_ptr& polygon, const Sr_ptr& /*sr*/, const Sr_ptr& gcs, const Transformation_ptr& to_gcs,
+    Progress_tracker* progress) {
   return refine_by_halving(length_of(*polygon) / 2000, 3, [&](double d) {
-    return _ExecuteShapePreservingAreaNonPannableHelper(polygon, d, gcs, to_gcs, progress);
+    return execute_shape_preserving_area_non_pannable_helper_(polygon, d, gcs, to_gcs, progress);
   });
 }
 
-double Operator_shape_preserving_area_local::_ExecuteShapePreservingAreaNonPannableHelper(
+double Operator_shape_preserving_area_local::execute_shape_preserving_area_non_pannable_helper_(
     const Polygon_ptr& polygon, double densify_length, const Sr_ptr& gcs, const Transformation_ptr& to_gcs,
     Progress_tracker* progress) {
   const auto g = std::static_pointer_cast<Polygon>(densified_geographic(polygon, densify_length, to_gcs, progress));
@@ -171,16 +168,14 @@ double Operator_shape_preserving_area_local::_ExecuteShapePreservingAreaNonPanna
   for (const auto& limits : bands) {
     Envelope_2D band(b.xmin, y[limits[0]], b.xmax, y[limits[1]]);
     band.inflate(0.01 * (band.xmax - band.xmin), 0);
-    sum += _ExecuteShapePreservingAreaNonPannableHelper2(g, band, cut_length, gcs, progress);
+    sum += execute_shape_preserving_area_non_pannable_helper2_(g, band, cut_length, gcs, progress);
   }
   return sum;
 }
 
-double Operator_shape_preserving_area_local::_ExecuteShapePreservingAreaNonPannableHelper2(const Polygon_ptr& polygon,
-                                                                                           const Envelope_2D& band,
-                                                                                           double cut_length,
-                                                                                           const Sr_ptr& gcs,
-                                                                                           Progress_tracker* progress) {
+double Operator_shape_preserving_area_local::execute_shape_preserving_area_non_pannable_helper2_(
+    const Polygon_ptr& polygon, const Envelope_2D& band, double cut_length, const Sr_ptr& gcs,
+    Progress_tracker* progress) {
   std::shared_ptr<Geometry> clipped = Operator_clip::local()->execute(polygon, band, gcs, progress);
   if (is_empty(clipped)) return 0;
   // A cut along a parallel is one straight edge, which each band's plane
@@ -190,10 +185,11 @@ double Operator_shape_preserving_area_local::_ExecuteShapePreservingAreaNonPanna
   return equal_area_of(clipped, gcs, progress);
 }
 
-double Operator_shape_preserving_area_local::_ExecuteShapePreservingAreaPannable(const Polygon_ptr& polygon,
-                                                                                 const Sr_ptr& sr, const Sr_ptr& gcs,
-                                                                                 const Transformation_ptr& to_gcs,
-                                                                                 Progress_tracker* progress) {
+double Operator_shape_preserving_area_local::execute_shape_preserving_area_pannable_(const Polygon_ptr& polygon,
+                                                                                     const Sr_ptr& sr,
+                                                                                     const Sr_ptr& gcs,
+                                                                                     const Transformation_ptr& to_gcs,
+                                                                                     Progress_tracker* progress) {
   Band_limits y = band_limits(*gcs);
   Envelope_2D b;
   polygon->query_envelope(b);
@@ -214,13 +210,15 @@ double Operator_shape_preserving_area_local::_ExecuteShapePreservingAreaPannable
   double sum = 0;
   do {
     x1 = std::min(b.xmax, x0 + w);
-    sum += _CalculatePannableSubAreaDensify(polygon, Envelope_2D(x0, y[north_cap], x1, y[north_pole]), sr, gcs, to_gcs,
-                                            progress);
-    sum += _CalculatePannableSubArea(polygon, Envelope_2D(x0, y[north], x1, y[north_cap]), sr, gcs, to_gcs, progress);
-    sum += _CalculatePannableSubArea(polygon, Envelope_2D(x0, y[south], x1, y[north]), sr, gcs, to_gcs, progress);
-    sum += _CalculatePannableSubArea(polygon, Envelope_2D(x0, y[south_cap], x1, y[south]), sr, gcs, to_gcs, progress);
-    sum += _CalculatePannableSubAreaDensify(polygon, Envelope_2D(x0, y[south_pole], x1, y[south_cap]), sr, gcs, to_gcs,
-                                            progress);
+    sum += calculate_pannable_sub_area_densify_(polygon, Envelope_2D(x0, y[north_cap], x1, y[north_pole]), sr, gcs,
+                                                to_gcs, progress);
+    sum +=
+        calculate_pannable_sub_area_(polygon, Envelope_2D(x0, y[north], x1, y[north_cap]), sr, gcs, to_gcs, progress);
+    sum += calculate_pannable_sub_area_(polygon, Envelope_2D(x0, y[south], x1, y[north]), sr, gcs, to_gcs, progress);
+    sum +=
+        calculate_pannable_sub_area_(polygon, Envelope_2D(x0, y[south_cap], x1, y[south]), sr, gcs, to_gcs, progress);
+    sum += calculate_pannable_sub_area_densify_(polygon, Envelope_2D(x0, y[south_pole], x1, y[south_cap]), sr, gcs,
+                                                to_gcs, progress);
     x0 = x1;
   } while (x1 < b.xmax);
   return sum;
@@ -233,62 +231,60 @@ std::shared_ptr<Polygon> Operator_shape_preserving_area_local::own_piece(const s
   const std::shared_ptr<Geometry> own_geometry =
       piece.get() == whole.get() ? std::shared_ptr<Geometry>(piece->clone()) : piece;
   const auto own = std::static_pointer_cast<Polygon>(own_geometry);
-  _NormalizeX(own, sr);
+  normalize_x_(own, sr);
   return own;
 }
 
-double Operator_shape_preserving_area_local::_CalculatePannableSubArea(const Polygon_ptr& polygon,
-                                                                       const Envelope_2D& cell, const Sr_ptr& sr,
-                                                                       const Sr_ptr& gcs,
-                                                                       const Transformation_ptr& to_gcs,
-                                                                       Progress_tracker* progress) {
+double Operator_shape_preserving_area_local::calculate_pannable_sub_area_(const Polygon_ptr& polygon,
+                                                                          const Envelope_2D& cell, const Sr_ptr& sr,
+                                                                          const Sr_ptr& gcs,
+                                                                          const Transformation_ptr& to_gcs,
+                                                                          Progress_tracker* progress) {
   std::shared_ptr<Geometry> c = Operator_clip::local()->execute(polygon, cell, sr, progress);
   if (is_empty(c)) return 0;
   // Pieces of at most 10 degrees or 1000 km, so that every edge's curve
   // point is near its chord.
   const double length = length_of(*c), u = sr->get_unit()->get_unit_factor();
   const double n = sr->get_coordinate_system_type() == Spatial_reference::geographic
-                       ? length * u / (10 * degrees_to_radians)
+                       ? length * u / (10 * Common::radians_per_degree)
                        : length * u / 1000000;
   if (n > 1) c = Operator_densify_by_length::local()->execute(c, length / std::ceil(n), progress);
   if (is_empty(c)) return 0;
   const auto piece = own_piece(c, polygon, sr);
-  double r = _ExecuteIterativeApproach(piece, sr, gcs, to_gcs, 0, progress);
+  double r = execute_iterative_approach_(piece, sr, gcs, to_gcs, 0, progress);
   for (int i = 1; i <= 6; ++i) {
-    const double next = _ExecuteIterativeApproach(piece, sr, gcs, to_gcs, i, progress);
+    const double next = execute_iterative_approach_(piece, sr, gcs, to_gcs, i, progress);
     if (settled(r, next)) return next;
     r = next;
   }
   return r;
 }
 
-double Operator_shape_preserving_area_local::_CalculatePannableSubAreaDensify(const Polygon_ptr& polygon,
-                                                                              const Envelope_2D& cell, const Sr_ptr& sr,
-                                                                              const Sr_ptr& gcs,
-                                                                              const Transformation_ptr& to_gcs,
-                                                                              Progress_tracker* progress) {
+double Operator_shape_preserving_area_local::calculate_pannable_sub_area_densify_(const Polygon_ptr& polygon,
+                                                                                  const Envelope_2D& cell,
+                                                                                  const Sr_ptr& sr, const Sr_ptr& gcs,
+                                                                                  const Transformation_ptr& to_gcs,
+                                                                                  Progress_tracker* progress) {
   const std::shared_ptr<Geometry> c = Operator_clip::local()->execute(polygon, cell, sr, progress);
   if (is_empty(c)) return 0;
   const auto piece = own_piece(c, polygon, sr);
   return refine_by_halving(length_of(*piece) / 2000, 4, [&](double d) {
-    return _ExecuteShapePreservingAreaPannableHelper(piece, d, gcs, to_gcs, progress);
+    return execute_shape_preserving_area_pannable_helper_(piece, d, gcs, to_gcs, progress);
   });
 }
 
-double Operator_shape_preserving_area_local::_ExecuteShapePreservingAreaPannableHelper(const Polygon_ptr& polygon,
-                                                                                       double densify_length,
-                                                                                       const Sr_ptr& gcs,
-                                                                                       const Transformation_ptr& to_gcs,
-                                                                                       Progress_tracker* progress) {
+double Operator_shape_preserving_area_local::execute_shape_preserving_area_pannable_helper_(
+    const Polygon_ptr& polygon, double densify_length, const Sr_ptr& gcs, const Transformation_ptr& to_gcs,
+    Progress_tracker* progress) {
   const auto g = densified_geographic(polygon, densify_length, to_gcs, progress);
   if (is_empty(g)) return 0;
   return equal_area_of(g, gcs, progress);
 }
 
-double Operator_shape_preserving_area_local::_ExecuteIterativeApproach(const Polygon_ptr& polygon, const Sr_ptr& /*sr*/,
-                                                                       const Sr_ptr& gcs,
-                                                                       const Transformation_ptr& to_gcs, int min_depth,
-                                                                       Progress_tracker* progress) {
+double Operator_shape_preserving_area_local::execute_iterative_approach_(const Polygon_ptr& polygon,
+                                                                         const Sr_ptr& /*sr*/, const Sr_ptr& gcs,
+                                                                         const Transformation_ptr& to_gcs,
+                                                                         int min_depth, Progress_tracker* progress) {
   const auto g = std::static_pointer_cast<Multi_path>(project_(polygon, to_gcs, progress));
   if (is_empty(g)) return 0;
   Envelope_2D extent;
@@ -334,7 +330,7 @@ double Operator_shape_preserving_area_local::_ExecuteIterativeApproach(const Pol
   return area + subdivision.pass(min_depth);
 }
 
-void Operator_shape_preserving_area_local::_NormalizeX(const Polygon_ptr& polygon, const Sr_ptr& sr) {
+void Operator_shape_preserving_area_local::normalize_x_(const Polygon_ptr& polygon, const Sr_ptr& sr) {
   Envelope_2D b;
   polygon->query_envelope(b);
   double dx;

@@ -56,30 +56,41 @@ class Operator_shape_preserving_area_local final : public Operator_shape_preserv
 
   // to_gcs is empty when sr is geographic: the polygon is used unchanged
   // wherever it would be projected with it.
-  static double _ExecuteShapePreservingAreaNonPannable(const Polygon_ptr& polygon, const Sr_ptr& sr, const Sr_ptr& gcs,
-                                                       const Transformation_ptr& to_gcs, Progress_tracker* progress);
-  static double _ExecuteShapePreservingAreaNonPannableHelper(const Polygon_ptr& polygon, double densify_length,
-                                                             const Sr_ptr& gcs, const Transformation_ptr& to_gcs,
-                                                             Progress_tracker* progress);
+  // Known elsewhere as _ExecuteShapePreservingAreaNonPannable.
+  static double execute_shape_preserving_area_non_pannable_(const Polygon_ptr& polygon, const Sr_ptr& sr,
+                                                            const Sr_ptr& gcs, const Transformation_ptr& to_gcs,
+                                                            Progress_tracker* progress);
+  // Known elsewhere as _ExecuteShapePreservingAreaNonPannableHelper.
+  static double execute_shape_preserving_area_non_pannable_helper_(const Polygon_ptr& polygon, double densify_length,
+                                                                   const Sr_ptr& gcs, const Transformation_ptr& to_gcs,
+                                                                   Progress_tracker* progress);
   // cut_length: the densification length in the unit of gcs, for the edges
   // the band's cut adds.
-  static double _ExecuteShapePreservingAreaNonPannableHelper2(const Polygon_ptr& polygon, const Envelope_2D& band,
-                                                              double cut_length, const Sr_ptr& gcs,
-                                                              Progress_tracker* progress);
-  static double _ExecuteShapePreservingAreaPannable(const Polygon_ptr& polygon, const Sr_ptr& sr, const Sr_ptr& gcs,
-                                                    const Transformation_ptr& to_gcs, Progress_tracker* progress);
-  static double _CalculatePannableSubArea(const Polygon_ptr& polygon, const Envelope_2D& cell, const Sr_ptr& sr,
-                                          const Sr_ptr& gcs, const Transformation_ptr& to_gcs,
-                                          Progress_tracker* progress);
-  static double _CalculatePannableSubAreaDensify(const Polygon_ptr& polygon, const Envelope_2D& cell, const Sr_ptr& sr,
-                                                 const Sr_ptr& gcs, const Transformation_ptr& to_gcs,
-                                                 Progress_tracker* progress);
-  static double _ExecuteShapePreservingAreaPannableHelper(const Polygon_ptr& polygon, double densify_length,
-                                                          const Sr_ptr& gcs, const Transformation_ptr& to_gcs,
-                                                          Progress_tracker* progress);
-  static double _ExecuteIterativeApproach(const Polygon_ptr& polygon, const Sr_ptr& sr, const Sr_ptr& gcs,
-                                          const Transformation_ptr& to_gcs, int min_depth, Progress_tracker* progress);
-  static void _NormalizeX(const Polygon_ptr& polygon, const Sr_ptr& sr);
+  // Known elsewhere as _ExecuteShapePreservingAreaNonPannableHelper2.
+  static double execute_shape_preserving_area_non_pannable_helper2_(const Polygon_ptr& polygon, const Envelope_2D& band,
+                                                                    double cut_length, const Sr_ptr& gcs,
+                                                                    Progress_tracker* progress);
+  // Known elsewhere as _ExecuteShapePreservingAreaPannable.
+  static double execute_shape_preserving_area_pannable_(const Polygon_ptr& polygon, const Sr_ptr& sr, const Sr_ptr& gcs,
+                                                        const Transformation_ptr& to_gcs, Progress_tracker* progress);
+  // Known elsewhere as _CalculatePannableSubArea.
+  static double calculate_pannable_sub_area_(const Polygon_ptr& polygon, const Envelope_2D& cell, const Sr_ptr& sr,
+                                             const Sr_ptr& gcs, const Transformation_ptr& to_gcs,
+                                             Progress_tracker* progress);
+  // Known elsewhere as _CalculatePannableSubAreaDensify.
+  static double calculate_pannable_sub_area_densify_(const Polygon_ptr& polygon, const Envelope_2D& cell,
+                                                     const Sr_ptr& sr, const Sr_ptr& gcs,
+                                                     const Transformation_ptr& to_gcs, Progress_tracker* progress);
+  // Known elsewhere as _ExecuteShapePreservingAreaPannableHelper.
+  static double execute_shape_preserving_area_pannable_helper_(const Polygon_ptr& polygon, double densify_length,
+                                                               const Sr_ptr& gcs, const Transformation_ptr& to_gcs,
+                                                               Progress_tracker* progress);
+  // Known elsewhere as _ExecuteIterativeApproach.
+  static double execute_iterative_approach_(const Polygon_ptr& polygon, const Sr_ptr& sr, const Sr_ptr& gcs,
+                                            const Transformation_ptr& to_gcs, int min_depth,
+                                            Progress_tracker* progress);
+  // Known elsewhere as _NormalizeX.
+  static void normalize_x_(const Polygon_ptr& polygon, const Sr_ptr& sr);
   // A cell's piece of whole that may be changed, moved into the pannable
   // extent.
   static Polygon_ptr own_piece(const std::shared_ptr<Geometry>& piece, const Polygon_ptr& whole, const Sr_ptr& sr);

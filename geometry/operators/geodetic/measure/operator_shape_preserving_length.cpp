@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "common/numeric_constants.h"
 #include "geometry/core/envelope_2d.h"
 #include "geometry/model/envelope.h"
 #include "geometry/model/multi_path.h"
@@ -57,17 +58,17 @@ double Operator_shape_preserving_length_local::execute(const Geometry& geometry,
   if (type == Geometry::envelope) {
     Polygon ring(geometry.get_description());
     ring.add_envelope(static_cast<const Envelope&>(geometry), false);
-    return _ExecuteShapePreservingLength(ring, sr, gcs, progress);
+    return execute_shape_preserving_length_(ring, sr, gcs, progress);
   }
   if (Geometry::is_segment(type)) {
     Polyline line(geometry.get_description());
     line.add_segment(static_cast<const Segment&>(geometry), true);
-    return _ExecuteShapePreservingLength(line, sr, gcs, progress);
+    return execute_shape_preserving_length_(line, sr, gcs, progress);
   }
-  return _ExecuteShapePreservingLength(static_cast<const Multi_path&>(geometry), sr, gcs, progress);
+  return execute_shape_preserving_length_(static_cast<const Multi_path&>(geometry), sr, gcs, progress);
 }
 
-double Operator_shape_preserving_length_local::_ExecuteShapePreservingLength(
+double Operator_shape_preserving_length_local::execute_shape_preserving_length_(
     const Multi_path& path, const std::shared_ptr<Spatial_reference>& sr, const std::shared_ptr<Spatial_reference>& gcs,
     Progress_tracker* progress) {
   // Not owned; the operators below only read it and return new geometries
@@ -83,7 +84,7 @@ double Operator_shape_preserving_length_local::_ExecuteShapePreservingLength(
   } else {
     // A quarter turn in the geographic unit: 90 for degrees, pi/2 for
     // radians, 100 for grads.
-    const double quarter_turn = (M_PI / 2) / Geodetic_utils::get_spheroid(gcs).unit_factor;
+    const double quarter_turn = Common::half_pi / Geodetic_utils::get_spheroid(gcs).unit_factor;
     double limits[4] = {0.0, quarter_turn, 0.0, -quarter_turn};
     if (pe::PeProjcs* projcs = projcs_of_(*sr)) pe::PeCSTransformations::geogToProj(projcs, 2, limits);
     Envelope_2D box;
@@ -93,13 +94,12 @@ double Operator_shape_preserving_length_local::_ExecuteShapePreservingLength(
     kept = Operator_clip::local()->execute(input, box, sr, progress);
   }
   if (!kept || kept->is_empty()) return 0.0;
-  return _ExecuteIterativeApproach(static_cast<const Multi_path&>(*kept), sr, gcs, 1, progress);
+  return execute_iterative_approach_(static_cast<const Multi_path&>(*kept), sr, gcs, 1, progress);
 }
 
-double Operator_shape_preserving_length_local::_ExecuteIterativeApproach(const Multi_path& path,
-                                                                         const std::shared_ptr<Spatial_reference>& sr,
-                                                                         const std::shared_ptr<Spatial_reference>& gcs,
-                                                                         int min_depth, Progress_tracker* progress) {
+double Operator_shape_preserving_length_local::execute_iterative_approach_(
+    const Multi_path& path, const std::shared_ptr<Spatial_reference>& sr, const std::shared_ptr<Spatial_reference>& gcs,
+    int min_depth, Progress_tracker* progress) {
   const Geodetic_utils::Spheroid spheroid = Geodetic_utils::get_spheroid(gcs);
   const double a = spheroid.a, e2 = spheroid.e2, k = spheroid.unit_factor;
   pe::PeProjcs* const projcs = projcs_of_(*sr);

@@ -49,18 +49,20 @@ class Operator_shape_preserving_length_local final : public Operator_shape_prese
 
   /// path cut to the valid area of sr and measured with minimum depth 1; 0
   /// when nothing of it is left. gcs is sr's geographic reference.
-  static double _ExecuteShapePreservingLength(const Multi_path& path, const std::shared_ptr<Spatial_reference>& sr,
-                                              const std::shared_ptr<Spatial_reference>& gcs,
-                                              Progress_tracker* progress);
+  /// Known elsewhere as _ExecuteShapePreservingLength.
+  static double execute_shape_preserving_length_(const Multi_path& path, const std::shared_ptr<Spatial_reference>& sr,
+                                                 const std::shared_ptr<Spatial_reference>& gcs,
+                                                 Progress_tracker* progress);
 
   /// The subdivision measurement of every segment of path (closing segments
   /// included), coordinates in sr. Each interval is halved while its halves
   /// disagree with it by more than 1e-8 relative (intervals of 20 or more),
   /// then min_depth more times unconditionally; at most 38 intervals are
   /// pending per segment. Progress is reported every 1000 steps.
-  static double _ExecuteIterativeApproach(const Multi_path& path, const std::shared_ptr<Spatial_reference>& sr,
-                                          const std::shared_ptr<Spatial_reference>& gcs, int min_depth,
-                                          Progress_tracker* progress);
+  /// Known elsewhere as _ExecuteIterativeApproach.
+  static double execute_iterative_approach_(const Multi_path& path, const std::shared_ptr<Spatial_reference>& sr,
+                                            const std::shared_ptr<Spatial_reference>& gcs, int min_depth,
+                                            Progress_tracker* progress);
 
   /// The geocentric point of longitude lambda, latitude phi (radians) on the
   /// surface of the spheroid {a, e2}.

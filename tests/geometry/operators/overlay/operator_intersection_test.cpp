@@ -248,8 +248,8 @@ TEST(Operator_intersection, fast_polyline_polygon_path) {
   // Two paths crossing the square; the first enters, leaves and comes back.
   const Shared line = polyline({{{-5, 2}, {5, 2}, {15, 2}, {15, 4}, {5, 4}, {5, 6}}, {{8, -5}, {8, 5}}});
   Operator_intersection_cursor cursor(cursor_of({}), square, nullptr, nullptr, -1);
-  const Shared fast = cursor._TryFastIntersectPolylinePolygon(std::static_pointer_cast<Polyline>(line),
-                                                              std::static_pointer_cast<Polygon>(square));
+  const Shared fast = cursor.try_fast_intersect_polyline_polygon_(std::static_pointer_cast<Polyline>(line),
+                                                                  std::static_pointer_cast<Polygon>(square));
   ASSERT_NE(nullptr, fast);
   const auto& result = static_cast<const Polyline&>(*fast);
   EXPECT_EQ(3, result.get_path_count());
@@ -266,15 +266,15 @@ TEST(Operator_intersection, fast_polyline_polygon_path) {
   // With a raster the whole segments inside go in runs.
   ASSERT_TRUE(Operator_intersection::local()->accelerate_geometry(*square, nullptr, acceleration_high));
   EXPECT_DOUBLE_EQ(22.0, cursor
-                             ._TryFastIntersectPolylinePolygon(std::static_pointer_cast<Polyline>(line),
-                                                               std::static_pointer_cast<Polygon>(square))
+                             .try_fast_intersect_polyline_polygon_(std::static_pointer_cast<Polyline>(line),
+                                                                   std::static_pointer_cast<Polygon>(square))
                              ->calculate_length_2D());
 
   // A polyline along part of the boundary: the fast path declines, the
   // general path keeps the shared stretch.
   const Shared along = polyline({{{2, 0}, {8, 0}}});
-  EXPECT_EQ(nullptr, cursor._TryFastIntersectPolylinePolygon(std::static_pointer_cast<Polyline>(along),
-                                                             std::static_pointer_cast<Polygon>(square)));
+  EXPECT_EQ(nullptr, cursor.try_fast_intersect_polyline_polygon_(std::static_pointer_cast<Polyline>(along),
+                                                                 std::static_pointer_cast<Polygon>(square)));
   EXPECT_DOUBLE_EQ(6.0, intersect(along, square)->calculate_length_2D());
 }
 
@@ -285,11 +285,11 @@ TEST(Operator_intersection, fast_path_cost_estimate) {
   const auto area = std::static_pointer_cast<Polygon>(polygon({circle(10000, 100)}));
   Operator_intersection_cursor cursor(cursor_of({}), area, nullptr, nullptr, -1);
   const auto short_line = std::static_pointer_cast<Polyline>(polyline({diagonal_zigzag(11, 100)}));
-  const Shared fast = cursor._TryFastIntersectPolylinePolygon(short_line, area);
+  const Shared fast = cursor.try_fast_intersect_polyline_polygon_(short_line, area);
   ASSERT_NE(nullptr, fast);
   EXPECT_NEAR(intersect({short_line}, area, 2)->next()->calculate_length_2D(), fast->calculate_length_2D(), 1e-9);
   const auto long_line = std::static_pointer_cast<Polyline>(polyline({diagonal_zigzag(10001, 100)}));
-  EXPECT_EQ(nullptr, cursor._TryFastIntersectPolylinePolygon(long_line, area));
+  EXPECT_EQ(nullptr, cursor.try_fast_intersect_polyline_polygon_(long_line, area));
 }
 
 TEST(Operator_intersection, analyse_clip_segment) {
@@ -307,9 +307,9 @@ TEST(Operator_intersection, analyse_clip_segment) {
       {{5, 5}, {10, 5}, 1},   // inside to boundary
   };
   for (const Case& c : cases)
-    EXPECT_EQ(c.expected, Operator_intersection_cursor::_AnalyseClipSegment(square, Line(c.from, c.to), 1e-9))
+    EXPECT_EQ(c.expected, Operator_intersection_cursor::analyse_clip_segment_(square, Line(c.from, c.to), 1e-9))
         << c.from.x << "," << c.from.y;
-  EXPECT_EQ(-1, Operator_intersection_cursor::_AnalyseClipSegment(square, Point_2D(0, 3), 1e-9));
+  EXPECT_EQ(-1, Operator_intersection_cursor::analyse_clip_segment_(square, Point_2D(0, 3), 1e-9));
 }
 
 TEST(Operator_intersection, helpers_of_the_module) {
@@ -319,8 +319,8 @@ TEST(Operator_intersection, helpers_of_the_module) {
   EXPECT_EQ(1, static_cast<const Multi_point&>(*m).get_point_count());
   EXPECT_EQ(p, Operator_intersection_cursor::NormalizeIntersectionOutput(p, Geometry::point, Geometry::point));
   // Equal segments on a grid: no spread of lengths.
-  EXPECT_DOUBLE_EQ(0.0,
-                   _MultiPathQuadtreeSuitability(std::make_shared<Polygon>(Testing::polygon_of({rect(0, 0, 1, 1)}))));
+  EXPECT_DOUBLE_EQ(
+      0.0, multi_path_quadtree_suitability_(std::make_shared<Polygon>(Testing::polygon_of({rect(0, 0, 1, 1)}))));
 }
 
 }  // namespace

@@ -1,0 +1,55 @@
+// Array_elements: the elements of a Java primitive array read in place and
+// released with JNI_ABORT (never written back) when the holder goes, on
+// every path. Used within one native; the length comes from the array.
+#pragma once
+
+#include <jni.h>
+
+#include "jni/bridge/java_exceptions.h"
+
+namespace Kaldo_pelltide {
+namespace Pelltide_java {
+
+template <class Array, class Element>
+struct Array_access_;
+
+template <>
+struct Array_access_<jbyteArray, jbyte> {
+  static jbyte* get(JNIEnv* env, jbyteArray a) { return env->GetByteArrayElements(a, nullptr); }
+  static void release(JNIEnv* env, jbyteArray a, jbyte* e) { env->ReleaseByteArrayElements(a, e, JNI_ABORT); }
+};
+
+template <>
+struct Array_access_<jdoubleArray, jdouble> {
+  static jdouble* get(JNIEnv* env, jdoubleArray a) { return env->GetDoubleArrayElements(a, nullptr); }
+  static void release(JNIEnv* env, jdoubleArray a, jdouble* e) { env->ReleaseDoubleArrayElements(a, e, JNI_ABORT); }
+};
+
+template <class Array, class Element>
+class Array_elements {
+ public:
+  /// Requires: array is not null. A failed read throws Java_exception_pending.
+  Array_elements(JNIEnv* env, Array array) : env_(env), array_(array), size_(env->GetArrayLength(array)) {
+    elements_ = Array_access_<Array, Element>::get(env, array);
+    if (elements_ == nullptr) throw Java_exception_pending{};
+  }
+  ~Array_elements() { Array_access_<Array, Element>::release(env_, array_, elements_); }
+  Array_elements(const Array_elements&) = delete;
+  Array_elements& operator=(const Array_elements&) = delete;
+
+  jsize size() const { return size_; }
+  Element* data() const { return elements_; }
+  Element operator[](jsize i) const { return elements_[i]; }
+
+ private:
+  JNIEnv* env_;
+  Array array_;
+  jsize size_;
+  Element* elements_ = nullptr;
+};
+
+using Byte_array_elements = Array_elements<jbyteArray, jbyte>;
+using Double_array_elements = Array_elements<jdoubleArray, jdouble>;
+
+}  // namespace Pelltide_java
+}  // namespace Kaldo_pelltide

@@ -1,0 +1,56 @@
+// Shape buffers to and from Java byte arrays.
+#include "jni/bridge/geometry_bytes.h"
+
+#include "geometry/factory/operator_factory_local.h"
+#include "geometry/formats/shape/operator_export_to_kaldo_shape.h"
+#include "geometry/formats/shape/operator_import_from_kaldo_shape.h"
+#include "geometry/model/geometry.h"
+#include "geometry/storage/byte_buffer.h"
+#include "jni/bridge/array_elements.h"
+
+namespace Kaldo_pelltide {
+namespace Pelltide_java {
+
+using Geometry::Operator_import_from_kaldo_shape;
+
+std::shared_ptr<Geometry::Geometry> geometry_from_shape_bytes(Geometry::Operator_factory& factory, int flags,
+                                                              char* data, int size) {
+  Geometry::Byte_buffer buffer(size, data);
+  return Operator_import_from_kaldo_shape::from_engine(factory)->execute(
+      flags, static_cast<Geometry::Geometry::Geometry_type>(0), buffer, nullptr);
+}
+
+namespace {
+
+std::shared_ptr<Geometry::Geometry> import_java_bytes_(Geometry::Operator_factory& factory, JNIEnv* env,
+                                                       jbyteArray bytes, int flags) {
+  if (bytes == nullptr) return nullptr;
+  Byte_array_elements elements(env, bytes);
+  return geometry_from_shape_bytes(factory, flags, reinterpret_cast<char*>(elements.data()), elements.size());
+}
+
+}  // namespace
+
+std::shared_ptr<Geometry::Geometry> geometry_from_java_bytes(JNIEnv* env, jbyteArray bytes) {
+  const auto factory = Geometry::Operator_factory_local::get_instance();
+  return import_java_bytes_(*factory, env, bytes, Operator_import_from_kaldo_shape::import_shape_defaults);
+}
+
+std::shared_ptr<Geometry::Geometry> engine_geometry_from_java_bytes(Geometry::Operator_factory& factory, JNIEnv* env,
+                                                                    jbyteArray bytes) {
+  return import_java_bytes_(factory, env, bytes, Operator_import_from_kaldo_shape::import_shape_non_trusted);
+}
+
+jbyteArray geometry_to_java_bytes(Geometry::Operator_factory& factory, JNIEnv* env,
+                                  const std::shared_ptr<Geometry::Geometry>& geometry) {
+  if (!geometry) return nullptr;
+  const auto buffer =
+      Geometry::Operator_export_to_kaldo_shape::from_engine(factory)->execute(0, geometry.get(), nullptr);
+  jbyteArray array = env->NewByteArray(buffer->size());
+  if (array == nullptr) throw Java_exception_pending{};
+  env->SetByteArrayRegion(array, 0, buffer->size(), reinterpret_cast<const jbyte*>(buffer->data()));
+  return array;
+}
+
+}  // namespace Pelltide_java
+}  // namespace Kaldo_pelltide

@@ -1,0 +1,39 @@
+// Geometries across the boundary as Java byte[] shape buffers (little-endian
+// shapefile-layout records). Imports read the Java array in place and never
+// write it back; exports make a new Java array. Results are the caller's.
+#pragma once
+
+#include <jni.h>
+
+#include <memory>
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+class Geometry;
+class Operator_factory;
+}  // namespace Geometry
+
+namespace Pelltide_java {
+
+/// The geometry of a shape buffer, with import flags 0 (polylines and
+/// polygons are marked simple); null for a null array or a null shape. The
+/// import's failures (std::invalid_argument "invalid shape type", a read
+/// past the end) pass through.
+std::shared_ptr<Geometry::Geometry> geometry_from_java_bytes(JNIEnv* env, jbyteArray bytes);
+
+/// The same through the caller's factory with import flags 2: nothing is
+/// marked simple, so the operators test what they are given.
+std::shared_ptr<Geometry::Geometry> engine_geometry_from_java_bytes(Geometry::Operator_factory& factory, JNIEnv* env,
+                                                                    jbyteArray bytes);
+
+/// The shape buffer of a geometry in a new Java byte[]; null for none.
+jbyteArray geometry_to_java_bytes(Geometry::Operator_factory& factory, JNIEnv* env,
+                                  const std::shared_ptr<Geometry::Geometry>& geometry);
+
+/// The import below the Java layer: `size` bytes at `data` read by the
+/// factory's shape import with `flags`, any shape type.
+std::shared_ptr<Geometry::Geometry> geometry_from_shape_bytes(Geometry::Operator_factory& factory, int flags,
+                                                              char* data, int size);
+
+}  // namespace Pelltide_java
+}  // namespace Kaldo_pelltide

@@ -1,0 +1,72 @@
+// Raising Java exceptions from natives, and the one guard every native runs
+// its body through so that no C++ exception reaches the Java VM. Use only the
+// JNIEnv of the calling native; nothing is stored.
+#pragma once
+
+#include <jni.h>
+
+#include <exception>
+#include <memory>
+#include <utility>
+
+#include "common/exception.h"
+
+namespace Kaldo_pelltide {
+namespace Pelltide_java {
+
+/// Raises "java/lang/RuntimeException" with `message` (null: no message) in
+/// the calling thread, pending until the native returns. Returns ThrowNew's
+/// result, or -1 when the class cannot be found (nothing is left pending).
+int throw_java_runtime_exception(JNIEnv* env, const char* message);
+/// The same with "com/kaldo/core/table/TableException".
+int throw_java_table_exception(JNIEnv* env, const char* message);
+
+/// Raises a RuntimeException with `message` and hands back `result`, the
+/// default the native then returns.
+template <class Result>
+Result raise_runtime_exception(JNIEnv* env, const char* message, Result result) {
+  throw_java_runtime_exception(env, message);
+  return result;
+}
+
+/// Thrown by the conversions when a JNI call failed and left its own Java
+/// exception pending (an out-of-memory error, say): the guard then raises
+/// nothing further.
+struct Java_exception_pending {};
+
+/// The standard translation. Runs `body` and returns its result; when it
+/// throws, raises the Java exception of the table below (unless one is
+/// pending already: a native raises at most one) and returns
+/// `default_result`:
+///   std::shared_ptr<Common::Exception>  RuntimeException, its message
+///   std::exception                      RuntimeException, what()
+///   anything else                       RuntimeException without message
+/// The first row catches that exact type: shared pointers to other classes
+/// (the JSON errors among them) take the last row.
+template <class Result, class Body>
+Result guarded(JNIEnv* env, Result default_result, Body&& body) noexcept {
+  try {
+    return std::forward<Body>(body)();
+  } catch (const Java_exception_pending&) {
+    return default_result;
+  } catch (const std::shared_ptr<Common::Exception>& e) {
+    if (!env->ExceptionCheck()) throw_java_runtime_exception(env, e ? e->what() : nullptr);
+  } catch (const std::exception& e) {
+    if (!env->ExceptionCheck()) throw_java_runtime_exception(env, e.what());
+  } catch (...) {
+    if (!env->ExceptionCheck()) throw_java_runtime_exception(env, nullptr);
+  }
+  return default_result;
+}
+
+/// The guard of a native without a result.
+template <class Body>
+void guarded_void(JNIEnv* env, Body&& body) noexcept {
+  guarded(env, 0, [&] {
+    std::forward<Body>(body)();
+    return 0;
+  });
+}
+
+}  // namespace Pelltide_java
+}  // namespace Kaldo_pelltide

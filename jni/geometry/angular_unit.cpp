@@ -1,0 +1,5 @@
+// Natives of com.kaldo.core.geometry.AngularUnit (the answers are shared with the
+// other unit kinds).
+#include "jni/geometry/unit_kind_natives.h"
+
+PELLTIDE_JAVA_UNIT_KIND_NATIVES(AngularUnit)

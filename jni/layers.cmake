@@ -1,0 +1,12 @@
+# Floors of jni/, lowest first: a file may include headers of its own floor
+# and of the floors listed before it.
+#   bridge    the cached VM and library entry, the callback holder, the one
+#             exception guard, the string, geometry and spatial-reference
+#             conversions every native uses
+#   geometry  the natives of com.kaldo.core.geometry, one file per Java class
+#   pelltide_java.cpp  the shared library's own source, which includes nothing
+set(PELLTIDE_LAYERS_jni
+  bridge
+  geometry
+  pelltide_java.cpp)
+set(PELLTIDE_LAYER_EXCEPTIONS_jni "")

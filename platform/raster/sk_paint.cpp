@@ -1,0 +1,175 @@
+// SkPaint: settings and text measurement over the typeface's design metrics.
+#include "platform/raster/sk_paint.h"
+
+#include <cstring>
+#include <vector>
+
+#include "platform/raster/sk_typeface.h"
+
+namespace {
+
+constexpr SkUnichar replacement_character = 0xFFFD;
+
+// The code points (or glyph ids) of the text in its encoding. Malformed
+// UTF-8 and lone surrogates read as U+FFFD; an incomplete last unit is dropped.
+std::vector<SkUnichar> decode(const void* text, std::size_t length, SkPaint::TextEncoding encoding) {
+  std::vector<SkUnichar> out;
+  if (!text) return out;
+  const auto* bytes = static_cast<const unsigned char*>(text);
+  switch (encoding) {
+    case SkPaint::kUTF8_TextEncoding:
+      for (std::size_t i = 0; i < length;) {
+        const unsigned c = bytes[i];
+        const int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        if (extra < 0) {
+          out.push_back(replacement_character);
+          ++i;
+          continue;
+        }
+        if (i + std::size_t(extra) >= length) break;  // an incomplete last character
+        SkUnichar v = SkUnichar(extra == 0 ? c : c & (0x3F >> extra));
+        bool ok = true;
+        for (int k = 1; k <= extra; ++k) {
+          const unsigned n = bytes[i + std::size_t(k)];
+          if ((n & 0xC0) != 0x80) ok = false;
+          v = (v << 6) | SkUnichar(n & 0x3F);
+        }
+        out.push_back(ok && v <= 0x10FFFF ? v : replacement_character);
+        i += ok ? std::size_t(extra) + 1 : 1;
+      }
+      break;
+    case SkPaint::kUTF16_TextEncoding: {
+      const std::size_t n = length / 2;
+      std::vector<std::uint16_t> units(n);
+      std::memcpy(units.data(), text, n * 2);
+      for (std::size_t i = 0; i < n; ++i) {
+        const unsigned u = units[i];
+        if (u >= 0xD800 && u < 0xDC00 && i + 1 < n && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000) {
+          out.push_back(SkUnichar(0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00)));
+          ++i;
+        } else {
+          out.push_back(u >= 0xD800 && u < 0xE000 ? replacement_character : SkUnichar(u));
+        }
+      }
+      break;
+    }
+    case SkPaint::kUTF32_TextEncoding: {
+      out.resize(length / 4);
+      std::memcpy(out.data(), text, out.size() * 4);
+      break;
+    }
+    case SkPaint::kGlyphID_TextEncoding: {
+      std::vector<std::uint16_t> ids(length / 2);
+      std::memcpy(ids.data(), text, ids.size() * 2);
+      out.assign(ids.begin(), ids.end());
+      break;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+SkPaint::SkPaint() { reset(); }
+SkPaint::SkPaint(const SkPaint&) = default;
+SkPaint& SkPaint::operator=(const SkPaint&) = default;
+SkPaint::~SkPaint() = default;
+
+void SkPaint::reset() {
+  style_ = kFill_Style;
+  color_ = SK_ColorBLACK;
+  stroke_width_ = 0;
+  miter_ = 4;
+  cap_ = kButt_Cap;
+  join_ = kMiter_Join;
+  anti_alias_ = false;
+  filter_bitmap_ = false;
+  typeface_.reset();
+  text_size_ = 12;
+  encoding_ = kUTF8_TextEncoding;
+  align_ = kLeft_Align;
+  underline_ = false;
+  strike_thru_ = false;
+}
+
+std::shared_ptr<SkTypeface> SkPaint::resolved_typeface() const {
+  if (typeface_) return typeface_;
+  static const std::shared_ptr<SkTypeface> fallback = SkTypeface::CreateFromName(nullptr, SkTypeface::kNormal);
+  return fallback;
+}
+
+SkScalar SkPaint::getFontMetrics(FontMetrics* metrics, SkScalar scale) const {
+  FontMetrics m;
+  if (const auto face = resolved_typeface()) {
+    const SkTypeface::Face_metrics& f = face->face_metrics();
+    const SkScalar k = text_size_ / SkScalar(face->getUnitsPerEm()) * (scale != 0 ? scale : 1);
+    m.fTop = -SkScalar(f.y_max) * k;
+    m.fAscent = -SkScalar(f.ascender) * k;
+    m.fDescent = -SkScalar(f.descender) * k;
+    m.fBottom = -SkScalar(f.y_min) * k;
+    m.fLeading = SkScalar(f.line_gap) * k;
+    m.fAvgCharWidth = SkScalar(f.average_width) * k;
+    m.fXMin = SkScalar(f.x_min) * k;
+    m.fXMax = SkScalar(f.x_max) * k;
+    m.fXHeight = SkScalar(f.x_height) * k;
+    m.fUnderlineThickness = SkScalar(f.underline_thickness) * k;
+    m.fUnderlinePosition = -SkScalar(f.underline_position) * k;
+  }
+  if (metrics) *metrics = m;
+  return m.fDescent - m.fAscent + m.fLeading;
+}
+
+int SkPaint::countText(const void* text, std::size_t byteLength) const {
+  return int(decode(text, byteLength, encoding_).size());
+}
+
+int SkPaint::textToGlyphs(const void* text, std::size_t byteLength, SkGlyphID glyphs[]) const {
+  const std::vector<SkUnichar> units = decode(text, byteLength, encoding_);
+  if (glyphs) {
+    const auto face = resolved_typeface();
+    for (std::size_t i = 0; i < units.size(); ++i) {
+      if (encoding_ == kGlyphID_TextEncoding)
+        glyphs[i] = SkGlyphID(units[i]);
+      else
+        glyphs[i] = face ? face->glyph_for(units[i]) : 0;
+    }
+  }
+  return int(units.size());
+}
+
+void SkPaint::glyphsToUnichars(const SkGlyphID glyphs[], int count, SkUnichar text[]) const {
+  const auto face = resolved_typeface();
+  for (int i = 0; i < count; ++i) text[i] = face ? face->unichar_for(glyphs[i]) : 0;
+}
+
+int SkPaint::getTextWidths(const void* text, std::size_t byteLength, SkScalar widths[], SkRect bounds[]) const {
+  const int n = textToGlyphs(text, byteLength, nullptr);
+  if (n == 0) return 0;
+  std::vector<SkGlyphID> glyphs(std::size_t(n), 0);
+  textToGlyphs(text, byteLength, glyphs.data());
+  const auto face = resolved_typeface();
+  FontMetrics m;
+  getFontMetrics(&m);
+  const SkScalar k = face ? text_size_ / SkScalar(face->getUnitsPerEm()) : 0;
+  for (int i = 0; i < n; ++i) {
+    const SkScalar w = face ? SkScalar(face->advance_of(glyphs[std::size_t(i)])) * k : 0;
+    if (widths) widths[i] = w;
+    if (bounds) bounds[i] = SkRect{0, m.fTop, w, m.fBottom};
+  }
+  return n;
+}
+
+SkScalar SkPaint::measureText(const void* text, std::size_t byteLength, SkRect* bounds) const {
+  const int n = textToGlyphs(text, byteLength, nullptr);
+  std::vector<SkScalar> widths(std::size_t(n), 0);
+  getTextWidths(text, byteLength, widths.data());
+  // Summed in double so that long texts keep their width to the last glyph.
+  double total = 0;
+  for (SkScalar w : widths) total += w;
+  if (bounds) {
+    FontMetrics m;
+    getFontMetrics(&m);
+    *bounds = n > 0 ? SkRect{0, m.fTop, SkScalar(total), m.fBottom} : SkRect{};
+  }
+  return SkScalar(total);
+}

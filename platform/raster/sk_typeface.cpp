@@ -1,0 +1,212 @@
+// SkTypeface over fontconfig (lookup) and FreeType (faces, glyphs, metrics).
+#include "platform/raster/sk_typeface.h"
+
+#include <cairo-ft.h>
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <atomic>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <strings.h>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+// The process's FreeType library. Creating and destroying faces must be
+// serialised on it; glyph calls on distinct faces need no lock.
+std::mutex& library_mutex() {
+  static std::mutex m;
+  return m;
+}
+
+FT_Library library() {
+  static FT_Library lib = [] {
+    FT_Library l = nullptr;
+    if (FT_Init_FreeType(&l) != 0) l = nullptr;
+    return l;
+  }();
+  return lib;
+}
+
+FT_Face new_face(const std::string& path, int index) {
+  std::lock_guard<std::mutex> hold(library_mutex());
+  FT_Face face = nullptr;
+  if (!library() || FT_New_Face(library(), path.c_str(), index, &face) != 0) return nullptr;
+  return face;
+}
+
+void done_face(void* face) {
+  std::lock_guard<std::mutex> hold(library_mutex());
+  FT_Done_Face(static_cast<FT_Face>(face));
+}
+
+const cairo_user_data_key_t cairo_face_key{};
+
+bool is_generic_family(const char* name) {
+  static const char* const generic[] = {"sans", "sans-serif", "serif", "monospace"};
+  for (const char* g : generic)
+    if (strcasecmp(name, g) == 0) return true;
+  return false;
+}
+
+// Typefaces by (file, face index, style), kept for the process's life.
+std::mutex& cache_mutex() {
+  static std::mutex m;
+  return m;
+}
+std::map<std::tuple<std::string, int, int>, std::shared_ptr<SkTypeface>>& cache() {
+  static std::map<std::tuple<std::string, int, int>, std::shared_ptr<SkTypeface>> c;
+  return c;
+}
+
+std::atomic<std::uint32_t> next_unique_id{1};
+
+}  // namespace
+
+struct SkTypeface::Impl {
+  std::mutex mutex;
+  FT_Face face = nullptr;                                   // guarded by mutex
+  std::unordered_map<SkUnichar, SkGlyphID> glyphs;          // guarded by mutex
+  std::vector<int> advances;                                // -1 not read yet; guarded by mutex
+  std::unordered_map<SkGlyphID, SkUnichar> code_points;     // guarded by mutex, built once
+  bool code_points_built = false;                           // guarded by mutex
+};
+
+SkTypeface::~SkTypeface() {
+  if (cairo_face_) cairo_font_face_destroy(cairo_face_);
+  if (impl_ && impl_->face) done_face(impl_->face);
+}
+
+std::shared_ptr<SkTypeface> SkTypeface::open_(const std::string& path, int index, const std::string& family,
+                                              Style style) {
+  const auto key = std::make_tuple(path, index, int(style));
+  std::lock_guard<std::mutex> hold(cache_mutex());
+  auto found = cache().find(key);
+  if (found != cache().end()) return found->second;
+
+  FT_Face face = new_face(path, index);
+  if (!face) return nullptr;
+  FT_Face cairo_ft = new_face(path, index);
+  if (!cairo_ft) {
+    done_face(face);
+    return nullptr;
+  }
+  std::shared_ptr<SkTypeface> t(new SkTypeface());
+  t->impl_ = std::make_unique<Impl>();
+  t->impl_->face = face;
+  t->style_ = style;
+  t->unique_id_ = next_unique_id++;
+  t->family_ = family.empty() && face->family_name ? face->family_name : family;
+  t->path_ = path;
+  t->index_ = index;
+  t->units_per_em_ = face->units_per_EM > 0 ? face->units_per_EM : 1000;
+  t->glyph_count_ = int(face->num_glyphs);
+  t->impl_->advances.assign(std::size_t(t->glyph_count_), -1);
+  Face_metrics& m = t->metrics_;
+  m.ascender = face->ascender;
+  m.descender = face->descender;
+  m.line_gap = face->height - (face->ascender - face->descender);
+  if (m.line_gap < 0) m.line_gap = 0;
+  m.x_min = int(face->bbox.xMin);
+  m.y_min = int(face->bbox.yMin);
+  m.x_max = int(face->bbox.xMax);
+  m.y_max = int(face->bbox.yMax);
+  m.underline_position = face->underline_position;
+  m.underline_thickness = face->underline_thickness;
+  if (const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2))) {
+    m.average_width = os2->xAvgCharWidth;
+    m.x_height = os2->version >= 2 ? os2->sxHeight : 0;
+  }
+  // Cairo gets a face of its own; the face goes when Cairo drops its font face.
+  t->cairo_face_ = cairo_ft_font_face_create_for_ft_face(cairo_ft, FT_LOAD_NO_HINTING);
+  if (cairo_font_face_set_user_data(t->cairo_face_, &cairo_face_key, cairo_ft, done_face) != CAIRO_STATUS_SUCCESS)
+    done_face(cairo_ft);
+  cache().emplace(key, t);
+  return t;
+}
+
+std::shared_ptr<SkTypeface> SkTypeface::CreateFromFile(const char* path, int index) {
+  if (!path) return nullptr;
+  return open_(path, index, "", kNormal);
+}
+
+std::shared_ptr<SkTypeface> SkTypeface::CreateFromName(const char* familyName, Style style) {
+  const char* name = familyName && *familyName ? familyName : "sans";
+  style = Style(style & 3);
+  FcPattern* pattern = FcPatternCreate();
+  if (!pattern) return nullptr;
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name));
+  FcPatternAddInteger(pattern, FC_WEIGHT, (style & kBold) ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT, (style & kItalic) ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  if (!match) return nullptr;
+
+  std::shared_ptr<SkTypeface> typeface;
+  FcChar8* file = nullptr;
+  int index = 0;
+  FcChar8* matched_family = nullptr;
+  bool family_ok = is_generic_family(name);
+  // A font may carry its family in several names (languages); any may match.
+  for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &matched_family) == FcResultMatch; ++i)
+    if (strcasecmp(reinterpret_cast<const char*>(matched_family), name) == 0) family_ok = true;
+  FcPatternGetString(match, FC_FAMILY, 0, &matched_family);
+  if (family_ok && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+    FcPatternGetInteger(match, FC_INDEX, 0, &index);
+    typeface = open_(reinterpret_cast<const char*>(file), index,
+                     matched_family ? reinterpret_cast<const char*>(matched_family) : "", style);
+  }
+  FcPatternDestroy(match);
+  return typeface;
+}
+
+std::unique_ptr<SkAdvancedTypefaceMetrics> SkTypeface::getAdvancedTypefaceMetrics(int) const {
+  auto m = std::make_unique<SkAdvancedTypefaceMetrics>();
+  m->fFontName = family_;
+  m->fEmSize = units_per_em_;
+  return m;
+}
+
+SkGlyphID SkTypeface::glyph_for(SkUnichar code_point) const {
+  std::lock_guard<std::mutex> hold(impl_->mutex);
+  auto found = impl_->glyphs.find(code_point);
+  if (found != impl_->glyphs.end()) return found->second;
+  const FT_UInt g = code_point < 0 ? 0 : FT_Get_Char_Index(impl_->face, FT_ULong(code_point));
+  const SkGlyphID glyph = g > 0xFFFF ? 0 : SkGlyphID(g);
+  impl_->glyphs.emplace(code_point, glyph);
+  return glyph;
+}
+
+SkUnichar SkTypeface::unichar_for(SkGlyphID glyph) const {
+  std::lock_guard<std::mutex> hold(impl_->mutex);
+  if (!impl_->code_points_built) {
+    FT_UInt g = 0;
+    for (FT_ULong c = FT_Get_First_Char(impl_->face, &g); g != 0; c = FT_Get_Next_Char(impl_->face, c, &g))
+      if (g <= 0xFFFF) impl_->code_points.emplace(SkGlyphID(g), SkUnichar(c));
+    impl_->code_points_built = true;
+  }
+  auto found = impl_->code_points.find(glyph);
+  return found == impl_->code_points.end() ? 0 : found->second;
+}
+
+int SkTypeface::advance_of(SkGlyphID glyph) const {
+  if (glyph >= glyph_count_) return 0;
+  std::lock_guard<std::mutex> hold(impl_->mutex);
+  int& cached = impl_->advances[glyph];
+  if (cached < 0) {
+    FT_Fixed advance = 0;
+    cached = FT_Get_Advance(impl_->face, glyph, FT_LOAD_NO_SCALE, &advance) == 0 ? int(advance) : 0;
+  }
+  return cached;
+}

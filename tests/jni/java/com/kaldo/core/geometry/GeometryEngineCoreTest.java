@@ -1,0 +1,167 @@
+package com.kaldo.core.geometry;
+
+import static com.kaldo.test.Check.*;
+
+import com.kaldo.test.Engine;
+
+/** Relations, overlay, clip, simplify, buffer, distance and proximity natives. */
+public final class GeometryEngineCoreTest {
+  static byte[] s(String wkt) {
+    return Engine.shape(wkt);
+  }
+
+  static String w(byte[] shape) {
+    return Engine.wkt(shape);
+  }
+
+  interface Relation {
+    boolean test(byte[] a, byte[] b, int wkid, String wkt);
+  }
+
+  public static void main(String[] args) {
+    load("pelltide_java", "pelltide_java_test");
+    final String square = "POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0))";
+    final String inner = "POLYGON ((2 2, 4 2, 4 4, 2 4, 2 2))";
+    final String line = "LINESTRING (-5 5, 15 5)";
+    final String edge = "LINESTRING (10 0, 10 10)";
+    final String far = "POINT (50 50)";
+
+    // relation, a, b, expected
+    Object[][] relations = {
+      {"intersects", (Relation) GeometryEngineCore::nativeIntersects, square, inner, true},
+      {"intersects", (Relation) GeometryEngineCore::nativeIntersects, square, far, false},
+      {"contains", (Relation) GeometryEngineCore::nativeContains, square, inner, true},
+      {"contains", (Relation) GeometryEngineCore::nativeContains, inner, square, false},
+      {"within", (Relation) GeometryEngineCore::nativeWithin, inner, square, true},
+      {"crosses", (Relation) GeometryEngineCore::nativeCrosses, line, square, true},
+      {"touches", (Relation) GeometryEngineCore::nativeTouches, edge, square, true},
+      {"touches", (Relation) GeometryEngineCore::nativeTouches, inner, square, false},
+      {"equals", (Relation) GeometryEngineCore::nativeEquals, square,
+       "POLYGON ((10 10, 0 10, 0 0, 10 0, 10 10))", true},
+      {"equals", (Relation) GeometryEngineCore::nativeEquals, square, inner, false},
+    };
+    for (Object[] r : relations) {
+      Relation relation = (Relation) r[1];
+      byte[] a = s((String) r[2]), b = s((String) r[3]);
+      equal(r[0] + " " + r[2] + " / " + r[3], r[4], () -> relation.test(a, b, 4326, null));
+    }
+    byte[] sq = s(square);
+    // Missing geometries: a null array and a null shape alike.
+    for (byte[] missing : new byte[][] {null, Engine.nullShape()}) {
+      String what = missing == null ? "null array" : "null shape";
+      equal("intersects, first " + what, false, () -> GeometryEngineCore.nativeIntersects(missing, sq, 0, null));
+      equal("within, second " + what, false, () -> GeometryEngineCore.nativeWithin(sq, missing, 0, null));
+      equal("equals, both " + what, true, () -> GeometryEngineCore.nativeEquals(missing, missing, 0, null));
+      equal("equals, first " + what, false, () -> GeometryEngineCore.nativeEquals(missing, sq, 0, null));
+      equal("simplify " + what, null, () -> GeometryEngineCore.nativeSimplify(missing, 0, null));
+      raises("is simple, " + what, "Input geometry cannot be null",
+             () -> GeometryEngineCore.nativeIsSimpleAsFeature(missing, 0, null));
+      raises("distance, " + what, "geometries cannot be null", () -> GeometryEngineCore.nativeDistance(sq, missing));
+      raises("intersection, " + what, "geometries cannot be null",
+             () -> GeometryEngineCore.nativeIntersection((byte[]) missing, sq, 0, null));
+      raises("difference, " + what, "geometries cannot be null",
+             () -> GeometryEngineCore.nativeDifference(sq, missing, 0, null));
+      raises("clip, " + what, "Input geometry cannot be null",
+             () -> GeometryEngineCore.nativeClip(missing, 0, 0, 1, 1, 0, null));
+      raises("buffer, " + what, "Input geometry cannot be null",
+             () -> GeometryEngineCore.nativeBuffer(missing, 3857, null, 1));
+      raises("nearest coordinate, " + what, "Input geometry cannot be null",
+             () -> GeometryEngineCore.nativeGetNearestCoordinate(missing, 0, 0, false));
+      raises("nearest vertex, " + what, "Input geometry cannot be null",
+             () -> GeometryEngineCore.nativeGetNearestVertex(missing, 0, 0));
+      raises("nearest vertices, " + what, "Input geometry cannot be null",
+             () -> GeometryEngineCore.nativeGetNearestVertices(missing, 0, 0, 1, 5));
+      raises("label point, " + what, "Input geometry cannot be null",
+             () -> GeometryEngineCore.nativeLablePointForPolygon(missing, 0, null));
+    }
+    raises("union of no list", "Input Geometries cannot be null", () -> GeometryEngineCore.nativeUnion(null, 0, null));
+    raises("intersection of no list", "Input Geometries cannot be null",
+           () -> GeometryEngineCore.nativeIntersection((byte[][]) null, sq, 0, null));
+    raises("intersection without intersector", "Intersector geometry cannot be null",
+           () -> GeometryEngineCore.nativeIntersection(new byte[][] {sq}, null, 0, null));
+    raises("buffer list of none", "Input Geometries cannot be null",
+           () -> GeometryEngineCore.nativeBuffer((byte[][]) null, 3857, null, new double[] {1}, false));
+    raises("buffer without a spatial reference", "Invalid SpatialReference.",
+           () -> GeometryEngineCore.nativeBuffer(sq, 0, null, 1));
+    raises("buffer list without a spatial reference", "Invalid SpatialReference.",
+           () -> GeometryEngineCore.nativeBuffer(new byte[][] {sq}, 0, null, new double[] {1}, false));
+    raises("buffer list without distances", "Input distances cannot be null or empty",
+           () -> GeometryEngineCore.nativeBuffer(new byte[][] {sq}, 3857, null, null, false));
+    raises("buffer list with no distance", "Input distances cannot be null or empty",
+           () -> GeometryEngineCore.nativeBuffer(new byte[][] {sq}, 3857, null, new double[0], false));
+
+    // Malformed shapes surface with the reader's message.
+    raises("unknown shape type", "invalid shape type",
+           () -> GeometryEngineCore.nativeIntersects(new byte[] {99, 0, 0, 0}, sq, 0, null));
+    raisesStartingWith("truncated shape", "", () -> GeometryEngineCore.nativeSimplify(new byte[] {5, 0}, 0, null));
+    // An unknown ID surfaces with the engine's message.
+    raises("unknown wkid", "unknown wkid", () -> GeometryEngineCore.nativeIntersects(sq, sq, 77, null));
+
+    // Simplify and simplicity: a bow tie is not simple and simplifies to two triangles.
+    byte[] bowtie = s("POLYGON ((0 0, 10 10, 10 0, 0 10, 0 0))");
+    equal("bow tie is not simple", false, () -> GeometryEngineCore.nativeIsSimpleAsFeature(bowtie, 0, null));
+    equal("square is simple", true, () -> GeometryEngineCore.nativeIsSimpleAsFeature(sq, 0, null));
+    equal("simplified bow tie", "MULTIPOLYGON (((0 0, 5 5, 0 10, 0 0)), ((10 0, 10 10, 5 5, 10 0)))",
+          () -> w(GeometryEngineCore.nativeSimplify(bowtie, 0, null)));
+
+    // Overlay.
+    byte[] shifted = s("POLYGON ((5 0, 15 0, 15 10, 5 10, 5 0))");
+    equal("union of one", w(sq), () -> w(GeometryEngineCore.nativeUnion(new byte[][] {sq}, 0, null)));
+    equal("union of two", "MULTIPOLYGON (((10 0, 15 0, 15 10, 10 10, 5 10, 0 10, 0 0, 5 0, 10 0)))",
+          () -> w(GeometryEngineCore.nativeUnion(new byte[][] {sq, shifted}, 0, null)));
+    byte[][] three = {sq, shifted, s(far)};
+    equal("union as the engine's", Engine.union(three, 4326),
+          () -> GeometryEngineCore.nativeUnion(three, 4326, null));
+    equal("intersection", "MULTIPOLYGON (((5 0, 10 0, 10 10, 5 10, 5 0)))",
+          () -> w(GeometryEngineCore.nativeIntersection(sq, shifted, 0, null)));
+    equal("intersection of each input", new String[] {"MULTIPOLYGON (((2 2, 4 2, 4 4, 2 4, 2 2)))",
+                                                      "MULTIPOLYGON (((5 0, 10 0, 10 10, 5 10, 5 0)))", "POINT EMPTY"},
+          () -> wkts(GeometryEngineCore.nativeIntersection(new byte[][] {s(inner), shifted, s(far)}, sq, 0, null)));
+    equal("difference", "MULTIPOLYGON (((0 0, 5 0, 5 10, 0 10, 0 0)))",
+          () -> w(GeometryEngineCore.nativeDifference(sq, shifted, 0, null)));
+    equal("clip to (0, 0, 10, 10)", "MULTIPOLYGON (((10 0, 10 10, 5 10, 5 0, 10 0)))",
+          () -> w(GeometryEngineCore.nativeClip(shifted, 0, 0, 10, 10, 0, null)));
+    equal("clip with swapped bounds", "MULTIPOLYGON (((10 0, 10 10, 5 10, 5 0, 10 0)))",
+          () -> w(GeometryEngineCore.nativeClip(shifted, 10, 10, 0, 0, 0, null)));
+
+    // Buffers: byte for byte the engine's own call; lists per input or unioned.
+    equal("buffer as the engine's", Engine.buffer(sq, 3857, 2.5),
+          () -> GeometryEngineCore.nativeBuffer(sq, 3857, null, 2.5));
+    byte[] point = s("POINT (0 0)"), other = s("POINT (100 0)");
+    byte[][] each = GeometryEngineCore.nativeBuffer(new byte[][] {point, other}, 3857, null, new double[] {1, 2}, false);
+    equal("buffers of each", new Object[] {Engine.buffer(point, 3857, 1), Engine.buffer(other, 3857, 2)}, () -> each);
+    equal("a missing distance takes the last one", new Object[] {Engine.buffer(point, 3857, 1), Engine.buffer(other, 3857, 1)},
+          () -> GeometryEngineCore.nativeBuffer(new byte[][] {point, other}, 3857, null, new double[] {1}, false));
+    byte[][] unioned = GeometryEngineCore.nativeBuffer(new byte[][] {point, other}, 3857, null, new double[] {1, 1}, true);
+    equal("unioned buffers: one geometry, then null", 2, () -> unioned.length);
+    equal("second element of the union", null, () -> unioned[1]);
+    equal("union of the buffers", Engine.union(new byte[][] {Engine.buffer(point, 3857, 1), Engine.buffer(other, 3857, 1)}, 3857),
+          () -> unioned[0]);
+
+    // Distance and proximity. Polygon rings are stored clockwise: (0 0), (0 10),
+    // (10 10), (10 0), so vertex 2 is (10 10) and segment 2 runs down x = 10.
+    equal("distance", 40.0 * Math.sqrt(2), () -> GeometryEngineCore.nativeDistance(sq, s(far)));
+    equal("nearest coordinate", new double[] {10, 5, 2, 5}, () -> GeometryEngineCore.nativeGetNearestCoordinate(sq, 15, 5, false));
+    equal("inside is its own nearest coordinate", new double[] {3, 3, 0, 0},
+          () -> GeometryEngineCore.nativeGetNearestCoordinate(sq, 3, 3, true));
+    equal("nearest coordinate of an empty geometry", new double[] {Double.NaN, Double.NaN, -1, Double.NaN},
+          () -> GeometryEngineCore.nativeGetNearestCoordinate(s("POLYGON EMPTY"), 1, 1, false));
+    equal("nearest vertex", new double[] {10, 10, 2, 5}, () -> GeometryEngineCore.nativeGetNearestVertex(sq, 13, 14));
+    equal("nearest vertex of an empty geometry", null,
+          () -> GeometryEngineCore.nativeGetNearestVertex(s("POLYGON EMPTY"), 1, 1));
+    equal("nearest vertices", new double[][] {{10, 10, 2, 5}, {0, 10, 1, Math.sqrt(169 + 16)}},
+          () -> GeometryEngineCore.nativeGetNearestVertices(sq, 13, 14, 15, 2));
+    equal("no vertex within the radius", null, () -> GeometryEngineCore.nativeGetNearestVertices(sq, 50, 50, 1, 4));
+    raises("NaN query point", "NAN xy coordinates are not allowed",
+           () -> GeometryEngineCore.nativeGetNearestVertex(sq, Double.NaN, 0));
+    equal("label point", new double[] {5, 5}, () -> GeometryEngineCore.nativeLablePointForPolygon(sq, 0, null));
+    finish();
+  }
+
+  static String[] wkts(byte[][] shapes) {
+    if (shapes == null) return null;
+    String[] out = new String[shapes.length];
+    for (int i = 0; i < shapes.length; ++i) out[i] = w(shapes[i]);
+    return out;
+  }
+}

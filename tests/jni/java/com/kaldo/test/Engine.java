@@ -1,0 +1,41 @@
+package com.kaldo.test;
+
+/**
+ * Natives of the test library: the engine called directly from C++, without
+ * the bridge, so that the tests compare the bridge's results byte for byte
+ * with the same engine calls; WKT in and out to write and read shapes; and
+ * a driver of callbacks from engine threads.
+ */
+public final class Engine {
+  private Engine() {}
+
+  /** The shape buffer of a WKT geometry. */
+  public static native byte[] shape(String wkt);
+  /** The WKT of a shape buffer; null for a null array or a null shape. */
+  public static native String wkt(byte[] shape);
+  /** A shape buffer of the shape type word alone (a null shape for 0). */
+  public static byte[] nullShape() {
+    return new byte[4];
+  }
+
+  /** Shape import with flags 2, operator 10101 on one geometry, export. */
+  public static native byte[] buffer(byte[] shape, int wkid, double distance);
+  /** Operator 10001 over the shapes (import flags 2), the first result's shape. */
+  public static native byte[] union(byte[][] shapes, int wkid);
+  /** Import flags 0, the projection transformation the engine chooses, operator 10300. */
+  public static native byte[] project(byte[] shape, int fromWkid, int toWkid);
+  /** The geodesic ellipse of the engine, exported. */
+  public static native byte[] geodesicEllipse(double x, double y, double a, double b, double direction, int wkid,
+                                              int count, int geometryType);
+
+  /**
+   * Binds a callback to target's void method on a new engine thread, calls it
+   * with `value` (signature "(I)V") and destroys it there; the thread ends
+   * before this returns. Returns what binding returned.
+   */
+  public static native boolean callFromEngineThread(Object target, String method, String signature, int value);
+  /** Binds a callback on the calling Java thread and drops it. */
+  public static native boolean bindOnCallerThread(Object target, String method, String signature);
+  /** Whether the engine threads' exit routine is the bridge's detach. */
+  public static native boolean exitRoutineDetaches();
+}

@@ -1,0 +1,182 @@
+// The test library's natives (com.kaldo.test.Engine): the engine called
+// directly, as a user of the C++ engine calls it, for comparison with the
+// bridge's natives; WKT to and from shapes; callbacks driven from an engine
+// thread through the bridge's callback holder. Test-only: never part of the
+// deliverable.
+#include <jni.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/thread.h"
+#include "geometry/formats/shape/operator_export_to_kaldo_shape.h"
+#include "geometry/formats/shape/operator_import_from_kaldo_shape.h"
+#include "geometry/formats/wkt/operator_export_to_wkt.h"
+#include "geometry/formats/wkt/operator_import_from_wkt.h"
+#include "geometry/model/geometry_cursor.h"
+#include "geometry/operators/buffer/operator_buffer.h"
+#include "geometry/operators/overlay/operator_union.h"
+#include "geometry/spatial_reference/geodetic_utils.h"
+#include "geometry/spatial_reference/project/operator_project.h"
+#include "geometry/spatial_reference/projection_transformation.h"
+#include "geometry/spatial_reference/spatial_reference.h"
+#include "geometry/storage/byte_buffer.h"
+#include "jni/bridge/java_vm.h"
+#include "jni/bridge/jni_callback.h"
+
+namespace {
+
+using namespace Kaldo_pelltide;
+using Geometry_ptr = std::shared_ptr<Geometry::Geometry>;
+
+Geometry_ptr import_(JNIEnv* env, jbyteArray bytes, int flags) {
+  if (bytes == nullptr) return nullptr;
+  std::vector<char> copy(static_cast<std::size_t>(env->GetArrayLength(bytes)));
+  env->GetByteArrayRegion(bytes, 0, static_cast<jsize>(copy.size()), reinterpret_cast<jbyte*>(copy.data()));
+  Geometry::Byte_buffer buffer(static_cast<int>(copy.size()), copy.data());
+  return Geometry::Operator_import_from_kaldo_shape::local()->execute(
+      flags, static_cast<Geometry::Geometry::Geometry_type>(0), buffer, nullptr);
+}
+
+jbyteArray export_(JNIEnv* env, const Geometry_ptr& geometry) {
+  if (!geometry) return nullptr;
+  const auto buffer = Geometry::Operator_export_to_kaldo_shape::local()->execute(0, geometry.get(), nullptr);
+  jbyteArray array = env->NewByteArray(buffer->size());
+  env->SetByteArrayRegion(array, 0, buffer->size(), reinterpret_cast<const jbyte*>(buffer->data()));
+  return array;
+}
+
+// Any failure of the reference is the test's own fault: raised plainly.
+template <class Result, class Body>
+Result reference_(JNIEnv* env, Body body) {
+  try {
+    return body();
+  } catch (const std::exception& e) {
+    env->ThrowNew(env->FindClass("java/lang/AssertionError"), e.what());
+  } catch (...) {
+    env->ThrowNew(env->FindClass("java/lang/AssertionError"), "reference call failed");
+  }
+  return Result();
+}
+
+class Int_callback final : public Pelltide_java::JNI_callback {
+ public:
+  void call(int value) const { call_void_method_(static_cast<jint>(value)); }
+};
+
+// One batch of work on an engine thread, which ends (and runs the exit
+// routine) when the object is destroyed.
+class Engine_thread final : public Common::Thread {
+ public:
+  explicit Engine_thread(std::function<void()> work) : Thread("Bridge test"), work_(std::move(work)) {}
+  ~Engine_thread() override { join_(); }
+  void run_once() {
+    run_();
+    wait_idle_();
+  }
+
+ private:
+  void execute_() override {
+    work_();
+    signal_idle_();
+  }
+  std::function<void()> work_;
+};
+
+std::string utf_(JNIEnv* env, jstring s) {
+  const char* chars = env->GetStringUTFChars(s, nullptr);
+  std::string result(chars);
+  env->ReleaseStringUTFChars(s, chars);
+  return result;
+}
+
+}  // namespace
+
+extern "C" {
+
+JNIEXPORT jbyteArray JNICALL Java_com_kaldo_test_Engine_shape(JNIEnv* env, jclass, jstring wkt) {
+  return reference_<jbyteArray>(env, [&] {
+    return export_(env, Geometry::Operator_import_from_WKT::local()->execute(
+                            0, static_cast<Geometry::Geometry::Geometry_type>(0), utf_(env, wkt), nullptr));
+  });
+}
+
+JNIEXPORT jstring JNICALL Java_com_kaldo_test_Engine_wkt(JNIEnv* env, jclass, jbyteArray shape) {
+  return reference_<jstring>(env, [&]() -> jstring {
+    const auto geometry = import_(env, shape, 0);
+    if (!geometry) return nullptr;
+    return env->NewStringUTF(Geometry::Operator_export_to_WKT::local()->execute(0, *geometry, nullptr).c_str());
+  });
+}
+
+JNIEXPORT jbyteArray JNICALL Java_com_kaldo_test_Engine_buffer(JNIEnv* env, jclass, jbyteArray shape, jint wkid,
+                                                               jdouble distance) {
+  return reference_<jbyteArray>(env, [&] {
+    return export_(env, Geometry::Operator_buffer::local()->execute(
+                            import_(env, shape, 2), Geometry::Spatial_reference::create(wkid), distance, nullptr));
+  });
+}
+
+JNIEXPORT jbyteArray JNICALL Java_com_kaldo_test_Engine_union(JNIEnv* env, jclass, jobjectArray shapes, jint wkid) {
+  return reference_<jbyteArray>(env, [&] {
+    Geometry::Simple_geometry_cursor::Geometry_vector inputs;
+    for (jsize i = 0; i < env->GetArrayLength(shapes); ++i)
+      inputs.push_back(import_(env, static_cast<jbyteArray>(env->GetObjectArrayElement(shapes, i)), 2));
+    const auto cursor = Geometry::Operator_union::local()->execute(
+        std::make_shared<Geometry::Simple_geometry_cursor>(std::move(inputs)),
+        wkid > 0 ? Geometry::Spatial_reference::create(wkid) : nullptr, nullptr);
+    return export_(env, cursor->next());
+  });
+}
+
+JNIEXPORT jbyteArray JNICALL Java_com_kaldo_test_Engine_project(JNIEnv* env, jclass, jbyteArray shape, jint from,
+                                                                jint to) {
+  return reference_<jbyteArray>(env, [&] {
+    const auto transformation = Geometry::Projection_transformation::create(
+        Geometry::Spatial_reference::create(from), Geometry::Spatial_reference::create(to), Geometry::Envelope_2D());
+    return export_(env, Geometry::Operator_project::local()->execute(import_(env, shape, 0), transformation, nullptr));
+  });
+}
+
+JNIEXPORT jbyteArray JNICALL Java_com_kaldo_test_Engine_geodesicEllipse(JNIEnv* env, jclass, jdouble x, jdouble y,
+                                                                        jdouble a, jdouble b, jdouble direction,
+                                                                        jint wkid, jint count, jint type) {
+  return reference_<jbyteArray>(env, [&] {
+    return export_(env, Geometry::Geodetic_utils::construct_geodesic_ellipse(
+                            static_cast<Geometry::Geometry::Geometry_type>(type),
+                            Geometry::Spatial_reference::create(wkid), Geometry::Point_2D(x, y), a, b, direction,
+                            static_cast<unsigned>(count), nullptr));
+  });
+}
+
+JNIEXPORT jboolean JNICALL Java_com_kaldo_test_Engine_callFromEngineThread(JNIEnv* env, jclass, jobject target,
+                                                                           jstring method, jstring signature,
+                                                                           jint value) {
+  const std::string name = utf_(env, method), sig = utf_(env, signature);
+  // The engine thread sees the object only through a global reference.
+  jobject shared = env->NewGlobalRef(target);
+  bool bound = false;
+  {
+    Engine_thread thread([&] {
+      auto callback = std::make_shared<Int_callback>();
+      bound = callback->initialize(shared, name.c_str(), sig.c_str());
+      if (bound) callback->call(value);
+    });
+    thread.run_once();
+  }  // the thread ends here and detaches itself
+  env->DeleteGlobalRef(shared);
+  return bound ? JNI_TRUE : JNI_FALSE;
+}
+
+JNIEXPORT jboolean JNICALL Java_com_kaldo_test_Engine_bindOnCallerThread(JNIEnv* env, jclass, jobject target,
+                                                                         jstring method, jstring signature) {
+  Int_callback callback;
+  return callback.initialize(target, utf_(env, method).c_str(), utf_(env, signature).c_str()) ? JNI_TRUE : JNI_FALSE;
+}
+
+JNIEXPORT jboolean JNICALL Java_com_kaldo_test_Engine_exitRoutineDetaches(JNIEnv*, jclass) {
+  return Common::Thread::m_exit_proc == &Pelltide_java::detach_current_thread ? JNI_TRUE : JNI_FALSE;
+}
+
+}  // extern "C"
