@@ -1,9 +1,12 @@
 #include "projection/errors/errors.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "projection/errors/guard.h"
+#include "projection/support/engine_mutex.h"
 #include "projection/support/numbers.h"
 #include "projection/support/strings.h"
 #include "projection/support/system.h"
@@ -246,8 +249,14 @@ const Message_table message_tables_[] = {
     {nullptr, 0, nullptr},
 };
 
-// Process-wide settings; unguarded by design (see the header).
-const Message_table* current_language_ = nullptr;
+// The chosen message table: null until first chosen; tables never change,
+// so the pointer alone is shared.
+std::atomic<const Message_table*> current_language_{nullptr};
+
+// The message routine and the log settings; guarded by settings_lock_. The
+// routine is called outside the lock (it may report errors itself); log
+// lines are written under it, one at a time.
+Engine_mutex settings_lock_;
 
 struct Message_routine_record {
   pe_msg_routine routine = nullptr;
@@ -255,7 +264,7 @@ struct Message_routine_record {
   int severity_mask = 0;
   int class_mask = 0;
 };
-Message_routine_record message_routine_;
+Message_routine_record message_routine_ PELLTIDE_GUARDED_BY(settings_lock_);
 
 struct Log_settings {
   bool initialised = false;
@@ -263,11 +272,13 @@ struct Log_settings {
   int severity_mask = PE_ERR_INFO | PE_ERR_WARNING | PE_ERR_ERROR;
   int class_mask = 0x3f;
 };
-Log_settings log_;
+Log_settings log_ PELLTIDE_GUARDED_BY(settings_lock_);
 
 const Message_table* language_() {
-  if (!current_language_) pe_err_language_set(pe_getenv("PELANG"));
-  return current_language_;
+  const Message_table* table = current_language_.load(std::memory_order_acquire);
+  if (table != nullptr) return table;
+  pe_err_language_set(pe_getenv("PELANG"));
+  return current_language_.load(std::memory_order_acquire);
 }
 
 const char* standard_text_(int number) {
@@ -290,14 +301,14 @@ const char* severity_word_(int severity) {
   }
 }
 
-void read_log_settings_() {
+void read_log_settings_() PELLTIDE_REQUIRES(settings_lock_) {
   log_.initialised = true;
   if (const char* v = pe_getenv("PELOGCATEGORY"); v && *v) log_.class_mask = std::atoi(v);
   if (const char* v = pe_getenv("PELOGLEVEL"); v && *v) log_.severity_mask = std::atoi(v);
   if (const char* v = pe_getenv("PELOGFILE"); v && *v) pe_strncpy(log_.destination, v, sizeof log_.destination);
 }
 
-void write_log_line_(const pe_err_t& e) {
+void write_log_line_(const pe_err_t& e) PELLTIDE_REQUIRES(settings_lock_) {
   char line[2 * PE_ERR_TEXT_LEN + 16];
   std::snprintf(line, sizeof line, "%s: [%s] %s", e.function, severity_word_(e.severity), e.message);
   if (log_.destination[0] == '!') {
@@ -368,11 +379,18 @@ void pe_err_str(pe_err_t* err, int severity, int errclass, int number, const cha
   else
     pe_err_num_to_str(local.message, number);
 
-  const Message_routine_record& r = message_routine_;
+  Message_routine_record r;
+  {
+    Engine_lock lock(settings_lock_);
+    r = message_routine_;
+  }
   if (r.routine && (severity & r.severity_mask) && (errclass & r.class_mask)) r.routine(r.data, &local);
 
-  if (!log_.initialised) read_log_settings_();
-  if (log_.destination[0] && (errclass & log_.class_mask) && (severity & log_.severity_mask)) write_log_line_(local);
+  {
+    Engine_lock lock(settings_lock_);
+    if (!log_.initialised) read_log_settings_();
+    if (log_.destination[0] && (errclass & log_.class_mask) && (severity & log_.severity_mask)) write_log_line_(local);
+  }
 
   if (err && local.severity > err->severity) *err = local;
 }
@@ -423,16 +441,17 @@ char* pe_err_num_to_str(char* buffer, int number) {
 }
 
 const char* pe_err_language_set(const char* name) {
-  current_language_ = &message_tables_[0];
+  const Message_table* chosen = &message_tables_[0];
   if (name && *name) {
     for (const Message_table* t = message_tables_; t->language; ++t) {
       if (pe_strncmp_ci2(name, t->language) == 0) {
-        current_language_ = t;
+        chosen = t;
         break;
       }
     }
   }
-  return current_language_->language;
+  current_language_.store(chosen, std::memory_order_release);
+  return chosen->language;
 }
 
 const char* pe_err_language_get(char* buffer) {
@@ -443,6 +462,7 @@ const char* pe_err_language_get(char* buffer) {
 }
 
 void pe_msg_setrtn(void* data, int severity_mask, int class_mask, pe_msg_routine routine) {
+  Engine_lock lock(settings_lock_);
   message_routine_.routine = routine;
   message_routine_.data = routine ? data : nullptr;
   if (severity_mask != -1) message_routine_.severity_mask = routine ? severity_mask : 0;
@@ -450,6 +470,7 @@ void pe_msg_setrtn(void* data, int severity_mask, int class_mask, pe_msg_routine
 }
 
 void pe_msg_getrtn(void** data, int* severity_mask, int* class_mask, pe_msg_routine* routine) {
+  Engine_lock lock(settings_lock_);
   if (data) *data = message_routine_.data;
   if (severity_mask) *severity_mask = message_routine_.severity_mask;
   if (class_mask) *class_mask = message_routine_.class_mask;
@@ -457,6 +478,10 @@ void pe_msg_getrtn(void** data, int* severity_mask, int* class_mask, pe_msg_rout
 }
 
 }  // extern "C"
+
+void report_exception(pe_err_t* err, const char* function) noexcept {
+  pe_err_set(err, PE_ERR_ERROR, PE_ERR_CLASS_GENERAL, 1, function);
+}
 
 }  // namespace Projection
 }  // namespace Kaldo_pelltide

@@ -3,7 +3,8 @@
 // message language, the optional message routine and the engine log. The
 // engine throws nothing: a failing _errext call fills the caller's pe_err_t
 // (null allowed everywhere). The language, routine and log settings are
-// process-wide and unguarded: set them before other threads use the engine.
+// process-wide: any thread may report or change them (the routine and log
+// under one lock, the routine called outside it; the language atomic).
 
 #include <cstdarg>
 #include <cstdint>

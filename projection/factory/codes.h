@@ -3,8 +3,8 @@
 // object type with the authority owning each range, the code-change queries,
 // the code of an object that carries none (found by its name), and the side
 // records of a code: metadata, descriptions and the authority. The range
-// table is constant; everything else goes through the database list, with
-// its process-wide, unguarded state.
+// table is constant; everything else goes through the database list and its
+// lock (projection/factory/database.h).
 
 #include <cstdint>
 

@@ -12,6 +12,7 @@
 #include "projection/factory/db_extern.h"
 #include "projection/factory/db_objedit.h"
 #include "projection/factory/dbrec.h"
+#include "projection/support/engine_mutex.h"
 #include "projection/support/memory.h"
 #include "projection/support/text_scan.h"
 #include "projection/tables/name_tables.h"
@@ -39,17 +40,22 @@ uint32_t served_part_(const Node* n, uint32_t objtypes) {
 // handle opened without kinds (the default built-in one) serves them all.
 uint32_t served_kinds_(const pe_database_t* db) { return db->rectypes != 0 ? db->rectypes : PE_DBREC_ALL; }
 
-// The list runs from the latest opened database to the first.
-bool initialized_ = false;
-Node* head_ = nullptr;
-int counter_ = 0;
+// The database list and the list of languages, guarded by list_lock_,
+// which every pe_database_ function that reads or changes them holds for
+// its whole run. Recursive: the functions call each other, and the back
+// ends they run may come back through the factory. The list runs from the
+// latest opened database to the first.
+Recursive_engine_mutex list_lock_;
+bool initialized_ PELLTIDE_GUARDED_BY(list_lock_) = false;
+Node* head_ PELLTIDE_GUARDED_BY(list_lock_) = nullptr;
+int counter_ PELLTIDE_GUARDED_BY(list_lock_) = 0;
 
 constexpr int kLanguage_text_len_ = 128;
 constexpr int kLanguage_max_ = 256;
-char language_text_[kLanguage_text_len_] = {};
-char languages_[kLanguage_max_][PE_DB_LANGUAGE_LEN] = {};
-int language_count_ = 0;
-bool language_set_ = false;
+char language_text_[kLanguage_text_len_] PELLTIDE_GUARDED_BY(list_lock_) = {};
+char languages_[kLanguage_max_][PE_DB_LANGUAGE_LEN] PELLTIDE_GUARDED_BY(list_lock_) = {};
+int language_count_ PELLTIDE_GUARDED_BY(list_lock_) = 0;
+bool language_set_ PELLTIDE_GUARDED_BY(list_lock_) = false;
 
 // The variables that steer the list, ignored in a set-user-id or
 // set-group-id process.
@@ -57,13 +63,13 @@ const char* environment_(const char* name) { return secure_getenv(name); }
 
 bool same_(const char* a, const char* b) { return strcasecmp(a, b) == 0; }
 
-void load_languages_() {
+void load_languages_() PELLTIDE_REQUIRES(list_lock_) {
   if (!language_set_) pe_database_language_set(environment_("PEDBLANG"));
 }
 
-void start_() { pe_database_init(nullptr, 0); }
+void start_() PELLTIDE_REQUIRES(list_lock_) { pe_database_init(nullptr, 0); }
 
-pe_database_t* find_(int id) {
+pe_database_t* find_(int id) PELLTIDE_REQUIRES(list_lock_) {
   for (Node* n = head_; n != nullptr; n = n->next)
     if (n->db->id == id) return n->db;
   return nullptr;
@@ -191,7 +197,7 @@ const pe_db_vector_t* backend_vector_(const char* name) {
 }
 
 template <class F>
-int with_database_(int id, const char* function, pe_err_t* err, F f) {
+int with_database_(int id, const char* function, pe_err_t* err, F f) PELLTIDE_REQUIRES(list_lock_) {
   pe_err_clear(err);
   start_();
   pe_database_t* db = find_(id);
@@ -203,7 +209,8 @@ int with_database_(int id, const char* function, pe_err_t* err, F f) {
 }
 
 template <class F>
-int with_enabled_database_(int id, const char* function, bool present, pe_err_t* err, F f) {
+int with_enabled_database_(int id, const char* function, bool present, pe_err_t* err, F f)
+    PELLTIDE_REQUIRES(list_lock_) {
   pe_err_clear(err);
   start_();
   if (!present) {
@@ -233,6 +240,7 @@ const pe_factory_database_create_rtn_t pe_factory_database_create_rtns[] = {
 };
 
 void pe_database_init(const char* database_list, int mask) {
+  Engine_lock lock(list_lock_);
   if (initialized_ && (database_list == nullptr || *database_list == 0)) return;
   initialized_ = true;
   load_languages_();
@@ -264,11 +272,15 @@ void pe_database_init(const char* database_list, int mask) {
 }
 
 void pe_database_uninit(void) {
+  Engine_lock lock(list_lock_);
   pe_database_close(0);
   initialized_ = false;
 }
 
-int pe_database_is_init(void) { return initialized_ ? 1 : 0; }
+int pe_database_is_init(void) {
+  Engine_lock lock(list_lock_);
+  return initialized_ ? 1 : 0;
+}
 
 int pe_database_name_parse(pe_database_info_t* out, const char* item, int default_mask, int flags) {
   if (out == nullptr || item == nullptr || *item == 0) return -1;
@@ -308,6 +320,7 @@ int pe_database_name_parse(pe_database_info_t* out, const char* item, int defaul
 }
 
 int pe_database_open(const pe_database_info_t* request, pe_err_t* err) {
+  Engine_lock lock(list_lock_);
   initialized_ = true;
   load_languages_();
   pe_err_clear(err);
@@ -369,6 +382,7 @@ int pe_database_open(const pe_database_info_t* request, pe_err_t* err) {
 }
 
 void pe_database_close(int id) {
+  Engine_lock lock(list_lock_);
   for (Node** link = &head_; *link != nullptr;) {
     Node* node = *link;
     if (id != 0 && node->db->id != id) {
@@ -382,16 +396,19 @@ void pe_database_close(int id) {
 }
 
 int pe_database_mode(int id) {
+  Engine_lock lock(list_lock_);
   const pe_database_t* db = find_(id);
   return db != nullptr ? static_cast<int>(db->flags) : -1;
 }
 
 int pe_database_is_enabled(int id) {
+  Engine_lock lock(list_lock_);
   const pe_database_t* db = find_(id);
   return db != nullptr ? db->enabled : 0;
 }
 
 int pe_database_enable(int id, int on) {
+  Engine_lock lock(list_lock_);
   pe_database_t* db = find_(id);
   if (db == nullptr) return -1;
   db->enabled = on;
@@ -399,6 +416,7 @@ int pe_database_enable(int id, int on) {
 }
 
 int pe_database_num_loaded(void) {
+  Engine_lock lock(list_lock_);
   start_();
   int n = 0;
   for (Node* node = head_; node != nullptr; node = node->next) ++n;
@@ -406,6 +424,7 @@ int pe_database_num_loaded(void) {
 }
 
 int pe_database_id(int n) {
+  Engine_lock lock(list_lock_);
   const int count = pe_database_num_loaded();
   if (n < 0) n = 0;
   if (n >= count) return -1;
@@ -415,6 +434,7 @@ int pe_database_id(int n) {
 }
 
 int pe_database_info(int id, pe_database_info_t* out) {
+  Engine_lock lock(list_lock_);
   start_();
   if (out == nullptr) return -1;
   std::memset(out, 0, sizeof *out);
@@ -433,6 +453,7 @@ int pe_database_info(int id, pe_database_info_t* out) {
 }
 
 int pe_database_mask(int id) {
+  Engine_lock lock(list_lock_);
   start_();
   int mask = 0;
   for (Node* n = head_; n != nullptr; n = n->next)
@@ -441,31 +462,37 @@ int pe_database_mask(int id) {
 }
 
 int pe_database_create(int id, int type, int kind, pe_err_t* err) {
+  Engine_lock lock(list_lock_);
   return with_database_(id, "pe_database_create", err,
                         [&](pe_database_t* db) { return db->vector->create(db, type, kind, err); });
 }
 
 int pe_database_delete(int id, int type, int kind, pe_err_t* err) {
+  Engine_lock lock(list_lock_);
   return with_database_(id, "pe_database_delete", err,
                         [&](pe_database_t* db) { return db->vector->del(db, type, kind, err); });
 }
 
 int pe_database_flush(int id, int type, int kind, pe_err_t* err) {
+  Engine_lock lock(list_lock_);
   return with_database_(id, "pe_database_flush", err,
                         [&](pe_database_t* db) { return db->vector->flush(db, type, kind, err); });
 }
 
 int pe_database_addrec(int id, int type, int kind, pe_dbrec_t* rec, pe_err_t* err) {
+  Engine_lock lock(list_lock_);
   return with_enabled_database_(id, "pe_database_addrec", rec != nullptr, err,
                                 [&](pe_database_t* db) { return db->vector->addrec(db, type, kind, rec, err); });
 }
 
 int pe_database_updrec(int id, int type, int kind, pe_dbrec_t* rec, pe_err_t* err) {
+  Engine_lock lock(list_lock_);
   return with_enabled_database_(id, "pe_database_updrec", rec != nullptr, err,
                                 [&](pe_database_t* db) { return db->vector->updrec(db, type, kind, rec, err); });
 }
 
 int pe_database_delrec(int id, int type, int kind, const void* key, pe_err_t* err) {
+  Engine_lock lock(list_lock_);
   if (key != nullptr) {
     int32_t code;
     std::memcpy(&code, key, sizeof code);
@@ -480,6 +507,7 @@ int pe_database_delrec(int id, int type, int kind, const void* key, pe_err_t* er
 }
 
 int pe_database_count(int id, const char* language, int type, int kind) {
+  Engine_lock lock(list_lock_);
   start_();
   int total = 0;
   const auto types = static_cast<uint32_t>(type);
@@ -497,6 +525,7 @@ int pe_database_count(int id, const char* language, int type, int kind) {
 }
 
 int pe_database_index(int id, int type, int kind, int n, pe_dbrec_t* rec) {
+  Engine_lock lock(list_lock_);
   start_();
   if (rec == nullptr) return -1;
   pe_database_t* db = find_(id);
@@ -510,6 +539,7 @@ int pe_database_index(int id, int type, int kind, int n, pe_dbrec_t* rec) {
 
 int pe_database_search(int id, const char* language, int type, int kind, const void* key, int keyform,
                        pe_dbrec_t* rec) {
+  Engine_lock lock(list_lock_);
   start_();
   if (key == nullptr || rec == nullptr) return -1;
   std::memset(rec, 0, sizeof *rec);
@@ -565,6 +595,7 @@ int pe_database_search(int id, const char* language, int type, int kind, const v
 }
 
 void pe_database_language_set(const char* text) {
+  Engine_lock lock(list_lock_);
   language_set_ = true;
   pe_strncpy(language_text_, text != nullptr ? text : "", sizeof language_text_);
   language_count_ = 0;
@@ -581,6 +612,7 @@ void pe_database_language_set(const char* text) {
 }
 
 void pe_database_language_get(char* out) {
+  Engine_lock lock(list_lock_);
   load_languages_();
   if (out != nullptr) pe_strncpy(out, language_text_, kLanguage_text_len_);
 }
@@ -628,7 +660,10 @@ int pe_database_object_size(int type) {
   return pe_database_data_size(type) + static_cast<int>(offsetof(pe_dbrec_t, data));
 }
 
-pe_database_t* pe_factory_database_find(int id) { return find_(id); }
+pe_database_t* pe_factory_database_find(int id) {
+  Engine_lock lock(list_lock_);
+  return find_(id);
+}
 
 }  // extern "C"
 

@@ -5,8 +5,10 @@
 // library loaded by name), the record that passes through the routines, and
 // the list-wide search, count and index. The handle, vector and record are
 // also what external database libraries see. The list, its id counter and
-// its language list are process-wide and carry no lock: open and close
-// databases before other threads look objects up.
+// its language list are process-wide, guarded by one recursive lock that
+// every pe_database_ function holds for its run (searches of several
+// threads take turns). A handle handed out stays valid until its database
+// is closed: close databases no other thread is searching.
 
 #include <cstdint>
 
@@ -224,7 +226,7 @@ void pe_database_language_get(char* out);
 int pe_database_data_size(int type);
 int pe_database_object_size(int type);
 
-// The handle of that id, or null.
+// The handle of that id, or null; valid until that database is closed.
 pe_database_t* pe_factory_database_find(int id);
 
 }  // extern "C"

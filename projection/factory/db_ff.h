@@ -55,7 +55,8 @@ extern const pe_db_ff_vector_t pe_db_ff_vector;
 // The back end's routines, in the slot order of pe_db_vector_t.
 extern const pe_db_vector_t pe_db_ff_vector_tbl;
 
-// 0..3 for the kinds PE_DBREC_OBJ, _CHG, _DEP, _SYN; -1 for any other.
+// 0..3 for the kinds PE_DBREC_OBJ, PE_DBREC_CHG, PE_DBREC_DEP, PE_DBREC_SYN;
+// -1 for any other.
 int pe_db_ff_kind_index(int kind);
 
 // Open: checks the location (125 empty, 126 of 240 characters or more, 127

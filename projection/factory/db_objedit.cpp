@@ -183,8 +183,8 @@ bool read_file_(pe_database_t* db, pe_db_ff_obj_tbl_t* entry, const pe_db_objedi
   FILE* file = std::fopen(entry->names[k], "r");
   if (file == nullptr) return true;
   db->objtypes |= row.type;
-  entry->tables[k] = pe_vector_create(k == 0 ? pe_db_ff_data_size(entry->size) : (k == 3 ? PE_DBREC_SYN_SIZE : 8), 0,
-                                      128);
+  entry->tables[k] =
+      pe_vector_create(k == 0 ? pe_db_ff_data_size(entry->size) : (k == 3 ? PE_DBREC_SYN_SIZE : 8), 0, 128);
   if (entry->tables[k] == nullptr) {
     report_no_memory_(db, err);
     std::fclose(file);
@@ -243,8 +243,7 @@ bool read_file_(pe_database_t* db, pe_db_ff_obj_tbl_t* entry, const pe_db_objedi
 // Writes the table into a temporary file beside path and renames it into
 // place, so that readers never see a half-written file; false on failure
 // (the old file stays).
-bool write_table_(const char* path, const pe_vector_t* table, const pe_db_objedit_tbl_t& row, int k,
-                  uint32_t options) {
+bool write_table_(const char* path, const pe_vector_t* table, const pe_db_objedit_tbl_t& row, int k, uint32_t options) {
   char temporary[PE_DB_FF_PATH_LEN + 8];
   const int n = pe_snprintf(temporary, sizeof temporary, "%s.XXXXXX", path);
   if (n < 0 || n >= static_cast<int>(sizeof temporary)) return false;
@@ -265,6 +264,7 @@ bool write_table_(const char* path, const pe_vector_t* table, const pe_db_objedi
   }
   const pe_db_objedit_save_rtn save = save_routine_(row, k);
   pe_db_ff_data_t element;
+  objedit_save_failed();
   for (int i = 0; i < pe_vector_length(table); ++i) {
     std::memset(&element, 0, sizeof element);
     if (k == 0)
@@ -273,7 +273,8 @@ bool write_table_(const char* path, const pe_vector_t* table, const pe_db_objedi
       pe_vector_get(table, i, element.data);
     save(file, &element, row.type, options);
   }
-  bool ok = std::fflush(file) == 0 && std::ferror(file) == 0 && ::fsync(::fileno(file)) == 0;
+  // An entry that could not be written leaves the old file in place.
+  bool ok = !objedit_save_failed() && std::fflush(file) == 0 && std::ferror(file) == 0 && ::fsync(::fileno(file)) == 0;
   ok = std::fclose(file) == 0 && ok;
   if (ok) ok = std::rename(temporary, path) == 0;
   if (!ok) ::unlink(temporary);

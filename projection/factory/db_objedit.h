@@ -23,8 +23,8 @@ namespace Projection {
 
 extern "C" {
 
-// The writing options (PE_OBJEDIT_MACRO, _ML, _NONAME), the entry readers
-// and writers: projection/factory/objedit_entries.h.
+// The writing options (PE_OBJEDIT_MACRO, PE_OBJEDIT_ML, PE_OBJEDIT_NONAME),
+// the entry readers and writers: projection/factory/objedit_entries.h.
 
 // One row of the type table: the types in loading and saving order, ended
 // by a row of type 0; types without routines have synonym files only.

@@ -214,136 +214,176 @@ T* as_(void* obj) {
   return static_cast<T*>(obj);
 }
 
-void* assemble_(int type, const pe_dbrec_t* rec, pe_err_t* err) {
+int32_t code_at_(const pe_dbrec_t* rec, int offset) { return pe_dbrec_get_int(rec, offset); }
+
+// The builders of the composite types: each makes the components by code,
+// then the object, which takes them; on failure the components go again.
+void* assemble_geogcs_(const pe_dbrec_t* rec, pe_err_t* err) {
   Parts parts(err);
-  auto code_at = [rec](int offset) { return pe_dbrec_get_int(rec, offset); };
+  void* datum = parts.make(PE_TYPE_DATUM, code_at_(rec, PE_DBREC_GEOGCS_DATUM));
+  void* primem = datum ? parts.make(PE_TYPE_PRIMEM, code_at_(rec, PE_DBREC_GEOGCS_PRIMEM)) : nullptr;
+  void* unit = primem ? parts.make(PE_TYPE_ANGUNIT, code_at_(rec, PE_DBREC_GEOGCS_UNIT)) : nullptr;
+  if (unit == nullptr) return nullptr;
+  void* obj =
+      pe_geogcs_new_errext(rec->name, as_<pe_datum_t>(datum), as_<pe_primem_t>(primem), as_<pe_angunit_t>(unit), err);
+  if (obj != nullptr) parts.release();
+  return obj;
+}
+
+void* assemble_projcs_(const pe_dbrec_t* rec, pe_err_t* err) {
+  Parts parts(err);
+  void* geogcs = parts.make(PE_TYPE_GEOGCS, code_at_(rec, PE_DBREC_PROJCS_GEOGCS));
+  void* projection = geogcs ? parts.make(PE_TYPE_PROJECTION, code_at_(rec, PE_DBREC_PROJCS_PROJECTION)) : nullptr;
+  void* unit = projection ? parts.make(PE_TYPE_LINUNIT, code_at_(rec, PE_DBREC_PROJCS_UNIT)) : nullptr;
+  pe_parameter_t* parameters[16];
+  if (unit == nullptr || !make_parameters_(rec, PE_DBREC_PROJCS_PARMS, parameters, err)) return nullptr;
+  void* obj = pe_projcs_new_errext(rec->name, as_<pe_geogcs_t>(geogcs), as_<pe_projection_t>(projection), parameters,
+                                   as_<pe_linunit_t>(unit), err);
+  if (obj == nullptr) free_parameters_(parameters);
+  if (obj != nullptr) parts.release();
+  return obj;
+}
+
+void* assemble_vertcs_(const pe_dbrec_t* rec, pe_err_t* err) {
+  Parts parts(err);
+  void* datum = parts.make(PE_TYPE_HVDATUM, code_at_(rec, PE_DBREC_VERTCS_DATUM));
+  void* unit = datum ? parts.make(PE_TYPE_LINUNIT, code_at_(rec, PE_DBREC_VERTCS_UNIT)) : nullptr;
+  pe_parameter_t* parameters[16];
+  if (unit == nullptr || !make_parameters_(rec, PE_DBREC_VERTCS_PARMS, parameters, err)) return nullptr;
+  void* obj = pe_vertcs_new_errext(rec->name, datum, parameters, as_<pe_linunit_t>(unit), err);
+  if (obj == nullptr) free_parameters_(parameters);
+  if (obj != nullptr) parts.release();
+  return obj;
+}
+
+void* assemble_geoxyzcs_(const pe_dbrec_t* rec, pe_err_t* err) {
+  Parts parts(err);
+  void* geogcs = parts.make(PE_TYPE_GEOGCS, code_at_(rec, PE_DBREC_GEOXYZCS_GEOGCS));
+  void* unit = geogcs ? parts.make(PE_TYPE_LINUNIT, code_at_(rec, PE_DBREC_GEOXYZCS_UNIT)) : nullptr;
+  if (unit == nullptr) return nullptr;
+  void* obj = pe_geoxyzcs_new_errext(rec->name, as_<pe_geogcs_t>(geogcs), as_<pe_linunit_t>(unit), err);
+  if (obj != nullptr) parts.release();
+  return obj;
+}
+
+void* assemble_datum_(const pe_dbrec_t* rec, pe_err_t* err) {
+  Parts parts(err);
+  void* spheroid = parts.make(PE_TYPE_SPHEROID, code_at_(rec, PE_DBREC_DATUM_SPHEROID));
+  if (spheroid == nullptr) return nullptr;
+  void* obj = pe_datum_new_errext(rec->name, as_<pe_spheroid_t>(spheroid), err);
+  if (obj != nullptr) parts.release();
+  return obj;
+}
+
+void* assemble_geogtran_(const pe_dbrec_t* rec, pe_err_t* err) {
+  Parts parts(err);
+  void* geogcs1 = parts.make(PE_TYPE_GEOGCS, code_at_(rec, PE_DBREC_GEOGTRAN_GEOGCS1));
+  void* geogcs2 = geogcs1 ? parts.make(PE_TYPE_GEOGCS, code_at_(rec, PE_DBREC_GEOGTRAN_GEOGCS2)) : nullptr;
+  void* method = geogcs2 ? parts.make(PE_TYPE_METHOD, code_at_(rec, PE_DBREC_GEOGTRAN_METHOD)) : nullptr;
+  pe_parameter_t* parameters[16];
+  if (method == nullptr || !make_parameters_(rec, PE_DBREC_GEOGTRAN_PARMS, parameters, err)) return nullptr;
+  if (!add_dataset_(rec, PE_DBREC_GEOGTRAN_DATASET, parameters, err)) {
+    free_parameters_(parameters);
+    return nullptr;
+  }
+  void* obj = pe_geogtran_new_errext(rec->name, as_<pe_geogcs_t>(geogcs1), as_<pe_geogcs_t>(geogcs2),
+                                     as_<pe_method_t>(method), parameters, err);
+  if (obj == nullptr) free_parameters_(parameters);
+  if (obj != nullptr) parts.release();
+  return obj;
+}
+
+void* assemble_verttran_(const pe_dbrec_t* rec, pe_err_t* err) {
+  Parts parts(err);
+  const int32_t geogcs_code = code_at_(rec, PE_DBREC_VERTTRAN_GEOGCS);
+  void* geogcs = geogcs_code != 0 ? parts.make(PE_TYPE_GEOGCS, geogcs_code) : nullptr;
+  if (geogcs_code != 0 && geogcs == nullptr) return nullptr;
+  void* vertcs1 = parts.make(PE_TYPE_VERTCS, code_at_(rec, PE_DBREC_VERTTRAN_VERTCS1));
+  void* vertcs2 = vertcs1 ? parts.make(PE_TYPE_VERTCS, code_at_(rec, PE_DBREC_VERTTRAN_VERTCS2)) : nullptr;
+  void* method = vertcs2 ? parts.make(PE_TYPE_VTMETHOD, code_at_(rec, PE_DBREC_VERTTRAN_VTMETHOD)) : nullptr;
+  pe_parameter_t* parameters[16];
+  if (method == nullptr || !make_parameters_(rec, PE_DBREC_VERTTRAN_PARMS, parameters, err)) return nullptr;
+  if (!add_dataset_(rec, PE_DBREC_VERTTRAN_DATASET, parameters, err)) {
+    free_parameters_(parameters);
+    return nullptr;
+  }
+  void* obj = pe_verttran_new_errext(rec->name, geogcs, as_<pe_vertcs_t>(vertcs1), as_<pe_vertcs_t>(vertcs2),
+                                     as_<pe_vtmethod_t>(method), parameters, err);
+  if (obj == nullptr) free_parameters_(parameters);
+  if (obj != nullptr) parts.release();
+  return obj;
+}
+
+// A linear, area or angular unit with its display texts; linear and area
+// units also keep their reference code.
+void* assemble_unit_(int type, const pe_dbrec_t* rec, pe_err_t* err) {
   const char* name = rec->name;
+  pe_uchar display[80], plural[80], abbr[16];
+  pe_dbrec_get_utext(rec, PE_DBREC_UNIT_DISPLAY, display, 80);
+  pe_dbrec_get_utext(rec, PE_DBREC_UNIT_PLURAL, plural, 80);
+  pe_dbrec_get_utext(rec, PE_DBREC_UNIT_ABBR, abbr, 16);
+  const double factor = pe_dbrec_get_double(rec, PE_DBREC_UNIT_FACTOR);
+  if (type == PE_TYPE_ANGUNIT) return pe_angunit_ext_new_errext(name, display, plural, abbr, factor, err);
+  const int32_t refcode = code_at_(rec, PE_DBREC_UNIT_REFCODE);
+  if (type == PE_TYPE_LINUNIT) {
+    pe_linunit_t* unit = pe_linunit_ext_new_errext(name, display, plural, abbr, factor, err);
+    if (unit != nullptr) pe_linunit_set_refcode(unit, refcode, display, plural, abbr);
+    return unit;
+  }
+  pe_areaunit_t* unit = pe_areaunit_ext_new_errext(name, display, plural, abbr, factor, err);
+  if (unit != nullptr) pe_areaunit_set_refcode(unit, refcode, display, plural, abbr);
+  return unit;
+}
+
+void* assemble_metadata_(const pe_dbrec_t* rec, pe_err_t* err) {
+  pe_gcs_extent_t extent;
+  double* fields[6] = {&extent.llon, &extent.slat, &extent.rlon, &extent.nlat, &extent.primem, &extent.factor};
+  for (int i = 0; i < 6; ++i) *fields[i] = pe_dbrec_get_double(rec, PE_DBREC_METADATA_EXTENT + 8 * i);
+  return pe_metadata_new_errext(rec->name, &extent, pe_dbrec_get_double(rec, PE_DBREC_METADATA_ACCURACY),
+                                code_at_(rec, PE_DBREC_METADATA_AREA), err);
+}
+
+// The object of a record of that type; null with err written when it or a
+// component cannot be made, null for a type without records.
+void* assemble_(int type, const pe_dbrec_t* rec, pe_err_t* err) {
   switch (type) {
-    case PE_TYPE_GEOGCS: {
-      void* datum = parts.make(PE_TYPE_DATUM, code_at(PE_DBREC_GEOGCS_DATUM));
-      void* primem = datum ? parts.make(PE_TYPE_PRIMEM, code_at(PE_DBREC_GEOGCS_PRIMEM)) : nullptr;
-      void* unit = primem ? parts.make(PE_TYPE_ANGUNIT, code_at(PE_DBREC_GEOGCS_UNIT)) : nullptr;
-      if (unit == nullptr) return nullptr;
-      void* obj =
-          pe_geogcs_new_errext(name, as_<pe_datum_t>(datum), as_<pe_primem_t>(primem), as_<pe_angunit_t>(unit), err);
-      if (obj != nullptr) parts.release();
-      return obj;
-    }
-    case PE_TYPE_PROJCS: {
-      void* geogcs = parts.make(PE_TYPE_GEOGCS, code_at(PE_DBREC_PROJCS_GEOGCS));
-      void* projection = geogcs ? parts.make(PE_TYPE_PROJECTION, code_at(PE_DBREC_PROJCS_PROJECTION)) : nullptr;
-      void* unit = projection ? parts.make(PE_TYPE_LINUNIT, code_at(PE_DBREC_PROJCS_UNIT)) : nullptr;
-      pe_parameter_t* parameters[16];
-      if (unit == nullptr || !make_parameters_(rec, PE_DBREC_PROJCS_PARMS, parameters, err)) return nullptr;
-      void* obj = pe_projcs_new_errext(name, as_<pe_geogcs_t>(geogcs), as_<pe_projection_t>(projection), parameters,
-                                       as_<pe_linunit_t>(unit), err);
-      if (obj == nullptr) free_parameters_(parameters);
-      if (obj != nullptr) parts.release();
-      return obj;
-    }
-    case PE_TYPE_VERTCS: {
-      void* datum = parts.make(PE_TYPE_HVDATUM, code_at(PE_DBREC_VERTCS_DATUM));
-      void* unit = datum ? parts.make(PE_TYPE_LINUNIT, code_at(PE_DBREC_VERTCS_UNIT)) : nullptr;
-      pe_parameter_t* parameters[16];
-      if (unit == nullptr || !make_parameters_(rec, PE_DBREC_VERTCS_PARMS, parameters, err)) return nullptr;
-      void* obj = pe_vertcs_new_errext(name, datum, parameters, as_<pe_linunit_t>(unit), err);
-      if (obj == nullptr) free_parameters_(parameters);
-      if (obj != nullptr) parts.release();
-      return obj;
-    }
-    case PE_TYPE_GEOXYZCS: {
-      void* geogcs = parts.make(PE_TYPE_GEOGCS, code_at(PE_DBREC_GEOXYZCS_GEOGCS));
-      void* unit = geogcs ? parts.make(PE_TYPE_LINUNIT, code_at(PE_DBREC_GEOXYZCS_UNIT)) : nullptr;
-      if (unit == nullptr) return nullptr;
-      void* obj = pe_geoxyzcs_new_errext(name, as_<pe_geogcs_t>(geogcs), as_<pe_linunit_t>(unit), err);
-      if (obj != nullptr) parts.release();
-      return obj;
-    }
-    case PE_TYPE_DATUM: {
-      void* spheroid = parts.make(PE_TYPE_SPHEROID, code_at(PE_DBREC_DATUM_SPHEROID));
-      if (spheroid == nullptr) return nullptr;
-      void* obj = pe_datum_new_errext(name, as_<pe_spheroid_t>(spheroid), err);
-      if (obj != nullptr) parts.release();
-      return obj;
-    }
+    case PE_TYPE_GEOGCS:
+      return assemble_geogcs_(rec, err);
+    case PE_TYPE_PROJCS:
+      return assemble_projcs_(rec, err);
+    case PE_TYPE_VERTCS:
+      return assemble_vertcs_(rec, err);
+    case PE_TYPE_GEOXYZCS:
+      return assemble_geoxyzcs_(rec, err);
+    case PE_TYPE_DATUM:
+      return assemble_datum_(rec, err);
     case PE_TYPE_VDATUM:
-      return pe_vdatum_new_errext(name, err);
-    case PE_TYPE_GEOGTRAN: {
-      void* geogcs1 = parts.make(PE_TYPE_GEOGCS, code_at(PE_DBREC_GEOGTRAN_GEOGCS1));
-      void* geogcs2 = geogcs1 ? parts.make(PE_TYPE_GEOGCS, code_at(PE_DBREC_GEOGTRAN_GEOGCS2)) : nullptr;
-      void* method = geogcs2 ? parts.make(PE_TYPE_METHOD, code_at(PE_DBREC_GEOGTRAN_METHOD)) : nullptr;
-      pe_parameter_t* parameters[16];
-      if (method == nullptr || !make_parameters_(rec, PE_DBREC_GEOGTRAN_PARMS, parameters, err)) return nullptr;
-      if (!add_dataset_(rec, PE_DBREC_GEOGTRAN_DATASET, parameters, err)) {
-        free_parameters_(parameters);
-        return nullptr;
-      }
-      void* obj = pe_geogtran_new_errext(name, as_<pe_geogcs_t>(geogcs1), as_<pe_geogcs_t>(geogcs2),
-                                         as_<pe_method_t>(method), parameters, err);
-      if (obj == nullptr) free_parameters_(parameters);
-      if (obj != nullptr) parts.release();
-      return obj;
-    }
-    case PE_TYPE_VERTTRAN: {
-      const int32_t geogcs_code = code_at(PE_DBREC_VERTTRAN_GEOGCS);
-      void* geogcs = geogcs_code != 0 ? parts.make(PE_TYPE_GEOGCS, geogcs_code) : nullptr;
-      if (geogcs_code != 0 && geogcs == nullptr) return nullptr;
-      void* vertcs1 = parts.make(PE_TYPE_VERTCS, code_at(PE_DBREC_VERTTRAN_VERTCS1));
-      void* vertcs2 = vertcs1 ? parts.make(PE_TYPE_VERTCS, code_at(PE_DBREC_VERTTRAN_VERTCS2)) : nullptr;
-      void* method = vertcs2 ? parts.make(PE_TYPE_VTMETHOD, code_at(PE_DBREC_VERTTRAN_VTMETHOD)) : nullptr;
-      pe_parameter_t* parameters[16];
-      if (method == nullptr || !make_parameters_(rec, PE_DBREC_VERTTRAN_PARMS, parameters, err)) return nullptr;
-      if (!add_dataset_(rec, PE_DBREC_VERTTRAN_DATASET, parameters, err)) {
-        free_parameters_(parameters);
-        return nullptr;
-      }
-      void* obj = pe_verttran_new_errext(name, geogcs, as_<pe_vertcs_t>(vertcs1), as_<pe_vertcs_t>(vertcs2),
-                                         as_<pe_vtmethod_t>(method), parameters, err);
-      if (obj == nullptr) free_parameters_(parameters);
-      if (obj != nullptr) parts.release();
-      return obj;
-    }
+      return pe_vdatum_new_errext(rec->name, err);
+    case PE_TYPE_GEOGTRAN:
+      return assemble_geogtran_(rec, err);
+    case PE_TYPE_VERTTRAN:
+      return assemble_verttran_(rec, err);
     case PE_TYPE_LINUNIT:
     case PE_TYPE_AREAUNIT:
-    case PE_TYPE_ANGUNIT: {
-      pe_uchar display[80], plural[80], abbr[16];
-      pe_dbrec_get_utext(rec, PE_DBREC_UNIT_DISPLAY, display, 80);
-      pe_dbrec_get_utext(rec, PE_DBREC_UNIT_PLURAL, plural, 80);
-      pe_dbrec_get_utext(rec, PE_DBREC_UNIT_ABBR, abbr, 16);
-      const double factor = pe_dbrec_get_double(rec, PE_DBREC_UNIT_FACTOR);
-      if (type == PE_TYPE_ANGUNIT) return pe_angunit_ext_new_errext(name, display, plural, abbr, factor, err);
-      const int32_t refcode = code_at(PE_DBREC_UNIT_REFCODE);
-      if (type == PE_TYPE_LINUNIT) {
-        pe_linunit_t* unit = pe_linunit_ext_new_errext(name, display, plural, abbr, factor, err);
-        if (unit != nullptr) pe_linunit_set_refcode(unit, refcode, display, plural, abbr);
-        return unit;
-      }
-      pe_areaunit_t* unit = pe_areaunit_ext_new_errext(name, display, plural, abbr, factor, err);
-      if (unit != nullptr) pe_areaunit_set_refcode(unit, refcode, display, plural, abbr);
-      return unit;
-    }
+    case PE_TYPE_ANGUNIT:
+      return assemble_unit_(type, rec, err);
     case PE_TYPE_PRIMEM:
-      return pe_primem_new_errext(name, pe_dbrec_get_double(rec, PE_DBREC_PRIMEM_LONGITUDE), err);
+      return pe_primem_new_errext(rec->name, pe_dbrec_get_double(rec, PE_DBREC_PRIMEM_LONGITUDE), err);
     case PE_TYPE_SPHEROID:
-      return pe_spheroid_new_errext(name, pe_dbrec_get_double(rec, PE_DBREC_SPHEROID_AXIS),
+      return pe_spheroid_new_errext(rec->name, pe_dbrec_get_double(rec, PE_DBREC_SPHEROID_AXIS),
                                     pe_dbrec_get_double(rec, PE_DBREC_SPHEROID_FLATTENING), err);
-    case PE_TYPE_METADATA: {
-      pe_gcs_extent_t extent;
-      double* fields[6] = {&extent.llon, &extent.slat, &extent.rlon, &extent.nlat, &extent.primem, &extent.factor};
-      for (int i = 0; i < 6; ++i) *fields[i] = pe_dbrec_get_double(rec, PE_DBREC_METADATA_EXTENT + 8 * i);
-      return pe_metadata_new_errext(name, &extent, pe_dbrec_get_double(rec, PE_DBREC_METADATA_ACCURACY),
-                                    code_at(PE_DBREC_METADATA_AREA), err);
-    }
+    case PE_TYPE_METADATA:
+      return assemble_metadata_(rec, err);
     case PE_TYPE_METHOD:
-      return pe_methlist_method_from_code(code_at(PE_DBREC_CODE), err);
+      return pe_methlist_method_from_code(code_at_(rec, PE_DBREC_CODE), err);
     case PE_TYPE_HTMETHOD:
-      return pe_htmethlist_htmethod_from_code(code_at(PE_DBREC_CODE), err);
+      return pe_htmethlist_htmethod_from_code(code_at_(rec, PE_DBREC_CODE), err);
     case PE_TYPE_VTMETHOD:
-      return pe_vtmethlist_vtmethod_from_code(code_at(PE_DBREC_CODE), err);
+      return pe_vtmethlist_vtmethod_from_code(code_at_(rec, PE_DBREC_CODE), err);
     case PE_TYPE_PROJECTION:
-      return pe_projlist_projection_from_code(code_at(PE_DBREC_CODE), err);
+      return pe_projlist_projection_from_code(code_at_(rec, PE_DBREC_CODE), err);
     case PE_TYPE_PARAMETER:
-      return pe_parmlist_parameter_from_code(code_at(PE_DBREC_CODE), err);
+      return pe_parmlist_parameter_from_code(code_at_(rec, PE_DBREC_CODE), err);
     default:
       return nullptr;
   }

@@ -6,7 +6,8 @@
 // (methods, projections, parameters) come from the engine's registries.
 // Every object returned belongs to the caller. The factory starts the list
 // on first use and installs the synonym routines that let the engine's name
-// parsing consult the databases; it shares the list's unguarded state.
+// parsing consult the databases; any thread, through the list's lock
+// (projection/factory/database.h).
 
 #include "projection/errors/errors.h"
 #include "projection/factory/database.h"

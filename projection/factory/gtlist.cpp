@@ -49,9 +49,9 @@ struct Candidate_ {
 using Entry_ = pe_gtlist_extended_entry_t;
 using Step_ = pe_gtlist_extended_gts_t;
 
-// Queries share the database list's unguarded state; the sort order is
-// passed the same way to the comparison routine.
-int sort_flags_ = 0;
+// The sort order of this thread's query, for the comparison routine (which
+// the sort calls without a context).
+thread_local int sort_flags_ = 0;
 
 bool same_(double a, double b) { return std::fabs(a - b) <= Common::negligible; }
 

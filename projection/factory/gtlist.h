@@ -6,8 +6,9 @@
 // each entry rated by its coverage of an area of interest and its accuracy
 // and the list sorted best first. Every list, entry, step array and
 // transformation returned belongs to the caller. Nothing is written to
-// error records: failures give null (or a dropped candidate). The queries
-// share the database list's unguarded state.
+// error records: failures give null (or a dropped candidate). Any thread:
+// the queries go through the database list's lock, and each thread sorts
+// with its own order.
 #include <cstdint>
 
 #include "projection/geodesy/extents.h"

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "projection/core/parameter_codes.h"
 #include "projection/core/parmlist.h"
 #include "projection/core/projlist.h"
+#include "projection/errors/guard.h"
 #include "projection/factory/dbrec.h"
 #include "projection/factory/factory.h"
 #include "projection/support/numbers.h"
@@ -136,7 +138,9 @@ class Entry_ {
   bool ok_ = true;
 };
 
-bool ready_(pe_db_ff_data_t* element, const pe_str_token_rec* tokens) { return element != nullptr && tokens != nullptr; }
+bool ready_(pe_db_ff_data_t* element, const pe_str_token_rec* tokens) {
+  return element != nullptr && tokens != nullptr;
+}
 
 // NaN and infinity fail every range check of the entries.
 bool positive_(double v) { return std::isfinite(v) && v > 0; }
@@ -292,12 +296,27 @@ std::string keyword_text_(uint32_t type) {
   return k;
 }
 
+// Set when a save routine of this thread could not write its entry.
+thread_local bool save_failed_ = false;
+
+// Runs a save routine's body; one that throws marks the save failed.
+template <class Body>
+void guarded_save_(const char* function, Body&& body) noexcept {
+  if (!guarded_call(nullptr, function, false, [&] {
+        body();
+        return true;
+      }))
+    save_failed_ = true;
+}
+
 // An entry being written: its lines of the continued form, each one field
 // or a pair of fields. The entry goes to the file when the writer ends.
 class Writer_ {
  public:
   Writer_(FILE* file, uint32_t type, uint32_t options, bool one_line = false)
-      : file_(file), keyword_(keyword_text_(type)), options_(options),
+      : file_(file),
+        keyword_(keyword_text_(type)),
+        options_(options),
         continued_(!one_line && (options & PE_OBJEDIT_ML) != 0) {}
 
   void add(const std::string& field) { lines_.push_back(field); }
@@ -306,7 +325,19 @@ class Writer_ {
   void keep_keyword() { keep_keyword_ = true; }
   bool continued() const { return continued_; }
 
+  // Writes the entry, unless its building threw; a write that cannot be
+  // built marks the save failed.
   ~Writer_() {
+    if (std::uncaught_exceptions() > uncaught_) return;
+    try {
+      write_();
+    } catch (...) {
+      save_failed_ = true;
+    }
+  }
+
+ private:
+  void write_() {
     std::string out;
     const bool keyword = keep_keyword_ || (options_ & PE_OBJEDIT_NONAME) == 0;
     if (keyword) out = keyword_;
@@ -322,21 +353,19 @@ class Writer_ {
     std::fputs(out.c_str(), file_);
   }
 
- private:
   FILE* file_;
   std::string keyword_;
   uint32_t options_;
   bool continued_;
   bool keep_keyword_ = false;
   std::vector<std::string> lines_;
+  int uncaught_ = std::uncaught_exceptions();
 };
 
 const unsigned char* data_(const pe_db_ff_data_t* element) { return element->data; }
 
 int get_(const pe_db_ff_data_t* element, int offset) { return pe_dbdata_get_int(element->data, offset); }
-double get_double_(const pe_db_ff_data_t* element, int offset) {
-  return pe_dbdata_get_double(element->data, offset);
-}
+double get_double_(const pe_db_ff_data_t* element, int offset) { return pe_dbdata_get_double(element->data, offset); }
 
 // The code and quoted name every definition starts with.
 void head_(Writer_& w, const pe_db_ff_data_t* element, uint32_t type, uint32_t options) {
@@ -374,6 +403,12 @@ bool writable_(FILE* file, const pe_db_ff_data_t* element) { return file != null
 
 }  // namespace
 
+bool objedit_save_failed() noexcept {
+  const bool failed = save_failed_;
+  save_failed_ = false;
+  return failed;
+}
+
 extern "C" {
 
 // ---- Definitions ----
@@ -392,12 +427,14 @@ int pe_db_objedit_load_geogcs(pe_db_ff_data_t* element, uint32_t type, const pe_
 }
 
 void pe_db_objedit_save_geogcs(FILE* file, const pe_db_ff_data_t* element, uint32_t type, uint32_t options) {
-  if (!writable_(file, element)) return;
-  Writer_ w(file, type, options);
-  head_(w, element, type, options);
-  w.add(code_(get_(element, PE_DBREC_GEOGCS_DATUM), PE_TYPE_DATUM, options));
-  w.add(code_(get_(element, PE_DBREC_GEOGCS_PRIMEM), PE_TYPE_PRIMEM, options));
-  w.add(code_(get_(element, PE_DBREC_GEOGCS_UNIT), PE_TYPE_ANGUNIT, options));
+  guarded_save_("pe_db_objedit_save_geogcs", [&] {
+    if (!writable_(file, element)) return;
+    Writer_ w(file, type, options);
+    head_(w, element, type, options);
+    w.add(code_(get_(element, PE_DBREC_GEOGCS_DATUM), PE_TYPE_DATUM, options));
+    w.add(code_(get_(element, PE_DBREC_GEOGCS_PRIMEM), PE_TYPE_PRIMEM, options));
+    w.add(code_(get_(element, PE_DBREC_GEOGCS_UNIT), PE_TYPE_ANGUNIT, options));
+  });
 }
 
 int pe_db_objedit_load_projcs(pe_db_ff_data_t* element, uint32_t type, const pe_str_token_rec* tokens,
@@ -419,13 +456,15 @@ int pe_db_objedit_load_projcs(pe_db_ff_data_t* element, uint32_t type, const pe_
 }
 
 void pe_db_objedit_save_projcs(FILE* file, const pe_db_ff_data_t* element, uint32_t type, uint32_t options) {
-  if (!writable_(file, element)) return;
-  Writer_ w(file, type, options);
-  head_(w, element, type, options);
-  w.add(code_(get_(element, PE_DBREC_PROJCS_GEOGCS), PE_TYPE_GEOGCS, options));
-  w.add(code_(get_(element, PE_DBREC_PROJCS_PROJECTION), PE_TYPE_PROJECTION, options));
-  w.add(code_(get_(element, PE_DBREC_PROJCS_UNIT), PE_TYPE_LINUNIT, options));
-  parameters_(w, element, PE_DBREC_PROJCS_PARMS, options);
+  guarded_save_("pe_db_objedit_save_projcs", [&] {
+    if (!writable_(file, element)) return;
+    Writer_ w(file, type, options);
+    head_(w, element, type, options);
+    w.add(code_(get_(element, PE_DBREC_PROJCS_GEOGCS), PE_TYPE_GEOGCS, options));
+    w.add(code_(get_(element, PE_DBREC_PROJCS_PROJECTION), PE_TYPE_PROJECTION, options));
+    w.add(code_(get_(element, PE_DBREC_PROJCS_UNIT), PE_TYPE_LINUNIT, options));
+    parameters_(w, element, PE_DBREC_PROJCS_PARMS, options);
+  });
 }
 
 int pe_db_objedit_load_vertcs(pe_db_ff_data_t* element, uint32_t type, const pe_str_token_rec* tokens,
@@ -443,20 +482,20 @@ int pe_db_objedit_load_vertcs(pe_db_ff_data_t* element, uint32_t type, const pe_
   if (!items.found_unit) e.fail(121);
   const int shift_slot = pe_parmlist_index_from_code(kVertical_shift_);
   const int direction_slot = pe_parmlist_index_from_code(kDirection_);
-  if (pe_dbdata_parm_code(e.data(), PE_DBREC_VERTCS_PARMS, shift_slot) != kVertical_shift_)
-    e.fail(120, PE_ERR_WARNING);
-  if (pe_dbdata_parm_code(e.data(), PE_DBREC_VERTCS_PARMS, direction_slot) != kDirection_)
-    e.fail(119, PE_ERR_WARNING);
+  if (pe_dbdata_parm_code(e.data(), PE_DBREC_VERTCS_PARMS, shift_slot) != kVertical_shift_) e.fail(120, PE_ERR_WARNING);
+  if (pe_dbdata_parm_code(e.data(), PE_DBREC_VERTCS_PARMS, direction_slot) != kDirection_) e.fail(119, PE_ERR_WARNING);
   return e.result();
 }
 
 void pe_db_objedit_save_vertcs(FILE* file, const pe_db_ff_data_t* element, uint32_t type, uint32_t options) {
-  if (!writable_(file, element)) return;
-  Writer_ w(file, type, options);
-  head_(w, element, type, options);
-  w.add(code_(get_(element, PE_DBREC_VERTCS_DATUM), PE_TYPE_HVDATUM, options));
-  w.add(code_(get_(element, PE_DBREC_VERTCS_UNIT), PE_TYPE_LINUNIT, options));
-  parameters_(w, element, PE_DBREC_VERTCS_PARMS, options);
+  guarded_save_("pe_db_objedit_save_vertcs", [&] {
+    if (!writable_(file, element)) return;
+    Writer_ w(file, type, options);
+    head_(w, element, type, options);
+    w.add(code_(get_(element, PE_DBREC_VERTCS_DATUM), PE_TYPE_HVDATUM, options));
+    w.add(code_(get_(element, PE_DBREC_VERTCS_UNIT), PE_TYPE_LINUNIT, options));
+    parameters_(w, element, PE_DBREC_VERTCS_PARMS, options);
+  });
 }
 
 int pe_db_objedit_load_geoxyzcs(pe_db_ff_data_t* element, uint32_t type, const pe_str_token_rec* tokens,
@@ -472,11 +511,13 @@ int pe_db_objedit_load_geoxyzcs(pe_db_ff_data_t* element, uint32_t type, const p
 }
 
 void pe_db_objedit_save_geoxyzcs(FILE* file, const pe_db_ff_data_t* element, uint32_t type, uint32_t options) {
-  if (!writable_(file, element)) return;
-  Writer_ w(file, type, options);
-  head_(w, element, type, options);
-  w.add(code_(get_(element, PE_DBREC_GEOXYZCS_GEOGCS), PE_TYPE_GEOGCS, options));
-  w.add(code_(get_(element, PE_DBREC_GEOXYZCS_UNIT), PE_TYPE_LINUNIT, options));
+  guarded_save_("pe_db_objedit_save_geoxyzcs", [&] {
+    if (!writable_(file, element)) return;
+    Writer_ w(file, type, options);
+    head_(w, element, type, options);
+    w.add(code_(get_(element, PE_DBREC_GEOXYZCS_GEOGCS), PE_TYPE_GEOGCS, options));
+    w.add(code_(get_(element, PE_DBREC_GEOXYZCS_UNIT), PE_TYPE_LINUNIT, options));
+  });
 }
 
 int pe_db_objedit_load_hvcoordsys(pe_db_ff_data_t* element, uint32_t type, const pe_str_token_rec* tokens,
@@ -493,15 +534,17 @@ int pe_db_objedit_load_hvcoordsys(pe_db_ff_data_t* element, uint32_t type, const
 }
 
 void pe_db_objedit_save_hvcoordsys(FILE* file, const pe_db_ff_data_t* element, uint32_t type, uint32_t options) {
-  if (!writable_(file, element)) return;
-  Writer_ w(file, type, options);
-  head_(w, element, type, options);
-  w.add(code_(get_(element, PE_DBREC_HVCOORDSYS_COORDSYS), PE_TYPE_COORDSYS, options));
-  w.add(code_(get_(element, PE_DBREC_HVCOORDSYS_VERTCS), PE_TYPE_VERTCS, options));
+  guarded_save_("pe_db_objedit_save_hvcoordsys", [&] {
+    if (!writable_(file, element)) return;
+    Writer_ w(file, type, options);
+    head_(w, element, type, options);
+    w.add(code_(get_(element, PE_DBREC_HVCOORDSYS_COORDSYS), PE_TYPE_COORDSYS, options));
+    w.add(code_(get_(element, PE_DBREC_HVCOORDSYS_VERTCS), PE_TYPE_VERTCS, options));
+  });
 }
 
-int pe_db_objedit_load_datum(pe_db_ff_data_t* element, uint32_t type, const pe_str_token_rec* tokens,
-                             const char* where, pe_err_t* err) {
+int pe_db_objedit_load_datum(pe_db_ff_data_t* element, uint32_t type, const pe_str_token_rec* tokens, const char* where,
+                             pe_err_t* err) {
   if (!ready_(element, tokens)) return -1;
   Entry_ e(element, type, tokens, where, err);
   if (!e.counts({3})) return -1;
@@ -512,10 +555,12 @@ int pe_db_objedit_load_datum(pe_db_ff_data_t* element, uint32_t type, const pe_s
 }
 
 void pe_db_objedit_save_datum(FILE* file, const pe_db_ff_data_t* element, uint32_t type, uint32_t options) {
-  if (!writable_(file, element)) return;
-  Writer_ w(file, type, options);
-  head_(w, element, type, options);
-  w.add(code_(get_(element, PE_DBREC_DATUM_SPHEROID), PE_TYPE_SPHEROID, options));
+  guarded_save_("pe_db_objedit_save_datum", [&] {
+    if (!writable_(file, element)) return;
+    Writer_ w(file, type, options);
+    head_(w, element, type, options);
+    w.add(code_(get_(element, PE_DBREC_DATUM_SPHEROID), PE_TYPE_SPHEROID, options));
+  });
 }
 
 int pe_db_objedit_load_vdatum(pe_db_ff_data_t* element, uint32_t type, const pe_str_token_rec* tokens,
@@ -529,9 +574,11 @@ int pe_db_objedit_load_vdatum(pe_db_ff_data_t* element, uint32_t type, const pe_
 }
 
 void pe_db_objedit_save_vdatum(FILE* file, const pe_db_ff_data_t* element, uint32_t type, uint32_t options) {
-  if (!writable_(file, element)) return;
-  Writer_ w(file, type, options);
-  head_(w, element, type, options);
+  guarded_save_("pe_db_objedit_save_vdatum", [&] {
+    if (!writable_(file, element)) return;
+    Writer_ w(file, type, options);
+    head_(w, element, type, options);
+  });
 }
 
 int pe_db_objedit_load_geogtran(pe_db_ff_data_t* element, uint32_t type, const pe_str_token_rec* tokens,
@@ -551,14 +598,16 @@ int pe_db_objedit_load_geogtran(pe_db_ff_data_t* element, uint32_t type, const p
 }
 
 void pe_db_objedit_save_geogtran(FILE* file, const pe_db_ff_data_t* element, uint32_t type, uint32_t options) {
-  if (!writable_(file, element)) return;
-  Writer_ w(file, type, options);
-  head_(w, element, type, options);
-  w.add(code_(get_(element, PE_DBREC_GEOGTRAN_GEOGCS1), PE_TYPE_GEOGCS, options));
-  w.add(code_(get_(element, PE_DBREC_GEOGTRAN_GEOGCS2), PE_TYPE_GEOGCS, options));
-  w.add(code_(get_(element, PE_DBREC_GEOGTRAN_METHOD), PE_TYPE_METHOD, options));
-  parameters_(w, element, PE_DBREC_GEOGTRAN_PARMS, options);
-  dataset_(w, element, PE_DBREC_GEOGTRAN_DATASET, options);
+  guarded_save_("pe_db_objedit_save_geogtran", [&] {
+    if (!writable_(file, element)) return;
+    Writer_ w(file, type, options);
+    head_(w, element, type, options);
+    w.add(code_(get_(element, PE_DBREC_GEOGTRAN_GEOGCS1), PE_TYPE_GEOGCS, options));
+    w.add(code_(get_(element, PE_DBREC_GEOGTRAN_GEOGCS2), PE_TYPE_GEOGCS, options));
+    w.add(code_(get_(element, PE_DBREC_GEOGTRAN_METHOD), PE_TYPE_METHOD, options));
+    parameters_(w, element, PE_DBREC_GEOGTRAN_PARMS, options);
+    dataset_(w, element, PE_DBREC_GEOGTRAN_DATASET, options);
+  });
 }
 
 int pe_db_objedit_load_verttran(pe_db_ff_data_t* element, uint32_t type, const pe_str_token_rec* tokens,
@@ -594,48 +643,62 @@ int pe_db_objedit_load_verttran(pe_db_ff_data_t* element, uint32_t type, const p
 }
 
 void pe_db_objedit_save_verttran(FILE* file, const pe_db_ff_data_t* element, uint32_t type, uint32_t options) {
-  if (!writable_(file, element)) return;
-  Writer_ w(file, type, options);
-  head_(w, element, type, options);
-  w.add(code_(get_(element, PE_DBREC_VERTTRAN_GEOGCS), PE_TYPE_COORDSYS, options));
-  w.add(code_(get_(element, PE_DBREC_VERTTRAN_VERTCS1), PE_TYPE_VERTCS, options));
-  w.add(code_(get_(element, PE_DBREC_VERTTRAN_VERTCS2), PE_TYPE_VERTCS, options));
-  w.add(code_(get_(element, PE_DBREC_VERTTRAN_VTMETHOD), PE_TYPE_VTMETHOD, options));
-  parameters_(w, element, PE_DBREC_VERTTRAN_PARMS, options);
-  dataset_(w, element, PE_DBREC_VERTTRAN_DATASET, options);
+  guarded_save_("pe_db_objedit_save_verttran", [&] {
+    if (!writable_(file, element)) return;
+    Writer_ w(file, type, options);
+    head_(w, element, type, options);
+    w.add(code_(get_(element, PE_DBREC_VERTTRAN_GEOGCS), PE_TYPE_COORDSYS, options));
+    w.add(code_(get_(element, PE_DBREC_VERTTRAN_VERTCS1), PE_TYPE_VERTCS, options));
+    w.add(code_(get_(element, PE_DBREC_VERTTRAN_VERTCS2), PE_TYPE_VERTCS, options));
+    w.add(code_(get_(element, PE_DBREC_VERTTRAN_VTMETHOD), PE_TYPE_VTMETHOD, options));
+    parameters_(w, element, PE_DBREC_VERTTRAN_PARMS, options);
+    dataset_(w, element, PE_DBREC_VERTTRAN_DATASET, options);
+  });
 }
 
 int pe_db_objedit_load_angunit(pe_db_ff_data_t* element, uint32_t type, const pe_str_token_rec* tokens,
                                const char* where, pe_err_t* err) {
-  if (!ready_(element, tokens)) return -1;
-  Entry_ e(element, type, tokens, where, err);
-  return load_unit_(e, 3, 0);
+  return guarded_call(err, "pe_db_objedit_load_angunit", -1, [&]() -> int {
+    if (!ready_(element, tokens)) return -1;
+    Entry_ e(element, type, tokens, where, err);
+    return load_unit_(e, 3, 0);
+  });
 }
 
 void pe_db_objedit_save_angunit(FILE* file, const pe_db_ff_data_t* element, uint32_t type, uint32_t options) {
-  if (writable_(file, element)) save_unit_(file, element, type, options, 0);
+  guarded_save_("pe_db_objedit_save_angunit", [&] {
+    if (writable_(file, element)) save_unit_(file, element, type, options, 0);
+  });
 }
 
 int pe_db_objedit_load_linunit(pe_db_ff_data_t* element, uint32_t type, const pe_str_token_rec* tokens,
                                const char* where, pe_err_t* err) {
-  if (!ready_(element, tokens)) return -1;
-  Entry_ e(element, type, tokens, where, err);
-  return load_unit_(e, 4, PE_TYPE_AREAUNIT);
+  return guarded_call(err, "pe_db_objedit_load_linunit", -1, [&]() -> int {
+    if (!ready_(element, tokens)) return -1;
+    Entry_ e(element, type, tokens, where, err);
+    return load_unit_(e, 4, PE_TYPE_AREAUNIT);
+  });
 }
 
 void pe_db_objedit_save_linunit(FILE* file, const pe_db_ff_data_t* element, uint32_t type, uint32_t options) {
-  if (writable_(file, element)) save_unit_(file, element, type, options, PE_TYPE_AREAUNIT);
+  guarded_save_("pe_db_objedit_save_linunit", [&] {
+    if (writable_(file, element)) save_unit_(file, element, type, options, PE_TYPE_AREAUNIT);
+  });
 }
 
 int pe_db_objedit_load_areaunit(pe_db_ff_data_t* element, uint32_t type, const pe_str_token_rec* tokens,
                                 const char* where, pe_err_t* err) {
-  if (!ready_(element, tokens)) return -1;
-  Entry_ e(element, type, tokens, where, err);
-  return load_unit_(e, 4, PE_TYPE_LINUNIT);
+  return guarded_call(err, "pe_db_objedit_load_areaunit", -1, [&]() -> int {
+    if (!ready_(element, tokens)) return -1;
+    Entry_ e(element, type, tokens, where, err);
+    return load_unit_(e, 4, PE_TYPE_LINUNIT);
+  });
 }
 
 void pe_db_objedit_save_areaunit(FILE* file, const pe_db_ff_data_t* element, uint32_t type, uint32_t options) {
-  if (writable_(file, element)) save_unit_(file, element, type, options, PE_TYPE_LINUNIT);
+  guarded_save_("pe_db_objedit_save_areaunit", [&] {
+    if (writable_(file, element)) save_unit_(file, element, type, options, PE_TYPE_LINUNIT);
+  });
 }
 
 int pe_db_objedit_load_primem(pe_db_ff_data_t* element, uint32_t type, const pe_str_token_rec* tokens,
@@ -652,10 +715,12 @@ int pe_db_objedit_load_primem(pe_db_ff_data_t* element, uint32_t type, const pe_
 }
 
 void pe_db_objedit_save_primem(FILE* file, const pe_db_ff_data_t* element, uint32_t type, uint32_t options) {
-  if (!writable_(file, element)) return;
-  Writer_ w(file, type, options);
-  head_(w, element, type, options);
-  w.add(number_(get_double_(element, PE_DBREC_PRIMEM_LONGITUDE)));
+  guarded_save_("pe_db_objedit_save_primem", [&] {
+    if (!writable_(file, element)) return;
+    Writer_ w(file, type, options);
+    head_(w, element, type, options);
+    w.add(number_(get_double_(element, PE_DBREC_PRIMEM_LONGITUDE)));
+  });
 }
 
 int pe_db_objedit_load_spheroid(pe_db_ff_data_t* element, uint32_t type, const pe_str_token_rec* tokens,
@@ -675,12 +740,14 @@ int pe_db_objedit_load_spheroid(pe_db_ff_data_t* element, uint32_t type, const p
 }
 
 void pe_db_objedit_save_spheroid(FILE* file, const pe_db_ff_data_t* element, uint32_t type, uint32_t options) {
-  if (!writable_(file, element)) return;
-  Writer_ w(file, type, options);
-  head_(w, element, type, options);
-  w.add(number_(get_double_(element, PE_DBREC_SPHEROID_AXIS)));
-  const double f = get_double_(element, PE_DBREC_SPHEROID_FLATTENING);
-  w.add(number_(std::fabs(f) > Common::negligible ? 1.0 / f : f));
+  guarded_save_("pe_db_objedit_save_spheroid", [&] {
+    if (!writable_(file, element)) return;
+    Writer_ w(file, type, options);
+    head_(w, element, type, options);
+    w.add(number_(get_double_(element, PE_DBREC_SPHEROID_AXIS)));
+    const double f = get_double_(element, PE_DBREC_SPHEROID_FLATTENING);
+    w.add(number_(std::fabs(f) > Common::negligible ? 1.0 / f : f));
+  });
 }
 
 int pe_db_objedit_load_metadata(pe_db_ff_data_t* element, uint32_t type, const pe_str_token_rec* tokens,
@@ -703,47 +770,53 @@ int pe_db_objedit_load_metadata(pe_db_ff_data_t* element, uint32_t type, const p
 }
 
 void pe_db_objedit_save_metadata(FILE* file, const pe_db_ff_data_t* element, uint32_t type, uint32_t options) {
-  if (!writable_(file, element)) return;
-  Writer_ w(file, type, options);
-  const int object_type = get_(element, PE_DBREC_OBJTYPE);
-  w.add(code_(get_(element, PE_DBREC_CODE), static_cast<uint32_t>(object_type), options));
-  w.add(pe_type_to_name(object_type));
-  w.add(quoted_(element->name));
-  auto value = [element](int i) { return number_(get_double_(element, PE_DBREC_METADATA_EXTENT + 8 * i)); };
-  w.pair(value(0), value(1));
-  w.pair(value(2), value(3));
-  for (int i = 4; i < 7; ++i) w.add(value(i));
-  w.add(decimal_(get_(element, PE_DBREC_METADATA_AREA)));
+  guarded_save_("pe_db_objedit_save_metadata", [&] {
+    if (!writable_(file, element)) return;
+    Writer_ w(file, type, options);
+    const int object_type = get_(element, PE_DBREC_OBJTYPE);
+    w.add(code_(get_(element, PE_DBREC_CODE), static_cast<uint32_t>(object_type), options));
+    w.add(pe_type_to_name(object_type));
+    w.add(quoted_(element->name));
+    auto value = [element](int i) { return number_(get_double_(element, PE_DBREC_METADATA_EXTENT + 8 * i)); };
+    w.pair(value(0), value(1));
+    w.pair(value(2), value(3));
+    for (int i = 4; i < 7; ++i) w.add(value(i));
+    w.add(decimal_(get_(element, PE_DBREC_METADATA_AREA)));
+  });
 }
 
 int pe_db_objedit_load_areainfo(pe_db_ff_data_t* element, uint32_t type, const pe_str_token_rec* tokens,
                                 const char* where, pe_err_t* err) {
-  if (!ready_(element, tokens)) return -1;
-  Entry_ e(element, type, tokens, where, err);
-  if (!e.counts({4})) return -1;
-  const int object_type = pe_name_to_type(e.value(1));
-  const bool coordsys =
-      object_type == PE_TYPE_GEOGCS || object_type == PE_TYPE_PROJCS || object_type == PE_TYPE_VERTCS;
-  if (!coordsys) {
-    e.fail_s(115, e.value(1));
-    pe_dbdata_put_int(e.data(), PE_DBREC_CODE, e.code(0, nullptr));
-  } else {
-    e.own_code(0, static_cast<uint32_t>(object_type), false);
-  }
-  pe_dbdata_put_int(e.data(), PE_DBREC_OBJTYPE, object_type);
-  e.utext(2, PE_DBREC_AREAINFO_NAME, PE_DBREC_NAME_LEN);
-  e.utext(3, PE_DBREC_AREAINFO_FOLDER, kFolder_units_);
-  return e.result();
+  return guarded_call(err, "pe_db_objedit_load_areainfo", -1, [&]() -> int {
+    if (!ready_(element, tokens)) return -1;
+    Entry_ e(element, type, tokens, where, err);
+    if (!e.counts({4})) return -1;
+    const int object_type = pe_name_to_type(e.value(1));
+    const bool coordsys =
+        object_type == PE_TYPE_GEOGCS || object_type == PE_TYPE_PROJCS || object_type == PE_TYPE_VERTCS;
+    if (!coordsys) {
+      e.fail_s(115, e.value(1));
+      pe_dbdata_put_int(e.data(), PE_DBREC_CODE, e.code(0, nullptr));
+    } else {
+      e.own_code(0, static_cast<uint32_t>(object_type), false);
+    }
+    pe_dbdata_put_int(e.data(), PE_DBREC_OBJTYPE, object_type);
+    e.utext(2, PE_DBREC_AREAINFO_NAME, PE_DBREC_NAME_LEN);
+    e.utext(3, PE_DBREC_AREAINFO_FOLDER, kFolder_units_);
+    return e.result();
+  });
 }
 
 void pe_db_objedit_save_areainfo(FILE* file, const pe_db_ff_data_t* element, uint32_t type, uint32_t options) {
-  if (!writable_(file, element)) return;
-  Writer_ w(file, type, options);
-  const int object_type = get_(element, PE_DBREC_OBJTYPE);
-  w.add(code_(get_(element, PE_DBREC_CODE), static_cast<uint32_t>(object_type), options));
-  w.add(quoted_(pe_type_to_name(object_type)));
-  w.add(quoted_(utext_(data_(element), PE_DBREC_AREAINFO_NAME, PE_DBREC_NAME_LEN)));
-  w.add(quoted_(utext_(data_(element), PE_DBREC_AREAINFO_FOLDER, kFolder_units_)));
+  guarded_save_("pe_db_objedit_save_areainfo", [&] {
+    if (!writable_(file, element)) return;
+    Writer_ w(file, type, options);
+    const int object_type = get_(element, PE_DBREC_OBJTYPE);
+    w.add(code_(get_(element, PE_DBREC_CODE), static_cast<uint32_t>(object_type), options));
+    w.add(quoted_(pe_type_to_name(object_type)));
+    w.add(quoted_(utext_(data_(element), PE_DBREC_AREAINFO_NAME, PE_DBREC_NAME_LEN)));
+    w.add(quoted_(utext_(data_(element), PE_DBREC_AREAINFO_FOLDER, kFolder_units_)));
+  });
 }
 
 // ---- Code changes, deprecations, synonyms ----
@@ -759,12 +832,14 @@ int pe_db_objedit_load_codechange(pe_db_ff_data_t* element, uint32_t type, const
 }
 
 void pe_db_objedit_save_codechange(FILE* file, const pe_db_ff_data_t* element, uint32_t type, uint32_t options) {
-  if (!writable_(file, element)) return;
-  Writer_ w(file, type, options, true);
-  char old_code[16];
-  std::snprintf(old_code, sizeof old_code, "%6d", get_(element, PE_DBREC_CODE));
-  w.add(old_code);
-  w.add(code_(get_(element, kChg_new_), type, options));
+  guarded_save_("pe_db_objedit_save_codechange", [&] {
+    if (!writable_(file, element)) return;
+    Writer_ w(file, type, options, true);
+    char old_code[16];
+    std::snprintf(old_code, sizeof old_code, "%6d", get_(element, PE_DBREC_CODE));
+    w.add(old_code);
+    w.add(code_(get_(element, kChg_new_), type, options));
+  });
 }
 
 int pe_db_objedit_load_deprecated(pe_db_ff_data_t* element, uint32_t type, const pe_str_token_rec* tokens,
@@ -780,14 +855,16 @@ int pe_db_objedit_load_deprecated(pe_db_ff_data_t* element, uint32_t type, const
 }
 
 void pe_db_objedit_save_deprecated(FILE* file, const pe_db_ff_data_t* element, uint32_t type, uint32_t options) {
-  if (!writable_(file, element)) return;
-  Writer_ w(file, type, options, true);
-  w.add(code_(get_(element, PE_DBREC_CODE), type, options));
-  // A status that its name does not give back (one with the do-not-use
-  // flag among others) is written as its number.
-  const int status = get_(element, kDep_status_);
-  const char* name = pe_status_to_string(status);
-  w.add(*name != 0 && pe_string_to_status(name) == status ? std::string(name) : decimal_(status));
+  guarded_save_("pe_db_objedit_save_deprecated", [&] {
+    if (!writable_(file, element)) return;
+    Writer_ w(file, type, options, true);
+    w.add(code_(get_(element, PE_DBREC_CODE), type, options));
+    // A status that its name does not give back (one with the do-not-use
+    // flag among others) is written as its number.
+    const int status = get_(element, kDep_status_);
+    const char* name = pe_status_to_string(status);
+    w.add(*name != 0 && pe_string_to_status(name) == status ? std::string(name) : decimal_(status));
+  });
 }
 
 int pe_db_objedit_load_synonym(pe_db_ff_data_t* element, uint32_t type, const pe_str_token_rec* tokens,
@@ -812,21 +889,23 @@ int pe_db_objedit_load_synonym(pe_db_ff_data_t* element, uint32_t type, const pe
 }
 
 void pe_db_objedit_save_synonym(FILE* file, const pe_db_ff_data_t* element, uint32_t type, uint32_t options) {
-  if (!writable_(file, element)) return;
-  Writer_ w(file, type, options);
-  auto text = [element](int offset, int size) {
-    char buf[PE_DBREC_NAME_LEN];
-    pe_strncpy(buf, reinterpret_cast<const char*>(data_(element) + offset), size);
-    return std::string(buf);
-  };
-  const std::string alternative = text(PE_DBREC_SYN_NAME, PE_DBREC_NAME_LEN);
-  // An alternative name that names the table's type would be read back as
-  // the keyword: keep the keyword in front of it.
-  if ((static_cast<uint32_t>(pe_name_to_type(alternative.c_str())) & type) != 0) w.keep_keyword();
-  w.add(quoted_(alternative));
-  w.add(quoted_(text(PE_DBREC_SYN_OBJECT, PE_DBREC_NAME_LEN)));
-  w.add(get_(element, PE_DBREC_SYN_FLAG) != 0 ? "TRUE" : "FALSE");
-  w.add(quoted_(text(PE_DBREC_SYN_AUTHORITY, PE_DBREC_SYN_AUTH_LEN)));
+  guarded_save_("pe_db_objedit_save_synonym", [&] {
+    if (!writable_(file, element)) return;
+    Writer_ w(file, type, options);
+    auto text = [element](int offset, int size) {
+      char buf[PE_DBREC_NAME_LEN];
+      pe_strncpy(buf, reinterpret_cast<const char*>(data_(element) + offset), size);
+      return std::string(buf);
+    };
+    const std::string alternative = text(PE_DBREC_SYN_NAME, PE_DBREC_NAME_LEN);
+    // An alternative name that names the table's type would be read back as
+    // the keyword: keep the keyword in front of it.
+    if ((static_cast<uint32_t>(pe_name_to_type(alternative.c_str())) & type) != 0) w.keep_keyword();
+    w.add(quoted_(alternative));
+    w.add(quoted_(text(PE_DBREC_SYN_OBJECT, PE_DBREC_NAME_LEN)));
+    w.add(get_(element, PE_DBREC_SYN_FLAG) != 0 ? "TRUE" : "FALSE");
+    w.add(quoted_(text(PE_DBREC_SYN_AUTHORITY, PE_DBREC_SYN_AUTH_LEN)));
+  });
 }
 
 }  // extern "C"

@@ -53,8 +53,7 @@ typedef int (*pe_db_objedit_load_rtn)(pe_db_ff_data_t* element, uint32_t type, c
 // A save routine: writes element of a table of type type as one entry into
 // file, in the form the options (PE_OBJEDIT_*) choose. Writes nothing for a
 // null file or element.
-typedef void (*pe_db_objedit_save_rtn)(FILE* file, const pe_db_ff_data_t* element, uint32_t type,
-                                       uint32_t options);
+typedef void (*pe_db_objedit_save_rtn)(FILE* file, const pe_db_ff_data_t* element, uint32_t type, uint32_t options);
 
 // Definitions, one pair per object type.
 int pe_db_objedit_load_geogcs(pe_db_ff_data_t* element, uint32_t type, const pe_str_token_rec* tokens,
@@ -72,8 +71,8 @@ void pe_db_objedit_save_geoxyzcs(FILE* file, const pe_db_ff_data_t* element, uin
 int pe_db_objedit_load_hvcoordsys(pe_db_ff_data_t* element, uint32_t type, const pe_str_token_rec* tokens,
                                   const char* where, pe_err_t* err);
 void pe_db_objedit_save_hvcoordsys(FILE* file, const pe_db_ff_data_t* element, uint32_t type, uint32_t options);
-int pe_db_objedit_load_datum(pe_db_ff_data_t* element, uint32_t type, const pe_str_token_rec* tokens,
-                             const char* where, pe_err_t* err);
+int pe_db_objedit_load_datum(pe_db_ff_data_t* element, uint32_t type, const pe_str_token_rec* tokens, const char* where,
+                             pe_err_t* err);
 void pe_db_objedit_save_datum(FILE* file, const pe_db_ff_data_t* element, uint32_t type, uint32_t options);
 int pe_db_objedit_load_vdatum(pe_db_ff_data_t* element, uint32_t type, const pe_str_token_rec* tokens,
                               const char* where, pe_err_t* err);
@@ -120,6 +119,11 @@ int pe_db_objedit_load_synonym(pe_db_ff_data_t* element, uint32_t type, const pe
 void pe_db_objedit_save_synonym(FILE* file, const pe_db_ff_data_t* element, uint32_t type, uint32_t options);
 
 }  // extern "C"
+
+// True when a save routine of this thread could not write an entry (no
+// memory; error 1 reported) since the last call, which clears it: the file
+// being written then lacks that entry.
+bool objedit_save_failed() noexcept;
 
 }  // namespace Projection
 }  // namespace Kaldo_pelltide

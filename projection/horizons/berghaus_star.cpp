@@ -3,6 +3,7 @@
 
 #include "common/numeric_constants.h"
 #include "projection/core/parameter_codes.h"
+#include "projection/errors/guard.h"
 #include "projection/geodesy/geodesic.h"
 #include "projection/geodesy/geodetic_line.h"
 #include "projection/geodesy/latitude_constants.h"
@@ -28,9 +29,9 @@ namespace {
 
 using namespace Horizons;
 
-constexpr double k36_ = 0.6283185307179586, k72_ = 1.2566370614359172, k108_ = 1.8849555921538759,
-                 k144_ = 2.5132741228718345;
-constexpr double kDeg85_ = 1.4835298641951802;
+constexpr double k36_ = Common::pi / 5, k72_ = 2 * Common::pi / 5, k108_ = 3 * Common::pi / 5,
+                 k144_ = 4 * Common::pi / 5;
+constexpr double kDeg85_ = 85 * Common::radians_per_degree;
 constexpr double kBand_ = Common::half_pi - 2e-7;
 
 bool sphere_(const double sph[2]) { return sph[1] < Common::negligible; }
@@ -100,65 +101,80 @@ struct Rectifying_ {
   double to_phi(double mu) const { return ellipsoid ? pe_mu_to_phi_wconst(e2, mu, c) : mu; }
 };
 
-pe_horizon_t* oblique_gcs_(const double sph[2], const double parm[16]) {
-  const Rectifying_ rs(sph);
-  const double r = rs.r, phi0 = parm[Parm::Latitude_Of_Origin.slot], mu0 = rs.to_mu(phi0), w = r * 1e-5;
-  const double s = (phi0 > kDeg85_ || phi0 < -kDeg85_ ? 0.025 : 0.1) * Common::radians_per_degree;
-  const double azimuths[5] = {0, k72_, -k72_, k144_, -k144_};
+// The oblique aspects on the working sphere of radius r: five cuts from the
+// star points a quarter circle around the centre (latitude mu0) towards
+// the antipode; when the centre lies south the first one starts at the
+// north pole and a sixth runs from its star point up to that pole.
+const double kStar_azimuths_[5] = {0, k72_, -k72_, k144_, -k144_};
+
+std::vector<Point> cut_starts_(double r, double mu0, bool split) {
   std::vector<Point> starts;
-  for (double az : azimuths) starts.push_back(at_(r, {0, mu0}, r * Common::half_pi, az));
-  const bool split = mu0 < 0;
+  for (double az : kStar_azimuths_) starts.push_back(at_(r, {0, mu0}, r * Common::half_pi, az));
   if (split) {
     starts.push_back(starts[0]);
     starts[0] = {Common::pi, Common::half_pi};
   } else if (mu0 == 0.0) {
     starts[0].x = Common::pi;
   }
-  const Point antipode{Common::pi, -mu0}, north{0, Common::half_pi};
-  std::vector<std::vector<Point>> rings;
-  const int cuts = split ? 6 : 5;
-  for (int k = 0; k < cuts; ++k) {
-    int n = static_cast<int>(90 / (s / Common::radians_per_degree) + 0.5) + 1;
-    if (split && k == 0) n = static_cast<int>(std::fabs(Common::half_pi + mu0) / s + 0.5) + 1;
-    if (k == 5) n = static_cast<int>(std::fabs(starts[5].y - Common::half_pi) / s + 0.5) + 1;
-    const std::vector<Point> p = line_(r, starts[k], k == 5 ? north : antipode, n);
-    if (static_cast<int>(p.size()) != n) return nullptr;
-    const int size = k == 5 ? 2 * n - 1 : 2 * n;
-    std::vector<Point> ring(size);
-    ring[0] = starts[k];
-    ring[size - 1] = starts[k];
-    if (k < 5) {
-      const bool east = azimuths[k] >= 0;
-      auto side = [&](Point q) {
-        if (east && q.x < 0) q.x += Common::two_pi;
-        if (!east && q.x >= 0) q.x -= Common::two_pi;
-        return q;
-      };
-      for (int i = 1; i <= n - 1; ++i) {
-        double d = 0, back = 0;
-        pe_geodesic_distance(r, 0.0, p[i - 1].x, p[i - 1].y, p[i].x, p[i].y, &d, nullptr, &back);
-        const double beta = pe_delta(Common::pi + back);
-        ring[i] = side(at_(r, p[i], w, pe_delta(beta - Common::half_pi)));
-        ring[2 * n - 1 - i] = side(at_(r, p[i], w, pe_delta(beta + Common::half_pi)));
-      }
-    } else {
-      for (int i = 1; i <= n - 2; ++i) {
-        double d = 0, beta = 0;
-        pe_geodesic_distance(r, 0.0, p[i].x, p[i].y, north.x, north.y, &d, &beta, nullptr);
-        ring[i] = at_(r, p[i], w, pe_delta(beta - Common::half_pi));
-        ring[2 * n - 2 - i] = at_(r, p[i], w, pe_delta(beta + Common::half_pi));
-      }
-      ring[n - 1] = north;
+  return starts;
+}
+
+// The points along cut k, one per step s of arc.
+int cut_points_(int k, bool split, double mu0, double s, const std::vector<Point>& starts) {
+  int n = static_cast<int>(90 / (s / Common::radians_per_degree) + 0.5) + 1;
+  if (split && k == 0) n = static_cast<int>(std::fabs(Common::half_pi + mu0) / s + 0.5) + 1;
+  if (k == 5) n = static_cast<int>(std::fabs(starts[5].y - Common::half_pi) / s + 0.5) + 1;
+  return n;
+}
+
+// The sliver of half-width w along the points p of cut k, closed at its
+// start; the five star cuts keep their sides east or west of the meridian
+// with their star point, the sixth ends on the pole.
+std::vector<Point> cut_ring_(double r, double w, int k, const Point& start, const std::vector<Point>& p,
+                             const Point& north) {
+  const int n = static_cast<int>(p.size());
+  const int size = k == 5 ? 2 * n - 1 : 2 * n;
+  std::vector<Point> ring(size);
+  ring[0] = start;
+  ring[size - 1] = start;
+  if (k < 5) {
+    const bool east = kStar_azimuths_[k] >= 0;
+    auto side = [&](Point q) {
+      if (east && q.x < 0) q.x += Common::two_pi;
+      if (!east && q.x >= 0) q.x -= Common::two_pi;
+      return q;
+    };
+    for (int i = 1; i <= n - 1; ++i) {
+      double d = 0, back = 0;
+      pe_geodesic_distance(r, 0.0, p[i - 1].x, p[i - 1].y, p[i].x, p[i].y, &d, nullptr, &back);
+      const double beta = pe_delta(Common::pi + back);
+      ring[i] = side(at_(r, p[i], w, pe_delta(beta - Common::half_pi)));
+      ring[2 * n - 1 - i] = side(at_(r, p[i], w, pe_delta(beta + Common::half_pi)));
     }
-    rings.push_back(ring);
+  } else {
+    for (int i = 1; i <= n - 2; ++i) {
+      double d = 0, beta = 0;
+      pe_geodesic_distance(r, 0.0, p[i].x, p[i].y, north.x, north.y, &d, &beta, nullptr);
+      ring[i] = at_(r, p[i], w, pe_delta(beta - Common::half_pi));
+      ring[2 * n - 2 - i] = at_(r, p[i], w, pe_delta(beta + Common::half_pi));
+    }
+    ring[n - 1] = north;
   }
+  return ring;
+}
+
+// The band just below the north pole that closes the split first cut.
+std::vector<Point> north_band_() {
   std::vector<Point> band;
-  if (split) {
-    for (int i = 0; i <= 720; ++i) band.push_back({(360 - i) * Common::radians_per_degree, kBand_});
-    band.push_back({-Common::two_pi, Common::half_pi});
-    band.push_back({Common::two_pi, Common::half_pi});
-    band.push_back({Common::two_pi, kBand_});
-  }
+  for (int i = 0; i <= 720; ++i) band.push_back({(360 - i) * Common::radians_per_degree, kBand_});
+  band.push_back({-Common::two_pi, Common::half_pi});
+  band.push_back({Common::two_pi, Common::half_pi});
+  band.push_back({Common::two_pi, kBand_});
+  return band;
+}
+
+// The small disc of radius w around the antipode, closed.
+std::vector<Point> antipode_disc_(double r, double w, const Point& antipode) {
   std::vector<Point> disc;
   for (int i = 0; i < 360; ++i) {
     Point q = at_(r, antipode, w, pe_delta(i * Common::radians_per_degree));
@@ -166,13 +182,14 @@ pe_horizon_t* oblique_gcs_(const double sph[2], const double parm[16]) {
     disc.push_back(q);
   }
   disc.push_back(disc.front());
+  return disc;
+}
 
-  const double d = pe_delta(parm[Parm::Central_Meridian.slot]), d0 = d > 0 ? d - Common::two_pi : d;
-  for (int k = 0; k < cuts; ++k)
-    for (Point& q : rings[k]) q.x += k == 0 ? d0 : d;
-  for (Point& q : disc) q.x += d0;
+// The replicate codes of the cut rings moved by d (the central meridian);
+// the four side cuts are first brought within half a turn of it.
+std::vector<int32_t> cut_replicates_(std::vector<std::vector<Point>>& rings, double d) {
   std::vector<int32_t> replicates;
-  for (int k = 0; k < cuts; ++k) {
+  for (size_t k = 0; k < rings.size(); ++k) {
     std::vector<Point>& ring = rings[k];
     const int size = static_cast<int>(ring.size());
     if (k >= 1 && k <= 4) {
@@ -189,8 +206,33 @@ pe_horizon_t* oblique_gcs_(const double sph[2], const double parm[16]) {
       replicates.push_back(ring[0].x < kHorizon_delta ? PE_HORIZON_REPLICATE_BOTH : PE_HORIZON_REPLICATE_WEST);
     }
   }
+  return replicates;
+}
+
+pe_horizon_t* oblique_gcs_(const double sph[2], const double parm[16]) {
+  const Rectifying_ rs(sph);
+  const double r = rs.r, phi0 = parm[Parm::Latitude_Of_Origin.slot], mu0 = rs.to_mu(phi0), w = r * 1e-5;
+  const double s = (phi0 > kDeg85_ || phi0 < -kDeg85_ ? 0.025 : 0.1) * Common::radians_per_degree;
+  const bool split = mu0 < 0;
+  const std::vector<Point> starts = cut_starts_(r, mu0, split);
+  const Point antipode{Common::pi, -mu0}, north{0, Common::half_pi};
+  std::vector<std::vector<Point>> rings;
+  const int cuts = split ? 6 : 5;
+  for (int k = 0; k < cuts; ++k) {
+    const int n = cut_points_(k, split, mu0, s, starts);
+    const std::vector<Point> p = line_(r, starts[k], k == 5 ? north : antipode, n);
+    if (static_cast<int>(p.size()) != n) return nullptr;
+    rings.push_back(cut_ring_(r, w, k, starts[k], p, north));
+  }
+  std::vector<Point> disc = antipode_disc_(r, w, antipode);
+
+  const double d = pe_delta(parm[Parm::Central_Meridian.slot]), d0 = d > 0 ? d - Common::two_pi : d;
+  for (int k = 0; k < cuts; ++k)
+    for (Point& q : rings[k]) q.x += k == 0 ? d0 : d;
+  for (Point& q : disc) q.x += d0;
+  std::vector<int32_t> replicates = cut_replicates_(rings, d);
   if (split) {
-    rings.push_back(band);
+    rings.push_back(north_band_());
     replicates.push_back(PE_HORIZON_REPLICATE_NONE);
   }
   rings.push_back(disc);
@@ -206,46 +248,50 @@ pe_horizon_t* oblique_gcs_(const double sph[2], const double parm[16]) {
 bool polar_aspect_(double phi0) { return pe_eq(std::fabs(phi0), Common::half_pi) != 0; }
 
 pe_horizon_t* pe_hzn_berghaus_star_horizon_gcs(const double sph[2], const double parm[16]) {
-  if (polar_aspect_(parm[Parm::Latitude_Of_Origin.slot]))
-    return polar_gcs_(parm[Parm::Central_Meridian.slot], parm[Parm::Latitude_Of_Origin.slot] > 0);
-  return oblique_gcs_(sph, parm);
+  return guarded_call(nullptr, "pe_hzn_berghaus_star_horizon_gcs", nullptr, [&]() -> pe_horizon_t* {
+    if (polar_aspect_(parm[Parm::Latitude_Of_Origin.slot]))
+      return polar_gcs_(parm[Parm::Central_Meridian.slot], parm[Parm::Latitude_Of_Origin.slot] > 0);
+    return oblique_gcs_(sph, parm);
+  });
 }
 
 pe_horizon_t* pe_hzn_berghaus_star_horizon_pcs(const double sph[2], const double parm_in[16]) {
-  double parm[16];
-  for (int i = 0; i < 16; ++i) parm[i] = parm_in[i];
-  std::vector<Point> ring;
-  const double t = kQuarter_degree, d = kHorizon_delta;
-  if (polar_aspect_(parm[Parm::Latitude_Of_Origin.slot])) {
-    const double tips[5] = {0, -k72_, -k144_, k144_, k72_}, cuts[5] = {-k36_, -k108_, -Common::pi, k108_, k36_};
-    for (int k = 0; k < 5; ++k) {
-      ring.push_back({tips[k], -Common::half_pi});
-      for (int j = 1; j <= 359; ++j) ring.push_back({pe_delta(cuts[k] + d), -Common::half_pi + j * t});
-      ring.push_back({cuts[k], 0});
-      for (int j = 1; j <= 359; ++j) ring.push_back({pe_delta(cuts[k] - d), -j * t});
+  return guarded_call(nullptr, "pe_hzn_berghaus_star_horizon_pcs", nullptr, [&]() -> pe_horizon_t* {
+    double parm[16];
+    for (int i = 0; i < 16; ++i) parm[i] = parm_in[i];
+    std::vector<Point> ring;
+    const double t = kQuarter_degree, d = kHorizon_delta;
+    if (polar_aspect_(parm[Parm::Latitude_Of_Origin.slot])) {
+      const double tips[5] = {0, -k72_, -k144_, k144_, k72_}, cuts[5] = {-k36_, -k108_, -Common::pi, k108_, k36_};
+      for (int k = 0; k < 5; ++k) {
+        ring.push_back({tips[k], -Common::half_pi});
+        for (int j = 1; j <= 359; ++j) ring.push_back({pe_delta(cuts[k] + d), -Common::half_pi + j * t});
+        ring.push_back({cuts[k], 0});
+        for (int j = 1; j <= 359; ++j) ring.push_back({pe_delta(cuts[k] - d), -j * t});
+      }
+    } else {
+      const Rectifying_ rs(sph);
+      const int u = std::fabs(parm[Parm::Latitude_Of_Origin.slot]) > kDeg85_ ? 3600 : 900;
+      const std::vector<Point> edge = line_(rs.r, {0, -Common::half_pi}, {0, 0}, u + 1);
+      if (static_cast<int>(edge.size()) != u + 1) return nullptr;
+      std::vector<Point> q(u + 1);
+      for (int i = 0; i <= u; ++i) {
+        q[i] = at_(rs.r, edge[i], rs.r * 1e-5, Common::half_pi);
+        q[i].y = rs.to_phi(q[i].y);
+      }
+      const double zs[5] = {Common::pi, k108_, k36_, -k36_, -k108_};
+      for (double z : zs) {
+        ring.push_back({pe_delta(z + k36_), -Common::half_pi});
+        for (int i = 1; i <= u - 1; ++i) ring.push_back({z + q[i].x, q[i].y});
+        ring.push_back({z, 0});
+        for (int i = 1; i <= u - 1; ++i) ring.push_back({z - q[u - i].x, q[u - i].y});
+      }
     }
-  } else {
-    const Rectifying_ rs(sph);
-    const int u = std::fabs(parm[Parm::Latitude_Of_Origin.slot]) > kDeg85_ ? 3600 : 900;
-    const std::vector<Point> edge = line_(rs.r, {0, -Common::half_pi}, {0, 0}, u + 1);
-    if (static_cast<int>(edge.size()) != u + 1) return nullptr;
-    std::vector<Point> q(u + 1);
-    for (int i = 0; i <= u; ++i) {
-      q[i] = at_(rs.r, edge[i], rs.r * 1e-5, Common::half_pi);
-      q[i].y = rs.to_phi(q[i].y);
-    }
-    const double zs[5] = {Common::pi, k108_, k36_, -k36_, -k108_};
-    for (double z : zs) {
-      ring.push_back({pe_delta(z + k36_), -Common::half_pi});
-      for (int i = 1; i <= u - 1; ++i) ring.push_back({z + q[i].x, q[i].y});
-      ring.push_back({z, 0});
-      for (int i = 1; i <= u - 1; ++i) ring.push_back({z - q[u - i].x, q[u - i].y});
-    }
-  }
-  ring.push_back(ring.front());
-  parm[Parm::Latitude_Of_Origin.slot] = Common::half_pi;
-  parm[Parm::Central_Meridian.slot] = 0;
-  return project(Horizons::ring(ring, 1, PE_HORIZON_REPLICATE_NONE), &pe_prj_berghaus_star_vector, sph, parm, false);
+    ring.push_back(ring.front());
+    parm[Parm::Latitude_Of_Origin.slot] = Common::half_pi;
+    parm[Parm::Central_Meridian.slot] = 0;
+    return project(Horizons::ring(ring, 1, PE_HORIZON_REPLICATE_NONE), &pe_prj_berghaus_star_vector, sph, parm, false);
+  });
 }
 
 int pe_hzn_berghaus_star_info(pe_pcsinfo_t* info, pe_projcs_t*, const double[2], double angfactor,

@@ -3,6 +3,7 @@
 
 #include "common/numeric_constants.h"
 #include "projection/core/parameter_codes.h"
+#include "projection/errors/guard.h"
 #include "projection/geodesy/geodesic.h"
 #include "projection/geodesy/latitudes.h"
 #include "projection/horizons/builders.h"
@@ -84,70 +85,72 @@ std::vector<Point> pole_inside_(std::vector<Point> p, double sign) {
 extern "C" {
 
 pe_horizon_t* pe_horizon_gcs_circle_setup(double a, double e2, double lon0, double lat0, double radius, double step) {
-  double centre = pe_delta(lon0);
-  double phi = lat0;
-  const double r = radius;
-  if (pe_eq(phi, Common::half_pi))
-    return box(-kWide_turn, Common::half_pi - r, kWide_turn, Common::half_pi, PE_HORIZON_REPLICATE_NONE);
-  if (pe_eq(phi, -Common::half_pi))
-    return box(-kWide_turn, -Common::half_pi, kWide_turn, r - Common::half_pi, PE_HORIZON_REPLICATE_NONE);
-  if (pe_eq(r, Common::half_pi) && std::fabs(phi) <= Common::negligible)
-    return box(centre - Common::half_pi, -Common::half_pi, centre + Common::half_pi, Common::half_pi,
-               centre_replicate(centre));
+  return guarded_call(nullptr, "pe_horizon_gcs_circle_setup", nullptr, [&]() -> pe_horizon_t* {
+    double centre = pe_delta(lon0);
+    double phi = lat0;
+    const double r = radius;
+    if (pe_eq(phi, Common::half_pi))
+      return box(-kWide_turn, Common::half_pi - r, kWide_turn, Common::half_pi, PE_HORIZON_REPLICATE_NONE);
+    if (pe_eq(phi, -Common::half_pi))
+      return box(-kWide_turn, -Common::half_pi, kWide_turn, r - Common::half_pi, PE_HORIZON_REPLICATE_NONE);
+    if (pe_eq(r, Common::half_pi) && std::fabs(phi) <= Common::negligible)
+      return box(centre - Common::half_pi, -Common::half_pi, centre + Common::half_pi, Common::half_pi,
+                 centre_replicate(centre));
 
-  const double count = std::trunc(360.0 / step + 0.5);
-  if (!(count >= 3.0 && count <= 1e6)) return nullptr;
-  const int n = static_cast<int>(count);
-  const bool complemented = r > Common::half_pi;
-  if (complemented) {
-    centre = pe_delta(centre + Common::pi);
-    phi = -phi;
-  }
-  const double c = std::fabs(Common::half_pi - r);
-  double d = 0.0;
-  pe_geodesic_distance(a, e2, 0.0, c, 0.0, Common::half_pi, &d, nullptr, nullptr);
-  auto at = [&](double azimuth) {
-    Point p{0.0, 0.0};
-    pe_geodesic_coordinate(a, e2, centre, phi, d, azimuth, &p.x, &p.y);
-    return p;
-  };
-  const double s = step * Common::radians_per_degree;
-  const int32_t inclusive = complemented ? 0 : 1;
-  std::vector<Point> points;
-  points.reserve(n + 10);
+    const double count = std::trunc(360.0 / step + 0.5);
+    if (!(count >= 3.0 && count <= 1e6)) return nullptr;
+    const int n = static_cast<int>(count);
+    const bool complemented = r > Common::half_pi;
+    if (complemented) {
+      centre = pe_delta(centre + Common::pi);
+      phi = -phi;
+    }
+    const double c = std::fabs(Common::half_pi - r);
+    double d = 0.0;
+    pe_geodesic_distance(a, e2, 0.0, c, 0.0, Common::half_pi, &d, nullptr, nullptr);
+    auto at = [&](double azimuth) {
+      Point p{0.0, 0.0};
+      pe_geodesic_coordinate(a, e2, centre, phi, d, azimuth, &p.x, &p.y);
+      return p;
+    };
+    const double s = step * Common::radians_per_degree;
+    const int32_t inclusive = complemented ? 0 : 1;
+    std::vector<Point> points;
+    points.reserve(n + 10);
 
-  if (pe_eq(std::fabs(phi), c)) {
-    // The boundary runs through a pole: the pole becomes an edge along its
-    // latitude, a quarter turn either side of the centre.
-    const bool north = phi > 0.0;
-    const double y = north ? Common::half_pi : -Common::half_pi;
-    const double first = north ? centre + Common::half_pi : centre - Common::half_pi;
-    const double last = north ? centre - Common::half_pi : centre + Common::half_pi;
-    points.push_back({first, y});
-    for (int i = 1; i <= n - 2; ++i) {
-      Point p = at(north ? i * s : i * s - Common::pi);
-      p.x = unwrapped_(p.x, centre);
-      points.push_back(p);
+    if (pe_eq(std::fabs(phi), c)) {
+      // The boundary runs through a pole: the pole becomes an edge along its
+      // latitude, a quarter turn either side of the centre.
+      const bool north = phi > 0.0;
+      const double y = north ? Common::half_pi : -Common::half_pi;
+      const double first = north ? centre + Common::half_pi : centre - Common::half_pi;
+      const double last = north ? centre - Common::half_pi : centre + Common::half_pi;
+      points.push_back({first, y});
+      for (int i = 1; i <= n - 2; ++i) {
+        Point p = at(north ? i * s : i * s - Common::pi);
+        p.x = unwrapped_(p.x, centre);
+        points.push_back(p);
+      }
+      points.push_back({last, y});
+      points.push_back({first, y});
+      return ring(points, inclusive, centre_replicate(centre));
     }
-    points.push_back({last, y});
-    points.push_back({first, y});
-    return ring(points, inclusive, centre_replicate(centre));
-  }
-  if (c > std::fabs(phi)) {
-    for (int i = 0; i < n; ++i) {
-      Point p = at(i * s);
-      p.x = unwrapped_(p.x, centre);
-      points.push_back(p);
+    if (c > std::fabs(phi)) {
+      for (int i = 0; i < n; ++i) {
+        Point p = at(i * s);
+        p.x = unwrapped_(p.x, centre);
+        points.push_back(p);
+      }
+      points.push_back(points.front());
+      return ring(points, inclusive, centre_replicate(centre));
     }
-    points.push_back(points.front());
-    return ring(points, inclusive, centre_replicate(centre));
-  }
-  if (std::fabs(phi) > c) {
-    const bool north = phi >= 0.0;
-    for (int i = 0; i < n; ++i) points.push_back(at(north ? Common::pi + i * s : i * s));
-    return ring(pole_inside_(points, north ? 1.0 : -1.0), inclusive, PE_HORIZON_REPLICATE_NONE);
-  }
-  return nullptr;
+    if (std::fabs(phi) > c) {
+      const bool north = phi >= 0.0;
+      for (int i = 0; i < n; ++i) points.push_back(at(north ? Common::pi + i * s : i * s));
+      return ring(pole_inside_(points, north ? 1.0 : -1.0), inclusive, PE_HORIZON_REPLICATE_NONE);
+    }
+    return nullptr;
+  });
 }
 
 pe_horizon_t* pe_horizon_gcs_normal_cylindrical(const double[2], const double parm[16]) {

@@ -3,6 +3,7 @@
 
 #include "common/numeric_constants.h"
 #include "projection/core/parameter_codes.h"
+#include "projection/errors/guard.h"
 #include "projection/geodesy/geodesic.h"
 #include "projection/geodesy/geodetic_line.h"
 #include "projection/geodesy/latitudes.h"
@@ -200,81 +201,85 @@ std::vector<Point> pole_face_(double a, int g0, int g1, int g2, double sign) {
 }
 
 pe_horizon_t* pe_hzn_fuller_horizon_gcs(const double sph[2], const double parm[16]) {
-  const double a = sph[0];
-  const int layout = layout_(parm);
-  if (layout == 0) {
-    struct Edge {
-      int i, j, replicate;
-    };
-    const Edge edges[13] = {{1, 2, 3}, {1, 5, 2}, {2, 13, 1}, {12, 0, 1}, {7, 12, 1}, {7, 13, 1}, {1, 6, 2},
-                            {2, 3, 1}, {2, 8, 1}, {5, 4, 3},  {7, 11, 1}, {0, 9, 1},  {12, 10, 1}};
-    std::vector<Record> list;
-    for (int r = 0; r < 13; ++r) {
-      std::vector<Point> ring = sliver_(a, edges[r].i, edges[r].j, r <= 5, r == 4 || r == 5 || r == 10 || r == 12);
-      if (ring.empty()) return nullptr;
-      list.push_back({PE_HORIZON_POLYGON, 0, edges[r].replicate, ring});
+  return guarded_call(nullptr, "pe_hzn_fuller_horizon_gcs", nullptr, [&]() -> pe_horizon_t* {
+    const double a = sph[0];
+    const int layout = layout_(parm);
+    if (layout == 0) {
+      struct Edge {
+        int i, j, replicate;
+      };
+      const Edge edges[13] = {{1, 2, 3}, {1, 5, 2}, {2, 13, 1}, {12, 0, 1}, {7, 12, 1}, {7, 13, 1}, {1, 6, 2},
+                              {2, 3, 1}, {2, 8, 1}, {5, 4, 3},  {7, 11, 1}, {0, 9, 1},  {12, 10, 1}};
+      std::vector<Record> list;
+      for (int r = 0; r < 13; ++r) {
+        std::vector<Point> ring = sliver_(a, edges[r].i, edges[r].j, r <= 5, r == 4 || r == 5 || r == 10 || r == 12);
+        if (ring.empty()) return nullptr;
+        list.push_back({PE_HORIZON_POLYGON, 0, edges[r].replicate, ring});
+      }
+      return records(list);
     }
-    return records(list);
-  }
-  if (layout == 10 || layout == 15) {
-    const std::vector<Point> ring = layout == 10 ? pole_face_(a, 4, 10, 9, 1.0) : pole_face_(a, 6, 2, 7, -1.0);
-    if (ring.empty()) return nullptr;
-    return Horizons::ring(ring, 1, PE_HORIZON_REPLICATE_NONE);
-  }
-  const Face_& f = *face_(layout);
-  std::vector<int> corners(f.g, f.g + 3);
-  if (layout == 117) corners = {12, 8, 9, 0};
-  std::vector<Point> ring;
-  for (size_t e = 0; e < corners.size(); ++e) {
-    const std::vector<Point> edge = densify_(a, kG_[corners[e]], kG_[corners[(e + 1) % corners.size()]], 260);
-    if (edge.size() != 260) return nullptr;
-    ring.insert(ring.end(), edge.begin() + (e == 0 ? 0 : 1), edge.end());
-  }
-  ring.back() = ring.front();
-  int32_t replicate = sign_replicate(ring);
-  if (f.unwrap > 0) {
-    for (Point& p : ring)
-      if (p.x < 0) p.x += Common::two_pi;
-    replicate = PE_HORIZON_REPLICATE_WEST;
-  } else if (f.unwrap < 0) {
-    for (Point& p : ring)
-      if (p.x > 0) p.x -= Common::two_pi;
-    replicate = PE_HORIZON_REPLICATE_EAST;
-  }
-  if (layout == 117) replicate = PE_HORIZON_REPLICATE_WEST;
-  return Horizons::ring(ring, 1, replicate);
+    if (layout == 10 || layout == 15) {
+      const std::vector<Point> ring = layout == 10 ? pole_face_(a, 4, 10, 9, 1.0) : pole_face_(a, 6, 2, 7, -1.0);
+      if (ring.empty()) return nullptr;
+      return Horizons::ring(ring, 1, PE_HORIZON_REPLICATE_NONE);
+    }
+    const Face_& f = *face_(layout);
+    std::vector<int> corners(f.g, f.g + 3);
+    if (layout == 117) corners = {12, 8, 9, 0};
+    std::vector<Point> ring;
+    for (size_t e = 0; e < corners.size(); ++e) {
+      const std::vector<Point> edge = densify_(a, kG_[corners[e]], kG_[corners[(e + 1) % corners.size()]], 260);
+      if (edge.size() != 260) return nullptr;
+      ring.insert(ring.end(), edge.begin() + (e == 0 ? 0 : 1), edge.end());
+    }
+    ring.back() = ring.front();
+    int32_t replicate = sign_replicate(ring);
+    if (f.unwrap > 0) {
+      for (Point& p : ring)
+        if (p.x < 0) p.x += Common::two_pi;
+      replicate = PE_HORIZON_REPLICATE_WEST;
+    } else if (f.unwrap < 0) {
+      for (Point& p : ring)
+        if (p.x > 0) p.x -= Common::two_pi;
+      replicate = PE_HORIZON_REPLICATE_EAST;
+    }
+    if (layout == 117) replicate = PE_HORIZON_REPLICATE_WEST;
+    return Horizons::ring(ring, 1, replicate);
+  });
 }
 
 pe_horizon_t* pe_hzn_fuller_horizon_pcs(const double sph[2], const double parm[16]) {
-  const double a = sph[0];
-  const int layout = layout_(parm);
-  std::vector<Point> ring;
-  if (layout != 0) {
-    const Face_& f = *face_(layout);
-    for (int i = 0; i < f.sides; ++i) {
-      const Point p = net_(f.polygon[i]);
-      ring.push_back({p.x * a, p.y * a});
+  return guarded_call(nullptr, "pe_hzn_fuller_horizon_pcs", nullptr, [&]() -> pe_horizon_t* {
+    const double a = sph[0];
+    const int layout = layout_(parm);
+    std::vector<Point> ring;
+    if (layout != 0) {
+      const Face_& f = *face_(layout);
+      for (int i = 0; i < f.sides; ++i) {
+        const Point p = net_(f.polygon[i]);
+        ring.push_back({p.x * a, p.y * a});
+      }
+      ring.push_back(ring.front());
+      return Horizons::ring(ring, 1, PE_HORIZON_REPLICATE_NONE);
     }
-    ring.push_back(ring.front());
-    return Horizons::ring(ring, 1, PE_HORIZON_REPLICATE_NONE);
-  }
-  const double lg = std::floor(std::log10(a));
-  const double u = lg > 6 ? 1.0 : lg > 2 ? 0.1 : 0.01;
-  for (int v : kOutline_) {
-    const Point p = net_(v);
-    const double theta = kV_[v].theta * Common::radians_per_degree, delta = kV_[v].delta * Common::radians_per_degree;
-    if (delta <= Common::pi || pe_eq(delta, Common::pi)) {
-      const double d = u / std::sin(delta / 2);
-      ring.push_back({p.x * a + d * std::cos(theta), p.y * a + d * std::sin(theta)});
-    } else {
-      const int n = static_cast<int>((delta - Common::pi) / 0.1308996938995747 + 1 + 0.05);
-      for (int i = 0; i < n; ++i) {
-        const double t = pe_delta(theta - (delta - Common::pi) / 2 + i * 0.1308996938995747);
-        ring.push_back({p.x * a + u * std::cos(t), p.y * a + u * std::sin(t)});
+    const double lg = std::floor(std::log10(a));
+    const double u = lg > 6 ? 1.0 : lg > 2 ? 0.1 : 0.01;
+    for (int v : kOutline_) {
+      const Point p = net_(v);
+      const double theta = kV_[v].theta * Common::radians_per_degree, delta = kV_[v].delta * Common::radians_per_degree;
+      if (delta <= Common::pi || pe_eq(delta, Common::pi)) {
+        const double d = u / std::sin(delta / 2);
+        ring.push_back({p.x * a + d * std::cos(theta), p.y * a + d * std::sin(theta)});
+      } else {
+        const int n = static_cast<int>((delta - Common::pi) / 0.1308996938995747 + 1 + 0.05);
+        for (int i = 0; i < n; ++i) {
+          const double t = pe_delta(theta - (delta - Common::pi) / 2 + i * 0.1308996938995747);
+          ring.push_back({p.x * a + u * std::cos(t), p.y * a + u * std::sin(t)});
+        }
       }
     }
-  }
-  return Horizons::ring(ring, 1, PE_HORIZON_REPLICATE_NONE);
+    return Horizons::ring(ring, 1, PE_HORIZON_REPLICATE_NONE);
+  });
 }
 
 // The raster pieces of a code: closed lists of points (a negative index
@@ -371,49 +376,53 @@ std::vector<Point> raster_piece_(double a, int code, const std::vector<int>& lis
 }
 
 pe_horizon_t* pe_hzn_fuller_raster_gcs(const double sph[2], const double parm[16]) {
-  std::vector<Record> list;
-  for (int code : raster_codes_(layout_(parm))) {
-    for (const Piece_& p : pieces_()) {
-      if (p.code != code) continue;
-      for (const std::vector<int>& piece : p.pieces) {
-        const std::vector<Point> ring = raster_piece_(sph[0], code, piece);
-        if (ring.empty()) return nullptr;
-        list.push_back({PE_HORIZON_POLYGON, 1, sign_replicate(ring), ring});
+  return guarded_call(nullptr, "pe_hzn_fuller_raster_gcs", nullptr, [&]() -> pe_horizon_t* {
+    std::vector<Record> list;
+    for (int code : raster_codes_(layout_(parm))) {
+      for (const Piece_& p : pieces_()) {
+        if (p.code != code) continue;
+        for (const std::vector<int>& piece : p.pieces) {
+          const std::vector<Point> ring = raster_piece_(sph[0], code, piece);
+          if (ring.empty()) return nullptr;
+          list.push_back({PE_HORIZON_POLYGON, 1, sign_replicate(ring), ring});
+        }
       }
     }
-  }
-  return records(list);
+    return records(list);
+  });
 }
 
 pe_horizon_t* pe_hzn_fuller_raster_pcs(const double sph[2], const double parm[16]) {
-  pe_horizon_t* g = pe_hzn_fuller_raster_gcs(sph, parm);
-  if (g == nullptr) return nullptr;
-  std::vector<Record> list;
-  std::vector<int> owners;
-  for (int code : raster_codes_(layout_(parm)))
-    for (const Piece_& p : pieces_())
-      if (p.code == code)
-        for (size_t i = 0; i < p.pieces.size(); ++i) owners.push_back(code);
-  for (int r = 0; r < g[0].nump && r < static_cast<int>(owners.size()); ++r) {
-    std::vector<Point> points;
-    const int code = owners[r];
-    for (int i = 0; i < g[r].size; ++i) {
-      if ((code == 6 || code == 10 || code == 15) && i == g[r].size - 2) continue;
-      points.push_back({g[r].coord[2 * i], g[r].coord[2 * i + 1]});
+  return guarded_call(nullptr, "pe_hzn_fuller_raster_pcs", nullptr, [&]() -> pe_horizon_t* {
+    pe_horizon_t* g = pe_hzn_fuller_raster_gcs(sph, parm);
+    if (g == nullptr) return nullptr;
+    std::vector<Record> list;
+    std::vector<int> owners;
+    for (int code : raster_codes_(layout_(parm)))
+      for (const Piece_& p : pieces_())
+        if (p.code == code)
+          for (size_t i = 0; i < p.pieces.size(); ++i) owners.push_back(code);
+    for (int r = 0; r < g[0].nump && r < static_cast<int>(owners.size()); ++r) {
+      std::vector<Point> points;
+      const int code = owners[r];
+      for (int i = 0; i < g[r].size; ++i) {
+        if ((code == 6 || code == 10 || code == 15) && i == g[r].size - 2) continue;
+        points.push_back({g[r].coord[2 * i], g[r].coord[2 * i + 1]});
+      }
+      double face[16] = {};
+      face[Parm::Option.slot] = code;
+      std::vector<double> xy;
+      for (const Point& p : points) {
+        xy.push_back(p.x);
+        xy.push_back(p.y);
+      }
+      pe_prj_fuller_vector.forward(sph, face, static_cast<int>(points.size()), xy.data(), nullptr, nullptr);
+      for (size_t i = 0; i < points.size(); ++i) points[i] = {xy[2 * i], xy[2 * i + 1]};
+      list.push_back({PE_HORIZON_POLYGON, 1, PE_HORIZON_REPLICATE_NONE, points});
     }
-    double face[16] = {};
-    face[Parm::Option.slot] = code;
-    std::vector<double> xy;
-    for (const Point& p : points) {
-      xy.push_back(p.x);
-      xy.push_back(p.y);
-    }
-    pe_prj_fuller_vector.forward(sph, face, static_cast<int>(points.size()), xy.data(), nullptr, nullptr);
-    for (size_t i = 0; i < points.size(); ++i) points[i] = {xy[2 * i], xy[2 * i + 1]};
-    list.push_back({PE_HORIZON_POLYGON, 1, PE_HORIZON_REPLICATE_NONE, points});
-  }
-  pe_horizon_del(g);
-  return records(list);
+    pe_horizon_del(g);
+    return records(list);
+  });
 }
 
 int pe_hzn_fuller_info(pe_pcsinfo_t* info, pe_projcs_t*, const double[2], double angfactor, const double parm[16]) {
@@ -439,27 +448,29 @@ int pe_hzn_fuller_dflts(pe_parameter_t* out[16]) {
 }
 
 int pe_hzn_fuller_pcsminmax(pe_projcs_t* projcs, double min[2], double max[2]) {
-  pe_projcs_t* copy = pe_projcs_clone(projcs);
-  if (copy == nullptr) return 0;
-  const double f = pe_linunit_factor(pe_projcs_unit(copy));
-  double parm[16];
-  pe_projcs_parm_array(copy, parm);
-  const double a = pe_spheroid_axis(pe_datum_spheroid(pe_geogcs_datum(pe_projcs_geogcs(copy))));
-  const int layout = layout_(parm);
-  std::vector<int> vertices = {4, 12, 18, 22};
-  if (layout != 0) {
-    const Face_& face = *face_(layout);
-    vertices.assign(face.polygon, face.polygon + face.sides);
-  }
-  std::vector<double> xy;
-  for (int v : vertices) {
-    const Point p = net_(v);
-    xy.push_back((p.x * a + parm[Parm::False_Easting.slot]) / f);
-    xy.push_back((p.y * a + parm[Parm::False_Northing.slot]) / f);
-  }
-  pe_xyminmax_from_coordarray(xy.data(), static_cast<int>(vertices.size()), min, max);
-  pe_projcs_del(copy);
-  return 1;
+  return guarded_call(nullptr, "pe_hzn_fuller_pcsminmax", 0, [&]() -> int {
+    pe_projcs_t* copy = pe_projcs_clone(projcs);
+    if (copy == nullptr) return 0;
+    const double f = pe_linunit_factor(pe_projcs_unit(copy));
+    double parm[16];
+    pe_projcs_parm_array(copy, parm);
+    const double a = pe_spheroid_axis(pe_datum_spheroid(pe_geogcs_datum(pe_projcs_geogcs(copy))));
+    const int layout = layout_(parm);
+    std::vector<int> vertices = {4, 12, 18, 22};
+    if (layout != 0) {
+      const Face_& face = *face_(layout);
+      vertices.assign(face.polygon, face.polygon + face.sides);
+    }
+    std::vector<double> xy;
+    for (int v : vertices) {
+      const Point p = net_(v);
+      xy.push_back((p.x * a + parm[Parm::False_Easting.slot]) / f);
+      xy.push_back((p.y * a + parm[Parm::False_Northing.slot]) / f);
+    }
+    pe_xyminmax_from_coordarray(xy.data(), static_cast<int>(vertices.size()), min, max);
+    pe_projcs_del(copy);
+    return 1;
+  });
 }
 
 }  // namespace

@@ -23,15 +23,15 @@ struct pe_parameter_t;
 
 namespace Horizons {
 
-constexpr double kQuarter_degree = 0.004363323129985824;
-constexpr double kTenth_degree = 0.0017453292519943296;
+constexpr double kQuarter_degree = Common::pi / 720;
+constexpr double kTenth_degree = Common::pi / 1800;
 constexpr double kHorizon_delta = 2e-7;                         // kept from a cut meridian
 constexpr double kRadian_delta = 2e-13;                         // world outlines from +-180 degrees
 constexpr double kMeter_delta = 1e-6;                           // inset of rectangular projected outlines
 constexpr double kWide_turn = Common::two_pi + kHorizon_delta;  // boxes round the whole turn
-constexpr double kDeg89 = 1.5533430342749532;
-constexpr double kDeg46 = 0.8028514559173916;
-constexpr double kDeg179 = 3.12413936106985;
+constexpr double kDeg89 = 89 * Common::radians_per_degree;
+constexpr double kDeg46 = 46 * Common::radians_per_degree;
+constexpr double kDeg179 = 179 * Common::radians_per_degree;
 
 struct Point {
   double x, y;

@@ -6,6 +6,7 @@
 #include "common/numeric_constants.h"
 #include "projection/conversions/geog_proj.h"
 #include "projection/core/parameter_codes.h"
+#include "projection/errors/guard.h"
 #include "projection/geodesy/geodesic.h"
 #include "projection/geodesy/geodetic_line.h"
 #include "projection/geodesy/latitudes.h"
@@ -44,7 +45,7 @@ using namespace Horizons;
 constexpr double kOff_pole_ = Common::half_pi - 2e-7;
 constexpr double kOff_pole_sin_ = 0.99999999999998;
 constexpr double kOff_pole_cos_ = 1.9999999995595984e-07;
-constexpr double kDeg88_ = 1.53588974175501;
+constexpr double kDeg88_ = 88 * Common::radians_per_degree;
 // The Hotine projections take no parameter in slot 15: the projected outline
 // hands its form there to the geographic one (1 two-point, 0 azimuth).
 constexpr int kForm_slot_ = 15;
@@ -126,42 +127,42 @@ std::vector<Point> projected_(const double sph[2], const Centre_& c, double alph
   return out;
 }
 
-pe_horizon_t* azimuth_gcs_(const double sph[2], const double parm[16]) {
-  const double a = sph[0], e2 = sph[1], f = 1 - std::sqrt(1 - e2);
-  Centre_ c = centre_of_(parm[Parm::Latitude_Of_Center.slot]);
-  c.lon = parm[Parm::Longitude_Of_Center.slot];
+// The central line of the azimuth form: its centre (moved off a pole,
+// where the azimuth turns into the centre's longitude) and its azimuth,
+// brought within a quarter turn.
+struct Central_line_ {
+  Centre_ c;
+  double alpha, sin_alpha;
+};
+
+Central_line_ central_line_(const double parm[16]) {
+  Central_line_ line;
+  line.c = centre_of_(parm[Parm::Latitude_Of_Center.slot]);
+  line.c.lon = parm[Parm::Longitude_Of_Center.slot];
   double alpha = parm[Parm::Azimuth.slot];
   if (pe_eq(parm[Parm::Latitude_Of_Center.slot], Common::half_pi)) {
-    c.lon = pe_delta(alpha + Common::pi);
+    line.c.lon = pe_delta(alpha + Common::pi);
     alpha = 0;
   } else if (pe_eq(parm[Parm::Latitude_Of_Center.slot], -Common::half_pi)) {
-    c.lon = pe_delta(alpha);
+    line.c.lon = pe_delta(alpha);
     alpha = Common::pi;
   }
   alpha = pe_delta(alpha);
-  double sin_alpha;
   if (pe_eq(std::fabs(alpha), Common::half_pi)) {
     alpha = Common::half_pi;
-    sin_alpha = 1;
+    line.sin_alpha = 1;
   } else {
     if (std::fabs(alpha) > Common::half_pi) alpha += alpha > 0 ? -Common::pi : Common::pi;
-    sin_alpha = std::sin(alpha);
+    line.sin_alpha = std::sin(alpha);
   }
-  const Aposphere_ ap = aposphere_(sph, c);
-  const double gamma0 = std::asin(sin_alpha / ap.d);
-  const double lambda0 = pe_delta(c.lon - std::asin(clamp1_(std::tan(gamma0) * std::sinh(ap.b * ap.t0 + ap.h))) / ap.b);
-  const double phi1 = pe_chi_to_phi(e2, 2 * std::atan(std::exp(-ap.h / ap.b)) - Common::half_pi);
+  line.alpha = alpha;
+  return line;
+}
 
-  if (small_(phi1) && pe_eq(std::fabs(gamma0), Common::half_pi)) {
-    const double w = 179 * Common::radians_per_degree;
-    const int32_t replicate = std::fabs(lambda0) <= w ? PE_HORIZON_REPLICATE_BOTH
-                              : lambda0 > w           ? PE_HORIZON_REPLICATE_WEST
-                                                      : PE_HORIZON_REPLICATE_EAST;
-    return box(lambda0 - w, -kDeg89, lambda0 + w, kDeg89, replicate);
-  }
-
-  // The oblique poles, a quarter circle of the auxiliary sphere from the
-  // origin at right angles to the central line.
+// The oblique poles np and sp, a quarter circle of the auxiliary sphere
+// from the origin (lambda0, phi1) at right angles to the central line of
+// azimuth gamma0.
+void oblique_poles_(double f, double e2, double gamma0, double lambda0, double phi1, Point* np, Point* sp) {
   double alpha1 = gamma0 >= 0 ? gamma0 - Common::half_pi : gamma0 + Common::half_pi;
   if (pe_eq(std::fabs(alpha1), Common::half_pi)) alpha1 = std::fabs(alpha1);
   const double cos_a1 = std::fabs(alpha1) == Common::half_pi ? 0.0 : std::cos(alpha1), sin_a1 = std::sin(alpha1);
@@ -174,17 +175,18 @@ pe_horizon_t* azimuth_gcs_(const double sph[2], const double parm[16]) {
   const double lambda_q = pe_delta(lambda_a - (1 - cc) * f * sin_ae * (Common::half_pi + cc * c2) + lambda0);
   const double phi_q = std::atan2(cos_a1 * cos_b1, (1 - f) * std::sqrt(sin_ae * sin_ae + sin_b1 * sin_b1));
   const Point q{lambda_q, phi_q}, q2{pe_delta(lambda_q + Common::pi), -phi_q};
-  const Point np = q.y >= 0 ? q : q2, sp = q.y >= 0 ? q2 : q;
-  const Point p{pe_delta(lambda0 + Common::pi), -phi1};
+  *np = q.y >= 0 ? q : q2;
+  *sp = q.y >= 0 ? q2 : q;
+}
 
-  double dn = 0, an = 0, bn = 0, ds = 0, bs = 0;
-  pe_geodesic_distance(a, e2, p.x, p.y, np.x, np.y, &dn, &an, &bn);
-  pe_geodesic_distance(a, e2, p.x, p.y, sp.x, sp.y, &ds, nullptr, &bs);
-  double r = 0;
-  pe_geodesic_distance(a, e2, 0, Common::half_pi, 0, 89 * Common::radians_per_degree, &r, nullptr, nullptr);
-
-  const double lp = p.x;
-  const Point n_rel{pe_delta(np.x - lp), np.y}, s_rel{pe_delta(sp.x - lp), sp.y}, p_rel{0, -phi1};
+// The ring relative to the longitude of p (the point opposite the origin):
+// a half circle of radius r around the south pole s_rel, the band of
+// half-width r along the cut through p_rel (sides left and right, the
+// forward azimuth an at p_rel) and a half circle around the north pole
+// n_rel, closed. bs and bn are the back azimuths from p to the poles.
+std::vector<Point> pole_ring_(const double sph[2], double r, const Point& s_rel, const Point& p_rel, const Point& n_rel,
+                              double an, double bn, double bs) {
+  const double a = sph[0], e2 = sph[1];
   std::vector<Point> ring;
   ring.reserve(2900);
   for (int i = 0; i <= 720; ++i) ring.push_back(at_(sph, s_rel, r, bs + Common::half_pi + i * kQuarter_degree));
@@ -210,9 +212,12 @@ pe_horizon_t* azimuth_gcs_(const double sph[2], const double parm[16]) {
   for (int i = 0; i <= 720; ++i) ring.push_back(at_(sph, n_rel, r, bn + Common::half_pi + i * kQuarter_degree));
   ring.insert(ring.end(), right.rbegin(), right.rend());
   ring.push_back(ring.front());
+  return ring;
+}
 
-  // Across the poles: where the ring jumps in longitude it runs along the
-  // pole instead.
+// Across the poles: where the ring jumps in longitude it runs along the
+// pole instead (always when the cut leaves p within a degree of north).
+std::vector<Point> across_poles_(const std::vector<Point>& ring, double an) {
   std::vector<Point> g;
   g.reserve(ring.size() + 16);
   const double deg = Common::radians_per_degree;
@@ -232,12 +237,16 @@ pe_horizon_t* azimuth_gcs_(const double sph[2], const double parm[16]) {
     }
     g.push_back(p1);
   }
-  for (Point& pt : g) pt.x += lp;
+  return g;
+}
 
-  // Against back-turns: points whose projected edge turns back on itself
-  // go, unless a pole is involved.
-  Centre_ checked = c;
-  std::vector<Point> x = projected_(sph, checked, alpha, g);
+// Against back-turns: points whose projected edge (the central line's
+// oblique Mercator) turns back on itself go, unless a pole is involved.
+// The points kept, of which g holds that many first.
+int without_back_turns_(const double sph[2], const Central_line_& line, std::vector<Point>& g) {
+  const double a = sph[0];
+  Centre_ checked = line.c;
+  std::vector<Point> x = projected_(sph, checked, line.alpha, g);
   auto direction = [](const Point& from, const Point& to) { return std::atan2(to.y - from.y, to.x - from.x); };
   int n = static_cast<int>(g.size());
   auto remove = [&](int i) {
@@ -269,6 +278,42 @@ pe_horizon_t* azimuth_gcs_(const double sph[2], const double parm[16]) {
       }
     }
   }
+  return n;
+}
+
+pe_horizon_t* azimuth_gcs_(const double sph[2], const double parm[16]) {
+  const double a = sph[0], e2 = sph[1], f = 1 - std::sqrt(1 - e2);
+  const Central_line_ line = central_line_(parm);
+  const Centre_& c = line.c;
+  const Aposphere_ ap = aposphere_(sph, c);
+  const double gamma0 = std::asin(line.sin_alpha / ap.d);
+  const double lambda0 = pe_delta(c.lon - std::asin(clamp1_(std::tan(gamma0) * std::sinh(ap.b * ap.t0 + ap.h))) / ap.b);
+  const double phi1 = pe_chi_to_phi(e2, 2 * std::atan(std::exp(-ap.h / ap.b)) - Common::half_pi);
+
+  if (small_(phi1) && pe_eq(std::fabs(gamma0), Common::half_pi)) {
+    const double w = 179 * Common::radians_per_degree;
+    const int32_t replicate = std::fabs(lambda0) <= w ? PE_HORIZON_REPLICATE_BOTH
+                              : lambda0 > w           ? PE_HORIZON_REPLICATE_WEST
+                                                      : PE_HORIZON_REPLICATE_EAST;
+    return box(lambda0 - w, -kDeg89, lambda0 + w, kDeg89, replicate);
+  }
+
+  Point np{0, 0}, sp{0, 0};
+  oblique_poles_(f, e2, gamma0, lambda0, phi1, &np, &sp);
+  const Point p{pe_delta(lambda0 + Common::pi), -phi1};
+
+  double dn = 0, an = 0, bn = 0, ds = 0, bs = 0;
+  pe_geodesic_distance(a, e2, p.x, p.y, np.x, np.y, &dn, &an, &bn);
+  pe_geodesic_distance(a, e2, p.x, p.y, sp.x, sp.y, &ds, nullptr, &bs);
+  double r = 0;
+  pe_geodesic_distance(a, e2, 0, Common::half_pi, 0, 89 * Common::radians_per_degree, &r, nullptr, nullptr);
+
+  const double lp = p.x;
+  const Point n_rel{pe_delta(np.x - lp), np.y}, s_rel{pe_delta(sp.x - lp), sp.y}, p_rel{0, -phi1};
+  std::vector<Point> g = across_poles_(pole_ring_(sph, r, s_rel, p_rel, n_rel, an, bn, bs), an);
+  for (Point& pt : g) pt.x += lp;
+
+  const int n = without_back_turns_(sph, line, g);
   if (n < 2) return nullptr;
   g[n - 1] = g[0];
   g.resize(n);
@@ -455,17 +500,24 @@ constexpr Hotine_ two_point_natorigin_ = {43025, &pe_prj_hotine_two_point_natori
 extern "C" {
 
 pe_horizon_t* pe_hzn_hotine_azimuth_horizon_gcs(const double sph[2], const double parm[16]) {
-  return azimuth_gcs_(sph, parm);
+  return guarded_call(nullptr, "pe_hzn_hotine_azimuth_horizon_gcs", nullptr,
+                      [&]() -> pe_horizon_t* { return azimuth_gcs_(sph, parm); });
 }
 pe_horizon_t* pe_hzn_hotine_two_point_horizon_gcs(const double sph[2], const double parm[16]) {
-  return two_point_gcs_(sph, parm);
+  return guarded_call(nullptr, "pe_hzn_hotine_two_point_horizon_gcs", nullptr,
+                      [&]() -> pe_horizon_t* { return two_point_gcs_(sph, parm); });
 }
-pe_horizon_t* pe_hzn_hotine_horizon_pcs(const double sph[2], const double parm[16]) { return outline_(sph, parm); }
+pe_horizon_t* pe_hzn_hotine_horizon_pcs(const double sph[2], const double parm[16]) {
+  return guarded_call(nullptr, "pe_hzn_hotine_horizon_pcs", nullptr,
+                      [&]() -> pe_horizon_t* { return outline_(sph, parm); });
+}
 pe_horizon_t* pe_hzn_hotine_azimuth_horizon_pcs(const double sph[2], const double parm[16]) {
-  return outline_(sph, parm);
+  return guarded_call(nullptr, "pe_hzn_hotine_azimuth_horizon_pcs", nullptr,
+                      [&]() -> pe_horizon_t* { return outline_(sph, parm); });
 }
 pe_horizon_t* pe_hzn_hotine_two_point_horizon_pcs(const double sph[2], const double parm[16]) {
-  return outline_(sph, parm);
+  return guarded_call(nullptr, "pe_hzn_hotine_two_point_horizon_pcs", nullptr,
+                      [&]() -> pe_horizon_t* { return outline_(sph, parm); });
 }
 int pe_hzn_hotine_info(pe_pcsinfo_t* info, pe_projcs_t* projcs, const double sph[2], double f, const double parm[16]) {
   const int32_t code = pe_projection_code(pe_projcs_projection(projcs));

@@ -4,6 +4,7 @@
 
 #include "common/numeric_constants.h"
 #include "projection/core/parameter_codes.h"
+#include "projection/errors/guard.h"
 #include "projection/geodesy/latitudes.h"
 #include "projection/horizons/builders.h"
 #include "projection/horizons/horizon.h"
@@ -107,52 +108,70 @@ std::vector<Point> one_turn_(const std::vector<Point>& g) {
   return out;
 }
 
-pe_horizon_t* pe_hzn_krovak_horizon_gcs(const double sph[2], const double parm[16]) {
-  const double phip = parm[Parm::Pseudo_Standard_Parallel_1.slot], phic = parm[Parm::Latitude_Of_Center.slot],
-               lonc = parm[Parm::Longitude_Of_Center.slot], alpha = pe_delta(parm[Parm::Azimuth.slot]);
-  const double l = reach_(phip), c = Common::half_pi - std::fabs(alpha);
-  const double t = alpha >= 0 ? 0.0 : Common::pi, p = std::sin(phip) >= 0 ? c : -c;
-  const Gaussian_ gs(sph, phic);
-  const bool polar_centre = near_(std::fabs(phic), Common::half_pi),
-             polar_parallel = near_(std::fabs(phip), Common::half_pi);
-  const double h = gs.ellipsoid ? Common::pi - Common::pi / gs.b + 2e-6 : kHorizon_delta;
-  const bool along = alpha == 0.0 || std::fabs(alpha) <= Common::negligible;
-  std::vector<Record> out;
+// The cone of a geographic horizon: its parallel phip, centre (phic,
+// lonc) and azimuth alpha; its reach l around the axis, the axis's
+// colatitude c from the centre and the axis (t, p) on the Gaussian sphere;
+// h the half-width of the sliver opposite the centre.
+struct Cone_ {
+  double phip, phic, lonc, alpha, l, c, t, p, h;
+  Gaussian_ gs;
+  bool polar_centre, polar_parallel, along;
+  Cone_(const double sph[2], const double parm[16])
+      : phip(parm[Parm::Pseudo_Standard_Parallel_1.slot]),
+        phic(parm[Parm::Latitude_Of_Center.slot]),
+        lonc(parm[Parm::Longitude_Of_Center.slot]),
+        alpha(pe_delta(parm[Parm::Azimuth.slot])),
+        l(reach_(phip)),
+        c(Common::half_pi - std::fabs(alpha)),
+        t(alpha >= 0 ? 0.0 : Common::pi),
+        p(std::sin(phip) >= 0 ? c : -c),
+        h(0),
+        gs(sph, phic),
+        polar_centre(near_(std::fabs(phic), Common::half_pi)),
+        polar_parallel(near_(std::fabs(phip), Common::half_pi)),
+        along(alpha == 0.0 || std::fabs(alpha) <= Common::negligible) {
+    h = gs.ellipsoid ? Common::pi - Common::pi / gs.b + 2e-6 : kHorizon_delta;
+  }
   // A latitude of the Gaussian sphere back on the spheroid; a polar centre
   // keeps the conformal mapping alone.
-  auto back = [&](double y) {
+  double back(double y) const {
     if (!gs.ellipsoid) return y;
     if (polar_centre) return pe_chi_to_phi(gs.e2, y);
     return near_(std::fabs(y), Common::half_pi) ? y : gs.inv(y);
-  };
+  }
+};
 
-  // A: the complement of the cap of radius L around the cone's axis.
+// A: the complement of the cap of radius L around the cone's axis; false
+// when the circle cannot be made.
+bool beyond_reach_(const double sph[2], const Cone_& k, std::vector<Record>* out) {
+  const double p = k.p, l = k.l, alpha = k.alpha, lonc = k.lonc;
+  const Gaussian_& gs = k.gs;
   if (near_(std::fabs(p), Common::half_pi)) {
-    const double y1 = back(p > 0 ? -Common::half_pi : l - Common::half_pi),
-                 y2 = back(p > 0 ? Common::half_pi - l : Common::half_pi);
-    out.push_back({PE_HORIZON_POLYGON,
-                   0,
-                   PE_HORIZON_REPLICATE_NONE,
-                   {{-Common::two_pi, y1},
-                    {-Common::two_pi, y2},
-                    {Common::two_pi, y2},
-                    {Common::two_pi, y1},
-                    {-Common::two_pi, y1}}});
+    const double y1 = k.back(p > 0 ? -Common::half_pi : l - Common::half_pi),
+                 y2 = k.back(p > 0 ? Common::half_pi - l : Common::half_pi);
+    out->push_back({PE_HORIZON_POLYGON,
+                    0,
+                    PE_HORIZON_REPLICATE_NONE,
+                    {{-Common::two_pi, y1},
+                     {-Common::two_pi, y2},
+                     {Common::two_pi, y2},
+                     {Common::two_pi, y1},
+                     {-Common::two_pi, y1}}});
   } else if (!gs.ellipsoid) {
     pe_horizon_t* g =
         pe_horizon_gcs_circle_setup(sph[0], 0, alpha >= 0 ? lonc : pe_delta(lonc + Common::pi), p, l, 0.25);
-    if (g == nullptr) return nullptr;
+    if (g == nullptr) return false;
     std::vector<Point> a;
     for (int i = 0; i < g->size; ++i) a.push_back({g->coord[2 * i], g->coord[2 * i + 1]});
-    out.push_back({g->kind, g->inclusive, g->replicate, a});
+    out->push_back({g->kind, g->inclusive, g->replicate, a});
     pe_horizon_del(g);
   } else {
-    pe_horizon_t* g = pe_horizon_gcs_circle_setup(sph[0], 0, t, p, l, 0.25);
-    if (g == nullptr) return nullptr;
+    pe_horizon_t* g = pe_horizon_gcs_circle_setup(sph[0], 0, k.t, p, l, 0.25);
+    if (g == nullptr) return false;
     std::vector<Point> a;
     for (int i = 0; i < g->size; ++i) {
       const double x = g->coord[2 * i], y = g->coord[2 * i + 1];
-      a.push_back({pe_delta(x) / gs.b + (x - pe_delta(x)) + lonc, back(y)});
+      a.push_back({pe_delta(x) / gs.b + (x - pe_delta(x)) + lonc, k.back(y)});
     }
     Record ring{g->kind, g->inclusive, PE_HORIZON_REPLICATE_BOTH, a};
     pe_horizon_del(g);
@@ -166,78 +185,97 @@ pe_horizon_t* pe_hzn_krovak_horizon_gcs(const double sph[2], const double parm[1
     } else {
       ring.points = one_turn_(ring.points);
     }
-    out.push_back(ring);
+    out->push_back(ring);
   }
-  // B: the sliver opposite the centre.
-  const bool with_c = !along;
-  const bool with_b = !(near_(std::fabs(alpha), Common::pi) && polar_centre);
-  const double m = pe_delta(lonc + Common::pi);
-  if (with_b) {
-    double y1 = -Common::half_pi, y2 = Common::half_pi;
-    if (polar_centre) {
-      if (phip * alpha > 0) {
-        y1 = gs.inv(-c);
-      } else {
-        y2 = gs.inv(c);
-      }
-    }
-    out.push_back({PE_HORIZON_POLYGON, 0, span_replicate_(m - h, m + h), rectangle_(m - h, m + h, y1, y2)});
-  }
-  // C: the cut along the centre's meridian.
-  if (with_c) {
-    const double y1 = phip * alpha > 0 ? gs.inv(c) : -Common::half_pi,
-                 y2 = phip * alpha > 0 ? Common::half_pi : gs.inv(-c);
-    out.push_back({PE_HORIZON_POLYGON, 0, span_replicate_(lonc - kHorizon_delta, lonc + kHorizon_delta),
-                   rectangle_(lonc - kHorizon_delta, lonc + kHorizon_delta, y1, y2)});
-  }
-  // D: a thin cap around a pole the cone reaches.
-  if (!along) {
-    double sd = 0;
-    if (gs.ellipsoid && !polar_centre && polar_parallel) {
-      if (l >= std::fabs(alpha)) sd = phip >= 0 ? 1 : -1;
-    } else if (!polar_parallel) {
-      if ((alpha > 0 && alpha <= l) || (alpha < 0 && std::fabs(alpha) >= Common::pi - l))
-        sd = phip * alpha >= 0 ? 1 : -1;
-    }
-    if (sd != 0) {
-      const double y = sd * (Common::half_pi - 2e-5), pole = sd * Common::half_pi;
-      out.push_back({PE_HORIZON_POLYGON,
-                     0,
-                     PE_HORIZON_REPLICATE_NONE,
-                     {{-Common::two_pi * sd, y},
-                      {-Common::two_pi * sd, pole},
-                      {Common::two_pi * sd, pole},
-                      {Common::two_pi * sd, y},
-                      {-Common::two_pi * sd, y}}});
+  return true;
+}
+
+// B: the sliver opposite the centre (none for a polar centre and an
+// azimuth of a half turn).
+void opposite_sliver_(const Cone_& k, std::vector<Record>* out) {
+  if (near_(std::fabs(k.alpha), Common::pi) && k.polar_centre) return;
+  const double m = pe_delta(k.lonc + Common::pi), h = k.h;
+  double y1 = -Common::half_pi, y2 = Common::half_pi;
+  if (k.polar_centre) {
+    if (k.phip * k.alpha > 0) {
+      y1 = k.gs.inv(-k.c);
+    } else {
+      y2 = k.gs.inv(k.c);
     }
   }
-  return records(out);
+  out->push_back({PE_HORIZON_POLYGON, 0, span_replicate_(m - h, m + h), rectangle_(m - h, m + h, y1, y2)});
+}
+
+// C: the cut along the centre's meridian.
+void centre_cut_(const Cone_& k, std::vector<Record>* out) {
+  const double lonc = k.lonc;
+  const double y1 = k.phip * k.alpha > 0 ? k.gs.inv(k.c) : -Common::half_pi,
+               y2 = k.phip * k.alpha > 0 ? Common::half_pi : k.gs.inv(-k.c);
+  out->push_back({PE_HORIZON_POLYGON, 0, span_replicate_(lonc - kHorizon_delta, lonc + kHorizon_delta),
+                  rectangle_(lonc - kHorizon_delta, lonc + kHorizon_delta, y1, y2)});
+}
+
+// D: a thin cap around a pole the cone reaches.
+void polar_cap_(const Cone_& k, std::vector<Record>* out) {
+  const double alpha = k.alpha, l = k.l, phip = k.phip;
+  double sd = 0;
+  if (k.gs.ellipsoid && !k.polar_centre && k.polar_parallel) {
+    if (l >= std::fabs(alpha)) sd = phip >= 0 ? 1 : -1;
+  } else if (!k.polar_parallel) {
+    if ((alpha > 0 && alpha <= l) || (alpha < 0 && std::fabs(alpha) >= Common::pi - l)) sd = phip * alpha >= 0 ? 1 : -1;
+  }
+  if (sd == 0) return;
+  const double y = sd * (Common::half_pi - 2e-5), pole = sd * Common::half_pi;
+  out->push_back({PE_HORIZON_POLYGON,
+                  0,
+                  PE_HORIZON_REPLICATE_NONE,
+                  {{-Common::two_pi * sd, y},
+                   {-Common::two_pi * sd, pole},
+                   {Common::two_pi * sd, pole},
+                   {Common::two_pi * sd, y},
+                   {-Common::two_pi * sd, y}}});
+}
+
+pe_horizon_t* pe_hzn_krovak_horizon_gcs(const double sph[2], const double parm[16]) {
+  return guarded_call(nullptr, "pe_hzn_krovak_horizon_gcs", nullptr, [&]() -> pe_horizon_t* {
+    const Cone_ cone(sph, parm);
+    std::vector<Record> out;
+    if (!beyond_reach_(sph, cone, &out)) return nullptr;
+    opposite_sliver_(cone, &out);
+    if (!cone.along) {
+      centre_cut_(cone, &out);
+      polar_cap_(cone, &out);
+    }
+    return records(out);
+  });
 }
 
 pe_horizon_t* pe_hzn_krovak_horizon_pcs(const double sph[2], const double parm[16]) {
-  const Gaussian_ gs(sph, parm[Parm::Latitude_Of_Center.slot]);
-  const double sphere[2] = {gs.r, 0};
-  double cone[16] = {};
-  cone[Parm::Standard_Parallel_1.slot] = cone[Parm::Standard_Parallel_2.slot] =
-      parm[Parm::Pseudo_Standard_Parallel_1.slot];
-  cone[Parm::Scale_Factor.slot] = parm[Parm::Scale_Factor.slot];
-  cone[Parm::Latitude_Of_Origin.slot] =
-      std::sin(parm[Parm::Pseudo_Standard_Parallel_1.slot]) > 0 ? Common::half_pi : -Common::half_pi;
-  pe_horizon_t* h = pe_hzn_lambert_conformal_conic_vector.horizon_pcs(sphere, cone);
-  if (h == nullptr) return nullptr;
-  const double sx = parm[Parm::X_Scale.slot], sy = parm[Parm::Y_Scale.slot],
-               ct = std::cos(parm[Parm::XY_Plane_Rotation.slot]), st = std::sin(parm[Parm::XY_Plane_Rotation.slot]);
-  std::vector<Point> points;
-  for (int i = 0; i < h->size; ++i) {
-    const double x = -h->coord[2 * i + 1] * sx, y = -h->coord[2 * i] * sy;
-    points.push_back({x * ct - y * st, x * st + y * ct});
-  }
-  if (sx * sy > 0) std::reverse(points.begin(), points.end());
-  for (size_t i = 0; i < points.size(); ++i) {
-    h->coord[2 * i] = points[i].x;
-    h->coord[2 * i + 1] = points[i].y;
-  }
-  return h;
+  return guarded_call(nullptr, "pe_hzn_krovak_horizon_pcs", nullptr, [&]() -> pe_horizon_t* {
+    const Gaussian_ gs(sph, parm[Parm::Latitude_Of_Center.slot]);
+    const double sphere[2] = {gs.r, 0};
+    double cone[16] = {};
+    cone[Parm::Standard_Parallel_1.slot] = cone[Parm::Standard_Parallel_2.slot] =
+        parm[Parm::Pseudo_Standard_Parallel_1.slot];
+    cone[Parm::Scale_Factor.slot] = parm[Parm::Scale_Factor.slot];
+    cone[Parm::Latitude_Of_Origin.slot] =
+        std::sin(parm[Parm::Pseudo_Standard_Parallel_1.slot]) > 0 ? Common::half_pi : -Common::half_pi;
+    pe_horizon_t* h = pe_hzn_lambert_conformal_conic_vector.horizon_pcs(sphere, cone);
+    if (h == nullptr) return nullptr;
+    const double sx = parm[Parm::X_Scale.slot], sy = parm[Parm::Y_Scale.slot],
+                 ct = std::cos(parm[Parm::XY_Plane_Rotation.slot]), st = std::sin(parm[Parm::XY_Plane_Rotation.slot]);
+    std::vector<Point> points;
+    for (int i = 0; i < h->size; ++i) {
+      const double x = -h->coord[2 * i + 1] * sx, y = -h->coord[2 * i] * sy;
+      points.push_back({x * ct - y * st, x * st + y * ct});
+    }
+    if (sx * sy > 0) std::reverse(points.begin(), points.end());
+    for (size_t i = 0; i < points.size(); ++i) {
+      h->coord[2 * i] = points[i].x;
+      h->coord[2 * i + 1] = points[i].y;
+    }
+    return h;
+  });
 }
 
 int pe_hzn_krovak_info(pe_pcsinfo_t* info, pe_projcs_t*, const double sph[2], double angfactor, const double parm[16]) {

@@ -3,6 +3,7 @@
 
 #include "common/numeric_constants.h"
 #include "projection/core/parameter_codes.h"
+#include "projection/errors/guard.h"
 #include "projection/geodesy/latitudes.h"
 #include "projection/horizons/builders.h"
 #include "projection/horizons/horizon.h"
@@ -72,40 +73,42 @@ struct Gauss_ {
 };
 
 pe_horizon_t* pe_hzn_laborde_horizon_gcs(const double sph[2], const double parm[16]) {
-  const double a = sph[0], lonc = parm[Parm::Longitude_Of_Center.slot], phic = parm[Parm::Latitude_Of_Center.slot];
-  if (sphere_(sph)) return pe_horizon_gcs_circle_setup(a, 0, lonc, phic, kRadius_, 0.25);
-  const Gauss_ g(sph, parm);
-  if (std::fabs(phic) == Common::half_pi)
-    return g.back(pe_horizon_gcs_circle_setup(a, 0, 0, phic, kRadius_, 0.25), false);
-  const double chic = pe_phi_to_chi(sph[1], phic);
-  pe_horizon_t* c = pe_horizon_gcs_circle_setup(a, 0, 0, g.phis, kRadius_, 0.25);
-  if (c == nullptr) return nullptr;
-  if (std::fabs(chic) <= kThirty_) {
-    c->replicate = std::fabs(lonc) < Common::half_pi ? PE_HORIZON_REPLICATE_BOTH
-                   : lonc > 0                        ? PE_HORIZON_REPLICATE_WEST
-                                                     : PE_HORIZON_REPLICATE_EAST;
-    return g.back(c);
-  }
-  // The cap holds a pole: one turn of the two-turn ring, closed along the
-  // pole's latitude.
-  const double pole = chic >= 0 ? Common::half_pi : -Common::half_pi;
-  std::vector<Point> points;
-  points.reserve(c->size + 3);
-  for (int i = 0; i < c->size; ++i) {
-    const double x = c->coord[2 * i];
-    if (x >= -Common::pi && x <= Common::pi) {
-      if (points.empty()) points.push_back({x, pole});
-      points.push_back({x, c->coord[2 * i + 1]});
+  return guarded_call(nullptr, "pe_hzn_laborde_horizon_gcs", nullptr, [&]() -> pe_horizon_t* {
+    const double a = sph[0], lonc = parm[Parm::Longitude_Of_Center.slot], phic = parm[Parm::Latitude_Of_Center.slot];
+    if (sphere_(sph)) return pe_horizon_gcs_circle_setup(a, 0, lonc, phic, kRadius_, 0.25);
+    const Gauss_ g(sph, parm);
+    if (std::fabs(phic) == Common::half_pi)
+      return g.back(pe_horizon_gcs_circle_setup(a, 0, 0, phic, kRadius_, 0.25), false);
+    const double chic = pe_phi_to_chi(sph[1], phic);
+    pe_horizon_t* c = pe_horizon_gcs_circle_setup(a, 0, 0, g.phis, kRadius_, 0.25);
+    if (c == nullptr) return nullptr;
+    if (std::fabs(chic) <= kThirty_) {
+      c->replicate = std::fabs(lonc) < Common::half_pi ? PE_HORIZON_REPLICATE_BOTH
+                     : lonc > 0                        ? PE_HORIZON_REPLICATE_WEST
+                                                       : PE_HORIZON_REPLICATE_EAST;
+      return g.back(c);
     }
-  }
-  pe_horizon_del(c);
-  if (points.empty()) return nullptr;
-  points.push_back({points.back().x, pole});
-  points.push_back(points.front());
-  const int32_t replicate = std::fabs(lonc) < Common::pi / g.n ? PE_HORIZON_REPLICATE_BOTH
-                            : lonc > 0                         ? PE_HORIZON_REPLICATE_WEST
-                                                               : PE_HORIZON_REPLICATE_EAST;
-  return g.back(ring(points, 1, replicate));
+    // The cap holds a pole: one turn of the two-turn ring, closed along the
+    // pole's latitude.
+    const double pole = chic >= 0 ? Common::half_pi : -Common::half_pi;
+    std::vector<Point> points;
+    points.reserve(c->size + 3);
+    for (int i = 0; i < c->size; ++i) {
+      const double x = c->coord[2 * i];
+      if (x >= -Common::pi && x <= Common::pi) {
+        if (points.empty()) points.push_back({x, pole});
+        points.push_back({x, c->coord[2 * i + 1]});
+      }
+    }
+    pe_horizon_del(c);
+    if (points.empty()) return nullptr;
+    points.push_back({points.back().x, pole});
+    points.push_back(points.front());
+    const int32_t replicate = std::fabs(lonc) < Common::pi / g.n ? PE_HORIZON_REPLICATE_BOTH
+                              : lonc > 0                         ? PE_HORIZON_REPLICATE_WEST
+                                                                 : PE_HORIZON_REPLICATE_EAST;
+    return g.back(ring(points, 1, replicate));
+  });
 }
 
 pe_horizon_t* pe_hzn_laborde_horizon_pcs(const double sph[2], const double parm[16]) {

@@ -3,6 +3,7 @@
 
 #include "common/numeric_constants.h"
 #include "projection/core/parameter_codes.h"
+#include "projection/errors/guard.h"
 #include "projection/geodesy/geodesic.h"
 #include "projection/geodesy/geodetic_line.h"
 #include "projection/geodesy/latitudes.h"
@@ -197,33 +198,37 @@ pe_horizon_t* pole_end_(const Frame_& f) {
 }
 
 pe_horizon_t* pe_hzn_two_point_equidistant_horizon_gcs(const double sph[2], const double parm[16]) {
-  const Frame_ f = frame_(sph, parm);
-  if (pe_eq(f.sigma, Common::pi)) return nullptr;
-  if (coincident_(f.sigma)) return pe_horizon_gcs_circle_setup(f.a, 0.0, f.m.x, f.m.y, kCoincident_radius_, 0.25);
-  if (polar_(f.pa.y) || polar_(f.pb.y)) return pole_end_(f);
-  if (pe_eq(std::fabs(pe_delta(f.pb.x - f.pa.x)), Common::pi)) return pole_crossing_(f);
-  return general_(f);
+  return guarded_call(nullptr, "pe_hzn_two_point_equidistant_horizon_gcs", nullptr, [&]() -> pe_horizon_t* {
+    const Frame_ f = frame_(sph, parm);
+    if (pe_eq(f.sigma, Common::pi)) return nullptr;
+    if (coincident_(f.sigma)) return pe_horizon_gcs_circle_setup(f.a, 0.0, f.m.x, f.m.y, kCoincident_radius_, 0.25);
+    if (polar_(f.pa.y) || polar_(f.pb.y)) return pole_end_(f);
+    if (pe_eq(std::fabs(pe_delta(f.pb.x - f.pa.x)), Common::pi)) return pole_crossing_(f);
+    return general_(f);
+  });
 }
 
 pe_horizon_t* pe_hzn_two_point_equidistant_horizon_pcs(const double sph[2], const double parm[16]) {
-  pe_horizon_t* g = pe_hzn_two_point_equidistant_horizon_gcs(sph, parm);
-  if (g == nullptr) return nullptr;
-  std::vector<Point> outline;
-  outline.reserve(g->size);
-  // Backwards from the last point to the second; a stretch of two points
-  // along a pole projects to one point and goes.
-  for (int i = g->size - 1; i >= 1; --i) {
-    const double y = g->coord[2 * i + 1];
-    if (polar_(y) && pe_eq(g->coord[2 * (i - 1) + 1], y)) {
-      --i;
-      continue;
+  return guarded_call(nullptr, "pe_hzn_two_point_equidistant_horizon_pcs", nullptr, [&]() -> pe_horizon_t* {
+    pe_horizon_t* g = pe_hzn_two_point_equidistant_horizon_gcs(sph, parm);
+    if (g == nullptr) return nullptr;
+    std::vector<Point> outline;
+    outline.reserve(g->size);
+    // Backwards from the last point to the second; a stretch of two points
+    // along a pole projects to one point and goes.
+    for (int i = g->size - 1; i >= 1; --i) {
+      const double y = g->coord[2 * i + 1];
+      if (polar_(y) && pe_eq(g->coord[2 * (i - 1) + 1], y)) {
+        --i;
+        continue;
+      }
+      outline.push_back({g->coord[2 * i], y});
     }
-    outline.push_back({g->coord[2 * i], y});
-  }
-  pe_horizon_del(g);
-  if (outline.empty()) return nullptr;
-  outline.push_back(outline.front());
-  return project(ring(outline, 1, PE_HORIZON_REPLICATE_NONE), &pe_prj_two_point_equidistant_vector, sph, parm, false);
+    pe_horizon_del(g);
+    if (outline.empty()) return nullptr;
+    outline.push_back(outline.front());
+    return project(ring(outline, 1, PE_HORIZON_REPLICATE_NONE), &pe_prj_two_point_equidistant_vector, sph, parm, false);
+  });
 }
 
 int pe_hzn_two_point_equidistant_info(pe_pcsinfo_t* info, pe_projcs_t* projcs, const double sph[2], double angfactor,

@@ -19,7 +19,7 @@ namespace {
 namespace m = Methods;
 
 constexpr double kCos30_ = 0.8660254037844386;
-constexpr double kPhi1_ = 0.5235987755982988;
+constexpr double kPhi1_ = Common::pi / 6;
 
 int pe_prj_behrmann_constants(pe_constants_t* constants, const double sphere[2], const double*) {
   const double a = sphere[0];

@@ -27,9 +27,9 @@ namespace {
 
 namespace m = Methods;
 
-constexpr double kFifth_ = 0.6283185307179586;         // pi / 5, half an arm
-constexpr double kThree_fifths_ = 1.8849555921538759;  // 3 pi / 5
-constexpr double kArm_ = 1.2566370614359172;           // 2 pi / 5
+constexpr double kFifth_ = Common::pi / 5;  // half an arm
+constexpr double kThree_fifths_ = 3 * Common::pi / 5;
+constexpr double kArm_ = 2 * Common::pi / 5;
 
 // The centre line of the arm holding the angle theta: the border at
 // +-pi/5 or +-3pi/5 goes with the arm nearer 0.

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "common/numeric_constants.h"
 #include "projection/core/parameter_codes.h"
 #include "projection/methods/parameter_checks.h"
 #include "projection/methods/routine_support.h"
@@ -24,7 +25,7 @@ namespace {
 namespace m = Methods;
 
 constexpr double kLargest_origin_ = 1.567305668290908;  // 89.8 degrees
-constexpr double kFive_degrees_ = 0.08726646259971647;
+constexpr double kFive_degrees_ = 5 * Common::radians_per_degree;
 constexpr double kBand_ = 1.4817845349431857;  // 84.9 degrees
 constexpr int kMost_steps_ = 100;
 

@@ -23,7 +23,7 @@ namespace m = Methods;
 namespace Methods {
 namespace Robinson {
 
-constexpr double kStep_ = 0.08726646259971647;  // 5 degrees
+constexpr double kStep_ = 5 * Common::radians_per_degree;
 
 const double kLatitudes[20] = {-kStep_,     0.0,         kStep_,      2 * kStep_,  3 * kStep_,
                                4 * kStep_,  5 * kStep_,  6 * kStep_,  7 * kStep_,  8 * kStep_,

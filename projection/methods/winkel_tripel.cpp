@@ -29,7 +29,7 @@ namespace m = Methods;
 constexpr int kInts_ = 244;
 constexpr int kSide_ = 11;
 constexpr double kUnits_ = 100000.0;
-constexpr double kTen_degrees_ = 0.17453292519943295;
+constexpr double kTen_degrees_ = 10 * Common::radians_per_degree;
 constexpr int kMost_rounds_ = 100;
 constexpr int kMost_steps_ = 100;
 

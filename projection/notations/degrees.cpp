@@ -133,6 +133,8 @@ class Output_ {
     if (length_ > 0) out_[length_ - 1] = c;
   }
   int length() const { return length_; }
+  // Empties the text without terminating it at its length.
+  void clear() { out_[0] = '\0'; }
   bool overflow() const { return overflow_; }
   char* text() {
     out_[length_] = '\0';
@@ -143,6 +145,175 @@ class Output_ {
   char* out_;
   int length_ = 0;
   bool overflow_ = false;
+};
+
+// One pass over trimmed text: the normal form goes to the output with the
+// counts that placing the latitude-longitude separator needs afterwards.
+class Degree_scanner_ {
+ public:
+  explicit Degree_scanner_(char* out) : o_(out) {}
+  // Scans text[begin, end); false for a character no degree text holds or
+  // a mark out of place (the output then stays partial, unterminated).
+  bool scan(const char* text, size_t begin, size_t end) {
+    text_ = text;
+    end_ = end;
+    for (size_t i = begin; i < end_; ++i) {
+      const Step_ step = step_(&i);
+      if (step == fail_) return false;
+      if (step == stop_) break;
+    }
+    return true;
+  }
+  // Checks the counts and places the separator: 0, or -1 (the output
+  // emptied when it overflowed).
+  int finish() {
+    if (o_.overflow()) {
+      o_.clear();
+      return -1;
+    }
+    char* s = o_.text();
+    if (marks_ != 0 && marks_ != 2) return -1;
+    if (numbers_ < 2 || numbers_ > 6) return -1;
+    if (separator_seen_) return 0;
+    place_separator_(s);
+    return 0;
+  }
+
+ private:
+  enum Step_ { next_, stop_, fail_ };
+
+  unsigned char at_(size_t i) const { return upper_(static_cast<unsigned char>(text_[i])); }
+  void skip_blanks_(size_t* i) const {
+    while (*i + 1 < end_ && blank_(static_cast<unsigned char>(text_[*i + 1]))) ++*i;
+  }
+
+  // The character at *i, which may move *i past blanks it swallows.
+  Step_ step_(size_t* i) {
+    const unsigned char c = at_(*i);
+    const unsigned char next = *i + 1 < end_ ? at_(*i + 1) : '\0';
+    if (blank_(c) || c == '_') {
+      if (state_ != separator_ && state_ != space_) {
+        o_.put(' ');
+        state_ = space_;
+      }
+    } else if (digit_(c) || c == '.') {
+      if (state_ == mark_) {
+        o_.put(' ');
+        ++numbers_;
+      } else if (state_ != number_) {
+        ++numbers_;
+      }
+      o_.put(static_cast<char>(c));
+      state_ = number_;
+    } else if (c == '+') {
+      // ignored
+    } else if (c == '-') {
+      if ((state_ == number_ || state_ == prefix_ || state_ == mark_) && (blank_(next) || separator_char_(next))) {
+        o_.put(' ');
+        state_ = space_;
+      } else {
+        o_.put('-');
+        state_ = prefix_;
+      }
+    } else if (minute_mark_(c)) {
+      if (state_ != number_ && state_ != mark_) return fail_;
+      state_ = mark_;
+    } else if (degree_mark_(c)) {
+      if (state_ != number_) return fail_;
+      o_.put('^');
+      if (++marks_ == 2) after_second_mark_ = o_.length();
+      state_ = mark_;
+    } else if (separator_char_(c)) {
+      return separator_step_();
+    } else if (hemisphere_(c)) {
+      return hemisphere_step_(i, c, next);
+    } else {
+      return fail_;
+    }
+    return next_;
+  }
+
+  // The first separator becomes "|" (replacing a blank before it); later
+  // ones must follow it directly.
+  Step_ separator_step_() {
+    if (!separator_seen_) {
+      if (state_ == separator_ || state_ == space_)
+        o_.replace_last('|');
+      else
+        o_.put('|');
+      separator_seen_ = true;
+    } else if (o_.last() != '|' || state_ != separator_) {
+      return fail_;
+    }
+    state_ = separator_;
+    return next_;
+  }
+
+  // A hemisphere letter as a prefix, a suffix or the text's last character.
+  Step_ hemisphere_step_(size_t* i, unsigned char c, unsigned char next) {
+    if (state_ == prefix_) {
+      // ignored
+    } else if (state_ == start_ || state_ == separator_) {
+      o_.put(static_cast<char>(c));
+      skip_blanks_(i);
+      state_ = prefix_;
+    } else if (*i + 1 == end_) {
+      if (o_.last() == ' ')
+        o_.replace_last(static_cast<char>(c));
+      else
+        o_.put(static_cast<char>(c));
+      return stop_;
+    } else if (state_ == number_ || state_ == mark_) {
+      o_.put(static_cast<char>(c));
+      o_.put(' ');
+      state_ = space_;
+    } else if (digit_(next)) {
+      o_.put(static_cast<char>(c));
+      state_ = prefix_;
+    } else if (c == 'N' || c == 'S') {
+      o_.replace_last(static_cast<char>(c));
+      state_ = prefix_;
+    } else {
+      o_.put(static_cast<char>(c));
+      skip_blanks_(i);
+      state_ = prefix_;
+    }
+    return next_;
+  }
+
+  // Without a separator in the text: after the second degree mark's
+  // number, else before an east or west letter, else in the middle of the
+  // numbers.
+  void place_separator_(char* s) const {
+    const int length = o_.length();
+    if (marks_ == 2) {
+      for (int i = after_second_mark_ - 1; i > 0; --i)
+        if (s[i] == ' ') {
+          s[i] = '|';
+          break;
+        }
+      return;
+    }
+    const char* east = std::strchr(s, 'E');
+    if (east == nullptr) east = std::strchr(s, 'W');
+    if (east != nullptr && east > s && east[-1] == ' ') {
+      s[east - s - 1] = '|';
+      return;
+    }
+    int k = numbers_ / 2;
+    for (int i = 1; i < length; ++i)
+      if (s[i] == ' ' && --k == 0) {
+        s[i] = '|';
+        break;
+      }
+  }
+
+  Output_ o_;
+  const char* text_ = nullptr;
+  size_t end_ = 0;
+  State_ state_ = start_;
+  int numbers_ = 0, marks_ = 0, after_second_mark_ = -1;
+  bool separator_seen_ = false;
 };
 
 // ---- Components ------------------------------------------------------------
@@ -374,128 +545,15 @@ int pe_not_ddp_to_lat_lon(pe_not_info_t* info, const char* text, double point[2]
 }
 
 int pe_not_scan_degrees(char* out, const char* text) {
-  Output_ o(out);
+  Degree_scanner_ scanner(out);
   if (text == nullptr) return -1;
   size_t begin = 0, end = std::strlen(text);
   if (end > static_cast<size_t>(kMax_text_)) return -1;
   while (begin < end && blank_(static_cast<unsigned char>(text[begin]))) ++begin;
   while (end > begin && blank_(static_cast<unsigned char>(text[end - 1]))) --end;
   if (begin == end) return -1;
-
-  State_ state = start_;
-  int numbers = 0, marks = 0, after_second_mark = -1;
-  bool separator_seen = false;
-  auto skip_blanks = [&](size_t* i) {
-    while (*i + 1 < end && blank_(static_cast<unsigned char>(text[*i + 1]))) ++*i;
-  };
-  for (size_t i = begin; i < end; ++i) {
-    const unsigned char c = upper_(static_cast<unsigned char>(text[i]));
-    const unsigned char next = i + 1 < end ? upper_(static_cast<unsigned char>(text[i + 1])) : '\0';
-    if (blank_(c) || c == '_') {
-      if (state != separator_ && state != space_) {
-        o.put(' ');
-        state = space_;
-      }
-    } else if (digit_(c) || c == '.') {
-      if (state == mark_) {
-        o.put(' ');
-        ++numbers;
-      } else if (state != number_) {
-        ++numbers;
-      }
-      o.put(static_cast<char>(c));
-      state = number_;
-    } else if (c == '+') {
-      // ignored
-    } else if (c == '-') {
-      if ((state == number_ || state == prefix_ || state == mark_) && (blank_(next) || separator_char_(next))) {
-        o.put(' ');
-        state = space_;
-      } else {
-        o.put('-');
-        state = prefix_;
-      }
-    } else if (minute_mark_(c)) {
-      if (state != number_ && state != mark_) return -1;
-      state = mark_;
-    } else if (degree_mark_(c)) {
-      if (state != number_) return -1;
-      o.put('^');
-      if (++marks == 2) after_second_mark = o.length();
-      state = mark_;
-    } else if (separator_char_(c)) {
-      if (!separator_seen) {
-        if (state == separator_ || state == space_)
-          o.replace_last('|');
-        else
-          o.put('|');
-        separator_seen = true;
-      } else if (o.last() != '|' || state != separator_) {
-        return -1;
-      }
-      state = separator_;
-    } else if (hemisphere_(c)) {
-      if (state == prefix_) {
-        // ignored
-      } else if (state == start_ || state == separator_) {
-        o.put(static_cast<char>(c));
-        skip_blanks(&i);
-        state = prefix_;
-      } else if (i + 1 == end) {
-        if (o.last() == ' ')
-          o.replace_last(static_cast<char>(c));
-        else
-          o.put(static_cast<char>(c));
-        break;
-      } else if (state == number_ || state == mark_) {
-        o.put(static_cast<char>(c));
-        o.put(' ');
-        state = space_;
-      } else if (digit_(next)) {
-        o.put(static_cast<char>(c));
-        state = prefix_;
-      } else if (c == 'N' || c == 'S') {
-        o.replace_last(static_cast<char>(c));
-        state = prefix_;
-      } else {
-        o.put(static_cast<char>(c));
-        skip_blanks(&i);
-        state = prefix_;
-      }
-    } else {
-      return -1;
-    }
-  }
-  if (o.overflow()) {
-    out[0] = '\0';
-    return -1;
-  }
-  char* s = o.text();
-  const int length = o.length();
-  if (marks != 0 && marks != 2) return -1;
-  if (numbers < 2 || numbers > 6) return -1;
-  if (separator_seen) return 0;
-  if (marks == 2) {
-    for (int i = after_second_mark - 1; i > 0; --i)
-      if (s[i] == ' ') {
-        s[i] = '|';
-        break;
-      }
-    return 0;
-  }
-  const char* east = std::strchr(s, 'E');
-  if (east == nullptr) east = std::strchr(s, 'W');
-  if (east != nullptr && east > s && east[-1] == ' ') {
-    s[east - s - 1] = '|';
-    return 0;
-  }
-  int k = numbers / 2;
-  for (int i = 1; i < length; ++i)
-    if (s[i] == ' ' && --k == 0) {
-      s[i] = '|';
-      break;
-    }
-  return 0;
+  if (!scanner.scan(text, begin, end)) return -1;
+  return scanner.finish();
 }
 
 int pe_not_split_degrees(const char* text, pe_not_parts_t* parts) {

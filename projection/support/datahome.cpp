@@ -3,8 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
-#include <mutex>
 
+#include "projection/support/engine_mutex.h"
+#include "projection/support/kept_text.h"
 #include "projection/support/paths.h"
 #include "projection/support/strings.h"
 #include "projection/support/system.h"
@@ -18,30 +19,34 @@ constexpr int path_size_ = 256;
 constexpr int found_size_ = 768;  // pe_dir_find_file's name area
 
 // One home: its text and whether it has been set (by the application or
-// from the environment). Guarded by home_lock_.
+// from the environment). The text is a kept one: what getdir handed out
+// stays readable when another thread sets the home again.
 struct Home_ {
-  char text[path_size_];
+  const char* text;
   bool set;
 };
 
-std::mutex home_lock_;
-Home_ data_home_{};
-Home_ edit_home_{};
+Engine_mutex home_lock_;
+Home_ data_home_ PELLTIDE_GUARDED_BY(home_lock_) = {"", false};
+Home_ edit_home_ PELLTIDE_GUARDED_BY(home_lock_) = {"", false};
 
 // Environment values are taken only in an ordinary process: a set-user-id
 // program must not let its caller choose where data comes from.
 const char* environment_(const char* name) { return secure_getenv(name); }
 
-void set_data_home_locked_(const char* directory) {
+// A text too long for a path is no home; without memory the home is empty.
+void set_data_home_locked_(const char* directory) PELLTIDE_REQUIRES(home_lock_) {
   data_home_.set = true;
-  data_home_.text[0] = '\0';
-  if (directory != nullptr && std::strlen(directory) < static_cast<size_t>(path_size_))
-    pe_strncpy(data_home_.text, directory, path_size_);
+  const bool fits = directory != nullptr && std::strlen(directory) < static_cast<size_t>(path_size_);
+  const char* kept = kept_text(fits ? directory : "", path_size_);
+  data_home_.text = kept != nullptr ? kept : "";
 }
 
-int set_edit_home_locked_(const char* directory) {
+int set_edit_home_locked_(const char* directory) PELLTIDE_REQUIRES(home_lock_) {
   edit_home_.set = true;
-  return pe_strncpy(edit_home_.text, directory != nullptr ? directory : "", path_size_);
+  const char* kept = kept_text(directory, path_size_);
+  edit_home_.text = kept != nullptr ? kept : "";
+  return static_cast<int>(std::strlen(edit_home_.text));
 }
 
 bool contains_(const char* text, const char* what) { return text != nullptr && std::strstr(text, what) != nullptr; }
@@ -60,14 +65,14 @@ bool fits_(const char* path, const char* more) { return std::strlen(path) + std:
 extern "C" {
 
 void pe_datahome_setdir(const char* directory) {
-  std::lock_guard<std::mutex> lock(home_lock_);
+  Engine_lock lock(home_lock_);
   set_data_home_locked_(directory);
 }
 
 void pe_datahome_setfunc(pe_home_rtn routine) { pe_datahome_setdir(routine != nullptr ? routine() : nullptr); }
 
 const char* pe_datahome_getdir(void) {
-  std::lock_guard<std::mutex> lock(home_lock_);
+  Engine_lock lock(home_lock_);
   if (!data_home_.set) set_data_home_locked_(environment_("PEDATAHOME"));
   return data_home_.text;
 }
@@ -82,7 +87,7 @@ int pe_datahome_find(char* path, const char* directory, const char* subdirectory
   if (name == nullptr || *name == '\0' || contains_(extension, "/") || !safe_directory_(extension)) return 0;
   char dir[path_size_];
   {
-    std::lock_guard<std::mutex> lock(home_lock_);
+    Engine_lock lock(home_lock_);
     if (!data_home_.set) set_data_home_locked_(environment_("PEDATAHOME"));
     pe_strncpy(dir, data_home_.text, sizeof dir);
   }
@@ -128,7 +133,7 @@ FILE* pe_datahome_open(char* path, const char* directory, const char* subdirecto
 }
 
 int pe_objedithome_setdir(const char* directory) {
-  std::lock_guard<std::mutex> lock(home_lock_);
+  Engine_lock lock(home_lock_);
   return set_edit_home_locked_(directory);
 }
 
@@ -137,7 +142,7 @@ int pe_objedithome_setfunc(pe_home_rtn routine) {
 }
 
 const char* pe_objedithome_getdir(void) {
-  std::lock_guard<std::mutex> lock(home_lock_);
+  Engine_lock lock(home_lock_);
   if (!edit_home_.set) set_edit_home_locked_(environment_("PEOBJEDITHOME"));
   return edit_home_.text;
 }

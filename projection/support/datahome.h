@@ -4,8 +4,8 @@
 // text databases. Each is set by the application, or else read once from the
 // environment ("PEDATAHOME", "PEOBJEDITHOME") when first asked for. The
 // state is process-wide and guarded by one lock, so that the first lookups
-// may come from several threads; the texts returned stay valid until the
-// next set.
+// may come from several threads; the texts returned are kept for the
+// process's life, unchanged when a home is set again.
 
 #include <cstdio>
 

@@ -3,9 +3,10 @@
 #include <dlfcn.h>
 
 #include <cstring>
-#include <mutex>
 #include <new>
 
+#include "projection/support/engine_mutex.h"
+#include "projection/support/kept_text.h"
 #include "projection/support/memory.h"
 #include "projection/support/paths.h"
 #include "projection/support/strings.h"
@@ -27,9 +28,10 @@ namespace {
 
 constexpr int path_size_ = 256;
 
-// The library directory; guarded by directory_lock_.
-std::mutex directory_lock_;
-char directory_[path_size_] = "";
+// The library directory, a kept text: what getdir handed out stays
+// readable when another thread sets it again.
+Engine_mutex directory_lock_;
+const char* directory_ PELLTIDE_GUARDED_BY(directory_lock_) = "";
 
 bool plain_name_(const char* name) {
   return std::strchr(name, '/') == nullptr && std::strchr(name, '\\') == nullptr && std::strcmp(name, ".") != 0 &&
@@ -41,14 +43,14 @@ bool plain_name_(const char* name) {
 extern "C" {
 
 void pe_loadlib_setdir(const char* directory) {
-  std::lock_guard<std::mutex> lock(directory_lock_);
-  directory_[0] = '\0';
-  if (directory != nullptr && std::strlen(directory) < static_cast<size_t>(path_size_))
-    pe_strncpy(directory_, directory, path_size_);
+  const bool fits = directory != nullptr && std::strlen(directory) < static_cast<size_t>(path_size_);
+  const char* kept = kept_text(fits ? directory : "", path_size_);
+  Engine_lock lock(directory_lock_);
+  directory_ = kept != nullptr ? kept : "";
 }
 
 const char* pe_loadlib_getdir(void) {
-  std::lock_guard<std::mutex> lock(directory_lock_);
+  Engine_lock lock(directory_lock_);
   return directory_;
 }
 
@@ -66,7 +68,7 @@ pe_loadlib_t* pe_loadlib_open(const char* name) {
   }
   char path[path_size_];
   {
-    std::lock_guard<std::mutex> lock(directory_lock_);
+    Engine_lock lock(directory_lock_);
     pe_strncpy(path, directory_, sizeof path);
   }
   if (path[0] == '\0' || std::strlen(path) + std::strlen(file) + 2 >= sizeof path) return nullptr;

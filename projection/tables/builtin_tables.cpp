@@ -13,6 +13,7 @@
 #include "projection/core/parameter_codes.h"
 #include "projection/core/parmlist.h"
 #include "projection/core/projlist.h"
+#include "projection/errors/guard.h"
 #include "projection/support/numbers.h"
 #include "projection/support/strings.h"
 #include "projection/tables/reference_tables.h"
@@ -636,51 +637,86 @@ void Tables::build_defstrings_() {
   }
 }
 
-const Tables& tables_() {
-  // Built once and never freed: the engine may still read synonyms while
-  // the process exits.
-  static const Tables* const tables = new Tables();
-  return *tables;
+// The tables, built once at first use and never freed (the engine may still
+// read synonyms while the process exits); null while they cannot be built,
+// which a later call tries again.
+const Tables* tables_() noexcept {
+  return guarded_call(nullptr, "pe_db_builtin_tables", static_cast<const Tables*>(nullptr), [] {
+    static const Tables* const tables = new Tables();
+    return tables;
+  });
+}
+
+// What the accessors hand out while the tables cannot be built: tables of
+// no rows, each ended where its readers stop (type 0, count 0).
+const pe_db_builtin_type_t kNo_types_[1] = {};
+const pe_db_builtin_mda_t kNo_metadata_[1] = {};
+const pe_db_builtin_defstring_t kNo_defstrings_[1] = {};
+const pe_obj_desc_tbl_t kNo_descriptions_ = {};
+const pe_obj_prjs_tbl_t kNo_folders_ = {};
+const pe_obj_areacode_tbl_t kNo_areas_ = {};
+
+const pe_synonym_tbl_t* synonyms_(int type) noexcept {
+  const Tables* t = tables_();
+  return t != nullptr ? t->synonyms(type) : nullptr;
 }
 
 }  // namespace
 
 extern "C" {
 
-const pe_db_builtin_type_t* pe_db_builtin_type_tbl_rtn(void) { return tables_().types(); }
-const pe_db_builtin_mda_t* pe_db_builtin_mda_tbl_rtn(void) { return tables_().metadata(); }
-const pe_db_builtin_defstring_t* pe_db_builtin_defstring_tbl_rtn(void) { return tables_().defstrings(); }
-const pe_obj_desc_tbl_t* pe_obj_desc_tbl_rtn(void) { return tables_().descriptions(); }
-const pe_obj_prjs_tbl_t* pe_obj_prjs_tbl_rtn(void) { return tables_().folders(); }
-const pe_obj_areacode_tbl_t* pe_obj_areacode_tbl_rtn(void) { return tables_().areas(); }
+const pe_db_builtin_type_t* pe_db_builtin_type_tbl_rtn(void) {
+  const Tables* t = tables_();
+  return t != nullptr ? t->types() : kNo_types_;
+}
+const pe_db_builtin_mda_t* pe_db_builtin_mda_tbl_rtn(void) {
+  const Tables* t = tables_();
+  return t != nullptr ? t->metadata() : kNo_metadata_;
+}
+const pe_db_builtin_defstring_t* pe_db_builtin_defstring_tbl_rtn(void) {
+  const Tables* t = tables_();
+  return t != nullptr ? t->defstrings() : kNo_defstrings_;
+}
+const pe_obj_desc_tbl_t* pe_obj_desc_tbl_rtn(void) {
+  const Tables* t = tables_();
+  return t != nullptr ? t->descriptions() : &kNo_descriptions_;
+}
+const pe_obj_prjs_tbl_t* pe_obj_prjs_tbl_rtn(void) {
+  const Tables* t = tables_();
+  return t != nullptr ? t->folders() : &kNo_folders_;
+}
+const pe_obj_areacode_tbl_t* pe_obj_areacode_tbl_rtn(void) {
+  const Tables* t = tables_();
+  return t != nullptr ? t->areas() : &kNo_areas_;
+}
 
 const pe_db_builtin_type_t* pe_db_builtin_type_lookup(int type) {
-  const pe_db_builtin_type_t* t = tables_().types();
-  if (type == PE_TYPE_GEOGCS) return t;
+  const pe_db_builtin_type_t* t = pe_db_builtin_type_tbl_rtn();
+  if (type == PE_TYPE_GEOGCS) return t->type != 0 ? t : nullptr;
   for (; t->type != 0; ++t)
     if (static_cast<int>(t->type) == type) return t;
   return nullptr;
 }
 
-const pe_synonym_tbl_t* pe_obj_geogcs_synonym_tbl_rtn(void) { return tables_().synonyms(PE_TYPE_GEOGCS); }
-const pe_synonym_tbl_t* pe_obj_projcs_synonym_tbl_rtn(void) { return tables_().synonyms(PE_TYPE_PROJCS); }
-const pe_synonym_tbl_t* pe_obj_geoxyzcs_synonym_tbl_rtn(void) { return tables_().synonyms(PE_TYPE_GEOXYZCS); }
-const pe_synonym_tbl_t* pe_obj_vertcs_synonym_tbl_rtn(void) { return tables_().synonyms(PE_TYPE_VERTCS); }
-const pe_synonym_tbl_t* pe_obj_hvcoordsys_synonym_tbl_rtn(void) { return tables_().synonyms(PE_TYPE_HVCOORDSYS); }
-const pe_synonym_tbl_t* pe_obj_datum_synonym_tbl_rtn(void) { return tables_().synonyms(PE_TYPE_DATUM); }
-const pe_synonym_tbl_t* pe_obj_vdatum_synonym_tbl_rtn(void) { return tables_().synonyms(PE_TYPE_VDATUM); }
-const pe_synonym_tbl_t* pe_obj_geogtran_synonym_tbl_rtn(void) { return tables_().synonyms(PE_TYPE_GEOGTRAN); }
-const pe_synonym_tbl_t* pe_obj_linunit_synonym_tbl_rtn(void) { return tables_().synonyms(PE_TYPE_LINUNIT); }
-const pe_synonym_tbl_t* pe_obj_angunit_synonym_tbl_rtn(void) { return tables_().synonyms(PE_TYPE_ANGUNIT); }
-const pe_synonym_tbl_t* pe_obj_primem_synonym_tbl_rtn(void) { return tables_().synonyms(PE_TYPE_PRIMEM); }
-const pe_synonym_tbl_t* pe_obj_spheroid_synonym_tbl_rtn(void) { return tables_().synonyms(PE_TYPE_SPHEROID); }
-const pe_synonym_tbl_t* pe_obj_method_synonym_tbl_rtn(void) { return tables_().synonyms(PE_TYPE_METHOD); }
-const pe_synonym_tbl_t* pe_obj_htmethod_synonym_tbl_rtn(void) { return tables_().synonyms(PE_TYPE_HTMETHOD); }
-const pe_synonym_tbl_t* pe_obj_projection_synonym_tbl_rtn(void) { return tables_().synonyms(PE_TYPE_PROJECTION); }
-const pe_synonym_tbl_t* pe_obj_parameter_synonym_tbl_rtn(void) { return tables_().synonyms(PE_TYPE_PARAMETER); }
-const pe_synonym_tbl_t* pe_obj_verttran_synonym_tbl_rtn(void) { return tables_().synonyms(PE_TYPE_VERTTRAN); }
-const pe_synonym_tbl_t* pe_obj_vtmethod_synonym_tbl_rtn(void) { return tables_().synonyms(PE_TYPE_VTMETHOD); }
-const pe_synonym_tbl_t* pe_obj_areaunit_synonym_tbl_rtn(void) { return tables_().synonyms(PE_TYPE_AREAUNIT); }
+const pe_synonym_tbl_t* pe_obj_geogcs_synonym_tbl_rtn(void) { return synonyms_(PE_TYPE_GEOGCS); }
+const pe_synonym_tbl_t* pe_obj_projcs_synonym_tbl_rtn(void) { return synonyms_(PE_TYPE_PROJCS); }
+const pe_synonym_tbl_t* pe_obj_geoxyzcs_synonym_tbl_rtn(void) { return synonyms_(PE_TYPE_GEOXYZCS); }
+const pe_synonym_tbl_t* pe_obj_vertcs_synonym_tbl_rtn(void) { return synonyms_(PE_TYPE_VERTCS); }
+const pe_synonym_tbl_t* pe_obj_hvcoordsys_synonym_tbl_rtn(void) { return synonyms_(PE_TYPE_HVCOORDSYS); }
+const pe_synonym_tbl_t* pe_obj_datum_synonym_tbl_rtn(void) { return synonyms_(PE_TYPE_DATUM); }
+const pe_synonym_tbl_t* pe_obj_vdatum_synonym_tbl_rtn(void) { return synonyms_(PE_TYPE_VDATUM); }
+const pe_synonym_tbl_t* pe_obj_geogtran_synonym_tbl_rtn(void) { return synonyms_(PE_TYPE_GEOGTRAN); }
+const pe_synonym_tbl_t* pe_obj_linunit_synonym_tbl_rtn(void) { return synonyms_(PE_TYPE_LINUNIT); }
+const pe_synonym_tbl_t* pe_obj_angunit_synonym_tbl_rtn(void) { return synonyms_(PE_TYPE_ANGUNIT); }
+const pe_synonym_tbl_t* pe_obj_primem_synonym_tbl_rtn(void) { return synonyms_(PE_TYPE_PRIMEM); }
+const pe_synonym_tbl_t* pe_obj_spheroid_synonym_tbl_rtn(void) { return synonyms_(PE_TYPE_SPHEROID); }
+const pe_synonym_tbl_t* pe_obj_method_synonym_tbl_rtn(void) { return synonyms_(PE_TYPE_METHOD); }
+const pe_synonym_tbl_t* pe_obj_htmethod_synonym_tbl_rtn(void) { return synonyms_(PE_TYPE_HTMETHOD); }
+const pe_synonym_tbl_t* pe_obj_projection_synonym_tbl_rtn(void) { return synonyms_(PE_TYPE_PROJECTION); }
+const pe_synonym_tbl_t* pe_obj_parameter_synonym_tbl_rtn(void) { return synonyms_(PE_TYPE_PARAMETER); }
+const pe_synonym_tbl_t* pe_obj_verttran_synonym_tbl_rtn(void) { return synonyms_(PE_TYPE_VERTTRAN); }
+const pe_synonym_tbl_t* pe_obj_vtmethod_synonym_tbl_rtn(void) { return synonyms_(PE_TYPE_VTMETHOD); }
+const pe_synonym_tbl_t* pe_obj_areaunit_synonym_tbl_rtn(void) { return synonyms_(PE_TYPE_AREAUNIT); }
 
 }  // extern "C"
 

@@ -223,7 +223,9 @@ struct pe_db_builtin_defstring_t {
   const char* prefix;
 };
 
-// The master tables (each ending with a row of type 0).
+// The master tables (each ending with a row of type 0). While the tables
+// cannot be built (no memory; error 1 reported) each is empty: only its end
+// row, or a count of 0; a later call tries the building again.
 const pe_db_builtin_type_t* pe_db_builtin_type_tbl_rtn(void);
 const pe_db_builtin_mda_t* pe_db_builtin_mda_tbl_rtn(void);
 const pe_db_builtin_defstring_t* pe_db_builtin_defstring_tbl_rtn(void);
@@ -232,7 +234,7 @@ const pe_obj_prjs_tbl_t* pe_obj_prjs_tbl_rtn(void);
 const pe_obj_areacode_tbl_t* pe_obj_areacode_tbl_rtn(void);
 
 // The row of exactly that type (the first row answers 0x1 at once), or
-// null.
+// null (also while the tables cannot be built).
 const pe_db_builtin_type_t* pe_db_builtin_type_lookup(int type);
 
 }  // extern "C"

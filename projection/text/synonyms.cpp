@@ -1,5 +1,7 @@
 #include "projection/text/synonyms.h"
 
+#include <atomic>
+
 #include "projection/core/object_types.h"
 #include "projection/support/strings.h"
 
@@ -8,8 +10,9 @@ namespace Projection {
 
 namespace {
 
-pe_synonym_rtn by_synonym_rtn_ = nullptr;
-pe_synonym_rtn by_actual_rtn_ = nullptr;
+// The application's lookup routines; each pointer is shared alone.
+std::atomic<pe_synonym_rtn> by_synonym_rtn_{nullptr};
+std::atomic<pe_synonym_rtn> by_actual_rtn_{nullptr};
 
 const char* row_authority_(const pe_synonym_t& row) { return row.authority ? row.authority : ""; }
 
@@ -130,17 +133,17 @@ const pe_synonym_tbl_t* pe_synonym_tbl(int type) {
 
 const char* pe_synonym_lookup_by_syn(int type, const char* name, const char* authority, char* buffer,
                                      char* synonym_out) {
-  return lookup_(by_synonym_rtn_, type, name, authority, buffer, synonym_out, find_by_synonym_);
+  return lookup_(by_synonym_rtn_.load(), type, name, authority, buffer, synonym_out, find_by_synonym_);
 }
 
 const char* pe_synonym_lookup_by_act(int type, const char* name, const char* authority, char* buffer,
                                      char* synonym_out) {
-  return lookup_(by_actual_rtn_, type, name, authority, buffer, synonym_out, find_by_actual_);
+  return lookup_(by_actual_rtn_.load(), type, name, authority, buffer, synonym_out, find_by_actual_);
 }
 
 void pe_synonym_set_cb(pe_synonym_rtn by_synonym, pe_synonym_rtn by_actual) {
-  by_synonym_rtn_ = by_synonym;
-  by_actual_rtn_ = by_actual;
+  by_synonym_rtn_.store(by_synonym);
+  by_actual_rtn_.store(by_actual);
 }
 
 }  // extern "C"

@@ -1,8 +1,9 @@
 #pragma once
 // Lookups over the synonym tables: the engine's name for a name another
 // authority writes, and the reverse. The factory may install replacement
-// routines that answer every lookup instead of the built-in tables; they are
-// process-wide and installed before other threads read or write texts.
+// routines that answer every lookup instead of the built-in tables; each
+// routine pointer is process-wide and atomic, so any thread may look up
+// while another installs them.
 
 #include "projection/tables/synonym_tables.h"
 

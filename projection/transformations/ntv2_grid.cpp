@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/numeric_constants.h"
+#include "projection/errors/guard.h"
 #include "projection/geodesy/extents.h"
 #include "projection/geodesy/latitudes.h"
 #include "projection/support/datahome.h"
@@ -28,8 +29,17 @@ constexpr char kSub_kinds_[kRecords_ + 1] = "ttttddddddi";
 
 // Slots of the records used by name.
 enum { kNum_orec_ = 0, kNum_srec_ = 1, kNum_file_ = 2, kGs_type_ = 3 };
-enum { kSub_name_ = 0, kParent_ = 1, kS_lat_ = 4, kN_lat_ = 5, kE_long_ = 6, kW_long_ = 7, kLat_inc_ = 8,
-       kLong_inc_ = 9, kGs_count_ = 10 };
+enum {
+  kSub_name_ = 0,
+  kParent_ = 1,
+  kS_lat_ = 4,
+  kN_lat_ = 5,
+  kE_long_ = 6,
+  kW_long_ = 7,
+  kLat_inc_ = 8,
+  kLong_inc_ = 9,
+  kGs_count_ = 10
+};
 
 void swap_bytes_(unsigned char* p, int n) {
   for (int i = 0, j = n - 1; i < j; ++i, --j) {
@@ -342,15 +352,15 @@ void check_child_(Report_& r, const pe_ntv2_subgrid_t* p, const pe_ntv2_subgrid_
   cells = nearest_((s->lat_min - p->lat_min) / p->lat_inc);
   double should = p->lat_min + cells * p->lat_inc;
   if (!pe_eq(s->lat_min, should))
-    off_line(105, "subfile LAT_MIN not on parent grid line", "LAT_MIN", p->lat_min, "LAT_INC", p->lat_inc, cells, "LAT_MIN",
-             s->lat_min, should);
+    off_line(105, "subfile LAT_MIN not on parent grid line", "LAT_MIN", p->lat_min, "LAT_INC", p->lat_inc, cells,
+             "LAT_MIN", s->lat_min, should);
   if (less_(p->lat_max, s->lat_max))
     below(106, "subfile LAT_MAX > parent LAT_MAX", "par lat_max", p->lat_max, "sub lat_max", s->lat_max);
   cells = nearest_((p->lat_max - s->lat_max) / p->lat_inc);
   should = p->lat_max - cells * p->lat_inc;
   if (!pe_eq(s->lat_max, should))
-    off_line(106, "subfile LAT_MAX not on parent grid line", "LAT_MAX", p->lat_max, "LAT_INC", p->lat_inc, cells, "LAT_MAX",
-             s->lat_max, should);
+    off_line(106, "subfile LAT_MAX not on parent grid line", "LAT_MAX", p->lat_max, "LAT_INC", p->lat_inc, cells,
+             "LAT_MAX", s->lat_max, should);
   cells = nearest_(p->lon_inc / s->lon_inc);
   if (!pe_eq(p->lon_inc, cells * s->lon_inc)) {
     r.find(118);
@@ -366,15 +376,15 @@ void check_child_(Report_& r, const pe_ntv2_subgrid_t* p, const pe_ntv2_subgrid_
   cells = nearest_((s->lon_min - p->lon_min) / p->lon_inc);
   should = p->lon_min + cells * p->lon_inc;
   if (!pe_eq(s->lon_min, should))
-    off_line(119, "subfile LON_MIN not on parent grid line", "LON_MIN", p->lon_min, "LON_INC", p->lon_inc, cells, "LON_MIN",
-             s->lon_min, should);
+    off_line(119, "subfile LON_MIN not on parent grid line", "LON_MIN", p->lon_min, "LON_INC", p->lon_inc, cells,
+             "LON_MIN", s->lon_min, should);
   if (less_(p->lon_max, s->lon_max))
     below(110, "subfile LON_MAX > parent LON_MAX", "par lon_max", p->lon_max, "sub lon_max", s->lon_max);
   cells = nearest_((p->lon_max - s->lon_max) / p->lon_inc);
   should = p->lon_max - cells * p->lon_inc;
   if (!pe_eq(s->lon_max, should))
-    off_line(110, "subfile LON_MAX not on parent grid line", "LON_MAX", p->lon_max, "LON_INC", p->lon_inc, cells, "LON_MAX",
-             s->lon_max, should);
+    off_line(110, "subfile LON_MAX not on parent grid line", "LON_MAX", p->lon_max, "LON_INC", p->lon_inc, cells,
+             "LON_MAX", s->lon_max, should);
   for (const pe_ntv2_subgrid_t* t = s->next_sibling; t != nullptr; t = t->next_sibling) {
     if (!overlap_(s, t)) continue;
     r.find(212);
@@ -416,8 +426,7 @@ void write_subgrid_(pe_ntv2_t* grid, const pe_ntv2_subgrid_t* s, FILE* out) {
   for (const pe_ntv2_subgrid_t* c = s->first_child; c != nullptr; c = c->next_sibling) write_subgrid_(grid, c, out);
 }
 
-void dump_raw_block_(FILE* out, const unsigned char* block, const char* kinds, bool swap, double to_degrees,
-                     bool sub) {
+void dump_raw_block_(FILE* out, const unsigned char* block, const char* kinds, bool swap, double to_degrees, bool sub) {
   for (int i = 0; i < kRecords_; ++i) {
     const unsigned char* slot = block + i * kRecord_;
     char keyword[9];
@@ -585,56 +594,58 @@ void discard_headers_(pe_ntv2_t* grid) {
 extern "C" {
 
 int pe_ntv2_build_tree(pe_ntv2_t* grid) {
-  if (grid == nullptr) return PE_NTV2_NULL_GRID;
-  pe_ntv2_subgrid_t* const subgrids = grid->subgrids;
-  const int n = grid->subgrids != nullptr ? grid->num_file : 0;
-  for (int i = 0; i < n; ++i) {
-    subgrids[i].parent = subgrids[i].first_child = subgrids[i].next_sibling = nullptr;
-    subgrids[i].num_children = 0;
-  }
-  grid->top = nullptr;
-  grid->num_top = 0;
-  pe_ntv2_subgrid_t* last_top = nullptr;
-  for (int i = 0; i < n; ++i) {
-    pe_ntv2_subgrid_t* s = &subgrids[i];
-    if (!s->active) continue;
-    for (;;) {
-      if (names_equal_(s->parent_name, "NONE    ")) {
-        (last_top != nullptr ? last_top->next_sibling : grid->top) = s;
-        last_top = s;
-        ++grid->num_top;
-        break;
-      }
-      if (names_equal_(s->parent_name, s->sub_name)) return PE_NTV2_SELF_PARENT;
-      for (int j = 0; j < n && s->parent == nullptr; ++j) {
-        if (j != i && subgrids[j].active && names_equal_(subgrids[j].sub_name, s->parent_name))
-          s->parent = &subgrids[j];
-      }
-      if (s->parent != nullptr) {
-        ++s->parent->num_children;
-        break;
-      }
-      if (std::memcmp(s->parent_name, "        ", 8) != 0) return PE_NTV2_NO_PARENT;
-      std::memcpy(s->parent_name, "NONE    ", 8);
-      if (unsigned char* hdr = sub_hdr_(grid, s)) std::memcpy(hdr + kParent_ * kRecord_ + 8, "NONE    ", 8);
+  return guarded_call(nullptr, "pe_ntv2_build_tree", PE_NTV2_NO_MEMORY, [&]() -> int {
+    if (grid == nullptr) return PE_NTV2_NULL_GRID;
+    pe_ntv2_subgrid_t* const subgrids = grid->subgrids;
+    const int n = grid->subgrids != nullptr ? grid->num_file : 0;
+    for (int i = 0; i < n; ++i) {
+      subgrids[i].parent = subgrids[i].first_child = subgrids[i].next_sibling = nullptr;
+      subgrids[i].num_children = 0;
     }
-  }
-  if (grid->num_top == 0) return PE_NTV2_NO_TOP;
-  const int64_t longest = static_cast<int64_t>(grid->num_file) - grid->num_top + 1;
-  for (int i = 0; i < n; ++i) {
-    int64_t length = 0;
-    for (const pe_ntv2_subgrid_t* p = subgrids[i].parent; p != nullptr; p = p->parent)
-      if (++length > longest) return PE_NTV2_PARENT_LOOP;
-  }
-  std::vector<pe_ntv2_subgrid_t*> last_child(static_cast<size_t>(n), nullptr);
-  for (int i = 0; i < n; ++i) {
-    pe_ntv2_subgrid_t* s = &subgrids[i];
-    if (!s->active || s->parent == nullptr) continue;
-    pe_ntv2_subgrid_t*& last = last_child[static_cast<size_t>(s->parent->index)];
-    (last != nullptr ? last->next_sibling : s->parent->first_child) = s;
-    last = s;
-  }
-  return 0;
+    grid->top = nullptr;
+    grid->num_top = 0;
+    pe_ntv2_subgrid_t* last_top = nullptr;
+    for (int i = 0; i < n; ++i) {
+      pe_ntv2_subgrid_t* s = &subgrids[i];
+      if (!s->active) continue;
+      for (;;) {
+        if (names_equal_(s->parent_name, "NONE    ")) {
+          (last_top != nullptr ? last_top->next_sibling : grid->top) = s;
+          last_top = s;
+          ++grid->num_top;
+          break;
+        }
+        if (names_equal_(s->parent_name, s->sub_name)) return PE_NTV2_SELF_PARENT;
+        for (int j = 0; j < n && s->parent == nullptr; ++j) {
+          if (j != i && subgrids[j].active && names_equal_(subgrids[j].sub_name, s->parent_name))
+            s->parent = &subgrids[j];
+        }
+        if (s->parent != nullptr) {
+          ++s->parent->num_children;
+          break;
+        }
+        if (std::memcmp(s->parent_name, "        ", 8) != 0) return PE_NTV2_NO_PARENT;
+        std::memcpy(s->parent_name, "NONE    ", 8);
+        if (unsigned char* hdr = sub_hdr_(grid, s)) std::memcpy(hdr + kParent_ * kRecord_ + 8, "NONE    ", 8);
+      }
+    }
+    if (grid->num_top == 0) return PE_NTV2_NO_TOP;
+    const int64_t longest = static_cast<int64_t>(grid->num_file) - grid->num_top + 1;
+    for (int i = 0; i < n; ++i) {
+      int64_t length = 0;
+      for (const pe_ntv2_subgrid_t* p = subgrids[i].parent; p != nullptr; p = p->parent)
+        if (++length > longest) return PE_NTV2_PARENT_LOOP;
+    }
+    std::vector<pe_ntv2_subgrid_t*> last_child(static_cast<size_t>(n), nullptr);
+    for (int i = 0; i < n; ++i) {
+      pe_ntv2_subgrid_t* s = &subgrids[i];
+      if (!s->active || s->parent == nullptr) continue;
+      pe_ntv2_subgrid_t*& last = last_child[static_cast<size_t>(s->parent->index)];
+      (last != nullptr ? last->next_sibling : s->parent->first_child) = s;
+      last = s;
+    }
+    return 0;
+  });
 }
 
 int pe_ntv2_validate(pe_ntv2_t* grid, FILE* out) {
@@ -736,42 +747,44 @@ int pe_ntv2_process_ext(pe_ntv2_t* grid, const pe_gcs_extent_t* extent) {
 }
 
 int pe_ntv2_data_read(pe_ntv2_t* grid, int convert) {
-  if (grid == nullptr) return PE_NTV2_NULL_GRID;
-  if (grid->num_file == 0 || grid->subgrids == nullptr) return PE_NTV2_NO_SUBGRIDS;
-  if (grid->fp == nullptr) return PE_NTV2_STREAM;
-  const bool swap = grid->swap != 0;
-  const double factor = convert ? grid->to_seconds : 1.0;
-  std::vector<unsigned char> row;
-  for (int i = 0; i < grid->num_file; ++i) {
-    pe_ntv2_subgrid_t* s = &grid->subgrids[i];
-    if (!s->active) continue;
-    free_data_(s);
-    // Only rows that lie inside the file and fill the count it declares.
-    if (!records_fit_(grid, s) || static_cast<int64_t>(s->nrows) * s->ncols != s->gs_count) return PE_NTV2_STREAM;
-    const size_t count = static_cast<size_t>(s->gs_count);
-    s->shifts = static_cast<float*>(allocate_zero_(2 * count, sizeof(float)));
-    if (grid->keep_hdrs) s->accuracies = static_cast<float*>(allocate_zero_(2 * count, sizeof(float)));
-    if (s->shifts == nullptr || (grid->keep_hdrs && s->accuracies == nullptr)) return PE_NTV2_NO_MEMORY;
-    const int64_t stride = s->skip_east + static_cast<int64_t>(s->ncols) * kRecord_ + s->skip_west;
-    row.resize(static_cast<size_t>(s->ncols) * kRecord_);
-    for (int r = 0; r < s->nrows; ++r) {
-      if (!seek_(grid->fp, s->data_pos + s->skip_south + r * stride + s->skip_east) ||
-          !read_(grid->fp, row.data(), row.size()))
-        return PE_NTV2_STREAM;
-      for (int c = 0; c < s->ncols; ++c) {
-        const unsigned char* rec = row.data() + static_cast<size_t>(c) * kRecord_;
-        const size_t node = static_cast<size_t>(r) * static_cast<size_t>(s->ncols) + static_cast<size_t>(c);
-        s->shifts[2 * node] = static_cast<float>(get_float_(rec + 4, swap) * factor);
-        s->shifts[2 * node + 1] = static_cast<float>(get_float_(rec, swap) * factor);
-        if (s->accuracies != nullptr) {
-          s->accuracies[2 * node] = get_float_(rec + 12, swap);
-          s->accuracies[2 * node + 1] = get_float_(rec + 8, swap);
+  return guarded_call(nullptr, "pe_ntv2_data_read", PE_NTV2_NO_MEMORY, [&]() -> int {
+    if (grid == nullptr) return PE_NTV2_NULL_GRID;
+    if (grid->num_file == 0 || grid->subgrids == nullptr) return PE_NTV2_NO_SUBGRIDS;
+    if (grid->fp == nullptr) return PE_NTV2_STREAM;
+    const bool swap = grid->swap != 0;
+    const double factor = convert ? grid->to_seconds : 1.0;
+    std::vector<unsigned char> row;
+    for (int i = 0; i < grid->num_file; ++i) {
+      pe_ntv2_subgrid_t* s = &grid->subgrids[i];
+      if (!s->active) continue;
+      free_data_(s);
+      // Only rows that lie inside the file and fill the count it declares.
+      if (!records_fit_(grid, s) || static_cast<int64_t>(s->nrows) * s->ncols != s->gs_count) return PE_NTV2_STREAM;
+      const size_t count = static_cast<size_t>(s->gs_count);
+      s->shifts = static_cast<float*>(allocate_zero_(2 * count, sizeof(float)));
+      if (grid->keep_hdrs) s->accuracies = static_cast<float*>(allocate_zero_(2 * count, sizeof(float)));
+      if (s->shifts == nullptr || (grid->keep_hdrs && s->accuracies == nullptr)) return PE_NTV2_NO_MEMORY;
+      const int64_t stride = s->skip_east + static_cast<int64_t>(s->ncols) * kRecord_ + s->skip_west;
+      row.resize(static_cast<size_t>(s->ncols) * kRecord_);
+      for (int r = 0; r < s->nrows; ++r) {
+        if (!seek_(grid->fp, s->data_pos + s->skip_south + r * stride + s->skip_east) ||
+            !read_(grid->fp, row.data(), row.size()))
+          return PE_NTV2_STREAM;
+        for (int c = 0; c < s->ncols; ++c) {
+          const unsigned char* rec = row.data() + static_cast<size_t>(c) * kRecord_;
+          const size_t node = static_cast<size_t>(r) * static_cast<size_t>(s->ncols) + static_cast<size_t>(c);
+          s->shifts[2 * node] = static_cast<float>(get_float_(rec + 4, swap) * factor);
+          s->shifts[2 * node + 1] = static_cast<float>(get_float_(rec, swap) * factor);
+          if (s->accuracies != nullptr) {
+            s->accuracies[2 * node] = get_float_(rec + 12, swap);
+            s->accuracies[2 * node + 1] = get_float_(rec + 8, swap);
+          }
         }
       }
     }
-  }
-  grid->shifts_in_seconds = convert ? 1 : 0;
-  return 0;
+    grid->shifts_in_seconds = convert ? 1 : 0;
+    return 0;
+  });
 }
 
 int pe_ntv2_file_write(pe_ntv2_t* grid, const char* path) {
@@ -822,8 +835,8 @@ void pe_ntv2_list(pe_ntv2_t* grid, FILE* out, int heading) {
       lon_max = std::fmax(lon_max, s->lon_max);
       lat_max = std::fmax(lat_max, s->lat_max);
     }
-    std::fprintf(out, "  %3s %-8s %3s %8.3f %8.3f %8.3f %8.3f\n", "tot", "--------", "   ", lon_min, lat_min,
-                 lon_max, lat_max);
+    std::fprintf(out, "  %3s %-8s %3s %8.3f %8.3f %8.3f %8.3f\n", "tot", "--------", "   ", lon_min, lat_min, lon_max,
+                 lat_max);
   }
   std::fputc('\n', out);
 }
@@ -891,7 +904,8 @@ void pe_ntv2_dump(pe_ntv2_t* grid, FILE* out, int flags) {
           const double lon_shift = s->shifts[2 * node];
           if (accuracies)
             std::fprintf(out, "%6d  %6d  %14.8f  %14.8f  %14.8f  %14.8f\n", r, c, lat_shift, lon_shift,
-                         static_cast<double>(s->accuracies[2 * node + 1]), static_cast<double>(s->accuracies[2 * node]));
+                         static_cast<double>(s->accuracies[2 * node + 1]),
+                         static_cast<double>(s->accuracies[2 * node]));
           else
             std::fprintf(out, "%6d  %6d  %14.8f  %14.8f  %14.8f  %14.8f\n", r, c, s->lat_min + r * s->lat_inc,
                          s->lon_max - c * s->lon_inc, lat_shift, lon_shift);

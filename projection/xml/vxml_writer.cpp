@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "projection/errors/guard.h"
+
 namespace Kaldo_pelltide {
 namespace Projection {
 
@@ -34,18 +36,31 @@ void escape_(std::string& out, const char* text) {
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
     const unsigned char c = *p;
     switch (c) {
-      case '&': out += "&amp;"; continue;
-      case '<': out += "&lt;"; continue;
-      case '>': out += "&gt;"; continue;
-      case '"': out += "&quot;"; continue;
-      case '\'': out += "&apos;"; continue;
-      case 9: case 10: case 13:
+      case '&':
+        out += "&amp;";
+        continue;
+      case '<':
+        out += "&lt;";
+        continue;
+      case '>':
+        out += "&gt;";
+        continue;
+      case '"':
+        out += "&quot;";
+        continue;
+      case '\'':
+        out += "&apos;";
+        continue;
+      case 9:
+      case 10:
+      case 13:
         out += "&#x";
         out += hex[c >> 4];
         out += hex[c & 15];
         out += ';';
         continue;
-      default: break;
+      default:
+        break;
     }
     if (c < 32) {
       out += '^';
@@ -181,55 +196,59 @@ void pe_vxml_error_text(char* errtext, const char* format, ...) {
 extern "C" {
 
 int pe_vxml_save_prolog(pe_vxml_ctx_t* ctx, pe_vxml_write_fn fn) {
-  std::string piece = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
-  line_feed_(piece, layout_(ctx->flags));
-  return emit_(ctx, fn, piece);
+  return guarded_call(nullptr, "pe_vxml_save_prolog", -1, [&]() -> int {
+    std::string piece = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    line_feed_(piece, layout_(ctx->flags));
+    return emit_(ctx, fn, piece);
+  });
 }
 
 int pe_vxml_save_epilog(pe_vxml_ctx_t*, pe_vxml_write_fn) { return 0; }
 
 int pe_vxml_save_list(pe_vxml_ctx_t* ctx, pe_vxml_write_fn fn, const pe_xd_t* e) {
-  const Layout_ l = layout_(ctx->flags);
-  const int level = ctx->depth;
-  if (int rc = start_tag_(ctx, fn, e, true)) return rc;
-  std::string piece;
-  if (e->value[0]) {
-    indent_(piece, l, level + 1);
-    escape_(piece, e->value);
-    line_feed_(piece, l);
-    if (int rc = emit_(ctx, fn, piece)) return rc;
-  }
-  ctx->depth = level + 1;
-  for (const pe_xd_t* c = e->child; c; c = c->next) {
-    int rc = 0;
-    if (c->kind == PE_XD_GRP) {
-      rc = pe_vxml_save_list(ctx, fn, c);
-    } else if (c->kind == PE_XD_ITEM) {
-      rc = start_tag_(ctx, fn, c, false);
-      if (!rc) {
-        if (!empty_form_(c, ctx->flags)) {
-          escape_(piece, c->value);
-          piece += "</";
-          piece += c->name;
-          piece += '>';
+  return guarded_call(nullptr, "pe_vxml_save_list", -1, [&]() -> int {
+    const Layout_ l = layout_(ctx->flags);
+    const int level = ctx->depth;
+    if (int rc = start_tag_(ctx, fn, e, true)) return rc;
+    std::string piece;
+    if (e->value[0]) {
+      indent_(piece, l, level + 1);
+      escape_(piece, e->value);
+      line_feed_(piece, l);
+      if (int rc = emit_(ctx, fn, piece)) return rc;
+    }
+    ctx->depth = level + 1;
+    for (const pe_xd_t* c = e->child; c; c = c->next) {
+      int rc = 0;
+      if (c->kind == PE_XD_GRP) {
+        rc = pe_vxml_save_list(ctx, fn, c);
+      } else if (c->kind == PE_XD_ITEM) {
+        rc = start_tag_(ctx, fn, c, false);
+        if (!rc) {
+          if (!empty_form_(c, ctx->flags)) {
+            escape_(piece, c->value);
+            piece += "</";
+            piece += c->name;
+            piece += '>';
+          }
+          line_feed_(piece, l);
+          rc = emit_(ctx, fn, piece);
         }
-        line_feed_(piece, l);
-        rc = emit_(ctx, fn, piece);
+      }
+      if (rc) {
+        ctx->depth = level;
+        return rc;
       }
     }
-    if (rc) {
-      ctx->depth = level;
-      return rc;
-    }
-  }
-  ctx->depth = level;
-  if (empty_form_(e, ctx->flags)) return 0;
-  indent_(piece, l, level);
-  piece += "</";
-  piece += e->name;
-  piece += '>';
-  line_feed_(piece, l);
-  return emit_(ctx, fn, piece);
+    ctx->depth = level;
+    if (empty_form_(e, ctx->flags)) return 0;
+    indent_(piece, l, level);
+    piece += "</";
+    piece += e->name;
+    piece += '>';
+    line_feed_(piece, l);
+    return emit_(ctx, fn, piece);
+  });
 }
 
 int pe_vxml_put(void* handle, pe_vxml_write_fn fn, const pe_xd_t* list, int mode, char* errtext) {

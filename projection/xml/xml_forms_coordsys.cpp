@@ -3,8 +3,7 @@
 // vertical transformations and adjusted horizontal systems, each nesting the
 // forms of its parts, and the two dispatchers of a geographic or projected
 // system.
-#include "projection/xml/xml_forms.h"
-
+#include "projection/errors/guard.h"
 #include "projection/objects/adjhcs.h"
 #include "projection/objects/angunit.h"
 #include "projection/objects/array.h"
@@ -27,6 +26,7 @@
 #include "projection/objects/verttran.h"
 #include "projection/objects/vtmethod.h"
 #include "projection/xml/xml_form_support.h"
+#include "projection/xml/xml_forms.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {
@@ -137,13 +137,15 @@ extern "C" {
 // --- Geographic, projected and geocentric systems ------------------------------
 
 pe_xd_t* pe_xml_xd_from_geogcs(pe_geogcs_t* obj, const char* auth, int flags) {
-  if (!pe_geogcs_p(obj)) return nullptr;
-  const W w(flags);
-  pe_xd_t* e = w.named_element(obj, PE_TYPE_GEOGCS, auth);
-  W::add(e, pe_xml_xd_from_datum(pe_geogcs_datum(obj), auth, w.parts()));
-  W::add(e, pe_xml_xd_from_primem(pe_geogcs_primem(obj), auth, w.parts()));
-  W::add(e, pe_xml_xd_from_angunit(pe_geogcs_unit(obj), auth, w.parts()));
-  return finish_(w, e, obj, pe_geogcs_metadata(obj), auth);
+  return guarded_call(nullptr, "pe_xml_xd_from_geogcs", nullptr, [&]() -> pe_xd_t* {
+    if (!pe_geogcs_p(obj)) return nullptr;
+    const W w(flags);
+    pe_xd_t* e = w.named_element(obj, PE_TYPE_GEOGCS, auth);
+    W::add(e, pe_xml_xd_from_datum(pe_geogcs_datum(obj), auth, w.parts()));
+    W::add(e, pe_xml_xd_from_primem(pe_geogcs_primem(obj), auth, w.parts()));
+    W::add(e, pe_xml_xd_from_angunit(pe_geogcs_unit(obj), auth, w.parts()));
+    return finish_(w, e, obj, pe_geogcs_metadata(obj), auth);
+  });
 }
 
 pe_geogcs_t* pe_xml_xd_to_geogcs(const pe_xd_t* e, const char* auth, pe_err_t* err) {
@@ -171,14 +173,16 @@ pe_geogcs_t* pe_xml_xd_to_geogcs(const pe_xd_t* e, const char* auth, pe_err_t* e
 }
 
 pe_xd_t* pe_xml_xd_from_projcs(pe_projcs_t* obj, const char* auth, int flags) {
-  if (!pe_projcs_p(obj)) return nullptr;
-  const W w(flags);
-  pe_xd_t* e = w.named_element(obj, PE_TYPE_PROJCS, auth);
-  W::add(e, pe_xml_xd_from_geogcs(pe_projcs_geogcs(obj), auth, w.parts()));
-  W::add(e, pe_xml_xd_from_projection(pe_projcs_projection(obj), auth, w.parts()));
-  W::add(e, pe_xml_xd_from_linunit(pe_projcs_unit(obj), auth, w.parts()));
-  add_parameters_(w, e, pe_projcs_parameters_ptr(obj), auth);
-  return finish_(w, e, obj, pe_projcs_metadata(obj), auth);
+  return guarded_call(nullptr, "pe_xml_xd_from_projcs", nullptr, [&]() -> pe_xd_t* {
+    if (!pe_projcs_p(obj)) return nullptr;
+    const W w(flags);
+    pe_xd_t* e = w.named_element(obj, PE_TYPE_PROJCS, auth);
+    W::add(e, pe_xml_xd_from_geogcs(pe_projcs_geogcs(obj), auth, w.parts()));
+    W::add(e, pe_xml_xd_from_projection(pe_projcs_projection(obj), auth, w.parts()));
+    W::add(e, pe_xml_xd_from_linunit(pe_projcs_unit(obj), auth, w.parts()));
+    add_parameters_(w, e, pe_projcs_parameters_ptr(obj), auth);
+    return finish_(w, e, obj, pe_projcs_metadata(obj), auth);
+  });
 }
 
 pe_projcs_t* pe_xml_xd_to_projcs(const pe_xd_t* e, const char* auth, pe_err_t* err) {
@@ -209,12 +213,14 @@ pe_projcs_t* pe_xml_xd_to_projcs(const pe_xd_t* e, const char* auth, pe_err_t* e
 }
 
 pe_xd_t* pe_xml_xd_from_geoxyzcs(pe_geoxyzcs_t* obj, const char* auth, int flags) {
-  if (!pe_geoxyzcs_p(obj)) return nullptr;
-  const W w(flags);
-  pe_xd_t* e = w.named_element(obj, PE_TYPE_GEOXYZCS, auth);
-  W::add(e, pe_xml_xd_from_geogcs(pe_geoxyzcs_geogcs(obj), auth, w.parts()));
-  W::add(e, pe_xml_xd_from_linunit(pe_geoxyzcs_unit(obj), auth, w.parts()));
-  return finish_(w, e, obj, pe_geoxyzcs_metadata(obj), auth);
+  return guarded_call(nullptr, "pe_xml_xd_from_geoxyzcs", nullptr, [&]() -> pe_xd_t* {
+    if (!pe_geoxyzcs_p(obj)) return nullptr;
+    const W w(flags);
+    pe_xd_t* e = w.named_element(obj, PE_TYPE_GEOXYZCS, auth);
+    W::add(e, pe_xml_xd_from_geogcs(pe_geoxyzcs_geogcs(obj), auth, w.parts()));
+    W::add(e, pe_xml_xd_from_linunit(pe_geoxyzcs_unit(obj), auth, w.parts()));
+    return finish_(w, e, obj, pe_geoxyzcs_metadata(obj), auth);
+  });
 }
 
 pe_geoxyzcs_t* pe_xml_xd_to_geoxyzcs(const pe_xd_t* e, const char* auth, pe_err_t* err) {
@@ -257,13 +263,15 @@ void* pe_xml_xd_to_coordsys(const pe_xd_t* e, const char* auth, pe_err_t* err) {
 // --- Vertical and compound systems -----------------------------------------------
 
 pe_xd_t* pe_xml_xd_from_vertcs(pe_vertcs_t* obj, const char* auth, int flags) {
-  if (!pe_vertcs_p(obj)) return nullptr;
-  const W w(flags);
-  pe_xd_t* e = w.named_element(obj, PE_TYPE_VERTCS, auth);
-  W::add(e, pe_xml_xd_from_hvdatum(pe_vertcs_hvdatum(obj), auth, w.parts()));
-  W::add(e, pe_xml_xd_from_linunit(pe_vertcs_unit(obj), auth, w.parts()));
-  add_parameters_(w, e, pe_vertcs_parameters_ptr(obj), auth);
-  return finish_(w, e, obj, pe_vertcs_metadata(obj), auth);
+  return guarded_call(nullptr, "pe_xml_xd_from_vertcs", nullptr, [&]() -> pe_xd_t* {
+    if (!pe_vertcs_p(obj)) return nullptr;
+    const W w(flags);
+    pe_xd_t* e = w.named_element(obj, PE_TYPE_VERTCS, auth);
+    W::add(e, pe_xml_xd_from_hvdatum(pe_vertcs_hvdatum(obj), auth, w.parts()));
+    W::add(e, pe_xml_xd_from_linunit(pe_vertcs_unit(obj), auth, w.parts()));
+    add_parameters_(w, e, pe_vertcs_parameters_ptr(obj), auth);
+    return finish_(w, e, obj, pe_vertcs_metadata(obj), auth);
+  });
 }
 
 pe_vertcs_t* pe_xml_xd_to_vertcs(const pe_xd_t* e, const char* auth, pe_err_t* err) {
@@ -289,12 +297,14 @@ pe_vertcs_t* pe_xml_xd_to_vertcs(const pe_xd_t* e, const char* auth, pe_err_t* e
 }
 
 pe_xd_t* pe_xml_xd_from_hvcoordsys(pe_hvcoordsys_t* obj, const char* auth, int flags) {
-  if (!pe_hvcoordsys_p(obj)) return nullptr;
-  const W w(flags);
-  pe_xd_t* e = w.named_element(obj, PE_TYPE_HVCOORDSYS, auth);
-  W::add(e, pe_xml_xd_from_coordsys(pe_hvcoordsys_coordsys(obj), auth, w.parts()));
-  W::add(e, pe_xml_xd_from_vertcs(pe_hvcoordsys_vertcs(obj), auth, w.parts()));
-  return finish_(w, e, obj, pe_hvcoordsys_metadata(obj), auth);
+  return guarded_call(nullptr, "pe_xml_xd_from_hvcoordsys", nullptr, [&]() -> pe_xd_t* {
+    if (!pe_hvcoordsys_p(obj)) return nullptr;
+    const W w(flags);
+    pe_xd_t* e = w.named_element(obj, PE_TYPE_HVCOORDSYS, auth);
+    W::add(e, pe_xml_xd_from_coordsys(pe_hvcoordsys_coordsys(obj), auth, w.parts()));
+    W::add(e, pe_xml_xd_from_vertcs(pe_hvcoordsys_vertcs(obj), auth, w.parts()));
+    return finish_(w, e, obj, pe_hvcoordsys_metadata(obj), auth);
+  });
 }
 
 pe_hvcoordsys_t* pe_xml_xd_to_hvcoordsys(const pe_xd_t* e, const char* auth, pe_err_t* err) {
@@ -318,14 +328,16 @@ pe_hvcoordsys_t* pe_xml_xd_to_hvcoordsys(const pe_xd_t* e, const char* auth, pe_
 // --- Transformations -------------------------------------------------------------
 
 pe_xd_t* pe_xml_xd_from_geogtran(pe_geogtran_t* obj, const char* auth, int flags) {
-  if (!pe_geogtran_p(obj)) return nullptr;
-  const W w(flags);
-  pe_xd_t* e = w.named_element(obj, PE_TYPE_GEOGTRAN, auth);
-  W::add(e, pe_xml_xd_from_geogcs(pe_geogtran_geogcs1(obj), auth, w.parts()));
-  W::add(e, pe_xml_xd_from_geogcs(pe_geogtran_geogcs2(obj), auth, w.parts()));
-  W::add(e, pe_xml_xd_from_method(pe_geogtran_method(obj), auth, w.parts()));
-  add_parameters_(w, e, pe_geogtran_parameters_ptr(obj), auth);
-  return finish_(w, e, obj, pe_geogtran_metadata(obj), auth);
+  return guarded_call(nullptr, "pe_xml_xd_from_geogtran", nullptr, [&]() -> pe_xd_t* {
+    if (!pe_geogtran_p(obj)) return nullptr;
+    const W w(flags);
+    pe_xd_t* e = w.named_element(obj, PE_TYPE_GEOGTRAN, auth);
+    W::add(e, pe_xml_xd_from_geogcs(pe_geogtran_geogcs1(obj), auth, w.parts()));
+    W::add(e, pe_xml_xd_from_geogcs(pe_geogtran_geogcs2(obj), auth, w.parts()));
+    W::add(e, pe_xml_xd_from_method(pe_geogtran_method(obj), auth, w.parts()));
+    add_parameters_(w, e, pe_geogtran_parameters_ptr(obj), auth);
+    return finish_(w, e, obj, pe_geogtran_metadata(obj), auth);
+  });
 }
 
 pe_geogtran_t* pe_xml_xd_to_geogtran(const pe_xd_t* e, const char* auth, pe_err_t* err) {
@@ -353,15 +365,17 @@ pe_geogtran_t* pe_xml_xd_to_geogtran(const pe_xd_t* e, const char* auth, pe_err_
 }
 
 pe_xd_t* pe_xml_xd_from_verttran(pe_verttran_t* obj, const char* auth, int flags) {
-  if (!pe_verttran_p(obj)) return nullptr;
-  const W w(flags);
-  pe_xd_t* e = w.named_element(obj, PE_TYPE_VERTTRAN, auth);
-  W::add(e, pe_xml_xd_from_coordsys(pe_verttran_coordsys(obj), auth, w.parts()));
-  W::add(e, pe_xml_xd_from_vertcs(pe_verttran_vertcs1(obj), auth, w.parts()));
-  W::add(e, pe_xml_xd_from_vertcs(pe_verttran_vertcs2(obj), auth, w.parts()));
-  W::add(e, pe_xml_xd_from_vtmethod(pe_verttran_vtmethod(obj), auth, w.parts()));
-  add_parameters_(w, e, pe_verttran_parameters_ptr(obj), auth);
-  return finish_(w, e, obj, pe_verttran_metadata(obj), auth);
+  return guarded_call(nullptr, "pe_xml_xd_from_verttran", nullptr, [&]() -> pe_xd_t* {
+    if (!pe_verttran_p(obj)) return nullptr;
+    const W w(flags);
+    pe_xd_t* e = w.named_element(obj, PE_TYPE_VERTTRAN, auth);
+    W::add(e, pe_xml_xd_from_coordsys(pe_verttran_coordsys(obj), auth, w.parts()));
+    W::add(e, pe_xml_xd_from_vertcs(pe_verttran_vertcs1(obj), auth, w.parts()));
+    W::add(e, pe_xml_xd_from_vertcs(pe_verttran_vertcs2(obj), auth, w.parts()));
+    W::add(e, pe_xml_xd_from_vtmethod(pe_verttran_vtmethod(obj), auth, w.parts()));
+    add_parameters_(w, e, pe_verttran_parameters_ptr(obj), auth);
+    return finish_(w, e, obj, pe_verttran_metadata(obj), auth);
+  });
 }
 
 pe_verttran_t* pe_xml_xd_to_verttran(const pe_xd_t* e, const char* auth, pe_err_t* err) {
@@ -395,17 +409,19 @@ pe_verttran_t* pe_xml_xd_to_verttran(const pe_xd_t* e, const char* auth, pe_err_
 // --- Adjusted horizontal systems ---------------------------------------------------
 
 pe_xd_t* pe_xml_xd_from_adjhcs(pe_adjhcs_t* obj, const char* auth, int flags) {
-  if (!pe_adjhcs_p(obj)) return nullptr;
-  // The parts get the caller's flags unchanged; the display-name option then
-  // applies to this element itself.
-  char name[PE_NAME_LEN];
-  pe_xd_t* e = W::element(PE_TYPE_ADJHCS, pe_adjhcs_name(obj, name));
-  W::add(e, pe_xml_xd_from_coordsys(pe_adjhcs_coordsys(obj), auth, flags));
-  W::add(e, pe_xml_xd_from_htmethod(pe_adjhcs_htmethod(obj), auth, flags));
-  W::add(e, pe_xml_xd_from_array(pe_adjhcs_array(obj), auth, flags));
-  W::add(e, pe_xml_xd_from_unit(pe_adjhcs_unit(obj), auth, flags));
-  if (e) W(flags).add_dispname(e, obj);
-  return e;
+  return guarded_call(nullptr, "pe_xml_xd_from_adjhcs", nullptr, [&]() -> pe_xd_t* {
+    if (!pe_adjhcs_p(obj)) return nullptr;
+    // The parts get the caller's flags unchanged; the display-name option then
+    // applies to this element itself.
+    char name[PE_NAME_LEN];
+    pe_xd_t* e = W::element(PE_TYPE_ADJHCS, pe_adjhcs_name(obj, name));
+    W::add(e, pe_xml_xd_from_coordsys(pe_adjhcs_coordsys(obj), auth, flags));
+    W::add(e, pe_xml_xd_from_htmethod(pe_adjhcs_htmethod(obj), auth, flags));
+    W::add(e, pe_xml_xd_from_array(pe_adjhcs_array(obj), auth, flags));
+    W::add(e, pe_xml_xd_from_unit(pe_adjhcs_unit(obj), auth, flags));
+    if (e) W(flags).add_dispname(e, obj);
+    return e;
+  });
 }
 
 pe_adjhcs_t* pe_xml_xd_to_adjhcs(const pe_xd_t* e, const char* auth, pe_err_t* err) {

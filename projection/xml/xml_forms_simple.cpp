@@ -2,14 +2,13 @@
 // transformations: authority, display name, metadata, value array,
 // parameter, the four unit kinds, prime meridian, spheroid, the datums, the
 // projection and the three method kinds.
-#include "common/numeric_constants.h"
-#include "projection/xml/xml_forms.h"
-
 #include <cstdlib>
 #include <cstring>
 
+#include "common/numeric_constants.h"
 #include "projection/core/methlist.h"
 #include "projection/core/projlist.h"
+#include "projection/errors/guard.h"
 #include "projection/objects/angunit.h"
 #include "projection/objects/areaunit.h"
 #include "projection/objects/array.h"
@@ -30,6 +29,7 @@
 #include "projection/support/numbers.h"
 #include "projection/tables/name_tables.h"
 #include "projection/xml/xml_form_support.h"
+#include "projection/xml/xml_forms.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {
@@ -74,8 +74,8 @@ struct Unit_texts_ {
 
 template <class T>
 pe_xd_t* unit_form_(T* obj, int element_type, int name_type, const char* auth, int flags,
-                    char* (*display)(const T*, char*), char* (*plural)(const T*, char*),
-                    char* (*abbr)(const T*, char*), double (*factor)(const T*)) {
+                    char* (*display)(const T*, char*), char* (*plural)(const T*, char*), char* (*abbr)(const T*, char*),
+                    double (*factor)(const T*)) {
   const W w(flags);
   pe_xd_t* e = W::element(element_type, nullptr);
   if (!e) return nullptr;
@@ -179,22 +179,28 @@ pe_dispname_t* pe_xml_xd_to_dispname(const pe_xd_t* e, const char* auth, pe_err_
 // --- Metadata and value array -------------------------------------------------
 
 pe_xd_t* pe_xml_xd_from_metadata(pe_metadata_t* obj, const char*, int flags) {
-  if (!pe_metadata_p(obj)) return nullptr;
-  const W w(flags);
-  char name[PE_NAME_LEN];
-  pe_xd_t* e = W::element(PE_TYPE_METADATA, pe_metadata_name(obj, name));
-  if (!e) return nullptr;
-  pe_gcs_extent_t x;
-  pe_metadata_gcs_extent(obj, &x);
-  const struct {
-    const char* attr;
-    double value;
-  } reals[] = {{"llon", x.llon},     {"slat", x.slat},     {"rlon", x.rlon},
-               {"nlat", x.nlat},     {"primem", x.primem}, {"factor", x.factor},
-               {"accuracy", pe_metadata_accuracy(obj)}};
-  for (const auto& v : reals) W::add_real(e, v.attr, v.value);
-  W::add_int(e, "areacode", pe_metadata_areacode(obj));
-  return w.finish(e, obj);
+  return guarded_call(nullptr, "pe_xml_xd_from_metadata", nullptr, [&]() -> pe_xd_t* {
+    if (!pe_metadata_p(obj)) return nullptr;
+    const W w(flags);
+    char name[PE_NAME_LEN];
+    pe_xd_t* e = W::element(PE_TYPE_METADATA, pe_metadata_name(obj, name));
+    if (!e) return nullptr;
+    pe_gcs_extent_t x;
+    pe_metadata_gcs_extent(obj, &x);
+    const struct {
+      const char* attr;
+      double value;
+    } reals[] = {{"llon", x.llon},
+                 {"slat", x.slat},
+                 {"rlon", x.rlon},
+                 {"nlat", x.nlat},
+                 {"primem", x.primem},
+                 {"factor", x.factor},
+                 {"accuracy", pe_metadata_accuracy(obj)}};
+    for (const auto& v : reals) W::add_real(e, v.attr, v.value);
+    W::add_int(e, "areacode", pe_metadata_areacode(obj));
+    return w.finish(e, obj);
+  });
 }
 
 pe_metadata_t* pe_xml_xd_to_metadata(const pe_xd_t* e, const char* auth, pe_err_t* err) {
@@ -220,21 +226,23 @@ pe_metadata_t* pe_xml_xd_to_metadata(const pe_xd_t* e, const char* auth, pe_err_
 }
 
 pe_xd_t* pe_xml_xd_from_array(pe_array_t* obj, const char*, int flags) {
-  if (!pe_array_p(obj)) return nullptr;
-  const W w(flags);
-  char name[PE_NAME_LEN];
-  pe_xd_t* e = W::element(PE_TYPE_ARRAY, pe_array_name(obj, name));
-  if (!e) return nullptr;
-  const int count = pe_array_num_values(obj);
-  W::add_int(e, "num_values", count);
-  double values[PE_ARRAY_MAX];
-  pe_array_values_copy(obj, values);
-  for (int i = 0; i < count && i < PE_ARRAY_MAX; ++i) {
-    char text[32];
-    W::add(e, pe_xd_new_item_e("value", pe_dtoa(values[i], text, 16), PE_XD_UPPER));
-  }
-  w.add_dispname(e, obj);
-  return e;
+  return guarded_call(nullptr, "pe_xml_xd_from_array", nullptr, [&]() -> pe_xd_t* {
+    if (!pe_array_p(obj)) return nullptr;
+    const W w(flags);
+    char name[PE_NAME_LEN];
+    pe_xd_t* e = W::element(PE_TYPE_ARRAY, pe_array_name(obj, name));
+    if (!e) return nullptr;
+    const int count = pe_array_num_values(obj);
+    W::add_int(e, "num_values", count);
+    double values[PE_ARRAY_MAX];
+    pe_array_values_copy(obj, values);
+    for (int i = 0; i < count && i < PE_ARRAY_MAX; ++i) {
+      char text[32];
+      W::add(e, pe_xd_new_item_e("value", pe_dtoa(values[i], text, 16), PE_XD_UPPER));
+    }
+    w.add_dispname(e, obj);
+    return e;
+  });
 }
 
 pe_array_t* pe_xml_xd_to_array(const pe_xd_t* e, const char* auth, pe_err_t* err) {
@@ -270,11 +278,13 @@ pe_array_t* pe_xml_xd_to_array(const pe_xd_t* e, const char* auth, pe_err_t* err
 // --- Parameter, units, prime meridian, spheroid -----------------------------
 
 pe_xd_t* pe_xml_xd_from_parameter(pe_parameter_t* obj, const char* auth, int flags) {
-  if (!pe_parameter_p(obj)) return nullptr;
-  const W w(flags);
-  pe_xd_t* e = w.named_element(obj, PE_TYPE_PARAMETER, auth);
-  if (e) W::add_real(e, "value", pe_parameter_value(obj));
-  return w.finish(e, obj);
+  return guarded_call(nullptr, "pe_xml_xd_from_parameter", nullptr, [&]() -> pe_xd_t* {
+    if (!pe_parameter_p(obj)) return nullptr;
+    const W w(flags);
+    pe_xd_t* e = w.named_element(obj, PE_TYPE_PARAMETER, auth);
+    if (e) W::add_real(e, "value", pe_parameter_value(obj));
+    return w.finish(e, obj);
+  });
 }
 
 pe_parameter_t* pe_xml_xd_to_parameter(const pe_xd_t* e, const char* auth, pe_err_t* err) {
@@ -287,39 +297,45 @@ pe_parameter_t* pe_xml_xd_to_parameter(const pe_xd_t* e, const char* auth, pe_er
 }
 
 pe_xd_t* pe_xml_xd_from_angunit(pe_angunit_t* obj, const char* auth, int flags) {
-  if (!pe_angunit_p(obj)) return nullptr;
-  return unit_form_(obj, PE_TYPE_ANGUNIT, PE_TYPE_ANGUNIT, auth, flags, pe_angunit_display, pe_angunit_plural,
-                    pe_angunit_abbr, pe_angunit_factor);
+  return guarded_call(nullptr, "pe_xml_xd_from_angunit", nullptr, [&]() -> pe_xd_t* {
+    if (!pe_angunit_p(obj)) return nullptr;
+    return unit_form_(obj, PE_TYPE_ANGUNIT, PE_TYPE_ANGUNIT, auth, flags, pe_angunit_display, pe_angunit_plural,
+                      pe_angunit_abbr, pe_angunit_factor);
+  });
 }
 
 pe_xd_t* pe_xml_xd_from_linunit(pe_linunit_t* obj, const char* auth, int flags) {
-  if (!pe_linunit_p(obj)) return nullptr;
-  return unit_form_(obj, PE_TYPE_LINUNIT, PE_TYPE_LINUNIT, auth, flags, pe_linunit_display, pe_linunit_plural,
-                    pe_linunit_abbr, pe_linunit_factor);
+  return guarded_call(nullptr, "pe_xml_xd_from_linunit", nullptr, [&]() -> pe_xd_t* {
+    if (!pe_linunit_p(obj)) return nullptr;
+    return unit_form_(obj, PE_TYPE_LINUNIT, PE_TYPE_LINUNIT, auth, flags, pe_linunit_display, pe_linunit_plural,
+                      pe_linunit_abbr, pe_linunit_factor);
+  });
 }
 
 pe_xd_t* pe_xml_xd_from_areaunit(pe_areaunit_t* obj, const char* auth, int flags) {
-  if (!pe_areaunit_p(obj)) return nullptr;
-  return unit_form_(obj, PE_TYPE_AREAUNIT, PE_TYPE_AREAUNIT, auth, flags, pe_areaunit_display, pe_areaunit_plural,
-                    pe_areaunit_abbr, pe_areaunit_factor);
+  return guarded_call(nullptr, "pe_xml_xd_from_areaunit", nullptr, [&]() -> pe_xd_t* {
+    if (!pe_areaunit_p(obj)) return nullptr;
+    return unit_form_(obj, PE_TYPE_AREAUNIT, PE_TYPE_AREAUNIT, auth, flags, pe_areaunit_display, pe_areaunit_plural,
+                      pe_areaunit_abbr, pe_areaunit_factor);
+  });
 }
 
 pe_xd_t* pe_xml_xd_from_unit(pe_unit_t* obj, const char* auth, int flags) {
-  if (!pe_unit_p(obj)) return nullptr;
-  const int type = pe_unit_type(obj);
-  const int element = type == PE_TYPE_LINUNIT || type == PE_TYPE_ANGUNIT ? type : PE_TYPE_UNIT;
-  return unit_form_(obj, element, PE_TYPE_UNIT, auth, flags, pe_unit_display, pe_unit_plural, pe_unit_abbr,
-                    pe_unit_factor);
+  return guarded_call(nullptr, "pe_xml_xd_from_unit", nullptr, [&]() -> pe_xd_t* {
+    if (!pe_unit_p(obj)) return nullptr;
+    const int type = pe_unit_type(obj);
+    const int element = type == PE_TYPE_LINUNIT || type == PE_TYPE_ANGUNIT ? type : PE_TYPE_UNIT;
+    return unit_form_(obj, element, PE_TYPE_UNIT, auth, flags, pe_unit_display, pe_unit_plural, pe_unit_abbr,
+                      pe_unit_factor);
+  });
 }
 
 pe_angunit_t* pe_xml_xd_to_angunit(const pe_xd_t* e, const char* auth, pe_err_t* err) {
-  return static_cast<pe_angunit_t*>(
-      unit_read_(e, auth, err, make_unit_<pe_angunit_t, pe_angunit_ext_utf8_new_errext>));
+  return static_cast<pe_angunit_t*>(unit_read_(e, auth, err, make_unit_<pe_angunit_t, pe_angunit_ext_utf8_new_errext>));
 }
 
 pe_linunit_t* pe_xml_xd_to_linunit(const pe_xd_t* e, const char* auth, pe_err_t* err) {
-  return static_cast<pe_linunit_t*>(
-      unit_read_(e, auth, err, make_unit_<pe_linunit_t, pe_linunit_ext_utf8_new_errext>));
+  return static_cast<pe_linunit_t*>(unit_read_(e, auth, err, make_unit_<pe_linunit_t, pe_linunit_ext_utf8_new_errext>));
 }
 
 pe_areaunit_t* pe_xml_xd_to_areaunit(const pe_xd_t* e, const char* auth, pe_err_t* err) {
@@ -335,11 +351,13 @@ pe_unit_t* pe_xml_xd_to_unit(const pe_xd_t* e, const char* auth, pe_err_t* err) 
 }
 
 pe_xd_t* pe_xml_xd_from_primem(pe_primem_t* obj, const char* auth, int flags) {
-  if (!pe_primem_p(obj)) return nullptr;
-  const W w(flags);
-  pe_xd_t* e = w.named_element(obj, PE_TYPE_PRIMEM, auth);
-  if (e) W::add_real(e, "longitude", pe_primem_longitude(obj));
-  return w.finish(e, obj);
+  return guarded_call(nullptr, "pe_xml_xd_from_primem", nullptr, [&]() -> pe_xd_t* {
+    if (!pe_primem_p(obj)) return nullptr;
+    const W w(flags);
+    pe_xd_t* e = w.named_element(obj, PE_TYPE_PRIMEM, auth);
+    if (e) W::add_real(e, "longitude", pe_primem_longitude(obj));
+    return w.finish(e, obj);
+  });
 }
 
 pe_primem_t* pe_xml_xd_to_primem(const pe_xd_t* e, const char* auth, pe_err_t* err) {
@@ -352,14 +370,16 @@ pe_primem_t* pe_xml_xd_to_primem(const pe_xd_t* e, const char* auth, pe_err_t* e
 }
 
 pe_xd_t* pe_xml_xd_from_spheroid(pe_spheroid_t* obj, const char* auth, int flags) {
-  if (!pe_spheroid_p(obj)) return nullptr;
-  const W w(flags);
-  pe_xd_t* e = w.named_element(obj, PE_TYPE_SPHEROID, auth);
-  if (!e) return nullptr;
-  const double f = pe_spheroid_flattening(obj);
-  W::add_real(e, "axis", pe_spheroid_axis(obj));
-  W::add_real(e, "flattening", outside_band_(f) ? 1.0 / f : f);
-  return w.finish(e, obj);
+  return guarded_call(nullptr, "pe_xml_xd_from_spheroid", nullptr, [&]() -> pe_xd_t* {
+    if (!pe_spheroid_p(obj)) return nullptr;
+    const W w(flags);
+    pe_xd_t* e = w.named_element(obj, PE_TYPE_SPHEROID, auth);
+    if (!e) return nullptr;
+    const double f = pe_spheroid_flattening(obj);
+    W::add_real(e, "axis", pe_spheroid_axis(obj));
+    W::add_real(e, "flattening", outside_band_(f) ? 1.0 / f : f);
+    return w.finish(e, obj);
+  });
 }
 
 pe_spheroid_t* pe_xml_xd_to_spheroid(const pe_xd_t* e, const char* auth, pe_err_t* err) {
@@ -377,11 +397,13 @@ pe_spheroid_t* pe_xml_xd_to_spheroid(const pe_xd_t* e, const char* auth, pe_err_
 // --- Datums --------------------------------------------------------------------
 
 pe_xd_t* pe_xml_xd_from_datum(pe_datum_t* obj, const char* auth, int flags) {
-  if (!pe_datum_p(obj)) return nullptr;
-  const W w(flags);
-  pe_xd_t* e = w.named_element(obj, PE_TYPE_DATUM, auth);
-  W::add(e, pe_xml_xd_from_spheroid(pe_datum_spheroid(obj), auth, w.parts()));
-  return w.finish(e, obj);
+  return guarded_call(nullptr, "pe_xml_xd_from_datum", nullptr, [&]() -> pe_xd_t* {
+    if (!pe_datum_p(obj)) return nullptr;
+    const W w(flags);
+    pe_xd_t* e = w.named_element(obj, PE_TYPE_DATUM, auth);
+    W::add(e, pe_xml_xd_from_spheroid(pe_datum_spheroid(obj), auth, w.parts()));
+    return w.finish(e, obj);
+  });
 }
 
 pe_datum_t* pe_xml_xd_to_datum(const pe_xd_t* e, const char* auth, pe_err_t* err) {
@@ -404,9 +426,11 @@ pe_datum_t* pe_xml_xd_to_datum(const pe_xd_t* e, const char* auth, pe_err_t* err
 }
 
 pe_xd_t* pe_xml_xd_from_vdatum(pe_vdatum_t* obj, const char* auth, int flags) {
-  if (!pe_vdatum_p(obj)) return nullptr;
-  const W w(flags);
-  return w.finish(w.named_element(obj, PE_TYPE_VDATUM, auth), obj);
+  return guarded_call(nullptr, "pe_xml_xd_from_vdatum", nullptr, [&]() -> pe_xd_t* {
+    if (!pe_vdatum_p(obj)) return nullptr;
+    const W w(flags);
+    return w.finish(w.named_element(obj, PE_TYPE_VDATUM, auth), obj);
+  });
 }
 
 pe_vdatum_t* pe_xml_xd_to_vdatum(const pe_xd_t* e, const char* auth, pe_err_t* err) {
@@ -427,8 +451,10 @@ void* pe_xml_xd_to_hvdatum(const pe_xd_t* e, const char* auth, pe_err_t* err) {
   pe_err_clear(err);
   if (!e) return nullptr;
   switch (R::kind(e)) {
-    case PE_TYPE_DATUM: return pe_xml_xd_to_datum(e, auth, err);
-    case PE_TYPE_VDATUM: return pe_xml_xd_to_vdatum(e, auth, err);
+    case PE_TYPE_DATUM:
+      return pe_xml_xd_to_datum(e, auth, err);
+    case PE_TYPE_VDATUM:
+      return pe_xml_xd_to_vdatum(e, auth, err);
     default:
       pe_err_set(err, PE_ERR_ERROR, PE_ERR_CLASS_WKT, 426, e->name);
       return nullptr;
@@ -438,16 +464,21 @@ void* pe_xml_xd_to_hvdatum(const pe_xd_t* e, const char* auth, pe_err_t* err) {
 // --- Projection and methods -------------------------------------------------------
 
 pe_xd_t* pe_xml_xd_from_projection(pe_projection_t* obj, const char* auth, int flags) {
-  return registry_form_(obj, PE_TYPE_PROJECTION, auth, flags, pe_projection_p);
+  return guarded_call(nullptr, "pe_xml_xd_from_projection", nullptr, [&]() -> pe_xd_t* {
+    return registry_form_(obj, PE_TYPE_PROJECTION, auth, flags, pe_projection_p);
+  });
 }
 pe_xd_t* pe_xml_xd_from_method(pe_method_t* obj, const char* auth, int flags) {
-  return registry_form_(obj, PE_TYPE_METHOD, auth, flags, pe_method_p);
+  return guarded_call(nullptr, "pe_xml_xd_from_method", nullptr,
+                      [&]() -> pe_xd_t* { return registry_form_(obj, PE_TYPE_METHOD, auth, flags, pe_method_p); });
 }
 pe_xd_t* pe_xml_xd_from_htmethod(pe_htmethod_t* obj, const char* auth, int flags) {
-  return registry_form_(obj, PE_TYPE_HTMETHOD, auth, flags, pe_htmethod_p);
+  return guarded_call(nullptr, "pe_xml_xd_from_htmethod", nullptr,
+                      [&]() -> pe_xd_t* { return registry_form_(obj, PE_TYPE_HTMETHOD, auth, flags, pe_htmethod_p); });
 }
 pe_xd_t* pe_xml_xd_from_vtmethod(pe_vtmethod_t* obj, const char* auth, int flags) {
-  return registry_form_(obj, PE_TYPE_VTMETHOD, auth, flags, pe_vtmethod_p);
+  return guarded_call(nullptr, "pe_xml_xd_from_vtmethod", nullptr,
+                      [&]() -> pe_xd_t* { return registry_form_(obj, PE_TYPE_VTMETHOD, auth, flags, pe_vtmethod_p); });
 }
 
 pe_projection_t* pe_xml_xd_to_projection(const pe_xd_t* e, const char* auth, pe_err_t* err) {

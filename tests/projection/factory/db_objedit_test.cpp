@@ -18,6 +18,7 @@
 #include "projection/objects/geogcs.h"
 #include "projection/objects/object.h"
 #include "projection/support/datahome.h"
+#include "tests/projection/errors/failing_allocation.h"
 
 namespace Kaldo_pelltide {
 namespace Projection {
@@ -37,9 +38,7 @@ class Pe_db_objedit : public ::testing::Test {
     pe_objedithome_setdir(nullptr);
     ASSERT_EQ(std::system(("rm -rf " + dir_).c_str()), 0);
   }
-  void write(const std::string& name, const std::string& text) {
-    std::ofstream(dir_ + "/" + name) << text;
-  }
+  void write(const std::string& name, const std::string& text) { std::ofstream(dir_ + "/" + name) << text; }
   std::string read(const std::string& name) {
     std::ifstream in(dir_ + "/" + name);
     std::stringstream s;
@@ -138,10 +137,12 @@ TEST_F(Pe_db_objedit, load_reads_checks_and_orders_entries) {
         "   8901, 9102\n"
         "204002, gcs_three, 6326, 8901, 9102\n"  // line 7: the name again
         "\n"
-        "204003, GCS Dup, 6326, 8901, 9102\n"    // line 9: the code again
-        "204004, GCS Bad, 6326, 8901, 9001\n"    // a linear unit
-        "204005, GCS " + std::string(4000, 'x') + ", 6326, 8901, 9102\n"
-        "204006, GCS Last, 6326, 8901, \\\n");
+        "204003, GCS Dup, 6326, 8901, 9102\n"  // line 9: the code again
+        "204004, GCS Bad, 6326, 8901, 9001\n"  // a linear unit
+        "204005, GCS " +
+            std::string(4000, 'x') +
+            ", 6326, 8901, 9102\n"
+            "204006, GCS Last, 6326, 8901, \\\n");
   open(0);
   EXPECT_EQ(pe_db_ff_count(&db_, PE_TYPE_GEOGCS, PE_DBREC_OBJ), 2);
   EXPECT_EQ(name_of(PE_TYPE_GEOGCS, 204001), "GCS One");
@@ -210,6 +211,32 @@ TEST_F(Pe_db_objedit, save_rewrites_changed_files_only) {
   open(0);
   EXPECT_EQ(name_of(PE_TYPE_GEOGCS, 204002), "GCS Two");
   EXPECT_EQ(pe_db_ff_count(&db_, PE_TYPE_GEOGCS, PE_DBREC_CHG), 1);
+}
+
+// An entry that cannot be built (no memory) must not become a shorter file:
+// the old file stays whole and the table stays changed for a later save.
+TEST_F(Pe_db_objedit, save_out_of_memory_keeps_the_old_file) {
+  write("gcs.txt", "GEOGCS, 204001, GCS One, 6326, 8901, 9102\n");
+  const std::string before = read("gcs.txt");
+  open(PE_DBFLAG_WRITE);
+  pe_dbrec_t rec;
+  std::memset(&rec, 0, sizeof rec);
+  pe_strncpy(rec.name, "GCS Two", sizeof rec.name);
+  pe_dbrec_put_int(&rec, PE_DBREC_CODE, 204002);
+  pe_dbrec_put_int(&rec, PE_DBREC_GEOGCS_DATUM, 6326);
+  pe_dbrec_put_int(&rec, PE_DBREC_GEOGCS_PRIMEM, 8901);
+  pe_dbrec_put_int(&rec, PE_DBREC_GEOGCS_UNIT, 9102);
+  ASSERT_EQ(pe_db_ff_addrec(&db_, PE_TYPE_GEOGCS, PE_DBREC_OBJ, &rec, nullptr), 0);
+  {
+    Failing_allocation no_memory;
+    pe_db_objedit_save(&db_, PE_TYPE_GEOGCS, PE_DBREC_OBJ);
+  }
+  EXPECT_EQ(read("gcs.txt"), before);
+  EXPECT_EQ(files(), (std::set<std::string>{"gcs.txt"}));
+  ASSERT_EQ(pe_db_ff_flush(&db_, 0, 0, nullptr), 0);
+  EXPECT_EQ(read("gcs.txt"),
+            "GEOGCS, 204001, \"GCS One\", 6326, 8901, 9102\n"
+            "GEOGCS, 204002, \"GCS Two\", 6326, 8901, 9102\n");
 }
 
 TEST_F(Pe_db_objedit, continued_form_without_keywords_reads_back) {

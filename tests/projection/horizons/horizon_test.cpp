@@ -4,13 +4,17 @@
 
 #include <cmath>
 
+#include "projection/core/parameter_codes.h"
+#include "projection/errors/errors.h"
 #include "projection/horizons/pcsinfo.h"
+#include "projection/horizons/vectors.h"
 #include "projection/methods/vectors.h"
 #include "projection/objects/geogcs.h"
 #include "projection/objects/linunit.h"
 #include "projection/objects/parameter.h"
 #include "projection/objects/projcs.h"
 #include "projection/objects/projection.h"
+#include "tests/projection/errors/failing_allocation.h"
 #include "tests/support/wgs84.h"
 
 namespace Kaldo_pelltide {
@@ -97,6 +101,59 @@ TEST(Pe_horizon, allocation_and_projections_without_routines) {
   EXPECT_EQ(pe_horizon_pcs_generate(nullptr), nullptr);
   EXPECT_EQ(pe_pcsinfo_del(nullptr), nullptr);
   pe_projcs_del(pcs);
+}
+
+void record_error_(void* data, const pe_err_t* err) { *static_cast<pe_err_t*>(data) = *err; }
+
+// A horizon routine that runs out of memory returns no horizon and reports
+// error 1 under the name of the routine that failed (Krovak's circle
+// builder; the family table's routine for Hotine); with memory it builds
+// one.
+TEST(Pe_horizon, routines_out_of_memory_return_null_and_report_error_one) {
+  struct Case {
+    const pe_hzn_vector_t* vector;
+    const char* function;
+  } cases[] = {
+      {&pe_hzn_krovak_vector, "pe_horizon_gcs_circle_setup"},
+      {&pe_hzn_cube_vector, "pe_hzn_cube_horizon_gcs"},
+      {&pe_hzn_berghaus_star_vector, "pe_hzn_berghaus_star_horizon_gcs"},
+      {&pe_hzn_hotine_azimuth_center_vector, "pe_hzn_horizon_gcs"},
+  };
+  const double sphere[2] = {6378137.0, 0.0066943799901413165};
+  double parm[16] = {};
+  parm[Parm::Latitude_Of_Center.slot] = 0.8;
+  parm[Parm::Latitude_Of_Origin.slot] = 0.6;
+  parm[Parm::Azimuth.slot] = 0.5;
+  parm[Parm::Pseudo_Standard_Parallel_1.slot] = 1.3;
+  pe_err_t seen;
+  // Installs the recording routine; the one before comes back whatever the
+  // test does.
+  struct Routine_ {
+    void* data = nullptr;
+    int severities = 0, classes = 0;
+    pe_msg_routine routine = nullptr;
+    explicit Routine_(pe_err_t* seen) {
+      pe_msg_getrtn(&data, &severities, &classes, &routine);
+      pe_msg_setrtn(seen, PE_ERR_ERROR, PE_ERR_CLASS_GENERAL, record_error_);
+    }
+    ~Routine_() { pe_msg_setrtn(data, severities, classes, routine); }
+  } recording(&seen);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.function);
+    pe_horizon_t* h = c.vector->horizon_gcs(sphere, parm);
+    EXPECT_NE(h, nullptr);
+    pe_horizon_del(h);
+    pe_err_clear(&seen);
+    {
+      Failing_allocation no_memory;
+      h = c.vector->horizon_gcs(sphere, parm);
+    }
+    EXPECT_EQ(h, nullptr);
+    pe_horizon_del(h);
+    EXPECT_EQ(seen.number, 1);
+    EXPECT_STREQ(seen.function, c.function);
+    EXPECT_STREQ(seen.message, "No memory");
+  }
 }
 
 }  // namespace
