@@ -56,6 +56,12 @@ TEST(Engine_threads, factory_conversions_databases_errors_and_homes_at_once) {
   const char* home_before = pe_datahome_getdir();
   const std::string saved_home = home_before != nullptr ? home_before : "";
   pe_datahome_setdir("/tmp/pelltide_home_a");
+  // Asking for the built-in database again answers with the open one, which
+  // every thread's lookups use: a thread closes only a handle of its own.
+  pe_database_info_t builtin;
+  ASSERT_EQ(pe_database_name_parse(&builtin, "builtin", 0, 0), 0);
+  const int shared_id = pe_database_open(&builtin, nullptr);
+  ASSERT_GT(shared_id, 0);
 
   std::atomic<int> failures{0}, reported{0};
   std::vector<std::thread> threads;
@@ -79,7 +85,7 @@ TEST(Engine_threads, factory_conversions_databases_errors_and_homes_at_once) {
         const int id = pe_database_open(&request, nullptr);
         if (id <= 0) failures.fetch_add(1);
         if (pe_database_num_loaded() < 1) failures.fetch_add(1);
-        pe_database_close(id);
+        if (id != shared_id) pe_database_close(id);
         // Error texts, reports and the message routine.
         char message[PE_ERR_TEXT_LEN];
         if (std::strcmp(pe_err_num_to_str(message, 1), no_memory) != 0) failures.fetch_add(1);
