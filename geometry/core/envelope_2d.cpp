@@ -191,7 +191,11 @@ double Envelope_2D::calculate_max_min_distance(const Point_2D& p) const {
 double Envelope_2D::calculate_tolerance_from_envelope() const {
   constexpr double eps = std::numeric_limits<double>::epsilon();
   if (is_empty()) return 100.0 * eps;
-  return (std::fabs(xmin) + std::fabs(xmax) + std::fabs(ymin) + std::fabs(ymax) + 1.0) * eps * 100.0;
+  const double sum = std::fabs(xmin) + std::fabs(xmax) + std::fabs(ymin) + std::fabs(ymax) + 1.0;
+  if (sum <= std::numeric_limits<double>::max()) return sum * eps * 100.0;
+  // Coordinates near the largest double overflow the sum: scale first.
+  const double k = eps * 100.0;
+  return std::fabs(xmin) * k + std::fabs(xmax) * k + std::fabs(ymin) * k + std::fabs(ymax) * k + k;
 }
 
 int Envelope_2D::clip_line(Point_2D& a, Point_2D& b) const {

@@ -76,6 +76,7 @@ void Scanline_rasterizer::fill_envelope(const Envelope_2D& envelope) {
   }
   Envelope_2D e = envelope;
   if (!e.intersect(surface_extent_)) return;
+  if (!std::isfinite(e.xmin) || !std::isfinite(e.xmax) || !std::isfinite(e.ymin) || !std::isfinite(e.ymax)) return;
   int x0 = int(std::floor(e.xmin + 0.5)), x1 = int(std::floor(e.xmax + 0.5));
   int y0 = int(std::floor(e.ymin + 0.5)), y1 = int(std::floor(e.ymax + 0.5));
   if (x0 >= width_) return;
@@ -123,6 +124,9 @@ void Scanline_rasterizer::add_edge_(Point_2D p, Point_2D q) {
     transformation_.transform(p);
     transformation_.transform(q);
   }
+  // A NaN or infinite end point names no cell: its rows would come from
+  // int(floor(NaN)), which is undefined.
+  if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(q.x) || !std::isfinite(q.y)) return;
   const double top = height_ - 0.5;
   if ((p.y < -0.5 && q.y < -0.5) || (p.y > top && q.y > top)) return;
   if (row_clip_.clip_line(p, q) == 0) return;

@@ -102,10 +102,16 @@ int Multi_path_impl::get_segment_count() const {
   return count;
 }
 
-bool Multi_path_impl::is_closed_path(int path) const { return (path_flags_->read(path) & path_closed) != 0; }
+// Every ring of a polygon is closed. Its flag byte is not read: a const OGC
+// update on another thread may be rewriting the exterior bit in it.
+bool Multi_path_impl::is_closed_path(int path) const {
+  return polygon_ || (path_flags_->read(path) & path_closed) != 0;
+}
 
+// Without parameters there is no curve, and the flag byte is not read (see
+// is_closed_path).
 bool Multi_path_impl::has_non_linear_segments(int path) const {
-  return (path_flags_->read(path) & path_non_linear) != 0;
+  return has_non_linear_segments_any_() && (path_flags_->read(path) & path_non_linear) != 0;
 }
 
 bool Multi_path_impl::is_closed_path_in_xy_plane(int path) const {

@@ -66,6 +66,9 @@ double Multi_path_impl::calculate_length_2D() const {
   for (int p = 0, n = get_path_count(); p < n; ++p) total.add(calculate_path_length_2D(p));
   const double length = total.get_result();
   std::lock_guard<std::recursive_mutex> lock(st_cri_sec);
+  // Published once: a reader past the dirty check reads the cached value
+  // without the lock, so a second computer must not write it again.
+  if (!has_dirty_flag_protected_(dirty_length_2D)) return length;
   cached_length_2D_ = length;
   set_dirty_flag_protected_(dirty_length_2D, false);
   return length;
@@ -213,6 +216,8 @@ void Multi_path_impl::update_OGC_flags_protected_() const {
     if (!has_dirty_flag_protected_(dirty_OGC_flags)) return;
   }
   if (!path_flags_ || path_flags_->size() < paths) path_flags_ = fresh_path_flags_(paths);
+  // Unlocked readers of the same bytes answer a polygon without reading
+  // them (is_closed_path, has_non_linear_segments).
   for (int p = 0; p < paths; ++p) {
     if (ring_areas_->read(p) > 0.0)
       path_flags_->set_bits(p, static_cast<signed char>(path_exterior));

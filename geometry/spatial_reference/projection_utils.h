@@ -96,6 +96,16 @@ class Projection_utils {
   /// x moved by whole widths of range into it (then clamped): with
   /// [-180, 180], 190 gives -170 and 180 gives -180.
   static double normalize_x(double x, const Envelope_1D& range);
+  /// The most turns (periods) on either side of the window that folding
+  /// keeps: what lies farther is cut away before folding, as what lies
+  /// beyond a horizon is, so that the work stays bounded.
+  static constexpr int max_fold_turns = 1024;
+  /// The geometry without its vertices at an infinite x or y, which lie
+  /// beyond every horizon: points and envelopes become empty, multipoints
+  /// lose them, paths are cut there (paths left with one vertex go, rings
+  /// keep their other vertices). The geometry itself when it has none, else
+  /// a new one.
+  static std::shared_ptr<Geometry> drop_infinite_vertices(const std::shared_ptr<Geometry>& geometry);
   /// The geometry cut at the boundaries of the window [window_start,
   /// window_start + period) and every piece moved by whole periods into it
   /// (exclude_end: x equal to the window's end counts as outside). Points and
@@ -103,7 +113,9 @@ class Projection_utils {
   /// envelopes are returned unchanged, polylines and polygons are cut into a
   /// new geometry (the input is never changed); a geometry already inside the
   /// window is returned itself. densify_distance densifies the new boundary
-  /// pieces of a span reduction (see the clipper).
+  /// pieces of a span reduction (see the clipper). Infinite vertices are
+  /// dropped first, and polylines and polygons lose what lies more than
+  /// max_fold_turns periods from the window.
   static std::shared_ptr<Geometry> fold_geometry(const std::shared_ptr<Geometry>& geometry, double window_start,
                                                  double period, const std::shared_ptr<Spatial_reference>& sr,
                                                  bool in_place, double densify_distance, bool exclude_end);

@@ -64,8 +64,18 @@ std::shared_ptr<Geometry> fold_multi_path(const std::shared_ptr<Geometry>& geome
   geometry->query_envelope(env);
   const double t = 0.1 * std::max(env.xmax - env.xmin, env.ymax - env.ymin);
   const double ymin = env.ymin - t, ymax = env.ymax + t;
-  const double tolerance = Internal_utils::calculate_tolerance_from_geometry(sr.get(), env, false);
+  double tolerance = Internal_utils::calculate_tolerance_from_geometry(sr.get(), env, false);
   std::shared_ptr<Geometry> current = geometry;
+  // Each turn of a path's span becomes a piece of its own: farther turns
+  // than the bound go, as what lies beyond a horizon does.
+  const double reach = Projection_utils::max_fold_turns * period;
+  if (env.xmin < start - reach || env.xmax > start + period + reach) {
+    const Envelope_2D band(std::max(env.xmin, start - reach), ymin, std::min(env.xmax, start + period + reach), ymax);
+    current = Clipper::clip(current, band, tolerance, densify_distance);
+    if (!current || current->is_empty()) return empty_like(static_cast<const Multi_path&>(*geometry), polygon);
+    current->query_envelope(env);
+    tolerance = Internal_utils::calculate_tolerance_from_geometry(sr.get(), env, false);
+  }
   // Halve wide spans first, so that the assembly clips a few periods only.
   for (;;) {
     const double k1 = std::ceil((env.xmax - start) / period), k0 = std::floor((env.xmin - start) / period);
@@ -119,7 +129,73 @@ std::shared_ptr<Geometry> fold_multi_path(const std::shared_ptr<Geometry>& geome
   return result;
 }
 
+bool is_infinite(const Point_2D& p) { return std::isinf(p.x) || std::isinf(p.y); }
+
+// The paths of a multipath without their infinite vertices: an open path is
+// cut there, a ring keeps the rest; pieces of one vertex go.
+std::shared_ptr<Multi_path> without_infinite_vertices(const Multi_path& paths, bool polygon) {
+  auto result = empty_like(paths, polygon);
+  Point vertex;
+  for (int path = 0, n = paths.get_path_count(); path < n; ++path) {
+    const int end = paths.get_path_end(path);
+    int v = paths.get_path_start(path);
+    while (v < end) {
+      while (v < end && is_infinite(paths.get_xy(v))) ++v;
+      int piece_end = v;
+      while (piece_end < end && (polygon || !is_infinite(paths.get_xy(piece_end)))) ++piece_end;
+      int kept = 0;
+      for (int k = v; k < piece_end; ++k) kept += is_infinite(paths.get_xy(k)) ? 0 : 1;
+      if (kept >= 2) {
+        bool first = true;
+        for (int k = v; k < piece_end; ++k) {
+          if (is_infinite(paths.get_xy(k))) continue;
+          paths.get_point_by_val(k, vertex);
+          if (first)
+            result->start_path(vertex);
+          else
+            result->line_to(vertex);
+          first = false;
+        }
+        if (!polygon && paths.is_closed_path(path) && piece_end - v == end - paths.get_path_start(path))
+          result->close_path_with_line();
+      }
+      v = piece_end;
+    }
+  }
+  return result;
+}
+
 }  // namespace
+
+std::shared_ptr<Geometry> Projection_utils::drop_infinite_vertices(const std::shared_ptr<Geometry>& geometry) {
+  const int type = geometry->get_geometry_type();
+  if (geometry->is_empty()) return geometry;
+  if (type == Geometry::point) {
+    if (!is_infinite(static_cast<const Point&>(*geometry).get_xy())) return geometry;
+    std::shared_ptr<Geometry> empty(geometry->create_instance());
+    return empty;
+  }
+  if (type == Geometry::envelope) {
+    Envelope_2D e;
+    geometry->query_envelope(e);
+    if (!is_infinite(Point_2D(e.xmin, e.ymin)) && !is_infinite(Point_2D(e.xmax, e.ymax))) return geometry;
+    std::shared_ptr<Geometry> empty(geometry->create_instance());
+    return empty;
+  }
+  if (!Geometry::is_multi_vertex(type)) return geometry;
+  const auto& vertices = static_cast<const Multi_vertex_geometry&>(*geometry);
+  bool any = false;
+  for (int i = 0, n = vertices.get_point_count(); i < n && !any; ++i) any = is_infinite(vertices.get_xy(i));
+  if (!any) return geometry;
+  if (type == Geometry::multi_point) {
+    std::shared_ptr<Geometry> copy(geometry->clone());
+    auto& points = static_cast<Multi_point&>(*copy);
+    for (int i = points.get_point_count() - 1; i >= 0; --i)
+      if (is_infinite(points.get_xy(i))) points.remove_point(i);
+    return copy;
+  }
+  return without_infinite_vertices(static_cast<const Multi_path&>(*geometry), type == Geometry::polygon);
+}
 
 double Projection_utils::normalize_x(double x, const Envelope_1D& range) {
   const double w = range.vmax - range.vmin;
@@ -130,6 +206,8 @@ std::shared_ptr<Geometry> Projection_utils::fold_geometry(const std::shared_ptr<
                                                           double window_start, double period,
                                                           const std::shared_ptr<Spatial_reference>& sr, bool in_place,
                                                           double densify_distance, bool exclude_end) {
+  const std::shared_ptr<Geometry> finite = drop_infinite_vertices(geometry);
+  if (finite != geometry) return fold_geometry(finite, window_start, period, sr, true, densify_distance, exclude_end);
   Envelope_2D env;
   geometry->query_envelope(env);
   if (env.is_empty()) return geometry;

@@ -420,7 +420,9 @@ bool OperatorSimplifyLocalHelper::check_self_intersections_polyline_planar_() {
           return false;
         }
       } else if (!(is_open_end(v) && is_open_end(u))) {
-        if (m_vertex_path[v] != m_vertex_path[u] || !(is_end(v) || is_end(u))) {
+        // One path may meet itself only where it closes: a path passing
+        // through its own start or end (a "6") is not simple under OGC.
+        if (m_vertex_path[v] != m_vertex_path[u] || !(is_end(v) && is_end(u))) {
           set_result_(Non_simple_result::OGC_self_tangency, v, u);
           return false;
         }

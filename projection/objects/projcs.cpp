@@ -43,6 +43,7 @@ namespace {
 namespace os = Object_support;
 constexpr int mask_ = PE_TYPE_PROJCS;
 constexpr char new_function_[] = "pe_projcs_new_errext";
+constexpr int invalid_parameter_ = 604;  // "Invalid parameter"
 
 // Slots whose values are angles in the geographic system's unit.
 constexpr int angular_slots_[] = {2, 3, 4, 6, 7, 8, 9, 10, 11, 14};
@@ -97,6 +98,13 @@ pe_projcs_t* pe_projcs_new_errext(const char* name, pe_geogcs_t* geogcs, pe_proj
     return nullptr;
   }
   if (!pe_projection_valid(parameters, name, pe_projection_code(projection), err)) return nullptr;
+  // A scale factor of 0 maps the whole world onto the origin, and every
+  // inverse divides by it.
+  if (parameters[Parm::Scale_Factor.slot] != nullptr &&
+      pe_parameter_value(parameters[Parm::Scale_Factor.slot]) == 0.0) {
+    pe_err_arg(err, PE_ERR_ERROR, PE_ERR_CLASS_ARGUMENT, invalid_parameter_, new_function_, 's', name);
+    return nullptr;
+  }
   if (!pe_linunit_p(unit)) {
     pe_err_arg(err, PE_ERR_ERROR, PE_ERR_CLASS_ARGUMENT, 323, new_function_, 's', name);
     return nullptr;

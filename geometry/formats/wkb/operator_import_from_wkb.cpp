@@ -129,6 +129,14 @@ Format_streams::Description_ref description_of(const Layout& layout) {
   return Format_streams::description_of(layout.z, layout.m, false);
 }
 
+// A member, ring or point count: an unsigned 32-bit number, so one of 2^31
+// or more (negative as an int) cannot fit in any buffer.
+int read_member_count(const Byte_buffer& buffer, int offset) {
+  const int count = buffer.read_int32(offset);
+  if (count < 0) corrupted();
+  return count;
+}
+
 // The coordinates of one LineString body or ring: count at `offset`, then
 // the coordinates. Returns the offset after it.
 long long read_count(const Byte_buffer& buffer, const Layout& layout, long long offset, int& n) {
@@ -207,7 +215,7 @@ std::shared_ptr<Geometry> OperatorImportFromWKBCursor::ImportFromWKBMultiPoint(i
   layout.need(0, 9);
   const Format_streams::Description_ref description = description_of(layout);
   auto multi_point = std::make_shared<Multi_point>(description.get());
-  const int count = buffer.read_int32(5);
+  const int count = read_member_count(buffer, 5);
   if (count < 1) return multi_point;
   const int member = 5 + layout.coordinate;
   if (count > layout.room(9, member)) corrupted();
@@ -229,7 +237,7 @@ std::shared_ptr<Geometry> OperatorImportFromWKBCursor::ImportFromWKBPolyline(boo
   layout.need(0, 9);
   const Format_streams::Description_ref description = description_of(layout);
   auto polyline = std::make_shared<Polyline>(description.get());
-  const int members = multi ? buffer.read_int32(5) : 1;
+  const int members = multi ? read_member_count(buffer, 5) : 1;
   if (members < 1) return polyline;
   if (multi && members > layout.room(9, 9)) corrupted();
   // The walk: one run per member with coordinates.
@@ -262,7 +270,7 @@ std::shared_ptr<Geometry> OperatorImportFromWKBCursor::ImportFromWKBPolygon(bool
   const Format_streams::Description_ref description = description_of(layout);
   auto polygon = std::make_shared<Polygon>(description.get());
   auto& impl = static_cast<Multi_path_impl&>(*polygon->get_impl_());
-  const int polygons = multi ? buffer.read_int32(5) : 1;
+  const int polygons = multi ? read_member_count(buffer, 5) : 1;
   if (multi && polygons > layout.room(9, 9)) corrupted();
   std::vector<Run> runs;
   long long vertices = 0;
@@ -270,7 +278,7 @@ std::shared_ptr<Geometry> OperatorImportFromWKBCursor::ImportFromWKBPolygon(bool
   for (int k = 0; k < polygons; ++k) {
     if (multi) layout.check_member(buffer, offset, Wkb_type::polygon);
     layout.need(offset, 9);
-    const int rings = buffer.read_int32(static_cast<int>(offset + 5));
+    const int rings = read_member_count(buffer, static_cast<int>(offset + 5));
     offset += 9;
     if (rings > 0 && rings > layout.room(offset, 4)) corrupted();
     bool first = true;

@@ -46,6 +46,7 @@ double side_value(const Envelope_2D& e, int side) {
 
 // The coordinate a side compares: y for the horizontal sides 1 and 3.
 double along(const Point_2D& p, bool axis) { return axis ? p.y : p.x; }
+bool same_point(const Point_2D& a, const Point_2D& b) { return a.x == b.x && a.y == b.y; }
 
 bool within_loose(const Envelope_2D& loose, bool axis, double v) {
   return axis ? loose.ymin <= v && v <= loose.ymax : loose.xmin <= v && v <= loose.xmax;
@@ -297,15 +298,20 @@ bool Clipper::clip_polygon_side_(int side, double v, Dynamic_array<int, 10>& rem
       int pieces = 1;
       if (classify(line, side, v) == -1) {
         const int n = line.intersection_with_axis_2D(axis, v, &crossings, &parameters);
-        if (n >= 1) pieces = shape_.split_segment(a, parameters.data(), n) + 1;
-        // The split interpolates (1 - t) a + t b, which can miss even a
-        // coordinate both ends share; the crossing lies exactly on the line.
-        if (pieces - 1 == n) {
-          int crossing = a;
-          for (int i = 0; i < n; ++i) {
-            crossing = shape_.get_next_vertex(crossing);
-            shape_.set_xy(crossing, axis ? Point_2D(crossings[i], v) : Point_2D(v, crossings[i]));
-          }
+        // Each crossing becomes a vertex exactly on the line. The split
+        // interpolates (1 - t) a + t b, which can miss even a coordinate both
+        // ends share, and on a very long segment t can round to 0 or 1 while
+        // the crossing is far from both ends; so the vertex is inserted at
+        // the middle and then moved onto the crossing.
+        int crossing = a;
+        const double middle = 0.5;
+        for (int i = 0; i < n; ++i) {
+          const Point_2D p = axis ? Point_2D(crossings[i], v) : Point_2D(v, crossings[i]);
+          if (same_point(p, shape_.get_xy(crossing)) || same_point(p, shape_.get_xy(b))) continue;
+          shape_.split_segment(crossing, &middle, 1);
+          crossing = shape_.get_next_vertex(crossing);
+          shape_.set_xy(crossing, p);
+          ++pieces;
         }
       }
       // The (sub-)segments from a up to b.

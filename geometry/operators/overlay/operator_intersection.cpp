@@ -121,8 +121,18 @@ std::pair<std::shared_ptr<Geometry>, std::shared_ptr<Geometry>> Operator_interse
     const std::shared_ptr<Geometry>& input) const {
   Envelope_2D common = envelope_2D(*intersector_);
   common.intersect(envelope_2D(*input));
-  const double tolerance = Internal_utils::calculate_tolerance_from_geometry(
-      spatial_reference_.get(), Internal_utils::get_merged_extent(*intersector_, *input), true);
+  const Spatial_reference* sr = spatial_reference_.get();
+  double tolerance = Internal_utils::calculate_tolerance_from_geometry(
+      sr, Internal_utils::get_merged_extent(*intersector_, *input), true);
+  // Only the common extent can hold the result. Grown by 100 tolerances of
+  // a far larger operand (a square 1e308 wide around a 10 by 10 one), it
+  // would keep coordinates so large that the overlay's own tolerance
+  // swallows the common extent: its size then bounds the growth.
+  const double size = (common.xmax - common.xmin) + (common.ymax - common.ymin);
+  Envelope_2D grown = common;
+  grown.inflate(100 * tolerance, 100 * tolerance);
+  if (size > 0 && Internal_utils::calculate_tolerance_from_geometry(sr, grown, true) > size)
+    tolerance = std::max(size, Internal_utils::calculate_tolerance_from_geometry(sr, common, true));
   common.inflate(100 * tolerance, 100 * tolerance);
   // A line is clipped as the polyline the topology engine takes it for: a
   // line cannot be empty, so a line clipped away would be a real segment.

@@ -343,11 +343,13 @@ bool Relational_operations::polyline_disjoint_multi_point_(const Polyline& a, co
 }
 
 bool Relational_operations::polyline_contains_multi_point_(const Polyline& a, const Multi_point& b, double t,
-                                                           Progress_tracker* tracker) {
+                                                           Progress_tracker*) {
   if (!envelope_inf_contains_envelope_(envelope_of(a), envelope_of(b), t)) return false;
   if (raster_says_disjoint(a, b, t)) return false;
   if (!linear_path_intersects_multi_point_(a, b, t, true)) return false;
-  return !multi_point_intersects_multi_point_(*boundary_of(a), b, t, tracker);
+  // The matrix pattern T*****FF*: every point on the line and one at least
+  // on its interior; points on the end points as well do not matter.
+  return !multi_point_contains_multi_point_brute_(*boundary_of(a), b, t);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // for lines and areas a scan of the boundary contacts, with the DE-9IM
 // relate on operands clipped near their meeting where the scan does not
 // decide.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -61,10 +62,52 @@ const Quad_tree_impl* quad_tree_of(const Multi_path& g, std::shared_ptr<Geometry
   return holder ? holder->get_quad_tree() : nullptr;
 }
 
+// Whether a point lies within t of a vertex of two multipaths: the first
+// questions walk the vertices (the first crossing usually decides), later
+// ones search them sorted by x.
+class Vertex_lookup {
+ public:
+  Vertex_lookup(const Multi_path& g1, const Multi_path& g2) : g1_(g1), g2_(g2) {}
+
+  bool near(const Point_2D& p, double t) {
+    if (++questions_ <= walked_questions_) {
+      for (const Multi_path* g : {&g1_, &g2_})
+        for (int i = 0, n = g->get_point_count(); i < n; ++i)
+          if (Point_2D::distance(g->get_xy(i), p) <= t) return true;
+      return false;
+    }
+    if (!sorted_) sort_();
+    const auto by_x = [](const Point_2D& v, double x) { return v.x < x; };
+    for (auto it = std::lower_bound(vertices_.begin(), vertices_.end(), p.x - t, by_x);
+         it != vertices_.end() && it->x <= p.x + t; ++it)
+      if (Point_2D::distance(*it, p) <= t) return true;
+    return false;
+  }
+
+ private:
+  void sort_() {
+    for (const Multi_path* g : {&g1_, &g2_})
+      for (int i = 0, n = g->get_point_count(); i < n; ++i) vertices_.push_back(g->get_xy(i));
+    std::sort(vertices_.begin(), vertices_.end(), [](const Point_2D& a, const Point_2D& b) { return a.x < b.x; });
+    sorted_ = true;
+  }
+
+  static constexpr int walked_questions_ = 8;
+  const Multi_path& g1_;
+  const Multi_path& g2_;
+  int questions_ = 0;
+  bool sorted_ = false;
+  std::vector<Point_2D> vertices_;
+};
+
 // The scan of the segment pairs of g1 (a polygon) and g2 whose envelopes
 // meet within t: f(contact) for each pair in contact, until f answers true.
 // -1 when there is no candidate pair, 1 when f stopped the scan, else 0.
 // The same-direction test runs only when asked and both are known simple.
+// A proper crossing at a vertex of either (where two rings of a polygon
+// touch, or a path passes) is only a touch: the boundary there is more than
+// the two segments, and the segments alone do not tell which sides are
+// inside.
 // The pairs come from an envelope intersector over both, or, when one side
 // carries a quad tree, from querying that tree with the other's segments;
 // the answers do not depend on the order of the pairs.
@@ -73,6 +116,7 @@ int scan_contacts(const Multi_path& g1, const Multi_path& g2, double t, bool dir
   const bool directions = direction_test && known_simple(g1) && known_simple(g2);
   Segment_reader reader_1(paths_of(g1)), reader_2(paths_of(g2));
   std::vector<double> on_1(2), on_2(2);
+  Vertex_lookup vertices(g1, g2);
   bool candidates = false;
   // Whether the pair stops the scan.
   const auto visit = [&](int vertex_1, int vertex_2) {
@@ -82,7 +126,8 @@ int scan_contacts(const Multi_path& g1, const Multi_path& g2, double t, bool dir
     const int n = s2.intersect_(s1, nullptr, &on_2, &on_1, t);
     if (n == 0) return false;
     Contact contact = Contact::touch;
-    if (n == 1 && on_1[0] > 0.0 && on_1[0] < 1.0 && on_2[0] > 0.0 && on_2[0] < 1.0)
+    if (n == 1 && on_1[0] > 0.0 && on_1[0] < 1.0 && on_2[0] > 0.0 && on_2[0] < 1.0 &&
+        !vertices.near(s1.get_coord_2D(on_1[0]), t))
       contact = Contact::crossing;
     else if (n == 2 && directions && (on_1[1] - on_1[0]) * s1.calculate_length_2D() > t)
       contact = Contact::same_direction;

@@ -200,16 +200,19 @@ std::shared_ptr<Geometry> OperatorProjectCursor::project(const std::shared_ptr<G
     scaled->apply_transformation(Transformation_2D(f, 0.0, 0.0, 0.0, f, 0.0));
     return scaled;
   }
-  switch (geometry->get_geometry_type()) {
+  // Vertices at an infinite coordinate lie beyond every horizon.
+  const std::shared_ptr<Geometry> finite = Projection_utils::drop_infinite_vertices(geometry);
+  if (finite->is_empty()) return finite;
+  switch (finite->get_geometry_type()) {
     case Geometry::point:
-      return ProjectPoint(static_cast<const Point&>(*geometry));
+      return ProjectPoint(static_cast<const Point&>(*finite));
     case Geometry::envelope:
-      return ProjectEnvelope(static_cast<const Envelope&>(*geometry));
+      return ProjectEnvelope(static_cast<const Envelope&>(*finite));
     case Geometry::multi_point:
-      return ProjectMultiPoint(static_cast<const Multi_point&>(*geometry));
+      return ProjectMultiPoint(static_cast<const Multi_point&>(*finite));
     case Geometry::polyline:
     case Geometry::polygon:
-      return ProjectPolyPath(static_cast<const Multi_path&>(*geometry));
+      return ProjectPolyPath(static_cast<const Multi_path&>(*finite));
     default:
       throw_geometry_exception(Geometry_exception::internal_error);
   }

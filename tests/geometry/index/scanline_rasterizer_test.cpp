@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <random>
 #include <set>
 #include <utility>
@@ -85,6 +86,23 @@ TEST(Scanline_rasterizer, edges_within_one_row_and_shapes_beside_the_surface) {
     Surface s(8, 8);
     s.rasterizer.fill_convex_polygon(c.ring.data(), int(c.ring.size()));
     EXPECT_EQ(s.cells(), c.expected) << c.ring[0].x << "," << c.ring[0].y;
+  }
+}
+
+// A NaN or infinite end point names no row: the edges at it are left out,
+// the others still pair up.
+TEST(Scanline_rasterizer, edges_at_non_finite_points_are_left_out) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  for (const Point_2D odd : {Point_2D(nan, 3), Point_2D(3, nan), Point_2D(inf, 3), Point_2D(3, -inf)}) {
+    const std::vector<Point_2D> ring = {{1, 1}, {1, 5}, odd, {5, 5}, {5, 1}};
+    Surface s(8, 8);
+    s.rasterizer.fill_convex_polygon(ring.data(), int(ring.size()));
+    EXPECT_EQ(s.cells(), block(1, 1, 5, 5)) << odd.x << "," << odd.y;
+    Polygon polygon;
+    polygon.add_path(ring.data(), int(ring.size()), true);
+    Surface m(8, 8);
+    m.rasterizer.fill_multi_path(impl(polygon), false);
+    EXPECT_EQ(m.cells(), block(1, 1, 5, 5)) << odd.x << "," << odd.y;
   }
 }
 

@@ -223,7 +223,7 @@ TEST(Multi_vertex_geometry_impl, cached_values_under_concurrent_readers) {
   const int state = ring.get_state_flag();
   std::vector<std::thread> readers;
   std::vector<double> lengths(8), areas(8), xmins(8);
-  std::vector<int> exteriors(8);
+  std::vector<int> exteriors(8), closed(8);
   for (int t = 0; t < 8; ++t)
     readers.emplace_back([&, t] {
       Envelope_2D box;
@@ -231,7 +231,12 @@ TEST(Multi_vertex_geometry_impl, cached_values_under_concurrent_readers) {
       xmins[t] = box.xmin;
       lengths[t] = ring.calculate_length_2D();
       areas[t] = ring.calculate_area_2D();
-      exteriors[t] = static_cast<const Multi_path_impl*>(ring.get_impl_())->get_OGC_polygon_count();
+      const auto* impl = static_cast<const Multi_path_impl*>(ring.get_impl_());
+      // Path flags are read unlocked while the OGC update rewrites the
+      // exterior bit of the same byte.
+      if (t % 2 == 1)
+        for (int k = 0; k < 20000; ++k) closed[t] += impl->is_closed_path(0) ? 1 : 0;
+      exteriors[t] = impl->get_OGC_polygon_count();
       double tolerance;
       static_cast<const Multi_path_impl*>(ring.get_impl_())->set_is_simple(1, 0.5, false);
       static_cast<const Multi_path_impl*>(ring.get_impl_())->get_is_simple(0.0, tolerance);
@@ -242,6 +247,7 @@ TEST(Multi_vertex_geometry_impl, cached_values_under_concurrent_readers) {
     EXPECT_EQ(areas[0], areas[t]);
     EXPECT_EQ(-1.0, xmins[t]);
     EXPECT_EQ(1, exteriors[t]);
+    EXPECT_EQ(t % 2 == 1 ? 20000 : 0, closed[t]);
   }
   EXPECT_NEAR(2 * M_PI, lengths[0], 1e-6);
   EXPECT_NEAR(M_PI, areas[0], 1e-6);

@@ -75,11 +75,15 @@ TEST(OperatorSimplifyLocalHelper_OGC, polyline_cases) {
        {{{0, 0}, {5, 5}, {10, 5}, {10, 10}, {5, 5}, {0, 10}}},
        {0, R::cross_over, -2},
        {0, R::OGC_self_tangency, -2}},
-      // One of the two vertices being an end of that same path is allowed.
+      // A path passes through a point once, except where it closes.
       {"a path's start on its own interior vertex",
        {{{5, 5}, {0, 0}, {10, 0}, {10, 10}, {5, 5}, {0, 10}}},
        {0, R::cross_over, -2},
-       simple},
+       {0, R::OGC_self_tangency, -2}},
+      {"a path's end on its own interior vertex",
+       {{{0, 0}, {5, 0}, {10, 0}, {10, 10}, {5, 10}, {5, 0}}},
+       {0, R::cross_over, -2},
+       {0, R::OGC_self_tangency, -2}},
   };
   for (const auto& c : cases) check<Polyline>(c);
 }

@@ -204,6 +204,12 @@ TEST(Pe_projcs, creation_checks) {
   parms[2] = pe_parameter_new("Central_Meridian", -117.0);
   EXPECT_EQ(pe_projcs_new_errext("P", gcs, prj, parms, nullptr, &err), nullptr);
   EXPECT_EQ(err.number, 323);
+  // A scale factor of 0 would map everything onto the origin.
+  parms[5] = pe_parameter_new("Scale_Factor", 0.0);
+  EXPECT_EQ(pe_projcs_new_errext("P", gcs, prj, parms, meter, &err), nullptr);
+  EXPECT_EQ(err.number, 604);
+  EXPECT_STREQ(err.message, "Invalid parameter: P");
+  pe_parameter_value_set(parms[5], 0.9996);
   // The caller still owns the parts; a long name is cut with a warning.
   const std::string long_name(100, 'N');
   pe_projcs_t* p = pe_projcs_new_errext(long_name.c_str(), gcs, prj, parms, meter, &err);

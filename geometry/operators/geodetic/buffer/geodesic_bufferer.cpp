@@ -96,6 +96,9 @@ std::shared_ptr<Geometry> Geodesic_bufferer::buffer(const std::shared_ptr<Geomet
                                                     Geodetic_curve::Type curve_type, double distance,
                                                     double max_deviation, Progress_tracker* progress) {
   if (!geometry) throw std::invalid_argument("Geometry::Geodesic_bufferer::buffer");
+  // An infinite distance collapses the corner step to nothing (the arcs
+  // would never end), and a NaN one fills the outline with NaN vertices.
+  if (!std::isfinite(distance)) throw std::invalid_argument("Geometry::Geodesic_bufferer::buffer");
   if (geometry->is_empty()) return empty_polygon(*geometry);
 
   Geodesic_bufferer b(sr, curve_type, distance, max_deviation, progress);

@@ -36,8 +36,9 @@ class Geodesic_bufferer {
 
   /// The buffer polygon of geometry in sr; a negative distance shrinks a
   /// polygon and gives an empty polygon for every other kind. max_deviation
-  /// below 0.001 (or NaN) lets the distance choose it. A null geometry throws
-  /// std::invalid_argument "Geometry::Geodesic_bufferer::buffer".
+  /// below 0.001 (or NaN) lets the distance choose it. A null geometry or a
+  /// distance that is not finite throws std::invalid_argument
+  /// "Geometry::Geodesic_bufferer::buffer".
   static std::shared_ptr<Geometry> buffer(const std::shared_ptr<Geometry>& geometry,
                                           const std::shared_ptr<Spatial_reference>& sr,
                                           Geodetic_curve::Type curve_type, double distance, double max_deviation,

@@ -90,11 +90,14 @@ void Geodetic_area_calculator::Loxodrome_area_variables::initialize(double phi, 
 Geodetic_area_calculator::Geodetic_area_calculator(const std::shared_ptr<Spatial_reference>& sr,
                                                    Geodetic_curve::Type curve, Progress_tracker* progress)
     : sr_(sr), curve_(curve), progress_(progress) {
+  if (!sr) throw std::invalid_argument("");
+  // A local reference has no geographic system: get_GCS refuses it with
+  // Geometry_exception bad_argument before the ellipsoid is looked at.
+  gcs_ = sr->get_GCS();
   const Geodetic_utils::Spheroid spheroid = Geodetic_utils::get_spheroid(sr);
   a_ = spheroid.a;
   e2_ = spheroid.e2;
   to_radians_ = spheroid.unit_factor;
-  gcs_ = sr->get_GCS();
 }
 
 Geodetic_area_calculator::~Geodetic_area_calculator() = default;

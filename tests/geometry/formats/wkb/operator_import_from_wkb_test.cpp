@@ -135,7 +135,6 @@ TEST(Operator_import_from_WKB, records) {
   EXPECT_EQ(1, impl_of(none).get_is_simple(0.0, tolerance));
   EXPECT_EQ(-1,
             impl_of(read(Record_builder().u8(1).i32(6).i32(0), 0, import_non_trusted)).get_is_simple(0.0, tolerance));
-  EXPECT_TRUE(read(Record_builder().u8(1).i32(5).i32(-3))->is_empty());
 }
 
 TEST(Operator_import_from_WKB, type_errors_and_corrupted_records) {
@@ -176,6 +175,12 @@ TEST(Operator_import_from_WKB, type_errors_and_corrupted_records) {
       {member_order, 0, "Corrupted shape."},
       {ring_past_end, 0, "Corrupted shape."},
       {negative_points, 0, "Corrupted shape."},
+      // Counts of 2^31 and more (unsigned in the record) fit in no buffer.
+      {Record_builder().u8(1).i32(4).u32(0x80000000u), 0, "Corrupted shape."},
+      {Record_builder().u8(1).i32(5).u32(0xFFFFFFFDu), 0, "Corrupted shape."},
+      {Record_builder().u8(1).i32(3).u32(0x80000000u), 0, "Corrupted shape."},
+      {Record_builder().u8(1).i32(6).u32(0x80000000u), 0, "Corrupted shape."},
+      {Record_builder().u8(1).i32(6).i32(1).u8(1).i32(3).u32(0xFFFFFFFFu), 0, "Corrupted shape."},
   };
   for (size_t i = 0; i < cases.size(); ++i) {
     const auto buffer = cases[i].record.buffer();

@@ -223,6 +223,26 @@ TEST(Operator_intersection, an_accelerated_polygon_answers_containment) {
   EXPECT_EQ(small, intersect(area, small));
 }
 
+// A square far larger than the other must not lend its tolerance to the
+// small one: the result is the small square, up to the largest doubles.
+TEST(Operator_intersection, a_small_square_inside_a_huge_one) {
+  const Shared small = polygon({rect(0, 0, 10, 10)});
+  for (const double half : {1e50, 1e150, 0.5e308, 0.8e308}) {
+    const Shared huge = polygon({rect(-half, -half, half, half)});
+    for (const auto& pair : {std::make_pair(huge, small), std::make_pair(small, huge)}) {
+      const Shared result = intersect(pair.first, pair.second);
+      ASSERT_EQ(result->get_geometry_type(), Geometry::polygon) << half;
+      Envelope_2D e;
+      result->query_envelope(e);
+      EXPECT_EQ(e.xmin, 0) << half;
+      EXPECT_EQ(e.ymin, 0) << half;
+      EXPECT_EQ(e.xmax, 10) << half;
+      EXPECT_EQ(e.ymax, 10) << half;
+      EXPECT_EQ(static_cast<const Polygon&>(*result).calculate_area_2D(), 100) << half;
+    }
+  }
+}
+
 TEST(Operator_intersection, fast_polyline_polygon_path) {
   const Shared square = polygon({rect(0, 0, 10, 10)});
   // Two paths crossing the square; the first enters, leaves and comes back.

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/formats/wkt/operator_import_from_wkt.h"
 #include "geometry/model/envelope.h"
 #include "geometry/model/line.h"
 #include "geometry/model/multi_point.h"
@@ -32,18 +33,6 @@ using Testing::Geos_oracle;
 using Testing::Path;
 using Testing::Paths;
 using Generator = Testing::Random_geometries;
-
-// The ends of a polyline or line (the mod-2 boundary) within the tolerance.
-bool on_boundary_of_line(const Geometry& line, const Geometry& points) {
-  std::unique_ptr<Geometry> ends = line.get_boundary();
-  if (!ends) return false;
-  const auto& e = static_cast<const Multi_vertex_geometry&>(*ends);
-  const auto& p = static_cast<const Multi_vertex_geometry&>(points);
-  for (int i = 0; i < p.get_point_count(); ++i)
-    for (int j = 0; j < e.get_point_count(); ++j)
-      if (Point_2D::distance(p.get_xy(i), e.get_xy(j)) <= 1e-9) return true;
-  return false;
-}
 
 int dimension(const Geometry& g) { return g.get_dimension(); }
 
@@ -81,18 +70,6 @@ class Relation_oracle : public ::testing::Test {
                     {"contains", Operator_contains::local(), GEOSContains_r},
                     {"overlaps", Operator_overlaps::local(), GEOSOverlaps_r}} {}
 
-  // Whether the engine deliberately answers otherwise than GEOS: a polyline
-  // with a point of the multipoint on its boundary does not contain it.
-  static bool differs_on_purpose(const std::string& name, const Geometry& a, const Geometry& b) {
-    const auto line_and_points = [](const Geometry& line, const Geometry& points) {
-      return dimension(line) == 1 && points.get_geometry_type() == Geometry::multi_point &&
-             on_boundary_of_line(line, points);
-    };
-    if (name == "contains") return line_and_points(a, b);
-    if (name == "within") return line_and_points(b, a);
-    return false;
-  }
-
   // GEOS as the oracle sees a geometry. GEOS 3.11's relate mislabels a line
   // that crosses itself on a polygon's boundary; the noded line has the
   // same points and the same mod-2 boundary, and GEOS relates it right.
@@ -111,7 +88,6 @@ class Relation_oracle : public ::testing::Test {
     const std::string where =
         context + "\n  a = " + geos_.wkt(geos_.convert(a).get()) + "\n  b = " + geos_.wkt(geos_.convert(b).get());
     for (const Predicate& p : predicates_) {
-      if (differs_on_purpose(p.name, a, b)) continue;
       const bool expected = p.geos(geos_.context(), ga.get(), gb.get()) == 1;
       EXPECT_EQ(expected, p.op->execute(a, b, nullptr, nullptr)) << p.name << where;
     }
@@ -162,6 +138,32 @@ TEST_F(Relation_oracle, fixed_pairs_agree_with_GEOS) {
   for (const auto& pair : pairs) {
     check_pair(*pair.first, *pair.second, "fixed pair");
     check_pair(*pair.second, *pair.first, "fixed pair reversed");
+  }
+}
+
+// Where a crossing of two segments is not the whole boundary there: a line
+// through the point where two rings of a polygon touch, and a multipoint
+// with a point on a line's end point.
+TEST_F(Relation_oracle, pairs_at_touching_rings_and_end_points_agree_with_GEOS) {
+  const char* pairs[][2] = {
+      // A triangle on the square's top edge; the line passes from one into
+      // the other through the touching point: within, not crossing.
+      {"MULTIPOLYGON (((0 0, 10 0, 10 10, 0 10, 0 0)), ((5 10, 10 20, 0 20, 5 10)))", "LINESTRING (5 5, 5 15)"},
+      {"MULTIPOLYGON (((0 0, 10 0, 10 10, 0 10, 0 0)), ((5 10, 10 20, 0 20, 5 10)))",
+       "LINESTRING (5 5, 5 15, 12 15)"},
+      // A hole touching the shell's bottom edge; the line comes from below
+      // into the hole: it only touches.
+      {"POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0), (5 0, 3 5, 7 5, 5 0))", "LINESTRING (5 -5, 5 3)"},
+      {"POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0), (5 0, 3 5, 7 5, 5 0))", "LINESTRING (5 -5, 5 3, 5 8)"},
+      {"LINESTRING (0 0, 10 0)", "MULTIPOINT ((5 0), (10 0))"},
+      {"LINESTRING (0 0, 10 0)", "MULTIPOINT ((0 0), (10 0))"},
+      {"MULTILINESTRING ((0 0, 10 0), (10 0, 10 10))", "MULTIPOINT ((10 0), (0 0))"},
+  };
+  for (const auto& pair : pairs) {
+    const auto a = Operator_import_from_WKT::local()->execute(0, Geometry::Geometry_type(0), pair[0], nullptr);
+    const auto b = Operator_import_from_WKT::local()->execute(0, Geometry::Geometry_type(0), pair[1], nullptr);
+    check_pair(*a, *b, "pair");
+    check_pair(*b, *a, "pair reversed");
   }
 }
 

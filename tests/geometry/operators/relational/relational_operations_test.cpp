@@ -170,10 +170,10 @@ TEST(Relational_operations, polyline_against_points) {
   EXPECT_EQ("contains", holding(line, Point(5, 0)));
   EXPECT_EQ("touches", holding(line, Point(10.005, 0), sr));
   EXPECT_EQ("disjoint", holding(line, Point(5, 0.02), sr));
-  // A point on an end is not contained, and without a point off the line
-  // nothing crosses either.
+  // A point on an end does not stop the line containing the points while
+  // another one is inside; without a point off the line nothing crosses.
   EXPECT_EQ("contains", holding(line, points_of({Point_2D(2, 0), Point_2D(5, 0)})));
-  EXPECT_EQ("", holding(line, points_of({Point_2D(0, 0), Point_2D(5, 0)})));
+  EXPECT_EQ("contains", holding(line, points_of({Point_2D(0, 0), Point_2D(5, 0)})));
   EXPECT_EQ("crosses", holding(line, points_of({Point_2D(3, 0), Point_2D(5, 5)})));
   EXPECT_EQ("touches", holding(line, points_of({Point_2D(0, 0), Point_2D(5, 5)})));
 }

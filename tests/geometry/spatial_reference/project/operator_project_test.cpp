@@ -221,6 +221,51 @@ TEST(Operator_project, slivers_and_nan) {
   EXPECT_NEAR(got[0][2].second, proj.forward(-10, -20).y, 1e-6);
 }
 
+// Every vertex of a result is finite and within the world of Web Mercator.
+void expect_in_the_world(const Geometry& g) {
+  const auto& vertices = static_cast<const Multi_vertex_geometry&>(g);
+  for (int i = 0; i < vertices.get_point_count(); ++i) {
+    const Point_2D p = vertices.get_xy(i);
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << i;
+    EXPECT_LE(std::fabs(p.x), 20037508.35) << i;
+  }
+}
+
+TEST(Operator_project, infinite_and_far_longitudes) {
+  const auto to_mercator = between(4326, 3857);
+  const auto proj = Peer_projection::between("EPSG:4326", "EPSG:3857");
+  // A vertex at an infinite longitude lies beyond every horizon: paths are
+  // cut there, rings keep their other vertices.
+  auto line = std::make_shared<Polyline>(polyline_of({{{0, 0}, {10, 0}, {INFINITY, 5}, {20, 20}, {30, 20}}}));
+  const Paths cut = paths_of(project(line, to_mercator));
+  ASSERT_EQ(cut.size(), 2u);
+  ASSERT_EQ(cut[0].size(), 2u);
+  EXPECT_NEAR(cut[0][1].first, proj.forward(10, 0).x, 1e-6);
+  EXPECT_NEAR(cut[1][0].second, proj.forward(20, 20).y, 1e-6);
+  auto ring = std::make_shared<Polygon>(polygon_of({{{0, 0}, {0, 10}, {-INFINITY, 10}, {10, 0}}}));
+  const auto triangle = project(ring, to_mercator);
+  EXPECT_EQ(static_cast<const Polygon&>(*triangle).get_point_count(), 3);
+  EXPECT_TRUE(project(std::make_shared<Point>(INFINITY, 0), to_mercator)->is_empty());
+  auto points = std::make_shared<Multi_point>();
+  points->add(1, 1);
+  points->add(0, -INFINITY);
+  EXPECT_EQ(static_cast<const Multi_point&>(*project(points, to_mercator)).get_point_count(), 1);
+  // Longitudes a billion turns away: folding keeps a bounded number of
+  // turns, so the result stays small.
+  for (const double far : {1e12, -1e12, 1e300}) {
+    SCOPED_TRACE(far);
+    auto long_line = std::make_shared<Polyline>(polyline_of({{{0, 0}, {far, 10}}}));
+    const auto folded = project(long_line, to_mercator);
+    EXPECT_FALSE(folded->is_empty());
+    EXPECT_LE(static_cast<const Polyline&>(*folded).get_path_count(), 2 * Projection_utils::max_fold_turns + 3);
+    expect_in_the_world(*folded);
+    auto band = std::make_shared<Polygon>(polygon_of({{{0, 0}, {0, 10}, {far, 10}, {far, 0}}}));
+    const auto world_band = project(band, to_mercator);
+    EXPECT_FALSE(world_band->is_empty());
+    expect_in_the_world(*world_band);
+  }
+}
+
 // A square of a polar projection around its pole comes back as one ring
 // along the square's corners, closed over the pole line.
 TEST(Operator_project, polygon_around_the_pole_out_of_a_polar_projection) {

@@ -290,6 +290,12 @@ TEST(Geodesic_bufferer, point_circle_against_geodesics) {
 
 TEST(Geodesic_bufferer, what_comes_back_without_buffering) {
   expect_throw_with_message<std::invalid_argument>([] { buffer(nullptr, 100); }, "Geometry::Geodesic_bufferer::buffer");
+  // An infinite distance would step around its corners forever.
+  const double inf = std::numeric_limits<double>::infinity();
+  for (const double d : {nan, inf, -inf})
+    for (const auto& g : {std::shared_ptr<Geometry>(std::make_shared<Point>(10, 10)),
+                          std::shared_ptr<Geometry>(polygon({{0, 0}, {0, 1}, {1, 1}, {1, 0}}))})
+      expect_throw_with_message<std::invalid_argument>([&] { buffer(g, d); }, "Geometry::Geodesic_bufferer::buffer");
   const auto square = polygon({{0, 0}, {0, 1}, {1, 1}, {1, 0}});
   auto with_z = std::make_shared<Polyline>();
   with_z->add_attribute(Vertex_description::z);

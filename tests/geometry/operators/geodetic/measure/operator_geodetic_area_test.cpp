@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "geometry/core/geometry_exception.h"
 #include "geometry/model/envelope.h"
 #include "geometry/model/line.h"
 #include "geometry/model/point.h"
@@ -184,8 +185,13 @@ TEST(Operator_geodetic_area, errors) {
   const Polygon p = polygon_of(cases[0].rings);
   const auto op = Operator_geodetic_area::local();
   EXPECT_THROW(op->execute(p, nullptr, Geodetic_curve::geodesic, nullptr), std::invalid_argument);
-  EXPECT_THROW(op->execute(p, Spatial_reference::create_local(), Geodetic_curve::geodesic, nullptr),
-               std::invalid_argument);
+  // A local reference has no geographic system to measure in.
+  try {
+    op->execute(p, Spatial_reference::create_local(), Geodetic_curve::geodesic, nullptr);
+    ADD_FAILURE() << "a local reference was measured";
+  } catch (const Geometry_exception& e) {
+    EXPECT_EQ(e.reason, Geometry_exception::bad_argument);
+  }
   // A rhumb line from pole to pole off a meridian has no course.
   EXPECT_TRUE(std::isnan(area(polygon_of({{{0, -90}, {10, 90}, {20, 90}, {20, 0}}}), Geodetic_curve::loxodrome)));
 }

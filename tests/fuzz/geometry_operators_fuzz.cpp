@@ -1,0 +1,119 @@
+// Fuzzes the operators on geometries that the format readers read: two
+// geometries (WKT, geometry JSON or WKB, as byte 0 says) and a distance
+// (bytes 1 to 8, any double) go through the project operator (WGS 84 to Web
+// Mercator and back), the planar and the geodesic buffer, the intersection
+// and relate. A hang is a finding (an input running past 20 s aborts), as
+// are crashes, sanitizer reports and exceptions other than
+// std::invalid_argument and Geometry_exception. Geometries of more than 64
+// vertices are skipped: their operators are slow, not stuck.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "common/json_exception.h"
+#include "geometry/core/geometry_exception.h"
+#include "geometry/formats/json/operator_import_from_json.h"
+#include "geometry/formats/wkb/operator_import_from_wkb.h"
+#include "geometry/formats/wkt/operator_import_from_wkt.h"
+#include "geometry/model/multi_vertex_geometry.h"
+#include "geometry/operators/buffer/operator_buffer.h"
+#include "geometry/operators/geodetic/buffer/operator_geodesic_buffer.h"
+#include "geometry/operators/overlay/operator_intersection.h"
+#include "geometry/operators/predicates/operator_relate.h"
+#include "geometry/spatial_reference/project/operator_project.h"
+#include "geometry/spatial_reference/projection_transformation.h"
+#include "geometry/spatial_reference/spatial_reference.h"
+#include "geometry/storage/byte_buffer.h"
+#include "tests/fuzz/fuzz_lines.h"
+#include "tests/fuzz/watchdog.h"
+
+namespace {
+
+using namespace Kaldo_pelltide::Geometry;
+using Kaldo_pelltide::Common::JSON_exception;
+
+constexpr int max_vertices = 64;
+
+std::shared_ptr<Geometry> read_text(int format, const std::string& text) {
+  try {
+    if (format == 0) return Operator_import_from_WKT::local()->execute(0, Geometry::Geometry_type(0), text, nullptr);
+    const auto map = Operator_import_from_JSON::local()->execute(0, Geometry::Geometry_type(0), text, nullptr);
+    return map ? map->geometry : nullptr;
+  } catch (const std::invalid_argument&) {
+  } catch (const std::shared_ptr<JSON_exception>&) {
+  }
+  return nullptr;
+}
+
+std::shared_ptr<Geometry> read_wkb(const std::uint8_t* data, std::size_t size) {
+  std::vector<char> bytes(data, data + size);
+  Byte_buffer buffer(static_cast<int>(bytes.size()), bytes.data());
+  try {
+    return Operator_import_from_WKB::local()->execute(0, Geometry::Geometry_type(0), buffer, nullptr);
+  } catch (const std::invalid_argument&) {
+  }
+  return nullptr;
+}
+
+bool small(const std::shared_ptr<Geometry>& g) {
+  if (!g) return false;
+  if (!Geometry::is_multi_vertex(g->get_geometry_type())) return true;
+  return static_cast<const Multi_vertex_geometry&>(*g).get_point_count() <= max_vertices;
+}
+
+template <class Call>
+void expecting_refusals(Call&& call) {
+  try {
+    call();
+  } catch (const Geometry_exception&) {
+  } catch (const std::invalid_argument&) {
+  }
+}
+
+void run(const std::shared_ptr<Geometry>& a, const std::shared_ptr<Geometry>& b, double distance) {
+  static const std::shared_ptr<Spatial_reference> wgs84 = Spatial_reference::create(4326);
+  static const std::shared_ptr<Spatial_reference> mercator = Spatial_reference::create(3857);
+  static const auto to_mercator = Projection_transformation::create(wgs84, mercator);
+  expecting_refusals([&] {
+    const auto projected = Operator_project::local()->execute(a, to_mercator, nullptr);
+    if (projected && !projected->is_empty())
+      Operator_project::local()->execute(projected, to_mercator->get_inverse(), nullptr);
+  });
+  expecting_refusals([&] { Operator_buffer::local()->execute(a, wgs84, distance, nullptr); });
+  expecting_refusals([&] {
+    Operator_geodesic_buffer::local()->execute(a, wgs84, Geodetic_curve::geodesic, distance, 0.0, false, nullptr);
+  });
+  expecting_refusals([&] { Operator_intersection::local()->execute(a, b, wgs84, nullptr); });
+  expecting_refusals([&] { Operator_relate::local()->execute(*a, *b, wgs84, "T*F**FFF*", nullptr); });
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 9) return 0;
+  const Kaldo_pelltide::Fuzz::Watchdog_guard watchdog(20);
+  const int format = data[0] % 3;
+  double distance;
+  std::memcpy(&distance, data + 1, sizeof distance);
+  data += 9;
+  size -= 9;
+  std::shared_ptr<Geometry> a, b;
+  if (format == 2) {
+    // A length byte, the first record, then the second.
+    if (size < 1) return 0;
+    const std::size_t first = data[0] < size - 1 ? data[0] : size - 1;
+    a = read_wkb(data + 1, first);
+    b = read_wkb(data + 1 + first, size - 1 - first);
+  } else {
+    const Kaldo_pelltide::Fuzz::Lines lines = Kaldo_pelltide::Fuzz::split_lines(data, size);
+    a = read_text(format, lines.texts[0]);
+    b = lines.count() > 1 ? read_text(format, lines.texts[1]) : a;
+  }
+  if (!small(a) || !small(b) || a->is_empty()) return 0;
+  run(a, b, distance);
+  return 0;
+}
