@@ -47,7 +47,7 @@ set(PELLTIDE_PLATFORM_HEADERS
   "^(GLES|GLES2|GLES3|EGL|KHR)/|hal/gl platform"
   "^GL/glu\\.h$|map_renderer/pipeline/tessellation"
   "^jni\\.h$|jni watermark_bridge platform"
-  "^sqlite3(ext)?\\.h$|geodatabase/storage"
+  "^sqlite3(ext)?\\.h$|geodatabase/storage geodatabase/sql"
   "^(cairo|freetype|fontconfig|harfbuzz|hb|hb-[a-z]+)[/.]|platform"
   "^(ft2build|png|jpeglib|jerror|gif_lib)\\.h$|platform"
   "^unicode/|platform map_renderer/pipeline/text"

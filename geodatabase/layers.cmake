@@ -2,12 +2,16 @@
 # floor and of the floors listed before it, never of a floor listed after it.
 #   core     errors, SQL names and literals, value types, row values and the
 #            abstract command every row value reads through
+#   sql      the spatial SQL extension: SQL functions and virtual tables
+#            registered on every connection, the blob readers and the UTF-16
+#            SQL text support they share (sqlite3ext.h, never sqlite3.h)
 #   storage  the connection, transactions, commands, the database and its
 #            per-thread cache (the only place that includes sqlite3.h)
 #   schema   field, table and item definitions, the spatial reference record
 #            and the catalog of a database
 set(PELLTIDE_LAYERS_geodatabase
   core
+  sql
   storage
   schema)
 # Includes allowed against the floors: "<including file or folder> -> <included header or folder>", each with its reason.

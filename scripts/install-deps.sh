@@ -21,6 +21,8 @@ packages=(
   # never linked into the deliverables
   libgeos-dev libproj-dev proj-bin proj-data libgeographiclib-dev geographiclib-tools
   rapidjson-dev libsimdjson-dev
+  # GeoPackages written and read back by an independent implementation
+  libgdal-dev gdal-bin
   # libFuzzer runtime for the fuzz targets of tests/fuzz/
   libclang-rt-14-dev
   # fonts the text tests name explicitly

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "geodatabase/core/geodatabase_error.h"
+#include "geodatabase/sql/extension.h"
 #include "geodatabase/storage/database.h"
 #include "geodatabase/storage/sqlite_database.h"
 
@@ -25,7 +26,11 @@ const char sqlite_header_[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r
 
 void initialize_process() {
   static std::once_flag once;
-  std::call_once(once, [] { sqlite3_enable_shared_cache(1); });
+  std::call_once(once, [] {
+    sqlite3_enable_shared_cache(1);
+    // Every connection opened from now on carries the spatial SQL.
+    sqlite3_auto_extension(reinterpret_cast<void (*)(void)>(QXV_SQL_funcs_init));
+  });
 }
 
 std::shared_ptr<Database> open_database(std::string path) {

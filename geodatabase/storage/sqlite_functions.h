@@ -15,7 +15,8 @@ class Database;
 namespace Sqlite {
 
 /// The process-wide set-up, once, before the first connection: SQLite's
-/// shared cache for every later connection of the process.
+/// shared cache and the spatial SQL extension (QXV_SQL_funcs_init) for every
+/// later connection of the process.
 void initialize_process();
 
 /// A database over the existing file, opened read-write, else read-only.

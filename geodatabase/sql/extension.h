@@ -1,0 +1,43 @@
+// The spatial SQL extension's entry point and its record per connection. The
+// process-wide SQLite set-up registers QXV_SQL_funcs_init as an automatic
+// extension, so SQLite runs it on every connection of the process before the
+// connection reaches its opener. A record belongs to one connection and is
+// freed when that connection closes.
+#pragma once
+
+struct sqlite3;
+struct sqlite3_api_routines;
+
+namespace Kaldo_pelltide {
+namespace Geodatabase {
+
+struct SgCoordRef;
+
+/// One cached spatial reference: the record and the schema it was read from
+/// (both owned by the cache).
+struct db_srs_cache_entry {
+  SgCoordRef* coordref;
+  char16_t* database;  // from sqlite3_malloc
+};
+
+/// The extension's state of one connection; user data of its SQL functions
+/// and client data of its virtual-table modules. Allocated with SQLite's
+/// allocator at registration, freed with the connection.
+struct db_connection_info {
+  char16_t default_database[256];   // always "main"
+  db_srs_cache_entry* srs_cache;    // srs_cache_count entries, sqlite3_realloc
+  int srs_cache_count;
+  int main_read_only_flag;          // 0 until ActualMainIsReadOnly first runs
+  int is_geopackage;                // main holds gpkg_contents
+};
+
+/// Registers the extension on the connection: SQLite's result code (0, 7
+/// when the record cannot be allocated, else the failing probe's or module
+/// registration's code). Sets *error_message to null.
+int QXV_SQL_funcs_init(sqlite3* db, char** error_message, const sqlite3_api_routines* routines);
+
+/// Frees the record with its cache (the destructor SQLite calls at close).
+void db_connection_info_free(void* info);
+
+}  // namespace Geodatabase
+}  // namespace Kaldo_pelltide

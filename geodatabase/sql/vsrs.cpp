@@ -1,0 +1,546 @@
+// The VSRS virtual-table module: st_spatial_reference_systems lists the
+// projection engine's predefined coordinate systems (never stored) and then
+// the user-defined rows of the storage table st_aux_spatial_reference_systems
+// (srid 300000 and above). Called by SQLite on the connection's thread.
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "geodatabase/sql/coord_ref.h"
+#include "geodatabase/sql/function_support.h"
+#include "geodatabase/sql/predefined_systems.h"
+#include "geodatabase/sql/vtab_modules.h"
+#include "projection/core/object_types.h"
+#include "projection/factory/codes.h"
+#include "projection/factory/factory.h"
+#include "projection/objects/authority.h"
+#include "projection/objects/object.h"
+
+namespace Kaldo_pelltide {
+namespace Geodatabase {
+
+namespace {
+
+constexpr int first_user_srid_ = 300000;
+// The object flags of a row filled from the engine's defaults.
+constexpr int default_object_flags_ = 589952;
+constexpr int schema_units_ = 32;
+
+const char* const columns_ =
+    "(srid INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, auth_name TEXT(256), auth_srid INT32, srtext TEXT(2048), "
+    "falsex FLOAT64 NOT NULL, falsey FLOAT64 NOT NULL, xyunits FLOAT64 NOT NULL, falsez FLOAT64 DEFAULT 0.0, "
+    "zunits FLOAT64 DEFAULT 1.0, falsem FLOAT64 DEFAULT 0.0, munits FLOAT64 DEFAULT 1.0, xycluster_tol FLOAT64, "
+    "zcluster_tol FLOAT64, mcluster_tol FLOAT64, object_flags INT32 DEFAULT 1)";
+const char* const storage_columns_ =
+    "srid, auth_name, auth_srid, srtext, falsex, falsey, xyunits, falsez, zunits, falsem, munits, xycluster_tol, "
+    "zcluster_tol, mcluster_tol, object_flags";
+
+struct Table_ {
+  sqlite3_vtab base;  // first: SQLite's view of the record
+  sqlite3* db;
+  db_connection_info* info;
+  std::u16string schema;
+  long long storage_count;
+  long long predefined_count;
+};
+
+struct Row_ {
+  sqlite3_int64 srid = 0;
+  std::string auth_name;
+  bool auth_name_null = true;
+  sqlite3_int64 auth_srid = 0;
+  bool auth_srid_null = true;
+  std::string srtext;
+  double values[7] = {};  // falsex, falsey, xyunits, falsez, zunits, falsem, munits
+  int object_flags = 1;
+  double tolerances[3] = {};
+  bool tolerance_null[3] = {true, true, true};
+};
+
+struct Cursor_ {
+  sqlite3_vtab_cursor base;  // first
+  bool started = false;
+  bool at_end = true;
+  sqlite3_stmt* statement = nullptr;
+  int plan = 0;
+  std::vector<db_predefined_entry> list;
+  size_t position = 0;
+  void* object = nullptr;
+  SgCoordRef* coordref = nullptr;
+  bool numeric_computed = false, srtext_computed = false, auth_name_computed = false;
+  Row_ row;
+};
+
+Table_* table_of_(sqlite3_vtab_cursor* c) { return reinterpret_cast<Table_*>(c->pVtab); }
+
+// The storage table of the virtual table's schema, as SQL.
+std::u16string storage_name_(const Table_* t) {
+  db_sql_builder b;
+  db_make_spataux_table_name(t->schema.c_str(), &b);
+  std::u16string name = db_sql_builder_text(&b);
+  db_sql_builder_free(&b);
+  return name;
+}
+
+int run16_(sqlite3* db, const std::string& head, const std::u16string& name, const std::string& tail) {
+  const std::u16string sql = SES_u16(head.c_str()) + name + SES_u16(tail.c_str());
+  return db_run_statement(db, sql.c_str(), nullptr);
+}
+
+void forget_object_(Cursor_* c) {
+  if (c->object != nullptr) Projection::pe_object_del(c->object);
+  c->object = nullptr;
+  SgCoordRefFree(c->coordref);
+  c->coordref = nullptr;
+}
+
+void reset_(Cursor_* c) {
+  sqlite3_finalize(c->statement);
+  c->statement = nullptr;
+  forget_object_(c);
+  c->list.clear();
+  c->position = 0;
+  c->at_end = true;
+  c->numeric_computed = c->srtext_computed = c->auth_name_computed = false;
+}
+
+// The current row is the engine object (srid = auth_srid = its code).
+void predefined_row_(Cursor_* c, void* object, sqlite3_int64 srid, sqlite3_int64 code) {
+  c->object = object;
+  c->row = Row_();
+  c->row.srid = srid;
+  c->row.auth_srid = code;
+  c->row.auth_srid_null = false;
+  c->row.object_flags = 1;
+  c->numeric_computed = c->srtext_computed = c->auth_name_computed = false;
+  c->at_end = false;
+}
+
+std::string text_column_(sqlite3_stmt* s, int i, size_t limit, bool* null) {
+  if (sqlite3_column_type(s, i) != SQLITE_TEXT) {
+    if (null != nullptr) *null = true;
+    return std::string();
+  }
+  if (null != nullptr) *null = false;
+  std::string text(reinterpret_cast<const char*>(sqlite3_column_text(s, i)));
+  if (text.size() > limit) text.resize(limit);
+  return text;
+}
+
+// Steps the storage statement into the current row.
+int step_storage_(Cursor_* c) {
+  forget_object_(c);
+  const int rc = sqlite3_step(c->statement);
+  if (rc == SQLITE_DONE) {
+    c->at_end = true;
+    sqlite3_finalize(c->statement);
+    c->statement = nullptr;
+    return SQLITE_OK;
+  }
+  if (rc != SQLITE_ROW) return rc;
+  sqlite3_stmt* s = c->statement;
+  Row_& r = c->row;
+  r = Row_();
+  r.srid = sqlite3_column_int64(s, 0);
+  r.auth_name = text_column_(s, 1, 256, &r.auth_name_null);
+  r.auth_srid_null = sqlite3_column_type(s, 2) != SQLITE_INTEGER;
+  r.auth_srid = r.auth_srid_null ? 0 : sqlite3_column_int64(s, 2);
+  r.srtext = text_column_(s, 3, 2048, nullptr);
+  for (int i = 0; i < 7; ++i) r.values[i] = sqlite3_column_double(s, 4 + i);
+  for (int i = 0; i < 3; ++i) {
+    const int type = sqlite3_column_type(s, 11 + i);
+    r.tolerance_null[i] = type != SQLITE_INTEGER && type != SQLITE_FLOAT;
+    r.tolerances[i] = r.tolerance_null[i] ? 0 : sqlite3_column_double(s, 11 + i);
+  }
+  r.object_flags = sqlite3_column_int(s, 14);
+  c->numeric_computed = c->srtext_computed = c->auth_name_computed = true;
+  c->at_end = false;
+  return SQLITE_OK;
+}
+
+// Plan 0: the next predefined system created from its code, then the rows.
+int advance_full_scan_(Cursor_* c) {
+  forget_object_(c);
+  while (c->position < c->list.size()) {
+    const db_predefined_entry& e = c->list[c->position++];
+    void* object = Projection::pe_factory_by_type(e.type, e.code);
+    if (object != nullptr && (Projection::pe_object_status(object) & DB_PE_FROM_CODE) != 0) {
+      predefined_row_(c, object, e.code, e.code);
+      return SQLITE_OK;
+    }
+    if (object != nullptr) Projection::pe_object_del(object);
+  }
+  if (c->statement == nullptr) {
+    c->at_end = true;
+    return SQLITE_OK;
+  }
+  return step_storage_(c);
+}
+
+int prepare_storage_(Cursor_* c, const char* where) {
+  const Table_* t = table_of_(&c->base);
+  const std::u16string sql = u"SELECT " + SES_u16(storage_columns_) + u" FROM " + storage_name_(t) + SES_u16(where);
+  return sqlite3_prepare16_v2(t->db, sql.c_str(), -1, &c->statement, nullptr);
+}
+
+int x_connect_(sqlite3* db, void* aux, int argc, const char* const* argv, sqlite3_vtab** out, char**, bool create) {
+  *out = nullptr;
+  auto* t = new (std::nothrow) Table_();
+  if (t == nullptr) return SQLITE_ERROR;
+  t->db = db;
+  t->info = static_cast<db_connection_info*>(aux);
+  t->schema = SES_u16(argc > 1 ? argv[1] : "main");
+  if (t->schema.size() > schema_units_) t->schema.resize(schema_units_);
+  db_sql_builder declaration;
+  int rc = SES_wsprintf(&declaration, "CREATE TABLE IF NOT EXISTS %U.st_spatial_reference_systems ",
+                        t->schema.c_str());
+  if (rc == 0) rc = db_sql_builder_append_a(&declaration, columns_);
+  if (rc == 0) {
+    const std::string text = SES_u8(db_sql_builder_text(&declaration));
+    rc = sqlite3_declare_vtab(db, text.c_str());
+  } else {
+    rc = SQLITE_NOMEM;
+  }
+  db_sql_builder_free(&declaration);
+  const std::u16string storage = storage_name_(t);
+  if (rc == SQLITE_OK && create) {
+    rc = run16_(db, "CREATE TABLE IF NOT EXISTS ", storage, std::string(" ") + columns_);
+    if (rc == SQLITE_OK) {
+      rc = run16_(db, "INSERT INTO ", storage,
+                  " (srid, auth_name, auth_srid, srtext, falsex, falsey, xyunits, object_flags) VALUES (300000, "
+                  "'KALDO', 300000, 'UNKNOWN', -450359962737.05, -450359962737.05, 10000.0, 1)");
+    }
+    t->storage_count = 1;
+  } else if (rc == SQLITE_OK) {
+    sqlite3_stmt* s = nullptr;
+    const std::u16string sql = u"SELECT count(*) FROM " + storage;
+    rc = sqlite3_prepare16_v2(db, sql.c_str(), -1, &s, nullptr);
+    if (rc == SQLITE_OK) {
+      rc = sqlite3_step(s);
+      t->storage_count = rc == SQLITE_ROW ? sqlite3_column_int64(s, 0) : 0;
+      if (rc == SQLITE_ROW || rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    sqlite3_finalize(s);
+  }
+  if (rc != SQLITE_OK) {
+    delete t;
+    return rc;
+  }
+  t->predefined_count = db_predefined_code_count();
+  *out = &t->base;
+  return SQLITE_OK;
+}
+
+int x_create_(sqlite3* db, void* aux, int argc, const char* const* argv, sqlite3_vtab** out, char** error) {
+  return x_connect_(db, aux, argc, argv, out, error, true);
+}
+
+int x_connect_only_(sqlite3* db, void* aux, int argc, const char* const* argv, sqlite3_vtab** out, char** error) {
+  return x_connect_(db, aux, argc, argv, out, error, false);
+}
+
+int x_best_index_(sqlite3_vtab* vtab, sqlite3_index_info* info) {
+  const auto* t = reinterpret_cast<Table_*>(vtab);
+  int last[4] = {-1, -1, -1, -1};
+  for (int i = 0; i < info->nConstraint; ++i) {
+    const auto& c = info->aConstraint[i];
+    if (c.usable && c.op == SQLITE_INDEX_CONSTRAINT_EQ && c.iColumn >= 0 && c.iColumn < 4) last[c.iColumn] = i;
+  }
+  const double storage = static_cast<double>(t->storage_count);
+  auto use = [&](int constraint, int argument) {
+    info->aConstraintUsage[constraint].argvIndex = argument;
+    info->aConstraintUsage[constraint].omit = 1;
+  };
+  if (last[0] >= 0) {
+    info->idxNum = 1;
+    info->estimatedCost = 1.0;
+    use(last[0], 1);
+  } else if (last[1] >= 0 && last[2] >= 0) {
+    info->idxNum = 2;
+    info->estimatedCost = storage + 12.0;
+    use(last[1], 1);
+    use(last[2], 2);
+  } else if (last[3] >= 0) {
+    info->idxNum = 3;
+    info->estimatedCost = storage * 10.0 + 15.0;
+    use(last[3], 1);
+  } else {
+    info->idxNum = 0;
+    info->estimatedCost = storage + static_cast<double>(t->predefined_count);
+  }
+  return SQLITE_OK;
+}
+
+int x_disconnect_(sqlite3_vtab* vtab) {
+  delete reinterpret_cast<Table_*>(vtab);
+  return SQLITE_OK;
+}
+
+int x_destroy_(sqlite3_vtab* vtab) {
+  auto* t = reinterpret_cast<Table_*>(vtab);
+  const int rc = run16_(t->db, "DROP TABLE IF EXISTS ", storage_name_(t), "");
+  delete t;
+  return rc;
+}
+
+int x_open_(sqlite3_vtab*, sqlite3_vtab_cursor** out) {
+  auto* c = new (std::nothrow) Cursor_();
+  if (c == nullptr) return SQLITE_NOMEM;
+  *out = &c->base;
+  return SQLITE_OK;
+}
+
+int x_close_(sqlite3_vtab_cursor* base) {
+  auto* c = reinterpret_cast<Cursor_*>(base);
+  reset_(c);
+  delete c;
+  return SQLITE_OK;
+}
+
+int x_filter_(sqlite3_vtab_cursor* base, int plan, const char*, int argc, sqlite3_value** argv) {
+  auto* c = reinterpret_cast<Cursor_*>(base);
+  c->plan = plan;
+  // Arguments of the wrong type give no rows.
+  auto no_rows = [&] {
+    reset_(c);
+    return SQLITE_OK;
+  };
+  if (plan == 1 && (argc < 1 || sqlite3_value_type(argv[0]) != SQLITE_INTEGER)) return no_rows();
+  if (plan == 2 && (argc < 2 || !db_is_text(argv[0]) || sqlite3_value_type(argv[1]) != SQLITE_INTEGER))
+    return no_rows();
+  if (plan == 3 && (argc < 1 || !db_is_text(argv[0]))) return no_rows();
+  if (c->started) reset_(c);
+  int rc = SQLITE_OK;
+  switch (plan) {
+    case 1: {
+      const sqlite3_int64 srid = sqlite3_value_int64(argv[0]);
+      if (srid >= first_user_srid_) {
+        rc = prepare_storage_(c, " WHERE srid = ?");
+        if (rc == SQLITE_OK) rc = sqlite3_bind_int64(c->statement, 1, srid);
+        if (rc == SQLITE_OK) rc = step_storage_(c);
+        sqlite3_finalize(c->statement);
+        c->statement = nullptr;
+        break;
+      }
+      const int code = srid == 0 ? 4326 : static_cast<int>(srid);
+      void* object = srid < 0 || srid > INT32_MAX ? nullptr : Projection::pe_factory_coordsys(code);
+      if (object != nullptr && (Projection::pe_object_status(object) & DB_PE_USABLE) != 0) {
+        predefined_row_(c, object, srid, code);
+      } else if (object != nullptr) {
+        Projection::pe_object_del(object);
+      }
+      break;
+    }
+    case 2:
+    case 3: {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+      if (text == nullptr) return SQLITE_NOMEM;
+      if (plan == 3 && text[0] == 0) break;
+      void* object = nullptr;
+      int code = 0;
+      if (plan == 2) {
+        const sqlite3_int64 wanted = sqlite3_value_int64(argv[1]);
+        code = wanted > 0 && wanted <= INT32_MAX ? static_cast<int>(wanted) : 0;
+        object = code > 0 ? Projection::pe_factory_coordsys(code) : nullptr;
+        if (object != nullptr && ((Projection::pe_object_status(object) & DB_PE_FROM_CODE) == 0 ||
+                                  sqlite3_stricmp(db_pe_authority_name(object).c_str(), text) != 0)) {
+          Projection::pe_object_del(object);
+          object = nullptr;
+        }
+      } else {
+        object = Projection::pe_coordsys_from_string(text);
+        if (object != nullptr && (Projection::pe_object_status(object) & DB_PE_FROM_TEXT) != 0) {
+          code = Projection::pe_factory_code(object);
+          if (code == 0) code = Projection::pe_authority_authcode(Projection::pe_object_authority(object));
+        }
+        if (object != nullptr && code < 1) {
+          Projection::pe_object_del(object);
+          object = nullptr;
+        }
+      }
+      if (object != nullptr) {
+        predefined_row_(c, object, code, code);
+        if (plan == 2) {
+          c->row.auth_name = db_pe_authority_name(object);
+          c->row.auth_name_null = false;
+          c->auth_name_computed = true;
+        }
+      }
+      rc = prepare_storage_(c, plan == 2 ? " WHERE auth_srid = ? AND auth_name = ? COLLATE nocase"
+                                         : " WHERE srtext = ? COLLATE nocase");
+      if (rc == SQLITE_OK && plan == 2) {
+        rc = sqlite3_bind_int64(c->statement, 1, sqlite3_value_int64(argv[1]));
+        if (rc == SQLITE_OK) rc = sqlite3_bind_text(c->statement, 2, text, -1, SQLITE_TRANSIENT);
+      } else if (rc == SQLITE_OK) {
+        rc = sqlite3_bind_text(c->statement, 1, text, -1, SQLITE_TRANSIENT);
+      }
+      if (rc == SQLITE_OK && c->object == nullptr) rc = step_storage_(c);
+      break;
+    }
+    default:
+      c->list = db_predefined_coordsys_list();
+      rc = prepare_storage_(c, "");
+      if (rc == SQLITE_OK) rc = advance_full_scan_(c);
+      break;
+  }
+  if (rc == SQLITE_OK) c->started = true;
+  return rc;
+}
+
+int x_next_(sqlite3_vtab_cursor* base) {
+  auto* c = reinterpret_cast<Cursor_*>(base);
+  switch (c->plan) {
+    case 1:
+      forget_object_(c);
+      c->at_end = true;
+      return SQLITE_OK;
+    case 2:
+    case 3:
+      if (c->statement == nullptr) {
+        forget_object_(c);
+        c->at_end = true;
+        return SQLITE_OK;
+      }
+      return step_storage_(c);
+    default: return advance_full_scan_(c);
+  }
+}
+
+int x_eof_(sqlite3_vtab_cursor* base) { return reinterpret_cast<Cursor_*>(base)->at_end ? 1 : 0; }
+
+// Fills the numbers of a predefined row from the engine's defaults.
+int numeric_fill_(Cursor_* c) {
+  if (c->numeric_computed) return SQLITE_OK;
+  if (c->coordref == nullptr && SgCoordRefCreate(&c->coordref) != 0) return SQLITE_NOMEM;
+  if (SES_coordref_get_default_offsets_units_using_cs(c->object, default_object_flags_, c->coordref) != 0)
+    return SQLITE_ERROR;
+  const SgCoordRef& r = *c->coordref;
+  const double values[7] = {r.false_x, r.false_y, r.xy_units, r.false_z, r.z_units, r.false_m, r.m_units};
+  std::memcpy(c->row.values, values, sizeof values);
+  c->row.tolerances[0] = r.xy_tolerance;
+  c->row.tolerances[1] = r.z_tolerance;
+  c->row.tolerances[2] = r.m_tolerance;
+  for (bool& n : c->row.tolerance_null) n = false;
+  c->row.object_flags = r.object_flags;
+  c->numeric_computed = true;
+  return SQLITE_OK;
+}
+
+int x_column_(sqlite3_vtab_cursor* base, sqlite3_context* context, int column) {
+  auto* c = reinterpret_cast<Cursor_*>(base);
+  Row_& r = c->row;
+  switch (column) {
+    case 0: sqlite3_result_int64(context, r.srid); return SQLITE_OK;
+    case 1:
+      if (!c->auth_name_computed) {
+        r.auth_name = db_pe_authority_name(c->object);
+        r.auth_name_null = r.auth_name.empty();
+        c->auth_name_computed = true;
+      }
+      if (r.auth_name_null) {
+        sqlite3_result_null(context);
+      } else {
+        sqlite3_result_text(context, r.auth_name.c_str(), -1, SQLITE_STATIC);
+      }
+      return SQLITE_OK;
+    case 2:
+      if (r.auth_srid_null) {
+        sqlite3_result_null(context);
+      } else {
+        sqlite3_result_int64(context, r.auth_srid);
+      }
+      return SQLITE_OK;
+    case 3:
+      if (!c->srtext_computed) {
+        char text[Projection::PE_BUFFER_LEN + 1] = {};
+        Projection::pe_coordsys_to_string(c->object, text);
+        r.srtext = text;
+        c->srtext_computed = true;
+      }
+      sqlite3_result_text(context, r.srtext.c_str(), -1, SQLITE_STATIC);
+      return SQLITE_OK;
+    default: break;
+  }
+  const int rc = numeric_fill_(c);
+  if (rc != SQLITE_OK) return rc;
+  if (column >= 4 && column <= 10) {
+    sqlite3_result_double(context, r.values[column - 4]);
+  } else if (column >= 11 && column <= 13) {
+    if (r.tolerance_null[column - 11]) {
+      sqlite3_result_null(context);
+    } else {
+      sqlite3_result_double(context, r.tolerances[column - 11]);
+    }
+  } else {
+    sqlite3_result_int(context, r.object_flags);
+  }
+  return SQLITE_OK;
+}
+
+int x_rowid_(sqlite3_vtab_cursor* base, sqlite3_int64* rowid) {
+  *rowid = reinterpret_cast<Cursor_*>(base)->row.srid;
+  return SQLITE_OK;
+}
+
+int x_update_(sqlite3_vtab* vtab, int argc, sqlite3_value** argv, sqlite3_int64* rowid) {
+  auto* t = reinterpret_cast<Table_*>(vtab);
+  const bool old_null = sqlite3_value_type(argv[0]) == SQLITE_NULL;
+  if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && sqlite3_value_int64(argv[0]) < first_user_srid_)
+    return SQLITE_AUTH;
+  sqlite3_stmt* s = nullptr;
+  int rc = SQLITE_OK;
+  if (argc == 1) {
+    const std::u16string sql = u"DELETE FROM " + storage_name_(t) + u" WHERE srid = ?";
+    rc = sqlite3_prepare16_v2(t->db, sql.c_str(), -1, &s, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_bind_value(s, 1, argv[0]);
+    if (rc == SQLITE_OK) rc = sqlite3_step(s);
+    sqlite3_finalize(s);
+    return rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : rc;
+  }
+  if (!old_null) return SQLITE_OK;  // updates change nothing
+  const std::u16string sql = u"INSERT INTO " + storage_name_(t) +
+                             u" (auth_name, auth_srid, srtext, falsex, falsey, xyunits, falsez, zunits, falsem, "
+                             u"munits, xycluster_tol, zcluster_tol, mcluster_tol, object_flags) VALUES "
+                             u"(?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+  rc = sqlite3_prepare16_v2(t->db, sql.c_str(), -1, &s, nullptr);
+  // argv[2] is the srid column; the storage table assigns srid itself.
+  static const double defaults[4] = {0.0, 1.0, 0.0, 1.0};
+  for (int i = 1; rc == SQLITE_OK && i <= 14; ++i) {
+    sqlite3_value* v = argc > 2 + i ? argv[2 + i] : nullptr;
+    const bool null = v == nullptr || sqlite3_value_type(v) == SQLITE_NULL;
+    if (null && i >= 7 && i <= 10) {
+      rc = sqlite3_bind_double(s, i, defaults[i - 7]);
+    } else if (null && i == 14) {
+      rc = sqlite3_bind_int(s, i, 1);
+    } else if (null) {
+      rc = sqlite3_bind_null(s, i);
+    } else {
+      rc = sqlite3_bind_value(s, i, v);
+    }
+  }
+  if (rc == SQLITE_OK) rc = sqlite3_step(s);
+  sqlite3_finalize(s);
+  if (rc != SQLITE_DONE && rc != SQLITE_ROW) return rc;
+  *rowid = sqlite3_last_insert_rowid(t->db);
+  ++t->storage_count;
+  return SQLITE_OK;
+}
+
+int x_rename_(sqlite3_vtab*, const char*) { return SQLITE_AUTH; }
+
+const sqlite3_module module_ = {
+    1,           x_create_, x_connect_only_, x_best_index_, x_disconnect_, x_destroy_, x_open_,
+    x_close_,    x_filter_, x_next_,         x_eof_,        x_column_,     x_rowid_,   x_update_,
+    nullptr,     nullptr,   nullptr,         nullptr,       nullptr,       x_rename_,  nullptr,
+    nullptr,     nullptr,   nullptr,
+};
+
+}  // namespace
+
+int db_register_vsrs_module(sqlite3* db, db_connection_info* info) {
+  return sqlite3_create_module_v2(db, "VSRS", &module_, info, nullptr);
+}
+
+}  // namespace Geodatabase
+}  // namespace Kaldo_pelltide
