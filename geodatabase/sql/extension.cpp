@@ -107,7 +107,11 @@ int QXV_SQL_funcs_init(sqlite3* db, char** error_message, const sqlite3_api_rout
   int rc = db_tables_exist(db, u"main", u"gpkg_contents", nullptr, nullptr, &found, nullptr, nullptr);
   // A file that is no database still opens: its first statement reports it,
   // as every opener of the process expects.
-  if (rc == SQLITE_NOTADB) rc = SQLITE_OK;
+  // The failed probe stays the connection's last error, which the opener
+  // would take for its own; a statement that reads no file clears it.
+  if (rc == SQLITE_NOTADB) {
+    rc = db_run_statement(db, u"SELECT 1", nullptr);
+  }
   if (rc != SQLITE_OK) {
     db_connection_info_free(info);
     return rc;

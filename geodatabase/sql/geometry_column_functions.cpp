@@ -292,9 +292,9 @@ int add_geometry_column_(sqlite3_context* context, int argc, sqlite3_value** arg
   }
   Statement_ insert;
   rc = gp ? prepare_(db, &insert.s,
-                     "INSERT INTO %U.gpkg_geometry_columns (table_name, column_name, geometry_type, srs_id, z, m) "
+                     "INSERT INTO %U.gpkg_geometry_columns (table_name, column_name, %s, srs_id, z, m) "
                      "VALUES (lower(?), lower(?), ?, ?, ?, ?)",
-                     s)
+                     s, db_gpkg_geometry_type_column(db, s))
           : prepare_(db, &insert.s,
                      "INSERT INTO %U.st_geometry_columns (f_table_name, f_geometry_column, geometry_type, "
                      "coord_dimension, srid, spatial_index_type) VALUES (?, ?, ?, ?, ?, 'NONE')",

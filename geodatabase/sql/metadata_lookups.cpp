@@ -91,6 +91,18 @@ int db_coordref_for_srid(sqlite3* db, db_connection_info* info, const char16_t* 
   return SQLITE_OK;
 }
 
+const char* db_gpkg_geometry_type_column(sqlite3* db, const char16_t* schema) {
+  db_sql_builder sql;
+  Statement_ st;
+  int rc = SES_wsprintf(&sql,
+                        "SELECT 1 FROM pragma_table_info('gpkg_geometry_columns', '%U') WHERE name = "
+                        "'geometry_type_name'",
+                        schema);
+  if (rc == 0) rc = db_prepare(db, sql, &st.s);
+  db_sql_builder_free(&sql);
+  return rc == SQLITE_OK && sqlite3_step(st.s) == SQLITE_ROW ? "geometry_type_name" : "geometry_type";
+}
+
 int db_gpkg_rtree_extension_exists(sqlite3* db, const char16_t* schema, const char16_t* table,
                                    const char16_t* column, int* found) {
   *found = 0;
@@ -127,10 +139,13 @@ int db_gpkg_geometry_column(sqlite3* db, const char16_t* schema, const char16_t*
     return SQLITE_NOMEM;
   }
   Statement_ st;
-  int rc = prepare_(db,
-                    "SELECT geometry_type, z, m, _ROWID_ FROM %W WHERE table_name = ? COLLATE nocase AND "
-                    "column_name = ? COLLATE nocase",
-                    columns, st);
+  db_sql_builder sql;
+  int rc = SES_wsprintf(&sql,
+                        "SELECT %s, z, m, _ROWID_ FROM %W WHERE table_name = ? COLLATE nocase AND column_name = ? "
+                        "COLLATE nocase",
+                        db_gpkg_geometry_type_column(db, schema), db_sql_builder_text(&columns));
+  rc = rc == 0 ? db_prepare(db, sql, &st.s) : SQLITE_NOMEM;
+  db_sql_builder_free(&sql);
   db_sql_builder_free(&columns);
   if (rc == SQLITE_OK) rc = sqlite3_bind_text16(st.s, 1, table, -1, SQLITE_TRANSIENT);
   if (rc == SQLITE_OK) rc = sqlite3_bind_text16(st.s, 2, column, -1, SQLITE_TRANSIENT);

@@ -42,6 +42,11 @@ int db_gpkg_geometry_column(sqlite3* db, const char16_t* schema, const char16_t*
 int db_geometry_column(sqlite3* db, const char16_t* schema, const char16_t* table, long long* id,
                        int* shape_type, int* dimension, db_spindex_descriptor* descriptor, int* status);
 
+/// The name of gpkg_geometry_columns' type column in the schema:
+/// "geometry_type_name" where the table has it (the GeoPackage standard's
+/// name, which other writers use), else "geometry_type".
+const char* db_gpkg_geometry_type_column(sqlite3* db, const char16_t* schema);
+
 /// Whether gpkg_extensions holds 'gpkg_rtree_index' for the column; a
 /// missing gpkg_extensions table means not found.
 int db_gpkg_rtree_extension_exists(sqlite3* db, const char16_t* schema, const char16_t* table,

@@ -291,6 +291,18 @@ int create_spatial_index_(sqlite3_context* context, int, sqlite3_value** argv) {
     if (rc != SQLITE_OK) return db_report_sqlite_error(context, name, rc, 11);
   }
   if (gp) {
+    int extensions = 0;
+    rc = db_tables_exist(db, s, u"gpkg_extensions", nullptr, nullptr, &extensions, nullptr, nullptr);
+    // A GeoPackage made elsewhere may lack the table: it gets the
+    // standard's form, which the row below fills.
+    if (rc == SQLITE_OK && !extensions) {
+      rc = run_(db, nullptr,
+                "CREATE TABLE %U.gpkg_extensions (table_name TEXT, column_name TEXT, extension_name TEXT NOT NULL, "
+                "definition TEXT NOT NULL, scope TEXT NOT NULL, CONSTRAINT ge_tce UNIQUE (table_name, column_name, "
+                "extension_name))",
+                s);
+    }
+    if (rc != SQLITE_OK) return db_report_sqlite_error(context, name, rc, 13);
     rc = extensions_have_definition_(db, s)
              ? run_(db, nullptr,
                     "INSERT OR REPLACE INTO %U.gpkg_extensions (table_name, column_name, extension_name, definition, "

@@ -1,0 +1,128 @@
+// GeoPackages written by GDAL's ogr2ogr as input: an engine connection
+// inserts rows, builds the R*Tree spatial index and answers spatial filters
+// through GPVTSpIndex; then GDAL's ogrinfo reads the same rows and finds
+// the same ids with a spatial filter. GDAL runs as a separate process and
+// only ever judges files it made.
+#include <gtest/gtest.h>
+#include <stdio.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/geodatabase/sql/spatial_sql_test_support.h"
+
+namespace Kaldo_pelltide {
+namespace Geodatabase {
+namespace {
+
+using Geodatabase_test::hex_literal;
+using Geodatabase_test::Spatial_db;
+using Geodatabase_test::Temp_directory;
+using Geodatabase_test::write_file;
+using Rows = std::vector<std::string>;
+
+// The standard output of a command (its exit status must be 0).
+std::string run(const std::string& command) {
+  std::string out;
+  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return out;
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  EXPECT_EQ(::pclose(pipe), 0) << command << "\n" << out;
+  return out;
+}
+
+// The feature ids ogrinfo lists ("OGRFeature(roads):<fid>").
+Rows ogr_ids(const std::string& output) {
+  Rows ids;
+  const std::string mark = "OGRFeature(roads):";
+  for (size_t at = output.find(mark); at != std::string::npos; at = output.find(mark, at + 1)) {
+    const size_t start = at + mark.size();
+    ids.push_back(output.substr(start, output.find('\n', start) - start));
+  }
+  return ids;
+}
+
+// A little-endian GeoPackage point blob without an envelope (as GDAL writes
+// points), or a linestring with its envelope.
+std::string gp_point(double x, double y, int srs = 4326) {
+  std::string b = {'G', 'P', 0, 1};
+  for (int i = 0; i < 4; ++i) b += static_cast<char>(static_cast<unsigned>(srs) >> (8 * i));
+  b += std::string("\x01\x01\x00\x00\x00", 5);
+  for (double v : {x, y}) b.append(reinterpret_cast<const char*>(&v), 8);
+  return hex_literal(b);
+}
+
+std::string gp_line_with_envelope(double x0, double y0, double x1, double y1) {
+  std::string b = {'G', 'P', 0, 3};
+  const int srs = 4326;
+  b.append(reinterpret_cast<const char*>(&srs), 4);
+  for (double v : {std::min(x0, x1), std::max(x0, x1), std::min(y0, y1), std::max(y0, y1)})
+    b.append(reinterpret_cast<const char*>(&v), 8);
+  b += std::string("\x01\x02\x00\x00\x00\x02\x00\x00\x00", 9);
+  for (double v : {x0, y0, x1, y1}) b.append(reinterpret_cast<const char*>(&v), 8);
+  return hex_literal(b);
+}
+
+class Geopackage_from_gdal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    write_file(dir_.file("in.csv"), "id,WKT\n1,POINT (1 1)\n2,POINT (5 5)\n3,POINT (10 10)\n");
+    run("ogr2ogr -f GPKG " + file() + " " + dir_.file("in.csv") + " -nln roads -a_srs EPSG:4326 -lco SPATIAL_INDEX=NO");
+  }
+  std::string file() const { return dir_.file("roads.gpkg"); }
+  Rows filter(Spatial_db& db, const std::string& shape) {
+    return db.column("select rowid from st_gpvtspindex_interface where f_geometry_column = 'geom' and f_table_name = "
+                     "'roads' and filter_shape = " + shape + " order by rowid");
+  }
+  Temp_directory dir_;
+};
+
+TEST_F(Geopackage_from_gdal, engine_inserts_indexes_and_filters) {
+  {
+    Spatial_db db(file());
+    EXPECT_EQ(db.text("select GeoDatabaseType()"), "GeoPackage");
+    db.exec("insert into roads (fid, geom) values (4, " + gp_point(20, 20) + "), (5, " +
+            gp_line_with_envelope(4, 4, 6, 7) + ")");
+    // Without an index, every row id answers.
+    EXPECT_EQ(filter(db, gp_point(100, 100)), (Rows{"1", "2", "3", "4", "5"}));
+    EXPECT_EQ(db.text("select CreateSpatialIndex(NULL, 'roads', 'geom', 'RTREEXY')"), "1");
+    EXPECT_EQ(db.column("select id || ':' || minx || ',' || maxy from rtree_roads_geom order by id"),
+              (Rows{"1:1.0,1.0", "2:5.0,5.0", "3:10.0,10.0", "4:20.0,20.0", "5:4.0,7.0"}));
+    EXPECT_EQ(filter(db, gp_line_with_envelope(4.5, 4.5, 5.5, 5.5)), (Rows{"2", "5"}));
+    // The R*Tree triggers run on this connection: ST_IsEmpty and the bounds.
+    db.exec("insert into roads (fid, geom) values (6, " + gp_point(5.2, 5.2) + ")");
+    db.exec("update roads set geom = " + gp_point(30, 30) + " where fid = 1");
+    EXPECT_EQ(filter(db, gp_line_with_envelope(4.5, 4.5, 5.5, 5.5)), (Rows{"2", "5", "6"}));
+    EXPECT_EQ(filter(db, gp_point(30, 30)), (Rows{"1"}));
+    EXPECT_EQ(db.text("select ST_IsEmpty(NULL) is NULL and ST_MinX(" + gp_point(3, 4) + ") = 3"), "1");
+  }
+  // GDAL reads the rows, sees the index, and its spatial filter agrees.
+  const std::string all = run("ogrinfo -ro -q " + file() + " roads");
+  EXPECT_EQ(ogr_ids(all), (Rows{"1", "2", "3", "4", "5", "6"}));
+  EXPECT_NE(run("ogrinfo -ro -q -sql \"SELECT HasSpatialIndex('roads', 'geom')\" " + file()).find("= 1"),
+            std::string::npos);
+  EXPECT_EQ(ogr_ids(run("ogrinfo -ro -q -spat 4.5 4.5 5.5 5.5 " + file() + " roads")), (Rows{"2", "5", "6"}));
+  EXPECT_EQ(ogr_ids(run("ogrinfo -ro -q -spat 29 29 31 31 " + file() + " roads")), (Rows{"1"}));
+}
+
+TEST_F(Geopackage_from_gdal, drop_and_refusals) {
+  Spatial_db db(file());
+  db.exec("select CreateSpatialIndex(NULL, 'roads', 'geom', 'RTREEXY')");
+  // The R*Tree, its three shadow tables and six triggers.
+  EXPECT_EQ(db.text("select count(*) from sqlite_master where name like 'rtree_roads_geom%'"), "10");
+  EXPECT_EQ(db.text("select DropSpatialIndex(NULL, 'roads', 'geom')"), "1");
+  EXPECT_EQ(db.text("select count(*) from sqlite_master where name like 'rtree_roads_geom%'"), "0");
+  EXPECT_EQ(db.text("select count(*) from gpkg_extensions where extension_name = 'gpkg_rtree_index'"), "0");
+  // A shape that is no GeoPackage geometry gives no rows.
+  EXPECT_EQ(filter(db, "X'00'"), Rows{});
+  EXPECT_EQ(db.error("select CreateSpatialIndex(NULL, 'roads', 'nosuch', 'RTREEXY')"),
+            "CreateSpatialIndex: Column \"main\".\"roads\".\"nosuch\" not is registered in the GEOMETRY COLUMNS "
+            "table.");
+}
+
+}  // namespace
+}  // namespace Geodatabase
+}  // namespace Kaldo_pelltide
