@@ -14,6 +14,9 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -78,6 +81,17 @@ void widen_(double v[4]) {
   v[3] += d;
 }
 
+// Runs the engine's prepared search once per shape; the rows it found.
+long long engine_search_(sqlite3_stmt* engine, const std::vector<std::vector<unsigned char>>& shapes) {
+  long long rows = 0;
+  for (const auto& shape : shapes) {
+    sqlite3_bind_blob(engine, 1, shape.data(), static_cast<int>(shape.size()), SQLITE_STATIC);
+    while (sqlite3_step(engine) == SQLITE_ROW) rows += sqlite3_column_int64(engine, 0) > 0;
+    sqlite3_reset(engine);
+  }
+  return rows;
+}
+
 void BM_vtspindex_search(benchmark::State& state) {
   Geodatabase::Sqlite::initialize_process();
   const std::string dir = temp_dir_();
@@ -123,13 +137,7 @@ void BM_vtspindex_search(benchmark::State& state) {
   long long engine_rows = 0, peer_rows = 0;
   side_by_side(
       state,
-      [&] {
-        for (const auto& shape : shapes) {
-          sqlite3_bind_blob(engine, 1, shape.data(), static_cast<int>(shape.size()), SQLITE_STATIC);
-          while (sqlite3_step(engine) == SQLITE_ROW) engine_rows += sqlite3_column_int64(engine, 0) > 0;
-          sqlite3_reset(engine);
-        }
-      },
+      [&] { engine_rows += engine_search_(engine, shapes); },
       [&] {
         for (const auto& b : boxes) {
           sqlite3_bind_double(peer, 1, b[2]);
@@ -208,13 +216,7 @@ void BM_gpvtspindex_search_against_ogr(benchmark::State& state) {
   long long engine_rows = 0, peer_rows = 0;
   side_by_side(
       state,
-      [&] {
-        for (const auto& shape : shapes) {
-          sqlite3_bind_blob(engine, 1, shape.data(), static_cast<int>(shape.size()), SQLITE_STATIC);
-          while (sqlite3_step(engine) == SQLITE_ROW) engine_rows += sqlite3_column_int64(engine, 0) > 0;
-          sqlite3_reset(engine);
-        }
-      },
+      [&] { engine_rows += engine_search_(engine, shapes); },
       [&] {
         for (const auto& b : boxes) {
           OGR_L_SetSpatialFilterRect(layer, b[0], b[1], b[2], b[3]);

@@ -85,10 +85,13 @@ struct Start_ {
   db_spindex_descriptor index;
 };
 
-int start_(sqlite3_context* context, const Names_& n, const char* function, Start_* st) {
+int start_(sqlite3_context* context, sqlite3_value** argv, const char* function, bool index_type, Names_& n,
+           Start_* st) {
+  int rc = names_(context, argv, function, index_type, &n);
+  if (rc != SQLITE_OK) return rc;
   sqlite3* db = sqlite3_context_db_handle(context);
   const bool gp = info_of_(context)->is_geopackage != 0;
-  int rc = db_tables_exist(db, n.schema.c_str(), n.table.c_str(), gp ? u"gpkg_geometry_columns" : u"st_geometry_columns",
+  rc = db_tables_exist(db, n.schema.c_str(), n.table.c_str(), gp ? u"gpkg_geometry_columns" : u"st_geometry_columns",
                            nullptr, &st->data_table, &st->registry, nullptr);
   if (rc != SQLITE_OK) return db_report_sqlite_error(context, function, rc, 1);
   if (!st->registry) return SQLITE_OK;
@@ -107,6 +110,33 @@ int report16_(sqlite3_context* context, const char* format, Args... args) {
   db_sql_builder message;
   const int rc = SES_wsprintf(&message, format, args...);
   return db_report_error16(context, &message, rc);
+}
+
+// Create and Rebuild need the table and the column's registration: without
+// the registry the answer is 0 (`*done`), without either an error.
+int start_registered_(sqlite3_context* context, sqlite3_value** argv, const char* function, bool index_type,
+                      Names_& n, Start_* st, bool* done) {
+  *done = true;
+  int rc = start_(context, argv, function, index_type, n, st);
+  if (rc != SQLITE_OK) return rc;
+  if (!st->registry) {
+    sqlite3_result_int(context, 0);
+    return SQLITE_OK;
+  }
+  const char16_t* s = n.schema.c_str();
+  const char16_t* t = n.table.c_str();
+  char format[128];
+  if (!st->data_table) {
+    std::snprintf(format, sizeof format, "%s: Table %%U.%%U not found.", function);
+    return report16_(context, format, s, t);
+  }
+  if (st->status == SES_NO_GEOMETRY_ENTRY) {
+    std::snprintf(format, sizeof format, "%s: Column %%U.%%U.%%U not is registered in the GEOMETRY COLUMNS table.",
+                  function);
+    return report16_(context, format, s, t, n.column.c_str());
+  }
+  *done = false;
+  return SQLITE_OK;
 }
 
 // Runs a formatted statement: SQLite's code (7 when it cannot be built).
@@ -237,22 +267,13 @@ bool extensions_have_definition_(sqlite3* db, const char16_t* schema) {
 int create_spatial_index_(sqlite3_context* context, int, sqlite3_value** argv) {
   constexpr const char* name = "CreateSpatialIndex";
   Names_ n;
-  int rc = names_(context, argv, name, true, &n);
-  if (rc != SQLITE_OK) return rc;
   Start_ st;
-  if ((rc = start_(context, n, name, &st)) != SQLITE_OK) return rc;
-  if (!st.registry) {
-    sqlite3_result_int(context, 0);
-    return SQLITE_OK;
-  }
+  bool done = false;
+  int rc = start_registered_(context, argv, name, true, n, &st, &done);
+  if (done) return rc;
   const char16_t* s = n.schema.c_str();
   const char16_t* t = n.table.c_str();
   const char16_t* c = n.column.c_str();
-  if (!st.data_table) return report16_(context, "CreateSpatialIndex: Table %U.%U not found.", s, t);
-  if (st.status == SES_NO_GEOMETRY_ENTRY) {
-    return report16_(context, "CreateSpatialIndex: Column %U.%U.%U not is registered in the GEOMETRY COLUMNS table.",
-                     s, t, c);
-  }
   if (st.index.index_type != 0) {
     return report16_(context, "CreateSpatialIndex: Column %U.%U.%U already has a spatial index.", s, t, c);
   }
@@ -326,22 +347,13 @@ int create_spatial_index_(sqlite3_context* context, int, sqlite3_value** argv) {
 int rebuild_spatial_index_(sqlite3_context* context, int, sqlite3_value** argv) {
   constexpr const char* name = "RebuildSpatialIndex";
   Names_ n;
-  int rc = names_(context, argv, name, false, &n);
-  if (rc != SQLITE_OK) return rc;
   Start_ st;
-  if ((rc = start_(context, n, name, &st)) != SQLITE_OK) return rc;
-  if (!st.registry) {
-    sqlite3_result_int(context, 0);
-    return SQLITE_OK;
-  }
+  bool done = false;
+  int rc = start_registered_(context, argv, name, false, n, &st, &done);
+  if (done) return rc;
   const char16_t* s = n.schema.c_str();
   const char16_t* t = n.table.c_str();
   const char16_t* c = n.column.c_str();
-  if (!st.data_table) return report16_(context, "RebuildSpatialIndex: Table %U.%U not found.", s, t);
-  if (st.status == SES_NO_GEOMETRY_ENTRY) {
-    return report16_(context, "RebuildSpatialIndex: Column %U.%U.%U not is registered in the GEOMETRY COLUMNS table.",
-                     s, t, c);
-  }
   if (st.index.index_type == 0) {
     return report16_(context, "RebuildSpatialIndex: Column %U.%U.%U doesn't have a spatial index.", s, t, c);
   }
@@ -365,10 +377,9 @@ int rebuild_spatial_index_(sqlite3_context* context, int, sqlite3_value** argv) 
 int drop_spatial_index_(sqlite3_context* context, int, sqlite3_value** argv) {
   constexpr const char* name = "DropSpatialIndex";
   Names_ n;
-  int rc = names_(context, argv, name, false, &n);
-  if (rc != SQLITE_OK) return rc;
   Start_ st;
-  if ((rc = start_(context, n, name, &st)) != SQLITE_OK) return rc;
+  int rc = start_(context, argv, name, false, n, &st);
+  if (rc != SQLITE_OK) return rc;
   const bool unregistered = st.status == SES_NO_GEOMETRY_ENTRY;
   if (!st.registry || (!st.data_table && (unregistered || st.index.index_type == 0))) {
     sqlite3_result_int(context, 0);
