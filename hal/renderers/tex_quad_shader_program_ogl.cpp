@@ -72,6 +72,10 @@ bool look_up_(const std::shared_ptr<Shader_program>& program, int (&locations)[4
 
 }  // namespace
 
+const char* Tex_quad_shader_program_ogl::vertex_source() { return vertex_source_; }
+const char* Tex_quad_shader_program_ogl::simple_fragment_source() { return simple_fragment_source_; }
+const char* Tex_quad_shader_program_ogl::advanced_fragment_source() { return advanced_fragment_source_; }
+
 std::shared_ptr<Tex_quad_shader_program> Tex_quad_shader_program::create() {
   return std::make_shared<Tex_quad_shader_program_ogl>();
 }

@@ -7,6 +7,12 @@ namespace Kaldo_pelltide {
 namespace HAL {
 
 class Tex_quad_shader_program_ogl : public Tex_quad_shader_program {
+ public:
+  // The GLSL ES 1.00 texts (static, never freed).
+  static const char* vertex_source();
+  static const char* simple_fragment_source();
+  static const char* advanced_fragment_source();
+
  protected:
   std::shared_ptr<Shader_program> initialize_simple_shader(const Device_ptr& device, const char* name) override;
   std::shared_ptr<Shader_program> initialize_advanced_shader(const Device_ptr& device, const char* name) override;

@@ -138,6 +138,21 @@ TEST_F(Frame_buffer_GL, copies_to_textures_inside_both) {
   frame_buffer->un_bind(device_);
 }
 
+TEST_F(Frame_buffer_GL, the_display_picture_copies_into_the_colour_texture) {
+  paint_halves(64, 64);  // the frame bound before: blue below, red above
+  auto frame_buffer = make(Usage::render_only);
+  EXPECT_FALSE(frame_buffer->read_from_display_buffer(device_, 4, 4));  // not bound
+  frame_buffer->bind(device_, 8, 8);
+  ASSERT_TRUE(frame_buffer->read_from_display_buffer(device_, 8, 8));
+  GLint bound = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+  EXPECT_EQ(GLuint(bound), static_cast<Frame_buffer_OGL&>(*frame_buffer).framebuffer_gl());
+  frame_buffer->un_bind(device_);
+  auto texels = Test_support::read_texels(static_cast<Texture_ogl&>(*frame_buffer->texture()).texture_gl(), 8, 8);
+  EXPECT_EQ(texels[0], blue);  // the lower left of the display
+  EXPECT_EQ(texels[63], blue);
+}
+
 TEST_F(Frame_buffer_GL, given_textures_are_checked_and_attached) {
   Texture_desc colour_desc;
   colour_desc.width = colour_desc.height = 16;
