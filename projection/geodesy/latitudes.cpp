@@ -234,6 +234,8 @@ extern "C" {
 int pe_eq(double x, double y) { return pe_eq_(x, y) ? 1 : 0; }
 
 double pe_delta(double angle) {
+  // Already reduced: fmod would give the angle back, at many times the cost.
+  if (std::fabs(angle) <= Common::pi) return angle;
   if (!std::isfinite(angle)) return pe_double_nan();
   double r = std::fmod(angle, Common::two_pi);
   if (r < -Common::pi) return r + Common::two_pi;
