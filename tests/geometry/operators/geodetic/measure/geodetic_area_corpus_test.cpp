@@ -1,4 +1,4 @@
-// The recorded corpus of geodesic polygons (tests/data/geometry/
+// The recorded corpus of geodesic polygons (tests/geometry/data/
 // geodetic_area_corpus.txt: small, country-sized, hemisphere-sized, across
 // the antimeridian, around a pole, with meridian and equator edges): the
 // geodetic area operator and pe_geodetic_polygon_area against GeographicLib
@@ -61,7 +61,7 @@ std::vector<Ring> rings_of(const std::string& text) {
 }
 
 std::vector<Entry> corpus() {
-  std::ifstream file(std::string(PELLTIDE_TEST_DATA) + "/geometry/geodetic_area_corpus.txt");
+  std::ifstream file(std::string(PELLTIDE_TEST_DATA) + "/geodetic_area_corpus.txt");
   std::vector<Entry> entries;
   for (std::string line; std::getline(file, line);) {
     if (line.empty() || line[0] == '#') continue;
