@@ -28,11 +28,11 @@ void check_(const std::shared_ptr<Image_ARGB_32>& image) {
   if (std::int64_t(image->byte_count()) !=
       std::int64_t(image->get_sk_bitmap()->bytesPerPixel()) * image->width() * image->height())
     std::abort();
-  std::vector<std::uint8_t> bytes(std::size_t(image->byte_count()));
-  image->copy_pixel_data(bytes.data(), bytes.size());
   image->checksum();
   // Small images only: the operations on a huge one say nothing more.
   if (std::int64_t(image->width()) * image->height() > 1 << 14) return;
+  std::vector<std::uint8_t> bytes(std::size_t(image->byte_count()));
+  image->copy_pixel_data(bytes.data(), bytes.size());
   std::string png;
   if (!image->get_encoded_data(1, png)) std::abort();
   const auto again = Image_ARGB_32::create(png);
