@@ -90,8 +90,8 @@ std::string describe(const std::string& name, const Shared& r) {
                       Operator_simplify::local()->is_simple_as_feature(*r, nullptr, true, nullptr, nullptr);
   const double tolerance = Internal_utils::calculate_tolerance_from_geometry(nullptr, *r, false);
   std::snprintf(line, sizeof line, "%s %d %d %d %d %.17g %.17g %.17g %.17g %d %.3g %016" PRIx64, name.c_str(),
-                int(type), r->get_dimension(), points, paths, r->calculate_area_2D(), r->calculate_length_2D(), sx,
-                sy, int(simple), tolerance, hash.value);
+                int(type), r->get_dimension(), points, paths, r->calculate_area_2D(), r->calculate_length_2D(), sx, sy,
+                int(simple), tolerance, hash.value);
   return line;
 }
 
@@ -138,8 +138,7 @@ void run_pair(const std::string& id, const Shared& a, const Shared& b, const std
   out(describe(id + ".intersection", Operator_intersection::local()->execute(a, b, nullptr, nullptr)));
   out(describe(id + ".union", Operator_union::local()->execute(a, b, nullptr, nullptr)));
   out(describe(id + ".difference", Operator_difference::local()->execute(a, b, nullptr, nullptr)));
-  out(describe(id + ".symmetric_difference",
-               Operator_symmetric_difference::local()->execute(a, b, nullptr, nullptr)));
+  out(describe(id + ".symmetric_difference", Operator_symmetric_difference::local()->execute(a, b, nullptr, nullptr)));
   out(id + ".relation " + matrix(*a, *b) + " " + predicates(*a, *b));
   if (a->get_dimension() >= 1) {
     out(describe(id + ".buffer_out", Operator_buffer::local()->execute(a, nullptr, 0.75, nullptr)));

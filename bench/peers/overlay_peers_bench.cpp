@@ -4,7 +4,8 @@
 // (GEOS's unary union of their collection), the buffers of wavy lines of
 // 10^3 and 10^5 vertices and of stars of 10^3 and 10^4 vertices outward and
 // inward (GEOS with 24 segments per quadrant, the engine's circle), and the
-// simplify of a self-crossing 10^5-vertex ring (GEOS's Buffer(0)). Counters: engine_ns, peer_ns and ratio = engine / peer
+// simplify of a self-crossing 10^5-vertex ring (GEOS's Buffer(0)).
+// Counters: engine_ns, peer_ns and ratio = engine / peer
 // (bench/peers/side_by_side.h), the engine's result vertices and the
 // relative difference of the two areas.
 #include <geos_c.h>

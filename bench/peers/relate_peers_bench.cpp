@@ -2,9 +2,9 @@
 // through the operator factory: point in a polygon of 10^5 vertices (the
 // contains operator), polygon-polygon intersects and contains at 10^3 to
 // 10^5 vertices, and relate against the pair's full matrix, for the stars and
-// for two toothed rings crossing all along. The engine's
-// first geometry is accelerated (raster and quad tree) where GEOS's is
-// prepared; the plain forms run both without either. Counters: engine_ns,
+// for two toothed rings crossing all along. The engine's first geometry is
+// accelerated (raster and quad tree) where GEOS's is prepared; the plain
+// forms run both without either. Counters: engine_ns,
 // peer_ns and ratio = engine / peer (bench/peers/side_by_side.h).
 #include <geos_c.h>
 
