@@ -24,6 +24,7 @@ namespace {
 // the tolerance are left to the cracker itself. The pairs come from a sweep
 // over the envelopes sorted by their left sides: far cheaper than a
 // cracking sweep that finds nothing, which the pass after the last crack is.
+// True also when the pairs grow too many to be cheaper.
 bool may_need_cracking(const Edit_shape& shape, double tolerance) {
   struct Box {
     double xmin, xmax, ymin, ymax;
@@ -42,11 +43,16 @@ bool may_need_cracking(const Edit_shape& shape, double tolerance) {
     boxes.push_back({std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y), a, b});
   }
   std::sort(boxes.begin(), boxes.end(), [](const Box& p, const Box& q) { return p.xmin < q.xmin; });
+  // Envelopes that overlap by the hundred (a boundary zigzagging across its
+  // own course) would make the pairs quadratic: past a budget of pairs per
+  // segment the sweep decides.
+  size_t budget = 32 * boxes.size();
   Line other;
   for (size_t i = 0; i < boxes.size(); ++i) {
     const Box& p = boxes[i];
     const double right = p.xmax + tolerance, bottom = p.ymin - tolerance, top = p.ymax + tolerance;
     for (size_t j = i + 1; j < boxes.size() && boxes[j].xmin <= right; ++j) {
+      if (budget-- == 0) return true;
       const Box& q = boxes[j];
       if (q.ymax < bottom || q.ymin > top) continue;
       line.set_start_xy(p.start);
