@@ -29,6 +29,9 @@ set(PELLTIDE_PKG_CONFIG_OF_Boost::headers "")  # headers only
 # platform/: Cairo through pkg_check_modules.
 set(PELLTIDE_PKG_MODULES_OF_PkgConfig::PELLTIDE_CAIRO "cairo cairo-ft")
 set(PELLTIDE_PKG_CONFIG_OF_PkgConfig::PELLTIDE_CAIRO "-lcairo")
+# hal/: EGL and OpenGL ES 2 through pkg_check_modules.
+set(PELLTIDE_PKG_MODULES_OF_PkgConfig::PELLTIDE_GLES "egl glesv2")
+set(PELLTIDE_PKG_CONFIG_OF_PkgConfig::PELLTIDE_GLES "-lEGL -lGLESv2")
 foreach(pelltide_icu_ uc i18n data io)
   set(PELLTIDE_PACKAGE_OF_ICU::${pelltide_icu_} "ICU COMPONENTS ${pelltide_icu_}")
   set(PELLTIDE_PKG_CONFIG_OF_ICU::${pelltide_icu_} "-licu${pelltide_icu_}")

@@ -53,6 +53,46 @@ JSON_iterator::JSON_token integer_token(std::string_view digits, bool negative) 
   return JSON_iterator::double_value;
 }
 
+// The significant digits of the number being scanned, gathered as its
+// digits are consumed, so that reading its value needs no second pass over
+// its text. More than 19 of them, or an exponent, make it inexact: the
+// value is then read from the text.
+struct Decimal_digits {
+  std::uint64_t w = 0;
+  int significant = 0;  // digits in w; zeros before the first other digit do not count
+  bool exact = true;
+
+  void add_digit(int c) {
+    if (!exact || (w == 0 && c == '0')) return;
+    if (++significant > 19) {
+      exact = false;
+      return;
+    }
+    w = w * 10 + static_cast<unsigned>(c - '0');
+  }
+  // The first k (1..8) bytes of chunk, digits as read from memory.
+  void add_chunk(std::uint64_t chunk, int k) {
+    static constexpr std::uint64_t powers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+    if (!exact) return;
+    int digits = k;
+    if (w == 0) {
+      // Zeros before the first other digit do not count.
+      const std::uint64_t other = (chunk ^ 0x3030303030303030ULL) & (~0ULL >> (8 * (8 - k)));
+      if (other == 0) return;
+      digits = k - (__builtin_ctzll(other) >> 3);
+    }
+    // k < 8 digits are moved to the end of the word behind zeros.
+    if (k < 8) chunk = (chunk << (8 * (8 - k))) | (0x3030303030303030ULL >> (8 * k));
+    const std::uint64_t value = String_utils::eight_digits_value(chunk);
+    significant += digits;
+    if (significant > 19) {
+      exact = false;
+      return;
+    }
+    w = w * powers[k] + value;
+  }
+};
+
 }  // namespace
 
 // Character access for text in memory: tokens are addressed in place and nothing
@@ -72,17 +112,18 @@ class JSON_parser::String_source_ {
   int peek() const { return cursor_ < end_ ? static_cast<unsigned char>(*cursor_) : end_of_input; }
   void step() { ++cursor_; }  // consumes a character of the token
   void skip() { ++cursor_; }  // consumes a character outside any token
-  // Consumes the digits at the cursor, up to eight at a time where it can, and
-  // returns the character after them.
-  int step_digits() {
+  // Consumes the digits at the cursor into decimal, up to eight at a time
+  // where it can, and returns the character after them.
+  int step_digits(Decimal_digits& decimal) {
     while (end_ - cursor_ >= 8) {
       std::uint64_t chunk;
       std::memcpy(&chunk, cursor_, 8);
       const int digits = String_utils::leading_digits(chunk);
+      if (digits != 0) decimal.add_chunk(chunk, digits);
       cursor_ += digits;
       if (digits < 8) return static_cast<unsigned char>(*cursor_);
     }
-    while (cursor_ < end_ && is_digit(static_cast<unsigned char>(*cursor_))) ++cursor_;
+    while (cursor_ < end_ && is_digit(static_cast<unsigned char>(*cursor_))) decimal.add_digit(*cursor_++);
     return peek();
   }
   // Consumes the characters of a string up to a quote or a backslash, eight
@@ -135,9 +176,12 @@ class JSON_parser::Stream_source_ {
     buffer_->sbumpc();
     ++position_;
   }
-  int step_digits() {
+  int step_digits(Decimal_digits& decimal) {
     int c;
-    while (is_digit(c = peek())) step();
+    while (is_digit(c = peek())) {
+      decimal.add_digit(c);
+      step();
+    }
     return c;
   }
   int step_string_characters() {
@@ -391,18 +435,18 @@ class JSON_parser::Scanner_ {
 
   // Consumes a run of digits and returns the character after it; every number
   // must be followed by something, so the end of the input is an error.
-  int digits_() {
-    const int c = in_.step_digits();
+  int digits_(Decimal_digits& decimal) {
+    const int c = in_.step_digits(decimal);
     if (c == end_of_input) fail_in_token_();
     return c;
   }
 
   // Consumes at least one digit.
-  int required_digits_() {
+  int required_digits_(Decimal_digits& decimal) {
     const int c = in_.peek();
     if (c == end_of_input) fail_in_token_();
     if (!is_digit(c)) fail_at_character(Error::invalid_decimal_digit, c, in_.position());
-    return digits_();
+    return digits_(decimal);
   }
 
   void number_(int c) {
@@ -415,27 +459,37 @@ class JSON_parser::Scanner_ {
       if (!is_digit(c)) fail_at_character(Error::invalid_decimal_digit, c, in_.position());
     }
     const std::uint32_t integer_start = in_.position();
+    Decimal_digits decimal;
     if (c == '0') {
       in_.step();  // a leading zero ends the integer part
       c = in_.peek();
       if (c == end_of_input) fail_in_token_();
     } else {
-      c = digits_();
+      c = digits_(decimal);
     }
     const size_t integer_digits = in_.position() - integer_start;
     bool fraction_or_exponent = false;
+    int exponent = 0;
     if (c == '.') {
       in_.step();
-      c = required_digits_();
+      const std::uint32_t fraction_start = in_.position();
+      c = required_digits_(decimal);
+      exponent = -static_cast<int>(in_.position() - fraction_start);
       fraction_or_exponent = true;
     }
     if (c == 'e' || c == 'E') {
       in_.step();
       c = in_.peek();
       if (c == '+' || c == '-') in_.step();
-      required_digits_();
+      Decimal_digits exponent_digits;
+      required_digits_(exponent_digits);
+      decimal.exact = false;  // read from the text
       fraction_or_exponent = true;
     }
+    p_.number_digits_ = decimal.w;
+    p_.number_exponent_ = exponent;
+    p_.number_negative_ = negative;
+    p_.number_exact_ = decimal.exact;
     p_.token_ = fraction_or_exponent
                     ? double_value
                     : integer_token(in_.token_text().substr(negative ? 1 : 0, integer_digits), negative);
@@ -445,6 +499,7 @@ class JSON_parser::Scanner_ {
   // of the input is reported as the end of data.
   void literal_(std::string_view word, Error mismatch, JSON_token token) {
     in_.start_token();
+    p_.number_exact_ = false;  // NaN is read from its text
     for (size_t i = 0; i < word.size() && in_.peek() != end_of_input; ++i) in_.step();
     if (in_.token_text() != word) {
       fail(in_.peek() == end_of_input ? Error::reached_end_of_data : mismatch, in_.token_text(), p_.token_start_);
@@ -480,6 +535,7 @@ void JSON_parser::reset_() {
   token_start_ = no_position_;
   token_ = end_of_data;
   escaped_ = false;
+  number_exact_ = false;
   states_.clear();
   states_.push_back(State_::start);
   saved_positions_.clear();
@@ -616,8 +672,10 @@ std::string JSON_parser::unquote_current_string_(std::string_view token) const {
 
 double JSON_parser::current_double_value() const {
   if (token_ == double_value || token_ == int32_value || token_ == int64_value) {
-    const std::string_view text = token_text_();
     double value = 0;
+    if (number_exact_ && String_utils::decimal_value(number_digits_, number_exponent_, number_negative_, value))
+      return value;
+    const std::string_view text = token_text_();
     if (String_utils::str_to_double(text.data(), static_cast<unsigned>(text.size()), value) != 0) return value;
   }
   return std::numeric_limits<double>::quiet_NaN();
@@ -736,6 +794,7 @@ bool JSON_parser::pop_position() {
     token_start_ = saved.token_start;
     token_ = saved.token;
     escaped_ = saved.escaped;
+    number_exact_ = false;  // a restored number is read from its text
     states_ = std::move(saved.states);
     if (stream_ != nullptr) token_buffer_ = std::move(saved.token_text);
   }
@@ -748,6 +807,7 @@ bool JSON_parser::reset_to_position(unsigned index) {
   position_ = index;
   token_start_ = no_position_;
   token_ = end_of_data;
+  number_exact_ = false;
   states_.clear();
   bool reachable;
   if (stream_ != nullptr) {

@@ -123,6 +123,12 @@ class JSON_parser final : public JSON_iterator {
   std::uint32_t position_ = 0;  // next unread character
   JSON_token token_ = end_of_data;
   bool escaped_ = false;  // the current string holds a backslash
+  // The current number as number_digits_ * 10^number_exponent_ when
+  // number_exact_ (set by the scanner, cleared wherever a token is restored).
+  std::uint64_t number_digits_ = 0;
+  int number_exponent_ = 0;
+  bool number_negative_ = false;
+  bool number_exact_ = false;
   std::list<Push_position> saved_positions_;
 };
 

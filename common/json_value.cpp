@@ -5,6 +5,7 @@
 #include <iterator>
 #include <limits>
 
+#include "common/json_arena.h"
 #include "common/json_parser.h"
 #include "common/string_utils.h"
 
@@ -75,37 +76,53 @@ struct Open_container {
   size_t first_element;
 };
 
-// Makes the value of the parser's current token; a new container is also
-// pushed on open, to be filled by the following tokens (an array's elements
-// from first_element of the element stack on).
-std::shared_ptr<JSON_value> make_value(JSON_parser& parser, std::vector<Open_container>& open, size_t first_element) {
+template <typename T, typename... Arguments>
+std::shared_ptr<T> make_in(JSON_arena* arena, Arguments&&... arguments) {
+  return std::allocate_shared<T>(JSON_arena::Node_allocator<T>(arena), std::forward<Arguments>(arguments)...);
+}
+
+// Makes the value of the parser's current token in the document's arena; a
+// new container is also pushed on open, to be filled by the following tokens
+// (an array's elements from first_element of the element stack on).
+template <typename Storage_key>
+std::shared_ptr<JSON_value> make_value(JSON_parser& parser, JSON_arena* arena, Storage_key key,
+                                       std::vector<Open_container>& open, size_t first_element) {
   switch (parser.current_token()) {
     case JSON_iterator::start_object: {
-      auto object = std::make_shared<JSON_object>();
+      auto object = make_in<JSON_object>(arena, key);
       open.push_back({object.get(), 0});
       return object;
     }
     case JSON_iterator::start_array: {
-      auto array = std::make_shared<JSON_array>();
+      auto array = make_in<JSON_array>(arena, key);
       open.push_back({array.get(), first_element});
       return array;
     }
     case JSON_iterator::string_value:
-      return std::make_shared<JSON_string>(parser.current_string());
+      return make_in<JSON_string>(arena, parser.current_string());
     case JSON_iterator::double_value:
-      return std::make_shared<JSON_number>(parser.current_double_value());
+      return make_in<JSON_number>(arena, parser.current_double_value());
     case JSON_iterator::int32_value:
-      return std::make_shared<JSON_number>(parser.current_int32_value());
+      return make_in<JSON_number>(arena, parser.current_int32_value());
     case JSON_iterator::int64_value:
-      return std::make_shared<JSON_number>(parser.current_int64_value());
+      return make_in<JSON_number>(arena, parser.current_int64_value());
     case JSON_iterator::true_value:
-      return std::make_shared<JSON_bool>(true);
+      return make_in<JSON_bool>(arena, true);
     case JSON_iterator::false_value:
-      return std::make_shared<JSON_bool>(false);
+      return make_in<JSON_bool>(arena, false);
     default:
-      return std::make_shared<JSON_null>();
+      return make_in<JSON_null>(arena);
   }
 }
+
+// Seals the arena when the build ends, also when a syntax error unwinds it.
+struct Arena_builder {
+  JSON_arena* const arena = JSON_arena::create();
+  Arena_builder() = default;
+  Arena_builder(const Arena_builder&) = delete;
+  Arena_builder& operator=(const Arena_builder&) = delete;
+  ~Arena_builder() { arena->seal(); }
+};
 
 }  // namespace
 
@@ -175,6 +192,8 @@ void JSON_value::build_root_(JSON_parser& parser, JSON_value& root) {
 }
 
 void JSON_value::construct_dom_(JSON_parser& parser, JSON_value& root) {
+  const Arena_builder builder;  // outlives the element stack below
+  const Storage_key_ in_arena{builder.arena};
   std::vector<Open_container> open;  // innermost last
   open.reserve(20);
   // The elements of the open arrays, innermost last: an array takes its own
@@ -185,7 +204,7 @@ void JSON_value::construct_dom_(JSON_parser& parser, JSON_value& root) {
   while (!open.empty()) {
     JSON_value* const top = open.back().container;
     const JSON_iterator::JSON_token token = parser.next_token();
-    if (top->get_value_type() == value_object) {
+    if (top->type_ == value_object) {
       if (token == JSON_iterator::end_object) {
         open.pop_back();
         continue;
@@ -198,21 +217,21 @@ void JSON_value::construct_dom_(JSON_parser& parser, JSON_value& root) {
         parser.skip_children();  // the first member of a name wins; a later one is read past
         continue;
       }
-      slot.first->second = make_value(parser, open, elements.size());
+      slot.first->second = make_value(parser, builder.arena, in_arena, open, elements.size());
     } else if (token == JSON_iterator::end_array) {
-      std::vector<std::shared_ptr<JSON_value>>& own = static_cast<JSON_array&>(*top).elements_;
+      auto& own = static_cast<JSON_array&>(*top).elements_;
       const auto first = elements.begin() + static_cast<std::ptrdiff_t>(open.back().first_element);
       own.reserve(own.size() + static_cast<size_t>(elements.end() - first));
       own.insert(own.end(), std::make_move_iterator(first), std::make_move_iterator(elements.end()));
       elements.erase(first, elements.end());
       open.pop_back();
     } else {
-      elements.push_back(make_value(parser, open, elements.size() + 1));
+      elements.push_back(make_value(parser, builder.arena, in_arena, open, elements.size() + 1));
     }
   }
 }
 
-void JSON_value::take_containers_(std::vector<std::shared_ptr<JSON_value>>& children,
+void JSON_value::take_containers_(std::pmr::vector<std::shared_ptr<JSON_value>>& children,
                                   std::vector<std::shared_ptr<JSON_value>>& pending) {
   for (auto& child : children) {
     if (child && (child->type_ == value_object || child->type_ == value_array) && child.use_count() == 1)
@@ -349,9 +368,11 @@ JSON_array::JSON_array(std::istream& stream) : JSON_array() {
 JSON_array::JSON_array(JSON_parser& parser) : JSON_array() { build_root_(parser, *this); }
 
 JSON_array::~JSON_array() {
+  const JSON_arena::Release_batch batch;
   std::vector<std::shared_ptr<JSON_value>> containers;
   take_containers_(elements_, containers);
   release_tree_(containers);
+  elements_.clear();  // within the batch
 }
 
 const std::shared_ptr<JSON_value>& JSON_array::get_JSON_value(unsigned index) const {
@@ -458,9 +479,11 @@ JSON_object::JSON_object(std::istream& stream) : JSON_object() {
 JSON_object::JSON_object(JSON_parser& parser) : JSON_object() { build_root_(parser, *this); }
 
 JSON_object::~JSON_object() {
+  const JSON_arena::Release_batch batch;
   std::vector<std::shared_ptr<JSON_value>> containers;
   take_containers_(members_, containers);
   release_tree_(containers);
+  members_.clear();  // within the batch
 }
 
 const std::shared_ptr<JSON_value>& JSON_object::get_JSON_value(const std::string& key) const {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -59,14 +60,20 @@ class JSON_value {
   // Destroying a deep tree must take no deep call stack: a dying container
   // hands the nested containers it owns alone to take_containers_, and
   // release_tree_ releases them one at a time, taking theirs out first.
-  static void take_containers_(std::vector<std::shared_ptr<JSON_value>>& children,
+  static void take_containers_(std::pmr::vector<std::shared_ptr<JSON_value>>& children,
                                std::vector<std::shared_ptr<JSON_value>>& pending);
-  static void take_containers_(std::unordered_map<std::string, std::shared_ptr<JSON_value>>& members,
+  static void take_containers_(std::pmr::unordered_map<std::string, std::shared_ptr<JSON_value>>& members,
                                std::vector<std::shared_ptr<JSON_value>>& pending);
   static void release_tree_(std::vector<std::shared_ptr<JSON_value>>& pending);
   // Writes root as compact text into out, doubles with precision significant
   // digits (0..17); NaN and infinities are written as null.
   static void construct_string_(const JSON_value& root, int precision, std::string& out);
+
+  // Only the document builder names it: a container whose buffers come from
+  // the document's own storage.
+  struct Storage_key_ {
+    std::pmr::memory_resource* resource;
+  };
 
  private:
   Value_type type_;  // set once in the constructor
@@ -149,6 +156,7 @@ class JSON_array final : public JSON_value {
   };
 
   JSON_array() : JSON_value(value_array) {}
+  explicit JSON_array(Storage_key_ key) : JSON_value(value_array), elements_(key.resource) {}
   // Parse a whole document whose root must be an array (else
   // expecting_start_array); syntax errors propagate from the parser.
   explicit JSON_array(const std::string& text);
@@ -195,13 +203,14 @@ class JSON_array final : public JSON_value {
   void add_element_(std::shared_ptr<JSON_value> value) { elements_.push_back(std::move(value)); }
   void put_element_(unsigned index, std::shared_ptr<JSON_value> value);
 
-  std::vector<std::shared_ptr<JSON_value>> elements_;
+  // In the document's storage when built from text; a copy takes the heap.
+  std::pmr::vector<std::shared_ptr<JSON_value>> elements_;
 };
 
 // Members have unique names and are visited in the hash map's order.
 class JSON_object final : public JSON_value {
  public:
-  using Members = std::unordered_map<std::string, std::shared_ptr<JSON_value>>;
+  using Members = std::pmr::unordered_map<std::string, std::shared_ptr<JSON_value>>;
 
   // Visits the members. Does not own the object, which must outlive it and
   // stay unchanged while it is used.
@@ -226,6 +235,7 @@ class JSON_object final : public JSON_value {
   };
 
   JSON_object() : JSON_value(value_object) {}
+  explicit JSON_object(Storage_key_ key) : JSON_value(value_object), members_(key.resource) {}
   // Parse a whole document whose root must be an object (else
   // expecting_start_object); syntax errors propagate from the parser. When a
   // name occurs twice, the first member wins.
@@ -275,7 +285,7 @@ class JSON_object final : public JSON_value {
     members_.insert_or_assign(std::move(key), std::move(value));
   }
 
-  Members members_;
+  Members members_;  // as elements_ of an array
 };
 
 }  // namespace Common

@@ -58,16 +58,6 @@ unsigned parse_number(const char* text, unsigned len, T& out, Parse parse) {
 
 bool is_decimal_digit(char c) { return c >= '0' && c <= '9'; }
 
-// The value of eight decimal digit bytes read from memory little-endian (the
-// first byte the most significant digit).
-std::uint64_t eight_digits_value(std::uint64_t v) {
-  v -= 0x3030303030303030;
-  v = (v * 10) + (v >> 8);  // pairs of digits
-  return (((v & 0x000000FF000000FF) * (100 + (1000000ULL << 32))) +
-          (((v >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32)))) >>
-         32;
-}
-
 // Appends the run of decimal digits at text[i] to w, up to eight at a time,
 // and moves i past it; significant counts the digits in w, leading zeros of a
 // w still 0 not counted. False beyond 19 significant digits.
@@ -91,7 +81,7 @@ inline __attribute__((always_inline)) bool append_decimal_digits(const char* tex
     significant += k;
     // k < 8 digits are moved to the end of the word behind zeros.
     if (k < 8) chunk = (chunk << (8 * (8 - k))) | (0x3030303030303030ULL >> (8 * k));
-    w = w * powers[k] + eight_digits_value(chunk);
+    w = w * powers[k] + String_utils::eight_digits_value(chunk);
     i += static_cast<unsigned>(k);
     if (k < 8) return true;
   }
@@ -102,22 +92,9 @@ inline __attribute__((always_inline)) bool append_decimal_digits(const char* tex
   return true;
 }
 
-// The value of a decimal w * 10^q (negated when negative) when w <= 2^53 and
-// |q| <= 22: both are exact doubles, so one multiplication or division rounds
-// correctly and gives what every correctly rounding conversion gives. False,
-// out unchanged, for other w and q.
-bool short_decimal_value(std::uint64_t w, int q, bool negative, double& out) {
-  static constexpr double powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  if (w > (std::uint64_t(1) << 53) || q > 22 || q < -22) return false;
-  const double value = q >= 0 ? static_cast<double>(w) * powers_of_ten[q] : static_cast<double>(w) / powers_of_ten[-q];
-  out = negative ? -value : value;
-  return true;
-}
-
 // Reads [-]digits[.digits][(e|E)[+|-]digits] from text[0, n) when its value
 // is w * 10^q with at most 19 significant digits, w <= 2^53 and |q| <= 22 (see
-// short_decimal_value). Returns the characters consumed, as strtod counts
+// String_utils::decimal_value). Returns the characters consumed, as strtod counts
 // them, or 0 for any other text. Requires: text[0] is a digit, or a minus
 // sign followed by a digit.
 unsigned read_short_decimal(const char* text, unsigned n, double& out) {
@@ -146,7 +123,7 @@ unsigned read_short_decimal(const char* text, unsigned n, double& out) {
       i = j;
     }
   }
-  return short_decimal_value(w, q, negative, out) ? i : 0;
+  return String_utils::decimal_value(w, q, negative, out) ? i : 0;
 }
 
 bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
@@ -281,6 +258,15 @@ unsigned String_utils::str_to_double(const char* text, unsigned len, double& out
     if (result.ec == std::errc()) return static_cast<unsigned>(result.ptr - text);
   }
   return parse_number(text, len, out, [](const char* b, char** e) { return std::strtod(b, e); });
+}
+
+bool String_utils::decimal_value(std::uint64_t w, int q, bool negative, double& out) {
+  static constexpr double powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (w > (std::uint64_t(1) << 53) || q > 22 || q < -22) return false;
+  const double value = q >= 0 ? static_cast<double>(w) * powers_of_ten[q] : static_cast<double>(w) / powers_of_ten[-q];
+  out = negative ? -value : value;
+  return true;
 }
 
 unsigned String_utils::str_to_int32(const char* text, unsigned len, int& out) {

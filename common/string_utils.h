@@ -73,6 +73,20 @@ class String_utils {
     const std::uint64_t x = v ^ (0x0101010101010101ULL * b);
     return ((x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL) != 0;
   }
+  // The value of eight decimal digit bytes read the same way (the first byte
+  // the most significant digit).
+  static std::uint64_t eight_digits_value(std::uint64_t v) {
+    v -= 0x3030303030303030;
+    v = (v * 10) + (v >> 8);  // pairs of digits
+    return (((v & 0x000000FF000000FF) * (100 + (1000000ULL << 32))) +
+            (((v >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32)))) >>
+           32;
+  }
+  // The decimal w * 10^q, negated when negative, when w <= 2^53 and |q| <= 22:
+  // both are exact doubles, so one multiplication or division rounds
+  // correctly and gives what every correctly rounding conversion gives. False,
+  // out unchanged, for other w and q.
+  static bool decimal_value(std::uint64_t w, int q, bool negative, double& out);
   // The same over the window of s from pos, cut at the end of s; a window that
   // starts at or past the end parses nothing.
   static unsigned str_to_double(const std::string& s, unsigned pos, unsigned len, double& out);

@@ -3,20 +3,26 @@
 // stereographic through the project operator (cut to the output's horizon,
 // folded into one world, projected), side by side with the peer's
 // proj_trans_generic converting the same vertices in one run. The counters
-// give the vertex counts of the engine's result and of the input.
+// give the vertex counts of the engine's result and of the input. Then 10^6
+// points through Operator_project::transform against proj_trans_generic on
+// the same points: UTM zone 33N inverse and Mollweide forward.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "bench/inputs/random_pairs.h"
 #include "bench/peers/side_by_side.h"
+#include "geometry/core/point_2d.h"
 #include "geometry/model/polygon.h"
 #include "geometry/spatial_reference/project/operator_project.h"
 #include "geometry/spatial_reference/projection_transformation.h"
 #include "geometry/spatial_reference/spatial_reference.h"
 #include "tests/support/peer_projection.h"
+#include "tests/support/wgs84.h"
 
 namespace {
 
@@ -85,5 +91,70 @@ void project_world_polygon(benchmark::State& state) {
 }
 
 BENCHMARK(project_world_polygon)->Arg(3857)->Arg(3995)->Unit(benchmark::kMillisecond);
+
+constexpr int kPoints = 1000000;
+
+// The engine knows no ID for Mollweide on WGS 84: its text.
+const std::string kMollweide_wkt = "PROJCS[\"World_Mollweide\"," + Kaldo_pelltide::Test_support::wgs84_gcs +
+                                   ",PROJECTION[\"Mollweide\"],PARAMETER[\"False_Easting\",0.0],"
+                                   "PARAMETER[\"False_Northing\",0.0],PARAMETER[\"Central_Meridian\",0.0],"
+                                   "UNIT[\"Meter\",1.0]]";
+
+struct Point_case {
+  const char* label;
+  int from, to;           // the spatial references' IDs, 0: Mollweide
+  const char* peer_from;  // the same systems for the peer
+  const char* peer_to;
+  double lon0, lon1, lat0, lat1;  // the area of the points, in degrees
+  bool inverse;                   // the points are given in the projected system
+};
+
+const Point_case kPoint_cases[] = {
+    {"utm33n_inverse", 32633, 4326, "EPSG:32633", "EPSG:4326", 9.0, 21.0, 0.0, 84.0, true},
+    {"mollweide_forward", 4326, 0, "EPSG:4326", "ESRI:54009", -180.0, 180.0, -90.0, 90.0, false},
+};
+
+std::shared_ptr<Spatial_reference> reference_(int id) {
+  return id != 0 ? Spatial_reference::create(id) : Spatial_reference::create(kMollweide_wkt);
+}
+
+void transform_points(benchmark::State& state) {
+  const Point_case& c = kPoint_cases[state.range(0)];
+  const auto proj = Peer_projection::between(c.peer_from, c.peer_to);
+  std::vector<double> input = Kaldo_pelltide::Bench::random_pairs(31, kPoints, c.lon0, c.lon1, c.lat0, c.lat1);
+  if (c.inverse) {
+    // The projected points of the area, made by the forward conversion.
+    const auto forward = Peer_projection::between(c.peer_to, c.peer_from);
+    if (!forward.valid()) {
+      state.SkipWithError("the peer cannot make the operation");
+      return;
+    }
+    forward.transform(PJ_FWD, input.data(), kPoints);
+  }
+  if (!proj.valid()) {
+    state.SkipWithError("the peer cannot make the operation");
+    return;
+  }
+  const auto transformation = Projection_transformation::create(reference_(c.from), reference_(c.to));
+  const auto op = Operator_project::local();
+  std::vector<Point_2D> points(kPoints), projected(kPoints);
+  for (int i = 0; i < kPoints; ++i) points[i] = Point_2D(input[2 * i], input[2 * i + 1]);
+  std::vector<double> work(input.size());
+  int written = 0;
+  auto engine = [&] {
+    written = op->transform(transformation, points.data(), kPoints, projected.data());
+    benchmark::DoNotOptimize(projected.data());
+  };
+  auto peer = [&] {
+    std::memcpy(work.data(), input.data(), input.size() * sizeof(double));
+    benchmark::DoNotOptimize(proj.transform(PJ_FWD, work.data(), kPoints));
+    benchmark::DoNotOptimize(work.data());
+  };
+  Kaldo_pelltide::Bench::side_by_side(state, engine, peer);
+  state.counters["written"] = written;
+  state.SetLabel(c.label);
+}
+
+BENCHMARK(transform_points)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

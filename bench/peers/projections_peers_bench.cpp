@@ -1,7 +1,7 @@
 // Forward and inverse projection per point, the engine's pipeline
 // (pe_geog_to_proj, pe_proj_to_geog on a projected system read from its
 // text) against the peer library on the same 10^6 points in degrees, in one
-// run: UTM zone 33N, Web Mercator and Mercator on the WGS 84 spheroid. The
+// run: UTM zone 33N, Web Mercator, Mercator and Mollweide on WGS 84. The
 // peer runs both as a transformation between the two systems (degrees in,
 // as the engine) and as its bare projection (radians in, its cheapest form).
 #include <benchmark/benchmark.h>
@@ -49,6 +49,10 @@ const System kSystems[] = {
      "PROJECTION[\"Mercator\"],PARAMETER[\"False_Easting\",0.0],PARAMETER[\"False_Northing\",0.0],"
      "PARAMETER[\"Central_Meridian\",0.0],PARAMETER[\"Standard_Parallel_1\",0.0],UNIT[\"Meter\",1.0]",
      "EPSG:3395", "+proj=merc +ellps=WGS84", -180.0, 180.0, -85.0, 85.0},
+    {"mollweide",
+     "PROJECTION[\"Mollweide\"],PARAMETER[\"False_Easting\",0.0],PARAMETER[\"False_Northing\",0.0],"
+     "PARAMETER[\"Central_Meridian\",0.0],UNIT[\"Meter\",1.0]",
+     "ESRI:54009", "+proj=moll +ellps=WGS84", -180.0, 180.0, -90.0, 90.0},
 };
 
 // Random points of the system's area in degrees, the same for every run.
@@ -104,7 +108,7 @@ void peer(benchmark::State& state) {
   state.SetLabel(std::string(s.name) + (inverse ? " inverse" : " forward") + (bare ? ", bare radians" : ", degrees"));
 }
 
-BENCHMARK(engine)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
-BENCHMARK(peer)->ArgsProduct({{0, 1, 2}, {0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(engine)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(peer)->ArgsProduct({{0, 1, 2, 3}, {0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -234,6 +234,8 @@ extern "C" {
 int pe_eq(double x, double y) { return pe_eq_(x, y) ? 1 : 0; }
 
 double pe_delta(double angle) {
+  // Already reduced: fmod would give the angle back, at many times the cost.
+  if (std::fabs(angle) <= Common::pi) return angle;
   if (!std::isfinite(angle)) return pe_double_nan();
   double r = std::fmod(angle, Common::two_pi);
   if (r < -Common::pi) return r + Common::two_pi;
@@ -367,23 +369,37 @@ void pe_curv_to_cart(double a, double e2, double phi, double lambda, double h, d
 
 namespace {
 
-double fold_latitude_(double phi) {
-  if (phi > Common::half_pi) return Common::pi - phi;
-  if (phi < -Common::half_pi) return -Common::pi - phi;
-  return phi;
+// A latitude as a direction: tan phi = v / u. A u kept positive holds the
+// latitude in -pi/2 .. pi/2, which folds one found beyond a pole.
+struct Direction_ {
+  double u, v;
+};
+
+// The sine and cosine of the parametric latitude of phi, tan beta = (b / a)
+// tan phi, by one square root.
+
+void parametric_of_(double a, double b, Direction_ phi, double* s, double* c) {
+  const double u = a * phi.u;
+  const double v = b * phi.v;
+  const double r = pe_zabs(u, v);
+  *s = v / r;
+  *c = u / r;
 }
 
-// One Bowring step: the latitude from the parametric latitude beta.
-double bowring_latitude_(double a, double b, double e2, double ep2, double p, double z, double beta) {
-  const double s = pe_sin(beta);
-  const double c = pe_cos(beta);
-  return fold_latitude_(std::atan2(z + ep2 * b * s * s * s, p - e2 * a * c * c * c));
+// One Bowring pass: the latitude's direction from the parametric latitude
+// beta (its sine s and cosine c).
+Direction_ bowring_pass_(double a, double b, double e2, double ep2, double p, double z, double s, double c) {
+  return {std::fabs(p - e2 * a * c * c * c), z + ep2 * b * s * s * s};
 }
 
 }  // namespace
 
 extern "C" {
 
+// Bowring's two passes evaluated on directions: the tangents that the
+// passes hand on (tan beta from tan phi) give the sines and cosines by one
+// square root, so only the final latitude and the longitude take an arc
+// tangent. The folding of a latitude beyond a pole is the positive u.
 void pe_cart_to_curv(double a, double e2, double x, double y, double z, double* phi, double* lambda, double* h) {
   const double p = pe_zabs(x, y);
   const double b = a * std::sqrt(1 - e2);
@@ -395,13 +411,15 @@ void pe_cart_to_curv(double a, double e2, double x, double y, double z, double* 
   }
   *lambda = std::atan2(y, x);
   const double ep2 = e2 / (1 - e2);
-  const double beta0 = std::atan2(a * z, b * p);
-  const double phi1 = bowring_latitude_(a, b, e2, ep2, p, z, beta0);
-  const double beta1 = std::atan(b / a * std::tan(phi1));
-  const double phi2 = bowring_latitude_(a, b, e2, ep2, p, z, beta1);
-  const double beta2 = std::atan(b / a * std::tan(phi2));
-  *phi = phi2;
-  *h = pe_cos(phi2) * (p - a * std::cos(beta2)) + pe_sin(phi2) * (z - b * std::sin(beta2));
+  double s, c;
+  parametric_of_(b, a, {p, z}, &s, &c);  // beta0 = atan2(a z, b p)
+  const Direction_ phi1 = bowring_pass_(a, b, e2, ep2, p, z, s, c);
+  parametric_of_(a, b, phi1, &s, &c);
+  const Direction_ phi2 = bowring_pass_(a, b, e2, ep2, p, z, s, c);
+  parametric_of_(a, b, phi2, &s, &c);
+  const double r = pe_zabs(phi2.u, phi2.v);
+  *phi = std::atan2(phi2.v, phi2.u);
+  *h = phi2.u / r * (p - a * c) + phi2.v / r * (z - b * s);
 }
 
 double pe_lune_surface_area(double a, double e2, double phi1, double phi2, double dlambda) {

@@ -11,7 +11,7 @@
 
 // Mollweide (Mollweide, 43009): the equal-area ellipse, on the sphere of
 // radius a. Source: Snyder, USGS PP 1395, eqs. 31-1 to 31-6; the auxiliary
-// angle by the bracketing root finder on 0..pi/2. Constants: 0 a sqrt 2,
+// angle by Newton's method (eq. 31-4) from a start that holds at the poles. Constants: 0 a sqrt 2,
 // 1 that over pi/2. Mollweide_Auxiliary_Sphere runs these routines on its
 // sphere.
 
@@ -99,8 +99,23 @@ const pe_prj_vector_t pe_prj_mollweide_vector = {43009,
 namespace Methods {
 
 double mollweide_theta(double phi) {
-  double target = Common::pi * std::sin(std::fabs(phi));
-  const double theta = std::fabs(pe_zeroin(&target, pe_prj_mollweide_theta_fn));
+  // Newton's method on t = 2 theta, t + sin t = pi sin phi (Snyder eq. 31-4),
+  // which the bracketing root finder needed some ten evaluations for.
+  // Near the pole the root is a triple one, so the start comes from its
+  // expansion pi - t = (6 (pi - t - sin t))^(1/3), which Newton then refines.
+  const double target = Common::pi * std::sin(std::fabs(phi));
+  if (std::isnan(target)) return target;
+  const double gap = Common::pi - target;
+  double t = gap < 1.0 ? Common::pi - std::cbrt(6.0 * gap) : 0.5 * target;
+  for (int pass = 0; pass < 40; ++pass) {
+    const double slope = 1.0 + std::cos(t);
+    if (slope <= 0.0) break;  // at the pole itself
+    const double step = (t + std::sin(t) - target) / slope;
+    t = std::fmin(Common::pi, std::fmax(0.0, t - step));
+    // The error after a step is of the order of the step squared.
+    if (std::fabs(step) < 1e-9) break;
+  }
+  const double theta = 0.5 * t;
   return phi < 0.0 ? -theta : theta;
 }
 

@@ -181,6 +181,46 @@ TEST(JSON_parser, number_values) {
   }
 }
 
+// The value is gathered while the digits are scanned: it must be the one the
+// correctly rounding conversion of the text gives, also for numbers it cannot
+// gather (too many digits, exponents) and for a number restored by
+// pop_position after another was read.
+TEST(JSON_parser, number_values_equal_the_conversion_of_their_text) {
+  const char* const numbers[] = {"0",
+                                 "-0",
+                                 "0.5",
+                                 "0.000123",
+                                 "-12973456.1234567",
+                                 "100.000",
+                                 "1234567890123456789",
+                                 "12345678901234567890",
+                                 "0.1234567890123456789",
+                                 "9007199254740993",
+                                 "4.35e-7",
+                                 "-2E+3",
+                                 "123456.78e1",
+                                 "7.0000000000000000001"};
+  for (Mode mode : both_modes) {
+    for (const char* number : numbers) {
+      SCOPED_TRACE(std::string(number) + " " + name(mode));
+      const std::string text = std::string("[") + number + ",1.25]";
+      auto parser = make_parser(text, mode);
+      parser->next_token();
+      const JSON_iterator::JSON_token token = parser->next_token();
+      ASSERT_TRUE(token == JSON_iterator::int32_value || token == JSON_iterator::int64_value ||
+                  token == JSON_iterator::double_value);
+      const double expected = std::strtod(number, nullptr);
+      EXPECT_EQ(std::signbit(parser->current_double_value()), std::signbit(expected));
+      EXPECT_EQ(parser->current_double_value(), expected);
+      ASSERT_TRUE(parser->push_position());
+      parser->next_token();
+      EXPECT_EQ(parser->current_double_value(), 1.25);
+      ASSERT_TRUE(parser->pop_position());
+      EXPECT_EQ(parser->current_double_value(), expected);
+    }
+  }
+}
+
 TEST(JSON_parser, strings_and_escapes) {
   struct Case {
     const char* text;

@@ -154,6 +154,43 @@ TEST(JSON_value, edits) {
   EXPECT_FALSE(object.has_pair("shared"));
 }
 
+// The values of a parsed document share its storage: each handle must keep
+// what it refers to alive after the document is gone, and growth and edits
+// after the build must neither lose nor corrupt values.
+TEST(JSON_value, handles_outlive_a_parsed_document) {
+  std::shared_ptr<JSON_value> number, string, inner;
+  {
+    const JSON_object document("{\"n\":7,\"s\":\"a string longer than the small buffer\",\"o\":{\"a\":[1,2]}}");
+    number = document["n"];
+    string = document["s"];
+    inner = document["o"];
+  }
+  EXPECT_EQ(static_cast<const JSON_number&>(*number).get_int32(), 7);
+  EXPECT_EQ(static_cast<const JSON_string&>(*string).get_string(), "a string longer than the small buffer");
+  auto& object = static_cast<JSON_object&>(*inner);
+  const std::shared_ptr<JSON_array> array = object.get_JSON_array("a");
+  for (unsigned i = 2; i < 200; ++i) array->put_element_int32(i, static_cast<int>(i) + 1);
+  for (int i = 0; i < 100; ++i) object.put_pair_string("k" + std::to_string(i), "value number " + std::to_string(i));
+  for (int i = 0; i < 100; i += 2) object.remove_pair("k" + std::to_string(i));
+  array->remove_element(0);
+  EXPECT_EQ(array->size(), 199u);
+  EXPECT_EQ(array->get_int32(198), 200);
+  EXPECT_EQ(object.size(), 51u);
+  EXPECT_EQ(object.get_string("k99"), "value number 99");
+
+  // A copy of a parsed container and a value moved between documents.
+  const JSON_object copy(object);
+  JSON_array other("[[\"x\"]]");
+  other.put_element(1, copy.get_JSON_value("a"));
+  inner.reset();
+  EXPECT_EQ(other.get_JSON_array(1)->get_int32(0), 2);
+  EXPECT_EQ(copy.get_string("k1"), "value number 1");
+
+  // A document that fails half way gives back what it had built.
+  expect_throw_with_message<JSON_error>([] { JSON_array("[[1,2],{\"a\":[3,\"four\"]},[5,"); },
+                                        "reached end of data : 27");
+}
+
 TEST(JSON_value, iterators) {
   const std::string not_started = "iterator has not been started";
   const std::string finished = "iterator is finished";

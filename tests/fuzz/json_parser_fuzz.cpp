@@ -1,14 +1,18 @@
 // Fuzzes the JSON pull parser in both modes (text in memory and a stream) and
 // the document model built from it. Syntax errors are expected outcomes;
-// anything else (a crash, a sanitizer report, another exception) is a finding.
+// anything else (a crash, a sanitizer report, another exception, a number
+// whose value is not the conversion of its text) is a finding.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <sstream>
 #include <string>
 
 #include "common/json_parser.h"
 #include "common/json_value.h"
+#include "common/string_utils.h"
 
 namespace {
 
@@ -34,6 +38,15 @@ void pull_all(JSON_parser& parser) {
         default:
           parser.current_double_value();
           break;
+      }
+      if (t == JSON_parser::int32_value || t == JSON_parser::int64_value || t == JSON_parser::double_value) {
+        // The value gathered while scanning is the conversion of the text.
+        const std::string number = parser.current_text();
+        double expected = 0;
+        Kaldo_pelltide::Common::String_utils::str_to_double(number.data(), static_cast<unsigned>(number.size()),
+                                                            expected);
+        const double value = parser.current_double_value();
+        if (number != "NaN" && std::memcmp(&value, &expected, sizeof value) != 0) std::abort();
       }
       parser.current_text();
     }

@@ -96,8 +96,7 @@ int pole_mask(const Spatial_reference_impl& sr) {
 double xy_tolerance(const Spatial_reference_impl& sr) { return sr.get_tolerance(Vertex_description::position); }
 
 bool outside(const Envelope_2D& box, const Envelope_2D& extent) {
-  return !(box.xmin >= extent.xmin && box.xmax <= extent.xmax && box.ymin >= extent.ymin &&
-           box.ymax <= extent.ymax);
+  return !(box.xmin >= extent.xmin && box.xmax <= extent.xmax && box.ymin >= extent.ymin && box.ymax <= extent.ymax);
 }
 
 Envelope_2D envelope_of(const Geometry& geometry) {
@@ -139,8 +138,8 @@ Point_3D scaled(const Point_3D& p, double f) { return Point_3D(p.x * f, p.y * f,
 
 // Both point widths: through a multipoint (with z for the 3D form).
 template <class Point_type>
-int transform_points(Operator_project& op, const std::shared_ptr<Projection_transformation>& transformation,
-                     const Point_type* input, unsigned count, Point_type* output) {
+int transform_points(const std::shared_ptr<Projection_transformation>& transformation, const Point_type* input,
+                     unsigned count, Point_type* output) {
   if (!transformation) throw std::invalid_argument("");
   if (transformation->is_identity()) {
     std::copy(input, input + count, output);
@@ -154,7 +153,10 @@ int transform_points(Operator_project& op, const std::shared_ptr<Projection_tran
   auto points = std::make_shared<Multi_point>();
   if (std::is_same<Point_type, Point_3D>::value) points->add_attribute(Vertex_description::z);
   points->add_points(input, static_cast<int>(count), 0, static_cast<int>(count));
-  const auto result = op.execute(std::shared_ptr<Geometry>(points), transformation, nullptr);
+  // The multipoint is ours: it is projected in place rather than copied.
+  Simple_geometry_cursor cursor(points);
+  OperatorProjectCursor projection(borrowed_cursor(cursor), transformation, nullptr, true);
+  const auto result = projection.next();
   if (!result || result->is_empty()) return 0;
   const auto& projected = static_cast<const Multi_point&>(*result);
   const int n = projected.get_point_count();
@@ -166,20 +168,23 @@ int transform_points(Operator_project& op, const std::shared_ptr<Projection_tran
 
 int Operator_project_local::transform(const std::shared_ptr<Projection_transformation>& transformation,
                                       const Point_2D* input, unsigned count, Point_2D* output) {
-  return transform_points(*this, transformation, input, count, output);
+  return transform_points(transformation, input, count, output);
 }
 
 int Operator_project_local::transform(const std::shared_ptr<Projection_transformation>& transformation,
                                       const Point_3D* input, unsigned count, Point_3D* output) {
-  return transform_points(*this, transformation, input, count, output);
+  return transform_points(transformation, input, count, output);
 }
 
 // OperatorProjectCursor
 
 OperatorProjectCursor::OperatorProjectCursor(std::shared_ptr<Geometry_cursor> geometries,
                                              std::shared_ptr<Projection_transformation> transformation,
-                                             Progress_tracker* progress)
-    : input_(std::move(geometries)), transformation_(std::move(transformation)), progress_(progress) {
+                                             Progress_tracker* progress, bool scratch)
+    : input_(std::move(geometries)),
+      transformation_(std::move(transformation)),
+      progress_(progress),
+      scratch_(scratch) {
   const auto params = transformation_->get_extended_params();
   use_PCS_horizon_ = params.use_PCS_horizon;
   use_GCS_horizon_ = params.use_GCS_horizon;
@@ -203,6 +208,11 @@ std::shared_ptr<Geometry> OperatorProjectCursor::project(const std::shared_ptr<G
   // Vertices at an infinite coordinate lie beyond every horizon.
   const std::shared_ptr<Geometry> finite = Projection_utils::drop_infinite_vertices(geometry);
   if (finite->is_empty()) return finite;
+  current_ = finite;
+  struct Done {
+    std::shared_ptr<Geometry>& current;
+    ~Done() { current.reset(); }
+  } done{current_};
   switch (finite->get_geometry_type()) {
     case Geometry::point:
       return ProjectPoint(static_cast<const Point&>(*finite));
@@ -222,7 +232,8 @@ template <class Vertices>
 std::shared_ptr<Geometry> OperatorProjectCursor::to_geographic_(const Vertices& geometry) {
   const auto& t = impl_of(*transformation_);
   const Sr& in = t.input_impl();
-  std::shared_ptr<Geometry> w(geometry.clone());
+  std::shared_ptr<Geometry> w =
+      scratch_ && current_.get() == &geometry ? current_ : std::shared_ptr<Geometry>(geometry.clone());
   if (is_projected(*in)) {
     std::shared_ptr<Geometry> horizon = use_PCS_horizon_ ? in->get_horizontal_value()->get_PCS_horizon() : nullptr;
     if (horizon) {
@@ -328,8 +339,7 @@ std::shared_ptr<Geometry> OperatorProjectCursor::ProjectPolyPath(const Multi_pat
   } else {
     Projection_utils::snap_to_horizon_envelope(*w, in->get_pannable_extent(), xy_tolerance(*in));
   }
-  const bool applied =
-      Projection_utils::PE_geog_to_geog(transformation, static_cast<Multi_path&>(*w), !projected_out);
+  const bool applied = Projection_utils::PE_geog_to_geog(transformation, static_cast<Multi_path&>(*w), !projected_out);
   const double d1 = one_degree(*out);
   if (applied || projected_in) {
     const double centre = projected_out ? c_out : std::numeric_limits<double>::quiet_NaN();
@@ -352,7 +362,8 @@ std::shared_ptr<Geometry> OperatorProjectCursor::ProjectPolyPath(const Multi_pat
   bool spans_world = false;
   if (polygon) {
     const Envelope_2D e = envelope_of(*w);
-    if (std::min(e.xmax - e.xmin, e.ymax - e.ymin) <= 180.0 * d1 / pi * horizon_tolerance_radians) return empty_of(multipath);
+    if (std::min(e.xmax - e.xmin, e.ymax - e.ymin) <= 180.0 * d1 / pi * horizon_tolerance_radians)
+      return empty_of(multipath);
     spans_world = e.xmax - e.xmin >= 360.0 * d1 * (1.0 - 1e-6);
   }
   // No segment may span half a turn around a pole the output shows.

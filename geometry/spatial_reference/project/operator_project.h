@@ -65,8 +65,7 @@ class Operator_project : public Operator, public Operator_accessors<Operator_pro
   /// x in sr's units, NaN for none), each path kept in one piece. The input
   /// itself when sr is not pannable or nothing moves.
   virtual std::shared_ptr<Geometry> normalize_geometry(const std::shared_ptr<Geometry>& geometry,
-                                                       const std::shared_ptr<Spatial_reference>& sr,
-                                                       double center) = 0;
+                                                       const std::shared_ptr<Spatial_reference>& sr, double center) = 0;
 
  protected:
   using Operator::Operator;
@@ -82,10 +81,10 @@ class Operator_project_local final : public Operator_project {
   std::shared_ptr<Geometry> execute(const std::shared_ptr<Geometry>& geometry,
                                     const std::shared_ptr<Projection_transformation>& transformation,
                                     Progress_tracker* progress) override;
-  int transform(const std::shared_ptr<Projection_transformation>& transformation, const Point_2D* input,
-                unsigned count, Point_2D* output) override;
-  int transform(const std::shared_ptr<Projection_transformation>& transformation, const Point_3D* input,
-                unsigned count, Point_3D* output) override;
+  int transform(const std::shared_ptr<Projection_transformation>& transformation, const Point_2D* input, unsigned count,
+                Point_2D* output) override;
+  int transform(const std::shared_ptr<Projection_transformation>& transformation, const Point_3D* input, unsigned count,
+                Point_3D* output) override;
   std::shared_ptr<Geometry> fold_into_360_range(const std::shared_ptr<Geometry>& geometry,
                                                 const std::shared_ptr<Spatial_reference>& sr) override;
   std::shared_ptr<Geometry> fold_into_360_range_geodetic(const std::shared_ptr<Geometry>& geometry,
@@ -98,9 +97,12 @@ class Operator_project_local final : public Operator_project {
 /// Projects each geometry of its input when pulled, keeping its geometry ID.
 class OperatorProjectCursor final : public Geometry_cursor {
  public:
-  /// Requires: transformation not null. progress may be null.
+  /// Requires: transformation not null. progress may be null. scratch: the
+  /// input geometries are the caller's own copies, which may be projected in
+  /// place (the point transform's multipoint).
   OperatorProjectCursor(std::shared_ptr<Geometry_cursor> geometries,
-                        std::shared_ptr<Projection_transformation> transformation, Progress_tracker* progress);
+                        std::shared_ptr<Projection_transformation> transformation, Progress_tracker* progress,
+                        bool scratch = false);
 
   std::shared_ptr<Geometry> next() override;
   int get_geometry_ID() override { return geometry_ID_; }
@@ -111,8 +113,9 @@ class OperatorProjectCursor final : public Geometry_cursor {
   std::shared_ptr<Geometry> ProjectMultiPoint(const Multi_point& multipoint);
   std::shared_ptr<Geometry> ProjectPolyPath(const Multi_path& multipath);
   std::shared_ptr<Geometry> ProjectEnvelope(const Envelope& envelope);
-  // A copy of a point or multipoint cut to the input's horizon (or folded
-  // into its world), unprojected and through the datum steps.
+  // A copy of a point or multipoint (or the scratch geometry itself) cut to
+  // the input's horizon (or folded into its world), unprojected and through
+  // the datum steps.
   template <class Vertices>
   std::shared_ptr<Geometry> to_geographic_(const Vertices& geometry);
 
@@ -123,6 +126,9 @@ class OperatorProjectCursor final : public Geometry_cursor {
   Progress_tracker* progress_;
   bool use_PCS_horizon_;
   bool use_GCS_horizon_;
+  bool scratch_;
+  // The geometry project() works on, while it does.
+  std::shared_ptr<Geometry> current_;
 };
 
 }  // namespace Geometry
