@@ -115,6 +115,10 @@ std::shared_ptr<Geometry> Geodesic_bufferer::buffer(const std::shared_ptr<Geomet
   if (geometry->is_empty()) return empty_polygon(*geometry);
 
   Geodesic_bufferer b(sr, curve_type, distance, max_deviation, progress);
+  // Half a turn already covers the whole ellipsoid; past a whole turn the
+  // arcs' vertices wind around it at random and their pole handling never
+  // ends, so such a distance is refused like an infinite one.
+  if (b.radius_ > two_pi * b.a_) throw std::invalid_argument("Geometry::Geodesic_bufferer::buffer");
 
   std::shared_ptr<Geometry> working = geometry;
   const int input_type = geometry->get_geometry_type();
