@@ -5,6 +5,10 @@
 // it as a yardstick only: GEOS measures in the plane, not on the ellipsoid.
 // Counters: engine_ns, peer_ns, ratio = engine / peer
 // (bench/peers/side_by_side.h) and the output vertex counts of both.
+// And the geodesic buffer of a point, 100 km, beside a circle of as many
+// GeographicLib Geodesic::Direct calls at the azimuths of the engine's
+// outline vertices.
+#include <GeographicLib/Geodesic.hpp>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -13,9 +17,12 @@
 #include "bench/peers/geos_peer.h"
 #include "bench/peers/side_by_side.h"
 #include "geometry/core/point_2d.h"
+#include "geometry/model/point.h"
+#include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
 #include "geometry/operators/geodetic/buffer/geodesic_bufferer.h"
 #include "geometry/spatial_reference/spatial_reference.h"
+#include "tests/support/wgs84.h"
 
 namespace {
 
@@ -60,6 +67,32 @@ void geodesic_buffer_vs_geos_planar_buffer(benchmark::State& state) {
   state.counters["peer_vertices"] = peer_vertices;
 }
 
+void geodesic_point_buffer_vs_direct_circle(benchmark::State& state) {
+  const double radius = double(state.range(0));
+  const Point_2D centre{-9.1, 38.7};
+  const auto point = std::make_shared<Point>(centre);
+  const auto wgs = Spatial_reference::create(4326);
+  const GeographicLib::Geodesic earth(Kaldo_pelltide::Test_support::wgs84_a, Kaldo_pelltide::Test_support::wgs84_f);
+  // The engine's outline, to count its vertices (the ring repeats none).
+  const int n = static_cast<const Polygon&>(
+                    *Geodesic_bufferer::buffer(point, wgs, Geodetic_curve::geodesic, radius, std::nan(""), nullptr))
+                    .get_point_count();
+  std::vector<Point_2D> peer(static_cast<size_t>(n));
+  Bench::side_by_side(
+      state,
+      [&] {
+        benchmark::DoNotOptimize(
+            Geodesic_bufferer::buffer(point, wgs, Geodetic_curve::geodesic, radius, std::nan(""), nullptr));
+      },
+      [&] {
+        for (int i = 0; i < n; ++i)
+          earth.Direct(centre.y, centre.x, 360.0 * i / n, radius, peer[size_t(i)].y, peer[size_t(i)].x);
+        benchmark::DoNotOptimize(peer.data());
+      });
+  state.counters["vertices"] = n;
+}
+
 }  // namespace
 
 BENCHMARK(geodesic_buffer_vs_geos_planar_buffer)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(geodesic_point_buffer_vs_direct_circle)->Arg(100000)->Unit(benchmark::kMicrosecond);

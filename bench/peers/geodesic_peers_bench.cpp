@@ -1,7 +1,9 @@
 // Per-call cost of the geodesic inverse and direct problems on the WGS 84
 // spheroid, the engine's Vincenty solution side by side with GeographicLib's
 // Geodesic::Inverse and Direct, on the same 10^6 random point pairs (and, for
-// the direct problem, the distances and azimuths GeographicLib found for them).
+// the direct problem, the distances and azimuths GeographicLib found for them);
+// and side by side, the inverse of 10^5 pairs whose second point lies within
+// 1 degree of the first one's antipode.
 #include <benchmark/benchmark.h>
 
 #include <GeographicLib/Geodesic.hpp>
@@ -9,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/peers/side_by_side.h"
 #include "projection/geodesy/geodesic.h"
 #include "tests/support/wgs84.h"
 
@@ -47,16 +50,26 @@ const std::vector<Pair>& pairs_() {
   return data;
 }
 
+// One inverse problem each way, as a user calls it.
+void engine_inverse(const Pair& p) {
+  double dist, az12, az21;
+  pe_geodesic_distance(wgs84_a, wgs84_e2, p.lon1 * deg, p.lat1 * deg, p.lon2 * deg, p.lat2 * deg, &dist, &az12, &az21);
+  benchmark::DoNotOptimize(dist);
+  benchmark::DoNotOptimize(az21);
+}
+
+void peer_inverse(const GeographicLib::Geodesic& g, const Pair& p) {
+  double dist, azi1, azi2;
+  g.Inverse(p.lat1, p.lon1, p.lat2, p.lon2, dist, azi1, azi2);
+  benchmark::DoNotOptimize(dist);
+  benchmark::DoNotOptimize(azi2);
+}
+
 void inverse_engine(benchmark::State& state) {
   const std::vector<Pair>& v = pairs_();
   size_t i = 0;
   for (auto _ : state) {
-    const Pair& p = v[i];
-    double dist, az12, az21;
-    pe_geodesic_distance(wgs84_a, wgs84_e2, p.lon1 * deg, p.lat1 * deg, p.lon2 * deg, p.lat2 * deg, &dist, &az12,
-                         &az21);
-    benchmark::DoNotOptimize(dist);
-    benchmark::DoNotOptimize(az21);
+    engine_inverse(v[i]);
     if (++i == v.size()) i = 0;
   }
 }
@@ -66,11 +79,7 @@ void inverse_geographiclib(benchmark::State& state) {
   const GeographicLib::Geodesic g(wgs84_a, wgs84_f);
   size_t i = 0;
   for (auto _ : state) {
-    const Pair& p = v[i];
-    double dist, azi1, azi2;
-    g.Inverse(p.lat1, p.lon1, p.lat2, p.lon2, dist, azi1, azi2);
-    benchmark::DoNotOptimize(dist);
-    benchmark::DoNotOptimize(azi2);
+    peer_inverse(g, v[i]);
     if (++i == v.size()) i = 0;
   }
 }
@@ -101,6 +110,45 @@ void direct_geographiclib(benchmark::State& state) {
     if (++i == v.size()) i = 0;
   }
 }
+
+// Second points within a degree of the first one's antipode, in latitude and
+// in longitude; half the first points near the equator, where the iteration
+// swings longest.
+const std::vector<Pair>& near_antipodal_pairs_() {
+  static const std::vector<Pair> data = [] {
+    std::mt19937_64 rng(37);
+    std::uniform_real_distribution<double> u(-1, 1);
+    std::vector<Pair> v(pairs / 10);
+    for (size_t i = 0; i < v.size(); ++i) {
+      Pair& p = v[i];
+      p.lat1 = i % 2 == 0 ? u(rng) : std::asin(u(rng)) / deg * 0.98;
+      p.lat2 = -p.lat1 + u(rng);
+      p.lon1 = 180 * u(rng);
+      p.lon2 = p.lon1 + 180 + u(rng);
+      if (p.lon2 > 180) p.lon2 -= 360;
+    }
+    return v;
+  }();
+  return data;
+}
+
+void inverse_near_antipode(benchmark::State& state) {
+  const std::vector<Pair>& v = near_antipodal_pairs_();
+  const GeographicLib::Geodesic g(wgs84_a, wgs84_f);
+  size_t engine_i = 0, peer_i = 0;
+  Kaldo_pelltide::Bench::side_by_side(
+      state,
+      [&] {
+        engine_inverse(v[engine_i]);
+        if (++engine_i == v.size()) engine_i = 0;
+      },
+      [&] {
+        peer_inverse(g, v[peer_i]);
+        if (++peer_i == v.size()) peer_i = 0;
+      },
+      100);
+}
+BENCHMARK(inverse_near_antipode)->Iterations(pairs / 1000);
 
 // Enough iterations to visit every pair once.
 BENCHMARK(inverse_engine)->Iterations(pairs);

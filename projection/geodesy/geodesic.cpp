@@ -4,6 +4,7 @@
 
 #include "common/numeric_constants.h"
 #include "projection/geodesy/elliptic.h"
+#include "projection/geodesy/geodesic_internal.h"
 #include "projection/geodesy/geodesic_series.h"
 #include "projection/geodesy/great_circle.h"
 #include "projection/geodesy/great_ellipse.h"
@@ -15,11 +16,14 @@ namespace Projection {
 
 namespace {
 
-// Passes of the inverse iteration: beyond 30 a longitude outside -pi .. pi
-// means nearly antipodal points, and so does one that has not settled
-// after 5001.
-constexpr int antipodal_after_ = 30;
-constexpr int max_passes_ = 5001;
+// Away from the antipode each pass of the inverse iteration shrinks the
+// step by about f, and every pair settles within a dozen passes or so; near
+// it the steps shrink ever more slowly (thousands of passes) or swing. From
+// the third pass a step more than a fifth of the one before, or the pass
+// cap, hands the pair to the series solution.
+constexpr int slow_from_pass_ = 3;
+constexpr double slow_ratio_ = 0.2;
+constexpr int max_passes_ = 40;
 // The direct iteration converges in a handful of passes; the bound only
 // stops input that is not a number.
 constexpr int max_direct_passes_ = 100;
@@ -32,24 +36,7 @@ struct Shape_ {
   Shape_(double a, double e2) : f(1 - std::sqrt(1 - e2)), b(a * (1 - f)), ep2(e2 / (1 - e2)) {}
 };
 
-// Sine and cosine of the parametric latitude U, tan U = (1 - f) tan(lat),
-// formed without the angle itself; a latitude past a pole reads as crossing
-// it, and at a pole the cosine is exactly 0.
-struct Reduced_ {
-  double s, c;
-  Reduced_(double f, double lat) {
-    if (pe_pole_(lat)) {
-      s = lat < 0 ? -1 : 1;
-      c = 0;
-      return;
-    }
-    const double y = (1 - f) * std::sin(lat), x = std::fabs(std::cos(lat));
-    const double h = std::sqrt(x * x + y * y);  // both at most 1: no overflow
-    s = y / h;
-    c = x / h;
-  }
-  double angle() const { return std::atan2(s, c); }
-};
+using Reduced_ = Pe_reduced_latitude_;
 
 // The never-zero cos^2 alpha of an equatorial line, cos(asin(1))^2, keeps
 // cos 2 sigma_m finite without a branch of its own.
@@ -99,52 +86,25 @@ void near_antipode_(double a, double e2, double lat1, double lat2, double L, con
 
 void vincenty_(double a, double e2, double lat1, double lat2, double L, const Inverse_out_& out) {
   const Shape_ shape(a, e2);
-  const double f = shape.f;
   const Reduced_ u1(shape.f, lat1), u2(shape.f, lat2);
-  const double ss = u1.s * u2.s, cc = u1.c * u2.c;
-  const double cs = u1.c * u2.s, sc = u1.s * u2.c;
-  double lambda = L;
-  double sin_sigma, cos_sigma, sigma, c2, cos2sm;
-  for (int pass = 1;; ++pass) {
-    const double sl = std::sin(lambda), cl = std::cos(lambda);
-    const double p = u2.c * sl, q = cs - sc * cl;
-    sin_sigma = std::sqrt(p * p + q * q);
-    cos_sigma = ss + cc * cl;
-    sigma = std::atan2(sin_sigma, cos_sigma);
-    if (sin_sigma == 0) {
+  Pe_vincenty_solution_ v;
+  switch (pe_vincenty_iterate_(shape.f, u1, u2, L, &v)) {
+    case Pe_vincenty_outcome_::converged:
+      break;
+    case Pe_vincenty_outcome_::near_antipode:
       near_antipode_(a, e2, lat1, lat2, L, out);
       return;
-    }
-    const double sin_alpha = cc * sl / sin_sigma;
-    c2 = cos2_alpha_(sin_alpha);
-    const double c = f / 16 * c2 * (4 + f * (4 - 3 * c2));
-    cos2sm = cos_sigma - 2 * ss / c2;
-    const double next =
-        L + (1 - c) * f * sin_alpha * (sigma + c * sin_sigma * (cos2sm + c * cos_sigma * (2 * cos2sm * cos2sm - 1)));
-    const bool converged = next == lambda || pe_eq_(next, lambda);
-    lambda = next;
-    if (!std::isfinite(lambda)) {
+    case Pe_vincenty_outcome_::not_finite:
       out.put(pe_double_nan(), pe_double_nan(), pe_double_nan());
       return;
-    }
-    if (std::fabs(lambda) > Common::pi && pass > antipodal_after_) {
-      near_antipode_(a, e2, lat1, lat2, L, out);
-      return;
-    }
-    // A longitude that still swings after the last pass has no solution
-    // here; the series solution finds it.
-    if (!converged && pass >= max_passes_) {
-      near_antipode_(a, e2, lat1, lat2, L, out);
-      return;
-    }
-    if (converged) break;
   }
   if (out.dist != nullptr) {
-    const double u2sq = shape.ep2 * c2;
-    *out.dist = shape.b * series_a_(u2sq) * (sigma - delta_sigma_(series_b_(u2sq), sin_sigma, cos_sigma, cos2sm));
+    const double u2sq = shape.ep2 * v.c2;
+    *out.dist = shape.b * series_a_(u2sq) * (v.sigma - delta_sigma_(series_b_(u2sq), v.sin_sigma, v.cos_sigma, v.cos2sm));
   }
   if (out.az12 == nullptr && out.az21 == nullptr) return;
-  const double sl = std::sin(lambda), cl = std::cos(lambda);
+  const double cs = u1.c * u2.s, sc = u1.s * u2.c;
+  const double sl = std::sin(v.lambda), cl = std::cos(v.lambda);
   pe_put_(out.az12, std::atan2(u2.c * sl, cs - sc * cl));
   pe_put_(out.az21, pe_delta(std::atan2(u1.c * sl, cs * cl - sc) + Common::pi));
 }
@@ -194,6 +154,39 @@ double amplitude_of_(double n, double m, double target) {
 }
 
 }  // namespace
+
+Pe_vincenty_outcome_ pe_vincenty_iterate_(double f, const Pe_reduced_latitude_& u1, const Pe_reduced_latitude_& u2,
+                                          double L, Pe_vincenty_solution_* out) {
+  const double ss = u1.s * u2.s, cc = u1.c * u2.c;
+  const double cs = u1.c * u2.s, sc = u1.s * u2.c;
+  double lambda = L, step = 0;
+  for (int pass = 1;; ++pass) {
+    const double sl = std::sin(lambda), cl = std::cos(lambda);
+    const double p = u2.c * sl, q = cs - sc * cl;
+    out->sin_sigma = std::sqrt(p * p + q * q);
+    out->cos_sigma = ss + cc * cl;
+    out->sigma = std::atan2(out->sin_sigma, out->cos_sigma);
+    if (out->sin_sigma == 0) return Pe_vincenty_outcome_::near_antipode;
+    const double sin_alpha = cc * sl / out->sin_sigma;
+    const double c2 = cos2_alpha_(sin_alpha);
+    out->c2 = c2;
+    const double c = f / 16 * c2 * (4 + f * (4 - 3 * c2));
+    const double cos2sm = out->cos_sigma - 2 * ss / c2;
+    out->cos2sm = cos2sm;
+    const double next = L + (1 - c) * f * sin_alpha *
+                                (out->sigma + c * out->sin_sigma * (cos2sm + c * out->cos_sigma * (2 * cos2sm * cos2sm - 1)));
+    const bool converged = next == lambda || pe_eq_(next, lambda);
+    const double previous_step = step;
+    step = std::fabs(next - lambda);
+    lambda = next;
+    out->lambda = lambda;
+    if (!std::isfinite(lambda)) return Pe_vincenty_outcome_::not_finite;
+    if (converged) return Pe_vincenty_outcome_::converged;
+    if (std::fabs(lambda) > Common::pi || pass >= max_passes_ ||
+        (pass >= slow_from_pass_ && step > slow_ratio_ * previous_step))
+      return Pe_vincenty_outcome_::near_antipode;
+  }
+}
 
 extern "C" {
 

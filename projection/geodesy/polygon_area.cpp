@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "common/numeric_constants.h"
+#include "projection/geodesy/geodesic_area.h"
 #include "projection/geodesy/geodetic_line.h"
 #include "projection/geodesy/great_circle.h"
 #include "projection/geodesy/latitude_constants.h"
@@ -15,6 +16,11 @@
 // triangle between the edge and the south pole, from the edge's azimuths at
 // both ends (spherical excess of a triangle with two meridian sides). On a
 // spheroid the latitudes go to the authalic sphere, which keeps areas.
+// Geodesic edges on a spheroid take instead the exact area between the
+// edge and the equator (geodesic_area.h) plus the zone from the equator to
+// the south pole: the same triangle, without densifying, and without the
+// absolute error of order 1e-16 of the sphere per edge that the excess from
+// azimuths leaves (a 100 m square came out 7e-6 too large).
 
 namespace Kaldo_pelltide {
 namespace Projection {
@@ -58,8 +64,10 @@ class Area_sum_ {
         sense_(sense),
         linetype_(linetype),
         spherical_(e2 < Common::negligible),
-        spacing_(a * 1000.0 / 6378137.0) {
+        spacing_(a * 1000.0 / 6378137.0),
+        geodesic_(a, e2) {
     if (!spherical_) pe_beta_authalic_constants(e2, constants_, 1);
+    exact_geodesics_ = !spherical_ && linetype == PE_LINETYPE_GEODESIC && geodesic_.usable();
   }
 
   double beta(double phi) const { return spherical_ ? phi : pe_phi_to_beta_wconst(e2_, phi, constants_); }
@@ -73,6 +81,11 @@ class Area_sum_ {
       return true;
     }
     if (tight_eq_(p.lambda, c.lambda)) return true;  // a meridian
+    if (exact_geodesics_) {
+      const double to_equator = geodesic_.edge(p.lambda, p.phi, c.lambda, c.phi) / geodesic_.authalic_r2();
+      *total += (to_equator + pe_delta(c.lambda - p.lambda)) * sense_;
+      return true;
+    }
     bool single = spherical_ && linetype_ != PE_LINETYPE_LOXODROME;
     double d = 0.0;
     if (!single) {
@@ -115,6 +128,8 @@ class Area_sum_ {
   double spacing_;
   double constants_[PE_AUTHALIC_CONSTANTS] = {};
   Work_ work_;
+  Pe_geodesic_area_ geodesic_;
+  bool exact_geodesics_ = false;
 };
 
 }  // namespace

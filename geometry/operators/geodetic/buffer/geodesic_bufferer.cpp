@@ -56,6 +56,41 @@ double chord_deviation(double a, double e2, const Point_2D& p, const Point_2D& q
   return geodetic_line_distance(a, e2, m, middle, Geodetic_curve::great_elliptic).distance;
 }
 
+// x shrunk by 0.9 the given number of times, one multiplication at a time
+// as the step searches shrink it.
+double shrunk(double x, int times) {
+  for (int i = 0; i < times; ++i) x *= 0.9;
+  return x;
+}
+
+// The first round whose deviation is within the offset, as a search
+// shrinking the step round by round from round 0 finds it
+// (max_search_rounds when none is); the deviation grows with the step, so
+// a few rounds about a good guess give the same answer as all the rounds
+// before it. A deviation that is not a number never fits, as in the plain
+// search.
+template <class Deviation>
+int first_fitting_round(int guess, double offset, Deviation&& deviation) {
+  const auto fits = [&](int round) { return offset >= deviation(round); };
+  int round = std::max(0, std::min(guess, max_search_rounds - 1));
+  if (fits(round)) {
+    while (round > 0 && fits(round - 1)) --round;
+    return round;
+  }
+  // Past the last round the search stops with the step shrunk once more.
+  do {
+    ++round;
+  } while (round < max_search_rounds && !fits(round));
+  return round;
+}
+
+// The round whose step is nearest above the step wanted (radians; from
+// 'from', shrinking by 0.9 a round); 0 for a step that is not a number.
+int round_for_step(double from, double wanted) {
+  const double rounds = std::floor(std::log(wanted / from) / std::log(0.9));
+  return rounds > 0 && rounds < max_search_rounds ? static_cast<int>(rounds) : 0;
+}
+
 std::shared_ptr<Geometry> empty_polygon(const Geometry& like) {
   return std::make_shared<Polygon>(like.get_description());
 }
@@ -174,16 +209,20 @@ void Geodesic_bufferer::set_convergence_offset_() {
 void Geodesic_bufferer::set_min_corner_step_() {
   const double rho = std::min({a_ * pi / 8, radius_, a_ * pi - radius_});
   const Point_2D c(0, 10 * unit_factor_);
-  double s = 45 * unit_factor_;
   const Point_2D p0 = geodesic_point(a_, e2_, c, rho, 0);
-  Point_2D p1 = geodesic_point(a_, e2_, c, rho, s);
-  for (int round = 0; round < max_search_rounds; ++round) {
-    const Point_2D m = geodesic_point(a_, e2_, c, rho, s / 2);
-    if (convergence_offset_ >= chord_deviation(a_, e2_, p0, p1, m)) break;
-    s *= 0.9;
-    p1 = geodesic_point(a_, e2_, c, rho, s);
-  }
-  const double n = std::ceil(two_pi / s);
+  // The step of round r: 45 degrees shrunk by 0.9 r times.
+  const auto step = [&](int round) { return shrunk(45 * unit_factor_, round); };
+  const auto deviation = [&](int round) {
+    const double s = step(round);
+    return chord_deviation(a_, e2_, p0, geodesic_point(a_, e2_, c, rho, s), geodesic_point(a_, e2_, c, rho, s / 2));
+  };
+  // On a sphere the arc between two points of a circle of angular radius
+  // t an angle s apart passes within atan(tan t cos(s/2)) of its centre:
+  // the step whose arc comes within the offset of the circle.
+  const double t = rho / a_, inner = t - convergence_offset_ / a_;
+  const double wanted = 2 * std::acos(std::min(1.0, std::tan(inner) / std::tan(t)));
+  const int guess = round_for_step(45 * unit_factor_, wanted);
+  const double n = std::ceil(two_pi / step(first_fitting_round(guess, convergence_offset_, deviation)));
   corner_step_ = two_pi / n;
 }
 
@@ -192,19 +231,24 @@ void Geodesic_bufferer::set_min_segment_step_() {
   const Point_2D a(0, 10 * unit_factor_), b(10 * unit_factor_, 10 * unit_factor_);
   const Geodetic_line_distance ab = geodetic_line_distance(a_, e2_, a, b, curve_type_);
   const Point_2D s0 = geodesic_point(a_, e2_, a, rho, ab.azimuth_12 - half_pi);
-  Point_2D s1 = geodesic_point(a_, e2_, b, rho, ab.azimuth_21 + half_pi);
-  double k = 1;
-  for (int round = 0; round < max_search_rounds; ++round) {
+  const auto deviation = [&](int round) {
+    const double k = shrunk(1, round);
+    Point_2D s1 = geodesic_point(a_, e2_, b, rho, ab.azimuth_21 + half_pi);
+    if (round > 0) {
+      const Point_2D e = geodetic_line_point(a_, e2_, a, k * ab.distance, ab.azimuth_12, curve_type_);
+      const double end_beta = geodetic_line_distance(a_, e2_, a, e, curve_type_).azimuth_21;
+      s1 = geodesic_point(a_, e2_, e, rho, end_beta + half_pi);
+    }
     const Point_2D m = geodetic_line_point(a_, e2_, a, k * ab.distance / 2, ab.azimuth_12, curve_type_);
     const double beta = geodetic_line_distance(a_, e2_, a, m, curve_type_).azimuth_21;
     const Point_2D offset_middle = geodesic_point(a_, e2_, m, rho, beta + half_pi);
-    if (convergence_offset_ >= chord_deviation(a_, e2_, s0, s1, offset_middle)) break;
-    k *= 0.9;
-    const Point_2D e = geodetic_line_point(a_, e2_, a, k * ab.distance, ab.azimuth_12, curve_type_);
-    const double end_beta = geodetic_line_distance(a_, e2_, a, e, curve_type_).azimuth_21;
-    s1 = geodesic_point(a_, e2_, e, rho, end_beta + half_pi);
-  }
-  segment_step_ = std::min(100000.0, k * ab.distance);
+    return chord_deviation(a_, e2_, s0, s1, offset_middle);
+  };
+  // A chord's deviation grows with the square of its length.
+  const double first = deviation(0);
+  const int guess = first > 0 ? round_for_step(1, std::sqrt(convergence_offset_ / first)) : 0;
+  segment_step_ =
+      std::min(100000.0, shrunk(1, first_fitting_round(guess, convergence_offset_, deviation)) * ab.distance);
 }
 
 // Outlines.

@@ -22,6 +22,7 @@
 #include "geometry/spatial_reference/spatial_reference_impl.h"
 #include "geometry/spatial_reference/unit_codes.h"
 #include "geometry/storage/math_utils.h"
+#include "projection/geodesy/geodesic_area.h"
 #include "projection/wrappers/pe_factory.h"
 #include "projection/wrappers/pe_objects.h"
 #include "projection/wrappers/pe_records.h"
@@ -153,6 +154,14 @@ double Geodetic_area_calculator::execute_polygon_geodetic_area_(const Polygon& p
 }
 
 double Geodetic_area_calculator::equal_area_(Polygon& polygon) {
+  to_radians_transformation_ = Transformation_2D(to_radians_, 0, 0, 0, to_radians_, 0);
+  polygon.apply_transformation(to_radians_transformation_);
+  // Geodesic edges have an exact area of their own; the equal-area
+  // projection and its refinement agree with it to 1e-8 at many times
+  // the cost.
+  double exact = 0;
+  if (along_geodesics(curve_) && geodesic_area_(polygon, &exact)) return exact;
+
   // The geographic system in radians, so that the engine's geodesy and the
   // equal-area projection read the vertices as they stand.
   auto* geogcs = pe::PeGeogcs::fromObjptr(
@@ -170,9 +179,6 @@ double Geodetic_area_calculator::equal_area_(Polygon& polygon) {
     throw;
   }
   copy->Delete();
-
-  to_radians_transformation_ = Transformation_2D(to_radians_, 0, 0, 0, to_radians_, 0);
-  polygon.apply_transformation(to_radians_transformation_);
 
   // Passes with a growing forced depth until the area settles. The bound is
   // ours: by then every edge is halved thousands of times.
@@ -208,6 +214,46 @@ double Geodetic_area_calculator::equal_area_(Polygon& polygon) {
     previous = result;
   }
   return result;
+}
+
+bool Geodetic_area_calculator::geodesic_area_(const Polygon& polygon, double* area) const {
+  const Projection::Pe_geodesic_area_ geodesic(a_, e2_);
+  if (!geodesic.usable()) return false;
+  const double zone = geodesic.authalic_r2();
+  // Neumaier's compensated sum: the edge terms reach the area of a
+  // hemisphere's zone while a small polygon is their small difference.
+  double sum = 0, lost = 0;
+  const auto add = [&](double x) {
+    const double t = sum + x;
+    lost += std::fabs(sum) >= std::fabs(x) ? (sum - t) + x : (x - t) + sum;
+    sum = t;
+  };
+  const auto clamped = [&](int i) {
+    Point_2D v = polygon.get_xy(i);
+    v.y = std::max(-half_pi, std::min(half_pi, v.y));
+    return v;
+  };
+  for (int path = 0; path < polygon.get_path_count(); ++path) {
+    const int start = polygon.get_path_start(path), end = polygon.get_path_end(path);
+    Point_2D p = clamped(end - 1);
+    for (int i = start; i < end; ++i) {
+      const Point_2D c = clamped(i);
+      const double dlon = c.x - p.x;
+      const bool p_pole = Projection::Pe_geodesic_area_::at_pole(p.y);
+      const bool c_pole = Projection::Pe_geodesic_area_::at_pole(c.y);
+      if (p_pole && c_pole && (p.y > 0) != (c.y > 0)) {
+        if (dlon != 0) return false;  // from pole to pole, but along which meridian?
+      } else if (p_pole || c_pole) {
+        add(((p_pole ? p.y : c.y) > 0 ? zone : -zone) * dlon);
+      } else if (dlon != 0 && !(p.y == 0 && c.y == 0)) {  // edges along the equator stay on it
+        if (!(std::fabs(dlon) < pi)) return false;
+        add(geodesic.edge(p.x, p.y, c.x, c.y));
+      }
+      p = c;
+    }
+  }
+  *area = std::fabs(sum + lost);
+  return std::isfinite(*area);
 }
 
 std::shared_ptr<Spatial_reference> Geodetic_area_calculator::get_equal_area_PCS_instance_(

@@ -79,8 +79,15 @@ class Geodetic_area_calculator {
   // The signed loxodrome area of a polygon in the geographic unit.
   double loxodrome_area_(const Polygon& polygon) const;
   // The absolute area of a polygon in the geographic unit along the curve,
-  // by the equal-area method.
+  // by the equal-area method, or for geodesics by the exact edge areas.
   double equal_area_(Polygon& polygon);
+  // The absolute area of a polygon in radians with geodesic edges: the sum
+  // of each edge's area down to the equator, in the plane of longitude and
+  // latitude (an edge to or along a pole closes the zone up to it). False
+  // where that reading does not hold (an edge spanning half a turn or more,
+  // pole to pole off a meridian) or the spheroid is out of the series'
+  // range: the equal-area method measures those.
+  bool geodesic_area_(const Polygon& polygon, double* area) const;
 
   // What every pass over one polygon shares: the equal-area reference, the
   // planar area there, each edge that gets a correction and their halving
