@@ -9,6 +9,7 @@
 #include <cmath>
 #include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "geometry/core/point_2d.h"
@@ -80,6 +81,14 @@ inline std::vector<Point_2D> random_points(int n) {
     out.emplace_back(x, c(rng));
   }
   return out;
+}
+
+// The star of n vertices with the vertices of every 100th edge swapped: a
+// ring that crosses itself n / 100 times in small bow ties.
+inline std::vector<Point_2D> self_crossing_ring(int n) {
+  std::vector<Point_2D> ring = star(n);
+  for (int i = 50; i + 1 < n; i += 100) std::swap(ring[size_t(i)], ring[size_t(i) + 1]);
+  return ring;
 }
 
 // The unit circle in n vertices, clockwise.

@@ -1,9 +1,10 @@
 // The relational operators against GEOS, side by side on the same inputs
 // through the operator factory: point in a polygon of 10^5 vertices (the
 // contains operator), polygon-polygon intersects and contains at 10^3 to
-// 10^5 vertices, and relate against the pair's full matrix. The engine's
-// first geometry is accelerated (raster and quad tree) where GEOS's is
-// prepared; the plain forms run both without either. Counters: engine_ns,
+// 10^5 vertices, and relate against the pair's full matrix, for the stars and
+// for two toothed rings crossing all along. The engine's first geometry is
+// accelerated (raster and quad tree) where GEOS's is prepared; the plain
+// forms run both without either. Counters: engine_ns,
 // peer_ns and ratio = engine / peer (bench/peers/side_by_side.h).
 #include <geos_c.h>
 
@@ -144,11 +145,31 @@ void contains_inside(benchmark::State& s) { polygon_pair(s, Question::contains, 
 void contains_straddling(benchmark::State& s) { polygon_pair(s, Question::contains, true); }
 void relate_full_matrix(benchmark::State& s) { polygon_pair(s, Question::relate, true); }
 
+// Two toothed rings whose boundaries cross about twice per tooth, both n
+// vertices: the relation matrix GEOS computes, matched by the engine.
+void relate_full_matrix_toothed(benchmark::State& state) {
+  const int n = int(state.range(0));
+  const std::vector<Point_2D> ring_a = Bench::overlay_operand(n, 0), ring_b = Bench::overlay_operand(n, 1);
+  const std::shared_ptr<Polygon> a = Bench::make_polygon(ring_a), b = Bench::make_polygon(ring_b);
+  const Geos_geometry ga = geos_polygon(ring_a), gb = geos_polygon(ring_b);
+  char* m = GEOSRelate_r(geos(), ga.get(), gb.get());
+  const std::string matrix(m);
+  GEOSFree_r(geos(), m);
+  bool engine_answer = false;
+  char peer_answer = 0;
+  Bench::side_by_side(
+      state, [&] { engine_answer = Operator_relate::local()->execute(*a, *b, nullptr, matrix, nullptr); },
+      [&] { peer_answer = GEOSRelatePattern_r(geos(), ga.get(), gb.get(), matrix.c_str()); });
+  if (engine_answer != (peer_answer == 1)) state.SkipWithError("the engine and GEOS disagree");
+  state.SetLabel(matrix);
+}
+
 // Arguments: the big star's vertex count; 0 plain, 1 accelerated (relate:
 // plain only, GEOS has no prepared relate).
 BENCHMARK(intersects_straddling)->ArgsProduct({{1000, 10000, 100000}, {0, 1}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(contains_inside)->ArgsProduct({{1000, 10000, 100000}, {0, 1}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(contains_straddling)->ArgsProduct({{1000, 10000, 100000}, {0, 1}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(relate_full_matrix)->ArgsProduct({{1000, 10000, 100000}, {0}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(relate_full_matrix_toothed)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,15 +1,72 @@
 #include "geometry/topology/crack_and_cluster.h"
 
+#include <algorithm>
 #include <cassert>
+#include <vector>
 
 #include "geometry/core/geometry_exception.h"
+#include "geometry/model/line.h"
 #include "geometry/model/progress_tracker.h"
 #include "geometry/topology/clusterer.h"
 #include "geometry/topology/cracker.h"
 #include "geometry/topology/edit_shape.h"
+#include "geometry/topology/non_simple_result.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
+
+namespace {
+
+// Whether a cracking pass could change the shape: true as soon as two
+// segments meet within the tolerance other than at a shared end point, each
+// pair whose envelopes come within the tolerance tested as the segment
+// intersector tests it before cutting. Points and segments not longer than
+// the tolerance are left to the cracker itself. The pairs come from a sweep
+// over the envelopes sorted by their left sides: far cheaper than a
+// cracking sweep that finds nothing, which the pass after the last crack is.
+// True also when the pairs grow too many to be cheaper.
+bool may_need_cracking(const Edit_shape& shape, double tolerance) {
+  struct Box {
+    double xmin, xmax, ymin, ymax;
+    Point_2D start, end;
+  };
+  std::vector<Box> boxes;
+  boxes.reserve(size_t(shape.get_total_point_count()));
+  Line line;
+  Edit_shape::Vertex_iterator it = shape.query_vertex_iterator(false);
+  for (int v = it.next(); v != -1; v = it.next()) {
+    if (Geometry::is_point_like(shape.get_geometry_type(shape.get_geometry_from_path(shape.get_path_from_vertex(v)))))
+      return true;
+    if (!shape.query_line_connector(v, line)) continue;
+    if (line.is_degenerate(tolerance)) return true;
+    const Point_2D a = line.get_start_xy(), b = line.get_end_xy();
+    boxes.push_back({std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y), a, b});
+  }
+  std::sort(boxes.begin(), boxes.end(), [](const Box& p, const Box& q) { return p.xmin < q.xmin; });
+  // Envelopes that overlap by the hundred (a boundary zigzagging across its
+  // own course) would make the pairs quadratic: past a budget of pairs per
+  // segment the sweep decides.
+  size_t budget = 32 * boxes.size();
+  Line other;
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    const Box& p = boxes[i];
+    const double right = p.xmax + tolerance, bottom = p.ymin - tolerance, top = p.ymax + tolerance;
+    for (size_t j = i + 1; j < boxes.size() && boxes[j].xmin <= right; ++j) {
+      if (budget-- == 0) return true;
+      const Box& q = boxes[j];
+      if (q.ymax < bottom || q.ymin > top) continue;
+      line.set_start_xy(p.start);
+      line.set_end_xy(p.end);
+      other.set_start_xy(q.start);
+      other.set_end_xy(q.end);
+      // The segment intersector's own test of whether it cuts anything.
+      if ((line.is_intersecting_(other, tolerance, true) & 5) != 0) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
 
 bool Crack_and_cluster::execute(Edit_shape& shape, double tolerance, Progress_tracker* tracker) {
   Crack_and_cluster driver(shape, tolerance, tracker);
@@ -22,7 +79,19 @@ bool Crack_and_cluster::cluster_(double cluster_tolerance) {
   return Clusterer::execute_non_reciprocal(shape_, cluster_tolerance);
 }
 
-bool Crack_and_cluster::crack_() { return Cracker::execute(shape_, tolerance_, progress_tracker_); }
+bool Crack_and_cluster::crack_() {
+  // Up to 14 vertices the cracker goes pair by pair anyway.
+  if (shape_.get_total_point_count() > 14 && !may_need_cracking(shape_, tolerance_)) {
+    // The simplicity sweep agrees (it may stop at an overlap first).
+    assert([this] {
+      Non_simple_result reason;
+      return !Cracker::needs_cracking(shape_, tolerance_, &reason, nullptr) ||
+             reason.reason != Non_simple_result::cracking;
+    }());
+    return false;
+  }
+  return Cracker::execute(shape_, tolerance_, progress_tracker_);
+}
 
 bool Crack_and_cluster::do_() {
   const long long n = shape_.get_total_point_count();

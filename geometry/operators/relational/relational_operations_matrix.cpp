@@ -8,6 +8,7 @@
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
+#include "geometry/operators/clip/clipper.h"
 #include "geometry/operators/relational/relational_helpers.h"
 #include "geometry/operators/relational/relational_operations.h"
 #include "geometry/topology/crack_and_cluster.h"
@@ -37,6 +38,15 @@ std::shared_ptr<Geometry> view_of(const Geometry& g) {
   return std::shared_ptr<Geometry>(std::shared_ptr<Geometry>(), const_cast<Geometry*>(&g));
 }
 
+// The part of polygon g inside the window, or g itself when it lies inside
+// or is small; g itself also when nothing of it is left, since an empty
+// operand would change the cells.
+std::shared_ptr<Geometry> polygon_near(const std::shared_ptr<Geometry>& g, const Envelope_2D& window, double t) {
+  if (window.contains(envelope_of(*g)) || vertices_of(*g).get_point_count() <= 10) return g;
+  const std::shared_ptr<Geometry> part = Clipper::clip(g, window, t, 0.0);
+  return part->is_empty() ? g : part;
+}
+
 }  // namespace
 
 Relational_operations_matrix::Relational_operations_matrix() { reset_matrix_(); }
@@ -61,9 +71,20 @@ bool Relational_operations_matrix::relate(const Geometry& a, const Geometry& b,
   Envelope_2D merged = envelope_of(a);
   merged.merge(envelope_of(b));
   const double t = Internal_utils::calculate_tolerance_from_geometry(spatial_reference.get(), merged, false);
-  const std::shared_ptr<Geometry> ga = convert_geometry_(view_of(a), t);
-  const std::shared_ptr<Geometry> gb = convert_geometry_(view_of(b), t);
+  std::shared_ptr<Geometry> ga = convert_geometry_(view_of(a), t);
+  std::shared_ptr<Geometry> gb = convert_geometry_(view_of(b), t);
   const int ta = ga->get_geometry_type(), tb = gb->get_geometry_type();
+  if (ta == Geometry::polygon && tb == Geometry::polygon && t > 0 &&
+      envelope_of(*ga).is_intersecting(envelope_of(*gb))) {
+    // Two areas meet only inside their common envelope: each is cut to it,
+    // widened by a thousand tolerances, before the graph is built. No cell
+    // changes: what the cut removes lies in the other's exterior, and the
+    // cut edges too, where the cut area's interior and boundary still meet
+    // that exterior.
+    const Envelope_2D window = common(grown(envelope_of(*ga), 1000 * t), grown(envelope_of(*gb), 1000 * t));
+    ga = polygon_near(ga, window, t);
+    gb = polygon_near(gb, window, t);
+  }
   const std::string transposed = transpose_matrix_(pattern);
 
   const auto& pa = *ga;

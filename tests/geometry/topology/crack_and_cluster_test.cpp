@@ -113,6 +113,41 @@ TEST(Crack_and_cluster, shape_that_needs_nothing_is_unchanged) {
   EXPECT_EQ(s.get_total_point_count(), 6);
 }
 
+// Shapes above the pair-by-pair size whose only contact is a subtle one:
+// the sweep must still run where one pair needs cracking, and nothing may
+// change where none does.
+TEST(Crack_and_cluster, single_contacts_among_many_segments) {
+  const double tolerance = 0.01;
+  std::vector<Segment_xy> filler;
+  for (int i = 0; i < 10; ++i) filler.push_back({{100.0 + 3 * i, 100}, {101.0 + 3 * i, 102}});
+  const struct {
+    const char* what;
+    std::vector<std::vector<Point_2D>> paths;
+    bool changed;
+  } cases[] = {
+      {"an end within the tolerance of another segment", {{{0, 0}, {10, 0}}, {{5, 0.005}, {5, 5}}}, true},
+      {"a collinear overlap", {{{0, 0}, {10, 0}}, {{5, 0}, {15, 0}}}, true},
+      {"a path folding back on itself", {{{0, 0}, {10, 0}, {5, 0}}}, true},
+      {"a crossing", {{{0, 0}, {10, 10}}, {{0, 10}, {10, 0}}}, true},
+      {"ends shared exactly", {{{0, 0}, {10, 0}}, {{10, 0}, {10, 10}}}, false},
+      {"apart by twice the tolerance", {{{0, 0}, {10, 0}}, {{5, 0.02}, {5, 5}}}, false},
+  };
+  for (const auto& c : cases) {
+    Polyline p = polyline_of(filler);
+    for (const auto& path : c.paths) {
+      p.start_path(path[0]);
+      for (size_t i = 1; i < path.size(); ++i) p.line_to(path[i]);
+    }
+    Edit_shape s;
+    s.add_geometry(p);
+    EXPECT_EQ(c.changed, Crack_and_cluster::execute(s, tolerance, nullptr)) << c.what;
+    expect_planar(s, tolerance);
+    Non_simple_result r;
+    Cracker::needs_cracking(s, tolerance, &r, nullptr);
+    EXPECT_NE(r.reason, Non_simple_result::cracking) << c.what;
+  }
+}
+
 TEST(Crack_and_cluster, many_segments_through_one_point) {
   for (const int k : {3, 12}) {  // brute force and plane sweep
     std::vector<Segment_xy> star;

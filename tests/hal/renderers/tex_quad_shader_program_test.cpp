@@ -54,7 +54,7 @@ TEST_F(Tex_quad_GL, quads_are_exact_at_their_centres_with_opacity_and_blend) {
   };
   const Case cases[] = {
       {{200, 100, 50, 255}, {0, 0, 0, 255}, 1, 1},
-      {{200, 100, 50, 255}, {0, 0, 255, 255}, 0.5f, 1},
+      {{200, 100, 50, 255}, {0, 0, 255, 255}, 0.25f, 1},
       {{100, 50, 0, 128}, {255, 255, 255, 255}, 1, 0.5f},  // premultiplied, half transparent
       {{0, 0, 0, 0}, {10, 20, 30, 255}, 1, 1},
   };
@@ -66,7 +66,8 @@ TEST_F(Tex_quad_GL, quads_are_exact_at_their_centres_with_opacity_and_blend) {
     quads_->finish_draw(device_);
     auto image = frame_.read_back();
     // Straight colour s = texel / alpha, alpha a = texel alpha x opacities:
-    // s a + d (1 - a) per colour channel; alpha a + d (1 - a).
+    // s a + d (1 - a) per colour channel, exact; the cases keep clear of
+    // results on x.5, which 8-bit blending may round either way.
     const double a = c.texel.a / 255.0 * c.opacity * c.batch;
     auto blend = [&](int texel, int background) {
       double straight = c.texel.a == 0 ? 0 : texel / double(c.texel.a);
@@ -74,7 +75,7 @@ TEST_F(Tex_quad_GL, quads_are_exact_at_their_centres_with_opacity_and_blend) {
     };
     Rgba expected{std::uint8_t(blend(c.texel.r, c.background.r)), std::uint8_t(blend(c.texel.g, c.background.g)),
                   std::uint8_t(blend(c.texel.b, c.background.b)), 255};
-    EXPECT_TRUE(Test_support::pixel_is(image, 32, 32, expected, 1));
+    EXPECT_TRUE(Test_support::pixel_is(image, 32, 32, expected));
     EXPECT_TRUE(Test_support::pixel_is(image, 4, 4, {c.background.r, c.background.g, c.background.b, 255}));
   }
 }

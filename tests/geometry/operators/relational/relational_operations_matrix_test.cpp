@@ -114,6 +114,47 @@ TEST(Relational_operations_matrix, cells_against_areas) {
   EXPECT_EQ("1020F1102", matrix_of(square, polyline_of({{{5, 5}, {15, 5}}})));
 }
 
+// A clockwise rectangle with every side in four edges: enough vertices that
+// the relate cuts it to the window of the other operand.
+Testing::Path dense_rect(double x0, double y0, double x1, double y1) {
+  const Testing::Path corners = rect(x0, y0, x1, y1);
+  Testing::Path ring;
+  for (size_t i = 0; i < corners.size(); ++i) {
+    const auto& u = corners[i];
+    const auto& v = corners[(i + 1) % corners.size()];
+    for (int k = 0; k < 4; ++k)
+      ring.push_back({u.first + (v.first - u.first) * k / 4, u.second + (v.second - u.second) * k / 4});
+  }
+  return ring;
+}
+
+TEST(Relational_operations_matrix, areas_reaching_beyond_the_other_keep_every_cell) {
+  const Polygon big = polygon_of({dense_rect(0, 0, 100, 100)});
+  const Polygon two_parts = polygon_of({dense_rect(0, 0, 10, 10), dense_rect(1000, 0, 1010, 10)});
+  const Polygon holed = polygon_of({dense_rect(0, 0, 100, 100), Testing::reversed(dense_rect(30, 30, 70, 70))});
+  const struct {
+    const Polygon& a;
+    Polygon b;
+    const char* matrix;
+  } cases[] = {
+      {big, polygon_of({rect(40, 40, 60, 60)}), "212FF1FF2"},            // inside
+      {big, polygon_of({dense_rect(40, 40, 60, 60)}), "212FF1FF2"},      // inside, both dense
+      {two_parts, polygon_of({rect(2, 2, 8, 8)}), "212FF1FF2"},          // the far part is cut off
+      {big, polygon_of({dense_rect(90, 40, 110, 60)}), "212101212"},     // across an edge
+      {holed, polygon_of({rect(40, 40, 60, 60)}), "FF2FF1212"},          // in the hole
+      {holed, polygon_of({dense_rect(20, 20, 80, 80)}), "2121F12F2"},    // over the hole
+      {big, polygon_of({dense_rect(100, 0, 200, 100)}), "FF2F11212"},    // a shared edge
+      {big, polygon_of({dense_rect(100.5, 40, 120, 60)}), "FF2FF1212"},  // apart
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.matrix, matrix_of(c.a, c.b)) << c.matrix;
+    std::string transposed = c.matrix;
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) transposed[size_t(3 * j + i)] = c.matrix[3 * i + j];
+    EXPECT_EQ(transposed, matrix_of(c.b, c.a)) << c.matrix;
+  }
+}
+
 TEST(Relational_operations_matrix, cells_of_line_pairs) {
   const Polyline a = polyline_of({{{0, 0}, {10, 0}}});
   EXPECT_EQ("0F1FF0102", matrix_of(a, polyline_of({{{5, -5}, {5, 5}}})));   // crossing
