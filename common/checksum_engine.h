@@ -15,16 +15,13 @@ class Checksum_engine {
   unsigned get_checksum();
 
  private:
-  // Reduction is deferred to every reduce_span_ bytes: within that span the
-  // sums cannot overflow 32 bits, so the inner loop is two additions per byte.
-  static constexpr int reduce_span_ = 5550;
+  // Both sums are reduced modulo 65521 after every block_ bytes: from reduced
+  // sums, 5552 bytes is the most that cannot overflow 32 bits (zlib's NMAX);
+  // the block is the largest multiple of 32 below it, for the vector loop.
+  static constexpr unsigned block_ = 5536;
 
-  // Partial reduction modulo 65521, using 65536 = 15 (mod 65521).
-  static unsigned reduce_(unsigned x) { return (x & 0xFFFF) + 15 * (x >> 16); }
-
-  int pending_ = 0;      // bytes added since the last reduction
-  unsigned a_ = 1;       // running sum of the bytes, plus one
-  unsigned b_ = 0;       // running sum of the values of a_
+  unsigned a_ = 1;       // running sum of the bytes, plus one; < 65521 between calls
+  unsigned b_ = 0;       // running sum of the values of a_; < 65521 between calls
   unsigned cached_ = 0;  // last checksum returned; 0 when none is cached
 };
 

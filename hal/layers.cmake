@@ -1,11 +1,13 @@
 # Floors of hal/, lowest first: a file may include headers of its own floor
 # and of the floors listed before it, never of a floor listed after it.
+#   image      the CPU raster image and its blur and dilation; no GL
 #   gl         the entry-point table and the checked call (the only GLES/EGL includes)
 #   state      the enumerations, render states and the device state
 #   device     the device, its back end, the bind cache, the GL utilities
 #   resources  textures, buffers, vertex layouts, shader programs, frame buffers
 #   renderers  the textured-quad program and the offscreen buffer
 set(PELLTIDE_LAYERS_hal
+  image
   gl
   state
   device
