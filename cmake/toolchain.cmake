@@ -23,6 +23,11 @@ if(PELLTIDE_TSAN)
   # For the tests that share the process-wide caches between threads.
   target_compile_options(pelltide_build_flags INTERFACE -fsanitize=thread -fno-omit-frame-pointer -O1)
   target_link_options(pelltide_build_flags INTERFACE -fsanitize=thread)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC warns on every std::atomic_thread_fence in its own headers, which
+    # ThreadSanitizer does not model; the fences are not ours to change.
+    target_compile_options(pelltide_build_flags INTERFACE -Wno-tsan)
+  endif()
 endif()
 
 if(PELLTIDE_FUZZ)

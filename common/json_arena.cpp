@@ -108,11 +108,11 @@ void* JSON_arena::do_allocate(std::size_t bytes, std::size_t alignment) {
   return carve_(bytes, alignment);
 }
 
-void JSON_arena::do_deallocate(void* p, std::size_t bytes, std::size_t alignment) {
+void JSON_arena::do_deallocate(void* p, std::size_t, std::size_t alignment) {
   // Carved memory goes back with the arena; only growth after the build was
   // taken from the heap.
   if (!sealed_ || !heap_used_.load(std::memory_order_relaxed) || owns_(p)) return;
-  ::operator delete(p, bytes, std::align_val_t(alignment));
+  ::operator delete(p, std::align_val_t(alignment));
 }
 
 }  // namespace Common

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds every test with AddressSanitizer and UndefinedBehaviorSanitizer in
-# build/test and runs them all with ctest. Extra arguments go to ctest.
+# build/test and runs them all with ctest. Extra arguments go to ctest; without
+# them the ThreadSanitizer run (scripts/tsan.sh) follows.
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 
@@ -10,3 +11,6 @@ cmake --build "$root/build/test" -j "$jobs"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ctest --test-dir "$root/build/test" --output-on-failure -j "$jobs" --timeout 600 "$@"
+if [[ $# -eq 0 ]]; then
+  bash "$root/scripts/tsan.sh"
+fi

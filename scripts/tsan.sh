@@ -6,6 +6,6 @@ set -euo pipefail
 source "$(dirname "$0")/env.sh"
 
 cmake -S "$root" -B "$root/build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-      -DPELLTIDE_TSAN=ON -DPELLTIDE_WERROR=ON -DPELLTIDE_TESTS=ON >/dev/null
+      -DPELLTIDE_TSAN=ON -DPELLTIDE_WERROR=ON -DPELLTIDE_TESTS=ON -DPELLTIDE_EXAMPLES=OFF >/dev/null
 cmake --build "$root/build/tsan" -j "$jobs" --target pelltide_threads_tests
 ctest --test-dir "$root/build/tsan" --output-on-failure --timeout 600 "$@"

@@ -57,8 +57,8 @@ run_step("compile the ${count} installed headers"
          ${CXX} -std=c++17 -fsyntax-only "-I${prefix}/include/pelltide" "${WORK}/all_headers.cpp")
 
 # add_subdirectory: a project that adds the sources gets the libraries and
-# their aliases, and none of the engine's tests, examples or benchmarks,
-# without setting anything (configured only; the build is the one above).
+# their aliases, and none of the engine's tests, examples, benchmarks or Java
+# bridges (which would need a JDK), without setting anything (configured only; the build is the one above).
 file(MAKE_DIRECTORY "${WORK}/add_subdirectory")
 file(WRITE "${WORK}/add_subdirectory/CMakeLists.txt" "
 cmake_minimum_required(VERSION 3.25)
@@ -66,7 +66,7 @@ project(user LANGUAGES C CXX)
 add_subdirectory(\"${SOURCE}\" pelltide EXCLUDE_FROM_ALL)
 add_executable(user_geometry \"${SOURCE}/examples/geometry.cpp\")
 target_link_libraries(user_geometry PRIVATE Pelltide::geometry)
-foreach(target pelltide_common_tests pelltide_geometry_tests example_geometry)
+foreach(target pelltide_common_tests pelltide_geometry_tests example_geometry pelltide_jni pelltide_java)
   if(TARGET \${target})
     message(FATAL_ERROR \"the engine added \${target} under add_subdirectory\")
   endif()

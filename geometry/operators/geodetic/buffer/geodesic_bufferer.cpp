@@ -56,6 +56,19 @@ double chord_deviation(double a, double e2, const Point_2D& p, const Point_2D& q
   return geodetic_line_distance(a, e2, m, middle, Geodetic_curve::great_elliptic).distance;
 }
 
+// The radius of the circle on which the step searches measure the chord's
+// deviation: the smallest of a quarter of a quadrant, the radius and its
+// distance short of the antipode. A radius beyond the antipode is first folded
+// back onto [0, half a turn] (a circle of radius r is the circle of radius
+// 2πa - r), so a huge distance cannot leave a negative test radius whose
+// searches shrink the step towards nothing and the arcs grow without bound.
+double test_circle_radius(double a, double radius) {
+  const double turn = 2 * pi * a;
+  double folded = std::fmod(radius, turn);
+  folded = std::min(folded, turn - folded);
+  return std::min({a * pi / 8, folded, a * pi - folded});
+}
+
 // x shrunk by 0.9 the given number of times, one multiplication at a time
 // as the step searches shrink it.
 double shrunk(double x, int times) {
@@ -137,6 +150,10 @@ std::shared_ptr<Geometry> Geodesic_bufferer::buffer(const std::shared_ptr<Geomet
   if (geometry->is_empty()) return empty_polygon(*geometry);
 
   Geodesic_bufferer b(sr, curve_type, distance, max_deviation, progress);
+  // Half a turn already covers the whole ellipsoid; past a whole turn the
+  // arcs' vertices wind around it at random and their pole handling never
+  // ends, so such a distance is refused like an infinite one.
+  if (b.radius_ > two_pi * b.a_) throw std::invalid_argument("Geometry::Geodesic_bufferer::buffer");
 
   std::shared_ptr<Geometry> working = geometry;
   const int input_type = geometry->get_geometry_type();
@@ -207,7 +224,7 @@ void Geodesic_bufferer::set_convergence_offset_() {
 }
 
 void Geodesic_bufferer::set_min_corner_step_() {
-  const double rho = std::min({a_ * pi / 8, radius_, a_ * pi - radius_});
+  const double rho = test_circle_radius(a_, radius_);
   const Point_2D c(0, 10 * unit_factor_);
   const Point_2D p0 = geodesic_point(a_, e2_, c, rho, 0);
   // The step of round r: 45 degrees shrunk by 0.9 r times.
@@ -227,7 +244,7 @@ void Geodesic_bufferer::set_min_corner_step_() {
 }
 
 void Geodesic_bufferer::set_min_segment_step_() {
-  const double rho = std::min({a_ * pi / 8, radius_, a_ * pi - radius_});
+  const double rho = test_circle_radius(a_, radius_);
   const Point_2D a(0, 10 * unit_factor_), b(10 * unit_factor_, 10 * unit_factor_);
   const Geodetic_line_distance ab = geodetic_line_distance(a_, e2_, a, b, curve_type_);
   const Point_2D s0 = geodesic_point(a_, e2_, a, rho, ab.azimuth_12 - half_pi);

@@ -192,6 +192,26 @@ TEST(Geodesic_bufferer, corner_step_is_a_whole_division_of_the_turn_and_keeps_th
             Geodesic_bufferer_testing::steps(5000, 10).corner_step);
 }
 
+TEST(Geodesic_bufferer, distances_beyond_the_antipode_keep_a_bounded_step) {
+  // Past half a turn the test circle's radius once went negative: the search
+  // shrank the step towards nothing and a point's circle never finished.
+  const double half_turn = M_PI * 6378137.0;
+  for (double d : {half_turn, 1.5 * half_turn, 3e7, 2 * half_turn}) {
+    SCOPED_TRACE(d);
+    const Steps steps = Geodesic_bufferer_testing::steps(d, nan, true);
+    const double n = 2 * M_PI / steps.corner_step;
+    EXPECT_GE(n, 8);
+    EXPECT_LE(n, 1e4);
+    EXPECT_GT(steps.segment_step, 0);
+    const auto circle = buffer(std::make_shared<Point>(10, 10), d);
+    EXPECT_LE(static_cast<const Polygon&>(*circle).get_point_count(), 1e4);
+  }
+  // Past a whole turn the outline winds around the ellipsoid at random.
+  for (double d : {2.001 * half_turn, -1e9, 2.2300745198530623e43})
+    expect_throw_with_message<std::invalid_argument>([&] { buffer(std::make_shared<Point>(10, 10), d); },
+                                                     "Geometry::Geodesic_bufferer::buffer");
+}
+
 TEST(Geodesic_bufferer, rectify_keeps_consecutive_longitudes_within_half_a_turn) {
   struct Case {
     double centre, x, previous, offset, expected;
