@@ -29,6 +29,7 @@
 #include "geometry/formats/vq/operator_export_to_vq_shape.h"
 #include "geometry/model/envelope.h"
 #include "geometry/model/point.h"
+#include "geometry/model/polygon.h"
 #include "geometry/spatial_reference/spatial_reference.h"
 #include "geometry/storage/byte_buffer.h"
 
@@ -121,7 +122,10 @@ void BM_vtspindex_search(benchmark::State& state) {
   for (int k = 0; k < searches_; ++k) {
     double x, y;
     search_box_(k, &x, &y);
-    shapes.push_back(vq_(Geometry::Envelope(x, y, x + search_size_, y + search_size_), grid));
+    // The VQ writer takes polygons, not envelopes.
+    Geometry::Polygon box;
+    box.add_envelope(Geometry::Envelope(x, y, x + search_size_, y + search_size_), false);
+    shapes.push_back(vq_(box, grid));
     // The envelope as the blob stores it, widened as the filter widens it.
     double v[4] = {x, y, x + search_size_, y + search_size_};
     widen_(v);
