@@ -15,7 +15,7 @@ void Character_marker::copy_to(Marker& target) const {
   copy.font_family_name_ = font_family_name_;
   copy.font_style_name_ = font_style_name_;
   copy.character_index_ = character_index_;
-  copy.symbol_ = symbol_ ? clone_shared(*symbol_) : nullptr;
+  copy.symbol_ = clone_or_empty(symbol_);
   copy.scale_x_ = scale_x_;
   copy.depth_3D_ = depth_3D_;
   copy.vertical_orientation_3D_ = vertical_orientation_3D_;

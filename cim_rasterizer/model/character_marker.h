@@ -16,7 +16,7 @@ class Character_marker : public Marker {
   Marker* create_instance() const override { return new Character_marker(); }
   /// Throws std::invalid_argument "not a character marker" for another kind.
   void copy_to(Marker& target) const override;
-  Marker_type get_marker_type() const override { return character_marker; }
+  Marker_type get_marker_type() const override { return Marker_type::character; }
   /// (−x scale · size/2, −size/2, x scale · size/2, size/2), rotated, moved by
   /// the offset.
   Geometry::Envelope_2D get_envelope() const override;

@@ -15,7 +15,7 @@ class Fill_layer : public Symbol_layer {
   Symbol_layer* create_instance() const override { return new Fill_layer(); }
   /// Throws std::invalid_argument "not a fill layer" for another type.
   void copy_to(Symbol_layer& target) const override;
-  Symbol_layer_type get_symbol_layer_type() const override { return fill_layer; }
+  Symbol_layer_type get_symbol_layer_type() const override { return Symbol_layer_type::fill; }
 
   const std::shared_ptr<Pattern>& get_pattern() const { return pattern_; }
   void set_pattern(std::shared_ptr<Pattern> pattern) { pattern_ = std::move(pattern); }

@@ -12,7 +12,7 @@ class Gradient_pattern : public Pattern {
   Pattern* create_instance() const override { return new Gradient_pattern(); }
   /// Throws std::invalid_argument "not a gradient pattern" for another kind.
   void copy_to(Pattern& target) const override;
-  Pattern_type get_pattern_type() const override { return gradient_pattern; }
+  Pattern_type get_pattern_type() const override { return Pattern_type::gradient; }
 
   double get_angle() const { return angle_; }
   void set_angle(double angle) { angle_ = angle; }

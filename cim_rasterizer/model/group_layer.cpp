@@ -18,7 +18,7 @@ bool accepted_(const std::shared_ptr<Symbol_layer>& layer) {
   if (!layer)
     return false;
   const Symbol_layer_type type = layer->get_symbol_layer_type();
-  if (type != marker_layer && type != text_layer && type != group_layer)
+  if (type != Symbol_layer_type::marker && type != Symbol_layer_type::text && type != Symbol_layer_type::group)
     throw std::invalid_argument("not a valid layer for a group layer");
   return true;
 }
@@ -59,13 +59,13 @@ void Group_layer::set_identifier(const std::string& id) {
   for (const std::shared_ptr<Symbol_layer>& child : layers_) {
     const std::string child_id = id + "." + std::to_string(position++);
     switch (child->get_symbol_layer_type()) {
-      case text_layer:
+      case Symbol_layer_type::text:
         static_cast<Text_layer&>(*child).set_identifier(child_id);
         break;
-      case group_layer:
+      case Symbol_layer_type::group:
         static_cast<Group_layer&>(*child).set_identifier(child_id);
         break;
-      case marker_layer: {
+      case Symbol_layer_type::marker: {
         auto& markers = static_cast<Marker_layer&>(*child);
         markers.set_identifier(child_id);
         if (const std::shared_ptr<Marker>& marker = markers.get_marker())

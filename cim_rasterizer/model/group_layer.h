@@ -18,7 +18,7 @@ class Group_layer : public Symbol_layer, public Boxed_layer {
   /// them with this group's identifier. Throws std::invalid_argument "not a
   /// group layer" for another type.
   void copy_to(Symbol_layer& target) const override;
-  Symbol_layer_type get_symbol_layer_type() const override { return group_layer; }
+  Symbol_layer_type get_symbol_layer_type() const override { return Symbol_layer_type::group; }
 
   unsigned get_layer_count() const { return layers_.size(); }
   /// Throws std::out_of_range "layer index out of range" when index ≥ count.

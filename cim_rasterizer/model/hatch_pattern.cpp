@@ -8,12 +8,6 @@
 namespace Kaldo_pelltide {
 namespace Cim_rasterizer {
 
-namespace {
-std::shared_ptr<Symbol> clone_or_empty_(const std::shared_ptr<Symbol>& symbol) {
-  return symbol ? clone_shared(*symbol) : std::shared_ptr<Symbol>();
-}
-}  // namespace
-
 void Hatch_pattern::copy_to(Pattern& target) const {
   check_same_kind_(target, "not a hatch pattern");
   auto& hatch = static_cast<Hatch_pattern&>(target);
@@ -21,12 +15,12 @@ void Hatch_pattern::copy_to(Pattern& target) const {
     return;
   hatch.set_color(color_);
   hatch.set_width(width_);
-  hatch.set_line_symbol(clone_or_empty_(line_symbol_));
+  hatch.set_line_symbol(clone_or_empty(line_symbol_));
   hatch.rotation_ = rotation_;
   hatch.separation_ = separation_;
   hatch.offset_x_ = offset_x_;
   hatch.offset_y_ = offset_y_;
-  hatch.cached_line_symbol_ = clone_or_empty_(cached_line_symbol_);
+  hatch.cached_line_symbol_ = clone_or_empty(cached_line_symbol_);
 }
 
 void Hatch_pattern::set_color(Color_RGBA color) {

@@ -20,7 +20,7 @@ class Hatch_pattern : public Pattern {
   Pattern* create_instance() const override { return new Hatch_pattern(); }
   /// Throws std::invalid_argument "not a hatch pattern" for another kind.
   void copy_to(Pattern& target) const override;
-  Pattern_type get_pattern_type() const override { return hatch_pattern; }
+  Pattern_type get_pattern_type() const override { return Pattern_type::hatch; }
 
   using Pattern::get_color;
   Color_RGBA get_color() const { return color_; }

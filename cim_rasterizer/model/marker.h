@@ -17,12 +17,7 @@ namespace Kaldo_pelltide {
 namespace Cim_rasterizer {
 
 /// What get_marker_type returns.
-enum Marker_type : std::int32_t {
-  simple_marker = 0,
-  vector_marker = 1,
-  character_marker = 2,
-  picture_marker = 3,
-};
+enum class Marker_type : std::int32_t { simple = 0, vector = 1, character = 2, picture = 3 };
 
 class Marker {
  public:

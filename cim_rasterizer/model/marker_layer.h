@@ -18,7 +18,7 @@ class Marker_layer : public Symbol_layer, public Boxed_layer {
   Symbol_layer* create_instance() const override { return new Marker_layer(); }
   /// Throws std::invalid_argument "not a marker layer" for another type.
   void copy_to(Symbol_layer& target) const override;
-  Symbol_layer_type get_symbol_layer_type() const override { return marker_layer; }
+  Symbol_layer_type get_symbol_layer_type() const override { return Symbol_layer_type::marker; }
 
   /// Assigned by a parent group (Group_layer::set_identifier).
   const std::string& get_identifier() const { return identifier_; }

@@ -12,8 +12,8 @@ void Marker_pattern::copy_to(Pattern& target) const {
   auto& copy = static_cast<Marker_pattern&>(target);
   if (&copy == this)
     return;
-  copy.symbol_ = symbol_ ? clone_shared(*symbol_) : nullptr;
-  copy.marker_placement_ = marker_placement_ ? clone_shared(*marker_placement_) : nullptr;
+  copy.symbol_ = clone_or_empty(symbol_);
+  copy.marker_placement_ = clone_or_empty(marker_placement_);
 }
 
 }  // namespace Cim_rasterizer

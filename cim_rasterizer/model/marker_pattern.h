@@ -16,7 +16,7 @@ class Marker_pattern : public Pattern {
   Pattern* create_instance() const override { return new Marker_pattern(); }
   /// Throws std::invalid_argument "not a marker pattern" for another kind.
   void copy_to(Pattern& target) const override;
-  Pattern_type get_pattern_type() const override { return marker_pattern; }
+  Pattern_type get_pattern_type() const override { return Pattern_type::marker; }
 
   const std::shared_ptr<Symbol>& get_symbol() const { return symbol_; }
   void set_symbol(std::shared_ptr<Symbol> symbol) { symbol_ = std::move(symbol); }

@@ -18,7 +18,7 @@ Pattern* Pattern::clone() const {
 }
 
 bool Pattern::get_color(Color_RGBA& color) const {
-  if (get_pattern_type() != solid_pattern)
+  if (get_pattern_type() != Pattern_type::solid)
     return false;
   color = static_cast<const Solid_pattern&>(*this).get_color();
   return true;

@@ -11,14 +11,7 @@ namespace Kaldo_pelltide {
 namespace Cim_rasterizer {
 
 /// What get_pattern_type returns.
-enum Pattern_type : std::int32_t {
-  solid_pattern = 0,
-  hatch_pattern = 1,
-  marker_pattern = 2,
-  gradient_pattern = 3,
-  tiled_pattern = 4,
-  texture_pattern = 5,
-};
+enum class Pattern_type : std::int32_t { solid = 0, hatch = 1, marker = 2, gradient = 3, tiled = 4, texture = 5 };
 
 class Pattern {
  public:

@@ -24,7 +24,7 @@ class Picture_marker : public Marker {
   Marker* create_instance() const override { return new Picture_marker(); }
   /// Throws std::invalid_argument "not a picture marker" for another kind.
   void copy_to(Marker& target) const override;
-  Marker_type get_marker_type() const override { return picture_marker; }
+  Marker_type get_marker_type() const override { return Marker_type::picture; }
   /// (−w, −size/2, w, size/2) with w = aspect · size/2 · x scale, the aspect
   /// the image's width over its height (1 without an image); rotated, moved
   /// by the offset.

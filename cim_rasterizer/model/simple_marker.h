@@ -11,7 +11,7 @@ class Simple_marker : public Marker {
   Marker* create_instance() const override { return new Simple_marker(); }
   /// Throws std::invalid_argument "not a simple marker" for another kind.
   void copy_to(Marker& target) const override;
-  Marker_type get_marker_type() const override { return simple_marker; }
+  Marker_type get_marker_type() const override { return Marker_type::simple; }
   /// The box of half side (size + outline width) / 2, rotated, moved by the
   /// offset.
   Geometry::Envelope_2D get_envelope() const override;

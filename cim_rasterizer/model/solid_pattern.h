@@ -15,7 +15,7 @@ class Solid_pattern : public Pattern {
   Pattern* create_instance() const override { return new Solid_pattern(); }
   /// Throws std::invalid_argument "not a solid pattern" for another kind.
   void copy_to(Pattern& target) const override;
-  Pattern_type get_pattern_type() const override { return solid_pattern; }
+  Pattern_type get_pattern_type() const override { return Pattern_type::solid; }
 
   using Pattern::get_color;
   Color_RGBA get_color() const { return color_; }

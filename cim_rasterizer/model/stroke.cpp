@@ -7,13 +7,6 @@
 namespace Kaldo_pelltide {
 namespace Cim_rasterizer {
 
-namespace {
-template <typename T>
-std::shared_ptr<T> clone_or_empty_(const std::shared_ptr<T>& object) {
-  return object ? clone_shared(*object) : std::shared_ptr<T>();
-}
-}  // namespace
-
 Stroke::Stroke(double width, Color_RGBA color, Cap_type cap, Join_type join)
     : width_(width), color_(color), cap_type_(cap), join_type_(join) {}
 
@@ -32,10 +25,10 @@ Stroke::Stroke(const Stroke& other)
       miter_limit_(other.miter_limit_),
       alignment_(other.alignment_),
       line_style_3D_(other.line_style_3D_),
-      pattern_(clone_or_empty_(other.pattern_)),
+      pattern_(clone_or_empty(other.pattern_)),
       pattern_follows_stroke_(other.pattern_follows_stroke_),
-      marker_(clone_or_empty_(other.marker_)),
-      cached_pattern_(clone_or_empty_(other.cached_pattern_)) {}
+      marker_(clone_or_empty(other.marker_)),
+      cached_pattern_(clone_or_empty(other.cached_pattern_)) {}
 
 Stroke::~Stroke() = default;
 

@@ -15,7 +15,7 @@ class Stroke_layer : public Symbol_layer {
   Symbol_layer* create_instance() const override { return new Stroke_layer(); }
   /// Throws std::invalid_argument "not a stroke layer" for another type.
   void copy_to(Symbol_layer& target) const override;
-  Symbol_layer_type get_symbol_layer_type() const override { return stroke_layer; }
+  Symbol_layer_type get_symbol_layer_type() const override { return Symbol_layer_type::stroke; }
 
   const std::shared_ptr<Stroke>& get_stroke() const { return stroke_; }
   void set_stroke(std::shared_ptr<Stroke> stroke) { stroke_ = std::move(stroke); }

@@ -47,7 +47,7 @@ Geometry::Envelope_2D Symbol::get_inflate_envelope() const {
     Geometry::Envelope_2D share = symbol_share;
     layer->inflate_by_effects(share);
     const Symbol_layer_type type = layer->get_symbol_layer_type();
-    if (type == stroke_layer) {
+    if (type == Symbol_layer_type::stroke) {
       const auto& stroke = static_cast<const Stroke_layer&>(*layer).get_stroke();
       if (stroke) {
         const double width = stroke->get_width();
@@ -56,7 +56,7 @@ Geometry::Envelope_2D Symbol::get_inflate_envelope() const {
                              : 0.5 * width;
         share.inflate(d, d);
       }
-    } else if (type == marker_layer) {
+    } else if (type == Symbol_layer_type::marker) {
       const auto& markers = static_cast<const Marker_layer&>(*layer);
       if (const auto& placement = markers.get_marker_placement()) {
         const double p = placement->get_inflate_size();

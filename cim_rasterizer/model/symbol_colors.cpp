@@ -30,7 +30,7 @@ Color_RGBA color_from_fill_symbol(const std::shared_ptr<Symbol>& symbol) {
     return opaque_black;
   for (unsigned i = 0; i < symbol->get_layer_count(); ++i) {
     const std::shared_ptr<Symbol_layer>& layer = symbol->get_layer(i);
-    if (layer && layer->get_symbol_layer_type() == fill_layer) {
+    if (layer && layer->get_symbol_layer_type() == Symbol_layer_type::fill) {
       Color_RGBA color = opaque_black;
       if (const std::shared_ptr<Pattern>& pattern = static_cast<const Fill_layer&>(*layer).get_pattern())
         pattern->get_color(color);
@@ -47,7 +47,7 @@ void outline_info_from_fill_symbol(const std::shared_ptr<Symbol>& symbol, Color_
     return;
   for (unsigned i = 0; i < symbol->get_layer_count(); ++i) {
     const std::shared_ptr<Symbol_layer>& layer = symbol->get_layer(i);
-    if (layer && layer->get_symbol_layer_type() == stroke_layer)
+    if (layer && layer->get_symbol_layer_type() == Symbol_layer_type::stroke)
       outline_info_from_stroke(static_cast<const Stroke_layer&>(*layer).get_stroke(), color, width);
   }
 }

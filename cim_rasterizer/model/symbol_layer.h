@@ -20,13 +20,7 @@ class Alignment;
 class Text_placement;
 
 /// What get_symbol_layer_type returns.
-enum Symbol_layer_type : std::int32_t {
-  fill_layer = 0,
-  stroke_layer = 1,
-  marker_layer = 2,
-  text_layer = 3,
-  group_layer = 4,
-};
+enum class Symbol_layer_type : std::int32_t { fill = 0, stroke = 1, marker = 2, text = 3, group = 4 };
 
 // The enumerations of strokes and texts; their values are those of the token
 // tables s_caps, s_joins, s_text_direction, s_text_horizontal_alignment and

@@ -17,7 +17,7 @@ void Text_layer::copy_to(Symbol_layer& target) const {
   copy.identifier_ = identifier_;
   copy.text_ = text_;
   copy.set_font_style_name(font_style_name_);
-  copy.set_fill_symbol(fill_symbol_ ? clone_shared(*fill_symbol_) : std::shared_ptr<Symbol>());
+  copy.set_fill_symbol(clone_or_empty(fill_symbol_));
   copy.text_case_ = text_case_;
   copy.set_text_direction(text_direction_);
   copy.set_height(height_);

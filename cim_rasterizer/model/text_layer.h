@@ -19,7 +19,7 @@ class Text_layer : public Symbol_layer, public Boxed_layer {
   Symbol_layer* create_instance() const override { return new Text_layer(); }
   /// Throws std::invalid_argument "not a text layer" for another type.
   void copy_to(Symbol_layer& target) const override;
-  Symbol_layer_type get_symbol_layer_type() const override { return text_layer; }
+  Symbol_layer_type get_symbol_layer_type() const override { return Symbol_layer_type::text; }
 
   /// Assigned by a parent group.
   const std::string& get_identifier() const { return identifier_; }

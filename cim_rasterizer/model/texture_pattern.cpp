@@ -11,7 +11,7 @@ void Texture_pattern::copy_to(Pattern& target) const {
   auto& copy = static_cast<Texture_pattern&>(target);
   if (&copy == this)
     return;
-  copy.marker_ = marker_ ? clone_shared(*marker_) : nullptr;
+  copy.marker_ = clone_or_empty(marker_);
   copy.angle_ = angle_;
 }
 

@@ -19,7 +19,7 @@ class Texture_pattern : public Pattern {
   Pattern* create_instance() const override { return new Texture_pattern(); }
   /// Throws std::invalid_argument "not a texture pattern" for another kind.
   void copy_to(Pattern& target) const override;
-  Pattern_type get_pattern_type() const override { return texture_pattern; }
+  Pattern_type get_pattern_type() const override { return Pattern_type::texture; }
 
   const std::shared_ptr<Marker>& get_marker() const { return marker_; }
   void set_marker(std::shared_ptr<Marker> marker) { marker_ = std::move(marker); }

@@ -15,7 +15,7 @@ class Tiled_pattern : public Pattern {
   Pattern* create_instance() const override { return new Tiled_pattern(); }
   /// Throws std::invalid_argument "not a tiled pattern" for another kind.
   void copy_to(Pattern& target) const override;
-  Pattern_type get_pattern_type() const override { return tiled_pattern; }
+  Pattern_type get_pattern_type() const override { return Pattern_type::tiled; }
 
   const std::string& get_url() const { return url_; }
   void set_url(const std::string& url) { url_ = url; }

@@ -45,7 +45,7 @@ class Border_search_ {
 // finds a colour decides. False at the first conflict or when nothing is found.
 bool symbol_border_color_(const Symbol& symbol, Color_RGBA& color) {
   const unsigned count = symbol.get_layer_count();
-  for (const Symbol_layer_type pass : {stroke_layer, fill_layer, marker_layer}) {
+  for (const Symbol_layer_type pass : {Symbol_layer_type::stroke, Symbol_layer_type::fill, Symbol_layer_type::marker}) {
     Border_search_ search;
     for (unsigned i = 0; i < count; ++i) {
       const std::shared_ptr<Symbol_layer>& layer = symbol.get_layer(i);
@@ -53,9 +53,9 @@ bool symbol_border_color_(const Symbol& symbol, Color_RGBA& color) {
         continue;
       Color_RGBA candidate;
       bool offered = false;
-      if (pass == stroke_layer || pass == fill_layer) {
+      if (pass == Symbol_layer_type::stroke || pass == Symbol_layer_type::fill) {
         std::shared_ptr<Pattern> pattern;
-        if (pass == stroke_layer) {
+        if (pass == Symbol_layer_type::stroke) {
           if (const std::shared_ptr<Stroke>& stroke = static_cast<const Stroke_layer&>(*layer).get_stroke())
             pattern = stroke->pattern();
         } else {
@@ -76,16 +76,7 @@ bool symbol_border_color_(const Symbol& symbol, Color_RGBA& color) {
   return false;
 }
 
-template <typename T>
-std::shared_ptr<T> clone_or_empty_(const std::shared_ptr<T>& object);
-
-template <>
-std::shared_ptr<Symbol> clone_or_empty_(const std::shared_ptr<Symbol>& symbol) {
-  return symbol ? clone_shared(*symbol) : nullptr;
-}
-
-template <>
-std::shared_ptr<Geometry::Geometry> clone_or_empty_(const std::shared_ptr<Geometry::Geometry>& geometry) {
+std::shared_ptr<Geometry::Geometry> clone_geometry_(const std::shared_ptr<Geometry::Geometry>& geometry) {
   return geometry ? std::shared_ptr<Geometry::Geometry>(geometry->clone()) : nullptr;
 }
 
@@ -101,9 +92,9 @@ void Vector_marker::copy_to(Marker& target) const {
     return;
   Marker::copy_to(copy);
   for (const auto& geometry : geometries_)
-    copy.geometries_.push_back(clone_or_empty_(geometry));
+    copy.geometries_.push_back(clone_geometry_(geometry));
   for (const auto& symbol : symbols_)
-    copy.symbols_.push_back(clone_or_empty_(symbol));
+    copy.symbols_.push_back(clone_or_empty(symbol));
   copy.frame_ = frame_;
 }
 

@@ -27,7 +27,7 @@ class Vector_marker : public Marker {
   /// copies the frame. Throws std::invalid_argument "not a vector marker" for
   /// another kind.
   void copy_to(Marker& target) const override;
-  Marker_type get_marker_type() const override { return vector_marker; }
+  Marker_type get_marker_type() const override { return Marker_type::vector; }
   /// The stored anchor point; when it is NaN and the frame is not empty, minus
   /// the frame's centre.
   Geometry::Point_2D anchor_point() const override;

@@ -54,6 +54,12 @@ std::shared_ptr<Marker> clone_shared(const Marker& marker);
 std::shared_ptr<Symbol> clone_shared(const Symbol& symbol);
 std::shared_ptr<Marker_placement> clone_shared(const Marker_placement& placement);
 
+/// clone_shared of the object, or an empty pointer for an empty one.
+template <typename T>
+std::shared_ptr<T> clone_or_empty(const std::shared_ptr<T>& object) {
+  return object ? clone_shared(*object) : std::shared_ptr<T>();
+}
+
 /// A shared pointer to a pattern, marker, symbol or marker placement (possibly
 /// empty). The object is shared, not copied; clone() deep-copies it.
 template <typename T>
@@ -61,7 +67,7 @@ class Property_ref final : public Property {
  public:
   explicit Property_ref(std::shared_ptr<T> value) : value_(std::move(value)) {}
   Property* clone() const override {
-    return new Property_ref<T>(value_ ? clone_shared(*value_) : std::shared_ptr<T>());
+    return new Property_ref<T>(clone_or_empty(value_));
   }
   const std::shared_ptr<T>& get() const { return value_; }
   void set(std::shared_ptr<T> value) { value_ = std::move(value); }
