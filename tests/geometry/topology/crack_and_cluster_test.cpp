@@ -148,6 +148,26 @@ TEST(Crack_and_cluster, single_contacts_among_many_segments) {
   }
 }
 
+// A segment 10^5 long and nearly vertical beside vertices at subnormal
+// distances from the axis (found by fuzzing the shape import): the
+// simplicity sweep extrapolates the long segment and names a pair that does
+// not meet, where the pair check rightly skips the cracking pass.
+TEST(Crack_and_cluster, skipped_pass_beside_a_long_thin_segment) {
+  Polygon p;
+  p.start_path(0, 0);
+  for (const Point_2D& v : std::vector<Point_2D>{{0, 10}, {10, 10}, {10, 0}}) p.line_to(v);
+  p.start_path(3.4766779039175022e-310, 2);
+  for (const Point_2D& v : std::vector<Point_2D>{
+           {4, 2.07763671875}, {3.7548121362309023e-308, 4.0000000000000568}, {2, 2.0611676062710827e-230},
+           {-2, 126976.0000000037}})
+    p.line_to(v);
+  const double tolerance = 1.1278888933930248e-08;
+  Edit_shape s;
+  s.add_geometry(p);
+  Crack_and_cluster::execute(s, tolerance, nullptr);
+  expect_planar(s, tolerance);
+}
+
 TEST(Crack_and_cluster, many_segments_through_one_point) {
   for (const int k : {3, 12}) {  // brute force and plane sweep
     std::vector<Segment_xy> star;
