@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -260,6 +261,18 @@ TEST(Cracker, multipoints_only_need_nothing) {
   EXPECT_FALSE(Cracker::can_be_cracked(s));
   EXPECT_FALSE(Cracker::execute(s, 1, nullptr));
   EXPECT_FALSE(Cracker::needs_cracking(s, 1, nullptr, nullptr));
+}
+
+// A NaN vertex equals no position, not even its own: the simplicity sweep
+// must still step past it and end (found by fuzzing the shape import, where
+// the sweep stood still on it for ever). What it answers beside NaN is not
+// asserted: NaN has no place in the sweep order.
+TEST(Cracker, simplicity_sweep_steps_past_a_NaN_vertex) {
+  Polyline p = polyline_of({{{0, 0}, {4, 4}}, {{10, 0}, {10, 5}}, {{0, 4}, {4, 0}}});
+  p.set_xy(2, 10, std::numeric_limits<double>::quiet_NaN());
+  Edit_shape s;
+  s.add_geometry(p);
+  Cracker::needs_cracking(s, 0.001, nullptr, nullptr);
 }
 
 TEST(Cracker, needs_cracking_reasons) {
