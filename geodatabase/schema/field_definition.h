@@ -126,6 +126,22 @@ class Field_definition {
   /// The record's spatial reference; empty without a record.
   std::shared_ptr<Geometry::Spatial_reference> get_spatial_reference() const;
 
+  // The catalog XML form (field_definition_xml.cpp).
+
+  /// One GPFieldInfoEx element (named typens:GPFieldInfoEx and carrying the
+  /// namespace declarations at the top level): Name, Alias, ModelName,
+  /// DomainName, FieldType, the default, IsNullable, DomainFixed, Required,
+  /// Editable. A type outside 1 to 14 throws 28; a default of a type other
+  /// than a number, a date or a text throws 40.
+  void write_(Xml_writer& writer, const bool& top_level) const;
+  /// Fills the field from the GPFieldInfoEx element the reader stands on and
+  /// returns the reader to it; members the element does not name keep their
+  /// values. Malformed elements throw 28, a numeric default of a field type
+  /// that cannot have one 19.
+  void read_(Xml_reader& reader);
+  /// Gives the field a new record and reads it (Spatial_ref::read).
+  void read_spatial_ref(Xml_reader& reader);
+
  private:
   std::string name_;
   std::string previous_name_;  // empty while no rename is pending

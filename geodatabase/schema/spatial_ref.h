@@ -75,6 +75,23 @@ class Spatial_ref {
   /// the spatial SQL gave it. Database failures pass through.
   void check_custom_srid(const std::shared_ptr<Database>& database);
 
+  // The catalog XML form (spatial_ref_xml.cpp).
+
+  /// The Extent element (nil when the extent is empty, else an EnvelopeN
+  /// holding a copy of the SpatialReference element), then the
+  /// SpatialReference element.
+  virtual void write(Xml_writer& writer) const;
+  /// Reads the Extent element the reader stands on and the SpatialReference
+  /// element after it; mismatches throw geodatabase_error 28.
+  virtual void read(Xml_reader& reader);
+  /// The SpatialReference element: its xsi:type by coordinate system type,
+  /// WKT, the origins, scales and tolerances, HighPrecision, the ids.
+  void write_spatial_ref_(Xml_writer& writer) const;
+  /// Reads the SpatialReference element the reader stands on (ids from the
+  /// text when it has no WKID) and returns the reader to it; mismatches
+  /// throw 28, an unreadable text without WKID as Spatial_reference::create.
+  void read_spatial_ref_(Xml_reader& reader);
+
  private:
   bool find_srid_(Database& database);
 
