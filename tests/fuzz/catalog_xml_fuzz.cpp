@@ -6,10 +6,13 @@
 // malformed GUID is the documented std::runtime_error; a malformed date the
 // foundation's shared Exception. Then the definition readers run on the same
 // bytes: a field element, a spatial reference (the root's children), a query
-// geometry; they refuse with 28 (19 for a numeric default of a field type
-// that has none), or with the spatial reference factory's
-// std::invalid_argument for an unreadable coordinate system text. Anything
-// else escapes and is a finding.
+// geometry, a table or feature class, a relationship class; they refuse with
+// 28 (19 for a numeric default of a field type that has none or a date
+// default that is no double, 82 or 31 for a name the table cannot have, 87
+// for a geometry storage other than 1), with the spatial reference factory's
+// std::invalid_argument for an unreadable coordinate system text, or with the
+// foundation's Exception for a date in the calendar gap. Anything else
+// escapes and is a finding.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -21,7 +24,9 @@
 #include "geodatabase/core/row_value.h"
 #include "geodatabase/schema/field_definition.h"
 #include "geodatabase/schema/query_geometry.h"
+#include "geodatabase/schema/relationship_class_definition.h"
 #include "geodatabase/schema/spatial_ref.h"
+#include "geodatabase/schema/table_definition.h"
 #include "geodatabase/schema/xml/xml_reader.h"
 #include "geodatabase/schema/xml/xml_values.h"
 #include "tests/fuzz/watchdog.h"
@@ -73,8 +78,16 @@ void read_definition(const char* text, std::size_t size, Read&& read) {
     reader.load(text, size);
     read(reader);
   } catch (const gdb::geodatabase_error& e) {
-    if (e.get_error() != gdb::invalid_xml && e.get_error() != gdb::data_type_mismatch) __builtin_trap();
+    switch (e.get_error()) {
+      case gdb::invalid_xml:
+      case gdb::data_type_mismatch:
+      case gdb::reserved_name:
+      case gdb::name_too_long:
+      case gdb::storage_type_not_supported: break;
+      default: __builtin_trap();
+    }
   } catch (const std::invalid_argument&) {
+  } catch (const std::shared_ptr<Kaldo_pelltide::Common::Exception>&) {
   }
 }
 
@@ -96,5 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (r.move_to_inner()) gdb::Spatial_ref().read(r);
   });
   read_definition(exact.get(), size, [](gdb::Xml_reader& r) { gdb::Query_geometry().read(r); });
+  read_definition(exact.get(), size, [](gdb::Xml_reader& r) { gdb::Table_definition().read_(r); });
+  read_definition(exact.get(), size, [](gdb::Xml_reader& r) { gdb::Relationship_class_definition().read_(r); });
   return 0;
 }
