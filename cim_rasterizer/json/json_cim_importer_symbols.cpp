@@ -64,11 +64,11 @@ std::shared_ptr<Symbol> JSON_CIM_importer::import_multi_layer_symbol_from_CIM_(J
   for (unsigned i = 0; i < symbol->get_layer_count(); ++i) {
     const std::shared_ptr<Symbol_layer>& layer = symbol->get_layer(i);
     const std::string index = std::to_string(i);
-    if (layer->get_symbol_layer_type() == marker_layer) {
+    if (layer->get_symbol_layer_type() == Symbol_layer_type::marker) {
       auto& marker_layer = static_cast<Marker_layer&>(*layer);
       marker_layer.set_identifier("L" + index);
       if (marker_layer.get_marker()) marker_layer.get_marker()->set_identifier("M" + index);
-    } else if (layer->get_symbol_layer_type() == text_layer) {
+    } else if (layer->get_symbol_layer_type() == Symbol_layer_type::text) {
       static_cast<Text_layer&>(*layer).set_identifier("L" + index);
     }
   }
@@ -242,7 +242,7 @@ std::shared_ptr<Symbol_layer> JSON_CIM_importer::import_placed_point_symbols_lay
 std::shared_ptr<Marker> JSON_CIM_importer::get_marker_from_symbol_(const std::shared_ptr<Symbol>& symbol) {
   if (symbol->get_layer_count() == 1) {
     const std::shared_ptr<Symbol_layer>& layer = symbol->get_layer(0);
-    if (!layer || layer->get_symbol_layer_type() != marker_layer) return nullptr;
+    if (!layer || layer->get_symbol_layer_type() != Symbol_layer_type::marker) return nullptr;
     return static_cast<Marker_layer&>(*layer).get_marker();
   }
   auto marker = std::make_shared<Vector_marker>();

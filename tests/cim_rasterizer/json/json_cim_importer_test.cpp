@@ -103,7 +103,7 @@ TEST(JSON_CIM_importer, layer_order_and_identifiers) {
       ",{'type':'CIMTextLayer'},{'type':'CIMFill'}]}");
   ASSERT_TRUE(named);
   ASSERT_EQ(named->get_layer_count(), 3u);
-  EXPECT_EQ(named->get_layer(0)->get_symbol_layer_type(), fill_layer);
+  EXPECT_EQ(named->get_layer(0)->get_symbol_layer_type(), Symbol_layer_type::fill);
   auto text = std::dynamic_pointer_cast<Text_layer>(named->get_layer(1));
   ASSERT_TRUE(text);
   EXPECT_EQ(text->get_identifier(), "L1");
