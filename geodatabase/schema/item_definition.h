@@ -1,6 +1,5 @@
-// Item, the base of the open catalog items a database hands out, and
 // Item_definition, the base of every item definition the catalog stores as
-// XML: its name with the tracking of one pending rename, its catalog row id
+// XML (the open items' base, Item, is in storage/item_cache.h): its name with the tracking of one pending rename, its catalog row id
 // and its change-tracked flag. Plain objects used by one thread at a time.
 #pragma once
 
@@ -13,14 +12,6 @@ namespace Geodatabase {
 
 class Xml_reader;
 class Xml_writer;
-
-class Item {
- public:
-  Item() = default;
-  Item(Item&&) = default;
-  virtual ~Item() = default;
-  virtual Item_type get_item_type() const = 0;
-};
 
 class Item_definition {
  public:
