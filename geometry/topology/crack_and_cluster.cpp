@@ -18,11 +18,6 @@ namespace Geometry {
 
 namespace {
 
-// The pair check's budget: the pairs tested may average this many per
-// segment, after a start for the first few segments.
-constexpr size_t pairs_per_segment = 16;
-constexpr size_t pairs_at_start = 256;
-
 // Whether a cracking pass could change the shape: true as soon as two
 // segments meet within the tolerance other than at a shared end point, each
 // pair whose envelopes come within the tolerance tested as the segment
@@ -53,18 +48,16 @@ bool may_need_cracking(const Edit_shape& shape, double tolerance) {
   }
   std::sort(boxes.begin(), boxes.end(), [](const Box& p, const Box& q) { return p.xmin < q.xmin; });
   // Envelopes that overlap by the hundred (a boundary zigzagging across its
-  // own course) would make the pairs quadratic: once the pairs so far
-  // average more than a few per segment, the sweep decides. Judged as the
-  // check goes, such a shape gives up after a few hundred pairs rather than
-  // after a fixed share of all of them, which costs as much as the sweep.
-  size_t pairs = 0;
+  // own course) would make the pairs quadratic: past a budget of pairs per
+  // segment the sweep decides. (A budget judged as the check goes gave up
+  // too early on toothed rings, whose pairs crowd where the sort starts.)
+  size_t budget = 32 * boxes.size();
   Line other;
   for (size_t i = 0; i < boxes.size(); ++i) {
     const Box& p = boxes[i];
     const double right = p.xmax + tolerance, bottom = p.ymin - tolerance, top = p.ymax + tolerance;
-    const size_t budget = pairs_per_segment * i + pairs_at_start;
     for (size_t j = i + 1; j < boxes.size() && boxes[j].xmin <= right; ++j) {
-      if (++pairs > budget) return true;
+      if (budget-- == 0) return true;
       const Box& q = boxes[j];
       if (q.ymax < bottom || q.ymin > top) continue;
       line.set_start_xy(p.start);
