@@ -7,8 +7,9 @@
 #            SQL text support they share (sqlite3ext.h, never sqlite3.h)
 #   storage  the connection, transactions, commands, the database and its
 #            per-thread cache (the only place that includes sqlite3.h)
-#   schema   field, table and item definitions, the spatial reference record
-#            and the catalog of a database
+#   schema   field, table and item definitions, the item and relationship
+#            kinds, the spatial reference record, the catalog of a database,
+#            and the catalog XML reader, writer and shared values (xml/)
 set(PELLTIDE_LAYERS_geodatabase
   core
   sql

@@ -47,6 +47,17 @@ enum class Item_type : int {
   sync_dataset = 11,
 };
 
+/// The kinds of relationship the engine creates or queries between catalog
+/// items.
+enum class Relationship_type : int {
+  none = 0,
+  datasets_related_through = 1,
+  domain_in_dataset = 2,
+  dataset_in_folder = 3,
+  sync_dataset_in_sync_replica = 4,
+  dataset_of_sync_dataset = 5,
+};
+
 /// The relation of a spatial filter.
 enum class Spatial_operator : std::int32_t {
   relation = 1,  // a DE-9IM pattern

@@ -66,6 +66,20 @@ bool may_need_cracking(const Edit_shape& shape, double tolerance) {
   return false;
 }
 
+// The debug check of a skipped pass: the simplicity sweep agrees (it may
+// stop at an overlap first). Its comparator extrapolates long segments, so
+// on extreme shapes it can name a pair that does not meet (a cracking sweep
+// then fails on that pair): only a pair the segment intersector would cut
+// contradicts the skip.
+[[maybe_unused]] bool sweep_finds_a_pair_to_cut(Edit_shape& shape, double tolerance) {
+  Non_simple_result reason;
+  if (!Cracker::needs_cracking(shape, tolerance, &reason, nullptr) || reason.reason != Non_simple_result::cracking)
+    return false;
+  Line a, b;
+  return shape.query_line_connector(reason.index1, a) && shape.query_line_connector(reason.index2, b) &&
+         (a.is_intersecting_(b, tolerance, true) & 5) != 0;
+}
+
 }  // namespace
 
 bool Crack_and_cluster::execute(Edit_shape& shape, double tolerance, Progress_tracker* tracker) {
@@ -82,12 +96,7 @@ bool Crack_and_cluster::cluster_(double cluster_tolerance) {
 bool Crack_and_cluster::crack_() {
   // Up to 14 vertices the cracker goes pair by pair anyway.
   if (shape_.get_total_point_count() > 14 && !may_need_cracking(shape_, tolerance_)) {
-    // The simplicity sweep agrees (it may stop at an overlap first).
-    assert([this] {
-      Non_simple_result reason;
-      return !Cracker::needs_cracking(shape_, tolerance_, &reason, nullptr) ||
-             reason.reason != Non_simple_result::cracking;
-    }());
+    assert(!sweep_finds_a_pair_to_cut(shape_, tolerance_));
     return false;
   }
   return Cracker::execute(shape_, tolerance_, progress_tracker_);

@@ -226,7 +226,8 @@ bool Cracker::needs_cracking_impl_() {
   for (int i = 0; vertices[i] != -1 && !found;) {
     const Point_2D p = shape.get_xy(vertices[i]);
     int j = i;
-    for (; vertices[j] != -1 && shape.is_equal_xy(vertices[j], p); ++j) {
+    // The first vertex is taken even when it is NaN, which equals nothing.
+    for (; vertices[j] != -1 && (j == i || shape.is_equal_xy(vertices[j], p)); ++j) {
       const int w = vertices[j];
       const int next = shape.get_next_vertex(w);
       const int prev = shape.get_prev_vertex(w);

@@ -93,7 +93,12 @@ bool Simplificator::simplify_() {
 
 bool Simplificator::process_bunch_() {
   bool result = false;
-  for (;;) {
+  for (int round = 0;; ++round) {
+    // Each round reconnects passes through the point that cross there, so a
+    // bunch of n edges settles within (n / 2)^2 rounds; one that does not
+    // (edges without an angle, from NaN vertices) is the repair's failure.
+    const int edges = angular_order_.size();
+    if (round > edges * edges / 4 + max_pass) throw_geometry_exception(Geometry_exception::internal_error);
     edge_ends_.clear();
     edge_origins_.clear();
     angular_order_.clear();

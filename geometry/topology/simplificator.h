@@ -24,7 +24,9 @@ class Simplificator {
   /// removed or added, a link changed, a ring reversed. The third argument
   /// (a simplicity value the caller may know) is not used. Throws
   /// Geometry_exception internal_error when the rings do not settle within
-  /// twelve passes (the shape is then partly repaired), std::bad_alloc when
+  /// twelve passes, or the crossings at one point within a quarter of the
+  /// square of its edge count plus ten rounds (the shape is then partly
+  /// repaired), std::bad_alloc when
   /// memory runs out; vertex user indices made here stay on the shape when
   /// an exception passes.
   static bool execute(Edit_shape& shape, int geometry, int known_simplicity, bool fix_self_tangency);

@@ -5,9 +5,14 @@
 // and relate. A hang is a finding (an input running past 20 s aborts), as
 // are crashes, sanitizer reports and exceptions other than
 // std::invalid_argument and Geometry_exception. Geometries of more than 64
-// vertices are skipped: their operators are slow, not stuck.
+// vertices are skipped: their operators are slow, not stuck. So is a
+// geodesic buffer whose outline would be huge: its vertices follow the
+// geodesic length over the chord the deviation allows (a half turn of line
+// at 12.8 m makes some 50,000), and the time is linear in them.
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -22,6 +27,7 @@
 #include "geometry/model/multi_vertex_geometry.h"
 #include "geometry/operators/buffer/operator_buffer.h"
 #include "geometry/operators/geodetic/buffer/operator_geodesic_buffer.h"
+#include "geometry/operators/geodetic/measure/operator_geodetic_length.h"
 #include "geometry/operators/overlay/operator_intersection.h"
 #include "geometry/operators/predicates/operator_relate.h"
 #include "geometry/spatial_reference/project/operator_project.h"
@@ -37,6 +43,7 @@ using namespace Kaldo_pelltide::Geometry;
 using Kaldo_pelltide::Common::JSON_exception;
 
 constexpr int max_vertices = 64;
+constexpr double max_outline_vertices = 20000;
 
 std::shared_ptr<Geometry> read_text(int format, const std::string& text) {
   try {
@@ -65,6 +72,21 @@ bool small(const std::shared_ptr<Geometry>& g) {
   return static_cast<const Multi_vertex_geometry&>(*g).get_point_count() <= max_vertices;
 }
 
+// A generous estimate of the geodesic buffer's outline: both sides of the
+// geodesic length in chords that stray at most the deviation (a hundredth
+// to a five-hundredth of the distance, at least 1 cm) from an offset curve
+// of radius 1000 km in degrees.
+bool outline_within_budget(const Geometry& a, const std::shared_ptr<Spatial_reference>& wgs84, double distance) {
+  double length = 0;
+  try {
+    length = Operator_geodetic_length::local()->execute(a, wgs84, Geodetic_curve::geodesic, nullptr);
+  } catch (const Geometry_exception&) {
+  } catch (const std::invalid_argument&) {
+  }
+  const double deviation = std::max(0.01, std::min(1.0, std::fabs(distance) / 500));
+  return !(2 * length / std::sqrt(8e6 * deviation) > max_outline_vertices);
+}
+
 template <class Call>
 void expecting_refusals(Call&& call) {
   try {
@@ -84,9 +106,11 @@ void run(const std::shared_ptr<Geometry>& a, const std::shared_ptr<Geometry>& b,
       Operator_project::local()->execute(projected, to_mercator->get_inverse(), nullptr);
   });
   expecting_refusals([&] { Operator_buffer::local()->execute(a, wgs84, distance, nullptr); });
-  expecting_refusals([&] {
-    Operator_geodesic_buffer::local()->execute(a, wgs84, Geodetic_curve::geodesic, distance, 0.0, false, nullptr);
-  });
+  if (outline_within_budget(*a, wgs84, distance)) {
+    expecting_refusals([&] {
+      Operator_geodesic_buffer::local()->execute(a, wgs84, Geodetic_curve::geodesic, distance, 0.0, false, nullptr);
+    });
+  }
   expecting_refusals([&] { Operator_intersection::local()->execute(a, b, wgs84, nullptr); });
   expecting_refusals([&] { Operator_relate::local()->execute(*a, *b, wgs84, "T*F**FFF*", nullptr); });
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -148,6 +149,26 @@ TEST(Crack_and_cluster, single_contacts_among_many_segments) {
   }
 }
 
+// A segment 10^5 long and nearly vertical beside vertices at subnormal
+// distances from the axis (found by fuzzing the shape import): the
+// simplicity sweep extrapolates the long segment and names a pair that does
+// not meet, where the pair check rightly skips the cracking pass.
+TEST(Crack_and_cluster, skipped_pass_beside_a_long_thin_segment) {
+  Polygon p;
+  p.start_path(0, 0);
+  for (const Point_2D& v : std::vector<Point_2D>{{0, 10}, {10, 10}, {10, 0}}) p.line_to(v);
+  p.start_path(3.4766779039175022e-310, 2);
+  for (const Point_2D& v : std::vector<Point_2D>{
+           {4, 2.07763671875}, {3.7548121362309023e-308, 4.0000000000000568}, {2, 2.0611676062710827e-230},
+           {-2, 126976.0000000037}})
+    p.line_to(v);
+  const double tolerance = 1.1278888933930248e-08;
+  Edit_shape s;
+  s.add_geometry(p);
+  Crack_and_cluster::execute(s, tolerance, nullptr);
+  expect_planar(s, tolerance);
+}
+
 TEST(Crack_and_cluster, many_segments_through_one_point) {
   for (const int k : {3, 12}) {  // brute force and plane sweep
     std::vector<Segment_xy> star;
@@ -240,6 +261,18 @@ TEST(Cracker, multipoints_only_need_nothing) {
   EXPECT_FALSE(Cracker::can_be_cracked(s));
   EXPECT_FALSE(Cracker::execute(s, 1, nullptr));
   EXPECT_FALSE(Cracker::needs_cracking(s, 1, nullptr, nullptr));
+}
+
+// A NaN vertex equals no position, not even its own: the simplicity sweep
+// must still step past it and end (found by fuzzing the shape import, where
+// the sweep stood still on it for ever). What it answers beside NaN is not
+// asserted: NaN has no place in the sweep order.
+TEST(Cracker, simplicity_sweep_steps_past_a_NaN_vertex) {
+  Polyline p = polyline_of({{{0, 0}, {4, 4}}, {{10, 0}, {10, 5}}, {{0, 4}, {4, 0}}});
+  p.set_xy(2, 10, std::numeric_limits<double>::quiet_NaN());
+  Edit_shape s;
+  s.add_geometry(p);
+  Cracker::needs_cracking(s, 0.001, nullptr, nullptr);
 }
 
 TEST(Cracker, needs_cracking_reasons) {

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "geometry/core/geometry_exception.h"
 #include "geometry/model/polygon.h"
+#include "geometry/operators/simplify/operator_simplify.h"
 #include "geometry/topology/crack_and_cluster.h"
 #include "geometry/topology/edit_shape.h"
 #include "geometry/topology/non_simple_result.h"
@@ -140,6 +143,24 @@ TEST(Simplificator, repairs_to_the_odd_even_area) {
         }
       }
     }
+  }
+}
+
+// A NaN vertex has no angle around a point, so a crossing at a point shared
+// with its neighbours could be reconnected back and forth for ever (found by
+// fuzzing the shape import: the far vertex makes the tolerance large enough
+// that both rings meet at (0, 0) and (0, 10)). The repair must end, with its
+// failure when the rings cannot settle.
+TEST(Simplificator, crossings_beside_a_NaN_vertex_end) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Test_paths rings{{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}},
+                         {{0, 0}, {0, 0}, {0, 10}, {10, 10}, {-1e20, 0}}};
+  const auto polygon = std::make_shared<Polygon>(make_multi_path<Polygon>(rings));
+  polygon->set_xy(0, 0, nan);  // the path builder refuses a NaN vertex; readers keep it
+  try {
+    Operator_simplify::local()->execute(polygon, nullptr, false, nullptr);
+  } catch (const Geometry_exception& e) {
+    EXPECT_EQ(Geometry_exception::internal_error, e.reason);
   }
 }
 

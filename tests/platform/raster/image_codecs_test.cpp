@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "test_data_dir.h"
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>

@@ -524,6 +524,32 @@ TEST(Geodesic_bufferer, long_line_across_a_continent) {
   EXPECT_NEAR(geodesic_area(*result), expected, 0.01 * expected);
 }
 
+// Half a turn of line at 12.8 m (found by fuzzing the operators, where it ran
+// past the target's time limit): the deviation allowed is 2.6 cm, so the
+// outline needs some 50,000 vertices; they must still hug the line, and their
+// number stays bounded.
+TEST(Geodesic_bufferer, half_a_turn_of_line_at_a_small_distance) {
+  auto lines = std::make_shared<Polyline>();
+  lines->start_path(375, 10);
+  lines->line_to(190, 20);
+  lines->start_path(-178, -5);
+  lines->line_to(179, 5);
+  const double d = 12.765625;
+  const auto result = buffer(lines, d);
+  const double offset = Geodesic_bufferer_testing::steps(d, nan).convergence_offset;
+  const std::vector<Point_2D> outline = all_vertices(*result);
+  EXPECT_GT(outline.size(), 10000u);
+  EXPECT_LT(outline.size(), 100000u);
+  const std::vector<Point_2D> first{{15, 10}, {-170, 20}}, second{{-178, -5}, {179, 5}};
+  for (size_t i = 0; i < outline.size(); i += 97) {
+    const Point_2D& p = outline[i];
+    const double to_lines = std::min(distance_to_line(p, first), distance_to_line(p, second));
+    EXPECT_GE(to_lines, d - offset - 1e-3) << p.x << " " << p.y;
+    EXPECT_LE(to_lines, d + offset) << p.x << " " << p.y;
+  }
+  for (const Point_2D& p : {first[0], first[1], second[0], second[1]}) EXPECT_TRUE(inside(*result, p));
+}
+
 TEST(Geodesic_bufferer, projected_input_comes_back_projected) {
   const auto mercator = Spatial_reference::create(3857);
   const auto to_mercator = Projection_transformation::create_ex(wgs84(), mercator, nullptr, nullptr);

@@ -6,6 +6,8 @@
 // methods within 1e-8 wherever those agreed with GeographicLib that well.
 #include <gtest/gtest.h>
 
+#include "test_data_dir.h"
+
 #include <GeographicLib/PolygonArea.hpp>
 #include <cmath>
 #include <cstdlib>
