@@ -1,7 +1,10 @@
 #include "cim_rasterizer/effects/geometric_effect.h"
 
 
+#include "cim_rasterizer/carto/carto_operator.h"
+#include "cim_rasterizer/carto/carto_operator_factory.h"
 #include "cim_rasterizer/effects/inflate_size.h"
+#include "geometry/model/geometry_cursor.h"
 
 namespace Kaldo_pelltide {
 namespace Cim_rasterizer {
@@ -34,6 +37,36 @@ double Geometric_effect::get_inflate_size() const {
     default:
       return 0.0;
   }
+}
+
+std::shared_ptr<Geometry::Geometry_cursor> Geometric_effect::execute(
+    const std::shared_ptr<Geometry::Geometry_cursor>& input, double units) const {
+  switch (get_type()) {
+    case 10:
+    case 11:
+    case 13:
+    case 14:
+    case 18:
+    case 20:
+    case 24:
+    case 25:
+    case 30:
+    case 31: {
+      // An effect's operator type is its set type minus 9.
+      const std::shared_ptr<Carto_operator> op = Carto_operator_factory::get_instance()->get_operator(
+          Carto_operator::Carto_operator_type(get_type() - 9));
+      return static_cast<const Geometric_effect_operator&>(*op).execute(input, this, units);
+    }
+    default:
+      return input;
+  }
+}
+
+std::shared_ptr<Geometry::Geometry_cursor> Geometric_effect::execute(const std::shared_ptr<Geometry::Geometry>& geometry,
+                                                                     double units) const {
+  return execute(std::static_pointer_cast<Geometry::Geometry_cursor>(
+                     std::make_shared<Geometry::Simple_geometry_cursor>(geometry)),
+                 units);
 }
 
 }  // namespace Cim_rasterizer

@@ -3,9 +3,15 @@
 // std::shared_ptr by its symbol or layer; no locks.
 #pragma once
 
+#include <memory>
+
 #include "cim_rasterizer/properties/property_set.h"
 
 namespace Kaldo_pelltide {
+namespace Geometry {
+class Geometry;
+class Geometry_cursor;
+}  // namespace Geometry
 namespace Cim_rasterizer {
 
 class Geometric_effect : public Property_set {
@@ -21,6 +27,16 @@ class Geometric_effect : public Property_set {
   /// absolute width for tapered polygons (30), the amplitude for waves (31);
   /// 0 for every other type.
   double get_inflate_size() const;
+
+  /// A cursor that applies the effect to the geometries of input as the
+  /// caller pulls (the carto operator of the set type, its lengths scaled by
+  /// units, the geometry units per point); input itself for a set type
+  /// without an operator (12, 15, 16, 19 and every type without a definition).
+  std::shared_ptr<Geometry::Geometry_cursor> execute(const std::shared_ptr<Geometry::Geometry_cursor>& input,
+                                                     double units) const;
+  /// The same over one geometry.
+  std::shared_ptr<Geometry::Geometry_cursor> execute(const std::shared_ptr<Geometry::Geometry>& geometry,
+                                                     double units) const;
 };
 
 }  // namespace Cim_rasterizer

@@ -22,6 +22,16 @@ void Effect_list::append_effect_clones_(const Effect_list& source) {
   }
 }
 
+std::shared_ptr<Geometry::Geometry_cursor> Effect_list::execute_effects(
+    const std::shared_ptr<Geometry::Geometry>& geometry, double units) const {
+  std::shared_ptr<Geometry::Geometry_cursor> result;
+  for (const std::shared_ptr<Geometric_effect>& effect : effects_) {
+    if (!effect) continue;
+    result = result ? effect->execute(result, units) : effect->execute(geometry, units);
+  }
+  return result;
+}
+
 void Effect_list::inflate_by_effects(Geometry::Envelope_2D& envelope) const {
   for (const std::shared_ptr<Geometric_effect>& effect : effects_) {
     if (effect) {

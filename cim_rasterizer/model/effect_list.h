@@ -9,6 +9,10 @@
 #include "geometry/core/envelope_2d.h"
 
 namespace Kaldo_pelltide {
+namespace Geometry {
+class Geometry;
+class Geometry_cursor;
+}  // namespace Geometry
 namespace Cim_rasterizer {
 
 class Geometric_effect;
@@ -32,6 +36,13 @@ class Effect_list {
   /// Inflates envelope on every side by each effect's inflate size in turn
   /// (a negative size may empty it); empty entries are skipped.
   void inflate_by_effects(Geometry::Envelope_2D& envelope) const;
+
+  /// The effects chained over geometry in list order (the first on the
+  /// geometry, each later one on the previous cursor; empty entries skipped),
+  /// with units geometry units per point; they run as the caller pulls. An
+  /// empty pointer when the list holds no effect.
+  std::shared_ptr<Geometry::Geometry_cursor> execute_effects(const std::shared_ptr<Geometry::Geometry>& geometry,
+                                                             double units) const;
 
  protected:
   /// Appends a clone of each effect of source (an empty entry stays empty).

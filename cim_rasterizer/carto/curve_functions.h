@@ -1,0 +1,45 @@
+// The curve functions the carto operators share: a geometry as a multi-path,
+// a segment's direction, the point at a distance along a path and the part of
+// a path between two distances. Plain functions of their arguments; results
+// are new objects owned by the caller unless said otherwise.
+#pragma once
+
+#include <memory>
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+class Geometry;
+class Multi_path;
+class Polyline;
+class Segment;
+struct Point_2D;
+}  // namespace Geometry
+namespace Cim_rasterizer {
+
+/// An envelope as a new polygon of one ring (xmin, ymin), (xmin, ymax),
+/// (xmax, ymax), (xmax, ymin); a polyline or polygon as itself (the same
+/// shared object); empty for every other kind.
+std::shared_ptr<Geometry::Multi_path> to_multi_path(const std::shared_ptr<Geometry::Geometry>& geometry);
+
+/// The direction of the segment in radians, taken as straight: atan2 of its
+/// end minus its start. `t` is not used.
+double get_angle(const Geometry::Segment& segment, double t);
+
+/// Writes the point at `distance` along the path from its first vertex and
+/// returns true; segments of zero length are passed over and a negative
+/// distance extrapolates before the first non-empty segment. At or beyond the
+/// path's length returns false and leaves `point` unchanged.
+bool get_point_along(const Geometry::Multi_path& geometry, int path, double distance, Geometry::Point_2D& point);
+
+/// Appends the part of the path between the distances `from` and `to` from
+/// its start to `out` as a new path; it ends early at the path's end, and a
+/// start at or beyond the path's length appends nothing. Always true.
+bool append_sub_curve(Geometry::Multi_path& out, const Geometry::Multi_path& geometry, int path, double from,
+                      double to);
+
+/// The same part as a new polyline (empty when nothing was appended).
+std::shared_ptr<Geometry::Polyline> get_sub_curve(const Geometry::Multi_path& geometry, int path, double from,
+                                                  double to);
+
+}  // namespace Cim_rasterizer
+}  // namespace Kaldo_pelltide

@@ -1,0 +1,49 @@
+// What the reading routines of the CIM symbol JSON reader share: the member
+// walk of one object, the look-ahead for its "type", the reader's fixed
+// messages and the parser error for a token of the wrong kind. Internal to
+// the reader; plain functions of the parser they are given.
+#pragma once
+
+#include <string>
+
+#include "common/json_parser.h"
+
+namespace Kaldo_pelltide {
+namespace Cim_rasterizer {
+namespace Json_cim_reading {
+
+inline constexpr const char* k_not_start_object = "Invalid JSON. Current token is not a start object";
+inline constexpr const char* k_invalid_property_set = "Invalid JSON. invalid propertySet";
+inline constexpr const char* k_property_not_string = "Invalid JSON. Property type should be a string";
+inline constexpr const char* k_unknown_property_type = "Invalid JSON. Unknown property type";
+inline constexpr const char* k_invalid_symbol = "Invalid JSON. Invalid symbol";
+
+/// Throws the parser's error for a token that is not what the reader needs
+/// there (an array element that is not an object).
+[[noreturn]] void fail_token(const Common::JSON_parser& parser);
+
+/// Walks the members of the object whose opening brace is the current token:
+/// for each member whose value is not null, calls member(key) with the parser
+/// on the value; member leaves the parser on the value's last token. Returns
+/// true at the closing brace, false as soon as member does.
+template <class Member>
+bool walk_object(Common::JSON_parser& parser, Member&& member) {
+  std::string key;
+  for (;;) {
+    const Common::JSON_iterator::JSON_token token = parser.next_token();
+    if (token != Common::JSON_iterator::field_name) return token == Common::JSON_iterator::end_object;
+    key = parser.current_string();
+    if (parser.next_token() == Common::JSON_iterator::null_value) continue;
+    if (!member(static_cast<const std::string&>(key))) return false;
+  }
+}
+
+/// The string value of the first non-null "type" member of the object the
+/// parser stands on, looked up without moving the parser (saved and restored
+/// position); false when there is none or the parser is not on an object.
+/// Throws the parser's error for a "type" that is not a string.
+bool find_type(Common::JSON_parser& parser, std::string& type);
+
+}  // namespace Json_cim_reading
+}  // namespace Cim_rasterizer
+}  // namespace Kaldo_pelltide

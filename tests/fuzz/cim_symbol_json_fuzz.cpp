@@ -1,0 +1,103 @@
+// Fuzzes the CIM symbol JSON reader: any text read as a symbol and as a text
+// placement gives a model, an empty result or one of the reader's exceptions
+// (std::invalid_argument, the parser's JSON errors). The model read must be
+// no larger than the text allows (every object costs a few bytes of text),
+// and the data-URI images of its picture markers decode within the image cap.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "cim_rasterizer/json/json_cim_importer.h"
+#include "cim_rasterizer/model/character_marker.h"
+#include "cim_rasterizer/model/fill_layer.h"
+#include "cim_rasterizer/model/group_layer.h"
+#include "cim_rasterizer/model/hatch_pattern.h"
+#include "cim_rasterizer/model/marker_layer.h"
+#include "cim_rasterizer/model/marker_pattern.h"
+#include "cim_rasterizer/model/picture_marker.h"
+#include "cim_rasterizer/model/stroke.h"
+#include "cim_rasterizer/model/stroke_layer.h"
+#include "cim_rasterizer/model/symbol.h"
+#include "cim_rasterizer/model/text_layer.h"
+#include "cim_rasterizer/model/vector_marker.h"
+#include "common/json_exception.h"
+#include "hal/image/image_argb_32.h"
+#include "platform/raster/image_limits.h"
+
+namespace {
+
+using namespace Kaldo_pelltide::Cim_rasterizer;
+
+// Counts the objects of the model; aborts past the nesting bound.
+class Model_walk {
+ public:
+  std::size_t objects = 0;
+
+  void symbol(const Symbol& s, int depth) {
+    if (depth > JSON_CIM_importer::k_max_nesting_depth) std::abort();
+    objects += 1 + s.get_effect_count();
+    for (unsigned i = 0; i < s.get_layer_count(); ++i) layer(*s.get_layer(i), depth + 1);
+  }
+
+ private:
+  void layer(const Symbol_layer& l, int depth) {
+    objects += 1 + l.get_effect_count();
+    if (auto* fill = dynamic_cast<const Fill_layer*>(&l)) pattern(fill->get_pattern().get(), depth);
+    if (auto* stroke = dynamic_cast<const Stroke_layer*>(&l)) pattern(stroke->get_stroke()->get_pattern().get(), depth);
+    if (auto* markers = dynamic_cast<const Marker_layer*>(&l)) marker(markers->get_marker().get(), depth);
+    if (auto* text = dynamic_cast<const Text_layer*>(&l)) optional_symbol(text->get_fill_symbol().get(), depth);
+    if (auto* group = dynamic_cast<const Group_layer*>(&l)) {
+      if (depth > JSON_CIM_importer::k_max_nesting_depth) std::abort();
+      for (unsigned i = 0; i < group->get_layer_count(); ++i) layer(*group->get_layer(i), depth + 1);
+    }
+  }
+  void pattern(const Pattern* p, int depth) {
+    if (p == nullptr) return;
+    ++objects;
+    if (auto* hatch = dynamic_cast<const Hatch_pattern*>(p)) optional_symbol(hatch->get_line_symbol().get(), depth);
+    if (auto* markers = dynamic_cast<const Marker_pattern*>(p)) optional_symbol(markers->get_symbol().get(), depth);
+  }
+  void marker(const Marker* m, int depth) {
+    if (m == nullptr) return;
+    ++objects;
+    if (auto* character = dynamic_cast<const Character_marker*>(m)) optional_symbol(character->get_symbol().get(), depth);
+    if (auto* vector = dynamic_cast<const Vector_marker*>(m)) {
+      for (unsigned i = 0; i < vector->get_graphic_count(); ++i) {
+        ++objects;
+        optional_symbol(vector->get_graphic_symbol(i).get(), depth);
+      }
+    }
+    if (auto* picture = dynamic_cast<const Picture_marker*>(m)) {
+      objects += picture->get_color_substitutions().size();
+      const std::shared_ptr<Kaldo_pelltide::HAL::Image_ARGB_32>& image = picture->get_image_data();
+      if (image && image->has_data() &&
+          !Kaldo_pelltide::Platform::image_size_allowed(image->width(), image->height()))
+        std::abort();
+    }
+  }
+  void optional_symbol(const Symbol* s, int depth) {
+    if (s != nullptr) symbol(*s, depth + 1);
+  }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  try {
+    if (std::shared_ptr<Symbol> symbol = import_symbol_from_JSON(text)) {
+      Model_walk walk;
+      walk.symbol(*symbol, 1);
+      // The smallest object, {"type":"CIMFill"}, takes 17 bytes.
+      if (walk.objects * 8 > size) std::abort();
+    }
+  } catch (const std::invalid_argument&) {
+  } catch (const std::shared_ptr<Kaldo_pelltide::Common::JSON_exception>&) {
+  }
+  // The text form of the text placement catches every failure itself.
+  import_text_placement_from_JSON(text);
+  return 0;
+}
