@@ -57,6 +57,14 @@ std::string temp_dir_() {
   return ::mkdtemp(name);
 }
 
+// Aborts with SQLite's message when a call did not give the expected code.
+void check_(sqlite3* db, int rc, int expected, const char* what) {
+  if (rc != expected) {
+    std::fprintf(stderr, "%s: %d %s\n", what, rc, db != nullptr ? sqlite3_errmsg(db) : "");
+    std::abort();
+  }
+}
+
 void exec_(sqlite3* db, const std::string& sql) {
   char* message = nullptr;
   if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
@@ -86,9 +94,13 @@ void widen_(double v[4]) {
 long long engine_search_(sqlite3_stmt* engine, const std::vector<std::vector<unsigned char>>& shapes) {
   long long rows = 0;
   for (const auto& shape : shapes) {
-    sqlite3_bind_blob(engine, 1, shape.data(), static_cast<int>(shape.size()), SQLITE_STATIC);
-    while (sqlite3_step(engine) == SQLITE_ROW) rows += sqlite3_column_int64(engine, 0) > 0;
-    sqlite3_reset(engine);
+    sqlite3* db = sqlite3_db_handle(engine);
+    check_(db, sqlite3_bind_blob(engine, 1, shape.data(), static_cast<int>(shape.size()), SQLITE_STATIC), SQLITE_OK,
+           "bind");
+    int rc;
+    while ((rc = sqlite3_step(engine)) == SQLITE_ROW) rows += sqlite3_column_int64(engine, 0) > 0;
+    check_(db, rc, SQLITE_DONE, "engine search");
+    check_(db, sqlite3_reset(engine), SQLITE_OK, "reset");
   }
   return rows;
 }
@@ -97,21 +109,22 @@ void BM_vtspindex_search(benchmark::State& state) {
   Geodatabase::Sqlite::initialize_process();
   const std::string dir = temp_dir_();
   sqlite3* db = nullptr;
-  sqlite3_open((dir + "/points.db").c_str(), &db);
+  check_(db, sqlite3_open((dir + "/points.db").c_str(), &db), SQLITE_OK, "open");
   exec_(db, "select CreateOGCTables(); create table pts (name text)");
   exec_(db, "select AddGeometryColumn(NULL, 'pts', 'shape', 4326, 'point')");
   Geometry::Spatial_reference_precision_descriptor grid;
   Geometry::Spatial_reference::create(4326)->query_precision_descriptor(grid);
   exec_(db, "begin");
   sqlite3_stmt* insert = nullptr;
-  sqlite3_prepare_v2(db, "insert into pts (shape) values (?)", -1, &insert, nullptr);
+  check_(db, sqlite3_prepare_v2(db, "insert into pts (shape) values (?)", -1, &insert, nullptr), SQLITE_OK, "insert");
   for (int i = 0; i < points_; ++i) {
     double x, y;
     point_(i, &x, &y);
     const auto blob = vq_(Geometry::Point(x, y), grid);
-    sqlite3_bind_blob(insert, 1, blob.data(), static_cast<int>(blob.size()), SQLITE_TRANSIENT);
-    sqlite3_step(insert);
-    sqlite3_reset(insert);
+    check_(db, sqlite3_bind_blob(insert, 1, blob.data(), static_cast<int>(blob.size()), SQLITE_TRANSIENT), SQLITE_OK,
+           "bind");
+    check_(db, sqlite3_step(insert), SQLITE_DONE, "insert");
+    check_(db, sqlite3_reset(insert), SQLITE_OK, "reset");
   }
   sqlite3_finalize(insert);
   exec_(db, "commit");
@@ -132,24 +145,29 @@ void BM_vtspindex_search(benchmark::State& state) {
     boxes.push_back({v[0], v[1], v[2], v[3]});
   }
   sqlite3_stmt* engine = nullptr;
-  sqlite3_prepare_v2(db, "select rowid from st_vtspindex_interface where f_table_name = 'pts' and filter_shape = ?",
-                     -1, &engine, nullptr);
+  check_(db,
+         sqlite3_prepare_v2(db, "select rowid from st_vtspindex_interface where f_table_name = 'pts' and filter_shape = ?",
+                            -1, &engine, nullptr),
+         SQLITE_OK, "engine search");
   sqlite3_stmt* peer = nullptr;
-  sqlite3_prepare_v2(db, "select pkid from st_spindex__pts_shape where minx <= ? and maxx >= ? and miny <= ? and "
-                         "maxy >= ?",
-                     -1, &peer, nullptr);
+  check_(db,
+         sqlite3_prepare_v2(db, "select pkid from st_spindex__pts_shape where minx <= ? and maxx >= ? and miny <= ? and "
+                                "maxy >= ?",
+                            -1, &peer, nullptr),
+         SQLITE_OK, "R*Tree search");
   long long engine_rows = 0, peer_rows = 0;
   side_by_side(
       state,
       [&] { engine_rows += engine_search_(engine, shapes); },
       [&] {
         for (const auto& b : boxes) {
-          sqlite3_bind_double(peer, 1, b[2]);
-          sqlite3_bind_double(peer, 2, b[0]);
-          sqlite3_bind_double(peer, 3, b[3]);
-          sqlite3_bind_double(peer, 4, b[1]);
-          while (sqlite3_step(peer) == SQLITE_ROW) peer_rows += sqlite3_column_int64(peer, 0) > 0;
-          sqlite3_reset(peer);
+          // maxx, minx, maxy, miny of the widened box.
+          const double values[4] = {b[2], b[0], b[3], b[1]};
+          for (int i = 0; i < 4; ++i) check_(db, sqlite3_bind_double(peer, i + 1, values[i]), SQLITE_OK, "bind");
+          int rc;
+          while ((rc = sqlite3_step(peer)) == SQLITE_ROW) peer_rows += sqlite3_column_int64(peer, 0) > 0;
+          check_(db, rc, SQLITE_DONE, "R*Tree search");
+          check_(db, sqlite3_reset(peer), SQLITE_OK, "reset");
         }
       });
   if (engine_rows != peer_rows) state.SkipWithError("the two sides found different rows");
@@ -179,6 +197,9 @@ std::vector<unsigned char> gp_box_(double x0, double y0, double x1, double y1) {
 }
 
 void BM_gpvtspindex_search_against_ogr(benchmark::State& state) {
+  // GDAL's start-up of SpatiaLite (on the first GeoPackage it opens) empties
+  // SQLite's automatic extensions; the set-up registers the spatial SQL again
+  // for the connections of later runs.
   Geodatabase::Sqlite::initialize_process();
   const std::string dir = temp_dir_();
   {
@@ -197,11 +218,13 @@ void BM_gpvtspindex_search_against_ogr(benchmark::State& state) {
     return;
   }
   sqlite3* db = nullptr;
-  sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  check_(db, sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK, "open");
   sqlite3_stmt* engine = nullptr;
-  sqlite3_prepare_v2(db, "select rowid from st_gpvtspindex_interface where f_geometry_column = 'geom' and "
-                         "f_table_name = 'pts' and filter_shape = ?",
-                     -1, &engine, nullptr);
+  check_(db,
+         sqlite3_prepare_v2(db, "select rowid from st_gpvtspindex_interface where f_geometry_column = 'geom' and "
+                                "f_table_name = 'pts' and filter_shape = ?",
+                            -1, &engine, nullptr),
+         SQLITE_OK, "engine search");
   GDALAllRegister();
   GDALDatasetH dataset = GDALOpenEx(file.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr);
   OGRLayerH layer = dataset != nullptr ? GDALDatasetGetLayerByName(dataset, "pts") : nullptr;

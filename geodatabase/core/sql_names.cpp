@@ -140,6 +140,10 @@ std::string trim_name(const std::string& name, std::size_t max_length) {
   return working;
 }
 
+std::string create_spatial_index_name(const std::string& table, const std::string& column) {
+  return quote_name("st_spindex__" + unquote_name(table) + "_" + unquote_name(column));
+}
+
 std::string make_placeholder(const std::string& table, const std::string& field) {
   return quote_name(placeholder_mark_ + unquote_name(table) + placeholder_mark_ + unquote_name(field));
 }

@@ -61,6 +61,9 @@ bool is_reserved_table_name(const std::string& name);
 /// The name with vowels that do not follow an underscore removed (each the
 /// first occurrence left in the unquoted copy), cut to max_length bytes.
 std::string trim_name(const std::string& name, std::size_t max_length);
+/// The spatial index (R*Tree) table of a geometry column:
+/// quote_name("st_spindex__" + unquote_name(table) + "_" + unquote_name(column)).
+std::string create_spatial_index_name(const std::string& table, const std::string& column);
 
 // Placeholders: column aliases of the form _____table_____field.
 

@@ -66,11 +66,11 @@ void insert_rows_(Database* database, const char* sql, const Record (&records)[c
     bind(insert, records[i]);
     insert.execute();
   }
-  database->create_command(std::string("update GDB_RowIDGenerators set base_id = 1 + (select max(rowid) from ") +
-                           table +
-                           ") where registration_id = (select registration_id from GDB_TableRegistry where "
-                           "table_name = '" +
-                           registered_name + "')")
+  database
+      ->create_command(std::string("update GDB_RowIDGenerators set base_id = 1 + (select max(rowid) from ") + table +
+                       ") where registration_id = (select registration_id from GDB_TableRegistry where "
+                       "table_name = '" +
+                       registered_name + "')")
       .execute();
 }
 
@@ -123,8 +123,8 @@ const Relationship_type_record c_relTypes[18] = {
     {"FeatureClassInTopology", guid_("{D088B110-190B-4229-BDF7-89FDDD14D1EA}"), topology_, feature_class_, false},
     {"FeatureClassInGeometricNetwork", guid_("{DC739A70-9B71-41E8-868C-008CF46F16D7}"), geometric_network_,
      feature_class_, false},
-    {"FeatureClassInNetworkDataset", guid_("{B32B8563-0B96-4D32-92C4-086423AE9962}"), network_dataset_,
-     feature_class_, false},
+    {"FeatureClassInNetworkDataset", guid_("{B32B8563-0B96-4D32-92C4-086423AE9962}"), network_dataset_, feature_class_,
+     false},
     {"TableInNetworkDataset", guid_("{908A4670-1111-48C6-8269-134FDD3FE617}"), network_dataset_, table_, false},
     {"FeatureClassInTerrain", guid_("{55D2F4DC-CB17-4E32-A8C7-47591E8C71DE}"), terrain_, feature_class_, false},
     {"FeatureClassInParcelFabric", guid_("{583A5BAA-3551-41AE-8AA8-1185719F3889}"), parcel_fabric_, feature_class_,
@@ -140,18 +140,30 @@ const Relationship_type_record c_relTypes[18] = {
 
 std::vector<boost::uuids::uuid> map_type_to_guid(const Item_type& type) {
   switch (type) {
-    case Item_type::workspace: return {workspace_};
-    case Item_type::table: return {table_, feature_class_};
-    case Item_type::domain: return {range_domain_, coded_value_domain_};
-    case Item_type::range_domain: return {range_domain_};
-    case Item_type::coded_value_domain: return {coded_value_domain_};
-    case Item_type::relationship_class: return {relationship_class_};
-    case Item_type::network_dataset: return {network_dataset_};
-    case Item_type::folder: return {folder_};
-    case Item_type::historical_marker: return {historical_marker_};
-    case Item_type::sync_replica: return {sync_replica_};
-    case Item_type::sync_dataset: return {sync_dataset_};
-    default: return {};
+    case Item_type::workspace:
+      return {workspace_};
+    case Item_type::table:
+      return {table_, feature_class_};
+    case Item_type::domain:
+      return {range_domain_, coded_value_domain_};
+    case Item_type::range_domain:
+      return {range_domain_};
+    case Item_type::coded_value_domain:
+      return {coded_value_domain_};
+    case Item_type::relationship_class:
+      return {relationship_class_};
+    case Item_type::network_dataset:
+      return {network_dataset_};
+    case Item_type::folder:
+      return {folder_};
+    case Item_type::historical_marker:
+      return {historical_marker_};
+    case Item_type::sync_replica:
+      return {sync_replica_};
+    case Item_type::sync_dataset:
+      return {sync_dataset_};
+    default:
+      return {};
   }
 }
 
@@ -181,12 +193,18 @@ Item_type map_guid_to_type(const boost::uuids::uuid& guid) {
 
 boost::uuids::uuid map_relationship_type_to_guid(const Relationship_type& type) {
   switch (type) {
-    case Relationship_type::datasets_related_through: return datasets_related_through_;
-    case Relationship_type::domain_in_dataset: return domain_in_dataset_;
-    case Relationship_type::dataset_in_folder: return dataset_in_folder_;
-    case Relationship_type::sync_dataset_in_sync_replica: return sync_dataset_in_sync_replica_;
-    case Relationship_type::dataset_of_sync_dataset: return dataset_of_replica_dataset_;
-    default: return boost::uuids::uuid{};
+    case Relationship_type::datasets_related_through:
+      return datasets_related_through_;
+    case Relationship_type::domain_in_dataset:
+      return domain_in_dataset_;
+    case Relationship_type::dataset_in_folder:
+      return dataset_in_folder_;
+    case Relationship_type::sync_dataset_in_sync_replica:
+      return sync_dataset_in_sync_replica_;
+    case Relationship_type::dataset_of_sync_dataset:
+      return dataset_of_replica_dataset_;
+    default:
+      return boost::uuids::uuid{};
   }
 }
 

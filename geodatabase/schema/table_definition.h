@@ -1,29 +1,19 @@
-// Item_definition, the base of every catalog item's definition (its name),
-// and Table_definition, the definition of a table or feature class, with the
-// editability guard of tables. Plain values. (Fields, indexes and the XML form
-// join them with the catalog.)
+// Table_definition, the definition of a table or feature class: its name,
+// fields and indexes, with the editability guard of tables. A plain value
+// used by one thread at a time. (Subtypes, extent and the XML form join it
+// with the catalog.)
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "geodatabase/core/value_types.h"
+#include "geodatabase/schema/field_definition.h"
+#include "geodatabase/schema/index_definition.h"
+#include "geodatabase/schema/item_definition.h"
 
 namespace Kaldo_pelltide {
 namespace Geodatabase {
-
-class Item_definition {
- public:
-  virtual ~Item_definition() = default;
-  virtual Item_type get_item_type() const = 0;
-  const std::string& get_name() const { return name_; }
-  virtual void set_name(const std::string& name) { name_ = name; }
-
- private:
-  std::string name_;
-};
-
-/// The definition's get_item_type().
-inline Item_type get_type(const Item_definition& definition) { return definition.get_item_type(); }
 
 class Table_definition : public Item_definition {
  public:
@@ -34,8 +24,18 @@ class Table_definition : public Item_definition {
   bool get_is_editable() const { return is_editable_; }
   void set_is_editable(bool editable) { is_editable_ = editable; }
 
+  /// The field vector and the index vector themselves, for the schema code.
+  std::vector<Field_definition>& get_fields_() { return fields_; }
+  const std::vector<Field_definition>& get_fields_() const { return fields_; }
+  std::vector<Index_definition>& get_indexes_() { return indexes_; }
+  const std::vector<Index_definition>& get_indexes_() const { return indexes_; }
+  /// The name of the first field of the type; empty when none has it.
+  std::string get_field_name(Value_type type) const;
+
  private:
   bool is_editable_ = true;
+  std::vector<Field_definition> fields_;
+  std::vector<Index_definition> indexes_;
 };
 
 /// Throws geodatabase_error 41 with the table's name when it is not editable.

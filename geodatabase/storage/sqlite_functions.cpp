@@ -26,11 +26,12 @@ const char sqlite_header_[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r
 
 void initialize_process() {
   static std::once_flag once;
-  std::call_once(once, [] {
-    sqlite3_enable_shared_cache(1);
-    // Every connection opened from now on carries the spatial SQL.
-    sqlite3_auto_extension(reinterpret_cast<void (*)(void)>(QXV_SQL_funcs_init));
-  });
+  std::call_once(once, [] { sqlite3_enable_shared_cache(1); });
+  // Every connection opened from now on carries the spatial SQL. Registered
+  // on every call, not once: another library of the process may have emptied
+  // SQLite's list (sqlite3_reset_auto_extension), and SQLite ignores an entry
+  // point that is listed already.
+  sqlite3_auto_extension(reinterpret_cast<void (*)(void)>(QXV_SQL_funcs_init));
 }
 
 std::shared_ptr<Database> open_database(std::string path) {

@@ -14,9 +14,10 @@ class Database;
 
 namespace Sqlite {
 
-/// The process-wide set-up, once, before the first connection: SQLite's
-/// shared cache and the spatial SQL extension (QXV_SQL_funcs_init) for every
-/// later connection of the process.
+/// The process-wide set-up, before every connection the engine opens: SQLite's
+/// shared cache (once) and the spatial SQL extension (QXV_SQL_funcs_init) for
+/// every later connection of the process, registered again when another
+/// library emptied SQLite's list of automatic extensions.
 void initialize_process();
 
 /// A database over the existing file, opened read-write, else read-only.

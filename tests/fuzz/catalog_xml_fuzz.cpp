@@ -4,7 +4,12 @@
 // query on each: names, attributes, content in every type, typed values.
 // Refusals are error 28 (and the typed values' 19/55 never arise here); a
 // malformed GUID is the documented std::runtime_error; a malformed date the
-// foundation's shared Exception. Anything else escapes and is a finding.
+// foundation's shared Exception. Then the definition readers run on the same
+// bytes: a field element, a spatial reference (the root's children), a query
+// geometry; they refuse with 28 (19 for a numeric default of a field type
+// that has none), or with the spatial reference factory's
+// std::invalid_argument for an unreadable coordinate system text. Anything
+// else escapes and is a finding.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -14,6 +19,9 @@
 #include "common/exception.h"
 #include "geodatabase/core/geodatabase_error.h"
 #include "geodatabase/core/row_value.h"
+#include "geodatabase/schema/field_definition.h"
+#include "geodatabase/schema/query_geometry.h"
+#include "geodatabase/schema/spatial_ref.h"
 #include "geodatabase/schema/xml/xml_reader.h"
 #include "geodatabase/schema/xml/xml_values.h"
 #include "tests/fuzz/watchdog.h"
@@ -57,6 +65,19 @@ void walk(gdb::Xml_reader& reader, int depth) {
   } while (reader.move_next());
 }
 
+// Runs one definition reader on a fresh load of the text.
+template <class Read>
+void read_definition(const char* text, std::size_t size, Read&& read) {
+  gdb::Xml_reader reader;
+  try {
+    reader.load(text, size);
+    read(reader);
+  } catch (const gdb::geodatabase_error& e) {
+    if (e.get_error() != gdb::invalid_xml && e.get_error() != gdb::data_type_mismatch) __builtin_trap();
+  } catch (const std::invalid_argument&) {
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -70,5 +91,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const gdb::geodatabase_error& e) {
     if (e.get_error() != gdb::invalid_xml) __builtin_trap();
   }
+  read_definition(exact.get(), size, [](gdb::Xml_reader& r) { gdb::Field_definition().read_(r); });
+  read_definition(exact.get(), size, [](gdb::Xml_reader& r) {
+    if (r.move_to_inner()) gdb::Spatial_ref().read(r);
+  });
+  read_definition(exact.get(), size, [](gdb::Xml_reader& r) { gdb::Query_geometry().read(r); });
   return 0;
 }

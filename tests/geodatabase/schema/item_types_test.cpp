@@ -87,8 +87,7 @@ TEST(Item_types, relationship_types_map_to_and_from_guids) {
       {Relationship_type::sync_dataset_in_sync_replica, "{CC28387C-441F-4D7C-A802-41A160317FE0}",
        Relationship_type::sync_dataset_in_sync_replica},
       // Value 5 is written as DatasetOfReplicaDataset, which reads back as none.
-      {Relationship_type::dataset_of_sync_dataset, "{D022DE33-45BD-424C-88BF-5B1B6B957BD3}",
-       Relationship_type::none},
+      {Relationship_type::dataset_of_sync_dataset, "{D022DE33-45BD-424C-88BF-5B1B6B957BD3}", Relationship_type::none},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(map_relationship_type_to_guid(c.type), guid(c.written)) << c.written;

@@ -30,6 +30,20 @@ TEST(Spatial_sql_registration, every_connection_gets_its_own_record) {
   EXPECT_NE(a.error("select Next_RowID(1, 2, 3)").find("wrong number of arguments"), std::string::npos);
 }
 
+// Another library of the process (GDAL's SpatiaLite start-up does this)
+// empties SQLite's list of automatic extensions: the engine's next set-up
+// puts the spatial SQL back for the connections opened after it.
+TEST(Spatial_sql_registration, survives_a_reset_of_automatic_extensions) {
+  Spatial_db before;
+  sqlite3_reset_auto_extension();
+  sqlite3* bare = nullptr;
+  ASSERT_EQ(sqlite3_open(":memory:", &bare), SQLITE_OK);
+  EXPECT_NE(sqlite3_exec(bare, "select GeoDatabaseType()", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(bare);
+  Spatial_db after;  // opens after the process-wide set-up, as every engine connection does
+  EXPECT_EQ(after.text("select ActualMainIsReadOnly()"), "0");
+}
+
 TEST(Approx_eq, compares_within_tolerance) {
   Spatial_db db;
   struct Case {

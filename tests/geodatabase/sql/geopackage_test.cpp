@@ -123,6 +123,21 @@ TEST_F(Geopackage_from_gdal, drop_and_refusals) {
             "table.");
 }
 
+// GDAL's own R*Tree index (ogr2ogr's default): the connection opens, the
+// filter uses that index and GDAL's triggers run on engine inserts.
+TEST_F(Geopackage_from_gdal, gdal_built_index) {
+  const std::string indexed = dir_.file("indexed.gpkg");
+  run("ogr2ogr -f GPKG " + indexed + " " + dir_.file("in.csv") + " -nln roads -a_srs EPSG:4326");
+  {
+    Spatial_db db(indexed);
+    EXPECT_EQ(db.text("select GeoDatabaseType()"), "GeoPackage");
+    EXPECT_EQ(filter(db, gp_line_with_envelope(4.5, 4.5, 5.5, 5.5)), (Rows{"2"}));
+    db.exec("insert into roads (fid, geom) values (4, " + gp_point(5.2, 5.2) + ")");
+    EXPECT_EQ(filter(db, gp_line_with_envelope(4.5, 4.5, 5.5, 5.5)), (Rows{"2", "4"}));
+  }
+  EXPECT_EQ(ogr_ids(run("ogrinfo -ro -q -spat 4.5 4.5 5.5 5.5 " + indexed + " roads")), (Rows{"2", "4"}));
+}
+
 }  // namespace
 }  // namespace Geodatabase
 }  // namespace Kaldo_pelltide
