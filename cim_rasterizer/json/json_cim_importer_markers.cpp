@@ -60,7 +60,8 @@ bool JSON_CIM_importer::import_marker_property_(JSON_parser& parser, std::string
   if (key == "rotateClockwise") return import_as_bool_(parser, flag) && (marker.set_rotate_clockwise(flag), true);
   if (key == "anchorPoint") {
     const std::shared_ptr<Geometry::Geometry> point = import_geometry_(parser);
-    if (!point || point->get_geometry_type() != Geometry::Geometry::point) return false;
+    // An empty point (a member without "x") has no coordinates to anchor on.
+    if (!point || point->get_geometry_type() != Geometry::Geometry::point || point->is_empty()) return false;
     marker.set_anchor_point(static_cast<const Geometry::Point&>(*point).get_xy());
     return true;
   }
