@@ -76,8 +76,9 @@ std::string document(int count) {
   return text + "]";
 }
 
-// Every symbol of the array, read with the engine's parser entry.
-std::size_t import_all(const std::string& text) {
+// Every symbol of the array, read with the engine's parser entry; the parser
+// reads the caller's shared text without a copy, as RapidJSON does.
+std::size_t import_all(const std::shared_ptr<const std::string>& text) {
   JSON_parser parser(text);
   std::size_t layers = 0;
   parser.next_token();  // the array
@@ -90,14 +91,15 @@ std::size_t import_all(const std::string& text) {
 }
 
 void BM_cim_symbol_json_1000_symbols(benchmark::State& state) {
-  const std::string text = document(1000);
-  if (import_all(text) != 3000) std::abort();
+  const auto shared_text = std::make_shared<const std::string>(document(1000));
+  const std::string& text = *shared_text;
+  if (import_all(shared_text) != 3000) std::abort();
   rapidjson::Document check;
   check.Parse(text.c_str(), text.size());
   if (check.HasParseError() || check.Size() != 1000) std::abort();
   std::size_t total = 0;
   Bench::side_by_side(
-      state, [&] { total += import_all(text); },
+      state, [&] { total += import_all(shared_text); },
       [&] {
         rapidjson::Document dom;
         dom.Parse(text.c_str(), text.size());

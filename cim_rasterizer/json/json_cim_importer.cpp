@@ -36,7 +36,7 @@ bool find_type(JSON_parser& parser, std::string& type) {
   if (parser.current_token() != JSON_iterator::start_object) return false;
   parser.push_position();
   bool found = false;
-  walk_object(parser, [&](const std::string& key) {
+  walk_object(parser, [&](std::string_view key) {
     if (key == "type") {
       type = parser.current_string();
       found = true;
@@ -135,8 +135,8 @@ void JSON_CIM_importer::import_property_set_(JSON_parser& parser, const Property
 
 void JSON_CIM_importer::import_property_set_(JSON_parser& parser, const Property_def* properties, unsigned count,
                                              Property_set& set) {
-  walk_object(parser, [&](const std::string& key) {
-    const Property_def* property = key == "primitiveName" ? nullptr : find_property_in_set(key, properties, count);
+  walk_object(parser, [&](std::string_view key) {
+    const Property_def* property = key == "primitiveName" ? nullptr : find_property_in_set(std::string(key), properties, count);
     if (property == nullptr || property->index == -1) {
       parser.skip_children();
     } else {
@@ -193,9 +193,9 @@ void JSON_CIM_importer::import_property_(JSON_parser& parser, const Property_def
 // Geometry members -----------------------------------------------------------
 
 std::shared_ptr<Geometry::Geometry> JSON_CIM_importer::import_geometry_(JSON_parser& parser) {
-  const std::shared_ptr<Geometry::Operator> op =
-      Geometry::Operator_factory_local::get_instance()->get_operator(Geometry::Operator::type_import_from_JSON);
-  auto* importer = dynamic_cast<Geometry::Operator_import_from_JSON*>(op.get());
+  // The factory's operators are made once and never change: looked up once.
+  static Geometry::Operator_import_from_JSON* const importer = dynamic_cast<Geometry::Operator_import_from_JSON*>(
+      Geometry::Operator_factory_local::get_instance()->get_operator(Geometry::Operator::type_import_from_JSON).get());
   if (importer == nullptr) return nullptr;
   const std::shared_ptr<Geometry::Map_geometry> read =
       importer->execute(0, Geometry::Geometry::Geometry_type(0), parser, nullptr);
@@ -286,7 +286,7 @@ bool JSON_CIM_importer::import_color_substitutions_(JSON_parser& parser, std::ve
 bool JSON_CIM_importer::import_color_substitution_(JSON_parser& parser, Color_substitution& substitution) {
   std::string type;
   if (!find_type(parser, type) || type != "CIMColorSubstitution") return false;
-  return walk_object(parser, [&](const std::string& key) {
+  return walk_object(parser, [&](std::string_view key) {
     if (key == "oldColor") return import_as_color_(parser, substitution.first);
     if (key == "newColor") return import_as_color_(parser, substitution.second);
     parser.skip_children();

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cim_rasterizer/properties/color_rgba.h"
@@ -90,8 +91,8 @@ class JSON_CIM_importer {
   std::shared_ptr<Symbol_layer> import_text_layer_from_CIM_(Common::JSON_parser& parser);
   std::shared_ptr<Symbol_layer> import_group_layer_from_CIM_(Common::JSON_parser& parser);
   // One member of the common layer or common marker rule, the parser on its value.
-  bool import_layer_property_(Common::JSON_parser& parser, const std::string& key, Symbol_layer& layer);
-  bool import_marker_property_(Common::JSON_parser& parser, const std::string& key, Marker_layer& layer,
+  bool import_layer_property_(Common::JSON_parser& parser, std::string_view key, Symbol_layer& layer);
+  bool import_marker_property_(Common::JSON_parser& parser, std::string_view key, Marker_layer& layer,
                                Marker& marker);
 
   bool import_marker_graphics_from_CIM_(Common::JSON_parser& parser, Vector_marker& marker);

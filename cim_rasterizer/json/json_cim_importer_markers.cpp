@@ -50,7 +50,7 @@ std::shared_ptr<Marker_layer> new_marker_layer(std::shared_ptr<Kind>& marker) {
 
 // Marker layers ----------------------------------------------------------------
 
-bool JSON_CIM_importer::import_marker_property_(JSON_parser& parser, const std::string& key, Marker_layer& layer,
+bool JSON_CIM_importer::import_marker_property_(JSON_parser& parser, std::string_view key, Marker_layer& layer,
                                                 Marker& marker) {
   double number = 0;
   int token = 0;
@@ -60,7 +60,8 @@ bool JSON_CIM_importer::import_marker_property_(JSON_parser& parser, const std::
   if (key == "rotateClockwise") return import_as_bool_(parser, flag) && (marker.set_rotate_clockwise(flag), true);
   if (key == "anchorPoint") {
     const std::shared_ptr<Geometry::Geometry> point = import_geometry_(parser);
-    if (!point || point->get_geometry_type() != Geometry::Geometry::point) return false;
+    // An empty point (a member without "x") has no coordinates to anchor on.
+    if (!point || point->get_geometry_type() != Geometry::Geometry::point || point->is_empty()) return false;
     marker.set_anchor_point(static_cast<const Geometry::Point&>(*point).get_xy());
     return true;
   }
@@ -89,7 +90,7 @@ bool JSON_CIM_importer::import_marker_property_(JSON_parser& parser, const std::
 std::shared_ptr<Symbol_layer> JSON_CIM_importer::import_simple_marker_layer_from_CIM_(JSON_parser& parser) {
   std::shared_ptr<Simple_marker> marker;
   std::shared_ptr<Marker_layer> layer = new_marker_layer(marker);
-  const bool read = walk_object(parser, [&](const std::string& key) {
+  const bool read = walk_object(parser, [&](std::string_view key) {
     Color_RGBA color;
     double number = 0;
     int token = 0;
@@ -106,7 +107,7 @@ std::shared_ptr<Symbol_layer> JSON_CIM_importer::import_simple_marker_layer_from
 std::shared_ptr<Symbol_layer> JSON_CIM_importer::import_picture_marker_layer_from_CIM_(JSON_parser& parser) {
   std::shared_ptr<Picture_marker> marker;
   std::shared_ptr<Marker_layer> layer = new_marker_layer(marker);
-  const bool read = walk_object(parser, [&](const std::string& key) {
+  const bool read = walk_object(parser, [&](std::string_view key) {
     std::string text;
     double number = 0;
     int token = 0;
@@ -131,7 +132,7 @@ std::shared_ptr<Symbol_layer> JSON_CIM_importer::import_picture_marker_layer_fro
 std::shared_ptr<Symbol_layer> JSON_CIM_importer::import_character_marker_layer_from_CIM_(JSON_parser& parser) {
   std::shared_ptr<Character_marker> marker;
   std::shared_ptr<Marker_layer> layer = new_marker_layer(marker);
-  const bool read = walk_object(parser, [&](const std::string& key) {
+  const bool read = walk_object(parser, [&](std::string_view key) {
     std::string text;
     double number = 0;
     int integer = 0;
@@ -158,7 +159,7 @@ std::shared_ptr<Symbol_layer> JSON_CIM_importer::import_character_marker_layer_f
 std::shared_ptr<Symbol_layer> JSON_CIM_importer::import_vector_marker_layer_from_CIM_(JSON_parser& parser) {
   std::shared_ptr<Vector_marker> marker;
   std::shared_ptr<Marker_layer> layer = new_marker_layer(marker);
-  const bool read = walk_object(parser, [&](const std::string& key) {
+  const bool read = walk_object(parser, [&](std::string_view key) {
     if (key == "frame") {
       const std::shared_ptr<Geometry::Geometry> frame = import_geometry_(parser);
       if (!frame || frame->get_geometry_type() != Geometry::Geometry::envelope) return false;
@@ -188,7 +189,7 @@ bool JSON_CIM_importer::import_marker_graphic_from_CIM_(JSON_parser& parser, Vec
   if (!find_type(parser, type) || type != "CIMMarkerGraphic") return false;
   std::shared_ptr<Geometry::Geometry> geometry;
   std::shared_ptr<Symbol> symbol;
-  const bool read = walk_object(parser, [&](const std::string& key) {
+  const bool read = walk_object(parser, [&](std::string_view key) {
     if (key == "geometry") return (geometry = import_geometry_(parser)) != nullptr;
     if (key == "symbol") return (symbol = import_symbol_from_JSON_(parser)) != nullptr;
     parser.skip_children();  // "primitiveName", "textString" and the rest
@@ -215,7 +216,7 @@ std::shared_ptr<Pattern> JSON_CIM_importer::import_pattern_from_CIM_(JSON_parser
 
 std::shared_ptr<Pattern> JSON_CIM_importer::import_solid_pattern_from_CIM_(JSON_parser& parser) {
   auto pattern = std::make_shared<Solid_pattern>();
-  const bool read = walk_object(parser, [&](const std::string& key) {
+  const bool read = walk_object(parser, [&](std::string_view key) {
     Color_RGBA color;
     if (key == "color") return import_as_color_(parser, color) && (pattern->set_color(color), true);
     parser.skip_children();
@@ -226,7 +227,7 @@ std::shared_ptr<Pattern> JSON_CIM_importer::import_solid_pattern_from_CIM_(JSON_
 
 std::shared_ptr<Pattern> JSON_CIM_importer::import_hatch_pattern_from_CIM_(JSON_parser& parser) {
   auto pattern = std::make_shared<Hatch_pattern>();
-  const bool read = walk_object(parser, [&](const std::string& key) {
+  const bool read = walk_object(parser, [&](std::string_view key) {
     double number = 0;
     if (key == "lineSymbol") {
       std::shared_ptr<Symbol> symbol = import_symbol_from_JSON_(parser);
@@ -246,7 +247,7 @@ std::shared_ptr<Pattern> JSON_CIM_importer::import_hatch_pattern_from_CIM_(JSON_
 
 std::shared_ptr<Pattern> JSON_CIM_importer::import_gradient_pattern_from_CIM_(JSON_parser& parser) {
   auto pattern = std::make_shared<Gradient_pattern>();
-  const bool read = walk_object(parser, [&](const std::string& key) {
+  const bool read = walk_object(parser, [&](std::string_view key) {
     double number = 0;
     int token = 0;
     if (key == "angle") return import_as_double_(parser, number) && (pattern->set_angle(number), true);
@@ -268,7 +269,7 @@ std::shared_ptr<Pattern> JSON_CIM_importer::import_gradient_pattern_from_CIM_(JS
 
 std::shared_ptr<Pattern> JSON_CIM_importer::import_marker_pattern_from_CIM_(JSON_parser& parser) {
   auto pattern = std::make_shared<Marker_pattern>();
-  const bool read = walk_object(parser, [&](const std::string& key) {
+  const bool read = walk_object(parser, [&](std::string_view key) {
     if (key == "symbol") {
       std::shared_ptr<Symbol> symbol = import_symbol_from_JSON_(parser);
       if (!symbol) return false;
@@ -287,7 +288,7 @@ std::shared_ptr<Pattern> JSON_CIM_importer::import_marker_pattern_from_CIM_(JSON
 
 std::shared_ptr<Pattern> JSON_CIM_importer::import_tiled_pattern_from_CIM_(JSON_parser& parser) {
   auto pattern = std::make_shared<Tiled_pattern>();
-  const bool read = walk_object(parser, [&](const std::string& key) {
+  const bool read = walk_object(parser, [&](std::string_view key) {
     std::string text;
     double number = 0;
     int token = 0;

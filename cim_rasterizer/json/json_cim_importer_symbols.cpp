@@ -46,7 +46,7 @@ std::shared_ptr<Symbol> JSON_CIM_importer::import_symbol_from_JSON_(JSON_parser&
 std::shared_ptr<Symbol> JSON_CIM_importer::import_multi_layer_symbol_from_CIM_(JSON_parser& parser) {
   std::vector<std::shared_ptr<Geometric_effect>> effects;
   std::vector<std::shared_ptr<Symbol_layer>> layers;  // in document order
-  const bool read = walk_object(parser, [&](const std::string& key) {
+  const bool read = walk_object(parser, [&](std::string_view key) {
     if (key == "effects") {
       import_geometric_effects_(parser, effects);
       return true;
@@ -85,7 +85,7 @@ std::shared_ptr<Symbol> JSON_CIM_importer::import_text_symbol_from_CIM_(JSON_par
 
 std::shared_ptr<Symbol> JSON_CIM_importer::import_symbol_reference_from_CIM_(JSON_parser& parser) {
   std::shared_ptr<Symbol> symbol;
-  const bool read = walk_object(parser, [&](const std::string& key) {
+  const bool read = walk_object(parser, [&](std::string_view key) {
     if (key == "symbol") {
       symbol = import_symbol_from_JSON_(parser);
       return symbol != nullptr;
@@ -137,7 +137,7 @@ std::shared_ptr<Symbol_layer> JSON_CIM_importer::import_layer_from_CIM_(JSON_par
   return nullptr;
 }
 
-bool JSON_CIM_importer::import_layer_property_(JSON_parser& parser, const std::string& key, Symbol_layer& layer) {
+bool JSON_CIM_importer::import_layer_property_(JSON_parser& parser, std::string_view key, Symbol_layer& layer) {
   if (key == "effects") {
     std::vector<std::shared_ptr<Geometric_effect>> effects;
     import_geometric_effects_(parser, effects);
@@ -154,7 +154,7 @@ bool JSON_CIM_importer::import_layer_property_(JSON_parser& parser, const std::s
 
 std::shared_ptr<Symbol_layer> JSON_CIM_importer::import_fill_layer_from_CIM_(JSON_parser& parser) {
   auto layer = std::make_shared<Fill_layer>();
-  const bool read = walk_object(parser, [&](const std::string& key) {
+  const bool read = walk_object(parser, [&](std::string_view key) {
     if (key == "pattern") {
       std::shared_ptr<Pattern> pattern = import_pattern_from_CIM_(parser);
       layer->set_pattern(pattern);
@@ -173,7 +173,7 @@ std::shared_ptr<Symbol_layer> JSON_CIM_importer::import_stroke_layer_from_CIM_(J
   auto layer = std::make_shared<Stroke_layer>();
   auto stroke = std::make_shared<Stroke>();
   layer->set_stroke(stroke);
-  const bool read = walk_object(parser, [&](const std::string& key) {
+  const bool read = walk_object(parser, [&](std::string_view key) {
     double number = 0;
     int token = 0;
     bool flag = false;
@@ -212,7 +212,7 @@ std::shared_ptr<Symbol_layer> JSON_CIM_importer::import_placed_point_symbols_lay
   // the layer reads back what the writer wrote from its marker.
   double size = 0, rotation = 0, angle_x = 0, angle_y = 0;
   bool has_size = false, has_rotation = false, has_angle_x = false, has_angle_y = false;
-  const bool read = walk_object(parser, [&](const std::string& key) {
+  const bool read = walk_object(parser, [&](std::string_view key) {
     if (key == "pointSymbols") {
       std::vector<std::shared_ptr<Symbol>> symbols;
       if (!import_symbols_from_CIM_(parser, symbols) || symbols.empty()) return false;
@@ -252,7 +252,7 @@ std::shared_ptr<Marker> JSON_CIM_importer::get_marker_from_symbol_(const std::sh
 
 std::shared_ptr<Symbol_layer> JSON_CIM_importer::import_text_layer_from_CIM_(JSON_parser& parser) {
   auto layer = std::make_shared<Text_layer>();
-  const bool read = walk_object(parser, [&](const std::string& key) {
+  const bool read = walk_object(parser, [&](std::string_view key) {
     double number = 0;
     int token = 0;
     bool flag = false;
@@ -311,7 +311,7 @@ std::shared_ptr<Symbol_layer> JSON_CIM_importer::import_text_layer_from_CIM_(JSO
 std::shared_ptr<Symbol_layer> JSON_CIM_importer::import_group_layer_from_CIM_(JSON_parser& parser) {
   auto layer = std::make_shared<Group_layer>();
   std::vector<std::shared_ptr<Symbol_layer>> layers;  // in document order, which the group keeps
-  const bool read = walk_object(parser, [&](const std::string& key) {
+  const bool read = walk_object(parser, [&](std::string_view key) {
     if (key == "symbolLayers") return import_layers_from_CIM_(parser, layers);
     if (key == "alignment") {
       layer->set_alignment(import_alignment_from_CIM_(parser));

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "common/json_parser.h"
 
@@ -24,7 +25,8 @@ inline constexpr const char* k_invalid_symbol = "Invalid JSON. Invalid symbol";
 
 /// Walks the members of the object whose opening brace is the current token:
 /// for each member whose value is not null, calls member(key) with the parser
-/// on the value; member leaves the parser on the value's last token. Returns
+/// on the value (key a view of the member's name, valid during the call);
+/// member leaves the parser on the value's last token. Returns
 /// true at the closing brace, false as soon as member does.
 template <class Member>
 bool walk_object(Common::JSON_parser& parser, Member&& member) {
@@ -34,7 +36,7 @@ bool walk_object(Common::JSON_parser& parser, Member&& member) {
     if (token != Common::JSON_iterator::field_name) return token == Common::JSON_iterator::end_object;
     key = parser.current_string();
     if (parser.next_token() == Common::JSON_iterator::null_value) continue;
-    if (!member(static_cast<const std::string&>(key))) return false;
+    if (!member(std::string_view(key))) return false;
   }
 }
 

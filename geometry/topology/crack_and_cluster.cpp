@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <vector>
 
 #include "geometry/core/geometry_exception.h"
@@ -20,10 +21,12 @@ namespace {
 // Whether a cracking pass could change the shape: true as soon as two
 // segments meet within the tolerance other than at a shared end point, each
 // pair whose envelopes come within the tolerance tested as the segment
-// intersector tests it before cutting. Points and segments not longer than
-// the tolerance are left to the cracker itself. The pairs come from a sweep
-// over the envelopes sorted by their left sides: far cheaper than a
-// cracking sweep that finds nothing, which the pass after the last crack is.
+// intersector tests it before cutting. Points, segments not longer than
+// the tolerance and coordinates that are not finite (which have no place in
+// the order by left sides) are left to the cracker itself. The pairs come
+// from a sweep over the envelopes sorted by their left sides: far cheaper
+// than a cracking sweep that finds nothing, which the pass after the last
+// crack is.
 // True also when the pairs grow too many to be cheaper.
 bool may_need_cracking(const Edit_shape& shape, double tolerance) {
   struct Box {
@@ -40,12 +43,14 @@ bool may_need_cracking(const Edit_shape& shape, double tolerance) {
     if (!shape.query_line_connector(v, line)) continue;
     if (line.is_degenerate(tolerance)) return true;
     const Point_2D a = line.get_start_xy(), b = line.get_end_xy();
+    if (!(std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y))) return true;
     boxes.push_back({std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y), a, b});
   }
   std::sort(boxes.begin(), boxes.end(), [](const Box& p, const Box& q) { return p.xmin < q.xmin; });
   // Envelopes that overlap by the hundred (a boundary zigzagging across its
   // own course) would make the pairs quadratic: past a budget of pairs per
-  // segment the sweep decides.
+  // segment the sweep decides. (A budget judged as the check goes gave up
+  // too early on toothed rings, whose pairs crowd where the sort starts.)
   size_t budget = 32 * boxes.size();
   Line other;
   for (size_t i = 0; i < boxes.size(); ++i) {

@@ -17,7 +17,8 @@
 // the inverse series in the footpoint latitude and solves the forward series
 // by Newton's method with a backtracking line search (Press et al.,
 // "Numerical Recipes", newt and lnsrch), so forward and inverse are inverse
-// to rounding. A sphere uses the closed formulas (Snyder, USGS PP 1395,
+// to rounding; in the zone the first guess is so close that the first Newton
+// step already lands there, and it ends the search. A sphere uses the closed formulas (Snyder, USGS PP 1395,
 // eqs. 8-1 to 8-7).
 //
 // Constants: on a sphere {a k0, a k0 / 2}; on an ellipsoid 123 doubles, the
@@ -339,6 +340,9 @@ int pe_prj_gauss_kruger_fwd(const double sphere[2], const double parm[16], int n
 // Newton's method on the forward series.
 class Inverse_solver_ {
  public:
+  // Below this relative size a first Newton step is taken as the answer.
+  static constexpr double kQuadratic_step_ = 1e-9;
+
   Inverse_solver_(const Series_& series, double x, double y) : series_(series), x_(x), y_(y) {}
 
   // False when the first guess's residual is not finite.
@@ -477,8 +481,23 @@ bool Inverse_solver_::solve(double* dl, double* phi) {
     return true;
   };
   Point_ cur = guess;
-  double jacobian[2][2] = {};  // computed on the first pass: moved starts at 1
-  double moved = 1.0;
+  double jacobian[2][2];
+  series_.jacobian(cur.v[0], cur.t, jacobian);
+  {
+    // Where the first guess is close (in the zone it is within 1e-10), one
+    // Newton step lands within rounding: its error is of the order of the
+    // step squared. The line search and the steps after it would only move
+    // the point by its last bits, so the step is the answer.
+    double j[2][2] = {{jacobian[0][0], jacobian[0][1]}, {jacobian[1][0], jacobian[1][1]}};
+    double p[2];
+    if (solve_linear_(j, cur.f, p) &&
+        std::max(relative_(p[0], cur.v[0]), relative_(p[1], cur.v[1])) < kQuadratic_step_) {
+      *dl = cur.v[0] + p[0];
+      *phi = cur.v[1] + p[1];
+      return true;
+    }
+  }
+  double moved = 0.0;  // the first pass takes the Jacobian at hand
   for (int pass = 0; pass < 75; ++pass) {
     // Once a step moves the point by less than 1e-10 the last Jacobian
     // agrees with the new one to ten digits, more than the step that is

@@ -136,7 +136,39 @@ namespace {
 Point_2D scaled(const Point_2D& p, double f) { return Point_2D(p.x * f, p.y * f); }
 Point_3D scaled(const Point_3D& p, double f) { return Point_3D(p.x * f, p.y * f, p.z * f); }
 
-// Both point widths: through a multipoint (with z for the 3D form).
+// Points go through the pipeline in chunks of this many: a chunk's
+// multipoint stays in cache and its memory is reused from chunk to chunk.
+constexpr unsigned chunk_points = 4096;
+
+// True when every step of the pipeline treats each point on its own, so that
+// the points may go through in chunks. Only a pannable projected input without
+// a horizon decides something for the whole set (whether to snap and fold it
+// into the map's range, from its envelope).
+bool points_are_independent(const Projection_transformation& transformation) {
+  const Sr& in = impl_of(transformation).input_impl();
+  if (!is_projected(*in) || !in->is_pannable()) return true;
+  return transformation.get_extended_params().use_PCS_horizon && in->get_horizontal_value()->get_PCS_horizon();
+}
+
+// Both point widths: through a multipoint (with z for the 3D form). Writes the
+// points that the pipeline keeps, in order, and returns their count.
+template <class Point_type>
+int transform_through_multipoint(const std::shared_ptr<Projection_transformation>& transformation,
+                                 const Point_type* input, unsigned count, Point_type* output) {
+  auto points = std::make_shared<Multi_point>();
+  if (std::is_same<Point_type, Point_3D>::value) points->add_attribute(Vertex_description::z);
+  points->add_points(input, static_cast<int>(count), 0, static_cast<int>(count));
+  // The multipoint is ours: it is projected in place rather than copied.
+  Simple_geometry_cursor cursor(points);
+  OperatorProjectCursor projection(borrowed_cursor(cursor), transformation, nullptr, true);
+  const auto result = projection.next();
+  if (!result || result->is_empty()) return 0;
+  const auto& projected = static_cast<const Multi_point&>(*result);
+  const int n = projected.get_point_count();
+  projected.query_coordinates(output, n, 0, n);
+  return n;
+}
+
 template <class Point_type>
 int transform_points(const std::shared_ptr<Projection_transformation>& transformation, const Point_type* input,
                      unsigned count, Point_type* output) {
@@ -150,18 +182,16 @@ int transform_points(const std::shared_ptr<Projection_transformation>& transform
     for (unsigned i = 0; i < count; ++i) output[i] = scaled(input[i], f);
     return static_cast<int>(count);
   }
-  auto points = std::make_shared<Multi_point>();
-  if (std::is_same<Point_type, Point_3D>::value) points->add_attribute(Vertex_description::z);
-  points->add_points(input, static_cast<int>(count), 0, static_cast<int>(count));
-  // The multipoint is ours: it is projected in place rather than copied.
-  Simple_geometry_cursor cursor(points);
-  OperatorProjectCursor projection(borrowed_cursor(cursor), transformation, nullptr, true);
-  const auto result = projection.next();
-  if (!result || result->is_empty()) return 0;
-  const auto& projected = static_cast<const Multi_point&>(*result);
-  const int n = projected.get_point_count();
-  projected.query_coordinates(output, n, 0, n);
-  return n;
+  if (count <= chunk_points || !points_are_independent(*transformation))
+    return transform_through_multipoint(transformation, input, count, output);
+  // A chunk reads its points before it writes any, and never writes past
+  // where it read: output may be input.
+  int written = 0;
+  for (unsigned first = 0; first < count; first += chunk_points) {
+    const unsigned n = std::min(chunk_points, count - first);
+    written += transform_through_multipoint(transformation, input + first, n, output + written);
+  }
+  return written;
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ TEST(JSON_CIM_importer_markers, common_marker_members) {
     EXPECT_EQ(plain->get_marker()->get_size(), 0);
   }
   // Refused member values fail the layer.
-  for (const char* member : {"'anchorPoint':{'xmin':0,'ymin':0,'xmax':1,'ymax':1}", "'anchorPoint':{}",
+  for (const char* member : {"'anchorPoint':{'xmin':0,'ymin':0,'xmax':1,'ymax':1}", "'anchorPoint':{}", "'anchorPoint':{'y':1}",
                              "'size':'8'", "'size':4294967296", "'rotateClockwise':1", "'offsetX':[]"}) {
     SCOPED_TRACE(member);
     EXPECT_FALSE(read_layer<Marker_layer>(std::string("{'type':'CIMSimpleMarker',") + member + "}"));

@@ -5,13 +5,16 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <random>
 #include <vector>
 
+#include "geometry/core/geometry_exception.h"
 #include "geometry/core/point_2d.h"
 #include "geometry/model/multi_point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
+#include "geometry/operators/simplify/operator_simplify.h"
 #include "geometry/topology/cracker.h"
 #include "geometry/topology/edit_shape.h"
 #include "geometry/topology/non_simple_result.h"
@@ -167,6 +170,27 @@ TEST(Crack_and_cluster, skipped_pass_beside_a_long_thin_segment) {
   s.add_geometry(p);
   Crack_and_cluster::execute(s, tolerance, nullptr);
   expect_planar(s, tolerance);
+}
+
+// NaN coordinates have no place in the order by left sides, so the pair
+// check must leave such a shape to the cracking sweep rather than miss a
+// crossing (found by fuzzing the shape import; the debug check caught it).
+TEST(Crack_and_cluster, NaN_vertices_leave_the_decision_to_the_sweep) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  auto p = std::make_shared<Polygon>();
+  p->start_path(0, 0);
+  for (const Point_2D& v : std::vector<Point_2D>{{4e-323, 0}, {5, 5}, {5, 0}, {15.000000000000227, 15}}) p->line_to(v);
+  p->start_path(15, 0);
+  for (const Point_2D& v : std::vector<Point_2D>{{0, 0}, {0, 8.2890456e-317}, {6.324e-321, 0}, {8.1165e-320, 2.000000000007292}})
+    p->line_to(v);
+  p->set_xy(0, 0, nan);
+  p->set_xy(6, nan, nan);
+  p->set_xy(7, nan, 8.2890456e-317);
+  try {
+    Operator_simplify::local()->execute(p, nullptr, false, nullptr);
+  } catch (const Geometry_exception&) {
+    // a repair that cannot settle with NaN vertices fails this way
+  }
 }
 
 TEST(Crack_and_cluster, many_segments_through_one_point) {

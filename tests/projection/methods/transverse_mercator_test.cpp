@@ -98,6 +98,21 @@ TEST(Transverse_mercator, series_near_the_exact_form) {
   }
 }
 
+// The inverse ends with a single Newton step where the first guess is close:
+// that step must still land on the series' own point to rounding, across the
+// zone and beyond it (where the full search takes over).
+TEST(Transverse_mercator, inverse_inverts_the_series_to_rounding) {
+  double parm[16];
+  parm_(parm, 15.0, 0.0, 0.9996);
+  Routines gk(pe_prj_gauss_kruger_vector, wgs84_a, wgs84_e2, parm);
+  const std::vector<double> input = grid(15.0 - 12.0, 15.0 + 12.0, -84.0, 84.0, 0.37);
+  std::vector<double> ours = input;
+  const int n = static_cast<int>(input.size() / 2);
+  ASSERT_EQ(gk.forward(&ours), n);
+  ASSERT_EQ(gk.inverse(&ours), n);
+  EXPECT_LT(max_difference(ours, input), 4e-15);
+}
+
 TEST(Transverse_mercator, origins_and_poles) {
   double parm[16];
   parm_(parm, 20.0, 0.0, 0.9996);

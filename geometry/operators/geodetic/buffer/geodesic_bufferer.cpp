@@ -286,7 +286,9 @@ void Geodesic_bufferer::rectify_buffered_delta_(double centre_x, double x, doubl
 void Geodesic_bufferer::buffer_corner_(double a, double e2, double unit_factor, double radius, const Point_2D& centre,
                                        double from_azimuth, double to_azimuth, double step, double& longitude_offset,
                                        Polygon* ring, double bound_1, double bound_2) {
-  if (step > to_azimuth - from_azimuth) return;
+  // Azimuths that are not finite (from NaN vertices) make no arc, and never
+  // reach the conversion to a step number below.
+  if (!(std::isfinite(from_azimuth) && std::isfinite(to_azimuth) && step <= to_azimuth - from_azimuth)) return;
   const int count = ring->get_point_count();
   Point_2D previous(nan, nan);
   if (count > 0) {

@@ -317,6 +317,45 @@ TEST(Operator_project, transform_keeps_the_survivors_in_order) {
   EXPECT_NEAR(out[1].x, proj.forward(in[2].x, in[2].y).x, 1e-5);
 }
 
+// Long point arrays go through the pipeline in pieces: the result must be the
+// one of the whole set as one multipoint, dropped points and order included,
+// also when the output is the input array.
+TEST(Operator_project, transform_of_many_points_equals_their_multipoint) {
+  const struct {
+    int from, to;
+  } cases[] = {{4326, 32633}, {32633, 4326}, {3857, 4326}, {4326, 3857}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
+    const auto t = between(c.from, c.to);
+    const auto to_input = between(4326, c.from);
+    std::vector<Point_2D> in;
+    for (int i = 0; i < 10000; ++i) {
+      // Every seventh point far west, beyond what zone 33 projects.
+      Point_2D p(i % 7 == 0 ? -100.0 + 0.001 * i : 9.0 + 0.0012 * i, -80.0 + 0.016 * i);
+      if (c.from != 4326) Operator_project::local()->transform(to_input, &p, 1, &p);
+      in.push_back(p);
+    }
+    auto points = std::make_shared<Multi_point>();
+    points->add_points(in.data(), static_cast<int>(in.size()), 0, static_cast<int>(in.size()));
+    const auto whole = project(points, t);
+    const int expected = whole->is_empty() ? 0 : static_cast<const Multi_point&>(*whole).get_point_count();
+    std::vector<Point_2D> out(in.size());
+    ASSERT_EQ(Operator_project::local()->transform(t, in.data(), static_cast<unsigned>(in.size()), out.data()),
+              expected);
+    std::vector<Point_2D> in_place = in;
+    ASSERT_EQ(Operator_project::local()->transform(t, in_place.data(), static_cast<unsigned>(in.size()),
+                                                   in_place.data()),
+              expected);
+    for (int i = 0; i < expected; ++i) {
+      const Point_2D w = static_cast<const Multi_point&>(*whole).get_xy(i);
+      ASSERT_EQ(out[i].x, w.x) << i;
+      ASSERT_EQ(out[i].y, w.y) << i;
+      ASSERT_EQ(in_place[i].x, w.x) << i;
+      ASSERT_EQ(in_place[i].y, w.y) << i;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace Geometry
 }  // namespace Kaldo_pelltide

@@ -242,6 +242,11 @@ TEST(Geodesic_bufferer, corner_appends_grid_azimuths_strictly_inside_and_the_bou
       {0, M_PI, 1.0, nan, {M_PI / 4, 1.0, M_PI / 2, 3 * M_PI / 4}},  //
       {0, M_PI, 1.0 + 2 * M_PI, 2.0 + 2 * M_PI, {M_PI / 4, 1.0, M_PI / 2, 2.0, 3 * M_PI / 4}},
       {-M_PI / 4, M_PI / 4, nan, nan, {0}},
+      // Not finite (from NaN vertices; found by fuzzing): no arc.
+      {nan, M_PI, nan, nan, {}},
+      {0, nan, nan, nan, {}},
+      {-INFINITY, 0, nan, nan, {}},
+      {0, INFINITY, nan, nan, {}},
   };
   const Point_2D centre(0.2, 0.5);
   for (const Case& c : cases) {
