@@ -132,11 +132,16 @@ void Geodetic_densify::rectify_densified_delta_(double x, double reference, doub
       offset += two_pi;
     return;
   }
+  if (std::fabs(offset - x) > far_turns * two_pi) {
+    offset -= std::round((offset - x) / two_pi) * two_pi;
+    return;
+  }
   while (offset - x > pi) offset -= two_pi;
   while (x - offset > pi) offset += two_pi;
 }
 
 void Geodetic_densify::normalize_point_(Point_2D& p) {
+  if (std::fabs(p.x) > far_turns * two_pi) p.x = std::fmod(p.x, two_pi);
   while (p.x < -pi) p.x += two_pi;
   while (p.x > pi) p.x -= two_pi;
 }

@@ -28,6 +28,11 @@ class Segment;
 class Segment_buffer;
 class Spatial_reference;
 
+// Longitudes more than this many turns off are folded in one step rather
+// than a turn at a time (which may never end where a turn is below the
+// spacing of the numbers).
+constexpr double far_turns = 64;
+
 class Geodetic_densify {
  public:
   using Points = Dynamic_array<Point_2D, 10>;

@@ -279,6 +279,11 @@ void Geodesic_bufferer::rectify_buffered_delta_(double centre_x, double x, doubl
       longitude_offset += two_pi;
     return;
   }
+  const double delta = (x + longitude_offset) - centre_x;
+  if (std::fabs(delta) > far_turns * two_pi) {
+    longitude_offset -= std::round(delta / two_pi) * two_pi;
+    return;
+  }
   while ((x + longitude_offset) - centre_x > pi) longitude_offset -= two_pi;
   while (centre_x - (x + longitude_offset) > pi) longitude_offset += two_pi;
 }
