@@ -21,6 +21,7 @@
 #include "cim_rasterizer/model/stroke_layer.h"
 #include "cim_rasterizer/model/symbol.h"
 #include "cim_rasterizer/model/vector_marker.h"
+#include "tests/support/expect_exception.h"
 #include "geometry/model/point.h"
 #include "hal/image/image_argb_32.h"
 
@@ -50,6 +51,8 @@ std::shared_ptr<Picture_marker> picture(const std::string& url, double size) {
   marker->set_size(size);
   return marker;
 }
+
+using Kaldo_pelltide::Test_support::expect_throw_with_message;
 
 TEST(Marker, envelopes_of_the_kinds) {
   const double h45 = 6 * std::sqrt(2.0);
@@ -162,12 +165,7 @@ TEST(Vector_marker, frame_anchor_and_resize_factor) {
 TEST(Vector_marker, graphics) {
   Vector_marker marker;
   const auto point = [](double x) { return std::make_shared<Geometry::Point>(x, 0); };
-  try {
-    marker.remove_graphic(0);
-    ADD_FAILURE() << "no exception";
-  } catch (const std::out_of_range& e) {
-    EXPECT_STREQ(e.what(), "graphic index out of range");
-  }
+  expect_throw_with_message<std::out_of_range>([&] { marker.remove_graphic(0); }, "graphic index out of range");
   marker.add_graphic(point(0), std::make_shared<Symbol>());
   marker.add_graphic(point(1), nullptr);
   marker.insert_graphic(5, point(2), nullptr);
@@ -185,14 +183,7 @@ TEST(Vector_marker, graphics) {
       {"symbol index out of range", [&] { marker.get_graphic_symbol(4); }},
       {"graphic index out of range", [&] { marker.remove_graphic(4); }},
   };
-  for (const Case& c : cases) {
-    try {
-      c.call();
-      ADD_FAILURE() << "no exception for " << c.message;
-    } catch (const std::out_of_range& e) {
-      EXPECT_STREQ(e.what(), c.message);
-    }
-  }
+  for (const Case& c : cases) expect_throw_with_message<std::out_of_range>(c.call, c.message);
   marker.set_frame(Geometry::Envelope_2D(0, 0, 1, 1));
   std::unique_ptr<Marker> copy(marker.clone());
   auto& vector_copy = static_cast<Vector_marker&>(*copy);
@@ -338,12 +329,7 @@ TEST(Marker, copies_and_their_kind_checks) {
       if (j == i)
         continue;
       const std::shared_ptr<Marker> other = kinds[j].make();
-      try {
-        source->copy_to(*other);
-        ADD_FAILURE() << kinds[i].message << " not thrown";
-      } catch (const std::invalid_argument& e) {
-        EXPECT_STREQ(e.what(), kinds[i].message);
-      }
+      expect_throw_with_message<std::invalid_argument>([&] { source->copy_to(*other); }, kinds[i].message);
       EXPECT_EQ(other->get_size(), 0);
     }
   }

@@ -20,6 +20,7 @@
 #include "cim_rasterizer/model/symbol.h"
 #include "cim_rasterizer/model/texture_pattern.h"
 #include "cim_rasterizer/model/tiled_pattern.h"
+#include "tests/support/expect_exception.h"
 
 namespace Kaldo_pelltide {
 namespace Cim_rasterizer {
@@ -39,6 +40,8 @@ const Kind k_kinds[] = {
     {"not a texture pattern", [] { return std::make_shared<Texture_pattern>(); }},
 };
 
+using Kaldo_pelltide::Test_support::expect_throw_with_message;
+
 TEST(Pattern, kinds_colours_and_copy_checks) {
   for (unsigned i = 0; i < 6; ++i) {
     SCOPED_TRACE(k_kinds[i].message);
@@ -53,12 +56,7 @@ TEST(Pattern, kinds_colours_and_copy_checks) {
       if (j == i)
         continue;
       const std::shared_ptr<Pattern> other = k_kinds[j].make();
-      try {
-        pattern->copy_to(*other);
-        ADD_FAILURE() << "copied into " << k_kinds[j].message;
-      } catch (const std::invalid_argument& e) {
-        EXPECT_STREQ(e.what(), k_kinds[i].message);
-      }
+      expect_throw_with_message<std::invalid_argument>([&] { pattern->copy_to(*other); }, k_kinds[i].message);
     }
   }
   // The target of a refused copy is unchanged.

@@ -24,12 +24,15 @@
 #include "cim_rasterizer/model/stroke_layer.h"
 #include "cim_rasterizer/model/symbol.h"
 #include "cim_rasterizer/model/text_layer.h"
+#include "tests/support/expect_exception.h"
 
 namespace Kaldo_pelltide {
 namespace Cim_rasterizer {
 namespace {
 
 const Color_RGBA k_red(255, 0, 0, 255);
+
+using Kaldo_pelltide::Test_support::expect_throw_with_message;
 
 TEST(Stroke, defaults_and_the_cached_pattern) {
   Stroke stroke;
@@ -96,12 +99,7 @@ TEST(Symbol_layer, copy_to_another_type_throws) {
       const std::shared_ptr<Symbol_layer> target = target_case.make();
       if (target->get_symbol_layer_type() == source->get_symbol_layer_type())
         continue;
-      try {
-        source->copy_to(*target);
-        ADD_FAILURE() << source_case.message << " not thrown";
-      } catch (const std::invalid_argument& e) {
-        EXPECT_STREQ(e.what(), source_case.message);
-      }
+      expect_throw_with_message<std::invalid_argument>([&] { source->copy_to(*target); }, source_case.message);
       EXPECT_EQ(target->get_effect_count(), 0u);
     }
   }
@@ -248,12 +246,8 @@ TEST(Group_layer, children_and_identifiers) {
   for (const std::shared_ptr<Symbol_layer>& refused :
        {std::shared_ptr<Symbol_layer>(std::make_shared<Stroke_layer>()),
         std::shared_ptr<Symbol_layer>(std::make_shared<Fill_layer>())}) {
-    try {
-      group.add_layer(refused);
-      ADD_FAILURE() << "accepted";
-    } catch (const std::invalid_argument& e) {
-      EXPECT_STREQ(e.what(), "not a valid layer for a group layer");
-    }
+    expect_throw_with_message<std::invalid_argument>([&] { group.add_layer(refused); },
+                                                     "not a valid layer for a group layer");
     EXPECT_THROW(group.insert_layer(0, refused), std::invalid_argument);
   }
   EXPECT_EQ(group.get_layer_count(), 0u);
@@ -287,12 +281,7 @@ TEST(Group_layer, children_and_identifiers) {
   EXPECT_EQ(static_cast<Marker_layer&>(*target.get_layer(1)).get_identifier(), "g.1");
   EXPECT_EQ(static_cast<Group_layer&>(*target.get_layer(2)).get_layer_count(), 2u);
 
-  try {
-    group.get_layer(2);
-    ADD_FAILURE() << "no exception";
-  } catch (const std::out_of_range& e) {
-    EXPECT_STREQ(e.what(), "layer index out of range");
-  }
+  expect_throw_with_message<std::out_of_range>([&] { group.get_layer(2); }, "layer index out of range");
   EXPECT_THROW(group.remove_layer(2), std::out_of_range);
   group.remove_layer(0);
   EXPECT_EQ(group.get_layer(0), inner);

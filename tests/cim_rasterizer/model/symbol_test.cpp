@@ -22,6 +22,7 @@
 #include "cim_rasterizer/model/stroke_layer.h"
 #include "cim_rasterizer/model/symbol_colors.h"
 #include "cim_rasterizer/model/text_layer.h"
+#include "tests/support/expect_exception.h"
 #include "geometry/model/point.h"
 
 namespace Kaldo_pelltide {
@@ -66,6 +67,8 @@ void expect_envelope(const Geometry::Envelope_2D& e, double xmin, double ymin, d
   EXPECT_DOUBLE_EQ(e.xmax, xmax);
   EXPECT_DOUBLE_EQ(e.ymax, ymax);
 }
+
+using Kaldo_pelltide::Test_support::expect_throw_with_message;
 
 TEST(Symbol, inflate_envelope) {
   struct Case {
@@ -175,14 +178,7 @@ TEST(Symbol, list_indexes) {
       {"geometric effect index out of range", [&] { symbol.get_effect(0); }},
       {"geometric effect index out of range", [&] { symbol.remove_effect(0); }},
   };
-  for (const Case& c : cases) {
-    try {
-      c.call();
-      ADD_FAILURE() << "no exception for " << c.message;
-    } catch (const std::out_of_range& e) {
-      EXPECT_STREQ(e.what(), c.message);
-    }
-  }
+  for (const Case& c : cases) expect_throw_with_message<std::out_of_range>(c.call, c.message);
   EXPECT_EQ(symbol.get_layer_count(), 3u);
   symbol.add_effect(effect(12, 0, 1));
   symbol.insert_effect(0, effect(19, 0, 1));

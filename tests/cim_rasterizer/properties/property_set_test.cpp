@@ -19,10 +19,13 @@
 #include "cim_rasterizer/model/solid_pattern.h"
 #include "cim_rasterizer/model/stroke_layer.h"
 #include "cim_rasterizer/model/symbol.h"
+#include "tests/support/expect_exception.h"
 
 namespace Kaldo_pelltide {
 namespace Cim_rasterizer {
 namespace {
+
+using Kaldo_pelltide::Test_support::expect_throw_with_message;
 
 TEST(Property_set, fresh_set_reads_the_defaults) {
   Property_set set;
@@ -57,12 +60,8 @@ TEST(Property_set, an_index_set_again_keeps_its_position) {
 TEST(Property_set, position_past_the_end_is_out_of_range) {
   Property_set set;
   set.set_as_integer(0, 1);
-  try {
-    set.get_property(set.get_property_count());
-    FAIL() << "no exception";
-  } catch (const std::out_of_range& e) {
-    EXPECT_STREQ(e.what(), "property index out of range");
-  }
+  expect_throw_with_message<std::out_of_range>([&] { set.get_property(set.get_property_count()); },
+                                               "property index out of range");
 }
 
 // The integer, colour and RGBA setters store one 4-byte value that all three

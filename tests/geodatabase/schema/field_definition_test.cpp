@@ -10,6 +10,7 @@
 
 #include "geodatabase/schema/spatial_ref.h"
 #include "tests/geodatabase/geodatabase_test_support.h"
+#include "tests/support/expect_exception.h"
 
 namespace Kaldo_pelltide {
 namespace Geodatabase {
@@ -17,6 +18,7 @@ namespace {
 
 using Geodatabase_test::error_code_of;
 using Geometry_type = Field_definition::Geometry_type;
+using Test_support::expect_throw_with_message;
 
 TEST(Field_definition, flags_by_constructor_and_type) {
   struct Case {
@@ -177,14 +179,8 @@ TEST(Field_definition, assignment_keeps_upper_case_names_and_widths) {
 TEST(String_to_number, reads_the_leading_number) {
   EXPECT_EQ(string_to_number<int>("255)"), 255);
   EXPECT_EQ(string_to_number<int>("  -7"), -7);
-  for (const char* bad : {"abc", "", "99999999999"}) {
-    try {
-      string_to_number<int>(bad);
-      ADD_FAILURE() << bad;
-    } catch (const std::runtime_error& e) {
-      EXPECT_STREQ(e.what(), bad);
-    }
-  }
+  for (const char* bad : {"abc", "", "99999999999"})
+    expect_throw_with_message<std::runtime_error>([&] { string_to_number<int>(bad); }, bad);
 }
 
 }  // namespace
