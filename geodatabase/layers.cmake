@@ -10,11 +10,18 @@
 #   schema   field, table and item definitions, the item and relationship
 #            kinds, the spatial reference record, the catalog of a database,
 #            and the catalog XML reader, writer and shared values (xml/)
+#   ddl      the SQL that makes, indexes, alters, renames and drops tables,
+#            reads their columns and indexes back, keeps their edit views and
+#            change-tracking triggers, and asks their history what changed
+#   catalog  the geodatabase's system tables, row-id generators and catalog
+#            items built on the table DDL
 set(PELLTIDE_LAYERS_geodatabase
   core
   sql
   storage
-  schema)
+  schema
+  ddl
+  catalog)
 # Includes allowed against the floors: "<including file or folder> -> <included header or folder>", each with its reason.
 set(PELLTIDE_LAYER_EXCEPTIONS_geodatabase
   # A database opens and creates its catalog, and the catalog runs its SQL
