@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "cim_rasterizer/carto/transformation_cursor.h"
 #include "common/numeric_constants.h"
 #include "geometry/core/envelope_2d.h"
 #include "geometry/core/point_2d.h"
@@ -20,6 +21,11 @@ namespace Kaldo_pelltide {
 namespace Cim_rasterizer {
 
 constexpr double k_radians_per_degree = Common::radians_per_degree;
+
+// The along-line marker placement ("CIMPointSymbolPlacementAlongLineSameSize")
+// and its "angleToLine" property, which locks markers to the line's angle.
+constexpr int k_along_line_placement = 100;
+constexpr int k_angle_to_line = 3;
 
 /// The counter-clockwise rotation by angle radians.
 inline Geometry::Transformation_2D rotation_(double angle) {
@@ -77,6 +83,21 @@ inline Geometry::Point_2D alignment_shift_(const Geometry::Envelope_2D& box, int
   else if (v == 3)
     shift.y = -box.ymin;
   return shift;
+}
+
+/// Pulls every text placement of cursor (none when it is empty) and calls
+/// place(anchor, transformation, shift) with the shift that aligns box() as the
+/// placement asks. An alignment a placement writes stays for the following
+/// ones.
+template <typename Box, typename Place>
+void for_each_text_placement_(const std::shared_ptr<Text_transformation_cursor>& cursor, bool centred_baseline,
+                              Box box, Place place) {
+  if (!cursor)
+    return;
+  int h = -1, v = -1;
+  Geometry::Point_2D anchor;
+  while (const std::shared_ptr<Geometry::Transformation_2D> placed = cursor->next(anchor, h, v))
+    place(anchor, *placed, alignment_shift_(box(), h, v, centred_baseline));
 }
 
 /// The coordinates of a non-empty point geometry; false for an empty point.

@@ -24,12 +24,10 @@ namespace Cim_rasterizer {
 
 namespace {
 
-// Along-line placement of textured strokes ("CIMPointSymbolPlacementAlongLineSameSize").
-constexpr int k_along_line_placement = 100;
+// Properties of the along-line placement of textured strokes.
 constexpr int k_placement_template = 0;
 constexpr int k_endings = 1;
 constexpr int k_endings_with_markers = 0;
-constexpr int k_angle_to_line = 3;
 constexpr int k_offset_along_line = 4;
 constexpr int k_custom_ending_offset = 5;
 

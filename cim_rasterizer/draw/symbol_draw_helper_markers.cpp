@@ -30,11 +30,9 @@ namespace Cim_rasterizer {
 
 namespace {
 
-constexpr int k_along_line_placement = 100;
 constexpr int k_inside_polygon_placement = 103;
 // Also clipped to its polygon, as the inside-polygon placement is.
 constexpr int k_clipped_placement = 109;
-constexpr int k_angle_to_line = 3;
 
 // A circle's polygon gets at most this many vertices: the chord rule gives
 // about 160 for a marker of 1000 points, and a huge size must not turn into
@@ -54,20 +52,19 @@ void Symbol_draw_helper::draw_marker_layer_(const std::shared_ptr<Marker_layer>&
   const double S = depth_() == 1 ? r : 1.0;
 
   if (const std::shared_ptr<Text_placement>& text_placement = layer->get_text_placement()) {
-    const std::shared_ptr<Text_transformation_cursor> cursor =
-        text_placement->execute(geometry, query_symbol_env_(), units_());
-    if (!cursor)
-      return;
-    int h = -1, v = -1;
-    Geometry::Point_2D anchor;
-    while (const std::shared_ptr<Geometry::Transformation_2D> placed = cursor->next(anchor, h, v)) {
-      Geometry::Envelope_2D box;
-      get_marker_layer_box_(layer, box);
-      const Geometry::Point_2D shift = alignment_shift_(box, h, v, true);
-      Geometry::Transformation_2D m = scale_and_move_(S, shift.x, shift.y);
-      m.multiply(*placed);
-      draw_marker(marker, anchor, m);
-    }
+    for_each_text_placement_(
+        text_placement->execute(geometry, query_symbol_env_(), units_()), true,
+        [&]() {
+          Geometry::Envelope_2D box;
+          get_marker_layer_box_(layer, box);
+          return box;
+        },
+        [&](const Geometry::Point_2D& anchor, const Geometry::Transformation_2D& placed,
+            const Geometry::Point_2D& shift) {
+          Geometry::Transformation_2D m = scale_and_move_(S, shift.x, shift.y);
+          m.multiply(placed);
+          draw_marker(marker, anchor, m);
+        });
     return;
   }
 
@@ -147,21 +144,30 @@ void Symbol_draw_helper::draw_marker(const std::shared_ptr<Marker>& marker, cons
     return;
   const double r = ref_scale_ratio_;
   const bool top = depth_() == 1;
-  if (top)
+  // Outside any marker frame the point is in geometry units and places the
+  // marker's frame through the marker anchor transformation (g per point).
+  // Inside a frame (a marker among the graphics of a vector marker) it is in
+  // that frame's points and moves the marker there.
+  const bool in_world = depth_() >= 1 && transformations_.empty();
+  Geometry::Transformation_2D x = transformation;
+  const Geometry::Transformation_2D outer_anchor = marker_anchor_transformation_;
+  if (in_world) {
     marker_anchor_transformation_.multiply(scale_and_move_(geom_units_per_point_, point.x, point.y));
+  } else {
+    x.xd += point.x;
+    x.yd += point.y;
+  }
   if (r == 1.0 && !rasterizing_) {
     if (const std::shared_ptr<Image> image = get_marker_image(marker)) {
-      draw_image(image, Placement{Geometry::Point_2D(0, 0), x_axis_length_(transformation),
-                                  x_axis_angle_(transformation) + device_rotation_,
-                                  Geometry::Point_2D(transformation.xd, transformation.yd)});
-      if (top)
-        marker_anchor_transformation_ = Geometry::Transformation_2D();
+      draw_image(image, Placement{Geometry::Point_2D(0, 0), x_axis_length_(x), x_axis_angle_(x) + device_rotation_,
+                                  Geometry::Point_2D(x.xd, x.yd)});
+      marker_anchor_transformation_ = outer_anchor;
       return;
     }
   }
   units_stack_.push_back(1.0);
-  push_transfo_(transformation);
-  double s = x_axis_length_(transformation);
+  push_transfo_(x);
+  double s = x_axis_length_(x);
   if (top)
     s /= r;
   double v = scale_or_one_();
@@ -179,7 +185,7 @@ void Symbol_draw_helper::draw_marker(const std::shared_ptr<Marker>& marker, cons
       draw_character_marker_(*marker);
       break;
     case Marker_type::picture:
-      draw_picture_marker_(*marker, point, transformation, a);
+      draw_picture_marker_(*marker, in_world ? point : Geometry::Point_2D(0, 0), x, a);
       break;
     case Marker_type::simple:
       draw_simple_marker_(*marker, a);
@@ -188,8 +194,7 @@ void Symbol_draw_helper::draw_marker(const std::shared_ptr<Marker>& marker, cons
   pop_transfo_();
   scale_stack_.pop_back();
   units_stack_.pop_back();
-  if (top)
-    marker_anchor_transformation_ = Geometry::Transformation_2D();
+  marker_anchor_transformation_ = outer_anchor;
 }
 
 void Symbol_draw_helper::draw_vector_marker_(const Marker& marker, double rotation) {

@@ -30,23 +30,22 @@ void Symbol_draw_helper::draw_text_layer_(const std::shared_ptr<Text_layer>& lay
   Geometry::Envelope_2D envelope = query_symbol_env_();
   if (envelope.is_empty())
     envelope.set_coords(0, 0, 0, 0);
-  const std::shared_ptr<Text_transformation_cursor> cursor = placement->execute(geometry, envelope, units_());
-  if (!cursor)
-    return;
-  int h = -1, v = -1;
-  Geometry::Point_2D anchor;
-  while (const std::shared_ptr<Geometry::Transformation_2D> placed = cursor->next(anchor, h, v)) {
-    Geometry::Envelope_2D box;
-    get_text_layer_box_(layer, box);
-    const Geometry::Point_2D shift = alignment_shift_(box, h, v, true);
-    Geometry::Transformation_2D m = rotation_(-layer->get_angle() * k_radians_per_degree);
-    m.xd = shift.x + layer->get_x_offset();
-    m.yd = shift.y + layer->get_y_offset();
-    m.multiply(*placed);
-    scale_coefficients_(m, sigma);
-    draw_text(layer->get_text(), layer->get_font(), layer->get_text_info(),
-              Placement{anchor, x_axis_length_(m), x_axis_angle_(m), Geometry::Point_2D(m.xd, m.yd)});
-  }
+  for_each_text_placement_(
+      placement->execute(geometry, envelope, units_()), true,
+      [&]() {
+        Geometry::Envelope_2D box;
+        get_text_layer_box_(layer, box);
+        return box;
+      },
+      [&](const Geometry::Point_2D& anchor, const Geometry::Transformation_2D& placed, const Geometry::Point_2D& shift) {
+        Geometry::Transformation_2D m = rotation_(-layer->get_angle() * k_radians_per_degree);
+        m.xd = shift.x + layer->get_x_offset();
+        m.yd = shift.y + layer->get_y_offset();
+        m.multiply(placed);
+        scale_coefficients_(m, sigma);
+        draw_text(layer->get_text(), layer->get_font(), layer->get_text_info(),
+                  Placement{anchor, x_axis_length_(m), x_axis_angle_(m), Geometry::Point_2D(m.xd, m.yd)});
+      });
 }
 
 void Symbol_draw_helper::draw_group_layer_(const std::shared_ptr<Group_layer>& layer,
@@ -56,37 +55,29 @@ void Symbol_draw_helper::draw_group_layer_(const std::shared_ptr<Group_layer>& l
   const auto origin = std::make_shared<Geometry::Point>(0, 0);
   const std::shared_ptr<Text_placement>& placement = layer->get_text_placement();
   if (!placement) {
-    Geometry::Point_2D o = alignment_offsets_.empty() ? Geometry::Point_2D(0, 0) : alignment_offsets_.back();
-    if (const std::shared_ptr<Alignment>& alignment = layer->get_alignment()) {
-      double x = 0, y = 0;
-      alignment->get_offset(x, y);
-      o.x += x;
-      o.y += y;
-    }
-    alignment_offsets_.push_back(o);
+    // Nested groups add up their offsets.
+    alignment_offsets_.push_back(get_align_offset_(layer->get_alignment()));
     for (const std::shared_ptr<Symbol_layer>& child : layer->layers())
       draw_layer_(child, origin);
     alignment_offsets_.pop_back();
     return;
   }
-  const std::shared_ptr<Text_transformation_cursor> cursor =
-      placement->execute(geometry, query_symbol_env_(), units_());
-  if (!cursor)
-    return;
-  int h = -1, v = -1;
-  Geometry::Point_2D anchor;
-  while (const std::shared_ptr<Geometry::Transformation_2D> placed = cursor->next(anchor, h, v)) {
-    Geometry::Envelope_2D box;
-    get_group_layer_box_(layer, box);
-    const Geometry::Point_2D shift = alignment_shift_(box, h, v, false);
-    Geometry::Transformation_2D m = scale_and_move_(1, shift.x, shift.y);
-    m.multiply(*placed);
-    placement_anchor_ = anchor;
-    push_internal_transfo_(m);
-    for (const std::shared_ptr<Symbol_layer>& child : layer->layers())
-      draw_layer_(child, origin);
-    pop_internal_transfo_();
-  }
+  for_each_text_placement_(
+      placement->execute(geometry, query_symbol_env_(), units_()), false,
+      [&]() {
+        Geometry::Envelope_2D box;
+        get_group_layer_box_(layer, box);
+        return box;
+      },
+      [&](const Geometry::Point_2D& anchor, const Geometry::Transformation_2D& placed, const Geometry::Point_2D& shift) {
+        Geometry::Transformation_2D m = scale_and_move_(1, shift.x, shift.y);
+        m.multiply(placed);
+        placement_anchor_ = anchor;
+        push_internal_transfo_(m);
+        for (const std::shared_ptr<Symbol_layer>& child : layer->layers())
+          draw_layer_(child, origin);
+        pop_internal_transfo_();
+      });
 }
 
 }  // namespace Cim_rasterizer
