@@ -13,8 +13,8 @@
 #   ddl      the SQL that makes, indexes, alters, renames and drops tables,
 #            reads their columns and indexes back, keeps their edit views and
 #            change-tracking triggers, and asks their history what changed
-#   catalog  the geodatabase's system tables, row-id generators and catalog
-#            items built on the table DDL
+#   catalog  the system tables and the catalog of a geodatabase: its
+#            creation, opening and upgrade, items and their relationships
 set(PELLTIDE_LAYERS_geodatabase
   core
   sql
