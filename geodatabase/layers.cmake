@@ -10,11 +10,14 @@
 #   schema   field, table and item definitions, the item and relationship
 #            kinds, the spatial reference record, the catalog of a database,
 #            and the catalog XML reader, writer and shared values (xml/)
+#   catalog  the system tables and the catalog of a geodatabase: its
+#            creation, opening and upgrade, items and their relationships
 set(PELLTIDE_LAYERS_geodatabase
   core
   sql
   storage
-  schema)
+  schema
+  catalog)
 # Includes allowed against the floors: "<including file or folder> -> <included header or folder>", each with its reason.
 set(PELLTIDE_LAYER_EXCEPTIONS_geodatabase
   # A database opens and creates its catalog, and the catalog runs its SQL

@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "geodatabase/core/geodatabase_error.h"
 #include "geodatabase/core/sql_names.h"
+#include "geodatabase/schema/table_definition.h"
 #include "geodatabase/storage/binding.h"
 #include "geodatabase/storage/database.h"
 
@@ -165,6 +167,14 @@ std::vector<boost::uuids::uuid> map_type_to_guid(const Item_type& type) {
     default:
       return {};
   }
+}
+
+boost::uuids::uuid map_definition_to_guid(const Item_type& type, const Item_definition& definition) {
+  const auto guids = map_type_to_guid(type);
+  if (guids.size() == 1) return guids.front();
+  const auto* table = dynamic_cast<const Table_definition*>(&definition);
+  if (type != Item_type::table || table == nullptr) throw geodatabase_error(internal_error);
+  return table->get_field_name(Value_type::geometry).empty() ? table_ : feature_class_;
 }
 
 Item_type map_guid_to_type(const boost::uuids::uuid& guid) {

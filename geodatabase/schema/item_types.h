@@ -15,6 +15,7 @@ namespace Kaldo_pelltide {
 namespace Geodatabase {
 
 class Database;
+class Item_definition;
 
 /// One kind of item: its name, GUID and the GUID of its parent kind (nil for
 /// the root "Item").
@@ -48,6 +49,11 @@ std::vector<boost::uuids::uuid> map_type_to_guid(const Item_type& type);
 /// 1, 4 to 9 for their single kinds, 0 for every other GUID (the sync kinds
 /// included).
 Item_type map_guid_to_type(const boost::uuids::uuid& guid);
+/// The GUID an item of the type is registered under: the one GUID of types
+/// 1 and 4 to 11; for 2 Feature Class when the definition (a table
+/// definition) has a geometry field, else Table. Any other type, or a type 2
+/// definition that is no table definition, throws geodatabase_error 77.
+boost::uuids::uuid map_definition_to_guid(const Item_type& type, const Item_definition& definition);
 /// The GUID written for the type; nil for any other value. Value 5 writes the
 /// GUID of "DatasetOfReplicaDataset" but reads back from "DatasetOfSyncDataset".
 boost::uuids::uuid map_relationship_type_to_guid(const Relationship_type& type);

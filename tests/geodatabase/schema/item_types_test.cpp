@@ -6,6 +6,9 @@
 #include <string>
 
 #include "geodatabase/core/sql_names.h"
+#include "geodatabase/schema/field_definition.h"
+#include "geodatabase/schema/historical_marker.h"
+#include "geodatabase/schema/table_definition.h"
 #include "geodatabase/storage/database.h"
 #include "tests/geodatabase/geodatabase_test_support.h"
 
@@ -13,6 +16,7 @@ namespace Kaldo_pelltide {
 namespace Geodatabase {
 namespace {
 
+using Geodatabase_test::error_code_of;
 using Geodatabase_test::Raw_db;
 using Geodatabase_test::Temp_directory;
 
@@ -97,6 +101,22 @@ TEST(Item_types, relationship_types_map_to_and_from_guids) {
             Relationship_type::dataset_of_sync_dataset);
   EXPECT_EQ(map_relationship_type_to_guid(Relationship_type::none), boost::uuids::uuid{});
   EXPECT_EQ(map_relationship_type_to_guid(static_cast<Relationship_type>(6)), boost::uuids::uuid{});
+}
+
+TEST(Item_types, definitions_register_under_their_kind) {
+  Table_definition table("Parcels");
+  table.add_field(Field_definition("OBJECTID", Value_type::object_id, 0), Create_option::fail_existing);
+  EXPECT_EQ(map_definition_to_guid(Item_type::table, table), guid(table_guid));
+  table.add_field(Field_definition("Shape", Geometry::Geometry::Geometry_type::point, 4326),
+                  Create_option::fail_existing);
+  EXPECT_EQ(map_definition_to_guid(Item_type::table, table), guid(feature_class_guid));
+  const Historical_marker marker;
+  EXPECT_EQ(map_definition_to_guid(Item_type::historical_marker, marker),
+            map_type_to_guid(Item_type::historical_marker)[0]);
+  for (const auto type : {Item_type::none, Item_type::domain, static_cast<Item_type>(12)}) {
+    EXPECT_EQ(error_code_of([&] { map_definition_to_guid(type, table); }), 77) << static_cast<int>(type);
+  }
+  EXPECT_EQ(error_code_of([&] { map_definition_to_guid(Item_type::table, marker); }), 77);
 }
 
 // The catalog tables the inserts write, as the system tables declare them.
