@@ -14,6 +14,7 @@
 #include "cim_rasterizer/effects/geometric_effect.h"
 #include "cim_rasterizer/model/overrides.h"
 #include "cim_rasterizer/properties/property.h"
+#include "cim_rasterizer/model/hatch_pattern.h"
 #include "cim_rasterizer/model/simple_marker.h"
 #include "cim_rasterizer/model/vector_marker.h"
 #include "geometry/model/envelope.h"
@@ -214,6 +215,14 @@ TEST(Symbol_draw_helper, a_throwing_primitive_leaves_the_helper_as_before) {
   helper.draw(symbol_of({stroke_layer(2, k_red)}), square(0, 0, 1, 1));
   ASSERT_EQ(helper.kinds(), "stroke");
   EXPECT_DOUBLE_EQ(helper.calls[0].width, 4.0);
+}
+
+TEST(Symbol_draw_helper, a_throwing_hatch_line_closes_its_clip) {
+  auto hatch = std::make_shared<cim::Hatch_pattern>(k_red, 1, 5, 0);
+  Recording_draw_helper helper;
+  helper.throw_on = "stroke";
+  EXPECT_THROW(helper.draw(symbol_of({fill_layer(hatch)}), square(0, 0, 10, 10)), std::runtime_error);
+  EXPECT_EQ(helper.kinds(), "push_clip pop_clip");
 }
 
 }  // namespace
