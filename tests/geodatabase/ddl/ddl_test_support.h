@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "geodatabase/catalog/system_tables.h"
 #include "geodatabase/storage/database.h"
 #include "tests/geodatabase/geodatabase_test_support.h"
 
@@ -17,25 +18,12 @@ namespace Kaldo_pelltide {
 namespace Geodatabase_test {
 
 // The registry tables as a new geodatabase has them, for files whose catalog
-// did not make them.
-inline const char* registry_tables_sql() {
-  return "CREATE TABLE GDB_Layers (layer_id INTEGER PRIMARY KEY AUTOINCREMENT, description TEXT(65), "
-         "table_name TEXT(128) NOT NULL, spatial_column TEXT(128) NOT NULL, eflags INT32 NOT NULL, "
-         "layer_mask INT32 NOT NULL, minx FLOAT64 NOT NULL, miny FLOAT64 NOT NULL, maxx FLOAT64 NOT NULL, "
-         "maxy FLOAT64 NOT NULL, minz FLOAT64, minm FLOAT64, maxz FLOAT64, maxm FLOAT64, cdate INT64 NOT NULL, "
-         "minimum_id INT64, srid INTEGER NOT NULL, base_layer_id INTEGER NOT NULL, "
-         "CONSTRAINT layer_uk UNIQUE (table_name,spatial_column));"
-         "CREATE TABLE  GDB_TableRegistry (registration_id INTEGER PRIMARY KEY AUTOINCREMENT, "
-         "table_name TEXT(128) NOT NULL UNIQUE, rowid_column TEXT(32), description TEXT(65), "
-         "object_flags INT32 NOT NULL, registration_date INT64 NOT NULL, minimum_id INT64);"
-         "CREATE TABLE GDB_ColumnRegistry (table_name TEXT(128) NOT NULL, column_name TEXT(32) NOT NULL, "
-         "qxv_type INT32 NOT NULL, column_size INT32, decimal_digits INT32, description TEXT(65), "
-         "object_flags INT32 NOT NULL, object_id INT32, "
-         "CONSTRAINT colregistry_pk PRIMARY KEY (table_name,column_name));"
-         "CREATE TABLE GDB_RowIDGenerators (registration_id int32 not null, base_id int32 not null, "
-         "num_ids int32 not null, last_id int32, "
-         "CONSTRAINT gdb_rowid_generators_pk PRIMARY KEY (registration_id,base_id));"
-         "create table GDB_TablesModified (table_name text(32) not null, time_last_modified realdate);"
+// did not make them; the stamps of GDB_TablesModified start at 0.
+inline std::string registry_tables_sql() {
+  namespace System_tables = Geodatabase::System_tables;
+  return std::string(System_tables::create_layers) + ";" + System_tables::create_table_registry + ";" +
+         System_tables::create_column_registry + ";" + System_tables::create_rowid_generators + ";" +
+         System_tables::create_tables_modified + ";" +
          "insert into GDB_TablesModified values ('gdb_layers', 0), ('GDB_TableRegistry', 0), "
          "('GDB_ColumnRegistry', 0);";
 }
