@@ -65,8 +65,7 @@ bool Crack_and_cluster::crack_(bool first, double separation) {
 bool Crack_and_cluster::do_() {
   const long long n = shape_.get_total_point_count();
   const long long limit = n > 20 ? 1000 : (n + 10) * (n + 10);
-  // Vertices within tolerance of a segment end up to tolerance * sqrt(2) apart.
-  const double cluster_tolerance = (tolerance_ * 1.4142135623730951) * 1.00001;
+  const double cluster_tolerance = Crack_and_cluster::cluster_tolerance(tolerance_);
   bool changed = false;
   for (long long i = 0;; ++i) {
     if (i > limit) throw_geometry_exception(Geometry_exception::internal_error, 700);

@@ -19,6 +19,9 @@ class Crack_and_cluster {
   /// vertices, (n + 10)^2 otherwise). What the progress callback throws
   /// passes through.
   static bool execute(Edit_shape& shape, double tolerance, Progress_tracker* tracker);
+  /// The clustering tolerance of a pass: vertices within tolerance of a
+  /// segment end up to tolerance * sqrt(2) apart (slightly widened).
+  static double cluster_tolerance(double tolerance) { return (tolerance * 1.4142135623730951) * 1.00001; }
 
  private:
   Crack_and_cluster(Edit_shape& shape, double tolerance, Progress_tracker* tracker)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "geometry/model/line.h"
@@ -35,11 +36,63 @@ bool sorted_boxes(const Edit_shape& shape, double tolerance, std::vector<Box>& b
     if (!(std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y))) return false;
     boxes.push_back({std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y), a, b, v});
   }
-  std::sort(boxes.begin(), boxes.end(), [](const Box& p, const Box& q) { return p.xmin < q.xmin; });
+  // Sorting the left sides with their places and then gathering the boxes
+  // moves far less than sorting the boxes themselves.
+  std::vector<std::pair<double, int>> order(boxes.size());
+  for (size_t i = 0; i < boxes.size(); ++i) order[i] = {boxes[i].xmin, int(i)};
+  std::sort(order.begin(), order.end(),
+            [](const std::pair<double, int>& a, const std::pair<double, int>& b) { return a.first < b.first; });
+  std::vector<Box> sorted;
+  sorted.reserve(boxes.size());
+  for (const std::pair<double, int>& o : order) sorted.push_back(boxes[size_t(o.second)]);
+  boxes.swap(sorted);
   return true;
 }
 
 enum class Walk { finished, stopped, over_budget };
+
+constexpr double epsilon = 2.220446049250313e-16;
+
+// +1 or -1 when r lies beyond the tolerance on the left or the right of the
+// line through s and e (of the given length), 0 when it may lie nearer.
+// span bounds the distances among the points of the pair, so the margin
+// covers the rounding of this test and of the segment intersector's own.
+int clear_side(const Point_2D& s, const Point_2D& e, double length, double span, const Point_2D& r,
+               double tolerance) {
+  const double cross = (e.x - s.x) * (r.y - s.y) - (e.y - s.y) * (r.x - s.x);  // length * signed distance
+  const double margin = length * (tolerance * (1 + 1e-6) + 64 * epsilon * span);
+  return cross > margin ? 1 : cross < -margin ? -1 : 0;
+}
+
+bool same(const Point_2D& a, const Point_2D& b) { return a.x == b.x && a.y == b.y; }
+
+// A pair the segment intersector's test would find apart, told cheaply from
+// the sides of the ends: most pairs of near envelopes are neighbours along
+// a path or pass each other at a distance. Ends shared exactly do not
+// count; two segments meet elsewhere within the tolerance only where an
+// end comes within it of the other segment, or, without a shared end, where
+// they cross.
+bool clearly_apart(const Box& p, const Box& q, double tolerance) {
+  const double lp = std::hypot(p.end.x - p.start.x, p.end.y - p.start.y);
+  const double lq = std::hypot(q.end.x - q.start.x, q.end.y - q.start.y);
+  const double span = lp + lq + (p.xmax - p.xmin) + (p.ymax - p.ymin) + (q.xmax - q.xmin) + (q.ymax - q.ymin) +
+                      std::fabs(p.start.x - q.start.x) + std::fabs(p.start.y - q.start.y) + tolerance;
+  // The end of q that p does not share, and of p that q does not.
+  const Point_2D* q_far = same(q.start, p.start) || same(q.start, p.end) ? &q.end
+                          : same(q.end, p.start) || same(q.end, p.end)   ? &q.start
+                                                                          : nullptr;
+  if (q_far) {
+    const Point_2D& p_far = same(p.start, q.start) || same(p.start, q.end) ? p.end : p.start;
+    return clear_side(p.start, p.end, lp, span, *q_far, tolerance) != 0 &&
+           clear_side(q.start, q.end, lq, span, p_far, tolerance) != 0;
+  }
+  // All of q beyond the tolerance on one side of p's line, or all of p on
+  // one side of q's.
+  const int s1 = clear_side(p.start, p.end, lp, span, q.start, tolerance);
+  if (s1 != 0 && s1 == clear_side(p.start, p.end, lp, span, q.end, tolerance)) return true;
+  const int s2 = clear_side(q.start, q.end, lq, span, p.start, tolerance);
+  return s2 != 0 && s2 == clear_side(q.start, q.end, lq, span, p.end, tolerance);
+}
 
 // Calls meet(p, q, line_p, line_q) for every pair whose envelopes come
 // within the tolerance and which the segment intersector would cut (its own
@@ -50,15 +103,24 @@ enum class Walk { finished, stopped, over_budget };
 // pairs crowd where the sort starts.)
 template <class Meet>
 Walk for_each_meeting_pair(const std::vector<Box>& boxes, double tolerance, Meet meet) {
-  size_t budget = 32 * boxes.size();
+  // The pairs are counted first, a binary search per box, so that a shape
+  // over the budget costs little more than the sort.
+  const size_t budget = 32 * boxes.size();
+  size_t pairs = 0;
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    const double right = boxes[i].xmax + tolerance;
+    pairs += size_t(std::upper_bound(boxes.begin() + long(i) + 1, boxes.end(), right,
+                                     [](double x, const Box& b) { return x < b.xmin; }) -
+                    (boxes.begin() + long(i) + 1));
+    if (pairs > budget) return Walk::over_budget;
+  }
   Line line, other;
   for (size_t i = 0; i < boxes.size(); ++i) {
     const Box& p = boxes[i];
     const double right = p.xmax + tolerance, bottom = p.ymin - tolerance, top = p.ymax + tolerance;
     for (size_t j = i + 1; j < boxes.size() && boxes[j].xmin <= right; ++j) {
-      if (budget-- == 0) return Walk::over_budget;
       const Box& q = boxes[j];
-      if (q.ymax < bottom || q.ymin > top) continue;
+      if (q.ymax < bottom || q.ymin > top || clearly_apart(p, q, tolerance)) continue;
       line.set_start_xy(p.start);
       line.set_end_xy(p.end);
       other.set_start_xy(q.start);
@@ -70,7 +132,7 @@ Walk for_each_meeting_pair(const std::vector<Box>& boxes, double tolerance, Meet
 }
 
 // Four units of rounding.
-constexpr double rounding_margin = 4 * 2.220446049250313e-16;
+constexpr double rounding_margin = 4 * epsilon;
 
 struct Cut {
   int vertex;

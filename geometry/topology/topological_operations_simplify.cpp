@@ -10,6 +10,7 @@
 #include "geometry/model/multi_vertex_geometry.h"
 #include "geometry/model/multi_vertex_geometry_impl.h"
 #include "geometry/topology/crack_and_cluster.h"
+#include "geometry/topology/crossing_noder.h"
 #include "geometry/topology/edit_shape.h"
 #include "geometry/topology/plane_sweep_cracker_helper.h"
 #include "geometry/topology/topo_graph.h"
@@ -71,10 +72,21 @@ std::shared_ptr<Geometry> Topological_operations::planar_simplify(const std::sha
 
   topo_graph_ = std::make_unique<Topo_graph>();
   if (crack_if_needed && !points) {
-    // One sweep settles most shapes; the full loop only where it gave up.
-    Plane_sweep_cracker_helper cracker;
-    cracker.sweep_vertical(*shape, tolerance);
-    if (cracker.needs_crack_and_cluster()) Crack_and_cluster::execute(*shape, tolerance, tracker);
+    // Plain crossings are split from the pairs of near envelopes and one
+    // sweep settles most other shapes; the full loop runs only where either
+    // gave up (the sweep's own verdict, or close points left).
+    const Crossing_noder::Outcome outcome =
+        Crossing_noder::split_crossings(*shape, tolerance, Crack_and_cluster::cluster_tolerance(tolerance));
+    bool full_loop;
+    if (outcome == Crossing_noder::Outcome::for_the_sweep) {
+      Plane_sweep_cracker_helper cracker;
+      cracker.sweep_vertical(*shape, tolerance);
+      full_loop = cracker.needs_crack_and_cluster();
+    } else {
+      full_loop = (outcome == Crossing_noder::Outcome::split && Crossing_noder::may_need_cracking(*shape, tolerance)) ||
+                  shape->filter_close_points(tolerance, true) == 1;
+    }
+    if (full_loop) Crack_and_cluster::execute(*shape, tolerance, tracker);
   } else {
     Crack_and_cluster::execute(*shape, tolerance, tracker);
   }

@@ -41,6 +41,9 @@ int count_at(const std::vector<Point_2D>& vertices, const Point_2D& p, double wi
 // it splits, the crossings it must add to both segments. Whatever is not
 // split must leave the shape exactly as it was.
 TEST(Crossing_noder, splits_plain_crossings_and_leaves_everything_else) {
+  // 70 segments over the same stretch of x: 2415 pairs of near envelopes.
+  std::vector<std::vector<Point_2D>> stacked;
+  for (int i = 0; i < 70; ++i) stacked.push_back({{0.0, double(i)}, {10.0, double(i)}});
   const struct {
     const char* what;
     std::vector<std::vector<Point_2D>> paths;
@@ -79,6 +82,7 @@ TEST(Crossing_noder, splits_plain_crossings_and_leaves_everything_else) {
        false,
        Outcome::for_the_sweep,
        {}},
+      {"more pairs of near envelopes than 32 a segment", stacked, 0.01, false, Outcome::for_the_sweep, {}},
       {"a point beside a crossing", {{{0, 0}, {10, 10}}, {{0, 10}, {10, 0}}}, 0.01, true, Outcome::for_the_sweep, {}},
   };
   for (const auto& c : cases) {
