@@ -278,12 +278,13 @@ void Catalog_dataset::touch_gdb_table(const std::string& table) {
 
 bool update_definition(std::shared_ptr<Database>& database, const Item_definition& definition) {
   const Item_type type = definition.get_item_type();
-  const auto guids = map_type_to_guid(type);
-  if (guids.empty()) throw geodatabase_error(internal_error);
+  // The GUID the item is registered under: a feature class is stored under
+  // the second GUID of its type, so the first would never find it.
+  const boost::uuids::uuid guid = map_definition_to_guid(type, definition);
   Command update =
       database->create_command("UPDATE GDB_Items SET Definition = ? WHERE Type = ? AND Name = ? collate nocase");
   update.bind(1, document_of_(definition));
-  update.bind(2, guids.front());
+  update.bind(2, guid);
   update.bind(3, catalog_item_name(type, quote_only_if_required(definition.get_name())));
   update.execute();
   return database->get_rows_affected_by_last_command_() > 0;

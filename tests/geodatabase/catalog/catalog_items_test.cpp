@@ -2,6 +2,7 @@
 // GDB_Items rows, checked through SQLite's C interface.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "geodatabase/catalog/catalog_dataset.h"
@@ -86,7 +87,10 @@ TEST_F(Catalog_items, a_feature_class_is_stored_read_and_parsed) {
       "UPDATE GDB_Layers SET minx = 1, miny = 2, maxx = 3, maxy = 4, minz = 5, maxz = 6 "
       "WHERE table_name = 'Parcels'");
   const auto extent = catalog_->get_item_definition(parcels_ref).get_extent();
-  EXPECT_EQ(extent.get_xmin() + extent.get_ymin() * 10 + extent.get_xmax() * 100 + extent.get_ymax() * 1000, 4321);
+  Geometry::Point_2D low, high;
+  extent.query_corner(0, low);
+  extent.query_corner(2, high);
+  EXPECT_EQ(low.x + low.y * 10 + high.x * 100 + high.y * 1000, 4321);
   EXPECT_TRUE(extent.has_attribute(Geometry::Vertex_description::z));
   EXPECT_FALSE(extent.has_attribute(Geometry::Vertex_description::m));
 
@@ -165,9 +169,12 @@ TEST_F(Catalog_items, updates_renames_and_deletion) {
             "main.Lots|MAIN.LOTS|\\Lots|Shape");
   EXPECT_FALSE(catalog_->item_exists({Item_type::table, "Parcels"}));
 
-  // Rewriting the document by the definition's own name and type.
+  // Rewriting the document by the definition's own name and type: a
+  // feature class is found under its own GUID.
   Table_definition rewritten = parcels("Lots");
+  rewritten.add_field(Field_definition("Rewritten", Value_type::int32, 0), Create_option::fail_existing);
   EXPECT_TRUE(update_definition(db_, rewritten));
+  EXPECT_EQ(raw("SELECT instr(Definition, 'Rewritten') > 0 FROM GDB_Items WHERE ObjectID = 4"), "1");
   EXPECT_FALSE(update_definition(db_, parcels("Nowhere")));
 
   catalog_->delete_item({Item_type::table, "lots"});
@@ -188,7 +195,9 @@ TEST_F(Catalog_items, listing) {
   EXPECT_EQ(all[1].name, "Parcels");
   EXPECT_EQ(all[2].name, "\"Lot lines\"");
   EXPECT_EQ(all[2].type, Item_type::table);
-  EXPECT_EQ(catalog_->list(Item_type::table), (std::vector<std::string>{"Parcels", "Lot lines"}));
+  auto tables = catalog_->list(Item_type::table);
+  std::sort(tables.begin(), tables.end());
+  EXPECT_EQ(tables, (std::vector<std::string>{"Lot lines", "Parcels"}));
   EXPECT_EQ(catalog_->list(Item_type::historical_marker), (std::vector<std::string>{"DEFAULT"}));
   EXPECT_TRUE(catalog_->list(Item_type::none).empty());
   EXPECT_EQ(db_->list_all().size(), 2u);

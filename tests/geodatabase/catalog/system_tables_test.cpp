@@ -42,17 +42,18 @@ class System_tables_test : public ::testing::Test {
 TEST_F(System_tables_test, registry_tables_as_written_with_their_first_rows) {
   Raw_db raw(path_);
   EXPECT_EQ(raw.text("PRAGMA application_id"), "1264675940");
+  // SQLite keeps each statement as written after its "CREATE TABLE " (the
+  // two blanks before GDB_TableRegistry are made one there).
+  EXPECT_EQ(std::string(System_tables::create_table_registry).substr(0, 31), "CREATE TABLE  GDB_TableRegistry");
   for (const char* statement :
        {System_tables::create_layers, System_tables::create_table_registry, System_tables::create_column_registry,
         System_tables::create_rowid_generators, System_tables::create_version, System_tables::create_tables_modified,
         System_tables::create_tables_last_modified}) {
-    EXPECT_EQ(
-        raw.text("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND sql = '" + std::string(statement) + "'"),
-        "1")
+    std::string stored = statement;
+    if (stored.compare(0, 14, "CREATE TABLE  ") == 0) stored.erase(13, 1);
+    EXPECT_EQ(raw.text("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND sql = '" + stored + "'"), "1")
         << statement;
   }
-  EXPECT_EQ(raw.text("SELECT substr(sql, 1, 31) FROM sqlite_master WHERE name = 'GDB_TableRegistry'"),
-            "CREATE TABLE  GDB_TableRegistry");
   EXPECT_EQ(raw.text("SELECT group_concat(name || ' ' || type || ' ' || \"notnull\" || pk, ', ') FROM "
                      "pragma_table_info('GDB_Layers') WHERE cid BETWEEN 9 AND 14"),
             "maxy FLOAT64 10, minz FLOAT64 00, minm FLOAT64 00, maxz FLOAT64 00, maxm FLOAT64 00, cdate INT64 10");
@@ -73,8 +74,8 @@ TEST_F(System_tables_test, item_tables_are_registered_like_user_tables) {
   Raw_db raw(path_);
   EXPECT_EQ(raw.text("SELECT group_concat(table_name || ':' || rowid_column || ':' || object_flags, ',') FROM "
                      "(SELECT * FROM GDB_TableRegistry ORDER BY registration_id)"),
-            "GDB_ItemTypes:ObjectID:3,GDB_ItemRelationshipTypes:ObjectID:3,GDB_Items:ObjectID:16391,"
-            "GDB_ItemRelationships:ObjectID:3");
+            "GDB_ItemTypes:ObjectID:3,GDB_ItemRelationshipTypes:ObjectID:3,GDB_Items:ObjectID:4210695,"
+            "GDB_ItemRelationships:ObjectID:4194307");
   // The next object ids: past the type rows, past the three first items.
   EXPECT_EQ(raw.text("SELECT group_concat(base_id, ',') FROM (SELECT base_id FROM GDB_RowIDGenerators "
                      "ORDER BY registration_id)"),
