@@ -9,6 +9,7 @@
 #include "geodatabase/ddl/table_ddl.h"
 #include "geodatabase/schema/historical_marker.h"
 #include "geodatabase/schema/table_definition.h"
+#include "geodatabase/schema/transportation_network_definition.h"
 #include "geodatabase/storage/database.h"
 #include "tests/geodatabase/geodatabase_test_support.h"
 
@@ -145,6 +146,15 @@ TEST_F(Catalog_items, other_kinds_keep_their_names_and_unique_physical_names) {
               catalog_->create_item({Item_type::historical_marker, "SURVEY 2026"}, marker, nullptr);
             }),
             -1);
+  // A network dataset is qualified like a table and listed.
+  catalog_->create_item({Item_type::network_dataset, "Streets"}, Transportation_network_definition("Streets"),
+                        nullptr);
+  EXPECT_EQ(raw("SELECT Type || '|' || PhysicalName || '|' || Properties FROM GDB_Items WHERE Name = 'main.Streets'"),
+            "{7771FC7D-A38B-4FD3-8225-639D17E9A131}|MAIN.STREETS|0");
+  Transportation_network_definition network;
+  catalog_->get_item_definition({Item_type::network_dataset, "streets"}).get_item_definition(network);
+  EXPECT_EQ(network.get_dataset_id(), 5);
+  EXPECT_EQ(catalog_->list().back().type, Item_type::network_dataset);
   const std::vector<unsigned char> documentation{'<', 'a', '/', '>'};
   catalog_->create_item({Item_type::table, "Parcels"}, parcels(), &documentation);
   EXPECT_EQ(raw("SELECT Documentation FROM GDB_Items WHERE Name = 'main.Parcels'"), "<a/>");
