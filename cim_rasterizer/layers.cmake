@@ -8,12 +8,14 @@
 #   effects     the property sets with behaviour: geometric effects, marker and
 #               text placements (run through their carto operators), alignments
 #   model       symbols, overrides, symbol layers and strokes, patterns, markers
+#   draw        the symbol draw traversal down to the drawing primitives
 #   json        the CIM symbol JSON reader
 set(PELLTIDE_LAYERS_cim_rasterizer
   properties
   carto
   effects
   model
+  draw
   json)
 # Includes allowed against the floors: "<including file or folder> -> <included header or folder>", each with its reason.
 set(PELLTIDE_LAYER_EXCEPTIONS_cim_rasterizer

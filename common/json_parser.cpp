@@ -97,15 +97,15 @@ struct Decimal_digits {
 
 // Character access for text in memory: tokens are addressed in place and nothing
 // is copied while scanning. The cursor is written back to the parser when the
-// source goes away, also when a syntax error unwinds.
+// source goes away.
 class JSON_parser::String_source_ {
  public:
   explicit String_source_(JSON_parser& parser)
       : parser_(parser),
         begin_(parser.text_ != nullptr ? parser.text_->data() : ""),
         end_(begin_ + (parser.text_ != nullptr ? parser.text_->size() : 0)),
-        cursor_(begin_ + std::min<size_t>(parser.position_, static_cast<size_t>(end_ - begin_))) {}
-  ~String_source_() { parser_.position_ = position(); }
+        cursor_(begin_ + std::min<size_t>(parser.scan_position_, static_cast<size_t>(end_ - begin_))) {}
+  ~String_source_() { parser_.scan_position_ = position(); }
   String_source_(const String_source_&) = delete;
   String_source_& operator=(const String_source_&) = delete;
 
@@ -139,12 +139,15 @@ class JSON_parser::String_source_ {
   }
   void start_token() {}
   std::uint32_t position() const { return static_cast<std::uint32_t>(cursor_ - begin_); }
-  std::string_view token_text() const {
-    const char* start = begin_ + parser_.token_start_;
-    return std::string_view(start, static_cast<size_t>(cursor_ - start));
+  // The characters from start to the cursor.
+  std::string_view token_text(std::uint32_t start) const {
+    const char* first = begin_ + start;
+    return std::string_view(first, static_cast<size_t>(cursor_ - first));
   }
   // The nearby text of a bad comment start: the slash and the character after it.
-  std::string bad_comment_text(int c) const { return std::string(token_text()) + static_cast<char>(c); }
+  std::string bad_comment_text(std::uint32_t start, int c) const {
+    return std::string(token_text(start)) + static_cast<char>(c);
+  }
 
  private:
   JSON_parser& parser_;
@@ -158,8 +161,8 @@ class JSON_parser::String_source_ {
 class JSON_parser::Stream_source_ {
  public:
   explicit Stream_source_(JSON_parser& parser)
-      : parser_(parser), buffer_(parser.stream_->rdbuf()), position_(parser.position_) {}
-  ~Stream_source_() { parser_.position_ = position_; }
+      : parser_(parser), buffer_(parser.stream_->rdbuf()), position_(parser.scan_position_) {}
+  ~Stream_source_() { parser_.scan_position_ = position_; }
   Stream_source_(const Stream_source_&) = delete;
   Stream_source_& operator=(const Stream_source_&) = delete;
 
@@ -191,8 +194,8 @@ class JSON_parser::Stream_source_ {
   }
   void start_token() { parser_.token_buffer_.clear(); }
   std::uint32_t position() const { return position_; }
-  std::string_view token_text() const { return parser_.token_buffer_; }
-  std::string bad_comment_text(int) const { return parser_.token_buffer_; }
+  std::string_view token_text(std::uint32_t) const { return parser_.token_buffer_; }
+  std::string bad_comment_text(std::uint32_t, int) const { return parser_.token_buffer_; }
 
  private:
   JSON_parser& parser_;
@@ -200,14 +203,35 @@ class JSON_parser::Stream_source_ {
   std::uint32_t position_;
 };
 
-// The grammar, written once over either source; next_token picks the source
-// once per token, so no character test depends on the mode.
+// The grammar, written once over either source; the source is picked once per
+// block, so no character test depends on the mode. Scans from the parser's
+// scan_position_ with its states_, and leaves both after the last token.
 template <class Source>
 class JSON_parser::Scanner_ {
  public:
   explicit Scanner_(JSON_parser& parser) : p_(parser), in_(parser) {}
 
-  JSON_token run() {
+  // Scans up to capacity tokens into out, stopping after end_of_data, and
+  // returns how many. A syntax error ends the scan early: it is kept in
+  // the parser's pending_error_, to be thrown when reached.
+  std::uint32_t scan(Token_* out, std::uint32_t capacity) {
+    std::uint32_t n = 0;
+    try {
+      while (n < capacity) {
+        t_ = out + n;
+        const JSON_token token = run_();
+        t_->end = in_.position();
+        ++n;
+        if (token == end_of_data) break;
+      }
+    } catch (const std::shared_ptr<JSON_exception>& error) {
+      p_.pending_error_ = error;
+    }
+    return n;
+  }
+
+ private:
+  JSON_token run_() {
     switch (p_.states_.back()) {
       case State_::start: {
         const int c = skip_white_space_();
@@ -273,17 +297,16 @@ class JSON_parser::Scanner_ {
         break;
       }
       case State_::accept:
-        p_.token_start_ = in_.position();
-        p_.token_ = end_of_data;
+        t_->start = in_.position();
+        t_->type = end_of_data;
         break;
     }
-    return p_.token_;
+    return t_->type;
   }
 
- private:
-  void mark_token_start_() { p_.token_start_ = in_.position(); }
+  void mark_token_start_() { t_->start = in_.position(); }
 
-  [[noreturn]] void fail_in_token_() { fail(Error::reached_end_of_data, in_.token_text(), p_.token_start_); }
+  [[noreturn]] void fail_in_token_() { fail(Error::reached_end_of_data, in_.token_text(t_->start), t_->start); }
 
   // Returns the first character after white space and comments; the end of
   // the input is an error, as no document may end where white space may stand.
@@ -330,20 +353,20 @@ class JSON_parser::Scanner_ {
       }
     }
     if (c == end_of_input) fail_in_token_();
-    fail(Error::invalid_start_of_comment, in_.bad_comment_text(c), p_.token_start_);
+    fail(Error::invalid_start_of_comment, in_.bad_comment_text(t_->start, c), t_->start);
   }
 
   void close_(JSON_token token) {
     mark_token_start_();
     in_.skip();
-    p_.token_ = token;
+    t_->type = token;
   }
 
   void field_name_(int c) {
     mark_token_start_();
     if (c != '"') fail_at_character(Error::invalid_start_of_field_name, c, in_.position());
     string_();
-    p_.token_ = field_name;
+    t_->type = field_name;
     p_.states_.push_back(State_::field_name_end);
   }
 
@@ -352,7 +375,7 @@ class JSON_parser::Scanner_ {
     switch (c) {
       case '"':
         string_();
-        p_.token_ = string_value;
+        t_->type = string_value;
         return;
       case '-':
       case '0':
@@ -382,12 +405,12 @@ class JSON_parser::Scanner_ {
       case '{':
         in_.skip();
         p_.states_.push_back(State_::object_start);
-        p_.token_ = start_object;
+        t_->type = start_object;
         return;
       case '[':
         in_.skip();
         p_.states_.push_back(State_::array_start);
-        p_.token_ = start_array;
+        t_->type = start_array;
         return;
       default:
         fail_at_character(Error::invalid_character, c, in_.position());
@@ -396,14 +419,14 @@ class JSON_parser::Scanner_ {
 
   void string_() {
     in_.start_token();
-    p_.escaped_ = false;
+    t_->escaped = false;
     in_.step();  // the opening quote
     for (;;) {
       int c = in_.step_string_characters();
       if (c == end_of_input) fail_in_token_();
       in_.step();
       if (c == '"') return;
-      p_.escaped_ = true;
+      t_->escaped = true;
       c = in_.peek();
       switch (c) {
         case '"':
@@ -486,32 +509,33 @@ class JSON_parser::Scanner_ {
       decimal.exact = false;  // read from the text
       fraction_or_exponent = true;
     }
-    p_.number_digits_ = decimal.w;
-    p_.number_exponent_ = exponent;
-    p_.number_negative_ = negative;
-    p_.number_exact_ = decimal.exact;
-    p_.token_ = fraction_or_exponent
-                    ? double_value
-                    : integer_token(in_.token_text().substr(negative ? 1 : 0, integer_digits), negative);
+    t_->digits = decimal.w;
+    t_->exponent = exponent;
+    t_->negative = negative;
+    t_->exact = decimal.exact;
+    t_->type = fraction_or_exponent
+                   ? double_value
+                   : integer_token(in_.token_text(t_->start).substr(negative ? 1 : 0, integer_digits), negative);
   }
 
   // Reads as many characters as the word has; a mismatch that reached the end
   // of the input is reported as the end of data.
   void literal_(std::string_view word, Error mismatch, JSON_token token) {
     in_.start_token();
-    p_.number_exact_ = false;  // NaN is read from its text
+    t_->exact = false;  // NaN is read from its text
     for (size_t i = 0; i < word.size() && in_.peek() != end_of_input; ++i) in_.step();
-    if (in_.token_text() != word) {
-      fail(in_.peek() == end_of_input ? Error::reached_end_of_data : mismatch, in_.token_text(), p_.token_start_);
-    }
-    p_.token_ = token;
+    const std::string_view text = in_.token_text(t_->start);
+    if (text != word) fail(in_.peek() == end_of_input ? Error::reached_end_of_data : mismatch, text, t_->start);
+    t_->type = token;
   }
 
   JSON_parser& p_;
   Source in_;
+  Token_* t_ = nullptr;  // the token being scanned
 };
 
-JSON_parser::JSON_parser() {
+JSON_parser::JSON_parser() : tokens_(block_tokens_) {
+  current_.start = no_position_;
   states_.reserve(20);
   states_.push_back(State_::accept);
 }
@@ -531,14 +555,13 @@ void JSON_parser::reset_() {
   shared_stream_.reset();
   text_ = nullptr;
   stream_ = nullptr;
-  position_ = 0;
-  token_start_ = no_position_;
-  token_ = end_of_data;
-  escaped_ = false;
-  number_exact_ = false;
+  saved_count_ = 0;
+  drop_block_();
+  scan_position_ = 0;
+  current_ = Token_{};
+  current_.start = no_position_;
   states_.clear();
   states_.push_back(State_::start);
-  saved_positions_.clear();
 }
 
 void JSON_parser::reset_parser(const std::string& text) {
@@ -575,18 +598,62 @@ void JSON_parser::reset_parser(const std::shared_ptr<std::istream>& stream) {
       stream_->rdbuf() != nullptr
           ? static_cast<std::streamoff>(stream_->rdbuf()->pubseekoff(0, std::ios_base::cur, std::ios_base::in))
           : -1;
-  position_ = offset > 0 ? static_cast<std::uint32_t>(offset) : 0;
+  scan_position_ = offset > 0 ? static_cast<std::uint32_t>(offset) : 0;
+  current_.end = scan_position_;
 }
 
-JSON_iterator::JSON_token JSON_parser::next_token() {
-  if (stream_ != nullptr) return Scanner_<Stream_source_>(*this).run();
-  return Scanner_<String_source_>(*this).run();
+void JSON_parser::scan_block_() {
+  if (pending_error_) throw pending_error_;
+  keep_saved_states_();
+  ++generation_;
+  next_ = 0;
+  if (stream_ != nullptr) {
+    // A stream's characters are read once: one token at a time.
+    count_ = Scanner_<Stream_source_>(*this).scan(tokens_.data(), 1);
+  } else {
+    block_states_.assign(states_.begin(), states_.end());
+    block_position_ = scan_position_;
+    count_ = Scanner_<String_source_>(*this).scan(tokens_.data(), block_tokens_);
+  }
+  if (count_ == 0) throw pending_error_;
+}
+
+void JSON_parser::drop_block_() {
+  keep_saved_states_();
+  ++generation_;
+  next_ = 0;
+  count_ = 0;
+  pending_error_.reset();
+}
+
+void JSON_parser::keep_saved_states_() {
+  // Only positions saved in memory at a token before the block's last lack
+  // states; they are on top, as the block is the newest.
+  for (std::size_t i = saved_count_; i-- > 0;) {
+    Saved_position_& saved = saved_positions_[i];
+    if (saved.generation != generation_) break;
+    if (saved.has_states) continue;
+    // Scan the block's tokens again up to the saved one, which scanned
+    // without error before.
+    const std::uint32_t position = scan_position_;
+    saved.states.assign(block_states_.begin(), block_states_.end());
+    states_.swap(saved.states);
+    scan_position_ = block_position_;
+    {
+      Scanner_<String_source_> scanner(*this);
+      Token_ token{};
+      for (std::uint32_t k = 0; k < saved.next; ++k) scanner.scan(&token, 1);
+    }
+    states_.swap(saved.states);
+    scan_position_ = position;
+    saved.has_states = true;
+  }
 }
 
 void JSON_parser::skip_children() {
-  if (token_ != start_object && token_ != start_array) return;
-  const JSON_token open = token_;
-  const JSON_token close = token_ == start_object ? end_object : end_array;
+  if (current_.type != start_object && current_.type != start_array) return;
+  const JSON_token open = current_.type;
+  const JSON_token close = open == start_object ? end_object : end_array;
   for (int depth = 1; depth != 0;) {
     const JSON_token token = next_token();
     if (token == open) {
@@ -601,15 +668,15 @@ void JSON_parser::skip_children() {
 
 std::string_view JSON_parser::token_text_() const {
   if (stream_ != nullptr) return token_buffer_;
-  if (text_ == nullptr || token_start_ > position_ || position_ > text_->size()) return {};
-  return std::string_view(text_->data() + token_start_, position_ - token_start_);
+  if (text_ == nullptr || current_.start > current_.end || current_.end > text_->size()) return {};
+  return std::string_view(text_->data() + current_.start, current_.end - current_.start);
 }
 
 std::string JSON_parser::current_string() const {
-  if (token_ != field_name && token_ != string_value) fail_invalid_call();
+  if (current_.type != field_name && current_.type != string_value) fail_invalid_call();
   const std::string_view token = token_text_();
   if (token.size() < 2) return {};
-  if (escaped_) return unquote_current_string_(token);
+  if (current_.escaped) return unquote_current_string_(token);
   return std::string(token.substr(1, token.size() - 2));
 }
 
@@ -664,16 +731,17 @@ std::string JSON_parser::unquote_current_string_(std::string_view token) const {
     const unsigned converted = String_utils::append_UTF16_to_UTF8(units, out);
     if (converted < units.size()) {
       const size_t offset = unit_offsets[converted];
-      fail(Error::invalid_unicode, token.substr(offset, 4), token_start_ + static_cast<unsigned>(offset));
+      fail(Error::invalid_unicode, token.substr(offset, 4), current_.start + static_cast<unsigned>(offset));
     }
   }
   return out;
 }
 
 double JSON_parser::current_double_value() const {
-  if (token_ == double_value || token_ == int32_value || token_ == int64_value) {
+  const JSON_token type = current_.type;
+  if (type == double_value || type == int32_value || type == int64_value) {
     double value = 0;
-    if (number_exact_ && String_utils::decimal_value(number_digits_, number_exponent_, number_negative_, value))
+    if (current_.exact && String_utils::decimal_value(current_.digits, current_.exponent, current_.negative, value))
       return value;
     const std::string_view text = token_text_();
     if (String_utils::str_to_double(text.data(), static_cast<unsigned>(text.size()), value) != 0) return value;
@@ -682,7 +750,8 @@ double JSON_parser::current_double_value() const {
 }
 
 int JSON_parser::current_int32_value() const {
-  if (token_ != int32_value) fail_invalid_call();
+  if (current_.type != int32_value) fail_invalid_call();
+  if (current_.exact) return static_cast<int>(current_int64_value());
   const std::string_view text = token_text_();
   int value = 0;
   String_utils::str_to_int32(text.data(), static_cast<unsigned>(text.size()), value);
@@ -690,7 +759,10 @@ int JSON_parser::current_int32_value() const {
 }
 
 long long JSON_parser::current_int64_value() const {
-  if (token_ != int32_value && token_ != int64_value) fail_invalid_call();
+  if (current_.type != int32_value && current_.type != int64_value) fail_invalid_call();
+  // An integer token's gathered digits are its value (an int64 one has at most 19).
+  if (current_.exact)
+    return static_cast<long long>(current_.negative ? 0 - current_.digits : current_.digits);
   const std::string_view text = token_text_();
   long long value = 0;
   String_utils::str_to_int64(text.data(), static_cast<unsigned>(text.size()), value);
@@ -698,7 +770,7 @@ long long JSON_parser::current_int64_value() const {
 }
 
 std::string JSON_parser::current_text() const {
-  switch (token_) {
+  switch (current_.type) {
     case end_of_data:
       fail_invalid_call();
     case start_object:
@@ -723,11 +795,11 @@ std::string JSON_parser::current_text() const {
 std::string JSON_parser::JSON_string() const { return stream_ == nullptr && text_ != nullptr ? *text_ : std::string(); }
 
 std::string JSON_parser::children_as_string() {
-  if (token_ != start_object && token_ != start_array) return {};
+  if (current_.type != start_object && current_.type != start_array) return {};
   if (stream_ != nullptr) return rebuild_children_();
-  const std::uint32_t start = token_start_;
+  const std::uint32_t start = current_.start;
   skip_children();
-  return text_->substr(start, position_ - start);
+  return text_->substr(start, current_.end - start);
 }
 
 // Writes the container the current token starts as compact text while reading
@@ -736,7 +808,7 @@ std::string JSON_parser::rebuild_children_() {
   std::string out = current_text();
   // For each open container: whether it is an object, and whether its first
   // member or element is still to come.
-  std::vector<std::pair<bool, bool>> levels = {{token_ == start_object, true}};
+  std::vector<std::pair<bool, bool>> levels = {{current_.type == start_object, true}};
   while (!levels.empty()) {
     const JSON_token token = next_token();
     if (token == end_of_data) break;  // guards against looping on a closed root
@@ -762,52 +834,61 @@ std::string JSON_parser::rebuild_children_() {
 }
 
 std::shared_ptr<JSON_object> JSON_parser::current_JSON_object() {
-  if (token_ != start_object) return nullptr;
+  if (current_.type != start_object) return nullptr;
   return std::make_shared<JSON_object>(*this);
 }
 
 std::shared_ptr<JSON_array> JSON_parser::current_JSON_array() {
-  if (token_ != start_array) return nullptr;
+  if (current_.type != start_array) return nullptr;
   return std::make_shared<JSON_array>(*this);
 }
 
 bool JSON_parser::push_position() {
   if (!has_source_()) return false;
-  saved_positions_.push_back(Push_position{position_, token_start_, token_, escaped_, states_,
-                                           stream_ != nullptr ? token_buffer_ : std::string()});
+  if (saved_count_ == saved_positions_.size()) saved_positions_.emplace_back();
+  Saved_position_& saved = saved_positions_[saved_count_++];
+  saved.token = current_;
+  saved.generation = generation_;
+  saved.next = next_;
+  // The scanner's states are those after the token only when it is the last
+  // one scanned without error; else they are found if the block goes.
+  saved.has_states = stream_ != nullptr || (next_ == count_ && !pending_error_);
+  if (saved.has_states) saved.states.assign(states_.begin(), states_.end());
+  if (stream_ != nullptr) saved.token_text.assign(token_buffer_);
   return true;
 }
 
 bool JSON_parser::pop_position() {
-  if (saved_positions_.empty()) return false;
-  Push_position& saved = saved_positions_.back();
+  if (saved_count_ == 0) return false;
+  Saved_position_& saved = saved_positions_[--saved_count_];
   bool reachable;
   if (stream_ != nullptr) {
     stream_->clear();
-    stream_->seekg(static_cast<std::streamoff>(saved.position));
+    stream_->seekg(static_cast<std::streamoff>(saved.token.end));
     reachable = stream_->rdstate() == std::ios_base::goodbit;
   } else {
-    reachable = text_ != nullptr && saved.position < text_->size();
+    reachable = text_ != nullptr && saved.token.end < text_->size();
   }
-  if (reachable) {
-    position_ = saved.position;
-    token_start_ = saved.token_start;
-    token_ = saved.token;
-    escaped_ = saved.escaped;
-    number_exact_ = false;  // a restored number is read from its text
-    states_ = std::move(saved.states);
-    if (stream_ != nullptr) token_buffer_ = std::move(saved.token_text);
+  if (!reachable) return false;
+  current_ = saved.token;
+  if (stream_ == nullptr && saved.generation == generation_) {
+    next_ = saved.next;  // the tokens after it are still in the block
+    return true;
   }
-  saved_positions_.pop_back();
-  return reachable;
+  drop_block_();
+  states_.swap(saved.states);  // the entry keeps a buffer for the next save
+  scan_position_ = saved.token.end;
+  if (stream_ != nullptr) token_buffer_.swap(saved.token_text);
+  return true;
 }
 
 bool JSON_parser::reset_to_position(unsigned index) {
   if (!has_source_()) return false;
-  position_ = index;
-  token_start_ = no_position_;
-  token_ = end_of_data;
-  number_exact_ = false;
+  drop_block_();
+  scan_position_ = index;
+  current_ = Token_{};
+  current_.start = no_position_;
+  current_.end = index;
   states_.clear();
   bool reachable;
   if (stream_ != nullptr) {

@@ -2,11 +2,13 @@
 // and line comments wherever white space may stand and the bare word NaN as a
 // number; the root must be an object or an array. A parser belongs to one
 // thread at a time; several parsers may share one text, which is only read.
+// Text in memory is scanned a block of tokens ahead; a syntax error found
+// ahead is thrown when the token it stands at is reached.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
-#include <list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -47,8 +49,12 @@ class JSON_parser final : public JSON_iterator {
   void reset_parser(const std::shared_ptr<const std::string>& text);
   void reset_parser(const std::shared_ptr<std::istream>& stream);
 
-  JSON_token next_token() override;
-  JSON_token current_token() const override { return token_; }
+  JSON_token next_token() override {
+    if (next_ == count_) scan_block_();
+    current_ = tokens_[next_++];
+    return current_.type;
+  }
+  JSON_token current_token() const override { return current_.type; }
   // Errors in the skipped text propagate.
   void skip_children() override;
   // For field_name and string_value only, else error invalid_call. Decodes
@@ -65,8 +71,8 @@ class JSON_parser final : public JSON_iterator {
   // The current token as JSON text, as written for names, strings and numbers.
   // Error invalid_call at end_of_data.
   std::string current_text() const;
-  unsigned current_token_start_index() const { return token_start_; }
-  unsigned current_token_end_index() const { return position_; }
+  unsigned current_token_start_index() const { return current_.start; }
+  unsigned current_token_end_index() const { return current_.end; }
   // A copy of the whole text in memory; empty for a stream or without a source.
   std::string JSON_string() const;
   // The text of the object or array the current token starts, moving the parser
@@ -80,6 +86,7 @@ class JSON_parser final : public JSON_iterator {
 
   // Saves the parse position (false without a source); pop_position returns
   // to the last saved one (false when none is saved or it cannot be reached).
+  // Saving allocates only when more positions are saved at once than before.
   bool push_position();
   bool pop_position();
   // Starts parsing a new root at index (false when index is out of reach,
@@ -88,11 +95,26 @@ class JSON_parser final : public JSON_iterator {
 
  private:
   enum class State_ : std::uint8_t { start, object_start, field_name_end, pair_end, array_start, element_end, accept };
-  struct Push_position {
-    std::uint32_t position;
-    std::uint32_t token_start;
-    JSON_token token;
-    bool escaped;
+  // A scanned token. The number fields hold for number tokens, escaped for
+  // names and strings; every field holds a valid value of its type.
+  struct Token_ {
+    std::uint32_t start;   // offset of its first character; no_position_ before the first token
+    std::uint32_t end;     // offset after its last character, where scanning resumes
+    std::uint64_t digits;  // the number is digits * 10^exponent, negated when negative, if exact
+    std::int32_t exponent;
+    JSON_token type;
+    bool escaped;  // the string holds a backslash
+    bool negative;
+    bool exact;  // else the number is read from its text
+  };
+  // A position saved by push_position. While the block it was saved in is
+  // still the current block (same generation), popping it only moves back in
+  // the block; else the scanner restarts after the token with states.
+  struct Saved_position_ {
+    Token_ token;
+    std::uint32_t generation;  // of the block the token was read from
+    std::uint32_t next;        // index in that block after the token
+    bool has_states;           // states holds the scanner's states after the token
     std::vector<State_> states;
     std::string token_text;  // the token's characters when reading a stream
   };
@@ -102,34 +124,49 @@ class JSON_parser final : public JSON_iterator {
   class Scanner_;
 
   static constexpr std::uint32_t no_position_ = 0xFFFFFFFF;
+  static constexpr std::uint32_t block_tokens_ = 256;  // scanned ahead in memory
 
   void reset_();
-  void attach_stream_(const std::shared_ptr<std::istream>& stream);
   bool has_source_() const { return text_ != nullptr || stream_ != nullptr; }
-  // The characters of the current token (in memory, addressed in place).
+  // Scans the next block of tokens into tokens_; throws an error reached.
+  void scan_block_();
+  // Forgets the tokens scanned ahead; scanning resumes at scan_position_.
+  void drop_block_();
+  // Gives the saved positions of the current block the scanner states they
+  // need once the block is gone.
+  void keep_saved_states_();
+  // The token characters (in memory, addressed in place).
   std::string_view token_text_() const;
   std::string unquote_current_string_(std::string_view token) const;
   std::string rebuild_children_();
 
   // Parse state: guarded by the one thread that uses the parser.
-  std::vector<State_> states_;                      // next_token runs the top state
   std::shared_ptr<const std::string> shared_text_;  // keeps a caller's shared text alive
   std::string owned_text_;                          // a text copied or moved in
   const std::string* text_ = nullptr;               // the text read; null for a stream
   std::shared_ptr<std::istream> shared_stream_;
   std::istream* stream_ = nullptr;  // the stream read; null for a text
   std::string token_buffer_;        // a stream token's characters
-  std::uint32_t token_start_ = no_position_;
-  std::uint32_t position_ = 0;  // next unread character
-  JSON_token token_ = end_of_data;
-  bool escaped_ = false;  // the current string holds a backslash
-  // The current number as number_digits_ * 10^number_exponent_ when
-  // number_exact_ (set by the scanner, cleared wherever a token is restored).
-  std::uint64_t number_digits_ = 0;
-  int number_exponent_ = 0;
-  bool number_negative_ = false;
-  bool number_exact_ = false;
-  std::list<Push_position> saved_positions_;
+  Token_ current_{};
+  // The scanner: its states (it runs the top one) and the next unread
+  // character, after the last token scanned.
+  std::vector<State_> states_;
+  std::uint32_t scan_position_ = 0;
+  // The block: tokens_[next_, count_) are scanned and not yet read; one
+  // token at a time for a stream. pending_error_, when set, was met after
+  // tokens_[count_ - 1] and is thrown instead of scanning further.
+  std::vector<Token_> tokens_;
+  std::uint32_t next_ = 0;
+  std::uint32_t count_ = 0;
+  std::uint32_t generation_ = 0;  // changes whenever the block's tokens do
+  std::shared_ptr<JSON_exception> pending_error_;
+  // The scanner's states and position before the block's first token.
+  std::vector<State_> block_states_;
+  std::uint32_t block_position_ = 0;
+  // saved_positions_[0, saved_count_) are saved, the last on top; entries
+  // above are kept for their buffers.
+  std::vector<Saved_position_> saved_positions_;
+  std::size_t saved_count_ = 0;
 };
 
 }  // namespace Common

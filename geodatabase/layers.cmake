@@ -10,6 +10,9 @@
 #   schema   field, table and item definitions, the item and relationship
 #            kinds, the spatial reference record, the catalog of a database,
 #            and the catalog XML reader, writer and shared values (xml/)
+#   ddl      the SQL that makes, indexes, alters, renames and drops tables,
+#            reads their columns and indexes back, keeps their edit views and
+#            change-tracking triggers, and asks their history what changed
 #   catalog  the system tables and the catalog of a geodatabase: its
 #            creation, opening and upgrade, items and their relationships
 set(PELLTIDE_LAYERS_geodatabase
@@ -17,6 +20,7 @@ set(PELLTIDE_LAYERS_geodatabase
   sql
   storage
   schema
+  ddl
   catalog)
 # Includes allowed against the floors: "<including file or folder> -> <included header or folder>", each with its reason.
 set(PELLTIDE_LAYER_EXCEPTIONS_geodatabase

@@ -31,6 +31,8 @@ class Group_layer : public Symbol_layer, public Boxed_layer {
   /// Throws std::out_of_range "layer index out of range" when index ≥ count.
   void remove_layer(unsigned index);
   void remove_layers() { layers_.clear(); }
+  /// The children in drawing order, for range loops.
+  const Shared_list<Symbol_layer>& layers() const { return layers_; }
 
   const std::string& get_identifier() const { return identifier_; }
   /// Stores id and names the children id + "." + position, recursively into

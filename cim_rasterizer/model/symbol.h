@@ -37,6 +37,8 @@ class Symbol : public Effect_list, public std::enable_shared_from_this<Symbol> {
   void insert_layer(unsigned index, std::shared_ptr<Symbol_layer> layer) { layers_.insert(index, std::move(layer)); }
   void remove_layer(unsigned index);
   void remove_layers() { layers_.clear(); }
+  /// The layers in drawing order, for range loops (entries may be empty).
+  const Shared_list<Symbol_layer>& layers() const { return layers_; }
 
   /// Set once by the traversal when it has resolved the layer alignments.
   bool get_alignments_resolved() const { return alignments_resolved_; }

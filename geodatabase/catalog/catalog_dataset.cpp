@@ -4,9 +4,9 @@
 #include "geodatabase/catalog/catalog_dataset.h"
 
 #include "geodatabase/catalog/system_tables.h"
+#include "geodatabase/catalog/update_triggers.h"
 #include "geodatabase/core/geodatabase_error.h"
 #include "geodatabase/core/sql_names.h"
-#include "geodatabase/ddl/change_tracking.h"
 #include "geodatabase/ddl/table_ddl.h"
 #include "geodatabase/schema/historical_marker.h"
 #include "geodatabase/schema/item_types.h"

@@ -12,6 +12,9 @@ namespace Change_tracking {
 constexpr const char* GDB_FROM_DATE = "gdb_from_date";
 constexpr const char* GDB_TO_DATE = "gdb_to_date";
 constexpr const char* GDB_ARCHIVE_OID = "gdb_archive_oid";
+/// An SQL expression, pasted into statements: the gdb_to_date of the current
+/// version of a row.
+constexpr const char* GDB_INFINITE_DATE = "julianday('9999-12-31 23:59:59')";
 constexpr const char* GDB_MAX_FROM_DATE_ALIAS = "gdb_max_from_date";
 constexpr const char* GDB_MAX_TO_DATE_ALIAS = "gdb_max_to_date";
 constexpr const char* GDB_MIN_FROM_DATE_ALIAS = "gdb_min_from_date";

@@ -41,6 +41,20 @@ std::string quote_name(const std::string& name) {
   return result;
 }
 
+std::string quote_identifier(const std::string& name) { return quote_name(unquote_name(name)); }
+
+std::string quote_literal(const std::string& text) {
+  std::string result;
+  result.reserve(text.size() + 2);
+  result += '\'';
+  for (char c : text) {
+    if (c == '\'') result += '\'';
+    result += c;
+  }
+  result += '\'';
+  return result;
+}
+
 std::string unquote_name(const std::string& name) {
   if (!is_quoted_name(name)) return name;
   const char q = name.front();

@@ -30,6 +30,11 @@ std::string quote_name(const std::string& name);
 /// The name between its quotes with each doubled quote character made one;
 /// a name that is not quoted unchanged. A lone quote character gives "".
 std::string unquote_name(const std::string& name);
+/// quote_name(unquote_name(name)): the one SQL identifier of a name given
+/// bare or in quotes, so that both spellings name the same table.
+std::string quote_identifier(const std::string& name);
+/// The text as an SQL string literal: in apostrophes, each apostrophe doubled.
+std::string quote_literal(const std::string& text);
 /// A double-quoted name that needs no quotes loses them; a bare name holding
 /// a double quote, apostrophe, space or dot is quoted; otherwise unchanged.
 std::string quote_only_if_required(const std::string& name);

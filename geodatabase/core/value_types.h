@@ -59,6 +59,14 @@ enum class Relationship_type : int {
 };
 
 /// The relation of a spatial filter.
+/// The reference moment of a change query.
+enum class Difference_from : std::int8_t {
+  last_sync = 0,
+  last_upload = 1,
+  last_acknowledged_upload = 2,
+  given_time = 3,
+};
+
 enum class Spatial_operator : std::int32_t {
   relation = 1,  // a DE-9IM pattern
   equals = 2,

@@ -26,6 +26,7 @@ namespace Kaldo_pelltide {
 namespace Geodatabase {
 
 class Catalog_dataset;
+class Item_definition;
 
 class Database : public std::enable_shared_from_this<Database> {
  public:
@@ -108,6 +109,14 @@ class Database : public std::enable_shared_from_this<Database> {
   void add_item_cache_(Item_type type, std::unique_ptr<Item_cache> cache);
   /// The cache of `type`, null when none was installed.
   Item_cache* get_item_cache_(Item_type type);
+
+  // Replica support. The catalog holds no replica definitions yet, so no
+  // table has uploads and no item joins a replica.
+  /// The moment of the table's last upload (or acknowledged upload); the
+  /// epoch while the catalog holds no replica.
+  Common::Date_time get_last_upload_time_(const std::string& table_name, Difference_from from);
+  /// Adds the item to the local replica as a dataset; without one nothing.
+  void add_to_replica_(const Item_definition& item, Item_type type);
 
   /// A new random (version 4) GUID from this database's own generator.
   boost::uuids::uuid create_guid();

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "common/json_value.h"
@@ -353,6 +355,73 @@ TEST(JSON_parser, push_and_pop_position) {
     EXPECT_EQ(parser->current_string(), "list") << name(mode);
     EXPECT_EQ(parser->next_token(), JSON_iterator::start_array);
     EXPECT_FALSE(parser->pop_position());
+  }
+}
+
+// Text in memory is scanned ahead in blocks of tokens: a position saved at
+// any token, popped after reading past one block end or several, or after a
+// reset, must give back the same tokens (and the same error) as a plain read.
+TEST(JSON_parser, saved_positions_across_tokens_scanned_ahead) {
+  std::string text = "{\"list\":[";
+  for (int i = 0; i < 300; ++i) text += (i ? "," : "") + std::to_string(i * 7 - 900) + (i % 3 ? ".5" : "");
+  text += "],\"nested\":[";
+  for (int i = 0; i < 150; ++i) text += std::string(i ? "," : "") + "{\"k\\n\":[[\"s" + std::to_string(i) + "\"],{}]}";
+  text += "],\"end\":true}";
+  // One token per entry: type, start, end, and what reading its value gives.
+  using Token = std::tuple<int, unsigned, unsigned, std::string>;
+  const auto read = [](JSON_parser& parser, size_t limit, std::string* error) {
+    std::vector<Token> tokens;
+    const std::string message = message_of<JSON_error>([&] {
+      while (tokens.size() < limit) {
+        const JSON_iterator::JSON_token token = parser.next_token();
+        const bool named = token == JSON_iterator::field_name || token == JSON_iterator::string_value;
+        tokens.emplace_back(token, parser.current_token_start_index(), parser.current_token_end_index(),
+                            named ? parser.current_string() : std::to_string(parser.current_double_value()));
+        if (token == JSON_iterator::end_of_data) break;
+      }
+    });
+    if (error != nullptr) *error = message;
+    return tokens;
+  };
+  const size_t all = std::numeric_limits<size_t>::max();
+  struct Case {
+    size_t before;  // tokens read before the save
+    size_t ahead;   // read after it, before the pop
+    size_t inner;   // tokens read after a second save on top, popped first
+    bool reset;     // a reset to the start after reading ahead, before the pop
+  };
+  const Case cases[] = {{0, 0, 0, false},   {0, 300, 0, false},  {1, 1, 0, false},     {100, 155, 0, false},
+                        {100, 156, 0, false}, {255, 1, 0, false}, {256, 1, 0, false},  {257, 600, 0, false},
+                        {300, 10, 400, false}, {10, 20, 30, false}, {120, 5, 0, true}, {500, 700, 20, true},
+                        {900, all, 0, false}};
+  for (const std::string& document : {text, text.substr(0, text.size() - 9)}) {  // whole, and cut in a name
+    JSON_parser plain(document);
+    std::string expected_error;
+    const std::vector<Token> expected = read(plain, all, &expected_error);
+    ASSERT_GT(expected.size(), 1200u);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << c.before << " " << c.ahead << " " << c.inner << " " << c.reset << " "
+                                        << document.size());
+      JSON_parser parser(document);
+      ASSERT_EQ(read(parser, c.before, nullptr), std::vector<Token>(expected.begin(), expected.begin() + c.before));
+      const JSON_iterator::JSON_token saved = parser.current_token();
+      ASSERT_TRUE(parser.push_position());
+      read(parser, c.ahead, nullptr);
+      if (c.inner != 0) {
+        ASSERT_TRUE(parser.push_position());
+        read(parser, c.inner, nullptr);
+        ASSERT_TRUE(parser.pop_position());
+      }
+      if (c.reset) {
+        ASSERT_TRUE(parser.reset_to_position(0));
+        read(parser, 3, nullptr);
+      }
+      ASSERT_TRUE(parser.pop_position());
+      EXPECT_EQ(parser.current_token(), saved);
+      std::string error;
+      EXPECT_EQ(read(parser, all, &error), std::vector<Token>(expected.begin() + c.before, expected.end()));
+      EXPECT_EQ(error, expected_error);
+    }
   }
 }
 

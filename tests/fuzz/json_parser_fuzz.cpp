@@ -1,7 +1,8 @@
 // Fuzzes the JSON pull parser in both modes (text in memory and a stream) and
 // the document model built from it. Syntax errors are expected outcomes;
 // anything else (a crash, a sanitizer report, another exception, a number
-// whose value is not the conversion of its text) is a finding.
+// whose value is not the conversion of its text, tokens that differ between
+// the modes or after coming back to a saved position) is a finding.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +10,8 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "common/json_parser.h"
 #include "common/json_value.h"
@@ -54,6 +57,50 @@ void pull_all(JSON_parser& parser) {
   }
 }
 
+using Tokens = std::vector<std::tuple<int, unsigned, unsigned>>;
+
+// Reads at most limit tokens (type and place); failed tells whether a
+// syntax error stopped the read.
+Tokens read_tokens(JSON_parser& parser, std::size_t limit, bool& failed) {
+  Tokens tokens;
+  failed = false;
+  try {
+    while (tokens.size() < limit) {
+      const JSON_token t = parser.next_token();
+      tokens.emplace_back(t, parser.current_token_start_index(), parser.current_token_end_index());
+      if (t == JSON_parser::end_of_data) break;
+    }
+  } catch (const std::shared_ptr<JSON_exception>&) {
+    failed = true;
+  }
+  return tokens;
+}
+
+// Both modes give the same tokens, and a parser in memory gives them again
+// after a saved position (at a token chosen from the input) is popped.
+void compare_reads(const std::string& text) {
+  bool failed = false;
+  JSON_parser in_memory(text);
+  const Tokens expected = read_tokens(in_memory, SIZE_MAX, failed);
+  bool stream_failed = false;
+  JSON_parser streamed(std::make_shared<std::istringstream>(text));
+  if (read_tokens(streamed, SIZE_MAX, stream_failed) != expected || stream_failed != failed) std::abort();
+  if (text.size() < 2) return;
+  const std::size_t before = static_cast<unsigned char>(text[0]) * 3u % (expected.size() + 1);
+  const std::size_t ahead = static_cast<unsigned char>(text[1]) * 5u;
+  JSON_parser parser(text);
+  bool unused = false;
+  read_tokens(parser, before, unused);
+  if (!parser.push_position()) std::abort();
+  read_tokens(parser, ahead, unused);
+  if (!parser.pop_position()) return;  // saved at the end of the text
+  bool again_failed = false;
+  const Tokens again = read_tokens(parser, SIZE_MAX, again_failed);
+  if (again != Tokens(expected.begin() + static_cast<std::ptrdiff_t>(before), expected.end()) ||
+      again_failed != failed)
+    std::abort();
+}
+
 // Builds the document of the root container and writes it back.
 void build_document(JSON_parser& parser) {
   std::string written;
@@ -84,5 +131,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     JSON_parser parser(text);
     build_document(parser);
   }
+  compare_reads(text);
   return 0;
 }

@@ -147,8 +147,7 @@ TEST_F(Catalog_items, other_kinds_keep_their_names_and_unique_physical_names) {
             }),
             -1);
   // A network dataset is qualified like a table and listed.
-  catalog_->create_item({Item_type::network_dataset, "Streets"}, Transportation_network_definition("Streets"),
-                        nullptr);
+  catalog_->create_item({Item_type::network_dataset, "Streets"}, Transportation_network_definition("Streets"), nullptr);
   EXPECT_EQ(raw("SELECT Type || '|' || PhysicalName || '|' || Properties FROM GDB_Items WHERE Name = 'main.Streets'"),
             "{7771FC7D-A38B-4FD3-8225-639D17E9A131}|MAIN.STREETS|0");
   Transportation_network_definition network;
