@@ -1,6 +1,6 @@
-// Test support for the table DDL: a geodatabase file in a fresh directory
-// with the registry tables and the spatial metadata tables the DDL writes
-// into, and a raw connection of the test's own that reads rows back.
+// Test support for the table DDL: a file in a fresh directory with the
+// registry tables and the spatial metadata tables the DDL writes into, and a
+// raw connection of the test's own that reads rows back.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,46 +10,27 @@
 #include <string>
 #include <vector>
 
+#include "geodatabase/catalog/system_tables.h"
 #include "geodatabase/storage/database.h"
+#include "geodatabase/storage/sqlite_functions.h"
 #include "tests/geodatabase/geodatabase_test_support.h"
 
 namespace Kaldo_pelltide {
 namespace Geodatabase_test {
 
-// The registry tables as a new geodatabase has them, for files whose catalog
-// did not make them.
-inline const char* registry_tables_sql() {
-  return "CREATE TABLE GDB_Layers (layer_id INTEGER PRIMARY KEY AUTOINCREMENT, description TEXT(65), "
-         "table_name TEXT(128) NOT NULL, spatial_column TEXT(128) NOT NULL, eflags INT32 NOT NULL, "
-         "layer_mask INT32 NOT NULL, minx FLOAT64 NOT NULL, miny FLOAT64 NOT NULL, maxx FLOAT64 NOT NULL, "
-         "maxy FLOAT64 NOT NULL, minz FLOAT64, minm FLOAT64, maxz FLOAT64, maxm FLOAT64, cdate INT64 NOT NULL, "
-         "minimum_id INT64, srid INTEGER NOT NULL, base_layer_id INTEGER NOT NULL, "
-         "CONSTRAINT layer_uk UNIQUE (table_name,spatial_column));"
-         "CREATE TABLE  GDB_TableRegistry (registration_id INTEGER PRIMARY KEY AUTOINCREMENT, "
-         "table_name TEXT(128) NOT NULL UNIQUE, rowid_column TEXT(32), description TEXT(65), "
-         "object_flags INT32 NOT NULL, registration_date INT64 NOT NULL, minimum_id INT64);"
-         "CREATE TABLE GDB_ColumnRegistry (table_name TEXT(128) NOT NULL, column_name TEXT(32) NOT NULL, "
-         "qxv_type INT32 NOT NULL, column_size INT32, decimal_digits INT32, description TEXT(65), "
-         "object_flags INT32 NOT NULL, object_id INT32, "
-         "CONSTRAINT colregistry_pk PRIMARY KEY (table_name,column_name));"
-         "CREATE TABLE GDB_RowIDGenerators (registration_id int32 not null, base_id int32 not null, "
-         "num_ids int32 not null, last_id int32, "
-         "CONSTRAINT gdb_rowid_generators_pk PRIMARY KEY (registration_id,base_id));"
-         "create table GDB_TablesModified (table_name text(32) not null, time_last_modified realdate);"
-         "insert into GDB_TablesModified values ('gdb_layers', 0), ('GDB_TableRegistry', 0), "
-         "('GDB_ColumnRegistry', 0);";
-}
-
-// A geodatabase file at `path` with the registry and spatial metadata tables.
+// A SQLite file at `path` with the registry and spatial metadata tables of a
+// geodatabase but no catalog items, so that every registry row a test reads
+// is the DDL's own; the modification stamps start at 0.
 inline std::shared_ptr<Geodatabase::Database> make_registry_database(const std::string& path) {
-  auto db = Geodatabase::Database::create_database(path, Geodatabase::Create_option::fail_existing, 4096);
-  Raw_db probe(path);
-  if (probe.text("select count(*) from sqlite_master where name = 'GDB_TableRegistry'") == "0") {
-    db->execute_sql_(registry_tables_sql());
+  namespace System_tables = Geodatabase::System_tables;
+  auto db = Geodatabase::Sqlite::create_database(path, false, 4096);
+  for (const char* statement : {System_tables::create_layers, System_tables::create_table_registry,
+                                System_tables::create_column_registry, System_tables::create_rowid_generators,
+                                System_tables::create_tables_modified}) {
+    db->execute_sql_(statement);
   }
-  if (probe.text("select count(*) from sqlite_master where name = 'st_geometry_columns'") == "0") {
-    db->execute_sql_("select CreateOGCTables()");
-  }
+  db->execute_sql_("insert into GDB_TablesModified values ('gdb_layers', 0), ('GDB_TableRegistry', 0), "
+                   "('GDB_ColumnRegistry', 0); select CreateOGCTables()");
   return db;
 }
 
