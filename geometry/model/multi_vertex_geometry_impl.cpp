@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cmath>
 #include <stdexcept>
 
 #include "geometry/core/envelope_3d.h"
@@ -417,8 +418,13 @@ Envelope_2D Multi_vertex_geometry_impl::update_xy_impl_(bool) const {
   box.set_empty();
   if (point_count_ == 0) return box;
   const Attribute_stream_of_dbl& xy = xy_stream_();
-  box.merge(xy.read_point_2D(0));
-  for (int i = 1; i < point_count_; ++i) box.merge_ne(xy.read_point_2D(2 * i));
+  // A vertex without an x (NaN) has no place: the box starts at the first
+  // vertex with one, so a leading NaN does not leave the whole box empty.
+  int i = 0;
+  while (i < point_count_ && std::isnan(xy.read_point_2D(2 * i).x)) ++i;
+  if (i == point_count_) return box;
+  box.merge(xy.read_point_2D(2 * i));
+  for (++i; i < point_count_; ++i) box.merge_ne(xy.read_point_2D(2 * i));
   return box;
 }
 

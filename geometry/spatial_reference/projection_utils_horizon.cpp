@@ -95,6 +95,9 @@ std::shared_ptr<Geometry> Projection_utils::intersect_with_GCS_horizon(
   std::shared_ptr<Geometry> folded = fold_geometry(current, -180.0 * d1, period, gcs, true, 0.0, true);
   if (folded->is_empty() || !horizon) return folded;
   Envelope_2D genv = envelope_of(*folded);
+  // No vertex with a longitude: nothing lies within the horizon (and the
+  // turn-by-turn walk below needs a finite extent to end).
+  if (genv.is_empty()) return std::shared_ptr<Geometry>(folded->create_instance());
   const Envelope_2D hbox = envelope_of(*horizon);
   const bool box_horizon = horizon->get_geometry_type() == Geometry::envelope;
   double tolerance = 0.0;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <stdexcept>
 #include <utility>
 
@@ -42,6 +43,9 @@ std::shared_ptr<Geometry> Bufferer::Buffer(const std::shared_ptr<Geometry>& geom
                                            Progress_tracker* progress_tracker) {
   if (!geometry || max_deviation < 0) throw std::invalid_argument("Geometry::Bufferer::Buffer");
   if (geometry->is_empty()) return empty_polygon_like(*geometry);
+  // A distance below the smallest normal number has no finite inverse, which
+  // the arcs' angles need: it buffers as 0.
+  if (std::fabs(distance) < std::numeric_limits<double>::min()) distance = 0;
 
   Envelope_2D envelope;
   geometry->query_loose_envelope(envelope);

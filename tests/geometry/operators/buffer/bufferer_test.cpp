@@ -118,8 +118,13 @@ TEST(Bufferer, envelopes) {
 
 TEST(Bufferer, polygons) {
   const Shared square = polygon({rect(0, 0, 10, 10)});
-  // Distance 0: the input itself.
+  // Distance 0: the input itself; so is a distance too small to invert.
   EXPECT_EQ(square, buffer(square, 0));
+  const Shared notched = polygon({{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {5, 5}}});
+  for (const double tiny : {4.9e-324, 1.37e-312, -1e-310}) {
+    EXPECT_EQ(square, buffer(square, tiny)) << tiny;
+    EXPECT_EQ(notched, buffer(notched, tiny)) << tiny;
+  }
   // A convex ring: offset sides and quarter arcs, no clean-up.
   EXPECT_NEAR(100 + 4 * 10 * 2 + n_gon_area(96, 2), buffer(square, 2)->calculate_area_2D(), 1e-9);
   EXPECT_DOUBLE_EQ(36.0, buffer(square, -2)->calculate_area_2D());

@@ -219,6 +219,18 @@ TEST(Operator_project, slivers_and_nan) {
   EXPECT_NEAR(got[0][0].first, proj.forward(10, 20).x, 1e-6);
   EXPECT_TRUE(std::isnan(got[0][1].first));
   EXPECT_NEAR(got[0][2].second, proj.forward(-10, -20).y, 1e-6);
+  // A ring with a NaN longitude has no extent to fold: it is projected in
+  // bounded time, its other vertices converted.
+  for (const int at : {0, 3}) {
+    auto ring = std::make_shared<Polygon>(polygon_of({{{0, 0}, {19, 0}, {10, 10}, {0, 0}}}));
+    ring->set_xy(at, nan_, 0);
+    const Paths ring_got = paths_of(project(ring, between(4326, 3857)));
+    ASSERT_EQ(ring_got.size(), 1u) << at;
+    EXPECT_NEAR(ring_got[0][1].first, proj.forward(19, 0).x, 1e-6) << at;
+  }
+  auto no_longitudes = std::make_shared<Polygon>(polygon_of({{{0, 0}, {19, 0}, {10, 10}}}));
+  for (int i = 0; i < 3; ++i) no_longitudes->set_xy(i, nan_, i);
+  EXPECT_TRUE(project(no_longitudes, between(4326, 3857))->is_empty());
 }
 
 // Every vertex of a result is finite and within the world of Web Mercator.
