@@ -14,28 +14,32 @@ Database::Database(std::unique_ptr<Database_> connection)
 
 Database::~Database() { has_local_replica_.reset(); }
 
+namespace {
+
 // The catalog is in place while it opens or is created, since both reach
-// it through the database (the upgrade lists the catalog's tables).
-void Database::open_catalog_(const std::shared_ptr<Database>& db) {
+// it through the database (the upgrade lists the catalog's tables); a
+// failure leaves the database without one.
+template <class Bind>
+void bind_catalog_(const std::shared_ptr<Database>& db, std::unique_ptr<Catalog_dataset>& catalog, Bind bind) {
   std::shared_ptr<Database> self = db;
-  db->catalog_ = std::make_unique<Catalog_dataset>();
+  catalog = std::make_unique<Catalog_dataset>();
   try {
-    db->catalog_->open_catalog_dataset(self);
+    bind(*catalog, self);
   } catch (...) {
-    db->catalog_.reset();
+    catalog.reset();
     throw;
   }
 }
 
+}  // namespace
+
+void Database::open_catalog_(const std::shared_ptr<Database>& db) {
+  bind_catalog_(db, db->catalog_, [](Catalog_dataset& c, std::shared_ptr<Database>& d) { c.open_catalog_dataset(d); });
+}
+
 void Database::create_catalog_(const std::shared_ptr<Database>& db) {
-  std::shared_ptr<Database> self = db;
-  db->catalog_ = std::make_unique<Catalog_dataset>();
-  try {
-    db->catalog_->create_catalog_dataset(self);
-  } catch (...) {
-    db->catalog_.reset();
-    throw;
-  }
+  bind_catalog_(db, db->catalog_,
+                [](Catalog_dataset& c, std::shared_ptr<Database>& d) { c.create_catalog_dataset(d); });
 }
 
 std::shared_ptr<Database> Database::open_database(const std::string& path) {
@@ -205,12 +209,12 @@ void Database::transaction_ended_(Transaction* transaction, bool outermost, bool
 }
 
 std::vector<std::string> Database::list_(Item_type type) {
-  return catalog_ ? catalog_->list(type) : std::vector<std::string>();
+  return catalog_ && catalog_->is_bound() ? catalog_->list(type) : std::vector<std::string>();
 }
 
 std::vector<std::pair<Item_type, std::string>> Database::list_all() {
   std::vector<std::pair<Item_type, std::string>> items;
-  if (!catalog_) return items;
+  if (!catalog_ || !catalog_->is_bound()) return items;
   for (auto& item : catalog_->list()) {
     if (item.type != Item_type::workspace && item.type != Item_type::folder) {
       items.emplace_back(item.type, std::move(item.name));
@@ -220,7 +224,7 @@ std::vector<std::pair<Item_type, std::string>> Database::list_all() {
 }
 
 bool Database::exists_(Item_type type, const std::string& name) {
-  if (!catalog_) return false;
+  if (!catalog_ || !catalog_->is_bound()) return false;
   return catalog_->item_exists(Catalog_item_reference{type, quote_only_if_required(name)});
 }
 

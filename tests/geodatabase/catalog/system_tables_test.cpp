@@ -29,15 +29,7 @@ std::string cli(const std::string& path, const std::string& sql) {
   return out;
 }
 
-class System_tables_test : public ::testing::Test {
- protected:
-  void SetUp() override {
-    auto db = Database::create_database(path_, Create_option::fail_existing, 4096);
-    Database::close(db);
-  }
-  Temp_directory dir_;
-  std::string path_ = dir_.file("new.geodatabase");
-};
+using System_tables_test = Geodatabase_test::New_geodatabase_file;
 
 TEST_F(System_tables_test, registry_tables_as_written_with_their_first_rows) {
   Raw_db raw(path_);

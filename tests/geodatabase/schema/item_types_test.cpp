@@ -121,16 +121,7 @@ TEST(Item_types, definitions_register_under_their_kind) {
 
 // A new geodatabase, whose catalog inserts the rows when it creates its
 // tables.
-class Item_type_rows : public ::testing::Test {
- protected:
-  void SetUp() override {
-    auto db = Database::create_database(path_, Create_option::fail_existing, 4096);
-    Database::close(db);
-  }
-
-  Temp_directory dir_;
-  std::string path_ = dir_.file("types.geodatabase");
-};
+using Item_type_rows = Geodatabase_test::New_geodatabase_file;
 
 TEST_F(Item_type_rows, a_new_catalog_receives_every_row_in_order) {
   Raw_db raw(path_);
