@@ -40,56 +40,40 @@ unsigned hex_value(char c) {
   return static_cast<unsigned>((c | 0x20) - 'a' + 10);
 }
 
-// The token type of an integer whose integer part (sign not counted) is digits.
-JSON_iterator::JSON_token integer_token(std::string_view digits, bool negative) {
-  const size_t d = digits.size();
-  if (d <= 9) return JSON_iterator::int32_value;
-  if (d == 10)
-    return digits > (negative ? "2147483648" : "2147483647") ? JSON_iterator::int64_value : JSON_iterator::int32_value;
-  if (d <= 18) return JSON_iterator::int64_value;
-  if (d == 19)
-    return digits > (negative ? "9223372036854775808" : "9223372036854775807") ? JSON_iterator::double_value
-                                                                               : JSON_iterator::int64_value;
+// The token type of an integer of the given digits (sign not counted) and,
+// when they are at most 19, value.
+inline __attribute__((always_inline)) JSON_iterator::JSON_token integer_token(int digits, std::uint64_t value,
+                                                                              bool negative) {
+  if (digits <= 9) return JSON_iterator::int32_value;
+  if (digits == 10)
+    return value > (negative ? 2147483648u : 2147483647u) ? JSON_iterator::int64_value : JSON_iterator::int32_value;
+  if (digits <= 18) return JSON_iterator::int64_value;
+  if (digits == 19)
+    return value > (negative ? 9223372036854775808u : 9223372036854775807u) ? JSON_iterator::double_value
+                                                                            : JSON_iterator::int64_value;
   return JSON_iterator::double_value;
 }
 
-// The significant digits of the number being scanned, gathered as its
-// digits are consumed, so that reading its value needs no second pass over
-// its text. More than 19 of them, or an exponent, make it inexact: the
-// value is then read from the text.
+// The digits of the number being scanned, gathered as they are consumed, so
+// that reading its value needs no second pass over its text. More than 19
+// of them (zeros after the point counted), or an exponent, make it inexact:
+// the value is then read from the text.
 struct Decimal_digits {
-  std::uint64_t w = 0;
-  int significant = 0;  // digits in w; zeros before the first other digit do not count
-  bool exact = true;
+  std::uint64_t w = 0;  // the digits' value, while there are at most 19
+  int count = 0;
 
-  void add_digit(int c) {
-    if (!exact || (w == 0 && c == '0')) return;
-    if (++significant > 19) {
-      exact = false;
-      return;
-    }
+  bool exact() const { return count <= 19; }
+  inline __attribute__((always_inline)) void add_digit(int c) {
     w = w * 10 + static_cast<unsigned>(c - '0');
+    ++count;
   }
   // The first k (1..8) bytes of chunk, digits as read from memory.
-  void add_chunk(std::uint64_t chunk, int k) {
+  inline __attribute__((always_inline)) void add_chunk(std::uint64_t chunk, int k) {
     static constexpr std::uint64_t powers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
-    if (!exact) return;
-    int digits = k;
-    if (w == 0) {
-      // Zeros before the first other digit do not count.
-      const std::uint64_t other = (chunk ^ 0x3030303030303030ULL) & (~0ULL >> (8 * (8 - k)));
-      if (other == 0) return;
-      digits = k - (__builtin_ctzll(other) >> 3);
-    }
     // k < 8 digits are moved to the end of the word behind zeros.
     if (k < 8) chunk = (chunk << (8 * (8 - k))) | (0x3030303030303030ULL >> (8 * k));
-    const std::uint64_t value = String_utils::eight_digits_value(chunk);
-    significant += digits;
-    if (significant > 19) {
-      exact = false;
-      return;
-    }
-    w = w * powers[k] + value;
+    w = w * powers[k] + String_utils::eight_digits_value(chunk);
+    count += k;
   }
 };
 
@@ -109,12 +93,16 @@ class JSON_parser::String_source_ {
   String_source_(const String_source_&) = delete;
   String_source_& operator=(const String_source_&) = delete;
 
-  int peek() const { return cursor_ < end_ ? static_cast<unsigned char>(*cursor_) : end_of_input; }
+  // The text's terminating zero stands at end_: a zero is the end only there.
+  int peek() const {
+    const int c = static_cast<unsigned char>(*cursor_);
+    return c != 0 || cursor_ != end_ ? c : end_of_input;
+  }
   void step() { ++cursor_; }  // consumes a character of the token
   void skip() { ++cursor_; }  // consumes a character outside any token
   // Consumes the digits at the cursor into decimal, up to eight at a time
   // where it can, and returns the character after them.
-  int step_digits(Decimal_digits& decimal) {
+  inline __attribute__((always_inline)) int step_digits(Decimal_digits& decimal) {
     while (end_ - cursor_ >= 8) {
       std::uint64_t chunk;
       std::memcpy(&chunk, cursor_, 8);
@@ -128,7 +116,7 @@ class JSON_parser::String_source_ {
   }
   // Consumes the characters of a string up to a quote or a backslash, eight
   // at a time where it can, and returns the one it stopped at.
-  int step_string_characters() {
+  inline __attribute__((always_inline)) int step_string_characters() {
     for (; end_ - cursor_ >= 8; cursor_ += 8) {
       std::uint64_t chunk;
       std::memcpy(&chunk, cursor_, 8);
@@ -205,7 +193,9 @@ class JSON_parser::Stream_source_ {
 
 // The grammar, written once over either source; the source is picked once per
 // block, so no character test depends on the mode. Scans from the parser's
-// scan_position_ with its states_, and leaves both after the last token.
+// scan_position_ with its states_, and leaves both after the last token. The
+// steps of a token are inlined into the block loop, so that the cursor stays
+// in a register from token to token; comments and errors stay out of line.
 template <class Source>
 class JSON_parser::Scanner_ {
  public:
@@ -231,7 +221,7 @@ class JSON_parser::Scanner_ {
   }
 
  private:
-  JSON_token run_() {
+  inline __attribute__((always_inline)) JSON_token run_() {
     switch (p_.states_.back()) {
       case State_::start: {
         const int c = skip_white_space_();
@@ -310,9 +300,10 @@ class JSON_parser::Scanner_ {
 
   // Returns the first character after white space and comments; the end of
   // the input is an error, as no document may end where white space may stand.
-  int skip_white_space_() {
+  inline __attribute__((always_inline)) int skip_white_space_() {
     for (;;) {
       const int c = in_.peek();
+      if (c > ' ' && c != '/') return c;
       if (is_white_space(c)) {
         in_.skip();
       } else if (c == '/') {
@@ -325,7 +316,7 @@ class JSON_parser::Scanner_ {
     }
   }
 
-  void skip_comment_() {
+  __attribute__((noinline, cold)) void skip_comment_() {
     mark_token_start_();
     in_.start_token();
     in_.step();
@@ -356,13 +347,13 @@ class JSON_parser::Scanner_ {
     fail(Error::invalid_start_of_comment, in_.bad_comment_text(t_->start, c), t_->start);
   }
 
-  void close_(JSON_token token) {
+  inline __attribute__((always_inline)) void close_(JSON_token token) {
     mark_token_start_();
     in_.skip();
     t_->type = token;
   }
 
-  void field_name_(int c) {
+  inline __attribute__((always_inline)) void field_name_(int c) {
     mark_token_start_();
     if (c != '"') fail_at_character(Error::invalid_start_of_field_name, c, in_.position());
     string_();
@@ -370,7 +361,7 @@ class JSON_parser::Scanner_ {
     p_.states_.push_back(State_::field_name_end);
   }
 
-  void value_(int c) {
+  inline __attribute__((always_inline)) void value_(int c) {
     mark_token_start_();
     switch (c) {
       case '"':
@@ -417,7 +408,7 @@ class JSON_parser::Scanner_ {
     }
   }
 
-  void string_() {
+  inline __attribute__((always_inline)) void string_() {
     in_.start_token();
     t_->escaped = false;
     in_.step();  // the opening quote
@@ -458,21 +449,21 @@ class JSON_parser::Scanner_ {
 
   // Consumes a run of digits and returns the character after it; every number
   // must be followed by something, so the end of the input is an error.
-  int digits_(Decimal_digits& decimal) {
+  inline __attribute__((always_inline)) int digits_(Decimal_digits& decimal) {
     const int c = in_.step_digits(decimal);
     if (c == end_of_input) fail_in_token_();
     return c;
   }
 
   // Consumes at least one digit.
-  int required_digits_(Decimal_digits& decimal) {
+  inline __attribute__((always_inline)) int required_digits_(Decimal_digits& decimal) {
     const int c = in_.peek();
     if (c == end_of_input) fail_in_token_();
     if (!is_digit(c)) fail_at_character(Error::invalid_decimal_digit, c, in_.position());
     return digits_(decimal);
   }
 
-  void number_(int c) {
+  inline __attribute__((always_inline)) void number_(int c) {
     in_.start_token();
     const bool negative = c == '-';
     if (negative) {
@@ -481,23 +472,23 @@ class JSON_parser::Scanner_ {
       if (c == end_of_input) fail_in_token_();
       if (!is_digit(c)) fail_at_character(Error::invalid_decimal_digit, c, in_.position());
     }
-    const std::uint32_t integer_start = in_.position();
     Decimal_digits decimal;
+    int integer_digits = 1;
     if (c == '0') {
       in_.step();  // a leading zero ends the integer part
       c = in_.peek();
       if (c == end_of_input) fail_in_token_();
     } else {
       c = digits_(decimal);
+      integer_digits = decimal.count;
     }
-    const size_t integer_digits = in_.position() - integer_start;
     bool fraction_or_exponent = false;
     int exponent = 0;
     if (c == '.') {
       in_.step();
-      const std::uint32_t fraction_start = in_.position();
+      const int before = decimal.count;
       c = required_digits_(decimal);
-      exponent = -static_cast<int>(in_.position() - fraction_start);
+      exponent = before - decimal.count;
       fraction_or_exponent = true;
     }
     if (c == 'e' || c == 'E') {
@@ -506,16 +497,14 @@ class JSON_parser::Scanner_ {
       if (c == '+' || c == '-') in_.step();
       Decimal_digits exponent_digits;
       required_digits_(exponent_digits);
-      decimal.exact = false;  // read from the text
+      decimal.count = std::numeric_limits<int>::max();  // read from the text
       fraction_or_exponent = true;
     }
     t_->digits = decimal.w;
-    t_->exponent = exponent;
+    t_->exponent = static_cast<std::int8_t>(decimal.exact() ? exponent : 0);
     t_->negative = negative;
-    t_->exact = decimal.exact;
-    t_->type = fraction_or_exponent
-                   ? double_value
-                   : integer_token(in_.token_text(t_->start).substr(negative ? 1 : 0, integer_digits), negative);
+    t_->exact = decimal.exact();
+    t_->type = fraction_or_exponent ? double_value : integer_token(integer_digits, decimal.w, negative);
   }
 
   // Reads as many characters as the word has; a mismatch that reached the end
@@ -737,12 +726,10 @@ std::string JSON_parser::unquote_current_string_(std::string_view token) const {
   return out;
 }
 
-double JSON_parser::current_double_value() const {
+double JSON_parser::double_value_of_text_() const {
   const JSON_token type = current_.type;
   if (type == double_value || type == int32_value || type == int64_value) {
     double value = 0;
-    if (current_.exact && String_utils::decimal_value(current_.digits, current_.exponent, current_.negative, value))
-      return value;
     const std::string_view text = token_text_();
     if (String_utils::str_to_double(text.data(), static_cast<unsigned>(text.size()), value) != 0) return value;
   }
@@ -761,8 +748,7 @@ int JSON_parser::current_int32_value() const {
 long long JSON_parser::current_int64_value() const {
   if (current_.type != int32_value && current_.type != int64_value) fail_invalid_call();
   // An integer token's gathered digits are its value (an int64 one has at most 19).
-  if (current_.exact)
-    return static_cast<long long>(current_.negative ? 0 - current_.digits : current_.digits);
+  if (current_.exact) return static_cast<long long>(current_.negative ? 0 - current_.digits : current_.digits);
   const std::string_view text = token_text_();
   long long value = 0;
   String_utils::str_to_int64(text.data(), static_cast<unsigned>(text.size()), value);

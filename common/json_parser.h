@@ -16,6 +16,7 @@
 
 #include "common/json_exception.h"
 #include "common/json_iterator.h"
+#include "common/string_utils.h"
 
 namespace Kaldo_pelltide {
 namespace Common {
@@ -62,7 +63,15 @@ class JSON_parser final : public JSON_iterator {
   // zero unit) give error invalid_unicode.
   std::string current_string() const override;
   // The current number; NaN for every other token. Never throws.
-  double current_double_value() const override;
+  double current_double_value() const override {
+    // Most numbers convert from the digits gathered while scanning.
+    double value;
+    const JSON_token type = current_.type;
+    if (current_.exact && (type == double_value || type == int32_value || type == int64_value) &&
+        String_utils::decimal_value(current_.digits, current_.exponent, current_.negative, value))
+      return value;
+    return double_value_of_text_();
+  }
   // For int32_value only, else error invalid_call.
   int current_int32_value() const override;
   // For int32_value and int64_value only, else error invalid_call.
@@ -101,9 +110,9 @@ class JSON_parser final : public JSON_iterator {
     std::uint32_t start;   // offset of its first character; no_position_ before the first token
     std::uint32_t end;     // offset after its last character, where scanning resumes
     std::uint64_t digits;  // the number is digits * 10^exponent, negated when negative, if exact
-    std::int32_t exponent;
     JSON_token type;
-    bool escaped;  // the string holds a backslash
+    std::int8_t exponent;  // when exact: minus the digits after the point, so -19..0
+    bool escaped;          // the string holds a backslash
     bool negative;
     bool exact;  // else the number is read from its text
   };
@@ -138,6 +147,8 @@ class JSON_parser final : public JSON_iterator {
   // The token characters (in memory, addressed in place).
   std::string_view token_text_() const;
   std::string unquote_current_string_(std::string_view token) const;
+  // current_double_value for a number that is not exact, or another token.
+  double double_value_of_text_() const;
   std::string rebuild_children_();
 
   // Parse state: guarded by the one thread that uses the parser.

@@ -61,11 +61,14 @@ struct Rapidjson_handler : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Rapid
   }
 };
 
+// With full-precision numbers, as the engine converts them (correctly
+// rounded); the default flags trade the last bits for speed.
+template <unsigned flags>
 double rapidjson_read_all(const std::string& text) {
   Rapidjson_handler handler;
   rapidjson::Reader reader;
   rapidjson::StringStream stream(text.c_str());
-  reader.Parse(stream, handler);
+  reader.Parse<flags>(stream, handler);
   return handler.sum + double(handler.characters);
 }
 
@@ -110,10 +113,19 @@ void json_pull_parser_vs_rapidjson_sax(benchmark::State& state) {
   const auto text = std::make_shared<const std::string>(Bench::features_text());
   Bench::side_by_side(
       state, [&] { benchmark::DoNotOptimize(engine_read_all(text)); },
-      [&] { benchmark::DoNotOptimize(rapidjson_read_all(*text)); });
+      [&] { benchmark::DoNotOptimize(rapidjson_read_all<rapidjson::kParseFullPrecisionFlag>(*text)); });
   set_bytes(state, *text);
 }
 BENCHMARK(json_pull_parser_vs_rapidjson_sax)->Unit(benchmark::kMillisecond);
+
+void json_pull_parser_vs_rapidjson_sax_default_precision(benchmark::State& state) {
+  const auto text = std::make_shared<const std::string>(Bench::features_text());
+  Bench::side_by_side(
+      state, [&] { benchmark::DoNotOptimize(engine_read_all(text)); },
+      [&] { benchmark::DoNotOptimize(rapidjson_read_all<rapidjson::kParseDefaultFlags>(*text)); });
+  set_bytes(state, *text);
+}
+BENCHMARK(json_pull_parser_vs_rapidjson_sax_default_precision)->Unit(benchmark::kMillisecond);
 
 void json_pull_parser_vs_simdjson_on_demand(benchmark::State& state) {
   const auto text = std::make_shared<const std::string>(Bench::features_text());

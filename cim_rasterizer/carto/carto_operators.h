@@ -7,13 +7,11 @@
 #include <memory>
 
 #include "cim_rasterizer/carto/carto_operator.h"
+#include "cim_rasterizer/carto/operator_dash.h"
+#include "cim_rasterizer/carto/text_placement_operators.h"
 #include "cim_rasterizer/carto/transformation_cursor.h"
 
 namespace Kaldo_pelltide {
-namespace Geometry {
-class Geometry;
-struct Envelope_2D;
-}  // namespace Geometry
 namespace Cim_rasterizer {
 
 /// An effect operator whose effect is not built yet: its cursor is the input.
@@ -38,24 +36,9 @@ class Pending_placement_operator : public Marker_placement_operator {
   }
 };
 
-/// A text placement operator, not built yet: an empty text cursor.
-template <Carto_operator::Carto_operator_type Type>
-class Pending_text_operator : public Carto_operator {
- public:
-  Carto_operator_type get_operator_type() const override { return Type; }
-  /// The placements of a text on a geometry, given the symbol envelope in
-  /// points around the anchor; the units are not used.
-  std::shared_ptr<Text_transformation_cursor> execute(const std::shared_ptr<Geometry::Geometry>&,
-                                                      const Property_set*, double,
-                                                      const Geometry::Envelope_2D&) const {
-    return std::make_shared<Empty_text_transfo_cursor>();
-  }
-};
-
 class Operator_add_ctrl_pts final : public Pending_effect_operator<Carto_operator::add_ctrl_pts> {};
 class Operator_arrow final : public Pending_effect_operator<Carto_operator::arrow> {};
 class Operator_cut_curve final : public Pending_effect_operator<Carto_operator::cut_curve> {};
-class Operator_dash final : public Pending_effect_operator<Carto_operator::dash> {};
 class Operator_jog final : public Pending_effect_operator<Carto_operator::jog> {};
 class Operator_offset_curve final : public Pending_effect_operator<Carto_operator::offset_curve> {};
 class Operator_reverse final : public Pending_effect_operator<Carto_operator::reverse> {};
@@ -71,10 +54,6 @@ class Operator_on_line final : public Pending_placement_operator<Carto_operator:
 class Operator_on_point final : public Pending_placement_operator<Carto_operator::on_point> {};
 class Operator_on_vertices final : public Pending_placement_operator<Carto_operator::on_vertices> {};
 class Operator_polygon_center final : public Pending_placement_operator<Carto_operator::polygon_center> {};
-
-class Operator_text_on_point final : public Pending_text_operator<Carto_operator::text_on_point> {};
-class Operator_text_on_line final : public Pending_text_operator<Carto_operator::text_on_line> {};
-class Operator_text_on_area final : public Pending_text_operator<Carto_operator::text_on_area> {};
 
 }  // namespace Cim_rasterizer
 }  // namespace Kaldo_pelltide

@@ -19,15 +19,16 @@ std::shared_ptr<Result> next_over_paths(Geometry::Geometry_cursor& input, std::s
                                         Accept accept) {
   for (;;) {
     while (current) {
-      if (more_pending) {
-        more_pending = false;
-      } else if (path_index < path_count - 1) {
+      // While more is pending the same path goes again; the derived cursor
+      // sees the flag set and clears it when the path is done.
+      if (!more_pending) {
+        if (path_index >= path_count - 1) {
+          current.reset();
+          path_count = -1;
+          path_index = -1;
+          break;
+        }
         ++path_index;
-      } else {
-        current.reset();
-        path_count = -1;
-        path_index = -1;
-        break;
       }
       if (std::shared_ptr<Result> result = process(current, path_index)) return result;
     }

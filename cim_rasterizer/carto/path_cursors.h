@@ -31,9 +31,10 @@ class Path_geometry_cursor : public Geometry::Geometry_cursor {
   int get_geometry_ID() override { return geometry_ID_; }
 
  protected:
-  /// The output for one path (empty: none, go on). more_pending_ is cleared
-  /// before each call; setting it has the next call made with the same path
-  /// index instead of the next one.
+  /// The output for one path (empty: none, go on). While more_pending_ is
+  /// set the next call is made with the same path index instead of the next
+  /// one; the call sees it set and clears it when the path has no more
+  /// output (it is false when a path is first given).
   virtual std::shared_ptr<Geometry::Geometry> process_path(std::shared_ptr<Geometry::Multi_path> geometry,
                                                            int path_index) = 0;
 

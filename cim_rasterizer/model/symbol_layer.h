@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cim_rasterizer/model/effect_list.h"
+#include "cim_rasterizer/properties/text_alignment.h"
 #include "geometry/core/envelope_2d.h"
 
 namespace Kaldo_pelltide {
@@ -23,13 +24,11 @@ class Text_placement;
 enum class Symbol_layer_type : std::int32_t { fill = 0, stroke = 1, marker = 2, text = 3, group = 4 };
 
 // The enumerations of strokes and texts; their values are those of the token
-// tables s_caps, s_joins, s_text_direction, s_text_horizontal_alignment and
-// s_text_vertical_alignment.
+// tables s_caps, s_joins and s_text_direction (the text alignments are in
+// properties/text_alignment.h).
 enum class Cap_type : std::int32_t { butt = 0, round = 1, square = 2, hollow_butt = 3, hollow_flat = 4 };
 enum class Join_type : std::int32_t { miter = 0, round = 1, bevel = 2 };
 enum class Text_direction : std::int32_t { LTR = 0, RTL = 1 };
-enum class Text_horizontal_alignment : std::int32_t { left = 0, center = 1, right = 2, justify = 3 };
-enum class Text_vertical_alignment : std::int32_t { top = 0, center = 1, baseline = 2, bottom = 3 };
 
 class Symbol_layer : public Effect_list {
  public:

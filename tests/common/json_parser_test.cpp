@@ -390,9 +390,9 @@ TEST(JSON_parser, saved_positions_across_tokens_scanned_ahead) {
     size_t inner;   // tokens read after a second save on top, popped first
     bool reset;     // a reset to the start after reading ahead, before the pop
   };
-  const Case cases[] = {{0, 0, 0, false},   {0, 300, 0, false},  {1, 1, 0, false},     {100, 155, 0, false},
-                        {100, 156, 0, false}, {255, 1, 0, false}, {256, 1, 0, false},  {257, 600, 0, false},
-                        {300, 10, 400, false}, {10, 20, 30, false}, {120, 5, 0, true}, {500, 700, 20, true},
+  const Case cases[] = {{0, 0, 0, false},      {0, 300, 0, false},  {1, 1, 0, false},   {100, 155, 0, false},
+                        {100, 156, 0, false},  {255, 1, 0, false},  {256, 1, 0, false}, {257, 600, 0, false},
+                        {300, 10, 400, false}, {10, 20, 30, false}, {120, 5, 0, true},  {500, 700, 20, true},
                         {900, all, 0, false}};
   for (const std::string& document : {text, text.substr(0, text.size() - 9)}) {  // whole, and cut in a name
     JSON_parser plain(document);

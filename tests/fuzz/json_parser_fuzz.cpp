@@ -96,8 +96,7 @@ void compare_reads(const std::string& text) {
   if (!parser.pop_position()) return;  // saved at the end of the text
   bool again_failed = false;
   const Tokens again = read_tokens(parser, SIZE_MAX, again_failed);
-  if (again != Tokens(expected.begin() + static_cast<std::ptrdiff_t>(before), expected.end()) ||
-      again_failed != failed)
+  if (again != Tokens(expected.begin() + static_cast<std::ptrdiff_t>(before), expected.end()) || again_failed != failed)
     std::abort();
 }
 

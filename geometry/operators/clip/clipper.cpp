@@ -581,15 +581,17 @@ void Clipper::resolve_overlaps_(bool axis, double v) {
   shape_.remove_user_index(index);
 }
 
-void Clipper::discard_ring_(int first_vertex, int path) {
+void Clipper::discard_ring_(int first_vertex, int path, int n) {
+  // Counted, not walked back to the first vertex: once that one is removed
+  // the rest close on themselves, and the walk would go on over freed ones.
   int vertex = first_vertex;
-  do {
+  for (int i = 0; i < n; ++i) {
     const int next = shape_.get_next_vertex(vertex);
     const int position = extent_position_(vertex);
     if (position >= 0) vertices_on_extent_[position] = -1;
     shape_.remove_vertex_internal_(vertex, false);
     vertex = next;
-  } while (vertex != first_vertex && vertex != -1);
+  }
   shape_.remove_path_only_(path);
 }
 
@@ -625,7 +627,7 @@ void Clipper::fix_paths_() {
       if (n > 2)
         keep_ring(path, first, n);
       else
-        discard_ring_(first, path);
+        discard_ring_(first, path, n);
     }
     path = next_path;
   }
@@ -639,7 +641,7 @@ void Clipper::fix_paths_() {
       shape_.set_closed_path(path, true);
       keep_ring(path, vertex, n);
     } else {
-      discard_ring_(vertex, path);
+      discard_ring_(vertex, path, n);
     }
   }
 

@@ -80,8 +80,9 @@ class Clipper {
   bool on_extent_(int vertex) const;
   // The vertex's position in vertices_on_extent_, -1 when it has none.
   int extent_position_(int vertex) const;
-  // Removes what is left of a ring too short to keep, clearing its list entries.
-  void discard_ring_(int first_vertex, int path);
+  // Removes the n vertices of a ring too short to keep, clearing their list
+  // entries.
+  void discard_ring_(int first_vertex, int path, int n);
 
   // Set by the constructor; shape_ and geometry_ hold the polygon being cut.
   Envelope_2D extent_;

@@ -1,6 +1,6 @@
 // Carto_operator_factory: one operator of the right kind per type of the
-// table, the unsupported types refused, and the pending operators' pass-through
-// (effects hand back their input, placements place nothing).
+// table, the unsupported types refused, and execute building cursors only
+// (the effects not built yet hand back their input).
 #include "cim_rasterizer/carto/carto_operator_factory.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 #include <stdexcept>
 
 #include "cim_rasterizer/carto/carto_operators.h"
-#include "geometry/core/envelope_2d.h"
+#include "cim_rasterizer/properties/property_set.h"
 #include "geometry/model/geometry_cursor.h"
 #include "geometry/model/polyline.h"
 #include "tests/support/expect_exception.h"
@@ -69,36 +69,30 @@ TEST(Carto_operator_factory, unsupported_types) {
   }
 }
 
-TEST(Carto_operator_factory, pending_operators_pass_through_or_place_nothing) {
+TEST(Carto_operator_factory, execute_reads_nothing_from_the_input) {
+  // Every effect and placement operator only builds its cursor; the effects
+  // not built yet hand back their very input.
   auto factory = Carto_operator_factory::get_instance();
   auto line = std::make_shared<Geo::Polyline>();
   line->start_path(0, 0);
   line->line_to(10, 0);
+  const Property_set no_properties;
+  const std::set<int> pending_effects = {1, 2, 4, 9, 11, 15, 16, 21, 22};
   for (const Operator_case& c : operator_cases) {
     SCOPED_TRACE(c.type);
     std::shared_ptr<Geo::Geometry_cursor> input = std::make_shared<Geo::Simple_geometry_cursor>(line);
     std::shared_ptr<Carto_operator> op = factory->get_operator(Type(c.type));
     if (auto* effect = dynamic_cast<Geometric_effect_operator*>(op.get())) {
-      EXPECT_EQ(effect->execute(input, nullptr, 2.0), input);
+      const std::shared_ptr<Geo::Geometry_cursor> out = effect->execute(input, &no_properties, 2.0);
+      ASSERT_TRUE(out);
+      EXPECT_EQ(out == input, pending_effects.count(c.type) == 1);
     } else if (auto* placement = dynamic_cast<Marker_placement_operator*>(op.get())) {
-      std::shared_ptr<Transformation_cursor> placements = placement->execute(input, nullptr, 2.0);
-      ASSERT_TRUE(placements);
-      EXPECT_FALSE(placements->next());
-      Geo::Point_2D anchor(7, 7);
-      EXPECT_FALSE(placements->next(anchor));
-      EXPECT_TRUE(anchor.x == 7 && anchor.y == 7);
-      EXPECT_FALSE(placements->supports_world_anchor());
-      EXPECT_EQ(input->next(), line);  // execute read nothing from the input
+      ASSERT_TRUE(placement->execute(input, &no_properties, 2.0));
+    } else {
+      continue;
     }
+    EXPECT_EQ(input->next(), line);
   }
-  Geo::Envelope_2D box(0, 0, 1, 1);
-  Geo::Point_2D anchor(7, 7);
-  int horizontal = -1, vertical = -1;
-  auto texts = static_cast<Operator_text_on_area&>(*factory->get_operator(Type(202))).execute(line, nullptr, 1, box);
-  EXPECT_FALSE(texts->next(anchor, horizontal, vertical));
-  EXPECT_TRUE(anchor.x == 7 && anchor.y == 7);
-  EXPECT_EQ(horizontal, -1);
-  EXPECT_EQ(vertical, -1);
 }
 
 }  // namespace

@@ -40,9 +40,8 @@ TEST(Geometric_effect_execute, types_without_operator_pass_the_cursor_through) {
     std::shared_ptr<Geo::Geometry_cursor> input = std::make_shared<Geo::Simple_geometry_cursor>(line());
     EXPECT_EQ(effect(type)->execute(input, 2.0), input);
   }
-  // Every type with an operator yields a cursor over the same geometries
-  // (the effects whose work is built later pass them through).
-  for (int type : {10, 11, 13, 14, 18, 20, 24, 25, 30, 31}) {
+  // The types whose operator is built later yield a cursor over the same geometries.
+  for (int type : {10, 11, 13, 18, 20, 24, 25, 30, 31}) {
     SCOPED_TRACE(type);
     const std::shared_ptr<Geo::Polyline> geometry = line();
     std::shared_ptr<Geo::Geometry_cursor> cursor = effect(type)->execute(geometry, 1.0);
@@ -72,13 +71,13 @@ TEST(Geometric_effect_execute, effect_lists_chain_their_effects) {
   EXPECT_EQ(one->next(), geometry);
 }
 
-TEST(Marker_placement_execute, placements_place_nothing_yet_or_ever) {
+TEST(Marker_placement_execute, types_without_operator_place_nothing) {
   // 110 has an inflate size but no operator: its cursor is empty at once.
   Marker_placement unplaced;
   unplaced.set_type(110);
   unplaced.set_as_double(7, 4.5);
   EXPECT_EQ(unplaced.get_inflate_size(), 4.5);
-  for (int type : {110, -1, 99, 100, 103, 107, 108}) {
+  for (int type : {110, -1, 99, 108}) {
     SCOPED_TRACE(type);
     Marker_placement placement;
     placement.set_type(type);
@@ -90,7 +89,7 @@ TEST(Marker_placement_execute, placements_place_nothing_yet_or_ever) {
 }
 
 TEST(Text_placement_execute, placements_without_operator_leave_the_outputs) {
-  for (int type : {-1, 200, 201, 202, 203}) {
+  for (int type : {-1, 203}) {
     SCOPED_TRACE(type);
     Text_placement placement;
     placement.set_type(type);

@@ -8,13 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "common/date_time.h"
-#include "geodatabase/core/sql_names.h"
-#include "geodatabase/ddl/table_ddl.h"
-#include "geodatabase/schema/field_definition.h"
-#include "geodatabase/schema/table_definition.h"
-#include "geodatabase/storage/transaction.h"
-#include "tests/geodatabase/ddl/ddl_test_support.h"
+#include "tests/geodatabase/ddl/tracked_table_support.h"
 
 namespace Kaldo_pelltide {
 namespace Geodatabase {
@@ -22,54 +16,19 @@ namespace {
 
 using Geodatabase_test::error_code_of;
 using Geodatabase_test::make_registry_database;
+using Geodatabase_test::Rows;
 using Geodatabase_test::rows_of;
 using Geodatabase_test::Temp_directory;
-using Rows = std::vector<std::string>;
+using Geodatabase_test::tracked_table;
+using Geodatabase_test::Tracked_database;
 
-Table_definition tracked_table(const std::string& name) {
-  Table_definition table(name);
-  table.add_field(Field_definition("OBJECTID", Value_type::object_id, 0), Create_option::fail_existing);
-  table.add_field(Field_definition("Name", Value_type::text, Nullable::nullable, 50), Create_option::fail_existing);
-  table.add_field(Field_definition("GlobalID", Value_type::global_id, 0), Create_option::fail_existing);
-  table.set_change_tracked(true);
-  return table;
-}
-
-class Change_tracking_test : public ::testing::Test {
+class Change_tracking_test : public ::testing::Test, protected Tracked_database {
  protected:
-  void SetUp() override {
-    db_ = make_registry_database(dir_.file("t.geodatabase"));
-    create_table_basic(db_, tracked_table("Parcels"));
-    setup_change_tracking(db_, tracked_table("Parcels"), Item_type::table);
-  }
-  // Starts a transaction whose time is `hour` hours after the base time
-  // (ahead of the clock, so that no moment of the test is behind another).
-  std::unique_ptr<Transaction> begin(int hour) {
-    auto transaction = db_->create_transaction();
-    transaction->start();
-    db_->get_connection_().set_transaction_time(at(hour));
-    return transaction;
-  }
-  Common::Date_time at(int hour) const {
-    return Common::Date_time::from_unix_milliseconds(base_ms_ + hour * 3600000LL);
-  }
-  void run(const std::string& sql) { db_->execute_sql_(sql); }
-  // Every version: object id, name, the hours of its dates ("inf" current).
-  Rows versions(const std::string& table = "Parcels") {
-    const std::string base = std::to_string(at(0).to_julian_date());
-    return rows_of(db_->get_file(),
-                   "select OBJECTID, Name, cast(round((gdb_from_date - " + base +
-                       ") * 24) as int), case when gdb_to_date = julianday('9999-12-31 23:59:59') then 'inf' else "
-                       "cast(round((gdb_to_date - " + base + ") * 24) as int) end from " +
-                       quote_identifier(table) + " order by OBJECTID, gdb_from_date");
-  }
-  Temp_directory dir_;
-  std::shared_ptr<Database> db_;
-  long long base_ms_ = Common::Date_time::now().to_unix_milliseconds() + 3600000LL;
+  void run(const std::string& sql) { db->execute_sql_(sql); }
 };
 
 TEST_F(Change_tracking_test, view_and_triggers) {
-  const Rows objects = rows_of(db_->get_file(), "select type, name, tbl_name, sql from sqlite_master where "
+  const Rows objects = rows_of(db->get_file(), "select type, name, tbl_name, sql from sqlite_master where "
                                                 "tbl_name like 'Parcels_evw' order by type, name");
   const std::string inf = "julianday('9999-12-31 23:59:59')";
   const std::string current = "gdb_to_date between (" + inf + " - 0.000001 ) and (" + inf + " +  0.000001)";
@@ -91,24 +50,24 @@ TEST_F(Change_tracking_test, view_and_triggers) {
                   "and gdb_to_date < " + inf + ")," + inf + ");end",
                   "view|Parcels_evw|Parcels_evw|CREATE VIEW \"Parcels_evw\" as select \"OBJECTID\",\"Name\","
                   "\"GlobalID\" from \"Parcels\" where gdb_to_date = " + inf}));
-  EXPECT_EQ(get_table_view(db_, "PARCELS"), "Parcels_evw");
-  EXPECT_EQ(get_change_tracked_tables(db_.get()), std::vector<std::string>{"Parcels"});
+  EXPECT_EQ(get_table_view(db, "PARCELS"), "Parcels_evw");
+  EXPECT_EQ(get_change_tracked_tables(db.get()), std::vector<std::string>{"Parcels"});
 
   // Setting up again keeps one view and three triggers; turning off drops them and keeps the history.
-  setup_change_tracking(db_, tracked_table("Parcels"), Item_type::table);
-  EXPECT_EQ(rows_of(db_->get_file(), "select count(*) from sqlite_master where tbl_name = 'Parcels_evw'"),
+  setup_change_tracking(db, tracked_table("Parcels"), Item_type::table);
+  EXPECT_EQ(rows_of(db->get_file(), "select count(*) from sqlite_master where tbl_name = 'Parcels_evw'"),
             Rows{"4"});
   {
     auto t = begin(1);
     run("insert into Parcels_evw (Name, GlobalID) values ('a', 'G1')");
     t->commit();
   }
-  disable_change_tracking(db_, "\"Parcels\"");
-  EXPECT_EQ(rows_of(db_->get_file(), "select count(*) from sqlite_master where tbl_name = 'Parcels_evw'"),
+  disable_change_tracking(db, "\"Parcels\"");
+  EXPECT_EQ(rows_of(db->get_file(), "select count(*) from sqlite_master where tbl_name = 'Parcels_evw'"),
             Rows{"0"});
   EXPECT_EQ(versions(), Rows{"1|a|1|inf"});
-  EXPECT_EQ(error_code_of([&] { get_table_view(db_, "Parcels"); }), 77);
-  EXPECT_TRUE(get_change_tracked_tables(db_.get()).empty());
+  EXPECT_EQ(error_code_of([&] { get_table_view(db, "Parcels"); }), 77);
+  EXPECT_TRUE(get_change_tracked_tables(db.get()).empty());
 }
 
 TEST_F(Change_tracking_test, inserts_take_ids_from_the_generator) {
@@ -118,7 +77,7 @@ TEST_F(Change_tracking_test, inserts_take_ids_from_the_generator) {
       "insert into Parcels_evw (Name, GlobalID) values ('c', 'G3')");
   t->commit();
   EXPECT_EQ(versions(), (Rows{"1|a|1|inf", "2|c|1|inf", "40|b|1|inf"}));
-  EXPECT_EQ(rows_of(db_->get_file(), "select base_id, last_id from GDB_RowIDGenerators"), Rows{"3|2"});
+  EXPECT_EQ(rows_of(db->get_file(), "select base_id, last_id from GDB_RowIDGenerators"), Rows{"3|2"});
 }
 
 TEST_F(Change_tracking_test, versions_across_transactions) {
@@ -144,21 +103,21 @@ TEST_F(Change_tracking_test, versions_across_transactions) {
     t->commit();
   }
   EXPECT_EQ(versions(), (Rows{"1|a|1|2", "1|a2|2|3", "2|b|1|2", "2|b3|2|inf", "3|c|1|3", "4|d2|2|inf"}));
-  EXPECT_EQ(rows_of(db_->get_file(), "select GlobalID from Parcels where OBJECTID = 1"), (Rows{"G1", "G1"}));
-  EXPECT_EQ(rows_of(db_->get_file(), "select OBJECTID, Name from Parcels_evw order by 1"), (Rows{"2|b3", "4|d2"}));
+  EXPECT_EQ(rows_of(db->get_file(), "select GlobalID from Parcels where OBJECTID = 1"), (Rows{"G1", "G1"}));
+  EXPECT_EQ(rows_of(db->get_file(), "select OBJECTID, Name from Parcels_evw order by 1"), (Rows{"2|b3", "4|d2"}));
 }
 
 TEST_F(Change_tracking_test, nested_transactions_stamp_the_outer_time) {
   auto outer = begin(1);
   run("insert into Parcels_evw (Name, GlobalID) values ('a', 'G1')");
   {
-    auto inner = db_->create_transaction();
+    auto inner = db->create_transaction();
     inner->start();
     run("insert into Parcels_evw (Name, GlobalID) values ('b', 'G2')");
     inner->commit();
   }
   {
-    auto inner = db_->create_transaction();
+    auto inner = db->create_transaction();
     inner->start();
     run("update Parcels_evw set Name = 'x' where OBJECTID = 1; insert into Parcels_evw (Name, GlobalID) values ('c', 'G3')");
     inner->abort();
@@ -174,11 +133,11 @@ TEST_F(Change_tracking_test, an_edit_behind_the_last_write_fails_with_91) {
     t->commit();
   }
   // The last write is an hour ahead of the clock.
-  auto t = db_->create_transaction();
+  auto t = db->create_transaction();
   t->start();
   for (const char* edit : {"update Parcels_evw set Name = 'b' where OBJECTID = 1",
                            "insert into Parcels_evw (Name, GlobalID) values ('c', 'G3')", "delete from Parcels_evw"}) {
-    EXPECT_EQ(error_code_of([&] { db_->create_command(edit).execute(); }), 91) << edit;
+    EXPECT_EQ(error_code_of([&] { db->create_command(edit).execute(); }), 91) << edit;
   }
   t->abort();
   EXPECT_EQ(versions(), Rows{"1|a|1|inf"});

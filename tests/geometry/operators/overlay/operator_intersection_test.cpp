@@ -15,6 +15,7 @@
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
+#include "geometry/spatial_reference/spatial_reference.h"
 #include "tests/geometry/polygon_paths.h"
 #include "tests/support/expect_exception.h"
 
@@ -240,6 +241,21 @@ TEST(Operator_intersection, a_small_square_inside_a_huge_one) {
       EXPECT_EQ(e.ymax, 10) << half;
       EXPECT_EQ(static_cast<const Polygon&>(*result).calculate_area_2D(), 100) << half;
     }
+  }
+}
+
+// Far-flung vertices cut by the common extent leave two-vertex rings on its
+// sides, which the clipper discards (once each) before the overlay.
+TEST(Operator_intersection, rings_cut_to_two_vertices_are_discarded) {
+  const Shared ring = polygon({{{1.4620604971374467e+122, 2.677850697e-315},
+                                {19.0, 1.129143179972186e+89},
+                                {2.5196941890073337e+180, 10.0},
+                                {0.0, 0.0}}});
+  const Shared line = polyline({{{262160.0, 5.000015258789068}, {11.0, -3.1450921726548502e-235}}});
+  for (const auto& sr : {std::shared_ptr<Spatial_reference>(), Spatial_reference::create(4326)}) {
+    const Shared result = Operator_intersection::local()->execute(ring, line, sr, nullptr);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->get_geometry_type(), Geometry::polyline);
   }
 }
 

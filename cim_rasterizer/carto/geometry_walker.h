@@ -1,0 +1,129 @@
+// Geometry_walker: moves along one path of a multi-path by distances and
+// tells where it is (point, direction, the piece covered by the last move).
+// The path is walked part by part, a part being the stretch between two
+// control points (vertices whose ID attribute is 1); with adjust, the
+// distances of each part are stretched so that whole repeats of the pattern
+// fit it. A walker belongs to the cursor that uses it, on that cursor's thread.
+#pragma once
+
+#include <memory>
+
+#include "cim_rasterizer/carto/dash_pattern.h"
+#include "geometry/core/point_2d.h"
+#include "geometry/model/multi_path.h"
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+class Polyline;
+class Segment;
+}  // namespace Geometry
+namespace Cim_rasterizer {
+
+class Geometry_walker {
+ public:
+  /// What a move does when it runs past the end of the path.
+  enum End_type : int {
+    end_fails = 0,    // the move fails
+    end_stops = 1,    // the position stops at the path's end
+    end_extends = 2,  // the position goes on along the last segment's line
+  };
+
+  /// A position on the walked path. The segment is the walker's own (valid
+  /// while the walker stands on it); segment_index and remaining_segments
+  /// say where it lies in the path and in its part.
+  struct Position {
+    const Geometry::Segment* segment = nullptr;
+    double length = 0.0;    // the segment's planar length
+    double distance = 0.0;  // along the segment from its start
+    bool at_path_end = false;
+    bool at_part_end = false;
+    int segment_index = -1;       // within the path
+    int remaining_segments = 0;   // of the part after this one
+  };
+
+  /// How far a move may overshoot a segment's end and still count as inside
+  /// it, and how near a part's end a position counts as at it (geometry units).
+  static constexpr double k_tolerance = 1e-4;
+
+  Geometry_walker();
+  Geometry_walker(const Geometry_walker&) = delete;
+  Geometry_walker& operator=(const Geometry_walker&) = delete;
+
+  /// Starts walking path `path_index` of `geometry` with a copy of `pattern`,
+  /// fitting it to each part when `adjust`; positioned at the start of the
+  /// first part. False when the path has no segment (or does not exist).
+  bool init(std::shared_ptr<Geometry::Multi_path> geometry, int path_index, const Dash_pattern& pattern,
+            bool adjust);
+
+  // Moves of d pattern units (multiplied by the fitting ratio of the parts
+  // they cross); each commits its result only when it succeeds. The forms
+  // without an end type fail when the move runs past the path's end.
+
+  bool next_point(double d);
+  /// Also gives the point reached.
+  bool next_point(double d, Geometry::Point_2D& p);
+  /// Also gives the direction of the segment reached, radians (0 on a
+  /// zero-length segment).
+  bool next_point_and_angle(double d, Geometry::Point_2D& p, double& angle);
+  /// Also gives the unit direction of the segment reached ((1, 0) on a
+  /// zero-length segment), with `end` for a move past the path's end.
+  bool next_point_and_angle(double d, Geometry::Point_2D& p, double& cos_a, double& sin_a, End_type end);
+  /// The committed position's point and unit direction; false without a position.
+  bool cur_point_and_angle(Geometry::Point_2D& p, double& cos_a, double& sin_a) const;
+
+  /// Moves d (stopping at the path's end) and returns the walker's curve
+  /// polyline holding the piece covered, one path. The curve is the walker's:
+  /// the next call refills it. Empty when d is 0 or the walk is at its end.
+  std::shared_ptr<Geometry::Polyline> next_curve(double d);
+
+  bool is_path_end() const { return position_.at_path_end; }
+  /// The last point of the walked path; for a closed path its first vertex.
+  Geometry::Point_2D get_path_end() const;
+
+  // Lower level.
+
+  /// Computes a move of d into `pos` without committing it (a move that
+  /// crosses into later parts does leave the walker at the start of the last
+  /// part it reached). With `vertex_count`, writes the covered vertices into
+  /// the curve polyline from number *vertex_count on and counts them.
+  bool next_position(double d, Position& pos, int* vertex_count, End_type end);
+  /// The point at pos.distance along its segment (beyond the ends on the
+  /// segment's line). False without a segment or on a zero-length one (the
+  /// point is then the segment's start).
+  static bool get_point(const Position& pos, Geometry::Point_2D& p);
+  static void get_angle(const Position& pos, double& angle);
+  static void get_angle(const Position& pos, double& cos_a, double& sin_a);
+  /// Moves to the start of the next part and computes its fitting ratio;
+  /// false when the path has no further segment.
+  bool set_pos_at_next_part();
+
+  /// Geometry length per pattern unit in the current part.
+  double ratio() const { return ratio_; }
+
+ private:
+  bool is_control_point_(int vertex) const;
+  // Takes the iterator's next segment, keeping segment_index_ in step.
+  const Geometry::Segment* take_next_segment_();
+  // Puts the iterator back on the committed position's segment.
+  void restore_to_committed_();
+  void write_vertex_(int& count, const Geometry::Point_2D& p);
+
+  // The one curve returned by next_curve; made with one path (0, 0)-(1, 1).
+  std::shared_ptr<Geometry::Polyline> curve_;
+  Dash_pattern pattern_;
+  bool adjust_ = true;
+  bool part_ends_at_path_end_ = false;
+  double ratio_ = 1.0;
+  // The walked path and the iterator standing on the current segment.
+  std::shared_ptr<Geometry::Multi_path> geometry_;
+  Geometry::Multi_path::Segment_iterator segments_;
+  int path_index_ = -1;
+  int path_start_ = 0;     // the path's first vertex
+  int segment_count_ = 0;  // of the path
+  bool has_ids_ = false;   // whether the geometry holds an ID attribute
+  int segment_index_ = -1;  // where the iterator stands, -1 before the first
+  Position position_;       // the committed position
+};
+
+}  // namespace Cim_rasterizer
+}  // namespace Kaldo_pelltide

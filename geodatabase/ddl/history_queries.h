@@ -1,0 +1,46 @@
+// History and change queries over the versions that change tracking keeps:
+// whether a tracked table has inserts, updates or deletes since a moment,
+// the latest moment a tracked table (or any) was written, and trimming the
+// versions that ended before the last acknowledged upload. Free functions
+// on the caller's thread and database.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "common/date_time.h"
+
+namespace Kaldo_pelltide {
+namespace Geodatabase {
+
+class Database;
+class Table_definition;
+
+/// The kinds of change a change query asks for (the rows themselves come
+/// from the tables' cursors).
+class Difference_cursor {
+ public:
+  enum class Difference_type : int { inserted = 0, changed = 1, deleted = 2 };
+};
+
+/// Whether the tracked table has a change of the kind since the moment:
+/// inserted (current version begun after it, no version ended that began at
+/// or before it), updated (a version alive at the moment, current version
+/// begun after it) or deleted (no current version, the last ended after the
+/// moment, the first begun at or before it). False, without SQL, for a table
+/// that is not change-tracked.
+bool get_table_has_changed(std::shared_ptr<Database>& database, const Table_definition& definition,
+                           Difference_cursor::Difference_type kind, Common::Date_time moment);
+/// The latest moment a version of the table began or ended (current versions
+/// count by their start); the epoch for no versions. A table without the
+/// history columns throws the SQL error.
+Common::Date_time get_maximum_write_time(Database* database, const std::string& table_name);
+/// The latest over every change-tracked table; the epoch for none.
+Common::Date_time get_maximum_write_time(Database* database);
+/// Keeps only the versions current at or ended after the table's last
+/// acknowledged upload (through a scratch table "<table>__temp", no triggers
+/// fire); nothing when the table is not tracked or has no such upload.
+void trim_table_history(std::shared_ptr<Database>& database, Table_definition definition);
+
+}  // namespace Geodatabase
+}  // namespace Kaldo_pelltide

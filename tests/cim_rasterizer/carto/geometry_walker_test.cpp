@@ -1,0 +1,223 @@
+// The dash pattern and the geometry walker: pattern set-up, parts between
+// control points with their fitting ratios, moves past the path's end with
+// each end behaviour, curves across vertices and zero-length segments.
+#include "cim_rasterizer/carto/geometry_walker.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "cim_rasterizer/carto/dash_pattern.h"
+#include "common/numeric_constants.h"
+#include "tests/cim_rasterizer/carto/carto_test_support.h"
+
+namespace {
+
+using namespace Kaldo_pelltide::Cim_rasterizer;
+using namespace Carto_test;
+
+void expect_point(const Geo::Point_2D& p, double x, double y) {
+  EXPECT_DOUBLE_EQ(p.x, x);
+  EXPECT_DOUBLE_EQ(p.y, y);
+}
+
+Dash_pattern pattern_of(const std::vector<double>& values, double end_offset = 0.0) {
+  Dash_pattern pattern;
+  pattern.init(values, false, false);
+  pattern.set_end_offset(end_offset);
+  return pattern;
+}
+
+TEST(Dash_pattern, init) {
+  struct Case {
+    std::vector<double> values;
+    bool double_if_odd, clamp_min;
+    bool result;
+    std::vector<double> expected;
+    double length;
+  };
+  const Case cases[] = {
+      {{-4, 2}, false, false, true, {4, 2}, 6},
+      {{3, 1, 2}, true, false, true, {3, 1, 2}, 12},
+      {{3, 1, 2}, false, false, true, {3, 1, 2}, 6},
+      {{0, 0}, false, true, true, {1e-7, 1e-7}, 2e-7},
+      {{0}, false, false, false, {0}, 0},
+      {{}, true, true, false, {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.values.size());
+    Dash_pattern pattern;
+    pattern.set_end_offset(5);
+    EXPECT_EQ(pattern.init(c.values, c.double_if_odd, c.clamp_min), c.result);
+    ASSERT_EQ(pattern.size(), int(c.expected.size()));
+    EXPECT_DOUBLE_EQ(pattern.length(), c.length);
+    for (double v : c.expected) EXPECT_DOUBLE_EQ(pattern.next_value(), v);
+  }
+  Dash_pattern pattern = pattern_of({4, 2}, 1);
+  pattern.scale(2);
+  EXPECT_EQ(pattern.length(), 12);
+  EXPECT_EQ(pattern.end_offset(), 2);
+  pattern.reset();
+  const double cycle[] = {8, 4, 8, 4, 8};
+  for (double v : cycle) EXPECT_EQ(pattern.next_value(), v);
+}
+
+TEST(Geometry_walker, fitting_ratio) {
+  // Length 10 unless said: the part, the pattern, its end offset, the ratio.
+  struct Case {
+    double path_length;
+    std::vector<double> pattern;
+    double end_offset;
+    bool adjust;
+    double ratio;
+  };
+  const Case cases[] = {
+      {10, {3, 1}, 0, true, 10.0 / 12},  // k = floor(10/4 + 0.5) = 3
+      {10, {3, 1}, 1, true, 1.0},        // F = 2, k = 2
+      {10, {3, 1}, 0, false, 1.0},
+      {0.001, {0.5, 0.5}, 0, true, 1.0},  // k = 1, ratio 0.001 below 0.01
+      {3, {3, 1}, 2, true, 0.75},         // k < 1 with F > 0: k = 0, ratio 3/4
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path_length);
+    Geometry_walker walker;
+    ASSERT_TRUE(walker.init(polyline({{{0, 0}, {c.path_length, 0}}}), 0, pattern_of(c.pattern, c.end_offset),
+                            c.adjust));
+    EXPECT_DOUBLE_EQ(walker.ratio(), c.ratio);
+  }
+}
+
+TEST(Geometry_walker, fitted_moves_reach_the_end_exactly) {
+  Geometry_walker walker;
+  ASSERT_TRUE(walker.init(polyline({{{0, 0}, {4, 0}, {10, 0}}}), 0, pattern_of({3, 1}), true));
+  Geo::Point_2D p;
+  for (int i = 1; i <= 12; ++i) {
+    EXPECT_FALSE(walker.is_path_end()) << i;
+    ASSERT_TRUE(walker.next_point(1, p)) << i;
+    EXPECT_NEAR(p.x, i * 10.0 / 12, 1e-12);
+  }
+  EXPECT_TRUE(walker.is_path_end());
+  EXPECT_FALSE(walker.next_point(1e-9));
+}
+
+TEST(Geometry_walker, control_points_split_the_path_into_parts) {
+  // Vertex 1 has ID 1: parts of 4 and 6, each fitted to the pattern (3, 1).
+  Geometry_walker walker;
+  ASSERT_TRUE(walker.init(polyline({{{0, 0}, {4, 0}, {10, 0}}}, {1}), 0, pattern_of({3, 1}), true));
+  EXPECT_DOUBLE_EQ(walker.ratio(), 1.0);  // 4 / 4
+  Geometry_walker::Position pos;
+  ASSERT_TRUE(walker.next_position(4, pos, nullptr, Geometry_walker::end_fails));
+  EXPECT_TRUE(pos.at_part_end);
+  EXPECT_FALSE(pos.at_path_end);
+  ASSERT_TRUE(walker.next_point(4));
+  EXPECT_FALSE(walker.is_path_end());
+  ASSERT_TRUE(walker.next_point(1));  // into the second part: k = floor(6/4 + 0.5) = 2, ratio 6/8
+  EXPECT_DOUBLE_EQ(walker.ratio(), 0.75);
+  Geo::Point_2D p;
+  double c = 0, s = 0;
+  ASSERT_TRUE(walker.cur_point_and_angle(p, c, s));
+  EXPECT_DOUBLE_EQ(p.x, 4.75);
+  ASSERT_TRUE(walker.next_point(7));
+  EXPECT_TRUE(walker.is_path_end());
+  // A control point at the path's end still ends the path.
+  ASSERT_TRUE(walker.init(polyline({{{0, 0}, {4, 0}}}, {1}), 0, pattern_of({3, 1}), true));
+  ASSERT_TRUE(walker.next_point(4));
+  EXPECT_TRUE(walker.is_path_end());
+}
+
+TEST(Geometry_walker, moves_past_the_end) {
+  const auto line = polyline({{{0, 0}, {5, 0}}});
+  struct Case {
+    Geometry_walker::End_type end;
+    bool moved;
+    double x;
+    bool at_path_end;
+  };
+  const Case cases[] = {{Geometry_walker::end_fails, false, 0, false},
+                        {Geometry_walker::end_stops, true, 5, true},
+                        {Geometry_walker::end_extends, true, 7, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.end);
+    Geometry_walker walker;
+    ASSERT_TRUE(walker.init(line, 0, Dash_pattern(), false));
+    Geo::Point_2D p(-1, -1);
+    double cos_a = 0, sin_a = 0;
+    EXPECT_EQ(walker.next_point_and_angle(7, p, cos_a, sin_a, c.end), c.moved);
+    EXPECT_EQ(walker.is_path_end(), c.at_path_end);
+    if (c.moved) {
+      EXPECT_DOUBLE_EQ(p.x, c.x);
+      EXPECT_EQ(cos_a, 1.0);
+      EXPECT_EQ(sin_a, 0.0);
+    }
+    walker.cur_point_and_angle(p, cos_a, sin_a);
+    EXPECT_DOUBLE_EQ(p.x, c.x);  // nothing moved after a failed move
+  }
+}
+
+TEST(Geometry_walker, failed_move_keeps_the_position_across_segments) {
+  Geometry_walker walker;
+  ASSERT_TRUE(walker.init(polyline({{{0, 0}, {3, 0}, {3, 4}, {6, 4}}}), 0, Dash_pattern(), false));
+  Geo::Point_2D p;
+  double angle = 0;
+  ASSERT_TRUE(walker.next_point_and_angle(5, p, angle));
+  expect_point(p, 3, 2);
+  EXPECT_DOUBLE_EQ(angle, Kaldo_pelltide::Common::half_pi);
+  EXPECT_FALSE(walker.next_point(20));
+  ASSERT_TRUE(walker.next_point_and_angle(3, p, angle));
+  expect_point(p, 4, 4);
+  EXPECT_EQ(angle, 0.0);
+}
+
+TEST(Geometry_walker, curves) {
+  // Segments 3 (with a zero-length one after it), 4 and 3: length 10.
+  const auto line = polyline({{{0, 0}, {3, 0}, {3, 0}, {3, 4}, {6, 4}}});
+  Geometry_walker walker;
+  ASSERT_TRUE(walker.init(line, 0, Dash_pattern(), false));
+  expect_point(walker.get_path_end(), 6, 4);
+  EXPECT_EQ(walker.next_curve(0), nullptr);
+  struct Step {
+    double d;
+    Paths expected;
+    bool at_end;
+  };
+  const Step steps[] = {
+      {1, {{{0, 0}, {1, 0}}}, false},
+      {4, {{{1, 0}, {3, 0}, {3, 2}}}, false},
+      {2, {{{3, 2}, {3, 4}}}, false},  // ends exactly on a vertex
+      {1, {{{3, 4}, {4, 4}}}, false},  // starts there without repeating it
+      {9, {{{4, 4}, {6, 4}}}, true},   // stops at the path's end
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.d);
+    const std::shared_ptr<Geo::Polyline> curve = walker.next_curve(step.d);
+    ASSERT_NE(curve, nullptr);
+    expect_paths(paths_of(*curve), step.expected);
+    EXPECT_EQ(walker.is_path_end(), step.at_end);
+  }
+  EXPECT_EQ(walker.next_curve(1), nullptr);
+}
+
+TEST(Geometry_walker, closed_path_walks_round_to_its_start) {
+  const auto square = polygon({{{0, 0}, {0, 2}, {2, 2}, {2, 0}}});
+  Geometry_walker walker;
+  ASSERT_TRUE(walker.init(square, 0, Dash_pattern(), false));
+  expect_point(walker.get_path_end(), 0, 0);
+  const std::shared_ptr<Geo::Polyline> curve = walker.next_curve(7);
+  ASSERT_NE(curve, nullptr);
+  expect_paths(paths_of(*curve), {{{0, 0}, {0, 2}, {2, 2}, {2, 0}, {1, 0}}});
+  EXPECT_TRUE(walker.next_point(1));
+  EXPECT_TRUE(walker.is_path_end());
+}
+
+TEST(Geometry_walker, paths_without_segments) {
+  Geometry_walker walker;
+  EXPECT_FALSE(walker.init(nullptr, 0, Dash_pattern(), true));
+  EXPECT_FALSE(walker.init(polyline({{{0, 0}, {1, 0}}}), 1, Dash_pattern(), true));
+  EXPECT_FALSE(walker.init(std::make_shared<Geo::Polyline>(), 0, Dash_pattern(), true));
+  EXPECT_FALSE(walker.next_point(1));
+  EXPECT_EQ(walker.next_curve(1), nullptr);
+}
+
+}  // namespace
