@@ -1,12 +1,14 @@
-// The 21 carto operators of the factory, one class per operator type. The
-// effects, placements and text placements whose work is built later are
-// pending operators: an effect passes its input through unchanged, a
-// placement and a text placement place nothing. Stateless; any thread.
+// The 21 carto operators of the factory, one class per operator type: the
+// dash effect, the marker and text placements from their own headers, and
+// the effects whose work is built later as pending operators that pass
+// their input through unchanged. Stateless; any thread.
 #pragma once
 
 #include <memory>
 
+#include "cim_rasterizer/carto/area_placement_operators.h"
 #include "cim_rasterizer/carto/carto_operator.h"
+#include "cim_rasterizer/carto/line_placement_operators.h"
 #include "cim_rasterizer/carto/operator_dash.h"
 #include "cim_rasterizer/carto/text_placement_operators.h"
 #include "cim_rasterizer/carto/transformation_cursor.h"
@@ -25,17 +27,6 @@ class Pending_effect_operator : public Geometric_effect_operator {
   }
 };
 
-/// A placement operator whose placement is not built yet: an empty cursor.
-template <Carto_operator::Carto_operator_type Type>
-class Pending_placement_operator : public Marker_placement_operator {
- public:
-  Carto_operator_type get_operator_type() const override { return Type; }
-  std::shared_ptr<Transformation_cursor> execute(const std::shared_ptr<Geometry::Geometry_cursor>&,
-                                                 const Property_set*, double) const override {
-    return std::make_shared<Empty_transfo_cursor>();
-  }
-};
-
 class Operator_add_ctrl_pts final : public Pending_effect_operator<Carto_operator::add_ctrl_pts> {};
 class Operator_arrow final : public Pending_effect_operator<Carto_operator::arrow> {};
 class Operator_cut_curve final : public Pending_effect_operator<Carto_operator::cut_curve> {};
@@ -45,15 +36,6 @@ class Operator_reverse final : public Pending_effect_operator<Carto_operator::re
 class Operator_rotate final : public Pending_effect_operator<Carto_operator::rotate> {};
 class Operator_tapered_polygon final : public Pending_effect_operator<Carto_operator::tapered_polygon> {};
 class Operator_wave final : public Pending_effect_operator<Carto_operator::wave> {};
-
-class Operator_along_line final : public Pending_placement_operator<Carto_operator::along_line> {};
-class Operator_at_extremities final : public Pending_placement_operator<Carto_operator::at_extremities> {};
-class Operator_decorations final : public Pending_placement_operator<Carto_operator::decorations> {};
-class Operator_inside_polygon final : public Pending_placement_operator<Carto_operator::inside_polygon> {};
-class Operator_on_line final : public Pending_placement_operator<Carto_operator::on_line> {};
-class Operator_on_point final : public Pending_placement_operator<Carto_operator::on_point> {};
-class Operator_on_vertices final : public Pending_placement_operator<Carto_operator::on_vertices> {};
-class Operator_polygon_center final : public Pending_placement_operator<Carto_operator::polygon_center> {};
 
 }  // namespace Cim_rasterizer
 }  // namespace Kaldo_pelltide
