@@ -1,6 +1,8 @@
 #include "geodatabase/sql/extension.h"
 
 #include <cstring>
+#include <mutex>
+#include <unordered_map>
 
 #include "geodatabase/sql/coord_ref.h"
 #include "geodatabase/sql/function_support.h"
@@ -45,8 +47,8 @@ const Registered_function_ functions_[] = {
     {"CreateGpkgTables", -1, true, everywhere_, db_create_gpkg_tables},
     {"EnterGpkgContents", -1, true, geopackage_, db_enter_gpkg_contents},
     {"GPKG_IsAssignable", 2, true, geopackage_at_setup_, db_gpkg_is_assignable},
-    {"Next_RowID", 2, false, everywhere_, db_next_rowid},
-    {"Next_RowID", 1, false, everywhere_, db_next_rowid},
+    {"Next_RowID", 2, true, everywhere_, db_next_rowid},
+    {"Next_RowID", 1, true, everywhere_, db_next_rowid},
     {"Next_GlobalID", 0, false, everywhere_, db_next_globalid},
     {"GeoDatabaseType", -1, true, everywhere_, db_geodatabase_type},
     {"ST_IsEmpty", 1, false, geopackage_, db_st_is_empty},
@@ -61,11 +63,43 @@ void register_(sqlite3* db, db_connection_info* info, const Registered_function_
                           nullptr);
 }
 
+// The records of the open connections, for the engine's statement-cache
+// calls, which know only the handle; guarded by records_mutex_.
+std::mutex records_mutex_;
+std::unordered_map<sqlite3*, db_connection_info*>& records_() {
+  static std::unordered_map<sqlite3*, db_connection_info*> records;
+  return records;
+}
+
+db_connection_info* record_of_(sqlite3* db) {
+  std::lock_guard<std::mutex> lock(records_mutex_);
+  const auto found = records_().find(db);
+  return found != records_().end() ? found->second : nullptr;
+}
+
 }  // namespace
+
+void db_enable_statement_cache(sqlite3* db) {
+  if (db_connection_info* info = record_of_(db)) info->cache_statements = 1;
+}
+
+void db_finalize_cached_statements(sqlite3* db) {
+  db_connection_info* info = record_of_(db);
+  if (info == nullptr) return;
+  for (sqlite3_stmt*& statement : info->next_rowid_statements) {
+    sqlite3_finalize(statement);
+    statement = nullptr;
+  }
+}
 
 void db_connection_info_free(void* pointer) {
   auto* info = static_cast<db_connection_info*>(pointer);
   if (info == nullptr) return;
+  {
+    std::lock_guard<std::mutex> lock(records_mutex_);
+    const auto found = records_().find(info->db);
+    if (found != records_().end() && found->second == info) records_().erase(found);
+  }
   for (int i = 0; i < info->srs_cache_count; ++i) {
     SgCoordRefFree(info->srs_cache[i].coordref);
     sqlite3_free(info->srs_cache[i].database);
@@ -100,6 +134,7 @@ int QXV_SQL_funcs_init(sqlite3* db, char** error_message, const sqlite3_api_rout
   auto* info = static_cast<db_connection_info*>(sqlite3_malloc(sizeof(db_connection_info)));
   if (info == nullptr) return SQLITE_NOMEM;
   std::memset(info, 0, sizeof *info);
+  info->db = db;
   SES_wstrcpy(info->default_database, u"main");
   sqlite3_busy_timeout(db, 2000);
 
@@ -122,6 +157,10 @@ int QXV_SQL_funcs_init(sqlite3* db, char** error_message, const sqlite3_api_rout
   rc = sqlite3_create_function_v2(db, "ActualMainIsReadOnly", 0, SQLITE_ANY, info, db_actual_main_is_read_only,
                                   nullptr, nullptr, db_connection_info_free);
   if (rc != SQLITE_OK) return rc;
+  {
+    std::lock_guard<std::mutex> lock(records_mutex_);
+    records_()[db] = info;
+  }
   rc = info->is_geopackage ? db_enable_geopackage(db, info, true) : db_register_vtspindex_module(db, info);
   if (rc != SQLITE_OK) return rc;
   rc = db_register_vsrs_module(db, info);

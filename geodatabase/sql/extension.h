@@ -7,6 +7,7 @@
 
 struct sqlite3;
 struct sqlite3_api_routines;
+struct sqlite3_stmt;
 
 namespace Kaldo_pelltide {
 namespace Geodatabase {
@@ -29,7 +30,22 @@ struct db_connection_info {
   int srs_cache_count;
   int main_read_only_flag;          // 0 until ActualMainIsReadOnly first runs
   int is_geopackage;                // main holds gpkg_contents
+  // The statements Next_RowID runs for every row, kept prepared between
+  // calls only while cache_statements is set (by the engine's connections,
+  // which finalise them before they close): the generator lookup, then the
+  // three ways of advancing a generator row. Null: not prepared.
+  int cache_statements;
+  sqlite3_stmt* next_rowid_statements[4];
+  sqlite3* db;                      // the connection of the record
 };
+
+/// Lets the connection keep the statements of Next_RowID prepared between
+/// calls. Requires: db_finalize_cached_statements before the connection is
+/// closed (sqlite3_close refuses a connection with live statements).
+void db_enable_statement_cache(sqlite3* db);
+/// Finalises the statements kept for the connection; later calls prepare
+/// them again. Any thread that owns the connection.
+void db_finalize_cached_statements(sqlite3* db);
 
 /// Registers the extension on the connection: SQLite's result code (0, 7
 /// when the record cannot be allocated, else the failing probe's or module

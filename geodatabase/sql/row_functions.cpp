@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "geodatabase/sql/extension.h"
 #include "geodatabase/sql/function_support.h"
 
 namespace Kaldo_pelltide {
@@ -13,6 +14,51 @@ namespace Geodatabase {
 namespace {
 
 constexpr const char* next_rowid_ = "Next_RowID";
+
+// One statement of Next_RowID for the length of a call: the connection's
+// kept statement of that slot when its cache is on and the statement is
+// idle, else one prepared for the call. A kept statement is reset after use
+// and dropped from the cache when it failed; any other is finalised.
+class Statement_use_ {
+ public:
+  Statement_use_(db_connection_info* info, int slot)
+      : slot_(info != nullptr && info->cache_statements ? &info->next_rowid_statements[slot] : nullptr) {
+    if (slot_ != nullptr && *slot_ != nullptr && !sqlite3_stmt_busy(*slot_)) {
+      statement_ = *slot_;
+      kept_ = true;
+    }
+  }
+  Statement_use_(const Statement_use_&) = delete;
+  Statement_use_& operator=(const Statement_use_&) = delete;
+  ~Statement_use_() {
+    if (kept_) {
+      sqlite3_reset(statement_);
+      sqlite3_clear_bindings(statement_);
+    } else {
+      sqlite3_finalize(statement_);
+    }
+  }
+  // Null until prepared.
+  sqlite3_stmt* get() const { return statement_; }
+  // Takes the statement prepared for the call, keeping it when the slot is free.
+  void prepared(sqlite3_stmt* statement) {
+    statement_ = statement;
+    if (statement != nullptr && slot_ != nullptr && *slot_ == nullptr) {
+      *slot_ = statement;
+      kept_ = true;
+    }
+  }
+  void failed() {
+    if (!kept_) return;
+    *slot_ = nullptr;
+    kept_ = false;
+  }
+
+ private:
+  sqlite3_stmt** slot_;
+  sqlite3_stmt* statement_ = nullptr;
+  bool kept_ = false;
+};
 
 bool is_missing_generators_(sqlite3* db) {
   const char* message = sqlite3_errmsg(db);
@@ -23,42 +69,50 @@ bool is_missing_generators_(sqlite3* db) {
 }
 
 // Step 4: takes the id out of the generator row.
-int advance_(sqlite3_context* context, sqlite3* db, const char16_t* schema, sqlite3_int64 row, sqlite3_int64 num_ids) {
-  db_sql_builder sql;
-  int rc = db_make_rowid_generators_table_name(schema, &sql);
-  db_sql_builder statement;
-  if (rc == 0) {
-    if (num_ids == 1) {
-      rc = SES_wsprintf(&statement, "DELETE FROM %W WHERE rowid = ?", db_sql_builder_text(&sql));
-    } else if (num_ids == -1) {
-      rc = SES_wsprintf(&statement, "UPDATE %W SET last_id = base_id, base_id = base_id + 1 WHERE rowid = ?",
-                        db_sql_builder_text(&sql));
-    } else {
-      rc = SES_wsprintf(&statement,
-                        "UPDATE %W SET last_id = base_id, base_id = base_id + 1, num_ids = num_ids - 1 WHERE rowid = ?",
-                        db_sql_builder_text(&sql));
+int advance_(sqlite3_context* context, sqlite3* db, db_connection_info* info, const char16_t* schema,
+             sqlite3_int64 row, sqlite3_int64 num_ids) {
+  Statement_use_ s(info, num_ids == 1 ? 1 : num_ids == -1 ? 2 : 3);
+  int rc = SQLITE_OK;
+  if (s.get() == nullptr) {
+    db_sql_builder sql;
+    rc = db_make_rowid_generators_table_name(schema, &sql);
+    db_sql_builder statement;
+    if (rc == 0) {
+      if (num_ids == 1) {
+        rc = SES_wsprintf(&statement, "DELETE FROM %W WHERE rowid = ?", db_sql_builder_text(&sql));
+      } else if (num_ids == -1) {
+        rc = SES_wsprintf(&statement, "UPDATE %W SET last_id = base_id, base_id = base_id + 1 WHERE rowid = ?",
+                          db_sql_builder_text(&sql));
+      } else {
+        rc = SES_wsprintf(&statement,
+                          "UPDATE %W SET last_id = base_id, base_id = base_id + 1, num_ids = num_ids - 1 WHERE rowid = ?",
+                          db_sql_builder_text(&sql));
+      }
     }
-  }
-  db_sql_builder_free(&sql);
-  if (rc != 0) {
+    db_sql_builder_free(&sql);
+    if (rc != 0) {
+      db_sql_builder_free(&statement);
+      return db_report_nomem(context);
+    }
+    sqlite3_stmt* prepared = nullptr;
+    rc = db_prepare(db, statement, &prepared);
     db_sql_builder_free(&statement);
-    return db_report_nomem(context);
+    s.prepared(prepared);
   }
-  sqlite3_stmt* s = nullptr;
-  rc = db_prepare(db, statement, &s);
-  db_sql_builder_free(&statement);
   int step = 4;
   if (rc == SQLITE_OK) {
     step = 5;
-    rc = sqlite3_bind_int64(s, 1, row);
+    rc = sqlite3_bind_int64(s.get(), 1, row);
   }
   if (rc == SQLITE_OK) {
     step = 6;
-    rc = sqlite3_step(s);
+    rc = sqlite3_step(s.get());
     if (rc == SQLITE_DONE) rc = SQLITE_OK;
   }
-  if (rc != SQLITE_OK) db_report_sqlite_error(context, next_rowid_, rc, step);
-  sqlite3_finalize(s);
+  if (rc != SQLITE_OK) {
+    s.failed();
+    db_report_sqlite_error(context, next_rowid_, rc, step);
+  }
   return rc;
 }
 
@@ -83,67 +137,76 @@ void db_next_rowid(sqlite3_context* context, int argc, sqlite3_value** argv) {
     db_report_error(context, "Invalid type for table argument for Next_RowID");
     return;
   }
-  // The schema's text must outlive the table's conversion: copy it first.
   const std::u16string schema_copy = schema != nullptr ? std::u16string(schema) : std::u16string();
-  const char16_t* table = db_value_text16(table_value);
-  if (table == nullptr) {
-    db_report_nomem(context);
-    return;
-  }
   const char16_t* s_name = schema != nullptr ? schema_copy.c_str() : nullptr;
-  db_sql_builder generators, registry, sql;
-  int rc = db_make_rowid_generators_table_name(s_name, &generators);
-  if (rc == 0) rc = db_make_table_registry_table_name(s_name, &registry);
-  if (rc == 0) {
-    rc = SES_wsprintf(&sql,
-                      "SELECT g.rowid, g.base_id, g.num_ids FROM %W AS g JOIN %W AS r ON g.registration_id = "
-                      "r.registration_id WHERE r.table_name = ? COLLATE nocase ORDER BY g.num_ids DESC LIMIT 1",
-                      db_sql_builder_text(&generators), db_sql_builder_text(&registry));
-  }
-  db_sql_builder_free(&generators);
-  db_sql_builder_free(&registry);
-  if (rc != 0) {
-    db_sql_builder_free(&sql);
-    db_report_nomem(context);
-    return;
-  }
-  sqlite3_stmt* s = nullptr;
-  rc = db_prepare(db, sql, &s);
-  db_sql_builder_free(&sql);
-  if (rc != SQLITE_OK) {
-    if (rc == SQLITE_ERROR && is_missing_generators_(db)) {
-      db_report_error(context, "Next_RowID requires a Geodatabase.");
-    } else {
-      db_report_sqlite_error(context, next_rowid_, rc, 1);
+  // Only the main schema's statements are kept between calls.
+  auto* info = s_name == nullptr ? static_cast<db_connection_info*>(sqlite3_user_data(context)) : nullptr;
+  sqlite3_int64 row = 0, base_id = 0, num_ids = 0;
+  {
+    Statement_use_ s(info, 0);
+    int rc = SQLITE_OK;
+    if (s.get() == nullptr) {
+      db_sql_builder generators, registry, sql;
+      rc = db_make_rowid_generators_table_name(s_name, &generators);
+      if (rc == 0) rc = db_make_table_registry_table_name(s_name, &registry);
+      if (rc == 0) {
+        rc = SES_wsprintf(&sql,
+                          "SELECT g.rowid, g.base_id, g.num_ids FROM %W AS g JOIN %W AS r ON g.registration_id = "
+                          "r.registration_id WHERE r.table_name = ? COLLATE nocase ORDER BY g.num_ids DESC LIMIT 1",
+                          db_sql_builder_text(&generators), db_sql_builder_text(&registry));
+      }
+      db_sql_builder_free(&generators);
+      db_sql_builder_free(&registry);
+      if (rc != 0) {
+        db_sql_builder_free(&sql);
+        db_report_nomem(context);
+        return;
+      }
+      sqlite3_stmt* prepared = nullptr;
+      rc = db_prepare(db, sql, &prepared);
+      db_sql_builder_free(&sql);
+      s.prepared(prepared);
+      if (rc != SQLITE_OK) {
+        s.failed();
+        if (rc == SQLITE_ERROR && is_missing_generators_(db)) {
+          db_report_error(context, "Next_RowID requires a Geodatabase.");
+        } else {
+          db_report_sqlite_error(context, next_rowid_, rc, 1);
+        }
+        return;
+      }
     }
-    sqlite3_finalize(s);
-    return;
+    // The table name is bound as given, without a round trip through UTF-16.
+    rc = sqlite3_bind_value(s.get(), 1, table_value);
+    if (rc != SQLITE_OK) {
+      s.failed();
+      db_report_sqlite_error(context, next_rowid_, rc, 2);
+      return;
+    }
+    rc = sqlite3_step(s.get());
+    if (rc == SQLITE_DONE) {
+      db_report_error(context, "Next_RowID: table not found or is not registered with geodatabase.");
+      return;
+    }
+    if (rc != SQLITE_ROW) {
+      s.failed();
+      // A kept statement meets a dropped generator table only when stepped.
+      if (rc == SQLITE_ERROR && is_missing_generators_(db)) {
+        db_report_error(context, "Next_RowID requires a Geodatabase.");
+      } else {
+        db_report_sqlite_error(context, next_rowid_, rc, 3);
+      }
+      return;
+    }
+    row = sqlite3_column_int64(s.get(), 0);
+    base_id = sqlite3_column_int64(s.get(), 1);
+    num_ids = sqlite3_column_int64(s.get(), 2);
   }
-  rc = sqlite3_bind_text16(s, 1, table, -1, SQLITE_TRANSIENT);
-  if (rc != SQLITE_OK) {
-    db_report_sqlite_error(context, next_rowid_, rc, 2);
-    sqlite3_finalize(s);
-    return;
-  }
-  rc = sqlite3_step(s);
-  if (rc == SQLITE_DONE) {
-    db_report_error(context, "Next_RowID: table not found or is not registered with geodatabase.");
-  } else if (rc != SQLITE_ROW) {
-    db_report_sqlite_error(context, next_rowid_, rc, 3);
-  }
-  if (rc != SQLITE_ROW) {
-    sqlite3_finalize(s);
-    return;
-  }
-  const sqlite3_int64 row = sqlite3_column_int64(s, 0);
-  const sqlite3_int64 base_id = sqlite3_column_int64(s, 1);
-  const sqlite3_int64 num_ids = sqlite3_column_int64(s, 2);
-  sqlite3_finalize(s);
   if (num_ids == 0 || num_ids < -1) {
     db_report_error(context, "Next_RowID: Corrupted Generator entry.");
     return;
   }
-  if (advance_(context, db, s_name, row, num_ids) == SQLITE_OK) sqlite3_result_int64(context, base_id);
+  if (advance_(context, db, info, s_name, row, num_ids) == SQLITE_OK) sqlite3_result_int64(context, base_id);
 }
 
 void db_next_globalid(sqlite3_context* context, int, sqlite3_value**) {

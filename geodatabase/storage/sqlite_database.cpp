@@ -6,6 +6,7 @@
 
 #include "geodatabase/core/geodatabase_error.h"
 #include "geodatabase/core/sql_names.h"
+#include "geodatabase/sql/extension.h"
 #include "geodatabase/storage/sqlite_command.h"
 #include "geodatabase/storage/sqlite_functions.h"
 #include "geodatabase/storage/sqlite_guard.h"
@@ -69,6 +70,8 @@ void Sqlite_database::open_(const std::string& path, int flags, bool read_only_f
     sqlite3_close(handle);
     throw geodatabase_error(rc, std::move(message));
   }
+  // Next_RowID keeps its statements prepared: close() finalises them.
+  db_enable_statement_cache(handle);
   handle_ = handle;
   is_open_ = true;
 }
@@ -103,6 +106,7 @@ std::string Sqlite_database::get_file() const {
 void Sqlite_database::close() {
   if (handle_ == nullptr) return;
   const std::string file = delete_on_close_ ? get_file() : std::string();
+  db_finalize_cached_statements(handle_);
   if (sqlite3_close(handle_) != SQLITE_OK) return;
   handle_ = nullptr;
   is_open_ = false;

@@ -9,11 +9,13 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "cim_rasterizer/effects/alignment.h"
 #include "cim_rasterizer/effects/geometric_effect.h"
 #include "cim_rasterizer/model/overrides.h"
 #include "cim_rasterizer/properties/property.h"
+#include "cim_rasterizer/model/hatch_pattern.h"
 #include "cim_rasterizer/model/simple_marker.h"
 #include "cim_rasterizer/model/vector_marker.h"
 #include "geometry/model/envelope.h"
@@ -87,18 +89,39 @@ TEST(Symbol_draw_helper, layers_are_drawn_in_order_with_geometry_paths_and_devic
   expect_transformation(stroke.world, Geometry::Transformation_2D());
 }
 
-TEST(Symbol_draw_helper, symbol_effects_run_before_layer_effects) {
-  // Effects without an operator of their own (a buffer, 12) pass the geometry
-  // through; the chain still runs and every layer sees its geometry.
+std::shared_ptr<cim::Geometric_effect> dashes(std::vector<double> pattern) {
   auto effect = std::make_shared<cim::Geometric_effect>();
-  effect->set_type(12);
-  auto stroke = stroke_layer(1, k_red);
-  stroke->add_effect(effect);
-  auto symbol = symbol_of({stroke, solid_fill(k_blue)});
-  symbol->add_effect(effect);
+  effect->set_type(14);  // "CIMGeometricEffectDashes", no constraint at the ends
+  effect->set_as_double_array(0, pattern);
+  effect->set_as_integer(1, 0);
+  return effect;
+}
+
+TEST(Symbol_draw_helper, symbol_effects_run_before_layer_effects) {
+  // Two geometry units per point: the symbol's dashes of 5 points are 10
+  // units long; the first layer dashes those dashes again, the second draws
+  // them as they are.
+  auto dashed = stroke_layer(1, k_red);
+  dashed->add_effect(dashes({1, 1}));
+  auto symbol = symbol_of({dashed, stroke_layer(1, k_blue)});
+  symbol->add_effect(dashes({5, 5}));
   Recording_draw_helper helper;
-  helper.draw(symbol, square(0, 0, 1, 1));
-  EXPECT_EQ(helper.kinds(), "stroke fill");
+  helper.set_geom_units_per_point(2);
+  helper.draw(symbol, polyline_of({{0, 0}, {40, 0}}));
+  // Each dash comes as a geometry of its own, and all layers are drawn on
+  // one before the next: three red dashes on (0, 10), the blue (0, 10), then
+  // the same on (20, 30).
+  const auto strokes = helper.of("stroke");
+  ASSERT_EQ(strokes.size(), 8u);
+  const double starts[8] = {0, 4, 8, 0, 20, 24, 28, 20};
+  const double ends[8] = {2, 6, 10, 10, 22, 26, 30, 30};
+  for (int i = 0; i < 8; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(strokes[i].color, i % 4 == 3 ? k_blue : k_red);
+    ASSERT_EQ(strokes[i].paths.size(), 1u);
+    expect_near_point(strokes[i].paths[0].front(), Point_2D(starts[i], 0));
+    expect_near_point(strokes[i].paths[0].back(), Point_2D(ends[i], 0));
+  }
 }
 
 std::shared_ptr<cim::Image> an_image() {
@@ -214,6 +237,14 @@ TEST(Symbol_draw_helper, a_throwing_primitive_leaves_the_helper_as_before) {
   helper.draw(symbol_of({stroke_layer(2, k_red)}), square(0, 0, 1, 1));
   ASSERT_EQ(helper.kinds(), "stroke");
   EXPECT_DOUBLE_EQ(helper.calls[0].width, 4.0);
+}
+
+TEST(Symbol_draw_helper, a_throwing_hatch_line_closes_its_clip) {
+  auto hatch = std::make_shared<cim::Hatch_pattern>(k_red, 1, 5, 0);
+  Recording_draw_helper helper;
+  helper.throw_on = "stroke";
+  EXPECT_THROW(helper.draw(symbol_of({fill_layer(hatch)}), square(0, 0, 10, 10)), std::runtime_error);
+  EXPECT_EQ(helper.kinds(), "push_clip pop_clip");
 }
 
 }  // namespace

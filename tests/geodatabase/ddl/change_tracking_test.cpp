@@ -78,6 +78,9 @@ TEST_F(Change_tracking_test, inserts_take_ids_from_the_generator) {
   t->commit();
   EXPECT_EQ(versions(), (Rows{"1|a|1|inf", "2|c|1|inf", "40|b|1|inf"}));
   EXPECT_EQ(rows_of(db->get_file(), "select base_id, last_id from GDB_RowIDGenerators"), Rows{"3|2"});
+  // The statements Next_RowID keeps do not hold the connection open.
+  Database::close(db);
+  EXPECT_TRUE(db->is_closed_());
 }
 
 TEST_F(Change_tracking_test, versions_across_transactions) {

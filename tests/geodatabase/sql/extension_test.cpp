@@ -82,19 +82,28 @@ TEST(Next_global_id, random_version_4_guids) {
   }
 }
 
-class Next_rowid : public ::testing::Test {
+// With and without the statements kept between calls (as the engine's
+// connections keep them).
+class Next_rowid : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
+    if (GetParam()) db_enable_statement_cache(db_.handle());
     db_.exec(
         "create table GDB_TableRegistry (registration_id integer, table_name text);"
         "create table GDB_RowidGenerators (registration_id integer, base_id integer, num_ids integer, "
         "last_id integer);"
         "insert into GDB_TableRegistry values (1, 'Roads'), (2, 'O''Hare'), (3, 'bad');");
   }
+  void TearDown() override {
+    db_finalize_cached_statements(db_.handle());
+    EXPECT_EQ(sqlite3_next_stmt(db_.handle(), nullptr), nullptr);
+  }
   Spatial_db db_;
 };
 
-TEST_F(Next_rowid, blocks_are_used_up_then_unlimited_rows) {
+INSTANTIATE_TEST_SUITE_P(Statements, Next_rowid, ::testing::Values(false, true));
+
+TEST_P(Next_rowid, blocks_are_used_up_then_unlimited_rows) {
   db_.exec("insert into GDB_RowidGenerators values (1, 100, 3, 0), (1, 500, -1, 0)");
   for (const char* id : {"100", "101", "102", "500", "501"}) {
     EXPECT_EQ(db_.text("select Next_RowID('roads')"), id);
@@ -105,9 +114,15 @@ TEST_F(Next_rowid, blocks_are_used_up_then_unlimited_rows) {
   EXPECT_EQ(db_.text("select Next_RowID(NULL, 'O''Hare')"), "7");
   EXPECT_EQ(db_.text("select Next_RowID('main', 'O''Hare')"),
             "ERROR: Next_RowID: table not found or is not registered with geodatabase.");
+  // Kept statements follow the generator table when it is made anew.
+  db_.exec("drop table GDB_RowidGenerators; create table GDB_RowidGenerators (registration_id integer, "
+           "base_id integer, num_ids integer, last_id integer); insert into GDB_RowidGenerators values (1, 40, -1, 0)");
+  EXPECT_EQ(db_.text("select Next_RowID('Roads')"), "40");
+  db_.exec("drop table GDB_RowidGenerators");
+  EXPECT_EQ(db_.error("select Next_RowID('Roads')"), "Next_RowID requires a Geodatabase.");
 }
 
-TEST_F(Next_rowid, errors) {
+TEST_P(Next_rowid, errors) {
   db_.exec("insert into GDB_RowidGenerators values (3, 1, 0, 0)");
   EXPECT_EQ(db_.error("select Next_RowID('bad')"), "Next_RowID: Corrupted Generator entry.");
   EXPECT_EQ(db_.text("select count(*) from GDB_RowidGenerators where num_ids = 0"), "1");
