@@ -12,13 +12,14 @@
 
 #include "geodatabase/catalog/system_tables.h"
 #include "geodatabase/storage/database.h"
+#include "geodatabase/storage/sqlite_functions.h"
 #include "tests/geodatabase/geodatabase_test_support.h"
 
 namespace Kaldo_pelltide {
 namespace Geodatabase_test {
 
-// The registry tables as a new geodatabase has them, for files whose catalog
-// did not make them; the stamps of GDB_TablesModified start at 0.
+// The registry tables as a new geodatabase has them; the stamps of
+// GDB_TablesModified start at 0.
 inline std::string registry_tables_sql() {
   namespace System_tables = Geodatabase::System_tables;
   return std::string(System_tables::create_layers) + ";" + System_tables::create_table_registry + ";" +
@@ -28,16 +29,12 @@ inline std::string registry_tables_sql() {
          "('GDB_ColumnRegistry', 0);";
 }
 
-// A geodatabase file at `path` with the registry and spatial metadata tables.
+// A file at `path` holding only the registry and spatial metadata tables
+// (no catalog, so that the rows a test finds are its own).
 inline std::shared_ptr<Geodatabase::Database> make_registry_database(const std::string& path) {
-  auto db = Geodatabase::Database::create_database(path, Geodatabase::Create_option::fail_existing, 4096);
-  Raw_db probe(path);
-  if (probe.text("select count(*) from sqlite_master where name = 'GDB_TableRegistry'") == "0") {
-    db->execute_sql_(registry_tables_sql());
-  }
-  if (probe.text("select count(*) from sqlite_master where name = 'st_geometry_columns'") == "0") {
-    db->execute_sql_("select CreateOGCTables()");
-  }
+  auto db = Geodatabase::Sqlite::create_database(path, false, 4096);
+  db->execute_sql_(registry_tables_sql());
+  db->execute_sql_("select CreateOGCTables()");
   return db;
 }
 
