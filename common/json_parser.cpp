@@ -593,18 +593,36 @@ void JSON_parser::reset_parser(const std::shared_ptr<std::istream>& stream) {
 
 void JSON_parser::scan_block_() {
   if (pending_error_) throw pending_error_;
-  keep_saved_states_();
-  ++generation_;
-  next_ = 0;
   if (stream_ != nullptr) {
     // A stream's characters are read once: one token at a time.
+    ++generation_;
+    next_ = 0;
     count_ = Scanner_<Stream_source_>(*this).scan(tokens_.data(), 1);
   } else {
-    block_states_.assign(states_.begin(), states_.end());
-    block_position_ = scan_position_;
-    count_ = Scanner_<String_source_>(*this).scan(tokens_.data(), block_tokens_);
+    // The tokens after the earliest position saved in this block stay, moved
+    // to its front, so that popping back to it never scans again.
+    std::uint32_t first = count_;
+    for (std::size_t i = saved_count_; i-- > 0 && saved_positions_[i].generation == generation_;)
+      first = std::min(first, saved_positions_[i].next);
+    if (first == count_) {
+      keep_saved_states_();
+      ++generation_;
+      block_states_.assign(states_.begin(), states_.end());
+      block_position_ = scan_position_;
+      block_skipped_ = 0;
+    } else {
+      for (std::size_t i = saved_count_; i-- > 0 && saved_positions_[i].generation == generation_;)
+        saved_positions_[i].next -= first;
+      std::copy(tokens_.begin() + first, tokens_.begin() + count_, tokens_.begin());
+      block_skipped_ += first;
+    }
+    const std::uint32_t kept = count_ - first;
+    if (tokens_.size() < kept + block_tokens_)
+      tokens_.resize(std::max<std::size_t>(2 * tokens_.size(), kept + block_tokens_));
+    next_ = kept;
+    count_ = kept + Scanner_<String_source_>(*this).scan(tokens_.data() + kept, block_tokens_);
   }
-  if (count_ == 0) throw pending_error_;
+  if (next_ == count_) throw pending_error_;
 }
 
 void JSON_parser::drop_block_() {
@@ -622,8 +640,8 @@ void JSON_parser::keep_saved_states_() {
     Saved_position_& saved = saved_positions_[i];
     if (saved.generation != generation_) break;
     if (saved.has_states) continue;
-    // Scan the block's tokens again up to the saved one, which scanned
-    // without error before.
+    // Scan again from the block's start up to the saved token, which
+    // scanned without error before.
     const std::uint32_t position = scan_position_;
     saved.states.assign(block_states_.begin(), block_states_.end());
     states_.swap(saved.states);
@@ -631,7 +649,7 @@ void JSON_parser::keep_saved_states_() {
     {
       Scanner_<String_source_> scanner(*this);
       Token_ token{};
-      for (std::uint32_t k = 0; k < saved.next; ++k) scanner.scan(&token, 1);
+      for (std::uint32_t k = 0; k < block_skipped_ + saved.next; ++k) scanner.scan(&token, 1);
     }
     states_.swap(saved.states);
     scan_position_ = position;
@@ -747,7 +765,8 @@ int JSON_parser::current_int32_value() const {
 
 long long JSON_parser::current_int64_value() const {
   if (current_.type != int32_value && current_.type != int64_value) fail_invalid_call();
-  // An integer token's gathered digits are its value (an int64 one has at most 19).
+  // An integer token's gathered digits are its value (an int64 one has at most
+  // 19).
   if (current_.exact) return static_cast<long long>(current_.negative ? 0 - current_.digits : current_.digits);
   const std::string_view text = token_text_();
   long long value = 0;

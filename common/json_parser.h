@@ -95,7 +95,9 @@ class JSON_parser final : public JSON_iterator {
 
   // Saves the parse position (false without a source); pop_position returns
   // to the last saved one (false when none is saved or it cannot be reached).
-  // Saving allocates only when more positions are saved at once than before.
+  // In memory, the tokens read after a saved position are kept until it is
+  // popped, so coming back scans nothing again; the look-ahead's tokens are
+  // what memory grows with.
   bool push_position();
   bool pop_position();
   // Starts parsing a new root at index (false when index is out of reach,
@@ -164,16 +166,19 @@ class JSON_parser final : public JSON_iterator {
   std::vector<State_> states_;
   std::uint32_t scan_position_ = 0;
   // The block: tokens_[next_, count_) are scanned and not yet read; one
-  // token at a time for a stream. pending_error_, when set, was met after
-  // tokens_[count_ - 1] and is thrown instead of scanning further.
+  // token at a time for a stream. Those after a position saved in it stay
+  // in it, the buffer growing as needed. pending_error_, when set, was met
+  // after tokens_[count_ - 1] and is thrown instead of scanning further.
   std::vector<Token_> tokens_;
   std::uint32_t next_ = 0;
   std::uint32_t count_ = 0;
-  std::uint32_t generation_ = 0;  // changes whenever the block's tokens do
+  std::uint32_t generation_ = 0;  // changes whenever tokens leave the block but to its front
   std::shared_ptr<JSON_exception> pending_error_;
-  // The scanner's states and position before the block's first token.
+  // The scanner's states and position block_skipped_ tokens before the
+  // block's first token.
   std::vector<State_> block_states_;
   std::uint32_t block_position_ = 0;
+  std::uint32_t block_skipped_ = 0;
   // saved_positions_[0, saved_count_) are saved, the last on top; entries
   // above are kept for their buffers.
   std::vector<Saved_position_> saved_positions_;
