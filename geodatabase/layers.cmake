@@ -26,7 +26,7 @@ set(PELLTIDE_LAYERS_geodatabase
 set(PELLTIDE_LAYER_EXCEPTIONS_geodatabase
   # A database opens and creates its catalog, and the catalog runs its SQL
   # through the database's commands.
-  "storage/database.cpp -> schema/catalog_dataset.h"
+  "storage/database.cpp -> catalog/catalog_dataset.h"
   # A command describes its result columns as field definitions, and reads
   # the grid of its table's spatial reference record, which registers custom
   # spatial references through the database's commands.

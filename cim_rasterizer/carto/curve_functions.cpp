@@ -28,6 +28,15 @@ std::shared_ptr<Geometry::Multi_path> to_multi_path(const std::shared_ptr<Geomet
   return std::dynamic_pointer_cast<Geometry::Multi_path>(geometry);
 }
 
+double get_length_2D(const Geometry::Segment& segment) {
+  const Geometry::Point_2D& start = segment.get_start_xy();
+  const Geometry::Point_2D& end = segment.get_end_xy();
+  const double dx = end.x - start.x, dy = end.y - start.y;
+  const double squared = dx * dx + dy * dy;
+  if (squared > 1e-300 && squared < 1e300) return std::sqrt(squared);
+  return std::hypot(dx, dy);  // zero, tiny, huge or not finite
+}
+
 double get_angle(const Geometry::Segment& segment, double /*t*/) {
   const Geometry::Point_2D& start = segment.get_start_xy();
   const Geometry::Point_2D& end = segment.get_end_xy();

@@ -21,6 +21,11 @@ namespace Cim_rasterizer {
 /// shared object); empty for every other kind.
 std::shared_ptr<Geometry::Multi_path> to_multi_path(const std::shared_ptr<Geometry::Geometry>& geometry);
 
+/// The segment's planar length, taken as straight: the distance between its
+/// ends, as hypot gives it, at the cost of a square root within the range
+/// where squaring neither overflows nor underflows.
+double get_length_2D(const Geometry::Segment& segment);
+
 /// The direction of the segment in radians, taken as straight: atan2 of its
 /// end minus its start. `t` is not used.
 double get_angle(const Geometry::Segment& segment, double t);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "cim_rasterizer/carto/curve_functions.h"
 #include "geometry/core/vertex_description.h"
 #include "geometry/model/polyline.h"
 #include "geometry/model/segment.h"
@@ -62,6 +63,11 @@ const Geometry::Segment* Geometry_walker::take_next_segment_() {
   return segments_.next_segment();
 }
 
+double Geometry_walker::segment_length_(const Geometry::Segment& segment) const {
+  const size_t in_part = size_t(segment_index_ - part_first_);
+  return in_part < part_lengths_.size() ? part_lengths_[in_part] : get_length_2D(segment);
+}
+
 void Geometry_walker::restore_to_committed_() {
   if (segment_index_ == position_.segment_index) return;
   segments_.reset_to_vertex(path_start_ + position_.segment_index, path_index_);
@@ -78,10 +84,14 @@ bool Geometry_walker::set_pos_at_next_part() {
   int count = segment_count_ - first;
   int end_vertex = -1;
   part_ends_at_path_end_ = true;
+  part_first_ = first;
+  part_lengths_.clear();
   if (has_ids_ || fitted) {
+    part_lengths_.reserve(size_t(segment_count_ - first));  // at most the rest of the path
     count = 0;
     for (;;) {
-      part_length += take_next_segment_()->calculate_length_2D();
+      part_lengths_.push_back(get_length_2D(*take_next_segment_()));
+      part_length += part_lengths_.back();
       ++count;
       end_vertex = segments_.get_end_point_index();
       if (segment_index_ == segment_count_ - 1) break;
@@ -95,7 +105,7 @@ bool Geometry_walker::set_pos_at_next_part() {
   }
   Position& pos = position_;
   pos.segment = take_next_segment_();
-  pos.length = pos.segment->calculate_length_2D();
+  pos.length = segment_length_(*pos.segment);
   pos.distance = 0.0;
   pos.at_path_end = false;
   pos.at_part_end = false;
@@ -156,7 +166,7 @@ bool Geometry_walker::next_position(double d, Position& pos, int* vertex_count, 
     d -= (pos.length - pos.distance) / ratio_;
     if (pos.remaining_segments > 0) {
       pos.segment = take_next_segment_();
-      pos.length = pos.segment->calculate_length_2D();
+      pos.length = segment_length_(*pos.segment);
       pos.distance = 0.0;
       pos.segment_index = segment_index_;
       --pos.remaining_segments;

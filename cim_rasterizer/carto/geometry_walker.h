@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "cim_rasterizer/carto/dash_pattern.h"
 #include "geometry/core/point_2d.h"
@@ -104,6 +105,9 @@ class Geometry_walker {
   bool is_control_point_(int vertex) const;
   // Takes the iterator's next segment, keeping segment_index_ in step.
   const Geometry::Segment* take_next_segment_();
+  // The length of the segment the iterator stands on: from the lengths
+  // summed when the part was counted, else computed.
+  double segment_length_(const Geometry::Segment& segment) const;
   // Puts the iterator back on the committed position's segment.
   void restore_to_committed_();
   void write_vertex_(int& count, const Geometry::Point_2D& p);
@@ -122,6 +126,10 @@ class Geometry_walker {
   int segment_count_ = 0;  // of the path
   bool has_ids_ = false;   // whether the geometry holds an ID attribute
   int segment_index_ = -1;  // where the iterator stands, -1 before the first
+  // The lengths of the current part's segments when it was counted (else
+  // empty), the first at segment part_first_ of the path.
+  std::vector<double> part_lengths_;
+  int part_first_ = 0;
   Position position_;       // the committed position
 };
 

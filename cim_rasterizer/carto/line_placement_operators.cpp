@@ -47,7 +47,7 @@ bool point_at_distance_(const Geometry::Multi_path& geometry, int path, double d
   double accumulated = 0.0;
   while (from_end ? segments.has_previous_segment() : segments.has_next_segment()) {
     const Geometry::Segment& segment = from_end ? *segments.previous_segment() : *segments.next_segment();
-    const double length = segment.calculate_length_2D();
+    const double length = get_length_2D(segment);
     if (length == 0.0 || !(accumulated + length > d)) {
       accumulated += length;
       continue;

@@ -22,7 +22,7 @@ bool is_path_shorter_than_(const Geometry::Multi_path& geometry, int path, doubl
   if (!segments.next_path()) return 0.0 < limit;
   double length = 0.0;
   while (segments.has_next_segment()) {
-    length += segments.next_segment()->calculate_length_2D();
+    length += get_length_2D(*segments.next_segment());
     if (length >= limit) return false;
   }
   return length < limit;

@@ -91,11 +91,14 @@ void Symbol_draw_helper::draw_marker_layer_(const std::shared_ptr<Marker_layer>&
     const std::shared_ptr<Transformation_cursor> cursor = placement->execute(geometry, units_());
     if (cursor && !cursor->supports_world_anchor()) {
       while (const std::shared_ptr<Geometry::Transformation_2D> placed = cursor->next()) {
+        // The graphic rotation turns the marker about its placement point:
+        // applied after the placement it would swing the placement point
+        // itself about the origin of the geometry's coordinates.
         Geometry::Transformation_2D m = scale_and_move_(S, o.x, o.y);
-        m.multiply(*placed);
-        multiply_with_internal_transfo_(m);
         if (!locked && rho != 0)
           m.multiply(rotation_(rho * k_radians_per_degree));
+        m.multiply(*placed);
+        multiply_with_internal_transfo_(m);
         if (internal_transformations_.empty()) {
           const Geometry::Point_2D point(m.xd, m.yd);
           m.xd = 0;

@@ -27,14 +27,7 @@ bool Historical_marker::operator==(const Historical_marker& other) const {
 void Historical_marker::get_catalog_dataset_fields_(std::string& path, int& subtype1, int& subtype2, std::string& info1,
                                                     std::string& info2, std::string& text1, std::string& text2,
                                                     int& properties) const {
-  path.clear();
-  subtype1 = -1;
-  subtype2 = -1;
-  info1.clear();
-  info2.clear();
-  text1.clear();
-  text2.clear();
-  properties = 1;
+  set_plain_catalog_dataset_fields(path, subtype1, subtype2, info1, info2, text1, text2, properties, 1);
 }
 
 void Historical_marker::write_(Xml_writer& writer, bool top_level) const {

@@ -1,6 +1,6 @@
 // Item_definition, the base of every item definition the catalog stores as
-// XML (the open items' base, Item, is in storage/item_cache.h): its name with the tracking of one pending rename, its catalog row id
-// and its change-tracked flag. Plain objects used by one thread at a time.
+// XML (the open items' base, Item, is in storage/item_cache.h): its name with the tracking of one pending rename, its
+// catalog row id and its change-tracked flag. Plain objects used by one thread at a time.
 #pragma once
 
 #include <string>
@@ -62,6 +62,12 @@ class Item_definition {
   std::string previous_name_;  // empty while no rename is pending
   bool change_tracked_ = false;
 };
+
+/// The catalog columns of an item without path, subtypes or texts: the path
+/// and texts empty, both subtypes -1, and the given properties.
+void set_plain_catalog_dataset_fields(std::string& path, int& subtype1, int& subtype2, std::string& info1,
+                                      std::string& info2, std::string& text1, std::string& text2, int& properties,
+                                      int properties_value);
 
 /// The definition's get_item_type().
 inline Item_type get_type(const Item_definition& definition) { return definition.get_item_type(); }

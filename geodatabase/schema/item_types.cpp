@@ -68,11 +68,14 @@ void insert_rows_(Database* database, const char* sql, const Record (&records)[c
     bind(insert, records[i]);
     insert.execute();
   }
+  // The registry keeps the name as the table was created; the upper-case
+  // name finds it only compared without regard to case, as every other
+  // lookup of a counter does.
   database
       ->create_command(std::string("update GDB_RowIDGenerators set base_id = 1 + (select max(rowid) from ") + table +
                        ") where registration_id = (select registration_id from GDB_TableRegistry where "
                        "table_name = '" +
-                       registered_name + "')")
+                       registered_name + "' collate nocase)")
       .execute();
 }
 

@@ -97,14 +97,7 @@ bool Workspace_definition::operator==(const Workspace_definition& other) const {
 void Workspace_definition::get_catalog_dataset_fields_(std::string& path, int& subtype1, int& subtype2,
                                                        std::string& info1, std::string& info2, std::string& text1,
                                                        std::string& text2, int& properties) const {
-  path.clear();
-  subtype1 = -1;
-  subtype2 = -1;
-  info1.clear();
-  info2.clear();
-  text1.clear();
-  text2.clear();
-  properties = 0;
+  set_plain_catalog_dataset_fields(path, subtype1, subtype2, info1, info2, text1, text2, properties, 0);
 }
 
 void Workspace_definition::write_(Xml_writer& writer, bool top_level) const {

@@ -1,8 +1,8 @@
 #include "geodatabase/storage/database.h"
 
+#include "geodatabase/catalog/catalog_dataset.h"
 #include "geodatabase/core/geodatabase_error.h"
 #include "geodatabase/core/sql_names.h"
-#include "geodatabase/schema/catalog_dataset.h"
 #include "geodatabase/storage/database_cache.h"
 #include "geodatabase/storage/sqlite_functions.h"
 
@@ -14,16 +14,32 @@ Database::Database(std::unique_ptr<Database_> connection)
 
 Database::~Database() { has_local_replica_.reset(); }
 
+namespace {
+
+// The catalog is in place while it opens or is created, since both reach
+// it through the database (the upgrade lists the catalog's tables); a
+// failure leaves the database without one.
+template <class Bind>
+void bind_catalog_(const std::shared_ptr<Database>& db, std::unique_ptr<Catalog_dataset>& catalog, Bind bind) {
+  std::shared_ptr<Database> self = db;
+  catalog = std::make_unique<Catalog_dataset>();
+  try {
+    bind(*catalog, self);
+  } catch (...) {
+    catalog.reset();
+    throw;
+  }
+}
+
+}  // namespace
+
 void Database::open_catalog_(const std::shared_ptr<Database>& db) {
-  auto catalog = std::make_unique<Catalog_dataset>();
-  catalog->open_catalog_dataset(db);
-  db->catalog_ = std::move(catalog);
+  bind_catalog_(db, db->catalog_, [](Catalog_dataset& c, std::shared_ptr<Database>& d) { c.open_catalog_dataset(d); });
 }
 
 void Database::create_catalog_(const std::shared_ptr<Database>& db) {
-  auto catalog = std::make_unique<Catalog_dataset>();
-  catalog->create_catalog_dataset(db);
-  db->catalog_ = std::move(catalog);
+  bind_catalog_(db, db->catalog_,
+                [](Catalog_dataset& c, std::shared_ptr<Database>& d) { c.create_catalog_dataset(d); });
 }
 
 std::shared_ptr<Database> Database::open_database(const std::string& path) {
@@ -39,9 +55,13 @@ std::shared_ptr<Database> Database::open_database(const std::string& path) {
 std::shared_ptr<Database> Database::create_database(const std::string& path, Create_option option, int page_size) {
   if (Sqlite::database_exists(path)) {
     switch (option) {
-      case Create_option::replace_existing: Sqlite::delete_if_exists(path); break;
-      case Create_option::use_existing: return open_database(path);
-      case Create_option::fail_existing: throw geodatabase_error(database_already_exists, path);
+      case Create_option::replace_existing:
+        Sqlite::delete_if_exists(path);
+        break;
+      case Create_option::use_existing:
+        return open_database(path);
+      case Create_option::fail_existing:
+        throw geodatabase_error(database_already_exists, path);
     }
   }
   auto db = Sqlite::create_database(path, false, page_size);
@@ -54,7 +74,7 @@ bool Database::is_geodatabase_file_(const std::string& path) {
   if (!Sqlite::is_sqlite_file(path)) return false;
   try {
     auto probe = Sqlite::open_database(path);
-    const bool catalog = Catalog_dataset::is_catalog_database(probe);
+    const bool catalog = Catalog_dataset::is_gdb(*probe);
     probe->connection_->close();
     return catalog;
   } catch (const geodatabase_error&) {
@@ -123,8 +143,7 @@ std::unique_ptr<Database_command> Database::create_database_command_() {
   return connection_->create_database_command(self);
 }
 
-Cursor Database::make_query_(const std::string& sql, const std::string* oid_field,
-                             const std::string* global_id_field) {
+Cursor Database::make_query_(const std::string& sql, const std::string* oid_field, const std::string* global_id_field) {
   auto command = create_database_command_();
   command->set_sql(sql);
   if (oid_field != nullptr) command->set_oid_field(*oid_field);
@@ -189,19 +208,23 @@ void Database::transaction_ended_(Transaction* transaction, bool outermost, bool
   open_transactions_.clear();
 }
 
-std::vector<std::string> Database::list_(Item_type type) { return catalog_ ? catalog_->list(type) : std::vector<std::string>(); }
+std::vector<std::string> Database::list_(Item_type type) {
+  return catalog_ && catalog_->is_bound() ? catalog_->list(type) : std::vector<std::string>();
+}
 
 std::vector<std::pair<Item_type, std::string>> Database::list_all() {
   std::vector<std::pair<Item_type, std::string>> items;
-  if (!catalog_) return items;
+  if (!catalog_ || !catalog_->is_bound()) return items;
   for (auto& item : catalog_->list()) {
-    if (item.first != Item_type::workspace && item.first != Item_type::folder) items.push_back(std::move(item));
+    if (item.type != Item_type::workspace && item.type != Item_type::folder) {
+      items.emplace_back(item.type, std::move(item.name));
+    }
   }
   return items;
 }
 
 bool Database::exists_(Item_type type, const std::string& name) {
-  if (!catalog_) return false;
+  if (!catalog_ || !catalog_->is_bound()) return false;
   return catalog_->item_exists(Catalog_item_reference{type, quote_only_if_required(name)});
 }
 

@@ -83,6 +83,8 @@ class Database : public std::enable_shared_from_this<Database> {
   int get_rows_affected_by_last_command_() { return connection_->get_rows_affected_by_last_command(); }
   std::string get_file() const { return connection_->get_file(); }
   bool is_closed_() const { return connection_->is_closed(); }
+  /// Whether the main file was opened read-only.
+  bool is_read_only_() const { return connection_->is_read_only(); }
   /// "PRAGMA cache_size = n" and "PRAGMA page_size = n".
   void set_cache_size(int n);
   void set_page_size(int n);

@@ -30,6 +30,8 @@ class Database_ {
   virtual std::string get_file() const = 0;
   virtual void close() = 0;
   virtual bool is_closed() const = 0;
+  /// Whether the main database may not be written (opened read-only).
+  virtual bool is_read_only() const = 0;
   /// Runs every statement of the text in order; the first failure stops and
   /// throws the translated code with that statement's text.
   virtual void execute_sql(const std::string& sql) = 0;

@@ -103,6 +103,8 @@ std::string Sqlite_database::get_file() const {
   return file != nullptr ? file : "";
 }
 
+bool Sqlite_database::is_read_only() const { return handle_ != nullptr && sqlite3_db_readonly(handle_, "main") == 1; }
+
 void Sqlite_database::close() {
   if (handle_ == nullptr) return;
   const std::string file = delete_on_close_ ? get_file() : std::string();
@@ -177,7 +179,8 @@ void Sqlite_database::find_last_write_time_() {
       if (last_write_time_ < t) last_write_time_ = t;
     }
   }
-  if (!is_set_(last_write_time_)) last_write_time_ = is_set_(transaction_time_) ? transaction_time_ : Common::Date_time::now();
+  if (!is_set_(last_write_time_))
+    last_write_time_ = is_set_(transaction_time_) ? transaction_time_ : Common::Date_time::now();
 }
 
 Common::Date_time Sqlite_database::get_transaction_time() {

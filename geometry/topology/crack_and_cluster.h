@@ -25,7 +25,9 @@ class Crack_and_cluster {
       : shape_(shape), progress_tracker_(tracker), tolerance_(tolerance) {}
 
   bool cluster_(double cluster_tolerance);
-  bool crack_();
+  // first: the first pass, which may split plain crossings by itself;
+  // separation: the clustering tolerance.
+  bool crack_(bool first, double separation);
   bool do_();
 
   Edit_shape& shape_;

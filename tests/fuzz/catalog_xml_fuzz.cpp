@@ -6,10 +6,14 @@
 // malformed GUID is the documented std::runtime_error; a malformed date the
 // foundation's shared Exception. Then the definition readers run on the same
 // bytes: a field element, a spatial reference (the root's children), a query
-// geometry, a table or feature class, a relationship class; they refuse with
-// 28 (19 for a numeric default of a field type that has none or a date
-// default that is no double, 82 or 31 for a name the table cannot have, 87
-// for a geometry storage other than 1), with the spatial reference factory's
+// geometry, a table or feature class, a relationship class; then the bytes
+// as a GDB_Items row's document parsed by the catalog's record (with and
+// without a final zero byte) into a workspace, a historical marker and a
+// table. They refuse with 28 (19 for a numeric default of a field type that
+// has none, a date default that is no double or a marker stamp that is no
+// date, 55 for a nil marker stamp, 82 or 31 for a name the table cannot
+// have, 87 for a geometry storage other than 1, 92 for a device id that is
+// no hexadecimal text), with the spatial reference factory's
 // std::invalid_argument for an unreadable coordinate system text, or with the
 // foundation's Exception for a date in the calendar gap. Anything else
 // escapes and is a finding.
@@ -18,15 +22,19 @@
 #include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "common/exception.h"
+#include "geodatabase/catalog/item_record.h"
 #include "geodatabase/core/geodatabase_error.h"
 #include "geodatabase/core/row_value.h"
 #include "geodatabase/schema/field_definition.h"
+#include "geodatabase/schema/historical_marker.h"
 #include "geodatabase/schema/query_geometry.h"
 #include "geodatabase/schema/relationship_class_definition.h"
 #include "geodatabase/schema/spatial_ref.h"
 #include "geodatabase/schema/table_definition.h"
+#include "geodatabase/schema/workspace_definition.h"
 #include "geodatabase/schema/xml/xml_reader.h"
 #include "geodatabase/schema/xml/xml_values.h"
 #include "tests/fuzz/watchdog.h"
@@ -70,25 +78,37 @@ void walk(gdb::Xml_reader& reader, int depth) {
   } while (reader.move_next());
 }
 
-// Runs one definition reader on a fresh load of the text.
-template <class Read>
-void read_definition(const char* text, std::size_t size, Read&& read) {
-  gdb::Xml_reader reader;
+// Runs the call; only the definitions' documented refusals are caught.
+template <class Call>
+void refusals_contained(Call&& call) {
   try {
-    reader.load(text, size);
-    read(reader);
+    call();
   } catch (const gdb::geodatabase_error& e) {
     switch (e.get_error()) {
       case gdb::invalid_xml:
       case gdb::data_type_mismatch:
+      case gdb::null_row_value:
+      case gdb::invalid_argument:
       case gdb::reserved_name:
       case gdb::name_too_long:
-      case gdb::storage_type_not_supported: break;
-      default: __builtin_trap();
+      case gdb::storage_type_not_supported:
+        break;
+      default:
+        __builtin_trap();
     }
   } catch (const std::invalid_argument&) {
   } catch (const std::shared_ptr<Kaldo_pelltide::Common::Exception>&) {
   }
+}
+
+// Runs one definition reader on a fresh load of the text.
+template <class Read>
+void read_definition(const char* text, std::size_t size, Read&& read) {
+  refusals_contained([&] {
+    gdb::Xml_reader reader;
+    reader.load(text, size);
+    read(reader);
+  });
 }
 
 }  // namespace
@@ -111,5 +131,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   read_definition(exact.get(), size, [](gdb::Xml_reader& r) { gdb::Query_geometry().read(r); });
   read_definition(exact.get(), size, [](gdb::Xml_reader& r) { gdb::Table_definition().read_(r); });
   read_definition(exact.get(), size, [](gdb::Xml_reader& r) { gdb::Relationship_class_definition().read_(r); });
+  // The catalog's parse of a stored document, which may end in a zero byte.
+  const std::vector<unsigned char> row(data, data + size);
+  refusals_contained([&] {
+    gdb::Workspace_definition workspace;
+    gdb::Item_record(gdb::Item_type::workspace, std::vector<unsigned char>(row), 2).get_item_definition(workspace);
+  });
+  refusals_contained([&] {
+    gdb::Historical_marker marker;
+    gdb::Item_record(gdb::Item_type::historical_marker, std::vector<unsigned char>(row), 3).get_item_definition(marker);
+  });
+  refusals_contained([&] {
+    gdb::Table_definition table;
+    gdb::Item_record(gdb::Item_type::table, row, {}, {}, Kaldo_pelltide::Geometry::Envelope(), 4)
+        .get_item_definition(table);
+  });
   return 0;
 }

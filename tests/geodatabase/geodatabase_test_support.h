@@ -15,6 +15,7 @@
 #include <string>
 
 #include "geodatabase/core/geodatabase_error.h"
+#include "geodatabase/storage/database.h"
 
 namespace Kaldo_pelltide {
 namespace Geodatabase_test {
@@ -72,6 +73,18 @@ class Raw_db {
 
  private:
   sqlite3* db_ = nullptr;
+};
+
+// A new geodatabase file in a fresh directory, its database released, for
+// tests that read what creation wrote.
+class New_geodatabase_file : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto db = Geodatabase::Database::create_database(path_, Geodatabase::Create_option::fail_existing, 4096);
+    Geodatabase::Database::close(db);
+  }
+  Temp_directory dir_;
+  std::string path_ = dir_.file("new.geodatabase");
 };
 
 // Runs body where file modes bind: as an unprivileged user in a child process

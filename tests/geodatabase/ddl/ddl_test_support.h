@@ -1,6 +1,6 @@
-// Test support for the table DDL: a geodatabase file in a fresh directory
-// with the registry tables and the spatial metadata tables the DDL writes
-// into, and a raw connection of the test's own that reads rows back.
+// Test support for the table DDL: a file in a fresh directory with the
+// registry tables and the spatial metadata tables the DDL writes into, and a
+// raw connection of the test's own that reads rows back.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,23 +18,19 @@
 namespace Kaldo_pelltide {
 namespace Geodatabase_test {
 
-// The registry tables as a new geodatabase has them; the stamps of
-// GDB_TablesModified start at 0.
-inline std::string registry_tables_sql() {
-  namespace System_tables = Geodatabase::System_tables;
-  return std::string(System_tables::create_layers) + ";" + System_tables::create_table_registry + ";" +
-         System_tables::create_column_registry + ";" + System_tables::create_rowid_generators + ";" +
-         System_tables::create_tables_modified + ";" +
-         "insert into GDB_TablesModified values ('gdb_layers', 0), ('GDB_TableRegistry', 0), "
-         "('GDB_ColumnRegistry', 0);";
-}
-
-// A file at `path` holding only the registry and spatial metadata tables
-// (no catalog, so that the rows a test finds are its own).
+// A SQLite file at `path` with the registry and spatial metadata tables of a
+// geodatabase but no catalog items, so that every registry row a test reads
+// is the DDL's own; the modification stamps start at 0.
 inline std::shared_ptr<Geodatabase::Database> make_registry_database(const std::string& path) {
+  namespace System_tables = Geodatabase::System_tables;
   auto db = Geodatabase::Sqlite::create_database(path, false, 4096);
-  db->execute_sql_(registry_tables_sql());
-  db->execute_sql_("select CreateOGCTables()");
+  for (const char* statement : {System_tables::create_layers, System_tables::create_table_registry,
+                                System_tables::create_column_registry, System_tables::create_rowid_generators,
+                                System_tables::create_tables_modified}) {
+    db->execute_sql_(statement);
+  }
+  db->execute_sql_("insert into GDB_TablesModified values ('gdb_layers', 0), ('GDB_TableRegistry', 0), "
+                   "('GDB_ColumnRegistry', 0); select CreateOGCTables()");
   return db;
 }
 

@@ -119,41 +119,11 @@ TEST(Item_types, definitions_register_under_their_kind) {
   EXPECT_EQ(error_code_of([&] { map_definition_to_guid(Item_type::table, marker); }), 77);
 }
 
-// The catalog tables the inserts write, as the system tables declare them.
-class Item_type_rows : public ::testing::Test {
- protected:
-  void SetUp() override {
-    db_ = Database::create_database(path_, Create_option::fail_existing, 4096);
-    db_->execute_sql_(
-        "CREATE TABLE  GDB_TableRegistry (registration_id INTEGER PRIMARY KEY AUTOINCREMENT, "
-        "table_name TEXT(128) NOT NULL UNIQUE, rowid_column TEXT(32), description TEXT(65), "
-        "object_flags INT32 NOT NULL, registration_date INT64 NOT NULL, minimum_id INT64)");
-    db_->execute_sql_(
-        "CREATE TABLE GDB_RowIDGenerators (registration_id int32 not null, base_id int32 not null, "
-        "num_ids int32 not null, last_id int32, "
-        "CONSTRAINT gdb_rowid_generators_pk PRIMARY KEY (registration_id,base_id))");
-    db_->execute_sql_(
-        "CREATE TABLE GDB_ItemTypes (ObjectID integer primary key not null, UUID uuidtext not null, "
-        "ParentTypeID uuidtext not null, Name text(226) not null)");
-    db_->execute_sql_(
-        "CREATE TABLE GDB_ItemRelationshipTypes (ObjectID integer primary key not null, UUID uuidtext not null, "
-        "OrigItemTypeID uuidtext not null, DestItemTypeID uuidtext not null, Name text(226) not null, "
-        "ForwardLabel text(226), BackwardLabel text(226), IsContainment int16)");
-    db_->execute_sql_(
-        "INSERT INTO GDB_TableRegistry (table_name, object_flags, registration_date) VALUES "
-        "('GDB_ITEMTYPES', 0, 0), ('GDB_ITEMRELATIONSHIPTYPES', 0, 0)");
-    db_->execute_sql_("INSERT INTO GDB_RowIDGenerators VALUES (1, 1, 0, NULL), (2, 1, 0, NULL)");
-  }
-  void TearDown() override { Database::close(db_); }
-
-  Temp_directory dir_;
-  std::string path_ = dir_.file("types.geodatabase");
-  std::shared_ptr<Database> db_;
-};
+// A new geodatabase, whose catalog inserts the rows when it creates its
+// tables.
+using Item_type_rows = Geodatabase_test::New_geodatabase_file;
 
 TEST_F(Item_type_rows, a_new_catalog_receives_every_row_in_order) {
-  insert_item_types(db_.get());
-  insert_relationship_types(db_.get());
   Raw_db raw(path_);
   EXPECT_EQ(raw.text("SELECT count(*) FROM GDB_ItemTypes"), "34");
   EXPECT_EQ(raw.text("SELECT count(*) FROM GDB_ItemRelationshipTypes"), "18");
@@ -185,7 +155,7 @@ TEST_F(Item_type_rows, a_new_catalog_receives_every_row_in_order) {
                      "r.DestItemTypeID = d.UUID WHERE r.Name = 'TableInNetworkDataset'"),
             "{908A4670-1111-48C6-8269-134FDD3FE617} Network Dataset Table");
   EXPECT_EQ(raw.text("SELECT group_concat(base_id, ',') FROM (SELECT base_id FROM GDB_RowIDGenerators "
-                     "ORDER BY registration_id)"),
+                     "WHERE registration_id <= 2 ORDER BY registration_id)"),
             "35,19");
 }
 

@@ -91,12 +91,13 @@ TEST_F(Spatial_ref_in_database, check_custom_srid_registers_once) {
 }
 
 TEST_F(Spatial_ref_in_database, check_srid_reads_the_table_row) {
-  db_->execute_sql_("create table gdb_layers (table_name text, srid integer)");
   db_->execute_sql_(
       "insert into st_aux_spatial_reference_systems (srid, srtext, auth_name, auth_srid, falsex, falsey, xyunits, "
       "falsez, zunits, falsem, munits, xycluster_tol, zcluster_tol, mcluster_tol) values (300007, 'x', 'EPSG', 3857, "
       "-10, -20, 1000, -5, 100, -7, 10, 0.01, 0.02, 0.03)");
-  db_->execute_sql_("insert into gdb_layers values ('Roads', 300007)");
+  db_->execute_sql_(
+      "insert into GDB_Layers (table_name, spatial_column, eflags, layer_mask, minx, miny, maxx, maxy, cdate, srid, "
+      "base_layer_id) values ('Roads', 'Shape', 0, 0, 0, 0, 0, 0, 0, 300007, 0)");
   const auto record = Spatial_ref::create(4326);
   record->check_srid(db_, "absent");
   EXPECT_EQ(record->get_srid(), 4326);

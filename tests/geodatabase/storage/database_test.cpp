@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "geodatabase/catalog/catalog_dataset.h"
 #include "geodatabase/core/sql_names.h"
 #include "geodatabase/storage/database_cache.h"
 #include "geodatabase/storage/sqlite_database.h"
@@ -106,9 +107,10 @@ TEST_F(Database_test, create_database_over_an_existing_file) {
   EXPECT_EQ(Database::create_database(path, Create_option::use_existing, 4096), open);
   Database::close(open);
   auto fresh = Database::create_database(path, Create_option::replace_existing, 8192);
-  Cursor tables = fresh->query("select count(*) as n from sqlite_master");
+  Cursor tables = fresh->query("select count(*) as n from sqlite_master where name = 't'");
   ASSERT_TRUE(tables.next());
   EXPECT_EQ(static_cast<long long>(tables["n"]), 0);
+  EXPECT_TRUE(Catalog_dataset::is_gdb(*fresh));
   EXPECT_EQ(get_page_size(fresh), 8192);
 }
 
@@ -129,7 +131,7 @@ TEST_F(Database_test, temporary_database_replaces_only_an_older_geodatabase) {
   const std::string path = make_file("temp.geodatabase");
   auto db = Database::create_temp_database(path, 4096);
   {
-    Cursor tables = db->query("select count(*) as n from sqlite_master");
+    Cursor tables = db->query("select count(*) as n from sqlite_master where name = 't'");
     ASSERT_TRUE(tables.next());
     EXPECT_EQ(static_cast<long long>(tables["n"]), 0);
   }

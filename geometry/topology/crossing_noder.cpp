@@ -1,0 +1,148 @@
+#include "geometry/topology/crossing_noder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "geometry/model/line.h"
+#include "geometry/topology/edit_shape.h"
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+
+namespace {
+
+struct Box {
+  double xmin, xmax, ymin, ymax;
+  Point_2D start, end;
+  int vertex;  // the segment runs from it to its next vertex
+};
+
+// The envelopes of the shape's segments sorted by their left sides; false
+// when the shape is left to the sweep: points, segments not longer than the
+// tolerance and coordinates that are not finite (which have no place in
+// that order).
+bool sorted_boxes(const Edit_shape& shape, double tolerance, std::vector<Box>& boxes) {
+  boxes.reserve(size_t(shape.get_total_point_count()));
+  Line line;
+  Edit_shape::Vertex_iterator it = shape.query_vertex_iterator(false);
+  for (int v = it.next(); v != -1; v = it.next()) {
+    if (Geometry::is_point_like(shape.get_geometry_type(shape.get_geometry_from_path(shape.get_path_from_vertex(v)))))
+      return false;
+    if (!shape.query_line_connector(v, line)) continue;
+    if (line.is_degenerate(tolerance)) return false;
+    const Point_2D a = line.get_start_xy(), b = line.get_end_xy();
+    if (!(std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y))) return false;
+    boxes.push_back({std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y), a, b, v});
+  }
+  std::sort(boxes.begin(), boxes.end(), [](const Box& p, const Box& q) { return p.xmin < q.xmin; });
+  return true;
+}
+
+enum class Walk { finished, stopped, over_budget };
+
+// Calls meet(p, q, line_p, line_q) for every pair whose envelopes come
+// within the tolerance and which the segment intersector would cut (its own
+// test before cutting), until meet returns false. Envelopes that overlap by
+// the hundred (a boundary zigzagging across its own course) would make the
+// pairs quadratic: past a budget of pairs per segment the sweep decides. (A
+// budget judged as the walk goes gave up too early on toothed rings, whose
+// pairs crowd where the sort starts.)
+template <class Meet>
+Walk for_each_meeting_pair(const std::vector<Box>& boxes, double tolerance, Meet meet) {
+  size_t budget = 32 * boxes.size();
+  Line line, other;
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    const Box& p = boxes[i];
+    const double right = p.xmax + tolerance, bottom = p.ymin - tolerance, top = p.ymax + tolerance;
+    for (size_t j = i + 1; j < boxes.size() && boxes[j].xmin <= right; ++j) {
+      if (budget-- == 0) return Walk::over_budget;
+      const Box& q = boxes[j];
+      if (q.ymax < bottom || q.ymin > top) continue;
+      line.set_start_xy(p.start);
+      line.set_end_xy(p.end);
+      other.set_start_xy(q.start);
+      other.set_end_xy(q.end);
+      if ((line.is_intersecting_(other, tolerance, true) & 5) != 0 && !meet(p, q, line, other)) return Walk::stopped;
+    }
+  }
+  return Walk::finished;
+}
+
+// Four units of rounding.
+constexpr double rounding_margin = 4 * 2.220446049250313e-16;
+
+struct Cut {
+  int vertex;
+  double t;
+  Point_2D point;
+};
+
+double distance(const Point_2D& a, const Point_2D& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+// Rounding moves the crossing of segments of length up to l meeting at an
+// angle a along them by about epsilon * l / sin(a): where that could exceed
+// the tolerance (nearly parallel segments) the crossing depends on how it
+// is computed, and the sweep computes it as it always has.
+bool is_well_conditioned(const Line& a, const Line& b, double tolerance) {
+  const Point_2D p = a.get_start_xy(), q = a.get_end_xy(), r = b.get_start_xy(), s = b.get_end_xy();
+  const double ax = q.x - p.x, ay = q.y - p.y, bx = s.x - r.x, by = s.y - r.y;
+  const double la = std::hypot(ax, ay), lb = std::hypot(bx, by);
+  // |a x b| = la * lb * sin(angle).
+  return std::fabs(ax * by - ay * bx) * tolerance >= rounding_margin * std::fmax(la, lb) * la * lb;
+}
+
+}  // namespace
+
+bool Crossing_noder::may_need_cracking(const Edit_shape& shape, double tolerance) {
+  std::vector<Box> boxes;
+  if (!sorted_boxes(shape, tolerance, boxes)) return true;
+  return for_each_meeting_pair(boxes, tolerance, [](const Box&, const Box&, const Line&, const Line&) {
+           return false;
+         }) != Walk::finished;
+}
+
+Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, double tolerance, double separation) {
+  std::vector<Box> boxes;
+  if (!sorted_boxes(shape, tolerance, boxes)) return Outcome::for_the_sweep;
+  std::vector<Cut> cuts;
+  std::vector<double> t_p(2), t_q(2);  // room for the two intersections a pair can have
+  const Walk walk = for_each_meeting_pair(boxes, tolerance, [&](const Box& p, const Box& q, const Line& a,
+                                                                const Line& b) {
+    if (Line::intersect_line_line_(a, b, nullptr, &t_p, &t_q, tolerance) != 1) return false;
+    const double s = t_p[0], t = t_q[0];
+    if (!(s > 0.0 && s < 1.0 && t > 0.0 && t < 1.0) || !is_well_conditioned(a, b, tolerance)) return false;
+    // Where the segment intersector snaps a crossing of two equal inputs.
+    const Point_2D x = a.get_coord_2D(s), y = b.get_coord_2D(t);
+    const Point_2D mean((x.x + y.x) / 2, (x.y + y.y) / 2);
+    cuts.push_back({p.vertex, s, mean});
+    cuts.push_back({q.vertex, t, mean});
+    return true;
+  });
+  if (walk != Walk::finished) return Outcome::for_the_sweep;
+  if (cuts.empty()) return Outcome::apart;
+
+  std::sort(cuts.begin(), cuts.end(),
+            [](const Cut& a, const Cut& b) { return a.vertex != b.vertex ? a.vertex < b.vertex : a.t < b.t; });
+  for (size_t i = 0; i < cuts.size(); ++i) {
+    const int v = cuts[i].vertex;
+    // The sweep computes a second crossing of a segment on the piece the
+    // first one left, which puts it elsewhere by rounding: enough to change
+    // the area of a sliver between two nearly equal boundaries.
+    if (i > 0 && cuts[i - 1].vertex == v) return Outcome::for_the_sweep;
+    // The new vertex must stay apart from the segment's ends, or clustering
+    // would move it and the sweep has to decide after all.
+    if (!(distance(shape.get_xy(v), cuts[i].point) > separation &&
+          distance(cuts[i].point, shape.get_xy(shape.get_next_vertex(v))) > separation))
+      return Outcome::for_the_sweep;
+  }
+
+  for (const Cut& cut : cuts) {
+    shape.split_segment(cut.vertex, &cut.t, 1);
+    shape.set_xy(shape.get_next_vertex(cut.vertex), cut.point);
+  }
+  return Outcome::split;
+}
+
+}  // namespace Geometry
+}  // namespace Kaldo_pelltide

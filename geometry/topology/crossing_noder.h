@@ -1,0 +1,48 @@
+// Crossing_noder: finds the pairs of segments of an edit shape that meet
+// within a tolerance, from their envelopes sorted by left side, and where
+// every such pair is a plain crossing splits both segments of each pair at
+// its crossing: the cheap first try before a cracking sweep, which crack and
+// cluster runs only when this one leaves the shape to it. Static entry
+// points; each call works on the caller's thread and changes only the given
+// shape.
+#pragma once
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+
+class Edit_shape;
+
+class Crossing_noder {
+ public:
+  enum class Outcome {
+    /// No two segments meet within the tolerance other than at exactly
+    /// shared ends: a cracking pass would change nothing. Shape untouched.
+    apart,
+    /// Every meeting pair crossed inside both segments, no segment twice,
+    /// and each crossing is now a vertex of both (the mean of the points the
+    /// two lines put at their crossing parameters, other attributes
+    /// interpolated).
+    split,
+    /// Left to the sweep, shape untouched: a point geometry, a segment not
+    /// longer than the tolerance, a coordinate that is not finite, any
+    /// contact other than a plain crossing (an end within the tolerance of
+    /// the other segment, an overlap), a segment crossed twice, a crossing
+    /// of nearly parallel segments (where rounding could move it along them
+    /// by more than the tolerance), a crossing not farther than separation
+    /// from an end of its segments, or more pairs of near envelopes than 32
+    /// per segment.
+    for_the_sweep,
+  };
+
+  /// Requires: tolerance >= 0; separation at least the tolerance with which
+  /// the shape is clustered afterwards, so that no two new vertices merge.
+  static Outcome split_crossings(Edit_shape& shape, double tolerance, double separation);
+
+  /// Whether a cracking pass could change the shape: false only where
+  /// split_crossings would answer apart; true also where it would leave the
+  /// shape to the sweep.
+  static bool may_need_cracking(const Edit_shape& shape, double tolerance);
+};
+
+}  // namespace Geometry
+}  // namespace Kaldo_pelltide

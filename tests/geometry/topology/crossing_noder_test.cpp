@@ -1,0 +1,117 @@
+#include "geometry/topology/crossing_noder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "geometry/core/point_2d.h"
+#include "geometry/model/multi_point.h"
+#include "geometry/model/polyline.h"
+#include "geometry/topology/cracker.h"
+#include "geometry/topology/edit_shape.h"
+#include "geometry/topology/non_simple_result.h"
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+namespace {
+
+using Outcome = Crossing_noder::Outcome;
+
+std::vector<Point_2D> vertices_of(const Edit_shape& s) {
+  std::vector<Point_2D> out;
+  Edit_shape::Vertex_iterator it = s.query_vertex_iterator(false);
+  for (int v = it.next(); v != -1; v = it.next()) out.push_back(s.get_xy(v));
+  return out;
+}
+
+std::vector<double> coordinates_of(const std::vector<Point_2D>& vertices) {
+  std::vector<double> out;
+  for (const Point_2D& v : vertices) out.insert(out.end(), {v.x, v.y});
+  return out;
+}
+
+int count_at(const std::vector<Point_2D>& vertices, const Point_2D& p, double within) {
+  int n = 0;
+  for (const Point_2D& v : vertices) n += std::fabs(v.x - p.x) <= within && std::fabs(v.y - p.y) <= within;
+  return n;
+}
+
+// Each case: polyline paths, the tolerance, what the noder answers and, when
+// it splits, the crossings it must add to both segments. Whatever is not
+// split must leave the shape exactly as it was.
+TEST(Crossing_noder, splits_plain_crossings_and_leaves_everything_else) {
+  const struct {
+    const char* what;
+    std::vector<std::vector<Point_2D>> paths;
+    double tolerance;
+    bool with_point;
+    Outcome outcome;
+    std::vector<Point_2D> crossings;
+  } cases[] = {
+      {"a plain crossing", {{{0, 0}, {10, 10}}, {{0, 10}, {10, 0}}}, 0.01, false, Outcome::split, {{5, 5}}},
+      {"crossings of different segments",
+       {{{0, 0}, {10, 10}, {20, 0}}, {{0, 4}, {10, 4.5}, {20, 4}}},
+       0.01,
+       false,
+       Outcome::split,
+       {{40.0 / 9.5, 40.0 / 9.5}, {20 - 40.0 / 9.5, 40.0 / 9.5}}},
+      {"apart", {{{0, 0}, {10, 0}}, {{0, 1}, {10, 1}}}, 0.01, false, Outcome::apart, {}},
+      {"ends shared exactly", {{{0, 0}, {10, 0}}, {{10, 0}, {10, 10}}}, 0.01, false, Outcome::apart, {}},
+      {"a segment crossed twice",
+       {{{0, 0}, {10, 10}, {20, 0}}, {{0, 4}, {20, 4}}},
+       0.01,
+       false,
+       Outcome::for_the_sweep,
+       {}},
+      {"an end within the tolerance of the other segment",
+       {{{0, 0}, {10, 0}}, {{5, 0.005}, {5, 5}}},
+       0.01,
+       false,
+       Outcome::for_the_sweep,
+       {}},
+      {"a collinear overlap", {{{0, 0}, {10, 0}}, {{5, 0}, {15, 0}}}, 0.01, false, Outcome::for_the_sweep, {}},
+      {"nearly parallel segments", {{{0, 0}, {10, 0}}, {{0, -5e-9}, {10, 5e-9}}}, 1e-12, false, Outcome::for_the_sweep,
+       {}},
+      {"a crossing within the separation of an end",
+       {{{0, 0}, {10, 0}}, {{0.012, -5}, {0.012, 5}}},
+       0.01,
+       false,
+       Outcome::for_the_sweep,
+       {}},
+      {"a point beside a crossing", {{{0, 0}, {10, 10}}, {{0, 10}, {10, 0}}}, 0.01, true, Outcome::for_the_sweep, {}},
+  };
+  for (const auto& c : cases) {
+    Polyline line;
+    for (const auto& path : c.paths) {
+      line.start_path(path[0]);
+      for (size_t i = 1; i < path.size(); ++i) line.line_to(path[i]);
+    }
+    Edit_shape s;
+    s.add_geometry(line);
+    if (c.with_point) {
+      Multi_point points;
+      points.add(Point_2D(20, 20));
+      s.add_geometry(points);
+    }
+    const std::vector<Point_2D> before = vertices_of(s);
+    EXPECT_EQ(c.outcome != Outcome::apart, Crossing_noder::may_need_cracking(s, c.tolerance)) << c.what;
+    EXPECT_EQ(c.outcome, Crossing_noder::split_crossings(s, c.tolerance, c.tolerance * 1.4142135623730951))
+        << c.what;
+    const std::vector<Point_2D> after = vertices_of(s);
+    if (c.outcome != Outcome::split) {
+      EXPECT_EQ(coordinates_of(before), coordinates_of(after)) << c.what;
+      continue;
+    }
+    ASSERT_EQ(before.size() + 2 * c.crossings.size(), after.size()) << c.what;
+    for (const Point_2D& p : c.crossings) {
+      EXPECT_EQ(2, count_at(after, p, 1e-12)) << c.what;
+    }
+    Non_simple_result reason;
+    EXPECT_FALSE(Cracker::needs_cracking(s, c.tolerance, &reason, nullptr)) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace Geometry
+}  // namespace Kaldo_pelltide
