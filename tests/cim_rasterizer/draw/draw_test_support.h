@@ -9,6 +9,7 @@
 
 #include "cim_rasterizer/model/fill_layer.h"
 #include "cim_rasterizer/model/marker_layer.h"
+#include "cim_rasterizer/model/simple_marker.h"
 #include "cim_rasterizer/model/solid_pattern.h"
 #include "cim_rasterizer/model/stroke.h"
 #include "cim_rasterizer/model/stroke_layer.h"
@@ -68,6 +69,20 @@ inline std::shared_ptr<cim::Fill_layer> fill_layer(std::shared_ptr<cim::Pattern>
 
 inline std::shared_ptr<cim::Fill_layer> solid_fill(cim::Color_RGBA color) {
   return fill_layer(std::make_shared<cim::Solid_pattern>(color));
+}
+
+/// A simple marker filled red: a circle, or a square (kind 1).
+inline std::shared_ptr<cim::Simple_marker> circle(double size, cim::Color_RGBA fill = k_red) {
+  auto marker = std::make_shared<cim::Simple_marker>();
+  marker->set_size(size);
+  marker->set_fill_color(fill);
+  return marker;
+}
+
+inline std::shared_ptr<cim::Simple_marker> square_marker(double size) {
+  auto marker = circle(size);
+  marker->set_simple_marker_type(1);
+  return marker;
 }
 
 inline std::shared_ptr<cim::Marker_layer> marker_layer(std::shared_ptr<cim::Marker> marker) {

@@ -27,13 +27,6 @@ std::shared_ptr<cim::Text_layer> text_layer(const std::string& id, const std::st
   return layer;
 }
 
-std::shared_ptr<cim::Simple_marker> circle(double size) {
-  auto marker = std::make_shared<cim::Simple_marker>();
-  marker->set_size(size);
-  marker->set_fill_color(k_red);
-  return marker;
-}
-
 void add_text(cim::Overrides& overrides, const std::string& id, const std::string& text) {
   overrides.get_overrides().push_back({id, -1, std::make_unique<cim::Property_val<std::string>>(text)});
 }

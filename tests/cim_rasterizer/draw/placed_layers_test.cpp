@@ -37,13 +37,6 @@ std::shared_ptr<cim::Text_layer> placed_text(const std::string& text, std::share
   return layer;
 }
 
-std::shared_ptr<cim::Simple_marker> circle(double size) {
-  auto marker = std::make_shared<cim::Simple_marker>();
-  marker->set_size(size);
-  marker->set_fill_color(k_red);
-  return marker;
-}
-
 TEST(Text_layer_drawing, on_its_placement_with_the_layer_offsets_and_angle) {
   auto layer = placed_text("abc", on_point(0));
   layer->set_x_offset(2);

@@ -21,14 +21,6 @@ namespace {
 
 const double k_pi = 3.14159265358979323846;
 
-std::shared_ptr<cim::Simple_marker> square_marker(double size) {
-  auto marker = std::make_shared<cim::Simple_marker>();
-  marker->set_size(size);
-  marker->set_simple_marker_type(1);
-  marker->set_fill_color(k_red);
-  return marker;
-}
-
 std::shared_ptr<cim::Marker_layer> placed(std::shared_ptr<cim::Marker_placement> placement) {
   auto layer = marker_layer(square_marker(2));
   layer->set_marker_placement(std::move(placement));

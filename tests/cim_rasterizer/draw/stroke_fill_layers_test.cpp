@@ -89,14 +89,6 @@ TEST(Stroke_layer_drawing, stroke_texture_marker_goes_to_the_textured_stroke) {
   EXPECT_EQ(helper.of("stroke").size(), 0u);
 }
 
-std::shared_ptr<cim::Simple_marker> square_marker(double size) {
-  auto marker = std::make_shared<cim::Simple_marker>();
-  marker->set_size(size);
-  marker->set_simple_marker_type(1);
-  marker->set_fill_color(k_red);
-  return marker;
-}
-
 TEST(Fill_layer_drawing, every_pattern_kind_reaches_its_primitives) {
   auto texture_marker = square_marker(4);
   auto tiled = std::make_shared<cim::Tiled_pattern>();

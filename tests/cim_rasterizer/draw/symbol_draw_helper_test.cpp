@@ -131,13 +131,6 @@ std::shared_ptr<cim::Image> an_image() {
   return image;
 }
 
-std::shared_ptr<cim::Simple_marker> circle(double size, cim::Color_RGBA fill) {
-  auto marker = std::make_shared<cim::Simple_marker>();
-  marker->set_size(size);
-  marker->set_fill_color(fill);
-  return marker;
-}
-
 TEST(Symbol_draw_helper, point_symbols_draw_from_the_symbol_image_cache) {
   struct Case {
     const char* name;
