@@ -108,10 +108,15 @@ void raw_insert(sqlite3* db, const std::vector<Row>& rows, double infinite_date)
 void BM_insert_through_edit_view(benchmark::State& state) {
   const auto rows = rows_(insert_rows_);
   auto db = gdb::Database::create_memory_database(4096);
-  // The registry tables the table DDL writes into.
+  // The registry tables the table DDL writes into, unless the catalog made them.
+  bool has_registry = false;
+  {
+    gdb::Cursor found = db->query("select count(*) as n from sqlite_master where name = 'GDB_TableRegistry'");
+    has_registry = found.next() && static_cast<int>(found["n"]) != 0;
+  }
   for (const char* sql : {gdb::System_tables::create_table_registry, gdb::System_tables::create_column_registry,
                           gdb::System_tables::create_rowid_generators, gdb::System_tables::create_tables_modified}) {
-    db->execute_sql_(sql);
+    if (!has_registry) db->execute_sql_(sql);
   }
   gdb::create_table_basic(db, parcels_());
   gdb::setup_change_tracking(db, parcels_(), gdb::Item_type::table);
@@ -140,7 +145,8 @@ void BM_insert_through_edit_view(benchmark::State& state) {
   };
   for (auto _ : state) {
     state.PauseTiming();
-    db->execute_sql_("delete from \"Parcels\"; update GDB_RowIDGenerators set base_id = 1, last_id = 1");
+    db->execute_sql_("delete from \"Parcels\"; update GDB_RowIDGenerators set base_id = 1, last_id = 1 where "
+                     "registration_id = (select registration_id from GDB_TableRegistry where table_name = 'Parcels')");
     raw_exec_(raw, "delete from \"Parcels\"");
     state.ResumeTiming();
     if (engine_first) timed([&] { engine_insert(db, rows); }, times.engine_seconds);

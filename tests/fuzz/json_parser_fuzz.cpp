@@ -86,7 +86,9 @@ void compare_reads(const std::string& text) {
   JSON_parser streamed(std::make_shared<std::istringstream>(text));
   if (read_tokens(streamed, SIZE_MAX, stream_failed) != expected || stream_failed != failed) std::abort();
   if (text.size() < 2) return;
-  const std::size_t before = static_cast<unsigned char>(text[0]) * 3u % (expected.size() + 1);
+  // Saved at most at the last token before an error, or before end_of_data
+  // (which answers for ever after).
+  const std::size_t before = static_cast<unsigned char>(text[0]) * 3u % (expected.size() + (failed ? 1 : 0));
   const std::size_t ahead = static_cast<unsigned char>(text[1]) * 5u;
   JSON_parser parser(text);
   bool unused = false;
