@@ -1,6 +1,7 @@
 // The project operator's folding and normalisation within one spatial
 // reference: geometries cut at the period boundaries of a pannable reference
 // and moved into one world, or moved by whole periods next to a centre.
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -78,7 +79,10 @@ std::shared_ptr<Geometry> Operator_project_local::fold_into_360_range_geodetic(
   const double width = extent.xmax - extent.xmin;
   // The curves cross each period boundary elsewhere than the straight
   // segments do: vertices go there first, so that the cut falls on them.
-  for (double x = extent.xmin + std::floor((e.xmin - extent.xmin) / width) * width; e.xmax > x; x += width) {
+  // Only the boundaries folding keeps count: what lies farther is cut away.
+  const double reach = Projection_utils::max_fold_turns * width;
+  const double from = std::max(e.xmin, extent.xmin - reach), to = std::min(e.xmax, extent.xmax + reach);
+  for (double x = extent.xmin + std::floor((from - extent.xmin) / width) * width; to > x; x += width) {
     if (e.xmin + tolerance < x && x < e.xmax - tolerance) {
       g = Projection_utils::insert_geodetic_points(std::static_pointer_cast<Multi_path>(g), impl, curve_type, true, x);
     }

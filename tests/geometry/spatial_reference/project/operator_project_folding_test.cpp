@@ -10,6 +10,7 @@
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
 #include "geometry/spatial_reference/project/operator_project.h"
+#include "geometry/spatial_reference/projection_utils.h"
 #include "geometry/spatial_reference/spatial_reference.h"
 #include "tests/geometry/polygon_paths.h"
 #include "tests/geometry/spatial_reference/project/project_test_support.h"
@@ -59,6 +60,12 @@ TEST(Operator_project_folding, geodetic_folding_cuts_where_the_curve_crosses) {
             (Paths{{{170, 10}, {180, 10}}}));
   const auto point = op()->fold_into_360_range_geodetic(std::make_shared<Point>(190, 0), wgs, Geodetic_curve::loxodrome);
   EXPECT_EQ(static_cast<Point&>(*point).get_xy().x, -170);
+  // A line reaching 1e93 turns away: only the boundaries folding keeps get
+  // vertices, so the work stays bounded.
+  const auto far = std::make_shared<Polyline>(polyline_of({{{0, 10}, {-1e93, 10}}}));
+  const auto far_folded = op()->fold_into_360_range_geodetic(far, wgs, Geodetic_curve::geodesic);
+  EXPECT_FALSE(far_folded->is_empty());
+  EXPECT_LE(static_cast<const Polyline&>(*far_folded).get_path_count(), 2 * Projection_utils::max_fold_turns + 3);
 }
 
 TEST(Operator_project_folding, normalize_geometry) {
