@@ -873,9 +873,41 @@ size_t join_sides(Dynamic_array<int, 10>& forward, Dynamic_array<int, 10>& backw
   return kept;
 }
 
+// Vertices with a NaN coordinate are empty points, with no place in a
+// feature: a copy of the paths without them, or null when there is none.
+std::shared_ptr<Geometry> without_empty_vertices(const Multi_path& input) {
+  const int n = input.get_point_count();
+  int i = 0;
+  const auto lacking = [&input](int v) {
+    const Point_2D p = input.get_xy(v);
+    return std::isnan(p.x) || std::isnan(p.y);
+  };
+  while (i < n && !lacking(i)) ++i;
+  if (i == n) return nullptr;
+  std::shared_ptr<Geometry> copy(input.create_instance());
+  auto& out = static_cast<Multi_path&>(*copy);
+  Point point;
+  for (int path = 0, paths = input.get_path_count(); path < paths; ++path) {
+    bool started = false;
+    for (int v = input.get_path_start(path), end = input.get_path_end(path); v < end; ++v) {
+      if (lacking(v)) continue;
+      input.get_point_by_val(v, point);
+      if (started) {
+        out.line_to(point);
+      } else {
+        out.start_path(point);
+        started = true;
+      }
+    }
+    if (started && input.is_closed_path(path)) out.close_path_with_line();
+  }
+  return copy;
+}
+
 }  // namespace
 
 std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::polyline_simplify_as_feature_() {
+  if (auto placed = without_empty_vertices(static_cast<const Multi_path&>(*m_geometry))) m_geometry = placed;
   const auto& input = static_cast<const Multi_path&>(*m_geometry);
   std::shared_ptr<Geometry> result(input.create_instance());
   auto& output = static_cast<Multi_path&>(*result);

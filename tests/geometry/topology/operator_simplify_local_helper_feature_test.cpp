@@ -2,6 +2,8 @@
 // features that the feature simplicity test accepts.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -163,6 +165,30 @@ TEST(OperatorSimplifyLocalHelper, simplify_polyline_drops_close_vertices_from_bo
     }
     EXPECT_EQ(2, cached_simplicity(out));
     EXPECT_EQ(2, feature_test(out));
+  }
+}
+
+// A vertex with a NaN coordinate is an empty point, with no place in a
+// feature: it goes, wherever it sits, and the rest of its path stays.
+TEST(OperatorSimplifyLocalHelper, simplify_polyline_drops_vertices_with_a_nan) {
+  constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    int at;
+    Point_2D p;
+  } cases[] = {{0, {nan, 1}}, {1, {nan, 1}}, {3, {nan, 1}}, {2, {10, nan}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.at);
+    auto input = std::make_shared<Polyline>();
+    input->start_path(0, 0);
+    input->line_to(5, 1);
+    input->line_to(10, 0);
+    input->line_to(15, 1);
+    input->set_xy(c.at, c.p);
+    const auto result = simplify(input, true);
+    const auto& out = static_cast<const Polyline&>(*result);
+    ASSERT_EQ(out.get_path_count(), 1);
+    ASSERT_EQ(out.get_point_count(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(std::isnan(out.get_xy(i).x) || std::isnan(out.get_xy(i).y)) << i;
   }
 }
 
