@@ -136,8 +136,8 @@ void Geodetic_densify::rectify_densified_delta_(double x, double reference, doub
     offset -= std::round((offset - x) / two_pi) * two_pi;
     return;
   }
-  while (offset - x > pi) offset -= two_pi;
-  while (x - offset > pi) offset += two_pi;
+  for (int k = 0; k < max_turn_steps && offset - x > pi; ++k) offset -= two_pi;
+  for (int k = 0; k < max_turn_steps && x - offset > pi; ++k) offset += two_pi;
 }
 
 void Geodetic_densify::normalize_point_(Point_2D& p) {
@@ -186,8 +186,9 @@ std::shared_ptr<Multi_path> Geodetic_densify::normalize_multi_path_gcs(double un
       Point_2D e;
       if (same_pole(a, b)) {
         e = b;
-        while (e.x - a.x > two_pi) e.x -= two_pi;
-        while (a.x - e.x > two_pi) e.x += two_pi;
+        if (std::fabs(e.x - a.x) > far_turns * two_pi) e.x = a.x + std::fmod(e.x - a.x, two_pi);
+        for (int k = 0; k < max_turn_steps && e.x - a.x > two_pi; ++k) e.x -= two_pi;
+        for (int k = 0; k < max_turn_steps && a.x - e.x > two_pi; ++k) e.x += two_pi;
         rectify_densified_delta_(e.x, nan, offset);
       } else {
         Point_2D c = b;

@@ -32,6 +32,9 @@ class Spatial_reference;
 // than a turn at a time (which may never end where a turn is below the
 // spacing of the numbers).
 constexpr double far_turns = 64;
+// The most single-turn steps a near longitude takes: past it a step makes no
+// progress (a turn below the spacing of the numbers), so stepping ends.
+constexpr int max_turn_steps = int(far_turns) + 2;
 
 class Geodetic_densify {
  public:

@@ -284,8 +284,8 @@ void Geodesic_bufferer::rectify_buffered_delta_(double centre_x, double x, doubl
     longitude_offset -= std::round(delta / two_pi) * two_pi;
     return;
   }
-  while ((x + longitude_offset) - centre_x > pi) longitude_offset -= two_pi;
-  while (centre_x - (x + longitude_offset) > pi) longitude_offset += two_pi;
+  for (int k = 0; k < max_turn_steps && (x + longitude_offset) - centre_x > pi; ++k) longitude_offset -= two_pi;
+  for (int k = 0; k < max_turn_steps && centre_x - (x + longitude_offset) > pi; ++k) longitude_offset += two_pi;
 }
 
 void Geodesic_bufferer::buffer_corner_(double a, double e2, double unit_factor, double radius, const Point_2D& centre,

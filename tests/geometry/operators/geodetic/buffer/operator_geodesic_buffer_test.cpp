@@ -127,6 +127,25 @@ TEST(Operator_geodesic_buffer, projected_reference_is_accepted) {
   EXPECT_GT(b->calculate_area_2D(), 0);
 }
 
+// Vertices 1e93 degrees off and past the poles: every turn-by-turn step of
+// the longitudes is bounded, so the buffer ends (with a result or a refusal).
+TEST(Operator_geodesic_buffer, far_longitudes_beyond_the_poles_end) {
+  auto ring = std::make_shared<Polygon>();
+  ring->start_path(0, 0);
+  ring->line_to(9.2, 0);
+  ring->line_to(0, 10);
+  ring->line_to(1, 1);
+  ring->set_xy(0, -1.0714660038548474e+93, 1.6188e-319);
+  ring->set_xy(2, -3.785766995733679e-270, 10.000000008993458);
+  ring->set_xy(3, 0, 5.040300113502427e+223);
+  try {
+    Operator_geodesic_buffer::local()->execute(ring, wgs84(), Geodetic_curve::geodesic, 13824.000000029802, nan,
+                                               false, nullptr);
+  } catch (const Geometry_exception&) {
+  } catch (const std::invalid_argument&) {
+  }
+}
+
 TEST(Operator_geodesic_buffer, null_and_local_references_are_refused_before_reading) {
   auto input = std::make_shared<Counting_cursor>(std::vector<std::shared_ptr<Geometry>>{point(0, 0)});
   Testing::expect_bad_references_refused([&](const std::shared_ptr<Spatial_reference>& sr) {
