@@ -54,7 +54,8 @@ void append_quoted(const std::string& text, std::string& out) {
   const char* const end = run + text.size();
   for (const char* p = run; p != end; ++p) {
     const unsigned char c = static_cast<unsigned char>(*p);
-    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    // The reader refuses the escape of NUL (\u0000) but takes the raw byte.
+    if ((c >= 0x20 || c == 0) && c != '"' && c != '\\') continue;
     out.append(run, static_cast<std::size_t>(p - run));
     run = p + 1;
     out += '\\';

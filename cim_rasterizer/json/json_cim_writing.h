@@ -38,7 +38,8 @@ inline void open_member(const char* key, std::string& out) {
 void append_number(double value, int digits, std::string& out);
 void append_integer(int value, std::string& out);
 /// A JSON string: quotation mark, reverse solidus and control characters
-/// escaped; every other byte as it is.
+/// escaped; every other byte as it is, NUL included (the reader refuses its
+/// escape, not the byte).
 void append_quoted(const std::string& text, std::string& out);
 
 /// The symbol object of the kind the symbol fits (a text symbol, else the

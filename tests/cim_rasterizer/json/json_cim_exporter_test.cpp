@@ -50,6 +50,12 @@ std::string rewritten(const std::string& single_quoted) {
   return symbol ? written(symbol) : std::string();
 }
 
+std::shared_ptr<Symbol> symbol_of_one(std::shared_ptr<Symbol_layer> layer) {
+  auto symbol = std::make_shared<Symbol>();
+  symbol->add_layer(std::move(layer));
+  return symbol;
+}
+
 // Reusable pieces of reference documents, in the writer's own form.
 const std::string k_black_fill =
     "{'type':'CIMPolygonSymbol','symbolLayers':[{'type':'CIMFill','pattern':{'type':'CIMSolidPattern',"
@@ -370,6 +376,17 @@ TEST(JSON_CIM_exporter, writes_what_the_reader_needs_where_the_model_leaves_it_o
   std::shared_ptr<Symbol> back = import_symbol_from_JSON(marker_text);
   ASSERT_TRUE(back);
   EXPECT_EQ(written(back), marker_text);
+
+  // Control characters are escaped, but NUL stays a raw byte: the reader
+  // takes it so and refuses its escape.
+  auto text_layer = std::make_shared<Text_layer>();
+  text_layer->set_text(std::string("a\0b\x01\x1f\"\\", 7));
+  const std::string text_json = written(symbol_of_one(text_layer));
+  EXPECT_NE(text_json.find(std::string("\"text\":\"a\0b\\u0001\\u001f\\\"\\\\\"", 28)), std::string::npos)
+      << text_json;
+  std::shared_ptr<Symbol> text_back = import_symbol_from_JSON(text_json);
+  ASSERT_TRUE(text_back);
+  EXPECT_EQ(static_cast<Text_layer&>(*text_back->get_layer(0)).get_text(), text_layer->get_text());
 
   // Numbers that are not finite are written in forms the reader takes.
   auto odd = std::make_shared<Simple_marker>();
