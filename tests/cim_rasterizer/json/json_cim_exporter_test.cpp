@@ -407,6 +407,12 @@ TEST(JSON_CIM_exporter, writes_what_the_reader_needs_where_the_model_leaves_it_o
 TEST(JSON_CIM_exporter, geometry_type_tests) {
   using G = Geometry_kind;
   const G::Geometry_type point = G::point, line = G::polyline, area = G::polygon;
+  // What the object makes of (or whether it takes) a point, a line and an area.
+  const auto expect_types = [&](const auto& object, auto on_point, auto on_line, auto on_area) {
+    EXPECT_EQ(can_render_type(object, point), on_point);
+    EXPECT_EQ(can_render_type(object, line), on_line);
+    EXPECT_EQ(can_render_type(object, area), on_area);
+  };
   struct Effect_row {
     int set_type;
     G::Geometry_type point, line, area;  // what each input becomes; 0 refused
@@ -424,9 +430,7 @@ TEST(JSON_CIM_exporter, geometry_type_tests) {
     SCOPED_TRACE(row.set_type);
     Geometric_effect effect;
     effect.set_type(row.set_type);
-    EXPECT_EQ(can_render_type(effect, point), row.point);
-    EXPECT_EQ(can_render_type(effect, line), row.line);
-    EXPECT_EQ(can_render_type(effect, area), row.area);
+    expect_types(effect, row.point, row.line, row.area);
   }
   struct Accept_row {
     int set_type;
@@ -441,9 +445,7 @@ TEST(JSON_CIM_exporter, geometry_type_tests) {
     SCOPED_TRACE(row.set_type);
     Marker_placement placement;
     placement.set_type(row.set_type);
-    EXPECT_EQ(can_render_type(placement, point), row.point);
-    EXPECT_EQ(can_render_type(placement, line), row.line);
-    EXPECT_EQ(can_render_type(placement, area), row.area);
+    expect_types(placement, row.point, row.line, row.area);
   }
   const Accept_row text_placements[] = {
       {200, true, true, true}, {201, false, true, true}, {202, false, false, true}, {203, false, false, false}};
@@ -451,9 +453,7 @@ TEST(JSON_CIM_exporter, geometry_type_tests) {
     SCOPED_TRACE(row.set_type);
     Text_placement placement;
     placement.set_type(row.set_type);
-    EXPECT_EQ(can_render_type(placement, point), row.point);
-    EXPECT_EQ(can_render_type(placement, line), row.line);
-    EXPECT_EQ(can_render_type(placement, area), row.area);
+    expect_types(placement, row.point, row.line, row.area);
     EXPECT_EQ(can_render_type(placement, G::envelope), row.point);
   }
 
@@ -468,11 +468,7 @@ TEST(JSON_CIM_exporter, geometry_type_tests) {
     bool point, line, area;
   } layers[] = {{&fill, false, false, true}, {&stroke, false, true, true}, {&text, true, false, false},
                 {&marker, true, false, false}, {&group, true, false, false}};
-  for (const auto& row : layers) {
-    EXPECT_EQ(can_render_type(*row.layer, point), row.point);
-    EXPECT_EQ(can_render_type(*row.layer, line), row.line);
-    EXPECT_EQ(can_render_type(*row.layer, area), row.area);
-  }
+  for (const auto& row : layers) expect_types(*row.layer, row.point, row.line, row.area);
   auto tapered = std::make_shared<Geometric_effect>();
   tapered->set_type(30);
   fill.add_effect(tapered);  // a tapered line is an area: the fill takes lines only now
