@@ -1,6 +1,6 @@
 // The offset-curve effect against GEOS's offset curve, side by side on the
-// same lines: a wavy line of 10^5 vertices (bench/inputs/geometry_inputs.h)
-// and a smooth sine of 10^5 vertices, offset by 2 to the left with mitred
+// same lines: a wavy line (bench/inputs/geometry_inputs.h) and a smooth
+// sine, of 10^4 and 10^5 vertices, offset by 2 to the left with mitred
 // joins (limit 4 on both sides) and round joins. The engine side runs the
 // effect as the traversal does: Geometric_effect::execute on the geometry,
 // then one pull of its cursor (one copy, count 1). GEOS gets the same
@@ -29,14 +29,13 @@ using Kaldo_pelltide::Cim_rasterizer::Geometric_effect;
 using Bench::geos;
 using Bench::Geos_geometry;
 
-constexpr int k_vertices = 100000;
 constexpr double k_distance = 2;
 
-// A sine of amplitude 50 and wavelength 100 over x in [0, 10^4).
-std::vector<Geo::Point_2D> smooth_line() {
+// A sine of amplitude 50 and wavelength 100, a vertex every 0.1.
+std::vector<Geo::Point_2D> smooth_line(int n) {
   std::vector<Geo::Point_2D> line;
-  line.reserve(k_vertices);
-  for (int i = 0; i < k_vertices; ++i) {
+  line.reserve(size_t(n));
+  for (int i = 0; i < n; ++i) {
     const double x = 0.1 * i;
     line.emplace_back(x, 50 * std::sin(2 * 3.141592653589793 * x / 100));
   }
@@ -44,9 +43,10 @@ std::vector<Geo::Point_2D> smooth_line() {
 }
 
 // Arguments: input (0 wavy, 1 smooth), join (0 mitred, 2 rounded: the
-// effect's "method").
+// effect's "method"), vertices.
 void offset_curve_vs_geos_offset_curve(benchmark::State& state) {
-  const std::vector<Geo::Point_2D> line = state.range(0) == 0 ? Bench::wavy_line(k_vertices) : smooth_line();
+  const int n = int(state.range(2));
+  const std::vector<Geo::Point_2D> line = state.range(0) == 0 ? Bench::wavy_line(n) : smooth_line(n);
   const std::shared_ptr<Geo::Geometry> g = Bench::make_polyline(line);
   const Geos_geometry peer_g = Bench::geos_line_string(line);
   const int method = int(state.range(1));
@@ -72,10 +72,14 @@ void offset_curve_vs_geos_offset_curve(benchmark::State& state) {
 }
 
 BENCHMARK(offset_curve_vs_geos_offset_curve)
-    ->Args({0, 0})
-    ->Args({0, 2})
-    ->Args({1, 0})
-    ->Args({1, 2})
+    ->Args({0, 0, 10000})
+    ->Args({0, 2, 10000})
+    ->Args({1, 0, 10000})
+    ->Args({1, 2, 10000})
+    ->Args({0, 0, 100000})
+    ->Args({0, 2, 100000})
+    ->Args({1, 0, 100000})
+    ->Args({1, 2, 100000})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
