@@ -136,6 +136,10 @@ class Database : public std::enable_shared_from_this<Database> {
   bool belongs_to_replica_(const std::string& table);
   /// Removes the item from the database's replica; without one nothing.
   void remove_from_replica_(const std::string& name, Item_type type);
+  /// Ties synchronisation to this file and device: sets the workspace
+  /// item's sync lock and stores the item back; a lock already set throws
+  /// 99 and changes nothing. Catalog failures pass through.
+  void lock_for_sync(const std::vector<unsigned char>& device_id);
   /// Widens the table's GDB_Layers extent by a non-empty envelope (z and m
   /// only when it has them); an empty envelope changes nothing.
   void update_extent_(const std::string& table, const Geometry::Envelope& envelope);
