@@ -41,21 +41,11 @@ int texture_size(float size) {
 // True when value differs from stored (NaN always does).
 bool differs(float value, float stored) { return !(value == stored); }
 
-Texture_desc lens_texture_desc(int width, int height) {
-  Texture_desc desc;
-  desc.texture_type = 0;
-  desc.pixel_format = GA::Pixel_format::b8g8r8a8;
-  desc.sampling_mode = GA::Texture_sampling_mode::linear;
-  desc.wrap_mode = GA::Texture_wrap_mode::clamp;
-  desc.mipmap_mode = GA::Texture_mipmap_mode::none;
-  desc.flip_on_upload = true;
-  desc.render_target = false;
-  desc.width = width;
-  desc.height = height;
-  return desc;
-}
-
 }  // namespace
+
+Texture_desc Magnifier::lens_texture_desc_(int width, int height) {
+  return renderer_texture_desc(width, height, GA::Texture_wrap_mode::clamp, GA::Texture_mipmap_mode::none, true);
+}
 
 Magnifier::~Magnifier() = default;
 
@@ -132,9 +122,9 @@ void Magnifier::release_graphics_hardware_resources() {
 bool Magnifier::init_(const Device_ptr& device, int width, int height) {
   if (!initialize_texture(device, width, height)) return false;
   mask_texture_ = Texture::create(device, mask_image_->get_sk_bitmap(),
-                                  lens_texture_desc(mask_image_->width(), mask_image_->height()));
+                                  lens_texture_desc_(mask_image_->width(), mask_image_->height()));
   overlay_texture_ = Texture::create(device, overlay_image_->get_sk_bitmap(),
-                                     lens_texture_desc(overlay_image_->width(), overlay_image_->height()));
+                                     lens_texture_desc_(overlay_image_->width(), overlay_image_->height()));
   std::shared_ptr<Shader_program> program = initialize_shader(device, "magnifier");
   if (!program) return false;
   std::shared_ptr<Vertex_buffer> buffer = Vertex_buffer::create(device, sizeof vertices_, Buffer_usage::dynamic_draw);

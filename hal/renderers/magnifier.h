@@ -15,6 +15,7 @@
 #include "common/mutex.h"
 #include "common/thread_annotations.h"
 #include "hal/device/graphics_hardware_resource.h"
+#include "hal/resources/texture_desc.h"
 
 namespace Kaldo_pelltide {
 namespace HAL {
@@ -84,6 +85,9 @@ class Magnifier : public Graphics_hardware_resource {
   virtual void copy_from_frame_buffer(const Device_ptr& device, int x, int y, int width, int height,
                                       const std::shared_ptr<Texture>& texture) = 0;
   void read_(const Device_ptr& device, int x, int y, int width, int height) PELLTIDE_REQUIRES(mutex_);
+  /// The description of the screen, mask and overlay textures: 2D, linear,
+  /// clamped, no mipmaps, flipped on upload.
+  static Texture_desc lens_texture_desc_(int width, int height);
 
   mutable Common::Mutex mutex_;
   // Guarded by mutex_: set by the implementation's initialize_texture and

@@ -56,17 +56,7 @@ bool Magnifier_ogl::initialize_texture(const Device_ptr& device, int width, int 
   bitmap->setConfig(SkBitmap::kARGB_8888_Config, width, height);
   if (width <= 0 || height <= 0 || !bitmap->allocPixels()) return false;
   std::memset(bitmap->getPixels(), 0, std::size_t(width) * std::size_t(height) * 4);
-  Texture_desc desc;
-  desc.texture_type = 0;
-  desc.pixel_format = Graphics_abstraction::Pixel_format::b8g8r8a8;
-  desc.sampling_mode = Graphics_abstraction::Texture_sampling_mode::linear;
-  desc.wrap_mode = Graphics_abstraction::Texture_wrap_mode::clamp;
-  desc.mipmap_mode = Graphics_abstraction::Texture_mipmap_mode::none;
-  desc.flip_on_upload = true;
-  desc.render_target = false;
-  desc.width = width;
-  desc.height = height;
-  screen_texture_ = Texture::create(device, bitmap, desc);
+  screen_texture_ = Texture::create(device, bitmap, lens_texture_desc_(width, height));
   return screen_texture_ != nullptr;
 }
 
