@@ -65,6 +65,13 @@ void Sqlite_database::open_(const std::string& path, int flags, bool read_only_f
     rc = sqlite3_create_function(handle, "gdb_transaction_time", 0, SQLITE_ANY, this, transaction_time_function_,
                                  nullptr, nullptr);
   }
+  // A row that a REPLACE removes (the edit view's update trigger replaces
+  // the versions a new one collides with) runs the table's delete triggers
+  // only with recursive triggers on; otherwise its spatial-index box stays
+  // behind. No trigger the engine creates writes to its own table or view,
+  // so none recurses: the spatial-index ones write their R*Tree, the edit
+  // view's write the base table, the GeoPackage checks write nothing.
+  if (rc == SQLITE_OK) rc = sqlite3_exec(handle, "PRAGMA recursive_triggers = ON", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) {
     std::string message = handle != nullptr ? sqlite3_errmsg(handle) : sqlite3_errstr(rc);
     sqlite3_close(handle);
