@@ -151,6 +151,15 @@ class Database : public std::enable_shared_from_this<Database> {
   boost::optional<bool> has_local_replica_;
 };
 
+/// The database's cache of the items of `type`, made and installed on first
+/// use. Requires: T is the class that every user of the type's cache names.
+template <class T, Item_type type>
+Cache<T>& get_cache(Database& db) {
+  if (Item_cache* cache = db.get_item_cache_(type)) return static_cast<Cache<T>&>(*cache);
+  db.add_item_cache_(type, std::make_unique<Cache<T>>());
+  return static_cast<Cache<T>&>(*db.get_item_cache_(type));
+}
+
 /// "PRAGMA page_size" of the database.
 int get_page_size(std::shared_ptr<Database> db);
 

@@ -39,7 +39,12 @@ class Cache : public Item_cache {
     if (!item) items_.erase(it);
     return item;
   }
-  void add(const std::string& name, const std::shared_ptr<T>& item) { items_[name] = item; }
+  /// The weak reference of a live item of that name, else empty (an
+  /// expired entry is dropped).
+  std::weak_ptr<T> get(const std::string& name) { return find(name); }
+  /// Records the item under the name unless the name (ignoring case) is
+  /// already there, whose entry then stays as it is.
+  void add(const std::string& name, const std::shared_ptr<T>& item) { items_.emplace(name, item); }
   void remove(const std::string& name) { items_.erase(name); }
   /// Calls `f` in name order on every item still alive, holding it meanwhile.
   void for_each(const std::function<void(std::shared_ptr<T>&)>& f) {
