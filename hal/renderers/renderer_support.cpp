@@ -25,6 +25,21 @@ std::shared_ptr<Vertex_attributes> quad_layout(const std::shared_ptr<Device>& de
   return layout->initialize(device, program) ? layout : nullptr;
 }
 
+Texture_desc renderer_texture_desc(int width, int height, Graphics_abstraction::Texture_wrap_mode wrap,
+                                   Graphics_abstraction::Texture_mipmap_mode mipmap, bool flip_on_upload) {
+  Texture_desc desc;
+  desc.texture_type = 0;
+  desc.pixel_format = Graphics_abstraction::Pixel_format::b8g8r8a8;
+  desc.sampling_mode = Graphics_abstraction::Texture_sampling_mode::linear;
+  desc.wrap_mode = wrap;
+  desc.mipmap_mode = mipmap;
+  desc.flip_on_upload = flip_on_upload;
+  desc.render_target = false;
+  desc.width = width;
+  desc.height = height;
+  return desc;
+}
+
 void set_compose_blend(Device& device) {
   using Factor = Graphics_abstraction::Blend_factor;
   device.set_blend_function(Factor::source_alpha, Factor::one_minus_source_alpha, Factor::one,

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "hal/resources/texture_desc.h"
+
 namespace Kaldo_pelltide {
 namespace HAL {
 
@@ -19,6 +21,11 @@ std::shared_ptr<Shader_program> built_or_none(std::shared_ptr<Shader_program> pr
 /// stream 0 of stride 16, initialised with program; empty when that fails.
 std::shared_ptr<Vertex_attributes> quad_layout(const std::shared_ptr<Device>& device,
                                                const std::shared_ptr<Shader_program>& program);
+
+/// A 2D b8g8r8a8 texture of width × height, linearly sampled, not a render
+/// target, with the given wrapping, mipmaps and flip on upload.
+Texture_desc renderer_texture_desc(int width, int height, Graphics_abstraction::Texture_wrap_mode wrap,
+                                   Graphics_abstraction::Texture_mipmap_mode mipmap, bool flip_on_upload);
 
 /// Records the blend function (source alpha, one minus source alpha, one,
 /// one minus source alpha) on the device.

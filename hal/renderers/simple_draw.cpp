@@ -41,16 +41,8 @@ bool Simple_draw::init_(const Device_ptr& device) {
 
   std::shared_ptr<Image_ARGB_32> image = Image_ARGB_32::create();
   image->load(image_path_);
-  Texture_desc desc;
-  desc.texture_type = 0;
-  desc.pixel_format = GA::Pixel_format::b8g8r8a8;
-  desc.wrap_mode = GA::Texture_wrap_mode::repeat;
-  desc.mipmap_mode = GA::Texture_mipmap_mode::mipmapped;
-  desc.sampling_mode = GA::Texture_sampling_mode::linear;
-  desc.flip_on_upload = false;
-  desc.render_target = false;
-  desc.width = image->width();
-  desc.height = image->height();
+  const Texture_desc desc = renderer_texture_desc(image->width(), image->height(), GA::Texture_wrap_mode::repeat,
+                                                  GA::Texture_mipmap_mode::mipmapped, false);
   std::shared_ptr<Texture> texture = Texture::create(device, image->get_sk_bitmap(), desc);
   if (!texture) return false;
 

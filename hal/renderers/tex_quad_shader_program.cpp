@@ -111,16 +111,8 @@ void Tex_quad_shader_program::update_image_modify_texture_(const Device_ptr& dev
     lookup_texture_->load_sub_texture(device, bitmap, 0, 0, 256, 1);
     return;
   }
-  Texture_desc desc;
-  desc.texture_type = 0;
-  desc.pixel_format = GA::Pixel_format::b8g8r8a8;
-  desc.sampling_mode = GA::Texture_sampling_mode::linear;
-  desc.wrap_mode = GA::Texture_wrap_mode::clamp;
-  desc.mipmap_mode = GA::Texture_mipmap_mode::none;
-  desc.flip_on_upload = false;
-  desc.render_target = false;
-  desc.width = 256;
-  desc.height = 1;
+  const Texture_desc desc =
+      renderer_texture_desc(256, 1, GA::Texture_wrap_mode::clamp, GA::Texture_mipmap_mode::none, false);
   lookup_texture_ = Texture::create(device, bitmap, desc);
 }
 
