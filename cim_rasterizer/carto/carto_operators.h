@@ -10,6 +10,7 @@
 #include "cim_rasterizer/carto/carto_operator.h"
 #include "cim_rasterizer/carto/line_placement_operators.h"
 #include "cim_rasterizer/carto/operator_dash.h"
+#include "cim_rasterizer/carto/path_editing_operators.h"
 #include "cim_rasterizer/carto/text_placement_operators.h"
 #include "cim_rasterizer/carto/transformation_cursor.h"
 
@@ -27,13 +28,8 @@ class Pending_effect_operator : public Geometric_effect_operator {
   }
 };
 
-class Operator_add_ctrl_pts final : public Pending_effect_operator<Carto_operator::add_ctrl_pts> {};
 class Operator_arrow final : public Pending_effect_operator<Carto_operator::arrow> {};
-class Operator_cut_curve final : public Pending_effect_operator<Carto_operator::cut_curve> {};
 class Operator_jog final : public Pending_effect_operator<Carto_operator::jog> {};
-class Operator_offset_curve final : public Pending_effect_operator<Carto_operator::offset_curve> {};
-class Operator_reverse final : public Pending_effect_operator<Carto_operator::reverse> {};
-class Operator_rotate final : public Pending_effect_operator<Carto_operator::rotate> {};
 class Operator_tapered_polygon final : public Pending_effect_operator<Carto_operator::tapered_polygon> {};
 class Operator_wave final : public Pending_effect_operator<Carto_operator::wave> {};
 

@@ -4,11 +4,13 @@
 
 #include "geometry/core/envelope_2d.h"
 #include "geometry/core/point_2d.h"
+#include "geometry/factory/operator_factory_local.h"
 #include "geometry/model/geometry.h"
 #include "geometry/model/multi_path.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
 #include "geometry/model/segment.h"
+#include "geometry/operators/offset/operator_offset.h"
 
 namespace Kaldo_pelltide {
 namespace Cim_rasterizer {
@@ -103,6 +105,32 @@ std::shared_ptr<Geometry::Polyline> get_sub_curve(const Geometry::Multi_path& ge
   auto out = std::make_shared<Geometry::Polyline>();
   append_sub_curve(*out, geometry, path, from, to);
   return out;
+}
+
+std::shared_ptr<Geometry::Multi_path> copy_path(const Geometry::Multi_path& geometry, int path) {
+  std::shared_ptr<Geometry::Multi_path> copy;
+  switch (geometry.get_geometry_type()) {
+    case Geometry::Geometry::polyline:
+      copy = std::make_shared<Geometry::Polyline>();
+      break;
+    case Geometry::Geometry::polygon:
+      copy = std::make_shared<Geometry::Polygon>();
+      break;
+    default:
+      return nullptr;
+  }
+  copy->add_path(geometry, path, true);
+  return copy;
+}
+
+std::shared_ptr<Geometry::Multi_path> offset_path(const std::shared_ptr<Geometry::Multi_path>& geometry,
+                                                  double distance, int join) {
+  const std::shared_ptr<Geometry::Operator> op =
+      Geometry::Operator_factory_local::get_instance()->get_operator(Geometry::Operator::type_offset);
+  const std::shared_ptr<Geometry::Geometry> result = static_cast<Geometry::Operator_offset&>(*op).execute(
+      geometry, nullptr, distance, Geometry::Operator_offset::Join_type(join), 4.0, 0.03, nullptr);
+  if (!result || result->is_empty()) return nullptr;
+  return std::dynamic_pointer_cast<Geometry::Multi_path>(result);
 }
 
 }  // namespace Cim_rasterizer

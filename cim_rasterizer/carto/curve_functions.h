@@ -46,5 +46,18 @@ bool append_sub_curve(Geometry::Multi_path& out, const Geometry::Multi_path& geo
 std::shared_ptr<Geometry::Polyline> get_sub_curve(const Geometry::Multi_path& geometry, int path, double from,
                                                   double to);
 
+/// A copy of one path, vertex attributes included, as a new geometry of the
+/// source's kind: a polyline for a polyline, a polygon of one ring for a
+/// polygon; empty for any other kind.
+std::shared_ptr<Geometry::Multi_path> copy_path(const Geometry::Multi_path& geometry, int path);
+
+/// The geometry engine's offset (operator type 10108) of `geometry` by
+/// `distance` (positive: right of the path's direction) with `join` (0 round,
+/// 1 bevel, 2 miter, 3 square), no spatial reference, bevel ratio 4 and
+/// flatten error 0.03, as a multi-path; empty when the offset is missing,
+/// empty or not a multi-path. Exceptions of the offset propagate.
+std::shared_ptr<Geometry::Multi_path> offset_path(const std::shared_ptr<Geometry::Multi_path>& geometry,
+                                                  double distance, int join);
+
 }  // namespace Cim_rasterizer
 }  // namespace Kaldo_pelltide

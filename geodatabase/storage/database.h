@@ -23,6 +23,10 @@
 #include "geodatabase/storage/transaction.h"
 
 namespace Kaldo_pelltide {
+namespace Geometry {
+class Envelope;
+}  // namespace Geometry
+
 namespace Geodatabase {
 
 class Catalog_dataset;
@@ -104,14 +108,37 @@ class Database : public std::enable_shared_from_this<Database> {
   std::vector<std::string> list_(Item_type type);
   /// The catalog's items without the workspace and folders, in its order.
   std::vector<std::pair<Item_type, std::string>> list_all();
+  /// For tables, Details::Table_schema::exists (a catalog item or a SQLite
+  /// table or view of the file); for other types, whether the catalog holds
+  /// the item.
   bool exists_(Item_type type, const std::string& name);
+  /// The open item of that name, shared with earlier opens still held
+  /// (specialised by the item classes: Table in tables/table.h).
+  template <class T>
+  std::shared_ptr<T> open(const std::string& name);
+  /// The definition of the item of that name.
+  template <class T>
+  typename T::Definition describe(const std::string& name);
   /// Installs the cache of `type`, replacing (destroying) an earlier one.
   void add_item_cache_(Item_type type, std::unique_ptr<Item_cache> cache);
   /// The cache of `type`, null when none was installed.
   Item_cache* get_item_cache_(Item_type type);
 
+  /// The name that editor tracking writes into name fields.
+  std::string get_editor_tracking_name_() const { return editor_tracking_name_; }
+
   // Replica support. The catalog holds no replica definitions yet, so no
   // table has uploads and no item joins a replica.
+  /// Settles whether the database holds the local replica (false until the
+  /// catalog stores replica definitions).
+  void determine_if_has_local_replica_();
+  /// Whether the database's replica lists a dataset of that name.
+  bool belongs_to_replica_(const std::string& table);
+  /// Removes the item from the database's replica; without one nothing.
+  void remove_from_replica_(const std::string& name, Item_type type);
+  /// Widens the table's GDB_Layers extent by a non-empty envelope (z and m
+  /// only when it has them); an empty envelope changes nothing.
+  void update_extent_(const std::string& table, const Geometry::Envelope& envelope);
   /// The moment of the table's last upload (or acknowledged upload); the
   /// epoch while the catalog holds no replica.
   Common::Date_time get_last_upload_time_(const std::string& table_name, Difference_from from);
@@ -150,6 +177,14 @@ class Database : public std::enable_shared_from_this<Database> {
   std::unordered_set<Transaction*> open_transactions_;
   boost::optional<bool> has_local_replica_;
 };
+
+/// The database's cache of open items of class T, registered for `type`;
+/// made and installed on first use.
+template <class T, Item_type type>
+Cache<T>& get_cache(const std::shared_ptr<Database>& db) {
+  if (db->get_item_cache_(type) == nullptr) db->add_item_cache_(type, std::make_unique<Cache<T>>());
+  return static_cast<Cache<T>&>(*db->get_item_cache_(type));
+}
 
 /// "PRAGMA page_size" of the database.
 int get_page_size(std::shared_ptr<Database> db);

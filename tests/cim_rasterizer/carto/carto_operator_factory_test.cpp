@@ -77,7 +77,7 @@ TEST(Carto_operator_factory, execute_reads_nothing_from_the_input) {
   line->start_path(0, 0);
   line->line_to(10, 0);
   const Property_set no_properties;
-  const std::set<int> pending_effects = {1, 2, 4, 9, 11, 15, 16, 21, 22};
+  const std::set<int> pending_effects = {2, 9, 21, 22};
   for (const Operator_case& c : operator_cases) {
     SCOPED_TRACE(c.type);
     std::shared_ptr<Geo::Geometry_cursor> input = std::make_shared<Geo::Simple_geometry_cursor>(line);

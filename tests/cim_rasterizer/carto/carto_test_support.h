@@ -62,6 +62,25 @@ inline Paths paths_of(const Geo::Multi_path& g) {
   return out;
 }
 
+// The ID attribute of every vertex, path by path (0 without the attribute).
+inline std::vector<std::vector<int>> ids_of(const Geo::Multi_path& g) {
+  std::vector<std::vector<int>> out;
+  const bool has_ids = g.has_attribute(Geo::Vertex_description::id);
+  for (int path = 0; path < g.get_path_count(); ++path) {
+    out.emplace_back();
+    for (int i = g.get_path_start(path); i < g.get_path_end(path); ++i)
+      out.back().push_back(has_ids ? g.get_attribute_as_int(Geo::Vertex_description::id, i, 0) : 0);
+  }
+  return out;
+}
+
+// Every geometry a cursor yields, pulled to its end.
+inline std::vector<std::shared_ptr<Geo::Geometry>> pull_all(Geo::Geometry_cursor& cursor) {
+  std::vector<std::shared_ptr<Geo::Geometry>> out;
+  while (std::shared_ptr<Geo::Geometry> g = cursor.next()) out.push_back(std::move(g));
+  return out;
+}
+
 inline void expect_paths(const Paths& actual, const Paths& expected, double tolerance = 1e-9) {
   ASSERT_EQ(actual.size(), expected.size());
   for (size_t p = 0; p < actual.size(); ++p) {
