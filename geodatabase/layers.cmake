@@ -30,6 +30,9 @@ set(PELLTIDE_LAYER_EXCEPTIONS_geodatabase
   # A database opens and creates its catalog, and the catalog runs its SQL
   # through the database's commands.
   "storage/database.cpp -> catalog/catalog_dataset.h"
+  # The sync lock lives in the catalog's workspace item.
+  "storage/database.cpp -> catalog/item_record.h"
+  "storage/database.cpp -> schema/workspace_definition.h"
   # Whether a database has a table is answered by the table schema, which
   # also finds SQLite tables the catalog does not register.
   "storage/database.cpp -> tables/table_schema.h"

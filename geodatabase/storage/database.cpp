@@ -1,6 +1,8 @@
 #include "geodatabase/storage/database.h"
 
 #include "geodatabase/catalog/catalog_dataset.h"
+#include "geodatabase/catalog/item_record.h"
+#include "geodatabase/schema/workspace_definition.h"
 #include "geodatabase/core/geodatabase_error.h"
 #include "geodatabase/core/sql_names.h"
 #include "geodatabase/storage/database_cache.h"
@@ -183,6 +185,14 @@ bool Database::holds_local_replica_() {
 bool Database::belongs_to_replica_(const std::string&) { return false; }
 
 void Database::remove_from_replica_(const std::string&, Item_type) {}
+
+void Database::lock_for_sync(const std::vector<unsigned char>& device_id) {
+  const Catalog_item_reference workspace{Item_type::workspace, quote_only_if_required("Workspace")};
+  Workspace_definition definition;
+  catalog_->get_item_definition(workspace).get_item_definition(definition);
+  definition.lock_for_sync(get_file(), device_id, false);
+  catalog_->update_item(workspace, definition, nullptr);
+}
 
 void Database::update_extent_(const std::string& table, const Geometry::Envelope& envelope) {
   if (envelope.is_empty()) return;

@@ -138,6 +138,10 @@ class Database : public std::enable_shared_from_this<Database> {
   bool belongs_to_replica_(const std::string& table);
   /// Removes the item from the database's replica; without one nothing.
   void remove_from_replica_(const std::string& name, Item_type type);
+  /// Ties synchronisation to this file and device: sets the workspace
+  /// item's sync lock and stores the item back; a lock already set throws
+  /// 99 and changes nothing. Catalog failures pass through.
+  void lock_for_sync(const std::vector<unsigned char>& device_id);
   /// Widens the table's GDB_Layers extent by a non-empty envelope (z and m
   /// only when it has them); an empty envelope changes nothing.
   void update_extent_(const std::string& table, const Geometry::Envelope& envelope);
@@ -182,12 +186,13 @@ class Database : public std::enable_shared_from_this<Database> {
   boost::optional<bool> has_local_replica_;
 };
 
-/// The database's cache of open items of class T, registered for `type`;
-/// made and installed on first use.
+/// The database's cache of the items of `type`, made and installed on first
+/// use. Requires: T is the class that every user of the type's cache names.
 template <class T, Item_type type>
-Cache<T>& get_cache(const std::shared_ptr<Database>& db) {
-  if (db->get_item_cache_(type) == nullptr) db->add_item_cache_(type, std::make_unique<Cache<T>>());
-  return static_cast<Cache<T>&>(*db->get_item_cache_(type));
+Cache<T>& get_cache(Database& db) {
+  if (Item_cache* cache = db.get_item_cache_(type)) return static_cast<Cache<T>&>(*cache);
+  db.add_item_cache_(type, std::make_unique<Cache<T>>());
+  return static_cast<Cache<T>&>(*db.get_item_cache_(type));
 }
 
 /// "PRAGMA page_size" of the database.

@@ -51,7 +51,7 @@ bool Table_schema::exists(std::shared_ptr<Database>& db, const std::string& name
 }
 
 Table_definition Table_schema::describe(std::shared_ptr<Database>& db, const std::string& name) {
-  if (auto table = get_cache<Table, Item_type::table>(db).get(name).lock()) return table->describe();
+  if (auto table = get_cache<Table, Item_type::table>(*db).get(name).lock()) return table->describe();
   Catalog_dataset& catalog = catalog_of_(db, name);
   Catalog_item_reference reference{Item_type::table, quote_only_if_required(name)};
   const Item_record record = catalog.get_item_definition(reference);
@@ -76,10 +76,10 @@ Table_definition Table_schema::describe(std::shared_ptr<Database>& db, const std
 }
 
 std::shared_ptr<Table> Table_schema::open(std::shared_ptr<Database>& db, const std::string& name) {
-  Cache<Table>& cache = get_cache<Table, Item_type::table>(db);
+  Cache<Table>& cache = get_cache<Table, Item_type::table>(*db);
   if (auto table = cache.get(name).lock()) {
     if (table->get_database_()) return table;
-    cache.erase(name);
+    cache.remove(name);
   }
   auto table = std::make_shared<Table>(db, describe(db, name));
   cache.add(name, table);

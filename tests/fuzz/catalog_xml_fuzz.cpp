@@ -6,7 +6,8 @@
 // malformed GUID is the documented std::runtime_error; a malformed date the
 // foundation's shared Exception. Then the definition readers run on the same
 // bytes: a field element, a spatial reference (the root's children), a query
-// geometry, a table or feature class, a relationship class; then the bytes
+// geometry, a table or feature class, a relationship class, a coded value
+// domain and a range domain; then the bytes
 // as a GDB_Items row's document parsed by the catalog's record (with and
 // without a final zero byte) into a workspace, a historical marker and a
 // table. They refuse with 28 (19 for a numeric default of a field type that
@@ -28,9 +29,11 @@
 #include "geodatabase/catalog/item_record.h"
 #include "geodatabase/core/geodatabase_error.h"
 #include "geodatabase/core/row_value.h"
+#include "geodatabase/schema/coded_value_domain.h"
 #include "geodatabase/schema/field_definition.h"
 #include "geodatabase/schema/historical_marker.h"
 #include "geodatabase/schema/query_geometry.h"
+#include "geodatabase/schema/range_domain.h"
 #include "geodatabase/schema/relationship_class_definition.h"
 #include "geodatabase/schema/spatial_ref.h"
 #include "geodatabase/schema/table_definition.h"
@@ -131,6 +134,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   read_definition(exact.get(), size, [](gdb::Xml_reader& r) { gdb::Query_geometry().read(r); });
   read_definition(exact.get(), size, [](gdb::Xml_reader& r) { gdb::Table_definition().read_(r); });
   read_definition(exact.get(), size, [](gdb::Xml_reader& r) { gdb::Relationship_class_definition().read_(r); });
+  read_definition(exact.get(), size, [](gdb::Xml_reader& r) { gdb::Coded_value_domain().read_(r); });
+  read_definition(exact.get(), size, [](gdb::Xml_reader& r) { gdb::Range_domain().read_(r); });
   // The catalog's parse of a stored document, which may end in a zero byte.
   const std::vector<unsigned char> row(data, data + size);
   refusals_contained([&] {

@@ -285,9 +285,13 @@ std::int64_t Xml_reader::get_content_as_int64() const {
 
 float Xml_reader::get_content_as_float() const {
   const double value = get_content_as_double();
-  // Out of the float range the narrowing is undefined; the hardware's answer
-  // (an infinity of the sign) is made explicit.
+  // Out of the float range the narrowing is undefined, so it is made
+  // explicit: values below FLT_MAX plus half its spacing (2^103) round to
+  // FLT_MAX, as "%.9g" of FLT_MAX ("3.40282347e+38") must read back; beyond
+  // that comes the hardware's answer, an infinity of the sign.
   if (std::isfinite(value) && std::fabs(value) > FLT_MAX) {
+    const double rounds_to_max = static_cast<double>(FLT_MAX) + std::ldexp(1.0, 103);
+    if (std::fabs(value) < rounds_to_max) return value > 0 ? FLT_MAX : -FLT_MAX;
     return value > 0 ? HUGE_VALF : -HUGE_VALF;
   }
   return static_cast<float>(value);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -210,6 +211,9 @@ TEST(Xml_reader, numbers_and_flags_from_raw_content) {
   EXPECT_DOUBLE_EQ(read("1.5e3", [](Xml_reader& r) { return r.get_content_as_double(); }), 1500.0);
   EXPECT_EQ(read("1e300", [](Xml_reader& r) { return r.get_content_as_float(); }), HUGE_VALF);
   EXPECT_EQ(read("0.100000001", [](Xml_reader& r) { return r.get_content_as_float(); }), 0.1f);
+  // The largest float as written ("%.9g") reads back, not as an infinity.
+  EXPECT_EQ(read("-3.40282347e+38", [](Xml_reader& r) { return r.get_content_as_float(); }), -FLT_MAX);
+  EXPECT_EQ(read("3.4028236e+38", [](Xml_reader& r) { return r.get_content_as_float(); }), HUGE_VALF);
   EXPECT_TRUE(read("true", flag));
   for (const char* not_true : {"True", "1", " true", "true ", "&#116;rue"}) EXPECT_FALSE(read(not_true, flag));
   // An empty element reads as 0.
