@@ -109,6 +109,13 @@ class Table : public Item {
   /// values tagged as object ids or GlobalIDs throw 66. Editor tracking sets
   /// the editor and the edit time. An id that matches no row changes nothing.
   void update(long long oid, const Row_map& row);
+  /// The problems of the row as a new row, in the order: the subtype field,
+  /// the fields in definition order, unknown names in case-free order; none
+  /// throws, except a subtype value that is null (55) or no integer (19),
+  /// and a field's domain missing from the catalog (35).
+  std::vector<Field_error> validate_for_insert(const Row_map& row);
+  /// The same for an update: absent fields are not missing.
+  std::vector<Field_error> validate_for_update(const Row_map& row);
   /// The non-null default values of the fields for the subtype.
   Row_map get_defaults(int subtype);
   /// The fields' own non-null default values.
@@ -156,6 +163,7 @@ class Table : public Item {
                           Geometry::Envelope& shape_envelope);
   Geometry::Envelope bind_shape_(Database_command& command, int index, const Field_definition& field,
                                  const Row_value& value);
+  std::vector<Field_error> validate_(const Row_map& row, bool for_insert);
 
   // Members in the order of the data model. Replaced by update_definition_:
   // definition_. Emptied by close_: database_.
