@@ -187,6 +187,13 @@ void Construct_offset::build_point(int e) {
   const bool chorded = join_ == Operator_offset::join_bevel || join_ == Operator_offset::join_miter;
 
   if (turn * d > 0) {  // the inner side of the turn
+    if (chorded && negligible_turn_(p, incoming, outgoing)) {
+      // Where the two offsets meet within rounding (a vertex on a straight
+      // stretch, an inflection) the detour's loop has no crossing to cut it
+      // at, and the whole path would be lost: the offset passes straight on.
+      add_point(incoming, flags);
+      return;
+    }
     if (chorded) {
       add_point(incoming, flags);
       add_point(Point_2D(p.x + 0.001 * (incoming.x - p.x), p.y + 0.001 * (incoming.y - p.y)), flags);
@@ -218,6 +225,11 @@ void Construct_offset::build_point(int e) {
       add_square_join_(p, D, B, flags, e);
       return;
   }
+}
+
+bool Construct_offset::negligible_turn_(const Point_2D& p, const Point_2D& incoming, const Point_2D& outgoing) const {
+  const double noise = 1e-12 * (std::fabs(distance_) + std::fabs(p.x) + std::fabs(p.y));
+  return std::fabs(outgoing.x - incoming.x) <= noise && std::fabs(outgoing.y - incoming.y) <= noise;
 }
 
 // A half circle around the end of an open path.
@@ -402,12 +414,14 @@ int Construct_offset::delete_closed_seg(int a) {
   // Pairs of ring segments in order of growing separation around a. The
   // search counts the points still linked, so that the two segments never
   // pass each other around a ring that earlier cuts have shortened.
+  // Separation i pairs prev^j(a) with next^(i-j+1)(a), j = 1 … i: both ends
+  // step back one point per j, so each separation costs i steps, not i².
   if (ring_size_ <= 3) return -1;
+  int first_y = a;
   for (int i = 1; i <= ring_size_ - 3; ++i) {
-    for (int j = 1; j <= i; ++j) {
-      int x = a, y = a;
-      for (int k = 0; k < j; ++k) x = offset_pts_[x].prev;
-      for (int k = 0; k < i - j + 1; ++k) y = offset_pts_[y].next;
+    first_y = offset_pts_[first_y].next;
+    int x = offset_pts_[a].prev, y = first_y;
+    for (int j = 1; j <= i; ++j, x = offset_pts_[x].prev, y = offset_pts_[y].prev) {
       if ((offset_pts_[x].flags & flag_fold) || (offset_pts_[y].flags & flag_fold)) continue;
       const int result = handle_closed_intersection(x, y);
       if (result != -1) {

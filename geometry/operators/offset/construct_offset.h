@@ -65,6 +65,7 @@ class Construct_offset {
   // around an open path's end, and the round, miter and square joins. D, B
   // and A are the directions to the previous and next points (A = B
   // unwrapped past D), J = D + pi/2.
+  bool negligible_turn_(const Point_2D& p, const Point_2D& incoming, const Point_2D& outgoing) const;
   void add_end_cap_(const Point_2D& p, const Point_2D& incoming, const Point_2D& outgoing, double J, uint32_t flags,
                     int e);
   void add_round_join_(const Point_2D& p, double sweep, double J, uint32_t flags, int e);

@@ -222,6 +222,26 @@ TEST(Operator_offset, agrees_with_GEOS_offset_curves_of_open_lines) {
   }
 }
 
+
+TEST(Operator_offset, smooth_lines_through_inflections_keep_their_offset) {
+  // Vertices at the inflections lie on a straight stretch: the two offsets
+  // there meet within rounding and their fold had nothing to be cut at.
+  Testing::Path sine;
+  for (int i = 0; i < 2000; ++i) sine.push_back({0.1 * i, 50 * std::sin(2 * M_PI * 0.1 * i / 100)});
+  for (const Join join : all_joins) {
+    for (const double d : {-2.0, 2.0}) {
+      const Paths got = paths_of(offset(line_of({sine}), d, join, 4, 0.03));
+      ASSERT_EQ(1u, got.size()) << "join " << join << " d " << d;
+      const auto& ends = got[0];
+      EXPECT_NEAR(std::fabs(d), std::hypot(ends.front().first - sine.front().first,
+                                           ends.front().second - sine.front().second), 1e-9);
+      EXPECT_NEAR(std::fabs(d), std::hypot(ends.back().first - sine.back().first,
+                                           ends.back().second - sine.back().second), 1e-9);
+      EXPECT_GE(ends.size(), sine.size() / 2);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace Geometry
 }  // namespace Kaldo_pelltide
