@@ -165,12 +165,6 @@ void Database::set_cache_size(int n) { create_command("PRAGMA cache_size = " + s
 
 void Database::set_page_size(int n) { create_command("PRAGMA page_size = " + std::to_string(n)).execute(); }
 
-Common::Date_time Database::get_last_upload_time_(const std::string&, Difference_from) {
-  return Common::Date_time::from_unix_milliseconds(0);
-}
-
-void Database::add_to_replica_(const Item_definition&, Item_type) {}
-
 int get_page_size(std::shared_ptr<Database> db) {
   Cursor cursor = db->query("PRAGMA page_size");
   if (!cursor.next()) throw geodatabase_error(internal_error, "PRAGMA page_size");
