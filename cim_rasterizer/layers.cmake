@@ -9,7 +9,7 @@
 #               text placements (run through their carto operators), alignments
 #   model       symbols, overrides, symbol layers and strokes, patterns, markers
 #   draw        the symbol draw traversal down to the drawing primitives
-#   json        the CIM symbol JSON reader
+#   json        the CIM symbol JSON reader and writer
 set(PELLTIDE_LAYERS_cim_rasterizer
   properties
   carto

@@ -15,13 +15,16 @@
 #            change-tracking triggers, and asks their history what changed
 #   catalog  the system tables and the catalog of a geodatabase: its
 #            creation, opening and upgrade, items and their relationships
+#   tables   open tables and feature classes: finding, describing and
+#            opening them, cursors' queries, inserts and updates
 set(PELLTIDE_LAYERS_geodatabase
   core
   sql
   storage
   schema
   ddl
-  catalog)
+  catalog
+  tables)
 # Includes allowed against the floors: "<including file or folder> -> <included header or folder>", each with its reason.
 set(PELLTIDE_LAYER_EXCEPTIONS_geodatabase
   # A database opens and creates its catalog, and the catalog runs its SQL
@@ -33,9 +36,17 @@ set(PELLTIDE_LAYER_EXCEPTIONS_geodatabase
   "storage/database_catalog.cpp -> catalog/catalog_dataset.h"
   "storage/database_catalog.cpp -> ddl/history_queries.h"
   "storage/database_catalog.cpp -> schema"
-  # A command describes its result columns as field definitions, and reads
-  # the grid of its table's spatial reference record, which registers custom
-  # spatial references through the database's commands.
+  # The sync lock lives in the catalog's workspace item.
+  "storage/database.cpp -> catalog/item_record.h"
+  "storage/database.cpp -> schema/workspace_definition.h"
+  # Whether a database has a table is answered by the table schema, which
+  # also finds SQLite tables the catalog does not register.
+  "storage/database.cpp -> tables/table_schema.h"
+  # A command and the cursor over it describe their result columns as field
+  # definitions; a command reads the grid of its table's spatial reference
+  # record, which registers custom spatial references through the database's
+  # commands.
   "storage/sqlite_command.cpp -> schema/field_definition.h"
+  "storage/binding.cpp -> schema/field_definition.h"
   "storage/sqlite_command_geometry.cpp -> schema/spatial_ref.h"
 )

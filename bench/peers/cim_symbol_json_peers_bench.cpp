@@ -2,15 +2,21 @@
 // document of 1,000 multi-layer symbols (about 1 MB; vector markers, dashed
 // strokes, hatch fills). The engine reads every symbol of the array into the
 // whole model, as a caller reads them one by one from its parser; RapidJSON
-// only builds its tree of values.
+// only builds its tree of values. The writer, the other way: the engine
+// writes the 1,000 symbols read from that document into one array text,
+// RapidJSON's Writer serialises the DOM of the document.
 #include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/peers/side_by_side.h"
+#include "cim_rasterizer/json/json_cim_exporter.h"
 #include "cim_rasterizer/json/json_cim_importer.h"
 #include "cim_rasterizer/model/symbol.h"
 #include "common/json_parser.h"
@@ -109,6 +115,57 @@ void BM_cim_symbol_json_1000_symbols(benchmark::State& state) {
   benchmark::DoNotOptimize(total);
 }
 
+// The symbols of the array, written one after another into one text, as a
+// caller writes them out; the string keeps its capacity across rounds.
+std::size_t export_all(const std::vector<std::shared_ptr<Symbol>>& symbols, std::string& out) {
+  out.clear();
+  out += '[';
+  for (std::size_t i = 0; i < symbols.size(); ++i) {
+    if (i) out += ',';
+    if (!export_symbol_to_JSON(symbols[i], out)) std::abort();
+  }
+  out += ']';
+  return out.size();
+}
+
+void BM_cim_symbol_json_write_1000_symbols(benchmark::State& state) {
+  const std::string text = document(1000);
+  std::vector<std::shared_ptr<Symbol>> symbols;
+  {
+    JSON_parser parser(text);
+    parser.next_token();
+    while (parser.next_token() == JSON_parser::start_object) symbols.push_back(import_symbol_from_JSON(parser));
+  }
+  if (symbols.size() != 1000) std::abort();
+  rapidjson::Document dom;
+  dom.Parse(text.c_str(), text.size());
+  if (dom.HasParseError()) std::abort();
+  std::string out;
+  // What the engine writes reads back as the same 1,000 symbols.
+  export_all(symbols, out);
+  {
+    JSON_parser parser(out);
+    parser.next_token();
+    std::size_t count = 0;
+    while (parser.next_token() == JSON_parser::start_object) count += import_symbol_from_JSON(parser) != nullptr;
+    if (count != 1000) std::abort();
+  }
+  rapidjson::StringBuffer buffer;
+  std::size_t total = 0;
+  Bench::side_by_side(
+      state, [&] { total += export_all(symbols, out); },
+      [&] {
+        buffer.Clear();
+        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+        dom.Accept(writer);
+        total += buffer.GetSize();
+      });
+  state.counters["engine_bytes"] = double(out.size());
+  state.counters["peer_bytes"] = double(buffer.GetSize());
+  benchmark::DoNotOptimize(total);
+}
+
 }  // namespace
 
 BENCHMARK(BM_cim_symbol_json_1000_symbols)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_cim_symbol_json_write_1000_symbols)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "cim_rasterizer/draw/draw_support.h"
+#include "cim_rasterizer/draw/env_draw_helper.h"
 #include "cim_rasterizer/model/fill_layer.h"
 #include "cim_rasterizer/model/group_layer.h"
 #include "cim_rasterizer/model/marker.h"
@@ -19,6 +20,16 @@
 
 namespace Kaldo_pelltide {
 namespace Cim_rasterizer {
+
+namespace {
+
+// Every program that links the traversal measures symbols with it: the model
+// below cannot name the envelope draw helper, so the helper is installed here
+// during static initialisation.
+[[maybe_unused]] const bool g_graphic_envelope_measure_installed =
+    (Env_draw_helper::install_graphic_envelope_measure(), true);
+
+}  // namespace
 
 Symbol_draw_helper::Symbol_draw_helper() = default;
 

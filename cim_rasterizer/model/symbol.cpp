@@ -83,11 +83,21 @@ Geometry::Envelope_2D Symbol::get_inflate_envelope() const {
   return result;
 }
 
-Geometry::Envelope_2D Symbol::get_graphic_envelope(const std::shared_ptr<Geometry::Geometry>& /*geometry*/) const {
-  static_cast<void>(shared_from_this());
+namespace {
+
+// Written once during static initialisation, read from then on.
+Symbol::Graphic_envelope_measure g_graphic_envelope_measure = nullptr;
+
+}  // namespace
+
+void Symbol::set_graphic_envelope_measure(Graphic_envelope_measure measure) { g_graphic_envelope_measure = measure; }
+
+Geometry::Envelope_2D Symbol::get_graphic_envelope(const std::shared_ptr<Geometry::Geometry>& geometry) const {
+  std::shared_ptr<const Symbol> self = shared_from_this();
   // Measuring means drawing the symbol with the envelope draw helper, which
   // the draw traversal brings; without it nothing is measured.
-  return Geometry::Envelope_2D();
+  if (g_graphic_envelope_measure == nullptr) return Geometry::Envelope_2D();
+  return g_graphic_envelope_measure(self, geometry);
 }
 
 void Symbol::copy_to(Symbol& target) const {

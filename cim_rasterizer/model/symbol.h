@@ -52,10 +52,18 @@ class Symbol : public Effect_list, public std::enable_shared_from_this<Symbol> {
   /// that lie beyond the origin.
   Geometry::Envelope_2D get_inflate_envelope() const;
   /// The envelope the symbol covers when drawn on geometry, measured by the
-  /// envelope draw helper. Throws std::bad_weak_ptr when no shared pointer
-  /// owns this symbol. The helper comes with the draw traversal; until then
-  /// the measure is the empty envelope.
+  /// envelope draw helper (in the geometry's units; markers in points about
+  /// their placement points). Throws std::bad_weak_ptr when no shared pointer
+  /// owns this symbol. The helper comes with the draw traversal, which
+  /// installs it at start-up; a program without the traversal measures the
+  /// empty envelope.
   Geometry::Envelope_2D get_graphic_envelope(const std::shared_ptr<Geometry::Geometry>& geometry) const;
+
+  /// How get_graphic_envelope measures: set once, before threads start, by
+  /// the draw floor (the model lies below it and cannot name it).
+  using Graphic_envelope_measure = Geometry::Envelope_2D (*)(const std::shared_ptr<const Symbol>& symbol,
+                                                             const std::shared_ptr<Geometry::Geometry>& geometry);
+  static void set_graphic_envelope_measure(Graphic_envelope_measure measure);
 
   /// Appends clones of this symbol's effects and layers to target's (target's
   /// own stay in front) and copies the alignments-resolved flag.

@@ -68,6 +68,7 @@ enum class Difference_from : std::int8_t {
 };
 
 enum class Spatial_operator : std::int32_t {
+  none = 0,  // no row test
   relation = 1,  // a DE-9IM pattern
   equals = 2,
   disjoint = 3,

@@ -1,6 +1,7 @@
 #include "geodatabase/storage/binding.h"
 
 #include "geodatabase/core/geodatabase_error.h"
+#include "geodatabase/schema/field_definition.h"
 #include "geometry/model/envelope.h"
 #include "geometry/model/map_geometry.h"
 
@@ -29,6 +30,8 @@ void Binding::bind_intersects(std::shared_ptr<Geometry::Geometry> geometry) {
   command_->set_spatial_relation(Spatial_operator::intersects, boost::none);
   command_->set_search_geometry(std::move(geometry), nullptr);
 }
+
+std::vector<Field_definition> Cursor::describe() const { return command_->describe(); }
 
 void Binding::bind_search_point(const Geometry::Point&, double) { throw geodatabase_error(not_implemented); }
 

@@ -74,22 +74,56 @@ class Command : public Binding {
   void execute() { command_->execute(); }
 };
 
-/// The rows of a prepared query. Before the first next and after reset the
-/// binds of Binding apply.
+class Attachment_manager;
+class Field_definition;
+
+/// The rows of one prepared query, stepped forward and read by column name.
+/// Before the first next and after reset the binds of Binding apply. It
+/// holds no row data: a column reference reads whatever row the cursor
+/// stands on when it is converted. A moved-from cursor owns no command and
+/// no attachment manager and may only be destroyed.
 class Cursor : public Binding {
  public:
-  using Binding::Binding;
-  /// Steps to the next row; false after the last.
+  /// Takes the command over (the caller's pointer is left empty).
+  explicit Cursor(std::unique_ptr<Database_command>& command) : Binding(std::move(command)) {}
+  /// The same, sharing the queried table's attachment manager (may be empty).
+  Cursor(std::unique_ptr<Database_command>& command, std::shared_ptr<Attachment_manager>& manager)
+      : Binding(std::move(command)), attachment_manager_(manager) {}
+  Cursor(Cursor&&) noexcept = default;
+  Cursor& operator=(Cursor&&) noexcept = default;
+  /// Releases the manager before the command finalises its statement.
+  ~Cursor() override { attachment_manager_.reset(); }
+
+  /// The field definitions of the result columns, in column order.
+  std::vector<Field_definition> describe() const;
+  /// Steps to the next row (the first call runs the query), passing over
+  /// rows that fail the query's spatial relation; false after the last row,
+  /// and again until reset. A failing step throws the translated code.
   bool next() { return command_->next(); }
-  /// Rewinds so the query can be stepped again with its binds.
+  /// Rewinds to before the first row; the bound values stay bound.
   void reset() { command_->reset(); }
   bool is_on_row() const { return command_->is_on_row(); }
-  /// The column of that name in the current row; geodatabase_error 42 when
+  /// The object id of the current row from the query's object-id column;
+  /// 55 without such a column or off a row.
+  long long get_id() const { return command_->get_row_id(); }
+  /// The global id of the current row; 55 without a global-id column.
+  boost::uuids::uuid get_global_id() const { return command_->get_global_id(); }
+  /// The column of that name in the current row (exact, unquoted, an
+  /// object-id alias, qualified, ignoring case); geodatabase_error 42 when
   /// no result column has the name (always before the first row).
-  Bound_row_value& operator[](const std::string& name) { return (*command_)[name]; }
+  Bound_row_value& operator[](const std::string& name) const { return (*command_)[name]; }
   /// The column of that 0-based index in the current row.
-  Bound_row_value operator[](int column) { return Bound_row_value(command_.get(), column); }
-  long long get_row_id() { return command_->get_row_id(); }
+  Bound_row_value operator[](int column) const { return Bound_row_value(command_.get(), column); }
+  /// The output spatial reference set on the command, else that of the
+  /// queried geometry column.
+  std::shared_ptr<Geometry::Spatial_reference> get_output_spatial_reference() {
+    return command_->get_output_spatial_reference();
+  }
+
+ private:
+  // Shared with the queried table; empty for queries that are not table
+  // queries and for tables without attachments.
+  std::shared_ptr<Attachment_manager> attachment_manager_;
 };
 
 }  // namespace Geodatabase

@@ -1,10 +1,14 @@
 #include "geodatabase/storage/database.h"
 
 #include "geodatabase/catalog/catalog_dataset.h"
+#include "geodatabase/catalog/item_record.h"
+#include "geodatabase/schema/workspace_definition.h"
 #include "geodatabase/core/geodatabase_error.h"
 #include "geodatabase/core/sql_names.h"
 #include "geodatabase/storage/database_cache.h"
 #include "geodatabase/storage/sqlite_functions.h"
+#include "geodatabase/tables/table_schema.h"
+#include "geometry/model/envelope.h"
 
 namespace Kaldo_pelltide {
 namespace Geodatabase {
@@ -149,7 +153,7 @@ Cursor Database::make_query_(const std::string& sql, const std::string* oid_fiel
   if (oid_field != nullptr) command->set_oid_field(*oid_field);
   if (global_id_field != nullptr) command->set_global_id_field(*global_id_field);
   command->prepare(Database_command::query, nullptr);
-  return Cursor(std::move(command));
+  return Cursor(command);
 }
 
 Cursor Database::query(const std::string& sql, boost::optional<const std::string&> oid_field,
@@ -164,6 +168,42 @@ Cursor Database::query(const std::string& sql, const std::string* oid_field, con
 void Database::set_cache_size(int n) { create_command("PRAGMA cache_size = " + std::to_string(n)).execute(); }
 
 void Database::set_page_size(int n) { create_command("PRAGMA page_size = " + std::to_string(n)).execute(); }
+
+void Database::lock_for_sync(const std::vector<unsigned char>& device_id) {
+  const Catalog_item_reference workspace{Item_type::workspace, quote_only_if_required("Workspace")};
+  Workspace_definition definition;
+  catalog_->get_item_definition(workspace).get_item_definition(definition);
+  definition.lock_for_sync(get_file(), device_id, false);
+  catalog_->update_item(workspace, definition, nullptr);
+}
+
+void Database::update_extent_(const std::string& table, const Geometry::Envelope& envelope) {
+  if (envelope.is_empty()) return;
+  // A bound that is null (z or m absent from the envelope) keeps the
+  // column, and a column that is still null (the z and m bounds of a new
+  // layer) takes the bound: min() and max() alone would give null for both.
+  Command update = create_command(
+      "update GDB_Layers set minx = min(?1,minx), maxx = max(?2,maxx), miny = min(?3,miny), maxy = max(?4,maxy), "
+      "minz = coalesce(min(?5,minz),?5,minz), maxz = coalesce(max(?6,maxz),?6,maxz), "
+      "minm = coalesce(min(?7,minm),?7,minm), maxm = coalesce(max(?8,maxm),?8,maxm) "
+      "where table_name = ?9 collate nocase");
+  Geometry::Envelope_2D box;
+  envelope.query_envelope(box);
+  update.bind(1, box.xmin);
+  update.bind(2, box.xmax);
+  update.bind(3, box.ymin);
+  update.bind(4, box.ymax);
+  const auto bind_interval = [&](Geometry::Vertex_description::Semantics semantics, int low) {
+    if (!envelope.has_attribute(semantics)) return;
+    const Geometry::Envelope_1D interval = envelope.query_interval(semantics, 0);
+    update.bind(low, interval.vmin);
+    update.bind(low + 1, interval.vmax);
+  };
+  bind_interval(Geometry::Vertex_description::z, 5);
+  bind_interval(Geometry::Vertex_description::m, 7);
+  update.bind(9, unquote_name(table));
+  update.execute();
+}
 
 int get_page_size(std::shared_ptr<Database> db) {
   Cursor cursor = db->query("PRAGMA page_size");
@@ -218,6 +258,10 @@ std::vector<std::pair<Item_type, std::string>> Database::list_all() {
 }
 
 bool Database::exists_(Item_type type, const std::string& name) {
+  if (type == Item_type::table) {
+    auto self = shared_from_this();
+    return Details::Table_schema::exists(self, name);
+  }
   if (!catalog_ || !catalog_->is_bound()) return false;
   return catalog_->item_exists(Catalog_item_reference{type, quote_only_if_required(name)});
 }

@@ -24,6 +24,10 @@
 #include "geodatabase/storage/transaction.h"
 
 namespace Kaldo_pelltide {
+namespace Geometry {
+class Envelope;
+}  // namespace Geometry
+
 namespace Geodatabase {
 
 class Catalog_dataset;
@@ -107,7 +111,17 @@ class Database : public std::enable_shared_from_this<Database> {
   std::vector<std::string> list_(Item_type type);
   /// The catalog's items without the workspace and folders, in its order.
   std::vector<std::pair<Item_type, std::string>> list_all();
+  /// For tables, Details::Table_schema::exists (a catalog item or a SQLite
+  /// table or view of the file); for other types, whether the catalog holds
+  /// the item.
   bool exists_(Item_type type, const std::string& name);
+  /// The open item of that name, shared with earlier opens still held
+  /// (specialised by the item classes: Table in tables/table.h).
+  template <class T>
+  std::shared_ptr<T> open(const std::string& name);
+  /// The definition of the item of that name.
+  template <class T>
+  typename T::Definition describe(const std::string& name);
   /// Installs the cache of `type`, replacing (destroying) an earlier one.
   void add_item_cache_(Item_type type, std::unique_ptr<Item_cache> cache);
   /// The cache of `type`, null when none was installed.
@@ -118,7 +132,8 @@ class Database : public std::enable_shared_from_this<Database> {
 
   /// The name editor tracking stamps: the one last set through set_user or
   /// set_realm, else the workspace item's, read from the catalog on every
-  /// call. A missing or unreadable workspace item throws the catalog's error.
+  /// call ("Kaldo_Anonymous" for a file without a catalog). A missing or
+  /// unreadable workspace item throws the catalog's error.
   std::string get_editor_tracking_name_() const;
   /// Fills the definition from the catalog; 86 when it holds no replica.
   void get_sync_replica_definition_(Sync_replica_definition& definition);
@@ -128,6 +143,13 @@ class Database : public std::enable_shared_from_this<Database> {
   /// Settles whether the geodatabase holds the local replica (a replica named
   /// "local replica").
   void determine_if_has_local_replica_();
+  /// Ties synchronisation to this file and device: sets the workspace
+  /// item's sync lock and stores the item back; a lock already set throws
+  /// 99 and changes nothing. Catalog failures pass through.
+  void lock_for_sync(const std::vector<unsigned char>& device_id);
+  /// Widens the table's GDB_Layers extent by a non-empty envelope (z and m
+  /// only when it has them); an empty envelope changes nothing.
+  void update_extent_(const std::string& table, const Geometry::Envelope& envelope);
   /// The moment of the table's last upload, acknowledged upload or sync
   /// (get_last_upload_time); the epoch while the catalog holds no replica.
   Common::Date_time get_last_upload_time_(const std::string& table_name, Difference_from from);

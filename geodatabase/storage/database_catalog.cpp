@@ -55,6 +55,7 @@ Workspace_definition Database::read_workspace_definition_() const {
 
 std::string Database::get_editor_tracking_name_() const {
   if (!editor_tracking_name_.empty()) return editor_tracking_name_;
+  if (bound_catalog_() == nullptr) return make_editor_tracking_name(Workspace_definition());
   return make_editor_tracking_name(read_workspace_definition_());
 }
 

@@ -149,7 +149,7 @@ bool Sqlite_command::next() {
   row_state_ = row_;
   current_row_geometry_.reset();
   if (column_map_.empty()) build_column_map_();
-  if (search_geometry_) return passes_post_filter_();
+  if (search_geometry_ || !search_envelopes_.empty()) return passes_post_filter_();
   return true;
 }
 

@@ -104,7 +104,8 @@ void Sqlite_command::bind_index_parameters_(bool in_prepare) {
     bind(index(":ymin"), box.ymin);
     bind(index(":ymax"), box.ymax);
   };
-  if (search_geometry_) {
+  // Several windows are numbered parameters, bound once when prepared.
+  if (search_geometry_ && search_envelopes_.empty()) {
     Geometry::Envelope_2D box;
     search_geometry_->query_envelope(box);
     bind_box(box, "");
@@ -162,11 +163,24 @@ bool Sqlite_command::passes_post_filter_() {
     const int code = static_cast<int>(relation);
     if (code < 1 || code > 10) return true;
     if (relation == Spatial_operator::envelope_intersects && !spatial_index_.empty()) return true;
+    // Only windows (no geometry): their boxes are the test; neither (a
+    // window the caller binds later): nothing to test yet.
+    if (!search_geometry_ && search_envelopes_.empty()) return true;
     if (geometry_column_ < 0) throw geodatabase_error(search_geometry_without_geometry);
     current_row_geometry_ = get_as_geometry_internal_(geometry_column_);
     // A row without a shape meets no relation.
     bool keep = false;
-    if (current_row_geometry_) {
+    if (current_row_geometry_ && !search_geometry_) {
+      Geometry::Envelope_2D row;
+      current_row_geometry_->query_loose_envelope(row);
+      for (const Geometry::Envelope& window : search_envelopes_) {
+        Geometry::Envelope_2D box;
+        window.query_envelope(box);
+        const double tolerance = box.calculate_tolerance_from_envelope();
+        box.inflate(tolerance, tolerance);
+        keep = keep || box.is_intersecting(row);
+      }
+    } else if (current_row_geometry_) {
       if (relation == Spatial_operator::envelope_intersects) {
         Geometry::Envelope_2D search;
         search_geometry_->query_envelope(search);

@@ -76,10 +76,16 @@ int Clusterer::calculate_hash_(int cluster) const {
 }
 
 bool Clusterer::start_(int bucket_count_divisor) {
-  // The grid may start at any vertex; the first one the walk meets.
-  const int first = shape_.query_vertex_iterator().next();
+  // The grid may start at any vertex: the first one the walk meets with
+  // finite coordinates. From a NaN or infinite origin every cell would be
+  // NaN, all vertices would share one bucket and clustering would compare
+  // each pair.
+  Edit_shape::Vertex_iterator it = shape_.query_vertex_iterator();
+  const int first = it.next();
   if (first == -1) return false;
   origin_ = shape_.get_xy(first);
+  for (int v = first; v != -1 && !(std::isfinite(origin_.x) && std::isfinite(origin_.y)); v = it.next())
+    origin_ = shape_.get_xy(v);
   const int n = shape_.get_total_point_count();
   clusters_.clear();
   clusters_.reserve_lists(n);

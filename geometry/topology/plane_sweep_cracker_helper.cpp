@@ -27,6 +27,13 @@ bool same_xy(const Point_2D& a, const Point_2D& b) { return a.x == b.x && a.y ==
 
 bool is_node(int sweep_node) { return Strided_index_type_collection::is_valid_element(sweep_node); }
 
+// The intersector left the input whole, its ends where they were.
+bool cuts_nothing(const Segment_intersector& intersector, int input, const Line& line) {
+  if (intersector.get_result_segment_count(input) != 1) return false;
+  const Segment& piece = intersector.get_result_segment(input, 0);
+  return same_xy(piece.get_start_xy(), line.get_start_xy()) && same_xy(piece.get_end_xy(), line.get_end_xy());
+}
+
 }  // namespace
 
 // --- comparators ----------------------------------------------------------------------
@@ -472,7 +479,6 @@ bool Plane_sweep_cracker_helper::check_and_fix_intersection_(int node_a, int nod
 }
 
 void Plane_sweep_cracker_helper::fix_intersection_(int node_a, int node_b) {
-  changed_ = true;
   const int ea = sweep_structure_.get_element(node_a);
   const int eb = sweep_structure_.get_element(node_b);
   shape_->query_line_connector(first_vertex_of_edge_(ea), scratch_line_1_);
@@ -480,6 +486,15 @@ void Plane_sweep_cracker_helper::fix_intersection_(int node_a, int node_b) {
   intersector_.push_segment(scratch_line_1_);
   intersector_.push_segment(scratch_line_2_);
   if (intersector_.intersect(tolerance_, true)) needs_crack_and_cluster_ = true;
+  if (cuts_nothing(intersector_, 0, scratch_line_1_) && cuts_nothing(intersector_, 1, scratch_line_2_)) {
+    // The sweep saw the two meet but the intersector finds no more than
+    // what they already share (a parameter along a segment far longer than
+    // the other rounds to its end): splitting would queue the same pair
+    // again, for ever, so it stays as it is.
+    intersector_.clear();
+    return;
+  }
+  changed_ = true;
   split_edge_(ea, eb, -1);
   intersector_.clear();
 }

@@ -33,6 +33,9 @@ namespace HAL {
   X(void, ClearStencil, (GLint s), (s))                                                                    \
   X(void, ColorMask, (GLboolean r, GLboolean g, GLboolean b, GLboolean a), (r, g, b, a))                  \
   X(void, CompileShader, (GLuint shader), (shader))                                                        \
+  X(void, CopyTexImage2D,                                                                                  \
+    (GLenum target, GLint level, GLenum format, GLint x, GLint y, GLsizei w, GLsizei h, GLint border),     \
+    (target, level, format, x, y, w, h, border))                                                           \
   X(void, CopyTexSubImage2D,                                                                               \
     (GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint x, GLint y, GLsizei w, GLsizei h),    \
     (target, level, xoffset, yoffset, x, y, w, h))                                                         \

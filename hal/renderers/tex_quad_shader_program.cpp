@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "hal/device/device.h"
+#include "hal/renderers/renderer_support.h"
 #include "hal/resources/shader_program.h"
 #include "hal/resources/texture.h"
 #include "hal/resources/vertex_attributes.h"
@@ -21,17 +22,6 @@ namespace {
 // (x, y, u, v): the unit quad around the origin.
 constexpr float unit_quad_[16] = {-0.5f, -0.5f, 0, 1, 0.5f, -0.5f, 1, 1, -0.5f, 0.5f, 0, 0, 0.5f, 0.5f, 1, 0};
 
-std::shared_ptr<Vertex_attributes> quad_layout_(const std::shared_ptr<Device>& device,
-                                                const std::shared_ptr<Shader_program>& program) {
-  using Element = Vertex_attributes::Vertex_element;
-  const std::vector<Element> elements = {
-      {Vertex_attributes::Vertex_element_type(0), 0, 2, "map_coord", 0},
-      {Vertex_attributes::Vertex_element_type(1), 0, 2, "tex_coord", 8},
-  };
-  auto layout = Vertex_attributes::create(device, elements, {{0, 16}});
-  return layout->initialize(device, program) ? layout : nullptr;
-}
-
 }  // namespace
 
 Tex_quad_shader_program::Tex_quad_shader_program() : image_modify_(std::make_unique<Image_modify>()) {
@@ -47,8 +37,8 @@ bool Tex_quad_shader_program::init(const Device_ptr& device) {
   if (!advanced) return false;
   std::shared_ptr<Vertex_buffer> buffer = Vertex_buffer::create(device, 64, Vertex_buffer::Usage(2));
   if (!buffer->set_data(device, quad_vertices_, 0, 64, true, false)) return false;
-  std::shared_ptr<Vertex_attributes> simple_layout = quad_layout_(device, simple);
-  std::shared_ptr<Vertex_attributes> advanced_layout = quad_layout_(device, advanced);
+  std::shared_ptr<Vertex_attributes> simple_layout = quad_layout(device, simple);
+  std::shared_ptr<Vertex_attributes> advanced_layout = quad_layout(device, advanced);
   if (!simple_layout || !advanced_layout) return false;
   int simple_locations[4], advanced_locations[4], lookup_location = -1;
   if (!initialize_simple_shader_uniforms(device, simple, simple_locations) ||
@@ -121,16 +111,8 @@ void Tex_quad_shader_program::update_image_modify_texture_(const Device_ptr& dev
     lookup_texture_->load_sub_texture(device, bitmap, 0, 0, 256, 1);
     return;
   }
-  Texture_desc desc;
-  desc.texture_type = 0;
-  desc.pixel_format = GA::Pixel_format::b8g8r8a8;
-  desc.sampling_mode = GA::Texture_sampling_mode::linear;
-  desc.wrap_mode = GA::Texture_wrap_mode::clamp;
-  desc.mipmap_mode = GA::Texture_mipmap_mode::none;
-  desc.flip_on_upload = false;
-  desc.render_target = false;
-  desc.width = 256;
-  desc.height = 1;
+  const Texture_desc desc =
+      renderer_texture_desc(256, 1, GA::Texture_wrap_mode::clamp, GA::Texture_mipmap_mode::none, false);
   lookup_texture_ = Texture::create(device, bitmap, desc);
 }
 

@@ -4,6 +4,7 @@
 // the lookup table of the image adjustment.
 #include "hal/renderers/tex_quad_shader_program_ogl.h"
 
+#include "hal/renderers/renderer_support.h"
 #include "hal/resources/shader_program_ogl.h"
 
 namespace Kaldo_pelltide {
@@ -53,11 +54,6 @@ const char* const advanced_fragment_source_ =
     "  gl_FragColor = vec4(red, green, blue, c.a * alpha);\n"
     "}\n";
 
-std::shared_ptr<Shader_program> built_or_none_(std::shared_ptr<Shader_program> program) {
-  auto* gl_program = dynamic_cast<Shader_program_OGL*>(program.get());
-  return gl_program != nullptr && gl_program->program_gl() != 0 ? program : nullptr;
-}
-
 bool look_up_(const std::shared_ptr<Shader_program>& program, int (&locations)[4]) {
   using GA_stage = Graphics_abstraction::Shader_type;
   locations[0] = program->get_uniform_parameter_location(GA_stage::vertex, "model_view_matrix");
@@ -82,12 +78,12 @@ std::shared_ptr<Tex_quad_shader_program> Tex_quad_shader_program::create() {
 
 std::shared_ptr<Shader_program> Tex_quad_shader_program_ogl::initialize_simple_shader(const Device_ptr& device,
                                                                                       const char* name) {
-  return built_or_none_(Shader_program::create(device, vertex_source_, simple_fragment_source_, name));
+  return built_or_none(Shader_program::create(device, vertex_source_, simple_fragment_source_, name));
 }
 
 std::shared_ptr<Shader_program> Tex_quad_shader_program_ogl::initialize_advanced_shader(const Device_ptr& device,
                                                                                         const char* name) {
-  return built_or_none_(Shader_program::create(device, vertex_source_, advanced_fragment_source_, name));
+  return built_or_none(Shader_program::create(device, vertex_source_, advanced_fragment_source_, name));
 }
 
 bool Tex_quad_shader_program_ogl::initialize_simple_shader_uniforms(const Device_ptr&,

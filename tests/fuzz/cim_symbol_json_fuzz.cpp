@@ -1,8 +1,13 @@
-// Fuzzes the CIM symbol JSON reader: any text read as a symbol and as a text
-// placement gives a model, an empty result or one of the reader's exceptions
-// (std::invalid_argument, the parser's JSON errors). The model read must be
-// no larger than the text allows (every object costs a few bytes of text),
-// and the data-URI images of its picture markers decode within the image cap.
+// Fuzzes the CIM symbol JSON reader and writer: any text read as a symbol and
+// as a text placement gives a model, an empty result or one of the reader's
+// exceptions (std::invalid_argument, the parser's JSON errors). The model read
+// must be no larger than the text allows (every object costs a few bytes of
+// text), and the data-URI images of its picture markers decode within the
+// image cap. Whatever reads is written, and the writer's text must read again
+// without failing. The pair changes some values on a trip (members it leaves
+// out read back as their initial values), and settles after the second: the
+// symbols read from the second and the third text are equal, as their texts
+// show.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +15,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "cim_rasterizer/json/json_cim_exporter.h"
 #include "cim_rasterizer/json/json_cim_importer.h"
 #include "cim_rasterizer/model/character_marker.h"
 #include "cim_rasterizer/model/fill_layer.h"
@@ -83,21 +89,55 @@ class Model_walk {
   }
 };
 
+// The symbol's text; the symbol the text reads as, which must exist (no
+// exception reaches the fuzzer: it would stop it).
+std::string write(const std::shared_ptr<Symbol>& symbol) {
+  std::string text;
+  export_symbol_to_JSON(symbol, text);
+  return text;
+}
+
+std::shared_ptr<Symbol> read_written(const std::string& text) {
+  std::shared_ptr<Symbol> symbol = import_symbol_from_JSON(text);
+  if (!symbol) std::abort();
+  return symbol;
+}
+
+void round_trip(const std::shared_ptr<Symbol>& symbol) {
+  const std::string first = write(symbol);
+  if (first.empty()) return;  // a symbol of no kind
+  const std::string second = write(read_written(first));
+  if (second.empty()) std::abort();
+  if (write(read_written(second)) != second) std::abort();
+}
+
+void round_trip(const std::shared_ptr<Text_placement>& placement) {
+  std::string first;
+  if (!export_text_placement_to_JSON(placement, first)) return;
+  std::string second;
+  // Tokens and 15-digit numbers read back as they were written.
+  if (!export_text_placement_to_JSON(import_text_placement_from_JSON(first), second) || second != first)
+    std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
+  std::shared_ptr<Symbol> symbol;
   try {
-    if (std::shared_ptr<Symbol> symbol = import_symbol_from_JSON(text)) {
-      Model_walk walk;
-      walk.symbol(*symbol, 1);
-      // The smallest object, {"type":"CIMFill"}, takes 17 bytes.
-      if (walk.objects * 8 > size) std::abort();
-    }
+    symbol = import_symbol_from_JSON(text);
   } catch (const std::invalid_argument&) {
   } catch (const std::shared_ptr<Kaldo_pelltide::Common::JSON_exception>&) {
   }
+  if (symbol) {
+    Model_walk walk;
+    walk.symbol(*symbol, 1);
+    // The smallest object, {"type":"CIMFill"}, takes 17 bytes.
+    if (walk.objects * 8 > size) std::abort();
+    round_trip(symbol);
+  }
   // The text form of the text placement catches every failure itself.
-  import_text_placement_from_JSON(text);
+  round_trip(import_text_placement_from_JSON(text));
   return 0;
 }

@@ -214,6 +214,20 @@ TEST_F(Database_test, commands_need_a_shared_database) {
   EXPECT_THROW(unshared.create_transaction(), std::bad_weak_ptr);
 }
 
+TEST_F(Database_test, the_sync_lock_is_kept_in_the_workspace_item) {
+  const std::string path = dir_.file("locked.geodatabase");
+  auto db = Database::create_database(path, Create_option::fail_existing, 4096);
+  db->lock_for_sync({0xAB, 0x01});
+  const std::string workspace = "SELECT Definition FROM GDB_Items WHERE Name = 'Workspace'";
+  EXPECT_NE(Raw_db(path).text(workspace).find("<Path>" + db->get_file() + "</Path><DeviceID>AB01</DeviceID>"),
+            std::string::npos);
+  // A lock already set stays, even for the same device.
+  EXPECT_EQ(error_code_of([&] { db->lock_for_sync({0xAB, 0x01}); }), 99);
+  EXPECT_EQ(error_code_of([&] { db->lock_for_sync({0x02}); }), 99);
+  EXPECT_NE(Raw_db(path).text(workspace).find("<DeviceID>AB01</DeviceID>"), std::string::npos);
+  Database::close(db);
+}
+
 }  // namespace
 }  // namespace Geodatabase
 }  // namespace Kaldo_pelltide

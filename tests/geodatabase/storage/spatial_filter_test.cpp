@@ -99,7 +99,7 @@ class Spatial_filter_test : public ::testing::Test {
     if (relation) command->set_spatial_relation(*relation, boost::none);
     command->set_search_envelopes(std::move(envelopes));
     command->prepare(Database_command::query, nullptr);
-    return Cursor(std::move(command));
+    return Cursor(command);
   }
 
   sqlite3* handle() { return static_cast<Sqlite_database&>(db_->get_connection_()).get_handle(); }

@@ -208,7 +208,7 @@ TEST_F(Sqlite_command_test, columns_are_found_by_qualified_aliased_and_case_free
   Cursor by_oid = db_->query("select oid, s from t", &oid_field, nullptr);
   ASSERT_TRUE(by_oid.next());
   EXPECT_EQ(static_cast<long long>(by_oid["rowid"]), 7);
-  EXPECT_EQ(by_oid.get_row_id(), 7);
+  EXPECT_EQ(by_oid.get_id(), 7);
   EXPECT_EQ(by_oid.get_command_().get_column_type(0), Value_type::object_id);
 }
 

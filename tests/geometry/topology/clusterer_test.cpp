@@ -94,6 +94,23 @@ TEST(Clusterer, reciprocal_variant_pairs_nearest_neighbours) {
   EXPECT_EQ(s.get_xy(v[4]).x, 20);
 }
 
+// The grid starts at the first vertex with finite coordinates: from a NaN
+// one every vertex landed in one bucket and the pairs of 200,000 vertices
+// were compared (the run stood for hours); the NaN vertex itself stays.
+TEST(Clusterer, a_first_vertex_without_coordinates_does_not_anchor_the_grid) {
+  for (const Point_2D first : {Point_2D(NAN, 0), Point_2D(1, INFINITY)}) {
+    std::vector<Point_2D> xy{first};
+    for (int i = 0; i < 200000; ++i) xy.emplace_back(i, 0);
+    xy.emplace_back(7.05, 0);
+    Edit_shape s;
+    const std::vector<int> v = points(s, xy);
+    EXPECT_TRUE(Clusterer::execute_non_reciprocal(s, 0.1));
+    EXPECT_EQ(s.get_xy(v[8]).x, s.get_xy(v.back()).x);
+    EXPECT_EQ(s.get_xy(v[9]).x, 8);
+    EXPECT_FALSE(std::isfinite(s.get_xy(v[0]).x) && std::isfinite(s.get_xy(v[0]).y));
+  }
+}
+
 TEST(Clusterer, cell_hash_is_non_negative_and_spreads) {
   EXPECT_GE(Clusterer::hash_function_(-1.0, -1.0), 0);
   EXPECT_NE(Clusterer::hash_function_(1.0, 2.0), Clusterer::hash_function_(2.0, 1.0 + 1.0 / 1024));

@@ -81,6 +81,24 @@ TEST(Plane_sweep_cracker_helper, collapsed_edge_is_left_to_crack_and_cluster) {
   EXPECT_TRUE(helper.needs_crack_and_cluster());
 }
 
+// A segment ending within the tolerance of a far longer one, whose
+// parameter from one end rounds to that end: the sweep sees them meet, the
+// intersector finds only their common end. The pair is left as it stands
+// instead of being split into itself again and again.
+TEST(Plane_sweep_cracker_helper, a_meeting_the_intersector_cannot_cut_ends_the_sweep) {
+  for (const bool vertical : {true, false}) {
+    Edit_shape s;
+    const int g = s.add_geometry(segments({{{0, 1e101}, {0, 0}}, {{1e-213, 10}, {0, 0}}}));
+    Plane_sweep_cracker_helper helper;
+    if (vertical) {
+      EXPECT_FALSE(helper.sweep_vertical(s, 1e-13));
+    } else {
+      EXPECT_FALSE(helper.sweep(s, 1e-13));
+    }
+    for (int path = s.get_first_path(g); path != -1; path = s.get_next_path(path)) EXPECT_EQ(s.get_path_size(path), 2);
+  }
+}
+
 }  // namespace
 }  // namespace Geometry
 }  // namespace Kaldo_pelltide

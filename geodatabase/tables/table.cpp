@@ -1,0 +1,99 @@
+#include "geodatabase/tables/table.h"
+
+#include "geodatabase/catalog/catalog_dataset.h"
+#include "geodatabase/core/change_tracking_names.h"
+#include "geodatabase/ddl/change_tracking.h"
+#include "geodatabase/schema/index_definition.h"
+#include "geodatabase/schema/relationship_class_definition.h"
+#include "geodatabase/schema/spatial_ref.h"
+#include "geometry/model/envelope.h"
+
+namespace Kaldo_pelltide {
+namespace Geodatabase {
+
+Table::Table(std::shared_ptr<Database> database, Table_definition&& definition)
+    : definition_(std::move(definition)), database_(std::move(database)) {
+  editor_tracking_name_ = database_->get_editor_tracking_name_();
+  setup_system_fields_();
+  // The attachment manager of a table with attachments comes with the
+  // attachment support; until then such a table has none.
+  for (const Field_definition& field : definition_.get_fields_()) {
+    if (field.get_type() != Value_type::geometry) continue;
+    if (field.get_spatial_ref()) field.get_spatial_ref()->check_srid(database_, definition_.get_name());
+    break;
+  }
+}
+
+Table::~Table() = default;
+
+long long Table::get_row_count() {
+  const std::string source =
+      definition_.get_change_tracked() ? get_table_view(database_, definition_.get_name()) : definition_.get_name();
+  Cursor count = database_->query("select count(*) from " + quote_name(source));
+  count.next();
+  return count["count(*)"];
+}
+
+std::shared_ptr<Geometry::Envelope> Table::get_extent() {
+  return std::make_shared<Geometry::Envelope>(definition_.get_extent());
+}
+
+bool Table::has_spindex() {
+  for (const Index_definition& index : definition_.get_indexes_()) {
+    if (index.get_type() == Index_definition::Index_type::spatial) return true;
+  }
+  return false;
+}
+
+std::string Table::get_attachment_table_name() const { return std::string(); }
+
+void Table::truncate_table() {
+  database_->execute_sql_("delete from " + quote_name(definition_.get_name()));
+  // The relationship classes are collected first: truncating one opens its
+  // table, which reads the catalog the walk is reading.
+  std::vector<std::string> relationship_tables;
+  Catalog_item_reference reference{Item_type::table, quote_only_if_required(definition_.get_name())};
+  database_->get_catalog_dataset_()->for_each_relationship_class(
+      reference, [&](Relationship_class_definition& relationship) {
+        if (relationship.requires_table_()) relationship_tables.push_back(relationship.get_name());
+        return false;
+      });
+  for (const std::string& name : relationship_tables) database_->open<Table>(name)->truncate_table();
+}
+
+void Table::editor_tracking_name_changed_() { editor_tracking_name_ = database_->get_editor_tracking_name_(); }
+
+void Table::setup_system_fields_() {
+  system_fields_.clear();
+  const std::pair<const std::string*, System_field> editor_fields[] = {
+      {&definition_.get_creator_field(), System_field::editor_name},
+      {&definition_.get_creation_time_field(), System_field::editor_time},
+      {&definition_.get_editor_field(), System_field::editor_name},
+      {&definition_.get_edit_time_field(), System_field::editor_time},
+  };
+  for (const auto& field : editor_fields) {
+    if (!field.first->empty()) system_fields_[*field.first] = field.second;
+  }
+  if (definition_.get_change_tracked()) {
+    system_fields_[Change_tracking::GDB_FROM_DATE] = System_field::from_date;
+    system_fields_[Change_tracking::GDB_TO_DATE] = System_field::to_date;
+  }
+}
+
+void Table::update_definition_(const Table_definition& definition, bool) {
+  insert_command_.reset();
+  definition_ = definition;
+  setup_system_fields_();
+}
+
+void Table::row_ids_changed_(const std::vector<std::pair<long long, long long>>& ids) {
+  for (const auto& pair : ids) negative_ids_[pair.first] = pair.second;
+}
+
+void Table::close_() {
+  database_.reset();
+  insert_command_.reset();
+}
+
+}  // namespace Geodatabase
+}  // namespace Kaldo_pelltide

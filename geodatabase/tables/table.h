@@ -1,0 +1,134 @@
+// Table: the open form of a table or feature class of a geodatabase (catalog
+// item type 2), made only by Details::Table_schema::open and always held by
+// shared pointer; the database's Cache<Table> knows it by a weak reference.
+// It holds its definition, its database (empty once closed) and the caches
+// that editing, change tracking and queries keep. One thread at a time.
+#pragma once
+
+#include <boost/optional.hpp>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "geodatabase/core/database_command.h"
+#include "geodatabase/core/sql_names.h"
+#include "geodatabase/schema/table_definition.h"
+#include "geodatabase/storage/binding.h"
+#include "geodatabase/storage/database.h"
+#include "geodatabase/storage/item_cache.h"
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+class Envelope;
+}  // namespace Geometry
+
+namespace Geodatabase {
+
+class Attachment_manager;
+class Domain;
+class Query_filter;
+
+class Table : public Item {
+ public:
+  using Definition = Table_definition;
+
+  /// Kind of a field that the geodatabase maintains itself.
+  enum class System_field : int {
+    editor_name = 0,  // the creator and editor fields of editor tracking
+    editor_time = 1,  // the creation-time and edit-time fields
+    from_date = 2,    // "gdb_from_date" of a change-tracked table
+    to_date = 3,      // "gdb_to_date"
+  };
+
+  /// Over `database`, taking the definition over. Checks the geometry
+  /// field's stored spatial reference against the database (its srid and
+  /// grid in gdb_layers and the spatial SQL's tables). Used only by
+  /// Table_schema::open; database failures pass through.
+  Table(std::shared_ptr<Database> database, Table_definition&& definition);
+  Table(const Table&) = delete;
+  Table& operator=(const Table&) = delete;
+  ~Table() override;
+
+  Item_type get_item_type() const override { return Item_type::table; }
+  /// The current definition.
+  const Table_definition& describe() const { return definition_; }
+
+  /// The rows of the table; for a change-tracked table the current rows
+  /// seen through its edit view, not the history.
+  long long get_row_count();
+  /// A new envelope copied from the definition's extent.
+  std::shared_ptr<Geometry::Envelope> get_extent();
+  /// Whether the definition has a spatial index.
+  bool has_spindex();
+  /// The attachment table's name; "" without an attachment manager.
+  std::string get_attachment_table_name() const;
+  /// Deletes every row, and those of the tables of its relationship classes
+  /// that keep a table of their own (attributed and many-to-many ones).
+  void truncate_table();
+
+  /// One SQL select over the table (its edit view when change-tracked) from
+  /// the filter, prepared with the filter's spatial settings; the cursor
+  /// owns its command and shares the table's attachment manager. Writes the
+  /// table's spatial index name (empty without one) and, when the table is
+  /// change-tracked, the forced rowid order into the filter. A caller's
+  /// clause that SQLite refuses fails at prepare with the translated code.
+  Cursor query(const Query_filter& filter);
+  /// The same over `source` (already quoted); without `id_columns` no id or
+  /// shape column is added to the selected ones.
+  Cursor query_(const Query_filter& filter, const std::string& source, bool id_columns);
+
+  // Called by the database and the schema operations.
+
+  /// Reads the database's editor-tracking name again.
+  void editor_tracking_name_changed_();
+  /// Rebuilds the system-field map from the definition.
+  void setup_system_fields_();
+  /// Takes a changed definition (renamed when `renamed`): drops the cached
+  /// insert statement and rebuilds the system fields.
+  void update_definition_(const Table_definition& definition, bool renamed);
+  /// Records the ids a synchronisation gave to rows inserted locally:
+  /// each old id maps to its new id, a later pair overwriting.
+  void row_ids_changed_(const std::vector<std::pair<long long, long long>>& ids);
+  /// Empties the database reference and drops the cached insert statement.
+  void close_();
+
+  // For the table's own operations and its tests.
+  const std::shared_ptr<Database>& get_database_() const { return database_; }
+  const std::map<std::string, System_field, iless>& get_system_fields_() const { return system_fields_; }
+  const std::map<long long, long long>& get_negative_ids_() const { return negative_ids_; }
+  const std::string& get_editor_tracking_name_() const { return editor_tracking_name_; }
+
+ private:
+  // Members in the order of the data model. Replaced by update_definition_:
+  // definition_. Emptied by close_: database_.
+  Table_definition definition_;
+  std::shared_ptr<Database> database_;
+  // Made on first use, kept for the object's life (the insert one is
+  // dropped when the definition changes or the table closes).
+  std::unique_ptr<Database_command> insert_command_;
+  std::unique_ptr<Database_command> is_edited_command_;
+  // Set exactly when the definition has attachments enabled and the
+  // attachment support exists; shared with the table's cursors.
+  std::shared_ptr<Attachment_manager> attachment_manager_;
+  std::string editor_tracking_name_;
+  bool use_last_upload_ = false;
+  std::map<std::string, System_field, iless> system_fields_;
+  std::map<std::string, std::shared_ptr<Domain>, iless> domains_;
+  boost::optional<std::map<long long, std::string>> service_relationship_ids_;
+  boost::optional<double> default_z_;
+  std::set<std::string, iless> read_only_fields_;
+  boost::optional<bool> in_replica_;
+  std::map<long long, long long> negative_ids_;
+};
+
+// Database::open and Database::describe for tables: Table_schema's.
+template <>
+std::shared_ptr<Table> Database::open<Table>(const std::string& name);
+template <>
+Table_definition Database::describe<Table>(const std::string& name);
+
+}  // namespace Geodatabase
+}  // namespace Kaldo_pelltide

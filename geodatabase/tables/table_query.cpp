@@ -1,0 +1,66 @@
+// Table::query and Table::query_: a filter turned into one prepared select
+// over the table or its edit view, returned as a cursor.
+#include "geodatabase/core/sql_names.h"
+#include "geodatabase/ddl/change_tracking.h"
+#include "geodatabase/schema/field_definition.h"
+#include "geodatabase/tables/query_filter.h"
+#include "geodatabase/tables/table.h"
+
+namespace Kaldo_pelltide {
+namespace Geodatabase {
+
+Cursor Table::query(const Query_filter& filter) {
+  // A filter used before on another table must not keep its spatial index
+  // or its forced order.
+  filter.reset_table_settings_();
+  std::string source = definition_.get_name();
+  if (definition_.get_change_tracked()) {
+    source = get_table_view(database_, source);
+    filter.force_order_by_();
+  }
+  return query_(filter, quote_name(source), true);
+}
+
+Cursor Table::query_(const Query_filter& filter, const std::string& source, bool id_columns) {
+  std::unique_ptr<Database_command> command = database_->create_database_command_();
+  if (has_spindex()) {
+    const std::string index = definition_.get_spatial_index_name();
+    filter.set_spindex_name_(index);
+    command->set_spatial_index(index);
+  } else {
+    filter.set_spindex_name_(std::string());
+  }
+  if (id_columns) {
+    std::string oid = definition_.get_field_name(Value_type::object_id);
+    if (oid.empty()) oid = "rowid";
+    command->set_sql(filter.get_sql_(source, oid, definition_.get_field_name(Value_type::global_id),
+                                     definition_.get_field_name(Value_type::geometry), std::string()));
+  } else {
+    command->set_sql(filter.get_sql_(source, std::string(), std::string(), std::string(), std::string()));
+  }
+  for (const Field_definition& field : definition_.get_fields_()) {
+    switch (field.get_type()) {
+      case Value_type::geometry:
+        command->set_spatial_ref(field.get_spatial_ref());
+        command->set_geometry_storage(field.get_geometry_storage());
+        if (filter.get_spatial_relation_()) {
+          command->set_spatial_relation(*filter.get_spatial_relation_(), filter.get_relate_string_());
+          command->set_search_geometry(filter.get_search_geometry_(), filter.get_input_spatial_ref_());
+          command->set_search_envelopes(filter.get_search_envelopes_());
+        }
+        command->set_output_spatial_reference(filter.get_output_spatial_ref_());
+        break;
+      case Value_type::global_id: command->set_global_id_field(field.get_name()); break;
+      case Value_type::object_id: command->set_oid_field(field.get_name()); break;
+      default: break;
+    }
+  }
+  if (definition_.get_editor_tracking_enabled()) {
+    command->set_editor_tracking_fields(definition_.get_editor_field(), definition_.get_creator_field());
+  }
+  command->prepare(Database_command::query, nullptr);
+  return Cursor(command, attachment_manager_);
+}
+
+}  // namespace Geodatabase
+}  // namespace Kaldo_pelltide

@@ -1,0 +1,277 @@
+// Table queries by their rows: the same selection done by the engine's
+// table query and in plain SQL through SQLite's C interface, on a feature
+// class of points with a spatial index, one without, and a change-tracked
+// one read through its edit view.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "geodatabase/core/sql_names.h"
+#include "geodatabase/tables/query_filter.h"
+#include "geodatabase/tables/table.h"
+#include "geodatabase/tables/table_schema.h"
+#include "geometry/model/envelope.h"
+#include "geometry/model/point.h"
+#include "geometry/model/polygon.h"
+#include "tests/geodatabase/tables/tables_test_support.h"
+
+namespace Kaldo_pelltide {
+namespace Geodatabase {
+namespace {
+
+using Details::Table_schema;
+using Geodatabase_test::error_code_of;
+using Rows = std::vector<std::string>;
+
+// A feature class of 20 x 20 points (X, Y) = (i, j), POP = 20 i + j, NAME
+// one of seven, with X and Y also stored as plain columns for the SQL side.
+Table_definition grid_definition(const std::string& name, bool indexed, bool tracked) {
+  Table_definition table = Geodatabase_test::parcels_definition(name, true);
+  if (!indexed) table.delete_index(table.get_spatial_index_name());
+  table.add_field(Field_definition("X", Value_type::float64, Nullable::nullable, 0), Create_option::fail_existing);
+  table.add_field(Field_definition("Y", Value_type::float64, Nullable::nullable, 0), Create_option::fail_existing);
+  table.set_change_tracked(tracked);
+  return table;
+}
+
+class Table_query_test : public Geodatabase_test::Table_database {
+ protected:
+  void SetUp() override {
+    Table_database::SetUp();
+    for (const char* name : {"Grid", "Loose", "Tracked"}) {
+      const Table_definition table = grid_definition(name, std::string(name) != "Loose", std::string(name) == "Tracked");
+      add_table(table);
+      fill_(table);
+    }
+  }
+
+  void fill_(const Table_definition& table) {
+    const bool tracked = table.get_change_tracked();
+    auto insert = db_->create_database_command_();
+    insert->set_table_to_write(tracked ? table.get_name() + "_evw" : table.get_name());
+    insert->set_fields_to_write({"OBJECTID", "NAME", "POP", "GlobalID", "SHAPE", "X", "Y"});
+    insert->set_spatial_ref(table.get_field("SHAPE").get_spatial_ref());
+    insert->prepare(Database_command::insert, nullptr);
+    auto transaction = db_->create_transaction();
+    transaction->start();
+    for (int i = 0; i < 20; ++i) {
+      for (int j = 0; j < 20; ++j) {
+        const int pop = 20 * i + j;
+        insert->bind(1, static_cast<long long>(pop + 1));
+        insert->bind(2, std::string("n") + std::to_string(pop % 7));
+        insert->bind(3, pop);
+        insert->bind(4, db_->create_guid());
+        insert->bind_geometry(5, std::make_shared<Geometry::Point>(double(i), double(j)));
+        insert->bind(6, double(i));
+        insert->bind(7, double(j));
+        insert->execute();
+        insert->reset();
+      }
+    }
+    transaction->commit();
+  }
+
+  // Each row's columns joined by "|".
+  static Rows rows_of(Cursor& cursor, const std::vector<std::string>& columns) {
+    Rows result;
+    while (cursor.next()) {
+      std::string row;
+      for (const std::string& column : columns) {
+        if (!row.empty()) row += "|";
+        Bound_row_value& value = cursor[column];
+        row += value.is_null() ? "NULL" : text_of_(value);
+      }
+      result.push_back(row);
+    }
+    return result;
+  }
+  // The value as SQLite writes it as text: reals with 15 digits and ".0"
+  // when integral.
+  static std::string text_of_(const Bound_row_value& value) {
+    switch (static_cast<Row_value>(value).get_type()) {
+      case Value_type::int16:
+      case Value_type::int32:
+      case Value_type::int64:
+      case Value_type::object_id: return std::to_string(static_cast<long long>(value));
+      case Value_type::float32:
+      case Value_type::float64: {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.15g", static_cast<double>(value));
+        std::string result = text;
+        if (result.find_first_of(".e") == std::string::npos) result += ".0";
+        return result;
+      }
+      default: return static_cast<std::string>(value);
+    }
+  }
+  static Rows ids_of(Cursor& cursor) {
+    Rows ids;
+    while (cursor.next()) ids.push_back(std::to_string(cursor.get_id()));
+    std::sort(ids.begin(), ids.end());
+    return ids;
+  }
+  Rows sorted_rows(const std::string& sql) const {
+    Rows result = rows(sql);
+    std::sort(result.begin(), result.end());
+    return result;
+  }
+};
+
+TEST_F(Table_query_test, spatial_filters_select_the_rows_plain_sql_selects) {
+  auto grid = Table_schema::open(db_, "Grid");
+  const std::string box = "X between 2 and 5 and Y between 3 and 7";
+  struct Case {
+    const char* what;
+    std::function<void(Query_filter&)> fill;
+    std::string plain;
+  };
+  const auto square = [] {
+    auto polygon = std::make_shared<Geometry::Polygon>();
+    polygon->add_envelope(Geometry::Envelope_2D(2, 3, 5, 7), false);
+    return polygon;
+  };
+  const Case cases[] = {
+      {"envelope", [](Query_filter& f) { f.set_search_envelope(std::make_shared<Geometry::Envelope>(2, 3, 5, 7)); },
+       box},
+      {"envelope and where",
+       [](Query_filter& f) {
+         f.set_search_envelope(std::make_shared<Geometry::Envelope>(2, 3, 5, 7));
+         f.set_where_clause("POP % 2 = 0");
+       },
+       "(" + box + ") and POP % 2 = 0"},
+      {"intersects a polygon", [&](Query_filter& f) { f.set_intersects(square()); }, box},
+      {"within a polygon", [&](Query_filter& f) { f.set_search_geometry(Spatial_operator::within, square()); },
+       "X > 2 and X < 5 and Y > 3 and Y < 7"},
+      {"two windows",
+       [](Query_filter& f) {
+         f.set_search_envelopes({Geometry::Envelope(0, 0, 1, 1), Geometry::Envelope(18, 17, 30, 30)});
+       },
+       "(X <= 1 and Y <= 1) or (X >= 18 and Y >= 17)"},
+      {"disjoint", [](Query_filter& f) { f.set_search_geometry(Spatial_operator::disjoint, std::make_shared<Geometry::Envelope>(0, 0, 18.5, 18.5)); },
+       "X > 18.5 or Y > 18.5"},
+  };
+  for (const Case& c : cases) {
+    Query_filter filter;
+    filter.set_subfields("NAME");
+    c.fill(filter);
+    for (const char* table : {"Grid", "Loose", "Tracked"}) {
+      Cursor cursor = Table_schema::open(db_, table)->query(filter);
+      EXPECT_EQ(ids_of(cursor), sorted_rows(std::string("select OBJECTID from ") + table + " where " + c.plain))
+          << c.what << " on " << table;
+    }
+  }
+}
+
+TEST_F(Table_query_test, a_reused_filter_takes_each_tables_own_index) {
+  Query_filter filter;
+  filter.set_search_envelope(std::make_shared<Geometry::Envelope>(2, 3, 5, 7));
+  const std::string plain = "select OBJECTID from Grid where X between 2 and 5 and Y between 3 and 7";
+  Cursor grid = Table_schema::open(db_, "Grid")->query(filter);
+  EXPECT_EQ(ids_of(grid), sorted_rows(plain));
+  // Loose has no spatial index: the index of Grid must not answer for it.
+  db_->execute_sql_("delete from Grid");
+  Cursor loose = Table_schema::open(db_, "Loose")->query(filter);
+  EXPECT_EQ(filter.get_sql_("\"Loose\"", "OBJECTID", "", "SHAPE", "").find("pkid"), std::string::npos);
+  EXPECT_EQ(ids_of(loose), sorted_rows("select OBJECTID from Loose where X between 2 and 5 and Y between 3 and 7"));
+  // Nor does the forced order of the edit view stay.
+  Cursor tracked = Table_schema::open(db_, "Tracked")->query(filter);
+  EXPECT_EQ(ids_of(tracked).size(), 20u);
+  Query_filter plain_filter;
+  plain_filter.set_subfields("NAME");
+  Table_schema::open(db_, "Tracked")->query(plain_filter);
+  Table_schema::open(db_, "Loose")->query(plain_filter);
+  EXPECT_EQ(plain_filter.get_sql_("\"Loose\"", "OBJECTID", "", "", ""), "select NAME,\"OBJECTID\" from \"Loose\" ");
+}
+
+TEST_F(Table_query_test, grouping_ordering_distinct_limit_and_statistics) {
+  auto grid = Table_schema::open(db_, "Grid");
+  {
+    Query_filter filter;
+    filter.set_subfields("NAME,count(*) as N");
+    filter.set_group_by("NAME");
+    filter.set_having("count(*) > 57");
+    filter.set_order_by("NAME desc");
+    filter.set_limit(2);
+    Cursor cursor = grid->query(filter);
+    EXPECT_EQ(rows_of(cursor, {"NAME", "N"}),
+              rows("select NAME, count(*) from Grid group by NAME having count(*) > 57 order by NAME desc limit 2"));
+  }
+  {
+    Query_filter filter;
+    filter.set_subfields("NAME");
+    filter.set_distinct();
+    filter.set_where_clause("POP < 5");
+    filter.set_order_by("NAME");
+    Cursor cursor = grid->query(filter);
+    EXPECT_EQ(rows_of(cursor, {"NAME"}), rows("select distinct NAME from Grid where POP < 5 order by NAME"));
+  }
+  {
+    Query_filter filter;
+    filter.add_statistics_field(Statistic::count, "*", "N");
+    filter.add_statistics_field(Statistic::avg, "POP", "");
+    filter.add_statistics_field(Statistic::max, "POP", "TOP");
+    filter.add_statistics_field(Statistic::total, "X", "T");
+    filter.set_where_clause("Y > 15");
+    Cursor cursor = grid->query(filter);
+    EXPECT_EQ(rows_of(cursor, {"N", "avg(POP)", "TOP", "T"}),
+              rows("select count(*), avg(POP), max(POP), total(X) from Grid where Y > 15"));
+  }
+  {
+    // A limit with an order, read by column name with ids.
+    Query_filter filter;
+    filter.set_subfields("NAME,POP");
+    filter.set_order_by("POP desc");
+    filter.set_limit(3);
+    Cursor cursor = grid->query(filter);
+    Rows seen;
+    while (cursor.next()) {
+      seen.push_back(std::to_string(cursor.get_id()) + "|" + static_cast<std::string>(cursor["name"]) + "|" +
+                     to_string(cursor.get_global_id(), Guid_option::braced));
+    }
+    EXPECT_EQ(seen, rows("select OBJECTID, NAME, GlobalID from Grid order by POP desc limit 3"));
+  }
+}
+
+TEST_F(Table_query_test, a_tracked_table_shows_its_current_rows) {
+  edit_at(1, "update Tracked_evw set NAME = 'moved' where POP = 22");
+  edit_at(2, "delete from Tracked_evw where POP = 23");
+  auto tracked = Table_schema::open(db_, "Tracked");
+  Query_filter filter;
+  filter.set_subfields("NAME");
+  filter.set_search_envelope(std::make_shared<Geometry::Envelope>(1, 1, 1, 4));
+  Cursor cursor = tracked->query(filter);
+  Rows seen = rows_of(cursor, {"OBJECTID", "NAME"});
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(seen, sorted_rows("select OBJECTID, NAME from Tracked_evw where X = 1 and Y between 1 and 4"));
+  EXPECT_EQ(seen.size(), 3u);
+  // The old versions stay in the base table and in its spatial index.
+  EXPECT_EQ(rows("select count(*) from Tracked where POP in (22, 23)")[0], "3");
+}
+
+TEST_F(Table_query_test, the_caller_binds_the_window_later) {
+  Query_filter filter;
+  filter.set_will_bind_spatial(true);
+  filter.set_subfields("POP");
+  for (const char* table : {"Grid", "Loose"}) {
+    Cursor cursor = Table_schema::open(db_, table)->query(filter);
+    cursor.bind_search_envelope(Geometry::Envelope(3, 3, 4, 4));
+    EXPECT_EQ(ids_of(cursor), sorted_rows(std::string("select OBJECTID from ") + table +
+                                         " where X between 3 and 4 and Y between 3 and 4"))
+        << table;
+  }
+}
+
+TEST_F(Table_query_test, a_clause_sqlite_refuses_fails_at_prepare) {
+  Query_filter filter;
+  filter.set_where_clause("POP >");
+  EXPECT_NE(error_code_of([&] { Table_schema::open(db_, "Grid")->query(filter); }), -1);
+}
+
+}  // namespace
+}  // namespace Geodatabase
+}  // namespace Kaldo_pelltide
