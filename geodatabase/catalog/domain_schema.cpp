@@ -11,7 +11,7 @@ namespace Details {
 
 namespace {
 
-Cache<Domain>& domain_cache_(std::shared_ptr<Database>& db) { return get_cache<Domain, Item_type::domain>(db); }
+Cache<Domain>& domain_cache_(std::shared_ptr<Database>& db) { return get_cache<Domain, Item_type::domain>(*db); }
 
 Catalog_item_reference reference_(Item_type type, const std::string& name) {
   return {type, quote_only_if_required(name)};
@@ -106,7 +106,7 @@ void Domain_schema::delete_item(std::shared_ptr<Database>& db, const std::string
     catalog.delete_relationship_between_items(related.item, reference);
   }
   catalog.delete_item(reference);
-  domain_cache_(db).erase(name);
+  domain_cache_(db).remove(name);
 }
 
 std::vector<std::string> Range_domain_schema::list(std::shared_ptr<Database>& db) {

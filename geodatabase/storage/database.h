@@ -218,12 +218,13 @@ class Database : public std::enable_shared_from_this<Database> {
   boost::optional<bool> has_local_replica_;
 };
 
-/// The database's cache of open items of class T, registered for `type`;
-/// made and installed on first use.
+/// The database's cache of the items of `type`, made and installed on first
+/// use. Requires: T is the class that every user of the type's cache names.
 template <class T, Item_type type>
-Cache<T>& get_cache(const std::shared_ptr<Database>& db) {
-  if (db->get_item_cache_(type) == nullptr) db->add_item_cache_(type, std::make_unique<Cache<T>>());
-  return static_cast<Cache<T>&>(*db->get_item_cache_(type));
+Cache<T>& get_cache(Database& db) {
+  if (Item_cache* cache = db.get_item_cache_(type)) return static_cast<Cache<T>&>(*cache);
+  db.add_item_cache_(type, std::make_unique<Cache<T>>());
+  return static_cast<Cache<T>&>(*db.get_item_cache_(type));
 }
 
 /// "PRAGMA page_size" of the database.

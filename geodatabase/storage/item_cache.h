@@ -28,24 +28,24 @@ class Item_cache {
   virtual ~Item_cache() = default;
 };
 
-/// The open items of one class: name (ignoring case) to weak reference, so
-/// every open of a name returns the same live object.
 template <class T>
 class Cache : public Item_cache {
  public:
-  /// The live item of that name, or empty; an expired entry is erased.
-  std::weak_ptr<T> get(const std::string& name) {
+  /// The live item of that name, or empty (an expired entry is dropped).
+  std::shared_ptr<T> find(const std::string& name) {
     auto it = items_.find(name);
-    if (it == items_.end()) return {};
-    if (it->second.expired()) {
-      items_.erase(it);
-      return {};
-    }
-    return it->second;
+    if (it == items_.end()) return nullptr;
+    auto item = it->second.lock();
+    if (!item) items_.erase(it);
+    return item;
   }
-  /// Records the item under the name; an entry already there stays.
+  /// The weak reference of a live item of that name, else empty (an
+  /// expired entry is dropped).
+  std::weak_ptr<T> get(const std::string& name) { return find(name); }
+  /// Records the item under the name unless the name (ignoring case) is
+  /// already there, whose entry then stays as it is.
   void add(const std::string& name, const std::shared_ptr<T>& item) { items_.emplace(name, item); }
-  void erase(const std::string& name) { items_.erase(name); }
+  void remove(const std::string& name) { items_.erase(name); }
   /// Calls `f` in name order on every item still alive, holding it meanwhile.
   void for_each(const std::function<void(std::shared_ptr<T>&)>& f) {
     for (auto& entry : items_) {
