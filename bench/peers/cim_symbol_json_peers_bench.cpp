@@ -3,8 +3,11 @@
 // strokes, hatch fills). The engine reads every symbol of the array into the
 // whole model, as a caller reads them one by one from its parser; RapidJSON
 // only builds its tree of values. The writer, the other way: the engine
-// writes the 1,000 symbols read from that document into one array text,
-// RapidJSON's Writer serialises the DOM of the document.
+// writes the 1,000 symbols read from that document into one array text, and
+// RapidJSON's Writer serialises the DOM of that same text. A polygon symbol
+// whose vector marker has no placement draws on no geometry type (the marker
+// takes points, the fill areas) and is not written, so the markers are put on
+// the polygon centre first: they are written as placed point symbols.
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -18,6 +21,8 @@
 #include "bench/peers/side_by_side.h"
 #include "cim_rasterizer/json/json_cim_exporter.h"
 #include "cim_rasterizer/json/json_cim_importer.h"
+#include "cim_rasterizer/effects/marker_placement.h"
+#include "cim_rasterizer/model/marker_layer.h"
 #include "cim_rasterizer/model/symbol.h"
 #include "common/json_parser.h"
 
@@ -137,12 +142,21 @@ void BM_cim_symbol_json_write_1000_symbols(benchmark::State& state) {
     while (parser.next_token() == JSON_parser::start_object) symbols.push_back(import_symbol_from_JSON(parser));
   }
   if (symbols.size() != 1000) std::abort();
-  rapidjson::Document dom;
-  dom.Parse(text.c_str(), text.size());
-  if (dom.HasParseError()) std::abort();
+  for (const std::shared_ptr<Symbol>& symbol : symbols) {
+    for (unsigned i = 0; i < symbol->get_layer_count(); ++i) {
+      if (auto* markers = dynamic_cast<Marker_layer*>(symbol->get_layer(i).get())) {
+        auto centre = std::make_shared<Marker_placement>();
+        centre->set_type(107);
+        markers->set_marker_placement(centre);
+      }
+    }
+  }
   std::string out;
-  // What the engine writes reads back as the same 1,000 symbols.
   export_all(symbols, out);
+  rapidjson::Document dom;
+  dom.Parse(out.c_str(), out.size());
+  if (dom.HasParseError() || dom.Size() != 1000) std::abort();
+  // What the engine writes reads back as the same 1,000 symbols.
   {
     JSON_parser parser(out);
     parser.next_token();

@@ -24,21 +24,35 @@ using namespace Json_cim_writing;
 
 namespace Json_cim_writing {
 
-void append_number(double value, int digits, std::string& out) {
+void append_framed(const char* prefix, std::size_t prefix_size, const char* text, const char* suffix,
+                   std::size_t suffix_size, std::string& out) {
+  const std::size_t text_size = std::strlen(text);
+  char buffer[96];
+  if (prefix_size + text_size + suffix_size > sizeof buffer) {
+    out.append(prefix, prefix_size).append(text, text_size).append(suffix, suffix_size);
+    return;
+  }
+  std::memcpy(buffer, prefix, prefix_size);
+  std::memcpy(buffer + prefix_size, text, text_size);
+  std::memcpy(buffer + prefix_size + text_size, suffix, suffix_size);
+  out.append(buffer, prefix_size + text_size + suffix_size);
+}
+
+char* write_number(double value, int digits, char* at) {
   // The reader takes the bare word NaN, and a literal beyond the double range
   // as an infinity; general notation has neither form.
-  if (std::isnan(value)) {
-    out += "NaN";
-    return;
-  }
-  if (std::isinf(value)) {
-    out += value < 0 ? "-1e999" : "1e999";
-    return;
-  }
-  char buffer[32];
-  const std::to_chars_result r =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits);
-  out.append(buffer, static_cast<std::size_t>(r.ptr - buffer));
+  if (std::isnan(value)) return copy_text("NaN", 3, at);
+  if (std::isinf(value)) return value < 0 ? copy_text("-1e999", 6, at) : copy_text("1e999", 5, at);
+  // Whole numbers below 10^15 print as their digits at 15 or 17 significant
+  // digits: the integer conversion is the same text, much faster.
+  if (std::fabs(value) < 1e15 && value == std::trunc(value) && !(value == 0 && std::signbit(value)))
+    return std::to_chars(at, at + k_number_room, static_cast<long long>(value)).ptr;
+  return std::to_chars(at, at + k_number_room, value, std::chars_format::general, digits).ptr;
+}
+
+void append_number(double value, int digits, std::string& out) {
+  char buffer[k_number_room];
+  out.append(buffer, static_cast<std::size_t>(write_number(value, digits, buffer) - buffer));
 }
 
 void append_integer(int value, std::string& out) {
@@ -78,6 +92,53 @@ void append_quoted(const std::string& text, std::string& out) {
 }
 
 }  // namespace Json_cim_writing
+
+namespace {
+
+// One short member ,"key":value built on the stack and appended at once;
+// what does not fit goes to the output directly.
+class Member_text {
+ public:
+  Member_text(const char* key, std::string& out) : out_(out) {
+    add(",\"", 2);
+    add(key, std::strlen(key));
+    add("\":", 2);
+  }
+  ~Member_text() { out_.append(buffer_, size_); }
+  Member_text(const Member_text&) = delete;
+  Member_text& operator=(const Member_text&) = delete;
+
+  void add(const char* text, std::size_t n) {
+    if (size_ + n > sizeof buffer_) flush_();
+    if (n > sizeof buffer_) {
+      out_.append(text, n);
+      return;
+    }
+    std::memcpy(buffer_ + size_, text, n);
+    size_ += n;
+  }
+  void add(char c) { add(&c, 1); }
+  void add_number(double value, int digits) {
+    if (size_ + k_number_room > sizeof buffer_) flush_();
+    size_ = static_cast<std::size_t>(write_number(value, digits, buffer_ + size_) - buffer_);
+  }
+  void add_integer(int value) {
+    if (size_ + 16 > sizeof buffer_) flush_();
+    size_ = static_cast<std::size_t>(std::to_chars(buffer_ + size_, buffer_ + size_ + 16, value).ptr - buffer_);
+  }
+
+ private:
+  void flush_() {
+    out_.append(buffer_, size_);
+    size_ = 0;
+  }
+
+  std::string& out_;
+  char buffer_[160];
+  std::size_t size_ = 0;
+};
+
+}  // namespace
 
 // Entries --------------------------------------------------------------------
 
@@ -130,26 +191,28 @@ void export_property_set(const Property_set& set, const Property_set_def& kind, 
     if (index < 0 || !set.get_property(i).value) continue;
     const Property_def* property = find_property_in_set(index, kind.properties, kind.property_count);
     if (property == nullptr) continue;
-    open_member(property->name, out);
     switch (property->kind) {
       case Property_value_kind::boolean:
-        out += set.get_as_boolean(index) ? "true" : "false";
+        if (set.get_as_boolean(index)) Member_text(property->name, out).add("true", 4);
+        else Member_text(property->name, out).add("false", 5);
         break;
       case Property_value_kind::integer:
-        append_integer(set.get_as_integer(index), out);
+        Member_text(property->name, out).add_integer(set.get_as_integer(index));
         break;
       case Property_value_kind::enumeration:
-        export_enum_(property->enums, set.get_as_integer(index), out);
+        export_enum(property->name, property->enums, set.get_as_integer(index), out);
         break;
       case Property_value_kind::number:
       case Property_value_kind::length:
       case Property_value_kind::angle:
-        append_number(set.get_as_double(index), k_set_digits, out);
+        Member_text(property->name, out).add_number(set.get_as_double(index), k_set_digits);
         break;
       case Property_value_kind::text:
+        open_member(property->name, out);
         append_quoted(set.get_as_string(index), out);
         break;
       case Property_value_kind::number_list:
+        open_member(property->name, out);
         export_double_array(set.get_as_double_array(index), out);
         break;
     }
@@ -175,20 +238,17 @@ void export_geometry(const char* key, const Geometry::Geometry* geometry, std::s
 
 void export_bool(const char* key, bool value, std::string& out) {
   if (!value) return;
-  open_member(key, out);
-  out += "true";
+  Member_text(key, out).add("true", 4);
 }
 
 void export_int32(const char* key, int value, std::string& out) {
   if (value == 0) return;
-  open_member(key, out);
-  append_integer(value, out);
+  Member_text(key, out).add_integer(value);
 }
 
 void export_double(const char* key, double value, std::string& out) {
   if (value == 0) return;
-  open_member(key, out);
-  append_number(value, k_member_digits, out);
+  Member_text(key, out).add_number(value, k_member_digits);
 }
 
 void export_string(const char* key, const std::string& value, std::string& out) {
@@ -198,27 +258,28 @@ void export_string(const char* key, const std::string& value, std::string& out) 
 }
 
 void export_enum(const char* key, const Property_enum_def* table, int value, std::string& out) {
-  open_member(key, out);
-  export_enum_(table, value, out);
+  Member_text member(key, out);
+  const char* token = find_enum_token(table, value);
+  member.add('"');
+  member.add(token, std::strlen(token));
+  member.add('"');
 }
 
 void export_enum_(const Property_enum_def* table, int value, std::string& out) {
-  out += '"';
-  out += find_enum_token(table, value);
-  out += '"';
+  append_framed("\"", 1, find_enum_token(table, value), "\"", 1, out);
 }
 
 void export_color(const char* key, Color_RGBA color, std::string& out) {
-  open_member(key, out);
-  out += '[';
-  append_integer(color.red, out);
-  out += ',';
-  append_integer(color.green, out);
-  out += ',';
-  append_integer(color.blue, out);
-  out += ',';
-  append_integer(color.alpha, out);
-  out += ']';
+  Member_text member(key, out);
+  member.add('[');
+  member.add_integer(color.red);
+  member.add(',');
+  member.add_integer(color.green);
+  member.add(',');
+  member.add_integer(color.blue);
+  member.add(',');
+  member.add_integer(color.alpha);
+  member.add(']');
 }
 
 void export_double_array(const std::vector<double>& values, std::string& out) {

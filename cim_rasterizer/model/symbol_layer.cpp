@@ -5,6 +5,10 @@
 #include "cim_rasterizer/effects/alignment.h"
 #include "cim_rasterizer/effects/geometric_effect.h"
 #include "cim_rasterizer/effects/text_placement.h"
+#include "cim_rasterizer/model/fill_layer.h"
+#include "cim_rasterizer/model/layer_optimizer.h"
+#include "cim_rasterizer/model/marker_layer.h"
+#include "cim_rasterizer/model/stroke_layer.h"
 
 namespace Kaldo_pelltide {
 namespace Cim_rasterizer {
@@ -29,12 +33,21 @@ Symbol_layer* Symbol_layer::clone() const {
   return copy.release();
 }
 
-std::shared_ptr<Symbol_layer> Symbol_layer::get_optimized_layer(unsigned /*position*/) const {
+std::shared_ptr<Symbol_layer> Symbol_layer::get_optimized_layer(unsigned position) const {
   if (!optimized_ready_) {
-    // The conversions of stroke, marker and fill layers into texture layers
-    // come with the layer optimizer; until then every layer draws as it is,
-    // and that answer is cached as a conversion's would be.
-    optimized_layer_.reset();
+    switch (get_symbol_layer_type()) {
+      case Symbol_layer_type::stroke:
+        optimized_layer_ = convert_stroke_layer(static_cast<const Stroke_layer*>(this), position);
+        break;
+      case Symbol_layer_type::marker:
+        optimized_layer_ = convert_marker_layer(static_cast<const Marker_layer*>(this), position);
+        break;
+      case Symbol_layer_type::fill:
+        optimized_layer_ = convert_fill_layer(static_cast<const Fill_layer*>(this), position);
+        break;
+      default:
+        break;
+    }
     optimized_ready_ = true;
   }
   return optimized_layer_;

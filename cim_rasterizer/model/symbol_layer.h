@@ -48,9 +48,11 @@ class Symbol_layer : public Effect_list {
   virtual Symbol_layer* clone() const;
   virtual Symbol_layer_type get_symbol_layer_type() const = 0;
 
-  /// The layer optimizer's replacement of this layer (possibly empty),
-  /// computed once on the first call and returned from then on whatever the
-  /// position. Until the optimizer is built no layer is replaced.
+  /// The layer optimizer's replacement of this layer (possibly empty): a
+  /// stroke, marker or fill layer converted into a texture layer whose
+  /// texture marker is named after `position`, the layer's index in its
+  /// symbol (layer_optimizer.h). Computed once on the first call and
+  /// returned from then on whatever the position.
   std::shared_ptr<Symbol_layer> get_optimized_layer(unsigned position) const;
 
  protected:

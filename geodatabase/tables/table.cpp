@@ -1,5 +1,6 @@
 #include "geodatabase/tables/table.h"
 
+#include "common/json_iterator.h"
 #include "geodatabase/catalog/catalog_dataset.h"
 #include "geodatabase/core/change_tracking_names.h"
 #include "geodatabase/ddl/change_tracking.h"
@@ -88,6 +89,14 @@ void Table::update_definition_(const Table_definition& definition, bool) {
 
 void Table::row_ids_changed_(const std::vector<std::pair<long long, long long>>& ids) {
   for (const auto& pair : ids) negative_ids_[pair.first] = pair.second;
+}
+
+void Table::skip_to_end_object_(Common::JSON_iterator& parser) {
+  for (;;) {
+    const Common::JSON_iterator::JSON_token token = parser.next_token();
+    if (token == Common::JSON_iterator::end_object || token == Common::JSON_iterator::end_of_data) return;
+    if (token == Common::JSON_iterator::start_object) parser.skip_children();
+  }
 }
 
 void Table::close_() {

@@ -21,6 +21,9 @@
 #include "geodatabase/storage/item_cache.h"
 
 namespace Kaldo_pelltide {
+namespace Common {
+class JSON_iterator;
+}  // namespace Common
 namespace Geometry {
 class Envelope;
 }  // namespace Geometry
@@ -94,6 +97,10 @@ class Table : public Item {
   void row_ids_changed_(const std::vector<std::pair<long long, long long>>& ids);
   /// Empties the database reference and drops the cached insert statement.
   void close_();
+  /// Steps the parser to the end of the object it stands in, skipping the
+  /// objects nested in it whole (also those inside arrays); stops at the
+  /// end of the text when the object does not close.
+  static void skip_to_end_object_(Common::JSON_iterator& parser);
 
   // For the table's own operations and its tests.
   const std::shared_ptr<Database>& get_database_() const { return database_; }

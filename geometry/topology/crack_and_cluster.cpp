@@ -43,14 +43,15 @@ bool Crack_and_cluster::cluster_(double cluster_tolerance) {
   return Clusterer::execute_non_reciprocal(shape_, cluster_tolerance);
 }
 
-bool Crack_and_cluster::crack_(bool first, double separation) {
+bool Crack_and_cluster::crack_(bool first, double separation, bool& isolated) {
+  isolated = false;
   // Up to 14 vertices the cracker goes pair by pair anyway.
   if (shape_.get_total_point_count() > 14) {
     // The first pass of overlays mostly meets plain crossings, which the
     // pairs of near envelopes split far more cheaply than the sweep; a later
     // pass (bounded in number by the sweep) only asks whether one is needed.
     const Crossing_noder::Outcome outcome =
-        first ? Crossing_noder::split_crossings(shape_, tolerance_, separation)
+        first ? Crossing_noder::split_crossings(shape_, tolerance_, separation, &isolated)
               : Crossing_noder::may_need_cracking(shape_, tolerance_) ? Crossing_noder::Outcome::for_the_sweep
                                                                        : Crossing_noder::Outcome::apart;
     if (outcome == Crossing_noder::Outcome::split) return true;
@@ -67,13 +68,19 @@ bool Crack_and_cluster::do_() {
   const long long limit = n > 20 ? 1000 : (n + 10) * (n + 10);
   const double cluster_tolerance = Crack_and_cluster::cluster_tolerance(tolerance_);
   bool changed = false;
+  bool cluster = true;
   for (long long i = 0;; ++i) {
     if (i > limit) throw_geometry_exception(Geometry_exception::internal_error, 700);
-    const bool clustered = cluster_(cluster_tolerance);
+    const bool clustered = cluster && cluster_(cluster_tolerance);
     const int filtered = shape_.filter_close_points(cluster_tolerance, true);
-    const bool cracked = crack_(i == 0, cluster_tolerance);
+    bool isolated;
+    const bool cracked = crack_(i == 0, cluster_tolerance, isolated);
     changed = changed || clustered || cracked || filtered != 0;
     if (!cracked) return changed;
+    // A first clustering that moved nothing left no two vertices within
+    // its tolerance; crossings split apart from every vertex add no such
+    // pair, so the next run would move nothing and is skipped.
+    cluster = !(i == 0 && !clustered && filtered == 0 && isolated);
     geometry_progress(progress_tracker_);
   }
 }

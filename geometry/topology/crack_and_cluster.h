@@ -29,8 +29,9 @@ class Crack_and_cluster {
 
   bool cluster_(double cluster_tolerance);
   // first: the first pass, which may split plain crossings by itself;
-  // separation: the clustering tolerance.
-  bool crack_(bool first, double separation);
+  // separation: the clustering tolerance; isolated: set to whether that
+  // split left every crossing apart from all vertices (see Crossing_noder).
+  bool crack_(bool first, double separation, bool& isolated);
   bool do_();
 
   Edit_shape& shape_;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "geometry/model/line.h"
+#include "geometry/topology/clusterer.h"
 #include "geometry/topology/edit_shape.h"
 
 namespace Kaldo_pelltide {
@@ -154,6 +155,33 @@ bool is_well_conditioned(const Line& a, const Line& b, double tolerance) {
   return std::fabs(ax * by - ay * bx) * tolerance >= rounding_margin * std::fmax(la, lb) * la * lb;
 }
 
+// Whether no crossing lies within the clustering tolerance (separation) of
+// a vertex of the shape or of another crossing, by the clusterer's own
+// test: then a clustering run right after the split finds nothing to move.
+// The crossings, sorted by x, are looked up for each vertex.
+bool crossings_stand_apart(const Edit_shape& shape, std::vector<Point_2D>& crossings, double separation) {
+  std::sort(crossings.begin(), crossings.end(), [](const Point_2D& a, const Point_2D& b) { return a.x < b.x; });
+  const auto near = [&](const Point_2D& v) {
+    auto it = std::lower_bound(crossings.begin(), crossings.end(), v.x - separation,
+                               [](const Point_2D& p, double x) { return p.x < x; });
+    for (; it != crossings.end() && it->x <= v.x + separation; ++it)
+      if (Clusterer::is_cluster_candidate(v.x, v.y, it->x, it->y, separation)) return true;
+    return false;
+  };
+  Edit_shape::Vertex_iterator it = shape.query_vertex_iterator();
+  for (int v = it.next(); v != -1; v = it.next())
+    if (near(shape.get_xy(v))) return false;
+  // Crossings at one point make coincident vertices, which merge without
+  // moving.
+  for (size_t i = 0; i < crossings.size(); ++i) {
+    for (size_t j = i + 1; j < crossings.size() && crossings[j].x <= crossings[i].x + separation; ++j)
+      if (!same(crossings[i], crossings[j]) &&
+          Clusterer::is_cluster_candidate(crossings[i].x, crossings[i].y, crossings[j].x, crossings[j].y, separation))
+        return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool Crossing_noder::may_need_cracking(const Edit_shape& shape, double tolerance) {
@@ -164,10 +192,13 @@ bool Crossing_noder::may_need_cracking(const Edit_shape& shape, double tolerance
          }) != Walk::finished;
 }
 
-Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, double tolerance, double separation) {
+Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, double tolerance, double separation,
+                                                        bool* isolated) {
+  if (isolated) *isolated = false;
   std::vector<Box> boxes;
   if (!sorted_boxes(shape, tolerance, boxes)) return Outcome::for_the_sweep;
   std::vector<Cut> cuts;
+  std::vector<Point_2D> crossings;
   std::vector<double> t_p(2), t_q(2);  // room for the two intersections a pair can have
   const Walk walk = for_each_meeting_pair(boxes, tolerance, [&](const Box& p, const Box& q, const Line& a,
                                                                 const Line& b) {
@@ -179,6 +210,7 @@ Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, doubl
     const Point_2D mean((x.x + y.x) / 2, (x.y + y.y) / 2);
     cuts.push_back({p.vertex, s, mean});
     cuts.push_back({q.vertex, t, mean});
+    if (isolated) crossings.push_back(mean);
     return true;
   });
   if (walk != Walk::finished) return Outcome::for_the_sweep;
@@ -199,6 +231,7 @@ Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, doubl
       return Outcome::for_the_sweep;
   }
 
+  if (isolated) *isolated = crossings_stand_apart(shape, crossings, separation);
   for (const Cut& cut : cuts) {
     shape.split_segment(cut.vertex, &cut.t, 1);
     shape.set_xy(shape.get_next_vertex(cut.vertex), cut.point);

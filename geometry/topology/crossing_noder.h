@@ -36,7 +36,11 @@ class Crossing_noder {
 
   /// Requires: tolerance >= 0; separation at least the tolerance with which
   /// the shape is clustered afterwards, so that no two new vertices merge.
-  static Outcome split_crossings(Edit_shape& shape, double tolerance, double separation);
+  /// isolated, when given, is set to whether (after a split) no crossing
+  /// lies within separation of a vertex of the shape or of another crossing,
+  /// as the clusterer measures: where no two old vertices do either, a
+  /// clustering run within separation would move nothing.
+  static Outcome split_crossings(Edit_shape& shape, double tolerance, double separation, bool* isolated = nullptr);
 
   /// Whether a cracking pass could change the shape: false only where
   /// split_crossings would answer apart; true also where it would leave the

@@ -1,6 +1,5 @@
 // Carto_operator_factory: one operator of the right kind per type of the
-// table, the unsupported types refused, and execute building cursors only
-// (the effects not built yet hand back their input).
+// table, the unsupported types refused, and execute building cursors only.
 #include "cim_rasterizer/carto/carto_operator_factory.h"
 
 #include <gtest/gtest.h>
@@ -70,14 +69,13 @@ TEST(Carto_operator_factory, unsupported_types) {
 }
 
 TEST(Carto_operator_factory, execute_reads_nothing_from_the_input) {
-  // Every effect and placement operator only builds its cursor; the effects
-  // not built yet hand back their very input.
+  // Every effect and placement operator only builds its cursor, a cursor
+  // of its own over the input.
   auto factory = Carto_operator_factory::get_instance();
   auto line = std::make_shared<Geo::Polyline>();
   line->start_path(0, 0);
   line->line_to(10, 0);
   const Property_set no_properties;
-  const std::set<int> pending_effects = {2, 9, 21, 22};
   for (const Operator_case& c : operator_cases) {
     SCOPED_TRACE(c.type);
     std::shared_ptr<Geo::Geometry_cursor> input = std::make_shared<Geo::Simple_geometry_cursor>(line);
@@ -85,7 +83,7 @@ TEST(Carto_operator_factory, execute_reads_nothing_from_the_input) {
     if (auto* effect = dynamic_cast<Geometric_effect_operator*>(op.get())) {
       const std::shared_ptr<Geo::Geometry_cursor> out = effect->execute(input, &no_properties, 2.0);
       ASSERT_TRUE(out);
-      EXPECT_EQ(out == input, pending_effects.count(c.type) == 1);
+      EXPECT_NE(out, input);
     } else if (auto* placement = dynamic_cast<Marker_placement_operator*>(op.get())) {
       ASSERT_TRUE(placement->execute(input, &no_properties, 2.0));
     } else {

@@ -41,21 +41,12 @@ TEST(Geometric_effect_execute, types_without_operator_pass_the_cursor_through) {
     EXPECT_EQ(effect(type)->execute(input, 2.0), input);
   }
   // The types with an operator run it: a cursor of its own over the input.
-  for (int type : {10, 13, 14, 20, 24, 25}) {
+  for (int type : {10, 11, 13, 14, 18, 20, 24, 25, 30, 31}) {
     SCOPED_TRACE(type);
     std::shared_ptr<Geo::Geometry_cursor> input = std::make_shared<Geo::Simple_geometry_cursor>(line());
     const std::shared_ptr<Geo::Geometry_cursor> cursor = effect(type)->execute(input, 1.0);
     ASSERT_TRUE(cursor);
     EXPECT_NE(cursor, input);
-  }
-  // The types whose operator is built later yield a cursor over the same geometries.
-  for (int type : {11, 18, 30, 31}) {
-    SCOPED_TRACE(type);
-    const std::shared_ptr<Geo::Polyline> geometry = line();
-    std::shared_ptr<Geo::Geometry_cursor> cursor = effect(type)->execute(geometry, 1.0);
-    ASSERT_TRUE(cursor);
-    EXPECT_EQ(cursor->next(), geometry);
-    EXPECT_FALSE(cursor->next());
   }
 }
 

@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <memory>
 #include <string>
 
 #include "cim_json_test_support.h"
+#include "cim_rasterizer/json/json_cim_writing.h"
 #include "cim_rasterizer/effects/geometric_effect.h"
 #include "cim_rasterizer/effects/marker_placement.h"
 #include "cim_rasterizer/effects/text_placement.h"
@@ -402,6 +404,21 @@ TEST(JSON_CIM_exporter, writes_what_the_reader_needs_where_the_model_leaves_it_o
   EXPECT_TRUE(std::isnan(read_marker.get_size()));
   EXPECT_EQ(read_marker.get_rotation(), std::numeric_limits<double>::infinity());
   EXPECT_EQ(read_marker.get_offset_x(), -std::numeric_limits<double>::infinity());
+}
+
+TEST(JSON_CIM_exporter, numbers_are_general_notation_at_17_and_15_digits) {
+  // The fast path for whole numbers must give the general notation's text.
+  const double values[] = {1, -1, 10, 0.5, 0.1, -0.0, 123456789012345.0, 999999999999999.0, 1e15, -1e15,
+                           1e16, 1e17, 12345678901234567.0, 1e300, 5e-324, 2.5, -7.0, 4503599627370496.0};
+  for (const double value : values) {
+    for (const int digits : {17, 15}) {
+      char expected[64];
+      std::snprintf(expected, sizeof expected, "%.*g", digits, value);
+      std::string out;
+      Json_cim_writing::append_number(value, digits, out);
+      EXPECT_EQ(out, expected) << digits;
+    }
+  }
 }
 
 TEST(JSON_CIM_exporter, geometry_type_tests) {

@@ -12,12 +12,14 @@
 #include <vector>
 
 #include "geodatabase/core/sql_names.h"
+#include "geodatabase/schema/spatial_ref.h"
 #include "geodatabase/tables/query_filter.h"
 #include "geodatabase/tables/table.h"
 #include "geodatabase/tables/table_schema.h"
 #include "geometry/model/envelope.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
+#include "geometry/spatial_reference/spatial_reference.h"
 #include "tests/geodatabase/tables/tables_test_support.h"
 
 namespace Kaldo_pelltide {
@@ -264,6 +266,25 @@ TEST_F(Table_query_test, the_caller_binds_the_window_later) {
                                          " where X between 3 and 4 and Y between 3 and 4"))
         << table;
   }
+}
+
+TEST_F(Table_query_test, shapes_come_back_in_the_output_spatial_reference) {
+  auto grid = Table_schema::open(db_, "Grid");
+  Query_filter filter;
+  filter.set_where_clause("POP = 21");  // the point (1, 1)
+  Cursor native = grid->query(filter);
+  ASSERT_TRUE(native.next());
+  EXPECT_EQ(native.get_output_spatial_reference(), grid->describe().get_field("SHAPE").get_spatial_ref()->get_spatial_ref());
+  const auto web_mercator = Geometry::Spatial_reference::create(3857);
+  filter.set_output_spatial_reference(web_mercator);
+  Cursor projected = grid->query(filter);
+  ASSERT_TRUE(projected.next());
+  EXPECT_EQ(projected.get_output_spatial_reference(), web_mercator);
+  const auto point = std::dynamic_pointer_cast<Geometry::Point>(
+      static_cast<std::shared_ptr<Geometry::Geometry>>(projected["SHAPE"]));
+  ASSERT_TRUE(point);
+  EXPECT_NEAR(point->get_xy().x, 111319.49, 0.01);
+  EXPECT_NEAR(point->get_xy().y, 111325.14, 0.01);
 }
 
 TEST_F(Table_query_test, a_clause_sqlite_refuses_fails_at_prepare) {

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <algorithm>
 #include <string>
 
+#include "geodatabase/catalog/catalog_dataset.h"
+#include "geodatabase/schema/relationship_class_definition.h"
 #include "geodatabase/tables/table.h"
 #include "geodatabase/tables/table_schema.h"
 #include "tests/geodatabase/tables/tables_test_support.h"
@@ -108,6 +111,49 @@ TEST_F(Table_schema_test, describe_of_an_open_table_copies_its_definition) {
   EXPECT_EQ(Table_schema::describe(db_, "owners").get_fields().size(), 5u);
   table.reset();
   EXPECT_EQ(Table_schema::describe(db_, "owners").get_fields().size(), 4u);
+}
+
+TEST_F(Table_schema_test, relationship_classes_complete_the_description) {
+  Catalog_dataset& catalog = *db_->get_catalog_dataset_();
+  add_table(parcels_definition("Parcels__ATTACH", false));
+  const auto relate = [&](const char* name, const char* table, bool attachment, bool many_to_many) {
+    Relationship_class_definition relationship;
+    relationship.set_name(name);
+    relationship.set_origin_table(table);
+    relationship.set_origin_primary_key("GlobalID");
+    relationship.set_origin_foreign_key("REL_GLOBALID");
+    relationship.set_destination_table(std::string(table) + "__ATTACH");
+    if (attachment) relationship.set_is_attachment_relationship_();
+    if (many_to_many) {
+      relationship.set_cardinality(Relationship_class_definition::Cardinality::many_to_many);
+      relationship.set_change_tracked(true);
+    }
+    catalog.create_item({Item_type::relationship_class, name}, relationship, nullptr);
+    for (const char* end : {table, "Parcels__ATTACH"}) {
+      catalog.create_relationship_between_items(Relationship_type::datasets_related_through,
+                                                {Item_type::table, end}, {Item_type::relationship_class, name});
+    }
+  };
+  relate("Parcels__ATTACHREL", "Parcels", true, false);
+  // Attachments are enabled on the origin table; its attachment table
+  // learns its base table and key.
+  EXPECT_TRUE(Table_schema::describe(db_, "Parcels").get_attachments_enabled());
+  const Table_definition attachments = Table_schema::describe(db_, "Parcels__ATTACH");
+  EXPECT_FALSE(attachments.get_attachments_enabled());
+  EXPECT_EQ(attachments.get_attachment_base_table_(), "Parcels");
+  EXPECT_EQ(attachments.get_attachment_base_table_key_(), "GlobalID");
+  EXPECT_FALSE(Table_schema::describe(db_, "Owners").get_attachments_enabled());
+
+  // The table of a many-to-many class, which the catalog does not register,
+  // takes the class's change tracking and its physical fields.
+  db_->execute_sql_("create table Owns (RID integer primary key, ParcelID int, OwnerID int)");
+  relate("Owns", "Owners", false, true);
+  const Table_definition owns = Table_schema::describe(db_, "Owns");
+  EXPECT_EQ(owns.get_name(), "Owns");
+  EXPECT_TRUE(owns.get_change_tracked());
+  EXPECT_EQ(owns.get_fields().size(), 3u);
+  db_->execute_sql_("create table Plain (ID integer primary key)");
+  EXPECT_FALSE(Table_schema::describe(db_, "Plain").get_change_tracked());
 }
 
 }  // namespace

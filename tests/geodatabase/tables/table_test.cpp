@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "common/json_parser.h"
 #include "geodatabase/catalog/catalog_dataset.h"
 #include "geodatabase/core/change_tracking_names.h"
 #include "geodatabase/schema/relationship_class_definition.h"
@@ -176,6 +177,30 @@ TEST_F(Table_test, the_layer_extent_grows_with_z_and_m) {
   db_->update_extent_("Points", Geometry::Envelope(-1, -1, 0, 0));
   db_->update_extent_("Points", Geometry::Envelope());
   EXPECT_EQ(rows(extent)[0], "-1.0|-1.0|3.0|5.0|10.0|20.0|-1.0|1.0");
+}
+
+TEST(Table_json, skipping_to_the_end_of_an_object) {
+  // The parser stands on the opening brace of the outer object's member
+  // "skip"; what follows the skipped object is read next.
+  const struct {
+    const char* text;
+    Common::JSON_iterator::JSON_token after;
+  } cases[] = {
+      {R"({"a":1,"skip":{"b":{"c":[1,{"d":{}}]},"e":[[],{}]},"next":2})", Common::JSON_iterator::field_name},
+      {R"({"a":1,"skip":{},"next":2})", Common::JSON_iterator::field_name},
+      {R"({"a":1,"skip":{"b":"}"}})", Common::JSON_iterator::end_object},
+  };
+  for (const auto& c : cases) {
+    Common::JSON_parser parser(c.text);
+    parser.next_token();  // {
+    while (!(parser.current_token() == Common::JSON_iterator::field_name && parser.current_string() == "skip")) {
+      parser.next_token();
+    }
+    parser.next_token();  // the object to skip
+    Table::skip_to_end_object_(parser);
+    EXPECT_EQ(parser.current_token(), Common::JSON_iterator::end_object) << c.text;
+    EXPECT_EQ(parser.next_token(), c.after) << c.text;
+  }
 }
 
 }  // namespace

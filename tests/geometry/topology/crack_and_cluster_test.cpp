@@ -152,6 +152,30 @@ TEST(Crack_and_cluster, single_contacts_among_many_segments) {
   }
 }
 
+// The clustering after the first split is skipped only where it could
+// move nothing: a crossing 1.3 tolerances below another segment's end
+// (beyond the tolerance of the crossing segments, which meet at 30 degrees,
+// within the clustering tolerance) still draws that end onto it.
+TEST(Crack_and_cluster, a_crossing_beside_another_end_is_clustered_with_it) {
+  const double tolerance = 0.01, c = 4 * std::cos(M_PI / 12), s = 4 * std::sin(M_PI / 12);
+  std::vector<Segment_xy> segments{
+      {{5 - c, 5 - s}, {5 + c, 5 + s}}, {{5 - c, 5 + s}, {5 + c, 5 - s}}, {{5, 5.013}, {5, 8}}};
+  for (int i = 0; i < 10; ++i) segments.push_back({{100.0 + 3 * i, 100}, {101.0 + 3 * i, 102}});
+  Edit_shape shape;
+  shape.add_geometry(polyline_of(segments));
+  EXPECT_TRUE(Crack_and_cluster::execute(shape, tolerance, nullptr));
+  std::vector<Point_2D> near;
+  Edit_shape::Vertex_iterator it = shape.query_vertex_iterator();
+  for (int v = it.next(); v != -1; v = it.next()) {
+    if (Point_2D::distance(shape.get_xy(v), Point_2D(5, 5)) < 0.02) near.push_back(shape.get_xy(v));
+  }
+  ASSERT_EQ(near.size(), 3u);
+  for (const Point_2D& p : near) {
+    EXPECT_EQ(p.x, near[0].x);
+    EXPECT_EQ(p.y, near[0].y);
+  }
+}
+
 // A segment 10^5 long and nearly vertical beside vertices at subnormal
 // distances from the axis (found by fuzzing the shape import): the
 // simplicity sweep extrapolates the long segment and names a pair that does

@@ -37,9 +37,18 @@ int count_at(const std::vector<Point_2D>& vertices, const Point_2D& p, double wi
   return n;
 }
 
+// Two segments crossing at (5, 5) at 30 degrees and the end of a third one
+// 1.3 tolerances (0.01) above the crossing: beyond the tolerance of both
+// segments, within the clustering tolerance of the crossing.
+std::vector<std::vector<Point_2D>> crossing_beside_an_end() {
+  const double c = 4 * std::cos(M_PI / 12), s = 4 * std::sin(M_PI / 12);
+  return {{{5 - c, 5 - s}, {5 + c, 5 + s}}, {{5 - c, 5 + s}, {5 + c, 5 - s}}, {{5, 5.013}, {5, 8}}};
+}
+
 // Each case: polyline paths, the tolerance, what the noder answers and, when
-// it splits, the crossings it must add to both segments. Whatever is not
-// split must leave the shape exactly as it was.
+// it splits, the crossings it must add to both segments and whether they
+// stand apart from every vertex. Whatever is not split must leave the shape
+// exactly as it was.
 TEST(Crossing_noder, splits_plain_crossings_and_leaves_everything_else) {
   // 70 segments over the same stretch of x: 2415 pairs of near envelopes.
   std::vector<std::vector<Point_2D>> stacked;
@@ -51,14 +60,23 @@ TEST(Crossing_noder, splits_plain_crossings_and_leaves_everything_else) {
     bool with_point;
     Outcome outcome;
     std::vector<Point_2D> crossings;
+    bool isolated = false;
   } cases[] = {
-      {"a plain crossing", {{{0, 0}, {10, 10}}, {{0, 10}, {10, 0}}}, 0.01, false, Outcome::split, {{5, 5}}},
+      {"a plain crossing", {{{0, 0}, {10, 10}}, {{0, 10}, {10, 0}}}, 0.01, false, Outcome::split, {{5, 5}}, true},
       {"crossings of different segments",
        {{{0, 0}, {10, 10}, {20, 0}}, {{0, 4}, {10, 4.5}, {20, 4}}},
        0.01,
        false,
        Outcome::split,
-       {{40.0 / 9.5, 40.0 / 9.5}, {20 - 40.0 / 9.5, 40.0 / 9.5}}},
+       {{40.0 / 9.5, 40.0 / 9.5}, {20 - 40.0 / 9.5, 40.0 / 9.5}},
+       true},
+      {"a crossing within the clustering tolerance of another segment's end",
+       crossing_beside_an_end(),
+       0.01,
+       false,
+       Outcome::split,
+       {{5, 5}},
+       false},
       {"apart", {{{0, 0}, {10, 0}}, {{0, 1}, {10, 1}}}, 0.01, false, Outcome::apart, {}},
       {"ends shared exactly", {{{0, 0}, {10, 0}}, {{10, 0}, {10, 10}}}, 0.01, false, Outcome::apart, {}},
       {"a segment crossed twice",
@@ -74,7 +92,11 @@ TEST(Crossing_noder, splits_plain_crossings_and_leaves_everything_else) {
        Outcome::for_the_sweep,
        {}},
       {"a collinear overlap", {{{0, 0}, {10, 0}}, {{5, 0}, {15, 0}}}, 0.01, false, Outcome::for_the_sweep, {}},
-      {"nearly parallel segments", {{{0, 0}, {10, 0}}, {{0, -5e-9}, {10, 5e-9}}}, 1e-12, false, Outcome::for_the_sweep,
+      {"nearly parallel segments",
+       {{{0, 0}, {10, 0}}, {{0, -5e-9}, {10, 5e-9}}},
+       1e-12,
+       false,
+       Outcome::for_the_sweep,
        {}},
       {"a crossing within the separation of an end",
        {{{0, 0}, {10, 0}}, {{0.012, -5}, {0.012, 5}}},
@@ -100,8 +122,10 @@ TEST(Crossing_noder, splits_plain_crossings_and_leaves_everything_else) {
     }
     const std::vector<Point_2D> before = vertices_of(s);
     EXPECT_EQ(c.outcome != Outcome::apart, Crossing_noder::may_need_cracking(s, c.tolerance)) << c.what;
-    EXPECT_EQ(c.outcome, Crossing_noder::split_crossings(s, c.tolerance, c.tolerance * 1.4142135623730951))
+    bool isolated = !c.isolated;
+    EXPECT_EQ(c.outcome, Crossing_noder::split_crossings(s, c.tolerance, c.tolerance * 1.4142135623730951, &isolated))
         << c.what;
+    EXPECT_EQ(c.isolated, isolated) << c.what;
     const std::vector<Point_2D> after = vertices_of(s);
     if (c.outcome != Outcome::split) {
       EXPECT_EQ(coordinates_of(before), coordinates_of(after)) << c.what;
