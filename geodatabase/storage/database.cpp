@@ -169,6 +169,11 @@ void Database::set_cache_size(int n) { create_command("PRAGMA cache_size = " + s
 
 void Database::set_page_size(int n) { create_command("PRAGMA page_size = " + std::to_string(n)).execute(); }
 
+bool Database::holds_local_replica_() {
+  if (!has_local_replica_) determine_if_has_local_replica_();
+  return *has_local_replica_;
+}
+
 void Database::lock_for_sync(const std::vector<unsigned char>& device_id) {
   const Catalog_item_reference workspace{Item_type::workspace, quote_only_if_required("Workspace")};
   Workspace_definition definition;

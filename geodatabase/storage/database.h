@@ -6,11 +6,11 @@
 #pragma once
 
 #include <boost/optional.hpp>
+#include <boost/random/mersenne_twister.hpp>
 #include <boost/uuid/random_generator.hpp>
 #include <boost/uuid/uuid.hpp>
 #include <functional>
 #include <memory>
-#include <random>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -143,6 +143,8 @@ class Database : public std::enable_shared_from_this<Database> {
   /// Settles whether the geodatabase holds the local replica (a replica named
   /// "local replica").
   void determine_if_has_local_replica_();
+  /// Whether the database holds the local replica, settled on first use.
+  bool holds_local_replica_();
   /// Ties synchronisation to this file and device: sets the workspace
   /// item's sync lock and stores the item back; a lock already set throws
   /// 99 and changes nothing. Catalog failures pass through.
@@ -182,7 +184,9 @@ class Database : public std::enable_shared_from_this<Database> {
   struct Item_type_hash {
     std::size_t operator()(Item_type t) const { return std::hash<int>()(static_cast<int>(t)); }
   };
-  using Guid_generator = boost::uuids::basic_random_generator<std::mt19937>;
+  // Boost seeds its own engine from the system's entropy; a standard engine
+  // it would leave at its fixed default seed, the same in every database.
+  using Guid_generator = boost::uuids::basic_random_generator<boost::random::mt19937>;
 
   // Opens or creates the catalog of a new database; on failure the
   // exception propagates and the caller releases the database.
