@@ -1,15 +1,18 @@
 // The offset-curve effect against GEOS's offset curve, side by side on the
-// same lines: a wavy line (bench/inputs/geometry_inputs.h) and a smooth
-// sine, of 10^4 and 10^5 vertices, offset by 2 to the left with mitred
-// joins (limit 4 on both sides) and round joins. The engine side runs the
-// effect as the traversal does: Geometric_effect::execute on the geometry,
-// then one pull of its cursor (one copy, count 1). GEOS gets the same
-// distance (positive to the left) and join, 8 segments a quadrant for round
-// joins. Counters: engine_ns, peer_ns, ratio = engine / peer
-// (bench/peers/side_by_side.h) and the two results' vertex counts.
+// same line: the wavy line of bench/inputs/geometry_inputs.h at 10^4
+// vertices, offset by 2 to the left with mitred joins (limit 4 on both
+// sides) and round joins. Larger inputs are left out: on this line GEOS
+// grows far faster than linearly (about 0.3 s at 10^4 vertices, 33 s at
+// 4 x 10^4, where the engine takes 0.17 s and 0.53 s at 10^5), and on a
+// smooth sine of 10^5 vertices the geometry offset itself does not finish.
+// The engine side runs the effect as the traversal does:
+// Geometric_effect::execute on the geometry, then one pull of its cursor
+// (one copy, count 1). GEOS gets the same distance (positive to the left)
+// and join, 8 segments a quadrant for round joins. Counters: engine_ns,
+// peer_ns, ratio = engine / peer (bench/peers/side_by_side.h) and the two
+// results' vertex counts.
 #include <geos_c.h>
 
-#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -29,30 +32,17 @@ using Kaldo_pelltide::Cim_rasterizer::Geometric_effect;
 using Bench::geos;
 using Bench::Geos_geometry;
 
-constexpr double k_distance = 2;
-
-// A sine of amplitude 50 and wavelength 100, a vertex every 0.1.
-std::vector<Geo::Point_2D> smooth_line(int n) {
-  std::vector<Geo::Point_2D> line;
-  line.reserve(size_t(n));
-  for (int i = 0; i < n; ++i) {
-    const double x = 0.1 * i;
-    line.emplace_back(x, 50 * std::sin(2 * 3.141592653589793 * x / 100));
-  }
-  return line;
-}
-
-// Arguments: input (0 wavy, 1 smooth), join (0 mitred, 2 rounded: the
-// effect's "method"), vertices.
+// Arguments: join (0 mitred, 2 rounded: the effect's "method"), vertices,
+// the effect's offset in tenths (positive: to the left).
 void offset_curve_vs_geos_offset_curve(benchmark::State& state) {
-  const int n = int(state.range(2));
-  const std::vector<Geo::Point_2D> line = state.range(0) == 0 ? Bench::wavy_line(n) : smooth_line(n);
+  const std::vector<Geo::Point_2D> line = Bench::wavy_line(int(state.range(1)));
   const std::shared_ptr<Geo::Geometry> g = Bench::make_polyline(line);
   const Geos_geometry peer_g = Bench::geos_line_string(line);
-  const int method = int(state.range(1));
+  const int method = int(state.range(0));
   Geometric_effect effect;
   effect.set_type(20);
-  effect.set_as_double(0, k_distance);
+  const double distance = double(state.range(2)) / 10;
+  effect.set_as_double(0, distance);
   effect.set_as_integer(1, method);
   effect.set_as_integer(4, 1);
   const int join = method == 0 ? GEOSBUF_JOIN_MITRE : GEOSBUF_JOIN_ROUND;
@@ -64,7 +54,7 @@ void offset_curve_vs_geos_offset_curve(benchmark::State& state) {
         points = r ? static_cast<const Geo::Multi_vertex_geometry&>(*r).get_point_count() : 0;
       },
       [&] {
-        const Geos_geometry r(GEOSOffsetCurve_r(geos(), peer_g.get(), k_distance, 8, join, 4.0));
+        const Geos_geometry r(GEOSOffsetCurve_r(geos(), peer_g.get(), distance, 8, join, 4.0));
         peer_points = GEOSGetNumCoordinates_r(geos(), r.get());
       });
   state.counters["result_points"] = points;
@@ -72,14 +62,8 @@ void offset_curve_vs_geos_offset_curve(benchmark::State& state) {
 }
 
 BENCHMARK(offset_curve_vs_geos_offset_curve)
-    ->Args({0, 0, 10000})
-    ->Args({0, 2, 10000})
-    ->Args({1, 0, 10000})
-    ->Args({1, 2, 10000})
-    ->Args({0, 0, 100000})
-    ->Args({0, 2, 100000})
-    ->Args({1, 0, 100000})
-    ->Args({1, 2, 100000})
+    ->Args({0, 10000, 20})
+    ->Args({2, 10000, 20})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

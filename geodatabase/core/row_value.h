@@ -107,6 +107,9 @@ class Row_value {
   operator Common::Date_time() const;
   /// The held geometry, empty when none is held; no check.
   operator std::shared_ptr<Geometry::Geometry>() const { return geometry_; }
+  /// The spatial reference a geometry assigned from a Map_geometry carries;
+  /// empty otherwise.
+  const std::shared_ptr<Geometry::Spatial_reference>& get_spatial_reference() const { return spatial_reference_; }
 
   /// Same type, and both null or equal payloads: integers and dates exactly,
   /// floats as numbers (NaN equals nothing), texts and blobs byte for byte,

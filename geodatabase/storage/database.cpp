@@ -177,6 +177,11 @@ void Database::add_to_replica_(const Item_definition&, Item_type) {}
 
 void Database::determine_if_has_local_replica_() { has_local_replica_ = false; }
 
+bool Database::holds_local_replica_() {
+  if (!has_local_replica_) determine_if_has_local_replica_();
+  return *has_local_replica_;
+}
+
 bool Database::belongs_to_replica_(const std::string&) { return false; }
 
 void Database::remove_from_replica_(const std::string&, Item_type) {}

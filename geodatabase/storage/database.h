@@ -6,10 +6,10 @@
 #pragma once
 
 #include <boost/optional.hpp>
+#include <boost/random/mersenne_twister.hpp>
 #include <boost/uuid/random_generator.hpp>
 #include <boost/uuid/uuid.hpp>
 #include <memory>
-#include <random>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -142,6 +142,8 @@ class Database : public std::enable_shared_from_this<Database> {
   /// Settles whether the database holds the local replica (false until the
   /// catalog stores replica definitions).
   void determine_if_has_local_replica_();
+  /// Whether the database holds the local replica, settled on first use.
+  bool holds_local_replica_();
   /// Whether the database's replica lists a dataset of that name.
   bool belongs_to_replica_(const std::string& table);
   /// Removes the item from the database's replica; without one nothing.
@@ -168,7 +170,9 @@ class Database : public std::enable_shared_from_this<Database> {
   struct Item_type_hash {
     std::size_t operator()(Item_type t) const { return std::hash<int>()(static_cast<int>(t)); }
   };
-  using Guid_generator = boost::uuids::basic_random_generator<std::mt19937>;
+  // Boost seeds its own engine from the system's entropy; a standard engine
+  // it would leave at its fixed default seed, the same in every database.
+  using Guid_generator = boost::uuids::basic_random_generator<boost::random::mt19937>;
 
   // Opens or creates the catalog of a new database; on failure the
   // exception propagates and the caller releases the database.

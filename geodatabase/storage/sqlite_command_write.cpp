@@ -5,6 +5,7 @@
 #include "geodatabase/core/geodatabase_error.h"
 #include "geodatabase/core/sql_names.h"
 #include "geodatabase/storage/database.h"
+#include "geodatabase/storage/edit_savepoint.h"
 #include "geodatabase/storage/sqlite_command.h"
 
 namespace Kaldo_pelltide {
@@ -45,18 +46,14 @@ void Sqlite_command::bind_rows(std::vector<long long> ids) {
     row_ids_ = std::move(ids);
     return;
   }
-  std::unique_ptr<Transaction> transaction;
-  if (!database_->in_transaction()) {
-    transaction = database_->create_transaction();
-    transaction->start();
-  }
+  Edit_savepoint savepoint(database_);
   Command stage = database_->create_command("insert into " + delete_ids_table_ + " (id) values (?);");
   for (long long id : ids) {
     stage.bind(1, id);
     stage.execute();
     stage.clear_bindings();
   }
-  if (transaction) transaction->commit();
+  savepoint.commit();
 }
 
 }  // namespace Geodatabase

@@ -19,6 +19,7 @@
 #include "geodatabase/storage/binding.h"
 #include "geodatabase/storage/database.h"
 #include "geodatabase/storage/item_cache.h"
+#include "geodatabase/tables/field_error.h"
 
 namespace Kaldo_pelltide {
 namespace Common {
@@ -83,6 +84,55 @@ class Table : public Item {
   /// shape column is added to the selected ones.
   Cursor query_(const Query_filter& filter, const std::string& source, bool id_columns);
 
+  // Row edits (table_edit.cpp) and their checks (table_validation.cpp).
+  // Neither edit opens a transaction the caller holds: inside one it adds
+  // to it, outside one each edit runs in a transaction of its own and lands
+  // whole (the row, its object-id counter, the layer extent, its versions)
+  // or not at all. Failures throw geodatabase_error; nothing is written.
+
+  using Field_error = Geodatabase::Field_error;
+
+  /// Adds the row and returns its object id. Every supplied value must fit
+  /// its field (19 with the field's name; 19 without one when the value's
+  /// tag is not the one the field's type reads, e.g. an int32 object id); a
+  /// name that is no field throws 42 with the first such name in case-free
+  /// order; shapes are checked (61-65). The GlobalID gets a new GUID, a
+  /// change-tracked table's object id its next id from the counter (on a
+  /// table of the local replica negated, -10 at most), editor-tracking
+  /// fields the editor's name and the transaction time; other absent fields
+  /// stay null. Unless `keep_system_values` (rows from the service), the
+  /// values of system and read-only fields are dropped; with it only those
+  /// of gdb_from_date and gdb_to_date. 41 when the definition is not
+  /// editable; 77 without an edit view on a change-tracked table. The
+  /// statement is prepared once per table object.
+  long long insert(const Row_map& row, bool keep_system_values);
+  /// Rewrites the named fields of the row `oid` (a negative id the
+  /// synchronisation replaced: of its new id); a null value sets null.
+  /// System and read-only names are skipped, other unknown names throw 42;
+  /// values tagged as object ids or GlobalIDs throw 66. Editor tracking sets
+  /// the editor and the edit time. An id that matches no row changes nothing.
+  void update(long long oid, const Row_map& row);
+  /// The problems of the row as a new row, in the order: the subtype field,
+  /// the fields in definition order, unknown names in case-free order; none
+  /// throws, except a subtype value that is null (55) or no integer (19),
+  /// and a field's domain missing from the catalog (35).
+  std::vector<Field_error> validate_for_insert(const Row_map& row);
+  /// The same for an update: absent fields are not missing.
+  std::vector<Field_error> validate_for_update(const Row_map& row);
+  /// The non-null default values of the fields for the subtype.
+  Row_map get_defaults(int subtype);
+  /// The fields' own non-null default values.
+  Row_map get_defaults();
+  /// The id a synchronisation gave the row inserted as `id`, else `id`.
+  long long check_negative_id(long long id) const;
+  /// Checks the shape against the table's first geometry field: none 42;
+  /// Z needed (without a default Z) 61, M needed 62, Z refused 63, M
+  /// refused 64, another shape type 65.
+  void validate_geometry_properties_(const std::shared_ptr<Geometry::Geometry>& shape);
+  /// Whether the clock stands within 86.4 ms of the table's last upload;
+  /// 96 when the table is not change-tracked.
+  bool is_at_last_upload_() const;
+
   // Called by the database and the schema operations.
 
   /// Reads the database's editor-tracking name again.
@@ -109,6 +159,19 @@ class Table : public Item {
   const std::string& get_editor_tracking_name_() const { return editor_tracking_name_; }
 
  private:
+  // Row edits' steps (table_edit.cpp, table_validation.cpp).
+  bool is_system_or_read_only_(const std::string& name) const;
+  // The table, or its edit view when change-tracked (77 without one).
+  std::string edit_target_();
+  // Sleeps in 10 ms steps while a change-tracked table is at its last upload.
+  void wait_for_last_upload_();
+  long long next_change_tracked_oid_();
+  void bind_insert_value_(int index, const Field_definition& field, const Row_value& value,
+                          Geometry::Envelope& shape_envelope);
+  Geometry::Envelope bind_shape_(Database_command& command, int index, const Field_definition& field,
+                                 const Row_value& value);
+  std::vector<Field_error> validate_(const Row_map& row, bool for_insert);
+
   // Members in the order of the data model. Replaced by update_definition_:
   // definition_. Emptied by close_: database_.
   Table_definition definition_;

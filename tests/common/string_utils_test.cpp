@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -58,6 +61,18 @@ TEST(String_utils, numbers_to_text) {
   s.clear();
   String_utils::append_double(0.1, s);
   EXPECT_EQ(s, "0.10000000000000001");
+  // Whole numbers, printed by the integer path where their digits fit the
+  // precision: always the text "%.*g" gives.
+  for (const double whole : {0.0, -0.0, 1.0, -7.0, 9.0, 10.0, 99.0, 100.0, 123456.0, 1234567.0, 999999999999999.0,
+                             1e15, -1e15, 1e16, 4503599627370496.0, 1e300}) {
+    for (const int digits : {0, 1, 2, 6, 15, 16, 17, 40}) {
+      char expected[64];
+      std::snprintf(expected, sizeof expected, "%.*g", std::clamp(digits, 0, 17), whole);
+      s.clear();
+      String_utils::append_double(whole, digits, s);
+      EXPECT_EQ(s, expected) << whole << " at " << digits;
+    }
+  }
   s.clear();
   String_utils::append_int32(-2147483647 - 1, s);
   String_utils::append_size_t(4294967295u, s);

@@ -191,6 +191,10 @@ TEST_F(Database_test, guids_are_random_version_4) {
   const std::string a = to_string(db->create_guid(), Guid_option::plain);
   const std::string b = to_string(db->create_guid(), Guid_option::plain);
   EXPECT_NE(a, b);
+  // Each database draws its own sequence: one seeded alike would repeat
+  // the GlobalIDs of every earlier session.
+  const std::string other = to_string(Database::create_memory_database(4096)->create_guid(), Guid_option::plain);
+  EXPECT_NE(other, a);
   for (const std::string& g : {a, b}) {
     EXPECT_EQ(g[12], '4') << g;
     EXPECT_NE(std::string("89AB").find(g[16]), std::string::npos) << g;

@@ -1,0 +1,187 @@
+// Row inserts and updates of open tables, checked through SQLite's C
+// interface: the managed fields (object ids, GlobalIDs, editor tracking),
+// the spatial index and the layer extent, change-tracked versions, and
+// failures that leave nothing written.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "geodatabase/tables/table.h"
+#include "geodatabase/tables/table_schema.h"
+#include "geometry/model/envelope.h"
+#include "geometry/model/point.h"
+#include "geometry/model/polygon.h"
+#include "tests/geodatabase/tables/tables_test_support.h"
+
+namespace Kaldo_pelltide {
+namespace Geodatabase {
+namespace {
+
+using Details::Table_schema;
+using Geodatabase_test::error_code_of;
+using Geodatabase_test::parcels_definition;
+using Rows = std::vector<std::string>;
+
+Row_value point(double x, double y) {
+  return Row_value(std::shared_ptr<Geometry::Geometry>(std::make_shared<Geometry::Point>(x, y)));
+}
+
+Geometry::Envelope_2D extent_of(Table& table) {
+  Geometry::Envelope_2D box;
+  table.get_extent()->query_envelope(box);
+  return box;
+}
+
+class Table_edit_test : public Geodatabase_test::Table_database {
+ protected:
+  std::shared_ptr<Table> add_and_open(const Table_definition& definition) {
+    add_table(definition);
+    return Table_schema::open(db_, definition.get_name());
+  }
+  std::string base_id() {
+    return raw("select base_id from GDB_RowIDGenerators where registration_id = (select registration_id from "
+               "GDB_TableRegistry where table_name = 'Parcels')");
+  }
+  std::string layer_extent() {
+    return raw("select round(minx, 6) || ' ' || round(miny, 6) || ' ' || round(maxx, 6) || ' ' || round(maxy, 6) "
+               "from GDB_Layers where table_name = 'Parcels'");
+  }
+  Rows index_boxes() {
+    // The R*Tree keeps floats, rounded outwards.
+    return rows("select pkid, round(minx, 4), round(maxx, 4), round(miny, 4), round(maxy, 4) from "
+                "st_spindex__Parcels_SHAPE order by pkid");
+  }
+};
+
+TEST_F(Table_edit_test, inserts_fill_the_managed_fields_and_keep_the_extent) {
+  auto parcels = add_and_open(parcels_definition("Parcels", true));
+  EXPECT_EQ(parcels->insert({{"name", "a"}, {"POP", 5}, {"SHAPE", point(10, 20)}}, false), 1);
+  EXPECT_EQ(parcels->insert({{"SHAPE", point(-5, 30)}}, false), 2);
+  // A supplied id is the row's; the counter moves past it.
+  EXPECT_EQ(parcels->insert({{"OBJECTID", 40LL}, {"NAME", "b"}}, false), 40);
+  EXPECT_EQ(parcels->insert({}, false), 41);
+
+  EXPECT_EQ(rows("select OBJECTID, NAME, POP, length(GlobalID), substr(GlobalID, 1, 1) || substr(GlobalID, 38) "
+                 "from Parcels order by 1"),
+            (Rows{"1|a|5|38|{}", "2|NULL|NULL|38|{}", "40|b|NULL|38|{}", "41|NULL|NULL|38|{}"}));
+  EXPECT_EQ(raw("select count(distinct GlobalID) from Parcels"), "4");
+  EXPECT_EQ(base_id(), "42");
+  EXPECT_EQ(index_boxes(), (Rows{"1|10.0|10.0|20.0|20.0", "2|-5.0|-5.0|30.0|30.0"}));
+  EXPECT_EQ(layer_extent(), "-5.0 20.0 10.0 30.0");
+  EXPECT_NEAR(extent_of(*parcels).xmin, -5, 1e-9);
+  EXPECT_NEAR(extent_of(*parcels).ymax, 30, 1e-9);
+}
+
+TEST_F(Table_edit_test, a_failed_insert_writes_nothing) {
+  auto parcels = add_and_open(parcels_definition("Parcels", true));
+  parcels->insert({{"SHAPE", point(1, 1)}}, false);
+  auto polygon = std::make_shared<Geometry::Polygon>();
+  polygon->add_envelope(Geometry::Envelope_2D(0, 0, 1, 1), false);
+  const Row_value far_away = point(100, 50);
+  struct Case {
+    const char* what;
+    Row_map row;
+    int code;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"an explicit null", {{"NAME", Row_value()}, {"SHAPE", far_away}}, 19, "NAME"},
+      {"text for an integer", {{"POP", "many"}}, 19, "POP"},
+      // The object id is read as a 64-bit integer only.
+      {"an int32 object id", {{"OBJECTID", 7}}, 19, ""},
+      {"unknown names, after the shape is bound", {{"SHAPE", far_away}, {"zed", 1}, {"Alpha", 2}}, 42, "Alpha"},
+      {"a shape with z", {{"SHAPE", Row_value(std::shared_ptr<Geometry::Geometry>(
+                                        std::make_shared<Geometry::Point>(100, 50, 3)))}},
+       63, ""},
+      {"another shape type", {{"SHAPE", Row_value(std::shared_ptr<Geometry::Geometry>(polygon))}}, 65, ""},
+  };
+  for (const Case& c : cases) {
+    std::string text;
+    EXPECT_EQ(error_code_of([&] { parcels->insert(c.row, false); }, &text), c.code) << c.what;
+    EXPECT_EQ(text, c.text) << c.what;
+    EXPECT_EQ(raw("select count(*) from Parcels"), "1") << c.what;
+    EXPECT_EQ(base_id(), "2") << c.what;
+    EXPECT_EQ(layer_extent(), "1.0 1.0 1.0 1.0") << c.what;
+    EXPECT_NEAR(extent_of(*parcels).xmax, 1, 1e-9) << c.what;
+  }
+  // The cached statement is cleared before the next row.
+  EXPECT_EQ(parcels->insert({{"NAME", "next"}}, false), 2);
+  EXPECT_EQ(rows("select OBJECTID, NAME, POP, SHAPE is null from Parcels order by 1"),
+            (Rows{"1|NULL|NULL|0", "2|next|NULL|1"}));
+}
+
+TEST_F(Table_edit_test, editor_tracking_fills_or_keeps_the_system_fields) {
+  Table_definition definition = parcels_definition("Parcels", false);
+  definition.enable_editor_tracking();
+  auto parcels = add_and_open(definition);
+  const Common::Date_time supplied = Common::Date_time::from_unix_milliseconds(86400000LL);
+  const Row_map row{{"NAME", "a"}, {"created_user", "someone"}, {"last_edited_date", supplied}};
+  const std::string editor = db_->get_editor_tracking_name_();
+  parcels->insert(row, false);
+  parcels->insert(row, true);
+  EXPECT_EQ(rows("select created_user, last_edited_user, created_date = last_edited_date from Parcels where "
+                 "OBJECTID = 1"),
+            Rows{editor + "|" + editor + "|1"});
+  EXPECT_EQ(rows("select created_user, last_edited_user, last_edited_date from Parcels where OBJECTID = 2"),
+            Rows{"someone|" + editor + "|" + std::to_string(supplied.to_julian_date()).substr(0, 9)});
+
+  // An update writes the editor fields, never the creator fields.
+  db_->execute_sql_("update Parcels set created_user = 'c', last_edited_user = 'e'");
+  parcels->update(1, {{"NAME", "b"}, {"created_user", "ignored"}});
+  EXPECT_EQ(rows("select NAME, created_user, last_edited_user from Parcels where OBJECTID = 1"),
+            Rows{"b|c|" + editor});
+}
+
+TEST_F(Table_edit_test, updates_rewrite_the_named_fields) {
+  auto parcels = add_and_open(parcels_definition("Parcels", true));
+  parcels->insert({{"NAME", "a"}, {"POP", 5}, {"SHAPE", point(1, 2)}}, false);
+  parcels->update(1, {{"NAME", Row_value()}, {"SHAPE", point(7, 8)}});
+  EXPECT_EQ(rows("select OBJECTID, NAME, POP from Parcels"), Rows{"1|NULL|5"});
+  EXPECT_EQ(index_boxes(), Rows{"1|7.0|7.0|8.0|8.0"});
+  EXPECT_EQ(layer_extent(), "1.0 2.0 7.0 8.0");
+  // An unknown name fails after the names before it were bound: nothing is written.
+  std::string text;
+  EXPECT_EQ(error_code_of([&] { parcels->update(1, {{"NAME", "b"}, {"Zed", 1}, {"SHAPE", point(50, 60)}}); }, &text),
+            42);
+  EXPECT_EQ(text, "Zed");
+  EXPECT_EQ(rows("select OBJECTID, NAME, POP from Parcels"), Rows{"1|NULL|5"});
+  EXPECT_EQ(layer_extent(), "1.0 2.0 7.0 8.0");
+  // No such row: nothing changes, nothing is reported.
+  parcels->update(99, {{"NAME", "c"}});
+  EXPECT_EQ(raw("select count(*) from Parcels where NAME is not null"), "0");
+}
+
+TEST_F(Table_edit_test, change_tracked_edits_keep_versions_and_the_index) {
+  Table_definition definition = parcels_definition("Parcels", true);
+  definition.set_change_tracked(true);
+  auto parcels = add_and_open(definition);
+  const auto at_hour = [&](int hour, auto&& edit) {
+    auto transaction = db_->create_transaction();
+    transaction->start();
+    db_->get_connection_().set_transaction_time(
+        Common::Date_time::from_unix_milliseconds(base_ms_ + hour * 3600000LL));
+    edit();
+    transaction->commit();
+  };
+  // Outside a transaction: the insert and the counter in one of its own.
+  EXPECT_EQ(parcels->insert({{"NAME", "e"}}, false), 1);
+  at_hour(1, [&] { EXPECT_EQ(parcels->insert({{"NAME", "a"}, {"SHAPE", point(1, 2)}}, false), 2); });
+  at_hour(2, [&] { parcels->update(2, {{"NAME", "b"}, {"SHAPE", point(3, 4)}}); });
+  // Twice in one transaction: one more version only.
+  at_hour(3, [&] {
+    parcels->update(2, {{"NAME", "c"}, {"SHAPE", point(5, 6)}});
+    parcels->update(2, {{"NAME", "d"}, {"SHAPE", point(7, 8)}});
+  });
+  EXPECT_EQ(rows("select OBJECTID, NAME from Parcels_evw order by 1"), (Rows{"1|e", "2|d"}));
+  EXPECT_EQ(rows("select gdb_archive_oid, OBJECTID, NAME from Parcels order by 1"),
+            (Rows{"1|1|e", "2|2|a", "3|2|b", "5|2|d"}));
+  EXPECT_EQ(index_boxes(), (Rows{"2|1.0|1.0|2.0|2.0", "3|3.0|3.0|4.0|4.0", "5|7.0|7.0|8.0|8.0"}));
+  EXPECT_EQ(base_id(), "3");
+  EXPECT_EQ(layer_extent(), "1.0 2.0 7.0 8.0");
+}
+
+}  // namespace
+}  // namespace Geodatabase
+}  // namespace Kaldo_pelltide
