@@ -29,12 +29,21 @@ void update_rowid_generator(Database* database, const std::string& table, int co
 }
 
 void update_rowid_generator_with_oid(Database* database, const std::string& table, long long oid) {
-  Command command = database->create_command(
+  Command command = prepare_rowid_generator_with_oid(database);
+  update_rowid_generator_with_oid(command, table, oid);
+}
+
+Command prepare_rowid_generator_with_oid(Database* database) {
+  return database->create_command(
       std::string("update GDB_RowIDGenerators set base_id = max(base_id, ? + 1) where registration_id = ") +
       registration_of_table);
-  command.bind(1, oid);
-  command.bind(2, unquote_name(table));
-  command.execute();
+}
+
+void update_rowid_generator_with_oid(Command& statement, const std::string& table, long long oid) {
+  statement.clear_bindings();
+  statement.bind(1, oid);
+  statement.bind(2, unquote_name(table));
+  statement.execute();
 }
 
 long long generate_oid_for_base_table(std::shared_ptr<Database>& database, const std::string& table) {

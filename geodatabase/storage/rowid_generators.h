@@ -13,6 +13,7 @@
 namespace Kaldo_pelltide {
 namespace Geodatabase {
 
+class Command;
 class Database;
 
 // A table without a registration matches no counter: these three change
@@ -25,6 +26,11 @@ void update_rowid_generator(Database* database, const std::string& table);
 void update_rowid_generator(Database* database, const std::string& table, int count);
 /// The next id becomes at least oid + 1; the counter never moves back.
 void update_rowid_generator_with_oid(Database* database, const std::string& table, long long oid);
+/// The statement of update_rowid_generator_with_oid, prepared once for the
+/// many calls of bulk inserts; the caller owns it.
+Command prepare_rowid_generator_with_oid(Database* database);
+/// update_rowid_generator_with_oid through that prepared statement.
+void update_rowid_generator_with_oid(Command& statement, const std::string& table, long long oid);
 
 /// The next id, without advancing the counter. geodatabase_error 77 when the
 /// table has no counter.

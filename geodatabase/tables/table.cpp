@@ -83,6 +83,7 @@ void Table::setup_system_fields_() {
 
 void Table::update_definition_(const Table_definition& definition, bool) {
   insert_command_.reset();
+  oid_counter_command_.reset();
   definition_ = definition;
   setup_system_fields_();
 }
@@ -102,6 +103,7 @@ void Table::skip_to_end_object_(Common::JSON_iterator& parser) {
 void Table::close_() {
   database_.reset();
   insert_command_.reset();
+  oid_counter_command_.reset();
 }
 
 }  // namespace Geodatabase

@@ -179,6 +179,9 @@ class Table : public Item {
   // Made on first use, kept for the object's life (the insert one is
   // dropped when the definition changes or the table closes).
   std::unique_ptr<Database_command> insert_command_;
+  // The object-id counter's update of the inserts, made and dropped with
+  // the insert command.
+  boost::optional<Command> oid_counter_command_;
   std::unique_ptr<Database_command> is_edited_command_;
   // Set exactly when the definition has attachments enabled and the
   // attachment support exists; shared with the table's cursors.

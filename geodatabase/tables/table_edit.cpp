@@ -231,7 +231,8 @@ long long Table::insert(const Row_map& row, bool keep_system_values) {
   if (definition_.update_extent_(shape_envelope)) {
     database_->update_extent_(definition_.get_name(), definition_.get_extent());
   }
-  update_rowid_generator_with_oid(database_.get(), definition_.get_name(), std::llabs(id));
+  if (!oid_counter_command_) oid_counter_command_.emplace(prepare_rowid_generator_with_oid(database_.get()));
+  update_rowid_generator_with_oid(*oid_counter_command_, definition_.get_name(), std::llabs(id));
   savepoint.commit();
   extent_guard.landed();
   return id;
