@@ -30,6 +30,12 @@ set(PELLTIDE_LAYER_EXCEPTIONS_geodatabase
   # A database opens and creates its catalog, and the catalog runs its SQL
   # through the database's commands.
   "storage/database.cpp -> catalog/catalog_dataset.h"
+  # The database answers its editor identity, replica and upload questions
+  # from the catalog's workspace, replica and relationship class definitions
+  # and from its tables' history.
+  "storage/database_catalog.cpp -> catalog/catalog_dataset.h"
+  "storage/database_catalog.cpp -> ddl/history_queries.h"
+  "storage/database_catalog.cpp -> schema"
   # The sync lock lives in the catalog's workspace item.
   "storage/database.cpp -> catalog/item_record.h"
   "storage/database.cpp -> schema/workspace_definition.h"

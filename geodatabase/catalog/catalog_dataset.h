@@ -21,6 +21,7 @@ namespace Geodatabase {
 class Database;
 class Item_definition;
 class Relationship_class_definition;
+class Sync_replica_definition;
 
 /// An item as callers know it: its type and its name, unqualified and
 /// quoted only if required.
@@ -62,6 +63,8 @@ class Catalog_dataset_base {
                                                  const Catalog_item_reference& destination) = 0;
   virtual void delete_relationship_between_items(const Catalog_item_reference& origin,
                                                  const Catalog_item_reference& destination) = 0;
+  virtual bool get_replica_definition(Sync_replica_definition& definition) = 0;
+  virtual void update_replica_definition(Sync_replica_definition& definition) = 0;
 
   /// Whether the database holds the four item tables (GDB_Items,
   /// GDB_ItemTypes, GDB_ItemRelationshipTypes, GDB_ItemRelationships);
@@ -142,12 +145,34 @@ class Catalog_dataset : public Catalog_dataset_base {
   void delete_relationship_between_items(const Catalog_item_reference& origin,
                                          const Catalog_item_reference& destination) override;
 
+  // The sync replica (one item of type 10, its datasets items of type 11).
+
+  /// Fills `definition` with the replica definition and returns true; false
+  /// (the definition untouched) when the catalog holds none. After the first
+  /// successful read the catalog answers from its own copy without SQL.
+  bool get_replica_definition(Sync_replica_definition& definition) override;
+  /// Stores the definition in the replica's row and becomes the catalog's
+  /// copy; a dataset without an item gets one, related to the replica (4)
+  /// and to the table or relationship class of its name (5); the items of
+  /// datasets no longer listed are deleted. A dataset type other than table,
+  /// feature class or relationship class throws 26 "Dataset type not
+  /// supported for local replica". Requires: the replica's item exists. On
+  /// failure the copy is dropped (the next read goes to the file) and the
+  /// steps already taken stay unless the caller's transaction rolls back.
+  void update_replica_definition(Sync_replica_definition& definition) override;
+  /// The catalog's copy of the replica definition, read first when needed;
+  /// null when the catalog holds none. Valid until the next update.
+  std::shared_ptr<const Sync_replica_definition> get_cached_replica_definition_();
+
  private:
   std::shared_ptr<Database> database_() const;
   void create_tables_(std::shared_ptr<Database>& database);
+  void store_replica_definition_(std::shared_ptr<Database>& database, Sync_replica_definition& definition);
 
   std::weak_ptr<Database> database_ref_;  // the owner; empty until bound
   bool bound_ = false;                    // set by opening or creation
+  // The replica definition as last read or stored; null until then.
+  std::shared_ptr<Sync_replica_definition> replica_definition_;
 };
 
 /// The name GDB_Items stores: "main." and the name quoted only if required

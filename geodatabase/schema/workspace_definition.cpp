@@ -157,5 +157,11 @@ void Workspace_definition::read_(Xml_reader& reader) {
   reader.move_out_of_inner();
 }
 
+std::string make_editor_tracking_name(const Workspace_definition& definition) {
+  if (definition.get_user().empty()) return "Kaldo_Anonymous";
+  if (definition.get_realm().empty()) return definition.get_user();
+  return definition.get_user() + "@" + definition.get_realm();
+}
+
 }  // namespace Geodatabase
 }  // namespace Kaldo_pelltide

@@ -64,5 +64,10 @@ class Workspace_definition : public Item_definition {
   std::vector<unsigned char> device_id_;  // device id means no lock
 };
 
+/// The name editor tracking stamps for the workspace's user and realm:
+/// "Kaldo_Anonymous" without a user, the user alone without a realm, else
+/// the user, "@" and the realm.
+std::string make_editor_tracking_name(const Workspace_definition& definition);
+
 }  // namespace Geodatabase
 }  // namespace Kaldo_pelltide

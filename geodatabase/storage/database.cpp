@@ -169,22 +169,10 @@ void Database::set_cache_size(int n) { create_command("PRAGMA cache_size = " + s
 
 void Database::set_page_size(int n) { create_command("PRAGMA page_size = " + std::to_string(n)).execute(); }
 
-Common::Date_time Database::get_last_upload_time_(const std::string&, Difference_from) {
-  return Common::Date_time::from_unix_milliseconds(0);
-}
-
-void Database::add_to_replica_(const Item_definition&, Item_type) {}
-
-void Database::determine_if_has_local_replica_() { has_local_replica_ = false; }
-
 bool Database::holds_local_replica_() {
   if (!has_local_replica_) determine_if_has_local_replica_();
   return *has_local_replica_;
 }
-
-bool Database::belongs_to_replica_(const std::string&) { return false; }
-
-void Database::remove_from_replica_(const std::string&, Item_type) {}
 
 void Database::lock_for_sync(const std::vector<unsigned char>& device_id) {
   const Catalog_item_reference workspace{Item_type::workspace, quote_only_if_required("Workspace")};

@@ -9,6 +9,7 @@
 #include <boost/random/mersenne_twister.hpp>
 #include <boost/uuid/random_generator.hpp>
 #include <boost/uuid/uuid.hpp>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -31,6 +32,8 @@ namespace Geodatabase {
 
 class Catalog_dataset;
 class Item_definition;
+class Sync_replica_definition;
+class Workspace_definition;
 
 class Database : public std::enable_shared_from_this<Database> {
  public:
@@ -134,20 +137,24 @@ class Database : public std::enable_shared_from_this<Database> {
   /// The cache of `type`, null when none was installed.
   Item_cache* get_item_cache_(Item_type type);
 
-  /// The name that editor tracking writes into name fields.
-  std::string get_editor_tracking_name_() const { return editor_tracking_name_; }
+  // The editor identity and the sync replica, answered from the catalog
+  // (database_catalog.cpp).
 
-  // Replica support. The catalog holds no replica definitions yet, so no
-  // table has uploads and no item joins a replica.
-  /// Settles whether the database holds the local replica (false until the
-  /// catalog stores replica definitions).
+  /// The name editor tracking stamps: the one last set through set_user or
+  /// set_realm, else the workspace item's, read from the catalog on every
+  /// call ("Kaldo_Anonymous" for a file without a catalog). A missing or
+  /// unreadable workspace item throws the catalog's error.
+  std::string get_editor_tracking_name_() const;
+  /// Fills the definition from the catalog; 86 when it holds no replica.
+  void get_sync_replica_definition_(Sync_replica_definition& definition);
+  /// Stores the definition in its own transaction (a savepoint inside the
+  /// caller's), rolled back when storing fails.
+  void update_replica_definition_(Sync_replica_definition& definition);
+  /// Settles whether the geodatabase holds the local replica (a replica named
+  /// "local replica").
   void determine_if_has_local_replica_();
   /// Whether the database holds the local replica, settled on first use.
   bool holds_local_replica_();
-  /// Whether the database's replica lists a dataset of that name.
-  bool belongs_to_replica_(const std::string& table);
-  /// Removes the item from the database's replica; without one nothing.
-  void remove_from_replica_(const std::string& name, Item_type type);
   /// Ties synchronisation to this file and device: sets the workspace
   /// item's sync lock and stores the item back; a lock already set throws
   /// 99 and changes nothing. Catalog failures pass through.
@@ -155,11 +162,28 @@ class Database : public std::enable_shared_from_this<Database> {
   /// Widens the table's GDB_Layers extent by a non-empty envelope (z and m
   /// only when it has them); an empty envelope changes nothing.
   void update_extent_(const std::string& table, const Geometry::Envelope& envelope);
-  /// The moment of the table's last upload (or acknowledged upload); the
-  /// epoch while the catalog holds no replica.
+  /// The moment of the table's last upload, acknowledged upload or sync
+  /// (get_last_upload_time); the epoch while the catalog holds no replica.
   Common::Date_time get_last_upload_time_(const std::string& table_name, Difference_from from);
-  /// Adds the item to the local replica as a dataset; without one nothing.
+  /// Whether the replica lists a dataset of the name (ignoring case and
+  /// enclosing quotes).
+  bool belongs_to_replica_(const std::string& table);
+  /// Removes the datasets of the name from the replica and stores it; without
+  /// a replica or such a dataset nothing.
+  void remove_from_replica_(const std::string& name, Item_type type);
+  /// Adds a table, feature class or relationship class to the replica as a
+  /// bidirectional dataset (per layer with the table's latest write, or a
+  /// second before now, as its upload moments) and stores it; without a
+  /// replica, or when it has the name already, nothing. Any other kind of
+  /// item throws 26 "Dataset type not supported for local replica".
   void add_to_replica_(const Item_definition& item, Item_type type);
+  /// For each relationship class of the table keyed on the field, in the
+  /// catalog's order, "update T set C = ? where C = ?" (the new key value,
+  /// then the old one) on the table and column holding the related rows'
+  /// key: the destination's (or the relationship table's) origin foreign key
+  /// when the table is the origin, the relationship table's destination
+  /// foreign key when it is the destination of a class with a table.
+  std::vector<Command> create_foreign_key_updaters_(const std::string& table, const std::string& key_field);
 
   /// A new random (version 4) GUID from this database's own generator.
   boost::uuids::uuid create_guid();
@@ -181,6 +205,18 @@ class Database : public std::enable_shared_from_this<Database> {
   // Whether the file at the path is a geodatabase, so that it may be removed.
   static bool is_geodatabase_file_(const std::string& path);
   void transaction_ended_(Transaction* transaction, bool outermost, bool committed);
+  // The catalog when it is bound, else null (a registry-only file).
+  Catalog_dataset* bound_catalog_() const;
+  // Fills the definition from the bound catalog's replica; false without.
+  bool read_replica_(Sync_replica_definition& definition);
+  // The bound catalog's copy of its replica definition, or null.
+  std::shared_ptr<const Sync_replica_definition> cached_replica_();
+  // The workspace item's definition (35 without a bound catalog; the
+  // catalog's errors pass on).
+  Workspace_definition read_workspace_definition_() const;
+  // Changes the workspace item, stores it back (no transaction) and takes
+  // the new editor-tracking name.
+  void store_identity_(const std::function<void(Workspace_definition&)>& change);
   Cursor make_query_(const std::string& sql, const std::string* oid_field, const std::string* global_id_field);
 
   // Members in this order, so that destruction releases the replica cache,

@@ -7,12 +7,12 @@
 // foundation's shared Exception. Then the definition readers run on the same
 // bytes: a field element, a spatial reference (the root's children), a query
 // geometry, a table or feature class, a relationship class, a coded value
-// domain and a range domain; then the bytes
+// domain, a range domain, a sync replica and a sync dataset; then the bytes
 // as a GDB_Items row's document parsed by the catalog's record (with and
 // without a final zero byte) into a workspace, a historical marker and a
 // table. They refuse with 28 (19 for a numeric default of a field type that
 // has none, a date default that is no double or a marker stamp that is no
-// date, 55 for a nil marker stamp, 82 or 31 for a name the table cannot
+// date, 55 for a nil marker stamp, 77 for an unknown sync direction, 82 or 31 for a name the table cannot
 // have, 87 for a geometry storage other than 1, 92 for a device id that is
 // no hexadecimal text), with the spatial reference factory's
 // std::invalid_argument for an unreadable coordinate system text, or with the
@@ -36,6 +36,7 @@
 #include "geodatabase/schema/range_domain.h"
 #include "geodatabase/schema/relationship_class_definition.h"
 #include "geodatabase/schema/spatial_ref.h"
+#include "geodatabase/schema/sync_replica_definition.h"
 #include "geodatabase/schema/table_definition.h"
 #include "geodatabase/schema/workspace_definition.h"
 #include "geodatabase/schema/xml/xml_reader.h"
@@ -95,6 +96,7 @@ void refusals_contained(Call&& call) {
       case gdb::reserved_name:
       case gdb::name_too_long:
       case gdb::storage_type_not_supported:
+      case gdb::internal_error:
         break;
       default:
         __builtin_trap();
@@ -136,6 +138,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   read_definition(exact.get(), size, [](gdb::Xml_reader& r) { gdb::Relationship_class_definition().read_(r); });
   read_definition(exact.get(), size, [](gdb::Xml_reader& r) { gdb::Coded_value_domain().read_(r); });
   read_definition(exact.get(), size, [](gdb::Xml_reader& r) { gdb::Range_domain().read_(r); });
+  read_definition(exact.get(), size, [](gdb::Xml_reader& r) { gdb::Sync_replica_definition().read_(r); });
+  read_definition(exact.get(), size, [](gdb::Xml_reader& r) { gdb::Sync_dataset_definition().read_(r); });
   // The catalog's parse of a stored document, which may end in a zero byte.
   const std::vector<unsigned char> row(data, data + size);
   refusals_contained([&] {
