@@ -135,6 +135,24 @@ class Table : public Item {
 
   // Called by the database and the schema operations.
 
+  /// Reads the table's service description once (table_service.cpp): the
+  /// fields the service does not let edit, its Z default and the map from
+  /// its relationship ids to the relationship classes. Without a service
+  /// table or a row for the table the map becomes empty. A "relationships"
+  /// or "fields" key without an array throws std::runtime_error "Bad JSON in
+  /// GDB_ServiceItems", the parser's errors pass on; the read is then tried
+  /// again by the next call (read-only fields found so far stay).
+  void read_service_definition_();
+  /// The read-only fields, after read_service_definition_.
+  const std::set<std::string, iless>& get_read_only_fields_();
+  /// The Z that new shapes without one get; none unless the service enables
+  /// Z defaults.
+  const boost::optional<double>& get_default_z_() const { return default_z_; }
+  /// Present once the description has been read.
+  const boost::optional<std::map<long long, std::string>>& get_service_relationship_ids_() const {
+    return service_relationship_ids_;
+  }
+
   /// Reads the database's editor-tracking name again.
   void editor_tracking_name_changed_();
   /// Rebuilds the system-field map from the definition.
