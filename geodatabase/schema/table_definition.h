@@ -24,9 +24,12 @@ namespace Geodatabase {
 
 class Xml_reader;
 class Xml_writer;
+class Table;
 
 class Table_definition : public Item_definition {
  public:
+  /// The open item that the database's create gives for this definition.
+  using Item_t = Table;
   Table_definition() = default;
   explicit Table_definition(const std::string& name) : Item_definition(name) {}
   /// Copies the base (the original name starts empty) and every member but

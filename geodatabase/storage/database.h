@@ -122,6 +122,16 @@ class Database : public std::enable_shared_from_this<Database> {
   /// The definition of the item of that name.
   template <class T>
   typename T::Definition describe(const std::string& name);
+  /// Creates the item of the definition (the definition is completed on the
+  /// way) and returns it open (specialised by the item classes).
+  template <class D>
+  std::shared_ptr<typename D::Item_t> create(D& definition, Create_option option);
+  /// Alters the stored item to the definition.
+  template <class D>
+  void update(D& definition);
+  /// Deletes the item of that name.
+  template <class T>
+  void delete_item(const std::string& name);
   /// Installs the cache of `type`, replacing (destroying) an earlier one.
   void add_item_cache_(Item_type type, std::unique_ptr<Item_cache> cache);
   /// The cache of `type`, null when none was installed.

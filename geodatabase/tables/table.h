@@ -220,6 +220,12 @@ template <>
 std::shared_ptr<Table> Database::open<Table>(const std::string& name);
 template <>
 Table_definition Database::describe<Table>(const std::string& name);
+template <>
+std::shared_ptr<Table> Database::create<Table_definition>(Table_definition& definition, Create_option option);
+template <>
+void Database::update<Table_definition>(Table_definition& definition);
+template <>
+void Database::delete_item<Table>(const std::string& name);
 
 }  // namespace Geodatabase
 }  // namespace Kaldo_pelltide

@@ -36,6 +36,27 @@ class Table_schema {
   /// Closes the table (a null pointer does nothing); a later open makes a
   /// new object.
   static void close(std::shared_ptr<Table>& table);
+
+  // Schema changes (table_schema_changes.cpp).
+  /// Creates the table: its catalog item (linked to the root folder and its
+  /// domains), the SQLite table with its registry rows and indexes, change
+  /// tracking; adds an "ObjectID" field to a definition without one. With
+  /// option 1 or 2 an existing name goes to option_exist. Throws 80 when the
+  /// spatial index name is taken. No transaction of its own.
+  static std::shared_ptr<Table> create(std::shared_ptr<Database>& db, Table_definition& definition,
+                                       Create_option option);
+  /// Alters the table stored under the definition's original name, in place
+  /// when only fields were added and indexes changed, else by a rewrite; in
+  /// one transaction. Throws 41 (not editable), 83 (a rewrite of a table
+  /// that stays change-tracked), 54 (a dropped relationship key).
+  static void update(std::shared_ptr<Database>& db, Table_definition& definition);
+  /// Drops the table with its relationship classes and attachment table and
+  /// closes an open table of that name. Throws 41 when it is not editable.
+  static void delete_item(std::shared_ptr<Database>& db, const std::string& name);
+  /// For an existing name: option 2 gives the open table when its definition
+  /// equals the given one, option 1 replaces it; otherwise throws 79.
+  static std::shared_ptr<Table> option_exist(std::shared_ptr<Database>& db, Table_definition& definition,
+                                             Create_option option);
 };
 
 }  // namespace Details
