@@ -204,10 +204,9 @@ std::vector<Attachment> Attachment_manager::get_attachments(long long parent_id)
   if (!relationship_) return attachments;
   std::vector<long long> parent = to_vector(parent_id);
   Cursor cursor = relationship_->get_related(table_name_, parent);
-  bool global_ids = false;
-  for (const Field_definition& column : cursor.describe()) {
-    if (column.get_type() == Value_type::global_id) global_ids = true;
-  }
+  // The cursor's columns are the attachment table's: it has global ids when
+  // its definition has a global-id field.
+  const bool global_ids = !attachment_table_->describe().get_field_name(Value_type::global_id).empty();
   while (cursor.next()) {
     const long long id = cursor[c_attachment_id];
     const int size = cursor[c_data_size];

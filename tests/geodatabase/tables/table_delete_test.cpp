@@ -86,6 +86,9 @@ TEST_F(Cascade, deleting_an_origin_row_follows_every_class) {
 
 TEST_F(Cascade, a_tracked_destination_keeps_its_deletions_as_history) {
   build(true);
+  // The owners were inserted a day ago (a row deleted at the moment of its
+  // insert leaves no version at all).
+  db_->execute_sql_("UPDATE Owners SET gdb_from_date = gdb_from_date - 1");
   parcels_->delete_rows({1});
   EXPECT_EQ(current_owners(), Rows{"3"});
   // The owners of parcel 1 are closed versions, not gone: a plain origin
