@@ -89,6 +89,8 @@ void Table::setup_system_fields_() {
 void Table::update_definition_(const Table_definition& definition, bool renamed) {
   insert_command_.reset();
   oid_counter_command_.reset();
+  // It names the table and its object-id field, which may have changed.
+  is_edited_command_.reset();
   if (definition.get_attachments_enabled() != definition_.get_attachments_enabled()) {
     attachment_manager_.reset();
     if (definition.get_attachments_enabled()) {
@@ -116,6 +118,7 @@ void Table::close_() {
   database_.reset();
   insert_command_.reset();
   oid_counter_command_.reset();
+  is_edited_command_.reset();
 }
 
 }  // namespace Geodatabase
