@@ -95,7 +95,8 @@ TEST_F(Cascade, a_tracked_destination_keeps_its_deletions_as_history) {
   // still deletes a tracked destination through its edit view.
   EXPECT_EQ(select("SELECT OBJECTID FROM Owners WHERE gdb_to_date < julianday('9999-12-31 23:59:59') ORDER BY 1"),
             (Rows{"1", "2"}));
-  EXPECT_EQ(select("SELECT OWNER_ID FROM OwnerNotes ORDER BY 1"), Rows{"3"});
+  // The relationship table is tracked with its origin: its current rows.
+  EXPECT_EQ(select("SELECT OWNER_ID FROM OwnerNotes_evw ORDER BY 1"), Rows{"3"});
 }
 
 TEST_F(Cascade, a_failing_step_leaves_the_whole_cascade_undone) {
