@@ -9,6 +9,7 @@
 #include "geometry/model/multi_path_impl.h"
 #include "geometry/model/multi_vertex_geometry.h"
 #include "geometry/model/multi_vertex_geometry_impl.h"
+#include "geometry/topology/clusterer.h"
 #include "geometry/topology/crack_and_cluster.h"
 #include "geometry/topology/crossing_noder.h"
 #include "geometry/topology/edit_shape.h"
@@ -71,22 +72,39 @@ std::shared_ptr<Geometry> Topological_operations::planar_simplify(const std::sha
     throw_geometry_exception(Geometry_exception::internal_error);
 
   topo_graph_ = std::make_unique<Topo_graph>();
+  // Whether the shape ends as the full loop leaves it, so that the result
+  // is as simple as after that loop.
+  bool as_full_loop = !crack_if_needed;
   if (crack_if_needed && !points) {
     // Plain crossings are split from the pairs of near envelopes and one
     // sweep settles most other shapes; the full loop runs only where either
     // gave up (the sweep's own verdict, or close points left).
+    const double cluster_tolerance = Crack_and_cluster::cluster_tolerance(tolerance);
+    // With no two vertices within the clustering tolerance and no segment
+    // that short, the full loop's first clustering and filtering change
+    // nothing and its first pass is this split (from 15 vertices on; below,
+    // the loop cracks pair by pair).
+    const bool clean = shape->get_total_point_count() > 14 && !shape->has_degenerate_segments(cluster_tolerance) &&
+                       !Clusterer::may_have_candidates(*shape, cluster_tolerance);
     Crossing_noder::Split_record record;
-    const Crossing_noder::Outcome outcome = Crossing_noder::split_crossings(
-        *shape, tolerance, Crack_and_cluster::cluster_tolerance(tolerance), nullptr, &record);
+    bool isolated = false;
+    const Crossing_noder::Outcome outcome =
+        Crossing_noder::split_crossings(*shape, tolerance, cluster_tolerance, &isolated, &record);
     bool full_loop;
     if (outcome == Crossing_noder::Outcome::for_the_sweep) {
       Plane_sweep_cracker_helper cracker;
       cracker.sweep_vertical(*shape, tolerance);
       full_loop = cracker.needs_crack_and_cluster();
     } else {
+      // After a split the loop would skip its next clustering where every
+      // crossing stands apart, filter nothing where no new segment is short
+      // either, and stop where the check finds nothing to crack.
+      as_full_loop = clean && (outcome == Crossing_noder::Outcome::apart ||
+                               (isolated && !shape->has_degenerate_segments(cluster_tolerance)));
       full_loop = (outcome == Crossing_noder::Outcome::split &&
                    Crossing_noder::may_need_cracking(*shape, tolerance, &record)) ||
                   shape->filter_close_points(tolerance, true) == 1;
+      as_full_loop = as_full_loop && !full_loop;
     }
     if (full_loop) Crack_and_cluster::execute(*shape, tolerance, tracker);
   } else {
@@ -113,13 +131,13 @@ std::shared_ptr<Geometry> Topological_operations::planar_simplify(const std::sha
   if (area) {
     // One sweep does not promise the full clustering, hence only weakly
     // simple after it.
-    if (crack_if_needed) {
+    if (!as_full_loop) {
       impl.set_is_simple(1, 0.0, false);
     } else {
       impl.set_is_simple(2, tolerance, false);
       static_cast<const Multi_path_impl&>(impl).update_OGC_flags_unsafe_();
     }
-  } else if (!crack_if_needed) {
+  } else if (as_full_loop) {
     impl.set_is_simple(2, tolerance, false);
   }
   return out;
