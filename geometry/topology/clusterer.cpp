@@ -42,7 +42,7 @@ double squared_distance(const Point_2D& a, const Point_2D& b) {
 
 }  // namespace
 
-bool Clusterer::may_have_candidates(const Edit_shape& shape, double tolerance) {
+bool Clusterer::may_have_candidates(const Edit_shape& shape, double tolerance, bool coincident) {
   const double cell = 2 * tolerance;
   if (!(tolerance > 0) || !std::isfinite(cell)) return true;
   constexpr double limit = 281474976710656.0;  // 2^48
@@ -83,7 +83,8 @@ bool Clusterer::may_have_candidates(const Edit_shape& shape, double tolerance) {
           for (std::int64_t y = cy - 1; y <= cy + 1; ++y) {
             for (int k = table[slot_of(x, y)].first; k != -1; k = next[size_t(k)]) {
               const Point_2D& q = points[size_t(k)];
-              if (is_cluster_candidate(p.x, p.y, q.x, q.y, tolerance)) return true;
+              if (is_cluster_candidate(p.x, p.y, q.x, q.y, tolerance) && (coincident || p.x != q.x || p.y != q.y))
+                return true;
             }
           }
         }

@@ -36,8 +36,10 @@ class Clusterer {
   /// the pair lies in neighbouring cells. Vertices with a coordinate that is
   /// not finite are never candidates. Answers true where it cannot tell: no
   /// positive finite cell size, cell numbers beyond 2^48 (a tolerance tiny
-  /// beside the coordinates).
-  static bool may_have_candidates(const Edit_shape& shape, double tolerance);
+  /// beside the coordinates). Without coincident, exactly coincident
+  /// vertices do not count: then false means that a run would move nothing
+  /// (it merges such vertices without moving them).
+  static bool may_have_candidates(const Edit_shape& shape, double tolerance, bool coincident = true);
   /// The Euclidean distance is at most tolerance (a NaN distance is not).
   static bool is_cluster_candidate(double x1, double y1, double x2, double y2, double tolerance);
   /// The grid-cell hash: the four 32-bit halves of both doubles xor 5381,

@@ -63,6 +63,22 @@ std::shared_ptr<Geometry> Topological_operations::dissolve_dirty(
 
 // --- planar simplify ---------------------------------------------------------
 
+namespace {
+
+// Whether a path of a polyline or polygon has fewer vertices than a segment
+// or an area needs.
+bool has_short_paths(const Edit_shape& shape) {
+  for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
+    const int type = shape.get_geometry_type(g);
+    if (!Geometry::is_multi_path(type)) continue;
+    for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path))
+      if (shape.get_path_size(path) < (type == Geometry::polygon ? 3 : 2)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 std::shared_ptr<Geometry> Topological_operations::planar_simplify(const std::shared_ptr<Edit_shape>& shape,
                                                                   int geometry, double tolerance, bool use_winding,
                                                                   bool crack_if_needed, Progress_tracker* tracker) {
@@ -80,31 +96,28 @@ std::shared_ptr<Geometry> Topological_operations::planar_simplify(const std::sha
     // sweep settles most other shapes; the full loop runs only where either
     // gave up (the sweep's own verdict, or close points left).
     const double cluster_tolerance = Crack_and_cluster::cluster_tolerance(tolerance);
-    // With no two vertices within the clustering tolerance and no segment
-    // that short, the full loop's first clustering and filtering change
-    // nothing and its first pass is this split (from 15 vertices on; below,
-    // the loop cracks pair by pair).
-    const bool clean = shape->get_total_point_count() > 14 && !shape->has_degenerate_segments(cluster_tolerance) &&
-                       !Clusterer::may_have_candidates(*shape, cluster_tolerance);
+    // The full loop would filter away a path of too few vertices before it
+    // splits (from 15 vertices on; below, it cracks pair by pair).
+    bool clean = shape->get_total_point_count() > 14 && !has_short_paths(*shape);
     Crossing_noder::Split_record record;
-    bool isolated = false;
     const Crossing_noder::Outcome outcome =
-        Crossing_noder::split_crossings(*shape, tolerance, cluster_tolerance, &isolated, &record);
+        Crossing_noder::split_crossings(*shape, tolerance, cluster_tolerance, nullptr, &record);
     bool full_loop;
     if (outcome == Crossing_noder::Outcome::for_the_sweep) {
       Plane_sweep_cracker_helper cracker;
       cracker.sweep_vertical(*shape, tolerance);
       full_loop = cracker.needs_crack_and_cluster();
     } else {
-      // After a split the loop would skip its next clustering where every
-      // crossing stands apart, filter nothing where no new segment is short
-      // either, and stop where the check finds nothing to crack.
-      as_full_loop = clean && (outcome == Crossing_noder::Outcome::apart ||
-                               (isolated && !shape->has_degenerate_segments(cluster_tolerance)));
+      // Where no segment is within the clustering tolerance and a clustering
+      // run would move no vertex (after the split so before it), the full
+      // loop's clustering and filtering change nothing, its first pass is
+      // this split and its check after it this one.
+      clean = clean && !shape->has_degenerate_segments(cluster_tolerance) &&
+              !Clusterer::may_have_candidates(*shape, cluster_tolerance, false);
       full_loop = (outcome == Crossing_noder::Outcome::split &&
                    Crossing_noder::may_need_cracking(*shape, tolerance, &record)) ||
                   shape->filter_close_points(tolerance, true) == 1;
-      as_full_loop = as_full_loop && !full_loop;
+      as_full_loop = clean && !full_loop;
     }
     if (full_loop) Crack_and_cluster::execute(*shape, tolerance, tracker);
   } else {
