@@ -182,9 +182,10 @@ void Geometry_walker::write_curve_(int first, const std::vector<Geometry::Point_
   const int existing = curve_->get_point_count();
   const int overwritten = std::max(0, std::min(int(vertices.size()), existing - first));
   if (overwritten > 0) {
-    auto& xy = static_cast<Geometry::Attribute_stream_of_dbl&>(
-        *curve_->get_attribute_stream_ref(Geometry::Vertex_description::position));
-    for (int i = 0; i < overwritten; ++i) xy.write(2 * (first + i), vertices[size_t(i)]);
+    // One range for all: the position stream holds x, y pairs as Point_2D does.
+    static_cast<Geometry::Attribute_stream_of_dbl&>(
+        *curve_->get_attribute_stream_ref(Geometry::Vertex_description::position))
+        .write_range(2 * first, 2 * overwritten, &vertices[0].x, true, 1);
     curve_->notify_modified();
   }
   for (size_t i = size_t(overwritten); i < vertices.size(); ++i) curve_->line_to(vertices[i]);
