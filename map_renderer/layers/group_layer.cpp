@@ -1,22 +1,9 @@
 #include "map_renderer/layers/group_layer.h"
 
-#include <locale>
+#include "map_renderer/settings/map_utilities.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
-
-namespace {
-
-bool equal_ignoring_case_(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  const std::locale locale;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::toupper(a[i], locale) != std::toupper(b[i], locale)) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 // The virtual base is constructed by the most derived class.
 Group_layer::Group_layer() : Layer(Type::group) {}
@@ -27,40 +14,42 @@ bool Group_layer::children_visible_() const { return effective_visibility(); }
 
 float Group_layer::children_opacity_() const { return effective_opacity(); }
 
-void Group_layer::set_visible(bool visible) {
-  if (visible == this->visible()) return;
-  Layer::set_visible(visible);
+void Group_layer::pass_visibility_() {
   std::lock_guard<std::recursive_mutex> guard(group_mutex_);
   for (const auto& child : children_) {
     if (child) child->set_group_visible_(children_visible_());
   }
+}
+
+void Group_layer::pass_opacity_() {
+  std::lock_guard<std::recursive_mutex> guard(group_mutex_);
+  for (const auto& child : children_) {
+    if (child) child->set_group_opacity_(children_opacity_());
+  }
+}
+
+void Group_layer::set_visible(bool visible) {
+  if (visible == this->visible()) return;
+  Layer::set_visible(visible);
+  pass_visibility_();
 }
 
 void Group_layer::set_group_visible_(bool visible) {
   if (visible == group_visible()) return;
   Layer::set_group_visible_(visible);
-  std::lock_guard<std::recursive_mutex> guard(group_mutex_);
-  for (const auto& child : children_) {
-    if (child) child->set_group_visible_(children_visible_());
-  }
+  pass_visibility_();
 }
 
 void Group_layer::set_opacity(float opacity) {
   if (opacity == this->opacity()) return;
   Layer::set_opacity(opacity);
-  std::lock_guard<std::recursive_mutex> guard(group_mutex_);
-  for (const auto& child : children_) {
-    if (child) child->set_group_opacity_(children_opacity_());
-  }
+  pass_opacity_();
 }
 
 void Group_layer::set_group_opacity_(float opacity) {
   if (opacity == group_opacity()) return;
   Layer::set_group_opacity_(opacity);
-  std::lock_guard<std::recursive_mutex> guard(group_mutex_);
-  for (const auto& child : children_) {
-    if (child) child->set_group_opacity_(children_opacity_());
-  }
+  pass_opacity_();
 }
 
 void Group_layer::hand_group_values_(Layer& child) const {
@@ -94,7 +83,7 @@ int Group_layer::layer_count() const {
 std::shared_ptr<Layer> Group_layer::get_layer_by_name(const std::string& name) const {
   std::lock_guard<std::recursive_mutex> guard(group_mutex_);
   for (const auto& child : children_) {
-    if (child && equal_ignoring_case_(child->name(), name)) return child;
+    if (child && equal_ignoring_case(child->name(), name)) return child;
   }
   return nullptr;
 }

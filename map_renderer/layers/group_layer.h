@@ -51,6 +51,10 @@ class Group_layer : public virtual Layer {
 
   // Hands the group's effective values to a child joining it. Requires: group_mutex_.
   void hand_group_values_(Layer& child) const;
+  // Hands the group's effective visibility or opacity to every child (under
+  // the group mutex; nested groups pass it on in turn).
+  void pass_visibility_();
+  void pass_opacity_();
   // The value children receive as their group visibility and opacity.
   bool children_visible_() const;
   float children_opacity_() const;

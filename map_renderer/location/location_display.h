@@ -3,6 +3,7 @@
 // and advanced once per pulse. Pulse thread, except create.
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 namespace Kaldo_pelltide {
@@ -21,11 +22,11 @@ class Location_display {
 
   // Advances the display's animations by one map pulse.
   void pulse();
-  int pulse_count() const { return pulse_count_; }
+  int pulse_count() const { return pulse_count_.load(); }
 
  private:
   std::weak_ptr<Map> map_;  // the map owns the display
-  int pulse_count_ = 0;     // Pulse thread
+  std::atomic<int> pulse_count_{0};  // written by the Pulse thread
 };
 
 }  // namespace Map_renderer

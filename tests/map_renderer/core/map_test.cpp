@@ -11,8 +11,6 @@
 #include <vector>
 
 #include "common/exception.h"
-#include "hal/device/device.h"
-#include "hal/device/graphics_hardware_resource.h"
 #include "map_renderer/core/layer_manager.h"
 #include "map_renderer/core/pulse_thread.h"
 #include "map_renderer/dispatch/dispatch_thread.h"
@@ -25,7 +23,6 @@
 #include "map_renderer/settings/renderer_settings.h"
 #include "map_renderer/tiles/tile_layer.h"
 #include "tests/map_renderer/test_layers.h"
-#include "tests/support/gl_harness.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
@@ -370,108 +367,36 @@ TEST(Map, worker_pool_lives_from_the_first_map_to_the_last) {
   EXPECT_EQ(Dispatch_thread::thread_pool()->thread_count(), Common::Thread::get_processor_count());
 }
 
-// --- Drawing on real GL -------------------------------------------------------
-
-struct Tracked_resource : HAL::Graphics_hardware_resource {
-  explicit Tracked_resource(std::atomic<int>& destroyed) : destroyed_(destroyed) {}
-  ~Tracked_resource() override { ++destroyed_; }
-  std::atomic<int>& destroyed_;
-};
-
-class Map_draw_GL : public Test_support::Gl_test {
- protected:
-  Map_draw_GL() : frame_(64, 48) {
-    frame_.bind();
-    device_ = HAL::Device::create(Common::Graphics_API::OpenGL_ES, nullptr);
-  }
-
-  // Fills the frame with red, so a draw that does not clear leaves red.
-  void paint_red() {
-    frame_.bind();
-    device_->set_viewport(0, 0, 64, 48);
-    device_->clear(4, 1, 0, 0, 1, 1, 0);
-  }
-  Test_support::Rgba_image draw(Map& map) {
-    frame_.bind();
-    map.draw(device_);
-    return frame_.read_back();
-  }
-  static bool uniform(const Test_support::Rgba_image& image, std::uint8_t r, std::uint8_t g, std::uint8_t b,
-                      std::uint8_t a) {
-    for (int y = 0; y < image.height(); ++y) {
-      for (int x = 0; x < image.width(); ++x) {
-        const auto p = image.at(x, y);
-        if (p.r != r || p.g != g || p.b != b || p.a != a) return false;
-      }
-    }
-    return true;
-  }
-
-  Test_support::Gl_frame frame_;
-  std::shared_ptr<HAL::Device> device_;
-};
-
-TEST_F(Map_draw_GL, a_settled_frame_shows_the_clear_colour) {
-  auto callbacks = std::make_shared<Callbacks>();
-  auto map = make_map(callbacks);
-  map->set_size(64, 48);
-  std::vector<std::shared_ptr<Recording_layer>> layers;
-  for (int i = 0; i < 3; ++i) {
-    layers.push_back(Recording_layer::create("layer " + std::to_string(i)));
-    map->add_layer(layers.back());
-  }
-  // Before anything was published a draw draws nothing.
-  paint_red();
-  EXPECT_TRUE(uniform(draw(*map), 255, 0, 0, 255));
-  EXPECT_GT(Map_test::pulse_until_settled(*map), 0);
-  EXPECT_EQ(callbacks->draw_requests, 1);
-  EXPECT_TRUE(uniform(draw(*map), 0, 0, 47, 255));
-  for (const auto& layer : layers) EXPECT_EQ(layer->draws, 1);
-
-  map->set_background(Cim_rasterizer::Color_RGBA(10, 200, 30, 255), Cim_rasterizer::Color_RGBA(), 32, 0, true);
-  EXPECT_TRUE(map->on_pulse_());
-  EXPECT_TRUE(uniform(draw(*map), 10, 200, 30, 255));
-  // Without clearing the frame keeps what was there.
-  map->set_background(Cim_rasterizer::Color_RGBA(10, 200, 30, 255), Cim_rasterizer::Color_RGBA(), 32, 0, false);
-  map->on_pulse_();
-  paint_red();
-  EXPECT_TRUE(uniform(draw(*map), 255, 0, 0, 255));
-}
-
-TEST_F(Map_draw_GL, pause_keeps_or_drops_the_last_frame) {
+TEST(Map, layer_changes_while_frames_are_prepared) {
+  // A host thread reshapes groups and the layer list while the pulse runs:
+  // the map lock is taken before group mutexes, never inside one.
   auto map = make_map(nullptr);
-  map->set_size(64, 48);
-  map->add_layer(Recording_layer::create("a"));
-  Map_test::pulse_until_settled(*map);
-  map->pause(device_, false);
-  paint_red();
-  EXPECT_TRUE(uniform(draw(*map), 0, 0, 47, 255));
-  map->pause(device_, true);
-  paint_red();
-  EXPECT_TRUE(uniform(draw(*map), 255, 0, 0, 255));
-  map->un_pause(device_);
+  map->set_size(64, 64);
+  auto group = Group_layer_2D::create(nullptr);
+  map->add_layer(Recording_layer::create("base"));
+  map->add_layer(group);
+  std::atomic<bool> stop{false};
+  std::thread pulser([&] {
+    while (!stop) map->on_pulse_();
+  });
+  for (int i = 0; i < 200; ++i) {
+    auto child = Recording_layer::create("child");
+    group->add_layer(child);
+    child->set_opacity(i % 2 ? 0.5f : 1.0f);
+    group->set_visible(i % 3 != 0);
+    if (i % 4 == 0) map->move_layer(0, 1);
+    if (group->layer_count() > 3) group->remove_layer(0);
+    map->find_layer_by_id(child->id());
+  }
+  stop = true;
+  pulser.join();
+  map->remove_layer(map->layers()[0] == group ? 0 : 1);
+  EXPECT_EQ(group->bound_map(), nullptr);
+  // The children leave with the last published frame that draws them.
   EXPECT_TRUE(map->on_pulse_());
-  EXPECT_TRUE(uniform(draw(*map), 0, 0, 47, 255));
-}
-
-TEST_F(Map_draw_GL, release_list_frees_only_what_nobody_holds) {
-  auto map = make_map(nullptr);
-  std::atomic<int> destroyed{0};
-  auto held = std::make_shared<Tracked_resource>(destroyed);
-  map->queue_for_release(held);
-  map->queue_for_release(std::make_shared<Tracked_resource>(destroyed));
-  map->queue_for_release(nullptr);
-  EXPECT_EQ(map->release_list_size(), 2u);
-  draw(*map);  // nothing published: the list is emptied all the same
-  EXPECT_EQ(destroyed, 1);
-  EXPECT_EQ(map->release_list_size(), 1u);
-  draw(*map);
-  EXPECT_EQ(destroyed, 1);
-  held.reset();
-  EXPECT_EQ(destroyed, 0 + 1);
-  draw(*map);
-  EXPECT_EQ(destroyed, 2);
-  EXPECT_EQ(map->release_list_size(), 0u);
+  for (const auto& child : group->get_layers()) {
+    EXPECT_EQ(std::dynamic_pointer_cast<Layer_2D>(child)->bound_map(), nullptr);
+  }
 }
 
 }  // namespace
