@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "geometry/spatial_reference/spatial_reference.h"
+#include "hal/device/graphics_hardware_resource.h"
 #include "map_renderer/core/map.h"
 #include "map_renderer/graphics/graphics_layer.h"
 #include "map_renderer/view/display_properties.h"
@@ -33,7 +34,7 @@ struct Hook_log {
 class Recording_layer : public Graphics_layer {
  public:
   struct Properties : Drawable::Render_properties {
-    int pass = 0;
+    std::shared_ptr<HAL::Graphics_hardware_resource> resource;  // a GPU object the frame draws with
   };
 
   static std::shared_ptr<Recording_layer> create(const std::string& name, int wkid = 3857,
@@ -51,7 +52,11 @@ class Recording_layer : public Graphics_layer {
     ++prepares;
     dispatch_seen = dispatch;
     if (display->unchanged_view_pass()) ++unchanged_view_prepares;
-    if (produce_render_properties) render_properties = std::make_shared<Properties>();
+    if (produce_render_properties) {
+      auto properties = std::make_shared<Properties>();
+      properties->resource = frame_resource;
+      render_properties = std::move(properties);
+    }
     const bool changed = Drawable_layer_2D::prepare(render_properties, dispatch, display);
     return changed || content_changes.exchange(false);
   }
@@ -69,6 +74,7 @@ class Recording_layer : public Graphics_layer {
   int unchanged_view_prepares = 0;
   Common::Queued_thread* dispatch_seen = nullptr;
   bool produce_render_properties = false;
+  std::shared_ptr<HAL::Graphics_hardware_resource> frame_resource;
   bool wants_render_properties = false;
   std::atomic<bool> content_changes{false};
   int busy_pulses = 0;

@@ -9,6 +9,7 @@
 
 #include "hal/device/device.h"
 #include "hal/device/graphics_hardware_resource.h"
+#include "hal/renderers/magnifier.h"
 #include "tests/map_renderer/test_layers.h"
 #include "tests/support/gl_harness.h"
 
@@ -123,6 +124,59 @@ TEST_F(Map_draw_GL, release_list_frees_only_what_nobody_holds) {
   draw(*map);
   EXPECT_EQ(destroyed, 2);
   EXPECT_EQ(map->release_list_size(), 0u);
+}
+
+TEST_F(Map_draw_GL, a_resource_held_by_the_published_frame_waits_for_it) {
+  auto map = Map_test::make_map();
+  map->set_size(64, 48);
+  auto layer = Recording_layer::create("a");
+  std::atomic<int> destroyed{0};
+  auto resource = std::make_shared<Tracked_resource>(destroyed);
+  layer->produce_render_properties = true;
+  layer->frame_resource = resource;
+  map->add_layer(layer);
+  Map_test::pulse_until_settled(*map);
+  // The layer gives the object up; the published frame still draws with it.
+  layer->frame_resource.reset();
+  map->queue_for_release(resource);
+  resource.reset();
+  draw(*map);
+  EXPECT_EQ(destroyed, 0);
+  EXPECT_EQ(map->release_list_size(), 1u);
+  // A new frame replaces the one holding it: the next draw lets it go.
+  layer->content_changes = true;
+  EXPECT_TRUE(map->on_pulse_());
+  draw(*map);
+  EXPECT_EQ(destroyed, 1);
+  EXPECT_EQ(map->release_list_size(), 0u);
+}
+
+TEST_F(Map_draw_GL, a_moved_magnifier_publishes_until_drawn) {
+  auto map = Map_test::make_map();
+  map->set_size(64, 48);
+  map->add_layer(Recording_layer::create("a"));
+  Map_test::pulse_until_settled(*map);
+  map->magnifier()->set_position(10, 10);
+  EXPECT_TRUE(map->on_pulse_());
+  EXPECT_TRUE(map->on_pulse_());
+  draw(*map);
+  EXPECT_FALSE(map->on_pulse_());
+}
+
+TEST_F(Map_draw_GL, special_layers_are_drawn_above_the_list) {
+  auto map = Map_test::make_map();
+  map->set_size(64, 48);
+  auto layer = Recording_layer::create("a");
+  map->add_layer(layer);
+  auto& sketch = map->sketch_layer();
+  auto& gps = map->GPS_layer();
+  Map_test::pulse_until_settled(*map);
+  draw(*map);
+  EXPECT_EQ(layer->draws, 1);
+  // The special layers verify against the map like any other (no spatial reference: status 1).
+  EXPECT_EQ(sketch->spatial_reference_status(), 1);
+  EXPECT_EQ(gps->spatial_reference_status(), 1);
+  EXPECT_EQ(sketch->binding_lock_count(), 1);  // held by the published frame
 }
 
 }  // namespace
