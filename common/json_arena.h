@@ -13,8 +13,8 @@ namespace Kaldo_pelltide {
 namespace Common {
 
 // Lives while any value made in it lives: each value's shared control block
-// counts once (Node_allocator), and the builder holds one more count until
-// it has finished. Building is single-threaded; once sealed the blocks are
+// counts once (Node_allocator), each array showing compact elements kept in
+// it counts once, and the builder holds one more count until it has finished. Building is single-threaded; once sealed the blocks are
 // only read, and container growth after the build goes to the heap, so that
 // edits on different values of one document need no lock.
 class JSON_arena final : public std::pmr::memory_resource {
@@ -33,8 +33,10 @@ class JSON_arena final : public std::pmr::memory_resource {
     --credits_;  // only once carved: a failed allocation takes no count
     return node;
   }
-  // Gives back a value's count; the last one frees the arena. Inside a
-  // Release_batch the count is given back when the batch closes.
+  // One more count, for an array that shows compact elements kept here.
+  void retain() { references_.fetch_add(1, std::memory_order_relaxed); }
+  // Gives back a count (a value's or an array's); the last one frees the
+  // arena. Inside a Release_batch the count is given back when the batch closes.
   void release_node();
   // The builder is done: later container growth goes to the heap, and the
   // builder's count (and its unused credits) are given back.

@@ -1,6 +1,7 @@
 #include "common/json_value.h"
 
 #include <cmath>
+#include <cstring>
 #include <istream>
 #include <iterator>
 #include <limits>
@@ -69,33 +70,142 @@ std::shared_ptr<T> borrow(T& object) {
   return std::shared_ptr<T>(std::shared_ptr<T>(), &object);
 }
 
-// A container being filled, and for an array where its elements begin on
-// the element stack of construct_dom_.
-struct Open_container {
-  JSON_value* container;
-  size_t first_element;
-};
-
 template <typename T, typename... Arguments>
 std::shared_ptr<T> make_in(JSON_arena* arena, Arguments&&... arguments) {
   return std::allocate_shared<T>(JSON_arena::Node_allocator<T>(arena), std::forward<Arguments>(arguments)...);
 }
 
+// Seals the arena when the build ends, also when a syntax error unwinds it.
+struct Arena_builder {
+  JSON_arena* const arena = JSON_arena::create();
+  Arena_builder() = default;
+  Arena_builder(const Arena_builder&) = delete;
+  Arena_builder& operator=(const Arena_builder&) = delete;
+  ~Arena_builder() { arena->seal(); }
+};
+
+bool is_container(const std::shared_ptr<JSON_value>& value) {
+  return value && (value->get_value_type() == JSON_value::value_object ||
+                   value->get_value_type() == JSON_value::value_array);
+}
+
+// Moves value to pending when it is a container held only there, so that it
+// dies there rather than in a deep call stack.
+void take_if_alone(std::shared_ptr<JSON_value>& value, std::vector<std::shared_ptr<JSON_value>>& pending) {
+  if (is_container(value) && value.use_count() == 1) pending.push_back(std::move(value));
+}
+
+}  // namespace
+
+// Numbers, booleans, nulls and arrays are kept in place; an object or a
+// string is a handle, kept in the document's storage.
+struct JSON_value::Slot_ {
+  static constexpr std::uint8_t handle_kind = 128;
+
+  union {
+    long long integer;                    // value_int32 (sign-extended) and value_int64
+    double real;                          // value_double
+    bool boolean;                         // value_bool
+    const Slot_* elements;                // value_array: count slots in the storage; null when none
+    std::shared_ptr<JSON_value>* handle;  // handle_kind: never empty
+  };
+  std::uint32_t count;  // value_array only
+  std::uint8_t kind;    // a Value_type, or handle_kind
+  bool holds_handles;   // value_array: a slot of it, or nested in one, is a handle
+
+  // The type of the value it stands for.
+  Value_type type() const { return kind == handle_kind ? (*handle)->get_value_type() : Value_type(kind); }
+};
+
+namespace {
+
+using Slot = JSON_value::Slot_;
+
+// Releases every handle in slots[0, count) and in the slot arrays nested in
+// them (a container held only there goes to pending), without recursion.
+void release_slot_handles(const Slot* slots, std::uint32_t count, std::vector<std::shared_ptr<JSON_value>>& pending) {
+  std::vector<std::pair<const Slot*, const Slot*>> runs;
+  runs.emplace_back(slots, slots + count);
+  while (!runs.empty()) {
+    const Slot* slot = runs.back().first;
+    const Slot* const end = runs.back().second;
+    runs.pop_back();
+    for (; slot != end; ++slot) {
+      if (slot->kind == Slot::handle_kind) {
+        take_if_alone(*slot->handle, pending);
+        slot->handle->~shared_ptr();
+      } else if (slot->kind == JSON_value::value_array && slot->holds_handles) {
+        runs.emplace_back(slot->elements, slot->elements + slot->count);
+      }
+    }
+  }
+}
+
+// The slot readers: as the value readers above, on a slot.
+int read_int32(const Slot& slot) {
+  if (slot.kind == Slot::handle_kind) return read_int32(**slot.handle);
+  if (slot.kind != JSON_value::value_int32) throw_JSON_object_exception(Error::expecting_value_int32);
+  return static_cast<int>(slot.integer);
+}
+
+long long read_int64(const Slot& slot) {
+  if (slot.kind == Slot::handle_kind) return read_int64(**slot.handle);
+  if ((slot.kind & int32_or_int64_mask) == 0) throw_JSON_object_exception(Error::expecting_value_int32_or_int64);
+  return slot.integer;
+}
+
+double read_double(const Slot& slot) {
+  switch (slot.kind) {
+    case Slot::handle_kind:
+      return read_double(**slot.handle);
+    case JSON_value::value_null:
+      return std::numeric_limits<double>::quiet_NaN();
+    case JSON_value::value_double:
+      return slot.real;
+    case JSON_value::value_int32:
+    case JSON_value::value_int64:
+      return static_cast<double>(slot.integer);
+    default:
+      throw_JSON_object_exception(Error::expecting_value_number);
+  }
+}
+
+const std::string& read_string(const Slot& slot) {
+  if (slot.kind == Slot::handle_kind) return read_string(**slot.handle);
+  throw_JSON_object_exception(Error::expecting_value_string);
+}
+
+bool read_bool(const Slot& slot) {
+  if (slot.kind == Slot::handle_kind) return read_bool(**slot.handle);
+  if (slot.kind != JSON_value::value_bool) throw_JSON_object_exception(Error::expecting_value_bool);
+  return slot.boolean;
+}
+
+// A container being filled: an object, an array of its own kind (the root or
+// an object's member) or, when null, an array nested in the array below it,
+// whose slot is made when it closes. An array's slots begin at first_slot of
+// the builder's slot stack.
+struct Open_container {
+  JSON_value* container;
+  std::size_t first_slot;
+  bool holds_handles;
+};
+
 // Makes the value of the parser's current token in the document's arena; a
 // new container is also pushed on open, to be filled by the following tokens
-// (an array's elements from first_element of the element stack on).
+// (an array's slots from first_slot of the slot stack on).
 template <typename Storage_key>
 std::shared_ptr<JSON_value> make_value(JSON_parser& parser, JSON_arena* arena, Storage_key key,
-                                       std::vector<Open_container>& open, size_t first_element) {
+                                       std::vector<Open_container>& open, std::size_t first_slot) {
   switch (parser.current_token()) {
     case JSON_iterator::start_object: {
       auto object = make_in<JSON_object>(arena, key);
-      open.push_back({object.get(), 0});
+      open.push_back({object.get(), 0, false});
       return object;
     }
     case JSON_iterator::start_array: {
-      auto array = make_in<JSON_array>(arena, key);
-      open.push_back({array.get(), first_element});
+      auto array = make_in<JSON_array>(arena);
+      open.push_back({array.get(), first_slot, false});
       return array;
     }
     case JSON_iterator::string_value:
@@ -114,15 +224,6 @@ std::shared_ptr<JSON_value> make_value(JSON_parser& parser, JSON_arena* arena, S
       return make_in<JSON_null>(arena);
   }
 }
-
-// Seals the arena when the build ends, also when a syntax error unwinds it.
-struct Arena_builder {
-  JSON_arena* const arena = JSON_arena::create();
-  Arena_builder() = default;
-  Arena_builder(const Arena_builder&) = delete;
-  Arena_builder& operator=(const Arena_builder&) = delete;
-  ~Arena_builder() { arena->seal(); }
-};
 
 }  // namespace
 
@@ -192,59 +293,138 @@ void JSON_value::build_root_(JSON_parser& parser, JSON_value& root) {
 }
 
 void JSON_value::construct_dom_(JSON_parser& parser, JSON_value& root) {
-  const Arena_builder builder;  // outlives the element stack below
-  const Storage_key_ in_arena{builder.arena};
+  const Arena_builder builder;  // outlives the slot stack below
+  JSON_arena* const arena = builder.arena;
+  const Storage_key_ in_arena{arena};
   std::vector<Open_container> open;  // innermost last
   open.reserve(20);
-  // The elements of the open arrays, innermost last: an array takes its own
-  // in one piece when it closes, so its vector is allocated once.
-  std::vector<std::shared_ptr<JSON_value>> elements;
-  elements.reserve(64);
-  open.push_back({&root, 0});
-  while (!open.empty()) {
-    JSON_value* const top = open.back().container;
-    const JSON_iterator::JSON_token token = parser.next_token();
-    if (top->type_ == value_object) {
-      if (token == JSON_iterator::end_object) {
+  // The slots of the open arrays, innermost last: an array takes its own in
+  // one piece when it closes, so that they are carved once.
+  std::vector<Slot_> slots;
+  slots.reserve(64);
+  open.push_back({&root, 0, false});
+  try {
+    while (!open.empty()) {
+      const Open_container top = open.back();
+      const JSON_iterator::JSON_token token = parser.next_token();
+      if (top.container != nullptr && top.container->type_ == value_object) {
+        if (token == JSON_iterator::end_object) {
+          open.pop_back();
+          continue;
+        }
+        auto& object = static_cast<JSON_object&>(*top.container);
+        // The name is hashed once: its slot is made first and filled after.
+        const auto member = object.members_.try_emplace(parser.current_string());
+        parser.next_token();
+        if (!member.second) {
+          parser.skip_children();  // the first member of a name wins; a later one is read past
+          continue;
+        }
+        member.first->second = make_value(parser, arena, in_arena, open, slots.size());
+        continue;
+      }
+      if (token == JSON_iterator::end_array) {
+        const std::size_t count = slots.size() - top.first_slot;
+        Slot_* run = nullptr;
+        if (count != 0) {
+          run = static_cast<Slot_*>(arena->allocate(count * sizeof(Slot_), alignof(Slot_)));
+          std::memcpy(static_cast<void*>(run), slots.data() + top.first_slot, count * sizeof(Slot_));
+          slots.resize(top.first_slot);
+        }
         open.pop_back();
+        if (top.container == nullptr) {
+          Slot_ nested{};
+          nested.elements = run;
+          nested.count = static_cast<std::uint32_t>(count);
+          nested.kind = value_array;
+          nested.holds_handles = top.holds_handles;
+          slots.push_back(nested);
+          open.back().holds_handles |= top.holds_handles;
+        } else {
+          auto& array = static_cast<JSON_array&>(*top.container);
+          arena->retain();
+          array.storage_ = arena;
+          array.slots_ = run;
+          array.slot_count_ = static_cast<std::uint32_t>(count);
+          array.slots_hold_handles_ = top.holds_handles;
+        }
         continue;
       }
-      auto& object = static_cast<JSON_object&>(*top);
-      // The name is hashed once: its slot is made first and filled after.
-      const auto slot = object.members_.try_emplace(parser.current_string());
-      parser.next_token();
-      if (!slot.second) {
-        parser.skip_children();  // the first member of a name wins; a later one is read past
-        continue;
+      Slot_ slot{};
+      switch (token) {
+        case JSON_iterator::start_array:
+          open.push_back({nullptr, slots.size(), false});
+          continue;
+        case JSON_iterator::double_value:
+          slot.real = parser.current_double_value();
+          slot.kind = value_double;
+          break;
+        case JSON_iterator::int32_value:
+          slot.integer = parser.current_int32_value();
+          slot.kind = value_int32;
+          break;
+        case JSON_iterator::int64_value:
+          slot.integer = parser.current_int64_value();
+          slot.kind = value_int64;
+          break;
+        case JSON_iterator::true_value:
+        case JSON_iterator::false_value:
+          slot.boolean = token == JSON_iterator::true_value;
+          slot.kind = value_bool;
+          break;
+        case JSON_iterator::start_object:
+        case JSON_iterator::string_value: {
+          // A null slot until its handle is in place, so that a failure
+          // leaves nothing to release.
+          slots.push_back(slot);
+          open.back().holds_handles = true;
+          void* const place =
+              arena->allocate(sizeof(std::shared_ptr<JSON_value>), alignof(std::shared_ptr<JSON_value>));
+          auto* const handle =
+              new (place) std::shared_ptr<JSON_value>(make_value(parser, arena, in_arena, open, slots.size()));
+          slots.back().handle = handle;
+          slots.back().kind = Slot_::handle_kind;
+          continue;
+        }
+        default:
+          break;  // null
       }
-      slot.first->second = make_value(parser, builder.arena, in_arena, open, elements.size());
-    } else if (token == JSON_iterator::end_array) {
-      auto& own = static_cast<JSON_array&>(*top).elements_;
-      const auto first = elements.begin() + static_cast<std::ptrdiff_t>(open.back().first_element);
-      own.reserve(own.size() + static_cast<size_t>(elements.end() - first));
-      own.insert(own.end(), std::make_move_iterator(first), std::make_move_iterator(elements.end()));
-      elements.erase(first, elements.end());
-      open.pop_back();
-    } else {
-      elements.push_back(make_value(parser, builder.arena, in_arena, open, elements.size() + 1));
+      slots.push_back(slot);
     }
-  }
-}
-
-void JSON_value::take_containers_(std::pmr::vector<std::shared_ptr<JSON_value>>& children,
-                                  std::vector<std::shared_ptr<JSON_value>>& pending) {
-  for (auto& child : children) {
-    if (child && (child->type_ == value_object || child->type_ == value_array) && child.use_count() == 1)
-      pending.push_back(std::move(child));
+  } catch (...) {
+    // The handles in the slots of the arrays left open are released here.
+    std::vector<std::shared_ptr<JSON_value>> pending;
+    release_slot_handles(slots.data(), static_cast<std::uint32_t>(slots.size()), pending);
+    release_tree_(pending);
+    throw;
   }
 }
 
 void JSON_value::take_containers_(JSON_object::Members& members, std::vector<std::shared_ptr<JSON_value>>& pending) {
-  for (auto& member : members) {
-    const auto& child = member.second;
-    if (child && (child->type_ == value_object || child->type_ == value_array) && child.use_count() == 1)
-      pending.push_back(std::move(member.second));
+  for (auto& member : members) take_if_alone(member.second, pending);
+}
+
+void JSON_value::take_containers_(JSON_array& array, std::vector<std::shared_ptr<JSON_value>>& pending) {
+  for (auto& element : array.elements_) take_if_alone(element, pending);
+  if (array.storage_ == nullptr) return;
+  std::shared_ptr<JSON_value>* const handles = array.handles_.exchange(nullptr, std::memory_order_acquire);
+  if (handles != nullptr) {
+    // The slots' own handles go first, so that the made ones hold the only
+    // counts; the nested slot arrays' handles belong to the arrays made for them.
+    for (std::uint32_t i = 0; i < array.slot_count_; ++i) {
+      if (array.slots_[i].kind == Slot_::handle_kind) array.slots_[i].handle->~shared_ptr();
+    }
+    for (std::uint32_t i = 0; i < array.slot_count_; ++i) take_if_alone(handles[i], pending);
+    delete[] handles;
+  } else if (array.slots_hold_handles_) {
+    release_slot_handles(array.slots_, array.slot_count_, pending);
   }
+  JSON_arena* const storage = array.storage_;
+  array.storage_ = nullptr;
+  array.slots_ = nullptr;
+  array.slot_count_ = 0;
+  array.slots_hold_handles_ = false;
+  storage->release_node();
 }
 
 void JSON_value::release_tree_(std::vector<std::shared_ptr<JSON_value>>& pending) {
@@ -254,7 +434,7 @@ void JSON_value::release_tree_(std::vector<std::shared_ptr<JSON_value>>& pending
     // Take the nested containers out first, so that value dies without
     // recursing into them; its scalars die with it.
     if (value->type_ == value_array) {
-      take_containers_(static_cast<JSON_array&>(*value).elements_, pending);
+      take_containers_(static_cast<JSON_array&>(*value), pending);
     } else {
       take_containers_(static_cast<JSON_object&>(*value).members_, pending);
     }
@@ -264,30 +444,56 @@ void JSON_value::release_tree_(std::vector<std::shared_ptr<JSON_value>>& pending
 void JSON_value::construct_string_(const JSON_value& root, int precision, std::string& out) {
   out.clear();
   out.reserve(100);
-  // One frame per open container: where its members or elements stand.
+  // One frame per open container: where its members or elements stand. An
+  // array's elements are handles, or compact slots while none is made.
   struct Frame {
-    const JSON_value* container;
+    const JSON_object* object;  // null for an array
     JSON_object::Members::const_iterator member;
+    const std::shared_ptr<JSON_value>* handles;
+    const Slot_* slots;
+    size_t size;
     size_t index;
     bool first;
   };
   std::vector<Frame> open;
   open.reserve(20);
 
+  auto write_double = [&](double x) {
+    if (std::isfinite(x)) {
+      String_utils::append_double(x, precision, out);
+    } else {
+      out += "null";  // NaN and infinities have no JSON form that a reader accepts
+    }
+  };
+  auto open_slots = [&](const Slot_* slots, size_t size) {
+    out.push_back('[');
+    open.push_back({nullptr, {}, nullptr, slots, size, 0, true});
+  };
   auto write_value = [&](const JSON_value* value) {
     if (value == nullptr) {
       out += "null";
       return;
     }
-    switch (value->get_value_type()) {
-      case value_object:
+    const Value_type type = value->get_value_type();
+    switch (type) {
+      case value_object: {
+        const auto* object = static_cast<const JSON_object*>(value);
         out.push_back('{');
-        open.push_back({value, static_cast<const JSON_object*>(value)->members_.begin(), 0, true});
+        open.push_back({object, object->members_.begin(), nullptr, nullptr, 0, 0, true});
         break;
-      case value_array:
-        out.push_back('[');
-        open.push_back({value, {}, 0, true});
+      }
+      case value_array: {
+        const auto* array = static_cast<const JSON_array*>(value);
+        const std::shared_ptr<JSON_value>* const handles = array->handles_.load(std::memory_order_acquire);
+        if (array->storage_ != nullptr && handles == nullptr) {
+          open_slots(array->slots_, array->slot_count_);
+        } else {
+          out.push_back('[');
+          open.push_back({nullptr, {}, array->storage_ != nullptr ? handles : array->elements_.data(), nullptr,
+                          array->size(), 0, true});
+        }
         break;
+      }
       case value_string:
         append_quote(static_cast<const JSON_string*>(value)->get_string(), out);
         break;
@@ -300,16 +506,35 @@ void JSON_value::construct_string_(const JSON_value& root, int precision, std::s
       case value_int64:
         String_utils::append_int64(as_number(*value).get_int64_(), out);
         break;
-      case value_double: {
-        // NaN and infinities have no JSON form that a reader accepts.
-        const double x = as_number(*value).get_double_();
-        if (std::isfinite(x)) {
-          String_utils::append_double(x, precision, out);
-        } else {
-          out += "null";
-        }
+      case value_double:
+        write_double(as_number(*value).get_double_());
         break;
-      }
+      default:
+        out += "null";
+        break;
+    }
+  };
+  // May push a frame: frames are not used after it.
+  auto write_slot = [&](const Slot_& slot) {
+    switch (slot.kind) {
+      case Slot_::handle_kind:
+        write_value(slot.handle->get());
+        break;
+      case value_array:
+        open_slots(slot.elements, slot.count);
+        break;
+      case value_bool:
+        out += slot.boolean ? "true" : "false";
+        break;
+      case value_int32:
+        String_utils::append_int32(static_cast<int>(slot.integer), out);
+        break;
+      case value_int64:
+        String_utils::append_int64(slot.integer, out);
+        break;
+      case value_double:
+        write_double(slot.real);
+        break;
       default:
         out += "null";
         break;
@@ -319,31 +544,34 @@ void JSON_value::construct_string_(const JSON_value& root, int precision, std::s
   write_value(&root);
   while (!open.empty()) {
     Frame& frame = open.back();
-    const JSON_value* child;
-    if (frame.container->get_value_type() == value_object) {
-      const auto& members = static_cast<const JSON_object*>(frame.container)->members_;
-      if (frame.member == members.end()) {
+    if (frame.object != nullptr) {
+      if (frame.member == frame.object->members_.end()) {
         out.push_back('}');
         open.pop_back();
         continue;
       }
       if (!frame.first) out.push_back(',');
+      frame.first = false;
       append_quote(frame.member->first, out);
       out.push_back(':');
-      child = frame.member->second.get();
+      const JSON_value* const child = frame.member->second.get();
       ++frame.member;
-    } else {
-      const auto& elements = static_cast<const JSON_array*>(frame.container)->elements_;
-      if (frame.index == elements.size()) {
-        out.push_back(']');
-        open.pop_back();
-        continue;
-      }
-      if (!frame.first) out.push_back(',');
-      child = elements[frame.index++].get();
+      write_value(child);
+      continue;
     }
+    if (frame.index == frame.size) {
+      out.push_back(']');
+      open.pop_back();
+      continue;
+    }
+    if (!frame.first) out.push_back(',');
     frame.first = false;
-    write_value(child);  // may push a frame: frame is not used after this
+    const size_t index = frame.index++;
+    if (frame.slots != nullptr) {
+      write_slot(frame.slots[index]);
+    } else {
+      write_value(frame.handles[index].get());
+    }
   }
 }
 
@@ -367,24 +595,140 @@ JSON_array::JSON_array(std::istream& stream) : JSON_array() {
 
 JSON_array::JSON_array(JSON_parser& parser) : JSON_array() { build_root_(parser, *this); }
 
+JSON_array::JSON_array(Compact_key_ key)
+    : JSON_value(value_array),
+      storage_(key.storage),
+      slots_(key.slots),
+      slot_count_(key.count),
+      slots_hold_handles_(key.holds_handles) {
+  storage_->retain();
+}
+
+JSON_array::JSON_array(const JSON_array& other) : JSON_value(other), elements_(other.copy_elements_()) {}
+
+JSON_array& JSON_array::operator=(const JSON_array& other) {
+  if (this == &other) return *this;
+  Elements_ copied = other.copy_elements_();
+  {
+    const JSON_arena::Release_batch batch;
+    std::vector<std::shared_ptr<JSON_value>> containers;
+    take_containers_(*this, containers);
+    release_tree_(containers);
+    elements_.clear();
+  }
+  elements_ = std::move(copied);
+  return *this;
+}
+
 JSON_array::~JSON_array() {
   const JSON_arena::Release_batch batch;
   std::vector<std::shared_ptr<JSON_value>> containers;
-  take_containers_(elements_, containers);
+  take_containers_(*this, containers);
   release_tree_(containers);
   elements_.clear();  // within the batch
 }
 
-const std::shared_ptr<JSON_value>& JSON_array::get_JSON_value(unsigned index) const {
-  if (index >= elements_.size()) throw_JSON_object_exception(Error::index_out_of_range);
-  return elements_[index];
+const std::shared_ptr<JSON_value>* JSON_array::make_handles_() const {
+  // Arrays made here own the handles nested in their slots only once the
+  // handles are published: until then (and for good when another reader
+  // publishes first) this array owns them.
+  struct Made {
+    const JSON_array& array;
+    std::unique_ptr<std::shared_ptr<JSON_value>[]> handles;
+    ~Made() {
+      if (!handles) return;
+      for (std::uint32_t i = 0; i < array.slot_count_; ++i) {
+        if (array.slots_[i].kind != value_array || !handles[i]) continue;
+        auto& nested = static_cast<JSON_array&>(*handles[i]);
+        nested.slots_ = nullptr;
+        nested.slot_count_ = 0;
+        nested.slots_hold_handles_ = false;
+      }
+    }
+  } made{*this, std::make_unique<std::shared_ptr<JSON_value>[]>(slot_count_)};
+  for (std::uint32_t i = 0; i < slot_count_; ++i) {
+    const Slot_& slot = slots_[i];
+    std::shared_ptr<JSON_value>& handle = made.handles[i];
+    switch (slot.kind) {
+      case Slot_::handle_kind:
+        handle = *slot.handle;
+        break;
+      case value_array:
+        handle = std::make_shared<JSON_array>(Compact_key_{storage_, slot.elements, slot.count, slot.holds_handles});
+        break;
+      case value_bool:
+        handle = std::make_shared<JSON_bool>(slot.boolean);
+        break;
+      case value_int32:
+        handle = std::make_shared<JSON_number>(static_cast<int>(slot.integer));
+        break;
+      case value_int64:
+        handle = std::make_shared<JSON_number>(slot.integer);
+        break;
+      case value_double:
+        handle = std::make_shared<JSON_number>(slot.real);
+        break;
+      default:
+        handle = std::make_shared<JSON_null>();
+        break;
+    }
+  }
+  std::shared_ptr<JSON_value>* expected = nullptr;
+  if (handles_.compare_exchange_strong(expected, made.handles.get(), std::memory_order_acq_rel,
+                                       std::memory_order_acquire))
+    return made.handles.release();
+  return expected;
 }
 
-int JSON_array::get_int32(unsigned index) const { return read_int32(*get_JSON_value(index)); }
-long long JSON_array::get_int64(unsigned index) const { return read_int64(*get_JSON_value(index)); }
-double JSON_array::get_double(unsigned index) const { return read_double(*get_JSON_value(index)); }
-const std::string& JSON_array::get_string(unsigned index) const { return read_string(*get_JSON_value(index)); }
-bool JSON_array::get_bool(unsigned index) const { return read_bool(*get_JSON_value(index)); }
+const JSON_value::Slot_* JSON_array::unmade_slot_(unsigned index) const {
+  if (storage_ == nullptr || handles_.load(std::memory_order_acquire) != nullptr) return nullptr;
+  return &slots_[index];
+}
+
+JSON_array::Elements_ JSON_array::copy_elements_() const {
+  if (storage_ == nullptr) return Elements_(elements_.begin(), elements_.end());
+  const std::shared_ptr<JSON_value>* const handles = compact_handles_();
+  return Elements_(handles, handles + slot_count_);
+}
+
+void JSON_array::own_elements_() {
+  if (storage_ == nullptr) return;
+  Elements_ own = copy_elements_();
+  std::vector<std::shared_ptr<JSON_value>> none;  // own holds every container too
+  take_containers_(*this, none);
+  elements_ = std::move(own);
+}
+
+const std::shared_ptr<JSON_value>& JSON_array::get_JSON_value(unsigned index) const {
+  if (index >= size()) throw_JSON_object_exception(Error::index_out_of_range);
+  return element_(index);
+}
+
+int JSON_array::get_int32(unsigned index) const {
+  if (index >= size()) throw_JSON_object_exception(Error::index_out_of_range);
+  const Slot_* const slot = unmade_slot_(index);
+  return slot != nullptr ? read_int32(*slot) : read_int32(*element_(index));
+}
+long long JSON_array::get_int64(unsigned index) const {
+  if (index >= size()) throw_JSON_object_exception(Error::index_out_of_range);
+  const Slot_* const slot = unmade_slot_(index);
+  return slot != nullptr ? read_int64(*slot) : read_int64(*element_(index));
+}
+double JSON_array::get_double(unsigned index) const {
+  if (index >= size()) throw_JSON_object_exception(Error::index_out_of_range);
+  const Slot_* const slot = unmade_slot_(index);
+  return slot != nullptr ? read_double(*slot) : read_double(*element_(index));
+}
+const std::string& JSON_array::get_string(unsigned index) const {
+  if (index >= size()) throw_JSON_object_exception(Error::index_out_of_range);
+  const Slot_* const slot = unmade_slot_(index);
+  return slot != nullptr ? read_string(*slot) : read_string(*element_(index));
+}
+bool JSON_array::get_bool(unsigned index) const {
+  if (index >= size()) throw_JSON_object_exception(Error::index_out_of_range);
+  const Slot_* const slot = unmade_slot_(index);
+  return slot != nullptr ? read_bool(*slot) : read_bool(*element_(index));
+}
 
 std::shared_ptr<JSON_object> JSON_array::get_JSON_object(unsigned index) const {
   return read_container<JSON_object>(get_JSON_value(index), value_object, Error::expecting_value_object);
@@ -403,6 +747,7 @@ void JSON_array::put_element(unsigned index, const std::shared_ptr<JSON_value>& 
 }
 
 void JSON_array::put_element_(unsigned index, std::shared_ptr<JSON_value> value) {
+  own_elements_();
   if (index < elements_.size()) {
     elements_[index] = std::move(value);
     return;
@@ -429,7 +774,8 @@ void JSON_array::put_element_bool(unsigned index, bool value) {
 }
 
 std::shared_ptr<JSON_value> JSON_array::remove_element(unsigned index) {
-  if (index >= elements_.size()) throw_JSON_object_exception(Error::index_out_of_range);
+  if (index >= size()) throw_JSON_object_exception(Error::index_out_of_range);
+  own_elements_();
   std::shared_ptr<JSON_value> removed = std::move(elements_[index]);
   elements_.erase(elements_.begin() + index);
   return removed;
@@ -442,26 +788,26 @@ bool JSON_array::Iterator::next() {
   if (!started_) {
     started_ = true;
     index_ = 0;
-  } else if (index_ < array_->elements_.size()) {
+  } else if (index_ < array_->size()) {
     ++index_;
   }
-  return index_ < array_->elements_.size();
+  return index_ < array_->size();
 }
 
 const std::shared_ptr<JSON_value>& JSON_array::Iterator::get_current_value() const {
   if (!started_) throw_JSON_object_exception(Error::iterator_not_started);
-  if (index_ >= array_->elements_.size()) throw_JSON_object_exception(Error::iterator_finished);
-  return array_->elements_[index_];
+  if (index_ >= array_->size()) throw_JSON_object_exception(Error::iterator_finished);
+  return array_->element_(index_);
 }
 
 bool JSON_array::Iterator::is_first() const {
   if (!started_) throw_JSON_object_exception(Error::iterator_not_started);
-  return index_ == 0 && !array_->elements_.empty();
+  return index_ == 0 && array_->size() != 0;
 }
 
 bool JSON_array::Iterator::is_last() const {
   if (!started_) throw_JSON_object_exception(Error::iterator_not_started);
-  return index_ >= array_->elements_.size();
+  return index_ >= array_->size();
 }
 
 // ---- JSON_object

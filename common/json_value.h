@@ -4,6 +4,7 @@
 // Nothing locks: a tree may be read by several threads while nobody edits it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
@@ -17,6 +18,8 @@
 namespace Kaldo_pelltide {
 namespace Common {
 
+class JSON_arena;
+class JSON_array;
 class JSON_parser;
 
 // Base of every value; values are always held by std::shared_ptr and may be
@@ -37,6 +40,10 @@ class JSON_value {
   };
 
   virtual Value_type get_value_type() const = 0;  // has a body: the stored type
+
+  // An element of an array built from text, kept in the document's storage;
+  // known only to the document model (json_value.cpp).
+  struct Slot_;
   virtual ~JSON_value() = default;
 
   // Appends text as a quoted JSON string: backspace, tab, newline, form feed and
@@ -60,8 +67,6 @@ class JSON_value {
   // Destroying a deep tree must take no deep call stack: a dying container
   // hands the nested containers it owns alone to take_containers_, and
   // release_tree_ releases them one at a time, taking theirs out first.
-  static void take_containers_(std::pmr::vector<std::shared_ptr<JSON_value>>& children,
-                               std::vector<std::shared_ptr<JSON_value>>& pending);
   static void take_containers_(std::pmr::unordered_map<std::string, std::shared_ptr<JSON_value>>& members,
                                std::vector<std::shared_ptr<JSON_value>>& pending);
   static void release_tree_(std::vector<std::shared_ptr<JSON_value>>& pending);
@@ -74,6 +79,16 @@ class JSON_value {
   struct Storage_key_ {
     std::pmr::memory_resource* resource;
   };
+  // Compact_key_ names the compact elements an array shows.
+  struct Compact_key_ {
+    JSON_arena* storage;
+    const Slot_* slots;
+    std::uint32_t count;
+    bool holds_handles;
+  };
+  // An array's: its elements', or for a compact array those of its handles
+  // and slots; its compact elements are given back.
+  static void take_containers_(JSON_array& array, std::vector<std::shared_ptr<JSON_value>>& pending);
 
  private:
   Value_type type_;  // set once in the constructor
@@ -146,7 +161,7 @@ class JSON_array final : public JSON_value {
     const std::shared_ptr<JSON_value>& get_current_value() const;
     bool is_first() const;  // iterator_not_started before the first next
     bool is_last() const;   // true once next has returned false
-    const std::shared_ptr<JSON_value>& get_current_value_() const { return array_->elements_[index_]; }
+    const std::shared_ptr<JSON_value>& get_current_value_() const { return array_->element_(index_); }
     bool is_first_() const { return index_ == 0; }
 
    private:
@@ -156,7 +171,8 @@ class JSON_array final : public JSON_value {
   };
 
   JSON_array() : JSON_value(value_array) {}
-  explicit JSON_array(Storage_key_ key) : JSON_value(value_array), elements_(key.resource) {}
+  // Shows compact elements of a document (the builder's and its own).
+  explicit JSON_array(Compact_key_ key);
   // Parse a whole document whose root must be an array (else
   // expecting_start_array); syntax errors propagate from the parser.
   explicit JSON_array(const std::string& text);
@@ -165,11 +181,12 @@ class JSON_array final : public JSON_value {
   // root), through its matching end_array.
   explicit JSON_array(JSON_parser& parser);
   ~JSON_array() override;
-  JSON_array(const JSON_array&) = default;
-  JSON_array& operator=(const JSON_array&) = default;
+  // A copy shares the elements (as handles).
+  JSON_array(const JSON_array& other);
+  JSON_array& operator=(const JSON_array& other);
   Value_type get_value_type() const override { return JSON_value::get_value_type(); }
 
-  unsigned size() const { return static_cast<unsigned>(elements_.size()); }
+  unsigned size() const { return storage_ != nullptr ? slot_count_ : static_cast<unsigned>(elements_.size()); }
   // index >= size throws index_out_of_range.
   const std::shared_ptr<JSON_value>& get_JSON_value(unsigned index) const;
   const std::shared_ptr<JSON_value>& operator[](unsigned index) const { return get_JSON_value(index); }
@@ -200,12 +217,40 @@ class JSON_array final : public JSON_value {
 
  private:
   friend class JSON_value;
-  void add_element_(std::shared_ptr<JSON_value> value) { elements_.push_back(std::move(value)); }
+  using Elements_ = std::pmr::vector<std::shared_ptr<JSON_value>>;
+
+  // The element at index < size().
+  const std::shared_ptr<JSON_value>& element_(size_t index) const {
+    return storage_ != nullptr ? compact_handles_()[index] : elements_[index];
+  }
+  // The handles of the compact elements, made by the first reader that asks
+  // for one; null when there are no elements.
+  const std::shared_ptr<JSON_value>* compact_handles_() const {
+    const std::shared_ptr<JSON_value>* const handles = handles_.load(std::memory_order_acquire);
+    return handles != nullptr || slot_count_ == 0 ? handles : make_handles_();
+  }
+  const std::shared_ptr<JSON_value>* make_handles_() const;
+  // The slot of a compact element whose handle is not made; else null.
+  const Slot_* unmade_slot_(unsigned index) const;
+  // Turns compact elements into elements of its own, before an edit.
+  void own_elements_();
+  Elements_ copy_elements_() const;
   void put_element_(unsigned index, std::shared_ptr<JSON_value> value);
 
-  // In the document's storage when built from text; a copy takes the heap.
-  std::pmr::vector<std::shared_ptr<JSON_value>> elements_;
+  // Either the elements are its own (storage_ null), or the array shows the
+  // compact elements slots_[0, slot_count_) of a document, holds one count
+  // of storage_ and owns the handles in its slots and in the slots nested in
+  // them. Once handles_ is set (never reset while compact) it holds one
+  // handle per element, and a nested slot array's handles are owned by the
+  // array made for it.
+  Elements_ elements_;
+  JSON_arena* storage_ = nullptr;
+  const Slot_* slots_ = nullptr;
+  std::uint32_t slot_count_ = 0;
+  bool slots_hold_handles_ = false;  // a slot here or nested in one is a handle
+  mutable std::atomic<std::shared_ptr<JSON_value>*> handles_{nullptr};
 };
+
 
 // Members have unique names and are visited in the hash map's order.
 class JSON_object final : public JSON_value {
