@@ -59,33 +59,33 @@ void JSON_arena::seal() {
   if (references_.fetch_sub(given_back, std::memory_order_acq_rel) == given_back) delete this;
 }
 
-void* JSON_arena::carve_(std::size_t bytes, std::size_t alignment) {
-  const auto at = reinterpret_cast<std::uintptr_t>(next_);
+void* JSON_arena::carve_(Cursor_& cursor, std::size_t bytes, std::size_t alignment) {
+  const auto at = reinterpret_cast<std::uintptr_t>(cursor.next);
   const std::uintptr_t aligned = (at + (alignment - 1)) & ~std::uintptr_t(alignment - 1);
-  if (next_ != nullptr && aligned + bytes <= reinterpret_cast<std::uintptr_t>(end_)) {
-    next_ = reinterpret_cast<char*>(aligned + bytes);
+  if (cursor.next != nullptr && aligned + bytes <= reinterpret_cast<std::uintptr_t>(cursor.end)) {
+    cursor.next = reinterpret_cast<char*>(aligned + bytes);
     return reinterpret_cast<void*>(aligned);
   }
-  return new_block_(bytes, alignment);
+  return new_block_(cursor, bytes, alignment);
 }
 
-void* JSON_arena::new_block_(std::size_t bytes, std::size_t alignment) {
+void* JSON_arena::new_block_(Cursor_& cursor, std::size_t bytes, std::size_t alignment) {
   // Memory from operator new is aligned for every fundamental type; larger
   // alignments are not asked for by the document's containers.
   if (alignment > alignof(std::max_align_t)) throw std::bad_alloc();
   // A large request gets a block of its own, so that the current block's rest
   // is not lost.
-  if (bytes > next_block_bytes_ / 4) {
+  if (bytes > cursor.next_block_bytes / 4) {
     char* const block = static_cast<char*>(::operator new(bytes));
     blocks_.push_back({block, block + bytes});
     return block;
   }
-  const std::size_t size = next_block_bytes_;
-  next_block_bytes_ = std::min(2 * size, block_bytes_);
+  const std::size_t size = cursor.next_block_bytes;
+  cursor.next_block_bytes = std::min(2 * size, block_bytes_);
   char* const block = static_cast<char*>(::operator new(size));
   blocks_.push_back({block, block + size});
-  next_ = block + bytes;
-  end_ = block + size;
+  cursor.next = block + bytes;
+  cursor.end = block + size;
   return block;
 }
 
@@ -105,7 +105,7 @@ void* JSON_arena::do_allocate(std::size_t bytes, std::size_t alignment) {
     heap_used_.store(true, std::memory_order_relaxed);
     return ::operator new(bytes, std::align_val_t(alignment));
   }
-  return carve_(bytes, alignment);
+  return carve_(values_, bytes, alignment);
 }
 
 void JSON_arena::do_deallocate(void* p, std::size_t, std::size_t alignment) {

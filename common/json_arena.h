@@ -29,10 +29,14 @@ class JSON_arena final : public std::pmr::memory_resource {
       references_.fetch_add(credit_batch_, std::memory_order_relaxed);
       credits_ = credit_batch_;
     }
-    void* const node = carve_(bytes, alignment);
+    void* const node = carve_(values_, bytes, alignment);
     --credits_;  // only once carved: a failed allocation takes no count
     return node;
   }
+  // Memory for the compact elements of an array, kept apart from the values
+  // and container buffers, so that dropping a document walks those densely.
+  // Building only.
+  void* allocate_elements(std::size_t bytes, std::size_t alignment) { return carve_(elements_, bytes, alignment); }
   // One more count, for an array that shows compact elements kept here.
   void retain() { references_.fetch_add(1, std::memory_order_relaxed); }
   // Gives back a count (a value's or an array's); the last one frees the
@@ -78,6 +82,12 @@ class JSON_arena final : public std::pmr::memory_resource {
     char* begin;
     char* end;
   };
+  // Where the next piece is carved, and how large the next block is.
+  struct Cursor_ {
+    char* next = nullptr;
+    char* end = nullptr;
+    std::size_t next_block_bytes = first_block_bytes_;
+  };
   // Blocks double from the first size to the largest, so that a small
   // document held for long keeps little.
   static constexpr std::size_t first_block_bytes_ = 1024;
@@ -86,8 +96,8 @@ class JSON_arena final : public std::pmr::memory_resource {
 
   JSON_arena() = default;
   ~JSON_arena() override;
-  void* carve_(std::size_t bytes, std::size_t alignment);
-  void* new_block_(std::size_t bytes, std::size_t alignment);
+  void* carve_(Cursor_& cursor, std::size_t bytes, std::size_t alignment);
+  void* new_block_(Cursor_& cursor, std::size_t bytes, std::size_t alignment);
   bool owns_(const void* p) const;
   void release_(std::size_t count) {
     if (references_.fetch_sub(count, std::memory_order_acq_rel) == count) delete this;
@@ -106,9 +116,8 @@ class JSON_arena final : public std::pmr::memory_resource {
   // Building state, used by the one building thread; read only once sealed.
   std::size_t credits_ = 0;
   bool sealed_ = false;
-  char* next_ = nullptr;
-  char* end_ = nullptr;
-  std::size_t next_block_bytes_ = first_block_bytes_;
+  Cursor_ values_;    // values, their containers' buffers and the handles of compact elements
+  Cursor_ elements_;  // compact elements
   std::vector<Block_> blocks_;  // sorted by address once sealed
 };
 

@@ -84,17 +84,6 @@ struct Arena_builder {
   ~Arena_builder() { arena->seal(); }
 };
 
-bool is_container(const std::shared_ptr<JSON_value>& value) {
-  return value && (value->get_value_type() == JSON_value::value_object ||
-                   value->get_value_type() == JSON_value::value_array);
-}
-
-// Moves value to pending when it is a container held only there, so that it
-// dies there rather than in a deep call stack.
-void take_if_alone(std::shared_ptr<JSON_value>& value, std::vector<std::shared_ptr<JSON_value>>& pending) {
-  if (is_container(value) && value.use_count() == 1) pending.push_back(std::move(value));
-}
-
 }  // namespace
 
 // Numbers, booleans, nulls and arrays are kept in place; an object or a
@@ -120,26 +109,6 @@ struct JSON_value::Slot_ {
 namespace {
 
 using Slot = JSON_value::Slot_;
-
-// Releases every handle in slots[0, count) and in the slot arrays nested in
-// them (a container held only there goes to pending), without recursion.
-void release_slot_handles(const Slot* slots, std::uint32_t count, std::vector<std::shared_ptr<JSON_value>>& pending) {
-  std::vector<std::pair<const Slot*, const Slot*>> runs;
-  runs.emplace_back(slots, slots + count);
-  while (!runs.empty()) {
-    const Slot* slot = runs.back().first;
-    const Slot* const end = runs.back().second;
-    runs.pop_back();
-    for (; slot != end; ++slot) {
-      if (slot->kind == Slot::handle_kind) {
-        take_if_alone(*slot->handle, pending);
-        slot->handle->~shared_ptr();
-      } else if (slot->kind == JSON_value::value_array && slot->holds_handles) {
-        runs.emplace_back(slot->elements, slot->elements + slot->count);
-      }
-    }
-  }
-}
 
 // The slot readers: as the value readers above, on a slot.
 int read_int32(const Slot& slot) {
@@ -327,7 +296,7 @@ void JSON_value::construct_dom_(JSON_parser& parser, JSON_value& root) {
         const std::size_t count = slots.size() - top.first_slot;
         Slot_* run = nullptr;
         if (count != 0) {
-          run = static_cast<Slot_*>(arena->allocate(count * sizeof(Slot_), alignof(Slot_)));
+          run = static_cast<Slot_*>(arena->allocate_elements(count * sizeof(Slot_), alignof(Slot_)));
           std::memcpy(static_cast<void*>(run), slots.data() + top.first_slot, count * sizeof(Slot_));
           slots.resize(top.first_slot);
         }
@@ -394,18 +363,42 @@ void JSON_value::construct_dom_(JSON_parser& parser, JSON_value& root) {
   } catch (...) {
     // The handles in the slots of the arrays left open are released here.
     std::vector<std::shared_ptr<JSON_value>> pending;
-    release_slot_handles(slots.data(), static_cast<std::uint32_t>(slots.size()), pending);
+    release_slot_handles_(slots.data(), static_cast<std::uint32_t>(slots.size()), pending);
     release_tree_(pending);
     throw;
   }
 }
 
+void JSON_value::take_if_alone_(std::shared_ptr<JSON_value>& value, std::vector<std::shared_ptr<JSON_value>>& pending) {
+  if (value && (value->type_ == value_object || value->type_ == value_array) && value.use_count() == 1)
+    pending.push_back(std::move(value));
+}
+
+void JSON_value::release_slot_handles_(const Slot_* slots, std::uint32_t count,
+                                       std::vector<std::shared_ptr<JSON_value>>& pending) {
+  std::vector<std::pair<const Slot_*, const Slot_*>> runs;
+  runs.emplace_back(slots, slots + count);
+  while (!runs.empty()) {
+    const Slot_* slot = runs.back().first;
+    const Slot_* const end = runs.back().second;
+    runs.pop_back();
+    for (; slot != end; ++slot) {
+      if (slot->kind == Slot_::handle_kind) {
+        take_if_alone_(*slot->handle, pending);
+        slot->handle->~shared_ptr();
+      } else if (slot->kind == value_array && slot->holds_handles) {
+        runs.emplace_back(slot->elements, slot->elements + slot->count);
+      }
+    }
+  }
+}
+
 void JSON_value::take_containers_(JSON_object::Members& members, std::vector<std::shared_ptr<JSON_value>>& pending) {
-  for (auto& member : members) take_if_alone(member.second, pending);
+  for (auto& member : members) take_if_alone_(member.second, pending);
 }
 
 void JSON_value::take_containers_(JSON_array& array, std::vector<std::shared_ptr<JSON_value>>& pending) {
-  for (auto& element : array.elements_) take_if_alone(element, pending);
+  for (auto& element : array.elements_) take_if_alone_(element, pending);
   if (array.storage_ == nullptr) return;
   std::shared_ptr<JSON_value>* const handles = array.handles_.exchange(nullptr, std::memory_order_acquire);
   if (handles != nullptr) {
@@ -414,10 +407,10 @@ void JSON_value::take_containers_(JSON_array& array, std::vector<std::shared_ptr
     for (std::uint32_t i = 0; i < array.slot_count_; ++i) {
       if (array.slots_[i].kind == Slot_::handle_kind) array.slots_[i].handle->~shared_ptr();
     }
-    for (std::uint32_t i = 0; i < array.slot_count_; ++i) take_if_alone(handles[i], pending);
+    for (std::uint32_t i = 0; i < array.slot_count_; ++i) take_if_alone_(handles[i], pending);
     delete[] handles;
   } else if (array.slots_hold_handles_) {
-    release_slot_handles(array.slots_, array.slot_count_, pending);
+    release_slot_handles_(array.slots_, array.slot_count_, pending);
   }
   JSON_arena* const storage = array.storage_;
   array.storage_ = nullptr;

@@ -86,6 +86,12 @@ class JSON_value {
     std::uint32_t count;
     bool holds_handles;
   };
+  // Moves value to pending when it is a container held only there.
+  static void take_if_alone_(std::shared_ptr<JSON_value>& value, std::vector<std::shared_ptr<JSON_value>>& pending);
+  // Releases every handle in slots[0, count) and in the slot arrays nested in
+  // them, taking the containers held only there.
+  static void release_slot_handles_(const Slot_* slots, std::uint32_t count,
+                                    std::vector<std::shared_ptr<JSON_value>>& pending);
   // An array's: its elements', or for a compact array those of its handles
   // and slots; its compact elements are given back.
   static void take_containers_(JSON_array& array, std::vector<std::shared_ptr<JSON_value>>& pending);
