@@ -5,6 +5,9 @@
 #include <istream>
 #include <iterator>
 #include <limits>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "common/json_arena.h"
 #include "common/json_parser.h"
@@ -70,11 +73,6 @@ std::shared_ptr<T> borrow(T& object) {
   return std::shared_ptr<T>(std::shared_ptr<T>(), &object);
 }
 
-template <typename T, typename... Arguments>
-std::shared_ptr<T> make_in(JSON_arena* arena, Arguments&&... arguments) {
-  return std::allocate_shared<T>(JSON_arena::Node_allocator<T>(arena), std::forward<Arguments>(arguments)...);
-}
-
 // Seals the arena when the build ends, also when a syntax error unwinds it.
 struct Arena_builder {
   JSON_arena* const arena = JSON_arena::create();
@@ -86,47 +84,41 @@ struct Arena_builder {
 
 }  // namespace
 
-// Numbers, booleans, nulls and arrays are kept in place; an object or a
-// string is a handle, kept in the document's storage.
+// A compact value: what a value of its kind holds, the characters of a name
+// or a string and the slots of a container in the document's storage.
 struct JSON_value::Slot_ {
-  static constexpr std::uint8_t handle_kind = 128;
-
   union {
-    long long integer;                    // value_int32 (sign-extended) and value_int64
-    double real;                          // value_double
-    bool boolean;                         // value_bool
-    const Slot_* elements;                // value_array: count slots in the storage; null when none
-    std::shared_ptr<JSON_value>* handle;  // handle_kind: never empty
+    long long integer;     // value_int32 (sign-extended) and value_int64
+    double real;           // value_double
+    bool boolean;          // value_bool
+    const char* chars;     // value_string and names: count bytes, null when none
+    const Slot_* slots;    // value_array: count slots; value_object: count pairs of a name
+                           // slot and a value slot, names unique; null when none
   };
-  std::uint32_t count;  // value_array only
-  std::uint8_t kind;    // a Value_type, or handle_kind
-  bool holds_handles;   // value_array: a slot of it, or nested in one, is a handle
+  std::uint32_t count;
+  std::uint8_t kind;  // a Value_type; value_string for a name
 
-  // The type of the value it stands for.
-  Value_type type() const { return kind == handle_kind ? (*handle)->get_value_type() : Value_type(kind); }
+  std::string_view text() const { return std::string_view(chars, count); }
 };
 
 namespace {
 
 using Slot = JSON_value::Slot_;
 
-// The slot readers: as the value readers above, on a slot.
+// The slot readers: as the value readers above, on a compact value that is
+// not a string (whose reader gives out a string it does not hold).
 int read_int32(const Slot& slot) {
-  if (slot.kind == Slot::handle_kind) return read_int32(**slot.handle);
   if (slot.kind != JSON_value::value_int32) throw_JSON_object_exception(Error::expecting_value_int32);
   return static_cast<int>(slot.integer);
 }
 
 long long read_int64(const Slot& slot) {
-  if (slot.kind == Slot::handle_kind) return read_int64(**slot.handle);
   if ((slot.kind & int32_or_int64_mask) == 0) throw_JSON_object_exception(Error::expecting_value_int32_or_int64);
   return slot.integer;
 }
 
 double read_double(const Slot& slot) {
   switch (slot.kind) {
-    case Slot::handle_kind:
-      return read_double(**slot.handle);
     case JSON_value::value_null:
       return std::numeric_limits<double>::quiet_NaN();
     case JSON_value::value_double:
@@ -139,59 +131,45 @@ double read_double(const Slot& slot) {
   }
 }
 
-const std::string& read_string(const Slot& slot) {
-  if (slot.kind == Slot::handle_kind) return read_string(**slot.handle);
-  throw_JSON_object_exception(Error::expecting_value_string);
-}
-
 bool read_bool(const Slot& slot) {
-  if (slot.kind == Slot::handle_kind) return read_bool(**slot.handle);
   if (slot.kind != JSON_value::value_bool) throw_JSON_object_exception(Error::expecting_value_bool);
   return slot.boolean;
 }
 
-// A container being filled: an object, an array of its own kind (the root or
-// an object's member) or, when null, an array nested in the array below it,
-// whose slot is made when it closes. An array's slots begin at first_slot of
-// the builder's slot stack.
+// A container being read: an object's slots are its pairs, from first_slot
+// of the builder's slot stack on. The root container is filled when it
+// closes; any other one becomes a slot of the container below it.
 struct Open_container {
-  JSON_value* container;
   std::size_t first_slot;
-  bool holds_handles;
+  bool object;
 };
 
-// Makes the value of the parser's current token in the document's arena; a
-// new container is also pushed on open, to be filled by the following tokens
-// (an array's slots from first_slot of the slot stack on).
-template <typename Storage_key>
-std::shared_ptr<JSON_value> make_value(JSON_parser& parser, JSON_arena* arena, Storage_key key,
-                                       std::vector<Open_container>& open, std::size_t first_slot) {
-  switch (parser.current_token()) {
-    case JSON_iterator::start_object: {
-      auto object = make_in<JSON_object>(arena, key);
-      open.push_back({object.get(), 0, false});
-      return object;
+// Drops, from the pairs of an object being closed, every pair whose name an
+// earlier one has: the first member of a name wins. Returns the pairs kept.
+std::size_t drop_later_names(Slot* pairs, std::size_t count) {
+  if (count < 2) return count;
+  std::size_t kept = 0;
+  auto keep = [&](std::size_t i) {
+    pairs[2 * kept] = pairs[2 * i];
+    pairs[2 * kept + 1] = pairs[2 * i + 1];
+    ++kept;
+  };
+  // Few names are compared with each other; many through a set.
+  constexpr std::size_t few = 16;
+  if (count <= few) {
+    for (std::size_t i = 0; i < count; ++i) {
+      bool seen = false;
+      for (std::size_t k = 0; k < kept && !seen; ++k) seen = pairs[2 * k].text() == pairs[2 * i].text();
+      if (!seen) keep(i);
     }
-    case JSON_iterator::start_array: {
-      auto array = make_in<JSON_array>(arena);
-      open.push_back({array.get(), first_slot, false});
-      return array;
-    }
-    case JSON_iterator::string_value:
-      return make_in<JSON_string>(arena, parser.current_string());
-    case JSON_iterator::double_value:
-      return make_in<JSON_number>(arena, parser.current_double_value());
-    case JSON_iterator::int32_value:
-      return make_in<JSON_number>(arena, parser.current_int32_value());
-    case JSON_iterator::int64_value:
-      return make_in<JSON_number>(arena, parser.current_int64_value());
-    case JSON_iterator::true_value:
-      return make_in<JSON_bool>(arena, true);
-    case JSON_iterator::false_value:
-      return make_in<JSON_bool>(arena, false);
-    default:
-      return make_in<JSON_null>(arena);
+    return kept;
   }
+  std::unordered_set<std::string_view> names;
+  names.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (names.insert(pairs[2 * i].text()).second) keep(i);
+  }
+  return kept;
 }
 
 }  // namespace
@@ -200,7 +178,9 @@ std::shared_ptr<JSON_value> make_value(JSON_parser& parser, JSON_arena* arena, S
 
 JSON_value::Value_type JSON_value::get_value_type() const { return type_; }
 
-void JSON_value::append_quote(const std::string& text, std::string& out) {
+namespace {
+
+void append_quoted(std::string_view text, std::string& out) {
   out.push_back('"');
   const char* const data = text.data();
   const size_t n = text.size();
@@ -245,6 +225,10 @@ void JSON_value::append_quote(const std::string& text, std::string& out) {
   out.push_back('"');
 }
 
+}  // namespace
+
+void JSON_value::append_quote(const std::string& text, std::string& out) { append_quoted(text, out); }
+
 void JSON_value::quote(const std::string& text, std::string& out) {
   out.clear();
   append_quote(text, out);
@@ -262,162 +246,162 @@ void JSON_value::build_root_(JSON_parser& parser, JSON_value& root) {
 }
 
 void JSON_value::construct_dom_(JSON_parser& parser, JSON_value& root) {
-  const Arena_builder builder;  // outlives the slot stack below
+  const Arena_builder builder;
   JSON_arena* const arena = builder.arena;
-  const Storage_key_ in_arena{arena};
   std::vector<Open_container> open;  // innermost last
   open.reserve(20);
-  // The slots of the open arrays, innermost last: an array takes its own in
-  // one piece when it closes, so that they are carved once.
+  // The slots of the open containers, innermost last: a container takes its
+  // own in one piece when it closes, so that they are carved once.
   std::vector<Slot_> slots;
   slots.reserve(64);
-  open.push_back({&root, 0, false});
-  try {
-    while (!open.empty()) {
-      const Open_container top = open.back();
-      const JSON_iterator::JSON_token token = parser.next_token();
-      if (top.container != nullptr && top.container->type_ == value_object) {
-        if (token == JSON_iterator::end_object) {
-          open.pop_back();
-          continue;
-        }
-        auto& object = static_cast<JSON_object&>(*top.container);
-        // The name is hashed once: its slot is made first and filled after.
-        const auto member = object.members_.try_emplace(parser.current_string());
-        parser.next_token();
-        if (!member.second) {
-          parser.skip_children();  // the first member of a name wins; a later one is read past
-          continue;
-        }
-        member.first->second = make_value(parser, arena, in_arena, open, slots.size());
-        continue;
+  // Copies text into the storage.
+  auto keep_text = [&](Slot_& slot, const std::string& text) {
+    slot.count = static_cast<std::uint32_t>(text.size());
+    if (text.empty()) return;
+    char* const chars = static_cast<char*>(arena->allocate(text.size(), 1));
+    std::memcpy(chars, text.data(), text.size());
+    slot.chars = chars;
+  };
+  open.push_back({0, root.type_ == value_object});
+  while (!open.empty()) {
+    const Open_container top = open.back();
+    JSON_iterator::JSON_token token = parser.next_token();
+    if (token == JSON_iterator::end_object || token == JSON_iterator::end_array) {
+      std::size_t count = slots.size() - top.first_slot;
+      Slot_* const first = slots.data() + top.first_slot;
+      if (top.object) count = drop_later_names(first, count / 2);
+      const std::size_t slot_count = top.object ? 2 * count : count;
+      const Slot_* run = nullptr;
+      if (slot_count != 0) {
+        void* const place = arena->allocate(slot_count * sizeof(Slot_), alignof(Slot_));
+        std::memcpy(place, first, slot_count * sizeof(Slot_));
+        run = static_cast<const Slot_*>(place);
       }
-      if (token == JSON_iterator::end_array) {
-        const std::size_t count = slots.size() - top.first_slot;
-        Slot_* run = nullptr;
-        if (count != 0) {
-          run = static_cast<Slot_*>(arena->allocate_elements(count * sizeof(Slot_), alignof(Slot_)));
-          std::memcpy(static_cast<void*>(run), slots.data() + top.first_slot, count * sizeof(Slot_));
-          slots.resize(top.first_slot);
-        }
-        open.pop_back();
-        if (top.container == nullptr) {
-          Slot_ nested{};
-          nested.elements = run;
-          nested.count = static_cast<std::uint32_t>(count);
-          nested.kind = value_array;
-          nested.holds_handles = top.holds_handles;
-          slots.push_back(nested);
-          open.back().holds_handles |= top.holds_handles;
+      slots.resize(top.first_slot);
+      open.pop_back();
+      if (open.empty()) {
+        arena->retain();
+        if (top.object) {
+          auto& object = static_cast<JSON_object&>(root);
+          object.storage_ = arena;
+          object.pairs_ = run;
+          object.pair_count_ = static_cast<std::uint32_t>(count);
         } else {
-          auto& array = static_cast<JSON_array&>(*top.container);
-          arena->retain();
+          auto& array = static_cast<JSON_array&>(root);
           array.storage_ = arena;
           array.slots_ = run;
           array.slot_count_ = static_cast<std::uint32_t>(count);
-          array.slots_hold_handles_ = top.holds_handles;
         }
+      } else {
+        Slot_ closed{};
+        closed.slots = run;
+        closed.count = static_cast<std::uint32_t>(count);
+        closed.kind = top.object ? value_object : value_array;
+        slots.push_back(closed);
+      }
+      continue;
+    }
+    if (top.object) {
+      Slot_ name{};
+      name.kind = value_string;
+      keep_text(name, parser.current_string());
+      slots.push_back(name);
+      token = parser.next_token();
+    }
+    Slot_ slot{};
+    switch (token) {
+      case JSON_iterator::start_object:
+      case JSON_iterator::start_array:
+        open.push_back({slots.size(), token == JSON_iterator::start_object});
         continue;
-      }
-      Slot_ slot{};
-      switch (token) {
-        case JSON_iterator::start_array:
-          open.push_back({nullptr, slots.size(), false});
-          continue;
-        case JSON_iterator::double_value:
-          slot.real = parser.current_double_value();
-          slot.kind = value_double;
-          break;
-        case JSON_iterator::int32_value:
-          slot.integer = parser.current_int32_value();
-          slot.kind = value_int32;
-          break;
-        case JSON_iterator::int64_value:
-          slot.integer = parser.current_int64_value();
-          slot.kind = value_int64;
-          break;
-        case JSON_iterator::true_value:
-        case JSON_iterator::false_value:
-          slot.boolean = token == JSON_iterator::true_value;
-          slot.kind = value_bool;
-          break;
-        case JSON_iterator::start_object:
-        case JSON_iterator::string_value: {
-          // A null slot until its handle is in place, so that a failure
-          // leaves nothing to release.
-          slots.push_back(slot);
-          open.back().holds_handles = true;
-          void* const place =
-              arena->allocate(sizeof(std::shared_ptr<JSON_value>), alignof(std::shared_ptr<JSON_value>));
-          auto* const handle =
-              new (place) std::shared_ptr<JSON_value>(make_value(parser, arena, in_arena, open, slots.size()));
-          slots.back().handle = handle;
-          slots.back().kind = Slot_::handle_kind;
-          continue;
-        }
-        default:
-          break;  // null
-      }
-      slots.push_back(slot);
+      case JSON_iterator::string_value:
+        slot.kind = value_string;
+        keep_text(slot, parser.current_string());
+        break;
+      case JSON_iterator::double_value:
+        slot.real = parser.current_double_value();
+        slot.kind = value_double;
+        break;
+      case JSON_iterator::int32_value:
+        slot.integer = parser.current_int32_value();
+        slot.kind = value_int32;
+        break;
+      case JSON_iterator::int64_value:
+        slot.integer = parser.current_int64_value();
+        slot.kind = value_int64;
+        break;
+      case JSON_iterator::true_value:
+      case JSON_iterator::false_value:
+        slot.boolean = token == JSON_iterator::true_value;
+        slot.kind = value_bool;
+        break;
+      default:
+        break;  // null
     }
-  } catch (...) {
-    // The handles in the slots of the arrays left open are released here.
-    std::vector<std::shared_ptr<JSON_value>> pending;
-    release_slot_handles_(slots.data(), static_cast<std::uint32_t>(slots.size()), pending);
-    release_tree_(pending);
-    throw;
+    slots.push_back(slot);
   }
 }
 
-void JSON_value::take_if_alone_(std::shared_ptr<JSON_value>& value, std::vector<std::shared_ptr<JSON_value>>& pending) {
-  if (value && (value->type_ == value_object || value->type_ == value_array) && value.use_count() == 1)
-    pending.push_back(std::move(value));
-}
-
-void JSON_value::release_slot_handles_(const Slot_* slots, std::uint32_t count,
-                                       std::vector<std::shared_ptr<JSON_value>>& pending) {
-  std::vector<std::pair<const Slot_*, const Slot_*>> runs;
-  runs.emplace_back(slots, slots + count);
-  while (!runs.empty()) {
-    const Slot_* slot = runs.back().first;
-    const Slot_* const end = runs.back().second;
-    runs.pop_back();
-    for (; slot != end; ++slot) {
-      if (slot->kind == Slot_::handle_kind) {
-        take_if_alone_(*slot->handle, pending);
-        slot->handle->~shared_ptr();
-      } else if (slot->kind == value_array && slot->holds_handles) {
-        runs.emplace_back(slot->elements, slot->elements + slot->count);
-      }
-    }
+std::shared_ptr<JSON_value> JSON_value::make_handle_(const Slot_& slot, JSON_arena* storage) {
+  switch (slot.kind) {
+    case value_object:
+      return std::make_shared<JSON_object>(Compact_key_{storage, slot.slots, slot.count});
+    case value_array:
+      return std::make_shared<JSON_array>(Compact_key_{storage, slot.slots, slot.count});
+    case value_string:
+      return std::make_shared<JSON_string>(std::string(slot.text()));
+    case value_bool:
+      return std::make_shared<JSON_bool>(slot.boolean);
+    case value_int32:
+      return std::make_shared<JSON_number>(static_cast<int>(slot.integer));
+    case value_int64:
+      return std::make_shared<JSON_number>(slot.integer);
+    case value_double:
+      return std::make_shared<JSON_number>(slot.real);
+    default:
+      return std::make_shared<JSON_null>();
   }
 }
 
-void JSON_value::take_containers_(JSON_object::Members& members, std::vector<std::shared_ptr<JSON_value>>& pending) {
-  for (auto& member : members) take_if_alone_(member.second, pending);
+namespace {
+
+// Moves value to pending when it is a container held only there.
+void take_if_alone(std::shared_ptr<JSON_value>& value, std::vector<std::shared_ptr<JSON_value>>& pending) {
+  if (!value || value.use_count() != 1) return;
+  const JSON_value::Value_type type = value->get_value_type();
+  if (type == JSON_value::value_object || type == JSON_value::value_array) pending.push_back(std::move(value));
 }
+
+}  // namespace
 
 void JSON_value::take_containers_(JSON_array& array, std::vector<std::shared_ptr<JSON_value>>& pending) {
-  for (auto& element : array.elements_) take_if_alone_(element, pending);
+  for (auto& element : array.elements_) take_if_alone(element, pending);
   if (array.storage_ == nullptr) return;
   std::shared_ptr<JSON_value>* const handles = array.handles_.exchange(nullptr, std::memory_order_acquire);
   if (handles != nullptr) {
-    // The slots' own handles go first, so that the made ones hold the only
-    // counts; the nested slot arrays' handles belong to the arrays made for them.
-    for (std::uint32_t i = 0; i < array.slot_count_; ++i) {
-      if (array.slots_[i].kind == Slot_::handle_kind) array.slots_[i].handle->~shared_ptr();
-    }
-    for (std::uint32_t i = 0; i < array.slot_count_; ++i) take_if_alone_(handles[i], pending);
+    for (std::uint32_t i = 0; i < array.slot_count_; ++i) take_if_alone(handles[i], pending);
     delete[] handles;
-  } else if (array.slots_hold_handles_) {
-    release_slot_handles_(array.slots_, array.slot_count_, pending);
   }
   JSON_arena* const storage = array.storage_;
   array.storage_ = nullptr;
   array.slots_ = nullptr;
   array.slot_count_ = 0;
-  array.slots_hold_handles_ = false;
-  storage->release_node();
+  storage->release();
+}
+
+void JSON_value::take_containers_(JSON_object& object, std::vector<std::shared_ptr<JSON_value>>& pending) {
+  for (auto& member : object.members_) take_if_alone(member.second, pending);
+  if (object.storage_ == nullptr) return;
+  JSON_object::Members* const made = object.made_.exchange(nullptr, std::memory_order_acquire);
+  if (made != nullptr) {
+    for (auto& member : *made) take_if_alone(member.second, pending);
+    delete made;
+  }
+  JSON_arena* const storage = object.storage_;
+  object.storage_ = nullptr;
+  object.pairs_ = nullptr;
+  object.pair_count_ = 0;
+  storage->release();
 }
 
 void JSON_value::release_tree_(std::vector<std::shared_ptr<JSON_value>>& pending) {
@@ -429,24 +413,48 @@ void JSON_value::release_tree_(std::vector<std::shared_ptr<JSON_value>>& pending
     if (value->type_ == value_array) {
       take_containers_(static_cast<JSON_array&>(*value), pending);
     } else {
-      take_containers_(static_cast<JSON_object&>(*value).members_, pending);
+      take_containers_(static_cast<JSON_object&>(*value), pending);
     }
   }
 }
+
+namespace {
+
+// The order in which the map of the count pairs from pairs on visits them:
+// the names are inserted into a map of the same kind in the same order (a
+// string and its view hash alike), so the text is written in the order the
+// object's members are visited in.
+std::vector<std::uint32_t> visiting_order(const Slot* pairs, std::uint32_t count) {
+  std::vector<std::uint32_t> order;
+  order.reserve(count);
+  if (count < 2) {
+    if (count == 1) order.push_back(0);
+    return order;
+  }
+  std::unordered_map<std::string_view, std::uint32_t> names;
+  for (std::uint32_t i = 0; i < count; ++i) names.try_emplace(pairs[2 * i].text(), i);
+  for (const auto& name : names) order.push_back(name.second);
+  return order;
+}
+
+}  // namespace
 
 void JSON_value::construct_string_(const JSON_value& root, int precision, std::string& out) {
   out.clear();
   out.reserve(100);
   // One frame per open container: where its members or elements stand. An
-  // array's elements are handles, or compact slots while none is made.
+  // object's members are visited in its map, or in order among compact
+  // pairs; an array's elements are handles, or compact slots.
   struct Frame {
-    const JSON_object* object;  // null for an array
+    const JSON_object::Members* members;
     JSON_object::Members::const_iterator member;
+    const Slot_* pairs;
+    std::vector<std::uint32_t> order;
     const std::shared_ptr<JSON_value>* handles;
     const Slot_* slots;
     size_t size;
     size_t index;
-    bool first;
+    bool object;
   };
   std::vector<Frame> open;
   open.reserve(20);
@@ -458,21 +466,31 @@ void JSON_value::construct_string_(const JSON_value& root, int precision, std::s
       out += "null";  // NaN and infinities have no JSON form that a reader accepts
     }
   };
+  auto open_pairs = [&](const Slot_* pairs, std::uint32_t count) {
+    out.push_back('{');
+    open.push_back({nullptr, {}, pairs, visiting_order(pairs, count), nullptr, nullptr, count, 0, true});
+  };
   auto open_slots = [&](const Slot_* slots, size_t size) {
     out.push_back('[');
-    open.push_back({nullptr, {}, nullptr, slots, size, 0, true});
+    open.push_back({nullptr, {}, nullptr, {}, nullptr, slots, size, 0, false});
   };
+  // May push a frame: frames are not used after these.
   auto write_value = [&](const JSON_value* value) {
     if (value == nullptr) {
       out += "null";
       return;
     }
-    const Value_type type = value->get_value_type();
-    switch (type) {
+    switch (value->get_value_type()) {
       case value_object: {
         const auto* object = static_cast<const JSON_object*>(value);
-        out.push_back('{');
-        open.push_back({object, object->members_.begin(), nullptr, nullptr, 0, 0, true});
+        const JSON_object::Members* const made = object->made_.load(std::memory_order_acquire);
+        if (object->storage_ != nullptr && made == nullptr) {
+          open_pairs(object->pairs_, object->pair_count_);
+        } else {
+          const JSON_object::Members* const members = made != nullptr ? made : &object->members_;
+          out.push_back('{');
+          open.push_back({members, members->begin(), nullptr, {}, nullptr, nullptr, members->size(), 0, true});
+        }
         break;
       }
       case value_array: {
@@ -482,8 +500,8 @@ void JSON_value::construct_string_(const JSON_value& root, int precision, std::s
           open_slots(array->slots_, array->slot_count_);
         } else {
           out.push_back('[');
-          open.push_back({nullptr, {}, array->storage_ != nullptr ? handles : array->elements_.data(), nullptr,
-                          array->size(), 0, true});
+          open.push_back({nullptr, {}, nullptr, {}, array->storage_ != nullptr ? handles : array->elements_.data(),
+                          nullptr, array->size(), 0, false});
         }
         break;
       }
@@ -507,14 +525,16 @@ void JSON_value::construct_string_(const JSON_value& root, int precision, std::s
         break;
     }
   };
-  // May push a frame: frames are not used after it.
   auto write_slot = [&](const Slot_& slot) {
     switch (slot.kind) {
-      case Slot_::handle_kind:
-        write_value(slot.handle->get());
+      case value_object:
+        open_pairs(slot.slots, slot.count);
         break;
       case value_array:
-        open_slots(slot.elements, slot.count);
+        open_slots(slot.slots, slot.count);
+        break;
+      case value_string:
+        append_quoted(slot.text(), out);
         break;
       case value_bool:
         out += slot.boolean ? "true" : "false";
@@ -537,33 +557,27 @@ void JSON_value::construct_string_(const JSON_value& root, int precision, std::s
   write_value(&root);
   while (!open.empty()) {
     Frame& frame = open.back();
-    if (frame.object != nullptr) {
-      if (frame.member == frame.object->members_.end()) {
-        out.push_back('}');
-        open.pop_back();
-        continue;
-      }
-      if (!frame.first) out.push_back(',');
-      frame.first = false;
+    if (frame.index == frame.size) {
+      out.push_back(frame.object ? '}' : ']');
+      open.pop_back();
+      continue;
+    }
+    if (frame.index++ != 0) out.push_back(',');
+    if (frame.members != nullptr) {
       append_quote(frame.member->first, out);
       out.push_back(':');
       const JSON_value* const child = frame.member->second.get();
       ++frame.member;
       write_value(child);
-      continue;
-    }
-    if (frame.index == frame.size) {
-      out.push_back(']');
-      open.pop_back();
-      continue;
-    }
-    if (!frame.first) out.push_back(',');
-    frame.first = false;
-    const size_t index = frame.index++;
-    if (frame.slots != nullptr) {
-      write_slot(frame.slots[index]);
+    } else if (frame.pairs != nullptr) {
+      const Slot_* const pair = frame.pairs + 2 * frame.order[frame.index - 1];
+      append_quoted(pair->text(), out);
+      out.push_back(':');
+      write_slot(pair[1]);
+    } else if (frame.slots != nullptr) {
+      write_slot(frame.slots[frame.index - 1]);
     } else {
-      write_value(frame.handles[index].get());
+      write_value(frame.handles[frame.index - 1].get());
     }
   }
 }
@@ -589,11 +603,7 @@ JSON_array::JSON_array(std::istream& stream) : JSON_array() {
 JSON_array::JSON_array(JSON_parser& parser) : JSON_array() { build_root_(parser, *this); }
 
 JSON_array::JSON_array(Compact_key_ key)
-    : JSON_value(value_array),
-      storage_(key.storage),
-      slots_(key.slots),
-      slot_count_(key.count),
-      slots_hold_handles_(key.holds_handles) {
+    : JSON_value(value_array), storage_(key.storage), slots_(key.slots), slot_count_(key.count) {
   storage_->retain();
 }
 
@@ -622,55 +632,12 @@ JSON_array::~JSON_array() {
 }
 
 const std::shared_ptr<JSON_value>* JSON_array::make_handles_() const {
-  // Arrays made here own the handles nested in their slots only once the
-  // handles are published: until then (and for good when another reader
-  // publishes first) this array owns them.
-  struct Made {
-    const JSON_array& array;
-    std::unique_ptr<std::shared_ptr<JSON_value>[]> handles;
-    ~Made() {
-      if (!handles) return;
-      for (std::uint32_t i = 0; i < array.slot_count_; ++i) {
-        if (array.slots_[i].kind != value_array || !handles[i]) continue;
-        auto& nested = static_cast<JSON_array&>(*handles[i]);
-        nested.slots_ = nullptr;
-        nested.slot_count_ = 0;
-        nested.slots_hold_handles_ = false;
-      }
-    }
-  } made{*this, std::make_unique<std::shared_ptr<JSON_value>[]>(slot_count_)};
-  for (std::uint32_t i = 0; i < slot_count_; ++i) {
-    const Slot_& slot = slots_[i];
-    std::shared_ptr<JSON_value>& handle = made.handles[i];
-    switch (slot.kind) {
-      case Slot_::handle_kind:
-        handle = *slot.handle;
-        break;
-      case value_array:
-        handle = std::make_shared<JSON_array>(Compact_key_{storage_, slot.elements, slot.count, slot.holds_handles});
-        break;
-      case value_bool:
-        handle = std::make_shared<JSON_bool>(slot.boolean);
-        break;
-      case value_int32:
-        handle = std::make_shared<JSON_number>(static_cast<int>(slot.integer));
-        break;
-      case value_int64:
-        handle = std::make_shared<JSON_number>(slot.integer);
-        break;
-      case value_double:
-        handle = std::make_shared<JSON_number>(slot.real);
-        break;
-      default:
-        handle = std::make_shared<JSON_null>();
-        break;
-    }
-  }
+  auto made = std::make_unique<std::shared_ptr<JSON_value>[]>(slot_count_);
+  for (std::uint32_t i = 0; i < slot_count_; ++i) made[i] = make_handle_(slots_[i], storage_);
   std::shared_ptr<JSON_value>* expected = nullptr;
-  if (handles_.compare_exchange_strong(expected, made.handles.get(), std::memory_order_acq_rel,
-                                       std::memory_order_acquire))
-    return made.handles.release();
-  return expected;
+  if (handles_.compare_exchange_strong(expected, made.get(), std::memory_order_acq_rel, std::memory_order_acquire))
+    return made.release();
+  return expected;  // another reader's, made at the same time
 }
 
 const JSON_value::Slot_* JSON_array::unmade_slot_(unsigned index) const {
@@ -713,9 +680,10 @@ double JSON_array::get_double(unsigned index) const {
   return slot != nullptr ? read_double(*slot) : read_double(*element_(index));
 }
 const std::string& JSON_array::get_string(unsigned index) const {
-  if (index >= size()) throw_JSON_object_exception(Error::index_out_of_range);
-  const Slot_* const slot = unmade_slot_(index);
-  return slot != nullptr ? read_string(*slot) : read_string(*element_(index));
+  // A compact string has no std::string to give out: its handle holds one.
+  const Slot_* const slot = index < size() ? unmade_slot_(index) : nullptr;
+  if (slot != nullptr && slot->kind != value_string) throw_JSON_object_exception(Error::expecting_value_string);
+  return read_string(*get_JSON_value(index));
 }
 bool JSON_array::get_bool(unsigned index) const {
   if (index >= size()) throw_JSON_object_exception(Error::index_out_of_range);
@@ -817,17 +785,61 @@ JSON_object::JSON_object(std::istream& stream) : JSON_object() {
 
 JSON_object::JSON_object(JSON_parser& parser) : JSON_object() { build_root_(parser, *this); }
 
+JSON_object::JSON_object(Compact_key_ key)
+    : JSON_value(value_object), storage_(key.storage), pairs_(key.slots), pair_count_(key.count) {
+  storage_->retain();
+}
+
+JSON_object::JSON_object(const JSON_object& other) : JSON_value(other), members_(other.members_of_()) {}
+
+JSON_object& JSON_object::operator=(const JSON_object& other) {
+  if (this == &other) return *this;
+  Members copied(other.members_of_());
+  {
+    const JSON_arena::Release_batch batch;
+    std::vector<std::shared_ptr<JSON_value>> containers;
+    take_containers_(*this, containers);
+    release_tree_(containers);
+    members_.clear();
+  }
+  members_ = std::move(copied);
+  return *this;
+}
+
 JSON_object::~JSON_object() {
   const JSON_arena::Release_batch batch;
   std::vector<std::shared_ptr<JSON_value>> containers;
-  take_containers_(members_, containers);
+  take_containers_(*this, containers);
   release_tree_(containers);
   members_.clear();  // within the batch
 }
 
+const JSON_object::Members& JSON_object::make_members_() const {
+  // Inserted in the document's order, as members of one's own would be, so
+  // that they are visited alike.
+  auto made = std::make_unique<Members>();
+  for (std::uint32_t i = 0; i < pair_count_; ++i) {
+    const Slot_* const pair = pairs_ + 2 * i;
+    made->try_emplace(std::string(pair->text()), make_handle_(pair[1], storage_));
+  }
+  Members* expected = nullptr;
+  if (made_.compare_exchange_strong(expected, made.get(), std::memory_order_acq_rel, std::memory_order_acquire))
+    return *made.release();
+  return *expected;  // another reader's, made at the same time
+}
+
+void JSON_object::own_members_() {
+  if (storage_ == nullptr) return;
+  Members own(members_of_());
+  std::vector<std::shared_ptr<JSON_value>> none;  // own holds every container too
+  take_containers_(*this, none);
+  members_ = std::move(own);
+}
+
 const std::shared_ptr<JSON_value>& JSON_object::get_JSON_value(const std::string& key) const {
-  const auto member = members_.find(key);
-  if (member == members_.end()) throw_JSON_object_exception(Error::key_not_found);
+  const Members& members = members_of_();
+  const auto member = members.find(key);
+  if (member == members.end()) throw_JSON_object_exception(Error::key_not_found);
   return member->second;
 }
 
@@ -870,6 +882,7 @@ void JSON_object::put_pair_bool(const std::string& key, bool value) {
 }
 
 std::shared_ptr<JSON_value> JSON_object::remove_pair(const std::string& key) {
+  own_members_();
   const auto member = members_.find(key);
   if (member == members_.end()) return nullptr;
   std::shared_ptr<JSON_value> removed = std::move(member->second);
@@ -883,16 +896,16 @@ void JSON_object::to_JSON_string(int precision, std::string& out) const { constr
 bool JSON_object::Iterator::next() {
   if (!started_) {
     started_ = true;
-    current_ = object_->members_.begin();
-  } else if (current_ != object_->members_.end()) {
+    current_ = object_->members_of_().begin();
+  } else if (current_ != object_->members_of_().end()) {
     ++current_;
   }
-  return current_ != object_->members_.end();
+  return current_ != object_->members_of_().end();
 }
 
 void JSON_object::Iterator::check_current_() const {
   if (!started_) throw_JSON_object_exception(Error::iterator_not_started);
-  if (current_ == object_->members_.end()) throw_JSON_object_exception(Error::iterator_finished);
+  if (current_ == object_->members_of_().end()) throw_JSON_object_exception(Error::iterator_finished);
 }
 
 const std::shared_ptr<JSON_value>& JSON_object::Iterator::get_current_value() const {
@@ -907,12 +920,12 @@ const std::string& JSON_object::Iterator::get_current_key() const {
 
 bool JSON_object::Iterator::is_first() const {
   if (!started_) throw_JSON_object_exception(Error::iterator_not_started);
-  return current_ != object_->members_.end() && current_ == object_->members_.begin();
+  return current_ != object_->members_of_().end() && current_ == object_->members_of_().begin();
 }
 
 bool JSON_object::Iterator::is_last() const {
   if (!started_) throw_JSON_object_exception(Error::iterator_not_started);
-  return current_ == object_->members_.end();
+  return current_ == object_->members_of_().end();
 }
 
 }  // namespace Common

@@ -20,6 +20,7 @@ namespace Common {
 
 class JSON_arena;
 class JSON_array;
+class JSON_object;
 class JSON_parser;
 
 // Base of every value; values are always held by std::shared_ptr and may be
@@ -41,8 +42,8 @@ class JSON_value {
 
   virtual Value_type get_value_type() const = 0;  // has a body: the stored type
 
-  // An element of an array built from text, kept in the document's storage;
-  // known only to the document model (json_value.cpp).
+  // A value of a document built from text, kept compact in the document's
+  // storage; known only to the document model (json_value.cpp).
   struct Slot_;
   virtual ~JSON_value() = default;
 
@@ -67,34 +68,23 @@ class JSON_value {
   // Destroying a deep tree must take no deep call stack: a dying container
   // hands the nested containers it owns alone to take_containers_, and
   // release_tree_ releases them one at a time, taking theirs out first.
-  static void take_containers_(std::pmr::unordered_map<std::string, std::shared_ptr<JSON_value>>& members,
-                               std::vector<std::shared_ptr<JSON_value>>& pending);
+  static void take_containers_(JSON_array& array, std::vector<std::shared_ptr<JSON_value>>& pending);
+  static void take_containers_(JSON_object& object, std::vector<std::shared_ptr<JSON_value>>& pending);
   static void release_tree_(std::vector<std::shared_ptr<JSON_value>>& pending);
   // Writes root as compact text into out, doubles with precision significant
   // digits (0..17); NaN and infinities are written as null.
   static void construct_string_(const JSON_value& root, int precision, std::string& out);
 
-  // Only the document builder names it: a container whose buffers come from
-  // the document's own storage.
-  struct Storage_key_ {
-    std::pmr::memory_resource* resource;
-  };
-  // Compact_key_ names the compact elements an array shows.
+  // Names the compact elements (members) of a document a container shows:
+  // count slots (pairs of slots) in storage.
   struct Compact_key_ {
     JSON_arena* storage;
     const Slot_* slots;
     std::uint32_t count;
-    bool holds_handles;
   };
-  // Moves value to pending when it is a container held only there.
-  static void take_if_alone_(std::shared_ptr<JSON_value>& value, std::vector<std::shared_ptr<JSON_value>>& pending);
-  // Releases every handle in slots[0, count) and in the slot arrays nested in
-  // them, taking the containers held only there.
-  static void release_slot_handles_(const Slot_* slots, std::uint32_t count,
-                                    std::vector<std::shared_ptr<JSON_value>>& pending);
-  // An array's: its elements', or for a compact array those of its handles
-  // and slots; its compact elements are given back.
-  static void take_containers_(JSON_array& array, std::vector<std::shared_ptr<JSON_value>>& pending);
+  // A handle of a new value equal to the compact one; a container shows
+  // the compact container's elements or members.
+  static std::shared_ptr<JSON_value> make_handle_(const Slot_& slot, JSON_arena* storage);
 
  private:
   Value_type type_;  // set once in the constructor
@@ -151,8 +141,6 @@ class JSON_number final : public JSON_value {
     double real;
   } slot_;
 };
-
-class JSON_object;
 
 class JSON_array final : public JSON_value {
  public:
@@ -244,19 +232,15 @@ class JSON_array final : public JSON_value {
   void put_element_(unsigned index, std::shared_ptr<JSON_value> value);
 
   // Either the elements are its own (storage_ null), or the array shows the
-  // compact elements slots_[0, slot_count_) of a document, holds one count
-  // of storage_ and owns the handles in its slots and in the slots nested in
-  // them. Once handles_ is set (never reset while compact) it holds one
-  // handle per element, and a nested slot array's handles are owned by the
-  // array made for it.
+  // compact elements slots_[0, slot_count_) of a document and holds one count
+  // of storage_. Once handles_ is set (never reset while compact) it holds
+  // one handle per compact element.
   Elements_ elements_;
   JSON_arena* storage_ = nullptr;
   const Slot_* slots_ = nullptr;
   std::uint32_t slot_count_ = 0;
-  bool slots_hold_handles_ = false;  // a slot here or nested in one is a handle
   mutable std::atomic<std::shared_ptr<JSON_value>*> handles_{nullptr};
 };
-
 
 // Members have unique names and are visited in the hash map's order.
 class JSON_object final : public JSON_value {
@@ -275,7 +259,7 @@ class JSON_object final : public JSON_value {
     bool is_last() const;
     const std::string& get_current_key_() const { return current_->first; }
     const std::shared_ptr<JSON_value>& get_current_value_() const { return current_->second; }
-    bool is_first_() const { return current_ == object_->members_.begin(); }
+    bool is_first_() const { return current_ == object_->members_of_().begin(); }
 
    private:
     void check_current_() const;
@@ -286,7 +270,8 @@ class JSON_object final : public JSON_value {
   };
 
   JSON_object() : JSON_value(value_object) {}
-  explicit JSON_object(Storage_key_ key) : JSON_value(value_object), members_(key.resource) {}
+  // Shows compact members of a document (the builder's and its own).
+  explicit JSON_object(Compact_key_ key);
   // Parse a whole document whose root must be an object (else
   // expecting_start_object); syntax errors propagate from the parser. When a
   // name occurs twice, the first member wins.
@@ -294,12 +279,13 @@ class JSON_object final : public JSON_value {
   explicit JSON_object(std::istream& stream);
   explicit JSON_object(JSON_parser& parser);
   ~JSON_object() override;
-  JSON_object(const JSON_object&) = default;
-  JSON_object& operator=(const JSON_object&) = default;
+  // A copy shares the members' values.
+  JSON_object(const JSON_object& other);
+  JSON_object& operator=(const JSON_object& other);
   Value_type get_value_type() const override { return JSON_value::get_value_type(); }
 
-  unsigned size() const { return static_cast<unsigned>(members_.size()); }
-  bool has_pair(const std::string& key) const { return members_.count(key) != 0; }
+  unsigned size() const { return storage_ != nullptr ? pair_count_ : static_cast<unsigned>(members_.size()); }
+  bool has_pair(const std::string& key) const { return members_of_().count(key) != 0; }
   // Every getter throws key_not_found for a missing key, then a type error.
   const std::shared_ptr<JSON_value>& get_JSON_value(const std::string& key) const;
   const std::shared_ptr<JSON_value>& operator[](const std::string& key) const { return get_JSON_value(key); }
@@ -328,15 +314,31 @@ class JSON_object final : public JSON_value {
 
  private:
   friend class JSON_value;
-  // Inserts only when the name is new: the first member of a name wins.
-  void add_pair_(std::string&& key, std::shared_ptr<JSON_value> value) {
-    members_.try_emplace(std::move(key), std::move(value));
+
+  // The members: its own, or the compact ones as a map made by the first
+  // reader that asks for one.
+  const Members& members_of_() const {
+    if (storage_ == nullptr) return members_;
+    const Members* const made = made_.load(std::memory_order_acquire);
+    return made != nullptr ? *made : make_members_();
   }
+  const Members& make_members_() const;
+  // Turns compact members into members of its own, before an edit.
+  void own_members_();
   void put_pair_(std::string&& key, std::shared_ptr<JSON_value> value) {
+    own_members_();
     members_.insert_or_assign(std::move(key), std::move(value));
   }
 
-  Members members_;  // as elements_ of an array
+  // Either the members are its own (storage_ null), or the object shows the
+  // pair_count_ compact members of a document, a name slot and a value slot
+  // each from pairs_ on (names unique), and holds one count of storage_.
+  // Once made_ is set (never reset while compact) it holds them all.
+  Members members_;
+  JSON_arena* storage_ = nullptr;
+  const Slot_* pairs_ = nullptr;
+  std::uint32_t pair_count_ = 0;
+  mutable std::atomic<Members*> made_{nullptr};
 };
 
 }  // namespace Common

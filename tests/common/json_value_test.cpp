@@ -246,6 +246,35 @@ TEST(JSON_value, handles_into_parsed_arrays_outlive_the_document) {
   }
 }
 
+// A parsed object is written in the order its members are visited, before
+// and after its members are made, as an object filled in the same order.
+TEST(JSON_value, parsed_objects_write_members_in_their_visiting_order) {
+  std::string text = "{";
+  JSON_object filled;
+  for (int i = 0; i < 60; ++i) {
+    const std::string name = "member " + std::to_string(i * 7919 % 61);
+    text += (i == 0 ? "\"" : ",\"") + name + "\":" + std::to_string(i);
+    filled.put_pair_int32(name, i);
+  }
+  text += ",\"member 0\":\"a later name is dropped\"}";
+  const std::string expected = text_of(filled);
+  const JSON_object object(text);
+  const JSON_array array("[" + text + "," + text + "]");
+  EXPECT_EQ(object.size(), 60u);
+  EXPECT_EQ(text_of(object), expected);
+  EXPECT_EQ(text_of(array), "[" + expected + "," + expected + "]");
+  std::string visited = "{";
+  for (JSON_object::Iterator it = object.get_iterator(); it.next();) {
+    visited += (it.is_first() ? "\"" : ",\"") + it.get_current_key() + "\":";
+    visited += std::to_string(static_cast<const JSON_number&>(*it.get_current_value()).get_int32());
+  }
+  EXPECT_EQ(visited + "}", expected);
+  EXPECT_EQ(text_of(object), expected);  // once made
+  EXPECT_EQ(text_of(*array.get_JSON_object(1)), expected);
+  EXPECT_EQ(text_of(array), "[" + expected + "," + expected + "]");
+  EXPECT_EQ(object.get_int32("member 0"), 0);
+}
+
 // Writes value by visiting its arrays through their handles only.
 void write_through_handles(const std::shared_ptr<JSON_value>& value, std::string& out) {
   if (value->get_value_type() != JSON_value::value_array) {
