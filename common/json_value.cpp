@@ -342,24 +342,171 @@ void JSON_value::construct_dom_(JSON_parser& parser, JSON_value& root) {
   }
 }
 
-std::shared_ptr<JSON_value> JSON_value::make_handle_(const Slot_& slot, JSON_arena* storage) {
+// The handles made for a compact container's elements (or the map of its
+// members) and the values made for them, carved from one allocation: the
+// maker's own piece first, then the values and the map's nodes, and from
+// the heap what does not fit. Lives while its maker holds its piece and
+// while any other piece lives. Carved only by the thread making the handles,
+// before they are published; pieces are given back from any thread.
+class JSON_value::Handle_chunk_ final : public std::pmr::memory_resource {
+ public:
+  // A chunk of room for the maker's piece and about others_bytes more.
+  static Handle_chunk_* create(std::size_t makers_bytes, std::size_t others_bytes) {
+    const std::size_t bytes = header_bytes() + makers_bytes + others_bytes;
+    char* const memory = static_cast<char*>(::operator new(bytes));
+    return new (memory) Handle_chunk_(memory + header_bytes() + makers_bytes, memory + bytes);
+  }
+  // The chunk whose maker's piece is at makers.
+  static Handle_chunk_* of(const void* makers) {
+    return reinterpret_cast<Handle_chunk_*>(const_cast<char*>(static_cast<const char*>(makers)) - header_bytes());
+  }
+  void* makers_piece() { return reinterpret_cast<char*>(this) + header_bytes(); }
+  // The pieces carved so far count from now on: called by the maker before
+  // its handles are published or destroyed.
+  void settle() {
+    references_.fetch_add(carved_, std::memory_order_relaxed);
+    carved_ = 0;
+  }
+  // Gives back the maker's count and count more.
+  void release(std::size_t count = 1) {
+    if (references_.fetch_sub(count, std::memory_order_acq_rel) != count) return;
+    this->~Handle_chunk_();
+    ::operator delete(static_cast<void*>(this));
+  }
+  // While one is open, the pieces of its chunk given back on its thread are
+  // counted there, and given back in one step with the maker's count when
+  // it closes: a maker dropping its handles drops most of its pieces.
+  class Release_batch {
+   public:
+    explicit Release_batch(Handle_chunk_* chunk) : saved_(batch_) { batch_ = {chunk, 0}; }
+    ~Release_batch() {
+      const Batch_ mine = batch_;
+      batch_ = saved_;
+      mine.chunk->release(mine.count + 1);
+    }
+    Release_batch(const Release_batch&) = delete;
+    Release_batch& operator=(const Release_batch&) = delete;
+
+   private:
+    friend class Handle_chunk_;
+    struct Batch_ {
+      Handle_chunk_* chunk;
+      std::size_t count;
+    };
+    static thread_local Batch_ batch_;
+    const Batch_ saved_;
+  };
+
+  // The allocator of the values' shared control blocks.
+  template <typename T>
+  struct Allocator {
+    using value_type = T;
+    explicit Allocator(Handle_chunk_* c) : chunk(c) {}
+    template <typename U>
+    Allocator(const Allocator<U>& other) : chunk(other.chunk) {}  // NOLINT: rebinding converts
+    T* allocate(std::size_t n) { return static_cast<T*>(chunk->allocate(n * sizeof(T), alignof(T))); }
+    void deallocate(T* p, std::size_t n) { chunk->deallocate(p, n * sizeof(T), alignof(T)); }
+    template <typename U>
+    bool operator==(const Allocator<U>& other) const {
+      return chunk == other.chunk;
+    }
+    template <typename U>
+    bool operator!=(const Allocator<U>& other) const {
+      return chunk != other.chunk;
+    }
+    Handle_chunk_* chunk;
+  };
+
+ private:
+  static constexpr std::size_t header_bytes() {
+    return (sizeof(Handle_chunk_) + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1);
+  }
+  Handle_chunk_(char* others, char* end) : next_(others), end_(end) {}
+  ~Handle_chunk_() override = default;
+
+  void* do_allocate(std::size_t bytes, std::size_t alignment) override {
+    const auto at = reinterpret_cast<std::uintptr_t>(next_);
+    const std::uintptr_t aligned = (at + (alignment - 1)) & ~std::uintptr_t(alignment - 1);
+    if (alignment <= alignof(std::max_align_t) && aligned + bytes <= reinterpret_cast<std::uintptr_t>(end_)) {
+      ++carved_;
+      next_ = reinterpret_cast<char*>(aligned + bytes);
+      return reinterpret_cast<void*>(aligned);
+    }
+    return ::operator new(bytes, std::align_val_t(alignment));
+  }
+  void do_deallocate(void* p, std::size_t, std::size_t alignment) override {
+    const char* const c = static_cast<const char*>(p);
+    if (std::less<const char*>()(c, reinterpret_cast<const char*>(this)) || !std::less<const char*>()(c, end_)) {
+      ::operator delete(p, std::align_val_t(alignment));
+      return;
+    }
+    // A piece given back while its maker carves (an old bucket array) was
+    // never settled; a piece given back afterwards was, and carved_ stays 0
+    // once the handles are published.
+    if (carved_ != 0) {
+      --carved_;
+    } else if (Release_batch::batch_.chunk == this) {
+      ++Release_batch::batch_.count;
+    } else {
+      release();
+    }
+  }
+  bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+
+  std::atomic<std::size_t> references_{1};  // the maker's, and one per piece carved and settled
+  // Carving state, the maker's thread only.
+  std::size_t carved_ = 0;  // pieces carved since the last settle
+  char* next_;
+  char* const end_;
+};
+
+thread_local JSON_value::Handle_chunk_::Release_batch::Batch_ JSON_value::Handle_chunk_::Release_batch::batch_{nullptr,
+                                                                                                            0};
+
+namespace {
+
+// About the bytes of a value of the slot's kind made in a chunk, its shared
+// control block included.
+std::size_t value_bytes(const Slot& slot) {
+  constexpr std::size_t block = 4 * sizeof(void*);
+  switch (slot.kind) {
+    case JSON_value::value_object:
+      return sizeof(JSON_object) + block;
+    case JSON_value::value_array:
+      return sizeof(JSON_array) + block;
+    case JSON_value::value_string:
+      return sizeof(JSON_string) + block;
+    default:
+      return sizeof(JSON_number) + block;
+  }
+}
+
+template <typename T, typename... Arguments>
+std::shared_ptr<JSON_value> make_in(JSON_value::Handle_chunk_* chunk, Arguments&&... arguments) {
+  return std::allocate_shared<T>(JSON_value::Handle_chunk_::Allocator<T>(chunk),
+                                 std::forward<Arguments>(arguments)...);
+}
+
+}  // namespace
+
+std::shared_ptr<JSON_value> JSON_value::make_handle_(const Slot_& slot, JSON_arena* storage, Handle_chunk_* chunk) {
   switch (slot.kind) {
     case value_object:
-      return std::make_shared<JSON_object>(Compact_key_{storage, slot.slots, slot.count});
+      return make_in<JSON_object>(chunk, Compact_key_{storage, slot.slots, slot.count});
     case value_array:
-      return std::make_shared<JSON_array>(Compact_key_{storage, slot.slots, slot.count});
+      return make_in<JSON_array>(chunk, Compact_key_{storage, slot.slots, slot.count});
     case value_string:
-      return std::make_shared<JSON_string>(std::string(slot.text()));
+      return make_in<JSON_string>(chunk, std::string(slot.text()));
     case value_bool:
-      return std::make_shared<JSON_bool>(slot.boolean);
+      return make_in<JSON_bool>(chunk, slot.boolean);
     case value_int32:
-      return std::make_shared<JSON_number>(static_cast<int>(slot.integer));
+      return make_in<JSON_number>(chunk, static_cast<int>(slot.integer));
     case value_int64:
-      return std::make_shared<JSON_number>(slot.integer);
+      return make_in<JSON_number>(chunk, slot.integer);
     case value_double:
-      return std::make_shared<JSON_number>(slot.real);
+      return make_in<JSON_number>(chunk, slot.real);
     default:
-      return std::make_shared<JSON_null>();
+      return make_in<JSON_null>(chunk);
   }
 }
 
@@ -379,8 +526,10 @@ void JSON_value::take_containers_(JSON_array& array, std::vector<std::shared_ptr
   if (array.storage_ == nullptr) return;
   std::shared_ptr<JSON_value>* const handles = array.handles_.exchange(nullptr, std::memory_order_acquire);
   if (handles != nullptr) {
-    for (std::uint32_t i = 0; i < array.slot_count_; ++i) take_if_alone(handles[i], pending);
-    delete[] handles;
+    // Last first, so that the first is released first, as they were made.
+    for (std::uint32_t i = array.slot_count_; i-- > 0;) take_if_alone(handles[i], pending);
+    const Handle_chunk_::Release_batch batch(Handle_chunk_::of(handles));
+    for (std::uint32_t i = 0; i < array.slot_count_; ++i) handles[i].~shared_ptr();
   }
   JSON_arena* const storage = array.storage_;
   array.storage_ = nullptr;
@@ -395,7 +544,9 @@ void JSON_value::take_containers_(JSON_object& object, std::vector<std::shared_p
   JSON_object::Members* const made = object.made_.exchange(nullptr, std::memory_order_acquire);
   if (made != nullptr) {
     for (auto& member : *made) take_if_alone(member.second, pending);
-    delete made;
+    using Members = JSON_object::Members;
+    const Handle_chunk_::Release_batch batch(Handle_chunk_::of(made));
+    made->~Members();
   }
   JSON_arena* const storage = object.storage_;
   object.storage_ = nullptr;
@@ -631,13 +782,44 @@ JSON_array::~JSON_array() {
   elements_.clear();  // within the batch
 }
 
+namespace {
+
+// The handles of a compact array, their values and the arrays' and objects'
+// made for them, all in one chunk; owned until published.
+struct Made_handles {
+  JSON_value::Handle_chunk_* chunk;
+  std::shared_ptr<JSON_value>* handles;
+  std::uint32_t count;
+
+  Made_handles(const Slot* slots, std::uint32_t n) : count(n) {
+    std::size_t bytes = 0;
+    for (std::uint32_t i = 0; i < n; ++i) bytes += value_bytes(slots[i]);
+    chunk = JSON_value::Handle_chunk_::create(n * sizeof(std::shared_ptr<JSON_value>), bytes);
+    handles = new (chunk->makers_piece()) std::shared_ptr<JSON_value>[n];
+  }
+  Made_handles(const Made_handles&) = delete;
+  Made_handles& operator=(const Made_handles&) = delete;
+  // Destroys the handles unless they are published.
+  ~Made_handles() {
+    if (handles == nullptr) return;
+    chunk->settle();
+    const JSON_value::Handle_chunk_::Release_batch batch(chunk);
+    for (std::uint32_t i = 0; i < count; ++i) handles[i].~shared_ptr();
+  }
+};
+
+}  // namespace
+
 const std::shared_ptr<JSON_value>* JSON_array::make_handles_() const {
-  auto made = std::make_unique<std::shared_ptr<JSON_value>[]>(slot_count_);
-  for (std::uint32_t i = 0; i < slot_count_; ++i) made[i] = make_handle_(slots_[i], storage_);
+  Made_handles made(slots_, slot_count_);
+  for (std::uint32_t i = 0; i < slot_count_; ++i) made.handles[i] = make_handle_(slots_[i], storage_, made.chunk);
+  made.chunk->settle();
   std::shared_ptr<JSON_value>* expected = nullptr;
-  if (handles_.compare_exchange_strong(expected, made.get(), std::memory_order_acq_rel, std::memory_order_acquire))
-    return made.release();
-  return expected;  // another reader's, made at the same time
+  if (!handles_.compare_exchange_strong(expected, made.handles, std::memory_order_acq_rel, std::memory_order_acquire))
+    return expected;  // another reader's, made at the same time
+  std::shared_ptr<JSON_value>* const handles = made.handles;
+  made.handles = nullptr;
+  return handles;
 }
 
 const JSON_value::Slot_* JSON_array::unmade_slot_(unsigned index) const {
@@ -815,17 +997,36 @@ JSON_object::~JSON_object() {
 }
 
 const JSON_object::Members& JSON_object::make_members_() const {
+  // A map node holds its name, its handle, the next node and the name's hash;
+  // the buckets grow to about twice the members.
+  constexpr std::size_t node_bytes = sizeof(std::string) + sizeof(std::shared_ptr<JSON_value>) + 2 * sizeof(void*);
+  std::size_t bytes = pair_count_ * (node_bytes + 4 * sizeof(void*));
+  for (std::uint32_t i = 0; i < pair_count_; ++i) bytes += value_bytes(pairs_[2 * i + 1]);
+  Handle_chunk_* const chunk = Handle_chunk_::create(sizeof(Members), bytes);
+  Members* const made = new (chunk->makers_piece()) Members(chunk);
+  // Destroys the map unless it is published.
+  struct Unpublished {
+    Members* map;
+    ~Unpublished() {
+      if (map == nullptr) return;
+      Handle_chunk_* const chunk = Handle_chunk_::of(map);
+      chunk->settle();
+      const Handle_chunk_::Release_batch batch(chunk);
+      map->~Members();
+    }
+  } unpublished{made};
   // Inserted in the document's order, as members of one's own would be, so
   // that they are visited alike.
-  auto made = std::make_unique<Members>();
   for (std::uint32_t i = 0; i < pair_count_; ++i) {
     const Slot_* const pair = pairs_ + 2 * i;
-    made->try_emplace(std::string(pair->text()), make_handle_(pair[1], storage_));
+    made->try_emplace(std::string(pair->text()), make_handle_(pair[1], storage_, chunk));
   }
+  chunk->settle();
   Members* expected = nullptr;
-  if (made_.compare_exchange_strong(expected, made.get(), std::memory_order_acq_rel, std::memory_order_acquire))
-    return *made.release();
-  return *expected;  // another reader's, made at the same time
+  if (!made_.compare_exchange_strong(expected, made, std::memory_order_acq_rel, std::memory_order_acquire))
+    return *expected;  // another reader's, made at the same time
+  unpublished.map = nullptr;
+  return *made;
 }
 
 void JSON_object::own_members_() {

@@ -42,9 +42,11 @@ class JSON_value {
 
   virtual Value_type get_value_type() const = 0;  // has a body: the stored type
 
-  // A value of a document built from text, kept compact in the document's
-  // storage; known only to the document model (json_value.cpp).
+  // Known only to the document model (json_value.cpp): a value of a
+  // document built from text, kept compact in the document's storage, and
+  // where the handles a compact container makes, and their values, are carved from.
   struct Slot_;
+  class Handle_chunk_;
   virtual ~JSON_value() = default;
 
   // Appends text as a quoted JSON string: backspace, tab, newline, form feed and
@@ -82,9 +84,9 @@ class JSON_value {
     const Slot_* slots;
     std::uint32_t count;
   };
-  // A handle of a new value equal to the compact one; a container shows
-  // the compact container's elements or members.
-  static std::shared_ptr<JSON_value> make_handle_(const Slot_& slot, JSON_arena* storage);
+  // A handle of a new value equal to the compact one, made in chunk; a
+  // container shows the compact container's elements or members.
+  static std::shared_ptr<JSON_value> make_handle_(const Slot_& slot, JSON_arena* storage, Handle_chunk_* chunk);
 
  private:
   Value_type type_;  // set once in the constructor
