@@ -6,6 +6,7 @@
 #include <iterator>
 #include <limits>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -88,12 +89,12 @@ struct Arena_builder {
 // or a string and the slots of a container in the document's storage.
 struct JSON_value::Slot_ {
   union {
-    long long integer;     // value_int32 (sign-extended) and value_int64
-    double real;           // value_double
-    bool boolean;          // value_bool
-    const char* chars;     // value_string and names: count bytes, null when none
-    const Slot_* slots;    // value_array: count slots; value_object: count pairs of a name
-                           // slot and a value slot, names unique; null when none
+    long long integer;   // value_int32 (sign-extended) and value_int64
+    double real;         // value_double
+    bool boolean;        // value_bool
+    const char* chars;   // value_string and names: count bytes, null when none
+    const Slot_* slots;  // value_array: count slots; value_object: count pairs of a name
+                         // slot and a value slot, names unique; null when none
   };
   std::uint32_t count;
   std::uint8_t kind;  // a Value_type; value_string for a name
@@ -461,7 +462,7 @@ class JSON_value::Handle_chunk_ final : public std::pmr::memory_resource {
 };
 
 thread_local JSON_value::Handle_chunk_::Release_batch::Batch_ JSON_value::Handle_chunk_::Release_batch::batch_{nullptr,
-                                                                                                            0};
+                                                                                                               0};
 
 namespace {
 
@@ -483,8 +484,7 @@ std::size_t value_bytes(const Slot& slot) {
 
 template <typename T, typename... Arguments>
 std::shared_ptr<JSON_value> make_in(JSON_value::Handle_chunk_* chunk, Arguments&&... arguments) {
-  return std::allocate_shared<T>(JSON_value::Handle_chunk_::Allocator<T>(chunk),
-                                 std::forward<Arguments>(arguments)...);
+  return std::allocate_shared<T>(JSON_value::Handle_chunk_::Allocator<T>(chunk), std::forward<Arguments>(arguments)...);
 }
 
 }  // namespace
@@ -553,6 +553,19 @@ void JSON_value::take_containers_(JSON_object& object, std::vector<std::shared_p
   object.pairs_ = nullptr;
   object.pair_count_ = 0;
   storage->release();
+}
+
+template <typename Container>
+void JSON_value::release_contents_(Container& container) {
+  const JSON_arena::Release_batch batch;
+  std::vector<std::shared_ptr<JSON_value>> containers;
+  take_containers_(container, containers);
+  release_tree_(containers);
+  if constexpr (std::is_same_v<Container, JSON_array>) {
+    container.elements_.clear();  // within the batch
+  } else {
+    container.members_.clear();
+  }
 }
 
 void JSON_value::release_tree_(std::vector<std::shared_ptr<JSON_value>>& pending) {
@@ -625,6 +638,10 @@ void JSON_value::construct_string_(const JSON_value& root, int precision, std::s
     out.push_back('[');
     open.push_back({nullptr, {}, nullptr, {}, nullptr, slots, size, 0, false});
   };
+  auto open_handles = [&](const std::shared_ptr<JSON_value>* handles, size_t size) {
+    out.push_back('[');
+    open.push_back({nullptr, {}, nullptr, {}, handles, nullptr, size, 0, false});
+  };
   // May push a frame: frames are not used after these.
   auto write_value = [&](const JSON_value* value) {
     if (value == nullptr) {
@@ -650,9 +667,7 @@ void JSON_value::construct_string_(const JSON_value& root, int precision, std::s
         if (array->storage_ != nullptr && handles == nullptr) {
           open_slots(array->slots_, array->slot_count_);
         } else {
-          out.push_back('[');
-          open.push_back({nullptr, {}, nullptr, {}, array->storage_ != nullptr ? handles : array->elements_.data(),
-                          nullptr, array->size(), 0, false});
+          open_handles(array->storage_ != nullptr ? handles : array->elements_.data(), array->size());
         }
         break;
       }
@@ -763,24 +778,12 @@ JSON_array::JSON_array(const JSON_array& other) : JSON_value(other), elements_(o
 JSON_array& JSON_array::operator=(const JSON_array& other) {
   if (this == &other) return *this;
   Elements_ copied = other.copy_elements_();
-  {
-    const JSON_arena::Release_batch batch;
-    std::vector<std::shared_ptr<JSON_value>> containers;
-    take_containers_(*this, containers);
-    release_tree_(containers);
-    elements_.clear();
-  }
+  release_contents_(*this);
   elements_ = std::move(copied);
   return *this;
 }
 
-JSON_array::~JSON_array() {
-  const JSON_arena::Release_batch batch;
-  std::vector<std::shared_ptr<JSON_value>> containers;
-  take_containers_(*this, containers);
-  release_tree_(containers);
-  elements_.clear();  // within the batch
-}
+JSON_array::~JSON_array() { release_contents_(*this); }
 
 namespace {
 
@@ -977,24 +980,12 @@ JSON_object::JSON_object(const JSON_object& other) : JSON_value(other), members_
 JSON_object& JSON_object::operator=(const JSON_object& other) {
   if (this == &other) return *this;
   Members copied(other.members_of_());
-  {
-    const JSON_arena::Release_batch batch;
-    std::vector<std::shared_ptr<JSON_value>> containers;
-    take_containers_(*this, containers);
-    release_tree_(containers);
-    members_.clear();
-  }
+  release_contents_(*this);
   members_ = std::move(copied);
   return *this;
 }
 
-JSON_object::~JSON_object() {
-  const JSON_arena::Release_batch batch;
-  std::vector<std::shared_ptr<JSON_value>> containers;
-  take_containers_(*this, containers);
-  release_tree_(containers);
-  members_.clear();  // within the batch
-}
+JSON_object::~JSON_object() { release_contents_(*this); }
 
 const JSON_object::Members& JSON_object::make_members_() const {
   // A map node holds its name, its handle, the next node and the name's hash;

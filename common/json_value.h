@@ -73,6 +73,9 @@ class JSON_value {
   static void take_containers_(JSON_array& array, std::vector<std::shared_ptr<JSON_value>>& pending);
   static void take_containers_(JSON_object& object, std::vector<std::shared_ptr<JSON_value>>& pending);
   static void release_tree_(std::vector<std::shared_ptr<JSON_value>>& pending);
+  // Releases all a container holds (an array or an object) that way.
+  template <typename Container>
+  static void release_contents_(Container& container);
   // Writes root as compact text into out, doubles with precision significant
   // digits (0..17); NaN and infinities are written as null.
   static void construct_string_(const JSON_value& root, int precision, std::string& out);

@@ -228,7 +228,8 @@ TEST(JSON_value, handles_into_parsed_arrays_outlive_the_document) {
   // A chain of arrays made one inside the other dies without a deep call
   // stack, its innermost one kept.
   const int depth = 100000;
-  std::shared_ptr<JSON_array> innermost = std::make_shared<JSON_array>(std::string(depth, '[') + std::string(depth, ']'));
+  std::shared_ptr<JSON_array> innermost =
+      std::make_shared<JSON_array>(std::string(depth, '[') + std::string(depth, ']'));
   for (int i = 1; i < depth; ++i) innermost = innermost->get_JSON_array(0);
   EXPECT_EQ(text_of(*innermost), "[]");
 
