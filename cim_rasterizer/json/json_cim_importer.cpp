@@ -35,6 +35,19 @@ void fail_token(const JSON_parser& parser) {
 bool find_type(JSON_parser& parser, std::string& type) {
   if (parser.current_token() != JSON_iterator::start_object) return false;
   parser.push_position();
+  // Most objects give their type first: the walk then goes on after it
+  // instead of reading it again. The tokens stay in the parser's block, so
+  // stepping back and forth over them scans nothing again.
+  if (parser.next_token() == JSON_iterator::field_name && std::string_view("type") == parser.current_string() &&
+      parser.next_token() != JSON_iterator::null_value) {
+    type = parser.current_string();
+    parser.pop_position();
+    parser.next_token();
+    parser.next_token();
+    return true;
+  }
+  parser.pop_position();
+  parser.push_position();
   bool found = false;
   walk_object(parser, [&](std::string_view key) {
     if (key == "type") {
@@ -136,7 +149,7 @@ void JSON_CIM_importer::import_property_set_(JSON_parser& parser, const Property
 void JSON_CIM_importer::import_property_set_(JSON_parser& parser, const Property_def* properties, unsigned count,
                                              Property_set& set) {
   walk_object(parser, [&](std::string_view key) {
-    const Property_def* property = key == "primitiveName" ? nullptr : find_property_in_set(std::string(key), properties, count);
+    const Property_def* property = key == "primitiveName" ? nullptr : find_property_in_set(key, properties, count);
     if (property == nullptr || property->index == -1) {
       parser.skip_children();
     } else {
@@ -285,7 +298,7 @@ bool JSON_CIM_importer::import_color_substitutions_(JSON_parser& parser, std::ve
 
 bool JSON_CIM_importer::import_color_substitution_(JSON_parser& parser, Color_substitution& substitution) {
   std::string type;
-  if (!find_type(parser, type) || type != "CIMColorSubstitution") return false;
+  if (!find_type(parser, type) || std::string_view(type) != "CIMColorSubstitution") return false;
   return walk_object(parser, [&](std::string_view key) {
     if (key == "oldColor") return import_as_color_(parser, substitution.first);
     if (key == "newColor") return import_as_color_(parser, substitution.second);

@@ -34,8 +34,9 @@ using namespace Json_cim_reading;
 
 std::shared_ptr<Symbol> JSON_CIM_importer::import_symbol_from_JSON_(JSON_parser& parser) {
   Depth_guard_ guard(*this);
-  std::string type;
-  if (!guard || !find_type(parser, type)) return nullptr;
+  std::string found;
+  if (!guard || !find_type(parser, found)) return nullptr;
+  const std::string_view type(found);
   if (type == "CIMPointSymbol" || type == "CIMLineSymbol" || type == "CIMPolygonSymbol")
     return import_multi_layer_symbol_from_CIM_(parser);
   if (type == "CIMTextSymbol") return import_text_symbol_from_CIM_(parser);
@@ -123,8 +124,9 @@ bool JSON_CIM_importer::import_layers_from_CIM_(JSON_parser& parser,
 
 std::shared_ptr<Symbol_layer> JSON_CIM_importer::import_layer_from_CIM_(JSON_parser& parser) {
   Depth_guard_ guard(*this);
-  std::string type;
-  if (!guard || !find_type(parser, type)) return nullptr;
+  std::string found;
+  if (!guard || !find_type(parser, found)) return nullptr;
+  const std::string_view type(found);
   if (type == "CIMFill") return import_fill_layer_from_CIM_(parser);
   if (type == "CIMFilledStroke") return import_stroke_layer_from_CIM_(parser);
   if (type == "CIMSimpleMarker") return import_simple_marker_layer_from_CIM_(parser);

@@ -41,9 +41,13 @@ bool walk_object(Common::JSON_parser& parser, Member&& member) {
 }
 
 /// The string value of the first non-null "type" member of the object the
-/// parser stands on, looked up without moving the parser (saved and restored
-/// position); false when there is none or the parser is not on an object.
-/// Throws the parser's error for a "type" that is not a string.
+/// parser stands on; false when there is none or the parser is not on an
+/// object. The parser is left where walk_object reads the members not yet
+/// passed: after the type's value when it was the first member, else back
+/// on the opening brace (a look-ahead over saved and restored positions).
+/// So a walk that follows meets the "type" member only when it was not
+/// first; every walk passes over it. Throws the parser's error for a "type"
+/// that is not a string.
 bool find_type(Common::JSON_parser& parser, std::string& type);
 
 }  // namespace Json_cim_reading

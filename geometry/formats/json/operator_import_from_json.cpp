@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 #include "common/json_parser.h"
 #include "common/json_value.h"
@@ -31,10 +33,10 @@ constexpr double nan_ = std::numeric_limits<double>::quiet_NaN();
 // Numbered so that the "seen" marks and values of the number members share
 // one table: the point's four, then the envelope's eight.
 enum Number_member : int { x_, y_, z_, m_, xmin_, ymin_, xmax_, ymax_, zmin_, zmax_, mmin_, mmax_, number_members_ };
-constexpr const char* number_names[number_members_] = {"x",    "y",    "z",    "m",    "xmin", "ymin",
-                                                       "xmax", "ymax", "zmin", "zmax", "mmin", "mmax"};
+constexpr std::string_view number_names[number_members_] = {"x",    "y",    "z",    "m",    "xmin", "ymin",
+                                                            "xmax", "ymax", "zmin", "zmax", "mmin", "mmax"};
 
-int number_member(const std::string& name) {
+int number_member(std::string_view name) {
   for (int k = 0; k < number_members_; ++k)
     if (name == number_names[k]) return k;
   return -1;
@@ -397,7 +399,9 @@ void Operator_import_from_JSON_helper::import_map_geometry_from_JSON(
   std::shared_ptr<Attribute_stream_of_dbl> third, fourth;
 
   while (it.next_token() != JSON_iterator::end_object) {
-    const std::string name = it.current_string();
+    // Compared as a view: the lengths first, no call per name.
+    const std::string name_text = it.current_string();
+    const std::string_view name(name_text);
     it.next_token();
     if (name == "spatialReference") {
       if (read_spatial_reference && !seen_spatial_reference) {
