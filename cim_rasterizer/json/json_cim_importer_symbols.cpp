@@ -1,6 +1,7 @@
 // The reader's symbols and layers: the symbol kinds, layer lists in their
 // model order, the fill, stroke, text and group layers, placed point symbols,
 // the common layer members and the nesting bound.
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -47,6 +48,7 @@ std::shared_ptr<Symbol> JSON_CIM_importer::import_symbol_from_JSON_(JSON_parser&
 std::shared_ptr<Symbol> JSON_CIM_importer::import_multi_layer_symbol_from_CIM_(JSON_parser& parser) {
   std::vector<std::shared_ptr<Geometric_effect>> effects;
   std::vector<std::shared_ptr<Symbol_layer>> layers;  // in document order
+  layers.reserve(4);  // a handful at most, mostly: one allocation, taken over by the symbol
   const bool read = walk_object(parser, [&](std::string_view key) {
     if (key == "effects") {
       import_geometric_effects_(parser, effects);
@@ -58,9 +60,10 @@ std::shared_ptr<Symbol> JSON_CIM_importer::import_multi_layer_symbol_from_CIM_(J
   });
   if (!read) return nullptr;
   auto symbol = std::make_shared<Symbol>();
-  for (std::shared_ptr<Geometric_effect>& effect : effects) symbol->add_effect(std::move(effect));
+  symbol->add_effects(std::move(effects));
   // The document lists layers from the top down; the model draws bottom first.
-  for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) symbol->add_layer(std::move(*layer));
+  std::reverse(layers.begin(), layers.end());
+  symbol->add_layers(std::move(layers));
   // Identifiers by model index, which overrides address.
   for (unsigned i = 0; i < symbol->get_layer_count(); ++i) {
     const std::shared_ptr<Symbol_layer>& layer = symbol->get_layer(i);
@@ -143,7 +146,7 @@ bool JSON_CIM_importer::import_layer_property_(JSON_parser& parser, std::string_
   if (key == "effects") {
     std::vector<std::shared_ptr<Geometric_effect>> effects;
     import_geometric_effects_(parser, effects);
-    for (std::shared_ptr<Geometric_effect>& effect : effects) layer.add_effect(std::move(effect));
+    layer.add_effects(std::move(effects));
     return true;
   }
   bool flag = false;
