@@ -212,7 +212,8 @@ std::shared_ptr<Geometry::Geometry> JSON_CIM_importer::import_geometry_(JSON_par
   if (importer == nullptr) return nullptr;
   const std::shared_ptr<Geometry::Map_geometry> read =
       importer->execute(0, Geometry::Geometry::Geometry_type(0), parser, nullptr);
-  return read ? read->geometry : nullptr;
+  if (!read) return nullptr;
+  return std::move(read->geometry);  // the map geometry was made for this call alone
 }
 
 // Values ---------------------------------------------------------------------

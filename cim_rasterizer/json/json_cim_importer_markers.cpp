@@ -101,7 +101,8 @@ std::shared_ptr<Symbol_layer> JSON_CIM_importer::import_simple_marker_layer_from
       return import_as_enum_(parser, s_simple_marker_type, token) && (marker->set_simple_marker_type(token), true);
     return import_marker_property_(parser, key, *layer, *marker);
   });
-  return read ? layer : nullptr;
+  if (!read) return nullptr;
+  return layer;
 }
 
 std::shared_ptr<Symbol_layer> JSON_CIM_importer::import_picture_marker_layer_from_CIM_(JSON_parser& parser) {
@@ -126,7 +127,8 @@ std::shared_ptr<Symbol_layer> JSON_CIM_importer::import_picture_marker_layer_fro
     }
     return import_marker_property_(parser, key, *layer, *marker);
   });
-  return read ? layer : nullptr;
+  if (!read) return nullptr;
+  return layer;
 }
 
 std::shared_ptr<Symbol_layer> JSON_CIM_importer::import_character_marker_layer_from_CIM_(JSON_parser& parser) {
@@ -153,7 +155,8 @@ std::shared_ptr<Symbol_layer> JSON_CIM_importer::import_character_marker_layer_f
       return import_as_bool_(parser, flag) && (marker->set_vertical_orientation_3D(flag), true);
     return import_marker_property_(parser, key, *layer, *marker);
   });
-  return read ? layer : nullptr;
+  if (!read) return nullptr;
+  return layer;
 }
 
 std::shared_ptr<Symbol_layer> JSON_CIM_importer::import_vector_marker_layer_from_CIM_(JSON_parser& parser) {
@@ -172,7 +175,8 @@ std::shared_ptr<Symbol_layer> JSON_CIM_importer::import_vector_marker_layer_from
     if (key == "primitiveName") return parser.current_token() == JSON_iterator::string_value;
     return import_marker_property_(parser, key, *layer, *marker);
   });
-  return read ? layer : nullptr;
+  if (!read) return nullptr;
+  return layer;
 }
 
 bool JSON_CIM_importer::import_marker_graphics_from_CIM_(JSON_parser& parser, Vector_marker& marker) {
@@ -223,7 +227,8 @@ std::shared_ptr<Pattern> JSON_CIM_importer::import_solid_pattern_from_CIM_(JSON_
     parser.skip_children();
     return true;
   });
-  return read ? pattern : nullptr;
+  if (!read) return nullptr;
+  return pattern;
 }
 
 std::shared_ptr<Pattern> JSON_CIM_importer::import_hatch_pattern_from_CIM_(JSON_parser& parser) {
@@ -243,7 +248,8 @@ std::shared_ptr<Pattern> JSON_CIM_importer::import_hatch_pattern_from_CIM_(JSON_
     parser.skip_children();
     return true;
   });
-  return read ? pattern : nullptr;
+  if (!read) return nullptr;
+  return pattern;
 }
 
 std::shared_ptr<Pattern> JSON_CIM_importer::import_gradient_pattern_from_CIM_(JSON_parser& parser) {
@@ -265,7 +271,8 @@ std::shared_ptr<Pattern> JSON_CIM_importer::import_gradient_pattern_from_CIM_(JS
     parser.skip_children();  // "colorRamp" and the rest
     return true;
   });
-  return read ? pattern : nullptr;
+  if (!read) return nullptr;
+  return pattern;
 }
 
 std::shared_ptr<Pattern> JSON_CIM_importer::import_marker_pattern_from_CIM_(JSON_parser& parser) {
@@ -284,7 +291,8 @@ std::shared_ptr<Pattern> JSON_CIM_importer::import_marker_pattern_from_CIM_(JSON
     parser.skip_children();
     return true;
   });
-  return read ? pattern : nullptr;
+  if (!read) return nullptr;
+  return pattern;
 }
 
 std::shared_ptr<Pattern> JSON_CIM_importer::import_tiled_pattern_from_CIM_(JSON_parser& parser) {
@@ -320,7 +328,8 @@ std::shared_ptr<Pattern> JSON_CIM_importer::import_tiled_pattern_from_CIM_(JSON_
     parser.skip_children();
     return true;
   });
-  return read ? pattern : nullptr;
+  if (!read) return nullptr;
+  return pattern;
 }
 
 }  // namespace Cim_rasterizer

@@ -97,7 +97,8 @@ std::shared_ptr<Symbol> JSON_CIM_importer::import_symbol_reference_from_CIM_(JSO
     parser.skip_children();  // "symbolName" and every other member
     return true;
   });
-  return read ? symbol : nullptr;
+  if (!read) return nullptr;
+  return symbol;
 }
 
 bool JSON_CIM_importer::import_symbols_from_CIM_(JSON_parser& parser, std::vector<std::shared_ptr<Symbol>>& symbols) {
@@ -162,8 +163,9 @@ std::shared_ptr<Symbol_layer> JSON_CIM_importer::import_fill_layer_from_CIM_(JSO
   const bool read = walk_object(parser, [&](std::string_view key) {
     if (key == "pattern") {
       std::shared_ptr<Pattern> pattern = import_pattern_from_CIM_(parser);
-      layer->set_pattern(pattern);
-      return pattern != nullptr;
+      const bool found = pattern != nullptr;
+      layer->set_pattern(std::move(pattern));
+      return found;
     }
     if (key == "fillEffect") {
       parser.skip_children();
@@ -171,7 +173,8 @@ std::shared_ptr<Symbol_layer> JSON_CIM_importer::import_fill_layer_from_CIM_(JSO
     }
     return import_layer_property_(parser, key, *layer);
   });
-  return read ? layer : nullptr;
+  if (!read) return nullptr;
+  return layer;
 }
 
 std::shared_ptr<Symbol_layer> JSON_CIM_importer::import_stroke_layer_from_CIM_(JSON_parser& parser) {
@@ -206,7 +209,8 @@ std::shared_ptr<Symbol_layer> JSON_CIM_importer::import_stroke_layer_from_CIM_(J
     }
     return import_layer_property_(parser, key, *layer);
   });
-  return read ? layer : nullptr;
+  if (!read) return nullptr;
+  return layer;
 }
 
 std::shared_ptr<Symbol_layer> JSON_CIM_importer::import_placed_point_symbols_layer_from_CIM_(JSON_parser& parser) {
@@ -310,7 +314,8 @@ std::shared_ptr<Symbol_layer> JSON_CIM_importer::import_text_layer_from_CIM_(JSO
     parser.skip_children();
     return true;
   });
-  return read ? layer : nullptr;
+  if (!read) return nullptr;
+  return layer;
 }
 
 std::shared_ptr<Symbol_layer> JSON_CIM_importer::import_group_layer_from_CIM_(JSON_parser& parser) {
