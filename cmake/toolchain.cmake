@@ -50,7 +50,10 @@ endif()
 
 find_program(PELLTIDE_MOLD mold)
 if(PELLTIDE_MOLD)
-  target_link_options(pelltide_build_flags INTERFACE -fuse-ld=mold)
+  # Debug information is most of a debug executable's size; compressed, several
+  # sanitized build trees fit on one disk.
+  target_link_options(pelltide_build_flags INTERFACE -fuse-ld=mold
+                      $<$<CONFIG:Debug>:-Wl,--compress-debug-sections=zlib>)
 endif()
 
 include(GNUInstallDirs)

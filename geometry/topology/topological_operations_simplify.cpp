@@ -75,15 +75,17 @@ std::shared_ptr<Geometry> Topological_operations::planar_simplify(const std::sha
     // Plain crossings are split from the pairs of near envelopes and one
     // sweep settles most other shapes; the full loop runs only where either
     // gave up (the sweep's own verdict, or close points left).
-    const Crossing_noder::Outcome outcome =
-        Crossing_noder::split_crossings(*shape, tolerance, Crack_and_cluster::cluster_tolerance(tolerance));
+    Crossing_noder::Split_record record;
+    const Crossing_noder::Outcome outcome = Crossing_noder::split_crossings(
+        *shape, tolerance, Crack_and_cluster::cluster_tolerance(tolerance), nullptr, &record);
     bool full_loop;
     if (outcome == Crossing_noder::Outcome::for_the_sweep) {
       Plane_sweep_cracker_helper cracker;
       cracker.sweep_vertical(*shape, tolerance);
       full_loop = cracker.needs_crack_and_cluster();
     } else {
-      full_loop = (outcome == Crossing_noder::Outcome::split && Crossing_noder::may_need_cracking(*shape, tolerance)) ||
+      full_loop = (outcome == Crossing_noder::Outcome::split &&
+                   Crossing_noder::may_need_cracking(*shape, tolerance, &record)) ||
                   shape->filter_close_points(tolerance, true) == 1;
     }
     if (full_loop) Crack_and_cluster::execute(*shape, tolerance, tracker);

@@ -1,0 +1,296 @@
+// Map_renderer::Map: the hub of the renderer. One map per drawing surface; it
+// owns the layer list (through its layer manager), the requested view and the
+// live display properties, the vector pipeline, the special layers, the
+// background grid, the animator and its Pulse and Dispatch threads. Frames are
+// prepared on the Pulse thread (on_pulse_) and drawn on the host's GL thread
+// (draw) from the last published snapshot. Held only by shared pointers
+// (create). Lock order: an animation manager's mutex before the map lock, the
+// map lock before a group layer's mutex; the map lock and the draw lock are
+// never held together; the release-list lock is taken alone.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "cim_rasterizer/properties/color_rgba.h"
+#include "geometry/core/envelope_2d.h"
+#include "geometry/core/point_2d.h"
+#include "hal/resources/frame_buffer.h"
+#include "map_renderer/grids/simple_grid.h"
+#include "map_renderer/view/time_extent.h"
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+class Geometry;
+class Spatial_reference;
+class Unit;
+}  // namespace Geometry
+namespace HAL {
+class Device;
+class Graphics_hardware_resource;
+class Magnifier;
+class Offscreen_buffer;
+}  // namespace HAL
+namespace Labeling {
+class Label_engine;
+}
+namespace Map_renderer {
+
+class Dispatch_thread;
+class Display_properties;
+class Graphics_layer;
+class Grid_layer;
+class Label_layer;
+class Layer;
+class Location_display;
+class Map_animator;
+class Resource_request_callback;
+class Resource_request_manager;
+class Vector_pipeline;
+
+class Map : public std::enable_shared_from_this<Map> {
+  struct Private_key {
+    explicit Private_key() = default;
+  };
+
+ public:
+  class Layer_manager;  // core/layer_manager.h
+  class Pulse_thread;   // core/pulse_thread.h
+
+  // Host callbacks. The map holds them by shared pointer, which destroys the
+  // concrete object; they are called without the map lock.
+  class Spatial_reference_initialized_callback {
+   public:
+    virtual void spatial_reference_initialized() = 0;
+
+   protected:
+    ~Spatial_reference_initialized_callback() = default;
+  };
+  class Draw_request_callback {
+   public:
+    virtual void request_draw() = 0;
+
+   protected:
+    ~Draw_request_callback() = default;
+  };
+  // Told when frame preparation becomes idle or busy (layers processing or frames changing).
+  class Track_drawing_callback {
+   public:
+    virtual void drawing_stopped() = 0;
+    virtual void drawing_started() = 0;
+
+   protected:
+    ~Track_drawing_callback() = default;
+  };
+
+  // A new map, or null when its layer manager or vector pipeline cannot be
+  // made. A pixels per inch or points factor not above 0 (NaN included) becomes
+  // 96 or 72; both are then set process-wide. The unnamed bool and the byte
+  // order have no effect. With a pulse thread, the thread stays idle until
+  // the first un_pause; without, the host pulses the map with on_pulse_.
+  static std::shared_ptr<Map> create(const std::shared_ptr<Spatial_reference_initialized_callback>& sr_initialized,
+                                     const std::shared_ptr<Draw_request_callback>& draw_request,
+                                     float pixels_per_inch, float points_conversion_factor, bool,
+                                     bool with_pulse_thread, HAL::Frame_buffer::Color_byte_order byte_order,
+                                     const std::shared_ptr<Track_drawing_callback>& track_drawing,
+                                     Cim_rasterizer::Color_RGBA offscreen_color);
+
+  Map(Private_key, const std::shared_ptr<Spatial_reference_initialized_callback>& sr_initialized,
+      const std::shared_ptr<Draw_request_callback>& draw_request,
+      const std::shared_ptr<Track_drawing_callback>& track_drawing, int pixels_per_inch);
+  // Stops and joins the pulse thread, unbinds every layer (last first), then
+  // the special layers, and ends the dispatch thread.
+  virtual ~Map();
+  Map(const Map&) = delete;
+  Map& operator=(const Map&) = delete;
+
+  // --- Lifecycle (GL thread) -------------------------------------------------
+
+  // Stops the pulse thread and waits for it. With release also drops the
+  // pending dispatch messages, waits for every worker of the process, frees
+  // every GPU object of the map and drops the published snapshot.
+  void pause(const std::shared_ptr<HAL::Device>& device, bool release);
+  // Re-creates the pipeline's resources, marks the view changed and runs an
+  // idle pulse thread.
+  void un_pause(const std::shared_ptr<HAL::Device>& device);
+
+  // --- Frames ----------------------------------------------------------------
+
+  // One frame preparation: advances the animations, settles the view, copies
+  // the layer manager into a snapshot, prepares its drawables and publishes
+  // it when anything changed (then asks the host to draw). True when a frame
+  // was published. Runs on the Pulse thread, or on the host's thread for a map
+  // without one.
+  bool on_pulse_();
+  // Draws the last published snapshot. GL thread only.
+  void draw(const std::shared_ptr<HAL::Device>& device);
+
+  // --- Accessors and small services -------------------------------------------
+
+  // The live display properties (null before they exist) and a deep copy.
+  std::shared_ptr<Display_properties> display_properties() const;
+  std::shared_ptr<Display_properties> copy_display_properties() const;
+  // No lock.
+  std::shared_ptr<Map_animator>& map_animator() { return map_animator_; }
+  // The special layers, made and bound to this map on first request.
+  std::shared_ptr<Graphics_layer>& GPS_layer();
+  std::shared_ptr<Graphics_layer>& sketch_layer();
+  std::shared_ptr<Label_layer>& label_layer();
+  std::shared_ptr<Labeling::Label_engine> label_engine();
+  // Made on first request; GL thread only, no lock.
+  std::shared_ptr<HAL::Offscreen_buffer>& offscreen_buffer();
+  void set_background(Cim_rasterizer::Color_RGBA clear_color, Cim_rasterizer::Color_RGBA grid_line_color,
+                      float grid_size, float line_size, bool clearing);
+  void set_grid(const std::shared_ptr<Grid_layer>& grid);
+  // The process-wide selection size of the vector pipeline, in points. No lock.
+  void set_selection_size(int points);
+  int selection_size();
+  // Makes the next pulse publish a frame.
+  void force_redraw();
+  // Host resources (no lock).
+  void initialize_resource_request_manager(const std::shared_ptr<Resource_request_callback>& callback);
+  void on_resource_available(const std::string& name, const std::string& resource);
+  void on_resource_unavailable(const std::string& name);
+  // Keeps a GPU object given up off the GL thread until the next draw finds
+  // nobody else holding it. Null is ignored.
+  void queue_for_release(const std::shared_ptr<HAL::Graphics_hardware_resource>& resource);
+
+  // The map lock, for callers of the operations ending in an underscore
+  // (set_extent_, set_spatial_reference_, set_time_extent_) and for layers
+  // that change the layer manager.
+  std::mutex& map_lock() const { return mutex_; }
+  // The live layer manager; read and change it under the map lock.
+  const std::shared_ptr<Layer_manager>& layer_manager() const { return layer_manager_; }
+  // The map's spatial reference, null until set (never replaced afterwards).
+  std::shared_ptr<Geometry::Spatial_reference> spatial_reference() const;
+  Dispatch_thread* dispatch_thread() const { return dispatch_thread_.get(); }
+  const std::shared_ptr<Vector_pipeline>& vector_pipeline() const { return vector_pipeline_; }
+  const std::shared_ptr<HAL::Magnifier>& magnifier() const { return magnifier_; }
+  Cim_rasterizer::Color_RGBA clear_color() const;
+  Cim_rasterizer::Color_RGBA offscreen_color() const;
+  int pixels_per_inch() const { return pixels_per_inch_; }
+
+  // --- Layer list (core/map_layers.cpp) -------------------------------------
+
+  // Appends a 2D layer, bound to this map; the index of the new layer.
+  // Throws std::shared_ptr<Common::Exception> "Layer type can not be added
+  // to a 2D map" for a layer that is not a 2D layer.
+  int add_layer(const std::shared_ptr<Layer>& layer);
+  // Inserts before the layer at index (appends at index == count). False for
+  // an index outside 0 … count. Throws as add_layer.
+  bool insert_layer(const std::shared_ptr<Layer>& layer, int index);
+  // Takes the layer out and unbinds it. Throws std::out_of_range for an index
+  // outside 0 … count − 1.
+  void remove_layer(int index);
+  // False for an index outside 0 … count − 1 (or a null entry at from).
+  bool move_layer(int from, int to);
+  // Searches the special layers, then the list depth first through groups.
+  std::shared_ptr<Layer> find_layer_by_id(int id) const;
+  std::unordered_map<int, std::shared_ptr<Layer>> find_layers_by_ids(const std::unordered_set<int>& ids) const;
+  // The top-level layers in drawing order (a copy, taken under the map lock).
+  std::vector<std::shared_ptr<Layer>> layers() const;
+
+  // --- Navigation and view queries (core/map_navigation.cpp) -----------------
+  // The frame loop uses the first few; the rest of the view operations join
+  // them here.
+
+  bool set_spatial_reference_(const std::shared_ptr<Geometry::Spatial_reference>& spatial_reference);
+  void set_viewport(int x, int y, int width, int height);
+  void set_size(int width, int height);
+  // -1 without a spatial reference or when it does not repeat; otherwise the width of one world.
+  double wrap_around_boundary();
+  void enable_wrap_around();
+  bool wrap_around_enabled() const;
+  void disable_wrap_around();
+
+ private:
+  friend class Layer_manager;
+
+  bool initialize_(bool with_pulse_thread, HAL::Frame_buffer::Color_byte_order byte_order);
+  void release_resources_();
+  // Takes the spatial reference and the missing requested settings from the
+  // first non-group layer. Requires: the map lock.
+  bool adopt_spatial_reference_from_layers_();
+  // Decides and applies wrap-around for the frame. Requires: the map lock.
+  void update_wrap_around_(Display_properties& display);
+  template <class Layer_class>
+  std::shared_ptr<Layer_class>& special_layer_(std::shared_ptr<Layer_class>& slot);
+
+  // Navigation helpers (core/map_navigation.cpp). Requires: the map lock.
+  bool initialize_layer_manager_();
+
+  // Set once in the constructor or initialize_; the viewport and rotation
+  // below are guarded by mutex_.
+  int viewport_width_ = 0;
+  int viewport_height_ = 0;
+  int viewport_x_ = 0;
+  int viewport_y_ = 0;
+  const int pixels_per_inch_;
+  double rotation_ = 0;
+  std::unique_ptr<Pulse_thread> pulse_thread_;
+  std::unique_ptr<Dispatch_thread> dispatch_thread_;
+  std::shared_ptr<Geometry::Spatial_reference> spatial_reference_;  // guarded by mutex_
+  const std::shared_ptr<Spatial_reference_initialized_callback> sr_initialized_callback_;
+  const std::shared_ptr<Draw_request_callback> draw_request_callback_;
+  const std::shared_ptr<Track_drawing_callback> track_drawing_callback_;
+
+  // The map lock: guards the view settings, the layer manager and its display
+  // properties, the special layers and the settings below it.
+  mutable std::mutex mutex_;
+  std::shared_ptr<Layer_manager> layer_manager_;
+  std::shared_ptr<Grid_layer> grid_layer_;
+  std::shared_ptr<Graphics_layer> GPS_layer_;
+  std::shared_ptr<Graphics_layer> sketch_layer_;
+  std::shared_ptr<Label_layer> label_layer_;
+
+  // The draw lock: guards the published snapshot.
+  mutable std::mutex draw_mutex_;
+  std::shared_ptr<Layer_manager> published_;
+
+  std::shared_ptr<Vector_pipeline> vector_pipeline_;
+  std::shared_ptr<HAL::Offscreen_buffer> offscreen_buffer_;  // GL thread
+  std::shared_ptr<Map_animator> map_animator_;
+  Simple_grid background_grid_;  // guarded by mutex_ (drawn on the GL thread)
+  Cim_rasterizer::Color_RGBA clear_color_{0, 0, 47, 255};
+  Cim_rasterizer::Color_RGBA offscreen_color_;
+  bool clearing_ = true;
+  std::thread::id GL_thread_;  // GL thread
+  bool first_draw_ = true;     // GL thread
+
+  // The requested view (guarded by mutex_); NaN: never given.
+  float display_anchor_x_;
+  float display_anchor_y_;
+  double requested_scale_;
+  double maximum_scale_;
+  double minimum_scale_;
+  double requested_units_per_pixel_;
+  double maximum_units_per_pixel_;
+  double minimum_units_per_pixel_;
+  Geometry::Point_2D map_anchor_;
+  Geometry::Envelope_2D initial_extent_;
+  Geometry::Envelope_2D maximum_extent_;
+  Geometry::Envelope_2D extent_cache_;
+  Time_extent time_extent_;
+  // 0 disabled, 1 to be decided, 2 not possible, 3 on. Written by the pulse
+  // under the map lock and by the wrap-around switches without it.
+  std::atomic<int> wrap_around_state_{0};
+  double world_width_cache_;  // guarded by mutex_; NaN until computed
+
+  std::mutex release_mutex_;
+  std::vector<std::shared_ptr<HAL::Graphics_hardware_resource>> release_list_;  // guarded by release_mutex_
+
+  std::shared_ptr<HAL::Magnifier> magnifier_;
+  std::shared_ptr<Resource_request_manager> resource_request_manager_;
+  bool redraw_requested_ = false;  // guarded by mutex_
+  bool drawing_tracked_ = false;   // the pulsing thread
+  std::shared_ptr<Location_display> location_display_;
+};
+
+}  // namespace Map_renderer
+}  // namespace Kaldo_pelltide

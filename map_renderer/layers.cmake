@@ -1,0 +1,44 @@
+# Floors of map_renderer/, lowest first: a file may include headers of its own
+# floor and of the floors listed before it, never of a floor listed after it.
+#   values     value types the label engine may see (the only floor labeling/
+#              may include)
+#   animation  timer, fader, easing curves, animations and their manager
+#   view       the world transform, display properties and the time extent
+#   settings   process-wide renderer settings and the map utilities:
+#              spatial-reference equivalence, wrap-around splitting, the JSON
+#              field finder, the serialised spatial-reference factory
+#   dispatch   the map's dispatch thread and the process-wide worker pool
+#   layers     the layer base, 2D layers, drawables, layer messages,
+#              labelables and group layers
+#   pipeline   the vector pipeline and the host resource requests
+#   graphics   graphics layers and the label layer
+#   location   the location display
+#   tiles      tiled layers
+#   canvas     canvas layers, canvas drawables and service image layers
+#   grids      grid layers and the map's background grid
+#   core       the map: lifecycle, frame loop, layer manager, navigation and
+#              its animator; it owns and drives every floor below
+set(PELLTIDE_LAYERS_map_renderer
+  values
+  animation
+  view
+  settings
+  dispatch
+  layers
+  pipeline
+  graphics
+  location
+  tiles
+  canvas
+  grids
+  core)
+# Includes allowed against the floors: "<including file or folder> -> <included header or folder>", each with its reason.
+# A 2D layer is bound to a map and uses it through the binding: the locker
+# hands out the map's shared reference to itself, and a group's child change
+# has the map drop its drawables under the map lock. The map in turn holds
+# and drives its layers, so the two call each other both ways; only these
+# sources reach up, the layer headers name the map without including it.
+set(PELLTIDE_LAYER_EXCEPTIONS_map_renderer
+  "layers/layer_2d.cpp -> core/map.h"
+  "layers/group_layer_2d.cpp -> core/map.h"
+)

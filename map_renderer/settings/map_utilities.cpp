@@ -1,0 +1,110 @@
+#include "map_renderer/settings/map_utilities.h"
+
+#include <algorithm>
+#include <cmath>
+#include <locale>
+
+#include "common/json_parser.h"
+#include "geometry/core/transformation_2d.h"
+#include "geometry/model/geometry.h"
+#include "geometry/spatial_reference/spatial_reference.h"
+
+namespace Kaldo_pelltide {
+namespace Map_renderer {
+
+namespace {
+
+bool is_web_mercator_(int id) {
+  return std::find(std::begin(web_mercator_ids), std::end(web_mercator_ids), id) != std::end(web_mercator_ids);
+}
+
+bool equal_ignoring_case_(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  const std::locale locale;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::toupper(a[i], locale) != std::toupper(b[i], locale)) return false;
+  }
+  return true;
+}
+
+// The index of the world copy holding x: floor((x + W/2) ÷ W), as an int.
+int world_index_(double x, double world_width) {
+  return static_cast<int>(std::floor((x + world_width / 2) / world_width));
+}
+
+}  // namespace
+
+bool are_spatial_references_equivalent(const std::shared_ptr<Geometry::Spatial_reference>& a,
+                                       const std::shared_ptr<Geometry::Spatial_reference>& b) {
+  if (!a || !b) return false;
+  if (a == b || a->equals(*b)) return true;
+  const int id_a = a->get_ID();
+  const int id_b = b->get_ID();
+  if (id_a > 0 && id_b > 0) return id_a == id_b || (is_web_mercator_(id_a) && is_web_mercator_(id_b));
+  if (id_a > 0 || id_b > 0) return false;
+  return equal_ignoring_case_(a->get_text(), b->get_text());
+}
+
+bool is_null_or_empty(const std::shared_ptr<Geometry::Geometry>& geometry) {
+  return !geometry || geometry->is_empty();
+}
+
+std::vector<Geometry::Envelope_2D> normalize_envelope(const Geometry::Envelope_2D& envelope, double world_width) {
+  if (!(world_width > 0) || envelope.is_empty()) return {envelope};
+  const double half = world_width / 2;
+  Geometry::Envelope_2D shifted = envelope;
+  const int k = -world_index_(envelope.xmin, world_width);
+  shifted.xmin += k * world_width;
+  shifted.xmax += k * world_width;
+  if (shifted.xmax - shifted.xmin >= world_width) return {Geometry::Envelope_2D(-half, shifted.ymin, half, shifted.ymax)};
+  if (shifted.xmax > half) {
+    return {Geometry::Envelope_2D(-half, shifted.ymin, shifted.xmax - world_width, shifted.ymax),
+            Geometry::Envelope_2D(shifted.xmin, shifted.ymin, half, shifted.ymax)};
+  }
+  return {shifted};
+}
+
+bool normalize_geometry(std::vector<std::shared_ptr<Geometry::Geometry>>& out,
+                        const std::shared_ptr<Geometry::Geometry>& geometry, double world_width,
+                        const Geometry::Envelope_2D& visible, const Geometry::Envelope_2D& margin) {
+  if (!geometry) return !out.empty();
+  Geometry::Envelope_2D bounds;
+  geometry->query_envelope(bounds);
+  if (margin.xmax > margin.xmin && margin.ymax > margin.ymin) {
+    bounds.xmin += margin.xmin;
+    bounds.ymin += margin.ymin;
+    bounds.xmax += margin.xmax;
+    bounds.ymax += margin.ymax;
+  }
+  if (bounds.is_intersecting(visible)) out.push_back(geometry);
+  if (world_width > 0 && !bounds.is_empty()) {
+    const int first = world_index_(bounds.xmin, world_width);
+    const int last = world_index_(bounds.xmax, world_width);
+    for (int i = first; i <= last; ++i) {
+      if (i == 0) continue;
+      const double shift = i * world_width;
+      Geometry::Envelope_2D moved = bounds;
+      moved.xmin -= shift;
+      moved.xmax -= shift;
+      if (!moved.is_intersecting(visible)) continue;
+      std::shared_ptr<Geometry::Geometry> copy(geometry->clone());
+      copy->apply_transformation(Geometry::Transformation_2D(1, 0, -shift, 0, 1, 0));
+      out.push_back(std::move(copy));
+    }
+  }
+  return !out.empty();
+}
+
+bool skip_json(Common::JSON_parser& parser, const std::string& name) {
+  using Token = Common::JSON_parser::JSON_token;
+  if (parser.current_token() != Token::field_name && parser.next_token() != Token::field_name) return false;
+  for (;;) {
+    if (parser.current_string() == name) return true;
+    parser.next_token();
+    parser.skip_children();
+    if (parser.next_token() != Token::field_name) return false;
+  }
+}
+
+}  // namespace Map_renderer
+}  // namespace Kaldo_pelltide

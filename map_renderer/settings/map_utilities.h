@@ -1,0 +1,57 @@
+// Free functions the renderer's parts share: whether two spatial references
+// describe the same coordinate system, splitting of envelopes and geometries
+// at the wrap-around boundary, and a field finder over the JSON pull parser.
+// Stateless; callable from any thread.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "geometry/core/envelope_2d.h"
+
+namespace Kaldo_pelltide {
+namespace Common {
+class JSON_parser;
+}
+namespace Geometry {
+class Geometry;
+class Spatial_reference;
+}  // namespace Geometry
+namespace Map_renderer {
+
+// The Web Mercator well-known IDs, all one coordinate system to the renderer.
+constexpr int web_mercator_ids[] = {3785, 3857, 102100, 102113};
+
+// True when a and b are the same object or equal; when both have an ID
+// (> 0), when the IDs are equal or both are Web Mercator IDs; never when only
+// one has an ID; when neither has one, when their texts are equal ignoring
+// case. False when either is null.
+bool are_spatial_references_equivalent(const std::shared_ptr<Geometry::Spatial_reference>& a,
+                                       const std::shared_ptr<Geometry::Spatial_reference>& b);
+
+// True for a null pointer, otherwise the geometry's is_empty.
+bool is_null_or_empty(const std::shared_ptr<Geometry::Geometry>& geometry);
+
+// The envelope moved along x into the central world [−W/2, W/2] and split at
+// its edges: one or two envelopes (the part beyond the right edge first, moved
+// to the left side). W ≤ 0 or an empty envelope give the envelope alone.
+std::vector<Geometry::Envelope_2D> normalize_envelope(const Geometry::Envelope_2D& envelope, double world_width);
+
+// Appends to out the geometry itself when its envelope, grown by the signed
+// margins of margin (used when margin has a positive width and height), meets
+// visible, and for every other world copy it reaches (W > 0) a clone moved
+// into the central world where that meets visible. Returns !out.empty().
+bool normalize_geometry(std::vector<std::shared_ptr<Geometry::Geometry>>& out,
+                        const std::shared_ptr<Geometry::Geometry>& geometry, double world_width,
+                        const Geometry::Envelope_2D& visible, const Geometry::Envelope_2D& margin);
+
+// Moves the parser to the field named name (byte for byte) among the fields of
+// the current object, searched in order from the current field (or from the
+// next token when the current one is not a field name). True with the parser
+// on that field name; false when the object ends first. Nested objects are
+// skipped, not searched.
+bool skip_json(Common::JSON_parser& parser, const std::string& name);
+
+}  // namespace Map_renderer
+}  // namespace Kaldo_pelltide

@@ -1,0 +1,33 @@
+// Angle_deg: an angle in degrees kept in (−180, 180], and the fold into that
+// range that the map's rotation setters and the view's matrices share.
+// Plain values and a pure function; any thread.
+#pragma once
+
+#include <cmath>
+
+namespace Kaldo_pelltide {
+namespace Map_renderer {
+
+// a folded into (−180, 180] by whole turns, except that odd multiples of 180
+// above 180 (540, 900, …) come out as −180. NaN and infinities stay as they are
+// or become NaN.
+inline double fold_angle_deg(double a) {
+  if (a > 180) return a - std::floor((a + 180) / 360) * 360;
+  if (a <= -180) return a + std::floor((a - 180) / -360) * 360;
+  return a;
+}
+
+class Angle_deg {
+ public:
+  Angle_deg() = default;
+  explicit Angle_deg(double degrees) { set_degrees(degrees); }
+
+  void set_degrees(double degrees) { degrees_ = fold_angle_deg(degrees); }
+  double degrees() const { return degrees_; }
+
+ private:
+  double degrees_ = 0;
+};
+
+}  // namespace Map_renderer
+}  // namespace Kaldo_pelltide
