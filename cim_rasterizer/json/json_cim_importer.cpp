@@ -32,34 +32,32 @@ void fail_token(const JSON_parser& parser) {
       Common::JSON_parser_exception::invalid_call, nullptr, parser.current_token_start_index()));
 }
 
-bool find_type(JSON_parser& parser, std::string& type) {
-  if (parser.current_token() != JSON_iterator::start_object) return false;
+std::string find_type(JSON_parser& parser) {
+  if (parser.current_token() != JSON_iterator::start_object) return {};
   parser.push_position();
   // Most objects give their type first: the walk then goes on after it
   // instead of reading it again. The tokens stay in the parser's block, so
   // stepping back and forth over them scans nothing again.
   if (parser.next_token() == JSON_iterator::field_name && std::string_view("type") == parser.current_string() &&
       parser.next_token() != JSON_iterator::null_value) {
-    type = parser.current_string();
     parser.pop_position();
     parser.next_token();
     parser.next_token();
-    return true;
+    return parser.current_string();
   }
   parser.pop_position();
   parser.push_position();
-  bool found = false;
+  std::string type;
   walk_object(parser, [&](std::string_view key) {
     if (key == "type") {
       type = parser.current_string();
-      found = true;
       return false;
     }
     parser.skip_children();
     return true;
   });
   parser.pop_position();
-  return found;
+  return type;
 }
 
 }  // namespace Json_cim_reading
@@ -139,8 +137,8 @@ std::shared_ptr<Alignment> JSON_CIM_importer::import_alignment_from_CIM_(JSON_pa
 
 void JSON_CIM_importer::import_property_set_(JSON_parser& parser, const Property_set_def* family, unsigned count,
                                              Property_set& set) {
-  std::string type;
-  const Property_set_def* kind = find_type(parser, type) ? find_property_set_def(type, family, count) : nullptr;
+  const std::string type = find_type(parser);
+  const Property_set_def* kind = type.empty() ? nullptr : find_property_set_def(type, family, count);
   if (kind == nullptr) throw std::invalid_argument(k_invalid_property_set);
   set.set_type(kind->type);
   import_property_set_(parser, kind->properties, kind->property_count, set);
@@ -298,8 +296,7 @@ bool JSON_CIM_importer::import_color_substitutions_(JSON_parser& parser, std::ve
 }
 
 bool JSON_CIM_importer::import_color_substitution_(JSON_parser& parser, Color_substitution& substitution) {
-  std::string type;
-  if (!find_type(parser, type) || std::string_view(type) != "CIMColorSubstitution") return false;
+  if (std::string_view(find_type(parser)) != "CIMColorSubstitution") return false;
   return walk_object(parser, [&](std::string_view key) {
     if (key == "oldColor") return import_as_color_(parser, substitution.first);
     if (key == "newColor") return import_as_color_(parser, substitution.second);

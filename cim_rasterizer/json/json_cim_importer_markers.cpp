@@ -189,8 +189,7 @@ bool JSON_CIM_importer::import_marker_graphics_from_CIM_(JSON_parser& parser, Ve
 }
 
 bool JSON_CIM_importer::import_marker_graphic_from_CIM_(JSON_parser& parser, Vector_marker& marker) {
-  std::string type;
-  if (!find_type(parser, type) || std::string_view(type) != "CIMMarkerGraphic") return false;
+  if (std::string_view(find_type(parser)) != "CIMMarkerGraphic") return false;
   std::shared_ptr<Geometry::Geometry> geometry;
   std::shared_ptr<Symbol> symbol;
   const bool read = walk_object(parser, [&](std::string_view key) {
@@ -208,8 +207,8 @@ bool JSON_CIM_importer::import_marker_graphic_from_CIM_(JSON_parser& parser, Vec
 
 std::shared_ptr<Pattern> JSON_CIM_importer::import_pattern_from_CIM_(JSON_parser& parser) {
   Depth_guard_ guard(*this);
-  std::string found;
-  if (!guard || !find_type(parser, found)) return nullptr;
+  if (!guard) return nullptr;
+  const std::string found = find_type(parser);
   const std::string_view type(found);
   if (type == "CIMSolidPattern") return import_solid_pattern_from_CIM_(parser);
   if (type == "CIMHatchPattern") return import_hatch_pattern_from_CIM_(parser);
