@@ -168,6 +168,29 @@ TEST_F(Relationship_classes, updates_alter_or_rewrite_and_follow_a_rename) {
   EXPECT_EQ(tagged->get_origin_oid_field_(), "OBJECTID");
 }
 
+TEST_F(Relationship_classes, table_changes_reach_their_classes) {
+  auto wells = make_table("Wells", {});
+  make_table("Tags", {});
+  auto tagged = create(relationship("Tagged", "Wells", "OBJECTID", "WELL_ID", "Tags", Cardinality::many_to_many,
+                                    false, "OBJECTID", "TAG_ID"));
+  tagged->create_relationship(1, 1);
+  // Tracking the table tracks the relationship table, and the open class
+  // follows.
+  Table_definition changed = wells->describe();
+  changed.set_change_tracked(true);
+  db_->update(changed);
+  EXPECT_EQ(raw("SELECT count(*) FROM sqlite_master WHERE name = 'Tagged_evw'"), "1");
+  EXPECT_EQ(raw("SELECT WELL_ID || '|' || TAG_ID FROM Tagged_evw"), "1|1");
+  EXPECT_TRUE(tagged->describe().get_change_tracked());
+  tagged->create_relationship(2, 2);
+  EXPECT_EQ(raw("SELECT group_concat(WELL_ID || '|' || TAG_ID, ',') FROM Tagged_evw"), "1|1,2|2");
+  // Deleting the table deletes its classes with their tables.
+  db_->delete_item<Table>("Wells");
+  EXPECT_FALSE(tagged->get_database_());
+  EXPECT_EQ(raw("SELECT count(*) FROM sqlite_master WHERE name LIKE 'Tagged%'"), "0");
+  EXPECT_EQ(raw("SELECT count(*) FROM GDB_Items WHERE Name = 'main.Tagged'"), "0");
+}
+
 TEST_F(Relationship_classes, key_queries) {
   EXPECT_EQ(get_key_query("T", "OBJECTID", "OBJECTID"), "?");
   EXPECT_EQ(get_key_query("T", "GlobalID", "OBJECTID"), "(select \"GlobalID\" from \"T\" where \"OBJECTID\" = ?)");
