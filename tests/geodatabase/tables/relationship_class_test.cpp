@@ -240,6 +240,10 @@ TEST_F(Relationship_classes, relationship_rows_with_attributes) {
   Row_value shape;
   shape = Geometry::Map_geometry(std::make_shared<Geometry::Point>(1.0, 2.0), nullptr);
   EXPECT_EQ(error_code_of([&] { one_many->create_relationship(1, 1, {{"NOTE", shape}}); }), 53);
+  // Attribute names are names, never SQL: this one names no column.
+  EXPECT_NE(error_code_of([&] { one_many->update_attributes(2, 1, {{"RANK = 9, NOTE", Row_value(std::string("x"))}}); }),
+            -1);
+  EXPECT_EQ(rows("SELECT NOTE, RANK FROM OneMany"), Rows{"second|5"});
   one_many->delete_relationship(2, 1);
   EXPECT_EQ(raw("SELECT count(*) FROM OneMany"), "0");
 }
@@ -276,6 +280,22 @@ TEST_F(Relationship_classes, related_rows_in_both_directions) {
   Query_filter filter;
   filter.set_where_clause("NAME = 't2'");
   EXPECT_EQ(related(*tagged, "Wells", {1, 2}, &filter, "Wells"), (Rows{"2|1", "2|2"}));
+}
+
+TEST_F(Relationship_classes, a_spatial_filter_narrows_related_features) {
+  Table_definition parcels_table = parcels_definition("Parcels", true);
+  auto parcels = db_->create(parcels_table, Create_option::fail_existing);
+  make_table("Notes", {{"PARCEL_ID", Value_type::int64}});
+  auto notes = create(relationship("ParcelNotes", "Parcels", "OBJECTID", "PARCEL_ID", "Notes", Cardinality::one_to_many));
+  for (double x : {1.0, 10.0}) {
+    Row_value shape(std::shared_ptr<Geometry::Geometry>(std::make_shared<Geometry::Point>(x, x)));
+    parcels->insert({{"SHAPE", shape}}, false);
+  }
+  db_->execute_sql_("INSERT INTO Notes (OBJECTID, PARCEL_ID) VALUES (1, 1), (2, 2)");
+  Query_filter near_one;
+  near_one.set_search_envelope(std::make_shared<Geometry::Envelope>(0, 0, 2, 2));
+  EXPECT_EQ(related(*notes, "Notes", {1, 2}, &near_one, "Notes"), Rows{"1|1"});
+  EXPECT_EQ(related(*notes, "Notes", {1, 2}, nullptr, "Notes"), (Rows{"1|1", "2|2"}));
 }
 
 TEST_F(Relationship_classes, a_simple_class_on_a_tracked_destination_edits_through_its_view) {
