@@ -569,13 +569,15 @@ bool Map::wrap_around_enabled() const { return wrap_around_state_.load() == 3; }
 void Map::disable_wrap_around() {
   if (wrap_around_state_.load() == 0) return;
   wrap_around_state_.store(0);
+  double w = -1;
   {
+    // The pulse may be giving the map its spatial reference meanwhile.
     Lock lock(mutex_);
     redraw_requested_ = true;
+    w = wrap_around_boundary();
   }
   double x = 0, y = 0;
   query_map_anchor(x, y);
-  const double w = wrap_around_boundary();
   if (w > 0) x = to_central_world(x, w);
   set_map_anchor(x, y);
 }
