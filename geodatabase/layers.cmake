@@ -42,6 +42,9 @@ set(PELLTIDE_LAYER_EXCEPTIONS_geodatabase
   # Whether a database has a table is answered by the table schema, which
   # also finds SQLite tables the catalog does not register.
   "storage/database.cpp -> tables/table_schema.h"
+  # Renaming or deleting a domain rewrites the stored definitions of the
+  # tables that use it through the table schema.
+  "catalog/domain_schema.cpp -> tables/table.h"
   # A command and the cursor over it describe their result columns as field
   # definitions; a command reads the grid of its table's spatial reference
   # record, which registers custom spatial references through the database's

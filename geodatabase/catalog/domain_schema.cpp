@@ -3,7 +3,9 @@
 #include "geodatabase/catalog/catalog_dataset.h"
 #include "geodatabase/core/geodatabase_error.h"
 #include "geodatabase/core/sql_names.h"
+#include "geodatabase/schema/table_definition.h"
 #include "geodatabase/storage/database.h"
+#include "geodatabase/tables/table.h"
 
 namespace Kaldo_pelltide {
 namespace Geodatabase {
@@ -62,6 +64,39 @@ std::shared_ptr<D> create_kind_(std::shared_ptr<Database>& db, const D& domain, 
   return describe_kind_<D>(db, domain.get_name(), type);
 }
 
+// Gives every field and subtype of the table whose domain is `domain`
+// (exactly) the new name, or none without one; whether any field changed.
+bool replace_domain_(Table_definition& table, const std::string& domain, const std::string* new_name) {
+  std::vector<std::int32_t> subtypes;
+  if (table.get_subtypes_enabled()) {
+    for (const auto& subtype : table.get_subtypes()) subtypes.push_back(subtype.first);
+  }
+  bool any = false;
+  for (Field_definition field : table.get_fields()) {
+    bool changed = false;
+    if (field.get_domain() == domain) {
+      if (new_name != nullptr) {
+        field.set_domain(*new_name);
+      } else {
+        field.remove_domain();
+      }
+      changed = true;
+    }
+    for (std::int32_t code : subtypes) {
+      if (field.get_domain_for_subtype(code) != domain) continue;
+      if (new_name != nullptr) {
+        field.set_domain_for_subtype(code, *new_name);
+      } else {
+        field.remove_domain_from_subtype(code);
+      }
+      changed = true;
+    }
+    if (changed) table.alter_field(field);
+    any = any || changed;
+  }
+  return any;
+}
+
 }  // namespace
 
 std::shared_ptr<Domain> Domain_schema::create(std::shared_ptr<Database>& db, const Domain& domain,
@@ -91,8 +126,19 @@ std::shared_ptr<Domain> Domain_schema::describe(std::shared_ptr<Database>& db, c
 }
 
 void Domain_schema::update(std::shared_ptr<Database>& db, const Domain& domain) {
-  const std::string& previous = domain.get_original_name_();
-  db->get_catalog_dataset_()->update_item(reference_(Item_type::domain, previous), domain, nullptr);
+  // Copied: the domain may be the cached object whose name the steps below
+  // look up.
+  const std::string previous = domain.get_original_name_();
+  const std::string name = domain.get_name();
+  Catalog_dataset& catalog = *db->get_catalog_dataset_();
+  catalog.update_item(reference_(Item_type::domain, previous), domain, nullptr);
+  if (name != previous) {
+    for (const auto& related : catalog.get_related_items_destinations(reference_(Item_type::domain, name))) {
+      if (related.item.type != Item_type::table) continue;
+      Table_definition table = db->describe<Table>(related.item.name);
+      if (replace_domain_(table, previous, &name)) db->update<Table_definition>(table);
+    }
+  }
   if (auto open = domain_cache_(db).get(previous).lock()) open->assign_(domain);
 }
 
@@ -103,7 +149,14 @@ void Domain_schema::delete_item(std::shared_ptr<Database>& db, const std::string
     catalog.delete_relationship_between_items(reference, related.item);
   }
   for (const auto& related : catalog.get_related_items_destinations(reference)) {
-    catalog.delete_relationship_between_items(related.item, reference);
+    if (related.item.type != Item_type::table) {
+      catalog.delete_relationship_between_items(related.item, reference);
+      continue;
+    }
+    // Storing the table drops its link to the domain with the last use.
+    Table_definition table = db->describe<Table>(related.item.name);
+    replace_domain_(table, name, nullptr);
+    db->update<Table_definition>(table);
   }
   catalog.delete_item(reference);
   domain_cache_(db).remove(name);

@@ -125,5 +125,19 @@ void trim_table_history(std::shared_ptr<Database>& database, Table_definition de
   drop_table_basic(database, scratch);
 }
 
+std::string create_temp_table(std::shared_ptr<Database> database, const std::vector<boost::uuids::uuid>& guids) {
+  if (guids.empty()) return std::string();
+  // Hexadecimal digits only: the name needs no quoting.
+  const std::string name = "ids_" + to_string(database->create_guid(), Guid_option::plain);
+  database->create_command("create temp table " + name + " (guid uuidtext)").execute();
+  Command insert = database->create_command("insert into " + name + " (guid) values (?)");
+  for (const boost::uuids::uuid& guid : guids) {
+    insert.bind(1, guid);
+    insert.execute();
+    insert.clear_bindings();
+  }
+  return name;
+}
+
 }  // namespace Geodatabase
 }  // namespace Kaldo_pelltide

@@ -1,27 +1,24 @@
 // History and change queries over the versions that change tracking keeps:
 // whether a tracked table has inserts, updates or deletes since a moment,
-// the latest moment a tracked table (or any) was written, and trimming the
-// versions that ended before the last acknowledged upload. Free functions
-// on the caller's thread and database.
+// the latest moment a tracked table (or any) was written, trimming the
+// versions that ended before the last acknowledged upload, and the temporary
+// GUID tables that edited-row queries filter on. Free functions on the
+// caller's thread and database.
 #pragma once
 
+#include <boost/uuid/uuid.hpp>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/date_time.h"
+#include "geodatabase/ddl/difference_cursor.h"
 
 namespace Kaldo_pelltide {
 namespace Geodatabase {
 
 class Database;
 class Table_definition;
-
-/// The kinds of change a change query asks for (the rows themselves come
-/// from the tables' cursors).
-class Difference_cursor {
- public:
-  enum class Difference_type : int { inserted = 0, changed = 1, deleted = 2 };
-};
 
 /// Whether the tracked table has a change of the kind since the moment:
 /// inserted (current version begun after it, no version ended that began at
@@ -41,6 +38,10 @@ Common::Date_time get_maximum_write_time(Database* database);
 /// acknowledged upload (through a scratch table "<table>__temp", no triggers
 /// fire); nothing when the table is not tracked or has no such upload.
 void trim_table_history(std::shared_ptr<Database>& database, Table_definition definition);
+/// A new temporary table "ids_<32 hex digits>" (guid uuidtext) of the GUIDs,
+/// which ends with the connection, and its name; the empty name, with no
+/// statement run, for no GUIDs. A failure leaves the table as far as filled.
+std::string create_temp_table(std::shared_ptr<Database> database, const std::vector<boost::uuids::uuid>& guids);
 
 }  // namespace Geodatabase
 }  // namespace Kaldo_pelltide

@@ -145,6 +145,19 @@ class Database : public std::enable_shared_from_this<Database> {
   /// call ("Kaldo_Anonymous" for a file without a catalog). A missing or
   /// unreadable workspace item throws the catalog's error.
   std::string get_editor_tracking_name_() const;
+  /// Replaces the User (set_realm: the Realm) of the workspace item's
+  /// identity, stores the item (no transaction of its own), keeps the new
+  /// editor-tracking name and tells every open table. A missing or
+  /// unreadable workspace item throws the catalog's error and changes
+  /// nothing. Defined with the tables (tables/database_tables.cpp).
+  void set_user(std::string user);
+  void set_realm(std::string realm);
+  /// The names of the tables changed after the moment: the replica's
+  /// datasets with a layer id whose tables have changes, in the replica's
+  /// order (the date is not used there); without a replica, or when asking
+  /// it fails, every change-tracked table of the catalog with changes, in
+  /// the catalog's order. Errors of that scan pass on.
+  std::vector<std::string> get_changed_tables(Difference_from from, boost::optional<Common::Date_time> moment);
   /// Fills the definition from the catalog; 86 when it holds no replica.
   void get_sync_replica_definition_(Sync_replica_definition& definition);
   /// Stores the definition in its own transaction (a savepoint inside the

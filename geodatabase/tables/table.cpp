@@ -84,6 +84,8 @@ void Table::setup_system_fields_() {
 void Table::update_definition_(const Table_definition& definition, bool) {
   insert_command_.reset();
   oid_counter_command_.reset();
+  // It names the table and its object-id field, which may have changed.
+  is_edited_command_.reset();
   definition_ = definition;
   setup_system_fields_();
 }
@@ -104,6 +106,7 @@ void Table::close_() {
   database_.reset();
   insert_command_.reset();
   oid_counter_command_.reset();
+  is_edited_command_.reset();
 }
 
 }  // namespace Geodatabase

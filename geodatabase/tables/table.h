@@ -6,6 +6,7 @@
 #pragma once
 
 #include <boost/optional.hpp>
+#include <boost/uuid/uuid.hpp>
 #include <map>
 #include <memory>
 #include <set>
@@ -15,6 +16,7 @@
 
 #include "geodatabase/core/database_command.h"
 #include "geodatabase/core/sql_names.h"
+#include "geodatabase/ddl/difference_cursor.h"
 #include "geodatabase/schema/table_definition.h"
 #include "geodatabase/storage/binding.h"
 #include "geodatabase/storage/database.h"
@@ -129,9 +131,67 @@ class Table : public Item {
   /// Z needed (without a default Z) 61, M needed 62, Z refused 63, M
   /// refused 64, another shape type 65.
   void validate_geometry_properties_(const std::shared_ptr<Geometry::Geometry>& shape);
-  /// Whether the clock stands within 86.4 ms of the table's last upload;
-  /// 96 when the table is not change-tracked.
+
+  // Change-tracked row sets (table_changes.cpp): what was inserted, changed
+  // and deleted after a moment, read from the table's history (never its
+  // edit view). The moment arguments are a Difference_from and, read for
+  // given_time only, its date; given_time without a date or before the last
+  // acknowledged upload throws 84, a table that is not change-tracked 96.
+
+  /// Rows of a table named by a key column (the cascades of row deletion).
+  struct Row_set {
+    std::string table_name;
+    std::string key_field;
+    std::vector<long long> ids;
+  };
+
+  /// The moment the questions compare with: the replica's upload moment of
+  /// the kind (the epoch without a replica, per layer without the table's
+  /// dataset, and for values outside 0 to 3), or the given date.
+  Common::Date_time get_query_moment(Difference_from from,
+                                     const boost::optional<Common::Date_time>& moment = boost::none) const;
+  /// Whether a row was inserted, changed or deleted after the moment (asked
+  /// in that order, stopping at the first).
+  bool has_changes(Difference_from from, const boost::optional<Common::Date_time>& moment = boost::none);
+  /// The current versions of the rows whose first version began after the
+  /// moment and that still exist. With `with_base_object_id` an attachment
+  /// table keyed by global id adds its parent row's object id as
+  /// REL_OBJECTID (dropping rows whose parent has no current version).
+  Difference_cursor get_inserted_rows(Difference_from from, const boost::optional<Common::Date_time>& moment,
+                                      bool with_base_object_id);
+  /// The rows current at the moment whose current version began after it:
+  /// the current values under the field names, those of the moment under
+  /// "old$" and the field name.
+  Difference_cursor get_changed_rows(Difference_from from, const boost::optional<Common::Date_time>& moment,
+                                     bool with_base_object_id);
+  /// The last versions of the rows that existed at the moment and were
+  /// deleted after it.
+  Difference_cursor get_deleted_rows(Difference_from from, const boost::optional<Common::Date_time>& moment,
+                                     bool with_base_object_id);
+  long long get_inserted_rows_count(Difference_from from, const boost::optional<Common::Date_time>& moment = boost::none);
+  long long get_changed_rows_count(Difference_from from, const boost::optional<Common::Date_time>& moment = boost::none);
+  long long get_deleted_rows_count(Difference_from from, const boost::optional<Common::Date_time>& moment = boost::none);
+  /// The latest version of every row with a version begun after the moment
+  /// or ended after it without being current; only the listed global ids
+  /// when any are given (through a temporary table). The columns named (all
+  /// for none).
+  Cursor get_all_edited_rows_(Difference_from from, const boost::optional<Common::Date_time>& moment,
+                              const std::vector<std::string>& columns, const std::vector<boost::uuids::uuid>& global_ids);
+  /// Whether the row (a replaced negative id: its new id) has a version that
+  /// began or ended after the last_sync moment; false on a table that is not
+  /// change-tracked. The statement is prepared once per table object.
+  bool is_edited(long long oid);
+  /// Whether the clock stands within 86.4 ms of the table's last_sync
+  /// moment; 96 when the table is not change-tracked.
   bool is_at_last_upload_() const;
+  /// While on, this table's edits do not wait at the last upload, and the
+  /// database's connection (every table of it) stamps edits with the last
+  /// acknowledged upload, so that they count as no change after it.
+  void use_last_upload_as_transaction_time(bool use);
+  /// The prepared row set of the SQL with the dates bound in order to
+  /// parameters 1, 2 …; the cursor owns the command.
+  Difference_cursor get_rows_(const std::vector<Common::Date_time>& parameters, const std::string& sql,
+                              Common::Date_time moment, Difference_cursor::Difference_type type);
 
   // Called by the database and the schema operations.
 
@@ -158,12 +218,12 @@ class Table : public Item {
   /// Rebuilds the system-field map from the definition.
   void setup_system_fields_();
   /// Takes a changed definition (renamed when `renamed`): drops the cached
-  /// insert statement and rebuilds the system fields.
+  /// insert and is-edited statements and rebuilds the system fields.
   void update_definition_(const Table_definition& definition, bool renamed);
   /// Records the ids a synchronisation gave to rows inserted locally:
   /// each old id maps to its new id, a later pair overwriting.
   void row_ids_changed_(const std::vector<std::pair<long long, long long>>& ids);
-  /// Empties the database reference and drops the cached insert statement.
+  /// Empties the database reference and drops the cached statements.
   void close_();
   /// Steps the parser to the end of the object it stands in, skipping the
   /// objects nested in it whole (also those inside arrays); stops at the
@@ -189,6 +249,16 @@ class Table : public Item {
   Geometry::Envelope bind_shape_(Database_command& command, int index, const Field_definition& field,
                                  const Row_value& value);
   std::vector<Field_error> validate_(const Row_map& row, bool for_insert);
+  // Tells the command the table's columns: the geometry's spatial
+  // reference and storage (with the filter's spatial settings and output
+  // spatial reference when given), the global-id, object-id and
+  // editor-tracking fields (table_query.cpp).
+  void set_column_settings_(Database_command& command, const Query_filter* filter) const;
+  // The row sets' steps (table_changes.cpp).
+  long long count_(const std::string& sql, Difference_from from, const boost::optional<Common::Date_time>& moment);
+  // The parent's object-id column and join of an attachment table's row set
+  // (both empty unless asked for and keyed by global id).
+  void base_join_(bool with_base_object_id, std::string& column, std::string& join, bool blank_after_dot);
 
   // Members in the order of the data model. Replaced by update_definition_:
   // definition_. Emptied by close_: database_.

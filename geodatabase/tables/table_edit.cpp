@@ -29,8 +29,6 @@ using Semantics = Geometry::Vertex_description::Semantics;
 
 // Local ids of a replica's tables are -10 and below.
 constexpr long long highest_replica_local_id_ = -10;
-// Edits wait while the clock is this close to the last upload (86.4 ms).
-constexpr double at_last_upload_days_ = 0.000001;
 
 // Restores the definition's extent unless the edit landed, so that a failed
 // edit leaves the extent the stored one follows.
@@ -57,14 +55,6 @@ bool Table::is_system_or_read_only_(const std::string& name) const {
 std::string Table::edit_target_() {
   if (!definition_.get_change_tracked()) return definition_.get_name();
   return get_table_view(database_, definition_.get_name());
-}
-
-bool Table::is_at_last_upload_() const {
-  if (!definition_.get_change_tracked()) throw geodatabase_error(not_change_tracked);
-  const double now = Common::Date_time::now().to_julian_date();
-  const double last_sync =
-      database_->get_last_upload_time_(definition_.get_name(), Difference_from::last_sync).to_julian_date();
-  return std::fabs(now - last_sync) < at_last_upload_days_;
 }
 
 void Table::wait_for_last_upload_() {

@@ -38,28 +38,33 @@ Cursor Table::query_(const Query_filter& filter, const std::string& source, bool
   } else {
     command->set_sql(filter.get_sql_(source, std::string(), std::string(), std::string(), std::string()));
   }
+  set_column_settings_(*command, &filter);
+  command->prepare(Database_command::query, nullptr);
+  return Cursor(command, attachment_manager_);
+}
+
+void Table::set_column_settings_(Database_command& command, const Query_filter* filter) const {
   for (const Field_definition& field : definition_.get_fields_()) {
     switch (field.get_type()) {
       case Value_type::geometry:
-        command->set_spatial_ref(field.get_spatial_ref());
-        command->set_geometry_storage(field.get_geometry_storage());
-        if (filter.get_spatial_relation_()) {
-          command->set_spatial_relation(*filter.get_spatial_relation_(), filter.get_relate_string_());
-          command->set_search_geometry(filter.get_search_geometry_(), filter.get_input_spatial_ref_());
-          command->set_search_envelopes(filter.get_search_envelopes_());
+        command.set_spatial_ref(field.get_spatial_ref());
+        command.set_geometry_storage(field.get_geometry_storage());
+        if (filter == nullptr) break;
+        if (filter->get_spatial_relation_()) {
+          command.set_spatial_relation(*filter->get_spatial_relation_(), filter->get_relate_string_());
+          command.set_search_geometry(filter->get_search_geometry_(), filter->get_input_spatial_ref_());
+          command.set_search_envelopes(filter->get_search_envelopes_());
         }
-        command->set_output_spatial_reference(filter.get_output_spatial_ref_());
+        command.set_output_spatial_reference(filter->get_output_spatial_ref_());
         break;
-      case Value_type::global_id: command->set_global_id_field(field.get_name()); break;
-      case Value_type::object_id: command->set_oid_field(field.get_name()); break;
+      case Value_type::global_id: command.set_global_id_field(field.get_name()); break;
+      case Value_type::object_id: command.set_oid_field(field.get_name()); break;
       default: break;
     }
   }
   if (definition_.get_editor_tracking_enabled()) {
-    command->set_editor_tracking_fields(definition_.get_editor_field(), definition_.get_creator_field());
+    command.set_editor_tracking_fields(definition_.get_editor_field(), definition_.get_creator_field());
   }
-  command->prepare(Database_command::query, nullptr);
-  return Cursor(command, attachment_manager_);
 }
 
 }  // namespace Geodatabase

@@ -127,10 +127,12 @@ void Table_schema::update(std::shared_ptr<Database>& db, Table_definition& defin
     }
   }
   for (const std::string& domain : new_domains) {
-    if (old_domains.count(domain) == 0) {
-      catalog.create_relationship_between_items(
-          Relationship_type::domain_in_dataset, old_reference,
-          Catalog_item_reference{Item_type::domain, quote_only_if_required(domain)});
+    const Catalog_item_reference domain_reference{Item_type::domain, quote_only_if_required(domain)};
+    // A renamed domain keeps its link: the new name is linked already.
+    if (old_domains.count(domain) == 0 &&
+        !catalog.relationship_exists(Relationship_type::domain_in_dataset, old_reference, domain_reference)) {
+      catalog.create_relationship_between_items(Relationship_type::domain_in_dataset, old_reference,
+                                                domain_reference);
     }
   }
 

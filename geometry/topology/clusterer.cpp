@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "geometry/topology/edit_shape.h"
 
@@ -41,6 +42,64 @@ double squared_distance(const Point_2D& a, const Point_2D& b) {
 
 }  // namespace
 
+bool Clusterer::may_have_candidates(const Edit_shape& shape, double tolerance, bool coincident) {
+  const double cell = 2 * tolerance;
+  if (!(tolerance > 0) || !std::isfinite(cell)) return true;
+  constexpr double limit = 281474976710656.0;  // 2^48
+  struct Entry {
+    std::int64_t x, y;
+    int first;  // the newest vertex in the cell; -1: the slot is free
+  };
+  const int n = shape.get_total_point_count();
+  size_t slots = 16;
+  while (slots < 2 * size_t(n)) slots *= 2;
+  std::vector<Entry> table(slots, Entry{0, 0, -1});
+  std::vector<Point_2D> points;
+  std::vector<int> next;  // the vertex before it in its cell, -1 for none
+  points.reserve(size_t(n));
+  next.reserve(size_t(n));
+  const auto slot_of = [&](std::int64_t x, std::int64_t y) {
+    size_t h = size_t((std::uint64_t(x) * 0x9E3779B97F4A7C15ull) ^ (std::uint64_t(y) * 0xC2B2AE3D27D4EB4Full));
+    h ^= h >> 29;
+    for (h &= slots - 1;; h = (h + 1) & (slots - 1))
+      if (table[h].first == -1 || (table[h].x == x && table[h].y == y)) return h;
+  };
+  bool anchored = false;
+  Point_2D origin;
+  for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
+    for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path)) {
+      int v = shape.get_first_vertex(path);
+      for (int i = 0, size = shape.get_path_size(path); i < size; ++i, v = shape.get_next_vertex(v)) {
+        const Point_2D p = shape.get_xy(v);
+        if (!(std::isfinite(p.x) && std::isfinite(p.y))) continue;
+        if (!anchored) {
+          origin = p;
+          anchored = true;
+        }
+        const double qx = std::floor((p.x - origin.x) / cell), qy = std::floor((p.y - origin.y) / cell);
+        if (!(std::fabs(qx) < limit && std::fabs(qy) < limit)) return true;
+        const std::int64_t cx = std::int64_t(qx), cy = std::int64_t(qy);
+        for (std::int64_t x = cx - 1; x <= cx + 1; ++x) {
+          for (std::int64_t y = cy - 1; y <= cy + 1; ++y) {
+            for (int k = table[slot_of(x, y)].first; k != -1; k = next[size_t(k)]) {
+              const Point_2D& q = points[size_t(k)];
+              if (is_cluster_candidate(p.x, p.y, q.x, q.y, tolerance) && (coincident || p.x != q.x || p.y != q.y))
+                return true;
+            }
+          }
+        }
+        Entry& own = table[slot_of(cx, cy)];
+        own.x = cx;
+        own.y = cy;
+        next.push_back(own.first);
+        own.first = int(points.size());
+        points.push_back(p);
+      }
+    }
+  }
+  return false;
+}
+
 bool Clusterer::is_cluster_candidate(double x1, double y1, double x2, double y2, double tolerance) {
   const double dx = x1 - x2, dy = y1 - y2;
   return std::sqrt(dx * dx + dy * dy) <= tolerance;
@@ -60,11 +119,15 @@ Clusterer::Clusterer(Edit_shape& shape, double tolerance)
 Clusterer::~Clusterer() = default;
 
 bool Clusterer::execute_non_reciprocal(Edit_shape& shape, double tolerance) {
+  // Most shapes have no two vertices that close: a lean grid tells so for
+  // a fraction of a run's cost.
+  if (!may_have_candidates(shape, tolerance)) return false;
   Clusterer clusterer(shape, tolerance);
   return clusterer.cluster_non_reciprocal_();
 }
 
 bool Clusterer::execute_reciprocal(Edit_shape& shape, double tolerance) {
+  if (!may_have_candidates(shape, tolerance)) return false;
   Clusterer clusterer(shape, tolerance);
   return clusterer.cluster_reciprocal_();
 }

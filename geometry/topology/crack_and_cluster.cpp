@@ -43,17 +43,21 @@ bool Crack_and_cluster::cluster_(double cluster_tolerance) {
   return Clusterer::execute_non_reciprocal(shape_, cluster_tolerance);
 }
 
-bool Crack_and_cluster::crack_(bool first, double separation, bool& isolated) {
+bool Crack_and_cluster::crack_(bool first, double separation, bool& isolated, Crossing_noder::Split_record& record) {
   isolated = false;
   // Up to 14 vertices the cracker goes pair by pair anyway.
   if (shape_.get_total_point_count() > 14) {
     // The first pass of overlays mostly meets plain crossings, which the
     // pairs of near envelopes split far more cheaply than the sweep; a later
     // pass (bounded in number by the sweep) only asks whether one is needed.
-    const Crossing_noder::Outcome outcome =
-        first ? Crossing_noder::split_crossings(shape_, tolerance_, separation, &isolated)
-              : Crossing_noder::may_need_cracking(shape_, tolerance_) ? Crossing_noder::Outcome::for_the_sweep
-                                                                       : Crossing_noder::Outcome::apart;
+    Crossing_noder::Outcome outcome;
+    if (first) {
+      outcome = Crossing_noder::split_crossings(shape_, tolerance_, separation, &isolated, &record);
+    } else {
+      outcome = Crossing_noder::may_need_cracking(shape_, tolerance_, &record) ? Crossing_noder::Outcome::for_the_sweep
+                                                                               : Crossing_noder::Outcome::apart;
+      record.clear();  // what it knew holds no longer once the sweep runs
+    }
     if (outcome == Crossing_noder::Outcome::split) return true;
     if (outcome == Crossing_noder::Outcome::apart) {
       assert(!sweep_finds_a_pair_to_cut(shape_, tolerance_));
@@ -69,12 +73,15 @@ bool Crack_and_cluster::do_() {
   const double cluster_tolerance = Crack_and_cluster::cluster_tolerance(tolerance_);
   bool changed = false;
   bool cluster = true;
+  // What the first pass's split found apart, while no vertex moves.
+  Crossing_noder::Split_record record;
   for (long long i = 0;; ++i) {
     if (i > limit) throw_geometry_exception(Geometry_exception::internal_error, 700);
     const bool clustered = cluster && cluster_(cluster_tolerance);
     const int filtered = shape_.filter_close_points(cluster_tolerance, true);
+    if (clustered || filtered != 0) record.clear();
     bool isolated;
-    const bool cracked = crack_(i == 0, cluster_tolerance, isolated);
+    const bool cracked = crack_(i == 0, cluster_tolerance, isolated, record);
     changed = changed || clustered || cracked || filtered != 0;
     if (!cracked) return changed;
     // A first clustering that moved nothing left no two vertices within

@@ -3,6 +3,8 @@
 // cracking changes nothing. Lives for one call on the caller's thread.
 #pragma once
 
+#include "geometry/topology/crossing_noder.h"
+
 namespace Kaldo_pelltide {
 namespace Geometry {
 
@@ -30,8 +32,9 @@ class Crack_and_cluster {
   bool cluster_(double cluster_tolerance);
   // first: the first pass, which may split plain crossings by itself;
   // separation: the clustering tolerance; isolated: set to whether that
-  // split left every crossing apart from all vertices (see Crossing_noder).
-  bool crack_(bool first, double separation, bool& isolated);
+  // split left every crossing apart from all vertices (see Crossing_noder);
+  // record: what that split found apart, for the pass right after it.
+  bool crack_(bool first, double separation, bool& isolated, Crossing_noder::Split_record& record);
   bool do_();
 
   Edit_shape& shape_;

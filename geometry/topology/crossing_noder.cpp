@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -17,26 +19,27 @@ namespace {
 struct Box {
   double xmin, xmax, ymin, ymax;
   Point_2D start, end;
-  int vertex;  // the segment runs from it to its next vertex
+  int vertex;          // the segment runs from it to its next vertex
+  bool known = false;  // found apart from every other known box before
 };
 
-// The envelopes of the shape's segments sorted by their left sides; false
-// when the shape is left to the sweep: points, segments not longer than the
-// tolerance and coordinates that are not finite (which have no place in
-// that order).
-bool sorted_boxes(const Edit_shape& shape, double tolerance, std::vector<Box>& boxes) {
-  boxes.reserve(size_t(shape.get_total_point_count()));
-  Line line;
-  Edit_shape::Vertex_iterator it = shape.query_vertex_iterator(false);
-  for (int v = it.next(); v != -1; v = it.next()) {
-    if (Geometry::is_point_like(shape.get_geometry_type(shape.get_geometry_from_path(shape.get_path_from_vertex(v)))))
-      return false;
-    if (!shape.query_line_connector(v, line)) continue;
-    if (line.is_degenerate(tolerance)) return false;
-    const Point_2D a = line.get_start_xy(), b = line.get_end_xy();
-    if (!(std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y))) return false;
-    boxes.push_back({std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y), a, b, v});
-  }
+enum class Box_result { none, made, refused };
+
+// The envelope of the segment from v: none for the last vertex of an open
+// path; refused (the shape is left to the sweep) for a segment not longer
+// than the tolerance and for coordinates that are not finite, which have no
+// place in the sorted order.
+Box_result box_of(const Edit_shape& shape, double tolerance, int v, Line& line, Box& box) {
+  if (!shape.query_line_connector(v, line)) return Box_result::none;
+  if (line.is_degenerate(tolerance)) return Box_result::refused;
+  const Point_2D a = line.get_start_xy(), b = line.get_end_xy();
+  if (!(std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y)))
+    return Box_result::refused;
+  box = {std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y), a, b, v};
+  return Box_result::made;
+}
+
+void sort_by_left_side(std::vector<Box>& boxes) {
   // Sorting the left sides with their places and then gathering the boxes
   // moves far less than sorting the boxes themselves.
   std::vector<std::pair<double, int>> order(boxes.size());
@@ -47,6 +50,23 @@ bool sorted_boxes(const Edit_shape& shape, double tolerance, std::vector<Box>& b
   sorted.reserve(boxes.size());
   for (const std::pair<double, int>& o : order) sorted.push_back(boxes[size_t(o.second)]);
   boxes.swap(sorted);
+}
+
+// The envelopes of the shape's segments sorted by their left sides; false
+// when the shape is left to the sweep: points, or a segment box_of refuses.
+bool sorted_boxes(const Edit_shape& shape, double tolerance, std::vector<Box>& boxes) {
+  boxes.reserve(size_t(shape.get_total_point_count()));
+  Line line;
+  Box box;
+  Edit_shape::Vertex_iterator it = shape.query_vertex_iterator(false);
+  for (int v = it.next(); v != -1; v = it.next()) {
+    if (Geometry::is_point_like(shape.get_geometry_type(shape.get_geometry_from_path(shape.get_path_from_vertex(v)))))
+      return false;
+    const Box_result made = box_of(shape, tolerance, v, line, box);
+    if (made == Box_result::refused) return false;
+    if (made == Box_result::made) boxes.push_back(box);
+  }
+  sort_by_left_side(boxes);
   return true;
 }
 
@@ -58,14 +78,22 @@ constexpr double epsilon = 2.220446049250313e-16;
 // line through s and e (of the given length), 0 when it may lie nearer.
 // span bounds the distances among the points of the pair, so the margin
 // covers the rounding of this test and of the segment intersector's own.
-int clear_side(const Point_2D& s, const Point_2D& e, double length, double span, const Point_2D& r,
-               double tolerance) {
+int clear_side(const Point_2D& s, const Point_2D& e, double length, double span, const Point_2D& r, double tolerance) {
   const double cross = (e.x - s.x) * (r.y - s.y) - (e.y - s.y) * (r.x - s.x);  // length * signed distance
   const double margin = length * (tolerance * (1 + 1e-6) + 64 * epsilon * span);
   return cross > margin ? 1 : cross < -margin ? -1 : 0;
 }
 
 bool same(const Point_2D& a, const Point_2D& b) { return a.x == b.x && a.y == b.y; }
+
+// The length of the segment from a to b for the margins of the side test:
+// the root of the squares, within a unit of rounding of hypot (which the
+// margins' slack covers many times over) where the squares neither overflow
+// nor underflow, else hypot itself.
+double length_of(const Point_2D& a, const Point_2D& b) {
+  const double dx = b.x - a.x, dy = b.y - a.y, squares = dx * dx + dy * dy;
+  return squares > 1e-290 && squares < 1e290 ? std::sqrt(squares) : std::hypot(dx, dy);
+}
 
 // A pair the segment intersector's test would find apart, told cheaply from
 // the sides of the ends: most pairs of near envelopes are neighbours along
@@ -74,14 +102,13 @@ bool same(const Point_2D& a, const Point_2D& b) { return a.x == b.x && a.y == b.
 // end comes within it of the other segment, or, without a shared end, where
 // they cross.
 bool clearly_apart(const Box& p, const Box& q, double tolerance) {
-  const double lp = std::hypot(p.end.x - p.start.x, p.end.y - p.start.y);
-  const double lq = std::hypot(q.end.x - q.start.x, q.end.y - q.start.y);
+  const double lp = length_of(p.start, p.end), lq = length_of(q.start, q.end);
   const double span = lp + lq + (p.xmax - p.xmin) + (p.ymax - p.ymin) + (q.xmax - q.xmin) + (q.ymax - q.ymin) +
                       std::fabs(p.start.x - q.start.x) + std::fabs(p.start.y - q.start.y) + tolerance;
   // The end of q that p does not share, and of p that q does not.
   const Point_2D* q_far = same(q.start, p.start) || same(q.start, p.end) ? &q.end
                           : same(q.end, p.start) || same(q.end, p.end)   ? &q.start
-                                                                          : nullptr;
+                                                                         : nullptr;
   if (q_far) {
     const Point_2D& p_far = same(p.start, q.start) || same(p.start, q.end) ? p.end : p.start;
     return clear_side(p.start, p.end, lp, span, *q_far, tolerance) != 0 &&
@@ -97,7 +124,8 @@ bool clearly_apart(const Box& p, const Box& q, double tolerance) {
 
 // Calls meet(p, q, line_p, line_q) for every pair whose envelopes come
 // within the tolerance and which the segment intersector would cut (its own
-// test before cutting), until meet returns false. Envelopes that overlap by
+// test before cutting), until meet returns false; pairs of two known boxes
+// are not tested (they count towards the budget all the same). Envelopes that overlap by
 // the hundred (a boundary zigzagging across its own course) would make the
 // pairs quadratic: past a budget of pairs per segment the sweep decides. (A
 // budget judged as the walk goes gave up too early on toothed rings, whose
@@ -121,7 +149,7 @@ Walk for_each_meeting_pair(const std::vector<Box>& boxes, double tolerance, Meet
     const double right = p.xmax + tolerance, bottom = p.ymin - tolerance, top = p.ymax + tolerance;
     for (size_t j = i + 1; j < boxes.size() && boxes[j].xmin <= right; ++j) {
       const Box& q = boxes[j];
-      if (q.ymax < bottom || q.ymin > top || clearly_apart(p, q, tolerance)) continue;
+      if ((p.known && q.known) || q.ymax < bottom || q.ymin > top || clearly_apart(p, q, tolerance)) continue;
       line.set_start_xy(p.start);
       line.set_end_xy(p.end);
       other.set_start_xy(q.start);
@@ -184,35 +212,70 @@ bool crossings_stand_apart(const Edit_shape& shape, std::vector<Point_2D>& cross
 
 }  // namespace
 
-bool Crossing_noder::may_need_cracking(const Edit_shape& shape, double tolerance) {
+struct Crossing_noder::Split_record::Impl {
+  double tolerance;
+  std::vector<Box> whole;  // the segments left whole, known and sorted by left side
+  std::vector<int> split;  // the first vertex of each split segment: both pieces start at it or at its next vertex
+};
+
+Crossing_noder::Split_record::Split_record() = default;
+
+Crossing_noder::Split_record::~Split_record() = default;
+
+void Crossing_noder::Split_record::clear() { impl_.reset(); }
+
+bool Crossing_noder::may_need_cracking(const Edit_shape& shape, double tolerance, const Split_record* record) {
   std::vector<Box> boxes;
-  if (!sorted_boxes(shape, tolerance, boxes)) return true;
+  if (record && record->impl_ && record->impl_->tolerance == tolerance) {
+    // The pieces of the split segments, merged into the order of the whole
+    // ones: the walk then tests only pairs with a piece, and counts every
+    // pair as it would over the whole shape.
+    std::vector<Box> pieces;
+    pieces.reserve(2 * record->impl_->split.size());
+    Line line;
+    Box box;
+    for (const int v : record->impl_->split) {
+      for (const int start : {v, shape.get_next_vertex(v)}) {
+        const Box_result made = box_of(shape, tolerance, start, line, box);
+        if (made == Box_result::refused) return true;
+        if (made == Box_result::made) pieces.push_back(box);
+      }
+    }
+    sort_by_left_side(pieces);
+    const std::vector<Box>& whole = record->impl_->whole;
+    boxes.reserve(whole.size() + pieces.size());
+    std::merge(whole.begin(), whole.end(), pieces.begin(), pieces.end(), std::back_inserter(boxes),
+               [](const Box& a, const Box& b) { return a.xmin < b.xmin; });
+  } else if (!sorted_boxes(shape, tolerance, boxes)) {
+    return true;
+  }
   return for_each_meeting_pair(boxes, tolerance, [](const Box&, const Box&, const Line&, const Line&) {
            return false;
          }) != Walk::finished;
 }
 
 Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, double tolerance, double separation,
-                                                        bool* isolated) {
+                                                        bool* isolated, Split_record* record) {
   if (isolated) *isolated = false;
+  if (record) record->clear();
   std::vector<Box> boxes;
   if (!sorted_boxes(shape, tolerance, boxes)) return Outcome::for_the_sweep;
   std::vector<Cut> cuts;
   std::vector<Point_2D> crossings;
   std::vector<double> t_p(2), t_q(2);  // room for the two intersections a pair can have
-  const Walk walk = for_each_meeting_pair(boxes, tolerance, [&](const Box& p, const Box& q, const Line& a,
-                                                                const Line& b) {
-    if (Line::intersect_line_line_(a, b, nullptr, &t_p, &t_q, tolerance) != 1) return false;
-    const double s = t_p[0], t = t_q[0];
-    if (!(s > 0.0 && s < 1.0 && t > 0.0 && t < 1.0) || !is_well_conditioned(a, b, tolerance)) return false;
-    // Where the segment intersector snaps a crossing of two equal inputs.
-    const Point_2D x = a.get_coord_2D(s), y = b.get_coord_2D(t);
-    const Point_2D mean((x.x + y.x) / 2, (x.y + y.y) / 2);
-    cuts.push_back({p.vertex, s, mean});
-    cuts.push_back({q.vertex, t, mean});
-    if (isolated) crossings.push_back(mean);
-    return true;
-  });
+  const Walk walk =
+      for_each_meeting_pair(boxes, tolerance, [&](const Box& p, const Box& q, const Line& a, const Line& b) {
+        if (Line::intersect_line_line_(a, b, nullptr, &t_p, &t_q, tolerance) != 1) return false;
+        const double s = t_p[0], t = t_q[0];
+        if (!(s > 0.0 && s < 1.0 && t > 0.0 && t < 1.0) || !is_well_conditioned(a, b, tolerance)) return false;
+        // Where the segment intersector snaps a crossing of two equal inputs.
+        const Point_2D x = a.get_coord_2D(s), y = b.get_coord_2D(t);
+        const Point_2D mean((x.x + y.x) / 2, (x.y + y.y) / 2);
+        cuts.push_back({p.vertex, s, mean});
+        cuts.push_back({q.vertex, t, mean});
+        if (isolated) crossings.push_back(mean);
+        return true;
+      });
   if (walk != Walk::finished) return Outcome::for_the_sweep;
   if (cuts.empty()) return Outcome::apart;
 
@@ -232,6 +295,21 @@ Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, doubl
   }
 
   if (isolated) *isolated = crossings_stand_apart(shape, crossings, separation);
+  if (record) {
+    auto impl = std::make_unique<Split_record::Impl>();
+    impl->tolerance = tolerance;
+    impl->split.reserve(cuts.size());
+    for (const Cut& cut : cuts) impl->split.push_back(cut.vertex);  // sorted, each vertex once
+    size_t kept = 0;
+    for (Box& b : boxes) {
+      if (std::binary_search(impl->split.begin(), impl->split.end(), b.vertex)) continue;
+      b.known = true;
+      boxes[kept++] = b;
+    }
+    boxes.resize(kept);
+    impl->whole = std::move(boxes);
+    record->impl_ = std::move(impl);
+  }
   for (const Cut& cut : cuts) {
     shape.split_segment(cut.vertex, &cut.t, 1);
     shape.set_xy(shape.get_next_vertex(cut.vertex), cut.point);

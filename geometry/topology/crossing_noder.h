@@ -7,6 +7,8 @@
 // shape.
 #pragma once
 
+#include <memory>
+
 namespace Kaldo_pelltide {
 namespace Geometry {
 
@@ -34,18 +36,41 @@ class Crossing_noder {
     for_the_sweep,
   };
 
+  /// What a split leaves for the next check of the same shape: the
+  /// segments it left whole, which it found apart from each other, and the
+  /// segments it split. Empty until a split fills it.
+  class Split_record {
+   public:
+    Split_record();
+    ~Split_record();
+    Split_record(const Split_record&) = delete;
+    Split_record& operator=(const Split_record&) = delete;
+    void clear();
+
+   private:
+    friend class Crossing_noder;
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+  };
+
   /// Requires: tolerance >= 0; separation at least the tolerance with which
   /// the shape is clustered afterwards, so that no two new vertices merge.
   /// isolated, when given, is set to whether (after a split) no crossing
   /// lies within separation of a vertex of the shape or of another crossing,
   /// as the clusterer measures: where no two old vertices do either, a
-  /// clustering run within separation would move nothing.
-  static Outcome split_crossings(Edit_shape& shape, double tolerance, double separation, bool* isolated = nullptr);
+  /// clustering run within separation would move nothing. record, when
+  /// given, is filled after a split and emptied otherwise.
+  static Outcome split_crossings(Edit_shape& shape, double tolerance, double separation, bool* isolated = nullptr,
+                                 Split_record* record = nullptr);
 
   /// Whether a cracking pass could change the shape: false only where
   /// split_crossings would answer apart; true also where it would leave the
-  /// shape to the sweep.
-  static bool may_need_cracking(const Edit_shape& shape, double tolerance);
+  /// shape to the sweep. With the record of a split at the same tolerance
+  /// the pairs of two segments the split left whole are not tested again
+  /// (the answer is the same). Requires: a record given, when not empty,
+  /// comes from the split of this shape, and no vertex was moved, added or
+  /// removed since.
+  static bool may_need_cracking(const Edit_shape& shape, double tolerance, const Split_record* record = nullptr);
 };
 
 }  // namespace Geometry

@@ -461,34 +461,52 @@ int Topo_graph::get_half_edge_connector(int cluster, int other_cluster) const {
 double Topo_graph::get_chain_area(int chain) {
   const double area = chain_areas_->read(chains_.element_to_index(chain));
   if (!std::isnan(area)) return area;
-  update_chain_area_and_perimeter_(chain);
+  update_chain_area_(chain);
   return chain_areas_->read(chains_.element_to_index(chain));
 }
 
 double Topo_graph::get_chain_perimeter(int chain) {
   const double perimeter = chain_perimeters_->read(chains_.element_to_index(chain));
   if (!std::isnan(perimeter)) return perimeter;
-  update_chain_area_and_perimeter_(chain);
+  update_chain_perimeter_(chain);
   return chain_perimeters_->read(chains_.element_to_index(chain));
 }
 
-void Topo_graph::update_chain_area_and_perimeter_(int chain) {
-  Math_utils::Kahan_summator area(0.0), perimeter(0.0);
+// Each half-edge of a cycle starts where the one before it ends, so every
+// cluster's position is read once.
+void Topo_graph::update_chain_area_(int chain) {
+  Math_utils::Kahan_summator area(0.0);
   const int first = get_chain_half_edge(chain);
   if (first != -1) {
     Point_2D origin, from, to;
     get_half_edge_from_xy(first, origin);
+    from = origin;
     int h = first;
     do {
-      get_half_edge_from_xy(h, from);
       get_half_edge_to_xy(h, to);
-      perimeter.add(Point_2D::distance(from, to));
       if (get_half_edge_chain(get_half_edge_twin(h)) != chain)
         area.add(((to.x - origin.x) - (from.x - origin.x)) * ((to.y - origin.y) + (from.y - origin.y)) * 0.5);
+      from = to;
       h = get_half_edge_next(h);
     } while (h != first);
   }
   set_chain_area_(chain, area.get_result());
+}
+
+void Topo_graph::update_chain_perimeter_(int chain) {
+  Math_utils::Kahan_summator perimeter(0.0);
+  const int first = get_chain_half_edge(chain);
+  if (first != -1) {
+    Point_2D from, to;
+    get_half_edge_from_xy(first, from);
+    int h = first;
+    do {
+      get_half_edge_to_xy(h, to);
+      perimeter.add(Point_2D::distance(from, to));
+      from = to;
+      h = get_half_edge_next(h);
+    } while (h != first);
+  }
   set_chain_perimeter_(chain, perimeter.get_result());
 }
 

@@ -199,7 +199,8 @@ class Topo_graph {
   void merge_vertex_lists_of_edges_(int into, int from);
   void update_vertex_to_half_edge_connection_(int h, bool set);
   void delete_edge_impl_(int h);
-  void update_chain_area_and_perimeter_(int chain);
+  void update_chain_area_(int chain);
+  void update_chain_perimeter_(int chain);
   void link_at_origin_(int h);
 
   int new_cluster_(int vertex_row);

@@ -8,7 +8,9 @@
 #include <string>
 
 #include "geodatabase/catalog/catalog_dataset.h"
+#include "geodatabase/schema/table_definition.h"
 #include "geodatabase/storage/database.h"
+#include "geodatabase/tables/table.h"
 #include "tests/geodatabase/geodatabase_test_support.h"
 
 namespace Kaldo_pelltide {
@@ -41,6 +43,41 @@ class Domain_catalog : public ::testing::Test {
     return domain;
   }
   std::string raw(const std::string& sql) { return Raw_db(path_).text(sql); }
+
+  // A table whose RANK field uses the domain overall and whose LEVEL field
+  // uses it for subtype 2 only (subtype 1 keeps Depth), created through the
+  // database.
+  std::shared_ptr<Table> create_table(const std::string& name, const std::string& domain) {
+    Table_definition table(name);
+    table.add_field(Field_definition("OBJECTID", Value_type::object_id, 0), Create_option::fail_existing);
+    table.add_field(Field_definition("KIND", Value_type::int32, Nullable::nullable, 0), Create_option::fail_existing);
+    Field_definition rank("RANK", Value_type::int32, Nullable::nullable, 0);
+    rank.set_domain(domain);
+    table.add_field(rank, Create_option::fail_existing);
+    table.add_field(Field_definition("LEVEL", Value_type::float64, Nullable::nullable, 0),
+                    Create_option::fail_existing);
+    table.enable_subtypes("KIND", 1, "One");
+    table.add_subtype(2, "Two");
+    Field_definition level = *find_by_name(table.get_fields_(), "LEVEL");
+    level.set_domain_for_subtype(1, "Depth");
+    level.set_domain_for_subtype(2, domain);
+    table.alter_field(level);
+    return db_->create(table, Create_option::fail_existing);
+  }
+  // The domains of the stored definition: RANK's, then LEVEL's for subtypes
+  // 1 and 2.
+  std::string stored_domains(const std::string& table) {
+    const Table_definition definition = db_->describe<Table>(table);
+    const auto field = [&](const char* name) { return *find_by_name(definition.get_fields_(), name); };
+    return field("RANK").get_domain() + "|" + field("LEVEL").get_domain_for_subtype(1) + "|" +
+           field("LEVEL").get_domain_for_subtype(2);
+  }
+  // The links of kind "DomainInDataset" from the table's item to the domain's.
+  std::string links(const std::string& table, const std::string& domain) {
+    return raw("SELECT count(*) FROM GDB_ItemRelationships r JOIN GDB_Items o ON r.OriginID = o.UUID JOIN GDB_Items "
+               "d ON r.DestID = d.UUID JOIN GDB_ItemRelationshipTypes t ON r.Type = t.UUID WHERE t.Name = "
+               "'DomainInDataset' AND o.Name = 'main." + table + "' AND d.Name = '" + domain + "'");
+  }
 
   Temp_directory dir_;
   std::string path_ = dir_.file("domains.geodatabase");
@@ -143,6 +180,61 @@ TEST_F(Domain_catalog, deletion_removes_the_item_its_links_and_its_cache_entry) 
   EXPECT_EQ(error_code_of([&] { Domain_schema::describe(db_, "Ranks"); }), 35);
   EXPECT_EQ(open->get_codes_and_values().size(), 2u);  // the holder keeps a detached copy
   EXPECT_EQ(error_code_of([&] { Domain_schema::delete_item(db_, "Ranks"); }), 35);
+}
+
+TEST_F(Domain_catalog, a_renamed_domain_is_renamed_in_the_tables_that_use_it) {
+  Coded_value_domain_schema::create(db_, ranks(), Create_option::fail_existing);
+  Range_domain_schema::create(db_, depth(), Create_option::fail_existing);
+  const std::shared_ptr<Table> wells = create_table("Wells", "Ranks");
+  create_table("Pits", "Ranks");
+  Table_definition other("Other");
+  other.add_field(Field_definition("OBJECTID", Value_type::object_id, 0), Create_option::fail_existing);
+  Field_definition depth_field("DEPTH", Value_type::float64, Nullable::nullable, 0);
+  depth_field.set_domain("Depth");
+  other.add_field(depth_field, Create_option::fail_existing);
+  db_->create(other, Create_option::fail_existing);
+  const std::string untouched = raw("SELECT Definition FROM GDB_Items WHERE Name = 'main.Other'");
+
+  Coded_value_domain renamed = *Coded_value_domain_schema::describe(db_, "Ranks");
+  renamed.set_name("Grades");
+  Domain_schema::update(db_, renamed);
+  for (const char* table : {"Wells", "Pits"}) {
+    SCOPED_TRACE(table);
+    EXPECT_EQ(stored_domains(table), "Grades|Depth|Grades");
+    const std::string document = raw(std::string("SELECT Definition FROM GDB_Items WHERE Name = 'main.") + table + "'");
+    EXPECT_EQ(document.find(">Ranks<"), std::string::npos) << document;
+    // The link the domain had stays the one link.
+    EXPECT_EQ(links(table, "Grades"), "1");
+  }
+  const auto rank = find_by_name(wells->describe().get_fields_(), "RANK");
+  EXPECT_EQ(rank->get_domain(), "Grades");  // the open table has the new definition
+  EXPECT_EQ(raw("SELECT Definition FROM GDB_Items WHERE Name = 'main.Other'"), untouched);
+  // A change that keeps the name leaves the tables alone.
+  const std::string wells_document = raw("SELECT Definition FROM GDB_Items WHERE Name = 'main.Wells'");
+  Coded_value_domain described = *Coded_value_domain_schema::describe(db_, "Grades");
+  described.set_description("graded");
+  Domain_schema::update(db_, described);
+  EXPECT_EQ(raw("SELECT Definition FROM GDB_Items WHERE Name = 'main.Wells'"), wells_document);
+}
+
+TEST_F(Domain_catalog, a_deleted_domain_is_cleared_from_the_tables_that_use_it) {
+  Coded_value_domain_schema::create(db_, ranks(), Create_option::fail_existing);
+  Range_domain_schema::create(db_, depth(), Create_option::fail_existing);
+  const std::shared_ptr<Table> wells = create_table("Wells", "Ranks");
+  EXPECT_EQ(links("Wells", "Ranks"), "1");
+  EXPECT_EQ(links("Wells", "Depth"), "1");
+
+  Domain_schema::delete_item(db_, "Ranks");
+  EXPECT_EQ(stored_domains("Wells"), "|Depth|");
+  EXPECT_EQ(links("Wells", "Ranks"), "0");
+  EXPECT_EQ(links("Wells", "Depth"), "1");
+  EXPECT_EQ(raw("SELECT count(*) FROM GDB_ItemRelationships r LEFT JOIN GDB_Items i ON r.DestID = i.UUID "
+                "WHERE i.UUID IS NULL"),
+            "0");
+  EXPECT_EQ(find_by_name(wells->describe().get_fields_(), "RANK")->get_domain(), "");
+  EXPECT_EQ(error_code_of([&] { Domain_schema::describe(db_, "Ranks"); }), 35);
+  // The rows of the table no longer meet the domain.
+  EXPECT_TRUE(wells->validate_for_insert({{"RANK", Row_value(7)}, {"KIND", Row_value(2)}}).empty());
 }
 
 }  // namespace

@@ -111,6 +111,68 @@ TEST(Clusterer, a_first_vertex_without_coordinates_does_not_anchor_the_grid) {
   }
 }
 
+// One close pair among many vertices farther apart, in every position
+// against the cells of a grid anchored at the first vertex (cells twice the
+// tolerance wide in the shortcut that answers for shapes with no close
+// pair), also where the cell numbers are large: both variants merge it, or
+// leave everything when the pair is just beyond the tolerance.
+TEST(Clusterer, a_lone_close_pair_is_found_wherever_it_lies) {
+  const struct {
+    const char* what;
+    Point_2D a;
+    Point_2D b;
+    double tolerance;
+    bool merged;
+  } cases[] = {
+      {"inside a cell", {0.5, 0.5}, {0.9, 0.5}, 0.5, true},
+      {"across a border in x", {0.9, 0.5}, {1.1, 0.5}, 0.5, true},
+      {"across a border in y", {0.5, -0.05}, {0.5, 0.05}, 0.5, true},
+      {"across a corner", {0.95, 0.95}, {1.05, 1.05}, 0.5, true},
+      {"at the tolerance", {0.75, 3}, {1.25, 3}, 0.5, true},
+      {"just beyond it", {0.75, 3}, {1.2500001, 3}, 0.5, false},
+      {"far from the first vertex", {1e6 + 3e-9, 1e6}, {1e6 + 1.2e-8, 1e6}, 1e-8, true},
+      {"far from it, just beyond", {1e6, 1e6}, {1e6 + 1.05e-8, 1e6}, 1e-8, false},
+  };
+  for (const auto& c : cases) {
+    for (const bool reciprocal : {false, true}) {
+      // The first vertex far off (the borders of cells 1 wide stay on whole
+      // numbers), then a lattice 10 tolerances apart around the pair.
+      std::vector<Point_2D> xy{{-100, -100}};
+      for (int i = 1; i < 400; ++i)
+        xy.emplace_back(c.a.x + 10 * c.tolerance * (i % 20 - 10) + 1e-3 * c.tolerance,
+                        c.a.y + 10 * c.tolerance * (i / 20 - 10) + 5.5 * c.tolerance);
+      xy.push_back(c.a);
+      xy.push_back(c.b);
+      Edit_shape s;
+      const std::vector<int> v = points(s, xy);
+      const bool moved = reciprocal ? Clusterer::execute_reciprocal(s, c.tolerance)
+                                    : Clusterer::execute_non_reciprocal(s, c.tolerance);
+      EXPECT_EQ(c.merged, moved) << c.what << (reciprocal ? ", reciprocal" : "");
+      EXPECT_EQ(c.merged, s.get_xy(v[v.size() - 2]).x == s.get_xy(v.back()).x) << c.what;
+      EXPECT_EQ(-100, s.get_xy(v[0]).x) << c.what;
+    }
+  }
+}
+
+// Coincident vertices merge without moving: they count as candidates, but
+// not when only a vertex that would move matters.
+TEST(Clusterer, coincident_vertices_count_only_when_asked_for) {
+  const struct {
+    std::vector<Point_2D> xy;
+    bool any, moving;
+  } cases[] = {
+      {{{0, 0}, {5, 5}, {0, 0}}, true, false},
+      {{{0, 0}, {5, 5}, {0, 0}, {5.05, 5}}, true, true},
+      {{{0, 0}, {5, 5}}, false, false},
+  };
+  for (const auto& c : cases) {
+    Edit_shape s;
+    points(s, c.xy);
+    EXPECT_EQ(c.any, Clusterer::may_have_candidates(s, 0.1));
+    EXPECT_EQ(c.moving, Clusterer::may_have_candidates(s, 0.1, false));
+  }
+}
+
 TEST(Clusterer, cell_hash_is_non_negative_and_spreads) {
   EXPECT_GE(Clusterer::hash_function_(-1.0, -1.0), 0);
   EXPECT_NE(Clusterer::hash_function_(1.0, 2.0), Clusterer::hash_function_(2.0, 1.0 + 1.0 / 1024));

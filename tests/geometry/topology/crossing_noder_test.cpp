@@ -140,6 +140,47 @@ TEST(Crossing_noder, splits_plain_crossings_and_leaves_everything_else) {
   }
 }
 
+
+// After a split, the record of what it found apart lets the next check walk
+// only the pairs with a piece of a split segment: its answer must be the
+// whole walk's, for crossings alone, beside other segments' ends, and among
+// many segments.
+TEST(Crossing_noder, a_split_record_answers_as_the_whole_walk) {
+  std::vector<std::vector<Point_2D>> zigzags(2);
+  for (int i = 0; i <= 200; ++i) {
+    zigzags[0].push_back({double(i), i % 2 == 0 ? 0.0 : 1.0});
+    zigzags[1].push_back({i + 0.5, i % 2 == 0 ? 1.0 : 0.0});
+  }
+  const struct {
+    const char* what;
+    std::vector<std::vector<Point_2D>> paths;
+  } cases[] = {
+      {"a plain crossing", {{{0, 0}, {10, 10}}, {{0, 10}, {10, 0}}}},
+      {"crossings of different segments", {{{0, 0}, {10, 10}, {20, 0}}, {{0, 4}, {10, 4.5}, {20, 4}}}},
+      {"a crossing within the clustering tolerance of another segment's end", crossing_beside_an_end()},
+      {"two zigzags crossing 400 times", zigzags},
+  };
+  for (const auto& c : cases) {
+    Polyline line;
+    for (const auto& path : c.paths) {
+      line.start_path(path[0]);
+      for (size_t i = 1; i < path.size(); ++i) line.line_to(path[i]);
+    }
+    Edit_shape s;
+    s.add_geometry(line);
+    Crossing_noder::Split_record record;
+    ASSERT_EQ(Outcome::split, Crossing_noder::split_crossings(s, 0.01, 0.01 * 1.4142135623730951, nullptr, &record))
+        << c.what;
+    const bool whole = Crossing_noder::may_need_cracking(s, 0.01);
+    EXPECT_EQ(whole, Crossing_noder::may_need_cracking(s, 0.01, &record)) << c.what;
+    Non_simple_result reason;
+    EXPECT_EQ(whole, Cracker::needs_cracking(s, 0.01, &reason, nullptr)) << c.what;
+    // A record made at another tolerance is not used.
+    EXPECT_EQ(Crossing_noder::may_need_cracking(s, 0.02), Crossing_noder::may_need_cracking(s, 0.02, &record))
+        << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace Geometry
 }  // namespace Kaldo_pelltide
