@@ -246,6 +246,16 @@ TEST_F(Map_animator_test, an_animator_outliving_its_map_does_nothing) {
   EXPECT_FALSE(kept->is_rotating());
 }
 
+TEST_F(Map_animator_test, a_map_gone_with_animations_queued_frees_its_animator) {
+  std::weak_ptr<Map_animator> weak = animator;
+  animator->zoom(2);
+  animator->pan(10, 10);
+  animator->pulse();
+  animator.reset();
+  map.reset();
+  EXPECT_TRUE(weak.expired());
+}
+
 }  // namespace
 }  // namespace Map_renderer
 }  // namespace Kaldo_pelltide
