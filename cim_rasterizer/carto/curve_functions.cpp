@@ -31,12 +31,7 @@ std::shared_ptr<Geometry::Multi_path> to_multi_path(const std::shared_ptr<Geomet
 }
 
 double get_length_2D(const Geometry::Segment& segment) {
-  const Geometry::Point_2D& start = segment.get_start_xy();
-  const Geometry::Point_2D& end = segment.get_end_xy();
-  const double dx = end.x - start.x, dy = end.y - start.y;
-  const double squared = dx * dx + dy * dy;
-  if (squared > 1e-300 && squared < 1e300) return std::sqrt(squared);
-  return std::hypot(dx, dy);  // zero, tiny, huge or not finite
+  return get_length_2D(segment.get_start_xy(), segment.get_end_xy());
 }
 
 double get_angle(const Geometry::Segment& segment, double /*t*/) {

@@ -4,7 +4,10 @@
 // are new objects owned by the caller unless said otherwise.
 #pragma once
 
+#include <cmath>
 #include <memory>
+
+#include "geometry/core/point_2d.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -12,7 +15,6 @@ class Geometry;
 class Multi_path;
 class Polyline;
 class Segment;
-struct Point_2D;
 }  // namespace Geometry
 namespace Cim_rasterizer {
 
@@ -21,9 +23,17 @@ namespace Cim_rasterizer {
 /// shared object); empty for every other kind.
 std::shared_ptr<Geometry::Multi_path> to_multi_path(const std::shared_ptr<Geometry::Geometry>& geometry);
 
-/// The segment's planar length, taken as straight: the distance between its
-/// ends, as hypot gives it, at the cost of a square root within the range
-/// where squaring neither overflows nor underflows.
+/// The planar distance from `start` to `end`, as hypot gives it, at the cost
+/// of a square root within the range where squaring neither overflows nor
+/// underflows. Inline: the walker takes it once per segment it crosses.
+inline double get_length_2D(const Geometry::Point_2D& start, const Geometry::Point_2D& end) {
+  const double dx = end.x - start.x, dy = end.y - start.y;
+  const double squared = dx * dx + dy * dy;
+  if (__builtin_expect(squared > 1e-300 && squared < 1e300, 1)) return std::sqrt(squared);
+  return std::hypot(dx, dy);  // zero, tiny, huge or not finite
+}
+
+/// The segment's planar length, taken as straight: get_length_2D of its ends.
 double get_length_2D(const Geometry::Segment& segment);
 
 /// The direction of the segment in radians, taken as straight: atan2 of its

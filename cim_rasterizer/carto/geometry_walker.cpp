@@ -1,12 +1,16 @@
 #include "cim_rasterizer/carto/geometry_walker.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
 #include "cim_rasterizer/carto/curve_functions.h"
 #include "geometry/core/vertex_description.h"
+#include "geometry/model/line.h"
 #include "geometry/model/polyline.h"
 #include "geometry/model/segment.h"
+#include "geometry/model/segment_iterator_impl.h"
+#include "geometry/storage/attribute_stream_of_dbl.h"
 
 namespace Kaldo_pelltide {
 namespace Cim_rasterizer {
@@ -17,21 +21,24 @@ namespace {
 // walked unstretched instead of being shrunk to nothing.
 constexpr double k_min_ratio = 0.01;
 
-// The point at fraction f of the segment; its start exactly at 0.
-Geometry::Point_2D point_at_(const Geometry::Segment& segment, double f) {
-  if (f == 0.0) return segment.get_start_xy();
-  if (f == 1.0) return segment.get_end_xy();
+// The point at fraction f from start to end; the ends exactly at 0 and 1.
+Geometry::Point_2D point_at_(const Geometry::Point_2D& start, const Geometry::Point_2D& end, double f) {
+  if (f == 0.0) return start;
+  if (f == 1.0) return end;
   Geometry::Point_2D p;
-  segment.query_coord_2D(f, p);
+  Geometry::Line::query_coord_2D_(f, start, end, p);
   return p;
 }
 
 }  // namespace
 
-Geometry_walker::Geometry_walker() : curve_(std::make_shared<Geometry::Polyline>()) {
+Geometry_walker::Geometry_walker()
+    : curve_(std::make_shared<Geometry::Polyline>()), line_(std::make_unique<Geometry::Line>()) {
   curve_->start_path(0.0, 0.0);
   curve_->line_to(1.0, 1.0);
 }
+
+Geometry_walker::~Geometry_walker() = default;
 
 bool Geometry_walker::init(std::shared_ptr<Geometry::Multi_path> geometry, int path_index,
                            const Dash_pattern& pattern, bool adjust) {
@@ -39,44 +46,98 @@ bool Geometry_walker::init(std::shared_ptr<Geometry::Multi_path> geometry, int p
   adjust_ = adjust;
   geometry_ = std::move(geometry);
   position_ = Position();
-  segment_index_ = -1;
   ratio_ = 1.0;
   part_ends_at_path_end_ = false;
   segment_count_ = 0;
+  last_segment_ = -1;
+  positions_ = nullptr;
+  window_count_ = 0;
   if (!geometry_ || path_index < 0 || path_index >= geometry_->get_path_count()) return false;
   path_index_ = path_index;
   path_start_ = geometry_->get_path_start(path_index);
   segment_count_ = geometry_->get_segment_count(path_index);
+  last_segment_ = segment_count_ - 1;
+  closed_ = geometry_->is_closed_path(path_index);
   has_ids_ = geometry_->has_attribute(Geometry::Vertex_description::id);
   segments_ = geometry_->query_segment_iterator();
-  segments_.reset_to_path(path_index);
-  segments_.next_path();
-  return set_pos_at_next_part();
+  if (segments_.get_impl_()->has_only_lines_())
+    positions_ = &static_cast<const Geometry::Attribute_stream_of_dbl&>(
+        *geometry_->get_attribute_stream_ref(Geometry::Vertex_description::position));
+  return start_part_(0);
 }
 
 bool Geometry_walker::is_control_point_(int vertex) const {
   return has_ids_ && geometry_->get_attribute_as_int(Geometry::Vertex_description::id, vertex, 0) == 1;
 }
 
-const Geometry::Segment* Geometry_walker::take_next_segment_() {
-  ++segment_index_;
-  return segments_.next_segment();
+const Geometry::Point_2D& Geometry_walker::vertex_(int v) { return positions_->read_point_2D(2 * v); }
+
+template <class Visit>
+int Geometry_walker::scan_segments_(int first, int count, Visit visit) {
+  const int stop = first + count;
+  int k = first;
+  if (__builtin_expect(!positions_, 0)) {
+    segments_.reset_to_vertex(path_start_ + first, path_index_);
+    for (; k < stop; ++k) {
+      const Geometry::Segment& segment = *segments_.next_segment();
+      const Geometry::Point_2D& start = segment.get_start_xy();
+      const Geometry::Point_2D& end = segment.get_end_xy();
+      if (!visit(k, start, end, get_length_2D(start, end))) return k - first + 1;
+    }
+    return count;
+  }
+  // Every segment but a closing one ends at the vertex after its start, and
+  // those vertices lie in runs of contiguous storage.
+  Geometry::Point_2D start = vertex_(path_start_ + first);
+  const int open_stop = closed_ ? std::min(stop, last_segment_) : stop;
+  while (k < open_stop) {
+    const int v = path_start_ + k + 1;
+    const Geometry::Point_2D* ends = &positions_->read_point_2D(2 * v);
+    const int run = std::min(positions_->get_block_run(2 * v) / 2, open_stop - k);
+    for (int i = 0; i < run; ++i, ++k) {
+      const Geometry::Point_2D end = ends[i];
+      if (!visit(k, start, end, get_length_2D(start, end))) return k - first + 1;
+      start = end;
+    }
+  }
+  if (k < stop) {  // the closing segment
+    const Geometry::Point_2D end = vertex_(path_start_);
+    visit(k, start, end, get_length_2D(start, end));
+    ++k;
+  }
+  return k - first;
 }
 
-double Geometry_walker::segment_length_(const Geometry::Segment& segment) const {
-  const size_t in_part = size_t(segment_index_ - part_first_);
-  return in_part < part_lengths_.size() ? part_lengths_[in_part] : get_length_2D(segment);
+void Geometry_walker::fill_window_(int k) {
+  window_first_ = k;
+  int count = 0;
+  scan_segments_(k, std::min(k_window, segment_count_ - k),
+                 [&](int, const Geometry::Point_2D& start, const Geometry::Point_2D& end, double length) {
+                   // The start again over the end before it: no branch for the first.
+                   window_points_[count] = start;
+                   window_points_[count + 1] = end;
+                   window_lengths_[count] = length;
+                   ++count;
+                   return true;
+                 });
+  window_count_ = count;
 }
 
-void Geometry_walker::restore_to_committed_() {
-  if (segment_index_ == position_.segment_index) return;
-  segments_.reset_to_vertex(path_start_ + position_.segment_index, path_index_);
-  segment_index_ = position_.segment_index - 1;
-  position_.segment = take_next_segment_();
+int Geometry_walker::slot_(int k) {
+  const int i = k - window_first_;
+  if (unsigned(i) < unsigned(window_count_)) return i;
+  fill_window_(k);
+  return 0;
 }
 
-bool Geometry_walker::set_pos_at_next_part() {
-  const int first = segment_index_ + 1;
+void Geometry_walker::load_line_(const Geometry::Point_2D& start, const Geometry::Point_2D& end) {
+  line_->set_start_xy(start);
+  line_->set_end_xy(end);
+}
+
+bool Geometry_walker::set_pos_at_next_part() { return start_part_(position_.segment_index + 1); }
+
+bool Geometry_walker::start_part_(int first) {
   if (!geometry_ || first >= segment_count_) return false;
   const bool fitted = adjust_ && pattern_.length() > 0.0;
   // Count the part: up to a segment ending at a control point, or the path's end.
@@ -84,28 +145,30 @@ bool Geometry_walker::set_pos_at_next_part() {
   int count = segment_count_ - first;
   int end_vertex = -1;
   part_ends_at_path_end_ = true;
-  part_first_ = first;
-  part_lengths_.clear();
   if (has_ids_ || fitted) {
-    part_lengths_.reserve(size_t(segment_count_ - first));  // at most the rest of the path
-    count = 0;
-    for (;;) {
-      part_lengths_.push_back(get_length_2D(*take_next_segment_()));
-      part_length += part_lengths_.back();
-      ++count;
-      end_vertex = segments_.get_end_point_index();
-      if (segment_index_ == segment_count_ - 1) break;
-      if (is_control_point_(end_vertex)) {
+    // Without IDs a part runs to the path's end: the loop only sums.
+    if (!has_ids_) {
+      count = scan_segments_(first, count, [&](int, const Geometry::Point_2D&, const Geometry::Point_2D&,
+                                               double length) {
+        part_length += length;
+        return true;
+      });
+    } else {
+      count = scan_segments_(first, count, [&](int k, const Geometry::Point_2D&, const Geometry::Point_2D&,
+                                               double length) {
+        part_length += length;
+        if (k == last_segment_ || !is_control_point_(end_vertex_(k))) return true;
         part_ends_at_path_end_ = false;
-        break;
-      }
+        return false;
+      });
     }
-    segments_.reset_to_vertex(path_start_ + first, path_index_);
-    segment_index_ = first - 1;
+    end_vertex = end_vertex_(first + count - 1);
   }
+  const int i = slot_(first);
+  load_line_(slot_start_(i), slot_end_(i));
   Position& pos = position_;
-  pos.segment = take_next_segment_();
-  pos.length = segment_length_(*pos.segment);
+  pos.segment = line_.get();
+  pos.length = window_lengths_[i];
   pos.distance = 0.0;
   pos.at_path_end = false;
   pos.at_part_end = false;
@@ -126,73 +189,92 @@ bool Geometry_walker::set_pos_at_next_part() {
   return true;
 }
 
-void Geometry_walker::write_vertex_(int& count, const Geometry::Point_2D& p) {
-  if (count < curve_->get_point_count()) curve_->set_xy(count, p);
-  else curve_->line_to(p);
-  ++count;
+void Geometry_walker::write_curve_(int first, const std::vector<Geometry::Point_2D>& vertices) {
+  const int existing = curve_->get_point_count();
+  const int overwritten = std::max(0, std::min(int(vertices.size()), existing - first));
+  if (overwritten > 0) {
+    // One range for all: the position stream holds x, y pairs as Point_2D does.
+    static_cast<Geometry::Attribute_stream_of_dbl&>(
+        *curve_->get_attribute_stream_ref(Geometry::Vertex_description::position))
+        .write_range(2 * first, 2 * overwritten, &vertices[0].x, true, 1);
+    curve_->notify_modified();
+  }
+  for (size_t i = size_t(overwritten); i < vertices.size(); ++i) curve_->line_to(vertices[i]);
 }
 
 bool Geometry_walker::next_position(double d, Position& pos, int* vertex_count, End_type end) {
+  if (!vertex_count) return move_(d, pos, nullptr, end);
+  covered_.clear();
+  const bool moved = move_(d, pos, &covered_, end);
+  write_curve_(*vertex_count, covered_);
+  *vertex_count += int(covered_.size());
+  return moved;
+}
+
+bool Geometry_walker::move_(double d, Position& pos, std::vector<Geometry::Point_2D>* vertices, End_type end) {
   if (!position_.segment || position_.at_path_end) return false;
-  pos = position_;
-  double f = pos.length > 0.0 ? pos.distance / pos.length : 0.0;
-  const int first_vertex = vertex_count ? *vertex_count : 0;
-  auto write = [&](const Geometry::Point_2D& p) {
-    if (vertex_count) write_vertex_(*vertex_count, p);
-  };
-  auto write_start = [&] {
-    if (vertex_count && *vertex_count == first_vertex) write(point_at_(*pos.segment, f));
-  };
+  // The position and the ratio in locals, so that the loop over the
+  // segments keeps them in registers.
+  Position p = position_;
+  double ratio = ratio_;
+  int k = p.segment_index;
+  int i = slot_(k);
+  if (vertices && vertices->empty())
+    vertices->push_back(point_at_(slot_start_(i), slot_end_(i), p.length > 0.0 ? p.distance / p.length : 0.0));
   for (;;) {
-    const double target = d * ratio_ + pos.distance;
-    if (target <= pos.length + k_tolerance) {
-      pos.distance = target;
-      if (vertex_count) {
-        write_start();
-        write(pos.length > 0.0 ? point_at_(*pos.segment, target / pos.length) : pos.segment->get_start_xy());
+    // Unstretched, d needs neither the product nor the quotient (both exact
+    // by 1), which takes their latency off every segment crossed.
+    const bool unit = ratio == 1.0;
+    const double target = (unit ? d : d * ratio) + p.distance;
+    if (target <= p.length + k_tolerance) {
+      p.distance = target;
+      if (vertices)
+        vertices->push_back(p.length > 0.0 ? point_at_(slot_start_(i), slot_end_(i), target / p.length)
+                                           : slot_start_(i));
+      if (p.remaining_segments == 0 && std::fabs(target - p.length) < k_tolerance) {
+        p.at_part_end = true;
+        p.at_path_end = part_ends_at_path_end_;
       }
-      if (pos.remaining_segments == 0 && std::fabs(target - pos.length) < k_tolerance) {
-        pos.at_part_end = true;
-        pos.at_path_end = part_ends_at_path_end_;
-      }
-      return true;
+      break;
     }
-    if (vertex_count) {
-      write_start();
-      // No repeated vertex where the move starts at a segment's end or
-      // crosses a zero-length segment.
-      if (pos.distance < pos.length) write(pos.segment->get_end_xy());
-    }
-    d -= (pos.length - pos.distance) / ratio_;
-    if (pos.remaining_segments > 0) {
-      pos.segment = take_next_segment_();
-      pos.length = segment_length_(*pos.segment);
-      pos.distance = 0.0;
-      pos.segment_index = segment_index_;
-      --pos.remaining_segments;
-      f = 0.0;
+    // No repeated vertex where the move starts at a segment's end or
+    // crosses a zero-length segment.
+    if (vertices && p.distance < p.length) vertices->push_back(slot_end_(i));
+    d -= unit ? p.length - p.distance : (p.length - p.distance) / ratio;
+    if (p.remaining_segments > 0) {
+      ++k;
+      i = ++i < window_count_ ? i : slot_(k);
+      p.length = window_lengths_[i];
+      p.distance = 0.0;
+      p.segment_index = k;
+      --p.remaining_segments;
       continue;
     }
-    if (segment_index_ + 1 >= segment_count_) {
-      switch (end) {
-        case end_stops:
-          pos.distance = pos.length;
-          pos.at_path_end = true;
-          pos.at_part_end = true;
-          return true;
-        case end_extends:
-          pos.distance = pos.length + d;  // the rest of the move, unfitted
-          pos.at_part_end = true;
-          return true;
-        default:
-          restore_to_committed_();
-          return false;
+    if (k + 1 >= segment_count_) {
+      if (end == end_stops) {
+        p.distance = p.length;
+        p.at_path_end = true;
+        p.at_part_end = true;
+        break;
       }
+      if (end == end_extends) {
+        p.distance = p.length + d;  // the rest of the move, unfitted
+        p.at_part_end = true;
+        break;
+      }
+      i = slot_(position_.segment_index);
+      load_line_(slot_start_(i), slot_end_(i));
+      return false;
     }
-    set_pos_at_next_part();
-    pos = position_;
-    f = 0.0;
+    start_part_(k + 1);
+    p = position_;
+    ratio = ratio_;
+    k = p.segment_index;
+    i = slot_(k);
   }
+  load_line_(slot_start_(i), slot_end_(i));
+  pos = p;
+  return true;
 }
 
 bool Geometry_walker::get_point(const Position& pos, Geometry::Point_2D& p) {
@@ -201,7 +283,7 @@ bool Geometry_walker::get_point(const Position& pos, Geometry::Point_2D& p) {
     p = pos.segment->get_start_xy();
     return false;
   }
-  p = point_at_(*pos.segment, pos.distance / pos.length);
+  p = point_at_(pos.segment->get_start_xy(), pos.segment->get_end_xy(), pos.distance / pos.length);
   return true;
 }
 
@@ -266,11 +348,16 @@ bool Geometry_walker::cur_point_and_angle(Geometry::Point_2D& p, double& cos_a, 
 std::shared_ptr<Geometry::Polyline> Geometry_walker::next_curve(double d) {
   if (d == 0.0) return nullptr;
   while (curve_->get_path_count() > 1) curve_->remove_path(curve_->get_path_count() - 1);
-  int count = 0;
+  covered_.clear();
   Position pos;
-  if (!next_position(d, pos, &count, end_stops)) return nullptr;
-  position_ = pos;
-  if (count == 1) write_vertex_(count, curve_->get_xy(0));  // a curve has two vertices at least
+  const bool moved = move_(d, pos, &covered_, end_stops);
+  if (moved) {
+    position_ = pos;
+    if (covered_.size() == 1) covered_.push_back(covered_[0]);  // a curve has two vertices at least
+  }
+  write_curve_(0, covered_);
+  if (!moved) return nullptr;
+  const int count = int(covered_.size());
   while (curve_->get_point_count() > count) curve_->remove_point(0, -1);
   return curve_;
 }

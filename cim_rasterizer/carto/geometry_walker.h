@@ -15,6 +15,8 @@
 
 namespace Kaldo_pelltide {
 namespace Geometry {
+class Attribute_stream_of_dbl;
+class Line;
 class Polyline;
 class Segment;
 }  // namespace Geometry
@@ -29,9 +31,10 @@ class Geometry_walker {
     end_extends = 2,  // the position goes on along the last segment's line
   };
 
-  /// A position on the walked path. The segment is the walker's own (valid
-  /// while the walker stands on it); segment_index and remaining_segments
-  /// say where it lies in the path and in its part.
+  /// A position on the walked path. The segment is the walker's own, a
+  /// straight line holding the x, y of the segment of the position last
+  /// computed (valid while the walker stands on it); segment_index and
+  /// remaining_segments say where it lies in the path and in its part.
   struct Position {
     const Geometry::Segment* segment = nullptr;
     double length = 0.0;    // the segment's planar length
@@ -47,6 +50,7 @@ class Geometry_walker {
   static constexpr double k_tolerance = 1e-4;
 
   Geometry_walker();
+  ~Geometry_walker();
   Geometry_walker(const Geometry_walker&) = delete;
   Geometry_walker& operator=(const Geometry_walker&) = delete;
 
@@ -103,34 +107,72 @@ class Geometry_walker {
 
  private:
   bool is_control_point_(int vertex) const;
-  // Takes the iterator's next segment, keeping segment_index_ in step.
-  const Geometry::Segment* take_next_segment_();
-  // The length of the segment the iterator stands on: from the lengths
-  // summed when the part was counted, else computed.
-  double segment_length_(const Geometry::Segment& segment) const;
-  // Puts the iterator back on the committed position's segment.
-  void restore_to_committed_();
-  void write_vertex_(int& count, const Geometry::Point_2D& p);
+  // The vertex segment k of the path ends at (the path's first for the
+  // closing segment of a closed path).
+  int end_vertex_(int k) const { return k == last_segment_ && closed_ ? path_start_ : path_start_ + k + 1; }
+  // Calls visit(k, end, length) for the segments k = first, first + 1, …
+  // of the path with the x, y of their ends and their get_length_2D, at
+  // most `count` of them, until visit returns false; returns how many it
+  // visited. The x, y are read from the geometry's positions, through the
+  // segment iterator when the geometry may hold other segments than lines
+  // (so that those fail as the iterator fails).
+  template <class Visit>
+  int scan_segments_(int first, int count, Visit visit);
+  // Vertex v of the path from the position stream.
+  const Geometry::Point_2D& vertex_(int v);
+  // Fills the window from segment k on; false when k is not a segment.
+  void fill_window_(int k);
+  // The window slot of segment k, filling the window there when needed.
+  int slot_(int k);
+  // The x, y of the ends of the segment in slot i.
+  const Geometry::Point_2D& slot_start_(int i) const { return window_points_[i]; }
+  const Geometry::Point_2D& slot_end_(int i) const { return window_points_[i + 1]; }
+  // The part starting at segment `first` becomes the committed position,
+  // with its fitting ratio; false when the path has no such segment.
+  bool start_part_(int first);
+  // The move of next_position, appending the covered vertices to `vertices`
+  // when given; the line then holds the segment of the position reached
+  // (of the committed one when the move fails).
+  bool move_(double d, Position& pos, std::vector<Geometry::Point_2D>* vertices, End_type end);
+  // Puts a segment's ends into the line, which positions point at.
+  void load_line_(const Geometry::Point_2D& start, const Geometry::Point_2D& end);
+  // Writes `vertices` into the curve polyline from number `first` on:
+  // overwriting the vertices it has, appending the rest.
+  void write_curve_(int first, const std::vector<Geometry::Point_2D>& vertices);
 
   // The one curve returned by next_curve; made with one path (0, 0)-(1, 1).
   std::shared_ptr<Geometry::Polyline> curve_;
+  // The segment positions point at.
+  std::unique_ptr<Geometry::Line> line_;
   Dash_pattern pattern_;
   bool adjust_ = true;
   bool part_ends_at_path_end_ = false;
   double ratio_ = 1.0;
-  // The walked path and the iterator standing on the current segment.
+  // The walked path. Its x, y are read from the position stream when every
+  // segment of the geometry is a line, else through the segment iterator.
   std::shared_ptr<Geometry::Multi_path> geometry_;
+  const Geometry::Attribute_stream_of_dbl* positions_ = nullptr;
+  // The segments the moves cross, filled ahead in one tight loop: segments
+  // window_first_ to window_first_ + window_count_ - 1 of the path (none
+  // when the count is 0), segment i of the window from point i to point
+  // i + 1, with length i.
+  static constexpr int k_window = 64;
+  int window_first_ = 0;
+  int window_count_ = 0;
+  Geometry::Point_2D window_points_[k_window + 1];
+  double window_lengths_[k_window];
   Geometry::Multi_path::Segment_iterator segments_;
   int path_index_ = -1;
   int path_start_ = 0;     // the path's first vertex
+  int path_end_ = 0;       // after its last
   int segment_count_ = 0;  // of the path
+  int last_segment_ = -1;  // segment_count_ - 1
+  bool closed_ = false;
   bool has_ids_ = false;   // whether the geometry holds an ID attribute
-  int segment_index_ = -1;  // where the iterator stands, -1 before the first
-  // The lengths of the current part's segments when it was counted (else
-  // empty), the first at segment part_first_ of the path.
-  std::vector<double> part_lengths_;
-  int part_first_ = 0;
-  Position position_;       // the committed position
+  Position position_;      // the committed position
+  // The vertices covered by a move that writes the curve, before they are
+  // written; kept for its capacity.
+  std::vector<Geometry::Point_2D> covered_;
 };
 
 }  // namespace Cim_rasterizer

@@ -40,17 +40,9 @@ double squared_distance(const Point_2D& a, const Point_2D& b) {
   return dx * dx + dy * dy;
 }
 
-// Whether some two vertices of the shape may be cluster candidates: false
-// only where no two are, so that a clustering run could merge nothing. Each
-// vertex is compared with those before it in the 3 x 3 cells around its own
-// on a grid of cells twice the tolerance wide: a candidate pair is at most
-// half a cell apart along either axis, and with cell numbers below 2^48
-// rounding adds far less than another half, so the pair lies in
-// neighbouring cells. Vertices with a coordinate that is not finite are
-// never candidates. Answers true where it cannot tell: no positive finite
-// cell size, cell numbers beyond 2^48 (a tolerance tiny beside the
-// coordinates).
-bool may_have_candidates(const Edit_shape& shape, double tolerance) {
+}  // namespace
+
+bool Clusterer::may_have_candidates(const Edit_shape& shape, double tolerance, bool coincident) {
   const double cell = 2 * tolerance;
   if (!(tolerance > 0) || !std::isfinite(cell)) return true;
   constexpr double limit = 281474976710656.0;  // 2^48
@@ -91,7 +83,8 @@ bool may_have_candidates(const Edit_shape& shape, double tolerance) {
           for (std::int64_t y = cy - 1; y <= cy + 1; ++y) {
             for (int k = table[slot_of(x, y)].first; k != -1; k = next[size_t(k)]) {
               const Point_2D& q = points[size_t(k)];
-              if (Clusterer::is_cluster_candidate(p.x, p.y, q.x, q.y, tolerance)) return true;
+              if (is_cluster_candidate(p.x, p.y, q.x, q.y, tolerance) && (coincident || p.x != q.x || p.y != q.y))
+                return true;
             }
           }
         }
@@ -106,8 +99,6 @@ bool may_have_candidates(const Edit_shape& shape, double tolerance) {
   }
   return false;
 }
-
-}  // namespace
 
 bool Clusterer::is_cluster_candidate(double x1, double y1, double x2, double y2, double tolerance) {
   const double dx = x1 - x2, dy = y1 - y2;

@@ -27,6 +27,19 @@ class Clusterer {
   /// The nearest-neighbour-chain variant; same contract.
   static bool execute_reciprocal(Edit_shape& shape, double tolerance);
 
+  /// Whether some two vertices of the shape may be cluster candidates: false
+  /// only where no two are, so that a clustering run would merge nothing.
+  /// Each vertex is compared with those before it in the 3 x 3 cells
+  /// around its own on a grid of cells twice the tolerance wide: a
+  /// candidate pair is at most half a cell apart along either axis, and with
+  /// cell numbers below 2^48 rounding adds far less than another half, so
+  /// the pair lies in neighbouring cells. Vertices with a coordinate that is
+  /// not finite are never candidates. Answers true where it cannot tell: no
+  /// positive finite cell size, cell numbers beyond 2^48 (a tolerance tiny
+  /// beside the coordinates). Without coincident, exactly coincident
+  /// vertices do not count: then false means that a run would move nothing
+  /// (it merges such vertices without moving them).
+  static bool may_have_candidates(const Edit_shape& shape, double tolerance, bool coincident = true);
   /// The Euclidean distance is at most tolerance (a NaN distance is not).
   static bool is_cluster_candidate(double x1, double y1, double x2, double y2, double tolerance);
   /// The grid-cell hash: the four 32-bit halves of both doubles xor 5381,

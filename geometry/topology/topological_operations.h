@@ -267,7 +267,11 @@ class Topological_operations {
   /// returned as a copy owned by the caller. A polygon, or a polyline with
   /// use_winding (read as the boundary of an area), gives a polygon; the
   /// result is marked weakly simple (crack_if_needed) or strongly simple at
-  /// the tolerance; polyline and multipoint results only the latter. Throws
+  /// the tolerance (also with crack_if_needed where the shape provably ends
+  /// as the full loop leaves it: from 15 vertices on, no two vertices and
+  /// no segment within the clustering tolerance, and a split that left its
+  /// crossings apart and nothing to crack); polyline and multipoint results
+  /// only the latter. Throws
   /// Geometry_exception internal_error for another geometry type; errors of
   /// cracking pass through.
   std::shared_ptr<Geometry> planar_simplify(const std::shared_ptr<Edit_shape>& shape, int geometry, double tolerance,

@@ -9,6 +9,7 @@
 #include "geometry/model/multi_path_impl.h"
 #include "geometry/model/multi_vertex_geometry.h"
 #include "geometry/model/multi_vertex_geometry_impl.h"
+#include "geometry/topology/clusterer.h"
 #include "geometry/topology/crack_and_cluster.h"
 #include "geometry/topology/crossing_noder.h"
 #include "geometry/topology/edit_shape.h"
@@ -62,6 +63,22 @@ std::shared_ptr<Geometry> Topological_operations::dissolve_dirty(
 
 // --- planar simplify ---------------------------------------------------------
 
+namespace {
+
+// Whether a path of a polyline or polygon has fewer vertices than a segment
+// or an area needs.
+bool has_short_paths(const Edit_shape& shape) {
+  for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
+    const int type = shape.get_geometry_type(g);
+    if (!Geometry::is_multi_path(type)) continue;
+    for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path))
+      if (shape.get_path_size(path) < (type == Geometry::polygon ? 3 : 2)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 std::shared_ptr<Geometry> Topological_operations::planar_simplify(const std::shared_ptr<Edit_shape>& shape,
                                                                   int geometry, double tolerance, bool use_winding,
                                                                   bool crack_if_needed, Progress_tracker* tracker) {
@@ -71,22 +88,36 @@ std::shared_ptr<Geometry> Topological_operations::planar_simplify(const std::sha
     throw_geometry_exception(Geometry_exception::internal_error);
 
   topo_graph_ = std::make_unique<Topo_graph>();
+  // Whether the shape ends as the full loop leaves it, so that the result
+  // is as simple as after that loop.
+  bool as_full_loop = !crack_if_needed;
   if (crack_if_needed && !points) {
     // Plain crossings are split from the pairs of near envelopes and one
     // sweep settles most other shapes; the full loop runs only where either
     // gave up (the sweep's own verdict, or close points left).
+    const double cluster_tolerance = Crack_and_cluster::cluster_tolerance(tolerance);
+    // The full loop would filter away a path of too few vertices before it
+    // splits (from 15 vertices on; below, it cracks pair by pair).
+    bool clean = shape->get_total_point_count() > 14 && !has_short_paths(*shape);
     Crossing_noder::Split_record record;
-    const Crossing_noder::Outcome outcome = Crossing_noder::split_crossings(
-        *shape, tolerance, Crack_and_cluster::cluster_tolerance(tolerance), nullptr, &record);
+    const Crossing_noder::Outcome outcome =
+        Crossing_noder::split_crossings(*shape, tolerance, cluster_tolerance, nullptr, &record);
     bool full_loop;
     if (outcome == Crossing_noder::Outcome::for_the_sweep) {
       Plane_sweep_cracker_helper cracker;
       cracker.sweep_vertical(*shape, tolerance);
       full_loop = cracker.needs_crack_and_cluster();
     } else {
+      // Where no segment is within the clustering tolerance and a clustering
+      // run would move no vertex (after the split so before it), the full
+      // loop's clustering and filtering change nothing, its first pass is
+      // this split and its check after it this one.
+      clean = clean && !shape->has_degenerate_segments(cluster_tolerance) &&
+              !Clusterer::may_have_candidates(*shape, cluster_tolerance, false);
       full_loop = (outcome == Crossing_noder::Outcome::split &&
                    Crossing_noder::may_need_cracking(*shape, tolerance, &record)) ||
                   shape->filter_close_points(tolerance, true) == 1;
+      as_full_loop = clean && !full_loop;
     }
     if (full_loop) Crack_and_cluster::execute(*shape, tolerance, tracker);
   } else {
@@ -113,13 +144,13 @@ std::shared_ptr<Geometry> Topological_operations::planar_simplify(const std::sha
   if (area) {
     // One sweep does not promise the full clustering, hence only weakly
     // simple after it.
-    if (crack_if_needed) {
+    if (!as_full_loop) {
       impl.set_is_simple(1, 0.0, false);
     } else {
       impl.set_is_simple(2, tolerance, false);
       static_cast<const Multi_path_impl&>(impl).update_OGC_flags_unsafe_();
     }
-  } else if (!crack_if_needed) {
+  } else if (as_full_loop) {
     impl.set_is_simple(2, tolerance, false);
   }
   return out;

@@ -75,3 +75,7 @@ endforeach()
 run_step("configure a project that adds the engine's sources"
          ${CMAKE_COMMAND} -S "${WORK}/add_subdirectory" -B "${WORK}/add_subdirectory/build" -G "${GENERATOR}"
          -DCMAKE_CXX_COMPILER=${CXX})
+
+# Every step passed: the prefix and the consumers' builds hold copies of the
+# whole engine, too large to keep in every build tree (a failure keeps them).
+file(REMOVE_RECURSE "${WORK}")

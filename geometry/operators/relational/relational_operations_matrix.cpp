@@ -38,11 +38,17 @@ std::shared_ptr<Geometry> view_of(const Geometry& g) {
   return std::shared_ptr<Geometry>(std::shared_ptr<Geometry>(), const_cast<Geometry*>(&g));
 }
 
-// The part of polygon g inside the window, or g itself when it lies inside
-// or is small; g itself also when nothing of it is left, since an empty
-// operand would change the cells.
+// The part of polygon g inside the window, or g itself when it lies inside,
+// is small or has less than an eighth of its vertices outside (the cut then
+// costs more than it saves); g itself also when nothing of it is left,
+// since an empty operand would change the cells.
 std::shared_ptr<Geometry> polygon_near(const std::shared_ptr<Geometry>& g, const Envelope_2D& window, double t) {
-  if (window.contains(envelope_of(*g)) || vertices_of(*g).get_point_count() <= 10) return g;
+  const Multi_vertex_geometry_impl& vertices = vertices_of(*g);
+  const int n = vertices.get_point_count();
+  if (window.contains(envelope_of(*g)) || n <= 10) return g;
+  int outside = 0;
+  for (int i = 0; i < n; ++i) outside += !window.contains(vertices.get_xy(i));
+  if (8 * outside < n) return g;
   const std::shared_ptr<Geometry> part = Clipper::clip(g, window, t, 0.0);
   return part->is_empty() ? g : part;
 }

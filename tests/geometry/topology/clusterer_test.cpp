@@ -154,6 +154,25 @@ TEST(Clusterer, a_lone_close_pair_is_found_wherever_it_lies) {
   }
 }
 
+// Coincident vertices merge without moving: they count as candidates, but
+// not when only a vertex that would move matters.
+TEST(Clusterer, coincident_vertices_count_only_when_asked_for) {
+  const struct {
+    std::vector<Point_2D> xy;
+    bool any, moving;
+  } cases[] = {
+      {{{0, 0}, {5, 5}, {0, 0}}, true, false},
+      {{{0, 0}, {5, 5}, {0, 0}, {5.05, 5}}, true, true},
+      {{{0, 0}, {5, 5}}, false, false},
+  };
+  for (const auto& c : cases) {
+    Edit_shape s;
+    points(s, c.xy);
+    EXPECT_EQ(c.any, Clusterer::may_have_candidates(s, 0.1));
+    EXPECT_EQ(c.moving, Clusterer::may_have_candidates(s, 0.1, false));
+  }
+}
+
 TEST(Clusterer, cell_hash_is_non_negative_and_spreads) {
   EXPECT_GE(Clusterer::hash_function_(-1.0, -1.0), 0);
   EXPECT_NE(Clusterer::hash_function_(1.0, 2.0), Clusterer::hash_function_(2.0, 1.0 + 1.0 / 1024));

@@ -133,6 +133,61 @@ TEST(Topological_operations, planar_simplify_marks_its_result_simple) {
   }
 }
 
+// A ring of 16 vertices around (cx, cy), clockwise.
+Test_paths::value_type hexadecagon(double cx, double cy) {
+  Test_paths::value_type ring;
+  for (int i = 0; i < 16; ++i) {
+    const double a = -2 * M_PI * (i + 0.5) / 16;
+    ring.push_back({cx + 10 * std::cos(a), cy + 10 * std::sin(a)});
+  }
+  return ring;
+}
+
+// With crack_if_needed the result is strongly simple where the first split
+// leaves the shape as the full loop would: the same result as cracking
+// always, marked alike. Two ends within the clustering tolerance of each
+// other, or a crossing beside another path's end (within the clustering
+// tolerance, beyond the tolerance of both segments), keep lines unmarked.
+TEST(Topological_operations, planar_simplify_marks_strongly_simple_where_the_split_settles_everything) {
+  const Test_paths rings = {hexadecagon(0, 0), hexadecagon(7, 1)};
+  // Two segments crossing at (5, 5) at 30 degrees, and a far path to make
+  // up the vertex count; the end of a third path goes 1.3 tolerances above
+  // the crossing.
+  const double c = 4 * std::cos(M_PI / 12), s = 4 * std::sin(M_PI / 12);
+  Test_paths crossing = {{{5 - c, 5 - s}, {5 + c, 5 + s}}, {{5 - c, 5 + s}, {5 + c, 5 - s}}, {}};
+  for (int i = 0; i < 12; ++i) crossing[2].push_back({double(i), 100.0 + (i % 2)});
+  Test_paths crossing_beside_an_end = crossing;
+  const double t = tolerance_of(*polyline_of(crossing));
+  crossing_beside_an_end.push_back({{5, 5 + 1.3 * t}, {5, 8}});
+  Test_paths ends_apart = crossing;
+  ends_apart.push_back({{20, 50}, {15, 50}});
+  ends_apart.push_back({{20 + 1.2 * t, 50}, {25, 50}});
+  const struct {
+    const char* what;
+    std::shared_ptr<Multi_vertex_geometry> input;
+    int recorded;
+  } cases[] = {
+      {"two rings crossing plainly", polygon_of(rings), 2},
+      {"two lines crossing plainly", polyline_of(crossing), 2},
+      {"a crossing beside another path's end", polyline_of(crossing_beside_an_end), -1},
+      {"two ends 1.2 tolerances apart", polyline_of(ends_apart), -1},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    const double tolerance = tolerance_of(*k.input);
+    const bool area = k.input->get_geometry_type() == Geometry::polygon;
+    const std::shared_ptr<Geometry> settled =
+        Topological_operations::planar_simplify(k.input, tolerance, area, true, nullptr);
+    EXPECT_EQ(recorded_simplicity(*settled, k.recorded == 1 ? 0.0 : tolerance), k.recorded);
+    if (k.recorded == 2) {
+      const std::shared_ptr<Geometry> full =
+          Topological_operations::planar_simplify(k.input, tolerance, area, false, nullptr);
+      EXPECT_TRUE(settled->equals(*full)) << "differs from cracking always";
+      EXPECT_EQ(simple_planar(*settled), 2);
+    }
+  }
+}
+
 TEST(Topological_operations, planar_simplify_runs_crack_and_cluster_where_one_sweep_gives_up) {
   // A ring with an edge far shorter than the tolerance: the single sweep
   // leaves it to the full loop.
