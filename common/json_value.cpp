@@ -583,19 +583,23 @@ class JSON_value::Handle_chunk_ final : public std::pmr::memory_resource {
   void* do_allocate(std::size_t bytes, std::size_t alignment) override {
     const auto at = reinterpret_cast<std::uintptr_t>(next_);
     const std::uintptr_t aligned = (at + (alignment - 1)) & ~std::uintptr_t(alignment - 1);
+    // A piece from the heap counts as well: it is given back through the chunk.
+    ++carved_;
     if (alignment <= alignof(std::max_align_t) && aligned + bytes <= reinterpret_cast<std::uintptr_t>(end_)) {
-      ++carved_;
       next_ = reinterpret_cast<char*>(aligned + bytes);
       return reinterpret_cast<void*>(aligned);
     }
-    return ::operator new(bytes, std::align_val_t(alignment));
+    try {
+      return ::operator new(bytes, std::align_val_t(alignment));
+    } catch (...) {
+      --carved_;
+      throw;
+    }
   }
   void do_deallocate(void* p, std::size_t, std::size_t alignment) override {
     const char* const c = static_cast<const char*>(p);
-    if (std::less<const char*>()(c, reinterpret_cast<const char*>(this)) || !std::less<const char*>()(c, end_)) {
+    if (std::less<const char*>()(c, reinterpret_cast<const char*>(this)) || !std::less<const char*>()(c, end_))
       ::operator delete(p, std::align_val_t(alignment));
-      return;
-    }
     // A piece given back while its maker carves (an old bucket array) was
     // never settled; a piece given back afterwards was, and carved_ stays 0
     // once the contents are published.
@@ -609,7 +613,7 @@ class JSON_value::Handle_chunk_ final : public std::pmr::memory_resource {
   }
   bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
 
-  std::atomic<std::size_t> references_{1};  // the maker's, and one per piece carved and settled
+  std::atomic<std::size_t> references_{1};  // the maker's, and one per piece (carved or not) settled
   // Carving state, the maker's thread only.
   std::size_t carved_ = 0;  // pieces carved since the last settle
   char* next_;
