@@ -113,8 +113,9 @@ void Geometry_walker::fill_window_(int k) {
   int count = 0;
   scan_segments_(k, std::min(k_window, segment_count_ - k),
                  [&](int, const Geometry::Point_2D& start, const Geometry::Point_2D& end, double length) {
-                   if (count == 0) window_start_ = start;
-                   window_ends_[count] = end;
+                   // The start again over the end before it: no branch for the first.
+                   window_points_[count] = start;
+                   window_points_[count + 1] = end;
                    window_lengths_[count] = length;
                    ++count;
                    return true;
@@ -145,16 +146,26 @@ bool Geometry_walker::start_part_(int first) {
   int end_vertex = -1;
   part_ends_at_path_end_ = true;
   if (has_ids_ || fitted) {
-    count = scan_segments_(first, count, [&](int k, const Geometry::Point_2D&, const Geometry::Point_2D&, double length) {
-      part_length += length;
-      if (k == last_segment_ || !is_control_point_(end_vertex_(k))) return true;
-      part_ends_at_path_end_ = false;
-      return false;
-    });
+    // Without IDs a part runs to the path's end: the loop only sums.
+    if (!has_ids_) {
+      count = scan_segments_(first, count, [&](int, const Geometry::Point_2D&, const Geometry::Point_2D&,
+                                               double length) {
+        part_length += length;
+        return true;
+      });
+    } else {
+      count = scan_segments_(first, count, [&](int k, const Geometry::Point_2D&, const Geometry::Point_2D&,
+                                               double length) {
+        part_length += length;
+        if (k == last_segment_ || !is_control_point_(end_vertex_(k))) return true;
+        part_ends_at_path_end_ = false;
+        return false;
+      });
+    }
     end_vertex = end_vertex_(first + count - 1);
   }
   const int i = slot_(first);
-  load_line_(slot_start_(i), window_ends_[i]);
+  load_line_(slot_start_(i), slot_end_(i));
   Position& pos = position_;
   pos.segment = line_.get();
   pos.length = window_lengths_[i];
@@ -209,7 +220,7 @@ bool Geometry_walker::move_(double d, Position& pos, std::vector<Geometry::Point
   int k = p.segment_index;
   int i = slot_(k);
   if (vertices && vertices->empty())
-    vertices->push_back(point_at_(slot_start_(i), window_ends_[i], p.length > 0.0 ? p.distance / p.length : 0.0));
+    vertices->push_back(point_at_(slot_start_(i), slot_end_(i), p.length > 0.0 ? p.distance / p.length : 0.0));
   for (;;) {
     // Unstretched, d needs neither the product nor the quotient (both exact
     // by 1), which takes their latency off every segment crossed.
@@ -218,7 +229,7 @@ bool Geometry_walker::move_(double d, Position& pos, std::vector<Geometry::Point
     if (target <= p.length + k_tolerance) {
       p.distance = target;
       if (vertices)
-        vertices->push_back(p.length > 0.0 ? point_at_(slot_start_(i), window_ends_[i], target / p.length)
+        vertices->push_back(p.length > 0.0 ? point_at_(slot_start_(i), slot_end_(i), target / p.length)
                                            : slot_start_(i));
       if (p.remaining_segments == 0 && std::fabs(target - p.length) < k_tolerance) {
         p.at_part_end = true;
@@ -228,7 +239,7 @@ bool Geometry_walker::move_(double d, Position& pos, std::vector<Geometry::Point
     }
     // No repeated vertex where the move starts at a segment's end or
     // crosses a zero-length segment.
-    if (vertices && p.distance < p.length) vertices->push_back(window_ends_[i]);
+    if (vertices && p.distance < p.length) vertices->push_back(slot_end_(i));
     d -= unit ? p.length - p.distance : (p.length - p.distance) / ratio;
     if (p.remaining_segments > 0) {
       ++k;
@@ -252,7 +263,7 @@ bool Geometry_walker::move_(double d, Position& pos, std::vector<Geometry::Point
         break;
       }
       i = slot_(position_.segment_index);
-      load_line_(slot_start_(i), window_ends_[i]);
+      load_line_(slot_start_(i), slot_end_(i));
       return false;
     }
     start_part_(k + 1);
@@ -261,7 +272,7 @@ bool Geometry_walker::move_(double d, Position& pos, std::vector<Geometry::Point
     k = p.segment_index;
     i = slot_(k);
   }
-  load_line_(slot_start_(i), window_ends_[i]);
+  load_line_(slot_start_(i), slot_end_(i));
   pos = p;
   return true;
 }

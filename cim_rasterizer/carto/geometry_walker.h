@@ -124,8 +124,9 @@ class Geometry_walker {
   void fill_window_(int k);
   // The window slot of segment k, filling the window there when needed.
   int slot_(int k);
-  // The x, y of the start of the segment in slot i.
-  const Geometry::Point_2D& slot_start_(int i) const { return i > 0 ? window_ends_[i - 1] : window_start_; }
+  // The x, y of the ends of the segment in slot i.
+  const Geometry::Point_2D& slot_start_(int i) const { return window_points_[i]; }
+  const Geometry::Point_2D& slot_end_(int i) const { return window_points_[i + 1]; }
   // The part starting at segment `first` becomes the committed position,
   // with its fitting ratio; false when the path has no such segment.
   bool start_part_(int first);
@@ -153,13 +154,12 @@ class Geometry_walker {
   const Geometry::Attribute_stream_of_dbl* positions_ = nullptr;
   // The segments the moves cross, filled ahead in one tight loop: segments
   // window_first_ to window_first_ + window_count_ - 1 of the path (none
-  // when the count is 0), their end points, lengths, and the start point
-  // of the first.
+  // when the count is 0), segment i of the window from point i to point
+  // i + 1, with length i.
   static constexpr int k_window = 64;
   int window_first_ = 0;
   int window_count_ = 0;
-  Geometry::Point_2D window_start_;
-  Geometry::Point_2D window_ends_[k_window];
+  Geometry::Point_2D window_points_[k_window + 1];
   double window_lengths_[k_window];
   Geometry::Multi_path::Segment_iterator segments_;
   int path_index_ = -1;

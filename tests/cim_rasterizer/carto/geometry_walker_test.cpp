@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -209,6 +210,73 @@ TEST(Geometry_walker, closed_path_walks_round_to_its_start) {
   expect_paths(paths_of(*curve), {{{0, 0}, {0, 2}, {2, 2}, {2, 0}, {1, 0}}});
   EXPECT_TRUE(walker.next_point(1));
   EXPECT_TRUE(walker.is_path_end());
+}
+
+// Tens of thousands of vertices span several blocks of the position storage
+// and many of the walker's windows of segments: every piece of a walk is
+// still the one the vertex list gives, across both, with zero-length
+// segments, control points and a ring's closing segment.
+TEST(Geometry_walker, long_paths_across_storage_blocks) {
+  // Unit steps along y = 0 with a repeated vertex now and then; the ring
+  // comes back along y = 1 and closes with a unit step down.
+  constexpr int k_steps = 20000;
+  Path line;
+  for (int i = 0; i <= k_steps; ++i) {
+    line.push_back({double(i), 0});
+    if (i % 777 == 5) line.push_back({double(i), 0});
+  }
+  Path ring = line;
+  for (int i = k_steps; i >= 0; --i) ring.push_back({double(i), 1});
+  constexpr double k_step = 2.5;  // every distance and point exact
+  for (const bool closed : {false, true}) {
+    for (const bool with_control_points : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "closed " << closed << ", control points " << with_control_points);
+      const Path& path = closed ? ring : line;
+      std::shared_ptr<Geo::Multi_path> geometry;
+      if (closed) geometry = polygon({path});
+      else geometry = polyline({path});
+      if (with_control_points) {
+        geometry->add_attribute(Geo::Vertex_description::id);
+        for (int v = 500; v < int(path.size()); v += 1000) geometry->set_attribute(Geo::Vertex_description::id, v, 0, 1);
+      }
+      // The vertices walked, a ring's first again at its end, and the distance of each.
+      Path walked = path;
+      if (closed) walked.push_back(path.front());
+      std::vector<double> at(walked.size(), 0.0);
+      for (size_t i = 1; i < walked.size(); ++i)
+        at[i] = at[i - 1] + std::fabs(walked[i].x - walked[i - 1].x) + std::fabs(walked[i].y - walked[i - 1].y);
+      auto point_at = [&](double t) {
+        size_t i = size_t(std::upper_bound(at.begin(), at.end(), t) - at.begin());
+        if (i == at.size()) return walked.back();
+        const Geo::Point_2D& a = walked[i - 1];
+        const Geo::Point_2D& b = walked[i];
+        return Geo::Point_2D(a.x + (b.x - a.x) * (t - at[i - 1]), a.y + (b.y - a.y) * (t - at[i - 1]));
+      };
+      Geometry_walker walker;
+      ASSERT_TRUE(walker.init(geometry, 0, Dash_pattern(), false));
+      size_t next_vertex = 1;
+      int pieces = 0;
+      for (double from = 0; from < at.back(); from += k_step, ++pieces) {
+        const double to = std::min(from + k_step, at.back());
+        Path expected{point_at(from)};
+        for (; next_vertex < walked.size() && at[next_vertex] < to; ++next_vertex)
+          if (at[next_vertex] > from && at[next_vertex] > at[next_vertex - 1]) expected.push_back(walked[next_vertex]);
+        expected.push_back(point_at(to));
+        const std::shared_ptr<Geo::Polyline> curve = walker.next_curve(k_step);
+        ASSERT_NE(curve, nullptr) << from;
+        const Paths got = paths_of(*curve);
+        ASSERT_EQ(got.size(), 1u) << from;
+        ASSERT_EQ(got[0].size(), expected.size()) << from;
+        for (size_t i = 0; i < expected.size(); ++i) {
+          ASSERT_EQ(got[0][i].x, expected[i].x) << from;
+          ASSERT_EQ(got[0][i].y, expected[i].y) << from;
+        }
+      }
+      EXPECT_EQ(pieces, int(std::ceil(at.back() / k_step)));
+      EXPECT_TRUE(walker.is_path_end());
+      EXPECT_EQ(walker.next_curve(k_step), nullptr);
+    }
+  }
 }
 
 TEST(Geometry_walker, paths_without_segments) {
