@@ -57,7 +57,7 @@ set(PELLTIDE_PLATFORM_HEADERS
 # prefix: "<prefix>|<where> <where> …". The 2D raster classes are used only
 # where canvas drawing lives.
 set(PELLTIDE_RESTRICTED_HEADERS
-  "platform/raster|platform hal/image hal/resources hal/renderers map_renderer/canvas")
+  "platform/raster|platform hal/image hal/resources hal/renderers map_renderer/canvas map_renderer/layers/layer.cpp")
 
 # The floors inside directories: <dir>/layers.cmake sets PELLTIDE_LAYERS_<dir>
 # and PELLTIDE_LAYER_EXCEPTIONS_<dir>.

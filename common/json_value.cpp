@@ -1,9 +1,14 @@
 #include "common/json_value.h"
 
 #include <cmath>
+#include <cstring>
 #include <istream>
 #include <iterator>
 #include <limits>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "common/json_arena.h"
 #include "common/json_parser.h"
@@ -69,52 +74,6 @@ std::shared_ptr<T> borrow(T& object) {
   return std::shared_ptr<T>(std::shared_ptr<T>(), &object);
 }
 
-// A container being filled, and for an array where its elements begin on
-// the element stack of construct_dom_.
-struct Open_container {
-  JSON_value* container;
-  size_t first_element;
-};
-
-template <typename T, typename... Arguments>
-std::shared_ptr<T> make_in(JSON_arena* arena, Arguments&&... arguments) {
-  return std::allocate_shared<T>(JSON_arena::Node_allocator<T>(arena), std::forward<Arguments>(arguments)...);
-}
-
-// Makes the value of the parser's current token in the document's arena; a
-// new container is also pushed on open, to be filled by the following tokens
-// (an array's elements from first_element of the element stack on).
-template <typename Storage_key>
-std::shared_ptr<JSON_value> make_value(JSON_parser& parser, JSON_arena* arena, Storage_key key,
-                                       std::vector<Open_container>& open, size_t first_element) {
-  switch (parser.current_token()) {
-    case JSON_iterator::start_object: {
-      auto object = make_in<JSON_object>(arena, key);
-      open.push_back({object.get(), 0});
-      return object;
-    }
-    case JSON_iterator::start_array: {
-      auto array = make_in<JSON_array>(arena, key);
-      open.push_back({array.get(), first_element});
-      return array;
-    }
-    case JSON_iterator::string_value:
-      return make_in<JSON_string>(arena, parser.current_string());
-    case JSON_iterator::double_value:
-      return make_in<JSON_number>(arena, parser.current_double_value());
-    case JSON_iterator::int32_value:
-      return make_in<JSON_number>(arena, parser.current_int32_value());
-    case JSON_iterator::int64_value:
-      return make_in<JSON_number>(arena, parser.current_int64_value());
-    case JSON_iterator::true_value:
-      return make_in<JSON_bool>(arena, true);
-    case JSON_iterator::false_value:
-      return make_in<JSON_bool>(arena, false);
-    default:
-      return make_in<JSON_null>(arena);
-  }
-}
-
 // Seals the arena when the build ends, also when a syntax error unwinds it.
 struct Arena_builder {
   JSON_arena* const arena = JSON_arena::create();
@@ -126,11 +85,103 @@ struct Arena_builder {
 
 }  // namespace
 
+// A compact value: what a value of its kind holds, the characters of a name
+// or a string and the slots of a container in the document's storage.
+struct JSON_value::Slot_ {
+  union {
+    long long integer;   // value_int32 (sign-extended) and value_int64
+    double real;         // value_double
+    bool boolean;        // value_bool
+    const char* chars;   // value_string and names: count bytes, null when none
+    const Slot_* slots;  // value_array: count slots; value_object: count pairs of a name
+                         // slot and a value slot, names unique; null when none
+  };
+  std::uint32_t count;
+  std::uint8_t kind;  // a Value_type; value_string for a name
+
+  std::string_view text() const { return std::string_view(chars, count); }
+};
+
+namespace {
+
+using Slot = JSON_value::Slot_;
+
+// The slot readers: as the value readers above, on a compact value that is
+// not a string (whose reader gives out a string it does not hold).
+int read_int32(const Slot& slot) {
+  if (slot.kind != JSON_value::value_int32) throw_JSON_object_exception(Error::expecting_value_int32);
+  return static_cast<int>(slot.integer);
+}
+
+long long read_int64(const Slot& slot) {
+  if ((slot.kind & int32_or_int64_mask) == 0) throw_JSON_object_exception(Error::expecting_value_int32_or_int64);
+  return slot.integer;
+}
+
+double read_double(const Slot& slot) {
+  switch (slot.kind) {
+    case JSON_value::value_null:
+      return std::numeric_limits<double>::quiet_NaN();
+    case JSON_value::value_double:
+      return slot.real;
+    case JSON_value::value_int32:
+    case JSON_value::value_int64:
+      return static_cast<double>(slot.integer);
+    default:
+      throw_JSON_object_exception(Error::expecting_value_number);
+  }
+}
+
+bool read_bool(const Slot& slot) {
+  if (slot.kind != JSON_value::value_bool) throw_JSON_object_exception(Error::expecting_value_bool);
+  return slot.boolean;
+}
+
+// A container being read: an object's slots are its pairs, from first_slot
+// of the builder's slot stack on. The root container is filled when it
+// closes; any other one becomes a slot of the container below it.
+struct Open_container {
+  std::size_t first_slot;
+  bool object;
+};
+
+// Drops, from the pairs of an object being closed, every pair whose name an
+// earlier one has: the first member of a name wins. Returns the pairs kept.
+std::size_t drop_later_names(Slot* pairs, std::size_t count) {
+  if (count < 2) return count;
+  std::size_t kept = 0;
+  auto keep = [&](std::size_t i) {
+    pairs[2 * kept] = pairs[2 * i];
+    pairs[2 * kept + 1] = pairs[2 * i + 1];
+    ++kept;
+  };
+  // Few names are compared with each other; many through a set.
+  constexpr std::size_t few = 16;
+  if (count <= few) {
+    for (std::size_t i = 0; i < count; ++i) {
+      bool seen = false;
+      for (std::size_t k = 0; k < kept && !seen; ++k) seen = pairs[2 * k].text() == pairs[2 * i].text();
+      if (!seen) keep(i);
+    }
+    return kept;
+  }
+  std::unordered_set<std::string_view> names;
+  names.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (names.insert(pairs[2 * i].text()).second) keep(i);
+  }
+  return kept;
+}
+
+}  // namespace
+
 // ---- JSON_value
 
 JSON_value::Value_type JSON_value::get_value_type() const { return type_; }
 
-void JSON_value::append_quote(const std::string& text, std::string& out) {
+namespace {
+
+void append_quoted(std::string_view text, std::string& out) {
   out.push_back('"');
   const char* const data = text.data();
   const size_t n = text.size();
@@ -175,6 +226,10 @@ void JSON_value::append_quote(const std::string& text, std::string& out) {
   out.push_back('"');
 }
 
+}  // namespace
+
+void JSON_value::append_quote(const std::string& text, std::string& out) { append_quoted(text, out); }
+
 void JSON_value::quote(const std::string& text, std::string& out) {
   out.clear();
   append_quote(text, out);
@@ -192,58 +247,324 @@ void JSON_value::build_root_(JSON_parser& parser, JSON_value& root) {
 }
 
 void JSON_value::construct_dom_(JSON_parser& parser, JSON_value& root) {
-  const Arena_builder builder;  // outlives the element stack below
-  const Storage_key_ in_arena{builder.arena};
+  const Arena_builder builder;
+  JSON_arena* const arena = builder.arena;
   std::vector<Open_container> open;  // innermost last
   open.reserve(20);
-  // The elements of the open arrays, innermost last: an array takes its own
-  // in one piece when it closes, so its vector is allocated once.
-  std::vector<std::shared_ptr<JSON_value>> elements;
-  elements.reserve(64);
-  open.push_back({&root, 0});
+  // The slots of the open containers, innermost last: a container takes its
+  // own in one piece when it closes, so that they are carved once.
+  std::vector<Slot_> slots;
+  slots.reserve(64);
+  // Copies text into the storage.
+  auto keep_text = [&](Slot_& slot, const std::string& text) {
+    slot.count = static_cast<std::uint32_t>(text.size());
+    if (text.empty()) return;
+    char* const chars = static_cast<char*>(arena->allocate(text.size(), 1));
+    std::memcpy(chars, text.data(), text.size());
+    slot.chars = chars;
+  };
+  open.push_back({0, root.type_ == value_object});
   while (!open.empty()) {
-    JSON_value* const top = open.back().container;
-    const JSON_iterator::JSON_token token = parser.next_token();
-    if (top->type_ == value_object) {
-      if (token == JSON_iterator::end_object) {
-        open.pop_back();
-        continue;
+    const Open_container top = open.back();
+    JSON_iterator::JSON_token token = parser.next_token();
+    if (token == JSON_iterator::end_object || token == JSON_iterator::end_array) {
+      std::size_t count = slots.size() - top.first_slot;
+      Slot_* const first = slots.data() + top.first_slot;
+      if (top.object) count = drop_later_names(first, count / 2);
+      const std::size_t slot_count = top.object ? 2 * count : count;
+      const Slot_* run = nullptr;
+      if (slot_count != 0) {
+        void* const place = arena->allocate(slot_count * sizeof(Slot_), alignof(Slot_));
+        std::memcpy(place, first, slot_count * sizeof(Slot_));
+        run = static_cast<const Slot_*>(place);
       }
-      auto& object = static_cast<JSON_object&>(*top);
-      // The name is hashed once: its slot is made first and filled after.
-      const auto slot = object.members_.try_emplace(parser.current_string());
-      parser.next_token();
-      if (!slot.second) {
-        parser.skip_children();  // the first member of a name wins; a later one is read past
-        continue;
-      }
-      slot.first->second = make_value(parser, builder.arena, in_arena, open, elements.size());
-    } else if (token == JSON_iterator::end_array) {
-      auto& own = static_cast<JSON_array&>(*top).elements_;
-      const auto first = elements.begin() + static_cast<std::ptrdiff_t>(open.back().first_element);
-      own.reserve(own.size() + static_cast<size_t>(elements.end() - first));
-      own.insert(own.end(), std::make_move_iterator(first), std::make_move_iterator(elements.end()));
-      elements.erase(first, elements.end());
+      slots.resize(top.first_slot);
       open.pop_back();
+      if (open.empty()) {
+        arena->retain();
+        if (top.object) {
+          auto& object = static_cast<JSON_object&>(root);
+          object.storage_ = arena;
+          object.pairs_ = run;
+          object.pair_count_ = static_cast<std::uint32_t>(count);
+        } else {
+          auto& array = static_cast<JSON_array&>(root);
+          array.storage_ = arena;
+          array.slots_ = run;
+          array.slot_count_ = static_cast<std::uint32_t>(count);
+        }
+      } else {
+        Slot_ closed{};
+        closed.slots = run;
+        closed.count = static_cast<std::uint32_t>(count);
+        closed.kind = top.object ? value_object : value_array;
+        slots.push_back(closed);
+      }
+      continue;
+    }
+    if (top.object) {
+      Slot_ name{};
+      name.kind = value_string;
+      keep_text(name, parser.current_string());
+      slots.push_back(name);
+      token = parser.next_token();
+    }
+    Slot_ slot{};
+    switch (token) {
+      case JSON_iterator::start_object:
+      case JSON_iterator::start_array:
+        open.push_back({slots.size(), token == JSON_iterator::start_object});
+        continue;
+      case JSON_iterator::string_value:
+        slot.kind = value_string;
+        keep_text(slot, parser.current_string());
+        break;
+      case JSON_iterator::double_value:
+        slot.real = parser.current_double_value();
+        slot.kind = value_double;
+        break;
+      case JSON_iterator::int32_value:
+        slot.integer = parser.current_int32_value();
+        slot.kind = value_int32;
+        break;
+      case JSON_iterator::int64_value:
+        slot.integer = parser.current_int64_value();
+        slot.kind = value_int64;
+        break;
+      case JSON_iterator::true_value:
+      case JSON_iterator::false_value:
+        slot.boolean = token == JSON_iterator::true_value;
+        slot.kind = value_bool;
+        break;
+      default:
+        break;  // null
+    }
+    slots.push_back(slot);
+  }
+}
+
+// The handles made for a compact container's elements (or the map of its
+// members) and the values made for them, carved from one allocation: the
+// maker's own piece first, then the values and the map's nodes, and from
+// the heap what does not fit. Lives while its maker holds its piece and
+// while any other piece lives. Carved only by the thread making the handles,
+// before they are published; pieces are given back from any thread.
+class JSON_value::Handle_chunk_ final : public std::pmr::memory_resource {
+ public:
+  // A chunk of room for the maker's piece and about others_bytes more.
+  static Handle_chunk_* create(std::size_t makers_bytes, std::size_t others_bytes) {
+    const std::size_t bytes = header_bytes() + makers_bytes + others_bytes;
+    char* const memory = static_cast<char*>(::operator new(bytes));
+    return new (memory) Handle_chunk_(memory + header_bytes() + makers_bytes, memory + bytes);
+  }
+  // The chunk whose maker's piece is at makers.
+  static Handle_chunk_* of(const void* makers) {
+    return reinterpret_cast<Handle_chunk_*>(const_cast<char*>(static_cast<const char*>(makers)) - header_bytes());
+  }
+  void* makers_piece() { return reinterpret_cast<char*>(this) + header_bytes(); }
+  // The pieces carved so far count from now on: called by the maker before
+  // its handles are published or destroyed.
+  void settle() {
+    references_.fetch_add(carved_, std::memory_order_relaxed);
+    carved_ = 0;
+  }
+  // Gives back the maker's count and count more.
+  void release(std::size_t count = 1) {
+    if (references_.fetch_sub(count, std::memory_order_acq_rel) != count) return;
+    this->~Handle_chunk_();
+    ::operator delete(static_cast<void*>(this));
+  }
+  // While one is open, the pieces of its chunk given back on its thread are
+  // counted there, and given back in one step with the maker's count when
+  // it closes: a maker dropping its handles drops most of its pieces.
+  class Release_batch {
+   public:
+    explicit Release_batch(Handle_chunk_* chunk) : saved_(batch_) { batch_ = {chunk, 0}; }
+    ~Release_batch() {
+      const Batch_ mine = batch_;
+      batch_ = saved_;
+      mine.chunk->release(mine.count + 1);
+    }
+    Release_batch(const Release_batch&) = delete;
+    Release_batch& operator=(const Release_batch&) = delete;
+
+   private:
+    friend class Handle_chunk_;
+    struct Batch_ {
+      Handle_chunk_* chunk;
+      std::size_t count;
+    };
+    static thread_local Batch_ batch_;
+    const Batch_ saved_;
+  };
+
+  // The allocator of the values' shared control blocks.
+  template <typename T>
+  struct Allocator {
+    using value_type = T;
+    explicit Allocator(Handle_chunk_* c) : chunk(c) {}
+    template <typename U>
+    Allocator(const Allocator<U>& other) : chunk(other.chunk) {}  // NOLINT: rebinding converts
+    T* allocate(std::size_t n) { return static_cast<T*>(chunk->allocate(n * sizeof(T), alignof(T))); }
+    void deallocate(T* p, std::size_t n) { chunk->deallocate(p, n * sizeof(T), alignof(T)); }
+    template <typename U>
+    bool operator==(const Allocator<U>& other) const {
+      return chunk == other.chunk;
+    }
+    template <typename U>
+    bool operator!=(const Allocator<U>& other) const {
+      return chunk != other.chunk;
+    }
+    Handle_chunk_* chunk;
+  };
+
+ private:
+  static constexpr std::size_t header_bytes() {
+    return (sizeof(Handle_chunk_) + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1);
+  }
+  Handle_chunk_(char* others, char* end) : next_(others), end_(end) {}
+  ~Handle_chunk_() override = default;
+
+  void* do_allocate(std::size_t bytes, std::size_t alignment) override {
+    const auto at = reinterpret_cast<std::uintptr_t>(next_);
+    const std::uintptr_t aligned = (at + (alignment - 1)) & ~std::uintptr_t(alignment - 1);
+    if (alignment <= alignof(std::max_align_t) && aligned + bytes <= reinterpret_cast<std::uintptr_t>(end_)) {
+      ++carved_;
+      next_ = reinterpret_cast<char*>(aligned + bytes);
+      return reinterpret_cast<void*>(aligned);
+    }
+    return ::operator new(bytes, std::align_val_t(alignment));
+  }
+  void do_deallocate(void* p, std::size_t, std::size_t alignment) override {
+    const char* const c = static_cast<const char*>(p);
+    if (std::less<const char*>()(c, reinterpret_cast<const char*>(this)) || !std::less<const char*>()(c, end_)) {
+      ::operator delete(p, std::align_val_t(alignment));
+      return;
+    }
+    // A piece given back while its maker carves (an old bucket array) was
+    // never settled; a piece given back afterwards was, and carved_ stays 0
+    // once the handles are published.
+    if (carved_ != 0) {
+      --carved_;
+    } else if (Release_batch::batch_.chunk == this) {
+      ++Release_batch::batch_.count;
     } else {
-      elements.push_back(make_value(parser, builder.arena, in_arena, open, elements.size() + 1));
+      release();
     }
   }
-}
+  bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
 
-void JSON_value::take_containers_(std::pmr::vector<std::shared_ptr<JSON_value>>& children,
-                                  std::vector<std::shared_ptr<JSON_value>>& pending) {
-  for (auto& child : children) {
-    if (child && (child->type_ == value_object || child->type_ == value_array) && child.use_count() == 1)
-      pending.push_back(std::move(child));
+  std::atomic<std::size_t> references_{1};  // the maker's, and one per piece carved and settled
+  // Carving state, the maker's thread only.
+  std::size_t carved_ = 0;  // pieces carved since the last settle
+  char* next_;
+  char* const end_;
+};
+
+thread_local JSON_value::Handle_chunk_::Release_batch::Batch_ JSON_value::Handle_chunk_::Release_batch::batch_{nullptr,
+                                                                                                               0};
+
+namespace {
+
+// About the bytes of a value of the slot's kind made in a chunk, its shared
+// control block included.
+std::size_t value_bytes(const Slot& slot) {
+  constexpr std::size_t block = 4 * sizeof(void*);
+  switch (slot.kind) {
+    case JSON_value::value_object:
+      return sizeof(JSON_object) + block;
+    case JSON_value::value_array:
+      return sizeof(JSON_array) + block;
+    case JSON_value::value_string:
+      return sizeof(JSON_string) + block;
+    default:
+      return sizeof(JSON_number) + block;
   }
 }
 
-void JSON_value::take_containers_(JSON_object::Members& members, std::vector<std::shared_ptr<JSON_value>>& pending) {
-  for (auto& member : members) {
-    const auto& child = member.second;
-    if (child && (child->type_ == value_object || child->type_ == value_array) && child.use_count() == 1)
-      pending.push_back(std::move(member.second));
+template <typename T, typename... Arguments>
+std::shared_ptr<JSON_value> make_in(JSON_value::Handle_chunk_* chunk, Arguments&&... arguments) {
+  return std::allocate_shared<T>(JSON_value::Handle_chunk_::Allocator<T>(chunk), std::forward<Arguments>(arguments)...);
+}
+
+}  // namespace
+
+std::shared_ptr<JSON_value> JSON_value::make_handle_(const Slot_& slot, JSON_arena* storage, Handle_chunk_* chunk) {
+  switch (slot.kind) {
+    case value_object:
+      return make_in<JSON_object>(chunk, Compact_key_{storage, slot.slots, slot.count});
+    case value_array:
+      return make_in<JSON_array>(chunk, Compact_key_{storage, slot.slots, slot.count});
+    case value_string:
+      return make_in<JSON_string>(chunk, std::string(slot.text()));
+    case value_bool:
+      return make_in<JSON_bool>(chunk, slot.boolean);
+    case value_int32:
+      return make_in<JSON_number>(chunk, static_cast<int>(slot.integer));
+    case value_int64:
+      return make_in<JSON_number>(chunk, slot.integer);
+    case value_double:
+      return make_in<JSON_number>(chunk, slot.real);
+    default:
+      return make_in<JSON_null>(chunk);
+  }
+}
+
+namespace {
+
+// Moves value to pending when it is a container held only there.
+void take_if_alone(std::shared_ptr<JSON_value>& value, std::vector<std::shared_ptr<JSON_value>>& pending) {
+  if (!value || value.use_count() != 1) return;
+  const JSON_value::Value_type type = value->get_value_type();
+  if (type == JSON_value::value_object || type == JSON_value::value_array) pending.push_back(std::move(value));
+}
+
+}  // namespace
+
+void JSON_value::take_containers_(JSON_array& array, std::vector<std::shared_ptr<JSON_value>>& pending) {
+  for (auto& element : array.elements_) take_if_alone(element, pending);
+  if (array.storage_ == nullptr) return;
+  std::shared_ptr<JSON_value>* const handles = array.handles_.exchange(nullptr, std::memory_order_acquire);
+  if (handles != nullptr) {
+    // Last first, so that the first is released first, as they were made.
+    for (std::uint32_t i = array.slot_count_; i-- > 0;) take_if_alone(handles[i], pending);
+    const Handle_chunk_::Release_batch batch(Handle_chunk_::of(handles));
+    for (std::uint32_t i = 0; i < array.slot_count_; ++i) handles[i].~shared_ptr();
+  }
+  JSON_arena* const storage = array.storage_;
+  array.storage_ = nullptr;
+  array.slots_ = nullptr;
+  array.slot_count_ = 0;
+  storage->release();
+}
+
+void JSON_value::take_containers_(JSON_object& object, std::vector<std::shared_ptr<JSON_value>>& pending) {
+  for (auto& member : object.members_) take_if_alone(member.second, pending);
+  if (object.storage_ == nullptr) return;
+  JSON_object::Members* const made = object.made_.exchange(nullptr, std::memory_order_acquire);
+  if (made != nullptr) {
+    for (auto& member : *made) take_if_alone(member.second, pending);
+    using Members = JSON_object::Members;
+    const Handle_chunk_::Release_batch batch(Handle_chunk_::of(made));
+    made->~Members();
+  }
+  JSON_arena* const storage = object.storage_;
+  object.storage_ = nullptr;
+  object.pairs_ = nullptr;
+  object.pair_count_ = 0;
+  storage->release();
+}
+
+template <typename Container>
+void JSON_value::release_contents_(Container& container) {
+  const JSON_arena::Release_batch batch;
+  std::vector<std::shared_ptr<JSON_value>> containers;
+  take_containers_(container, containers);
+  release_tree_(containers);
+  if constexpr (std::is_same_v<Container, JSON_array>) {
+    container.elements_.clear();  // within the batch
+  } else {
+    container.members_.clear();
   }
 }
 
@@ -254,40 +575,102 @@ void JSON_value::release_tree_(std::vector<std::shared_ptr<JSON_value>>& pending
     // Take the nested containers out first, so that value dies without
     // recursing into them; its scalars die with it.
     if (value->type_ == value_array) {
-      take_containers_(static_cast<JSON_array&>(*value).elements_, pending);
+      take_containers_(static_cast<JSON_array&>(*value), pending);
     } else {
-      take_containers_(static_cast<JSON_object&>(*value).members_, pending);
+      take_containers_(static_cast<JSON_object&>(*value), pending);
     }
   }
 }
 
+namespace {
+
+// The order in which the map of the count pairs from pairs on visits them:
+// the names are inserted into a map of the same kind in the same order (a
+// string and its view hash alike), so the text is written in the order the
+// object's members are visited in.
+std::vector<std::uint32_t> visiting_order(const Slot* pairs, std::uint32_t count) {
+  std::vector<std::uint32_t> order;
+  order.reserve(count);
+  if (count < 2) {
+    if (count == 1) order.push_back(0);
+    return order;
+  }
+  std::unordered_map<std::string_view, std::uint32_t> names;
+  for (std::uint32_t i = 0; i < count; ++i) names.try_emplace(pairs[2 * i].text(), i);
+  for (const auto& name : names) order.push_back(name.second);
+  return order;
+}
+
+}  // namespace
+
 void JSON_value::construct_string_(const JSON_value& root, int precision, std::string& out) {
   out.clear();
   out.reserve(100);
-  // One frame per open container: where its members or elements stand.
+  // One frame per open container: where its members or elements stand. An
+  // object's members are visited in its map, or in order among compact
+  // pairs; an array's elements are handles, or compact slots.
   struct Frame {
-    const JSON_value* container;
+    const JSON_object::Members* members;
     JSON_object::Members::const_iterator member;
+    const Slot_* pairs;
+    std::vector<std::uint32_t> order;
+    const std::shared_ptr<JSON_value>* handles;
+    const Slot_* slots;
+    size_t size;
     size_t index;
-    bool first;
+    bool object;
   };
   std::vector<Frame> open;
   open.reserve(20);
 
+  auto write_double = [&](double x) {
+    if (std::isfinite(x)) {
+      String_utils::append_double(x, precision, out);
+    } else {
+      out += "null";  // NaN and infinities have no JSON form that a reader accepts
+    }
+  };
+  auto open_pairs = [&](const Slot_* pairs, std::uint32_t count) {
+    out.push_back('{');
+    open.push_back({nullptr, {}, pairs, visiting_order(pairs, count), nullptr, nullptr, count, 0, true});
+  };
+  auto open_slots = [&](const Slot_* slots, size_t size) {
+    out.push_back('[');
+    open.push_back({nullptr, {}, nullptr, {}, nullptr, slots, size, 0, false});
+  };
+  auto open_handles = [&](const std::shared_ptr<JSON_value>* handles, size_t size) {
+    out.push_back('[');
+    open.push_back({nullptr, {}, nullptr, {}, handles, nullptr, size, 0, false});
+  };
+  // May push a frame: frames are not used after these.
   auto write_value = [&](const JSON_value* value) {
     if (value == nullptr) {
       out += "null";
       return;
     }
     switch (value->get_value_type()) {
-      case value_object:
-        out.push_back('{');
-        open.push_back({value, static_cast<const JSON_object*>(value)->members_.begin(), 0, true});
+      case value_object: {
+        const auto* object = static_cast<const JSON_object*>(value);
+        const JSON_object::Members* const made = object->made_.load(std::memory_order_acquire);
+        if (object->storage_ != nullptr && made == nullptr) {
+          open_pairs(object->pairs_, object->pair_count_);
+        } else {
+          const JSON_object::Members* const members = made != nullptr ? made : &object->members_;
+          out.push_back('{');
+          open.push_back({members, members->begin(), nullptr, {}, nullptr, nullptr, members->size(), 0, true});
+        }
         break;
-      case value_array:
-        out.push_back('[');
-        open.push_back({value, {}, 0, true});
+      }
+      case value_array: {
+        const auto* array = static_cast<const JSON_array*>(value);
+        const std::shared_ptr<JSON_value>* const handles = array->handles_.load(std::memory_order_acquire);
+        if (array->storage_ != nullptr && handles == nullptr) {
+          open_slots(array->slots_, array->slot_count_);
+        } else {
+          open_handles(array->storage_ != nullptr ? handles : array->elements_.data(), array->size());
+        }
         break;
+      }
       case value_string:
         append_quote(static_cast<const JSON_string*>(value)->get_string(), out);
         break;
@@ -300,16 +683,37 @@ void JSON_value::construct_string_(const JSON_value& root, int precision, std::s
       case value_int64:
         String_utils::append_int64(as_number(*value).get_int64_(), out);
         break;
-      case value_double: {
-        // NaN and infinities have no JSON form that a reader accepts.
-        const double x = as_number(*value).get_double_();
-        if (std::isfinite(x)) {
-          String_utils::append_double(x, precision, out);
-        } else {
-          out += "null";
-        }
+      case value_double:
+        write_double(as_number(*value).get_double_());
         break;
-      }
+      default:
+        out += "null";
+        break;
+    }
+  };
+  auto write_slot = [&](const Slot_& slot) {
+    switch (slot.kind) {
+      case value_object:
+        open_pairs(slot.slots, slot.count);
+        break;
+      case value_array:
+        open_slots(slot.slots, slot.count);
+        break;
+      case value_string:
+        append_quoted(slot.text(), out);
+        break;
+      case value_bool:
+        out += slot.boolean ? "true" : "false";
+        break;
+      case value_int32:
+        String_utils::append_int32(static_cast<int>(slot.integer), out);
+        break;
+      case value_int64:
+        String_utils::append_int64(slot.integer, out);
+        break;
+      case value_double:
+        write_double(slot.real);
+        break;
       default:
         out += "null";
         break;
@@ -319,31 +723,28 @@ void JSON_value::construct_string_(const JSON_value& root, int precision, std::s
   write_value(&root);
   while (!open.empty()) {
     Frame& frame = open.back();
-    const JSON_value* child;
-    if (frame.container->get_value_type() == value_object) {
-      const auto& members = static_cast<const JSON_object*>(frame.container)->members_;
-      if (frame.member == members.end()) {
-        out.push_back('}');
-        open.pop_back();
-        continue;
-      }
-      if (!frame.first) out.push_back(',');
+    if (frame.index == frame.size) {
+      out.push_back(frame.object ? '}' : ']');
+      open.pop_back();
+      continue;
+    }
+    if (frame.index++ != 0) out.push_back(',');
+    if (frame.members != nullptr) {
       append_quote(frame.member->first, out);
       out.push_back(':');
-      child = frame.member->second.get();
+      const JSON_value* const child = frame.member->second.get();
       ++frame.member;
+      write_value(child);
+    } else if (frame.pairs != nullptr) {
+      const Slot_* const pair = frame.pairs + 2 * frame.order[frame.index - 1];
+      append_quoted(pair->text(), out);
+      out.push_back(':');
+      write_slot(pair[1]);
+    } else if (frame.slots != nullptr) {
+      write_slot(frame.slots[frame.index - 1]);
     } else {
-      const auto& elements = static_cast<const JSON_array*>(frame.container)->elements_;
-      if (frame.index == elements.size()) {
-        out.push_back(']');
-        open.pop_back();
-        continue;
-      }
-      if (!frame.first) out.push_back(',');
-      child = elements[frame.index++].get();
+      write_value(frame.handles[frame.index - 1].get());
     }
-    frame.first = false;
-    write_value(child);  // may push a frame: frame is not used after this
   }
 }
 
@@ -367,24 +768,113 @@ JSON_array::JSON_array(std::istream& stream) : JSON_array() {
 
 JSON_array::JSON_array(JSON_parser& parser) : JSON_array() { build_root_(parser, *this); }
 
-JSON_array::~JSON_array() {
-  const JSON_arena::Release_batch batch;
-  std::vector<std::shared_ptr<JSON_value>> containers;
-  take_containers_(elements_, containers);
-  release_tree_(containers);
-  elements_.clear();  // within the batch
+JSON_array::JSON_array(Compact_key_ key)
+    : JSON_value(value_array), storage_(key.storage), slots_(key.slots), slot_count_(key.count) {
+  storage_->retain();
+}
+
+JSON_array::JSON_array(const JSON_array& other) : JSON_value(other), elements_(other.copy_elements_()) {}
+
+JSON_array& JSON_array::operator=(const JSON_array& other) {
+  if (this == &other) return *this;
+  Elements_ copied = other.copy_elements_();
+  release_contents_(*this);
+  elements_ = std::move(copied);
+  return *this;
+}
+
+JSON_array::~JSON_array() { release_contents_(*this); }
+
+namespace {
+
+// The handles of a compact array, their values and the arrays' and objects'
+// made for them, all in one chunk; owned until published.
+struct Made_handles {
+  JSON_value::Handle_chunk_* chunk;
+  std::shared_ptr<JSON_value>* handles;
+  std::uint32_t count;
+
+  Made_handles(const Slot* slots, std::uint32_t n) : count(n) {
+    std::size_t bytes = 0;
+    for (std::uint32_t i = 0; i < n; ++i) bytes += value_bytes(slots[i]);
+    chunk = JSON_value::Handle_chunk_::create(n * sizeof(std::shared_ptr<JSON_value>), bytes);
+    handles = new (chunk->makers_piece()) std::shared_ptr<JSON_value>[n];
+  }
+  Made_handles(const Made_handles&) = delete;
+  Made_handles& operator=(const Made_handles&) = delete;
+  // Destroys the handles unless they are published.
+  ~Made_handles() {
+    if (handles == nullptr) return;
+    chunk->settle();
+    const JSON_value::Handle_chunk_::Release_batch batch(chunk);
+    for (std::uint32_t i = 0; i < count; ++i) handles[i].~shared_ptr();
+  }
+};
+
+}  // namespace
+
+const std::shared_ptr<JSON_value>* JSON_array::make_handles_() const {
+  Made_handles made(slots_, slot_count_);
+  for (std::uint32_t i = 0; i < slot_count_; ++i) made.handles[i] = make_handle_(slots_[i], storage_, made.chunk);
+  made.chunk->settle();
+  std::shared_ptr<JSON_value>* expected = nullptr;
+  if (!handles_.compare_exchange_strong(expected, made.handles, std::memory_order_acq_rel, std::memory_order_acquire))
+    return expected;  // another reader's, made at the same time
+  std::shared_ptr<JSON_value>* const handles = made.handles;
+  made.handles = nullptr;
+  return handles;
+}
+
+const JSON_value::Slot_* JSON_array::unmade_slot_(unsigned index) const {
+  if (storage_ == nullptr || handles_.load(std::memory_order_acquire) != nullptr) return nullptr;
+  return &slots_[index];
+}
+
+JSON_array::Elements_ JSON_array::copy_elements_() const {
+  if (storage_ == nullptr) return Elements_(elements_.begin(), elements_.end());
+  const std::shared_ptr<JSON_value>* const handles = compact_handles_();
+  return Elements_(handles, handles + slot_count_);
+}
+
+void JSON_array::own_elements_() {
+  if (storage_ == nullptr) return;
+  Elements_ own = copy_elements_();
+  std::vector<std::shared_ptr<JSON_value>> none;  // own holds every container too
+  take_containers_(*this, none);
+  elements_ = std::move(own);
 }
 
 const std::shared_ptr<JSON_value>& JSON_array::get_JSON_value(unsigned index) const {
-  if (index >= elements_.size()) throw_JSON_object_exception(Error::index_out_of_range);
-  return elements_[index];
+  if (index >= size()) throw_JSON_object_exception(Error::index_out_of_range);
+  return element_(index);
 }
 
-int JSON_array::get_int32(unsigned index) const { return read_int32(*get_JSON_value(index)); }
-long long JSON_array::get_int64(unsigned index) const { return read_int64(*get_JSON_value(index)); }
-double JSON_array::get_double(unsigned index) const { return read_double(*get_JSON_value(index)); }
-const std::string& JSON_array::get_string(unsigned index) const { return read_string(*get_JSON_value(index)); }
-bool JSON_array::get_bool(unsigned index) const { return read_bool(*get_JSON_value(index)); }
+int JSON_array::get_int32(unsigned index) const {
+  if (index >= size()) throw_JSON_object_exception(Error::index_out_of_range);
+  const Slot_* const slot = unmade_slot_(index);
+  return slot != nullptr ? read_int32(*slot) : read_int32(*element_(index));
+}
+long long JSON_array::get_int64(unsigned index) const {
+  if (index >= size()) throw_JSON_object_exception(Error::index_out_of_range);
+  const Slot_* const slot = unmade_slot_(index);
+  return slot != nullptr ? read_int64(*slot) : read_int64(*element_(index));
+}
+double JSON_array::get_double(unsigned index) const {
+  if (index >= size()) throw_JSON_object_exception(Error::index_out_of_range);
+  const Slot_* const slot = unmade_slot_(index);
+  return slot != nullptr ? read_double(*slot) : read_double(*element_(index));
+}
+const std::string& JSON_array::get_string(unsigned index) const {
+  // A compact string has no std::string to give out: its handle holds one.
+  const Slot_* const slot = index < size() ? unmade_slot_(index) : nullptr;
+  if (slot != nullptr && slot->kind != value_string) throw_JSON_object_exception(Error::expecting_value_string);
+  return read_string(*get_JSON_value(index));
+}
+bool JSON_array::get_bool(unsigned index) const {
+  if (index >= size()) throw_JSON_object_exception(Error::index_out_of_range);
+  const Slot_* const slot = unmade_slot_(index);
+  return slot != nullptr ? read_bool(*slot) : read_bool(*element_(index));
+}
 
 std::shared_ptr<JSON_object> JSON_array::get_JSON_object(unsigned index) const {
   return read_container<JSON_object>(get_JSON_value(index), value_object, Error::expecting_value_object);
@@ -403,6 +893,7 @@ void JSON_array::put_element(unsigned index, const std::shared_ptr<JSON_value>& 
 }
 
 void JSON_array::put_element_(unsigned index, std::shared_ptr<JSON_value> value) {
+  own_elements_();
   if (index < elements_.size()) {
     elements_[index] = std::move(value);
     return;
@@ -429,7 +920,8 @@ void JSON_array::put_element_bool(unsigned index, bool value) {
 }
 
 std::shared_ptr<JSON_value> JSON_array::remove_element(unsigned index) {
-  if (index >= elements_.size()) throw_JSON_object_exception(Error::index_out_of_range);
+  if (index >= size()) throw_JSON_object_exception(Error::index_out_of_range);
+  own_elements_();
   std::shared_ptr<JSON_value> removed = std::move(elements_[index]);
   elements_.erase(elements_.begin() + index);
   return removed;
@@ -442,26 +934,26 @@ bool JSON_array::Iterator::next() {
   if (!started_) {
     started_ = true;
     index_ = 0;
-  } else if (index_ < array_->elements_.size()) {
+  } else if (index_ < array_->size()) {
     ++index_;
   }
-  return index_ < array_->elements_.size();
+  return index_ < array_->size();
 }
 
 const std::shared_ptr<JSON_value>& JSON_array::Iterator::get_current_value() const {
   if (!started_) throw_JSON_object_exception(Error::iterator_not_started);
-  if (index_ >= array_->elements_.size()) throw_JSON_object_exception(Error::iterator_finished);
-  return array_->elements_[index_];
+  if (index_ >= array_->size()) throw_JSON_object_exception(Error::iterator_finished);
+  return array_->element_(index_);
 }
 
 bool JSON_array::Iterator::is_first() const {
   if (!started_) throw_JSON_object_exception(Error::iterator_not_started);
-  return index_ == 0 && !array_->elements_.empty();
+  return index_ == 0 && array_->size() != 0;
 }
 
 bool JSON_array::Iterator::is_last() const {
   if (!started_) throw_JSON_object_exception(Error::iterator_not_started);
-  return index_ >= array_->elements_.size();
+  return index_ >= array_->size();
 }
 
 // ---- JSON_object
@@ -478,17 +970,68 @@ JSON_object::JSON_object(std::istream& stream) : JSON_object() {
 
 JSON_object::JSON_object(JSON_parser& parser) : JSON_object() { build_root_(parser, *this); }
 
-JSON_object::~JSON_object() {
-  const JSON_arena::Release_batch batch;
-  std::vector<std::shared_ptr<JSON_value>> containers;
-  take_containers_(members_, containers);
-  release_tree_(containers);
-  members_.clear();  // within the batch
+JSON_object::JSON_object(Compact_key_ key)
+    : JSON_value(value_object), storage_(key.storage), pairs_(key.slots), pair_count_(key.count) {
+  storage_->retain();
+}
+
+JSON_object::JSON_object(const JSON_object& other) : JSON_value(other), members_(other.members_of_()) {}
+
+JSON_object& JSON_object::operator=(const JSON_object& other) {
+  if (this == &other) return *this;
+  Members copied(other.members_of_());
+  release_contents_(*this);
+  members_ = std::move(copied);
+  return *this;
+}
+
+JSON_object::~JSON_object() { release_contents_(*this); }
+
+const JSON_object::Members& JSON_object::make_members_() const {
+  // A map node holds its name, its handle, the next node and the name's hash;
+  // the buckets grow to about twice the members.
+  constexpr std::size_t node_bytes = sizeof(std::string) + sizeof(std::shared_ptr<JSON_value>) + 2 * sizeof(void*);
+  std::size_t bytes = pair_count_ * (node_bytes + 4 * sizeof(void*));
+  for (std::uint32_t i = 0; i < pair_count_; ++i) bytes += value_bytes(pairs_[2 * i + 1]);
+  Handle_chunk_* const chunk = Handle_chunk_::create(sizeof(Members), bytes);
+  Members* const made = new (chunk->makers_piece()) Members(chunk);
+  // Destroys the map unless it is published.
+  struct Unpublished {
+    Members* map;
+    ~Unpublished() {
+      if (map == nullptr) return;
+      Handle_chunk_* const chunk = Handle_chunk_::of(map);
+      chunk->settle();
+      const Handle_chunk_::Release_batch batch(chunk);
+      map->~Members();
+    }
+  } unpublished{made};
+  // Inserted in the document's order, as members of one's own would be, so
+  // that they are visited alike.
+  for (std::uint32_t i = 0; i < pair_count_; ++i) {
+    const Slot_* const pair = pairs_ + 2 * i;
+    made->try_emplace(std::string(pair->text()), make_handle_(pair[1], storage_, chunk));
+  }
+  chunk->settle();
+  Members* expected = nullptr;
+  if (!made_.compare_exchange_strong(expected, made, std::memory_order_acq_rel, std::memory_order_acquire))
+    return *expected;  // another reader's, made at the same time
+  unpublished.map = nullptr;
+  return *made;
+}
+
+void JSON_object::own_members_() {
+  if (storage_ == nullptr) return;
+  Members own(members_of_());
+  std::vector<std::shared_ptr<JSON_value>> none;  // own holds every container too
+  take_containers_(*this, none);
+  members_ = std::move(own);
 }
 
 const std::shared_ptr<JSON_value>& JSON_object::get_JSON_value(const std::string& key) const {
-  const auto member = members_.find(key);
-  if (member == members_.end()) throw_JSON_object_exception(Error::key_not_found);
+  const Members& members = members_of_();
+  const auto member = members.find(key);
+  if (member == members.end()) throw_JSON_object_exception(Error::key_not_found);
   return member->second;
 }
 
@@ -531,6 +1074,7 @@ void JSON_object::put_pair_bool(const std::string& key, bool value) {
 }
 
 std::shared_ptr<JSON_value> JSON_object::remove_pair(const std::string& key) {
+  own_members_();
   const auto member = members_.find(key);
   if (member == members_.end()) return nullptr;
   std::shared_ptr<JSON_value> removed = std::move(member->second);
@@ -544,16 +1088,16 @@ void JSON_object::to_JSON_string(int precision, std::string& out) const { constr
 bool JSON_object::Iterator::next() {
   if (!started_) {
     started_ = true;
-    current_ = object_->members_.begin();
-  } else if (current_ != object_->members_.end()) {
+    current_ = object_->members_of_().begin();
+  } else if (current_ != object_->members_of_().end()) {
     ++current_;
   }
-  return current_ != object_->members_.end();
+  return current_ != object_->members_of_().end();
 }
 
 void JSON_object::Iterator::check_current_() const {
   if (!started_) throw_JSON_object_exception(Error::iterator_not_started);
-  if (current_ == object_->members_.end()) throw_JSON_object_exception(Error::iterator_finished);
+  if (current_ == object_->members_of_().end()) throw_JSON_object_exception(Error::iterator_finished);
 }
 
 const std::shared_ptr<JSON_value>& JSON_object::Iterator::get_current_value() const {
@@ -568,12 +1112,12 @@ const std::string& JSON_object::Iterator::get_current_key() const {
 
 bool JSON_object::Iterator::is_first() const {
   if (!started_) throw_JSON_object_exception(Error::iterator_not_started);
-  return current_ != object_->members_.end() && current_ == object_->members_.begin();
+  return current_ != object_->members_of_().end() && current_ == object_->members_of_().begin();
 }
 
 bool JSON_object::Iterator::is_last() const {
   if (!started_) throw_JSON_object_exception(Error::iterator_not_started);
-  return current_ == object_->members_.end();
+  return current_ == object_->members_of_().end();
 }
 
 }  // namespace Common

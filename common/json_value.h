@@ -4,6 +4,7 @@
 // Nothing locks: a tree may be read by several threads while nobody edits it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
@@ -17,6 +18,9 @@
 namespace Kaldo_pelltide {
 namespace Common {
 
+class JSON_arena;
+class JSON_array;
+class JSON_object;
 class JSON_parser;
 
 // Base of every value; values are always held by std::shared_ptr and may be
@@ -37,6 +41,12 @@ class JSON_value {
   };
 
   virtual Value_type get_value_type() const = 0;  // has a body: the stored type
+
+  // Known only to the document model (json_value.cpp): a value of a
+  // document built from text, kept compact in the document's storage, and
+  // where the handles a compact container makes, and their values, are carved from.
+  struct Slot_;
+  class Handle_chunk_;
   virtual ~JSON_value() = default;
 
   // Appends text as a quoted JSON string: backspace, tab, newline, form feed and
@@ -60,20 +70,26 @@ class JSON_value {
   // Destroying a deep tree must take no deep call stack: a dying container
   // hands the nested containers it owns alone to take_containers_, and
   // release_tree_ releases them one at a time, taking theirs out first.
-  static void take_containers_(std::pmr::vector<std::shared_ptr<JSON_value>>& children,
-                               std::vector<std::shared_ptr<JSON_value>>& pending);
-  static void take_containers_(std::pmr::unordered_map<std::string, std::shared_ptr<JSON_value>>& members,
-                               std::vector<std::shared_ptr<JSON_value>>& pending);
+  static void take_containers_(JSON_array& array, std::vector<std::shared_ptr<JSON_value>>& pending);
+  static void take_containers_(JSON_object& object, std::vector<std::shared_ptr<JSON_value>>& pending);
   static void release_tree_(std::vector<std::shared_ptr<JSON_value>>& pending);
+  // Releases all a container holds (an array or an object) that way.
+  template <typename Container>
+  static void release_contents_(Container& container);
   // Writes root as compact text into out, doubles with precision significant
   // digits (0..17); NaN and infinities are written as null.
   static void construct_string_(const JSON_value& root, int precision, std::string& out);
 
-  // Only the document builder names it: a container whose buffers come from
-  // the document's own storage.
-  struct Storage_key_ {
-    std::pmr::memory_resource* resource;
+  // Names the compact elements (members) of a document a container shows:
+  // count slots (pairs of slots) in storage.
+  struct Compact_key_ {
+    JSON_arena* storage;
+    const Slot_* slots;
+    std::uint32_t count;
   };
+  // A handle of a new value equal to the compact one, made in chunk; a
+  // container shows the compact container's elements or members.
+  static std::shared_ptr<JSON_value> make_handle_(const Slot_& slot, JSON_arena* storage, Handle_chunk_* chunk);
 
  private:
   Value_type type_;  // set once in the constructor
@@ -131,8 +147,6 @@ class JSON_number final : public JSON_value {
   } slot_;
 };
 
-class JSON_object;
-
 class JSON_array final : public JSON_value {
  public:
   // Visits the elements in order. Does not own the array, which must outlive
@@ -146,7 +160,7 @@ class JSON_array final : public JSON_value {
     const std::shared_ptr<JSON_value>& get_current_value() const;
     bool is_first() const;  // iterator_not_started before the first next
     bool is_last() const;   // true once next has returned false
-    const std::shared_ptr<JSON_value>& get_current_value_() const { return array_->elements_[index_]; }
+    const std::shared_ptr<JSON_value>& get_current_value_() const { return array_->element_(index_); }
     bool is_first_() const { return index_ == 0; }
 
    private:
@@ -156,7 +170,8 @@ class JSON_array final : public JSON_value {
   };
 
   JSON_array() : JSON_value(value_array) {}
-  explicit JSON_array(Storage_key_ key) : JSON_value(value_array), elements_(key.resource) {}
+  // Shows compact elements of a document (the builder's and its own).
+  explicit JSON_array(Compact_key_ key);
   // Parse a whole document whose root must be an array (else
   // expecting_start_array); syntax errors propagate from the parser.
   explicit JSON_array(const std::string& text);
@@ -165,11 +180,12 @@ class JSON_array final : public JSON_value {
   // root), through its matching end_array.
   explicit JSON_array(JSON_parser& parser);
   ~JSON_array() override;
-  JSON_array(const JSON_array&) = default;
-  JSON_array& operator=(const JSON_array&) = default;
+  // A copy shares the elements (as handles).
+  JSON_array(const JSON_array& other);
+  JSON_array& operator=(const JSON_array& other);
   Value_type get_value_type() const override { return JSON_value::get_value_type(); }
 
-  unsigned size() const { return static_cast<unsigned>(elements_.size()); }
+  unsigned size() const { return storage_ != nullptr ? slot_count_ : static_cast<unsigned>(elements_.size()); }
   // index >= size throws index_out_of_range.
   const std::shared_ptr<JSON_value>& get_JSON_value(unsigned index) const;
   const std::shared_ptr<JSON_value>& operator[](unsigned index) const { return get_JSON_value(index); }
@@ -200,11 +216,35 @@ class JSON_array final : public JSON_value {
 
  private:
   friend class JSON_value;
-  void add_element_(std::shared_ptr<JSON_value> value) { elements_.push_back(std::move(value)); }
+  using Elements_ = std::pmr::vector<std::shared_ptr<JSON_value>>;
+
+  // The element at index < size().
+  const std::shared_ptr<JSON_value>& element_(size_t index) const {
+    return storage_ != nullptr ? compact_handles_()[index] : elements_[index];
+  }
+  // The handles of the compact elements, made by the first reader that asks
+  // for one; null when there are no elements.
+  const std::shared_ptr<JSON_value>* compact_handles_() const {
+    const std::shared_ptr<JSON_value>* const handles = handles_.load(std::memory_order_acquire);
+    return handles != nullptr || slot_count_ == 0 ? handles : make_handles_();
+  }
+  const std::shared_ptr<JSON_value>* make_handles_() const;
+  // The slot of a compact element whose handle is not made; else null.
+  const Slot_* unmade_slot_(unsigned index) const;
+  // Turns compact elements into elements of its own, before an edit.
+  void own_elements_();
+  Elements_ copy_elements_() const;
   void put_element_(unsigned index, std::shared_ptr<JSON_value> value);
 
-  // In the document's storage when built from text; a copy takes the heap.
-  std::pmr::vector<std::shared_ptr<JSON_value>> elements_;
+  // Either the elements are its own (storage_ null), or the array shows the
+  // compact elements slots_[0, slot_count_) of a document and holds one count
+  // of storage_. Once handles_ is set (never reset while compact) it holds
+  // one handle per compact element.
+  Elements_ elements_;
+  JSON_arena* storage_ = nullptr;
+  const Slot_* slots_ = nullptr;
+  std::uint32_t slot_count_ = 0;
+  mutable std::atomic<std::shared_ptr<JSON_value>*> handles_{nullptr};
 };
 
 // Members have unique names and are visited in the hash map's order.
@@ -224,7 +264,7 @@ class JSON_object final : public JSON_value {
     bool is_last() const;
     const std::string& get_current_key_() const { return current_->first; }
     const std::shared_ptr<JSON_value>& get_current_value_() const { return current_->second; }
-    bool is_first_() const { return current_ == object_->members_.begin(); }
+    bool is_first_() const { return current_ == object_->members_of_().begin(); }
 
    private:
     void check_current_() const;
@@ -235,7 +275,8 @@ class JSON_object final : public JSON_value {
   };
 
   JSON_object() : JSON_value(value_object) {}
-  explicit JSON_object(Storage_key_ key) : JSON_value(value_object), members_(key.resource) {}
+  // Shows compact members of a document (the builder's and its own).
+  explicit JSON_object(Compact_key_ key);
   // Parse a whole document whose root must be an object (else
   // expecting_start_object); syntax errors propagate from the parser. When a
   // name occurs twice, the first member wins.
@@ -243,12 +284,13 @@ class JSON_object final : public JSON_value {
   explicit JSON_object(std::istream& stream);
   explicit JSON_object(JSON_parser& parser);
   ~JSON_object() override;
-  JSON_object(const JSON_object&) = default;
-  JSON_object& operator=(const JSON_object&) = default;
+  // A copy shares the members' values.
+  JSON_object(const JSON_object& other);
+  JSON_object& operator=(const JSON_object& other);
   Value_type get_value_type() const override { return JSON_value::get_value_type(); }
 
-  unsigned size() const { return static_cast<unsigned>(members_.size()); }
-  bool has_pair(const std::string& key) const { return members_.count(key) != 0; }
+  unsigned size() const { return storage_ != nullptr ? pair_count_ : static_cast<unsigned>(members_.size()); }
+  bool has_pair(const std::string& key) const { return members_of_().count(key) != 0; }
   // Every getter throws key_not_found for a missing key, then a type error.
   const std::shared_ptr<JSON_value>& get_JSON_value(const std::string& key) const;
   const std::shared_ptr<JSON_value>& operator[](const std::string& key) const { return get_JSON_value(key); }
@@ -277,15 +319,31 @@ class JSON_object final : public JSON_value {
 
  private:
   friend class JSON_value;
-  // Inserts only when the name is new: the first member of a name wins.
-  void add_pair_(std::string&& key, std::shared_ptr<JSON_value> value) {
-    members_.try_emplace(std::move(key), std::move(value));
+
+  // The members: its own, or the compact ones as a map made by the first
+  // reader that asks for one.
+  const Members& members_of_() const {
+    if (storage_ == nullptr) return members_;
+    const Members* const made = made_.load(std::memory_order_acquire);
+    return made != nullptr ? *made : make_members_();
   }
+  const Members& make_members_() const;
+  // Turns compact members into members of its own, before an edit.
+  void own_members_();
   void put_pair_(std::string&& key, std::shared_ptr<JSON_value> value) {
+    own_members_();
     members_.insert_or_assign(std::move(key), std::move(value));
   }
 
-  Members members_;  // as elements_ of an array
+  // Either the members are its own (storage_ null), or the object shows the
+  // pair_count_ compact members of a document, a name slot and a value slot
+  // each from pairs_ on (names unique), and holds one count of storage_.
+  // Once made_ is set (never reset while compact) it holds them all.
+  Members members_;
+  JSON_arena* storage_ = nullptr;
+  const Slot_* pairs_ = nullptr;
+  std::uint32_t pair_count_ = 0;
+  mutable std::atomic<Members*> made_{nullptr};
 };
 
 }  // namespace Common

@@ -271,15 +271,6 @@ unsigned String_utils::str_to_double(const char* text, unsigned len, double& out
   return parse_number(text, len, out, [](const char* b, char** e) { return std::strtod(b, e); });
 }
 
-bool String_utils::decimal_value(std::uint64_t w, int q, bool negative, double& out) {
-  static constexpr double powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  if (w > (std::uint64_t(1) << 53) || q > 22 || q < -22) return false;
-  const double value = q >= 0 ? static_cast<double>(w) * powers_of_ten[q] : static_cast<double>(w) / powers_of_ten[-q];
-  out = negative ? -value : value;
-  return true;
-}
-
 unsigned String_utils::str_to_int32(const char* text, unsigned len, int& out) {
   return parse_number(text, len, out, [](const char* b, char** e) { return clamp_to_int32(std::strtol(b, e, 10)); });
 }

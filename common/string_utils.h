@@ -86,7 +86,16 @@ class String_utils {
   // both are exact doubles, so one multiplication or division rounds
   // correctly and gives what every correctly rounding conversion gives. False,
   // out unchanged, for other w and q.
-  static bool decimal_value(std::uint64_t w, int q, bool negative, double& out);
+  // Inline: the parsers call it once per number.
+  static bool decimal_value(std::uint64_t w, int q, bool negative, double& out) {
+    static constexpr double powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                               1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (w > (std::uint64_t(1) << 53) || q > 22 || q < -22) return false;
+    const double value =
+        q >= 0 ? static_cast<double>(w) * powers_of_ten[q] : static_cast<double>(w) / powers_of_ten[-q];
+    out = negative ? -value : value;
+    return true;
+  }
   // The same over the window of s from pos, cut at the end of s; a window that
   // starts at or past the end parses nothing.
   static unsigned str_to_double(const std::string& s, unsigned pos, unsigned len, double& out);

@@ -41,4 +41,5 @@ set(PELLTIDE_LAYERS_map_renderer
 set(PELLTIDE_LAYER_EXCEPTIONS_map_renderer
   "layers/layer_2d.cpp -> core/map.h"
   "layers/group_layer_2d.cpp -> core/map.h"
+  "layers/group_layer_2d.cpp -> core/layer_manager.h"
 )

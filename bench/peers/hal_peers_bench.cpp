@@ -9,7 +9,6 @@
 // and peer_ms per frame in that time, ratio = engine / peer, and the ratio
 // in wall time (wall_ratio).
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <GLES2/gl2.h>
 
@@ -34,12 +33,6 @@ namespace GA = Graphics_abstraction;
 constexpr int quads_per_frame = 10000;
 constexpr int frame_size = 512;
 constexpr int tile_count = 16;  // textures cycled through, as tiles are
-
-double wall_seconds() {
-  timespec now;
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
-}
 
 struct Scene {
   Test_support::Gl_context context;
@@ -137,29 +130,7 @@ struct Scene {
 void BM_tex_quads_10k_per_frame(benchmark::State& state) {
   setenv("LP_NUM_THREADS", "0", 0);  // before the context exists
   Scene scene;
-  double engine_cpu = 0, peer_cpu = 0, engine_wall = 0, peer_wall = 0;
-  auto timed = [](auto&& frame, double& cpu, double& wall) {
-    const double c0 = Bench::thread_seconds(), w0 = wall_seconds();
-    frame();
-    cpu += Bench::thread_seconds() - c0;
-    wall += wall_seconds() - w0;
-  };
-  bool engine_first = true;
-  for (auto _ : state) {
-    if (engine_first) {
-      timed([&] { scene.engine_frame(); }, engine_cpu, engine_wall);
-      timed([&] { scene.peer_frame(); }, peer_cpu, peer_wall);
-    } else {
-      timed([&] { scene.peer_frame(); }, peer_cpu, peer_wall);
-      timed([&] { scene.engine_frame(); }, engine_cpu, engine_wall);
-    }
-    engine_first = !engine_first;
-  }
-  const double frames = double(state.iterations());
-  state.counters["engine_ms"] = engine_cpu / frames * 1e3;
-  state.counters["peer_ms"] = peer_cpu / frames * 1e3;
-  state.counters["ratio"] = engine_cpu / peer_cpu;
-  state.counters["wall_ratio"] = engine_wall / peer_wall;
+  Bench::side_by_side_frames(state, [&] { scene.engine_frame(); }, [&] { scene.peer_frame(); });
 }
 BENCHMARK(BM_tex_quads_10k_per_frame)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 

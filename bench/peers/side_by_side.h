@@ -23,6 +23,13 @@ inline double thread_seconds() {
   return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
 }
 
+// Monotonic wall-clock time in seconds.
+inline double wall_seconds() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
+}
+
 struct Side_by_side_times {
   double engine_seconds = 0;
   double peer_seconds = 0;
@@ -57,6 +64,38 @@ void side_by_side(benchmark::State& state, Engine&& engine, Peer&& peer, std::in
     engine_first = !engine_first;
   }
   report_side_by_side(state, times, double(state.iterations()) * double(calls_per_round));
+}
+
+// Whole frames of GL work, one of each side per iteration (alternating which
+// goes first), timed in the thread's CPU time and in wall time. Counters:
+// engine_ms and peer_ms per frame in CPU time, ratio = engine / peer, and the
+// ratio in wall time (wall_ratio).
+template <class Engine, class Peer>
+void side_by_side_frames(benchmark::State& state, Engine&& engine, Peer&& peer) {
+  double engine_cpu = 0, peer_cpu = 0, engine_wall = 0, peer_wall = 0;
+  auto timed = [](auto& frame, double& cpu, double& wall) {
+    const double c0 = thread_seconds(), w0 = wall_seconds();
+    frame();
+    cpu += thread_seconds() - c0;
+    wall += wall_seconds() - w0;
+  };
+  bool engine_first = true;
+  for (auto _ : state) {
+    if (engine_first) {
+      timed(engine, engine_cpu, engine_wall);
+      timed(peer, peer_cpu, peer_wall);
+    } else {
+      timed(peer, peer_cpu, peer_wall);
+      timed(engine, engine_cpu, engine_wall);
+    }
+    engine_first = !engine_first;
+  }
+  const double frames = double(state.iterations());
+  if (frames <= 0 || peer_cpu <= 0 || peer_wall <= 0) return;
+  state.counters["engine_ms"] = engine_cpu / frames * 1e3;
+  state.counters["peer_ms"] = peer_cpu / frames * 1e3;
+  state.counters["ratio"] = engine_cpu / peer_cpu;
+  state.counters["wall_ratio"] = engine_wall / peer_wall;
 }
 
 }  // namespace Bench

@@ -32,21 +32,32 @@ void fail_token(const JSON_parser& parser) {
       Common::JSON_parser_exception::invalid_call, nullptr, parser.current_token_start_index()));
 }
 
-bool find_type(JSON_parser& parser, std::string& type) {
-  if (parser.current_token() != JSON_iterator::start_object) return false;
+std::string find_type(JSON_parser& parser) {
+  if (parser.current_token() != JSON_iterator::start_object) return {};
   parser.push_position();
-  bool found = false;
+  // Most objects give their type first: the walk then goes on after it
+  // instead of reading it again. The tokens stay in the parser's block, so
+  // stepping back and forth over them scans nothing again.
+  if (parser.next_token() == JSON_iterator::field_name && std::string_view("type") == parser.current_string() &&
+      parser.next_token() != JSON_iterator::null_value) {
+    parser.pop_position();
+    parser.next_token();
+    parser.next_token();
+    return parser.current_string();
+  }
+  parser.pop_position();
+  parser.push_position();
+  std::string type;
   walk_object(parser, [&](std::string_view key) {
     if (key == "type") {
       type = parser.current_string();
-      found = true;
       return false;
     }
     parser.skip_children();
     return true;
   });
   parser.pop_position();
-  return found;
+  return type;
 }
 
 }  // namespace Json_cim_reading
@@ -126,8 +137,8 @@ std::shared_ptr<Alignment> JSON_CIM_importer::import_alignment_from_CIM_(JSON_pa
 
 void JSON_CIM_importer::import_property_set_(JSON_parser& parser, const Property_set_def* family, unsigned count,
                                              Property_set& set) {
-  std::string type;
-  const Property_set_def* kind = find_type(parser, type) ? find_property_set_def(type, family, count) : nullptr;
+  const std::string type = find_type(parser);
+  const Property_set_def* kind = type.empty() ? nullptr : find_property_set_def(type, family, count);
   if (kind == nullptr) throw std::invalid_argument(k_invalid_property_set);
   set.set_type(kind->type);
   import_property_set_(parser, kind->properties, kind->property_count, set);
@@ -136,7 +147,7 @@ void JSON_CIM_importer::import_property_set_(JSON_parser& parser, const Property
 void JSON_CIM_importer::import_property_set_(JSON_parser& parser, const Property_def* properties, unsigned count,
                                              Property_set& set) {
   walk_object(parser, [&](std::string_view key) {
-    const Property_def* property = key == "primitiveName" ? nullptr : find_property_in_set(std::string(key), properties, count);
+    const Property_def* property = key == "primitiveName" ? nullptr : find_property_in_set(key, properties, count);
     if (property == nullptr || property->index == -1) {
       parser.skip_children();
     } else {
@@ -199,7 +210,8 @@ std::shared_ptr<Geometry::Geometry> JSON_CIM_importer::import_geometry_(JSON_par
   if (importer == nullptr) return nullptr;
   const std::shared_ptr<Geometry::Map_geometry> read =
       importer->execute(0, Geometry::Geometry::Geometry_type(0), parser, nullptr);
-  return read ? read->geometry : nullptr;
+  if (!read) return nullptr;
+  return std::move(read->geometry);  // the map geometry was made for this call alone
 }
 
 // Values ---------------------------------------------------------------------
@@ -284,8 +296,7 @@ bool JSON_CIM_importer::import_color_substitutions_(JSON_parser& parser, std::ve
 }
 
 bool JSON_CIM_importer::import_color_substitution_(JSON_parser& parser, Color_substitution& substitution) {
-  std::string type;
-  if (!find_type(parser, type) || type != "CIMColorSubstitution") return false;
+  if (std::string_view(find_type(parser)) != "CIMColorSubstitution") return false;
   return walk_object(parser, [&](std::string_view key) {
     if (key == "oldColor") return import_as_color_(parser, substitution.first);
     if (key == "newColor") return import_as_color_(parser, substitution.second);

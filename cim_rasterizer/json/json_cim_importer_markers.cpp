@@ -101,7 +101,8 @@ std::shared_ptr<Symbol_layer> JSON_CIM_importer::import_simple_marker_layer_from
       return import_as_enum_(parser, s_simple_marker_type, token) && (marker->set_simple_marker_type(token), true);
     return import_marker_property_(parser, key, *layer, *marker);
   });
-  return read ? layer : nullptr;
+  if (!read) return nullptr;
+  return layer;
 }
 
 std::shared_ptr<Symbol_layer> JSON_CIM_importer::import_picture_marker_layer_from_CIM_(JSON_parser& parser) {
@@ -126,7 +127,8 @@ std::shared_ptr<Symbol_layer> JSON_CIM_importer::import_picture_marker_layer_fro
     }
     return import_marker_property_(parser, key, *layer, *marker);
   });
-  return read ? layer : nullptr;
+  if (!read) return nullptr;
+  return layer;
 }
 
 std::shared_ptr<Symbol_layer> JSON_CIM_importer::import_character_marker_layer_from_CIM_(JSON_parser& parser) {
@@ -153,7 +155,8 @@ std::shared_ptr<Symbol_layer> JSON_CIM_importer::import_character_marker_layer_f
       return import_as_bool_(parser, flag) && (marker->set_vertical_orientation_3D(flag), true);
     return import_marker_property_(parser, key, *layer, *marker);
   });
-  return read ? layer : nullptr;
+  if (!read) return nullptr;
+  return layer;
 }
 
 std::shared_ptr<Symbol_layer> JSON_CIM_importer::import_vector_marker_layer_from_CIM_(JSON_parser& parser) {
@@ -172,7 +175,8 @@ std::shared_ptr<Symbol_layer> JSON_CIM_importer::import_vector_marker_layer_from
     if (key == "primitiveName") return parser.current_token() == JSON_iterator::string_value;
     return import_marker_property_(parser, key, *layer, *marker);
   });
-  return read ? layer : nullptr;
+  if (!read) return nullptr;
+  return layer;
 }
 
 bool JSON_CIM_importer::import_marker_graphics_from_CIM_(JSON_parser& parser, Vector_marker& marker) {
@@ -185,8 +189,7 @@ bool JSON_CIM_importer::import_marker_graphics_from_CIM_(JSON_parser& parser, Ve
 }
 
 bool JSON_CIM_importer::import_marker_graphic_from_CIM_(JSON_parser& parser, Vector_marker& marker) {
-  std::string type;
-  if (!find_type(parser, type) || type != "CIMMarkerGraphic") return false;
+  if (std::string_view(find_type(parser)) != "CIMMarkerGraphic") return false;
   std::shared_ptr<Geometry::Geometry> geometry;
   std::shared_ptr<Symbol> symbol;
   const bool read = walk_object(parser, [&](std::string_view key) {
@@ -204,8 +207,9 @@ bool JSON_CIM_importer::import_marker_graphic_from_CIM_(JSON_parser& parser, Vec
 
 std::shared_ptr<Pattern> JSON_CIM_importer::import_pattern_from_CIM_(JSON_parser& parser) {
   Depth_guard_ guard(*this);
-  std::string type;
-  if (!guard || !find_type(parser, type)) return nullptr;
+  if (!guard) return nullptr;
+  const std::string found = find_type(parser);
+  const std::string_view type(found);
   if (type == "CIMSolidPattern") return import_solid_pattern_from_CIM_(parser);
   if (type == "CIMHatchPattern") return import_hatch_pattern_from_CIM_(parser);
   if (type == "CIMGradientPattern") return import_gradient_pattern_from_CIM_(parser);
@@ -222,7 +226,8 @@ std::shared_ptr<Pattern> JSON_CIM_importer::import_solid_pattern_from_CIM_(JSON_
     parser.skip_children();
     return true;
   });
-  return read ? pattern : nullptr;
+  if (!read) return nullptr;
+  return pattern;
 }
 
 std::shared_ptr<Pattern> JSON_CIM_importer::import_hatch_pattern_from_CIM_(JSON_parser& parser) {
@@ -242,7 +247,8 @@ std::shared_ptr<Pattern> JSON_CIM_importer::import_hatch_pattern_from_CIM_(JSON_
     parser.skip_children();
     return true;
   });
-  return read ? pattern : nullptr;
+  if (!read) return nullptr;
+  return pattern;
 }
 
 std::shared_ptr<Pattern> JSON_CIM_importer::import_gradient_pattern_from_CIM_(JSON_parser& parser) {
@@ -264,7 +270,8 @@ std::shared_ptr<Pattern> JSON_CIM_importer::import_gradient_pattern_from_CIM_(JS
     parser.skip_children();  // "colorRamp" and the rest
     return true;
   });
-  return read ? pattern : nullptr;
+  if (!read) return nullptr;
+  return pattern;
 }
 
 std::shared_ptr<Pattern> JSON_CIM_importer::import_marker_pattern_from_CIM_(JSON_parser& parser) {
@@ -283,7 +290,8 @@ std::shared_ptr<Pattern> JSON_CIM_importer::import_marker_pattern_from_CIM_(JSON
     parser.skip_children();
     return true;
   });
-  return read ? pattern : nullptr;
+  if (!read) return nullptr;
+  return pattern;
 }
 
 std::shared_ptr<Pattern> JSON_CIM_importer::import_tiled_pattern_from_CIM_(JSON_parser& parser) {
@@ -319,7 +327,8 @@ std::shared_ptr<Pattern> JSON_CIM_importer::import_tiled_pattern_from_CIM_(JSON_
     parser.skip_children();
     return true;
   });
-  return read ? pattern : nullptr;
+  if (!read) return nullptr;
+  return pattern;
 }
 
 }  // namespace Cim_rasterizer

@@ -1,6 +1,7 @@
 // The reader's symbols and layers: the symbol kinds, layer lists in their
 // model order, the fill, stroke, text and group layers, placed point symbols,
 // the common layer members and the nesting bound.
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -34,8 +35,9 @@ using namespace Json_cim_reading;
 
 std::shared_ptr<Symbol> JSON_CIM_importer::import_symbol_from_JSON_(JSON_parser& parser) {
   Depth_guard_ guard(*this);
-  std::string type;
-  if (!guard || !find_type(parser, type)) return nullptr;
+  if (!guard) return nullptr;
+  const std::string found = find_type(parser);
+  const std::string_view type(found);
   if (type == "CIMPointSymbol" || type == "CIMLineSymbol" || type == "CIMPolygonSymbol")
     return import_multi_layer_symbol_from_CIM_(parser);
   if (type == "CIMTextSymbol") return import_text_symbol_from_CIM_(parser);
@@ -46,6 +48,7 @@ std::shared_ptr<Symbol> JSON_CIM_importer::import_symbol_from_JSON_(JSON_parser&
 std::shared_ptr<Symbol> JSON_CIM_importer::import_multi_layer_symbol_from_CIM_(JSON_parser& parser) {
   std::vector<std::shared_ptr<Geometric_effect>> effects;
   std::vector<std::shared_ptr<Symbol_layer>> layers;  // in document order
+  layers.reserve(4);  // a handful at most, mostly: one allocation, taken over by the symbol
   const bool read = walk_object(parser, [&](std::string_view key) {
     if (key == "effects") {
       import_geometric_effects_(parser, effects);
@@ -57,9 +60,10 @@ std::shared_ptr<Symbol> JSON_CIM_importer::import_multi_layer_symbol_from_CIM_(J
   });
   if (!read) return nullptr;
   auto symbol = std::make_shared<Symbol>();
-  for (std::shared_ptr<Geometric_effect>& effect : effects) symbol->add_effect(std::move(effect));
+  symbol->add_effects(std::move(effects));
   // The document lists layers from the top down; the model draws bottom first.
-  for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) symbol->add_layer(std::move(*layer));
+  std::reverse(layers.begin(), layers.end());
+  symbol->add_layers(std::move(layers));
   // Identifiers by model index, which overrides address.
   for (unsigned i = 0; i < symbol->get_layer_count(); ++i) {
     const std::shared_ptr<Symbol_layer>& layer = symbol->get_layer(i);
@@ -93,7 +97,8 @@ std::shared_ptr<Symbol> JSON_CIM_importer::import_symbol_reference_from_CIM_(JSO
     parser.skip_children();  // "symbolName" and every other member
     return true;
   });
-  return read ? symbol : nullptr;
+  if (!read) return nullptr;
+  return symbol;
 }
 
 bool JSON_CIM_importer::import_symbols_from_CIM_(JSON_parser& parser, std::vector<std::shared_ptr<Symbol>>& symbols) {
@@ -123,8 +128,9 @@ bool JSON_CIM_importer::import_layers_from_CIM_(JSON_parser& parser,
 
 std::shared_ptr<Symbol_layer> JSON_CIM_importer::import_layer_from_CIM_(JSON_parser& parser) {
   Depth_guard_ guard(*this);
-  std::string type;
-  if (!guard || !find_type(parser, type)) return nullptr;
+  if (!guard) return nullptr;
+  const std::string found = find_type(parser);
+  const std::string_view type(found);
   if (type == "CIMFill") return import_fill_layer_from_CIM_(parser);
   if (type == "CIMFilledStroke") return import_stroke_layer_from_CIM_(parser);
   if (type == "CIMSimpleMarker") return import_simple_marker_layer_from_CIM_(parser);
@@ -141,7 +147,7 @@ bool JSON_CIM_importer::import_layer_property_(JSON_parser& parser, std::string_
   if (key == "effects") {
     std::vector<std::shared_ptr<Geometric_effect>> effects;
     import_geometric_effects_(parser, effects);
-    for (std::shared_ptr<Geometric_effect>& effect : effects) layer.add_effect(std::move(effect));
+    layer.add_effects(std::move(effects));
     return true;
   }
   bool flag = false;
@@ -157,8 +163,9 @@ std::shared_ptr<Symbol_layer> JSON_CIM_importer::import_fill_layer_from_CIM_(JSO
   const bool read = walk_object(parser, [&](std::string_view key) {
     if (key == "pattern") {
       std::shared_ptr<Pattern> pattern = import_pattern_from_CIM_(parser);
-      layer->set_pattern(pattern);
-      return pattern != nullptr;
+      const bool found = pattern != nullptr;
+      layer->set_pattern(std::move(pattern));
+      return found;
     }
     if (key == "fillEffect") {
       parser.skip_children();
@@ -166,7 +173,8 @@ std::shared_ptr<Symbol_layer> JSON_CIM_importer::import_fill_layer_from_CIM_(JSO
     }
     return import_layer_property_(parser, key, *layer);
   });
-  return read ? layer : nullptr;
+  if (!read) return nullptr;
+  return layer;
 }
 
 std::shared_ptr<Symbol_layer> JSON_CIM_importer::import_stroke_layer_from_CIM_(JSON_parser& parser) {
@@ -201,7 +209,8 @@ std::shared_ptr<Symbol_layer> JSON_CIM_importer::import_stroke_layer_from_CIM_(J
     }
     return import_layer_property_(parser, key, *layer);
   });
-  return read ? layer : nullptr;
+  if (!read) return nullptr;
+  return layer;
 }
 
 std::shared_ptr<Symbol_layer> JSON_CIM_importer::import_placed_point_symbols_layer_from_CIM_(JSON_parser& parser) {
@@ -305,7 +314,8 @@ std::shared_ptr<Symbol_layer> JSON_CIM_importer::import_text_layer_from_CIM_(JSO
     parser.skip_children();
     return true;
   });
-  return read ? layer : nullptr;
+  if (!read) return nullptr;
+  return layer;
 }
 
 std::shared_ptr<Symbol_layer> JSON_CIM_importer::import_group_layer_from_CIM_(JSON_parser& parser) {

@@ -30,21 +30,25 @@ inline constexpr const char* k_invalid_symbol = "Invalid JSON. Invalid symbol";
 /// true at the closing brace, false as soon as member does.
 template <class Member>
 bool walk_object(Common::JSON_parser& parser, Member&& member) {
-  std::string key;
   for (;;) {
     const Common::JSON_iterator::JSON_token token = parser.next_token();
     if (token != Common::JSON_iterator::field_name) return token == Common::JSON_iterator::end_object;
-    key = parser.current_string();
+    // Made in place for each member, not copied into a buffer kept across them.
+    const std::string key = parser.current_string();
     if (parser.next_token() == Common::JSON_iterator::null_value) continue;
     if (!member(std::string_view(key))) return false;
   }
 }
 
 /// The string value of the first non-null "type" member of the object the
-/// parser stands on, looked up without moving the parser (saved and restored
-/// position); false when there is none or the parser is not on an object.
+/// parser stands on; empty when there is none or the parser is not on an
+/// object (an empty type names no kind either). The parser is left where
+/// walk_object reads the members not yet passed: after the type's value when
+/// it was the first member, else back on the opening brace (a look-ahead
+/// over saved and restored positions). So a walk that follows meets the
+/// "type" member only when it was not first; every walk passes over it.
 /// Throws the parser's error for a "type" that is not a string.
-bool find_type(Common::JSON_parser& parser, std::string& type);
+std::string find_type(Common::JSON_parser& parser);
 
 }  // namespace Json_cim_reading
 }  // namespace Cim_rasterizer

@@ -3,6 +3,7 @@
 // pointers, never copies of the objects; an empty pointer may be stored.
 #pragma once
 
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -26,6 +27,15 @@ class Shared_list {
     return items_[index];
   }
   void append(std::shared_ptr<T> item) { items_.push_back(std::move(item)); }
+  // Appends the items in order; an empty list takes over their storage.
+  void append(std::vector<std::shared_ptr<T>>&& items) {
+    if (items_.empty()) {
+      items_.swap(items);
+    } else {
+      items_.insert(items_.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+    }
+    items.clear();
+  }
   /// Before the element at index; an index ≥ size appends.
   void insert(unsigned index, std::shared_ptr<T> item) {
     if (index >= items_.size())

@@ -13,6 +13,13 @@ namespace {
 
 using K = Property_value_kind;
 
+// Whether a table's name equals name byte for byte. Most entries differ in
+// their first byte, which is tested before the name's length is taken.
+bool same_name(const char* entry, std::string_view name) {
+  if (name.empty()) return entry[0] == '\0';
+  return entry[0] == name[0] && name == entry;
+}
+
 constexpr Property_def def_(int index, const char* name, K kind, const Property_enum_def* enums = nullptr) {
   return Property_def{index, name, kind, enums};
 }
@@ -271,10 +278,10 @@ const Property_set_def* find_property_set_def(Property_set_type type, const Prop
   return nullptr;
 }
 
-const Property_set_def* find_property_set_def(const std::string& name, const Property_set_def* defs,
+const Property_set_def* find_property_set_def(std::string_view name, const Property_set_def* defs,
                                               unsigned count) {
   for (unsigned i = 0; i < count; ++i) {
-    if (name == defs[i].name)
+    if (same_name(defs[i].name, name))
       return &defs[i];
   }
   return nullptr;
@@ -288,18 +295,18 @@ const Property_def* find_property_in_set(int index, const Property_def* defs, un
   return nullptr;
 }
 
-const Property_def* find_property_in_set(const std::string& name, const Property_def* defs, unsigned count) {
+const Property_def* find_property_in_set(std::string_view name, const Property_def* defs, unsigned count) {
   for (unsigned i = 0; i < count; ++i) {
-    if (name == defs[i].name)
+    if (same_name(defs[i].name, name))
       return &defs[i];
   }
   return nullptr;
 }
 
-int find_enum_value(const Property_enum_def* table, const std::string& token) {
+int find_enum_value(const Property_enum_def* table, std::string_view token) {
   const Property_enum_def* entry = table;
   for (; entry->token != nullptr; ++entry) {
-    if (token == entry->token)
+    if (same_name(entry->token, token))
       return entry->value;
   }
   return entry->value;

@@ -4,7 +4,7 @@
 // Constant data, read from any thread; the lookups return pointers into it.
 #pragma once
 
-#include <string>
+#include <string_view>
 
 #include "cim_rasterizer/properties/property_set.h"
 
@@ -137,17 +137,17 @@ extern const Property_enum_def s_tiled_pattern_wrap_mode[];
 const Property_set_def* find_property_set_def(Property_set_type type, const Property_set_def* defs,
                                               unsigned count);
 /// The first definition whose JSON type name equals name byte for byte.
-const Property_set_def* find_property_set_def(const std::string& name, const Property_set_def* defs,
+const Property_set_def* find_property_set_def(std::string_view name, const Property_set_def* defs,
                                               unsigned count);
 /// The first property definition with that property index; null when none.
 const Property_def* find_property_in_set(int index, const Property_def* defs, unsigned count);
 /// The first property definition whose JSON name equals name byte for byte.
-const Property_def* find_property_in_set(const std::string& name, const Property_def* defs,
+const Property_def* find_property_in_set(std::string_view name, const Property_def* defs,
                                          unsigned count);
 
 /// The value of the first entry whose token equals token exactly; the table's
 /// default when none does (an unknown token is never an error).
-int find_enum_value(const Property_enum_def* table, const std::string& token);
+int find_enum_value(const Property_enum_def* table, std::string_view token);
 /// The token of the first entry with that value; else the token of the first
 /// entry holding the default; else an empty text.
 const char* find_enum_token(const Property_enum_def* table, int value);

@@ -51,6 +51,7 @@ class Layer;
 class Location_display;
 class Map_animator;
 class Resource_request_callback;
+struct Resource;
 class Resource_request_manager;
 class Vector_pipeline;
 
@@ -155,11 +156,13 @@ class Map : public std::enable_shared_from_this<Map> {
   void force_redraw();
   // Host resources (no lock).
   void initialize_resource_request_manager(const std::shared_ptr<Resource_request_callback>& callback);
-  void on_resource_available(const std::string& name, const std::string& resource);
+  void on_resource_available(const std::string& name, const Resource& resource);
   void on_resource_unavailable(const std::string& name);
   // Keeps a GPU object given up off the GL thread until the next draw finds
   // nobody else holding it. Null is ignored.
   void queue_for_release(const std::shared_ptr<HAL::Graphics_hardware_resource>& resource);
+  // The GPU objects waiting in the release list.
+  std::size_t release_list_size() const;
 
   // The map lock, for callers of the operations ending in an underscore
   // (set_extent_, set_spatial_reference_, set_time_extent_) and for layers
@@ -175,6 +178,7 @@ class Map : public std::enable_shared_from_this<Map> {
   Cim_rasterizer::Color_RGBA clear_color() const;
   Cim_rasterizer::Color_RGBA offscreen_color() const;
   int pixels_per_inch() const { return pixels_per_inch_; }
+  const std::shared_ptr<Location_display>& location_display() const { return location_display_; }
 
   // --- Layer list (core/map_layers.cpp) -------------------------------------
 
@@ -210,8 +214,6 @@ class Map : public std::enable_shared_from_this<Map> {
   void disable_wrap_around();
 
  private:
-  friend class Layer_manager;
-
   bool initialize_(bool with_pulse_thread, HAL::Frame_buffer::Color_byte_order byte_order);
   void release_resources_();
   // Takes the spatial reference and the missing requested settings from the
@@ -282,7 +284,7 @@ class Map : public std::enable_shared_from_this<Map> {
   std::atomic<int> wrap_around_state_{0};
   double world_width_cache_;  // guarded by mutex_; NaN until computed
 
-  std::mutex release_mutex_;
+  mutable std::mutex release_mutex_;
   std::vector<std::shared_ptr<HAL::Graphics_hardware_resource>> release_list_;  // guarded by release_mutex_
 
   std::shared_ptr<HAL::Magnifier> magnifier_;

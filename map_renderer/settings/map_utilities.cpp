@@ -18,7 +18,14 @@ bool is_web_mercator_(int id) {
   return std::find(std::begin(web_mercator_ids), std::end(web_mercator_ids), id) != std::end(web_mercator_ids);
 }
 
-bool equal_ignoring_case_(const std::string& a, const std::string& b) {
+// The index of the world copy holding x: floor((x + W/2) ÷ W), as an int.
+int world_index_(double x, double world_width) {
+  return static_cast<int>(std::floor((x + world_width / 2) / world_width));
+}
+
+}  // namespace
+
+bool equal_ignoring_case(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   const std::locale locale;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -26,13 +33,6 @@ bool equal_ignoring_case_(const std::string& a, const std::string& b) {
   }
   return true;
 }
-
-// The index of the world copy holding x: floor((x + W/2) ÷ W), as an int.
-int world_index_(double x, double world_width) {
-  return static_cast<int>(std::floor((x + world_width / 2) / world_width));
-}
-
-}  // namespace
 
 bool are_spatial_references_equivalent(const std::shared_ptr<Geometry::Spatial_reference>& a,
                                        const std::shared_ptr<Geometry::Spatial_reference>& b) {
@@ -42,7 +42,7 @@ bool are_spatial_references_equivalent(const std::shared_ptr<Geometry::Spatial_r
   const int id_b = b->get_ID();
   if (id_a > 0 && id_b > 0) return id_a == id_b || (is_web_mercator_(id_a) && is_web_mercator_(id_b));
   if (id_a > 0 || id_b > 0) return false;
-  return equal_ignoring_case_(a->get_text(), b->get_text());
+  return equal_ignoring_case(a->get_text(), b->get_text());
 }
 
 bool is_null_or_empty(const std::shared_ptr<Geometry::Geometry>& geometry) {

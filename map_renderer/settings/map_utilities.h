@@ -30,6 +30,9 @@ constexpr int web_mercator_ids[] = {3785, 3857, 102100, 102113};
 bool are_spatial_references_equivalent(const std::shared_ptr<Geometry::Spatial_reference>& a,
                                        const std::shared_ptr<Geometry::Spatial_reference>& b);
 
+// Whether a and b are equal with each character upper-cased in the global locale.
+bool equal_ignoring_case(const std::string& a, const std::string& b);
+
 // True for a null pointer, otherwise the geometry's is_empty.
 bool is_null_or_empty(const std::shared_ptr<Geometry::Geometry>& geometry);
 

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "common/json_parser.h"
 #include "tests/support/expect_exception.h"
@@ -191,6 +193,158 @@ TEST(JSON_value, handles_outlive_a_parsed_document) {
                                         "reached end of data : 27");
 }
 
+// A parsed array keeps its elements in the document's storage and makes
+// their handles when first asked: every handle, made before or after the
+// document is gone, keeps what it refers to alive.
+TEST(JSON_value, handles_into_parsed_arrays_outlive_the_document) {
+  std::shared_ptr<JSON_value> number, string, object, member;
+  std::shared_ptr<JSON_array> kept;
+  {
+    const JSON_array document(
+        "[1.5,\"a string longer than the small buffer\",{\"k\":[1,[2,3]]},[[4,[5,\"x\"]],{\"m\":[6]}]]");
+    number = document[0];
+    string = document[1];
+    object = document[2];
+    kept = document.get_JSON_array(3);  // its own elements have no handles yet
+    const JSON_object root_object("{\"a\":[[1],{\"b\":[2]}],\"c\":3}");
+    member = root_object["a"];
+  }
+  EXPECT_EQ(static_cast<const JSON_number&>(*number).get_double(), 1.5);
+  EXPECT_EQ(static_cast<const JSON_string&>(*string).get_string(), "a string longer than the small buffer");
+  EXPECT_EQ(static_cast<const JSON_object&>(*object).get_JSON_array("k")->get_JSON_array(1)->get_int32(1), 3);
+  EXPECT_EQ(text_of(static_cast<const JSON_array&>(*member)), "[[1],{\"b\":[2]}]");
+
+  std::shared_ptr<JSON_value> nested = kept->get_JSON_value(0);
+  const std::shared_ptr<JSON_array> inner = static_cast<const JSON_array&>(*nested).get_JSON_array(1);
+  const std::shared_ptr<JSON_object> last = kept->get_JSON_object(1);
+  kept.reset();
+  nested.reset();
+  EXPECT_EQ(inner->get_int32(0), 5);
+  EXPECT_EQ(inner->get_string(1), "x");
+  inner->put_element_int32(0, 9);
+  EXPECT_EQ(text_of(*inner), "[9,\"x\"]");
+  EXPECT_EQ(last->get_JSON_array("m")->get_int32(0), 6);
+
+  // A chain of arrays made one inside the other dies without a deep call
+  // stack, its innermost one kept.
+  const int depth = 100000;
+  std::shared_ptr<JSON_array> innermost =
+      std::make_shared<JSON_array>(std::string(depth, '[') + std::string(depth, ']'));
+  for (int i = 1; i < depth; ++i) innermost = innermost->get_JSON_array(0);
+  EXPECT_EQ(text_of(*innermost), "[]");
+
+  // Documents that fail half way give back what they had built.
+  for (const char* text : {"[[{\"a\":1},\"a string longer than the small buffer\"],[[{\"b\":[1,\"x\"]}]],[2,",
+                           "{\"a\":[[{\"b\":\"a string longer than the small buffer\"}]],\"c\":[1,[\"y\","}) {
+    const std::string message = Test_support::message_of<JSON_error>([&] {
+      if (text[0] == '[') {
+        JSON_array{std::string(text)};
+      } else {
+        JSON_object{std::string(text)};
+      }
+    });
+    EXPECT_NE(message.find("reached end of data"), std::string::npos) << text;
+  }
+}
+
+// A parsed object is written in the order its members are visited, before
+// and after its members are made, as an object filled in the same order.
+TEST(JSON_value, parsed_objects_write_members_in_their_visiting_order) {
+  std::string text = "{";
+  JSON_object filled;
+  for (int i = 0; i < 60; ++i) {
+    const std::string name = "member " + std::to_string(i * 7919 % 61);
+    text += (i == 0 ? "\"" : ",\"") + name + "\":" + std::to_string(i);
+    filled.put_pair_int32(name, i);
+  }
+  text += ",\"member 0\":\"a later name is dropped\"}";
+  const std::string expected = text_of(filled);
+  const JSON_object object(text);
+  const JSON_array array("[" + text + "," + text + "]");
+  EXPECT_EQ(object.size(), 60u);
+  EXPECT_EQ(text_of(object), expected);
+  EXPECT_EQ(text_of(array), "[" + expected + "," + expected + "]");
+  std::string visited = "{";
+  for (JSON_object::Iterator it = object.get_iterator(); it.next();) {
+    visited += (it.is_first() ? "\"" : ",\"") + it.get_current_key() + "\":";
+    visited += std::to_string(static_cast<const JSON_number&>(*it.get_current_value()).get_int32());
+  }
+  EXPECT_EQ(visited + "}", expected);
+  EXPECT_EQ(text_of(object), expected);  // once made
+  EXPECT_EQ(text_of(*array.get_JSON_object(1)), expected);
+  EXPECT_EQ(text_of(array), "[" + expected + "," + expected + "]");
+  EXPECT_EQ(object.get_int32("member 0"), 0);
+}
+
+// Writes value by visiting its arrays through their handles only.
+void write_through_handles(const std::shared_ptr<JSON_value>& value, std::string& out) {
+  if (value->get_value_type() != JSON_value::value_array) {
+    JSON_array one;
+    one.put_element(0, value);
+    const std::string text = text_of(one);
+    out += text.substr(1, text.size() - 2);
+    return;
+  }
+  const auto& array = static_cast<const JSON_array&>(*value);
+  out += '[';
+  for (JSON_array::Iterator it = array.get_iterator(); it.next();) {
+    if (!it.is_first()) out += ',';
+    write_through_handles(it.get_current_value(), out);
+  }
+  out += ']';
+}
+
+// What the typed getters answer for each element: a value or a message.
+std::vector<std::string> readings(const JSON_array& array) {
+  std::vector<std::string> out;
+  for (unsigned i = 0; i < array.size(); ++i) {
+    const std::string message = Test_support::message_of<JSON_error>([&] {
+      out.push_back(std::to_string(array.get_double(i)));
+      out.push_back(std::to_string(array.get_int64(i)));
+    });
+    out.push_back(message);
+    out.push_back(Test_support::message_of<JSON_error>([&] { out.push_back(std::to_string(array.get_int32(i))); }));
+    out.push_back(Test_support::message_of<JSON_error>([&] { out.push_back(array.get_string(i)); }));
+    out.push_back(Test_support::message_of<JSON_error>([&] { out.push_back(std::to_string(array.get_bool(i))); }));
+  }
+  return out;
+}
+
+// A parsed array answers alike before its elements' handles are made
+// (typed getters, writing), through the handles, once they are made, and in
+// a copy after the original is edited.
+TEST(JSON_value, parsed_arrays_read_alike_through_handles_and_getters) {
+  const std::string cases[] = {
+      "[]",
+      "[[],[[]],{}]",
+      "[1,-2147483648,5000000000,2.5,true,false,null,\"s\",[]]",
+      "[[1,[2,{\"a\":[3,\"a string longer than the small buffer\"]}]],[{\"b\":[]},\"t\"],[[4]]]",
+  };
+  for (const std::string& text : cases) {
+    SCOPED_TRACE(text);
+    const auto array = std::make_shared<JSON_array>(text);
+    const std::vector<std::string> before = readings(*array);
+    EXPECT_EQ(text_of(*array), text);
+    std::string through_handles;
+    write_through_handles(array, through_handles);
+    EXPECT_EQ(through_handles, text);
+    EXPECT_EQ(text_of(*array), text);
+    EXPECT_EQ(readings(*array), before);
+    for (unsigned i = 0; i < array->size(); ++i) EXPECT_EQ(array->get_JSON_value(i), (*array)[i]);  // made once
+
+    const JSON_array copy(*array);
+    array->put_element_int32(array->size(), 7);
+    EXPECT_EQ(text_of(*array), text.substr(0, text.size() - 1) + (text == "[]" ? "7]" : ",7]"));
+    EXPECT_EQ(text_of(copy), text);
+  }
+  // Some of the readings are errors, as for values made by hand.
+  EXPECT_EQ(readings(JSON_array("[\"s\"]")), readings([] {
+              JSON_array made;
+              made.put_element_string(0, "s");
+              return made;
+            }()));
+}
+
 TEST(JSON_value, iterators) {
   const std::string not_started = "iterator has not been started";
   const std::string finished = "iterator is finished";
@@ -279,6 +433,18 @@ TEST(JSON_value, deep_nesting_needs_no_deep_call_stack) {
   objects += "1" + std::string(depth, '}');
   const JSON_object object(objects);
   EXPECT_EQ(text_of(object), objects);
+}
+
+// Objects inside parsed arrays inside objects: built, written and dropped
+// without a deep call stack.
+TEST(JSON_value, deep_nesting_of_objects_in_arrays_needs_no_deep_call_stack) {
+  const int depth = 50000;
+  std::string text;
+  for (int i = 0; i < depth; ++i) text += "[{\"a\":";
+  text += "[\"a string longer than the small buffer\"]";
+  for (int i = 0; i < depth; ++i) text += "}]";
+  const JSON_array array(text);
+  EXPECT_EQ(text_of(array), text);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // Fuzzes the JSON pull parser in both modes (text in memory and a stream) and
-// the document model built from it. Syntax errors are expected outcomes;
-// anything else (a crash, a sanitizer report, another exception, a number
-// whose value is not the conversion of its text, tokens that differ between
-// the modes or after coming back to a saved position) is a finding.
+// the document model built from it, read through its handles, copied and
+// edited. Syntax errors are expected outcomes; anything else (a crash, a
+// sanitizer report, another exception, a number whose value is not the
+// conversion of its text, tokens that differ between the modes or after
+// coming back to a saved position, a document whose text changes) is a finding.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -19,8 +20,11 @@
 
 namespace {
 
+using Kaldo_pelltide::Common::JSON_array;
 using Kaldo_pelltide::Common::JSON_exception;
+using Kaldo_pelltide::Common::JSON_object;
 using Kaldo_pelltide::Common::JSON_parser;
+using Kaldo_pelltide::Common::JSON_value;
 using JSON_token = JSON_parser::JSON_token;
 
 // Reads every token and every value the token offers.
@@ -102,18 +106,76 @@ void compare_reads(const std::string& text) {
     std::abort();
 }
 
-// Builds the document of the root container and writes it back.
+// Makes a handle of every value of the document, without recursion; returns
+// the last one made.
+std::shared_ptr<JSON_value> make_every_handle(const JSON_value& root) {
+  std::shared_ptr<JSON_value> last;
+  std::vector<const JSON_value*> open = {&root};
+  while (!open.empty()) {
+    const JSON_value* const value = open.back();
+    open.pop_back();
+    if (value->get_value_type() == JSON_value::value_array) {
+      for (auto it = static_cast<const JSON_array*>(value)->get_iterator(); it.next();) {
+        last = it.get_current_value();
+        open.push_back(last.get());
+      }
+    } else if (value->get_value_type() == JSON_value::value_object) {
+      for (auto it = static_cast<const JSON_object*>(value)->get_iterator(); it.next();) {
+        last = it.get_current_value();
+        open.push_back(last.get());
+      }
+    }
+  }
+  return last;
+}
+
+std::string text_of(const JSON_value& value) {
+  std::string text;
+  if (value.get_value_type() == JSON_value::value_object) {
+    static_cast<const JSON_object&>(value).to_JSON_string(text);
+  } else if (value.get_value_type() == JSON_value::value_array) {
+    static_cast<const JSON_array&>(value).to_JSON_string(text);
+  }
+  return text;
+}
+
+// A value's text, for any value.
+std::string text_of(const std::shared_ptr<JSON_value>& value) {
+  JSON_array wrapped;
+  wrapped.put_element(0, value);
+  return text_of(wrapped);
+}
+
+// Builds the document of the root container and writes it back; the text
+// must not change once every handle is made, nor when a copy is edited, and
+// a handle kept after the document is gone must still be read.
 void build_document(JSON_parser& parser) {
-  std::string written;
+  std::shared_ptr<JSON_value> kept;
+  std::string kept_text;
   try {
     const JSON_token t = parser.next_token();
+    std::shared_ptr<JSON_value> document;
     if (t == JSON_parser::start_object) {
-      if (const auto object = parser.current_JSON_object()) object->to_JSON_string(written);
+      document = parser.current_JSON_object();
     } else if (t == JSON_parser::start_array) {
-      if (const auto array = parser.current_JSON_array()) array->to_JSON_string(written);
+      document = parser.current_JSON_array();
     }
+    if (!document) return;
+    const std::string written = text_of(*document);
+    kept = make_every_handle(*document);
+    if (text_of(*document) != written) std::abort();
+    if (kept) kept_text = text_of(kept);
+    if (document->get_value_type() == JSON_value::value_object) {
+      JSON_object copy(static_cast<const JSON_object&>(*document));
+      copy.put_pair_int32("", 1);
+    } else {
+      JSON_array copy(static_cast<const JSON_array&>(*document));
+      copy.put_element_int32(copy.size(), 1);
+    }
+    if (text_of(*document) != written) std::abort();
   } catch (const std::shared_ptr<JSON_exception>&) {
   }
+  if (kept && text_of(kept) != kept_text) std::abort();
 }
 
 }  // namespace

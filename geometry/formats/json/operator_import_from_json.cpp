@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 #include "common/json_parser.h"
 #include "common/json_value.h"
@@ -31,10 +33,10 @@ constexpr double nan_ = std::numeric_limits<double>::quiet_NaN();
 // Numbered so that the "seen" marks and values of the number members share
 // one table: the point's four, then the envelope's eight.
 enum Number_member : int { x_, y_, z_, m_, xmin_, ymin_, xmax_, ymax_, zmin_, zmax_, mmin_, mmax_, number_members_ };
-constexpr const char* number_names[number_members_] = {"x",    "y",    "z",    "m",    "xmin", "ymin",
-                                                       "xmax", "ymax", "zmin", "zmax", "mmin", "mmax"};
+constexpr std::string_view number_names[number_members_] = {"x",    "y",    "z",    "m",    "xmin", "ymin",
+                                                            "xmax", "ymax", "zmin", "zmax", "mmin", "mmax"};
 
-int number_member(const std::string& name) {
+int number_member(std::string_view name) {
   for (int k = 0; k < number_members_; ++k)
     if (name == number_names[k]) return k;
   return -1;
@@ -45,7 +47,37 @@ bool allows(Geometry::Geometry_type requested, Geometry::Geometry_type kind) {
 }
 
 // Steps over a container value; a scalar is passed by the next token anyway.
-void step_over(JSON_iterator& it) { it.skip_children(); }
+template <class Iterator>
+void step_over(Iterator& it) {
+  it.skip_children();
+}
+
+// The geometry readers below are written once over the iterator type. Most
+// callers read from the pull parser, a final class whose calls then inline;
+// any other iterator goes through the interface.
+template <class Function>
+void with_iterator(JSON_iterator& it, Function&& function) {
+  if (auto* parser = dynamic_cast<Common::JSON_parser*>(&it)) {
+    function(*parser);
+  } else {
+    function(it);
+  }
+}
+
+// The current value as a number: NaN for null and for the string "NaN".
+template <class Iterator>
+double read_double_of(const Iterator& it) {
+  switch (it.current_token()) {
+    case JSON_iterator::null_value:
+      return nan_;
+    case JSON_iterator::string_value:
+      if (it.current_string() == "NaN") return nan_;
+      break;
+    default:
+      break;
+  }
+  return it.current_double_value();
+}
 
 // A vertex as read: its first four numbers and how many it had.
 struct Vertex {
@@ -59,10 +91,11 @@ struct Vertex {
 
 // Reads the numbers of one vertex array (the iterator on its start) up to its
 // end; more than four numbers are read and ignored.
-Vertex read_vertex(JSON_iterator& it) {
+template <class Iterator>
+Vertex read_vertex(Iterator& it) {
   Vertex v;
   while (it.next_token() != JSON_iterator::end_array) {
-    const double value = Operator_import_from_JSON_helper::read_double(it);
+    const double value = read_double_of(it);
     step_over(it);  // a nested container reads as NaN and is passed whole
     if (v.count < 4) v.values[v.count] = value;
     ++v.count;
@@ -77,7 +110,8 @@ class Vertex_collector {
   Vertex_collector(int min_xy_size, std::shared_ptr<Attribute_stream_of_dbl>& third,
                    std::shared_ptr<Attribute_stream_of_dbl>& fourth)
       : min_xy_size_(min_xy_size), third_(third), fourth_(fourth) {
-    xy_ = Format_streams::new_double_stream(2);
+    // Made at the size its first growth would give (at the second vertex).
+    xy_ = Format_streams::new_double_stream(std::max(2, min_xy_size_));
     third_.reset();
     fourth_.reset();
   }
@@ -383,11 +417,18 @@ std::shared_ptr<Geometry> point_or_envelope_of(double* numbers, const bool* seen
   return nullptr;
 }
 
-}  // namespace
+template <class Iterator>
+std::shared_ptr<Geometry> read_multi_path(bool is_polygon, Iterator& it,
+                                          std::shared_ptr<Attribute_stream_of_dbl>& third_values,
+                                          std::shared_ptr<Attribute_stream_of_dbl>& fourth_values);
+template <class Iterator>
+std::shared_ptr<Geometry> read_multi_point(Iterator& it, std::shared_ptr<Attribute_stream_of_dbl>& third_values,
+                                           std::shared_ptr<Attribute_stream_of_dbl>& fourth_values);
 
-void Operator_import_from_JSON_helper::import_map_geometry_from_JSON(
-    Geometry::Geometry_type type, int import_flags, JSON_iterator& it, std::shared_ptr<Geometry>& geometry,
-    std::shared_ptr<Spatial_reference>& spatial_reference, bool read_geometry, bool read_spatial_reference) {
+template <class Iterator>
+void read_map_geometry_members(Geometry::Geometry_type type, Iterator& it, std::shared_ptr<Geometry>& geometry,
+                               std::shared_ptr<Spatial_reference>& spatial_reference, bool read_geometry,
+                               bool read_spatial_reference) {
   double numbers[number_members_];
   bool seen_number[number_members_] = {};
   for (double& n : numbers) n = nan_;
@@ -397,7 +438,9 @@ void Operator_import_from_JSON_helper::import_map_geometry_from_JSON(
   std::shared_ptr<Attribute_stream_of_dbl> third, fourth;
 
   while (it.next_token() != JSON_iterator::end_object) {
-    const std::string name = it.current_string();
+    // Compared as a view: the lengths first, no call per name.
+    const std::string name_text = it.current_string();
+    const std::string_view name(name_text);
     it.next_token();
     if (name == "spatialReference") {
       if (read_spatial_reference && !seen_spatial_reference) {
@@ -406,7 +449,7 @@ void Operator_import_from_JSON_helper::import_map_geometry_from_JSON(
         if (t != JSON_iterator::start_object && t != JSON_iterator::null_value)
           throw std::invalid_argument("failed to parse spatial reference: object or null is expected");
         if (t == JSON_iterator::start_object) {
-          spatial_reference = import_from_JSON_spatial_reference(it);
+          spatial_reference = Operator_import_from_JSON_helper::import_from_JSON_spatial_reference(it);
           continue;
         }
         spatial_reference.reset();
@@ -440,14 +483,13 @@ void Operator_import_from_JSON_helper::import_map_geometry_from_JSON(
       }
       seen = true;
       array_read = true;
-      geometry = points ? import_from_JSON_multi_point(import_flags, it, third, fourth)
-                        : import_from_JSON_multi_path(rings, import_flags, it, third, fourth);
+      geometry = points ? read_multi_point(it, third, fourth) : read_multi_path(rings, it, third, fourth);
       continue;
     }
     const int k = number_member(name);
     if (k >= 0 && !seen_number[k] && allows(type, k <= m_ ? Geometry::point : Geometry::envelope)) {
       seen_number[k] = true;
-      numbers[k] = read_double(it);
+      numbers[k] = read_double_of(it);
     }
     step_over(it);
   }
@@ -460,18 +502,10 @@ void Operator_import_from_JSON_helper::import_map_geometry_from_JSON(
   if (auto point_or_envelope = point_or_envelope_of(numbers, seen_number)) geometry = point_or_envelope;
 }
 
-std::shared_ptr<Geometry> Operator_import_from_JSON_helper::import_geometry_from_JSON(int import_flags,
-                                                                                      JSON_iterator& iterator) {
-  std::shared_ptr<Geometry> geometry;
-  std::shared_ptr<Spatial_reference> spatial_reference;
-  import_map_geometry_from_JSON(static_cast<Geometry::Geometry_type>(0), import_flags, iterator, geometry,
-                                spatial_reference, true, false);
-  return geometry;
-}
-
-std::shared_ptr<Geometry> Operator_import_from_JSON_helper::import_from_JSON_multi_path(
-    bool is_polygon, int, JSON_iterator& it, std::shared_ptr<Attribute_stream_of_dbl>& third_values,
-    std::shared_ptr<Attribute_stream_of_dbl>& fourth_values) {
+template <class Iterator>
+std::shared_ptr<Geometry> read_multi_path(bool is_polygon, Iterator& it,
+                                          std::shared_ptr<Attribute_stream_of_dbl>& third_values,
+                                          std::shared_ptr<Attribute_stream_of_dbl>& fourth_values) {
   if (it.current_token() != JSON_iterator::start_array)
     throw std::invalid_argument("failed to parse multipath: array of array of vertices is expected");
   std::shared_ptr<Multi_path> result;
@@ -520,9 +554,9 @@ std::shared_ptr<Geometry> Operator_import_from_JSON_helper::import_from_JSON_mul
   return result;
 }
 
-std::shared_ptr<Geometry> Operator_import_from_JSON_helper::import_from_JSON_multi_point(
-    int, JSON_iterator& it, std::shared_ptr<Attribute_stream_of_dbl>& third_values,
-    std::shared_ptr<Attribute_stream_of_dbl>& fourth_values) {
+template <class Iterator>
+std::shared_ptr<Geometry> read_multi_point(Iterator& it, std::shared_ptr<Attribute_stream_of_dbl>& third_values,
+                                           std::shared_ptr<Attribute_stream_of_dbl>& fourth_values) {
   if (it.current_token() != JSON_iterator::start_array)
     throw std::invalid_argument("failed to parse multipoint: array of vertices is expected");
   auto result = std::make_shared<Multi_point>();
@@ -544,18 +578,42 @@ std::shared_ptr<Geometry> Operator_import_from_JSON_helper::import_from_JSON_mul
   return result;
 }
 
-double Operator_import_from_JSON_helper::read_double(const JSON_iterator& it) {
-  switch (it.current_token()) {
-    case JSON_iterator::null_value:
-      return nan_;
-    case JSON_iterator::string_value:
-      if (it.current_string() == "NaN") return nan_;
-      break;
-    default:
-      break;
-  }
-  return it.current_double_value();
+}  // namespace
+
+void Operator_import_from_JSON_helper::import_map_geometry_from_JSON(
+    Geometry::Geometry_type type, int, JSON_iterator& it, std::shared_ptr<Geometry>& geometry,
+    std::shared_ptr<Spatial_reference>& spatial_reference, bool read_geometry, bool read_spatial_reference) {
+  with_iterator(it, [&](auto& reader) {
+    read_map_geometry_members(type, reader, geometry, spatial_reference, read_geometry, read_spatial_reference);
+  });
 }
+
+std::shared_ptr<Geometry> Operator_import_from_JSON_helper::import_geometry_from_JSON(int import_flags,
+                                                                                      JSON_iterator& iterator) {
+  std::shared_ptr<Geometry> geometry;
+  std::shared_ptr<Spatial_reference> spatial_reference;
+  import_map_geometry_from_JSON(static_cast<Geometry::Geometry_type>(0), import_flags, iterator, geometry,
+                                spatial_reference, true, false);
+  return geometry;
+}
+
+std::shared_ptr<Geometry> Operator_import_from_JSON_helper::import_from_JSON_multi_path(
+    bool is_polygon, int, JSON_iterator& it, std::shared_ptr<Attribute_stream_of_dbl>& third_values,
+    std::shared_ptr<Attribute_stream_of_dbl>& fourth_values) {
+  std::shared_ptr<Geometry> read;
+  with_iterator(it, [&](auto& reader) { read = read_multi_path(is_polygon, reader, third_values, fourth_values); });
+  return read;
+}
+
+std::shared_ptr<Geometry> Operator_import_from_JSON_helper::import_from_JSON_multi_point(
+    int, JSON_iterator& it, std::shared_ptr<Attribute_stream_of_dbl>& third_values,
+    std::shared_ptr<Attribute_stream_of_dbl>& fourth_values) {
+  std::shared_ptr<Geometry> read;
+  with_iterator(it, [&](auto& reader) { read = read_multi_point(reader, third_values, fourth_values); });
+  return read;
+}
+
+double Operator_import_from_JSON_helper::read_double(const JSON_iterator& it) { return read_double_of(it); }
 
 }  // namespace Geometry
 }  // namespace Kaldo_pelltide

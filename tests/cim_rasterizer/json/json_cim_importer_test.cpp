@@ -207,6 +207,12 @@ TEST(JSON_CIM_importer, fill_layer_and_type_lookahead) {
   EXPECT_EQ(solid->get_color(), Color_RGBA(0, 0, 255, 255));
   ASSERT_EQ(fill->get_effect_count(), 1u);
   EXPECT_EQ(fill->get_effect(0)->get_type(), 19);
+  // A type given first dispatches, and a "type" met later is passed over.
+  auto first = read_layer<Fill_layer>(
+      "{'type':'CIMFill','type':'CIMFilledStroke','effects':[{'type':'CIMGeometricEffectMove','type':7}]}");
+  ASSERT_TRUE(first);
+  ASSERT_EQ(first->get_effect_count(), 1u);
+  EXPECT_EQ(first->get_effect(0)->get_type(), 19);
   EXPECT_FALSE(read_layer<Fill_layer>("{'type':'CIMFill','pattern':{'type':'CIMNoPattern'}}"));
   EXPECT_FALSE(read_layer<Fill_layer>("{'type':'CIMFill','pattern':5}"));
   EXPECT_FALSE(read_layer<Fill_layer>("{'type':'CIMFillLayer'}"));

@@ -9,6 +9,7 @@
 #include "common/json_parser.h"
 #include "geometry/model/point.h"
 #include "geometry/spatial_reference/spatial_reference.h"
+#include "map_renderer/settings/duration_tester.h"
 #include "map_renderer/settings/spatial_reference_factory.h"
 
 namespace Kaldo_pelltide {
@@ -143,6 +144,18 @@ TEST(Spatial_reference_factory, refuses_negative_ids_and_null_text) {
   const auto from_text = Spatial_reference_factory::create(made->get_text().c_str());
   ASSERT_NE(from_text, nullptr);
   EXPECT_TRUE(are_spatial_references_equivalent(made, from_text));
+}
+
+TEST(Duration_tester, arms_on_the_first_true_and_restarts_on_false) {
+  Duration_tester disabled;
+  EXPECT_FALSE(disabled.test(true));
+  EXPECT_FALSE(disabled.test(true));
+  Duration_tester tester;
+  tester.set_duration(3600);  // longer than any test run
+  EXPECT_FALSE(tester.test(true));
+  EXPECT_FALSE(tester.test(true));
+  EXPECT_FALSE(tester.test(false));
+  EXPECT_FALSE(tester.test(true));
 }
 
 }  // namespace

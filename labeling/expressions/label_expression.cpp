@@ -1,0 +1,1 @@
+#include "labeling/expressions/label_expression.h"

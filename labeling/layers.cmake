@@ -1,0 +1,12 @@
+# Floors of labeling/, lowest first: a file may include headers of its own
+# floor and of the floors listed before it, never of a floor listed after it.
+#   expressions  label expressions and the attributes they read
+#   classes      label classes
+#   engine       the label engine the map's label layer drives
+set(PELLTIDE_LAYERS_labeling
+  expressions
+  classes
+  engine)
+# Includes allowed against the floors: "<including file or folder> -> <included header or folder>", each with its reason.
+set(PELLTIDE_LAYER_EXCEPTIONS_labeling
+)

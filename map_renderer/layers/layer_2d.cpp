@@ -1,0 +1,148 @@
+#include "map_renderer/layers/layer_2d.h"
+
+#include <sched.h>
+
+#include "common/exception.h"
+#include "map_renderer/core/map.h"
+
+namespace Kaldo_pelltide {
+namespace Map_renderer {
+
+Layer_2D::Message::Message(const std::shared_ptr<Layer_2D>& layer) : layer_(layer) {}
+
+Layer_2D::Message::~Message() = default;
+
+void Layer_2D::Message::on_process_() {
+  const std::shared_ptr<Layer_2D> layer = layer_.lock();
+  if (!layer) return;
+  try {
+    layer->process_message_(std::static_pointer_cast<Message>(shared_from_this()));
+  } catch (...) {
+    // The worker runs the work of every map of the process; one layer's
+    // failed work ends with its message.
+  }
+}
+
+Layer_2D::Map_binding_locker::Map_binding_locker(const std::shared_ptr<Layer_2D>& layer) : layer_(layer) {
+  if (!layer_) return;
+  Map* bound = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(layer_->binding_mutex_);
+    if (layer_->bound_map_ != nullptr) {
+      ++layer_->binding_lock_count_;
+      bound = layer_->bound_map_;
+    }
+  }
+  if (bound == nullptr) return;
+  // A map already being destroyed has no shared reference left: the count
+  // is given back at once, since unbinding waits for it to reach 0.
+  map_ = bound->weak_from_this().lock();
+  if (map_) {
+    locked_ = true;
+  } else {
+    layer_->unlock_map_binding_();
+  }
+}
+
+Layer_2D::Map_binding_locker::~Map_binding_locker() {
+  if (locked_) layer_->unlock_map_binding_();
+}
+
+Layer_2D::Layer_2D(const std::shared_ptr<Spatial_reference_status_callback>& callback, Type type) : Layer(type) {
+  status_callback_ = callback;
+  spatial_reference_status_ = none_yet;
+}
+
+Layer_2D::Layer_2D(const Layer_2D* other) : Layer(other) {
+  copy_spatial_reference_from_(*other);
+  std::lock_guard<std::mutex> guard(other->binding_mutex_);
+  bound_map_ = other->bound_map_;
+}
+
+Layer_2D::~Layer_2D() = default;
+
+bool Layer_2D::supports_wrap_around() const { return true; }
+
+bool Layer_2D::on_bind_to_map_() { return true; }
+
+void Layer_2D::on_unbind_from_map_() {}
+
+void Layer_2D::process_message_(const std::shared_ptr<Message>&) {
+  Common::throw_exception("Layer_2D::process_message_() called.",
+                          "virtual void Kaldo_pelltide::Map_renderer::Layer_2D::process_message_(const "
+                          "std::shared_ptr<Kaldo_pelltide::Map_renderer::Layer_2D::Message>&)");
+}
+
+bool Layer_2D::bind_to_map_(Map* map) {
+  if (map == nullptr) return false;
+  std::unique_lock<std::mutex> lock(binding_mutex_);
+  if (bound_map_ != nullptr) {
+    if (binding_lock_count_ <= 0 || !unbind_pending_) return false;
+    if (bound_map_ == map) {
+      unbind_pending_ = false;
+      return true;
+    }
+    while (bound_map_ != nullptr) {
+      lock.unlock();
+      sched_yield();
+      lock.lock();
+    }
+  }
+  bound_map_ = map;
+  lock.unlock();
+  return on_bind_to_map_();
+}
+
+void Layer_2D::unbind_from_map_(bool force) {
+  std::unique_lock<std::mutex> lock(binding_mutex_);
+  if (bound_map_ == nullptr) return;
+  if (binding_lock_count_ >= 1 && !force) {
+    unbind_pending_ = true;
+    return;
+  }
+  while (binding_lock_count_ > 0) {
+    lock.unlock();
+    sched_yield();
+    lock.lock();
+  }
+  if (bound_map_ == nullptr) return;
+  lock.unlock();
+  on_unbind_from_map_();
+  lock.lock();
+  bound_map_ = nullptr;
+  reset_spatial_reference_verification_();
+}
+
+void Layer_2D::lock_map_binding_() {
+  std::lock_guard<std::mutex> guard(binding_mutex_);
+  if (bound_map_ != nullptr) ++binding_lock_count_;
+}
+
+void Layer_2D::unlock_map_binding_() {
+  std::unique_lock<std::mutex> lock(binding_mutex_);
+  if (bound_map_ == nullptr) return;
+  const int count = binding_lock_count_--;
+  if (count == 1 && unbind_pending_) {
+    unbind_pending_ = false;
+    lock.unlock();
+    unbind_from_map_(false);
+  }
+}
+
+Map* Layer_2D::bound_map() const {
+  std::lock_guard<std::mutex> guard(binding_mutex_);
+  return bound_map_;
+}
+
+int Layer_2D::binding_lock_count() const {
+  std::lock_guard<std::mutex> guard(binding_mutex_);
+  return binding_lock_count_;
+}
+
+bool Layer_2D::unbind_pending() const {
+  std::lock_guard<std::mutex> guard(binding_mutex_);
+  return unbind_pending_;
+}
+
+}  // namespace Map_renderer
+}  // namespace Kaldo_pelltide
