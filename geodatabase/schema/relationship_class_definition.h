@@ -17,11 +17,13 @@
 namespace Kaldo_pelltide {
 namespace Geodatabase {
 
+class Relationship_class;
 class Xml_reader;
 class Xml_writer;
 
 class Relationship_class_definition : public Item_definition {
  public:
+  using Item_t = Relationship_class;
   enum class Cardinality : int { one_to_one = 0, one_to_many = 1, many_to_many = 2 };
 
   Relationship_class_definition() = default;

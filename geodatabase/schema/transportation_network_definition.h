@@ -15,6 +15,22 @@ namespace Geodatabase {
 
 class Transportation_network_definition : public Item_definition {
  public:
+  // Enumerations its document names with the tables of
+  // network_enumeration_names.h.
+  enum class Edge_direction : int { along_digitized = 0, against_digitized = 1 };
+  enum class Element_type : int { junction = 0, edge = 1, turn = 2 };
+  enum class Attribute_units : int {
+    unknown = 0,
+    feet = 1,
+    miles = 2,
+    meters = 3,
+    kilometers = 4,
+    nautical_miles = 5,
+    decimal_degrees = 6,
+    minutes = 7,
+    hours = 8,
+  };
+
   Transportation_network_definition() = default;
   explicit Transportation_network_definition(std::string name) : Item_definition(std::move(name)) {}
 

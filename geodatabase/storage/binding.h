@@ -74,6 +74,7 @@ class Command : public Binding {
   void execute() { command_->execute(); }
 };
 
+class Attachment;
 class Attachment_manager;
 class Field_definition;
 
@@ -119,6 +120,20 @@ class Cursor : public Binding {
   std::shared_ptr<Geometry::Spatial_reference> get_output_spatial_reference() {
     return command_->get_output_spatial_reference();
   }
+
+  // Attachments of the current row through the queried table's attachment
+  // manager (tables/cursor_attachments.cpp); each reads the current row's
+  // ids when called. Without a manager: no attachments, nothing done, and
+  // has_no_attachments answers true.
+
+  std::vector<Attachment> get_attachments() const;
+  /// Keyed by the row's global id when the query has a global-id column,
+  /// else by its object id; the attachment gets its new id.
+  void add_attachment(Attachment& attachment);
+  void update_attachment(Attachment& attachment);
+  void delete_attachment(Attachment& attachment);
+  void mark_no_attachments();
+  bool has_no_attachments() const;
 
  private:
   // Shared with the queried table; empty for queries that are not table

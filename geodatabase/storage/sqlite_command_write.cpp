@@ -11,6 +11,13 @@
 namespace Kaldo_pelltide {
 namespace Geodatabase {
 
+namespace {
+
+// Ids a staging insert writes at once, well below SQLite's parameter limit.
+constexpr std::size_t staged_ids_per_statement_ = 100;
+
+}  // namespace
+
 void Sqlite_command::generate_sql_() {
   const std::string table = quote_name(table_to_write_);
   const std::string key = quote_name(object_id_field_);
@@ -47,11 +54,26 @@ void Sqlite_command::bind_rows(std::vector<long long> ids) {
     return;
   }
   Edit_savepoint savepoint(database_);
-  Command stage = database_->create_command("insert into " + delete_ids_table_ + " (id) values (?);");
-  for (long long id : ids) {
-    stage.bind(1, id);
-    stage.execute();
-    stage.clear_bindings();
+  // Many rows per statement: a step per id costs more than the insert.
+  const std::string insert = "insert into " + delete_ids_table_ + " (id) values (?)";
+  std::string many = insert;
+  for (std::size_t k = 1; k < staged_ids_per_statement_; ++k) many += ",(?)";
+  std::size_t next = 0;
+  if (ids.size() >= staged_ids_per_statement_) {
+    Command stage = database_->create_command(many);
+    for (; ids.size() - next >= staged_ids_per_statement_; next += staged_ids_per_statement_) {
+      for (std::size_t k = 0; k < staged_ids_per_statement_; ++k) stage.bind(static_cast<int>(k) + 1, ids[next + k]);
+      stage.execute();
+      stage.clear_bindings();
+    }
+  }
+  if (next < ids.size()) {
+    Command stage = database_->create_command(insert);
+    for (; next < ids.size(); ++next) {
+      stage.bind(1, ids[next]);
+      stage.execute();
+      stage.clear_bindings();
+    }
   }
   savepoint.commit();
 }

@@ -7,6 +7,7 @@
 #include "geodatabase/schema/index_definition.h"
 #include "geodatabase/schema/relationship_class_definition.h"
 #include "geodatabase/schema/spatial_ref.h"
+#include "geodatabase/tables/attachment.h"
 #include "geometry/model/envelope.h"
 
 namespace Kaldo_pelltide {
@@ -16,8 +17,9 @@ Table::Table(std::shared_ptr<Database> database, Table_definition&& definition)
     : definition_(std::move(definition)), database_(std::move(database)) {
   editor_tracking_name_ = database_->get_editor_tracking_name_();
   setup_system_fields_();
-  // The attachment manager of a table with attachments comes with the
-  // attachment support; until then such a table has none.
+  if (definition_.get_attachments_enabled()) {
+    attachment_manager_ = std::make_shared<Attachment_manager>(database_, definition_.get_name());
+  }
   for (const Field_definition& field : definition_.get_fields_()) {
     if (field.get_type() != Value_type::geometry) continue;
     if (field.get_spatial_ref()) field.get_spatial_ref()->check_srid(database_, definition_.get_name());
@@ -46,10 +48,13 @@ bool Table::has_spindex() {
   return false;
 }
 
-std::string Table::get_attachment_table_name() const { return std::string(); }
+std::string Table::get_attachment_table_name() const {
+  return attachment_manager_ ? attachment_manager_->get_attachment_table_name() : std::string();
+}
 
 void Table::truncate_table() {
   database_->execute_sql_("delete from " + quote_name(definition_.get_name()));
+  if (attachment_manager_) attachment_manager_->truncate_table();
   // The relationship classes are collected first: truncating one opens its
   // table, which reads the catalog the walk is reading.
   std::vector<std::string> relationship_tables;
@@ -81,11 +86,18 @@ void Table::setup_system_fields_() {
   }
 }
 
-void Table::update_definition_(const Table_definition& definition, bool) {
+void Table::update_definition_(const Table_definition& definition, bool renamed) {
   insert_command_.reset();
   oid_counter_command_.reset();
   // It names the table and its object-id field, which may have changed.
   is_edited_command_.reset();
+  if (definition.get_attachments_enabled() != definition_.get_attachments_enabled()) {
+    attachment_manager_.reset();
+    if (definition.get_attachments_enabled()) {
+      attachment_manager_ = std::make_shared<Attachment_manager>(database_, definition.get_name());
+    }
+  }
+  if (renamed && attachment_manager_) attachment_manager_->table_renamed(definition.get_name());
   definition_ = definition;
   setup_system_fields_();
 }

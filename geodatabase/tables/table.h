@@ -71,9 +71,12 @@ class Table : public Item {
   bool has_spindex();
   /// The attachment table's name; "" without an attachment manager.
   std::string get_attachment_table_name() const;
-  /// Deletes every row, and those of the tables of its relationship classes
-  /// that keep a table of their own (attributed and many-to-many ones).
+  /// Deletes every row, those of its attachment table, and those of the
+  /// tables of its relationship classes that keep a table of their own
+  /// (attributed and many-to-many ones).
   void truncate_table();
+  /// The attachment manager; empty without attachments.
+  const std::shared_ptr<Attachment_manager>& get_attachment_manager_() const { return attachment_manager_; }
 
   /// One SQL select over the table (its edit view when change-tracked) from
   /// the filter, prepared with the filter's spatial settings; the cursor
@@ -193,6 +196,45 @@ class Table : public Item {
   Difference_cursor get_rows_(const std::vector<Common::Date_time>& parameters, const std::string& sql,
                               Common::Date_time moment, Difference_cursor::Difference_type type);
 
+  // History (table_history.cpp).
+
+  /// Deletes the row versions without local edits since the last
+  /// acknowledged upload, then the attachment manager's unedited rows.
+  void delete_non_edited_rows();
+  /// Keeps only the history still needed after the last acknowledged
+  /// upload, for the table and its attachment table.
+  void trim_history();
+
+  // Row deletion and related rows (table_delete.cpp).
+
+  /// Deletes the rows (through the edit views of change-tracked tables)
+  /// with what hangs from them: rows of composite relationship classes
+  /// whose origin is this table go too, foreign keys of simple ones become
+  /// null, relationship-table rows are removed; across a cycle of composite
+  /// classes every row goes once. The whole cascade lands or none of it
+  /// (inside a caller's transaction, the caller decides). 41 when not
+  /// editable, 67 for an empty list; ids without a row are no error.
+  void delete_rows(const std::vector<long long>& ids);
+  /// The same without the checks; `through_view` false deletes from the
+  /// base tables themselves (the synchronisation's deletes). An empty list
+  /// does nothing. 77 for a change-tracked table without its edit view.
+  void delete_rows_(const std::vector<long long>& ids, bool through_view);
+  /// The cascade of deleting the rows, before they are deleted.
+  void cascade_deletes(const std::vector<long long>& ids, bool through_view);
+  /// Deletes the rows of the set (ids of its key field); never empty.
+  void delete_relationship_table_entries_(const Row_set& row_set);
+  /// The rows of the other table of the relationship class related to the
+  /// rows `ids` of this table; 35 when there is no such class.
+  Cursor get_related(const std::string& relationship_class, std::vector<long long>& ids,
+                     boost::optional<const Query_filter&> filter = boost::none);
+  /// The same by the relationship id of the table's feature service; 35 for
+  /// an id the service description does not map.
+  Cursor get_related(long long relationship_id, std::vector<long long>& ids,
+                     boost::optional<const Query_filter&> filter = boost::none);
+  /// The names of the relationship classes the table takes part in, in the
+  /// catalog's order.
+  std::vector<std::string> get_relationship_classes();
+
   // Called by the database and the schema operations.
 
   /// Reads the table's service description once (table_service.cpp): the
@@ -249,6 +291,11 @@ class Table : public Item {
   Geometry::Envelope bind_shape_(Database_command& command, int index, const Field_definition& field,
                                  const Row_value& value);
   std::vector<Field_error> validate_(const Row_map& row, bool for_insert);
+  // Deletion's steps: the rows already deleted or being deleted in one
+  // cascade, by table (names ignoring case), so that a cycle ends.
+  using Cascade_rows_ = std::map<std::string, std::set<long long>, iless>;
+  void delete_rows_(const std::vector<long long>& ids, bool through_view, Cascade_rows_& cascade);
+  void cascade_deletes_(const std::vector<long long>& ids, bool through_view, Cascade_rows_& cascade);
   // Tells the command the table's columns: the geometry's spatial
   // reference and storage (with the filter's spatial settings and output
   // spatial reference when given), the global-id, object-id and

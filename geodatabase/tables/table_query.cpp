@@ -25,7 +25,9 @@ Cursor Table::query_(const Query_filter& filter, const std::string& source, bool
   std::unique_ptr<Database_command> command = database_->create_database_command_();
   if (has_spindex()) {
     const std::string index = definition_.get_spatial_index_name();
-    filter.set_spindex_name_(index);
+    // Over a join (related rows) the index condition is the inner select's:
+    // the join's own rowid would be ambiguous.
+    filter.set_spindex_name_(id_columns ? index : std::string());
     command->set_spatial_index(index);
   } else {
     filter.set_spindex_name_(std::string());

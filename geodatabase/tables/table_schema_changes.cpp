@@ -17,6 +17,8 @@
 #include "geodatabase/storage/database.h"
 #include "geodatabase/storage/rowid_generators.h"
 #include "geodatabase/storage/transaction.h"
+#include "geodatabase/tables/attachment.h"
+#include "geodatabase/tables/relationship_class_schema.h"
 #include "geodatabase/tables/table_schema.h"
 
 namespace Kaldo_pelltide {
@@ -59,8 +61,7 @@ std::shared_ptr<Table> Table_schema::create(std::shared_ptr<Database>& db, Table
   catalog.create_item(reference, definition, nullptr);
   create_table_basic(db, definition);
   if (definition.get_change_tracked()) setup_change_tracking(db, definition, Item_type::table);
-  // Attachment tables are made by the attachment manager, which is not
-  // built yet; the flag is stored in the definition.
+  if (definition.get_attachments_enabled()) Attachment_manager::enable_attachments(db, definition);
   definition.clear_change_tracking_();
   for (const std::string& domain : get_referenced_domains(definition)) {
     catalog.create_relationship_between_items(Relationship_type::domain_in_dataset, reference,
@@ -96,11 +97,7 @@ void Table_schema::delete_item(std::shared_ptr<Database>& db, const std::string&
     if (relationship.get_is_attachment_relationship()) attachment_table = relationship.get_destination_table();
     classes.push_back(relationship.get_name());
   });
-  // Relationship classes are catalog items only for now: deleting one is
-  // deleting its item.
-  for (const std::string& relationship : classes) {
-    catalog.delete_item(Catalog_item_reference{Item_type::relationship_class, quote_only_if_required(relationship)});
-  }
+  for (const std::string& relationship : classes) Relationship_class_schema::delete_item(db, relationship);
   if (!attachment_table.empty()) db->delete_item<Table>(attachment_table);
   drop_table_basic(db, name);
   if (auto table = get_cache<Table, Item_type::table>(*db).find(name)) table->close_();
@@ -206,8 +203,29 @@ void Table_schema::update(std::shared_ptr<Database>& db, Table_definition& defin
     }
   }
 
+  const bool attachments = definition.get_attachments_enabled();
+  if (attachments != old_definition.get_attachments_enabled()) {
+    if (attachments) {
+      Attachment_manager::enable_attachments(db, definition);
+    } else {
+      Attachment_manager(db, old_name).disable_attachments();
+    }
+  } else if (attachments && tracked != was_tracked) {
+    Attachment_manager(db, old_name).set_change_tracked(tracked);
+  }
+
   catalog.update_item(old_reference, definition, nullptr);
   if (tracked) setup_change_tracking(db, definition, Item_type::table);
+  if (tracked != was_tracked) {
+    std::vector<Relationship_class_definition> with_tables;
+    for_each_class_(catalog, name, [&](Relationship_class_definition& relationship) {
+      if (relationship.requires_table_()) with_tables.push_back(relationship);
+    });
+    for (Relationship_class_definition& relationship : with_tables) {
+      relationship.set_change_tracked(tracked);
+      Relationship_class_schema::update(db, relationship);
+    }
+  }
   transaction->commit();
 
   Cache<Table>& cache = get_cache<Table, Item_type::table>(*db);
@@ -218,6 +236,15 @@ void Table_schema::update(std::shared_ptr<Database>& db, Table_definition& defin
       cache.add(name, table);
     }
   }
+  Cache<Relationship_class>& classes = get_cache<Relationship_class, Item_type::relationship_class>(*db);
+  const std::string oid_name = definition.get_field_name(Value_type::object_id);
+  const std::string global_id_name = definition.get_field_name(Value_type::global_id);
+  for_each_class_(catalog, name, [&](Relationship_class_definition& relationship) {
+    if (auto open = classes.find(relationship.get_name())) {
+      open->update_definition_(relationship, false);
+      open->update_ids_(name, oid_name, global_id_name);
+    }
+  });
   definition.clear_change_tracking_();
 }
 

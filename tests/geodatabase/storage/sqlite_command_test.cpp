@@ -266,6 +266,20 @@ TEST_F(Sqlite_command_test, delete_stages_ids_in_a_temporary_table_dropped_with_
   EXPECT_EQ(check.text("select group_concat(oid) from t"), "2");
 }
 
+TEST_F(Sqlite_command_test, many_delete_ids_are_staged_in_blocks_and_a_remainder) {
+  // 250 ids: two blocks of the staging insert and 50 single rows.
+  db_->execute_sql_("with recursive n(k) as (select 1 union all select k + 1 from n where k < 300) "
+                    "insert into t (oid) select k from n");
+  std::vector<long long> ids;
+  for (long long id = 300; id > 50; --id) ids.push_back(id);
+  auto remove = writer(Database_command::remove, {});
+  remove->bind_rows(ids);
+  remove->execute();
+  remove.reset();
+  Raw_db check = raw();
+  EXPECT_EQ(check.text("select count(*) || ' ' || max(oid) from t"), "50 50");
+}
+
 TEST_F(Sqlite_command_test, delete_ids_bound_twice_fail_and_an_open_transaction_stays_open) {
   auto remove = writer(Database_command::remove, {});
   EXPECT_EQ(error_code_of([&] { remove->bind_rows({4, 4}); }), 18);
