@@ -343,60 +343,55 @@ void JSON_value::construct_dom_(JSON_parser& parser, JSON_value& root) {
   }
 }
 
-// The handles made for a compact container's elements (or the map of its
-// members) and the values made for them, carved from one allocation: the
-// maker's own piece first, then the values and the map's nodes, and from
-// the heap what does not fit. Lives while its maker holds its piece and
-// while any other piece lives. Carved only by the thread making the handles,
-// before they are published; pieces are given back from any thread.
+// Where the handles of compact containers are made: the handles of a
+// compact array's elements (or the map of an object's members), the values
+// made for them and, within a budget of values, the handles of the
+// containers made for them and theirs, breadth first, carved from one
+// allocation (and from the heap what does not fit). Lives while its maker
+// makes and while any piece lives. Carved only by the thread making the
+// handles, before they are published; pieces are given back from any thread.
 class JSON_value::Handle_chunk_ final : public std::pmr::memory_resource {
  public:
-  // A chunk of room for the maker's piece and about others_bytes more.
-  static Handle_chunk_* create(std::size_t makers_bytes, std::size_t others_bytes) {
-    const std::size_t bytes = header_bytes() + makers_bytes + others_bytes;
-    char* const memory = static_cast<char*>(::operator new(bytes));
-    return new (memory) Handle_chunk_(memory + header_bytes() + makers_bytes, memory + bytes);
+  // The handles of a compact array or the members of a compact object,
+  // made and published; those of another reader when it published first.
+  static const std::shared_ptr<JSON_value>* make_handles(const JSON_array& array) {
+    Maker maker(array.slots_, array.slot_count_, false);
+    std::shared_ptr<JSON_value>* const handles = maker.made_handles(array.storage_, array.slots_, array.slot_count_);
+    maker.made_nested(array.storage_);
+    maker.chunk->settle();
+    std::shared_ptr<JSON_value>* expected = nullptr;
+    if (!array.handles_.compare_exchange_strong(expected, handles, std::memory_order_acq_rel,
+                                                std::memory_order_acquire))
+      return expected;  // another reader's, made at the same time
+    maker.top = nullptr;
+    return handles;
   }
-  // The chunk whose maker's piece is at makers.
-  static Handle_chunk_* of(const void* makers) {
-    return reinterpret_cast<Handle_chunk_*>(const_cast<char*>(static_cast<const char*>(makers)) - header_bytes());
+  static const JSON_object::Members& make_members(const JSON_object& object) {
+    Maker maker(object.pairs_, object.pair_count_, true);
+    JSON_object::Members* const members = maker.made_members(object.storage_, object.pairs_, object.pair_count_);
+    maker.made_nested(object.storage_);
+    maker.chunk->settle();
+    JSON_object::Members* expected = nullptr;
+    if (!object.made_.compare_exchange_strong(expected, members, std::memory_order_acq_rel, std::memory_order_acquire))
+      return *expected;  // another reader's, made at the same time
+    maker.top = nullptr;
+    return *members;
   }
-  void* makers_piece() { return reinterpret_cast<char*>(this) + header_bytes(); }
-  // The pieces carved so far count from now on: called by the maker before
-  // its handles are published or destroyed.
-  void settle() {
-    references_.fetch_add(carved_, std::memory_order_relaxed);
-    carved_ = 0;
-  }
-  // Gives back the maker's count and count more.
-  void release(std::size_t count = 1) {
-    if (references_.fetch_sub(count, std::memory_order_acq_rel) != count) return;
-    this->~Handle_chunk_();
-    ::operator delete(static_cast<void*>(this));
-  }
-  // While one is open, the pieces of its chunk given back on its thread are
-  // counted there, and given back in one step with the maker's count when
-  // it closes: a maker dropping its handles drops most of its pieces.
-  class Release_batch {
-   public:
-    explicit Release_batch(Handle_chunk_* chunk) : saved_(batch_) { batch_ = {chunk, 0}; }
-    ~Release_batch() {
-      const Batch_ mine = batch_;
-      batch_ = saved_;
-      mine.chunk->release(mine.count + 1);
-    }
-    Release_batch(const Release_batch&) = delete;
-    Release_batch& operator=(const Release_batch&) = delete;
 
-   private:
-    friend class Handle_chunk_;
-    struct Batch_ {
-      Handle_chunk_* chunk;
-      std::size_t count;
-    };
-    static thread_local Batch_ batch_;
-    const Batch_ saved_;
-  };
+  // Drops handles made here, their piece and, with the last piece, the chunk.
+  static void drop_handles(std::shared_ptr<JSON_value>* handles, std::uint32_t count) {
+    Handle_chunk_* const chunk = *(reinterpret_cast<Handle_chunk_**>(handles) - 1);
+    const Release_batch batch(chunk);
+    for (std::uint32_t i = 0; i < count; ++i) handles[i].~shared_ptr();
+    chunk->deallocate(reinterpret_cast<Handle_chunk_**>(handles) - 1, handles_bytes(count), alignof(Handle_chunk_*));
+  }
+  static void drop_members(JSON_object::Members* members) {
+    auto* const chunk = static_cast<Handle_chunk_*>(members->get_allocator().resource());
+    const Release_batch batch(chunk);
+    using Members = JSON_object::Members;
+    members->~Members();
+    chunk->deallocate(members, sizeof(Members), alignof(Members));
+  }
 
   // The allocator of the values' shared control blocks.
   template <typename T>
@@ -419,42 +414,206 @@ class JSON_value::Handle_chunk_ final : public std::pmr::memory_resource {
   };
 
  private:
+  // The values a chunk makes for containers nested in the one asked for.
+  static constexpr std::size_t nested_values_ = 512;
+  // A map node holds its name, its handle, the next node and the name's
+  // hash; the buckets grow to about twice the members.
+  static constexpr std::size_t member_bytes_ =
+      sizeof(std::string) + sizeof(std::shared_ptr<JSON_value>) + 6 * sizeof(void*);
+
+  // While one is open, the pieces of its chunk given back on its thread are
+  // counted there and given back in one step when it closes: dropping a
+  // container's handles drops most of the chunk's pieces.
+  class Release_batch {
+   public:
+    explicit Release_batch(Handle_chunk_* chunk) : saved_(batch_) { batch_ = {chunk, 0}; }
+    ~Release_batch() {
+      const Batch_ mine = batch_;
+      batch_ = saved_;
+      if (mine.count != 0) mine.chunk->release(mine.count);
+    }
+    Release_batch(const Release_batch&) = delete;
+    Release_batch& operator=(const Release_batch&) = delete;
+
+   private:
+    friend class Handle_chunk_;
+    struct Batch_ {
+      Handle_chunk_* chunk;
+      std::size_t count;
+    };
+    static thread_local Batch_ batch_;
+    const Batch_ saved_;
+  };
+
+  // Makes the contents of one compact container and of the containers
+  // nested in it that the budget holds, and drops what is not published.
+  struct Maker {
+    Handle_chunk_* chunk = nullptr;
+    // The contents asked for until they are published: the handles (or the
+    // members) and their count.
+    void* top = nullptr;
+    std::uint32_t top_count = 0;
+    bool top_object;
+    // The containers made for the contents, in the order made; the first
+    // nested_count of them get their contents here.
+    std::vector<JSON_value*> nested;
+    std::size_t nested_count = 0;
+
+    Maker(const Slot_* slots, std::uint32_t count, bool object) : top_object(object) {
+      // Planned as made below: breadth first, while the values fit.
+      std::size_t bytes = contents_bytes(slots, count, object);
+      std::vector<const Slot_*> queue;
+      add_containers(slots, count, object, queue);
+      for (std::size_t values = 0; nested_count < queue.size(); ++nested_count) {
+        const Slot_& next = *queue[nested_count];
+        if (values + next.count > nested_values_) break;
+        values += next.count;
+        bytes += contents_bytes(next.slots, next.count, next.kind == value_object);
+        add_containers(next.slots, next.count, next.kind == value_object, queue);
+      }
+      chunk = new (::operator new(header_bytes() + bytes)) Handle_chunk_(bytes);
+    }
+    Maker(const Maker&) = delete;
+    Maker& operator=(const Maker&) = delete;
+    ~Maker() {
+      chunk->settle();
+      if (top != nullptr) {
+        if (top_object) {
+          drop_members(static_cast<JSON_object::Members*>(top));
+        } else {
+          drop_handles(static_cast<std::shared_ptr<JSON_value>*>(top), top_count);
+        }
+      }
+      chunk->release(1);  // the maker's count
+    }
+
+    std::shared_ptr<JSON_value>* made_handles(JSON_arena* storage, const Slot_* slots, std::uint32_t count) {
+      void* const piece = chunk->allocate(handles_bytes(count), alignof(Handle_chunk_*));
+      *static_cast<Handle_chunk_**>(piece) = chunk;
+      auto* const handles = reinterpret_cast<std::shared_ptr<JSON_value>*>(static_cast<Handle_chunk_**>(piece) + 1);
+      for (std::uint32_t i = 0; i < count; ++i) new (handles + i) std::shared_ptr<JSON_value>();
+      if (top == nullptr) top = handles, top_count = count;
+      for (std::uint32_t i = 0; i < count; ++i) {
+        handles[i] = make_handle_(slots[i], storage, chunk);
+        if (slots[i].kind == value_object || slots[i].kind == value_array) nested.push_back(handles[i].get());
+      }
+      return handles;
+    }
+    JSON_object::Members* made_members(JSON_arena* storage, const Slot_* pairs, std::uint32_t count) {
+      using Members = JSON_object::Members;
+      auto* const members = new (chunk->allocate(sizeof(Members), alignof(Members))) Members(chunk);
+      if (top == nullptr) top = members;
+      // Inserted in the document's order, as members of one's own would be,
+      // so that they are visited alike.
+      for (std::uint32_t i = 0; i < count; ++i) {
+        const Slot_* const pair = pairs + 2 * i;
+        const auto member = members->try_emplace(std::string(pair->text()), make_handle_(pair[1], storage, chunk));
+        if (pair[1].kind == value_object || pair[1].kind == value_array) nested.push_back(member.first->second.get());
+      }
+      return members;
+    }
+    // The contents of the first nested_count containers made, which nobody
+    // else sees yet.
+    void made_nested(JSON_arena* storage) {
+      for (std::size_t k = 0; k < nested_count; ++k) {
+        JSON_value* const container = nested[k];
+        if (container->type_ == value_object) {
+          auto& object = static_cast<JSON_object&>(*container);
+          object.made_.store(made_members(storage, object.pairs_, object.pair_count_), std::memory_order_relaxed);
+        } else {
+          auto& array = static_cast<JSON_array&>(*container);
+          if (array.slot_count_ == 0) continue;
+          array.handles_.store(made_handles(storage, array.slots_, array.slot_count_), std::memory_order_relaxed);
+        }
+      }
+    }
+  };
+
+  static std::size_t handles_bytes(std::uint32_t count) {
+    return sizeof(Handle_chunk_*) + count * sizeof(std::shared_ptr<JSON_value>);
+  }
+  // About the bytes of a value of the slot's kind made here, its shared
+  // control block included.
+  static std::size_t value_bytes(const Slot_& slot) {
+    constexpr std::size_t block = 4 * sizeof(void*);
+    switch (slot.kind) {
+      case value_object:
+        return sizeof(JSON_object) + block;
+      case value_array:
+        return sizeof(JSON_array) + block;
+      case value_string:
+        return sizeof(JSON_string) + block;
+      default:
+        return sizeof(JSON_number) + block;
+    }
+  }
+  static std::size_t contents_bytes(const Slot_* slots, std::uint32_t count, bool object) {
+    std::size_t bytes = object ? sizeof(JSON_object::Members) + count * member_bytes_ : handles_bytes(count);
+    for (std::uint32_t i = 0; i < count; ++i) bytes += value_bytes(object ? slots[2 * i + 1] : slots[i]);
+    return bytes;
+  }
+  // Adds the containers among the elements (member values) to queue.
+  static void add_containers(const Slot_* slots, std::uint32_t count, bool object, std::vector<const Slot_*>& queue) {
+    for (std::uint32_t i = 0; i < count; ++i) {
+      const Slot_& value = object ? slots[2 * i + 1] : slots[i];
+      if (value.kind == value_object || value.kind == value_array) queue.push_back(&value);
+    }
+  }
+
   static constexpr std::size_t header_bytes() {
     return (sizeof(Handle_chunk_) + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1);
   }
-  Handle_chunk_(char* others, char* end) : next_(others), end_(end) {}
+  explicit Handle_chunk_(std::size_t bytes)
+      : next_(reinterpret_cast<char*>(this) + header_bytes()), end_(next_ + bytes) {}
   ~Handle_chunk_() override = default;
+
+  // The pieces carved so far count from now on: called by the maker before
+  // its contents are published or dropped.
+  void settle() {
+    if (carved_ == 0) return;  // once published, other threads read carved_
+    references_.fetch_add(carved_, std::memory_order_relaxed);
+    carved_ = 0;
+  }
+  void release(std::size_t count) {
+    if (references_.fetch_sub(count, std::memory_order_acq_rel) != count) return;
+    this->~Handle_chunk_();
+    ::operator delete(static_cast<void*>(this));
+  }
 
   void* do_allocate(std::size_t bytes, std::size_t alignment) override {
     const auto at = reinterpret_cast<std::uintptr_t>(next_);
     const std::uintptr_t aligned = (at + (alignment - 1)) & ~std::uintptr_t(alignment - 1);
+    // A piece from the heap counts as well: it is given back through the chunk.
+    ++carved_;
     if (alignment <= alignof(std::max_align_t) && aligned + bytes <= reinterpret_cast<std::uintptr_t>(end_)) {
-      ++carved_;
       next_ = reinterpret_cast<char*>(aligned + bytes);
       return reinterpret_cast<void*>(aligned);
     }
-    return ::operator new(bytes, std::align_val_t(alignment));
+    try {
+      return ::operator new(bytes, std::align_val_t(alignment));
+    } catch (...) {
+      --carved_;
+      throw;
+    }
   }
   void do_deallocate(void* p, std::size_t, std::size_t alignment) override {
     const char* const c = static_cast<const char*>(p);
-    if (std::less<const char*>()(c, reinterpret_cast<const char*>(this)) || !std::less<const char*>()(c, end_)) {
+    if (std::less<const char*>()(c, reinterpret_cast<const char*>(this)) || !std::less<const char*>()(c, end_))
       ::operator delete(p, std::align_val_t(alignment));
-      return;
-    }
     // A piece given back while its maker carves (an old bucket array) was
     // never settled; a piece given back afterwards was, and carved_ stays 0
-    // once the handles are published.
+    // once the contents are published.
     if (carved_ != 0) {
       --carved_;
     } else if (Release_batch::batch_.chunk == this) {
       ++Release_batch::batch_.count;
     } else {
-      release();
+      release(1);
     }
   }
   bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
 
-  std::atomic<std::size_t> references_{1};  // the maker's, and one per piece carved and settled
+  std::atomic<std::size_t> references_{1};  // the maker's, and one per piece (carved or not) settled
   // Carving state, the maker's thread only.
   std::size_t carved_ = 0;  // pieces carved since the last settle
   char* next_;
@@ -465,22 +624,6 @@ thread_local JSON_value::Handle_chunk_::Release_batch::Batch_ JSON_value::Handle
                                                                                                                0};
 
 namespace {
-
-// About the bytes of a value of the slot's kind made in a chunk, its shared
-// control block included.
-std::size_t value_bytes(const Slot& slot) {
-  constexpr std::size_t block = 4 * sizeof(void*);
-  switch (slot.kind) {
-    case JSON_value::value_object:
-      return sizeof(JSON_object) + block;
-    case JSON_value::value_array:
-      return sizeof(JSON_array) + block;
-    case JSON_value::value_string:
-      return sizeof(JSON_string) + block;
-    default:
-      return sizeof(JSON_number) + block;
-  }
-}
 
 template <typename T, typename... Arguments>
 std::shared_ptr<JSON_value> make_in(JSON_value::Handle_chunk_* chunk, Arguments&&... arguments) {
@@ -528,8 +671,7 @@ void JSON_value::take_containers_(JSON_array& array, std::vector<std::shared_ptr
   if (handles != nullptr) {
     // Last first, so that the first is released first, as they were made.
     for (std::uint32_t i = array.slot_count_; i-- > 0;) take_if_alone(handles[i], pending);
-    const Handle_chunk_::Release_batch batch(Handle_chunk_::of(handles));
-    for (std::uint32_t i = 0; i < array.slot_count_; ++i) handles[i].~shared_ptr();
+    Handle_chunk_::drop_handles(handles, array.slot_count_);
   }
   JSON_arena* const storage = array.storage_;
   array.storage_ = nullptr;
@@ -544,9 +686,7 @@ void JSON_value::take_containers_(JSON_object& object, std::vector<std::shared_p
   JSON_object::Members* const made = object.made_.exchange(nullptr, std::memory_order_acquire);
   if (made != nullptr) {
     for (auto& member : *made) take_if_alone(member.second, pending);
-    using Members = JSON_object::Members;
-    const Handle_chunk_::Release_batch batch(Handle_chunk_::of(made));
-    made->~Members();
+    Handle_chunk_::drop_members(made);
   }
   JSON_arena* const storage = object.storage_;
   object.storage_ = nullptr;
@@ -785,45 +925,7 @@ JSON_array& JSON_array::operator=(const JSON_array& other) {
 
 JSON_array::~JSON_array() { release_contents_(*this); }
 
-namespace {
-
-// The handles of a compact array, their values and the arrays' and objects'
-// made for them, all in one chunk; owned until published.
-struct Made_handles {
-  JSON_value::Handle_chunk_* chunk;
-  std::shared_ptr<JSON_value>* handles;
-  std::uint32_t count;
-
-  Made_handles(const Slot* slots, std::uint32_t n) : count(n) {
-    std::size_t bytes = 0;
-    for (std::uint32_t i = 0; i < n; ++i) bytes += value_bytes(slots[i]);
-    chunk = JSON_value::Handle_chunk_::create(n * sizeof(std::shared_ptr<JSON_value>), bytes);
-    handles = new (chunk->makers_piece()) std::shared_ptr<JSON_value>[n];
-  }
-  Made_handles(const Made_handles&) = delete;
-  Made_handles& operator=(const Made_handles&) = delete;
-  // Destroys the handles unless they are published.
-  ~Made_handles() {
-    if (handles == nullptr) return;
-    chunk->settle();
-    const JSON_value::Handle_chunk_::Release_batch batch(chunk);
-    for (std::uint32_t i = 0; i < count; ++i) handles[i].~shared_ptr();
-  }
-};
-
-}  // namespace
-
-const std::shared_ptr<JSON_value>* JSON_array::make_handles_() const {
-  Made_handles made(slots_, slot_count_);
-  for (std::uint32_t i = 0; i < slot_count_; ++i) made.handles[i] = make_handle_(slots_[i], storage_, made.chunk);
-  made.chunk->settle();
-  std::shared_ptr<JSON_value>* expected = nullptr;
-  if (!handles_.compare_exchange_strong(expected, made.handles, std::memory_order_acq_rel, std::memory_order_acquire))
-    return expected;  // another reader's, made at the same time
-  std::shared_ptr<JSON_value>* const handles = made.handles;
-  made.handles = nullptr;
-  return handles;
-}
+const std::shared_ptr<JSON_value>* JSON_array::make_handles_() const { return Handle_chunk_::make_handles(*this); }
 
 const JSON_value::Slot_* JSON_array::unmade_slot_(unsigned index) const {
   if (storage_ == nullptr || handles_.load(std::memory_order_acquire) != nullptr) return nullptr;
@@ -987,38 +1089,7 @@ JSON_object& JSON_object::operator=(const JSON_object& other) {
 
 JSON_object::~JSON_object() { release_contents_(*this); }
 
-const JSON_object::Members& JSON_object::make_members_() const {
-  // A map node holds its name, its handle, the next node and the name's hash;
-  // the buckets grow to about twice the members.
-  constexpr std::size_t node_bytes = sizeof(std::string) + sizeof(std::shared_ptr<JSON_value>) + 2 * sizeof(void*);
-  std::size_t bytes = pair_count_ * (node_bytes + 4 * sizeof(void*));
-  for (std::uint32_t i = 0; i < pair_count_; ++i) bytes += value_bytes(pairs_[2 * i + 1]);
-  Handle_chunk_* const chunk = Handle_chunk_::create(sizeof(Members), bytes);
-  Members* const made = new (chunk->makers_piece()) Members(chunk);
-  // Destroys the map unless it is published.
-  struct Unpublished {
-    Members* map;
-    ~Unpublished() {
-      if (map == nullptr) return;
-      Handle_chunk_* const chunk = Handle_chunk_::of(map);
-      chunk->settle();
-      const Handle_chunk_::Release_batch batch(chunk);
-      map->~Members();
-    }
-  } unpublished{made};
-  // Inserted in the document's order, as members of one's own would be, so
-  // that they are visited alike.
-  for (std::uint32_t i = 0; i < pair_count_; ++i) {
-    const Slot_* const pair = pairs_ + 2 * i;
-    made->try_emplace(std::string(pair->text()), make_handle_(pair[1], storage_, chunk));
-  }
-  chunk->settle();
-  Members* expected = nullptr;
-  if (!made_.compare_exchange_strong(expected, made, std::memory_order_acq_rel, std::memory_order_acquire))
-    return *expected;  // another reader's, made at the same time
-  unpublished.map = nullptr;
-  return *made;
-}
+const JSON_object::Members& JSON_object::make_members_() const { return Handle_chunk_::make_members(*this); }
 
 void JSON_object::own_members_() {
   if (storage_ == nullptr) return;

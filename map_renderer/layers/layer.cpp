@@ -33,10 +33,10 @@ Layer::Layer(const Layer* other)
       id_(other->id_),
       type_(other->type_),
       name_(other->name_),
-      minimum_scale_(other->minimum_scale_),
-      maximum_scale_(other->maximum_scale_),
-      opacity_(other->opacity_),
-      visible_(other->visible_),
+      minimum_scale_(other->minimum_scale_.load()),
+      maximum_scale_(other->maximum_scale_.load()),
+      opacity_(other->opacity_.load()),
+      visible_(other->visible_.load()),
       selection_color_(other->selection_color_) {}
 
 Layer::~Layer() = default;
@@ -126,7 +126,7 @@ void Layer::copy_spatial_reference_from_(const Layer& other) {
   supported_spatial_references_ = other.supported_spatial_references_;
   status_callback_ = other.status_callback_;
   spatial_reference_status_ = other.spatial_reference_status_;
-  render_pixels_per_inch_ = other.render_pixels_per_inch_;
+  render_pixels_per_inch_ = other.render_pixels_per_inch_.load();
 }
 
 void Layer::reset_spatial_reference_verification_() {

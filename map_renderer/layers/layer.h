@@ -168,15 +168,17 @@ class Layer {
   const int id_;
   const Type type_;
   std::string name_;
-  double group_minimum_scale_ = 0;
-  double group_maximum_scale_ = 0;
-  float group_opacity_ = 1.0f;
-  bool group_visible_ = true;
-  double minimum_scale_ = 0;
-  double maximum_scale_ = 0;
-  float opacity_ = 1.0f;
-  bool visible_ = true;
-  float render_pixels_per_inch_ = 0;
+  // Written by host threads, read by the Pulse thread as it prepares and
+  // copies frames: each value on its own, without a lock.
+  std::atomic<double> group_minimum_scale_{0};
+  std::atomic<double> group_maximum_scale_{0};
+  std::atomic<float> group_opacity_{1.0f};
+  std::atomic<bool> group_visible_{true};
+  std::atomic<double> minimum_scale_{0};
+  std::atomic<double> maximum_scale_{0};
+  std::atomic<float> opacity_{1.0f};
+  std::atomic<bool> visible_{true};
+  std::atomic<float> render_pixels_per_inch_{0};
   std::string legend_json_;
   Cim_rasterizer::Color_RGBA selection_color_{0, 255, 255, 255};
   bool time_filtering_ = false;

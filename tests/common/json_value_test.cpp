@@ -225,6 +225,31 @@ TEST(JSON_value, handles_into_parsed_arrays_outlive_the_document) {
   EXPECT_EQ(text_of(*inner), "[9,\"x\"]");
   EXPECT_EQ(last->get_JSON_array("m")->get_int32(0), 6);
 
+  // The innermost value of a document, kept alone: what it was made in
+  // outlives every container of the document.
+  for (const char* text : {"{\"g\":{\"o\":{\"w\":1081}}}", "[[[[1081]]]]", "[{\"a\":[[{\"b\":1081}]]}]",
+                           "{\"a\":[1,2,3,4,5,6,7,8,9,10,11,12,13,14,{\"b\":{\"c\":{\"d\":[1081]}}}]}"}) {
+    std::shared_ptr<JSON_value> innermost;
+    {
+      std::shared_ptr<JSON_value> value =
+          text[0] == '[' ? std::shared_ptr<JSON_value>(std::make_shared<JSON_array>(std::string(text)))
+                         : std::make_shared<JSON_object>(std::string(text));
+      while (value->get_value_type() == JSON_value::value_array ||
+             value->get_value_type() == JSON_value::value_object) {
+        if (value->get_value_type() == JSON_value::value_array) {
+          const auto& array = static_cast<const JSON_array&>(*value);
+          value = array[array.size() - 1];
+        } else {
+          auto it = static_cast<const JSON_object&>(*value).get_iterator();
+          it.next();
+          value = it.get_current_value();
+        }
+      }
+      innermost = value;
+    }
+    EXPECT_EQ(static_cast<const JSON_number&>(*innermost).get_int32(), 1081) << text;
+  }
+
   // A chain of arrays made one inside the other dies without a deep call
   // stack, its innermost one kept.
   const int depth = 100000;

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <stdexcept>
 
 #include "common/string_utils.h"
 #include "geodatabase/core/geodatabase_error.h"
@@ -381,7 +382,13 @@ bool Xml_reader::read_bool(const char* name, bool advance) {
 
 boost::uuids::uuid Xml_reader::read_guid(const char* name, bool advance) {
   check_name_(name);
-  const boost::uuids::uuid value = get_content_as_guid();
+  boost::uuids::uuid value;
+  try {
+    value = get_content_as_guid();
+  } catch (const std::runtime_error&) {
+    // A definition's element that holds no GUID is a document out of form.
+    invalid_();
+  }
   advance_(advance);
   return value;
 }

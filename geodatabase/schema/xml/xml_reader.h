@@ -103,8 +103,8 @@ class Xml_reader {
   std::string get_attribute_value(const char* name) const;
 
   // Check the name (28 otherwise), read the content as the get_content_as_
-  // of the type does, then with advance move to the next sibling, which must
-  // exist (28).
+  // of the type does (read_guid: 28 for content that is no GUID), then with
+  // advance move to the next sibling, which must exist (28).
   std::string read_string(const char* name, bool advance);
   std::int32_t read_int32(const char* name, bool advance);
   std::int64_t read_int64(const char* name, bool advance);

@@ -147,6 +147,7 @@ TEST(Sync_replica_definition, faults_when_reading) {
       {"no Role", without("<Role>kaldoReplicaRoleChild</Role>"), 28},
       {"no server generation", without("<ReplicaServerGen>41</ReplicaServerGen>"), 28},
       {"an unknown direction", replaced("kaldoSyncDirectionUpload", "kaldoSyncDirectionSideways"), 77},
+      {"a replica id that is no GUID", replaced("-4C0D-", "-4C\x01D-"), 28},
       {"no datasets element", replaced("GPSyncDatasets xsi", "Datasets xsi"), 28},
       {"the query geometry last", good.substr(0, good.find("<GPSyncDatasets")) + "</GPSyncReplica>", 28},
       {"a dataset without UseGeometry", without("<UseGeometry>false</UseGeometry>"), 28},
