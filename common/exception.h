@@ -28,6 +28,14 @@ class Exception : public std::exception {
   int code_;
 };
 
+// A Common::Exception (code 0) for an operation that is not implemented;
+// thrown as std::shared_ptr<Not_implemented_exception>.
+class Not_implemented_exception : public Exception {
+ public:
+  Not_implemented_exception(const std::string& what, const std::string& where);
+  ~Not_implemented_exception() override;
+};
+
 // Throws std::make_shared<Exception>(what, 0, where) as the thrown object.
 // Requires: where is the pretty-function signature of the caller, spelled out
 // literally so that it reads the same whichever compiler built the engine.

@@ -101,6 +101,9 @@ bool Map::initialize_(bool with_pulse_thread, HAL::Frame_buffer::Color_byte_orde
 
 Map::~Map() {
   pulse_thread_.reset();
+  // Queued animations hold the animator, which holds their manager: stopped
+  // here, they no longer keep each other alive once the map is gone.
+  if (map_animator_) map_animator_->stop_all_animations();
   resource_request_manager_.reset();
   if (dispatch_thread_) dispatch_thread_->clear();
   std::shared_ptr<Layer_manager> published;

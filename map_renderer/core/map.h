@@ -25,9 +25,12 @@
 #include "map_renderer/grids/simple_grid.h"
 #include "map_renderer/view/time_extent.h"
 
+class SkPath;
+
 namespace Kaldo_pelltide {
 namespace Geometry {
 class Geometry;
+class Multi_path;
 class Spatial_reference;
 class Unit;
 }  // namespace Geometry
@@ -201,17 +204,98 @@ class Map : public std::enable_shared_from_this<Map> {
   std::vector<std::shared_ptr<Layer>> layers() const;
 
   // --- Navigation and view queries (core/map_navigation.cpp) -----------------
-  // The frame loop uses the first few; the rest of the view operations join
-  // them here.
+  // The requested view is recorded until the display properties exist (a
+  // spatial reference, a window and a centre and resolution, given or from the
+  // initial extent); then it is applied to them. Getters answer from the
+  // display properties when they exist. Screen positions are pixels from the
+  // top-left corner, y down. Scales are denominators: the maximum scale is the
+  // zoomed-in limit, the minimum scale the zoomed-out one; limits ≤ 0 are none.
+  // Each takes the map lock unless it ends in an underscore or says otherwise.
 
-  bool set_spatial_reference_(const std::shared_ptr<Geometry::Spatial_reference>& spatial_reference);
+  // Moves the view by a screen offset; false without display properties.
+  bool pan(float dx, float dy);
+  // Divides the resolution by factor, about the display anchor or the screen
+  // point (x, y); false without display properties.
+  bool zoom(double factor);
+  bool zoom(double factor, float x, float y);
+  // Centres on the display pixel (x, y), measured from the bottom, and divides
+  // the resolution by factor; false without display properties.
+  bool zoom_to(double factor, float x, float y);
+  void set_scale(double scale);
+  void set_scale(double scale, float x, float y);
+  double get_scale() const;
+  void set_units_per_pixel(double units);
+  void set_units_per_pixel(double units, float x, float y);
+  double units_per_pixel() const;
+  void set_maximum_scale(double scale);
+  double maximum_scale() const;
+  void set_minimum_scale(double scale);
+  double minimum_scale() const;
+  void set_maximum_units_per_pixel(double units);
+  double maximum_units_per_pixel() const;
+  void set_minimum_units_per_pixel(double units);
+  double minimum_units_per_pixel() const;
+  // The centre in map units.
+  void set_map_anchor(double x, double y);
+  void query_map_anchor(double& x, double& y) const;
+  // The screen position the centre is shown at.
+  void set_display_anchor(float x, float y);
+  void query_display_anchor(float& x, float& y) const;
+  // Degrees counter-clockwise, stored folded into (−180, 180].
+  void set_orientation(double degrees);
+  void set_orientation(double degrees, float x, float y);
+  double rotation() const;
+  // An empty envelope removes the limit.
+  void set_maximum_extent(const Geometry::Envelope_2D& extent);
+  // Requires: the map lock.
+  void set_extent_(const Geometry::Envelope_2D& extent);
+  // The visible extent (north-aligned box), cached until the view changes;
+  // the initial extent before the display properties exist. True when it has area.
+  bool query_extent(Geometry::Envelope_2D& extent) const;
   void set_viewport(int x, int y, int width, int height);
   void set_size(int width, int height);
-  // -1 without a spatial reference or when it does not repeat; otherwise the width of one world.
+  int width() const;
+  int height() const;
+  int viewport_anchor_x() const;
+  int viewport_anchor_y() const;
+  // Requires: the map lock.
+  void set_time_extent_(const Time_extent& extent);
+  const Time_extent& time_extent() const;
+  // Sets the spatial reference once (false when one is set or sr is null) and
+  // makes the display properties when it can. Requires: the map lock.
+  bool set_spatial_reference_(const std::shared_ptr<Geometry::Spatial_reference>& spatial_reference);
+  // Counts running view animations up or down (never below 0).
+  void set_animating(bool animating);
+  bool animating() const;
+  void set_interacting(bool interacting);
+  bool interacting() const;
+  // NaN before the display properties exist.
+  void query_world_origin(Geometry::Point_2D& origin) const;
+  // Wrap-around, without the map lock. -1 without a spatial reference or when
+  // it does not repeat; otherwise the width of one world.
   double wrap_around_boundary();
   void enable_wrap_around();
   bool wrap_around_enabled() const;
   void disable_wrap_around();
+  // Moves extent along x so that its middle lies in the central world while
+  // wrap-around is on.
+  void normalize_extent(Geometry::Envelope_2D& extent);
+  // Screen position ↔ map point; false without display properties. The forms
+  // ending in an underscore take no lock (requires: the map lock).
+  bool display_to_map(double& x, double& y, float sx, float sy) const;
+  bool map_to_display(float& sx, float& sy, double x, double y) const;
+  bool display_to_map_(double& x, double& y, float sx, float sy) const;
+  bool map_to_display_(float& sx, float& sy, double x, double y) const;
+  // Whole paths (core/map_paths.cpp), without the map lock. False for an empty
+  // path or a result of fewer than two points. display_to_map throws
+  // std::shared_ptr<Common::Not_implemented_exception> "Not implemented." for
+  // a path with curves; a closed contour gives a closed path without its
+  // closing line.
+  bool display_to_map(Geometry::Multi_path& out, const SkPath& path) const;
+  bool map_to_display(SkPath& out, const Geometry::Multi_path& path) const;
+  // The resolution and centre that show geometry whole in the window less margin pixels.
+  void calculate_resolution_and_center(const std::shared_ptr<Geometry::Geometry>& geometry, float margin,
+                                       double& resolution, double& x, double& y);
 
  private:
   bool initialize_(bool with_pulse_thread, HAL::Frame_buffer::Color_byte_order byte_order);
@@ -225,7 +309,15 @@ class Map : public std::enable_shared_from_this<Map> {
   std::shared_ptr<Layer_class>& special_layer_(std::shared_ptr<Layer_class>& slot);
 
   // Navigation helpers (core/map_navigation.cpp). Requires: the map lock.
+  // Makes the display properties from the requested view once it can, then
+  // calls the spatial-reference-initialised callback with the lock released.
   bool initialize_layer_manager_();
+  bool convert_initial_extent_();
+  Display_properties* live_display_() const;
+  void apply_minimum_units_per_pixel_(Display_properties& display, double units);
+  static bool calc_anchor_(Geometry::Point_2D& anchor, const Geometry::Envelope_2D& extent);
+  static bool calc_units_per_pixel_(double& units, const Geometry::Envelope_2D& extent, int width, int height);
+  static double calc_inches_per_unit_(const std::shared_ptr<Geometry::Unit>& unit);
 
   // Set once in the constructor or initialize_; the viewport and rotation
   // below are guarded by mutex_.
@@ -277,7 +369,7 @@ class Map : public std::enable_shared_from_this<Map> {
   Geometry::Point_2D map_anchor_;
   Geometry::Envelope_2D initial_extent_;
   Geometry::Envelope_2D maximum_extent_;
-  Geometry::Envelope_2D extent_cache_;
+  mutable Geometry::Envelope_2D extent_cache_;
   Time_extent time_extent_;
   // 0 disabled, 1 to be decided, 2 not possible, 3 on. Written by the pulse
   // under the map lock and by the wrap-around switches without it.
