@@ -213,53 +213,53 @@ bool Geometry_walker::next_position(double d, Position& pos, int* vertex_count, 
 
 bool Geometry_walker::move_(double d, Position& pos, std::vector<Geometry::Point_2D>* vertices, End_type end) {
   if (!position_.segment || position_.at_path_end) return false;
-  // The position and the ratio in locals, so that the loop over the
-  // segments keeps them in registers.
-  Position p = position_;
+  // The position and the ratio in scalars, so that the loop over the
+  // segments keeps them in registers and the result is stored field by field
+  // (no copy of a record just written in pieces).
+  double length = position_.length, distance = position_.distance;
+  bool at_part_end = position_.at_part_end, at_path_end = false;
+  int k = position_.segment_index, remaining = position_.remaining_segments;
   double ratio = ratio_;
-  int k = p.segment_index;
   int i = slot_(k);
   if (vertices && vertices->empty())
-    vertices->push_back(point_at_(slot_start_(i), slot_end_(i), p.length > 0.0 ? p.distance / p.length : 0.0));
+    vertices->push_back(point_at_(slot_start_(i), slot_end_(i), length > 0.0 ? distance / length : 0.0));
   for (;;) {
     // Unstretched, d needs neither the product nor the quotient (both exact
     // by 1), which takes their latency off every segment crossed.
     const bool unit = ratio == 1.0;
-    const double target = (unit ? d : d * ratio) + p.distance;
-    if (target <= p.length + k_tolerance) {
-      p.distance = target;
+    const double target = (unit ? d : d * ratio) + distance;
+    if (target <= length + k_tolerance) {
+      distance = target;
       if (vertices)
-        vertices->push_back(p.length > 0.0 ? point_at_(slot_start_(i), slot_end_(i), target / p.length)
-                                           : slot_start_(i));
-      if (p.remaining_segments == 0 && std::fabs(target - p.length) < k_tolerance) {
-        p.at_part_end = true;
-        p.at_path_end = part_ends_at_path_end_;
+        vertices->push_back(length > 0.0 ? point_at_(slot_start_(i), slot_end_(i), target / length) : slot_start_(i));
+      if (remaining == 0 && std::fabs(target - length) < k_tolerance) {
+        at_part_end = true;
+        at_path_end = part_ends_at_path_end_;
       }
       break;
     }
     // No repeated vertex where the move starts at a segment's end or
     // crosses a zero-length segment.
-    if (vertices && p.distance < p.length) vertices->push_back(slot_end_(i));
-    d -= unit ? p.length - p.distance : (p.length - p.distance) / ratio;
-    if (p.remaining_segments > 0) {
+    if (vertices && distance < length) vertices->push_back(slot_end_(i));
+    d -= unit ? length - distance : (length - distance) / ratio;
+    if (remaining > 0) {
       ++k;
       i = ++i < window_count_ ? i : slot_(k);
-      p.length = window_lengths_[i];
-      p.distance = 0.0;
-      p.segment_index = k;
-      --p.remaining_segments;
+      length = window_lengths_[i];
+      distance = 0.0;
+      --remaining;
       continue;
     }
     if (k + 1 >= segment_count_) {
       if (end == end_stops) {
-        p.distance = p.length;
-        p.at_path_end = true;
-        p.at_part_end = true;
+        distance = length;
+        at_path_end = true;
+        at_part_end = true;
         break;
       }
       if (end == end_extends) {
-        p.distance = p.length + d;  // the rest of the move, unfitted
-        p.at_part_end = true;
+        distance = length + d;  // the rest of the move, unfitted
+        at_part_end = true;
         break;
       }
       i = slot_(position_.segment_index);
@@ -267,13 +267,22 @@ bool Geometry_walker::move_(double d, Position& pos, std::vector<Geometry::Point
       return false;
     }
     start_part_(k + 1);
-    p = position_;
+    length = position_.length;
+    distance = 0.0;
+    at_part_end = false;
+    k = position_.segment_index;
+    remaining = position_.remaining_segments;
     ratio = ratio_;
-    k = p.segment_index;
     i = slot_(k);
   }
   load_line_(slot_start_(i), slot_end_(i));
-  pos = p;
+  pos.segment = line_.get();
+  pos.length = length;
+  pos.distance = distance;
+  pos.at_path_end = at_path_end;
+  pos.at_part_end = at_part_end;
+  pos.segment_index = k;
+  pos.remaining_segments = remaining;
   return true;
 }
 
@@ -309,12 +318,9 @@ void Geometry_walker::get_angle(const Position& pos, double& cos_a, double& sin_
   sin_a = (e.y - s.y) / pos.length;
 }
 
-bool Geometry_walker::next_point(double d) {
-  Position pos;
-  if (!next_position(d, pos, nullptr, end_fails)) return false;
-  position_ = pos;
-  return true;
-}
+// The committing moves write the committed position in place: a failed move
+// writes nothing, and one into later parts leaves it at the last part's start.
+bool Geometry_walker::next_point(double d) { return move_(d, position_, nullptr, end_fails); }
 
 bool Geometry_walker::next_point(double d, Geometry::Point_2D& p) {
   if (!next_point(d)) return false;
@@ -330,9 +336,7 @@ bool Geometry_walker::next_point_and_angle(double d, Geometry::Point_2D& p, doub
 
 bool Geometry_walker::next_point_and_angle(double d, Geometry::Point_2D& p, double& cos_a, double& sin_a,
                                            End_type end) {
-  Position pos;
-  if (!next_position(d, pos, nullptr, end)) return false;
-  position_ = pos;
+  if (!move_(d, position_, nullptr, end)) return false;
   get_point(position_, p);
   get_angle(position_, cos_a, sin_a);
   return true;
@@ -349,12 +353,8 @@ std::shared_ptr<Geometry::Polyline> Geometry_walker::next_curve(double d) {
   if (d == 0.0) return nullptr;
   while (curve_->get_path_count() > 1) curve_->remove_path(curve_->get_path_count() - 1);
   covered_.clear();
-  Position pos;
-  const bool moved = move_(d, pos, &covered_, end_stops);
-  if (moved) {
-    position_ = pos;
-    if (covered_.size() == 1) covered_.push_back(covered_[0]);  // a curve has two vertices at least
-  }
+  const bool moved = move_(d, position_, &covered_, end_stops);
+  if (moved && covered_.size() == 1) covered_.push_back(covered_[0]);  // a curve has two vertices at least
   write_curve_(0, covered_);
   if (!moved) return nullptr;
   const int count = int(covered_.size());

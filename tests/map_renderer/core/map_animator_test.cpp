@@ -246,6 +246,21 @@ TEST_F(Map_animator_test, an_animator_outliving_its_map_does_nothing) {
   EXPECT_FALSE(kept->is_rotating());
 }
 
+TEST_F(Map_animator_test, the_pulse_applies_the_steps_and_publishes_them) {
+  map->on_pulse_();  // publishes the first view
+  animator->pan(40, 0, 0.25f, Animation::linear);
+  EXPECT_TRUE(map->on_pulse_());  // starts at offset 0; the animating count goes up
+  EXPECT_TRUE(map->animating());
+  clock.advance(0.125);
+  EXPECT_TRUE(map->on_pulse_());
+  EXPECT_NEAR(center().x, 500 - 20 * 1.25, 1e-9);
+  clock.advance(0.25);
+  EXPECT_TRUE(map->on_pulse_());
+  EXPECT_NEAR(center().x, 500 - 40 * 1.25, 1e-9);
+  EXPECT_FALSE(map->animating());
+  EXPECT_FALSE(map->on_pulse_());  // nothing moves any more
+}
+
 TEST_F(Map_animator_test, a_map_gone_with_animations_queued_frees_its_animator) {
   std::weak_ptr<Map_animator> weak = animator;
   animator->zoom(2);

@@ -358,6 +358,33 @@ TEST(Map_navigation, wrap_around_on_web_mercator) {
   EXPECT_EQ(projected->wrap_around_boundary(), -1);
 }
 
+TEST(Map_navigation, wrap_around_decided_by_the_pulse_folds_extents) {
+  auto map = make_shown_map();
+  const double world = map->wrap_around_boundary();
+  map->enable_wrap_around();
+  map->on_pulse_();  // no layers: wrap-around is on
+  ASSERT_TRUE(map->wrap_around_enabled());
+  EXPECT_TRUE(map->display_properties()->wrap_around());
+  // The centre may now leave the world eastwards; an extent there folds back.
+  map->set_map_anchor(2.25 * world, 250);
+  double x = 0, y = 0;
+  map->query_map_anchor(x, y);
+  EXPECT_DOUBLE_EQ(x, 2.25 * world);
+  Envelope_2D e(2.2 * world, 10, 2.3 * world, 20);
+  map->normalize_extent(e);
+  EXPECT_NEAR((e.xmin + e.xmax) / 2, 0.25 * world, 1e-6);
+  EXPECT_NEAR(e.xmax - e.xmin, 0.1 * world, 1e-6);
+  EXPECT_EQ(e.ymin, 10);
+  EXPECT_EQ(e.ymax, 20);
+  Envelope_2D empty;
+  map->normalize_extent(empty);
+  EXPECT_TRUE(empty.is_empty());
+  map->disable_wrap_around();
+  EXPECT_FALSE(map->wrap_around_enabled());
+  map->query_map_anchor(x, y);
+  EXPECT_NEAR(x, 0.25 * world, 1e-6);
+}
+
 TEST(Map_navigation, geographic_map_measures_in_degrees) {
   auto map = make_map();
   Testing::give_spatial_reference(*map, 4326);
