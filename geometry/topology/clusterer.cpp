@@ -43,9 +43,13 @@ double squared_distance(const Point_2D& a, const Point_2D& b) {
 }  // namespace
 
 bool Clusterer::may_have_candidates(const Edit_shape& shape, double tolerance, bool coincident) {
-  const double cell = 2 * tolerance;
+  const double cell = 256 * tolerance;
   if (!(tolerance > 0) || !std::isfinite(cell)) return true;
-  constexpr double limit = 281474976710656.0;  // 2^48
+  constexpr double limit = 1099511627776.0;  // 2^40
+  // In cell units a candidate is less than 1/256 away, and rounding moves a
+  // position below 2^40 by less than 2^-11: a vertex farther than this
+  // margin from its cell's sides has its candidates in its own cell.
+  constexpr double margin = 1.0 / 256 + 1.0 / 512;
   struct Entry {
     std::int64_t x, y;
     int first;  // the newest vertex in the cell; -1: the slot is free
@@ -64,6 +68,9 @@ bool Clusterer::may_have_candidates(const Edit_shape& shape, double tolerance, b
     for (h &= slots - 1;; h = (h + 1) & (slots - 1))
       if (table[h].first == -1 || (table[h].x == x && table[h].y == y)) return h;
   };
+  const auto near_side = [](double u, double cell_number) {
+    return u - cell_number < margin || u - cell_number > 1 - margin;
+  };
   bool anchored = false;
   Point_2D origin;
   for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
@@ -76,11 +83,14 @@ bool Clusterer::may_have_candidates(const Edit_shape& shape, double tolerance, b
           origin = p;
           anchored = true;
         }
-        const double qx = std::floor((p.x - origin.x) / cell), qy = std::floor((p.y - origin.y) / cell);
-        if (!(std::fabs(qx) < limit && std::fabs(qy) < limit)) return true;
-        const std::int64_t cx = std::int64_t(qx), cy = std::int64_t(qy);
-        for (std::int64_t x = cx - 1; x <= cx + 1; ++x) {
-          for (std::int64_t y = cy - 1; y <= cy + 1; ++y) {
+        const double ux = (p.x - origin.x) / cell, uy = (p.y - origin.y) / cell;
+        if (!(std::fabs(ux) < limit && std::fabs(uy) < limit)) return true;
+        const double fx = std::floor(ux), fy = std::floor(uy);
+        const std::int64_t cx = std::int64_t(fx), cy = std::int64_t(fy);
+        // The 3 x 3 cells around, or only its own.
+        const std::int64_t reach = near_side(ux, fx) || near_side(uy, fy) ? 1 : 0;
+        for (std::int64_t x = cx - reach; x <= cx + reach; ++x) {
+          for (std::int64_t y = cy - reach; y <= cy + reach; ++y) {
             for (int k = table[slot_of(x, y)].first; k != -1; k = next[size_t(k)]) {
               const Point_2D& q = points[size_t(k)];
               if (is_cluster_candidate(p.x, p.y, q.x, q.y, tolerance) && (coincident || p.x != q.x || p.y != q.y))

@@ -29,14 +29,15 @@ class Clusterer {
 
   /// Whether some two vertices of the shape may be cluster candidates: false
   /// only where no two are, so that a clustering run would merge nothing.
-  /// Each vertex is compared with those before it in the 3 x 3 cells
-  /// around its own on a grid of cells twice the tolerance wide: a
-  /// candidate pair is at most half a cell apart along either axis, and with
-  /// cell numbers below 2^48 rounding adds far less than another half, so
-  /// the pair lies in neighbouring cells. Vertices with a coordinate that is
-  /// not finite are never candidates. Answers true where it cannot tell: no
-  /// positive finite cell size, cell numbers beyond 2^48 (a tolerance tiny
-  /// beside the coordinates). Without coincident, exactly coincident
+  /// Each vertex is compared with those before it in its cell of a grid of
+  /// cells 256 tolerances wide, and in the 3 x 3 cells around where it lies
+  /// within 1/256 + 1/512 of a cell's side: with cell numbers below 2^40
+  /// rounding moves a vertex by less than 2^-11 cell, so a candidate pair
+  /// lies in neighbouring cells, and in one cell where either of them is
+  /// farther from the sides. Vertices with a coordinate that is not finite
+  /// are never candidates. Answers true where it cannot tell: no positive
+  /// finite cell size, cell numbers beyond 2^40 (a tolerance tiny beside the
+  /// coordinates). Without coincident, exactly coincident
   /// vertices do not count: then false means that a run would move nothing
   /// (it merges such vertices without moving them).
   static bool may_have_candidates(const Edit_shape& shape, double tolerance, bool coincident = true);

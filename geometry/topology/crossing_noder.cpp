@@ -39,16 +39,27 @@ Box_result box_of(const Edit_shape& shape, double tolerance, int v, Line& line, 
   return Box_result::made;
 }
 
+// The walk's order: by left side, then by first vertex, so that it is the
+// same however the boxes came (a pair is tested with the earlier one first).
+bool before(double x, int vertex, double other_x, int other_vertex) {
+  return x < other_x || (x == other_x && vertex < other_vertex);
+}
+bool box_before(const Box& a, const Box& b) { return before(a.xmin, a.vertex, b.xmin, b.vertex); }
+
 void sort_by_left_side(std::vector<Box>& boxes) {
   // Sorting the left sides with their places and then gathering the boxes
   // moves far less than sorting the boxes themselves.
-  std::vector<std::pair<double, int>> order(boxes.size());
-  for (size_t i = 0; i < boxes.size(); ++i) order[i] = {boxes[i].xmin, int(i)};
+  struct Key {
+    double xmin;
+    int vertex, index;
+  };
+  std::vector<Key> order(boxes.size());
+  for (size_t i = 0; i < boxes.size(); ++i) order[i] = {boxes[i].xmin, boxes[i].vertex, int(i)};
   std::sort(order.begin(), order.end(),
-            [](const std::pair<double, int>& a, const std::pair<double, int>& b) { return a.first < b.first; });
+            [](const Key& a, const Key& b) { return before(a.xmin, a.vertex, b.xmin, b.vertex); });
   std::vector<Box> sorted;
   sorted.reserve(boxes.size());
-  for (const std::pair<double, int>& o : order) sorted.push_back(boxes[size_t(o.second)]);
+  for (const Key& o : order) sorted.push_back(boxes[size_t(o.index)]);
   boxes.swap(sorted);
 }
 
@@ -244,8 +255,7 @@ bool Crossing_noder::may_need_cracking(const Edit_shape& shape, double tolerance
     sort_by_left_side(pieces);
     const std::vector<Box>& whole = record->impl_->whole;
     boxes.reserve(whole.size() + pieces.size());
-    std::merge(whole.begin(), whole.end(), pieces.begin(), pieces.end(), std::back_inserter(boxes),
-               [](const Box& a, const Box& b) { return a.xmin < b.xmin; });
+    std::merge(whole.begin(), whole.end(), pieces.begin(), pieces.end(), std::back_inserter(boxes), box_before);
   } else if (!sorted_boxes(shape, tolerance, boxes)) {
     return true;
   }

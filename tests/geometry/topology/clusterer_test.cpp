@@ -112,10 +112,11 @@ TEST(Clusterer, a_first_vertex_without_coordinates_does_not_anchor_the_grid) {
 }
 
 // One close pair among many vertices farther apart, in every position
-// against the cells of a grid anchored at the first vertex (cells twice the
-// tolerance wide in the shortcut that answers for shapes with no close
-// pair), also where the cell numbers are large: both variants merge it, or
-// leave everything when the pair is just beyond the tolerance.
+// against the cells of the grids anchored at the first vertex (the run's
+// own, twice the tolerance wide; the shortcut's that answers for shapes
+// with no close pair, 256 tolerances wide: from (-100, -100) at tolerance
+// 0.5 a side at 28), also where the cell numbers are large: both variants
+// merge it, or leave everything when the pair is just beyond the tolerance.
 TEST(Clusterer, a_lone_close_pair_is_found_wherever_it_lies) {
   const struct {
     const char* what;
@@ -130,6 +131,10 @@ TEST(Clusterer, a_lone_close_pair_is_found_wherever_it_lies) {
       {"across a corner", {0.95, 0.95}, {1.05, 1.05}, 0.5, true},
       {"at the tolerance", {0.75, 3}, {1.25, 3}, 0.5, true},
       {"just beyond it", {0.75, 3}, {1.2500001, 3}, 0.5, false},
+      {"across a wide cell's side in x", {27.8, 60}, {28.2, 60}, 0.5, true},
+      {"across a wide cell's side in y", {60, 27.95}, {60, 28.05}, 0.5, true},
+      {"across a wide cell's corner", {27.9, 27.9}, {28.1, 28.1}, 0.5, true},
+      {"beside a wide cell's side", {28.1, 60}, {28.5, 60}, 0.5, true},
       {"far from the first vertex", {1e6 + 3e-9, 1e6}, {1e6 + 1.2e-8, 1e6}, 1e-8, true},
       {"far from it, just beyond", {1e6, 1e6}, {1e6 + 1.05e-8, 1e6}, 1e-8, false},
   };
