@@ -110,8 +110,8 @@ class Geometry_walker {
   // The vertex segment k of the path ends at (the path's first for the
   // closing segment of a closed path).
   int end_vertex_(int k) const { return k == last_segment_ && closed_ ? path_start_ : path_start_ + k + 1; }
-  // Calls visit(k, end, length) for the segments k = first, first + 1, …
-  // of the path with the x, y of their ends and their get_length_2D, at
+  // Calls visit(k, start, end, length) for the segments k = first, first +
+  // 1, … of the path with the x, y of their ends and their get_length_2D, at
   // most `count` of them, until visit returns false; returns how many it
   // visited. The x, y are read from the geometry's positions, through the
   // segment iterator when the geometry may hold other segments than lines
@@ -120,7 +120,7 @@ class Geometry_walker {
   int scan_segments_(int first, int count, Visit visit);
   // Vertex v of the path from the position stream.
   const Geometry::Point_2D& vertex_(int v);
-  // Fills the window from segment k on; false when k is not a segment.
+  // Fills the window from segment k on (Requires: k is a segment).
   void fill_window_(int k);
   // The window slot of segment k, filling the window there when needed.
   int slot_(int k);
@@ -164,7 +164,6 @@ class Geometry_walker {
   Geometry::Multi_path::Segment_iterator segments_;
   int path_index_ = -1;
   int path_start_ = 0;     // the path's first vertex
-  int path_end_ = 0;       // after its last
   int segment_count_ = 0;  // of the path
   int last_segment_ = -1;  // segment_count_ - 1
   bool closed_ = false;

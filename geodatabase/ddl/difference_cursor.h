@@ -6,6 +6,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "geodatabase/storage/binding.h"
 
@@ -25,6 +27,23 @@ class Difference_cursor : public Cursor {
       : Cursor(command), moment_(moment), difference_type_(type), table_name_(table_name) {}
   Difference_cursor(Difference_cursor&&) noexcept = default;
   Difference_cursor& operator=(Difference_cursor&&) noexcept = default;
+
+  /// The fields whose value on the current row differs from their value at
+  /// the moment (the "old$" columns), in column order; always empty for
+  /// inserted and deleted rows, which have no such columns.
+  std::vector<std::string> get_changed_fields() const;
+  /// Puts the current row's history back to the moment: its versions begun
+  /// after it are deleted, those ended after it reopened. No transaction of
+  /// its own; the cursor stays where it is. Off a row 55; a table the catalog
+  /// does not know 35 (tables/difference_cursor_revert.cpp).
+  void revert_changes();
+
+  /// Whether a field of the list has the name (enclosing quotes removed,
+  /// letter case ignored).
+  static bool field_exists(const std::vector<Field_definition>& fields, const std::string& name);
+  /// ("old$" + base name, base name) once per base name, in the order of the
+  /// fields; the base name is a field's name without a leading "old$".
+  static std::vector<std::pair<std::string, std::string>> pair_fields(const std::vector<Field_definition>& fields);
 
   double get_moment_() const { return moment_; }
   Difference_type get_difference_type_() const { return difference_type_; }

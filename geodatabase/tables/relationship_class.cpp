@@ -22,6 +22,9 @@ Relationship_class::Relationship_class(std::shared_ptr<Database> database, Relat
 
 void Relationship_class::update_definition_(const Relationship_class_definition& definition, bool) {
   definition_ = definition;
+  // The assignment keeps the target's change tracking; an open class whose
+  // table became tracked must write through its edit view from now on.
+  definition_.set_change_tracked(definition.get_change_tracked());
 }
 
 void Relationship_class::update_ids_(const std::string& table, const std::string& oid_field,

@@ -41,8 +41,8 @@ class Relationship_class : public Item {
 
   /// Empties the database reference; the object stays for its holders.
   void close_() { database_.reset(); }
-  /// The held definition becomes a copy of `definition` (assignment rules
-  /// of the definition); the flag is not used.
+  /// The held definition becomes a copy of `definition`, its change
+  /// tracking included; the flag is not used.
   void update_definition_(const Relationship_class_definition& definition, bool);
   /// Replaces the object-id and global-id field names of the origin when
   /// `table` is its name byte for byte, else those of the destination.

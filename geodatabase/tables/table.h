@@ -198,6 +198,14 @@ class Table : public Item {
 
   // History (table_history.cpp).
 
+  /// Puts the table back to its state at the moment (see
+  /// get_query_moment): versions begun after it are deleted, versions ended
+  /// after it reopened, in one transaction (inside a caller's, the caller
+  /// commits). 96 when the table is not change-tracked, 84 for a given time
+  /// before the last acknowledged upload, before anything is written. The
+  /// attachment table is not reverted.
+  void revert_changes(Difference_from from, boost::optional<Common::Date_time> moment);
+
   /// Deletes the row versions without local edits since the last
   /// acknowledged upload, then the attachment manager's unedited rows.
   void delete_non_edited_rows();

@@ -168,6 +168,29 @@ TEST_F(Relationship_classes, updates_alter_or_rewrite_and_follow_a_rename) {
   EXPECT_EQ(tagged->get_origin_oid_field_(), "OBJECTID");
 }
 
+TEST_F(Relationship_classes, table_changes_reach_their_classes) {
+  auto wells = make_table("Wells", {});
+  make_table("Tags", {});
+  auto tagged = create(relationship("Tagged", "Wells", "OBJECTID", "WELL_ID", "Tags", Cardinality::many_to_many,
+                                    false, "OBJECTID", "TAG_ID"));
+  tagged->create_relationship(1, 1);
+  // Tracking the table tracks the relationship table, and the open class
+  // follows.
+  Table_definition changed = wells->describe();
+  changed.set_change_tracked(true);
+  db_->update(changed);
+  EXPECT_EQ(raw("SELECT count(*) FROM sqlite_master WHERE name = 'Tagged_evw'"), "1");
+  EXPECT_EQ(raw("SELECT WELL_ID || '|' || TAG_ID FROM Tagged_evw"), "1|1");
+  EXPECT_TRUE(tagged->describe().get_change_tracked());
+  tagged->create_relationship(2, 2);
+  EXPECT_EQ(raw("SELECT group_concat(WELL_ID || '|' || TAG_ID, ',') FROM Tagged_evw"), "1|1,2|2");
+  // Deleting the table deletes its classes with their tables.
+  db_->delete_item<Table>("Wells");
+  EXPECT_FALSE(tagged->get_database_());
+  EXPECT_EQ(raw("SELECT count(*) FROM sqlite_master WHERE name LIKE 'Tagged%'"), "0");
+  EXPECT_EQ(raw("SELECT count(*) FROM GDB_Items WHERE Name = 'main.Tagged'"), "0");
+}
+
 TEST_F(Relationship_classes, key_queries) {
   EXPECT_EQ(get_key_query("T", "OBJECTID", "OBJECTID"), "?");
   EXPECT_EQ(get_key_query("T", "GlobalID", "OBJECTID"), "(select \"GlobalID\" from \"T\" where \"OBJECTID\" = ?)");
@@ -217,6 +240,10 @@ TEST_F(Relationship_classes, relationship_rows_with_attributes) {
   Row_value shape;
   shape = Geometry::Map_geometry(std::make_shared<Geometry::Point>(1.0, 2.0), nullptr);
   EXPECT_EQ(error_code_of([&] { one_many->create_relationship(1, 1, {{"NOTE", shape}}); }), 53);
+  // Attribute names are names, never SQL: this one names no column.
+  EXPECT_NE(error_code_of([&] { one_many->update_attributes(2, 1, {{"RANK = 9, NOTE", Row_value(std::string("x"))}}); }),
+            -1);
+  EXPECT_EQ(rows("SELECT NOTE, RANK FROM OneMany"), Rows{"second|5"});
   one_many->delete_relationship(2, 1);
   EXPECT_EQ(raw("SELECT count(*) FROM OneMany"), "0");
 }
@@ -253,6 +280,22 @@ TEST_F(Relationship_classes, related_rows_in_both_directions) {
   Query_filter filter;
   filter.set_where_clause("NAME = 't2'");
   EXPECT_EQ(related(*tagged, "Wells", {1, 2}, &filter, "Wells"), (Rows{"2|1", "2|2"}));
+}
+
+TEST_F(Relationship_classes, a_spatial_filter_narrows_related_features) {
+  Table_definition parcels_table = parcels_definition("Parcels", true);
+  auto parcels = db_->create(parcels_table, Create_option::fail_existing);
+  make_table("Notes", {{"PARCEL_ID", Value_type::int64}});
+  auto notes = create(relationship("ParcelNotes", "Parcels", "OBJECTID", "PARCEL_ID", "Notes", Cardinality::one_to_many));
+  for (double x : {1.0, 10.0}) {
+    Row_value shape(std::shared_ptr<Geometry::Geometry>(std::make_shared<Geometry::Point>(x, x)));
+    parcels->insert({{"SHAPE", shape}}, false);
+  }
+  db_->execute_sql_("INSERT INTO Notes (OBJECTID, PARCEL_ID) VALUES (1, 1), (2, 2)");
+  Query_filter near_one;
+  near_one.set_search_envelope(std::make_shared<Geometry::Envelope>(0, 0, 2, 2));
+  EXPECT_EQ(related(*notes, "Notes", {1, 2}, &near_one, "Notes"), Rows{"1|1"});
+  EXPECT_EQ(related(*notes, "Notes", {1, 2}, nullptr, "Notes"), (Rows{"1|1", "2|2"}));
 }
 
 TEST_F(Relationship_classes, a_simple_class_on_a_tracked_destination_edits_through_its_view) {
