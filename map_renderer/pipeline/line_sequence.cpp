@@ -235,68 +235,45 @@ void Line_sequence::add_ib_line_and_fixed_connectors_(const Geometry::Point_2D& 
   int start_top_vertex = -1, start_bottom_vertex = -1, end_top_vertex = -1, end_bottom_vertex = -1;
   const Point_2D zero(0, 0);
 
+  // A connector at `at`: the outer wedge (two triangles: from the outer
+  // edge to the bisector point, then the first stretch up to where the inner
+  // edges cross). The outer side is the bottom for a left turn, the top for
+  // a right one; shift moves along the segment (into it). Returns the vertex
+  // on the outer edge at the crossing, which the strip repeats.
+  auto connector = [&](const Point_2D& at, const Point_2D& outward, bool left_turn, const Point_2D& shift,
+                       float corner_u, float crossing_u) {
+    const Point_2D& outer = left_turn ? bottom : top;
+    const Point_2D& inner = left_turn ? top : bottom;
+    const float outer_v = left_turn ? v0 : v1, inner_v = left_turn ? v1 : v0;
+    const double outer_distance = left_turn ? -qb : qt;
+    const float weight = left_turn ? f : g;
+    const float um = (1 - weight) * corner_u + weight * crossing_u;
+    emit(at, outer_distance * outward, corner_u, outer_v);
+    const int s2 = emit(at, outer, um, outer_v);
+    const int s3 = emit(at, zero, corner_u, v_centre);
+    repeat_vertex(s2);
+    repeat_vertex(s3);
+    emit(at, inner + shift, (corner_u + um) / 2, inner_v);
+    repeat_vertex(s2);
+    const int crossing = emit(at, outer + shift, crossing_u, outer_v);
+    emit(at, inner + shift, (um + crossing_u) / 2, inner_v);
+    return crossing;
+  };
   if (join_start) {
-    const Point_2D x = unit(in_direction - d);
-    const float ua = float(u0 + (k * ea) / repeat);
+    const bool left_turn = start_join.half_angle > 0.0;
     const Point_2D along = ea * d;
-    if (start_join.half_angle > 0.0) {
-      const float um = (1 - f) * u0 + f * ua;
-      const int s1 = emit(a, double(-qb) * x, u0, v0);
-      const int s2 = emit(a, bottom, um, v0);
-      const int s3 = emit(a, zero, u0, v_centre);
-      (void)s1;
-      repeat_vertex(s2);
-      repeat_vertex(s3);
-      emit(a, top + along, (u0 + um) / 2, v1);
-      repeat_vertex(s2);
-      start_bottom_vertex = emit(a, bottom + along, ua, v0);
-      emit(a, top + along, (um + ua) / 2, v1);
-      start_top = top + along;
-    } else {
-      const float um = (1 - g) * u0 + g * ua;
-      emit(a, double(qt) * x, u0, v1);
-      const int s2 = emit(a, top, um, v1);
-      const int s3 = emit(a, zero, u0, v_centre);
-      repeat_vertex(s2);
-      repeat_vertex(s3);
-      emit(a, bottom + along, (u0 + um) / 2, v0);
-      repeat_vertex(s2);
-      start_top_vertex = emit(a, top + along, ua, v1);
-      emit(a, bottom + along, (um + ua) / 2, v0);
-      start_bottom = bottom + along;
-    }
-    start_u = ua;
+    start_u = float(u0 + (k * ea) / repeat);
+    const int crossing = connector(a, unit(in_direction - d), left_turn, along, u0, start_u);
+    (left_turn ? start_bottom_vertex : start_top_vertex) = crossing;
+    (left_turn ? start_top : start_bottom) = (left_turn ? top : bottom) + along;
   }
   if (join_end) {
-    const Point_2D y = unit(d - out_direction);
-    const float ub = float(u1 - (k * eb) / repeat);
-    const Point_2D along = eb * d;
-    if (end_join.half_angle > 0.0) {
-      const float um = (1 - f) * u1 + f * ub;
-      emit(b, double(-qb) * y, u1, v0);
-      const int e2 = emit(b, bottom, um, v0);
-      const int e3 = emit(b, zero, u1, v_centre);
-      repeat_vertex(e2);
-      repeat_vertex(e3);
-      emit(b, top - along, (u1 + um) / 2, v1);
-      repeat_vertex(e2);
-      end_bottom_vertex = emit(b, bottom - along, ub, v0);
-      emit(b, top - along, (um + ub) / 2, v1);
-      end_top = top - along;
-    } else {
-      const float um = (1 - g) * u1 + g * ub;
-      emit(b, double(qt) * y, u1, v1);
-      const int e2 = emit(b, top, um, v1);
-      const int e3 = emit(b, zero, u1, v_centre);
-      repeat_vertex(e2);
-      repeat_vertex(e3);
-      emit(b, bottom - along, (u1 + um) / 2, v0);
-      repeat_vertex(e2);
-      end_top_vertex = emit(b, top - along, ub, v1);
-      emit(b, bottom - along, (um + ub) / 2, v0);
-      end_bottom = bottom - along;
-    }
-    end_u = ub;
+    const bool left_turn = end_join.half_angle > 0.0;
+    const Point_2D along = -eb * d;
+    end_u = float(u1 - (k * eb) / repeat);
+    const int crossing = connector(b, unit(d - out_direction), left_turn, along, u1, end_u);
+    (left_turn ? end_bottom_vertex : end_top_vertex) = crossing;
+    (left_turn ? end_top : end_bottom) = (left_turn ? top : bottom) + along;
   }
 
   // Triangles (ST, SB, ET) and (ET, SB, EB).

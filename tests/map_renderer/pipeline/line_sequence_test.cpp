@@ -64,7 +64,7 @@ struct Line_case {
   std::vector<Expected_vertex> vertices;
 };
 
-void check(const Line_case& c) {
+void check(const Line_case& c, bool with_offsets = true) {
   SCOPED_TRACE(c.what);
   const auto v = vertices_of(*c.build());
   ASSERT_EQ(int(v.size()), c.vertex_count);
@@ -72,6 +72,7 @@ void check(const Line_case& c) {
     SCOPED_TRACE(e.index);
     EXPECT_NEAR(v[std::size_t(e.index)].x, e.x, 1e-4);
     EXPECT_NEAR(v[std::size_t(e.index)].y, e.y, 1e-4);
+    if (!with_offsets) continue;
     EXPECT_NEAR(v[std::size_t(e.index)].ox, e.ox, 1e-4);
     EXPECT_NEAR(v[std::size_t(e.index)].oy, e.oy, 1e-4);
   }
@@ -227,17 +228,8 @@ TEST(Line_sequence, segments_crossing_the_world_edge_are_split_there) {
        6,
        {{0, -170, 0, 0, 0}, {2, -160, 0, 0, 0}}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    const auto v = vertices_of(*c.build());
-    ASSERT_EQ(int(v.size()), c.vertex_count);
-    // Only positions here: the offsets are those of plain strips.
-    for (const auto& e : c.vertices) {
-      SCOPED_TRACE(e.index);
-      EXPECT_NEAR(v[std::size_t(e.index)].x, e.x, 1e-4);
-      EXPECT_NEAR(v[std::size_t(e.index)].y, e.y, 1e-4);
-    }
-  }
+  // Only positions here: the offsets are those of plain strips.
+  for (const auto& c : cases) check(c, false);
   // The distance runs on through both parts.
   auto split = line_sequence(360, Point_2D(175, 0));
   split->add_lines_without_connectors(stroke(), polyline({{170, 0}, {190, 0}}), Color(), 1);

@@ -23,24 +23,12 @@ namespace Map_renderer {
 namespace {
 
 using Geometry::Point_2D;
+using Pipeline_test::quad_glyph;
 using Pipeline_test::vertices_of;
 using Color = Cim_rasterizer::Color_RGBA;
 using H = Text_sequence::Horizontal_alignment;
 using V = Text_sequence::Vertical_alignment;
 
-std::shared_ptr<Texture_glyph> glyph_with_quad(const std::string& name, float advance = 0) {
-  auto glyph = Texture_glyph::create(name, 14, 10);
-  glyph->quad_left = -2;
-  glyph->quad_bottom = -12;
-  glyph->quad_right = 12;
-  glyph->quad_top = 2;
-  glyph->tex_u0 = 0.25f;
-  glyph->tex_u1 = 0.5f;
-  glyph->tex_v0 = 0.125f;
-  glyph->tex_v1 = 0.375f;
-  glyph->advance_x = advance;
-  return glyph;
-}
 
 TEST(Point_sequence, a_glyph_quad_turns_clockwise_about_its_centre) {
   struct Case {
@@ -61,7 +49,7 @@ TEST(Point_sequence, a_glyph_quad_turns_clockwise_about_its_centre) {
     SCOPED_TRACE(c.what);
     auto sequence =
         Point_sequence::create(nullptr, Point_2D(0, 0), 360, Sequence::Z_order(0, 0, 0), Color(), 7, 1);
-    sequence->add_glyph(glyph_with_quad("g"), Point_2D(190, 5), c.offset, Color(9, 8, 7, 6), c.angle, c.centre);
+    sequence->add_glyph(quad_glyph("g"), Point_2D(190, 5), c.offset, Color(9, 8, 7, 6), c.angle, c.centre);
     const auto v = vertices_of(*sequence);
     ASSERT_EQ(v.size(), 6u);
     for (std::size_t i = 0; i < c.offsets.size(); ++i) {
@@ -93,8 +81,8 @@ class Text_sequence_test : public ::testing::Test {
     font_->font_ascent = 13;
     font_->font_descent = -3;
     font_->font_leading = 1;  // line step 17, one line 15 high
-    font_->characters['A'] = glyph_with_quad("A", 7);
-    font_->characters['B'] = glyph_with_quad("B", 9);
+    font_->characters['A'] = quad_glyph("A", 7);
+    font_->characters['B'] = quad_glyph("B", 9);
   }
   std::shared_ptr<Text_sequence> text(const std::string& content, H h, V v, bool multi_line = false) {
     auto sequence = Text_sequence::create(font_, Point_2D(0, 0), 0, Sequence::Z_order(0, 0, 0), Color(), 1, 4);
@@ -142,7 +130,7 @@ TEST_F(Text_sequence_test, lines_start_where_their_alignment_puts_the_pen) {
 TEST_F(Text_sequence_test, missing_characters_fall_back_to_the_question_mark_or_are_skipped) {
   EXPECT_EQ(text("A\xC8Z", H::left, V::bottom)->vertex_list().vertex_count(), 6);  // no "?" yet
   EXPECT_EQ(text("", H::left, V::bottom)->vertex_list().vertex_count(), 0);
-  font_->characters['?'] = glyph_with_quad("?", 5);
+  font_->characters['?'] = quad_glyph("?", 5);
   // 200 reads as a negative code and is skipped; Z falls back, the tab (below 32) does not.
   auto sequence = text("A\xC8Z\tB", H::left, V::bottom);
   const auto v = vertices_of(*sequence);

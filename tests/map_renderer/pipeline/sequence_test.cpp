@@ -30,6 +30,7 @@ namespace {
 using Geometry::Point_2D;
 using Pipeline_test::Recording_buffer;
 using Pipeline_test::vertex_of;
+using Pipeline_test::quad_glyph;
 using Pipeline_test::vertices_of;
 using Color = Cim_rasterizer::Color_RGBA;
 
@@ -42,19 +43,6 @@ std::shared_ptr<Point_sequence> point_sequence(double world_width = 0.0, Color c
   return Point_sequence::create(nullptr, origin, world_width, Sequence::Z_order(1, 2, 3), color, 0x01020304, 2);
 }
 
-// A glyph placed as a packed 14 × 10 image would be: quad (-2, -12)..(12, 2).
-std::shared_ptr<Texture_glyph> quad_glyph() {
-  auto glyph = Texture_glyph::create("quad", 14, 10);
-  glyph->quad_left = -2;
-  glyph->quad_bottom = -12;
-  glyph->quad_right = 12;
-  glyph->quad_top = 2;
-  glyph->tex_u0 = 0.25f;
-  glyph->tex_u1 = 0.5f;
-  glyph->tex_v0 = 0.125f;
-  glyph->tex_v1 = 0.375f;
-  return glyph;
-}
 
 TEST(Sequence_vertex_list, a_vertex_is_eight_words_in_the_attribute_layout) {
   Sequence_vertex_list list(Point_2D(1, 2), 4, false);
