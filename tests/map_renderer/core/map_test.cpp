@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <chrono>
 #include <memory>
 #include <stdexcept>
@@ -117,6 +118,33 @@ TEST(Map, first_layer_gives_its_spatial_reference_once_the_size_is_known) {
     EXPECT_TRUE(map->on_pulse_());
     EXPECT_EQ(callbacks->initialized, 1);
   }
+}
+
+TEST(Map, first_layer_fills_in_the_settings_the_host_left_out) {
+  // Before a window size is known the getters answer with what was adopted.
+  auto map = make_map(nullptr);
+  auto tiles = Tile_layer::create(nullptr);
+  tiles->set_levels_of_detail({{0, 1000, 0}, {1, 500, 0}, {2, 250, 0}});
+  tiles->set_maximum_scale(2000);
+  const Geometry::Envelope_2D extent(0, 0, 1000, 500);
+  tiles->initialize(Geometry::Spatial_reference::create(3857), nullptr, &extent);
+  map->add_layer(tiles);
+  EXPECT_FALSE(map->on_pulse_());
+  EXPECT_EQ(map->minimum_units_per_pixel(), 125);  // half the finest level
+  EXPECT_EQ(map->maximum_scale(), 2000);
+  Geometry::Envelope_2D initial;
+  EXPECT_TRUE(map->query_extent(initial));
+  EXPECT_EQ(initial.xmax, 1000);
+  // What the host gave stays.
+  auto given = make_map(nullptr);
+  given->set_maximum_scale(500);
+  auto other = Tile_layer::create(nullptr);
+  other->set_maximum_scale(2000);
+  other->initialize(Geometry::Spatial_reference::create(3857), nullptr, &extent);
+  given->add_layer(other);
+  given->on_pulse_();
+  EXPECT_EQ(given->maximum_scale(), 500);
+  EXPECT_TRUE(std::isnan(given->minimum_units_per_pixel()));  // no levels: none
 }
 
 TEST(Map, layer_list_operations) {
