@@ -173,7 +173,12 @@ void Graphic_buffer::clear_buffer() {
 
 void Graphic_buffer::on_sequence_content_changed(const Sequence::sptr& sequence, Vertex_data_change_flags flags,
                                                  const Sequence_vertex_list* replaced) {
-  const bool placed = sequence->vbo_offset() != Sequence::not_set;
+  bool placed;
+  {
+    // The GL thread places sequences under the write lock.
+    Read_guard content(m_content_lock);
+    placed = sequence->vbo_offset() != Sequence::not_set;
+  }
   if (placed) {
     for (const auto& runs : run_lists_()) runs->on_sequence_vertices_changed(sequence, flags);
   }
@@ -192,7 +197,10 @@ void Graphic_buffer::on_sequence_content_changed(const Sequence::sptr& sequence,
 }
 
 void Graphic_buffer::on_sequence_properties_changed(const Sequence::sptr& sequence, Property_change_flags flags) {
-  if (sequence->vbo_offset() == Sequence::not_set) return;
+  {
+    Read_guard content(m_content_lock);
+    if (sequence->vbo_offset() == Sequence::not_set) return;
+  }
   for (const auto& runs : run_lists_()) runs->on_sequence_properties_changed(sequence, flags);
 }
 
