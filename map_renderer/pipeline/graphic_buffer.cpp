@@ -28,27 +28,26 @@ int vertex_bytes_of(const Sequence& sequence) { return bytes_of(sequence.vertex_
 constexpr const char* k_index_uint_extension = "GL_OES_element_index_uint";
 constexpr int k_initial_scratch_bytes = 16384;
 
-class Write_guard {
+// Holds the lock for writing or for reading for its scope.
+template <bool write>
+class Scoped_lock {
  public:
-  explicit Write_guard(Common::Read_write_lock& lock) : lock_(lock) { lock_.lock_write(); }
-  ~Write_guard() noexcept(false) { lock_.unlock(); }
-  Write_guard(const Write_guard&) = delete;
-  Write_guard& operator=(const Write_guard&) = delete;
+  explicit Scoped_lock(Common::Read_write_lock& lock) : lock_(lock) {
+    if (write) {
+      lock_.lock_write();
+    } else {
+      lock_.lock_read();
+    }
+  }
+  ~Scoped_lock() noexcept(false) { lock_.unlock(); }
+  Scoped_lock(const Scoped_lock&) = delete;
+  Scoped_lock& operator=(const Scoped_lock&) = delete;
 
  private:
   Common::Read_write_lock& lock_;
 };
-
-class Read_guard {
- public:
-  explicit Read_guard(Common::Read_write_lock& lock) : lock_(lock) { lock_.lock_read(); }
-  ~Read_guard() noexcept(false) { lock_.unlock(); }
-  Read_guard(const Read_guard&) = delete;
-  Read_guard& operator=(const Read_guard&) = delete;
-
- private:
-  Common::Read_write_lock& lock_;
-};
+using Write_guard = Scoped_lock<true>;
+using Read_guard = Scoped_lock<false>;
 
 bool opengl_es() { return Common::get_graphics_API() == Common::Graphics_API::OpenGL_ES; }
 

@@ -54,6 +54,16 @@ class Graphic_buffer_GL : public Test_support::Hal_test {
     buffer->visit_sequences(device_, visitor, allow);
     return visitor;
   }
+  // A buffer throttled to 40 ms whose one sequence, first, a visit has drawn.
+  std::shared_ptr<Graphic_buffer> throttled_buffer(std::shared_ptr<Filled_sequence>& first) {
+    auto graphics = buffer();
+    graphics->set_update_interval_ms(40);
+    first = Filled_sequence::with_vertices(false, 3);
+    first->add_to_buffer(graphics);
+    clock_.advance(0.050);
+    EXPECT_TRUE(visit(graphics)->buffer_updated());
+    return graphics;
+  }
   Testing::Manual_clock clock_;
 };
 
@@ -100,12 +110,8 @@ TEST_F(Graphic_buffer_GL, updates_recorded_on_another_thread_are_applied_at_the_
 }
 
 TEST_F(Graphic_buffer_GL, adds_and_removes_wait_for_the_update_interval_in_place_changes_do_not) {
-  auto graphics = buffer();
-  graphics->set_update_interval_ms(40);
-  auto first = Filled_sequence::with_vertices(false, 3);
-  first->add_to_buffer(graphics);
-  clock_.advance(0.050);
-  EXPECT_TRUE(visit(graphics)->buffer_updated());
+  std::shared_ptr<Filled_sequence> first;
+  auto graphics = throttled_buffer(first);
   ASSERT_NE(first->vbo_offset(), Sequence::not_set);
 
   auto second = Filled_sequence::with_vertices(false, 3);
@@ -142,12 +148,8 @@ TEST_F(Graphic_buffer_GL, adds_and_removes_wait_for_the_update_interval_in_place
 }
 
 TEST_F(Graphic_buffer_GL, a_new_visitor_name_or_a_moved_world_origin_applies_everything_at_once) {
-  auto graphics = buffer();
-  graphics->set_update_interval_ms(40);
-  auto first = Filled_sequence::with_vertices(false, 3);
-  first->add_to_buffer(graphics);
-  clock_.advance(0.050);
-  visit(graphics);
+  std::shared_ptr<Filled_sequence> first;
+  auto graphics = throttled_buffer(first);
 
   auto second = Filled_sequence::with_vertices(false, 3);
   second->add_to_buffer(graphics);
