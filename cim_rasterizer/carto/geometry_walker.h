@@ -32,9 +32,10 @@ class Geometry_walker {
   };
 
   /// A position on the walked path. The segment is the walker's own, a
-  /// straight line holding the x, y of the segment of the position last
-  /// computed (valid while the walker stands on it); segment_index and
-  /// remaining_segments say where it lies in the path and in its part.
+  /// straight line with the x, y of the position's segment: the committed
+  /// position's, or that of the last position next_position computed
+  /// (valid until the next such move); segment_index and remaining_segments
+  /// say where it lies in the path and in its part.
   struct Position {
     const Geometry::Segment* segment = nullptr;
     double length = 0.0;    // the segment's planar length
@@ -110,8 +111,8 @@ class Geometry_walker {
   // The vertex segment k of the path ends at (the path's first for the
   // closing segment of a closed path).
   int end_vertex_(int k) const { return k == last_segment_ && closed_ ? path_start_ : path_start_ + k + 1; }
-  // Calls visit(k, end, length) for the segments k = first, first + 1, …
-  // of the path with the x, y of their ends and their get_length_2D, at
+  // Calls visit(k, start, end, length) for the segments k = first, first +
+  // 1, … of the path with the x, y of their ends and their get_length_2D, at
   // most `count` of them, until visit returns false; returns how many it
   // visited. The x, y are read from the geometry's positions, through the
   // segment iterator when the geometry may hold other segments than lines
@@ -120,7 +121,7 @@ class Geometry_walker {
   int scan_segments_(int first, int count, Visit visit);
   // Vertex v of the path from the position stream.
   const Geometry::Point_2D& vertex_(int v);
-  // Fills the window from segment k on; false when k is not a segment.
+  // Fills the window from segment k on (Requires: k is a segment).
   void fill_window_(int k);
   // The window slot of segment k, filling the window there when needed.
   int slot_(int k);
@@ -131,19 +132,21 @@ class Geometry_walker {
   // with its fitting ratio; false when the path has no such segment.
   bool start_part_(int first);
   // The move of next_position, appending the covered vertices to `vertices`
-  // when given; the line then holds the segment of the position reached
-  // (of the committed one when the move fails).
-  bool move_(double d, Position& pos, std::vector<Geometry::Point_2D>* vertices, End_type end);
-  // Puts a segment's ends into the line, which positions point at.
-  void load_line_(const Geometry::Point_2D& start, const Geometry::Point_2D& end);
+  // when given; on success `line` holds the segment of the position reached
+  // and pos points at it.
+  bool move_(double d, Position& pos, std::vector<Geometry::Point_2D>* vertices, End_type end,
+             Geometry::Line& line);
+  static void load_line_(Geometry::Line& line, const Geometry::Point_2D& start, const Geometry::Point_2D& end);
   // Writes `vertices` into the curve polyline from number `first` on:
   // overwriting the vertices it has, appending the rest.
   void write_curve_(int first, const std::vector<Geometry::Point_2D>& vertices);
 
   // The one curve returned by next_curve; made with one path (0, 0)-(1, 1).
   std::shared_ptr<Geometry::Polyline> curve_;
-  // The segment positions point at.
+  // The segments positions point at: that of the committed position, and
+  // that of the last position next_position computed without committing it.
   std::unique_ptr<Geometry::Line> line_;
+  std::unique_ptr<Geometry::Line> trial_line_;
   Dash_pattern pattern_;
   bool adjust_ = true;
   bool part_ends_at_path_end_ = false;
@@ -164,7 +167,6 @@ class Geometry_walker {
   Geometry::Multi_path::Segment_iterator segments_;
   int path_index_ = -1;
   int path_start_ = 0;     // the path's first vertex
-  int path_end_ = 0;       // after its last
   int segment_count_ = 0;  // of the path
   int last_segment_ = -1;  // segment_count_ - 1
   bool closed_ = false;

@@ -67,13 +67,13 @@ std::shared_ptr<Symbol> JSON_CIM_importer::import_multi_layer_symbol_from_CIM_(J
   // Identifiers by model index, which overrides address.
   for (unsigned i = 0; i < symbol->get_layer_count(); ++i) {
     const std::shared_ptr<Symbol_layer>& layer = symbol->get_layer(i);
-    const std::string index = std::to_string(i);
     if (layer->get_symbol_layer_type() == Symbol_layer_type::marker) {
+      const std::string index = std::to_string(i);
       auto& marker_layer = static_cast<Marker_layer&>(*layer);
       marker_layer.set_identifier("L" + index);
       if (marker_layer.get_marker()) marker_layer.get_marker()->set_identifier("M" + index);
     } else if (layer->get_symbol_layer_type() == Symbol_layer_type::text) {
-      static_cast<Text_layer&>(*layer).set_identifier("L" + index);
+      static_cast<Text_layer&>(*layer).set_identifier("L" + std::to_string(i));
     }
   }
   return symbol;

@@ -52,6 +52,11 @@ class Recording_layer : public Graphics_layer {
     ++prepares;
     dispatch_seen = dispatch;
     if (display->unchanged_view_pass()) ++unchanged_view_prepares;
+    if (post_work && !work && dispatch != nullptr) {
+      // Long work goes to the dispatch thread; its result is a new frame.
+      work = std::make_shared<Layer_2D::Message>(std::static_pointer_cast<Layer_2D>(shared_from_this()));
+      dispatch->post_message(work);
+    }
     if (produce_render_properties) {
       auto properties = std::make_shared<Properties>();
       properties->resource = frame_resource;
@@ -65,7 +70,10 @@ class Recording_layer : public Graphics_layer {
     ++draws;
   }
   bool render_properties_required() const override { return wants_render_properties; }
-  bool processing_() override { return busy_pulses > 0 && busy_pulses-- > 0; }
+  bool processing_() override {
+    if (work && !work->is_finished()) return true;
+    return busy_pulses > 0 && busy_pulses-- > 0;
+  }
   bool supports_wrap_around() const override { return wraps; }
 
   // Test controls and records (the pulsing thread only, unless atomic).
@@ -73,6 +81,9 @@ class Recording_layer : public Graphics_layer {
   std::atomic<int> draws{0};
   int unchanged_view_prepares = 0;
   Common::Queued_thread* dispatch_seen = nullptr;
+  bool post_work = false;                    // post one message at the first prepare
+  std::shared_ptr<Layer_2D::Message> work;   // that message, once posted
+  std::atomic<int> worker_runs{0};
   bool produce_render_properties = false;
   std::shared_ptr<HAL::Graphics_hardware_resource> frame_resource;
   bool wants_render_properties = false;
@@ -86,6 +97,10 @@ class Recording_layer : public Graphics_layer {
     ++binds;
     if (log_) log_->add("bind " + name());
     return true;
+  }
+  void process_message_(const std::shared_ptr<Message>&) override {
+    ++worker_runs;
+    content_changes = true;
   }
   void on_unbind_from_map_() override {
     if (log_) log_->add("unbind " + name());

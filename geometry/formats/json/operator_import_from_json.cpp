@@ -46,10 +46,12 @@ bool allows(Geometry::Geometry_type requested, Geometry::Geometry_type kind) {
   return requested == 0 || requested == kind;
 }
 
-// Steps over a container value; a scalar is passed by the next token anyway.
+// Steps over a container value; a scalar is passed by the next token anyway
+// (tested here, so that the parser's numbers make no call).
 template <class Iterator>
 void step_over(Iterator& it) {
-  it.skip_children();
+  const JSON_iterator::JSON_token token = it.current_token();
+  if (token == JSON_iterator::start_object || token == JSON_iterator::start_array) it.skip_children();
 }
 
 // The geometry readers below are written once over the iterator type. Most

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "hal/device/device.h"
 #include "hal/device/graphics_hardware_resource.h"
 #include "hal/renderers/magnifier.h"
+#include "hal/resources/frame_buffer.h"
 #include "tests/map_renderer/test_layers.h"
 #include "tests/support/gl_harness.h"
 
@@ -88,6 +91,46 @@ TEST_F(Map_draw_GL, a_settled_frame_shows_the_clear_colour) {
   map->on_pulse_();
   paint_red();
   EXPECT_TRUE(uniform(draw(*map), 255, 0, 0, 255));
+}
+
+struct Tracking : Map::Track_drawing_callback {
+  std::atomic<bool> drawing{false};
+  void drawing_stopped() override { drawing = false; }
+  void drawing_started() override { drawing = true; }
+};
+
+TEST_F(Map_draw_GL, draws_into_a_device_frame_buffer_once_layer_work_is_done) {
+  auto tracking = std::make_shared<Tracking>();
+  auto map = Map_test::make_map(nullptr, nullptr, tracking);
+  map->set_size(40, 30);
+  auto layer = Recording_layer::create("worker");
+  layer->post_work = true;
+  map->add_layer(layer);
+  // Pulse until neither preparation nor dispatched work is pending.
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < give_up) {
+    const bool published = map->on_pulse_();
+    if (!published && !tracking->drawing) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_FALSE(tracking->drawing);
+  EXPECT_EQ(layer->worker_runs, 1);
+
+  auto target = HAL::Frame_buffer::create(HAL::Frame_buffer::Color_byte_order::rgba,
+                                          HAL::Frame_buffer::Usage::read_pixel_data,
+                                          HAL::Frame_buffer::Use_depth_stencil_buffer::without_depth_stencil);
+  ASSERT_TRUE(target->bind(device_, 40, 30));
+  map->draw(device_);
+  ASSERT_TRUE(target->read_pixels(device_));
+  const unsigned char* bits = target->bits();
+  ASSERT_NE(bits, nullptr);
+  int off = 0;
+  for (int i = 0; i < 40 * 30; ++i) {
+    const unsigned char* p = bits + 4 * i;
+    if (p[0] != 0 || p[1] != 0 || p[2] != 47 || p[3] != 255) ++off;
+  }
+  EXPECT_EQ(off, 0);
+  target->un_bind(device_);
 }
 
 TEST_F(Map_draw_GL, pause_keeps_or_drops_the_last_frame) {
