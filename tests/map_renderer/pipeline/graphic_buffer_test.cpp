@@ -168,6 +168,95 @@ TEST_F(Graphic_buffer_GL, a_new_visitor_name_or_a_moved_world_origin_applies_eve
   EXPECT_EQ(graphics->sequence_count(), 3);
 }
 
+TEST_F(Graphic_buffer_GL, a_sequence_has_one_pending_entry_whatever_it_asks_for) {
+  struct Case {
+    const char* name;
+    bool drawn_first;  // applied by a visit before the steps
+    std::vector<const char*> steps;
+    bool in_buffer_after;
+    int counted_vertices_after;  // -1: not checked
+  } cases[] = {
+      {"added twice", false, {"add", "add"}, true, 3},
+      {"added, then removed", false, {"add", "remove"}, false, 0},
+      {"removed, then added again: the removal stays", true, {"remove", "add"}, false, 0},
+      {"an add of a drawn sequence uploads it again", true, {"add"}, true, 3},
+      {"a new vertex count replaces a removal by an add", true, {"remove", "recount"}, true, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto graphics = buffer();
+    auto sequence = Filled_sequence::with_vertices(false, 3);
+    if (c.drawn_first) {
+      sequence->add_to_buffer(graphics);
+      visit(graphics);
+    }
+    for (const std::string step : c.steps) {
+      if (step == "add") graphics->add_to_buffer(sequence);
+      if (step == "remove") graphics->remove_from_buffer(sequence);
+      if (step == "recount") graphics->on_sequence_content_changed(sequence, vertex_count_changed, nullptr);
+    }
+    clock_.advance(0.001);
+    EXPECT_EQ(graphics->vbo_update_required(), c.drawn_first || c.in_buffer_after);
+    visit(graphics);
+    EXPECT_EQ(graphics->sequence_count(), c.in_buffer_after ? 1 : 0);
+    EXPECT_EQ(sequence->vbo_offset() != Sequence::not_set, c.in_buffer_after);
+    if (c.counted_vertices_after >= 0) {
+      EXPECT_EQ(graphics->vertex_bytes(), c.counted_vertices_after * k_vertex_bytes);
+    }
+  }
+}
+
+TEST_F(Graphic_buffer_GL, clearing_forgets_every_sequence_and_keeps_the_vertex_buffer) {
+  auto graphics = buffer();
+  auto drawn = Filled_sequence::with_vertices(false, 3);
+  drawn->add_to_buffer(graphics);
+  visit(graphics);
+  auto waiting = Filled_sequence::with_vertices(false, 6);
+  waiting->add_to_buffer(graphics);
+  const auto vbo = graphics->vbo();
+  graphics->clear_buffer();
+  EXPECT_EQ(graphics->sequence_count(), 0);
+  EXPECT_EQ(graphics->vertex_bytes(), 0);
+  EXPECT_EQ(drawn->vbo_offset(), Sequence::not_set);
+  EXPECT_TRUE(drawn->graphic_buffer().expired());
+  EXPECT_TRUE(waiting->graphic_buffer().expired());
+  EXPECT_EQ(graphics->vbo(), vbo);
+  EXPECT_EQ(graphics->free_bytes(), graphics->vbo_size());
+  clock_.advance(0.001);
+  EXPECT_FALSE(graphics->vbo_update_required());
+  // The freed space takes the next sequence from the start.
+  waiting->add_to_buffer(graphics);
+  visit(graphics);
+  EXPECT_EQ(waiting->vbo_offset(), 0);
+}
+
+TEST_F(Graphic_buffer_GL, released_resources_come_back_with_the_next_initialisation) {
+  auto graphics = buffer(HAL::Buffer_type::index_16);
+  auto sequence = Filled_sequence::with_vertices(true, 3);
+  sequence->add_to_buffer(graphics);
+  auto drawing = visit(graphics);
+  auto runs = std::static_pointer_cast<Index_buffer_runs<unsigned short>>(drawing->current_runs());
+  ASSERT_NE(runs->index_buffer(), nullptr);
+  const int capacity = graphics->vbo_size();
+
+  ASSERT_TRUE(graphics->release_renderer_resources());
+  EXPECT_EQ(graphics->vbo(), nullptr);
+  EXPECT_EQ(runs->index_buffer(), nullptr);
+  EXPECT_FALSE(runs->is_valid());
+
+  ASSERT_TRUE(graphics->init_graphics_hardware_resources(device_));
+  ASSERT_NE(graphics->vbo(), nullptr);
+  EXPECT_EQ(graphics->vbo_size(), capacity);
+  EXPECT_EQ(sequence->vbo_offset(), 0);
+  // The next visit applies everything and builds the runs again, throttled or not.
+  graphics->set_update_interval_ms(1000);
+  auto again = visit(graphics);
+  EXPECT_TRUE(again->buffer_updated());
+  EXPECT_EQ(again->visited, (std::vector<Sequence::sptr>{sequence}));
+  EXPECT_NE(runs->index_buffer(), nullptr);
+  EXPECT_EQ(Test_support::gl_error(), 0u);
+}
+
 struct Overflow_case {
   const char* name;
   HAL::Buffer_type type;
