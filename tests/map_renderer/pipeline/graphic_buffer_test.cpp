@@ -257,6 +257,26 @@ TEST_F(Graphic_buffer_GL, released_resources_come_back_with_the_next_initialisat
   EXPECT_EQ(Test_support::gl_error(), 0u);
 }
 
+TEST_F(Graphic_buffer_GL, a_property_change_rebuilds_the_runs_in_the_new_draw_order) {
+  auto graphics = buffer();
+  auto a = Filled_sequence::with_vertices(false, 3, Sequence::Z_order(0, 0, 0));
+  auto b = Filled_sequence::with_vertices(false, 3, Sequence::Z_order(0, 0, 1));
+  a->add_to_buffer(graphics);
+  b->add_to_buffer(graphics);
+  EXPECT_EQ(visit(graphics)->visited, (std::vector<Sequence::sptr>{a, b}));
+  EXPECT_TRUE(visit(graphics)->visited.empty());  // valid runs are kept
+
+  a->change_z_order(Sequence::Z_order(0, 0, 2));
+  EXPECT_EQ(visit(graphics)->visited, (std::vector<Sequence::sptr>{b, a}));
+  b->set_visible(false);
+  auto hidden = visit(graphics);
+  EXPECT_EQ(hidden->visited, (std::vector<Sequence::sptr>{b, a}));
+  EXPECT_EQ(hidden->current_runs()->reference_sequence(0), a);
+  auto reverse = std::make_shared<One_run_visitor>(device_, "reverse");
+  graphics->reverse_visit_sequences(device_, reverse, Allow::allow);
+  EXPECT_EQ(reverse->visited, (std::vector<Sequence::sptr>{a, b}));
+}
+
 struct Overflow_case {
   const char* name;
   HAL::Buffer_type type;
