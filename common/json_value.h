@@ -1,7 +1,11 @@
 // The JSON document model: a tree of shared values (objects, arrays, strings,
 // numbers, booleans, null) built from text, a stream or a positioned parser,
-// queried with typed getters, edited, and written back as compact text.
-// Nothing locks: a tree may be read by several threads while nobody edits it.
+// queried with typed getters, edited, and written back as compact text. A
+// document built from text keeps its values compact in storage of its own and
+// makes a container's handles when a reader first asks for one; every handle
+// keeps what it refers to alive. Nothing locks: a tree may be read by several
+// threads while nobody edits it (the first readers race to make the handles,
+// and all get the ones published first).
 #pragma once
 
 #include <atomic>

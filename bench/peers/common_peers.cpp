@@ -155,6 +155,81 @@ void json_document_model_vs_rapidjson_dom(benchmark::State& state) {
 }
 BENCHMARK(json_document_model_vs_rapidjson_dom)->Unit(benchmark::kMillisecond);
 
+// The sum of the numbers and of the string and name lengths of a document,
+// every value visited through its handle.
+double engine_visit(const JSON_value& root) {
+  double sum = 0;
+  std::vector<const JSON_value*> open = {&root};
+  while (!open.empty()) {
+    const JSON_value* const value = open.back();
+    open.pop_back();
+    switch (value->get_value_type()) {
+      case JSON_value::value_array:
+        for (auto it = static_cast<const JSON_array*>(value)->get_iterator(); it.next();)
+          open.push_back(it.get_current_value().get());
+        break;
+      case JSON_value::value_object:
+        for (auto it = static_cast<const JSON_object*>(value)->get_iterator(); it.next();) {
+          sum += double(it.get_current_key().size());
+          open.push_back(it.get_current_value().get());
+        }
+        break;
+      case JSON_value::value_string:
+        sum += double(static_cast<const JSON_string*>(value)->get_string().size());
+        break;
+      case JSON_value::value_int32:
+      case JSON_value::value_int64:
+      case JSON_value::value_double:
+        sum += static_cast<const JSON_number*>(value)->get_double();
+        break;
+      default:
+        break;
+    }
+  }
+  return sum;
+}
+
+double rapidjson_visit(const rapidjson::Value& root) {
+  double sum = 0;
+  std::vector<const rapidjson::Value*> open = {&root};
+  while (!open.empty()) {
+    const rapidjson::Value* const value = open.back();
+    open.pop_back();
+    if (value->IsArray()) {
+      for (const auto& element : value->GetArray()) open.push_back(&element);
+    } else if (value->IsObject()) {
+      for (const auto& member : value->GetObject()) {
+        sum += double(member.name.GetStringLength());
+        open.push_back(&member.value);
+      }
+    } else if (value->IsString()) {
+      sum += double(value->GetStringLength());
+    } else if (value->IsNumber()) {
+      sum += value->GetDouble();
+    }
+  }
+  return sum;
+}
+
+// The document model built, every value read through its handle, and dropped:
+// a document built from text makes its handles when they are first asked for.
+void json_document_model_read_through_handles_vs_rapidjson_dom(benchmark::State& state) {
+  const std::string& text = Bench::features_text();
+  Bench::side_by_side(
+      state,
+      [&] {
+        const JSON_array document(text);
+        benchmark::DoNotOptimize(engine_visit(document));
+      },
+      [&] {
+        rapidjson::Document document;
+        document.Parse(text.c_str(), text.size());
+        benchmark::DoNotOptimize(rapidjson_visit(document));
+      });
+  set_bytes(state, text);
+}
+BENCHMARK(json_document_model_read_through_handles_vs_rapidjson_dom)->Unit(benchmark::kMillisecond);
+
 // --- read-write lock -------------------------------------------------------
 
 // A spinning barrier for the benchmark's threads; reset by thread 0 before the

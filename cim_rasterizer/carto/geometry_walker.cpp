@@ -33,7 +33,9 @@ Geometry::Point_2D point_at_(const Geometry::Point_2D& start, const Geometry::Po
 }  // namespace
 
 Geometry_walker::Geometry_walker()
-    : curve_(std::make_shared<Geometry::Polyline>()), line_(std::make_unique<Geometry::Line>()) {
+    : curve_(std::make_shared<Geometry::Polyline>()),
+      line_(std::make_unique<Geometry::Line>()),
+      trial_line_(std::make_unique<Geometry::Line>()) {
   curve_->start_path(0.0, 0.0);
   curve_->line_to(1.0, 1.0);
 }
@@ -130,9 +132,10 @@ int Geometry_walker::slot_(int k) {
   return 0;
 }
 
-void Geometry_walker::load_line_(const Geometry::Point_2D& start, const Geometry::Point_2D& end) {
-  line_->set_start_xy(start);
-  line_->set_end_xy(end);
+void Geometry_walker::load_line_(Geometry::Line& line, const Geometry::Point_2D& start,
+                                 const Geometry::Point_2D& end) {
+  line.set_start_xy(start);
+  line.set_end_xy(end);
 }
 
 bool Geometry_walker::set_pos_at_next_part() { return start_part_(position_.segment_index + 1); }
@@ -165,7 +168,7 @@ bool Geometry_walker::start_part_(int first) {
     end_vertex = end_vertex_(first + count - 1);
   }
   const int i = slot_(first);
-  load_line_(slot_start_(i), slot_end_(i));
+  load_line_(*line_, slot_start_(i), slot_end_(i));
   Position& pos = position_;
   pos.segment = line_.get();
   pos.length = window_lengths_[i];
@@ -203,15 +206,16 @@ void Geometry_walker::write_curve_(int first, const std::vector<Geometry::Point_
 }
 
 bool Geometry_walker::next_position(double d, Position& pos, int* vertex_count, End_type end) {
-  if (!vertex_count) return move_(d, pos, nullptr, end);
+  if (!vertex_count) return move_(d, pos, nullptr, end, *trial_line_);
   covered_.clear();
-  const bool moved = move_(d, pos, &covered_, end);
+  const bool moved = move_(d, pos, &covered_, end, *trial_line_);
   write_curve_(*vertex_count, covered_);
   *vertex_count += int(covered_.size());
   return moved;
 }
 
-bool Geometry_walker::move_(double d, Position& pos, std::vector<Geometry::Point_2D>* vertices, End_type end) {
+bool Geometry_walker::move_(double d, Position& pos, std::vector<Geometry::Point_2D>* vertices, End_type end,
+                            Geometry::Line& line) {
   if (!position_.segment || position_.at_path_end) return false;
   // The position and the ratio in scalars, so that the loop over the
   // segments keeps them in registers and the result is stored field by field
@@ -262,8 +266,6 @@ bool Geometry_walker::move_(double d, Position& pos, std::vector<Geometry::Point
         at_part_end = true;
         break;
       }
-      i = slot_(position_.segment_index);
-      load_line_(slot_start_(i), slot_end_(i));
       return false;
     }
     start_part_(k + 1);
@@ -275,8 +277,8 @@ bool Geometry_walker::move_(double d, Position& pos, std::vector<Geometry::Point
     ratio = ratio_;
     i = slot_(k);
   }
-  load_line_(slot_start_(i), slot_end_(i));
-  pos.segment = line_.get();
+  load_line_(line, slot_start_(i), slot_end_(i));
+  pos.segment = &line;
   pos.length = length;
   pos.distance = distance;
   pos.at_path_end = at_path_end;
@@ -320,7 +322,7 @@ void Geometry_walker::get_angle(const Position& pos, double& cos_a, double& sin_
 
 // The committing moves write the committed position in place: a failed move
 // writes nothing, and one into later parts leaves it at the last part's start.
-bool Geometry_walker::next_point(double d) { return move_(d, position_, nullptr, end_fails); }
+bool Geometry_walker::next_point(double d) { return move_(d, position_, nullptr, end_fails, *line_); }
 
 bool Geometry_walker::next_point(double d, Geometry::Point_2D& p) {
   if (!next_point(d)) return false;
@@ -336,7 +338,7 @@ bool Geometry_walker::next_point_and_angle(double d, Geometry::Point_2D& p, doub
 
 bool Geometry_walker::next_point_and_angle(double d, Geometry::Point_2D& p, double& cos_a, double& sin_a,
                                            End_type end) {
-  if (!move_(d, position_, nullptr, end)) return false;
+  if (!move_(d, position_, nullptr, end, *line_)) return false;
   get_point(position_, p);
   get_angle(position_, cos_a, sin_a);
   return true;
@@ -353,7 +355,7 @@ std::shared_ptr<Geometry::Polyline> Geometry_walker::next_curve(double d) {
   if (d == 0.0) return nullptr;
   while (curve_->get_path_count() > 1) curve_->remove_path(curve_->get_path_count() - 1);
   covered_.clear();
-  const bool moved = move_(d, position_, &covered_, end_stops);
+  const bool moved = move_(d, position_, &covered_, end_stops, *line_);
   if (moved && covered_.size() == 1) covered_.push_back(covered_[0]);  // a curve has two vertices at least
   write_curve_(0, covered_);
   if (!moved) return nullptr;

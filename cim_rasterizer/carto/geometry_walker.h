@@ -32,9 +32,10 @@ class Geometry_walker {
   };
 
   /// A position on the walked path. The segment is the walker's own, a
-  /// straight line holding the x, y of the segment of the position last
-  /// computed (valid while the walker stands on it); segment_index and
-  /// remaining_segments say where it lies in the path and in its part.
+  /// straight line with the x, y of the position's segment: the committed
+  /// position's, or that of the last position next_position computed
+  /// (valid until the next such move); segment_index and remaining_segments
+  /// say where it lies in the path and in its part.
   struct Position {
     const Geometry::Segment* segment = nullptr;
     double length = 0.0;    // the segment's planar length
@@ -131,19 +132,21 @@ class Geometry_walker {
   // with its fitting ratio; false when the path has no such segment.
   bool start_part_(int first);
   // The move of next_position, appending the covered vertices to `vertices`
-  // when given; the line then holds the segment of the position reached
-  // (of the committed one when the move fails).
-  bool move_(double d, Position& pos, std::vector<Geometry::Point_2D>* vertices, End_type end);
-  // Puts a segment's ends into the line, which positions point at.
-  void load_line_(const Geometry::Point_2D& start, const Geometry::Point_2D& end);
+  // when given; on success `line` holds the segment of the position reached
+  // and pos points at it.
+  bool move_(double d, Position& pos, std::vector<Geometry::Point_2D>* vertices, End_type end,
+             Geometry::Line& line);
+  static void load_line_(Geometry::Line& line, const Geometry::Point_2D& start, const Geometry::Point_2D& end);
   // Writes `vertices` into the curve polyline from number `first` on:
   // overwriting the vertices it has, appending the rest.
   void write_curve_(int first, const std::vector<Geometry::Point_2D>& vertices);
 
   // The one curve returned by next_curve; made with one path (0, 0)-(1, 1).
   std::shared_ptr<Geometry::Polyline> curve_;
-  // The segment positions point at.
+  // The segments positions point at: that of the committed position, and
+  // that of the last position next_position computed without committing it.
   std::unique_ptr<Geometry::Line> line_;
+  std::unique_ptr<Geometry::Line> trial_line_;
   Dash_pattern pattern_;
   bool adjust_ = true;
   bool part_ends_at_path_end_ = false;

@@ -171,6 +171,23 @@ TEST(Geometry_walker, failed_move_keeps_the_position_across_segments) {
   EXPECT_EQ(angle, 0.0);
 }
 
+TEST(Geometry_walker, uncommitted_move_leaves_the_committed_position) {
+  Geometry_walker walker;
+  ASSERT_TRUE(walker.init(polyline({{{0, 0}, {3, 0}, {3, 4}}}), 0, Dash_pattern(), false));
+  Geometry_walker::Position pos;
+  ASSERT_TRUE(walker.next_position(5, pos, nullptr, Geometry_walker::end_fails));
+  Geo::Point_2D p;
+  ASSERT_TRUE(Geometry_walker::get_point(pos, p));
+  expect_point(p, 3, 2);
+  // The walker still stands at the start, and moves on from there.
+  double c = 0, s = 0;
+  ASSERT_TRUE(walker.cur_point_and_angle(p, c, s));
+  expect_point(p, 0, 0);
+  EXPECT_EQ(c, 1.0);
+  ASSERT_TRUE(walker.next_point(1, p));
+  expect_point(p, 1, 0);
+}
+
 TEST(Geometry_walker, curves) {
   // Segments 3 (with a zero-length one after it), 4 and 3: length 10.
   const auto line = polyline({{{0, 0}, {3, 0}, {3, 0}, {3, 4}, {6, 4}}});

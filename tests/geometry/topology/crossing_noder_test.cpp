@@ -37,6 +37,16 @@ int count_at(const std::vector<Point_2D>& vertices, const Point_2D& p, double wi
   return n;
 }
 
+// A polyline of the given paths.
+Polyline polyline_of(const std::vector<std::vector<Point_2D>>& paths) {
+  Polyline line;
+  for (const auto& path : paths) {
+    line.start_path(path[0]);
+    for (size_t i = 1; i < path.size(); ++i) line.line_to(path[i]);
+  }
+  return line;
+}
+
 // Two segments crossing at (5, 5) at 30 degrees and the end of a third one
 // 1.3 tolerances (0.01) above the crossing: beyond the tolerance of both
 // segments, within the clustering tolerance of the crossing.
@@ -108,13 +118,8 @@ TEST(Crossing_noder, splits_plain_crossings_and_leaves_everything_else) {
       {"a point beside a crossing", {{{0, 0}, {10, 10}}, {{0, 10}, {10, 0}}}, 0.01, true, Outcome::for_the_sweep, {}},
   };
   for (const auto& c : cases) {
-    Polyline line;
-    for (const auto& path : c.paths) {
-      line.start_path(path[0]);
-      for (size_t i = 1; i < path.size(); ++i) line.line_to(path[i]);
-    }
     Edit_shape s;
-    s.add_geometry(line);
+    s.add_geometry(polyline_of(c.paths));
     if (c.with_point) {
       Multi_point points;
       points.add(Point_2D(20, 20));
@@ -140,7 +145,6 @@ TEST(Crossing_noder, splits_plain_crossings_and_leaves_everything_else) {
   }
 }
 
-
 // After a split, the record of what it found apart lets the next check walk
 // only the pairs with a piece of a split segment: its answer must be the
 // whole walk's, for crossings alone, beside other segments' ends, and among
@@ -161,13 +165,8 @@ TEST(Crossing_noder, a_split_record_answers_as_the_whole_walk) {
       {"two zigzags crossing 400 times", zigzags},
   };
   for (const auto& c : cases) {
-    Polyline line;
-    for (const auto& path : c.paths) {
-      line.start_path(path[0]);
-      for (size_t i = 1; i < path.size(); ++i) line.line_to(path[i]);
-    }
     Edit_shape s;
-    s.add_geometry(line);
+    s.add_geometry(polyline_of(c.paths));
     Crossing_noder::Split_record record;
     ASSERT_EQ(Outcome::split, Crossing_noder::split_crossings(s, 0.01, 0.01 * 1.4142135623730951, nullptr, &record))
         << c.what;
