@@ -307,7 +307,10 @@ void Graphic_buffer::visit_sequences_(const Device_ptr& device, const std::share
   visitor->set_buffer_updated(updated);
   bind_vbo_(device);
 
-  Read_guard content(m_content_lock);
+  // Held for writing: setters and vertex transfers change sequences under the
+  // lock for reading, and the visitor reads those sequences. The visitor must
+  // not change the buffer's sequences.
+  Write_guard content(m_content_lock);
   try {
     if (visitor->begin(shared_from_this())) {
       if (reverse) {

@@ -132,7 +132,9 @@ class Graphic_buffer : public HAL::Graphics_hardware_resource, public std::enabl
   // in-place ones while the update interval runs), then walks the sequences
   // in draw order (reverse: top-most first) through the visitor. Nothing at
   // all once a 16-bit buffer has overflowed. Throws what the update step or
-  // the visitor throws, with every lock released.
+  // the visitor throws, with every lock released. The walk holds the content
+  // lock for writing, so sequences do not change under the visitor; the
+  // visitor must not change them either (that would wait for the lock).
   void visit_sequences(const Device_ptr& device, const std::shared_ptr<Sequence_run_visitor>& visitor,
                        Allow_throttling allow);
   void reverse_visit_sequences(const Device_ptr& device, const std::shared_ptr<Sequence_run_visitor>& visitor,

@@ -25,7 +25,7 @@ class Graphic_buffer_threads : public Test_support::Hal_test {};
 
 TEST_F(Graphic_buffer_threads, workers_change_sequences_while_the_gl_thread_visits) {
   auto buffer = Graphic_buffer::create(nullptr, HAL::Buffer_type::index_16, Graphic_buffer_update_mode::deferred);
-  constexpr int workers = 3, rounds = 40;
+  constexpr int workers = 3, rounds = 150;
   std::vector<std::vector<std::shared_ptr<Filled_sequence>>> kept(workers);
   std::atomic<int> finished{0};
   std::vector<std::thread> threads;
