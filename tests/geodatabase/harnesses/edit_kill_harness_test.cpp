@@ -25,8 +25,7 @@
 #include "geodatabase/tables/attachment.h"
 #include "geodatabase/tables/relationship_class.h"
 #include "geodatabase/tables/table.h"
-#include "geometry/model/point.h"
-#include "tests/geodatabase/tables/relationship_test_support.h"
+#include "tests/geodatabase/harnesses/harness_support.h"
 
 namespace Kaldo_pelltide {
 namespace Geodatabase_test {
@@ -83,16 +82,6 @@ struct Model {
     }
   }
 };
-
-std::string name_of(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
-
-Row_map parcel_row(int pop, int x, int y) {
-  Row_map row;
-  row["NAME"] = name_of(x, y);
-  row["POP"] = pop;
-  row["SHAPE"] = std::shared_ptr<Geometry::Geometry>(std::make_shared<Geometry::Point>(x, y));
-  return row;
-}
 
 // The child's side: edits from `model` on until killed. Each outer
 // transaction is written to the pipe as "T <edits>;" before its commit and
@@ -189,25 +178,10 @@ int kills_to_run() {
   return text != nullptr ? std::atoi(text) : 250;
 }
 
-class Edit_kill_harness : public Relationship_database {
+class Edit_kill_harness : public Harness_database {
  protected:
   void SetUp() override {
-    Relationship_database::SetUp();
-    Table_definition definition("Parcels");
-    definition.add_field(Field_definition("OBJECTID", Value_type::object_id, 0), Create_option::fail_existing);
-    definition.add_field(Field_definition("NAME", Value_type::text, Nullable::nullable, 50),
-                         Create_option::fail_existing);
-    definition.add_field(Field_definition("POP", Value_type::int32, Nullable::nullable, 0),
-                         Create_option::fail_existing);
-    definition.add_field(Field_definition("SHAPE", Geometry::Geometry::Geometry_type::point, 4326),
-                         Create_option::fail_existing);
-    definition.add_index(Index_definition("", Index_definition::Index_type::spatial, "SHAPE"),
-                         Create_option::fail_existing);
-    definition.set_change_tracked(true);
-    definition.enable_attachments();
-    db_->create(definition, Create_option::fail_existing);
-    make_table("Notes", {{"PARCEL_ID", Value_type::int32}});
-    create(relationship("ParcelNotes", "Parcels", "OBJECTID", "PARCEL_ID", "Notes", Cardinality::one_to_many));
+    Harness_database::SetUp();
     Database::close(db_);
   }
 
@@ -225,8 +199,7 @@ class Edit_kill_harness : public Relationship_database {
               "0")
         << context;
     // The R*Tree holds one box per stored version, around its point.
-    EXPECT_EQ(raw("select count(*) from st_spindex__Parcels_SHAPE"), raw("select count(*) from Parcels"))
-        << context;
+    EXPECT_EQ(raw("select count(*) from st_spindex__Parcels_SHAPE"), raw("select count(*) from Parcels")) << context;
     EXPECT_EQ(raw("select count(*) from Parcels p join st_spindex__Parcels_SHAPE s on s.pkid = p.gdb_archive_oid "
                   "where s.minx <= 0.0 + substr(p.NAME, 1, instr(p.NAME, ' ') - 1) + 1e-4 "
                   "and s.maxx >= 0.0 + substr(p.NAME, 1, instr(p.NAME, ' ') - 1) - 1e-4 "
@@ -237,9 +210,10 @@ class Edit_kill_harness : public Relationship_database {
     // Every id generator stands above the ids its table used.
     for (const auto& [table, id] : std::map<std::string, std::string>{
              {"Parcels", "OBJECTID"}, {"Notes", "OBJECTID"}, {"Parcels__ATTACH", "ATTACHMENTID"}}) {
-      const std::string base = raw("select base_id from GDB_RowIDGenerators where registration_id = (select "
-                                   "registration_id from GDB_TableRegistry where table_name = '" +
-                                   table + "')");
+      const std::string base =
+          raw("select base_id from GDB_RowIDGenerators where registration_id = (select "
+              "registration_id from GDB_TableRegistry where table_name = '" +
+              table + "')");
       EXPECT_GT(std::stoll(base), std::stoll(raw("select ifnull(max(" + id + "), 0) from " + table)))
           << table << " " << context;
     }
@@ -346,9 +320,10 @@ TEST_F(Edit_kill_harness, committed_edits_survive_and_uncommitted_ones_leave_no_
     expect_file_holds(model, context);
     if (HasFailure()) return;
   }
-  std::printf("%d kills, %d committed transactions (%d landed before the child could tell), %d killed between "
-              "telling and committing\n",
-              kills, transactions, untold_commits, told_uncommitted);
+  std::printf(
+      "%d kills, %d committed transactions (%d landed before the child could tell), %d killed between "
+      "telling and committing\n",
+      kills, transactions, untold_commits, told_uncommitted);
 }
 
 }  // namespace
