@@ -276,24 +276,31 @@ void Sequence::change_z_order(const Z_order& z) {
 }
 
 void Sequence::transfer_vertices(const std::shared_ptr<Sequence>& other) {
-  Content_shared_lock lock(m_graphic_buffer);
-  const auto& mine = m_vertex_list;
-  const auto& theirs = other->m_vertex_list;
+  Sequence_vertex_list replaced;
   unsigned flags;
-  if (mine.m_vertices.size() != theirs.m_vertices.size()) {
-    flags = 15;
-  } else if (mine.m_indices.size() != theirs.m_indices.size()) {
-    flags = 6;
-  } else if (mine.m_indices == theirs.m_indices) {
-    flags = 4;
-  } else {
-    flags = 12;
+  {
+    Content_shared_lock lock(m_graphic_buffer);
+    const auto& mine = m_vertex_list;
+    const auto& theirs = other->m_vertex_list;
+    if (mine.m_vertices.size() != theirs.m_vertices.size()) {
+      flags = 15;
+    } else if (mine.m_indices.size() != theirs.m_indices.size()) {
+      flags = 6;
+    } else if (mine.m_indices == theirs.m_indices) {
+      flags = 4;
+    } else {
+      flags = 12;
+    }
+    replaced = std::move(m_vertex_list);
+    m_vertex_list = std::move(other->m_vertex_list);
+    other->m_vertex_list = Sequence_vertex_list();
+    m_world_width = other->m_world_width;
+    m_flags = (m_flags & ~flag_scale_dependent) | (other->m_flags & flag_scale_dependent);
   }
-  Sequence_vertex_list replaced = std::move(m_vertex_list);
-  m_vertex_list = std::move(other->m_vertex_list);
-  other->m_vertex_list = Sequence_vertex_list();
-  m_world_width = other->m_world_width;
-  m_flags = (m_flags & ~flag_scale_dependent) | (other->m_flags & flag_scale_dependent);
+  // Reported after the content lock is released: the buffer takes its
+  // pending-update mutex for the report, and that mutex comes before the
+  // content lock (a buffer removing a sequence holds it while it waits for
+  // the content lock).
   sequence_content_changed_(Vertex_data_change_flags(flags), &replaced);
 }
 

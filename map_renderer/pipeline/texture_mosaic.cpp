@@ -4,9 +4,11 @@
 #include <cmath>
 
 #include "common/exception.h"
+#include "common/json_parser.h"
 #include "hal/image/image_argb_32.h"
 #include "hal/resources/texture.h"
 #include "map_renderer/pipeline/texture_font.h"
+#include "map_renderer/pipeline/texture_font_reader.h"
 #include "map_renderer/pipeline/texture_glyph.h"
 
 namespace Kaldo_pelltide {
@@ -49,6 +51,71 @@ Texture_mosaic::sptr Texture_mosaic::create(const Glyph_ptr& glyph, const Image_
 Texture_mosaic::sptr Texture_mosaic::create(const Glyph_ptr& glyph, const Image_ptr& image,
                                             Graphics_abstraction::Texture_wrap_mode wrap_mode) {
   return create(glyph, image, nullptr, wrap_mode);
+}
+
+Texture_mosaic::sptr Texture_mosaic::create(int width, int height, bool halo_half, const std::string& json,
+                                            const Image_ptr& font_image) {
+  auto mosaic = create(width, height, halo_half);
+  mosaic->init_from_texture_font_(font_image, json);
+  return mosaic;
+}
+
+Texture_mosaic::sptr Texture_mosaic::create(const std::string& json, const Image_ptr& font_image) {
+  int width = font_image ? font_image->width() : 0, height = font_image ? font_image->height() : 0;
+  if (!s_non_power_of_two_textures_are_supported && width > 0 && height > 0) {
+    width = power_of_two_above(width);
+    height = power_of_two_above(height);
+  }
+  return create(width, height, false, json, font_image);
+}
+
+Texture_mosaic::Image_ptr Texture_mosaic::extract_texfont_image(const std::string& json) {
+  return Texture_font_reader::extract_image(json);
+}
+
+void Texture_mosaic::init_from_texture_font_(const Image_ptr& font_image, const std::string& json) {
+  // An image without pixels (undecodable, or an atlas above the image cap)
+  // has no size to compare.
+  if (!font_image || !font_image->has_data() || !image_->has_data() || font_image->width() > mosaic_width() ||
+      font_image->height() > mosaic_height()) {
+    Common::throw_exception(
+        "Mosaic image is smaller than resource image",
+        "void Kaldo_pelltide::Map_renderer::Texture_mosaic::init_from_texture_font_(const "
+        "std::shared_ptr<Kaldo_pelltide::HAL::Image_ARGB_32>&, const string&)");
+  }
+  image_->draw_other_image_into_image(*font_image, 0, 0, font_image->height(), font_image->width());
+  using Token = Common::JSON_iterator::JSON_token;
+  Common::JSON_parser parser(json);
+  if (parser.next_token() == Token::start_object) {
+    for (Token token = parser.next_token(); token == Token::field_name; token = parser.next_token()) {
+      const bool font = parser.current_string() == "font";
+      const Token value = parser.next_token();
+      if (font && value == Token::start_object) read_font_(parser);
+      else if (value == Token::start_object || value == Token::start_array) parser.skip_children();
+    }
+  }
+  cursor_x_ = 0;
+  cursor_y_ = row_bottom_ = font_image->height();
+  accepting_ = font_image->height() < mosaic_height() - 4;
+}
+
+std::shared_ptr<Texture_font> Texture_mosaic::read_font_(Common::JSON_parser& parser) {
+  const Texture_font_reader reader(mosaic_width(), mosaic_height());
+  auto font = reader.read_font(
+      parser, [this](Common::JSON_parser& p, const std::shared_ptr<Texture_font>& f) { read_character_(p, f); });
+  add_font(font);
+  return font;
+}
+
+void Texture_mosaic::read_character_(Common::JSON_parser& parser, const std::shared_ptr<Texture_font>& font) {
+  const Texture_font_reader reader(mosaic_width(), mosaic_height());
+  // The font image lies at the atlas origin: rectangles stand as written.
+  // Duplicates keep the first entry in either map; every glyph is placed.
+  for (auto& [code, glyph] : reader.read_characters(parser, *font)) {
+    font->characters.emplace(code, glyph);
+    glyph_map_.emplace(glyph->name, glyph);
+    on_glyph_added_(*glyph);
+  }
 }
 
 int Texture_mosaic::mosaic_width() const { return image_->width(); }

@@ -15,6 +15,9 @@
 #include "hal/state/graphics_abstraction.h"
 
 namespace Kaldo_pelltide {
+namespace Common {
+class JSON_parser;
+}
 namespace HAL {
 class Device;
 class Image_ARGB_32;
@@ -59,6 +62,18 @@ class Texture_mosaic : public std::enable_shared_from_this<Texture_mosaic> {
   static sptr create(const Glyph_ptr& glyph, const Image_ptr& image, const Image_ptr& halo,
                      Graphics_abstraction::Texture_wrap_mode wrap_mode);
   static sptr create(const Glyph_ptr& glyph, const Image_ptr& image, Graphics_abstraction::Texture_wrap_mode wrap_mode);
+  // An empty atlas that then reads a texture font document: the font image
+  // drawn at the origin, the font and its characters registered, packing
+  // going on below the image while at least 4 rows are left. Throws
+  // std::shared_ptr<Common::Exception> as init_from_texture_font_ and the
+  // reader (Texture_font_reader::read_font) do.
+  static sptr create(int width, int height, bool halo_half, const std::string& json, const Image_ptr& font_image);
+  // The same in an atlas of the font image's size, each side raised to a
+  // power of two while non-power-of-two textures are not supported.
+  static sptr create(const std::string& json, const Image_ptr& font_image);
+  // The atlas image of a texture font document; null when "font" has no
+  // "imageData" before its characters (Texture_font_reader::extract_image).
+  static Image_ptr extract_texfont_image(const std::string& json);
 
   Texture_mosaic(Private_key, int width, int height, bool halo_half);
 
@@ -102,6 +117,14 @@ class Texture_mosaic : public std::enable_shared_from_this<Texture_mosaic> {
  private:
   // The top-left corner of a w × h box in the atlas; false when it does not fit.
   bool allocate_glyph_coords_(int w, int h, int& left, int& top);
+  // Throws "Mosaic image is smaller than resource image" when the font image
+  // has no pixels or is wider or higher than the atlas.
+  void init_from_texture_font_(const Image_ptr& font_image, const std::string& json);
+  // Reads the "font" object the parser stands on into a registered font.
+  std::shared_ptr<Texture_font> read_font_(Common::JSON_parser& parser);
+  // Reads the "character" array the parser stands on into the font's
+  // characters and this atlas's glyphs, placed where the document says.
+  void read_character_(Common::JSON_parser& parser, const std::shared_ptr<Texture_font>& font);
   void init_from_glyph_(const Glyph_ptr& glyph, const Image_ptr& image, const Image_ptr& halo,
                         Graphics_abstraction::Texture_wrap_mode wrap_mode);
   // Turns the glyph's atlas rectangle (y down) into its placed fields.

@@ -161,6 +161,16 @@ TEST(Line_sequence, segments_and_joins) {
        },
        18,
        {{12, 10, 10, r2, -r2}}},
+      {"with an index buffer the strip shares its corners by index",
+       [] {
+         auto s = line_sequence();
+         s->set_use_index_buffer(true);
+         s->add_lines_without_connectors(stroke(), polyline({{0, 0}, {10, 0}}), Color(), 1);
+         EXPECT_EQ(s->vertex_list().m_indices, (std::vector<unsigned>{0, 1, 2, 2, 1, 3}));
+         return s;
+       },
+       4,
+       {{3, 10, 0, 0, -2}}},
       {"paths of one vertex are skipped",
        [] {
          auto s = line_sequence();

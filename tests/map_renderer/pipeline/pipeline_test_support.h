@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/exception.h"
 #include "map_renderer/pipeline/graphic_buffer.h"
 #include "map_renderer/pipeline/sequence.h"
 #include "map_renderer/pipeline/texture_glyph.h"
@@ -28,17 +29,33 @@ class Recording_buffer : public Graphic_buffer {
                                    const Sequence_vertex_list* replaced) override {
     content.push_back(flags);
     replaced_given.push_back(replaced != nullptr);
+    content_locked_by_reporter.push_back(holds_content_lock_());
     Graphic_buffer::on_sequence_content_changed(sequence, flags, replaced);
   }
   void clear() {
     properties.clear();
     content.clear();
     replaced_given.clear();
+    content_locked_by_reporter.clear();
   }
 
   std::vector<unsigned> properties;
   std::vector<unsigned> content;
   std::vector<bool> replaced_given;
+  // Whether the reporting thread held the content lock while it reported.
+  std::vector<bool> content_locked_by_reporter;
+
+ private:
+  // Only a thread that holds the lock can release it; taken back at once.
+  bool holds_content_lock_() {
+    try {
+      content_lock().unlock();
+    } catch (const std::shared_ptr<Common::Exception>&) {
+      return false;
+    }
+    content_lock().lock_read();
+    return true;
+  }
 };
 
 // One vertex record read back.

@@ -344,6 +344,9 @@ TEST(Sequence, transfer_vertices_reports_what_differs) {
     c.mine->transfer_vertices(c.theirs);
     EXPECT_EQ(buffer->content, std::vector<unsigned>{c.expected});
     EXPECT_EQ(buffer->replaced_given, std::vector<bool>{true});
+    // The content lock comes after the buffer's pending-update mutex, which
+    // the report takes: holding it here could deadlock with a removal.
+    EXPECT_EQ(buffer->content_locked_by_reporter, std::vector<bool>{false});
     EXPECT_EQ(c.mine->vertex_list().m_vertices, expected_words);
     EXPECT_TRUE(c.theirs->vertex_list().m_vertices.empty());
     EXPECT_TRUE(c.mine->scale_dependent());

@@ -250,6 +250,26 @@ TEST_F(Texture_mosaic_GL, the_first_prepare_uploads_the_whole_atlas_later_ones_t
   EXPECT_EQ(texel_at(all, *mosaic, 18, 0), blue);
 }
 
+TEST_F(Texture_mosaic_GL, halo_copies_go_up_half_the_atlas_lower) {
+  auto mosaic = Texture_mosaic::create(64, 64, true);
+  ASSERT_TRUE(mosaic->try_add_glyph(Texture_glyph::create("a", 4, 4), solid(4, 4, red), solid(4, 4, blue)));
+  mosaic->prepare(device_);
+  auto glyph = Texture_glyph::create("b", 6, 5);
+  ASSERT_TRUE(mosaic->try_add_glyph(glyph, solid(6, 5, red), solid(6, 5, blue)));
+  Test_support::Gl_recorder recorder;
+  mosaic->prepare(device_);
+  EXPECT_EQ(recorder.count("TexSubImage2D"), 2u);
+  const auto all = texels(*mosaic);
+  EXPECT_EQ(texel_at(all, *mosaic, 16, 0), red);
+  EXPECT_EQ(texel_at(all, *mosaic, 21, 4), red);
+  EXPECT_EQ(texel_at(all, *mosaic, 16, 32), blue);
+  EXPECT_EQ(texel_at(all, *mosaic, 21, 36), blue);
+  EXPECT_EQ(texel_at(all, *mosaic, 21, 37).a, 0);
+  // The halo copy is addressed with v lowered by a half.
+  EXPECT_FLOAT_EQ(glyph->tex_v1 - 0.5f, (64.0f - 32 + 2) / 64);
+  EXPECT_EQ(Test_support::gl_error(), 0u);
+}
+
 }  // namespace
 }  // namespace Map_renderer
 }  // namespace Kaldo_pelltide
