@@ -5,9 +5,6 @@
 // its commit; the parent SIGKILLs it at a seeded moment and checks the file.
 // PELLTIDE_GDB_KILLS raises the number of kills for runs by hand.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -273,12 +270,7 @@ TEST_F(Edit_kill_harness, committed_edits_survive_and_uncommitted_ones_leave_no_
     char ready = 0;
     ASSERT_EQ(::read(pipe_ends[0], &ready, 1), 1) << "the child could not open the geodatabase";
     const long us = delay_us(random);
-    const timespec delay{0, us * 1000};
-    ::nanosleep(&delay, nullptr);
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself: " << status;
+    ASSERT_TRUE(kill_after(child, us)) << "the child ended by itself";
     std::string log;
     char buffer[4096];
     for (ssize_t n; (n = ::read(pipe_ends[0], buffer, sizeof buffer)) > 0;) log.append(buffer, n);
