@@ -1,8 +1,8 @@
 // One file under load from eight threads, each through its own connection of
 // the per-thread cache: writers insert and delete parcels in transactions,
-// readers run spatial-filter queries beside them. Busy errors are counted
-// and the transaction retried; in the end the file holds exactly the rows the
-// writers' logs say, each once. Bounded by PELLTIDE_GDB_LOAD_SECONDS (2 s by
+// readers run spatial-filter queries beside them. Busy and locked errors are
+// counted apart and the step retried; in the end the file holds exactly the
+// rows the writers' logs say, each once. Bounded by PELLTIDE_GDB_LOAD_SECONDS (2 s by
 // default; runs by hand take longer), the figures printed, never asserted.
 #include <gtest/gtest.h>
 
@@ -53,6 +53,7 @@ struct Thread_log {
   std::vector<long long> deleted;
   long long transactions = 0;
   long long busy = 0;
+  long long locked = 0;
   long long queries = 0;
   long long rows_met = 0;
   std::vector<double> query_ms;
@@ -67,8 +68,10 @@ bool attempt(Thread_log& log, const char* what, Step&& step) {
   std::string text;
   const int code = error_code_of(step, &text);
   if (code == -1) return true;
-  if (code == busy_error || code == locked_error) {
+  if (code == busy_error) {
     ++log.busy;
+  } else if (code == locked_error) {
+    ++log.locked;
   } else {
     log.failures.push_back(std::string(what) + ": " + std::to_string(code) + " " + text);
     log.failed = true;
@@ -197,7 +200,7 @@ TEST_F(Concurrent_load, eight_threads_lose_and_duplicate_no_row) {
 
   std::multiset<long long> inserted;
   std::set<long long> expected;
-  long long transactions = 0, busy = 0, queries = 0;
+  long long transactions = 0, busy = 0, locked = 0, queries = 0;
   std::vector<double> query_ms;
   for (const Thread_log& log : logs) {
     for (const std::string& failure : log.failures) ADD_FAILURE() << failure;
@@ -205,6 +208,7 @@ TEST_F(Concurrent_load, eight_threads_lose_and_duplicate_no_row) {
     expected.insert(log.inserted.begin(), log.inserted.end());
     transactions += log.transactions;
     busy += log.busy;
+    locked += log.locked;
     queries += log.queries;
     query_ms.insert(query_ms.end(), log.query_ms.begin(), log.query_ms.end());
   }
@@ -225,9 +229,9 @@ TEST_F(Concurrent_load, eight_threads_lose_and_duplicate_no_row) {
   std::sort(query_ms.begin(), query_ms.end());
   const double p99 = query_ms.empty() ? 0 : query_ms[std::min(query_ms.size() - 1, query_ms.size() * 99 / 100)];
   std::printf(
-      "%.1f s, %d writers, %d readers: %lld transactions (%.1f per second), %lld busy, %lld queries, "
-      "p99 %.1f ms\n",
-      seconds, writers, readers, transactions, transactions / seconds, busy, queries, p99);
+      "%.1f s, %d writers, %d readers: %lld transactions (%.1f per second), %lld busy and %lld locked errors, "
+      "%lld queries, p99 %.1f ms\n",
+      seconds, writers, readers, transactions, transactions / seconds, busy, locked, queries, p99);
 }
 
 }  // namespace
