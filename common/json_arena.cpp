@@ -50,16 +50,6 @@ JSON_arena::~JSON_arena() {
   for (char* block : blocks_) ::operator delete(block);
 }
 
-void* JSON_arena::allocate(std::size_t bytes, std::size_t alignment) {
-  const auto at = reinterpret_cast<std::uintptr_t>(next_);
-  const std::uintptr_t aligned = (at + (alignment - 1)) & ~std::uintptr_t(alignment - 1);
-  if (next_ != nullptr && aligned + bytes <= reinterpret_cast<std::uintptr_t>(end_)) {
-    next_ = reinterpret_cast<char*>(aligned + bytes);
-    return reinterpret_cast<void*>(aligned);
-  }
-  return new_block_(bytes);
-}
-
 void* JSON_arena::new_block_(std::size_t bytes) {
   // Memory from operator new is aligned for every fundamental type.
   blocks_.reserve(blocks_.size() + 1);  // so that a block is never lost

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace Kaldo_pelltide {
@@ -21,9 +22,16 @@ class JSON_arena final {
   JSON_arena(const JSON_arena&) = delete;
   JSON_arena& operator=(const JSON_arena&) = delete;
 
-  // Memory for compact values; building only. Requires: alignment is at
-  // most that of std::max_align_t.
-  void* allocate(std::size_t bytes, std::size_t alignment);
+  // Memory for compact values; building only. Requires: alignment is a
+  // power of two at most that of std::max_align_t. Inline: the builder
+  // calls it for every container and string.
+  void* allocate(std::size_t bytes, std::size_t alignment) {
+    const auto at = reinterpret_cast<std::uintptr_t>(next_);
+    const std::uintptr_t aligned = (at + (alignment - 1)) & ~std::uintptr_t(alignment - 1);
+    if (next_ == nullptr || aligned + bytes > reinterpret_cast<std::uintptr_t>(end_)) return new_block_(bytes);
+    next_ = reinterpret_cast<char*>(aligned + bytes);
+    return reinterpret_cast<void*>(aligned);
+  }
   // One more count, for a container showing compact values kept here.
   void retain() { references_.fetch_add(1, std::memory_order_relaxed); }
   // Gives back a count; the last one frees the arena. Inside a Release_batch

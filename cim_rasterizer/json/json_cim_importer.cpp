@@ -34,18 +34,11 @@ void fail_token(const JSON_parser& parser) {
 
 std::string find_type(JSON_parser& parser) {
   if (parser.current_token() != JSON_iterator::start_object) return {};
-  parser.push_position();
-  // Most objects give their type first: the walk then goes on after it
-  // instead of reading it again. The tokens stay in the parser's block, so
-  // stepping back and forth over them scans nothing again.
-  if (parser.next_token() == JSON_iterator::field_name && std::string_view("type") == parser.current_string() &&
-      parser.next_token() != JSON_iterator::null_value) {
-    parser.pop_position();
-    parser.next_token();
-    parser.next_token();
+  // Most objects give their type first: taken there, nothing is looked
+  // ahead, and the walk goes on after it.
+  if (parser.next_token() != JSON_iterator::field_name) return {};  // an empty object
+  if (std::string_view("type") == parser.current_string() && parser.next_token() != JSON_iterator::null_value)
     return parser.current_string();
-  }
-  parser.pop_position();
   parser.push_position();
   std::string type;
   walk_object(parser, [&](std::string_view key) {

@@ -23,15 +23,18 @@ inline constexpr const char* k_invalid_symbol = "Invalid JSON. Invalid symbol";
 /// there (an array element that is not an object).
 [[noreturn]] void fail_token(const Common::JSON_parser& parser);
 
-/// Walks the members of the object whose opening brace is the current token:
-/// for each member whose value is not null, calls member(key) with the parser
-/// on the value (key a view of the member's name, valid during the call);
-/// member leaves the parser on the value's last token. Returns
-/// true at the closing brace, false as soon as member does.
+/// Walks the members of an object: from its opening brace, or, where
+/// find_type left the parser inside it, from the member whose name is the
+/// current token or after the value that is. For each member whose value is
+/// not null, calls member(key) with the parser on the value (key a view of
+/// the member's name, valid during the call); member leaves the parser on the
+/// value's last token. Returns true at the closing brace, false as soon as
+/// member does.
 template <class Member>
 bool walk_object(Common::JSON_parser& parser, Member&& member) {
-  for (;;) {
-    const Common::JSON_iterator::JSON_token token = parser.next_token();
+  Common::JSON_iterator::JSON_token token = parser.current_token();
+  if (token != Common::JSON_iterator::field_name) token = parser.next_token();
+  for (;; token = parser.next_token()) {
     if (token != Common::JSON_iterator::field_name) return token == Common::JSON_iterator::end_object;
     // Made in place for each member, not copied into a buffer kept across them.
     const std::string key = parser.current_string();
@@ -43,11 +46,13 @@ bool walk_object(Common::JSON_parser& parser, Member&& member) {
 /// The string value of the first non-null "type" member of the object the
 /// parser stands on; empty when there is none or the parser is not on an
 /// object (an empty type names no kind either). The parser is left where
-/// walk_object reads the members not yet passed: after the type's value when
-/// it was the first member, else back on the opening brace (a look-ahead
-/// over saved and restored positions). So a walk that follows meets the
-/// "type" member only when it was not first; every walk passes over it.
-/// Throws the parser's error for a "type" that is not a string.
+/// walk_object goes on: on the type's value when it is the first member;
+/// else, after a look-ahead over a saved and restored position, on the first
+/// member's name (or on the value of a first "type" that is null, which any
+/// walk passes over); on the closing brace of an empty object. So a walk
+/// that follows meets the "type" member only when it was not first; every
+/// walk passes over it. Throws the parser's error for a "type" that is not a
+/// string.
 std::string find_type(Common::JSON_parser& parser);
 
 }  // namespace Json_cim_reading

@@ -101,7 +101,8 @@ class Database_command {
   virtual int get_as_int32(int column) = 0;
   virtual long long get_as_int64(int column) = 0;
   virtual Common::Date_time get_as_time(int column) = 0;
-  /// Also throws 76 when the command is not on a row.
+  /// Also throws 76 when the command is not on a row, 19 for a text that
+  /// is no GUID.
   virtual boost::uuids::uuid get_as_guid(int column) = 0;
   virtual float get_as_float32(int column) = 0;
   virtual double get_as_float64(int column) = 0;

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <stdexcept>
+
 #include "geodatabase/core/geodatabase_error.h"
 #include "geodatabase/core/sql_names.h"
 #include "geodatabase/schema/field_definition.h"
@@ -206,7 +208,13 @@ Common::Date_time Sqlite_command::get_as_time(int column) {
 boost::uuids::uuid Sqlite_command::get_as_guid(int column) {
   require_not_null_(column);
   if (row_state_ != row_) throw geodatabase_error(cursor_not_on_row);
-  return from_string(get_as_text(column));
+  try {
+    return from_string(get_as_text(column));
+  } catch (const std::runtime_error&) {
+    // A stored text that is no GUID (a file's or a service's) is a value of
+    // another type, reported as every other mismatch is.
+    throw geodatabase_error(data_type_mismatch);
+  }
 }
 
 float Sqlite_command::get_as_float32(int column) {

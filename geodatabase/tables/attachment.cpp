@@ -149,6 +149,11 @@ void Attachment_manager::enable_attachments(std::shared_ptr<Database> database, 
   relationship.set_composite(true);
   relationship.set_is_attachment_relationship_();
 
+  // A second enabling names what exists: 79, before anything is written.
+  if (Details::Table_schema::exists(database, attachments.get_name()) ||
+      Details::Relationship_class_schema::exists(database, relationship.get_name())) {
+    throw geodatabase_error(item_exists);
+  }
   Details::Table_schema::create(database, attachments, Create_option::fail_existing);
   Details::Relationship_class_schema::create(database, relationship, Create_option::fail_existing);
 }

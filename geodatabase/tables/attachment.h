@@ -86,7 +86,7 @@ class Attachment_manager : public std::enable_shared_from_this<Attachment_manage
   /// Creates the attachment table (keyed by REL_GLOBALID when the table has
   /// a global-id field, else REL_OBJECTID; change-tracked as the table is),
   /// then its composite one-to-many attachment relationship class. 79 when
-  /// either exists; no transaction of its own.
+  /// either exists (nothing is written then); no transaction of its own.
   static void enable_attachments(std::shared_ptr<Database> database, Table_definition& table);
   /// Deletes the relationship class, then the attachment table.
   void disable_attachments();

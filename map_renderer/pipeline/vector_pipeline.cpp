@@ -7,6 +7,7 @@ namespace Map_renderer {
 
 Common::Mutex Vector_pipeline::m_ms_mutex;
 int Vector_pipeline::s_selection_size_in_pixels = 4;
+Cim_rasterizer::Color_RGBA Vector_pipeline::s_selection_color(0, 255, 255, 255);
 
 std::shared_ptr<Vector_pipeline> Vector_pipeline::create() { return std::make_shared<Vector_pipeline>(Private_key()); }
 

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "cim_rasterizer/properties/color_rgba.h"
 #include "common/mutex.h"
 
 namespace Kaldo_pelltide {
@@ -39,6 +40,11 @@ class Vector_pipeline {
   static void set_selection_size(int points);
   static int selection_size();
   static int selection_size_in_pixels() { return s_selection_size_in_pixels; }
+
+  // The colour of selection halos, opaque cyan until set; a graphics layer
+  // sets its own before it draws. Process-wide, read on the GL thread.
+  static void set_selection_color(const Cim_rasterizer::Color_RGBA& color) { s_selection_color = color; }
+  static Cim_rasterizer::Color_RGBA s_selection_color;
 
   // Serialises preparation, release and re-allocation of every pipeline.
   static Common::Mutex m_ms_mutex;

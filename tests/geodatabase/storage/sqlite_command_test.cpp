@@ -175,6 +175,15 @@ TEST_F(Sqlite_command_test, guid_reads_need_a_row) {
   EXPECT_EQ(query->get_as_text(0), "{00000000-0000-0000-0000-000000000000}");
 }
 
+TEST_F(Sqlite_command_test, a_stored_text_that_is_no_guid_reads_as_a_type_mismatch) {
+  // Such texts come in files and delta databases from elsewhere.
+  for (const char* stored : {"not a guid", "{00000000-0000-0000-000", ""}) {
+    Cursor cursor = db_->query(std::string("select ") + quote_literal(stored) + " as g");
+    ASSERT_TRUE(cursor.next());
+    EXPECT_EQ(error_code_of([&] { static_cast<boost::uuids::uuid>(cursor["g"]); }), 19) << stored;
+  }
+}
+
 TEST_F(Sqlite_command_test, anonymous_editor_reads_empty_only_in_editor_columns) {
   db_->execute_sql_("insert into t (s, editor) values ('kaldo_ANONYMOUS', 'Kaldo_Anonymous')");
   auto query = db_->create_database_command_();

@@ -63,7 +63,7 @@ TEST_F(Attachments, tables_get_their_attachment_table_and_class) {
 
   // A second enabling meets the existing table.
   Table_definition wells = by_oid->describe();
-  EXPECT_NE(error_code_of([&] { Attachment_manager::enable_attachments(db_, wells); }), -1);
+  EXPECT_EQ(error_code_of([&] { Attachment_manager::enable_attachments(db_, wells); }), 79);
   EXPECT_EQ(raw("SELECT count(*) FROM GDB_Items WHERE Name LIKE 'main.Wells__ATTACH%'"), "2");
 }
 

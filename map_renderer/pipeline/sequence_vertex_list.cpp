@@ -1,0 +1,64 @@
+#include "map_renderer/pipeline/sequence_vertex_list.h"
+
+#include <cstring>
+
+#include "hal/device/gl_utils.h"
+
+namespace Kaldo_pelltide {
+namespace Map_renderer {
+
+namespace {
+unsigned word_of(float value) {
+  unsigned word;
+  std::memcpy(&word, &value, sizeof word);
+  return word;
+}
+}  // namespace
+
+Sequence_vertex_list::Sequence_vertex_list(const Geometry::Point_2D& origin, unsigned capacity_hint,
+                                           bool use_index_buffer)
+    : m_use_index_buffer(use_index_buffer), m_origin(origin) {
+  m_vertices.reserve(std::size_t(capacity_hint) * vertex_size_in_uints);
+  if (use_index_buffer) m_indices.reserve(capacity_hint);
+}
+
+int Sequence_vertex_list::append_unique_vertex(float x, float y, float ox, float oy, float u, float v, unsigned color,
+                                               unsigned id) {
+  const int index = vertex_count();
+  const unsigned record[vertex_size_in_uints] = {
+      word_of(x), word_of(y), word_of(ox), word_of(oy), word_of(u), word_of(v), HAL::color_to_platform_color(color),
+      id};
+  m_vertices.insert(m_vertices.end(), record, record + vertex_size_in_uints);
+  if (m_use_index_buffer) m_indices.push_back(unsigned(index));
+  return index;
+}
+
+int Sequence_vertex_list::append_shared_vertex(int index) {
+  if (m_use_index_buffer) {
+    m_indices.push_back(unsigned(index));
+  } else {
+    const std::size_t start = std::size_t(index) * vertex_size_in_uints;
+    // insert from its own storage: copy first, the insertion may reallocate.
+    unsigned record[vertex_size_in_uints];
+    std::memcpy(record, &m_vertices[start], sizeof record);
+    m_vertices.insert(m_vertices.end(), record, record + vertex_size_in_uints);
+  }
+  return index;
+}
+
+int Sequence_vertex_list::append_shared_vertex(float x, float y, float ox, float oy, float u, float v, unsigned color,
+                                               unsigned id, float) {
+  return append_unique_vertex(x, y, ox, oy, u, v, color, id);
+}
+
+const std::map<int, HAL::Vertex_attributes::Vertex_element>& Sequence_vertex_list::vertex_attribute_descriptions() {
+  using Type = HAL::Vertex_attributes::Vertex_element_type;
+  static const std::map<int, HAL::Vertex_attributes::Vertex_element> descriptions = {
+      {0, {Type(0), 0, 2, "mapcoor", 0}},  {1, {Type(1), 0, 2, "tex_coord", 16}}, {2, {Type(2), 0, 2, "vertex", 8}},
+      {5, {Type(5), 0, 4, "color", 24}},   {6, {Type(6), 0, 4, "id", 28}},
+  };
+  return descriptions;
+}
+
+}  // namespace Map_renderer
+}  // namespace Kaldo_pelltide

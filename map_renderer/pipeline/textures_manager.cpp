@@ -1,0 +1,41 @@
+#include "map_renderer/pipeline/textures_manager.h"
+
+#include "common/exception.h"
+#include "map_renderer/pipeline/texture_mosaic.h"
+
+namespace Kaldo_pelltide {
+namespace Map_renderer {
+
+const std::string Textures_manager::s_default_texture_font_name = "Sys_default";
+
+std::shared_ptr<Textures_manager> Textures_manager::create() {
+  return std::make_shared<Textures_manager>(Private_key());
+}
+
+Textures_manager::Textures_manager(Private_key) {}
+
+void Textures_manager::adopt_mosaic(const std::shared_ptr<Texture_mosaic>& mosaic) {
+  lock_.lock_write();
+  mosaic->set_manager(weak_from_this());
+  mosaics_.push_back(mosaic);
+  lock_.unlock();
+}
+
+void Textures_manager::release_symbol_glyph(const std::string& name) {
+  if (name.empty()) {
+    Common::throw_exception("Unique glyph name is empty",
+                            "Kaldo_pelltide::Map_renderer::Texture_glyph::sptr "
+                            "Kaldo_pelltide::Map_renderer::Textures_manager::find_glyph_(const string&) const");
+  }
+  lock_.lock_write();
+  for (const auto& mosaic : mosaics_) {
+    if (mosaic->has_glyph(name)) {
+      mosaic->remove_glyph(name);
+      break;
+    }
+  }
+  lock_.unlock();
+}
+
+}  // namespace Map_renderer
+}  // namespace Kaldo_pelltide

@@ -1,0 +1,43 @@
+// Textures_manager: the owner of a map's glyph atlases and texture fonts.
+// Here it has the built-in font's name and the glyph release that glyphs
+// reach through their mosaic; the atlases it adopts are guarded by its lock.
+// Any thread.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/read_write_lock.h"
+
+namespace Kaldo_pelltide {
+namespace Map_renderer {
+
+class Texture_mosaic;
+
+class Textures_manager : public std::enable_shared_from_this<Textures_manager> {
+  struct Private_key {
+    explicit Private_key() = default;
+  };
+
+ public:
+  // "Sys_default": the built-in texture font every shared atlas carries.
+  static const std::string s_default_texture_font_name;
+
+  static std::shared_ptr<Textures_manager> create();
+  explicit Textures_manager(Private_key);
+
+  // Takes the mosaic into the manager's list and makes itself its manager.
+  void adopt_mosaic(const std::shared_ptr<Texture_mosaic>& mosaic);
+  // Removes the glyph of that name from the mosaic that holds it (the first
+  // release removes it for everybody). Throws std::shared_ptr<Common::Exception>
+  // "Unique glyph name is empty" for an empty name.
+  void release_symbol_glyph(const std::string& name);
+
+ private:
+  Common::Read_write_lock lock_;
+  std::vector<std::shared_ptr<Texture_mosaic>> mosaics_;  // guarded by lock_
+};
+
+}  // namespace Map_renderer
+}  // namespace Kaldo_pelltide
