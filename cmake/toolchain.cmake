@@ -11,8 +11,8 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
 endif()
 # A sanitizer report needs function names, files and lines (inlined frames
 # included), which the line tables of -g1 carry; the full debug information
-# of a Debug build (types, locals) would double the objects' size and cost a
-# third of the sanitized builds' compile time for what no report prints.
+# of a Debug build (types, locals) would double the objects' size and make
+# the sanitized compiles some 30% slower for what no report prints.
 # GCC and clang take the last -g, so this one overrides the Debug flags.
 set(pelltide_report_debug_info_ $<$<CONFIG:Debug>:-g1>)
 if(PELLTIDE_SANITIZE)
