@@ -129,7 +129,11 @@ int db_enable_geopackage(sqlite3* db, db_connection_info* info, bool at_setup) {
 }
 
 int QXV_SQL_funcs_init(sqlite3* db, char** error_message, const sqlite3_api_routines* routines) {
-  SQLITE_EXTENSION_INIT2(routines);
+  // Every connection of the process runs this entry point, from whichever
+  // thread opens it, while others call SQLite through the routine table: the
+  // table (one for the process) is stored once, before any use.
+  static std::once_flag api_stored;
+  std::call_once(api_stored, [routines] { SQLITE_EXTENSION_INIT2(routines); });
   if (error_message != nullptr) *error_message = nullptr;
   auto* info = static_cast<db_connection_info*>(sqlite3_malloc(sizeof(db_connection_info)));
   if (info == nullptr) return SQLITE_NOMEM;

@@ -8,6 +8,7 @@
 #include "geodatabase/core/sql_names.h"
 #include "geodatabase/schema/field_definition.h"
 #include "geodatabase/storage/database.h"
+#include "geodatabase/storage/statement_cache.h"
 
 namespace Kaldo_pelltide {
 namespace Geodatabase {
@@ -30,11 +31,11 @@ std::string column_name_(sqlite3_stmt* statement, int column) {
 
 }  // namespace
 
-Sqlite_command::Sqlite_command(std::shared_ptr<Database> db, sqlite3* connection)
-    : database_(std::move(db)), connection_(connection), column_map_(column_map_buckets_) {}
+Sqlite_command::Sqlite_command(std::shared_ptr<Database> db, sqlite3* connection, Statement_cache* statements)
+    : database_(std::move(db)), connection_(connection), statements_(statements), column_map_(column_map_buckets_) {}
 
 Sqlite_command::~Sqlite_command() {
-  sqlite3_finalize(statement_);
+  release_statement_();
   if (!delete_ids_table_.empty() && !database_->is_closed_()) {
     // The staging table goes with its command; if SQLite refuses (another
     // statement still reads), the connection drops it when it closes.
@@ -52,16 +53,37 @@ void Sqlite_command::set_editor_tracking_fields(const std::string& first, const 
   editor_tracking_field_2_ = second;
 }
 
+void Sqlite_command::release_statement_() {
+  if (statement_ == nullptr) return;
+  // A statement alive keeps the connection from closing, so its cache is
+  // still there to take it.
+  if (cacheable_) {
+    statements_->give_back(statement_, schema_changes_);
+  } else {
+    sqlite3_finalize(statement_);
+  }
+  statement_ = nullptr;
+  cacheable_ = false;
+}
+
 void Sqlite_command::prepare(Type type, const Table_definition*) {
   type_ = type;
   if (sql_.empty() && (type == insert || type == update || type == remove)) generate_sql_();
-  if (statement_ != nullptr) {
-    sqlite3_finalize(statement_);
-    statement_ = nullptr;
+  release_statement_();
+  if (type == query) {
+    statement_ = statements_->take(sql_);
+    if (statement_ != nullptr) {
+      cacheable_ = true;
+      schema_changes_ = statements_->get_schema_changes();
+      if (!spatial_index_.empty()) bind_index_parameters_(true);
+      return;
+    }
   }
   const char* tail = nullptr;
-  const int rc =
-      sqlite3_prepare_v2(connection_, sql_.c_str(), static_cast<int>(sql_.size()) + 1, &statement_, &tail);
+  // A query's statement may stay prepared in the cache for long: SQLite
+  // then keeps it out of the connection's small lookaside memory.
+  const int rc = sqlite3_prepare_v3(connection_, sql_.c_str(), static_cast<int>(sql_.size()) + 1,
+                                    type == query ? SQLITE_PREPARE_PERSISTENT : 0, &statement_, &tail);
   if (rc != SQLITE_OK) throw geodatabase_error(rc, sql_);
   if (tail != nullptr && *tail != '\0') {
     sqlite3_finalize(statement_);
@@ -69,6 +91,9 @@ void Sqlite_command::prepare(Type type, const Table_definition*) {
     throw geodatabase_error(multiple_statements, sql_);
   }
   if (statement_ == nullptr) throw geodatabase_error(no_statement, sql_);
+  // A query that writes (a schema change above all) runs anew each time.
+  cacheable_ = type == query && sqlite3_stmt_readonly(statement_) != 0;
+  schema_changes_ = statements_->get_schema_changes();
   if (!spatial_index_.empty()) bind_index_parameters_(true);
 }
 

@@ -3,7 +3,8 @@
 // global-id and editor-tracking columns, the spatial filter and spatial
 // references), generates insert, update and delete SQL, binds typed values,
 // steps rows with the spatial post-filter and reads typed columns by index
-// or name. Owns its statement; keeps its database alive. One thread at a time.
+// or name. Owns its statement (a query's goes back to the connection's
+// statement cache when done); keeps its database alive. One thread at a time.
 #pragma once
 
 #include <boost/optional.hpp>
@@ -26,13 +27,18 @@ class Operator_import_from_vq_shape;
 
 namespace Geodatabase {
 
+class Statement_cache;
+
 class Sqlite_command final : public Database_command {
  public:
-  /// Over `db` and its connection `connection` (not owned).
-  Sqlite_command(std::shared_ptr<Database> db, sqlite3* connection);
+  /// Over `db`, its connection `connection` and the connection's statement
+  /// cache `statements` (neither owned; both outlive the command, whose
+  /// database owns them).
+  Sqlite_command(std::shared_ptr<Database> db, sqlite3* connection, Statement_cache* statements);
   Sqlite_command(const Sqlite_command&) = delete;
   Sqlite_command& operator=(const Sqlite_command&) = delete;
-  /// Finalises the statement and drops the delete-ids table it made.
+  /// Gives a query's statement back to the cache, finalises any other, and
+  /// drops the delete-ids table it made.
   ~Sqlite_command() override;
 
   void set_sql(const std::string& sql) override { sql_ = sql; }
@@ -53,7 +59,9 @@ class Sqlite_command final : public Database_command {
   void set_fields_to_write(const std::vector<std::string>& names) override { fields_to_write_ = names; }
 
   /// Prepares one statement: two throw 56, none 57, an SQLite failure the
-  /// translated code with the SQL text.
+  /// translated code with the SQL text. A read-only query takes an idle
+  /// statement of the same text from the cache when there is one (none
+  /// survives a schema change made through the connection).
   void prepare(Type type, const Table_definition* table_definition) override;
 
   void bind(int index, short value) override;
@@ -109,6 +117,8 @@ class Sqlite_command final : public Database_command {
   // Row states: may be stepped, at the end ("done"), on a row.
   enum Row_state : int { ready_ = 0, done_ = 1, row_ = 2 };
 
+  // Back to the cache (a query's) or finalised; statement_ is null after.
+  void release_statement_();
   void check_bind_(int rc);
   [[noreturn]] void throw_step_error_(int rc);
   void build_column_map_();
@@ -124,8 +134,14 @@ class Sqlite_command final : public Database_command {
   // Set once by the constructor.
   std::shared_ptr<Database> database_;
   sqlite3* connection_;
+  Statement_cache* statements_;
   // Owned; null until prepared.
   sqlite3_stmt* statement_ = nullptr;
+  // Whether statement_ goes back to the cache when released (a read-only
+  // query's),
+  // and the cache's count of schema changes when it was prepared or taken.
+  bool cacheable_ = false;
+  unsigned schema_changes_ = 0;
 
   // Settings.
   std::string table_to_write_;

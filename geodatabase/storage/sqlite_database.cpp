@@ -79,6 +79,7 @@ void Sqlite_database::open_(const std::string& path, int flags, bool read_only_f
   }
   // Next_RowID keeps its statements prepared: close() finalises them.
   db_enable_statement_cache(handle);
+  statements_.watch(handle);
   handle_ = handle;
   is_open_ = true;
 }
@@ -99,7 +100,7 @@ std::unique_ptr<Transaction> Sqlite_database::create_transaction(std::shared_ptr
 }
 
 std::unique_ptr<Database_command> Sqlite_database::create_database_command(std::shared_ptr<Database>& db) {
-  return std::make_unique<Sqlite_command>(db, handle_);
+  return std::make_unique<Sqlite_command>(db, handle_, &statements_);
 }
 
 int Sqlite_database::get_rows_affected_by_last_command() { return sqlite3_changes(handle_); }
@@ -116,6 +117,7 @@ void Sqlite_database::close() {
   if (handle_ == nullptr) return;
   const std::string file = delete_on_close_ ? get_file() : std::string();
   db_finalize_cached_statements(handle_);
+  statements_.clear();
   if (sqlite3_close(handle_) != SQLITE_OK) return;
   handle_ = nullptr;
   is_open_ = false;

@@ -1,7 +1,8 @@
 // Sqlite_database: the SQLite storage connection of a Database. It opens
 // (falling back to read-only), creates and closes one sqlite3 handle, runs
-// SQL texts, carries the SQL function gdb_transaction_time() and keeps the
-// transaction and last write times behind it. Used on the thread of its
+// SQL texts, carries the SQL function gdb_transaction_time(), keeps the
+// transaction and last write times behind it and the idle query statements
+// its commands give back. Used on the thread of its
 // database; SQLite serialises the handle itself.
 #pragma once
 
@@ -10,6 +11,7 @@
 
 #include "common/date_time.h"
 #include "geodatabase/storage/database_connection.h"
+#include "geodatabase/storage/statement_cache.h"
 
 struct sqlite3;
 
@@ -37,7 +39,8 @@ class Sqlite_database final : public Database_ {
   std::unique_ptr<Database_command> create_database_command(std::shared_ptr<Database>& db) override;
   int get_rows_affected_by_last_command() override;
   std::string get_file() const override;
-  /// Closes the handle; a failed close keeps it (and the file). A temporary
+  /// Finalises the idle statements and closes the handle; a failed close (a
+  /// command's statement still alive) keeps it (and the file). A temporary
   /// file is removed once the handle is closed.
   void close() override;
   bool is_closed() const override { return !is_open_ || handle_ == nullptr; }
@@ -59,6 +62,8 @@ class Sqlite_database final : public Database_ {
 
   // Set by open/create, cleared by close.
   sqlite3* handle_ = nullptr;
+  // Statements of handle_, emptied before it closes.
+  Statement_cache statements_;
   bool is_open_ = false;
   bool delete_on_close_ = false;
   // The time bookkeeping; the zero moment means not set.

@@ -1,8 +1,11 @@
 #include "geodatabase/storage/sqlite_transaction.h"
 
+#include <sqlite3.h>
+
 #include "geodatabase/core/geodatabase_error.h"
 #include "geodatabase/core/sql_names.h"
 #include "geodatabase/storage/database.h"
+#include "geodatabase/storage/sqlite_database.h"
 
 namespace Kaldo_pelltide {
 namespace Geodatabase {
@@ -40,6 +43,15 @@ void Sqlite_transaction::abort() { end_(false); }
 void Sqlite_transaction::end_(bool commit) {
   if (!started_) throw geodatabase_error(transaction_not_started);
   const bool outermost = savepoint_name_.empty();
+  // After a full disk, an I/O error or running out of memory SQLite may roll
+  // the whole transaction back itself: an abort then has no SQL left to run,
+  // and the database's transaction, with every savepoint in it, has ended.
+  sqlite3* handle = static_cast<Sqlite_database&>(database_->get_connection_()).get_handle();
+  if (!commit && handle != nullptr && sqlite3_get_autocommit(handle) != 0) {
+    started_ = false;
+    database_->transaction_aborting_(this, true);
+    return;
+  }
   if (outermost) {
     database_->execute_sql_(commit ? "commit transaction" : "rollback transaction");
   } else {

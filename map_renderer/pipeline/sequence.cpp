@@ -251,7 +251,9 @@ void Sequence::remove_from_buffer() {
 }
 
 void Sequence::on_added_to_buffer(std::shared_ptr<Graphic_buffer> buffer, int vbo_offset, int vbo_size) {
-  m_graphic_buffer = buffer;
+  // The buffer places its sequences again on the GL thread while other
+  // threads read the reference: it is written only when it changes.
+  if (m_graphic_buffer.owner_before(buffer) || buffer.owner_before(m_graphic_buffer)) m_graphic_buffer = buffer;
   m_vbo_offset = vbo_offset;
   m_vbo_size = vbo_size;
   m_in_buffer.store(true);

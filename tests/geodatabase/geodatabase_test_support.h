@@ -4,9 +4,11 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -86,6 +88,17 @@ class New_geodatabase_file : public ::testing::Test {
   Temp_directory dir_;
   std::string path_ = dir_.file("new.geodatabase");
 };
+
+// Sleeps `us` microseconds, then SIGKILLs the child and reaps it; true when
+// the kill ended it (false when it had ended by itself).
+inline bool kill_after(pid_t child, long us) {
+  const timespec delay{us / 1000000, (us % 1000000) * 1000};
+  ::nanosleep(&delay, nullptr);
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFSIGNALED(status);
+}
 
 // Runs body where file modes bind: as an unprivileged user in a child process
 // when the tests run as root, else in this process. True when body succeeded.

@@ -154,6 +154,39 @@ TEST(Sqlite_database, aborted_savepoint_keeps_the_outer_work) {
   EXPECT_EQ(raw.text("select group_concat(a) from t"), "1");
 }
 
+TEST(Sqlite_database, abort_after_sqlite_rolled_back_by_itself_ends_the_transaction) {
+  // SQLite rolls a transaction back itself after a full disk, an I/O error
+  // or running out of memory; a plain "rollback" leaves the same state.
+  Temp_directory dir;
+  const std::string path = dir.file("t.geodatabase");
+  auto db = Sqlite::create_database(path, false, 4096);
+  db->execute_sql_("create table t (a integer)");
+  for (bool abort_inner_first : {true, false}) {
+    SCOPED_TRACE(abort_inner_first);
+    auto outer = db->create_transaction();
+    outer->start();
+    db->execute_sql_("insert into t values (1)");
+    auto inner = db->create_transaction();
+    inner->start();
+    db->execute_sql_("rollback");
+    // The work is gone: committing fails, and the transaction stays to be aborted.
+    EXPECT_EQ(error_code_of([&] { outer->commit(); }), 0);
+    EXPECT_TRUE(outer->is_started());
+    EXPECT_EQ(error_code_of([&] { (abort_inner_first ? inner : outer)->abort(); }), -1);
+    EXPECT_FALSE(db->in_transaction());
+    EXPECT_FALSE(outer->is_started());
+    EXPECT_FALSE(inner->is_started());
+    // The next transaction is an outermost one again.
+    auto next = db->create_transaction();
+    next->start();
+    db->execute_sql_("insert into t values (2)");
+    next->commit();
+  }
+  EXPECT_EQ(sqlite3_get_autocommit(handle_of(db)), 1);
+  db->get_connection_().close();
+  EXPECT_EQ(Raw_db(path).text("select group_concat(a) from t"), "2,2");
+}
+
 // A change-tracked table (its edit view marks it) whose latest stamp lies
 // `ahead_ms` in the future.
 void make_tracked_table(const std::shared_ptr<Database>& db, long long ahead_ms) {

@@ -3,9 +3,6 @@
 // reopened file has its object-id counter above every stored id, and the
 // next insert takes a new id.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -25,6 +22,7 @@ namespace Geodatabase {
 namespace {
 
 using Geodatabase_test::parcels_definition;
+using Geodatabase_test::kill_after;
 using Geodatabase_test::Table_database;
 
 Row_map parcel_row(int k) {
@@ -80,12 +78,7 @@ TEST_P(Table_insert_kill_test, the_counter_stays_above_every_stored_id) {
     ASSERT_EQ(::read(pipe_ends[0], &byte, 1), 1) << "the child could not open the table";
     ::close(pipe_ends[0]);
     const long us = delay_us(random);
-    const timespec delay{0, us * 1000};
-    ::nanosleep(&delay, nullptr);
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself: " << status;
+    ASSERT_TRUE(kill_after(child, us)) << "the child ended by itself";
 
     // Opening read-write rolls back what the killed insert left in its journal.
     auto reopened = Database::open_database(path_);

@@ -287,6 +287,33 @@ TEST_F(Table_query_test, shapes_come_back_in_the_output_spatial_reference) {
   EXPECT_NEAR(point->get_xy().y, 111325.14, 0.01);
 }
 
+TEST_F(Table_query_test, queries_of_one_filter_keep_their_own_windows) {
+  auto grid = Table_schema::open(db_, "Grid");
+  Query_filter filter;
+  filter.set_subfields("NAME");
+  const auto window = [&](double xmin, double ymin, double xmax, double ymax) {
+    filter.set_search_envelope(std::make_shared<Geometry::Envelope>(xmin, ymin, xmax, ymax));
+    char where[96];
+    std::snprintf(where, sizeof where, "X between %g and %g and Y between %g and %g", xmin, xmax, ymin, ymax);
+    return sorted_rows(std::string("select OBJECTID from Grid where ") + where);
+  };
+  const Rows first_rows = window(2, 3, 5, 7);
+  Cursor first = grid->query(filter);
+  ASSERT_TRUE(first.next());
+  const std::string first_id = std::to_string(first.get_id());
+  // The same text while the first cursor still steps, then again after.
+  const Rows second_rows = window(10, 10, 11, 12);
+  Cursor second = grid->query(filter);
+  EXPECT_EQ(ids_of(second), second_rows);
+  Rows rest = ids_of(first);
+  rest.push_back(first_id);
+  std::sort(rest.begin(), rest.end());
+  EXPECT_EQ(rest, first_rows);
+  const Rows third_rows = window(0, 0, 1, 2);
+  Cursor third = grid->query(filter);
+  EXPECT_EQ(ids_of(third), third_rows);
+}
+
 TEST_F(Table_query_test, a_clause_sqlite_refuses_fails_at_prepare) {
   Query_filter filter;
   filter.set_where_clause("POP >");

@@ -1,0 +1,28 @@
+// Sequence_name: the name of a sequence part or of a visitor's run lists. A
+// value; copies share one immutable string. Names order as their strings do,
+// byte by byte. Any thread.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace Kaldo_pelltide {
+namespace Map_renderer {
+
+class Sequence_name {
+ public:
+  explicit Sequence_name(std::string name) : m_name(std::make_shared<const std::string>(std::move(name))) {}
+
+  const std::string& str() const { return *m_name; }
+  bool operator<(const Sequence_name& other) const { return *m_name < *other.m_name; }
+  bool operator==(const Sequence_name& other) const { return *m_name == *other.m_name; }
+  bool operator!=(const Sequence_name& other) const { return !(*this == other); }
+
+  static const Sequence_name empty_name;  // ""
+
+ private:
+  std::shared_ptr<const std::string> m_name;  // never null
+};
+
+}  // namespace Map_renderer
+}  // namespace Kaldo_pelltide

@@ -1,0 +1,44 @@
+#include "map_renderer/pipeline/sequence_run_visitor.h"
+
+#include "map_renderer/pipeline/graphic_buffer.h"
+#include "map_renderer/pipeline/sequence_runs.h"
+
+namespace Kaldo_pelltide {
+namespace Map_renderer {
+
+std::shared_ptr<Sequence_runs> Sequence_run_visitor::runs(const std::shared_ptr<Graphic_buffer>& buffer) const {
+  return buffer->retrieve_sequence_runs(m_name);
+}
+
+bool Sequence_run_visitor::begin(const std::shared_ptr<Graphic_buffer>& buffer) {
+  m_building = false;
+  m_runs = runs(buffer);
+  // A frame whose adds and removes were postponed draws the previous runs.
+  if (!m_buffer_updated) return false;
+  if (m_runs->is_valid() && m_runs->run_count() > 0) return false;
+  m_runs->clear();
+  m_runs->set_generation(buffer->update_generation());
+  m_building = true;
+  return true;
+}
+
+bool Sequence_run_visitor::visit(const std::shared_ptr<Sequence>& sequence) {
+  if (sequence->vertex_list().m_vertices.empty() || !is_included_in_run_(sequence)) return true;
+  if (m_runs->run_count() > 0 && are_run_compatible_(m_runs->current_reference_sequence(), sequence)) {
+    m_runs->append_to_run(sequence);
+  } else {
+    if (m_runs->run_count() > 0) m_runs->close_run();
+    m_runs->start_run(sequence);
+  }
+  return true;
+}
+
+void Sequence_run_visitor::end() {
+  if (!m_building) return;
+  if (m_runs->run_count() > 0) m_runs->close_run();
+  finalize_runs(m_runs);
+  m_building = false;
+}
+
+}  // namespace Map_renderer
+}  // namespace Kaldo_pelltide
