@@ -9,11 +9,17 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   # Checks the locks that members name (common/thread_annotations.h).
   target_compile_options(pelltide_build_flags INTERFACE -Wthread-safety)
 endif()
+# A sanitizer report needs function names, files and lines (inlined frames
+# included), which the line tables of -g1 carry; the full debug information
+# of a Debug build (types, locals) would double the objects' size and make
+# the sanitized compiles some 30% slower for what no report prints.
+# GCC and clang take the last -g, so this one overrides the Debug flags.
+set(pelltide_report_debug_info_ $<$<CONFIG:Debug>:-g1>)
 if(PELLTIDE_SANITIZE)
   # -O1 keeps sanitized tests fast without hiding frames from the reports.
   target_compile_options(pelltide_build_flags INTERFACE
                          -fsanitize=address,undefined -fno-sanitize-recover=undefined
-                         -fno-omit-frame-pointer -O1)
+                         -fno-omit-frame-pointer -O1 ${pelltide_report_debug_info_})
   target_link_options(pelltide_build_flags INTERFACE -fsanitize=address,undefined)
 endif()
 if(PELLTIDE_TSAN)
@@ -21,7 +27,8 @@ if(PELLTIDE_TSAN)
     message(FATAL_ERROR "PELLTIDE_TSAN and PELLTIDE_SANITIZE exclude each other")
   endif()
   # For the tests that share the process-wide caches between threads.
-  target_compile_options(pelltide_build_flags INTERFACE -fsanitize=thread -fno-omit-frame-pointer -O1)
+  target_compile_options(pelltide_build_flags INTERFACE -fsanitize=thread -fno-omit-frame-pointer -O1
+                         ${pelltide_report_debug_info_})
   target_link_options(pelltide_build_flags INTERFACE -fsanitize=thread)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # GCC warns on every std::atomic_thread_fence in its own headers, which
