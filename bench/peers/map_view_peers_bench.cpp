@@ -82,18 +82,19 @@ std::shared_ptr<Map_renderer::Display_properties> make_view() {
                                                   pixels_per_inch);
 }
 
-void BM_map_to_display(benchmark::State& state) {
-  const auto view = make_view();
-  const std::vector<Point_2D> in = random_points(center.x - 5000, center.y - 3000, 10000, 6000);
+// One direction of the view's conversion against the hand-written affine map
+// of the same direction, on the same points; the results are compared first.
+template <class Convert>
+void convert_side_by_side(benchmark::State& state, const std::vector<Point_2D>& in, const Affine& peer,
+                          Convert&& convert) {
   std::vector<Point_2D> engine_out(point_count), peer_out(point_count);
-  const Affine peer = hand_map_to_display();
-  view->map_to_display(in.data(), engine_out.data(), point_count);
+  convert(in.data(), engine_out.data());
   apply(peer, in, peer_out);
   check_same(engine_out, peer_out, 1e-6);
   Bench::side_by_side(
       state,
       [&] {
-        view->map_to_display(in.data(), engine_out.data(), point_count);
+        convert(in.data(), engine_out.data());
         benchmark::DoNotOptimize(engine_out.data());
         benchmark::ClobberMemory();
       },
@@ -103,28 +104,18 @@ void BM_map_to_display(benchmark::State& state) {
         benchmark::ClobberMemory();
       });
 }
+
+void BM_map_to_display(benchmark::State& state) {
+  const auto view = make_view();
+  convert_side_by_side(state, random_points(center.x - 5000, center.y - 3000, 10000, 6000), hand_map_to_display(),
+                       [&](const Point_2D* in, Point_2D* out) { view->map_to_display(in, out, point_count); });
+}
 BENCHMARK(BM_map_to_display)->Unit(benchmark::kMillisecond);
 
 void BM_display_to_map(benchmark::State& state) {
   const auto view = make_view();
-  const std::vector<Point_2D> in = random_points(0, 0, width, height);
-  std::vector<Point_2D> engine_out(point_count), peer_out(point_count);
-  const Affine peer = hand_display_to_map();
-  view->display_to_map(in.data(), engine_out.data(), point_count);
-  apply(peer, in, peer_out);
-  check_same(engine_out, peer_out, 1e-6);
-  Bench::side_by_side(
-      state,
-      [&] {
-        view->display_to_map(in.data(), engine_out.data(), point_count);
-        benchmark::DoNotOptimize(engine_out.data());
-        benchmark::ClobberMemory();
-      },
-      [&] {
-        apply(peer, in, peer_out);
-        benchmark::DoNotOptimize(peer_out.data());
-        benchmark::ClobberMemory();
-      });
+  convert_side_by_side(state, random_points(0, 0, width, height), hand_display_to_map(),
+                       [&](const Point_2D* in, Point_2D* out) { view->display_to_map(in, out, point_count); });
 }
 BENCHMARK(BM_display_to_map)->Unit(benchmark::kMillisecond);
 
