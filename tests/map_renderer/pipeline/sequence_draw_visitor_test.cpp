@@ -16,6 +16,8 @@
 
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
+#include "hal/device/gl_utils.h"
+#include "hal/gl/gl_functions.h"
 #include "hal/image/image_argb_32.h"
 #include "hal/resources/texture.h"
 #include "map_renderer/pipeline/area_sequence.h"
@@ -484,6 +486,39 @@ TEST_F(Draw_visitor_GL, samples_upright_points_and_areas_at_rest_at_the_nearest_
     visit(graphics, c.at_rest);
     EXPECT_EQ(mosaic->texture()->desc().sampling_mode, c.expected) << c.what;
   }
+}
+
+// Element-array stores that cannot be made: the index upload of the runs fails.
+const HAL::Gl_functions* g_real = nullptr;
+void GL_APIENTRY refuse_index_store(GLenum target, GLsizeiptr size, const void* data, GLenum usage) {
+  g_real->BufferData(target, target == GL_ELEMENT_ARRAY_BUFFER ? -1 : size, data, usage);
+}
+
+TEST_F(Draw_visitor_GL, runs_whose_index_upload_failed_draw_nothing) {
+  auto glyph = marker_glyph("m", 4, 4);
+  auto graphics = buffer(HAL::Buffer_type::index_16);
+  marker(mosaic_with(glyph, white_image(4, 4)), glyph, Point_2D(0, 0), Color(255, 0, 0, 255), 0, 0, true)
+      ->add_to_buffer(graphics);
+  pipeline_->prepare(device_);
+  g_real = &HAL::gl();
+  HAL::Gl_functions failing = *g_real;
+  failing.BufferData = &refuse_index_store;
+  const HAL::Gl_functions* previous = HAL::set_gl_functions(&failing);
+  std::size_t draws = 0;
+  {
+    Test_support::Gl_recorder recorder;
+    visit(graphics);
+    draws = draw_calls(recorder);
+  }
+  HAL::set_gl_functions(previous);
+  HAL::clear_gl_errors();
+  EXPECT_EQ(draws, 0u);
+  EXPECT_EQ(Test_support::coverage(frame_.read_back(), red), 0u);
+  // The runs stay valid and are kept; they still draw nothing.
+  const auto runs = graphics->retrieve_sequence_runs(Sequence_draw_visitor::draw_runs_name);
+  EXPECT_TRUE(runs->is_valid());
+  EXPECT_EQ(runs->run_count(), 1);
+  EXPECT_EQ(Test_support::coverage(draw(graphics), red), 0u);
 }
 
 }  // namespace
