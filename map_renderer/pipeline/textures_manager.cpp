@@ -76,5 +76,28 @@ void Textures_manager::release_symbol_glyph(const std::string& name) {
   lock_.unlock();
 }
 
+std::shared_ptr<Texture_font> Textures_manager::create_texture_font(const std::string& json,
+                                                                   const std::shared_ptr<HAL::Image_ARGB_32>& image) {
+  const auto mosaic = Texture_mosaic::create(json, image);
+  if (!mosaic) return nullptr;
+  lock_.lock_write();
+  mosaic->set_manager(weak_from_this());
+  mosaics_.insert(mosaics_.begin(), mosaic);
+  lock_.unlock();
+  const auto fonts = mosaic->fonts();
+  return fonts.empty() ? nullptr : fonts.front();
+}
+
+std::shared_ptr<Texture_font> Textures_manager::get_texture_font(const std::string& name, bool) {
+  lock_.lock_read();
+  std::shared_ptr<Texture_font> found;
+  for (const auto& mosaic : mosaics_) {
+    found = mosaic->font(name);
+    if (found) break;
+  }
+  lock_.unlock();
+  return found;
+}
+
 }  // namespace Map_renderer
 }  // namespace Kaldo_pelltide

@@ -13,9 +13,11 @@
 namespace Kaldo_pelltide {
 namespace HAL {
 class Device;
+class Image_ARGB_32;
 }
 namespace Map_renderer {
 
+class Texture_font;
 class Texture_mosaic;
 
 class Textures_manager : public std::enable_shared_from_this<Textures_manager> {
@@ -50,6 +52,14 @@ class Textures_manager : public std::enable_shared_from_this<Textures_manager> {
   // release removes it for everybody). Throws std::shared_ptr<Common::Exception>
   // "Unique glyph name is empty" for an empty name.
   void release_symbol_glyph(const std::string& name);
+  // Adds an atlas made from a texture font document and its image at the
+  // front of the list (Texture_mosaic::create(json, image)); returns its first
+  // font in name order, or null. Throws what that create throws.
+  std::shared_ptr<Texture_font> create_texture_font(const std::string& json,
+                                                    const std::shared_ptr<HAL::Image_ARGB_32>& image);
+  // The texture font of that name in the first atlas holding one; null when
+  // none does (use_default is not served yet).
+  std::shared_ptr<Texture_font> get_texture_font(const std::string& name, bool use_default);
 
  private:
   Common::Read_write_lock lock_;
