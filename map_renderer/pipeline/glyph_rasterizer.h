@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "map_renderer/pipeline/simple_symbol_styles.h"
+#include "map_renderer/symbols/symbol_styles.h"
 
 namespace Kaldo_pelltide {
 namespace Cim_rasterizer {

@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "common/read_write_lock.h"
-#include "map_renderer/pipeline/simple_symbol_styles.h"
+#include "map_renderer/pipeline/geometry_type.h"
+#include "map_renderer/symbols/symbol_styles.h"
 
 namespace Kaldo_pelltide {
 namespace Cim_rasterizer {
