@@ -9,6 +9,7 @@
 
 #include "common/exception.h"
 #include "common/process_settings.h"
+#include "common/scoped_read_write_lock.h"
 #include "hal/device/gl_utils.h"
 #include "hal/resources/vertex_buffer.h"
 #include "map_renderer/animation/timer.h"

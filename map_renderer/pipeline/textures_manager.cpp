@@ -5,6 +5,7 @@
 
 #include "cim_rasterizer/model/marker.h"
 #include "common/exception.h"
+#include "common/scoped_read_write_lock.h"
 #include "geometry/core/point_2d.h"
 #include "hal/image/image_argb_32.h"
 #include "map_renderer/pipeline/default_texture_font.h"

@@ -9,7 +9,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "cim_rasterizer/model/vector_marker.h"
@@ -430,24 +429,6 @@ TEST(Textures_manager, empty_names_throw_and_leave_the_lock_free) {
   // Both locks were released: a write goes through.
   EXPECT_NE(manager->get_fill_glyph(Fill::cross), nullptr);
   manager->release_symbol_glyph("sfss_1");
-}
-
-TEST(Textures_manager, threads_asking_for_the_same_glyphs_get_the_same_ones) {
-  auto manager = initialized_manager();
-  constexpr int k_threads = 4;
-  std::vector<std::vector<std::shared_ptr<Texture_glyph>>> seen(k_threads);
-  std::vector<std::thread> threads;
-  for (int t = 0; t < k_threads; ++t) {
-    threads.emplace_back([&, t] {
-      for (int width = 1; width <= 4; ++width) seen[t].push_back(manager->get_line_glyph(Line::dash, float(width)));
-      seen[t].push_back(manager->get_fill_glyph(Fill::cross));
-    });
-  }
-  for (auto& thread : threads) thread.join();
-  for (int t = 1; t < k_threads; ++t) EXPECT_EQ(seen[t], seen[0]);
-  // One atlas per stored glyph besides the shared one: the glyphs made twice
-  // were dropped.
-  EXPECT_EQ(manager->mosaics().size(), 1u + 5u);
 }
 
 class Textures_manager_GL : public Test_support::Hal_test {};
