@@ -1,5 +1,6 @@
 #include "map_renderer/pipeline/vector_pipeline.h"
 
+#include "map_renderer/pipeline/textures_manager.h"
 #include "map_renderer/settings/renderer_settings.h"
 
 namespace Kaldo_pelltide {
@@ -9,7 +10,11 @@ Common::Mutex Vector_pipeline::m_ms_mutex;
 int Vector_pipeline::s_selection_size_in_pixels = 4;
 Cim_rasterizer::Color_RGBA Vector_pipeline::s_selection_color(0, 255, 255, 255);
 
-std::shared_ptr<Vector_pipeline> Vector_pipeline::create() { return std::make_shared<Vector_pipeline>(Private_key()); }
+std::shared_ptr<Vector_pipeline> Vector_pipeline::create() {
+  auto pipeline = std::make_shared<Vector_pipeline>(Private_key());
+  pipeline->textures_manager_ = Textures_manager::create();
+  return pipeline;
+}
 
 Vector_pipeline::Vector_pipeline(Private_key) {}
 
@@ -20,13 +25,17 @@ bool Vector_pipeline::prepare(const std::shared_ptr<HAL::Device>&) {
 
 void Vector_pipeline::release_renderer_resources(const std::shared_ptr<HAL::Device>&) {
   Common::Mutex_lock lock(m_ms_mutex);
+  drop_symbol_resources_();
 }
 
 void Vector_pipeline::realloc_graphics_hardware_resources(const std::shared_ptr<HAL::Device>&) {
   Common::Mutex_lock lock(m_ms_mutex);
+  init_default_outlines_();
+  make_download_error_image_();
 }
 
 void Vector_pipeline::set_resource_request_manager(const std::shared_ptr<Resource_request_manager>& manager) {
+  std::lock_guard<std::mutex> guard(resources_mutex_);
   manager_ = manager;
 }
 
