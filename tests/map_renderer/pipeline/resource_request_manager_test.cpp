@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/exception.h"
@@ -153,6 +156,42 @@ TEST_F(Resource_request_manager_test, destroying_the_manager_drops_waiting_handl
   }
   EXPECT_TRUE(waiting.expired());
   EXPECT_TRUE(log_.empty());
+}
+
+// Counts its calls; many threads share one.
+class Counting_handler : public Manager::Resource_received_handler {
+ public:
+  Counting_handler(std::size_t key, std::atomic<int>& calls) : key_(key), calls_(calls) {}
+  std::size_t key() const override { return key_; }
+  void on_resource_available(const std::string&, const Resource&) override { ++calls_; }
+  void on_resource_unavailable(const std::string&) override { ++calls_; }
+
+ private:
+  std::size_t key_;
+  std::atomic<int>& calls_;
+};
+
+TEST_F(Resource_request_manager_test, every_waiting_handler_is_answered_once_while_workers_request_and_the_host_answers) {
+  const std::string names[] = {"n0", "n1", "n2", "n3"};
+  for (const auto& name : {"n0", "n2"}) serve(name, name);  // n1 and n3 cannot be had
+  std::atomic<int> calls{0}, waiting{0}, running{4};
+  std::vector<std::thread> workers;
+  for (int t = 0; t < 4; ++t) {
+    workers.emplace_back([&, t] {
+      for (int i = 0; i < 150; ++i) {
+        const auto h = std::make_shared<Counting_handler>(std::size_t(t) * 1000 + std::size_t(i), calls);
+        if (manager_.get_or_request_resource(names[(t + i) % 4], h)->is_null) ++waiting;
+      }
+      --running;
+    });
+  }
+  // The host answers until the workers are done and nobody waits any more
+  // (bounded: a round without requests pauses a millisecond).
+  for (int round = 0; round < 100000 && (running > 0 || calls < waiting); ++round) {
+    if (host_->answer_all(manager_) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  for (auto& worker : workers) worker.join();
+  EXPECT_EQ(calls.load(), waiting.load());
 }
 
 }  // namespace

@@ -75,9 +75,9 @@ class File_host : public Resource_request_callback {
     return names;
   }
   // Answers the requests not answered yet through the receiver (the map or
-  // its manager).
+  // its manager); returns how many.
   template <class Receiver>
-  void answer_all(Receiver& receiver) {
+  std::size_t answer_all(Receiver& receiver) {
     std::vector<std::string> names;
     std::map<std::string, std::string> files;
     {
@@ -98,6 +98,7 @@ class File_host : public Resource_request_callback {
       resource.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
       receiver.on_resource_available(name, resource);
     }
+    return names.size();
   }
 
  private:
