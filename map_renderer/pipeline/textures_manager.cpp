@@ -1,6 +1,9 @@
 #include "map_renderer/pipeline/textures_manager.h"
 
+#include <algorithm>
+
 #include "common/exception.h"
+#include "map_renderer/pipeline/default_texture_font.h"
 #include "map_renderer/pipeline/texture_mosaic.h"
 
 namespace Kaldo_pelltide {
@@ -13,6 +16,42 @@ std::shared_ptr<Textures_manager> Textures_manager::create() {
 }
 
 Textures_manager::Textures_manager(Private_key) {}
+
+bool Textures_manager::initialize() {
+  lock_.lock_write();
+  try {
+    if (mosaics_.empty()) {
+      auto first = Texture_mosaic::create(2048, 1024, true, c_default_texfont_json,
+                                          Texture_mosaic::extract_texfont_image(c_default_texfont_json));
+      first->set_manager(weak_from_this());
+      mosaics_.push_back(first);
+    }
+  } catch (...) {
+    lock_.unlock();
+    throw;
+  }
+  lock_.unlock();
+  return true;
+}
+
+bool Textures_manager::prepare(const std::shared_ptr<HAL::Device>& device) {
+  lock_.lock_write();
+  for (const auto& mosaic : mosaics_)
+    if (!mosaic->glyphs().empty()) mosaic->prepare(device);
+  mosaics_.erase(std::remove_if(mosaics_.begin(), mosaics_.end(),
+                                [](const std::shared_ptr<Texture_mosaic>& m) { return m->glyphs().empty(); }),
+                 mosaics_.end());
+  lock_.unlock();
+  return true;
+}
+
+bool Textures_manager::init_graphics_hardware_resources(const std::shared_ptr<HAL::Device>&) { return true; }
+
+void Textures_manager::release_graphics_hardware_resources(const std::shared_ptr<HAL::Device>& device) {
+  for (const auto& mosaic : mosaics_) mosaic->release_graphics_hardware_resources(device);
+}
+
+void Textures_manager::realloc_graphics_hardware_resources(const std::shared_ptr<HAL::Device>&) {}
 
 void Textures_manager::adopt_mosaic(const std::shared_ptr<Texture_mosaic>& mosaic) {
   lock_.lock_write();

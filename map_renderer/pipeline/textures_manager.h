@@ -12,6 +12,7 @@
 
 namespace Kaldo_pelltide {
 namespace HAL {
+class Device;
 class Image_ARGB_32;
 }
 namespace Map_renderer {
@@ -30,6 +31,20 @@ class Textures_manager : public std::enable_shared_from_this<Textures_manager> {
 
   static std::shared_ptr<Textures_manager> create();
   explicit Textures_manager(Private_key);
+
+  // When the list is empty: adds the first shared atlas, 2048 × 1024 with a
+  // halo half, carrying the built-in font. True.
+  bool initialize();
+  // GL thread, every frame: uploads what changed in the atlases that hold
+  // glyphs and drops those without any. True.
+  bool prepare(const std::shared_ptr<HAL::Device>& device);
+  // GL thread. Nothing to make: atlases upload themselves in prepare. True.
+  bool init_graphics_hardware_resources(const std::shared_ptr<HAL::Device>& device);
+  // GL thread, map paused: drops every atlas's texture; the next prepare
+  // uploads each whole again.
+  void release_graphics_hardware_resources(const std::shared_ptr<HAL::Device>& device);
+  // Map resumed: the CPU images are kept, so nothing is made again.
+  void realloc_graphics_hardware_resources(const std::shared_ptr<HAL::Device>& device);
 
   // Takes the mosaic into the manager's list and makes itself its manager.
   void adopt_mosaic(const std::shared_ptr<Texture_mosaic>& mosaic);
