@@ -34,6 +34,7 @@
 #include "map_renderer/view/display_properties.h"
 #include "tests/hal/hal_test_support.h"
 #include "tests/map_renderer/map_renderer_test_clock.h"
+#include "tests/map_renderer/pipeline/buffer_test_support.h"
 #include "tests/map_renderer/pipeline/draw_test_support.h"
 #include "tests/map_renderer/pipeline/pipeline_test_support.h"
 
@@ -189,6 +190,17 @@ TEST_F(Draw_visitor_GL, a_halo_lies_over_the_earlier_runs_and_under_its_own_sequ
   EXPECT_EQ(draw_calls(recorder), 2u);
   EXPECT_EQ(Test_support::coverage(plain, cyan), 0u);
   EXPECT_EQ(Test_support::coverage(plain, green), 256u - 16u);
+
+  // An area run has no halo pass, whatever its halo.
+  auto areas = buffer();
+  auto fill = Pipeline_test::Filled_sequence::create(false);
+  fill->add_triangle(Point_2D(0, 0), Point_2D(8, 0), Point_2D(0, 8));
+  fill->set_halo_active(true);
+  ASSERT_TRUE(fill->halo());
+  fill->add_to_buffer(areas);
+  recorder.clear();
+  draw(areas);
+  EXPECT_EQ(draw_calls(recorder), 1u);
 }
 
 TEST_F(Draw_visitor_GL, compatible_sequences_are_drawn_in_one_run_and_runs_are_kept) {
