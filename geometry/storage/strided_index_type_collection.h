@@ -35,7 +35,9 @@ class Strided_index_type_collection {
       handle = offset_of_(position) + 1;
       storage_[handle - 1 + stride_] = position;
     }
-    for (int f = 0; f < stride_; ++f) storage_[handle - 1 + f] = -1;
+    // A record never straddles a block: its fields are contiguous.
+    int* const fields = &storage_[handle - 1];
+    for (int f = 0; f < stride_; ++f) fields[f] = -1;
     ++size_;
     return handle;
   }
