@@ -511,7 +511,7 @@ void Topo_graph::update_chain_perimeter_(int chain) {
 }
 
 int Topo_graph::create_user_index_(Index_array& indices, const Strided_index_type_collection& pool) {
-  auto stream = std::make_shared<Attribute_stream_of_int32>(pool.capacity(), -1);
+  auto stream = std::make_shared<std::vector<int>>(size_t(pool.capacity()), -1);
   for (int id = 0; id < indices.size(); ++id) {
     if (!indices[id]) {
       indices[id] = std::move(stream);
@@ -524,10 +524,10 @@ int Topo_graph::create_user_index_(Index_array& indices, const Strided_index_typ
 
 void Topo_graph::set_user_index_(Index_array& indices, const Strided_index_type_collection& pool, int element, int id,
                                  int value) {
-  Attribute_stream_of_int32& stream = *indices[id];
+  std::vector<int>& values = *indices[id];
   const int index = pool.element_to_index(element);
-  if (index >= stream.size()) stream.resize(std::max(pool.size(), index + 1), -1.0);
-  stream.write(index, value);
+  if (size_t(index) >= values.size()) values.resize(size_t(std::max(pool.size(), index + 1)), -1);
+  values[size_t(index)] = value;
 }
 
 bool Topo_graph::does_half_edge_belong_to_a_polygon_interioir(int h, int mask) const {

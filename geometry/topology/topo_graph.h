@@ -8,12 +8,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "geometry/core/dynamic_array.h"
 #include "geometry/core/point_2d.h"
 #include "geometry/model/polygon.h"
 #include "geometry/storage/attribute_stream_of_dbl.h"
-#include "geometry/storage/attribute_stream_of_int32.h"
 #include "geometry/storage/strided_index_type_collection.h"
 #include "geometry/topology/edit_shape.h"
 
@@ -163,7 +163,8 @@ class Topo_graph {
   };
 
  private:
-  using Index_array = Dynamic_array<std::shared_ptr<Attribute_stream_of_int32>, 10>;
+  // A user index: one value per record position, -1 past the end.
+  using Index_array = Dynamic_array<std::shared_ptr<std::vector<int>>, 10>;
 
   // Cluster record. The clusters form one list from first_cluster_ to
   // last_cluster_ by c_next_ (next(prev(c)) == c); c_half_edge_ is -1 for a
@@ -244,9 +245,9 @@ class Topo_graph {
   static int create_user_index_(Index_array& indices, const Strided_index_type_collection& pool);
   static int get_user_index_(const Index_array& indices, const Strided_index_type_collection& pool, int element,
                              int id) {
-    const Attribute_stream_of_int32& stream = *indices[id];
-    const int index = pool.element_to_index(element);
-    return index < stream.size() ? stream.read(index) : -1;
+    const std::vector<int>& values = *indices[id];
+    const size_t index = size_t(pool.element_to_index(element));
+    return index < values.size() ? values[index] : -1;
   }
   static void set_user_index_(Index_array& indices, const Strided_index_type_collection& pool, int element, int id,
                               int value);
