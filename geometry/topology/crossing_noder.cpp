@@ -31,8 +31,11 @@ enum class Box_result { none, made, refused };
 // place in the sorted order.
 Box_result box_of(const Edit_shape& shape, double tolerance, int v, Line& line, Box& box) {
   if (!shape.query_line_connector(v, line)) return Box_result::none;
-  if (line.is_degenerate(tolerance)) return Box_result::refused;
   const Point_2D a = line.get_start_xy(), b = line.get_end_xy();
+  // The length is at least the larger side: a side beyond the tolerance
+  // settles it without the root.
+  if (!(std::fabs(b.x - a.x) > tolerance || std::fabs(b.y - a.y) > tolerance) && line.is_degenerate(tolerance))
+    return Box_result::refused;
   if (!(std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y)))
     return Box_result::refused;
   box = {std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y), a, b, v};
