@@ -90,10 +90,9 @@ class Topo_graph {
 
   // Out-of-line queries.
   int get_half_edge_to(int h) const { return get_half_edge_origin(get_half_edge_twin(h)); }
-  // The cluster's first listed vertex is the one at its vertex row.
-  void get_xy(int cluster, Point_2D& out) const {
-    out = shape_->get_xy(get_vertex_from_vertex_iterator(get_cluster_vertex_iterator(cluster)));
-  }
+  // The position of the cluster's vertices (all alike), kept since the
+  // graph was built: no vertex moves while the graph holds the shape.
+  void get_xy(int cluster, Point_2D& out) const { out = cluster_xy_[size_t(clusters_.element_to_index(cluster))]; }
   void get_half_edge_from_xy(int h, Point_2D& out) const { get_xy(get_half_edge_origin(h), out); }
   void get_half_edge_to_xy(int h, Point_2D& out) const { get_xy(get_half_edge_to(h), out); }
   /// Makes buffer hold the line from the half-edge's origin to its end.
@@ -254,6 +253,7 @@ class Topo_graph {
 
   std::shared_ptr<Edit_shape> shape_;
   Strided_index_type_collection clusters_{8};
+  std::vector<Point_2D> cluster_xy_;  // by cluster position (clusters are never deleted)
   Strided_index_type_collection vertex_nodes_{2};
   int first_cluster_ = -1, last_cluster_ = -1;
   Strided_index_type_collection half_edges_{8};
