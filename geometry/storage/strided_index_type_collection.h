@@ -103,9 +103,7 @@ class Strided_index_type_collection {
   // The int at an offset. The storage's blocks hold exactly block_ints_
   // ints, so the block and the place in it come from constants.
   int& at_(int offset) { return storage_.block(offset >> block_shift_)[offset & (block_ints_ - 1)]; }
-  const int& at_(int offset) const {
-    return storage_.block(offset >> block_shift_)[offset & (block_ints_ - 1)];
-  }
+  const int& at_(int offset) const { return storage_.block(offset >> block_shift_)[offset & (block_ints_ - 1)]; }
 
   // Int offset of the record at position.
   int offset_of_(int position) const {
