@@ -156,6 +156,8 @@ class Sequence : public std::enable_shared_from_this<Sequence> {
                                               double world_width);
   // Polylines and polygons as they are, an envelope as a polygon, else null.
   static std::shared_ptr<Geometry::Multi_path> to_multi_path_(std::shared_ptr<Geometry::Geometry> geometry);
+  // The wrap-around fold: x into [-w/2, w/2] for world width w > 0, else x.
+  static double fold_x_(double x, double world_width);
 
   // Read by buffers and visitors.
   const std::shared_ptr<Texture_mosaic>& texture_mosaic() const { return m_texture_mosaic; }
@@ -191,8 +193,6 @@ class Sequence : public std::enable_shared_from_this<Sequence> {
                           const Geometry::Point_2D& p3, const Geometry::Point_2D& o3, float u3, float v3,
                           const Cim_rasterizer::Color_RGBA& color);
 
-  // Folds x into [-w/2, w/2] for world width w > 0.
-  static double fold_x_(double x, double world_width);
   // Runs f on every vertex's record (8 words).
   template <class F>
   void for_each_vertex_(F f) {

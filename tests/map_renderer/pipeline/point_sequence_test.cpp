@@ -152,6 +152,7 @@ TEST_F(Text_sequence_test, built_in_font_texts_are_marked) {
 // A tessellator that fans the first path and records what the fill gave it.
 class Fan_tessellator : public Sequence_tessellator {
  public:
+  Fan_tessellator() : Sequence_tessellator(Winding_rule::odd) {}
   int tesselate(const Geometry::Multi_path& polygon) override {
     EXPECT_TRUE(m_sequence);
     tile_seen = m_tile;
