@@ -27,6 +27,7 @@ class Multi_path;
 namespace Map_renderer {
 
 class Graphic_buffer;
+class Multi_sequence;
 class Sequence_visitor;
 class Texture_mosaic;
 
@@ -175,6 +176,8 @@ class Sequence : public std::enable_shared_from_this<Sequence> {
   bool in_buffer() const { return m_in_buffer.load(); }
 
  protected:
+  friend class Multi_sequence;
+
   Sequence(const std::shared_ptr<Texture_mosaic>& mosaic, const Geometry::Point_2D& origin, double world_width,
            const Z_order& z, const Cim_rasterizer::Color_RGBA& color, unsigned id, unsigned vertex_capacity_hint);
 
@@ -192,6 +195,15 @@ class Sequence : public std::enable_shared_from_this<Sequence> {
                           const Geometry::Point_2D& p2, const Geometry::Point_2D& o2, float u2, float v2,
                           const Geometry::Point_2D& p3, const Geometry::Point_2D& o3, float u3, float v3,
                           const Cim_rasterizer::Color_RGBA& color);
+
+  // The transforms' changes without their report (a multi-sequence
+  // transform reports once per sequence).
+  // Alpha (a · construction alpha) / 255 into every vertex colour.
+  void set_vertex_alpha_(unsigned char alpha);
+  // Requires: factor > 0.
+  void scale_offsets_(float factor, const Geometry::Point_2D& center);
+  void rotate_offsets_(float degrees, const Geometry::Point_2D& center);
+  void move_origin_(const Geometry::Point_2D& delta);
 
   // Runs f on every vertex's record (8 words).
   template <class F>
