@@ -326,6 +326,8 @@ void Sequence::set_use_index_buffer(bool use) {
                             "void Kaldo_pelltide::Map_renderer::Sequence::set_use_index_buffer(bool)");
   }
   m_vertex_list.m_use_index_buffer = use;
+  // As a list made indexed from the start: room for the hinted count.
+  if (use) m_vertex_list.m_indices.reserve(m_vertex_list.m_vertices.capacity() / Sequence_vertex_list::vertex_size_in_uints);
 }
 
 int Sequence::append_unique_vertex(float x, float y, float offset_x, float offset_y, float u, float v,

@@ -151,6 +151,8 @@ class Sequence : public std::enable_shared_from_this<Sequence> {
 
   int append_unique_vertex(float x, float y, float offset_x, float offset_y, float u, float v, unsigned color);
   int append_shared_vertex(int index);
+  // Appends a block of vertices built apart (Sequence_vertex_list::append_list).
+  void append_vertices(const Sequence_vertex_list& block) { m_vertex_list.append_list(block); }
 
   // The loose envelope's centre, x folded when world_width > 0; NaN for null.
   static Geometry::Point_2D calc_local_origin(const std::shared_ptr<Geometry::Geometry>& geometry,

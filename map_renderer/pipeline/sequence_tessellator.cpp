@@ -105,10 +105,38 @@ bool Sequence_tessellator::set_triangle_from_fill_vertex_info_(Fill_vertex_info 
 }
 
 int Sequence_tessellator::add_tesselator_vertex_ib_(Fill_vertex_info& info) {
-  if (info.vertex_index != -1) return m_sequence->append_shared_vertex(info.vertex_index);
-  info.vertex_index = m_sequence->append_unique_vertex(float(info.local_x), float(info.local_y), 0, 0, info.u,
-                                                       info.v, m_sequence->fill_color().to_uint32());
+  if (info.vertex_index != -1) return m_block.append_shared_vertex(info.vertex_index);
+  info.vertex_index = m_block.append_unique_vertex(float(info.local_x), float(info.local_y), 0, 0, info.u, info.v,
+                                                   m_block_color, m_block_id);
   return info.vertex_index;
+}
+
+void Sequence_tessellator::reset_() {
+  Tessellator::reset_();
+  m_block.m_vertices.clear();
+  m_block.m_indices.clear();
+  if (m_sequence) {
+    m_block.m_use_index_buffer = m_sequence->uses_index_buffer();
+    m_block_color = m_sequence->fill_color().to_uint32();
+    m_block_id = m_sequence->id();
+  }
+}
+
+int Sequence_tessellator::end_polygon() {
+  try {
+    Tessellator::end_polygon();
+  } catch (...) {
+    hand_over_block_();
+    throw;
+  }
+  hand_over_block_();
+  return status();
+}
+
+void Sequence_tessellator::hand_over_block_() {
+  if (m_sequence && !m_block.m_vertices.empty()) m_sequence->append_vertices(m_block);
+  m_block.m_vertices.clear();
+  m_block.m_indices.clear();
 }
 
 }  // namespace Map_renderer

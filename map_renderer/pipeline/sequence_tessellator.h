@@ -10,6 +10,7 @@
 
 #include "geometry/core/envelope_2d.h"
 #include "geometry/core/point_2d.h"
+#include "map_renderer/pipeline/sequence_vertex_list.h"
 #include "map_renderer/pipeline/tessellation/tessellator.h"
 
 namespace Kaldo_pelltide {
@@ -50,10 +51,16 @@ class Sequence_tessellator : public Tessellator {
   // left corner in tile heights.
   Geometry::Envelope_2D m_tile;
 
+  // Hands the polygon's triangles to m_sequence in one block once GLU is
+  // done, also when it failed or a hook threw.
+  int end_polygon() override;
+
  protected:
   void construct_triangle_vertex_(unsigned slot, const Geometry::Point_3D& point) override;
   void move_triangle_vertex_(unsigned to, unsigned from) override;
   int triangle_ready_() override;
+  // Also starts an empty block for m_sequence.
+  void reset_() override;
 
  private:
   // Split vertex k (0 to 8) of m_split.
@@ -64,10 +71,17 @@ class Sequence_tessellator : public Tessellator {
   bool calculate_mid_vertices_(int a, int b, int mid_a, int mid_b);
   bool set_triangle_from_fill_vertex_info_(Fill_vertex_info (&triangle)[3]);
   int add_tesselator_vertex_ib_(Fill_vertex_info& info);
+  void hand_over_block_();
 
   Fill_vertex_info m_triangle[3];
   // S0 to S8: the three triangles of a cut triangle.
   Fill_vertex_info m_split[3][3];
+  // The polygon's vertices for m_sequence, built apart so that the
+  // sequence's storage grows once per polygon, after GLU has freed its own;
+  // vertex_index values count in it. Its storage is kept for the next polygon.
+  Sequence_vertex_list m_block;
+  unsigned m_block_color = 0;
+  unsigned m_block_id = 0;
 };
 
 }  // namespace Map_renderer

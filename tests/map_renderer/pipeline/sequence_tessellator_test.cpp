@@ -83,13 +83,17 @@ double area_of(const std::vector<std::array<Point_2D, 3>>& triangles) {
   return sum;
 }
 
-// Hands triangles to the hooks as GLU does in a triangles run.
+// Hands a triangle to the hooks as GLU does in a triangles run, inside a
+// polygon of no contours.
 class Direct_tessellator : public Sequence_tessellator {
  public:
   Direct_tessellator() : Sequence_tessellator(Winding_rule::odd) {}
   int triangle(const std::array<Point_2D, 3>& corners) {
+    begin_polygon(Geometry::Envelope_3D());
     for (unsigned i = 0; i < 3; ++i) construct_triangle_vertex_(i, Point_3D(corners[i].x, corners[i].y, 0));
-    return triangle_ready_();
+    const int result = triangle_ready_();
+    EXPECT_EQ(end_polygon(), 0);
+    return result;
   }
 };
 
@@ -190,7 +194,22 @@ TEST(Sequence_tessellator, fan_vertices_are_shared) {
     sequence->add_fill(tessellator, polygon({pentagon}), pattern(8, 8), 0, Color(), 1, 1);
     EXPECT_EQ(sequence->vertex_list().vertex_count(), indexed ? 5 : 9);
     EXPECT_EQ(sequence->vertex_list().m_indices.size(), indexed ? 9u : 0u);
-    EXPECT_EQ(triangles_of(*sequence).size(), 3u);
+    const auto first = triangles_of(*sequence);
+    EXPECT_EQ(first.size(), 3u);
+    // A second fill appends after the first; its indices name its own vertices.
+    sequence->add_fill(tessellator, polygon({pentagon}), pattern(8, 8), 0, Color(), 1, 1);
+    EXPECT_EQ(sequence->vertex_list().vertex_count(), indexed ? 10 : 18);
+    const auto both = triangles_of(*sequence);
+    ASSERT_EQ(both.size(), 6u);
+    for (std::size_t t = 0; t < 3; ++t) {
+      for (std::size_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(both[t + 3][k].x, first[t][k].x);
+        EXPECT_EQ(both[t + 3][k].y, first[t][k].y);
+      }
+    }
+    if (indexed) {
+      for (std::size_t i = 9; i < 18; ++i) EXPECT_GE(sequence->vertex_list().m_indices[i], 5u);
+    }
   }
 }
 
