@@ -19,6 +19,19 @@ auto entry_at(Map& map, int index, const char* where) -> decltype(map.begin()) {
   return std::next(map.begin(), index);
 }
 
+template <class F>
+void for_each_sequence(Multi_sequence::Sequence_map& sequences, F f) {
+  for (auto& entry : sequences) f(*entry.second);
+}
+
+template <class F>
+bool any_sequence(const Multi_sequence::Sequence_map& sequences, F f) {
+  for (const auto& entry : sequences) {
+    if (f(*entry.second)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::shared_ptr<Multi_sequence> Multi_sequence::create() { return std::make_shared<Multi_sequence>(Private_key()); }
@@ -70,7 +83,7 @@ void Multi_sequence::add_or_replace(const Sequence_name& name, const sptr& seque
 void Multi_sequence::remove(const Sequence_name& name) { m_sequences.erase(name); }
 
 void Multi_sequence::set_visible(bool visible) {
-  for (auto& entry : m_sequences) entry.second->set_visible(visible);
+  for_each_sequence(m_sequences, [&](Sequence& s) { s.set_visible(visible); });
 }
 
 void Multi_sequence::set_visible(bool visible, std::function<bool(const sptr&)> select) {
@@ -80,36 +93,27 @@ void Multi_sequence::set_visible(bool visible, std::function<bool(const sptr&)> 
 }
 
 bool Multi_sequence::visible() const {
-  for (const auto& entry : m_sequences) {
-    if (entry.second->visible()) return true;
-  }
-  return false;
+  return any_sequence(m_sequences, [](const Sequence& s) { return s.visible(); });
 }
 
 void Multi_sequence::set_halo_active(bool active) {
-  for (auto& entry : m_sequences) entry.second->set_halo_active(active);
+  for_each_sequence(m_sequences, [&](Sequence& s) { s.set_halo_active(active); });
 }
 
 bool Multi_sequence::halo_active() const {
-  for (const auto& entry : m_sequences) {
-    if (entry.second->halo_active()) return true;
-  }
-  return false;
+  return any_sequence(m_sequences, [](const Sequence& s) { return s.halo_active(); });
 }
 
 void Multi_sequence::set_scale_dependent(bool dependent) {
-  for (auto& entry : m_sequences) entry.second->set_scale_dependent(dependent);
+  for_each_sequence(m_sequences, [&](Sequence& s) { s.set_scale_dependent(dependent); });
 }
 
 bool Multi_sequence::scale_dependent() const {
-  for (const auto& entry : m_sequences) {
-    if (entry.second->scale_dependent()) return true;
-  }
-  return false;
+  return any_sequence(m_sequences, [](const Sequence& s) { return s.scale_dependent(); });
 }
 
 void Multi_sequence::set_screen_scale(float scale) {
-  for (auto& entry : m_sequences) entry.second->set_screen_scale(scale);
+  for_each_sequence(m_sequences, [&](Sequence& s) { s.set_screen_scale(scale); });
 }
 
 float Multi_sequence::screen_scale() const {
@@ -117,7 +121,7 @@ float Multi_sequence::screen_scale() const {
 }
 
 void Multi_sequence::set_orientation(HAL::Orientation_mode mode, float degrees) {
-  for (auto& entry : m_sequences) entry.second->set_orientation(mode, degrees);
+  for_each_sequence(m_sequences, [&](Sequence& s) { s.set_orientation(mode, degrees); });
 }
 
 HAL::Orientation_mode Multi_sequence::orientation_mode() const {
@@ -129,23 +133,23 @@ float Multi_sequence::orientation() const {
 }
 
 void Multi_sequence::apply_alpha(unsigned char alpha) {
-  for (auto& entry : m_sequences) entry.second->apply_alpha(alpha);
+  for_each_sequence(m_sequences, [&](Sequence& s) { s.apply_alpha(alpha); });
 }
 
 void Multi_sequence::scale(float factor, const Geometry::Point_2D& center) {
-  for (auto& entry : m_sequences) entry.second->scale(factor, center);
+  for_each_sequence(m_sequences, [&](Sequence& s) { s.scale(factor, center); });
 }
 
 void Multi_sequence::rotate(float degrees, const Geometry::Point_2D& center) {
-  for (auto& entry : m_sequences) entry.second->rotate(degrees, center);
+  for_each_sequence(m_sequences, [&](Sequence& s) { s.rotate(degrees, center); });
 }
 
 void Multi_sequence::move_map_coordinates(const Geometry::Point_2D& delta) {
-  for (auto& entry : m_sequences) entry.second->move_map_coordinates(delta);
+  for_each_sequence(m_sequences, [&](Sequence& s) { s.move_map_coordinates(delta); });
 }
 
 void Multi_sequence::move_screen_coordinates(const Geometry::Point_2D& delta) {
-  for (auto& entry : m_sequences) entry.second->move_screen_coordinates(delta);
+  for_each_sequence(m_sequences, [&](Sequence& s) { s.move_screen_coordinates(delta); });
 }
 
 void Multi_sequence::add_to_buffer(const std::shared_ptr<Graphic_buffer>& buffer) {

@@ -18,6 +18,7 @@
 #include "map_renderer/pipeline/texture_glyph.h"
 #include "tests/hal/hal_test_support.h"
 #include "tests/map_renderer/pipeline/pipeline_test_support.h"
+#include "tests/map_renderer/pipeline/tessellation/rings_test_support.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
@@ -28,18 +29,11 @@ using Geometry::Point_3D;
 using Pipeline_test::vertex_of;
 using Pipeline_test::vertices_of;
 using Color = Cim_rasterizer::Color_RGBA;
-using Ring = std::vector<Point_2D>;
+using Tessellation_test::area_of;
+using Tessellation_test::rectangle;
+using Tessellation_test::Ring;
 
-Ring rectangle(double x0, double y0, double x1, double y1) { return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}; }
-
-Geometry::Polygon polygon(const std::vector<Ring>& rings) {
-  Geometry::Polygon out;
-  for (const Ring& ring : rings) {
-    out.start_path(ring[0].x, ring[0].y);
-    for (std::size_t i = 1; i < ring.size(); ++i) out.line_to(ring[i].x, ring[i].y);
-  }
-  return out;
-}
+Geometry::Polygon polygon(const std::vector<Ring>& rings) { return Tessellation_test::paths(rings); }
 
 std::shared_ptr<Area_sequence> area_sequence(const Point_2D& origin, double world_width, bool indexed = false) {
   auto area = Area_sequence::create(nullptr, origin, world_width, Sequence::Z_order(0, 0, 0), Color(), 1, 0);
@@ -73,14 +67,6 @@ std::vector<std::array<Point_2D, 3>> triangles_of(const Sequence& sequence) {
     triangles.push_back(t);
   }
   return triangles;
-}
-
-double area_of(const std::vector<std::array<Point_2D, 3>>& triangles) {
-  double sum = 0;
-  for (const auto& t : triangles) {
-    sum += std::fabs((t[1].x - t[0].x) * (t[2].y - t[0].y) - (t[2].x - t[0].x) * (t[1].y - t[0].y)) * 0.5;
-  }
-  return sum;
 }
 
 // Hands a triangle to the hooks as GLU does in a triangles run, inside a

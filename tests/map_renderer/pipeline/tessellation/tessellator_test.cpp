@@ -14,6 +14,7 @@
 
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
+#include "tests/map_renderer/pipeline/tessellation/rings_test_support.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
@@ -21,20 +22,16 @@ namespace {
 
 using Geometry::Point_2D;
 using Geometry::Point_3D;
-using Ring = std::vector<Point_2D>;
+using Tessellation_test::paths;
+using Tessellation_test::rectangle;
+using Tessellation_test::Ring;
 
 // Records every triangle the base hands over.
 class Recording_tessellator : public Tessellator {
  public:
   Recording_tessellator() : Tessellator(Winding_rule::odd) {}
 
-  double area() const {
-    double sum = 0;
-    for (const auto& t : triangles) {
-      sum += std::fabs((t[1].x - t[0].x) * (t[2].y - t[0].y) - (t[2].x - t[0].x) * (t[1].y - t[0].y)) * 0.5;
-    }
-    return sum;
-  }
+  double area() const { return Tessellation_test::area_of(triangles); }
 
   std::vector<std::array<Point_3D, 3>> triangles;
   int throw_at_triangle = -1;
@@ -51,18 +48,6 @@ class Recording_tessellator : public Tessellator {
  private:
   std::array<Point_3D, 3> slots_;
 };
-
-Ring rectangle(double x0, double y0, double x1, double y1) { return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}; }
-
-template <class Path>
-Path paths(const std::vector<Ring>& rings) {
-  Path multi_path;
-  for (const Ring& ring : rings) {
-    multi_path.start_path(ring[0].x, ring[0].y);
-    for (std::size_t i = 1; i < ring.size(); ++i) multi_path.line_to(ring[i].x, ring[i].y);
-  }
-  return multi_path;
-}
 
 // A regular polygon of n vertices, radius 100.
 Ring circle(int n) {
