@@ -54,6 +54,15 @@ inline __attribute__((always_inline)) JSON_iterator::JSON_token integer_token(in
   return JSON_iterator::double_value;
 }
 
+constexpr std::uint64_t powers_of_ten[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
+// The value of the first k (1..8) bytes of chunk, digits as read from memory.
+inline __attribute__((always_inline)) std::uint64_t chunk_value(std::uint64_t chunk, int k) {
+  // k < 8 digits are moved to the end of the word behind zeros.
+  if (k < 8) chunk = (chunk << (8 * (8 - k))) | (0x3030303030303030ULL >> (8 * k));
+  return String_utils::eight_digits_value(chunk);
+}
+
 // The digits of the number being scanned, gathered as they are consumed, so
 // that reading its value needs no second pass over its text. More than 19
 // of them (zeros after the point counted), or an exponent, make it inexact:
@@ -69,10 +78,7 @@ struct Decimal_digits {
   }
   // The first k (1..8) bytes of chunk, digits as read from memory.
   inline __attribute__((always_inline)) void add_chunk(std::uint64_t chunk, int k) {
-    static constexpr std::uint64_t powers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
-    // k < 8 digits are moved to the end of the word behind zeros.
-    if (k < 8) chunk = (chunk << (8 * (8 - k))) | (0x3030303030303030ULL >> (8 * k));
-    w = w * powers[k] + String_utils::eight_digits_value(chunk);
+    w = w * powers_of_ten[k] + chunk_value(chunk, k);
     count += k;
   }
 };
@@ -80,18 +86,14 @@ struct Decimal_digits {
 }  // namespace
 
 // Character access for text in memory: tokens are addressed in place and nothing
-// is copied while scanning. The cursor is written back to the parser when the
-// source goes away.
+// is copied while scanning. A plain value of three pointers, so that the
+// scanner keeps it in registers.
 class JSON_parser::String_source_ {
  public:
-  explicit String_source_(JSON_parser& parser)
-      : parser_(parser),
-        begin_(parser.text_ != nullptr ? parser.text_->data() : ""),
+  explicit String_source_(const JSON_parser& parser)
+      : begin_(parser.text_ != nullptr ? parser.text_->data() : ""),
         end_(begin_ + (parser.text_ != nullptr ? parser.text_->size() : 0)),
         cursor_(begin_ + std::min<size_t>(parser.scan_position_, static_cast<size_t>(end_ - begin_))) {}
-  ~String_source_() { parser_.scan_position_ = position(); }
-  String_source_(const String_source_&) = delete;
-  String_source_& operator=(const String_source_&) = delete;
 
   // The text's terminating zero stands at end_: a zero is the end only there.
   int peek() const {
@@ -125,6 +127,39 @@ class JSON_parser::String_source_ {
     while (cursor_ < end_ && *cursor_ != '"' && *cursor_ != '\\') ++cursor_;
     return peek();
   }
+  // Reads the number at the cursor into t when it is short and plain: an
+  // optional minus, one zero or 1 to 8 digits not led by a zero, optionally a
+  // point and 1 to 8 digits, no exponent, and more text after it. Any other
+  // number is left unread (false) for the full grammar, which also reports
+  // its errors.
+  inline __attribute__((always_inline)) bool short_number(Token_& t) {
+    if (end_ - cursor_ < 24) return false;  // every read below stays inside the text
+    const char* p = cursor_;
+    const bool negative = *p == '-';
+    p += negative;
+    std::uint64_t chunk;
+    std::memcpy(&chunk, p, 8);
+    const int integer = String_utils::leading_digits(chunk);
+    if (integer == 0 || (integer > 1 && *p == '0') || (integer == 8 && is_digit(p[8]))) return false;
+    std::uint64_t w = chunk_value(chunk, integer);
+    p += integer;
+    int fraction = 0;
+    if (*p == '.') {
+      std::memcpy(&chunk, p + 1, 8);
+      fraction = String_utils::leading_digits(chunk);
+      if (fraction == 0 || (fraction == 8 && is_digit(p[9]))) return false;
+      w = w * powers_of_ten[fraction] + chunk_value(chunk, fraction);
+      p += 1 + fraction;
+    }
+    if ((*p | 0x20) == 'e') return false;
+    t.digits = w;
+    t.exponent = static_cast<std::int8_t>(-fraction);
+    t.negative = negative;
+    t.exact = true;
+    t.type = fraction != 0 ? double_value : integer_token(integer, w, negative);
+    cursor_ = p;
+    return true;
+  }
   void start_token() {}
   std::uint32_t position() const { return static_cast<std::uint32_t>(cursor_ - begin_); }
   // The characters from start to the cursor.
@@ -138,9 +173,8 @@ class JSON_parser::String_source_ {
   }
 
  private:
-  JSON_parser& parser_;
-  const char* const begin_;
-  const char* const end_;
+  const char* begin_;
+  const char* end_;
   const char* cursor_;
 };
 
@@ -149,10 +183,7 @@ class JSON_parser::String_source_ {
 class JSON_parser::Stream_source_ {
  public:
   explicit Stream_source_(JSON_parser& parser)
-      : parser_(parser), buffer_(parser.stream_->rdbuf()), position_(parser.scan_position_) {}
-  ~Stream_source_() { parser_.scan_position_ = position_; }
-  Stream_source_(const Stream_source_&) = delete;
-  Stream_source_& operator=(const Stream_source_&) = delete;
+      : parser_(&parser), buffer_(parser.stream_->rdbuf()), position_(parser.scan_position_) {}
 
   int peek() const {
     if (buffer_ == nullptr) return end_of_input;
@@ -160,7 +191,7 @@ class JSON_parser::Stream_source_ {
     return c == std::char_traits<char>::eof() ? end_of_input : c;
   }
   void step() {
-    parser_.token_buffer_.push_back(static_cast<char>(buffer_->sbumpc()));
+    parser_->token_buffer_.push_back(static_cast<char>(buffer_->sbumpc()));
     ++position_;
   }
   void skip() {
@@ -180,31 +211,48 @@ class JSON_parser::Stream_source_ {
     while ((c = peek()) != '"' && c != '\\' && c != end_of_input) step();
     return c;
   }
-  void start_token() { parser_.token_buffer_.clear(); }
+  // A stream's numbers are collected character by character.
+  bool short_number(Token_&) { return false; }
+  void start_token() { parser_->token_buffer_.clear(); }
   std::uint32_t position() const { return position_; }
-  std::string_view token_text(std::uint32_t) const { return parser_.token_buffer_; }
-  std::string bad_comment_text(std::uint32_t, int) const { return parser_.token_buffer_; }
+  std::string_view token_text(std::uint32_t) const { return parser_->token_buffer_; }
+  std::string bad_comment_text(std::uint32_t, int) const { return parser_->token_buffer_; }
 
  private:
-  JSON_parser& parser_;
-  std::streambuf* const buffer_;
+  JSON_parser* parser_;
+  std::streambuf* buffer_;
   std::uint32_t position_;
 };
 
 // The grammar, written once over either source; the source is picked once per
 // block, so no character test depends on the mode. Scans from the parser's
 // scan_position_ with its states_, and leaves both after the last token. The
-// steps of a token are inlined into the block loop, so that the cursor stays
-// in a register from token to token; comments and errors stay out of line.
+// steps of a token are inlined into the block loop, and neither the source nor
+// the top of the state stack is ever handed to a call, so that both stay in
+// registers from token to token; comments and errors stay out of line.
 template <class Source>
 class JSON_parser::Scanner_ {
  public:
-  explicit Scanner_(JSON_parser& parser) : p_(parser), in_(parser) {}
-
   // Scans up to capacity tokens into out, stopping after end_of_data, and
   // returns how many. A syntax error ends the scan early: it is kept in
   // the parser's pending_error_, to be thrown when reached.
-  std::uint32_t scan(Token_* out, std::uint32_t capacity) {
+  static std::uint32_t scan(JSON_parser& parser, Token_* out, std::uint32_t capacity) {
+    // A local scanner whose address is never taken, so that nothing the loop
+    // writes can be taken to change its cursor or state pointer.
+    Scanner_ scanner(parser);
+    return scanner.scan_(out, capacity);
+  }
+
+ private:
+  explicit Scanner_(JSON_parser& parser) : p_(parser), in_(parser) {}
+
+  inline __attribute__((always_inline)) std::uint32_t scan_(Token_* out, std::uint32_t capacity) {
+    // A token adds at most one state, so with room for capacity more the
+    // states are pushed without checks.
+    std::vector<State_>& states = p_.states_;
+    const std::size_t depth = states.size();
+    states.resize(depth + capacity);
+    top_ = states.data() + depth - 1;
     std::uint32_t n = 0;
     try {
       while (n < capacity) {
@@ -217,33 +265,37 @@ class JSON_parser::Scanner_ {
     } catch (const std::shared_ptr<JSON_exception>& error) {
       p_.pending_error_ = error;
     }
+    states.resize(static_cast<std::size_t>(top_ - states.data()) + 1);
+    p_.scan_position_ = in_.position();
     return n;
   }
 
- private:
+  void push_(State_ state) { *++top_ = state; }
+  void pop_() { --top_; }
+
   inline __attribute__((always_inline)) JSON_token run_() {
-    switch (p_.states_.back()) {
+    switch (*top_) {
       case State_::start: {
         const int c = skip_white_space_();
-        p_.states_.back() = State_::accept;
+        *top_ = State_::accept;
         if (c != '{' && c != '[') fail_at_character(Error::invalid_start_of_JSON, c, in_.position());
         value_(c);
         break;
       }
       case State_::object_start: {
         const int c = skip_white_space_();
-        p_.states_.pop_back();
+        pop_();
         if (c == '}') {
           close_(end_object);
         } else {
-          p_.states_.push_back(State_::pair_end);
+          push_(State_::pair_end);
           field_name_(c);
         }
         break;
       }
       case State_::field_name_end: {
         const int c = skip_white_space_();
-        p_.states_.pop_back();
+        pop_();
         if (c != ':') fail_at_character(Error::invalid_end_of_field_name, c, in_.position());
         in_.skip();
         value_(skip_white_space_());
@@ -255,7 +307,7 @@ class JSON_parser::Scanner_ {
           in_.skip();
           field_name_(skip_white_space_());
         } else if (c == '}') {
-          p_.states_.pop_back();
+          pop_();
           close_(end_object);
         } else {
           fail_at_character(Error::invalid_end_of_pair, c, in_.position());
@@ -264,11 +316,11 @@ class JSON_parser::Scanner_ {
       }
       case State_::array_start: {
         const int c = skip_white_space_();
-        p_.states_.pop_back();
+        pop_();
         if (c == ']') {
           close_(end_array);
         } else {
-          p_.states_.push_back(State_::element_end);
+          push_(State_::element_end);
           value_(c);
         }
         break;
@@ -279,7 +331,7 @@ class JSON_parser::Scanner_ {
           in_.skip();
           value_(skip_white_space_());
         } else if (c == ']') {
-          p_.states_.pop_back();
+          pop_();
           close_(end_array);
         } else {
           fail_at_character(Error::invalid_end_of_element, c, in_.position());
@@ -296,7 +348,7 @@ class JSON_parser::Scanner_ {
 
   void mark_token_start_() { t_->start = in_.position(); }
 
-  [[noreturn]] void fail_in_token_() { fail(Error::reached_end_of_data, in_.token_text(t_->start), t_->start); }
+  [[noreturn]] inline __attribute__((always_inline)) void fail_in_token_() { fail(Error::reached_end_of_data, in_.token_text(t_->start), t_->start); }
 
   // Returns the first character after white space and comments; the end of
   // the input is an error, as no document may end where white space may stand.
@@ -307,7 +359,10 @@ class JSON_parser::Scanner_ {
       if (is_white_space(c)) {
         in_.skip();
       } else if (c == '/') {
-        skip_comment_();
+        // Out of line on a copy, so that the source itself never escapes.
+        Source copy = in_;
+        skip_comment_(copy, t_);
+        in_ = copy;
       } else if (c == end_of_input) {
         fail(Error::reached_end_of_data, {}, in_.position());
       } else {
@@ -316,35 +371,35 @@ class JSON_parser::Scanner_ {
     }
   }
 
-  __attribute__((noinline, cold)) void skip_comment_() {
-    mark_token_start_();
-    in_.start_token();
-    in_.step();
-    int c = in_.peek();
+  __attribute__((noinline, cold)) static void skip_comment_(Source& in, Token_* t) {
+    t->start = in.position();
+    in.start_token();
+    in.step();
+    int c = in.peek();
     if (c == '*') {
-      in_.step();
+      in.step();
       // The closing star must follow the opening one, so "/*/" stays open.
       for (;;) {
-        c = in_.peek();
-        if (c == end_of_input) fail_in_token_();
-        in_.step();
-        if (c == '*' && in_.peek() == '/') {
-          in_.step();
+        c = in.peek();
+        if (c == end_of_input) fail(Error::reached_end_of_data, in.token_text(t->start), t->start);
+        in.step();
+        if (c == '*' && in.peek() == '/') {
+          in.step();
           return;
         }
       }
     }
     if (c == '/') {
-      in_.step();
+      in.step();
       for (;;) {
-        c = in_.peek();
-        if (c == end_of_input) fail_in_token_();
-        in_.step();
+        c = in.peek();
+        if (c == end_of_input) fail(Error::reached_end_of_data, in.token_text(t->start), t->start);
+        in.step();
         if (c == '\n') return;
       }
     }
-    if (c == end_of_input) fail_in_token_();
-    fail(Error::invalid_start_of_comment, in_.bad_comment_text(t_->start, c), t_->start);
+    if (c == end_of_input) fail(Error::reached_end_of_data, in.token_text(t->start), t->start);
+    fail(Error::invalid_start_of_comment, in.bad_comment_text(t->start, c), t->start);
   }
 
   inline __attribute__((always_inline)) void close_(JSON_token token) {
@@ -358,7 +413,7 @@ class JSON_parser::Scanner_ {
     if (c != '"') fail_at_character(Error::invalid_start_of_field_name, c, in_.position());
     string_();
     t_->type = field_name;
-    p_.states_.push_back(State_::field_name_end);
+    push_(State_::field_name_end);
   }
 
   inline __attribute__((always_inline)) void value_(int c) {
@@ -379,7 +434,7 @@ class JSON_parser::Scanner_ {
       case '7':
       case '8':
       case '9':
-        number_(c);
+        if (!in_.short_number(*t_)) number_(c);
         return;
       case 'N':
         literal_("NaN", Error::expecting_NaN, double_value);
@@ -395,12 +450,12 @@ class JSON_parser::Scanner_ {
         return;
       case '{':
         in_.skip();
-        p_.states_.push_back(State_::object_start);
+        push_(State_::object_start);
         t_->type = start_object;
         return;
       case '[':
         in_.skip();
-        p_.states_.push_back(State_::array_start);
+        push_(State_::array_start);
         t_->type = start_array;
         return;
       default:
@@ -509,7 +564,7 @@ class JSON_parser::Scanner_ {
 
   // Reads as many characters as the word has; a mismatch that reached the end
   // of the input is reported as the end of data.
-  void literal_(std::string_view word, Error mismatch, JSON_token token) {
+  inline __attribute__((always_inline)) void literal_(std::string_view word, Error mismatch, JSON_token token) {
     in_.start_token();
     t_->exact = false;  // NaN is read from its text
     for (size_t i = 0; i < word.size() && in_.peek() != end_of_input; ++i) in_.step();
@@ -520,7 +575,8 @@ class JSON_parser::Scanner_ {
 
   JSON_parser& p_;
   Source in_;
-  Token_* t_ = nullptr;  // the token being scanned
+  Token_* t_ = nullptr;      // the token being scanned
+  State_* top_ = nullptr;    // the state run next, on top of the parser's states_
 };
 
 JSON_parser::JSON_parser() : tokens_(block_tokens_) {
@@ -597,7 +653,7 @@ void JSON_parser::scan_block_() {
     // A stream's characters are read once: one token at a time.
     ++generation_;
     next_ = 0;
-    count_ = Scanner_<Stream_source_>(*this).scan(tokens_.data(), 1);
+    count_ = Scanner_<Stream_source_>::scan(*this, tokens_.data(), 1);
   } else {
     // The tokens after the earliest position saved in this block stay, moved
     // to its front, so that popping back to it never scans again.
@@ -620,7 +676,7 @@ void JSON_parser::scan_block_() {
     if (tokens_.size() < kept + block_tokens_)
       tokens_.resize(std::max<std::size_t>(2 * tokens_.size(), kept + block_tokens_));
     next_ = kept;
-    count_ = kept + Scanner_<String_source_>(*this).scan(tokens_.data() + kept, block_tokens_);
+    count_ = kept + Scanner_<String_source_>::scan(*this, tokens_.data() + kept, block_tokens_);
   }
   if (next_ == count_) throw pending_error_;
 }
@@ -646,11 +702,8 @@ void JSON_parser::keep_saved_states_() {
     saved.states.assign(block_states_.begin(), block_states_.end());
     states_.swap(saved.states);
     scan_position_ = block_position_;
-    {
-      Scanner_<String_source_> scanner(*this);
-      Token_ token{};
-      for (std::uint32_t k = 0; k < block_skipped_ + saved.next; ++k) scanner.scan(&token, 1);
-    }
+    Token_ token{};
+    for (std::uint32_t k = 0; k < block_skipped_ + saved.next; ++k) Scanner_<String_source_>::scan(*this, &token, 1);
     states_.swap(saved.states);
     scan_position_ = position;
     saved.has_states = true;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <sstream>
@@ -219,6 +220,58 @@ TEST(JSON_parser, number_values_equal_the_conversion_of_their_text) {
       EXPECT_EQ(parser->current_double_value(), 1.25);
       ASSERT_TRUE(parser->pop_position());
       EXPECT_EQ(parser->current_double_value(), expected);
+    }
+  }
+}
+
+// Numbers are read on a short path where the text goes on long enough after
+// them, and a stream reads every number on the full one: both must give the
+// same tokens, places, values and errors, on either side of the short path's
+// limits (digit counts, leading zeros, points, exponents, the end of the text).
+TEST(JSON_parser, numbers_read_alike_on_every_path) {
+  const char* const numbers[] = {"0",         "-0",        "7",          "-7",         "00",          "01",
+                                 "-01",       "0.5",       "-0.25",      "12345678",   "-12345678",   "123456789",
+                                 "-99999999", "1.2345678", "1.23456789", "12345678.1", "12345678.12345678",
+                                 "1.",        "-",         "-x",         "1.x",        "1e5",         "1E5",
+                                 "1.5e-3",    "2.5E",      "1.e5",       "0.00000001", "99999999.99999999",
+                                 ".5",        "1.5.5",     "--1",        "0x10",       "1234567812345678"};
+  struct Read {
+    std::vector<std::tuple<int, unsigned, unsigned, std::string, double>> tokens;
+    std::string error;
+    bool operator==(const Read& other) const {
+      if (error != other.error || tokens.size() != other.tokens.size()) return false;
+      for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const auto& [t, start, end, text, value] = tokens[i];
+        const auto& [t2, start2, end2, text2, value2] = other.tokens[i];
+        if (t != t2 || start != start2 || end != end2 || text != text2) return false;
+        if (std::memcmp(&value, &value2, sizeof value) != 0) return false;
+      }
+      return true;
+    }
+  };
+  auto read = [](const std::string& text, Mode mode) {
+    auto parser = make_parser(text, mode);
+    Read result;
+    result.error = message_of<JSON_error>([&] {
+      for (int t = parser->next_token(); t != JSON_iterator::end_of_data; t = parser->next_token()) {
+        const bool number = t == JSON_iterator::int32_value || t == JSON_iterator::int64_value ||
+                            t == JSON_iterator::double_value;
+        result.tokens.emplace_back(t, parser->current_token_start_index(), parser->current_token_end_index(),
+                                   number ? parser->current_text() : "", parser->current_double_value());
+        if (t != JSON_iterator::double_value && number) {
+          EXPECT_EQ(static_cast<double>(parser->current_int64_value()), parser->current_double_value()) << text;
+        }
+      }
+    });
+    return result;
+  };
+  for (const char* number : numbers) {
+    for (const std::string& text : {std::string("[") + number + "]", std::string("[") + number + ",1]" +
+                                                                           std::string(40, ' '),
+                                    std::string("{\"a\":") + number + "}" + std::string(40, ' ')}) {
+      SCOPED_TRACE(text);
+      const Read expected = read(text, Mode::stream);
+      EXPECT_TRUE(read(text, Mode::string) == expected);
     }
   }
 }
