@@ -100,6 +100,8 @@ class JSON_parser::String_source_ {
     const int c = static_cast<unsigned char>(*cursor_);
     return c != 0 || cursor_ != end_ ? c : end_of_input;
   }
+  // The byte at the cursor, which is a zero at the end.
+  int peek_byte() const { return static_cast<unsigned char>(*cursor_); }
   void step() { ++cursor_; }  // consumes a character of the token
   void skip() { ++cursor_; }  // consumes a character outside any token
   // Consumes the digits at the cursor into decimal, up to eight at a time
@@ -122,7 +124,12 @@ class JSON_parser::String_source_ {
     for (; end_ - cursor_ >= 8; cursor_ += 8) {
       std::uint64_t chunk;
       std::memcpy(&chunk, cursor_, 8);
-      if (String_utils::has_byte(chunk, '"') || String_utils::has_byte(chunk, '\\')) break;
+      // The lowest byte flagged is a true match: a false flag only follows one.
+      const std::uint64_t found = String_utils::byte_flags(chunk, '"') | String_utils::byte_flags(chunk, '\\');
+      if (found != 0) {
+        cursor_ += __builtin_ctzll(found) >> 3;
+        return static_cast<unsigned char>(*cursor_);
+      }
     }
     while (cursor_ < end_ && *cursor_ != '"' && *cursor_ != '\\') ++cursor_;
     return peek();
@@ -190,6 +197,7 @@ class JSON_parser::Stream_source_ {
     const auto c = buffer_->sgetc();
     return c == std::char_traits<char>::eof() ? end_of_input : c;
   }
+  int peek_byte() const { return peek(); }
   void step() {
     parser_->token_buffer_.push_back(static_cast<char>(buffer_->sbumpc()));
     ++position_;
@@ -253,13 +261,12 @@ class JSON_parser::Scanner_ {
     const std::size_t depth = states.size();
     states.resize(depth + capacity);
     top_ = states.data() + depth - 1;
-    std::uint32_t n = 0;
+    Token_* const limit = out + capacity;
     try {
-      while (n < capacity) {
-        t_ = out + n;
+      for (t_ = out; t_ != limit;) {
         const JSON_token token = run_();
         t_->end = in_.position();
-        ++n;
+        ++t_;
         if (token == end_of_data) break;
       }
     } catch (const std::shared_ptr<JSON_exception>& error) {
@@ -267,7 +274,7 @@ class JSON_parser::Scanner_ {
     }
     states.resize(static_cast<std::size_t>(top_ - states.data()) + 1);
     p_.scan_position_ = in_.position();
-    return n;
+    return static_cast<std::uint32_t>(t_ - out);  // the tokens scanned without error
   }
 
   void push_(State_ state) { *++top_ = state; }
@@ -342,6 +349,8 @@ class JSON_parser::Scanner_ {
         t_->start = in_.position();
         t_->type = end_of_data;
         break;
+      default:
+        __builtin_unreachable();  // the states above are all there are
     }
     return t_->type;
   }
@@ -353,6 +362,9 @@ class JSON_parser::Scanner_ {
   // Returns the first character after white space and comments; the end of
   // the input is an error, as no document may end where white space may stand.
   inline __attribute__((always_inline)) int skip_white_space_() {
+    // Most tokens follow the last without white space.
+    const int first = in_.peek_byte();
+    if (first > ' ' && first != '/') return first;
     for (;;) {
       const int c = in_.peek();
       if (c > ' ' && c != '/') return c;
@@ -418,23 +430,21 @@ class JSON_parser::Scanner_ {
 
   inline __attribute__((always_inline)) void value_(int c) {
     mark_token_start_();
+    // The most frequent first: numbers, then arrays.
+    if (is_digit(c) || c == '-') {
+      if (!in_.short_number(*t_)) number_(c);
+      return;
+    }
+    if (c == '[') {
+      in_.skip();
+      push_(State_::array_start);
+      t_->type = start_array;
+      return;
+    }
     switch (c) {
       case '"':
         string_();
         t_->type = string_value;
-        return;
-      case '-':
-      case '0':
-      case '1':
-      case '2':
-      case '3':
-      case '4':
-      case '5':
-      case '6':
-      case '7':
-      case '8':
-      case '9':
-        if (!in_.short_number(*t_)) number_(c);
         return;
       case 'N':
         literal_("NaN", Error::expecting_NaN, double_value);
@@ -452,11 +462,6 @@ class JSON_parser::Scanner_ {
         in_.skip();
         push_(State_::object_start);
         t_->type = start_object;
-        return;
-      case '[':
-        in_.skip();
-        push_(State_::array_start);
-        t_->type = start_array;
         return;
       default:
         fail_at_character(Error::invalid_character, c, in_.position());

@@ -71,8 +71,13 @@ class String_utils {
     return other == 0 ? 8 : __builtin_ctzll(other) >> 3;
   }
   static inline __attribute__((always_inline)) bool has_byte(std::uint64_t v, unsigned char b) {
+    return byte_flags(v, b) != 0;
+  }
+  // The high bit set in each byte equal to b and, past the first such byte,
+  // maybe in others: the lowest bit set marks the first b.
+  static inline __attribute__((always_inline)) std::uint64_t byte_flags(std::uint64_t v, unsigned char b) {
     const std::uint64_t x = v ^ (0x0101010101010101ULL * b);
-    return ((x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL) != 0;
+    return (x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL;
   }
   // The value of eight decimal digit bytes read the same way (the first byte
   // the most significant digit).
