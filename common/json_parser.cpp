@@ -741,14 +741,29 @@ std::string JSON_parser::current_string() const {
   if (current_.type != field_name && current_.type != string_value) fail_invalid_call();
   const std::string_view token = token_text_();
   if (token.size() < 2) return {};
-  if (current_.escaped) return unquote_current_string_(token);
-  return std::string(token.substr(1, token.size() - 2));
+  if (!current_.escaped) return std::string(token.substr(1, token.size() - 2));
+  std::string out;
+  unquote_current_string_(token, out);
+  return out;
+}
+
+std::string_view JSON_parser::string_view_of_buffer_() const {
+  if (current_.type != field_name && current_.type != string_value) fail_invalid_call();
+  const std::string_view token = token_text_();
+  if (token.size() < 2) return {};
+  if (current_.escaped) {
+    unquote_current_string_(token, string_view_buffer_);
+  } else {
+    // A stream's token buffer holds the next token's characters once it is read.
+    string_view_buffer_.assign(token.data() + 1, token.size() - 2);
+  }
+  return string_view_buffer_;
 }
 
 // Decodes the escapes of a scanned string token (quotes included). Runs of
 // "\u" escapes are gathered as UTF-16 so that surrogate pairs join.
-std::string JSON_parser::unquote_current_string_(std::string_view token) const {
-  std::string out;
+void JSON_parser::unquote_current_string_(std::string_view token, std::string& out) const {
+  out.clear();
   out.reserve(token.size());
   std::vector<unsigned short> units;
   std::vector<size_t> unit_offsets;
@@ -799,7 +814,6 @@ std::string JSON_parser::unquote_current_string_(std::string_view token) const {
       fail(Error::invalid_unicode, token.substr(offset, 4), current_.start + static_cast<unsigned>(offset));
     }
   }
-  return out;
 }
 
 double JSON_parser::double_value_of_text_() const {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -324,6 +325,43 @@ TEST(JSON_parser, invalid_unicode_fails_when_decoded) {
       SCOPED_TRACE(::testing::Message() << c.text << " (" << name(mode) << ")");
       expect_throw_with_message<JSON_error>([&] { parser->current_string(); }, c.message);
     }
+  }
+}
+
+// The view gives current_string's characters; it is the text itself only for
+// a string without escapes in memory, and then outlives its token, while a
+// decoded or streamed one stays valid until the next view is asked for.
+TEST(JSON_parser, current_string_view) {
+  struct Case {
+    const char* text;
+    const char* expected;
+    bool in_text;  // in memory
+  };
+  const Case cases[] = {
+      {"[\"plain\",0]", "plain", true},
+      {"[\"\",0]", "", true},
+      {"[\"\\u00e9 and \\n\",0]", "\xC3\xA9 and \n", false},
+      {"[\"a name longer than the short string buffer\",0]", "a name longer than the short string buffer", true},
+      {"{\"k\\u0065y\":0}", "key", false},
+      {"{\"key\":0}", "key", true},
+  };
+  for (Mode mode : both_modes) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.text) + " (" + name(mode) + ")");
+      auto parser = at_first_element(c.text, mode);
+      const std::string_view view = parser->current_string_view();
+      EXPECT_EQ(view, c.expected);
+      EXPECT_EQ(parser->current_string(), c.expected);
+      EXPECT_EQ(parser->current_string_in_text(), mode == Mode::string && c.in_text);
+      parser->next_token();  // a number: the view is kept until the next view
+      EXPECT_FALSE(parser->current_string_in_text());
+      EXPECT_EQ(view, c.expected);
+    }
+    auto parser = at_first_element("[\"\\ud83d\"]", mode);
+    expect_throw_with_message<JSON_error>([&] { parser->current_string_view(); }, "invalid unicode : d83d : 4");
+    parser->next_token();
+    expect_throw_with_message<JSON_error>([&] { parser->current_string_view(); },
+                                          "invalid call with current token type");
   }
 }
 
