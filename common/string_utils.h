@@ -64,10 +64,12 @@ class String_utils {
   // digits (0 to 8), and whether one of them is b. Always inlined: a
   // scanner's loop calls them per word.
   static inline __attribute__((always_inline)) int leading_digits(std::uint64_t v) {
-    // 0 in the place of every digit byte; a carry out of a byte only reaches
-    // bytes after a non-digit.
+    // The top bit of each byte below '0' (the subtraction borrows) or above
+    // '9' (the addition reaches 0x80, or the byte is 0x80 or more and the
+    // subtraction leaves it there). A digit neither borrows nor carries, so
+    // the lowest flag is exact; flags past it may be wrong and do not count.
     const std::uint64_t other =
-        ((v & 0xF0F0F0F0F0F0F0F0) | (((v + 0x0606060606060606) & 0xF0F0F0F0F0F0F0F0) >> 4)) ^ 0x3333333333333333;
+        ((v - 0x3030303030303030) | (v + 0x4646464646464646) | v) & 0x8080808080808080;
     return other == 0 ? 8 : __builtin_ctzll(other) >> 3;
   }
   static inline __attribute__((always_inline)) bool has_byte(std::uint64_t v, unsigned char b) {
