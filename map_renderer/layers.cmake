@@ -10,6 +10,8 @@
 #   dispatch   the map's dispatch thread and the process-wide worker pool
 #   layers     the layer base, 2D layers, drawables, layer messages,
 #              labelables and group layers
+#   symbols    the symbol tree as the vector pipeline binds it: type codes,
+#              line styles, picture and texture-font symbols, composites
 #   pipeline   the vector pipeline and the host resource requests
 #   graphics   graphics layers and the label layer
 #   location   the location display
@@ -25,6 +27,7 @@ set(PELLTIDE_LAYERS_map_renderer
   settings
   dispatch
   layers
+  symbols
   pipeline
   graphics
   location
@@ -42,4 +45,8 @@ set(PELLTIDE_LAYER_EXCEPTIONS_map_renderer
   "layers/layer_2d.cpp -> core/map.h"
   "layers/group_layer_2d.cpp -> core/map.h"
   "layers/group_layer_2d.cpp -> core/layer_manager.h"
+# A texture-font symbol names and finds its font through the pipeline's
+# texture fonts and textures manager, which in turn bind such symbols.
+  "symbols/texture_font_symbol.cpp -> pipeline/texture_font.h"
+  "symbols/texture_font_symbol.cpp -> pipeline/textures_manager.h"
 )

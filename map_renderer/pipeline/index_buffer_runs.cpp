@@ -93,6 +93,10 @@ void Index_buffer_runs<T>::begin_draw(const Device_ptr& device) {
 
 template <class T>
 void Index_buffer_runs<T>::draw_run(const Device_ptr& device, int run, unsigned vertex_count) {
+  // A run list whose index upload failed stays valid; drawing indices the
+  // buffer does not hold would read past its store (or client memory at 0).
+  const int end = m_run_starts[std::size_t(run)] + m_run_counts[std::size_t(run)];
+  if (!m_index_buffer || m_index_buffer->written_extent() < end * int(sizeof(T))) return;
   device->draw_elements(Graphics_abstraction::Primitive_type::triangles,
                         is_16_bit<T> ? Graphics_abstraction::Index_data_type::uint16
                                      : Graphics_abstraction::Index_data_type::uint32,

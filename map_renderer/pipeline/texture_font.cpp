@@ -1,5 +1,9 @@
 #include "map_renderer/pipeline/texture_font.h"
 
+#include <cmath>
+#include <sstream>
+
+#include "common/json_writer.h"
 #include "geometry/core/envelope_2d.h"
 #include "map_renderer/pipeline/texture_glyph.h"
 
@@ -87,6 +91,43 @@ void Texture_font::measure_multi_line_text(const std::string& text, Horizontal_a
     line.y += dy;
   }
   box.set_coords(-factor * max_width, dy - height, max_width - factor * max_width, dy);
+}
+
+const std::string Texture_font::s_texture_font_uri_scheme = "texturefont";
+
+std::string Texture_font::texture_font_name(const Cim_rasterizer::Font_info& font_info,
+                                            const Cim_rasterizer::Text_info&) {
+  std::ostringstream name;
+  name << font_info.family << '_' << static_cast<double>(font_info.size) << '_' << font_info.style_flags;
+  return name.str();
+}
+
+std::string Texture_font::texture_font_uri(const Cim_rasterizer::Font_info& font_info,
+                                           const Cim_rasterizer::Text_info& text_info) {
+  using Flags = Cim_rasterizer::Font_info;
+  const unsigned flags = font_info.style_flags;
+  Common::JSON_writer writer;
+  writer.start_object();
+  writer.add_field_name("texture_font_name");
+  writer.add_string(texture_font_name(font_info, text_info));
+  if (!font_info.family.empty()) {
+    writer.add_field_name("family");
+    writer.add_string(font_info.family);
+  }
+  if (!std::isnan(font_info.size)) {
+    writer.add_field_name("size");
+    writer.add_double(font_info.size);
+  }
+  writer.add_field_name("style");
+  writer.add_string((flags & Flags::k_italic) != 0 ? "italic" : "normal");
+  writer.add_field_name("weight");
+  writer.add_string((flags & Flags::k_bold) != 0 ? "bold" : "normal");
+  writer.add_field_name("decoration");
+  writer.add_string((flags & Flags::k_underline) != 0        ? "underline"
+                    : (flags & Flags::k_strikethrough) != 0 ? "line-through"
+                                                            : "none");
+  writer.end_object();
+  return s_texture_font_uri_scheme + ": " + writer.get_JSON_string();
 }
 
 }  // namespace Map_renderer

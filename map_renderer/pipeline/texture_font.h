@@ -43,6 +43,17 @@ class Texture_font {
   static constexpr int s_default_character_code = 63;
 
   static sptr create(const std::string& name);
+
+  // "texturefont": the scheme of the names under which fonts are requested.
+  static const std::string s_texture_font_uri_scheme;
+  // family "_" size "_" style flags, the size as a stream writes a double
+  // (sans, 12, bold | italic gives "sans_12_3"). text_info is not read.
+  static std::string texture_font_name(const Cim_rasterizer::Font_info& font_info,
+                                       const Cim_rasterizer::Text_info& text_info);
+  // The scheme, ": " and a JSON object: "texture_font_name", "family" (when
+  // not empty), "size" (when not NaN), "style", "weight", "decoration".
+  static std::string texture_font_uri(const Cim_rasterizer::Font_info& font_info,
+                                      const Cim_rasterizer::Text_info& text_info);
   Texture_font(Private_key, const std::string& name);
 
   // The glyph of that code; a miss with fallback and code >= 32 gives the

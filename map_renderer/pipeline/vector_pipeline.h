@@ -1,9 +1,15 @@
-// Vector_pipeline: draws the GPU sequences of a map's layers. Shaders,
-// atlases and visitors come with the vector pipeline; here it has its
-// per-frame and resource operations (with nothing to prepare yet) and the
-// process-wide selection size. GL thread, except the settings.
+// Vector_pipeline: the GPU drawing context of one map's vector content. It
+// owns the shaders manager, the textures manager, the pick frame buffer and
+// the image renderer; it makes their GPU objects lazily in the first prepare,
+// frees them on a pause with release and keeps the process-wide settings of
+// the GPU path (selection colour and size, text rendering mode, symbol ids).
+// create and the settings: any thread; prepare, release and re-allocation:
+// the GL thread, serialised across every pipeline by m_ms_mutex. Held by
+// std::shared_ptr (made only by create).
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 
 #include "cim_rasterizer/properties/color_rgba.h"
@@ -12,31 +18,68 @@
 namespace Kaldo_pelltide {
 namespace HAL {
 class Device;
-}
+class Frame_buffer;
+class Image_renderer;
+}  // namespace HAL
 namespace Map_renderer {
 
 class Resource_request_manager;
+class Shaders_manager;
+class Textures_manager;
 
-class Vector_pipeline {
+// How text symbols are made: 1 as texture-font symbols, 2 as ordinary text.
+enum class Text_rendering_mode : int { texture_font = 1, text = 2 };
+
+class Vector_pipeline : public std::enable_shared_from_this<Vector_pipeline> {
   struct Private_key {
     explicit Private_key() = default;
   };
 
  public:
+  using Device_ptr = std::shared_ptr<HAL::Device>;
+
+  // hardware_state: 0 GPU resources not made, 1 made and ready, 2 making failed.
+  static constexpr int hardware_not_created = 0;
+  static constexpr int hardware_ready = 1;
+  static constexpr int hardware_failed = 2;
+
+  // A pipeline with its managers created and initialised, its pick frame
+  // buffer and image renderer created; no GL call. When a manager's
+  // initialize fails the later steps are skipped and the pipeline is
+  // returned all the same. Throws what the first atlas's making throws.
   static std::shared_ptr<Vector_pipeline> create();
   explicit Vector_pipeline(Private_key);
+  ~Vector_pipeline();
 
-  // Once per frame before the drawables draw; true when ready.
-  bool prepare(const std::shared_ptr<HAL::Device>& device);
-  void release_renderer_resources(const std::shared_ptr<HAL::Device>& device);
-  void realloc_graphics_hardware_resources(const std::shared_ptr<HAL::Device>& device);
-  // The manager through which symbol images and texture fonts are requested.
+  // GL thread, once per frame after the clear and before the drawables draw:
+  // makes the GPU resources the first time (a failure is not retried until a
+  // release), then lets the managers upload what is pending. True when the
+  // resources are ready and the textures manager prepared.
+  bool prepare(const Device_ptr& device);
+  // GL thread, map paused with release: drops the pick frame buffer and the
+  // managers' GPU objects; the next prepare makes everything again.
+  void release_renderer_resources(const Device_ptr& device);
+  // Map resumed: re-creates the CPU-side resources of the managers.
+  void realloc_graphics_hardware_resources(const Device_ptr& device);
+
+  // The manager through which symbol images and texture fonts are requested;
+  // empty until the map attaches one.
   void set_resource_request_manager(const std::shared_ptr<Resource_request_manager>& manager);
   const std::shared_ptr<Resource_request_manager>& resource_request_manager() const { return manager_; }
 
+  // Set once in create; read by the visitors, layers and symbols.
+  const std::shared_ptr<Shaders_manager>& shaders_manager() const { return shaders_manager_; }
+  const std::shared_ptr<Textures_manager>& textures_manager() const { return textures_manager_; }
+  const std::shared_ptr<HAL::Image_renderer>& image_renderer() const { return image_renderer_; }
+  // GL thread: the pick visitor's render target; empty after a release until
+  // the next prepare.
+  const std::shared_ptr<HAL::Frame_buffer>& pick_frame_buffer() const { return pick_frame_buffer_; }
+  int hardware_state() const { return hardware_state_.load(); }
+
   // The width of selection halos, set in points: pixels = points × pixels per
-  // inch ÷ points factor (truncated); only more than 3 pixels is stored, odd
-  // pixel counts rounded up to even. Read back in points. Process-wide.
+  // inch ÷ points factor (single precision, truncated); only more than 3
+  // pixels is stored, odd pixel counts raised to even. Read back in points,
+  // truncated. Process-wide, without a lock.
   static void set_selection_size(int points);
   static int selection_size();
   static int selection_size_in_pixels() { return s_selection_size_in_pixels; }
@@ -46,11 +89,31 @@ class Vector_pipeline {
   static void set_selection_color(const Cim_rasterizer::Color_RGBA& color) { s_selection_color = color; }
   static Cim_rasterizer::Color_RGBA s_selection_color;
 
+  // Read by Text_symbol::create. Process-wide, without a lock.
+  static void set_text_rendering_mode(Text_rendering_mode mode) { s_text_rendering_mode = mode; }
+  static Text_rendering_mode text_rendering_mode() { return s_text_rendering_mode; }
+
+  // Process-wide counter of symbol identifiers: a builder takes the current
+  // value and increments it in one step (fetch_add).
+  static std::atomic<std::uint32_t> s_next_symbol_id;
+
   // Serialises preparation, release and re-allocation of every pipeline.
   static Common::Mutex m_ms_mutex;
 
  private:
+  // The steps of the first prepare; the caller holds m_ms_mutex.
+  bool init_graphics_hardware_resources_(const Device_ptr& device);
+
   static int s_selection_size_in_pixels;
+  static Text_rendering_mode s_text_rendering_mode;
+
+  // Set once in create.
+  std::shared_ptr<Shaders_manager> shaders_manager_;
+  std::shared_ptr<Textures_manager> textures_manager_;
+  std::shared_ptr<HAL::Image_renderer> image_renderer_;
+  // Guarded by m_ms_mutex (GL thread).
+  std::shared_ptr<HAL::Frame_buffer> pick_frame_buffer_;
+  std::atomic<int> hardware_state_{hardware_not_created};
   std::shared_ptr<Resource_request_manager> manager_;
 };
 

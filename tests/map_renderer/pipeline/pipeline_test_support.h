@@ -1,6 +1,9 @@
 // Test support of the vector pipeline: a graphic buffer that records what
-// its sequences report, a placed glyph, and readers of the vertex records.
+// its sequences report, a placed glyph, readers of the vertex records, and a
+// tessellator for convex areas.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
@@ -8,8 +11,12 @@
 #include <vector>
 
 #include "common/exception.h"
+#include "geometry/core/envelope_2d.h"
+#include "geometry/model/multi_path.h"
+#include "map_renderer/pipeline/area_sequence.h"
 #include "map_renderer/pipeline/graphic_buffer.h"
 #include "map_renderer/pipeline/sequence.h"
+#include "map_renderer/pipeline/sequence_tessellator.h"
 #include "map_renderer/pipeline/texture_glyph.h"
 
 namespace Kaldo_pelltide {
@@ -91,6 +98,27 @@ inline std::vector<Vertex> vertices_of(const Sequence& sequence) {
   for (int i = 0; i < sequence.vertex_list().vertex_count(); ++i) all.push_back(vertex_of(sequence.vertex_list(), i));
   return all;
 }
+
+// A tessellator that fans the first path (right for convex areas) and
+// records what the fill gave it.
+class Fan_tessellator : public Sequence_tessellator {
+ public:
+  int tesselate(const Geometry::Multi_path& polygon) override {
+    EXPECT_TRUE(m_sequence);
+    tile_seen = m_tile;
+    const int first = polygon.get_path_start(0), end = polygon.get_path_end(0);
+    for (int i = first + 1; i + 1 < end; ++i) {
+      for (int corner : {first, i, i + 1}) {
+        const Geometry::Point_2D p = polygon.get_xy(corner);
+        m_sequence->append_unique_vertex(float(p.x - m_local_origin.x), float(p.y - m_local_origin.y), 0, 0, 0, 0,
+                                         m_sequence->fill_color().to_uint32());
+      }
+    }
+    return status;
+  }
+  int status = 0;
+  Geometry::Envelope_2D tile_seen;
+};
 
 }  // namespace Pipeline_test
 }  // namespace Map_renderer

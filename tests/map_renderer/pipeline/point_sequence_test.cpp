@@ -149,26 +149,6 @@ TEST_F(Text_sequence_test, built_in_font_texts_are_marked) {
   EXPECT_EQ(sequence->texture_mosaic(), nullptr);  // the font has no mosaic
 }
 
-// A tessellator that fans the first path and records what the fill gave it.
-class Fan_tessellator : public Sequence_tessellator {
- public:
-  int tesselate(const Geometry::Multi_path& polygon) override {
-    EXPECT_TRUE(m_sequence);
-    tile_seen = m_tile;
-    const int first = polygon.get_path_start(0), end = polygon.get_path_end(0);
-    for (int i = first + 1; i + 1 < end; ++i) {
-      for (int corner : {first, i, i + 1}) {
-        const Point_2D p = polygon.get_xy(corner);
-        m_sequence->append_unique_vertex(float(p.x - m_local_origin.x), float(p.y - m_local_origin.y), 0, 0, 0, 0,
-                                         m_sequence->fill_color().to_uint32());
-      }
-    }
-    return status;
-  }
-  int status = 0;
-  Geometry::Envelope_2D tile_seen;
-};
-
 TEST(Area_sequence, fills_through_the_tessellator_with_the_pattern_tile_at_the_centre_of_gravity) {
   Geometry::Polygon square;
   square.start_path(0, 0);
@@ -182,7 +162,7 @@ TEST(Area_sequence, fills_through_the_tessellator_with_the_pattern_tile_at_the_c
   auto pattern = Texture_glyph::create("pattern", 10, 10);
   pattern->width = 10;
   pattern->height = 10;
-  auto tessellator = std::make_shared<Fan_tessellator>();
+  auto tessellator = std::make_shared<Pipeline_test::Fan_tessellator>();
   auto area = Area_sequence::create(nullptr, Point_2D(1, 1), 360, Sequence::Z_order(0, 0, 0), Color(), 3, 3);
   area->add_fill(tessellator, square, pattern, 0, Color(5, 6, 7, 255), 2, 3);
   EXPECT_FLOAT_EQ(area->texture_aspect(), 1.5f);
