@@ -1,10 +1,14 @@
 // Shaping 10^4 map labels of mixed scripts (Latin, Hebrew, Arabic, each with
 // digits and brackets, on DejaVu Sans; Devanagari with Latin digits on Noto
-// Sans Devanagari) through Complex_text::create, against hb_shape of the same
-// label on the same font file with HarfBuzz's own font functions, its width
-// summed from the glyph advances.
+// Sans Devanagari) through Complex_text::create, against HarfBuzz on the same
+// font files with its own font functions, widths summed from the advances:
+//   BM_shape_mixed_script_labels: one hb_shape of each whole label;
+//   BM_shape_mixed_script_runs: one hb_shape of each run the engine lays out
+//     (script runs split into bidirectional runs, found before timing), so
+//     the ratio is what the engine adds to the same shaping work.
 #include <benchmark/benchmark.h>
 #include <hb.h>
+#include <unicode/uscript.h>
 
 #include <cstdint>
 #include <memory>
@@ -12,12 +16,16 @@
 #include <vector>
 
 #include "bench/peers/side_by_side.h"
+#include "common/string_utils.h"
+#include "map_renderer/pipeline/text/bi_di.h"
 #include "map_renderer/pipeline/text/complex_text.h"
+#include "map_renderer/pipeline/text/script_run.h"
 #include "platform/raster/sk_typeface.h"
 
 namespace {
 
 using namespace Kaldo_pelltide;
+using Map_renderer::Bi_di;
 using Map_renderer::Complex_text;
 
 constexpr float text_size = 14;
@@ -29,13 +37,14 @@ struct Label {
 
 std::vector<Label> labels() {
   const std::vector<std::string> latin = {"Main Street", "Rue de la Paix", "Avenue", "Market Sq", "Old Town Rd"};
-  const std::vector<std::string> hebrew = {"\u05E9\u05D3\u05E8\u05D5\u05EA", "\u05E8\u05D5\u05D8\u05E9\u05D9\u05DC\u05D3",
-                                           "\u05D4\u05E8\u05E6\u05DC", "\u05D9\u05E8\u05D5\u05E9\u05DC\u05D9\u05DD"};
+  const std::vector<std::string> hebrew = {"\u05E9\u05D3\u05E8\u05D5\u05EA",
+                                           "\u05E8\u05D5\u05D8\u05E9\u05D9\u05DC\u05D3", "\u05D4\u05E8\u05E6\u05DC",
+                                           "\u05D9\u05E8\u05D5\u05E9\u05DC\u05D9\u05DD"};
   const std::vector<std::string> arabic = {"\u0634\u0627\u0631\u0639", "\u0627\u0644\u0645\u0644\u0643",
                                            "\u0641\u064A\u0635\u0644", "\u0627\u0644\u0642\u0627\u0647\u0631\u0629"};
-  const std::vector<std::string> devanagari = {
-      "\u092E\u0939\u093E\u0924\u094D\u092E\u093E", "\u0917\u093E\u0902\u0927\u0940",
-      "\u092E\u093E\u0930\u094D\u0917", "\u0928\u0917\u0930", "\u0926\u093F\u0932\u094D\u0932\u0940"};
+  const std::vector<std::string> devanagari = {"\u092E\u0939\u093E\u0924\u094D\u092E\u093E",
+                                               "\u0917\u093E\u0902\u0927\u0940", "\u092E\u093E\u0930\u094D\u0917",
+                                               "\u0928\u0917\u0930", "\u0926\u093F\u0932\u094D\u0932\u0940"};
   std::vector<Label> out;
   out.reserve(10000);
   for (int i = 0; out.size() < 10000; ++i) {
@@ -46,12 +55,24 @@ std::vector<Label> labels() {
     const std::string& d = devanagari[std::size_t(i) % devanagari.size()];
     const std::string& d2 = devanagari[std::size_t(i / 5) % devanagari.size()];
     switch (i % 6) {
-      case 0: out.push_back({l + " " + n, 0}); break;
-      case 1: out.push_back({h + " " + hebrew[std::size_t(i / 4) % hebrew.size()] + " " + n, 0}); break;
-      case 2: out.push_back({a + " " + arabic[std::size_t(i / 7) % arabic.size()] + " (" + n + ")", 0}); break;
-      case 3: out.push_back({l + " (" + h + ")", 0}); break;
-      case 4: out.push_back({d + " " + d2 + " " + n, 1}); break;
-      default: out.push_back({a + " - " + l, 0}); break;
+      case 0:
+        out.push_back({l + " " + n, 0});
+        break;
+      case 1:
+        out.push_back({h + " " + hebrew[std::size_t(i / 4) % hebrew.size()] + " " + n, 0});
+        break;
+      case 2:
+        out.push_back({a + " " + arabic[std::size_t(i / 7) % arabic.size()] + " (" + n + ")", 0});
+        break;
+      case 3:
+        out.push_back({l + " (" + h + ")", 0});
+        break;
+      case 4:
+        out.push_back({d + " " + d2 + " " + n, 1});
+        break;
+      default:
+        out.push_back({a + " - " + l, 0});
+        break;
     }
   }
   return out;
@@ -74,49 +95,117 @@ struct Hb_font {
   }
 };
 
-void BM_shape_mixed_script_labels(benchmark::State& state) {
-  const std::vector<Label> all = labels();
-  const std::shared_ptr<SkTypeface> typefaces[] = {SkTypeface::CreateFromName("DejaVu Sans", 0),
-                                                   SkTypeface::CreateFromName("Noto Sans Devanagari", 0)};
-  if (!typefaces[0] || !typefaces[1]) {
-    state.SkipWithError("fonts missing");
-    return;
+// A run as the engine lays it out: UTF-16 units of one bidirectional run of
+// one script run of a label.
+struct Shaping_run {
+  std::vector<unsigned short> units;
+  hb_script_t script;
+  bool rtl;
+  int font;
+};
+
+std::vector<Shaping_run> runs_of(const std::vector<Label>& all) {
+  std::vector<Shaping_run> runs;
+  Bi_di bidi;
+  std::vector<unsigned short> line, units;
+  for (const Label& label : all) {
+    Common::String_utils::UTF8_to_UTF16(label.text, line);
+    ScriptRun script_run(line.data(), 0, int(line.size()));
+    while (script_run.next()) {
+      units.assign(line.begin() + script_run.run_start(), line.begin() + script_run.run_end());
+      const hb_script_t script = hb_script_from_string(uscript_getShortName(UScriptCode(script_run.run_script())), -1);
+      bidi.set_text(units);
+      for (const Bi_di::Run& run : bidi.runs())
+        runs.push_back({std::vector<unsigned short>(units.begin() + run.logical_start,
+                                                    units.begin() + run.logical_start + run.length),
+                        script, run.direction == Bi_di::right_to_left, label.font});
+    }
   }
+  return runs;
+}
+
+// The fonts of both sides, shared by the benchmarks.
+struct Fonts {
+  std::shared_ptr<SkTypeface> typefaces[2] = {SkTypeface::CreateFromName("DejaVu Sans", 0),
+                                              SkTypeface::CreateFromName("Noto Sans Devanagari", 0)};
   SkPaint paints[2];
-  for (int i = 0; i < 2; ++i) {
-    paints[i].setTypeface(typefaces[i]);
-    paints[i].setTextSize(text_size);
+  std::unique_ptr<Hb_font> hb_fonts[2];
+  bool ok() const { return typefaces[0] && typefaces[1]; }
+  Fonts() {
+    if (!ok()) return;
+    for (int i = 0; i < 2; ++i) {
+      paints[i].setTypeface(typefaces[i]);
+      paints[i].setTextSize(text_size);
+      hb_fonts[i] = std::make_unique<Hb_font>(*typefaces[i]);
+    }
   }
-  Hb_font hb_fonts[] = {Hb_font(*typefaces[0]), Hb_font(*typefaces[1])};
-  hb_buffer_t* buffer = hb_buffer_create();
-  double engine_width = 0, peer_width = 0;
+};
+
+double hb_width(const Hb_font& font, hb_buffer_t* buffer) {
+  hb_shape(font.font, buffer, nullptr, 0);
+  unsigned n = 0;
+  const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &n);
+  hb_position_t width = 0;
+  for (unsigned i = 0; i < n; ++i) width += pos[i].x_advance;
+  return double(width) * font.scale;
+}
+
+template <class Peer>
+void against_engine(benchmark::State& state, const Fonts& fonts, const std::vector<Label>& all, Peer&& peer) {
+  double engine_width = 0;
   Bench::side_by_side(
       state,
       [&] {
         for (const Label& label : all) {
-          const std::shared_ptr<Complex_text> text = Complex_text::create(paints[label.font], label.text);
+          const std::shared_ptr<Complex_text> text = Complex_text::create(fonts.paints[label.font], label.text);
           engine_width += text->width();
         }
       },
-      [&] {
-        for (const Label& label : all) {
-          const Hb_font& font = hb_fonts[label.font];
-          hb_buffer_clear_contents(buffer);
-          hb_buffer_add_utf8(buffer, label.text.data(), int(label.text.size()), 0, int(label.text.size()));
-          hb_buffer_guess_segment_properties(buffer);
-          hb_shape(font.font, buffer, nullptr, 0);
-          unsigned n = 0;
-          const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &n);
-          hb_position_t width = 0;
-          for (unsigned i = 0; i < n; ++i) width += pos[i].x_advance;
-          peer_width += double(width) * font.scale;
-        }
-      });
-  hb_buffer_destroy(buffer);
+      peer);
   benchmark::DoNotOptimize(engine_width);
-  benchmark::DoNotOptimize(peer_width);
   state.SetItemsProcessed(state.iterations() * std::int64_t(all.size()));
 }
+
+void BM_shape_mixed_script_labels(benchmark::State& state) {
+  const Fonts fonts;
+  if (!fonts.ok()) return state.SkipWithError("fonts missing");
+  const std::vector<Label> all = labels();
+  hb_buffer_t* buffer = hb_buffer_create();
+  double peer_width = 0;
+  against_engine(state, fonts, all, [&] {
+    for (const Label& label : all) {
+      hb_buffer_clear_contents(buffer);
+      hb_buffer_add_utf8(buffer, label.text.data(), int(label.text.size()), 0, int(label.text.size()));
+      hb_buffer_guess_segment_properties(buffer);
+      peer_width += hb_width(*fonts.hb_fonts[label.font], buffer);
+    }
+  });
+  hb_buffer_destroy(buffer);
+  benchmark::DoNotOptimize(peer_width);
+}
 BENCHMARK(BM_shape_mixed_script_labels)->Unit(benchmark::kMillisecond);
+
+void BM_shape_mixed_script_runs(benchmark::State& state) {
+  const Fonts fonts;
+  if (!fonts.ok()) return state.SkipWithError("fonts missing");
+  const std::vector<Label> all = labels();
+  const std::vector<Shaping_run> runs = runs_of(all);
+  hb_buffer_t* buffer = hb_buffer_create();
+  double peer_width = 0;
+  against_engine(state, fonts, all, [&] {
+    for (const Shaping_run& run : runs) {
+      hb_buffer_clear_contents(buffer);
+      hb_buffer_add_utf16(buffer, run.units.data(), int(run.units.size()), 0, int(run.units.size()));
+      hb_buffer_set_direction(buffer, run.rtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+      if (run.script != HB_SCRIPT_COMMON && run.script != HB_SCRIPT_INHERITED) hb_buffer_set_script(buffer, run.script);
+      hb_buffer_guess_segment_properties(buffer);
+      peer_width += hb_width(*fonts.hb_fonts[run.font], buffer);
+    }
+  });
+  hb_buffer_destroy(buffer);
+  benchmark::DoNotOptimize(peer_width);
+  state.counters["runs_per_label"] = double(runs.size()) / double(all.size());
+}
+BENCHMARK(BM_shape_mixed_script_runs)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -90,8 +90,8 @@ bool Complex_text::initialize_(const SkPaint& paint, const std::string& text) {
         for (const Bi_di::Run& run : bidi.runs()) {
           const bool rtl = run.direction == Bi_di::right_to_left;
           if (rtl) m_right_to_left = true;
-          const le_int32 count = engine->layoutChars(run_units.data() + run.logical_start, 0, run.length,
-                                                     run.length, rtl, 0, 0, status);
+          const le_int32 count =
+              engine->layoutChars(run_units.data() + run.logical_start, 0, run.length, run.length, rtl, 0, 0, status);
           if (count <= 0 || LE_FAILURE(status)) continue;
           auto glyph_run = std::make_shared<Glyph_run>();
           glyph_run->m_x = x;
@@ -126,8 +126,10 @@ void Complex_text::draw(SkCanvas& canvas, const SkPoint& origin) const {
   std::vector<std::uint16_t> truncated;
   for (const std::shared_ptr<Glyph_run>& run : m_glyph_runs) {
     float x = origin.fX + run->m_x;
-    if (align == SkPaint::kCenter_Align) x += run->m_width / 2;
-    else if (align == SkPaint::kRight_Align) x += run->m_width;
+    if (align == SkPaint::kCenter_Align)
+      x += run->m_width / 2;
+    else if (align == SkPaint::kRight_Align)
+      x += run->m_width;
     const float y = origin.fY + run->m_y - metrics.fAscent;
     // Runs are filled when made; one left empty is drawn from its glyphs
     // without writing to the shared text.

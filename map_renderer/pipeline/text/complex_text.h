@@ -22,9 +22,9 @@ class Complex_text {
  public:
   // The glyphs of one bidirectional run of one script run, in visual order.
   struct Glyph_run {
-    float m_width = 0;  // advance of the run, pixels
-    float m_x = 0;      // left edge within its line, pixels (0 for a line's first run)
-    float m_y = 0;      // from the top of the text box to the line's ascent, pixels
+    float m_width = 0;                       // advance of the run, pixels
+    float m_x = 0;                           // left edge within its line, pixels (0 for a line's first run)
+    float m_y = 0;                           // from the top of the text box to the line's ascent, pixels
     std::vector<std::uint32_t> m_glyphs;     // as the layout engine returns them
     std::vector<std::uint16_t> m_glyph_ids;  // the same, low 16 bits, as the canvas draws them
   };

@@ -8,7 +8,11 @@
 namespace Kaldo_pelltide {
 namespace Map_renderer {
 
-Layout_engine_font::Layout_engine_font() : m_units_per_em(0) {}
+Layout_engine_font::Layout_engine_font()
+    : node_memory_(node_block_, sizeof(node_block_)),
+      m_units_per_em(0),
+      m_char_to_glyph(&node_memory_),
+      m_glyph_advance(&node_memory_) {}
 
 Layout_engine_font::~Layout_engine_font() = default;
 
@@ -32,11 +36,12 @@ bool Layout_engine_font::initialize_(const SkPaint& paint, const std::vector<uns
   std::vector<SkUnichar> code_points(glyphs.size());
   m_paint.glyphsToUnichars(glyphs.data(), count, code_points.data());
   for (int i = 0; i < count; ++i)
-    if (code_points[std::size_t(i)] > 0) m_char_to_glyph.emplace(std::uint32_t(code_points[std::size_t(i)]), glyphs[std::size_t(i)]);
+    if (code_points[std::size_t(i)] > 0)
+      m_char_to_glyph.try_emplace(std::uint32_t(code_points[std::size_t(i)]), glyphs[std::size_t(i)]);
   m_paint.setTextEncoding(SkPaint::kGlyphID_TextEncoding);
   std::vector<SkScalar> widths(glyphs.size());
   m_paint.getTextWidths(glyphs.data(), glyphs.size() * sizeof(SkGlyphID), widths.data());
-  for (int i = 0; i < count; ++i) m_glyph_advance.emplace(glyphs[std::size_t(i)], widths[std::size_t(i)]);
+  for (int i = 0; i < count; ++i) m_glyph_advance.try_emplace(glyphs[std::size_t(i)], widths[std::size_t(i)]);
   return true;
 }
 

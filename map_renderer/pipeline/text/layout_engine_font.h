@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory_resource>
 #include <vector>
 
 #include "platform/raster/sk_paint.h"
@@ -48,13 +49,19 @@ class Layout_engine_font : public LEFontInstance {
   const SkTypeface* getTypeface() const override;
 
  private:
+  // The caches' nodes come from an inline block (and from the heap past
+  // it), all given back when the font goes: a run's characters cost no
+  // allocation each. Declared first, so they outlive the caches.
+  alignas(std::max_align_t) unsigned char node_block_[4096];
+  std::pmr::monotonic_buffer_resource node_memory_;
+
   // Set by initialize_.
   std::int32_t m_units_per_em;
   SkPaint::FontMetrics m_metrics;
   // Mutable: the queries switch its encoding and fill the caches.
   mutable SkPaint m_paint;
-  mutable std::map<std::uint32_t, std::uint16_t> m_char_to_glyph;
-  mutable std::map<std::uint16_t, float> m_glyph_advance;
+  mutable std::pmr::map<std::uint32_t, std::uint16_t> m_char_to_glyph;
+  mutable std::pmr::map<std::uint16_t, float> m_glyph_advance;
 };
 
 }  // namespace Map_renderer

@@ -6,10 +6,10 @@
 
 #include <algorithm>
 
-const int ScriptRun::pairedChars[] = {
-    0x0028, 0x0029, 0x003C, 0x003E, 0x005B, 0x005D, 0x007B, 0x007D, 0x00AB, 0x00BB, 0x2018, 0x2019,
-    0x201C, 0x201D, 0x2039, 0x203A, 0x3008, 0x3009, 0x300A, 0x300B, 0x300C, 0x300D, 0x300E, 0x300F,
-    0x3010, 0x3011, 0x3014, 0x3015, 0x3016, 0x3017, 0x3018, 0x3019, 0x301A, 0x301B};
+const int ScriptRun::pairedChars[] = {0x0028, 0x0029, 0x003C, 0x003E, 0x005B, 0x005D, 0x007B, 0x007D, 0x00AB,
+                                      0x00BB, 0x2018, 0x2019, 0x201C, 0x201D, 0x2039, 0x203A, 0x3008, 0x3009,
+                                      0x300A, 0x300B, 0x300C, 0x300D, 0x300E, 0x300F, 0x3010, 0x3011, 0x3014,
+                                      0x3015, 0x3016, 0x3017, 0x3018, 0x3019, 0x301A, 0x301B};
 
 const int ScriptRun::pairedCharPower = 1 << ScriptRun::highBit(ScriptRun::pairedCharCount);
 const int ScriptRun::pairedCharExtra = ScriptRun::pairedCharCount - ScriptRun::pairedCharPower;
@@ -25,8 +25,7 @@ ScriptRun::ScriptRun(const unsigned short* chars, int start, int length)
       m_run_start(start),
       m_run_end(start),
       m_run_script(-1),
-      m_paren_stack(),
-      m_paren_top(-1) {}
+      m_paren_top(-1) {}  // entries are written before they are read
 
 int ScriptRun::getPairIndex(int c) {
   int index = c >= pairedChars[pairedCharExtra] ? pairedCharExtra : 0;

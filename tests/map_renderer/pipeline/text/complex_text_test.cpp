@@ -86,12 +86,18 @@ TEST(Complex_text, runs_and_advances_per_script) {
     std::vector<std::pair<std::string, bool>> runs;  // source text of each run, right to left
   } cases[] = {
       {"Latin", "DejaVu Sans", "Main Street", {{"Main Street", false}}},
-      {"Hebrew, reversed into visual order", "DejaVu Sans", "\u05E9\u05DC\u05D5\u05DD",
+      {"Hebrew, reversed into visual order",
+       "DejaVu Sans",
+       "\u05E9\u05DC\u05D5\u05DD",
        {{"\u05E9\u05DC\u05D5\u05DD", true}}},
-      {"Arabic, joined", "DejaVu Sans", "\u0634\u0627\u0631\u0639 \u0627\u0644\u0645\u0644\u0643",
+      {"Arabic, joined",
+       "DejaVu Sans",
+       "\u0634\u0627\u0631\u0639 \u0627\u0644\u0645\u0644\u0643",
        {{"\u0634\u0627\u0631\u0639 \u0627\u0644\u0645\u0644\u0643", true}}},
-      {"Devanagari, reordered and conjoined", "Noto Sans Devanagari",
-       "\u0928\u092E\u0938\u094D\u0924\u0947 \u0915\u093F", {{"\u0928\u092E\u0938\u094D\u0924\u0947 \u0915\u093F", false}}},
+      {"Devanagari, reordered and conjoined",
+       "Noto Sans Devanagari",
+       "\u0928\u092E\u0938\u094D\u0924\u0947 \u0915\u093F",
+       {{"\u0928\u092E\u0938\u094D\u0924\u0947 \u0915\u093F", false}}},
       {"Latin then Hebrew", "DejaVu Sans", "abc \u05D0\u05D1\u05D2", {{"abc ", false}, {"\u05D0\u05D1\u05D2", true}}},
       {"brackets around Arabic", "DejaVu Sans", "(\u0633\u0644\u0627\u0645)", {{"(\u0633\u0644\u0627\u0645)", true}}},
   };
@@ -186,11 +192,23 @@ TEST(Complex_text, invalid_utf8_shapes_as_replacement_characters) {
     std::string text;
     std::vector<std::uint32_t> glyphs;
   } cases[] = {
-      {"a stray continuation byte", "a\x80" "b", {a, bad, b}},
-      {"a byte that never starts a character", "a\xFF" "b", {a, bad, b}},
+      {"a stray continuation byte",
+       "a\x80"
+       "b",
+       {a, bad, b}},
+      {"a byte that never starts a character",
+       "a\xFF"
+       "b",
+       {a, bad, b}},
       {"a truncated sequence at the end", "ab\xE2\x82", {a, b, bad, bad}},
-      {"an encoded surrogate", "a\xED\xA0\x80" "b", {a, bad, bad, bad, b}},
-      {"an overlong form", "\xC0\xAF" "a", {bad, bad, a}},
+      {"an encoded surrogate",
+       "a\xED\xA0\x80"
+       "b",
+       {a, bad, bad, bad, b}},
+      {"an overlong form",
+       "\xC0\xAF"
+       "a",
+       {bad, bad, a}},
   };
   for (const auto& c : cases) {
     const auto text = Complex_text::create(paint, c.text);

@@ -38,16 +38,20 @@ TEST(ScriptRun, splits_text_into_runs_of_one_script) {
       {"empty", u"", {}},
       {"Latin with spaces and digits", u"Main St 12", {{0, 10, USCRIPT_LATIN}}},
       {"only common characters", u"12 - 3", {{0, 6, USCRIPT_COMMON}}},
-      {"Latin then Hebrew, the space joins the first", u"abc \u05E9\u05DC\u05D5\u05DD",
+      {"Latin then Hebrew, the space joins the first",
+       u"abc \u05E9\u05DC\u05D5\u05DD",
        {{0, 4, USCRIPT_LATIN}, {4, 8, USCRIPT_HEBREW}}},
       {"brackets around Arabic take Arabic", u"(\u0633\u0644\u0627\u0645)", {{0, 6, USCRIPT_ARABIC}}},
-      {"brackets opened in Latin close in Latin", u"ab(\u0633\u0644)",
+      {"brackets opened in Latin close in Latin",
+       u"ab(\u0633\u0644)",
        {{0, 3, USCRIPT_LATIN}, {3, 5, USCRIPT_ARABIC}, {5, 6, USCRIPT_LATIN}}},
       {"a closed pair before the first letter", u"()\u0628", {{0, 3, USCRIPT_ARABIC}}},
       {"nested pairs closed before the script", u"([])\u0628 x", {{0, 6, USCRIPT_ARABIC}, {6, 7, USCRIPT_LATIN}}},
       {"a closing character without its opening", u"a)\u05D0", {{0, 2, USCRIPT_LATIN}, {2, 3, USCRIPT_HEBREW}}},
       {"Devanagari with its marks", u"\u0928\u092E\u0938\u094D\u0924\u0947", {{0, 6, USCRIPT_DEVANAGARI}}},
-      {"a pair outside the BMP after Latin", u"ab\U00010330\U00010331", {{0, 2, USCRIPT_LATIN}, {2, 6, USCRIPT_GOTHIC}}},
+      {"a pair outside the BMP after Latin",
+       u"ab\U00010330\U00010331",
+       {{0, 2, USCRIPT_LATIN}, {2, 6, USCRIPT_GOTHIC}}},
       {"a pair outside the BMP first", u"\U00010330ab", {{0, 2, USCRIPT_GOTHIC}, {2, 4, USCRIPT_LATIN}}},
       {"more opening characters than the stack holds", deep, {{0, int(deep.size()), USCRIPT_LATIN}}},
   };
@@ -68,8 +72,8 @@ TEST(ScriptRun, runs_cover_a_window_of_the_text) {
 TEST(ScriptRun, statics) {
   const struct {
     int n, bit;
-  } bits[] = {{INT_MIN, -32}, {-1, -32}, {0, -32}, {1, 0}, {2, 1}, {3, 1}, {34, 5}, {65535, 15}, {65536, 16},
-              {INT_MAX, 30}};
+  } bits[] = {{INT_MIN, -32}, {-1, -32}, {0, -32},    {1, 0},      {2, 1},
+              {3, 1},         {34, 5},   {65535, 15}, {65536, 16}, {INT_MAX, 30}};
   for (const auto& b : bits) EXPECT_EQ(ScriptRun::highBit(b.n), b.bit) << b.n;
 
   for (int i = 0; i < ScriptRun::pairedCharCount; ++i)
