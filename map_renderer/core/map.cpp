@@ -104,6 +104,9 @@ Map::~Map() {
   // Queued animations hold the animator, which holds their manager: stopped
   // here, they no longer keep each other alive once the map is gone.
   if (map_animator_) map_animator_->stop_all_animations();
+  // Handlers waiting in the manager hold the pipeline, which holds the
+  // manager: detached here, both go once the last other holder lets go.
+  if (vector_pipeline_) vector_pipeline_->set_resource_request_manager(nullptr);
   resource_request_manager_.reset();
   if (dispatch_thread_) dispatch_thread_->clear();
   std::shared_ptr<Layer_manager> published;

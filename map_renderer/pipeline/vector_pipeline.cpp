@@ -54,8 +54,10 @@ bool Vector_pipeline::init_graphics_hardware_resources_(const Device_ptr& device
     hardware_state_ = hardware_failed;
     return false;
   }
-  // The default outlines of fill symbols are made here, once they exist;
-  // failing to make them fails the resources as the managers do.
+  if (!init_default_outlines_()) {
+    hardware_state_ = hardware_failed;
+    return false;
+  }
   if (!pick_frame_buffer_) pick_frame_buffer_ = create_pick_frame_buffer();
   Texture_mosaic::s_non_power_of_two_textures_are_supported = HAL::non_power_of_two_textures_are_supported(device);
   hardware_state_ = hardware_ready;
@@ -71,7 +73,7 @@ bool Vector_pipeline::prepare(const Device_ptr& device) {
 
 void Vector_pipeline::release_renderer_resources(const Device_ptr& device) {
   Common::Mutex_lock lock(m_ms_mutex);
-  // The default outlines and the download-error image are dropped here too.
+  drop_symbol_resources_();
   pick_frame_buffer_.reset();
   if (textures_manager_) textures_manager_->release_graphics_hardware_resources(device);
   if (shaders_manager_) shaders_manager_->release_graphics_hardware_resources(device);
@@ -81,10 +83,12 @@ void Vector_pipeline::release_renderer_resources(const Device_ptr& device) {
 void Vector_pipeline::realloc_graphics_hardware_resources(const Device_ptr& device) {
   Common::Mutex_lock lock(m_ms_mutex);
   if (textures_manager_) textures_manager_->realloc_graphics_hardware_resources(device);
-  // The default outlines and the download-error image are made again here.
+  init_default_outlines_();
+  make_download_error_image_();
 }
 
 void Vector_pipeline::set_resource_request_manager(const std::shared_ptr<Resource_request_manager>& manager) {
+  std::lock_guard<std::mutex> guard(resources_mutex_);
   manager_ = manager;
 }
 

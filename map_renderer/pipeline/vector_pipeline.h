@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "cim_rasterizer/properties/color_rgba.h"
 #include "common/mutex.h"
@@ -19,12 +20,18 @@ namespace Kaldo_pelltide {
 namespace HAL {
 class Device;
 class Frame_buffer;
+class Image_ARGB_32;
 class Image_renderer;
 }  // namespace HAL
 namespace Map_renderer {
 
 class Resource_request_manager;
 class Shaders_manager;
+class Simple_line_symbol;
+class Symbol;
+class Symbol_image;
+class Symbol_resource_bind;
+class Texture_font_symbol;
 class Textures_manager;
 
 // How text symbols are made: 1 as texture-font symbols, 2 as ordinary text.
@@ -66,6 +73,24 @@ class Vector_pipeline : public std::enable_shared_from_this<Vector_pipeline> {
   // empty until the map attaches one.
   void set_resource_request_manager(const std::shared_ptr<Resource_request_manager>& manager);
   const std::shared_ptr<Resource_request_manager>& resource_request_manager() const { return manager_; }
+
+  // Symbol resources (vector_pipeline_resources.cpp); any thread.
+  // Binds the images and texture fonts the symbol needs, by its type code
+  // (picture symbols, texture-font symbols, every part of a composite; other
+  // kinds need nothing). What is at hand is bound at once; what is missing is
+  // requested from the host and the bind target is told when it arrives.
+  // True when everything is bound now. Throws
+  // std::shared_ptr<Common::Exception> "Request manager is not initialized"
+  // when something must be requested and no initialised manager is attached.
+  bool bind_symbol_resources(const std::shared_ptr<Symbol>& symbol, const std::shared_ptr<Symbol_resource_bind>& bind);
+  // Makes the default outlines that are missing: opaque black, 1 point, null
+  // style; opaque black, 1.5 points, solid. True when both exist.
+  bool init_default_outlines_();
+  std::shared_ptr<Simple_line_symbol> default_null_outline() const;
+  std::shared_ptr<Simple_line_symbol> default_solid_outline() const;
+  // What a layer gets for a symbol image that cannot be had: the red
+  // prohibition sign, made when the map resumes; null before that.
+  std::shared_ptr<HAL::Image_ARGB_32> download_error_image() const;
 
   // Set once in create; read by the visitors, layers and symbols.
   const std::shared_ptr<Shaders_manager>& shaders_manager() const { return shaders_manager_; }
@@ -114,7 +139,26 @@ class Vector_pipeline : public std::enable_shared_from_this<Vector_pipeline> {
   // Guarded by m_ms_mutex (GL thread).
   std::shared_ptr<HAL::Frame_buffer> pick_frame_buffer_;
   std::atomic<int> hardware_state_{hardware_not_created};
+
+  bool bind_symbol_image_(const std::shared_ptr<Symbol_image>& symbol, const std::shared_ptr<Symbol_resource_bind>& bind);
+  bool bind_texture_font_(const std::shared_ptr<Texture_font_symbol>& symbol,
+                          const std::shared_ptr<Symbol_resource_bind>& bind);
+  // The manager requests go to; throws "Request manager is not initialized"
+  // while none is attached, as an unconnected manager would.
+  std::shared_ptr<Resource_request_manager> request_manager_() const;
+  // Decodes the download-error icon into download_error_image (on resume).
+  void make_download_error_image_();
+  // Drops the default outlines and the download-error image (on release).
+  void drop_symbol_resources_();
+
+  // Guarded by resources_mutex_: the map attaches the manager on the host's
+  // thread, fill symbols make the outlines from any thread, handlers read
+  // the error image on the host's thread.
+  mutable std::mutex resources_mutex_;
   std::shared_ptr<Resource_request_manager> manager_;
+  std::shared_ptr<Simple_line_symbol> default_null_outline_;
+  std::shared_ptr<Simple_line_symbol> default_solid_outline_;
+  std::shared_ptr<HAL::Image_ARGB_32> download_error_image_;
 };
 
 }  // namespace Map_renderer
