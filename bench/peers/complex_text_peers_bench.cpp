@@ -124,12 +124,13 @@ std::vector<Shaping_run> runs_of(const std::vector<Label>& all) {
   return runs;
 }
 
-// The fonts of both sides, shared by the benchmarks.
+// The fonts of both sides and the peer's shaping buffer.
 struct Fonts {
   std::shared_ptr<SkTypeface> typefaces[2] = {SkTypeface::CreateFromName("DejaVu Sans", 0),
                                               SkTypeface::CreateFromName("Noto Sans Devanagari", 0)};
   SkPaint paints[2];
   std::unique_ptr<Hb_font> hb_fonts[2];
+  hb_buffer_t* buffer = hb_buffer_create();
   bool ok() const { return typefaces[0] && typefaces[1]; }
   Fonts() {
     if (!ok()) return;
@@ -139,6 +140,9 @@ struct Fonts {
       hb_fonts[i] = std::make_unique<Hb_font>(*typefaces[i]);
     }
   }
+  ~Fonts() { hb_buffer_destroy(buffer); }
+  Fonts(const Fonts&) = delete;
+  Fonts& operator=(const Fonts&) = delete;
 };
 
 double hb_width(const Hb_font& font, hb_buffer_t* buffer) {
@@ -170,7 +174,7 @@ void BM_shape_mixed_script_labels(benchmark::State& state) {
   const Fonts fonts;
   if (!fonts.ok()) return state.SkipWithError("fonts missing");
   const std::vector<Label> all = labels();
-  hb_buffer_t* buffer = hb_buffer_create();
+  hb_buffer_t* buffer = fonts.buffer;
   double peer_width = 0;
   against_engine(state, fonts, all, [&] {
     for (const Label& label : all) {
@@ -180,7 +184,6 @@ void BM_shape_mixed_script_labels(benchmark::State& state) {
       peer_width += hb_width(*fonts.hb_fonts[label.font], buffer);
     }
   });
-  hb_buffer_destroy(buffer);
   benchmark::DoNotOptimize(peer_width);
 }
 BENCHMARK(BM_shape_mixed_script_labels)->Unit(benchmark::kMillisecond);
@@ -190,7 +193,7 @@ void BM_shape_mixed_script_runs(benchmark::State& state) {
   if (!fonts.ok()) return state.SkipWithError("fonts missing");
   const std::vector<Label> all = labels();
   const std::vector<Shaping_run> runs = runs_of(all);
-  hb_buffer_t* buffer = hb_buffer_create();
+  hb_buffer_t* buffer = fonts.buffer;
   double peer_width = 0;
   against_engine(state, fonts, all, [&] {
     for (const Shaping_run& run : runs) {
@@ -202,7 +205,6 @@ void BM_shape_mixed_script_runs(benchmark::State& state) {
       peer_width += hb_width(*fonts.hb_fonts[run.font], buffer);
     }
   });
-  hb_buffer_destroy(buffer);
   benchmark::DoNotOptimize(peer_width);
   state.counters["runs_per_label"] = double(runs.size()) / double(all.size());
 }
