@@ -152,7 +152,7 @@ void db_next_rowid(sqlite3_context* context, int argc, sqlite3_value** argv) {
       if (rc == 0) {
         rc = SES_wsprintf(&sql,
                           "SELECT g.rowid, g.base_id, g.num_ids FROM %W AS g JOIN %W AS r ON g.registration_id = "
-                          "r.registration_id WHERE r.table_name = ? COLLATE nocase ORDER BY g.num_ids DESC LIMIT 1",
+                          "r.registration_id WHERE r.table_name = ? COLLATE nocase",
                           db_sql_builder_text(&generators), db_sql_builder_text(&registry));
       }
       db_sql_builder_free(&generators);
@@ -183,12 +183,25 @@ void db_next_rowid(sqlite3_context* context, int argc, sqlite3_value** argv) {
       db_report_sqlite_error(context, next_rowid_, rc, 2);
       return;
     }
-    rc = sqlite3_step(s.get());
-    if (rc == SQLITE_DONE) {
+    // The row with most ids left, of equal ones the lowest base_id (the row
+    // "ORDER BY num_ids DESC LIMIT 1" gives over the generators' key order),
+    // chosen here because that clause makes SQLite build and drop a
+    // temporary B-tree on every call: a quarter of an edit-view insert.
+    bool found = false;
+    while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
+      const sqlite3_int64 ids = sqlite3_column_int64(s.get(), 2);
+      const sqlite3_int64 base = sqlite3_column_int64(s.get(), 1);
+      if (found && (ids < num_ids || (ids == num_ids && base >= base_id))) continue;
+      found = true;
+      row = sqlite3_column_int64(s.get(), 0);
+      base_id = base;
+      num_ids = ids;
+    }
+    if (rc == SQLITE_DONE && !found) {
       db_report_error(context, "Next_RowID: table not found or is not registered with geodatabase.");
       return;
     }
-    if (rc != SQLITE_ROW) {
+    if (rc != SQLITE_DONE) {
       s.failed();
       // A kept statement meets a dropped generator table only when stepped.
       if (rc == SQLITE_ERROR && is_missing_generators_(db)) {
@@ -198,9 +211,6 @@ void db_next_rowid(sqlite3_context* context, int argc, sqlite3_value** argv) {
       }
       return;
     }
-    row = sqlite3_column_int64(s.get(), 0);
-    base_id = sqlite3_column_int64(s.get(), 1);
-    num_ids = sqlite3_column_int64(s.get(), 2);
   }
   if (num_ids == 0 || num_ids < -1) {
     db_report_error(context, "Next_RowID: Corrupted Generator entry.");

@@ -1,6 +1,7 @@
 // Growth, release and record exchange of Geometry::Strided_index_type_collection.
 #include "geometry/storage/strided_index_type_collection.h"
 
+#include <cassert>
 #include <climits>
 #include <stdexcept>
 #include <utility>
@@ -14,6 +15,7 @@ Strided_index_type_collection::Strided_index_type_collection(int stride)
       stride_(stride),
       record_size_(stride + 1) {
   if (stride < 1 || stride >= block_ints_) throw std::invalid_argument("");
+  assert(storage_.block_shift() == block_shift_);
 }
 
 void Strided_index_type_collection::delete_all(bool release) {
@@ -48,7 +50,7 @@ void Strided_index_type_collection::swap(int a, int b) {
 }
 
 void Strided_index_type_collection::swap_field(int a, int b, int field) {
-  std::swap(storage_[a - 1 + field], storage_[b - 1 + field]);
+  std::swap(at_(a - 1 + field), at_(b - 1 + field));
 }
 
 int Strided_index_type_collection::estimate_memory_size() const {

@@ -28,14 +28,16 @@ class Strided_index_type_collection {
     int handle;
     if (free_head_ != -1) {
       handle = free_head_;
-      free_head_ = storage_[handle - 1];
+      free_head_ = at_(handle - 1);
     } else {
       if (high_water_ == capacity_) grow_();
       const int position = high_water_++;
       handle = offset_of_(position) + 1;
-      storage_[handle - 1 + stride_] = position;
+      at_(handle - 1 + stride_) = position;
     }
-    for (int f = 0; f < stride_; ++f) storage_[handle - 1 + f] = -1;
+    // A record never straddles a block: its fields are contiguous.
+    int* const fields = &at_(handle - 1);
+    for (int f = 0; f < stride_; ++f) fields[f] = -1;
     ++size_;
     return handle;
   }
@@ -43,10 +45,10 @@ class Strided_index_type_collection {
   // Returns the record to the pool. The newest record gives its position back
   // to the end; any other goes to the front of the free list.
   void delete_element(int handle) {
-    if (storage_[handle - 1 + stride_] + 1 == high_water_) {
+    if (at_(handle - 1 + stride_) + 1 == high_water_) {
       --high_water_;
     } else {
-      storage_[handle - 1] = free_head_;
+      at_(handle - 1) = free_head_;
       free_head_ = handle;
     }
     --size_;
@@ -69,11 +71,11 @@ class Strided_index_type_collection {
 
   int get_stride() const { return stride_; }
 
-  int get_field(int handle, int field) const { return storage_[handle - 1 + field]; }
-  void set_field(int handle, int field, int value) { storage_[handle - 1 + field] = value; }
+  int get_field(int handle, int field) const { return at_(handle - 1 + field); }
+  void set_field(int handle, int field, int value) { at_(handle - 1 + field) = value; }
 
   // The record's position number.
-  int element_to_index(int handle) const { return storage_[handle - 1 + stride_]; }
+  int element_to_index(int handle) const { return at_(handle - 1 + stride_); }
 
   // Exchanges all stride fields (swap) or one field (swap_field) of two
   // records; positions stay.
@@ -95,7 +97,13 @@ class Strided_index_type_collection {
   int estimate_memory_size() const;
 
  private:
-  static constexpr int block_ints_ = 65536;
+  static constexpr int block_shift_ = 16;
+  static constexpr int block_ints_ = 1 << block_shift_;
+
+  // The int at an offset. The storage's blocks hold exactly block_ints_
+  // ints, so the block and the place in it come from constants.
+  int& at_(int offset) { return storage_.block(offset >> block_shift_)[offset & (block_ints_ - 1)]; }
+  const int& at_(int offset) const { return storage_.block(offset >> block_shift_)[offset & (block_ints_ - 1)]; }
 
   // Int offset of the record at position.
   int offset_of_(int position) const {

@@ -31,8 +31,11 @@ enum class Box_result { none, made, refused };
 // place in the sorted order.
 Box_result box_of(const Edit_shape& shape, double tolerance, int v, Line& line, Box& box) {
   if (!shape.query_line_connector(v, line)) return Box_result::none;
-  if (line.is_degenerate(tolerance)) return Box_result::refused;
   const Point_2D a = line.get_start_xy(), b = line.get_end_xy();
+  // The length is at least the larger side: a side beyond the tolerance
+  // settles it without the root.
+  if (!(std::fabs(b.x - a.x) > tolerance || std::fabs(b.y - a.y) > tolerance) && line.is_degenerate(tolerance))
+    return Box_result::refused;
   if (!(std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y)))
     return Box_result::refused;
   box = {std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y), a, b, v};
@@ -136,7 +139,7 @@ bool clearly_apart(const Box& p, const Box& q, double tolerance) {
 // Calls meet(p, q, line_p, line_q) for every pair whose envelopes come
 // within the tolerance and which the segment intersector would cut (its own
 // test before cutting), until meet returns false; pairs of two known boxes
-// are not tested (they count towards the budget all the same). Envelopes that overlap by
+// are not visited (they count towards the budget all the same). Envelopes that overlap by
 // the hundred (a boundary zigzagging across its own course) would make the
 // pairs quadratic: past a budget of pairs per segment the sweep decides. (A
 // budget judged as the walk goes gave up too early on toothed rings, whose
@@ -154,18 +157,34 @@ Walk for_each_meeting_pair(const std::vector<Box>& boxes, double tolerance, Meet
                     (boxes.begin() + long(i) + 1));
     if (pairs > budget) return Walk::over_budget;
   }
+  // From a known box the walk steps only over the others: the first box
+  // not known from each place on (their left sides grow as the boxes').
+  const size_t n = boxes.size();
+  std::vector<size_t> next_unknown;
+  if (std::any_of(boxes.begin(), boxes.end(), [](const Box& b) { return b.known; })) {
+    next_unknown.resize(n + 1);
+    next_unknown[n] = n;
+    for (size_t i = n; i-- > 0;) next_unknown[i] = boxes[i].known ? next_unknown[i + 1] : i;
+  }
   Line line, other;
-  for (size_t i = 0; i < boxes.size(); ++i) {
+  // Whether the walk goes on past the pair of p and q.
+  const auto goes_on = [&](const Box& p, const Box& q, double bottom, double top) {
+    if ((p.known && q.known) || q.ymax < bottom || q.ymin > top || clearly_apart(p, q, tolerance)) return true;
+    line.set_start_xy(p.start);
+    line.set_end_xy(p.end);
+    other.set_start_xy(q.start);
+    other.set_end_xy(q.end);
+    return (line.is_intersecting_(other, tolerance, true) & 5) == 0 || meet(p, q, line, other);
+  };
+  for (size_t i = 0; i < n; ++i) {
     const Box& p = boxes[i];
     const double right = p.xmax + tolerance, bottom = p.ymin - tolerance, top = p.ymax + tolerance;
-    for (size_t j = i + 1; j < boxes.size() && boxes[j].xmin <= right; ++j) {
-      const Box& q = boxes[j];
-      if ((p.known && q.known) || q.ymax < bottom || q.ymin > top || clearly_apart(p, q, tolerance)) continue;
-      line.set_start_xy(p.start);
-      line.set_end_xy(p.end);
-      other.set_start_xy(q.start);
-      other.set_end_xy(q.end);
-      if ((line.is_intersecting_(other, tolerance, true) & 5) != 0 && !meet(p, q, line, other)) return Walk::stopped;
+    if (p.known && !next_unknown.empty()) {
+      for (size_t j = next_unknown[i + 1]; j < n && boxes[j].xmin <= right; j = next_unknown[j + 1])
+        if (!goes_on(p, boxes[j], bottom, top)) return Walk::stopped;
+    } else {
+      for (size_t j = i + 1; j < n && boxes[j].xmin <= right; ++j)
+        if (!goes_on(p, boxes[j], bottom, top)) return Walk::stopped;
     }
   }
   return Walk::finished;

@@ -52,6 +52,7 @@ void Topo_graph::remove_shape() {
   face_parentage_index_ = winding_index_ = alternate_index_ = -1;
   shape_.reset();
   clusters_.delete_all(false);
+  cluster_xy_.clear();
   vertex_nodes_.delete_all(false);
   half_edges_.delete_all(false);
   chains_.delete_all(false);
@@ -108,6 +109,7 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
   vertex_nodes_.set_capacity(vertex_count_);
   geometry_progress(tracker);
   clusters_.set_capacity(vertex_count_ + 10);
+  cluster_xy_.reserve(size_t(vertex_count_));
   half_edges_.set_capacity(2 * vertex_count_ + 32);
   chains_.set_capacity(std::max(32, segment_path_count));
 
@@ -119,6 +121,8 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
     // NaN never equals anything, so each NaN vertex is a cluster of its own.
     while (end < vertex_count_ && s.get_xy(vertices[end]).x == xy.x && s.get_xy(vertices[end]).y == xy.y) ++end;
     const int cluster = new_cluster_(s.get_vertex_index(vertices[end - 1]));
+    assert(clusters_.element_to_index(cluster) == int(cluster_xy_.size()));
+    cluster_xy_.push_back(s.get_xy(vertices[end - 1]));  // the head of its vertex list, as listed below
     int list = -1, parentage = 0;
     for (int k = i; k < end; ++k) {
       const int v = vertices[k];
@@ -511,7 +515,7 @@ void Topo_graph::update_chain_perimeter_(int chain) {
 }
 
 int Topo_graph::create_user_index_(Index_array& indices, const Strided_index_type_collection& pool) {
-  auto stream = std::make_shared<Attribute_stream_of_int32>(pool.capacity(), -1);
+  auto stream = std::make_shared<std::vector<int>>(size_t(pool.capacity()), -1);
   for (int id = 0; id < indices.size(); ++id) {
     if (!indices[id]) {
       indices[id] = std::move(stream);
@@ -524,10 +528,10 @@ int Topo_graph::create_user_index_(Index_array& indices, const Strided_index_typ
 
 void Topo_graph::set_user_index_(Index_array& indices, const Strided_index_type_collection& pool, int element, int id,
                                  int value) {
-  Attribute_stream_of_int32& stream = *indices[id];
+  std::vector<int>& values = *indices[id];
   const int index = pool.element_to_index(element);
-  if (index >= stream.size()) stream.resize(std::max(pool.size(), index + 1), -1.0);
-  stream.write(index, value);
+  if (size_t(index) >= values.size()) values.resize(size_t(std::max(pool.size(), index + 1)), -1);
+  values[size_t(index)] = value;
 }
 
 bool Topo_graph::does_half_edge_belong_to_a_polygon_interioir(int h, int mask) const {

@@ -8,12 +8,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "geometry/core/dynamic_array.h"
 #include "geometry/core/point_2d.h"
 #include "geometry/model/polygon.h"
 #include "geometry/storage/attribute_stream_of_dbl.h"
-#include "geometry/storage/attribute_stream_of_int32.h"
 #include "geometry/storage/strided_index_type_collection.h"
 #include "geometry/topology/edit_shape.h"
 
@@ -90,10 +90,9 @@ class Topo_graph {
 
   // Out-of-line queries.
   int get_half_edge_to(int h) const { return get_half_edge_origin(get_half_edge_twin(h)); }
-  // The cluster's first listed vertex is the one at its vertex row.
-  void get_xy(int cluster, Point_2D& out) const {
-    out = shape_->get_xy(get_vertex_from_vertex_iterator(get_cluster_vertex_iterator(cluster)));
-  }
+  // The position of the cluster's vertices (all alike), kept since the
+  // graph was built: no vertex moves while the graph holds the shape.
+  void get_xy(int cluster, Point_2D& out) const { out = cluster_xy_[size_t(clusters_.element_to_index(cluster))]; }
   void get_half_edge_from_xy(int h, Point_2D& out) const { get_xy(get_half_edge_origin(h), out); }
   void get_half_edge_to_xy(int h, Point_2D& out) const { get_xy(get_half_edge_to(h), out); }
   /// Makes buffer hold the line from the half-edge's origin to its end.
@@ -163,7 +162,8 @@ class Topo_graph {
   };
 
  private:
-  using Index_array = Dynamic_array<std::shared_ptr<Attribute_stream_of_int32>, 10>;
+  // A user index: one value per record position, -1 past the end.
+  using Index_array = Dynamic_array<std::shared_ptr<std::vector<int>>, 10>;
 
   // Cluster record. The clusters form one list from first_cluster_ to
   // last_cluster_ by c_next_ (next(prev(c)) == c); c_half_edge_ is -1 for a
@@ -244,15 +244,16 @@ class Topo_graph {
   static int create_user_index_(Index_array& indices, const Strided_index_type_collection& pool);
   static int get_user_index_(const Index_array& indices, const Strided_index_type_collection& pool, int element,
                              int id) {
-    const Attribute_stream_of_int32& stream = *indices[id];
-    const int index = pool.element_to_index(element);
-    return index < stream.size() ? stream.read(index) : -1;
+    const std::vector<int>& values = *indices[id];
+    const size_t index = size_t(pool.element_to_index(element));
+    return index < values.size() ? values[index] : -1;
   }
   static void set_user_index_(Index_array& indices, const Strided_index_type_collection& pool, int element, int id,
                               int value);
 
   std::shared_ptr<Edit_shape> shape_;
   Strided_index_type_collection clusters_{8};
+  std::vector<Point_2D> cluster_xy_;  // by cluster position (clusters are never deleted)
   Strided_index_type_collection vertex_nodes_{2};
   int first_cluster_ = -1, last_cluster_ = -1;
   Strided_index_type_collection half_edges_{8};

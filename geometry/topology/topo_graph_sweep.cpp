@@ -46,7 +46,12 @@ class Topo_graph::Plane_sweep_comparator : public Treap::Comparator {
   // Is half-edge a left of (-1), at (0) or right of (1) the node's element.
   int compare(const Treap& treap, int a, int node) override {
     const int b = treap.get_element(node);
-    load_(*graph_, a, first_, first_extent_);
+    // One insertion compares the same half-edge with every node on its path
+    // down the treap, and no edge moves during the sweep: it is loaded once.
+    if (a != first_edge_) {
+      load_(*graph_, a, first_, first_extent_);
+      first_edge_ = a;
+    }
     load_(*graph_, b, second_, second_extent_);
     if (second_extent_.vmin > first_extent_.vmax) return -1;
     if (first_extent_.vmin > second_extent_.vmax) return 1;
@@ -78,6 +83,7 @@ class Topo_graph::Plane_sweep_comparator : public Treap::Comparator {
   Topo_graph* graph_;
   Segment_buffer first_, second_;
   Envelope_1D first_extent_, second_extent_;
+  int first_edge_ = -1;  // the half-edge first_ holds
   double sweep_y_ = std::numeric_limits<double>::quiet_NaN();
 };
 

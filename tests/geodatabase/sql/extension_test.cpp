@@ -122,6 +122,21 @@ TEST_P(Next_rowid, blocks_are_used_up_then_unlimited_rows) {
   EXPECT_EQ(db_.error("select Next_RowID('Roads')"), "Next_RowID requires a Geodatabase.");
 }
 
+// The block with most ids left goes first, of equal blocks the one with the
+// lowest base_id; an empty block is corrupt before the unlimited row is
+// reached.
+TEST_P(Next_rowid, takes_the_largest_block_first) {
+  db_.exec("insert into GDB_RowidGenerators values (1, 900, 2, 0), (1, 300, 3, 0), (1, 100, 3, 0), (1, 50, -1, 0), "
+           "(1, 70, 0, 0)");
+  for (const char* id : {"100", "300", "101", "301", "900", "102", "302", "901"}) {
+    EXPECT_EQ(db_.text("select Next_RowID('Roads')"), id);
+  }
+  EXPECT_EQ(db_.error("select Next_RowID('Roads')"), "Next_RowID: Corrupted Generator entry.");
+  db_.exec("delete from GDB_RowidGenerators where num_ids = 0");
+  EXPECT_EQ(db_.text("select Next_RowID('Roads')"), "50");
+  EXPECT_EQ(db_.text("select group_concat(base_id || ':' || num_ids) from GDB_RowidGenerators"), "51:-1");
+}
+
 TEST_P(Next_rowid, errors) {
   db_.exec("insert into GDB_RowidGenerators values (3, 1, 0, 0)");
   EXPECT_EQ(db_.error("select Next_RowID('bad')"), "Next_RowID: Corrupted Generator entry.");

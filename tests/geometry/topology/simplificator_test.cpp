@@ -83,6 +83,8 @@ TEST(Simplificator, repairs_to_the_odd_even_area) {
   const Test_ring hole_at_shell{{5, 0}, {7, 3}, {3, 3}};  // counter-clockwise, touches the shell at (5, 0)
   const std::vector<Case> cases{
       {"spike out of a square", {{{0, 0}, {0, 10}, {5, 10}, {5, 15}, {5, 10}, {10, 10}, {10, 0}}}, 100, 1, true},
+      {"clean square", {test_square(0, 0, 10, true)}, 100, 1, false},
+      {"counter-clockwise square", {test_square(0, 0, 10, false)}, 100, 1, true},
       {"spike into a square, through the closing vertex",
        {{{5, 0}, {5, 5}, {5, 0}, {0, 0}, {0, 10}, {10, 10}, {10, 0}}},
        100,
