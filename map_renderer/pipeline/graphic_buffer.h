@@ -25,6 +25,7 @@
 #include "geometry/core/point_2d.h"
 #include "hal/device/graphics_hardware_resource.h"
 #include "hal/state/sequence_enums.h"
+#include "map_renderer/pipeline/pick_colour_table.h"
 #include "map_renderer/pipeline/sequence.h"
 #include "map_renderer/pipeline/sequence_name.h"
 
@@ -160,6 +161,10 @@ class Graphic_buffer : public HAL::Graphics_hardware_resource, public std::enabl
   // GL thread.
   int update_generation() const { return m_update_generation; }
   const std::shared_ptr<HAL::Vertex_buffer>& vbo() const { return m_vbo; }
+  // The identifier of the sequences uploaded with that pick colour (the
+  // "id" bytes of their vertices in the vertex buffer); 0 for none. Within
+  // a visit (content lock held).
+  std::uint32_t pick_id_of(std::uint32_t colour) const { return m_pick_colours.id_of(colour); }
   int vbo_size() const { return m_vbo_size; }
   int free_bytes() const { return m_free_bytes; }
   std::vector<Block> free_blocks() const { return {m_free_blocks.begin(), m_free_blocks.end()}; }
@@ -184,7 +189,9 @@ class Graphic_buffer : public HAL::Graphics_hardware_resource, public std::enabl
   bool allocate_vbo_block_(const Sequence& sequence, Block& out);
   void release_vbo_block_(Block block);
   void reset_vbo_blocks_(Block block);
-  const unsigned char* to_world_origin_(const Sequence_vertex_list& list);
+  // The list's records in m_scratch, positions relative to the world origin
+  // and identifiers replaced by the pick colour.
+  const unsigned char* to_world_origin_(const Sequence_vertex_list& list, std::uint32_t pick_colour);
   void invalidate_runs_();
   std::vector<std::shared_ptr<Sequence_runs>> run_lists_();
   bool bind_vbo_(const Device_ptr& device);
@@ -211,6 +218,8 @@ class Graphic_buffer : public HAL::Graphics_hardware_resource, public std::enabl
   int m_vbo_size = 0;  // written on the GL thread only
   int m_free_bytes = 0;
   Geometry::Point_2D m_world_origin;
+  // Written while uploading, cleared by each rebuild (GL thread).
+  Pick_colour_table m_pick_colours;
 
   std::mutex m_runs_mutex;
   std::map<Sequence_name, std::shared_ptr<Sequence_runs>> m_runs;  // m_runs_mutex

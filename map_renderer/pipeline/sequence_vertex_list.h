@@ -22,6 +22,8 @@ class Sequence_vertex_list {
  public:
   static constexpr int vertex_size_in_bytes = 32;
   static constexpr int vertex_size_in_uints = 8;
+  // Where the "id" bytes of a record begin.
+  static constexpr int id_offset_in_bytes = 28;
   static constexpr int index_size_in_bytes = 4;
   static constexpr int index_size_in_uints = 1;
 
