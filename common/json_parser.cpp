@@ -54,6 +54,15 @@ inline __attribute__((always_inline)) JSON_iterator::JSON_token integer_token(in
   return JSON_iterator::double_value;
 }
 
+constexpr std::uint64_t powers_of_ten[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
+// The value of the first k (1..8) bytes of chunk, digits as read from memory.
+inline __attribute__((always_inline)) std::uint64_t chunk_value(std::uint64_t chunk, int k) {
+  // k < 8 digits are moved to the end of the word behind zeros.
+  if (k < 8) chunk = (chunk << (8 * (8 - k))) | (0x3030303030303030ULL >> (8 * k));
+  return String_utils::eight_digits_value(chunk);
+}
+
 // The digits of the number being scanned, gathered as they are consumed, so
 // that reading its value needs no second pass over its text. More than 19
 // of them (zeros after the point counted), or an exponent, make it inexact:
@@ -69,10 +78,7 @@ struct Decimal_digits {
   }
   // The first k (1..8) bytes of chunk, digits as read from memory.
   inline __attribute__((always_inline)) void add_chunk(std::uint64_t chunk, int k) {
-    static constexpr std::uint64_t powers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
-    // k < 8 digits are moved to the end of the word behind zeros.
-    if (k < 8) chunk = (chunk << (8 * (8 - k))) | (0x3030303030303030ULL >> (8 * k));
-    w = w * powers[k] + String_utils::eight_digits_value(chunk);
+    w = w * powers_of_ten[k] + chunk_value(chunk, k);
     count += k;
   }
 };
@@ -80,24 +86,22 @@ struct Decimal_digits {
 }  // namespace
 
 // Character access for text in memory: tokens are addressed in place and nothing
-// is copied while scanning. The cursor is written back to the parser when the
-// source goes away.
+// is copied while scanning. A plain value of three pointers, so that the
+// scanner keeps it in registers.
 class JSON_parser::String_source_ {
  public:
-  explicit String_source_(JSON_parser& parser)
-      : parser_(parser),
-        begin_(parser.text_ != nullptr ? parser.text_->data() : ""),
+  explicit String_source_(const JSON_parser& parser)
+      : begin_(parser.text_ != nullptr ? parser.text_->data() : ""),
         end_(begin_ + (parser.text_ != nullptr ? parser.text_->size() : 0)),
         cursor_(begin_ + std::min<size_t>(parser.scan_position_, static_cast<size_t>(end_ - begin_))) {}
-  ~String_source_() { parser_.scan_position_ = position(); }
-  String_source_(const String_source_&) = delete;
-  String_source_& operator=(const String_source_&) = delete;
 
   // The text's terminating zero stands at end_: a zero is the end only there.
   int peek() const {
     const int c = static_cast<unsigned char>(*cursor_);
     return c != 0 || cursor_ != end_ ? c : end_of_input;
   }
+  // The byte at the cursor, which is a zero at the end.
+  int peek_byte() const { return static_cast<unsigned char>(*cursor_); }
   void step() { ++cursor_; }  // consumes a character of the token
   void skip() { ++cursor_; }  // consumes a character outside any token
   // Consumes the digits at the cursor into decimal, up to eight at a time
@@ -120,10 +124,48 @@ class JSON_parser::String_source_ {
     for (; end_ - cursor_ >= 8; cursor_ += 8) {
       std::uint64_t chunk;
       std::memcpy(&chunk, cursor_, 8);
-      if (String_utils::has_byte(chunk, '"') || String_utils::has_byte(chunk, '\\')) break;
+      // The lowest byte flagged is a true match: a false flag only follows one.
+      const std::uint64_t found = String_utils::byte_flags(chunk, '"') | String_utils::byte_flags(chunk, '\\');
+      if (found != 0) {
+        cursor_ += __builtin_ctzll(found) >> 3;
+        return static_cast<unsigned char>(*cursor_);
+      }
     }
     while (cursor_ < end_ && *cursor_ != '"' && *cursor_ != '\\') ++cursor_;
     return peek();
+  }
+  // Reads the number at the cursor into t when it is short and plain: an
+  // optional minus, one zero or 1 to 8 digits not led by a zero, optionally a
+  // point and 1 to 8 digits, no exponent, and more text after it. Any other
+  // number is left unread (false) for the full grammar, which also reports
+  // its errors.
+  inline __attribute__((always_inline)) bool short_number(Token_& t) {
+    if (end_ - cursor_ < 24) return false;  // every read below stays inside the text
+    const char* p = cursor_;
+    const bool negative = *p == '-';
+    p += negative;
+    std::uint64_t chunk;
+    std::memcpy(&chunk, p, 8);
+    const int integer = String_utils::leading_digits(chunk);
+    if (integer == 0 || (integer > 1 && *p == '0') || (integer == 8 && is_digit(p[8]))) return false;
+    std::uint64_t w = chunk_value(chunk, integer);
+    p += integer;
+    int fraction = 0;
+    if (*p == '.') {
+      std::memcpy(&chunk, p + 1, 8);
+      fraction = String_utils::leading_digits(chunk);
+      if (fraction == 0 || (fraction == 8 && is_digit(p[9]))) return false;
+      w = w * powers_of_ten[fraction] + chunk_value(chunk, fraction);
+      p += 1 + fraction;
+    }
+    if ((*p | 0x20) == 'e') return false;
+    t.digits = w;
+    t.exponent = static_cast<std::int8_t>(-fraction);
+    t.negative = negative;
+    t.exact = true;
+    t.type = fraction != 0 ? double_value : integer_token(integer, w, negative);
+    cursor_ = p;
+    return true;
   }
   void start_token() {}
   std::uint32_t position() const { return static_cast<std::uint32_t>(cursor_ - begin_); }
@@ -138,9 +180,8 @@ class JSON_parser::String_source_ {
   }
 
  private:
-  JSON_parser& parser_;
-  const char* const begin_;
-  const char* const end_;
+  const char* begin_;
+  const char* end_;
   const char* cursor_;
 };
 
@@ -149,18 +190,16 @@ class JSON_parser::String_source_ {
 class JSON_parser::Stream_source_ {
  public:
   explicit Stream_source_(JSON_parser& parser)
-      : parser_(parser), buffer_(parser.stream_->rdbuf()), position_(parser.scan_position_) {}
-  ~Stream_source_() { parser_.scan_position_ = position_; }
-  Stream_source_(const Stream_source_&) = delete;
-  Stream_source_& operator=(const Stream_source_&) = delete;
+      : parser_(&parser), buffer_(parser.stream_->rdbuf()), position_(parser.scan_position_) {}
 
   int peek() const {
     if (buffer_ == nullptr) return end_of_input;
     const auto c = buffer_->sgetc();
     return c == std::char_traits<char>::eof() ? end_of_input : c;
   }
+  int peek_byte() const { return peek(); }
   void step() {
-    parser_.token_buffer_.push_back(static_cast<char>(buffer_->sbumpc()));
+    parser_->token_buffer_.push_back(static_cast<char>(buffer_->sbumpc()));
     ++position_;
   }
   void skip() {
@@ -180,70 +219,90 @@ class JSON_parser::Stream_source_ {
     while ((c = peek()) != '"' && c != '\\' && c != end_of_input) step();
     return c;
   }
-  void start_token() { parser_.token_buffer_.clear(); }
+  // A stream's numbers are collected character by character.
+  bool short_number(Token_&) { return false; }
+  void start_token() { parser_->token_buffer_.clear(); }
   std::uint32_t position() const { return position_; }
-  std::string_view token_text(std::uint32_t) const { return parser_.token_buffer_; }
-  std::string bad_comment_text(std::uint32_t, int) const { return parser_.token_buffer_; }
+  std::string_view token_text(std::uint32_t) const { return parser_->token_buffer_; }
+  std::string bad_comment_text(std::uint32_t, int) const { return parser_->token_buffer_; }
 
  private:
-  JSON_parser& parser_;
-  std::streambuf* const buffer_;
+  JSON_parser* parser_;
+  std::streambuf* buffer_;
   std::uint32_t position_;
 };
 
 // The grammar, written once over either source; the source is picked once per
 // block, so no character test depends on the mode. Scans from the parser's
 // scan_position_ with its states_, and leaves both after the last token. The
-// steps of a token are inlined into the block loop, so that the cursor stays
-// in a register from token to token; comments and errors stay out of line.
+// steps of a token are inlined into the block loop, and neither the source nor
+// the top of the state stack is ever handed to a call, so that both stay in
+// registers from token to token; comments and errors stay out of line.
 template <class Source>
 class JSON_parser::Scanner_ {
  public:
-  explicit Scanner_(JSON_parser& parser) : p_(parser), in_(parser) {}
-
   // Scans up to capacity tokens into out, stopping after end_of_data, and
   // returns how many. A syntax error ends the scan early: it is kept in
   // the parser's pending_error_, to be thrown when reached.
-  std::uint32_t scan(Token_* out, std::uint32_t capacity) {
-    std::uint32_t n = 0;
+  static std::uint32_t scan(JSON_parser& parser, Token_* out, std::uint32_t capacity) {
+    // A local scanner whose address is never taken, so that nothing the loop
+    // writes can be taken to change its cursor or state pointer.
+    Scanner_ scanner(parser);
+    return scanner.scan_(out, capacity);
+  }
+
+ private:
+  explicit Scanner_(JSON_parser& parser) : p_(parser), in_(parser) {}
+
+  inline __attribute__((always_inline)) std::uint32_t scan_(Token_* out, std::uint32_t capacity) {
+    // A token adds at most one state, so with room for capacity more the
+    // states are pushed without checks.
+    std::vector<State_>& states = p_.states_;
+    const std::size_t depth = states.size();
+    states.resize(depth + capacity);
+    top_ = states.data() + depth - 1;
+    Token_* const limit = out + capacity;
     try {
-      while (n < capacity) {
-        t_ = out + n;
+      for (t_ = out; t_ != limit;) {
         const JSON_token token = run_();
         t_->end = in_.position();
-        ++n;
+        ++t_;
         if (token == end_of_data) break;
       }
     } catch (const std::shared_ptr<JSON_exception>& error) {
       p_.pending_error_ = error;
     }
-    return n;
+    states.resize(static_cast<std::size_t>(top_ - states.data()) + 1);
+    p_.scan_position_ = in_.position();
+    return static_cast<std::uint32_t>(t_ - out);  // the tokens scanned without error
   }
 
- private:
+  void push_(State_ state) { *++top_ = state; }
+  void pop_() { --top_; }
+
   inline __attribute__((always_inline)) JSON_token run_() {
-    switch (p_.states_.back()) {
+    switch (*top_) {
       case State_::start: {
         const int c = skip_white_space_();
-        p_.states_.back() = State_::accept;
+        *top_ = State_::accept;
         if (c != '{' && c != '[') fail_at_character(Error::invalid_start_of_JSON, c, in_.position());
         value_(c);
         break;
       }
       case State_::object_start: {
         const int c = skip_white_space_();
-        p_.states_.pop_back();
+        pop_();
         if (c == '}') {
           close_(end_object);
         } else {
-          p_.states_.push_back(State_::pair_end);
+          push_(State_::pair_end);
           field_name_(c);
         }
         break;
       }
       case State_::field_name_end: {
         const int c = skip_white_space_();
-        p_.states_.pop_back();
+        pop_();
         if (c != ':') fail_at_character(Error::invalid_end_of_field_name, c, in_.position());
         in_.skip();
         value_(skip_white_space_());
@@ -255,7 +314,7 @@ class JSON_parser::Scanner_ {
           in_.skip();
           field_name_(skip_white_space_());
         } else if (c == '}') {
-          p_.states_.pop_back();
+          pop_();
           close_(end_object);
         } else {
           fail_at_character(Error::invalid_end_of_pair, c, in_.position());
@@ -264,11 +323,11 @@ class JSON_parser::Scanner_ {
       }
       case State_::array_start: {
         const int c = skip_white_space_();
-        p_.states_.pop_back();
+        pop_();
         if (c == ']') {
           close_(end_array);
         } else {
-          p_.states_.push_back(State_::element_end);
+          push_(State_::element_end);
           value_(c);
         }
         break;
@@ -279,7 +338,7 @@ class JSON_parser::Scanner_ {
           in_.skip();
           value_(skip_white_space_());
         } else if (c == ']') {
-          p_.states_.pop_back();
+          pop_();
           close_(end_array);
         } else {
           fail_at_character(Error::invalid_end_of_element, c, in_.position());
@@ -290,24 +349,32 @@ class JSON_parser::Scanner_ {
         t_->start = in_.position();
         t_->type = end_of_data;
         break;
+      default:
+        __builtin_unreachable();  // the states above are all there are
     }
     return t_->type;
   }
 
   void mark_token_start_() { t_->start = in_.position(); }
 
-  [[noreturn]] void fail_in_token_() { fail(Error::reached_end_of_data, in_.token_text(t_->start), t_->start); }
+  [[noreturn]] inline __attribute__((always_inline)) void fail_in_token_() { fail(Error::reached_end_of_data, in_.token_text(t_->start), t_->start); }
 
   // Returns the first character after white space and comments; the end of
   // the input is an error, as no document may end where white space may stand.
   inline __attribute__((always_inline)) int skip_white_space_() {
+    // Most tokens follow the last without white space.
+    const int first = in_.peek_byte();
+    if (first > ' ' && first != '/') return first;
     for (;;) {
       const int c = in_.peek();
       if (c > ' ' && c != '/') return c;
       if (is_white_space(c)) {
         in_.skip();
       } else if (c == '/') {
-        skip_comment_();
+        // Out of line on a copy, so that the source itself never escapes.
+        Source copy = in_;
+        skip_comment_(copy, t_);
+        in_ = copy;
       } else if (c == end_of_input) {
         fail(Error::reached_end_of_data, {}, in_.position());
       } else {
@@ -316,35 +383,35 @@ class JSON_parser::Scanner_ {
     }
   }
 
-  __attribute__((noinline, cold)) void skip_comment_() {
-    mark_token_start_();
-    in_.start_token();
-    in_.step();
-    int c = in_.peek();
+  __attribute__((noinline, cold)) static void skip_comment_(Source& in, Token_* t) {
+    t->start = in.position();
+    in.start_token();
+    in.step();
+    int c = in.peek();
     if (c == '*') {
-      in_.step();
+      in.step();
       // The closing star must follow the opening one, so "/*/" stays open.
       for (;;) {
-        c = in_.peek();
-        if (c == end_of_input) fail_in_token_();
-        in_.step();
-        if (c == '*' && in_.peek() == '/') {
-          in_.step();
+        c = in.peek();
+        if (c == end_of_input) fail(Error::reached_end_of_data, in.token_text(t->start), t->start);
+        in.step();
+        if (c == '*' && in.peek() == '/') {
+          in.step();
           return;
         }
       }
     }
     if (c == '/') {
-      in_.step();
+      in.step();
       for (;;) {
-        c = in_.peek();
-        if (c == end_of_input) fail_in_token_();
-        in_.step();
+        c = in.peek();
+        if (c == end_of_input) fail(Error::reached_end_of_data, in.token_text(t->start), t->start);
+        in.step();
         if (c == '\n') return;
       }
     }
-    if (c == end_of_input) fail_in_token_();
-    fail(Error::invalid_start_of_comment, in_.bad_comment_text(t_->start, c), t_->start);
+    if (c == end_of_input) fail(Error::reached_end_of_data, in.token_text(t->start), t->start);
+    fail(Error::invalid_start_of_comment, in.bad_comment_text(t->start, c), t->start);
   }
 
   inline __attribute__((always_inline)) void close_(JSON_token token) {
@@ -358,28 +425,26 @@ class JSON_parser::Scanner_ {
     if (c != '"') fail_at_character(Error::invalid_start_of_field_name, c, in_.position());
     string_();
     t_->type = field_name;
-    p_.states_.push_back(State_::field_name_end);
+    push_(State_::field_name_end);
   }
 
   inline __attribute__((always_inline)) void value_(int c) {
     mark_token_start_();
+    // The most frequent first: numbers, then arrays.
+    if (is_digit(c) || c == '-') {
+      if (!in_.short_number(*t_)) number_(c);
+      return;
+    }
+    if (c == '[') {
+      in_.skip();
+      push_(State_::array_start);
+      t_->type = start_array;
+      return;
+    }
     switch (c) {
       case '"':
         string_();
         t_->type = string_value;
-        return;
-      case '-':
-      case '0':
-      case '1':
-      case '2':
-      case '3':
-      case '4':
-      case '5':
-      case '6':
-      case '7':
-      case '8':
-      case '9':
-        number_(c);
         return;
       case 'N':
         literal_("NaN", Error::expecting_NaN, double_value);
@@ -395,13 +460,8 @@ class JSON_parser::Scanner_ {
         return;
       case '{':
         in_.skip();
-        p_.states_.push_back(State_::object_start);
+        push_(State_::object_start);
         t_->type = start_object;
-        return;
-      case '[':
-        in_.skip();
-        p_.states_.push_back(State_::array_start);
-        t_->type = start_array;
         return;
       default:
         fail_at_character(Error::invalid_character, c, in_.position());
@@ -509,7 +569,7 @@ class JSON_parser::Scanner_ {
 
   // Reads as many characters as the word has; a mismatch that reached the end
   // of the input is reported as the end of data.
-  void literal_(std::string_view word, Error mismatch, JSON_token token) {
+  inline __attribute__((always_inline)) void literal_(std::string_view word, Error mismatch, JSON_token token) {
     in_.start_token();
     t_->exact = false;  // NaN is read from its text
     for (size_t i = 0; i < word.size() && in_.peek() != end_of_input; ++i) in_.step();
@@ -520,7 +580,8 @@ class JSON_parser::Scanner_ {
 
   JSON_parser& p_;
   Source in_;
-  Token_* t_ = nullptr;  // the token being scanned
+  Token_* t_ = nullptr;      // the token being scanned
+  State_* top_ = nullptr;    // the state run next, on top of the parser's states_
 };
 
 JSON_parser::JSON_parser() : tokens_(block_tokens_) {
@@ -597,7 +658,7 @@ void JSON_parser::scan_block_() {
     // A stream's characters are read once: one token at a time.
     ++generation_;
     next_ = 0;
-    count_ = Scanner_<Stream_source_>(*this).scan(tokens_.data(), 1);
+    count_ = Scanner_<Stream_source_>::scan(*this, tokens_.data(), 1);
   } else {
     // The tokens after the earliest position saved in this block stay, moved
     // to its front, so that popping back to it never scans again.
@@ -620,7 +681,7 @@ void JSON_parser::scan_block_() {
     if (tokens_.size() < kept + block_tokens_)
       tokens_.resize(std::max<std::size_t>(2 * tokens_.size(), kept + block_tokens_));
     next_ = kept;
-    count_ = kept + Scanner_<String_source_>(*this).scan(tokens_.data() + kept, block_tokens_);
+    count_ = kept + Scanner_<String_source_>::scan(*this, tokens_.data() + kept, block_tokens_);
   }
   if (next_ == count_) throw pending_error_;
 }
@@ -646,11 +707,8 @@ void JSON_parser::keep_saved_states_() {
     saved.states.assign(block_states_.begin(), block_states_.end());
     states_.swap(saved.states);
     scan_position_ = block_position_;
-    {
-      Scanner_<String_source_> scanner(*this);
-      Token_ token{};
-      for (std::uint32_t k = 0; k < block_skipped_ + saved.next; ++k) scanner.scan(&token, 1);
-    }
+    Token_ token{};
+    for (std::uint32_t k = 0; k < block_skipped_ + saved.next; ++k) Scanner_<String_source_>::scan(*this, &token, 1);
     states_.swap(saved.states);
     scan_position_ = position;
     saved.has_states = true;
@@ -683,14 +741,29 @@ std::string JSON_parser::current_string() const {
   if (current_.type != field_name && current_.type != string_value) fail_invalid_call();
   const std::string_view token = token_text_();
   if (token.size() < 2) return {};
-  if (current_.escaped) return unquote_current_string_(token);
-  return std::string(token.substr(1, token.size() - 2));
+  if (!current_.escaped) return std::string(token.substr(1, token.size() - 2));
+  std::string out;
+  unquote_current_string_(token, out);
+  return out;
+}
+
+std::string_view JSON_parser::string_view_of_buffer_() const {
+  if (current_.type != field_name && current_.type != string_value) fail_invalid_call();
+  const std::string_view token = token_text_();
+  if (token.size() < 2) return {};
+  if (current_.escaped) {
+    unquote_current_string_(token, string_view_buffer_);
+  } else {
+    // A stream's token buffer holds the next token's characters once it is read.
+    string_view_buffer_.assign(token.data() + 1, token.size() - 2);
+  }
+  return string_view_buffer_;
 }
 
 // Decodes the escapes of a scanned string token (quotes included). Runs of
 // "\u" escapes are gathered as UTF-16 so that surrogate pairs join.
-std::string JSON_parser::unquote_current_string_(std::string_view token) const {
-  std::string out;
+void JSON_parser::unquote_current_string_(std::string_view token, std::string& out) const {
+  out.clear();
   out.reserve(token.size());
   std::vector<unsigned short> units;
   std::vector<size_t> unit_offsets;
@@ -741,7 +814,6 @@ std::string JSON_parser::unquote_current_string_(std::string_view token) const {
       fail(Error::invalid_unicode, token.substr(offset, 4), current_.start + static_cast<unsigned>(offset));
     }
   }
-  return out;
 }
 
 double JSON_parser::double_value_of_text_() const {

@@ -62,6 +62,22 @@ class JSON_parser final : public JSON_iterator {
   // escapes; "\u" escapes that do not form valid UTF-16 (a lone surrogate, a
   // zero unit) give error invalid_unicode.
   std::string current_string() const override;
+  // The same characters without a copy where it can: for a string without
+  // escapes in a text in memory (current_string_in_text), a view into that
+  // text, valid while the parser reads that text; else a view into a buffer
+  // of the parser, valid until the next call of current_string_view or
+  // reset_parser. Same errors as current_string.
+  std::string_view current_string_view() const {
+    if (current_string_in_text())
+      return std::string_view(text_->data() + current_.start + 1, current_.end - current_.start - 2);
+    return string_view_of_buffer_();
+  }
+  // Whether the current token is a field name or string that
+  // current_string_view shows in the text itself, so that the view outlives
+  // the token.
+  bool current_string_in_text() const {
+    return (current_.type == field_name || current_.type == string_value) && !current_.escaped && stream_ == nullptr;
+  }
   // The current number; NaN for every other token. Never throws.
   double current_double_value() const override {
     // Most numbers convert from the digits gathered while scanning.
@@ -148,7 +164,10 @@ class JSON_parser final : public JSON_iterator {
   void keep_saved_states_();
   // The token characters (in memory, addressed in place).
   std::string_view token_text_() const;
-  std::string unquote_current_string_(std::string_view token) const;
+  // current_string_view of every token it cannot show in the text.
+  std::string_view string_view_of_buffer_() const;
+  // Decodes the escapes of the string token (quotes included) into out.
+  void unquote_current_string_(std::string_view token, std::string& out) const;
   // current_double_value for a number that is not exact, or another token.
   double double_value_of_text_() const;
   std::string rebuild_children_();
@@ -160,6 +179,8 @@ class JSON_parser final : public JSON_iterator {
   std::shared_ptr<std::istream> shared_stream_;
   std::istream* stream_ = nullptr;  // the stream read; null for a text
   std::string token_buffer_;        // a stream token's characters
+  // What current_string_view shows when it cannot show the text itself.
+  mutable std::string string_view_buffer_;
   Token_ current_{};
   // The scanner: its states (it runs the top one) and the next unread
   // character, after the last token scanned.

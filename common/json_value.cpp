@@ -256,7 +256,7 @@ void JSON_value::construct_dom_(JSON_parser& parser, JSON_value& root) {
   std::vector<Slot_> slots;
   slots.reserve(64);
   // Copies text into the storage.
-  auto keep_text = [&](Slot_& slot, const std::string& text) {
+  auto keep_text = [&](Slot_& slot, std::string_view text) {
     slot.count = static_cast<std::uint32_t>(text.size());
     if (text.empty()) return;
     char* const chars = static_cast<char*>(arena->allocate(text.size(), 1));
@@ -305,7 +305,7 @@ void JSON_value::construct_dom_(JSON_parser& parser, JSON_value& root) {
     if (top.object) {
       Slot_ name{};
       name.kind = value_string;
-      keep_text(name, parser.current_string());
+      keep_text(name, parser.current_string_view());
       slots.push_back(name);
       token = parser.next_token();
     }
@@ -317,7 +317,7 @@ void JSON_value::construct_dom_(JSON_parser& parser, JSON_value& root) {
         continue;
       case JSON_iterator::string_value:
         slot.kind = value_string;
-        keep_text(slot, parser.current_string());
+        keep_text(slot, parser.current_string_view());
         break;
       case JSON_iterator::double_value:
         slot.real = parser.current_double_value();

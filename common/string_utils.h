@@ -61,21 +61,29 @@ class String_utils {
 
   // Word-at-a-time tests for scanners, on eight bytes as read from memory on
   // a little-endian machine: how many of them, from the first, are decimal
-  // digits (0 to 8), and whether one of them is b.
-  static int leading_digits(std::uint64_t v) {
-    // 0 in the place of every digit byte; a carry out of a byte only reaches
-    // bytes after a non-digit.
+  // digits (0 to 8), and whether one of them is b. Always inlined: a
+  // scanner's loop calls them per word.
+  static inline __attribute__((always_inline)) int leading_digits(std::uint64_t v) {
+    // The top bit of each byte below '0' (the subtraction borrows) or above
+    // '9' (the addition reaches 0x80, or the byte is 0x80 or more and the
+    // subtraction leaves it there). A digit neither borrows nor carries, so
+    // the lowest flag is exact; flags past it may be wrong and do not count.
     const std::uint64_t other =
-        ((v & 0xF0F0F0F0F0F0F0F0) | (((v + 0x0606060606060606) & 0xF0F0F0F0F0F0F0F0) >> 4)) ^ 0x3333333333333333;
+        ((v - 0x3030303030303030) | (v + 0x4646464646464646) | v) & 0x8080808080808080;
     return other == 0 ? 8 : __builtin_ctzll(other) >> 3;
   }
-  static bool has_byte(std::uint64_t v, unsigned char b) {
+  static inline __attribute__((always_inline)) bool has_byte(std::uint64_t v, unsigned char b) {
+    return byte_flags(v, b) != 0;
+  }
+  // The high bit set in each byte equal to b and, past the first such byte,
+  // maybe in others: the lowest bit set marks the first b.
+  static inline __attribute__((always_inline)) std::uint64_t byte_flags(std::uint64_t v, unsigned char b) {
     const std::uint64_t x = v ^ (0x0101010101010101ULL * b);
-    return ((x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL) != 0;
+    return (x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL;
   }
   // The value of eight decimal digit bytes read the same way (the first byte
   // the most significant digit).
-  static std::uint64_t eight_digits_value(std::uint64_t v) {
+  static inline __attribute__((always_inline)) std::uint64_t eight_digits_value(std::uint64_t v) {
     v -= 0x3030303030303030;
     v = (v * 10) + (v >> 8);  // pairs of digits
     return (((v & 0x000000FF000000FF) * (100 + (1000000ULL << 32))) +

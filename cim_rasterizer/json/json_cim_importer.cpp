@@ -32,25 +32,25 @@ void fail_token(const JSON_parser& parser) {
       Common::JSON_parser_exception::invalid_call, nullptr, parser.current_token_start_index()));
 }
 
-std::string find_type(JSON_parser& parser) {
+std::string_view find_type(JSON_parser& parser, std::string& kept) {
+  kept.clear();
   if (parser.current_token() != JSON_iterator::start_object) return {};
   // Most objects give their type first: taken there, nothing is looked
   // ahead, and the walk goes on after it.
   if (parser.next_token() != JSON_iterator::field_name) return {};  // an empty object
-  if (std::string_view("type") == parser.current_string() && parser.next_token() != JSON_iterator::null_value)
-    return parser.current_string();
+  if (parser.current_string_view() == "type" && parser.next_token() != JSON_iterator::null_value)
+    return parser.current_string_view();
   parser.push_position();
-  std::string type;
   walk_object(parser, [&](std::string_view key) {
     if (key == "type") {
-      type = parser.current_string();
+      kept.assign(parser.current_string_view());
       return false;
     }
     parser.skip_children();
     return true;
   });
   parser.pop_position();
-  return type;
+  return kept;
 }
 
 }  // namespace Json_cim_reading
@@ -130,7 +130,8 @@ std::shared_ptr<Alignment> JSON_CIM_importer::import_alignment_from_CIM_(JSON_pa
 
 void JSON_CIM_importer::import_property_set_(JSON_parser& parser, const Property_set_def* family, unsigned count,
                                              Property_set& set) {
-  const std::string type = find_type(parser);
+  std::string kept;
+  const std::string_view type = find_type(parser, kept);
   const Property_set_def* kind = type.empty() ? nullptr : find_property_set_def(type, family, count);
   if (kind == nullptr) throw std::invalid_argument(k_invalid_property_set);
   set.set_type(kind->type);
@@ -175,7 +176,7 @@ void JSON_CIM_importer::import_property_(JSON_parser& parser, const Property_def
       else set.set_as_double(property.index, parser.current_double_value());
       return;
     case Property_value_kind::text:
-      set.set_as_string(property.index, parser.current_string());
+      set.set_as_string(property.index, std::string(parser.current_string_view()));
       return;
     case Property_value_kind::number_list: {
       if (token != JSON_iterator::start_array) {
@@ -224,7 +225,7 @@ bool JSON_CIM_importer::import_as_int_(const JSON_parser& parser, int& value) {
 
 bool JSON_CIM_importer::import_as_enum_(const JSON_parser& parser, const Property_enum_def* table, int& value) {
   if (parser.current_token() == JSON_iterator::string_value) {
-    value = find_enum_value(table, parser.current_string());
+    value = find_enum_value(table, parser.current_string_view());
     return true;
   }
   return import_as_int_(parser, value);
@@ -253,7 +254,7 @@ bool JSON_CIM_importer::import_as_double_(const JSON_parser& parser, double& val
 
 bool JSON_CIM_importer::import_as_string_(const JSON_parser& parser, std::string& value) {
   if (parser.current_token() != JSON_iterator::string_value) return false;
-  value = parser.current_string();
+  value.assign(parser.current_string_view());
   return true;
 }
 
@@ -289,7 +290,8 @@ bool JSON_CIM_importer::import_color_substitutions_(JSON_parser& parser, std::ve
 }
 
 bool JSON_CIM_importer::import_color_substitution_(JSON_parser& parser, Color_substitution& substitution) {
-  if (std::string_view(find_type(parser)) != "CIMColorSubstitution") return false;
+  std::string kept;
+  if (find_type(parser, kept) != "CIMColorSubstitution") return false;
   return walk_object(parser, [&](std::string_view key) {
     if (key == "oldColor") return import_as_color_(parser, substitution.first);
     if (key == "newColor") return import_as_color_(parser, substitution.second);

@@ -189,7 +189,8 @@ bool JSON_CIM_importer::import_marker_graphics_from_CIM_(JSON_parser& parser, Ve
 }
 
 bool JSON_CIM_importer::import_marker_graphic_from_CIM_(JSON_parser& parser, Vector_marker& marker) {
-  if (std::string_view(find_type(parser)) != "CIMMarkerGraphic") return false;
+  std::string kept;
+  if (find_type(parser, kept) != "CIMMarkerGraphic") return false;
   std::shared_ptr<Geometry::Geometry> geometry;
   std::shared_ptr<Symbol> symbol;
   const bool read = walk_object(parser, [&](std::string_view key) {
@@ -208,8 +209,8 @@ bool JSON_CIM_importer::import_marker_graphic_from_CIM_(JSON_parser& parser, Vec
 std::shared_ptr<Pattern> JSON_CIM_importer::import_pattern_from_CIM_(JSON_parser& parser) {
   Depth_guard_ guard(*this);
   if (!guard) return nullptr;
-  const std::string found = find_type(parser);
-  const std::string_view type(found);
+  std::string kept;
+  const std::string_view type = find_type(parser, kept);
   if (type == "CIMSolidPattern") return import_solid_pattern_from_CIM_(parser);
   if (type == "CIMHatchPattern") return import_hatch_pattern_from_CIM_(parser);
   if (type == "CIMGradientPattern") return import_gradient_pattern_from_CIM_(parser);

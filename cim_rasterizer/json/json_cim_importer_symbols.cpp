@@ -36,8 +36,8 @@ using namespace Json_cim_reading;
 std::shared_ptr<Symbol> JSON_CIM_importer::import_symbol_from_JSON_(JSON_parser& parser) {
   Depth_guard_ guard(*this);
   if (!guard) return nullptr;
-  const std::string found = find_type(parser);
-  const std::string_view type(found);
+  std::string kept;
+  const std::string_view type = find_type(parser, kept);
   if (type == "CIMPointSymbol" || type == "CIMLineSymbol" || type == "CIMPolygonSymbol")
     return import_multi_layer_symbol_from_CIM_(parser);
   if (type == "CIMTextSymbol") return import_text_symbol_from_CIM_(parser);
@@ -129,8 +129,8 @@ bool JSON_CIM_importer::import_layers_from_CIM_(JSON_parser& parser,
 std::shared_ptr<Symbol_layer> JSON_CIM_importer::import_layer_from_CIM_(JSON_parser& parser) {
   Depth_guard_ guard(*this);
   if (!guard) return nullptr;
-  const std::string found = find_type(parser);
-  const std::string_view type(found);
+  std::string kept;
+  const std::string_view type = find_type(parser, kept);
   if (type == "CIMFill") return import_fill_layer_from_CIM_(parser);
   if (type == "CIMFilledStroke") return import_stroke_layer_from_CIM_(parser);
   if (type == "CIMSimpleMarker") return import_simple_marker_layer_from_CIM_(parser);

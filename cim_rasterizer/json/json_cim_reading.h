@@ -34,12 +34,15 @@ template <class Member>
 bool walk_object(Common::JSON_parser& parser, Member&& member) {
   Common::JSON_iterator::JSON_token token = parser.current_token();
   if (token != Common::JSON_iterator::field_name) token = parser.next_token();
+  // A name the parser shows outside its text is copied, as the member may
+  // ask for other views; one buffer serves the walk.
+  std::string kept;
   for (;; token = parser.next_token()) {
     if (token != Common::JSON_iterator::field_name) return token == Common::JSON_iterator::end_object;
-    // Made in place for each member, not copied into a buffer kept across them.
-    const std::string key = parser.current_string();
+    std::string_view key = parser.current_string_view();
+    if (!parser.current_string_in_text()) key = kept.assign(key);
     if (parser.next_token() == Common::JSON_iterator::null_value) continue;
-    if (!member(std::string_view(key))) return false;
+    if (!member(key)) return false;
   }
 }
 
@@ -52,8 +55,9 @@ bool walk_object(Common::JSON_parser& parser, Member&& member) {
 /// walk passes over); on the closing brace of an empty object. So a walk
 /// that follows meets the "type" member only when it was not first; every
 /// walk passes over it. Throws the parser's error for a "type" that is not a
-/// string.
-std::string find_type(Common::JSON_parser& parser);
+/// string. The view is valid until the parser reads on; a type found by the
+/// look-ahead is kept in kept.
+std::string_view find_type(Common::JSON_parser& parser, std::string& kept);
 
 }  // namespace Json_cim_reading
 }  // namespace Cim_rasterizer

@@ -15,6 +15,7 @@
 #include "map_renderer/pipeline/index_buffer_runs.h"
 #include "map_renderer/pipeline/sequence_run_visitor.h"
 #include "map_renderer/pipeline/sequence_runs.h"
+#include "map_renderer/pipeline/sequence_tessellator.h"
 #include "map_renderer/pipeline/vertex_buffer_runs.h"
 
 namespace Kaldo_pelltide {
@@ -68,6 +69,7 @@ Graphic_buffer::Graphic_buffer(Private_key, const std::shared_ptr<Vector_pipelin
       m_world_origin(std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()),
       m_scratch(k_initial_scratch_bytes, 0),
       m_vector_pipeline(pipeline),
+      m_tessellator(std::make_shared<Sequence_tessellator>(Tessellator::Winding_rule::odd)),
       m_last_update_time(Timer::now()) {}
 
 Graphic_buffer::~Graphic_buffer() noexcept = default;
@@ -385,6 +387,12 @@ bool Graphic_buffer::apply_pending_updates_(const Device_ptr& device, Pending_up
     const int n = vertex_bytes_of(*sequence);
     const int s = sequence->vbo_size();
     Block block{sequence->vbo_offset(), s};
+    // Every pick colour taken: a rebuild gives them out afresh.
+    std::uint32_t colour = 0;
+    if (!m_pick_colours.colour_for(sequence->id(), colour)) {
+      rebuild = true;
+      continue;
+    }
     if (s == Sequence::not_set) {
       if (!allocate_vbo_block_(*sequence, block)) {
         rebuild = true;
@@ -403,7 +411,7 @@ bool Graphic_buffer::apply_pending_updates_(const Device_ptr& device, Pending_up
       block = grown;
     }
     if (block.size != 0 &&
-        !m_vbo->set_data(device, to_world_origin_(sequence->vertex_list()), block.offset, n, false, false)) {
+        !m_vbo->set_data(device, to_world_origin_(sequence->vertex_list(), colour), block.offset, n, false, false)) {
       // The rest of this application becomes a rebuild.
       upload_failed = true;
       continue;
@@ -445,6 +453,7 @@ void Graphic_buffer::rebuild_vbo_(const Device_ptr& device) {
     if (!m_vbo) Common::throw_exception("Failed to create VBO", where);
   }
   const auto self = shared_from_this();
+  m_pick_colours.clear();
   int offset = 0;
   for (const auto& sequence : m_sequences) {
     const int n = vertex_bytes_of(*sequence);
@@ -454,7 +463,10 @@ void Graphic_buffer::rebuild_vbo_(const Device_ptr& device) {
     }
     // Only when the counts went wrong; later sequences keep their places.
     if (offset + n > size) break;
-    m_vbo->set_data(device, to_world_origin_(sequence->vertex_list()), offset, n, false, false);
+    // More identifiers than colours: the rest cannot be picked.
+    std::uint32_t colour = 0;
+    if (!m_pick_colours.colour_for(sequence->id(), colour)) colour = 0;
+    m_vbo->set_data(device, to_world_origin_(sequence->vertex_list(), colour), offset, n, false, false);
     sequence->on_added_to_buffer(self, offset, n);
     offset += n;
   }
@@ -462,20 +474,25 @@ void Graphic_buffer::rebuild_vbo_(const Device_ptr& device) {
   m_vbo_size = size;
 }
 
-const unsigned char* Graphic_buffer::to_world_origin_(const Sequence_vertex_list& list) {
+const unsigned char* Graphic_buffer::to_world_origin_(const Sequence_vertex_list& list, std::uint32_t pick_colour) {
   const std::size_t n = std::size_t(bytes_of(list.m_vertices.size()));
   if (m_scratch.size() < n) m_scratch.resize(n);
   std::memcpy(m_scratch.data(), list.m_vertices.data(), n);
   const double dx = list.m_origin.x - m_world_origin.x;
   const double dy = list.m_origin.y - m_world_origin.y;
-  if (dx == 0.0 && dy == 0.0) return m_scratch.data();
+  const bool moved = dx != 0.0 || dy != 0.0;
   constexpr std::size_t stride = std::size_t(Sequence_vertex_list::vertex_size_in_bytes);
+  constexpr std::size_t id_at = std::size_t(Sequence_vertex_list::id_offset_in_bytes);
   for (std::size_t at = 0; at + stride <= n; at += stride) {
-    float position[2];
-    std::memcpy(position, &m_scratch[at], sizeof position);
-    position[0] = float(double(position[0]) + dx);
-    position[1] = float(double(position[1]) + dy);
-    std::memcpy(&m_scratch[at], position, sizeof position);
+    if (moved) {
+      float position[2];
+      std::memcpy(position, &m_scratch[at], sizeof position);
+      position[0] = float(double(position[0]) + dx);
+      position[1] = float(double(position[1]) + dy);
+      std::memcpy(&m_scratch[at], position, sizeof position);
+    }
+    // Least significant byte first, as the record keeps the identifier.
+    for (std::size_t k = 0; k < 4; ++k) m_scratch[at + id_at + k] = std::uint8_t(pick_colour >> (8 * k));
   }
   return m_scratch.data();
 }

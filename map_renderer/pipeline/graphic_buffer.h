@@ -25,6 +25,7 @@
 #include "geometry/core/point_2d.h"
 #include "hal/device/graphics_hardware_resource.h"
 #include "hal/state/sequence_enums.h"
+#include "map_renderer/pipeline/pick_colour_table.h"
 #include "map_renderer/pipeline/sequence.h"
 #include "map_renderer/pipeline/sequence_name.h"
 
@@ -37,6 +38,7 @@ namespace Map_renderer {
 
 class Sequence_run_visitor;
 class Sequence_runs;
+class Sequence_tessellator;
 class Vector_pipeline;
 
 // Every caller passes deferred (0): changes wait for the GL thread.
@@ -156,10 +158,17 @@ class Graphic_buffer : public HAL::Graphics_hardware_resource, public std::enabl
   Geometry::Point_2D world_origin();
   void set_world_origin(const Geometry::Point_2D& origin);
   std::weak_ptr<Vector_pipeline> vector_pipeline() const { return m_vector_pipeline; }
+  // The tessellator (odd winding rule) that every producer of this buffer's
+  // fills passes to Area_sequence::add_fill; one thread at a time.
+  const std::shared_ptr<Sequence_tessellator>& tessellator() const { return m_tessellator; }
 
   // GL thread.
   int update_generation() const { return m_update_generation; }
   const std::shared_ptr<HAL::Vertex_buffer>& vbo() const { return m_vbo; }
+  // The identifier of the sequences uploaded with that pick colour (the
+  // "id" bytes of their vertices in the vertex buffer); 0 for none. Within
+  // a visit (content lock held).
+  std::uint32_t pick_id_of(std::uint32_t colour) const { return m_pick_colours.id_of(colour); }
   int vbo_size() const { return m_vbo_size; }
   int free_bytes() const { return m_free_bytes; }
   std::vector<Block> free_blocks() const { return {m_free_blocks.begin(), m_free_blocks.end()}; }
@@ -184,7 +193,9 @@ class Graphic_buffer : public HAL::Graphics_hardware_resource, public std::enabl
   bool allocate_vbo_block_(const Sequence& sequence, Block& out);
   void release_vbo_block_(Block block);
   void reset_vbo_blocks_(Block block);
-  const unsigned char* to_world_origin_(const Sequence_vertex_list& list);
+  // The list's records in m_scratch, positions relative to the world origin
+  // and identifiers replaced by the pick colour.
+  const unsigned char* to_world_origin_(const Sequence_vertex_list& list, std::uint32_t pick_colour);
   void invalidate_runs_();
   std::vector<std::shared_ptr<Sequence_runs>> run_lists_();
   bool bind_vbo_(const Device_ptr& device);
@@ -211,6 +222,8 @@ class Graphic_buffer : public HAL::Graphics_hardware_resource, public std::enabl
   int m_vbo_size = 0;  // written on the GL thread only
   int m_free_bytes = 0;
   Geometry::Point_2D m_world_origin;
+  // Written while uploading, cleared by each rebuild (GL thread).
+  Pick_colour_table m_pick_colours;
 
   std::mutex m_runs_mutex;
   std::map<Sequence_name, std::shared_ptr<Sequence_runs>> m_runs;  // m_runs_mutex
@@ -222,6 +235,7 @@ class Graphic_buffer : public HAL::Graphics_hardware_resource, public std::enabl
 
   Common::Read_write_lock m_visit_lock;
   std::weak_ptr<Vector_pipeline> m_vector_pipeline;  // set once in the constructor
+  std::shared_ptr<Sequence_tessellator> m_tessellator;  // set once in the constructor
   // Clock readings (Timer::now) in seconds; the interval in milliseconds.
   std::atomic<double> m_last_update_time;
   std::atomic<double> m_update_interval_ms{0.0};

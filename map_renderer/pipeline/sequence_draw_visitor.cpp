@@ -3,15 +3,12 @@
 #include <cmath>
 
 #include "hal/resources/texture.h"
-#include "hal/resources/vertex_buffer.h"
 #include "map_renderer/pipeline/graphic_buffer.h"
 #include "map_renderer/pipeline/sequence.h"
 #include "map_renderer/pipeline/sequence_runs.h"
 #include "map_renderer/pipeline/sequence_shaders.h"
-#include "map_renderer/pipeline/sequence_vertex_list.h"
 #include "map_renderer/pipeline/shaders_manager.h"
 #include "map_renderer/pipeline/texture_mosaic.h"
-#include "map_renderer/pipeline/textures_manager.h"
 #include "map_renderer/pipeline/vector_pipeline.h"
 #include "map_renderer/view/display_properties.h"
 
@@ -67,14 +64,8 @@ bool Sequence_draw_visitor::is_included_in_run_(const std::shared_ptr<Sequence>&
 
 bool Sequence_draw_visitor::are_run_compatible_(const std::shared_ptr<Sequence>& reference,
                                                 const std::shared_ptr<Sequence>& sequence) {
-  // Every shared atlas carries the built-in font at the same place, so a text
-  // in that font draws from whichever atlas leads the run.
-  const auto& mosaic = reference->texture_mosaic();
-  const bool same_texture =
-      sequence->texture_mosaic() == mosaic ||
-      (sequence->type() == Sequence_type::text && (sequence->flags() & Sequence::flag_default_font_text) != 0 &&
-       mosaic && mosaic->has_font(Textures_manager::s_default_texture_font_name));
-  return same_texture && sequence->vertex_attributes_format() == reference->vertex_attributes_format() &&
+  return same_texture_source(*reference, *sequence) &&
+         sequence->vertex_attributes_format() == reference->vertex_attributes_format() &&
          sequence->orientation_mode() == reference->orientation_mode() &&
          float(sequence->orientation()) == float(reference->orientation()) &&
          upright_at_unit_scale(*sequence) == upright_at_unit_scale(*reference) &&
@@ -144,8 +135,7 @@ void Sequence_draw_visitor::draw_() {
   m_display_properties->normalized_anchor_and_offset(anchor, offset);
 
   runs->begin_draw(m_device);
-  const unsigned vertex_count =
-      m_vbo ? unsigned(m_vbo->written_extent() / Sequence_vertex_list::vertex_size_in_bytes) : 0u;
+  const unsigned vertex_count = vertex_count_of(m_vbo);
   draw_pass_(anchor, vertex_count);
   if (offset != 0) {
     anchor.x -= offset;

@@ -1,10 +1,25 @@
 #include "map_renderer/pipeline/sequence_run_visitor.h"
 
+#include "hal/resources/vertex_buffer.h"
 #include "map_renderer/pipeline/graphic_buffer.h"
 #include "map_renderer/pipeline/sequence_runs.h"
+#include "map_renderer/pipeline/sequence_vertex_list.h"
+#include "map_renderer/pipeline/texture_mosaic.h"
+#include "map_renderer/pipeline/textures_manager.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
+
+bool same_texture_source(const Sequence& reference, const Sequence& sequence) {
+  const auto& mosaic = reference.texture_mosaic();
+  return sequence.texture_mosaic() == mosaic ||
+         (sequence.type() == Sequence_type::text && (sequence.flags() & Sequence::flag_default_font_text) != 0 &&
+          mosaic && mosaic->has_font(Textures_manager::s_default_texture_font_name));
+}
+
+unsigned vertex_count_of(const std::shared_ptr<HAL::Vertex_buffer>& vbo) {
+  return vbo ? unsigned(vbo->written_extent() / Sequence_vertex_list::vertex_size_in_bytes) : 0u;
+}
 
 std::shared_ptr<Sequence_runs> Sequence_run_visitor::runs(const std::shared_ptr<Graphic_buffer>& buffer) const {
   return buffer->retrieve_sequence_runs(m_name);

@@ -12,9 +12,22 @@
 #include "map_renderer/pipeline/sequence_visitor.h"
 
 namespace Kaldo_pelltide {
+namespace HAL {
+class Vertex_buffer;
+}
 namespace Map_renderer {
 
+class Sequence;
 class Sequence_runs;
+
+// The first rule of run compatibility, shared by the draw and pick visitors:
+// the same texture mosaic object, or a text in the built-in font after a
+// reference whose mosaic carries that font (every shared atlas carries it at
+// the same place, so the text draws from whichever atlas leads the run).
+bool same_texture_source(const Sequence& reference, const Sequence& sequence);
+// The vertices a vertex buffer holds: its written extent in whole records; 0
+// without a buffer.
+unsigned vertex_count_of(const std::shared_ptr<HAL::Vertex_buffer>& vbo);
 
 class Sequence_run_visitor : public Sequence_visitor {
  public:

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -223,6 +225,58 @@ TEST(JSON_parser, number_values_equal_the_conversion_of_their_text) {
   }
 }
 
+// Numbers are read on a short path where the text goes on long enough after
+// them, and a stream reads every number on the full one: both must give the
+// same tokens, places, values and errors, on either side of the short path's
+// limits (digit counts, leading zeros, points, exponents, the end of the text).
+TEST(JSON_parser, numbers_read_alike_on_every_path) {
+  const char* const numbers[] = {"0",         "-0",        "7",          "-7",         "00",          "01",
+                                 "-01",       "0.5",       "-0.25",      "12345678",   "-12345678",   "123456789",
+                                 "-99999999", "1.2345678", "1.23456789", "12345678.1", "12345678.12345678",
+                                 "1.",        "-",         "-x",         "1.x",        "1e5",         "1E5",
+                                 "1.5e-3",    "2.5E",      "1.e5",       "0.00000001", "99999999.99999999",
+                                 ".5",        "1.5.5",     "--1",        "0x10",       "1234567812345678"};
+  struct Read {
+    std::vector<std::tuple<int, unsigned, unsigned, std::string, double>> tokens;
+    std::string error;
+    bool operator==(const Read& other) const {
+      if (error != other.error || tokens.size() != other.tokens.size()) return false;
+      for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const auto& [t, start, end, text, value] = tokens[i];
+        const auto& [t2, start2, end2, text2, value2] = other.tokens[i];
+        if (t != t2 || start != start2 || end != end2 || text != text2) return false;
+        if (std::memcmp(&value, &value2, sizeof value) != 0) return false;
+      }
+      return true;
+    }
+  };
+  auto read = [](const std::string& text, Mode mode) {
+    auto parser = make_parser(text, mode);
+    Read result;
+    result.error = message_of<JSON_error>([&] {
+      for (int t = parser->next_token(); t != JSON_iterator::end_of_data; t = parser->next_token()) {
+        const bool number = t == JSON_iterator::int32_value || t == JSON_iterator::int64_value ||
+                            t == JSON_iterator::double_value;
+        result.tokens.emplace_back(t, parser->current_token_start_index(), parser->current_token_end_index(),
+                                   number ? parser->current_text() : "", parser->current_double_value());
+        if (t != JSON_iterator::double_value && number) {
+          EXPECT_EQ(static_cast<double>(parser->current_int64_value()), parser->current_double_value()) << text;
+        }
+      }
+    });
+    return result;
+  };
+  for (const char* number : numbers) {
+    for (const std::string& text : {std::string("[") + number + "]", std::string("[") + number + ",1]" +
+                                                                           std::string(40, ' '),
+                                    std::string("{\"a\":") + number + "}" + std::string(40, ' ')}) {
+      SCOPED_TRACE(text);
+      const Read expected = read(text, Mode::stream);
+      EXPECT_TRUE(read(text, Mode::string) == expected);
+    }
+  }
+}
+
 TEST(JSON_parser, strings_and_escapes) {
   struct Case {
     const char* text;
@@ -271,6 +325,43 @@ TEST(JSON_parser, invalid_unicode_fails_when_decoded) {
       SCOPED_TRACE(::testing::Message() << c.text << " (" << name(mode) << ")");
       expect_throw_with_message<JSON_error>([&] { parser->current_string(); }, c.message);
     }
+  }
+}
+
+// The view gives current_string's characters; it is the text itself only for
+// a string without escapes in memory, and then outlives its token, while a
+// decoded or streamed one stays valid until the next view is asked for.
+TEST(JSON_parser, current_string_view) {
+  struct Case {
+    const char* text;
+    const char* expected;
+    bool in_text;  // in memory
+  };
+  const Case cases[] = {
+      {"[\"plain\",0]", "plain", true},
+      {"[\"\",0]", "", true},
+      {"[\"\\u00e9 and \\n\",0]", "\xC3\xA9 and \n", false},
+      {"[\"a name longer than the short string buffer\",0]", "a name longer than the short string buffer", true},
+      {"{\"k\\u0065y\":0}", "key", false},
+      {"{\"key\":0}", "key", true},
+  };
+  for (Mode mode : both_modes) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.text) + " (" + name(mode) + ")");
+      auto parser = at_first_element(c.text, mode);
+      const std::string_view view = parser->current_string_view();
+      EXPECT_EQ(view, c.expected);
+      EXPECT_EQ(parser->current_string(), c.expected);
+      EXPECT_EQ(parser->current_string_in_text(), mode == Mode::string && c.in_text);
+      parser->next_token();  // a number: the view is kept until the next view
+      EXPECT_FALSE(parser->current_string_in_text());
+      EXPECT_EQ(view, c.expected);
+    }
+    auto parser = at_first_element("[\"\\ud83d\"]", mode);
+    expect_throw_with_message<JSON_error>([&] { parser->current_string_view(); }, "invalid unicode : d83d : 4");
+    parser->next_token();
+    expect_throw_with_message<JSON_error>([&] { parser->current_string_view(); },
+                                          "invalid call with current token type");
   }
 }
 

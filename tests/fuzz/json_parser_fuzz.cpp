@@ -3,7 +3,8 @@
 // edited. Syntax errors are expected outcomes; anything else (a crash, a
 // sanitizer report, another exception, a number whose value is not the
 // conversion of its text, tokens that differ between the modes or after
-// coming back to a saved position, a document whose text changes) is a finding.
+// coming back to a saved position, errors that differ between the modes, a
+// document whose text changes) is a finding.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -34,7 +35,8 @@ void pull_all(JSON_parser& parser) {
       switch (t) {
         case JSON_parser::field_name:
         case JSON_parser::string_value:
-          parser.current_string();
+          // The view shows what the copy holds (a decoding error throws first).
+          if (parser.current_string_view() != parser.current_string()) std::abort();
           break;
         case JSON_parser::int32_value:
           parser.current_int32_value();
@@ -64,8 +66,8 @@ void pull_all(JSON_parser& parser) {
 using Tokens = std::vector<std::tuple<int, unsigned, unsigned>>;
 
 // Reads at most limit tokens (type and place); failed tells whether a
-// syntax error stopped the read.
-Tokens read_tokens(JSON_parser& parser, std::size_t limit, bool& failed) {
+// syntax error stopped the read, message what it said.
+Tokens read_tokens(JSON_parser& parser, std::size_t limit, bool& failed, std::string* message = nullptr) {
   Tokens tokens;
   failed = false;
   try {
@@ -74,8 +76,9 @@ Tokens read_tokens(JSON_parser& parser, std::size_t limit, bool& failed) {
       tokens.emplace_back(t, parser.current_token_start_index(), parser.current_token_end_index());
       if (t == JSON_parser::end_of_data) break;
     }
-  } catch (const std::shared_ptr<JSON_exception>&) {
+  } catch (const std::shared_ptr<JSON_exception>& error) {
     failed = true;
+    if (message != nullptr) *message = error->get_message();
   }
   return tokens;
 }
@@ -84,11 +87,17 @@ Tokens read_tokens(JSON_parser& parser, std::size_t limit, bool& failed) {
 // after a saved position (at a token chosen from the input) is popped.
 void compare_reads(const std::string& text) {
   bool failed = false;
+  std::string message;
   JSON_parser in_memory(text);
-  const Tokens expected = read_tokens(in_memory, SIZE_MAX, failed);
+  const Tokens expected = read_tokens(in_memory, SIZE_MAX, failed, &message);
   bool stream_failed = false;
+  std::string stream_message;
   JSON_parser streamed(std::make_shared<std::istringstream>(text));
-  if (read_tokens(streamed, SIZE_MAX, stream_failed) != expected || stream_failed != failed) std::abort();
+  if (read_tokens(streamed, SIZE_MAX, stream_failed, &stream_message) != expected || stream_failed != failed)
+    std::abort();
+  // The errors read alike too, but for the nearby text of a bad comment start,
+  // which a stream cannot read back.
+  if (message != stream_message && message.rfind("invalid start of comment", 0) != 0) std::abort();
   if (text.size() < 2) return;
   // Saved at most at the last token before an error, or before end_of_data
   // (which answers for ever after).

@@ -66,6 +66,11 @@ void with_iterator(JSON_iterator& it, Function&& function) {
   }
 }
 
+// The current member name: a view for the parser (valid until its next
+// current_string_view), a string of its own for any other iterator.
+inline std::string_view name_of(const Common::JSON_parser& it) { return it.current_string_view(); }
+inline std::string name_of(const JSON_iterator& it) { return it.current_string(); }
+
 // The current value as a number: NaN for null and for the string "NaN".
 template <class Iterator>
 double read_double_of(const Iterator& it) {
@@ -440,8 +445,9 @@ void read_map_geometry_members(Geometry::Geometry_type type, Iterator& it, std::
   std::shared_ptr<Attribute_stream_of_dbl> third, fourth;
 
   while (it.next_token() != JSON_iterator::end_object) {
-    // Compared as a view: the lengths first, no call per name.
-    const std::string name_text = it.current_string();
+    // Compared as a view: the lengths first. The value read below never
+    // asks the parser for a view, so the name's stays valid.
+    const auto name_text = name_of(it);
     const std::string_view name(name_text);
     it.next_token();
     if (name == "spatialReference") {

@@ -8,10 +8,12 @@
 
 #include <cmath>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
 #include "cim_json_test_support.h"
+#include "cim_rasterizer/json/json_cim_exporter.h"
 #include "cim_rasterizer/effects/alignment.h"
 #include "cim_rasterizer/effects/geometric_effect.h"
 #include "cim_rasterizer/effects/text_placement.h"
@@ -284,6 +286,52 @@ TEST(JSON_CIM_importer, group_layer) {
       [] { read_symbol(one_layer("{'type':'CIMGroupLayer','symbolLayers':[{'type':'CIMFill'}]}")); },
       "not a valid layer for a group layer");
   EXPECT_FALSE(read_symbol(one_layer("{'type':'CIMGroupLayer','symbolLayers':{}}")));
+}
+
+// Names and types are read from views of the parser where they stand plain
+// in the text, and copied where it shows them decoded (escapes) or streamed:
+// a symbol reads the same either way.
+TEST(JSON_CIM_importer, names_read_alike_escaped_and_streamed) {
+  const std::string plain = q(
+      "{'type':'CIMPolygonSymbol','symbolLayers':[{'type':'CIMFill','pattern':{'type':'CIMHatchPattern',"
+      "'rotation':45,'separation':3,'lineSymbol':{'type':'CIMLineSymbol','symbolLayers':[{'type':'CIMFilledStroke',"
+      "'width':0.5,'pattern':{'type':'CIMSolidPattern','color':[9,8,7,255]}}]}}},"
+      "{'capStyle':'Round','type':'CIMFilledStroke','joinStyle':'Bevel','width':2,'pattern':{'color':[1,2,3,255],"
+      "'type':'CIMSolidPattern'},'effects':[{'dashTemplate':[2,1],'type':'CIMGeometricEffectDashes',"
+      "'lineDashEnding':'FullPattern'}]}]}");
+  const std::string point = q(
+      "{'type':'CIMPointSymbol','symbolLayers':[{'type':'CIMVectorMarker','anchorPointUnits':'Absolute',"
+      "'dominantSizeAxis3D':'X','size':7,'frame':{'xmin':-1,'ymin':-1,'xmax':1,'ymax':1},"
+      "'markerGraphics':[{'type':'CIMMarkerGraphic','geometry':{'hasZ':false,'spatialReference':{'wkid':4326},"
+      "'rings':[[[0,0],[0,1],[1,1],[0,0]]]},'symbol':{'type':'CIMPolygonSymbol',"
+      "'symbolLayers':[{'type':'CIMFill','pattern':{'type':'CIMSolidPattern','color':[4,5,6,255]}}]}}],"
+      "'scaleSymbolsProportionally':true}]}");
+  auto written = [](const std::shared_ptr<Symbol>& symbol) {
+    std::string out;
+    EXPECT_TRUE(symbol && export_symbol_to_JSON(symbol, out));
+    return out;
+  };
+  for (const std::string& document : {plain, point}) {
+    // The same document with an escape in every name and string that has an 'e'.
+    std::string escaped;
+    bool in_string = false;
+    for (char c : document) {
+      if (c == '"') in_string = !in_string;
+      if (in_string && c == 'e') {
+        escaped += "\\u0065";
+      } else {
+        escaped += c;
+      }
+    }
+    const std::string expected = written(import_symbol_from_JSON(document));
+    EXPECT_TRUE(expected.find("Round") != std::string::npos || expected.find("rings") != std::string::npos)
+        << expected;
+    for (const std::string& text : {document, escaped}) {
+      EXPECT_EQ(written(import_symbol_from_JSON(text)), expected) << text;
+      JSON_parser streamed(std::shared_ptr<std::istream>(std::make_shared<std::istringstream>(text)));
+      EXPECT_EQ(written(import_symbol_from_JSON(streamed)), expected) << text;
+    }
+  }
 }
 
 TEST(JSON_CIM_importer, entries) {

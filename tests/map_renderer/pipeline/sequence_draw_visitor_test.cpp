@@ -35,6 +35,7 @@
 #include "tests/hal/hal_test_support.h"
 #include "tests/map_renderer/map_renderer_test_clock.h"
 #include "tests/map_renderer/pipeline/buffer_test_support.h"
+#include "tests/map_renderer/pipeline/draw_test_support.h"
 #include "tests/map_renderer/pipeline/pipeline_test_support.h"
 
 namespace Kaldo_pelltide {
@@ -46,7 +47,9 @@ using Test_support::Pixel_box;
 using Test_support::Rgba;
 using Color = Cim_rasterizer::Color_RGBA;
 using Allow = Graphic_buffer::Allow_throttling;
-using Image_ptr = std::shared_ptr<HAL::Image_ARGB_32>;
+using Pipeline_test::marker_glyph;
+using Pipeline_test::polyline;
+using Pipeline_test::white_image;
 
 const Rgba red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255}, cyan{0, 255, 255, 255},
     none{0, 0, 0, 0};
@@ -67,72 +70,8 @@ class Open_draw_visitor : public Sequence_draw_visitor {
   int visited = 0;
 };
 
-// A white image whose pixels outside the inner box (right and bottom
-// exclusive, y down) are transparent.
-Image_ptr white_image(int w, int h, int inner_left = 0, int inner_top = 0, int inner_right = -1,
-                      int inner_bottom = -1) {
-  if (inner_right < 0) inner_right = w;
-  if (inner_bottom < 0) inner_bottom = h;
-  std::vector<std::uint8_t> bytes(std::size_t(w) * std::size_t(h) * 4, 0);
-  for (int y = inner_top; y < inner_bottom; ++y)
-    for (int x = inner_left; x < inner_right; ++x)
-      for (int k = 0; k < 4; ++k) bytes[(std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4 + std::size_t(k)] = 255;
-  auto image = HAL::Image_ARGB_32::create(w, h);
-  image->set_pixel_data(bytes.data(), bytes.size());
-  return image;
-}
-
-// A w × h marker glyph anchored at its centre.
-std::shared_ptr<Texture_glyph> marker_glyph(const std::string& name, int w, int h) {
-  return Texture_glyph::create(name, Point_2D(0, 0), Point_2D(w, h), Point_2D(w / 2.0, h / 2.0), w, h);
-}
-
-Geometry::Polyline polyline(const std::vector<Point_2D>& points) {
-  Geometry::Polyline line;
-  line.start_path(points[0]);
-  for (std::size_t i = 1; i < points.size(); ++i) line.line_to(points[i]);
-  return line;
-}
-
-class Draw_visitor_GL : public Test_support::Hal_test {
+class Draw_visitor_GL : public Pipeline_test::Pipeline_GL {
  protected:
-  Draw_visitor_GL() {
-    // As a map's frame: blending over the cleared frame, then the pipeline.
-    device_->set_enable_blending(true);
-    device_->set_blend_function(Graphics_abstraction::Blend_factor(4), Graphics_abstraction::Blend_factor(5),
-                                Graphics_abstraction::Blend_factor(1), Graphics_abstraction::Blend_factor(5));
-    EXPECT_TRUE(pipeline_->prepare(device_));
-    view_ = Display_properties::create(1, Point_2D(0, 0), 100, 0, 64, 64, 100);
-    Vector_pipeline::set_selection_color(Color(0, 255, 255, 255));
-  }
-
-  std::shared_ptr<Graphic_buffer> buffer(HAL::Buffer_type type = HAL::Buffer_type::no_index) {
-    auto made = Graphic_buffer::create(pipeline_, type, Graphic_buffer_update_mode::deferred);
-    // As a layer does: vertices relative to the view's world origin.
-    made->set_world_origin(view_->world_origin());
-    return made;
-  }
-  // An atlas of the manager holding the glyph (and its halo copy).
-  std::shared_ptr<Texture_mosaic> mosaic_with(const std::shared_ptr<Texture_glyph>& glyph, const Image_ptr& image,
-                                              const Image_ptr& halo = nullptr) {
-    auto mosaic = Texture_mosaic::create(256, 256, true);
-    // The first row of a bare atlas starts at its top edge, where the
-    // glyph's sampling border would reach outside; shared atlases begin
-    // below their font image instead. A wide spacer moves the glyph down.
-    EXPECT_TRUE(mosaic->try_add_glyph(Texture_glyph::create("spacer", 240, 1), white_image(240, 1, 0, 0, 0, 0), nullptr));
-    EXPECT_TRUE(mosaic->try_add_glyph(glyph, image, halo));
-    pipeline_->textures_manager()->adopt_mosaic(mosaic);
-    return mosaic;
-  }
-  std::shared_ptr<Point_sequence> marker(const std::shared_ptr<Texture_mosaic>& mosaic,
-                                         const std::shared_ptr<Texture_glyph>& glyph, const Point_2D& at,
-                                         const Color& color, int rank = 0, double world_width = 0,
-                                         bool indexed = false) {
-    auto sequence = Point_sequence::create(mosaic, at, world_width, Sequence::Z_order(0, 0, short(rank)), color, 1, 1);
-    sequence->set_use_index_buffer(indexed);
-    sequence->add_glyph(glyph, at, Point_2D(0, 0), color, 0, Point_2D(0, 0));
-    return sequence;
-  }
   // A frame as the map draws it: clear, prepare, one visit.
   std::shared_ptr<Open_draw_visitor> visit(const std::shared_ptr<Graphic_buffer>& graphics, unsigned at_rest = 1,
                                            Allow allow = Allow::allow) {
@@ -150,9 +89,6 @@ class Draw_visitor_GL : public Test_support::Hal_test {
   std::size_t draw_calls(const Test_support::Gl_recorder& recorder) const {
     return recorder.count("DrawArrays") + recorder.count("DrawElements");
   }
-
-  std::shared_ptr<Vector_pipeline> pipeline_ = Vector_pipeline::create();
-  std::shared_ptr<Display_properties> view_;
 };
 
 TEST_F(Draw_visitor_GL, a_marker_glyph_is_centred_at_its_anchor) {
@@ -254,6 +190,17 @@ TEST_F(Draw_visitor_GL, a_halo_lies_over_the_earlier_runs_and_under_its_own_sequ
   EXPECT_EQ(draw_calls(recorder), 2u);
   EXPECT_EQ(Test_support::coverage(plain, cyan), 0u);
   EXPECT_EQ(Test_support::coverage(plain, green), 256u - 16u);
+
+  // An area run has no halo pass, whatever its halo.
+  auto areas = buffer();
+  auto fill = Pipeline_test::Filled_sequence::create(false);
+  fill->add_triangle(Point_2D(0, 0), Point_2D(8, 0), Point_2D(0, 8));
+  fill->set_halo_active(true);
+  ASSERT_TRUE(fill->halo());
+  fill->add_to_buffer(areas);
+  recorder.clear();
+  draw(areas);
+  EXPECT_EQ(draw_calls(recorder), 1u);
 }
 
 TEST_F(Draw_visitor_GL, compatible_sequences_are_drawn_in_one_run_and_runs_are_kept) {
