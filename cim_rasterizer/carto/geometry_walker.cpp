@@ -34,15 +34,14 @@ Geometry::Point_2D point_at_(const Geometry::Point_2D& start, const Geometry::Po
 // a move (pattern units, `ratio` geometry units each) goes beyond them, at
 // most n of them: the arithmetic of the walker's general step, with steps[j]
 // the segment's length in pattern units (lengths[j] - 0 itself when unit,
-// else (lengths[j] - 0) / ratio). Returns how many it passed.
+// else (lengths[j] - 0) / ratio). The general step's target adds the
+// distance 0, which changes no comparison. Returns how many it passed.
 template <bool unit>
 int pass_over_(const double* lengths, const double* steps, int n, double& d, double ratio) {
-  constexpr double distance = 0.0;
   double rest = d;
   int j = 0;
   for (; j < n; ++j) {
-    const double target = (unit ? rest : rest * ratio) + distance;
-    if (target <= lengths[j] + Geometry_walker::k_tolerance) break;
+    if ((unit ? rest : rest * ratio) <= lengths[j] + Geometry_walker::k_tolerance) break;
     rest -= steps[j];
   }
   d = rest;
@@ -243,10 +242,17 @@ void Geometry_walker::write_curve_(int first, const Geometry::Point_2D* vertices
   const int existing = curve_->get_point_count();
   const int overwritten = std::max(0, std::min(count, existing - first));
   if (overwritten > 0) {
-    // One range for all: the position stream holds x, y pairs as Point_2D does.
-    static_cast<Geometry::Attribute_stream_of_dbl&>(
-        *curve_->get_attribute_stream_ref(Geometry::Vertex_description::position))
-        .write_range(2 * first, 2 * overwritten, &vertices[0].x, true, 1);
+    // Straight into the position stream's block runs (within its size: the
+    // curve has those vertices), then one notification for all.
+    const std::shared_ptr<Geometry::Attribute_stream_base> stream =
+        curve_->get_attribute_stream_ref(Geometry::Vertex_description::position);
+    auto& xy = static_cast<Geometry::Attribute_stream_of_dbl&>(*stream);
+    for (int i = 0; i < overwritten;) {
+      auto* run = reinterpret_cast<Geometry::Point_2D*>(xy.get_element_address(2 * (first + i)));
+      const int n = std::min(xy.get_block_run(2 * (first + i)) / 2, overwritten - i);
+      std::copy(vertices + i, vertices + i + n, run);
+      i += n;
+    }
     curve_->notify_modified();
   }
   for (int i = overwritten; i < count; ++i) curve_->line_to(vertices[i]);
