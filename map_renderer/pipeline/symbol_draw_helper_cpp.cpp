@@ -8,20 +8,13 @@
 #include "cim_rasterizer/model/marker.h"
 #include "geometry/model/multi_path.h"
 #include "hal/image/image_argb_32.h"
+#include "map_renderer/pipeline/text/complex_text.h"
 #include "map_renderer/pipeline/vector_pipeline.h"
 #include "map_renderer/settings/renderer_settings.h"
 #include "platform/raster/sk_bitmap.h"
 #include "platform/raster/sk_canvas.h"
 #include "platform/raster/sk_paint.h"
 #include "platform/raster/sk_typeface.h"
-
-// Text is shaped by Complex_text, which comes with the text folder.
-#if __has_include("map_renderer/pipeline/text/complex_text.h")
-#include "map_renderer/pipeline/text/complex_text.h"
-#define PELLTIDE_HAS_COMPLEX_TEXT 1
-#else
-#define PELLTIDE_HAS_COMPLEX_TEXT 0
-#endif
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
@@ -44,7 +37,6 @@ SkColor sk_color_of(Color_RGBA color) { return SkColorSetARGB(color.alpha, color
 // The points-to-pixels factor of font and image sizes.
 float pixels_per_point() { return pixels_per_inch() / points_conversion_factor(); }
 
-#if PELLTIDE_HAS_COMPLEX_TEXT
 // The family in the font's style, else "sans" in that style; null when the
 // system has neither.
 std::shared_ptr<SkTypeface> typeface_of(const Font_info& font) {
@@ -90,7 +82,6 @@ void draw_text_with_halo(SkCanvas& canvas, const std::string& text, const SkPain
   shaped.draw(canvas, origin);
 }
 
-#endif
 
 // A W × H 32-bit bitmap erased to transparent black; null when it cannot be
 // allocated.
@@ -175,7 +166,6 @@ void Symbol_draw_helper_cpp::push_clip_path(const Geometry::Multi_path& path) { 
 
 void Symbol_draw_helper_cpp::pop_clip_path() { m_clip_path.rewind(); }
 
-#if PELLTIDE_HAS_COMPLEX_TEXT
 Geometry::Envelope_2D Symbol_draw_helper_cpp::get_text_box(const std::string& text, const Font_info& font,
                                                            const Text_info& info) {
   SkPaint paint;
@@ -219,14 +209,6 @@ void Symbol_draw_helper_cpp::draw_text(const std::string& text, const Font_info&
   draw_text_with_halo(canvas, text, paint, *shaped, SkPoint::Make(float(p.x) + halo - l, float(p.y) + halo - g), info);
 }
 
-#else
-Geometry::Envelope_2D Symbol_draw_helper_cpp::get_text_box(const std::string&, const Font_info&, const Text_info&) {
-  return Geometry::Envelope_2D();
-}
-
-void Symbol_draw_helper_cpp::draw_text(const std::string&, const Font_info&, const Text_info&, const Placement&) {}
-
-#endif
 
 void Symbol_draw_helper_cpp::draw_image(const std::shared_ptr<Cim_rasterizer::Image>& image,
                                         const Placement& placement) {
@@ -268,7 +250,6 @@ Image_ptr Symbol_draw_helper_cpp::create_symbol_image(std::shared_ptr<Cim_raster
   return image && image->has_data() ? image : nullptr;
 }
 
-#if PELLTIDE_HAS_COMPLEX_TEXT
 Image_ptr Symbol_draw_helper_cpp::create_text_image(float& width, float& height, const Font_info& font,
                                                     const Text_info& info, const std::string& text, float size,
                                                     Geometry::Point_2D& anchor, Geometry::Point_2D& glyph_min,
@@ -315,14 +296,6 @@ Image_ptr Symbol_draw_helper_cpp::create_text_image(float& width, float& height,
   return image_of(bitmap);
 }
 
-#else
-Image_ptr Symbol_draw_helper_cpp::create_text_image(float&, float&, const Font_info&, const Text_info&,
-                                                    const std::string&, float, Geometry::Point_2D&,
-                                                    Geometry::Point_2D&, Geometry::Point_2D&, int, int) {
-  return nullptr;
-}
-
-#endif
 
 Image_ptr Symbol_draw_helper_cpp::create_line_image(float width, Simple_line_symbol_style style,
                                                     Geometry::Point_2D& anchor, Geometry::Point_2D& glyph_min,

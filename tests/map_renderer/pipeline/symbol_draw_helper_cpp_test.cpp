@@ -1,6 +1,7 @@
 // Tests of the CPU symbol draw helper: marker images fitted to a size with
 // their extras, the primitives drawing into the target (fills, strokes,
-// clips, images), and the dash pattern images, on real pixels.
+// clips, images, texts), text images and the dash pattern images, on real
+// pixels.
 #include "map_renderer/pipeline/symbol_draw_helper_cpp.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,9 @@
 #include "cim_rasterizer/model/vector_marker.h"
 #include "geometry/core/point_2d.h"
 #include "hal/image/image_argb_32.h"
+#include "map_renderer/pipeline/text/complex_text.h"
+#include "platform/raster/sk_paint.h"
+#include "platform/raster/sk_typeface.h"
 #include "tests/cim_rasterizer/draw/draw_test_support.h"
 #include "tests/platform/raster/raster_pixels.h"
 
@@ -270,6 +274,132 @@ TEST(Symbol_draw_helper_cpp, line_images_hold_one_period_of_the_dash_pattern) {
   EXPECT_EQ(dash.at(11, 6).a, 0);
   EXPECT_EQ(dash.at(4, 0).a, 0);
   EXPECT_EQ(helper.create_line_image(1e30f, Line::solid, anchor, glyph_min, glyph_max), nullptr);
+}
+
+// The shaped size of text at size pixels in the sans typeface, as the helper measures it.
+std::shared_ptr<Complex_text> shaped_sans(const std::string& text, float size) {
+  SkPaint paint;
+  paint.setTypeface(SkTypeface::CreateFromName("sans", 0));
+  paint.setTextSize(size);
+  paint.setTextEncoding(SkPaint::kUTF8_TextEncoding);
+  return Complex_text::create(paint, text);
+}
+
+cim::Font_info font_of(const std::string& family, float size = 12) {
+  cim::Font_info font;
+  font.family = family;
+  font.size = size;
+  return font;
+}
+
+TEST(Symbol_draw_helper_cpp, text_images_hold_the_text_with_its_halo_and_margins) {
+  const auto shaped = shaped_sans("Text", 20);
+  ASSERT_NE(shaped, nullptr);
+  struct Case {
+    cim::Text_info::Horizontal_alignment h;
+    cim::Text_info::Vertical_alignment v;
+    double ax, ay;  // in terms of W, H: -1 means W (or H) − margin, -2 means W / 2 (or H / 2)
+  };
+  using H = cim::Text_info::Horizontal_alignment;
+  using V = cim::Text_info::Vertical_alignment;
+  const Case cases[] = {
+      {H::center, V::top, -2, 3}, {H::left, V::bottom, 3, -1}, {H::right, V::center, -1, -2},
+      {H::justify, V::baseline, -2, -2},
+  };
+  for (const Case& c : cases) {
+    cim::Text_info info;
+    info.horizontal_alignment = c.h;
+    info.vertical_alignment = c.v;
+    info.outline_width = 2;
+    info.text_color = cim::Color_RGBA(0, 0, 255, 255);
+    info.outline_color = cim::Color_RGBA(255, 255, 255, 255);
+    Symbol_draw_helper_cpp helper;
+    float width = 0, height = 0;
+    Point_2D anchor, glyph_min, glyph_max;
+    auto image = helper.create_text_image(width, height, font_of("sans"), info, "Text", 20, anchor, glyph_min,
+                                          glyph_max, 3, 3);
+    ASSERT_NE(image, nullptr);
+    EXPECT_FLOAT_EQ(width, shaped->width() + 2 * 2 + 2 * 3);
+    EXPECT_FLOAT_EQ(height, shaped->height() + 2 * 2 + 2 * 3);
+    const int W = int(width), H_ = int(height);
+    EXPECT_EQ(image->width(), W);
+    EXPECT_EQ(image->height(), H_);
+    EXPECT_DOUBLE_EQ(anchor.x, c.ax == -1 ? W - 3 : c.ax == -2 ? W / 2.0 : c.ax);
+    EXPECT_DOUBLE_EQ(anchor.y, c.ay == -1 ? H_ - 3 : c.ay == -2 ? H_ / 2.0 : c.ay);
+    EXPECT_EQ(glyph_max.x, width);
+    EXPECT_EQ(glyph_max.y, height);
+    // Text in its colour, the white halo around it, the margins clear.
+    const auto pixels = pixels_of(*image);
+    EXPECT_GT(Test_support::coverage(pixels, Rgba{0, 0, 255, 255}, 8), 0u);
+    EXPECT_GT(Test_support::coverage(pixels, Rgba{255, 255, 255, 255}, 8), 0u);
+    const auto inked = Test_support::bounding_box(pixels, Test_support::is_inked);
+    EXPECT_GE(inked.left, 3 - 1);
+    EXPECT_GE(inked.top, 3 - 1);
+  }
+  // Nothing for a size of 0 or text that shapes to nothing drawable.
+  Symbol_draw_helper_cpp helper;
+  float width = 0, height = 0;
+  Point_2D anchor, glyph_min, glyph_max;
+  EXPECT_EQ(helper.create_text_image(width, height, font_of("sans"), cim::Text_info(), "Text", 0, anchor, glyph_min,
+                                     glyph_max, 0, 0),
+            nullptr);
+}
+
+TEST(Symbol_draw_helper_cpp, an_unknown_family_draws_with_sans) {
+  auto image_of_family = [](const std::string& family) {
+    Symbol_draw_helper_cpp helper;
+    float width = 0, height = 0;
+    Point_2D anchor, glyph_min, glyph_max;
+    return helper.create_text_image(width, height, font_of(family), cim::Text_info(), "Abc", 16, anchor, glyph_min,
+                                    glyph_max, 1, 1);
+  };
+  const auto unknown = image_of_family("No Such Family Anywhere");
+  const auto sans = image_of_family("sans");
+  ASSERT_NE(unknown, nullptr);
+  ASSERT_NE(sans, nullptr);
+  EXPECT_EQ(pixels_of(*unknown).bytes(), pixels_of(*sans).bytes());
+}
+
+TEST(Symbol_draw_helper_cpp, marker_texts_are_shifted_by_their_alignment) {
+  // At 96 pixels per inch a 9 point font is 12 pixels.
+  const auto shaped = shaped_sans("Wide", 12);
+  ASSERT_NE(shaped, nullptr);
+  using H = cim::Text_info::Horizontal_alignment;
+  struct Case {
+    H h;
+    float shift;  // of the text's left edge from the position
+  };
+  const Case cases[] = {{H::left, 0}, {H::center, -shaped->width() / 2}, {H::right, -shaped->width()}};
+  int left_edge = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.h));
+    cim::Text_info info;
+    info.horizontal_alignment = c.h;
+    info.vertical_alignment = cim::Text_info::Vertical_alignment::top;
+    info.text_color = cim::Color_RGBA(0, 0, 0, 255);
+    Blank_target target(120, 40);
+    cim::Symbol_draw_helper::Placement placement;
+    placement.position = Point_2D(60, 30);  // pixel (60, 10)
+    target.helper.draw_text("Wide", font_of("sans", 9), info, placement);
+    const auto inked = Test_support::bounding_box(pixels_of(*target.image), Test_support::is_inked);
+    ASSERT_FALSE(inked.empty());
+    if (c.h == H::left) left_edge = inked.left;
+    EXPECT_NEAR(inked.left - left_edge, c.shift, 1.0);
+    EXPECT_GE(inked.top, 10);  // top alignment: the box hangs below the position
+  }
+  // The text box in points: x from −w for right alignment, with the halo around.
+  Symbol_draw_helper_cpp helper;
+  cim::Text_info info;
+  info.horizontal_alignment = H::right;
+  info.vertical_alignment = cim::Text_info::Vertical_alignment::bottom;
+  info.outline_width = 1;
+  const auto box = helper.get_text_box("Wide", font_of("sans", 9), info);
+  const double w = shaped->width() * 72.0 / 96.0, h = shaped->height() * 72.0 / 96.0;
+  EXPECT_NEAR(box.xmin, -w - 1, 1e-4);
+  EXPECT_NEAR(box.xmax, 1, 1e-4);
+  EXPECT_NEAR(box.ymin, -1, 1e-4);
+  EXPECT_NEAR(box.ymax, h + 1, 1e-4);
+  EXPECT_TRUE(helper.get_text_box("Wide", font_of("sans", 0), info).is_empty());
 }
 
 }  // namespace
