@@ -32,6 +32,9 @@ set(PELLTIDE_PKG_CONFIG_OF_PkgConfig::PELLTIDE_CAIRO "-lcairo")
 # hal/: EGL and OpenGL ES 2 through pkg_check_modules.
 set(PELLTIDE_PKG_MODULES_OF_PkgConfig::PELLTIDE_GLES "egl glesv2")
 set(PELLTIDE_PKG_CONFIG_OF_PkgConfig::PELLTIDE_GLES "-lEGL -lGLESv2")
+# map_renderer/: GLU's tessellator through pkg_check_modules.
+set(PELLTIDE_PKG_MODULES_OF_PkgConfig::PELLTIDE_GLU "glu")
+set(PELLTIDE_PKG_CONFIG_OF_PkgConfig::PELLTIDE_GLU "-lGLU")
 foreach(pelltide_icu_ uc i18n data io)
   set(PELLTIDE_PACKAGE_OF_ICU::${pelltide_icu_} "ICU COMPONENTS ${pelltide_icu_}")
   set(PELLTIDE_PKG_CONFIG_OF_ICU::${pelltide_icu_} "-licu${pelltide_icu_}")

@@ -15,6 +15,7 @@
 #include "map_renderer/pipeline/index_buffer_runs.h"
 #include "map_renderer/pipeline/sequence_run_visitor.h"
 #include "map_renderer/pipeline/sequence_runs.h"
+#include "map_renderer/pipeline/sequence_tessellator.h"
 #include "map_renderer/pipeline/vertex_buffer_runs.h"
 
 namespace Kaldo_pelltide {
@@ -68,6 +69,7 @@ Graphic_buffer::Graphic_buffer(Private_key, const std::shared_ptr<Vector_pipelin
       m_world_origin(std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()),
       m_scratch(k_initial_scratch_bytes, 0),
       m_vector_pipeline(pipeline),
+      m_tessellator(std::make_shared<Sequence_tessellator>(Tessellator::Winding_rule::odd)),
       m_last_update_time(Timer::now()) {}
 
 Graphic_buffer::~Graphic_buffer() noexcept = default;

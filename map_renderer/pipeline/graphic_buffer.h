@@ -38,6 +38,7 @@ namespace Map_renderer {
 
 class Sequence_run_visitor;
 class Sequence_runs;
+class Sequence_tessellator;
 class Vector_pipeline;
 
 // Every caller passes deferred (0): changes wait for the GL thread.
@@ -157,6 +158,9 @@ class Graphic_buffer : public HAL::Graphics_hardware_resource, public std::enabl
   Geometry::Point_2D world_origin();
   void set_world_origin(const Geometry::Point_2D& origin);
   std::weak_ptr<Vector_pipeline> vector_pipeline() const { return m_vector_pipeline; }
+  // The tessellator (odd winding rule) that every producer of this buffer's
+  // fills passes to Area_sequence::add_fill; one thread at a time.
+  const std::shared_ptr<Sequence_tessellator>& tessellator() const { return m_tessellator; }
 
   // GL thread.
   int update_generation() const { return m_update_generation; }
@@ -231,6 +235,7 @@ class Graphic_buffer : public HAL::Graphics_hardware_resource, public std::enabl
 
   Common::Read_write_lock m_visit_lock;
   std::weak_ptr<Vector_pipeline> m_vector_pipeline;  // set once in the constructor
+  std::shared_ptr<Sequence_tessellator> m_tessellator;  // set once in the constructor
   // Clock readings (Timer::now) in seconds; the interval in milliseconds.
   std::atomic<double> m_last_update_time;
   std::atomic<double> m_update_interval_ms{0.0};

@@ -141,28 +141,44 @@ float Sequence::effective_orientation() const {
 }
 
 void Sequence::apply_alpha(unsigned char alpha) {
-  const unsigned combined = (unsigned(alpha) * m_alpha) / 255u;
-  if (m_vertex_list.m_vertices.size() >= std::size_t(k_color + 1)) {
-    for_each_vertex_([&](unsigned* record) { record[k_color] = (record[k_color] & 0x00FFFFFFu) | (combined << 24); });
-  }
+  set_vertex_alpha_(alpha);
   sequence_content_changed_(vertex_values_changed, nullptr);
 }
 
 void Sequence::scale(float factor, const Geometry::Point_2D& center) {
   if (type() != Sequence_type::point && type() != Sequence_type::text) return;
-  if (factor > 0.0f) {
-    m_vertex_list.m_vertices_screen_scale *= factor;
-    const float cx = float(center.x), cy = float(center.y);
-    for_each_vertex_([&](unsigned* record) {
-      set_float_at(record, k_offset, (float_at(record, k_offset) - cx) * factor + cx);
-      set_float_at(record, k_offset + 1, (float_at(record, k_offset + 1) - cy) * factor + cy);
-    });
-  }
+  if (factor > 0.0f) scale_offsets_(factor, center);
   sequence_content_changed_(vertex_values_changed, nullptr);
 }
 
 void Sequence::rotate(float degrees, const Geometry::Point_2D& center) {
   if (type() != Sequence_type::point) return;
+  rotate_offsets_(degrees, center);
+  sequence_content_changed_(vertex_values_changed, nullptr);
+}
+
+void Sequence::move_map_coordinates(const Geometry::Point_2D& delta) {
+  move_origin_(delta);
+  sequence_content_changed_(vertex_values_changed, nullptr);
+}
+
+void Sequence::set_vertex_alpha_(unsigned char alpha) {
+  const unsigned combined = (unsigned(alpha) * m_alpha) / 255u;
+  if (m_vertex_list.m_vertices.size() >= std::size_t(k_color + 1)) {
+    for_each_vertex_([&](unsigned* record) { record[k_color] = (record[k_color] & 0x00FFFFFFu) | (combined << 24); });
+  }
+}
+
+void Sequence::scale_offsets_(float factor, const Geometry::Point_2D& center) {
+  m_vertex_list.m_vertices_screen_scale *= factor;
+  const float cx = float(center.x), cy = float(center.y);
+  for_each_vertex_([&](unsigned* record) {
+    set_float_at(record, k_offset, (float_at(record, k_offset) - cx) * factor + cx);
+    set_float_at(record, k_offset + 1, (float_at(record, k_offset + 1) - cy) * factor + cy);
+  });
+}
+
+void Sequence::rotate_offsets_(float degrees, const Geometry::Point_2D& center) {
   m_vertex_list.m_vertices_cw_rotation_deg += degrees;
   const double r = double(degrees) * Geometry::Angle_utils::degree_to_radian_factor;
   const double c = std::cos(r), s = std::sin(r);
@@ -172,13 +188,11 @@ void Sequence::rotate(float degrees, const Geometry::Point_2D& center) {
     set_float_at(record, k_offset, float(dx * c + dy * s + cx));
     set_float_at(record, k_offset + 1, float(-dx * s + dy * c + cy));
   });
-  sequence_content_changed_(vertex_values_changed, nullptr);
 }
 
-void Sequence::move_map_coordinates(const Geometry::Point_2D& delta) {
+void Sequence::move_origin_(const Geometry::Point_2D& delta) {
   m_vertex_list.m_origin.x += delta.x;
   m_vertex_list.m_origin.y += delta.y;
-  sequence_content_changed_(vertex_values_changed, nullptr);
 }
 
 void Sequence::move_screen_coordinates(const Geometry::Point_2D& delta) {
@@ -312,6 +326,8 @@ void Sequence::set_use_index_buffer(bool use) {
                             "void Kaldo_pelltide::Map_renderer::Sequence::set_use_index_buffer(bool)");
   }
   m_vertex_list.m_use_index_buffer = use;
+  // As a list made indexed from the start: room for the hinted count.
+  if (use) m_vertex_list.m_indices.reserve(m_vertex_list.m_vertices.capacity() / Sequence_vertex_list::vertex_size_in_uints);
 }
 
 int Sequence::append_unique_vertex(float x, float y, float offset_x, float offset_y, float u, float v,

@@ -27,6 +27,7 @@ class Multi_path;
 namespace Map_renderer {
 
 class Graphic_buffer;
+class Multi_sequence;
 class Sequence_visitor;
 class Texture_mosaic;
 
@@ -150,12 +151,16 @@ class Sequence : public std::enable_shared_from_this<Sequence> {
 
   int append_unique_vertex(float x, float y, float offset_x, float offset_y, float u, float v, unsigned color);
   int append_shared_vertex(int index);
+  // Appends a block of vertices built apart (Sequence_vertex_list::append_list).
+  void append_vertices(const Sequence_vertex_list& block) { m_vertex_list.append_list(block); }
 
   // The loose envelope's centre, x folded when world_width > 0; NaN for null.
   static Geometry::Point_2D calc_local_origin(const std::shared_ptr<Geometry::Geometry>& geometry,
                                               double world_width);
   // Polylines and polygons as they are, an envelope as a polygon, else null.
   static std::shared_ptr<Geometry::Multi_path> to_multi_path_(std::shared_ptr<Geometry::Geometry> geometry);
+  // The wrap-around fold: x into [-w/2, w/2] for world width w > 0, else x.
+  static double fold_x_(double x, double world_width);
 
   // Read by buffers and visitors.
   const std::shared_ptr<Texture_mosaic>& texture_mosaic() const { return m_texture_mosaic; }
@@ -173,6 +178,8 @@ class Sequence : public std::enable_shared_from_this<Sequence> {
   bool in_buffer() const { return m_in_buffer.load(); }
 
  protected:
+  friend class Multi_sequence;
+
   Sequence(const std::shared_ptr<Texture_mosaic>& mosaic, const Geometry::Point_2D& origin, double world_width,
            const Z_order& z, const Cim_rasterizer::Color_RGBA& color, unsigned id, unsigned vertex_capacity_hint);
 
@@ -191,8 +198,15 @@ class Sequence : public std::enable_shared_from_this<Sequence> {
                           const Geometry::Point_2D& p3, const Geometry::Point_2D& o3, float u3, float v3,
                           const Cim_rasterizer::Color_RGBA& color);
 
-  // Folds x into [-w/2, w/2] for world width w > 0.
-  static double fold_x_(double x, double world_width);
+  // The transforms' changes without their report (a multi-sequence
+  // transform reports once per sequence).
+  // Alpha (a · construction alpha) / 255 into every vertex colour.
+  void set_vertex_alpha_(unsigned char alpha);
+  // Requires: factor > 0.
+  void scale_offsets_(float factor, const Geometry::Point_2D& center);
+  void rotate_offsets_(float degrees, const Geometry::Point_2D& center);
+  void move_origin_(const Geometry::Point_2D& delta);
+
   // Runs f on every vertex's record (8 words).
   template <class F>
   void for_each_vertex_(F f) {

@@ -1,10 +1,12 @@
 // Sequence_name: the name of a sequence part or of a visitor's run lists. A
 // value; copies share one immutable string. Names order as their strings do,
-// byte by byte. Any thread.
+// byte by byte, a proper prefix first (std::less<Sequence_name> is this
+// order). Any thread.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
@@ -12,6 +14,7 @@ namespace Map_renderer {
 class Sequence_name {
  public:
   explicit Sequence_name(std::string name) : m_name(std::make_shared<const std::string>(std::move(name))) {}
+  explicit Sequence_name(const char* name) : Sequence_name(std::string(name)) {}
 
   const std::string& str() const { return *m_name; }
   bool operator<(const Sequence_name& other) const { return *m_name < *other.m_name; }

@@ -46,6 +46,16 @@ int Sequence_vertex_list::append_shared_vertex(int index) {
   return index;
 }
 
+void Sequence_vertex_list::append_list(const Sequence_vertex_list& block) {
+  const unsigned base = unsigned(vertex_count());
+  m_vertices.insert(m_vertices.end(), block.m_vertices.begin(), block.m_vertices.end());
+  if (!m_use_index_buffer) return;
+  const std::size_t start = m_indices.size();
+  m_indices.resize(start + block.m_indices.size());
+  unsigned* out = m_indices.data() + start;
+  for (unsigned index : block.m_indices) *out++ = base + index;
+}
+
 int Sequence_vertex_list::append_shared_vertex(float x, float y, float ox, float oy, float u, float v, unsigned color,
                                                unsigned id, float) {
   return append_unique_vertex(x, y, ox, oy, u, v, color, id);

@@ -41,6 +41,10 @@ class Sequence_vertex_list {
   int append_shared_vertex(float x, float y, float ox, float oy, float u, float v, unsigned color, unsigned id,
                            float tolerance);
   int vertex_count() const { return int(m_vertices.size()) / vertex_size_in_uints; }
+  // Appends block's vertices and, with the index buffer, its indices moved
+  // past this list's vertices. Requires: block uses the index buffer as this
+  // list does.
+  void append_list(const Sequence_vertex_list& block);
 
   // The record as element type -> element, built once.
   static const std::map<int, HAL::Vertex_attributes::Vertex_element>& vertex_attribute_descriptions();

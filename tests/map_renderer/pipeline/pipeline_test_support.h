@@ -103,6 +103,7 @@ inline std::vector<Vertex> vertices_of(const Sequence& sequence) {
 // records what the fill gave it.
 class Fan_tessellator : public Sequence_tessellator {
  public:
+  Fan_tessellator() : Sequence_tessellator(Winding_rule::odd) {}
   int tesselate(const Geometry::Multi_path& polygon) override {
     EXPECT_TRUE(m_sequence);
     tile_seen = m_tile;
