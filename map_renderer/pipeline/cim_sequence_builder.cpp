@@ -167,19 +167,24 @@ void CIM_sequence_builder::draw_stroke(const Geometry::Multi_path& path, double 
   add_sequence_(sequence);
 }
 
+std::shared_ptr<Texture_glyph> CIM_sequence_builder::marker_pattern_glyph_(
+    const std::shared_ptr<Cim_rasterizer::Marker>& marker, Geometry_type type, const char* failure,
+    const char* where) {
+  m_current_marker = marker;
+  m_glyph_name = m_current_part->name + "_" + marker->get_identifier();
+  auto glyph = m_vector_pipeline->textures_manager()->get_symbol_glyph(m_glyph_name, marker, pixels_per_point(), type,
+                                                                       Textures_manager::packed);
+  if (!glyph) Common::throw_exception(failure, where);
+  return glyph;
+}
+
 void CIM_sequence_builder::draw_textured_fill(const Geometry::Multi_path& path,
                                               const std::shared_ptr<Cim_rasterizer::Marker>& marker, double angle) {
   if (m_build_mode == Build_mode::scale_dependent) return;
-  m_current_marker = marker;
-  m_glyph_name = m_current_part->name + "_" + marker->get_identifier();
-  auto glyph = m_vector_pipeline->textures_manager()->get_symbol_glyph(m_glyph_name, marker, pixels_per_point(),
-                                                                       Geometry_type::area, Textures_manager::packed);
-  if (!glyph) {
-    Common::throw_exception("Failed: draw_textured_fill",
-                            "virtual void Kaldo_pelltide::Map_renderer::CIM_sequence_builder::draw_textured_fill(const "
-                            "Kaldo_pelltide::Geometry::Multi_path&, const "
-                            "std::shared_ptr<Kaldo_pelltide::Cim_rasterizer::Marker>&, double)");
-  }
+  auto glyph = marker_pattern_glyph_(marker, Geometry_type::area, "Failed: draw_textured_fill",
+                                     "virtual void Kaldo_pelltide::Map_renderer::CIM_sequence_builder::draw_textured_"
+                                     "fill(const Kaldo_pelltide::Geometry::Multi_path&, const "
+                                     "std::shared_ptr<Kaldo_pelltide::Cim_rasterizer::Marker>&, double)");
   auto sequence = Area_sequence::create(mosaic_of(glyph), m_local_origin, m_world_width, next_z_order_(),
                                         m_sequence_color, m_graphic_id, point_count_of(path));
   sequence->set_use_index_buffer(m_use_index_buffer);
@@ -190,16 +195,10 @@ void CIM_sequence_builder::draw_textured_fill(const Geometry::Multi_path& path,
 
 void CIM_sequence_builder::draw_textured_stroke(const Geometry::Multi_path& path,
                                                 const std::shared_ptr<Cim_rasterizer::Marker>& marker) {
-  m_current_marker = marker;
-  m_glyph_name = m_current_part->name + "_" + marker->get_identifier();
-  auto glyph = m_vector_pipeline->textures_manager()->get_symbol_glyph(m_glyph_name, marker, pixels_per_point(),
-                                                                       Geometry_type::line, Textures_manager::packed);
-  if (!glyph) {
-    Common::throw_exception("Failed: draw_textured_stroke",
-                            "virtual void Kaldo_pelltide::Map_renderer::CIM_sequence_builder::draw_textured_stroke("
-                            "const Kaldo_pelltide::Geometry::Multi_path&, const "
-                            "std::shared_ptr<Kaldo_pelltide::Cim_rasterizer::Marker>&)");
-  }
+  auto glyph = marker_pattern_glyph_(marker, Geometry_type::line, "Failed: draw_textured_stroke",
+                                     "virtual void Kaldo_pelltide::Map_renderer::CIM_sequence_builder::draw_textured_"
+                                     "stroke(const Kaldo_pelltide::Geometry::Multi_path&, const "
+                                     "std::shared_ptr<Kaldo_pelltide::Cim_rasterizer::Marker>&)");
   auto sequence = Line_sequence::create(mosaic_of(glyph), m_local_origin, m_world_width, next_z_order_(),
                                         m_sequence_color, m_graphic_id, point_count_of(path));
   sequence->set_use_index_buffer(m_use_index_buffer);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cim_rasterizer/draw/symbol_draw_helper.h"
+#include "map_renderer/pipeline/geometry_type.h"
 #include "map_renderer/pipeline/sequence.h"
 #include "map_renderer/pipeline/symbol_data_provider.h"
 #include "map_renderer/symbols/cim_symbol.h"
@@ -24,6 +25,7 @@ namespace Map_renderer {
 class Graphic_buffer;
 class Multi_sequence;
 class Sequence_tessellator;
+class Texture_glyph;
 class Vector_pipeline;
 
 class CIM_sequence_builder : public Symbol_data_provider, public Cim_rasterizer::Symbol_draw_helper {
@@ -92,6 +94,10 @@ class CIM_sequence_builder : public Symbol_data_provider, public Cim_rasterizer:
   // The current part's size factor for point graphics, else 1.
   float size_factor_() const;
   HAL::Orientation_mode orientation_mode_() const;
+  // The current part's glyph of a marker pattern; throws failure (with
+  // where) when the textures manager gives none.
+  std::shared_ptr<Texture_glyph> marker_pattern_glyph_(const std::shared_ptr<Cim_rasterizer::Marker>& marker,
+                                                       Geometry_type type, const char* failure, const char* where);
 
   Build_mode m_build_mode;
   std::shared_ptr<Multi_sequence> m_multi_sequence;
