@@ -92,10 +92,23 @@ constexpr double epsilon = 2.220446049250313e-16;
 // line through s and e (of the given length), 0 when it may lie nearer.
 // span bounds the distances among the points of the pair, so the margin
 // covers the rounding of this test and of the segment intersector's own.
+double side_margin(double length, double span, double tolerance) {
+  return length * (tolerance * (1 + 1e-6) + 64 * epsilon * span);
+}
+
 int clear_side(const Point_2D& s, const Point_2D& e, double length, double span, const Point_2D& r, double tolerance) {
   const double cross = (e.x - s.x) * (r.y - s.y) - (e.y - s.y) * (r.x - s.x);  // length * signed distance
-  const double margin = length * (tolerance * (1 + 1e-6) + 64 * epsilon * span);
+  const double margin = side_margin(length, span, tolerance);
   return cross > margin ? 1 : cross < -margin ? -1 : 0;
+}
+
+// Whether r lies beyond the end c of the segment from f to c (of the given
+// length) by more than the tolerance along it: then c is the segment's
+// nearest point to r, farther than the tolerance. Margins as clear_side.
+bool clear_past_end(const Point_2D& f, const Point_2D& c, double length, double span, const Point_2D& r,
+                    double tolerance) {
+  const double along = (c.x - f.x) * (r.x - c.x) + (c.y - f.y) * (r.y - c.y);  // length * distance past c
+  return along > side_margin(length, span, tolerance);
 }
 
 bool same(const Point_2D& a, const Point_2D& b) { return a.x == b.x && a.y == b.y; }
@@ -124,9 +137,16 @@ bool clearly_apart(const Box& p, const Box& q, double tolerance) {
                           : same(q.end, p.start) || same(q.end, p.end)   ? &q.start
                                                                          : nullptr;
   if (q_far) {
-    const Point_2D& p_far = same(p.start, q.start) || same(p.start, q.end) ? p.end : p.start;
-    return clear_side(p.start, p.end, lp, span, *q_far, tolerance) != 0 &&
-           clear_side(q.start, q.end, lq, span, p_far, tolerance) != 0;
+    const bool p_starts_shared = same(p.start, q.start) || same(p.start, q.end);
+    const Point_2D& p_far = p_starts_shared ? p.end : p.start;
+    const Point_2D& p_near = p_starts_shared ? p.start : p.end;
+    const Point_2D& q_near = q_far == &q.end ? q.start : q.end;
+    // Each far end off the other's line, or past its shared end (segments
+    // running on from one another).
+    return (clear_side(p.start, p.end, lp, span, *q_far, tolerance) != 0 ||
+            clear_past_end(p_far, p_near, lp, span, *q_far, tolerance)) &&
+           (clear_side(q.start, q.end, lq, span, p_far, tolerance) != 0 ||
+            clear_past_end(*q_far, q_near, lq, span, p_far, tolerance));
   }
   // All of q beyond the tolerance on one side of p's line, or all of p on
   // one side of q's.
