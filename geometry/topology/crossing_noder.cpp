@@ -19,9 +19,19 @@ namespace {
 struct Box {
   double xmin, xmax, ymin, ymax;
   Point_2D start, end;
+  double length;       // length_of(start, end)
   int vertex;          // the segment runs from it to its next vertex
   bool known = false;  // found apart from every other known box before
 };
+
+// The length of the segment from a to b for the margins of the side test:
+// the root of the squares, within a unit of rounding of hypot (which the
+// margins' slack covers many times over) where the squares neither overflow
+// nor underflow, else hypot itself.
+double length_of(const Point_2D& a, const Point_2D& b) {
+  const double dx = b.x - a.x, dy = b.y - a.y, squares = dx * dx + dy * dy;
+  return squares > 1e-290 && squares < 1e290 ? std::sqrt(squares) : std::hypot(dx, dy);
+}
 
 enum class Box_result { none, made, refused };
 
@@ -38,7 +48,7 @@ Box_result box_of(const Edit_shape& shape, double tolerance, int v, Line& line, 
     return Box_result::refused;
   if (!(std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y)))
     return Box_result::refused;
-  box = {std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y), a, b, v};
+  box = {std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y), a, b, length_of(a, b), v};
   return Box_result::made;
 }
 
@@ -113,15 +123,6 @@ bool clear_past_end(const Point_2D& f, const Point_2D& c, double length, double 
 
 bool same(const Point_2D& a, const Point_2D& b) { return a.x == b.x && a.y == b.y; }
 
-// The length of the segment from a to b for the margins of the side test:
-// the root of the squares, within a unit of rounding of hypot (which the
-// margins' slack covers many times over) where the squares neither overflow
-// nor underflow, else hypot itself.
-double length_of(const Point_2D& a, const Point_2D& b) {
-  const double dx = b.x - a.x, dy = b.y - a.y, squares = dx * dx + dy * dy;
-  return squares > 1e-290 && squares < 1e290 ? std::sqrt(squares) : std::hypot(dx, dy);
-}
-
 // A pair the segment intersector's test would find apart, told cheaply from
 // the sides of the ends: most pairs of near envelopes are neighbours along
 // a path or pass each other at a distance. Ends shared exactly do not
@@ -129,7 +130,7 @@ double length_of(const Point_2D& a, const Point_2D& b) {
 // end comes within it of the other segment, or, without a shared end, where
 // they cross.
 bool clearly_apart(const Box& p, const Box& q, double tolerance) {
-  const double lp = length_of(p.start, p.end), lq = length_of(q.start, q.end);
+  const double lp = p.length, lq = q.length;
   const double span = lp + lq + (p.xmax - p.xmin) + (p.ymax - p.ymin) + (q.xmax - q.xmin) + (q.ymax - q.ymin) +
                       std::fabs(p.start.x - q.start.x) + std::fabs(p.start.y - q.start.y) + tolerance;
   // The end of q that p does not share, and of p that q does not.
