@@ -57,7 +57,7 @@ set(PELLTIDE_PLATFORM_HEADERS
 # prefix: "<prefix>|<where> <where> …". The 2D raster classes are used only
 # where canvas drawing lives, and by the map's conversions of screen paths.
 set(PELLTIDE_RESTRICTED_HEADERS
-  "platform/raster|platform hal/image hal/resources hal/renderers map_renderer/canvas map_renderer/layers/layer.cpp map_renderer/core/map_paths.cpp")
+  "platform/raster|platform hal/image hal/resources hal/renderers map_renderer/canvas map_renderer/layers/layer.cpp map_renderer/core/map_paths.cpp map_renderer/pipeline/text")
 
 # The floors inside directories: <dir>/layers.cmake sets PELLTIDE_LAYERS_<dir>
 # and PELLTIDE_LAYER_EXCEPTIONS_<dir>.

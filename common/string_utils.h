@@ -14,6 +14,10 @@ namespace Common {
 // encoded like any other (3 bytes). Returns false, appending nothing, above U+10FFFF.
 bool append_C32_to_UTF8(unsigned c, std::string& out);
 
+// Appends the UTF-16 form of the code point c: one unit, or from U+10000 on a
+// surrogate pair, high unit first. Requires: c <= U+10FFFF.
+void append_C32_to_UTF16(unsigned c, std::vector<unsigned short>& out);
+
 // True when b cannot continue a UTF-8 sequence (b < 0x80 or b >= 0xC0).
 bool invalid_UTF8_point(unsigned char b);
 
