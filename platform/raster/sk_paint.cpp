@@ -98,7 +98,7 @@ void SkPaint::reset() {
   strike_thru_ = false;
 }
 
-std::shared_ptr<SkTypeface> SkPaint::resolved_typeface() const {
+const std::shared_ptr<SkTypeface>& SkPaint::resolved_typeface() const {
   if (typeface_) return typeface_;
   static const std::shared_ptr<SkTypeface> fallback = SkTypeface::CreateFromName(nullptr, SkTypeface::kNormal);
   return fallback;
@@ -106,7 +106,7 @@ std::shared_ptr<SkTypeface> SkPaint::resolved_typeface() const {
 
 SkScalar SkPaint::getFontMetrics(FontMetrics* metrics, SkScalar scale) const {
   FontMetrics m;
-  if (const auto face = resolved_typeface()) {
+  if (const auto& face = resolved_typeface()) {
     const SkTypeface::Face_metrics& f = face->face_metrics();
     const SkScalar k = text_size_ / SkScalar(face->getUnitsPerEm()) * (scale != 0 ? scale : 1);
     m.fTop = -SkScalar(f.y_max) * k;
@@ -137,7 +137,7 @@ int SkPaint::textToGlyphs(const void* text, std::size_t byteLength, SkGlyphID gl
   }
   const std::vector<SkUnichar> units = decode(text, byteLength, encoding_);
   if (glyphs && !units.empty()) {
-    if (const auto face = resolved_typeface())
+    if (const auto& face = resolved_typeface())
       face->glyphs_for(units.data(), int(units.size()), glyphs);
     else
       std::fill(glyphs, glyphs + units.size(), SkGlyphID(0));
@@ -147,7 +147,7 @@ int SkPaint::textToGlyphs(const void* text, std::size_t byteLength, SkGlyphID gl
 
 void SkPaint::glyphsToUnichars(const SkGlyphID glyphs[], int count, SkUnichar text[]) const {
   if (count <= 0) return;
-  if (const auto face = resolved_typeface())
+  if (const auto& face = resolved_typeface())
     face->unichars_for(glyphs, count, text);
   else
     std::fill(text, text + count, SkUnichar(0));
@@ -155,10 +155,24 @@ void SkPaint::glyphsToUnichars(const SkGlyphID glyphs[], int count, SkUnichar te
 
 namespace {
 
-// The advances of the glyphs of a text in font units (0 without a face).
-void advances_in_units(const SkTypeface* face, const std::vector<SkGlyphID>& glyphs, std::vector<int>& advances) {
-  advances.assign(glyphs.size(), 0);
-  if (face && !glyphs.empty()) face->advances_of(glyphs.data(), int(glyphs.size()), advances.data());
+// Calls f(first, advances, n) for successive chunks of count glyphs read from
+// bytes (two per glyph, any alignment), with their advances in font units (0
+// without a face). Allocates nothing, and locks the face once per chunk.
+template <class F>
+void advances_in_chunks(const SkTypeface* face, const unsigned char* bytes, std::size_t count, F&& f) {
+  constexpr std::size_t chunk = 64;
+  SkGlyphID glyphs[chunk];
+  int advances[chunk];
+  for (std::size_t first = 0; first < count; first += chunk) {
+    const std::size_t n = std::min(chunk, count - first);
+    if (face) {
+      std::memcpy(glyphs, bytes + 2 * first, 2 * n);
+      face->advances_of(glyphs, int(n), advances);
+    } else {
+      std::fill(advances, advances + n, 0);
+    }
+    f(first, static_cast<const int*>(advances), n);
+  }
 }
 
 }  // namespace
@@ -169,36 +183,48 @@ std::vector<SkGlyphID> SkPaint::glyphs_of_(const void* text, std::size_t byteLen
   return glyphs;
 }
 
+template <class F>
+std::size_t SkPaint::for_each_advance_(const void* text, std::size_t byteLength, F&& f) const {
+  // Glyph identifiers are read in place; other encodings are mapped first.
+  std::vector<SkGlyphID> mapped;
+  const unsigned char* bytes = static_cast<const unsigned char*>(text);
+  std::size_t count = text ? byteLength / 2 : 0;
+  if (encoding_ != kGlyphID_TextEncoding) {
+    mapped = glyphs_of_(text, byteLength);
+    bytes = reinterpret_cast<const unsigned char*>(mapped.data());
+    count = mapped.size();
+  }
+  advances_in_chunks(resolved_typeface().get(), bytes, count, f);
+  return count;
+}
+
 int SkPaint::getTextWidths(const void* text, std::size_t byteLength, SkScalar widths[], SkRect bounds[]) const {
-  const std::vector<SkGlyphID> glyphs = glyphs_of_(text, byteLength);
-  if (glyphs.empty()) return 0;
-  const auto face = resolved_typeface();
-  std::vector<int> advances;
-  advances_in_units(face.get(), glyphs, advances);
+  const auto& face = resolved_typeface();
+  const SkScalar k = face ? text_size_ / SkScalar(face->getUnitsPerEm()) : 0;
   FontMetrics m;
   if (bounds) getFontMetrics(&m);
-  const SkScalar k = face ? text_size_ / SkScalar(face->getUnitsPerEm()) : 0;
-  for (std::size_t i = 0; i < glyphs.size(); ++i) {
-    const SkScalar w = SkScalar(advances[i]) * k;
-    if (widths) widths[i] = w;
-    if (bounds) bounds[i] = SkRect{0, m.fTop, w, m.fBottom};
-  }
-  return int(glyphs.size());
+  const std::size_t count = for_each_advance_(text, byteLength, [&](std::size_t first, const int* advances, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+      const SkScalar w = SkScalar(advances[i]) * k;
+      if (widths) widths[first + i] = w;
+      if (bounds) bounds[first + i] = SkRect{0, m.fTop, w, m.fBottom};
+    }
+  });
+  return int(count);
 }
 
 SkScalar SkPaint::measureText(const void* text, std::size_t byteLength, SkRect* bounds) const {
-  const std::vector<SkGlyphID> glyphs = glyphs_of_(text, byteLength);
-  const auto face = resolved_typeface();
-  std::vector<int> advances;
-  advances_in_units(face.get(), glyphs, advances);
+  const auto& face = resolved_typeface();
   const SkScalar k = face ? text_size_ / SkScalar(face->getUnitsPerEm()) : 0;
   // Summed in double so that long texts keep their width to the last glyph.
   double total = 0;
-  for (int advance : advances) total += double(SkScalar(advance) * k);
+  const std::size_t count = for_each_advance_(text, byteLength, [&](std::size_t, const int* advances, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) total += double(SkScalar(advances[i]) * k);
+  });
   if (bounds) {
     FontMetrics m;
     getFontMetrics(&m);
-    *bounds = !glyphs.empty() ? SkRect{0, m.fTop, SkScalar(total), m.fBottom} : SkRect{};
+    *bounds = count > 0 ? SkRect{0, m.fTop, SkScalar(total), m.fBottom} : SkRect{};
   }
   return SkScalar(total);
 }

@@ -1,12 +1,51 @@
 // Layout_engine_font: font questions answered from the paint's typeface.
 #include "map_renderer/pipeline/text/layout_engine_font.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/raster/sk_typeface.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
+
+namespace {
+
+// The entry of key in a table sorted by key, or end.
+template <class Table, class Key>
+auto find_in(Table& table, Key key) {
+  const auto at = std::lower_bound(table.begin(), table.end(), key,
+                                   [](const auto& entry, Key k) { return entry.first < k; });
+  return at != table.end() && at->first == key ? at : table.end();
+}
+
+// Sorts the table by key, keeping the first entry of each key. By insertion
+// in place: a run's table is short and mostly repeats, and this allocates
+// nothing.
+template <class Table>
+void sort_keeping_first(Table& table) {
+  std::size_t size = 0;
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const auto entry = table[i];
+    std::size_t at = size;
+    while (at > 0 && entry.first < table[at - 1].first) --at;
+    if (at > 0 && table[at - 1].first == entry.first) continue;
+    for (std::size_t k = size; k > at; --k) table[k] = table[k - 1];
+    table[at] = entry;
+    ++size;
+  }
+  table.resize(size);
+}
+
+// Adds key → value to a table sorted by key that lacks key.
+template <class Table, class Key, class Value>
+void insert_into(Table& table, Key key, Value value) {
+  const auto at = std::lower_bound(table.begin(), table.end(), key,
+                                   [](const auto& entry, Key k) { return entry.first < k; });
+  table.insert(at, {key, value});
+}
+
+}  // namespace
 
 Layout_engine_font::Layout_engine_font()
     : node_memory_(node_block_, sizeof(node_block_)),
@@ -23,25 +62,28 @@ bool Layout_engine_font::initialize_(const SkPaint& paint, const std::vector<uns
   m_glyph_advance.clear();
   if (text.empty()) return false;
   m_paint.setTextEncoding(SkPaint::kUTF16_TextEncoding);
-  const std::shared_ptr<SkTypeface> typeface = m_paint.resolved_typeface();
+  const SkTypeface* typeface = m_paint.resolved_typeface().get();
   const std::unique_ptr<SkAdvancedTypefaceMetrics> metrics =
       typeface ? typeface->getAdvancedTypefaceMetrics(SkTypeface::kNo_PerGlyphInfo) : nullptr;
   if (!metrics) return false;
   m_units_per_em = metrics->fEmSize;
-  const std::size_t bytes = text.size() * sizeof(unsigned short);
-  std::vector<SkGlyphID> glyphs(text.size());
-  const int count = m_paint.textToGlyphs(text.data(), bytes, glyphs.data());
+  // Working arrays from the font's own block: at most one glyph per unit.
+  std::pmr::vector<SkGlyphID> glyphs(text.size(), &node_memory_);
+  const int count = m_paint.textToGlyphs(text.data(), text.size() * sizeof(unsigned short), glyphs.data());
   if (count <= 0) return false;
   glyphs.resize(std::size_t(count));
-  std::vector<SkUnichar> code_points(glyphs.size());
+  std::pmr::vector<SkUnichar> code_points(glyphs.size(), &node_memory_);
   m_paint.glyphsToUnichars(glyphs.data(), count, code_points.data());
-  for (int i = 0; i < count; ++i)
-    if (code_points[std::size_t(i)] > 0)
-      m_char_to_glyph.try_emplace(std::uint32_t(code_points[std::size_t(i)]), glyphs[std::size_t(i)]);
+  m_char_to_glyph.reserve(glyphs.size());
+  for (std::size_t i = 0; i < glyphs.size(); ++i)
+    if (code_points[i] > 0) m_char_to_glyph.emplace_back(std::uint32_t(code_points[i]), glyphs[i]);
+  sort_keeping_first(m_char_to_glyph);
   m_paint.setTextEncoding(SkPaint::kGlyphID_TextEncoding);
-  std::vector<SkScalar> widths(glyphs.size());
+  std::pmr::vector<SkScalar> widths(glyphs.size(), &node_memory_);
   m_paint.getTextWidths(glyphs.data(), glyphs.size() * sizeof(SkGlyphID), widths.data());
-  for (int i = 0; i < count; ++i) m_glyph_advance.try_emplace(glyphs[std::size_t(i)], widths[std::size_t(i)]);
+  m_glyph_advance.reserve(glyphs.size());
+  for (std::size_t i = 0; i < glyphs.size(); ++i) m_glyph_advance.emplace_back(glyphs[i], widths[i]);
+  sort_keeping_first(m_glyph_advance);
   return true;
 }
 
@@ -53,25 +95,27 @@ const void* Layout_engine_font::getFontTable(LETag, std::size_t& length) const {
 le_int32 Layout_engine_font::getUnitsPerEM() const { return m_units_per_em; }
 
 LEGlyphID Layout_engine_font::mapCharToGlyph(LEUnicode32 ch) const {
-  const auto found = m_char_to_glyph.find(ch);
+  const auto found = find_in(m_char_to_glyph, std::uint32_t(ch));
   if (found != m_char_to_glyph.end()) return found->second;
   m_paint.setTextEncoding(SkPaint::kUTF32_TextEncoding);
   SkGlyphID glyph = 0;
   const SkUnichar code_point = SkUnichar(ch);
   m_paint.textToGlyphs(&code_point, sizeof(code_point), &glyph);
-  m_char_to_glyph.emplace(ch, glyph);
+  insert_into(m_char_to_glyph, std::uint32_t(ch), glyph);
   return glyph;
 }
 
 void Layout_engine_font::getGlyphAdvance(LEGlyphID glyph, LEPoint& advance) const {
   const std::uint16_t id = LE_GET_GLYPH(glyph);
-  auto found = m_glyph_advance.find(id);
-  if (found == m_glyph_advance.end()) {
+  const auto found = find_in(m_glyph_advance, id);
+  if (found != m_glyph_advance.end()) {
+    advance.fX = found->second;
+  } else {
     m_paint.setTextEncoding(SkPaint::kGlyphID_TextEncoding);
     const float width = m_paint.measureText(&id, sizeof(id));
-    found = m_glyph_advance.emplace(id, width < 0 ? 0.0f : width).first;
+    advance.fX = width < 0 ? 0.0f : width;
+    insert_into(m_glyph_advance, id, advance.fX);
   }
-  advance.fX = found->second;
   advance.fY = 0;
 }
 
