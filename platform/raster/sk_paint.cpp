@@ -11,13 +11,12 @@ namespace {
 
 constexpr SkUnichar replacement_character = 0xFFFD;
 
-// The code points (or glyph ids) of the text in its encoding. Malformed
-// UTF-8 and lone surrogates read as U+FFFD; an incomplete last unit is dropped.
-std::vector<SkUnichar> decode(const void* text, std::size_t length, SkPaint::TextEncoding encoding) {
-  std::vector<SkUnichar> out;
-  if (!text) return out;
-  // At most one code point per byte (UTF-8), per unit (UTF-16) or per id.
-  out.reserve(encoding == SkPaint::kUTF8_TextEncoding ? length : length / 2);
+// Hands each code point (or glyph id) of the text in its encoding to out, in
+// order. Malformed UTF-8 and lone surrogates read as U+FFFD; an incomplete
+// last unit is dropped.
+template <class Sink>
+void decode_into(const void* text, std::size_t length, SkPaint::TextEncoding encoding, Sink&& out) {
+  if (!text) return;
   const auto* bytes = static_cast<const unsigned char*>(text);
   // The unit at index i of a 16-bit text that may be unaligned.
   auto unit16 = [bytes](std::size_t i) {
@@ -31,7 +30,7 @@ std::vector<SkUnichar> decode(const void* text, std::size_t length, SkPaint::Tex
         const unsigned c = bytes[i];
         const int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
         if (extra < 0) {
-          out.push_back(replacement_character);
+          out(replacement_character);
           ++i;
           continue;
         }
@@ -43,7 +42,7 @@ std::vector<SkUnichar> decode(const void* text, std::size_t length, SkPaint::Tex
           if ((n & 0xC0) != 0x80) ok = false;
           v = (v << 6) | SkUnichar(n & 0x3F);
         }
-        out.push_back(ok && v <= 0x10FFFF ? v : replacement_character);
+        out(ok && v <= 0x10FFFF ? v : replacement_character);
         i += ok ? std::size_t(extra) + 1 : 1;
       }
       break;
@@ -53,25 +52,27 @@ std::vector<SkUnichar> decode(const void* text, std::size_t length, SkPaint::Tex
         const unsigned u = unit16(i);
         const unsigned next = i + 1 < n ? unit16(i + 1) : 0;
         if (u >= 0xD800 && u < 0xDC00 && next >= 0xDC00 && next < 0xE000) {
-          out.push_back(SkUnichar(0x10000 + ((u - 0xD800) << 10) + (next - 0xDC00)));
+          out(SkUnichar(0x10000 + ((u - 0xD800) << 10) + (next - 0xDC00)));
           ++i;
         } else {
-          out.push_back(u >= 0xD800 && u < 0xE000 ? replacement_character : SkUnichar(u));
+          out(u >= 0xD800 && u < 0xE000 ? replacement_character : SkUnichar(u));
         }
       }
       break;
     }
     case SkPaint::kUTF32_TextEncoding: {
-      out.resize(length / 4);
-      std::memcpy(out.data(), text, out.size() * 4);
+      for (std::size_t i = 0; i < length / 4; ++i) {
+        SkUnichar c;
+        std::memcpy(&c, bytes + 4 * i, 4);
+        out(c);
+      }
       break;
     }
     case SkPaint::kGlyphID_TextEncoding: {
-      for (std::size_t i = 0; i < length / 2; ++i) out.push_back(SkUnichar(unit16(i)));
+      for (std::size_t i = 0; i < length / 2; ++i) out(SkUnichar(unit16(i)));
       break;
     }
   }
-  return out;
 }
 
 }  // namespace
@@ -126,7 +127,9 @@ SkScalar SkPaint::getFontMetrics(FontMetrics* metrics, SkScalar scale) const {
 }
 
 int SkPaint::countText(const void* text, std::size_t byteLength) const {
-  return int(decode(text, byteLength, encoding_).size());
+  int count = 0;
+  decode_into(text, byteLength, encoding_, [&count](SkUnichar) { ++count; });
+  return count;
 }
 
 int SkPaint::textToGlyphs(const void* text, std::size_t byteLength, SkGlyphID glyphs[]) const {
@@ -135,14 +138,27 @@ int SkPaint::textToGlyphs(const void* text, std::size_t byteLength, SkGlyphID gl
     if (glyphs && n > 0) std::memcpy(glyphs, text, n * 2);
     return int(n);
   }
-  const std::vector<SkUnichar> units = decode(text, byteLength, encoding_);
-  if (glyphs && !units.empty()) {
-    if (const auto& face = resolved_typeface())
-      face->glyphs_for(units.data(), int(units.size()), glyphs);
-    else
-      std::fill(glyphs, glyphs + units.size(), SkGlyphID(0));
-  }
-  return int(units.size());
+  // Code points go to the face in chunks from the stack: no allocation.
+  const SkTypeface* face = resolved_typeface().get();
+  constexpr int chunk = 64;
+  SkUnichar units[chunk];
+  int pending = 0, count = 0;
+  auto flush = [&] {
+    if (glyphs && pending > 0) {
+      if (face)
+        face->glyphs_for(units, pending, glyphs + count - pending);
+      else
+        std::fill(glyphs + count - pending, glyphs + count, SkGlyphID(0));
+    }
+    pending = 0;
+  };
+  decode_into(text, byteLength, encoding_, [&](SkUnichar c) {
+    units[pending++] = c;
+    ++count;
+    if (pending == chunk) flush();
+  });
+  flush();
+  return count;
 }
 
 void SkPaint::glyphsToUnichars(const SkGlyphID glyphs[], int count, SkUnichar text[]) const {

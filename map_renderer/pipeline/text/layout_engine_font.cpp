@@ -19,22 +19,23 @@ auto find_in(Table& table, Key key) {
   return at != table.end() && at->first == key ? at : table.end();
 }
 
-// Sorts the table by key, keeping the first entry of each key. By insertion
-// in place: a run's table is short and mostly repeats, and this allocates
-// nothing.
+// Sorts the table by key, keeping the first entry of each key. By binary
+// insertion in place: a run's table is short and mostly repeats, and this
+// allocates nothing.
 template <class Table>
 void sort_keeping_first(Table& table) {
-  std::size_t size = 0;
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    const auto entry = table[i];
-    std::size_t at = size;
-    while (at > 0 && entry.first < table[at - 1].first) --at;
-    if (at > 0 && table[at - 1].first == entry.first) continue;
-    for (std::size_t k = size; k > at; --k) table[k] = table[k - 1];
-    table[at] = entry;
-    ++size;
+  const auto begin = table.begin();
+  auto end = begin;  // of the sorted prefix
+  for (auto next = table.begin(); next != table.end(); ++next) {
+    const auto entry = *next;
+    const auto at =
+        std::lower_bound(begin, end, entry.first, [](const auto& e, decltype(entry.first) k) { return e.first < k; });
+    if (at != end && at->first == entry.first) continue;
+    std::move_backward(at, end, end + 1);
+    *at = entry;
+    ++end;
   }
-  table.resize(size);
+  table.erase(end, table.end());
 }
 
 // Adds key → value to a table sorted by key that lacks key.
