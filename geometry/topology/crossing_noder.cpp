@@ -167,13 +167,21 @@ bool clearly_apart(const Box& p, const Box& q, double tolerance) {
 // pairs crowd where the sort starts.)
 template <class Meet>
 Walk for_each_meeting_pair(const std::vector<Box>& boxes, double tolerance, Meet meet) {
-  // The pairs are counted first, a binary search per box, so that a shape
-  // over the budget costs little more than the sort.
+  // The pairs are counted first, a search per box, so that a shape over the
+  // budget costs little more than the sort. The boxes after a box within
+  // its reach are mostly few: the search gallops from the next one, then
+  // halves the last step.
   const size_t budget = 32 * boxes.size();
   size_t pairs = 0;
   for (size_t i = 0; i < boxes.size(); ++i) {
     const double right = boxes[i].xmax + tolerance;
-    pairs += size_t(std::upper_bound(boxes.begin() + long(i) + 1, boxes.end(), right,
+    size_t within = i + 1, beyond = i + 1;  // left sides before within reach right
+    for (size_t step = 1; beyond < boxes.size() && boxes[beyond].xmin <= right; step *= 2) {
+      within = beyond + 1;
+      beyond += step;
+    }
+    beyond = std::min(beyond, boxes.size());
+    pairs += size_t(std::upper_bound(boxes.begin() + long(within), boxes.begin() + long(beyond), right,
                                      [](double x, const Box& b) { return x < b.xmin; }) -
                     (boxes.begin() + long(i) + 1));
     if (pairs > budget) return Walk::over_budget;
