@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -302,8 +301,8 @@ bool Crossing_noder::may_need_cracking(const Edit_shape& shape, double tolerance
     }
     sort_by_left_side(pieces);
     const std::vector<Box>& whole = record->impl_->whole;
-    boxes.reserve(whole.size() + pieces.size());
-    std::merge(whole.begin(), whole.end(), pieces.begin(), pieces.end(), std::back_inserter(boxes), box_before);
+    boxes.resize(whole.size() + pieces.size());
+    std::merge(whole.begin(), whole.end(), pieces.begin(), pieces.end(), boxes.begin(), box_before);
   } else if (!sorted_boxes(shape, tolerance, boxes)) {
     return true;
   }
@@ -321,6 +320,8 @@ Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, doubl
   std::vector<Cut> cuts;
   std::vector<Point_2D> crossings;
   std::vector<double> t_p(2), t_q(2);  // room for the two intersections a pair can have
+  // For the record: by place in boxes, whether the box's segment is cut.
+  std::vector<char> cut_box(record ? boxes.size() : 0);
   const Walk walk =
       for_each_meeting_pair(boxes, tolerance, [&](const Box& p, const Box& q, const Line& a, const Line& b) {
         if (Line::intersect_line_line_(a, b, nullptr, &t_p, &t_q, tolerance) != 1) return false;
@@ -332,6 +333,7 @@ Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, doubl
         cuts.push_back({p.vertex, s, mean});
         cuts.push_back({q.vertex, t, mean});
         if (isolated) crossings.push_back(mean);
+        if (record) cut_box[size_t(&p - boxes.data())] = cut_box[size_t(&q - boxes.data())] = 1;
         return true;
       });
   if (walk != Walk::finished) return Outcome::for_the_sweep;
@@ -359,10 +361,10 @@ Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, doubl
     impl->split.reserve(cuts.size());
     for (const Cut& cut : cuts) impl->split.push_back(cut.vertex);  // sorted, each vertex once
     size_t kept = 0;
-    for (Box& b : boxes) {
-      if (std::binary_search(impl->split.begin(), impl->split.end(), b.vertex)) continue;
-      b.known = true;
-      boxes[kept++] = b;
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      if (cut_box[i]) continue;
+      boxes[i].known = true;
+      boxes[kept++] = boxes[i];
     }
     boxes.resize(kept);
     impl->whole = std::move(boxes);
