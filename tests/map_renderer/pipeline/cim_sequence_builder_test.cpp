@@ -1,6 +1,7 @@
 // Tests of the CIM sequence builder: the sequences a CIM symbol's parts
 // become (kinds, names, z-orders, scale dependence, build modes), the marker
-// glyphs' names, angles and images, and the transformation breakdown.
+// glyphs' names, angles and images, what they draw on real GL, and the
+// transformation breakdown.
 #include "map_renderer/pipeline/cim_sequence_builder.h"
 
 #include <gtest/gtest.h>
@@ -18,12 +19,15 @@
 #include "hal/image/image_argb_32.h"
 #include "map_renderer/pipeline/graphic_buffer.h"
 #include "map_renderer/pipeline/multi_sequence.h"
+#include "map_renderer/pipeline/sequence_draw_visitor.h"
 #include "map_renderer/pipeline/sequence_name.h"
 #include "map_renderer/pipeline/texture_font.h"
 #include "map_renderer/pipeline/texture_glyph.h"
 #include "map_renderer/pipeline/textures_manager.h"
 #include "map_renderer/pipeline/vector_pipeline.h"
+#include "map_renderer/view/display_properties.h"
 #include "tests/cim_rasterizer/draw/draw_test_support.h"
+#include "tests/map_renderer/pipeline/draw_test_support.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
@@ -264,6 +268,57 @@ TEST_F(CIM_sequence_builder_test, marker_images_leave_room_for_halos) {
   EXPECT_TRUE(builder.made);
   EXPECT_GE(std::uint32_t(builder.symbol_id), next_id);
   EXPECT_EQ(set->count(), 1);
+}
+
+class CIM_sequence_builder_GL : public Pipeline_test::Pipeline_GL {};
+
+TEST_F(CIM_sequence_builder_GL, a_filled_and_outlined_polygon_and_a_marker_draw_as_built) {
+  // One map unit per pixel, the frame centred on (0, 0): map (x, y) is frame
+  // pixel corner (x + 32, 32 − y). The fill is blue, the 1.5-point (2-pixel)
+  // outline red over it; the 6-point (8-pixel) marker at (-20, -20) is white.
+  auto graphics = buffer(HAL::Buffer_type::index_16);
+  const auto polygon = Cim_test::square(-10, -6, 12, 14);
+  CIM_sequence_builder areas(Mode::all);
+  const auto outlined = areas.build({part_of("area", Cim_test::symbol_of({Cim_test::solid_fill(k_blue),
+                                                                          Cim_test::stroke_layer(1.5, k_red)}))},
+                                    graphics, -1, 1.0, 0, polygon, Sequence::Z_order(0, 1, 0), 1);
+  auto marker = std::make_shared<cim::Vector_marker>();
+  marker->set_size(6);
+  marker->set_frame(Geometry::Envelope_2D(0, 0, 6, 6));
+  marker->add_graphic(Cim_test::square(0, 0, 6, 6),
+                      Cim_test::symbol_of({Cim_test::solid_fill(cim::Color_RGBA(255, 255, 255, 255))}));
+  marker->set_identifier("white");
+  CIM_sequence_builder points(Mode::all);
+  const auto marked = points.build({part_of("point", Cim_test::symbol_of({Cim_test::marker_layer(marker)}))},
+                                   graphics, -1, 1.0, 0, Cim_test::point_at(-20, -20), Sequence::Z_order(0, 2, 0), 2);
+  ASSERT_EQ(outlined->count(), 2);
+  ASSERT_EQ(marked->count(), 1);
+  for (const auto& set : {outlined, marked}) {
+    for (const auto& entry : set->sequences()) entry.second->add_to_buffer(graphics);
+  }
+  device_->clear(4, 0, 0, 0, 0, 1, 0);
+  pipeline_->prepare(device_);
+  graphics->visit_sequences(device_, Sequence_draw_visitor::create(device_, view_),
+                            Graphic_buffer::Allow_throttling::allow);
+  const auto frame = frame_.read_back();
+  const Test_support::Rgba blue{0, 0, 255, 255}, red{255, 0, 0, 255}, white{255, 255, 255, 255};
+  // Inside the polygon, away from the outline: blue.
+  EXPECT_TRUE(Test_support::region_is(frame, Test_support::Pixel_box{25, 21, 42, 35}, blue, 8));
+  // The outline on the left edge (x = -10, column 22) and the top edge (y = 14, row 18).
+  EXPECT_TRUE(Test_support::pixel_is(frame, 22, 28, red, 64));
+  EXPECT_TRUE(Test_support::pixel_is(frame, 32, 18, red, 64));
+  // Outside both: nothing.
+  EXPECT_EQ(frame.at(17, 28).a, 0);
+  EXPECT_EQ(frame.at(32, 13).a, 0);
+  // The marker: its frame (0, 0)–(6, 6) points reaches up and right from
+  // the point, frame pixel corner (12, 52), as the CIM traversal draws it.
+  const auto white_box = Test_support::bounding_box(
+      frame, [&](const Test_support::Rgba& c) { return Test_support::channel_difference(c, white) <= 64; });
+  EXPECT_NEAR(white_box.left, 12, 1);
+  EXPECT_NEAR(white_box.right, 20, 1);
+  EXPECT_NEAR(white_box.top, 44, 1);
+  EXPECT_NEAR(white_box.bottom, 52, 1);
+  EXPECT_EQ(Test_support::gl_error(), 0u);
 }
 
 TEST(CIM_sequence_builder, breakdown_transformation) {
