@@ -1,52 +1,12 @@
 // Layout_engine_font: font questions answered from the paint's typeface.
 #include "map_renderer/pipeline/text/layout_engine_font.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "platform/raster/sk_typeface.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
-
-namespace {
-
-// The entry of key in a table sorted by key, or end.
-template <class Table, class Key>
-auto find_in(Table& table, Key key) {
-  const auto at = std::lower_bound(table.begin(), table.end(), key,
-                                   [](const auto& entry, Key k) { return entry.first < k; });
-  return at != table.end() && at->first == key ? at : table.end();
-}
-
-// Sorts the table by key, keeping the first entry of each key. By binary
-// insertion in place: a run's table is short and mostly repeats, and this
-// allocates nothing.
-template <class Table>
-void sort_keeping_first(Table& table) {
-  const auto begin = table.begin();
-  auto end = begin;  // of the sorted prefix
-  for (auto next = table.begin(); next != table.end(); ++next) {
-    const auto entry = *next;
-    const auto at =
-        std::lower_bound(begin, end, entry.first, [](const auto& e, decltype(entry.first) k) { return e.first < k; });
-    if (at != end && at->first == entry.first) continue;
-    std::move_backward(at, end, end + 1);
-    *at = entry;
-    ++end;
-  }
-  table.erase(end, table.end());
-}
-
-// Adds key → value to a table sorted by key that lacks key.
-template <class Table, class Key, class Value>
-void insert_into(Table& table, Key key, Value value) {
-  const auto at = std::lower_bound(table.begin(), table.end(), key,
-                                   [](const auto& entry, Key k) { return entry.first < k; });
-  table.insert(at, {key, value});
-}
-
-}  // namespace
 
 Layout_engine_font::Layout_engine_font()
     : node_memory_(node_block_, sizeof(node_block_)),
@@ -75,16 +35,14 @@ bool Layout_engine_font::initialize_(const SkPaint& paint, const std::vector<uns
   glyphs.resize(std::size_t(count));
   std::pmr::vector<SkUnichar> code_points(glyphs.size(), &node_memory_);
   m_paint.glyphsToUnichars(glyphs.data(), count, code_points.data());
-  m_char_to_glyph.reserve(glyphs.size());
+  m_char_to_glyph.reset(glyphs.size());
   for (std::size_t i = 0; i < glyphs.size(); ++i)
-    if (code_points[i] > 0) m_char_to_glyph.emplace_back(std::uint32_t(code_points[i]), glyphs[i]);
-  sort_keeping_first(m_char_to_glyph);
+    if (code_points[i] > 0) m_char_to_glyph.insert(std::uint32_t(code_points[i]), glyphs[i]);
   m_paint.setTextEncoding(SkPaint::kGlyphID_TextEncoding);
   std::pmr::vector<SkScalar> widths(glyphs.size(), &node_memory_);
   m_paint.getTextWidths(glyphs.data(), glyphs.size() * sizeof(SkGlyphID), widths.data());
-  m_glyph_advance.reserve(glyphs.size());
-  for (std::size_t i = 0; i < glyphs.size(); ++i) m_glyph_advance.emplace_back(glyphs[i], widths[i]);
-  sort_keeping_first(m_glyph_advance);
+  m_glyph_advance.reset(glyphs.size());
+  for (std::size_t i = 0; i < glyphs.size(); ++i) m_glyph_advance.insert(glyphs[i], widths[i]);
   return true;
 }
 
@@ -96,26 +54,24 @@ const void* Layout_engine_font::getFontTable(LETag, std::size_t& length) const {
 le_int32 Layout_engine_font::getUnitsPerEM() const { return m_units_per_em; }
 
 LEGlyphID Layout_engine_font::mapCharToGlyph(LEUnicode32 ch) const {
-  const auto found = find_in(m_char_to_glyph, std::uint32_t(ch));
-  if (found != m_char_to_glyph.end()) return found->second;
+  if (const std::uint16_t* found = m_char_to_glyph.find(ch)) return *found;
   m_paint.setTextEncoding(SkPaint::kUTF32_TextEncoding);
   SkGlyphID glyph = 0;
   const SkUnichar code_point = SkUnichar(ch);
   m_paint.textToGlyphs(&code_point, sizeof(code_point), &glyph);
-  insert_into(m_char_to_glyph, std::uint32_t(ch), glyph);
+  m_char_to_glyph.insert(ch, glyph);
   return glyph;
 }
 
 void Layout_engine_font::getGlyphAdvance(LEGlyphID glyph, LEPoint& advance) const {
   const std::uint16_t id = LE_GET_GLYPH(glyph);
-  const auto found = find_in(m_glyph_advance, id);
-  if (found != m_glyph_advance.end()) {
-    advance.fX = found->second;
+  if (const float* found = m_glyph_advance.find(id)) {
+    advance.fX = *found;
   } else {
     m_paint.setTextEncoding(SkPaint::kGlyphID_TextEncoding);
     const float width = m_paint.measureText(&id, sizeof(id));
     advance.fX = width < 0 ? 0.0f : width;
-    insert_into(m_glyph_advance, id, advance.fX);
+    m_glyph_advance.insert(id, advance.fX);
   }
   advance.fY = 0;
 }

@@ -1,16 +1,16 @@
 // Layout_engine_font: the layout engine's font questions answered from a
 // paint (typeface and text size) for one script run of text. Glyphs and
 // advances of the run's characters are read in bulk when it is set up, so
-// the engine's per-character questions are look-ups in sorted tables. The engine shapes
+// the engine's per-character questions are table look-ups. The engine shapes
 // with the paint's typeface (getTypeface). One layout at a time: the
 // queries change the paint's encoding and fill the caches.
 #pragma once
 
 #include <cstdint>
 #include <memory_resource>
-#include <utility>
 #include <vector>
 
+#include "map_renderer/pipeline/text/flat_table.h"
 #include "platform/raster/sk_paint.h"
 #include "platform/text/le_font_instance.h"
 
@@ -60,10 +60,10 @@ class Layout_engine_font : public LEFontInstance {
   SkPaint::FontMetrics m_metrics;
   // Mutable: the queries switch its encoding and fill the caches.
   mutable SkPaint m_paint;
-  // Sorted by key, one entry per key: a run has a few dozen distinct
-  // characters, where a flat table beats a tree on both set-up and look-up.
-  mutable std::pmr::vector<std::pair<std::uint32_t, std::uint16_t>> m_char_to_glyph;
-  mutable std::pmr::vector<std::pair<std::uint16_t, float>> m_glyph_advance;
+  // A run has a few dozen distinct characters: flat hash tables fill and
+  // answer faster than trees.
+  mutable Flat_table<std::uint32_t, std::uint16_t> m_char_to_glyph;
+  mutable Flat_table<std::uint16_t, float> m_glyph_advance;
 };
 
 }  // namespace Map_renderer
