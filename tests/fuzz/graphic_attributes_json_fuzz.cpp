@@ -44,8 +44,11 @@ void convert(const Variant& value) {
     value.value_as_number<unsigned long long>();
     value.value_as_number<double>();
   } catch (const std::runtime_error& e) {
-    // Only text that starts with no number fails, and it carries the text.
-    if (value.value_type() != Map_renderer::type_string || value.value_as_string() != e.what()) std::abort();
+    // Only text that starts with no number fails, and it carries the text
+    // (what() ends at the text's first zero byte).
+    if (value.value_type() != Map_renderer::type_string ||
+        std::strcmp(value.value_as_const_string_ref().c_str(), e.what()) != 0)
+      std::abort();
   }
 }
 
