@@ -187,6 +187,15 @@ bool append_C32_to_UTF8(unsigned c, std::string& out) {
   return true;
 }
 
+void append_C32_to_UTF16(unsigned c, std::vector<unsigned short>& out) {
+  if (c >= 0x10000) {
+    out.push_back(static_cast<unsigned short>(0xD800 + ((c - 0x10000) >> 10)));
+    out.push_back(static_cast<unsigned short>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+  } else {
+    out.push_back(static_cast<unsigned short>(c));
+  }
+}
+
 bool invalid_UTF8_point(unsigned char b) { return !is_continuation(b); }
 
 unsigned read_C32_from_UTF8(const unsigned char* p, unsigned len, unsigned& code) {
@@ -404,12 +413,7 @@ int String_utils::UTF8_to_UTF16(const std::string& in, std::vector<unsigned shor
         read_C32_from_UTF8(p + consumed, static_cast<unsigned>(std::min<size_t>(n - consumed, 4)), code);
     if (length == 0) break;
     consumed += length;
-    if (code >= 0x10000) {
-      out.push_back(static_cast<unsigned short>(0xD800 + ((code - 0x10000) >> 10)));
-      out.push_back(static_cast<unsigned short>(0xDC00 + ((code - 0x10000) & 0x3FF)));
-    } else {
-      out.push_back(static_cast<unsigned short>(code));
-    }
+    append_C32_to_UTF16(code, out);
     if (code == 0) break;
   }
   return static_cast<int>(consumed);

@@ -15,6 +15,10 @@ namespace Common {
 // encoded like any other (3 bytes). Returns false, appending nothing, above U+10FFFF.
 bool append_C32_to_UTF8(unsigned c, std::string& out);
 
+// Appends the UTF-16 form of the code point c: one unit, or from U+10000 on a
+// surrogate pair, high unit first. Requires: c <= U+10FFFF.
+void append_C32_to_UTF16(unsigned c, std::vector<unsigned short>& out);
+
 // True when b cannot continue a UTF-8 sequence (b < 0x80 or b >= 0xC0).
 bool invalid_UTF8_point(unsigned char b);
 
@@ -86,8 +90,7 @@ class String_utils {
     // '9' (the addition reaches 0x80, or the byte is 0x80 or more and the
     // subtraction leaves it there). A digit neither borrows nor carries, so
     // the lowest flag is exact; flags past it may be wrong and do not count.
-    const std::uint64_t other =
-        ((v - 0x3030303030303030) | (v + 0x4646464646464646) | v) & 0x8080808080808080;
+    const std::uint64_t other = ((v - 0x3030303030303030) | (v + 0x4646464646464646) | v) & 0x8080808080808080;
     return other == 0 ? 8 : __builtin_ctzll(other) >> 3;
   }
   static inline __attribute__((always_inline)) bool has_byte(std::uint64_t v, unsigned char b) {

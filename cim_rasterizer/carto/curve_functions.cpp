@@ -1,6 +1,14 @@
 #include "cim_rasterizer/carto/curve_functions.h"
 
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// Segment lengths four at a time where the processor has 256-bit vectors.
+#define PELLTIDE_LENGTHS_BY_FOUR 1
+#include <immintrin.h>
+#endif
 
 #include "geometry/core/envelope_2d.h"
 #include "geometry/core/point_2d.h"
@@ -28,6 +36,78 @@ std::shared_ptr<Geometry::Multi_path> to_multi_path(const std::shared_ptr<Geomet
     return ring;
   }
   return std::dynamic_pointer_cast<Geometry::Multi_path>(geometry);
+}
+
+namespace {
+
+#if defined(__SSE2__)
+// Lengths of segments i, i + 1, … two at a time while two remain: the same
+// products, sum and correctly rounded root as the scalar form, lane by lane;
+// a pair with a square out of range goes the scalar way. Returns where it
+// stopped.
+int lengths_by_two_(const Geometry::Point_2D* points, int i, int count, double* lengths) {
+  const __m128d low = _mm_set1_pd(1e-300), high = _mm_set1_pd(1e300);
+  for (; i + 2 <= count; i += 2) {
+    const __m128d a = _mm_loadu_pd(&points[i].x), b = _mm_loadu_pd(&points[i + 1].x),
+                  c = _mm_loadu_pd(&points[i + 2].x);
+    const __m128d d0 = _mm_sub_pd(b, a), d1 = _mm_sub_pd(c, b);
+    const __m128d dx = _mm_unpacklo_pd(d0, d1), dy = _mm_unpackhi_pd(d0, d1);
+    const __m128d squared = _mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy));
+    const __m128d in_range = _mm_and_pd(_mm_cmpgt_pd(squared, low), _mm_cmplt_pd(squared, high));
+    if (__builtin_expect(_mm_movemask_pd(in_range) == 3, 1)) {
+      _mm_storeu_pd(lengths + i, _mm_sqrt_pd(squared));
+    } else {
+      lengths[i] = get_length_2D(points[i], points[i + 1]);
+      lengths[i + 1] = get_length_2D(points[i + 1], points[i + 2]);
+    }
+  }
+  return i;
+}
+#endif
+
+#if defined(PELLTIDE_LENGTHS_BY_FOUR)
+// The same four at a time, for processors with 256-bit vectors: the build
+// targets every x86-64, so this one is chosen at run time.
+__attribute__((target("avx"))) int lengths_by_four_(const Geometry::Point_2D* points, int count, double* lengths) {
+  const __m256d low = _mm256_set1_pd(1e-300), high = _mm256_set1_pd(1e300);
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    // Segments 0, 1 and 2, 3 as (dx, dy, dx, dy), then regrouped by lane
+    // into the x and the y differences of 0, 1, 2, 3.
+    const __m256d d01 = _mm256_sub_pd(_mm256_loadu_pd(&points[i + 1].x), _mm256_loadu_pd(&points[i].x));
+    const __m256d d23 = _mm256_sub_pd(_mm256_loadu_pd(&points[i + 3].x), _mm256_loadu_pd(&points[i + 2].x));
+    const __m256d d02 = _mm256_permute2f128_pd(d01, d23, 0x20), d13 = _mm256_permute2f128_pd(d01, d23, 0x31);
+    const __m256d dx = _mm256_unpacklo_pd(d02, d13), dy = _mm256_unpackhi_pd(d02, d13);
+    const __m256d squared = _mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy));
+    const __m256d in_range =
+        _mm256_and_pd(_mm256_cmp_pd(squared, low, _CMP_GT_OQ), _mm256_cmp_pd(squared, high, _CMP_LT_OQ));
+    if (__builtin_expect(_mm256_movemask_pd(in_range) == 15, 1)) {
+      _mm256_storeu_pd(lengths + i, _mm256_sqrt_pd(squared));
+    } else {
+      for (int j = i; j < i + 4; ++j) lengths[j] = get_length_2D(points[j], points[j + 1]);
+    }
+  }
+  return i;
+}
+
+bool has_avx_() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx");
+}
+#endif
+
+}  // namespace
+
+void get_lengths_2D(const Geometry::Point_2D* points, int count, double* lengths) {
+  int i = 0;
+#if defined(PELLTIDE_LENGTHS_BY_FOUR)
+  static const bool by_four = has_avx_();
+  if (by_four) i = lengths_by_four_(points, count, lengths);
+#endif
+#if defined(__SSE2__)
+  i = lengths_by_two_(points, i, count, lengths);
+#endif
+  for (; i < count; ++i) lengths[i] = get_length_2D(points[i], points[i + 1]);
 }
 
 double get_length_2D(const Geometry::Segment& segment) {

@@ -33,6 +33,11 @@ inline double get_length_2D(const Geometry::Point_2D& start, const Geometry::Poi
   return std::hypot(dx, dy);  // zero, tiny, huge or not finite
 }
 
+/// The lengths of the `count` segments from points[i] to points[i + 1] into
+/// lengths[i], each exactly as get_length_2D gives it, two at a time where
+/// the processor has paired square roots.
+void get_lengths_2D(const Geometry::Point_2D* points, int count, double* lengths);
+
 /// The segment's planar length, taken as straight: get_length_2D of its ends.
 double get_length_2D(const Geometry::Segment& segment);
 

@@ -30,6 +30,24 @@ Geometry::Point_2D point_at_(const Geometry::Point_2D& start, const Geometry::Po
   return p;
 }
 
+// Passes over whole segments, each entered at distance 0, while the rest d of
+// a move (pattern units, `ratio` geometry units each) goes beyond them, at
+// most n of them: the arithmetic of the walker's general step, with steps[j]
+// the segment's length in pattern units (lengths[j] - 0 itself when unit,
+// else (lengths[j] - 0) / ratio). The general step's target adds the
+// distance 0, which changes no comparison. Returns how many it passed.
+template <bool unit>
+int pass_over_(const double* lengths, const double* steps, int n, double& d, double ratio) {
+  double rest = d;
+  int j = 0;
+  for (; j < n; ++j) {
+    if ((unit ? rest : rest * ratio) <= lengths[j] + Geometry_walker::k_tolerance) break;
+    rest -= steps[j];
+  }
+  d = rest;
+  return j;
+}
+
 }  // namespace
 
 Geometry_walker::Geometry_walker()
@@ -112,17 +130,45 @@ int Geometry_walker::scan_segments_(int first, int count, Visit visit) {
 
 void Geometry_walker::fill_window_(int k) {
   window_first_ = k;
-  int count = 0;
-  scan_segments_(k, std::min(k_window, segment_count_ - k),
-                 [&](int, const Geometry::Point_2D& start, const Geometry::Point_2D& end, double length) {
-                   // The start again over the end before it: no branch for the first.
-                   window_points_[count] = start;
-                   window_points_[count + 1] = end;
-                   window_lengths_[count] = length;
-                   ++count;
-                   return true;
-                 });
+  const int count = std::min(k_window, segment_count_ - k);
+  window_base_ = window_points_;
+  if (__builtin_expect(!positions_, 0)) {
+    int n = 0;
+    scan_segments_(k, count, [&](int, const Geometry::Point_2D& start, const Geometry::Point_2D& end, double length) {
+      // The start again over the end before it: no branch for the first.
+      window_points_[n] = start;
+      window_points_[n + 1] = end;
+      window_lengths_[n] = length;
+      ++n;
+      return true;
+    });
+    window_count_ = n;
+    steps_ratio_ = 0.0;
+    return;
+  }
+  // Points k to k + count of the path: read in place where they lie in one
+  // block of the storage, else copied over the block runs. The closing
+  // segment of a closed path ends at the path's first vertex.
+  const int from_stream = closed_ && k + count == segment_count_ ? count : count + 1;
+  const int first = path_start_ + k;
+  if (from_stream == count + 1 && positions_->get_block_run(2 * first) / 2 >= from_stream) {
+    window_base_ = &positions_->read_point_2D(2 * first);
+  } else {
+    for (int j = 0; j < from_stream; ++j) window_points_[j] = vertex_(first + j);
+    if (from_stream == count) window_points_[count] = vertex_(path_start_);
+  }
+  get_lengths_2D(window_base_, count, window_lengths_);
   window_count_ = count;
+  steps_ratio_ = 0.0;
+}
+
+const double* Geometry_walker::window_steps_(double ratio) {
+  if (!(steps_ratio_ == ratio)) {
+    // One loop of quotients, which the compiler does several at a time.
+    for (int i = 0; i < window_count_; ++i) steps_[i] = (window_lengths_[i] - 0.0) / ratio;
+    steps_ratio_ = ratio;
+  }
+  return steps_;
 }
 
 int Geometry_walker::slot_(int k) {
@@ -151,11 +197,11 @@ bool Geometry_walker::start_part_(int first) {
   if (has_ids_ || fitted) {
     // Without IDs a part runs to the path's end: the loop only sums.
     if (!has_ids_) {
-      count = scan_segments_(first, count, [&](int, const Geometry::Point_2D&, const Geometry::Point_2D&,
-                                               double length) {
-        part_length += length;
-        return true;
-      });
+      // In windows, whose lengths come two at a time; summed in order.
+      for (int k = first; k < segment_count_; k += window_count_) {
+        fill_window_(k);
+        for (int i = 0; i < window_count_; ++i) part_length += window_lengths_[i];
+      }
     } else {
       count = scan_segments_(first, count, [&](int k, const Geometry::Point_2D&, const Geometry::Point_2D&,
                                                double length) {
@@ -192,30 +238,45 @@ bool Geometry_walker::start_part_(int first) {
   return true;
 }
 
-void Geometry_walker::write_curve_(int first, const std::vector<Geometry::Point_2D>& vertices) {
+void Geometry_walker::write_curve_(int first, const Geometry::Point_2D* vertices, int count) {
   const int existing = curve_->get_point_count();
-  const int overwritten = std::max(0, std::min(int(vertices.size()), existing - first));
+  const int overwritten = std::max(0, std::min(count, existing - first));
   if (overwritten > 0) {
-    // One range for all: the position stream holds x, y pairs as Point_2D does.
-    static_cast<Geometry::Attribute_stream_of_dbl&>(
-        *curve_->get_attribute_stream_ref(Geometry::Vertex_description::position))
-        .write_range(2 * first, 2 * overwritten, &vertices[0].x, true, 1);
+    // Straight into the position stream's block runs (within its size: the
+    // curve has those vertices), then one notification for all.
+    const std::shared_ptr<Geometry::Attribute_stream_base> stream =
+        curve_->get_attribute_stream_ref(Geometry::Vertex_description::position);
+    auto& xy = static_cast<Geometry::Attribute_stream_of_dbl&>(*stream);
+    for (int i = 0; i < overwritten;) {
+      auto* run = reinterpret_cast<Geometry::Point_2D*>(xy.get_element_address(2 * (first + i)));
+      const int n = std::min(xy.get_block_run(2 * (first + i)) / 2, overwritten - i);
+      std::copy(vertices + i, vertices + i + n, run);
+      i += n;
+    }
     curve_->notify_modified();
   }
-  for (size_t i = size_t(overwritten); i < vertices.size(); ++i) curve_->line_to(vertices[i]);
+  for (int i = overwritten; i < count; ++i) curve_->line_to(vertices[i]);
+}
+
+Geometry::Point_2D* Geometry_walker::room_(Geometry::Point_2D* out) {
+  const size_t used = size_t(out - covered_.data());
+  if (covered_.size() - used < size_t(k_window + 2)) {
+    covered_.resize(2 * (used + k_window + 2));
+    out = covered_.data() + used;
+  }
+  return out;
 }
 
 bool Geometry_walker::next_position(double d, Position& pos, int* vertex_count, End_type end) {
-  if (!vertex_count) return move_(d, pos, nullptr, end, *trial_line_);
-  covered_.clear();
-  const bool moved = move_(d, pos, &covered_, end, *trial_line_);
-  write_curve_(*vertex_count, covered_);
-  *vertex_count += int(covered_.size());
+  if (!vertex_count) return move_(d, pos, false, end, *trial_line_);
+  const bool moved = move_(d, pos, true, end, *trial_line_);
+  write_curve_(*vertex_count, covered_.data(), covered_count_);
+  *vertex_count += covered_count_;
   return moved;
 }
 
-bool Geometry_walker::move_(double d, Position& pos, std::vector<Geometry::Point_2D>* vertices, End_type end,
-                            Geometry::Line& line) {
+bool Geometry_walker::move_(double d, Position& pos, bool collect, End_type end, Geometry::Line& line) {
+  covered_count_ = 0;
   if (!position_.segment || position_.at_path_end) return false;
   // The position and the ratio in scalars, so that the loop over the
   // segments keeps them in registers and the result is stored field by field
@@ -225,17 +286,23 @@ bool Geometry_walker::move_(double d, Position& pos, std::vector<Geometry::Point
   int k = position_.segment_index, remaining = position_.remaining_segments;
   double ratio = ratio_;
   int i = slot_(k);
-  if (vertices && vertices->empty())
-    vertices->push_back(point_at_(slot_start_(i), slot_end_(i), length > 0.0 ? distance / length : 0.0));
+  // The covered vertices go to covered_ through `out`, with room made for
+  // a window's worth at every step, so that each is one store.
+  Geometry::Point_2D* out = nullptr;
+  if (collect) {
+    out = room_(covered_.data());
+    *out++ = point_at_(slot_start_(i), slot_end_(i), length > 0.0 ? distance / length : 0.0);
+  }
   for (;;) {
+    if (collect) out = room_(out);
     // Unstretched, d needs neither the product nor the quotient (both exact
     // by 1), which takes their latency off every segment crossed.
     const bool unit = ratio == 1.0;
     const double target = (unit ? d : d * ratio) + distance;
     if (target <= length + k_tolerance) {
       distance = target;
-      if (vertices)
-        vertices->push_back(length > 0.0 ? point_at_(slot_start_(i), slot_end_(i), target / length) : slot_start_(i));
+      if (collect)
+        *out++ = length > 0.0 ? point_at_(slot_start_(i), slot_end_(i), target / length) : slot_start_(i);
       if (remaining == 0 && std::fabs(target - length) < k_tolerance) {
         at_part_end = true;
         at_path_end = part_ends_at_path_end_;
@@ -244,7 +311,7 @@ bool Geometry_walker::move_(double d, Position& pos, std::vector<Geometry::Point
     }
     // No repeated vertex where the move starts at a segment's end or
     // crosses a zero-length segment.
-    if (vertices && distance < length) vertices->push_back(slot_end_(i));
+    if (collect && distance < length) *out++ = slot_end_(i);
     d -= unit ? length - distance : (length - distance) / ratio;
     if (remaining > 0) {
       ++k;
@@ -252,6 +319,18 @@ bool Geometry_walker::move_(double d, Position& pos, std::vector<Geometry::Point
       length = window_lengths_[i];
       distance = 0.0;
       --remaining;
+      // The segments of the window this move passes over whole.
+      if (const int n = std::min(remaining, window_count_ - 1 - i); n > 0) {
+        const int passed = unit ? pass_over_<true>(window_lengths_ + i, window_lengths_ + i, n, d, ratio)
+                                : pass_over_<false>(window_lengths_ + i, window_steps_(ratio) + i, n, d, ratio);
+        if (collect)
+          for (int j = i; j < i + passed; ++j)
+            if (0.0 < window_lengths_[j]) *out++ = slot_end_(j);
+        i += passed;
+        k += passed;
+        remaining -= passed;
+        length = window_lengths_[i];
+      }
       continue;
     }
     if (k + 1 >= segment_count_) {
@@ -266,6 +345,7 @@ bool Geometry_walker::move_(double d, Position& pos, std::vector<Geometry::Point
         at_part_end = true;
         break;
       }
+      if (collect) covered_count_ = int(out - covered_.data());
       return false;
     }
     start_part_(k + 1);
@@ -277,6 +357,7 @@ bool Geometry_walker::move_(double d, Position& pos, std::vector<Geometry::Point
     ratio = ratio_;
     i = slot_(k);
   }
+  if (collect) covered_count_ = int(out - covered_.data());
   load_line_(line, slot_start_(i), slot_end_(i));
   pos.segment = &line;
   pos.length = length;
@@ -322,7 +403,7 @@ void Geometry_walker::get_angle(const Position& pos, double& cos_a, double& sin_
 
 // The committing moves write the committed position in place: a failed move
 // writes nothing, and one into later parts leaves it at the last part's start.
-bool Geometry_walker::next_point(double d) { return move_(d, position_, nullptr, end_fails, *line_); }
+bool Geometry_walker::next_point(double d) { return move_(d, position_, false, end_fails, *line_); }
 
 bool Geometry_walker::next_point(double d, Geometry::Point_2D& p) {
   if (!next_point(d)) return false;
@@ -338,7 +419,7 @@ bool Geometry_walker::next_point_and_angle(double d, Geometry::Point_2D& p, doub
 
 bool Geometry_walker::next_point_and_angle(double d, Geometry::Point_2D& p, double& cos_a, double& sin_a,
                                            End_type end) {
-  if (!move_(d, position_, nullptr, end, *line_)) return false;
+  if (!move_(d, position_, false, end, *line_)) return false;
   get_point(position_, p);
   get_angle(position_, cos_a, sin_a);
   return true;
@@ -354,12 +435,12 @@ bool Geometry_walker::cur_point_and_angle(Geometry::Point_2D& p, double& cos_a, 
 std::shared_ptr<Geometry::Polyline> Geometry_walker::next_curve(double d) {
   if (d == 0.0) return nullptr;
   while (curve_->get_path_count() > 1) curve_->remove_path(curve_->get_path_count() - 1);
-  covered_.clear();
-  const bool moved = move_(d, position_, &covered_, end_stops, *line_);
-  if (moved && covered_.size() == 1) covered_.push_back(covered_[0]);  // a curve has two vertices at least
-  write_curve_(0, covered_);
+  const bool moved = move_(d, position_, true, end_stops, *line_);
+  // A curve has two vertices at least; the move left room for more.
+  if (moved && covered_count_ == 1) covered_[covered_count_++] = covered_[0];
+  write_curve_(0, covered_.data(), covered_count_);
   if (!moved) return nullptr;
-  const int count = int(covered_.size());
+  const int count = covered_count_;
   while (curve_->get_point_count() > count) curve_->remove_point(0, -1);
   return curve_;
 }

@@ -123,23 +123,28 @@ class Geometry_walker {
   const Geometry::Point_2D& vertex_(int v);
   // Fills the window from segment k on (Requires: k is a segment).
   void fill_window_(int k);
+  // The lengths of the window's segments in pattern units of `ratio`
+  // geometry units: (length - 0) / ratio, the step of a move entering a
+  // segment at its start; computed for the whole window at the first need.
+  const double* window_steps_(double ratio);
   // The window slot of segment k, filling the window there when needed.
   int slot_(int k);
   // The x, y of the ends of the segment in slot i.
-  const Geometry::Point_2D& slot_start_(int i) const { return window_points_[i]; }
-  const Geometry::Point_2D& slot_end_(int i) const { return window_points_[i + 1]; }
+  const Geometry::Point_2D& slot_start_(int i) const { return window_base_[i]; }
+  const Geometry::Point_2D& slot_end_(int i) const { return window_base_[i + 1]; }
   // The part starting at segment `first` becomes the committed position,
   // with its fitting ratio; false when the path has no such segment.
   bool start_part_(int first);
-  // The move of next_position, appending the covered vertices to `vertices`
-  // when given; on success `line` holds the segment of the position reached
-  // and pos points at it.
-  bool move_(double d, Position& pos, std::vector<Geometry::Point_2D>* vertices, End_type end,
-             Geometry::Line& line);
+  // The move of next_position, with `collect` writing the covered vertices
+  // to covered_ (covered_count_ of them, also when it fails); on success
+  // `line` holds the segment of the position reached and pos points at it.
+  bool move_(double d, Position& pos, bool collect, End_type end, Geometry::Line& line);
+  // `out` in covered_, which then has room for k_window + 2 vertices from it on.
+  Geometry::Point_2D* room_(Geometry::Point_2D* out);
   static void load_line_(Geometry::Line& line, const Geometry::Point_2D& start, const Geometry::Point_2D& end);
   // Writes `vertices` into the curve polyline from number `first` on:
   // overwriting the vertices it has, appending the rest.
-  void write_curve_(int first, const std::vector<Geometry::Point_2D>& vertices);
+  void write_curve_(int first, const Geometry::Point_2D* vertices, int count);
 
   // The one curve returned by next_curve; made with one path (0, 0)-(1, 1).
   std::shared_ptr<Geometry::Polyline> curve_;
@@ -158,12 +163,18 @@ class Geometry_walker {
   // The segments the moves cross, filled ahead in one tight loop: segments
   // window_first_ to window_first_ + window_count_ - 1 of the path (none
   // when the count is 0), segment i of the window from point i to point
-  // i + 1, with length i.
+  // i + 1 of window_base_, with length i. The points are the geometry's own
+  // where they lie in one storage block, else copied into window_points_.
   static constexpr int k_window = 64;
   int window_first_ = 0;
   int window_count_ = 0;
+  const Geometry::Point_2D* window_base_ = window_points_;
   Geometry::Point_2D window_points_[k_window + 1];
   double window_lengths_[k_window];
+  // The steps of window_steps_ for the ratio steps_ratio_ (0: none, as no
+  // ratio is 0).
+  double steps_ratio_ = 0.0;
+  double steps_[k_window];
   Geometry::Multi_path::Segment_iterator segments_;
   int path_index_ = -1;
   int path_start_ = 0;     // the path's first vertex
@@ -173,8 +184,9 @@ class Geometry_walker {
   bool has_ids_ = false;   // whether the geometry holds an ID attribute
   Position position_;      // the committed position
   // The vertices covered by a move that writes the curve, before they are
-  // written; kept for its capacity.
+  // written: the first covered_count_ of the vector, whose size is room.
   std::vector<Geometry::Point_2D> covered_;
+  int covered_count_ = 0;
 };
 
 }  // namespace Cim_rasterizer

@@ -120,7 +120,7 @@ std::shared_ptr<Geometry::Geometry> Operator_dash_cursor::start_path_(
 
 std::shared_ptr<Geometry::Geometry> Operator_dash_cursor::emit_(double v) {
   more_pending_ = false;
-  const std::shared_ptr<Geometry::Polyline> curve = walker_.next_curve(v);
+  std::shared_ptr<Geometry::Polyline> curve = walker_.next_curve(v);
   if (!curve) return std::move(first_piece_);
   if (!walker_.is_path_end() && walker_.next_point(pattern_.next_value()) && !walker_.is_path_end()) {
     more_pending_ = true;

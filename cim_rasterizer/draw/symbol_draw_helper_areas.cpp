@@ -59,7 +59,7 @@ void Symbol_draw_helper::draw_stroke_layer_(const std::shared_ptr<Stroke_layer>&
     return;
   }
   Color_RGBA color = stroke->get_color();
-  if (const std::shared_ptr<Pattern> pattern = stroke->pattern()) {
+  if (const std::shared_ptr<Pattern>& pattern = stroke->pattern()) {
     color = k_opaque_black;
     pattern->get_color(color);
   }

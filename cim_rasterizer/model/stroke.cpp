@@ -48,7 +48,7 @@ void Stroke::set_pattern(std::shared_ptr<Pattern> pattern) {
     set_color(solid);
 }
 
-std::shared_ptr<Pattern> Stroke::pattern() {
+const std::shared_ptr<Pattern>& Stroke::pattern() {
   if (pattern_)
     return pattern_;
   if (!cached_pattern_)

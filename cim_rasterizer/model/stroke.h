@@ -61,8 +61,9 @@ class Stroke {
   void set_marker(std::shared_ptr<Marker> marker) { marker_ = std::move(marker); }
 
   /// The pattern if one is set; else the cached solid pattern of the colour,
-  /// made on the first call after the colour last changed.
-  std::shared_ptr<Pattern> pattern();
+  /// made on the first call after the colour last changed. The reference
+  /// holds until the pattern or the colour changes.
+  const std::shared_ptr<Pattern>& pattern();
 
  private:
   double width_ = 0;

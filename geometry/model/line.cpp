@@ -25,8 +25,6 @@ constexpr double eps_ = std::numeric_limits<double>::epsilon();  // 2^-52
 constexpr double two_pow_m50_ = 8.881784197001252e-16;
 double nan_() { return std::numeric_limits<double>::quiet_NaN(); }
 
-double interpolate_(double s, double e, double t) { return t <= 0.5 ? s + (e - s) * t : e - (e - s) * (1.0 - t); }
-
 double length_(const Point_2D& a, const Point_2D& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 bool same_xy_(const Point_2D& a, const Point_2D& b) { return a.x == b.x && a.y == b.y; }
@@ -140,11 +138,6 @@ double Line::calculate_length_2D() const { return length_(get_start_xy(), get_en
 double Line::get_coord_x_(double t) const { return interpolate_(get_start_xy().x, get_end_xy().x, t); }
 
 double Line::get_coord_y_(double t) const { return interpolate_(get_start_xy().y, get_end_xy().y, t); }
-
-void Line::query_coord_2D_(double t, const Point_2D& start, const Point_2D& end, Point_2D& out) {
-  out.x = interpolate_(start.x, end.x, t);
-  out.y = interpolate_(start.y, end.y, t);
-}
 
 std::shared_ptr<Segment> Line::cut(double t0, double t1) const {
   Segment_buffer buffer;

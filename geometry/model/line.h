@@ -70,7 +70,14 @@ class Line final : public Segment {
   double get_coord_x_(double t) const;
   double get_coord_y_(double t) const;
   void query_coord_2D_(double t, Point_2D& out) const { query_coord_2D_(t, get_start_xy(), get_end_xy(), out); }
-  static void query_coord_2D_(double t, const Point_2D& start, const Point_2D& end, Point_2D& out);
+  // Inline: the dash and marker walks take one point per piece they place.
+  static void query_coord_2D_(double t, const Point_2D& start, const Point_2D& end, Point_2D& out) {
+    out.x = interpolate_(start.x, end.x, t);
+    out.y = interpolate_(start.y, end.y, t);
+  }
+  static double interpolate_(double s, double e, double t) {
+    return t <= 0.5 ? s + (e - s) * t : e - (e - s) * (1.0 - t);
+  }
 
   /// Swaps the ends when E lies below S (or level with it and to its left).
   void orient_bottom_up_();

@@ -335,7 +335,10 @@ int Multi_vertex_geometry_impl::get_state_flag() const {
 }
 
 int Multi_vertex_geometry_impl::set_dirty_flag_protected_(int mask, bool set) const {
-  int old = flags_.load(std::memory_order_relaxed);
+  int old = flags_.load(std::memory_order_acquire);
+  // Bits already as asked: no read-modify-write, which would cost a locked
+  // instruction on every edit of a geometry whose flags are already dirty.
+  if ((old & mask) == (set ? mask : 0)) return old;
   while (!flags_.compare_exchange_weak(old, set ? (old | mask) : (old & ~mask), std::memory_order_acq_rel)) {
   }
   return old;

@@ -222,6 +222,31 @@ int Edit_shape::insert_vertex_(int path, int before, const Point* point, int row
   return v;
 }
 
+void Edit_shape::append_rows_to_path_(int path, int first_row, int count) {
+  if (count <= 0) return;
+  const int first = get_first_vertex(path);
+  int last = get_last_vertex(path);
+  int head = first;
+  for (int k = 0; k < count; ++k) {
+    const int v = new_vertex_(first_row + k);
+    vertices_.set_field(v, v_path_, path);
+    vertices_.set_field(v, v_prev_, last);
+    if (last != -1) vertices_.set_field(last, v_next_, v);
+    if (head == -1) head = v;
+    last = v;
+  }
+  // A closed path is a cycle, an open one ends at -1 on both sides.
+  const bool closed = is_closed_path(path);
+  vertices_.set_field(last, v_next_, closed ? head : -1);
+  vertices_.set_field(head, v_prev_, closed ? last : -1);
+  paths_.set_field(path, p_first_, head);
+  paths_.set_field(path, p_last_, last);
+  paths_.set_field(path, p_size_, get_path_size(path) + count);
+  ring_changed_(path);
+  const int g = get_geometry_from_path(path);
+  geometries_.set_field(g, g_point_count_, get_point_count(g) + count);
+}
+
 // --- construction --------------------------------------------------------------
 
 int Edit_shape::create_geometry(Geometry_type type, const Vertex_description* description) {
@@ -298,9 +323,8 @@ void Edit_shape::append_multi_path_(int geometry, const Geometry& mp) {
     copy_rows_from_(source, begin, end, row);
     const int path = insert_path(geometry, -1);
     if (source.is_closed_path(i)) set_closed_path(path, true);
-    for (int k = begin; k < end; ++k, ++row) {
-      insert_vertex_(path, -1, nullptr, row);
-    }
+    append_rows_to_path_(path, row, end - begin);
+    row += end - begin;
   }
 }
 
@@ -312,9 +336,7 @@ void Edit_shape::append_multi_point_(int geometry, const Geometry& mp) {
   if (n == 0) return;
   int row = reserve_bulk_rows_(n);
   copy_rows_from_(source, 0, n, row);
-  for (int k = 0; k < n; ++k, ++row) {
-    insert_vertex_(path, -1, nullptr, row);
-  }
+  append_rows_to_path_(path, row, n);
 }
 
 int Edit_shape::add_path_from_multi_path(const Multi_path& mp, int path_index, bool as_polygon) {
@@ -328,9 +350,7 @@ int Edit_shape::add_path_from_multi_path(const Multi_path& mp, int path_index, b
     vertices_.set_capacity(total_point_count_ + end - begin);
     int row = reserve_bulk_rows_(end - begin);
     copy_rows_from_(source, begin, end, row);
-    for (int k = begin; k < end; ++k, ++row) {
-      insert_vertex_(path, -1, nullptr, row);
-    }
+    append_rows_to_path_(path, row, end - begin);
   }
   return g;
 }

@@ -284,6 +284,9 @@ class Edit_shape {
   int insert_vertex_(int path, int before, const Point* point);
   // Without a point the vertex is bound to row, which holds its values.
   int insert_vertex_(int path, int before, const Point* point, int row);
+  // Appends the vertices at rows first_row ... first_row + count - 1 to the
+  // end of path, as that many insert_vertex_(path, -1, nullptr, row) would.
+  void append_rows_to_path_(int path, int first_row, int count);
   int add_multi_path_(const Geometry& mp);
   void append_multi_path_(int geometry, const Geometry& mp);
   int add_multi_point_(const Geometry& mp);

@@ -526,12 +526,8 @@ int Topo_graph::create_user_index_(Index_array& indices, const Strided_index_typ
   return indices.size() - 1;
 }
 
-void Topo_graph::set_user_index_(Index_array& indices, const Strided_index_type_collection& pool, int element, int id,
-                                 int value) {
-  std::vector<int>& values = *indices[id];
-  const int index = pool.element_to_index(element);
-  if (size_t(index) >= values.size()) values.resize(size_t(std::max(pool.size(), index + 1)), -1);
-  values[size_t(index)] = value;
+void Topo_graph::grow_user_index_(std::vector<int>& values, const Strided_index_type_collection& pool, int index) {
+  values.resize(size_t(std::max(pool.size(), index + 1)), -1);
 }
 
 bool Topo_graph::does_half_edge_belong_to_a_polygon_interioir(int h, int mask) const {

@@ -249,7 +249,14 @@ class Topo_graph {
     return index < values.size() ? values[index] : -1;
   }
   static void set_user_index_(Index_array& indices, const Strided_index_type_collection& pool, int element, int id,
-                              int value);
+                              int value) {
+    std::vector<int>& values = *indices[id];
+    const int index = pool.element_to_index(element);
+    if (size_t(index) >= values.size()) grow_user_index_(values, pool, index);
+    values[size_t(index)] = value;
+  }
+  // Makes room for index and for every live record, the new places -1.
+  static void grow_user_index_(std::vector<int>& values, const Strided_index_type_collection& pool, int index);
 
   std::shared_ptr<Edit_shape> shape_;
   Strided_index_type_collection clusters_{8};

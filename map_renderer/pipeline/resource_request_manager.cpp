@@ -74,6 +74,14 @@ void Resource_request_manager::Resource_request_message::on_process_() {
   }
 }
 
+void Resource_request_manager::throw_not_initialized() {
+  Common::throw_exception(
+      "Request manager is not initialized",
+      "const Kaldo_pelltide::Map_renderer::Resource& "
+      "Kaldo_pelltide::Map_renderer::Resource_request_manager::get_or_request_resource(const string&, const "
+      "std::shared_ptr<Kaldo_pelltide::Map_renderer::Resource_request_manager::Resource_received_handler>&)");
+}
+
 Resource_request_manager::Resource_request_manager() = default;
 Resource_request_manager::~Resource_request_manager() = default;
 
@@ -87,18 +95,10 @@ void Resource_request_manager::initialize(Common::Queued_thread* request_thread,
 
 Resource_request_manager::Resource_ptr Resource_request_manager::get_or_request_resource(const std::string& name,
                                                                                          const Handler_ptr& handler) {
-  std::shared_ptr<Resource_request_message> message;
   Resource_ptr resource;
-  Common::Queued_thread* thread = nullptr;
   {
     std::lock_guard<std::mutex> guard(mutex_);
-    if (!request_thread_ || !callback_) {
-      Common::throw_exception(
-          "Request manager is not initialized",
-          "const Kaldo_pelltide::Map_renderer::Resource& "
-          "Kaldo_pelltide::Map_renderer::Resource_request_manager::get_or_request_resource(const string&, const "
-          "std::shared_ptr<Kaldo_pelltide::Map_renderer::Resource_request_manager::Resource_received_handler>&)");
-    }
+    if (!request_thread_ || !callback_) throw_not_initialized();
     resource = cache_.item(name);
     if (!resource->is_null) return resource;
     const auto pending = pending_handlers_.find(name);
@@ -108,11 +108,9 @@ Resource_request_manager::Resource_ptr Resource_request_manager::get_or_request_
     }
     auto& waiting = pending_handlers_[name];
     if (handler) waiting.insert(handler);
-    message = std::make_shared<Resource_request_message>(name, callback_);
-    thread = request_thread_;
-    // Posted under the mutex so that requests reach the host in the order
-    // they became pending; posting only queues, it never calls back.
-    thread->post_message(message);
+    // Posted under the mutex, as the name became pending; posting only
+    // queues, it never calls back.
+    request_thread_->post_message(std::make_shared<Resource_request_message>(name, callback_));
   }
   return resource;
 }

@@ -117,6 +117,10 @@ class Resource_request_manager {
   // cached, so the next request asks the host again. Throws as above.
   void on_resource_unavailable(const std::string& name);
 
+  // Throws std::shared_ptr<Common::Exception> "Request manager is not
+  // initialized" with get_or_request_resource's signature.
+  [[noreturn]] static void throw_not_initialized();
+
  private:
   // Takes the handlers waiting for name out of the pending map.
   Handler_set take_pending_(const std::string& name);

@@ -31,8 +31,17 @@ void Sequence_tessellator::construct_triangle_vertex_(unsigned slot, const Geome
   const double w = m_world_width, h = 0.5 * w;
   info.x = point.x;
   info.y = point.y;
-  info.world_index = w > 0.0 ? floor_to_int((info.x + h) / w) : 0;
-  info.wrapped_x = m_wraps && w > 0.0 ? Sequence::fold_x_(info.x, w) : info.x;
+  if (m_wraps && w > 0.0) {
+    // The copy the fold takes x from, so that wrapped_x = x - world_index * w
+    // holds also for x on a world edge ((k + 1/2) w), where floor((x + h) / w)
+    // names the copy beside it and the cut would stretch the triangle far
+    // across the world.
+    info.wrapped_x = Sequence::fold_x_(info.x, w);
+    info.world_index = floor_to_int((info.x - info.wrapped_x) / w + 0.5);
+  } else {
+    info.world_index = w > 0.0 ? floor_to_int((info.x + h) / w) : 0;
+    info.wrapped_x = info.x;
+  }
   info.wrapped_y = info.y;
   info.local_x = info.wrapped_x - m_local_origin.x;
   info.local_y = info.wrapped_y - m_local_origin.y;

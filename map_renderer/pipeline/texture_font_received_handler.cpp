@@ -91,7 +91,8 @@ std::string Texture_font_received_handler::convert_to_texture_font_resource(
 void Texture_font_received_handler::on_resource_available(const std::string&, const Resource& resource) {
   std::shared_ptr<HAL::Image_ARGB_32> image;
   const std::string document = convert_to_texture_font_resource(resource, image);
-  const auto font = pipeline_->textures_manager()->create_texture_font(document, image);
+  const auto textures = pipeline_ ? pipeline_->textures_manager() : nullptr;
+  const auto font = textures ? textures->create_texture_font(document, image) : nullptr;
   if (bind_target_) bind_target_->bind_to_symbol(symbol_, font);
 }
 

@@ -3,7 +3,6 @@
 // the default outlines of fill symbols and the download-error image.
 #include <string>
 
-#include "common/exception.h"
 #include "hal/image/image_argb_32.h"
 #include "map_renderer/pipeline/download_error_icon.h"
 #include "map_renderer/pipeline/resource_request_manager.h"
@@ -58,13 +57,7 @@ std::shared_ptr<Resource_request_manager> Vector_pipeline::request_manager_() co
     std::lock_guard<std::mutex> guard(resources_mutex_);
     manager = manager_;
   }
-  if (!manager) {
-    Common::throw_exception(
-        "Request manager is not initialized",
-        "const Kaldo_pelltide::Map_renderer::Resource& "
-        "Kaldo_pelltide::Map_renderer::Resource_request_manager::get_or_request_resource(const string&, const "
-        "std::shared_ptr<Kaldo_pelltide::Map_renderer::Resource_request_manager::Resource_received_handler>&)");
-  }
+  if (!manager) Resource_request_manager::throw_not_initialized();
   return manager;
 }
 

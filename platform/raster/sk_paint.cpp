@@ -1,6 +1,7 @@
 // SkPaint: settings and text measurement over the typeface's design metrics.
 #include "platform/raster/sk_paint.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -124,52 +125,75 @@ int SkPaint::countText(const void* text, std::size_t byteLength) const {
 }
 
 int SkPaint::textToGlyphs(const void* text, std::size_t byteLength, SkGlyphID glyphs[]) const {
+  if (encoding_ == kGlyphID_TextEncoding) {
+    const std::size_t n = text ? byteLength / 2 : 0;
+    if (glyphs && n > 0) std::memcpy(glyphs, text, n * 2);
+    return int(n);
+  }
   const std::vector<SkUnichar> units = decode(text, byteLength, encoding_);
-  if (glyphs) {
-    const auto face = resolved_typeface();
-    for (std::size_t i = 0; i < units.size(); ++i) {
-      if (encoding_ == kGlyphID_TextEncoding)
-        glyphs[i] = SkGlyphID(units[i]);
-      else
-        glyphs[i] = face ? face->glyph_for(units[i]) : 0;
-    }
+  if (glyphs && !units.empty()) {
+    if (const auto face = resolved_typeface())
+      face->glyphs_for(units.data(), int(units.size()), glyphs);
+    else
+      std::fill(glyphs, glyphs + units.size(), SkGlyphID(0));
   }
   return int(units.size());
 }
 
 void SkPaint::glyphsToUnichars(const SkGlyphID glyphs[], int count, SkUnichar text[]) const {
-  const auto face = resolved_typeface();
-  for (int i = 0; i < count; ++i) text[i] = face ? face->unichar_for(glyphs[i]) : 0;
+  if (count <= 0) return;
+  if (const auto face = resolved_typeface())
+    face->unichars_for(glyphs, count, text);
+  else
+    std::fill(text, text + count, SkUnichar(0));
+}
+
+namespace {
+
+// The advances of the glyphs of a text in font units (0 without a face).
+void advances_in_units(const SkTypeface* face, const std::vector<SkGlyphID>& glyphs, std::vector<int>& advances) {
+  advances.assign(glyphs.size(), 0);
+  if (face && !glyphs.empty()) face->advances_of(glyphs.data(), int(glyphs.size()), advances.data());
+}
+
+}  // namespace
+
+std::vector<SkGlyphID> SkPaint::glyphs_of_(const void* text, std::size_t byteLength) const {
+  std::vector<SkGlyphID> glyphs(std::size_t(textToGlyphs(text, byteLength, nullptr)), 0);
+  if (!glyphs.empty()) textToGlyphs(text, byteLength, glyphs.data());
+  return glyphs;
 }
 
 int SkPaint::getTextWidths(const void* text, std::size_t byteLength, SkScalar widths[], SkRect bounds[]) const {
-  const int n = textToGlyphs(text, byteLength, nullptr);
-  if (n == 0) return 0;
-  std::vector<SkGlyphID> glyphs(std::size_t(n), 0);
-  textToGlyphs(text, byteLength, glyphs.data());
+  const std::vector<SkGlyphID> glyphs = glyphs_of_(text, byteLength);
+  if (glyphs.empty()) return 0;
   const auto face = resolved_typeface();
+  std::vector<int> advances;
+  advances_in_units(face.get(), glyphs, advances);
   FontMetrics m;
-  getFontMetrics(&m);
+  if (bounds) getFontMetrics(&m);
   const SkScalar k = face ? text_size_ / SkScalar(face->getUnitsPerEm()) : 0;
-  for (int i = 0; i < n; ++i) {
-    const SkScalar w = face ? SkScalar(face->advance_of(glyphs[std::size_t(i)])) * k : 0;
+  for (std::size_t i = 0; i < glyphs.size(); ++i) {
+    const SkScalar w = SkScalar(advances[i]) * k;
     if (widths) widths[i] = w;
     if (bounds) bounds[i] = SkRect{0, m.fTop, w, m.fBottom};
   }
-  return n;
+  return int(glyphs.size());
 }
 
 SkScalar SkPaint::measureText(const void* text, std::size_t byteLength, SkRect* bounds) const {
-  const int n = textToGlyphs(text, byteLength, nullptr);
-  std::vector<SkScalar> widths(std::size_t(n), 0);
-  getTextWidths(text, byteLength, widths.data());
+  const std::vector<SkGlyphID> glyphs = glyphs_of_(text, byteLength);
+  const auto face = resolved_typeface();
+  std::vector<int> advances;
+  advances_in_units(face.get(), glyphs, advances);
+  const SkScalar k = face ? text_size_ / SkScalar(face->getUnitsPerEm()) : 0;
   // Summed in double so that long texts keep their width to the last glyph.
   double total = 0;
-  for (SkScalar w : widths) total += w;
+  for (int advance : advances) total += double(SkScalar(advance) * k);
   if (bounds) {
     FontMetrics m;
     getFontMetrics(&m);
-    *bounds = n > 0 ? SkRect{0, m.fTop, SkScalar(total), m.fBottom} : SkRect{};
+    *bounds = !glyphs.empty() ? SkRect{0, m.fTop, SkScalar(total), m.fBottom} : SkRect{};
   }
   return SkScalar(total);
 }

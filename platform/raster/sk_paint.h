@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 #include "platform/raster/sk_types.h"
 
@@ -106,6 +107,9 @@ class SkPaint {
   std::shared_ptr<SkTypeface> resolved_typeface() const;
 
  private:
+  // The glyph ids of the text in the paint's encoding.
+  std::vector<SkGlyphID> glyphs_of_(const void* text, std::size_t byteLength) const;
+
   Style style_;
   SkColor color_;
   SkScalar stroke_width_;

@@ -178,17 +178,39 @@ std::unique_ptr<SkAdvancedTypefaceMetrics> SkTypeface::getAdvancedTypefaceMetric
   return m;
 }
 
-SkGlyphID SkTypeface::glyph_for(SkUnichar code_point) const {
-  std::lock_guard<std::mutex> hold(impl_->mutex);
-  auto found = impl_->glyphs.find(code_point);
-  if (found != impl_->glyphs.end()) return found->second;
-  const FT_UInt g = code_point < 0 ? 0 : FT_Get_Char_Index(impl_->face, FT_ULong(code_point));
+namespace {
+
+// The glyph of a code point from the face's cache, read and cached on a miss.
+// Requires: the typeface's mutex held.
+SkGlyphID cached_glyph(FT_Face face, std::unordered_map<SkUnichar, SkGlyphID>& glyphs, SkUnichar code_point) {
+  auto found = glyphs.find(code_point);
+  if (found != glyphs.end()) return found->second;
+  const FT_UInt g = code_point < 0 ? 0 : FT_Get_Char_Index(face, FT_ULong(code_point));
   const SkGlyphID glyph = g > 0xFFFF ? 0 : SkGlyphID(g);
-  impl_->glyphs.emplace(code_point, glyph);
+  glyphs.emplace(code_point, glyph);
   return glyph;
 }
 
+}  // namespace
+
+SkGlyphID SkTypeface::glyph_for(SkUnichar code_point) const {
+  SkGlyphID glyph = 0;
+  glyphs_for(&code_point, 1, &glyph);
+  return glyph;
+}
+
+void SkTypeface::glyphs_for(const SkUnichar code_points[], int count, SkGlyphID glyphs[]) const {
+  std::lock_guard<std::mutex> hold(impl_->mutex);
+  for (int i = 0; i < count; ++i) glyphs[i] = cached_glyph(impl_->face, impl_->glyphs, code_points[i]);
+}
+
 SkUnichar SkTypeface::unichar_for(SkGlyphID glyph) const {
+  SkUnichar code_point = 0;
+  unichars_for(&glyph, 1, &code_point);
+  return code_point;
+}
+
+void SkTypeface::unichars_for(const SkGlyphID glyphs[], int count, SkUnichar code_points[]) const {
   std::lock_guard<std::mutex> hold(impl_->mutex);
   if (!impl_->code_points_built) {
     FT_UInt g = 0;
@@ -196,17 +218,31 @@ SkUnichar SkTypeface::unichar_for(SkGlyphID glyph) const {
       if (g <= 0xFFFF) impl_->code_points.emplace(SkGlyphID(g), SkUnichar(c));
     impl_->code_points_built = true;
   }
-  auto found = impl_->code_points.find(glyph);
-  return found == impl_->code_points.end() ? 0 : found->second;
+  for (int i = 0; i < count; ++i) {
+    auto found = impl_->code_points.find(glyphs[i]);
+    code_points[i] = found == impl_->code_points.end() ? 0 : found->second;
+  }
 }
 
 int SkTypeface::advance_of(SkGlyphID glyph) const {
-  if (glyph >= glyph_count_) return 0;
+  int advance = 0;
+  advances_of(&glyph, 1, &advance);
+  return advance;
+}
+
+void SkTypeface::advances_of(const SkGlyphID glyphs[], int count, int advances[]) const {
   std::lock_guard<std::mutex> hold(impl_->mutex);
-  int& cached = impl_->advances[glyph];
-  if (cached < 0) {
-    FT_Fixed advance = 0;
-    cached = FT_Get_Advance(impl_->face, glyph, FT_LOAD_NO_SCALE, &advance) == 0 ? int(advance) : 0;
+  for (int i = 0; i < count; ++i) {
+    const SkGlyphID glyph = glyphs[i];
+    if (glyph >= glyph_count_) {
+      advances[i] = 0;
+      continue;
+    }
+    int& cached = impl_->advances[glyph];
+    if (cached < 0) {
+      FT_Fixed advance = 0;
+      cached = FT_Get_Advance(impl_->face, glyph, FT_LOAD_NO_SCALE, &advance) == 0 ? int(advance) : 0;
+    }
+    advances[i] = cached;
   }
-  return cached;
 }

@@ -58,6 +58,10 @@ class SkTypeface {
   SkUnichar unichar_for(SkGlyphID glyph) const;
   // Horizontal advance in font units, unhinted; 0 for a glyph the face lacks.
   int advance_of(SkGlyphID glyph) const;
+  // The same for count entries at once, under one lock.
+  void glyphs_for(const SkUnichar code_points[], int count, SkGlyphID glyphs[]) const;
+  void unichars_for(const SkGlyphID glyphs[], int count, SkUnichar code_points[]) const;
+  void advances_of(const SkGlyphID glyphs[], int count, int advances[]) const;
   int glyph_count() const { return glyph_count_; }
   // Vertical metrics in font units, y up: ascender > 0 > descender.
   struct Face_metrics {

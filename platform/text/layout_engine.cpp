@@ -16,21 +16,40 @@
 
 namespace {
 
-// HarfBuzz faces of typefaces, one per typeface for the process's life
-// (typefaces live as long); faces are immutable and shared by threads.
-hb_face_t* typeface_face(const SkTypeface& typeface) {
+// HarfBuzz fonts of typefaces at the scale of their units per em, one per
+// typeface for the process's life (typefaces live as long). Immutable, so
+// engines on any thread share them and their glyph caches stay warm from one
+// engine to the next.
+hb_font_t* typeface_font(const SkTypeface& typeface) {
   static std::mutex mutex;
-  // Never destroyed: the faces stay valid for engines still shaping at exit.
-  static auto* faces = new std::map<std::uint32_t, hb_face_t*>();
+  // Never destroyed: the fonts stay valid for engines still shaping at exit.
+  static auto* fonts = new std::map<std::uint32_t, hb_font_t*>();
   std::lock_guard<std::mutex> hold(mutex);
-  hb_face_t*& face = (*faces)[typeface.uniqueID()];
-  if (!face) {
+  hb_font_t*& font = (*fonts)[typeface.uniqueID()];
+  if (!font) {
     hb_blob_t* blob = hb_blob_create_from_file(typeface.file_path().c_str());
-    face = hb_face_create(blob, unsigned(typeface.face_index()));
+    hb_face_t* face = hb_face_create(blob, unsigned(typeface.face_index()));
     hb_blob_destroy(blob);
     hb_face_make_immutable(face);
+    font = hb_font_create(face);
+    hb_face_destroy(face);
+    const int upem = int(hb_face_get_upem(hb_font_get_face(font)));
+    hb_font_set_scale(font, upem, upem);
+    hb_font_make_immutable(font);
   }
-  return face;
+  return font;
+}
+
+// The calling thread's shaping buffer, cleared before each use: a layout
+// allocates nothing once the buffer has grown to the longest run.
+hb_buffer_t* thread_buffer() {
+  struct Holder {
+    hb_buffer_t* buffer = hb_buffer_create();
+    ~Holder() { hb_buffer_destroy(buffer); }
+  };
+  static thread_local Holder holder;
+  hb_buffer_clear_contents(holder.buffer);
+  return holder.buffer;
 }
 
 hb_blob_t* instance_table(hb_face_t*, hb_tag_t tag, void* user_data) {
@@ -104,9 +123,8 @@ LayoutEngine* LayoutEngine::layoutEngineFactory(const LEFontInstance* fontInstan
     impl->script = script;
   unsigned upem = 0;
   if (const SkTypeface* typeface = fontInstance->getTypeface()) {
-    hb_face_t* face = typeface_face(*typeface);
-    upem = hb_face_get_upem(face);
-    impl->hb_font = hb_font_create(face);
+    impl->hb_font = hb_font_reference(typeface_font(*typeface));
+    upem = hb_face_get_upem(hb_font_get_face(impl->hb_font));
   } else {
     hb_face_t* face = hb_face_create_for_tables(instance_table, const_cast<LEFontInstance*>(fontInstance), nullptr);
     hb_face_set_upem(face, unsigned(fontInstance->getUnitsPerEM()));
@@ -114,13 +132,13 @@ LayoutEngine* LayoutEngine::layoutEngineFactory(const LEFontInstance* fontInstan
     impl->hb_font = hb_font_create(face);
     hb_face_destroy(face);
     hb_font_set_funcs(impl->hb_font, instance_funcs(), const_cast<LEFontInstance*>(fontInstance), nullptr);
+    hb_font_set_scale(impl->hb_font, int(upem), int(upem));
   }
   if (!impl->hb_font || impl->hb_font == hb_font_get_empty() || upem == 0) {
     impl->hb_font = nullptr;
     success = LE_MEMORY_ALLOCATION_ERROR;
     return nullptr;
   }
-  hb_font_set_scale(impl->hb_font, int(upem), int(upem));
   impl->x_scale = fontInstance->getXPixelsPerEm() / float(upem);
   impl->y_scale = fontInstance->getYPixelsPerEm() / float(upem);
   return new LayoutEngine(std::move(impl));
@@ -140,9 +158,8 @@ le_int32 LayoutEngine::layoutChars(const LEUnicode chars[], le_int32 offset, le_
     return 0;
   }
   reset();
-  hb_buffer_t* buffer = hb_buffer_create();
+  hb_buffer_t* buffer = thread_buffer();
   if (!hb_buffer_allocation_successful(buffer)) {
-    hb_buffer_destroy(buffer);
     success = LE_MEMORY_ALLOCATION_ERROR;
     return 0;
   }
@@ -169,7 +186,6 @@ le_int32 LayoutEngine::layoutChars(const LEUnicode chars[], le_int32 offset, le_
   }
   impl_->positions[2 * std::size_t(n)] = float(pen_x);
   impl_->positions[2 * std::size_t(n) + 1] = float(pen_y);
-  hb_buffer_destroy(buffer);
   return le_int32(n);
 }
 

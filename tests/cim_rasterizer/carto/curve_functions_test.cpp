@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +46,29 @@ Geo::Polyline three_four() {
   g.line_to(3, 0);
   g.line_to(3, 4);
   return g;
+}
+
+// The lengths taken several at a time are those of get_length_2D bit for
+// bit, whichever lane a square out of range (zero, tiny, huge, infinite, NaN)
+// falls in and whatever the count left over.
+TEST(Curve_functions, get_lengths_2D_as_get_length_2D) {
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+  const std::vector<Geo::Point_2D> points = {
+      {0, 0},     {1, 1},      {1, 1},      {4, 5},      {0, 0},    {1e-160, 0}, {1e200, 5},
+      {-1e200, 0}, {inf, 0},   {3, nan},    {3, 3},      {2.5, -7.25}, {1e-310, 0}, {0, 0},
+      {6, 8},     {6.5, 8.25}, {-3, 2},     {-3.5, 2.5}, {100, 0.125}};
+  for (size_t first = 0; first < 4; ++first) {
+    for (size_t count = 0; first + count < points.size(); ++count) {
+      SCOPED_TRACE(std::to_string(first) + " " + std::to_string(count));
+      std::vector<double> lengths(count + 1, -1.0);
+      get_lengths_2D(points.data() + first, int(count), lengths.data());
+      for (size_t i = 0; i < count; ++i) {
+        const double expected = get_length_2D(points[first + i], points[first + i + 1]);
+        EXPECT_EQ(std::memcmp(&lengths[i], &expected, sizeof expected), 0) << i << ": " << lengths[i];
+      }
+      EXPECT_EQ(lengths[count], -1.0);  // nothing written past the count
+    }
+  }
 }
 
 TEST(Curve_functions, get_point_along) {

@@ -10,8 +10,10 @@
 #include <memory>
 #include <vector>
 
+#include "cim_rasterizer/carto/curve_functions.h"
 #include "cim_rasterizer/carto/dash_pattern.h"
 #include "common/numeric_constants.h"
+#include "geometry/model/line.h"
 #include "tests/cim_rasterizer/carto/carto_test_support.h"
 
 namespace {
@@ -292,6 +294,73 @@ TEST(Geometry_walker, long_paths_across_storage_blocks) {
       EXPECT_EQ(pieces, int(std::ceil(at.back() / k_step)));
       EXPECT_TRUE(walker.is_path_end());
       EXPECT_EQ(walker.next_curve(k_step), nullptr);
+    }
+  }
+}
+
+// Fitted walks over many length windows and parts (ratios other than 1)
+// land where stepping segment by segment lands: on the same segment at the
+// same distance, bit for bit.
+TEST(Geometry_walker, fitted_long_walks_land_as_segment_by_segment) {
+  constexpr int k_vertices = 3000;
+  constexpr double k_period = 10;  // pattern (7, 3)
+  Path path;
+  unsigned state = 7;
+  for (int i = 0; i < k_vertices; ++i) {
+    state = state * 1103515245u + 12345u;
+    path.push_back({i * 0.9, double(state >> 16 & 0x3FF) / 1000.0});
+  }
+  for (const bool with_control_points : {false, true}) {
+    SCOPED_TRACE(with_control_points);
+    const std::shared_ptr<Geo::Polyline> geometry = polyline({path});
+    std::vector<bool> control(k_vertices, false);
+    if (with_control_points) {
+      geometry->add_attribute(Geo::Vertex_description::id);
+      for (int v = 450; v < k_vertices - 1; v += 700) {
+        geometry->set_attribute(Geo::Vertex_description::id, v, 0, 1);
+        control[size_t(v)] = true;
+      }
+    }
+    std::vector<double> lengths;
+    for (int k = 0; k + 1 < k_vertices; ++k) lengths.push_back(get_length_2D(path[size_t(k)], path[size_t(k) + 1]));
+    // The fitting ratio of the part starting at segment k, and its last segment.
+    auto part_from = [&](int k, int& last) {
+      double length = 0;
+      for (last = k;; ++last) {
+        length += lengths[size_t(last)];
+        if (last + 1 == int(lengths.size()) || control[size_t(last) + 1]) break;
+      }
+      return length / (std::max(1.0, std::floor(length / k_period + 0.5)) * k_period);
+    };
+    int k = 0, last = 0;
+    double distance = 0, ratio = part_from(0, last);
+    Geometry_walker walker;
+    ASSERT_TRUE(walker.init(geometry, 0, pattern_of({7, 3}), true));
+    for (int move = 0;; ++move) {
+      double d = move % 2 ? 3 : 7;
+      bool inside = true;
+      for (;;) {  // the walker's step, one segment at a time
+        const double target = d * ratio + distance;
+        if (target <= lengths[size_t(k)] + Geometry_walker::k_tolerance) {
+          distance = target;
+          break;
+        }
+        d -= (lengths[size_t(k)] - distance) / ratio;
+        if (k + 1 == int(lengths.size())) {
+          inside = false;
+          break;
+        }
+        distance = 0;
+        if (++k > last) ratio = part_from(k, last);
+      }
+      Geo::Point_2D p, expected;
+      double c, s;
+      const bool moved = walker.next_point_and_angle(move % 2 ? 3 : 7, p, c, s, Geometry_walker::end_fails);
+      ASSERT_EQ(moved, inside) << move;
+      if (!moved) break;
+      Geo::Line::query_coord_2D_(distance / lengths[size_t(k)], path[size_t(k)], path[size_t(k) + 1], expected);
+      ASSERT_EQ(p.x, expected.x) << move;
+      ASSERT_EQ(p.y, expected.y) << move;
     }
   }
 }

@@ -19,7 +19,6 @@
 #include "map_renderer/pipeline/text_sequence.h"
 #include "map_renderer/pipeline/texture_font.h"
 #include "tests/map_renderer/pipeline/pipeline_test_support.h"
-#include "tests/support/expect_exception.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
@@ -49,8 +48,14 @@ std::shared_ptr<Line_sequence> line() {
   return Line_sequence::create(nullptr, Point_2D(0, 0), 0, Sequence::Z_order(1, 7, 4), Color(), 6, 0);
 }
 
+// "message @ where" of the exception call throws; "" for none.
 std::string failure_of(const std::function<void()>& call) {
-  return Test_support::message_of<std::shared_ptr<Common::Exception>>(call);
+  try {
+    call();
+  } catch (const std::shared_ptr<Common::Exception>& e) {
+    return std::string(e->what()) + " @ " + e->where();
+  }
+  return "";
 }
 
 TEST(Sequence_name, names_share_their_text_and_order_byte_wise) {
@@ -82,9 +87,14 @@ TEST(Multi_sequence, entries_go_in_name_order_and_indices_count_that_order) {
   const Multi_sequence& constant = *set;
   for (int index : {-1, 4}) {
     SCOPED_TRACE(index);
-    EXPECT_EQ(failure_of([&] { set->name(index); }), "Index out of range");
-    EXPECT_EQ(failure_of([&] { (*set)[index]; }), "Index out of range");
-    EXPECT_EQ(failure_of([&] { constant[index]; }), "Index out of range");
+    EXPECT_EQ(failure_of([&] { set->name(index); }),
+              "Index out of range @ const Kaldo_pelltide::Map_renderer::Sequence_name& "
+              "Kaldo_pelltide::Map_renderer::Multi_sequence::name(int) const");
+    EXPECT_EQ(failure_of([&] { (*set)[index]; }),
+              "Index out of range @ Kaldo_pelltide::Map_renderer::Sequence::sptr "
+              "Kaldo_pelltide::Map_renderer::Multi_sequence::operator[](int)");
+    EXPECT_EQ(failure_of([&] { constant[index]; }),
+              "Index out of range @ const sptr Kaldo_pelltide::Map_renderer::Multi_sequence::operator[](int) const");
   }
   set->clear();
   EXPECT_EQ(set->count(), 0);

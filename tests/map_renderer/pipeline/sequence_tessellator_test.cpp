@@ -112,6 +112,9 @@ TEST(Sequence_tessellator, triangles_crossing_the_world_edge_are_cut_into_one_co
         {180, 5, 18, 0.5f}}},
       {"no wrap: unchanged", worked, 360, false, 0, {{170, 0, 17, 0}, {190, 0, 19, 0}, {170, 10, 17, 1}}},
       {"no world width: unchanged", worked, 0, true, 0, {{170, 0, 17, 0}, {190, 0, 19, 0}, {170, 10, 17, 1}}},
+      // A vertex on the world edge stays in the copy its fold keeps it in.
+      {"vertex on the edge: unchanged", {{{170, 0}, {180, 0}, {170, 10}}}, 360, true, 0,
+       {{170, 0, 17, 0}, {180, 0, 18, 0}, {170, 10, 17, 1}}},
       {"three copies: dropped", {{{170, 0}, {190, 0}, {550, 10}}}, 360, true, -1, {}},
       {"lone vertex two copies away: dropped", {{{170, 0}, {170, 10}, {600, 0}}}, 360, true, -1, {}},
   };
@@ -148,6 +151,9 @@ TEST(Sequence_tessellator, fills_keep_the_polygon_area_in_local_coordinates_of_o
       {"across +180", {rectangle(170, 0, 200, 10), rectangle(175, 2, 185, 8)}, 360, 240},
       {"across -180", {rectangle(-200, 0, -170, 10)}, 360, 300},
       {"in the next world", {rectangle(370, 0, 380, 10)}, 360, 100},
+      {"up to the edge", {rectangle(170, 0, 180, 10)}, 360, 100},
+      {"from the edge", {rectangle(180, 0, 190, 10)}, 360, 100},
+      {"from three worlds over", {rectangle(-540, 0, -530, 10)}, 360, 100},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -268,6 +274,7 @@ TEST_F(Sequence_tessellator_GL, fills_cover_each_pixel_of_the_polygon_once) {
       {"hole touching the outer ring", {rectangle(-24, -24, 24, 24), rectangle(0, -8, 24, 8)}, 0},
       {"overlapping rings", {rectangle(-20, -20, 4, 4), rectangle(-8, -8, 16, 16)}, 0},
       {"cut at the world edge", {rectangle(16, -8, 32, 8), rectangle(20, -4, 28, 4)}, 48},
+      {"up to the world edge", {rectangle(16, -8, 24, 8)}, 48},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

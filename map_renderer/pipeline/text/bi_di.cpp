@@ -1,0 +1,40 @@
+// Bi_di over ICU's ubidi functions.
+#include "map_renderer/pipeline/text/bi_di.h"
+
+#include <unicode/ubidi.h>
+
+namespace Kaldo_pelltide {
+namespace Map_renderer {
+
+Bi_di::Bi_di() : m_bidi(ubidi_open()) {}
+
+Bi_di::~Bi_di() {
+  if (m_bidi) ubidi_close(m_bidi);
+}
+
+bool Bi_di::set_text(const std::vector<unsigned short>& text) {
+  m_runs.clear();
+  if (!m_bidi) return false;
+  UErrorCode status = U_ZERO_ERROR;
+  const auto length = std::int32_t(text.size());
+  static_assert(sizeof(UChar) == sizeof(unsigned short), "UTF-16 units");
+  ubidi_setPara(m_bidi, reinterpret_cast<const UChar*>(text.data()), length, UBIDI_DEFAULT_LTR, nullptr, &status);
+  if (U_FAILURE(status)) return false;
+  const UBiDiDirection direction = ubidi_getDirection(m_bidi);
+  if (direction != UBIDI_MIXED) {
+    m_runs.push_back({0, length, std::int32_t(direction)});
+    return true;
+  }
+  const std::int32_t count = ubidi_countRuns(m_bidi, &status);
+  if (U_FAILURE(status)) return false;
+  m_runs.reserve(std::size_t(count));
+  for (std::int32_t i = 0; i < count; ++i) {
+    Run run{0, 0, 0};
+    run.direction = std::int32_t(ubidi_getVisualRun(m_bidi, i, &run.logical_start, &run.length));
+    m_runs.push_back(run);
+  }
+  return true;
+}
+
+}  // namespace Map_renderer
+}  // namespace Kaldo_pelltide

@@ -1,0 +1,95 @@
+// Layout_engine_font: font questions answered from the paint's typeface.
+#include "map_renderer/pipeline/text/layout_engine_font.h"
+
+#include <cmath>
+
+#include "platform/raster/sk_typeface.h"
+
+namespace Kaldo_pelltide {
+namespace Map_renderer {
+
+Layout_engine_font::Layout_engine_font()
+    : node_memory_(node_block_, sizeof(node_block_)),
+      m_units_per_em(0),
+      m_char_to_glyph(&node_memory_),
+      m_glyph_advance(&node_memory_) {}
+
+Layout_engine_font::~Layout_engine_font() = default;
+
+bool Layout_engine_font::initialize_(const SkPaint& paint, const std::vector<unsigned short>& text) {
+  m_paint = paint;
+  m_paint.getFontMetrics(&m_metrics, 1);
+  m_char_to_glyph.clear();
+  m_glyph_advance.clear();
+  if (text.empty()) return false;
+  m_paint.setTextEncoding(SkPaint::kUTF16_TextEncoding);
+  const std::shared_ptr<SkTypeface> typeface = m_paint.resolved_typeface();
+  const std::unique_ptr<SkAdvancedTypefaceMetrics> metrics =
+      typeface ? typeface->getAdvancedTypefaceMetrics(SkTypeface::kNo_PerGlyphInfo) : nullptr;
+  if (!metrics) return false;
+  m_units_per_em = metrics->fEmSize;
+  const std::size_t bytes = text.size() * sizeof(unsigned short);
+  std::vector<SkGlyphID> glyphs(text.size());
+  const int count = m_paint.textToGlyphs(text.data(), bytes, glyphs.data());
+  if (count <= 0) return false;
+  glyphs.resize(std::size_t(count));
+  std::vector<SkUnichar> code_points(glyphs.size());
+  m_paint.glyphsToUnichars(glyphs.data(), count, code_points.data());
+  for (int i = 0; i < count; ++i)
+    if (code_points[std::size_t(i)] > 0)
+      m_char_to_glyph.try_emplace(std::uint32_t(code_points[std::size_t(i)]), glyphs[std::size_t(i)]);
+  m_paint.setTextEncoding(SkPaint::kGlyphID_TextEncoding);
+  std::vector<SkScalar> widths(glyphs.size());
+  m_paint.getTextWidths(glyphs.data(), glyphs.size() * sizeof(SkGlyphID), widths.data());
+  for (int i = 0; i < count; ++i) m_glyph_advance.try_emplace(glyphs[std::size_t(i)], widths[std::size_t(i)]);
+  return true;
+}
+
+const void* Layout_engine_font::getFontTable(LETag, std::size_t& length) const {
+  length = 0;
+  return nullptr;
+}
+
+le_int32 Layout_engine_font::getUnitsPerEM() const { return m_units_per_em; }
+
+LEGlyphID Layout_engine_font::mapCharToGlyph(LEUnicode32 ch) const {
+  const auto found = m_char_to_glyph.find(ch);
+  if (found != m_char_to_glyph.end()) return found->second;
+  m_paint.setTextEncoding(SkPaint::kUTF32_TextEncoding);
+  SkGlyphID glyph = 0;
+  const SkUnichar code_point = SkUnichar(ch);
+  m_paint.textToGlyphs(&code_point, sizeof(code_point), &glyph);
+  m_char_to_glyph.emplace(ch, glyph);
+  return glyph;
+}
+
+void Layout_engine_font::getGlyphAdvance(LEGlyphID glyph, LEPoint& advance) const {
+  const std::uint16_t id = LE_GET_GLYPH(glyph);
+  auto found = m_glyph_advance.find(id);
+  if (found == m_glyph_advance.end()) {
+    m_paint.setTextEncoding(SkPaint::kGlyphID_TextEncoding);
+    const float width = m_paint.measureText(&id, sizeof(id));
+    found = m_glyph_advance.emplace(id, width < 0 ? 0.0f : width).first;
+  }
+  advance.fX = found->second;
+  advance.fY = 0;
+}
+
+le_bool Layout_engine_font::getGlyphPoint(LEGlyphID, le_int32, LEPoint&) const { return false; }
+
+float Layout_engine_font::getXPixelsPerEm() const { return m_paint.getTextSize(); }
+float Layout_engine_font::getYPixelsPerEm() const { return m_paint.getTextSize(); }
+float Layout_engine_font::getScaleFactorX() const { return 1; }
+float Layout_engine_font::getScaleFactorY() const { return 1; }
+
+le_int32 Layout_engine_font::getAscent() const { return le_int32(std::floor(m_metrics.fAscent + 0.5f)); }
+le_int32 Layout_engine_font::getDescent() const { return le_int32(std::floor(m_metrics.fDescent + 0.5f)); }
+le_int32 Layout_engine_font::getLeading() const { return le_int32(std::floor(m_metrics.fLeading + 0.5f)); }
+
+const SkTypeface* Layout_engine_font::getTypeface() const {
+  // Typefaces live until the process ends, so the pointer stays valid.
+  return m_paint.resolved_typeface().get();
+}
+
+}  // namespace Map_renderer
+}  // namespace Kaldo_pelltide

@@ -1,0 +1,68 @@
+// Layout_engine_font: the layout engine's font questions answered from a
+// paint (typeface and text size) for one script run of text. Glyphs and
+// advances of the run's characters are read in bulk when it is set up, so
+// the engine's per-character questions are map look-ups. The engine shapes
+// with the paint's typeface (getTypeface). One layout at a time: the
+// queries change the paint's encoding and fill the caches.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory_resource>
+#include <vector>
+
+#include "platform/raster/sk_paint.h"
+#include "platform/text/le_font_instance.h"
+
+namespace Kaldo_pelltide {
+namespace Map_renderer {
+
+class Layout_engine_font : public LEFontInstance {
+ public:
+  Layout_engine_font();
+  ~Layout_engine_font() override;
+
+  // Takes a copy of paint and reads the glyphs and advances of text (UTF-16
+  // units). False, leaving the font unusable, when text is empty, the
+  // typeface gives no metrics or the text gives no glyphs.
+  bool initialize_(const SkPaint& paint, const std::vector<unsigned short>& text);
+
+  using LEFontInstance::mapCharToGlyph;
+  // No table for any tag.
+  const void* getFontTable(LETag tableTag, std::size_t& length) const override;
+  le_int32 getUnitsPerEM() const override;
+  // The glyph of a code point, 0 when the typeface lacks it.
+  LEGlyphID mapCharToGlyph(LEUnicode32 ch) const override;
+  // (advance in pixels, 0); negative widths count as 0.
+  void getGlyphAdvance(LEGlyphID glyph, LEPoint& advance) const override;
+  // Always false: no outline points.
+  le_bool getGlyphPoint(LEGlyphID glyph, le_int32 pointNumber, LEPoint& point) const override;
+  // The paint's text size.
+  float getXPixelsPerEm() const override;
+  float getYPixelsPerEm() const override;
+  float getScaleFactorX() const override;
+  float getScaleFactorY() const override;
+  // The paint's metrics rounded to whole pixels; the ascent is negative.
+  le_int32 getAscent() const override;
+  le_int32 getDescent() const override;
+  le_int32 getLeading() const override;
+  const SkTypeface* getTypeface() const override;
+
+ private:
+  // The caches' nodes come from an inline block (and from the heap past
+  // it), all given back when the font goes: a run's characters cost no
+  // allocation each. Declared first, so they outlive the caches.
+  alignas(std::max_align_t) unsigned char node_block_[4096];
+  std::pmr::monotonic_buffer_resource node_memory_;
+
+  // Set by initialize_.
+  std::int32_t m_units_per_em;
+  SkPaint::FontMetrics m_metrics;
+  // Mutable: the queries switch its encoding and fill the caches.
+  mutable SkPaint m_paint;
+  mutable std::pmr::map<std::uint32_t, std::uint16_t> m_char_to_glyph;
+  mutable std::pmr::map<std::uint16_t, float> m_glyph_advance;
+};
+
+}  // namespace Map_renderer
+}  // namespace Kaldo_pelltide

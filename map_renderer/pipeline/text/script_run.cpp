@@ -1,0 +1,93 @@
+// ScriptRun: script runs with ICU's script property and a stack of open
+// paired characters.
+#include "map_renderer/pipeline/text/script_run.h"
+
+#include <unicode/uscript.h>
+
+#include <algorithm>
+
+const int ScriptRun::pairedChars[] = {0x0028, 0x0029, 0x003C, 0x003E, 0x005B, 0x005D, 0x007B, 0x007D, 0x00AB,
+                                      0x00BB, 0x2018, 0x2019, 0x201C, 0x201D, 0x2039, 0x203A, 0x3008, 0x3009,
+                                      0x300A, 0x300B, 0x300C, 0x300D, 0x300E, 0x300F, 0x3010, 0x3011, 0x3014,
+                                      0x3015, 0x3016, 0x3017, 0x3018, 0x3019, 0x301A, 0x301B};
+
+const int ScriptRun::pairedCharPower = 1 << ScriptRun::highBit(ScriptRun::pairedCharCount);
+const int ScriptRun::pairedCharExtra = ScriptRun::pairedCharCount - ScriptRun::pairedCharPower;
+
+static_assert(sizeof(ScriptRun::pairedChars) / sizeof(ScriptRun::pairedChars[0]) == ScriptRun::pairedCharCount,
+              "one entry per paired character");
+static_assert(ScriptRun::pairedCharPower == 32 && ScriptRun::pairedCharExtra == 2, "binary search of 34 entries");
+
+ScriptRun::ScriptRun(const unsigned short* chars, int start, int length)
+    : m_char_start(start),
+      m_char_limit(start + length),
+      m_chars(chars),
+      m_run_start(start),
+      m_run_end(start),
+      m_run_script(-1),
+      m_paren_top(-1) {}  // entries are written before they are read
+
+int ScriptRun::getPairIndex(int c) {
+  int index = c >= pairedChars[pairedCharExtra] ? pairedCharExtra : 0;
+  for (int step = pairedCharPower; step > 1;) {
+    step >>= 1;
+    if (c >= pairedChars[index + step]) index += step;
+  }
+  return pairedChars[index] == c ? index : -1;
+}
+
+bool ScriptRun::next() {
+  if (m_run_end >= m_char_limit) return false;
+  // The lowest stack entry this run has touched; entries above it take the
+  // run's script once the run has one.
+  int start_sp = m_paren_top;
+  m_run_script = 0;  // common
+  m_run_start = m_run_end;
+  for (; m_run_end < m_char_limit; ++m_run_end) {
+    const int first = m_run_end;
+    int ch = m_chars[m_run_end];
+    if (ch >= 0xD800 && ch <= 0xDBFF && m_run_end + 1 < m_char_limit) {
+      const int low = m_chars[m_run_end + 1];
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        ch = 0x10000 + ((ch - 0xD800) << 10) + (low - 0xDC00);
+        ++m_run_end;
+      }
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    int sc = uscript_getScript(ch, &status);
+    const int p = getPairIndex(ch);
+    if (p >= 0 && (p & 1) == 0) {
+      // An opening character beyond the stack's depth is not remembered: its
+      // closing partner then takes its own script.
+      if (m_paren_top + 1 < paren_stack_size) m_paren_stack[++m_paren_top] = {p, m_run_script};
+    } else if (p > 0 && m_paren_top >= 0) {
+      const int open = p & ~1;
+      int k = m_paren_top;
+      while (k >= 0 && m_paren_stack[k].pair_index != open) --k;
+      if (k >= 0) {
+        m_paren_top = k;
+        start_sp = std::min(start_sp, k);
+        sc = m_paren_stack[k].script_code;
+      } else {
+        m_paren_top = -1;
+        start_sp = -1;
+      }
+    }
+    if (!sameScript(m_run_script, sc)) {
+      m_run_end = first;
+      return true;
+    }
+    if (m_run_script <= 1 && sc > 1) {
+      m_run_script = sc;
+      for (int i = start_sp + 1; i <= m_paren_top; ++i) m_paren_stack[i].script_code = sc;
+      start_sp = m_paren_top;
+    }
+    if (p > 0 && (p & 1) != 0 && m_paren_top >= 0) {
+      --m_paren_top;
+      // Never below −1: the loop above starts at start_sp + 1, which must be
+      // an entry of the stack.
+      start_sp = std::max(start_sp - 1, -1);
+    }
+  }
+  return true;
+}
