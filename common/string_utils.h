@@ -3,7 +3,6 @@
 // wide strings. All functions are stateless and may be called from any thread.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,23 +31,6 @@ unsigned read_C32_from_UTF8(const unsigned char* p, unsigned len, unsigned& code
 // Instantiated for int and unsigned int.
 template <typename T>
 std::string to_string(T value);
-
-// Strict weak order on texts for ordered maps whose keys ignore letter case:
-// byte by byte after mapping a to z to upper case (bytes read as unsigned, so
-// no locale is consulted); the first differing mapped byte decides and a
-// prefix orders first. "_" (0x5F) therefore sorts after every letter.
-struct Case_independent_less {
-  static unsigned char upper(unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c; }
-  bool operator()(const std::string& a, const std::string& b) const {
-    const std::size_t n = a.size() < b.size() ? a.size() : b.size();
-    for (std::size_t i = 0; i < n; ++i) {
-      const unsigned char x = upper(static_cast<unsigned char>(a[i]));
-      const unsigned char y = upper(static_cast<unsigned char>(b[i]));
-      if (x != y) return x < y;
-    }
-    return a.size() < b.size();
-  }
-};
 
 class String_utils {
  public:

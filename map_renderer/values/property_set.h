@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "common/string_utils.h"
+#include "common/case_independent_less.h"
 #include "map_renderer/values/variant.h"
 
 namespace Kaldo_pelltide {

@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "common/exception.h"
-#include "common/string_utils.h"
+#include "common/case_independent_less.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
