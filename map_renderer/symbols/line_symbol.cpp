@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "common/exception.h"
+
 namespace Kaldo_pelltide {
 namespace Map_renderer {
 
@@ -10,10 +12,29 @@ Line_symbol::Line_symbol(Symbol_type type, const Cim_rasterizer::Color_RGBA& col
 
 Line_symbol::~Line_symbol() = default;
 
-Line_symbol& Line_symbol::operator=(const Line_symbol& other) {
+Line_symbol& Line_symbol::operator=(const Symbol& other) {
+  if (const auto* line = dynamic_cast<const Line_symbol*>(&other)) return operator=(*line);
   Symbol_2D::operator=(other);
+  return *this;
+}
+
+Line_symbol& Line_symbol::operator=(const Symbol_2D& other) { return operator=(static_cast<const Symbol&>(other)); }
+
+Line_symbol& Line_symbol::operator=(const Line_symbol& other) {
+  if (this == &other) return *this;
+  Symbol_2D::operator=(static_cast<const Symbol_2D&>(other));
   width_ = other.width_;
   return *this;
+}
+
+std::shared_ptr<Sequence> Line_symbol::create_line_sequence(const std::shared_ptr<Graphic_buffer>&, double, double,
+                                                            const std::shared_ptr<Graphic>&, short, bool) const {
+  throw std::make_shared<Common::Not_implemented_exception>(
+      "Not implemented.",
+      "virtual std::shared_ptr<Kaldo_pelltide::Map_renderer::Sequence> "
+      "Kaldo_pelltide::Map_renderer::Line_symbol::create_line_sequence(const "
+      "std::shared_ptr<Kaldo_pelltide::Map_renderer::Graphic_buffer>&, double, double, const "
+      "std::shared_ptr<Kaldo_pelltide::Map_renderer::Graphic>&, short int, bool) const");
 }
 
 float Line_symbol::width_pixels_of_(float points) {

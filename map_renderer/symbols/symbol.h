@@ -1,16 +1,37 @@
 // Symbol and Symbol_2D: the root of the symbol tree with the state every
-// symbol shares (kind, colour, identity, dirty flag), and the type codes other
-// subsystems test directly. Symbols are shared objects; one builder thread at
-// a time changes a symbol, the identity counter is process-wide and atomic.
+// symbol shares (kind, colour, identity, reference scale, scale dependence,
+// the lazily built CIM drawing form, the dirty flag and the cached glyph
+// name), the type codes other subsystems test directly, and the GPU-side
+// interface the graphics layers and the pipeline call. Symbols are shared
+// objects without a lock of their own: one builder thread at a time changes a
+// symbol; the identity counter is process-wide and atomic.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "cim_rasterizer/properties/color_rgba.h"
+#include "geometry/core/envelope_2d.h"
+#include "geometry/core/point_2d.h"
 
 namespace Kaldo_pelltide {
+namespace Common {
+class JSON_parser;
+class JSON_writer;
+}  // namespace Common
+namespace Cim_rasterizer {
+class Overrides;
+class Symbol;
+}  // namespace Cim_rasterizer
 namespace Map_renderer {
+
+class Graphic;
+class Graphic_buffer;
+class Multi_sequence;
 
 // The kind of a symbol: a category bit in the high byte (marker 0x01000000,
 // line 0x02000000, fill 0x04000000, CIM 0x20000000, composite 0x40000000)
@@ -29,7 +50,54 @@ enum class Symbol_type : std::int32_t {
 
 class Symbol {
  public:
+  // The CIM symbols that draw a symbol on the CPU path, each with optional
+  // overrides (empty: none).
+  using Symbol_overrides =
+      std::vector<std::pair<std::shared_ptr<Cim_rasterizer::Symbol>, std::shared_ptr<Cim_rasterizer::Overrides>>>;
+
+  // The id get_symbol_data starts from: no index.
+  static constexpr std::int32_t undefined_index = -1;
+
   virtual ~Symbol();
+
+  // Copies colour, type, reference scale, scale dependence and the dirty
+  // flag from another object; index, internal symbol and glyph name stay.
+  // Classes extend it for a source of their own class.
+  virtual Symbol& operator=(const Symbol& other);
+
+  // Symbol JSON. from_JSON(text) reads the text with a parser of its own and
+  // calls from_JSON(parser), which reads one object at the parser's position.
+  // Failures throw shared Common::Exception objects whose messages begin
+  // "Invalid JSON."; a class that reads no JSON yet throws a shared
+  // Common::Not_implemented_exception, as do to_JSON and clone.
+  virtual void from_JSON(const std::string& json);
+  virtual void from_JSON(Common::JSON_parser& parser);
+  virtual std::string to_JSON() const;
+  // A new symbol of the same class with equal properties and its own copies
+  // of owned sub-symbols.
+  virtual std::shared_ptr<Symbol> clone() const;
+
+  virtual void set_reference_scale(double scale) { reference_scale_ = scale; }
+  virtual double reference_scale() const { return reference_scale_; }
+  virtual bool is_scale_dependent() const { return scale_dependent_; }
+  // Stores the flag; the look does not change.
+  virtual void set_scale_dependent(bool scale_dependent) { scale_dependent_ = scale_dependent; }
+
+  // The extent of the drawn symbol around its anchor, in points: that of the
+  // internal symbol.
+  virtual Geometry::Envelope_2D get_inflate_envelope();
+
+  // Marks the symbol for rebuilding and drops its internal symbol; every
+  // setter that changes the look calls it.
+  virtual void set_dirty();
+
+  // The key of the symbol's glyph in the textures manager: equal for symbols
+  // that look the same. The symbols and layers pass 0 as variant.
+  virtual bool get_unique_name_(std::string& name, int variant) const;
+
+  // Builds the internal symbol from the current properties (may leave it
+  // empty: a class that draws through others builds nothing).
+  virtual void build_internal_symbol();
 
   Symbol_type type() const { return type_; }
   const Cim_rasterizer::Color_RGBA& color() const { return color_; }
@@ -39,8 +107,12 @@ class Symbol {
   // The symbol's identity number, unique among the symbols made in the process.
   std::int32_t index() const { return index_; }
   bool is_dirty() const { return dirty_; }
-  // Marks the symbol for rebuilding.
-  virtual void set_dirty();
+
+  // The internal symbol, built on first use; never empty: a class that builds
+  // nothing gets (and keeps until the next change) an empty CIM symbol.
+  std::shared_ptr<Cim_rasterizer::Symbol> get_internal_symbol();
+  // Whether an internal symbol is held now (none after a change).
+  bool has_internal_symbol() const { return internal_symbol_ != nullptr; }
 
   // pixels ↔ points with the process-wide pixels per inch and points factor,
   // in single precision, multiplication first.
@@ -53,26 +125,86 @@ class Symbol {
  protected:
   Symbol() = default;
   Symbol(const Symbol&) = default;
-  // Copies colour, type and dirty flag; the index stays.
-  Symbol& operator=(const Symbol& other);
+
+  // The cached glyph name, computed through get_unique_name_ (variant 0) when
+  // still empty; not renewed by set_dirty.
+  const std::string& unique_name_cached_();
 
   Cim_rasterizer::Color_RGBA color_;
   Symbol_type type_ = Symbol_type::simple_marker_symbol;
   std::int32_t index_ = -1;
+  double reference_scale_ = 0;
+  bool scale_dependent_ = false;
+  std::shared_ptr<Cim_rasterizer::Symbol> internal_symbol_;
   bool dirty_ = true;
+  std::string unique_name_;
 };
 
 // The GPU-side symbol: made from a type and a colour, with a fresh index.
+// The operations a class has not yet built throw a shared
+// Common::Not_implemented_exception.
 class Symbol_2D : public Symbol {
  public:
   ~Symbol_2D() override;
 
+  Symbol_2D& operator=(const Symbol& other) override;
+  virtual Symbol_2D& operator=(const Symbol_2D& other);
+
+  // Makes the symbol's GPU resources (glyphs, fonts) available to the
+  // buffer's textures manager before its sequences are built.
+  virtual bool register_symbol(const std::shared_ptr<Graphic_buffer>& buffer);
+  virtual bool unregister_symbol(const std::shared_ptr<Graphic_buffer>& buffer);
+  // The GPU sequences that draw the graphic with this symbol, keyed by the
+  // class's sequence names; empty when there is nothing to draw.
+  virtual std::shared_ptr<Multi_sequence> create_sequences(const std::shared_ptr<Graphic_buffer>& buffer,
+                                                           double world_width, double units_per_pixel, float angle,
+                                                           const Geometry::Point_2D& origin,
+                                                           const std::shared_ptr<Graphic>& graphic) const;
+  // Brings the scale-dependent sequences of current up to date, in place.
+  virtual void refresh_scale_dependent_sequences(const std::shared_ptr<Graphic_buffer>& buffer,
+                                                 std::shared_ptr<Multi_sequence> current, double world_width,
+                                                 double units_per_pixel, float angle,
+                                                 const Geometry::Point_2D& origin,
+                                                 const std::shared_ptr<Graphic>& graphic) const;
+  // Appends the internal symbol (built on demand; nothing when the class
+  // builds none), with the angle as an override of the whole symbol's
+  // rotation in [0, 360) unless it is exactly 0.
+  virtual void push_symbols(Symbol_overrides& out, float angle);
+
+  // The factories: an empty symbol of a kind with its class defaults; the
+  // symbol a JSON object's "type" names, read by its class (the parser then
+  // stands at the object's end); the same from text. Empty for a kind the
+  // factory does not make, for JSON that is no object, has no usable "type"
+  // or names no known class.
+  static std::shared_ptr<Symbol> create(Symbol_type type);
+  static std::shared_ptr<Symbol> create(Common::JSON_parser& parser);
+  static std::shared_ptr<Symbol> create(const std::string& json);
+
  protected:
   Symbol_2D(Symbol_type type, const Cim_rasterizer::Color_RGBA& color);
-  // A copy keeps the index of its source.
-  Symbol_2D(const Symbol_2D&) = default;
-  Symbol_2D& operator=(const Symbol_2D& other);
+  // A copy keeps the index of its source, builds its own internal symbol and
+  // glyph name.
+  Symbol_2D(const Symbol_2D& other);
 };
+
+// The symbol classes' shared JSON and builder helpers.
+namespace Symbol_JSON {
+
+// Symbols write their display numbers with three significant digits.
+constexpr int k_display_precision = 3;
+
+// Advances a parser without a current token once; throws "Invalid JSON.
+// Current token is not a start object" unless it then stands at an object.
+void begin_object(Common::JSON_parser& parser, const char* where);
+
+// Reads the [red, green, blue, alpha] array at the parser's position (each
+// truncated to its low 8 bits) and leaves the parser at the array's end;
+// fallback when the array does not begin with an integer.
+Cim_rasterizer::Color_RGBA read_color(Common::JSON_parser& parser, const Cim_rasterizer::Color_RGBA& fallback);
+// Writes the member "color" as [red, green, blue, alpha].
+void write_color(Common::JSON_writer& writer, const Cim_rasterizer::Color_RGBA& color);
+
+}  // namespace Symbol_JSON
 
 }  // namespace Map_renderer
 }  // namespace Kaldo_pelltide
