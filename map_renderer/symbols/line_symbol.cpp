@@ -1,6 +1,7 @@
 #include "map_renderer/symbols/line_symbol.h"
 
 #include <cmath>
+#include <limits>
 
 #include "common/exception.h"
 
@@ -44,10 +45,20 @@ float Line_symbol::width_pixels_of_(float points) {
 
 float Line_symbol::width_pixels() const { return width_pixels_of_(width_); }
 
-int Line_symbol::width_sub_pixels() const { return static_cast<int>(width_pixels() * 10.0f); }
+int Line_symbol::sub_pixels_of_(float pixels) {
+  // Truncated; widths no int holds saturate, and NaN, which equals no width,
+  // takes the one value no finite width gives.
+  const float tenths = pixels * 10.0f;
+  if (std::isnan(tenths)) return std::numeric_limits<int>::min();
+  if (tenths >= 2147483648.0f) return std::numeric_limits<int>::max();
+  if (tenths <= -2147483648.0f) return std::numeric_limits<int>::min() + 1;
+  return static_cast<int>(tenths);
+}
+
+int Line_symbol::width_sub_pixels() const { return sub_pixels_of_(width_pixels()); }
 
 void Line_symbol::set_width_points(float w) {
-  if (static_cast<int>(width_pixels_of_(w) * 10.0f) == static_cast<int>(width_pixels_of_(width_) * 10.0f)) return;
+  if (sub_pixels_of_(width_pixels_of_(w)) == sub_pixels_of_(width_pixels_of_(width_))) return;
   width_ = w;
   set_dirty();
 }

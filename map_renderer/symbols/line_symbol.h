@@ -40,6 +40,8 @@ class Line_symbol : public Symbol_2D {
   Line_symbol(const Line_symbol&) = default;
 
   static float width_pixels_of_(float points);
+  // A pixel width in tenths of a pixel, truncated, for any float.
+  static int sub_pixels_of_(float pixels);
 
   float width_;  // points
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "cim_rasterizer/model/symbol.h"
+#include "cim_rasterizer/model/text_info.h"
 #include "common/exception.h"
 #include "common/json_parser.h"
 #include "common/json_writer.h"
@@ -76,8 +77,8 @@ void Simple_line_symbol::from_JSON(Common::JSON_parser& parser) {
         throw std::make_shared<Common::Exception>("Invalid JSON. simpleLineSymbol type unknown", 0,
                                                   k_where_from_JSON);
       set_style(static_cast<Simple_line_symbol_style>(value));
-    } else if (name == "width") {
-      set_width_points(static_cast<float>(parser.current_double_value()));
+    } else if (name == "width" && Symbol_JSON::is_number(parser.current_token())) {
+      set_width_points(Cim_rasterizer::to_float_saturated(parser.current_double_value()));
     } else if (name == "color") {
       set_color(Symbol_JSON::read_color(parser, Cim_rasterizer::Color_RGBA(0, 0, 0, 255)));
     } else {
@@ -99,7 +100,8 @@ std::string Simple_line_symbol::to_JSON() const {
   writer.add_field_name("style");
   writer.add_string(k_style_tokens[style]);
   Symbol_JSON::write_color(writer, color_);
-  if (!std::isnan(width_)) {
+  // NaN and infinite widths have no number form: left out.
+  if (std::isfinite(width_)) {
     writer.add_field_name("width");
     writer.add_double(width_, Symbol_JSON::k_display_precision);
   }

@@ -194,6 +194,11 @@ void begin_object(Common::JSON_parser& parser, const char* where) {
     throw std::make_shared<Common::Exception>("Invalid JSON. Current token is not a start object", 0, where);
 }
 
+bool is_number(std::int32_t token) {
+  return token == Common::JSON_parser::double_value || token == Common::JSON_parser::int32_value ||
+         token == Common::JSON_parser::int64_value;
+}
+
 Cim_rasterizer::Color_RGBA read_color(Common::JSON_parser& parser, const Cim_rasterizer::Color_RGBA& fallback) {
   Cim_rasterizer::Color_RGBA color = fallback;
   if (parser.current_token() != Common::JSON_parser::start_array) {

@@ -197,6 +197,10 @@ constexpr int k_display_precision = 3;
 // Current token is not a start object" unless it then stands at an object.
 void begin_object(Common::JSON_parser& parser, const char* where);
 
+// Whether a token is a number (double, 32-bit or 64-bit integer); members
+// that want a number skip any other value whole.
+bool is_number(std::int32_t token);
+
 // Reads the [red, green, blue, alpha] array at the parser's position (each
 // truncated to its low 8 bits) and leaves the parser at the array's end;
 // fallback when the array does not begin with an integer.

@@ -1,7 +1,8 @@
 // Fuzzes the symbol factory over symbol JSON: any text gives a symbol, no
 // symbol, one of the symbol readers' "Invalid JSON." exceptions or the
-// parser's JSON errors. A symbol read writes JSON that reads back to the same
-// text, and builds its drawing form.
+// parser's JSON errors. A symbol read builds its drawing form and writes JSON
+// that reads again; members it leaves out (widths no number holds) read back
+// as their defaults, so the text settles after the second trip.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -36,8 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::shared_ptr<Symbol> symbol = read(text);
   if (!symbol) return 0;
   if (!symbol->get_internal_symbol()) std::abort();
-  const std::string written = symbol->to_JSON();
-  const std::shared_ptr<Symbol> again = Symbol_2D::create(written);
-  if (!again || again->to_JSON() != written) std::abort();
+  const std::shared_ptr<Symbol> again = Symbol_2D::create(symbol->to_JSON());
+  if (!again) std::abort();
+  const std::string second = again->to_JSON();
+  const std::shared_ptr<Symbol> third = Symbol_2D::create(second);
+  if (!third || third->to_JSON() != second) std::abort();
   return 0;
 }

@@ -142,6 +142,10 @@ TEST(Simple_line_symbol_JSON, reads_members_in_any_order_and_writes_type_first_w
        R"({"type":"kaldoSLS","style":"kaldoSLSSolid","color":[0,0,0,255],"width":1.5e+03})"},
       {R"({"color": null, "type": "kaldoSLS", "width": 2.345, "style": "kaldoSLSNull"})",
        R"({"type":"kaldoSLS","style":"kaldoSLSNull","color":[255,0,0,255],"width":2.35})"},
+      // A value of the wrong kind is skipped whole, nested members and all.
+      // (a colour that is no array counts as one without integers).
+      {R"({"type": "kaldoSLS", "width": {"style": "kaldoSLSDot", "width": 5}, "color": {"a": 1}})",
+       R"({"type":"kaldoSLS","style":"kaldoSLSSolid","color":[0,0,0,255],"width":1})"},
       {R"({"type": "kaldoSLS", "color": [1, 2, 3, 4, 5, [6]], "style": "kaldoSLSDash"})",
        R"({"type":"kaldoSLS","style":"kaldoSLSDash","color":[1,2,3,4],"width":1})"},
   };
@@ -152,6 +156,11 @@ TEST(Simple_line_symbol_JSON, reads_members_in_any_order_and_writes_type_first_w
     // What is written reads back to the same symbol.
     EXPECT_EQ(Symbol_2D::create(symbol->to_JSON())->to_JSON(), c.written) << c.json;
   }
+  // Widths no float holds are kept as infinities and left out when written.
+  const auto wide = Symbol_2D::create(std::string(R"({"type": "kaldoSLS", "width": 1e39})"));
+  ASSERT_TRUE(wide);
+  EXPECT_EQ(wide->to_JSON(), R"({"type":"kaldoSLS","style":"kaldoSLSSolid","color":[255,0,0,255]})");
+
   const auto null_line =
       std::dynamic_pointer_cast<Simple_line_symbol>(Symbol_2D::create(std::string(R"({"type": "kaldoSLS",
       "style": "kaldoSLSNull"})")));
