@@ -148,15 +148,35 @@ class JSON_parser::String_source_ {
     std::memcpy(&chunk, p, 8);
     const int integer = String_utils::leading_digits(chunk);
     if (integer == 0 || (integer > 1 && *p == '0') || (integer == 8 && is_digit(p[8]))) return false;
-    std::uint64_t w = chunk_value(chunk, integer);
-    p += integer;
+    // Runs of 7 and 8 digits (coordinates, mostly) have code of their own:
+    // on a predicted branch the cursor moves by a constant, so that the next
+    // read need not wait for the count.
+    std::uint64_t w;
+    if (integer == 8) {
+      w = chunk_value(chunk, 8);
+      p += 8;
+    } else if (integer == 7) {
+      w = chunk_value(chunk, 7);
+      p += 7;
+    } else {
+      w = chunk_value(chunk, integer);
+      p += integer;
+    }
     int fraction = 0;
     if (*p == '.') {
       std::memcpy(&chunk, p + 1, 8);
       fraction = String_utils::leading_digits(chunk);
       if (fraction == 0 || (fraction == 8 && is_digit(p[9]))) return false;
-      w = w * powers_of_ten[fraction] + chunk_value(chunk, fraction);
-      p += 1 + fraction;
+      if (fraction == 8) {
+        w = w * powers_of_ten[8] + chunk_value(chunk, 8);
+        p += 9;
+      } else if (fraction == 7) {
+        w = w * powers_of_ten[7] + chunk_value(chunk, 7);
+        p += 8;
+      } else {
+        w = w * powers_of_ten[fraction] + chunk_value(chunk, fraction);
+        p += 1 + fraction;
+      }
     }
     if ((*p | 0x20) == 'e') return false;
     t.digits = w;
@@ -357,7 +377,9 @@ class JSON_parser::Scanner_ {
 
   void mark_token_start_() { t_->start = in_.position(); }
 
-  [[noreturn]] inline __attribute__((always_inline)) void fail_in_token_() { fail(Error::reached_end_of_data, in_.token_text(t_->start), t_->start); }
+  [[noreturn]] inline __attribute__((always_inline)) void fail_in_token_() {
+    fail(Error::reached_end_of_data, in_.token_text(t_->start), t_->start);
+  }
 
   // Returns the first character after white space and comments; the end of
   // the input is an error, as no document may end where white space may stand.
@@ -580,8 +602,8 @@ class JSON_parser::Scanner_ {
 
   JSON_parser& p_;
   Source in_;
-  Token_* t_ = nullptr;      // the token being scanned
-  State_* top_ = nullptr;    // the state run next, on top of the parser's states_
+  Token_* t_ = nullptr;    // the token being scanned
+  State_* top_ = nullptr;  // the state run next, on top of the parser's states_
 };
 
 JSON_parser::JSON_parser() : tokens_(block_tokens_) {

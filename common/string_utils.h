@@ -72,8 +72,7 @@ class String_utils {
     // '9' (the addition reaches 0x80, or the byte is 0x80 or more and the
     // subtraction leaves it there). A digit neither borrows nor carries, so
     // the lowest flag is exact; flags past it may be wrong and do not count.
-    const std::uint64_t other =
-        ((v - 0x3030303030303030) | (v + 0x4646464646464646) | v) & 0x8080808080808080;
+    const std::uint64_t other = ((v - 0x3030303030303030) | (v + 0x4646464646464646) | v) & 0x8080808080808080;
     return other == 0 ? 8 : __builtin_ctzll(other) >> 3;
   }
   static inline __attribute__((always_inline)) bool has_byte(std::uint64_t v, unsigned char b) {

@@ -9,6 +9,7 @@
 
 #include "common/exception.h"
 #include "common/process_settings.h"
+#include "common/scoped_read_write_lock.h"
 #include "hal/device/gl_utils.h"
 #include "hal/resources/vertex_buffer.h"
 #include "map_renderer/animation/timer.h"
@@ -29,26 +30,8 @@ int vertex_bytes_of(const Sequence& sequence) { return bytes_of(sequence.vertex_
 constexpr const char* k_index_uint_extension = "GL_OES_element_index_uint";
 constexpr int k_initial_scratch_bytes = 16384;
 
-// Holds the lock for writing or for reading for its scope.
-template <bool write>
-class Scoped_lock {
- public:
-  explicit Scoped_lock(Common::Read_write_lock& lock) : lock_(lock) {
-    if (write) {
-      lock_.lock_write();
-    } else {
-      lock_.lock_read();
-    }
-  }
-  ~Scoped_lock() noexcept(false) { lock_.unlock(); }
-  Scoped_lock(const Scoped_lock&) = delete;
-  Scoped_lock& operator=(const Scoped_lock&) = delete;
-
- private:
-  Common::Read_write_lock& lock_;
-};
-using Write_guard = Scoped_lock<true>;
-using Read_guard = Scoped_lock<false>;
+using Write_guard = Common::Write_lock_guard;
+using Read_guard = Common::Read_lock_guard;
 
 bool opengl_es() { return Common::get_graphics_API() == Common::Graphics_API::OpenGL_ES; }
 

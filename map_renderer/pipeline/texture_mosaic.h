@@ -90,6 +90,7 @@ class Texture_mosaic : public std::enable_shared_from_this<Texture_mosaic> {
   Glyph_ptr glyph(const std::string& name) const;
   bool has_glyph(const std::string& name) const;
   std::vector<Glyph_ptr> glyphs() const;  // in name order
+  bool has_glyphs() const { return !glyph_map_.empty(); }
   std::shared_ptr<Texture_font> font(const std::string& name) const;
   bool has_font(const std::string& name) const;
   std::vector<std::shared_ptr<Texture_font>> fonts() const;  // in name order

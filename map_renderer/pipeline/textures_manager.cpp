@@ -1,13 +1,51 @@
 #include "map_renderer/pipeline/textures_manager.h"
 
-#include <algorithm>
+#include <cmath>
+#include <limits>
 
+#include "cim_rasterizer/model/marker.h"
 #include "common/exception.h"
+#include "common/scoped_read_write_lock.h"
+#include "geometry/core/point_2d.h"
+#include "hal/image/image_argb_32.h"
 #include "map_renderer/pipeline/default_texture_font.h"
+#include "map_renderer/pipeline/simple_fill_styles.h"
+#include "map_renderer/pipeline/symbol_data_provider.h"
+#include "map_renderer/pipeline/symbol_draw_helper_cpp.h"
+#include "map_renderer/pipeline/texture_glyph.h"
 #include "map_renderer/pipeline/texture_mosaic.h"
+#include "map_renderer/pipeline/vector_pipeline.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
+
+namespace {
+
+using Write_guard = Common::Write_lock_guard;
+using Read_guard = Common::Read_lock_guard;
+
+constexpr int k_shared_atlas_width = 2048;
+constexpr int k_shared_atlas_height = 1024;
+// Beyond its halo margins, a side longer than this gets an atlas of its own.
+constexpr int k_max_packed_side = 127;
+constexpr int k_packing_margin = 4;
+// The null fill style's image: 2 × 2 transparent pixels.
+constexpr int k_null_fill_side = 2;
+
+constexpr auto k_repeat = Graphics_abstraction::Texture_wrap_mode::repeat;
+
+bool gets_own_mosaic(Textures_manager::Storage_hint hint) { return int(hint) >= int(Textures_manager::own_mosaic); }
+
+// The width code of a line glyph's name, computed in floating point; a width
+// beyond the int range (or NaN) is clamped so that it converts.
+int line_width_code(float width) {
+  const double code = (std::ceil(2.0 * double(width)) * 0.5) * 10.0;
+  if (!(code > double(std::numeric_limits<int>::min()))) return std::isnan(code) ? 0 : std::numeric_limits<int>::min();
+  if (code >= double(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+  return int(code);
+}
+
+}  // namespace
 
 const std::string Textures_manager::s_default_texture_font_name = "Sys_default";
 
@@ -18,85 +56,226 @@ std::shared_ptr<Textures_manager> Textures_manager::create() {
 Textures_manager::Textures_manager(Private_key) {}
 
 bool Textures_manager::initialize() {
-  lock_.lock_write();
-  try {
-    if (mosaics_.empty()) {
-      auto first = Texture_mosaic::create(2048, 1024, true, c_default_texfont_json,
-                                          Texture_mosaic::extract_texfont_image(c_default_texfont_json));
-      first->set_manager(weak_from_this());
-      mosaics_.push_back(first);
-    }
-  } catch (...) {
-    lock_.unlock();
-    throw;
-  }
-  lock_.unlock();
+  Write_guard guard(lock_);
+  if (mosaics_.empty()) default_font_ = add_new_mosaic_()->font(s_default_texture_font_name);
   return true;
 }
 
+std::string Textures_manager::simple_line_symbol_glyph_name(Simple_line_symbol_style style, float width) {
+  return "slss_" + std::to_string(int(style)) + "_" + std::to_string(line_width_code(width));
+}
+
+std::string Textures_manager::simple_fill_symbol_glyph_name(Simple_fill_symbol_style style) {
+  return "sfss_" + std::to_string(int(style));
+}
+
+Textures_manager::Glyph_ptr Textures_manager::find_glyph_(const std::string& name) const {
+  if (name.empty()) {
+    Common::throw_exception("Unique glyph name is empty",
+                            "Kaldo_pelltide::Map_renderer::Texture_glyph::sptr "
+                            "Kaldo_pelltide::Map_renderer::Textures_manager::find_glyph_(const string&) const");
+  }
+  for (const auto& mosaic : mosaics_) {
+    if (auto glyph = mosaic->glyph(name)) return glyph;
+  }
+  return nullptr;
+}
+
+Textures_manager::Font_ptr Textures_manager::find_texture_font_(const std::string& name) const {
+  if (name.empty()) {
+    Common::throw_exception("Texture font name is empty",
+                            "Kaldo_pelltide::Map_renderer::Texture_font::sptr "
+                            "Kaldo_pelltide::Map_renderer::Textures_manager::find_texture_font_(const string&) const");
+  }
+  for (const auto& mosaic : mosaics_) {
+    if (auto font = mosaic->font(name)) return font;
+  }
+  return nullptr;
+}
+
+Textures_manager::Glyph_ptr Textures_manager::look_up_(const std::string& name) const {
+  Read_guard guard(lock_);
+  return find_glyph_(name);
+}
+
+Textures_manager::Glyph_ptr Textures_manager::store_new_(const Glyph_ptr& glyph, const Image_ptr& image,
+                                                         const Image_ptr& halo, Storage_hint hint) {
+  Write_guard guard(lock_);
+  if (auto stored = find_glyph_(glyph->name)) return stored;
+  return store_glyph_(glyph, image, halo, hint);
+}
+
+Textures_manager::Glyph_ptr Textures_manager::store_glyph_(const Glyph_ptr& glyph, const Image_ptr& image,
+                                                           const Image_ptr& halo, Storage_hint hint) {
+  const int margins = 2 * Vector_pipeline::selection_size_in_pixels() + k_packing_margin;
+  if (gets_own_mosaic(hint) || image->width() - margins > k_max_packed_side ||
+      image->height() - margins > k_max_packed_side) {
+    auto mosaic = Texture_mosaic::create(glyph, image, halo, k_repeat);
+    mosaic->set_manager(weak_from_this());
+    mosaics_.push_back(mosaic);
+    return glyph;
+  }
+  for (const auto& mosaic : mosaics_) {
+    if (mosaic->accepting() && mosaic->try_add_glyph(glyph, image, halo)) return glyph;
+  }
+  // A glyph that does not fit a fresh shared atlas either gives null; the
+  // new atlas stays for the glyphs after it.
+  return add_new_mosaic_()->try_add_glyph(glyph, image, halo) ? glyph : nullptr;
+}
+
+std::shared_ptr<Texture_mosaic> Textures_manager::add_new_mosaic_() {
+  auto mosaic = Texture_mosaic::create(k_shared_atlas_width, k_shared_atlas_height, true, c_default_texfont_json,
+                                       Texture_mosaic::extract_texfont_image(c_default_texfont_json));
+  mosaic->set_manager(weak_from_this());
+  mosaics_.push_front(mosaic);
+  return mosaic;
+}
+
+Textures_manager::Glyph_ptr Textures_manager::get_symbol_glyph(const std::string& name,
+                                                               Symbol_data_provider* provider, Storage_hint hint) {
+  if (auto glyph = look_up_(name)) return glyph;
+  if (!provider) return nullptr;
+  const int sel = Vector_pipeline::selection_size_in_pixels();
+  int symbol_id = -1;
+  bool made = false;
+  float anchor_x = 0, anchor_y = 0, width = 0, height = 0;
+  Geometry::Point_2D glyph_min, glyph_max;
+  Image_ptr image = provider->get_symbol_data(symbol_id, anchor_x, anchor_y, made, glyph_min, glyph_max, width,
+                                              height, sel, 0);
+  if (!image || !image->has_data()) return nullptr;
+  Image_ptr halo;
+  if (provider->symbol_supports_halo()) {
+    halo = image->clone();
+    halo->convert_to_halo(float(sel));
+  }
+  auto glyph = Texture_glyph::create(name, glyph_min, glyph_max, Geometry::Point_2D(anchor_x, anchor_y), int(width),
+                                     int(height));
+  return store_new_(glyph, image, halo, hint);
+}
+
+Textures_manager::Glyph_ptr Textures_manager::get_symbol_glyph(const std::string& name,
+                                                               const std::shared_ptr<Cim_rasterizer::Marker>& marker,
+                                                               float scale, Geometry_type type, Storage_hint hint) {
+  if (auto glyph = look_up_(name)) return glyph;
+  if (!marker) return nullptr;
+  Geometry::Envelope_2D envelope = marker->get_envelope();
+  envelope.scale(scale);
+  const float envelope_width = envelope.is_empty() ? 0.0f : float(envelope.xmax - envelope.xmin);
+  const float envelope_height = envelope.is_empty() ? 0.0f : float(envelope.ymax - envelope.ymin);
+  const int halo_room = 2 * Vector_pipeline::selection_size() + 2;
+  const int extra_width = type == Geometry_type::point ? halo_room : 0;
+  const int extra_height = type == Geometry_type::point || type == Geometry_type::line ? halo_room : 0;
+  Geometry::Point_2D anchor, glyph_min, glyph_max;
+  Image_ptr image = Symbol_draw_helper_cpp().create_symbol_image(marker, envelope_width, envelope_height, anchor,
+                                                                 glyph_min, glyph_max, extra_width, extra_height);
+  if (!image) return nullptr;
+  auto glyph = Texture_glyph::create(name, glyph_min, glyph_max, anchor, image->width(), image->height());
+  if (type == Geometry_type::line && !enhance_line_texture_with_halo_(Simple_line_symbol_style::solid, image)) {
+    return nullptr;
+  }
+  return store_new_(glyph, image, nullptr, type == Geometry_type::point ? hint : own_mosaic);
+}
+
+Textures_manager::Glyph_ptr Textures_manager::get_line_glyph(Simple_line_symbol_style style, float width) {
+  const std::string name = simple_line_symbol_glyph_name(style, width);
+  if (auto glyph = look_up_(name)) return glyph;
+  // The name keeps the asked style and width.
+  if (!(width > 0)) {
+    style = Simple_line_symbol_style::null;
+    width = 0;
+  }
+  Geometry::Point_2D anchor, glyph_min, glyph_max;
+  Image_ptr image = Symbol_draw_helper_cpp().create_line_image(width, style, anchor, glyph_min, glyph_max);
+  if (!image) return nullptr;
+  auto glyph = Texture_glyph::create(name, glyph_min, glyph_max, anchor, image->width(), image->height());
+  // Stored even when the halo step failed: the pattern still draws.
+  enhance_line_texture_with_halo_(style, image);
+  return store_new_(glyph, image, nullptr, own_mosaic);
+}
+
+Textures_manager::Glyph_ptr Textures_manager::get_fill_glyph(Simple_fill_symbol_style style) {
+  const std::string name = simple_fill_symbol_glyph_name(style);
+  if (auto glyph = look_up_(name)) return glyph;
+  const int index = int(style);
+  if (index < 0 || index >= c_simple_fill_style_count) return nullptr;
+  Image_ptr image = style == Simple_fill_symbol_style::null
+                        ? HAL::Image_ARGB_32::create(k_null_fill_side, k_null_fill_side)
+                        : HAL::Image_ARGB_32::create(std::string(c_simple_fill_styles[index]));
+  if (!image || !image->has_data()) return nullptr;
+  auto glyph = Texture_glyph::create(name, image->width(), image->height());
+  return store_new_(glyph, image, nullptr, own_mosaic);
+}
+
+bool Textures_manager::enhance_line_texture_with_halo_(Simple_line_symbol_style style, Image_ptr& image) {
+  auto doubled = HAL::Image_ARGB_32::create(image->width(), 2 * image->height());
+  if (!doubled->has_data()) return false;
+  // A new image is transparent: the null style leaves its upper half so.
+  if (style != Simple_line_symbol_style::null) doubled->copy_other_image_data_into_image(*image, 0);
+  const int pattern_bytes = image->byte_count();
+  if (!image->convert_to_halo(float(Vector_pipeline::selection_size_in_pixels()))) return false;
+  doubled->copy_other_image_data_into_image(*image, pattern_bytes);
+  image = doubled;
+  return true;
+}
+
+void Textures_manager::release_symbol_glyph(const std::string& name) {
+  Write_guard guard(lock_);
+  auto glyph = find_glyph_(name);
+  if (!glyph) return;
+  if (auto mosaic = glyph->mosaic.lock()) mosaic->remove_glyph(name);
+}
+
+void Textures_manager::adopt_mosaic(const std::shared_ptr<Texture_mosaic>& mosaic) {
+  Write_guard guard(lock_);
+  mosaic->set_manager(weak_from_this());
+  mosaics_.push_back(mosaic);
+}
+
+Textures_manager::Font_ptr Textures_manager::create_texture_font(const std::string& json, const Image_ptr& image) {
+  auto mosaic = Texture_mosaic::create(json, image);
+  if (!mosaic) return nullptr;
+  {
+    Write_guard guard(lock_);
+    mosaic->set_manager(weak_from_this());
+    mosaics_.push_front(mosaic);
+  }
+  const auto fonts = mosaic->fonts();
+  return fonts.empty() ? nullptr : fonts.front();
+}
+
+Textures_manager::Font_ptr Textures_manager::get_texture_font(const std::string& name, bool use_default) {
+  Read_guard guard(lock_);
+  auto font = find_texture_font_(name);
+  return font || !use_default ? font : default_font_;
+}
+
+bool Textures_manager::has_texture_font(const std::string& name) { return get_texture_font(name, false) != nullptr; }
+
 bool Textures_manager::prepare(const std::shared_ptr<HAL::Device>& device) {
-  lock_.lock_write();
-  for (const auto& mosaic : mosaics_)
-    if (!mosaic->glyphs().empty()) mosaic->prepare(device);
-  mosaics_.erase(std::remove_if(mosaics_.begin(), mosaics_.end(),
-                                [](const std::shared_ptr<Texture_mosaic>& m) { return m->glyphs().empty(); }),
-                 mosaics_.end());
-  lock_.unlock();
+  Write_guard guard(lock_);
+  for (const auto& mosaic : mosaics_) {
+    if (mosaic->has_glyphs()) mosaic->prepare(device);
+  }
+  // An atlas dropped here frees its texture when its last holder lets go.
+  for (auto it = mosaics_.begin(); it != mosaics_.end();) {
+    it = (*it)->has_glyphs() ? it + 1 : mosaics_.erase(it);
+  }
   return true;
 }
 
 bool Textures_manager::init_graphics_hardware_resources(const std::shared_ptr<HAL::Device>&) { return true; }
 
 void Textures_manager::release_graphics_hardware_resources(const std::shared_ptr<HAL::Device>& device) {
+  // Workers may add glyphs while the map is paused: the list is read under the lock.
+  Read_guard guard(lock_);
   for (const auto& mosaic : mosaics_) mosaic->release_graphics_hardware_resources(device);
 }
 
 void Textures_manager::realloc_graphics_hardware_resources(const std::shared_ptr<HAL::Device>&) {}
 
-void Textures_manager::adopt_mosaic(const std::shared_ptr<Texture_mosaic>& mosaic) {
-  lock_.lock_write();
-  mosaic->set_manager(weak_from_this());
-  mosaics_.push_back(mosaic);
-  lock_.unlock();
-}
-
-void Textures_manager::release_symbol_glyph(const std::string& name) {
-  if (name.empty()) {
-    Common::throw_exception("Unique glyph name is empty",
-                            "Kaldo_pelltide::Map_renderer::Texture_glyph::sptr "
-                            "Kaldo_pelltide::Map_renderer::Textures_manager::find_glyph_(const string&) const");
-  }
-  lock_.lock_write();
-  for (const auto& mosaic : mosaics_) {
-    if (mosaic->has_glyph(name)) {
-      mosaic->remove_glyph(name);
-      break;
-    }
-  }
-  lock_.unlock();
-}
-
-std::shared_ptr<Texture_font> Textures_manager::create_texture_font(const std::string& json,
-                                                                   const std::shared_ptr<HAL::Image_ARGB_32>& image) {
-  const auto mosaic = Texture_mosaic::create(json, image);
-  if (!mosaic) return nullptr;
-  lock_.lock_write();
-  mosaic->set_manager(weak_from_this());
-  mosaics_.insert(mosaics_.begin(), mosaic);
-  lock_.unlock();
-  const auto fonts = mosaic->fonts();
-  return fonts.empty() ? nullptr : fonts.front();
-}
-
-std::shared_ptr<Texture_font> Textures_manager::get_texture_font(const std::string& name, bool) {
-  lock_.lock_read();
-  std::shared_ptr<Texture_font> found;
-  for (const auto& mosaic : mosaics_) {
-    found = mosaic->font(name);
-    if (found) break;
-  }
-  lock_.unlock();
-  return found;
+std::vector<std::shared_ptr<Texture_mosaic>> Textures_manager::mosaics() const {
+  Read_guard guard(lock_);
+  return std::vector<std::shared_ptr<Texture_mosaic>>(mosaics_.begin(), mosaics_.end());
 }
 
 }  // namespace Map_renderer

@@ -13,10 +13,10 @@
 #include <string>
 
 #include "cim_json_test_support.h"
-#include "cim_rasterizer/json/json_cim_exporter.h"
 #include "cim_rasterizer/effects/alignment.h"
 #include "cim_rasterizer/effects/geometric_effect.h"
 #include "cim_rasterizer/effects/text_placement.h"
+#include "cim_rasterizer/json/json_cim_exporter.h"
 #include "cim_rasterizer/model/fill_layer.h"
 #include "cim_rasterizer/model/group_layer.h"
 #include "cim_rasterizer/model/marker.h"
@@ -292,20 +292,20 @@ TEST(JSON_CIM_importer, group_layer) {
 // in the text, and copied where it shows them decoded (escapes) or streamed:
 // a symbol reads the same either way.
 TEST(JSON_CIM_importer, names_read_alike_escaped_and_streamed) {
-  const std::string plain = q(
-      "{'type':'CIMPolygonSymbol','symbolLayers':[{'type':'CIMFill','pattern':{'type':'CIMHatchPattern',"
-      "'rotation':45,'separation':3,'lineSymbol':{'type':'CIMLineSymbol','symbolLayers':[{'type':'CIMFilledStroke',"
-      "'width':0.5,'pattern':{'type':'CIMSolidPattern','color':[9,8,7,255]}}]}}},"
-      "{'capStyle':'Round','type':'CIMFilledStroke','joinStyle':'Bevel','width':2,'pattern':{'color':[1,2,3,255],"
-      "'type':'CIMSolidPattern'},'effects':[{'dashTemplate':[2,1],'type':'CIMGeometricEffectDashes',"
-      "'lineDashEnding':'FullPattern'}]}]}");
-  const std::string point = q(
-      "{'type':'CIMPointSymbol','symbolLayers':[{'type':'CIMVectorMarker','anchorPointUnits':'Absolute',"
-      "'dominantSizeAxis3D':'X','size':7,'frame':{'xmin':-1,'ymin':-1,'xmax':1,'ymax':1},"
-      "'markerGraphics':[{'type':'CIMMarkerGraphic','geometry':{'hasZ':false,'spatialReference':{'wkid':4326},"
-      "'rings':[[[0,0],[0,1],[1,1],[0,0]]]},'symbol':{'type':'CIMPolygonSymbol',"
-      "'symbolLayers':[{'type':'CIMFill','pattern':{'type':'CIMSolidPattern','color':[4,5,6,255]}}]}}],"
-      "'scaleSymbolsProportionally':true}]}");
+  const std::string plain =
+      q("{'type':'CIMPolygonSymbol','symbolLayers':[{'type':'CIMFill','pattern':{'type':'CIMHatchPattern',"
+        "'rotation':45,'separation':3,'lineSymbol':{'type':'CIMLineSymbol','symbolLayers':[{'type':'CIMFilledStroke',"
+        "'width':0.5,'pattern':{'type':'CIMSolidPattern','color':[9,8,7,255]}}]}}},"
+        "{'capStyle':'Round','type':'CIMFilledStroke','joinStyle':'Bevel','width':2,'pattern':{'color':[1,2,3,255],"
+        "'type':'CIMSolidPattern'},'effects':[{'dashTemplate':[2,1],'type':'CIMGeometricEffectDashes',"
+        "'lineDashEnding':'FullPattern'}]}]}");
+  const std::string point =
+      q("{'type':'CIMPointSymbol','symbolLayers':[{'type':'CIMVectorMarker','anchorPointUnits':'Absolute',"
+        "'dominantSizeAxis3D':'X','size':7,'frame':{'xmin':-1,'ymin':-1,'xmax':1,'ymax':1},"
+        "'markerGraphics':[{'type':'CIMMarkerGraphic','geometry':{'hasZ':false,'spatialReference':{'wkid':4326},"
+        "'rings':[[[0,0],[0,1],[1,1],[0,0]]]},'symbol':{'type':'CIMPolygonSymbol',"
+        "'symbolLayers':[{'type':'CIMFill','pattern':{'type':'CIMSolidPattern','color':[4,5,6,255]}}]}}],"
+        "'scaleSymbolsProportionally':true}]}");
   auto written = [](const std::shared_ptr<Symbol>& symbol) {
     std::string out;
     EXPECT_TRUE(symbol && export_symbol_to_JSON(symbol, out));
@@ -324,8 +324,7 @@ TEST(JSON_CIM_importer, names_read_alike_escaped_and_streamed) {
       }
     }
     const std::string expected = written(import_symbol_from_JSON(document));
-    EXPECT_TRUE(expected.find("Round") != std::string::npos || expected.find("rings") != std::string::npos)
-        << expected;
+    EXPECT_TRUE(expected.find("Round") != std::string::npos || expected.find("rings") != std::string::npos) << expected;
     for (const std::string& text : {document, escaped}) {
       EXPECT_EQ(written(import_symbol_from_JSON(text)), expected) << text;
       JSON_parser streamed(std::shared_ptr<std::istream>(std::make_shared<std::istringstream>(text)));
