@@ -12,12 +12,14 @@
 #              labelables and group layers
 #   symbols    the symbol tree: the common symbol interface, the marker,
 #              line and fill families, the symbol factory and symbol JSON,
-#              the CIM layers of the simple symbols. It lies below the
-#              pipeline because the pipeline binds, makes and copies symbols
-#              (type codes, outlines, pictures, texture fonts); the symbol
-#              headers name the pipeline's buffers and sequences by
-#              declaration only, and the symbol sources that reach into the
-#              pipeline (glyphs, sequences) are listed as exceptions below.
+#              the CIM layers of the simple symbols, and the glyph source
+#              interface the symbols offer the textures manager. It lies
+#              below the pipeline because the pipeline binds, makes and
+#              copies symbols (type codes, outlines, pictures, texture
+#              fonts); the symbol headers name the pipeline's buffers and
+#              sequences by declaration only, and the symbol sources that
+#              reach into the pipeline (glyphs, sequences) are listed as
+#              exceptions below.
 #   pipeline   the vector pipeline and the host resource requests
 #   graphics   graphics layers and the label layer
 #   location   the location display

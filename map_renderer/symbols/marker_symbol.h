@@ -1,12 +1,13 @@
 // Marker_symbol: the family of symbols drawn once per point (simple and
 // picture markers, text): size, angle and its alignment, offsets and anchors
-// in points. Setters store a value that differs and mark the symbol dirty.
+// in points; each gives the textures manager its glyph. Setters store a value that differs and mark the symbol dirty.
 // Shared objects; one builder thread at a time.
 #pragma once
 
 #include <cstdint>
 
 #include "map_renderer/symbols/symbol.h"
+#include "map_renderer/symbols/symbol_data_provider.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
@@ -14,7 +15,7 @@ namespace Map_renderer {
 // What a marker's angle is measured against.
 enum class Marker_angle_alignment : std::int32_t { screen = 0, map = 1 };
 
-class Marker_symbol : public Symbol_2D {
+class Marker_symbol : public Symbol_2D, public Symbol_data_provider {
  public:
   ~Marker_symbol() override;
 
@@ -28,7 +29,7 @@ class Marker_symbol : public Symbol_2D {
   virtual void set_width(float width);
   virtual void set_height(float height);
   // Whether the glyph store keeps a halo copy of the glyph for selection.
-  virtual bool symbol_supports_halo() const { return supports_halo; }
+  bool symbol_supports_halo() const override { return supports_halo; }
 
   double angle() const { return angle_; }
   void set_angle(const double& angle);

@@ -60,6 +60,10 @@ class Square_marker : public Marker_symbol {
                                          Simple_line_symbol_style::null, 0, color_, angle_, xoffset_, yoffset_);
   }
   std::shared_ptr<Symbol> clone() const override { return std::make_shared<Square_marker>(*this); }
+  std::shared_ptr<HAL::Image_ARGB_32> get_symbol_data(int&, float&, float&, bool&, Geometry::Point_2D&,
+                                                      Geometry::Point_2D&, float&, float&, int, int) override {
+    return nullptr;
+  }
 };
 
 // A solid fill under its outline's colour.
