@@ -13,11 +13,7 @@ Fill_symbol::Fill_symbol(const Fill_symbol& other) : Symbol_2D(other) { operator
 
 Fill_symbol::~Fill_symbol() = default;
 
-Fill_symbol& Fill_symbol::operator=(const Symbol& other) {
-  if (const auto* fill = dynamic_cast<const Fill_symbol*>(&other)) return operator=(*fill);
-  Symbol_2D::operator=(other);
-  return *this;
-}
+Fill_symbol& Fill_symbol::operator=(const Symbol& other) { return assign_as_<Fill_symbol>(other); }
 
 Fill_symbol& Fill_symbol::operator=(const Symbol_2D& other) { return operator=(static_cast<const Symbol&>(other)); }
 

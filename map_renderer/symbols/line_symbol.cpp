@@ -13,11 +13,7 @@ Line_symbol::Line_symbol(Symbol_type type, const Cim_rasterizer::Color_RGBA& col
 
 Line_symbol::~Line_symbol() = default;
 
-Line_symbol& Line_symbol::operator=(const Symbol& other) {
-  if (const auto* line = dynamic_cast<const Line_symbol*>(&other)) return operator=(*line);
-  Symbol_2D::operator=(other);
-  return *this;
-}
+Line_symbol& Line_symbol::operator=(const Symbol& other) { return assign_as_<Line_symbol>(other); }
 
 Line_symbol& Line_symbol::operator=(const Symbol_2D& other) { return operator=(static_cast<const Symbol&>(other)); }
 

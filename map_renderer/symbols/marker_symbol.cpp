@@ -10,11 +10,7 @@ Marker_symbol::Marker_symbol(const Marker_symbol& other) : Symbol_2D(other) { co
 
 Marker_symbol::~Marker_symbol() = default;
 
-Marker_symbol& Marker_symbol::operator=(const Symbol& other) {
-  if (const auto* marker = dynamic_cast<const Marker_symbol*>(&other)) return operator=(*marker);
-  Symbol_2D::operator=(other);
-  return *this;
-}
+Marker_symbol& Marker_symbol::operator=(const Symbol& other) { return assign_as_<Marker_symbol>(other); }
 
 Marker_symbol& Marker_symbol::operator=(const Symbol_2D& other) {
   return operator=(static_cast<const Symbol&>(other));

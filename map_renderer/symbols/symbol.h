@@ -185,6 +185,16 @@ class Symbol_2D : public Symbol {
   // A copy keeps the index of its source, builds its own internal symbol and
   // glyph name.
   Symbol_2D(const Symbol_2D& other);
+
+  // The general assignment of a family T: T's own from a source of class T,
+  // else the root assignment.
+  template <typename T>
+  T& assign_as_(const Symbol& other) {
+    auto& self = static_cast<T&>(*this);
+    if (const auto* same = dynamic_cast<const T*>(&other)) return self.T::operator=(*same);
+    Symbol_2D::operator=(other);
+    return self;
+  }
 };
 
 // The symbol classes' shared JSON and builder helpers.
