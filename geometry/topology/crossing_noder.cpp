@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -167,13 +166,21 @@ bool clearly_apart(const Box& p, const Box& q, double tolerance) {
 // pairs crowd where the sort starts.)
 template <class Meet>
 Walk for_each_meeting_pair(const std::vector<Box>& boxes, double tolerance, Meet meet) {
-  // The pairs are counted first, a binary search per box, so that a shape
-  // over the budget costs little more than the sort.
+  // The pairs are counted first, a search per box, so that a shape over the
+  // budget costs little more than the sort. The boxes after a box within
+  // its reach are mostly few: the search gallops from the next one, then
+  // halves the last step.
   const size_t budget = 32 * boxes.size();
   size_t pairs = 0;
   for (size_t i = 0; i < boxes.size(); ++i) {
     const double right = boxes[i].xmax + tolerance;
-    pairs += size_t(std::upper_bound(boxes.begin() + long(i) + 1, boxes.end(), right,
+    size_t within = i + 1, beyond = i + 1;  // left sides before within reach right
+    for (size_t step = 1; beyond < boxes.size() && boxes[beyond].xmin <= right; step *= 2) {
+      within = beyond + 1;
+      beyond += step;
+    }
+    beyond = std::min(beyond, boxes.size());
+    pairs += size_t(std::upper_bound(boxes.begin() + long(within), boxes.begin() + long(beyond), right,
                                      [](double x, const Box& b) { return x < b.xmin; }) -
                     (boxes.begin() + long(i) + 1));
     if (pairs > budget) return Walk::over_budget;
@@ -294,8 +301,8 @@ bool Crossing_noder::may_need_cracking(const Edit_shape& shape, double tolerance
     }
     sort_by_left_side(pieces);
     const std::vector<Box>& whole = record->impl_->whole;
-    boxes.reserve(whole.size() + pieces.size());
-    std::merge(whole.begin(), whole.end(), pieces.begin(), pieces.end(), std::back_inserter(boxes), box_before);
+    boxes.resize(whole.size() + pieces.size());
+    std::merge(whole.begin(), whole.end(), pieces.begin(), pieces.end(), boxes.begin(), box_before);
   } else if (!sorted_boxes(shape, tolerance, boxes)) {
     return true;
   }
@@ -313,6 +320,8 @@ Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, doubl
   std::vector<Cut> cuts;
   std::vector<Point_2D> crossings;
   std::vector<double> t_p(2), t_q(2);  // room for the two intersections a pair can have
+  // For the record: by place in boxes, whether the box's segment is cut.
+  std::vector<char> cut_box(record ? boxes.size() : 0);
   const Walk walk =
       for_each_meeting_pair(boxes, tolerance, [&](const Box& p, const Box& q, const Line& a, const Line& b) {
         if (Line::intersect_line_line_(a, b, nullptr, &t_p, &t_q, tolerance) != 1) return false;
@@ -324,6 +333,7 @@ Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, doubl
         cuts.push_back({p.vertex, s, mean});
         cuts.push_back({q.vertex, t, mean});
         if (isolated) crossings.push_back(mean);
+        if (record) cut_box[size_t(&p - boxes.data())] = cut_box[size_t(&q - boxes.data())] = 1;
         return true;
       });
   if (walk != Walk::finished) return Outcome::for_the_sweep;
@@ -351,10 +361,10 @@ Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, doubl
     impl->split.reserve(cuts.size());
     for (const Cut& cut : cuts) impl->split.push_back(cut.vertex);  // sorted, each vertex once
     size_t kept = 0;
-    for (Box& b : boxes) {
-      if (std::binary_search(impl->split.begin(), impl->split.end(), b.vertex)) continue;
-      b.known = true;
-      boxes[kept++] = b;
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      if (cut_box[i]) continue;
+      boxes[i].known = true;
+      boxes[kept++] = boxes[i];
     }
     boxes.resize(kept);
     impl->whole = std::move(boxes);
