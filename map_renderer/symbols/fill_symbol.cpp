@@ -29,13 +29,13 @@ Fill_symbol& Fill_symbol::operator=(const Fill_symbol& other) {
 }
 
 std::shared_ptr<Sequence> Fill_symbol::create_area_sequence(const std::shared_ptr<Graphic_buffer>&, double, double,
-                                                            const std::shared_ptr<Graphic>&, short) const {
+                                                            const std::shared_ptr<Graphic_2D>&, short) const {
   throw std::make_shared<Common::Not_implemented_exception>(
       "Not implemented.",
       "virtual std::shared_ptr<Kaldo_pelltide::Map_renderer::Sequence> "
       "Kaldo_pelltide::Map_renderer::Fill_symbol::create_area_sequence(const "
       "std::shared_ptr<Kaldo_pelltide::Map_renderer::Graphic_buffer>&, double, double, const "
-      "std::shared_ptr<Kaldo_pelltide::Map_renderer::Graphic>&, short int) const");
+      "std::shared_ptr<Kaldo_pelltide::Map_renderer::Graphic_2D>&, short int) const");
 }
 
 void Fill_symbol::set_outline(std::shared_ptr<Line_symbol> outline) {

@@ -39,6 +39,20 @@ std::atomic<std::int32_t> Symbol::s_symbol_index{0};
 
 Symbol::~Symbol() = default;
 
+void Symbol::register_symbol(const std::shared_ptr<Graphic_buffer>&) {}
+
+void Symbol::unregister_symbol(const std::shared_ptr<Graphic_buffer>&) {}
+
+std::shared_ptr<Multi_sequence> Symbol::create_sequences(const std::shared_ptr<Graphic_buffer>&, double, double, float,
+                                                         const Geometry::Point_2D&,
+                                                         const std::shared_ptr<Graphic_2D>&) {
+  return nullptr;
+}
+
+void Symbol::refresh_scale_dependent_sequences(const std::shared_ptr<Graphic_buffer>&,
+                                               const std::shared_ptr<Multi_sequence>&, double, double, float,
+                                               const Geometry::Point_2D&, const std::shared_ptr<Graphic_2D>&) {}
+
 Symbol& Symbol::operator=(const Symbol& other) {
   if (this == &other) return *this;
   color_ = other.color_;
@@ -60,11 +74,6 @@ void Symbol::from_JSON(Common::JSON_parser&) {
 
 std::string Symbol::to_JSON() const {
   throw_not_implemented_("virtual std::string Kaldo_pelltide::Map_renderer::Symbol::to_JSON() const");
-}
-
-std::shared_ptr<Symbol> Symbol::clone() const {
-  throw_not_implemented_(
-      "virtual std::shared_ptr<Kaldo_pelltide::Map_renderer::Symbol> Kaldo_pelltide::Map_renderer::Symbol::clone() const");
 }
 
 Geometry::Envelope_2D Symbol::get_inflate_envelope() { return get_internal_symbol()->get_inflate_envelope(); }
@@ -137,38 +146,6 @@ Symbol_2D& Symbol_2D::operator=(const Symbol& other) {
 Symbol_2D& Symbol_2D::operator=(const Symbol_2D& other) {
   Symbol::operator=(other);
   return *this;
-}
-
-bool Symbol_2D::register_symbol(const std::shared_ptr<Graphic_buffer>&) {
-  throw_not_implemented_(
-      "virtual bool Kaldo_pelltide::Map_renderer::Symbol_2D::register_symbol(const "
-      "std::shared_ptr<Kaldo_pelltide::Map_renderer::Graphic_buffer>&)");
-}
-
-bool Symbol_2D::unregister_symbol(const std::shared_ptr<Graphic_buffer>&) {
-  throw_not_implemented_(
-      "virtual bool Kaldo_pelltide::Map_renderer::Symbol_2D::unregister_symbol(const "
-      "std::shared_ptr<Kaldo_pelltide::Map_renderer::Graphic_buffer>&)");
-}
-
-std::shared_ptr<Multi_sequence> Symbol_2D::create_sequences(const std::shared_ptr<Graphic_buffer>&, double, double,
-                                                            float, const Geometry::Point_2D&,
-                                                            const std::shared_ptr<Graphic>&) const {
-  throw_not_implemented_(
-      "virtual std::shared_ptr<Kaldo_pelltide::Map_renderer::Multi_sequence> "
-      "Kaldo_pelltide::Map_renderer::Symbol_2D::create_sequences(const "
-      "std::shared_ptr<Kaldo_pelltide::Map_renderer::Graphic_buffer>&, double, double, float, const "
-      "Kaldo_pelltide::Geometry::Point_2D&, const std::shared_ptr<Kaldo_pelltide::Map_renderer::Graphic>&) const");
-}
-
-void Symbol_2D::refresh_scale_dependent_sequences(const std::shared_ptr<Graphic_buffer>&,
-                                                  std::shared_ptr<Multi_sequence>, double, double, float,
-                                                  const Geometry::Point_2D&, const std::shared_ptr<Graphic>&) const {
-  throw_not_implemented_(
-      "virtual void Kaldo_pelltide::Map_renderer::Symbol_2D::refresh_scale_dependent_sequences(const "
-      "std::shared_ptr<Kaldo_pelltide::Map_renderer::Graphic_buffer>&, "
-      "std::shared_ptr<Kaldo_pelltide::Map_renderer::Multi_sequence>, double, double, float, const "
-      "Kaldo_pelltide::Geometry::Point_2D&, const std::shared_ptr<Kaldo_pelltide::Map_renderer::Graphic>&) const");
 }
 
 void Symbol_2D::push_symbols(Symbol_overrides& out, float angle) {

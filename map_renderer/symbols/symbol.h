@@ -29,7 +29,7 @@ class Symbol;
 }  // namespace Cim_rasterizer
 namespace Map_renderer {
 
-class Graphic;
+class Graphic_2D;
 class Graphic_buffer;
 class Multi_sequence;
 
@@ -69,13 +69,13 @@ class Symbol {
   // calls from_JSON(parser), which reads one object at the parser's position.
   // Failures throw shared Common::Exception objects whose messages begin
   // "Invalid JSON."; a class that reads no JSON yet throws a shared
-  // Common::Not_implemented_exception, as do to_JSON and clone.
+  // Common::Not_implemented_exception, as does to_JSON.
   virtual void from_JSON(const std::string& json);
   virtual void from_JSON(Common::JSON_parser& parser);
   virtual std::string to_JSON() const;
-  // A new symbol of the same class with equal properties and its own copies
-  // of owned sub-symbols.
-  virtual std::shared_ptr<Symbol> clone() const;
+  // A deep copy: a new symbol of the same class with equal properties and
+  // its own copies of owned sub-symbols.
+  virtual std::shared_ptr<Symbol> clone() const = 0;
 
   virtual void set_reference_scale(double scale) { reference_scale_ = scale; }
   virtual double reference_scale() const { return reference_scale_; }
@@ -98,6 +98,23 @@ class Symbol {
   // Builds the internal symbol from the current properties (may leave it
   // empty: a class that draws through others builds nothing).
   virtual void build_internal_symbol();
+
+  // A graphic's GPU sequences. The symbol prepares what it keeps in a graphic
+  // buffer before it builds there, and drops it again; it builds the
+  // graphic's sequences (null when it draws nothing), reading the graphic's
+  // geometry and state, and rebuilds in place the parts that depend on the
+  // map scale. world_width is -1 without wrap-around. The base keeps
+  // nothing and draws nothing.
+  virtual void register_symbol(const std::shared_ptr<Graphic_buffer>& buffer);
+  virtual void unregister_symbol(const std::shared_ptr<Graphic_buffer>& buffer);
+  virtual std::shared_ptr<Multi_sequence> create_sequences(const std::shared_ptr<Graphic_buffer>& buffer,
+                                                           double world_width, double units_per_pixel, float angle,
+                                                           const Geometry::Point_2D& anchor,
+                                                           const std::shared_ptr<Graphic_2D>& graphic);
+  virtual void refresh_scale_dependent_sequences(const std::shared_ptr<Graphic_buffer>& buffer,
+                                                 const std::shared_ptr<Multi_sequence>& sequences, double world_width,
+                                                 double units_per_pixel, float angle, const Geometry::Point_2D& anchor,
+                                                 const std::shared_ptr<Graphic_2D>& graphic);
 
   Symbol_type type() const { return type_; }
   const Cim_rasterizer::Color_RGBA& color() const { return color_; }
@@ -141,8 +158,6 @@ class Symbol {
 };
 
 // The GPU-side symbol: made from a type and a colour, with a fresh index.
-// The operations a class has not yet built throw a shared
-// Common::Not_implemented_exception.
 class Symbol_2D : public Symbol {
  public:
   ~Symbol_2D() override;
@@ -150,22 +165,6 @@ class Symbol_2D : public Symbol {
   Symbol_2D& operator=(const Symbol& other) override;
   virtual Symbol_2D& operator=(const Symbol_2D& other);
 
-  // Makes the symbol's GPU resources (glyphs, fonts) available to the
-  // buffer's textures manager before its sequences are built.
-  virtual bool register_symbol(const std::shared_ptr<Graphic_buffer>& buffer);
-  virtual bool unregister_symbol(const std::shared_ptr<Graphic_buffer>& buffer);
-  // The GPU sequences that draw the graphic with this symbol, keyed by the
-  // class's sequence names; empty when there is nothing to draw.
-  virtual std::shared_ptr<Multi_sequence> create_sequences(const std::shared_ptr<Graphic_buffer>& buffer,
-                                                           double world_width, double units_per_pixel, float angle,
-                                                           const Geometry::Point_2D& origin,
-                                                           const std::shared_ptr<Graphic>& graphic) const;
-  // Brings the scale-dependent sequences of current up to date, in place.
-  virtual void refresh_scale_dependent_sequences(const std::shared_ptr<Graphic_buffer>& buffer,
-                                                 std::shared_ptr<Multi_sequence> current, double world_width,
-                                                 double units_per_pixel, float angle,
-                                                 const Geometry::Point_2D& origin,
-                                                 const std::shared_ptr<Graphic>& graphic) const;
   // Appends the internal symbol (built on demand; nothing when the class
   // builds none), with the angle as an override of the whole symbol's
   // rotation in [0, 360) unless it is exactly 0.

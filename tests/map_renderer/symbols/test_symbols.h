@@ -30,6 +30,11 @@ class Picture_symbol : public Symbol_2D, public Symbol_image {
                                                 Symbol_type type = Symbol_type::picture_marker_symbol) {
     return std::make_shared<Picture_symbol>(url, type);
   }
+  std::shared_ptr<Symbol> clone() const override {
+    auto copy = create(source_name(), type());
+    copy->set_image(image(), false);
+    return copy;
+  }
 
   std::shared_ptr<HAL::Image_ARGB_32> image() const override {
     std::lock_guard<std::mutex> guard(image_mutex_);
@@ -49,6 +54,7 @@ class Plain_symbol : public Symbol_2D {
  public:
   explicit Plain_symbol(Symbol_type type) : Symbol_2D(type, Cim_rasterizer::Color_RGBA()) {}
   void build_internal_symbol() override {}
+  std::shared_ptr<Symbol> clone() const override { return std::make_shared<Plain_symbol>(*this); }
 };
 
 // A square marker of its width.
