@@ -184,11 +184,12 @@ void JSON_CIM_importer::import_property_(JSON_parser& parser, const Property_def
         return;
       }
       std::vector<double> values;
+      values.reserve(4);  // dash templates mostly: one allocation, handed on
       while (parser.next_token() != JSON_iterator::end_array) {
         parser.skip_children();  // a nested element counts as one value that is not a number
         values.push_back(parser.current_double_value());
       }
-      set.set_as_double_array(property.index, values);
+      set.set_as_double_array(property.index, std::move(values));
       return;
     }
   }

@@ -283,7 +283,9 @@ class Block_array {
     }
   }
 
-  Dynamic_array<Block, 0> blocks_;
+  // The first block is kept inline: most arrays never need a second, and a
+  // short array then costs no allocation beyond its elements'.
+  Dynamic_array<Block, 1> blocks_;
   int size_ = 0;   // total number of elements
   int shift_ = 4;  // log2 of the block size
   int mask_ = 15;  // block size - 1
