@@ -13,6 +13,11 @@
 #   symbols    the symbol tree as the vector pipeline binds it: type codes,
 #              line styles, picture and texture-font symbols, composites
 #   pipeline   the vector pipeline and the host resource requests
+#   graphic_model
+#              graphics: geometry, symbol, typed attributes and the GPU
+#              sequences their symbols build; a floor of its own because
+#              what chooses symbols per graphic (renderers) and what holds
+#              graphics (both graphics layers, labels, location) stand on it
 #   graphics   graphics layers and the label layer
 #   location   the location display
 #   tiles      tiled layers
@@ -29,6 +34,7 @@ set(PELLTIDE_LAYERS_map_renderer
   layers
   symbols
   pipeline
+  graphic_model
   graphics
   location
   tiles

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -19,9 +18,19 @@ namespace {
 struct Box {
   double xmin, xmax, ymin, ymax;
   Point_2D start, end;
+  double length;       // length_of(start, end)
   int vertex;          // the segment runs from it to its next vertex
   bool known = false;  // found apart from every other known box before
 };
+
+// The length of the segment from a to b for the margins of the side test:
+// the root of the squares, within a unit of rounding of hypot (which the
+// margins' slack covers many times over) where the squares neither overflow
+// nor underflow, else hypot itself.
+double length_of(const Point_2D& a, const Point_2D& b) {
+  const double dx = b.x - a.x, dy = b.y - a.y, squares = dx * dx + dy * dy;
+  return squares > 1e-290 && squares < 1e290 ? std::sqrt(squares) : std::hypot(dx, dy);
+}
 
 enum class Box_result { none, made, refused };
 
@@ -38,7 +47,7 @@ Box_result box_of(const Edit_shape& shape, double tolerance, int v, Line& line, 
     return Box_result::refused;
   if (!(std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y)))
     return Box_result::refused;
-  box = {std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y), a, b, v};
+  box = {std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y), a, b, length_of(a, b), v};
   return Box_result::made;
 }
 
@@ -92,22 +101,26 @@ constexpr double epsilon = 2.220446049250313e-16;
 // line through s and e (of the given length), 0 when it may lie nearer.
 // span bounds the distances among the points of the pair, so the margin
 // covers the rounding of this test and of the segment intersector's own.
+double side_margin(double length, double span, double tolerance) {
+  return length * (tolerance * (1 + 1e-6) + 64 * epsilon * span);
+}
+
 int clear_side(const Point_2D& s, const Point_2D& e, double length, double span, const Point_2D& r, double tolerance) {
   const double cross = (e.x - s.x) * (r.y - s.y) - (e.y - s.y) * (r.x - s.x);  // length * signed distance
-  const double margin = length * (tolerance * (1 + 1e-6) + 64 * epsilon * span);
+  const double margin = side_margin(length, span, tolerance);
   return cross > margin ? 1 : cross < -margin ? -1 : 0;
 }
 
-bool same(const Point_2D& a, const Point_2D& b) { return a.x == b.x && a.y == b.y; }
-
-// The length of the segment from a to b for the margins of the side test:
-// the root of the squares, within a unit of rounding of hypot (which the
-// margins' slack covers many times over) where the squares neither overflow
-// nor underflow, else hypot itself.
-double length_of(const Point_2D& a, const Point_2D& b) {
-  const double dx = b.x - a.x, dy = b.y - a.y, squares = dx * dx + dy * dy;
-  return squares > 1e-290 && squares < 1e290 ? std::sqrt(squares) : std::hypot(dx, dy);
+// Whether r lies beyond the end c of the segment from f to c (of the given
+// length) by more than the tolerance along it: then c is the segment's
+// nearest point to r, farther than the tolerance. Margins as clear_side.
+bool clear_past_end(const Point_2D& f, const Point_2D& c, double length, double span, const Point_2D& r,
+                    double tolerance) {
+  const double along = (c.x - f.x) * (r.x - c.x) + (c.y - f.y) * (r.y - c.y);  // length * distance past c
+  return along > side_margin(length, span, tolerance);
 }
+
+bool same(const Point_2D& a, const Point_2D& b) { return a.x == b.x && a.y == b.y; }
 
 // A pair the segment intersector's test would find apart, told cheaply from
 // the sides of the ends: most pairs of near envelopes are neighbours along
@@ -116,7 +129,7 @@ double length_of(const Point_2D& a, const Point_2D& b) {
 // end comes within it of the other segment, or, without a shared end, where
 // they cross.
 bool clearly_apart(const Box& p, const Box& q, double tolerance) {
-  const double lp = length_of(p.start, p.end), lq = length_of(q.start, q.end);
+  const double lp = p.length, lq = q.length;
   const double span = lp + lq + (p.xmax - p.xmin) + (p.ymax - p.ymin) + (q.xmax - q.xmin) + (q.ymax - q.ymin) +
                       std::fabs(p.start.x - q.start.x) + std::fabs(p.start.y - q.start.y) + tolerance;
   // The end of q that p does not share, and of p that q does not.
@@ -124,9 +137,16 @@ bool clearly_apart(const Box& p, const Box& q, double tolerance) {
                           : same(q.end, p.start) || same(q.end, p.end)   ? &q.start
                                                                          : nullptr;
   if (q_far) {
-    const Point_2D& p_far = same(p.start, q.start) || same(p.start, q.end) ? p.end : p.start;
-    return clear_side(p.start, p.end, lp, span, *q_far, tolerance) != 0 &&
-           clear_side(q.start, q.end, lq, span, p_far, tolerance) != 0;
+    const bool p_starts_shared = same(p.start, q.start) || same(p.start, q.end);
+    const Point_2D& p_far = p_starts_shared ? p.end : p.start;
+    const Point_2D& p_near = p_starts_shared ? p.start : p.end;
+    const Point_2D& q_near = q_far == &q.end ? q.start : q.end;
+    // Each far end off the other's line, or past its shared end (segments
+    // running on from one another).
+    return (clear_side(p.start, p.end, lp, span, *q_far, tolerance) != 0 ||
+            clear_past_end(p_far, p_near, lp, span, *q_far, tolerance)) &&
+           (clear_side(q.start, q.end, lq, span, p_far, tolerance) != 0 ||
+            clear_past_end(*q_far, q_near, lq, span, p_far, tolerance));
   }
   // All of q beyond the tolerance on one side of p's line, or all of p on
   // one side of q's.
@@ -146,13 +166,21 @@ bool clearly_apart(const Box& p, const Box& q, double tolerance) {
 // pairs crowd where the sort starts.)
 template <class Meet>
 Walk for_each_meeting_pair(const std::vector<Box>& boxes, double tolerance, Meet meet) {
-  // The pairs are counted first, a binary search per box, so that a shape
-  // over the budget costs little more than the sort.
+  // The pairs are counted first, a search per box, so that a shape over the
+  // budget costs little more than the sort. The boxes after a box within
+  // its reach are mostly few: the search gallops from the next one, then
+  // halves the last step.
   const size_t budget = 32 * boxes.size();
   size_t pairs = 0;
   for (size_t i = 0; i < boxes.size(); ++i) {
     const double right = boxes[i].xmax + tolerance;
-    pairs += size_t(std::upper_bound(boxes.begin() + long(i) + 1, boxes.end(), right,
+    size_t within = i + 1, beyond = i + 1;  // left sides before within reach right
+    for (size_t step = 1; beyond < boxes.size() && boxes[beyond].xmin <= right; step *= 2) {
+      within = beyond + 1;
+      beyond += step;
+    }
+    beyond = std::min(beyond, boxes.size());
+    pairs += size_t(std::upper_bound(boxes.begin() + long(within), boxes.begin() + long(beyond), right,
                                      [](double x, const Box& b) { return x < b.xmin; }) -
                     (boxes.begin() + long(i) + 1));
     if (pairs > budget) return Walk::over_budget;
@@ -273,8 +301,8 @@ bool Crossing_noder::may_need_cracking(const Edit_shape& shape, double tolerance
     }
     sort_by_left_side(pieces);
     const std::vector<Box>& whole = record->impl_->whole;
-    boxes.reserve(whole.size() + pieces.size());
-    std::merge(whole.begin(), whole.end(), pieces.begin(), pieces.end(), std::back_inserter(boxes), box_before);
+    boxes.resize(whole.size() + pieces.size());
+    std::merge(whole.begin(), whole.end(), pieces.begin(), pieces.end(), boxes.begin(), box_before);
   } else if (!sorted_boxes(shape, tolerance, boxes)) {
     return true;
   }
@@ -292,6 +320,8 @@ Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, doubl
   std::vector<Cut> cuts;
   std::vector<Point_2D> crossings;
   std::vector<double> t_p(2), t_q(2);  // room for the two intersections a pair can have
+  // For the record: by place in boxes, whether the box's segment is cut.
+  std::vector<char> cut_box(record ? boxes.size() : 0);
   const Walk walk =
       for_each_meeting_pair(boxes, tolerance, [&](const Box& p, const Box& q, const Line& a, const Line& b) {
         if (Line::intersect_line_line_(a, b, nullptr, &t_p, &t_q, tolerance) != 1) return false;
@@ -303,6 +333,7 @@ Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, doubl
         cuts.push_back({p.vertex, s, mean});
         cuts.push_back({q.vertex, t, mean});
         if (isolated) crossings.push_back(mean);
+        if (record) cut_box[size_t(&p - boxes.data())] = cut_box[size_t(&q - boxes.data())] = 1;
         return true;
       });
   if (walk != Walk::finished) return Outcome::for_the_sweep;
@@ -330,10 +361,10 @@ Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, doubl
     impl->split.reserve(cuts.size());
     for (const Cut& cut : cuts) impl->split.push_back(cut.vertex);  // sorted, each vertex once
     size_t kept = 0;
-    for (Box& b : boxes) {
-      if (std::binary_search(impl->split.begin(), impl->split.end(), b.vertex)) continue;
-      b.known = true;
-      boxes[kept++] = b;
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      if (cut_box[i]) continue;
+      boxes[i].known = true;
+      boxes[kept++] = boxes[i];
     }
     boxes.resize(kept);
     impl->whole = std::move(boxes);

@@ -38,6 +38,9 @@ class Text_sequence : public Point_sequence {
                        const Geometry::Point_2D& offset, const std::string& text,
                        const Cim_rasterizer::Color_RGBA& color, Horizontal_alignment h, Vertical_alignment v,
                        double angle_degrees);
+  // Marks the text as a graphic's own (flag_graphic_text), which the
+  // graphic's text visibility shows and hides. Before the sequence is in a buffer.
+  void mark_graphic_text() { m_flags |= flag_graphic_text; }
   void add_single_line_text_string(const std::shared_ptr<Texture_font>& font, const Geometry::Point_2D& position,
                                    const Geometry::Point_2D& offset, const std::string& text,
                                    const Cim_rasterizer::Color_RGBA& color, Horizontal_alignment h,

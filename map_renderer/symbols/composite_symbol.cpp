@@ -12,6 +12,12 @@ Composite_symbol::Composite_symbol(Private_key)
 
 Composite_symbol::~Composite_symbol() = default;
 
+std::shared_ptr<Symbol> Composite_symbol::clone() const {
+  auto copy = std::make_shared<Composite_symbol>(*this);
+  for (auto& symbol : copy->symbols_) symbol = symbol->clone();
+  return copy;
+}
+
 void Composite_symbol::add_symbol(const std::shared_ptr<Symbol>& symbol) {
   if (!symbol) return;
   symbols_.push_back(symbol);

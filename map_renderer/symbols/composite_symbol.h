@@ -21,6 +21,9 @@ class Composite_symbol : public Symbol_2D {
   static std::shared_ptr<Composite_symbol> create();
   explicit Composite_symbol(Private_key);
   ~Composite_symbol() override;
+  Composite_symbol(const Composite_symbol&) = default;
+
+  std::shared_ptr<Symbol> clone() const override;
 
   // Appends symbol and marks the composite dirty; a null symbol is ignored.
   void add_symbol(const std::shared_ptr<Symbol>& symbol);

@@ -12,6 +12,8 @@ Simple_line_symbol::Simple_line_symbol(Private_key)
 
 Simple_line_symbol::~Simple_line_symbol() = default;
 
+std::shared_ptr<Symbol> Simple_line_symbol::clone() const { return std::make_shared<Simple_line_symbol>(*this); }
+
 Simple_line_symbol& Simple_line_symbol::operator=(const Simple_line_symbol& other) {
   if (this == &other) return *this;
   Line_symbol::operator=(other);

@@ -21,6 +21,9 @@ class Simple_line_symbol : public Line_symbol {
   static std::shared_ptr<Simple_line_symbol> create();
   explicit Simple_line_symbol(Private_key);
   ~Simple_line_symbol() override;
+  Simple_line_symbol(const Simple_line_symbol&) = default;
+
+  std::shared_ptr<Symbol> clone() const override;
 
   // Copies the line's colour, width and style; the index stays.
   Simple_line_symbol& operator=(const Simple_line_symbol& other);

@@ -6,11 +6,17 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "cim_rasterizer/properties/color_rgba.h"
+#include "geometry/core/point_2d.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
+
+class Graphic_2D;
+class Graphic_buffer;
+class Multi_sequence;
 
 // The kind of a symbol: a category bit in the high byte (marker 0x01000000,
 // line 0x02000000, fill 0x04000000, CIM 0x20000000, composite 0x40000000)
@@ -30,6 +36,26 @@ enum class Symbol_type : std::int32_t {
 class Symbol {
  public:
   virtual ~Symbol();
+
+  // A deep copy: members that are symbols are copied too.
+  virtual std::shared_ptr<Symbol> clone() const = 0;
+
+  // A graphic's GPU sequences. The symbol prepares what it keeps in a graphic
+  // buffer before it builds there, and drops it again; it builds the
+  // graphic's sequences (null when it draws nothing), reading the graphic's
+  // geometry and state, and rebuilds in place the parts that depend on the
+  // map scale. world_width is -1 without wrap-around. The base keeps
+  // nothing and draws nothing.
+  virtual void register_symbol(const std::shared_ptr<Graphic_buffer>& buffer);
+  virtual void unregister_symbol(const std::shared_ptr<Graphic_buffer>& buffer);
+  virtual std::shared_ptr<Multi_sequence> create_sequences(const std::shared_ptr<Graphic_buffer>& buffer,
+                                                           double world_width, double units_per_pixel, float angle,
+                                                           const Geometry::Point_2D& anchor,
+                                                           const std::shared_ptr<Graphic_2D>& graphic);
+  virtual void refresh_scale_dependent_sequences(const std::shared_ptr<Graphic_buffer>& buffer,
+                                                 const std::shared_ptr<Multi_sequence>& sequences, double world_width,
+                                                 double units_per_pixel, float angle, const Geometry::Point_2D& anchor,
+                                                 const std::shared_ptr<Graphic_2D>& graphic);
 
   Symbol_type type() const { return type_; }
   const Cim_rasterizer::Color_RGBA& color() const { return color_; }

@@ -21,6 +21,8 @@ Texture_font_symbol::Texture_font_symbol(Private_key, const std::string& text, c
 
 Texture_font_symbol::~Texture_font_symbol() = default;
 
+std::shared_ptr<Symbol> Texture_font_symbol::clone() const { return std::make_shared<Texture_font_symbol>(*this); }
+
 std::string Texture_font_symbol::texture_font_name() const { return Texture_font::texture_font_name(font_, text_info_); }
 
 std::string Texture_font_symbol::texture_font_uri() const { return Texture_font::texture_font_uri(font_, text_info_); }

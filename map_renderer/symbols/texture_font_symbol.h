@@ -27,6 +27,9 @@ class Texture_font_symbol : public Symbol_2D {
   Texture_font_symbol(Private_key, const std::string& text, const Cim_rasterizer::Font_info& font,
                       const Cim_rasterizer::Text_info& text_info);
   ~Texture_font_symbol() override;
+  Texture_font_symbol(const Texture_font_symbol&) = default;
+
+  std::shared_ptr<Symbol> clone() const override;
 
   const std::string& text() const { return text_; }
   const Cim_rasterizer::Font_info& font_info() const { return font_; }

@@ -16,7 +16,15 @@ constexpr SkUnichar replacement_character = 0xFFFD;
 std::vector<SkUnichar> decode(const void* text, std::size_t length, SkPaint::TextEncoding encoding) {
   std::vector<SkUnichar> out;
   if (!text) return out;
+  // At most one code point per byte (UTF-8), per unit (UTF-16) or per id.
+  out.reserve(encoding == SkPaint::kUTF8_TextEncoding ? length : length / 2);
   const auto* bytes = static_cast<const unsigned char*>(text);
+  // The unit at index i of a 16-bit text that may be unaligned.
+  auto unit16 = [bytes](std::size_t i) {
+    std::uint16_t u;
+    std::memcpy(&u, bytes + 2 * i, 2);
+    return unsigned(u);
+  };
   switch (encoding) {
     case SkPaint::kUTF8_TextEncoding:
       for (std::size_t i = 0; i < length;) {
@@ -41,12 +49,11 @@ std::vector<SkUnichar> decode(const void* text, std::size_t length, SkPaint::Tex
       break;
     case SkPaint::kUTF16_TextEncoding: {
       const std::size_t n = length / 2;
-      std::vector<std::uint16_t> units(n);
-      std::memcpy(units.data(), text, n * 2);
       for (std::size_t i = 0; i < n; ++i) {
-        const unsigned u = units[i];
-        if (u >= 0xD800 && u < 0xDC00 && i + 1 < n && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000) {
-          out.push_back(SkUnichar(0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00)));
+        const unsigned u = unit16(i);
+        const unsigned next = i + 1 < n ? unit16(i + 1) : 0;
+        if (u >= 0xD800 && u < 0xDC00 && next >= 0xDC00 && next < 0xE000) {
+          out.push_back(SkUnichar(0x10000 + ((u - 0xD800) << 10) + (next - 0xDC00)));
           ++i;
         } else {
           out.push_back(u >= 0xD800 && u < 0xE000 ? replacement_character : SkUnichar(u));
@@ -60,9 +67,7 @@ std::vector<SkUnichar> decode(const void* text, std::size_t length, SkPaint::Tex
       break;
     }
     case SkPaint::kGlyphID_TextEncoding: {
-      std::vector<std::uint16_t> ids(length / 2);
-      std::memcpy(ids.data(), text, ids.size() * 2);
-      out.assign(ids.begin(), ids.end());
+      for (std::size_t i = 0; i < length / 2; ++i) out.push_back(SkUnichar(unit16(i)));
       break;
     }
   }

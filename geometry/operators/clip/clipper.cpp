@@ -296,7 +296,8 @@ bool Clipper::clip_polygon_side_(int side, double v, Dynamic_array<int, 10>& rem
       const int b = shape_.get_next_vertex(a);
       shape_.query_line_connector(a, line);
       int pieces = 1;
-      if (classify(line, side, v) == -1) {
+      const int whole_class = classify(line, side, v);
+      if (whole_class == -1) {
         const int n = line.intersection_with_axis_2D(axis, v, &crossings, &parameters);
         // Each crossing becomes a vertex exactly on the line. The split
         // interpolates (1 - t) a + t b, which can miss even a coordinate both
@@ -318,8 +319,12 @@ bool Clipper::clip_polygon_side_(int side, double v, Dynamic_array<int, 10>& rem
       int start = a;
       for (int k = 0; k < pieces; ++k) {
         const int end = shape_.get_next_vertex(start);
-        shape_.query_line_connector(start, line);
-        int c = classify(line, side, v);
+        // A segment off the side line is its own only piece, classified above.
+        int c = whole_class;
+        if (c == -1) {
+          shape_.query_line_connector(start, line);
+          c = classify(line, side, v);
+        }
         if (c == -1) {
           snap_vertex_(start, end, axis, v);
           shape_.query_line_connector(start, line);

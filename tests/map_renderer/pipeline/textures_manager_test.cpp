@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -86,6 +87,9 @@ TEST(Textures_manager, glyph_names) {
       {Textures_manager::simple_line_symbol_glyph_name(Line::dash, 0), "slss_0_0"},
       {Textures_manager::simple_line_symbol_glyph_name(Line::dot, 0.1f), "slss_3_5"},
       {Textures_manager::simple_line_symbol_glyph_name(Line::dash_dot, -1), "slss_1_-10"},
+      // Widths no int holds are clamped, NaN gives 0, rather than converting undefined.
+      {Textures_manager::simple_line_symbol_glyph_name(Line::solid, std::nanf("")), "slss_5_0"},
+      {Textures_manager::simple_line_symbol_glyph_name(Line::solid, 1e30f), "slss_5_2147483647"},
       {Textures_manager::simple_fill_symbol_glyph_name(Fill::horizontal), "sfss_4"},
       {Textures_manager::simple_fill_symbol_glyph_name(Fill::null), "sfss_5"},
   };

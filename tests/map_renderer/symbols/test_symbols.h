@@ -24,6 +24,11 @@ class Picture_symbol : public Symbol_2D, public Symbol_image {
                                                 Symbol_type type = Symbol_type::picture_marker_symbol) {
     return std::make_shared<Picture_symbol>(url, type);
   }
+  std::shared_ptr<Symbol> clone() const override {
+    auto copy = create(source_name(), type());
+    copy->set_image(image(), false);
+    return copy;
+  }
 
   std::shared_ptr<HAL::Image_ARGB_32> image() const override {
     std::lock_guard<std::mutex> guard(image_mutex_);
@@ -42,6 +47,7 @@ class Picture_symbol : public Symbol_2D, public Symbol_image {
 class Plain_symbol : public Symbol_2D {
  public:
   explicit Plain_symbol(Symbol_type type) : Symbol_2D(type, Cim_rasterizer::Color_RGBA()) {}
+  std::shared_ptr<Symbol> clone() const override { return std::make_shared<Plain_symbol>(*this); }
 };
 
 }  // namespace Symbol_test

@@ -1,0 +1,231 @@
+#include "map_renderer/graphic_model/graphic_2d.h"
+
+#include <cmath>
+#include <limits>
+
+#include "common/exception.h"
+#include "common/json_writer.h"
+#include "map_renderer/pipeline/multi_sequence.h"
+#include "map_renderer/pipeline/sequence.h"
+#include "map_renderer/settings/map_utilities.h"
+#include "map_renderer/symbols/symbol.h"
+
+namespace Kaldo_pelltide {
+namespace Map_renderer {
+
+namespace {
+
+// The text drawn as part of a symbol: only it follows the text visibility.
+bool is_symbol_text(const std::shared_ptr<Sequence>& sequence) {
+  return sequence->type() == Sequence_type::text && (sequence->flags() & Sequence::flag_graphic_text) != 0;
+}
+
+void write_value(Common::JSON_writer& writer, const std::string& name, const Variant& value) {
+  switch (value.value_type()) {
+    case type_string:
+    case type_uuid:
+      writer.add_field_name(name);
+      writer.add_string(value.value_as_string());
+      return;
+    case type_short:
+    case type_unsigned_short:
+    case type_int:
+    case type_unsigned_int:
+      writer.add_field_name(name);
+      // An unsigned int beyond the signed range keeps its bits.
+      writer.add_int32(static_cast<int>(value.value_as_number<long long>()));
+      return;
+    case type_long_long:
+    case type_unsigned_long_long:
+      writer.add_field_name(name);
+      writer.add_int64(value.value_as_number<long long>());
+      return;
+    case type_double:
+    case type_float:
+    case type_date: {
+      // JSON has no NaN or infinities: such members are left out.
+      const double number = value.value_as_number<double>();
+      if (!std::isfinite(number)) return;
+      writer.add_field_name(name);
+      writer.add_double(number);
+      return;
+    }
+    case type_bool:
+      writer.add_field_name(name);
+      writer.add_bool(value.value_as_bool());
+      return;
+    default:  // unknown, empty
+      writer.add_field_name(name);
+      writer.add_string(std::string());
+      return;
+  }
+}
+
+}  // namespace
+
+std::shared_ptr<Graphic_2D> Graphic_2D::create() { return std::make_shared<Graphic_2D>(Private_key()); }
+
+std::shared_ptr<Graphic_2D> Graphic_2D::create(const std::shared_ptr<Symbol>& symbol,
+                                               const std::shared_ptr<Geometry::Geometry>& geometry) {
+  return std::make_shared<Graphic_2D>(symbol, geometry, Private_key());
+}
+
+Graphic_2D::Graphic_2D(const Private_key&) {}
+
+Graphic_2D::Graphic_2D(const std::shared_ptr<Symbol>& symbol, const std::shared_ptr<Geometry::Geometry>& geometry,
+                       const Private_key&) {
+  Graphic_2D::set_symbol(symbol);
+  m_geometry = geometry;
+}
+
+Graphic_2D::Graphic_2D(const Graphic_2D& other)
+    : Graphic(),
+      std::enable_shared_from_this<Graphic_2D>(),
+      m_selection_draw_mode(other.m_selection_draw_mode),
+      m_in_time_extent(other.m_in_time_extent) {
+  *this = other;
+}
+
+Graphic_2D::~Graphic_2D() = default;
+
+Graphic_2D& Graphic_2D::operator=(const Graphic_2D& other) {
+  if (this == &other) return *this;
+  Graphic::operator=(other);
+  m_selection_draw_mode = other.m_selection_draw_mode;
+  return *this;
+}
+
+Graphic_2D& Graphic_2D::operator=(const Graphic& other) {
+  const auto* source = dynamic_cast<const Graphic_2D*>(&other);
+  if (source == nullptr)
+    Common::throw_exception("Invalid assignment between different class instances.",
+                            "virtual Kaldo_pelltide::Map_renderer::Graphic_2D& "
+                            "Kaldo_pelltide::Map_renderer::Graphic_2D::operator=(const "
+                            "Kaldo_pelltide::Map_renderer::Graphic&)");
+  return *this = *source;
+}
+
+std::shared_ptr<Graphic> Graphic_2D::clone() const { return std::make_shared<Graphic_2D>(*this); }
+
+void Graphic_2D::set_alpha(unsigned char alpha) {
+  if (alpha == m_alpha) return;
+  m_alpha = alpha;
+  if (m_sequences) m_sequences->apply_alpha(alpha);
+}
+
+void Graphic_2D::set_visible(bool visible) {
+  if (visible == m_visible) return;
+  m_visible = visible;
+  push_visibility_();
+}
+
+void Graphic_2D::set_text_visible(bool visible) {
+  if (visible == m_text_visible) return;
+  m_text_visible = visible;
+  push_text_visibility_();
+}
+
+void Graphic_2D::push_visibility_() {
+  if (!m_sequences) return;
+  m_sequences->set_visible(m_visible && m_in_time_extent);
+  push_text_visibility_();
+}
+
+void Graphic_2D::push_text_visibility_() {
+  if (m_sequences) m_sequences->set_visible(m_visible && m_in_time_extent && m_text_visible, is_symbol_text);
+}
+
+void Graphic_2D::set_draw_index(int draw_index) {
+  if (draw_index == m_draw_index) return;
+  m_draw_index = draw_index;
+  if (m_sequences) m_sequences->set_z_order(draw_index, Multi_sequence::keep_second, Multi_sequence::keep_third);
+}
+
+void Graphic_2D::set_symbol(std::shared_ptr<Symbol> symbol) { m_symbol = std::move(symbol); }
+
+void Graphic_2D::set_selection_draw_mode(Selection_draw_mode mode) {
+  if (mode == m_selection_draw_mode) return;
+  m_selection_draw_mode = mode;
+  if (m_sequences) m_sequences->set_halo_active(halo_wanted_());
+}
+
+void Graphic_2D::select_with_halo(bool active) {
+  if (m_sequences) m_sequences->set_halo_active(active);
+}
+
+void Graphic_2D::create_or_update_sequences(const std::shared_ptr<Graphic_buffer>& buffer,
+                                            const std::shared_ptr<Symbol>& symbol, double world_width,
+                                            double units_per_pixel, float angle, const Geometry::Point_2D& anchor) {
+  // The self pointer first: a graphic no shared pointer owns fails unchanged.
+  std::shared_ptr<Graphic_2D> self;
+  if (buffer && symbol && !is_null_or_empty(m_geometry)) self = shared_from_this();
+  m_scale_dependent = false;
+  if (!buffer) return;
+  if (!self) {
+    delete_sequences();
+    return;
+  }
+  symbol->register_symbol(buffer);
+  std::shared_ptr<Multi_sequence> built =
+      symbol->create_sequences(buffer, world_width, units_per_pixel, angle, anchor, self);
+  if (!built) return;
+  std::shared_ptr<Multi_sequence> previous = std::move(m_sequences);
+  m_sequences = std::move(built);
+  m_scale_dependent = m_sequences->scale_dependent();
+  if (halo_wanted_()) m_sequences->set_halo_active(true);
+  m_sequences->add_to_buffer(buffer);
+  if (previous) previous->remove_from_buffer();
+}
+
+void Graphic_2D::refresh_scale_dependent_sequences(std::shared_ptr<Graphic_buffer> buffer,
+                                                   const std::shared_ptr<Symbol>& symbol, double world_width,
+                                                   double units_per_pixel, float angle,
+                                                   const Geometry::Point_2D& anchor) {
+  if (is_null_or_empty(m_geometry) || !symbol || !buffer) return;
+  if (!m_sequences) {
+    create_or_update_sequences(buffer, symbol, world_width, units_per_pixel, angle, anchor);
+    return;
+  }
+  const std::shared_ptr<Graphic_2D> self = shared_from_this();
+  symbol->refresh_scale_dependent_sequences(buffer, m_sequences, world_width, units_per_pixel, angle, anchor, self);
+  m_scale_dependent = m_sequences->scale_dependent();
+  if (halo_wanted_()) m_sequences->set_halo_active(true);
+}
+
+void Graphic_2D::delete_sequences() {
+  if (!m_sequences) return;
+  m_sequences->remove_from_buffer();
+  m_sequences.reset();
+}
+
+bool Graphic_2D::has_placeholder_sequence_for(const std::string& name) const {
+  return m_sequences && m_sequences->has_placeholder_for(name);
+}
+
+void Graphic_2D::convert_line_sequences_to_map_coordinates(double units_per_pixel) {
+  if (m_sequences) m_sequences->convert_line_sequences_to_map_coordinates(units_per_pixel);
+}
+
+bool Graphic_2D::need_line_sequence_refresh_for_halo() {
+  if (!m_sequences) return false;
+  if (m_sequences->make_line_sequences_scale_dependent()) return true;
+  return m_sequences->count() == 1 && (*m_sequences)[0]->type() == Sequence_type::area;
+}
+
+bool Graphic_2D::update_for_time_extent(const Time_extent& extent, const std::string& start_field,
+                                        const std::string& end_field, std::int64_t time_offset) {
+  m_in_time_extent = intersects_time_extent(extent, start_field, end_field, time_offset);
+  push_visibility_();
+  return m_in_time_extent;
+}
+
+std::string Graphic_2D::to_JSON() const {
+  Common::JSON_writer writer;
+  writer.start_object();
+  for (const auto& attribute : m_attributes) write_value(writer, attribute.first, attribute.second);
+  writer.end_object();
+  return writer.get_JSON_string();
+}
+
+}  // namespace Map_renderer
+}  // namespace Kaldo_pelltide

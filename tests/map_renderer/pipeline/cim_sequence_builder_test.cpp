@@ -1,0 +1,359 @@
+// Tests of the CIM sequence builder: the sequences a CIM symbol's parts
+// become (kinds, names, z-orders, scale dependence, build modes), the marker
+// glyphs' names, angles and images, what they draw on real GL, and the
+// transformation breakdown.
+#include "map_renderer/pipeline/cim_sequence_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cim_rasterizer/model/overrides.h"
+#include "cim_rasterizer/model/text_layer.h"
+#include "cim_rasterizer/model/vector_marker.h"
+#include "cim_rasterizer/properties/property.h"
+#include "geometry/core/transformation_2d.h"
+#include "hal/image/image_argb_32.h"
+#include "map_renderer/pipeline/graphic_buffer.h"
+#include "map_renderer/pipeline/multi_sequence.h"
+#include "map_renderer/pipeline/sequence_draw_visitor.h"
+#include "map_renderer/pipeline/sequence_name.h"
+#include "map_renderer/pipeline/texture_font.h"
+#include "map_renderer/pipeline/texture_glyph.h"
+#include "map_renderer/pipeline/textures_manager.h"
+#include "map_renderer/pipeline/vector_pipeline.h"
+#include "map_renderer/view/display_properties.h"
+#include "tests/cim_rasterizer/draw/draw_test_support.h"
+#include "tests/map_renderer/pipeline/draw_test_support.h"
+
+namespace Kaldo_pelltide {
+namespace Map_renderer {
+namespace {
+
+using Cim_test::k_blue;
+using Cim_test::k_red;
+using Geometry::Point_2D;
+using Mode = CIM_sequence_builder::Build_mode;
+namespace cim = Cim_rasterizer;
+
+// A 10 × 10 point vector marker (a red square), with the identifier the
+// layer optimizer would give it.
+std::shared_ptr<cim::Vector_marker> square_marker(const std::string& identifier) {
+  auto marker = std::make_shared<cim::Vector_marker>();
+  marker->set_size(10);
+  marker->set_frame(Geometry::Envelope_2D(0, 0, 10, 10));
+  marker->add_graphic(Cim_test::square(0, 0, 10, 10), Cim_test::symbol_of({Cim_test::solid_fill(k_red)}));
+  marker->set_identifier(identifier);
+  return marker;
+}
+
+CIM_symbol::Symbol_part part_of(const std::string& name, std::shared_ptr<cim::Symbol> symbol, float size_factor = 1) {
+  CIM_symbol::Symbol_part part;
+  part.name = name;
+  part.symbol = std::move(symbol);
+  part.size_factor = size_factor;
+  return part;
+}
+
+class CIM_sequence_builder_test : public ::testing::Test {
+ protected:
+  std::shared_ptr<Multi_sequence> build(Mode mode, const std::vector<CIM_symbol::Symbol_part>& parts,
+                                        std::shared_ptr<Geometry::Geometry> geometry, float rotation = 0) {
+    CIM_sequence_builder builder(mode);
+    return builder.build(parts, buffer_, -1, 1.0, rotation, std::move(geometry), Sequence::Z_order(3, 7, 0), 7);
+  }
+  // The sequences in the order they were made.
+  static std::vector<std::shared_ptr<Sequence>> in_making_order(const Multi_sequence& set) {
+    std::vector<std::shared_ptr<Sequence>> all;
+    for (const auto& entry : set.sequences()) all.push_back(entry.second);
+    std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a->z_order() < b->z_order(); });
+    return all;
+  }
+  bool has_glyph(const std::string& name) {
+    return pipeline_->textures_manager()->get_symbol_glyph(name, nullptr, Textures_manager::packed) != nullptr;
+  }
+
+  std::shared_ptr<Vector_pipeline> pipeline_ = Vector_pipeline::create();
+  std::shared_ptr<Graphic_buffer> buffer_ =
+      Graphic_buffer::create(pipeline_, HAL::Buffer_type::index_16, Graphic_buffer_update_mode::deferred);
+};
+
+TEST_F(CIM_sequence_builder_test, parts_become_named_sequences_in_making_order) {
+  const auto line = Cim_test::polyline_of({{0, 0}, {10, 0}, {10, 10}});
+  const auto set = build(Mode::all,
+                         {part_of("halo", Cim_test::symbol_of({Cim_test::stroke_layer(4, k_blue)})),
+                          part_of("core", Cim_test::symbol_of({Cim_test::stroke_layer(1, k_red)}))},
+                         line);
+  ASSERT_EQ(set->count(), 2);
+  const auto made = in_making_order(*set);
+  std::vector<std::string> names;
+  for (const auto& entry : set->sequences()) names.push_back(entry.first.str());
+  // "core.<m>" sorts before "halo.<n>"; m = n + 1.
+  ASSERT_EQ(names[0].rfind("core.", 0), 0u);
+  ASSERT_EQ(names[1].rfind("halo.", 0), 0u);
+  EXPECT_EQ(std::stoul(names[0].substr(5)), std::stoul(names[1].substr(5)) + 1);
+  EXPECT_EQ(made[0]->z_order(), Sequence::Z_order(3, 7, 0));
+  EXPECT_EQ(made[1]->z_order(), Sequence::Z_order(3, 7, 1));
+  EXPECT_EQ(set->sequences().at(Sequence_name(names[1])), made[0]);
+  for (const auto& sequence : made) {
+    EXPECT_EQ(sequence->type(), Sequence_type::line);
+    EXPECT_TRUE(sequence->scale_dependent());
+    EXPECT_TRUE(sequence->uses_index_buffer());
+    EXPECT_EQ(sequence->id(), 7u);
+    EXPECT_FALSE(sequence->in_buffer());
+  }
+  // The stroke's glyph: a solid line of the width in pixels (4 points at 96 / 72).
+  EXPECT_EQ(made[0]->texture_mosaic(),
+            pipeline_->textures_manager()->get_line_glyph(Simple_line_symbol_style::solid, 16.0f / 3)->mosaic.lock());
+}
+
+TEST_F(CIM_sequence_builder_test, build_modes_make_all_or_only_the_scale_dependent_sequences) {
+  struct Case {
+    const char* what;
+    Mode mode;
+    std::shared_ptr<Geometry::Geometry> geometry;
+    std::vector<std::shared_ptr<cim::Symbol_layer>> layers;
+    std::vector<Sequence_type> kinds;  // in making order
+    bool scale_dependent;              // of every sequence made
+  };
+  const auto marker = [] { return Cim_test::marker_layer(square_marker("m")); };
+  const auto stroke = [] { return Cim_test::stroke_layer(1, k_red); };
+  const auto fill = [] { return Cim_test::solid_fill(k_blue); };
+  const Case cases[] = {
+      {"point, all", Mode::all, Cim_test::point_at(5, 5), {marker()}, {Sequence_type::point}, false},
+      {"point, scale dependent: nothing", Mode::scale_dependent, Cim_test::point_at(5, 5), {marker()}, {}, true},
+      {"polyline, scale dependent: strokes and markers", Mode::scale_dependent,
+       Cim_test::polyline_of({{0, 0}, {20, 0}}), {stroke(), marker()},
+       {Sequence_type::line, Sequence_type::point, Sequence_type::point}, true},
+      {"polygon, all: fill then outline", Mode::all, Cim_test::square(0, 0, 10, 10), {fill(), stroke()},
+       {Sequence_type::area, Sequence_type::line}, false},
+      {"polygon, scale dependent: the outline", Mode::scale_dependent, Cim_test::square(0, 0, 10, 10),
+       {fill(), stroke()}, {Sequence_type::line}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto set = build(c.mode, {part_of("p", Cim_test::symbol_of(c.layers))}, c.geometry);
+    const auto made = in_making_order(*set);
+    std::vector<Sequence_type> kinds;
+    for (const auto& sequence : made) kinds.push_back(sequence->type());
+    EXPECT_EQ(kinds, c.kinds);
+    if (!made.empty() && c.kinds.size() == 1 && c.kinds[0] != Sequence_type::line) {
+      EXPECT_EQ(made[0]->scale_dependent(), c.scale_dependent);
+    }
+    if (c.mode == Mode::scale_dependent) {
+      for (const auto& sequence : made) EXPECT_TRUE(sequence->scale_dependent());
+    }
+  }
+}
+
+TEST_F(CIM_sequence_builder_test, marker_glyph_names_carry_the_size_factor_of_point_graphics) {
+  struct Case {
+    const char* what;
+    std::shared_ptr<Geometry::Geometry> geometry;
+    float factor;
+    const char* glyph;
+  };
+  const Case cases[] = {
+      {"point at 1.25", Cim_test::point_at(0, 0), 1.25f, "p_m_13"},
+      {"point at 1", Cim_test::point_at(0, 0), 1.0f, "p_m"},
+      {"polyline at 1.25", Cim_test::polyline_of({{0, 0}, {10, 0}}), 1.25f, "p_m"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pipeline_ = Vector_pipeline::create();
+    buffer_ = Graphic_buffer::create(pipeline_, HAL::Buffer_type::index_16, Graphic_buffer_update_mode::deferred);
+    build(Mode::all, {part_of("p", Cim_test::symbol_of({Cim_test::marker_layer(square_marker("m"))}), c.factor)},
+          c.geometry);
+    EXPECT_TRUE(has_glyph(c.glyph));
+  }
+}
+
+TEST_F(CIM_sequence_builder_test, marker_angles_add_the_rotation_and_fold) {
+  struct Case {
+    float rotation;
+    double graphic_rotation;  // counter-clockwise: turns the placement clockwise by its negative
+    double degrees;           // the glyph's clockwise angle in [0, 360)
+  };
+  const Case cases[] = {{170, 20, 150}, {170, -20, 190}, {0, 0, 0}, {-180, 0, 180}, {90, 0, 90}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.graphic_rotation);
+    SCOPED_TRACE(c.rotation);
+    auto part = part_of("p", Cim_test::symbol_of({Cim_test::marker_layer(square_marker("m"))}));
+    part.overrides = std::make_shared<cim::Overrides>();
+    part.overrides->get_overrides().push_back(
+        {"", 2, std::make_unique<cim::Property_val<double>>(c.graphic_rotation)});
+    const auto set = build(Mode::all, {part}, Cim_test::point_at(0, 0), c.rotation);
+    ASSERT_EQ(set->count(), 1);
+    const auto sequence = (*set)[0];
+    EXPECT_NEAR(sequence->vertex_list().m_vertices_cw_rotation_deg, c.degrees, 1e-3);
+    // Points keep screen orientation 0.
+    EXPECT_EQ(sequence->orientation_mode(), HAL::Orientation_mode(0));
+  }
+}
+
+TEST_F(CIM_sequence_builder_test, texts_become_graphic_text_in_the_built_in_font) {
+  auto layer = std::make_shared<cim::Text_layer>();
+  layer->set_text("Hi");
+  layer->set_height(12);
+  for (Mode mode : {Mode::all, Mode::scale_dependent}) {
+    const auto set = build(mode, {part_of("label", Cim_test::symbol_of({layer}))}, Cim_test::point_at(5, 5));
+    if (mode == Mode::scale_dependent) {
+      EXPECT_EQ(set->count(), 0);
+      continue;
+    }
+    ASSERT_EQ(set->count(), 1);
+    const auto text = (*set)[0];
+    EXPECT_EQ(text->type(), Sequence_type::text);
+    EXPECT_NE(text->flags() & Sequence::flag_graphic_text, 0u);
+    EXPECT_FALSE(text->scale_dependent());
+    EXPECT_EQ(text->texture_mosaic(), pipeline_->textures_manager()->default_font()->mosaic.lock());
+    EXPECT_GT(text->vertex_list().vertex_count(), 0);
+  }
+}
+
+TEST_F(CIM_sequence_builder_test, an_empty_fill_adds_no_sequence_but_counts_in_the_z_order) {
+  auto flat = std::make_shared<Geometry::Polygon>();
+  const Point_2D two[] = {{0, 0}, {5, 5}};
+  flat->add_path(two, 2, true);
+  const auto set = build(Mode::all, {part_of("p", Cim_test::symbol_of({Cim_test::solid_fill(k_blue),
+                                                                        Cim_test::stroke_layer(1, k_red)}))},
+                         flat);
+  const auto made = in_making_order(*set);
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(made[0]->type(), Sequence_type::line);
+  EXPECT_EQ(made[0]->z_order(), Sequence::Z_order(3, 7, 1));
+}
+
+// Records what the builder reports to the textures manager.
+class Recording_builder : public CIM_sequence_builder {
+ public:
+  Recording_builder() : CIM_sequence_builder(Build_mode::all) {}
+  std::shared_ptr<HAL::Image_ARGB_32> get_symbol_data(int& symbol_id, float& anchor_x, float& anchor_y, bool& made,
+                                                      Point_2D& glyph_min, Point_2D& glyph_max, float& width,
+                                                      float& height, int selection_size, int flags) override {
+    image = CIM_sequence_builder::get_symbol_data(symbol_id, anchor_x, anchor_y, made, glyph_min, glyph_max, width,
+                                                  height, selection_size, flags);
+    this->width = width;
+    this->height = height;
+    this->made = made;
+    this->symbol_id = symbol_id;
+    return image;
+  }
+  std::shared_ptr<HAL::Image_ARGB_32> image;
+  float width = 0, height = 0;
+  bool made = false;
+  int symbol_id = -1;
+};
+
+TEST_F(CIM_sequence_builder_test, marker_images_leave_room_for_halos) {
+  // 15 × 7.5 points are 20 × 10 pixels; with selection size 4 the image is
+  // 12 pixels larger each way and the reported size 4 larger.
+  auto marker = std::make_shared<cim::Vector_marker>();
+  marker->set_size(7.5);
+  marker->set_frame(Geometry::Envelope_2D(0, 0, 15, 7.5));
+  marker->add_graphic(Cim_test::square(0, 0, 15, 7.5), Cim_test::symbol_of({Cim_test::solid_fill(k_red)}));
+  marker->set_identifier("wide");
+  Recording_builder builder;
+  const std::uint32_t next_id = Vector_pipeline::s_next_symbol_id.load();
+  const auto set = builder.build({part_of("p", Cim_test::symbol_of({Cim_test::marker_layer(marker)}))}, buffer_, -1,
+                                 1.0, 0, Cim_test::point_at(0, 0), Sequence::Z_order(0, 0, 0), 1);
+  ASSERT_NE(builder.image, nullptr);
+  EXPECT_EQ(builder.image->width(), 32);
+  EXPECT_EQ(builder.image->height(), 22);
+  EXPECT_FLOAT_EQ(builder.width, 24);
+  EXPECT_FLOAT_EQ(builder.height, 14);
+  EXPECT_TRUE(builder.made);
+  EXPECT_GE(std::uint32_t(builder.symbol_id), next_id);
+  EXPECT_EQ(set->count(), 1);
+}
+
+class CIM_sequence_builder_GL : public Pipeline_test::Pipeline_GL {};
+
+TEST_F(CIM_sequence_builder_GL, a_filled_and_outlined_polygon_and_a_marker_draw_as_built) {
+  // One map unit per pixel, the frame centred on (0, 0): map (x, y) is frame
+  // pixel corner (x + 32, 32 − y). The fill is blue, the 1.5-point (2-pixel)
+  // outline red over it; the 6-point (8-pixel) marker at (-20, -20) is white.
+  auto graphics = buffer(HAL::Buffer_type::index_16);
+  const auto polygon = Cim_test::square(-10, -6, 12, 14);
+  CIM_sequence_builder areas(Mode::all);
+  const auto outlined = areas.build({part_of("area", Cim_test::symbol_of({Cim_test::solid_fill(k_blue),
+                                                                          Cim_test::stroke_layer(1.5, k_red)}))},
+                                    graphics, -1, 1.0, 0, polygon, Sequence::Z_order(0, 1, 0), 1);
+  auto marker = std::make_shared<cim::Vector_marker>();
+  marker->set_size(6);
+  marker->set_frame(Geometry::Envelope_2D(0, 0, 6, 6));
+  marker->add_graphic(Cim_test::square(0, 0, 6, 6),
+                      Cim_test::symbol_of({Cim_test::solid_fill(cim::Color_RGBA(255, 255, 255, 255))}));
+  marker->set_identifier("white");
+  CIM_sequence_builder points(Mode::all);
+  const auto marked = points.build({part_of("point", Cim_test::symbol_of({Cim_test::marker_layer(marker)}))},
+                                   graphics, -1, 1.0, 0, Cim_test::point_at(-20, -20), Sequence::Z_order(0, 2, 0), 2);
+  ASSERT_EQ(outlined->count(), 2);
+  ASSERT_EQ(marked->count(), 1);
+  for (const auto& set : {outlined, marked}) {
+    for (const auto& entry : set->sequences()) entry.second->add_to_buffer(graphics);
+  }
+  device_->clear(4, 0, 0, 0, 0, 1, 0);
+  pipeline_->prepare(device_);
+  graphics->visit_sequences(device_, Sequence_draw_visitor::create(device_, view_),
+                            Graphic_buffer::Allow_throttling::allow);
+  const auto frame = frame_.read_back();
+  const Test_support::Rgba blue{0, 0, 255, 255}, red{255, 0, 0, 255}, white{255, 255, 255, 255};
+  // Inside the polygon, away from the outline: blue.
+  EXPECT_TRUE(Test_support::region_is(frame, Test_support::Pixel_box{25, 21, 42, 35}, blue, 8));
+  // The outline on the left edge (x = -10, column 22) and the top edge (y = 14, row 18).
+  EXPECT_TRUE(Test_support::pixel_is(frame, 22, 28, red, 64));
+  EXPECT_TRUE(Test_support::pixel_is(frame, 32, 18, red, 64));
+  // Outside both: nothing.
+  EXPECT_EQ(frame.at(17, 28).a, 0);
+  EXPECT_EQ(frame.at(32, 13).a, 0);
+  // The marker: its frame (0, 0)–(6, 6) points reaches up and right from
+  // the point, frame pixel corner (12, 52), as the CIM traversal draws it.
+  const auto white_box = Test_support::bounding_box(
+      frame, [&](const Test_support::Rgba& c) { return Test_support::channel_difference(c, white) <= 64; });
+  EXPECT_NEAR(white_box.left, 12, 1);
+  EXPECT_NEAR(white_box.right, 20, 1);
+  EXPECT_NEAR(white_box.top, 44, 1);
+  EXPECT_NEAR(white_box.bottom, 52, 1);
+  EXPECT_EQ(Test_support::gl_error(), 0u);
+}
+
+TEST(CIM_sequence_builder, breakdown_transformation) {
+  struct Case {
+    const char* what;
+    double a, b, c, d, e, f;
+    bool result;
+    double scale, angle;
+    Point_2D translation;
+  };
+  const Case cases[] = {
+      {"quarter turn counter-clockwise, moved (3, 4)", 0, -1, 3, 1, 0, 4, true, 1, -90, {4, -3}},
+      {"uniform scale 2", 2, 0, 5, 0, 2, 6, true, 2, 0, {5, 6}},
+      {"scale (2, 3)", 2, 0, 0, 0, 3, 0, false, -1, -1, {-1, -1}},
+      {"quarter turn with unequal scales", 0, -3, 0, 2, 0, 0, false, -1, -1, {-1, -1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Geometry::Transformation_2D t;
+    t.xx = c.a;
+    t.xy = c.b;
+    t.xd = c.c;
+    t.yx = c.d;
+    t.yy = c.e;
+    t.yd = c.f;
+    double scale = -1, angle = -1;
+    Point_2D translation(-1, -1);
+    EXPECT_EQ(breakdown_transformation(t, scale, angle, translation), c.result);
+    EXPECT_NEAR(scale, c.scale, 1e-12);
+    EXPECT_NEAR(angle, c.angle, 1e-12);
+    EXPECT_NEAR(translation.x, c.translation.x, 1e-12);
+    EXPECT_NEAR(translation.y, c.translation.y, 1e-12);
+  }
+}
+
+}  // namespace
+}  // namespace Map_renderer
+}  // namespace Kaldo_pelltide
