@@ -10,8 +10,16 @@
 #   dispatch   the map's dispatch thread and the process-wide worker pool
 #   layers     the layer base, 2D layers, drawables, layer messages,
 #              labelables and group layers
-#   symbols    the symbol tree as the vector pipeline binds it: type codes,
-#              line styles, picture and texture-font symbols, composites
+#   symbols    the symbol tree: the common symbol interface, the marker,
+#              line and fill families, the symbol factory and symbol JSON,
+#              the CIM layers of the simple symbols, and the glyph source
+#              interface the symbols offer the textures manager. It lies
+#              below the pipeline because the pipeline binds, makes and
+#              copies symbols (type codes, outlines, pictures, texture
+#              fonts); the symbol headers name the pipeline's buffers and
+#              sequences by declaration only, and the symbol sources that
+#              reach into the pipeline (glyphs, sequences) are listed as
+#              exceptions below.
 #   pipeline   the vector pipeline and the host resource requests
 #   graphic_model
 #              graphics: geometry, symbol, typed attributes and the GPU

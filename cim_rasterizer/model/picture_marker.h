@@ -16,6 +16,9 @@ class Image_ARGB_32;
 
 namespace Cim_rasterizer {
 
+/// The kind of picture a symbol hands to a picture marker.
+enum class Image_type : std::int32_t { neither = 0, jpeg = 1, png = 2 };
+
 class Picture_marker : public Marker {
  public:
   Picture_marker();
@@ -54,6 +57,9 @@ class Picture_marker : public Marker {
   /// from then on. Empty for an unknown prefix (nothing held: a later call
   /// tries again).
   const std::shared_ptr<HAL::Image_ARGB_32>& get_image_data() const;
+  /// Holds an image already decoded (a picture symbol's own), shared, in
+  /// place of the url's.
+  void set_image_data(std::shared_ptr<HAL::Image_ARGB_32> image) { image_ = std::move(image); }
 
  private:
   std::string url_;

@@ -16,7 +16,7 @@
 #include "cim_rasterizer/draw/symbol_draw_helper.h"
 #include "map_renderer/pipeline/geometry_type.h"
 #include "map_renderer/pipeline/sequence.h"
-#include "map_renderer/pipeline/symbol_data_provider.h"
+#include "map_renderer/symbols/symbol_data_provider.h"
 #include "map_renderer/symbols/cim_symbol.h"
 
 namespace Kaldo_pelltide {

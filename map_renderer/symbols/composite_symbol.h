@@ -29,6 +29,9 @@ class Composite_symbol : public Symbol_2D {
   void add_symbol(const std::shared_ptr<Symbol>& symbol);
   const std::vector<std::shared_ptr<Symbol>>& get_symbols() const { return symbols_; }
 
+  // Draws through its children: no internal symbol of its own.
+  void build_internal_symbol() override {}
+
  private:
   std::vector<std::shared_ptr<Symbol>> symbols_;  // never holds null
 };

@@ -1,6 +1,9 @@
 #include "map_renderer/symbols/line_symbol.h"
 
 #include <cmath>
+#include <limits>
+
+#include "common/exception.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
@@ -10,10 +13,25 @@ Line_symbol::Line_symbol(Symbol_type type, const Cim_rasterizer::Color_RGBA& col
 
 Line_symbol::~Line_symbol() = default;
 
+Line_symbol& Line_symbol::operator=(const Symbol& other) { return assign_as_<Line_symbol>(other); }
+
+Line_symbol& Line_symbol::operator=(const Symbol_2D& other) { return operator=(static_cast<const Symbol&>(other)); }
+
 Line_symbol& Line_symbol::operator=(const Line_symbol& other) {
-  Symbol_2D::operator=(other);
+  if (this == &other) return *this;
+  Symbol_2D::operator=(static_cast<const Symbol_2D&>(other));
   width_ = other.width_;
   return *this;
+}
+
+std::shared_ptr<Sequence> Line_symbol::create_line_sequence(const std::shared_ptr<Graphic_buffer>&, double, double,
+                                                            const std::shared_ptr<Graphic_2D>&, short, bool) const {
+  throw std::make_shared<Common::Not_implemented_exception>(
+      "Not implemented.",
+      "virtual std::shared_ptr<Kaldo_pelltide::Map_renderer::Sequence> "
+      "Kaldo_pelltide::Map_renderer::Line_symbol::create_line_sequence(const "
+      "std::shared_ptr<Kaldo_pelltide::Map_renderer::Graphic_buffer>&, double, double, const "
+      "std::shared_ptr<Kaldo_pelltide::Map_renderer::Graphic_2D>&, short int, bool) const");
 }
 
 float Line_symbol::width_pixels_of_(float points) {
@@ -23,10 +41,20 @@ float Line_symbol::width_pixels_of_(float points) {
 
 float Line_symbol::width_pixels() const { return width_pixels_of_(width_); }
 
-int Line_symbol::width_sub_pixels() const { return static_cast<int>(width_pixels() * 10.0f); }
+int Line_symbol::sub_pixels_of_(float pixels) {
+  // Truncated; widths no int holds saturate, and NaN, which equals no width,
+  // takes the one value no finite width gives.
+  const float tenths = pixels * 10.0f;
+  if (std::isnan(tenths)) return std::numeric_limits<int>::min();
+  if (tenths >= 2147483648.0f) return std::numeric_limits<int>::max();
+  if (tenths <= -2147483648.0f) return std::numeric_limits<int>::min() + 1;
+  return static_cast<int>(tenths);
+}
+
+int Line_symbol::width_sub_pixels() const { return sub_pixels_of_(width_pixels()); }
 
 void Line_symbol::set_width_points(float w) {
-  if (static_cast<int>(width_pixels_of_(w) * 10.0f) == static_cast<int>(width_pixels_of_(width_) * 10.0f)) return;
+  if (sub_pixels_of_(width_pixels_of_(w)) == sub_pixels_of_(width_pixels_of_(width_))) return;
   width_ = w;
   set_dirty();
 }

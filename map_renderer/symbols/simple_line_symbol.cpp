@@ -1,32 +1,126 @@
 #include "map_renderer/symbols/simple_line_symbol.h"
 
+#include <cmath>
+
+#include "cim_rasterizer/model/symbol.h"
+#include "cim_rasterizer/model/text_info.h"
+#include "common/exception.h"
+#include "common/json_parser.h"
+#include "common/json_writer.h"
+#include "map_renderer/symbols/simple_symbol_layers.h"
+
 namespace Kaldo_pelltide {
 namespace Map_renderer {
+
+namespace {
+
+// The JSON tokens of the styles, by value.
+const char* const k_style_tokens[] = {"kaldoSLSDash", "kaldoSLSDashDot", "kaldoSLSDashDotDot",
+                                      "kaldoSLSDot",  "kaldoSLSNull",    "kaldoSLSSolid"};
+
+const char* const k_where_from_JSON =
+    "virtual void Kaldo_pelltide::Map_renderer::Simple_line_symbol::from_JSON(Kaldo_pelltide::Common::JSON_parser&)";
+
+}  // namespace
 
 std::shared_ptr<Simple_line_symbol> Simple_line_symbol::create() {
   return std::make_shared<Simple_line_symbol>(Private_key());
 }
 
 Simple_line_symbol::Simple_line_symbol(Private_key)
-    : Line_symbol(Symbol_type::simple_line_symbol, Cim_rasterizer::Color_RGBA(255, 0, 0, 255), 1.0f) {}
+    : Line_symbol(Symbol_type::simple_line_symbol, Cim_rasterizer::Color_RGBA(255, 0, 0, 255), 1.0f) {
+  reference_scale_ = 1.0;
+  scale_dependent_ = true;
+}
+
+Simple_line_symbol::Simple_line_symbol(const Simple_line_symbol& other) : Line_symbol(other), style_(other.style_) {
+  reference_scale_ = 1.0;
+}
 
 Simple_line_symbol::~Simple_line_symbol() = default;
 
-std::shared_ptr<Symbol> Simple_line_symbol::clone() const { return std::make_shared<Simple_line_symbol>(*this); }
+Simple_line_symbol& Simple_line_symbol::operator=(const Symbol& other) {
+  if (const auto* line = dynamic_cast<const Simple_line_symbol*>(&other)) return operator=(*line);
+  Line_symbol::operator=(other);
+  set_reference_scale(1.0);
+  return *this;
+}
+
+Simple_line_symbol& Simple_line_symbol::operator=(const Symbol_2D& other) {
+  return operator=(static_cast<const Symbol&>(other));
+}
+
+Simple_line_symbol& Simple_line_symbol::operator=(const Line_symbol& other) {
+  return operator=(static_cast<const Symbol&>(other));
+}
 
 Simple_line_symbol& Simple_line_symbol::operator=(const Simple_line_symbol& other) {
   if (this == &other) return *this;
-  Line_symbol::operator=(other);
+  Line_symbol::operator=(static_cast<const Line_symbol&>(other));
   style_ = other.style_;
-  scale_dependent_ = other.scale_dependent_;
+  set_reference_scale(1.0);
   set_dirty();
   return *this;
+}
+
+void Simple_line_symbol::from_JSON(Common::JSON_parser& parser) {
+  Symbol_JSON::begin_object(parser, k_where_from_JSON);
+  while (parser.next_token() == Common::JSON_parser::field_name) {
+    const std::string name = parser.current_string();
+    if (parser.next_token() == Common::JSON_parser::null_value) continue;
+    if (name == "style") {
+      const std::string token =
+          parser.current_token() == Common::JSON_parser::string_value ? parser.current_string() : std::string();
+      int value = 0;
+      while (value < 6 && token != k_style_tokens[value]) ++value;
+      if (value == 6)
+        throw std::make_shared<Common::Exception>("Invalid JSON. simpleLineSymbol type unknown", 0,
+                                                  k_where_from_JSON);
+      set_style(static_cast<Simple_line_symbol_style>(value));
+    } else if (name == "width" && Symbol_JSON::is_number(parser.current_token())) {
+      set_width_points(Cim_rasterizer::to_float_saturated(parser.current_double_value()));
+    } else if (name == "color") {
+      set_color(Symbol_JSON::read_color(parser, Cim_rasterizer::Color_RGBA(0, 0, 0, 255)));
+    } else {
+      parser.skip_children();
+    }
+  }
+}
+
+std::string Simple_line_symbol::to_JSON() const {
+  const auto style = static_cast<std::int32_t>(style_);
+  if (style < 0 || style > 5)
+    throw std::make_shared<Common::Exception>(
+        "Invalid JSON. style unknown", 0,
+        "virtual std::string Kaldo_pelltide::Map_renderer::Simple_line_symbol::to_JSON() const");
+  Common::JSON_writer writer;
+  writer.start_object();
+  writer.add_field_name("type");
+  writer.add_string("kaldoSLS");
+  writer.add_field_name("style");
+  writer.add_string(k_style_tokens[style]);
+  Symbol_JSON::write_color(writer, color_);
+  // NaN and infinite widths have no number form: left out.
+  if (std::isfinite(width_)) {
+    writer.add_field_name("width");
+    writer.add_double(width_, Symbol_JSON::k_display_precision);
+  }
+  writer.end_object();
+  return writer.get_JSON_string();
+}
+
+std::shared_ptr<Symbol> Simple_line_symbol::clone() const { return std::make_shared<Simple_line_symbol>(*this); }
+
+void Simple_line_symbol::build_internal_symbol() {
+  auto symbol = std::make_shared<Cim_rasterizer::Symbol>();
+  add_stroke_layer(symbol, color_, width_, style_, Cim_rasterizer::Cap_type::round);
+  internal_symbol_ = std::move(symbol);
 }
 
 void Simple_line_symbol::set_style(Simple_line_symbol_style style) {
   if (style == style_) return;
   style_ = style;
-  scale_dependent_ = style != Simple_line_symbol_style::null;
+  set_scale_dependent(style != Simple_line_symbol_style::null);
   set_dirty();
 }
 

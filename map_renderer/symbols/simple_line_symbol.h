@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "map_renderer/symbols/line_symbol.h"
 #include "map_renderer/symbols/symbol_styles.h"
@@ -17,22 +18,35 @@ class Simple_line_symbol : public Line_symbol {
   };
 
  public:
-  // Opaque red, 1 point, solid.
+  // Opaque red, 1 point, solid, reference scale 1, scale dependent.
   static std::shared_ptr<Simple_line_symbol> create();
   explicit Simple_line_symbol(Private_key);
+  // A copy keeps the source's index; reference scale 1.
+  Simple_line_symbol(const Simple_line_symbol& other);
   ~Simple_line_symbol() override;
-  Simple_line_symbol(const Simple_line_symbol&) = default;
 
-  std::shared_ptr<Symbol> clone() const override;
-
-  // Copies the line's colour, width and style; the index stays.
+  // Copies the line's colour, width and style (the source taken as a simple
+  // line symbol); the index stays, the reference scale becomes 1.
+  Simple_line_symbol& operator=(const Symbol& other) override;
+  Simple_line_symbol& operator=(const Symbol_2D& other) override;
+  Simple_line_symbol& operator=(const Line_symbol& other) override;
   Simple_line_symbol& operator=(const Simple_line_symbol& other);
+
+  // "style" (the style's token), "width" (points) and "color"; other members
+  // are skipped. An unknown style token throws "Invalid JSON.
+  // simpleLineSymbol type unknown".
+  using Symbol::from_JSON;
+  void from_JSON(Common::JSON_parser& parser) override;
+  // "type" "kaldoSLS", "style", "color", "width" (three significant digits).
+  std::string to_JSON() const override;
+  std::shared_ptr<Symbol> clone() const override;
+  // One stroke layer with round caps in the style's dash pattern.
+  void build_internal_symbol() override;
 
   Simple_line_symbol_style style() const { return style_; }
   // Stores a different style and marks the symbol dirty; every style but
   // null makes the symbol scale dependent.
   void set_style(Simple_line_symbol_style style);
-  bool is_scale_dependent() const { return scale_dependent_; }
 
   // 1 for the null style.
   float width_pixels() const override;
@@ -40,7 +54,6 @@ class Simple_line_symbol : public Line_symbol {
 
  private:
   Simple_line_symbol_style style_ = Simple_line_symbol_style::solid;
-  bool scale_dependent_ = true;
 };
 
 }  // namespace Map_renderer

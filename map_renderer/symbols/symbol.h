@@ -1,17 +1,32 @@
 // Symbol and Symbol_2D: the root of the symbol tree with the state every
-// symbol shares (kind, colour, identity, dirty flag), and the type codes other
-// subsystems test directly. Symbols are shared objects; one builder thread at
-// a time changes a symbol, the identity counter is process-wide and atomic.
+// symbol shares (kind, colour, identity, reference scale, scale dependence,
+// the lazily built CIM drawing form, the dirty flag and the cached glyph
+// name), the type codes other subsystems test directly, and the GPU-side
+// interface the graphics layers and the pipeline call. Symbols are shared
+// objects without a lock of their own: one builder thread at a time changes a
+// symbol; the identity counter is process-wide and atomic.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "cim_rasterizer/properties/color_rgba.h"
+#include "geometry/core/envelope_2d.h"
 #include "geometry/core/point_2d.h"
 
 namespace Kaldo_pelltide {
+namespace Common {
+class JSON_parser;
+class JSON_writer;
+}  // namespace Common
+namespace Cim_rasterizer {
+class Overrides;
+class Symbol;
+}  // namespace Cim_rasterizer
 namespace Map_renderer {
 
 class Graphic_2D;
@@ -35,10 +50,54 @@ enum class Symbol_type : std::int32_t {
 
 class Symbol {
  public:
+  // The CIM symbols that draw a symbol on the CPU path, each with optional
+  // overrides (empty: none).
+  using Symbol_overrides =
+      std::vector<std::pair<std::shared_ptr<Cim_rasterizer::Symbol>, std::shared_ptr<Cim_rasterizer::Overrides>>>;
+
+  // The id get_symbol_data starts from: no index.
+  static constexpr std::int32_t undefined_index = -1;
+
   virtual ~Symbol();
 
-  // A deep copy: members that are symbols are copied too.
+  // Copies colour, type, reference scale, scale dependence and the dirty
+  // flag from another object; index, internal symbol and glyph name stay.
+  // Classes extend it for a source of their own class.
+  virtual Symbol& operator=(const Symbol& other);
+
+  // Symbol JSON. from_JSON(text) reads the text with a parser of its own and
+  // calls from_JSON(parser), which reads one object at the parser's position.
+  // Failures throw shared Common::Exception objects whose messages begin
+  // "Invalid JSON."; a class that reads no JSON yet throws a shared
+  // Common::Not_implemented_exception, as does to_JSON.
+  virtual void from_JSON(const std::string& json);
+  virtual void from_JSON(Common::JSON_parser& parser);
+  virtual std::string to_JSON() const;
+  // A deep copy: a new symbol of the same class with equal properties and
+  // its own copies of owned sub-symbols.
   virtual std::shared_ptr<Symbol> clone() const = 0;
+
+  virtual void set_reference_scale(double scale) { reference_scale_ = scale; }
+  virtual double reference_scale() const { return reference_scale_; }
+  virtual bool is_scale_dependent() const { return scale_dependent_; }
+  // Stores the flag; the look does not change.
+  virtual void set_scale_dependent(bool scale_dependent) { scale_dependent_ = scale_dependent; }
+
+  // The extent of the drawn symbol around its anchor, in points: that of the
+  // internal symbol.
+  virtual Geometry::Envelope_2D get_inflate_envelope();
+
+  // Marks the symbol for rebuilding and drops its internal symbol; every
+  // setter that changes the look calls it.
+  virtual void set_dirty();
+
+  // The key of the symbol's glyph in the textures manager: equal for symbols
+  // that look the same. The symbols and layers pass 0 as variant.
+  virtual bool get_unique_name_(std::string& name, int variant) const;
+
+  // Builds the internal symbol from the current properties (may leave it
+  // empty: a class that draws through others builds nothing).
+  virtual void build_internal_symbol();
 
   // A graphic's GPU sequences. The symbol prepares what it keeps in a graphic
   // buffer before it builds there, and drops it again; it builds the
@@ -65,8 +124,12 @@ class Symbol {
   // The symbol's identity number, unique among the symbols made in the process.
   std::int32_t index() const { return index_; }
   bool is_dirty() const { return dirty_; }
-  // Marks the symbol for rebuilding.
-  virtual void set_dirty();
+
+  // The internal symbol, built on first use; never empty: a class that builds
+  // nothing gets (and keeps until the next change) an empty CIM symbol.
+  std::shared_ptr<Cim_rasterizer::Symbol> get_internal_symbol();
+  // Whether an internal symbol is held now (none after a change).
+  bool has_internal_symbol() const { return internal_symbol_ != nullptr; }
 
   // pixels ↔ points with the process-wide pixels per inch and points factor,
   // in single precision, multiplication first.
@@ -79,13 +142,19 @@ class Symbol {
  protected:
   Symbol() = default;
   Symbol(const Symbol&) = default;
-  // Copies colour, type and dirty flag; the index stays.
-  Symbol& operator=(const Symbol& other);
+
+  // The cached glyph name, computed through get_unique_name_ (variant 0) when
+  // still empty; not renewed by set_dirty.
+  const std::string& unique_name_cached_();
 
   Cim_rasterizer::Color_RGBA color_;
   Symbol_type type_ = Symbol_type::simple_marker_symbol;
   std::int32_t index_ = -1;
+  double reference_scale_ = 0;
+  bool scale_dependent_ = false;
+  std::shared_ptr<Cim_rasterizer::Symbol> internal_symbol_;
   bool dirty_ = true;
+  std::string unique_name_;
 };
 
 // The GPU-side symbol: made from a type and a colour, with a fresh index.
@@ -93,12 +162,62 @@ class Symbol_2D : public Symbol {
  public:
   ~Symbol_2D() override;
 
+  Symbol_2D& operator=(const Symbol& other) override;
+  virtual Symbol_2D& operator=(const Symbol_2D& other);
+
+  // Appends the internal symbol (built on demand; nothing when the class
+  // builds none), with the angle as an override of the whole symbol's
+  // rotation in [0, 360) unless it is exactly 0.
+  virtual void push_symbols(Symbol_overrides& out, float angle);
+
+  // The factories: an empty symbol of a kind with its class defaults; the
+  // symbol a JSON object's "type" names, read by its class (the parser then
+  // stands at the object's end); the same from text. Empty for a kind the
+  // factory does not make, for JSON that is no object, has no usable "type"
+  // or names no known class.
+  static std::shared_ptr<Symbol> create(Symbol_type type);
+  static std::shared_ptr<Symbol> create(Common::JSON_parser& parser);
+  static std::shared_ptr<Symbol> create(const std::string& json);
+
  protected:
   Symbol_2D(Symbol_type type, const Cim_rasterizer::Color_RGBA& color);
-  // A copy keeps the index of its source.
-  Symbol_2D(const Symbol_2D&) = default;
-  Symbol_2D& operator=(const Symbol_2D& other);
+  // A copy keeps the index of its source, builds its own internal symbol and
+  // glyph name.
+  Symbol_2D(const Symbol_2D& other);
+
+  // The general assignment of a family T: T's own from a source of class T,
+  // else the root assignment.
+  template <typename T>
+  T& assign_as_(const Symbol& other) {
+    auto& self = static_cast<T&>(*this);
+    if (const auto* same = dynamic_cast<const T*>(&other)) return self.T::operator=(*same);
+    Symbol_2D::operator=(other);
+    return self;
+  }
 };
+
+// The symbol classes' shared JSON and builder helpers.
+namespace Symbol_JSON {
+
+// Symbols write their display numbers with three significant digits.
+constexpr int k_display_precision = 3;
+
+// Advances a parser without a current token once; throws "Invalid JSON.
+// Current token is not a start object" unless it then stands at an object.
+void begin_object(Common::JSON_parser& parser, const char* where);
+
+// Whether a token is a number (double, 32-bit or 64-bit integer); members
+// that want a number skip any other value whole.
+bool is_number(std::int32_t token);
+
+// Reads the [red, green, blue, alpha] array at the parser's position (each
+// truncated to its low 8 bits) and leaves the parser at the array's end;
+// fallback when the array does not begin with an integer.
+Cim_rasterizer::Color_RGBA read_color(Common::JSON_parser& parser, const Cim_rasterizer::Color_RGBA& fallback);
+// Writes the member "color" as [red, green, blue, alpha].
+void write_color(Common::JSON_writer& writer, const Cim_rasterizer::Color_RGBA& color);
+
+}  // namespace Symbol_JSON
 
 }  // namespace Map_renderer
 }  // namespace Kaldo_pelltide

@@ -1,11 +1,21 @@
-// The dash styles of simple line symbols and the hatch styles of simple fill
-// symbols; the numbers are stored in symbol JSON and name line glyphs. Values.
+// The shapes of simple marker symbols, the dash styles of simple line symbols
+// and the hatch styles of simple fill symbols; the numbers are stored in
+// symbol JSON and name glyphs. Values.
 #pragma once
 
 #include <cstdint>
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
+
+enum class Simple_marker_symbol_style : std::int32_t {
+  circle = 0,
+  cross = 1,
+  diamond = 2,
+  square = 3,
+  x = 4,
+  triangle = 5
+};
 
 enum class Simple_line_symbol_style : std::int32_t {
   dash = 0,

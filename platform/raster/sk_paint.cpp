@@ -11,13 +11,12 @@ namespace {
 
 constexpr SkUnichar replacement_character = 0xFFFD;
 
-// The code points (or glyph ids) of the text in its encoding. Malformed
-// UTF-8 and lone surrogates read as U+FFFD; an incomplete last unit is dropped.
-std::vector<SkUnichar> decode(const void* text, std::size_t length, SkPaint::TextEncoding encoding) {
-  std::vector<SkUnichar> out;
-  if (!text) return out;
-  // At most one code point per byte (UTF-8), per unit (UTF-16) or per id.
-  out.reserve(encoding == SkPaint::kUTF8_TextEncoding ? length : length / 2);
+// Hands each code point (or glyph id) of the text in its encoding to out, in
+// order. Malformed UTF-8 and lone surrogates read as U+FFFD; an incomplete
+// last unit is dropped.
+template <class Sink>
+void decode_into(const void* text, std::size_t length, SkPaint::TextEncoding encoding, Sink&& out) {
+  if (!text) return;
   const auto* bytes = static_cast<const unsigned char*>(text);
   // The unit at index i of a 16-bit text that may be unaligned.
   auto unit16 = [bytes](std::size_t i) {
@@ -31,7 +30,7 @@ std::vector<SkUnichar> decode(const void* text, std::size_t length, SkPaint::Tex
         const unsigned c = bytes[i];
         const int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
         if (extra < 0) {
-          out.push_back(replacement_character);
+          out(replacement_character);
           ++i;
           continue;
         }
@@ -43,7 +42,7 @@ std::vector<SkUnichar> decode(const void* text, std::size_t length, SkPaint::Tex
           if ((n & 0xC0) != 0x80) ok = false;
           v = (v << 6) | SkUnichar(n & 0x3F);
         }
-        out.push_back(ok && v <= 0x10FFFF ? v : replacement_character);
+        out(ok && v <= 0x10FFFF ? v : replacement_character);
         i += ok ? std::size_t(extra) + 1 : 1;
       }
       break;
@@ -53,25 +52,27 @@ std::vector<SkUnichar> decode(const void* text, std::size_t length, SkPaint::Tex
         const unsigned u = unit16(i);
         const unsigned next = i + 1 < n ? unit16(i + 1) : 0;
         if (u >= 0xD800 && u < 0xDC00 && next >= 0xDC00 && next < 0xE000) {
-          out.push_back(SkUnichar(0x10000 + ((u - 0xD800) << 10) + (next - 0xDC00)));
+          out(SkUnichar(0x10000 + ((u - 0xD800) << 10) + (next - 0xDC00)));
           ++i;
         } else {
-          out.push_back(u >= 0xD800 && u < 0xE000 ? replacement_character : SkUnichar(u));
+          out(u >= 0xD800 && u < 0xE000 ? replacement_character : SkUnichar(u));
         }
       }
       break;
     }
     case SkPaint::kUTF32_TextEncoding: {
-      out.resize(length / 4);
-      std::memcpy(out.data(), text, out.size() * 4);
+      for (std::size_t i = 0; i < length / 4; ++i) {
+        SkUnichar c;
+        std::memcpy(&c, bytes + 4 * i, 4);
+        out(c);
+      }
       break;
     }
     case SkPaint::kGlyphID_TextEncoding: {
-      for (std::size_t i = 0; i < length / 2; ++i) out.push_back(SkUnichar(unit16(i)));
+      for (std::size_t i = 0; i < length / 2; ++i) out(SkUnichar(unit16(i)));
       break;
     }
   }
-  return out;
 }
 
 }  // namespace
@@ -98,7 +99,7 @@ void SkPaint::reset() {
   strike_thru_ = false;
 }
 
-std::shared_ptr<SkTypeface> SkPaint::resolved_typeface() const {
+const std::shared_ptr<SkTypeface>& SkPaint::resolved_typeface() const {
   if (typeface_) return typeface_;
   static const std::shared_ptr<SkTypeface> fallback = SkTypeface::CreateFromName(nullptr, SkTypeface::kNormal);
   return fallback;
@@ -106,7 +107,7 @@ std::shared_ptr<SkTypeface> SkPaint::resolved_typeface() const {
 
 SkScalar SkPaint::getFontMetrics(FontMetrics* metrics, SkScalar scale) const {
   FontMetrics m;
-  if (const auto face = resolved_typeface()) {
+  if (const auto& face = resolved_typeface()) {
     const SkTypeface::Face_metrics& f = face->face_metrics();
     const SkScalar k = text_size_ / SkScalar(face->getUnitsPerEm()) * (scale != 0 ? scale : 1);
     m.fTop = -SkScalar(f.y_max) * k;
@@ -126,7 +127,9 @@ SkScalar SkPaint::getFontMetrics(FontMetrics* metrics, SkScalar scale) const {
 }
 
 int SkPaint::countText(const void* text, std::size_t byteLength) const {
-  return int(decode(text, byteLength, encoding_).size());
+  int count = 0;
+  decode_into(text, byteLength, encoding_, [&count](SkUnichar) { ++count; });
+  return count;
 }
 
 int SkPaint::textToGlyphs(const void* text, std::size_t byteLength, SkGlyphID glyphs[]) const {
@@ -135,19 +138,32 @@ int SkPaint::textToGlyphs(const void* text, std::size_t byteLength, SkGlyphID gl
     if (glyphs && n > 0) std::memcpy(glyphs, text, n * 2);
     return int(n);
   }
-  const std::vector<SkUnichar> units = decode(text, byteLength, encoding_);
-  if (glyphs && !units.empty()) {
-    if (const auto face = resolved_typeface())
-      face->glyphs_for(units.data(), int(units.size()), glyphs);
-    else
-      std::fill(glyphs, glyphs + units.size(), SkGlyphID(0));
-  }
-  return int(units.size());
+  // Code points go to the face in chunks from the stack: no allocation.
+  const SkTypeface* face = resolved_typeface().get();
+  constexpr int chunk = 64;
+  SkUnichar units[chunk];
+  int pending = 0, count = 0;
+  auto flush = [&] {
+    if (glyphs && pending > 0) {
+      if (face)
+        face->glyphs_for(units, pending, glyphs + count - pending);
+      else
+        std::fill(glyphs + count - pending, glyphs + count, SkGlyphID(0));
+    }
+    pending = 0;
+  };
+  decode_into(text, byteLength, encoding_, [&](SkUnichar c) {
+    units[pending++] = c;
+    ++count;
+    if (pending == chunk) flush();
+  });
+  flush();
+  return count;
 }
 
 void SkPaint::glyphsToUnichars(const SkGlyphID glyphs[], int count, SkUnichar text[]) const {
   if (count <= 0) return;
-  if (const auto face = resolved_typeface())
+  if (const auto& face = resolved_typeface())
     face->unichars_for(glyphs, count, text);
   else
     std::fill(text, text + count, SkUnichar(0));
@@ -155,10 +171,24 @@ void SkPaint::glyphsToUnichars(const SkGlyphID glyphs[], int count, SkUnichar te
 
 namespace {
 
-// The advances of the glyphs of a text in font units (0 without a face).
-void advances_in_units(const SkTypeface* face, const std::vector<SkGlyphID>& glyphs, std::vector<int>& advances) {
-  advances.assign(glyphs.size(), 0);
-  if (face && !glyphs.empty()) face->advances_of(glyphs.data(), int(glyphs.size()), advances.data());
+// Calls f(first, advances, n) for successive chunks of count glyphs read from
+// bytes (two per glyph, any alignment), with their advances in font units (0
+// without a face). Allocates nothing, and locks the face once per chunk.
+template <class F>
+void advances_in_chunks(const SkTypeface* face, const unsigned char* bytes, std::size_t count, F&& f) {
+  constexpr std::size_t chunk = 64;
+  SkGlyphID glyphs[chunk];
+  int advances[chunk];
+  for (std::size_t first = 0; first < count; first += chunk) {
+    const std::size_t n = std::min(chunk, count - first);
+    if (face) {
+      std::memcpy(glyphs, bytes + 2 * first, 2 * n);
+      face->advances_of(glyphs, int(n), advances);
+    } else {
+      std::fill(advances, advances + n, 0);
+    }
+    f(first, static_cast<const int*>(advances), n);
+  }
 }
 
 }  // namespace
@@ -169,36 +199,48 @@ std::vector<SkGlyphID> SkPaint::glyphs_of_(const void* text, std::size_t byteLen
   return glyphs;
 }
 
+template <class F>
+std::size_t SkPaint::for_each_advance_(const void* text, std::size_t byteLength, F&& f) const {
+  // Glyph identifiers are read in place; other encodings are mapped first.
+  std::vector<SkGlyphID> mapped;
+  const unsigned char* bytes = static_cast<const unsigned char*>(text);
+  std::size_t count = text ? byteLength / 2 : 0;
+  if (encoding_ != kGlyphID_TextEncoding) {
+    mapped = glyphs_of_(text, byteLength);
+    bytes = reinterpret_cast<const unsigned char*>(mapped.data());
+    count = mapped.size();
+  }
+  advances_in_chunks(resolved_typeface().get(), bytes, count, f);
+  return count;
+}
+
 int SkPaint::getTextWidths(const void* text, std::size_t byteLength, SkScalar widths[], SkRect bounds[]) const {
-  const std::vector<SkGlyphID> glyphs = glyphs_of_(text, byteLength);
-  if (glyphs.empty()) return 0;
-  const auto face = resolved_typeface();
-  std::vector<int> advances;
-  advances_in_units(face.get(), glyphs, advances);
+  const auto& face = resolved_typeface();
+  const SkScalar k = face ? text_size_ / SkScalar(face->getUnitsPerEm()) : 0;
   FontMetrics m;
   if (bounds) getFontMetrics(&m);
-  const SkScalar k = face ? text_size_ / SkScalar(face->getUnitsPerEm()) : 0;
-  for (std::size_t i = 0; i < glyphs.size(); ++i) {
-    const SkScalar w = SkScalar(advances[i]) * k;
-    if (widths) widths[i] = w;
-    if (bounds) bounds[i] = SkRect{0, m.fTop, w, m.fBottom};
-  }
-  return int(glyphs.size());
+  const std::size_t count = for_each_advance_(text, byteLength, [&](std::size_t first, const int* advances, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+      const SkScalar w = SkScalar(advances[i]) * k;
+      if (widths) widths[first + i] = w;
+      if (bounds) bounds[first + i] = SkRect{0, m.fTop, w, m.fBottom};
+    }
+  });
+  return int(count);
 }
 
 SkScalar SkPaint::measureText(const void* text, std::size_t byteLength, SkRect* bounds) const {
-  const std::vector<SkGlyphID> glyphs = glyphs_of_(text, byteLength);
-  const auto face = resolved_typeface();
-  std::vector<int> advances;
-  advances_in_units(face.get(), glyphs, advances);
+  const auto& face = resolved_typeface();
   const SkScalar k = face ? text_size_ / SkScalar(face->getUnitsPerEm()) : 0;
   // Summed in double so that long texts keep their width to the last glyph.
   double total = 0;
-  for (int advance : advances) total += double(SkScalar(advance) * k);
+  const std::size_t count = for_each_advance_(text, byteLength, [&](std::size_t, const int* advances, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) total += double(SkScalar(advances[i]) * k);
+  });
   if (bounds) {
     FontMetrics m;
     getFontMetrics(&m);
-    *bounds = !glyphs.empty() ? SkRect{0, m.fTop, SkScalar(total), m.fBottom} : SkRect{};
+    *bounds = count > 0 ? SkRect{0, m.fTop, SkScalar(total), m.fBottom} : SkRect{};
   }
   return SkScalar(total);
 }

@@ -104,11 +104,15 @@ class SkPaint {
 
   // The typeface text is drawn and measured with (the default one for null);
   // null only when the system has no font at all.
-  std::shared_ptr<SkTypeface> resolved_typeface() const;
+  const std::shared_ptr<SkTypeface>& resolved_typeface() const;
 
  private:
   // The glyph ids of the text in the paint's encoding.
   std::vector<SkGlyphID> glyphs_of_(const void* text, std::size_t byteLength) const;
+  // Calls f(first, advances, n) over the text's glyphs in chunks, advances in
+  // font units; returns the glyph count.
+  template <class F>
+  std::size_t for_each_advance_(const void* text, std::size_t byteLength, F&& f) const;
 
   Style style_;
   SkColor color_;

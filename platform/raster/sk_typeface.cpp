@@ -8,13 +8,15 @@
 #include FT_ADVANCES_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <strings.h>
 #include <tuple>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -73,9 +75,12 @@ std::atomic<std::uint32_t> next_unique_id{1};
 struct SkTypeface::Impl {
   std::mutex mutex;
   FT_Face face = nullptr;                                   // guarded by mutex
-  std::unordered_map<SkUnichar, SkGlyphID> glyphs;          // guarded by mutex
+  // Glyphs of code points in pages of 256, made when first touched; −1 not
+  // read yet. Guarded by mutex.
+  std::vector<std::unique_ptr<std::array<std::int32_t, 256>>> glyph_pages =
+      std::vector<std::unique_ptr<std::array<std::int32_t, 256>>>(0x110000 / 256);
   std::vector<int> advances;                                // -1 not read yet; guarded by mutex
-  std::unordered_map<SkGlyphID, SkUnichar> code_points;     // guarded by mutex, built once
+  std::vector<SkUnichar> code_points;                       // per glyph, 0 none; guarded by mutex, built once
   bool code_points_built = false;                           // guarded by mutex
 };
 
@@ -180,15 +185,25 @@ std::unique_ptr<SkAdvancedTypefaceMetrics> SkTypeface::getAdvancedTypefaceMetric
 
 namespace {
 
-// The glyph of a code point from the face's cache, read and cached on a miss.
-// Requires: the typeface's mutex held.
-SkGlyphID cached_glyph(FT_Face face, std::unordered_map<SkUnichar, SkGlyphID>& glyphs, SkUnichar code_point) {
-  auto found = glyphs.find(code_point);
-  if (found != glyphs.end()) return found->second;
+SkGlyphID glyph_of(FT_Face face, SkUnichar code_point) {
   const FT_UInt g = code_point < 0 ? 0 : FT_Get_Char_Index(face, FT_ULong(code_point));
-  const SkGlyphID glyph = g > 0xFFFF ? 0 : SkGlyphID(g);
-  glyphs.emplace(code_point, glyph);
-  return glyph;
+  return g > 0xFFFF ? 0 : SkGlyphID(g);
+}
+
+// The glyph of a code point from the face's cache, read and cached on a miss
+// (values outside Unicode are read each time).
+// Requires: the typeface's mutex held.
+SkGlyphID cached_glyph(FT_Face face, std::vector<std::unique_ptr<std::array<std::int32_t, 256>>>& pages,
+                       SkUnichar code_point) {
+  if (code_point < 0 || code_point >= 0x110000) return glyph_of(face, code_point);
+  std::unique_ptr<std::array<std::int32_t, 256>>& page = pages[std::size_t(code_point) >> 8];
+  if (!page) {
+    page = std::make_unique<std::array<std::int32_t, 256>>();
+    page->fill(-1);
+  }
+  std::int32_t& cached = (*page)[std::size_t(code_point) & 0xFF];
+  if (cached < 0) cached = glyph_of(face, code_point);
+  return SkGlyphID(cached);
 }
 
 }  // namespace
@@ -201,7 +216,7 @@ SkGlyphID SkTypeface::glyph_for(SkUnichar code_point) const {
 
 void SkTypeface::glyphs_for(const SkUnichar code_points[], int count, SkGlyphID glyphs[]) const {
   std::lock_guard<std::mutex> hold(impl_->mutex);
-  for (int i = 0; i < count; ++i) glyphs[i] = cached_glyph(impl_->face, impl_->glyphs, code_points[i]);
+  for (int i = 0; i < count; ++i) glyphs[i] = cached_glyph(impl_->face, impl_->glyph_pages, code_points[i]);
 }
 
 SkUnichar SkTypeface::unichar_for(SkGlyphID glyph) const {
@@ -212,16 +227,17 @@ SkUnichar SkTypeface::unichar_for(SkGlyphID glyph) const {
 
 void SkTypeface::unichars_for(const SkGlyphID glyphs[], int count, SkUnichar code_points[]) const {
   std::lock_guard<std::mutex> hold(impl_->mutex);
+  std::vector<SkUnichar>& table = impl_->code_points;
   if (!impl_->code_points_built) {
+    // Ascending code points: the lowest one of a glyph is kept.
+    table.assign(std::size_t(std::max(glyph_count_, 0)), -1);
     FT_UInt g = 0;
     for (FT_ULong c = FT_Get_First_Char(impl_->face, &g); g != 0; c = FT_Get_Next_Char(impl_->face, c, &g))
-      if (g <= 0xFFFF) impl_->code_points.emplace(SkGlyphID(g), SkUnichar(c));
+      if (g < table.size() && table[g] < 0) table[g] = SkUnichar(c);
+    for (SkUnichar& c : table) c = std::max(c, 0);
     impl_->code_points_built = true;
   }
-  for (int i = 0; i < count; ++i) {
-    auto found = impl_->code_points.find(glyphs[i]);
-    code_points[i] = found == impl_->code_points.end() ? 0 : found->second;
-  }
+  for (int i = 0; i < count; ++i) code_points[i] = glyphs[i] < table.size() ? table[glyphs[i]] : 0;
 }
 
 int SkTypeface::advance_of(SkGlyphID glyph) const {

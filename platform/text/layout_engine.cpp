@@ -21,6 +21,14 @@ namespace {
 // engines on any thread share them and their glyph caches stay warm from one
 // engine to the next.
 hb_font_t* typeface_font(const SkTypeface& typeface) {
+  // The thread's last typeface answers without the lock: texts come in runs
+  // of one typeface.
+  struct Last {
+    std::uint32_t id = 0;
+    hb_font_t* font = nullptr;
+  };
+  static thread_local Last last;
+  if (last.font && last.id == typeface.uniqueID()) return last.font;
   static std::mutex mutex;
   // Never destroyed: the fonts stay valid for engines still shaping at exit.
   static auto* fonts = new std::map<std::uint32_t, hb_font_t*>();
@@ -37,6 +45,7 @@ hb_font_t* typeface_font(const SkTypeface& typeface) {
     hb_font_set_scale(font, upem, upem);
     hb_font_make_immutable(font);
   }
+  last = {typeface.uniqueID(), font};
   return font;
 }
 
@@ -99,13 +108,31 @@ struct LayoutEngine::Impl {
   std::vector<le_int32> char_indices;
   std::vector<float> positions;
 
-  ~Impl() {
+  ~Impl() { release_font(); }
+  void release_font() {
     if (hb_font) hb_font_destroy(hb_font);
+    hb_font = nullptr;
   }
 };
 
+// One engine state kept per thread between engines, its layout arrays
+// keeping their room: an engine per script run then allocates only itself.
+std::unique_ptr<LayoutEngine::Impl>& LayoutEngine::spare_impl_() {
+  static thread_local std::unique_ptr<Impl> spare;
+  return spare;
+}
+
 LayoutEngine::LayoutEngine(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-LayoutEngine::~LayoutEngine() = default;
+
+LayoutEngine::~LayoutEngine() {
+  std::unique_ptr<Impl>& spare = spare_impl_();
+  if (!impl_ || spare) return;
+  impl_->release_font();
+  impl_->font = nullptr;
+  impl_->script = HB_SCRIPT_INVALID;
+  reset();
+  spare = std::move(impl_);
+}
 
 LayoutEngine* LayoutEngine::layoutEngineFactory(const LEFontInstance* fontInstance, le_int32 scriptCode,
                                                 le_int32 languageCode, LEErrorCode& success) {
@@ -116,7 +143,8 @@ LayoutEngine* LayoutEngine::layoutEngineFactory(const LEFontInstance* fontInstan
     success = LE_ILLEGAL_ARGUMENT_ERROR;
     return nullptr;
   }
-  auto impl = std::make_unique<Impl>();
+  std::unique_ptr<Impl>& spare = spare_impl_();
+  std::unique_ptr<Impl> impl = spare ? std::move(spare) : std::make_unique<Impl>();
   impl->font = fontInstance;
   const hb_script_t script = hb_script_from_string(script_name, -1);
   if (script != HB_SCRIPT_COMMON && script != HB_SCRIPT_INHERITED && script != HB_SCRIPT_UNKNOWN)

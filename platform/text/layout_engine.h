@@ -50,5 +50,6 @@ class LayoutEngine {
  private:
   struct Impl;
   explicit LayoutEngine(std::unique_ptr<Impl> impl);
+  static std::unique_ptr<Impl>& spare_impl_();
   std::unique_ptr<Impl> impl_;
 };

@@ -6,10 +6,28 @@
 namespace Kaldo_pelltide {
 namespace Map_renderer {
 
-Bi_di::Bi_di() : m_bidi(ubidi_open()) {}
+namespace {
+
+// One paragraph object kept per thread between analyses: ICU's object keeps
+// the buffers it grew, so the next text's analysis allocates nothing.
+struct Spare_bidi {
+  UBiDi* bidi = nullptr;
+  ~Spare_bidi() {
+    if (bidi) ubidi_close(bidi);
+  }
+};
+thread_local Spare_bidi spare;
+
+}  // namespace
+
+Bi_di::Bi_di() : m_bidi(spare.bidi ? spare.bidi : ubidi_open()) { spare.bidi = nullptr; }
 
 Bi_di::~Bi_di() {
-  if (m_bidi) ubidi_close(m_bidi);
+  if (!m_bidi) return;
+  if (spare.bidi)
+    ubidi_close(m_bidi);
+  else
+    spare.bidi = m_bidi;
 }
 
 bool Bi_di::set_text(const std::vector<unsigned short>& text) {

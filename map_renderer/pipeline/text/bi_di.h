@@ -1,6 +1,7 @@
 // Bi_di: the bidirectional runs of one paragraph of UTF-16 text, in visual
-// order, from ICU's bidirectional algorithm. Owns its ICU paragraph object;
-// one thread at a time.
+// order, from ICU's bidirectional algorithm. Owns its ICU paragraph object
+// while it lives (then the thread keeps it for the next Bi_di); one thread at
+// a time.
 #pragma once
 
 #include <cstdint>

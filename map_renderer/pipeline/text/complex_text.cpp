@@ -64,6 +64,7 @@ bool Complex_text::initialize_(const SkPaint& paint, const std::string& text) {
   if (!bidi.is_open()) return false;
 
   float y = metrics.fAscent - metrics.fTop;
+  std::string line;
   std::vector<unsigned short> line_units;
   std::vector<unsigned short> run_units;
   std::size_t line_start = 0;
@@ -75,7 +76,8 @@ bool Complex_text::initialize_(const SkPaint& paint, const std::string& text) {
     while (first < limit && is_space(m_text[first])) ++first;
     while (limit > first && is_space(m_text[limit - 1])) --limit;
     if (first < limit) {
-      to_utf16(m_text.substr(first, limit - first), line_units);
+      line.assign(m_text, first, limit - first);  // reuses the buffer of the line before
+      to_utf16(line, line_units);
       float x = 0;
       ScriptRun script_run(line_units.data(), 0, int(line_units.size()));
       while (script_run.next()) {

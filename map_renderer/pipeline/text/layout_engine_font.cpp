@@ -23,25 +23,26 @@ bool Layout_engine_font::initialize_(const SkPaint& paint, const std::vector<uns
   m_glyph_advance.clear();
   if (text.empty()) return false;
   m_paint.setTextEncoding(SkPaint::kUTF16_TextEncoding);
-  const std::shared_ptr<SkTypeface> typeface = m_paint.resolved_typeface();
+  const SkTypeface* typeface = m_paint.resolved_typeface().get();
   const std::unique_ptr<SkAdvancedTypefaceMetrics> metrics =
       typeface ? typeface->getAdvancedTypefaceMetrics(SkTypeface::kNo_PerGlyphInfo) : nullptr;
   if (!metrics) return false;
   m_units_per_em = metrics->fEmSize;
-  const std::size_t bytes = text.size() * sizeof(unsigned short);
-  std::vector<SkGlyphID> glyphs(text.size());
-  const int count = m_paint.textToGlyphs(text.data(), bytes, glyphs.data());
+  // Working arrays from the font's own block: at most one glyph per unit.
+  std::pmr::vector<SkGlyphID> glyphs(text.size(), &node_memory_);
+  const int count = m_paint.textToGlyphs(text.data(), text.size() * sizeof(unsigned short), glyphs.data());
   if (count <= 0) return false;
   glyphs.resize(std::size_t(count));
-  std::vector<SkUnichar> code_points(glyphs.size());
+  std::pmr::vector<SkUnichar> code_points(glyphs.size(), &node_memory_);
   m_paint.glyphsToUnichars(glyphs.data(), count, code_points.data());
-  for (int i = 0; i < count; ++i)
-    if (code_points[std::size_t(i)] > 0)
-      m_char_to_glyph.try_emplace(std::uint32_t(code_points[std::size_t(i)]), glyphs[std::size_t(i)]);
+  m_char_to_glyph.reset(glyphs.size());
+  for (std::size_t i = 0; i < glyphs.size(); ++i)
+    if (code_points[i] > 0) m_char_to_glyph.insert(std::uint32_t(code_points[i]), glyphs[i]);
   m_paint.setTextEncoding(SkPaint::kGlyphID_TextEncoding);
-  std::vector<SkScalar> widths(glyphs.size());
+  std::pmr::vector<SkScalar> widths(glyphs.size(), &node_memory_);
   m_paint.getTextWidths(glyphs.data(), glyphs.size() * sizeof(SkGlyphID), widths.data());
-  for (int i = 0; i < count; ++i) m_glyph_advance.try_emplace(glyphs[std::size_t(i)], widths[std::size_t(i)]);
+  m_glyph_advance.reset(glyphs.size());
+  for (std::size_t i = 0; i < glyphs.size(); ++i) m_glyph_advance.insert(glyphs[i], widths[i]);
   return true;
 }
 
@@ -53,25 +54,25 @@ const void* Layout_engine_font::getFontTable(LETag, std::size_t& length) const {
 le_int32 Layout_engine_font::getUnitsPerEM() const { return m_units_per_em; }
 
 LEGlyphID Layout_engine_font::mapCharToGlyph(LEUnicode32 ch) const {
-  const auto found = m_char_to_glyph.find(ch);
-  if (found != m_char_to_glyph.end()) return found->second;
+  if (const std::uint16_t* found = m_char_to_glyph.find(ch)) return *found;
   m_paint.setTextEncoding(SkPaint::kUTF32_TextEncoding);
   SkGlyphID glyph = 0;
   const SkUnichar code_point = SkUnichar(ch);
   m_paint.textToGlyphs(&code_point, sizeof(code_point), &glyph);
-  m_char_to_glyph.emplace(ch, glyph);
+  m_char_to_glyph.insert(ch, glyph);
   return glyph;
 }
 
 void Layout_engine_font::getGlyphAdvance(LEGlyphID glyph, LEPoint& advance) const {
   const std::uint16_t id = LE_GET_GLYPH(glyph);
-  auto found = m_glyph_advance.find(id);
-  if (found == m_glyph_advance.end()) {
+  if (const float* found = m_glyph_advance.find(id)) {
+    advance.fX = *found;
+  } else {
     m_paint.setTextEncoding(SkPaint::kGlyphID_TextEncoding);
     const float width = m_paint.measureText(&id, sizeof(id));
-    found = m_glyph_advance.emplace(id, width < 0 ? 0.0f : width).first;
+    advance.fX = width < 0 ? 0.0f : width;
+    m_glyph_advance.insert(id, advance.fX);
   }
-  advance.fX = found->second;
   advance.fY = 0;
 }
 

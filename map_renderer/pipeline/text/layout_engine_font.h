@@ -1,16 +1,16 @@
 // Layout_engine_font: the layout engine's font questions answered from a
 // paint (typeface and text size) for one script run of text. Glyphs and
 // advances of the run's characters are read in bulk when it is set up, so
-// the engine's per-character questions are map look-ups. The engine shapes
+// the engine's per-character questions are table look-ups. The engine shapes
 // with the paint's typeface (getTypeface). One layout at a time: the
 // queries change the paint's encoding and fill the caches.
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory_resource>
 #include <vector>
 
+#include "map_renderer/pipeline/text/flat_table.h"
 #include "platform/raster/sk_paint.h"
 #include "platform/text/le_font_instance.h"
 
@@ -49,9 +49,9 @@ class Layout_engine_font : public LEFontInstance {
   const SkTypeface* getTypeface() const override;
 
  private:
-  // The caches' nodes come from an inline block (and from the heap past
-  // it), all given back when the font goes: a run's characters cost no
-  // allocation each. Declared first, so they outlive the caches.
+  // The caches' storage comes from an inline block (and from the heap past
+  // it), all given back when the font goes: a label's run costs no
+  // allocation. Declared first, so they outlive the caches.
   alignas(std::max_align_t) unsigned char node_block_[4096];
   std::pmr::monotonic_buffer_resource node_memory_;
 
@@ -60,8 +60,10 @@ class Layout_engine_font : public LEFontInstance {
   SkPaint::FontMetrics m_metrics;
   // Mutable: the queries switch its encoding and fill the caches.
   mutable SkPaint m_paint;
-  mutable std::pmr::map<std::uint32_t, std::uint16_t> m_char_to_glyph;
-  mutable std::pmr::map<std::uint16_t, float> m_glyph_advance;
+  // A run has a few dozen distinct characters: flat hash tables fill and
+  // answer faster than trees.
+  mutable Flat_table<std::uint32_t, std::uint16_t> m_char_to_glyph;
+  mutable Flat_table<std::uint16_t, float> m_glyph_advance;
 };
 
 }  // namespace Map_renderer

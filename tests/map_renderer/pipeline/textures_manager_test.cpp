@@ -16,7 +16,7 @@
 #include "hal/image/image_argb_32.h"
 #include "map_renderer/pipeline/default_texture_font.h"
 #include "map_renderer/pipeline/simple_fill_styles.h"
-#include "map_renderer/pipeline/symbol_data_provider.h"
+#include "map_renderer/symbols/symbol_data_provider.h"
 #include "map_renderer/pipeline/texture_font.h"
 #include "map_renderer/pipeline/texture_glyph.h"
 #include "map_renderer/pipeline/texture_mosaic.h"

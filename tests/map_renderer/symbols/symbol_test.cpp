@@ -45,6 +45,22 @@ TEST(Line_symbol, widths_are_half_pixels_and_equal_quantised_widths_are_kept) {
   EXPECT_FLOAT_EQ(line->width_points(), 1.5f);
   EXPECT_FLOAT_EQ(line->width_pixels(), 1.5f);
   EXPECT_EQ(line->width_sub_pixels(), 15);
+  // Widths past an int's tenths saturate; NaN differs from every width.
+  struct Extreme {
+    float points;
+    int sub_pixels;
+  };
+  const float inf = std::numeric_limits<float>::infinity();
+  for (const Extreme& e : {Extreme{inf, std::numeric_limits<int>::max()}, Extreme{1e30f, std::numeric_limits<int>::max()},
+                           Extreme{-inf, std::numeric_limits<int>::min() + 1},
+                           Extreme{std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<int>::min()}}) {
+    const auto extreme = Simple_line_symbol::create();
+    extreme->get_internal_symbol();
+    extreme->set_width_points(e.points);
+    EXPECT_FALSE(extreme->has_internal_symbol()) << e.points;
+    EXPECT_EQ(extreme->width_sub_pixels(), e.sub_pixels) << e.points;
+  }
+  line->set_width_points(1.5f);
   line->set_style(Simple_line_symbol_style::null);
   EXPECT_FLOAT_EQ(line->width_pixels(), 1.0f);
   EXPECT_EQ(line->width_sub_pixels(), 1);

@@ -1,5 +1,7 @@
 // Test support of the symbol tree: a picture symbol (the picture marker's
-// stand-in until that class exists) holding its image under the mixin's mutex.
+// stand-in until that class exists) holding its image under the mixin's mutex,
+// and small members of the abstract families built with the simple symbols'
+// CIM layers.
 #pragma once
 
 #include <memory>
@@ -7,6 +9,10 @@
 #include <string>
 
 #include "hal/image/image_argb_32.h"
+#include "cim_rasterizer/model/symbol.h"
+#include "map_renderer/symbols/fill_symbol.h"
+#include "map_renderer/symbols/marker_symbol.h"
+#include "map_renderer/symbols/simple_symbol_layers.h"
 #include "map_renderer/symbols/symbol.h"
 #include "map_renderer/symbols/symbol_image.h"
 
@@ -43,11 +49,38 @@ class Picture_symbol : public Symbol_2D, public Symbol_image {
   std::shared_ptr<HAL::Image_ARGB_32> image_;
 };
 
-// A symbol of any kind without resources.
+// A symbol of any kind without resources; it builds no internal symbol.
 class Plain_symbol : public Symbol_2D {
  public:
   explicit Plain_symbol(Symbol_type type) : Symbol_2D(type, Cim_rasterizer::Color_RGBA()) {}
+  void build_internal_symbol() override {}
   std::shared_ptr<Symbol> clone() const override { return std::make_shared<Plain_symbol>(*this); }
+};
+
+// A square marker of its width.
+class Square_marker : public Marker_symbol {
+ public:
+  Square_marker() : Marker_symbol(Symbol_type::simple_marker_symbol, Cim_rasterizer::Color_RGBA(255, 0, 0, 255), 8) {}
+  void build_internal_symbol() override {
+    internal_symbol_ = create_symbol_sms(Simple_marker_symbol_style::square, width_, color_,
+                                         Simple_line_symbol_style::null, 0, color_, angle_, xoffset_, yoffset_);
+  }
+  std::shared_ptr<Symbol> clone() const override { return std::make_shared<Square_marker>(*this); }
+  std::shared_ptr<HAL::Image_ARGB_32> get_symbol_data(int&, float&, float&, bool&, Geometry::Point_2D&,
+                                                      Geometry::Point_2D&, float&, float&, int, int) override {
+    return nullptr;
+  }
+};
+
+// A solid fill under its outline's colour.
+class Solid_fill : public Fill_symbol {
+ public:
+  Solid_fill() : Fill_symbol(Symbol_type::simple_fill_symbol, Cim_rasterizer::Color_RGBA(0, 0, 255, 255)) {}
+  void build_internal_symbol() override {
+    internal_symbol_ = std::make_shared<Cim_rasterizer::Symbol>();
+    add_fill_layer(internal_symbol_, color_, Simple_fill_symbol_style::solid);
+  }
+  std::shared_ptr<Symbol> clone() const override { return std::make_shared<Solid_fill>(*this); }
 };
 
 }  // namespace Symbol_test

@@ -1,0 +1,102 @@
+// The symbol factories of Symbol_2D: by kind and from symbol JSON.
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "common/json_parser.h"
+#include "map_renderer/symbols/simple_line_symbol.h"
+#include "map_renderer/symbols/symbol.h"
+
+namespace Kaldo_pelltide {
+namespace Map_renderer {
+
+namespace {
+
+using Maker = std::shared_ptr<Symbol> (*)();
+
+template <typename T>
+std::shared_ptr<Symbol> make_() {
+  return T::create();
+}
+
+// The kinds the factory makes, with their class's default maker. A kind whose
+// class is not built yet has no maker and is made like an unknown kind.
+struct Kind {
+  Symbol_type type;
+  const char* json_type;
+  Maker maker;
+};
+
+const Kind k_kinds[] = {
+    {Symbol_type::simple_marker_symbol, "kaldoSMS", nullptr},
+    {Symbol_type::simple_line_symbol, "kaldoSLS", &make_<Simple_line_symbol>},
+    {Symbol_type::simple_fill_symbol, "kaldoSFS", nullptr},
+    {Symbol_type::picture_marker_symbol, "kaldoPMS", nullptr},
+    {Symbol_type::picture_fill_symbol, "kaldoPFS", nullptr},
+    {Symbol_type::text_symbol, "kaldoTS", nullptr},
+    {Symbol_type::cim_symbol, "kaldoMultiPartCIMSymbol", nullptr},
+};
+
+// The kind a "type" text names (exact comparison); any other text holding
+// "CIM" or "cim" names a CIM symbol. False for an unknown text.
+bool kind_of_type_text_(const std::string& text, Symbol_type& type) {
+  for (const Kind& kind : k_kinds) {
+    if (text == kind.json_type) {
+      type = kind.type;
+      return true;
+    }
+  }
+  if (text.find("CIM") != std::string::npos || text.find("cim") != std::string::npos) {
+    type = Symbol_type::cim_symbol;
+    return true;
+  }
+  return false;
+}
+
+// Finds the object's "type" member, passing over nulls and skipping the
+// values of other members; false at the object's end.
+bool find_type_text_(Common::JSON_parser& parser, std::string& text) {
+  while (parser.next_token() == Common::JSON_parser::field_name) {
+    const bool is_type = parser.current_string() == "type";
+    const auto value = parser.next_token();
+    if (value == Common::JSON_parser::null_value) continue;
+    if (is_type) {
+      text = value == Common::JSON_parser::string_value ? parser.current_string() : std::string();
+      return true;
+    }
+    parser.skip_children();
+  }
+  return false;
+}
+
+}  // namespace
+
+std::shared_ptr<Symbol> Symbol_2D::create(Symbol_type type) {
+  for (const Kind& kind : k_kinds) {
+    if (kind.type == type) return kind.maker ? kind.maker() : nullptr;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<Symbol> Symbol_2D::create(Common::JSON_parser& parser) {
+  if (parser.current_token() == Common::JSON_parser::end_of_data) parser.next_token();
+  if (parser.current_token() != Common::JSON_parser::start_object) return nullptr;
+  if (!parser.push_position()) return nullptr;
+  std::string text;
+  Symbol_type type = Symbol_type::simple_marker_symbol;
+  const bool known = find_type_text_(parser, text) && kind_of_type_text_(text, type);
+  // Back to the object's start: the chosen class reads the whole object.
+  parser.pop_position();
+  if (!known) return nullptr;
+  std::shared_ptr<Symbol> symbol = create(type);
+  if (symbol) symbol->from_JSON(parser);
+  return symbol;
+}
+
+std::shared_ptr<Symbol> Symbol_2D::create(const std::string& json) {
+  Common::JSON_parser parser(json);
+  return create(parser);
+}
+
+}  // namespace Map_renderer
+}  // namespace Kaldo_pelltide
