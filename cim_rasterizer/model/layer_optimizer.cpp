@@ -121,7 +121,10 @@ double normalise_offset_(double o, double step) {
 }
 
 // The stroke-texture layer of one period `length` of `inner` drawn on the
-// line (0, 0)-(length, 0), in a cell `band` high; `effects` of the source kept.
+// line (x0, 0)-(x1, 0), in the cell from 0 to length, `band` high; `effects`
+// of the source kept. Dashes are drawn on three periods starting one before
+// the cell: a dash's start cap, or a marker at its start, reaches back over
+// the cell's left edge and must come in at its right edge.
 std::shared_ptr<Symbol_layer> line_texture_(double length, double ymin, double ymax, std::shared_ptr<Symbol_layer> inner,
                                             double x0, double x1, const Symbol_layer& source, unsigned effects,
                                             unsigned index) {
@@ -268,7 +271,7 @@ std::shared_ptr<Symbol_layer> convert_dash(unsigned position, const Symbol_layer
   for (unsigned i = 0; i < position; ++i) inner->remove_effect(0);
   Geometry::Envelope_2D band;
   get_layer_width(inner.get(), band);
-  return line_texture_(length, band.ymin, band.ymax, inner, 0.0, length, layer, position, index);
+  return line_texture_(length, band.ymin, band.ymax, inner, -length, 2 * length, layer, position, index);
 }
 
 std::shared_ptr<Symbol_layer> convert_stroke_layer(const Stroke_layer* layer, unsigned index) {
@@ -298,8 +301,8 @@ std::shared_ptr<Symbol_layer> convert_stroke_dash(const std::shared_ptr<Geometri
   auto inner = std::make_shared<Stroke_layer>();
   inner->set_stroke(layer.get_stroke());
   inner->add_effect(dash);
-  return line_texture_(length, -w / 2, w / 2, std::move(inner), 0.0, length, layer, layer.get_effect_count() - 1,
-                       index);
+  return line_texture_(length, -w / 2, w / 2, std::move(inner), -length, 2 * length, layer,
+                       layer.get_effect_count() - 1, index);
 }
 
 std::shared_ptr<Symbol_layer> convert_stroke_wave(const std::shared_ptr<Geometric_effect>& wave,

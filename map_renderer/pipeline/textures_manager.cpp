@@ -169,6 +169,13 @@ Textures_manager::Glyph_ptr Textures_manager::get_symbol_glyph(const std::string
   Image_ptr image = Symbol_draw_helper_cpp().create_symbol_image(marker, envelope_width, envelope_height, anchor,
                                                                  glyph_min, glyph_max, extra_width, extra_height);
   if (!image) return nullptr;
+  // A line or area texture is one period repeated edge to edge: its glyph is
+  // the whole image. The marker image's one-pixel border would shorten every
+  // period by two pixels and cut its edges off.
+  if (type != Geometry_type::point) {
+    glyph_min = Geometry::Point_2D(0, 0);
+    glyph_max = Geometry::Point_2D(image->width(), image->height());
+  }
   auto glyph = Texture_glyph::create(name, glyph_min, glyph_max, anchor, image->width(), image->height());
   if (type == Geometry_type::line && !enhance_line_texture_with_halo_(Simple_line_symbol_style::solid, image)) {
     return nullptr;

@@ -255,11 +255,11 @@ TEST(Layer_optimizer, stroke_dash_and_wave_cells) {
     std::vector<Geo::Point_2D> line;
   };
   const Case cases[] = {
-      {"dash", dash_effect({4, 2}), 2, Join_type::round, {0, -1, 6, 1}, {{0, 0}, {6, 0}}},
+      {"dash", dash_effect({4, 2}), 2, Join_type::round, {0, -1, 6, 1}, {{-6, 0}, {12, 0}}},
       {"odd dash template used twice", dash_effect({4, 2, 1}, 0), 2, Join_type::round, {0, -1, 14, 1},
-       {{0, 0}, {14, 0}}},
-      {"dash with HalfGap", dash_effect({3, 1}, 3), 1, Join_type::miter, {0, -0.5, 4, 0.5}, {{0, 0}, {4, 0}}},
-      {"dash with Custom", dash_effect({3, 1}, 5), 1, Join_type::miter, {0, -0.5, 4, 0.5}, {{0, 0}, {4, 0}}},
+       {{-14, 0}, {28, 0}}},
+      {"dash with HalfGap", dash_effect({3, 1}, 3), 1, Join_type::miter, {0, -0.5, 4, 0.5}, {{-4, 0}, {8, 0}}},
+      {"dash with Custom", dash_effect({3, 1}, 5), 1, Join_type::miter, {0, -0.5, 4, 0.5}, {{-4, 0}, {8, 0}}},
       {"wave, mitred join", wave_effect(10, 6, 0), 2, Join_type::miter, {0, -5, 20, 5}, {{-20, 0}, {40, 0}}},
       {"wave, round join", wave_effect(10, 6, 1), 2, Join_type::round, {0, -4, 20, 4}, {{-20, 0}, {40, 0}}},
       {"triangle wave, bevel join", wave_effect(5, 2, 2), 2, Join_type::bevel, {0, -2, 10, 2}, {{-10, 0}, {20, 0}}},
@@ -338,7 +338,7 @@ TEST(Layer_optimizer, along_line_with_a_dash_draws_the_layer_from_the_dash_on) {
   const Vector_marker& texture = texture_of(*converted);
   // The marker's envelope (-3, 3) widened by the wave.
   expect_box(texture.get_explicit_envelope(), Geo::Envelope_2D(0, -5, 6, 5));
-  expect_points(graphic_points(texture), {{0, 0}, {6, 0}});
+  expect_points(graphic_points(texture), {{-6, 0}, {12, 0}});
   const Symbol& inner = *texture.get_graphic_symbol(0);
   ASSERT_EQ(inner.get_layer_count(), 1u);
   const auto& clone = static_cast<const Marker_layer&>(*inner.get_layer(0));

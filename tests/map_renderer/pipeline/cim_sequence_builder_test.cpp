@@ -6,15 +6,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "cim_rasterizer/effects/geometric_effect.h"
+#include "cim_rasterizer/effects/marker_placement.h"
+#include "cim_rasterizer/model/hatch_pattern.h"
 #include "cim_rasterizer/model/overrides.h"
 #include "cim_rasterizer/model/text_layer.h"
 #include "cim_rasterizer/model/vector_marker.h"
 #include "cim_rasterizer/properties/property.h"
+#include "common/exception.h"
 #include "geometry/core/transformation_2d.h"
 #include "hal/image/image_argb_32.h"
 #include "map_renderer/pipeline/graphic_buffer.h"
@@ -50,6 +56,38 @@ std::shared_ptr<cim::Vector_marker> square_marker(const std::string& identifier)
   return marker;
 }
 
+// A stroke dashed on and off by the template (points), no ending constraint.
+std::shared_ptr<cim::Stroke_layer> dashed_stroke(double width, cim::Color_RGBA color, std::vector<double> dashes) {
+  auto dash = std::make_shared<cim::Geometric_effect>();
+  dash->set_type(14);
+  dash->set_as_double_array(0, std::move(dashes));
+  dash->set_as_integer(1, 0);
+  auto layer = Cim_test::stroke_layer(width, color);
+  layer->add_effect(dash);
+  return layer;
+}
+
+// A marker layer placing the marker every `step` points along the line.
+std::shared_ptr<cim::Marker_layer> markers_along_line(std::shared_ptr<cim::Marker> marker, double step) {
+  auto placement = std::make_shared<cim::Marker_placement>();
+  placement->set_type(100);
+  placement->set_as_double_array(0, {step});
+  placement->set_as_integer(1, 0);
+  auto layer = Cim_test::marker_layer(std::move(marker));
+  layer->set_marker_placement(std::move(placement));
+  return layer;
+}
+
+// A size × size point vector marker of one colour centred on its point.
+std::shared_ptr<cim::Vector_marker> centred_square(double size, cim::Color_RGBA color) {
+  auto marker = std::make_shared<cim::Vector_marker>();
+  marker->set_size(size);
+  marker->set_frame(Geometry::Envelope_2D(-size / 2, -size / 2, size / 2, size / 2));
+  marker->add_graphic(Cim_test::square(-size / 2, -size / 2, size / 2, size / 2),
+                      Cim_test::symbol_of({Cim_test::solid_fill(color)}));
+  return marker;
+}
+
 CIM_symbol::Symbol_part part_of(const std::string& name, std::shared_ptr<cim::Symbol> symbol, float size_factor = 1) {
   CIM_symbol::Symbol_part part;
   part.name = name;
@@ -58,19 +96,20 @@ CIM_symbol::Symbol_part part_of(const std::string& name, std::shared_ptr<cim::Sy
   return part;
 }
 
+// The sequences in the order they were made.
+std::vector<std::shared_ptr<Sequence>> in_making_order(const Multi_sequence& set) {
+  std::vector<std::shared_ptr<Sequence>> all;
+  for (const auto& entry : set.sequences()) all.push_back(entry.second);
+  std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a->z_order() < b->z_order(); });
+  return all;
+}
+
 class CIM_sequence_builder_test : public ::testing::Test {
  protected:
   std::shared_ptr<Multi_sequence> build(Mode mode, const std::vector<CIM_symbol::Symbol_part>& parts,
                                         std::shared_ptr<Geometry::Geometry> geometry, float rotation = 0) {
     CIM_sequence_builder builder(mode);
     return builder.build(parts, buffer_, -1, 1.0, rotation, std::move(geometry), Sequence::Z_order(3, 7, 0), 7);
-  }
-  // The sequences in the order they were made.
-  static std::vector<std::shared_ptr<Sequence>> in_making_order(const Multi_sequence& set) {
-    std::vector<std::shared_ptr<Sequence>> all;
-    for (const auto& entry : set.sequences()) all.push_back(entry.second);
-    std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a->z_order() < b->z_order(); });
-    return all;
   }
   bool has_glyph(const std::string& name) {
     return pipeline_->textures_manager()->get_symbol_glyph(name, nullptr, Textures_manager::packed) != nullptr;
@@ -270,6 +309,37 @@ TEST_F(CIM_sequence_builder_test, marker_images_leave_room_for_halos) {
   EXPECT_EQ(set->count(), 1);
 }
 
+TEST_F(CIM_sequence_builder_test, textures_too_large_for_an_image_fail_the_build) {
+  // Periods of 120000 points are wider than any glyph image.
+  struct Case {
+    const char* what;
+    std::shared_ptr<cim::Symbol_layer> layer;
+    const char* message;
+    const char* where;
+  };
+  const Case cases[] = {
+      {"dashed stroke", dashed_stroke(1, k_red, {60000, 60000}), "Failed: draw_textured_stroke",
+       "virtual void Kaldo_pelltide::Map_renderer::CIM_sequence_builder::draw_textured_stroke(const "
+       "Kaldo_pelltide::Geometry::Multi_path&, const std::shared_ptr<Kaldo_pelltide::Cim_rasterizer::Marker>&)"},
+      {"hatch fill", Cim_test::fill_layer(std::make_shared<cim::Hatch_pattern>(k_blue, 1, 120000, 0)),
+       "Failed: draw_textured_fill",
+       "virtual void Kaldo_pelltide::Map_renderer::CIM_sequence_builder::draw_textured_fill(const "
+       "Kaldo_pelltide::Geometry::Multi_path&, const std::shared_ptr<Kaldo_pelltide::Cim_rasterizer::Marker>&, "
+       "double)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      build(Mode::all, {part_of("p", Cim_test::symbol_of({c.layer}))}, Cim_test::square(0, 0, 10, 10));
+      ADD_FAILURE() << "no exception";
+    } catch (const std::shared_ptr<Common::Exception>& e) {
+      EXPECT_STREQ(e->what(), c.message);
+      EXPECT_STREQ(e->where(), c.where);
+      EXPECT_EQ(e->code(), 0);
+    }
+  }
+}
+
 class CIM_sequence_builder_GL : public Pipeline_test::Pipeline_GL {};
 
 TEST_F(CIM_sequence_builder_GL, a_filled_and_outlined_polygon_and_a_marker_draw_as_built) {
@@ -318,6 +388,128 @@ TEST_F(CIM_sequence_builder_GL, a_filled_and_outlined_polygon_and_a_marker_draw_
   EXPECT_NEAR(white_box.right, 20, 1);
   EXPECT_NEAR(white_box.top, 44, 1);
   EXPECT_NEAR(white_box.bottom, 52, 1);
+  EXPECT_EQ(Test_support::gl_error(), 0u);
+}
+
+TEST_F(CIM_sequence_builder_GL, fill_outline_dashes_and_markers_along_the_line_draw_as_built) {
+  // One symbol on the square (-24, -24)-(24, 24), frame pixels 8 to 56: a
+  // blue fill, a red 3-point (4-pixel) outline, over it a green dashed
+  // stroke as wide, 6 points (8 pixels) on and off, and white 6-point
+  // (8-pixel) squares every 24 points (32 pixels) along the ring. The ring
+  // starts at the lower left corner and runs up the left edge.
+  const Cim_rasterizer::Color_RGBA green(0, 255, 0, 255);
+  auto graphics = buffer(HAL::Buffer_type::index_16);
+  CIM_sequence_builder builder(Mode::all);
+  const auto set = builder.build(
+      {part_of("area",
+               Cim_test::symbol_of({Cim_test::solid_fill(k_blue), Cim_test::stroke_layer(3, k_red),
+                                    dashed_stroke(3, green, {6, 6}),
+                                    markers_along_line(centred_square(6, cim::Color_RGBA(255, 255, 255, 255)), 24)}))},
+      graphics, -1, 1.0, 0, Cim_test::square(-24, -24, 24, 24), Sequence::Z_order(0, 1, 0), 1);
+  const auto made = in_making_order(*set);
+  ASSERT_EQ(made.size(), 4u);
+  const Sequence_type kinds[] = {Sequence_type::area, Sequence_type::line, Sequence_type::line, Sequence_type::line};
+  std::vector<unsigned long> serials;
+  for (const auto& entry : set->sequences()) {
+    ASSERT_EQ(entry.first.str().rfind("area.", 0), 0u);
+    serials.push_back(std::stoul(entry.first.str().substr(5)));
+  }
+  std::sort(serials.begin(), serials.end());
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(made[i]->type(), kinds[i]);
+    EXPECT_EQ(made[i]->z_order(), Sequence::Z_order(0, 1, short(i)));
+    // Made in order, so named with consecutive serial numbers.
+    EXPECT_EQ(set->sequences().at(Sequence_name("area." + std::to_string(serials[i]))), made[i]);
+  }
+  // The dashes and the markers are textures of one period, named after the
+  // part and the layer's place in the symbol.
+  const auto manager = pipeline_->textures_manager();
+  for (const auto& [index, name] : {std::pair<int, const char*>{2, "area_2_0"}, {3, "area_3_0"}}) {
+    SCOPED_TRACE(name);
+    const auto glyph = manager->get_symbol_glyph(name, nullptr, Textures_manager::packed);
+    ASSERT_NE(glyph, nullptr);
+    EXPECT_EQ(made[std::size_t(index)]->texture_mosaic(), glyph->mosaic.lock());
+    EXPECT_TRUE(made[std::size_t(index)]->scale_dependent());
+  }
+
+  for (const auto& sequence : made) sequence->add_to_buffer(graphics);
+  device_->clear(4, 0, 0, 0, 0, 1, 0);
+  pipeline_->prepare(device_);
+  graphics->visit_sequences(device_, Sequence_draw_visitor::create(device_, view_),
+                            Graphic_buffer::Allow_throttling::allow);
+  const auto frame = frame_.read_back();
+  const Test_support::Rgba blue{0, 0, 255, 255}, red{255, 0, 0, 255}, green_px{0, 255, 0, 255},
+      white{255, 255, 255, 255};
+  // Inside, away from the ring: the fill.
+  EXPECT_TRUE(Test_support::region_is(frame, Test_support::Pixel_box{16, 16, 48, 48}, blue, 8));
+  // Up the left edge (column 8 is x = -24, row 56 - d at d pixels along the
+  // ring): a marker every 32 pixels, green dashes of 8 from 0, 16 and 32
+  // with round caps of 2 at both ends, the red outline between them.
+  // The caps' anti-aliased pixels get a wider tolerance.
+  struct Sample {
+    int along;
+    Test_support::Rgba color;
+    int tolerance;
+  };
+  const Sample on_line[] = {{6, green_px, 64},  {9, green_px, 96},  {12, red, 64},
+                            {15, green_px, 96}, {20, green_px, 64}, {27, red, 64},
+                            {32, white, 64},    {38, green_px, 64}, {44, red, 64}};
+  for (const Sample& s : on_line) {
+    SCOPED_TRACE(s.along);
+    EXPECT_TRUE(Test_support::pixel_is(frame, 8, 56 - s.along, s.color, s.tolerance));
+  }
+  // The markers stick out of the band, 4 pixels either side of the line.
+  EXPECT_TRUE(Test_support::pixel_is(frame, 5, 56 - 32, white, 64));
+  EXPECT_TRUE(Test_support::pixel_is(frame, 11, 56 - 32, white, 64));
+  EXPECT_EQ(frame.at(3, 56 - 32).a, 0);
+  EXPECT_EQ(frame.at(4, 56 - 20).a, 0);
+  EXPECT_TRUE(Test_support::pixel_is(frame, 12, 56 - 20, blue, 64));
+  EXPECT_EQ(Test_support::gl_error(), 0u);
+}
+
+TEST_F(CIM_sequence_builder_GL, a_hatch_fill_draws_as_a_repeated_texture) {
+  // Blue 1.5-point (2-pixel) horizontal lines every 6 points (8 pixels).
+  auto graphics = buffer(HAL::Buffer_type::index_16);
+  CIM_sequence_builder builder(Mode::all);
+  const auto set = builder.build(
+      {part_of("hatch",
+               Cim_test::symbol_of({Cim_test::fill_layer(std::make_shared<cim::Hatch_pattern>(k_blue, 1.5, 6, 0))}))},
+      graphics, -1, 1.0, 0, Cim_test::square(-24, -24, 24, 24), Sequence::Z_order(0, 1, 0), 1);
+  ASSERT_EQ(set->count(), 1);
+  const auto fill = (*set)[0];
+  EXPECT_EQ(fill->type(), Sequence_type::area);
+  EXPECT_FALSE(fill->scale_dependent());
+  EXPECT_EQ(
+      fill->texture_mosaic(),
+      pipeline_->textures_manager()->get_symbol_glyph("hatch_0_0", nullptr, Textures_manager::packed)->mosaic.lock());
+  // Only the scale-dependent sequences are rebuilt: not the texture fill.
+  CIM_sequence_builder refresh(Mode::scale_dependent);
+  EXPECT_EQ(refresh
+                .build({part_of("hatch", Cim_test::symbol_of({Cim_test::fill_layer(
+                                             std::make_shared<cim::Hatch_pattern>(k_blue, 1.5, 6, 0))}))},
+                       graphics, -1, 1.0, 0, Cim_test::square(-24, -24, 24, 24), Sequence::Z_order(0, 1, 0), 1)
+                ->count(),
+            0);
+
+  fill->add_to_buffer(graphics);
+  device_->clear(4, 0, 0, 0, 0, 1, 0);
+  pipeline_->prepare(device_);
+  graphics->visit_sequences(device_, Sequence_draw_visitor::create(device_, view_),
+                            Graphic_buffer::Allow_throttling::allow);
+  const auto frame = frame_.read_back();
+  // Down the middle column: blue rows and clear rows repeating every 8 rows.
+  std::vector<int> line_starts;
+  bool previous = false;
+  for (int row = 10; row < 54; ++row) {
+    const bool on = Test_support::channel_difference(frame.at(32, row), Test_support::Rgba{0, 0, 255, 255}) <= 96;
+    if (on && !previous) line_starts.push_back(row);
+    previous = on;
+  }
+  ASSERT_GE(line_starts.size(), 4u);
+  for (std::size_t i = 1; i < line_starts.size(); ++i) EXPECT_EQ(line_starts[i] - line_starts[i - 1], 8);
+  // Nothing outside the polygon.
+  EXPECT_EQ(frame.at(4, 32).a, 0);
   EXPECT_EQ(Test_support::gl_error(), 0u);
 }
 

@@ -316,12 +316,13 @@ TEST(Textures_manager, marker_glyphs_by_geometry_type) {
     bool own;
     float glyph_width;
   };
-  // The glyph rectangle leaves out a one-pixel border of the marker image;
-  // packed, it keeps two pixels of padding on each side.
+  // A point glyph leaves out a one-pixel border of the marker image and,
+  // packed, keeps two pixels of padding on each side; line and area
+  // textures repeat the whole image.
   const Case cases[] = {
       {"point", Geometry_type::point, 28, 28, false, 26 + 4},
-      {"line: halo room in height, doubled", Geometry_type::line, 20, 2 * 28, true, 18},
-      {"area: no extras", Geometry_type::area, 20, 20, true, 18},
+      {"line: halo room in height, doubled", Geometry_type::line, 20, 2 * 28, true, 20},
+      {"area: no extras", Geometry_type::area, 20, 20, true, 20},
   };
   Exact_atlas_sizes exact;
   for (const Case& c : cases) {
