@@ -12,6 +12,7 @@
 #include "cim_rasterizer/effects/marker_placement.h"
 #include "cim_rasterizer/effects/text_placement.h"
 #include "cim_rasterizer/json/json_cim_reading.h"
+#include "cim_rasterizer/model/effect_list.h"
 #include "cim_rasterizer/properties/property_definitions.h"
 #include "common/json_exception.h"
 #include "geometry/factory/operator_factory_local.h"
@@ -96,8 +97,7 @@ std::shared_ptr<Text_placement> JSON_CIM_importer::import_text_placement_from_JS
 
 // Property sets ------------------------------------------------------------
 
-void JSON_CIM_importer::import_geometric_effects_(JSON_parser& parser,
-                                                  std::vector<std::shared_ptr<Geometric_effect>>& effects) {
+void JSON_CIM_importer::import_geometric_effects_(JSON_parser& parser, Effect_list& list) {
   if (parser.current_token() != JSON_iterator::start_array) {
     parser.skip_children();
     return;
@@ -106,7 +106,7 @@ void JSON_CIM_importer::import_geometric_effects_(JSON_parser& parser,
     if (parser.current_token() != JSON_iterator::start_object) fail_token(parser);
     auto effect = std::make_shared<Geometric_effect>();
     import_property_set_(parser, s_CIM_geometric_effects, s_CIM_geometric_effect_count, *effect);
-    effects.push_back(std::move(effect));
+    list.add_effect(std::move(effect));
   }
 }
 
@@ -184,11 +184,12 @@ void JSON_CIM_importer::import_property_(JSON_parser& parser, const Property_def
         return;
       }
       std::vector<double> values;
+      values.reserve(4);  // dash templates mostly: one allocation, handed on
       while (parser.next_token() != JSON_iterator::end_array) {
         parser.skip_children();  // a nested element counts as one value that is not a number
         values.push_back(parser.current_double_value());
       }
-      set.set_as_double_array(property.index, values);
+      set.set_as_double_array(property.index, std::move(values));
       return;
     }
   }

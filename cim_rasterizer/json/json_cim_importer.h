@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cim_rasterizer/properties/color_rgba.h"
+#include "geometry/core/dynamic_array.h"
 
 namespace Kaldo_pelltide {
 namespace Common {
@@ -22,6 +23,7 @@ class Geometry;
 namespace Cim_rasterizer {
 
 class Alignment;
+class Effect_list;
 class Geometric_effect;
 class Group_layer;
 class Marker;
@@ -79,7 +81,9 @@ class JSON_CIM_importer {
   std::shared_ptr<Symbol> import_symbol_reference_from_CIM_(Common::JSON_parser& parser);
   bool import_symbols_from_CIM_(Common::JSON_parser& parser, std::vector<std::shared_ptr<Symbol>>& symbols);
 
-  bool import_layers_from_CIM_(Common::JSON_parser& parser, std::vector<std::shared_ptr<Symbol_layer>>& layers);
+  // Layers as read, in document order; a handful fit without an allocation.
+  using Layers_read_ = Geometry::Dynamic_array<std::shared_ptr<Symbol_layer>, 4>;
+  bool import_layers_from_CIM_(Common::JSON_parser& parser, Layers_read_& layers);
   std::shared_ptr<Symbol_layer> import_layer_from_CIM_(Common::JSON_parser& parser);
   std::shared_ptr<Symbol_layer> import_fill_layer_from_CIM_(Common::JSON_parser& parser);
   std::shared_ptr<Symbol_layer> import_stroke_layer_from_CIM_(Common::JSON_parser& parser);
@@ -108,8 +112,8 @@ class JSON_CIM_importer {
   static bool import_color_substitutions_(Common::JSON_parser& parser, std::vector<Color_substitution>& list);
   static bool import_color_substitution_(Common::JSON_parser& parser, Color_substitution& substitution);
 
-  static void import_geometric_effects_(Common::JSON_parser& parser,
-                                        std::vector<std::shared_ptr<Geometric_effect>>& effects);
+  // Appends the effects read to list.
+  static void import_geometric_effects_(Common::JSON_parser& parser, Effect_list& list);
   static std::shared_ptr<Marker_placement> import_marker_placement_from_CIM_(Common::JSON_parser& parser);
   static std::shared_ptr<Text_placement> import_text_placement_from_JSON_(Common::JSON_parser& parser);
   static std::shared_ptr<Alignment> import_alignment_from_CIM_(Common::JSON_parser& parser);

@@ -46,12 +46,11 @@ std::shared_ptr<Symbol> JSON_CIM_importer::import_symbol_from_JSON_(JSON_parser&
 }
 
 std::shared_ptr<Symbol> JSON_CIM_importer::import_multi_layer_symbol_from_CIM_(JSON_parser& parser) {
-  std::vector<std::shared_ptr<Geometric_effect>> effects;
-  std::vector<std::shared_ptr<Symbol_layer>> layers;  // in document order
-  layers.reserve(4);  // a handful at most, mostly: one allocation, taken over by the symbol
+  auto symbol = std::make_shared<Symbol>();
+  Layers_read_ layers;
   const bool read = walk_object(parser, [&](std::string_view key) {
     if (key == "effects") {
-      import_geometric_effects_(parser, effects);
+      import_geometric_effects_(parser, *symbol);
       return true;
     }
     if (key == "symbolLayers") return import_layers_from_CIM_(parser, layers);
@@ -59,11 +58,8 @@ std::shared_ptr<Symbol> JSON_CIM_importer::import_multi_layer_symbol_from_CIM_(J
     return true;
   });
   if (!read) return nullptr;
-  auto symbol = std::make_shared<Symbol>();
-  symbol->add_effects(std::move(effects));
   // The document lists layers from the top down; the model draws bottom first.
-  std::reverse(layers.begin(), layers.end());
-  symbol->add_layers(std::move(layers));
+  for (int i = layers.size() - 1; i >= 0; --i) symbol->add_layer(std::move(layers[i]));
   // Identifiers by model index, which overrides address.
   for (unsigned i = 0; i < symbol->get_layer_count(); ++i) {
     const std::shared_ptr<Symbol_layer>& layer = symbol->get_layer(i);
@@ -114,14 +110,13 @@ bool JSON_CIM_importer::import_symbols_from_CIM_(JSON_parser& parser, std::vecto
 
 // Layers ---------------------------------------------------------------------
 
-bool JSON_CIM_importer::import_layers_from_CIM_(JSON_parser& parser,
-                                                std::vector<std::shared_ptr<Symbol_layer>>& layers) {
+bool JSON_CIM_importer::import_layers_from_CIM_(JSON_parser& parser, Layers_read_& layers) {
   if (parser.current_token() != JSON_iterator::start_array) return false;
   while (parser.next_token() != JSON_iterator::end_array) {
     if (parser.current_token() != JSON_iterator::start_object) fail_token(parser);
     std::shared_ptr<Symbol_layer> layer = import_layer_from_CIM_(parser);
     if (!layer) return false;
-    layers.push_back(std::move(layer));
+    layers.add(std::move(layer));
   }
   return true;
 }
@@ -145,9 +140,7 @@ std::shared_ptr<Symbol_layer> JSON_CIM_importer::import_layer_from_CIM_(JSON_par
 
 bool JSON_CIM_importer::import_layer_property_(JSON_parser& parser, std::string_view key, Symbol_layer& layer) {
   if (key == "effects") {
-    std::vector<std::shared_ptr<Geometric_effect>> effects;
-    import_geometric_effects_(parser, effects);
-    layer.add_effects(std::move(effects));
+    import_geometric_effects_(parser, layer);
     return true;
   }
   bool flag = false;
@@ -320,7 +313,7 @@ std::shared_ptr<Symbol_layer> JSON_CIM_importer::import_text_layer_from_CIM_(JSO
 
 std::shared_ptr<Symbol_layer> JSON_CIM_importer::import_group_layer_from_CIM_(JSON_parser& parser) {
   auto layer = std::make_shared<Group_layer>();
-  std::vector<std::shared_ptr<Symbol_layer>> layers;  // in document order, which the group keeps
+  Layers_read_ layers;  // in document order, which the group keeps
   const bool read = walk_object(parser, [&](std::string_view key) {
     if (key == "symbolLayers") return import_layers_from_CIM_(parser, layers);
     if (key == "alignment") {

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <memory>
-#include <vector>
 
 #include "cim_rasterizer/model/shared_list.h"
 #include "geometry/core/envelope_2d.h"
@@ -25,9 +24,6 @@ class Effect_list {
   /// index ≥ count.
   const std::shared_ptr<Geometric_effect>& get_effect(unsigned index) const;
   void add_effect(std::shared_ptr<Geometric_effect> effect) { effects_.append(std::move(effect)); }
-  // Appends the effects in order (as add_effect one by one), taking over the
-  // vector's storage when the list is empty.
-  void add_effects(std::vector<std::shared_ptr<Geometric_effect>> effects) { effects_.append(std::move(effects)); }
   /// Before the element at index; an index ≥ count appends.
   void insert_effect(unsigned index, std::shared_ptr<Geometric_effect> effect) {
     effects_.insert(index, std::move(effect));

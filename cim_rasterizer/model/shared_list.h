@@ -3,10 +3,13 @@
 // pointers, never copies of the objects; an empty pointer may be stored.
 #pragma once
 
+#include <algorithm>
 #include <iterator>
 #include <memory>
 #include <stdexcept>
-#include <vector>
+#include <utility>
+
+#include "geometry/core/dynamic_array.h"
 
 namespace Kaldo_pelltide {
 namespace Cim_rasterizer {
@@ -14,7 +17,7 @@ namespace Cim_rasterizer {
 template <typename T>
 class Shared_list {
  public:
-  using const_iterator = typename std::vector<std::shared_ptr<T>>::const_iterator;
+  using const_iterator = const std::shared_ptr<T>*;
 
   unsigned size() const { return static_cast<unsigned>(items_.size()); }
   const_iterator begin() const { return items_.begin(); }
@@ -22,38 +25,31 @@ class Shared_list {
 
   /// Throws std::out_of_range with message when index ≥ size.
   const std::shared_ptr<T>& at(unsigned index, const char* message) const {
-    if (index >= items_.size())
+    if (index >= size())
       throw std::out_of_range(message);
-    return items_[index];
+    return items_[static_cast<int>(index)];
   }
-  void append(std::shared_ptr<T> item) { items_.push_back(std::move(item)); }
-  // Appends the items in order; an empty list takes over their storage.
-  void append(std::vector<std::shared_ptr<T>>&& items) {
-    if (items_.empty()) {
-      items_.swap(items);
-    } else {
-      items_.insert(items_.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
-    }
-    items.clear();
-  }
+  void append(std::shared_ptr<T> item) { items_.add(std::move(item)); }
   /// Before the element at index; an index ≥ size appends.
   void insert(unsigned index, std::shared_ptr<T> item) {
-    if (index >= items_.size())
-      items_.push_back(std::move(item));
-    else
-      items_.insert(items_.begin() + index, std::move(item));
+    const unsigned count = size();
+    items_.add(std::move(item));
+    if (index < count)
+      std::rotate(items_.begin() + index, items_.end() - 1, items_.end());
   }
   /// Throws std::out_of_range with message when index ≥ size, the list
   /// unchanged.
   void remove(unsigned index, const char* message) {
-    if (index >= items_.size())
+    if (index >= size())
       throw std::out_of_range(message);
-    items_.erase(items_.begin() + index);
+    std::move(items_.begin() + index + 1, items_.end(), items_.begin() + index);
+    items_.resize(items_.size() - 1);
   }
   void clear() { items_.clear(); }
 
  private:
-  std::vector<std::shared_ptr<T>> items_;
+  // Most lists hold a single entry (or none): that one is kept inline.
+  Geometry::Dynamic_array<std::shared_ptr<T>, 1> items_;
 };
 
 }  // namespace Cim_rasterizer

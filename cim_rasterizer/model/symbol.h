@@ -8,7 +8,6 @@
 #pragma once
 
 #include <memory>
-#include <vector>
 
 #include "cim_rasterizer/model/effect_list.h"
 #include "cim_rasterizer/model/shared_list.h"
@@ -35,9 +34,6 @@ class Symbol : public Effect_list, public std::enable_shared_from_this<Symbol> {
   unsigned get_layer_count() const { return layers_.size(); }
   const std::shared_ptr<Symbol_layer>& get_layer(unsigned index) const;
   void add_layer(std::shared_ptr<Symbol_layer> layer) { layers_.append(std::move(layer)); }
-  // Appends the layers in order (as add_layer one by one), taking over the
-  // vector's storage when the symbol has none yet.
-  void add_layers(std::vector<std::shared_ptr<Symbol_layer>> layers) { layers_.append(std::move(layers)); }
   void insert_layer(unsigned index, std::shared_ptr<Symbol_layer> layer) { layers_.insert(index, std::move(layer)); }
   void remove_layer(unsigned index);
   void remove_layers() { layers_.clear(); }

@@ -178,6 +178,11 @@ const std::shared_ptr<Symbol>& Vector_marker::get_graphic_symbol(unsigned index)
 }
 
 void Vector_marker::add_graphic(std::shared_ptr<Geometry::Geometry> geometry, std::shared_ptr<Symbol> symbol) {
+  // Markers have a few graphics: room for four at once rather than growing.
+  if (geometries_.empty()) {
+    geometries_.reserve(4);
+    symbols_.reserve(4);
+  }
   geometries_.push_back(std::move(geometry));
   symbols_.push_back(std::move(symbol));
 }

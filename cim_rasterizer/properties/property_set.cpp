@@ -1,6 +1,7 @@
 #include "cim_rasterizer/properties/property_set.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace Kaldo_pelltide {
 namespace Cim_rasterizer {
@@ -116,8 +117,8 @@ void Property_set::set_as_string(int index, const std::string& value) {
   add_(index, new Property_val<std::string>(value));
 }
 
-void Property_set::set_as_double_array(int index, const std::vector<double>& value) {
-  add_(index, new Property_val<std::vector<double>>(value));
+void Property_set::set_as_double_array(int index, std::vector<double> value) {
+  add_(index, new Property_val<std::vector<double>>(std::move(value)));
 }
 
 void Property_set::set_as_marker(int index, std::shared_ptr<Marker> value) {
@@ -144,6 +145,8 @@ void Property_set::add_(int index, Property* value) {
       return;
     }
   }
+  // Sets hold a few values: room for four at once rather than growing 1, 2, 4.
+  if (entries_.empty()) entries_.reserve(4);
   entries_.push_back(Entry{index, std::move(owned)});
 }
 

@@ -77,7 +77,7 @@ class Property_set {
   void set_as_RGBA(int index, Color_RGBA value);
   void set_as_double(int index, double value);
   void set_as_string(int index, const std::string& value);
-  void set_as_double_array(int index, const std::vector<double>& value);
+  void set_as_double_array(int index, std::vector<double> value);
   void set_as_marker(int index, std::shared_ptr<Marker> value);
   void set_as_symbol(int index, std::shared_ptr<Symbol> value);
   void set_as_pattern(int index, std::shared_ptr<Pattern> value);

@@ -59,13 +59,14 @@ void Multi_vertex_geometry_impl::assign_vertex_description_impl_(const Vertex_de
   if (!streams_.empty()) {
     std::array<int, Vertex_description::semantics_count> map;
     Vertex_description_designer::map_attributes(d, description_, map);
-    std::vector<std::shared_ptr<Attribute_stream_base>> fresh(static_cast<size_t>(d->get_attribute_count()));
+    Stream_list_ fresh;
+    fresh.resize(d->get_attribute_count());
     for (int i = 0; i < d->get_attribute_count(); ++i) {
       const int old_i = map[static_cast<size_t>(i)];
-      if (old_i >= 0) fresh[static_cast<size_t>(i)] = streams_[static_cast<size_t>(old_i)];
-      if (!fresh[static_cast<size_t>(i)]) capacity_value_ = -1;
+      if (old_i >= 0) fresh[i] = streams_[old_i];
+      if (!fresh[i]) capacity_value_ = -1;
     }
-    streams_.swap(fresh);
+    streams_ = std::move(fresh);
   }
   intrusive_ptr_add_ref(d);
   Vertex_description_designer::release_vertex_description(description_);
@@ -230,13 +231,13 @@ std::shared_ptr<Attribute_stream_base> Multi_vertex_geometry_impl::get_attribute
   throw_if_empty();
   const int a = description_->get_attribute_index(semantics);
   if (a < 0) throw_missing_attribute_();
-  return streams_[static_cast<size_t>(a)];
+  return streams_[a];
 }
 
 bool Multi_vertex_geometry_impl::attribute_stream_is_allocated_(Semantics semantics) const {
   throw_if_empty();
   const int a = description_->get_attribute_index(semantics);
-  return a >= 0 && static_cast<size_t>(a) < streams_.size() && streams_[static_cast<size_t>(a)] != nullptr;
+  return a >= 0 && a < streams_.size() && streams_[a] != nullptr;
 }
 
 void Multi_vertex_geometry_impl::set_attribute_stream_ref(Semantics semantics,
@@ -244,8 +245,8 @@ void Multi_vertex_geometry_impl::set_attribute_stream_ref(Semantics semantics,
   if (stream && stream->get_persistence() != Vertex_description::get_persistence(semantics))
     throw std::invalid_argument("");
   add_attribute(semantics);
-  if (streams_.empty()) streams_.resize(static_cast<size_t>(description_->get_attribute_count()));
-  streams_[static_cast<size_t>(description_->get_attribute_index(semantics))] = stream;
+  if (streams_.empty()) streams_.resize(description_->get_attribute_count());
+  streams_[description_->get_attribute_index(semantics)] = stream;
   notify_modified(dirty_coordinates);
 }
 
@@ -265,7 +266,7 @@ void Multi_vertex_geometry_impl::reserve_impl_(int n, bool rounded) {
     if (xy.size() / 2 <= capacity_value_) return;
     n = xy.size() / 2;
   }
-  if (streams_.empty()) streams_.resize(static_cast<size_t>(description_->get_attribute_count()));
+  if (streams_.empty()) streams_.resize(description_->get_attribute_count());
   if (!streams_[0]) streams_[0] = Attribute_stream_base::create_attribute_stream(Semantics::position, std::min(n, 10));
   Attribute_stream_of_dbl& xy = xy_stream_();
   if (rounded) {
@@ -276,7 +277,7 @@ void Multi_vertex_geometry_impl::reserve_impl_(int n, bool rounded) {
   }
   for (int a = 1; a < description_->get_attribute_count(); ++a) {
     const Semantics s = description_->get_semantics(a);
-    auto& slot = streams_[static_cast<size_t>(a)];
+    auto& slot = streams_[a];
     if (slot)
       slot->resize(components_(s) * n, Vertex_description::get_default_value(s));
     else
@@ -294,7 +295,7 @@ void Multi_vertex_geometry_impl::set_empty_impl_() {
 
 void Multi_vertex_geometry_impl::verify_all_streams_after_size_change_impl_() {
   if (capacity_value_ < point_count_) {
-    if (streams_.empty()) streams_.resize(static_cast<size_t>(description_->get_attribute_count()));
+    if (streams_.empty()) streams_.resize(description_->get_attribute_count());
     const int pc = point_count_;
     // Amortised growth: 3 vertices, then twice the count up to 128, then 4/3.
     const int c = pc <= 3 ? 3 : pc <= 128 ? 2 * pc : static_cast<int>((4LL * pc + 2) / 3);
@@ -302,7 +303,7 @@ void Multi_vertex_geometry_impl::verify_all_streams_after_size_change_impl_() {
     for (int a = 0; a < description_->get_attribute_count(); ++a) {
       const Semantics s = description_->get_semantics(a);
       const int n = components_(s);
-      auto& slot = streams_[static_cast<size_t>(a)];
+      auto& slot = streams_[a];
       int taken;
       if (!slot) {
         slot = Attribute_stream_base::create_attribute_stream(s, c);
@@ -523,11 +524,11 @@ void Multi_vertex_geometry_impl::copy_to_unsafe(Multi_vertex_geometry_impl& targ
   }
   target.streams_.clear();
 
-  std::vector<std::shared_ptr<Attribute_stream_base>> clones(streams_.size());
-  for (size_t a = 0; a < streams_.size(); ++a)
+  Stream_list_ clones;
+  clones.resize(streams_.size());
+  for (int a = 0; a < streams_.size(); ++a)
     if (streams_[a])
-      clones[a] =
-          streams_[a]->restricted_clone(point_count_ * components_(description_->get_semantics(static_cast<int>(a))));
+      clones[a] = streams_[a]->restricted_clone(point_count_ * components_(description_->get_semantics(a)));
   target.point_count_ = point_count_;
   target.capacity_value_ = -1;
 
@@ -600,7 +601,9 @@ int Multi_vertex_geometry_impl::get_hash_code() const {
 }
 
 int Multi_vertex_geometry_impl::estimate_memory_size() const {
-  size_t size = sizeof(Multi_vertex_geometry_impl) + streams_.capacity() * sizeof(streams_[0]);
+  // The inline slots are inside the object; only a list moved out adds to it.
+  const size_t listed = streams_.is_inline() ? 0 : static_cast<size_t>(streams_.capacity());
+  size_t size = sizeof(Multi_vertex_geometry_impl) + listed * sizeof(streams_[0]);
   for (const auto& stream : streams_)
     if (stream) size += static_cast<size_t>(stream->estimate_memory_size());
   if (accelerators_) size += static_cast<size_t>(accelerators_->estimate_memory_size());

@@ -10,8 +10,8 @@
 
 #include <atomic>
 #include <memory>
-#include <vector>
 
+#include "geometry/core/dynamic_array.h"
 #include "geometry/core/envelope_1d.h"
 #include "geometry/core/envelope_2d.h"
 #include "geometry/core/geometry_exception.h"
@@ -181,7 +181,7 @@ class Multi_vertex_geometry_impl : public Geometry {
   /// The x,y stream; requires the streams to exist.
   Attribute_stream_of_dbl& xy_stream_() const;
   Attribute_stream_base& stream_(int attribute_position) const {
-    return *streams_[static_cast<size_t>(attribute_position)];
+    return *streams_[attribute_position];
   }
   bool has_streams_() const { return !streams_.empty(); }
   int capacity_() const { return capacity_value_; }
@@ -204,7 +204,10 @@ class Multi_vertex_geometry_impl : public Geometry {
   // simple_sequence_ (odd while a writer is between its two increments).
   mutable std::atomic<double> simple_tolerance_{0.0};
   const Vertex_description* description_ = nullptr;  // one counted reference
-  std::vector<std::shared_ptr<Attribute_stream_base>> streams_;
+  // One slot per attribute; x,y and one more are held inline, so most
+  // geometries need no allocation for the list itself.
+  using Stream_list_ = Dynamic_array<std::shared_ptr<Attribute_stream_base>, 2>;
+  Stream_list_ streams_;
   std::shared_ptr<Geometry_accelerators> accelerators_;
   // Replaced only under st_cri_sec while its dirty bits are set.
   mutable std::unique_ptr<Envelope> cached_envelope_;

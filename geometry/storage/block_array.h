@@ -189,9 +189,14 @@ class Block_array {
   static constexpr int min_block_size_ = 16;
   static constexpr int max_block_shift_ = 30;
 
+  // The bit width of hint - 1 is the shift of the smallest power of two
+  // >= hint; computed at once, as every stream made runs this.
   void set_block_size_(int hint) {
     shift_ = 4;
-    while (shift_ < max_block_shift_ && (1 << shift_) < hint) ++shift_;
+    if (hint > min_block_size_) {
+      const int width = 32 - __builtin_clz(static_cast<unsigned>(hint - 1));
+      shift_ = width < max_block_shift_ ? width : max_block_shift_;
+    }
     mask_ = (1 << shift_) - 1;
   }
 
@@ -283,7 +288,9 @@ class Block_array {
     }
   }
 
-  Dynamic_array<Block, 0> blocks_;
+  // The first block is kept inline: most arrays never need a second, and a
+  // short array then costs no allocation beyond its elements'.
+  Dynamic_array<Block, 1> blocks_;
   int size_ = 0;   // total number of elements
   int shift_ = 4;  // log2 of the block size
   int mask_ = 15;  // block size - 1

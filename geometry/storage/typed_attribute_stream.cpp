@@ -164,11 +164,11 @@ Typed_attribute_stream<T, Self>::Typed_attribute_stream(int size) : Typed_attrib
 
 template <typename T, typename Self>
 Typed_attribute_stream<T, Self>::Typed_attribute_stream(int size, T value)
-    : impl_(new Attribute_stream_impl<T>(size, value)) {}
+    : impl_(size, value) {}
 
 template <typename T, typename Self>
 Typed_attribute_stream<T, Self>::Typed_attribute_stream(const Typed_attribute_stream& other)
-    : Attribute_stream_base(), impl_(new Attribute_stream_impl<T>(other.array_())) {}
+    : Attribute_stream_base(), impl_(other.array_()) {}
 
 template <typename T, typename Self>
 Typed_attribute_stream<T, Self>::Typed_attribute_stream(const Typed_attribute_stream& other, int)
@@ -198,7 +198,7 @@ Vertex_description::Persistence Typed_attribute_stream<T, Self>::get_persistence
 template <typename T, typename Self>
 void Typed_attribute_stream<T, Self>::set_range(T value, int start, int count) {
   if (start < 0 || count < 0 || static_cast<long long>(start) + count > size()) throw std::invalid_argument("");
-  impl_->for_each_run_(start, count, [value](T* p, int n) { std::fill_n(p, n, value); });
+  impl_.for_each_run_(start, count, [value](T* p, int n) { std::fill_n(p, n, value); });
 }
 
 template <typename T, typename Self>
@@ -207,13 +207,13 @@ void Typed_attribute_stream<T, Self>::read_range(int start, int count, T* destin
   if (static_cast<long long>(start) + count > size()) throw std::out_of_range("");
   if (count == 0) return;
   if (forward) {
-    impl_->for_each_run_(start, count, [&destination](const T* p, int n) {
+    impl_.for_each_run_(start, count, [&destination](const T* p, int n) {
       std::memcpy(destination, p, sizeof(T) * static_cast<size_t>(n));
       destination += n;
     });
     return;
   }
-  for_each_mirrored_(*impl_, start, count, stride, destination, [](const T& element, T& item) { item = element; });
+  for_each_mirrored_(impl_, start, count, stride, destination, [](const T& element, T& item) { item = element; });
 }
 
 template <typename T, typename Self>
@@ -222,13 +222,13 @@ void Typed_attribute_stream<T, Self>::write_range(int start, int count, const T*
   if (static_cast<long long>(start) + count > size()) throw std::out_of_range("");
   if (count == 0) return;
   if (forward) {
-    impl_->for_each_run_(start, count, [&source](T* p, int n) {
+    impl_.for_each_run_(start, count, [&source](T* p, int n) {
       std::memcpy(p, source, sizeof(T) * static_cast<size_t>(n));
       source += n;
     });
     return;
   }
-  for_each_mirrored_(*impl_, start, count, stride, source, [](T& element, const T& item) { element = item; });
+  for_each_mirrored_(impl_, start, count, stride, source, [](T& element, const T& item) { element = item; });
 }
 
 template <typename T, typename Self>
@@ -308,7 +308,7 @@ int Typed_attribute_stream<T, Self>::calculate_hash_impl(int seed, int start, in
   end = std::min(end, size());
   if (start < 0 || start >= end) return seed;
   std::uint32_t h = static_cast<std::uint32_t>(seed);
-  impl_->for_each_run_(start, end - start, [&h](const T* p, int n) {
+  impl_.for_each_run_(start, end - start, [&h](const T* p, int n) {
     for (int i = 0; i < n; ++i) h = fold_(h, p[i]);
   });
   return static_cast<int>(h);
@@ -385,7 +385,7 @@ void Typed_attribute_stream<T, Self>::insert_range(int index, double value, int 
   if (count < 0) throw std::invalid_argument("");
   open_gap_(index, count, valid_size);
   T const v = from_double(value);
-  impl_->for_each_run_(index, count, [v](T* p, int n) { std::fill_n(p, n, v); });
+  impl_.for_each_run_(index, count, [v](T* p, int n) { std::fill_n(p, n, v); });
 }
 
 template <typename T, typename Self>
@@ -406,7 +406,7 @@ void Typed_attribute_stream<T, Self>::erase_range(int index, int count, int vali
   if (index < 0 || count < 0 || static_cast<long long>(index) + count > size()) throw std::out_of_range("");
   const int end = valid_size == -1 ? size() : valid_size;
   if (end < index + count || end > size()) throw std::invalid_argument("");
-  if (index + count < size()) impl_->move_down_(index, index + count, end - index - count);
+  if (index + count < size()) impl_.move_down_(index, index + count, end - index - count);
   resize(size() - count);
 }
 
@@ -427,7 +427,7 @@ void Typed_attribute_stream<T, Self>::write_range(int start, int count, const At
   if (static_cast<long long>(start) + count > INT_MAX) throw std::invalid_argument("");
   if (start + count > size()) resize(start + count);
   if (&src == this) {
-    impl_->self_write_range_impl_(start, count, source_start, forward, stride);
+    impl_.self_write_range_impl_(start, count, source_start, forward, stride);
   } else {
     array_().write(start, src.array_(), source_start, count, forward, stride);
   }
@@ -436,7 +436,7 @@ void Typed_attribute_stream<T, Self>::write_range(int start, int count, const At
 template <typename T, typename Self>
 int Typed_attribute_stream<T, Self>::estimate_memory_size() const {
   using Block = typename Block_array<T>::Block;
-  const long long bytes = static_cast<long long>(sizeof(Self) + sizeof(Attribute_stream_impl<T>)) +
+  const long long bytes = static_cast<long long>(sizeof(Self)) +  // the implementation object included
                           static_cast<long long>(array_().block_count()) * sizeof(Block) +
                           static_cast<long long>(size()) * sizeof(T);
   return static_cast<int>(std::min<long long>(bytes, INT_MAX));

@@ -84,10 +84,10 @@ class Typed_attribute_stream : public Attribute_stream_base {
   static T from_double(double value);
 
  protected:
-  Block_array<T>& array_() { return impl_->array(); }
-  const Block_array<T>& array_() const { return impl_->array(); }
-  Attribute_stream_impl<T>& impl_ref_() { return *impl_; }
-  const Attribute_stream_impl<T>& impl_ref_() const { return *impl_; }
+  Block_array<T>& array_() { return impl_.array(); }
+  const Block_array<T>& array_() const { return impl_.array(); }
+  Attribute_stream_impl<T>& impl_ref_() { return impl_; }
+  const Attribute_stream_impl<T>& impl_ref_() const { return impl_; }
 
   // Opens a gap of count elements at index (elements past valid_size are
   // slack). Requires: the checks of the calling operation passed.
@@ -97,7 +97,8 @@ class Typed_attribute_stream : public Attribute_stream_base {
   void check_insert_(int index, int valid_size) const;
 
  private:
-  std::unique_ptr<Attribute_stream_impl<T>> impl_;
+  // Held in the stream itself: one allocation less for each stream made.
+  Attribute_stream_impl<T> impl_;
 };
 
 }  // namespace Geometry

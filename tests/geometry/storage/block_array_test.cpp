@@ -5,6 +5,7 @@
 #include <climits>
 #include <numeric>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace Kaldo_pelltide {
@@ -87,6 +88,23 @@ TEST(Block_array, growth_never_moves_full_blocks) {
   std::vector<int> expected(1000);
   std::iota(expected.begin(), expected.end(), 0);
   EXPECT_EQ(elements(a), expected);
+}
+
+// Short arrays keep their elements inside the array object: a move must carry
+// them along as it does a heap block, and leave the source empty.
+TEST(Block_array, moves_carry_inline_and_heap_elements) {
+  for (const int n : {0, 3, 4, 5, 16, 40}) {
+    Block_array<int> source = iota(n);
+    Block_array<int> moved(std::move(source));
+    EXPECT_EQ(moved.size(), n);
+    EXPECT_EQ(elements(moved), elements(iota(n))) << n;
+    EXPECT_EQ(source.size(), 0) << n;
+    Block_array<int> assigned(16, 2, 7);
+    assigned = std::move(moved);
+    EXPECT_EQ(elements(assigned), elements(iota(n))) << n;
+    assigned.add(n);  // still usable after the move
+    EXPECT_EQ(assigned[n], n);
+  }
 }
 
 TEST(Block_array, shift_opens_a_gap_across_blocks) {
