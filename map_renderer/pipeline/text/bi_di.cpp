@@ -1,7 +1,9 @@
-// Bi_di over ICU's ubidi functions.
+// Bi_di over ICU's ubidi functions, which left-to-right texts skip.
 #include "map_renderer/pipeline/text/bi_di.h"
 
 #include <unicode/ubidi.h>
+
+#include "map_renderer/pipeline/text/char_properties.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
@@ -35,6 +37,12 @@ bool Bi_di::set_text(const std::vector<unsigned short>& text) {
   if (!m_bidi) return false;
   UErrorCode status = U_ZERO_ERROR;
   const auto length = std::int32_t(text.size());
+  // A text of left-to-right classes only is one run whatever ICU is asked:
+  // the answer without its paragraph analysis, most labels' case.
+  if (!text.empty() && stays_left_to_right(text.data(), text.size())) {
+    m_runs.push_back({0, length, left_to_right});
+    return true;
+  }
   static_assert(sizeof(UChar) == sizeof(unsigned short), "UTF-16 units");
   ubidi_setPara(m_bidi, reinterpret_cast<const UChar*>(text.data()), length, UBIDI_DEFAULT_LTR, nullptr, &status);
   if (U_FAILURE(status)) return false;

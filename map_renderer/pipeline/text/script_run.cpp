@@ -2,9 +2,10 @@
 // paired characters.
 #include "map_renderer/pipeline/text/script_run.h"
 
-#include <unicode/uscript.h>
-
 #include <algorithm>
+#include <array>
+
+#include "map_renderer/pipeline/text/char_properties.h"
 
 const int ScriptRun::pairedChars[] = {0x0028, 0x0029, 0x003C, 0x003E, 0x005B, 0x005D, 0x007B, 0x007D, 0x00AB,
                                       0x00BB, 0x2018, 0x2019, 0x201C, 0x201D, 0x2039, 0x203A, 0x3008, 0x3009,
@@ -26,6 +27,25 @@ ScriptRun::ScriptRun(const unsigned short* chars, int start, int length)
       m_run_end(start),
       m_run_script(-1),
       m_paren_top(-1) {}  // entries are written before they are read
+
+namespace {
+
+// Whether c may be a paired character, so that only those are searched for:
+// the Latin-1 ones by a table of the list's own entries, the others lie in
+// two blocks (U+2018 to U+203A and U+3008 to U+301B).
+bool may_pair(int c) {
+  static const std::array<bool, 256> latin1 = [] {
+    std::array<bool, 256> t{};
+    for (const int p : ScriptRun::pairedChars)
+      if (p < 256) t[std::size_t(p)] = true;
+    return t;
+  }();
+  if (c >= 0x3008) return c <= 0x301B;
+  if (c >= 0x2018) return c <= 0x203A;
+  return c >= 0 && c < 256 && latin1[std::size_t(c)];
+}
+
+}  // namespace
 
 int ScriptRun::getPairIndex(int c) {
   int index = c >= pairedChars[pairedCharExtra] ? pairedCharExtra : 0;
@@ -53,9 +73,8 @@ bool ScriptRun::next() {
         ++m_run_end;
       }
     }
-    UErrorCode status = U_ZERO_ERROR;
-    int sc = uscript_getScript(ch, &status);
-    const int p = getPairIndex(ch);
+    int sc = Kaldo_pelltide::Map_renderer::script_of(ch);
+    const int p = may_pair(ch) ? getPairIndex(ch) : -1;
     if (p >= 0 && (p & 1) == 0) {
       // An opening character beyond the stack's depth is not remembered: its
       // closing partner then takes its own script.
