@@ -76,8 +76,12 @@ bool Complex_text::initialize_(const SkPaint& paint, const std::string& text) {
     while (first < limit && is_space(m_text[first])) ++first;
     while (limit > first && is_space(m_text[limit - 1])) --limit;
     if (first < limit) {
-      line.assign(m_text, first, limit - first);  // reuses the buffer of the line before
-      to_utf16(line, line_units);
+      if (first == 0 && limit == m_text.size()) {
+        to_utf16(m_text, line_units);  // a text of one untrimmed line, most labels
+      } else {
+        line.assign(m_text, first, limit - first);  // reuses the buffer of the line before
+        to_utf16(line, line_units);
+      }
       float x = 0;
       ScriptRun script_run(line_units.data(), 0, int(line_units.size()));
       while (script_run.next()) {
