@@ -164,6 +164,33 @@ std::unique_ptr<LayoutEngine::Impl>& LayoutEngine::spare_impl_() {
   return spare;
 }
 
+namespace {
+
+struct Spare_block {
+  void* block = nullptr;
+  ~Spare_block() { ::operator delete(block); }
+};
+thread_local Spare_block spare_block;
+
+}  // namespace
+
+void* LayoutEngine::operator new(std::size_t size) {
+  if (size == sizeof(LayoutEngine) && spare_block.block) {
+    void* block = spare_block.block;
+    spare_block.block = nullptr;
+    return block;
+  }
+  return ::operator new(size);
+}
+
+void LayoutEngine::operator delete(void* block, std::size_t size) {
+  if (block && size == sizeof(LayoutEngine) && !spare_block.block) {
+    spare_block.block = block;
+    return;
+  }
+  ::operator delete(block);
+}
+
 LayoutEngine::LayoutEngine(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 LayoutEngine::~LayoutEngine() {

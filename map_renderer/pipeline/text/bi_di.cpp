@@ -10,10 +10,12 @@ namespace Map_renderer {
 
 namespace {
 
-// One paragraph object kept per thread between analyses: ICU's object keeps
-// the buffers it grew, so the next text's analysis allocates nothing.
+// One paragraph object and run list kept per thread between analyses:
+// ICU's object keeps the buffers it grew and the list its room, so the next
+// text's analysis allocates nothing.
 struct Spare_bidi {
   UBiDi* bidi = nullptr;
+  std::vector<Bi_di::Run> runs;
   ~Spare_bidi() {
     if (bidi) ubidi_close(bidi);
   }
@@ -22,14 +24,20 @@ thread_local Spare_bidi spare;
 
 }  // namespace
 
-Bi_di::Bi_di() : m_bidi(spare.bidi ? spare.bidi : ubidi_open()) { spare.bidi = nullptr; }
+Bi_di::Bi_di() : m_bidi(spare.bidi ? spare.bidi : ubidi_open()) {
+  if (spare.bidi) m_runs.swap(spare.runs);
+  spare.bidi = nullptr;
+}
 
 Bi_di::~Bi_di() {
   if (!m_bidi) return;
-  if (spare.bidi)
+  if (spare.bidi) {
     ubidi_close(m_bidi);
-  else
+  } else {
     spare.bidi = m_bidi;
+    m_runs.clear();
+    spare.runs.swap(m_runs);
+  }
 }
 
 bool Bi_di::set_text(const std::vector<unsigned short>& text) {

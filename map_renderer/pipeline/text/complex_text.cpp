@@ -19,6 +19,13 @@ namespace {
 
 constexpr unsigned short replacement_character = 0xFFFD;
 
+// A line and the UTF-16 units of it and of one of its script runs.
+struct Buffers {
+  std::string line;
+  std::vector<unsigned short> line_units;
+  std::vector<unsigned short> run_units;
+};
+
 // What the C locale classes as space.
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
@@ -46,8 +53,12 @@ void to_utf16(const std::string& line, std::vector<unsigned short>& out) {
 
 Complex_text::Complex_text() : m_right_to_left(false), m_width(0), m_height(0), m_descent(0) {}
 
+// Lets make_shared reach the private constructor: the text and its count
+// then share one allocation.
+struct Complex_text::Maker : Complex_text {};
+
 std::shared_ptr<Complex_text> Complex_text::create(const SkPaint& paint, const std::string& text) {
-  std::shared_ptr<Complex_text> complex_text(new Complex_text());
+  std::shared_ptr<Complex_text> complex_text = std::make_shared<Maker>();
   if (!complex_text->initialize_(paint, text)) return nullptr;
   return complex_text;
 }
@@ -64,9 +75,11 @@ bool Complex_text::initialize_(const SkPaint& paint, const std::string& text) {
   if (!bidi.is_open()) return false;
 
   float y = metrics.fAscent - metrics.fTop;
-  std::string line;
-  std::vector<unsigned short> line_units;
-  std::vector<unsigned short> run_units;
+  // The thread's working buffers keep their room from one text to the next.
+  static thread_local Buffers buffers;
+  std::string& line = buffers.line;
+  std::vector<unsigned short>& line_units = buffers.line_units;
+  std::vector<unsigned short>& run_units = buffers.run_units;
   std::size_t line_start = 0;
   for (;;) {
     std::size_t line_end = m_text.find('\n', line_start);
