@@ -14,23 +14,15 @@ namespace Map_renderer {
 
 namespace {
 
-// Scripts of the Basic Multilingual Plane in pages of 256 code points, each
-// page asked of ICU (uscript_getScript) when first touched, so the answers
-// are those of the ICU this runs with. Any thread may fill a page; the
-// first one stored stays. Pages live as long as the process.
-constexpr int page_bits = 8;
-constexpr int page_size = 1 << page_bits;
-std::atomic<const std::int16_t*> script_pages[0x10000 >> page_bits];
-
-// Out of line: the look-up that calls it stays small.
-__attribute__((noinline)) const std::int16_t* script_page(int page) {
-  auto* filled = new std::int16_t[page_size];
-  for (int i = 0; i < page_size; ++i) {
+// Any thread may fill a page; the first one stored stays.
+const std::int16_t* script_page(int page) {
+  auto* filled = new std::int16_t[256];
+  for (int i = 0; i < 256; ++i) {
     UErrorCode status = U_ZERO_ERROR;
-    filled[i] = std::int16_t(uscript_getScript((page << page_bits) | i, &status));
+    filled[i] = std::int16_t(uscript_getScript((page << 8) | i, &status));
   }
   const std::int16_t* expected = nullptr;
-  if (script_pages[page].compare_exchange_strong(expected, filled, std::memory_order_acq_rel)) return filled;
+  if (bmp_script_pages[page].compare_exchange_strong(expected, filled, std::memory_order_acq_rel)) return filled;
   delete[] filled;
   return expected;
 }
@@ -50,15 +42,15 @@ constexpr unsigned first_right_to_left_block = 0x0590;
 
 }  // namespace
 
-int script_of(int code_point) {
-  if (code_point < 0 || code_point >= 0x10000) {
-    UErrorCode status = U_ZERO_ERROR;
-    return uscript_getScript(code_point, &status);
+std::atomic<const std::int16_t*> bmp_script_pages[256];
+
+int script_of_from_icu(int code_point) {
+  if (code_point >= 0 && code_point < 0x10000) {
+    const std::int16_t* page = bmp_script_pages[code_point >> 8].load(std::memory_order_acquire);
+    return (page ? page : script_page(code_point >> 8))[code_point & 0xFF];
   }
-  const int page = code_point >> page_bits;
-  const std::int16_t* scripts = script_pages[page].load(std::memory_order_acquire);
-  if (!scripts) scripts = script_page(page);
-  return scripts[code_point & (page_size - 1)];
+  UErrorCode status = U_ZERO_ERROR;
+  return uscript_getScript(code_point, &status);
 }
 
 bool stays_left_to_right(const unsigned short* units, std::size_t count) {

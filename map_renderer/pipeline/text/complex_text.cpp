@@ -118,8 +118,8 @@ bool Complex_text::initialize_(const SkPaint& paint, const std::string& text) {
           glyph_run->m_glyphs.assign(std::size_t(count), 0);
           engine->getGlyphs(glyph_run->m_glyphs.data(), status);
           if (LE_FAILURE(status)) continue;
-          glyph_run->m_glyph_ids.reserve(glyph_run->m_glyphs.size());
-          for (std::uint32_t glyph : glyph_run->m_glyphs) glyph_run->m_glyph_ids.push_back(LE_GET_GLYPH(glyph));
+          // The low 16 bits of each glyph (LE_GET_GLYPH), in one allocation.
+          glyph_run->m_glyph_ids.assign(glyph_run->m_glyphs.begin(), glyph_run->m_glyphs.end());
           glyph_run->m_width =
               m_paint.measureText(glyph_run->m_glyph_ids.data(), glyph_run->m_glyph_ids.size() * sizeof(std::uint16_t));
           x += glyph_run->m_width;
