@@ -73,6 +73,9 @@ bool Complex_text::initialize_(const SkPaint& paint, const std::string& text) {
 
   Bi_di bidi;
   if (!bidi.is_open()) return false;
+  // One font instance serves every script run in turn: initialize_ sets it
+  // up afresh for each.
+  Layout_engine_font font;
 
   float y = metrics.fAscent - metrics.fTop;
   // The thread's working buffers keep their room from one text to the next.
@@ -99,7 +102,6 @@ bool Complex_text::initialize_(const SkPaint& paint, const std::string& text) {
       ScriptRun script_run(line_units.data(), 0, int(line_units.size()));
       while (script_run.next()) {
         run_units.assign(line_units.begin() + script_run.run_start(), line_units.begin() + script_run.run_end());
-        Layout_engine_font font;
         if (!font.initialize_(m_paint, run_units)) continue;
         LEErrorCode status = LE_NO_ERROR;
         std::unique_ptr<LayoutEngine> engine(

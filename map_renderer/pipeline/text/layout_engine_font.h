@@ -26,7 +26,7 @@ class Layout_engine_font : public LEFontInstance {
   // Takes a copy of paint and of text (UTF-16 units), whose glyphs and
   // advances the first query reads. False, leaving the font unusable, when
   // text is empty or the typeface gives no metrics (text of at least one
-  // unit always gives glyphs).
+  // unit always gives glyphs). Each call forgets the run before.
   bool initialize_(const SkPaint& paint, const std::vector<unsigned short>& text);
 
   using LEFontInstance::mapCharToGlyph;
