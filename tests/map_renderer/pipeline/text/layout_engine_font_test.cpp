@@ -14,6 +14,19 @@ namespace Kaldo_pelltide {
 namespace Map_renderer {
 namespace {
 
+// The font's glyph of c and that glyph's advance are the typeface's, and
+// the paint's (measure, glyph encoding).
+void expect_as_typeface(const Layout_engine_font& font, const SkTypeface& typeface, const SkPaint& measure,
+                        LEUnicode32 c) {
+  const LEGlyphID glyph = font.mapCharToGlyph(c);
+  EXPECT_EQ(glyph, typeface.glyph_for(SkUnichar(c))) << std::hex << c;
+  const SkGlyphID id = SkGlyphID(glyph);
+  LEPoint advance;
+  font.getGlyphAdvance(glyph, advance);
+  EXPECT_FLOAT_EQ(advance.fX, measure.measureText(&id, sizeof(id))) << std::hex << c;
+  EXPECT_EQ(advance.fY, 0);
+}
+
 TEST(Layout_engine_font, answers_as_the_typeface_for_run_and_other_characters) {
   SkPaint paint;
   paint.setTypeface(SkTypeface::CreateFromName("DejaVu Sans", 0));
@@ -31,15 +44,7 @@ TEST(Layout_engine_font, answers_as_the_typeface_for_run_and_other_characters) {
   queries.insert(queries.end(), {'a', 'b', 0x05D0});
   SkPaint measure = paint;
   measure.setTextEncoding(SkPaint::kGlyphID_TextEncoding);
-  for (const LEUnicode32 c : queries) {
-    const LEGlyphID glyph = font.mapCharToGlyph(c);
-    EXPECT_EQ(glyph, typeface.glyph_for(SkUnichar(c))) << std::hex << c;
-    const SkGlyphID id = SkGlyphID(glyph);
-    LEPoint advance;
-    font.getGlyphAdvance(glyph, advance);
-    EXPECT_FLOAT_EQ(advance.fX, measure.measureText(&id, sizeof(id))) << std::hex << c;
-    EXPECT_EQ(advance.fY, 0);
-  }
+  for (const LEUnicode32 c : queries) expect_as_typeface(font, typeface, measure, c);
   EXPECT_EQ(font.mapCharToGlyph(0x10FFFD), 0u);
   EXPECT_GT(font.mapCharToGlyph('a'), 0u);
 }
@@ -76,14 +81,7 @@ TEST(Layout_engine_font, the_first_query_of_either_kind_answers_as_the_typeface)
         font.getGlyphAdvance(id, advance);
         EXPECT_FLOAT_EQ(advance.fX, measure.measureText(&id, sizeof(id)));
       }
-      for (const LEUnicode32 c : chars) {
-        const LEGlyphID glyph = font.mapCharToGlyph(c);
-        EXPECT_EQ(glyph, typeface.glyph_for(SkUnichar(c))) << std::hex << c;
-        const SkGlyphID id = SkGlyphID(glyph);
-        LEPoint advance;
-        font.getGlyphAdvance(glyph, advance);
-        EXPECT_FLOAT_EQ(advance.fX, measure.measureText(&id, sizeof(id))) << std::hex << c;
-      }
+      for (const LEUnicode32 c : chars) expect_as_typeface(font, typeface, measure, c);
     }
   }
 }
