@@ -117,7 +117,8 @@ const std::shared_ptr<Symbol>& Class_breaks_renderer::get_symbol_(double a, doub
     case by_percent_of_total:
       if (normalization_total_ != 0.0 && !std::isnan(normalization_total_)) a = a / normalization_total_ * 100.0;
       break;
-    default: break;
+    default:
+      break;
   }
   if (min_value_ > a) return default_symbol_;
   if (epsilon_ > std::fabs(a - min_value_) && !classes_.empty()) return classes_.begin()->second.symbol;
@@ -158,12 +159,9 @@ const std::shared_ptr<Symbol>& Class_breaks_renderer::get_symbol(const Geodataba
 }
 
 Geometry::Envelope_2D Class_breaks_renderer::get_symbol_envelope() const {
-  Geometry::Envelope_2D envelope(0, 0, 0, 0);
-  for (const auto& entry : classes_) {
-    if (entry.second.symbol) envelope.merge(entry.second.symbol->get_inflate_envelope());
-  }
-  if (default_symbol_) envelope.merge(default_symbol_->get_inflate_envelope());
-  return envelope;
+  Symbols symbols;
+  get_symbols_(symbols);
+  return merged_envelope_(symbols);
 }
 
 bool Class_breaks_renderer::uses_attributes(const std::map<std::string, Variant>&) const { return true; }
@@ -180,18 +178,10 @@ void Class_breaks_renderer::query_required_fields(std::vector<std::string>& fiel
 }
 
 void Class_breaks_renderer::get_symbols_(Symbols& symbols) const {
-  for (const auto& entry : classes_) {
-    if (entry.second.symbol) symbols.push_back(entry.second.symbol);
-  }
-  if (default_symbol_) symbols.push_back(default_symbol_);
+  append_symbols_(classes_, default_symbol_, symbols);
 }
 
 void Class_breaks_renderer::query_symbols_(Symbols& symbols) { get_symbols_(symbols); }
-
-void Class_breaks_renderer::from_JSON(const std::string& json) {
-  Common::JSON_parser parser(json);
-  from_JSON(parser);
-}
 
 void Class_breaks_renderer::from_JSON(Common::JSON_parser& parser) {
   Renderer_JSON::begin_object(parser, k_where_from_JSON);
@@ -277,7 +267,8 @@ std::string Class_breaks_renderer::to_JSON() const {
   if (normalization_type_ != none) {
     writer.add_field_name("normalizationType");
     writer.add_string(k_normalization_tokens[normalization_type_ - 1]);
-    if (normalization_type_ == by_field) Renderer_JSON::write_string(writer, "normalizationField", normalization_field_);
+    if (normalization_type_ == by_field)
+      Renderer_JSON::write_string(writer, "normalizationField", normalization_field_);
     if (normalization_type_ == by_percent_of_total)
       Renderer_JSON::write_number(writer, "normalizationTotal", normalization_total_);
   }

@@ -46,7 +46,7 @@ class Class_breaks_renderer : public Renderer {
   Class_breaks_renderer& operator=(const Class_breaks_renderer& other);
   ~Class_breaks_renderer() override;
 
-  void from_JSON(const std::string& json) override;
+  using Renderer::from_JSON;
   void from_JSON(Common::JSON_parser& parser) override;
   // Throws "Invalid JSON. normalization type unknown" for a type outside 0-3.
   std::string to_JSON() const override;

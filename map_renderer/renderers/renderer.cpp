@@ -56,8 +56,7 @@ const char* const k_where_create =
 const char* const k_where_type_from_string =
     "static Kaldo_pelltide::Map_renderer::Renderer_type "
     "Kaldo_pelltide::Map_renderer::Renderer::type_from_string(const std::string&)";
-const char* const k_where_parse =
-    "void Kaldo_pelltide::Map_renderer::Renderer::parse_rotate_expression_()";
+const char* const k_where_parse = "void Kaldo_pelltide::Map_renderer::Renderer::parse_rotate_expression_()";
 
 }  // namespace
 
@@ -78,6 +77,11 @@ Renderer& Renderer::operator=(const Renderer& other) {
   return *this;
 }
 
+void Renderer::from_JSON(const std::string& json) {
+  Common::JSON_parser parser(json);
+  from_JSON(parser);
+}
+
 std::shared_ptr<Symbol> Renderer::query_symbol(const std::shared_ptr<Graphic>& graphic) { return get_symbol(graphic); }
 
 bool Renderer::uses_attributes(const std::map<std::string, Variant>& attributes) const {
@@ -89,6 +93,12 @@ bool Renderer::uses_attributes(const std::map<std::string, Variant>& attributes)
 
 bool Renderer::name_matches_(const std::string& field, const std::string& name) {
   return Common::String_utils::compare(field.c_str(), name.c_str(), static_cast<unsigned>(name.size()), true) == 0;
+}
+
+Geometry::Envelope_2D Renderer::merged_envelope_(const Symbols& symbols) {
+  Geometry::Envelope_2D envelope(0, 0, 0, 0);
+  for (const auto& symbol : symbols) envelope.merge(symbol->get_inflate_envelope());
+  return envelope;
 }
 
 bool Renderer::uses_attribute(const std::string& name) const {

@@ -31,7 +31,13 @@ class Layer;
 class Symbol;
 
 // The renderer kinds; every other value, 0 included, is invalid.
-enum class Renderer_type : std::int32_t { simple = 1, unique_value = 2, class_breaks = 3, dictionary = 4, temporal = 5 };
+enum class Renderer_type : std::int32_t {
+  simple = 1,
+  unique_value = 2,
+  class_breaks = 3,
+  dictionary = 4,
+  temporal = 5
+};
 
 class Renderer {
  public:
@@ -47,10 +53,11 @@ class Renderer {
 
   // Renderer JSON. The text form reads the text with a parser of its own
   // through the parser form, which reads the object at the parser's position
-  // and leaves the parser at its end. Failures throw shared Common::Exception
+  // and leaves the parser at its end (classes bring the text form in with
+  // using Renderer::from_JSON). Failures throw shared Common::Exception
   // objects whose messages begin "Invalid JSON." (a bad rotation expression:
   // its own messages); members read before a failure keep their new values.
-  virtual void from_JSON(const std::string& json) = 0;
+  virtual void from_JSON(const std::string& json);
   virtual void from_JSON(Common::JSON_parser& parser) = 0;
   // One object, "type" first, empty and NaN members left out.
   virtual std::string to_JSON() const = 0;
@@ -126,6 +133,17 @@ class Renderer {
 
   // Whether a name matches a field by the bounded case-insensitive rule.
   static bool name_matches_(const std::string& field, const std::string& name);
+  // Appends the non-null symbols of a table's entries (members named
+  // symbol) in its order, then the default symbol when there is one.
+  template <class Entries>
+  static void append_symbols_(const Entries& entries, const std::shared_ptr<Symbol>& default_symbol, Symbols& symbols) {
+    for (const auto& entry : entries) {
+      if (entry.second.symbol) symbols.push_back(entry.second.symbol);
+    }
+    if (default_symbol) symbols.push_back(default_symbol);
+  }
+  // The box with all bounds 0 merged with the symbols' inflate envelopes.
+  static Geometry::Envelope_2D merged_envelope_(const Symbols& symbols);
 
   // Reads "rotationType" or "rotationExpression" at the parser (which stands
   // at the member's value); false for any other member.

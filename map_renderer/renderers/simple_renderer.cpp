@@ -44,11 +44,6 @@ Simple_renderer& Simple_renderer::operator=(const Simple_renderer& other) {
 
 Simple_renderer::~Simple_renderer() = default;
 
-void Simple_renderer::from_JSON(const std::string& json) {
-  Common::JSON_parser parser(json);
-  from_JSON(parser);
-}
-
 void Simple_renderer::from_JSON(Common::JSON_parser& parser) {
   Renderer_JSON::begin_object(parser, k_where_from_JSON);
   while (parser.next_token() == Common::JSON_parser::field_name) {

@@ -30,7 +30,7 @@ class Simple_renderer : public Renderer {
   Simple_renderer& operator=(const Simple_renderer& other);
   ~Simple_renderer() override;
 
-  void from_JSON(const std::string& json) override;
+  using Renderer::from_JSON;
   void from_JSON(Common::JSON_parser& parser) override;
   std::string to_JSON() const override;
   std::shared_ptr<Renderer> clone() const override;

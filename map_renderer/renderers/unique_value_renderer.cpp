@@ -61,10 +61,17 @@ bool scalar_text_(const Common::JSON_parser& parser, std::string& text) {
       return true;
     }
     case Common::JSON_parser::int32_value:
-    case Common::JSON_parser::int64_value: text = std::to_string(parser.current_int64_value()); return true;
-    case Common::JSON_parser::true_value: text = "true"; return true;
-    case Common::JSON_parser::false_value: text = "false"; return true;
-    default: return false;
+    case Common::JSON_parser::int64_value:
+      text = std::to_string(parser.current_int64_value());
+      return true;
+    case Common::JSON_parser::true_value:
+      text = "true";
+      return true;
+    case Common::JSON_parser::false_value:
+      text = "false";
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -73,19 +80,28 @@ Variant row_variant_(const Geodatabase::Bound_row_value& column, bool& floating)
   const Geodatabase::Row_value value(column);
   if (value.is_null()) return Variant(k_null_value_text);
   switch (value.get_type()) {
-    case Geodatabase::Value_type::int16: return Variant(static_cast<short>(value));
-    case Geodatabase::Value_type::int32: return Variant(static_cast<int>(value));
+    case Geodatabase::Value_type::int16:
+      return Variant(static_cast<short>(value));
+    case Geodatabase::Value_type::int32:
+      return Variant(static_cast<int>(value));
     case Geodatabase::Value_type::int64:
-    case Geodatabase::Value_type::object_id: return Variant(static_cast<long long>(value));
-    case Geodatabase::Value_type::float32: floating = true; return Variant(static_cast<float>(value));
-    case Geodatabase::Value_type::float64: floating = true; return Variant(static_cast<double>(value));
+    case Geodatabase::Value_type::object_id:
+      return Variant(static_cast<long long>(value));
+    case Geodatabase::Value_type::float32:
+      floating = true;
+      return Variant(static_cast<float>(value));
+    case Geodatabase::Value_type::float64:
+      floating = true;
+      return Variant(static_cast<double>(value));
     case Geodatabase::Value_type::date:
       // Dates match by their Unix milliseconds.
-      return Variant(Variant::Date_wrapper(
-          static_cast<double>(static_cast<Common::Date_time>(value).to_unix_milliseconds())));
+      return Variant(
+          Variant::Date_wrapper(static_cast<double>(static_cast<Common::Date_time>(value).to_unix_milliseconds())));
     case Geodatabase::Value_type::text:
-    case Geodatabase::Value_type::xml: return Variant(static_cast<std::string>(value));
-    default: throw std::make_shared<Common::Not_implemented_exception>("Not implemented.", k_where_row_symbol);
+    case Geodatabase::Value_type::xml:
+      return Variant(static_cast<std::string>(value));
+    default:
+      throw std::make_shared<Common::Not_implemented_exception>("Not implemented.", k_where_row_symbol);
   }
 }
 
@@ -232,12 +248,9 @@ const std::shared_ptr<Symbol>& Unique_value_renderer::get_symbol(const Geodataba
 }
 
 Geometry::Envelope_2D Unique_value_renderer::get_symbol_envelope() const {
-  Geometry::Envelope_2D envelope(0, 0, 0, 0);
-  for (const auto& entry : entries_) {
-    if (entry.second.symbol) envelope.merge(entry.second.symbol->get_inflate_envelope());
-  }
-  if (default_symbol_) envelope.merge(default_symbol_->get_inflate_envelope());
-  return envelope;
+  Symbols symbols;
+  get_symbols_(symbols);
+  return merged_envelope_(symbols);
 }
 
 bool Unique_value_renderer::uses_attributes(const std::map<std::string, Variant>&) const { return true; }
@@ -255,18 +268,10 @@ void Unique_value_renderer::query_required_fields(std::vector<std::string>& fiel
 }
 
 void Unique_value_renderer::get_symbols_(Symbols& symbols) const {
-  for (const auto& entry : entries_) {
-    if (entry.second.symbol) symbols.push_back(entry.second.symbol);
-  }
-  if (default_symbol_) symbols.push_back(default_symbol_);
+  append_symbols_(entries_, default_symbol_, symbols);
 }
 
 void Unique_value_renderer::query_symbols_(Symbols& symbols) { get_symbols_(symbols); }
-
-void Unique_value_renderer::from_JSON(const std::string& json) {
-  Common::JSON_parser parser(json);
-  from_JSON(parser);
-}
 
 void Unique_value_renderer::from_JSON(Common::JSON_parser& parser) {
   Renderer_JSON::begin_object(parser, k_where_from_JSON);

@@ -58,7 +58,7 @@ class Unique_value_renderer : public Renderer {
   Unique_value_renderer& operator=(const Unique_value_renderer& other);
   ~Unique_value_renderer() override;
 
-  void from_JSON(const std::string& json) override;
+  using Renderer::from_JSON;
   void from_JSON(Common::JSON_parser& parser) override;
   std::string to_JSON() const override;
   std::shared_ptr<Renderer> clone() const override;

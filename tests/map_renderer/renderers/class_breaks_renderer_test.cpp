@@ -1,3 +1,5 @@
+#include "map_renderer/renderers/class_breaks_renderer.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "map_renderer/renderers/class_breaks_renderer.h"
 #include "tests/map_renderer/renderers/renderer_test_support.h"
 
 namespace Kaldo_pelltide {
@@ -75,13 +76,25 @@ TEST(Class_breaks_renderer, classifies_values) {
     float width;
   };
   const Case cases[] = {
-      {plain, Variant(0), 1},           {plain, Variant(5), 1},          {plain, Variant(10), 1},
-      {plain, Variant(10.0000005), 1},  {plain, Variant(10.01), 2},      {plain, Variant(30), 3},
-      {plain, Variant(30.0000005), 3},  {plain, Variant(31), 9},         {plain, Variant(-1), 9},
-      {plain, Variant("15"), 2},        {plain, Variant(true), 1},       {plain, Variant(), 9},
+      {plain, Variant(0), 1},
+      {plain, Variant(5), 1},
+      {plain, Variant(10), 1},
+      {plain, Variant(10.0000005), 1},
+      {plain, Variant(10.01), 2},
+      {plain, Variant(30), 3},
+      {plain, Variant(30.0000005), 3},
+      {plain, Variant(31), 9},
+      {plain, Variant(-1), 9},
+      {plain, Variant("15"), 2},
+      {plain, Variant(true), 1},
+      {plain, Variant(), 9},
       {plain, Variant(Variant::Unknown()), 9},
-      {gapped, Variant(15), 9},         {gapped, Variant(25), 2},        {gapped, Variant(5), 1},
-      {negative, Variant(5), 2},        {negative, Variant(6), 2},       {negative, Variant(2), 9},
+      {gapped, Variant(15), 9},
+      {gapped, Variant(25), 2},
+      {gapped, Variant(5), 1},
+      {negative, Variant(5), 2},
+      {negative, Variant(6), 2},
+      {negative, Variant(2), 9},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(width_of(c.renderer->get_symbol(graphic({{"v", c.value}}))), c.width) << c.value.value_as_string();
@@ -104,13 +117,13 @@ TEST(Class_breaks_renderer, normalizes_before_classifying) {
   };
   // Classes up to 2, 25, 60 and 100, from −10.
   const Case cases[] = {
-      {N::by_log, nan, Variant(100), Variant(), 1},        // 2
-      {N::by_log, nan, Variant(-5), Variant(), 1},         // −5 stays
-      {N::by_log, nan, Variant(1000), Variant(), 2},       // 3
-      {N::by_field, nan, Variant(50), Variant(2), 2},      // 25
-      {N::by_field, nan, Variant(50), Variant(0), 3},      // the raw value
-      {N::by_field, nan, Variant(50), Variant(), 3},       // no divisor: 0
-      {N::by_field, nan, Variant(50), Variant(nan), 9},    // NaN
+      {N::by_log, nan, Variant(100), Variant(), 1},              // 2
+      {N::by_log, nan, Variant(-5), Variant(), 1},               // −5 stays
+      {N::by_log, nan, Variant(1000), Variant(), 2},             // 3
+      {N::by_field, nan, Variant(50), Variant(2), 2},            // 25
+      {N::by_field, nan, Variant(50), Variant(0), 3},            // the raw value
+      {N::by_field, nan, Variant(50), Variant(), 3},             // no divisor: 0
+      {N::by_field, nan, Variant(50), Variant(nan), 9},          // NaN
       {N::by_percent_of_total, 200, Variant(50), Variant(), 2},  // 25
       {N::by_percent_of_total, nan, Variant(50), Variant(), 3},
       {N::by_percent_of_total, 0, Variant(50), Variant(), 3},
@@ -137,19 +150,19 @@ TEST(Class_breaks_renderer, reads_and_writes_its_json) {
       // the first of equal maxima wins; a class without a maximum is dropped.
       {R"({"type": "classBreaks", "field": "v", "minValue": 0, "classBreakInfos": [)"
        R"({"classMaxValue": 30, "label": "c"}, {"classMaxValue": 10, "classMinValue": 0, "label": "a"},)"
-       R"( {"classMaxValue": 20, "label": "b", "description": "d", "symbol": )" + line_json(2) +
-           R"(}, {"classMaxValue": 20, "label": "b2"}, {"label": "no maximum"}, 7]})",
+       R"( {"classMaxValue": 20, "label": "b", "description": "d", "symbol": )" +
+           line_json(2) + R"(}, {"classMaxValue": 20, "label": "b2"}, {"label": "no maximum"}, 7]})",
        R"({"type":"classBreaks","field":"v","minValue":0,"classBreakInfos":[)"
        R"({"classMinValue":0,"classMaxValue":10,"label":"a"},)"
-       R"({"classMaxValue":20,"label":"b","description":"d","symbol":)" + line_json(2) +
-           R"(},{"classMaxValue":30,"label":"c"}]})"},
+       R"({"classMaxValue":20,"label":"b","description":"d","symbol":)" +
+           line_json(2) + R"(},{"classMaxValue":30,"label":"c"}]})"},
       {R"({"normalizationTotal": 250.5, "normalizationType": "kaldoNormalizeByPercentOfTotal", "type": "classBreaks",)"
-       R"( "classificationMethod": "natural", "defaultLabel": "rest", "defaultSymbol": )" + line_json(1) +
-           R"(, "backgroundFillSymbol": )" + line_json(3) +
+       R"( "classificationMethod": "natural", "defaultLabel": "rest", "defaultSymbol": )" +
+           line_json(1) + R"(, "backgroundFillSymbol": )" + line_json(3) +
            R"(, "minValue": 0.1, "rotationType": "arithmetic", "rotationExpression": "[r]", "extra": [1]})",
        R"({"type":"classBreaks","classificationMethod":"natural","normalizationType":"kaldoNormalizeByPercentOfTotal",)"
-       R"("normalizationTotal":250.5,"defaultLabel":"rest","defaultSymbol":)" + line_json(1) +
-           R"(,"backgroundFillSymbol":)" + line_json(3) +
+       R"("normalizationTotal":250.5,"defaultLabel":"rest","defaultSymbol":)" +
+           line_json(1) + R"(,"backgroundFillSymbol":)" + line_json(3) +
            R"(,"minValue":0.10000000000000001,"rotationType":"arithmetic","rotationExpression":"[r]"})"},
       {R"({"type": "classBreaks", "normalizationType": "kaldoNormalizeByField", "normalizationField": "n",)"
        R"( "normalizationTotal": 5})",

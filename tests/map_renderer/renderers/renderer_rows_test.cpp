@@ -80,8 +80,7 @@ TEST_F(Renderer_rows, unique_values_match_every_column_type) {
   std::string date_text;
   {
     const Geodatabase::Cursor cursor = row_(1);
-    const long long ms =
-        static_cast<Common::Date_time>(Geodatabase::Row_value(cursor["dt"])).to_unix_milliseconds();
+    const long long ms = static_cast<Common::Date_time>(Geodatabase::Row_value(cursor["dt"])).to_unix_milliseconds();
     EXPECT_NEAR(double(ms), double(k_date_ms), 1.0);
     date_text = Variant(Variant::Date_wrapper(double(ms))).value_as_string();
   }
@@ -92,20 +91,10 @@ TEST_F(Renderer_rows, unique_values_match_every_column_type) {
     bool match;
   };
   const Case cases[] = {
-      {"s", 1, "5", true},
-      {"i", 1, "7", true},
-      {"l", 1, "12345678901", true},
-      {"OBJECTID", 1, "1", true},
-      {"f", 1, "2.5", true},
-      {"f", 1, "2.6", false},
-      {"d", 1, "7", true},
-      {"d", 1, "7.5", false},
-      {"tx", 1, "A", true},
-      {"TX", 1, "A", false},  // not among the offered fields
-      {"x", 1, "<a/>", true},
-      {"dt", 1, date_text, true},
-      {"s", 2, "<Null>", true},
-      {"d", 2, "<Null>", true},
+      {"s", 1, "5", true},    {"i", 1, "7", true},        {"l", 1, "12345678901", true}, {"OBJECTID", 1, "1", true},
+      {"f", 1, "2.5", true},  {"f", 1, "2.6", false},     {"d", 1, "7", true},           {"d", 1, "7.5", false},
+      {"tx", 1, "A", true},   {"TX", 1, "A", false},  // not among the offered fields
+      {"x", 1, "<a/>", true}, {"dt", 1, date_text, true}, {"s", 2, "<Null>", true},      {"d", 2, "<Null>", true},
   };
   for (const Case& c : cases) {
     const auto renderer = Unique_value_renderer::create();
@@ -152,13 +141,13 @@ TEST_F(Renderer_rows, class_breaks_read_the_value_and_its_divisor) {
   };
   const Renderer::Field_set all = fields_;
   const Case cases[] = {
-      {"d", "", 1, all, 2},            // 7
-      {"d", "n", 1, all, 1},           // 7 / 4
-      {"d", "n", 1, {"d"}, 9},         // the divisor is not offered
-      {"x1", "", 1, all, 9},           // the field is not offered
-      {"d", "", 2, all, 9},            // null
-      {"angle", "n", 2, all, 3},       // 90, a null divisor counts 0
-      {"i", "", 1, all, 2},            // 7 from an integer column
+      {"d", "", 1, all, 2},       // 7
+      {"d", "n", 1, all, 1},      // 7 / 4
+      {"d", "n", 1, {"d"}, 9},    // the divisor is not offered
+      {"x1", "", 1, all, 9},      // the field is not offered
+      {"d", "", 2, all, 9},       // null
+      {"angle", "n", 2, all, 3},  // 90, a null divisor counts 0
+      {"i", "", 1, all, 2},       // 7 from an integer column
   };
   for (const Case& c : cases) {
     const auto renderer = Class_breaks_renderer::create();
@@ -167,7 +156,8 @@ TEST_F(Renderer_rows, class_breaks_read_the_value_and_its_divisor) {
     renderer->set_normalization_field(c.normalization_field);
     renderer->set_min_value(0);
     renderer->set_default_symbol(line(9));
-    renderer->set_class_break_infos({{nan, 5, line(1), "", ""}, {nan, 10, line(2), "", ""}, {nan, 100, line(3), "", ""}});
+    renderer->set_class_break_infos(
+        {{nan, 5, line(1), "", ""}, {nan, 10, line(2), "", ""}, {nan, 100, line(3), "", ""}});
     const Geodatabase::Cursor cursor = row_(c.row);
     EXPECT_EQ(width_of(renderer->get_symbol(cursor, c.offered)), c.width) << c.field << " " << c.row;
   }

@@ -1,3 +1,5 @@
+#include "map_renderer/renderers/renderer.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +10,6 @@
 
 #include "common/json_parser.h"
 #include "map_renderer/renderers/class_breaks_renderer.h"
-#include "map_renderer/renderers/renderer.h"
 #include "map_renderer/renderers/simple_renderer.h"
 #include "map_renderer/renderers/unique_value_renderer.h"
 #include "tests/map_renderer/renderers/renderer_test_support.h"
@@ -46,8 +47,8 @@ TEST(Renderer, maps_the_type_tokens) {
     const char* token;
     int type;  // 0: throws
   };
-  const Case cases[] = {{"simple", 1},     {"uniqueValue", 2}, {"classBreaks", 3}, {"", 0},
-                        {"Simple", 0},     {"temporal", 0},    {"dictionary", 0},  {"simple ", 0}};
+  const Case cases[] = {{"simple", 1}, {"uniqueValue", 2}, {"classBreaks", 3}, {"", 0},
+                        {"Simple", 0}, {"temporal", 0},    {"dictionary", 0},  {"simple ", 0}};
   for (const Case& c : cases) {
     Renderer_type type = Renderer_type::simple;
     const std::string message = message_of([&] { type = Renderer::type_from_string(c.token); });
@@ -144,11 +145,11 @@ TEST(Renderer, turns_the_rotation_attribute_into_an_angle) {
     float angle;
   };
   const Case cases[] = {
-      {"arithmetic", Variant(30), 60},    {"geographic", Variant(-30), 330},  {"geographic", Variant(360), 0},
-      {"geographic", Variant(-180), 180}, {"arithmetic", Variant(0), 90},     {"arithmetic", Variant(180.0), 270},
-      {"geographic", Variant(-90), 270},  {"geographic", Variant(540), 180},  {"geographic", Variant(180), 180},
+      {"arithmetic", Variant(30), 60},    {"geographic", Variant(-30), 330},    {"geographic", Variant(360), 0},
+      {"geographic", Variant(-180), 180}, {"arithmetic", Variant(0), 90},       {"arithmetic", Variant(180.0), 270},
+      {"geographic", Variant(-90), 270},  {"geographic", Variant(540), 180},    {"geographic", Variant(180), 180},
       {"geographic", Variant(-540), 180}, {"geographic", Variant(725.5), 5.5f}, {"Arithmetic", Variant(30), 30},
-      {"geographic", Variant("45"), 45},  {"geographic", Variant(""), nan},   {"geographic", Variant(true), 1},
+      {"geographic", Variant("45"), 45},  {"geographic", Variant(""), nan},     {"geographic", Variant(true), 1},
       {"geographic", Variant(), 0},       {"geographic", Variant(nan), nan},
   };
   for (const Case& c : cases) {

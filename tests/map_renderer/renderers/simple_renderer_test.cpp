@@ -1,9 +1,10 @@
+#include "map_renderer/renderers/simple_renderer.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
-#include "map_renderer/renderers/simple_renderer.h"
 #include "map_renderer/symbols/symbol.h"
 #include "tests/map_renderer/renderers/renderer_test_support.h"
 
@@ -59,7 +60,8 @@ TEST(Simple_renderer, fails_on_what_it_cannot_read) {
   };
   const Case cases[] = {
       {R"([1])", "Invalid JSON. Current token is not a start object"},
-      {R"({"label": "kept", "symbol": {"type": "unknownSymbol"}})", "Invalid JSON. simpleRenderer failed to create symbol"},
+      {R"({"label": "kept", "symbol": {"type": "unknownSymbol"}})",
+       "Invalid JSON. simpleRenderer failed to create symbol"},
       {R"({"label": "kept", "symbol": "kaldoSLS"})", "Invalid JSON. simpleRenderer failed to create symbol"},
       {R"({"label": "kept", "rotationExpression": "[a"})",
        "There is no closing bracket to match the opening bracket of the renderer rotation expression."},

@@ -1,10 +1,11 @@
+#include "map_renderer/renderers/unique_value_renderer.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "map_renderer/renderers/unique_value_renderer.h"
 #include "tests/map_renderer/renderers/renderer_test_support.h"
 
 namespace Kaldo_pelltide {
@@ -91,20 +92,20 @@ TEST(Unique_value_renderer, matches_entries_by_text_or_within_a_tolerance) {
   for (const Case& c : cases) {
     Unique_value_info info;
     info.values = c.entry;
-    EXPECT_EQ(info.is_match(c.feature), c.match)
-        << (c.entry.empty() ? "(none)" : c.entry[0]) << " " << (c.feature.empty() ? "" : c.feature[0].value_as_string());
+    EXPECT_EQ(info.is_match(c.feature), c.match) << (c.entry.empty() ? "(none)" : c.entry[0]) << " "
+                                                 << (c.feature.empty() ? "" : c.feature[0].value_as_string());
   }
 }
 
 TEST(Unique_value_renderer, chooses_the_symbol_of_a_graphic) {
-  const auto pair = read(R"({"type": "uniqueValue", "field1": "f1", "field2": "f2", "defaultSymbol": )" +
-                         line_json(9) + R"(, "uniqueValueInfos": [{"value": "A,B", "symbol": )" + line_json(1) +
+  const auto pair = read(R"({"type": "uniqueValue", "field1": "f1", "field2": "f2", "defaultSymbol": )" + line_json(9) +
+                         R"(, "uniqueValueInfos": [{"value": "A,B", "symbol": )" + line_json(1) +
                          R"(}, {"value": "A,<Null>", "symbol": )" + line_json(2) + "}]}");
-  const auto single = read(
-      R"({"type": "uniqueValue", "field1": "v", "defaultSymbol": )" + line_json(9) + R"(, "uniqueValueInfos": [)" +
-      R"({"value": 7, "symbol": )" + line_json(1) + R"(}, {"value": 0.1, "symbol": )" + line_json(2) + "}, " +
-      R"({"value": "10000000", "symbol": )" + line_json(3) + R"(}, {"value": "<Null>", "symbol": )" + line_json(4) +
-      "}]}");
+  const auto single =
+      read(R"({"type": "uniqueValue", "field1": "v", "defaultSymbol": )" + line_json(9) + R"(, "uniqueValueInfos": [)" +
+           R"({"value": 7, "symbol": )" + line_json(1) + R"(}, {"value": 0.1, "symbol": )" + line_json(2) + "}, " +
+           R"({"value": "10000000", "symbol": )" + line_json(3) + R"(}, {"value": "<Null>", "symbol": )" +
+           line_json(4) + "}]}");
   // An entry without values has the empty key: with floating values it is
   // tried first and matches every feature.
   const auto catch_all = read(R"({"type": "uniqueValue", "field1": "v", "uniqueValueInfos": [{"symbol": )" +
@@ -170,11 +171,13 @@ TEST(Unique_value_renderer, reads_and_writes_its_json) {
        R"({"value":"7"},{"value":"12345678901"},{"value":"1.5e+06"},{"value":"0.1"},{"label":"o"}]})"},
       // An empty delimiter is ignored; the rest.
       {R"({"type": "uniqueValue", "fieldDelimiter": "", "field1": "f", "defaultLabel": "other",)"
-       R"( "rotationExpression": "[r]", "defaultSymbol": )" + line_json(2) +
-           R"(, "uniqueValueInfos": [{"value": "x", "symbol": )" + line_json(3) + "}], \"unknown\": [1, {}]}",
+       R"( "rotationExpression": "[r]", "defaultSymbol": )" +
+           line_json(2) + R"(, "uniqueValueInfos": [{"value": "x", "symbol": )" + line_json(3) +
+           "}], \"unknown\": [1, {}]}",
        R"({"type":"uniqueValue","field1":"f","fieldDelimiter":",","defaultSymbol":)" + line_json(2) +
            R"(,"defaultLabel":"other","rotationType":"geographic","rotationExpression":"[r]",)"
-           R"("uniqueValueInfos":[{"value":"x","symbol":)" + line_json(3) + "}]}"},
+           R"("uniqueValueInfos":[{"value":"x","symbol":)" +
+           line_json(3) + "}]}"},
   };
   for (const Case& c : cases) {
     const auto renderer = read(c.json);
@@ -185,7 +188,8 @@ TEST(Unique_value_renderer, reads_and_writes_its_json) {
 
 TEST(Unique_value_renderer, keeps_the_keys_it_was_given) {
   const auto renderer = read(R"({"type": "uniqueValue", "field1": "f", "field2": "g", "fieldDelimiter": "|",)"
-                             R"( "uniqueValueInfos": [{"value": "A|B", "symbol": )" + line_json(1) + "}]}");
+                             R"( "uniqueValueInfos": [{"value": "A|B", "symbol": )" +
+                             line_json(1) + "}]}");
   renderer->set_field_delimiter(";");
   std::vector<Unique_value_info> infos;
   renderer->get_unique_value_infos(infos);
