@@ -16,14 +16,12 @@ namespace {
 
 using Renderer_test::graphic;
 using Renderer_test::line;
+using Renderer_test::line_json;
 using Renderer_test::message_of;
 using Renderer_test::width_of;
 
 const double nan = std::numeric_limits<double>::quiet_NaN();
 
-std::string line_json(int width) {
-  return R"({"type":"kaldoSLS","style":"kaldoSLSSolid","color":[0,0,0,255],"width":)" + std::to_string(width) + "}";
-}
 
 std::shared_ptr<Class_breaks_renderer> read(const std::string& json) {
   auto renderer = Class_breaks_renderer::create();

@@ -35,6 +35,11 @@ inline std::shared_ptr<Simple_line_symbol> line(float width) {
   return symbol;
 }
 
+// The JSON a solid black line of the width writes.
+inline std::string line_json(int width) {
+  return R"({"type":"kaldoSLS","style":"kaldoSLSSolid","color":[0,0,0,255],"width":)" + std::to_string(width) + "}";
+}
+
 // The width of the line a renderer chose; 0 for no symbol.
 inline float width_of(const std::shared_ptr<Symbol>& symbol) {
   const auto line = std::dynamic_pointer_cast<Simple_line_symbol>(symbol);

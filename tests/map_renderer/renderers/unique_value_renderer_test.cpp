@@ -14,14 +14,11 @@ namespace {
 
 using Renderer_test::graphic;
 using Renderer_test::line;
+using Renderer_test::line_json;
 using Renderer_test::message_of;
 using Renderer_test::width_of;
 using Texts = std::vector<std::string>;
 
-// A line symbol's JSON of the width, to tell entries apart.
-std::string line_json(int width) {
-  return R"({"type":"kaldoSLS","style":"kaldoSLSSolid","color":[0,0,0,255],"width":)" + std::to_string(width) + "}";
-}
 
 std::shared_ptr<Unique_value_renderer> read(const std::string& json) {
   auto renderer = Unique_value_renderer::create();
