@@ -61,7 +61,9 @@ long long File_stream::seek(long long offset, Seek_origin origin) {
     default:
       return -1;
   }
-  if (target < 0 || lseek(descriptor_, static_cast<off_t>(target), SEEK_SET) < 0) {
+  // Reads and writes are positioned (pread, pwrite), so a seek only moves the
+  // stream's own position: no call into the kernel per seek.
+  if (target < 0) {
     position_ = -1;
     return -1;
   }
@@ -74,9 +76,9 @@ long long File_stream::position() const { return file_ == nullptr ? -1 : positio
 long long File_stream::length() const { return file_ == nullptr ? -1 : length_; }
 
 int File_stream::read_data(void* buffer, int size) {
-  if (file_ == nullptr || size <= 0) return 0;
+  if (file_ == nullptr || size <= 0 || position_ < 0) return 0;
   ssize_t count;
-  do count = read(descriptor_, buffer, static_cast<size_t>(size));
+  do count = pread(descriptor_, buffer, static_cast<size_t>(size), static_cast<off_t>(position_));
   while (count < 0 && errno == EINTR);
   if (count < 0) return 0;
   position_ += count;
@@ -84,9 +86,9 @@ int File_stream::read_data(void* buffer, int size) {
 }
 
 bool File_stream::write_data(const void* data, int size) {
-  if (file_ == nullptr || !writable_ || size <= 0) return false;
+  if (file_ == nullptr || !writable_ || size <= 0 || position_ < 0) return false;
   ssize_t count;
-  do count = write(descriptor_, data, static_cast<size_t>(size));
+  do count = pwrite(descriptor_, data, static_cast<size_t>(size), static_cast<off_t>(position_));
   while (count < 0 && errno == EINTR);
   if (count != size) return false;
   position_ += size;

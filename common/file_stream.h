@@ -31,15 +31,16 @@ class File_stream : public Stream {
 
   // True for modes 1 and 2, even when the file failed to open.
   bool is_writable() const override;
-  // -1 when closed, for the offset -1, or when the descriptor cannot seek there
+  // -1 when closed, for the offset -1, or for a target before the start
   // (position() is then -1 as well).
   long long seek(long long offset, Seek_origin origin) override;
   long long position() const override;
   long long length() const override;
-  // Reads at the descriptor's offset; a read error counts as 0 bytes.
+  // Reads at position() (pread: the descriptor's own offset never moves); a
+  // read error counts as 0 bytes.
   int read_data(void* buffer, int size) override;
   // False when closed, not writable, size <= 0, or on an error or a short write
-  // (position() is then unchanged although the descriptor may have moved).
+  // (position() is then unchanged).
   bool write_data(const void* data, int size) override;
   void flush();
 
