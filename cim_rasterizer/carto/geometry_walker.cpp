@@ -51,12 +51,7 @@ int pass_over_(const double* lengths, const double* steps, int n, double& d, dou
 }  // namespace
 
 Geometry_walker::Geometry_walker()
-    : curve_(std::make_shared<Geometry::Polyline>()),
-      line_(std::make_unique<Geometry::Line>()),
-      trial_line_(std::make_unique<Geometry::Line>()) {
-  curve_->start_path(0.0, 0.0);
-  curve_->line_to(1.0, 1.0);
-}
+    : line_(std::make_unique<Geometry::Line>()), trial_line_(std::make_unique<Geometry::Line>()) {}
 
 Geometry_walker::~Geometry_walker() = default;
 
@@ -238,14 +233,15 @@ bool Geometry_walker::start_part_(int first) {
   return true;
 }
 
-void Geometry_walker::write_curve_(int first, const Geometry::Point_2D* vertices, int count) {
-  const int existing = curve_->get_point_count();
+void Geometry_walker::write_curve_(Geometry::Polyline& curve, int first, const Geometry::Point_2D* vertices,
+                                   int count) {
+  const int existing = curve.get_point_count();
   const int overwritten = std::max(0, std::min(count, existing - first));
   if (overwritten > 0) {
     // Straight into the position stream's block runs (within its size: the
     // curve has those vertices), then one notification for all.
     const std::shared_ptr<Geometry::Attribute_stream_base> stream =
-        curve_->get_attribute_stream_ref(Geometry::Vertex_description::position);
+        curve.get_attribute_stream_ref(Geometry::Vertex_description::position);
     auto& xy = static_cast<Geometry::Attribute_stream_of_dbl&>(*stream);
     for (int i = 0; i < overwritten;) {
       auto* run = reinterpret_cast<Geometry::Point_2D*>(xy.get_element_address(2 * (first + i)));
@@ -253,9 +249,9 @@ void Geometry_walker::write_curve_(int first, const Geometry::Point_2D* vertices
       std::copy(vertices + i, vertices + i + n, run);
       i += n;
     }
-    curve_->notify_modified();
+    curve.notify_modified();
   }
-  for (int i = overwritten; i < count; ++i) curve_->line_to(vertices[i]);
+  for (int i = overwritten; i < count; ++i) curve.line_to(vertices[i]);
 }
 
 Geometry::Point_2D* Geometry_walker::room_(Geometry::Point_2D* out) {
@@ -270,7 +266,12 @@ Geometry::Point_2D* Geometry_walker::room_(Geometry::Point_2D* out) {
 bool Geometry_walker::next_position(double d, Position& pos, int* vertex_count, End_type end) {
   if (!vertex_count) return move_(d, pos, false, end, *trial_line_);
   const bool moved = move_(d, pos, true, end, *trial_line_);
-  write_curve_(*vertex_count, covered_.data(), covered_count_);
+  if (!curve_) {
+    curve_ = std::make_shared<Geometry::Polyline>();
+    curve_->start_path(0.0, 0.0);
+    curve_->line_to(1.0, 1.0);
+  }
+  write_curve_(*curve_, *vertex_count, covered_.data(), covered_count_);
   *vertex_count += covered_count_;
   return moved;
 }
@@ -434,15 +435,22 @@ bool Geometry_walker::cur_point_and_angle(Geometry::Point_2D& p, double& cos_a, 
 
 std::shared_ptr<Geometry::Polyline> Geometry_walker::next_curve(double d) {
   if (d == 0.0) return nullptr;
-  while (curve_->get_path_count() > 1) curve_->remove_path(curve_->get_path_count() - 1);
   const bool moved = move_(d, position_, true, end_stops, *line_);
-  // A curve has two vertices at least; the move left room for more.
-  if (moved && covered_count_ == 1) covered_[covered_count_++] = covered_[0];
-  write_curve_(0, covered_.data(), covered_count_);
   if (!moved) return nullptr;
+  // A curve has two vertices at least; the move left room for more.
+  if (covered_count_ == 1) covered_[covered_count_++] = covered_[0];
   const int count = covered_count_;
-  while (curve_->get_point_count() > count) curve_->remove_point(0, -1);
-  return curve_;
+  std::shared_ptr<Geometry::Polyline>& curve = count < k_curves_by_count ? curves_by_count_[count] : curve_;
+  if (!curve) {
+    curve = std::make_shared<Geometry::Polyline>();
+    curve->add_path(covered_.data(), count, true);
+    return curve;
+  }
+  // The caller may have changed the curve since: it gets the piece alone.
+  while (curve->get_path_count() > 1) curve->remove_path(curve->get_path_count() - 1);
+  write_curve_(*curve, 0, covered_.data(), count);
+  while (curve->get_point_count() > count) curve->remove_point(0, -1);
+  return curve;
 }
 
 Geometry::Point_2D Geometry_walker::get_path_end() const {
