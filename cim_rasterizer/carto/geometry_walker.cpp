@@ -264,8 +264,8 @@ Geometry::Point_2D* Geometry_walker::room_(Geometry::Point_2D* out) {
 }
 
 bool Geometry_walker::next_position(double d, Position& pos, int* vertex_count, End_type end) {
-  if (!vertex_count) return move_(d, pos, false, end, *trial_line_);
-  const bool moved = move_(d, pos, true, end, *trial_line_);
+  if (!vertex_count) return move_<false>(d, pos, end, *trial_line_);
+  const bool moved = move_<true>(d, pos, end, *trial_line_);
   if (!curve_) {
     curve_ = std::make_shared<Geometry::Polyline>();
     curve_->start_path(0.0, 0.0);
@@ -276,7 +276,8 @@ bool Geometry_walker::next_position(double d, Position& pos, int* vertex_count, 
   return moved;
 }
 
-bool Geometry_walker::move_(double d, Position& pos, bool collect, End_type end, Geometry::Line& line) {
+template <bool collect>
+bool Geometry_walker::move_(double d, Position& pos, End_type end, Geometry::Line& line) {
   covered_count_ = 0;
   if (!position_.segment || position_.at_path_end) return false;
   // The position and the ratio in scalars, so that the loop over the
@@ -404,7 +405,7 @@ void Geometry_walker::get_angle(const Position& pos, double& cos_a, double& sin_
 
 // The committing moves write the committed position in place: a failed move
 // writes nothing, and one into later parts leaves it at the last part's start.
-bool Geometry_walker::next_point(double d) { return move_(d, position_, false, end_fails, *line_); }
+bool Geometry_walker::next_point(double d) { return move_<false>(d, position_, end_fails, *line_); }
 
 bool Geometry_walker::next_point(double d, Geometry::Point_2D& p) {
   if (!next_point(d)) return false;
@@ -420,7 +421,7 @@ bool Geometry_walker::next_point_and_angle(double d, Geometry::Point_2D& p, doub
 
 bool Geometry_walker::next_point_and_angle(double d, Geometry::Point_2D& p, double& cos_a, double& sin_a,
                                            End_type end) {
-  if (!move_(d, position_, false, end, *line_)) return false;
+  if (!move_<false>(d, position_, end, *line_)) return false;
   get_point(position_, p);
   get_angle(position_, cos_a, sin_a);
   return true;
@@ -435,7 +436,7 @@ bool Geometry_walker::cur_point_and_angle(Geometry::Point_2D& p, double& cos_a, 
 
 std::shared_ptr<Geometry::Polyline> Geometry_walker::next_curve(double d) {
   if (d == 0.0) return nullptr;
-  const bool moved = move_(d, position_, true, end_stops, *line_);
+  const bool moved = move_<true>(d, position_, end_stops, *line_);
   if (!moved) return nullptr;
   // A curve has two vertices at least; the move left room for more.
   if (covered_count_ == 1) covered_[covered_count_++] = covered_[0];

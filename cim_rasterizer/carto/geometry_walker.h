@@ -139,7 +139,8 @@ class Geometry_walker {
   // The move of next_position, with `collect` writing the covered vertices
   // to covered_ (covered_count_ of them, also when it fails); on success
   // `line` holds the segment of the position reached and pos points at it.
-  bool move_(double d, Position& pos, bool collect, End_type end, Geometry::Line& line);
+  template <bool collect>
+  bool move_(double d, Position& pos, End_type end, Geometry::Line& line);
   // `out` in covered_, which then has room for k_window + 2 vertices from it on.
   Geometry::Point_2D* room_(Geometry::Point_2D* out);
   static void load_line_(Geometry::Line& line, const Geometry::Point_2D& start, const Geometry::Point_2D& end);
