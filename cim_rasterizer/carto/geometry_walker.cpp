@@ -146,8 +146,12 @@ void Geometry_walker::fill_window_(int k) {
   // segment of a closed path ends at the path's first vertex.
   const int from_stream = closed_ && k + count == segment_count_ ? count : count + 1;
   const int first = path_start_ + k;
-  if (from_stream == count + 1 && positions_->get_block_run(2 * first) / 2 >= from_stream) {
+  if (const int run = positions_->get_block_run(2 * first) / 2; from_stream == count + 1 && run >= from_stream) {
     window_base_ = &positions_->read_point_2D(2 * first);
+    // The points two windows on are asked for while this one is walked: the
+    // walk reads too unevenly for the hardware to fetch far enough ahead.
+    const int ahead = std::min(run, std::min(3 * k_window + 1, segment_count_ - k + 1));
+    for (int j = 2 * k_window + 1; j < ahead; j += 4) __builtin_prefetch(window_base_ + j);
   } else {
     for (int j = 0; j < from_stream; ++j) window_points_[j] = vertex_(first + j);
     if (from_stream == count) window_points_[count] = vertex_(path_start_);
