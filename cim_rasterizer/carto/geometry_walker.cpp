@@ -163,8 +163,8 @@ void Geometry_walker::fill_window_(int k) {
 
 const double* Geometry_walker::window_steps_(double ratio) {
   if (!(steps_ratio_ == ratio)) {
-    // One loop of quotients, which the compiler does several at a time.
-    for (int i = 0; i < window_count_; ++i) steps_[i] = (window_lengths_[i] - 0.0) / ratio;
+    // (length - 0) / ratio is length / ratio for every length.
+    get_quotients(window_lengths_, window_count_, ratio, steps_);
     steps_ratio_ = ratio;
   }
   return steps_;
