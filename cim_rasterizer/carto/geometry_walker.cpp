@@ -35,16 +35,26 @@ Geometry::Point_2D point_at_(const Geometry::Point_2D& start, const Geometry::Po
 // most n of them: the arithmetic of the walker's general step, with steps[j]
 // the segment's length in pattern units (lengths[j] - 0 itself when unit,
 // else (lengths[j] - 0) / ratio). The general step's target adds the
-// distance 0, which changes no comparison. Returns how many it passed.
-template <bool unit>
-int pass_over_(const double* lengths, const double* steps, int n, double& d, double ratio) {
+// distance 0, which changes no comparison. With `collect`, the end ends[j] of
+// each segment passed that has a length goes to `out` (which has room for n
+// more). Returns how many it passed.
+template <bool unit, bool collect>
+int pass_over_(const double* lengths, const double* steps, const Geometry::Point_2D* ends, int n, double& d,
+               double ratio, Geometry::Point_2D*& out) {
   double rest = d;
+  Geometry::Point_2D* o = out;
   int j = 0;
   for (; j < n; ++j) {
     if ((unit ? rest : rest * ratio) <= lengths[j] + Geometry_walker::k_tolerance) break;
     rest -= steps[j];
+    if (collect) {
+      // Stored always, kept only after a segment with a length: no branch.
+      *o = ends[j];
+      o += 0.0 < lengths[j];
+    }
   }
   d = rest;
+  out = o;
   return j;
 }
 
@@ -327,11 +337,10 @@ bool Geometry_walker::move_(double d, Position& pos, End_type end, Geometry::Lin
       --remaining;
       // The segments of the window this move passes over whole.
       if (const int n = std::min(remaining, window_count_ - 1 - i); n > 0) {
-        const int passed = unit ? pass_over_<true>(window_lengths_ + i, window_lengths_ + i, n, d, ratio)
-                                : pass_over_<false>(window_lengths_ + i, window_steps_(ratio) + i, n, d, ratio);
-        if (collect)
-          for (int j = i; j < i + passed; ++j)
-            if (0.0 < window_lengths_[j]) *out++ = slot_end_(j);
+        const int passed =
+            unit ? pass_over_<true, collect>(window_lengths_ + i, window_lengths_ + i, &slot_end_(i), n, d, ratio, out)
+                 : pass_over_<false, collect>(window_lengths_ + i, window_steps_(ratio) + i, &slot_end_(i), n, d,
+                                              ratio, out);
         i += passed;
         k += passed;
         remaining -= passed;
