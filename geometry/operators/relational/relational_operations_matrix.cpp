@@ -9,6 +9,7 @@
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
 #include "geometry/operators/clip/clipper.h"
+#include "geometry/operators/relational/area_crossing_matrix.h"
 #include "geometry/operators/relational/relational_helpers.h"
 #include "geometry/operators/relational/relational_operations.h"
 #include "geometry/topology/crack_and_cluster.h"
@@ -337,7 +338,6 @@ void Relational_operations_matrix::set_edit_shape_crack_and_cluster_(const std::
   Crack_and_cluster::execute(*shape, tolerance, tracker);
   for (int g = shape->get_first_geometry(); g != -1; g = shape->get_next_geometry(g))
     if (shape->get_geometry_type(g) == Geometry::polygon) Simplificator::execute(*shape, g, -1, false);
-  set_edit_shape_(shape);
 }
 
 void Relational_operations_matrix::set_edit_shape_(const std::shared_ptr<Edit_shape>& shape) {
@@ -380,6 +380,12 @@ bool Relational_operations_matrix::evaluate_(const Geometry& a, const Geometry& 
   const int ga = shape->add_geometry(a);
   const int gb = shape->add_geometry(b);
   set_edit_shape_crack_and_cluster_(shape, tolerance, tracker);
+  if (preset == &Relational_operations_matrix::set_area_area_predicates_) {
+    // Where the boundaries cross cleanly, the vertices alone give every cell.
+    int cells[9];
+    if (Area_crossing_matrix::evaluate(*shape, ga, gb, cells)) return relation_compare_(cells, pattern);
+  }
+  set_edit_shape_(shape);
   if (a.get_geometry_type() == Geometry::polyline) {
     cluster_index_a_ = topo_graph_.create_user_index_for_clusters();
     mark_clusters_(ga, topo_graph_, cluster_index_a_);

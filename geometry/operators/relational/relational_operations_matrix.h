@@ -95,11 +95,14 @@ class Relational_operations_matrix {
   // Writes a preset cell when the pattern asks for it.
   void preset_(int cell, int value);
 
-  // Runs a graph pair routine over two geometries of a new edit shape.
+  // Runs a graph pair routine over two geometries of a new edit shape; two
+  // polygons whose boundaries cross cleanly need no graph.
   bool evaluate_(const Geometry& a, const Geometry& b, double tolerance, const std::string& pattern,
                  void (Relational_operations_matrix::*preset)(), bool half_edges, Progress_tracker* tracker);
+  // Cracks and clusters the shape, then simplifies its polygons.
   void set_edit_shape_crack_and_cluster_(const std::shared_ptr<Edit_shape>& shape, double tolerance,
                                          Progress_tracker* tracker);
+  // Builds the graph of the prepared shape.
   void set_edit_shape_(const std::shared_ptr<Edit_shape>& shape);
   void mark_clusters_(int geometry, Topo_graph& graph, int index);
   void compute_matrix_topo_graph_half_edges_(int a, int b);
