@@ -237,6 +237,10 @@ std::shared_ptr<Geometry> Bufferer::buffer_polygon_impl_(const Multi_path& polyg
     return std::static_pointer_cast<Multi_path>(buffer_cleanup_(raw, false));
   };
 
+  // Inward: the rings that added to the result, and whether the first of
+  // them was an exterior ring.
+  int contributions = 0;
+  bool exterior_first = false;
   for (int ring = first_ring; ring < end_ring; ++ring) {
     if (impl.get_path_size(ring) == 0) continue;
     const double area = impl.calculate_ring_area_2D(ring);
@@ -270,9 +274,11 @@ std::shared_ptr<Geometry> Bufferer::buffer_polygon_impl_(const Multi_path& polyg
       raw->query_loose_envelope(loose);
       raw->add_envelope(loose.get_inflated(r, r), false);
       const auto cleaned = std::static_pointer_cast<Multi_path>(buffer_cleanup_(raw, false));
+      if (cleaned->get_path_count() > 1 && contributions++ == 0) exterior_first = true;
       add_all_but_frame(*result, *cleaned, true);
-    } else {
-      if (const auto grown_hole = offset_ring(ring, -1, nullptr)) result->add(*grown_hole, false);
+    } else if (const auto grown_hole = offset_ring(ring, -1, nullptr)) {
+      result->add(*grown_hole, false);
+      ++contributions;
     }
   }
 
@@ -281,13 +287,20 @@ std::shared_ptr<Geometry> Bufferer::buffer_polygon_impl_(const Multi_path& polyg
     return buffer_cleanup_(result, false);
   }
   if (result->is_empty()) return set_weak_simple_(result);
+  auto shrunk = std::make_shared<Polygon>(result->get_description());
+  if (contributions == 1 && exterior_first) {
+    // The rings of one exterior ring, cleaned up in its own frame, are
+    // already the holes of that frame: reversed, they are the result.
+    shrunk->reserve(result->get_point_count());
+    for (int i = 0; i < result->get_path_count(); ++i) shrunk->add_path(*result, i, false);
+    return set_weak_simple_(shrunk);
+  }
   // The frame turns the shrunken exterior rings into its holes and the grown
   // holes into islands; every ring but the frame, reversed, is the result.
   Envelope_2D loose;
   result->query_loose_envelope(loose);
   result->add_envelope(loose.get_inflated(r, r), false);
   const auto cleaned = std::static_pointer_cast<Multi_path>(buffer_cleanup_(result, false));
-  auto shrunk = std::make_shared<Polygon>(cleaned->get_description());
   add_all_but_frame(*shrunk, *cleaned, false);
   return set_weak_simple_(shrunk);
 }
