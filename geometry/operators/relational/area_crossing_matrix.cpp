@@ -75,9 +75,15 @@ bool shares_segment(const Edit_shape& shape, int u, int w, const Point_2D& p) {
 
 }  // namespace
 
-bool Area_crossing_matrix::evaluate(const Edit_shape& shape, int a, int b, int cells[9]) {
+Area_crossing_matrix::Verdict Area_crossing_matrix::evaluate(const Edit_shape& shape, int a, int b, bool simplified,
+                                                             int cells[9]) {
   const int count_a = shape.get_point_count(a), count_b = shape.get_point_count(b);
-  if (count_a == 0 || count_b == 0) return false;
+  if (count_a == 0 || count_b == 0) return Verdict::none;
+  if (!simplified) {
+    for (const int g : {a, b})
+      if (shape.get_path_count(g) != 1 || shape.get_path_size(shape.get_first_path(g)) < 3)
+        return Verdict::simplify_first;
+  }
   std::size_t capacity = 16;
   while (capacity < 2 * std::size_t(count_a + count_b)) capacity <<= 1;
   const std::size_t mask = capacity - 1;
@@ -92,7 +98,10 @@ bool Area_crossing_matrix::evaluate(const Edit_shape& shape, int a, int b, int c
       for (int i = 0, n = shape.get_path_size(path); i < n; ++i, v = shape.get_next_vertex(v)) {
         const Point_2D p = shape.get_xy(v);
         // A NaN vertex equals no other, as in the graph.
-        if (std::isnan(p.x) || std::isnan(p.y)) continue;
+        if (std::isnan(p.x) || std::isnan(p.y)) {
+          if (!simplified) return Verdict::simplify_first;
+          continue;
+        }
         std::size_t slot = hash_of(p) & mask;
         while (heads[slot] != -1 && !same(positions[std::size_t(heads[slot])], p)) slot = (slot + 1) & mask;
         entries.push_back({v, heads[slot], g == b});
@@ -103,7 +112,8 @@ bool Area_crossing_matrix::evaluate(const Edit_shape& shape, int a, int b, int c
   }
 
   bool crossing = false, shared_segment = false;
-  for (std::size_t slot = 0; slot < capacity && !(crossing && shared_segment); ++slot) {
+  // Unsimplified, every position is looked at for two vertices of one ring.
+  for (std::size_t slot = 0; slot < capacity && !(simplified && crossing && shared_segment); ++slot) {
     const int head = heads[slot];
     if (head == -1) continue;
     int first = 0, second = 0, u = -1, w = -1;
@@ -116,6 +126,7 @@ bool Area_crossing_matrix::evaluate(const Edit_shape& shape, int a, int b, int c
         u = entries[std::size_t(e)].vertex;
       }
     }
+    if (!simplified && (first > 1 || second > 1)) return Verdict::simplify_first;
     if (first == 0 || second == 0) continue;
     const Point_2D& p = positions[std::size_t(head)];
     if (first == 1 && second == 1) {
@@ -130,10 +141,10 @@ bool Area_crossing_matrix::evaluate(const Edit_shape& shape, int a, int b, int c
           shared_segment = shares_segment(shape, entries[std::size_t(i)].vertex, entries[std::size_t(j)].vertex, p);
     }
   }
-  if (!crossing) return false;
+  if (!crossing) return Verdict::none;
   const int matrix[9] = {2, 1, 2, 1, shared_segment ? 1 : 0, 1, 2, 1, 2};
   std::copy(matrix, matrix + 9, cells);
-  return true;
+  return Verdict::cells;
 }
 
 }  // namespace Geometry
