@@ -42,12 +42,13 @@ set(PELLTIDE_USES_watermark_bridge platform)
 # Headers of the platform and the dependencies, by the name in #include <…>
 # (a regular expression), and the only directories or folders that may include
 # them: "<pattern>|<where> <where> …". Everything else reaches them through
-# these folders.
+# these folders. The map renderer's own small SQLite wrapper (the online tile
+# cache, independent of the geodatabase) is the one file there that needs it.
 set(PELLTIDE_PLATFORM_HEADERS
   "^(GLES|GLES2|GLES3|EGL|KHR)/|hal/gl platform"
   "^GL/glu\\.h$|map_renderer/pipeline/tessellation"
   "^jni\\.h$|jni watermark_bridge platform"
-  "^sqlite3(ext)?\\.h$|geodatabase/storage geodatabase/sql"
+  "^sqlite3(ext)?\\.h$|geodatabase/storage geodatabase/sql map_renderer/tiles/cache/database.cpp"
   "^(cairo|freetype|fontconfig|harfbuzz|hb|hb-[a-z]+)[/.]|platform"
   "^(ft2build|png|jpeglib|jerror|gif_lib)\\.h$|platform"
   "^unicode/|platform map_renderer/pipeline/text"
