@@ -367,6 +367,33 @@ TEST(Graphics_layer, identifiers_come_from_one_counter_across_layers) {
   EXPECT_FALSE(first->processing_());
 }
 
+// The host lets go of the map while a worker builds for it: the map goes with
+// the host's reference (waiting for the worker's binding), not with the
+// worker's, which would end the map's dispatch thread on a worker and wait
+// there for the worker itself.
+TEST(Graphics_layer, a_map_dropped_while_a_worker_builds_is_destroyed_by_the_host) {
+  auto map = Graphics_test::make_map(64, 48);
+  const std::weak_ptr<Map> weak_map = map;
+  auto layer = make_layer();
+  map->add_layer(layer);
+  auto symbol = std::make_shared<Fill_test_symbol>(Color(255, 0, 0, 255));
+  std::atomic<bool> building{false};
+  std::atomic<bool> go_on{false};
+  symbol->on_build = [&] {
+    building = true;
+    while (!go_on.load()) std::this_thread::yield();
+  };
+  layer->add_graphic(graphic(symbol, box(0, 0, 10, 10)));
+  while (!building.load()) std::this_thread::yield();
+  std::thread host([&] { map.reset(); });
+  // The host's reference is the last one.
+  while (!weak_map.expired()) std::this_thread::yield();
+  go_on = true;
+  host.join();
+  EXPECT_EQ(layer->graphic_buffer(), nullptr);
+  EXPECT_EQ(layer->bound_map(), nullptr);
+}
+
 TEST(Graphics_layer, failures_name_the_graphic_operation) {
   const std::string get_where =
       "std::shared_ptr<Kaldo_pelltide::Map_renderer::Graphic> "

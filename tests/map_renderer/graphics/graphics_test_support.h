@@ -51,6 +51,7 @@ class Fill_test_symbol : public Symbol_2D {
                                                    double, float, const Geometry::Point_2D&,
                                                    const std::shared_ptr<Graphic_2D>& graphic) override {
     ++builds;
+    if (on_build) on_build();
     if (fail) throw std::runtime_error("no fill");
     if (build_pause_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(build_pause_ms));
     const auto* area = dynamic_cast<const Geometry::Multi_path*>(graphic->geometry().get());
@@ -78,6 +79,7 @@ class Fill_test_symbol : public Symbol_2D {
   std::atomic<double> refreshed_at{0};
   std::atomic<bool> fail{false};
   int build_pause_ms = 0;
+  std::function<void()> on_build;  // runs at the start of every build
   bool scale_dependent = false;
 
  private:
