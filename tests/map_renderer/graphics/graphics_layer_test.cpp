@@ -190,8 +190,12 @@ TEST_F(Graphics_layer_GL, builds_run_in_slices_and_mark_the_layer_changed_at_the
   auto slow = fill(Color(255, 0, 0, 255));
   // Each build outlasts a slice, so every build ends one.
   slow->build_pause_ms = 25;
-  constexpr int k_count = 6;
-  for (int i = 0; i < k_count; ++i) layer->add_graphic(graphic(slow, box(2 + 10 * i, 2, 8 + 10 * i, 8)));
+  // Many slice ends: the spinning thread below needs to be on a processor at
+  // one of them, which a loaded machine may deny it for a few.
+  constexpr int k_count = 16;
+  for (int i = 0; i < k_count; ++i) {
+    layer->add_graphic(graphic(slow, box(2 + 7 * (i % 8), 2 + 8 * (i / 8), 6 + 7 * (i % 8), 6 + 8 * (i / 8))));
+  }
   while (slow->builds.load() == 0) std::this_thread::yield();
   // The mutex comes free between two slices.
   while (!layer->try_lock()) {
@@ -204,7 +208,7 @@ TEST_F(Graphics_layer_GL, builds_run_in_slices_and_mark_the_layer_changed_at_the
   while (layer->processing_()) std::this_thread::yield();
   EXPECT_TRUE(layer->changed());
   EXPECT_EQ(slow->builds.load(), k_count);
-  EXPECT_EQ(Test_support::coverage(settle_and_draw(), k_red), std::size_t(k_count) * 36u);
+  EXPECT_EQ(Test_support::coverage(settle_and_draw(), k_red), std::size_t(k_count) * 16u);
 }
 
 // A build that throws leaves the queue and is reported; the worker goes on
