@@ -26,6 +26,10 @@
 #              sequences their symbols build; a floor of its own because
 #              what chooses symbols per graphic (renderers) and what holds
 #              graphics (both graphics layers, labels, location) stand on it
+#   renderers  the renderers that choose a symbol and an angle per graphic
+#              or per geodatabase row, with their renderer JSON; above the
+#              graphic model, whose graphics they read, and below the
+#              graphics layers, which install and ask them
 #   graphics   graphics layers and the label layer
 #   location   the location display
 #   tiles      tiled layers
@@ -43,6 +47,7 @@ set(PELLTIDE_LAYERS_map_renderer
   symbols
   pipeline
   graphic_model
+  renderers
   graphics
   location
   tiles

@@ -1,6 +1,7 @@
 #include "map_renderer/symbols/simple_line_symbol.h"
 
 #include <cmath>
+#include <string_view>
 
 #include "cim_rasterizer/model/symbol.h"
 #include "cim_rasterizer/model/text_info.h"
@@ -66,11 +67,13 @@ Simple_line_symbol& Simple_line_symbol::operator=(const Simple_line_symbol& othe
 void Simple_line_symbol::from_JSON(Common::JSON_parser& parser) {
   Symbol_JSON::begin_object(parser, k_where_from_JSON);
   while (parser.next_token() == Common::JSON_parser::field_name) {
-    const std::string name = parser.current_string();
+    // The name's view stays valid until the value's text is asked for.
+    const std::string_view name = parser.current_string_view();
     if (parser.next_token() == Common::JSON_parser::null_value) continue;
     if (name == "style") {
-      const std::string token =
-          parser.current_token() == Common::JSON_parser::string_value ? parser.current_string() : std::string();
+      const std::string_view token = parser.current_token() == Common::JSON_parser::string_value
+                                         ? parser.current_string_view()
+                                         : std::string_view();
       int value = 0;
       while (value < 6 && token != k_style_tokens[value]) ++value;
       if (value == 6)
