@@ -8,6 +8,7 @@
 #include "map_renderer/pipeline/texture_font.h"
 #include "map_renderer/pipeline/texture_mosaic.h"
 #include "map_renderer/pipeline/vector_pipeline.h"
+#include "map_renderer/renderers/renderer.h"
 #include "map_renderer/symbols/symbol.h"
 #include "map_renderer/symbols/symbol_image.h"
 #include "map_renderer/symbols/texture_font_symbol.h"
@@ -74,6 +75,11 @@ void Graphics_layer::on_unbind_from_map_() {
   for (const auto& entry : graphics_) unregister_symbol_(entry.second->query_symbol());
   drop_all_sequences_();
   unregister_symbol_(selection_symbol_);
+  if (renderer_) {
+    Renderer::Symbols symbols;
+    renderer_->query_symbols_(symbols);
+    for (const auto& symbol : symbols) unregister_symbol_(symbol);
+  }
   if (map != nullptr) {
     map->queue_for_release(graphic_buffer_);
     if (const auto& pipeline = map->vector_pipeline()) pipeline->shaders_manager()->reset_attributes_state();
@@ -109,7 +115,10 @@ void Graphics_layer::release_graphics_hardware_resources() {
 
 void Graphics_layer::set_renderer(const std::shared_ptr<Renderer>& renderer) {
   Bound_lock lock(*this);
+  const std::shared_ptr<Layer> self = std::dynamic_pointer_cast<Layer>(shared_from_this());
+  if (renderer_) renderer_->on_unbind_from_layer(self);
   renderer_ = renderer;
+  if (renderer_) renderer_->on_bind_to_layer(self);
   fringe_ = Geometry::Envelope_2D(0, 0, 0, 0);
   create_or_replace_all_graphic_sequences_();
   set_changed_();

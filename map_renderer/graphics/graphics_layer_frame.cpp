@@ -11,6 +11,7 @@
 #include "map_renderer/pipeline/sequence_draw_visitor.h"
 #include "map_renderer/pipeline/textures_manager.h"
 #include "map_renderer/pipeline/vector_pipeline.h"
+#include "map_renderer/renderers/renderer.h"
 #include "map_renderer/symbols/symbol.h"
 #include "map_renderer/view/display_properties.h"
 
@@ -231,6 +232,8 @@ void Graphics_layer::filter_for_time_extent_() {
   for (const auto& entry : graphics_) {
     entry.second->update_for_time_extent(time_extent_, start_time_field_, end_time_field_, time_offset_);
   }
+  // A temporal renderer redraws its tracks: told with the identifier 0.
+  if (time_filtering() && renderer_ && renderer_->renderer_type() == Renderer_type::temporal) graphic_updated_(0);
 }
 
 void Graphics_layer::recalc_fringe_() {
@@ -239,6 +242,7 @@ void Graphics_layer::recalc_fringe_() {
     if (const auto& symbol = entry.second->query_symbol()) fringe_.merge(symbol->get_inflate_envelope());
   }
   if (selection_symbol_) fringe_.merge(selection_symbol_->get_inflate_envelope());
+  if (renderer_) fringe_.merge(renderer_->get_symbol_envelope());
 }
 
 }  // namespace Map_renderer

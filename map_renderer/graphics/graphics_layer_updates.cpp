@@ -14,6 +14,7 @@
 #include "map_renderer/graphic_model/graphic_2d.h"
 #include "map_renderer/graphics/graphics_layer.h"
 #include "map_renderer/pipeline/vector_pipeline.h"
+#include "map_renderer/renderers/renderer.h"
 #include "map_renderer/symbols/marker_symbol.h"
 #include "map_renderer/symbols/symbol.h"
 
@@ -340,8 +341,7 @@ void Graphics_layer::do_sequence_updates_(std::vector<Build_failure>& failures) 
 
 void Graphics_layer::create_or_update_sequences_for_graphic_(const std::shared_ptr<Graphic_2D>& graphic,
                                                              Sequence_update_type type) {
-  // The renderer's rotation expression joins once renderers choose symbols.
-  const float rotation = 0.0f;
+  const float rotation = renderer_ ? renderer_->evaluate_rotation_expression(graphic) : 0.0f;
   const std::shared_ptr<Symbol> symbol = query_symbol_for_graphic_(graphic);
   graphic->set_text_visible(labels_visible_state_);
   if (!graphic_buffer_) return;
@@ -366,6 +366,7 @@ std::shared_ptr<Symbol> Graphics_layer::query_symbol_for_graphic_(const std::sha
     symbol = selection_symbol_;
   } else {
     symbol = graphic->query_symbol();
+    if (!symbol && renderer_) symbol = renderer_->query_symbol(graphic);
   }
   if (!symbol) return nullptr;
   Map_binding_locker binding(self_());

@@ -22,6 +22,7 @@
 
 #include "common/exception.h"
 #include "hal/device/device.h"
+#include "map_renderer/renderers/simple_renderer.h"
 #include "map_renderer/view/display_properties.h"
 #include "tests/map_renderer/graphics/graphics_test_support.h"
 #include "tests/support/gl_harness.h"
@@ -161,6 +162,36 @@ TEST_F(Graphics_layer_GL, replaced_and_removed_graphics_leave_the_frame) {
   layer->remove_all_graphics();
   EXPECT_EQ(Test_support::bounding_box(settle_and_draw(), not_white), Pixel_box{});
   EXPECT_EQ(layer->graphics_count(), 0u);
+}
+
+// Graphics without a symbol of their own are drawn with the renderer's, at
+// the angle of its rotation expression; a new renderer rebuilds them.
+TEST_F(Graphics_layer_GL, the_renderer_symbolises_graphics_without_a_symbol) {
+  auto layer = show(make_layer());
+  auto blue = fill(Color(0, 0, 255, 255));
+  auto renderer = Simple_renderer::create();
+  renderer->set_symbol(blue);
+  renderer->set_rotation_expression("[heading]");
+  layer->set_renderer(renderer);
+  EXPECT_TRUE(layer->has_renderer());
+  auto bare = graphic(nullptr, box(4, 4, 20, 20));
+  bare->set_attribute("heading", Variant(30.0));
+  layer->add_graphic(bare);
+  layer->add_graphic(graphic(fill(Color(255, 0, 0, 255)), box(40, 4, 60, 20)));
+  auto frame = settle_and_draw();
+  EXPECT_EQ(Test_support::coverage(frame, k_blue), 16u * 16u);
+  EXPECT_EQ(Test_support::coverage(frame, k_red), 20u * 16u);
+  // The rotation reached the build.
+  EXPECT_FLOAT_EQ(std::dynamic_pointer_cast<Fill_test_symbol>(renderer->symbol())->built_angle.load(), 30.0f);
+
+  auto green = Simple_renderer::create();
+  green->set_symbol(fill(Color(0, 255, 0, 255)));
+  layer->set_renderer(green);
+  frame = settle_and_draw();
+  EXPECT_EQ(Test_support::coverage(frame, k_blue), 0u);
+  EXPECT_EQ(Test_support::coverage(frame, Rgba{0, 255, 0, 255}), 16u * 16u);
+  layer->set_renderer(nullptr);
+  EXPECT_EQ(Test_support::coverage(settle_and_draw(), Rgba{0, 255, 0, 255}), 0u);
 }
 
 // A translucent layer is drawn into the offscreen buffer and composited once:

@@ -47,10 +47,13 @@ class Fill_test_symbol : public Symbol_2D {
   Fill_test_symbol(const Fill_test_symbol& other) : Symbol_2D(other) {}
   std::shared_ptr<Symbol> clone() const override { return std::make_shared<Fill_test_symbol>(*this); }
 
+  bool register_symbol(const std::shared_ptr<Graphic_buffer>&) override { return true; }
+  bool unregister_symbol(const std::shared_ptr<Graphic_buffer>&) override { return true; }
   std::shared_ptr<Multi_sequence> create_sequences(const std::shared_ptr<Graphic_buffer>& buffer, double world_width,
-                                                   double, float, const Geometry::Point_2D&,
-                                                   const std::shared_ptr<Graphic_2D>& graphic) override {
+                                                   double, float angle, const Geometry::Point_2D&,
+                                                   const std::shared_ptr<Graphic>& graphic) const override {
     ++builds;
+    built_angle = angle;
     if (on_build) on_build();
     if (fail) throw std::runtime_error("no fill");
     if (build_pause_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(build_pause_ms));
@@ -67,16 +70,18 @@ class Fill_test_symbol : public Symbol_2D {
     set->add_or_replace(Sequence_name("fill"), sequence);
     return set;
   }
-  void refresh_scale_dependent_sequences(const std::shared_ptr<Graphic_buffer>&, const std::shared_ptr<Multi_sequence>&,
+  void refresh_scale_dependent_sequences(const std::shared_ptr<Graphic_buffer>&, std::shared_ptr<Multi_sequence>,
                                          double, double units_per_pixel, float, const Geometry::Point_2D&,
-                                         const std::shared_ptr<Graphic_2D>&) override {
+                                         const std::shared_ptr<Graphic>&) const override {
     ++refreshes;
     refreshed_at = units_per_pixel;
   }
 
-  std::atomic<int> builds{0};
-  std::atomic<int> refreshes{0};
-  std::atomic<double> refreshed_at{0};
+  // Counted by the const builds.
+  mutable std::atomic<int> builds{0};
+  mutable std::atomic<int> refreshes{0};
+  mutable std::atomic<double> refreshed_at{0};
+  mutable std::atomic<float> built_angle{0};
   std::atomic<bool> fail{false};
   int build_pause_ms = 0;
   std::function<void()> on_build;  // runs at the start of every build
@@ -84,7 +89,7 @@ class Fill_test_symbol : public Symbol_2D {
 
  private:
   // A white tile in the buffer's textures manager, made once per pipeline.
-  std::shared_ptr<Texture_mosaic> solid_mosaic_(const std::shared_ptr<Graphic_buffer>& buffer) {
+  std::shared_ptr<Texture_mosaic> solid_mosaic_(const std::shared_ptr<Graphic_buffer>& buffer) const {
     std::lock_guard<std::mutex> guard(mosaic_mutex_);
     const auto pipeline = buffer->vector_pipeline().lock();
     if (!mosaic_ || pipeline != pipeline_.lock()) {
@@ -97,10 +102,11 @@ class Fill_test_symbol : public Symbol_2D {
     return mosaic_;
   }
 
-  std::mutex mosaic_mutex_;
-  std::shared_ptr<Texture_glyph> glyph_;
-  std::shared_ptr<Texture_mosaic> mosaic_;
-  std::weak_ptr<Vector_pipeline> pipeline_;
+  // Made on the first build in a pipeline.
+  mutable std::mutex mosaic_mutex_;
+  mutable std::shared_ptr<Texture_glyph> glyph_;
+  mutable std::shared_ptr<Texture_mosaic> mosaic_;
+  mutable std::weak_ptr<Vector_pipeline> pipeline_;
 };
 
 // A closed ring around (x, y) with n vertices of radius r (n = 4: the square
