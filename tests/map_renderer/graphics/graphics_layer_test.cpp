@@ -285,6 +285,38 @@ TEST_F(Graphics_layer_GL, a_scale_change_refreshes_scale_dependent_graphics_at_r
   EXPECT_EQ(fixed->builds.load(), 1);
 }
 
+// While the map moves the new resolution waits; the first frame at rest
+// refreshes the scale-dependent graphics and reports a change.
+TEST_F(Graphics_layer_GL, a_moving_map_refreshes_at_rest) {
+  auto layer = show(make_layer());
+  auto scaled = fill(Color(255, 0, 0, 255));
+  scaled->scale_dependent = true;
+  layer->add_graphic(graphic(scaled, box(16, 12, 48, 36)));
+  settle_and_draw();
+  const double before = layer->cached_resolution();
+  map_->set_interacting(true);
+  map_->set_units_per_pixel(2.0);
+  settle_and_draw();
+  EXPECT_EQ(layer->cached_resolution(), before);
+  EXPECT_EQ(scaled->refreshes.load(), 0);
+  map_->set_interacting(false);
+  EXPECT_TRUE(map_->on_pulse_());
+  settle_and_draw();
+  EXPECT_EQ(layer->cached_resolution(), 2.0);
+  EXPECT_EQ(scaled->refreshes.load(), 1);
+}
+
+// Outside its scale range a layer draws nothing and builds on.
+TEST_F(Graphics_layer_GL, a_layer_outside_its_scale_range_draws_nothing) {
+  auto layer = show(make_layer());
+  layer->add_graphic(graphic(fill(Color(255, 0, 0, 255)), box(16, 12, 48, 36)));
+  // The map's scale is about 3800: a zoomed-out limit of 1000 is below it.
+  layer->set_minimum_scale(1000);
+  EXPECT_EQ(Test_support::coverage(settle_and_draw(), k_red), 0u);
+  layer->set_minimum_scale(0);
+  EXPECT_EQ(Test_support::coverage(settle_and_draw(), k_red), 32u * 24u);
+}
+
 // Without wrap-around a moved world origin goes to the buffer, which uploads
 // the vertices again: nothing is rebuilt and the graphic stays in place.
 TEST_F(Graphics_layer_GL, a_moved_world_origin_moves_no_graphic) {
