@@ -68,4 +68,17 @@ set(PELLTIDE_LAYER_EXCEPTIONS_map_renderer
 # texture fonts and textures manager, which in turn bind such symbols.
   "symbols/texture_font_symbol.cpp -> pipeline/texture_font.h"
   "symbols/texture_font_symbol.cpp -> pipeline/textures_manager.h"
+# The symbols build the GPU sequences of a graphic: they read the graphic
+# (geometry, draw index, identifier) and fill the pipeline's sequences in
+# the graphic buffer; the graphic model in turn holds and calls symbols.
+  "symbols/texture_font_symbol.cpp -> pipeline/graphic_buffer.h"
+  "symbols/texture_font_symbol.cpp -> pipeline/multi_sequence.h"
+  "symbols/texture_font_symbol.cpp -> pipeline/placeholder_sequence.h"
+  "symbols/texture_font_symbol.cpp -> pipeline/sequence_name.h"
+  "symbols/texture_font_symbol.cpp -> pipeline/vector_pipeline.h"
+  "symbols/texture_font_symbol.cpp -> graphic_model/graphic.h"
+  "symbols/composite_symbol.cpp -> pipeline/multi_sequence.h"
+  "symbols/composite_symbol.cpp -> pipeline/sequence.h"
+  "symbols/composite_symbol.cpp -> pipeline/sequence_name.h"
+  "symbols/composite_symbol.cpp -> graphic_model/graphic.h"
 )

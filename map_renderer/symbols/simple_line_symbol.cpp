@@ -135,5 +135,26 @@ int Simple_line_symbol::width_sub_pixels() const {
   return style_ == Simple_line_symbol_style::null ? 1 : Line_symbol::width_sub_pixels();
 }
 
+bool Simple_line_symbol::register_symbol(const std::shared_ptr<Graphic_buffer>&) { return true; }
+
+bool Simple_line_symbol::unregister_symbol(const std::shared_ptr<Graphic_buffer>&) { return true; }
+
+std::shared_ptr<Multi_sequence> Simple_line_symbol::create_sequences(const std::shared_ptr<Graphic_buffer>&, double,
+                                                                     double, float, const Geometry::Point_2D&,
+                                                                     const std::shared_ptr<Graphic>&) const {
+  return nullptr;
+}
+
+void Simple_line_symbol::refresh_scale_dependent_sequences(const std::shared_ptr<Graphic_buffer>&,
+                                                           std::shared_ptr<Multi_sequence>, double, double, float,
+                                                           const Geometry::Point_2D&,
+                                                           const std::shared_ptr<Graphic>&) const {}
+
+std::shared_ptr<Sequence> Simple_line_symbol::create_line_sequence(const std::shared_ptr<Graphic_buffer>&, double,
+                                                                   double, const std::shared_ptr<Graphic>&, short,
+                                                                   bool) const {
+  return nullptr;
+}
+
 }  // namespace Map_renderer
 }  // namespace Kaldo_pelltide

@@ -52,6 +52,22 @@ class Simple_line_symbol : public Line_symbol {
   float width_pixels() const override;
   int width_sub_pixels() const override;
 
+  // The GPU side: nothing to register (a line draws without a glyph); the
+  // line sequences are not built yet, so the symbol draws nothing.
+  bool register_symbol(const std::shared_ptr<Graphic_buffer>& buffer) override;
+  bool unregister_symbol(const std::shared_ptr<Graphic_buffer>& buffer) override;
+  std::shared_ptr<Multi_sequence> create_sequences(const std::shared_ptr<Graphic_buffer>& buffer, double world_width,
+                                                   double units_per_pixel, float angle,
+                                                   const Geometry::Point_2D& origin,
+                                                   const std::shared_ptr<Graphic>& graphic) const override;
+  void refresh_scale_dependent_sequences(const std::shared_ptr<Graphic_buffer>& buffer,
+                                         std::shared_ptr<Multi_sequence> current, double world_width,
+                                         double units_per_pixel, float angle, const Geometry::Point_2D& origin,
+                                         const std::shared_ptr<Graphic>& graphic) const override;
+  std::shared_ptr<Sequence> create_line_sequence(const std::shared_ptr<Graphic_buffer>& buffer, double world_width,
+                                                 double units_per_pixel, const std::shared_ptr<Graphic>& graphic,
+                                                 short sub_order, bool force_connectors) const override;
+
  private:
   Simple_line_symbol_style style_ = Simple_line_symbol_style::solid;
 };
