@@ -280,34 +280,39 @@ class Parser {
     --depth_;
   }
 
-  void parse_plus_or_minus() {
-    parse_mulitply_and_divide();
+  struct Operator_text {
+    const char* text;
+    Binary_operator_token::Operator op;
+  };
+
+  // operand, then any number of (operator operand), left-associative.
+  template <std::size_t count>
+  void parse_binary(void (Parser::*operand)(), const Operator_text (&operators)[count]) {
+    (this->*operand)();
     for (;;) {
-      if (attempt_match("+")) {
-        parse_mulitply_and_divide();
-        append<Binary_operator_token>(Binary_operator_token::add);
-      } else if (attempt_match("-")) {
-        parse_mulitply_and_divide();
-        append<Binary_operator_token>(Binary_operator_token::subtract);
-      } else {
-        return;
+      const Operator_text* matched = nullptr;
+      for (const Operator_text& candidate : operators) {
+        if (attempt_match(candidate.text)) {
+          matched = &candidate;
+          break;
+        }
       }
+      if (!matched) return;
+      (this->*operand)();
+      append<Binary_operator_token>(matched->op);
     }
   }
 
+  void parse_plus_or_minus() {
+    static const Operator_text operators[] = {{"+", Binary_operator_token::add},
+                                              {"-", Binary_operator_token::subtract}};
+    parse_binary(&Parser::parse_mulitply_and_divide, operators);
+  }
+
   void parse_mulitply_and_divide() {
-    parse_parenthesis();
-    for (;;) {
-      if (attempt_match("/")) {
-        parse_parenthesis();
-        append<Binary_operator_token>(Binary_operator_token::divide);
-      } else if (attempt_match("*")) {
-        parse_parenthesis();
-        append<Binary_operator_token>(Binary_operator_token::multiply);
-      } else {
-        return;
-      }
-    }
+    static const Operator_text operators[] = {{"/", Binary_operator_token::divide},
+                                              {"*", Binary_operator_token::multiply}};
+    parse_binary(&Parser::parse_parenthesis, operators);
   }
 
   void parse_parenthesis() {
