@@ -81,4 +81,16 @@ set(PELLTIDE_LAYER_EXCEPTIONS_map_renderer
   "symbols/composite_symbol.cpp -> pipeline/sequence.h"
   "symbols/composite_symbol.cpp -> pipeline/sequence_name.h"
   "symbols/composite_symbol.cpp -> graphic_model/graphic.h"
+# A simple marker rasterises its look once into a glyph of the textures
+# manager (drawn by the CPU symbol helper) and places that glyph per vertex
+# in a point sequence; it reads the graphic's time-extent state.
+  "symbols/simple_marker_symbol.cpp -> pipeline/graphic_buffer.h"
+  "symbols/simple_marker_symbol.cpp -> pipeline/multi_sequence.h"
+  "symbols/simple_marker_symbol.cpp -> pipeline/point_sequence.h"
+  "symbols/simple_marker_symbol.cpp -> pipeline/sequence_name.h"
+  "symbols/simple_marker_symbol.cpp -> pipeline/symbol_draw_helper_cpp.h"
+  "symbols/simple_marker_symbol.cpp -> pipeline/texture_glyph.h"
+  "symbols/simple_marker_symbol.cpp -> pipeline/textures_manager.h"
+  "symbols/simple_marker_symbol.cpp -> pipeline/vector_pipeline.h"
+  "symbols/simple_marker_symbol.cpp -> graphic_model/graphic_2d.h"
 )

@@ -6,6 +6,7 @@
 
 #include "common/json_parser.h"
 #include "map_renderer/symbols/simple_line_symbol.h"
+#include "map_renderer/symbols/simple_marker_symbol.h"
 #include "map_renderer/symbols/symbol.h"
 
 namespace Kaldo_pelltide {
@@ -29,7 +30,7 @@ struct Kind {
 };
 
 const Kind k_kinds[] = {
-    {Symbol_type::simple_marker_symbol, "kaldoSMS", nullptr},
+    {Symbol_type::simple_marker_symbol, "kaldoSMS", &make_<Simple_marker_symbol>},
     {Symbol_type::simple_line_symbol, "kaldoSLS", &make_<Simple_line_symbol>},
     {Symbol_type::simple_fill_symbol, "kaldoSFS", nullptr},
     {Symbol_type::picture_marker_symbol, "kaldoPMS", nullptr},
