@@ -83,9 +83,7 @@ Label_class_::Label_class_() : vertical_threshold_(default_vertical_threshold) {
 }
 
 Label_class_::Label_class_(const std::shared_ptr<Label_symbol_interface>& symbol, const std::string& expression)
-    : vertical_threshold_(default_vertical_threshold) {
-  Common::Mutex_lock lock(m_s_mutex);
-  if (m_s_position_map.empty()) init_position_map_();
+    : Label_class_() {
   label_expression_.set_expression(expression);
   label_symbol_ = symbol;
 }
