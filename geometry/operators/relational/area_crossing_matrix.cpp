@@ -19,6 +19,7 @@ constexpr double two_pi = 6.283185307179586476925286766559;
 // One vertex in the position table; `next` is the entry of the next vertex
 // at the same position, -1 at the end.
 struct Entry {
+  Point_2D position;
   int vertex;
   int next;
   bool second;
@@ -89,9 +90,9 @@ Area_crossing_matrix::Verdict Area_crossing_matrix::evaluate(const Edit_shape& s
   const std::size_t mask = capacity - 1;
   std::vector<int> heads(capacity, -1);
   std::vector<Entry> entries;
-  std::vector<Point_2D> positions;
   entries.reserve(std::size_t(count_a + count_b));
-  positions.reserve(std::size_t(count_a + count_b));
+  // The slots of the positions with more than one vertex.
+  std::vector<std::size_t> contacts;
   for (const int g : {a, b}) {
     for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path)) {
       int v = shape.get_first_vertex(path);
@@ -103,19 +104,19 @@ Area_crossing_matrix::Verdict Area_crossing_matrix::evaluate(const Edit_shape& s
           continue;
         }
         std::size_t slot = hash_of(p) & mask;
-        while (heads[slot] != -1 && !same(positions[std::size_t(heads[slot])], p)) slot = (slot + 1) & mask;
-        entries.push_back({v, heads[slot], g == b});
-        positions.push_back(p);
+        while (heads[slot] != -1 && !same(entries[std::size_t(heads[slot])].position, p)) slot = (slot + 1) & mask;
+        const int head = heads[slot];
+        if (head != -1 && entries[std::size_t(head)].next == -1) contacts.push_back(slot);
+        entries.push_back({p, v, head, g == b});
         heads[slot] = int(entries.size()) - 1;
       }
     }
   }
 
   bool crossing = false, shared_segment = false;
-  // Unsimplified, every position is looked at for two vertices of one ring.
-  for (std::size_t slot = 0; slot < capacity && !(simplified && crossing && shared_segment); ++slot) {
-    const int head = heads[slot];
-    if (head == -1) continue;
+  // Unsimplified, every contact is looked at for two vertices of one ring.
+  for (std::size_t k = 0; k < contacts.size() && !(simplified && crossing && shared_segment); ++k) {
+    const int head = heads[contacts[k]];
     int first = 0, second = 0, u = -1, w = -1;
     for (int e = head; e != -1; e = entries[std::size_t(e)].next) {
       if (entries[std::size_t(e)].second) {
@@ -128,7 +129,7 @@ Area_crossing_matrix::Verdict Area_crossing_matrix::evaluate(const Edit_shape& s
     }
     if (!simplified && (first > 1 || second > 1)) return Verdict::simplify_first;
     if (first == 0 || second == 0) continue;
-    const Point_2D& p = positions[std::size_t(head)];
+    const Point_2D& p = entries[std::size_t(head)].position;
     if (first == 1 && second == 1) {
       if (!crossing) crossing = clean_crossing(shape, u, w, p);
       if (!shared_segment) shared_segment = shares_segment(shape, u, w, p);
