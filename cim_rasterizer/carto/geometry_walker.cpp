@@ -22,12 +22,20 @@ namespace {
 constexpr double k_min_ratio = 0.01;
 
 // The point at fraction f from start to end; the ends exactly at 0 and 1.
+// Interpolated from the nearer end as Line::query_coord_2D_ does: start +
+// (end - start) f up to one half, else end + (end - start) (-(1 - f)), which
+// is its end - (end - start) (1 - f) bit for bit. The end and the factor are
+// picked by index, without a branch: which end is nearer is a coin toss from
+// one piece to the next, and a branch on it went the wrong way half the time.
 Geometry::Point_2D point_at_(const Geometry::Point_2D& start, const Geometry::Point_2D& end, double f) {
   if (f == 0.0) return start;
   if (f == 1.0) return end;
-  Geometry::Point_2D p;
-  Geometry::Line::query_coord_2D_(f, start, end, p);
-  return p;
+  const bool from_start = f <= 0.5;
+  const double factors[2] = {-(1.0 - f), f};
+  const Geometry::Point_2D* const bases[2] = {&end, &start};
+  const double factor = factors[from_start];
+  const Geometry::Point_2D& base = *bases[from_start];
+  return Geometry::Point_2D(base.x + (end.x - start.x) * factor, base.y + (end.y - start.y) * factor);
 }
 
 // Passes over whole segments, each entered at distance 0, while the rest d of

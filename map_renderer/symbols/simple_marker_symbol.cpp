@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <sstream>
+#include <string_view>
 
 #include "cim_rasterizer/model/marker.h"
 #include "cim_rasterizer/model/marker_layer.h"
@@ -103,12 +104,14 @@ Simple_marker_symbol& Simple_marker_symbol::operator=(const Simple_marker_symbol
 void Simple_marker_symbol::from_JSON(Common::JSON_parser& parser) {
   Symbol_JSON::begin_object(parser, k_where_from_JSON);
   while (parser.next_token() == Common::JSON_parser::field_name) {
-    const std::string name = parser.current_string();
+    // The name's view stays valid until the value's text is asked for.
+    const std::string_view name = parser.current_string_view();
     const auto token = parser.next_token();
     if (token == Common::JSON_parser::null_value) continue;
     const bool number = Symbol_JSON::is_number(token);
     if (name == "style") {
-      const std::string text = token == Common::JSON_parser::string_value ? parser.current_string() : std::string();
+      const std::string_view text =
+          token == Common::JSON_parser::string_value ? parser.current_string_view() : std::string_view();
       int value = 0;
       while (value < k_style_count && text != k_style_tokens[value]) ++value;
       if (value == k_style_count)
