@@ -15,6 +15,7 @@
 #include "map_renderer/settings/renderer_settings.h"
 #include "map_renderer/symbols/marker_symbol.h"
 #include "map_renderer/symbols/symbol.h"
+#include "map_renderer/view/angle_deg.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
@@ -22,14 +23,7 @@ namespace Map_renderer {
 namespace {
 
 // v into (-180, 180] by whole turns.
-float half_turn_range_(float v) {
-  double a = v;
-  if (a > 180)
-    a -= std::floor((a + 180) / 360) * 360;
-  else if (a <= -180)
-    a += std::floor((a - 180) / -360) * 360;
-  return float(a);
-}
+float half_turn_range_(float v) { return float(fold_angle_deg(v)); }
 
 // Points (anchors, offsets) to pixels.
 Geometry::Point_2D to_pixels_(const Geometry::Point_2D& points) {

@@ -20,11 +20,11 @@
 #include "map_renderer/pipeline/sequence.h"
 #include "map_renderer/pipeline/sequence_draw_visitor.h"
 #include "map_renderer/pipeline/vector_pipeline.h"
-#include "map_renderer/settings/renderer_settings.h"
 #include "map_renderer/symbols/simple_line_symbol.h"
 #include "map_renderer/symbols/simple_marker_symbol.h"
 #include "tests/map_renderer/pipeline/draw_test_support.h"
 #include "tests/map_renderer/pipeline/pipeline_test_support.h"
+#include "tests/map_renderer/symbols/test_symbols.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
@@ -34,21 +34,6 @@ using Cim_rasterizer::Color_RGBA;
 using Geometry::Point_2D;
 using Pipeline_test::Vertex;
 
-// Two pixels per point while a test runs.
-class Two_pixels_per_point {
- public:
-  Two_pixels_per_point() : ppi_(pixels_per_inch()), factor_(points_conversion_factor()) {
-    set_pixels_per_inch(144);
-    set_points_conversion_factor(72);
-  }
-  ~Two_pixels_per_point() {
-    set_pixels_per_inch(ppi_);
-    set_points_conversion_factor(factor_);
-  }
-
- private:
-  float ppi_, factor_;
-};
 
 class Graphic_2D_transforms : public ::testing::Test {
  protected:
@@ -76,7 +61,7 @@ class Graphic_2D_transforms : public ::testing::Test {
     }
   }
 
-  Two_pixels_per_point scale_;
+  Symbol_test::Points_scale scale_{144, 72};  // two pixels per point
   std::shared_ptr<Vector_pipeline> pipeline_ = Vector_pipeline::create();
   std::shared_ptr<Graphic_buffer> buffer_ =
       Graphic_buffer::create(pipeline_, HAL::Buffer_type::no_index, Graphic_buffer_update_mode::deferred);
@@ -260,9 +245,7 @@ class Graphic_2D_transform_GL : public Pipeline_test::Pipeline_GL {
 };
 
 TEST_F(Graphic_2D_transform_GL, a_moved_and_faded_marker_draws_at_its_new_place) {
-  const float ppi = pixels_per_inch(), factor = points_conversion_factor();
-  set_pixels_per_inch(72);
-  set_points_conversion_factor(72);
+  const Symbol_test::Points_scale unit(72, 72);
   const auto symbol = Simple_marker_symbol::create(Simple_marker_symbol_style::square, 8, Color_RGBA(255, 0, 0, 255));
   const auto graphics = buffer();
   const auto graphic = Graphic_2D::create(symbol, std::make_shared<Geometry::Point>(0.0, 0.0));
@@ -287,8 +270,6 @@ TEST_F(Graphic_2D_transform_GL, a_moved_and_faded_marker_draws_at_its_new_place)
   EXPECT_NEAR(centre.a, 128, 2);
   EXPECT_EQ(Test_support::bounding_box(faded, Test_support::is_inked),
             Test_support::bounding_box(frame, Test_support::is_inked));
-  set_pixels_per_inch(ppi);
-  set_points_conversion_factor(factor);
 }
 
 }  // namespace

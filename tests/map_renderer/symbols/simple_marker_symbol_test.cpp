@@ -26,10 +26,10 @@
 #include "map_renderer/pipeline/texture_glyph.h"
 #include "map_renderer/pipeline/textures_manager.h"
 #include "map_renderer/pipeline/vector_pipeline.h"
-#include "map_renderer/settings/renderer_settings.h"
 #include "map_renderer/symbols/simple_line_symbol.h"
 #include "tests/map_renderer/pipeline/draw_test_support.h"
 #include "tests/map_renderer/pipeline/pipeline_test_support.h"
+#include "tests/map_renderer/symbols/test_symbols.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
@@ -39,19 +39,9 @@ using Cim_rasterizer::Color_RGBA;
 using Geometry::Point_2D;
 
 // Points as pixels one to one while a test runs.
-class Unit_points {
+class Unit_points : public Symbol_test::Points_scale {
  public:
-  Unit_points() : ppi_(pixels_per_inch()), factor_(points_conversion_factor()) {
-    set_pixels_per_inch(72);
-    set_points_conversion_factor(72);
-  }
-  ~Unit_points() {
-    set_pixels_per_inch(ppi_);
-    set_points_conversion_factor(factor_);
-  }
-
- private:
-  float ppi_, factor_;
+  Unit_points() : Points_scale(72, 72) {}
 };
 
 std::shared_ptr<Simple_marker_symbol> read(const std::string& json) {
