@@ -64,6 +64,14 @@ set(PELLTIDE_LAYER_EXCEPTIONS_map_renderer
   "layers/layer_2d.cpp -> core/map.h"
   "layers/group_layer_2d.cpp -> core/map.h"
   "layers/group_layer_2d.cpp -> core/layer_manager.h"
+# A graphics layer works in the map it is bound to: it builds in the map's
+# vector pipeline, posts its builds to the map's dispatch thread, draws
+# through the map's offscreen buffer, hands its buffer to the map's release
+# list and reads the map's time extent. The map holds its layers by the
+# drawable interface and the layer headers name the map without including it.
+  "graphics/graphics_layer.cpp -> core/map.h"
+  "graphics/graphics_layer_frame.cpp -> core/map.h"
+  "graphics/graphics_layer_updates.cpp -> core/map.h"
 # A texture-font symbol names and finds its font through the pipeline's
 # texture fonts and textures manager, which in turn bind such symbols.
   "symbols/texture_font_symbol.cpp -> pipeline/texture_font.h"

@@ -84,7 +84,7 @@ TEST(Layer_2D, forced_unbinding_waits_for_every_holder) {
   layer->bind_to_map_(map.get());
   auto holder = std::make_unique<Layer_2D::Map_binding_locker>(layer);
   ASSERT_TRUE(holder->locked());
-  EXPECT_EQ(holder->map(), map);
+  EXPECT_EQ(holder->map(), map.get());
   EXPECT_EQ(layer->binding_lock_count(), 1);
   std::atomic<bool> done{false};
   std::thread remover([&] {
