@@ -306,6 +306,33 @@ TEST_F(Graphics_layer_GL, a_moving_map_refreshes_at_rest) {
   EXPECT_EQ(scaled->refreshes.load(), 1);
 }
 
+// A time-aware layer shows the graphics whose time meets the map's extent,
+// when they are added and whenever the extent changes.
+TEST_F(Graphics_layer_GL, a_time_aware_layer_follows_the_time_extent) {
+  auto layer = show(make_layer());
+  layer->set_time_filtering(true);
+  layer->set_start_time_field("t");
+  auto set_extent = [this](std::int64_t start, std::int64_t end) {
+    std::lock_guard<std::mutex> lock(map_->map_lock());
+    map_->set_time_extent_(Time_extent{start, end});
+  };
+  set_extent(0, 200);
+  auto early = graphic(fill(Color(255, 0, 0, 255)), box(4, 4, 20, 20));
+  early->set_attribute("t", Variant(100));
+  auto late = graphic(fill(Color(0, 0, 255, 255)), box(40, 4, 60, 20));
+  late->set_attribute("t", Variant(500));
+  layer->add_graphic(early);
+  layer->add_graphic(late);
+  auto frame = settle_and_draw();
+  EXPECT_EQ(Test_support::coverage(frame, k_red), 16u * 16u);
+  EXPECT_EQ(Test_support::coverage(frame, k_blue), 0u);
+
+  set_extent(400, 600);
+  frame = settle_and_draw();
+  EXPECT_EQ(Test_support::coverage(frame, k_red), 0u);
+  EXPECT_EQ(Test_support::coverage(frame, k_blue), 20u * 16u);
+}
+
 // Outside its scale range a layer draws nothing and builds on.
 TEST_F(Graphics_layer_GL, a_layer_outside_its_scale_range_draws_nothing) {
   auto layer = show(make_layer());
