@@ -82,14 +82,8 @@ void Simple_fill_symbol::from_JSON(Common::JSON_parser& parser) {
     const std::string name = parser.current_string();
     if (parser.next_token() == Common::JSON_parser::null_value) continue;
     if (name == "style") {
-      const std::string token =
-          parser.current_token() == Common::JSON_parser::string_value ? parser.current_string() : std::string();
-      int value = 0;
-      while (value < k_style_count && token != k_style_tokens[value]) ++value;
-      if (value == k_style_count)
-        throw std::make_shared<Common::Exception>("Invalid JSON. simapleFillSymbol type unknown", 0,
-                                                  k_where_from_JSON);
-      set_style(static_cast<Simple_fill_symbol_style>(value));
+      set_style(static_cast<Simple_fill_symbol_style>(Symbol_JSON::read_style(
+          parser, k_style_tokens, k_style_count, "Invalid JSON. simapleFillSymbol type unknown", k_where_from_JSON)));
     } else if (name == "color") {
       set_color(Symbol_JSON::read_color(parser, Cim_rasterizer::Color_RGBA(0, 0, 0, 255)));
     } else if (name == "outline") {
@@ -106,17 +100,9 @@ void Simple_fill_symbol::from_JSON(Common::JSON_parser& parser) {
 }
 
 std::string Simple_fill_symbol::to_JSON() const {
-  const auto style = static_cast<std::int32_t>(style_);
-  if (style < 0 || style >= k_style_count)
-    throw std::make_shared<Common::Exception>(
-        "Invalid JSON. style unknown", 0,
-        "virtual std::string Kaldo_pelltide::Map_renderer::Simple_fill_symbol::to_JSON() const");
   Common::JSON_writer writer;
-  writer.start_object();
-  writer.add_field_name("type");
-  writer.add_string("kaldoSFS");
-  writer.add_field_name("style");
-  writer.add_string(k_style_tokens[style]);
+  Symbol_JSON::begin_symbol(writer, "kaldoSFS", k_style_tokens, k_style_count, static_cast<int>(style_),
+                            "virtual std::string Kaldo_pelltide::Map_renderer::Simple_fill_symbol::to_JSON() const");
   Symbol_JSON::write_color(writer, color_);
   if (outline_) {
     const std::string outline = outline_->to_JSON();

@@ -25,8 +25,9 @@ namespace Map_renderer {
 namespace {
 
 // The JSON tokens of the styles, by value.
-const char* const k_style_tokens[] = {"kaldoSLSDash", "kaldoSLSDashDot", "kaldoSLSDashDotDot",
-                                      "kaldoSLSDot",  "kaldoSLSNull",    "kaldoSLSSolid"};
+constexpr int k_style_count = 6;
+const char* const k_style_tokens[k_style_count] = {"kaldoSLSDash", "kaldoSLSDashDot", "kaldoSLSDashDotDot",
+                                                   "kaldoSLSDot",  "kaldoSLSNull",    "kaldoSLSSolid"};
 
 const char* const k_where_from_JSON =
     "virtual void Kaldo_pelltide::Map_renderer::Simple_line_symbol::from_JSON(Kaldo_pelltide::Common::JSON_parser&)";
@@ -104,14 +105,8 @@ void Simple_line_symbol::from_JSON(Common::JSON_parser& parser) {
     const std::string name = parser.current_string();
     if (parser.next_token() == Common::JSON_parser::null_value) continue;
     if (name == "style") {
-      const std::string token =
-          parser.current_token() == Common::JSON_parser::string_value ? parser.current_string() : std::string();
-      int value = 0;
-      while (value < 6 && token != k_style_tokens[value]) ++value;
-      if (value == 6)
-        throw std::make_shared<Common::Exception>("Invalid JSON. simpleLineSymbol type unknown", 0,
-                                                  k_where_from_JSON);
-      set_style(static_cast<Simple_line_symbol_style>(value));
+      set_style(static_cast<Simple_line_symbol_style>(Symbol_JSON::read_style(
+          parser, k_style_tokens, k_style_count, "Invalid JSON. simpleLineSymbol type unknown", k_where_from_JSON)));
     } else if (name == "width" && Symbol_JSON::is_number(parser.current_token())) {
       set_width_points(Cim_rasterizer::to_float_saturated(parser.current_double_value()));
     } else if (name == "color") {
@@ -123,17 +118,9 @@ void Simple_line_symbol::from_JSON(Common::JSON_parser& parser) {
 }
 
 std::string Simple_line_symbol::to_JSON() const {
-  const auto style = static_cast<std::int32_t>(style_);
-  if (style < 0 || style > 5)
-    throw std::make_shared<Common::Exception>(
-        "Invalid JSON. style unknown", 0,
-        "virtual std::string Kaldo_pelltide::Map_renderer::Simple_line_symbol::to_JSON() const");
   Common::JSON_writer writer;
-  writer.start_object();
-  writer.add_field_name("type");
-  writer.add_string("kaldoSLS");
-  writer.add_field_name("style");
-  writer.add_string(k_style_tokens[style]);
+  Symbol_JSON::begin_symbol(writer, "kaldoSLS", k_style_tokens, k_style_count, static_cast<int>(style_),
+                            "virtual std::string Kaldo_pelltide::Map_renderer::Simple_line_symbol::to_JSON() const");
   Symbol_JSON::write_color(writer, color_);
   // NaN and infinite widths have no number form: left out.
   if (std::isfinite(width_)) {
