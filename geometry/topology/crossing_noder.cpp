@@ -320,39 +320,38 @@ Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, doubl
   std::vector<Cut> cuts;
   std::vector<Point_2D> crossings;
   std::vector<double> t_p(2), t_q(2);  // room for the two intersections a pair can have
-  // For the record: by place in boxes, whether the box's segment is cut.
-  std::vector<char> cut_box(record ? boxes.size() : 0);
+  // By place in boxes, whether the box's segment is cut.
+  std::vector<char> cut_box(boxes.size());
+  // The new vertex must stay apart from the segment's ends, or clustering
+  // would move it and the sweep has to decide after all.
+  const auto apart_from_ends = [&](int v, const Point_2D& point) {
+    return distance(shape.get_xy(v), point) > separation &&
+           distance(point, shape.get_xy(shape.get_next_vertex(v))) > separation;
+  };
   const Walk walk =
       for_each_meeting_pair(boxes, tolerance, [&](const Box& p, const Box& q, const Line& a, const Line& b) {
         if (Line::intersect_line_line_(a, b, nullptr, &t_p, &t_q, tolerance) != 1) return false;
         const double s = t_p[0], t = t_q[0];
         if (!(s > 0.0 && s < 1.0 && t > 0.0 && t < 1.0) || !is_well_conditioned(a, b, tolerance)) return false;
+        // The sweep computes a second crossing of a segment on the piece the
+        // first one left, which puts it elsewhere by rounding: enough to
+        // change the area of a sliver between two nearly equal boundaries.
+        char& cut_p = cut_box[size_t(&p - boxes.data())];
+        char& cut_q = cut_box[size_t(&q - boxes.data())];
+        if (cut_p || cut_q) return false;
         // Where the segment intersector snaps a crossing of two equal inputs.
         const Point_2D x = a.get_coord_2D(s), y = b.get_coord_2D(t);
         const Point_2D mean((x.x + y.x) / 2, (x.y + y.y) / 2);
+        if (!apart_from_ends(p.vertex, mean) || !apart_from_ends(q.vertex, mean)) return false;
         cuts.push_back({p.vertex, s, mean});
         cuts.push_back({q.vertex, t, mean});
         if (isolated) crossings.push_back(mean);
-        if (record) cut_box[size_t(&p - boxes.data())] = cut_box[size_t(&q - boxes.data())] = 1;
+        cut_p = cut_q = 1;
         return true;
       });
   if (walk != Walk::finished) return Outcome::for_the_sweep;
   if (cuts.empty()) return Outcome::apart;
-
-  std::sort(cuts.begin(), cuts.end(),
-            [](const Cut& a, const Cut& b) { return a.vertex != b.vertex ? a.vertex < b.vertex : a.t < b.t; });
-  for (size_t i = 0; i < cuts.size(); ++i) {
-    const int v = cuts[i].vertex;
-    // The sweep computes a second crossing of a segment on the piece the
-    // first one left, which puts it elsewhere by rounding: enough to change
-    // the area of a sliver between two nearly equal boundaries.
-    if (i > 0 && cuts[i - 1].vertex == v) return Outcome::for_the_sweep;
-    // The new vertex must stay apart from the segment's ends, or clustering
-    // would move it and the sweep has to decide after all.
-    if (!(distance(shape.get_xy(v), cuts[i].point) > separation &&
-          distance(cuts[i].point, shape.get_xy(shape.get_next_vertex(v))) > separation))
-      return Outcome::for_the_sweep;
-  }
+  std::sort(cuts.begin(), cuts.end(), [](const Cut& a, const Cut& b) { return a.vertex < b.vertex; });
 
   if (isolated) *isolated = crossings_stand_apart(shape, crossings, separation);
   if (record) {

@@ -21,7 +21,10 @@ Sweep_comparator::Sweep_comparator(const Edit_shape* shape, double tolerance, bo
       tolerance_(tolerance),
       tolerance_10_(10.0 * tolerance),
       report_non_simple_(report_non_simple),
-      slot_count_(std::min(shape->get_total_point_count() * 3 / 2, max_cached_edges_)) {}
+      slot_count_(std::min(shape->get_total_point_count() * 3 / 2, max_cached_edges_)),
+      cache_slots_(size_t(std::max(slot_count_, 0))),
+      free_edges_(cache_slots_.size()),
+      edge_pool_(cache_slots_.size()) {}
 
 void Sweep_comparator::set_sweep_point(double x, double y) {
   sweep_x_ = x;

@@ -7,6 +7,8 @@
 // to one sweep on one thread; the shape must outlive them.
 #pragma once
 
+#include <vector>
+
 #include "geometry/model/line.h"
 #include "geometry/storage/treap.h"
 
@@ -57,7 +59,7 @@ class Sweep_comparator : public Treap::Comparator {
     bool horizontal = false;
   };
 
-  static constexpr int max_cached_edges_ = 7;
+  static constexpr int max_cached_edges_ = 1024;
 
   void init_simple_edge_(Simple_edge* edge, int vertex);
   Simple_edge* try_get_cached_edge_(int element);
@@ -99,11 +101,12 @@ class Sweep_comparator : public Treap::Comparator {
   double sweep_x_ = 0.0;
   double sweep_y_ = 0.0;
 
-  // The edge cache: at most seven prepared records, found by element.
-  Simple_edge* cache_slots_[max_cached_edges_] = {};
-  Simple_edge* free_edges_[max_cached_edges_] = {};
+  // The edge cache: prepared records found by element, one slot each, for
+  // the segments compared again and again near the top of the treap.
+  std::vector<Simple_edge*> cache_slots_;
+  std::vector<Simple_edge*> free_edges_;
   int free_edge_count_ = 0;
-  Simple_edge edge_pool_[max_cached_edges_];
+  std::vector<Simple_edge> edge_pool_;  // slot_count_ records, never moved
   int edge_pool_size_ = 0;
 };
 

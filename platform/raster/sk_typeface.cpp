@@ -79,7 +79,9 @@ struct SkTypeface::Impl {
   // read yet. Guarded by mutex.
   std::vector<std::unique_ptr<std::array<std::int32_t, 256>>> glyph_pages =
       std::vector<std::unique_ptr<std::array<std::int32_t, 256>>>(0x110000 / 256);
-  std::vector<int> advances;                                // -1 not read yet; guarded by mutex
+  // Per glyph, −1 not read yet. Read without the lock (a value, once
+  // there, never changes); written under it.
+  std::unique_ptr<std::atomic<int>[]> advances;
   std::vector<SkUnichar> code_points;                       // per glyph, 0 none; guarded by mutex, built once
   bool code_points_built = false;                           // guarded by mutex
 };
@@ -113,7 +115,8 @@ std::shared_ptr<SkTypeface> SkTypeface::open_(const std::string& path, int index
   t->index_ = index;
   t->units_per_em_ = face->units_per_EM > 0 ? face->units_per_EM : 1000;
   t->glyph_count_ = int(face->num_glyphs);
-  t->impl_->advances.assign(std::size_t(t->glyph_count_), -1);
+  t->impl_->advances = std::make_unique<std::atomic<int>[]>(std::size_t(std::max(t->glyph_count_, 0)));
+  for (int g = 0; g < t->glyph_count_; ++g) t->impl_->advances[std::size_t(g)].store(-1, std::memory_order_relaxed);
   Face_metrics& m = t->metrics_;
   m.ascender = face->ascender;
   m.descender = face->descender;
@@ -247,18 +250,24 @@ int SkTypeface::advance_of(SkGlyphID glyph) const {
 }
 
 void SkTypeface::advances_of(const SkGlyphID glyphs[], int count, int advances[]) const {
-  std::lock_guard<std::mutex> hold(impl_->mutex);
+  // Advances read before need no lock: text is mostly measured again.
+  bool missing = false;
   for (int i = 0; i < count; ++i) {
     const SkGlyphID glyph = glyphs[i];
-    if (glyph >= glyph_count_) {
-      advances[i] = 0;
-      continue;
+    advances[i] = glyph < glyph_count_ ? impl_->advances[glyph].load(std::memory_order_relaxed) : 0;
+    if (advances[i] < 0) missing = true;
+  }
+  if (!missing) return;
+  std::lock_guard<std::mutex> hold(impl_->mutex);
+  for (int i = 0; i < count; ++i) {
+    if (advances[i] >= 0) continue;
+    std::atomic<int>& cached = impl_->advances[glyphs[i]];
+    int advance = cached.load(std::memory_order_relaxed);
+    if (advance < 0) {
+      FT_Fixed read = 0;
+      advance = FT_Get_Advance(impl_->face, glyphs[i], FT_LOAD_NO_SCALE, &read) == 0 ? int(read) : 0;
+      cached.store(advance, std::memory_order_relaxed);
     }
-    int& cached = impl_->advances[glyph];
-    if (cached < 0) {
-      FT_Fixed advance = 0;
-      cached = FT_Get_Advance(impl_->face, glyph, FT_LOAD_NO_SCALE, &advance) == 0 ? int(advance) : 0;
-    }
-    advances[i] = cached;
+    advances[i] = advance;
   }
 }

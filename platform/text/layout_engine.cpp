@@ -7,7 +7,9 @@
 #include <hb.h>
 #include <unicode/uscript.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -17,7 +19,8 @@
 namespace {
 
 // HarfBuzz fonts of typefaces at the scale of their units per em, one per
-// typeface for the process's life (typefaces live as long). Immutable, so
+// typeface for the process's life (typefaces live as long), so engines hold
+// them without a reference. Immutable, so
 // engines on any thread share them and their glyph caches stay warm from one
 // engine to the next.
 hb_font_t* typeface_font(const SkTypeface& typeface) {
@@ -49,16 +52,25 @@ hb_font_t* typeface_font(const SkTypeface& typeface) {
   return font;
 }
 
-// The calling thread's shaping buffer, cleared before each use: a layout
-// allocates nothing once the buffer has grown to the longest run.
-hb_buffer_t* thread_buffer() {
-  struct Holder {
-    hb_buffer_t* buffer = hb_buffer_create();
-    ~Holder() { hb_buffer_destroy(buffer); }
+// HarfBuzz's script of an ICU script code (through its short name), or
+// HB_SCRIPT_INVALID for a code ICU does not know. Remembered per code: a
+// script's name does not change while the process runs.
+hb_script_t hb_script_of(le_int32 script_code) {
+  auto from_name = [](le_int32 code) {
+    const char* name = code < 0 ? nullptr : uscript_getShortName(UScriptCode(code));
+    return name ? hb_script_from_string(name, -1) : HB_SCRIPT_INVALID;
   };
-  static thread_local Holder holder;
-  hb_buffer_clear_contents(holder.buffer);
-  return holder.buffer;
+  if (script_code < 0 || script_code >= USCRIPT_CODE_LIMIT) return from_name(script_code);
+  // 0: not asked yet (no script's tag is 0). Any thread may fill an entry;
+  // all write the same value.
+  static std::atomic<std::uint32_t> known[USCRIPT_CODE_LIMIT];
+  std::atomic<std::uint32_t>& entry = known[script_code];
+  std::uint32_t tag = entry.load(std::memory_order_relaxed);
+  if (tag == 0) {
+    tag = std::uint32_t(from_name(script_code));
+    entry.store(tag, std::memory_order_relaxed);
+  }
+  return hb_script_t(tag);
 }
 
 hb_blob_t* instance_table(hb_face_t*, hb_tag_t tag, void* user_data) {
@@ -100,26 +112,83 @@ hb_font_funcs_t* instance_funcs() {
 struct LayoutEngine::Impl {
   const LEFontInstance* font = nullptr;
   hb_font_t* hb_font = nullptr;
+  bool owns_font = false;  // false for a typeface's font, which lives as long as the process
   hb_script_t script = HB_SCRIPT_INVALID;  // INVALID: HarfBuzz guesses (common and inherited runs)
   float x_scale = 0;                       // pixels per font unit
   float y_scale = 0;
-  // The last layout.
-  std::vector<LEGlyphID> glyphs;
-  std::vector<le_int32> char_indices;
+  // The last layout stays in the shaping buffer, read out only when asked:
+  // its glyphs, their clusters and positions.
+  hb_buffer_t* buffer = hb_buffer_create();
+  bool laid_out = false;
+  unsigned count = 0;
+  le_int32 offset = 0;
+  float start_x = 0, start_y = 0;
+  // Pen positions, x and y per glyph and after the last, made on first ask.
   std::vector<float> positions;
+  bool positions_made = false;
 
-  ~Impl() { release_font(); }
+  ~Impl() {
+    release_font();
+    hb_buffer_destroy(buffer);
+  }
   void release_font() {
-    if (hb_font) hb_font_destroy(hb_font);
+    if (hb_font && owns_font) hb_font_destroy(hb_font);
     hb_font = nullptr;
+    owns_font = false;
+  }
+  const hb_glyph_info_t* infos() const { return hb_buffer_get_glyph_infos(buffer, nullptr); }
+  const std::vector<float>& pen_positions() {
+    if (positions_made) return positions;
+    positions_made = true;
+    positions.resize(2 * std::size_t(count) + 2);
+    const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, nullptr);
+    // In double: long runs keep their sub-pixel widths.
+    double pen_x = start_x, pen_y = start_y;
+    for (unsigned i = 0; i < count; ++i) {
+      positions[2 * i] = float(pen_x + pos[i].x_offset * double(x_scale));
+      positions[2 * i + 1] = float(pen_y - pos[i].y_offset * double(y_scale));
+      pen_x += pos[i].x_advance * double(x_scale);
+      pen_y -= pos[i].y_advance * double(y_scale);
+    }
+    positions[2 * std::size_t(count)] = float(pen_x);
+    positions[2 * std::size_t(count) + 1] = float(pen_y);
+    return positions;
   }
 };
 
-// One engine state kept per thread between engines, its layout arrays
-// keeping their room: an engine per script run then allocates only itself.
+// One engine state kept per thread between engines, its shaping buffer and
+// arrays keeping their room: an engine per script run then allocates only
+// itself.
 std::unique_ptr<LayoutEngine::Impl>& LayoutEngine::spare_impl_() {
   static thread_local std::unique_ptr<Impl> spare;
   return spare;
+}
+
+namespace {
+
+struct Spare_block {
+  void* block = nullptr;
+  ~Spare_block() { ::operator delete(block); }
+};
+thread_local Spare_block spare_block;
+
+}  // namespace
+
+void* LayoutEngine::operator new(std::size_t size) {
+  if (size == sizeof(LayoutEngine) && spare_block.block) {
+    void* block = spare_block.block;
+    spare_block.block = nullptr;
+    return block;
+  }
+  return ::operator new(size);
+}
+
+void LayoutEngine::operator delete(void* block, std::size_t size) {
+  if (block && size == sizeof(LayoutEngine) && !spare_block.block) {
+    spare_block.block = block;
+    return;
+  }
+  ::operator delete(block);
 }
 
 LayoutEngine::LayoutEngine(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -138,32 +207,32 @@ LayoutEngine* LayoutEngine::layoutEngineFactory(const LEFontInstance* fontInstan
                                                 le_int32 languageCode, LEErrorCode& success) {
   (void)languageCode;  // the shaper's default language serves every code
   if (LE_FAILURE(success)) return nullptr;
-  const char* script_name = fontInstance ? uscript_getShortName(UScriptCode(scriptCode)) : nullptr;
-  if (!fontInstance || scriptCode < 0 || !script_name || fontInstance->getUnitsPerEM() <= 0) {
+  const hb_script_t script = fontInstance ? hb_script_of(scriptCode) : HB_SCRIPT_INVALID;
+  if (!fontInstance || script == HB_SCRIPT_INVALID || fontInstance->getUnitsPerEM() <= 0) {
     success = LE_ILLEGAL_ARGUMENT_ERROR;
     return nullptr;
   }
   std::unique_ptr<Impl>& spare = spare_impl_();
   std::unique_ptr<Impl> impl = spare ? std::move(spare) : std::make_unique<Impl>();
   impl->font = fontInstance;
-  const hb_script_t script = hb_script_from_string(script_name, -1);
   if (script != HB_SCRIPT_COMMON && script != HB_SCRIPT_INHERITED && script != HB_SCRIPT_UNKNOWN)
     impl->script = script;
   unsigned upem = 0;
   if (const SkTypeface* typeface = fontInstance->getTypeface()) {
-    impl->hb_font = hb_font_reference(typeface_font(*typeface));
+    impl->hb_font = typeface_font(*typeface);
     upem = hb_face_get_upem(hb_font_get_face(impl->hb_font));
   } else {
     hb_face_t* face = hb_face_create_for_tables(instance_table, const_cast<LEFontInstance*>(fontInstance), nullptr);
     hb_face_set_upem(face, unsigned(fontInstance->getUnitsPerEM()));
     upem = unsigned(fontInstance->getUnitsPerEM());
     impl->hb_font = hb_font_create(face);
+    impl->owns_font = true;
     hb_face_destroy(face);
     hb_font_set_funcs(impl->hb_font, instance_funcs(), const_cast<LEFontInstance*>(fontInstance), nullptr);
     hb_font_set_scale(impl->hb_font, int(upem), int(upem));
   }
   if (!impl->hb_font || impl->hb_font == hb_font_get_empty() || upem == 0) {
-    impl->hb_font = nullptr;
+    impl->release_font();
     success = LE_MEMORY_ALLOCATION_ERROR;
     return nullptr;
   }
@@ -173,9 +242,10 @@ LayoutEngine* LayoutEngine::layoutEngineFactory(const LEFontInstance* fontInstan
 }
 
 void LayoutEngine::reset() {
-  impl_->glyphs.clear();
-  impl_->char_indices.clear();
+  impl_->laid_out = false;
+  impl_->count = 0;
   impl_->positions.clear();
+  impl_->positions_made = false;
 }
 
 le_int32 LayoutEngine::layoutChars(const LEUnicode chars[], le_int32 offset, le_int32 count, le_int32 max,
@@ -186,7 +256,8 @@ le_int32 LayoutEngine::layoutChars(const LEUnicode chars[], le_int32 offset, le_
     return 0;
   }
   reset();
-  hb_buffer_t* buffer = thread_buffer();
+  hb_buffer_t* buffer = impl_->buffer;
+  hb_buffer_clear_contents(buffer);
   if (!hb_buffer_allocation_successful(buffer)) {
     success = LE_MEMORY_ALLOCATION_ERROR;
     return 0;
@@ -196,28 +267,15 @@ le_int32 LayoutEngine::layoutChars(const LEUnicode chars[], le_int32 offset, le_
   if (impl_->script != HB_SCRIPT_INVALID) hb_buffer_set_script(buffer, impl_->script);
   hb_buffer_guess_segment_properties(buffer);
   hb_shape(impl_->hb_font, buffer, nullptr, 0);
-  unsigned n = 0;
-  const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &n);
-  const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &n);
-  impl_->glyphs.resize(n);
-  impl_->char_indices.resize(n);
-  impl_->positions.resize(2 * std::size_t(n) + 2);
-  // Pen positions in double: long runs keep their sub-pixel widths.
-  double pen_x = x, pen_y = y;
-  for (unsigned i = 0; i < n; ++i) {
-    impl_->glyphs[i] = info[i].codepoint;
-    impl_->char_indices[i] = le_int32(info[i].cluster) - offset;
-    impl_->positions[2 * i] = float(pen_x + pos[i].x_offset * double(impl_->x_scale));
-    impl_->positions[2 * i + 1] = float(pen_y - pos[i].y_offset * double(impl_->y_scale));
-    pen_x += pos[i].x_advance * double(impl_->x_scale);
-    pen_y -= pos[i].y_advance * double(impl_->y_scale);
-  }
-  impl_->positions[2 * std::size_t(n)] = float(pen_x);
-  impl_->positions[2 * std::size_t(n) + 1] = float(pen_y);
-  return le_int32(n);
+  impl_->laid_out = true;
+  impl_->count = hb_buffer_get_length(buffer);
+  impl_->offset = offset;
+  impl_->start_x = x;
+  impl_->start_y = y;
+  return le_int32(impl_->count);
 }
 
-le_int32 LayoutEngine::getGlyphCount() const { return le_int32(impl_->glyphs.size()); }
+le_int32 LayoutEngine::getGlyphCount() const { return le_int32(impl_->count); }
 
 void LayoutEngine::getGlyphs(LEGlyphID glyphs[], LEErrorCode& success) const { getGlyphs(glyphs, 0, success); }
 
@@ -227,7 +285,8 @@ void LayoutEngine::getGlyphs(le_uint32 glyphs[], le_uint32 extraBits, LEErrorCod
     success = LE_ILLEGAL_ARGUMENT_ERROR;
     return;
   }
-  for (std::size_t i = 0; i < impl_->glyphs.size(); ++i) glyphs[i] = impl_->glyphs[i] | extraBits;
+  const hb_glyph_info_t* info = impl_->infos();
+  for (unsigned i = 0; i < impl_->count; ++i) glyphs[i] = info[i].codepoint | extraBits;
 }
 
 void LayoutEngine::getCharIndices(le_int32 charIndices[], LEErrorCode& success) const {
@@ -240,7 +299,9 @@ void LayoutEngine::getCharIndices(le_int32 charIndices[], le_int32 indexBase, LE
     success = LE_ILLEGAL_ARGUMENT_ERROR;
     return;
   }
-  for (std::size_t i = 0; i < impl_->char_indices.size(); ++i) charIndices[i] = impl_->char_indices[i] + indexBase;
+  const hb_glyph_info_t* info = impl_->infos();
+  for (unsigned i = 0; i < impl_->count; ++i)
+    charIndices[i] = le_int32(info[i].cluster) - impl_->offset + indexBase;
 }
 
 void LayoutEngine::getGlyphPositions(float positions[], LEErrorCode& success) const {
@@ -249,19 +310,21 @@ void LayoutEngine::getGlyphPositions(float positions[], LEErrorCode& success) co
     success = LE_ILLEGAL_ARGUMENT_ERROR;
     return;
   }
-  if (impl_->positions.empty()) {
+  if (!impl_->laid_out) {
     positions[0] = positions[1] = 0;
     return;
   }
-  for (std::size_t i = 0; i < impl_->positions.size(); ++i) positions[i] = impl_->positions[i];
+  const std::vector<float>& pen = impl_->pen_positions();
+  for (std::size_t i = 0; i < pen.size(); ++i) positions[i] = pen[i];
 }
 
 void LayoutEngine::getGlyphPosition(le_int32 glyphIndex, float& x, float& y, LEErrorCode& success) const {
   if (LE_FAILURE(success)) return;
-  if (glyphIndex < 0 || glyphIndex > getGlyphCount() || impl_->positions.empty()) {
+  if (glyphIndex < 0 || glyphIndex > getGlyphCount() || !impl_->laid_out) {
     success = LE_INDEX_OUT_OF_BOUNDS_ERROR;
     return;
   }
-  x = impl_->positions[2 * std::size_t(glyphIndex)];
-  y = impl_->positions[2 * std::size_t(glyphIndex) + 1];
+  const std::vector<float>& pen = impl_->pen_positions();
+  x = pen[2 * std::size_t(glyphIndex)];
+  y = pen[2 * std::size_t(glyphIndex) + 1];
 }

@@ -6,6 +6,7 @@
 // line), also for right-to-left runs.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 #include "platform/text/le_font_instance.h"
@@ -46,6 +47,11 @@ class LayoutEngine {
   void getGlyphPosition(le_int32 glyphIndex, float& x, float& y, LEErrorCode& success) const;
   // Forgets the layout.
   virtual void reset();
+
+  // Engines come and go once per run of text: the thread keeps one block
+  // of an engine's size for the next.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block, std::size_t size);
 
  private:
   struct Impl;

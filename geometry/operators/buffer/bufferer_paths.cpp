@@ -6,7 +6,10 @@
 // negative distance all rings are offset inwards and the result is read off
 // a framing rectangle.
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "geometry/core/envelope_2d.h"
 #include "geometry/core/geometry_exception.h"
@@ -52,6 +55,34 @@ void add_all_but_frame(Multi_path& target, const Multi_path& cleaned, bool forwa
   const int frame = frame_of(cleaned);
   for (int i = 0; i < cleaned.get_path_count(); ++i)
     if (i != frame) target.add_path(cleaned, i, forward);
+}
+
+// Whether some ring passes twice through one point (0 and -0 alike).
+bool has_self_tangent_ring(const Multi_path& polygon) {
+  const Multi_path_impl& impl = impl_of(polygon);
+  const int n = impl.get_point_count();
+  size_t slots = 16;
+  while (slots < 2 * size_t(n)) slots *= 2;
+  std::vector<int> table(slots, -1);
+  const auto bits = [](double d) {
+    d += 0.0;
+    std::uint64_t u;
+    std::memcpy(&u, &d, sizeof u);
+    return u;
+  };
+  for (int ring = 0; ring < impl.get_path_count(); ++ring) {
+    for (int i = impl.get_path_start(ring), end = impl.get_path_end(ring); i < end; ++i) {
+      const Point_2D p = impl.get_xy(i);
+      size_t h = size_t((bits(p.x) * 0x9E3779B97F4A7C15ull) ^ (bits(p.y) * 0xC2B2AE3D27D4EB4Full) ^ unsigned(ring));
+      h ^= h >> 29;
+      for (h &= slots - 1; table[h] != -1; h = (h + 1) & (slots - 1)) {
+        const int k = table[h];
+        if (k >= impl.get_path_start(ring) && impl.get_xy(k).x == p.x && impl.get_xy(k).y == p.y) return true;
+      }
+      table[h] = i;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -161,7 +192,12 @@ std::shared_ptr<Geometry> Bufferer::buffer_polygon_() {
   const auto& polygon = static_cast<const Multi_path&>(*geometry_);
   if (distance_ < 0) {
     const std::shared_ptr<Geometry> shrunk = buffer_polygon_impl_(polygon, 0, polygon.get_path_count());
-    return Operator_simplify::local()->execute(shrunk, spatial_reference_, false, &progress_tracker_);
+    const std::shared_ptr<Geometry> simple =
+        Operator_simplify::local()->execute(shrunk, spatial_reference_, false, &progress_tracker_);
+    // Read off the frame, a hole that touches the shell at one point comes
+    // out as one ring passing there twice; it is split into shell and hole.
+    if (simple->is_empty() || !has_self_tangent_ring(static_cast<const Multi_path&>(*simple))) return simple;
+    return Operator_simplify_OGC::local()->execute(simple, spatial_reference_, false, &progress_tracker_);
   }
   if (is_degenerate_geometry_(*geometry_)) {
     Envelope_2D e;
@@ -201,6 +237,10 @@ std::shared_ptr<Geometry> Bufferer::buffer_polygon_impl_(const Multi_path& polyg
     return std::static_pointer_cast<Multi_path>(buffer_cleanup_(raw, false));
   };
 
+  // Inward: the rings that added to the result, and whether the first of
+  // them was an exterior ring.
+  int contributions = 0;
+  bool exterior_first = false;
   for (int ring = first_ring; ring < end_ring; ++ring) {
     if (impl.get_path_size(ring) == 0) continue;
     const double area = impl.calculate_ring_area_2D(ring);
@@ -234,9 +274,11 @@ std::shared_ptr<Geometry> Bufferer::buffer_polygon_impl_(const Multi_path& polyg
       raw->query_loose_envelope(loose);
       raw->add_envelope(loose.get_inflated(r, r), false);
       const auto cleaned = std::static_pointer_cast<Multi_path>(buffer_cleanup_(raw, false));
+      if (cleaned->get_path_count() > 1 && contributions++ == 0) exterior_first = true;
       add_all_but_frame(*result, *cleaned, true);
-    } else {
-      if (const auto grown_hole = offset_ring(ring, -1, nullptr)) result->add(*grown_hole, false);
+    } else if (const auto grown_hole = offset_ring(ring, -1, nullptr)) {
+      result->add(*grown_hole, false);
+      ++contributions;
     }
   }
 
@@ -245,13 +287,20 @@ std::shared_ptr<Geometry> Bufferer::buffer_polygon_impl_(const Multi_path& polyg
     return buffer_cleanup_(result, false);
   }
   if (result->is_empty()) return set_weak_simple_(result);
+  auto shrunk = std::make_shared<Polygon>(result->get_description());
+  if (contributions == 1 && exterior_first) {
+    // The rings of one exterior ring, cleaned up in its own frame, are
+    // already the holes of that frame: reversed, they are the result.
+    shrunk->reserve(result->get_point_count());
+    for (int i = 0; i < result->get_path_count(); ++i) shrunk->add_path(*result, i, false);
+    return set_weak_simple_(shrunk);
+  }
   // The frame turns the shrunken exterior rings into its holes and the grown
   // holes into islands; every ring but the frame, reversed, is the result.
   Envelope_2D loose;
   result->query_loose_envelope(loose);
   result->add_envelope(loose.get_inflated(r, r), false);
   const auto cleaned = std::static_pointer_cast<Multi_path>(buffer_cleanup_(result, false));
-  auto shrunk = std::make_shared<Polygon>(cleaned->get_description());
   add_all_but_frame(*shrunk, *cleaned, false);
   return set_weak_simple_(shrunk);
 }

@@ -1,17 +1,21 @@
-// Bi_di over ICU's ubidi functions.
+// Bi_di over ICU's ubidi functions, which left-to-right texts skip.
 #include "map_renderer/pipeline/text/bi_di.h"
 
 #include <unicode/ubidi.h>
+
+#include "map_renderer/pipeline/text/char_properties.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
 
 namespace {
 
-// One paragraph object kept per thread between analyses: ICU's object keeps
-// the buffers it grew, so the next text's analysis allocates nothing.
+// One paragraph object and run list kept per thread between analyses:
+// ICU's object keeps the buffers it grew and the list its room, so the next
+// text's analysis allocates nothing.
 struct Spare_bidi {
   UBiDi* bidi = nullptr;
+  std::vector<Bi_di::Run> runs;
   ~Spare_bidi() {
     if (bidi) ubidi_close(bidi);
   }
@@ -20,14 +24,20 @@ thread_local Spare_bidi spare;
 
 }  // namespace
 
-Bi_di::Bi_di() : m_bidi(spare.bidi ? spare.bidi : ubidi_open()) { spare.bidi = nullptr; }
+Bi_di::Bi_di() : m_bidi(spare.bidi ? spare.bidi : ubidi_open()) {
+  if (spare.bidi) m_runs.swap(spare.runs);
+  spare.bidi = nullptr;
+}
 
 Bi_di::~Bi_di() {
   if (!m_bidi) return;
-  if (spare.bidi)
+  if (spare.bidi) {
     ubidi_close(m_bidi);
-  else
+  } else {
     spare.bidi = m_bidi;
+    m_runs.clear();
+    spare.runs.swap(m_runs);
+  }
 }
 
 bool Bi_di::set_text(const std::vector<unsigned short>& text) {
@@ -35,6 +45,12 @@ bool Bi_di::set_text(const std::vector<unsigned short>& text) {
   if (!m_bidi) return false;
   UErrorCode status = U_ZERO_ERROR;
   const auto length = std::int32_t(text.size());
+  // A text of left-to-right classes only is one run whatever ICU is asked:
+  // the answer without its paragraph analysis, most labels' case.
+  if (!text.empty() && stays_left_to_right(text.data(), text.size())) {
+    m_runs.push_back({0, length, left_to_right});
+    return true;
+  }
   static_assert(sizeof(UChar) == sizeof(unsigned short), "UTF-16 units");
   ubidi_setPara(m_bidi, reinterpret_cast<const UChar*>(text.data()), length, UBIDI_DEFAULT_LTR, nullptr, &status);
   if (U_FAILURE(status)) return false;

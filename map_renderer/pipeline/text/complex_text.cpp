@@ -19,6 +19,13 @@ namespace {
 
 constexpr unsigned short replacement_character = 0xFFFD;
 
+// A line and the UTF-16 units of it and of one of its script runs.
+struct Buffers {
+  std::string line;
+  std::vector<unsigned short> line_units;
+  std::vector<unsigned short> run_units;
+};
+
 // What the C locale classes as space.
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
@@ -46,8 +53,12 @@ void to_utf16(const std::string& line, std::vector<unsigned short>& out) {
 
 Complex_text::Complex_text() : m_right_to_left(false), m_width(0), m_height(0), m_descent(0) {}
 
+// Lets make_shared reach the private constructor: the text and its count
+// then share one allocation.
+struct Complex_text::Maker : Complex_text {};
+
 std::shared_ptr<Complex_text> Complex_text::create(const SkPaint& paint, const std::string& text) {
-  std::shared_ptr<Complex_text> complex_text(new Complex_text());
+  std::shared_ptr<Complex_text> complex_text = std::make_shared<Maker>();
   if (!complex_text->initialize_(paint, text)) return nullptr;
   return complex_text;
 }
@@ -62,11 +73,16 @@ bool Complex_text::initialize_(const SkPaint& paint, const std::string& text) {
 
   Bi_di bidi;
   if (!bidi.is_open()) return false;
+  // One font instance serves every script run in turn: initialize_ sets it
+  // up afresh for each.
+  Layout_engine_font font;
 
   float y = metrics.fAscent - metrics.fTop;
-  std::string line;
-  std::vector<unsigned short> line_units;
-  std::vector<unsigned short> run_units;
+  // The thread's working buffers keep their room from one text to the next.
+  static thread_local Buffers buffers;
+  std::string& line = buffers.line;
+  std::vector<unsigned short>& line_units = buffers.line_units;
+  std::vector<unsigned short>& run_units = buffers.run_units;
   std::size_t line_start = 0;
   for (;;) {
     std::size_t line_end = m_text.find('\n', line_start);
@@ -76,13 +92,16 @@ bool Complex_text::initialize_(const SkPaint& paint, const std::string& text) {
     while (first < limit && is_space(m_text[first])) ++first;
     while (limit > first && is_space(m_text[limit - 1])) --limit;
     if (first < limit) {
-      line.assign(m_text, first, limit - first);  // reuses the buffer of the line before
-      to_utf16(line, line_units);
+      if (first == 0 && limit == m_text.size()) {
+        to_utf16(m_text, line_units);  // a text of one untrimmed line, most labels
+      } else {
+        line.assign(m_text, first, limit - first);  // reuses the buffer of the line before
+        to_utf16(line, line_units);
+      }
       float x = 0;
       ScriptRun script_run(line_units.data(), 0, int(line_units.size()));
       while (script_run.next()) {
         run_units.assign(line_units.begin() + script_run.run_start(), line_units.begin() + script_run.run_end());
-        Layout_engine_font font;
         if (!font.initialize_(m_paint, run_units)) continue;
         LEErrorCode status = LE_NO_ERROR;
         std::unique_ptr<LayoutEngine> engine(
@@ -101,8 +120,8 @@ bool Complex_text::initialize_(const SkPaint& paint, const std::string& text) {
           glyph_run->m_glyphs.assign(std::size_t(count), 0);
           engine->getGlyphs(glyph_run->m_glyphs.data(), status);
           if (LE_FAILURE(status)) continue;
-          glyph_run->m_glyph_ids.reserve(glyph_run->m_glyphs.size());
-          for (std::uint32_t glyph : glyph_run->m_glyphs) glyph_run->m_glyph_ids.push_back(LE_GET_GLYPH(glyph));
+          // The low 16 bits of each glyph (LE_GET_GLYPH), in one allocation.
+          glyph_run->m_glyph_ids.assign(glyph_run->m_glyphs.begin(), glyph_run->m_glyphs.end());
           glyph_run->m_width =
               m_paint.measureText(glyph_run->m_glyph_ids.data(), glyph_run->m_glyph_ids.size() * sizeof(std::uint16_t));
           x += glyph_run->m_width;

@@ -50,6 +50,7 @@ class Complex_text {
   const std::list<std::shared_ptr<Glyph_run>>& glyph_runs() const { return m_glyph_runs; }
 
  private:
+  struct Maker;
   Complex_text();
   bool initialize_(const SkPaint& paint, const std::string& text);
 

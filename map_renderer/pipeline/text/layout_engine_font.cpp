@@ -12,7 +12,8 @@ Layout_engine_font::Layout_engine_font()
     : node_memory_(node_block_, sizeof(node_block_)),
       m_units_per_em(0),
       m_char_to_glyph(&node_memory_),
-      m_glyph_advance(&node_memory_) {}
+      m_glyph_advance(&node_memory_),
+      pending_text_(&node_memory_) {}
 
 Layout_engine_font::~Layout_engine_font() = default;
 
@@ -21,17 +22,29 @@ bool Layout_engine_font::initialize_(const SkPaint& paint, const std::vector<uns
   m_paint.getFontMetrics(&m_metrics, 1);
   m_char_to_glyph.clear();
   m_glyph_advance.clear();
+  pending_text_.clear();
+  filled_ = true;
   if (text.empty()) return false;
   m_paint.setTextEncoding(SkPaint::kUTF16_TextEncoding);
+  // The em size is all the advanced metrics give; the typeface holds it.
   const SkTypeface* typeface = m_paint.resolved_typeface().get();
-  const std::unique_ptr<SkAdvancedTypefaceMetrics> metrics =
-      typeface ? typeface->getAdvancedTypefaceMetrics(SkTypeface::kNo_PerGlyphInfo) : nullptr;
-  if (!metrics) return false;
-  m_units_per_em = metrics->fEmSize;
+  if (!typeface) return false;
+  m_units_per_em = typeface->getUnitsPerEm();
+  // Every unit, or surrogate pair, of a text reads as one glyph, so a text
+  // of one unit or more never lacks glyphs: the check waits for the fill.
+  pending_text_.assign(text.begin(), text.end());
+  filled_ = false;
+  return true;
+}
+
+void Layout_engine_font::fill_() const {
+  filled_ = true;
+  const std::pmr::vector<unsigned short>& text = pending_text_;
+  m_paint.setTextEncoding(SkPaint::kUTF16_TextEncoding);
   // Working arrays from the font's own block: at most one glyph per unit.
   std::pmr::vector<SkGlyphID> glyphs(text.size(), &node_memory_);
   const int count = m_paint.textToGlyphs(text.data(), text.size() * sizeof(unsigned short), glyphs.data());
-  if (count <= 0) return false;
+  if (count <= 0) return;
   glyphs.resize(std::size_t(count));
   std::pmr::vector<SkUnichar> code_points(glyphs.size(), &node_memory_);
   m_paint.glyphsToUnichars(glyphs.data(), count, code_points.data());
@@ -43,7 +56,6 @@ bool Layout_engine_font::initialize_(const SkPaint& paint, const std::vector<uns
   m_paint.getTextWidths(glyphs.data(), glyphs.size() * sizeof(SkGlyphID), widths.data());
   m_glyph_advance.reset(glyphs.size());
   for (std::size_t i = 0; i < glyphs.size(); ++i) m_glyph_advance.insert(glyphs[i], widths[i]);
-  return true;
 }
 
 const void* Layout_engine_font::getFontTable(LETag, std::size_t& length) const {
@@ -54,6 +66,7 @@ const void* Layout_engine_font::getFontTable(LETag, std::size_t& length) const {
 le_int32 Layout_engine_font::getUnitsPerEM() const { return m_units_per_em; }
 
 LEGlyphID Layout_engine_font::mapCharToGlyph(LEUnicode32 ch) const {
+  if (!filled_) fill_();
   if (const std::uint16_t* found = m_char_to_glyph.find(ch)) return *found;
   m_paint.setTextEncoding(SkPaint::kUTF32_TextEncoding);
   SkGlyphID glyph = 0;
@@ -64,6 +77,7 @@ LEGlyphID Layout_engine_font::mapCharToGlyph(LEUnicode32 ch) const {
 }
 
 void Layout_engine_font::getGlyphAdvance(LEGlyphID glyph, LEPoint& advance) const {
+  if (!filled_) fill_();
   const std::uint16_t id = LE_GET_GLYPH(glyph);
   if (const float* found = m_glyph_advance.find(id)) {
     advance.fX = *found;

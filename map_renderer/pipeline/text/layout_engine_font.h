@@ -1,9 +1,10 @@
 // Layout_engine_font: the layout engine's font questions answered from a
 // paint (typeface and text size) for one script run of text. Glyphs and
-// advances of the run's characters are read in bulk when it is set up, so
-// the engine's per-character questions are table look-ups. The engine shapes
-// with the paint's typeface (getTypeface). One layout at a time: the
-// queries change the paint's encoding and fill the caches.
+// advances of the run's characters are read in bulk on the first glyph or
+// advance question, so the engine's per-character questions are table
+// look-ups; an engine that shapes with the paint's typeface (getTypeface)
+// never asks them, and the run then costs no look-up at all. One layout at a
+// time: the queries change the paint's encoding and fill the caches.
 #pragma once
 
 #include <cstdint>
@@ -22,9 +23,10 @@ class Layout_engine_font : public LEFontInstance {
   Layout_engine_font();
   ~Layout_engine_font() override;
 
-  // Takes a copy of paint and reads the glyphs and advances of text (UTF-16
-  // units). False, leaving the font unusable, when text is empty, the
-  // typeface gives no metrics or the text gives no glyphs.
+  // Takes a copy of paint and of text (UTF-16 units), whose glyphs and
+  // advances the first query reads. False, leaving the font unusable, when
+  // text is empty or the typeface gives no metrics (text of at least one
+  // unit always gives glyphs). Each call forgets the run before.
   bool initialize_(const SkPaint& paint, const std::vector<unsigned short>& text);
 
   using LEFontInstance::mapCharToGlyph;
@@ -51,9 +53,10 @@ class Layout_engine_font : public LEFontInstance {
  private:
   // The caches' storage comes from an inline block (and from the heap past
   // it), all given back when the font goes: a label's run costs no
-  // allocation. Declared first, so they outlive the caches.
+  // allocation. Declared first, so they outlive the caches. Mutable: the
+  // fill on the first query takes its working arrays from it.
   alignas(std::max_align_t) unsigned char node_block_[4096];
-  std::pmr::monotonic_buffer_resource node_memory_;
+  mutable std::pmr::monotonic_buffer_resource node_memory_;
 
   // Set by initialize_.
   std::int32_t m_units_per_em;
@@ -64,6 +67,12 @@ class Layout_engine_font : public LEFontInstance {
   // answer faster than trees.
   mutable Flat_table<std::uint32_t, std::uint16_t> m_char_to_glyph;
   mutable Flat_table<std::uint16_t, float> m_glyph_advance;
+  // The run's units, kept until the first query fills the caches from them.
+  std::pmr::vector<unsigned short> pending_text_;
+  mutable bool filled_ = true;
+
+  // The bulk fill of both caches from pending_text_, on the first query.
+  void fill_() const;
 };
 
 }  // namespace Map_renderer

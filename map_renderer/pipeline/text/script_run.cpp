@@ -2,9 +2,10 @@
 // paired characters.
 #include "map_renderer/pipeline/text/script_run.h"
 
-#include <unicode/uscript.h>
-
 #include <algorithm>
+#include <array>
+
+#include "map_renderer/pipeline/text/char_properties.h"
 
 const int ScriptRun::pairedChars[] = {0x0028, 0x0029, 0x003C, 0x003E, 0x005B, 0x005D, 0x007B, 0x007D, 0x00AB,
                                       0x00BB, 0x2018, 0x2019, 0x201C, 0x201D, 0x2039, 0x203A, 0x3008, 0x3009,
@@ -27,6 +28,25 @@ ScriptRun::ScriptRun(const unsigned short* chars, int start, int length)
       m_run_script(-1),
       m_paren_top(-1) {}  // entries are written before they are read
 
+namespace {
+
+// Whether c may be a paired character, so that only those are searched for:
+// the Latin-1 ones by a table of the list's own entries, the others lie in
+// two blocks (U+2018 to U+203A and U+3008 to U+301B).
+bool may_pair(int c) {
+  static const std::array<bool, 256> latin1 = [] {
+    std::array<bool, 256> t{};
+    for (const int p : ScriptRun::pairedChars)
+      if (p < 256) t[std::size_t(p)] = true;
+    return t;
+  }();
+  if (c >= 0x3008) return c <= 0x301B;
+  if (c >= 0x2018) return c <= 0x203A;
+  return c >= 0 && c < 256 && latin1[std::size_t(c)];
+}
+
+}  // namespace
+
 int ScriptRun::getPairIndex(int c) {
   int index = c >= pairedChars[pairedCharExtra] ? pairedCharExtra : 0;
   for (int step = pairedCharPower; step > 1;) {
@@ -38,56 +58,60 @@ int ScriptRun::getPairIndex(int c) {
 
 bool ScriptRun::next() {
   if (m_run_end >= m_char_limit) return false;
+  // The run's state in locals, stored back when it ends, so that the loop
+  // keeps it in registers.
+  int end = m_run_end, script = 0 /* common */, top = m_paren_top;
   // The lowest stack entry this run has touched; entries above it take the
   // run's script once the run has one.
-  int start_sp = m_paren_top;
-  m_run_script = 0;  // common
-  m_run_start = m_run_end;
-  for (; m_run_end < m_char_limit; ++m_run_end) {
-    const int first = m_run_end;
-    int ch = m_chars[m_run_end];
-    if (ch >= 0xD800 && ch <= 0xDBFF && m_run_end + 1 < m_char_limit) {
-      const int low = m_chars[m_run_end + 1];
+  int start_sp = top;
+  m_run_start = end;
+  for (; end < m_char_limit; ++end) {
+    const int first = end;
+    int ch = m_chars[end];
+    if (ch >= 0xD800 && ch <= 0xDBFF && end + 1 < m_char_limit) {
+      const int low = m_chars[end + 1];
       if (low >= 0xDC00 && low <= 0xDFFF) {
         ch = 0x10000 + ((ch - 0xD800) << 10) + (low - 0xDC00);
-        ++m_run_end;
+        ++end;
       }
     }
-    UErrorCode status = U_ZERO_ERROR;
-    int sc = uscript_getScript(ch, &status);
-    const int p = getPairIndex(ch);
+    int sc = Kaldo_pelltide::Map_renderer::script_of(ch);
+    const int p = may_pair(ch) ? getPairIndex(ch) : -1;
     if (p >= 0 && (p & 1) == 0) {
       // An opening character beyond the stack's depth is not remembered: its
       // closing partner then takes its own script.
-      if (m_paren_top + 1 < paren_stack_size) m_paren_stack[++m_paren_top] = {p, m_run_script};
-    } else if (p > 0 && m_paren_top >= 0) {
+      if (top + 1 < paren_stack_size) m_paren_stack[++top] = {p, script};
+    } else if (p > 0 && top >= 0) {
       const int open = p & ~1;
-      int k = m_paren_top;
+      int k = top;
       while (k >= 0 && m_paren_stack[k].pair_index != open) --k;
       if (k >= 0) {
-        m_paren_top = k;
+        top = k;
         start_sp = std::min(start_sp, k);
         sc = m_paren_stack[k].script_code;
       } else {
-        m_paren_top = -1;
+        top = -1;
         start_sp = -1;
       }
     }
-    if (!sameScript(m_run_script, sc)) {
-      m_run_end = first;
-      return true;
+    if (!sameScript(script, sc)) {
+      end = first;
+      break;
     }
-    if (m_run_script <= 1 && sc > 1) {
-      m_run_script = sc;
-      for (int i = start_sp + 1; i <= m_paren_top; ++i) m_paren_stack[i].script_code = sc;
-      start_sp = m_paren_top;
+    if (script <= 1 && sc > 1) {
+      script = sc;
+      for (int i = start_sp + 1; i <= top; ++i) m_paren_stack[i].script_code = sc;
+      start_sp = top;
     }
-    if (p > 0 && (p & 1) != 0 && m_paren_top >= 0) {
-      --m_paren_top;
+    if (p > 0 && (p & 1) != 0 && top >= 0) {
+      --top;
       // Never below −1: the loop above starts at start_sp + 1, which must be
       // an entry of the stack.
       start_sp = std::max(start_sp - 1, -1);
     }
   }
+  m_run_end = end;
+  m_run_script = script;
+  m_paren_top = top;
   return true;
 }

@@ -207,6 +207,71 @@ TEST(LayoutEngine, refused_arguments) {
   EXPECT_EQ(engine->getGlyphCount(), 0);
 }
 
+TEST(LayoutEngine, each_engine_answers_for_its_own_last_layout) {
+  Paint_font font("DejaVu Sans", 17, true);
+  ASSERT_TRUE(font.ok());
+  const std::u16string hill = u"Hill", ok = u"ok";
+  const Layout fresh_hill = lay_out(font, hill, USCRIPT_LATIN, false);
+  LEErrorCode status = LE_NO_ERROR;
+  std::unique_ptr<LayoutEngine> first(LayoutEngine::layoutEngineFactory(&font, USCRIPT_LATIN, 0, status));
+  std::unique_ptr<LayoutEngine> second(LayoutEngine::layoutEngineFactory(&font, USCRIPT_LATIN, 0, status));
+  ASSERT_TRUE(first && second);
+  const auto units = [](const std::u16string& t) { return reinterpret_cast<const LEUnicode*>(t.data()); };
+  // A layout on the first engine, then one on the second, then a second
+  // layout on the first (shorter, elsewhere): each answers for its own last.
+  ASSERT_EQ(first->layoutChars(units(ok), 0, 2, 2, false, 0, 0, status), 2);
+  float x = 0, y = 0;
+  first->getGlyphPosition(1, x, y, status);  // its pen positions are made now, for this layout
+  ASSERT_EQ(second->layoutChars(units(hill), 0, 4, 4, false, 0, 0, status), 4);
+  ASSERT_EQ(first->layoutChars(units(hill), 1, 2, 4, false, 5, 7, status), 2);
+  ASSERT_TRUE(LE_SUCCESS(status));
+  Layout got;
+  got.glyphs.resize(4);
+  got.chars.resize(4);
+  got.positions.resize(10);
+  second->getGlyphs(got.glyphs.data(), status);
+  second->getCharIndices(got.chars.data(), status);
+  second->getGlyphPositions(got.positions.data(), status);
+  EXPECT_EQ(got.glyphs, fresh_hill.glyphs);
+  EXPECT_EQ(got.chars, fresh_hill.chars);
+  EXPECT_EQ(got.positions, fresh_hill.positions);
+  // "il" of "Hill" from (5, 7), as an engine that made no other layout gives it.
+  std::vector<LEGlyphID> glyphs(2), fresh_glyphs(2);
+  std::vector<le_int32> chars(2), fresh_chars(2);
+  std::vector<float> positions(6), fresh_positions(6);
+  {
+    std::unique_ptr<LayoutEngine> fresh(LayoutEngine::layoutEngineFactory(&font, USCRIPT_LATIN, 0, status));
+    ASSERT_TRUE(fresh);
+    ASSERT_EQ(fresh->layoutChars(units(hill), 1, 2, 4, false, 5, 7, status), 2);
+    fresh->getGlyphs(fresh_glyphs.data(), status);
+    fresh->getCharIndices(fresh_chars.data(), status);
+    fresh->getGlyphPositions(fresh_positions.data(), status);
+  }
+  first->getGlyphs(glyphs.data(), status);
+  first->getCharIndices(chars.data(), status);
+  first->getGlyphPositions(positions.data(), status);
+  EXPECT_EQ(glyphs, fresh_glyphs);
+  EXPECT_EQ(glyphs, std::vector<LEGlyphID>(fresh_hill.glyphs.begin() + 1, fresh_hill.glyphs.begin() + 3));
+  EXPECT_EQ(chars, (std::vector<le_int32>{0, 1}));
+  EXPECT_EQ(chars, fresh_chars);
+  EXPECT_EQ(positions, fresh_positions);
+  EXPECT_EQ(positions[0], 5);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(positions[2 * i + 1], 7) << i;
+    first->getGlyphPosition(i, x, y, status);
+    EXPECT_EQ(x, positions[2 * i]) << i;
+    EXPECT_EQ(y, positions[2 * i + 1]) << i;
+  }
+  ASSERT_TRUE(LE_SUCCESS(status));
+  // After reset nothing is laid out.
+  first->reset();
+  first->getGlyphPositions(positions.data(), status);
+  EXPECT_EQ(positions[0], 0);
+  EXPECT_EQ(positions[1], 0);
+  first->getGlyphPosition(0, x, y, status);
+  EXPECT_EQ(status, LE_INDEX_OUT_OF_BOUNDS_ERROR);
+}
+
 TEST(LEFontInstance, base_answers) {
   Paint_font font("DejaVu Sans", 20, false);
   EXPECT_TRUE(font.canDisplay('A'));

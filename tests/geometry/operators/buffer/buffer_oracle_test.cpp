@@ -60,8 +60,9 @@ TEST_F(Buffer_oracle, a_point_has_the_same_circle) {
 
 TEST_F(Buffer_oracle, fixed_geometries_agree_with_GEOS) {
   using Testing::rect;
-  // A narrow notch the buffer fills, a hole, a closed line, and long noisy
-  // paths, which go through the planar simplify and the notch filter.
+  // A narrow notch the buffer fills, a hole, a notch whose shrunk sides
+  // meet the grown hole at one point, a closed line, and long noisy paths,
+  // which go through the planar simplify and the notch filter.
   const auto polygon = [](const Testing::Paths& p) { return std::make_shared<Polygon>(Testing::polygon_of(p)); };
   const auto polyline = [](const Testing::Paths& p) { return std::make_shared<Polyline>(Testing::polyline_of(p)); };
   std::mt19937 rng(9);
@@ -75,6 +76,8 @@ TEST_F(Buffer_oracle, fixed_geometries_agree_with_GEOS) {
   const Shared cases[] = {
       polygon({{{0, 0}, {0, 10}, {4, 10}, {5, 8}, {6, 10}, {10, 10}, {10, 0}}}),
       polygon({rect(0, 0, 20, 20), Testing::reversed(rect(5, 5, 15, 15))}),
+      polygon({{{0, 0}, {0, 20}, {20, 20}, {20, 0}, {7, 0}, {7, 4}, {6, 4}, {6, 0}},
+               Testing::reversed(rect(7, 7, 10, 10))}),
       polyline({{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}}}),
       polyline({wave}),
       polygon({star}),

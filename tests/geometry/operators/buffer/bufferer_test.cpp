@@ -140,6 +140,14 @@ TEST(Bufferer, polygons) {
   const Shared both = buffer(wide_hole, -1);
   ASSERT_EQ(2, ring_count(both));
   EXPECT_NEAR(18 * 18 - (12 * 12 - (4 - n_gon_area(96, 1))), both->calculate_area_2D(), 1e-9);
+  // The notch's shrunk sides meet the grown hole at one point, (7, 5.5):
+  // the exterior ring and a hole touching it there, not one ring through
+  // the point twice.
+  const Shared touching = buffer(
+      polygon({{{0, 0}, {0, 20}, {20, 20}, {20, 0}, {7, 0}, {7, 4}, {6, 4}, {6, 0}}, reversed(rect(7, 7, 10, 10))}),
+      -1.5);
+  ASSERT_EQ(2, ring_count(touching));
+  EXPECT_GT(0, static_cast<const Multi_path_impl&>(*touching->get_impl_()).calculate_ring_area_2D(1));
   // An exterior ring narrower than 2R vanishes with its holes.
   EXPECT_TRUE(buffer(polygon({rect(0, 0, 3, 30)}), -1.5)->is_empty());
   // Two parts merge when their buffers meet.

@@ -1,8 +1,11 @@
-// Bi_di: the bidirectional runs of a paragraph in visual order.
+// Bi_di: the bidirectional runs of a paragraph in visual order, and the same
+// runs as ICU's own analysis gives them whichever way Bi_di finds them.
 #include "map_renderer/pipeline/text/bi_di.h"
 
 #include <gtest/gtest.h>
+#include <unicode/ubidi.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -42,6 +45,80 @@ TEST(Bi_di, runs_in_visual_order) {
     ASSERT_TRUE(bidi.set_text(units)) << c.name;
     EXPECT_EQ(bidi.runs(), c.runs) << c.name;
   }
+}
+
+// ICU's analysis of text as one paragraph of default direction left to
+// right, asked directly: the runs as Bi_di reports them.
+std::vector<Bi_di::Run> icu_runs(UBiDi* bidi, const std::vector<unsigned short>& text) {
+  UErrorCode status = U_ZERO_ERROR;
+  ubidi_setPara(bidi, reinterpret_cast<const UChar*>(text.data()), std::int32_t(text.size()), UBIDI_DEFAULT_LTR,
+                nullptr, &status);
+  EXPECT_TRUE(U_SUCCESS(status));
+  const UBiDiDirection direction = ubidi_getDirection(bidi);
+  if (direction != UBIDI_MIXED) return {{0, std::int32_t(text.size()), std::int32_t(direction)}};
+  std::vector<Bi_di::Run> runs;
+  for (std::int32_t i = 0, n = ubidi_countRuns(bidi, &status); i < n; ++i) {
+    Bi_di::Run run{0, 0, 0};
+    run.direction = ubidi_getVisualRun(bidi, i, &run.logical_start, &run.length);
+    runs.push_back(run);
+  }
+  return runs;
+}
+
+TEST(Bi_di, runs_are_icus_for_every_kind_of_text) {
+  const std::u16string texts[] = {
+      u"Main Street 12",
+      u"שדרות 12",
+      u"شارع (12)",
+      u"Main (שדרות)",
+      u"شارع - Main",
+      u"12 ١٢ 3",
+      u"a‫b‬c",
+      u"a‮b‬",
+      u"a⁧b⁩c",
+      u"⁨א⁩ a",
+      u"a‏b",
+      u"a‎b؜1",
+      u"éאָ",
+      u"नमस्ते 12",
+      u"北京 א",
+      u"a 😀 א 😀",
+      u"𐠀𐠁 a",
+      u"aÜ00 Ø00",
+      u"a א",
+      u"١",
+      u"1",
+  };
+  Bi_di bidi;
+  UBiDi* icu = ubidi_open();
+  ASSERT_TRUE(bidi.is_open() && icu);
+  for (std::size_t i = 0; i < std::size(texts); ++i) {
+    const std::vector<unsigned short> units(texts[i].begin(), texts[i].end());
+    ASSERT_TRUE(bidi.set_text(units));
+    EXPECT_EQ(bidi.runs(), icu_runs(icu, units)) << "text " << i;
+  }
+  // Every code point below U+20000 alone and between a letter and a digit.
+  for (int c = 0; c < 0x20000; ++c) {
+    std::vector<unsigned short> alone, between = {'a'};
+    for (std::vector<unsigned short>* text : {&alone, &between}) {
+      if (c < 0x10000) {
+        text->push_back(static_cast<unsigned short>(c));
+      } else {
+        text->push_back(static_cast<unsigned short>(0xD7C0 + (c >> 10)));
+        text->push_back(static_cast<unsigned short>(0xDC00 | (c & 0x3FF)));
+      }
+    }
+    between.push_back('1');
+    for (const std::vector<unsigned short>* text : {&alone, &between}) {
+      ASSERT_TRUE(bidi.set_text(*text));
+      if (bidi.runs() != icu_runs(icu, *text)) {
+        ADD_FAILURE() << std::hex << "U+" << c << " in a text of " << text->size() << " units";
+        ubidi_close(icu);
+        return;
+      }
+    }
+  }
+  ubidi_close(icu);
 }
 
 }  // namespace

@@ -58,6 +58,16 @@ TEST(ScriptRun, splits_text_into_runs_of_one_script) {
   for (const auto& c : cases) EXPECT_EQ(runs_of(c.text), c.runs) << c.name;
 }
 
+TEST(ScriptRun, every_pair_takes_the_script_it_was_opened_in) {
+  for (int k = 0; k < ScriptRun::pairedCharCount; k += 2) {
+    const std::u16string text = {u'a', char16_t(ScriptRun::pairedChars[k]), u'\u05D0',
+                                 char16_t(ScriptRun::pairedChars[k + 1])};
+    EXPECT_EQ(runs_of(text), (std::vector<Script_span>{{0, 2, USCRIPT_LATIN}, {2, 3, USCRIPT_HEBREW},
+                                                        {3, 4, USCRIPT_LATIN}}))
+        << std::hex << ScriptRun::pairedChars[k];
+  }
+}
+
 TEST(ScriptRun, runs_cover_a_window_of_the_text) {
   const std::u16string text = u"xx\u05D0\u05D1ab";
   ScriptRun it(reinterpret_cast<const unsigned short*>(text.data()), 2, 3);
