@@ -26,6 +26,10 @@
 #              sequences their symbols build; a floor of its own because
 #              what chooses symbols per graphic (renderers) and what holds
 #              graphics (both graphics layers, labels, location) stand on it
+#   renderers  the renderers that choose a symbol and an angle per graphic
+#              or per geodatabase row, with their renderer JSON; above the
+#              graphic model, whose graphics they read, and below the
+#              graphics layers, which install and ask them
 #   graphics   graphics layers and the label layer
 #   location   the location display
 #   tiles      tiled layers
@@ -43,6 +47,7 @@ set(PELLTIDE_LAYERS_map_renderer
   symbols
   pipeline
   graphic_model
+  renderers
   graphics
   location
   tiles
@@ -63,6 +68,19 @@ set(PELLTIDE_LAYER_EXCEPTIONS_map_renderer
 # texture fonts and textures manager, which in turn bind such symbols.
   "symbols/texture_font_symbol.cpp -> pipeline/texture_font.h"
   "symbols/texture_font_symbol.cpp -> pipeline/textures_manager.h"
+# The symbols build the GPU sequences of a graphic: they read the graphic
+# (geometry, draw index, identifier) and fill the pipeline's sequences in
+# the graphic buffer; the graphic model in turn holds and calls symbols.
+  "symbols/texture_font_symbol.cpp -> pipeline/graphic_buffer.h"
+  "symbols/texture_font_symbol.cpp -> pipeline/multi_sequence.h"
+  "symbols/texture_font_symbol.cpp -> pipeline/placeholder_sequence.h"
+  "symbols/texture_font_symbol.cpp -> pipeline/sequence_name.h"
+  "symbols/texture_font_symbol.cpp -> pipeline/vector_pipeline.h"
+  "symbols/texture_font_symbol.cpp -> graphic_model/graphic.h"
+  "symbols/composite_symbol.cpp -> pipeline/multi_sequence.h"
+  "symbols/composite_symbol.cpp -> pipeline/sequence.h"
+  "symbols/composite_symbol.cpp -> pipeline/sequence_name.h"
+  "symbols/composite_symbol.cpp -> graphic_model/graphic.h"
 # The simple lines and fills build a graphic's GPU sequences: they take their
 # glyphs from the buffer's textures manager, the pipeline's default outlines
 # and its sequence kinds, and read the graphic's geometry, draw order,

@@ -157,17 +157,19 @@ void Graphic_2D::create_or_update_sequences(const std::shared_ptr<Graphic_buffer
                                             const std::shared_ptr<Symbol>& symbol, double world_width,
                                             double units_per_pixel, float angle, const Geometry::Point_2D& anchor) {
   // The self pointer first: a graphic no shared pointer owns fails unchanged.
-  std::shared_ptr<Graphic_2D> self;
-  if (buffer && symbol && !is_null_or_empty(m_geometry)) self = shared_from_this();
+  // Every drawing symbol is a Symbol_2D; any other draws nothing.
+  auto* drawing = dynamic_cast<Symbol_2D*>(symbol.get());
+  std::shared_ptr<Graphic> self;
+  if (buffer && drawing && !is_null_or_empty(m_geometry)) self = shared_from_this();
   m_scale_dependent = false;
   if (!buffer) return;
   if (!self) {
     delete_sequences();
     return;
   }
-  symbol->register_symbol(buffer);
+  drawing->register_symbol(buffer);
   std::shared_ptr<Multi_sequence> built =
-      symbol->create_sequences(buffer, world_width, units_per_pixel, angle, anchor, self);
+      drawing->create_sequences(buffer, world_width, units_per_pixel, angle, anchor, self);
   if (!built) return;
   std::shared_ptr<Multi_sequence> previous = std::move(m_sequences);
   m_sequences = std::move(built);
@@ -181,13 +183,14 @@ void Graphic_2D::refresh_scale_dependent_sequences(std::shared_ptr<Graphic_buffe
                                                    const std::shared_ptr<Symbol>& symbol, double world_width,
                                                    double units_per_pixel, float angle,
                                                    const Geometry::Point_2D& anchor) {
-  if (is_null_or_empty(m_geometry) || !symbol || !buffer) return;
+  const auto* drawing = dynamic_cast<const Symbol_2D*>(symbol.get());
+  if (is_null_or_empty(m_geometry) || !drawing || !buffer) return;
   if (!m_sequences) {
     create_or_update_sequences(buffer, symbol, world_width, units_per_pixel, angle, anchor);
     return;
   }
-  const std::shared_ptr<Graphic_2D> self = shared_from_this();
-  symbol->refresh_scale_dependent_sequences(buffer, m_sequences, world_width, units_per_pixel, angle, anchor, self);
+  const std::shared_ptr<Graphic> self = shared_from_this();
+  drawing->refresh_scale_dependent_sequences(buffer, m_sequences, world_width, units_per_pixel, angle, anchor, self);
   m_scale_dependent = m_sequences->scale_dependent();
   if (halo_wanted_()) m_sequences->set_halo_active(true);
 }

@@ -74,7 +74,7 @@ class Graphic_2D : public Graphic, public std::enable_shared_from_this<Graphic_2
   // graphic; world_width is -1 without wrap-around. Building replaces the
   // sequences by those the symbol builds (keeping the old ones when it
   // builds none), and drops them when the geometry is null or empty or the
-  // symbol null. Refreshing rebuilds the scale-dependent parts in place
+  // symbol null or no Symbol_2D (which is what draws). Refreshing rebuilds the scale-dependent parts in place
   // (builds when there are no sequences yet). Both throw std::bad_weak_ptr
   // for a graphic no shared pointer owns, and let the symbol's exceptions
   // through with the previous sequences in place.

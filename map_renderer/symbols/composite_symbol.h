@@ -32,6 +32,25 @@ class Composite_symbol : public Symbol_2D {
   // Draws through its children: no internal symbol of its own.
   void build_internal_symbol() override {}
 
+  // Every child registers (all of them, also after one fails); true when
+  // all did, and with no children. The same for unregistering.
+  bool register_symbol(const std::shared_ptr<Graphic_buffer>& buffer) override;
+  bool unregister_symbol(const std::shared_ptr<Graphic_buffer>& buffer) override;
+  // The children's sequences in one set, in child order: each renamed
+  // "<name>_<composite index>_<child index>_<i>" so that children of one
+  // kind never collide, and given the graphic's z order with a sub-order
+  // running over all children. Never null.
+  std::shared_ptr<Multi_sequence> create_sequences(const std::shared_ptr<Graphic_buffer>& buffer, double world_width,
+                                                   double units_per_pixel, float angle,
+                                                   const Geometry::Point_2D& origin,
+                                                   const std::shared_ptr<Graphic>& graphic) const override;
+  // Builds afresh and moves the new vertices into the current sequences
+  // that are scale dependent; nothing when current is not.
+  void refresh_scale_dependent_sequences(const std::shared_ptr<Graphic_buffer>& buffer,
+                                         std::shared_ptr<Multi_sequence> current, double world_width,
+                                         double units_per_pixel, float angle, const Geometry::Point_2D& origin,
+                                         const std::shared_ptr<Graphic>& graphic) const override;
+
  private:
   std::vector<std::shared_ptr<Symbol>> symbols_;  // never holds null
 };

@@ -1,7 +1,5 @@
 #include "map_renderer/symbols/fill_symbol.h"
 
-#include "common/exception.h"
-
 namespace Kaldo_pelltide {
 namespace Map_renderer {
 
@@ -26,16 +24,6 @@ Fill_symbol& Fill_symbol::operator=(const Fill_symbol& other) {
   }
   set_scale_dependent(true);
   return *this;
-}
-
-std::shared_ptr<Sequence> Fill_symbol::create_area_sequence(const std::shared_ptr<Graphic_buffer>&, double, double,
-                                                            const std::shared_ptr<Graphic_2D>&, short) const {
-  throw std::make_shared<Common::Not_implemented_exception>(
-      "Not implemented.",
-      "virtual std::shared_ptr<Kaldo_pelltide::Map_renderer::Sequence> "
-      "Kaldo_pelltide::Map_renderer::Fill_symbol::create_area_sequence(const "
-      "std::shared_ptr<Kaldo_pelltide::Map_renderer::Graphic_buffer>&, double, double, const "
-      "std::shared_ptr<Kaldo_pelltide::Map_renderer::Graphic_2D>&, short int) const");
 }
 
 void Fill_symbol::set_outline(std::shared_ptr<Line_symbol> outline) {

@@ -26,8 +26,8 @@ class Fill_symbol : public Symbol_2D {
   // The area sequence of the graphic; built by the concrete fills.
   virtual std::shared_ptr<Sequence> create_area_sequence(const std::shared_ptr<Graphic_buffer>& buffer,
                                                          double world_width, double units_per_pixel,
-                                                         const std::shared_ptr<Graphic_2D>& graphic,
-                                                         short sub_order) const;
+                                                         const std::shared_ptr<Graphic>& graphic,
+                                                         short sub_order) const = 0;
 
   const std::shared_ptr<Line_symbol>& outline() const { return outline_; }
   // Shares the line symbol (no copy) and marks the symbol dirty, always.

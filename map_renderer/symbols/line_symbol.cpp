@@ -3,7 +3,6 @@
 #include <cmath>
 #include <limits>
 
-#include "common/exception.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
@@ -22,16 +21,6 @@ Line_symbol& Line_symbol::operator=(const Line_symbol& other) {
   Symbol_2D::operator=(static_cast<const Symbol_2D&>(other));
   width_ = other.width_;
   return *this;
-}
-
-std::shared_ptr<Sequence> Line_symbol::create_line_sequence(const std::shared_ptr<Graphic_buffer>&, double, double,
-                                                            const std::shared_ptr<Graphic_2D>&, short, bool) const {
-  throw std::make_shared<Common::Not_implemented_exception>(
-      "Not implemented.",
-      "virtual std::shared_ptr<Kaldo_pelltide::Map_renderer::Sequence> "
-      "Kaldo_pelltide::Map_renderer::Line_symbol::create_line_sequence(const "
-      "std::shared_ptr<Kaldo_pelltide::Map_renderer::Graphic_buffer>&, double, double, const "
-      "std::shared_ptr<Kaldo_pelltide::Map_renderer::Graphic_2D>&, short int, bool) const");
 }
 
 float Line_symbol::width_pixels_of_(float points) {

@@ -32,8 +32,8 @@ class Line_symbol : public Symbol_2D {
   // their own sub-order); built by the concrete lines.
   virtual std::shared_ptr<Sequence> create_line_sequence(const std::shared_ptr<Graphic_buffer>& buffer,
                                                          double world_width, double units_per_pixel,
-                                                         const std::shared_ptr<Graphic_2D>& graphic, short sub_order,
-                                                         bool force_connectors) const;
+                                                         const std::shared_ptr<Graphic>& graphic, short sub_order,
+                                                         bool force_connectors) const = 0;
 
  protected:
   Line_symbol(Symbol_type type, const Cim_rasterizer::Color_RGBA& color, float width_points);

@@ -1,6 +1,7 @@
 #include "map_renderer/symbols/simple_line_symbol.h"
 
 #include <cmath>
+#include <string_view>
 
 #include "cim_rasterizer/model/symbol.h"
 #include "cim_rasterizer/model/text_info.h"
@@ -102,7 +103,8 @@ Simple_line_symbol& Simple_line_symbol::operator=(const Simple_line_symbol& othe
 void Simple_line_symbol::from_JSON(Common::JSON_parser& parser) {
   Symbol_JSON::begin_object(parser, k_where_from_JSON);
   while (parser.next_token() == Common::JSON_parser::field_name) {
-    const std::string name = parser.current_string();
+    // The name's view stays valid until the value's text is asked for.
+    const std::string_view name = parser.current_string_view();
     if (parser.next_token() == Common::JSON_parser::null_value) continue;
     if (name == "style") {
       set_style(static_cast<Simple_line_symbol_style>(Symbol_JSON::read_style(

@@ -39,20 +39,6 @@ std::atomic<std::int32_t> Symbol::s_symbol_index{0};
 
 Symbol::~Symbol() = default;
 
-void Symbol::register_symbol(const std::shared_ptr<Graphic_buffer>&) {}
-
-void Symbol::unregister_symbol(const std::shared_ptr<Graphic_buffer>&) {}
-
-std::shared_ptr<Multi_sequence> Symbol::create_sequences(const std::shared_ptr<Graphic_buffer>&, double, double, float,
-                                                         const Geometry::Point_2D&,
-                                                         const std::shared_ptr<Graphic_2D>&) {
-  return nullptr;
-}
-
-void Symbol::refresh_scale_dependent_sequences(const std::shared_ptr<Graphic_buffer>&,
-                                               const std::shared_ptr<Multi_sequence>&, double, double, float,
-                                               const Geometry::Point_2D&, const std::shared_ptr<Graphic_2D>&) {}
-
 Symbol& Symbol::operator=(const Symbol& other) {
   if (this == &other) return *this;
   color_ = other.color_;
@@ -108,7 +94,7 @@ std::shared_ptr<Cim_rasterizer::Symbol> Symbol::get_internal_symbol() {
   return internal_symbol_;
 }
 
-const std::string& Symbol::unique_name_cached_() {
+const std::string& Symbol::unique_name_cached_() const {
   if (unique_name_.empty()) get_unique_name_(unique_name_, 0);
   return unique_name_;
 }

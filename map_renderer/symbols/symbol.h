@@ -1,10 +1,10 @@
 // Symbol and Symbol_2D: the root of the symbol tree with the state every
 // symbol shares (kind, colour, identity, reference scale, scale dependence,
 // the lazily built CIM drawing form, the dirty flag and the cached glyph
-// name), the type codes other subsystems test directly, and the GPU-side
-// interface the graphics layers and the pipeline call. Symbols are shared
-// objects without a lock of their own: one builder thread at a time changes a
-// symbol; the identity counter is process-wide and atomic.
+// name) and the type codes other subsystems test directly; Symbol_2D adds
+// the GPU-side interface the graphics layers and the pipeline call. Symbols
+// are shared objects without a lock of their own: one builder thread at a
+// time changes a symbol; the identity counter is process-wide and atomic.
 #pragma once
 
 #include <atomic>
@@ -29,7 +29,7 @@ class Symbol;
 }  // namespace Cim_rasterizer
 namespace Map_renderer {
 
-class Graphic_2D;
+class Graphic;
 class Graphic_buffer;
 class Multi_sequence;
 
@@ -99,23 +99,6 @@ class Symbol {
   // empty: a class that draws through others builds nothing).
   virtual void build_internal_symbol();
 
-  // A graphic's GPU sequences. The symbol prepares what it keeps in a graphic
-  // buffer before it builds there, and drops it again; it builds the
-  // graphic's sequences (null when it draws nothing), reading the graphic's
-  // geometry and state, and rebuilds in place the parts that depend on the
-  // map scale. world_width is -1 without wrap-around. The base keeps
-  // nothing and draws nothing.
-  virtual void register_symbol(const std::shared_ptr<Graphic_buffer>& buffer);
-  virtual void unregister_symbol(const std::shared_ptr<Graphic_buffer>& buffer);
-  virtual std::shared_ptr<Multi_sequence> create_sequences(const std::shared_ptr<Graphic_buffer>& buffer,
-                                                           double world_width, double units_per_pixel, float angle,
-                                                           const Geometry::Point_2D& anchor,
-                                                           const std::shared_ptr<Graphic_2D>& graphic);
-  virtual void refresh_scale_dependent_sequences(const std::shared_ptr<Graphic_buffer>& buffer,
-                                                 const std::shared_ptr<Multi_sequence>& sequences, double world_width,
-                                                 double units_per_pixel, float angle, const Geometry::Point_2D& anchor,
-                                                 const std::shared_ptr<Graphic_2D>& graphic);
-
   Symbol_type type() const { return type_; }
   const Cim_rasterizer::Color_RGBA& color() const { return color_; }
   // Stores a colour that differs from the current one and marks the symbol
@@ -144,8 +127,9 @@ class Symbol {
   Symbol(const Symbol&) = default;
 
   // The cached glyph name, computed through get_unique_name_ (variant 0) when
-  // still empty; not renewed by set_dirty.
-  const std::string& unique_name_cached_();
+  // still empty; not renewed by set_dirty. A cache: the const builders
+  // fill it too.
+  const std::string& unique_name_cached_() const;
 
   Cim_rasterizer::Color_RGBA color_;
   Symbol_type type_ = Symbol_type::simple_marker_symbol;
@@ -154,7 +138,7 @@ class Symbol {
   bool scale_dependent_ = false;
   std::shared_ptr<Cim_rasterizer::Symbol> internal_symbol_;
   bool dirty_ = true;
-  std::string unique_name_;
+  mutable std::string unique_name_;
 };
 
 // The GPU-side symbol: made from a type and a colour, with a fresh index.
@@ -164,6 +148,26 @@ class Symbol_2D : public Symbol {
 
   Symbol_2D& operator=(const Symbol& other) override;
   virtual Symbol_2D& operator=(const Symbol_2D& other);
+
+  // A graphic's GPU sequences, as the graphics layers call them. The symbol
+  // makes what it draws with (glyphs, texture fonts) available to the
+  // buffer's textures manager before it builds there, and says whether that
+  // succeeded; it releases it again; it builds the graphic's sequences (null
+  // when it draws nothing: the graphic keeps its previous ones), reading the
+  // graphic's geometry and state; and it rebuilds in place the parts that
+  // depend on the map scale. world_width is -1 without wrap-around; angle is
+  // the renderer's rotation in degrees; markers turn and scale about origin.
+  virtual bool register_symbol(const std::shared_ptr<Graphic_buffer>& buffer) = 0;
+  virtual bool unregister_symbol(const std::shared_ptr<Graphic_buffer>& buffer) = 0;
+  virtual std::shared_ptr<Multi_sequence> create_sequences(const std::shared_ptr<Graphic_buffer>& buffer,
+                                                           double world_width, double units_per_pixel, float angle,
+                                                           const Geometry::Point_2D& origin,
+                                                           const std::shared_ptr<Graphic>& graphic) const = 0;
+  virtual void refresh_scale_dependent_sequences(const std::shared_ptr<Graphic_buffer>& buffer,
+                                                 std::shared_ptr<Multi_sequence> current, double world_width,
+                                                 double units_per_pixel, float angle,
+                                                 const Geometry::Point_2D& origin,
+                                                 const std::shared_ptr<Graphic>& graphic) const = 0;
 
   // Appends the internal symbol (built on demand; nothing when the class
   // builds none), with the angle as an override of the whole symbol's

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "common/json_parser.h"
 #include "map_renderer/symbols/simple_fill_symbol.h"
@@ -40,31 +41,30 @@ const Kind k_kinds[] = {
 
 // The kind a "type" text names (exact comparison); any other text holding
 // "CIM" or "cim" names a CIM symbol. False for an unknown text.
-bool kind_of_type_text_(const std::string& text, Symbol_type& type) {
+bool kind_of_type_text_(std::string_view text, Symbol_type& type) {
   for (const Kind& kind : k_kinds) {
     if (text == kind.json_type) {
       type = kind.type;
       return true;
     }
   }
-  if (text.find("CIM") != std::string::npos || text.find("cim") != std::string::npos) {
+  if (text.find("CIM") != std::string_view::npos || text.find("cim") != std::string_view::npos) {
     type = Symbol_type::cim_symbol;
     return true;
   }
   return false;
 }
 
-// Finds the object's "type" member, passing over nulls and skipping the
-// values of other members; false at the object's end.
-bool find_type_text_(Common::JSON_parser& parser, std::string& text) {
+// The kind the object's "type" member names, passing over nulls and
+// skipping the values of other members; false at the object's end and for
+// a "type" that names no kind. Names are compared in place, without copies.
+bool find_type_kind_(Common::JSON_parser& parser, Symbol_type& type) {
   while (parser.next_token() == Common::JSON_parser::field_name) {
-    const bool is_type = parser.current_string() == "type";
+    const bool is_type = parser.current_string_view() == "type";
     const auto value = parser.next_token();
     if (value == Common::JSON_parser::null_value) continue;
-    if (is_type) {
-      text = value == Common::JSON_parser::string_value ? parser.current_string() : std::string();
-      return true;
-    }
+    if (is_type)
+      return value == Common::JSON_parser::string_value && kind_of_type_text_(parser.current_string_view(), type);
     parser.skip_children();
   }
   return false;
@@ -83,9 +83,8 @@ std::shared_ptr<Symbol> Symbol_2D::create(Common::JSON_parser& parser) {
   if (parser.current_token() == Common::JSON_parser::end_of_data) parser.next_token();
   if (parser.current_token() != Common::JSON_parser::start_object) return nullptr;
   if (!parser.push_position()) return nullptr;
-  std::string text;
   Symbol_type type = Symbol_type::simple_marker_symbol;
-  const bool known = find_type_text_(parser, text) && kind_of_type_text_(text, type);
+  const bool known = find_type_kind_(parser, type);
   // Back to the object's start: the chosen class reads the whole object.
   parser.pop_position();
   if (!known) return nullptr;

@@ -13,6 +13,7 @@
 namespace Kaldo_pelltide {
 namespace Map_renderer {
 
+class Sequence_name;
 class Texture_font;
 class Textures_manager;
 
@@ -50,6 +51,27 @@ class Texture_font_symbol : public Symbol_2D {
 
   // Drops the bound font, then marks the symbol dirty.
   void set_dirty() override;
+
+  // The name of the symbol's one sequence: "text".
+  static const Sequence_name text_sequence_name;
+
+  // Binds the font through the buffer's pipeline; true whether or not one
+  // was found (the font may still be on its way). Unregistering does
+  // nothing.
+  bool register_symbol(const std::shared_ptr<Graphic_buffer>& buffer) override;
+  bool unregister_symbol(const std::shared_ptr<Graphic_buffer>& buffer) override;
+  // Null without a graphic or with an empty geometry; while no font is
+  // bound, a placeholder under text_sequence_name carrying the font's URI,
+  // so that the font is requested and the graphic rebuilt when it arrives.
+  std::shared_ptr<Multi_sequence> create_sequences(const std::shared_ptr<Graphic_buffer>& buffer, double world_width,
+                                                   double units_per_pixel, float angle,
+                                                   const Geometry::Point_2D& origin,
+                                                   const std::shared_ptr<Graphic>& graphic) const override;
+  // Nothing depends on the scale.
+  void refresh_scale_dependent_sequences(const std::shared_ptr<Graphic_buffer>& buffer,
+                                         std::shared_ptr<Multi_sequence> current, double world_width,
+                                         double units_per_pixel, float angle, const Geometry::Point_2D& origin,
+                                         const std::shared_ptr<Graphic>& graphic) const override;
 
  private:
   std::string text_;

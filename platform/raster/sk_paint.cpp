@@ -182,9 +182,7 @@ void advances_in_chunks(const SkTypeface* face, const unsigned char* bytes, std:
   for (std::size_t first = 0; first < count; first += chunk) {
     const std::size_t n = std::min(chunk, count - first);
     if (face) {
-      // Unit by unit: the compiler reads each as one load, where a copy of
-      // the chunk would call memcpy for a label's few glyphs.
-      for (std::size_t i = 0; i < n; ++i) std::memcpy(&glyphs[i], bytes + 2 * (first + i), 2);
+      std::memcpy(glyphs, bytes + 2 * first, 2 * n);
       face->advances_of(glyphs, int(n), advances);
     } else {
       std::fill(advances, advances + n, 0);

@@ -250,22 +250,28 @@ int SkTypeface::advance_of(SkGlyphID glyph) const {
 }
 
 void SkTypeface::advances_of(const SkGlyphID glyphs[], int count, int advances[]) const {
-  // Advances read before need no lock: text is mostly measured again.
-  bool missing = false;
-  for (int i = 0; i < count; ++i) {
+  // Advances read before need no lock: text is mostly measured again. From
+  // the first one not read yet on, the rest are read under the lock.
+  int i = 0;
+  for (; i < count; ++i) {
     const SkGlyphID glyph = glyphs[i];
-    advances[i] = glyph < glyph_count_ ? impl_->advances[glyph].load(std::memory_order_relaxed) : 0;
-    if (advances[i] < 0) missing = true;
+    const int advance = glyph < glyph_count_ ? impl_->advances[glyph].load(std::memory_order_relaxed) : 0;
+    if (advance < 0) break;
+    advances[i] = advance;
   }
-  if (!missing) return;
+  if (i == count) return;
   std::lock_guard<std::mutex> hold(impl_->mutex);
-  for (int i = 0; i < count; ++i) {
-    if (advances[i] >= 0) continue;
-    std::atomic<int>& cached = impl_->advances[glyphs[i]];
+  for (; i < count; ++i) {
+    const SkGlyphID glyph = glyphs[i];
+    if (glyph >= glyph_count_) {
+      advances[i] = 0;
+      continue;
+    }
+    std::atomic<int>& cached = impl_->advances[glyph];
     int advance = cached.load(std::memory_order_relaxed);
     if (advance < 0) {
       FT_Fixed read = 0;
-      advance = FT_Get_Advance(impl_->face, glyphs[i], FT_LOAD_NO_SCALE, &read) == 0 ? int(read) : 0;
+      advance = FT_Get_Advance(impl_->face, glyph, FT_LOAD_NO_SCALE, &read) == 0 ? int(read) : 0;
       cached.store(advance, std::memory_order_relaxed);
     }
     advances[i] = advance;

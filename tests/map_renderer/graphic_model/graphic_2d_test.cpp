@@ -78,10 +78,14 @@ class Probe_symbol : public Symbol_2D {
   Probe_symbol() : Symbol_2D(Symbol_type::simple_marker_symbol, Cim_rasterizer::Color_RGBA()) {}
   std::shared_ptr<Symbol> clone() const override { return std::make_shared<Probe_symbol>(*this); }
 
-  void register_symbol(const std::shared_ptr<Graphic_buffer>&) override { ++registered; }
+  bool register_symbol(const std::shared_ptr<Graphic_buffer>&) override {
+    ++registered;
+    return true;
+  }
+  bool unregister_symbol(const std::shared_ptr<Graphic_buffer>&) override { return true; }
   std::shared_ptr<Multi_sequence> create_sequences(const std::shared_ptr<Graphic_buffer>&, double world_width,
                                                    double units_per_pixel, float angle, const Point_2D& anchor,
-                                                   const std::shared_ptr<Graphic_2D>& graphic) override {
+                                                   const std::shared_ptr<Graphic>& graphic) const override {
     ++built;
     given_graphic = graphic;
     given = {world_width, units_per_pixel, angle, anchor.x, anchor.y};
@@ -100,8 +104,8 @@ class Probe_symbol : public Symbol_2D {
     return set;
   }
   void refresh_scale_dependent_sequences(const std::shared_ptr<Graphic_buffer>&,
-                                         const std::shared_ptr<Multi_sequence>& sequences, double, double, float,
-                                         const Point_2D&, const std::shared_ptr<Graphic_2D>& graphic) override {
+                                         std::shared_ptr<Multi_sequence> sequences, double, double, float,
+                                         const Point_2D&, const std::shared_ptr<Graphic>& graphic) const override {
     ++refreshed;
     refreshed_set = sequences;
     given_graphic = graphic;
@@ -112,13 +116,20 @@ class Probe_symbol : public Symbol_2D {
   bool scale_dependent = false;
   bool placeholder = false;
   bool fail = false;
+  // What the calls were given, recorded by the const builders.
   int registered = 0;
-  int built = 0;
-  int refreshed = 0;
-  std::weak_ptr<Graphic_2D> given_graphic;  // the graphic holds the symbol
-  std::shared_ptr<Multi_sequence> refreshed_set;
-  std::vector<double> given;
-  std::vector<std::shared_ptr<Probe_sequence>> probes;  // of the last build
+  mutable int built = 0;
+  mutable int refreshed = 0;
+  mutable std::weak_ptr<Graphic> given_graphic;  // the graphic holds the symbol
+  mutable std::shared_ptr<Multi_sequence> refreshed_set;
+  mutable std::vector<double> given;
+  mutable std::vector<std::shared_ptr<Probe_sequence>> probes;  // of the last build
+};
+
+// A symbol outside the drawing tree: it has no GPU side.
+class Root_only_symbol : public Symbol {
+ public:
+  std::shared_ptr<Symbol> clone() const override { return std::make_shared<Root_only_symbol>(*this); }
 };
 
 class Graphic_2D_sequences : public ::testing::Test {
@@ -175,12 +186,13 @@ TEST_F(Graphic_2D_sequences, nothing_to_draw_drops_the_sequences) {
   struct Case {
     const char* label;
     std::shared_ptr<Geometry::Geometry> geometry;
-    bool with_symbol;
+    std::shared_ptr<Symbol> symbol;
   };
   const std::vector<Case> cases = {
-      {"no geometry", nullptr, true},
-      {"empty geometry", std::make_shared<Geometry::Polygon>(), true},
-      {"no symbol", std::make_shared<Geometry::Point>(1.0, 2.0), false},
+      {"no geometry", nullptr, symbol},
+      {"empty geometry", std::make_shared<Geometry::Polygon>(), symbol},
+      {"no symbol", std::make_shared<Geometry::Point>(1.0, 2.0), nullptr},
+      {"no drawing symbol", std::make_shared<Geometry::Point>(1.0, 2.0), std::make_shared<Root_only_symbol>()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -189,7 +201,7 @@ TEST_F(Graphic_2D_sequences, nothing_to_draw_drops_the_sequences) {
     build();
     ASSERT_TRUE(graphic->scale_dependent());
     graphic->set_geometry(c.geometry);
-    graphic->create_or_update_sequences(buffer, c.with_symbol ? symbol : nullptr, -1, 1, 0, Point_2D(0, 0));
+    graphic->create_or_update_sequences(buffer, c.symbol, -1, 1, 0, Point_2D(0, 0));
     EXPECT_EQ(graphic->sequences(), nullptr);
     EXPECT_FALSE(graphic->scale_dependent());
     EXPECT_FALSE(symbol->probes[0]->in_buffer());

@@ -3,7 +3,11 @@
 #include <cmath>
 #include <limits>
 
+#include "geometry/model/point.h"
+#include "map_renderer/graphic_model/graphic_2d.h"
 #include "map_renderer/pipeline/default_texture_font.h"
+#include "map_renderer/pipeline/multi_sequence.h"
+#include "map_renderer/pipeline/sequence_name.h"
 #include "map_renderer/pipeline/texture_font.h"
 #include "map_renderer/pipeline/texture_mosaic.h"
 #include "map_renderer/pipeline/textures_manager.h"
@@ -147,6 +151,15 @@ TEST(Texture_font_symbol, binds_a_font_the_textures_manager_holds_until_it_chang
   const auto symbol = Texture_font_symbol::create("Hi", font, Cim_rasterizer::Text_info());
   EXPECT_FALSE(symbol->bind_texture_font(manager));
   EXPECT_EQ(symbol->texture_font(), nullptr);
+
+  // Unbound, a graphic waits on a placeholder for the font's URI.
+  const auto graphic = Graphic_2D::create(symbol, std::make_shared<Geometry::Point>(1.0, 2.0));
+  const auto waiting = symbol->create_sequences(nullptr, -1, 1, 0, Geometry::Point_2D(0, 0), graphic);
+  ASSERT_NE(waiting, nullptr);
+  ASSERT_EQ(waiting->count(), 1);
+  EXPECT_EQ(waiting->name(0), Texture_font_symbol::text_sequence_name);
+  EXPECT_TRUE(waiting->has_placeholder_for(symbol->texture_font_uri()));
+  EXPECT_EQ(symbol->create_sequences(nullptr, -1, 1, 0, Geometry::Point_2D(0, 0), nullptr), nullptr);
 
   // The built-in document renamed to the symbol's font name.
   std::string json = c_default_texfont_json;

@@ -20,10 +20,27 @@ namespace Kaldo_pelltide {
 namespace Map_renderer {
 namespace Symbol_test {
 
-class Picture_symbol : public Symbol_2D, public Symbol_image {
+// A member of family Base that registers nothing and builds no sequences.
+template <typename Base>
+class No_sequences : public Base {
+ public:
+  using Base::Base;
+  bool register_symbol(const std::shared_ptr<Graphic_buffer>&) override { return true; }
+  bool unregister_symbol(const std::shared_ptr<Graphic_buffer>&) override { return true; }
+  std::shared_ptr<Multi_sequence> create_sequences(const std::shared_ptr<Graphic_buffer>&, double, double, float,
+                                                   const Geometry::Point_2D&,
+                                                   const std::shared_ptr<Graphic>&) const override {
+    return nullptr;
+  }
+  void refresh_scale_dependent_sequences(const std::shared_ptr<Graphic_buffer>&, std::shared_ptr<Multi_sequence>,
+                                         double, double, float, const Geometry::Point_2D&,
+                                         const std::shared_ptr<Graphic>&) const override {}
+};
+
+class Picture_symbol : public No_sequences<Symbol_2D>, public Symbol_image {
  public:
   explicit Picture_symbol(const std::string& url, Symbol_type type = Symbol_type::picture_marker_symbol)
-      : Symbol_2D(type, Cim_rasterizer::Color_RGBA(255, 255, 255, 255)) {
+      : No_sequences<Symbol_2D>(type, Cim_rasterizer::Color_RGBA(255, 255, 255, 255)) {
     set_source_name(url);
   }
   static std::shared_ptr<Picture_symbol> create(const std::string& url,
@@ -50,17 +67,17 @@ class Picture_symbol : public Symbol_2D, public Symbol_image {
 };
 
 // A symbol of any kind without resources; it builds no internal symbol.
-class Plain_symbol : public Symbol_2D {
+class Plain_symbol : public No_sequences<Symbol_2D> {
  public:
-  explicit Plain_symbol(Symbol_type type) : Symbol_2D(type, Cim_rasterizer::Color_RGBA()) {}
+  explicit Plain_symbol(Symbol_type type) : No_sequences<Symbol_2D>(type, Cim_rasterizer::Color_RGBA()) {}
   void build_internal_symbol() override {}
   std::shared_ptr<Symbol> clone() const override { return std::make_shared<Plain_symbol>(*this); }
 };
 
 // A square marker of its width.
-class Square_marker : public Marker_symbol {
+class Square_marker : public No_sequences<Marker_symbol> {
  public:
-  Square_marker() : Marker_symbol(Symbol_type::simple_marker_symbol, Cim_rasterizer::Color_RGBA(255, 0, 0, 255), 8) {}
+  Square_marker() : No_sequences<Marker_symbol>(Symbol_type::simple_marker_symbol, Cim_rasterizer::Color_RGBA(255, 0, 0, 255), 8) {}
   void build_internal_symbol() override {
     internal_symbol_ = create_symbol_sms(Simple_marker_symbol_style::square, width_, color_,
                                          Simple_line_symbol_style::null, 0, color_, angle_, xoffset_, yoffset_);
@@ -73,9 +90,14 @@ class Square_marker : public Marker_symbol {
 };
 
 // A solid fill under its outline's colour.
-class Solid_fill : public Fill_symbol {
+class Solid_fill : public No_sequences<Fill_symbol> {
  public:
-  Solid_fill() : Fill_symbol(Symbol_type::simple_fill_symbol, Cim_rasterizer::Color_RGBA(0, 0, 255, 255)) {}
+  Solid_fill()
+      : No_sequences<Fill_symbol>(Symbol_type::simple_fill_symbol, Cim_rasterizer::Color_RGBA(0, 0, 255, 255)) {}
+  std::shared_ptr<Sequence> create_area_sequence(const std::shared_ptr<Graphic_buffer>&, double, double,
+                                                 const std::shared_ptr<Graphic>&, short) const override {
+    return nullptr;
+  }
   void build_internal_symbol() override {
     internal_symbol_ = std::make_shared<Cim_rasterizer::Symbol>();
     add_fill_layer(internal_symbol_, color_, Simple_fill_symbol_style::solid);

@@ -6,16 +6,17 @@
 #include <unicode/ubidi.h>
 
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "tests/map_renderer/pipeline/text/icu_bidi_runs.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
 
 // For the comparisons and messages below (found by argument lookup).
-bool operator==(const Bi_di::Run& a, const Bi_di::Run& b) {
-  return a.logical_start == b.logical_start && a.length == b.length && a.direction == b.direction;
-}
+bool operator==(const Bi_di::Run& a, const Bi_di::Run& b) { return same_run(a, b); }
 
 std::ostream& operator<<(std::ostream& os, const Bi_di::Run& r) {
   return os << "{" << r.logical_start << ", " << r.length << ", " << r.direction << "}";
@@ -47,22 +48,11 @@ TEST(Bi_di, runs_in_visual_order) {
   }
 }
 
-// ICU's analysis of text as one paragraph of default direction left to
-// right, asked directly: the runs as Bi_di reports them.
+// ICU's runs of text; failing the test when ICU reports an error.
 std::vector<Bi_di::Run> icu_runs(UBiDi* bidi, const std::vector<unsigned short>& text) {
-  UErrorCode status = U_ZERO_ERROR;
-  ubidi_setPara(bidi, reinterpret_cast<const UChar*>(text.data()), std::int32_t(text.size()), UBIDI_DEFAULT_LTR,
-                nullptr, &status);
-  EXPECT_TRUE(U_SUCCESS(status));
-  const UBiDiDirection direction = ubidi_getDirection(bidi);
-  if (direction != UBIDI_MIXED) return {{0, std::int32_t(text.size()), std::int32_t(direction)}};
-  std::vector<Bi_di::Run> runs;
-  for (std::int32_t i = 0, n = ubidi_countRuns(bidi, &status); i < n; ++i) {
-    Bi_di::Run run{0, 0, 0};
-    run.direction = ubidi_getVisualRun(bidi, i, &run.logical_start, &run.length);
-    runs.push_back(run);
-  }
-  return runs;
+  const std::optional<std::vector<Bi_di::Run>> runs = icu_bidi_runs(bidi, text);
+  EXPECT_TRUE(runs.has_value());
+  return runs.value_or(std::vector<Bi_di::Run>{});
 }
 
 TEST(Bi_di, runs_are_icus_for_every_kind_of_text) {
