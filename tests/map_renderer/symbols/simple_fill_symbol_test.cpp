@@ -21,14 +21,13 @@
 #include "map_renderer/pipeline/area_sequence.h"
 #include "map_renderer/pipeline/graphic_buffer.h"
 #include "map_renderer/pipeline/multi_sequence.h"
-#include "map_renderer/pipeline/sequence_draw_visitor.h"
 #include "map_renderer/pipeline/sequence_name.h"
 #include "map_renderer/pipeline/texture_glyph.h"
 #include "map_renderer/pipeline/textures_manager.h"
 #include "map_renderer/pipeline/vector_pipeline.h"
 #include "map_renderer/symbols/simple_line_symbol.h"
 #include "tests/cim_rasterizer/draw/draw_test_support.h"
-#include "tests/map_renderer/pipeline/draw_test_support.h"
+#include "tests/map_renderer/symbols/sequence_test_support.h"
 #include "tests/map_renderer/symbols/test_symbols.h"
 
 namespace Kaldo_pelltide {
@@ -264,28 +263,11 @@ std::shared_ptr<Simple_fill_symbol> fill_of(Fill_style style, const Color& color
   return fill;
 }
 
-std::shared_ptr<Graphic_2D> graphic_of(const std::shared_ptr<Symbol>& symbol,
-                                       const std::shared_ptr<Geometry::Geometry>& geometry) {
-  auto graphic = Graphic_2D::create(symbol, geometry);
-  graphic->set_id(7);
-  graphic->set_draw_index(3);
-  return graphic;
-}
-
-class Simple_fill_symbol_sequences : public ::testing::Test {
+class Simple_fill_symbol_sequences : public Symbol_test::Symbol_sequences {
  protected:
-  std::shared_ptr<Multi_sequence> sequences_of(const std::shared_ptr<Simple_fill_symbol>& fill,
-                                               const std::shared_ptr<Graphic_2D>& graphic) {
-    EXPECT_TRUE(fill->register_symbol(buffer_));
-    return fill->create_sequences(buffer_, -1, 1.0, 45, Point_2D(4, 4), graphic);
-  }
   std::shared_ptr<Texture_mosaic> line_mosaic(Line_style style, float pixels) {
     return pipeline_->textures_manager()->get_line_glyph(style, pixels)->mosaic.lock();
   }
-
-  std::shared_ptr<Vector_pipeline> pipeline_ = Vector_pipeline::create();
-  std::shared_ptr<Graphic_buffer> buffer_ =
-      Graphic_buffer::create(pipeline_, HAL::Buffer_type::index_16, Graphic_buffer_update_mode::deferred);
 };
 
 TEST_F(Simple_fill_symbol_sequences, registering_makes_the_fill_glyph_and_the_outlines) {
@@ -365,7 +347,7 @@ TEST_F(Simple_fill_symbol_sequences, areas_get_a_fill_and_an_outline_by_the_outl
     if (c.outline == solid_line) outline = Simple_line_symbol::create(k_blue, 3, Line_style::solid);
     if (c.outline == null_line) outline = Simple_line_symbol::create(k_blue, 3, Line_style::null);
     const auto fill = fill_of(c.style, k_red, outline);
-    const auto graphic = graphic_of(fill, c.geometry);
+    const auto graphic = Symbol_test::graphic_of(fill, c.geometry);
     graphic->set_selected(c.selected);
     const auto set = sequences_of(fill, graphic);
     ASSERT_TRUE(set);
@@ -391,10 +373,10 @@ TEST_F(Simple_fill_symbol_sequences, areas_get_a_fill_and_an_outline_by_the_outl
   }
   // Points and multipoints get no multi-sequence at all, nor does no graphic.
   const auto fill = fill_of(Fill_style::solid, k_red, Simple_line_symbol::create());
-  EXPECT_FALSE(sequences_of(fill, graphic_of(fill, Cim_test::point_at(1, 1))));
-  EXPECT_FALSE(sequences_of(fill, graphic_of(fill, Cim_test::multipoint_of({{1, 1}, {2, 2}}))));
+  EXPECT_FALSE(sequences_of(fill, Symbol_test::graphic_of(fill, Cim_test::point_at(1, 1))));
+  EXPECT_FALSE(sequences_of(fill, Symbol_test::graphic_of(fill, Cim_test::multipoint_of({{1, 1}, {2, 2}}))));
   EXPECT_FALSE(sequences_of(fill, nullptr));
-  EXPECT_FALSE(fill->create_area_sequence(buffer_, -1, 1, graphic_of(fill, Cim_test::polyline_of({{0, 0}, {1, 1}})),
+  EXPECT_FALSE(fill->create_area_sequence(buffer_, -1, 1, Symbol_test::graphic_of(fill, Cim_test::polyline_of({{0, 0}, {1, 1}})),
                                           1));
 }
 
@@ -402,7 +384,7 @@ TEST_F(Simple_fill_symbol_sequences, a_refresh_redoes_only_the_outline) {
   // A wide outline is joined, so scale dependent: its vertices are renewed
   // in place, the fill's are not.
   const auto fill = fill_of(Fill_style::solid, k_red, Simple_line_symbol::create(k_blue, 3, Line_style::solid));
-  const auto graphic = graphic_of(fill, Cim_test::square(0, 0, 10, 10));
+  const auto graphic = Symbol_test::graphic_of(fill, Cim_test::square(0, 0, 10, 10));
   const auto set = sequences_of(fill, graphic);
   const auto area = (*set)[Simple_fill_symbol::fill_sequence_name];
   const auto outline = (*set)[Simple_fill_symbol::outline_sequence_name];
@@ -419,7 +401,7 @@ TEST_F(Simple_fill_symbol_sequences, a_refresh_redoes_only_the_outline) {
   // A fill without an outline gets the halo outline once selected, into the
   // buffer, and loses it again once no longer selected.
   const auto plain = fill_of(Fill_style::solid, k_red);
-  const auto selected = graphic_of(plain, Cim_test::square(0, 0, 10, 10));
+  const auto selected = Symbol_test::graphic_of(plain, Cim_test::square(0, 0, 10, 10));
   const auto plain_set = sequences_of(plain, selected);
   ASSERT_EQ(plain_set->count(), 1);
   plain->refresh_scale_dependent_sequences(buffer_, plain_set, -1, 2.0, 0, Point_2D(0, 0), selected);
@@ -437,7 +419,7 @@ TEST_F(Simple_fill_symbol_sequences, a_refresh_redoes_only_the_outline) {
 
   // A thin outline is not scale dependent: it stays as it is.
   const auto thin = fill_of(Fill_style::solid, k_red, Simple_line_symbol::create(k_blue, 1, Line_style::solid));
-  const auto thin_graphic = graphic_of(thin, Cim_test::square(0, 0, 10, 10));
+  const auto thin_graphic = Symbol_test::graphic_of(thin, Cim_test::square(0, 0, 10, 10));
   const auto thin_set = sequences_of(thin, thin_graphic);
   const auto thin_outline = (*thin_set)[Simple_fill_symbol::outline_sequence_name];
   const int thin_vertices = thin_outline->vertex_list().vertex_count();
@@ -446,26 +428,7 @@ TEST_F(Simple_fill_symbol_sequences, a_refresh_redoes_only_the_outline) {
   EXPECT_EQ(thin_outline->vertex_list().vertex_count(), thin_vertices);
 }
 
-class Simple_fill_symbol_GL : public Pipeline_test::Pipeline_GL {
- protected:
-  // Draws the symbol's sequences of the geometry and reads the frame back.
-  Test_support::Rgba_image draw(const std::shared_ptr<Simple_fill_symbol>& fill,
-                                const std::shared_ptr<Geometry::Geometry>& geometry, unsigned char alpha = 255) {
-    auto graphics = buffer(HAL::Buffer_type::index_16);
-    auto graphic = Graphic_2D::create(fill, geometry);
-    graphic->set_id(1);
-    graphic->set_alpha(alpha);
-    EXPECT_TRUE(fill->register_symbol(graphics));
-    const auto set = fill->create_sequences(graphics, -1, 1.0, 0, Point_2D(0, 0), graphic);
-    set->add_to_buffer(graphics);
-    device_->clear(4, 0, 0, 0, 0, 1, 0);
-    pipeline_->prepare(device_);
-    graphics->visit_sequences(device_, Sequence_draw_visitor::create(device_, view_),
-                              Graphic_buffer::Allow_throttling::allow);
-    EXPECT_EQ(Test_support::gl_error(), 0u);
-    return frame_.read_back();
-  }
-};
+class Simple_fill_symbol_GL : public Symbol_test::Symbol_GL {};
 
 TEST_F(Simple_fill_symbol_GL, a_solid_fill_covers_the_polygon_under_its_outline) {
   // The square (-16, -16)-(16, 16) is frame pixels 16 to 48; its 1.5-point

@@ -17,13 +17,12 @@
 #include "map_renderer/pipeline/graphic_buffer.h"
 #include "map_renderer/pipeline/line_sequence.h"
 #include "map_renderer/pipeline/multi_sequence.h"
-#include "map_renderer/pipeline/sequence_draw_visitor.h"
 #include "map_renderer/pipeline/sequence_name.h"
 #include "map_renderer/pipeline/texture_glyph.h"
 #include "map_renderer/pipeline/textures_manager.h"
 #include "map_renderer/pipeline/vector_pipeline.h"
 #include "tests/cim_rasterizer/draw/draw_test_support.h"
-#include "tests/map_renderer/pipeline/draw_test_support.h"
+#include "tests/map_renderer/symbols/sequence_test_support.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
@@ -45,27 +44,7 @@ std::shared_ptr<Geometry::Polyline> two_segments() {
   return line;
 }
 
-std::shared_ptr<Graphic_2D> graphic_of(const std::shared_ptr<Symbol>& symbol,
-                                       const std::shared_ptr<Geometry::Geometry>& geometry, int id = 7,
-                                       int draw_index = 3) {
-  auto graphic = Graphic_2D::create(symbol, geometry);
-  graphic->set_id(id);
-  graphic->set_draw_index(draw_index);
-  return graphic;
-}
-
-class Simple_line_symbol_sequences : public ::testing::Test {
- protected:
-  std::shared_ptr<Multi_sequence> sequences_of(const std::shared_ptr<Simple_line_symbol>& line,
-                                               const std::shared_ptr<Graphic_2D>& graphic) {
-    EXPECT_TRUE(line->register_symbol(buffer_));
-    return line->create_sequences(buffer_, -1, 1.0, 30, Point_2D(4, 4), graphic);
-  }
-
-  std::shared_ptr<Vector_pipeline> pipeline_ = Vector_pipeline::create();
-  std::shared_ptr<Graphic_buffer> buffer_ =
-      Graphic_buffer::create(pipeline_, HAL::Buffer_type::index_16, Graphic_buffer_update_mode::deferred);
-};
+class Simple_line_symbol_sequences : public Symbol_test::Symbol_sequences {};
 
 TEST_F(Simple_line_symbol_sequences, the_glyph_is_named_after_the_style_and_the_pixel_width) {
   struct Case {
@@ -104,7 +83,7 @@ TEST_F(Simple_line_symbol_sequences, the_glyph_is_named_after_the_style_and_the_
     EXPECT_STREQ(e->what(), "Failed to create glyph for simple line symbol");
   }
   EXPECT_EQ(line->create_sequences(orphan, -1, 1, 0, Point_2D(0, 0),
-                                   graphic_of(line, Cim_test::polyline_of({{0, 0}, {5, 0}})))
+                                   Symbol_test::graphic_of(line, Cim_test::polyline_of({{0, 0}, {5, 0}})))
                 ->count(),
             0);
 }
@@ -141,7 +120,7 @@ TEST_F(Simple_line_symbol_sequences, graphics_get_one_line_joined_when_wide_or_s
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const auto line = Simple_line_symbol::create(k_red, c.points, c.style);
-    const auto graphic = graphic_of(line, c.geometry);
+    const auto graphic = Symbol_test::graphic_of(line, c.geometry);
     graphic->set_selected(c.selected);
     graphic->set_selection_draw_mode(c.mode);
     const auto set = sequences_of(line, graphic);
@@ -163,7 +142,7 @@ TEST_F(Simple_line_symbol_sequences, graphics_get_one_line_joined_when_wide_or_s
   // Without a graphic nothing is drawn; joins can be forced.
   const auto line = Simple_line_symbol::create();
   EXPECT_EQ(sequences_of(line, nullptr)->count(), 0);
-  const auto graphic = graphic_of(line, Cim_test::polyline_of({{0, 0}, {10, 0}, {10, 10}}));
+  const auto graphic = Symbol_test::graphic_of(line, Cim_test::polyline_of({{0, 0}, {10, 0}, {10, 10}}));
   EXPECT_FALSE(line->create_line_sequence(buffer_, -1, 1, graphic, 2, false)->scale_dependent());
   const auto forced = line->create_line_sequence(buffer_, -1, 1, graphic, 2, true);
   EXPECT_TRUE(forced->scale_dependent());
@@ -175,7 +154,7 @@ TEST_F(Simple_line_symbol_sequences, graphics_get_one_line_joined_when_wide_or_s
 
 TEST_F(Simple_line_symbol_sequences, lines_follow_the_graphics_visibility_and_buffer_kind) {
   const auto line = Simple_line_symbol::create();
-  const auto graphic = graphic_of(line, Cim_test::polyline_of({{0, 0}, {10, 0}}));
+  const auto graphic = Symbol_test::graphic_of(line, Cim_test::polyline_of({{0, 0}, {10, 0}}));
   graphic->set_visible(false);
   EXPECT_FALSE((*sequences_of(line, graphic))[Simple_line_symbol::line_sequence_name]->visible());
   graphic->set_visible(true);
@@ -190,7 +169,7 @@ TEST_F(Simple_line_symbol_sequences, lines_follow_the_graphics_visibility_and_bu
 
 TEST_F(Simple_line_symbol_sequences, a_refresh_gives_a_joined_line_new_vertices_in_place) {
   const auto line = Simple_line_symbol::create(k_red, 3, Style::solid);
-  const auto graphic = graphic_of(line, Cim_test::polyline_of({{0, 0}, {10, 0}, {10, 10}}));
+  const auto graphic = Symbol_test::graphic_of(line, Cim_test::polyline_of({{0, 0}, {10, 0}, {10, 10}}));
   const auto set = sequences_of(line, graphic);
   const auto before = (*set)[Simple_line_symbol::line_sequence_name];
   ASSERT_TRUE(before && before->scale_dependent());
@@ -203,7 +182,7 @@ TEST_F(Simple_line_symbol_sequences, a_refresh_gives_a_joined_line_new_vertices_
 
   // A line without joins is left as it is.
   const auto thin = Simple_line_symbol::create(k_red, 1, Style::solid);
-  const auto thin_graphic = graphic_of(thin, Cim_test::polyline_of({{0, 0}, {10, 0}, {10, 10}}));
+  const auto thin_graphic = Symbol_test::graphic_of(thin, Cim_test::polyline_of({{0, 0}, {10, 0}, {10, 10}}));
   const auto thin_set = sequences_of(thin, thin_graphic);
   const int thin_vertices = (*thin_set)[Simple_line_symbol::line_sequence_name]->vertex_list().vertex_count();
   thin_graphic->set_geometry(Cim_test::polyline_of({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 20}}));
@@ -212,26 +191,7 @@ TEST_F(Simple_line_symbol_sequences, a_refresh_gives_a_joined_line_new_vertices_
   thin->refresh_scale_dependent_sequences(buffer_, nullptr, -1, 2.0, 0, Point_2D(0, 0), thin_graphic);
 }
 
-class Simple_line_symbol_GL : public Pipeline_test::Pipeline_GL {
- protected:
-  // Draws the symbol's sequences of the geometry and reads the frame back.
-  Test_support::Rgba_image draw(const std::shared_ptr<Simple_line_symbol>& line,
-                                const std::shared_ptr<Geometry::Geometry>& geometry, unsigned char alpha = 255) {
-    auto graphics = buffer(HAL::Buffer_type::index_16);
-    const auto graphic = graphic_of(line, geometry, 1, 0);
-    graphic->set_alpha(alpha);
-    EXPECT_TRUE(line->register_symbol(graphics));
-    const auto set = line->create_sequences(graphics, -1, 1.0, 0, Point_2D(0, 0), graphic);
-    EXPECT_EQ(set->count(), 1);
-    set->add_to_buffer(graphics);
-    device_->clear(4, 0, 0, 0, 0, 1, 0);
-    pipeline_->prepare(device_);
-    graphics->visit_sequences(device_, Sequence_draw_visitor::create(device_, view_),
-                              Graphic_buffer::Allow_throttling::allow);
-    EXPECT_EQ(Test_support::gl_error(), 0u);
-    return frame_.read_back();
-  }
-};
+class Simple_line_symbol_GL : public Symbol_test::Symbol_GL {};
 
 // The line glyphs are anti-aliased across the line (their texture is
 // sampled between texels there), not along it.
