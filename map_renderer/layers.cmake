@@ -64,6 +64,14 @@ set(PELLTIDE_LAYER_EXCEPTIONS_map_renderer
   "layers/layer_2d.cpp -> core/map.h"
   "layers/group_layer_2d.cpp -> core/map.h"
   "layers/group_layer_2d.cpp -> core/layer_manager.h"
+# A graphics layer works in the map it is bound to: it builds in the map's
+# vector pipeline, posts its builds to the map's dispatch thread, draws
+# through the map's offscreen buffer, hands its buffer to the map's release
+# list and reads the map's time extent. The map holds its layers by the
+# drawable interface and the layer headers name the map without including it.
+  "graphics/graphics_layer.cpp -> core/map.h"
+  "graphics/graphics_layer_frame.cpp -> core/map.h"
+  "graphics/graphics_layer_updates.cpp -> core/map.h"
 # A texture-font symbol names and finds its font through the pipeline's
 # texture fonts and textures manager, which in turn bind such symbols.
   "symbols/texture_font_symbol.cpp -> pipeline/texture_font.h"
@@ -81,6 +89,18 @@ set(PELLTIDE_LAYER_EXCEPTIONS_map_renderer
   "symbols/composite_symbol.cpp -> pipeline/sequence.h"
   "symbols/composite_symbol.cpp -> pipeline/sequence_name.h"
   "symbols/composite_symbol.cpp -> graphic_model/graphic.h"
+# A simple marker rasterises its look once into a glyph of the textures
+# manager (drawn by the CPU symbol helper) and places that glyph per vertex
+# in a point sequence; it reads the graphic's time-extent state.
+  "symbols/simple_marker_symbol.cpp -> pipeline/graphic_buffer.h"
+  "symbols/simple_marker_symbol.cpp -> pipeline/multi_sequence.h"
+  "symbols/simple_marker_symbol.cpp -> pipeline/point_sequence.h"
+  "symbols/simple_marker_symbol.cpp -> pipeline/sequence_name.h"
+  "symbols/simple_marker_symbol.cpp -> pipeline/symbol_draw_helper_cpp.h"
+  "symbols/simple_marker_symbol.cpp -> pipeline/texture_glyph.h"
+  "symbols/simple_marker_symbol.cpp -> pipeline/textures_manager.h"
+  "symbols/simple_marker_symbol.cpp -> pipeline/vector_pipeline.h"
+  "symbols/simple_marker_symbol.cpp -> graphic_model/graphic_2d.h"
 # The simple lines and fills build a graphic's GPU sequences: they take their
 # glyphs from the buffer's textures manager, the pipeline's default outlines
 # and its sequence kinds, and read the graphic's geometry, draw order,

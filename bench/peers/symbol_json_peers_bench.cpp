@@ -1,8 +1,7 @@
 // The symbol factory over symbol JSON against RapidJSON's DOM parse of the
-// same text: one array of 10,000 simple symbols of varied styles, colours and
-// widths. The engine makes every symbol of the array through the factory, as
-// a caller reads them one by one from its parser; RapidJSON only builds its
-// tree of values.
+// same text: one array of 10,000 simple symbols, lines and markers (with
+// their outlines) in turn, of varied styles, colours and sizes. The engine makes every symbol of the array through the
+// factory, as a caller reads them one by one from its parser; RapidJSON only builds its tree of values.
 #include <rapidjson/document.h>
 
 #include <cstdio>
@@ -40,11 +39,23 @@ std::string line_symbol(int i) {
          ",\"width\":" + number(0.5 + (i % 40) * 0.25) + "}";
 }
 
+const char* const k_marker_styles[] = {"kaldoSMSCircle", "kaldoSMSCross", "kaldoSMSDiamond",
+                                       "kaldoSMSSquare", "kaldoSMSX",     "kaldoSMSTriangle"};
+
+std::string marker_symbol(int i) {
+  return std::string("{\"type\":\"kaldoSMS\",\"style\":\"") + k_marker_styles[i % 6] + "\",\"color\":" + color(i) +
+         ",\"size\":" + number(4 + i % 20) + ",\"angle\":" + number(i % 360) + ",\"xoffset\":" + number(i % 3) +
+         ",\"yoffset\":" + number(-(i % 4)) + ",\"outline\":" + line_symbol(i + 1) + "}";
+}
+
+// The kinds in turn; a kind whose class lands joins the list.
+std::string (*const k_makers[])(int) = {&line_symbol, &marker_symbol};
+
 std::string document(int count) {
   std::string text = "[";
   for (int i = 0; i < count; ++i) {
     if (i) text += ",";
-    text += line_symbol(i);
+    text += k_makers[i % (sizeof k_makers / sizeof k_makers[0])](i);
   }
   return text + "]";
 }

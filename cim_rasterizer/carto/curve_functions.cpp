@@ -5,7 +5,8 @@
 #include <emmintrin.h>
 #endif
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-// Segment lengths four at a time where the processor has 256-bit vectors.
+// Segment lengths and quotients four at a time where the processor has
+// 256-bit vectors.
 #define PELLTIDE_LENGTHS_BY_FOUR 1
 #include <immintrin.h>
 #endif
@@ -90,6 +91,14 @@ __attribute__((target("avx"))) int lengths_by_four_(const Geometry::Point_2D* po
   return i;
 }
 
+__attribute__((target("avx"))) int quotients_by_four_(const double* values, int count, double divisor,
+                                                      double* quotients) {
+  const __m256d by = _mm256_set1_pd(divisor);
+  int i = 0;
+  for (; i + 4 <= count; i += 4) _mm256_storeu_pd(quotients + i, _mm256_div_pd(_mm256_loadu_pd(values + i), by));
+  return i;
+}
+
 bool has_avx_() {
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx");
@@ -108,6 +117,15 @@ void get_lengths_2D(const Geometry::Point_2D* points, int count, double* lengths
   i = lengths_by_two_(points, i, count, lengths);
 #endif
   for (; i < count; ++i) lengths[i] = get_length_2D(points[i], points[i + 1]);
+}
+
+void get_quotients(const double* values, int count, double divisor, double* quotients) {
+  int i = 0;
+#if defined(PELLTIDE_LENGTHS_BY_FOUR)
+  static const bool by_four = has_avx_();
+  if (by_four) i = quotients_by_four_(values, count, divisor, quotients);
+#endif
+  for (; i < count; ++i) quotients[i] = values[i] / divisor;
 }
 
 double get_length_2D(const Geometry::Segment& segment) {

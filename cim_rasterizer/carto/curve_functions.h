@@ -38,6 +38,11 @@ inline double get_length_2D(const Geometry::Point_2D& start, const Geometry::Poi
 /// the processor has paired square roots.
 void get_lengths_2D(const Geometry::Point_2D* points, int count, double* lengths);
 
+/// quotients[i] = values[i] / divisor for the `count` values, each the
+/// correctly rounded quotient, four at a time where the processor has
+/// 256-bit vectors.
+void get_quotients(const double* values, int count, double divisor, double* quotients);
+
 /// The segment's planar length, taken as straight: get_length_2D of its ends.
 double get_length_2D(const Geometry::Segment& segment);
 

@@ -22,12 +22,20 @@ namespace {
 constexpr double k_min_ratio = 0.01;
 
 // The point at fraction f from start to end; the ends exactly at 0 and 1.
+// Interpolated from the nearer end as Line::query_coord_2D_ does: start +
+// (end - start) f up to one half, else end + (end - start) (-(1 - f)), which
+// is its end - (end - start) (1 - f) bit for bit. The end and the factor are
+// picked by index, without a branch: which end is nearer is a coin toss from
+// one piece to the next, and a branch on it went the wrong way half the time.
 Geometry::Point_2D point_at_(const Geometry::Point_2D& start, const Geometry::Point_2D& end, double f) {
   if (f == 0.0) return start;
   if (f == 1.0) return end;
-  Geometry::Point_2D p;
-  Geometry::Line::query_coord_2D_(f, start, end, p);
-  return p;
+  const bool from_start = f <= 0.5;
+  const double factors[2] = {-(1.0 - f), f};
+  const Geometry::Point_2D* const bases[2] = {&end, &start};
+  const double factor = factors[from_start];
+  const Geometry::Point_2D& base = *bases[from_start];
+  return Geometry::Point_2D(base.x + (end.x - start.x) * factor, base.y + (end.y - start.y) * factor);
 }
 
 // Passes over whole segments, each entered at distance 0, while the rest d of
@@ -35,28 +43,33 @@ Geometry::Point_2D point_at_(const Geometry::Point_2D& start, const Geometry::Po
 // most n of them: the arithmetic of the walker's general step, with steps[j]
 // the segment's length in pattern units (lengths[j] - 0 itself when unit,
 // else (lengths[j] - 0) / ratio). The general step's target adds the
-// distance 0, which changes no comparison. Returns how many it passed.
-template <bool unit>
-int pass_over_(const double* lengths, const double* steps, int n, double& d, double ratio) {
+// distance 0, which changes no comparison. With `collect`, the end ends[j] of
+// each segment passed that has a length goes to `out` (which has room for n
+// more). Returns how many it passed.
+template <bool unit, bool collect>
+int pass_over_(const double* lengths, const double* steps, const Geometry::Point_2D* ends, int n, double& d,
+               double ratio, Geometry::Point_2D*& out) {
   double rest = d;
+  Geometry::Point_2D* o = out;
   int j = 0;
   for (; j < n; ++j) {
     if ((unit ? rest : rest * ratio) <= lengths[j] + Geometry_walker::k_tolerance) break;
     rest -= steps[j];
+    if (collect) {
+      // Stored always, kept only after a segment with a length: no branch.
+      *o = ends[j];
+      o += 0.0 < lengths[j];
+    }
   }
   d = rest;
+  out = o;
   return j;
 }
 
 }  // namespace
 
 Geometry_walker::Geometry_walker()
-    : curve_(std::make_shared<Geometry::Polyline>()),
-      line_(std::make_unique<Geometry::Line>()),
-      trial_line_(std::make_unique<Geometry::Line>()) {
-  curve_->start_path(0.0, 0.0);
-  curve_->line_to(1.0, 1.0);
-}
+    : line_(std::make_unique<Geometry::Line>()), trial_line_(std::make_unique<Geometry::Line>()) {}
 
 Geometry_walker::~Geometry_walker() = default;
 
@@ -151,8 +164,12 @@ void Geometry_walker::fill_window_(int k) {
   // segment of a closed path ends at the path's first vertex.
   const int from_stream = closed_ && k + count == segment_count_ ? count : count + 1;
   const int first = path_start_ + k;
-  if (from_stream == count + 1 && positions_->get_block_run(2 * first) / 2 >= from_stream) {
+  if (const int run = positions_->get_block_run(2 * first) / 2; from_stream == count + 1 && run >= from_stream) {
     window_base_ = &positions_->read_point_2D(2 * first);
+    // The points two windows on are asked for while this one is walked: the
+    // walk reads too unevenly for the hardware to fetch far enough ahead.
+    const int ahead = std::min(run, std::min(3 * k_window + 1, segment_count_ - k + 1));
+    for (int j = 2 * k_window + 1; j < ahead; j += 4) __builtin_prefetch(window_base_ + j);
   } else {
     for (int j = 0; j < from_stream; ++j) window_points_[j] = vertex_(first + j);
     if (from_stream == count) window_points_[count] = vertex_(path_start_);
@@ -164,8 +181,8 @@ void Geometry_walker::fill_window_(int k) {
 
 const double* Geometry_walker::window_steps_(double ratio) {
   if (!(steps_ratio_ == ratio)) {
-    // One loop of quotients, which the compiler does several at a time.
-    for (int i = 0; i < window_count_; ++i) steps_[i] = (window_lengths_[i] - 0.0) / ratio;
+    // (length - 0) / ratio is length / ratio for every length.
+    get_quotients(window_lengths_, window_count_, ratio, steps_);
     steps_ratio_ = ratio;
   }
   return steps_;
@@ -238,14 +255,15 @@ bool Geometry_walker::start_part_(int first) {
   return true;
 }
 
-void Geometry_walker::write_curve_(int first, const Geometry::Point_2D* vertices, int count) {
-  const int existing = curve_->get_point_count();
+void Geometry_walker::write_curve_(Geometry::Polyline& curve, int first, const Geometry::Point_2D* vertices,
+                                   int count) {
+  const int existing = curve.get_point_count();
   const int overwritten = std::max(0, std::min(count, existing - first));
   if (overwritten > 0) {
     // Straight into the position stream's block runs (within its size: the
     // curve has those vertices), then one notification for all.
     const std::shared_ptr<Geometry::Attribute_stream_base> stream =
-        curve_->get_attribute_stream_ref(Geometry::Vertex_description::position);
+        curve.get_attribute_stream_ref(Geometry::Vertex_description::position);
     auto& xy = static_cast<Geometry::Attribute_stream_of_dbl&>(*stream);
     for (int i = 0; i < overwritten;) {
       auto* run = reinterpret_cast<Geometry::Point_2D*>(xy.get_element_address(2 * (first + i)));
@@ -253,9 +271,9 @@ void Geometry_walker::write_curve_(int first, const Geometry::Point_2D* vertices
       std::copy(vertices + i, vertices + i + n, run);
       i += n;
     }
-    curve_->notify_modified();
+    curve.notify_modified();
   }
-  for (int i = overwritten; i < count; ++i) curve_->line_to(vertices[i]);
+  for (int i = overwritten; i < count; ++i) curve.line_to(vertices[i]);
 }
 
 Geometry::Point_2D* Geometry_walker::room_(Geometry::Point_2D* out) {
@@ -268,14 +286,20 @@ Geometry::Point_2D* Geometry_walker::room_(Geometry::Point_2D* out) {
 }
 
 bool Geometry_walker::next_position(double d, Position& pos, int* vertex_count, End_type end) {
-  if (!vertex_count) return move_(d, pos, false, end, *trial_line_);
-  const bool moved = move_(d, pos, true, end, *trial_line_);
-  write_curve_(*vertex_count, covered_.data(), covered_count_);
+  if (!vertex_count) return move_<false>(d, pos, end, *trial_line_);
+  const bool moved = move_<true>(d, pos, end, *trial_line_);
+  if (!curve_) {
+    curve_ = std::make_shared<Geometry::Polyline>();
+    curve_->start_path(0.0, 0.0);
+    curve_->line_to(1.0, 1.0);
+  }
+  write_curve_(*curve_, *vertex_count, covered_.data(), covered_count_);
   *vertex_count += covered_count_;
   return moved;
 }
 
-bool Geometry_walker::move_(double d, Position& pos, bool collect, End_type end, Geometry::Line& line) {
+template <bool collect>
+bool Geometry_walker::move_(double d, Position& pos, End_type end, Geometry::Line& line) {
   covered_count_ = 0;
   if (!position_.segment || position_.at_path_end) return false;
   // The position and the ratio in scalars, so that the loop over the
@@ -321,11 +345,10 @@ bool Geometry_walker::move_(double d, Position& pos, bool collect, End_type end,
       --remaining;
       // The segments of the window this move passes over whole.
       if (const int n = std::min(remaining, window_count_ - 1 - i); n > 0) {
-        const int passed = unit ? pass_over_<true>(window_lengths_ + i, window_lengths_ + i, n, d, ratio)
-                                : pass_over_<false>(window_lengths_ + i, window_steps_(ratio) + i, n, d, ratio);
-        if (collect)
-          for (int j = i; j < i + passed; ++j)
-            if (0.0 < window_lengths_[j]) *out++ = slot_end_(j);
+        const int passed =
+            unit ? pass_over_<true, collect>(window_lengths_ + i, window_lengths_ + i, &slot_end_(i), n, d, ratio, out)
+                 : pass_over_<false, collect>(window_lengths_ + i, window_steps_(ratio) + i, &slot_end_(i), n, d,
+                                              ratio, out);
         i += passed;
         k += passed;
         remaining -= passed;
@@ -403,7 +426,7 @@ void Geometry_walker::get_angle(const Position& pos, double& cos_a, double& sin_
 
 // The committing moves write the committed position in place: a failed move
 // writes nothing, and one into later parts leaves it at the last part's start.
-bool Geometry_walker::next_point(double d) { return move_(d, position_, false, end_fails, *line_); }
+bool Geometry_walker::next_point(double d) { return move_<false>(d, position_, end_fails, *line_); }
 
 bool Geometry_walker::next_point(double d, Geometry::Point_2D& p) {
   if (!next_point(d)) return false;
@@ -419,7 +442,7 @@ bool Geometry_walker::next_point_and_angle(double d, Geometry::Point_2D& p, doub
 
 bool Geometry_walker::next_point_and_angle(double d, Geometry::Point_2D& p, double& cos_a, double& sin_a,
                                            End_type end) {
-  if (!move_(d, position_, false, end, *line_)) return false;
+  if (!move_<false>(d, position_, end, *line_)) return false;
   get_point(position_, p);
   get_angle(position_, cos_a, sin_a);
   return true;
@@ -434,15 +457,22 @@ bool Geometry_walker::cur_point_and_angle(Geometry::Point_2D& p, double& cos_a, 
 
 std::shared_ptr<Geometry::Polyline> Geometry_walker::next_curve(double d) {
   if (d == 0.0) return nullptr;
-  while (curve_->get_path_count() > 1) curve_->remove_path(curve_->get_path_count() - 1);
-  const bool moved = move_(d, position_, true, end_stops, *line_);
-  // A curve has two vertices at least; the move left room for more.
-  if (moved && covered_count_ == 1) covered_[covered_count_++] = covered_[0];
-  write_curve_(0, covered_.data(), covered_count_);
+  const bool moved = move_<true>(d, position_, end_stops, *line_);
   if (!moved) return nullptr;
+  // A curve has two vertices at least; the move left room for more.
+  if (covered_count_ == 1) covered_[covered_count_++] = covered_[0];
   const int count = covered_count_;
-  while (curve_->get_point_count() > count) curve_->remove_point(0, -1);
-  return curve_;
+  std::shared_ptr<Geometry::Polyline>& curve = count < k_curves_by_count ? curves_by_count_[count] : curve_;
+  if (!curve) {
+    curve = std::make_shared<Geometry::Polyline>();
+    curve->add_path(covered_.data(), count, true);
+    return curve;
+  }
+  // The caller may have changed the curve since: it gets the piece alone.
+  while (curve->get_path_count() > 1) curve->remove_path(curve->get_path_count() - 1);
+  write_curve_(*curve, 0, covered_.data(), count);
+  while (curve->get_point_count() > count) curve->remove_point(0, -1);
+  return curve;
 }
 
 Geometry::Point_2D Geometry_walker::get_path_end() const {

@@ -77,9 +77,10 @@ class Geometry_walker {
   /// The committed position's point and unit direction; false without a position.
   bool cur_point_and_angle(Geometry::Point_2D& p, double& cos_a, double& sin_a) const;
 
-  /// Moves d (stopping at the path's end) and returns the walker's curve
-  /// polyline holding the piece covered, one path. The curve is the walker's:
-  /// the next call refills it. Empty when d is 0 or the walk is at its end.
+  /// Moves d (stopping at the path's end) and returns a curve polyline of the
+  /// walker's holding the piece covered, one path. The curve is the walker's
+  /// and stays as it is until the next call; that or a later call refills it
+  /// (copy it to keep it). Empty when d is 0 or the walk is at its end.
   std::shared_ptr<Geometry::Polyline> next_curve(double d);
 
   bool is_path_end() const { return position_.at_path_end; }
@@ -138,16 +139,25 @@ class Geometry_walker {
   // The move of next_position, with `collect` writing the covered vertices
   // to covered_ (covered_count_ of them, also when it fails); on success
   // `line` holds the segment of the position reached and pos points at it.
-  bool move_(double d, Position& pos, bool collect, End_type end, Geometry::Line& line);
+  template <bool collect>
+  bool move_(double d, Position& pos, End_type end, Geometry::Line& line);
   // `out` in covered_, which then has room for k_window + 2 vertices from it on.
   Geometry::Point_2D* room_(Geometry::Point_2D* out);
   static void load_line_(Geometry::Line& line, const Geometry::Point_2D& start, const Geometry::Point_2D& end);
-  // Writes `vertices` into the curve polyline from number `first` on:
+  // Writes `vertices` into `curve` from vertex number `first` on:
   // overwriting the vertices it has, appending the rest.
-  void write_curve_(int first, const Geometry::Point_2D* vertices, int count);
+  static void write_curve_(Geometry::Polyline& curve, int first, const Geometry::Point_2D* vertices, int count);
 
-  // The one curve returned by next_curve; made with one path (0, 0)-(1, 1).
+  // The curve polyline: next_position writes into it, and next_curve returns
+  // it for pieces of k_curves_by_count vertices or more; made at the first
+  // need, by next_position with one path (0, 0)-(1, 1).
   std::shared_ptr<Geometry::Polyline> curve_;
+  // The curves next_curve returns for shorter pieces, one per vertex count,
+  // made at the first piece of that count: the dashes of a pattern come in a
+  // few counts, and a curve of the right count is overwritten in place,
+  // without a vertex removed or appended.
+  static constexpr int k_curves_by_count = 24;
+  std::shared_ptr<Geometry::Polyline> curves_by_count_[k_curves_by_count];
   // The segments positions point at: that of the committed position, and
   // that of the last position next_position computed without committing it.
   std::unique_ptr<Geometry::Line> line_;

@@ -26,8 +26,9 @@ class Operator_dash final : public Geometric_effect_operator {
                                                      const Property_set* properties, double units) const override;
 };
 
-/// One polyline per dash. A dash is the walker's curve polyline, refilled by
-/// the next call (copy it to keep it); a path left undashed (empty template,
+/// One polyline per dash. A dash is a curve polyline of the walker's, valid
+/// until the next call and refilled by that or a later one (copy it to keep
+/// it); a path left undashed (empty template,
 /// or shorter than a tenth of the pattern) comes back whole as a new polyline.
 /// On a closed path the dash across the path's start is one polyline of two
 /// paths: the last dash and the first piece.

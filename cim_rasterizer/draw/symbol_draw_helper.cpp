@@ -259,36 +259,56 @@ void Symbol_draw_helper::draw_layers_(const std::shared_ptr<Symbol>& symbol,
         }
       }
     }
-    if (const std::shared_ptr<Geometry::Geometry_cursor> cursor = layer->execute_effects(geometry, units_())) {
-      while (const std::shared_ptr<Geometry::Geometry> result = cursor->next())
-        draw_layer_(layer, result);
-    } else {
+    if (const std::shared_ptr<Geometry::Geometry_cursor> cursor = layer->execute_effects(geometry, units_()))
+      draw_layer_each_(layer, [&cursor] { return cursor->next(); });
+    else
       draw_layer_(layer, geometry);
-    }
+  }
+}
+
+template <class Next>
+void Symbol_draw_helper::draw_layer_each_(const std::shared_ptr<Symbol_layer>& layer, Next next) {
+  if (!layer)
+    return;
+  // Each geometry in turn, with the layer cast to its kind once for all.
+  auto each = [&next](const auto& typed, auto draw) {
+    while (const std::shared_ptr<Geometry::Geometry> geometry = next())
+      draw(typed, geometry);
+  };
+  switch (layer->get_symbol_layer_type()) {
+    case Symbol_layer_type::fill:
+      each(std::static_pointer_cast<Fill_layer>(layer),
+           [this](const auto& l, const auto& g) { draw_fill_layer_(l, g); });
+      break;
+    case Symbol_layer_type::stroke:
+      each(std::static_pointer_cast<Stroke_layer>(layer),
+           [this](const auto& l, const auto& g) { draw_stroke_layer_(l, g); });
+      break;
+    case Symbol_layer_type::marker:
+      each(std::static_pointer_cast<Marker_layer>(layer),
+           [this](const auto& l, const auto& g) { draw_marker_layer_(l, g); });
+      break;
+    case Symbol_layer_type::text:
+      each(std::static_pointer_cast<Text_layer>(layer),
+           [this](const auto& l, const auto& g) { draw_text_layer_(l, g); });
+      break;
+    case Symbol_layer_type::group:
+      each(std::static_pointer_cast<Group_layer>(layer),
+           [this](const auto& l, const auto& g) { draw_group_layer_(l, g); });
+      break;
   }
 }
 
 void Symbol_draw_helper::draw_layer_(const std::shared_ptr<Symbol_layer>& layer,
                                      const std::shared_ptr<Geometry::Geometry>& geometry) {
-  if (!layer)
-    return;
-  switch (layer->get_symbol_layer_type()) {
-    case Symbol_layer_type::fill:
-      draw_fill_layer_(std::static_pointer_cast<Fill_layer>(layer), geometry);
-      break;
-    case Symbol_layer_type::stroke:
-      draw_stroke_layer_(std::static_pointer_cast<Stroke_layer>(layer), geometry);
-      break;
-    case Symbol_layer_type::marker:
-      draw_marker_layer_(std::static_pointer_cast<Marker_layer>(layer), geometry);
-      break;
-    case Symbol_layer_type::text:
-      draw_text_layer_(std::static_pointer_cast<Text_layer>(layer), geometry);
-      break;
-    case Symbol_layer_type::group:
-      draw_group_layer_(std::static_pointer_cast<Group_layer>(layer), geometry);
-      break;
-  }
+  // The one geometry, then none.
+  const Geometry::Geometry* given = geometry.get();
+  draw_layer_each_(layer, [&geometry, &given]() -> std::shared_ptr<Geometry::Geometry> {
+    if (!given)
+      return nullptr;
+    given = nullptr;
+    return geometry;
+  });
 }
 
 bool Symbol_draw_helper::can_rasterize_symbol_(const Symbol& symbol) const {

@@ -190,6 +190,10 @@ class Symbol_draw_helper {
   // The traversal down to one layer.
   void draw_layers_(const std::shared_ptr<Symbol>& symbol, const std::shared_ptr<Geometry::Geometry>& geometry);
   void draw_layer_(const std::shared_ptr<Symbol_layer>& layer, const std::shared_ptr<Geometry::Geometry>& geometry);
+  // draw_layer_ of every geometry next() gives until it gives none, with the
+  // layer's kind looked up once (an effect gives a geometry per dash).
+  template <class Next>
+  void draw_layer_each_(const std::shared_ptr<Symbol_layer>& layer, Next next);
   bool can_rasterize_symbol_(const Symbol& symbol) const;
 
   // Stroke and fill layers (symbol_draw_helper_areas.cpp).

@@ -72,13 +72,13 @@ bool Crack_and_cluster::do_() {
   const long long limit = n > 20 ? 1000 : (n + 10) * (n + 10);
   const double cluster_tolerance = Crack_and_cluster::cluster_tolerance(tolerance_);
   bool changed = false;
-  bool cluster = true;
+  bool cluster = true, filter = true;
   // What the first pass's split found apart, while no vertex moves.
   Crossing_noder::Split_record record;
   for (long long i = 0;; ++i) {
     if (i > limit) throw_geometry_exception(Geometry_exception::internal_error, 700);
     const bool clustered = cluster && cluster_(cluster_tolerance);
-    const int filtered = shape_.filter_close_points(cluster_tolerance, true);
+    const int filtered = filter ? shape_.filter_close_points(cluster_tolerance, true) : 0;
     if (clustered || filtered != 0) record.clear();
     bool isolated;
     const bool cracked = crack_(i == 0, cluster_tolerance, isolated, record);
@@ -86,8 +86,12 @@ bool Crack_and_cluster::do_() {
     if (!cracked) return changed;
     // A first clustering that moved nothing left no two vertices within
     // its tolerance; crossings split apart from every vertex add no such
-    // pair, so the next run would move nothing and is skipped.
+    // pair, so the next run would move nothing and is skipped. The filter
+    // too: it found no edge that short, and each piece of a split segment
+    // reaches farther from its ends (the clusterer's measure is the
+    // filter's).
     cluster = !(i == 0 && !clustered && filtered == 0 && isolated);
+    filter = cluster;
     geometry_progress(progress_tracker_);
   }
 }

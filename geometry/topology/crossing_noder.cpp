@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -39,12 +40,16 @@ enum class Box_result { none, made, refused };
 // than the tolerance and for coordinates that are not finite, which have no
 // place in the sorted order.
 Box_result box_of(const Edit_shape& shape, double tolerance, int v, Line& line, Box& box) {
-  if (!shape.query_line_connector(v, line)) return Box_result::none;
-  const Point_2D a = line.get_start_xy(), b = line.get_end_xy();
+  const int next = shape.get_next_vertex(v);
+  if (next == -1) return Box_result::none;
+  const Point_2D a = shape.get_xy(v), b = shape.get_xy(next);
   // The length is at least the larger side: a side beyond the tolerance
   // settles it without the root.
-  if (!(std::fabs(b.x - a.x) > tolerance || std::fabs(b.y - a.y) > tolerance) && line.is_degenerate(tolerance))
-    return Box_result::refused;
+  if (!(std::fabs(b.x - a.x) > tolerance || std::fabs(b.y - a.y) > tolerance)) {
+    line.set_start_xy(a);
+    line.set_end_xy(b);
+    if (line.is_degenerate(tolerance)) return Box_result::refused;
+  }
   if (!(std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y)))
     return Box_result::refused;
   box = {std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y), a, b, length_of(a, b), v};
@@ -301,8 +306,8 @@ bool Crossing_noder::may_need_cracking(const Edit_shape& shape, double tolerance
     }
     sort_by_left_side(pieces);
     const std::vector<Box>& whole = record->impl_->whole;
-    boxes.resize(whole.size() + pieces.size());
-    std::merge(whole.begin(), whole.end(), pieces.begin(), pieces.end(), boxes.begin(), box_before);
+    boxes.reserve(whole.size() + pieces.size());
+    std::merge(whole.begin(), whole.end(), pieces.begin(), pieces.end(), std::back_inserter(boxes), box_before);
   } else if (!sorted_boxes(shape, tolerance, boxes)) {
     return true;
   }

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
+#include <vector>
 
 #include "geometry/core/transformation_2d.h"
 #include "geometry/core/vertex_description_designer.h"
@@ -722,6 +725,38 @@ bool Edit_shape::has_degenerate_segments(double tolerance) const {
         if (get_next_vertex(v) == -1) break;
         if (!(edge_length_(v) > tolerance)) return true;
       }
+    }
+  }
+  return false;
+}
+
+bool Edit_shape::has_coincident_vertices(int geometry) const {
+  const int n = get_point_count(geometry);
+  size_t slots = 16;
+  while (slots < 2 * size_t(n)) slots *= 2;
+  std::vector<Point_2D> points;
+  points.reserve(size_t(n));
+  std::vector<int> table(slots, -1);
+  const auto bits = [](double d) {
+    d += 0.0;  // -0 becomes 0
+    std::uint64_t u;
+    std::memcpy(&u, &d, sizeof u);
+    return u;
+  };
+  for (int path = get_first_path(geometry); path != -1; path = get_next_path(path)) {
+    int v = get_first_vertex(path);
+    for (int i = 0, size = get_path_size(path); i < size; ++i, v = get_next_vertex(v)) {
+      const Point_2D p = get_xy(v);
+      if (std::isnan(p.x) || std::isnan(p.y)) return true;
+      const std::uint64_t bx = bits(p.x), by = bits(p.y);
+      size_t h = size_t((bx * 0x9E3779B97F4A7C15ull) ^ (by * 0xC2B2AE3D27D4EB4Full));
+      h ^= h >> 29;
+      for (h &= slots - 1; table[h] != -1; h = (h + 1) & (slots - 1)) {
+        const Point_2D& q = points[size_t(table[h])];
+        if (q.x == p.x && q.y == p.y) return true;
+      }
+      table[h] = int(points.size());
+      points.push_back(p);
     }
   }
   return false;

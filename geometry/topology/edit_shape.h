@@ -164,6 +164,10 @@ class Edit_shape {
   /// A polygon path below 3 vertices, another below 2, or an edge not longer
   /// than tolerance, in a polyline or polygon.
   bool has_degenerate_segments(double tolerance) const;
+  /// Whether two vertices of the geometry lie at one point as is_equal_xy
+  /// compares them (0 and -0 alike). Coordinates that are not numbers count
+  /// as one point.
+  bool has_coincident_vertices(int geometry) const;
 
   /// A new empty open path in front of before_path (-1: at the end).
   int insert_path(int geometry, int before_path);

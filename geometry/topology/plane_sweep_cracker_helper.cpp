@@ -69,8 +69,11 @@ class Plane_sweep_cracker_helper::Simplify_sweep_comparator : public Sweep_compa
     if (intersection_detected()) return -1;
     set_last_node(node);
     const int other = treap.get_element(node);
-    return compare_segments(edge, helper_->first_vertex_of_edge_(edge), other, helper_->first_vertex_of_edge_(other));
+    return compare_segments(edge, -1, other, -1);
   }
+
+ protected:
+  int vertex_of_(int edge) const override { return helper_->first_vertex_of_edge_(edge); }
 
  private:
   const Plane_sweep_cracker_helper* helper_;
@@ -470,7 +473,7 @@ bool Plane_sweep_cracker_helper::check_and_fix_intersection_(int node_a, int nod
     sweep_comparator_->set_last_node(node_b);
     const int a = sweep_structure_.get_element(node_a);
     const int b = sweep_structure_.get_element(node_b);
-    sweep_comparator_->compare_segments(a, first_vertex_of_edge_(a), b, first_vertex_of_edge_(b));
+    sweep_comparator_->compare_segments(a, -1, b, -1);
   }
   if (!sweep_comparator_->intersection_detected()) return false;
   sweep_comparator_->clear_intersection_detected();

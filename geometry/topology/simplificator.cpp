@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "geometry/core/geometry_exception.h"
@@ -22,41 +20,6 @@ constexpr int taken_mark = int(0xdeadbeefu);
 
 // Passes over the sorted vertices before the repair is given up.
 constexpr int max_pass = 10;
-
-// Whether two vertices of the geometry lie at one point as is_equal_xy
-// compares them (0 and -0 alike). Coordinates that are not numbers count as
-// one point: that only sends the shape the long way.
-bool has_coincident_vertices(const Edit_shape& shape, int geometry) {
-  const int n = shape.get_point_count(geometry);
-  size_t slots = 16;
-  while (slots < 2 * size_t(n)) slots *= 2;
-  std::vector<Point_2D> points;
-  points.reserve(size_t(n));
-  std::vector<int> table(slots, -1);
-  const auto bits = [](double d) {
-    d += 0.0;  // -0 becomes 0
-    std::uint64_t u;
-    std::memcpy(&u, &d, sizeof u);
-    return u;
-  };
-  for (int path = shape.get_first_path(geometry); path != -1; path = shape.get_next_path(path)) {
-    int v = shape.get_first_vertex(path);
-    for (int i = 0, size = shape.get_path_size(path); i < size; ++i, v = shape.get_next_vertex(v)) {
-      const Point_2D p = shape.get_xy(v);
-      if (std::isnan(p.x) || std::isnan(p.y)) return true;
-      const std::uint64_t bx = bits(p.x), by = bits(p.y);
-      size_t h = size_t((bx * 0x9E3779B97F4A7C15ull) ^ (by * 0xC2B2AE3D27D4EB4Full));
-      h ^= h >> 29;
-      for (h &= slots - 1; table[h] != -1; h = (h + 1) & (slots - 1)) {
-        const Point_2D& q = points[size_t(table[h])];
-        if (q.x == p.x && q.y == p.y) return true;
-      }
-      table[h] = int(points.size());
-      points.push_back(p);
-    }
-  }
-  return false;
-}
 
 }  // namespace
 
@@ -76,7 +39,7 @@ bool Simplificator::simplify_() {
   // which the fixer settles for one ring without the sorted vertices.
   const int first_path = shape_.get_first_path(geometry_);
   if (shape_.get_path_count(geometry_) == 1 && shape_.get_path_size(first_path) >= 3 &&
-      !has_coincident_vertices(shape_, geometry_))
+      !shape_.has_coincident_vertices(geometry_))
     return Ring_orientation_fixer::execute(shape_, geometry_, &sorted_vertices_, fix_self_tangency_);
 
   Dynamic_array<int, 10> vertices;

@@ -84,6 +84,7 @@ Sweep_comparator::Simple_edge* Sweep_comparator::operand_(int element, int verte
                                                           Simple_edge& scratch, int& scratch_vertex) {
   operand_vertex = vertex;
   if (Simple_edge* cached = try_get_cached_edge_(element)) return cached;
+  if (vertex == -1) vertex = vertex_of_(element);
   if (scratch_vertex == vertex && scratch.id == element) return &scratch;
   Simple_edge* e = try_create_cached_edge_(element);
   if (!e) {

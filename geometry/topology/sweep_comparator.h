@@ -33,7 +33,9 @@ class Sweep_comparator : public Treap::Comparator {
   void on_add_unique_element_failed(int element) override { try_delete_cached_edge_(element); }
 
   /// Compares the segment starting at first_vertex (cached under
-  /// first_element) with the one starting at second_vertex.
+  /// first_element) with the one starting at second_vertex. Outside the
+  /// reporting mode a vertex may be -1: vertex_of_ then gives it, asked
+  /// only when the element's record is not cached.
   int compare_segments(int first_element, int first_vertex, int second_element, int second_vertex);
 
   // The outcome, read and cleared by the owner between treap operations.
@@ -48,6 +50,10 @@ class Sweep_comparator : public Treap::Comparator {
   /// Moves the sweep to a new event point and forgets the operands of the
   /// previous event.
   void set_sweep_point(double x, double y);
+
+ protected:
+  /// The vertex the segment of an element starts at: the element itself.
+  virtual int vertex_of_(int element) const { return element; }
 
  private:
   struct Simple_edge {

@@ -271,7 +271,10 @@ class Topological_operations {
   /// as the full loop leaves it: from 15 vertices on, no two vertices and
   /// no segment within the clustering tolerance, and a split that left its
   /// crossings apart and nothing to crack); polyline and multipoint results
-  /// only the latter. Throws
+  /// only the latter. A polyline without use_winding that is one open path
+  /// in a shape of its own, meeting itself nowhere (no crossing, no touch,
+  /// no two vertices at one point) and marked strongly simple, comes back
+  /// as a copy of itself without a graph or a new geometry. Throws
   /// Geometry_exception internal_error for another geometry type; errors of
   /// cracking pass through.
   std::shared_ptr<Geometry> planar_simplify(const std::shared_ptr<Edit_shape>& shape, int geometry, double tolerance,

@@ -77,6 +77,16 @@ bool has_short_paths(const Edit_shape& shape) {
   return false;
 }
 
+// Whether the shape holds nothing but one open path of the geometry, no
+// two of its vertices at one point.
+bool is_lone_open_path(const Edit_shape& shape, int geometry) {
+  const int path = shape.get_first_path(geometry);
+  if (shape.get_path_count(geometry) != 1 || shape.get_total_point_count() != shape.get_path_size(path) ||
+      shape.is_closed_path(path))
+    return false;
+  return !shape.has_coincident_vertices(geometry);
+}
+
 }  // namespace
 
 std::shared_ptr<Geometry> Topological_operations::planar_simplify(const std::shared_ptr<Edit_shape>& shape,
@@ -118,6 +128,14 @@ std::shared_ptr<Geometry> Topological_operations::planar_simplify(const std::sha
                    Crossing_noder::may_need_cracking(*shape, tolerance, &record)) ||
                   shape->filter_close_points(tolerance, true) == 1;
       as_full_loop = clean && !full_loop;
+      // One open path that meets itself nowhere: the graph would give it
+      // back as it is, in its own direction.
+      if (as_full_loop && outcome == Crossing_noder::Outcome::apart && type == Geometry::polyline && !use_winding &&
+          is_lone_open_path(*shape, geometry)) {
+        std::shared_ptr<Geometry> out = shape->get_geometry(geometry);
+        static_cast<const Multi_vertex_geometry_impl&>(*out->get_impl_()).set_is_simple(2, tolerance, false);
+        return out;
+      }
     }
     if (full_loop) Crack_and_cluster::execute(*shape, tolerance, tracker);
   } else {

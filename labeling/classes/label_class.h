@@ -12,7 +12,7 @@ namespace Labeling {
 
 class Label_class {
  public:
-  explicit Label_class(std::shared_ptr<Label_expression> expression = std::make_shared<Label_expression>())
+  explicit Label_class(std::shared_ptr<Label_expression> expression = std::make_shared<Label_expression_>())
       : expression_(std::move(expression)) {}
   virtual ~Label_class() = default;
 

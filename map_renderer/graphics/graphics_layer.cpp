@@ -1,17 +1,223 @@
 #include "map_renderer/graphics/graphics_layer.h"
 
+#include <vector>
+
+#include "map_renderer/core/map.h"
+#include "map_renderer/graphic_model/graphic_2d.h"
+#include "map_renderer/pipeline/shaders_manager.h"
+#include "map_renderer/pipeline/texture_font.h"
+#include "map_renderer/pipeline/texture_mosaic.h"
+#include "map_renderer/pipeline/vector_pipeline.h"
+#include "map_renderer/renderers/renderer.h"
+#include "map_renderer/symbols/symbol.h"
+#include "map_renderer/symbols/symbol_image.h"
+#include "map_renderer/symbols/texture_font_symbol.h"
+
 namespace Kaldo_pelltide {
 namespace Map_renderer {
 
+// --- Creation and initialisation ---------------------------------------------
+
 std::shared_ptr<Graphics_layer> Graphics_layer::create(
     const std::shared_ptr<Spatial_reference_status_callback>& callback) {
-  return std::make_shared<Graphics_layer>(Private_key(), callback);
+  return create(callback, Graphic_buffer_update_mode(1));
 }
 
-Graphics_layer::Graphics_layer(Private_key, const std::shared_ptr<Spatial_reference_status_callback>& callback)
-    : Layer(Type::graphics), Drawable_layer_2D(callback, Type::graphics) {}
+std::shared_ptr<Graphics_layer> Graphics_layer::create(
+    const std::shared_ptr<Spatial_reference_status_callback>& callback, Graphic_buffer_update_mode mode) {
+  return std::make_shared<Graphics_layer>(Private_key(), callback, mode);
+}
+
+Graphics_layer::Graphics_layer(Private_key, const std::shared_ptr<Spatial_reference_status_callback>& callback,
+                               Graphic_buffer_update_mode mode)
+    : Layer(Type::graphics), Drawable_layer_2D(callback, Type::graphics), update_mode_(mode) {}
 
 Graphics_layer::~Graphics_layer() = default;
+
+std::shared_ptr<Layer_2D> Graphics_layer::self_() { return std::static_pointer_cast<Layer_2D>(shared_from_this()); }
+
+void Graphics_layer::initialize(const std::shared_ptr<Geometry::Spatial_reference>& spatial_reference,
+                                const std::list<std::shared_ptr<Geometry::Spatial_reference>>* supported,
+                                const Geometry::Envelope_2D* extent) {
+  std::vector<std::shared_ptr<Geometry::Spatial_reference>> list;
+  if (supported != nullptr) list.assign(supported->begin(), supported->end());
+  // Throws before anything changes when already initialised.
+  Drawable_layer_2D::initialize(spatial_reference, supported != nullptr ? &list : nullptr, extent);
+  if (extent != nullptr) full_extent_ = *extent;
+}
+
+const Geometry::Envelope_2D* Graphics_layer::full_extent() const {
+  if (full_extent_.xmax > full_extent_.xmin && full_extent_.ymax > full_extent_.ymin) return &full_extent_;
+  return nullptr;
+}
+
+// --- Binding ----------------------------------------------------------------
+
+bool Graphics_layer::on_bind_to_map_() {
+  Map* map = bound_map();
+  if (map == nullptr || !map->vector_pipeline()) return false;
+  Bound_lock lock(*this);
+  create_or_recreate_graphic_buffer_();
+  const auto mode = selection_symbol_ ? Graphic::selection_symbol : Graphic::halo;
+  for (const auto& entry : graphics_) {
+    entry.second->set_selection_draw_mode(mode);
+    create_or_replace_sequences_for_graphic_async_(entry.second, Sequence_update_type::create_or_update);
+  }
+  set_changed_();
+  return true;
+}
+
+void Graphics_layer::on_unbind_from_map_() {
+  Map* map = bound_map();
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!graphic_buffer_) return;
+  clear_pending_sequence_updates_();
+  for (const auto& entry : graphics_) unregister_symbol_(entry.second->query_symbol());
+  drop_all_sequences_();
+  unregister_symbol_(selection_symbol_);
+  if (renderer_) {
+    Renderer::Symbols symbols;
+    renderer_->query_symbols_(symbols);
+    for (const auto& symbol : symbols) unregister_symbol_(symbol);
+  }
+  if (map != nullptr) {
+    map->queue_for_release(graphic_buffer_);
+    if (const auto& pipeline = map->vector_pipeline()) pipeline->shaders_manager()->reset_attributes_state();
+  }
+  graphic_buffer_.reset();
+}
+
+void Graphics_layer::drop_all_sequences_() {
+  for (const auto& entry : graphics_) entry.second->delete_sequences();
+}
+
+void Graphics_layer::unregister_symbol_(const std::shared_ptr<Symbol>& symbol) {
+  if (!graphic_buffer_) return;
+  if (const auto symbol_2D = std::dynamic_pointer_cast<Symbol_2D>(symbol)) symbol_2D->unregister_symbol(graphic_buffer_);
+}
+
+// --- GPU resources ----------------------------------------------------------
+
+void Graphics_layer::init_graphics_hardware_resources_(const std::shared_ptr<HAL::Device>& device) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (graphic_buffer_) graphic_buffer_->init_graphics_hardware_resources(device);
+}
+
+void Graphics_layer::release_graphics_hardware_resources() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (graphic_buffer_) graphic_buffer_->release_renderer_resources();
+  }
+  hardware_resources_initialized_ = false;
+}
+
+// --- Settings ---------------------------------------------------------------
+
+void Graphics_layer::set_renderer(const std::shared_ptr<Renderer>& renderer) {
+  Bound_lock lock(*this);
+  const std::shared_ptr<Layer> self = std::dynamic_pointer_cast<Layer>(shared_from_this());
+  if (renderer_) renderer_->on_unbind_from_layer(self);
+  renderer_ = renderer;
+  if (renderer_) renderer_->on_bind_to_layer(self);
+  fringe_ = Geometry::Envelope_2D(0, 0, 0, 0);
+  create_or_replace_all_graphic_sequences_();
+  set_changed_();
+}
+
+void Graphics_layer::set_selection_symbol(const std::shared_ptr<Symbol>& symbol) {
+  Bound_lock lock(*this);
+  unregister_symbol_(selection_symbol_);
+  selection_symbol_ = symbol;
+  fringe_ = Geometry::Envelope_2D(0, 0, 0, 0);
+  if (bound_map() == nullptr || graphics_.empty()) return;
+  const auto mode = symbol ? Graphic::selection_symbol : Graphic::halo;
+  for (const auto& entry : graphics_) {
+    entry.second->set_selection_draw_mode(mode);
+    if (entry.second->selected()) {
+      create_or_replace_sequences_for_graphic_async_(entry.second, Sequence_update_type::create_or_update);
+    }
+  }
+}
+
+void Graphics_layer::set_marker_anchor_mode(Marker_transformation_anchor mode) {
+  Bound_lock lock(*this);
+  if (mode == marker_anchor_mode_) return;
+  marker_anchor_mode_ = mode;
+  create_or_replace_all_graphic_sequences_();
+}
+
+Graphics_layer::Marker_transformation_anchor Graphics_layer::marker_anchor_mode() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return marker_anchor_mode_;
+}
+
+void Graphics_layer::regenerate_graphics() {
+  Bound_lock lock(*this);
+  create_or_replace_all_graphic_sequences_();
+}
+
+void Graphics_layer::set_build_failure_callback(Build_failure_callback callback) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  build_failure_callback_ = std::move(callback);
+}
+
+void Graphics_layer::set_asynchronous_updates_(int updates) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  asynchronous_updates_ = updates;
+}
+
+void Graphics_layer::set_buffer_type_(HAL::Buffer_type type) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  buffer_type_ = type;
+}
+
+std::shared_ptr<Graphic_buffer> Graphics_layer::graphic_buffer() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return graphic_buffer_;
+}
+
+HAL::Buffer_type Graphics_layer::buffer_type() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return buffer_type_;
+}
+
+double Graphics_layer::cached_resolution() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return cached_resolution_;
+}
+
+// --- Symbol resources -------------------------------------------------------
+
+void Graphics_layer::bind_to_symbol(const std::shared_ptr<Symbol_image>& symbol,
+                                    const std::shared_ptr<HAL::Image_ARGB_32>&) {
+  const auto symbol_2D = std::dynamic_pointer_cast<Symbol_2D>(symbol);
+  if (!symbol_2D) return;
+  Bound_lock lock(*this);
+  unregister_symbol_(symbol_2D);
+  std::string name;
+  symbol_2D->get_unique_name_(name, 0);
+  replace_placeholder_sequences_(name);
+}
+
+void Graphics_layer::bind_to_symbol(const std::shared_ptr<Texture_font_symbol>& symbol,
+                                    const std::shared_ptr<Texture_font>& font) {
+  if (!symbol) return;
+  Bound_lock lock(*this);
+  std::shared_ptr<Textures_manager> manager;
+  if (font) {
+    if (const auto mosaic = font->mosaic.lock()) manager = mosaic->manager().lock();
+  }
+  symbol->bind_texture_font(manager);
+  replace_placeholder_sequences_(symbol->texture_font_uri());
+}
+
+void Graphics_layer::replace_placeholder_sequences_(const std::string& name) {
+  for (const auto& entry : graphics_) {
+    if (entry.second->has_placeholder_sequence_for(name)) {
+      create_or_replace_sequences_for_graphic_async_(entry.second, Sequence_update_type::create_or_update);
+    }
+  }
+}
 
 }  // namespace Map_renderer
 }  // namespace Kaldo_pelltide

@@ -1,27 +1,291 @@
-// Graphics_layer: the layer of application graphics (type graphics). The
-// graphic model, symbols and GPU sequences come with the graphics layers; here
-// the layer is a drawable 2D layer that draws nothing yet. Threads as for
-// Drawable_layer_2D.
+// Graphics_layer: the GPU graphics layer. It holds graphics (Graphic_2D) under
+// process-wide identifiers and draws them through one graphic buffer of the
+// map's vector pipeline, which exists only while the layer is bound. Sequences
+// are built on the map's dispatch workers in slices of about 20 ms; prepare
+// runs on the Pulse thread, draw on the GL thread. Made only by create and
+// held by std::shared_ptr.
+// Lock order: the layer mutex, then a binding lock or the map's release-list
+// lock (never the reverse); the binding mutex is never held while waiting for
+// the layer mutex.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <list>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
 
+#include "geometry/core/envelope_2d.h"
+#include "geometry/core/point_2d.h"
+#include "hal/state/sequence_enums.h"
+#include "map_renderer/graphics/graphics_container.h"
 #include "map_renderer/layers/drawable_layer_2d.h"
+#include "map_renderer/pipeline/graphic_buffer.h"
+#include "map_renderer/pipeline/symbol_resource_bind.h"
+#include "map_renderer/view/time_extent.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
 
-class Graphics_layer : public Drawable_layer_2D {
+class Graphic_2D;
+
+class Graphics_layer : public Drawable_layer_2D, public Graphics_container, public Symbol_resource_bind {
  protected:
   struct Private_key {
     explicit Private_key() = default;
   };
 
  public:
-  static std::shared_ptr<Graphics_layer> create(const std::shared_ptr<Spatial_reference_status_callback>& callback);
+  // What a scheduled graphic gets built: nothing (only its symbol and text
+  // visibility are resolved), all its sequences, or only the parts that
+  // depend on the map scale. A request of create_or_update raises a pending
+  // scale_dependent; every other combination keeps the pending type.
+  enum class Sequence_update_type : int { none = 0, create_or_update = 1, scale_dependent = 2 };
+  // The pivot of marker transformations: the marker symbol's offset (0), or
+  // the point itself (any other value).
+  enum class Marker_transformation_anchor : int { marker_offset = 0, graphic_point = 1 };
 
-  Graphics_layer(Private_key, const std::shared_ptr<Spatial_reference_status_callback>& callback);
+  // The one message a layer keeps in its map's dispatch queue while
+  // sequences wait to be built.
+  class Sequence_update_message : public Layer_2D::Message {
+   public:
+    explicit Sequence_update_message(const std::shared_ptr<Layer_2D>& layer) : Layer_2D::Message(layer) {}
+  };
+
+  // The store's hash and equality: by the identifier itself.
+  struct Graphic_hash {
+    std::size_t operator()(int id) const { return static_cast<std::size_t>(static_cast<unsigned>(id)); }
+  };
+  struct Graphic_equal {
+    bool operator()(int a, int b) const { return a == b; }
+  };
+
+  // Told, on the worker thread and without the layer mutex, of every graphic
+  // whose build failed; that graphic left the pending updates and keeps its
+  // previous sequences until it is scheduled again.
+  using Build_failure_callback = std::function<void(int id, const std::string& message)>;
+
+  // The slice a worker builds in before it lets other threads in.
+  static constexpr double slice_milliseconds = 20.0;
+  // The graphic buffer's least interval between vertex-buffer refreshes.
+  static constexpr double buffer_update_interval_ms = 40.0;
+
+  // Update mode 1.
+  static std::shared_ptr<Graphics_layer> create(const std::shared_ptr<Spatial_reference_status_callback>& callback);
+  static std::shared_ptr<Graphics_layer> create(const std::shared_ptr<Spatial_reference_status_callback>& callback,
+                                                Graphic_buffer_update_mode mode);
+
+  Graphics_layer(Private_key, const std::shared_ptr<Spatial_reference_status_callback>& callback,
+                 Graphic_buffer_update_mode mode = Graphic_buffer_update_mode(1));
   ~Graphics_layer() override;
+
+  const Geometry::Envelope_2D* full_extent() const override;
+
+  // --- Graphics_container ---------------------------------------------------
+
+  // Throws std::shared_ptr<Common::Exception> "Layer has already been
+  // initialized!" the second time; nothing changes then.
+  void initialize(const std::shared_ptr<Geometry::Spatial_reference>& spatial_reference,
+                  const std::list<std::shared_ptr<Geometry::Spatial_reference>>* supported,
+                  const Geometry::Envelope_2D* extent) override;
+  // Resets the fringe, rebuilds every graphic and marks the layer changed.
+  void set_renderer(const std::shared_ptr<Renderer>& renderer) override;
+  const std::shared_ptr<Renderer>& renderer() const override { return renderer_; }
+  bool has_renderer() const override { return renderer_ != nullptr; }
+
+  // Graphics that are no Graphic_2D are ignored like null ones.
+  int add_graphic(const std::shared_ptr<Graphic>& graphic) override;
+  void add_graphics(const std::vector<std::shared_ptr<Graphic>>& graphics, int& first_id, int& last_id) override;
+  std::size_t graphics_count() const override;
+  std::vector<int> get_graphics_ids() const override;
+  std::vector<std::shared_ptr<Graphic>> get_graphics() const override;
+  // Throw std::shared_ptr<Common::Exception> "Invalid graphic ID!" for an
+  // identifier the layer does not hold and "Graphic pointer must not be
+  // null!" for a null graphic; in replace_graphics the entries before stay
+  // replaced.
+  void replace_graphic(int id, const std::shared_ptr<Graphic>& graphic) override;
+  void replace_graphics(const std::map<int, std::shared_ptr<Graphic>>& graphics) override;
+  // Throws "Invalid graphic ID!" for an identifier the layer does not hold:
+  // remove_graphic changes nothing then; remove_graphics keeps the earlier
+  // ones removed and announces nothing.
+  void remove_graphic(int id) override;
+  void remove_graphics(const std::vector<int>& ids) override;
+  void remove_all_graphics() override;
+
+  std::optional<int> highest_draw_index_in_use() const override;
+  std::optional<int> lowest_draw_index_in_use() const override;
+
+  const std::shared_ptr<Symbol>& selection_symbol() const override { return selection_symbol_; }
+  void set_selection_symbol(const std::shared_ptr<Symbol>& symbol) override;
+  // Plain settings: no lock, no rebuild.
+  bool selectable() const override { return selectable_; }
+  void set_selectable(bool selectable) override { selectable_ = selectable; }
+  std::vector<int> get_selected_graphic_ids() const override;
+  void set_geometry_type(const Geometry_type& type) override { geometry_type_ = type; }
+  Geometry_type geometry_type() const override { return geometry_type_; }
+  const std::string& start_time_field() const override { return start_time_field_; }
+  void set_start_time_field(const std::string& field) override { start_time_field_ = field; }
+  const std::string& end_time_field() const override { return end_time_field_; }
+  void set_end_time_field(const std::string& field) override { end_time_field_ = field; }
+  std::int64_t time_offset() const override { return time_offset_; }
+  void set_time_offset(std::int64_t offset) override { time_offset_ = offset; }
+
+  // --- Layer-wide settings --------------------------------------------------
+
+  // An unchanged mode does nothing; otherwise every graphic is rebuilt.
+  void set_marker_anchor_mode(Marker_transformation_anchor mode);
+  Marker_transformation_anchor marker_anchor_mode() const;
+  // Rebuilds every graphic.
+  void regenerate_graphics();
+  void set_build_failure_callback(Build_failure_callback callback);
+
+  // The graphic buffer (null while unbound) and the kind of index buffer
+  // the next one gets.
+  std::shared_ptr<Graphic_buffer> graphic_buffer() const;
+  HAL::Buffer_type buffer_type() const;
+  // The map units per pixel the sequences were last built for.
+  double cached_resolution() const;
+
+  // --- Drawable ---------------------------------------------------------------
+
+  // Pulse thread: compares the frame with what the sequences were built for
+  // and schedules rebuilds; whether the frame must be drawn again. The
+  // render properties and the dispatch thread are not used.
+  bool prepare(std::shared_ptr<Render_properties>& render_properties, Common::Queued_thread* dispatch_thread,
+               const std::shared_ptr<Display_properties>& display) override;
+  // GL thread: draws the buffer, through the map's offscreen buffer at the
+  // layer's opacity when that is below 1.
+  void draw(const std::shared_ptr<HAL::Device>& device, const std::shared_ptr<Render_properties>& render_properties,
+            const std::shared_ptr<Display_properties>& display) override;
+  void release_graphics_hardware_resources() override;
+  void init_graphics_hardware_resources_(const std::shared_ptr<HAL::Device>& device) override;
+  // Whether sequences are still waiting to be built.
+  bool processing_() override;
+
+  // --- Symbol_resource_bind ----------------------------------------------------
+
+  void bind_to_symbol(const std::shared_ptr<Symbol_image>& symbol,
+                      const std::shared_ptr<HAL::Image_ARGB_32>& image) override;
+  void bind_to_symbol(const std::shared_ptr<Texture_font_symbol>& symbol,
+                      const std::shared_ptr<Texture_font>& font) override;
+
+ protected:
+  // Binding: a new graphic buffer and every graphic scheduled; false without
+  // a vector pipeline. Unbinding drops the pending updates and every
+  // sequence and hands the buffer to the map's release list.
+  bool on_bind_to_map_() override;
+  void on_unbind_from_map_() override;
+  // Worker: builds the pending graphics until none is left.
+  void process_message_(const std::shared_ptr<Message>& message) override;
+
+  // 1: sequences are built on dispatch workers; 0: at once, on the thread
+  // that schedules them (the label and location layers).
+  void set_asynchronous_updates_(int updates);
+  // The kind of index buffer the next graphic buffer gets (for layers that
+  // must not rely on 32-bit indices).
+  void set_buffer_type_(HAL::Buffer_type type);
+
+  // The operations below expect the caller to hold mutex_.
+  // The stored graphic; throws "Invalid graphic ID!" when there is none.
+  std::shared_ptr<Graphic_2D> get_graphic_by_id_(int id) const;
+  void create_or_replace_sequences_for_graphic_async_(const std::shared_ptr<Graphic_2D>& graphic,
+                                                      Sequence_update_type type);
+  void create_or_replace_all_graphic_sequences_();
+  void refresh_all_scale_dependent_graphic_sequences_();
+  void clear_pending_sequence_updates_();
+  void clear_pending_sequence_updates_(const std::shared_ptr<Graphic_2D>& graphic);
+  void create_or_update_sequences_for_graphic_(const std::shared_ptr<Graphic_2D>& graphic, Sequence_update_type type);
+  std::shared_ptr<Symbol> query_symbol_for_graphic_(const std::shared_ptr<Graphic_2D>& graphic);
+  Geometry::Point_2D transformation_anchor_(const std::shared_ptr<Symbol>& symbol) const;
+  Geometry::Point_2D transformation_anchor_(const std::shared_ptr<Graphic_2D>& graphic);
+  void create_or_recreate_graphic_buffer_();
+  void replace_graphic_(int id, const std::shared_ptr<Graphic>& graphic);
+  void recalc_draw_index_range_() const;
+  void filter_for_time_extent_();
+  void convert_line_sequences_to_map_coordinates_();
+  void recalc_fringe_();
+  void replace_placeholder_sequences_(const std::string& name);
+
+  // The layer mutex: guards everything below but the plain settings.
+  mutable std::mutex mutex_;
+
+ private:
+  struct Build_failure {
+    int id;
+    std::string message;
+  };
+  // The layer's binding held around the layer mutex (taken in this order,
+  // released in the reverse), so that an unbinding requested meanwhile runs
+  // only once the mutex is free: it takes the mutex itself.
+  struct Bound_lock {
+    explicit Bound_lock(Graphics_layer& layer) : binding(layer.self_()), lock(layer.mutex_) {}
+    Map_binding_locker binding;
+    std::unique_lock<std::mutex> lock;
+  };
+
+  std::shared_ptr<Layer_2D> self_();
+  // One slice pass of the worker; the builds that failed in it.
+  void do_sequence_updates_(std::vector<Build_failure>& failures);
+  // Both bounds after a graphic with that draw index joined the store.
+  void draw_index_added_(int draw_index) const;
+  void draw_index_removed_(int draw_index) const;
+  // Takes out and drops every graphic's sequences, the buffer untouched.
+  void drop_all_sequences_();
+  void unregister_symbol_(const std::shared_ptr<Symbol>& symbol);
+  void prepare_new_graphic_(int id, const std::shared_ptr<Graphic_2D>& graphic);
+  // What a frame with this display needs: the result so far comes in and goes out.
+  bool prepare_bound_(const Display_properties& display, bool result);
+
+  Geometry::Envelope_2D full_extent_;  // set only by initialize
+  // Guarded by mutex_.
+  std::unordered_map<int, std::shared_ptr<Graphic_2D>, Graphic_hash, Graphic_equal> graphics_;
+  std::shared_ptr<Graphic_buffer> graphic_buffer_;
+  HAL::Buffer_type buffer_type_ = HAL::Buffer_type::index_32;
+  Graphic_buffer_update_mode update_mode_;
+  std::shared_ptr<Renderer> renderer_;
+  std::shared_ptr<Symbol> selection_symbol_;
+  // How far symbols reach beyond their geometries; all zeros: to be recomputed.
+  Geometry::Envelope_2D fringe_{0, 0, 0, 0};
+  // Cached bounds; empty: to be recomputed (const queries fill them).
+  mutable std::optional<int> highest_draw_index_;
+  mutable std::optional<int> lowest_draw_index_;
+  bool labels_visible_state_ = true;
+  double cached_resolution_ = 1.0;
+  bool hardware_resources_initialized_ = false;
+  // The last frame's display values.
+  double world_width_ = 0;
+  bool wrap_around_ = false;
+  bool map_moving_ = false;
+  std::thread::id GL_thread_;
+  bool resolution_change_pending_ = false;
+  bool lines_converted_ = false;
+  Marker_transformation_anchor marker_anchor_mode_ = Marker_transformation_anchor::graphic_point;
+  Time_extent time_extent_;
+  // A graphic is queued exactly when its identifier has a pending type.
+  std::deque<std::shared_ptr<Graphic_2D>> pending_queue_;
+  std::unordered_map<int, Sequence_update_type> pending_types_;
+  int asynchronous_updates_ = 1;
+  Build_failure_callback build_failure_callback_;
+
+  // Plain settings, unguarded.
+  bool selectable_ = true;
+  Geometry_type geometry_type_ = Geometry_type(0x07000000);
+  std::string start_time_field_;
+  std::string end_time_field_;
+  std::int64_t time_offset_ = 0;
+
+  // True from posting a Sequence_update_message until the worker finds the
+  // queue empty (changed under mutex_).
+  std::atomic<bool> update_posted_{false};
 };
 
 }  // namespace Map_renderer

@@ -79,7 +79,7 @@ int Group_layer_2D::join_(const std::shared_ptr<Layer>& layer, int index, const 
   Map_binding_locker binding(shared_from_this());
   if (binding.locked()) {
     auto* child = dynamic_cast<Layer_2D*>(layer.get());
-    if (child == nullptr || !child->bind_to_map_(binding.map().get())) {
+    if (child == nullptr || !child->bind_to_map_(binding.map())) {
       Common::throw_exception("Unable to bind layer to map.", where);
     }
   }
@@ -98,7 +98,7 @@ int Group_layer_2D::join_(const std::shared_ptr<Layer>& layer, int index, const 
   wrap_around_support_ = 0;
   if (binding.locked()) {
     lock.unlock();
-    clear_map_drawables_(binding.map().get());
+    clear_map_drawables_(binding.map());
   }
   return position;
 }

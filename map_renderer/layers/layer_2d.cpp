@@ -36,8 +36,8 @@ Layer_2D::Map_binding_locker::Map_binding_locker(const std::shared_ptr<Layer_2D>
   if (bound == nullptr) return;
   // A map already being destroyed has no shared reference left: the count
   // is given back at once, since unbinding waits for it to reach 0.
-  map_ = bound->weak_from_this().lock();
-  if (map_) {
+  if (!bound->weak_from_this().expired()) {
+    map_ = bound;
     locked_ = true;
   } else {
     layer_->unlock_map_binding_();

@@ -37,7 +37,10 @@ class Layer_2D : public virtual Layer, public std::enable_shared_from_this<Layer
   };
 
   // Holds the layer's binding for a scope: while locked() the layer is bound
-  // and map() may be used.
+  // and map() may be used. The count alone keeps the map usable (its
+  // destruction waits for every holder); the locker takes no share of the
+  // map, so it never ends up destroying the map on its own thread (on a
+  // dispatch worker that would wait for the worker pool, itself included).
   class Map_binding_locker {
    public:
     explicit Map_binding_locker(const std::shared_ptr<Layer_2D>& layer);
@@ -46,11 +49,11 @@ class Layer_2D : public virtual Layer, public std::enable_shared_from_this<Layer
     Map_binding_locker& operator=(const Map_binding_locker&) = delete;
 
     bool locked() const { return locked_; }
-    const std::shared_ptr<Map>& map() const { return map_; }
+    Map* map() const { return map_; }
 
    private:
     std::shared_ptr<Layer_2D> layer_;
-    std::shared_ptr<Map> map_;
+    Map* map_ = nullptr;
     bool locked_ = false;
   };
 

@@ -29,7 +29,7 @@ int power_of_two_above(int side) { return int(std::pow(2.0, std::ceil(std::log(d
 
 }  // namespace
 
-bool Texture_mosaic::s_non_power_of_two_textures_are_supported = false;
+std::atomic<bool> Texture_mosaic::s_non_power_of_two_textures_are_supported{false};
 
 Texture_mosaic::Texture_mosaic(Private_key, int width, int height, bool halo_half)
     : image_(HAL::Image_ARGB_32::create(width, height)), halo_half_(halo_half) {

@@ -6,6 +6,7 @@
 // std::shared_ptr (made only by create).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -50,9 +51,10 @@ class Texture_mosaic : public std::enable_shared_from_this<Texture_mosaic> {
     std::int32_t right;
   };
 
-  // False at start; the vector pipeline sets it from the device. While false
-  // single-glyph atlases are raised to powers of two.
-  static bool s_non_power_of_two_textures_are_supported;
+  // False at start; the vector pipeline sets it from the device on the GL
+  // thread while workers make atlases. While false single-glyph atlases are
+  // raised to powers of two.
+  static std::atomic<bool> s_non_power_of_two_textures_are_supported;
 
   // An empty atlas, transparent white. halo_half: the lower half holds the
   // halo copies of the glyphs.

@@ -9,6 +9,7 @@
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
 #include "geometry/operators/clip/clipper.h"
+#include "geometry/operators/relational/area_crossing_matrix.h"
 #include "geometry/operators/relational/relational_helpers.h"
 #include "geometry/operators/relational/relational_operations.h"
 #include "geometry/topology/crack_and_cluster.h"
@@ -335,9 +336,24 @@ void Relational_operations_matrix::set_remaining_predicates_to_false_() {
 void Relational_operations_matrix::set_edit_shape_crack_and_cluster_(const std::shared_ptr<Edit_shape>& shape,
                                                                      double tolerance, Progress_tracker* tracker) {
   Crack_and_cluster::execute(*shape, tolerance, tracker);
-  for (int g = shape->get_first_geometry(); g != -1; g = shape->get_next_geometry(g))
-    if (shape->get_geometry_type(g) == Geometry::polygon) Simplificator::execute(*shape, g, -1, false);
-  set_edit_shape_(shape);
+  simplify_polygons_(*shape);
+}
+
+void Relational_operations_matrix::simplify_polygons_(Edit_shape& shape) {
+  for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g))
+    if (shape.get_geometry_type(g) == Geometry::polygon) Simplificator::execute(shape, g, -1, false);
+}
+
+bool Relational_operations_matrix::crossing_cells_(Edit_shape& shape, int a, int b, double tolerance,
+                                                   Progress_tracker* tracker, int cells[9]) {
+  Crack_and_cluster::execute(shape, tolerance, tracker);
+  // Where the boundaries cross cleanly, the vertices alone give every cell;
+  // two simple rings need not even be oriented first.
+  const Area_crossing_matrix::Verdict verdict = Area_crossing_matrix::evaluate(shape, a, b, false, cells);
+  if (verdict == Area_crossing_matrix::Verdict::cells) return true;
+  simplify_polygons_(shape);
+  return verdict == Area_crossing_matrix::Verdict::simplify_first &&
+         Area_crossing_matrix::evaluate(shape, a, b, true, cells) == Area_crossing_matrix::Verdict::cells;
 }
 
 void Relational_operations_matrix::set_edit_shape_(const std::shared_ptr<Edit_shape>& shape) {
@@ -379,7 +395,13 @@ bool Relational_operations_matrix::evaluate_(const Geometry& a, const Geometry& 
   const auto shape = std::make_shared<Edit_shape>();
   const int ga = shape->add_geometry(a);
   const int gb = shape->add_geometry(b);
-  set_edit_shape_crack_and_cluster_(shape, tolerance, tracker);
+  if (preset == &Relational_operations_matrix::set_area_area_predicates_) {
+    int cells[9];
+    if (crossing_cells_(*shape, ga, gb, tolerance, tracker, cells)) return relation_compare_(cells, pattern);
+  } else {
+    set_edit_shape_crack_and_cluster_(shape, tolerance, tracker);
+  }
+  set_edit_shape_(shape);
   if (a.get_geometry_type() == Geometry::polyline) {
     cluster_index_a_ = topo_graph_.create_user_index_for_clusters();
     mark_clusters_(ga, topo_graph_, cluster_index_a_);

@@ -3,7 +3,8 @@
 // go to Relational_operations; the others are read off a topology graph of
 // both geometries, cell by cell, only as far as the pattern asks, with the
 // cells that the dimensions fix preset. Points against points, a multipoint
-// against a point and a polygon against a point need no graph. relate()
+// against a point and a polygon against a point need no graph, nor two
+// polygons whose boundaries cross cleanly (Area_crossing_matrix). relate()
 // keeps no shared state; an instance is the evaluation state of one pair and
 // lives on one thread's stack.
 #pragma once
@@ -95,11 +96,19 @@ class Relational_operations_matrix {
   // Writes a preset cell when the pattern asks for it.
   void preset_(int cell, int value);
 
-  // Runs a graph pair routine over two geometries of a new edit shape.
+  // Runs a graph pair routine over two geometries of a new edit shape; two
+  // polygons whose boundaries cross cleanly need no graph.
   bool evaluate_(const Geometry& a, const Geometry& b, double tolerance, const std::string& pattern,
                  void (Relational_operations_matrix::*preset)(), bool half_edges, Progress_tracker* tracker);
+  // Cracks and clusters the shape, then simplifies its polygons.
   void set_edit_shape_crack_and_cluster_(const std::shared_ptr<Edit_shape>& shape, double tolerance,
                                          Progress_tracker* tracker);
+  static void simplify_polygons_(Edit_shape& shape);
+  // Prepares the shape of two polygons a and b as the above does; true,
+  // with the cells, where their boundaries cross cleanly.
+  static bool crossing_cells_(Edit_shape& shape, int a, int b, double tolerance, Progress_tracker* tracker,
+                              int cells[9]);
+  // Builds the graph of the prepared shape.
   void set_edit_shape_(const std::shared_ptr<Edit_shape>& shape);
   void mark_clusters_(int geometry, Topo_graph& graph, int index);
   void compute_matrix_topo_graph_half_edges_(int a, int b);

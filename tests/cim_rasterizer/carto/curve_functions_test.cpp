@@ -71,6 +71,23 @@ TEST(Curve_functions, get_lengths_2D_as_get_length_2D) {
   }
 }
 
+TEST(Curve_functions, get_quotients_as_one_division_each) {
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+  const std::vector<double> values = {1, 0, 7.3, inf, 1e-310, nan, 2.5, 1e300, 0.1, 3, 5};
+  for (const double divisor : {0.83, 3.0, 1e-310, inf}) {
+    for (size_t count = 0; count <= values.size(); ++count) {
+      SCOPED_TRACE(std::to_string(divisor) + " " + std::to_string(count));
+      std::vector<double> quotients(count + 1, -1.0);
+      get_quotients(values.data(), int(count), divisor, quotients.data());
+      for (size_t i = 0; i < count; ++i) {
+        const double expected = values[i] / divisor;
+        EXPECT_EQ(std::memcmp(&quotients[i], &expected, sizeof expected), 0) << i << ": " << quotients[i];
+      }
+      EXPECT_EQ(quotients[count], -1.0);  // nothing written past the count
+    }
+  }
+}
+
 TEST(Curve_functions, get_point_along) {
   const Geo::Polyline g = three_four();
   struct Case {

@@ -219,6 +219,32 @@ TEST(Geometry_walker, curves) {
   EXPECT_EQ(walker.next_curve(1), nullptr);
 }
 
+// The curves are the walker's: whatever the caller did to one returned
+// before, the next curve holds the piece alone, for short and long pieces.
+TEST(Geometry_walker, next_curve_after_the_caller_changed_its_curves) {
+  std::vector<Geo::Point_2D> xs;
+  for (int x = 0; x <= 80; ++x) xs.push_back({double(x), 0});
+  const auto line = polyline({xs});
+  Geometry_walker walker;
+  ASSERT_TRUE(walker.init(line, 0, Dash_pattern(), false));
+  auto piece = [](double from, double to) {
+    std::vector<Geo::Point_2D> p{{from, 0}};
+    for (int x = int(std::floor(from)) + 1; x < to; ++x) p.push_back({double(x), 0});
+    p.push_back({to, 0});
+    return Paths{p};
+  };
+  const double steps[][2] = {{0, 0.5}, {0.5, 0.75}, {0.75, 2.5}, {2.5, 2.75}, {2.75, 40.5}, {40.5, 70.25}, {70.25, 71}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step[1]);
+    const std::shared_ptr<Geo::Polyline> curve = walker.next_curve(step[1] - step[0]);
+    ASSERT_NE(curve, nullptr);
+    expect_paths(paths_of(*curve), piece(step[0], step[1]));
+    // Grown by a vertex and a second path, as a caller may leave it.
+    curve->line_to(9, 9);
+    curve->add_path(*line, 0, true);
+  }
+}
+
 TEST(Geometry_walker, closed_path_walks_round_to_its_start) {
   const auto square = polygon({{{0, 0}, {0, 2}, {2, 2}, {2, 0}}});
   Geometry_walker walker;

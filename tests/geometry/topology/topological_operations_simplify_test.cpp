@@ -188,6 +188,43 @@ TEST(Topological_operations, planar_simplify_marks_strongly_simple_where_the_spl
   }
 }
 
+// An open path meeting itself nowhere comes back as it is; one through its
+// own vertex, or back to its start, is split there by the graph.
+TEST(Topological_operations, planar_simplify_gives_a_lone_clean_path_back_as_it_is) {
+  Test_paths zigzag(1);
+  for (int i = 0; i < 20; ++i) zigzag[0].push_back({double(i), double(i % 2)});
+  // Round below and back up to the zigzag's vertex (10, 0), or round
+  // above and back to its start, touching nothing on the way.
+  Test_paths through_a_vertex = zigzag, back_to_start = zigzag;
+  for (const Point_2D& p : Test_ring{{19, -5}, {10, -5}, {10, 0}}) through_a_vertex[0].push_back(p);
+  for (const Point_2D& p : Test_ring{{19, 5}, {-1, 5}, {-1, 0}, {0, 0}}) back_to_start[0].push_back(p);
+  const struct {
+    const char* what;
+    Test_paths paths;
+    int paths_out;
+    bool as_is;
+  } cases[] = {
+      {"a zigzag", zigzag, 1, true},
+      {"a path through its own vertex", through_a_vertex, 3, false},
+      {"a path back to its start", back_to_start, 1, false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    const std::shared_ptr<Multi_vertex_geometry> input = polyline_of(k.paths);
+    const double tolerance = tolerance_of(*input);
+    const std::shared_ptr<Geometry> out =
+        Topological_operations::planar_simplify(input, tolerance, false, true, nullptr);
+    const std::shared_ptr<Geometry> full =
+        Topological_operations::planar_simplify(input, tolerance, false, false, nullptr);
+    EXPECT_EQ(path_count(*out), k.paths_out);
+    EXPECT_TRUE(out->equals(*full)) << "differs from cracking always";
+    if (k.as_is) {
+      EXPECT_TRUE(out->equals(*input));
+      EXPECT_EQ(recorded_simplicity(*out, tolerance), 2);
+    }
+  }
+}
+
 TEST(Topological_operations, planar_simplify_runs_crack_and_cluster_where_one_sweep_gives_up) {
   // A ring with an edge far shorter than the tolerance: the single sweep
   // leaves it to the full loop.

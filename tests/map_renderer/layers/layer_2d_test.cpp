@@ -84,7 +84,7 @@ TEST(Layer_2D, forced_unbinding_waits_for_every_holder) {
   layer->bind_to_map_(map.get());
   auto holder = std::make_unique<Layer_2D::Map_binding_locker>(layer);
   ASSERT_TRUE(holder->locked());
-  EXPECT_EQ(holder->map(), map);
+  EXPECT_EQ(holder->map(), map.get());
   EXPECT_EQ(layer->binding_lock_count(), 1);
   std::atomic<bool> done{false};
   std::thread remover([&] {
@@ -211,10 +211,10 @@ TEST(Labelable, registers_only_while_wanted_and_shown) {
 TEST(Labelable, attributes_are_the_union_of_the_classes) {
   Labeled layer;
   layer.add_label_class(std::make_shared<Labeling::Label_class>(
-      std::make_shared<Labeling::Label_expression>(std::set<std::string>{"A", "B"})));
+      std::make_shared<Labeling::Label_expression_>("[A] CONCAT [B]")));
   EXPECT_EQ(layer.labeling_attributes(), (std::set<std::string>{"A", "B"}));
   layer.add_label_class(std::make_shared<Labeling::Label_class>(
-      std::make_shared<Labeling::Label_expression>(std::set<std::string>{"B", "C"})));
+      std::make_shared<Labeling::Label_expression_>("[ B ] + [C]")));
   EXPECT_EQ(layer.labeling_attributes(), (std::set<std::string>{"A", "B", "C"}));
   layer.clear_label_classes();
   EXPECT_TRUE(layer.labeling_attributes().empty());

@@ -1,4 +1,5 @@
 #include "map_renderer/renderers/simple_renderer.h"
+#include "map_renderer/symbols/composite_symbol.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,14 @@ TEST(Simple_renderer, copies_and_assigns_its_symbol) {
   EXPECT_EQ(target->symbol(), held);
   EXPECT_EQ(width_of(held), 2);
   EXPECT_EQ(target->to_JSON(), source->to_JSON());
+  // A symbol of another kind is cloned; the held one is left alone.
+  const auto composite = Composite_symbol::create();
+  source->set_symbol(composite);
+  *target = *source;
+  ASSERT_TRUE(target->symbol());
+  EXPECT_EQ(target->symbol()->type(), Symbol_type::composite_symbol);
+  EXPECT_NE(target->symbol(), composite);
+  EXPECT_EQ(width_of(held), 2);
 }
 
 }  // namespace

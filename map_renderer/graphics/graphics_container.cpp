@@ -1,0 +1,56 @@
+#include "map_renderer/graphics/graphics_container.h"
+
+namespace Kaldo_pelltide {
+namespace Map_renderer {
+
+std::atomic<int> Graphics_container::ms_graphic_id{1};
+
+Graphics_container::~Graphics_container() = default;
+
+int Graphics_container::highest_graphic_id_in_use() const { return ms_graphic_id.load(std::memory_order_relaxed); }
+
+void Graphics_container::add_content_changed_callback(const std::shared_ptr<Content_changed_callback>& callback) {
+  std::lock_guard<std::mutex> guard(callbacks_mutex_);
+  content_changed_callbacks_.insert(callback);
+}
+
+void Graphics_container::remove_content_changed_callback(const std::shared_ptr<Content_changed_callback>& callback) {
+  std::lock_guard<std::mutex> guard(callbacks_mutex_);
+  content_changed_callbacks_.erase(callback);
+}
+
+bool Graphics_container::has_content_changed_callbacks_() const {
+  std::lock_guard<std::mutex> guard(callbacks_mutex_);
+  return !content_changed_callbacks_.empty();
+}
+
+void Graphics_container::graphic_updated_(int id) {
+  // Without listeners no list is made.
+  if (!has_content_changed_callbacks_()) return;
+  announce_(Announcement::updated, std::vector<int>{id});
+}
+
+void Graphics_container::graphics_added_(const std::vector<int>& ids) { announce_(Announcement::added, ids); }
+
+void Graphics_container::graphics_removed_(const std::vector<int>& ids) { announce_(Announcement::removed, ids); }
+
+void Graphics_container::announce_(Announcement what, const std::vector<int>& ids) {
+  std::lock_guard<std::mutex> guard(callbacks_mutex_);
+  for (const auto& callback : content_changed_callbacks_) {
+    if (!callback) continue;
+    switch (what) {
+      case Announcement::added:
+        callback->on_graphics_added(ids);
+        break;
+      case Announcement::updated:
+        callback->on_graphics_updated(ids);
+        break;
+      case Announcement::removed:
+        callback->on_graphics_removed(ids);
+        break;
+    }
+  }
+}
+
+}  // namespace Map_renderer
+}  // namespace Kaldo_pelltide

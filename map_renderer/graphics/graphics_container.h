@@ -1,0 +1,130 @@
+// Graphics_container: the interface of a layer that holds application graphics
+// under integer identifiers. It hands out the process-wide identifiers (from 1,
+// never reused) and keeps the content-changed callbacks that listen to the
+// layer. Any thread; announcements run on the changing thread while it holds
+// the layer's lock, so a callback must not call back into the same layer.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "map_renderer/pipeline/geometry_type.h"
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+class Envelope_2D;
+class Spatial_reference;
+}  // namespace Geometry
+namespace Map_renderer {
+
+class Graphic;
+class Renderer;
+class Symbol;
+
+class Graphics_container {
+ public:
+  // A listener of one container. Owners destroy it through its concrete type.
+  class Content_changed_callback {
+   public:
+    virtual void on_graphics_added(const std::vector<int>& ids) = 0;
+    virtual void on_graphics_updated(const std::vector<int>& ids) = 0;
+    virtual void on_graphics_removed(const std::vector<int>& ids) = 0;
+
+   protected:
+    ~Content_changed_callback() = default;
+  };
+
+  // Whether an attribute change can change how a graphic is drawn; only
+  // symbology_unchanged is told apart, every other value acts as 0.
+  enum Symbology_hint : int { symbology_may_change = 0, symbology_unchanged = 2 };
+
+  virtual ~Graphics_container();
+
+  // The layer's one-time initialisation (each argument may be null).
+  virtual void initialize(const std::shared_ptr<Geometry::Spatial_reference>& spatial_reference,
+                          const std::list<std::shared_ptr<Geometry::Spatial_reference>>* supported,
+                          const Geometry::Envelope_2D* extent) = 0;
+  virtual void set_renderer(const std::shared_ptr<Renderer>& renderer) = 0;
+  virtual const std::shared_ptr<Renderer>& renderer() const = 0;
+  virtual bool has_renderer() const = 0;
+
+  // The new identifier; -1 for a null graphic.
+  virtual int add_graphic(const std::shared_ptr<Graphic>& graphic) = 0;
+  // Adds the non-null graphics in order: first_id and last_id are the first
+  // and last identifiers given, both -1 when none was added, both 0 for an
+  // empty vector.
+  virtual void add_graphics(const std::vector<std::shared_ptr<Graphic>>& graphics, int& first_id, int& last_id) = 0;
+  virtual std::size_t graphics_count() const = 0;
+  virtual std::vector<int> get_graphics_ids() const = 0;
+  // Clones of the held graphics.
+  virtual std::vector<std::shared_ptr<Graphic>> get_graphics() const = 0;
+  virtual void replace_graphic(int id, const std::shared_ptr<Graphic>& graphic) = 0;
+  virtual void replace_graphics(const std::map<int, std::shared_ptr<Graphic>>& graphics) = 0;
+  virtual void remove_graphic(int id) = 0;
+  virtual void remove_graphics(const std::vector<int>& ids) = 0;
+  virtual void remove_all_graphics() = 0;
+
+  // The largest and smallest draw index of the held graphics; none when empty.
+  virtual std::optional<int> highest_draw_index_in_use() const = 0;
+  virtual std::optional<int> lowest_draw_index_in_use() const = 0;
+  // The identifier the next added graphic gets (every one handed out so far
+  // is lower); read without a lock.
+  virtual int highest_graphic_id_in_use() const;
+
+  virtual const std::shared_ptr<Symbol>& selection_symbol() const = 0;
+  virtual void set_selection_symbol(const std::shared_ptr<Symbol>& symbol) = 0;
+  virtual bool selectable() const = 0;
+  virtual void set_selectable(bool selectable) = 0;
+  virtual std::vector<int> get_selected_graphic_ids() const = 0;
+
+  virtual void set_geometry_type(const Geometry_type& type) = 0;
+  virtual Geometry_type geometry_type() const = 0;
+  virtual const std::string& start_time_field() const = 0;
+  virtual void set_start_time_field(const std::string& field) = 0;
+  virtual const std::string& end_time_field() const = 0;
+  virtual void set_end_time_field(const std::string& field) = 0;
+  virtual std::int64_t time_offset() const = 0;
+  virtual void set_time_offset(std::int64_t offset) = 0;
+
+  // A callback already registered (the same pointer) is kept once; removing
+  // an unknown one does nothing. Neither announces anything.
+  virtual void add_content_changed_callback(const std::shared_ptr<Content_changed_callback>& callback);
+  virtual void remove_content_changed_callback(const std::shared_ptr<Content_changed_callback>& callback);
+
+  // Starts at 1 and only grows: taken by the add operations of every layer.
+  static std::atomic<int> ms_graphic_id;
+
+ protected:
+  Graphics_container() = default;
+
+  // The next identifier, in one atomic step.
+  static int take_graphic_id_() { return ms_graphic_id.fetch_add(1); }
+  // One graphic changed: on_graphics_updated with that identifier on every
+  // callback. The caller holds the layer's lock. Without callbacks nothing,
+  // not even the list, is made. A callback's exception propagates.
+  void graphic_updated_(int id);
+  // The same for additions and removals of the given identifiers.
+  void graphics_added_(const std::vector<int>& ids);
+  void graphics_removed_(const std::vector<int>& ids);
+  bool has_content_changed_callbacks_() const;
+
+ private:
+  using Callback_ptr = std::shared_ptr<Content_changed_callback>;
+  enum class Announcement { added, updated, removed };
+  void announce_(Announcement what, const std::vector<int>& ids);
+
+  // Registration and announcement both take it; inside the layer's lock.
+  mutable std::mutex callbacks_mutex_;
+  std::unordered_set<Callback_ptr> content_changed_callbacks_;  // guarded by callbacks_mutex_
+};
+
+}  // namespace Map_renderer
+}  // namespace Kaldo_pelltide

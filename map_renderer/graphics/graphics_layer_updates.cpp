@@ -1,0 +1,412 @@
+// Graphics_layer: the graphics store and the sequence updates (adding,
+// replacing, removing, scheduling, the worker's slices, the symbol of a
+// graphic and the graphic buffer).
+#include <sched.h>
+
+#include <chrono>
+#include <exception>
+
+#include "common/exception.h"
+#include "common/json_exception.h"
+#include "common/process_settings.h"
+#include "map_renderer/core/map.h"
+#include "map_renderer/dispatch/dispatch_thread.h"
+#include "map_renderer/graphic_model/graphic_2d.h"
+#include "map_renderer/graphics/graphics_layer.h"
+#include "map_renderer/pipeline/vector_pipeline.h"
+#include "map_renderer/renderers/renderer.h"
+#include "map_renderer/symbols/marker_symbol.h"
+#include "map_renderer/symbols/symbol.h"
+
+namespace Kaldo_pelltide {
+namespace Map_renderer {
+namespace {
+
+const char k_invalid_id[] = "Invalid graphic ID!";
+const char k_remove_where[] = "virtual void Kaldo_pelltide::Map_renderer::Graphics_layer::remove_graphic(int)";
+const char k_get_where[] =
+    "std::shared_ptr<Kaldo_pelltide::Map_renderer::Graphic> "
+    "Kaldo_pelltide::Map_renderer::Graphics_layer::get_graphic_by_id_(int) const";
+const char k_null_graphic[] = "Graphic pointer must not be null!";
+const char k_replace_where[] =
+    "void Kaldo_pelltide::Map_renderer::Graphics_layer::replace_graphic_(int, const "
+    "std::shared_ptr<Kaldo_pelltide::Map_renderer::Graphic>&)";
+
+// The text of the exception in flight.
+std::string current_exception_text() {
+  try {
+    throw;
+  } catch (const std::shared_ptr<Common::Exception>& e) {
+    return e ? e->what() : std::string();
+  } catch (const std::shared_ptr<Common::JSON_exception>& e) {
+    return e ? e->get_message() : std::string();
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "unknown exception";
+  }
+}
+
+double seconds_now() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+// --- Store ------------------------------------------------------------------
+
+void Graphics_layer::prepare_new_graphic_(int id, const std::shared_ptr<Graphic_2D>& graphic) {
+  graphic->set_id(id);
+  graphic->set_selection_draw_mode(selection_symbol_ ? Graphic::selection_symbol : Graphic::halo);
+}
+
+int Graphics_layer::add_graphic(const std::shared_ptr<Graphic>& graphic) {
+  const auto graphic_2D = std::dynamic_pointer_cast<Graphic_2D>(graphic);
+  if (!graphic_2D) return -1;
+  Bound_lock lock(*this);
+  const int id = take_graphic_id_();
+  prepare_new_graphic_(id, graphic_2D);
+  if (time_filtering() && lock.binding.locked()) {
+    time_extent_ = lock.binding.map()->time_extent();
+    graphic_2D->update_for_time_extent(time_extent_, start_time_field_, end_time_field_, time_offset_);
+  }
+  graphics_[id] = graphic_2D;
+  create_or_replace_sequences_for_graphic_async_(graphic_2D, Sequence_update_type::create_or_update);
+  if (has_content_changed_callbacks_()) graphics_added_({id});
+  draw_index_added_(graphic_2D->draw_index());
+  fringe_ = Geometry::Envelope_2D(0, 0, 0, 0);
+  return id;
+}
+
+void Graphics_layer::add_graphics(const std::vector<std::shared_ptr<Graphic>>& graphics, int& first_id,
+                                  int& last_id) {
+  first_id = last_id = 0;
+  if (graphics.empty()) return;
+  first_id = last_id = -1;
+  Bound_lock lock(*this);
+  const bool time_aware = time_filtering() && lock.binding.locked();
+  if (time_aware) time_extent_ = lock.binding.map()->time_extent();
+  std::vector<int> ids;
+  ids.reserve(graphics.size());
+  for (const auto& graphic : graphics) {
+    const auto graphic_2D = std::dynamic_pointer_cast<Graphic_2D>(graphic);
+    if (!graphic_2D) continue;
+    const int id = take_graphic_id_();
+    prepare_new_graphic_(id, graphic_2D);
+    if (time_aware) {
+      graphic_2D->update_for_time_extent(time_extent_, start_time_field_, end_time_field_, time_offset_);
+    }
+    graphics_[id] = graphic_2D;
+    create_or_replace_sequences_for_graphic_async_(graphic_2D, Sequence_update_type::create_or_update);
+    draw_index_added_(graphic_2D->draw_index());
+    ids.push_back(id);
+  }
+  if (!ids.empty()) {
+    first_id = ids.front();
+    last_id = ids.back();
+  }
+  graphics_added_(ids);
+  fringe_ = Geometry::Envelope_2D(0, 0, 0, 0);
+  set_changed_();
+}
+
+std::size_t Graphics_layer::graphics_count() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return graphics_.size();
+}
+
+std::vector<int> Graphics_layer::get_graphics_ids() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::vector<int> ids;
+  ids.reserve(graphics_.size());
+  for (const auto& entry : graphics_) ids.push_back(entry.first);
+  return ids;
+}
+
+std::vector<int> Graphics_layer::get_selected_graphic_ids() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::vector<int> ids;
+  for (const auto& entry : graphics_) {
+    if (entry.second->selected()) ids.push_back(entry.first);
+  }
+  return ids;
+}
+
+std::vector<std::shared_ptr<Graphic>> Graphics_layer::get_graphics() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::vector<std::shared_ptr<Graphic>> copies;
+  copies.reserve(graphics_.size());
+  for (const auto& entry : graphics_) copies.push_back(entry.second->clone());
+  return copies;
+}
+
+std::shared_ptr<Graphic_2D> Graphics_layer::get_graphic_by_id_(int id) const {
+  const auto found = graphics_.find(id);
+  if (found == graphics_.end()) Common::throw_exception(k_invalid_id, k_get_where);
+  return found->second;
+}
+
+void Graphics_layer::replace_graphic(int id, const std::shared_ptr<Graphic>& graphic) {
+  Bound_lock lock(*this);
+  replace_graphic_(id, graphic);
+}
+
+void Graphics_layer::replace_graphics(const std::map<int, std::shared_ptr<Graphic>>& graphics) {
+  Bound_lock lock(*this);
+  for (const auto& entry : graphics) replace_graphic_(entry.first, entry.second);
+}
+
+void Graphics_layer::replace_graphic_(int id, const std::shared_ptr<Graphic>& graphic) {
+  const auto graphic_2D = std::dynamic_pointer_cast<Graphic_2D>(graphic);
+  if (!graphic_2D) Common::throw_exception(k_null_graphic, k_replace_where);
+  const auto old = get_graphic_by_id_(id);
+  clear_pending_sequence_updates_(old);
+  old->delete_sequences();
+  prepare_new_graphic_(id, graphic_2D);
+  graphics_[id] = graphic_2D;
+  create_or_replace_sequences_for_graphic_async_(graphic_2D, Sequence_update_type::create_or_update);
+  if (graphic_2D->draw_index() != old->draw_index()) {
+    draw_index_added_(graphic_2D->draw_index());
+    draw_index_removed_(old->draw_index());
+  }
+  fringe_ = Geometry::Envelope_2D(0, 0, 0, 0);
+  graphic_updated_(id);
+}
+
+void Graphics_layer::remove_graphic(int id) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const auto found = graphics_.find(id);
+  if (found == graphics_.end()) Common::throw_exception(k_invalid_id, k_remove_where);
+  const std::shared_ptr<Graphic_2D> graphic = found->second;
+  graphics_.erase(found);
+  if (!graphic) return;
+  if (has_content_changed_callbacks_()) graphics_removed_({id});
+  draw_index_removed_(graphic->draw_index());
+  clear_pending_sequence_updates_(graphic);
+  graphic->delete_sequences();
+  fringe_ = Geometry::Envelope_2D(0, 0, 0, 0);
+  set_changed_();
+}
+
+void Graphics_layer::remove_graphics(const std::vector<int>& ids) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (const int id : ids) {
+    const auto graphic = get_graphic_by_id_(id);
+    draw_index_removed_(graphic->draw_index());
+    clear_pending_sequence_updates_(graphic);
+    graphic->delete_sequences();
+    graphics_.erase(id);
+  }
+  graphics_removed_(ids);
+  fringe_ = Geometry::Envelope_2D(0, 0, 0, 0);
+  set_changed_();
+}
+
+void Graphics_layer::remove_all_graphics() {
+  Bound_lock lock(*this);
+  std::vector<int> ids;
+  if (lock.binding.locked()) {
+    clear_pending_sequence_updates_();
+    ids.reserve(graphics_.size());
+    for (const auto& entry : graphics_) {
+      entry.second->delete_sequences();
+      ids.push_back(entry.first);
+    }
+    if (graphic_buffer_) graphic_buffer_->clear_buffer();
+  }
+  graphics_.clear();
+  graphics_removed_(ids);
+  recalc_draw_index_range_();
+  fringe_ = Geometry::Envelope_2D(0, 0, 0, 0);
+  set_changed_();
+}
+
+// --- Scheduling -------------------------------------------------------------
+
+void Graphics_layer::create_or_replace_sequences_for_graphic_async_(const std::shared_ptr<Graphic_2D>& graphic,
+                                                                   Sequence_update_type type) {
+  Map_binding_locker binding(self_());
+  // Unbound layers build nothing: binding schedules every graphic again.
+  if (!binding.locked()) return;
+  if (asynchronous_updates_ == 0) {
+    create_or_update_sequences_for_graphic_(graphic, Sequence_update_type::create_or_update);
+    set_changed_();
+    return;
+  }
+  const auto pending = pending_types_.find(graphic->id());
+  if (pending == pending_types_.end()) {
+    pending_queue_.push_back(graphic);
+    pending_types_.emplace(graphic->id(), type);
+  } else if (type == Sequence_update_type::create_or_update &&
+             pending->second == Sequence_update_type::scale_dependent) {
+    pending->second = Sequence_update_type::create_or_update;
+  }
+  Dispatch_thread* dispatch = binding.map()->dispatch_thread();
+  if (dispatch != nullptr && !update_posted_.exchange(true)) {
+    dispatch->post_message(std::make_shared<Sequence_update_message>(self_()));
+  }
+}
+
+void Graphics_layer::create_or_replace_all_graphic_sequences_() {
+  clear_pending_sequence_updates_();
+  for (const auto& entry : graphics_) {
+    create_or_replace_sequences_for_graphic_async_(entry.second, Sequence_update_type::create_or_update);
+  }
+}
+
+void Graphics_layer::refresh_all_scale_dependent_graphic_sequences_() {
+  for (const auto& entry : graphics_) {
+    if (entry.second->scale_dependent()) {
+      create_or_replace_sequences_for_graphic_async_(entry.second, Sequence_update_type::scale_dependent);
+    }
+  }
+}
+
+void Graphics_layer::clear_pending_sequence_updates_() {
+  pending_queue_.clear();
+  pending_types_.clear();
+}
+
+void Graphics_layer::clear_pending_sequence_updates_(const std::shared_ptr<Graphic_2D>& graphic) {
+  if (pending_types_.erase(graphic->id()) == 0) return;
+  for (auto it = pending_queue_.begin(); it != pending_queue_.end(); ++it) {
+    if (*it == graphic) {
+      pending_queue_.erase(it);
+      break;
+    }
+  }
+}
+
+// --- Building ---------------------------------------------------------------
+
+void Graphics_layer::process_message_(const std::shared_ptr<Message>&) {
+  for (;;) {
+    std::vector<Build_failure> failures;
+    try {
+      do_sequence_updates_(failures);
+    } catch (const std::shared_ptr<Common::Exception>&) {
+    } catch (const std::exception&) {
+    }
+    Build_failure_callback report;
+    bool done = false;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!failures.empty()) report = build_failure_callback_;
+      if (pending_queue_.empty()) {
+        update_posted_.exchange(false);
+        done = true;
+      }
+    }
+    // Reported outside the layer mutex: the callback may use the layer.
+    if (report) {
+      for (const auto& failure : failures) report(failure.id, failure.message);
+    }
+    if (done) return;
+  }
+}
+
+void Graphics_layer::do_sequence_updates_(std::vector<Build_failure>& failures) {
+  Map_binding_locker binding(self_());
+  if (!binding.locked()) return;
+  for (;;) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    const double start = seconds_now();
+    // The time test comes before each graphic, so every slice builds one.
+    while (!pending_queue_.empty() && (seconds_now() - start) * 1000 < slice_milliseconds) {
+      const std::shared_ptr<Graphic_2D> graphic = pending_queue_.front();
+      const auto pending = pending_types_.find(graphic->id());
+      const Sequence_update_type type =
+          pending == pending_types_.end() ? Sequence_update_type::none : pending->second;
+      // A failed build leaves the pending updates too, so that it is not
+      // retried at once and the worker moves on.
+      try {
+        create_or_update_sequences_for_graphic_(graphic, type);
+      } catch (...) {
+        failures.push_back({graphic->id(), current_exception_text()});
+      }
+      pending_types_.erase(graphic->id());
+      pending_queue_.pop_front();
+      if (graphic_buffer_ && graphic_buffer_->index_overflow()) clear_pending_sequence_updates_();
+    }
+    if (pending_queue_.empty()) {
+      // Marked before the mutex is released, so that whoever sees the queue
+      // empty also sees the layer changed.
+      set_changed_();
+      return;
+    }
+    lock.unlock();
+    sched_yield();
+  }
+}
+
+void Graphics_layer::create_or_update_sequences_for_graphic_(const std::shared_ptr<Graphic_2D>& graphic,
+                                                             Sequence_update_type type) {
+  const float rotation = renderer_ ? renderer_->evaluate_rotation_expression(graphic) : 0.0f;
+  const std::shared_ptr<Symbol> symbol = query_symbol_for_graphic_(graphic);
+  graphic->set_text_visible(labels_visible_state_);
+  if (!graphic_buffer_) return;
+  const double world_width = wrap_around_ ? world_width_ : -1.0;
+  switch (type) {
+    case Sequence_update_type::create_or_update:
+      graphic->create_or_update_sequences(graphic_buffer_, symbol, world_width, cached_resolution_, rotation,
+                                          transformation_anchor_(symbol));
+      break;
+    case Sequence_update_type::scale_dependent:
+      graphic->refresh_scale_dependent_sequences(graphic_buffer_, symbol, world_width, cached_resolution_, rotation,
+                                                 transformation_anchor_(symbol));
+      break;
+    case Sequence_update_type::none:
+      break;
+  }
+}
+
+std::shared_ptr<Symbol> Graphics_layer::query_symbol_for_graphic_(const std::shared_ptr<Graphic_2D>& graphic) {
+  std::shared_ptr<Symbol> symbol;
+  if (graphic->selected() && selection_symbol_) {
+    symbol = selection_symbol_;
+  } else {
+    symbol = graphic->query_symbol();
+    if (!symbol && renderer_) symbol = renderer_->query_symbol(graphic);
+  }
+  if (!symbol) return nullptr;
+  Map_binding_locker binding(self_());
+  if (binding.locked()) {
+    if (const auto& pipeline = binding.map()->vector_pipeline()) {
+      pipeline->bind_symbol_resources(symbol, std::dynamic_pointer_cast<Graphics_layer>(shared_from_this()));
+    }
+  }
+  return symbol;
+}
+
+Geometry::Point_2D Graphics_layer::transformation_anchor_(const std::shared_ptr<Symbol>& symbol) const {
+  if (marker_anchor_mode_ == Marker_transformation_anchor::marker_offset) {
+    if (const auto* marker = dynamic_cast<const Marker_symbol*>(symbol.get())) {
+      return Geometry::Point_2D(static_cast<double>(marker->xoffset()), static_cast<double>(marker->yoffset()));
+    }
+  }
+  return Geometry::Point_2D(0, 0);
+}
+
+Geometry::Point_2D Graphics_layer::transformation_anchor_(const std::shared_ptr<Graphic_2D>& graphic) {
+  if (!graphic || marker_anchor_mode_ != Marker_transformation_anchor::marker_offset) return Geometry::Point_2D(0, 0);
+  return transformation_anchor_(query_symbol_for_graphic_(graphic));
+}
+
+void Graphics_layer::create_or_recreate_graphic_buffer_() {
+  Map* map = bound_map();
+  if (graphic_buffer_) {
+    clear_pending_sequence_updates_();
+    drop_all_sequences_();
+    graphic_buffer_->clear_buffer();
+    if (graphic_buffer_->index_overflow()) buffer_type_ = HAL::Buffer_type::no_index;
+    // The old buffer's GPU objects are destroyed on the GL thread.
+    if (map != nullptr) map->queue_for_release(graphic_buffer_);
+  }
+  if (update_mode_ == Graphic_buffer_update_mode(1)) update_mode_ = Graphic_buffer_update_mode::deferred;
+  if (Common::get_graphics_API() == Common::Graphics_API::OpenGL) update_mode_ = Graphic_buffer_update_mode::deferred;
+  graphic_buffer_ = Graphic_buffer::create(map != nullptr ? map->vector_pipeline() : nullptr, buffer_type_, update_mode_);
+  graphic_buffer_->set_update_interval_ms(buffer_update_interval_ms);
+}
+
+}  // namespace Map_renderer
+}  // namespace Kaldo_pelltide

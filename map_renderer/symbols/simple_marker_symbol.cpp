@@ -1,0 +1,319 @@
+#include "map_renderer/symbols/simple_marker_symbol.h"
+
+#include <cmath>
+#include <sstream>
+#include <string_view>
+
+#include "cim_rasterizer/model/marker.h"
+#include "cim_rasterizer/model/marker_layer.h"
+#include "cim_rasterizer/model/symbol.h"
+#include "cim_rasterizer/model/text_info.h"
+#include "common/exception.h"
+#include "common/json_parser.h"
+#include "common/json_writer.h"
+#include "geometry/model/multi_vertex_geometry.h"
+#include "geometry/model/point.h"
+#include "hal/image/image_argb_32.h"
+#include "map_renderer/graphic_model/graphic_2d.h"
+#include "map_renderer/pipeline/graphic_buffer.h"
+#include "map_renderer/pipeline/multi_sequence.h"
+#include "map_renderer/pipeline/point_sequence.h"
+#include "map_renderer/pipeline/sequence_name.h"
+#include "map_renderer/pipeline/symbol_draw_helper_cpp.h"
+#include "map_renderer/pipeline/texture_glyph.h"
+#include "map_renderer/pipeline/textures_manager.h"
+#include "map_renderer/pipeline/vector_pipeline.h"
+#include "map_renderer/settings/map_utilities.h"
+#include "map_renderer/symbols/simple_line_symbol.h"
+#include "map_renderer/symbols/simple_symbol_layers.h"
+
+namespace Kaldo_pelltide {
+namespace Map_renderer {
+
+namespace {
+
+// The JSON tokens of the styles, by value.
+const char* const k_style_tokens[] = {"kaldoSMSCircle", "kaldoSMSCross", "kaldoSMSDiamond",
+                                      "kaldoSMSSquare", "kaldoSMSX",     "kaldoSMSTriangle"};
+constexpr int k_style_count = 6;
+
+const char* const k_where_from_JSON =
+    "virtual void Kaldo_pelltide::Map_renderer::Simple_marker_symbol::from_JSON(Kaldo_pelltide::Common::JSON_parser&)";
+
+const Cim_rasterizer::Color_RGBA k_white(255, 255, 255, 255);
+
+// a into (-180, 180] by whole turns; NaN stays NaN.
+double half_turn_range_(double a) {
+  if (a > 180) return a - 360 * std::floor((a + 180) / 360);
+  if (a <= -180) return a + 360 * std::floor((a - 180) / -360);
+  return a;
+}
+
+std::shared_ptr<Simple_line_symbol> clone_line_(const std::shared_ptr<Simple_line_symbol>& line) {
+  return line ? std::dynamic_pointer_cast<Simple_line_symbol>(line->clone()) : nullptr;
+}
+
+}  // namespace
+
+const Sequence_name Simple_marker_symbol::maker_sequence_name("marker");
+
+std::shared_ptr<Simple_marker_symbol> Simple_marker_symbol::create() {
+  return std::make_shared<Simple_marker_symbol>(Private_key());
+}
+
+std::shared_ptr<Simple_marker_symbol> Simple_marker_symbol::create(Simple_marker_symbol_style style, int size,
+                                                                   const Cim_rasterizer::Color_RGBA& color) {
+  return std::make_shared<Simple_marker_symbol>(style, size, color, Private_key());
+}
+
+Simple_marker_symbol::Simple_marker_symbol(Private_key)
+    : Simple_marker_symbol(Simple_marker_symbol_style::circle, 8, Cim_rasterizer::Color_RGBA(255, 0, 0, 255),
+                           Private_key()) {}
+
+Simple_marker_symbol::Simple_marker_symbol(Simple_marker_symbol_style style, int size,
+                                           const Cim_rasterizer::Color_RGBA& color, Private_key)
+    : Marker_symbol(Symbol_type::simple_marker_symbol, color, size), style_(style) {}
+
+Simple_marker_symbol::Simple_marker_symbol(const Simple_marker_symbol& other)
+    : Marker_symbol(other), style_(other.style_), outline_(clone_line_(other.outline_)) {}
+
+Simple_marker_symbol::~Simple_marker_symbol() = default;
+
+Simple_marker_symbol& Simple_marker_symbol::operator=(const Symbol& other) {
+  if (const auto* marker = dynamic_cast<const Simple_marker_symbol*>(&other)) return operator=(*marker);
+  Marker_symbol::operator=(other);
+  return *this;
+}
+
+Simple_marker_symbol& Simple_marker_symbol::operator=(const Symbol_2D& other) {
+  return operator=(static_cast<const Symbol&>(other));
+}
+
+Simple_marker_symbol& Simple_marker_symbol::operator=(const Marker_symbol& other) {
+  return operator=(static_cast<const Symbol&>(other));
+}
+
+Simple_marker_symbol& Simple_marker_symbol::operator=(const Simple_marker_symbol& other) {
+  if (this == &other) return *this;
+  Marker_symbol::operator=(static_cast<const Marker_symbol&>(other));
+  style_ = other.style_;
+  set_outline(clone_line_(other.outline_));
+  return *this;
+}
+
+void Simple_marker_symbol::from_JSON(Common::JSON_parser& parser) {
+  Symbol_JSON::begin_object(parser, k_where_from_JSON);
+  while (parser.next_token() == Common::JSON_parser::field_name) {
+    // The name's view stays valid until the value's text is asked for.
+    const std::string_view name = parser.current_string_view();
+    const auto token = parser.next_token();
+    if (token == Common::JSON_parser::null_value) continue;
+    const bool number = Symbol_JSON::is_number(token);
+    if (name == "style") {
+      const std::string_view text =
+          token == Common::JSON_parser::string_value ? parser.current_string_view() : std::string_view();
+      int value = 0;
+      while (value < k_style_count && text != k_style_tokens[value]) ++value;
+      if (value == k_style_count)
+        throw std::make_shared<Common::Exception>("Invalid JSON. simpleMarkerSymbol type unknown", 0,
+                                                  k_where_from_JSON);
+      // Through the setter: a symbol read again must not keep the old look.
+      set_style(static_cast<Simple_marker_symbol_style>(value));
+    } else if (name == "size" && number) {
+      const float size = Cim_rasterizer::to_float_saturated(parser.current_double_value());
+      set_width(size);
+      set_height(size);
+    } else if (name == "color") {
+      set_color(Symbol_JSON::read_color(parser, k_white));
+    } else if (name == "angle" && number) {
+      set_angle(parser.current_double_value());
+    } else if (name == "xoffset" && number) {
+      set_xoffset(Cim_rasterizer::to_float_saturated(parser.current_double_value()));
+    } else if (name == "yoffset" && number) {
+      set_yoffset(Cim_rasterizer::to_float_saturated(parser.current_double_value()));
+    } else if (name == "outline") {
+      auto line = std::dynamic_pointer_cast<Simple_line_symbol>(Symbol_2D::create(Symbol_type::simple_line_symbol));
+      if (!line)
+        throw std::make_shared<Common::Exception>("Invalid JSON. simpleMarkerSymbol failed to create outline symbol",
+                                                  0, k_where_from_JSON);
+      set_outline(line);
+      line->from_JSON(parser);
+    } else if (name == "angleAlignment" && token == Common::JSON_parser::string_value) {
+      set_alignment(parser.current_string() == "map" ? Marker_angle_alignment::map : Marker_angle_alignment::screen);
+    } else {
+      parser.skip_children();
+    }
+  }
+}
+
+std::string Simple_marker_symbol::to_JSON() const {
+  const auto style = static_cast<std::int32_t>(style_);
+  if (style < 0 || style >= k_style_count)
+    throw std::make_shared<Common::Exception>(
+        "Invalid JSON. style unknown", 0,
+        "virtual std::string Kaldo_pelltide::Map_renderer::Simple_marker_symbol::to_JSON() const");
+  Common::JSON_writer writer;
+  writer.start_object();
+  writer.add_field_name("type");
+  writer.add_string("kaldoSMS");
+  writer.add_field_name("style");
+  writer.add_string(k_style_tokens[style]);
+  Symbol_JSON::write_color(writer, color_);
+  // NaN (and infinities, which have no number form) are left out.
+  const std::pair<const char*, double> numbers[] = {
+      {"size", width_}, {"angle", angle_}, {"xoffset", xoffset_}, {"yoffset", yoffset_}};
+  for (const auto& number : numbers) {
+    if (!std::isfinite(number.second)) continue;
+    writer.add_field_name(number.first);
+    writer.add_double(number.second, Symbol_JSON::k_display_precision);
+  }
+  if (outline_) {
+    const std::string outline = outline_->to_JSON();
+    if (!outline.empty()) {
+      writer.add_field_name("outline");
+      writer.add_JSON(outline, false);
+    }
+  }
+  writer.end_object();
+  return writer.get_JSON_string();
+}
+
+std::shared_ptr<Symbol> Simple_marker_symbol::clone() const { return std::make_shared<Simple_marker_symbol>(*this); }
+
+void Simple_marker_symbol::set_style(Simple_marker_symbol_style style) {
+  if (style == style_) return;
+  style_ = style;
+  set_dirty();
+}
+
+void Simple_marker_symbol::set_outline(const std::shared_ptr<Simple_line_symbol>& outline) {
+  outline_ = outline;
+  set_dirty();
+}
+
+bool Simple_marker_symbol::get_unique_name_(std::string& name, int) const {
+  if (!(width_ > 0)) {
+    name = "sms_zero";
+    return true;
+  }
+  std::ostringstream out;
+  out << "sms_" << static_cast<int>(style_) << '_' << static_cast<double>(width_) << '_';
+  if (outline_)
+    out << static_cast<int>(outline_->style()) << '_' << outline_->width_sub_pixels() << '_';
+  else
+    out << static_cast<int>(Simple_line_symbol_style::null) << "_0_";
+  out << std::hex << color_.to_uint32() << '_' << (outline_ ? outline_->color().to_uint32() : 0u);
+  name = out.str();
+  return true;
+}
+
+std::shared_ptr<Cim_rasterizer::Symbol> Simple_marker_symbol::build_(double angle, double x_offset,
+                                                                     double y_offset) const {
+  if (outline_)
+    return create_symbol_sms(style_, width_, color_, outline_->style(), outline_->width_points(), outline_->color(),
+                             angle, x_offset, y_offset);
+  return create_symbol_sms(style_, width_, color_, Simple_line_symbol_style::null, 0, Cim_rasterizer::Color_RGBA(),
+                           angle, x_offset, y_offset);
+}
+
+void Simple_marker_symbol::build_internal_symbol() { internal_symbol_ = build_(angle_, xoffset_, yoffset_); }
+
+bool Simple_marker_symbol::register_symbol(const std::shared_ptr<Graphic_buffer>& buffer) {
+  if (!buffer) return false;
+  // The flag is never cleared here: every registration makes sure the glyph
+  // of the current look is in the store (a look-up once it is).
+  if (!dirty_) return true;
+  const std::string& name = unique_name_cached_();
+  const auto pipeline = buffer->vector_pipeline().lock();
+  if (!pipeline) return false;
+  if (!pipeline->textures_manager()->get_symbol_glyph(name, this, Textures_manager::packed))
+    throw std::make_shared<Common::Exception>(
+        "Failed to create glyph for simple marker symbol", 0,
+        "virtual bool Kaldo_pelltide::Map_renderer::Simple_marker_symbol::register_symbol(const "
+        "std::shared_ptr<Kaldo_pelltide::Map_renderer::Graphic_buffer>&)");
+  return true;
+}
+
+bool Simple_marker_symbol::unregister_symbol(const std::shared_ptr<Graphic_buffer>& buffer) {
+  return buffer != nullptr;
+}
+
+std::shared_ptr<Multi_sequence> Simple_marker_symbol::create_sequences(const std::shared_ptr<Graphic_buffer>& buffer,
+                                                                       double world_width, double, float angle,
+                                                                       const Geometry::Point_2D& origin,
+                                                                       const std::shared_ptr<Graphic>& graphic) const {
+  if (!graphic || !buffer || is_null_or_empty(graphic->geometry())) return nullptr;
+  const auto& geometry = graphic->geometry();
+  const int type = geometry->get_geometry_type();
+  if (type != Geometry::Geometry::point && !Geometry::Geometry::is_multi_vertex(type)) return nullptr;
+  const auto pipeline = buffer->vector_pipeline().lock();
+  if (!pipeline) return nullptr;
+  const auto glyph = pipeline->textures_manager()->get_symbol_glyph(unique_name_cached_(), nullptr,
+                                                                    Textures_manager::packed);
+  if (!glyph) return nullptr;
+  const auto mosaic = glyph->mosaic.lock();
+  if (!mosaic) return nullptr;
+
+  double total = half_turn_range_(half_turn_range_(graphic->orientation_angle() + angle) + half_turn_range_(angle_));
+  if (total < 0) total += 360;
+
+  auto sequence = Point_sequence::create(mosaic, Sequence::calc_local_origin(geometry, world_width), world_width,
+                                         Sequence::Z_order(graphic->draw_index(), graphic->id(), 1), k_white,
+                                         static_cast<unsigned>(graphic->id()), 1);
+  sequence->set_use_index_buffer(buffer->buffer_type() != HAL::Buffer_type::no_index);
+  sequence->set_scale_dependent(false);
+  sequence->set_orientation(
+      alignment_ == Marker_angle_alignment::map ? HAL::Orientation_mode::map : HAL::Orientation_mode::screen, 0);
+  const auto* graphic_2d = dynamic_cast<const Graphic_2D*>(graphic.get());
+  sequence->set_visible(graphic->visible() && (!graphic_2d || graphic_2d->in_time_extent()));
+
+  const Geometry::Point_2D offset(device_points_to_pixels(xoffset_), device_points_to_pixels(yoffset_));
+  const Geometry::Point_2D pivot(device_points_to_pixels(float(origin.x)), device_points_to_pixels(float(origin.y)));
+  if (type == Geometry::Geometry::point) {
+    sequence->add_glyph(glyph, static_cast<const Geometry::Point&>(*geometry).get_xy(), offset, k_white, total, pivot);
+  } else {
+    const auto& vertices = static_cast<const Geometry::Multi_vertex_geometry&>(*geometry);
+    const int count = vertices.get_point_count();
+    for (int i = 0; i < count; ++i) sequence->add_glyph(glyph, vertices.get_xy(i), offset, k_white, total, pivot);
+  }
+  if (graphic->scale_factor() != 1.0f) sequence->scale(graphic->scale_factor(), pivot);
+  if (graphic->alpha() != 255) sequence->apply_alpha(graphic->alpha());
+  sequence->set_vertices_cw_rotation_deg(float(total));
+
+  auto sequences = Multi_sequence::create();
+  sequences->add_or_replace(maker_sequence_name, sequence);
+  return sequences;
+}
+
+void Simple_marker_symbol::refresh_scale_dependent_sequences(const std::shared_ptr<Graphic_buffer>&,
+                                                             std::shared_ptr<Multi_sequence>, double, double, float,
+                                                             const Geometry::Point_2D&,
+                                                             const std::shared_ptr<Graphic>&) const {}
+
+std::shared_ptr<HAL::Image_ARGB_32> Simple_marker_symbol::get_symbol_data(int& symbol_id, float& anchor_x,
+                                                                          float& anchor_y, bool& made,
+                                                                          Geometry::Point_2D& glyph_min,
+                                                                          Geometry::Point_2D& glyph_max, float& width,
+                                                                          float& height, int margin, int) {
+  symbol_id = undefined_index;
+  // Unturned and unmoved: the sequence applies angle and offsets.
+  const auto symbol = build_(0, 0, 0);
+  const auto layer =
+      symbol->get_layer_count() > 0 ? std::dynamic_pointer_cast<Cim_rasterizer::Marker_layer>(symbol->get_layer(0)) : nullptr;
+  if (!layer || !layer->get_marker()) return nullptr;
+  const auto& marker = layer->get_marker();
+  const Geometry::Envelope_2D bounds = marker->get_envelope();
+  width = bounds.is_empty() ? 0.0f : device_points_to_pixels(float(bounds.xmax - bounds.xmin));
+  height = bounds.is_empty() ? 0.0f : device_points_to_pixels(float(bounds.ymax - bounds.ymin));
+  const int room = 2 * margin + 2;
+  Geometry::Point_2D anchor;
+  auto image =
+      Symbol_draw_helper_cpp().create_symbol_image(marker, width, height, anchor, glyph_min, glyph_max, room, room);
+  anchor_x = float(anchor.x);
+  anchor_y = float(anchor.y);
+  made = false;
+  return image;
+}
+
+}  // namespace Map_renderer
+}  // namespace Kaldo_pelltide
