@@ -33,6 +33,7 @@
 #include "map_renderer/pipeline/vector_pipeline.h"
 #include "map_renderer/symbols/simple_fill_symbol.h"
 #include "map_renderer/symbols/simple_line_symbol.h"
+#include "map_renderer/symbols/simple_marker_symbol.h"
 #include "map_renderer/view/display_properties.h"
 #include "tests/cim_rasterizer/draw/draw_test_support.h"
 #include "tests/map_renderer/pipeline/draw_test_support.h"
@@ -604,6 +605,12 @@ TEST(CIM_sequence_builder, symbols_are_copied_by_their_own_class_when_the_kinds_
   const auto marker_target = marker(8);
   ASSERT_TRUE(copy_symbol(marker(20).get(), marker_target.get()));
   EXPECT_EQ(marker_target->width(), 20);
+  const auto simple_marker = Simple_marker_symbol::create();
+  simple_marker->from_JSON(R"({"style": "kaldoSMSDiamond", "size": 14, "color": [9, 8, 7, 6]})");
+  const auto simple_target = Simple_marker_symbol::create();
+  ASSERT_TRUE(copy_symbol(simple_marker.get(), simple_target.get()));
+  EXPECT_EQ(simple_target->to_JSON(), simple_marker->to_JSON());
+  EXPECT_FALSE(copy_symbol(simple_marker.get(), Symbol_test::Picture_symbol::create("b.png").get()));
 
   // The family copies take their own simple kind only.
   EXPECT_TRUE(copy_line_symbol(line(2).get(), line_target.get()));
