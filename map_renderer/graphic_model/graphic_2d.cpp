@@ -5,15 +5,31 @@
 
 #include "common/exception.h"
 #include "common/json_writer.h"
+#include "geometry/core/envelope_2d.h"
+#include "geometry/core/transformation_2d.h"
+#include "geometry/model/geometry.h"
+#include "geometry/model/point.h"
 #include "map_renderer/pipeline/multi_sequence.h"
 #include "map_renderer/pipeline/sequence.h"
 #include "map_renderer/settings/map_utilities.h"
+#include "map_renderer/settings/renderer_settings.h"
+#include "map_renderer/symbols/marker_symbol.h"
 #include "map_renderer/symbols/symbol.h"
+#include "map_renderer/view/angle_deg.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
 
 namespace {
+
+// v into (-180, 180] by whole turns.
+float half_turn_range_(float v) { return float(fold_angle_deg(v)); }
+
+// Points (anchors, offsets) to pixels.
+Geometry::Point_2D to_pixels_(const Geometry::Point_2D& points) {
+  const double factor = double(pixels_per_inch()) / double(points_conversion_factor());
+  return Geometry::Point_2D(points.x * factor, points.y * factor);
+}
 
 // The text drawn as part of a symbol: only it follows the text visibility.
 bool is_symbol_text(const std::shared_ptr<Sequence>& sequence) {
@@ -228,6 +244,109 @@ std::string Graphic_2D::to_JSON() const {
   for (const auto& attribute : m_attributes) write_value(writer, attribute.first, attribute.second);
   writer.end_object();
   return writer.get_JSON_string();
+}
+
+bool Graphic_2D::drawn_() const { return !is_null_or_empty(m_geometry) && m_sequences; }
+
+bool Graphic_2D::rotate(float degrees, const Geometry::Point_2D& anchor) {
+  const float old_angle = half_turn_range_(m_orientation_angle);
+  const float new_angle = half_turn_range_(degrees);
+  m_orientation_angle = new_angle;
+  if (!drawn_()) return false;
+  m_sequences->rotate(half_turn_range_(new_angle - old_angle), to_pixels_(anchor));
+  return true;
+}
+
+bool Graphic_2D::scale(float factor, const Geometry::Point_2D& anchor) {
+  const float old_factor = m_scale_factor;
+  m_scale_factor = factor;
+  if (!drawn_()) return false;
+  m_sequences->scale(factor / old_factor, to_pixels_(anchor));
+  return true;
+}
+
+bool Graphic_2D::set_graphic_alpha(unsigned char alpha) {
+  m_alpha = alpha;
+  if (!drawn_()) return false;
+  m_sequences->apply_alpha(alpha);
+  return true;
+}
+
+bool Graphic_2D::set_symbol_offset(const Geometry::Point_2D& offset) {
+  auto* marker = dynamic_cast<Marker_symbol*>(m_symbol.get());
+  if (!marker) return false;
+  const Geometry::Point_2D old_offset(marker->xoffset(), marker->yoffset());
+  if (std::fabs(old_offset.x - offset.x) <= 1e-6 && std::fabs(old_offset.y - offset.y) <= 1e-6) return false;
+  marker->set_offset(float(offset.x), float(offset.y));
+  if (!m_sequences) return true;
+  m_sequences->move_screen_coordinates(to_pixels_(Geometry::Point_2D(offset.x - old_offset.x, offset.y - old_offset.y)));
+  return true;
+}
+
+bool Graphic_2D::get_relative_location_(const Geometry::Point_2D& location, Geometry::Point_2D& offset) {
+  Geometry::Point_2D centre;
+  switch (m_geometry->get_geometry_type()) {
+    case Geometry::Geometry::point:
+      centre = static_cast<const Geometry::Point&>(*m_geometry).get_xy();
+      break;
+    case Geometry::Geometry::multi_point:
+    case Geometry::Geometry::polyline:
+    case Geometry::Geometry::polygon: {
+      Geometry::Envelope_2D envelope;
+      m_geometry->query_loose_envelope(envelope);
+      centre = Geometry::Point_2D((envelope.xmin + envelope.xmax) * 0.5, (envelope.ymin + envelope.ymax) * 0.5);
+      break;
+    }
+    default:
+      return false;
+  }
+  offset = Geometry::Point_2D(location.x - centre.x, location.y - centre.y);
+  m_geometry->apply_transformation(Geometry::Transformation_2D(1, 0, offset.x, 0, 1, offset.y));
+  return true;
+}
+
+bool Graphic_2D::move_to(const Geometry::Point_2D& location) {
+  if (is_null_or_empty(m_geometry)) return false;
+  Geometry::Point_2D offset;
+  if (!get_relative_location_(location, offset)) return false;
+  const double epsilon = std::numeric_limits<double>::epsilon();
+  if (std::fabs(offset.x) <= epsilon && std::fabs(offset.y) <= epsilon) return false;
+  if (!m_sequences) return true;
+  m_sequences->move_map_coordinates(offset);
+  return true;
+}
+
+bool Graphic_2D::transform(const Transform_info& info, const Geometry::Point_2D& anchor) {
+  if (!drawn_()) return false;
+  const bool move = (info.change_flags & Transform_info::move) != 0;
+  const bool turn = (info.change_flags & Transform_info::rotate) != 0;
+  const bool grow = (info.change_flags & Transform_info::scale) != 0;
+  const bool fade = (info.change_flags & Transform_info::fade) != 0;
+  Geometry::Point_2D offset(0, 0);
+  if (move && !get_relative_location_(info.location, offset)) return false;
+  float delta = 0;
+  if (turn) {
+    const float old_angle = half_turn_range_(m_orientation_angle);
+    const float new_angle = half_turn_range_(info.rotation);
+    m_orientation_angle = new_angle;
+    delta = half_turn_range_(new_angle - old_angle);
+  }
+  float ratio = 1;
+  if (grow) {
+    ratio = info.scale_factor / m_scale_factor;
+    m_scale_factor = info.scale_factor;
+  }
+  unsigned char alpha = 255;
+  if (fade) alpha = m_alpha = info.alpha;
+  m_sequences->transform(offset, delta, ratio, alpha, move, turn, grow, fade, to_pixels_(anchor));
+  return true;
+}
+
+bool Graphic_2D::is_near(const Geometry::Point_2D& point, double tolerance) const {
+  if (!m_geometry || m_geometry->get_geometry_type() != Geometry::Geometry::point || m_geometry->is_empty())
+    return false;
+  const Geometry::Point_2D at = static_cast<const Geometry::Point&>(*m_geometry).get_xy();
+  return std::hypot(at.x - point.x, at.y - point.y) <= tolerance;
 }
 
 }  // namespace Map_renderer

@@ -21,6 +21,19 @@ namespace Map_renderer {
 class Graphic_buffer;
 class Multi_sequence;
 
+// One combined change of a drawn graphic; a field whose flag is clear is
+// ignored. translation is carried for the animator and read by nothing here.
+struct Transform_info {
+  enum Change_flags : std::int32_t { move = 1, rotate = 2, scale = 4, fade = 8 };
+
+  float rotation = 0;        // new orientation, degrees
+  float scale_factor = 1;    // new scale factor
+  Geometry::Point_2D translation;
+  unsigned char alpha = 255; // new alpha
+  Geometry::Point_2D location;  // new map position of the geometry's centre
+  std::int32_t change_flags = 0;
+};
+
 class Graphic_2D : public Graphic, public std::enable_shared_from_this<Graphic_2D> {
   struct Private_key {
     explicit Private_key() = default;
@@ -74,8 +87,9 @@ class Graphic_2D : public Graphic, public std::enable_shared_from_this<Graphic_2
   // graphic; world_width is -1 without wrap-around. Building replaces the
   // sequences by those the symbol builds (keeping the old ones when it
   // builds none), and drops them when the geometry is null or empty or the
-  // symbol null or no Symbol_2D (which is what draws). Refreshing rebuilds the scale-dependent parts in place
-  // (builds when there are no sequences yet). Both throw std::bad_weak_ptr
+  // symbol null or no Symbol_2D (which is what draws). Refreshing rebuilds
+  // the scale-dependent parts in place (builds when there are no sequences
+  // yet). Both throw std::bad_weak_ptr
   // for a graphic no shared pointer owns, and let the symbol's exceptions
   // through with the previous sequences in place.
   void create_or_update_sequences(const std::shared_ptr<Graphic_buffer>& buffer, const std::shared_ptr<Symbol>& symbol,
@@ -98,10 +112,38 @@ class Graphic_2D : public Graphic, public std::enable_shared_from_this<Graphic_2
   bool update_for_time_extent(const Time_extent& extent, const std::string& start_field,
                               const std::string& end_field, std::int64_t time_offset);
 
+  // Changes of a drawn graphic applied to the vertices of its sequences
+  // instead of a rebuild; anchors and offsets in points, about which the
+  // sequences turn and scale. Each returns whether the drawn graphic
+  // changed: false without geometry (or an empty one) or without sequences.
+  // rotate, scale and set_graphic_alpha store the new value even then, so
+  // that the next build uses it; move_to and transform store nothing then.
+  // Angles are stored in (-180, 180].
+  bool rotate(float degrees, const Geometry::Point_2D& anchor);
+  bool scale(float factor, const Geometry::Point_2D& anchor);
+  bool set_graphic_alpha(unsigned char alpha);
+  // The offset of the graphic's own marker symbol (false for any other
+  // symbol, or an offset within 1e-6 of the current one).
+  bool set_symbol_offset(const Geometry::Point_2D& offset);
+  // Moves the geometry so that its centre (a point itself, else the centre
+  // of its loose envelope) lies on location; points, multipoints, polylines
+  // and polygons only.
+  bool move_to(const Geometry::Point_2D& location);
+  // The changes info's flags name, in one pass over the vertices; with the
+  // move flag on a geometry that cannot move, nothing at all.
+  bool transform(const Transform_info& info, const Geometry::Point_2D& anchor);
+  // A point graphic within tolerance (map units) of point; false for any
+  // other geometry.
+  bool is_near(const Geometry::Point_2D& point, double tolerance) const;
+
  private:
   void push_visibility_();
   void push_text_visibility_();
   bool halo_wanted_() const { return m_selected && m_selection_draw_mode == halo; }
+  // Translates the geometry in place so that its centre lies on location and
+  // gives the move made; false (nothing moved) for other geometry types.
+  bool get_relative_location_(const Geometry::Point_2D& location, Geometry::Point_2D& offset);
+  bool drawn_() const;
 
   std::shared_ptr<Multi_sequence> m_sequences;  // null until built and after deletion
   Selection_draw_mode m_selection_draw_mode = halo;

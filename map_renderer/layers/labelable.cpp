@@ -45,8 +45,8 @@ std::set<std::string> Labelable::labeling_attributes_(
     const std::vector<std::shared_ptr<Labeling::Label_class>>& classes) const {
   std::set<std::string> attributes;
   for (const auto& label_class : classes) {
-    if (!label_class || !label_class->get_label_expression()) continue;
-    const auto& used = label_class->get_label_expression()->attributes_used();
+    if (!label_class) continue;
+    const auto& used = label_class->get_label_expression().attributes_used();
     attributes.insert(used.begin(), used.end());
   }
   return attributes;

@@ -26,6 +26,7 @@
 #include "map_renderer/settings/map_utilities.h"
 #include "map_renderer/symbols/simple_line_symbol.h"
 #include "map_renderer/symbols/simple_symbol_layers.h"
+#include "map_renderer/view/angle_deg.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
@@ -41,13 +42,6 @@ const char* const k_where_from_JSON =
     "virtual void Kaldo_pelltide::Map_renderer::Simple_marker_symbol::from_JSON(Kaldo_pelltide::Common::JSON_parser&)";
 
 const Cim_rasterizer::Color_RGBA k_white(255, 255, 255, 255);
-
-// a into (-180, 180] by whole turns; NaN stays NaN.
-double half_turn_range_(double a) {
-  if (a > 180) return a - 360 * std::floor((a + 180) / 360);
-  if (a <= -180) return a + 360 * std::floor((a - 180) / -360);
-  return a;
-}
 
 std::shared_ptr<Simple_line_symbol> clone_line_(const std::shared_ptr<Simple_line_symbol>& line) {
   return line ? std::dynamic_pointer_cast<Simple_line_symbol>(line->clone()) : nullptr;
@@ -254,7 +248,7 @@ std::shared_ptr<Multi_sequence> Simple_marker_symbol::create_sequences(const std
   const auto mosaic = glyph->mosaic.lock();
   if (!mosaic) return nullptr;
 
-  double total = half_turn_range_(half_turn_range_(graphic->orientation_angle() + angle) + half_turn_range_(angle_));
+  double total = fold_angle_deg(fold_angle_deg(graphic->orientation_angle() + angle) + fold_angle_deg(angle_));
   if (total < 0) total += 360;
 
   auto sequence = Point_sequence::create(mosaic, Sequence::calc_local_origin(geometry, world_width), world_width,

@@ -89,13 +89,25 @@ std::shared_ptr<Cim_rasterizer::Symbol> marker_symbol_of_(std::shared_ptr<Cim_ra
   return symbol;
 }
 
+// A circle's vertex count grows with the root of its size; beyond this many
+// (a circle of about 1.7 million points) it stops, so that a size read from
+// outside cannot make rings of millions of vertices (or, once the step
+// vanishes, an infinite count).
+constexpr double k_circle_max_vertices = 4096;
+
 std::vector<Geometry::Point_2D> circle_ring_(double s, double r) {
   double step = M_PI / 2;
   long n = 4;
   if (s > 1) {
     // The chord error of each step stays at a quarter point.
     step = 2 * std::acos(1 - 0.5 / s);
-    n = std::lround(2 * M_PI / step);
+    const double count = 2 * M_PI / step;
+    if (count < k_circle_max_vertices) {
+      n = std::lround(count);
+    } else {
+      n = static_cast<long>(k_circle_max_vertices);
+      step = 2 * M_PI / k_circle_max_vertices;
+    }
   }
   std::vector<Geometry::Point_2D> ring{{r, 0}};
   for (long i = 1; i < n; ++i)

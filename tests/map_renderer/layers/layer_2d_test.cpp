@@ -210,11 +210,9 @@ TEST(Labelable, registers_only_while_wanted_and_shown) {
 
 TEST(Labelable, attributes_are_the_union_of_the_classes) {
   Labeled layer;
-  layer.add_label_class(std::make_shared<Labeling::Label_class>(
-      std::make_shared<Labeling::Label_expression_>("[A] CONCAT [B]")));
+  layer.add_label_class(std::make_shared<Labeling::Label_class_>(nullptr, "[A] CONCAT [B]"));
   EXPECT_EQ(layer.labeling_attributes(), (std::set<std::string>{"A", "B"}));
-  layer.add_label_class(std::make_shared<Labeling::Label_class>(
-      std::make_shared<Labeling::Label_expression_>("[ B ] + [C]")));
+  layer.add_label_class(std::make_shared<Labeling::Label_class_>(nullptr, "[ B ] + [C]"));
   EXPECT_EQ(layer.labeling_attributes(), (std::set<std::string>{"A", "B", "C"}));
   layer.clear_label_classes();
   EXPECT_TRUE(layer.labeling_attributes().empty());

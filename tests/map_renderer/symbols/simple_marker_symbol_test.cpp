@@ -26,10 +26,10 @@
 #include "map_renderer/pipeline/texture_glyph.h"
 #include "map_renderer/pipeline/textures_manager.h"
 #include "map_renderer/pipeline/vector_pipeline.h"
-#include "map_renderer/settings/renderer_settings.h"
 #include "map_renderer/symbols/simple_line_symbol.h"
 #include "tests/map_renderer/pipeline/draw_test_support.h"
 #include "tests/map_renderer/pipeline/pipeline_test_support.h"
+#include "tests/map_renderer/symbols/test_symbols.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
@@ -39,19 +39,9 @@ using Cim_rasterizer::Color_RGBA;
 using Geometry::Point_2D;
 
 // Points as pixels one to one while a test runs.
-class Unit_points {
+class Unit_points : public Symbol_test::Points_scale {
  public:
-  Unit_points() : ppi_(pixels_per_inch()), factor_(points_conversion_factor()) {
-    set_pixels_per_inch(72);
-    set_points_conversion_factor(72);
-  }
-  ~Unit_points() {
-    set_pixels_per_inch(ppi_);
-    set_points_conversion_factor(factor_);
-  }
-
- private:
-  float ppi_, factor_;
+  Unit_points() : Points_scale(72, 72) {}
 };
 
 std::shared_ptr<Simple_marker_symbol> read(const std::string& json) {
@@ -356,31 +346,34 @@ TEST_F(Simple_marker_sequences, angles_offsets_and_pivot) {
   };
   struct Case {
     double symbol_angle;
-    float angle;
+    float orientation, angle;
     float xoffset, yoffset;
     Point_2D origin;  // points
     double total;     // degrees, in [0, 360)
   };
   const Case cases[] = {
-      {0, 0, 0, 0, {0, 0}, 0},
-      {190, 0, 0, 0, {0, 0}, 190},
-      {540, 0, 0, 0, {0, 0}, 180},
-      {-180, 0, 0, 0, {0, 0}, 180},
-      {-90, 0, 0, 0, {0, 0}, 270},
-      {30, 300, 0, 0, {0, 0}, 330},   // -60 + 30
-      {170, 200, 0, 0, {0, 0}, 10},   // -160 + 170
-      {-170, -20, 0, 0, {0, 0}, 170}, // -190 folds to 170
+      {0, 0, 0, 0, 0, {0, 0}, 0},
+      {190, 0, 0, 0, 0, {0, 0}, 190},
+      {540, 0, 0, 0, 0, {0, 0}, 180},
+      {-180, 0, 0, 0, 0, {0, 0}, 180},
+      {-90, 0, 0, 0, 0, {0, 0}, 270},
+      {30, 0, 300, 0, 0, {0, 0}, 330},    // -60 + 30
+      {170, 0, 200, 0, 0, {0, 0}, 10},    // -160 + 170
+      {-170, 0, -20, 0, 0, {0, 0}, 170},  // -190 folds to 170
+      {30, 100, 200, 0, 0, {0, 0}, 330},  // (100 + 200 → -60) + 30
+      {0, -90, 0, 0, 0, {0, 0}, 270},
       // The offset turns with the marker about the marker point…
-      {90, 0, 6, 0, {0, 0}, 90},
+      {90, 0, 0, 6, 0, {0, 0}, 90},
       // …or, with the offset as pivot, the marker turns in place there.
-      {90, 0, 6, 0, {6, 0}, 90},
-      {0, 45, 0, 0, {3, 3}, 45},
+      {90, 0, 0, 6, 0, {6, 0}, 90},
+      {0, 0, 45, 0, 0, {3, 3}, 45},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.symbol_angle);
     symbol_->set_angle(c.symbol_angle);
     symbol_->set_offset(c.xoffset, c.yoffset);
     const auto g = graphic(std::make_shared<Geometry::Point>(100.0, 50.0));
+    g->rotate(c.orientation, Point_2D(0, 0));  // stored for the build
     const auto sequence = marker_of(symbol_->create_sequences(buffer_, -1, 1, c.angle, c.origin, g));
     ASSERT_TRUE(sequence);
     EXPECT_NEAR(sequence->vertex_list().m_vertices_cw_rotation_deg, c.total, 1e-4);
@@ -406,6 +399,7 @@ TEST_F(Simple_marker_sequences, graphic_state_reaches_the_sequence) {
   const auto plain = Pipeline_test::vertices_of(*marker_of(symbol_->create_sequences(buffer_, -1, 1, 0, {0, 0}, g)));
   g->set_visible(false);
   g->set_alpha(128);
+  g->scale(2, Point_2D(0, 0));  // stored for the build: about the pivot
   const auto sequence = marker_of(symbol_->create_sequences(buffer_, -1, 1, 0, {0, 0}, g));
   ASSERT_TRUE(sequence);
   EXPECT_FALSE(sequence->visible());
@@ -413,7 +407,8 @@ TEST_F(Simple_marker_sequences, graphic_state_reaches_the_sequence) {
   const auto faded = Pipeline_test::vertices_of(*sequence);
   ASSERT_EQ(faded.size(), plain.size());
   for (std::size_t i = 0; i < plain.size(); ++i) {
-    EXPECT_EQ(faded[i].ox, plain[i].ox);
+    EXPECT_EQ(faded[i].ox, 2 * plain[i].ox);
+    EXPECT_EQ(faded[i].oy, 2 * plain[i].oy);
     EXPECT_EQ(faded[i].color >> 24, 128u) << i;  // half transparent
     EXPECT_EQ(plain[i].color >> 24, 255u) << i;
   }

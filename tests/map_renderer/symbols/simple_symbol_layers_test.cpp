@@ -257,6 +257,16 @@ TEST(Marker_builder, shapes_have_their_rings) {
   ASSERT_EQ(circle->get_point_count(), 10);
   for (const Point_2D& p : points_of(*circle)) EXPECT_NEAR(std::hypot(p.x, p.y), 5, 1e-12);
   EXPECT_LT(circle->get_xy(1).y, 0);  // clockwise from (r, 0)
+  // Huge circles stop at 4096 vertices, still on the radius, where the
+  // formula would give tens of millions (1e14) or an infinite count.
+  for (const double size : {1e6, 1e14, 3.4028234663852886e38}) {
+    SCOPED_TRACE(size);
+    const auto huge = shape_of(marker_of(Simple_marker_symbol_style::circle, size));
+    ASSERT_TRUE(huge);
+    EXPECT_EQ(huge->get_point_count(), size == 1e6 ? 3142 : 4096);
+    for (const int i : {0, 1, huge->get_point_count() / 3})
+      EXPECT_NEAR(std::hypot(huge->get_xy(i).x, huge->get_xy(i).y), size / 2, size * 1e-12);
+  }
 }
 
 TEST(Marker_builder, fill_and_outline_of_the_shape_and_the_undrawable_sizes) {

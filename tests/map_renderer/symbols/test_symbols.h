@@ -10,6 +10,7 @@
 
 #include "hal/image/image_argb_32.h"
 #include "cim_rasterizer/model/symbol.h"
+#include "map_renderer/settings/renderer_settings.h"
 #include "map_renderer/symbols/fill_symbol.h"
 #include "map_renderer/symbols/marker_symbol.h"
 #include "map_renderer/symbols/simple_symbol_layers.h"
@@ -19,6 +20,25 @@
 namespace Kaldo_pelltide {
 namespace Map_renderer {
 namespace Symbol_test {
+
+// Sets the process-wide pixels per inch and points factor while it lives.
+class Points_scale {
+ public:
+  Points_scale(float pixels_per_inch_value, float factor)
+      : ppi_(pixels_per_inch()), factor_(points_conversion_factor()) {
+    set_pixels_per_inch(pixels_per_inch_value);
+    set_points_conversion_factor(factor);
+  }
+  ~Points_scale() {
+    set_pixels_per_inch(ppi_);
+    set_points_conversion_factor(factor_);
+  }
+  Points_scale(const Points_scale&) = delete;
+  Points_scale& operator=(const Points_scale&) = delete;
+
+ private:
+  float ppi_, factor_;
+};
 
 // A member of family Base that registers nothing and builds no sequences.
 template <typename Base>
