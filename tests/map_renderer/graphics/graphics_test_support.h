@@ -68,6 +68,9 @@ class Fill_test_symbol : public Symbol_2D {
     if (scale_dependent) sequence->set_scale_dependent(true);
     auto set = Multi_sequence::create();
     set->add_or_replace(Sequence_name("fill"), sequence);
+    // As the symbols do: the new sequences start as the graphic is shown.
+    const auto* graphic_2D = dynamic_cast<const Graphic_2D*>(graphic.get());
+    set->set_visible(graphic->visible() && (graphic_2D == nullptr || graphic_2D->in_time_extent()));
     return set;
   }
   void refresh_scale_dependent_sequences(const std::shared_ptr<Graphic_buffer>&, std::shared_ptr<Multi_sequence>,
