@@ -43,16 +43,6 @@ double Transformation_2D::transform(double length) const {
   return length * std::sqrt(e > f ? e : f);
 }
 
-void Transformation_2D::multiply(const Transformation_2D& a, const Transformation_2D& b, Transformation_2D& out) {
-  const Transformation_2D first = a, then = b;
-  out.xx = then.xx * first.xx + then.xy * first.yx;
-  out.xy = then.xx * first.xy + then.xy * first.yy;
-  out.xd = then.xx * first.xd + then.xy * first.yd + then.xd;
-  out.yx = then.yx * first.xx + then.yy * first.yx;
-  out.yy = then.yx * first.xy + then.yy * first.yy;
-  out.yd = then.yx * first.xd + then.yy * first.yd + then.yd;
-}
-
 void Transformation_2D::shear(double sx, double sy) { multiply(Transformation_2D(1, sx, 0, sy, 1, 0)); }
 
 void Transformation_2D::rotate(double angle) { rotate(std::cos(angle), std::sin(angle)); }

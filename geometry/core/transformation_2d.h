@@ -50,7 +50,15 @@ class Transformation_2D {
   double transform(double length) const;
 
   /// out = a then b.
-  static void multiply(const Transformation_2D& a, const Transformation_2D& b, Transformation_2D& out);
+  static void multiply(const Transformation_2D& a, const Transformation_2D& b, Transformation_2D& out) {
+    const Transformation_2D first = a, then = b;
+    out.xx = then.xx * first.xx + then.xy * first.yx;
+    out.xy = then.xx * first.xy + then.xy * first.yy;
+    out.xd = then.xx * first.xd + then.xy * first.yd + then.xd;
+    out.yx = then.yx * first.xx + then.yy * first.yx;
+    out.yy = then.yx * first.xy + then.yy * first.yy;
+    out.yd = then.yx * first.xd + then.yy * first.yd + then.yd;
+  }
   /// this = this then t.
   void multiply(const Transformation_2D& t) { multiply(*this, t, *this); }
   /// this = t then this.

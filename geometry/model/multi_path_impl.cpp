@@ -84,10 +84,6 @@ int Multi_path_impl::estimate_memory_size() const {
 
 // --- paths ---------------------------------------------------------------------
 
-int Multi_path_impl::get_path_count() const { return paths_ ? paths_->size() - 1 : 0; }
-
-int Multi_path_impl::get_path_start(int path) const { return paths_->read(path); }
-
 int Multi_path_impl::get_segment_count(int path) const {
   const int n = get_path_size(path);
   if (n <= 0) return 0;

@@ -14,12 +14,11 @@
 #include <utility>
 
 #include "geometry/model/multi_vertex_geometry_impl.h"
+#include "geometry/storage/attribute_stream_of_int32.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 
-class Attribute_stream_of_dbl;
-class Attribute_stream_of_int32;
 class Attribute_stream_of_int_8;
 struct Cache_mutex;
 class Envelope;
@@ -77,9 +76,10 @@ class Multi_path_impl : public Multi_vertex_geometry_impl {
   bool is_polygon() const { return polygon_; }
 
   // --- paths -------------------------------------------------------------------
-  int get_path_count() const;
+  // Inline: vertex loops ask for path bounds per vertex.
+  int get_path_count() const { return paths_ ? paths_->size() - 1 : 0; }
   /// Unchecked path index.
-  int get_path_start(int path) const;
+  int get_path_start(int path) const { return paths_->read(path); }
   int get_path_end(int path) const { return get_path_start(path + 1); }
   int get_path_size(int path) const { return get_path_end(path) - get_path_start(path); }
   /// n − 1 segments for an open path of n vertices, n for a closed one, 0 for an empty one.

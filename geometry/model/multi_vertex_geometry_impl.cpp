@@ -43,10 +43,6 @@ Multi_vertex_geometry_impl::~Multi_vertex_geometry_impl() {
   Vertex_description_designer::release_vertex_description(description_);
 }
 
-Attribute_stream_of_dbl& Multi_vertex_geometry_impl::xy_stream_() const {
-  return static_cast<Attribute_stream_of_dbl&>(*streams_[0]);
-}
-
 // --- description --------------------------------------------------------------
 
 void Multi_vertex_geometry_impl::assign_vertex_description(const Vertex_description* d) {
@@ -105,8 +101,6 @@ void Multi_vertex_geometry_impl::drop_all_attributes() {
 void Multi_vertex_geometry_impl::check_vertex_(int i) const {
   if (i < 0 || i >= point_count_) throw std::out_of_range("");
 }
-
-Point_2D Multi_vertex_geometry_impl::get_xy(int i) const { return xy_stream_().read_point_2D(2 * i); }
 
 Point_3D Multi_vertex_geometry_impl::get_xyz(int i) const {
   check_vertex_(i);

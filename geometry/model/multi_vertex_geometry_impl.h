@@ -20,12 +20,12 @@
 #include "geometry/core/vertex_description.h"
 #include "geometry/model/geometry.h"
 #include "geometry/model/geometry_acceleration_degree.h"
+#include "geometry/storage/attribute_stream_of_dbl.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 
 class Attribute_stream_base;
-class Attribute_stream_of_dbl;
 class Envelope;
 class Geometry_accelerators;
 class Point;
@@ -107,8 +107,8 @@ class Multi_vertex_geometry_impl : public Geometry {
   int get_point_count() const { return point_count_; }
 
   // Vertex access; i is a vertex index, ordinate a component of the attribute.
-  /// Unchecked (the handles check).
-  Point_2D get_xy(int i) const;
+  /// Unchecked (the handles check). Inline: vertex loops call it per vertex.
+  Point_2D get_xy(int i) const { return xy_stream_().read_point_2D(2 * i); }
   /// i outside [0, point count) throws std::out_of_range; z defaults to 0.
   Point_3D get_xyz(int i) const;
   /// Range-checked (std::out_of_range); an absent attribute gives its default.
@@ -179,7 +179,7 @@ class Multi_vertex_geometry_impl : public Geometry {
   /// Values per vertex of the attribute.
   static int components_(Semantics s) { return Vertex_description::get_component_count(s); }
   /// The x,y stream; requires the streams to exist.
-  Attribute_stream_of_dbl& xy_stream_() const;
+  Attribute_stream_of_dbl& xy_stream_() const { return static_cast<Attribute_stream_of_dbl&>(*streams_[0]); }
   Attribute_stream_base& stream_(int attribute_position) const {
     return *streams_[attribute_position];
   }
