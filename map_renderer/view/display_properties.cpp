@@ -187,7 +187,11 @@ void Display_properties::normalized_anchor_and_offset(Geometry::Point_2D& anchor
   anchor.x = to_central_world(anchor.x, w);
   Geometry::Point_2D lower_left, upper_right;
   query_north_aligned_visible_bounds(lower_left, upper_right);
-  const double k = std::floor(((lower_left.x + upper_right.x) / 2 + h) / w);
+  // The copy holding the middle of the view, folded by the anchor's own rule:
+  // with a centre exactly on a world edge the two must agree on its side, or
+  // the passes miss the world on the other side of the edge.
+  const double middle = (lower_left.x + upper_right.x) / 2;
+  const double k = std::round((middle - to_central_world(middle, w)) / w);
   if (upper_right.x > k * w + h) {
     offset = w;
   } else if (k * w - h > lower_left.x) {

@@ -372,6 +372,11 @@ TEST_F(Graphics_layer_GL, wrap_around_repeats_graphics_across_the_date_line) {
   // The edge is column 40: columns 44 … 60.
   EXPECT_EQ(Test_support::bounding_box(frame, not_white), (Pixel_box{44, 12, 60, 36}));
   EXPECT_EQ(Test_support::coverage(frame, k_red), 16u * 24u);
+  // Centred exactly on the edge (column 32): the world east of it still shows.
+  map_->set_map_anchor(edge, 24);
+  frame = settle_and_draw();
+  EXPECT_EQ(Test_support::bounding_box(frame, not_white), (Pixel_box{36, 12, 52, 36}));
+  EXPECT_EQ(Test_support::coverage(frame, k_red), 16u * 24u);
 
   map_->disable_wrap_around();
   EXPECT_EQ(Test_support::coverage(settle_and_draw(), k_red), 0u);

@@ -222,6 +222,10 @@ TEST(Display_properties, wrap_around_passes_cover_both_edges_of_a_world_copy) {
       {300, 300, 1000},  // [-100, 700] crosses the right edge
       {-300, 700, 1000}, // [-700, 100] crosses the left edge: the anchor moves one world east
       {1300, 300, 1000}, // the same one world further east
+      // Centres exactly on a world edge: both sides of the edge drawn.
+      {500, 500, 1000},
+      {1500, 500, 1000},
+      {-1500, 500, 1000},
   };
   for (const Case& k : cases) {
     auto d = make_view(Point_2D(k.center_x, 0), 100);
