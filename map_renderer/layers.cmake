@@ -101,4 +101,14 @@ set(PELLTIDE_LAYER_EXCEPTIONS_map_renderer
   "symbols/simple_marker_symbol.cpp -> pipeline/textures_manager.h"
   "symbols/simple_marker_symbol.cpp -> pipeline/vector_pipeline.h"
   "symbols/simple_marker_symbol.cpp -> graphic_model/graphic_2d.h"
+# The simple lines and fills build a graphic's GPU sequences: they take their
+# glyphs from the buffer's textures manager, the pipeline's default outlines
+# and its sequence kinds, and read the graphic's geometry, draw order,
+# visibility and selection.
+  "symbols/graphic_sequences.cpp -> pipeline"
+  "symbols/graphic_sequences.cpp -> graphic_model"
+  "symbols/simple_line_symbol.cpp -> pipeline"
+  "symbols/simple_line_symbol.cpp -> graphic_model/graphic.h"
+  "symbols/simple_fill_symbol.cpp -> pipeline"
+  "symbols/simple_fill_symbol.cpp -> graphic_model/graphic.h"
 )

@@ -1,6 +1,8 @@
 #include "map_renderer/pipeline/cim_sequence_builder.h"
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,9 @@
 #include "map_renderer/pipeline/textures_manager.h"
 #include "map_renderer/pipeline/vector_pipeline.h"
 #include "map_renderer/settings/renderer_settings.h"
+#include "map_renderer/symbols/fill_symbol.h"
+#include "map_renderer/symbols/line_symbol.h"
+#include "map_renderer/symbols/symbol.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
@@ -60,6 +65,18 @@ std::string rounded_text(double x) {
 }
 
 unsigned point_count_of(const Geometry::Multi_path& path) { return unsigned(std::max(0, path.get_point_count())); }
+
+// target := source when the source is of one of the kinds and the target's
+// type bits are all the source's.
+bool copy_of_kinds(const Symbol* source, Symbol* target, std::initializer_list<Symbol_type> kinds) {
+  if (!source || !target) return false;
+  const auto source_bits = std::int32_t(source->type()), target_bits = std::int32_t(target->type());
+  if ((target_bits & source_bits) != target_bits) return false;
+  if (std::find(kinds.begin(), kinds.end(), source->type()) == kinds.end()) return false;
+  // Virtual: the target's class copies its own properties.
+  *target = *source;
+  return true;
+}
 
 }  // namespace
 
@@ -310,6 +327,20 @@ bool breakdown_transformation(const Geometry::Transformation_2D& t, double& scal
   angle_degrees = theta * k_degrees_per_radian;
   translation = Geometry::Point_2D(c * std::cos(theta) - f * std::sin(theta), f * std::cos(theta) + c * std::sin(theta));
   return true;
+}
+
+bool copy_symbol(Symbol* source, Symbol* target) {
+  return copy_of_kinds(source, target,
+                       {Symbol_type::simple_marker_symbol, Symbol_type::picture_marker_symbol,
+                        Symbol_type::simple_line_symbol, Symbol_type::simple_fill_symbol, Symbol_type::cim_symbol});
+}
+
+bool copy_line_symbol(Line_symbol* source, Line_symbol* target) {
+  return copy_of_kinds(source, target, {Symbol_type::simple_line_symbol});
+}
+
+bool copy_fill_symbol(Fill_symbol* source, Fill_symbol* target) {
+  return copy_of_kinds(source, target, {Symbol_type::simple_fill_symbol});
 }
 
 }  // namespace Map_renderer

@@ -22,8 +22,11 @@
 namespace Kaldo_pelltide {
 namespace Map_renderer {
 
+class Fill_symbol;
 class Graphic_buffer;
+class Line_symbol;
 class Multi_sequence;
+class Symbol;
 class Sequence_tessellator;
 class Texture_glyph;
 class Vector_pipeline;
@@ -126,6 +129,16 @@ class CIM_sequence_builder : public Symbol_data_provider, public Cim_rasterizer:
 // shears.
 bool breakdown_transformation(const Geometry::Transformation_2D& t, double& scale, double& angle_degrees,
                               Geometry::Point_2D& translation);
+
+// target := source through the target class's own assignment, for a source
+// that is a simple marker, picture marker, simple line, simple fill or CIM
+// symbol. False, copying nothing, for a null pointer, another source kind or
+// a target whose type code has a bit the source's lacks.
+bool copy_symbol(Symbol* source, Symbol* target);
+// The same for simple line sources only.
+bool copy_line_symbol(Line_symbol* source, Line_symbol* target);
+// The same for simple fill sources only.
+bool copy_fill_symbol(Fill_symbol* source, Fill_symbol* target);
 
 }  // namespace Map_renderer
 }  // namespace Kaldo_pelltide

@@ -8,6 +8,16 @@
 #include "common/exception.h"
 #include "common/json_parser.h"
 #include "common/json_writer.h"
+#include "geometry/model/geometry.h"
+#include "geometry/model/multi_path.h"
+#include "map_renderer/graphic_model/graphic.h"
+#include "map_renderer/pipeline/graphic_buffer.h"
+#include "map_renderer/pipeline/line_sequence.h"
+#include "map_renderer/pipeline/multi_sequence.h"
+#include "map_renderer/pipeline/sequence_name.h"
+#include "map_renderer/pipeline/texture_glyph.h"
+#include "map_renderer/pipeline/textures_manager.h"
+#include "map_renderer/symbols/graphic_sequences.h"
 #include "map_renderer/symbols/simple_symbol_layers.h"
 
 namespace Kaldo_pelltide {
@@ -16,16 +26,42 @@ namespace Map_renderer {
 namespace {
 
 // The JSON tokens of the styles, by value.
-const char* const k_style_tokens[] = {"kaldoSLSDash", "kaldoSLSDashDot", "kaldoSLSDashDotDot",
-                                      "kaldoSLSDot",  "kaldoSLSNull",    "kaldoSLSSolid"};
+constexpr int k_style_count = 6;
+const char* const k_style_tokens[k_style_count] = {"kaldoSLSDash", "kaldoSLSDashDot", "kaldoSLSDashDotDot",
+                                                   "kaldoSLSDot",  "kaldoSLSNull",    "kaldoSLSSolid"};
 
 const char* const k_where_from_JSON =
     "virtual void Kaldo_pelltide::Map_renderer::Simple_line_symbol::from_JSON(Kaldo_pelltide::Common::JSON_parser&)";
 
+// Lines wider than this (points) are always drawn with joins.
+constexpr float k_joined_width_points = 1.5f;
+
+// Whether a polyline or polygon has a path with a turn to join.
+bool has_path_longer_than_two_points(const Geometry::Multi_path& path) {
+  for (int i = 0; i < path.get_path_count(); ++i) {
+    if (path.get_path_size(i) > 2) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+const Sequence_name Simple_line_symbol::line_sequence_name("line");
 
 std::shared_ptr<Simple_line_symbol> Simple_line_symbol::create() {
   return std::make_shared<Simple_line_symbol>(Private_key());
+}
+
+std::shared_ptr<Simple_line_symbol> Simple_line_symbol::create(const Cim_rasterizer::Color_RGBA& color, float width,
+                                                               Simple_line_symbol_style style) {
+  return std::make_shared<Simple_line_symbol>(color, width, style, Private_key());
+}
+
+Simple_line_symbol::Simple_line_symbol(const Cim_rasterizer::Color_RGBA& color, float width,
+                                       Simple_line_symbol_style style, Private_key)
+    : Line_symbol(Symbol_type::simple_line_symbol, color, width), style_(style) {
+  reference_scale_ = 1.0;
+  scale_dependent_ = true;
 }
 
 Simple_line_symbol::Simple_line_symbol(Private_key)
@@ -71,15 +107,8 @@ void Simple_line_symbol::from_JSON(Common::JSON_parser& parser) {
     const std::string_view name = parser.current_string_view();
     if (parser.next_token() == Common::JSON_parser::null_value) continue;
     if (name == "style") {
-      const std::string_view token = parser.current_token() == Common::JSON_parser::string_value
-                                         ? parser.current_string_view()
-                                         : std::string_view();
-      int value = 0;
-      while (value < 6 && token != k_style_tokens[value]) ++value;
-      if (value == 6)
-        throw std::make_shared<Common::Exception>("Invalid JSON. simpleLineSymbol type unknown", 0,
-                                                  k_where_from_JSON);
-      set_style(static_cast<Simple_line_symbol_style>(value));
+      set_style(static_cast<Simple_line_symbol_style>(Symbol_JSON::read_style(
+          parser, k_style_tokens, k_style_count, "Invalid JSON. simpleLineSymbol type unknown", k_where_from_JSON)));
     } else if (name == "width" && Symbol_JSON::is_number(parser.current_token())) {
       set_width_points(Cim_rasterizer::to_float_saturated(parser.current_double_value()));
     } else if (name == "color") {
@@ -91,17 +120,9 @@ void Simple_line_symbol::from_JSON(Common::JSON_parser& parser) {
 }
 
 std::string Simple_line_symbol::to_JSON() const {
-  const auto style = static_cast<std::int32_t>(style_);
-  if (style < 0 || style > 5)
-    throw std::make_shared<Common::Exception>(
-        "Invalid JSON. style unknown", 0,
-        "virtual std::string Kaldo_pelltide::Map_renderer::Simple_line_symbol::to_JSON() const");
   Common::JSON_writer writer;
-  writer.start_object();
-  writer.add_field_name("type");
-  writer.add_string("kaldoSLS");
-  writer.add_field_name("style");
-  writer.add_string(k_style_tokens[style]);
+  Symbol_JSON::begin_symbol(writer, "kaldoSLS", k_style_tokens, k_style_count, static_cast<int>(style_),
+                            "virtual std::string Kaldo_pelltide::Map_renderer::Simple_line_symbol::to_JSON() const");
   Symbol_JSON::write_color(writer, color_);
   // NaN and infinite widths have no number form: left out.
   if (std::isfinite(width_)) {
@@ -135,25 +156,85 @@ int Simple_line_symbol::width_sub_pixels() const {
   return style_ == Simple_line_symbol_style::null ? 1 : Line_symbol::width_sub_pixels();
 }
 
-bool Simple_line_symbol::register_symbol(const std::shared_ptr<Graphic_buffer>&) { return true; }
+bool Simple_line_symbol::get_unique_name_(std::string& name, int) const {
+  name = Textures_manager::simple_line_symbol_glyph_name(style_, width_pixels());
+  return true;
+}
+
+bool Simple_line_symbol::register_symbol(const std::shared_ptr<Graphic_buffer>& buffer) {
+  if (!buffer) return false;
+  const auto textures = Graphic_sequences::textures_of(*buffer);
+  if (!textures || !textures->get_line_glyph(style_, width_pixels()))
+    throw std::make_shared<Common::Exception>(
+        "Failed to create glyph for simple line symbol", 0,
+        "virtual bool Kaldo_pelltide::Map_renderer::Simple_line_symbol::register_symbol(const "
+        "std::shared_ptr<Kaldo_pelltide::Map_renderer::Graphic_buffer>&)");
+  return true;
+}
 
 bool Simple_line_symbol::unregister_symbol(const std::shared_ptr<Graphic_buffer>&) { return true; }
 
-std::shared_ptr<Multi_sequence> Simple_line_symbol::create_sequences(const std::shared_ptr<Graphic_buffer>&, double,
-                                                                     double, float, const Geometry::Point_2D&,
-                                                                     const std::shared_ptr<Graphic>&) const {
-  return nullptr;
+std::shared_ptr<Multi_sequence> Simple_line_symbol::create_sequences(const std::shared_ptr<Graphic_buffer>& buffer,
+                                                                     double world_width, double units_per_pixel,
+                                                                     float, const Geometry::Point_2D&,
+                                                                     const std::shared_ptr<Graphic>& graphic) const {
+  auto sequences = Multi_sequence::create();
+  if (auto line = create_line_sequence(buffer, world_width, units_per_pixel, graphic, 1, false))
+    sequences->add_or_replace(line_sequence_name, line);
+  return sequences;
 }
 
-void Simple_line_symbol::refresh_scale_dependent_sequences(const std::shared_ptr<Graphic_buffer>&,
-                                                           std::shared_ptr<Multi_sequence>, double, double, float,
+void Simple_line_symbol::refresh_scale_dependent_sequences(const std::shared_ptr<Graphic_buffer>& buffer,
+                                                           std::shared_ptr<Multi_sequence> current,
+                                                           double world_width, double units_per_pixel, float,
                                                            const Geometry::Point_2D&,
-                                                           const std::shared_ptr<Graphic>&) const {}
+                                                           const std::shared_ptr<Graphic>& graphic) const {
+  if (!current || !current->scale_dependent()) return;
+  const auto line = (*current)[line_sequence_name];
+  if (!line || !line->scale_dependent()) return;
+  if (auto fresh = create_line_sequence(buffer, world_width, units_per_pixel, graphic, 1, false))
+    line->transfer_vertices(fresh);
+}
 
-std::shared_ptr<Sequence> Simple_line_symbol::create_line_sequence(const std::shared_ptr<Graphic_buffer>&, double,
-                                                                   double, const std::shared_ptr<Graphic>&, short,
-                                                                   bool) const {
-  return nullptr;
+std::shared_ptr<Sequence> Simple_line_symbol::create_line_sequence(const std::shared_ptr<Graphic_buffer>& buffer,
+                                                                   double world_width, double units_per_pixel,
+                                                                   const std::shared_ptr<Graphic>& graphic,
+                                                                   short sub_order, bool force_connectors) const {
+  return create_line_sequence(buffer, world_width, units_per_pixel, graphic, color_, sub_order, force_connectors);
+}
+
+std::shared_ptr<Line_sequence> Simple_line_symbol::create_line_sequence(
+    const std::shared_ptr<Graphic_buffer>& buffer, double world_width, double units_per_pixel,
+    const std::shared_ptr<Graphic>& graphic, const Cim_rasterizer::Color_RGBA& color, short sub_order,
+    bool force_connectors) const {
+  if (!buffer || !graphic) return nullptr;
+  const auto& geometry = graphic->geometry();
+  if (!geometry || geometry->is_empty()) return nullptr;
+  const int type = graphic->geometry_type();
+  const bool is_envelope = type == Geometry::Geometry::envelope;
+  if (!is_envelope && type != Geometry::Geometry::polyline && type != Geometry::Geometry::polygon) return nullptr;
+  const float pixels = width_pixels();
+  if (!(pixels > 0)) return nullptr;
+  const auto path = Sequence::to_multi_path_(geometry);
+  if (!path || (!is_envelope && path->get_point_count() < 2)) return nullptr;
+  const auto textures = Graphic_sequences::textures_of(*buffer);
+  const auto glyph = textures ? textures->get_line_glyph(style_, pixels) : nullptr;
+  if (!glyph) return nullptr;
+
+  auto sequence = Line_sequence::create(glyph->mosaic.lock(), Sequence::calc_local_origin(geometry, world_width),
+                                        world_width, Graphic_sequences::z_order(*graphic, sub_order), color,
+                                        unsigned(graphic->id()), 1);
+  sequence->set_use_index_buffer(buffer->uses_index_buffer());
+  bool joined = force_connectors || width_ > k_joined_width_points || Graphic_sequences::selected_with_halo(*graphic);
+  if (joined && !is_envelope) joined = has_path_longer_than_two_points(*path);
+  sequence->set_scale_dependent(joined);
+  if (joined) {
+    sequence->add_lines_with_connectors(glyph, *path, color, units_per_pixel);
+  } else {
+    sequence->add_lines_without_connectors(glyph, *path, color, units_per_pixel);
+  }
+  Graphic_sequences::follow_graphic(*sequence, *graphic);
+  return sequence;
 }
 
 }  // namespace Map_renderer

@@ -12,6 +12,9 @@
 namespace Kaldo_pelltide {
 namespace Map_renderer {
 
+class Line_sequence;
+class Sequence_name;
+
 class Simple_line_symbol : public Line_symbol {
   struct Private_key {
     explicit Private_key() = default;
@@ -20,7 +23,13 @@ class Simple_line_symbol : public Line_symbol {
  public:
   // Opaque red, 1 point, solid, reference scale 1, scale dependent.
   static std::shared_ptr<Simple_line_symbol> create();
+  // That colour, width in points and style; reference scale 1, scale
+  // dependent (the null style too).
+  static std::shared_ptr<Simple_line_symbol> create(const Cim_rasterizer::Color_RGBA& color, float width,
+                                                    Simple_line_symbol_style style);
   explicit Simple_line_symbol(Private_key);
+  Simple_line_symbol(const Cim_rasterizer::Color_RGBA& color, float width, Simple_line_symbol_style style,
+                     Private_key);
   // A copy keeps the source's index; reference scale 1.
   Simple_line_symbol(const Simple_line_symbol& other);
   ~Simple_line_symbol() override;
@@ -52,21 +61,44 @@ class Simple_line_symbol : public Line_symbol {
   float width_pixels() const override;
   int width_sub_pixels() const override;
 
-  // The GPU side: nothing to register (a line draws without a glyph); the
-  // line sequences are not built yet, so the symbol draws nothing.
+  // "slss_<style>_<tenths of a pixel>": the key of the style's line glyph
+  // at the pixel width. The variant is not used.
+  bool get_unique_name_(std::string& name, int variant) const override;
+
+  // The GPU side. Registering makes the style's line glyph at the pixel
+  // width; false without a buffer, throws "Failed to create glyph for simple
+  // line symbol" when no glyph can be made (also once the buffer's pipeline
+  // is gone). Unregistering keeps the glyph for other lines.
   bool register_symbol(const std::shared_ptr<Graphic_buffer>& buffer) override;
   bool unregister_symbol(const std::shared_ptr<Graphic_buffer>& buffer) override;
+  // One line sequence under line_sequence_name; none in the multi-sequence
+  // when the graphic draws no line. Angle and origin are not used.
   std::shared_ptr<Multi_sequence> create_sequences(const std::shared_ptr<Graphic_buffer>& buffer, double world_width,
                                                    double units_per_pixel, float angle,
                                                    const Geometry::Point_2D& origin,
                                                    const std::shared_ptr<Graphic>& graphic) const override;
+  // A scale-dependent "line" sequence takes over the vertices built anew.
   void refresh_scale_dependent_sequences(const std::shared_ptr<Graphic_buffer>& buffer,
                                          std::shared_ptr<Multi_sequence> current, double world_width,
                                          double units_per_pixel, float angle, const Geometry::Point_2D& origin,
                                          const std::shared_ptr<Graphic>& graphic) const override;
+  // The line sequence of a polyline, polygon or envelope graphic in the
+  // symbol's colour; null when there is nothing to draw (no graphic or
+  // geometry, another geometry type, fewer than two points, a width of 0)
+  // or no glyph. Joined (and scale dependent) when forced, wider than 1.5
+  // points or selected with a halo, and some path has more than two points.
   std::shared_ptr<Sequence> create_line_sequence(const std::shared_ptr<Graphic_buffer>& buffer, double world_width,
                                                  double units_per_pixel, const std::shared_ptr<Graphic>& graphic,
                                                  short sub_order, bool force_connectors) const override;
+  // The same in another colour (fills draw halo outlines in their own).
+  std::shared_ptr<Line_sequence> create_line_sequence(const std::shared_ptr<Graphic_buffer>& buffer,
+                                                      double world_width, double units_per_pixel,
+                                                      const std::shared_ptr<Graphic>& graphic,
+                                                      const Cim_rasterizer::Color_RGBA& color, short sub_order,
+                                                      bool force_connectors) const;
+
+  // "line".
+  static const Sequence_name line_sequence_name;
 
  private:
   Simple_line_symbol_style style_ = Simple_line_symbol_style::solid;

@@ -196,6 +196,26 @@ void write_color(Common::JSON_writer& writer, const Cim_rasterizer::Color_RGBA& 
   writer.end_array();
 }
 
+int read_style(Common::JSON_parser& parser, const char* const* tokens, int count, const char* message,
+               const char* where) {
+  const std::string token =
+      parser.current_token() == Common::JSON_parser::string_value ? parser.current_string() : std::string();
+  for (int value = 0; value < count; ++value) {
+    if (token == tokens[value]) return value;
+  }
+  throw std::make_shared<Common::Exception>(message, 0, where);
+}
+
+void begin_symbol(Common::JSON_writer& writer, const char* type, const char* const* tokens, int count, int style,
+                  const char* where) {
+  if (style < 0 || style >= count) throw std::make_shared<Common::Exception>("Invalid JSON. style unknown", 0, where);
+  writer.start_object();
+  writer.add_field_name("type");
+  writer.add_string(type);
+  writer.add_field_name("style");
+  writer.add_string(tokens[style]);
+}
+
 }  // namespace Symbol_JSON
 
 }  // namespace Map_renderer

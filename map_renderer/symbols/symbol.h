@@ -221,6 +221,17 @@ Cim_rasterizer::Color_RGBA read_color(Common::JSON_parser& parser, const Cim_ras
 // Writes the member "color" as [red, green, blue, alpha].
 void write_color(Common::JSON_writer& writer, const Cim_rasterizer::Color_RGBA& color);
 
+// The style value whose token (tokens[value], value < count) the string at
+// the parser's position is, compared exactly; throws the message (code 0,
+// where) for any other string or value.
+int read_style(Common::JSON_parser& parser, const char* const* tokens, int count, const char* message,
+               const char* where);
+// Starts the symbol's object with "type" and "style" (the style's token);
+// throws "Invalid JSON. style unknown" (code 0, where) for a style outside
+// the tokens.
+void begin_symbol(Common::JSON_writer& writer, const char* type, const char* const* tokens, int count, int style,
+                  const char* where);
+
 }  // namespace Symbol_JSON
 
 }  // namespace Map_renderer

@@ -1,7 +1,7 @@
 // Tests of the CIM sequence builder: the sequences a CIM symbol's parts
 // become (kinds, names, z-orders, scale dependence, build modes), the marker
-// glyphs' names, angles and images, what they draw on real GL, and the
-// transformation breakdown.
+// glyphs' names, angles and images, what they draw on real GL, the
+// transformation breakdown and the symbol copies.
 #include "map_renderer/pipeline/cim_sequence_builder.h"
 
 #include <gtest/gtest.h>
@@ -31,9 +31,13 @@
 #include "map_renderer/pipeline/texture_glyph.h"
 #include "map_renderer/pipeline/textures_manager.h"
 #include "map_renderer/pipeline/vector_pipeline.h"
+#include "map_renderer/symbols/simple_fill_symbol.h"
+#include "map_renderer/symbols/simple_line_symbol.h"
+#include "map_renderer/symbols/simple_marker_symbol.h"
 #include "map_renderer/view/display_properties.h"
 #include "tests/cim_rasterizer/draw/draw_test_support.h"
 #include "tests/map_renderer/pipeline/draw_test_support.h"
+#include "tests/map_renderer/symbols/test_symbols.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
@@ -544,6 +548,79 @@ TEST(CIM_sequence_builder, breakdown_transformation) {
     EXPECT_NEAR(translation.x, c.translation.x, 1e-12);
     EXPECT_NEAR(translation.y, c.translation.y, 1e-12);
   }
+}
+
+TEST(CIM_sequence_builder, symbols_are_copied_by_their_own_class_when_the_kinds_fit) {
+  const auto line = [](float width) {
+    return Simple_line_symbol::create(Cim_rasterizer::Color_RGBA(1, 2, 3, 4), width, Simple_line_symbol_style::dash);
+  };
+  const auto fill = [] {
+    auto made = Simple_fill_symbol::create();
+    made->from_JSON(R"({"style": "kaldoSFSCross", "color": [5, 6, 7, 8], "outline": {"type": "kaldoSLS"}})");
+    return made;
+  };
+  const auto marker = [](float size) {
+    auto made = std::make_shared<Symbol_test::Square_marker>();
+    made->set_width(size);
+    return made;
+  };
+  using Plain = Symbol_test::Plain_symbol;
+  struct Case {
+    const char* what;
+    std::shared_ptr<Symbol> source, target;
+    bool copied;
+  };
+  const Case cases[] = {
+      {"simple line", line(3), Simple_line_symbol::create(), true},
+      {"simple fill", fill(), Simple_fill_symbol::create(), true},
+      {"marker", marker(20), marker(8), true},
+      {"CIM symbol", std::make_shared<Plain>(Symbol_type::cim_symbol), std::make_shared<Plain>(Symbol_type::cim_symbol),
+       true},
+      {"marker to picture marker", marker(20), Symbol_test::Picture_symbol::create("a.png"), false},
+      {"fill to line", fill(), Simple_line_symbol::create(), false},
+      {"line to fill", line(3), Simple_fill_symbol::create(), false},
+      {"text symbols are not copied", std::make_shared<Plain>(Symbol_type::text_symbol),
+       std::make_shared<Plain>(Symbol_type::text_symbol), false},
+      {"no source", nullptr, Simple_line_symbol::create(), false},
+      {"no target", line(3), nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::int32_t index = c.target ? c.target->index() : 0;
+    const Cim_rasterizer::Color_RGBA before = c.target ? c.target->color() : Cim_rasterizer::Color_RGBA();
+    EXPECT_EQ(copy_symbol(c.source.get(), c.target.get()), c.copied);
+    if (!c.target) continue;
+    EXPECT_EQ(c.target->index(), index);
+    EXPECT_EQ(c.target->color(), c.copied ? c.source->color() : before);
+  }
+  // Each class copies its own properties.
+  const auto line_target = Simple_line_symbol::create();
+  ASSERT_TRUE(copy_symbol(line(3).get(), line_target.get()));
+  EXPECT_EQ(line_target->to_JSON(), line(3)->to_JSON());
+  const auto fill_source = fill();
+  const auto fill_target = Simple_fill_symbol::create();
+  ASSERT_TRUE(copy_fill_symbol(fill_source.get(), fill_target.get()));
+  EXPECT_EQ(fill_target->to_JSON(), fill_source->to_JSON());
+  EXPECT_NE(fill_target->outline(), fill_source->outline());
+  const auto marker_target = marker(8);
+  ASSERT_TRUE(copy_symbol(marker(20).get(), marker_target.get()));
+  EXPECT_EQ(marker_target->width(), 20);
+  const auto simple_marker = Simple_marker_symbol::create();
+  simple_marker->from_JSON(R"({"style": "kaldoSMSDiamond", "size": 14, "color": [9, 8, 7, 6]})");
+  const auto simple_target = Simple_marker_symbol::create();
+  ASSERT_TRUE(copy_symbol(simple_marker.get(), simple_target.get()));
+  EXPECT_EQ(simple_target->to_JSON(), simple_marker->to_JSON());
+  EXPECT_FALSE(copy_symbol(simple_marker.get(), Symbol_test::Picture_symbol::create("b.png").get()));
+
+  // The family copies take their own simple kind only.
+  EXPECT_TRUE(copy_line_symbol(line(2).get(), line_target.get()));
+  EXPECT_EQ(line_target->width_points(), 2);
+  EXPECT_FALSE(copy_line_symbol(nullptr, line_target.get()));
+  EXPECT_FALSE(copy_line_symbol(line(2).get(), nullptr));
+  const auto other_fill = std::make_shared<Symbol_test::Solid_fill>();
+  EXPECT_TRUE(copy_fill_symbol(other_fill.get(), fill_target.get()));
+  EXPECT_EQ(fill_target->color(), other_fill->color());
+  EXPECT_FALSE(copy_fill_symbol(fill_source.get(), nullptr));
 }
 
 }  // namespace

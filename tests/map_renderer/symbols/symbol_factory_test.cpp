@@ -22,6 +22,7 @@ TEST(Symbol_factory, makes_the_kinds_whose_classes_it_knows_by_type) {
   };
   const Case cases[] = {
       {static_cast<std::int32_t>(Symbol_type::simple_line_symbol), true},
+      {static_cast<std::int32_t>(Symbol_type::simple_fill_symbol), true},
       {static_cast<std::int32_t>(Symbol_type::simple_marker_symbol), true},
       {static_cast<std::int32_t>(Symbol_type::texture_font_symbol), false},
       {static_cast<std::int32_t>(Symbol_type::composite_symbol), false},

@@ -1,0 +1,40 @@
+#include "map_renderer/symbols/graphic_sequences.h"
+
+#include "map_renderer/graphic_model/graphic.h"
+#include "map_renderer/graphic_model/graphic_2d.h"
+#include "map_renderer/pipeline/graphic_buffer.h"
+#include "map_renderer/pipeline/sequence.h"
+#include "map_renderer/pipeline/textures_manager.h"
+#include "map_renderer/pipeline/vector_pipeline.h"
+
+namespace Kaldo_pelltide {
+namespace Map_renderer {
+namespace Graphic_sequences {
+
+bool selected_with_halo(const Graphic& graphic) {
+  if (!graphic.selected()) return false;
+  // Only 2D graphics choose another selection draw mode.
+  const auto* graphic_2d = dynamic_cast<const Graphic_2D*>(&graphic);
+  return !graphic_2d || graphic_2d->selection_draw_mode() == Graphic::halo;
+}
+
+std::tuple<int, int, short> z_order(const Graphic& graphic, short sub_order) {
+  return std::tuple<int, int, short>(graphic.draw_index(), graphic.id(), sub_order);
+}
+
+void follow_graphic(Sequence& sequence, const Graphic& graphic) {
+  const auto* graphic_2d = dynamic_cast<const Graphic_2D*>(&graphic);
+  sequence.set_visible(graphic.visible() && (!graphic_2d || graphic_2d->in_time_extent()));
+  if (graphic.alpha() != 255) sequence.apply_alpha(graphic.alpha());
+}
+
+std::shared_ptr<Vector_pipeline> pipeline_of(const Graphic_buffer& buffer) { return buffer.vector_pipeline().lock(); }
+
+std::shared_ptr<Textures_manager> textures_of(const Graphic_buffer& buffer) {
+  const auto pipeline = pipeline_of(buffer);
+  return pipeline ? pipeline->textures_manager() : nullptr;
+}
+
+}  // namespace Graphic_sequences
+}  // namespace Map_renderer
+}  // namespace Kaldo_pelltide

@@ -1,0 +1,37 @@
+// What the simple symbols' GPU sequences take from the graphic they draw and
+// from the graphic buffer they are built for. Called on the builder thread;
+// the textures manager guards itself.
+#pragma once
+
+#include <memory>
+#include <tuple>
+
+namespace Kaldo_pelltide {
+namespace Map_renderer {
+
+class Graphic;
+class Graphic_buffer;
+class Sequence;
+class Textures_manager;
+class Vector_pipeline;
+
+namespace Graphic_sequences {
+
+// Whether the graphic is selected and shows its selection as a halo (the
+// default selection draw mode).
+bool selected_with_halo(const Graphic& graphic);
+// The draw-order key of a sequence of the graphic: its draw index, its
+// identifier and the sub-order (1 a symbol's own sequence, 2 a fill's outline).
+std::tuple<int, int, short> z_order(const Graphic& graphic, short sub_order);
+// Shows the sequence when the graphic is visible and inside the current time
+// extent, hides it otherwise, and applies the graphic's opacity below 255.
+void follow_graphic(Sequence& sequence, const Graphic& graphic);
+// The buffer's pipeline, empty once the pipeline is gone.
+std::shared_ptr<Vector_pipeline> pipeline_of(const Graphic_buffer& buffer);
+// Its textures manager, empty once the pipeline is gone.
+std::shared_ptr<Textures_manager> textures_of(const Graphic_buffer& buffer);
+
+}  // namespace Graphic_sequences
+
+}  // namespace Map_renderer
+}  // namespace Kaldo_pelltide
