@@ -23,6 +23,7 @@
 #include "common/exception.h"
 #include "hal/device/device.h"
 #include "map_renderer/renderers/simple_renderer.h"
+#include "map_renderer/symbols/simple_fill_symbol.h"
 #include "map_renderer/view/display_properties.h"
 #include "tests/map_renderer/graphics/graphics_test_support.h"
 #include "tests/support/gl_harness.h"
@@ -117,7 +118,11 @@ class Graphics_layer_GL : public Test_support::Gl_test {
 // Map x 0…64 are the columns, map y 48…0 the rows (top row first).
 TEST_F(Graphics_layer_GL, a_red_polygon_reaches_the_frame) {
   auto layer = show(make_layer());
-  const int id = layer->add_graphic(graphic(fill(Color(255, 0, 0, 255)), box(16, 12, 48, 36)));
+  // The simple fill symbol a user makes, without its outline.
+  auto red = Simple_fill_symbol::create();
+  red->set_color(Color(255, 0, 0, 255));
+  red->set_outline(nullptr);
+  const int id = layer->add_graphic(graphic(red, box(16, 12, 48, 36)));
   EXPECT_GE(id, 1);
   EXPECT_TRUE(layer->processing_() || layer->changed());
   const auto frame = settle_and_draw();
