@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench/peers/side_by_side.h"
+#include "bench/peers/rapidjson_dom_peer.h"
 #include "cim_rasterizer/json/json_cim_exporter.h"
 #include "cim_rasterizer/json/json_cim_importer.h"
 #include "cim_rasterizer/effects/marker_placement.h"
@@ -105,19 +106,7 @@ void BM_cim_symbol_json_1000_symbols(benchmark::State& state) {
   const auto shared_text = std::make_shared<const std::string>(document(1000));
   const std::string& text = *shared_text;
   if (import_all(shared_text) != 3000) std::abort();
-  rapidjson::Document check;
-  check.Parse(text.c_str(), text.size());
-  if (check.HasParseError() || check.Size() != 1000) std::abort();
-  std::size_t total = 0;
-  Bench::side_by_side(
-      state, [&] { total += import_all(shared_text); },
-      [&] {
-        rapidjson::Document dom;
-        dom.Parse(text.c_str(), text.size());
-        total += dom.Size();
-      });
-  state.counters["bytes"] = double(text.size());
-  benchmark::DoNotOptimize(total);
+  Bench::side_by_side_with_rapidjson_dom(state, text, 1000, [&] { return import_all(shared_text); });
 }
 
 // The symbols of the array, written one after another into one text, as a

@@ -2,14 +2,13 @@
 // same text: one array of 10,000 simple symbols, lines and markers (with
 // their outlines) in turn, of varied styles, colours and sizes. The engine makes every symbol of the array through the
 // factory, as a caller reads them one by one from its parser; RapidJSON only builds its tree of values.
-#include <rapidjson/document.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
-#include "bench/peers/side_by_side.h"
+#include "bench/peers/rapidjson_dom_peer.h"
 #include "common/json_parser.h"
 #include "map_renderer/symbols/symbol.h"
 
@@ -78,19 +77,7 @@ void BM_symbol_json_10000_simple_symbols(benchmark::State& state) {
   const auto shared_text = std::make_shared<const std::string>(document(10000));
   const std::string& text = *shared_text;
   if (read_all(shared_text) != 10000) std::abort();
-  rapidjson::Document check;
-  check.Parse(text.c_str(), text.size());
-  if (check.HasParseError() || check.Size() != 10000) std::abort();
-  std::size_t total = 0;
-  Bench::side_by_side(
-      state, [&] { total += read_all(shared_text); },
-      [&] {
-        rapidjson::Document dom;
-        dom.Parse(text.c_str(), text.size());
-        total += dom.Size();
-      });
-  state.counters["bytes"] = double(text.size());
-  benchmark::DoNotOptimize(total);
+  Bench::side_by_side_with_rapidjson_dom(state, text, 10000, [&] { return read_all(shared_text); });
 }
 BENCHMARK(BM_symbol_json_10000_simple_symbols)->Unit(benchmark::kMillisecond);
 
