@@ -31,6 +31,9 @@ bool Tile::convert_bitmap_to_texture(const std::shared_ptr<HAL::Device>& device)
   desc.wrap_mode = Graphics_abstraction::Texture_wrap_mode::clamp;
   desc.mipmap_mode = Graphics_abstraction::Texture_mipmap_mode::none;
   desc.sampling_mode = Graphics_abstraction::Texture_sampling_mode::linear;
+  // The rows go up as they are: the image's top row is the tile's north edge.
+  desc.flip_on_upload = false;
+  desc.render_target = false;
   desc.width = image->width();
   desc.height = image->height();
   desc.count = 1;

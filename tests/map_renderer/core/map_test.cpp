@@ -123,7 +123,7 @@ TEST(Map, first_layer_gives_its_spatial_reference_once_the_size_is_known) {
 // A tile layer with the levels of detail at the given resolutions.
 class Scheme_tile_layer : public Tile_layer {
  public:
-  explicit Scheme_tile_layer(const std::vector<double>& resolutions) : Tile_layer(nullptr) {
+  explicit Scheme_tile_layer(const std::vector<double>& resolutions) : Layer(Type::tile), Tile_layer(nullptr) {
     for (const double r : resolutions) {
       Slod level;
       level.level = static_cast<int>(scheme_.levels.size());
