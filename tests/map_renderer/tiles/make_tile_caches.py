@@ -409,7 +409,7 @@ def layer_caches(out):
     zip_stored(os.path.join(out, "layer.TPK"), entries)
     zip_stored(os.path.join(out, "layer_bad_conf.tpk"),
                [("Layers/conf.xml", conf_xml(storage="Exploded").encode()), ("Layers/conf.cdi", conf_cdi().encode()),
-                ("servicedescriptions/mapserver/mapserver.json", MAPSERVER_JSON), ("thumbnail.png", thumbnail)])
+                ("servicedescriptions/mapserver/mapserver.json", MAPSERVER_JSON), ("Layers/thumbnail.png", thumbnail)])
     # The service layer's host serves the same tiles as files
     # service_tiles/<level>/<row>/<column>.png.
     for level, _, resolution in LAYER_LODS:
