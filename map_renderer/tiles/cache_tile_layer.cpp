@@ -235,6 +235,8 @@ void Cache_tile_layer::process_message_(const std::shared_ptr<Layer_2D::Message>
 
 void Cache_tile_layer::on_unbind_from_map_() {
   Tile_layer::on_unbind_from_map_();
+  // A request already handed to a worker may still be reading.
+  std::lock_guard<std::mutex> lock(reader_mutex_);
   if (tile_reader_ != nullptr) tile_reader_->close_vfile();
 }
 
