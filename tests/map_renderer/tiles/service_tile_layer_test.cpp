@@ -281,6 +281,16 @@ TEST_F(Service_tile_layer_test, requests_go_to_the_host_and_answers_are_kept) {
   EXPECT_EQ(again->status, Tile_layer::Tile_request_message::loaded);
   ASSERT_NE(again->image, nullptr);
   EXPECT_EQ(again->image->getColor(10, 10), tile_color_(1, 1, 0));
+
+  // A copy in a neighbouring world: the host sees the folded column only and
+  // answers it by that column.
+  auto wrapped = Tile_layer::Tile_request_message::create(layer, Tile_key(1, 3, 9, 1));
+  queue_.post_message(wrapped);
+  queue_.run_all();
+  EXPECT_EQ(host_->requests().back(), Cell(1, 1, 3));
+  File_host::answer(*layer, Cell(1, 1, 3));
+  EXPECT_EQ(wrapped->status, Tile_layer::Tile_request_message::loaded);
+  EXPECT_EQ(Raw_cache(cache_).tile(1, 3, 1), tile_file_(1, 3, 1));
 }
 
 TEST_F(Service_tile_layer_test, answers) {
