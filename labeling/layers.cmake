@@ -2,10 +2,13 @@
 # floor and of the floors listed before it, never of a floor listed after it.
 #   expressions  label expressions and the attributes they read
 #   classes      label classes
+#   placement    the engine's light geometry: parts, rotated rectangles,
+#                footprints, polygon label points, line simplification
 #   engine       the label engine the map's label layer drives
 set(PELLTIDE_LAYERS_labeling
   expressions
   classes
+  placement
   engine)
 # Includes allowed against the floors: "<including file or folder> -> <included header or folder>", each with its reason.
 set(PELLTIDE_LAYER_EXCEPTIONS_labeling
