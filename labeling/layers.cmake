@@ -3,12 +3,15 @@
 #   expressions  label expressions and the attributes they read
 #   classes      label classes
 #   placement    the engine's light geometry: parts, rotated rectangles,
-#                footprints, polygon label points, line simplification
+#                footprints, polygon label points, line simplification,
+#                render positions and the alternative-position generators
+#   families     feature records
 #   engine       the label engine the map's label layer drives
 set(PELLTIDE_LAYERS_labeling
   expressions
   classes
   placement
+  families
   engine)
 # Includes allowed against the floors: "<including file or folder> -> <included header or folder>", each with its reason.
 set(PELLTIDE_LAYER_EXCEPTIONS_labeling
