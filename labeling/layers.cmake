@@ -5,7 +5,7 @@
 #   placement    the engine's light geometry: parts, rotated rectangles,
 #                footprints, polygon label points, line simplification,
 #                render positions and the alternative-position generators
-#   families     feature records
+#   families     feature records, feature families, label families, labels
 #   engine       the label engine the map's label layer drives
 set(PELLTIDE_LAYERS_labeling
   expressions
