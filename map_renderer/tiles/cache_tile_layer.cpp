@@ -46,6 +46,15 @@ double number_(const Property_set& properties, const std::string& name) {
   return properties.property(name).value_as_number<double>();
 }
 
+// The cache's file name parsed by the XML reader (whose result is not
+// looked at: what it read stays); false when the file cannot be read.
+bool read_xml_file_(const Stream_provider& provider, const char* name, Property_set& properties) {
+  std::vector<unsigned char> bytes;
+  if (!provider.read_file(bytes, name)) return false;
+  Xml_string_reader().parse_xml(std::string(bytes.begin(), bytes.end()), properties);
+  return true;
+}
+
 }  // namespace
 
 Cache_tile_layer::Cache_tile_layer(Private_key, const std::shared_ptr<Spatial_reference_status_callback>& callback)
@@ -85,10 +94,8 @@ void Cache_tile_layer::initialize(const std::string& path) {
 }
 
 bool Cache_tile_layer::read_xml_cache_config_file_() {
-  std::vector<unsigned char> bytes;
-  if (!stream_provider_->read_file(bytes, "conf.xml")) return false;
   Property_set properties;
-  Xml_string_reader().parse_xml(std::string(bytes.begin(), bytes.end()), properties);
+  if (!read_xml_file_(*stream_provider_, "conf.xml", properties)) return false;
   try {
     return read_xml_cache_info_(properties);
   } catch (const std::runtime_error&) {
@@ -183,10 +190,8 @@ bool Cache_tile_layer::read_xml_storage_info_(const Property_set& properties) {
 }
 
 bool Cache_tile_layer::read_xml_cache_extent_() {
-  std::vector<unsigned char> bytes;
-  if (!stream_provider_->read_file(bytes, "conf.cdi")) return false;
   Property_set properties;
-  Xml_string_reader().parse_xml(std::string(bytes.begin(), bytes.end()), properties);
+  if (!read_xml_file_(*stream_provider_, "conf.cdi", properties)) return false;
   try {
     if (spatial_reference() == nullptr && !read_xml_spatial_reference_("/EnvelopeN/SpatialReference/", properties))
       return false;

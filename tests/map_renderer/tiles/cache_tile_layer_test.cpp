@@ -14,8 +14,8 @@
 #include "hal/image/image_argb_32.h"
 #include "map_renderer/core/map.h"
 #include "platform/raster/sk_bitmap.h"
+#include "tests/map_renderer/tiles/tile_cache_test_support.h"
 #include "tests/map_renderer/tiles/tile_layer_test_support.h"
-#include "tile_cache_fixtures.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
@@ -31,11 +31,6 @@ std::string initialize_(Cache_tile_layer& layer, const std::string& path) {
   } catch (const std::shared_ptr<Common::Exception>& e) {
     return e->what();
   }
-}
-
-std::uint32_t tile_color_(int level, int row, int column) {
-  return 0xFF000000u | std::uint32_t(16 + 29 * column) << 16 | std::uint32_t(16 + 29 * row) << 8 |
-         std::uint32_t(60 + 120 * level);
 }
 
 TEST(Cache_tile_layer, configurations) {
@@ -190,7 +185,7 @@ TEST(Cache_tile_layer, tiles_come_out_of_the_bundles) {
       if (c.status != Tile_layer::Tile_request_message::loaded) continue;
       ASSERT_NE(message->image, nullptr);
       EXPECT_EQ(message->image->width(), 64);
-      EXPECT_EQ(message->image->getColor(32, 32), tile_color_(c.key.level, c.key.row, c.key.wrap_column));
+      EXPECT_EQ(message->image->getColor(32, 32), Tile_cache_test::tile_argb(c.key.level, c.key.row, c.key.wrap_column));
     }
     layer->unbind_from_map_(true);
     // Unbinding closed the open bundle; the next request opens it again.

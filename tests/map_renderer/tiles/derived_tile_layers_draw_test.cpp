@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -20,8 +18,8 @@
 #include "map_renderer/core/map.h"
 #include "tests/map_renderer/map_renderer_test_clock.h"
 #include "tests/support/gl_harness.h"
+#include "tests/map_renderer/tiles/tile_cache_test_support.h"
 #include "tests/support/pixels.h"
-#include "tile_cache_fixtures.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
@@ -33,7 +31,8 @@ using Test_support::Rgba;
 
 // The fixtures' colour of a tile.
 Rgba tile_rgba_(int level, int row, int column) {
-  return Rgba{std::uint8_t(16 + 29 * column), std::uint8_t(16 + 29 * row), std::uint8_t(60 + 120 * level), 255};
+  const std::uint32_t c = Tile_cache_test::tile_argb(level, row, column);
+  return Rgba{std::uint8_t(c >> 16), std::uint8_t(c >> 8), std::uint8_t(c), std::uint8_t(c >> 24)};
 }
 
 class Derived_tile_layers_GL : public Test_support::Gl_test {
@@ -126,10 +125,7 @@ TEST_F(Derived_tile_layers_GL, every_tile_shows_its_colour_at_its_place) {
 class Answering_host : public Service_tile_layer::Tile_request_callback {
  public:
   void request_tile(std::int32_t level, std::int32_t column, std::int32_t row) override {
-    std::ifstream in(std::string(PELLTIDE_TILE_CACHES) + "/service_tiles/" + std::to_string(level) + "/" +
-                         std::to_string(row) + "/" + std::to_string(column) + ".png",
-                     std::ios::binary);
-    const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const Tile_cache_test::Bytes bytes = Tile_cache_test::service_tile_file(level, row, column);
     if (auto layer = layer_.lock()) layer->set_tile(level, column, row, bytes.data(), static_cast<int>(bytes.size()));
   }
   void cancel_request(std::int32_t, std::int32_t, std::int32_t) override {}

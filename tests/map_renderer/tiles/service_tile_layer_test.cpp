@@ -7,7 +7,6 @@
 #include "map_renderer/tiles/service_tile_layer.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -26,29 +25,16 @@
 #include "map_renderer/core/map.h"
 #include "map_renderer/view/display_properties.h"
 #include "platform/raster/sk_bitmap.h"
+#include "tests/map_renderer/tiles/tile_cache_test_support.h"
 #include "tests/map_renderer/tiles/tile_layer_test_support.h"
-#include "tile_cache_fixtures.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<unsigned char>;
+using Bytes = Tile_cache_test::Bytes;
 using Cell = std::tuple<int, int, int>;  // level, column (folded), row
-
-Bytes tile_file_(int level, int row, int column) {
-  std::ifstream in(std::string(PELLTIDE_TILE_CACHES) + "/service_tiles/" + std::to_string(level) + "/" +
-                       std::to_string(row) + "/" + std::to_string(column) + ".png",
-                   std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The colour the fixtures give a tile, as SkColor (0xAARRGGBB).
-std::uint32_t tile_color_(int level, int row, int column) {
-  return 0xFF000000u | std::uint32_t(16 + 29 * column) << 16 | std::uint32_t(16 + 29 * row) << 8 |
-         std::uint32_t(60 + 120 * level);
-}
 
 // The host: records what it is asked and withdrawn; the test answers.
 class File_host : public Service_tile_layer::Tile_request_callback {
@@ -72,7 +58,7 @@ class File_host : public Service_tile_layer::Tile_request_callback {
   // Answers a tile with its file.
   static void answer(Service_tile_layer& layer, const Cell& cell) {
     const auto [level, column, row] = cell;
-    const Bytes bytes = tile_file_(level, row, column);
+    const Bytes bytes = Tile_cache_test::service_tile_file(level, row, column);
     ASSERT_FALSE(bytes.empty());
     layer.set_tile(level, column, row, bytes.data(), static_cast<std::int32_t>(bytes.size()));
   }
@@ -84,40 +70,10 @@ class File_host : public Service_tile_layer::Tile_request_callback {
 };
 
 // A raw read-only look at the cache file.
-class Raw_cache {
+class Raw_cache : public Tile_cache_test::Raw_sqlite_file {
  public:
-  explicit Raw_cache(const std::string& path) {
-    EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-  }
-  ~Raw_cache() { sqlite3_close(db_); }
-  std::int64_t integer(const std::string& sql) const {
-    sqlite3_stmt* statement = nullptr;
-    std::int64_t value = -1;
-    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
-        sqlite3_step(statement) == SQLITE_ROW)
-      value = sqlite3_column_int64(statement, 0);
-    sqlite3_finalize(statement);
-    return value;
-  }
-  // The bytes stored for (level, row, column); empty when none.
-  Bytes tile(int level, int row, int column) const {
-    sqlite3_stmt* statement = nullptr;
-    Bytes out;
-    const std::string sql = "SELECT data FROM lod_" + std::to_string(level) + " WHERE rowid = ?";
-    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK) {
-      sqlite3_bind_int64(statement, 1, (std::int64_t(row) << 32) + std::uint32_t(column));
-      if (sqlite3_step(statement) == SQLITE_ROW) {
-        const auto* data = static_cast<const unsigned char*>(sqlite3_column_blob(statement, 0));
-        out.assign(data, data + sqlite3_column_bytes(statement, 0));
-      }
-    }
-    sqlite3_finalize(statement);
-    return out;
-  }
+  using Raw_sqlite_file::Raw_sqlite_file;
   std::int64_t rows() const { return integer("SELECT count(*) FROM lod_0") + integer("SELECT count(*) FROM lod_1"); }
-
- private:
-  sqlite3* db_ = nullptr;
 };
 
 // The layers' scheme: tiles of 64 pixels from (0, 1024), level 0 at 4 and
@@ -267,7 +223,7 @@ TEST_F(Service_tile_layer_test, requests_go_to_the_host_and_answers_are_kept) {
     EXPECT_EQ(raw.integer("SELECT count(*) FROM lod_1"), static_cast<std::int64_t>(asked.size()));
     for (const Cell& cell : asked) {
       const auto [level, column, row] = cell;
-      EXPECT_EQ(raw.tile(level, row, column), tile_file_(level, row, column));
+      EXPECT_EQ(raw.tile(level, row, column), Tile_cache_test::service_tile_file(level, row, column));
     }
     EXPECT_EQ(raw.integer("SELECT rowid FROM lod_1 WHERE rowid = " + std::to_string((std::int64_t(1) << 32) + 1)),
               (std::int64_t(1) << 32) + 1);
@@ -280,7 +236,7 @@ TEST_F(Service_tile_layer_test, requests_go_to_the_host_and_answers_are_kept) {
   EXPECT_EQ(host_->requests().size(), asked.size());
   EXPECT_EQ(again->status, Tile_layer::Tile_request_message::loaded);
   ASSERT_NE(again->image, nullptr);
-  EXPECT_EQ(again->image->getColor(10, 10), tile_color_(1, 1, 0));
+  EXPECT_EQ(again->image->getColor(10, 10), Tile_cache_test::tile_argb(1, 1, 0));
 
   // A copy in a neighbouring world: the host sees the folded column only and
   // answers it by that column.
@@ -290,11 +246,11 @@ TEST_F(Service_tile_layer_test, requests_go_to_the_host_and_answers_are_kept) {
   EXPECT_EQ(host_->requests().back(), Cell(1, 1, 3));
   File_host::answer(*layer, Cell(1, 1, 3));
   EXPECT_EQ(wrapped->status, Tile_layer::Tile_request_message::loaded);
-  EXPECT_EQ(Raw_cache(cache_).tile(1, 3, 1), tile_file_(1, 3, 1));
+  EXPECT_EQ(Raw_cache(cache_).tile(1, 3, 1), Tile_cache_test::service_tile_file(1, 3, 1));
 }
 
 TEST_F(Service_tile_layer_test, answers) {
-  const Bytes png = tile_file_(1, 0, 0);
+  const Bytes png = Tile_cache_test::service_tile_file(1, 0, 0);
   const Bytes junk = {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'};
   struct Case {
     const char* name;
@@ -329,7 +285,7 @@ TEST_F(Service_tile_layer_test, answers) {
       ASSERT_NE(message->image, nullptr);
       EXPECT_EQ(message->image->width(), 64);
       EXPECT_EQ(message->image->height(), 64);
-      EXPECT_EQ(message->image->getColor(63, 63), c.cached ? tile_color_(1, 0, 0) : 0u);
+      EXPECT_EQ(message->image->getColor(63, 63), c.cached ? Tile_cache_test::tile_argb(1, 0, 0) : 0u);
     }
     // A second answer finds nothing waiting and changes nothing.
     message->status = Tile_layer::Tile_request_message::created;
