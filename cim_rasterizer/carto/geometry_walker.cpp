@@ -468,11 +468,25 @@ std::shared_ptr<Geometry::Polyline> Geometry_walker::next_curve(double d) {
     curve->add_path(covered_.data(), count, true);
     return curve;
   }
+  if (overwrite_curve_(*curve, covered_.data(), count)) return curve;
   // The caller may have changed the curve since: it gets the piece alone.
   while (curve->get_path_count() > 1) curve->remove_path(curve->get_path_count() - 1);
   write_curve_(*curve, 0, covered_.data(), count);
   while (curve->get_point_count() > count) curve->remove_point(0, -1);
   return curve;
+}
+
+bool Geometry_walker::overwrite_curve_(Geometry::Polyline& curve, const Geometry::Point_2D* vertices, int count) {
+  // The storage itself, without the handle's virtual calls: the curves are
+  // made here as polylines, and a polyline's storage is a multi-path's.
+  auto& impl = static_cast<Geometry::Multi_path_impl&>(*curve.Polyline::get_impl_());
+  if (impl.get_path_count() != 1 || impl.get_point_count() != count) return false;
+  Geometry::Attribute_stream_of_dbl* const xy = impl.get_xy_stream_();
+  if (!xy || xy->get_block_run(0) < 2 * count) return false;
+  auto* const out = reinterpret_cast<Geometry::Point_2D*>(xy->get_element_address(0));
+  for (int i = 0; i < count; ++i) out[i] = vertices[i];
+  impl.notify_modified(Geometry::Multi_vertex_geometry_impl::dirty_coordinates);
+  return true;
 }
 
 Geometry::Point_2D Geometry_walker::get_path_end() const {

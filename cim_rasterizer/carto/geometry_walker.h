@@ -147,6 +147,11 @@ class Geometry_walker {
   // Writes `vertices` into `curve` from vertex number `first` on:
   // overwriting the vertices it has, appending the rest.
   static void write_curve_(Geometry::Polyline& curve, int first, const Geometry::Point_2D* vertices, int count);
+  // Writes `vertices` over those of `curve` when it holds one path of
+  // `count` vertices in one storage block, as next_curve leaves a curve: what
+  // write_curve_ does then, with no call through the handle. False, writing
+  // nothing, for any other curve.
+  static bool overwrite_curve_(Geometry::Polyline& curve, const Geometry::Point_2D* vertices, int count);
 
   // The curve polyline: next_position writes into it, and next_curve returns
   // it for pieces of k_curves_by_count vertices or more; made at the first
