@@ -124,6 +124,10 @@ class Geometry_walker {
   const Geometry::Point_2D& vertex_(int v);
   // Fills the window from segment k on (Requires: k is a segment).
   void fill_window_(int k);
+  // The points of the window from segment k on into window_base_, without
+  // their lengths; returns the window's segment count. Requires: k is a
+  // segment and the x, y come from the position stream.
+  int load_window_points_(int k);
   // The lengths of the window's segments in pattern units of `ratio`
   // geometry units: (length - 0) / ratio, the step of a move entering a
   // segment at its start; computed for the whole window at the first need.
