@@ -141,6 +141,27 @@ int Geometry_walker::scan_segments_(int first, int count, Visit visit) {
   return k - first;
 }
 
+int Geometry_walker::load_window_points_(int k) {
+  const int count = std::min(k_window, segment_count_ - k);
+  window_base_ = window_points_;
+  // Points k to k + count of the path: read in place where they lie in one
+  // block of the storage, else copied over the block runs. The closing
+  // segment of a closed path ends at the path's first vertex.
+  const int from_stream = closed_ && k + count == segment_count_ ? count : count + 1;
+  const int first = path_start_ + k;
+  if (const int run = positions_->get_block_run(2 * first) / 2; from_stream == count + 1 && run >= from_stream) {
+    window_base_ = &positions_->read_point_2D(2 * first);
+    // The points two windows on are asked for while this one is walked: the
+    // walk reads too unevenly for the hardware to fetch far enough ahead.
+    const int ahead = std::min(run, std::min(3 * k_window + 1, segment_count_ - k + 1));
+    for (int j = 2 * k_window + 1; j < ahead; j += 4) __builtin_prefetch(window_base_ + j);
+  } else {
+    for (int j = 0; j < from_stream; ++j) window_points_[j] = vertex_(first + j);
+    if (from_stream == count) window_points_[count] = vertex_(path_start_);
+  }
+  return count;
+}
+
 void Geometry_walker::fill_window_(int k) {
   window_first_ = k;
   const int count = std::min(k_window, segment_count_ - k);
@@ -159,21 +180,7 @@ void Geometry_walker::fill_window_(int k) {
     steps_ratio_ = 0.0;
     return;
   }
-  // Points k to k + count of the path: read in place where they lie in one
-  // block of the storage, else copied over the block runs. The closing
-  // segment of a closed path ends at the path's first vertex.
-  const int from_stream = closed_ && k + count == segment_count_ ? count : count + 1;
-  const int first = path_start_ + k;
-  if (const int run = positions_->get_block_run(2 * first) / 2; from_stream == count + 1 && run >= from_stream) {
-    window_base_ = &positions_->read_point_2D(2 * first);
-    // The points two windows on are asked for while this one is walked: the
-    // walk reads too unevenly for the hardware to fetch far enough ahead.
-    const int ahead = std::min(run, std::min(3 * k_window + 1, segment_count_ - k + 1));
-    for (int j = 2 * k_window + 1; j < ahead; j += 4) __builtin_prefetch(window_base_ + j);
-  } else {
-    for (int j = 0; j < from_stream; ++j) window_points_[j] = vertex_(first + j);
-    if (from_stream == count) window_points_[count] = vertex_(path_start_);
-  }
+  load_window_points_(k);
   get_lengths_2D(window_base_, count, window_lengths_);
   window_count_ = count;
   steps_ratio_ = 0.0;
@@ -214,11 +221,17 @@ bool Geometry_walker::start_part_(int first) {
   if (has_ids_ || fitted) {
     // Without IDs a part runs to the path's end: the loop only sums.
     if (!has_ids_) {
-      // In windows, whose lengths come two at a time; summed in order.
-      for (int k = first; k < segment_count_; k += window_count_) {
-        fill_window_(k);
-        for (int i = 0; i < window_count_; ++i) part_length += window_lengths_[i];
+      // In windows, summed in order as the roots are taken.
+      for (int k = first; k < segment_count_; k += k_window) {
+        if (__builtin_expect(!positions_, 0)) {
+          fill_window_(k);
+          for (int i = 0; i < window_count_; ++i) part_length += window_lengths_[i];
+        } else {
+          const int n = load_window_points_(k);
+          part_length = add_lengths_2D(part_length, window_base_, n);
+        }
       }
+      window_count_ = 0;
     } else {
       count = scan_segments_(first, count, [&](int k, const Geometry::Point_2D&, const Geometry::Point_2D&,
                                                double length) {
@@ -468,11 +481,25 @@ std::shared_ptr<Geometry::Polyline> Geometry_walker::next_curve(double d) {
     curve->add_path(covered_.data(), count, true);
     return curve;
   }
+  if (overwrite_curve_(*curve, covered_.data(), count)) return curve;
   // The caller may have changed the curve since: it gets the piece alone.
   while (curve->get_path_count() > 1) curve->remove_path(curve->get_path_count() - 1);
   write_curve_(*curve, 0, covered_.data(), count);
   while (curve->get_point_count() > count) curve->remove_point(0, -1);
   return curve;
+}
+
+bool Geometry_walker::overwrite_curve_(Geometry::Polyline& curve, const Geometry::Point_2D* vertices, int count) {
+  // The storage itself, without the handle's virtual calls: the curves are
+  // made here as polylines, and a polyline's storage is a multi-path's.
+  auto& impl = static_cast<Geometry::Multi_path_impl&>(*curve.Polyline::get_impl_());
+  if (impl.get_path_count() != 1 || impl.get_point_count() != count) return false;
+  Geometry::Attribute_stream_of_dbl* const xy = impl.get_xy_stream_();
+  if (!xy || xy->get_block_run(0) < 2 * count) return false;
+  auto* const out = reinterpret_cast<Geometry::Point_2D*>(xy->get_element_address(0));
+  for (int i = 0; i < count; ++i) out[i] = vertices[i];
+  impl.notify_modified(Geometry::Multi_vertex_geometry_impl::dirty_coordinates);
+  return true;
 }
 
 Geometry::Point_2D Geometry_walker::get_path_end() const {

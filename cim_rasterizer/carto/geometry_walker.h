@@ -124,6 +124,10 @@ class Geometry_walker {
   const Geometry::Point_2D& vertex_(int v);
   // Fills the window from segment k on (Requires: k is a segment).
   void fill_window_(int k);
+  // The points of the window from segment k on into window_base_, without
+  // their lengths; returns the window's segment count. Requires: k is a
+  // segment and the x, y come from the position stream.
+  int load_window_points_(int k);
   // The lengths of the window's segments in pattern units of `ratio`
   // geometry units: (length - 0) / ratio, the step of a move entering a
   // segment at its start; computed for the whole window at the first need.
@@ -147,6 +151,11 @@ class Geometry_walker {
   // Writes `vertices` into `curve` from vertex number `first` on:
   // overwriting the vertices it has, appending the rest.
   static void write_curve_(Geometry::Polyline& curve, int first, const Geometry::Point_2D* vertices, int count);
+  // Writes `vertices` over those of `curve` when it holds one path of
+  // `count` vertices in one storage block, as next_curve leaves a curve: what
+  // write_curve_ does then, with no call through the handle. False, writing
+  // nothing, for any other curve.
+  static bool overwrite_curve_(Geometry::Polyline& curve, const Geometry::Point_2D* vertices, int count);
 
   // The curve polyline: next_position writes into it, and next_curve returns
   // it for pieces of k_curves_by_count vertices or more; made at the first
