@@ -24,17 +24,16 @@ constexpr double k_min_ratio = 0.01;
 // The point at fraction f from start to end; the ends exactly at 0 and 1.
 // Interpolated from the nearer end as Line::query_coord_2D_ does: start +
 // (end - start) f up to one half, else end + (end - start) (-(1 - f)), which
-// is its end - (end - start) (1 - f) bit for bit. The end and the factor are
-// picked by index, without a branch: which end is nearer is a coin toss from
-// one piece to the next, and a branch on it went the wrong way half the time.
+// is its end - (end - start) (1 - f) bit for bit; there f - 1 is -(1 - f),
+// both exact. The end and the factor are picked without a branch: which end
+// is nearer is a coin toss from one piece to the next, and a branch on it
+// went the wrong way half the time.
 Geometry::Point_2D point_at_(const Geometry::Point_2D& start, const Geometry::Point_2D& end, double f) {
   if (f == 0.0) return start;
   if (f == 1.0) return end;
-  const bool from_start = f <= 0.5;
-  const double factors[2] = {-(1.0 - f), f};
-  const Geometry::Point_2D* const bases[2] = {&end, &start};
-  const double factor = factors[from_start];
-  const Geometry::Point_2D& base = *bases[from_start];
+  const bool from_end = f > 0.5;
+  const Geometry::Point_2D& base = from_end ? end : start;
+  const double factor = f - double(from_end);
   return Geometry::Point_2D(base.x + (end.x - start.x) * factor, base.y + (end.y - start.y) * factor);
 }
 
@@ -53,12 +52,13 @@ int pass_over_(const double* lengths, const double* steps, const Geometry::Point
   Geometry::Point_2D* o = out;
   int j = 0;
   for (; j < n; ++j) {
-    if ((unit ? rest : rest * ratio) <= lengths[j] + Geometry_walker::k_tolerance) break;
-    rest -= steps[j];
+    const double length = lengths[j];
+    if ((unit ? rest : rest * ratio) <= length + Geometry_walker::k_tolerance) break;
+    rest -= unit ? length : steps[j];
     if (collect) {
       // Stored always, kept only after a segment with a length: no branch.
       *o = ends[j];
-      o += 0.0 < lengths[j];
+      o += 0.0 < length;
     }
   }
   d = rest;
@@ -85,6 +85,7 @@ bool Geometry_walker::init(std::shared_ptr<Geometry::Multi_path> geometry, int p
   last_segment_ = -1;
   positions_ = nullptr;
   window_count_ = 0;
+  unfitted_ = !(adjust_ && pattern_.length() > 0.0);
   if (!geometry_ || path_index < 0 || path_index >= geometry_->get_path_count()) return false;
   path_index_ = path_index;
   path_start_ = geometry_->get_path_start(path_index);
@@ -212,7 +213,7 @@ bool Geometry_walker::set_pos_at_next_part() { return start_part_(position_.segm
 
 bool Geometry_walker::start_part_(int first) {
   if (!geometry_ || first >= segment_count_) return false;
-  const bool fitted = adjust_ && pattern_.length() > 0.0;
+  const bool fitted = !unfitted_;
   // Count the part: up to a segment ending at a control point, or the path's end.
   double part_length = 0.0;
   int count = segment_count_ - first;
@@ -289,12 +290,13 @@ void Geometry_walker::write_curve_(Geometry::Polyline& curve, int first, const G
   for (int i = overwritten; i < count; ++i) curve.line_to(vertices[i]);
 }
 
-Geometry::Point_2D* Geometry_walker::room_(Geometry::Point_2D* out) {
+Geometry::Point_2D* Geometry_walker::room_(Geometry::Point_2D* out, const Geometry::Point_2D*& room_end) {
   const size_t used = size_t(out - covered_.data());
   if (covered_.size() - used < size_t(k_window + 2)) {
     covered_.resize(2 * (used + k_window + 2));
     out = covered_.data() + used;
   }
+  room_end = covered_.data() + (covered_.size() - (k_window + 2));
   return out;
 }
 
@@ -313,6 +315,11 @@ bool Geometry_walker::next_position(double d, Position& pos, int* vertex_count, 
 
 template <bool collect>
 bool Geometry_walker::move_(double d, Position& pos, End_type end, Geometry::Line& line) {
+  return unfitted_ ? walk_<collect, true>(d, pos, end, line) : walk_<collect, false>(d, pos, end, line);
+}
+
+template <bool collect, bool unfitted>
+bool Geometry_walker::walk_(double d, Position& pos, End_type end, Geometry::Line& line) {
   covered_count_ = 0;
   if (!position_.segment || position_.at_path_end) return false;
   // The position and the ratio in scalars, so that the loop over the
@@ -321,20 +328,22 @@ bool Geometry_walker::move_(double d, Position& pos, End_type end, Geometry::Lin
   double length = position_.length, distance = position_.distance;
   bool at_part_end = position_.at_part_end, at_path_end = false;
   int k = position_.segment_index, remaining = position_.remaining_segments;
-  double ratio = ratio_;
+  double ratio = unfitted ? 1.0 : ratio_;
   int i = slot_(k);
-  // The covered vertices go to covered_ through `out`, with room made for
-  // a window's worth at every step, so that each is one store.
+  // The covered vertices go to covered_ through `out`, with room for a
+  // window's worth at every step (while out is not beyond room_end), so that
+  // each is one store.
   Geometry::Point_2D* out = nullptr;
+  const Geometry::Point_2D* room_end = nullptr;
   if (collect) {
-    out = room_(covered_.data());
+    out = room_(covered_.data(), room_end);
     *out++ = point_at_(slot_start_(i), slot_end_(i), length > 0.0 ? distance / length : 0.0);
   }
   for (;;) {
-    if (collect) out = room_(out);
+    if (collect && out > room_end) out = room_(out, room_end);
     // Unstretched, d needs neither the product nor the quotient (both exact
     // by 1), which takes their latency off every segment crossed.
-    const bool unit = ratio == 1.0;
+    const bool unit = unfitted || ratio == 1.0;
     const double target = (unit ? d : d * ratio) + distance;
     if (target <= length + k_tolerance) {
       distance = target;
@@ -390,7 +399,7 @@ bool Geometry_walker::move_(double d, Position& pos, End_type end, Geometry::Lin
     at_part_end = false;
     k = position_.segment_index;
     remaining = position_.remaining_segments;
-    ratio = ratio_;
+    ratio = unfitted ? 1.0 : ratio_;
     i = slot_(k);
   }
   if (collect) covered_count_ = int(out - covered_.data());

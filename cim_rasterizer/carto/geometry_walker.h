@@ -145,8 +145,13 @@ class Geometry_walker {
   // `line` holds the segment of the position reached and pos points at it.
   template <bool collect>
   bool move_(double d, Position& pos, End_type end, Geometry::Line& line);
-  // `out` in covered_, which then has room for k_window + 2 vertices from it on.
-  Geometry::Point_2D* room_(Geometry::Point_2D* out);
+  // The move itself; `unfitted` when no part is fitted, so that every ratio
+  // is 1 and the move needs none of the ratio's arithmetic.
+  template <bool collect, bool unfitted>
+  bool walk_(double d, Position& pos, End_type end, Geometry::Line& line);
+  // `out` in covered_, which then has room for k_window + 2 vertices from it
+  // on; so has every point up to room_end, which it sets.
+  Geometry::Point_2D* room_(Geometry::Point_2D* out, const Geometry::Point_2D*& room_end);
   static void load_line_(Geometry::Line& line, const Geometry::Point_2D& start, const Geometry::Point_2D& end);
   // Writes `vertices` into `curve` from vertex number `first` on:
   // overwriting the vertices it has, appending the rest.
@@ -173,6 +178,7 @@ class Geometry_walker {
   std::unique_ptr<Geometry::Line> trial_line_;
   Dash_pattern pattern_;
   bool adjust_ = true;
+  bool unfitted_ = false;  // no part is fitted: every ratio is 1
   bool part_ends_at_path_end_ = false;
   double ratio_ = 1.0;
   // The walked path. Its x, y are read from the position stream when every
