@@ -118,4 +118,5 @@ set(PELLTIDE_LAYER_EXCEPTIONS_map_renderer
   "symbols/picture_marker_symbol.cpp -> graphic_model/graphic.h"
   "symbols/picture_fill_symbol.cpp -> pipeline"
   "symbols/picture_fill_symbol.cpp -> graphic_model/graphic.h"
+  "symbols/symbol_picture.cpp -> pipeline/textures_manager.h"
 )

@@ -8,6 +8,7 @@
 #include "map_renderer/pipeline/sequence_name.h"
 #include "map_renderer/pipeline/textures_manager.h"
 #include "map_renderer/pipeline/vector_pipeline.h"
+#include "map_renderer/symbols/simple_line_symbol.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
@@ -35,6 +36,11 @@ std::shared_ptr<Vector_pipeline> pipeline_of(const Graphic_buffer& buffer) { ret
 std::shared_ptr<Textures_manager> textures_of(const Graphic_buffer& buffer) {
   const auto pipeline = pipeline_of(buffer);
   return pipeline ? pipeline->textures_manager() : nullptr;
+}
+
+bool draws_outline(const std::shared_ptr<Line_symbol>& outline) {
+  const auto* line = dynamic_cast<const Simple_line_symbol*>(outline.get());
+  return outline && (!line || line->style() != Simple_line_symbol_style::null);
 }
 
 void refresh_outline(const std::shared_ptr<Graphic_buffer>& buffer, Multi_sequence& current, const Sequence_name& name,

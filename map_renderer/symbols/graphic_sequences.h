@@ -12,6 +12,7 @@ namespace Map_renderer {
 
 class Graphic;
 class Graphic_buffer;
+class Line_symbol;
 class Multi_sequence;
 class Sequence;
 class Sequence_name;
@@ -33,6 +34,10 @@ void follow_graphic(Sequence& sequence, const Graphic& graphic);
 std::shared_ptr<Vector_pipeline> pipeline_of(const Graphic_buffer& buffer);
 // Its textures manager, empty once the pipeline is gone.
 std::shared_ptr<Textures_manager> textures_of(const Graphic_buffer& buffer);
+
+// Whether a fill's outline draws a line: it is set and, for a simple line,
+// not of the null style (another line class has none).
+bool draws_outline(const std::shared_ptr<Line_symbol>& outline);
 
 // Redoes a fill's outline, stored under name, after a scale change: an
 // outline that is not scale dependent stays; without one nothing happens

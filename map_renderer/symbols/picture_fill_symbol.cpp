@@ -35,6 +35,8 @@ namespace {
 const char* const k_where_from_JSON =
     "virtual void Kaldo_pelltide::Map_renderer::Picture_fill_symbol::from_JSON(Kaldo_pelltide::Common::JSON_parser&)";
 
+const Picture_data::Reader_messages k_reader_messages = {"Invalid JSON. picturefillSymbol failed to create image", "Invalid JSON. picturefillSymbol contentType unknown", k_where_from_JSON};
+
 const Cim_rasterizer::Color_RGBA k_white(255, 255, 255, 255);
 
 bool is_area(int type) { return type == Geometry::Geometry::envelope || type == Geometry::Geometry::polygon; }
@@ -106,28 +108,16 @@ void Picture_fill_symbol::from_JSON(Common::JSON_parser& parser) {
   Symbol_JSON::begin_object(parser, k_where_from_JSON);
   float json_width = 0;
   float json_height = 0;
+  Symbol_picture picture;
   while (parser.next_token() == Common::JSON_parser::field_name) {
     const std::string name = parser.current_string();
     const auto token = parser.next_token();
     if (token == Common::JSON_parser::null_value) continue;
-    const bool text = token == Common::JSON_parser::string_value;
     const bool number = Symbol_JSON::is_number(token);
     const auto as_float = [&] { return Cim_rasterizer::to_float_saturated(parser.current_double_value()); };
-    if (name == "url" && text) {
-      set_source_name(parser.current_string());
-    } else if (name == "imageData") {
-      Symbol_picture picture;
-      if (text) picture = Picture_data::decode(parser.current_string());
-      if (!picture.image || !picture.image->has_data())
-        throw std::make_shared<Common::Exception>("Invalid JSON. picturefillSymbol failed to create image", 0,
-                                                  k_where_from_JSON);
-      set_picture_(picture, true);
-    } else if (name == "contentType" && text) {
-      const std::int32_t type = Picture_data::content_type_of(parser.current_string_view());
-      if (type < 0)
-        throw std::make_shared<Common::Exception>("Invalid JSON. picturefillSymbol contentType unknown", 0,
-                                                  k_where_from_JSON);
-      content_type_ = type;
+    if (Picture_data::read_member(name, parser, *this, picture, content_type_, k_reader_messages)) {
+      if (picture.image) set_picture_(picture, true);
+      picture = Symbol_picture();
     } else if (name == "outline") {
       // Only a line symbol can draw an outline.
       auto outline = std::dynamic_pointer_cast<Line_symbol>(Symbol_2D::create(parser));
@@ -166,14 +156,7 @@ void Picture_fill_symbol::from_JSON(Common::JSON_parser& parser) {
 std::string Picture_fill_symbol::to_JSON() const {
   static const char* const where = "virtual std::string Kaldo_pelltide::Map_renderer::Picture_fill_symbol::to_JSON() const";
   Common::JSON_writer writer;
-  writer.start_object();
-  writer.add_field_name("type");
-  writer.add_string("kaldoPFS");
-  if (!source_name().empty()) {
-    writer.add_field_name("url");
-    writer.add_string(source_name());
-  }
-  Picture_data::write(writer, picture_(), content_type_, "Invalid JSON. image encoding invalid", where);
+  Picture_data::begin_symbol(writer, "kaldoPFS", source_name(), picture_(), content_type_, "Invalid JSON. image encoding invalid", where);
   if (outline_) {
     const std::string outline = outline_->to_JSON();
     if (!outline.empty()) {
@@ -294,20 +277,11 @@ bool Picture_fill_symbol::register_symbol(const std::shared_ptr<Graphic_buffer>&
   std::string name;
   get_unique_name_(name, 0);
   std::lock_guard<std::mutex> guard(image_mutex_);
-  if (!picture_data_.image || !picture_data_.image->has_data()) return false;
-  const auto textures = Graphic_sequences::textures_of(*buffer);
-  if (!textures) return false;
-  if (!dirty_) return true;
-  // A picture or size that changed since the last registration gets the
-  // glyph of its own key: under the old one the old picture would be drawn.
-  unique_name_ = name;
-  if (!textures->get_symbol_glyph(unique_name_, this, Textures_manager::own_mosaic))
-    throw std::make_shared<Common::Exception>(
-        "Failed to create glyph for picture fill symbol", 0,
-        "virtual bool Kaldo_pelltide::Map_renderer::Picture_fill_symbol::register_symbol(const "
-        "std::shared_ptr<Kaldo_pelltide::Map_renderer::Graphic_buffer>&)");
-  dirty_ = false;
-  return true;
+  return Picture_data::register_glyph(
+      *buffer, picture_data_, name, unique_name_, dirty_, this, Textures_manager::own_mosaic,
+      "Failed to create glyph for picture fill symbol",
+      "virtual bool Kaldo_pelltide::Map_renderer::Picture_fill_symbol::register_symbol(const "
+      "std::shared_ptr<Kaldo_pelltide::Map_renderer::Graphic_buffer>&)");
 }
 
 bool Picture_fill_symbol::unregister_symbol(const std::shared_ptr<Graphic_buffer>&) {
@@ -339,9 +313,7 @@ std::shared_ptr<Multi_sequence> Picture_fill_symbol::create_sequences(const std:
 std::shared_ptr<Sequence> Picture_fill_symbol::create_outline_sequence_(const std::shared_ptr<Graphic_buffer>& buffer,
                                                                         double world_width, double units_per_pixel,
                                                                         const std::shared_ptr<Graphic>& graphic) const {
-  const auto line = std::dynamic_pointer_cast<Simple_line_symbol>(outline_);
-  // Another line class has no null style: it always draws.
-  if (outline_ && (!line || line->style() != Simple_line_symbol_style::null))
+  if (Graphic_sequences::draws_outline(outline_))
     return outline_->create_line_sequence(buffer, world_width, units_per_pixel, graphic, 2, false);
   if (!Graphic_sequences::selected_with_halo(*graphic)) return nullptr;
   const auto pipeline = Graphic_sequences::pipeline_of(*buffer);

@@ -35,6 +35,8 @@ namespace {
 const char* const k_where_from_JSON =
     "virtual void Kaldo_pelltide::Map_renderer::Picture_marker_symbol::from_JSON(Kaldo_pelltide::Common::JSON_parser&)";
 
+const Picture_data::Reader_messages k_reader_messages = {"Invalid JSON. pictureMaker failed to create image", "Invalid JSON. pictureMaker contentType unknown", k_where_from_JSON};
+
 // The seed of the URL hash in the glyph key.
 constexpr std::uint32_t k_url_seed = 0xc70f6907;
 
@@ -104,19 +106,7 @@ void Picture_marker_symbol::from_JSON(Common::JSON_parser& parser) {
     if (token == Common::JSON_parser::null_value) continue;
     const bool text = token == Common::JSON_parser::string_value;
     const bool number = Symbol_JSON::is_number(token);
-    if (name == "url" && text) {
-      set_source_name(parser.current_string());
-    } else if (name == "imageData") {
-      if (text) picture = Picture_data::decode(parser.current_string());
-      if (!picture.image || !picture.image->has_data())
-        throw std::make_shared<Common::Exception>("Invalid JSON. pictureMaker failed to create image", 0,
-                                                  k_where_from_JSON);
-    } else if (name == "contentType" && text) {
-      const std::int32_t type = Picture_data::content_type_of(parser.current_string_view());
-      if (type < 0)
-        throw std::make_shared<Common::Exception>("Invalid JSON. pictureMaker contentType unknown", 0,
-                                                  k_where_from_JSON);
-      content_type_ = type;
+    if (Picture_data::read_member(name, parser, *this, picture, content_type_, k_reader_messages)) {
     } else if (name == "color") {
       set_color(Symbol_JSON::read_color(parser, k_white));
     } else if (name == "width" && number) {
@@ -153,14 +143,7 @@ void Picture_marker_symbol::from_JSON(Common::JSON_parser& parser) {
 std::string Picture_marker_symbol::to_JSON() const {
   static const char* const where = "virtual std::string Kaldo_pelltide::Map_renderer::Picture_marker_symbol::to_JSON() const";
   Common::JSON_writer writer;
-  writer.start_object();
-  writer.add_field_name("type");
-  writer.add_string("kaldoPMS");
-  if (!source_name().empty()) {
-    writer.add_field_name("url");
-    writer.add_string(source_name());
-  }
-  Picture_data::write(writer, picture_(), content_type_, "Invalid JSON. image encoding unknown", where);
+  Picture_data::begin_symbol(writer, "kaldoPMS", source_name(), picture_(), content_type_, "Invalid JSON. image encoding unknown", where);
   Symbol_JSON::write_color(writer, color_);
   // NaN (and infinities, which have no number form) are left out.
   const std::pair<const char*, double> numbers[] = {
@@ -276,20 +259,11 @@ bool Picture_marker_symbol::register_symbol(const std::shared_ptr<Graphic_buffer
   std::string name;
   get_unique_name_(name, 0);
   std::lock_guard<std::mutex> guard(image_mutex_);
-  if (!picture_data_.image || !picture_data_.image->has_data()) return false;
-  const auto textures = Graphic_sequences::textures_of(*buffer);
-  if (!textures) return false;
-  if (!dirty_) return true;
-  // A picture or size that changed since the last registration gets the
-  // glyph of its own key: under the old one the old picture would be drawn.
-  unique_name_ = name;
-  if (!textures->get_symbol_glyph(unique_name_, this, Textures_manager::packed))
-    throw std::make_shared<Common::Exception>(
-        "Failed to get glyph for picture marker symbol", 0,
-        "virtual bool Kaldo_pelltide::Map_renderer::Picture_marker_symbol::register_symbol(const "
-        "std::shared_ptr<Kaldo_pelltide::Map_renderer::Graphic_buffer>&)");
-  dirty_ = false;
-  return true;
+  return Picture_data::register_glyph(
+      *buffer, picture_data_, name, unique_name_, dirty_, this, Textures_manager::packed,
+      "Failed to get glyph for picture marker symbol",
+      "virtual bool Kaldo_pelltide::Map_renderer::Picture_marker_symbol::register_symbol(const "
+      "std::shared_ptr<Kaldo_pelltide::Map_renderer::Graphic_buffer>&)");
 }
 
 bool Picture_marker_symbol::unregister_symbol(const std::shared_ptr<Graphic_buffer>&) {

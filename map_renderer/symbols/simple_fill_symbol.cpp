@@ -170,9 +170,7 @@ std::shared_ptr<Multi_sequence> Simple_fill_symbol::create_sequences(const std::
 std::shared_ptr<Sequence> Simple_fill_symbol::create_outline_sequence_(const std::shared_ptr<Graphic_buffer>& buffer,
                                                                        double world_width, double units_per_pixel,
                                                                        const std::shared_ptr<Graphic>& graphic) const {
-  const auto line = std::dynamic_pointer_cast<Simple_line_symbol>(outline_);
-  // Another line class has no null style: it always draws.
-  if (outline_ && (!line || line->style() != Simple_line_symbol_style::null))
+  if (Graphic_sequences::draws_outline(outline_))
     return outline_->create_line_sequence(buffer, world_width, units_per_pixel, graphic, 2, false);
   if (!Graphic_sequences::selected_with_halo(*graphic)) return nullptr;
   const auto pipeline = Graphic_sequences::pipeline_of(*buffer);

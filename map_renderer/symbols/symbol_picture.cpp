@@ -3,9 +3,13 @@
 
 #include "common/base64.h"
 #include "common/exception.h"
+#include "common/json_parser.h"
 #include "common/json_writer.h"
 #include "hal/image/image_argb_32.h"
+#include "map_renderer/pipeline/textures_manager.h"
+#include "map_renderer/symbols/graphic_sequences.h"
 #include "map_renderer/symbols/symbol.h"
+#include "map_renderer/symbols/symbol_image.h"
 #include "platform/raster/image_limits.h"
 
 namespace Kaldo_pelltide {
@@ -53,8 +57,40 @@ Cim_rasterizer::Image_type image_type_of(std::int32_t content_type) {
   return Cim_rasterizer::Image_type::neither;
 }
 
-void write(Common::JSON_writer& writer, const Symbol_picture& picture, std::int32_t content_type,
-           const char* encode_message, const char* where) {
+bool read_member(std::string_view name, Common::JSON_parser& parser, Symbol_image& symbol, Symbol_picture& picture,
+                 std::int32_t& content_type, const Reader_messages& messages) {
+  const bool text = parser.current_token() == Common::JSON_parser::string_value;
+  if (name == "url") {
+    if (text) symbol.set_source_name(parser.current_string());
+  } else if (name == "imageData") {
+    if (text) picture = decode(parser.current_string());
+    if (!picture.image || !picture.image->has_data())
+      throw std::make_shared<Common::Exception>(messages.no_image, 0, messages.where);
+  } else if (name == "contentType") {
+    if (!text) {
+      parser.skip_children();
+      return true;
+    }
+    const std::int32_t type = content_type_of(parser.current_string_view());
+    if (type < 0) throw std::make_shared<Common::Exception>(messages.unknown_type, 0, messages.where);
+    content_type = type;
+  } else {
+    return false;
+  }
+  if (!text) parser.skip_children();
+  return true;
+}
+
+void begin_symbol(Common::JSON_writer& writer, const char* type, const std::string& source_name,
+                  const Symbol_picture& picture, std::int32_t content_type, const char* encode_message,
+                  const char* where) {
+  writer.start_object();
+  writer.add_field_name("type");
+  writer.add_string(type);
+  if (!source_name.empty()) {
+    writer.add_field_name("url");
+    writer.add_string(source_name);
+  }
   const char* type_text = content_type_text(content_type);
   if (picture.image) {
     std::string text;
@@ -70,6 +106,22 @@ void write(Common::JSON_writer& writer, const Symbol_picture& picture, std::int3
   if (type_text == nullptr) throw std::make_shared<Common::Exception>("Invalid JSON. contentType unknown", 0, where);
   writer.add_field_name("contentType");
   writer.add_string(type_text);
+}
+
+bool register_glyph(const Graphic_buffer& buffer, const Symbol_picture& picture, const std::string& name,
+                    std::string& cached_name, bool& dirty, Symbol_data_provider* provider, int storage_hint,
+                    const char* message, const char* where) {
+  if (!picture.image || !picture.image->has_data()) return false;
+  const auto textures = Graphic_sequences::textures_of(buffer);
+  if (!textures) return false;
+  if (!dirty) return true;
+  // A picture or size that changed since the last registration gets the
+  // glyph of its own key: under the old one the old picture would be drawn.
+  cached_name = name;
+  if (!textures->get_symbol_glyph(cached_name, provider, Textures_manager::Storage_hint(storage_hint)))
+    throw std::make_shared<Common::Exception>(message, 0, where);
+  dirty = false;
+  return true;
 }
 
 int truncated_pixels(float points) {

@@ -17,9 +17,14 @@ namespace HAL {
 class Image_ARGB_32;
 }
 namespace Common {
+class JSON_parser;
 class JSON_writer;
-}
+}  // namespace Common
 namespace Map_renderer {
+
+class Graphic_buffer;
+class Symbol_data_provider;
+class Symbol_image;
 
 // A symbol's picture: the decoded image and, when the symbol read it from
 // "imageData", the encoded bytes it came from (null otherwise). The bytes
@@ -54,15 +59,44 @@ const char* content_type_text(std::int32_t content_type);
 // The CIM image kind of a content type: png 2, jpeg 1, neither 0.
 Cim_rasterizer::Image_type image_type_of(std::int32_t content_type);
 
-// Writes "imageData" (when there is an image) and "contentType". The bytes
+// The texts a picture symbol's reader throws (code 0, where).
+struct Reader_messages {
+  const char* no_image;      // "imageData" gives no picture
+  const char* unknown_type;  // "contentType" names neither PNG nor JPEG
+  const char* where;
+};
+
+// Reads the member name whose value the parser stands at when it is "url"
+// (a string: the symbol's source name), "imageData" (into picture; any
+// value that gives no picture with pixels throws no_image) or
+// "contentType" (a string: into content_type; another text throws
+// unknown_type); values of other kinds are skipped. False, nothing read,
+// for any other member.
+bool read_member(std::string_view name, Common::JSON_parser& parser, Symbol_image& symbol, Symbol_picture& picture,
+                 std::int32_t& content_type, const Reader_messages& messages);
+
+// Starts the symbol's object: "type", "url" (when the source name is not
+// empty), "imageData" (when there is an image) and "contentType". The bytes
 // the picture was read from are written as they are, so that a round trip
 // keeps the picture exactly; an image without them is encoded in the
 // content type (JPEG at the image layer's high quality). Throws
 // encode_message when the image cannot be encoded and "Invalid JSON.
 // contentType unknown" for a content type other than png and jpeg, both
 // with code 0 and where.
-void write(Common::JSON_writer& writer, const Symbol_picture& picture, std::int32_t content_type,
-           const char* encode_message, const char* where);
+void begin_symbol(Common::JSON_writer& writer, const char* type, const std::string& source_name,
+                  const Symbol_picture& picture, std::int32_t content_type, const char* encode_message,
+                  const char* where);
+
+// Registers a picture symbol's glyph. Requires: the symbol's image mutex
+// held. False without a picture with pixels or once the buffer's pipeline
+// is gone; true at once unless dirty. Otherwise name (the key of the
+// current picture and size, found before the mutex was taken) becomes the
+// cached key, the glyph is stored under it (rasterised through provider on
+// first use, with the storage hint), and dirty is cleared; throws message
+// (code 0, where) when no glyph results.
+bool register_glyph(const Graphic_buffer& buffer, const Symbol_picture& picture, const std::string& name,
+                    std::string& cached_name, bool& dirty, Symbol_data_provider* provider, int storage_hint,
+                    const char* message, const char* where);
 
 // The pixels of a size in points (Symbol::device_points_to_pixels),
 // truncated; 0 where no int holds them (NaN, infinities, huge sizes).

@@ -31,29 +31,17 @@ namespace Kaldo_pelltide {
 namespace Map_renderer {
 namespace {
 
+using Symbol_test::failure_of;
+using Symbol_test::Unit_points;
 using Geometry::Point_2D;
 using Picture_test::encoded;
 using Picture_test::solid;
 using Test_support::Rgba;
 
-class Unit_points : public Symbol_test::Points_scale {
- public:
-  Unit_points() : Points_scale(72, 72) {}
-};
-
 std::shared_ptr<Picture_fill_symbol> read(const std::string& json) {
   auto symbol = Picture_fill_symbol::create();
   symbol->from_JSON(json);
   return symbol;
-}
-
-std::string failure_of(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const std::shared_ptr<Common::Exception>& e) {
-    return e->what();
-  }
-  return "";
 }
 
 std::shared_ptr<Geometry::Polygon> square(double half) {

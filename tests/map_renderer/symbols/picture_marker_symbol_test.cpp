@@ -34,6 +34,8 @@ namespace Kaldo_pelltide {
 namespace Map_renderer {
 namespace {
 
+using Symbol_test::failure_of;
+using Symbol_test::Unit_points;
 using Cim_rasterizer::Color_RGBA;
 using Geometry::Point_2D;
 using Picture_test::encoded;
@@ -41,25 +43,10 @@ using Picture_test::image_data_of;
 using Picture_test::solid;
 using Test_support::Rgba;
 
-// One point a pixel: sizes in points read as pixels.
-class Unit_points : public Symbol_test::Points_scale {
- public:
-  Unit_points() : Points_scale(72, 72) {}
-};
-
 std::shared_ptr<Picture_marker_symbol> read(const std::string& json) {
   auto symbol = Picture_marker_symbol::create();
   symbol->from_JSON(json);
   return symbol;
-}
-
-std::string failure_of(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const std::shared_ptr<Common::Exception>& e) {
-    return e->what();
-  }
-  return "";
 }
 
 std::string with_png(const std::string& members, int w = 20, int h = 10) {

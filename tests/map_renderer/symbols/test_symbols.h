@@ -4,10 +4,12 @@
 // CIM layers.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 
+#include "common/exception.h"
 #include "hal/image/image_argb_32.h"
 #include "cim_rasterizer/model/symbol.h"
 #include "map_renderer/settings/renderer_settings.h"
@@ -39,6 +41,23 @@ class Points_scale {
  private:
   float ppi_, factor_;
 };
+
+// Points as pixels one to one while it lives.
+class Unit_points : public Points_scale {
+ public:
+  Unit_points() : Points_scale(72, 72) {}
+};
+
+// The message of the shared Common::Exception the action throws; empty when
+// it throws none.
+inline std::string failure_of(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const std::shared_ptr<Common::Exception>& e) {
+    return e->what();
+  }
+  return "";
+}
 
 // A member of family Base that registers nothing and builds no sequences.
 template <typename Base>
