@@ -10,7 +10,6 @@
 #include "map_renderer/symbols/graphic_sequences.h"
 #include "map_renderer/symbols/symbol.h"
 #include "map_renderer/symbols/symbol_image.h"
-#include "platform/raster/image_limits.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
@@ -26,7 +25,7 @@ constexpr std::size_t k_header_room = std::size_t(1) << 20;
 
 }  // namespace
 
-std::size_t max_encoded_bytes() { return std::size_t(Platform::max_image_pixels) * 4 + k_header_room; }
+std::size_t max_encoded_bytes() { return std::size_t(HAL::Image_ARGB_32::max_pixels()) * 4 + k_header_room; }
 
 Symbol_picture decode(const std::string& base64) {
   Symbol_picture picture;

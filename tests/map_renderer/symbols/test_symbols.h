@@ -1,7 +1,7 @@
-// Test support of the symbol tree: a picture symbol (the picture marker's
-// stand-in until that class exists) holding its image under the mixin's mutex,
-// and small members of the abstract families built with the simple symbols'
-// CIM layers.
+// Test support of the symbol tree: a bare picture symbol holding its image
+// under the mixin's mutex (for the pipeline's resource tests), small members
+// of the abstract families built with the simple symbols' CIM layers, the
+// one-point-a-pixel guard and the catcher of a symbol's failure message.
 #pragma once
 
 #include <functional>
