@@ -166,25 +166,41 @@ void Symbol_draw_helper_cpp::push_clip_path(const Geometry::Multi_path& path) { 
 
 void Symbol_draw_helper_cpp::pop_clip_path() { m_clip_path.rewind(); }
 
-Geometry::Envelope_2D Symbol_draw_helper_cpp::get_text_box(const std::string& text, const Font_info& font,
-                                                           const Text_info& info) {
+bool Symbol_draw_helper_cpp::measure_text(const std::string& text, const Font_info& font, const Text_info& info,
+                                          Text_extent& out) {
   SkPaint paint;
-  if (!marker_text_paint(font, info, paint)) return Geometry::Envelope_2D();
+  if (!marker_text_paint(font, info, paint)) return false;
   auto shaped = Complex_text::create(paint, text);
-  if (!shaped) return Geometry::Envelope_2D();
+  if (!shaped) return false;
   const double to_points = 1.0 / double(pixels_per_point());
-  const double w = shaped->width() * to_points, h = shaped->height() * to_points;
+  out.width = shaped->width() * to_points;
+  out.height = shaped->height() * to_points;
+  out.descent = shaped->descent() * to_points;
+  return true;
+}
+
+Geometry::Envelope_2D Symbol_draw_helper_cpp::aligned_text_box(double width, double height, double descent,
+                                                               const Text_info& info) {
   const Horizontal horizontal = info.horizontal_alignment;
-  const double x0 = horizontal == Horizontal::right                                      ? -w
-                    : horizontal == Horizontal::center || horizontal == Horizontal::justify ? -w / 2
+  const double x0 = horizontal == Horizontal::right                                      ? -width
+                    : horizontal == Horizontal::center || horizontal == Horizontal::justify ? -width / 2
                                                                                           : 0.0;
   const Vertical vertical = info.vertical_alignment;
-  const double y0 = vertical == Vertical::top        ? -h
-                    : vertical == Vertical::baseline ? -(shaped->descent() * to_points)
-                    : vertical == Vertical::center   ? -h / 2
+  const double y0 = vertical == Vertical::top        ? -height
+                    : vertical == Vertical::baseline ? -descent
+                    : vertical == Vertical::center   ? -height / 2
                                                      : 0.0;
+  return Geometry::Envelope_2D(x0, y0, x0 + width, y0 + height);
+}
+
+Geometry::Envelope_2D Symbol_draw_helper_cpp::get_text_box(const std::string& text, const Font_info& font,
+                                                           const Text_info& info) {
+  Text_extent extent;
+  if (!measure_text(text, font, info, extent)) return Geometry::Envelope_2D();
+  Geometry::Envelope_2D box = aligned_text_box(extent.width, extent.height, extent.descent, info);
+  // The halo around the text.
   const double m = info.outline_width;
-  return Geometry::Envelope_2D(x0 - m, y0 - m, x0 + w + m, y0 + h + m);
+  return Geometry::Envelope_2D(box.xmin - m, box.ymin - m, box.xmax + m, box.ymax + m);
 }
 
 void Symbol_draw_helper_cpp::draw_text(const std::string& text, const Font_info& font, const Text_info& info,
