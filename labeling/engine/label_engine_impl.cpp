@@ -344,12 +344,12 @@ bool Label_engine_::add_simple_feature_(const Feature_data::Id& id, std::vector<
   return add_feature(record);
 }
 
-void Label_engine_::review_labels_under_(const Feature_family& removed) {
+void Label_engine_::review_labels_under_(const Feature_family& point, bool visible) {
   for (auto& feature : features_)
     for (auto& entry : feature.second->label_families)
       for (Label& label : entry.second->labels)
-        if (label.is_invisible() && !label.needs_review &&
-            removed.overlaps(label.footprint, units_per_pixel_, world_width_))
+        if (label.is_visible() == visible && !label.needs_review &&
+            point.overlaps(label.footprint, units_per_pixel_, world_width_))
           label.needs_review = true;
 }
 
@@ -357,7 +357,8 @@ bool Label_engine_::remove_feature(const Feature_data::Id& id) {
   const auto found = features_.find(id);
   if (found == features_.end()) return false;
   const std::shared_ptr<Feature_family> family = found->second;
-  if (family->kind == 1) review_labels_under_(*family);
+  // The obstacle disappears: hidden labels it covered may fit now.
+  if (family->kind == 1) review_labels_under_(*family, false);
   for (auto& entry : family->label_families) {
     connections_.remove_label(*entry.second);
     for (const Label& label : entry.second->labels) remove_graphic_label(label.graphic_id);

@@ -140,8 +140,9 @@ class Label_engine_ : public Label_engine {
   bool load_features_(Label_data_source& source, const Label_class_& label_class,
                       const std::vector<Feature_data::Id>& ids, const std::shared_ptr<Feature_recognizer>& recognizer,
                       bool cancellable, bool& changed);
-  // Marks invisible labels the removed point family covered.
-  void review_labels_under_(const Feature_family& family);
+  // Marks for review the labels of that visibility, not under review yet,
+  // whose footprints the point feature's symbol overlaps.
+  void review_labels_under_(const Feature_family& point, bool visible);
   Extent_properties extent_properties_() const;
   void add_placed_label_(Label& label);
 

@@ -66,12 +66,8 @@ bool Label_engine_::add_feature(Feature_data& record) {
 
   if (family.kind == 1) {
     family.normalize_geometry(units_per_pixel_, world_width_);
-    for (auto& feature : features_)
-      for (auto& entry : feature.second->label_families)
-        for (Label& label : entry.second->labels)
-          if (label.is_visible() && !label.needs_review &&
-              family.overlaps(label.footprint, units_per_pixel_, world_width_))
-            label.needs_review = true;
+    // The (possibly moved) point now covers the labels it overlaps.
+    review_labels_under_(family, true);
   }
 
   if (!record.text().empty()) {

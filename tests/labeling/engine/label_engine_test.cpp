@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/labeling/engine/engine_test_support.h"
@@ -265,6 +267,27 @@ TEST_F(Event_queue, removing_a_class_removes_its_labels_and_calls_the_hooks) {
   engine_->update_labels();
   EXPECT_EQ(layer_.take_calls(), (Strings{"before remove class", "remove 1", "after remove class"}));
   EXPECT_EQ(layer_.shown(), Strings{"kept"});
+}
+
+TEST_F(Event_queue, threads_schedule_at_once_without_losing_events_or_sharing_ids) {
+  constexpr int k_threads = 4, k_each = 50;
+  std::vector<int> class_ids(k_threads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < k_threads; ++t)
+    threads.emplace_back([&, t] {
+      class_ids[size_t(t)] = add_class(make_class(Point_above_right));
+      for (int i = 0; i < k_each; ++i) {
+        const int n = t * k_each + i;
+        add_point(n, n * 100.0, 0, class_ids[size_t(t)], "p");
+        engine_->cancel_update_labels();
+        reload(extent(-100, -100, 100.0 * k_threads * k_each, 100), 1000);
+      }
+    });
+  for (auto& thread : threads) thread.join();
+  std::sort(class_ids.begin(), class_ids.end());
+  EXPECT_EQ(class_ids, (std::vector<int>{0, 1, 2, 3}));
+  engine_->update_labels();
+  EXPECT_EQ(layer_.shown().size(), size_t(k_threads * k_each));
 }
 
 // A view of 100 x 100 map units with a source of three points.
