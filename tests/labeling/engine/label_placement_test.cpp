@@ -251,6 +251,27 @@ TEST_F(Placement, a_blocked_along_label_moves_along_its_line) {
   EXPECT_EQ(xy(shown("road").anchor), xy(Point_2D(150, 0)));
 }
 
+TEST_F(Placement, only_along_labels_must_stay_inside_a_real_view) {
+  // The line's label leaves the view at every fraction of its length; the
+  // point's label sticks out on the right.
+  struct Row {
+    Map_renderer::Normalized_extent_2D view;
+    Strings shown;
+  };
+  const Row rows[] = {{extent(0, 0, 100, 100), {"pt"}}, {extent(50, 50, 50, 50), {"pt", "road"}}};
+  for (const Row& row : rows) {
+    Recording_layer layer;
+    const auto engine = Label_engine::create(layer);
+    const int points = engine->schedule_add_label_class(make_class(Point_above_right));
+    const int lines = engine->schedule_add_label_class(make_class(Line_center_along));
+    engine->schedule_reload_extent(row.view, 1000, 1, 0, -1);
+    engine->schedule_add_feature(Feature_data::Id{-1, 1}, Point_2D(95, 20), 0, points, "pt");
+    engine->schedule_line_add_feature(Feature_data::Id{-1, 2}, {{80, 50}, {120, 50}}, 0, lines, "road");
+    engine->update_labels();
+    EXPECT_EQ(layer.shown(), row.shown) << row.view.first.xmax;
+  }
+}
+
 TEST_F(Placement, labels_collide_across_the_wrap_around) {
   // A world 360 wide, a view across the seam. "east" at 175 reaches past
   // 180 and is tested one world further west, where "west" lies.
