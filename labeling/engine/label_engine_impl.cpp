@@ -251,7 +251,7 @@ std::shared_ptr<Label_class_> Label_engine_::get_label_class(int id) const {
 bool Label_engine_::has_feature_id(const Feature_data::Id& id) const { return features_.count(id) != 0; }
 
 Label* Label_engine_::get_label(int graphic_label_id) {
-  for (auto& feature : features_)
+  for (auto& feature : ordered_features_())
     for (auto& entry : feature.second->label_families)
       for (Label& label : entry.second->labels)
         if (label.graphic_id == graphic_label_id) return &label;
@@ -259,12 +259,22 @@ Label* Label_engine_::get_label(int graphic_label_id) {
 }
 
 void Label_engine_::review_for_scale_change(const Label_class_& label_class) {
-  for (auto& feature : features_) {
+  for (auto& feature : ordered_features_()) {
     const auto family = static_cast<const Feature_family&>(*feature.second).get_label_family(label_class);
     if (!family) continue;
     for (Label& label : family->labels) label.needs_review = true;
     feature.second->simplify_coords();
   }
+}
+
+const std::vector<Label_engine_::Feature_entry>& Label_engine_::ordered_features_() const {
+  if (features_changed_) {
+    ordered_features_cache_.clear();
+    ordered_features_cache_.reserve(features_.size());
+    for (const auto& feature : features_) ordered_features_cache_.push_back(Feature_entry{feature.first, feature.second});
+    features_changed_ = false;
+  }
+  return ordered_features_cache_;
 }
 
 Extent_properties Label_engine_::extent_properties_() const {
@@ -289,7 +299,7 @@ bool Label_engine_::add_label_class_(int id, const std::shared_ptr<Label_class_>
   label_classes_[id] = label_class;
   if (data_source_id != -1) schedule_reload_extent();
   layer_.after_add_update_label_class(label_class);
-  for (auto& feature : features_)
+  for (auto& feature : ordered_features_())
     if (feature.second->has_label_family(*label_class)) feature.second->simplify_coords();
   return data_source_id != -1;
 }
@@ -306,10 +316,12 @@ bool Label_engine_::remove_label_class(const int& id) {
         *label_class, [this](Label_family& labels) { connections_.remove_label(labels); },
         [this](int graphic_id) { remove_graphic_label(graphic_id); });
     changed = changed || lost;
-    if (lost && family.label_families.empty())
+    if (lost && family.label_families.empty()) {
       it = features_.erase(it);
-    else
+      features_changed_ = true;
+    } else {
       ++it;
+    }
   }
   label_classes_.erase(id);
   layer_.after_remove_label_class(label_class);
@@ -345,7 +357,7 @@ bool Label_engine_::add_simple_feature_(const Feature_data::Id& id, std::vector<
 }
 
 void Label_engine_::review_labels_under_(const Feature_family& point, bool visible) {
-  for (auto& feature : features_)
+  for (auto& feature : ordered_features_())
     for (auto& entry : feature.second->label_families)
       for (Label& label : entry.second->labels)
         if (label.is_visible() == visible && !label.needs_review &&
@@ -364,6 +376,7 @@ bool Label_engine_::remove_feature(const Feature_data::Id& id) {
     for (const Label& label : entry.second->labels) remove_graphic_label(label.graphic_id);
   }
   features_.erase(id);
+  features_changed_ = true;
   return true;
 }
 
@@ -399,7 +412,7 @@ bool Label_engine_::set_feature_text_(const Feature_data::Id& id, const std::str
 
 bool Label_engine_::immediate_invisible_labels_() {
   bool any = false;
-  for (auto& feature : features_)
+  for (auto& feature : ordered_features_())
     for (auto& entry : feature.second->label_families)
       for (Label& label : entry.second->labels) {
         any = true;
@@ -410,7 +423,7 @@ bool Label_engine_::immediate_invisible_labels_() {
 }
 
 bool Label_engine_::review_all_labels_(bool& any) {
-  for (auto& feature : features_) {
+  for (auto& feature : ordered_features_()) {
     if (cancel_.load()) return false;
     for (auto& entry : feature.second->label_families)
       for (Label& label : entry.second->labels) {
@@ -462,7 +475,7 @@ bool Label_engine_::reload_extent_(const Map_renderer::Normalized_extent_2D& ext
     if (review_all) {
       if (!review_all_labels_(changed)) return false;
     } else {
-      for (auto& feature : features_) {
+      for (auto& feature : ordered_features_()) {
         if (cancel_.load()) return false;
         for (auto& entry : feature.second->label_families) {
           const Label_class_& label_class = (*entry.second->label_class);
@@ -489,7 +502,7 @@ bool Label_engine_::reload_extent_(const Map_renderer::Normalized_extent_2D& ext
   }
 
   std::vector<Feature_data::Id> outside;
-  for (auto& feature : features_) {
+  for (auto& feature : ordered_features_()) {
     if (cancel_.load()) return false;
     Feature_family& family = *feature.second;
     if (family.kind == 1) family.normalize_geometry(units_per_pixel_, world_width_);

@@ -17,7 +17,7 @@
 #include "labeling/engine/connection.h"
 #include "labeling/engine/label_data_source.h"
 #include "labeling/engine/label_engine.h"
-#include "labeling/engine/placed_label_index.h"
+#include "labeling/engine/grid_index.h"
 #include "labeling/families/feature_family.h"
 #include "labeling/placement/position_generators.h"
 
@@ -83,13 +83,17 @@ class Label_engine_ : public Label_engine {
   void set_graphic_label_visibility(int id, bool visible);
   void remove_graphic_label(int id);
 
-  // The labels that block others, and the point features that do, by
-  // buffered radius; each vector sorted by (x, y).
+  // One point of a point feature: its family and the part whose first
+  // point it is.
   struct Point_feature_ref {
     const Feature_family* family;
     int part;
     const Geometry::Point_2D& point() const;
-    bool operator<(const Point_feature_ref& other) const;
+  };
+  // The point features of one buffered radius, and a grid over their points.
+  struct Point_obstacles {
+    std::vector<Point_feature_ref> refs;
+    Grid_index grid;
   };
   // The last obstacle that blocked the label being placed, tested first.
   struct Overlap_obstacle {
@@ -144,6 +148,13 @@ class Label_engine_ : public Label_engine {
   // whose footprints the point feature's symbol overlaps.
   void review_labels_under_(const Feature_family& point, bool visible);
   Extent_properties extent_properties_() const;
+  // The features in ascending id order, as a flat list that walks faster than
+  // the map; rebuilt after features come or go.
+  struct Feature_entry {
+    const Feature_data::Id& first;
+    const std::shared_ptr<Feature_family>& second;
+  };
+  const std::vector<Feature_entry>& ordered_features_() const;
   void add_placed_label_(Label& label);
 
   Label_layer_interface& layer_;  // set once in the constructor
@@ -162,14 +173,17 @@ class Label_engine_ : public Label_engine {
   // Update thread only.
   std::map<int, std::shared_ptr<Label_data_source>> data_sources_;
   std::map<int, std::shared_ptr<Label_class_>> label_classes_;
-  Feature_map features_;
+  Feature_map features_;  // write through features_changed_ as well
+  mutable std::vector<Feature_entry> ordered_features_cache_;
+  mutable bool features_changed_ = true;
   Map_renderer::Normalized_extent_2D current_extent_;
   Connection connections_;
   // Null where a label gave way during the pass; placed_index_ holds
   // indices into it.
   std::vector<ref_ptr<Label>> placed_labels_;
-  Placed_label_index placed_index_;
-  std::map<double, std::vector<Point_feature_ref>> point_obstacles_;
+  Grid_index placed_index_;
+  // By buffered radius, ascending.
+  std::map<double, Point_obstacles> point_obstacles_;
   double scale_ = 1.0;
   double units_per_pixel_ = 1.0;
   Geometry::Point_2D rotation_direction_{1.0, 0.0};

@@ -43,17 +43,12 @@ const Geometry::Point_2D& Label_engine_::Point_feature_ref::point() const {
   return family->parts[size_t(part)].points.front();
 }
 
-bool Label_engine_::Point_feature_ref::operator<(const Point_feature_ref& other) const {
-  const Geometry::Point_2D& a = point();
-  const Geometry::Point_2D& b = other.point();
-  return a.x < b.x || (a.x == b.x && a.y < b.y);
-}
-
 // ---- Taking in a feature ----
 
 bool Label_engine_::add_feature(Feature_data& record) {
   auto& slot = features_[record.get_id()];
   if (!slot) {
+    features_changed_ = true;
     slot = std::make_shared<Feature_family>();
     slot->id = record.get_id();
   }
@@ -110,16 +105,17 @@ void Label_engine_::setup_caches() {
   // Grid cells about the size of a label.
   double extents = 0.0;
   int families = 0;
-  for (auto& feature : features_)
+  for (auto& feature : ordered_features_())
     for (auto& entry : feature.second->label_families) {
       extents += std::max(entry.second->box_size.x, entry.second->box_size.y);
       ++families;
     }
-  placed_index_.reset(families == 0 ? 0.0 : extents / families * units_per_pixel_);
-  for (auto& feature : features_) {
+  const double cell_size = families == 0 ? 0.0 : extents / families * units_per_pixel_;
+  placed_index_.reset(cell_size);
+  for (auto& feature : ordered_features_()) {
     Feature_family& family = *feature.second;
     if (family.kind == 1) {
-      auto& refs = point_obstacles_[family.buffered_radius(units_per_pixel_)];
+      auto& refs = point_obstacles_[family.buffered_radius(units_per_pixel_)].refs;
       for (int i = 0; i < family.num_geometries(); ++i)
         if (!family.parts[size_t(i)].points.empty()) refs.push_back(Point_feature_ref{&family, i});
     }
@@ -127,29 +123,38 @@ void Label_engine_::setup_caches() {
       for (Label& label : entry.second->labels)
         if (label.is_visible() && !label.needs_review) add_placed_label_(label);
   }
-  for (auto& entry : point_obstacles_) std::sort(entry.second.begin(), entry.second.end());
+  for (auto& entry : point_obstacles_) {
+    Point_obstacles& obstacles = entry.second;
+    obstacles.grid.reset(cell_size);
+    for (size_t i = 0; i < obstacles.refs.size(); ++i) {
+      const Geometry::Point_2D& p = obstacles.refs[i].point();
+      obstacles.grid.insert(int(i), Geometry::Envelope_2D(p.x, p.y, p.x, p.y));
+    }
+  }
 }
 
 bool Label_engine_::overlaps_feature(const Footprint& footprint, const Feature_family& own,
                                      Overlap_obstacle& obstacle) const {
-  if (point_obstacles_.empty()) return false;
   for (const auto& entry : point_obstacles_) {
+    // Only points whose x lies within the radius of the footprint can touch
+    // it (across the seam too: the x test is not shifted), and only those
+    // whose y does can meet its buffered extent.
     const double radius = entry.first;
-    const auto& refs = entry.second;
     const double low = footprint.bounds.xmin - radius;
     const double high = footprint.bounds.xmax + radius;
-    auto first = std::lower_bound(refs.begin(), refs.end(), low,
-                                  [](const Point_feature_ref& ref, double x) { return ref.point().x < x; });
-    const auto last = std::lower_bound(first, refs.end(), high,
-                                       [](const Point_feature_ref& ref, double x) { return ref.point().x < x; });
-    for (; first != last; ++first) {
-      const Feature_family* family = first->family;
-      if (family == &own || family == obstacle.family) continue;
-      if (family->overlaps(footprint, units_per_pixel_, world_width_, first->part)) {
-        obstacle.family = family;
-        return true;
-      }
-    }
+    const Geometry::Envelope_2D near(low, footprint.bounds.ymin - radius, high, footprint.bounds.ymax + radius);
+    const auto& refs = entry.second.refs;
+    const bool found = entry.second.grid.any(near, 0.0, [&](int index) {
+      const Point_feature_ref& ref = refs[size_t(index)];
+      const double x = ref.point().x;
+      if (!(x >= low && x < high)) return false;
+      const Feature_family* family = ref.family;
+      if (family == &own || family == obstacle.family) return false;
+      if (!family->overlaps(footprint, units_per_pixel_, world_width_, ref.part)) return false;
+      obstacle.family = family;
+      return true;
+    });
+    if (found) return true;
   }
   return false;
 }
@@ -236,7 +241,7 @@ bool Label_engine_::is_duplicate_already_placed(const Label_family& family, cons
   if (removal == 0) return false;
   const bool same_type_only = removal == 1 || removal == 2;
   const int kind = family.get_feature_family().kind;
-  for (const auto& feature : features_) {
+  for (const auto& feature : ordered_features_()) {
     if (same_type_only && feature.second->kind != kind) continue;
     for (const auto& entry : feature.second->label_families) {
       if (entry.second->text != family.text) continue;
@@ -252,7 +257,7 @@ bool Label_engine_::is_duplicate_already_placed(const Label_family& family, cons
 void Label_engine_::place_new_labels() {
   setup_caches();
   std::map<int, std::vector<ref_ptr<Label_family>>> buckets;
-  for (auto& feature : features_) {
+  for (auto& feature : ordered_features_()) {
     if (cancel_.load()) return;
     for (auto& entry : feature.second->label_families) {
       Label_family& family = *entry.second;

@@ -1,10 +1,11 @@
-// Placed_label_index: the labels a placement pass counts as obstacles, by
-// cell of a uniform grid over their bounds, so that a footprint is tested
-// only against labels whose bounds share a cell with it. Holds indices into
-// the engine's placed-label cache; update thread only.
+// Grid_index: the obstacles of a placement pass (placed labels, point
+// symbols) by cell of a uniform grid over their bounds, so that a footprint
+// is tested only against obstacles whose bounds share a cell with it. Holds
+// indices into the engine's obstacle vectors; update thread only.
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -14,15 +15,15 @@
 namespace Kaldo_pelltide {
 namespace Labeling {
 
-class Placed_label_index {
+class Grid_index {
  public:
   // Empties the index; cells of that size in map units (a size that is not
-  // positive and finite keeps every label in one list).
+  // positive and finite keeps every entry in one list).
   void reset(double cell_size);
   void insert(int index, const Geometry::Envelope_2D& bounds);
-  // Calls visit(index), once each, for the labels whose cells meet the
+  // Calls visit(index), once each, for the entries whose cells meet the
   // bounds, or the bounds moved by one world width either way when the world
-  // wraps; true as soon as visit returns true.
+  // wraps (wrap_width > 0); true as soon as visit returns true.
   template <class Visit>
   bool any(const Geometry::Envelope_2D& bounds, double wrap_width, Visit&& visit) const;
 
@@ -38,8 +39,9 @@ class Placed_label_index {
   bool first_visit_(int index) const;
 
   double cell_size_ = 0.0;
+  size_t entries_ = 0;  // inserted since the last reset
   std::unordered_map<std::uint64_t, std::vector<int>> cells_;
-  // Labels whose bounds span too many cells (or are not finite).
+  // Entries whose bounds span too many cells (or are not finite).
   std::vector<int> wide_;
   // Query stamps, one per index, so that a label in several cells is
   // visited once per query.
@@ -48,7 +50,7 @@ class Placed_label_index {
 };
 
 template <class Visit>
-bool Placed_label_index::any(const Geometry::Envelope_2D& bounds, double wrap_width, Visit&& visit) const {
+bool Grid_index::any(const Geometry::Envelope_2D& bounds, double wrap_width, Visit&& visit) const {
   if (++query_ == 0) {
     std::fill(visited_.begin(), visited_.end(), 0u);
     query_ = 1;
@@ -67,10 +69,10 @@ bool Placed_label_index::any(const Geometry::Envelope_2D& bounds, double wrap_wi
 }
 
 template <class Visit>
-bool Placed_label_index::any_in_(const Geometry::Envelope_2D& bounds, Visit& visit) const {
+bool Grid_index::any_in_(const Geometry::Envelope_2D& bounds, Visit& visit) const {
   std::int64_t x0, y0, x1, y1;
   if (!cells_of_(bounds, x0, y0, x1, y1)) {
-    // A query too wide for the grid meets every label.
+    // A query too wide for the grid meets every entry.
     for (const auto& cell : cells_)
       for (const int index : cell.second)
         if (first_visit_(index) && visit(index)) return true;
