@@ -4,11 +4,8 @@
 // Any thread may call any operation.
 #pragma once
 
-#include <pthread.h>
-
-#include <unordered_set>
-
-#include "common/thread_id.h"
+#include <atomic>
+#include <cstdint>
 
 namespace Kaldo_pelltide {
 namespace Common {
@@ -39,27 +36,18 @@ class Read_write_lock {
   void unlock();
 
  private:
-  // A plain mutex that spins a little before it sleeps: it is held for a few
-  // instructions at a time, never while yielding, so a waiter rarely needs to
-  // sleep and be woken.
-  class Mutex_ {
-   public:
-    Mutex_();
-    ~Mutex_();
-    Mutex_(const Mutex_&) = delete;
-    Mutex_& operator=(const Mutex_&) = delete;
-    void lock();
-    void unlock() noexcept;
+  static constexpr std::uint64_t writer_bit_ = std::uint64_t(1) << 63;
 
-   private:
-    pthread_mutex_t mutex_;
-  };
-
-  Mutex_ mutex_;
-  // Guarded by mutex_: one entry per read lock held, and whether a writer has
-  // claimed the lock (even while it still waits for readers to leave).
-  std::unordered_multiset<Thread_id> readers_;
-  bool writer_ = false;
+  // The number of read locks held (all threads, nested ones counted each
+  // time) in the low bits, and writer_bit_ from the moment a writer claims the
+  // lock (even while it still waits for readers to leave) until it unlocks.
+  // Invariant: once lock_write has returned, the count is 0 until unlock.
+  // Which thread holds how many read locks is kept by each thread itself,
+  // under serial_, so that a read lock and its unlock touch only this word.
+  std::atomic<std::uint64_t> state_{0};
+  // Set once in the constructor: unique in the process and never reused, so
+  // a thread's count under a destroyed lock cannot be taken for another's.
+  const std::uint64_t serial_;
 };
 
 }  // namespace Common

@@ -161,8 +161,9 @@ bool Feature_family::is_outside_extent(const Map_renderer::Normalized_extent_2D&
 
 bool Feature_family::overlaps(const Footprint& fp, double scale, double wrap_width) const {
   if (!fp.overlaps(extent, wrap_width)) return false;
-  for (int i = 0; i < num_geometries(); ++i)
-    if (overlaps(fp, scale, wrap_width, i)) return true;
+  const double radius = width(scale) * 1.5 * 0.5;
+  for (const Points& part : parts)
+    if (!part.points.empty() && fp.overlaps_circle(part.points.front(), radius, wrap_width)) return true;
   return false;
 }
 

@@ -1,5 +1,6 @@
 #include "labeling/layout/label_layout.h"
 
+#include <array>
 #include <cmath>
 
 #include "common/numeric_constants.h"
@@ -36,6 +37,19 @@ std::int32_t octant_(double angle) {
   return Point_below_right;
 }
 
+// The direction of point position k of 0 to 7, (cos k pi/4, sin k pi/4) in
+// double precision (cos pi/2 is 6.1e-17, not 0), 0 exactly east; computed
+// once rather than per candidate.
+const Point_2D& point_direction_(std::int32_t k) {
+  static const std::array<Point_2D, 8> directions = [] {
+    std::array<Point_2D, 8> d;
+    d[0] = Point_2D(1, 0);
+    for (int i = 1; i < 8; ++i) d[i] = Point_2D(std::cos(i * Common::pi / 4), std::sin(i * Common::pi / 4));
+    return d;
+  }();
+  return directions[static_cast<std::size_t>(k)];
+}
+
 void point_layout_(const Label_family& f, std::int32_t p, const Points& part, Layout_spec& out) {
   const double W = f.width(1);
   const double w = f.get_feature_family().width(1);
@@ -52,8 +66,8 @@ void point_layout_(const Label_family& f, std::int32_t p, const Points& part, La
     const double angle = p == Point_offset_angle ? f.label_class->offset_angle() : f.offset_angle;
     direction = Point_2D(std::cos(angle), std::sin(angle));
     p = octant_(angle);
-  } else if (p != Point_center_right) {
-    direction = Point_2D(std::cos(p * Common::pi / 4), std::sin(p * Common::pi / 4));
+  } else {
+    direction = point_direction_(p);
   }
   const double u = w / 2 * direction.x;
   const double t = w / 2 * direction.y;

@@ -20,7 +20,7 @@ bool inside_(const Geometry::Envelope_2D& outer, const Geometry::Envelope_2D& e)
 
 }  // namespace
 
-bool Footprint::overlaps(const Footprint& other, double wrap_width) const {
+bool Footprint::overlaps_near_(const Footprint& other, double wrap_width) const {
   if (bounds.is_intersecting_ne(other.bounds)) {
     if (rect.is_axis_aligned() && other.rect.is_axis_aligned()) return true;
     return rect.overlaps(other.rect);

@@ -21,14 +21,24 @@ struct Footprint {
 
   // Bounds that intersect (touching counts), then the exact rectangle test
   // unless both are axis-aligned; across the seam the western one is tested
-  // one world width further east.
-  bool overlaps(const Footprint& other, double wrap_width) const;
+  // one world width further east. Inline for the common answer of the
+  // placement pass's many tests: bounds apart, no seam between them.
+  bool overlaps(const Footprint& other, double wrap_width) const {
+    if (!bounds.is_intersecting_ne(other.bounds) &&
+        !(wrap_width > 0 && (bounds.xmin < -wrap_width / 2) != (other.bounds.xmin < -wrap_width / 2)))
+      return false;
+    return overlaps_near_(other, wrap_width);
+  }
   bool overlaps(const Geometry::Envelope_2D& env, double wrap_width) const;
   bool overlaps_circle(const Geometry::Point_2D& centre, double radius, double wrap_width) const;
   // Shifts the footprint by whole world widths so that its east edge lies in
   // [-wrap_width/2, wrap_width/2).
   void normalize_for_wrap_around(double wrap_width);
   bool is_contained_in(const Map_renderer::Normalized_extent_2D& view, double wrap_width) const;
+
+ private:
+  // overlaps() for bounds that intersect or may meet across the seam.
+  bool overlaps_near_(const Footprint& other, double wrap_width) const;
 };
 
 // Whether env lies inside the view (bounds included). In a wrapping world

@@ -6,6 +6,7 @@
 // buffer). No lock: one thread at a time.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -26,12 +27,66 @@ class Multi_sequence {
     explicit Private_key() = default;
   };
 
+  // Room for one map node inside the set: most graphics draw one sequence,
+  // and a set is made for every graphic built, so its first entry then costs
+  // no allocation of its own.
+  struct Node_slot_ {
+    alignas(std::max_align_t) unsigned char bytes[64];
+    bool used = false;
+  };
+  // Hands out the slot for a single node while it is free, else the heap. A
+  // copy of the map (select_on_container_copy_construction) gets no slot, so
+  // that it never reaches into this set.
+  template <class T>
+  class Slot_allocator_ {
+   public:
+    using value_type = T;
+    explicit Slot_allocator_(Node_slot_* slot) noexcept : slot_(slot) {}
+    template <class U>
+    Slot_allocator_(const Slot_allocator_<U>& other) noexcept : slot_(other.slot_) {}
+    T* allocate(std::size_t n) {
+      if (fits_(n) && !slot_->used) {
+        slot_->used = true;
+        return reinterpret_cast<T*>(slot_->bytes);
+      }
+      return std::allocator<T>().allocate(n);
+    }
+    void deallocate(T* p, std::size_t n) noexcept {
+      if (fits_(n) && reinterpret_cast<unsigned char*>(p) == slot_->bytes) {
+        slot_->used = false;
+      } else {
+        std::allocator<T>().deallocate(p, n);
+      }
+    }
+    Slot_allocator_ select_on_container_copy_construction() const noexcept { return Slot_allocator_(nullptr); }
+    template <class U>
+    bool operator==(const Slot_allocator_<U>& other) const noexcept {
+      return slot_ == other.slot_;
+    }
+    template <class U>
+    bool operator!=(const Slot_allocator_<U>& other) const noexcept {
+      return slot_ != other.slot_;
+    }
+
+   private:
+    template <class U>
+    friend class Slot_allocator_;
+    bool fits_(std::size_t n) const noexcept {
+      return slot_ && n == 1 && sizeof(T) <= sizeof(Node_slot_::bytes) && alignof(T) <= alignof(Node_slot_);
+    }
+    Node_slot_* slot_;
+  };
+
  public:
   using sptr = std::shared_ptr<Sequence>;
-  using Sequence_map = std::map<Sequence_name, sptr>;
+  using Sequence_map =
+      std::map<Sequence_name, sptr, std::less<Sequence_name>, Slot_allocator_<std::pair<const Sequence_name, sptr>>>;
 
   static std::shared_ptr<Multi_sequence> create();
-  explicit Multi_sequence(Private_key) {}
+  explicit Multi_sequence(Private_key) : m_sequences(Sequence_map::allocator_type(&first_node_)) {}
+  // The map's nodes may live in the set itself.
+  Multi_sequence(const Multi_sequence&) = delete;
+  Multi_sequence& operator=(const Multi_sequence&) = delete;
 
   // The sequence of that name, or null.
   sptr operator[](const Sequence_name& name);
@@ -102,6 +157,7 @@ class Multi_sequence {
   std::shared_ptr<Multi_sequence> replace_scale_dependent(const std::shared_ptr<Multi_sequence>& other);
 
  private:
+  Node_slot_ first_node_;  // before m_sequences: outlives its nodes
   Sequence_map m_sequences;
 };
 

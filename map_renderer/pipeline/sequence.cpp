@@ -369,14 +369,17 @@ void Sequence::add_quad_relative_(const Geometry::Point_2D& p0, const Geometry::
                                   const Geometry::Point_2D& p3, const Geometry::Point_2D& o3, float u3, float v3,
                                   const Cim_rasterizer::Color_RGBA& color) {
   throw_if_closed_(k_where_quad);
-  append_relative_(p0, o0, u0, v0, color);
-  const int i1 = m_vertex_list.vertex_count();
-  append_relative_(p1, o1, u1, v1, color);
-  const int i3 = m_vertex_list.vertex_count();
-  append_relative_(p3, o3, u3, v3, color);
-  m_vertex_list.append_shared_vertex(i3);
-  m_vertex_list.append_shared_vertex(i1);
-  append_relative_(p2, o2, u2, v2, color);
+  const unsigned word = color.to_uint32();
+  auto record = [&](Sequence_vertex_list::Record& r, const Geometry::Point_2D& p, const Geometry::Point_2D& o, float u,
+                    float v) {
+    Sequence_vertex_list::make_record(r, float(p.x), float(p.y), float(o.x), float(o.y), u, v, word, m_id);
+  };
+  Sequence_vertex_list::Record q0, q1, q2, q3;
+  record(q0, p0, o0, u0, v0);
+  record(q1, p1, o1, u1, v1);
+  record(q2, p2, o2, u2, v2);
+  record(q3, p3, o3, u3, v3);
+  m_vertex_list.append_quad(q0, q1, q2, q3);
 }
 
 Geometry::Point_2D Sequence::calc_local_origin(const std::shared_ptr<Geometry::Geometry>& geometry,

@@ -22,15 +22,47 @@ Sequence_vertex_list::Sequence_vertex_list(const Geometry::Point_2D& origin, uns
   if (use_index_buffer) m_indices.reserve(capacity_hint);
 }
 
+void Sequence_vertex_list::make_record(Record& record, float x, float y, float ox, float oy, float u, float v,
+                                       unsigned color, unsigned id) {
+  record[0] = word_of(x);
+  record[1] = word_of(y);
+  record[2] = word_of(ox);
+  record[3] = word_of(oy);
+  record[4] = word_of(u);
+  record[5] = word_of(v);
+  record[6] = HAL::color_to_platform_color(color);
+  record[7] = id;
+}
+
 int Sequence_vertex_list::append_unique_vertex(float x, float y, float ox, float oy, float u, float v, unsigned color,
                                                unsigned id) {
   const int index = vertex_count();
-  const unsigned record[vertex_size_in_uints] = {
-      word_of(x), word_of(y), word_of(ox), word_of(oy), word_of(u), word_of(v), HAL::color_to_platform_color(color),
-      id};
+  Record record;
+  make_record(record, x, y, ox, oy, u, v, color, id);
   m_vertices.insert(m_vertices.end(), record, record + vertex_size_in_uints);
   if (m_use_index_buffer) m_indices.push_back(unsigned(index));
   return index;
+}
+
+void Sequence_vertex_list::append_quad(const Record& q0, const Record& q1, const Record& q2, const Record& q3) {
+  // One insertion per list instead of one per vertex: quads are the bulk of
+  // every marker and text sequence.
+  constexpr std::size_t n = vertex_size_in_uints;
+  // Records in list order: with indices each corner once, else the shared
+  // corners q3 and q1 repeated.
+  static constexpr int indexed_order[] = {0, 1, 3, 2};
+  static constexpr int plain_order[] = {0, 1, 3, 3, 1, 2};
+  const Record* corners[4] = {&q0, &q1, &q2, &q3};
+  const int* order = m_use_index_buffer ? indexed_order : plain_order;
+  const int records = m_use_index_buffer ? 4 : 6;
+  const unsigned base = unsigned(vertex_count());
+  unsigned block[6 * n];
+  for (int i = 0; i < records; ++i) std::memcpy(block + std::size_t(i) * n, *corners[order[i]], sizeof(Record));
+  m_vertices.insert(m_vertices.end(), block, block + std::size_t(records) * n);
+  if (m_use_index_buffer) {
+    const unsigned indices[6] = {base, base + 1, base + 2, base + 2, base + 1, base + 3};
+    m_indices.insert(m_indices.end(), indices, indices + 6);
+  }
 }
 
 int Sequence_vertex_list::append_shared_vertex(int index) {

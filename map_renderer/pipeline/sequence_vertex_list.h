@@ -40,6 +40,15 @@ class Sequence_vertex_list {
   // As append_unique_vertex; the tolerance is not used.
   int append_shared_vertex(float x, float y, float ox, float oy, float u, float v, unsigned color, unsigned id,
                            float tolerance);
+  using Record = unsigned[vertex_size_in_uints];
+  // Fills a record as append_unique_vertex stores it.
+  static void make_record(Record& record, float x, float y, float ox, float oy, float u, float v, unsigned color,
+                          unsigned id);
+  // Appends the quad of records q0 to q3 as triangles (q0, q1, q3) and
+  // (q3, q1, q2): as four vertices and six indices with the index buffer,
+  // else as six records; the same as appending q0, q1, q3 as unique vertices,
+  // then q3 and q1 as shared ones, then q2.
+  void append_quad(const Record& q0, const Record& q1, const Record& q2, const Record& q3);
   int vertex_count() const { return int(m_vertices.size()) / vertex_size_in_uints; }
   // Appends block's vertices and, with the index buffer, its indices moved
   // past this list's vertices. Requires: block uses the index buffer as this

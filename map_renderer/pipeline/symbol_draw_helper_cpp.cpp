@@ -166,21 +166,31 @@ void Symbol_draw_helper_cpp::push_clip_path(const Geometry::Multi_path& path) { 
 
 void Symbol_draw_helper_cpp::pop_clip_path() { m_clip_path.rewind(); }
 
+bool Symbol_draw_helper_cpp::measure_text(const std::string& text, const Font_info& font, const Text_info& info,
+                                          Text_extent& out) {
+  SkPaint paint;
+  if (!marker_text_paint(font, info, paint)) return false;
+  auto shaped = Complex_text::create(paint, text);
+  if (!shaped) return false;
+  const double to_points = 1.0 / double(pixels_per_point());
+  out.width = shaped->width() * to_points;
+  out.height = shaped->height() * to_points;
+  out.descent = shaped->descent() * to_points;
+  return true;
+}
+
 Geometry::Envelope_2D Symbol_draw_helper_cpp::get_text_box(const std::string& text, const Font_info& font,
                                                            const Text_info& info) {
-  SkPaint paint;
-  if (!marker_text_paint(font, info, paint)) return Geometry::Envelope_2D();
-  auto shaped = Complex_text::create(paint, text);
-  if (!shaped) return Geometry::Envelope_2D();
-  const double to_points = 1.0 / double(pixels_per_point());
-  const double w = shaped->width() * to_points, h = shaped->height() * to_points;
+  Text_extent extent;
+  if (!measure_text(text, font, info, extent)) return Geometry::Envelope_2D();
+  const double w = extent.width, h = extent.height;
   const Horizontal horizontal = info.horizontal_alignment;
   const double x0 = horizontal == Horizontal::right                                      ? -w
                     : horizontal == Horizontal::center || horizontal == Horizontal::justify ? -w / 2
                                                                                           : 0.0;
   const Vertical vertical = info.vertical_alignment;
   const double y0 = vertical == Vertical::top        ? -h
-                    : vertical == Vertical::baseline ? -(shaped->descent() * to_points)
+                    : vertical == Vertical::baseline ? -extent.descent
                     : vertical == Vertical::center   ? -h / 2
                                                      : 0.0;
   const double m = info.outline_width;

@@ -33,6 +33,17 @@ class Symbol_draw_helper_cpp : public Cim_rasterizer::Symbol_draw_helper, public
   // The clip replaces any earlier one (clips do not nest); pop removes it.
   void push_clip_path(const Geometry::Multi_path& path) override;
   void pop_clip_path() override;
+  // The laid-out text's widest line advance, its box height and the font's
+  // descent, in points: what text boxes are made of.
+  struct Text_extent {
+    double width = 0;
+    double height = 0;
+    double descent = 0;
+  };
+  // False (out unchanged) when the size is not above 0, no typeface is found
+  // or the text cannot be shaped.
+  static bool measure_text(const std::string& text, const Cim_rasterizer::Font_info& font,
+                           const Cim_rasterizer::Text_info& info, Text_extent& out);
   // In points around the anchor, halo included; empty when the text cannot
   // be shaped.
   Geometry::Envelope_2D get_text_box(const std::string& text, const Cim_rasterizer::Font_info& font,

@@ -236,9 +236,13 @@ Texture_mosaic::Glyph_ptr Texture_mosaic::glyph(const std::string& name) const {
 bool Texture_mosaic::has_glyph(const std::string& name) const { return glyph_map_.count(name) != 0; }
 
 std::vector<Texture_mosaic::Glyph_ptr> Texture_mosaic::glyphs() const {
+  std::vector<const Glyph_map_::value_type*> entries;
+  entries.reserve(glyph_map_.size());
+  for (const auto& entry : glyph_map_) entries.push_back(&entry);
+  std::sort(entries.begin(), entries.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
   std::vector<Glyph_ptr> all;
-  all.reserve(glyph_map_.size());
-  for (const auto& entry : glyph_map_) all.push_back(entry.second);
+  all.reserve(entries.size());
+  for (const auto* entry : entries) all.push_back(entry->second);
   return all;
 }
 

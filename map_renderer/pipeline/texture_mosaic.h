@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "hal/state/graphics_abstraction.h"
@@ -138,7 +139,10 @@ class Texture_mosaic : public std::enable_shared_from_this<Texture_mosaic> {
   std::shared_ptr<HAL::Texture> texture_;  // GL thread only
   Graphics_abstraction::Texture_wrap_mode wrap_mode_ = Graphics_abstraction::Texture_wrap_mode::clamp;
   std::weak_ptr<Textures_manager> manager_;
-  std::map<std::string, Glyph_ptr> glyph_map_;
+  // Hashed: glyphs are looked up by name for every sequence built, and
+  // glyphs() sorts them into name order.
+  using Glyph_map_ = std::unordered_map<std::string, Glyph_ptr>;
+  Glyph_map_ glyph_map_;
   std::map<std::string, std::shared_ptr<Texture_font>> font_map_;
   bool accepting_ = true;
   bool halo_half_;

@@ -9,6 +9,7 @@
 #include "map_renderer/symbols/simple_line_symbol.h"
 #include "map_renderer/symbols/simple_marker_symbol.h"
 #include "map_renderer/symbols/symbol.h"
+#include "map_renderer/symbols/text_symbol.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
@@ -36,7 +37,7 @@ const Kind k_kinds[] = {
     {Symbol_type::simple_fill_symbol, "kaldoSFS", &make_<Simple_fill_symbol>},
     {Symbol_type::picture_marker_symbol, "kaldoPMS", nullptr},
     {Symbol_type::picture_fill_symbol, "kaldoPFS", nullptr},
-    {Symbol_type::text_symbol, "kaldoTS", nullptr},
+    {Symbol_type::text_symbol, "kaldoTS", &make_<Text_symbol>},
     {Symbol_type::cim_symbol, "kaldoMultiPartCIMSymbol", nullptr},
 };
 

@@ -1,40 +1,40 @@
-// Texture_font_symbol: a text symbol drawn with a texture font, which it
-// names from its font and text descriptions and may have to receive from the
-// host. The bound font is held weakly. Shared objects; one builder thread at
-// a time.
+// Texture_font_symbol: a text symbol drawn letter by letter from a texture
+// font, which it names from its font and text descriptions and may have to
+// receive from the host; no image is rendered for it. The bound font is held
+// weakly. Shared objects; one builder thread at a time.
 #pragma once
 
 #include <memory>
 #include <string>
 
-#include "cim_rasterizer/model/text_info.h"
-#include "map_renderer/symbols/symbol.h"
+#include "map_renderer/symbols/text_symbol.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
 
-class Sequence_name;
 class Texture_font;
 class Textures_manager;
 
-class Texture_font_symbol : public Symbol_2D {
-  struct Private_key {
-    explicit Private_key() = default;
-  };
-
+class Texture_font_symbol : public Text_symbol {
  public:
+  // A default symbol: left aligned and vertically centred, in opaque black;
+  // one of the three values with the alignments they give.
+  static std::shared_ptr<Texture_font_symbol> create();
   static std::shared_ptr<Texture_font_symbol> create(const std::string& text, const Cim_rasterizer::Font_info& font,
                                                      const Cim_rasterizer::Text_info& text_info);
+  explicit Texture_font_symbol(Private_key);
   Texture_font_symbol(Private_key, const std::string& text, const Cim_rasterizer::Font_info& font,
                       const Cim_rasterizer::Text_info& text_info);
+  // The text symbol's copy, sharing the source's bound font.
+  Texture_font_symbol(const Texture_font_symbol& other);
   ~Texture_font_symbol() override;
-  Texture_font_symbol(const Texture_font_symbol&) = default;
+
+  // The text symbol's assignment (the source taken as a texture font
+  // symbol), then the source's bound font; the kind stays.
+  Texture_font_symbol& operator=(const Symbol& other) override;
+  Texture_font_symbol& operator=(const Texture_font_symbol& other);
 
   std::shared_ptr<Symbol> clone() const override;
-
-  const std::string& text() const { return text_; }
-  const Cim_rasterizer::Font_info& font_info() const { return font_; }
-  const Cim_rasterizer::Text_info& text_info() const { return text_info_; }
 
   // Texture_font::texture_font_name and texture_font_uri of the descriptions:
   // the name the textures manager knows the font by, and the name under
@@ -52,17 +52,20 @@ class Texture_font_symbol : public Symbol_2D {
   // Drops the bound font, then marks the symbol dirty.
   void set_dirty() override;
 
-  // The name of the symbol's one sequence: "text".
-  static const Sequence_name text_sequence_name;
+  // No glyph: the name stays as it is and the result is false.
+  bool get_unique_name_(std::string& name, int variant) const override;
 
   // Binds the font through the buffer's pipeline; true whether or not one
   // was found (the font may still be on its way). Unregistering does
   // nothing.
   bool register_symbol(const std::shared_ptr<Graphic_buffer>& buffer) override;
   bool unregister_symbol(const std::shared_ptr<Graphic_buffer>& buffer) override;
-  // Null without a graphic or with an empty geometry; while no font is
+  // Null without a graphic or with an empty geometry. While no font is
   // bound, a placeholder under text_sequence_name carrying the font's URI,
   // so that the font is requested and the graphic rebuilt when it arrives.
+  // Once bound, one text sequence: at a point, the last vertex of a
+  // polyline or the envelope centre of an envelope or polygon; null for
+  // other geometries.
   std::shared_ptr<Multi_sequence> create_sequences(const std::shared_ptr<Graphic_buffer>& buffer, double world_width,
                                                    double units_per_pixel, float angle,
                                                    const Geometry::Point_2D& origin,
@@ -73,10 +76,15 @@ class Texture_font_symbol : public Symbol_2D {
                                          double units_per_pixel, float angle, const Geometry::Point_2D& origin,
                                          const std::shared_ptr<Graphic>& graphic) const override;
 
+  // The bound font's one-line box of the text, converted from pixels to
+  // points and times scale; (0, 0, 0, 0) while no font is bound.
+  Geometry::Envelope_2D measure_text(const std::string& text, double scale) const override;
+  // No image: null, and no output is set.
+  std::shared_ptr<HAL::Image_ARGB_32> get_symbol_data(int& symbol_id, float& anchor_x, float& anchor_y, bool& made,
+                                                      Geometry::Point_2D& glyph_min, Geometry::Point_2D& glyph_max,
+                                                      float& width, float& height, int margin, int flags) override;
+
  private:
-  std::string text_;
-  Cim_rasterizer::Font_info font_;
-  Cim_rasterizer::Text_info text_info_;
   std::weak_ptr<Texture_font> font_bound_;
 };
 

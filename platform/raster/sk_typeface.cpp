@@ -68,6 +68,18 @@ std::map<std::tuple<std::string, int, int>, std::shared_ptr<SkTypeface>>& cache(
   return c;
 }
 
+// Look-ups by (family name, style), misses included, kept for the process's
+// life: matching a name through the font set costs more than drawing a
+// label, and the fonts a process sees do not change while it runs.
+std::mutex& name_cache_mutex() {
+  static std::mutex m;
+  return m;
+}
+std::map<std::pair<std::string, int>, std::shared_ptr<SkTypeface>>& name_cache() {
+  static std::map<std::pair<std::string, int>, std::shared_ptr<SkTypeface>> c;
+  return c;
+}
+
 std::atomic<std::uint32_t> next_unique_id{1};
 
 }  // namespace
@@ -148,6 +160,18 @@ std::shared_ptr<SkTypeface> SkTypeface::CreateFromFile(const char* path, int ind
 std::shared_ptr<SkTypeface> SkTypeface::CreateFromName(const char* familyName, Style style) {
   const char* name = familyName && *familyName ? familyName : "sans";
   style = Style(style & 3);
+  auto key = std::make_pair(std::string(name), int(style));
+  {
+    std::lock_guard<std::mutex> hold(name_cache_mutex());
+    const auto found = name_cache().find(key);
+    if (found != name_cache().end()) return found->second;
+  }
+  auto typeface = match_(name, style);
+  std::lock_guard<std::mutex> hold(name_cache_mutex());
+  return name_cache().emplace(std::move(key), std::move(typeface)).first->second;
+}
+
+std::shared_ptr<SkTypeface> SkTypeface::match_(const char* name, Style style) {
   FcPattern* pattern = FcPatternCreate();
   if (!pattern) return nullptr;
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name));

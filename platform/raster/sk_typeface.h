@@ -82,6 +82,9 @@ class SkTypeface {
   SkTypeface() = default;
   static std::shared_ptr<SkTypeface> open_(const std::string& path, int index, const std::string& family,
                                            Style style);
+  // The font set's match for the name and style (CreateFromName's rule),
+  // without the cache of names.
+  static std::shared_ptr<SkTypeface> match_(const char* name, Style style);
 
   // Set once when the typeface is made.
   Style style_ = kNormal;

@@ -50,6 +50,30 @@ TEST(Read_write_lock, unlock_by_a_thread_that_does_not_read_changes_nothing) {
   EXPECT_EQ(failure_of([&] { lock.unlock(); }), "Unlock called with no current locks!");
 }
 
+TEST(Read_write_lock, a_thread_reading_many_locks_keeps_each_depth_apart) {
+  // More locks than a thread keeps at hand, released out of order.
+  constexpr int count = 20;
+  std::vector<std::unique_ptr<Read_write_lock>> locks;
+  for (int i = 0; i < count; ++i) locks.push_back(std::make_unique<Read_write_lock>());
+  for (int i = 0; i < count; ++i)
+    for (int depth = 0; depth <= i % 3; ++depth) locks[std::size_t(i)]->lock_read();
+  for (int step = 0; step < count; ++step) {
+    const std::size_t i = std::size_t((step * 7) % count);  // 7 and 20 are coprime: every lock once
+    Read_write_lock& lock = *locks[i];
+    std::string failure;
+    std::thread([&] { failure = failure_of([&] { lock.unlock(); }); }).join();
+    EXPECT_EQ(failure, "Unlocked called by thread that does not own lock!") << i;
+    for (std::size_t depth = 0; depth <= i % 3; ++depth) lock.unlock();
+    EXPECT_EQ(failure_of([&] { lock.unlock(); }), "Unlock called with no current locks!") << i;
+  }
+  // A lock made where a released one stood is not taken for it.
+  locks.clear();
+  Read_write_lock fresh;
+  EXPECT_EQ(failure_of([&] { fresh.unlock(); }), "Unlock called with no current locks!");
+  fresh.lock_write();
+  fresh.unlock();
+}
+
 TEST(Read_write_lock, destroying_a_held_lock_throws) {
   auto lock = std::make_unique<Read_write_lock>();
   lock->lock_read();

@@ -229,6 +229,20 @@ bool bind_blob(sqlite3_stmt* handle, const std::string& name, const void* data, 
   return index > 0 && sqlite3_bind_blob(handle, index, data, size, SQLITE_STATIC) == SQLITE_OK;
 }
 
+bool column_bytes(sqlite3_stmt* handle, int index, std::vector<unsigned char>& bytes) {
+  if (handle == nullptr) return false;
+  const void* data = sqlite3_column_blob(handle, index);
+  const int size = sqlite3_column_bytes(handle, index);
+  if (data == nullptr || size < 1) return false;
+  const auto* begin = static_cast<const unsigned char*>(data);
+  bytes.assign(begin, begin + size);
+  return true;
+}
+
+void reset_statement(sqlite3_stmt* handle) {
+  if (handle != nullptr) sqlite3_reset(handle);
+}
+
 void free_data(unsigned char* data) { delete[] data; }
 
 bool is_keyword(const std::string& name) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -125,6 +126,11 @@ bool bind_null(sqlite3_stmt* handle, const std::string& name);
 bool bind_int(sqlite3_stmt* handle, const std::string& name, std::int64_t value);
 bool bind_text(sqlite3_stmt* handle, const std::string& name, const std::string& text);
 bool bind_blob(sqlite3_stmt* handle, const std::string& name, const void* data, int size);
+// Copies the bytes of column index of the row the statement stands on into
+// bytes (replacing them); false, bytes untouched, when it holds fewer than 1.
+bool column_bytes(sqlite3_stmt* handle, int index, std::vector<unsigned char>& bytes);
+// Resets the statement for its next run; its bindings stay.
+void reset_statement(sqlite3_stmt* handle);
 // Releases a byte array allocated with new[]; null is allowed.
 void free_data(unsigned char* data);
 // Whether the name, upper-cased, is an SQL keyword.

@@ -100,6 +100,20 @@ TEST(Multi_sequence, entries_go_in_name_order_and_indices_count_that_order) {
   EXPECT_EQ(set->count(), 0);
 }
 
+TEST(Multi_sequence, a_copy_of_the_entries_outlives_the_set) {
+  auto set = Multi_sequence::create();
+  set->add_or_replace(Sequence_name("marker"), marker());
+  auto copy = set->sequences();
+  set->remove(Sequence_name("marker"));
+  set->add_or_replace(Sequence_name("line"), line());  // where the first entry was
+  set.reset();
+  copy.emplace(Sequence_name("text"), text());
+  ASSERT_EQ(copy.size(), 2u);
+  EXPECT_EQ(copy.begin()->first.str(), "marker");
+  EXPECT_EQ(copy.begin()->second->type(), Sequence_type::point);
+  EXPECT_EQ(copy.rbegin()->second->type(), Sequence_type::text);
+}
+
 TEST(Multi_sequence, getters_answer_for_the_first_or_any_sequence) {
   auto set = Multi_sequence::create();
   EXPECT_FALSE(set->visible());

@@ -231,6 +231,10 @@ TEST(Sequence, a_quad_is_two_triangles_sharing_two_corners) {
   indexed->add_glyph(glyph, Point_2D(100, 200), Point_2D(0, 0), Color(1, 2, 3, 255), 0, Point_2D(0, 0));
   EXPECT_EQ(indexed->vertex_list().vertex_count(), 4);
   EXPECT_EQ(indexed->vertex_list().m_indices, (std::vector<unsigned>{0, 1, 2, 2, 1, 3}));
+  // A later quad's indices start past the vertices before it.
+  indexed->add_glyph(glyph, Point_2D(100, 200), Point_2D(5, 0), Color(1, 2, 3, 255), 0, Point_2D(0, 0));
+  EXPECT_EQ(indexed->vertex_list().vertex_count(), 8);
+  EXPECT_EQ(indexed->vertex_list().m_indices, (std::vector<unsigned>{0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7}));
   EXPECT_EQ(failure_of([&] { indexed->set_use_index_buffer(true); }),
             "Index buffer usage cannot be changed on non-empty sequence");
 }

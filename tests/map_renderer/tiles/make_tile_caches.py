@@ -18,6 +18,7 @@ import struct
 import subprocess
 import sys
 import zipfile
+import zlib
 
 BLOCK = 1024
 
@@ -293,6 +294,127 @@ def corpus(root):
           struct.pack("<I", len(data)) + data + index(positions, 2 * BLOCK, size=1, stored_blocks=[0, 1]))
 
 
+def png(width, height, rgba):
+    """A PNG of one colour (8-bit RGBA, no filter), as the tiles of a layer."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    row = b"\0" + bytes(rgba) * width
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(row * height)) + chunk(b"IEND", b""))
+
+
+# The layers' caches: tiles of 64 pixels, origin (0, 1024), level 0 at 4 map
+# units per pixel (4 x 4 tiles of 256 units), level 1 at 2 (8 x 8 tiles of
+# 128 units), every tile one colour that names it (see layer_tile_color).
+LAYER_TILE = 64
+LAYER_LODS = [(0, 15118.11, 4.0), (1, 7559.055, 2.0)]
+
+
+def layer_tile_color(level, row, column):
+    return (16 + 29 * column, 16 + 29 * row, 60 + 120 * level, 255)
+
+
+def conf_xml(tile_cols=LAYER_TILE, tile_rows=LAYER_TILE, dpi=96, spatial_reference="<WKID>3857</WKID>",
+             lods=LAYER_LODS, tile_format="PNG", storage="kaldoMapCacheStorageModeCompact", packet="128"):
+    sr = "<SpatialReference>%s</SpatialReference>" % spatial_reference if spatial_reference else ""
+    infos = "".join("<LODInfo><LevelID>%d</LevelID><Scale>%s</Scale><Resolution>%s</Resolution></LODInfo>"
+                    % lod for lod in lods)
+    return ("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<CacheInfo>\n  <TileCacheInfo>%s"
+            "<TileOrigin><X>0</X><Y>1024</Y></TileOrigin><TileCols>%s</TileCols><TileRows>%s</TileRows>"
+            "<DPI>%s</DPI><LODInfos>%s</LODInfos></TileCacheInfo>\n"
+            "  <TileImageInfo><CacheTileFormat>%s</CacheTileFormat></TileImageInfo>\n"
+            "  <CacheStorageInfo><StorageFormat>%s</StorageFormat><PacketSize>%s</PacketSize></CacheStorageInfo>\n"
+            "</CacheInfo>\n" % (sr, tile_cols, tile_rows, dpi, infos, tile_format, storage, packet))
+
+
+def conf_cdi(spatial_reference=""):
+    sr = "<SpatialReference>%s</SpatialReference>" % spatial_reference if spatial_reference else ""
+    return ("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<EnvelopeN><XMin>0</XMin><YMin>0</YMin>"
+            "<XMax>1024</XMax><YMax>1024</YMax>%s</EnvelopeN>\n" % sr)
+
+
+# Configurations of the layer's initialisation: (conf.xml, conf.cdi or None).
+CONFIGS = {
+    "good": (conf_xml(), conf_cdi()),
+    "one_level": (conf_xml(lods=[(3, 7559.055, 2.0)]), conf_cdi()),
+    "no_level": (conf_xml(lods=[]), conf_cdi()),
+    "wkt": (conf_xml(spatial_reference="<WKT>PROJCS[&quot;WGS_1984_Web_Mercator_Auxiliary_Sphere&quot;,"
+                     "GEOGCS[&quot;GCS_WGS_1984&quot;,DATUM[&quot;D_WGS_1984&quot;,SPHEROID[&quot;WGS_1984&quot;,"
+                     "6378137.0,298.257223563]],PRIMEM[&quot;Greenwich&quot;,0.0],UNIT[&quot;Degree&quot;,"
+                     "0.0174532925199433]],PROJECTION[&quot;Mercator_Auxiliary_Sphere&quot;],"
+                     "PARAMETER[&quot;False_Easting&quot;,0.0],PARAMETER[&quot;False_Northing&quot;,0.0],"
+                     "PARAMETER[&quot;Central_Meridian&quot;,0.0],PARAMETER[&quot;Standard_Parallel_1&quot;,0.0],"
+                     "PARAMETER[&quot;Auxiliary_Sphere_Type&quot;,0.0],UNIT[&quot;Meter&quot;,1.0]]</WKT>"),
+            conf_cdi()),
+    "no_spatial_reference": (conf_xml(spatial_reference=""), conf_cdi("<WKID>3857</WKID>")),
+    "bad_wkid": (conf_xml(spatial_reference="<WKID>-5</WKID>"), conf_cdi()),
+    "exploded": (conf_xml(storage="kaldoMapCacheStorageModeExploded"), conf_cdi()),
+    "compact_word": (conf_xml(storage="Compact"), conf_cdi()),
+    "storage_case": (conf_xml(storage="KALDOMAPCACHESTORAGEMODECOMPACT"), conf_cdi()),
+    "packet_0": (conf_xml(packet="0"), conf_cdi()),
+    "packet_negative": (conf_xml(packet="-128"), conf_cdi()),
+    "cols_0": (conf_xml(tile_cols=0), conf_cdi()),
+    "rows_0": (conf_xml(tile_rows=0), conf_cdi()),
+    "cols_text": (conf_xml(tile_cols="wide"), conf_cdi()),
+    "jpeg_lower": (conf_xml(tile_format="jpeg"), conf_cdi()),
+    "jpg": (conf_xml(tile_format="JPG"), conf_cdi()),
+    "mixed": (conf_xml(tile_format="MIXED"), conf_cdi()),
+    "no_cdi": (conf_xml(), None),
+    "no_conf": (None, conf_cdi()),
+}
+
+MAPSERVER_JSON = (b'{"currentVersion": 10.1, "contents": {"name": "basemap", "initialExtent": {"xmin": 100, '
+                  b'"ymin": 200, "xmax": 300.5, "ymax": 400, "spatialReference": {"wkid": 3857}}, '
+                  b'"minScale": 500, "maxScale": 1000, "tiles": [1, 2]}, '
+                  b'"resources": [{"name": "info", "contents": {}}, '
+                  b'{"name": "legend", "contents": {"layers": [{"layerId": 0}]}}]}')
+
+
+def layer_bundles():
+    """{relative path under _alllayers: bytes}: one bundle per level holding
+    every tile of the scheme."""
+    files = {}
+    for level, _, resolution in LAYER_LODS:
+        count = int(1024 / (LAYER_TILE * resolution))
+        origin = (0, 0, 127)
+        records = {record_number(row, column, *origin): png(LAYER_TILE, LAYER_TILE,
+                                                            layer_tile_color(level, row, column))
+                   for row in range(count) for column in range(count)}
+        data, positions = bundle(records, user_header(*origin))
+        files["L%02d/R0000C0000.bundle" % level] = data
+        files["L%02d/R0000C0000.bundlx" % level] = index(positions, 128 * 128)
+    return files
+
+
+def layer_caches(out):
+    configs = os.path.join(out, "configs")
+    for name, (xml, cdi) in CONFIGS.items():
+        folder = os.path.join(configs, name)
+        os.makedirs(folder, exist_ok=True)
+        if xml is not None:
+            write(os.path.join(folder, "conf.xml"), xml)
+        if cdi is not None:
+            write(os.path.join(folder, "conf.cdi"), cdi)
+    bundles = layer_bundles()
+    folder = os.path.join(out, "layer_folder")
+    write(os.path.join(folder, "conf.xml"), conf_xml())
+    write(os.path.join(folder, "conf.cdi"), conf_cdi())
+    for name, data in bundles.items():
+        write(os.path.join(folder, "_alllayers", name), data)
+    thumbnail = png(4, 3, (200, 100, 50, 255))
+    entries = [("Layers/conf.xml", conf_xml().encode()), ("Layers/conf.cdi", conf_cdi().encode())]
+    entries += [("Layers/_alllayers/" + name, data) for name, data in bundles.items()]
+    entries += [("servicedescriptions/mapserver/mapserver.json", MAPSERVER_JSON),
+                ("Layers/thumbnail.png", thumbnail)]
+    zip_stored(os.path.join(out, "layer.TPK"), entries)
+    zip_stored(os.path.join(out, "layer_bad_conf.tpk"),
+               [("Layers/conf.xml", conf_xml(storage="Exploded").encode()), ("Layers/conf.cdi", conf_cdi().encode()),
+                ("servicedescriptions/mapserver/mapserver.json", MAPSERVER_JSON), ("thumbnail.png", thumbnail)])
+    for path in ["layer_folder/conf.xml", "layer_folder/conf.cdi", "configs/wkt/conf.xml"]:
+        if subprocess.run(["xmllint", "--noout", os.path.join(out, path)]).returncode != 0:
+            sys.exit("xmllint rejects " + path)
+
+
 def bench(out):
     """A folder and a package of one bundle of 64 tiles of 16 KB (about a
     256 x 256 image tile), level 10, rows and columns 0 to 7."""
@@ -327,6 +449,7 @@ def main():
     os.makedirs(out)
     folder_cache(os.path.join(out, "folder"))
     packages(out)
+    layer_caches(out)
     if len(sys.argv) > 2:
         corpus(sys.argv[2])
     for path in ["folder/conf.xml", "folder/conf.cdi"]:
