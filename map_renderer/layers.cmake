@@ -77,12 +77,11 @@ set(PELLTIDE_LAYER_EXCEPTIONS_map_renderer
   "symbols/texture_font_symbol.cpp -> pipeline/texture_font.h"
   "symbols/texture_font_symbol.cpp -> pipeline/textures_manager.h"
   "symbols/texture_font_symbol.cpp -> pipeline/text_sequence.h"
-  "symbols/texture_font_symbol.cpp -> graphic_model/graphic_2d.h"
 # A text symbol renders its text once into a glyph of the textures manager
 # (drawn by the CPU symbol helper, which also measures its text boxes) and
 # shows that glyph in a point sequence per graphic.
   "symbols/text_symbol.cpp -> pipeline"
-  "symbols/text_symbol.cpp -> graphic_model/graphic_2d.h"
+  "symbols/text_symbol.cpp -> graphic_model/graphic.h"
 # The symbols build the GPU sequences of a graphic: they read the graphic
 # (geometry, draw index, identifier) and fill the pipeline's sequences in
 # the graphic buffer; the graphic model in turn holds and calls symbols.

@@ -67,27 +67,56 @@ int lengths_by_two_(const Geometry::Point_2D* points, int i, int count, double* 
 #endif
 
 #if defined(PELLTIDE_LENGTHS_BY_FOUR)
-// The same four at a time, for processors with 256-bit vectors: the build
-// targets every x86-64, so this one is chosen at run time.
-__attribute__((target("avx"))) int lengths_by_four_(const Geometry::Point_2D* points, int count, double* lengths) {
+// The squares of the lengths of segments i to i + 3, four at a time for
+// processors with 256-bit vectors (the build targets every x86-64, so the
+// callers are chosen at run time); false when one lies outside the range
+// where the root is the length (that group then goes the scalar way).
+__attribute__((target("avx"))) inline bool squares_by_four_(const Geometry::Point_2D* points, int i, __m256d& squared) {
+  // Segments 0, 1 and 2, 3 as (dx, dy, dx, dy), then regrouped by lane
+  // into the x and the y differences of 0, 1, 2, 3.
+  const __m256d d01 = _mm256_sub_pd(_mm256_loadu_pd(&points[i + 1].x), _mm256_loadu_pd(&points[i].x));
+  const __m256d d23 = _mm256_sub_pd(_mm256_loadu_pd(&points[i + 3].x), _mm256_loadu_pd(&points[i + 2].x));
+  const __m256d d02 = _mm256_permute2f128_pd(d01, d23, 0x20), d13 = _mm256_permute2f128_pd(d01, d23, 0x31);
+  const __m256d dx = _mm256_unpacklo_pd(d02, d13), dy = _mm256_unpackhi_pd(d02, d13);
+  squared = _mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy));
   const __m256d low = _mm256_set1_pd(1e-300), high = _mm256_set1_pd(1e300);
+  const __m256d in_range =
+      _mm256_and_pd(_mm256_cmp_pd(squared, low, _CMP_GT_OQ), _mm256_cmp_pd(squared, high, _CMP_LT_OQ));
+  return __builtin_expect(_mm256_movemask_pd(in_range) == 15, 1);
+}
+
+__attribute__((target("avx"))) int lengths_by_four_(const Geometry::Point_2D* points, int count, double* lengths) {
   int i = 0;
   for (; i + 4 <= count; i += 4) {
-    // Segments 0, 1 and 2, 3 as (dx, dy, dx, dy), then regrouped by lane
-    // into the x and the y differences of 0, 1, 2, 3.
-    const __m256d d01 = _mm256_sub_pd(_mm256_loadu_pd(&points[i + 1].x), _mm256_loadu_pd(&points[i].x));
-    const __m256d d23 = _mm256_sub_pd(_mm256_loadu_pd(&points[i + 3].x), _mm256_loadu_pd(&points[i + 2].x));
-    const __m256d d02 = _mm256_permute2f128_pd(d01, d23, 0x20), d13 = _mm256_permute2f128_pd(d01, d23, 0x31);
-    const __m256d dx = _mm256_unpacklo_pd(d02, d13), dy = _mm256_unpackhi_pd(d02, d13);
-    const __m256d squared = _mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy));
-    const __m256d in_range =
-        _mm256_and_pd(_mm256_cmp_pd(squared, low, _CMP_GT_OQ), _mm256_cmp_pd(squared, high, _CMP_LT_OQ));
-    if (__builtin_expect(_mm256_movemask_pd(in_range) == 15, 1)) {
+    __m256d squared;
+    if (squares_by_four_(points, i, squared)) {
       _mm256_storeu_pd(lengths + i, _mm256_sqrt_pd(squared));
     } else {
       for (int j = i; j < i + 4; ++j) lengths[j] = get_length_2D(points[j], points[j + 1]);
     }
   }
+  return i;
+}
+
+// The same roots added to `sum` one by one, in order, in the loop that takes
+// them: the additions of one group run while the roots of the next are taken.
+__attribute__((target("avx"))) int add_lengths_by_four_(const Geometry::Point_2D* points, int count, double& sum) {
+  double s = sum;
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    __m256d squared;
+    if (squares_by_four_(points, i, squared)) {
+      const __m256d roots = _mm256_sqrt_pd(squared);
+      const __m128d r01 = _mm256_castpd256_pd128(roots), r23 = _mm256_extractf128_pd(roots, 1);
+      s += _mm_cvtsd_f64(r01);
+      s += _mm_cvtsd_f64(_mm_unpackhi_pd(r01, r01));
+      s += _mm_cvtsd_f64(r23);
+      s += _mm_cvtsd_f64(_mm_unpackhi_pd(r23, r23));
+    } else {
+      for (int j = i; j < i + 4; ++j) s += get_length_2D(points[j], points[j + 1]);
+    }
+  }
+  sum = s;
   return i;
 }
 
@@ -117,6 +146,16 @@ void get_lengths_2D(const Geometry::Point_2D* points, int count, double* lengths
   i = lengths_by_two_(points, i, count, lengths);
 #endif
   for (; i < count; ++i) lengths[i] = get_length_2D(points[i], points[i + 1]);
+}
+
+double add_lengths_2D(double sum, const Geometry::Point_2D* points, int count) {
+  int i = 0;
+#if defined(PELLTIDE_LENGTHS_BY_FOUR)
+  static const bool by_four = has_avx_();
+  if (by_four) i = add_lengths_by_four_(points, count, sum);
+#endif
+  for (; i < count; ++i) sum += get_length_2D(points[i], points[i + 1]);
+  return sum;
 }
 
 void get_quotients(const double* values, int count, double divisor, double* quotients) {

@@ -38,6 +38,12 @@ inline double get_length_2D(const Geometry::Point_2D& start, const Geometry::Poi
 /// the processor has paired square roots.
 void get_lengths_2D(const Geometry::Point_2D* points, int count, double* lengths);
 
+/// sum + the lengths of the `count` segments from points[i] to points[i + 1],
+/// added one at a time in order: the sum of adding get_length_2D of each in
+/// turn, bit for bit. The roots are taken four at a time where the processor
+/// has 256-bit vectors, while the additions run, so that the two overlap.
+double add_lengths_2D(double sum, const Geometry::Point_2D* points, int count);
+
 /// quotients[i] = values[i] / divisor for the `count` values, each the
 /// correctly rounded quotient, four at a time where the processor has
 /// 256-bit vectors.

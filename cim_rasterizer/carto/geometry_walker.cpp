@@ -24,17 +24,16 @@ constexpr double k_min_ratio = 0.01;
 // The point at fraction f from start to end; the ends exactly at 0 and 1.
 // Interpolated from the nearer end as Line::query_coord_2D_ does: start +
 // (end - start) f up to one half, else end + (end - start) (-(1 - f)), which
-// is its end - (end - start) (1 - f) bit for bit. The end and the factor are
-// picked by index, without a branch: which end is nearer is a coin toss from
-// one piece to the next, and a branch on it went the wrong way half the time.
+// is its end - (end - start) (1 - f) bit for bit; there f - 1 is -(1 - f),
+// both exact. The end and the factor are picked without a branch: which end
+// is nearer is a coin toss from one piece to the next, and a branch on it
+// went the wrong way half the time.
 Geometry::Point_2D point_at_(const Geometry::Point_2D& start, const Geometry::Point_2D& end, double f) {
   if (f == 0.0) return start;
   if (f == 1.0) return end;
-  const bool from_start = f <= 0.5;
-  const double factors[2] = {-(1.0 - f), f};
-  const Geometry::Point_2D* const bases[2] = {&end, &start};
-  const double factor = factors[from_start];
-  const Geometry::Point_2D& base = *bases[from_start];
+  const bool from_end = f > 0.5;
+  const Geometry::Point_2D& base = from_end ? end : start;
+  const double factor = f - double(from_end);
   return Geometry::Point_2D(base.x + (end.x - start.x) * factor, base.y + (end.y - start.y) * factor);
 }
 
@@ -53,12 +52,13 @@ int pass_over_(const double* lengths, const double* steps, const Geometry::Point
   Geometry::Point_2D* o = out;
   int j = 0;
   for (; j < n; ++j) {
-    if ((unit ? rest : rest * ratio) <= lengths[j] + Geometry_walker::k_tolerance) break;
-    rest -= steps[j];
+    const double length = lengths[j];
+    if ((unit ? rest : rest * ratio) <= length + Geometry_walker::k_tolerance) break;
+    rest -= unit ? length : steps[j];
     if (collect) {
       // Stored always, kept only after a segment with a length: no branch.
       *o = ends[j];
-      o += 0.0 < lengths[j];
+      o += 0.0 < length;
     }
   }
   d = rest;
@@ -85,6 +85,7 @@ bool Geometry_walker::init(std::shared_ptr<Geometry::Multi_path> geometry, int p
   last_segment_ = -1;
   positions_ = nullptr;
   window_count_ = 0;
+  unfitted_ = !(adjust_ && pattern_.length() > 0.0);
   if (!geometry_ || path_index < 0 || path_index >= geometry_->get_path_count()) return false;
   path_index_ = path_index;
   path_start_ = geometry_->get_path_start(path_index);
@@ -141,6 +142,27 @@ int Geometry_walker::scan_segments_(int first, int count, Visit visit) {
   return k - first;
 }
 
+int Geometry_walker::load_window_points_(int k) {
+  const int count = std::min(k_window, segment_count_ - k);
+  window_base_ = window_points_;
+  // Points k to k + count of the path: read in place where they lie in one
+  // block of the storage, else copied over the block runs. The closing
+  // segment of a closed path ends at the path's first vertex.
+  const int from_stream = closed_ && k + count == segment_count_ ? count : count + 1;
+  const int first = path_start_ + k;
+  if (const int run = positions_->get_block_run(2 * first) / 2; from_stream == count + 1 && run >= from_stream) {
+    window_base_ = &positions_->read_point_2D(2 * first);
+    // The points two windows on are asked for while this one is walked: the
+    // walk reads too unevenly for the hardware to fetch far enough ahead.
+    const int ahead = std::min(run, std::min(3 * k_window + 1, segment_count_ - k + 1));
+    for (int j = 2 * k_window + 1; j < ahead; j += 4) __builtin_prefetch(window_base_ + j);
+  } else {
+    for (int j = 0; j < from_stream; ++j) window_points_[j] = vertex_(first + j);
+    if (from_stream == count) window_points_[count] = vertex_(path_start_);
+  }
+  return count;
+}
+
 void Geometry_walker::fill_window_(int k) {
   window_first_ = k;
   const int count = std::min(k_window, segment_count_ - k);
@@ -159,21 +181,7 @@ void Geometry_walker::fill_window_(int k) {
     steps_ratio_ = 0.0;
     return;
   }
-  // Points k to k + count of the path: read in place where they lie in one
-  // block of the storage, else copied over the block runs. The closing
-  // segment of a closed path ends at the path's first vertex.
-  const int from_stream = closed_ && k + count == segment_count_ ? count : count + 1;
-  const int first = path_start_ + k;
-  if (const int run = positions_->get_block_run(2 * first) / 2; from_stream == count + 1 && run >= from_stream) {
-    window_base_ = &positions_->read_point_2D(2 * first);
-    // The points two windows on are asked for while this one is walked: the
-    // walk reads too unevenly for the hardware to fetch far enough ahead.
-    const int ahead = std::min(run, std::min(3 * k_window + 1, segment_count_ - k + 1));
-    for (int j = 2 * k_window + 1; j < ahead; j += 4) __builtin_prefetch(window_base_ + j);
-  } else {
-    for (int j = 0; j < from_stream; ++j) window_points_[j] = vertex_(first + j);
-    if (from_stream == count) window_points_[count] = vertex_(path_start_);
-  }
+  load_window_points_(k);
   get_lengths_2D(window_base_, count, window_lengths_);
   window_count_ = count;
   steps_ratio_ = 0.0;
@@ -205,7 +213,7 @@ bool Geometry_walker::set_pos_at_next_part() { return start_part_(position_.segm
 
 bool Geometry_walker::start_part_(int first) {
   if (!geometry_ || first >= segment_count_) return false;
-  const bool fitted = adjust_ && pattern_.length() > 0.0;
+  const bool fitted = !unfitted_;
   // Count the part: up to a segment ending at a control point, or the path's end.
   double part_length = 0.0;
   int count = segment_count_ - first;
@@ -214,11 +222,17 @@ bool Geometry_walker::start_part_(int first) {
   if (has_ids_ || fitted) {
     // Without IDs a part runs to the path's end: the loop only sums.
     if (!has_ids_) {
-      // In windows, whose lengths come two at a time; summed in order.
-      for (int k = first; k < segment_count_; k += window_count_) {
-        fill_window_(k);
-        for (int i = 0; i < window_count_; ++i) part_length += window_lengths_[i];
+      // In windows, summed in order as the roots are taken.
+      for (int k = first; k < segment_count_; k += k_window) {
+        if (__builtin_expect(!positions_, 0)) {
+          fill_window_(k);
+          for (int i = 0; i < window_count_; ++i) part_length += window_lengths_[i];
+        } else {
+          const int n = load_window_points_(k);
+          part_length = add_lengths_2D(part_length, window_base_, n);
+        }
       }
+      window_count_ = 0;
     } else {
       count = scan_segments_(first, count, [&](int k, const Geometry::Point_2D&, const Geometry::Point_2D&,
                                                double length) {
@@ -276,12 +290,13 @@ void Geometry_walker::write_curve_(Geometry::Polyline& curve, int first, const G
   for (int i = overwritten; i < count; ++i) curve.line_to(vertices[i]);
 }
 
-Geometry::Point_2D* Geometry_walker::room_(Geometry::Point_2D* out) {
+Geometry::Point_2D* Geometry_walker::room_(Geometry::Point_2D* out, const Geometry::Point_2D*& room_end) {
   const size_t used = size_t(out - covered_.data());
   if (covered_.size() - used < size_t(k_window + 2)) {
     covered_.resize(2 * (used + k_window + 2));
     out = covered_.data() + used;
   }
+  room_end = covered_.data() + (covered_.size() - (k_window + 2));
   return out;
 }
 
@@ -300,6 +315,11 @@ bool Geometry_walker::next_position(double d, Position& pos, int* vertex_count, 
 
 template <bool collect>
 bool Geometry_walker::move_(double d, Position& pos, End_type end, Geometry::Line& line) {
+  return unfitted_ ? walk_<collect, true>(d, pos, end, line) : walk_<collect, false>(d, pos, end, line);
+}
+
+template <bool collect, bool unfitted>
+bool Geometry_walker::walk_(double d, Position& pos, End_type end, Geometry::Line& line) {
   covered_count_ = 0;
   if (!position_.segment || position_.at_path_end) return false;
   // The position and the ratio in scalars, so that the loop over the
@@ -308,20 +328,22 @@ bool Geometry_walker::move_(double d, Position& pos, End_type end, Geometry::Lin
   double length = position_.length, distance = position_.distance;
   bool at_part_end = position_.at_part_end, at_path_end = false;
   int k = position_.segment_index, remaining = position_.remaining_segments;
-  double ratio = ratio_;
+  double ratio = unfitted ? 1.0 : ratio_;
   int i = slot_(k);
-  // The covered vertices go to covered_ through `out`, with room made for
-  // a window's worth at every step, so that each is one store.
+  // The covered vertices go to covered_ through `out`, with room for a
+  // window's worth at every step (while out is not beyond room_end), so that
+  // each is one store.
   Geometry::Point_2D* out = nullptr;
+  const Geometry::Point_2D* room_end = nullptr;
   if (collect) {
-    out = room_(covered_.data());
+    out = room_(covered_.data(), room_end);
     *out++ = point_at_(slot_start_(i), slot_end_(i), length > 0.0 ? distance / length : 0.0);
   }
   for (;;) {
-    if (collect) out = room_(out);
+    if (collect && out > room_end) out = room_(out, room_end);
     // Unstretched, d needs neither the product nor the quotient (both exact
     // by 1), which takes their latency off every segment crossed.
-    const bool unit = ratio == 1.0;
+    const bool unit = unfitted || ratio == 1.0;
     const double target = (unit ? d : d * ratio) + distance;
     if (target <= length + k_tolerance) {
       distance = target;
@@ -377,7 +399,7 @@ bool Geometry_walker::move_(double d, Position& pos, End_type end, Geometry::Lin
     at_part_end = false;
     k = position_.segment_index;
     remaining = position_.remaining_segments;
-    ratio = ratio_;
+    ratio = unfitted ? 1.0 : ratio_;
     i = slot_(k);
   }
   if (collect) covered_count_ = int(out - covered_.data());
@@ -468,11 +490,25 @@ std::shared_ptr<Geometry::Polyline> Geometry_walker::next_curve(double d) {
     curve->add_path(covered_.data(), count, true);
     return curve;
   }
+  if (overwrite_curve_(*curve, covered_.data(), count)) return curve;
   // The caller may have changed the curve since: it gets the piece alone.
   while (curve->get_path_count() > 1) curve->remove_path(curve->get_path_count() - 1);
   write_curve_(*curve, 0, covered_.data(), count);
   while (curve->get_point_count() > count) curve->remove_point(0, -1);
   return curve;
+}
+
+bool Geometry_walker::overwrite_curve_(Geometry::Polyline& curve, const Geometry::Point_2D* vertices, int count) {
+  // The storage itself, without the handle's virtual calls: the curves are
+  // made here as polylines, and a polyline's storage is a multi-path's.
+  auto& impl = static_cast<Geometry::Multi_path_impl&>(*curve.Polyline::get_impl_());
+  if (impl.get_path_count() != 1 || impl.get_point_count() != count) return false;
+  Geometry::Attribute_stream_of_dbl* const xy = impl.get_xy_stream_();
+  if (!xy || xy->get_block_run(0) < 2 * count) return false;
+  auto* const out = reinterpret_cast<Geometry::Point_2D*>(xy->get_element_address(0));
+  for (int i = 0; i < count; ++i) out[i] = vertices[i];
+  impl.notify_modified(Geometry::Multi_vertex_geometry_impl::dirty_coordinates);
+  return true;
 }
 
 Geometry::Point_2D Geometry_walker::get_path_end() const {

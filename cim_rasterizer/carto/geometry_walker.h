@@ -124,6 +124,10 @@ class Geometry_walker {
   const Geometry::Point_2D& vertex_(int v);
   // Fills the window from segment k on (Requires: k is a segment).
   void fill_window_(int k);
+  // The points of the window from segment k on into window_base_, without
+  // their lengths; returns the window's segment count. Requires: k is a
+  // segment and the x, y come from the position stream.
+  int load_window_points_(int k);
   // The lengths of the window's segments in pattern units of `ratio`
   // geometry units: (length - 0) / ratio, the step of a move entering a
   // segment at its start; computed for the whole window at the first need.
@@ -141,12 +145,22 @@ class Geometry_walker {
   // `line` holds the segment of the position reached and pos points at it.
   template <bool collect>
   bool move_(double d, Position& pos, End_type end, Geometry::Line& line);
-  // `out` in covered_, which then has room for k_window + 2 vertices from it on.
-  Geometry::Point_2D* room_(Geometry::Point_2D* out);
+  // The move itself; `unfitted` when no part is fitted, so that every ratio
+  // is 1 and the move needs none of the ratio's arithmetic.
+  template <bool collect, bool unfitted>
+  bool walk_(double d, Position& pos, End_type end, Geometry::Line& line);
+  // `out` in covered_, which then has room for k_window + 2 vertices from it
+  // on; so has every point up to room_end, which it sets.
+  Geometry::Point_2D* room_(Geometry::Point_2D* out, const Geometry::Point_2D*& room_end);
   static void load_line_(Geometry::Line& line, const Geometry::Point_2D& start, const Geometry::Point_2D& end);
   // Writes `vertices` into `curve` from vertex number `first` on:
   // overwriting the vertices it has, appending the rest.
   static void write_curve_(Geometry::Polyline& curve, int first, const Geometry::Point_2D* vertices, int count);
+  // Writes `vertices` over those of `curve` when it holds one path of
+  // `count` vertices in one storage block, as next_curve leaves a curve: what
+  // write_curve_ does then, with no call through the handle. False, writing
+  // nothing, for any other curve.
+  static bool overwrite_curve_(Geometry::Polyline& curve, const Geometry::Point_2D* vertices, int count);
 
   // The curve polyline: next_position writes into it, and next_curve returns
   // it for pieces of k_curves_by_count vertices or more; made at the first
@@ -164,6 +178,7 @@ class Geometry_walker {
   std::unique_ptr<Geometry::Line> trial_line_;
   Dash_pattern pattern_;
   bool adjust_ = true;
+  bool unfitted_ = false;  // no part is fitted: every ratio is 1
   bool part_ends_at_path_end_ = false;
   double ratio_ = 1.0;
   // The walked path. Its x, y are read from the position stream when every

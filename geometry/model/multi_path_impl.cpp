@@ -48,9 +48,7 @@ Multi_path_impl::Multi_path_impl(bool polygon, const Vertex_description* d)
 
 Multi_path_impl::~Multi_path_impl() = default;
 
-const Attribute_stream_of_dbl* Multi_path_impl::positions_() const {
-  return has_streams_() && get_point_count() > 0 ? &xy_stream_() : nullptr;
-}
+const Attribute_stream_of_dbl* Multi_path_impl::positions_() const { return get_xy_stream_(); }
 
 std::unique_ptr<Geometry> Multi_path_impl::create_instance() const {
   return std::make_unique<Multi_path_impl>(polygon_, get_description());

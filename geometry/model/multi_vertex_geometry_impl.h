@@ -139,6 +139,11 @@ class Multi_vertex_geometry_impl : public Geometry {
   /// std::logic_error "AttributeStream : Geometry does not have the attribute".
   std::shared_ptr<Attribute_stream_base> get_attribute_stream_ref(Semantics semantics) const;
   bool attribute_stream_is_allocated_(Semantics semantics) const;
+  /// The x, y stream itself, without a copy of its shared pointer; null
+  /// without a vertex. For loops that read or overwrite vertices in place.
+  Attribute_stream_of_dbl* get_xy_stream_() const {
+    return has_streams_() && point_count_ > 0 ? &xy_stream_() : nullptr;
+  }
   /// Installs a shared stream for the attribute (adding it when missing); its
   /// size is the caller's responsibility.
   void set_attribute_stream_ref(Semantics semantics, const std::shared_ptr<Attribute_stream_base>& stream);

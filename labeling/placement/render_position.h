@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "common/numeric_constants.h"
 #include "geometry/core/point_2d.h"
 
 namespace Kaldo_pelltide {
@@ -31,7 +32,7 @@ class Render_position_ final : public Render_position {
   const Geometry::Point_2D& feature_anchor() const override { return anchor_; }
   const Geometry::Point_2D& offset() const override { return offset_; }
   const Geometry::Point_2D& angle() const override { return angle_; }
-  double angle_deg() const override { return -std::atan2(angle_.y, angle_.x) * 57.29577951308232; }
+  double angle_deg() const override { return -std::atan2(angle_.y, angle_.x) * Common::degrees_per_radian; }
   bool align_to_map() const override { return align_to_map_; }
 
   void set_feature_anchor(const Geometry::Point_2D& anchor) { anchor_ = anchor; }

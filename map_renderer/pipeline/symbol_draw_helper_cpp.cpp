@@ -179,22 +179,28 @@ bool Symbol_draw_helper_cpp::measure_text(const std::string& text, const Font_in
   return true;
 }
 
+Geometry::Envelope_2D Symbol_draw_helper_cpp::aligned_text_box(double width, double height, double descent,
+                                                               const Text_info& info) {
+  const Horizontal horizontal = info.horizontal_alignment;
+  const double x0 = horizontal == Horizontal::right                                      ? -width
+                    : horizontal == Horizontal::center || horizontal == Horizontal::justify ? -width / 2
+                                                                                          : 0.0;
+  const Vertical vertical = info.vertical_alignment;
+  const double y0 = vertical == Vertical::top        ? -height
+                    : vertical == Vertical::baseline ? -descent
+                    : vertical == Vertical::center   ? -height / 2
+                                                     : 0.0;
+  return Geometry::Envelope_2D(x0, y0, x0 + width, y0 + height);
+}
+
 Geometry::Envelope_2D Symbol_draw_helper_cpp::get_text_box(const std::string& text, const Font_info& font,
                                                            const Text_info& info) {
   Text_extent extent;
   if (!measure_text(text, font, info, extent)) return Geometry::Envelope_2D();
-  const double w = extent.width, h = extent.height;
-  const Horizontal horizontal = info.horizontal_alignment;
-  const double x0 = horizontal == Horizontal::right                                      ? -w
-                    : horizontal == Horizontal::center || horizontal == Horizontal::justify ? -w / 2
-                                                                                          : 0.0;
-  const Vertical vertical = info.vertical_alignment;
-  const double y0 = vertical == Vertical::top        ? -h
-                    : vertical == Vertical::baseline ? -extent.descent
-                    : vertical == Vertical::center   ? -h / 2
-                                                     : 0.0;
+  Geometry::Envelope_2D box = aligned_text_box(extent.width, extent.height, extent.descent, info);
+  // The halo around the text.
   const double m = info.outline_width;
-  return Geometry::Envelope_2D(x0 - m, y0 - m, x0 + w + m, y0 + h + m);
+  return Geometry::Envelope_2D(box.xmin - m, box.ymin - m, box.xmax + m, box.ymax + m);
 }
 
 void Symbol_draw_helper_cpp::draw_text(const std::string& text, const Font_info& font, const Text_info& info,

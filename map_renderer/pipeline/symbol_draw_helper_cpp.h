@@ -44,6 +44,11 @@ class Symbol_draw_helper_cpp : public Cim_rasterizer::Symbol_draw_helper, public
   // or the text cannot be shaped.
   static bool measure_text(const std::string& text, const Cim_rasterizer::Font_info& font,
                            const Cim_rasterizer::Text_info& info, Text_extent& out);
+  // A w × h text box relative to its anchor: xmin 0 (left), −w/2 (center,
+  // justify) or −w (right); ymin 0 (bottom), −h/2 (middle), −h (top) or
+  // −descent (baseline).
+  static Geometry::Envelope_2D aligned_text_box(double width, double height, double descent,
+                                                const Cim_rasterizer::Text_info& info);
   // In points around the anchor, halo included; empty when the text cannot
   // be shaped.
   Geometry::Envelope_2D get_text_box(const std::string& text, const Cim_rasterizer::Font_info& font,

@@ -28,6 +28,19 @@ void follow_graphic(Sequence& sequence, const Graphic& graphic) {
   if (graphic.alpha() != 255) sequence.apply_alpha(graphic.alpha());
 }
 
+void set_up_marker(Sequence& sequence, const Graphic_buffer* buffer, const Graphic& graphic, bool map_aligned) {
+  sequence.set_use_index_buffer(!buffer || buffer->buffer_type() != HAL::Buffer_type::no_index);
+  sequence.set_scale_dependent(false);
+  sequence.set_orientation(map_aligned ? HAL::Orientation_mode::map : HAL::Orientation_mode::screen, 0);
+  const auto* graphic_2d = dynamic_cast<const Graphic_2D*>(&graphic);
+  sequence.set_visible(graphic.visible() && (!graphic_2d || graphic_2d->in_time_extent()));
+}
+
+void finish_marker(Sequence& sequence, const Graphic& graphic, const Geometry::Point_2D& pivot) {
+  if (graphic.scale_factor() != 1.0f) sequence.scale(graphic.scale_factor(), pivot);
+  if (graphic.alpha() != 255) sequence.apply_alpha(graphic.alpha());
+}
+
 std::shared_ptr<Vector_pipeline> pipeline_of(const Graphic_buffer& buffer) { return buffer.vector_pipeline().lock(); }
 
 std::shared_ptr<Textures_manager> textures_of(const Graphic_buffer& buffer) {

@@ -7,6 +7,9 @@
 #include <tuple>
 
 namespace Kaldo_pelltide {
+namespace Geometry {
+struct Point_2D;
+}
 namespace Map_renderer {
 
 class Graphic;
@@ -26,6 +29,13 @@ std::tuple<int, int, short> z_order(const Graphic& graphic, short sub_order);
 // Shows the sequence when the graphic is visible and inside the current time
 // extent, hides it otherwise, and applies the graphic's opacity below 255.
 void follow_graphic(Sequence& sequence, const Graphic& graphic);
+// A marker's sequence before its glyphs go in: indexed unless the buffer
+// (when given) draws without indices, not scale dependent, turned with the
+// map or with the screen, shown as the graphic is.
+void set_up_marker(Sequence& sequence, const Graphic_buffer* buffer, const Graphic& graphic, bool map_aligned);
+// After its glyphs: the graphic's scale factor about the pivot (pixels) and
+// its opacity below 255.
+void finish_marker(Sequence& sequence, const Graphic& graphic, const Geometry::Point_2D& pivot);
 // The buffer's pipeline, empty once the pipeline is gone.
 std::shared_ptr<Vector_pipeline> pipeline_of(const Graphic_buffer& buffer);
 // Its textures manager, empty once the pipeline is gone.

@@ -24,6 +24,7 @@
 #include "map_renderer/pipeline/textures_manager.h"
 #include "map_renderer/pipeline/vector_pipeline.h"
 #include "map_renderer/settings/map_utilities.h"
+#include "map_renderer/symbols/graphic_sequences.h"
 #include "map_renderer/symbols/simple_line_symbol.h"
 #include "map_renderer/symbols/simple_symbol_layers.h"
 #include "map_renderer/view/angle_deg.h"
@@ -254,12 +255,7 @@ std::shared_ptr<Multi_sequence> Simple_marker_symbol::create_sequences(const std
   auto sequence = Point_sequence::create(mosaic, Sequence::calc_local_origin(geometry, world_width), world_width,
                                          Sequence::Z_order(graphic->draw_index(), graphic->id(), 1), k_white,
                                          static_cast<unsigned>(graphic->id()), 1);
-  sequence->set_use_index_buffer(buffer->buffer_type() != HAL::Buffer_type::no_index);
-  sequence->set_scale_dependent(false);
-  sequence->set_orientation(
-      alignment_ == Marker_angle_alignment::map ? HAL::Orientation_mode::map : HAL::Orientation_mode::screen, 0);
-  const auto* graphic_2d = dynamic_cast<const Graphic_2D*>(graphic.get());
-  sequence->set_visible(graphic->visible() && (!graphic_2d || graphic_2d->in_time_extent()));
+  Graphic_sequences::set_up_marker(*sequence, buffer.get(), *graphic, alignment_ == Marker_angle_alignment::map);
 
   const Geometry::Point_2D offset(device_points_to_pixels(xoffset_), device_points_to_pixels(yoffset_));
   const Geometry::Point_2D pivot(device_points_to_pixels(float(origin.x)), device_points_to_pixels(float(origin.y)));
@@ -270,8 +266,7 @@ std::shared_ptr<Multi_sequence> Simple_marker_symbol::create_sequences(const std
     const int count = vertices.get_point_count();
     for (int i = 0; i < count; ++i) sequence->add_glyph(glyph, vertices.get_xy(i), offset, k_white, total, pivot);
   }
-  if (graphic->scale_factor() != 1.0f) sequence->scale(graphic->scale_factor(), pivot);
-  if (graphic->alpha() != 255) sequence->apply_alpha(graphic->alpha());
+  Graphic_sequences::finish_marker(*sequence, *graphic, pivot);
   sequence->set_vertices_cw_rotation_deg(float(total));
 
   auto sequences = Multi_sequence::create();

@@ -12,7 +12,7 @@
 #include "common/json_writer.h"
 #include "geometry/model/point.h"
 #include "hal/image/image_argb_32.h"
-#include "map_renderer/graphic_model/graphic_2d.h"
+#include "map_renderer/graphic_model/graphic.h"
 #include "map_renderer/pipeline/graphic_buffer.h"
 #include "map_renderer/pipeline/multi_sequence.h"
 #include "map_renderer/pipeline/point_sequence.h"
@@ -22,6 +22,7 @@
 #include "map_renderer/pipeline/textures_manager.h"
 #include "map_renderer/pipeline/vector_pipeline.h"
 #include "map_renderer/settings/map_utilities.h"
+#include "map_renderer/symbols/graphic_sequences.h"
 #include "map_renderer/symbols/simple_symbol_layers.h"
 #include "map_renderer/symbols/texture_font_symbol.h"
 #include "map_renderer/view/angle_deg.h"
@@ -378,17 +379,8 @@ Geometry::Envelope_2D Text_symbol::measure_text(const std::string& text, double 
   Symbol_draw_helper_cpp::Text_extent extent;
   if (!Symbol_draw_helper_cpp::measure_text(text, font_, text_info_, extent)) return Geometry::Envelope_2D();
   const double halo = 2.0 * text_info_.outline_width;
-  const double w = extent.width * scale + halo, h = extent.height * scale + halo;
-  const Horizontal horizontal = text_info_.horizontal_alignment;
-  const double xmin = horizontal == Horizontal::right                                        ? -w
-                      : horizontal == Horizontal::center || horizontal == Horizontal::justify ? -w / 2
-                                                                                            : 0.0;
-  const Vertical vertical = text_info_.vertical_alignment;
-  const double ymin = vertical == Vertical::top        ? -h
-                      : vertical == Vertical::center   ? -h / 2
-                      : vertical == Vertical::baseline ? -extent.descent * scale
-                                                       : 0.0;
-  return Geometry::Envelope_2D(xmin, ymin, xmin + w, ymin + h);
+  return Symbol_draw_helper_cpp::aligned_text_box(extent.width * scale + halo, extent.height * scale + halo,
+                                                  extent.descent * scale, text_info_);
 }
 
 Geometry::Envelope_2D Text_symbol::get_inflate_envelope() { return get_text_box(1.0); }
@@ -462,12 +454,7 @@ std::shared_ptr<Multi_sequence> Text_symbol::create_sequences(const std::shared_
   auto sequence = Point_sequence::create(mosaic, Sequence::calc_local_origin(geometry, world_width), world_width,
                                          Sequence::Z_order(graphic->draw_index(), graphic->id(), 1), glyph_color_,
                                          static_cast<unsigned>(graphic->id()), 1);
-  sequence->set_use_index_buffer(buffer->buffer_type() != HAL::Buffer_type::no_index);
-  sequence->set_scale_dependent(false);
-  sequence->set_orientation(
-      alignment_ == Marker_angle_alignment::map ? HAL::Orientation_mode::map : HAL::Orientation_mode::screen, 0);
-  const auto* graphic_2d = dynamic_cast<const Graphic_2D*>(graphic.get());
-  sequence->set_visible(graphic->visible() && (!graphic_2d || graphic_2d->in_time_extent()));
+  Graphic_sequences::set_up_marker(*sequence, buffer.get(), *graphic, alignment_ == Marker_angle_alignment::map);
 
   const Geometry::Point_2D offset(device_points_to_pixels(xoffset_), device_points_to_pixels(yoffset_));
   const Geometry::Point_2D pivot(device_points_to_pixels(float(origin.x)), device_points_to_pixels(float(origin.y)));
@@ -483,8 +470,7 @@ std::shared_ptr<Multi_sequence> Text_symbol::create_sequences(const std::shared_
     while (cursor && cursor->next(at, horizontal, vertical))
       sequence->add_glyph(glyph, at, offset, glyph_color_, total, pivot);
   }
-  if (graphic->scale_factor() != 1.0f) sequence->scale(graphic->scale_factor(), pivot);
-  if (graphic->alpha() != 255) sequence->apply_alpha(graphic->alpha());
+  Graphic_sequences::finish_marker(*sequence, *graphic, pivot);
   sequence->set_vertices_cw_rotation_deg(float(total));
 
   auto sequences = Multi_sequence::create();

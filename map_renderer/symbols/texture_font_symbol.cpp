@@ -2,7 +2,7 @@
 
 #include "geometry/model/multi_path.h"
 #include "geometry/model/point.h"
-#include "map_renderer/graphic_model/graphic_2d.h"
+#include "map_renderer/graphic_model/graphic.h"
 #include "map_renderer/pipeline/graphic_buffer.h"
 #include "map_renderer/pipeline/multi_sequence.h"
 #include "map_renderer/pipeline/placeholder_sequence.h"
@@ -12,6 +12,7 @@
 #include "map_renderer/pipeline/textures_manager.h"
 #include "map_renderer/pipeline/vector_pipeline.h"
 #include "map_renderer/settings/map_utilities.h"
+#include "map_renderer/symbols/graphic_sequences.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
@@ -133,17 +134,11 @@ std::shared_ptr<Multi_sequence> Texture_font_symbol::create_sequences(const std:
                                         Sequence::Z_order(graphic->draw_index(), graphic->id(), 1),
                                         text_info_.text_color, static_cast<unsigned>(graphic->id()),
                                         static_cast<unsigned>(text_.size()));
-  sequence->set_use_index_buffer(!buffer || buffer->buffer_type() != HAL::Buffer_type::no_index);
-  sequence->set_scale_dependent(false);
-  sequence->set_orientation(
-      alignment_ == Marker_angle_alignment::map ? HAL::Orientation_mode::map : HAL::Orientation_mode::screen, 0);
-  const auto* graphic_2d = dynamic_cast<const Graphic_2D*>(graphic.get());
-  sequence->set_visible(graphic->visible() && (!graphic_2d || graphic_2d->in_time_extent()));
+  Graphic_sequences::set_up_marker(*sequence, buffer.get(), *graphic, alignment_ == Marker_angle_alignment::map);
   // The offsets go in as points: the text sequence places them unconverted.
   sequence->add_text_string(font, position, Geometry::Point_2D(xoffset_, yoffset_), text_, text_info_.text_color,
                             text_info_.horizontal_alignment, text_info_.vertical_alignment, total);
-  if (graphic->scale_factor() != 1.0f) sequence->scale(graphic->scale_factor(), Sequence::zero_zero);
-  if (graphic->alpha() != 255) sequence->apply_alpha(graphic->alpha());
+  Graphic_sequences::finish_marker(*sequence, *graphic, Sequence::zero_zero);
 
   auto sequences = Multi_sequence::create();
   sequences->add_or_replace(text_sequence_name, sequence);

@@ -71,6 +71,24 @@ TEST(Curve_functions, get_lengths_2D_as_get_length_2D) {
   }
 }
 
+TEST(Curve_functions, add_lengths_2D_as_get_length_2D_added_in_turn) {
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+  // Lengths of very different sizes, so that the order of the additions shows.
+  const std::vector<Geo::Point_2D> points = {
+      {0, 0},     {1e16, 0},  {1e16, 1},  {1e16, 2.5},  {1e16, 3},   {0.1, 0.2}, {1e-160, 0}, {1e200, 5},
+      {-1e200, 0}, {3, 3},    {2.5, -7.25}, {1e-310, 0}, {0, 0},     {6, 8},     {6.5, 8.25}, {-3, 2},
+      {-3.5, 2.5}, {100, 0.125}, {inf, 0}, {3, nan}};
+  for (size_t first = 0; first < 4; ++first) {
+    for (size_t count = 0; first + count < points.size(); ++count) {
+      SCOPED_TRACE(std::to_string(first) + " " + std::to_string(count));
+      double expected = 0.25;
+      for (size_t i = 0; i < count; ++i) expected += get_length_2D(points[first + i], points[first + i + 1]);
+      const double sum = add_lengths_2D(0.25, points.data() + first, int(count));
+      EXPECT_EQ(std::memcmp(&sum, &expected, sizeof expected), 0) << sum << " " << expected;
+    }
+  }
+}
+
 TEST(Curve_functions, get_quotients_as_one_division_each) {
   const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
   const std::vector<double> values = {1, 0, 7.3, inf, 1e-310, nan, 2.5, 1e300, 0.1, 3, 5};

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "cim_rasterizer/model/symbol.h"
 #include "common/exception.h"
 #include "geometry/model/envelope.h"
 #include "geometry/model/line.h"
@@ -184,6 +185,8 @@ TEST(Text_symbol, factories_names_copies_and_the_dirty_rule) {
   EXPECT_EQ(copy->index(), first->index());
 
   EXPECT_DOUBLE_EQ(first->margin_width(), 5.0);
+  // The CPU path draws one text layer.
+  EXPECT_EQ(first->get_internal_symbol()->get_layer_count(), 1);
   // The marker size follows the text.
   first->set_width(40);
   first->set_height(40);
