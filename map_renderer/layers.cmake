@@ -117,4 +117,7 @@ set(PELLTIDE_LAYER_EXCEPTIONS_map_renderer
   "symbols/simple_line_symbol.cpp -> graphic_model/graphic.h"
   "symbols/simple_fill_symbol.cpp -> pipeline"
   "symbols/simple_fill_symbol.cpp -> graphic_model/graphic.h"
+# The canvas draw helper lays its texts out with the pipeline's text layout,
+# which the canvas layers above share.
+  "symbols/canvas_draw_helper.cpp -> pipeline/text/complex_text.h"
 )
