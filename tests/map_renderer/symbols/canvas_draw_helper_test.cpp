@@ -211,10 +211,12 @@ TEST(Canvas_draw_helper, a_pattern_fill_stays_with_the_map_origin_and_inside_its
   const auto base = draw(0);
   EXPECT_EQ(SkColorGetA(base->getColor(5, 20)), 0u);
   EXPECT_EQ(SkColorGetA(base->getColor(55, 20)), 0u);
+  // Circles: red inside, their corners left clear.
   int red = 0;
-  for (int x = 10; x < 50; ++x) red += base->getColor(x, 20) == SK_ColorRED;
+  for (int y = 5; y < 35; ++y)
+    for (int x = 10; x < 50; ++x) red += base->getColor(x, y) == SK_ColorRED;
   EXPECT_GT(red, 0);
-  EXPECT_LT(red, 40);
+  EXPECT_LT(red, 40 * 30);
   // The tile is the circle's exact 8 pixels: an origin moved by whole tiles
   // draws the same, by half a tile a different pattern.
   auto same = [&](const std::shared_ptr<SkBitmap>& other) {

@@ -60,6 +60,7 @@ class Probe_symbol : public Symbol_2D {
                                          double, double, float, const Point_2D&,
                                          const std::shared_ptr<Graphic>&) const override {}
   Geometry::Envelope_2D get_inflate_envelope() override { return Geometry::Envelope_2D(-1, -1, 1, 1); }
+  void build_internal_symbol() override {}
   using Symbol_2D::get_legend_swatch;
   std::shared_ptr<SkBitmap> get_legend_swatch(const std::shared_ptr<Geometry::Geometry>& geometry, int width,
                                               int height, const Cim_rasterizer::Color_RGBA& background,
