@@ -117,6 +117,14 @@ set(PELLTIDE_LAYER_EXCEPTIONS_map_renderer
   "symbols/simple_line_symbol.cpp -> graphic_model/graphic.h"
   "symbols/simple_fill_symbol.cpp -> pipeline"
   "symbols/simple_fill_symbol.cpp -> graphic_model/graphic.h"
+# The picture symbols rasterise their picture once into a glyph of the
+# textures manager, stand in a placeholder for it while the host fetches it,
+# and place it per vertex (markers) or repeat it over areas (fills).
+  "symbols/picture_marker_symbol.cpp -> pipeline"
+  "symbols/picture_marker_symbol.cpp -> graphic_model/graphic.h"
+  "symbols/picture_fill_symbol.cpp -> pipeline"
+  "symbols/picture_fill_symbol.cpp -> graphic_model/graphic.h"
+  "symbols/symbol_picture.cpp -> pipeline/textures_manager.h"
 # The canvas draw helper lays its texts out with the pipeline's text layout,
 # which the canvas layers above share.
   "symbols/canvas_draw_helper.cpp -> pipeline/text/complex_text.h"

@@ -24,6 +24,8 @@ TEST(Symbol_factory, makes_the_kinds_whose_classes_it_knows_by_type) {
       {static_cast<std::int32_t>(Symbol_type::simple_line_symbol), true},
       {static_cast<std::int32_t>(Symbol_type::simple_fill_symbol), true},
       {static_cast<std::int32_t>(Symbol_type::simple_marker_symbol), true},
+      {static_cast<std::int32_t>(Symbol_type::picture_marker_symbol), true},
+      {static_cast<std::int32_t>(Symbol_type::picture_fill_symbol), true},
       {static_cast<std::int32_t>(Symbol_type::texture_font_symbol), false},
       {static_cast<std::int32_t>(Symbol_type::composite_symbol), false},
       {0, false},
@@ -61,8 +63,9 @@ TEST(Symbol_factory, picks_the_class_by_the_type_member_wherever_it_stands) {
       {R"({"type": 5})", false},
       {R"({"type": "somethingElse"})", false},
       {R"({"style": "kaldoSMSSquare", "type": "kaldoSMS"})", true},
+      {R"({"type": "kaldoPMS"})", true},
+      {R"({"width": 3, "type": "kaldoPFS"})", true},
       // Known kinds whose classes are not built yet are made like unknown ones.
-      {R"({"type": "kaldoPMS"})", false},
       {R"({"type": "CIMPointSymbol"})", false},
       {R"([{"type": "kaldoSLS"}])", false},
   };
