@@ -126,11 +126,17 @@ bool Cache_tile_layer::read_xml_tile_cache_info_(const Property_set& properties)
 
 bool Cache_tile_layer::read_xml_spatial_reference_(const std::string& prefix, const Property_set& properties) {
   std::shared_ptr<Geometry::Spatial_reference> reference;
-  if (properties.exists(prefix + "WKID")) {
-    reference = Spatial_reference_factory::create(integer_(properties, prefix + "WKID"));
-  } else {
-    const std::string text = properties.property(prefix + "WKT").value_as_string();
-    if (!text.empty()) reference = Spatial_reference_factory::create(text.c_str());
+  try {
+    if (properties.exists(prefix + "WKID")) {
+      reference = Spatial_reference_factory::create(integer_(properties, prefix + "WKID"));
+    } else {
+      const std::string text = properties.property(prefix + "WKT").value_as_string();
+      if (!text.empty()) reference = Spatial_reference_factory::create(text.c_str());
+    }
+  } catch (const std::invalid_argument&) {
+    // An identifier or text no coordinate system answers to: the file is bad,
+    // like one that names no spatial reference.
+    return false;
   }
   if (reference == nullptr) return false;
   set_spatial_reference_(reference, nullptr);

@@ -48,6 +48,8 @@ TEST(Cache_tile_layer, configurations) {
       {"wkt", "", 2, 0, ".png", 0},
       {"no_spatial_reference", configuration, 0, 0, "", 0},
       {"bad_wkid", configuration, 0, 0, "", 0},
+      {"unknown_wkid", configuration, 0, 0, "", 0},
+      {"unknown_wkt", configuration, 0, 0, "", 0},
       {"no_level", configuration, 0, 0, "", 0},
       {"exploded", configuration, 0, 0, "", 0},
       {"compact_word", configuration, 0, 0, "", 0},

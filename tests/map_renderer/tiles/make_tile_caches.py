@@ -348,6 +348,8 @@ CONFIGS = {
             conf_cdi()),
     "no_spatial_reference": (conf_xml(spatial_reference=""), conf_cdi("<WKID>3857</WKID>")),
     "bad_wkid": (conf_xml(spatial_reference="<WKID>-5</WKID>"), conf_cdi()),
+    "unknown_wkid": (conf_xml(spatial_reference="<WKID>993</WKID>"), conf_cdi()),
+    "unknown_wkt": (conf_xml(spatial_reference="<WKT>NOT_A_SYSTEM[]</WKT>"), conf_cdi()),
     "exploded": (conf_xml(storage="kaldoMapCacheStorageModeExploded"), conf_cdi()),
     "compact_word": (conf_xml(storage="Compact"), conf_cdi()),
     "storage_case": (conf_xml(storage="KALDOMAPCACHESTORAGEMODECOMPACT"), conf_cdi()),
