@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "common/json_parser.h"
+#include "map_renderer/symbols/cim_symbol.h"
 #include "map_renderer/symbols/simple_fill_symbol.h"
 #include "map_renderer/symbols/simple_line_symbol.h"
 #include "map_renderer/symbols/simple_marker_symbol.h"
@@ -38,7 +39,7 @@ const Kind k_kinds[] = {
     {Symbol_type::picture_marker_symbol, "kaldoPMS", nullptr},
     {Symbol_type::picture_fill_symbol, "kaldoPFS", nullptr},
     {Symbol_type::text_symbol, "kaldoTS", &make_<Text_symbol>},
-    {Symbol_type::cim_symbol, "kaldoMultiPartCIMSymbol", nullptr},
+    {Symbol_type::cim_symbol, "kaldoMultiPartCIMSymbol", &make_<CIM_symbol>},
 };
 
 // The kind a "type" text names (exact comparison); any other text holding
