@@ -16,13 +16,13 @@ bool Pick_colour_table::colour_for(std::uint32_t id, std::uint32_t& colour) {
   if (next_ > last_colour) return false;
   colour = next_++;
   colours_.emplace(id, colour);
-  ids_.emplace(colour, id);
+  ids_.push_back(id);
   return true;
 }
 
 std::uint32_t Pick_colour_table::id_of(std::uint32_t colour) const {
-  const auto found = ids_.find(colour);
-  return found == ids_.end() ? 0 : found->second;
+  if (colour < first_colour || colour - first_colour >= ids_.size()) return 0;
+  return ids_[colour - first_colour];
 }
 
 void Pick_colour_table::clear() {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
@@ -31,7 +32,9 @@ class Pick_colour_table {
 
  private:
   std::unordered_map<std::uint32_t, std::uint32_t> colours_;  // identifier -> colour
-  std::unordered_map<std::uint32_t, std::uint32_t> ids_;      // colour -> identifier
+  // Colour -> identifier: colours are given out in turn, so the identifier of
+  // colour c is ids_[c - first_colour], and ids_.size() == next_ - first_colour.
+  std::vector<std::uint32_t> ids_;
   std::uint32_t next_ = first_colour;
 };
 

@@ -7,31 +7,11 @@
 namespace Kaldo_pelltide {
 namespace Map_renderer {
 
-namespace {
-unsigned word_of(float value) {
-  unsigned word;
-  std::memcpy(&word, &value, sizeof word);
-  return word;
-}
-}  // namespace
-
 Sequence_vertex_list::Sequence_vertex_list(const Geometry::Point_2D& origin, unsigned capacity_hint,
                                            bool use_index_buffer)
     : m_use_index_buffer(use_index_buffer), m_origin(origin) {
   m_vertices.reserve(std::size_t(capacity_hint) * vertex_size_in_uints);
   if (use_index_buffer) m_indices.reserve(capacity_hint);
-}
-
-void Sequence_vertex_list::make_record(Record& record, float x, float y, float ox, float oy, float u, float v,
-                                       unsigned color, unsigned id) {
-  record[0] = word_of(x);
-  record[1] = word_of(y);
-  record[2] = word_of(ox);
-  record[3] = word_of(oy);
-  record[4] = word_of(u);
-  record[5] = word_of(v);
-  record[6] = HAL::color_to_platform_color(color);
-  record[7] = id;
 }
 
 int Sequence_vertex_list::append_unique_vertex(float x, float y, float ox, float oy, float u, float v, unsigned color,

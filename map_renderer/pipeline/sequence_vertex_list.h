@@ -3,10 +3,12 @@
 // value; one thread at a time.
 #pragma once
 
+#include <cstring>
 #include <map>
 #include <vector>
 
 #include "geometry/core/point_2d.h"
+#include "hal/device/gl_utils.h"
 #include "hal/resources/vertex_attributes.h"
 
 namespace Kaldo_pelltide {
@@ -43,7 +45,12 @@ class Sequence_vertex_list {
   using Record = unsigned[vertex_size_in_uints];
   // Fills a record as append_unique_vertex stores it.
   static void make_record(Record& record, float x, float y, float ox, float oy, float u, float v, unsigned color,
-                          unsigned id);
+                          unsigned id) {
+    const float words[] = {x, y, ox, oy, u, v};
+    std::memcpy(record, words, sizeof words);
+    record[6] = HAL::color_to_platform_color(color);
+    record[7] = id;
+  }
   // Appends the quad of records q0 to q3 as triangles (q0, q1, q3) and
   // (q3, q1, q2): as four vertices and six indices with the index buffer,
   // else as six records; the same as appending q0, q1, q3 as unique vertices,

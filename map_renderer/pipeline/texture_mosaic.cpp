@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "common/exception.h"
 #include "common/json_parser.h"
@@ -234,6 +235,28 @@ Texture_mosaic::Glyph_ptr Texture_mosaic::glyph(const std::string& name) const {
 }
 
 bool Texture_mosaic::has_glyph(const std::string& name) const { return glyph_map_.count(name) != 0; }
+
+std::size_t Texture_mosaic::Glyph_name_hash_::operator()(const std::string& name) const noexcept {
+  constexpr std::uint64_t k_multiplier = 0x9E3779B97F4A7C15ull;
+  const char* bytes = name.data();
+  std::size_t left = name.size();
+  std::uint64_t h = std::uint64_t(left) * k_multiplier;
+  auto mix = [&](std::uint64_t word) {
+    h = (h ^ word) * k_multiplier;
+    h ^= h >> 29;
+  };
+  for (; left >= 8; bytes += 8, left -= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    mix(word);
+  }
+  if (left > 0) {
+    std::uint64_t word = 0;
+    for (std::size_t i = 0; i < left; ++i) word |= std::uint64_t(static_cast<unsigned char>(bytes[i])) << (8 * i);
+    mix(word);
+  }
+  return std::size_t(h ^ (h >> 32));
+}
 
 std::vector<Texture_mosaic::Glyph_ptr> Texture_mosaic::glyphs() const {
   std::vector<const Glyph_map_::value_type*> entries;

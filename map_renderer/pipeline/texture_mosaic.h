@@ -7,6 +7,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -140,8 +141,12 @@ class Texture_mosaic : public std::enable_shared_from_this<Texture_mosaic> {
   Graphics_abstraction::Texture_wrap_mode wrap_mode_ = Graphics_abstraction::Texture_wrap_mode::clamp;
   std::weak_ptr<Textures_manager> manager_;
   // Hashed: glyphs are looked up by name for every sequence built, and
-  // glyphs() sorts them into name order.
-  using Glyph_map_ = std::unordered_map<std::string, Glyph_ptr>;
+  // glyphs() sorts them into name order. Names are a few dozen bytes, which
+  // the hash takes eight at a time.
+  struct Glyph_name_hash_ {
+    std::size_t operator()(const std::string& name) const noexcept;
+  };
+  using Glyph_map_ = std::unordered_map<std::string, Glyph_ptr, Glyph_name_hash_>;
   Glyph_map_ glyph_map_;
   std::map<std::string, std::shared_ptr<Texture_font>> font_map_;
   bool accepting_ = true;
