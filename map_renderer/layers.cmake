@@ -121,4 +121,12 @@ set(PELLTIDE_LAYER_EXCEPTIONS_map_renderer
 # a graphic's sequences, shown as the graphic is.
   "symbols/cim_symbol.cpp -> pipeline"
   "symbols/cim_symbol.cpp -> graphic_model"
+# The picture symbols rasterise their picture once into a glyph of the
+# textures manager, stand in a placeholder for it while the host fetches it,
+# and place it per vertex (markers) or repeat it over areas (fills).
+  "symbols/picture_marker_symbol.cpp -> pipeline"
+  "symbols/picture_marker_symbol.cpp -> graphic_model/graphic.h"
+  "symbols/picture_fill_symbol.cpp -> pipeline"
+  "symbols/picture_fill_symbol.cpp -> graphic_model/graphic.h"
+  "symbols/symbol_picture.cpp -> pipeline/textures_manager.h"
 )

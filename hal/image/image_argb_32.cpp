@@ -8,6 +8,7 @@
 #include "common/base64.h"
 #include "common/checksum_engine.h"
 #include "hal/image/image_argb_32_helper.h"
+#include "platform/raster/image_limits.h"
 #include "platform/raster/pixel_conversions.h"
 #include "platform/raster/sk_bitmap.h"
 #include "platform/raster/sk_canvas.h"
@@ -81,6 +82,8 @@ std::shared_ptr<Image_ARGB_32> Image_ARGB_32::create(const std::shared_ptr<SkBit
 }
 
 std::shared_ptr<Image_ARGB_32> Image_ARGB_32::clone() const { return std::make_shared<Image_ARGB_32>(*this); }
+
+std::int64_t Image_ARGB_32::max_pixels() { return Platform::max_image_pixels; }
 
 int Image_ARGB_32::width() const { return bitmap_ ? bitmap_->width() : -1; }
 

@@ -56,6 +56,10 @@ class Image_ARGB_32 {
   static std::shared_ptr<Image_ARGB_32> create(const std::shared_ptr<SkBitmap>& bitmap);
   std::shared_ptr<Image_ARGB_32> clone() const;
 
+  // The most pixels any image may hold: the platform's image cap, which
+  // every decoder and allocation applies.
+  static std::int64_t max_pixels();
+
   // -1 when there is no bitmap, 0 for a bitmap without configuration.
   int width() const;
   int height() const;

@@ -189,13 +189,17 @@ double Graphics_layer::cached_resolution() const {
 // --- Symbol resources -------------------------------------------------------
 
 void Graphics_layer::bind_to_symbol(const std::shared_ptr<Symbol_image>& symbol,
-                                    const std::shared_ptr<HAL::Image_ARGB_32>&) {
+                                    const std::shared_ptr<HAL::Image_ARGB_32>& image) {
   const auto symbol_2D = std::dynamic_pointer_cast<Symbol_2D>(symbol);
   if (!symbol_2D) return;
   Bound_lock lock(*this);
   unregister_symbol_(symbol_2D);
+  // The placeholders carry the name of the symbol still waiting.
   std::string name;
   symbol_2D->get_unique_name_(name, 0);
+  // The symbol keeps the picture: the request manager holds a delivered
+  // resource only while it hands it out, so the rebuild would not find it.
+  if (image) symbol->set_image(image, false);
   replace_placeholder_sequences_(name);
 }
 

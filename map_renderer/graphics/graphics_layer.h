@@ -173,6 +173,8 @@ class Graphics_layer : public Drawable_layer_2D, public Graphics_container, publ
 
   // --- Symbol_resource_bind ----------------------------------------------------
 
+  // Gives the picture symbol the picture that arrived (or the download
+  // error image) and rebuilds the graphics whose placeholders wait for it.
   void bind_to_symbol(const std::shared_ptr<Symbol_image>& symbol,
                       const std::shared_ptr<HAL::Image_ARGB_32>& image) override;
   void bind_to_symbol(const std::shared_ptr<Texture_font_symbol>& symbol,

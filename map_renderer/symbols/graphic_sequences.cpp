@@ -3,9 +3,12 @@
 #include "map_renderer/graphic_model/graphic.h"
 #include "map_renderer/graphic_model/graphic_2d.h"
 #include "map_renderer/pipeline/graphic_buffer.h"
+#include "map_renderer/pipeline/multi_sequence.h"
 #include "map_renderer/pipeline/sequence.h"
+#include "map_renderer/pipeline/sequence_name.h"
 #include "map_renderer/pipeline/textures_manager.h"
 #include "map_renderer/pipeline/vector_pipeline.h"
+#include "map_renderer/symbols/simple_line_symbol.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
@@ -46,6 +49,28 @@ std::shared_ptr<Vector_pipeline> pipeline_of(const Graphic_buffer& buffer) { ret
 std::shared_ptr<Textures_manager> textures_of(const Graphic_buffer& buffer) {
   const auto pipeline = pipeline_of(buffer);
   return pipeline ? pipeline->textures_manager() : nullptr;
+}
+
+bool draws_outline(const std::shared_ptr<Line_symbol>& outline) {
+  const auto* line = dynamic_cast<const Simple_line_symbol*>(outline.get());
+  return outline && (!line || line->style() != Simple_line_symbol_style::null);
+}
+
+void refresh_outline(const std::shared_ptr<Graphic_buffer>& buffer, Multi_sequence& current, const Sequence_name& name,
+                     const Graphic& graphic, const std::function<std::shared_ptr<Sequence>()>& make) {
+  const auto existing = current[name];
+  if (existing && !existing->scale_dependent()) return;
+  if (!existing && !selected_with_halo(graphic)) return;
+  const auto fresh = make();
+  if (fresh && existing) {
+    existing->transfer_vertices(fresh);
+  } else if (fresh) {
+    fresh->add_to_buffer(buffer);
+    current.add_or_replace(name, fresh);
+  } else if (existing) {
+    existing->remove_from_buffer();
+    current.remove(name);
+  }
 }
 
 }  // namespace Graphic_sequences

@@ -3,6 +3,7 @@
 // the textures manager guards itself.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <tuple>
 
@@ -14,7 +15,10 @@ namespace Map_renderer {
 
 class Graphic;
 class Graphic_buffer;
+class Line_symbol;
+class Multi_sequence;
 class Sequence;
+class Sequence_name;
 class Textures_manager;
 class Vector_pipeline;
 
@@ -40,6 +44,19 @@ void finish_marker(Sequence& sequence, const Graphic& graphic, const Geometry::P
 std::shared_ptr<Vector_pipeline> pipeline_of(const Graphic_buffer& buffer);
 // Its textures manager, empty once the pipeline is gone.
 std::shared_ptr<Textures_manager> textures_of(const Graphic_buffer& buffer);
+
+// Whether a fill's outline draws a line: it is set and, for a simple line,
+// not of the null style (another line class has none).
+bool draws_outline(const std::shared_ptr<Line_symbol>& outline);
+
+// Redoes a fill's outline, stored under name, after a scale change: an
+// outline that is not scale dependent stays; without one nothing happens
+// unless the graphic is selected with a halo. A fresh outline (from make;
+// null for none) gives its vertices to the existing one, or joins the
+// buffer and the set when there was none; an existing one that is no longer
+// drawn leaves both.
+void refresh_outline(const std::shared_ptr<Graphic_buffer>& buffer, Multi_sequence& current, const Sequence_name& name,
+                     const Graphic& graphic, const std::function<std::shared_ptr<Sequence>()>& make);
 
 }  // namespace Graphic_sequences
 

@@ -170,9 +170,7 @@ std::shared_ptr<Multi_sequence> Simple_fill_symbol::create_sequences(const std::
 std::shared_ptr<Sequence> Simple_fill_symbol::create_outline_sequence_(const std::shared_ptr<Graphic_buffer>& buffer,
                                                                        double world_width, double units_per_pixel,
                                                                        const std::shared_ptr<Graphic>& graphic) const {
-  const auto line = std::dynamic_pointer_cast<Simple_line_symbol>(outline_);
-  // Another line class has no null style: it always draws.
-  if (outline_ && (!line || line->style() != Simple_line_symbol_style::null))
+  if (Graphic_sequences::draws_outline(outline_))
     return outline_->create_line_sequence(buffer, world_width, units_per_pixel, graphic, 2, false);
   if (!Graphic_sequences::selected_with_halo(*graphic)) return nullptr;
   const auto pipeline = Graphic_sequences::pipeline_of(*buffer);
@@ -190,19 +188,9 @@ void Simple_fill_symbol::refresh_scale_dependent_sequences(const std::shared_ptr
                                                            const Geometry::Point_2D&,
                                                            const std::shared_ptr<Graphic>& graphic) const {
   if (!buffer || !current || !graphic) return;
-  const auto existing = (*current)[outline_sequence_name];
-  if (existing && !existing->scale_dependent()) return;
-  if (!existing && !Graphic_sequences::selected_with_halo(*graphic)) return;
-  const auto fresh = create_outline_sequence_(buffer, world_width, units_per_pixel, graphic);
-  if (fresh && existing) {
-    existing->transfer_vertices(fresh);
-  } else if (fresh) {
-    fresh->add_to_buffer(buffer);
-    current->add_or_replace(outline_sequence_name, fresh);
-  } else if (existing) {
-    existing->remove_from_buffer();
-    current->remove(outline_sequence_name);
-  }
+  Graphic_sequences::refresh_outline(buffer, *current, outline_sequence_name, *graphic, [&] {
+    return create_outline_sequence_(buffer, world_width, units_per_pixel, graphic);
+  });
 }
 
 std::shared_ptr<Sequence> Simple_fill_symbol::create_area_sequence(const std::shared_ptr<Graphic_buffer>& buffer,

@@ -6,6 +6,8 @@
 
 #include "common/json_parser.h"
 #include "map_renderer/symbols/cim_symbol.h"
+#include "map_renderer/symbols/picture_fill_symbol.h"
+#include "map_renderer/symbols/picture_marker_symbol.h"
 #include "map_renderer/symbols/simple_fill_symbol.h"
 #include "map_renderer/symbols/simple_line_symbol.h"
 #include "map_renderer/symbols/simple_marker_symbol.h"
@@ -36,8 +38,8 @@ const Kind k_kinds[] = {
     {Symbol_type::simple_marker_symbol, "kaldoSMS", &make_<Simple_marker_symbol>},
     {Symbol_type::simple_line_symbol, "kaldoSLS", &make_<Simple_line_symbol>},
     {Symbol_type::simple_fill_symbol, "kaldoSFS", &make_<Simple_fill_symbol>},
-    {Symbol_type::picture_marker_symbol, "kaldoPMS", nullptr},
-    {Symbol_type::picture_fill_symbol, "kaldoPFS", nullptr},
+    {Symbol_type::picture_marker_symbol, "kaldoPMS", &make_<Picture_marker_symbol>},
+    {Symbol_type::picture_fill_symbol, "kaldoPFS", &make_<Picture_fill_symbol>},
     {Symbol_type::text_symbol, "kaldoTS", &make_<Text_symbol>},
     {Symbol_type::cim_symbol, "kaldoMultiPartCIMSymbol", &make_<CIM_symbol>},
 };

@@ -31,6 +31,7 @@
 #include "map_renderer/pipeline/texture_glyph.h"
 #include "map_renderer/pipeline/textures_manager.h"
 #include "map_renderer/pipeline/vector_pipeline.h"
+#include "map_renderer/symbols/picture_marker_symbol.h"
 #include "map_renderer/symbols/simple_fill_symbol.h"
 #include "map_renderer/symbols/simple_line_symbol.h"
 #include "map_renderer/symbols/simple_marker_symbol.h"
@@ -612,6 +613,12 @@ TEST(CIM_sequence_builder, symbols_are_copied_by_their_own_class_when_the_kinds_
   ASSERT_TRUE(copy_symbol(simple_marker.get(), simple_target.get()));
   EXPECT_EQ(simple_target->to_JSON(), simple_marker->to_JSON());
   EXPECT_FALSE(copy_symbol(simple_marker.get(), Symbol_test::Picture_symbol::create("b.png").get()));
+  const auto picture = Picture_marker_symbol::create();
+  picture->from_JSON(R"({"url": "file:a.png", "contentType": "image/jpeg", "width": 12, "color": [1, 2, 3, 4]})");
+  const auto picture_target = Picture_marker_symbol::create();
+  ASSERT_TRUE(copy_symbol(picture.get(), picture_target.get()));
+  EXPECT_EQ(picture_target->to_JSON(), picture->to_JSON());
+  EXPECT_FALSE(copy_symbol(simple_marker.get(), picture_target.get()));
 
   // The family copies take their own simple kind only.
   EXPECT_TRUE(copy_line_symbol(line(2).get(), line_target.get()));

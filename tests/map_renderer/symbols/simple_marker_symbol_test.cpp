@@ -35,28 +35,15 @@ namespace Kaldo_pelltide {
 namespace Map_renderer {
 namespace {
 
+using Symbol_test::failure_of;
+using Symbol_test::Unit_points;
 using Cim_rasterizer::Color_RGBA;
 using Geometry::Point_2D;
-
-// Points as pixels one to one while a test runs.
-class Unit_points : public Symbol_test::Points_scale {
- public:
-  Unit_points() : Points_scale(72, 72) {}
-};
 
 std::shared_ptr<Simple_marker_symbol> read(const std::string& json) {
   auto symbol = Simple_marker_symbol::create();
   symbol->from_JSON(json);
   return symbol;
-}
-
-std::string failure_of(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const std::shared_ptr<Common::Exception>& e) {
-    return e->what();
-  }
-  return "";
 }
 
 TEST(Simple_marker_symbol_JSON, reads_in_any_order_and_writes_type_first_with_three_digits) {

@@ -1,13 +1,15 @@
-// Test support of the symbol tree: a picture symbol (the picture marker's
-// stand-in until that class exists) holding its image under the mixin's mutex,
-// and small members of the abstract families built with the simple symbols'
-// CIM layers.
+// Test support of the symbol tree: a bare picture symbol holding its image
+// under the mixin's mutex (for the pipeline's resource tests), small members
+// of the abstract families built with the simple symbols' CIM layers, the
+// one-point-a-pixel guard and the catcher of a symbol's failure message.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 
+#include "common/exception.h"
 #include "hal/image/image_argb_32.h"
 #include "cim_rasterizer/model/symbol.h"
 #include "map_renderer/settings/renderer_settings.h"
@@ -39,6 +41,23 @@ class Points_scale {
  private:
   float ppi_, factor_;
 };
+
+// Points as pixels one to one while it lives.
+class Unit_points : public Points_scale {
+ public:
+  Unit_points() : Points_scale(72, 72) {}
+};
+
+// The message of the shared Common::Exception the action throws; empty when
+// it throws none.
+inline std::string failure_of(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const std::shared_ptr<Common::Exception>& e) {
+    return e->what();
+  }
+  return "";
+}
 
 // A member of family Base that registers nothing and builds no sequences.
 template <typename Base>
