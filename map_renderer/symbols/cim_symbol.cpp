@@ -288,7 +288,7 @@ std::shared_ptr<Multi_sequence> CIM_symbol::create_sequences(const std::shared_p
                                                              double world_width, double units_per_pixel, float angle,
                                                              const Geometry::Point_2D&,
                                                              const std::shared_ptr<Graphic>& graphic) const {
-  if (!graphic) return nullptr;
+  if (!buffer || !graphic) return nullptr;
   return build_(0, buffer, world_width, units_per_pixel, angle, graphic);
 }
 
@@ -296,7 +296,7 @@ void CIM_symbol::refresh_scale_dependent_sequences(const std::shared_ptr<Graphic
                                                    std::shared_ptr<Multi_sequence> current, double world_width,
                                                    double units_per_pixel, float angle, const Geometry::Point_2D&,
                                                    const std::shared_ptr<Graphic>& graphic) const {
-  if (!graphic || !current) return;
+  if (!buffer || !graphic || !current) return;
   const auto fresh = build_(1, buffer, world_width, units_per_pixel, angle, graphic);
   if (!fresh) return;
   const auto replaced = current->replace_scale_dependent(fresh);

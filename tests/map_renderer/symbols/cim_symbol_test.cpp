@@ -312,6 +312,7 @@ TEST_F(CIM_symbol_sequences, sequences_follow_the_graphic) {
   EXPECT_FALSE(symbol->create_sequences(buffer_, -1, 1.0, 0, Geometry::Point_2D(0, 0), nullptr));
 
   const auto graphic = Symbol_test::graphic_of(symbol, Cim_test::square(-10, -10, 10, 10), 7, 3);
+  EXPECT_FALSE(symbol->create_sequences(nullptr, -1, 1.0, 0, Geometry::Point_2D(0, 0), graphic));
   const auto set = sequences_of(symbol, graphic);
   ASSERT_TRUE(set);
   ASSERT_EQ(set->count(), 2);
