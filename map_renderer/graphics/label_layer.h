@@ -1,9 +1,14 @@
 // Label_layer: the map's label layer, a graphics layer that holds the label
-// engine its map hands out. Threads as for Graphics_layer.
+// engine its map hands out and that the engine tells which labels to show.
+// The graphic-label operations are called on the label update thread only;
+// until the labels reach the map they only hand out ids.
 #pragma once
 
+#include <atomic>
 #include <memory>
+#include <string>
 
+#include "labeling/engine/label_layer_interface.h"
 #include "map_renderer/graphics/graphics_layer.h"
 
 namespace Kaldo_pelltide {
@@ -12,7 +17,7 @@ class Label_engine;
 }
 namespace Map_renderer {
 
-class Label_layer : public Graphics_layer {
+class Label_layer : public Graphics_layer, public Labeling::Label_layer_interface {
  public:
   // A label layer with a label engine of its own.
   static std::shared_ptr<Label_layer> create(const std::shared_ptr<Spatial_reference_status_callback>& callback);
@@ -22,7 +27,17 @@ class Label_layer : public Graphics_layer {
 
   const std::shared_ptr<Labeling::Label_engine>& label_engine() const { return label_engine_; }
 
+  int add_graphic_label(const std::string& text, const Labeling::Label_class& label_class,
+                        const Labeling::Render_position& render_position) override;
+  void set_graphic_label_position(int id, const Geometry::Point_2D& anchor) override;
+  void set_graphic_label_text(int id, const std::string& text) override;
+  void set_graphic_label_offset(int id, const Geometry::Point_2D& offset) override;
+  void set_graphic_label_angle(int id, double degrees) override;
+  void set_graphic_label_visibility(int id, bool visible) override;
+  void remove_graphic_label(int id) override;
+
  private:
+  std::atomic<int> next_graphic_label_id_{0};
   const std::shared_ptr<Labeling::Label_engine> label_engine_;  // set once in the constructor
 };
 

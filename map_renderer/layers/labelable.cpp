@@ -38,7 +38,8 @@ void Labelable::unregister_label_classes_and_sources_(const std::shared_ptr<Labe
 void Labelable::set_label_source_scale_range(const std::shared_ptr<Labeling::Label_engine>& engine,
                                              double minimum_scale, double maximum_scale) {
   engine->cancel_update_labels();
-  for (const int& id : data_source_ids_) engine->schedule_set_data_source_scale_range(id, minimum_scale, maximum_scale);
+  // The layer's maximum scale is the zoomed-in bound, the engine's largest.
+  for (const int& id : data_source_ids_) engine->schedule_set_data_source_scale_range(id, maximum_scale, minimum_scale);
 }
 
 std::set<std::string> Labelable::labeling_attributes_(

@@ -162,15 +162,35 @@ TEST(Layer_2D_message, base_layer_refuses_messages) {
 }
 
 struct Recording_engine : Labeling::Label_engine {
+  using Id = Labeling::Feature_data::Id;
+  using Point = Geometry::Point_2D;
   std::vector<std::string> calls;
   void cancel_update_labels() override { calls.push_back("cancel"); }
   void schedule_reload_extent() override { calls.push_back("reload"); }
   void schedule_remove_label_class(const int& id) override { calls.push_back("remove class " + std::to_string(id)); }
   void schedule_remove_data_source(const int& id) override { calls.push_back("remove source " + std::to_string(id)); }
-  void schedule_set_data_source_scale_range(const int& id, double minimum, double maximum) override {
-    calls.push_back("range " + std::to_string(id) + " " + std::to_string(int(minimum)) + " " +
-                    std::to_string(int(maximum)));
+  void schedule_set_data_source_scale_range(const int& id, double largest, double smallest) override {
+    calls.push_back("range " + std::to_string(id) + " " + std::to_string(int(largest)) + " " +
+                    std::to_string(int(smallest)));
   }
+  // Not used by the mixin.
+  int schedule_add_data_source(const std::shared_ptr<Labeling::Label_data_source>&) override { return 0; }
+  int schedule_add_label_class(const std::shared_ptr<Labeling::Label_class>&) override { return 0; }
+  int schedule_add_label_class(const std::shared_ptr<Labeling::Label_class>&, const int&) override { return 0; }
+  void schedule_set_label_class_scale_range(const int&, double, double) override {}
+  void schedule_add_feature(const Id&, const Point&, double, const int&, const std::string&) override {}
+  void schedule_line_add_feature(const Id&, const std::vector<Point>&, double, const int&,
+                                 const std::string&) override {}
+  void schedule_add_feature(const Labeling::Feature_data&) override {}
+  void schedule_remove_feature(const Id&) override {}
+  void schedule_set_feature_location(const Id&, const Point&) override {}
+  void schedule_set_feature_text(const Id&, const std::string&) override {}
+  void schedule_immediate_invisible_labels() override {}
+  void schedule_update_features(const std::vector<Id>&, const int&) override {}
+  void schedule_reload_extent(const Normalized_extent_2D&, double, double, double, double) override {}
+  bool does_need_to_reload(const Normalized_extent_2D&, double) const override { return false; }
+  bool has_pending_events() const override { return false; }
+  void update_labels() override {}
 };
 
 class Labeled : public Labelable {
@@ -199,7 +219,8 @@ TEST(Labelable, registers_only_while_wanted_and_shown) {
   EXPECT_EQ(engine->calls, (std::vector<std::string>{"cancel", "reload"}));
   engine->calls.clear();
   layer.set_label_source_scale_range(engine, 50000, 100);
-  EXPECT_EQ(engine->calls, (std::vector<std::string>{"cancel", "range 11 50000 100", "range 12 50000 100"}));
+  // Minimum 1:50000, maximum 1:100: the maximum is the engine's largest scale.
+  EXPECT_EQ(engine->calls, (std::vector<std::string>{"cancel", "range 11 100 50000", "range 12 100 50000"}));
   engine->calls.clear();
   layer.configure_labeling_(engine, true, false);  // hidden again: unregistered
   EXPECT_FALSE(layer.registered());

@@ -1,0 +1,198 @@
+// Label_engine_: the label engine. Scheduling operations only link an event
+// into the queue under queue_mutex_; update_labels, on the label update
+// thread, runs the events one by one outside the mutex and then one placement
+// pass. Everything below "update thread only" is touched by no other thread.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "labeling/classes/label_class.h"
+#include "labeling/engine/connection.h"
+#include "labeling/engine/label_data_source.h"
+#include "labeling/engine/label_engine.h"
+#include "labeling/engine/grid_index.h"
+#include "labeling/families/feature_family.h"
+#include "labeling/placement/position_generators.h"
+
+namespace Kaldo_pelltide {
+namespace Labeling {
+
+class Label_layer_interface;
+
+class Label_engine_ : public Label_engine {
+ public:
+  explicit Label_engine_(Label_layer_interface& layer);
+  Label_engine_(const Label_engine_&) = delete;
+  Label_engine_& operator=(const Label_engine_&) = delete;
+
+  int schedule_add_data_source(const std::shared_ptr<Label_data_source>& data_source) override;
+  void schedule_remove_data_source(const int& id) override;
+  void schedule_set_data_source_scale_range(const int& id, double largest_scale, double smallest_scale) override;
+  int schedule_add_label_class(const std::shared_ptr<Label_class>& label_class) override;
+  int schedule_add_label_class(const std::shared_ptr<Label_class>& label_class, const int& data_source_id) override;
+  void schedule_set_label_class_scale_range(const int& id, double largest_scale, double smallest_scale) override;
+  void schedule_remove_label_class(const int& id) override;
+  void schedule_add_feature(const Feature_data::Id& id, const Geometry::Point_2D& point, double width_pixel,
+                            const int& label_class_id, const std::string& text) override;
+  void schedule_line_add_feature(const Feature_data::Id& id, const std::vector<Geometry::Point_2D>& points,
+                                 double width_pixel, const int& label_class_id, const std::string& text) override;
+  void schedule_add_feature(const Feature_data& record) override;
+  void schedule_remove_feature(const Feature_data::Id& id) override;
+  void schedule_set_feature_location(const Feature_data::Id& id, const Geometry::Point_2D& point) override;
+  void schedule_set_feature_text(const Feature_data::Id& id, const std::string& text) override;
+  void schedule_immediate_invisible_labels() override;
+  void schedule_update_features(const std::vector<Feature_data::Id>& ids, const int& data_source_id) override;
+  void schedule_reload_extent(const Map_renderer::Normalized_extent_2D& extent, double scale, double units_per_pixel,
+                              double rotation_deg, double world_width) override;
+  void schedule_reload_extent() override;
+  bool does_need_to_reload(const Map_renderer::Normalized_extent_2D& extent, double scale) const override;
+  bool has_pending_events() const override;
+  void update_labels() override;
+  void cancel_update_labels() override;
+
+  // Update thread only: what the events and the placement pass use.
+  std::shared_ptr<Label_data_source> get_data_source(int id) const;
+  std::shared_ptr<Label_class_> get_label_class(int id) const;
+  bool has_feature_id(const Feature_data::Id& id) const;
+  // The label whose graphic label id is the argument; null when none.
+  Label* get_label(int graphic_label_id);
+  void review_for_scale_change(const Label_class_& label_class);
+  bool remove_feature(const Feature_data::Id& id);
+  bool remove_label_class(const int& id);
+  bool remove_data_source(const int& id);
+  // Takes the record's geometry and text in; always true when it returns.
+  // std::bad_cast for a record that is not a Feature_data_ or a class that
+  // is not a Label_class_.
+  bool add_feature(Feature_data& record);
+  // The only way placement results reach the layer.
+  void set_label_visible(const Label_family& family, Label& label, bool visible);
+
+  int add_graphic_label(const std::string& text, const Label_class& label_class,
+                        const Render_position& render_position);
+  void set_graphic_label_position(int id, const Geometry::Point_2D& anchor);
+  void set_graphic_label_text(int id, const std::string& text);
+  void set_graphic_label_offset(int id, const Geometry::Point_2D& offset);
+  void set_graphic_label_angle(int id, double degrees);
+  void set_graphic_label_visibility(int id, bool visible);
+  void remove_graphic_label(int id);
+
+  // One point of a point feature: its family and the part whose first
+  // point it is.
+  struct Point_feature_ref {
+    const Feature_family* family;
+    int part;
+    const Geometry::Point_2D& point() const;
+  };
+  // The point features of one buffered radius, and a grid over their points.
+  struct Point_obstacles {
+    std::vector<Point_feature_ref> refs;
+    Grid_index grid;
+  };
+  // The last obstacle that blocked the label being placed, tested first.
+  struct Overlap_obstacle {
+    const Feature_family* family = nullptr;
+    const Label* label = nullptr;
+  };
+
+  // The placement pass and its steps.
+  void place_new_labels();
+  void setup_caches();
+  bool overlaps_feature(const Footprint& footprint, const Feature_family& own, Overlap_obstacle& obstacle) const;
+  bool overlaps_placed_label(const Feature_family& own, const Label& label, const Footprint& footprint,
+                             bool must_be_inside, int buffer_pixels, Overlap_obstacle& obstacle) const;
+  bool can_place_at_position(const Label_family& family, const Label& label, Label_position position,
+                             double offset_along, const Points& part, Render_position_& render_position,
+                             Footprint& footprint, Overlap_obstacle& obstacle) const;
+  bool apply_alternative_position_generator(const Label_family& family, const Label& label,
+                                            Alternative_positions_generator& generator, const Points& part,
+                                            Label_position& position, Render_position_& render_position,
+                                            Footprint& footprint, Overlap_obstacle& obstacle) const;
+  bool use_alternative_positions(const Label_family& family, const Label& label, const Points& part,
+                                 Label_position& position, Render_position_& render_position, Footprint& footprint,
+                                 Overlap_obstacle& obstacle) const;
+  bool is_duplicate_already_placed(const Label_family& family, const Label& label) const;
+  void commit_placed_line_labels();
+
+ private:
+  using Event = std::function<bool(Label_engine_&)>;
+  using Feature_map = std::map<Feature_data::Id, std::shared_ptr<Feature_family>>;
+
+  // Appends an event; returns its position.
+  std::list<Event>::iterator schedule_(Event event);
+  void schedule_reload_extent_(const Map_renderer::Normalized_extent_2D& extent, double scale,
+                               double units_per_pixel, const Geometry::Point_2D& rotation, double world_width);
+  bool reload_extent_(const Map_renderer::Normalized_extent_2D& extent, double scale, double units_per_pixel,
+                      const Geometry::Point_2D& rotation, double world_width);
+  bool update_features_(const std::vector<Feature_data::Id>& ids, int data_source_id);
+  bool add_label_class_(int id, const std::shared_ptr<Label_class_>& label_class, int data_source_id);
+  bool add_simple_feature_(const Feature_data::Id& id, std::vector<Geometry::Point_2D> points, bool line,
+                           double width_pixel, int label_class_id, const std::string& text);
+  bool set_feature_location_(const Feature_data::Id& id, const Geometry::Point_2D& point);
+  bool set_feature_text_(const Feature_data::Id& id, const std::string& text);
+  bool immediate_invisible_labels_();
+  // Marks every label for review; false when the cancel flag stopped it.
+  bool review_all_labels_(bool& any);
+  // Delivers every feature a query of the class yields; false when the
+  // cancel flag stopped it.
+  bool load_features_(Label_data_source& source, const Label_class_& label_class,
+                      const std::vector<Feature_data::Id>& ids, const std::shared_ptr<Feature_recognizer>& recognizer,
+                      bool cancellable, bool& changed);
+  // Marks for review the labels of that visibility, not under review yet,
+  // whose footprints the point feature's symbol overlaps.
+  void review_labels_under_(const Feature_family& point, bool visible);
+  Extent_properties extent_properties_() const;
+  // The features in ascending id order, as a flat list that walks faster than
+  // the map; rebuilt after features come or go.
+  struct Feature_entry {
+    const Feature_data::Id& first;
+    const std::shared_ptr<Feature_family>& second;
+  };
+  const std::vector<Feature_entry>& ordered_features_() const;
+  void add_placed_label_(Label& label);
+
+  Label_layer_interface& layer_;  // set once in the constructor
+
+  // Guarded by queue_mutex_.
+  mutable std::mutex queue_mutex_;
+  std::list<Event> events_;
+  std::list<Event>::iterator pending_reload_;
+  Map_renderer::Normalized_extent_2D published_extent_;  // copies of the view for does_need_to_reload
+  double published_scale_ = 1.0;
+
+  std::atomic<bool> cancel_{false};
+  std::atomic<int> next_data_source_id_{0};
+  std::atomic<int> next_label_class_id_{0};
+
+  // Update thread only.
+  std::map<int, std::shared_ptr<Label_data_source>> data_sources_;
+  std::map<int, std::shared_ptr<Label_class_>> label_classes_;
+  Feature_map features_;  // write through features_changed_ as well
+  mutable std::vector<Feature_entry> ordered_features_cache_;
+  mutable bool features_changed_ = true;
+  Map_renderer::Normalized_extent_2D current_extent_;
+  Connection connections_;
+  // Null where a label gave way during the pass; placed_index_ holds
+  // indices into it.
+  std::vector<ref_ptr<Label>> placed_labels_;
+  Grid_index placed_index_;
+  // By buffered radius, ascending.
+  std::map<double, Point_obstacles> point_obstacles_;
+  double scale_ = 1.0;
+  double units_per_pixel_ = 1.0;
+  Geometry::Point_2D rotation_direction_{1.0, 0.0};
+  double world_width_ = -1.0;
+};
+
+// Whether the extent is a single point or line: a first envelope that is not
+// empty and has zero width or height, and no second one or a second one alike.
+bool is_degenerate(const Map_renderer::Normalized_extent_2D& extent);
+
+}  // namespace Labeling
+}  // namespace Kaldo_pelltide

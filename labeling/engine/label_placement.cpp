@@ -1,0 +1,345 @@
+// The label engine's placement pass and its intake of features: greedy, by
+// class priority, labels on screen before hidden ones, each taking the first
+// candidate whose footprint is clear of point features and placed labels.
+#include <algorithm>
+#include <typeinfo>
+
+#include "labeling/classes/label_class.h"
+#include "labeling/engine/label_engine_impl.h"
+#include "labeling/expressions/label_expression.h"
+#include "labeling/layout/label_layout.h"
+#include "labeling/placement/position_generators.h"
+
+namespace Kaldo_pelltide {
+namespace Labeling {
+
+namespace {
+
+// Candidates along the line: 15 fractions of its length from the middle out.
+constexpr double k_along_line_step = 0.0625;
+
+// The second and third try of a line position that is not an Along one.
+bool line_alternatives(Label_position preferred, std::vector<Label_position>& out) {
+  switch (preferred) {
+    case Line_above_after: out = {Line_center_after, Line_below_after}; return true;
+    case Line_above_before: out = {Line_center_before, Line_below_before}; return true;
+    case Line_above_start: out = {Line_center_start, Line_below_start}; return true;
+    case Line_above_end: out = {Line_center_end, Line_below_end}; return true;
+    case Line_below_after: out = {Line_center_after, Line_above_after}; return true;
+    case Line_below_before: out = {Line_center_before, Line_above_before}; return true;
+    case Line_below_start: out = {Line_center_start, Line_above_start}; return true;
+    case Line_below_end: out = {Line_center_end, Line_above_end}; return true;
+    case Line_center_after: out = {Line_above_after, Line_below_after}; return true;
+    case Line_center_before: out = {Line_above_before, Line_below_before}; return true;
+    case Line_center_start: out = {Line_above_start, Line_below_start}; return true;
+    case Line_center_end: out = {Line_above_end, Line_below_end}; return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+const Geometry::Point_2D& Label_engine_::Point_feature_ref::point() const {
+  return family->parts[size_t(part)].points.front();
+}
+
+// ---- Taking in a feature ----
+
+bool Label_engine_::add_feature(Feature_data& record) {
+  auto& slot = features_[record.get_id()];
+  if (!slot) {
+    features_changed_ = true;
+    slot = std::make_shared<Feature_family>();
+    slot->id = record.get_id();
+  }
+  Feature_family& family = *slot;
+  Feature_data_& data = dynamic_cast<Feature_data_&>(record);
+  const Label_class_& label_class = dynamic_cast<const Label_class_&>(record.get_label_class());
+  family.swap_geometry(data);
+  family.connect_geometries(label_class);
+  family.width_pixels = record.get_width_pixel();
+
+  if (family.kind == 1) {
+    family.normalize_geometry(units_per_pixel_, world_width_);
+    // The (possibly moved) point now covers the labels it overlaps.
+    review_labels_under_(family, true);
+  }
+
+  if (!record.text().empty()) {
+    const std::shared_ptr<Label_family> label_family = family.get_or_create_label_family(label_class);
+    if (label_family->text != record.text()) {
+      if (label_class.stacking() == Label_class::stacking_on)
+        stack_string_if_needed(record.text(), label_class.stack_after_num_chars());
+      label_family->set_text(record.text());
+      const Geometry::Envelope_2D box = label_class.measure_text(record.text());
+      label_family->box_size = Geometry::Point_2D(box.xmax - box.xmin, box.ymax - box.ymin);
+      label_family->origin = Geometry::Point_2D(-box.xmin, -box.ymin);
+      label_family->set_offset_angle(record.offset_angle());
+    }
+  }
+
+  connections_.remove_feature_family(family);
+  const size_t parts = size_t(family.num_geometries());
+  for (auto& entry : family.label_families) {
+    Label_family& label_family = *entry.second;
+    if (label_family.labels.size() != parts)
+      label_family.resize_labels(int(parts), [this](int graphic_id) { remove_graphic_label(graphic_id); });
+    for (Label& label : label_family.labels)
+      if (label.is_visible()) label.needs_review = true;
+  }
+  for (auto& entry : family.label_families) connections_.add_label(*entry.second);
+  family.simplify_coords();
+  return true;
+}
+
+// ---- Obstacles ----
+
+void Label_engine_::add_placed_label_(Label& label) {
+  placed_index_.insert(int(placed_labels_.size()), label.footprint.bounds);
+  placed_labels_.push_back(ref_ptr<Label>(&label));
+}
+
+void Label_engine_::setup_caches() {
+  placed_labels_.clear();
+  point_obstacles_.clear();
+  // Grid cells about the size of a label.
+  double extents = 0.0;
+  int families = 0;
+  for (auto& feature : ordered_features_())
+    for (auto& entry : feature.second->label_families) {
+      extents += std::max(entry.second->box_size.x, entry.second->box_size.y);
+      ++families;
+    }
+  const double cell_size = families == 0 ? 0.0 : extents / families * units_per_pixel_;
+  placed_index_.reset(cell_size);
+  for (auto& feature : ordered_features_()) {
+    Feature_family& family = *feature.second;
+    if (family.kind == 1) {
+      auto& refs = point_obstacles_[family.buffered_radius(units_per_pixel_)].refs;
+      for (int i = 0; i < family.num_geometries(); ++i)
+        if (!family.parts[size_t(i)].points.empty()) refs.push_back(Point_feature_ref{&family, i});
+    }
+    for (auto& entry : family.label_families)
+      for (Label& label : entry.second->labels)
+        if (label.is_visible() && !label.needs_review) add_placed_label_(label);
+  }
+  for (auto& entry : point_obstacles_) {
+    Point_obstacles& obstacles = entry.second;
+    obstacles.grid.reset(cell_size);
+    for (size_t i = 0; i < obstacles.refs.size(); ++i) {
+      const Geometry::Point_2D& p = obstacles.refs[i].point();
+      obstacles.grid.insert(int(i), Geometry::Envelope_2D(p.x, p.y, p.x, p.y));
+    }
+  }
+}
+
+bool Label_engine_::overlaps_feature(const Footprint& footprint, const Feature_family& own,
+                                     Overlap_obstacle& obstacle) const {
+  for (const auto& entry : point_obstacles_) {
+    // Only points whose x lies within the radius of the footprint can touch
+    // it (across the seam too: the x test is not shifted), and only those
+    // whose y does can meet its buffered extent.
+    const double radius = entry.first;
+    const double low = footprint.bounds.xmin - radius;
+    const double high = footprint.bounds.xmax + radius;
+    const Geometry::Envelope_2D near(low, footprint.bounds.ymin - radius, high, footprint.bounds.ymax + radius);
+    const auto& refs = entry.second.refs;
+    const bool found = entry.second.grid.any(near, 0.0, [&](int index) {
+      const Point_feature_ref& ref = refs[size_t(index)];
+      const double x = ref.point().x;
+      if (!(x >= low && x < high)) return false;
+      const Feature_family* family = ref.family;
+      if (family == &own || family == obstacle.family) return false;
+      if (!family->overlaps(footprint, units_per_pixel_, world_width_, ref.part)) return false;
+      obstacle.family = family;
+      return true;
+    });
+    if (found) return true;
+  }
+  return false;
+}
+
+bool Label_engine_::overlaps_placed_label(const Feature_family& own, const Label& label, const Footprint& footprint,
+                                          bool must_be_inside, int buffer_pixels,
+                                          Overlap_obstacle& obstacle) const {
+  if (must_be_inside && !is_degenerate(current_extent_) && !footprint.is_contained_in(current_extent_, world_width_))
+    return true;
+  if (obstacle.family && obstacle.family != &own &&
+      obstacle.family->overlaps(footprint, units_per_pixel_, world_width_))
+    return true;
+  Footprint buffered = footprint;
+  const double distance = buffer_pixels * units_per_pixel_;
+  if (distance != 0.0) {
+    buffered.rect.expand(distance);
+    buffered.bounds = buffered.rect.bnds();
+    buffered.normalize_for_wrap_around(world_width_);
+  }
+  if (obstacle.label && obstacle.label != &label && buffered.overlaps(obstacle.label->footprint, world_width_))
+    return true;
+  if (overlaps_feature(footprint, own, obstacle)) return true;
+  const Label* remembered = obstacle.label;
+  return placed_index_.any(buffered.bounds, world_width_, [&](int index) {
+    const Label* other = placed_labels_[size_t(index)].get();
+    if (!other || other == &label || other == remembered || !buffered.overlaps(other->footprint, world_width_))
+      return false;
+    obstacle.label = other;
+    return true;
+  });
+}
+
+// ---- Candidates ----
+
+bool Label_engine_::can_place_at_position(const Label_family& family, const Label& label, Label_position position,
+                                          double offset_along, const Points& part, Render_position_& render_position,
+                                          Footprint& footprint, Overlap_obstacle& obstacle) const {
+  Layout_spec spec;
+  calc_layout_spec(family, position, offset_along, part, spec);
+  calc_layout(family, spec, rotation_direction_, position, render_position);
+  calc_footprint(family, units_per_pixel_, world_width_, rotation_direction_, render_position, footprint);
+  const Label_class_& label_class = (*family.label_class);
+  return !overlaps_placed_label(family.get_feature_family(), label, footprint, !overlap_extent_allowed(label_class),
+                                label_class.num_label_buffer_pixels(), obstacle);
+}
+
+bool Label_engine_::apply_alternative_position_generator(const Label_family& family, const Label& label,
+                                                         Alternative_positions_generator& generator,
+                                                         const Points& part, Label_position& position,
+                                                         Render_position_& render_position, Footprint& footprint,
+                                                         Overlap_obstacle& obstacle) const {
+  do {
+    if (can_place_at_position(family, label, generator.current(), generator.get_offset(), part, render_position,
+                              footprint, obstacle)) {
+      position = generator.current();
+      return true;
+    }
+  } while (generator.next());
+  return false;
+}
+
+bool Label_engine_::use_alternative_positions(const Label_family& family, const Label& label, const Points& part,
+                                              Label_position& position, Render_position_& render_position,
+                                              Footprint& footprint, Overlap_obstacle& obstacle) const {
+  if (position >= Point_center_right && position <= Point_below_right) {
+    Offset_point_positions_generator generator(position);
+    return apply_alternative_position_generator(family, label, generator, part, position, render_position, footprint,
+                                                obstacle);
+  }
+  if (position == Line_above_along || position == Line_below_along || position == Line_center_along) {
+    Positions_along_line_generator generator(position, k_along_line_step, 1);
+    return apply_alternative_position_generator(family, label, generator, part, position, render_position, footprint,
+                                                obstacle);
+  }
+  std::vector<Label_position> alternatives;
+  if (!line_alternatives(position, alternatives)) return false;
+  Positions_array_based_generator generator(alternatives);
+  return apply_alternative_position_generator(family, label, generator, part, position, render_position, footprint,
+                                              obstacle);
+}
+
+bool Label_engine_::is_duplicate_already_placed(const Label_family& family, const Label& label) const {
+  const int removal = (*family.label_class).remove_duplicates();
+  if (removal == 0) return false;
+  const bool same_type_only = removal == 1 || removal == 2;
+  const int kind = family.get_feature_family().kind;
+  for (const auto& feature : ordered_features_()) {
+    if (same_type_only && feature.second->kind != kind) continue;
+    for (const auto& entry : feature.second->label_families) {
+      if (entry.second->text != family.text) continue;
+      for (const Label& other : entry.second->labels)
+        if (&other != &label && other.is_visible() && !other.needs_review) return true;
+    }
+  }
+  return false;
+}
+
+// ---- The pass ----
+
+void Label_engine_::place_new_labels() {
+  setup_caches();
+  std::map<int, std::vector<ref_ptr<Label_family>>> buckets;
+  for (auto& feature : ordered_features_()) {
+    if (cancel_.load()) return;
+    for (auto& entry : feature.second->label_families) {
+      Label_family& family = *entry.second;
+      if (!family.any_labels_need_review()) continue;
+      const Label_class_& label_class = (*family.label_class);
+      if (!is_visible_at_scale(label_class, scale_)) {
+        for (Label& label : family.labels) {
+          if (label.is_visible()) set_label_visible(family, label, false);
+          label.needs_review = false;
+        }
+        continue;
+      }
+      buckets[label_class.label_priority()].push_back(ref_ptr<Label_family>(&family));
+    }
+  }
+
+  for (auto& bucket : buckets) {
+    for (const bool sweep_visible : {true, false}) {
+      for (const auto& handle : bucket.second) {
+        if (cancel_.load()) return;
+        Label_family& family = *handle;
+        const Label_class_& label_class = (*family.label_class);
+        const Feature_family& feature = family.get_feature_family();
+        const bool line = is_line(label_class.placement_position());
+        auto& labels = family.labels;
+        for (size_t i = 0; i < labels.size(); ++i) {
+          Label& label = labels[i];
+          if (!label.needs_review || label.is_visible() != sweep_visible) continue;
+          const Points& part = feature.parts[i];
+          if (!connections_.should_attempt_placement(family, label, part)) continue;
+          bool placed = false;
+          if (!is_duplicate_already_placed(family, label)) {
+            Label_position position =
+                label.position == -1 ? label_class.placement_position() : Label_position(label.position);
+            Layout_spec spec;
+            calc_layout_spec(family, position, part, spec);
+            Render_position_ render_position;
+            calc_layout(family, spec, rotation_direction_, position, render_position);
+            Footprint footprint;
+            calc_footprint(family, units_per_pixel_, world_width_, rotation_direction_, render_position, footprint);
+            Overlap_obstacle obstacle;
+            placed = !overlaps_placed_label(feature, label, footprint, !overlap_extent_allowed(label_class),
+                                            label_class.num_label_buffer_pixels(), obstacle) ||
+                     use_alternative_positions(family, label, part, position, render_position, footprint, obstacle);
+            if (!placed) {
+              label.position = -1;
+            } else {
+              if (Label* gives_way = connections_.label_to_remove(family, label)) {
+                std::replace(placed_labels_.begin(), placed_labels_.end(), ref_ptr<Label>(gives_way), ref_ptr<Label>());
+                gives_way->pending = false;
+                set_label_visible(*gives_way->family, *gives_way, false);
+              }
+              label.position = position;
+              label.set_render_position(render_position, world_width_);
+              label.footprint = footprint;
+              add_placed_label_(label);
+            }
+          }
+          if (line && placed) {
+            label.pending = true;
+          } else {
+            set_label_visible(family, label, placed);
+            label.needs_review = false;
+          }
+        }
+      }
+    }
+  }
+  commit_placed_line_labels();
+}
+
+void Label_engine_::commit_placed_line_labels() {
+  for (const auto& placed : placed_labels_) {
+    if (!placed) continue;
+    Label& label = *placed;
+    const Label_family& family = *label.family;
+    if (!is_line((*family.label_class).placement_position())) continue;
+    set_label_visible(family, label, true);
+    label.needs_review = false;
+    label.pending = false;
+  }
+}
+
+}  // namespace Labeling
+}  // namespace Kaldo_pelltide
