@@ -72,6 +72,11 @@ set(PELLTIDE_LAYER_EXCEPTIONS_map_renderer
   "graphics/graphics_layer.cpp -> core/map.h"
   "graphics/graphics_layer_frame.cpp -> core/map.h"
   "graphics/graphics_layer_updates.cpp -> core/map.h"
+# A tile layer works in the map it is bound to like a graphics layer: it
+# draws through the map's offscreen buffer and hands textures and its
+# program to the map's release list.
+  "tiles/tile_layer_draw.cpp -> core/map.h"
+  "tiles/tile_layer_requests.cpp -> core/map.h"
 # A texture-font symbol names and finds its font through the pipeline's
 # texture fonts and textures manager, which in turn bind such symbols.
   "symbols/texture_font_symbol.cpp -> pipeline/texture_font.h"

@@ -478,7 +478,7 @@ bool Map::adopt_spatial_reference_from_layers_() {
   if (std::isnan(minimum_units_per_pixel_) && first->type() == Layer::Type::tile) {
     if (const auto* tiles = dynamic_cast<const Tile_layer*>(first.get())) {
       const auto& levels = tiles->levels_of_detail();
-      minimum_units_per_pixel_ = levels.empty() ? nan_ : levels.back().resolution / 2;
+      minimum_units_per_pixel_ = levels.empty() ? nan_ : levels.back().resolution_x / 2;
     }
   }
   if (std::isnan(minimum_scale_) && first->minimum_scale() > 0) minimum_scale_ = first->minimum_scale();

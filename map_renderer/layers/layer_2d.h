@@ -6,6 +6,7 @@
 // thread; the binding mutex is held only for short updates.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 
@@ -31,6 +32,10 @@ class Layer_2D : public virtual Layer, public std::enable_shared_from_this<Layer
     // the message: it must not end the worker thread (and the process).
     void on_process_() override;
     std::shared_ptr<Layer_2D> layer() const { return layer_.lock(); }
+
+    // What became of the work, in the layer's own codes (0 on creation);
+    // written and read by the threads the layer hands the message to.
+    std::int32_t status = 0;
 
    private:
     std::weak_ptr<Layer_2D> layer_;

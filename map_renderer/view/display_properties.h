@@ -86,6 +86,8 @@ class Display_properties : public World_transform {
   // Fields the map reads and writes under its lock.
   // The map point vertex data of drawables is stored relative to.
   const Geometry::Point_2D& world_origin() const { return world_origin_; }
+  // For a copy drawn relative to another origin (a neighbouring world's).
+  void set_world_origin(const Geometry::Point_2D& origin) { world_origin_ = origin; }
   int window_width() const { return window_width_; }
   int window_height() const { return window_height_; }
   int window_x() const { return window_x_; }

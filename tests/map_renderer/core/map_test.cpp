@@ -120,11 +120,23 @@ TEST(Map, first_layer_gives_its_spatial_reference_once_the_size_is_known) {
   }
 }
 
+// A tile layer with the levels of detail at the given resolutions.
+class Scheme_tile_layer : public Tile_layer {
+ public:
+  explicit Scheme_tile_layer(const std::vector<double>& resolutions) : Layer(Type::tile), Tile_layer(nullptr) {
+    for (const double r : resolutions) {
+      Slod level;
+      level.level = static_cast<int>(scheme_.levels.size());
+      level.resolution_x = level.resolution_y = r;
+      scheme_.levels.push_back(level);
+    }
+  }
+};
+
 TEST(Map, first_layer_fills_in_the_settings_the_host_left_out) {
   // Before a window size is known the getters answer with what was adopted.
   auto map = make_map(nullptr);
-  auto tiles = Tile_layer::create(nullptr);
-  tiles->set_levels_of_detail({{0, 1000, 0}, {1, 500, 0}, {2, 250, 0}});
+  auto tiles = std::make_shared<Scheme_tile_layer>(std::vector<double>{1000, 500, 250});
   tiles->set_maximum_scale(2000);
   const Geometry::Envelope_2D extent(0, 0, 1000, 500);
   tiles->initialize(Geometry::Spatial_reference::create(3857), nullptr, &extent);
@@ -138,7 +150,7 @@ TEST(Map, first_layer_fills_in_the_settings_the_host_left_out) {
   // What the host gave stays.
   auto given = make_map(nullptr);
   given->set_maximum_scale(500);
-  auto other = Tile_layer::create(nullptr);
+  auto other = std::make_shared<Scheme_tile_layer>(std::vector<double>{});
   other->set_maximum_scale(2000);
   other->initialize(Geometry::Spatial_reference::create(3857), nullptr, &extent);
   given->add_layer(other);
@@ -264,7 +276,7 @@ TEST(Map, consecutive_canvas_layers_share_a_drawable) {
   }
   // A group's tile and canvas layers take its place, in order.
   auto group = Group_layer_2D::create(nullptr);
-  auto tiles = Tile_layer::create(nullptr);
+  auto tiles = std::make_shared<Scheme_tile_layer>(std::vector<double>{});
   group->add_layer(tiles);
   group->add_layer(canvas(0));
   map->add_layer(group);
