@@ -57,10 +57,11 @@ set(PELLTIDE_PLATFORM_HEADERS
 # Our own headers that are reached only from named places, by the quoted path
 # prefix: "<prefix>|<where> <where> …". The 2D raster classes are used only
 # where canvas drawing lives, by the map's conversions of screen paths, by
-# complex text shaping, by the CPU drawing of glyph images and by the tiled
-# layers, whose tiles are bitmaps (clipped to the full extent, or made empty).
+# complex text shaping, by the CPU drawing of glyph images, by the tiled
+# layers, whose tiles are bitmaps (clipped to the full extent, or made empty),
+# and by the canvas draw helper with the legend swatches that draw with it.
 set(PELLTIDE_RESTRICTED_HEADERS
-  "platform/raster|platform hal/image hal/resources hal/renderers map_renderer/canvas map_renderer/layers/layer.cpp map_renderer/core/map_paths.cpp map_renderer/pipeline/text map_renderer/pipeline/symbol_draw_helper_cpp.h map_renderer/pipeline/symbol_draw_helper_cpp.cpp map_renderer/tiles")
+  "platform/raster|platform hal/image hal/resources hal/renderers map_renderer/canvas map_renderer/layers/layer.cpp map_renderer/core/map_paths.cpp map_renderer/pipeline/text map_renderer/pipeline/symbol_draw_helper_cpp.h map_renderer/pipeline/symbol_draw_helper_cpp.cpp map_renderer/tiles map_renderer/symbols/canvas_draw_helper.h map_renderer/symbols/canvas_draw_helper.cpp map_renderer/symbols/legend_swatch.cpp")
 
 # The floors inside directories: <dir>/layers.cmake sets PELLTIDE_LAYERS_<dir>
 # and PELLTIDE_LAYER_EXCEPTIONS_<dir>.

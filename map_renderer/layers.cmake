@@ -134,4 +134,7 @@ set(PELLTIDE_LAYER_EXCEPTIONS_map_renderer
   "symbols/picture_fill_symbol.cpp -> pipeline"
   "symbols/picture_fill_symbol.cpp -> graphic_model/graphic.h"
   "symbols/symbol_picture.cpp -> pipeline/textures_manager.h"
+# The canvas draw helper lays its texts out with the pipeline's text layout,
+# which the canvas layers above share.
+  "symbols/canvas_draw_helper.cpp -> pipeline/text/complex_text.h"
 )

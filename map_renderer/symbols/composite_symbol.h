@@ -23,11 +23,33 @@ class Composite_symbol : public Symbol_2D {
   ~Composite_symbol() override;
   Composite_symbol(const Composite_symbol&) = default;
 
+  Composite_symbol& operator=(const Symbol& other) override;
+  // Root assignment and the same children (shared, not copied).
+  Composite_symbol& operator=(const Composite_symbol& other);
+
+  // A composite has no JSON form: both directions always throw.
+  void from_JSON(const std::string& json) override;
+  void from_JSON(Common::JSON_parser& parser) override;
+  std::string to_JSON() const override;
+  // The same index and the same children: a change to a child shows in both.
   std::shared_ptr<Symbol> clone() const override;
 
   // Appends symbol and marks the composite dirty; a null symbol is ignored.
   void add_symbol(const std::shared_ptr<Symbol>& symbol);
+  // Removes the first child with that symbol index, marking the composite
+  // dirty; false, with nothing changed, when no child has it.
+  bool remove_symbol(int index);
+  bool remove_symbol(const std::shared_ptr<Symbol>& symbol);
+  // The first child with that symbol index, or an empty pointer.
+  const std::shared_ptr<Symbol>& query_symbol(int index) const;
   const std::vector<std::shared_ptr<Symbol>>& get_symbols() const { return symbols_; }
+
+  // The anchor point (0, 0, 0, 0) merged with every child's.
+  Geometry::Envelope_2D get_inflate_envelope() override;
+  // "composite_symbol_<index>".
+  bool get_unique_name_(std::string& name, int variant) const override;
+  // The children's drawing, in child order.
+  void push_symbols(Symbol_overrides& out, float angle) override;
 
   // Draws through its children: no internal symbol of its own.
   void build_internal_symbol() override {}

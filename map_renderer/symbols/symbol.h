@@ -17,6 +17,9 @@
 #include "cim_rasterizer/properties/color_rgba.h"
 #include "geometry/core/envelope_2d.h"
 #include "geometry/core/point_2d.h"
+#include "geometry/model/geometry.h"
+
+class SkBitmap;
 
 namespace Kaldo_pelltide {
 namespace Common {
@@ -173,6 +176,18 @@ class Symbol_2D : public Symbol {
   // builds none), with the angle as an override of the whole symbol's
   // rotation in [0, 360) unless it is exactly 0.
   virtual void push_symbols(Symbol_overrides& out, float angle);
+
+  // Legend swatches: a width × height bitmap on the background colour with
+  // the symbol drawn on geometry, its drawn extent centred for points; and
+  // the same on a geometry made for a type (a point at the centre, a
+  // rectangle 1 pixel inside the bitmap, a diagonal line), inset by the
+  // symbol's reach beyond its geometry. dpi not above 0 is the process-wide
+  // pixels per inch. The caller owns the bitmap.
+  virtual std::shared_ptr<SkBitmap> get_legend_swatch(const std::shared_ptr<Geometry::Geometry>& geometry, int width,
+                                                      int height, const Cim_rasterizer::Color_RGBA& background,
+                                                      float dpi);
+  virtual std::shared_ptr<SkBitmap> get_legend_swatch(Geometry::Geometry::Geometry_type type, int width, int height,
+                                                      const Cim_rasterizer::Color_RGBA& background, float dpi);
 
   // The factories: an empty symbol of a kind with its class defaults; the
   // symbol a JSON object's "type" names, read by its class (the parser then

@@ -10,12 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "common/exception.h"
 #include "geometry/model/point.h"
 #include "map_renderer/graphic_model/graphic_2d.h"
 #include "map_renderer/pipeline/multi_sequence.h"
 #include "map_renderer/pipeline/sequence.h"
 #include "map_renderer/pipeline/sequence_name.h"
 #include "tests/map_renderer/pipeline/pipeline_test_support.h"
+#include "tests/support/expect_exception.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
@@ -72,7 +74,9 @@ class Probe_child : public Symbol_2D {
   void refresh_scale_dependent_sequences(const std::shared_ptr<Graphic_buffer>&, std::shared_ptr<Multi_sequence>,
                                          double, double, float, const Point_2D&,
                                          const std::shared_ptr<Graphic>&) const override {}
+  Geometry::Envelope_2D get_inflate_envelope() override { return envelope; }
 
+  Geometry::Envelope_2D envelope;
   bool scale_dependent = false;
   int registered = 0;
   int unregistered = 0;
@@ -166,6 +170,88 @@ TEST(Composite_symbol_gpu, refresh_moves_fresh_vertices_into_scale_dependent_seq
   EXPECT_EQ(child->builds, 3);
   EXPECT_EQ((*current)[a]->vertex_list().vertex_count(), 3);  // the fresh build's
   EXPECT_EQ((*current)[b]->vertex_list().vertex_count(), 2);  // kept
+}
+
+TEST(Composite_symbol_children, envelopes_merge_from_the_anchor_point) {
+  struct Case {
+    std::vector<Geometry::Envelope_2D> children;
+    Geometry::Envelope_2D expected;
+  };
+  const Case cases[] = {
+      {{}, Geometry::Envelope_2D(0, 0, 0, 0)},
+      {{Geometry::Envelope_2D(-10, -5, 10, 5)}, Geometry::Envelope_2D(-10, -5, 10, 5)},
+      {{Geometry::Envelope_2D(2, 2, 4, 4)}, Geometry::Envelope_2D(0, 0, 4, 4)},
+      {{Geometry::Envelope_2D(2, 2, 4, 4), Geometry::Envelope_2D(-3, 1, -1, 6)}, Geometry::Envelope_2D(-3, 0, 4, 6)},
+      {{Geometry::Envelope_2D()}, Geometry::Envelope_2D(0, 0, 0, 0)},  // an empty child adds nothing
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.children.size());
+    const auto composite = Composite_symbol::create();
+    for (const auto& envelope : c.children) {
+      auto child = std::make_shared<Probe_child>(std::vector<std::string>{}, true);
+      child->envelope = envelope;
+      composite->add_symbol(child);
+    }
+    const Geometry::Envelope_2D got = composite->get_inflate_envelope();
+    EXPECT_EQ(got.xmin, c.expected.xmin);
+    EXPECT_EQ(got.ymin, c.expected.ymin);
+    EXPECT_EQ(got.xmax, c.expected.xmax);
+    EXPECT_EQ(got.ymax, c.expected.ymax);
+  }
+}
+
+TEST(Composite_symbol_children, removal_query_and_clones_work_by_symbol_index) {
+  const auto composite = Composite_symbol::create();
+  const auto a = std::make_shared<Probe_child>(std::vector<std::string>{}, true);
+  const auto b = std::make_shared<Probe_child>(std::vector<std::string>{}, true);
+  composite->add_symbol(a);
+  composite->add_symbol(b);
+  composite->add_symbol(a);  // the same object twice
+  // A change drops the internal symbol (set_dirty): held means unchanged.
+  composite->get_internal_symbol();
+  ASSERT_TRUE(composite->has_internal_symbol());
+
+  // Nothing to remove, or nothing to add: no change, not dirty.
+  EXPECT_FALSE(composite->remove_symbol(-12345));
+  EXPECT_FALSE(composite->remove_symbol(std::shared_ptr<Symbol>()));
+  composite->add_symbol(nullptr);
+  EXPECT_TRUE(composite->has_internal_symbol());
+  EXPECT_EQ(composite->query_symbol(b->index()), b);
+  EXPECT_FALSE(composite->query_symbol(-12345));
+
+  // The clone keeps the index and shares the children.
+  const auto copy = std::dynamic_pointer_cast<Composite_symbol>(composite->clone());
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(copy->index(), composite->index());
+  EXPECT_EQ(copy->get_symbols(), composite->get_symbols());
+  std::string name, copy_name;
+  EXPECT_TRUE(composite->get_unique_name_(name, 0));
+  EXPECT_TRUE(copy->get_unique_name_(copy_name, 0));
+  EXPECT_EQ(name, "composite_symbol_" + std::to_string(composite->index()));
+  EXPECT_EQ(copy_name, name);
+
+  // Only the first of the twins goes.
+  EXPECT_TRUE(composite->remove_symbol(a));
+  EXPECT_FALSE(composite->has_internal_symbol());
+  ASSERT_EQ(composite->get_symbols().size(), 2u);
+  EXPECT_EQ(composite->get_symbols()[0], b);
+  EXPECT_EQ(composite->get_symbols()[1], a);
+  EXPECT_TRUE(copy->remove_symbol(b->index()));
+  EXPECT_EQ(copy->get_symbols().size(), 2u);
+
+  // Assignment shares the source's children.
+  const auto target = Composite_symbol::create();
+  *target = static_cast<const Symbol&>(*composite);
+  EXPECT_EQ(target->get_symbols(), composite->get_symbols());
+}
+
+TEST(Composite_symbol_children, has_no_json_form) {
+  const auto composite = Composite_symbol::create();
+  using Test_support::message_of;
+  using Thrown = std::shared_ptr<Common::Exception>;
+  EXPECT_EQ(message_of<Thrown>([&] { composite->from_JSON(std::string("{}")); }),
+            "compositeSymbol from JSON not implemented");
+  EXPECT_EQ(message_of<Thrown>([&] { composite->to_JSON(); }), "compositeSymbol to JSON not implemented");
 }
 
 }  // namespace
