@@ -145,7 +145,10 @@ TEST_F(Database_test, a_busy_database_is_waited_for_a_bounded_time) {
   ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
   set_busy_wait_limit(std::chrono::milliseconds(20));
   EXPECT_FALSE(connection->exec_SQL("INSERT INTO t (data) VALUES (1)"));
-  EXPECT_EQ(connection->last_result() & 0xFF, SQLITE_BUSY);
+  // Locked rather than busy when another test of the process turned on
+  // SQLite's shared cache (the geodatabase does).
+  const int code = connection->last_result() & 0xFF;
+  EXPECT_TRUE(code == SQLITE_BUSY || code == SQLITE_LOCKED) << code;
   ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
   sqlite3_close(other);
   EXPECT_TRUE(connection->exec_SQL("INSERT INTO t (data) VALUES (1)"));

@@ -409,7 +409,15 @@ def layer_caches(out):
     zip_stored(os.path.join(out, "layer.TPK"), entries)
     zip_stored(os.path.join(out, "layer_bad_conf.tpk"),
                [("Layers/conf.xml", conf_xml(storage="Exploded").encode()), ("Layers/conf.cdi", conf_cdi().encode()),
-                ("servicedescriptions/mapserver/mapserver.json", MAPSERVER_JSON), ("thumbnail.png", thumbnail)])
+                ("servicedescriptions/mapserver/mapserver.json", MAPSERVER_JSON), ("Layers/thumbnail.png", thumbnail)])
+    # The service layer's host serves the same tiles as files
+    # service_tiles/<level>/<row>/<column>.png.
+    for level, _, resolution in LAYER_LODS:
+        count = int(1024 / (LAYER_TILE * resolution))
+        for row in range(count):
+            for column in range(count):
+                write(os.path.join(out, "service_tiles", str(level), str(row), "%d.png" % column),
+                      png(LAYER_TILE, LAYER_TILE, layer_tile_color(level, row, column)))
     for path in ["layer_folder/conf.xml", "layer_folder/conf.cdi", "configs/wkt/conf.xml"]:
         if subprocess.run(["xmllint", "--noout", os.path.join(out, path)]).returncode != 0:
             sys.exit("xmllint rejects " + path)

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/map_renderer/tiles/tile_cache_test_support.h"
+
 namespace Kaldo_pelltide {
 namespace Map_renderer {
 namespace {
@@ -19,48 +21,7 @@ namespace fs = std::filesystem;
 
 using Bytes = std::vector<unsigned char>;
 
-// A raw connection's view of a cache file, opened read-only so that it never
-// changes what it looks at.
-class Raw_file {
- public:
-  explicit Raw_file(const std::string& path) {
-    EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-  }
-  ~Raw_file() { sqlite3_close(db_); }
-  std::int64_t integer(const std::string& sql) const {
-    sqlite3_stmt* statement = nullptr;
-    std::int64_t value = -1;
-    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
-        sqlite3_step(statement) == SQLITE_ROW)
-      value = sqlite3_column_int64(statement, 0);
-    sqlite3_finalize(statement);
-    return value;
-  }
-  Bytes blob(const std::string& sql) const {
-    sqlite3_stmt* statement = nullptr;
-    Bytes out;
-    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
-        sqlite3_step(statement) == SQLITE_ROW) {
-      const auto* data = static_cast<const unsigned char*>(sqlite3_column_blob(statement, 0));
-      out.assign(data, data + sqlite3_column_bytes(statement, 0));
-    }
-    sqlite3_finalize(statement);
-    return out;
-  }
-  std::vector<std::string> tables() const {
-    sqlite3_stmt* statement = nullptr;
-    std::vector<std::string> names;
-    if (sqlite3_prepare_v2(db_, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", -1, &statement,
-                           nullptr) == SQLITE_OK)
-      while (sqlite3_step(statement) == SQLITE_ROW)
-        names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
-    sqlite3_finalize(statement);
-    return names;
-  }
-
- private:
-  sqlite3* db_ = nullptr;
-};
+using Raw_file = Tile_cache_test::Raw_sqlite_file;
 
 void run_sql_(const std::string& path, const std::string& sql) {
   sqlite3* db = nullptr;
