@@ -122,6 +122,10 @@ set(PELLTIDE_LAYER_EXCEPTIONS_map_renderer
   "symbols/simple_line_symbol.cpp -> graphic_model/graphic.h"
   "symbols/simple_fill_symbol.cpp -> pipeline"
   "symbols/simple_fill_symbol.cpp -> graphic_model/graphic.h"
+# The CIM symbol has the pipeline's CIM sequence builder turn its parts into
+# a graphic's sequences, shown as the graphic is.
+  "symbols/cim_symbol.cpp -> pipeline"
+  "symbols/cim_symbol.cpp -> graphic_model"
 # The picture symbols rasterise their picture once into a glyph of the
 # textures manager, stand in a placeholder for it while the host fetches it,
 # and place it per vertex (markers) or repeat it over areas (fills).

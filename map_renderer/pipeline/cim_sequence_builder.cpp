@@ -112,7 +112,7 @@ std::shared_ptr<Multi_sequence> CIM_sequence_builder::build(const std::vector<CI
   for (const CIM_symbol::Symbol_part& part : parts) {
     if (!part.symbol) continue;
     m_current_part = &part;
-    m_glyph_name = part.name;
+    m_glyph_name = part.id;
     // The traversal may change the symbol it draws (overrides): draw a copy.
     std::shared_ptr<Cim_rasterizer::Symbol> copy(part.symbol->clone());
     draw(copy, geometry, part.overrides);
@@ -128,18 +128,18 @@ Sequence::Z_order CIM_sequence_builder::next_z_order_() {
 }
 
 void CIM_sequence_builder::add_sequence_(const std::shared_ptr<Sequence>& sequence) {
-  const std::string name = m_current_part->name + "." + std::to_string(ms_serial_number.fetch_add(1));
+  const std::string name = m_current_part->id + "." + std::to_string(ms_serial_number.fetch_add(1));
   m_multi_sequence->add_or_replace(Sequence_name(name), sequence);
 }
 
-float CIM_sequence_builder::size_factor_() const { return m_point_geometry ? m_current_part->size_factor : 1.0f; }
+float CIM_sequence_builder::size_factor_() const { return m_point_geometry ? m_current_part->scale : 1.0f; }
 
 HAL::Orientation_mode CIM_sequence_builder::orientation_mode_() const {
   return HAL::Orientation_mode(m_current_part->angle_alignment == 1 ? 1 : 0);
 }
 
 std::string CIM_sequence_builder::marker_glyph_name_(const Cim_rasterizer::Marker& marker) const {
-  std::string name = m_current_part->name + "_" + marker.get_identifier();
+  std::string name = m_current_part->id + "_" + marker.get_identifier();
   const float f = size_factor_();
   if (m_point_geometry && !(f == 1.0f)) name += "_" + rounded_text(double(f) * 10.0);
   return name;
@@ -188,7 +188,7 @@ std::shared_ptr<Texture_glyph> CIM_sequence_builder::marker_pattern_glyph_(
     const std::shared_ptr<Cim_rasterizer::Marker>& marker, Geometry_type type, const char* failure,
     const char* where) {
   m_current_marker = marker;
-  m_glyph_name = m_current_part->name + "_" + marker->get_identifier();
+  m_glyph_name = m_current_part->id + "_" + marker->get_identifier();
   auto glyph = m_vector_pipeline->textures_manager()->get_symbol_glyph(m_glyph_name, marker, pixels_per_point(), type,
                                                                        Textures_manager::packed);
   if (!glyph) Common::throw_exception(failure, where);

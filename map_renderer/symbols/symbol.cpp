@@ -23,16 +23,6 @@ constexpr int k_symbol_angle_override = 2;
   throw std::make_shared<Common::Not_implemented_exception>("Not implemented.", where);
 }
 
-// a in [0, 360) for finite input; NaN stays NaN.
-double normalized_angle_(double a) {
-  if (a > 180)
-    a = a - std::floor((180 + a) / 360) * 360;
-  else if (a <= -180)
-    a = a + std::floor((a - 180) / -360) * 360;
-  if (!(a >= 0)) a = a + 360;
-  return a;
-}
-
 }  // namespace
 
 std::atomic<std::int32_t> Symbol::s_symbol_index{0};
@@ -105,6 +95,15 @@ float Symbol::pixels_to_device_points(float pixels) {
 
 float Symbol::device_points_to_pixels(float points) {
   return pixels_per_inch() * points / points_conversion_factor();
+}
+
+double Symbol_2D::normalized_angle_(double a) {
+  if (a > 180)
+    a = a - std::floor((180 + a) / 360) * 360;
+  else if (a <= -180)
+    a = a + std::floor((a - 180) / -360) * 360;
+  if (!(a >= 0)) a = a + 360;
+  return a;
 }
 
 Symbol_2D::Symbol_2D(Symbol_type type, const Cim_rasterizer::Color_RGBA& color) {

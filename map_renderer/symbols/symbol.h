@@ -204,6 +204,9 @@ class Symbol_2D : public Symbol {
   // glyph name.
   Symbol_2D(const Symbol_2D& other);
 
+  // An angle in degrees folded into [0, 360) for finite input; NaN stays NaN.
+  static double normalized_angle_(double a);
+
   // The general assignment of a family T: T's own from a source of class T,
   // else the root assignment.
   template <typename T>

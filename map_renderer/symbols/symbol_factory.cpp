@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "common/json_parser.h"
+#include "map_renderer/symbols/cim_symbol.h"
 #include "map_renderer/symbols/picture_fill_symbol.h"
 #include "map_renderer/symbols/picture_marker_symbol.h"
 #include "map_renderer/symbols/simple_fill_symbol.h"
@@ -40,7 +41,7 @@ const Kind k_kinds[] = {
     {Symbol_type::picture_marker_symbol, "kaldoPMS", &make_<Picture_marker_symbol>},
     {Symbol_type::picture_fill_symbol, "kaldoPFS", &make_<Picture_fill_symbol>},
     {Symbol_type::text_symbol, "kaldoTS", &make_<Text_symbol>},
-    {Symbol_type::cim_symbol, "kaldoMultiPartCIMSymbol", nullptr},
+    {Symbol_type::cim_symbol, "kaldoMultiPartCIMSymbol", &make_<CIM_symbol>},
 };
 
 // The kind a "type" text names (exact comparison); any other text holding

@@ -1,13 +1,15 @@
 // Fuzzes the symbol factory over symbol JSON: any text gives a symbol, no
-// symbol, one of the symbol readers' "Invalid JSON." exceptions or the
-// parser's JSON errors. A symbol read builds its drawing form and writes JSON
-// that reads again; members it leaves out (widths no number holds) read back
+// symbol, one of the symbol readers' "Invalid JSON." exceptions, the CIM
+// symbol reader's or the parser's JSON errors. A symbol read builds its
+// drawing form and writes JSON (none for a CIM symbol without parts) that
+// reads again; members it leaves out (widths no number holds) read back
 // as their defaults, so the text settles after the second trip.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "cim_rasterizer/model/symbol.h"
@@ -26,6 +28,8 @@ std::shared_ptr<Symbol> read(const std::string& text) {
   } catch (const std::shared_ptr<Kaldo_pelltide::Common::Exception>& e) {
     if (std::strncmp(e->what(), "Invalid JSON.", 13) != 0) std::abort();
   } catch (const std::shared_ptr<Kaldo_pelltide::Common::JSON_exception>&) {
+  } catch (const std::invalid_argument&) {
+    // The CIM symbol reader's own failures.
   }
   return nullptr;
 }
@@ -37,7 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::shared_ptr<Symbol> symbol = read(text);
   if (!symbol) return 0;
   if (!symbol->get_internal_symbol()) std::abort();
-  const std::shared_ptr<Symbol> again = Symbol_2D::create(symbol->to_JSON());
+  const std::string first = symbol->to_JSON();
+  // A CIM symbol without parts, or whose parts draw nothing, writes nothing.
+  if (first.empty()) return 0;
+  const std::shared_ptr<Symbol> again = read(first);
   if (!again) std::abort();
   const std::string second = again->to_JSON();
   const std::shared_ptr<Symbol> third = Symbol_2D::create(second);

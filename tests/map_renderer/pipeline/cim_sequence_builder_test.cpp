@@ -95,9 +95,10 @@ std::shared_ptr<cim::Vector_marker> centred_square(double size, cim::Color_RGBA 
 
 CIM_symbol::Symbol_part part_of(const std::string& name, std::shared_ptr<cim::Symbol> symbol, float size_factor = 1) {
   CIM_symbol::Symbol_part part;
-  part.name = name;
+  part.id = name;
+  part.angle_alignment = 0;
   part.symbol = std::move(symbol);
-  part.size_factor = size_factor;
+  part.scale = size_factor;
   return part;
 }
 

@@ -65,8 +65,8 @@ TEST(Symbol_factory, picks_the_class_by_the_type_member_wherever_it_stands) {
       {R"({"style": "kaldoSMSSquare", "type": "kaldoSMS"})", true},
       {R"({"type": "kaldoPMS"})", true},
       {R"({"width": 3, "type": "kaldoPFS"})", true},
-      // Known kinds whose classes are not built yet are made like unknown ones.
-      {R"({"type": "CIMPointSymbol"})", false},
+      {R"({"type": "CIMPointSymbol"})", true},
+      {R"({"type": "kaldoMultiPartCIMSymbol"})", true},
       {R"([{"type": "kaldoSLS"}])", false},
   };
   for (const Case& c : cases) {
