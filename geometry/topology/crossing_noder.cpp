@@ -137,13 +137,20 @@ bool clear_past_end(const Point_2D& f, const Point_2D& c, double length, double 
 
 bool same(const Point_2D& a, const Point_2D& b) { return a.x == b.x && a.y == b.y; }
 
-// A pair the segment intersector's test would find apart, told cheaply from
-// the sides of the ends: most pairs of near envelopes are neighbours along
-// a path or pass each other at a distance. Ends shared exactly do not
-// count; two segments meet elsewhere within the tolerance only where an
-// end comes within it of the other segment, or, without a shared end, where
-// they cross.
-bool clearly_apart(const Box& p, const Box& q, double tolerance) {
+// How two segments may meet: apart (the segment intersector finds no
+// contact), crossing (each end lies beyond the tolerance on the other side
+// of the other's line than the other end, so the intersector finds no end
+// near the other segment and the segments cross), or near (the
+// intersector decides).
+enum class Contact { apart, crossing, near };
+
+// A pair the segment intersector's test would find apart or crossing, told
+// cheaply from the sides of the ends: most pairs of near envelopes are
+// neighbours along a path or pass each other at a distance. Ends shared
+// exactly do not count; two segments meet elsewhere within the tolerance
+// only where an end comes within it of the other segment, or, without a
+// shared end, where they cross.
+Contact clear_contact(const Box& p, const Box& q, double tolerance) {
   const double lp = p.length, lq = q.length;
   const double span = lp + lq + (p.xmax - p.xmin) + (p.ymax - p.ymin) + (q.xmax - q.xmin) + (q.ymax - q.ymin) +
                       std::fabs(p.start.x - q.start.x) + std::fabs(p.start.y - q.start.y) + tolerance;
@@ -160,15 +167,20 @@ bool clearly_apart(const Box& p, const Box& q, double tolerance) {
     // running on from one another).
     return (clear_side(p.start, p.end, lp, span, *q_far, tolerance) != 0 ||
             clear_past_end(p_far, p_near, lp, span, *q_far, tolerance)) &&
-           (clear_side(q.start, q.end, lq, span, p_far, tolerance) != 0 ||
-            clear_past_end(*q_far, q_near, lq, span, p_far, tolerance));
+                   (clear_side(q.start, q.end, lq, span, p_far, tolerance) != 0 ||
+                    clear_past_end(*q_far, q_near, lq, span, p_far, tolerance))
+               ? Contact::apart
+               : Contact::near;
   }
   // All of q beyond the tolerance on one side of p's line, or all of p on
   // one side of q's.
   const int s1 = clear_side(p.start, p.end, lp, span, q.start, tolerance);
-  if (s1 != 0 && s1 == clear_side(p.start, p.end, lp, span, q.end, tolerance)) return true;
+  const int e1 = s1 != 0 ? clear_side(p.start, p.end, lp, span, q.end, tolerance) : 0;
+  if (s1 != 0 && s1 == e1) return Contact::apart;
   const int s2 = clear_side(q.start, q.end, lq, span, p.start, tolerance);
-  return s2 != 0 && s2 == clear_side(q.start, q.end, lq, span, p.end, tolerance);
+  const int e2 = s2 != 0 ? clear_side(q.start, q.end, lq, span, p.end, tolerance) : 0;
+  if (s2 != 0 && s2 == e2) return Contact::apart;
+  return s1 != 0 && e1 == -s1 && s2 != 0 && e2 == -s2 ? Contact::crossing : Contact::near;
 }
 
 // Whether q is within reach of p in y, p first in the walk's order.
@@ -176,15 +188,23 @@ bool near_in_y(const Box& p, const Box& q, double tolerance) {
   return !(q.ymax < p.ymin - tolerance || q.ymin > p.ymax + tolerance);
 }
 
-// Whether the segments of p and q may meet by the segment intersector's own
-// test, p first in the walk's order.
-bool may_touch(const Box& p, const Box& q, double tolerance, Line& line, Line& other) {
-  if (clearly_apart(p, q, tolerance)) return false;
+// How the segments of p and q meet by the segment intersector's own test
+// (crossing only as clear_contact tells it), p first in the walk's order;
+// line and other are set to them unless apart. The margins of clear_side
+// cover the rounding of the intersector's end and side tests, so where
+// clear_contact finds a crossing the intersector's test does too.
+Contact contact_of(const Box& p, const Box& q, double tolerance, Line& line, Line& other) {
+  const Contact contact = clear_contact(p, q, tolerance);
+  if (contact == Contact::apart) return contact;
   line.set_start_xy(p.start);
   line.set_end_xy(p.end);
   other.set_start_xy(q.start);
   other.set_end_xy(q.end);
-  return (line.is_intersecting_(other, tolerance, true) & 5) != 0;
+  if (contact == Contact::crossing) {
+    assert((line.is_intersecting_(other, tolerance, true) & 5) != 0);
+    return contact;
+  }
+  return (line.is_intersecting_(other, tolerance, true) & 5) != 0 ? Contact::near : Contact::apart;
 }
 
 // What a walk over a shape that is then split gathers for the check after
@@ -199,9 +219,9 @@ struct Pair_census {
   size_t pairs = 0;
 };
 
-// Calls meet(p, q, line_p, line_q) for every pair whose envelopes come
+// Calls meet(p, q, line_p, line_q, crossing) for every pair whose envelopes come
 // within the tolerance and which the segment intersector would cut (its own
-// test before cutting), until meet returns false; pairs of two known boxes
+// test before cutting; crossing as contact_of tells), until meet returns false; pairs of two known boxes
 // are not visited (they count towards the budget all the same). Envelopes that overlap by
 // the hundred (a boundary zigzagging across its own course) would make the
 // pairs quadratic: past a budget of pairs per segment the sweep decides. (A
@@ -249,8 +269,9 @@ Walk for_each_meeting_pair(const std::vector<Box>& boxes, double tolerance, Meet
   Line line, other;
   // Whether the walk goes on past the pair of p and q.
   const auto goes_on = [&](const Box& p, const Box& q) {
-    return (p.known && q.known) || !near_in_y(p, q, tolerance) || !may_touch(p, q, tolerance, line, other) ||
-           meet(p, q, line, other);
+    if ((p.known && q.known) || !near_in_y(p, q, tolerance)) return true;
+    const Contact contact = contact_of(p, q, tolerance, line, other);
+    return contact == Contact::apart || meet(p, q, line, other, contact == Contact::crossing);
   };
   for (size_t i = 0; i < n; ++i) {
     const Box& p = boxes[i];
@@ -267,8 +288,7 @@ Walk for_each_meeting_pair(const std::vector<Box>& boxes, double tolerance, Meet
         const Box& q = boxes[j];
         if (q.ymax < bottom || q.ymin > top) continue;
         census->near.emplace_back(int(i), int(j));
-        if (near_in_y(p, q, tolerance) && may_touch(p, q, tolerance, line, other) && !meet(p, q, line, other))
-          return Walk::stopped;
+        if (!goes_on(p, q)) return Walk::stopped;
       }
     } else {
       for (size_t j = i + 1; j < n && boxes[j].xmin <= right; ++j)
@@ -276,6 +296,15 @@ Walk for_each_meeting_pair(const std::vector<Box>& boxes, double tolerance, Meet
     }
   }
   return Walk::finished;
+}
+
+// The debug check of a crossing computed alone: the segment intersector
+// finds the same one (or none either).
+[[maybe_unused]] bool intersects_alike(const Line& a, const Line& b, double tolerance,
+                                       const std::pair<double, double>& at) {
+  std::vector<double> t_a(2), t_b(2);
+  const int found = Line::intersect_line_line_(a, b, nullptr, &t_a, &t_b, tolerance);
+  return std::isnan(at.first) ? found == 0 : found == 1 && t_a[0] == at.first && t_b[0] == at.second;
 }
 
 // Four units of rounding.
@@ -365,7 +394,8 @@ bool pieces_may_meet(const Edit_shape& shape, double tolerance, const std::vecto
   const auto meets = [&](const Box& a, const Box& b) {
     const bool a_first = box_before(a, b);
     const Box &p = a_first ? a : b, &q = a_first ? b : a;
-    return q.xmin <= p.xmax + tolerance && near_in_y(p, q, tolerance) && may_touch(p, q, tolerance, line, other);
+    return q.xmin <= p.xmax + tolerance && near_in_y(p, q, tolerance) &&
+           contact_of(p, q, tolerance, line, other) != Contact::apart;
   };
   for (size_t k = 0; k < pieces.size(); k += 2)
     if (meets(pieces[k], pieces[k + 1])) return true;
@@ -386,7 +416,7 @@ bool pieces_may_meet(const Edit_shape& shape, double tolerance, const std::vecto
 bool whole_walk_may_meet(const Edit_shape& shape, double tolerance) {
   std::vector<Box> boxes;
   return !sorted_boxes(shape, tolerance, boxes) ||
-         for_each_meeting_pair(boxes, tolerance, [](const Box&, const Box&, const Line&, const Line&) {
+         for_each_meeting_pair(boxes, tolerance, [](const Box&, const Box&, const Line&, const Line&, bool) {
            return false;
          }) != Walk::finished;
 }
@@ -445,7 +475,7 @@ bool Crossing_noder::may_need_cracking(const Edit_shape& shape, double tolerance
   sort_by_left_side(pieces);
   boxes.reserve(whole.size() + pieces.size());
   std::merge(whole.begin(), whole.end(), pieces.begin(), pieces.end(), std::back_inserter(boxes), box_before);
-  return for_each_meeting_pair(boxes, tolerance, [](const Box&, const Box&, const Line&, const Line&) {
+  return for_each_meeting_pair(boxes, tolerance, [](const Box&, const Box&, const Line&, const Line&, bool) {
            return false;
          }) != Walk::finished;
 }
@@ -473,8 +503,18 @@ Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, doubl
   if (record) census = std::make_unique<Pair_census>(boxes.size());
   const Walk walk = for_each_meeting_pair(
       boxes, tolerance,
-      [&](const Box& p, const Box& q, const Line& a, const Line& b) {
-        if (Line::intersect_line_line_(a, b, nullptr, &t_p, &t_q, tolerance) != 1) return false;
+      [&](const Box& p, const Box& q, const Line& a, const Line& b, bool crossing) {
+        if (crossing) {
+          // No end near the other segment: the intersector would compute
+          // the crossing alone.
+          const std::pair<double, double> at = Line::intersect_helper_1_(a, b, tolerance);
+          assert(intersects_alike(a, b, tolerance, at));
+          if (std::isnan(at.first)) return false;
+          t_p[0] = at.first;
+          t_q[0] = at.second;
+        } else if (Line::intersect_line_line_(a, b, nullptr, &t_p, &t_q, tolerance) != 1) {
+          return false;
+        }
         const double s = t_p[0], t = t_q[0];
         if (!(s > 0.0 && s < 1.0 && t > 0.0 && t < 1.0) || !is_well_conditioned(a, b, tolerance)) return false;
         // The sweep computes a second crossing of a segment on the piece the
