@@ -64,17 +64,63 @@ bool before(double x, int vertex, double other_x, int other_vertex) {
 }
 bool box_before(const Box& a, const Box& b) { return before(a.xmin, a.vertex, b.xmin, b.vertex); }
 
+struct Key {
+  double xmin;
+  int vertex, index;
+};
+
+bool key_before(const Key& a, const Key& b) { return before(a.xmin, a.vertex, b.xmin, b.vertex); }
+
+// Sorts the keys by left side into as many buckets as keys, then each bucket
+// by the whole key: the bucket of a left side never falls as it grows
+// (each step of its computation is monotone), so this is the order a sort
+// of the whole keys gives, since no two keys are equivalent (each segment
+// has its own first vertex).
+void sort_keys(std::vector<Key>& keys) {
+  const size_t n = keys.size();
+  double lo = 0, hi = 0;
+  if (n != 0) lo = hi = keys[0].xmin;
+  for (const Key& k : keys) {
+    lo = std::min(lo, k.xmin);
+    hi = std::max(hi, k.xmin);
+  }
+  const double scale = double(n) / (hi - lo);
+  if (n < 64 || !(scale > 0 && scale < 1e300)) {
+    std::sort(keys.begin(), keys.end(), key_before);
+    return;
+  }
+  const auto bucket_of = [&](double x) { return std::min(size_t((x - lo) * scale), n - 1); };
+  std::vector<int> starts(n + 1);  // bucket b holds the places from starts[b] on
+  for (const Key& k : keys) ++starts[bucket_of(k.xmin)];
+  int place = 0;
+  for (size_t b = 0; b <= n; ++b) {
+    const int count = starts[b];
+    starts[b] = place;
+    place += count;
+  }
+  std::vector<Key> sorted(n);
+  for (const Key& k : keys) sorted[size_t(starts[bucket_of(k.xmin)]++)] = k;
+  // starts[b] is now where bucket b + 1 starts.
+  for (size_t b = 0, first = 0; b < n; first = size_t(starts[b++])) {
+    const auto begin = sorted.begin() + long(first), end = sorted.begin() + long(starts[b]);
+    if (end - begin < 2) continue;
+    if (end - begin > 16) {
+      std::sort(begin, end, key_before);
+      continue;
+    }
+    for (auto i = begin + 1; i != end; ++i)
+      for (auto j = i; j != begin && key_before(*j, *(j - 1)); --j) std::swap(*j, *(j - 1));
+  }
+  keys.swap(sorted);
+  assert(std::is_sorted(keys.begin(), keys.end(), key_before));
+}
+
 void sort_by_left_side(std::vector<Box>& boxes) {
   // Sorting the left sides with their places and then gathering the boxes
   // moves far less than sorting the boxes themselves.
-  struct Key {
-    double xmin;
-    int vertex, index;
-  };
   std::vector<Key> order(boxes.size());
   for (size_t i = 0; i < boxes.size(); ++i) order[i] = {boxes[i].xmin, boxes[i].vertex, int(i)};
-  std::sort(order.begin(), order.end(),
-            [](const Key& a, const Key& b) { return before(a.xmin, a.vertex, b.xmin, b.vertex); });
+  sort_keys(order);
   std::vector<Box> sorted;
   sorted.reserve(boxes.size());
   for (const Key& o : order) sorted.push_back(boxes[size_t(o.index)]);
