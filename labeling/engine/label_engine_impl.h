@@ -83,11 +83,12 @@ class Label_engine_ : public Label_engine {
   void set_graphic_label_visibility(int id, bool visible);
   void remove_graphic_label(int id);
 
-  // One point of a point feature: its family and the part whose first
-  // point it is.
+  // One point of a point feature: its family, the part whose first point it
+  // is, and that point's x, read without a trip to the family.
   struct Point_feature_ref {
     const Feature_family* family;
     int part;
+    double x;
     const Geometry::Point_2D& point() const;
   };
   // The point features of one buffered radius, and a grid over their points.
