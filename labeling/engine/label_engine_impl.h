@@ -177,6 +177,9 @@ class Label_engine_ : public Label_engine {
   Feature_map features_;  // write through features_changed_ as well
   mutable std::vector<Feature_entry> ordered_features_cache_;
   mutable bool features_changed_ = true;
+  // False only while no label is shown: set as one is shown, cleared by a
+  // walk over all labels that finds none shown.
+  bool may_show_labels_ = false;
   Map_renderer::Normalized_extent_2D current_extent_;
   Connection connections_;
   // Null where a label gave way during the pass; placed_index_ holds
