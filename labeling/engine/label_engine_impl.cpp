@@ -271,7 +271,7 @@ const std::vector<Label_engine_::Feature_entry>& Label_engine_::ordered_features
   if (features_changed_) {
     ordered_features_cache_.clear();
     ordered_features_cache_.reserve(features_.size());
-    for (const auto& feature : features_) ordered_features_cache_.push_back(Feature_entry{feature.first, feature.second});
+    for (const auto& feature : features_) ordered_features_cache_.push_back(Feature_entry{feature.first, feature.second.get()});
     features_changed_ = false;
   }
   return ordered_features_cache_;

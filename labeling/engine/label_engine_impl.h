@@ -84,12 +84,14 @@ class Label_engine_ : public Label_engine {
   void remove_graphic_label(int id);
 
   // One point of a point feature: its family, the part whose first point it
-  // is, and that point's x, read without a trip to the family.
+  // is, and copies of that point, the family's extent and symbol radius, so
+  // that most tests need no trip to the family.
   struct Point_feature_ref {
     const Feature_family* family;
     int part;
-    double x;
-    const Geometry::Point_2D& point() const;
+    Geometry::Point_2D point;
+    Geometry::Envelope_2D extent;
+    double radius;
   };
   // The point features of one buffered radius, and a grid over their points.
   struct Point_obstacles {
@@ -152,8 +154,8 @@ class Label_engine_ : public Label_engine {
   // The features in ascending id order, as a flat list that walks faster than
   // the map; rebuilt after features come or go.
   struct Feature_entry {
-    const Feature_data::Id& first;
-    const std::shared_ptr<Feature_family>& second;
+    Feature_data::Id first;
+    Feature_family* second;
   };
   const std::vector<Feature_entry>& ordered_features_() const;
   void add_placed_label_(Label& label);
@@ -185,6 +187,8 @@ class Label_engine_ : public Label_engine {
   // Null where a label gave way during the pass; placed_index_ holds
   // indices into it.
   std::vector<ref_ptr<Label>> placed_labels_;
+  // The footprint bounds of each placed label, read without a trip to it.
+  std::vector<Geometry::Envelope_2D> placed_bounds_;
   Grid_index placed_index_;
   // By buffered radius, ascending.
   std::map<double, Point_obstacles> point_obstacles_;

@@ -39,10 +39,6 @@ bool line_alternatives(Label_position preferred, std::vector<Label_position>& ou
 
 }  // namespace
 
-const Geometry::Point_2D& Label_engine_::Point_feature_ref::point() const {
-  return family->parts[size_t(part)].points.front();
-}
-
 // ---- Taking in a feature ----
 
 bool Label_engine_::add_feature(Feature_data& record) {
@@ -97,10 +93,12 @@ bool Label_engine_::add_feature(Feature_data& record) {
 void Label_engine_::add_placed_label_(Label& label) {
   placed_index_.insert(int(placed_labels_.size()), label.footprint.bounds);
   placed_labels_.push_back(ref_ptr<Label>(&label));
+  placed_bounds_.push_back(label.footprint.bounds);
 }
 
 void Label_engine_::setup_caches() {
   placed_labels_.clear();
+  placed_bounds_.clear();
   // The groups and their grids are kept between passes, to be refilled.
   for (auto& entry : point_obstacles_) entry.second.refs.clear();
   // Grid cells about the size of a label; those over the view in the flat
@@ -122,7 +120,8 @@ void Label_engine_::setup_caches() {
       auto& refs = point_obstacles_[family.buffered_radius(units_per_pixel_)].refs;
       for (int i = 0; i < family.num_geometries(); ++i)
         if (!family.parts[size_t(i)].points.empty())
-          refs.push_back(Point_feature_ref{&family, i, family.get_point(i).x});
+          refs.push_back(Point_feature_ref{&family, i, family.get_point(i), family.extent,
+                                           family.symbol_radius(units_per_pixel_)});
     }
     for (auto& entry : family.label_families)
       for (Label& label : entry.second->labels)
@@ -136,7 +135,7 @@ void Label_engine_::setup_caches() {
     }
     obstacles.grid.reset(cell_size, area);
     for (size_t i = 0; i < obstacles.refs.size(); ++i) {
-      const Geometry::Point_2D& p = obstacles.refs[i].point();
+      const Geometry::Point_2D& p = obstacles.refs[i].point;
       obstacles.grid.insert(int(i), Geometry::Envelope_2D(p.x, p.y, p.x, p.y));
     }
     ++it;
@@ -156,10 +155,10 @@ bool Label_engine_::overlaps_feature(const Footprint& footprint, const Feature_f
     const auto& refs = entry.second.refs;
     const bool found = entry.second.grid.any(near, 0.0, [&](int index) {
       const Point_feature_ref& ref = refs[size_t(index)];
-      if (!(ref.x >= low && ref.x < high)) return false;
+      if (!(ref.point.x >= low && ref.point.x < high)) return false;
       const Feature_family* family = ref.family;
       if (family == &own || family == obstacle.family) return false;
-      if (!family->overlaps(footprint, units_per_pixel_, world_width_, ref.part)) return false;
+      if (!Feature_family::overlaps_symbol(footprint, ref.extent, ref.point, ref.radius, world_width_)) return false;
       obstacle.family = family;
       return true;
     });
@@ -189,7 +188,9 @@ bool Label_engine_::overlaps_placed_label(const Feature_family& own, const Label
   const Label* remembered = obstacle.label;
   return placed_index_.any(buffered.bounds, world_width_, [&](int index) {
     const Label* other = placed_labels_[size_t(index)].get();
-    if (!other || other == &label || other == remembered || !buffered.overlaps(other->footprint, world_width_))
+    if (!other || other == &label || other == remembered ||
+        Footprint::bounds_apart(buffered.bounds, placed_bounds_[size_t(index)], world_width_) ||
+        !buffered.overlaps(other->footprint, world_width_))
       return false;
     obstacle.label = other;
     return true;
