@@ -67,10 +67,12 @@ set(PELLTIDE_LAYER_EXCEPTIONS_map_renderer
 # A graphics layer works in the map it is bound to: it builds in the map's
 # vector pipeline, posts its builds to the map's dispatch thread, draws
 # through the map's offscreen buffer, hands its buffer to the map's release
-# list and reads the map's time extent. The map holds its layers by the
-# drawable interface and the layer headers name the map without including it.
+# list, reads the map's time extent and picks on the map's current view. The
+# map holds its layers by the drawable interface and the layer headers name the
+# map without including it.
   "graphics/graphics_layer.cpp -> core/map.h"
   "graphics/graphics_layer_frame.cpp -> core/map.h"
+  "graphics/graphics_layer_pick.cpp -> core/map.h"
   "graphics/graphics_layer_updates.cpp -> core/map.h"
 # A tile layer works in the map it is bound to like a graphics layer: it
 # draws through the map's offscreen buffer and hands textures and its

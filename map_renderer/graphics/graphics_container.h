@@ -23,6 +23,9 @@ namespace Geometry {
 class Envelope_2D;
 class Spatial_reference;
 }  // namespace Geometry
+namespace HAL {
+class Device;
+}  // namespace HAL
 namespace Map_renderer {
 
 class Graphic;
@@ -84,6 +87,15 @@ class Graphics_container {
   virtual bool selectable() const = 0;
   virtual void set_selectable(bool selectable) = 0;
   virtual std::vector<int> get_selected_graphic_ids() const = 0;
+
+  // --- Picking: identifiers of the graphics under a place of the screen --------
+
+  // Device pick through the GPU: the window of width × height device pixels
+  // centred on (x, y), at most max_count identifiers into ids (emptied first).
+  // False when the pick cannot be made now; wait asks a non-GL thread to wait
+  // for the next frame.
+  virtual bool pick(const std::shared_ptr<HAL::Device>& device, float x, float y, float width, float height,
+                    int max_count, std::vector<int>& ids, bool wait) = 0;
 
   virtual void set_geometry_type(const Geometry_type& type) = 0;
   virtual Geometry_type geometry_type() const = 0;

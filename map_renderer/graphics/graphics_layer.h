@@ -10,6 +10,8 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -139,6 +141,29 @@ class Graphics_layer : public Drawable_layer_2D, public Graphics_container, publ
   std::int64_t time_offset() const override { return time_offset_; }
   void set_time_offset(std::int64_t offset) override { time_offset_ = offset; }
 
+  // --- Picking ------------------------------------------------------------------
+
+  // The longest a waiting device pick waits for a frame to serve it.
+  static constexpr std::chrono::milliseconds pick_wait_limit{3000};
+
+  // Device pick: the identifiers of the graphics drawn under the window of
+  // width × height device pixels (each at least 1) centred on (x, y) (y
+  // downwards), top-most first, at most max_count of them. From a thread
+  // other than the GL thread with wait set, the request is served by the
+  // layer's next draw; such picks are taken one at a time, and one that no
+  // frame serves within pick_wait_limit gives false with no identifiers.
+  // Otherwise the pick is drawn at once on the calling thread, which must own
+  // the GL context. False before the layer's first draw or without display
+  // properties; true with no identifiers for a hidden, transparent or
+  // unselectable layer or one whose spatial reference did not verify.
+  // Throws std::shared_ptr<Common::Exception> "Graphics layer is not bounded
+  // to a map!" when unbound; the pick visitor's failures pass through.
+  bool pick(const std::shared_ptr<HAL::Device>& device, float x, float y, float width, float height, int max_count,
+            std::vector<int>& ids, bool wait) override;
+  // The same, with the point and sizes converted to float and the count to int.
+  virtual bool pick(const std::shared_ptr<HAL::Device>& device, const Geometry::Point_2D& point, unsigned width,
+                    unsigned height, unsigned max_count, std::vector<int>& ids, bool wait);
+
   // --- Layer-wide settings --------------------------------------------------
 
   // An unchanged mode does nothing; otherwise every graphic is rebuilt.
@@ -195,6 +220,9 @@ class Graphics_layer : public Drawable_layer_2D, public Graphics_container, publ
   // The kind of index buffer the next graphic buffer gets (for layers that
   // must not rely on 32-bit indices).
   void set_buffer_type_(HAL::Buffer_type type);
+  // How long a waiting device pick waits for a frame (pick_wait_limit at
+  // first); a test hook, as no caller needs another limit.
+  void set_pick_wait_limit_(std::chrono::milliseconds limit) { pick_wait_limit_ms_ = limit.count(); }
 
   // The operations below expect the caller to hold mutex_.
   // The stored graphic; throws "Invalid graphic ID!" when there is none.
@@ -246,6 +274,15 @@ class Graphics_layer : public Drawable_layer_2D, public Graphics_container, publ
   void prepare_new_graphic_(int id, const std::shared_ptr<Graphic_2D>& graphic);
   // What a frame with this display needs: the result so far comes in and goes out.
   bool prepare_bound_(const Display_properties& display, bool result);
+  // The frame side of a waiting device pick; the caller holds mutex_. Serving
+  // draws the pick now and hands over the identifiers; releasing hands over
+  // none. Both clear the request and wake the picker; nothing without one.
+  void serve_pick_request_(const std::shared_ptr<HAL::Device>& device,
+                           const std::shared_ptr<Display_properties>& display);
+  void release_pick_request_();
+  void signal_pick_done_();
+  // A waiting device pick; mutex_ is held on entry and on return.
+  bool wait_for_pick_(std::unique_lock<std::mutex>& lock, std::vector<int>& ids);
 
   Geometry::Envelope_2D full_extent_;  // set only by initialize
   // Guarded by mutex_.
@@ -262,12 +299,10 @@ class Graphics_layer : public Drawable_layer_2D, public Graphics_container, publ
   mutable std::optional<int> lowest_draw_index_;
   bool labels_visible_state_ = true;
   double cached_resolution_ = 1.0;
-  bool hardware_resources_initialized_ = false;
   // The last frame's display values.
   double world_width_ = 0;
   bool wrap_around_ = false;
   bool map_moving_ = false;
-  std::thread::id GL_thread_;
   bool resolution_change_pending_ = false;
   bool lines_converted_ = false;
   Marker_transformation_anchor marker_anchor_mode_ = Marker_transformation_anchor::graphic_point;
@@ -288,6 +323,33 @@ class Graphics_layer : public Drawable_layer_2D, public Graphics_container, publ
   // True from posting a Sequence_update_message until the worker finds the
   // queue empty (changed under mutex_).
   std::atomic<bool> update_posted_{false};
+
+  // Written by draw on the GL thread, read by pickers on any thread: the
+  // thread of the first draw is stored before the flag is set.
+  std::atomic<bool> hardware_resources_initialized_{false};
+  std::atomic<std::thread::id> GL_thread_{};
+
+  // The device pick request a waiting picker leaves for the next draw.
+  struct Pick_parameters {
+    Geometry::Point_2D point;  // device pixels, y downwards
+    unsigned width = 1;
+    unsigned height = 1;
+    int max_count = 1;
+  };
+  // Guarded by mutex_.
+  bool pick_pending_ = false;
+  Pick_parameters pick_parameters_;
+  std::vector<int> picked_ids_;
+  // An auto-reset event: set by the frame that served or released the
+  // request, taken by the picker. Guarded by pick_mutex_, which the frame
+  // side takes inside mutex_ and the picker never together with it.
+  std::mutex pick_mutex_;
+  std::condition_variable pick_condition_;
+  bool pick_done_ = false;
+  // Held by a waiting picker from storing its request to taking the result,
+  // before mutex_: the layer has one request and one event.
+  std::mutex pick_wait_mutex_;
+  std::atomic<std::chrono::milliseconds::rep> pick_wait_limit_ms_{pick_wait_limit.count()};
 };
 
 }  // namespace Map_renderer

@@ -46,7 +46,13 @@ bool Graphics_layer::processing_() {
 bool Graphics_layer::prepare(std::shared_ptr<Render_properties>&, Common::Queued_thread*,
                              const std::shared_ptr<Display_properties>& display) {
   bool result = take_changed_();
-  if (!display || !is_in_scale_range(display->scale())) return result;
+  if (!display) return result;
+  if (!is_in_scale_range(display->scale())) {
+    // Not drawn at this scale: a waiting picker finds nothing.
+    std::lock_guard<std::mutex> lock(mutex_);
+    release_pick_request_();
+    return result;
+  }
   Map_binding_locker binding(self_());
   if (!effective_visibility() || !binding.locked()) return result;
   return prepare_bound_(*display, result);
@@ -127,8 +133,10 @@ bool Graphics_layer::prepare_bound_(const Display_properties& display, bool resu
       break;
   }
   const std::shared_ptr<Graphic_buffer> buffer = graphic_buffer_;
+  // A waiting picker needs the next draw.
+  const bool pick_pending = pick_pending_;
   lock.unlock();
-  return buffer->vbo_update_required() || result;
+  return buffer->vbo_update_required() || result || pick_pending;
 }
 
 void Graphics_layer::draw(const std::shared_ptr<HAL::Device>& device, const std::shared_ptr<Render_properties>&,
@@ -136,14 +144,17 @@ void Graphics_layer::draw(const std::shared_ptr<HAL::Device>& device, const std:
   if (!display) return;
   Map_binding_locker binding(self_());
   if (!is_in_scale_range(display->scale()) || !binding.locked()) return;
-  if (!hardware_resources_initialized_) {
+  if (!hardware_resources_initialized_.load()) {
     GL_thread_ = std::this_thread::get_id();
     init_graphics_hardware_resources_(device);
     hardware_resources_initialized_ = true;
   }
-  if (!effective_visibility()) return;
-
   std::lock_guard<std::mutex> lock(mutex_);
+  if (!effective_visibility()) {
+    // Hidden: a waiting picker finds nothing.
+    release_pick_request_();
+    return;
+  }
   if (!graphic_buffer_) return;
   // Without its pipeline the buffer cannot be drawn.
   const std::shared_ptr<Vector_pipeline> pipeline = graphic_buffer_->vector_pipeline().lock();
@@ -154,7 +165,11 @@ void Graphics_layer::draw(const std::shared_ptr<HAL::Device>& device, const std:
   HAL::Offscreen_buffer* offscreen = nullptr;
   if (opacity < 1.0f) {
     offscreen = binding.map()->offscreen_buffer().get();
-    if (offscreen == nullptr) return;
+    if (offscreen == nullptr) {
+      // Nothing is drawn, so nothing can be picked.
+      release_pick_request_();
+      return;
+    }
     offscreen->bind(device, display->window_width(), display->window_height(), true);
     // Premultiplied into the offscreen image, which is composited once.
     device->set_blend_function(Blend_factor::one, Blend_factor::one_minus_source_alpha, Blend_factor::one,
@@ -175,6 +190,8 @@ void Graphics_layer::draw(const std::shared_ptr<HAL::Device>& device, const std:
                                Blend_factor::one_minus_source_alpha);
     offscreen->draw(device, Graphics_abstraction::Texture_sampling_mode::nearest, opacity);
   }
+  // A picker on another thread waits for this frame.
+  serve_pick_request_(device, display);
 }
 
 // --- Draw-index bounds ------------------------------------------------------

@@ -1,0 +1,132 @@
+// Graphics_layer: picking. The device pick draws the layer's sequences into the
+// pipeline's pick frame buffer on the GL thread, at once or served by the next
+// draw for a picker on another thread.
+#include <utility>
+
+#include "common/exception.h"
+#include "hal/device/device.h"
+#include "map_renderer/core/map.h"
+#include "map_renderer/graphics/graphics_layer.h"
+#include "map_renderer/pipeline/sequence_pick_visitor.h"
+#include "map_renderer/view/display_properties.h"
+
+namespace Kaldo_pelltide {
+namespace Map_renderer {
+namespace {
+
+constexpr const char* k_not_bounded = "Graphics layer is not bounded to a map!";
+constexpr const char* k_where_device_pick =
+    "virtual bool Kaldo_pelltide::Map_renderer::Graphics_layer::pick(const "
+    "std::shared_ptr<Kaldo_pelltide::HAL::Device>&, float, float, float, float, int, std::vector<int>&, bool)";
+
+// A side of the pick window: whole pixels, at least one.
+unsigned window_side(float size) { return size >= 1.0f ? unsigned(size) : 1u; }
+
+// The identifiers drawn in the window of parameters, top-most first.
+std::vector<int> pick_sequences(const std::shared_ptr<HAL::Device>& device,
+                                const std::shared_ptr<Graphic_buffer>& buffer,
+                                const std::shared_ptr<Display_properties>& display, const Geometry::Point_2D& point,
+                                unsigned width, unsigned height, int max_count) {
+  const auto visitor = Sequence_pick_visitor::create(device, display);
+  visitor->set_pick_parameters(point, width, height, max_count);
+  buffer->reverse_visit_sequences(device, visitor, Graphic_buffer::Allow_throttling::force_updates);
+  std::vector<int> ids = std::move(visitor->m_results);
+  device->unbind_objects();
+  return ids;
+}
+
+}  // namespace
+
+// --- Device pick ----------------------------------------------------------------
+
+bool Graphics_layer::pick(const std::shared_ptr<HAL::Device>& device, const Geometry::Point_2D& point, unsigned width,
+                          unsigned height, unsigned max_count, std::vector<int>& ids, bool wait) {
+  return pick(device, float(point.x), float(point.y), float(width), float(height), int(max_count), ids, wait);
+}
+
+bool Graphics_layer::pick(const std::shared_ptr<HAL::Device>& device, float x, float y, float width, float height,
+                          int max_count, std::vector<int>& ids, bool wait) {
+  ids.clear();
+  Map_binding_locker binding(self_());
+  if (!binding.locked()) Common::throw_exception(k_not_bounded, k_where_device_pick);
+  if (!hardware_resources_initialized_.load()) return false;
+  const bool waits = wait && std::this_thread::get_id() != GL_thread_.load();
+  // Taken before the layer mutex: the map lock is never taken inside it.
+  const std::shared_ptr<Display_properties> display = waits ? nullptr : binding.map()->display_properties();
+  // One waiting picker at a time: the layer holds one request and one event.
+  std::unique_lock<std::mutex> serial(pick_wait_mutex_, std::defer_lock);
+  if (waits) serial.lock();
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (!effective_visibility() || !selectable() || spatial_reference_status() <= 0) return true;
+  pick_parameters_ = Pick_parameters{Geometry::Point_2D(double(x), double(y)), window_side(width),
+                                     window_side(height), max_count};
+  if (waits) return wait_for_pick_(lock, ids);
+  if (!display || !graphic_buffer_) return false;
+  ids = pick_sequences(device, graphic_buffer_, display, pick_parameters_.point,
+                       pick_parameters_.width, pick_parameters_.height, pick_parameters_.max_count);
+  return true;
+}
+
+bool Graphics_layer::wait_for_pick_(std::unique_lock<std::mutex>& lock, std::vector<int>& ids) {
+  pick_pending_ = true;
+  picked_ids_.clear();
+  lock.unlock();
+  bool served = false;
+  {
+    std::unique_lock<std::mutex> event(pick_mutex_);
+    served = pick_condition_.wait_for(event, std::chrono::milliseconds(pick_wait_limit_ms_.load()),
+                                      [this] { return pick_done_; });
+    pick_done_ = false;
+  }
+  lock.lock();
+  if (!served) {
+    // No frame came (a map never drawn, paused, or without the layer any
+    // more): the request is withdrawn, so no later frame answers it.
+    if (pick_pending_) {
+      pick_pending_ = false;
+      return false;
+    }
+    // A frame served it after the wait ended: it set the event inside the
+    // layer mutex, so the event is set now and is consumed with the answer.
+    std::lock_guard<std::mutex> event(pick_mutex_);
+    pick_done_ = false;
+  }
+  ids = std::move(picked_ids_);
+  picked_ids_.clear();
+  return true;
+}
+
+// --- Frame side ---------------------------------------------------------------------
+
+void Graphics_layer::signal_pick_done_() {
+  {
+    std::lock_guard<std::mutex> event(pick_mutex_);
+    pick_done_ = true;
+  }
+  pick_condition_.notify_one();
+}
+
+void Graphics_layer::release_pick_request_() {
+  if (!pick_pending_) return;
+  pick_pending_ = false;
+  picked_ids_.clear();
+  signal_pick_done_();
+}
+
+void Graphics_layer::serve_pick_request_(const std::shared_ptr<HAL::Device>& device,
+                                         const std::shared_ptr<Display_properties>& display) {
+  if (!pick_pending_) return;
+  // The picker is woken whatever happens, with what was found.
+  struct Release {
+    Graphics_layer& layer;
+    ~Release() {
+      layer.pick_pending_ = false;
+      layer.signal_pick_done_();
+    }
+  } release{*this};
+  picked_ids_ = pick_sequences(device, graphic_buffer_, display, pick_parameters_.point,
+                               pick_parameters_.width, pick_parameters_.height, pick_parameters_.max_count);
+}
+
+}  // namespace Map_renderer
+}  // namespace Kaldo_pelltide
