@@ -1,6 +1,7 @@
 #include "geometry/topology/crossing_noder.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <iterator>
 #include <memory>
@@ -100,6 +101,15 @@ bool sorted_boxes(const Edit_shape& shape, double tolerance, std::vector<Box>& b
 
 enum class Walk { finished, stopped, over_budget };
 
+// The pairs of near envelopes per segment past which the walk leaves the
+// shape to the sweep.
+constexpr size_t pair_budget = 32;
+
+// Whether the point lies in the box's envelope.
+bool within(const Box& box, const Point_2D& point) {
+  return box.xmin <= point.x && point.x <= box.xmax && box.ymin <= point.y && point.y <= box.ymax;
+}
+
 constexpr double epsilon = 2.220446049250313e-16;
 
 // +1 or -1 when r lies beyond the tolerance on the left or the right of the
@@ -161,6 +171,34 @@ bool clearly_apart(const Box& p, const Box& q, double tolerance) {
   return s2 != 0 && s2 == clear_side(q.start, q.end, lq, span, p.end, tolerance);
 }
 
+// Whether q is within reach of p in y, p first in the walk's order.
+bool near_in_y(const Box& p, const Box& q, double tolerance) {
+  return !(q.ymax < p.ymin - tolerance || q.ymin > p.ymax + tolerance);
+}
+
+// Whether the segments of p and q may meet by the segment intersector's own
+// test, p first in the walk's order.
+bool may_touch(const Box& p, const Box& q, double tolerance, Line& line, Line& other) {
+  if (clearly_apart(p, q, tolerance)) return false;
+  line.set_start_xy(p.start);
+  line.set_end_xy(p.end);
+  other.set_start_xy(q.start);
+  other.set_end_xy(q.end);
+  return (line.is_intersecting_(other, tolerance, true) & 5) != 0;
+}
+
+// What a walk over a shape that is then split gathers for the check after
+// the split (see Split_record::Impl and pieces_may_meet): the pairs within
+// reach in x and within a widened reach in y, the pairs within reach in x
+// of each box, and their number.
+struct Pair_census {
+  explicit Pair_census(size_t n) : reach(n), later(n + 1) { near.reserve(n + n / 4); }
+  std::vector<std::pair<int, int>> near;  // places in boxes, the earlier one first
+  std::vector<int> reach;                 // by place in boxes, the later boxes it reaches
+  std::vector<int> later;                 // how the count of earlier boxes reaching a box changes there
+  size_t pairs = 0;
+};
+
 // Calls meet(p, q, line_p, line_q) for every pair whose envelopes come
 // within the tolerance and which the segment intersector would cut (its own
 // test before cutting), until meet returns false; pairs of two known boxes
@@ -168,14 +206,15 @@ bool clearly_apart(const Box& p, const Box& q, double tolerance) {
 // the hundred (a boundary zigzagging across its own course) would make the
 // pairs quadratic: past a budget of pairs per segment the sweep decides. (A
 // budget judged as the walk goes gave up too early on toothed rings, whose
-// pairs crowd where the sort starts.)
+// pairs crowd where the sort starts.) A census given is filled on the way
+// (the walk of a split: no box known).
 template <class Meet>
-Walk for_each_meeting_pair(const std::vector<Box>& boxes, double tolerance, Meet meet) {
+Walk for_each_meeting_pair(const std::vector<Box>& boxes, double tolerance, Meet meet, Pair_census* census = nullptr) {
   // The pairs are counted first, a search per box, so that a shape over the
   // budget costs little more than the sort. The boxes after a box within
   // its reach are mostly few: the search gallops from the next one, then
   // halves the last step.
-  const size_t budget = 32 * boxes.size();
+  const size_t budget = pair_budget * boxes.size();
   size_t pairs = 0;
   for (size_t i = 0; i < boxes.size(); ++i) {
     const double right = boxes[i].xmax + tolerance;
@@ -189,6 +228,14 @@ Walk for_each_meeting_pair(const std::vector<Box>& boxes, double tolerance, Meet
                                      [](double x, const Box& b) { return x < b.xmin; }) -
                     (boxes.begin() + long(i) + 1));
     if (pairs > budget) return Walk::over_budget;
+    if (census) {
+      // Box i reaches the boxes after it up to bound.
+      const size_t reached = pairs - census->pairs, bound = i + 1 + reached;
+      census->reach[i] = int(reached);
+      census->later[i + 1] += 1;
+      census->later[bound] -= 1;
+      census->pairs = pairs;
+    }
   }
   // From a known box the walk steps only over the others: the first box
   // not known from each place on (their left sides grow as the boxes').
@@ -201,23 +248,31 @@ Walk for_each_meeting_pair(const std::vector<Box>& boxes, double tolerance, Meet
   }
   Line line, other;
   // Whether the walk goes on past the pair of p and q.
-  const auto goes_on = [&](const Box& p, const Box& q, double bottom, double top) {
-    if ((p.known && q.known) || q.ymax < bottom || q.ymin > top || clearly_apart(p, q, tolerance)) return true;
-    line.set_start_xy(p.start);
-    line.set_end_xy(p.end);
-    other.set_start_xy(q.start);
-    other.set_end_xy(q.end);
-    return (line.is_intersecting_(other, tolerance, true) & 5) == 0 || meet(p, q, line, other);
+  const auto goes_on = [&](const Box& p, const Box& q) {
+    return (p.known && q.known) || !near_in_y(p, q, tolerance) || !may_touch(p, q, tolerance, line, other) ||
+           meet(p, q, line, other);
   };
   for (size_t i = 0; i < n; ++i) {
     const Box& p = boxes[i];
-    const double right = p.xmax + tolerance, bottom = p.ymin - tolerance, top = p.ymax + tolerance;
+    const double right = p.xmax + tolerance;
     if (p.known && !next_unknown.empty()) {
       for (size_t j = next_unknown[i + 1]; j < n && boxes[j].xmin <= right; j = next_unknown[j + 1])
-        if (!goes_on(p, boxes[j], bottom, top)) return Walk::stopped;
+        if (!goes_on(p, boxes[j])) return Walk::stopped;
+    } else if (census) {
+      // Wider than the y test by far more than its rounding: the values it
+      // rounds lie within about the tolerance of p's.
+      const double reach = tolerance * (1 + 1e-9) + 1e-12 * (std::fabs(p.ymin) + std::fabs(p.ymax));
+      const double bottom = p.ymin - reach, top = p.ymax + reach;
+      for (size_t j = i + 1; j < n && boxes[j].xmin <= right; ++j) {
+        const Box& q = boxes[j];
+        if (q.ymax < bottom || q.ymin > top) continue;
+        census->near.emplace_back(int(i), int(j));
+        if (near_in_y(p, q, tolerance) && may_touch(p, q, tolerance, line, other) && !meet(p, q, line, other))
+          return Walk::stopped;
+      }
     } else {
       for (size_t j = i + 1; j < n && boxes[j].xmin <= right; ++j)
-        if (!goes_on(p, boxes[j], bottom, top)) return Walk::stopped;
+        if (!goes_on(p, boxes[j])) return Walk::stopped;
     }
   }
   return Walk::finished;
@@ -273,12 +328,83 @@ bool crossings_stand_apart(const Edit_shape& shape, std::vector<Point_2D>& cross
   return true;
 }
 
+// The check after a split from what the split gathered (see
+// Split_record::Impl): whether a piece of a split segment may meet another
+// piece or segment, or is refused. Where the split set near_suffices this
+// is the answer of the whole walk over the split shape. Only pairs with a
+// piece of a split segment can meet (the split found every other pair
+// apart), and each piece's envelope lies in its segment's. A pair within the walk's reach after the split therefore
+// comes from a pair within reach before it (rounding is monotone: each
+// side of a piece's envelope, and each sum with the tolerance, lies on
+// the near side of its segment's; near was gathered with a widened y
+// reach because the walk's y test depends on which box comes first),
+// or is the two pieces of one segment. So a pair within reach in x
+// before the split gives at most 1 + [one split] + [other split] + [both
+// split] after it, and each of the k split segments adds one segment
+// and the pair of its pieces: with P pairs before the split and R the
+// sum of the pairs of each split segment, at most P + 3 R / 2 + k. The
+// split sets near_suffices only where that is within the budget of the
+// n + k segments, so the whole walk's answer is whether one of these
+// pairs may meet, or a piece is refused.
+bool pieces_may_meet(const Edit_shape& shape, double tolerance, const std::vector<Box>& boxes,
+                     const std::vector<char>& cut, const std::vector<std::pair<int, int>>& near) {
+  std::vector<int> first_piece(boxes.size(), -1);  // by place in boxes, the split segment's pieces
+  std::vector<Box> pieces;
+  Line line, other;
+  Box box;
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    if (!cut[i]) continue;
+    first_piece[i] = int(pieces.size());
+    const int v = boxes[i].vertex;
+    for (const int start : {v, shape.get_next_vertex(v)}) {
+      if (box_of(shape, tolerance, start, line, box) != Box_result::made) return true;
+      pieces.push_back(box);
+    }
+  }
+  // The walk's test of a pair, in the walk's order.
+  const auto meets = [&](const Box& a, const Box& b) {
+    const bool a_first = box_before(a, b);
+    const Box &p = a_first ? a : b, &q = a_first ? b : a;
+    return q.xmin <= p.xmax + tolerance && near_in_y(p, q, tolerance) && may_touch(p, q, tolerance, line, other);
+  };
+  for (size_t k = 0; k < pieces.size(); k += 2)
+    if (meets(pieces[k], pieces[k + 1])) return true;
+  for (const auto& [i, j] : near) {
+    const int pi = first_piece[size_t(i)], pj = first_piece[size_t(j)];
+    if (pi < 0 && pj < 0) continue;
+    const Box* a = pi < 0 ? &boxes[size_t(i)] : &pieces[size_t(pi)];
+    const Box* b = pj < 0 ? &boxes[size_t(j)] : &pieces[size_t(pj)];
+    for (int ka = 0; ka < (pi < 0 ? 1 : 2); ++ka)
+      for (int kb = 0; kb < (pj < 0 ? 1 : 2); ++kb)
+        if (meets(a[ka], b[kb])) return true;
+  }
+  return false;
+}
+
+// Whether the walk over the whole shape finds a pair that may meet, or
+// leaves the shape to the sweep.
+bool whole_walk_may_meet(const Edit_shape& shape, double tolerance) {
+  std::vector<Box> boxes;
+  return !sorted_boxes(shape, tolerance, boxes) ||
+         for_each_meeting_pair(boxes, tolerance, [](const Box&, const Box&, const Line&, const Line&) {
+           return false;
+         }) != Walk::finished;
+}
+
 }  // namespace
 
 struct Crossing_noder::Split_record::Impl {
   double tolerance;
-  std::vector<Box> whole;  // the segments left whole, known and sorted by left side
-  std::vector<int> split;  // the first vertex of each split segment: both pieces start at it or at its next vertex
+  std::vector<Box> boxes;  // every segment before the split, sorted by left side
+  std::vector<char> cut;   // by place in boxes, whether the split cut the segment
+  // Whether the check after the split needs to test only the pieces against
+  // the pairs in near (see may_need_cracking): every crossing lies in the
+  // envelopes of both its segments, and the pairs the walk would count after
+  // the split stay within its budget by the bound there.
+  bool near_suffices = false;
+  // The places in boxes of every pair the split's walk found within reach
+  // in x and within a widened reach in y, the earlier one first.
+  std::vector<std::pair<int, int>> near;
 };
 
 Crossing_noder::Split_record::Split_record() = default;
@@ -288,29 +414,37 @@ Crossing_noder::Split_record::~Split_record() = default;
 void Crossing_noder::Split_record::clear() { impl_.reset(); }
 
 bool Crossing_noder::may_need_cracking(const Edit_shape& shape, double tolerance, const Split_record* record) {
-  std::vector<Box> boxes;
-  if (record && record->impl_ && record->impl_->tolerance == tolerance) {
-    // The pieces of the split segments, merged into the order of the whole
-    // ones: the walk then tests only pairs with a piece, and counts every
-    // pair as it would over the whole shape.
-    std::vector<Box> pieces;
-    pieces.reserve(2 * record->impl_->split.size());
-    Line line;
-    Box box;
-    for (const int v : record->impl_->split) {
-      for (const int start : {v, shape.get_next_vertex(v)}) {
-        const Box_result made = box_of(shape, tolerance, start, line, box);
-        if (made == Box_result::refused) return true;
-        if (made == Box_result::made) pieces.push_back(box);
-      }
-    }
-    sort_by_left_side(pieces);
-    const std::vector<Box>& whole = record->impl_->whole;
-    boxes.reserve(whole.size() + pieces.size());
-    std::merge(whole.begin(), whole.end(), pieces.begin(), pieces.end(), std::back_inserter(boxes), box_before);
-  } else if (!sorted_boxes(shape, tolerance, boxes)) {
-    return true;
+  if (!record || !record->impl_ || record->impl_->tolerance != tolerance) return whole_walk_may_meet(shape, tolerance);
+  const Split_record::Impl& r = *record->impl_;
+  if (r.near_suffices) {
+    const bool answer = pieces_may_meet(shape, tolerance, r.boxes, r.cut, r.near);
+    assert(answer == whole_walk_may_meet(shape, tolerance));
+    return answer;
   }
+  // The pieces of the split segments, merged into the order of the whole
+  // ones (known: found apart from each other): the walk then tests only
+  // pairs with a piece, and counts every pair as it would over the whole
+  // shape.
+  std::vector<Box> pieces, whole, boxes;
+  whole.reserve(r.boxes.size());
+  Line line;
+  Box box;
+  for (size_t i = 0; i < r.boxes.size(); ++i) {
+    if (!r.cut[i]) {
+      whole.push_back(r.boxes[i]);
+      whole.back().known = true;
+      continue;
+    }
+    const int v = r.boxes[i].vertex;
+    for (const int start : {v, shape.get_next_vertex(v)}) {
+      const Box_result made = box_of(shape, tolerance, start, line, box);
+      if (made == Box_result::refused) return true;
+      if (made == Box_result::made) pieces.push_back(box);
+    }
+  }
+  sort_by_left_side(pieces);
+  boxes.reserve(whole.size() + pieces.size());
+  std::merge(whole.begin(), whole.end(), pieces.begin(), pieces.end(), std::back_inserter(boxes), box_before);
   return for_each_meeting_pair(boxes, tolerance, [](const Box&, const Box&, const Line&, const Line&) {
            return false;
          }) != Walk::finished;
@@ -333,8 +467,13 @@ Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, doubl
     return distance(shape.get_xy(v), point) > separation &&
            distance(point, shape.get_xy(shape.get_next_vertex(v))) > separation;
   };
-  const Walk walk =
-      for_each_meeting_pair(boxes, tolerance, [&](const Box& p, const Box& q, const Line& a, const Line& b) {
+  // Whether every crossing lies in the envelopes of both its segments.
+  bool inside = true;
+  std::unique_ptr<Pair_census> census;
+  if (record) census = std::make_unique<Pair_census>(boxes.size());
+  const Walk walk = for_each_meeting_pair(
+      boxes, tolerance,
+      [&](const Box& p, const Box& q, const Line& a, const Line& b) {
         if (Line::intersect_line_line_(a, b, nullptr, &t_p, &t_q, tolerance) != 1) return false;
         const double s = t_p[0], t = t_q[0];
         if (!(s > 0.0 && s < 1.0 && t > 0.0 && t < 1.0) || !is_well_conditioned(a, b, tolerance)) return false;
@@ -351,9 +490,11 @@ Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, doubl
         cuts.push_back({p.vertex, s, mean});
         cuts.push_back({q.vertex, t, mean});
         if (isolated) crossings.push_back(mean);
+        inside = inside && within(p, mean) && within(q, mean);
         cut_p = cut_q = 1;
         return true;
-      });
+      },
+      census.get());
   if (walk != Walk::finished) return Outcome::for_the_sweep;
   if (cuts.empty()) return Outcome::apart;
   std::sort(cuts.begin(), cuts.end(), [](const Cut& a, const Cut& b) { return a.vertex < b.vertex; });
@@ -362,16 +503,25 @@ Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, doubl
   if (record) {
     auto impl = std::make_unique<Split_record::Impl>();
     impl->tolerance = tolerance;
-    impl->split.reserve(cuts.size());
-    for (const Cut& cut : cuts) impl->split.push_back(cut.vertex);  // sorted, each vertex once
-    size_t kept = 0;
-    for (size_t i = 0; i < boxes.size(); ++i) {
-      if (cut_box[i]) continue;
-      boxes[i].known = true;
-      boxes[kept++] = boxes[i];
+    if (inside) {
+      // Each pair within reach in x gives at most 1 + [one split] + [other
+      // split] + [both split] after the split, plus a pair of the pieces of
+      // each split segment (see pieces_may_meet).
+      size_t reach_of_split = 0, split = 0;
+      int earlier = 0;  // the boxes before box i that reach it
+      for (size_t i = 0; i < boxes.size(); ++i) {
+        earlier += census->later[i];
+        if (cut_box[i]) {
+          reach_of_split += size_t(census->reach[i] + earlier);
+          ++split;
+        }
+      }
+      impl->near_suffices =
+          2 * census->pairs + 3 * reach_of_split + 2 * split <= 2 * pair_budget * (boxes.size() + split);
     }
-    boxes.resize(kept);
-    impl->whole = std::move(boxes);
+    impl->boxes = std::move(boxes);
+    impl->cut = std::move(cut_box);
+    impl->near = std::move(census->near);
     record->impl_ = std::move(impl);
   }
   for (const Cut& cut : cuts) {

@@ -37,8 +37,9 @@ class Crossing_noder {
   };
 
   /// What a split leaves for the next check of the same shape: the
-  /// segments it left whole, which it found apart from each other, and the
-  /// segments it split. Empty until a split fills it.
+  /// segments before the split, which of them it split (it found the others
+  /// apart from each other), and the pairs of near envelopes it met. Empty
+  /// until a split fills it.
   class Split_record {
    public:
     Split_record();

@@ -162,6 +162,13 @@ TEST(Crossing_noder, a_split_record_answers_as_the_whole_walk) {
     zigzags[0].push_back({double(i), i % 2 == 0 ? 0.0 : 1.0});
     zigzags[1].push_back({i + 0.5, i % 2 == 0 ? 1.0 : 0.0});
   }
+  // Lines whose envelopes all overlap in x, so that the pairs near pieces
+  // are too many to be tested alone.
+  std::vector<std::vector<Point_2D>> crossed_lines;
+  for (int i = 0; i < 30; ++i) {
+    crossed_lines.push_back({{0, double(i)}, {100, double(i)}});
+    crossed_lines.push_back({{2.0 * i + 1, i - 0.3}, {2.0 * i + 1.1, i + 0.3}});
+  }
   const struct {
     const char* what;
     std::vector<std::vector<Point_2D>> paths;
@@ -170,6 +177,7 @@ TEST(Crossing_noder, a_split_record_answers_as_the_whole_walk) {
       {"crossings of different segments", {{{0, 0}, {10, 10}, {20, 0}}, {{0, 4}, {10, 4.5}, {20, 4}}}},
       {"a crossing within the clustering tolerance of another segment's end", crossing_beside_an_end()},
       {"two zigzags crossing 400 times", zigzags},
+      {"thirty lines, each crossed once, all side by side in x", crossed_lines},
   };
   for (const auto& c : cases) {
     Edit_shape s;
