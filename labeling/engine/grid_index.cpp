@@ -1,6 +1,5 @@
 #include "labeling/engine/grid_index.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace Kaldo_pelltide {
@@ -12,59 +11,87 @@ namespace {
 constexpr std::int64_t k_most_cells = 64;
 // Cell coordinates stay within 32 bits.
 constexpr double k_largest_cell_coordinate = 1e9;
+// The flat array covers at most this many cells; the rest go to the map.
+constexpr std::int64_t k_most_flat_cells = std::int64_t(1) << 18;
+
+// floor(v) into c when |floor(v)| < k_largest_cell_coordinate; false
+// otherwise (NaN included). Cheaper than the library's floor.
+bool cell_coordinate_(double v, std::int64_t& c) {
+  if (!(std::fabs(v) < 2 * k_largest_cell_coordinate)) return false;
+  std::int64_t i = std::int64_t(v);
+  if (double(i) > v) --i;
+  c = i;
+  return i > -k_largest_cell_coordinate && i < k_largest_cell_coordinate;
+}
 
 }  // namespace
 
-void Grid_index::reset(double cell_size) {
-  const double size = std::isfinite(cell_size) && cell_size > 0.0 ? cell_size : 0.0;
-  // Passes over the same view fill the same cells: keep them and their room
-  // unless the cells change or too many stand empty.
-  if (size != cell_size_ || cells_.size() > 4 * (entries_ + 64)) {
-    cells_.clear();
-  } else {
-    for (auto& cell : cells_) cell.second.clear();
-  }
-  cell_size_ = size;
-  entries_ = 0;
+void Grid_index::reset(double cell_size, const Geometry::Envelope_2D& area) {
+  cell_size_ = std::isfinite(cell_size) && cell_size > 0.0 ? cell_size : 0.0;
+  for (const std::int32_t cell : filled_) flat_[size_t(cell)] = Cell{};
+  filled_.clear();
+  outside_.clear();
+  slot_index_.clear();
+  slot_next_.clear();
   wide_.clear();
   std::fill(visited_.begin(), visited_.end(), 0u);
   query_ = 0;
+
+  std::int64_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+  if (cell_size_ == 0.0 || area.is_empty() || !cell_coordinate_(area.xmin / cell_size_, x0) ||
+      !cell_coordinate_(area.ymin / cell_size_, y0) || !cell_coordinate_(area.xmax / cell_size_, x1) ||
+      !cell_coordinate_(area.ymax / cell_size_, y1) || (x1 - x0 + 1) * (y1 - y0 + 1) > k_most_flat_cells) {
+    x1 = x0 - 1;
+    y1 = y0 - 1;
+  }
+  const std::int64_t columns = x1 - x0 + 1, rows = y1 - y0 + 1;
+  if (columns * rows > std::int64_t(flat_.size())) flat_.resize(size_t(columns * rows));
+  x0_ = x0;
+  y0_ = y0;
+  columns_ = columns;
+  rows_ = rows;
 }
 
-bool Grid_index::cells_of_(const Geometry::Envelope_2D& bounds, std::int64_t& x0, std::int64_t& y0,
-                                   std::int64_t& x1, std::int64_t& y1) const {
+bool Grid_index::cells_of_(const Geometry::Envelope_2D& bounds, std::int64_t& x0, std::int64_t& y0, std::int64_t& x1,
+                           std::int64_t& y1) const {
   if (cell_size_ == 0.0) return false;
-  const double fx0 = std::floor(bounds.xmin / cell_size_), fy0 = std::floor(bounds.ymin / cell_size_);
-  const double fx1 = std::floor(bounds.xmax / cell_size_), fy1 = std::floor(bounds.ymax / cell_size_);
-  // NaN fails every comparison and so lands here too.
-  if (!(std::fabs(fx0) < k_largest_cell_coordinate && std::fabs(fy0) < k_largest_cell_coordinate &&
-        std::fabs(fx1) < k_largest_cell_coordinate && std::fabs(fy1) < k_largest_cell_coordinate && fx0 <= fx1 &&
-        fy0 <= fy1))
+  if (!(cell_coordinate_(bounds.xmin / cell_size_, x0) && cell_coordinate_(bounds.ymin / cell_size_, y0) &&
+        cell_coordinate_(bounds.xmax / cell_size_, x1) && cell_coordinate_(bounds.ymax / cell_size_, y1) && x0 <= x1 &&
+        y0 <= y1))
     return false;
-  x0 = std::int64_t(fx0);
-  y0 = std::int64_t(fy0);
-  x1 = std::int64_t(fx1);
-  y1 = std::int64_t(fy1);
   return (x1 - x0 + 1) * (y1 - y0 + 1) <= k_most_cells;
+}
+
+Grid_index::Cell& Grid_index::cell_(std::int64_t x, std::int64_t y) {
+  const std::int64_t column = x - x0_, row = y - y0_;
+  if (column >= 0 && column < columns_ && row >= 0 && row < rows_) {
+    const std::int32_t at = std::int32_t(row * columns_ + column);
+    Cell& cell = flat_[size_t(at)];
+    if (cell.head < 0) filled_.push_back(at);
+    return cell;
+  }
+  return outside_[key_(x, y)];
 }
 
 void Grid_index::insert(int index, const Geometry::Envelope_2D& bounds) {
   if (size_t(index) >= visited_.size()) visited_.resize(size_t(index) + 1, 0u);
-  ++entries_;
   std::int64_t x0, y0, x1, y1;
   if (!cells_of_(bounds, x0, y0, x1, y1)) {
     wide_.push_back(index);
     return;
   }
   for (std::int64_t y = y0; y <= y1; ++y)
-    for (std::int64_t x = x0; x <= x1; ++x) cells_[key_(x, y)].push_back(index);
-}
-
-bool Grid_index::first_visit_(int index) const {
-  std::uint32_t& stamp = visited_[size_t(index)];
-  if (stamp == query_) return false;
-  stamp = query_;
-  return true;
+    for (std::int64_t x = x0; x <= x1; ++x) {
+      Cell& cell = cell_(x, y);
+      const std::int32_t slot = std::int32_t(slot_index_.size());
+      slot_index_.push_back(index);
+      slot_next_.push_back(-1);
+      if (cell.tail < 0)
+        cell.head = slot;
+      else
+        slot_next_[size_t(cell.tail)] = slot;
+      cell.tail = slot;
+    }
 }
 
 }  // namespace Labeling

@@ -2,6 +2,12 @@
 // symbols) by cell of a uniform grid over their bounds, so that a footprint
 // is tested only against obstacles whose bounds share a cell with it. Holds
 // indices into the engine's obstacle vectors; update thread only.
+//
+// The cells over the area given to reset (the view) sit in a flat array;
+// cells outside it in a hash map. Both hold their entries as lists threaded
+// through one array of slots, in insertion order, so that a query visits
+// the same entries in the same order wherever the cells lie. Everything is
+// kept between passes to be refilled without allocating.
 #pragma once
 
 #include <algorithm>
@@ -18,8 +24,9 @@ namespace Labeling {
 class Grid_index {
  public:
   // Empties the index; cells of that size in map units (a size that is not
-  // positive and finite keeps every entry in one list).
-  void reset(double cell_size);
+  // positive and finite keeps every entry in one list), those over the area
+  // in the flat array.
+  void reset(double cell_size, const Geometry::Envelope_2D& area);
   void insert(int index, const Geometry::Envelope_2D& bounds);
   // Calls visit(index), once each, for the entries whose cells meet the
   // bounds, or the bounds moved by one world width either way when the world
@@ -28,19 +35,34 @@ class Grid_index {
   bool any(const Geometry::Envelope_2D& bounds, double wrap_width, Visit&& visit) const;
 
  private:
+  // An entry list: first and last slot, -1 when empty.
+  struct Cell {
+    std::int32_t head = -1;
+    std::int32_t tail = -1;
+  };
   // The cell range of the bounds; false when it is too wide or not finite.
   bool cells_of_(const Geometry::Envelope_2D& bounds, std::int64_t& x0, std::int64_t& y0, std::int64_t& x1,
                  std::int64_t& y1) const;
   static std::uint64_t key_(std::int64_t x, std::int64_t y) {
     return (std::uint64_t(std::uint32_t(x)) << 32) | std::uint32_t(y);
   }
+  // The cell at (x, y); null when it holds nothing.
+  const Cell* find_(std::int64_t x, std::int64_t y) const;
+  Cell& cell_(std::int64_t x, std::int64_t y);
   template <class Visit>
   bool any_in_(const Geometry::Envelope_2D& bounds, Visit& visit) const;
   bool first_visit_(int index) const;
 
   double cell_size_ = 0.0;
-  size_t entries_ = 0;  // inserted since the last reset
-  std::unordered_map<std::uint64_t, std::vector<int>> cells_;
+  // The flat array's cells: columns by rows from cell (x0_, y0_).
+  std::int64_t x0_ = 0, y0_ = 0, columns_ = 0, rows_ = 0;
+  std::vector<Cell> flat_;
+  // Flat cells that hold entries, to empty them on reset.
+  std::vector<std::int32_t> filled_;
+  std::unordered_map<std::uint64_t, Cell> outside_;
+  // The entry of each slot and the next slot of its cell (-1 at the end).
+  std::vector<std::int32_t> slot_index_;
+  std::vector<std::int32_t> slot_next_;
   // Entries whose bounds span too many cells (or are not finite).
   std::vector<int> wide_;
   // Query stamps, one per index, so that a label in several cells is
@@ -48,6 +70,17 @@ class Grid_index {
   mutable std::vector<std::uint32_t> visited_;
   mutable std::uint32_t query_ = 0;
 };
+
+inline const Grid_index::Cell* Grid_index::find_(std::int64_t x, std::int64_t y) const {
+  const std::int64_t column = x - x0_, row = y - y0_;
+  if (column >= 0 && column < columns_ && row >= 0 && row < rows_) {
+    const Cell& cell = flat_[size_t(row * columns_ + column)];
+    return cell.head < 0 ? nullptr : &cell;
+  }
+  if (outside_.empty()) return nullptr;
+  const auto found = outside_.find(key_(x, y));
+  return found == outside_.end() ? nullptr : &found->second;
+}
 
 template <class Visit>
 bool Grid_index::any(const Geometry::Envelope_2D& bounds, double wrap_width, Visit&& visit) const {
@@ -73,19 +106,29 @@ bool Grid_index::any_in_(const Geometry::Envelope_2D& bounds, Visit& visit) cons
   std::int64_t x0, y0, x1, y1;
   if (!cells_of_(bounds, x0, y0, x1, y1)) {
     // A query too wide for the grid meets every entry.
-    for (const auto& cell : cells_)
-      for (const int index : cell.second)
-        if (first_visit_(index) && visit(index)) return true;
+    for (size_t slot = 0; slot < slot_index_.size(); ++slot) {
+      const int index = slot_index_[slot];
+      if (first_visit_(index) && visit(index)) return true;
+    }
     return false;
   }
   for (std::int64_t y = y0; y <= y1; ++y)
     for (std::int64_t x = x0; x <= x1; ++x) {
-      const auto cell = cells_.find(key_(x, y));
-      if (cell == cells_.end()) continue;
-      for (const int index : cell->second)
+      const Cell* cell = find_(x, y);
+      if (!cell) continue;
+      for (std::int32_t slot = cell->head; slot >= 0; slot = slot_next_[size_t(slot)]) {
+        const int index = slot_index_[size_t(slot)];
         if (first_visit_(index) && visit(index)) return true;
+      }
     }
   return false;
+}
+
+inline bool Grid_index::first_visit_(int index) const {
+  std::uint32_t& stamp = visited_[size_t(index)];
+  if (stamp == query_) return false;
+  stamp = query_;
+  return true;
 }
 
 }  // namespace Labeling

@@ -271,7 +271,7 @@ const std::vector<Label_engine_::Feature_entry>& Label_engine_::ordered_features
   if (features_changed_) {
     ordered_features_cache_.clear();
     ordered_features_cache_.reserve(features_.size());
-    for (const auto& feature : features_) ordered_features_cache_.push_back(Feature_entry{feature.first, feature.second});
+    for (const auto& feature : features_) ordered_features_cache_.push_back(Feature_entry{feature.first, feature.second.get()});
     features_changed_ = false;
   }
   return ordered_features_cache_;
@@ -357,12 +357,20 @@ bool Label_engine_::add_simple_feature_(const Feature_data::Id& id, std::vector<
 }
 
 void Label_engine_::review_labels_under_(const Feature_family& point, bool visible) {
-  for (auto& feature : ordered_features_())
+  // Taking in many features before any is shown must not cost a walk each.
+  if (visible && !may_show_labels_) return;
+  bool any_shown = false;
+  // The map, not the flat list: marking does not depend on the order, and
+  // the list would be rebuilt after each feature that comes or goes.
+  for (auto& feature : features_)
     for (auto& entry : feature.second->label_families)
-      for (Label& label : entry.second->labels)
+      for (Label& label : entry.second->labels) {
+        any_shown = any_shown || label.is_visible();
         if (label.is_visible() == visible && !label.needs_review &&
             point.overlaps(label.footprint, units_per_pixel_, world_width_))
           label.needs_review = true;
+      }
+  may_show_labels_ = any_shown;
 }
 
 bool Label_engine_::remove_feature(const Feature_data::Id& id) {
@@ -545,6 +553,7 @@ void Label_engine_::set_label_visible(const Label_family& family, Label& label, 
   const bool was = label.is_visible();
   label.set_is_visible(visible);
   const bool now = label.is_visible();
+  may_show_labels_ = may_show_labels_ || now;
   if (was == now && (!now || !label.is_graphic_dirty(0xFFFF))) return;
   if (!now) {
     if (label.graphic_id != -1) set_graphic_label_visibility(label.graphic_id, false);

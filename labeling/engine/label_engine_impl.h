@@ -83,12 +83,15 @@ class Label_engine_ : public Label_engine {
   void set_graphic_label_visibility(int id, bool visible);
   void remove_graphic_label(int id);
 
-  // One point of a point feature: its family and the part whose first
-  // point it is.
+  // One point of a point feature: its family, the part whose first point it
+  // is, and copies of that point, the family's extent and symbol radius, so
+  // that most tests need no trip to the family.
   struct Point_feature_ref {
     const Feature_family* family;
     int part;
-    const Geometry::Point_2D& point() const;
+    Geometry::Point_2D point;
+    Geometry::Envelope_2D extent;
+    double radius;
   };
   // The point features of one buffered radius, and a grid over their points.
   struct Point_obstacles {
@@ -151,8 +154,8 @@ class Label_engine_ : public Label_engine {
   // The features in ascending id order, as a flat list that walks faster than
   // the map; rebuilt after features come or go.
   struct Feature_entry {
-    const Feature_data::Id& first;
-    const std::shared_ptr<Feature_family>& second;
+    Feature_data::Id first;
+    Feature_family* second;
   };
   const std::vector<Feature_entry>& ordered_features_() const;
   void add_placed_label_(Label& label);
@@ -176,11 +179,16 @@ class Label_engine_ : public Label_engine {
   Feature_map features_;  // write through features_changed_ as well
   mutable std::vector<Feature_entry> ordered_features_cache_;
   mutable bool features_changed_ = true;
+  // False only while no label is shown: set as one is shown, cleared by a
+  // walk over all labels that finds none shown.
+  bool may_show_labels_ = false;
   Map_renderer::Normalized_extent_2D current_extent_;
   Connection connections_;
   // Null where a label gave way during the pass; placed_index_ holds
   // indices into it.
   std::vector<ref_ptr<Label>> placed_labels_;
+  // The footprint bounds of each placed label, read without a trip to it.
+  std::vector<Geometry::Envelope_2D> placed_bounds_;
   Grid_index placed_index_;
   // By buffered radius, ascending.
   std::map<double, Point_obstacles> point_obstacles_;

@@ -39,10 +39,6 @@ bool line_alternatives(Label_position preferred, std::vector<Label_position>& ou
 
 }  // namespace
 
-const Geometry::Point_2D& Label_engine_::Point_feature_ref::point() const {
-  return family->parts[size_t(part)].points.front();
-}
-
 // ---- Taking in a feature ----
 
 bool Label_engine_::add_feature(Feature_data& record) {
@@ -97,12 +93,16 @@ bool Label_engine_::add_feature(Feature_data& record) {
 void Label_engine_::add_placed_label_(Label& label) {
   placed_index_.insert(int(placed_labels_.size()), label.footprint.bounds);
   placed_labels_.push_back(ref_ptr<Label>(&label));
+  placed_bounds_.push_back(label.footprint.bounds);
 }
 
 void Label_engine_::setup_caches() {
   placed_labels_.clear();
-  point_obstacles_.clear();
-  // Grid cells about the size of a label.
+  placed_bounds_.clear();
+  // The groups and their grids are kept between passes, to be refilled.
+  for (auto& entry : point_obstacles_) entry.second.refs.clear();
+  // Grid cells about the size of a label; those over the view in the flat
+  // part of the grids.
   double extents = 0.0;
   int families = 0;
   for (auto& feature : ordered_features_())
@@ -111,25 +111,34 @@ void Label_engine_::setup_caches() {
       ++families;
     }
   const double cell_size = families == 0 ? 0.0 : extents / families * units_per_pixel_;
-  placed_index_.reset(cell_size);
+  Geometry::Envelope_2D area = current_extent_.first;
+  if (current_extent_.count == 2) area.merge(current_extent_.second);
+  placed_index_.reset(cell_size, area);
   for (auto& feature : ordered_features_()) {
     Feature_family& family = *feature.second;
     if (family.kind == 1) {
       auto& refs = point_obstacles_[family.buffered_radius(units_per_pixel_)].refs;
       for (int i = 0; i < family.num_geometries(); ++i)
-        if (!family.parts[size_t(i)].points.empty()) refs.push_back(Point_feature_ref{&family, i});
+        if (!family.parts[size_t(i)].points.empty())
+          refs.push_back(Point_feature_ref{&family, i, family.get_point(i), family.extent,
+                                           family.symbol_radius(units_per_pixel_)});
     }
     for (auto& entry : family.label_families)
       for (Label& label : entry.second->labels)
         if (label.is_visible() && !label.needs_review) add_placed_label_(label);
   }
-  for (auto& entry : point_obstacles_) {
-    Point_obstacles& obstacles = entry.second;
-    obstacles.grid.reset(cell_size);
+  for (auto it = point_obstacles_.begin(); it != point_obstacles_.end();) {
+    Point_obstacles& obstacles = it->second;
+    if (obstacles.refs.empty()) {
+      it = point_obstacles_.erase(it);
+      continue;
+    }
+    obstacles.grid.reset(cell_size, area);
     for (size_t i = 0; i < obstacles.refs.size(); ++i) {
-      const Geometry::Point_2D& p = obstacles.refs[i].point();
+      const Geometry::Point_2D& p = obstacles.refs[i].point;
       obstacles.grid.insert(int(i), Geometry::Envelope_2D(p.x, p.y, p.x, p.y));
     }
+    ++it;
   }
 }
 
@@ -146,11 +155,10 @@ bool Label_engine_::overlaps_feature(const Footprint& footprint, const Feature_f
     const auto& refs = entry.second.refs;
     const bool found = entry.second.grid.any(near, 0.0, [&](int index) {
       const Point_feature_ref& ref = refs[size_t(index)];
-      const double x = ref.point().x;
-      if (!(x >= low && x < high)) return false;
+      if (!(ref.point.x >= low && ref.point.x < high)) return false;
       const Feature_family* family = ref.family;
       if (family == &own || family == obstacle.family) return false;
-      if (!family->overlaps(footprint, units_per_pixel_, world_width_, ref.part)) return false;
+      if (!Feature_family::overlaps_symbol(footprint, ref.extent, ref.point, ref.radius, world_width_)) return false;
       obstacle.family = family;
       return true;
     });
@@ -180,7 +188,9 @@ bool Label_engine_::overlaps_placed_label(const Feature_family& own, const Label
   const Label* remembered = obstacle.label;
   return placed_index_.any(buffered.bounds, world_width_, [&](int index) {
     const Label* other = placed_labels_[size_t(index)].get();
-    if (!other || other == &label || other == remembered || !buffered.overlaps(other->footprint, world_width_))
+    if (!other || other == &label || other == remembered ||
+        Footprint::bounds_apart(buffered.bounds, placed_bounds_[size_t(index)], world_width_) ||
+        !buffered.overlaps(other->footprint, world_width_))
       return false;
     obstacle.label = other;
     return true;

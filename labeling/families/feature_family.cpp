@@ -161,7 +161,7 @@ bool Feature_family::is_outside_extent(const Map_renderer::Normalized_extent_2D&
 
 bool Feature_family::overlaps(const Footprint& fp, double scale, double wrap_width) const {
   if (!fp.overlaps(extent, wrap_width)) return false;
-  const double radius = width(scale) * 1.5 * 0.5;
+  const double radius = symbol_radius(scale);
   for (const Points& part : parts)
     if (!part.points.empty() && fp.overlaps_circle(part.points.front(), radius, wrap_width)) return true;
   return false;
@@ -169,8 +169,7 @@ bool Feature_family::overlaps(const Footprint& fp, double scale, double wrap_wid
 
 bool Feature_family::overlaps(const Footprint& fp, double scale, double wrap_width, int part) const {
   if (part < 0 || part >= num_geometries() || parts[static_cast<std::size_t>(part)].points.empty()) return false;
-  if (!fp.overlaps(extent, wrap_width)) return false;
-  return fp.overlaps_circle(get_point(part), width(scale) * 1.5 * 0.5, wrap_width);
+  return overlaps_symbol(fp, extent, get_point(part), symbol_radius(scale), wrap_width);
 }
 
 bool Feature_family::has_label_family(const Label_class& label_class) const {

@@ -67,6 +67,15 @@ class Feature_family {
   // symbol widths across at each part's first point).
   bool overlaps(const Footprint& fp, double scale, double wrap_width) const;
   bool overlaps(const Footprint& fp, double scale, double wrap_width, int part) const;
+  // The radius of the symbol's circle at that scale.
+  double symbol_radius(double scale) const { return width(scale) * 1.5 * 0.5; }
+  // The test of one part's circle, from copies of the feature's extent, the
+  // part's first point and the symbol radius (as the engine's obstacle
+  // index keeps them).
+  static bool overlaps_symbol(const Footprint& fp, const Geometry::Envelope_2D& extent,
+                              const Geometry::Point_2D& centre, double radius, double wrap_width) {
+    return fp.overlaps(extent, wrap_width) && fp.overlaps_circle(centre, radius, wrap_width);
+  }
 
   bool has_label_family(const Label_class& label_class) const;
   // The family of that class, or empty.

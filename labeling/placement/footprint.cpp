@@ -38,7 +38,7 @@ bool Footprint::overlaps_near_(const Footprint& other, double wrap_width) const 
   return w.rect.shifted_x(wrap_width).overlaps(o.rect);
 }
 
-bool Footprint::overlaps(const Geometry::Envelope_2D& env, double wrap_width) const {
+bool Footprint::overlaps_near_(const Geometry::Envelope_2D& env, double wrap_width) const {
   if (bounds.is_intersecting_ne(env)) return rect.is_axis_aligned() || rect.overlaps(rect_of_(env));
   if (!(wrap_width > 0)) return false;
   const double m = -wrap_width / 2;

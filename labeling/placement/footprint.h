@@ -24,12 +24,16 @@ struct Footprint {
   // one world width further east. Inline for the common answer of the
   // placement pass's many tests: bounds apart, no seam between them.
   bool overlaps(const Footprint& other, double wrap_width) const {
-    if (!bounds.is_intersecting_ne(other.bounds) &&
-        !(wrap_width > 0 && (bounds.xmin < -wrap_width / 2) != (other.bounds.xmin < -wrap_width / 2)))
-      return false;
-    return overlaps_near_(other, wrap_width);
+    return !bounds_apart(bounds, other.bounds, wrap_width) && overlaps_near_(other, wrap_width);
   }
-  bool overlaps(const Geometry::Envelope_2D& env, double wrap_width) const;
+  bool overlaps(const Geometry::Envelope_2D& env, double wrap_width) const {
+    return !bounds_apart(bounds, env, wrap_width) && overlaps_near_(env, wrap_width);
+  }
+  // True when boxes a and b cannot meet: apart, and no seam between them
+  // across which one could reach the other. Both overlaps() start with it.
+  static bool bounds_apart(const Geometry::Envelope_2D& a, const Geometry::Envelope_2D& b, double wrap_width) {
+    return !a.is_intersecting_ne(b) && !(wrap_width > 0 && (a.xmin < -wrap_width / 2) != (b.xmin < -wrap_width / 2));
+  }
   bool overlaps_circle(const Geometry::Point_2D& centre, double radius, double wrap_width) const;
   // Shifts the footprint by whole world widths so that its east edge lies in
   // [-wrap_width/2, wrap_width/2).
@@ -39,6 +43,7 @@ struct Footprint {
  private:
   // overlaps() for bounds that intersect or may meet across the seam.
   bool overlaps_near_(const Footprint& other, double wrap_width) const;
+  bool overlaps_near_(const Geometry::Envelope_2D& env, double wrap_width) const;
 };
 
 // Whether env lies inside the view (bounds included). In a wrapping world
