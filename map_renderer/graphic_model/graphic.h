@@ -23,6 +23,7 @@ class Geometry;
 }
 namespace Map_renderer {
 
+class Graphic_2D;
 class Symbol;
 
 class Graphic {
@@ -45,6 +46,9 @@ class Graphic {
   // A copy owned by a new shared pointer.
   virtual std::shared_ptr<Graphic> clone() const = 0;
   virtual void set_draw_index(int draw_index) = 0;
+  // The graphic as the 2D graphic it is, null for any other kind: the
+  // symbols ask every graphic they build for, a cast would cost more.
+  virtual const Graphic_2D* as_graphic_2d() const { return nullptr; }
 
   int id() const { return m_id; }
   void set_id(int id) { m_id = id; }

@@ -174,7 +174,7 @@ void Graphic_2D::create_or_update_sequences(const std::shared_ptr<Graphic_buffer
                                             double units_per_pixel, float angle, const Geometry::Point_2D& anchor) {
   // The self pointer first: a graphic no shared pointer owns fails unchanged.
   // Every drawing symbol is a Symbol_2D; any other draws nothing.
-  auto* drawing = dynamic_cast<Symbol_2D*>(symbol.get());
+  auto* drawing = symbol ? symbol->as_symbol_2d() : nullptr;
   std::shared_ptr<Graphic> self;
   if (buffer && drawing && !is_null_or_empty(m_geometry)) self = shared_from_this();
   m_scale_dependent = false;
@@ -199,7 +199,7 @@ void Graphic_2D::refresh_scale_dependent_sequences(std::shared_ptr<Graphic_buffe
                                                    const std::shared_ptr<Symbol>& symbol, double world_width,
                                                    double units_per_pixel, float angle,
                                                    const Geometry::Point_2D& anchor) {
-  const auto* drawing = dynamic_cast<const Symbol_2D*>(symbol.get());
+  const auto* drawing = symbol ? symbol->as_symbol_2d() : nullptr;
   if (is_null_or_empty(m_geometry) || !drawing || !buffer) return;
   if (!m_sequences) {
     create_or_update_sequences(buffer, symbol, world_width, units_per_pixel, angle, anchor);

@@ -67,6 +67,7 @@ class Graphic_2D : public Graphic, public std::enable_shared_from_this<Graphic_2
   // A copy owned by a new shared pointer, without sequences.
   std::shared_ptr<Graphic> clone() const override;
   void set_draw_index(int draw_index) override;
+  const Graphic_2D* as_graphic_2d() const override { return this; }
 
   // The deep copy of Graphic and the selection draw mode; sequences and the
   // time-extent result stay. Throws std::shared_ptr<Common::Exception>

@@ -157,7 +157,7 @@ class Graphic_buffer : public HAL::Graphics_hardware_resource, public std::enabl
   // sequence anyway; otherwise it calls on_world_origin_changed.
   Geometry::Point_2D world_origin();
   void set_world_origin(const Geometry::Point_2D& origin);
-  std::weak_ptr<Vector_pipeline> vector_pipeline() const { return m_vector_pipeline; }
+  const std::weak_ptr<Vector_pipeline>& vector_pipeline() const { return m_vector_pipeline; }
   // The tessellator (odd winding rule) that every producer of this buffer's
   // fills passes to Area_sequence::add_fill; one thread at a time.
   const std::shared_ptr<Sequence_tessellator>& tessellator() const { return m_tessellator; }

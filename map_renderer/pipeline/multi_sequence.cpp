@@ -80,6 +80,11 @@ void Multi_sequence::add_or_replace(const Sequence_name& name, const sptr& seque
   m_sequences.emplace(name, sequence);
 }
 
+void Multi_sequence::add_or_replace(const Sequence_name& name, sptr&& sequence) {
+  remove(name);
+  m_sequences.emplace(name, std::move(sequence));
+}
+
 void Multi_sequence::remove(const Sequence_name& name) { m_sequences.erase(name); }
 
 void Multi_sequence::set_visible(bool visible) {

@@ -105,6 +105,7 @@ class Multi_sequence {
   // The replaced sequence is only dropped from the map; taking it out of its
   // buffer is the caller's.
   void add_or_replace(const Sequence_name& name, const sptr& sequence);
+  void add_or_replace(const Sequence_name& name, sptr&& sequence);
   void remove(const Sequence_name& name);
   void clear() { m_sequences.clear(); }
 

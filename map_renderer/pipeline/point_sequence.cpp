@@ -1,6 +1,7 @@
 #include "map_renderer/pipeline/point_sequence.h"
 
 #include <cmath>
+#include <utility>
 
 #include "geometry/storage/math_utils.h"
 #include "map_renderer/pipeline/texture_glyph.h"
@@ -12,17 +13,18 @@ namespace {
 constexpr unsigned k_vertices_per_glyph = 6;
 }
 
-std::shared_ptr<Point_sequence> Point_sequence::create(const std::shared_ptr<Texture_mosaic>& mosaic,
+std::shared_ptr<Point_sequence> Point_sequence::create(std::shared_ptr<Texture_mosaic> mosaic,
                                                        const Geometry::Point_2D& origin, double world_width,
                                                        const Z_order& z, const Cim_rasterizer::Color_RGBA& color,
                                                        unsigned id, unsigned glyph_count) {
-  return std::make_shared<Point_sequence>(Private_key(), mosaic, origin, world_width, z, color, id, glyph_count);
+  return std::make_shared<Point_sequence>(Private_key(), std::move(mosaic), origin, world_width, z, color, id,
+                                          glyph_count);
 }
 
-Point_sequence::Point_sequence(Private_key, const std::shared_ptr<Texture_mosaic>& mosaic,
-                               const Geometry::Point_2D& origin, double world_width, const Z_order& z,
-                               const Cim_rasterizer::Color_RGBA& color, unsigned id, unsigned glyph_count)
-    : Sequence(mosaic, origin, world_width, z, color, id, k_vertices_per_glyph * glyph_count) {}
+Point_sequence::Point_sequence(Private_key, std::shared_ptr<Texture_mosaic> mosaic, const Geometry::Point_2D& origin,
+                               double world_width, const Z_order& z, const Cim_rasterizer::Color_RGBA& color,
+                               unsigned id, unsigned glyph_count)
+    : Sequence(std::move(mosaic), origin, world_width, z, color, id, k_vertices_per_glyph * glyph_count) {}
 
 Geometry::Point_2D Point_sequence::normalize_relative_(const Geometry::Point_2D& point) const {
   return Sequence::normalize_relative_(point);

@@ -20,11 +20,11 @@ class Point_sequence : public Sequence {
 
  public:
   // Room for glyph_count quads (six vertices each).
-  static std::shared_ptr<Point_sequence> create(const std::shared_ptr<Texture_mosaic>& mosaic,
+  static std::shared_ptr<Point_sequence> create(std::shared_ptr<Texture_mosaic> mosaic,
                                                 const Geometry::Point_2D& origin, double world_width,
                                                 const Z_order& z, const Cim_rasterizer::Color_RGBA& color,
                                                 unsigned id, unsigned glyph_count);
-  Point_sequence(Private_key, const std::shared_ptr<Texture_mosaic>& mosaic, const Geometry::Point_2D& origin,
+  Point_sequence(Private_key, std::shared_ptr<Texture_mosaic> mosaic, const Geometry::Point_2D& origin,
                  double world_width, const Z_order& z, const Cim_rasterizer::Color_RGBA& color, unsigned id,
                  unsigned glyph_count);
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "common/exception.h"
 #include "common/read_write_lock.h"
@@ -70,10 +71,10 @@ Sequence::Content_shared_lock::~Content_shared_lock() {
   if (m_lock) m_lock->unlock();
 }
 
-Sequence::Sequence(const std::shared_ptr<Texture_mosaic>& mosaic, const Geometry::Point_2D& origin,
-                   double world_width, const Z_order& z, const Cim_rasterizer::Color_RGBA& color, unsigned id,
+Sequence::Sequence(std::shared_ptr<Texture_mosaic> mosaic, const Geometry::Point_2D& origin, double world_width,
+                   const Z_order& z, const Cim_rasterizer::Color_RGBA& color, unsigned id,
                    unsigned vertex_capacity_hint)
-    : m_texture_mosaic(mosaic),
+    : m_texture_mosaic(std::move(mosaic)),
       m_flags(flag_visible | flag_screen_oriented | (world_width > 0.0 ? flag_wraps : 0u)),
       m_z_order(z),
       m_alpha(color.alpha),

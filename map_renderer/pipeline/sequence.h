@@ -180,7 +180,8 @@ class Sequence : public std::enable_shared_from_this<Sequence> {
  protected:
   friend class Multi_sequence;
 
-  Sequence(const std::shared_ptr<Texture_mosaic>& mosaic, const Geometry::Point_2D& origin, double world_width,
+  // The mosaic is taken by value: a builder hands over the one it locked.
+  Sequence(std::shared_ptr<Texture_mosaic> mosaic, const Geometry::Point_2D& origin, double world_width,
            const Z_order& z, const Cim_rasterizer::Color_RGBA& color, unsigned id, unsigned vertex_capacity_hint);
 
   // Incremental building while private; positions relative to the origin.

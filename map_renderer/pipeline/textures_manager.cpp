@@ -34,6 +34,30 @@ constexpr int k_null_fill_side = 2;
 
 constexpr auto k_repeat = Graphics_abstraction::Texture_wrap_mode::repeat;
 
+// Generations of every manager; 0 is never handed out, so an unused memo
+// entry matches no manager.
+std::atomic<std::uint64_t> s_last_generation{0};
+
+std::uint64_t next_generation() { return s_last_generation.fetch_add(1, std::memory_order_relaxed) + 1; }
+
+// Each thread's last hits, a few so that a thread building graphics of
+// several looks in turn keeps each; an entry is chosen by the address of the
+// asked name, which is the symbol's own cached name for symbol glyphs.
+struct Look_up_memo {
+  struct Entry {
+    std::uint64_t generation = 0;
+    std::string name;
+    Textures_manager::Glyph_ptr glyph;
+  };
+  static constexpr std::size_t k_entries = 8;
+  Entry entries[k_entries];
+
+  Entry& entry_for(const std::string& name) {
+    return entries[(reinterpret_cast<std::uintptr_t>(&name) >> 4) % k_entries];
+  }
+};
+thread_local Look_up_memo t_look_up_memo;
+
 bool gets_own_mosaic(Textures_manager::Storage_hint hint) { return int(hint) >= int(Textures_manager::own_mosaic); }
 
 // The width code of a line glyph's name, computed in floating point; a width
@@ -53,10 +77,22 @@ std::shared_ptr<Textures_manager> Textures_manager::create() {
   return std::make_shared<Textures_manager>(Private_key());
 }
 
-Textures_manager::Textures_manager(Private_key) {}
+class Textures_manager::Change_guard_ {
+ public:
+  explicit Change_guard_(Textures_manager& manager) : manager_(manager), guard_(manager.lock_) {}
+  ~Change_guard_() { manager_.generation_.store(next_generation(), std::memory_order_release); }
+  Change_guard_(const Change_guard_&) = delete;
+  Change_guard_& operator=(const Change_guard_&) = delete;
+
+ private:
+  Textures_manager& manager_;
+  Write_guard guard_;  // let go after the destructor's body
+};
+
+Textures_manager::Textures_manager(Private_key) : generation_(next_generation()) {}
 
 bool Textures_manager::initialize() {
-  Write_guard guard(lock_);
+  Change_guard_ guard(*this);
   if (mosaics_.empty()) default_font_ = add_new_mosaic_()->font(s_default_texture_font_name);
   return true;
 }
@@ -94,13 +130,25 @@ Textures_manager::Font_ptr Textures_manager::find_texture_font_(const std::strin
 }
 
 Textures_manager::Glyph_ptr Textures_manager::look_up_(const std::string& name) const {
+  // A remembered hit stands for the locked look-up: no change has been
+  // made since it was found, so find_glyph_ would find it again. A change
+  // still in progress on another thread is as if it came after this look-up.
+  auto& entry = t_look_up_memo.entry_for(name);
+  if (entry.generation == generation_.load(std::memory_order_acquire) && entry.name == name) return entry.glyph;
   Read_guard guard(lock_);
-  return find_glyph_(name);
+  auto glyph = find_glyph_(name);
+  if (glyph) {
+    // Read under the lock: no change can come between it and the find.
+    entry.generation = generation_.load(std::memory_order_relaxed);
+    entry.name = name;
+    entry.glyph = glyph;
+  }
+  return glyph;
 }
 
 Textures_manager::Glyph_ptr Textures_manager::store_new_(const Glyph_ptr& glyph, const Image_ptr& image,
                                                          const Image_ptr& halo, Storage_hint hint) {
-  Write_guard guard(lock_);
+  Change_guard_ guard(*this);
   if (auto stored = find_glyph_(glyph->name)) return stored;
   return store_glyph_(glyph, image, halo, hint);
 }
@@ -226,14 +274,14 @@ bool Textures_manager::enhance_line_texture_with_halo_(Simple_line_symbol_style 
 }
 
 void Textures_manager::release_symbol_glyph(const std::string& name) {
-  Write_guard guard(lock_);
+  Change_guard_ guard(*this);
   auto glyph = find_glyph_(name);
   if (!glyph) return;
   if (auto mosaic = glyph->mosaic.lock()) mosaic->remove_glyph(name);
 }
 
 void Textures_manager::adopt_mosaic(const std::shared_ptr<Texture_mosaic>& mosaic) {
-  Write_guard guard(lock_);
+  Change_guard_ guard(*this);
   mosaic->set_manager(weak_from_this());
   mosaics_.push_back(mosaic);
 }
@@ -242,7 +290,7 @@ Textures_manager::Font_ptr Textures_manager::create_texture_font(const std::stri
   auto mosaic = Texture_mosaic::create(json, image);
   if (!mosaic) return nullptr;
   {
-    Write_guard guard(lock_);
+    Change_guard_ guard(*this);
     mosaic->set_manager(weak_from_this());
     mosaics_.push_front(mosaic);
   }
@@ -259,6 +307,8 @@ Textures_manager::Font_ptr Textures_manager::get_texture_font(const std::string&
 bool Textures_manager::has_texture_font(const std::string& name) { return get_texture_font(name, false) != nullptr; }
 
 bool Textures_manager::prepare(const std::shared_ptr<HAL::Device>& device) {
+  // No new generation: uploads and dropping atlases that hold no glyph
+  // change nothing a look-up finds, so the threads' hits outlive frames.
   Write_guard guard(lock_);
   for (const auto& mosaic : mosaics_) {
     if (mosaic->has_glyphs()) mosaic->prepare(device);

@@ -3,11 +3,14 @@
 // the built-in font, texture-font atlases, and single-glyph atlases for
 // repeated patterns and wide images. It makes the images of simple line dash
 // patterns and simple fill hatches itself, and of symbols through their data
-// provider or the CPU symbol drawing. Glyphs are asked for on any thread;
+// provider or the CPU symbol drawing. Glyphs are asked for on any thread
+// (each thread remembers its last hits until the store next changes);
 // prepare and the GPU release run on the GL thread. Owned by std::shared_ptr
 // (made only by create).
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
@@ -120,8 +123,13 @@ class Textures_manager : public std::enable_shared_from_this<Textures_manager> {
   // The caller holds lock_. Front first; both throw for an empty name.
   Glyph_ptr find_glyph_(const std::string& name) const;
   Font_ptr find_texture_font_(const std::string& name) const;
-  // The first step of get-or-make: the look-up under the read lock.
+  // The first step of get-or-make: the look-up under the read lock, or a
+  // hit the calling thread found before and no change has touched since.
   Glyph_ptr look_up_(const std::string& name) const;
+  // The write lock over a change that may alter what a look-up finds (a
+  // glyph stored or released, an atlas added): a new generation is taken
+  // before the lock is let go, also when the change throws.
+  class Change_guard_;
   // The last steps: under the write lock, the glyph another thread stored
   // meanwhile, else this one stored.
   Glyph_ptr store_new_(const Glyph_ptr& glyph, const Image_ptr& image, const Image_ptr& halo, Storage_hint hint);
@@ -138,6 +146,11 @@ class Textures_manager : public std::enable_shared_from_this<Textures_manager> {
   // atlases at the front, single-glyph atlases at the back.
   std::deque<std::shared_ptr<Texture_mosaic>> mosaics_;
   Font_ptr default_font_;  // set once by initialize
+  // Written under the write lock by note_change_, read anywhere. Values come
+  // from one process-wide count and are never reused, by this manager or any
+  // other, so a thread's remembered hit is valid exactly while the
+  // generation it was found under is current.
+  std::atomic<std::uint64_t> generation_;
 };
 
 }  // namespace Map_renderer

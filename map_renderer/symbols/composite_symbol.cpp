@@ -96,21 +96,21 @@ bool Composite_symbol::get_unique_name_(std::string& name, int) const {
 
 void Composite_symbol::push_symbols(Symbol_overrides& out, float angle) {
   for (const auto& symbol : symbols_) {
-    if (auto* child = dynamic_cast<Symbol_2D*>(symbol.get())) child->push_symbols(out, angle);
+    if (auto* child = symbol->as_symbol_2d()) child->push_symbols(out, angle);
   }
 }
 
 bool Composite_symbol::register_symbol(const std::shared_ptr<Graphic_buffer>& buffer) {
   bool all = true;
   for (const auto& symbol : symbols_)
-    if (auto* child = dynamic_cast<Symbol_2D*>(symbol.get())) all = child->register_symbol(buffer) && all;
+    if (auto* child = symbol->as_symbol_2d()) all = child->register_symbol(buffer) && all;
   return all;
 }
 
 bool Composite_symbol::unregister_symbol(const std::shared_ptr<Graphic_buffer>& buffer) {
   bool all = true;
   for (const auto& symbol : symbols_)
-    if (auto* child = dynamic_cast<Symbol_2D*>(symbol.get())) all = child->unregister_symbol(buffer) && all;
+    if (auto* child = symbol->as_symbol_2d()) all = child->unregister_symbol(buffer) && all;
   return all;
 }
 
@@ -121,7 +121,7 @@ std::shared_ptr<Multi_sequence> Composite_symbol::create_sequences(const std::sh
   auto result = Multi_sequence::create();
   short sub_order = 0;
   for (const auto& symbol : symbols_) {
-    const auto* child = dynamic_cast<const Symbol_2D*>(symbol.get());
+    const auto* child = symbol->as_symbol_2d();
     if (!child) continue;
     const auto built = child->create_sequences(buffer, world_width, units_per_pixel, angle, origin, graphic);
     if (!built) continue;

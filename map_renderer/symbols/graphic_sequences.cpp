@@ -17,7 +17,7 @@ namespace Graphic_sequences {
 bool selected_with_halo(const Graphic& graphic) {
   if (!graphic.selected()) return false;
   // Only 2D graphics choose another selection draw mode.
-  const auto* graphic_2d = dynamic_cast<const Graphic_2D*>(&graphic);
+  const auto* graphic_2d = graphic.as_graphic_2d();
   return !graphic_2d || graphic_2d->selection_draw_mode() == Graphic::halo;
 }
 
@@ -26,7 +26,7 @@ std::tuple<int, int, short> z_order(const Graphic& graphic, short sub_order) {
 }
 
 void follow_graphic(Sequence& sequence, const Graphic& graphic) {
-  const auto* graphic_2d = dynamic_cast<const Graphic_2D*>(&graphic);
+  const auto* graphic_2d = graphic.as_graphic_2d();
   sequence.set_visible(graphic.visible() && (!graphic_2d || graphic_2d->in_time_extent()));
   if (graphic.alpha() != 255) sequence.apply_alpha(graphic.alpha());
 }
@@ -35,7 +35,7 @@ void set_up_marker(Sequence& sequence, const Graphic_buffer* buffer, const Graph
   sequence.set_use_index_buffer(!buffer || buffer->buffer_type() != HAL::Buffer_type::no_index);
   sequence.set_scale_dependent(false);
   sequence.set_orientation(map_aligned ? HAL::Orientation_mode::map : HAL::Orientation_mode::screen, 0);
-  const auto* graphic_2d = dynamic_cast<const Graphic_2D*>(&graphic);
+  const auto* graphic_2d = graphic.as_graphic_2d();
   sequence.set_visible(graphic.visible() && (!graphic_2d || graphic_2d->in_time_extent()));
 }
 

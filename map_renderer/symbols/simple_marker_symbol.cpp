@@ -3,6 +3,7 @@
 #include <cmath>
 #include <sstream>
 #include <string_view>
+#include <utility>
 
 #include "cim_rasterizer/model/marker.h"
 #include "cim_rasterizer/model/marker_layer.h"
@@ -246,15 +247,15 @@ std::shared_ptr<Multi_sequence> Simple_marker_symbol::create_sequences(const std
   const auto glyph = pipeline->textures_manager()->get_symbol_glyph(unique_name_cached_(), nullptr,
                                                                     Textures_manager::packed);
   if (!glyph) return nullptr;
-  const auto mosaic = glyph->mosaic.lock();
+  auto mosaic = glyph->mosaic.lock();
   if (!mosaic) return nullptr;
 
   double total = fold_angle_deg(fold_angle_deg(graphic->orientation_angle() + angle) + fold_angle_deg(angle_));
   if (total < 0) total += 360;
 
-  auto sequence = Point_sequence::create(mosaic, Sequence::calc_local_origin(geometry, world_width), world_width,
-                                         Sequence::Z_order(graphic->draw_index(), graphic->id(), 1), k_white,
-                                         static_cast<unsigned>(graphic->id()), 1);
+  auto sequence = Point_sequence::create(std::move(mosaic), Sequence::calc_local_origin(geometry, world_width),
+                                         world_width, Sequence::Z_order(graphic->draw_index(), graphic->id(), 1),
+                                         k_white, static_cast<unsigned>(graphic->id()), 1);
   Graphic_sequences::set_up_marker(*sequence, buffer.get(), *graphic, alignment_ == Marker_angle_alignment::map);
 
   const Geometry::Point_2D offset(device_points_to_pixels(xoffset_), device_points_to_pixels(yoffset_));
@@ -270,7 +271,7 @@ std::shared_ptr<Multi_sequence> Simple_marker_symbol::create_sequences(const std
   sequence->set_vertices_cw_rotation_deg(float(total));
 
   auto sequences = Multi_sequence::create();
-  sequences->add_or_replace(maker_sequence_name, sequence);
+  sequences->add_or_replace(maker_sequence_name, std::move(sequence));
   return sequences;
 }
 

@@ -35,6 +35,7 @@ namespace Map_renderer {
 class Graphic;
 class Graphic_buffer;
 class Multi_sequence;
+class Symbol_2D;
 
 // The kind of a symbol: a category bit in the high byte (marker 0x01000000,
 // line 0x02000000, fill 0x04000000, CIM 0x20000000, composite 0x40000000)
@@ -102,6 +103,11 @@ class Symbol {
   // empty: a class that draws through others builds nothing).
   virtual void build_internal_symbol();
 
+  // The symbol as the GPU-side symbol it is, null for any other: the
+  // graphics ask every symbol they build with, a cast would cost more.
+  virtual Symbol_2D* as_symbol_2d() { return nullptr; }
+  virtual const Symbol_2D* as_symbol_2d() const { return nullptr; }
+
   Symbol_type type() const { return type_; }
   const Cim_rasterizer::Color_RGBA& color() const { return color_; }
   // Stores a colour that differs from the current one and marks the symbol
@@ -151,6 +157,9 @@ class Symbol_2D : public Symbol {
 
   Symbol_2D& operator=(const Symbol& other) override;
   virtual Symbol_2D& operator=(const Symbol_2D& other);
+
+  Symbol_2D* as_symbol_2d() override { return this; }
+  const Symbol_2D* as_symbol_2d() const override { return this; }
 
   // A graphic's GPU sequences, as the graphics layers call them. The symbol
   // makes what it draws with (glyphs, texture fonts) available to the

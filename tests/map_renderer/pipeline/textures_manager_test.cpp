@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cim_rasterizer/model/vector_marker.h"
@@ -346,6 +347,8 @@ TEST(Textures_manager, marker_glyphs_by_geometry_type) {
 TEST(Textures_manager, a_full_shared_atlas_opens_a_new_one_at_the_front) {
   auto manager = initialized_manager();
   const auto first = manager->mosaics().front();
+  const std::string letter = "Sys_default-UNICODE 65";
+  EXPECT_EQ(mosaic_of(manager->get_symbol_glyph(letter, nullptr, Textures_manager::packed)), first);
   Box_provider provider(139, 139, false);
   std::shared_ptr<Texture_glyph> glyph;
   int made = 0;
@@ -366,9 +369,43 @@ TEST(Textures_manager, a_full_shared_atlas_opens_a_new_one_at_the_front) {
   EXPECT_EQ(manager->get_texture_font("Sys_default", false), newer_font);
   EXPECT_EQ(manager->default_font(), first->font("Sys_default"));
   EXPECT_NE(manager->default_font(), newer_font);
+  // So does its copy of a built-in character's glyph, though the older copy
+  // was found before.
+  EXPECT_EQ(mosaic_of(manager->get_symbol_glyph(letter, nullptr, Textures_manager::packed)), mosaics.front());
   // The next glyph goes where there is room: the first atlas is full.
   auto next = manager->get_symbol_glyph("one more", &provider, Textures_manager::packed);
   EXPECT_EQ(mosaic_of(next), mosaics.front());
+}
+
+// A thread finds a glyph again without the lock until the store changes: the
+// shortcut must never answer for another manager, nor outlive a release.
+TEST(Textures_manager, a_glyph_found_before_is_found_again_only_in_its_own_unchanged_store) {
+  auto one = initialized_manager();
+  auto other = initialized_manager();
+  Box_provider provider(8, 8);
+  const auto mine = one->get_symbol_glyph("box", &provider, Textures_manager::packed);
+  ASSERT_NE(mine, nullptr);
+  EXPECT_EQ(one->get_symbol_glyph("box", nullptr, Textures_manager::packed), mine);
+  EXPECT_EQ(other->get_symbol_glyph("box", nullptr, Textures_manager::packed), nullptr);
+  const auto theirs = other->get_symbol_glyph("box", &provider, Textures_manager::packed);
+  ASSERT_NE(theirs, nullptr);
+  EXPECT_NE(theirs, mine);
+  EXPECT_EQ(one->get_symbol_glyph("box", nullptr, Textures_manager::packed), mine);
+  EXPECT_EQ(other->get_symbol_glyph("box", nullptr, Textures_manager::packed), theirs);
+  EXPECT_EQ(provider.calls, 2);
+
+  // Released here, and released by another thread.
+  one->release_symbol_glyph("box");
+  EXPECT_EQ(one->get_symbol_glyph("box", nullptr, Textures_manager::packed), nullptr);
+  std::thread([&] { other->release_symbol_glyph("box"); }).join();
+  EXPECT_EQ(other->get_symbol_glyph("box", nullptr, Textures_manager::packed), nullptr);
+
+  // A manager made where a destroyed one was starts without its glyphs.
+  auto made = one->get_symbol_glyph("box", &provider, Textures_manager::packed);
+  ASSERT_NE(made, nullptr);
+  one.reset();
+  auto fresh = initialized_manager();
+  EXPECT_EQ(fresh->get_symbol_glyph("box", nullptr, Textures_manager::packed), nullptr);
 }
 
 TEST(Textures_manager, a_glyph_that_fits_no_atlas_gives_null) {
