@@ -1,0 +1,227 @@
+#include "map_renderer/canvas/temporal_renderer_engine.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
+#include <utility>
+
+#include "geometry/model/point.h"
+#include "geometry/model/polyline.h"
+#include "map_renderer/core/map.h"
+#include "map_renderer/graphics/graphics_layer.h"
+#include "map_renderer/renderers/temporal_renderer.h"
+
+namespace Kaldo_pelltide {
+namespace Map_renderer {
+
+namespace {
+
+// The start time of a graphic as the layer's start-time field holds it (0
+// when the graphic has none), without offset.
+long long start_time_(const Graphic& graphic, const std::string& start_field) {
+  return graphic.get_attribute(start_field).value_as_number<long long>();
+}
+
+bool is_temporal_(const std::shared_ptr<Renderer>& renderer) {
+  return renderer && renderer->renderer_type() == Renderer_type::temporal;
+}
+
+void mark_latest_(Graphic& graphic) { graphic.set_attribute(Temporal_renderer::latest_attribute, Variant(true)); }
+
+}  // namespace
+
+std::shared_ptr<Temporal_renderer_engine> Temporal_renderer_engine::create(
+    std::shared_ptr<Layer> layer, std::shared_ptr<Temporal_renderer> renderer) {
+  return std::make_shared<Temporal_renderer_engine>(Private_key(), layer, renderer);
+}
+
+Temporal_renderer_engine::Temporal_renderer_engine(Private_key, const std::shared_ptr<Layer>& layer,
+                                                   const std::shared_ptr<Temporal_renderer>& renderer)
+    : layer_(layer), renderer_(renderer) {}
+
+std::shared_ptr<Graphics_layer> Temporal_renderer_engine::gpu_layer_() const {
+  const std::shared_ptr<Layer> layer = layer_.lock();
+  if (!layer || layer->type() != Layer::Type::graphics) return nullptr;
+  return std::dynamic_pointer_cast<Graphics_layer>(layer);
+}
+
+bool Temporal_renderer_engine::holds_latest_(const Graphic& graphic) const {
+  const Graphic_2D* graphic_2D = graphic.as_graphic_2d();
+  if (graphic_2D == nullptr || latest_graphics_.empty()) return false;
+  // A non-owning pointer of the same address finds the set's entry.
+  const std::shared_ptr<Graphic_2D> key(std::shared_ptr<Graphic_2D>(), const_cast<Graphic_2D*>(graphic_2D));
+  return latest_graphics_.count(key) != 0;
+}
+
+// --- Announcements ------------------------------------------------------------
+
+void Temporal_renderer_engine::on_temporal_graphics_added(const std::vector<int>& ids) {
+  if (const auto layer = gpu_layer_()) {
+    std::vector<Graphics_draw_order> orders;
+    orders.reserve(ids.size());
+    for (const int id : ids) {
+      orders.emplace_back(start_time_(*layer->get_graphic_by_id_(id), layer->start_time_field()), id);
+    }
+    graphics_layer_temporal_rendering_(orders, Added);
+  }
+}
+
+void Temporal_renderer_engine::on_temporal_graphics_updated(const std::vector<int>&) {
+  if (gpu_layer_()) graphics_layer_temporal_rendering_({}, Updated);
+}
+
+void Temporal_renderer_engine::on_temporal_graphics_removed(const std::vector<int>&) {
+  if (gpu_layer_()) graphics_layer_temporal_rendering_({}, Removed);
+}
+
+// --- GPU graphics layer ---------------------------------------------------------
+
+void Temporal_renderer_engine::graphics_layer_temporal_rendering_(const std::vector<Graphics_draw_order>& orders,
+                                                                  const Graphics_operations& operation) {
+  const std::shared_ptr<Graphics_layer> layer = gpu_layer_();
+  if (!layer || !is_temporal_(layer->renderer_)) return;
+  const std::shared_ptr<Temporal_renderer> renderer = renderer_.lock();
+  if (!renderer) return;
+
+  {
+    // An unbound layer filters nothing by time: its renderer sees the whole
+    // time line.
+    Layer_2D::Map_binding_locker binding(layer->self_());
+    renderer->set_time_extent_(binding.locked() ? binding.map()->time_extent() : Time_extent());
+  }
+  const std::string& start_field = layer->start_time_field();
+  const std::string& end_field = layer->end_time_field();
+  const std::int64_t offset = layer->time_offset();
+  const std::string& track_field = renderer->track_id_field();
+  renderer->set_time_stamp_field_(start_field);
+
+  std::vector<Graphics_draw_order> arranged;
+  arranged.reserve(layer->graphics_.size());
+  for (const auto& entry : layer->graphics_) arranged.emplace_back(start_time_(*entry.second, start_field), entry.first);
+  std::sort(arranged.begin(), arranged.end());
+
+  // Walked in (start time, id) order, so each track's entries mostly arrive
+  // in key order and go in at its end, equal keys after the earlier ones.
+  std::map<std::string, Gpu_track> tracks;
+  std::size_t kept = 0;
+  for (const Graphics_draw_order& order : arranged) {
+    const std::shared_ptr<Graphic_2D>& graphic = layer->graphics_.find(order.id())->second;
+    if (!graphic->visible() || !graphic->in_time_extent()) continue;
+    const Time_extent time = graphic->graphic_time(start_field, end_field, offset);
+    const std::string& track_id = graphic->get_attribute(track_field).value_as_const_string_ref();
+    if (time == Time_extent() && track_id.empty()) continue;
+    Gpu_track& track = tracks[track_id];
+    track.emplace_hint(track.end(), time.start, graphic);
+    arranged[kept++] = order;
+  }
+  // What is kept is in order already.
+  arranged.erase(arranged.begin() + static_cast<std::ptrdiff_t>(kept), arranged.end());
+  arranged_graphics_ = std::move(arranged);
+
+  Gpu_latest latest;
+  for (const auto& track : tracks) render_tracks_for_graphics_layer_(*layer, *renderer, track.first, track.second, latest);
+  // Lines of tracks that lost every graphic would go on being drawn.
+  for (auto line = track_lines_.begin(); line != track_lines_.end();) {
+    if (tracks.count(line->first) != 0) {
+      ++line;
+      continue;
+    }
+    line->second->delete_sequences();
+    line = track_lines_.erase(line);
+  }
+
+  // The set is replaced before the rebuilds, which a layer that builds at
+  // once runs right here.
+  Gpu_latest previous = std::move(latest_graphics_);
+  latest_graphics_ = std::move(latest);
+  const Gpu_latest& current = latest_graphics_;
+  const auto rebuild = [&layer](const std::shared_ptr<Graphic_2D>& graphic, bool mark) {
+    if (mark) mark_latest_(*graphic);
+    layer->create_or_replace_sequences_for_graphic_async_(graphic, Graphics_layer::Sequence_update_type::create_or_update);
+  };
+  // Only graphics the layer still holds are rebuilt: a replaced one keeps
+  // its identifier but is another object.
+  const auto held = [&layer](const std::shared_ptr<Graphic_2D>& graphic) {
+    const auto found = layer->graphics_.find(graphic->id());
+    return found != layer->graphics_.end() && found->second == graphic;
+  };
+  switch (operation) {
+    case Added:
+      if (previous != current) {
+        for (const auto& graphic : previous) {
+          if (current.count(graphic) != 0 || !held(graphic)) continue;
+          const Graphics_draw_order order(start_time_(*graphic, start_field), graphic->id());
+          if (std::binary_search(arranged_graphics_.begin(), arranged_graphics_.end(), order)) rebuild(graphic, false);
+        }
+      }
+      for (const Graphics_draw_order& order : orders) {
+        const auto found = layer->graphics_.find(order.id());
+        if (found != layer->graphics_.end() && current.count(found->second) != 0) rebuild(found->second, true);
+      }
+      break;
+    case Removed:
+      if (previous != current) {
+        for (const auto& graphic : current) {
+          if (previous.count(graphic) == 0) rebuild(graphic, true);
+        }
+      }
+      break;
+    case Updated:
+      for (const Graphics_draw_order& order : arranged_graphics_) {
+        const std::shared_ptr<Graphic_2D>& graphic = layer->graphics_.find(order.id())->second;
+        rebuild(graphic, current.count(graphic) != 0);
+      }
+      break;
+  }
+}
+
+void Temporal_renderer_engine::render_tracks_for_graphics_layer_(Graphics_layer& layer, Temporal_renderer& renderer,
+                                                                 const std::string& track_id, const Gpu_track& track,
+                                                                 Gpu_latest& latest) {
+  if (track.empty()) return;
+  const std::shared_ptr<Renderer>& track_renderer = renderer.track_renderer();
+  auto polyline = std::make_shared<Geometry::Polyline>();
+  if (track_renderer) {
+    // The first point starts the path even when graphics of other kinds
+    // come before it.
+    bool started = false;
+    for (const auto& entry : track) {
+      const auto& geometry = entry.second->geometry();
+      if (!geometry || geometry->get_geometry_type() != Geometry::Geometry::Geometry_type::point) continue;
+      const Geometry::Point_2D xy = static_cast<const Geometry::Point&>(*geometry).get_xy();
+      if (started) {
+        polyline->line_to(xy.x, xy.y);
+      } else {
+        polyline->start_path(xy.x, xy.y);
+        started = true;
+      }
+    }
+  }
+  const std::shared_ptr<Graphic_2D>& last = std::prev(track.end())->second;
+  latest.insert(last);
+  if (!track_renderer) return;
+  std::shared_ptr<Graphic_2D>& line = track_lines_[track_id];
+  if (line) {
+    line->set_geometry(polyline);
+  } else {
+    line = Graphic_2D::create(track_renderer->get_symbol(last), polyline);
+  }
+  layer.create_or_update_sequences_for_graphic_(line, Graphics_layer::Sequence_update_type::create_or_update);
+}
+
+// --- Callback ---------------------------------------------------------------------
+
+void Temporal_renderer_callback::on_graphics_added(const std::vector<int>& ids) {
+  engine_->on_temporal_graphics_added(ids);
+}
+
+void Temporal_renderer_callback::on_graphics_updated(const std::vector<int>& ids) {
+  engine_->on_temporal_graphics_updated(ids);
+}
+
+void Temporal_renderer_callback::on_graphics_removed(const std::vector<int>& ids) {
+  engine_->on_temporal_graphics_removed(ids);
+}
+
+}  // namespace Map_renderer
+}  // namespace Kaldo_pelltide
