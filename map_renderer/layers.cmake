@@ -74,6 +74,9 @@ set(PELLTIDE_LAYER_EXCEPTIONS_map_renderer
   "graphics/graphics_layer_frame.cpp -> core/map.h"
   "graphics/graphics_layer_pick.cpp -> core/map.h"
   "graphics/graphics_layer_updates.cpp -> core/map.h"
+# A canvas layer reads its map's view (display properties, selection size)
+# through its binding, as the graphics layers do.
+  "canvas/canvas_layer.cpp -> core/map.h"
 # The temporal renderer's engine gives its renderer the time extent of the map
 # the graphics layer is bound to.
   "canvas/temporal_renderer_engine.cpp -> core/map.h"
