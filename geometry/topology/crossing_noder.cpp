@@ -16,14 +16,16 @@ namespace Geometry {
 
 namespace {
 
-// A segment's envelope is read off its ends: a box of 48 bytes keeps the
-// arrays the walk reads small.
+// A segment's envelope is read off its ends but for its left side, which
+// the sort and the walk read most: a box of 56 bytes keeps the arrays the
+// walk reads small.
 struct Box {
   Point_2D start, end;
+  double left;         // min(start.x, end.x)
   double length;       // length_of(start, end)
   int vertex;          // the segment runs from it to its next vertex
   bool known = false;  // found apart from every other known box before
-  double xmin() const { return std::min(start.x, end.x); }
+  double xmin() const { return left; }
   double xmax() const { return std::max(start.x, end.x); }
   double ymin() const { return std::min(start.y, end.y); }
   double ymax() const { return std::max(start.y, end.y); }
@@ -57,7 +59,7 @@ Box_result box_of(const Edit_shape& shape, double tolerance, int v, Line& line, 
   }
   if (!(std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y)))
     return Box_result::refused;
-  box = {a, b, length_of(a, b), v};
+  box = {a, b, std::min(a.x, b.x), length_of(a, b), v};
   return Box_result::made;
 }
 
@@ -212,9 +214,11 @@ enum class Contact { apart, crossing, near };
 // shared end, where they cross.
 Contact clear_contact(const Box& p, const Box& q, double tolerance) {
   const double lp = p.length, lq = q.length;
-  const double span = lp + lq + (p.xmax() - p.xmin()) + (p.ymax() - p.ymin()) + (q.xmax() - q.xmin()) +
-                      (q.ymax() - q.ymin()) + std::fabs(p.start.x - q.start.x) + std::fabs(p.start.y - q.start.y) +
-                      tolerance;
+  // The sides of the envelopes (max - min rounds as the magnitude of the
+  // difference does).
+  const double span = lp + lq + std::fabs(p.end.x - p.start.x) + std::fabs(p.end.y - p.start.y) +
+                      std::fabs(q.end.x - q.start.x) + std::fabs(q.end.y - q.start.y) +
+                      std::fabs(p.start.x - q.start.x) + std::fabs(p.start.y - q.start.y) + tolerance;
   // The end of q that p does not share, and of p that q does not.
   const Point_2D* q_far = same(q.start, p.start) || same(q.start, p.end) ? &q.end
                           : same(q.end, p.start) || same(q.end, p.end)   ? &q.start
