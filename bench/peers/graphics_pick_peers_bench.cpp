@@ -58,7 +58,8 @@ struct Geos_side {
       : tree(GEOSSTRtree_create_r(Bench::geos(), 10)) {
     for (const auto& ring : rings) polygons.push_back(Bench::geos_polygon(ring));
     for (const auto& polygon : polygons) GEOSSTRtree_insert_r(Bench::geos(), tree, polygon.get(), polygon.get());
-    GEOSSTRtree_build_r(Bench::geos(), tree);
+    // The tree is built by its first query, made here before any timing.
+    pick(0, 0, 1, 1);
   }
   ~Geos_side() { GEOSSTRtree_destroy_r(Bench::geos(), tree); }
 
