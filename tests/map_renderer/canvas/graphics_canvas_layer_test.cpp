@@ -15,8 +15,11 @@
 #include "geometry/spatial_reference/spatial_reference.h"
 #include "map_renderer/core/map.h"
 #include "map_renderer/graphic_model/graphic_2d.h"
+#include "map_renderer/symbols/composite_symbol.h"
+#include "map_renderer/symbols/picture_marker_symbol.h"
 #include "map_renderer/symbols/simple_marker_symbol.h"
 #include "tests/map_renderer/graphics/graphics_test_support.h"
+#include "tests/map_renderer/symbols/picture_symbol_test_support.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
@@ -294,6 +297,27 @@ TEST_F(Graphics_canvas_layer_store, settings_mark_the_layer_changed_only_when_th
   EXPECT_EQ(layer_->time_offset(), -5);
   layer_->set_geometry_type(Geometry_type::line);
   EXPECT_EQ(layer_->geometry_type(), Geometry_type::line);
+}
+
+TEST_F(Graphics_canvas_layer_store, an_arriving_image_redraws_the_graphics_showing_it) {
+  auto picture = Picture_marker_symbol::create();
+  auto composite = Composite_symbol::create();
+  composite->add_symbol(picture);
+  auto direct = graphic(box(0, 0, 10, 10), picture);
+  auto within = graphic(box(20, 0, 30, 10), composite);
+  layer_->add_graphic(direct);
+  layer_->add_graphic(within);
+  layer_->add_graphic(graphic(box(100, 50, 110, 60), marker(6)));
+  requested();
+  layer_->bind_to_symbol(std::static_pointer_cast<Symbol_image>(picture), Picture_test::solid(16, 16, 0xff0000));
+  Envelope_2D both = drawn(direct);
+  both.merge(drawn(within));
+  expect_envelope(requested(), both);
+  // The fringe now holds the reach of the picture at its arrived size.
+  Graphics_canvas_layer::Read_guard guard(layer_->store_lock_());
+  const Envelope_2D reach = picture->get_inflate_envelope();
+  EXPECT_LE(layer_->fringe_().xmin, reach.xmin);
+  EXPECT_GE(layer_->fringe_().xmax, reach.xmax);
 }
 
 // --- Per-graphic operations -------------------------------------------------------
