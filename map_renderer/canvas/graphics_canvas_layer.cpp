@@ -446,7 +446,9 @@ void Graphics_canvas_layer::set_end_time_field(const std::string& field) {
 // --- Drawing --------------------------------------------------------------------------------
 
 // Placeholder until the drawing walk lands: a request gets its end item only.
-void Graphics_canvas_layer::load_items_for_display_(Item::Queue&, const std::shared_ptr<Render_properties>&) {}
+void Graphics_canvas_layer::load_items_for_display_(Item::Queue& queue, const std::shared_ptr<Render_properties>&) {
+  Item::Queue::Signal end(queue);
+}
 
 // Placeholder until the pick walk lands: nothing is found.
 bool Graphics_canvas_layer::pick(const std::shared_ptr<HAL::Device>&, float, float, float, float, int,
