@@ -451,6 +451,9 @@ void Graphics_canvas_layer::load_items_for_display_(Item::Queue& queue, const st
 }
 
 // Placeholder until the pick walk lands: nothing is found.
+std::size_t Graphics_canvas_layer::pick(std::deque<int>& ids, const SkPath&, std::int32_t) { return ids.size(); }
+
+// Placeholder until the pick walk lands: nothing is found.
 bool Graphics_canvas_layer::pick(const std::shared_ptr<HAL::Device>&, float, float, float, float, int,
                                  std::vector<int>&, bool) {
   return false;

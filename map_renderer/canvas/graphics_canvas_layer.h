@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <list>
 #include <map>
 #include <memory>
@@ -221,6 +222,10 @@ class Graphics_canvas_layer : public Canvas_layer, public Symbol_resource_bind, 
   // Queues the draw items of one display request, then the end item; on a
   // canvas loader thread.
   void load_items_for_display_(Item::Queue& queue, const std::shared_ptr<Render_properties>& render_properties) override;
+  // The container's point and vector picks end in the path pick below.
+  using Graphics_container::pick;
+  // The graphics whose drawn shapes touch the device-space path, top-most first.
+  std::size_t pick(std::deque<int>& ids, const SkPath& path, std::int32_t max_count) override;
   // The graphics under the window of width × height pixels centred on (x, y),
   // appended to ids; whether any was found. The device is not used.
   bool pick(const std::shared_ptr<HAL::Device>& device, float x, float y, float width, float height, int max_count,
