@@ -81,6 +81,7 @@ set(PELLTIDE_LAYER_EXCEPTIONS_map_renderer
 # The temporal renderer's engine gives its renderer the time extent of the map
 # the graphics layer is bound to.
   "canvas/temporal_renderer_engine.cpp -> core/map.h"
+  "canvas/temporal_renderer_engine_canvas.cpp -> core/map.h"
 =======
 # A canvas graphics layer moves a graphic into the central world of the map
 # it is bound to, which wraps around at the map's world width.

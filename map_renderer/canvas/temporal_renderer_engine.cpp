@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "geometry/model/point.h"
@@ -16,19 +18,29 @@ namespace Map_renderer {
 
 namespace {
 
-// The start time of a graphic as the layer's start-time field holds it (0
-// when the graphic has none), without offset.
-long long start_time_(const Graphic& graphic, const std::string& start_field) {
-  return graphic.get_attribute(start_field).value_as_number<long long>();
-}
-
-bool is_temporal_(const std::shared_ptr<Renderer>& renderer) {
-  return renderer && renderer->renderer_type() == Renderer_type::temporal;
-}
-
 void mark_latest_(Graphic& graphic) { graphic.set_attribute(Temporal_renderer::latest_attribute, Variant(true)); }
 
 }  // namespace
+
+long long Temporal_renderer_engine::start_time_(const Graphic& graphic, const std::string& start_field) {
+  return graphic.get_attribute(start_field).value_as_number<long long>();
+}
+
+bool Temporal_renderer_engine::is_temporal_(const std::shared_ptr<Renderer>& renderer) {
+  return renderer && renderer->renderer_type() == Renderer_type::temporal;
+}
+
+void Temporal_renderer_engine::add_track_point_(Geometry::Polyline& polyline, const Graphic& graphic, bool& started) {
+  const auto& geometry = graphic.geometry();
+  if (!geometry || geometry->get_geometry_type() != Geometry::Geometry::Geometry_type::point) return;
+  const Geometry::Point_2D xy = static_cast<const Geometry::Point&>(*geometry).get_xy();
+  if (started) {
+    polyline.line_to(xy.x, xy.y);
+  } else {
+    polyline.start_path(xy.x, xy.y);
+    started = true;
+  }
+}
 
 std::shared_ptr<Temporal_renderer_engine> Temporal_renderer_engine::create(
     std::shared_ptr<Layer> layer, std::shared_ptr<Temporal_renderer> renderer) {
@@ -63,15 +75,22 @@ void Temporal_renderer_engine::on_temporal_graphics_added(const std::vector<int>
       orders.emplace_back(start_time_(*layer->get_graphic_by_id_(id), layer->start_time_field()), id);
     }
     graphics_layer_temporal_rendering_(orders, Added);
+  } else if (const auto canvas = canvas_layer_()) {
+    canvas_graphics_added_(*canvas, ids);
   }
 }
 
+// A canvas layer redraws its changes itself.
 void Temporal_renderer_engine::on_temporal_graphics_updated(const std::vector<int>&) {
   if (gpu_layer_()) graphics_layer_temporal_rendering_({}, Updated);
 }
 
 void Temporal_renderer_engine::on_temporal_graphics_removed(const std::vector<int>&) {
-  if (gpu_layer_()) graphics_layer_temporal_rendering_({}, Removed);
+  if (gpu_layer_()) {
+    graphics_layer_temporal_rendering_({}, Removed);
+  } else if (const auto canvas = canvas_layer_()) {
+    canvas_graphics_removed_(*canvas);
+  }
 }
 
 // --- GPU graphics layer ---------------------------------------------------------
@@ -95,34 +114,56 @@ void Temporal_renderer_engine::graphics_layer_temporal_rendering_(const std::vec
   const std::string& track_field = renderer->track_id_field();
   renderer->set_time_stamp_field_(start_field);
 
-  std::vector<Graphics_draw_order> arranged;
-  arranged.reserve(layer->graphics_.size());
-  for (const auto& entry : layer->graphics_) arranged.emplace_back(start_time_(*entry.second, start_field), entry.first);
-  std::sort(arranged.begin(), arranged.end());
+  // The store's graphics by (start time, id); pointers into the store, which
+  // the pass does not change, spare looking each one up again.
+  struct Entry {
+    Graphics_draw_order order;
+    const std::shared_ptr<Graphic_2D>* graphic;
+    bool operator<(const Entry& other) const { return order < other.order; }
+  };
+  std::vector<Entry> entries;
+  entries.reserve(layer->graphics_.size());
+  for (const auto& entry : layer->graphics_) {
+    entries.push_back({Graphics_draw_order(start_time_(*entry.second, start_field), entry.first), &entry.second});
+  }
+  std::sort(entries.begin(), entries.end());
 
   // Walked in (start time, id) order, so each track's entries mostly arrive
-  // in key order and go in at its end, equal keys after the earlier ones.
-  std::map<std::string, Gpu_track> tracks;
-  std::size_t kept = 0;
-  for (const Graphics_draw_order& order : arranged) {
-    const std::shared_ptr<Graphic_2D>& graphic = layer->graphics_.find(order.id())->second;
-    if (!graphic->visible() || !graphic->in_time_extent()) continue;
-    const Time_extent time = graphic->graphic_time(start_field, end_field, offset);
-    const std::string& track_id = graphic->get_attribute(track_field).value_as_const_string_ref();
+  // in key order, equal keys after the earlier ones.
+  std::vector<Gpu_track> tracks;
+  std::unordered_map<std::string_view, std::size_t> track_of_id;
+  std::vector<Graphics_draw_order> arranged;
+  std::vector<const std::shared_ptr<Graphic_2D>*> arranged_graphics;
+  arranged.reserve(entries.size());
+  arranged_graphics.reserve(entries.size());
+  for (const Entry& entry : entries) {
+    const Graphic_2D& graphic = **entry.graphic;
+    if (!graphic.visible() || !graphic.in_time_extent()) continue;
+    const Time_extent time = graphic.graphic_time(start_field, end_field, offset);
+    const std::string& track_id = graphic.get_attribute(track_field).value_as_const_string_ref();
     if (time == Time_extent() && track_id.empty()) continue;
-    Gpu_track& track = tracks[track_id];
-    track.emplace_hint(track.end(), time.start, graphic);
-    arranged[kept++] = order;
+    const auto found = track_of_id.try_emplace(track_id, tracks.size());
+    if (found.second) tracks.push_back(Gpu_track{track_id, {}});
+    tracks[found.first->second].entries.emplace_back(time.start, entry.graphic);
+    arranged.push_back(entry.order);
+    arranged_graphics.push_back(entry.graphic);
   }
   // What is kept is in order already.
-  arranged.erase(arranged.begin() + static_cast<std::ptrdiff_t>(kept), arranged.end());
   arranged_graphics_ = std::move(arranged);
+  const auto by_key = [](const auto& a, const auto& b) { return a.first < b.first; };
+  for (Gpu_track& track : tracks) {
+    // Only end times standing in for start times come out of order.
+    if (!std::is_sorted(track.entries.begin(), track.entries.end(), by_key)) {
+      std::stable_sort(track.entries.begin(), track.entries.end(), by_key);
+    }
+  }
+  std::sort(tracks.begin(), tracks.end(), [](const Gpu_track& a, const Gpu_track& b) { return a.id < b.id; });
 
   Gpu_latest latest;
-  for (const auto& track : tracks) render_tracks_for_graphics_layer_(*layer, *renderer, track.first, track.second, latest);
+  for (const Gpu_track& track : tracks) render_tracks_for_graphics_layer_(*layer, *renderer, track, latest);
   // Lines of tracks that lost every graphic would go on being drawn.
   for (auto line = track_lines_.begin(); line != track_lines_.end();) {
-    if (tracks.count(line->first) != 0) {
+    if (track_of_id.count(line->first) != 0) {
       ++line;
       continue;
     }
@@ -135,8 +176,7 @@ void Temporal_renderer_engine::graphics_layer_temporal_rendering_(const std::vec
   Gpu_latest previous = std::move(latest_graphics_);
   latest_graphics_ = std::move(latest);
   const Gpu_latest& current = latest_graphics_;
-  const auto rebuild = [&layer](const std::shared_ptr<Graphic_2D>& graphic, bool mark) {
-    if (mark) mark_latest_(*graphic);
+  const auto rebuild = [&layer](const std::shared_ptr<Graphic_2D>& graphic) {
     layer->create_or_replace_sequences_for_graphic_async_(graphic, Graphics_layer::Sequence_update_type::create_or_update);
   };
   // Only graphics the layer still holds are rebuilt: a replaced one keeps
@@ -151,56 +191,45 @@ void Temporal_renderer_engine::graphics_layer_temporal_rendering_(const std::vec
         for (const auto& graphic : previous) {
           if (current.count(graphic) != 0 || !held(graphic)) continue;
           const Graphics_draw_order order(start_time_(*graphic, start_field), graphic->id());
-          if (std::binary_search(arranged_graphics_.begin(), arranged_graphics_.end(), order)) rebuild(graphic, false);
+          if (std::binary_search(arranged_graphics_.begin(), arranged_graphics_.end(), order)) rebuild(graphic);
         }
       }
       for (const Graphics_draw_order& order : orders) {
         const auto found = layer->graphics_.find(order.id());
-        if (found != layer->graphics_.end() && current.count(found->second) != 0) rebuild(found->second, true);
+        if (found == layer->graphics_.end() || current.count(found->second) == 0) continue;
+        mark_latest_(*found->second);
+        rebuild(found->second);
       }
       break;
     case Removed:
       if (previous != current) {
         for (const auto& graphic : current) {
-          if (previous.count(graphic) == 0) rebuild(graphic, true);
+          if (previous.count(graphic) != 0) continue;
+          mark_latest_(*graphic);
+          rebuild(graphic);
         }
       }
       break;
     case Updated:
-      for (const Graphics_draw_order& order : arranged_graphics_) {
-        const std::shared_ptr<Graphic_2D>& graphic = layer->graphics_.find(order.id())->second;
-        rebuild(graphic, current.count(graphic) != 0);
-      }
+      // Each build reads only its own graphic's mark: marking them all first
+      // is marking each just before its rebuild.
+      for (const auto& graphic : current) mark_latest_(*graphic);
+      for (const auto* graphic : arranged_graphics) rebuild(*graphic);
       break;
   }
 }
 
 void Temporal_renderer_engine::render_tracks_for_graphics_layer_(Graphics_layer& layer, Temporal_renderer& renderer,
-                                                                 const std::string& track_id, const Gpu_track& track,
-                                                                 Gpu_latest& latest) {
-  if (track.empty()) return;
-  const std::shared_ptr<Renderer>& track_renderer = renderer.track_renderer();
-  auto polyline = std::make_shared<Geometry::Polyline>();
-  if (track_renderer) {
-    // The first point starts the path even when graphics of other kinds
-    // come before it.
-    bool started = false;
-    for (const auto& entry : track) {
-      const auto& geometry = entry.second->geometry();
-      if (!geometry || geometry->get_geometry_type() != Geometry::Geometry::Geometry_type::point) continue;
-      const Geometry::Point_2D xy = static_cast<const Geometry::Point&>(*geometry).get_xy();
-      if (started) {
-        polyline->line_to(xy.x, xy.y);
-      } else {
-        polyline->start_path(xy.x, xy.y);
-        started = true;
-      }
-    }
-  }
-  const std::shared_ptr<Graphic_2D>& last = std::prev(track.end())->second;
+                                                                 const Gpu_track& track, Gpu_latest& latest) {
+  if (track.entries.empty()) return;
+  const std::shared_ptr<Graphic_2D>& last = *track.entries.back().second;
   latest.insert(last);
+  const std::shared_ptr<Renderer>& track_renderer = renderer.track_renderer();
   if (!track_renderer) return;
-  std::shared_ptr<Graphic_2D>& line = track_lines_[track_id];
+  auto polyline = std::make_shared<Geometry::Polyline>();
+  bool started = false;
+  for (const auto& entry : track.entries) add_track_point_(*polyline, **entry.second, started);
+  std::shared_ptr<Graphic_2D>& line = track_lines_[std::string(track.id)];
   if (line) {
     line->set_geometry(polyline);
   } else {

@@ -2,17 +2,19 @@
 // a graphics layer. It groups the layer's graphics into tracks (by the
 // renderer's track id attribute, in time order), finds each track's latest
 // observation, makes a line per track through its point observations and has
-// the layer draw again what changed. Temporal_renderer_callback hands the
-// layer's announcements to it. Made only by create (held by std::shared_ptr);
-// it holds weak references to the layer and the renderer. Threads: the
-// announcement handlers run on the thread that changes the layer's graphics,
-// inside the layer's lock; the engine has no lock of its own.
+// the layer draw again what changed, on the GPU graphics layer and on the CPU
+// one. Temporal_renderer_callback hands the layer's announcements to it. Made
+// only by create (held by std::shared_ptr); it holds weak references to the
+// layer and the renderer. Threads: the announcement handlers run on the
+// thread that changes the layer's graphics, inside the layer's lock; the
+// engine has no lock of its own.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -21,8 +23,12 @@
 #include "map_renderer/graphics/graphics_container.h"
 
 namespace Kaldo_pelltide {
+namespace Geometry {
+class Polyline;
+}
 namespace Map_renderer {
 
+class Graphics_canvas_layer;
 class Graphics_layer;
 class Layer;
 class Temporal_renderer;
@@ -53,18 +59,42 @@ class Temporal_renderer_engine {
  private:
   friend class Temporal_renderer;
 
-  using Gpu_track = std::multimap<long long, std::shared_ptr<Graphic_2D>>;
+  // A GPU track: its observations by the start of their time, in key order
+  // (equal keys in the order they were met); the graphics stay in the
+  // layer's store, which the pass does not change.
+  struct Gpu_track {
+    std::string_view id;
+    std::vector<std::pair<long long, const std::shared_ptr<Graphic_2D>*>> entries;
+  };
   using Gpu_latest = std::unordered_set<std::shared_ptr<Graphic_2D>>;
+  // A canvas track: its graphics by (raw start time, id), the 64-bit time
+  // kept whole.
+  using Canvas_tracks = std::map<std::string, std::multimap<Graphics_draw_order, std::shared_ptr<Graphic>>>;
+  using Canvas_latest = std::unordered_set<std::shared_ptr<Graphic>>;
 
   // One pass over a GPU graphics layer; the caller holds the layer's mutex.
   void graphics_layer_temporal_rendering_(const std::vector<Graphics_draw_order>& orders,
                                           const Graphics_operations& operation);
   // The track's line (when there is a track renderer) and its latest graphic.
-  void render_tracks_for_graphics_layer_(Graphics_layer& layer, Temporal_renderer& renderer,
-                                         const std::string& track_id, const Gpu_track& track, Gpu_latest& latest);
+  void render_tracks_for_graphics_layer_(Graphics_layer& layer, Temporal_renderer& renderer, const Gpu_track& track,
+                                         Gpu_latest& latest);
+  // The canvas layer's graphics into tracks and the last of each into
+  // latest, with the map's time filter; false (nothing done) for another
+  // layer or renderer. The caller holds the layer's store lock.
+  bool arrange_gcl_graphics(Canvas_latest& latest, Canvas_tracks& tracks);
+  void canvas_graphics_added_(Graphics_canvas_layer& layer, const std::vector<int>& ids);
+  void canvas_graphics_removed_(Graphics_canvas_layer& layer);
   std::shared_ptr<Graphics_layer> gpu_layer_() const;
+  std::shared_ptr<Graphics_canvas_layer> canvas_layer_() const;
   // Whether the last GPU pass found the graphic latest in its track.
   bool holds_latest_(const Graphic& graphic) const;
+
+  // Appends a point graphic's point to the track's polyline: the first one
+  // (started still false) starts the path, even after graphics of other kinds.
+  static void add_track_point_(Geometry::Polyline& polyline, const Graphic& graphic, bool& started);
+  static bool is_temporal_(const std::shared_ptr<Renderer>& renderer);
+  // The start time as the start-time field holds it (0 when missing), without offset.
+  static long long start_time_(const Graphic& graphic, const std::string& start_field);
 
   std::weak_ptr<Layer> layer_;
   std::weak_ptr<Temporal_renderer> renderer_;

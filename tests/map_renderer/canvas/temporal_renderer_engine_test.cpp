@@ -1,7 +1,8 @@
 // Temporal_renderer_engine on the GPU graphics layer bound to a real map:
 // tracks in time order, the latest observation of each and what is drawn
 // again as graphics come and go (told by symbols that record every build),
-// and a track drawn on headless Mesa GL with its line and latest symbol.
+// and a track drawn on headless Mesa GL with its line and latest symbol; on
+// the CPU graphics layer: its latest set and redraw areas.
 #include "map_renderer/canvas/temporal_renderer_engine.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "geometry/model/multi_vertex_geometry.h"
 #include "geometry/model/point.h"
 #include "hal/device/device.h"
+#include "map_renderer/canvas/graphics_canvas_layer.h"
 #include "map_renderer/graphics/graphics_layer.h"
 #include "map_renderer/layers/group_layer_2d.h"
 #include "map_renderer/renderers/simple_renderer.h"
@@ -272,6 +275,89 @@ TEST_F(Temporal_engine_GL, a_track_id_that_is_no_text_fails_the_change) {
   } catch (const std::shared_ptr<Common::Exception>& e) {
     EXPECT_STREQ(e->what(), "Value is not a string");
   }
+}
+
+// The engine on the CPU graphics layer: its latest set and the areas it asks
+// to draw again.
+class Canvas_tracks_layer : public Graphics_canvas_layer {
+ public:
+  Canvas_tracks_layer() : Layer(Type::canvas), Graphics_canvas_layer(Private_key(), nullptr) {}
+  double fringe_scale() const { return get_fringe_scale_(); }
+};
+
+class Temporal_engine_canvas : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    layer_->initialize(Geometry::Spatial_reference::create(3857), nullptr, nullptr);
+    map_->add_layer(layer_);
+    layer_->set_start_time_field("t");
+    renderer_->set_observation_renderer(simple(Simple_marker_symbol::create()));
+    renderer_->set_track_id_field("track");
+    layer_->set_renderer(renderer_);
+  }
+  void TearDown() override { map_->remove_layer(0); }
+
+  std::shared_ptr<Graphic_2D> add(double x, double y, std::initializer_list<std::pair<const char*, Variant>> attributes) {
+    auto made = observation(x, y, attributes);
+    layer_->add_graphic(made);
+    return made;
+  }
+  std::unordered_set<std::shared_ptr<Graphic>> latest() {
+    Graphics_canvas_layer::Read_guard guard(layer_->store_lock_());
+    return layer_->latest_graphics_();
+  }
+  // The union of the graphics' drawn envelopes.
+  Geometry::Envelope_2D drawn(std::initializer_list<std::shared_ptr<Graphic_2D>> graphics) {
+    Graphics_canvas_layer::Read_guard guard(layer_->store_lock_());
+    Geometry::Envelope_2D envelope;
+    for (const auto& graphic : graphics) envelope.merge(layer_->get_graphic_envelope_(graphic, scale_()));
+    return envelope;
+  }
+  double scale_() { return static_cast<Canvas_tracks_layer&>(*layer_).fringe_scale(); }
+  static void expect_box(const Geometry::Envelope_2D& actual, const Geometry::Envelope_2D& expected) {
+    ASSERT_FALSE(actual.is_empty());
+    EXPECT_DOUBLE_EQ(actual.xmin, expected.xmin);
+    EXPECT_DOUBLE_EQ(actual.ymin, expected.ymin);
+    EXPECT_DOUBLE_EQ(actual.xmax, expected.xmax);
+    EXPECT_DOUBLE_EQ(actual.ymax, expected.ymax);
+  }
+
+  std::shared_ptr<Map> map_ = Graphics_test::make_map(200, 100);
+  std::shared_ptr<Canvas_tracks_layer> layer_ = std::make_shared<Canvas_tracks_layer>();
+  std::shared_ptr<Temporal_renderer> renderer_ = Temporal_renderer::create();
+};
+
+TEST_F(Temporal_engine_canvas, additions_redraw_the_new_graphic_its_neighbours_and_the_old_latest) {
+  const auto t30 = add(30, 10, {{"track", "A"}, {"t", 30}});
+  const auto t10 = add(10, 20, {{"track", "A"}, {"t", 10}});
+  const auto t20 = add(20, 30, {{"track", "A"}, {"t", 20}});
+  const auto other = add(100, 60, {{"track", "B"}, {"t", 5}});
+  EXPECT_EQ(latest(), (std::unordered_set<std::shared_ptr<Graphic>>{t30, other}));
+
+  layer_->take_update_envelope_();
+  const auto t40 = add(40, 40, {{"track", "A"}, {"t", 40}});
+  // The old latest one is also the new one's neighbour.
+  expect_box(layer_->take_update_envelope_(), drawn({t30, t40}));
+  EXPECT_EQ(latest(), (std::unordered_set<std::shared_ptr<Graphic>>{t40, other}));
+
+  // Between 10 and 20: both neighbours, the latest set unchanged.
+  const auto t15 = add(15, 50, {{"track", "A"}, {"t", 15}});
+  expect_box(layer_->take_update_envelope_(), drawn({t10, t15, t20}));
+  EXPECT_EQ(latest(), (std::unordered_set<std::shared_ptr<Graphic>>{t40, other}));
+
+  // A removal redraws every graphic and hands the latest back.
+  const auto gone = drawn({t40});
+  layer_->remove_graphic(t40->id());
+  auto expected = drawn({t10, t15, t20, t30, other});
+  expected.merge(gone);
+  expect_box(layer_->take_update_envelope_(), expected);
+  EXPECT_EQ(latest(), (std::unordered_set<std::shared_ptr<Graphic>>{t30, other}));
+
+  // Updates change nothing on this layer.
+  renderer_->engine()->on_temporal_graphics_updated({t10->id()});
+  EXPECT_TRUE(layer_->take_update_envelope_().is_empty());
+  EXPECT_EQ(latest(), (std::unordered_set<std::shared_ptr<Graphic>>{t30, other}));
+  EXPECT_EQ(renderer_->time_stamp_field(), "t");
 }
 
 // The engine on the layer as applications use it (built on the dispatch
