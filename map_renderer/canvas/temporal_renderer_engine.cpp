@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <string_view>
 #include <unordered_map>
@@ -30,14 +31,19 @@ bool Temporal_renderer_engine::is_temporal_(const std::shared_ptr<Renderer>& ren
   return renderer && renderer->renderer_type() == Renderer_type::temporal;
 }
 
-void Temporal_renderer_engine::add_track_point_(Geometry::Polyline& polyline, const Graphic& graphic, bool& started) {
+bool Temporal_renderer_engine::point_of_(const Graphic& graphic, Geometry::Point_2D& point) {
   const auto& geometry = graphic.geometry();
-  if (!geometry || geometry->get_geometry_type() != Geometry::Geometry::Geometry_type::point) return;
-  const Geometry::Point_2D xy = static_cast<const Geometry::Point&>(*geometry).get_xy();
+  if (!geometry || geometry->get_geometry_type() != Geometry::Geometry::Geometry_type::point) return false;
+  point = static_cast<const Geometry::Point&>(*geometry).get_xy();
+  return true;
+}
+
+void Temporal_renderer_engine::add_track_point_(Geometry::Polyline& polyline, const Geometry::Point_2D& point,
+                                                bool& started) {
   if (started) {
-    polyline.line_to(xy.x, xy.y);
+    polyline.line_to(point.x, point.y);
   } else {
-    polyline.start_path(xy.x, xy.y);
+    polyline.start_path(point.x, point.y);
     started = true;
   }
 }
@@ -114,53 +120,65 @@ void Temporal_renderer_engine::graphics_layer_temporal_rendering_(const std::vec
   const std::string& track_field = renderer->track_id_field();
   renderer->set_time_stamp_field_(start_field);
 
-  // The store's graphics by (start time, id); pointers into the store, which
-  // the pass does not change, spare looking each one up again.
-  struct Entry {
-    Graphics_draw_order order;
-    const std::shared_ptr<Graphic_2D>* graphic;
-    bool operator<(const Entry& other) const { return order < other.order; }
-  };
-  std::vector<Entry> entries;
-  entries.reserve(layer->graphics_.size());
+  // Everything the pass reads of a graphic is read once, in the store's
+  // order: the graphics lie scattered in memory, their records do not.
+  // Pointers into the store, which the pass does not change, spare looking
+  // each graphic up again.
+  const bool lines = renderer->track_renderer() != nullptr;
+  std::vector<Observation> observations;
+  std::vector<std::pair<Graphics_draw_order, std::uint32_t>> sorted;
+  std::vector<Gpu_track> tracks;
+  std::unordered_map<std::string_view, std::uint32_t> track_of_id;
+  observations.reserve(layer->graphics_.size());
+  sorted.reserve(layer->graphics_.size());
   for (const auto& entry : layer->graphics_) {
-    entries.push_back({Graphics_draw_order(start_time_(*entry.second, start_field), entry.first), &entry.second});
+    const Graphic_2D& graphic = *entry.second;
+    sorted.emplace_back(Graphics_draw_order(start_time_(graphic, start_field), entry.first),
+                        static_cast<std::uint32_t>(observations.size()));
+    Observation observation{&entry.second, 0, no_track_, Geometry::Point_2D(), false};
+    if (graphic.visible() && graphic.in_time_extent()) {
+      const Time_extent time = graphic.graphic_time(start_field, end_field, offset);
+      const std::string& track_id = graphic.get_attribute(track_field).value_as_const_string_ref();
+      if (time != Time_extent() || !track_id.empty()) {
+        const auto found = track_of_id.try_emplace(track_id, static_cast<std::uint32_t>(tracks.size()));
+        if (found.second) tracks.push_back(Gpu_track{track_id, {}});
+        observation.key = time.start;
+        observation.track = found.first->second;
+        if (lines) observation.is_point = point_of_(graphic, observation.point);
+      }
+    }
+    observations.push_back(observation);
   }
-  std::sort(entries.begin(), entries.end());
+  const auto by_order = [](const auto& a, const auto& b) { return a.first < b.first; };
+  std::sort(sorted.begin(), sorted.end(), by_order);
 
   // Walked in (start time, id) order, so each track's entries mostly arrive
   // in key order, equal keys after the earlier ones.
-  std::vector<Gpu_track> tracks;
-  std::unordered_map<std::string_view, std::size_t> track_of_id;
   std::vector<Graphics_draw_order> arranged;
   std::vector<const std::shared_ptr<Graphic_2D>*> arranged_graphics;
-  arranged.reserve(entries.size());
-  arranged_graphics.reserve(entries.size());
-  for (const Entry& entry : entries) {
-    const Graphic_2D& graphic = **entry.graphic;
-    if (!graphic.visible() || !graphic.in_time_extent()) continue;
-    const Time_extent time = graphic.graphic_time(start_field, end_field, offset);
-    const std::string& track_id = graphic.get_attribute(track_field).value_as_const_string_ref();
-    if (time == Time_extent() && track_id.empty()) continue;
-    const auto found = track_of_id.try_emplace(track_id, tracks.size());
-    if (found.second) tracks.push_back(Gpu_track{track_id, {}});
-    tracks[found.first->second].entries.emplace_back(time.start, entry.graphic);
-    arranged.push_back(entry.order);
-    arranged_graphics.push_back(entry.graphic);
+  arranged.reserve(sorted.size());
+  arranged_graphics.reserve(sorted.size());
+  for (const auto& entry : sorted) {
+    const Observation& observation = observations[entry.second];
+    if (observation.track == no_track_) continue;
+    tracks[observation.track].entries.emplace_back(observation.key, entry.second);
+    arranged.push_back(entry.first);
+    arranged_graphics.push_back(observation.graphic);
   }
   // What is kept is in order already.
   arranged_graphics_ = std::move(arranged);
-  const auto by_key = [](const auto& a, const auto& b) { return a.first < b.first; };
   for (Gpu_track& track : tracks) {
     // Only end times standing in for start times come out of order.
-    if (!std::is_sorted(track.entries.begin(), track.entries.end(), by_key)) {
-      std::stable_sort(track.entries.begin(), track.entries.end(), by_key);
+    if (!std::is_sorted(track.entries.begin(), track.entries.end(), by_order)) {
+      std::stable_sort(track.entries.begin(), track.entries.end(), by_order);
     }
   }
   std::sort(tracks.begin(), tracks.end(), [](const Gpu_track& a, const Gpu_track& b) { return a.id < b.id; });
 
   Gpu_latest latest;
-  for (const Gpu_track& track : tracks) render_tracks_for_graphics_layer_(*layer, *renderer, track, latest);
+  for (const Gpu_track& track : tracks) {
+    render_tracks_for_graphics_layer_(*layer, *renderer, track, observations, latest);
+  }
   // Lines of tracks that lost every graphic would go on being drawn.
   for (auto line = track_lines_.begin(); line != track_lines_.end();) {
     if (track_of_id.count(line->first) != 0) {
@@ -220,15 +238,20 @@ void Temporal_renderer_engine::graphics_layer_temporal_rendering_(const std::vec
 }
 
 void Temporal_renderer_engine::render_tracks_for_graphics_layer_(Graphics_layer& layer, Temporal_renderer& renderer,
-                                                                 const Gpu_track& track, Gpu_latest& latest) {
+                                                                 const Gpu_track& track,
+                                                                 const std::vector<Observation>& observations,
+                                                                 Gpu_latest& latest) {
   if (track.entries.empty()) return;
-  const std::shared_ptr<Graphic_2D>& last = *track.entries.back().second;
+  const std::shared_ptr<Graphic_2D>& last = *observations[track.entries.back().second].graphic;
   latest.insert(last);
   const std::shared_ptr<Renderer>& track_renderer = renderer.track_renderer();
   if (!track_renderer) return;
   auto polyline = std::make_shared<Geometry::Polyline>();
   bool started = false;
-  for (const auto& entry : track.entries) add_track_point_(*polyline, **entry.second, started);
+  for (const auto& entry : track.entries) {
+    const Observation& observation = observations[entry.second];
+    if (observation.is_point) add_track_point_(*polyline, observation.point, started);
+  }
   std::shared_ptr<Graphic_2D>& line = track_lines_[std::string(track.id)];
   if (line) {
     line->set_geometry(polyline);

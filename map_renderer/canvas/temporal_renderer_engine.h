@@ -6,8 +6,8 @@
 // one. Temporal_renderer_callback hands the layer's announcements to it. Made
 // only by create (held by std::shared_ptr); it holds weak references to the
 // layer and the renderer. Threads: the announcement handlers run on the
-// thread that changes the layer's graphics, inside the layer's lock; the
-// engine has no lock of its own.
+// thread that changes the layer's graphics, inside the layer's lock, the
+// canvas load on the canvas loader thread; the engine has no lock of its own.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include "geometry/core/point_2d.h"
+#include "map_renderer/canvas/canvas_layer.h"
 #include "map_renderer/graphic_model/graphic_2d.h"
 #include "map_renderer/graphics/graphics_container.h"
 
@@ -56,15 +58,31 @@ class Temporal_renderer_engine {
   void on_temporal_graphics_updated(const std::vector<int>& ids);
   void on_temporal_graphics_removed(const std::vector<int>& ids);
 
+  // The draw items of a CPU graphics layer with a temporal renderer: the
+  // track lines, then the layer's graphics, its latest graphics (found
+  // afresh) marked as it queues them. On the canvas loader thread, the
+  // layer bound to its map; nothing for another layer or renderer.
+  void load_items_for_display_with_tracks_latest_graphics_gcl_(
+      Canvas_layer::Item::Queue& queue, const std::shared_ptr<Canvas_layer::Render_properties>& properties);
+
  private:
   friend class Temporal_renderer;
 
-  // A GPU track: its observations by the start of their time, in key order
-  // (equal keys in the order they were met); the graphics stay in the
-  // layer's store, which the pass does not change.
+  // What a GPU pass reads of a graphic of the store (which the pass does not
+  // change); track is no_track_ for a graphic in no track.
+  struct Observation {
+    const std::shared_ptr<Graphic_2D>* graphic;
+    long long key;  // the start of its time
+    std::uint32_t track;
+    Geometry::Point_2D point;
+    bool is_point;
+  };
+  static constexpr std::uint32_t no_track_ = 0xffffffffu;
+  // A GPU track: its observations (indices) by key, in key order, equal keys
+  // in the order they were met.
   struct Gpu_track {
     std::string_view id;
-    std::vector<std::pair<long long, const std::shared_ptr<Graphic_2D>*>> entries;
+    std::vector<std::pair<long long, std::uint32_t>> entries;
   };
   using Gpu_latest = std::unordered_set<std::shared_ptr<Graphic_2D>>;
   // A canvas track: its graphics by (raw start time, id), the 64-bit time
@@ -77,7 +95,7 @@ class Temporal_renderer_engine {
                                           const Graphics_operations& operation);
   // The track's line (when there is a track renderer) and its latest graphic.
   void render_tracks_for_graphics_layer_(Graphics_layer& layer, Temporal_renderer& renderer, const Gpu_track& track,
-                                         Gpu_latest& latest);
+                                         const std::vector<Observation>& observations, Gpu_latest& latest);
   // The canvas layer's graphics into tracks and the last of each into
   // latest, with the map's time filter; false (nothing done) for another
   // layer or renderer. The caller holds the layer's store lock.
@@ -89,9 +107,11 @@ class Temporal_renderer_engine {
   // Whether the last GPU pass found the graphic latest in its track.
   bool holds_latest_(const Graphic& graphic) const;
 
-  // Appends a point graphic's point to the track's polyline: the first one
-  // (started still false) starts the path, even after graphics of other kinds.
-  static void add_track_point_(Geometry::Polyline& polyline, const Graphic& graphic, bool& started);
+  // The point of a point graphic; false for other geometries.
+  static bool point_of_(const Graphic& graphic, Geometry::Point_2D& point);
+  // Appends a track's point to its polyline: the first one (started still
+  // false) starts the path, even after graphics of other kinds.
+  static void add_track_point_(Geometry::Polyline& polyline, const Geometry::Point_2D& point, bool& started);
   static bool is_temporal_(const std::shared_ptr<Renderer>& renderer);
   // The start time as the start-time field holds it (0 when missing), without offset.
   static long long start_time_(const Graphic& graphic, const std::string& start_field);

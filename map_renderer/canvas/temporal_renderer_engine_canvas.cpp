@@ -1,8 +1,10 @@
 // Temporal_renderer_engine on the CPU graphics layer: the layer's latest
-// graphics kept up to date with the redraws they need.
+// graphics kept up to date with the redraws they need, and the track lines
+// queued ahead of the graphics at every load.
 #include <iterator>
 #include <utility>
 
+#include "geometry/model/polyline.h"
 #include "map_renderer/canvas/graphics_canvas_layer.h"
 #include "map_renderer/canvas/temporal_renderer_engine.h"
 #include "map_renderer/core/map.h"
@@ -93,6 +95,38 @@ void Temporal_renderer_engine::canvas_graphics_removed_(Graphics_canvas_layer& l
   for (const auto& entry : layer.graphics_()) envelope.merge(layer.get_graphic_envelope_(entry.second, scale));
   layer.request_redraw_(envelope);
   layer.latest_graphics_() = std::move(latest);
+}
+
+void Temporal_renderer_engine::load_items_for_display_with_tracks_latest_graphics_gcl_(
+    Canvas_layer::Item::Queue& queue, const std::shared_ptr<Canvas_layer::Render_properties>& properties) {
+  const std::shared_ptr<Graphics_canvas_layer> layer = canvas_layer_();
+  const std::shared_ptr<Temporal_renderer> renderer = renderer_.lock();
+  if (!layer || !renderer) return;
+  Graphics_canvas_layer::Graphics lines;
+  {
+    // Changing the latest set is a change of the layer; the walks below read.
+    Graphics_canvas_layer::Write_guard guard(layer->store_lock_());
+    if (!is_temporal_(layer->renderer())) return;
+    layer->latest_graphics_().clear();
+    Canvas_latest latest;
+    Canvas_tracks tracks;
+    if (!arrange_gcl_graphics(latest, tracks)) return;
+    if (const std::shared_ptr<Renderer>& track_renderer = renderer->track_renderer()) {
+      for (const auto& track : tracks) {
+        auto polyline = std::make_shared<Geometry::Polyline>();
+        bool started = false;
+        Geometry::Point_2D point;
+        for (const auto& entry : track.second) {
+          if (point_of_(*entry.second, point)) add_track_point_(*polyline, point, started);
+        }
+        auto line = Graphic_2D::create(track_renderer->get_symbol(std::prev(track.second.end())->second), polyline);
+        lines.emplace(Graphics_canvas_layer::Draw_order{0, line->id()}, std::move(line));
+      }
+    }
+    layer->latest_graphics_() = std::move(latest);
+  }
+  layer->load_items_for_display_private_(queue, properties, lines);
+  layer->load_items_for_display_private_(queue, properties, layer->graphics_());
 }
 
 }  // namespace Map_renderer

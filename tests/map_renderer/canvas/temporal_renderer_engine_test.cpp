@@ -13,6 +13,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -358,6 +359,47 @@ TEST_F(Temporal_engine_canvas, additions_redraw_the_new_graphic_its_neighbours_a
   EXPECT_TRUE(layer_->take_update_envelope_().is_empty());
   EXPECT_EQ(latest(), (std::unordered_set<std::shared_ptr<Graphic>>{t30, other}));
   EXPECT_EQ(renderer_->time_stamp_field(), "t");
+}
+
+TEST_F(Temporal_engine_canvas, a_load_queues_the_track_lines_first_and_marks_the_latest) {
+  const auto red = Simple_marker_symbol::create(Simple_marker_symbol_style::circle, 8, Color(255, 0, 0, 255));
+  const auto blue = Simple_marker_symbol::create(Simple_marker_symbol_style::circle, 8, Color(0, 0, 255, 255));
+  renderer_->set_observation_renderer(simple(red));
+  renderer_->set_latest_observation_renderer(simple(blue));
+  renderer_->set_track_renderer(simple(Simple_line_symbol::create(Color(0, 0, 0, 255), 2, Simple_line_symbol_style::solid)));
+  layer_->set_time_filtering(true);
+  const auto t30 = add(30, 10, {{"track", "A"}, {"t", 30}});
+  add(10, 20, {{"track", "A"}, {"t", 10}});
+  add(20, 30, {{"track", "A"}, {"t", 20}});
+
+  auto pass = std::make_shared<Canvas_layer::Render_properties>();
+  pass->set_resolution(1);
+  pass->set_scale(3779.5275590551178);
+  const Geometry::Envelope_2D area(0, 0, 200, 100);
+  pass->set_envelope_information_({area}, area, Geometry::Point_2D(100, 50), 0);
+  Canvas_layer::Item::Queue queue;
+  std::thread loader([&] { layer_->load_items_for_display_(queue, pass); });
+  std::vector<std::pair<std::shared_ptr<Geometry::Geometry>, std::shared_ptr<Cim_rasterizer::Symbol>>> posted;
+  for (;;) {
+    auto item = queue.get_item(true);
+    const bool end = !item->geometry;
+    if (!end) posted.emplace_back(item->geometry, item->symbols.empty() ? nullptr : item->symbols.front().first);
+    queue.cache().add_item(item);
+    if (end) break;
+  }
+  loader.join();
+  // The line through 10, 20, 30, then the graphics in the layer's order,
+  // the latest one with its own symbol.
+  ASSERT_EQ(posted.size(), 4u);
+  const auto* line = dynamic_cast<const Geometry::Multi_vertex_geometry*>(posted[0].first.get());
+  ASSERT_TRUE(line != nullptr);
+  ASSERT_EQ(line->get_point_count(), 3);
+  EXPECT_EQ(line->get_xy(0).x, 10);
+  EXPECT_EQ(line->get_xy(2).x, 30);
+  EXPECT_EQ(posted[1].second, blue->get_internal_symbol());
+  EXPECT_EQ(posted[2].second, red->get_internal_symbol());
+  EXPECT_EQ(posted[3].second, red->get_internal_symbol());
+  EXPECT_EQ(latest(), (std::unordered_set<std::shared_ptr<Graphic>>{t30}));
 }
 
 // The engine on the layer as applications use it (built on the dispatch
