@@ -52,7 +52,8 @@ const Test_support::Rgba k_green{0, 255, 0, 255};
 const Test_support::Rgba k_blue{0, 0, 255, 255};
 inline bool not_white(const Test_support::Rgba& c) { return c != k_white; }
 
-// One solid area sequence over the graphic's polygon in the symbol's colour.
+// One solid area sequence over the graphic's polygon in the symbol's colour,
+// in the drawing order of the graphic's draw index and identifier.
 class Fill_test_symbol : public Symbol_2D {
  public:
   explicit Fill_test_symbol(const Color& color) : Symbol_2D(Symbol_type::simple_fill_symbol, color) {}
@@ -73,7 +74,8 @@ class Fill_test_symbol : public Symbol_2D {
     if (area == nullptr) return nullptr;
     const auto mosaic = solid_mosaic_(buffer);
     auto sequence = Area_sequence::create(mosaic, Geometry::Point_2D(0, 0), world_width > 0 ? world_width : 0,
-                                          Sequence::Z_order(0, 0, 0), color(), static_cast<unsigned>(graphic->id()),
+                                          Sequence::Z_order(graphic->draw_index(), graphic->id(), 0), color(),
+                                          static_cast<unsigned>(graphic->id()),
                                           static_cast<unsigned>(area->get_point_count()));
     sequence->set_use_index_buffer(buffer->uses_index_buffer());
     sequence->add_fill(buffer->tessellator(), *area, glyph_, 0, color(), 1, 1);
