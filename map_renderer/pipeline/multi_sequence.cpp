@@ -75,14 +75,16 @@ bool Multi_sequence::has_placeholder_for(const std::string& resource_name) const
   return false;
 }
 
+// An empty set (every graphic's first sequence) has nothing to replace: no
+// search before the insertion.
 void Multi_sequence::add_or_replace(const Sequence_name& name, const sptr& sequence) {
-  remove(name);
-  m_sequences.emplace(name, sequence);
+  if (!m_sequences.empty()) remove(name);
+  m_sequences.emplace_hint(m_sequences.end(), name, sequence);
 }
 
 void Multi_sequence::add_or_replace(const Sequence_name& name, sptr&& sequence) {
-  remove(name);
-  m_sequences.emplace(name, std::move(sequence));
+  if (!m_sequences.empty()) remove(name);
+  m_sequences.emplace_hint(m_sequences.end(), name, std::move(sequence));
 }
 
 void Multi_sequence::remove(const Sequence_name& name) { m_sequences.erase(name); }
