@@ -74,6 +74,9 @@ set(PELLTIDE_LAYER_EXCEPTIONS_map_renderer
   "graphics/graphics_layer_frame.cpp -> core/map.h"
   "graphics/graphics_layer_pick.cpp -> core/map.h"
   "graphics/graphics_layer_updates.cpp -> core/map.h"
+# A canvas layer reads its map's view (display properties, selection size)
+# through its binding, as the graphics layers do.
+  "canvas/canvas_layer.cpp -> core/map.h"
 # A tile layer works in the map it is bound to like a graphics layer: it
 # draws through the map's offscreen buffer and hands textures and its
 # program to the map's release list.

@@ -50,23 +50,28 @@ bool Clusterer::may_have_candidates(const Edit_shape& shape, double tolerance, b
   // position below 2^40 by less than 2^-11: a vertex farther than this
   // margin from its cell's sides has its candidates in its own cell.
   constexpr double margin = 1.0 / 256 + 1.0 / 512;
-  struct Entry {
-    std::int64_t x, y;
-    int first;  // the newest vertex in the cell; -1: the slot is free
+  // The table holds, per cell met, the newest vertex in it (-1: the slot
+  // is free); each vertex keeps its cell and the vertex before it in its
+  // cell. Slots of four bytes keep the sparse table small: most cells hold
+  // one vertex.
+  struct Vertex {
+    Point_2D p;
+    std::int64_t x, y;  // its cell
+    int next;           // the vertex before it in its cell, -1 for none
   };
   const int n = shape.get_total_point_count();
   size_t slots = 16;
   while (slots < 2 * size_t(n)) slots *= 2;
-  std::vector<Entry> table(slots, Entry{0, 0, -1});
-  std::vector<Point_2D> points;
-  std::vector<int> next;  // the vertex before it in its cell, -1 for none
-  points.reserve(size_t(n));
-  next.reserve(size_t(n));
+  std::vector<int> table(slots, -1);
+  std::vector<Vertex> vertices;
+  vertices.reserve(size_t(n));
   const auto slot_of = [&](std::int64_t x, std::int64_t y) {
     size_t h = size_t((std::uint64_t(x) * 0x9E3779B97F4A7C15ull) ^ (std::uint64_t(y) * 0xC2B2AE3D27D4EB4Full));
     h ^= h >> 29;
-    for (h &= slots - 1;; h = (h + 1) & (slots - 1))
-      if (table[h].first == -1 || (table[h].x == x && table[h].y == y)) return h;
+    for (h &= slots - 1;; h = (h + 1) & (slots - 1)) {
+      const int k = table[h];
+      if (k == -1 || (vertices[size_t(k)].x == x && vertices[size_t(k)].y == y)) return h;
+    }
   };
   const auto near_side = [](double u, double cell_number) {
     return u - cell_number < margin || u - cell_number > 1 - margin;
@@ -91,19 +96,16 @@ bool Clusterer::may_have_candidates(const Edit_shape& shape, double tolerance, b
         const std::int64_t reach = near_side(ux, fx) || near_side(uy, fy) ? 1 : 0;
         for (std::int64_t x = cx - reach; x <= cx + reach; ++x) {
           for (std::int64_t y = cy - reach; y <= cy + reach; ++y) {
-            for (int k = table[slot_of(x, y)].first; k != -1; k = next[size_t(k)]) {
-              const Point_2D& q = points[size_t(k)];
+            for (int k = table[slot_of(x, y)]; k != -1; k = vertices[size_t(k)].next) {
+              const Point_2D& q = vertices[size_t(k)].p;
               if (is_cluster_candidate(p.x, p.y, q.x, q.y, tolerance) && (coincident || p.x != q.x || p.y != q.y))
                 return true;
             }
           }
         }
-        Entry& own = table[slot_of(cx, cy)];
-        own.x = cx;
-        own.y = cy;
-        next.push_back(own.first);
-        own.first = int(points.size());
-        points.push_back(p);
+        int& own = table[slot_of(cx, cy)];
+        vertices.push_back({p, cx, cy, own});
+        own = int(vertices.size() - 1);
       }
     }
   }

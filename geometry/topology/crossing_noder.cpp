@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-#include <iterator>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -17,12 +16,19 @@ namespace Geometry {
 
 namespace {
 
+// A segment's envelope is read off its ends but for its left side, which
+// the sort and the walk read most: a box of 56 bytes keeps the arrays the
+// walk reads small.
 struct Box {
-  double xmin, xmax, ymin, ymax;
   Point_2D start, end;
+  double left;         // min(start.x, end.x)
   double length;       // length_of(start, end)
   int vertex;          // the segment runs from it to its next vertex
   bool known = false;  // found apart from every other known box before
+  double xmin() const { return left; }
+  double xmax() const { return std::max(start.x, end.x); }
+  double ymin() const { return std::min(start.y, end.y); }
+  double ymax() const { return std::max(start.y, end.y); }
 };
 
 // The length of the segment from a to b for the margins of the side test:
@@ -53,7 +59,7 @@ Box_result box_of(const Edit_shape& shape, double tolerance, int v, Line& line, 
   }
   if (!(std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y)))
     return Box_result::refused;
-  box = {std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y), a, b, length_of(a, b), v};
+  box = {a, b, std::min(a.x, b.x), length_of(a, b), v};
   return Box_result::made;
 }
 
@@ -62,7 +68,7 @@ Box_result box_of(const Edit_shape& shape, double tolerance, int v, Line& line, 
 bool before(double x, int vertex, double other_x, int other_vertex) {
   return x < other_x || (x == other_x && vertex < other_vertex);
 }
-bool box_before(const Box& a, const Box& b) { return before(a.xmin, a.vertex, b.xmin, b.vertex); }
+bool box_before(const Box& a, const Box& b) { return before(a.xmin(), a.vertex, b.xmin(), b.vertex); }
 
 struct Key {
   double xmin;
@@ -119,12 +125,22 @@ void sort_by_left_side(std::vector<Box>& boxes) {
   // Sorting the left sides with their places and then gathering the boxes
   // moves far less than sorting the boxes themselves.
   std::vector<Key> order(boxes.size());
-  for (size_t i = 0; i < boxes.size(); ++i) order[i] = {boxes[i].xmin, boxes[i].vertex, int(i)};
+  for (size_t i = 0; i < boxes.size(); ++i) order[i] = {boxes[i].xmin(), boxes[i].vertex, int(i)};
   sort_keys(order);
-  std::vector<Box> sorted;
-  sorted.reserve(boxes.size());
-  for (const Key& o : order) sorted.push_back(boxes[size_t(o.index)]);
-  boxes.swap(sorted);
+  // The boxes follow their keys in place, a cycle of the permutation at a
+  // time (a second array of boxes would double the memory the walk reads).
+  for (size_t i = 0; i < order.size(); ++i) {
+    if (order[i].index < 0 || size_t(order[i].index) == i) continue;
+    const Box first = boxes[i];
+    size_t to = i;
+    for (size_t from = size_t(order[i].index); from != i; from = size_t(order[to].index)) {
+      boxes[to] = boxes[from];
+      order[to].index = -1;
+      to = from;
+    }
+    boxes[to] = first;
+    order[to].index = -1;
+  }
 }
 
 // The envelopes of the shape's segments sorted by their left sides; false
@@ -153,7 +169,7 @@ constexpr size_t pair_budget = 32;
 
 // Whether the point lies in the box's envelope.
 bool within(const Box& box, const Point_2D& point) {
-  return box.xmin <= point.x && point.x <= box.xmax && box.ymin <= point.y && point.y <= box.ymax;
+  return box.xmin() <= point.x && point.x <= box.xmax() && box.ymin() <= point.y && point.y <= box.ymax();
 }
 
 constexpr double epsilon = 2.220446049250313e-16;
@@ -198,7 +214,10 @@ enum class Contact { apart, crossing, near };
 // shared end, where they cross.
 Contact clear_contact(const Box& p, const Box& q, double tolerance) {
   const double lp = p.length, lq = q.length;
-  const double span = lp + lq + (p.xmax - p.xmin) + (p.ymax - p.ymin) + (q.xmax - q.xmin) + (q.ymax - q.ymin) +
+  // The sides of the envelopes (max - min rounds as the magnitude of the
+  // difference does).
+  const double span = lp + lq + std::fabs(p.end.x - p.start.x) + std::fabs(p.end.y - p.start.y) +
+                      std::fabs(q.end.x - q.start.x) + std::fabs(q.end.y - q.start.y) +
                       std::fabs(p.start.x - q.start.x) + std::fabs(p.start.y - q.start.y) + tolerance;
   // The end of q that p does not share, and of p that q does not.
   const Point_2D* q_far = same(q.start, p.start) || same(q.start, p.end) ? &q.end
@@ -231,7 +250,7 @@ Contact clear_contact(const Box& p, const Box& q, double tolerance) {
 
 // Whether q is within reach of p in y, p first in the walk's order.
 bool near_in_y(const Box& p, const Box& q, double tolerance) {
-  return !(q.ymax < p.ymin - tolerance || q.ymin > p.ymax + tolerance);
+  return !(q.ymax() < p.ymin() - tolerance || q.ymin() > p.ymax() + tolerance);
 }
 
 // How the segments of p and q meet by the segment intersector's own test
@@ -283,15 +302,15 @@ Walk for_each_meeting_pair(const std::vector<Box>& boxes, double tolerance, Meet
   const size_t budget = pair_budget * boxes.size();
   size_t pairs = 0;
   for (size_t i = 0; i < boxes.size(); ++i) {
-    const double right = boxes[i].xmax + tolerance;
+    const double right = boxes[i].xmax() + tolerance;
     size_t within = i + 1, beyond = i + 1;  // left sides before within reach right
-    for (size_t step = 1; beyond < boxes.size() && boxes[beyond].xmin <= right; step *= 2) {
+    for (size_t step = 1; beyond < boxes.size() && boxes[beyond].xmin() <= right; step *= 2) {
       within = beyond + 1;
       beyond += step;
     }
     beyond = std::min(beyond, boxes.size());
     pairs += size_t(std::upper_bound(boxes.begin() + long(within), boxes.begin() + long(beyond), right,
-                                     [](double x, const Box& b) { return x < b.xmin; }) -
+                                     [](double x, const Box& b) { return x < b.xmin(); }) -
                     (boxes.begin() + long(i) + 1));
     if (pairs > budget) return Walk::over_budget;
     if (census) {
@@ -321,23 +340,23 @@ Walk for_each_meeting_pair(const std::vector<Box>& boxes, double tolerance, Meet
   };
   for (size_t i = 0; i < n; ++i) {
     const Box& p = boxes[i];
-    const double right = p.xmax + tolerance;
+    const double right = p.xmax() + tolerance;
     if (p.known && !next_unknown.empty()) {
-      for (size_t j = next_unknown[i + 1]; j < n && boxes[j].xmin <= right; j = next_unknown[j + 1])
+      for (size_t j = next_unknown[i + 1]; j < n && boxes[j].xmin() <= right; j = next_unknown[j + 1])
         if (!goes_on(p, boxes[j])) return Walk::stopped;
     } else if (census) {
       // Wider than the y test by far more than its rounding: the values it
       // rounds lie within about the tolerance of p's.
-      const double reach = tolerance * (1 + 1e-9) + 1e-12 * (std::fabs(p.ymin) + std::fabs(p.ymax));
-      const double bottom = p.ymin - reach, top = p.ymax + reach;
-      for (size_t j = i + 1; j < n && boxes[j].xmin <= right; ++j) {
+      const double reach = tolerance * (1 + 1e-9) + 1e-12 * (std::fabs(p.ymin()) + std::fabs(p.ymax()));
+      const double bottom = p.ymin() - reach, top = p.ymax() + reach;
+      for (size_t j = i + 1; j < n && boxes[j].xmin() <= right; ++j) {
         const Box& q = boxes[j];
-        if (q.ymax < bottom || q.ymin > top) continue;
+        if (q.ymax() < bottom || q.ymin() > top) continue;
         census->near.emplace_back(int(i), int(j));
         if (!goes_on(p, q)) return Walk::stopped;
       }
     } else {
-      for (size_t j = i + 1; j < n && boxes[j].xmin <= right; ++j)
+      for (size_t j = i + 1; j < n && boxes[j].xmin() <= right; ++j)
         if (!goes_on(p, boxes[j])) return Walk::stopped;
     }
   }
@@ -425,6 +444,7 @@ bool pieces_may_meet(const Edit_shape& shape, double tolerance, const std::vecto
                      const std::vector<char>& cut, const std::vector<std::pair<int, int>>& near) {
   std::vector<int> first_piece(boxes.size(), -1);  // by place in boxes, the split segment's pieces
   std::vector<Box> pieces;
+  pieces.reserve(2 * size_t(std::count(cut.begin(), cut.end(), char(1))));
   Line line, other;
   Box box;
   for (size_t i = 0; i < boxes.size(); ++i) {
@@ -440,7 +460,7 @@ bool pieces_may_meet(const Edit_shape& shape, double tolerance, const std::vecto
   const auto meets = [&](const Box& a, const Box& b) {
     const bool a_first = box_before(a, b);
     const Box &p = a_first ? a : b, &q = a_first ? b : a;
-    return q.xmin <= p.xmax + tolerance && near_in_y(p, q, tolerance) &&
+    return q.xmin() <= p.xmax() + tolerance && near_in_y(p, q, tolerance) &&
            contact_of(p, q, tolerance, line, other) != Contact::apart;
   };
   for (size_t k = 0; k < pieces.size(); k += 2)
@@ -501,16 +521,13 @@ bool Crossing_noder::may_need_cracking(const Edit_shape& shape, double tolerance
   // ones (known: found apart from each other): the walk then tests only
   // pairs with a piece, and counts every pair as it would over the whole
   // shape.
-  std::vector<Box> pieces, whole, boxes;
-  whole.reserve(r.boxes.size());
+  std::vector<Box> pieces, boxes;
+  const size_t cut_count = size_t(std::count(r.cut.begin(), r.cut.end(), char(1)));
+  pieces.reserve(2 * cut_count);
   Line line;
   Box box;
   for (size_t i = 0; i < r.boxes.size(); ++i) {
-    if (!r.cut[i]) {
-      whole.push_back(r.boxes[i]);
-      whole.back().known = true;
-      continue;
-    }
+    if (!r.cut[i]) continue;
     const int v = r.boxes[i].vertex;
     for (const int start : {v, shape.get_next_vertex(v)}) {
       const Box_result made = box_of(shape, tolerance, start, line, box);
@@ -519,8 +536,17 @@ bool Crossing_noder::may_need_cracking(const Edit_shape& shape, double tolerance
     }
   }
   sort_by_left_side(pieces);
-  boxes.reserve(whole.size() + pieces.size());
-  std::merge(whole.begin(), whole.end(), pieces.begin(), pieces.end(), std::back_inserter(boxes), box_before);
+  // Merged straight from the record, the whole ones in their order.
+  boxes.reserve(r.boxes.size() - cut_count + pieces.size());
+  size_t k = 0;
+  for (size_t i = 0; i < r.boxes.size(); ++i) {
+    if (r.cut[i]) continue;
+    const Box& whole = r.boxes[i];
+    for (; k < pieces.size() && box_before(pieces[k], whole); ++k) boxes.push_back(pieces[k]);
+    boxes.push_back(whole);
+    boxes.back().known = true;
+  }
+  boxes.insert(boxes.end(), pieces.begin() + long(k), pieces.end());
   return for_each_meeting_pair(boxes, tolerance, [](const Box&, const Box&, const Line&, const Line&, bool) {
            return false;
          }) != Walk::finished;

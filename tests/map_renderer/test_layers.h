@@ -12,6 +12,7 @@
 
 #include "geometry/spatial_reference/spatial_reference.h"
 #include "hal/device/graphics_hardware_resource.h"
+#include "map_renderer/canvas/canvas_layer.h"
 #include "map_renderer/core/map.h"
 #include "map_renderer/graphics/graphics_layer.h"
 #include "map_renderer/view/display_properties.h"
@@ -28,6 +29,20 @@ struct Hook_log {
     std::lock_guard<std::mutex> guard(mutex);
     entries.push_back(entry);
   }
+};
+
+// A canvas layer with nothing to draw: it posts only the end of items.
+class Empty_canvas_layer : public Canvas_layer {
+ public:
+  static std::shared_ptr<Empty_canvas_layer> create() {
+    return std::shared_ptr<Empty_canvas_layer>(new Empty_canvas_layer());
+  }
+  void load_items_for_display_(Item::Queue& queue, const std::shared_ptr<Render_properties>&) override {
+    Item::Queue::Signal end(queue);
+  }
+
+ private:
+  Empty_canvas_layer() : Layer(Type::canvas), Canvas_layer(nullptr) {}
 };
 
 // A graphics layer, so the map draws it as one.

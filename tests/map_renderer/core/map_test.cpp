@@ -245,7 +245,7 @@ TEST(Map, finds_layers_nested_in_groups_and_the_special_layers) {
 TEST(Map, consecutive_canvas_layers_share_a_drawable) {
   auto map = make_map(nullptr);
   auto canvas = [&](int drawable_break) {
-    auto layer = Canvas_layer::create(nullptr);
+    auto layer = Map_test::Empty_canvas_layer::create();
     layer->set_drawable_break(drawable_break);
     layer->bind_to_map_(map.get());
     return layer;
