@@ -307,6 +307,7 @@ bool Label_engine_::add_label_class_(int id, const std::shared_ptr<Label_class_>
 bool Label_engine_::remove_label_class(const int& id) {
   const auto found = label_classes_.find(id);
   if (found == label_classes_.end()) return false;
+  features_touched_();
   const std::shared_ptr<Label_class_> label_class = found->second;
   layer_.before_remove_label_class(label_class);
   bool changed = false;
@@ -376,6 +377,7 @@ void Label_engine_::review_labels_under_(const Feature_family& point, bool visib
 bool Label_engine_::remove_feature(const Feature_data::Id& id) {
   const auto found = features_.find(id);
   if (found == features_.end()) return false;
+  features_touched_();
   const std::shared_ptr<Feature_family> family = found->second;
   // The obstacle disappears: hidden labels it covered may fit now.
   if (family->kind == 1) review_labels_under_(*family, false);
@@ -391,6 +393,7 @@ bool Label_engine_::remove_feature(const Feature_data::Id& id) {
 bool Label_engine_::set_feature_location_(const Feature_data::Id& id, const Geometry::Point_2D& point) {
   const auto found = features_.find(id);
   if (found == features_.end()) return false;
+  features_touched_();
   Feature_family& family = *found->second;
   if (family.num_geometries() == 0 || same_point(family.get_point(0), point)) return false;
   family.set_point(0, point);
@@ -404,6 +407,7 @@ bool Label_engine_::set_feature_location_(const Feature_data::Id& id, const Geom
 bool Label_engine_::set_feature_text_(const Feature_data::Id& id, const std::string& text) {
   const auto found = features_.find(id);
   if (found == features_.end()) return false;
+  features_touched_();
   bool changed = false;
   for (auto& entry : found->second->label_families) {
     Label_family& family = *entry.second;

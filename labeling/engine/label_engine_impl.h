@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <list>
 #include <map>
@@ -192,6 +193,28 @@ class Label_engine_ : public Label_engine {
   Grid_index placed_index_;
   // By buffered radius, ascending.
   std::map<double, Point_obstacles> point_obstacles_;
+  // Counts the events that may have changed a feature's geometry, symbol or
+  // label families; bumped through features_touched_.
+  std::uint64_t feature_changes_ = 0;
+  void features_touched_() { ++feature_changes_; }
+  // What the point obstacles and the grid cell size were last built from:
+  // while all of it stays, a pass reuses them as they are.
+  struct Obstacle_inputs {
+    std::uint64_t feature_changes = ~std::uint64_t(0);
+    double units_per_pixel = 0.0;
+    double world_width = 0.0;
+    Geometry::Envelope_2D area;
+    bool operator==(const Obstacle_inputs& o) const {
+      return feature_changes == o.feature_changes && units_per_pixel == o.units_per_pixel &&
+             world_width == o.world_width && area.xmin == o.area.xmin && area.ymin == o.area.ymin &&
+             area.xmax == o.area.xmax && area.ymax == o.area.ymax;
+    }
+  };
+  Obstacle_inputs obstacle_inputs_;
+  double cell_size_ = 0.0;
+  // The label families to review by class priority, ascending; the vectors
+  // are kept between passes.
+  std::map<int, std::vector<ref_ptr<Label_family>>> buckets_;
   double scale_ = 1.0;
   double units_per_pixel_ = 1.0;
   Geometry::Point_2D rotation_direction_{1.0, 0.0};

@@ -42,6 +42,7 @@ bool line_alternatives(Label_position preferred, std::vector<Label_position>& ou
 // ---- Taking in a feature ----
 
 bool Label_engine_::add_feature(Feature_data& record) {
+  features_touched_();
   auto& slot = features_[record.get_id()];
   if (!slot) {
     features_changed_ = true;
@@ -99,33 +100,42 @@ void Label_engine_::add_placed_label_(Label& label) {
 void Label_engine_::setup_caches() {
   placed_labels_.clear();
   placed_bounds_.clear();
-  // The groups and their grids are kept between passes, to be refilled.
-  for (auto& entry : point_obstacles_) entry.second.refs.clear();
-  // Grid cells about the size of a label; those over the view in the flat
-  // part of the grids.
-  double extents = 0.0;
-  int families = 0;
-  for (auto& feature : ordered_features_())
-    for (auto& entry : feature.second->label_families) {
-      extents += std::max(entry.second->box_size.x, entry.second->box_size.y);
-      ++families;
-    }
-  const double cell_size = families == 0 ? 0.0 : extents / families * units_per_pixel_;
   Geometry::Envelope_2D area = current_extent_.first;
   if (current_extent_.count == 2) area.merge(current_extent_.second);
-  placed_index_.reset(cell_size, area);
+  Obstacle_inputs inputs;
+  inputs.feature_changes = feature_changes_;
+  inputs.units_per_pixel = units_per_pixel_;
+  inputs.world_width = world_width_;
+  inputs.area = area;
+  // The point obstacles and the cell size depend on nothing else: kept, they
+  // answer every query in the same order as rebuilt ones would.
+  const bool rebuild = !(inputs == obstacle_inputs_);
+  if (rebuild) {
+    obstacle_inputs_ = inputs;
+    // The groups and their grids are kept between passes, to be refilled.
+    for (auto& entry : point_obstacles_) entry.second.refs.clear();
+    // Grid cells about the size of a label; those over the view in the flat
+    // part of the grids.
+    double extents = 0.0;
+    int families = 0;
+    for (auto& feature : ordered_features_())
+      for (auto& entry : feature.second->label_families) {
+        extents += std::max(entry.second->box_size.x, entry.second->box_size.y);
+        ++families;
+      }
+    cell_size_ = families == 0 ? 0.0 : extents / families * units_per_pixel_;
+  }
+  // The labels already placed come in as place_new_labels walks the features.
+  placed_index_.reset(cell_size_, area);
+  if (!rebuild) return;
   for (auto& feature : ordered_features_()) {
     Feature_family& family = *feature.second;
-    if (family.kind == 1) {
-      auto& refs = point_obstacles_[family.buffered_radius(units_per_pixel_)].refs;
-      for (int i = 0; i < family.num_geometries(); ++i)
-        if (!family.parts[size_t(i)].points.empty())
-          refs.push_back(Point_feature_ref{&family, i, family.get_point(i), family.extent,
-                                           family.symbol_radius(units_per_pixel_)});
-    }
-    for (auto& entry : family.label_families)
-      for (Label& label : entry.second->labels)
-        if (label.is_visible() && !label.needs_review) add_placed_label_(label);
+    if (family.kind != 1) continue;
+    auto& refs = point_obstacles_[family.buffered_radius(units_per_pixel_)].refs;
+    for (int i = 0; i < family.num_geometries(); ++i)
+      if (!family.parts[size_t(i)].points.empty())
+        refs.push_back(Point_feature_ref{&family, i, family.get_point(i), family.extent,
+                                         family.symbol_radius(units_per_pixel_)});
   }
   for (auto it = point_obstacles_.begin(); it != point_obstacles_.end();) {
     Point_obstacles& obstacles = it->second;
@@ -133,7 +143,7 @@ void Label_engine_::setup_caches() {
       it = point_obstacles_.erase(it);
       continue;
     }
-    obstacles.grid.reset(cell_size, area);
+    obstacles.grid.reset(cell_size_, area);
     for (size_t i = 0; i < obstacles.refs.size(); ++i) {
       const Geometry::Point_2D& p = obstacles.refs[i].point;
       obstacles.grid.insert(int(i), Geometry::Envelope_2D(p.x, p.y, p.x, p.y));
@@ -266,12 +276,24 @@ bool Label_engine_::is_duplicate_already_placed(const Label_family& family, cons
 
 void Label_engine_::place_new_labels() {
   setup_caches();
-  std::map<int, std::vector<ref_ptr<Label_family>>> buckets;
+  // One walk takes in the labels already placed (obstacles from the start)
+  // and sorts the families to review into their priority's bucket. The
+  // buckets stay between passes, to be refilled.
+  for (auto& kept : buckets_) kept.second.clear();
+  std::vector<ref_ptr<Label_family>>* bucket = nullptr;
+  int bucket_priority = 0;
   for (auto& feature : ordered_features_()) {
     if (cancel_.load()) return;
     for (auto& entry : feature.second->label_families) {
       Label_family& family = *entry.second;
-      if (!family.any_labels_need_review()) continue;
+      bool review = false;
+      for (Label& label : family.labels) {
+        if (label.needs_review)
+          review = true;
+        else if (label.is_visible())
+          add_placed_label_(label);
+      }
+      if (!review) continue;
       const Label_class_& label_class = (*family.label_class);
       if (!is_visible_at_scale(label_class, scale_)) {
         for (Label& label : family.labels) {
@@ -280,26 +302,35 @@ void Label_engine_::place_new_labels() {
         }
         continue;
       }
-      buckets[label_class.label_priority()].push_back(ref_ptr<Label_family>(&family));
+      const int priority = label_class.label_priority();
+      if (!bucket || priority != bucket_priority) {
+        bucket = &buckets_[priority];
+        bucket_priority = priority;
+      }
+      bucket->push_back(ref_ptr<Label_family>(&family));
     }
   }
 
-  for (auto& bucket : buckets) {
+  for (auto& entry : buckets_) {
     for (const bool sweep_visible : {true, false}) {
-      for (const auto& handle : bucket.second) {
+      for (const auto& handle : entry.second) {
         if (cancel_.load()) return;
         Label_family& family = *handle;
         const Label_class_& label_class = (*family.label_class);
         const Feature_family& feature = family.get_feature_family();
         const bool line = is_line(label_class.placement_position());
+        const bool must_be_inside = !overlap_extent_allowed(label_class);
+        const int buffer_pixels = label_class.num_label_buffer_pixels();
+        const bool no_duplicates = label_class.remove_duplicates() != 0;
         auto& labels = family.labels;
         for (size_t i = 0; i < labels.size(); ++i) {
           Label& label = labels[i];
           if (!label.needs_review || label.is_visible() != sweep_visible) continue;
           const Points& part = feature.parts[i];
-          if (!connections_.should_attempt_placement(family, label, part)) continue;
+          // Only line labels are connected.
+          if (line && !connections_.should_attempt_placement(family, label, part)) continue;
           bool placed = false;
-          if (!is_duplicate_already_placed(family, label)) {
+          if (!no_duplicates || !is_duplicate_already_placed(family, label)) {
             Label_position position =
                 label.position == -1 ? label_class.placement_position() : Label_position(label.position);
             Layout_spec spec;
@@ -309,13 +340,12 @@ void Label_engine_::place_new_labels() {
             Footprint footprint;
             calc_footprint(family, units_per_pixel_, world_width_, rotation_direction_, render_position, footprint);
             Overlap_obstacle obstacle;
-            placed = !overlaps_placed_label(feature, label, footprint, !overlap_extent_allowed(label_class),
-                                            label_class.num_label_buffer_pixels(), obstacle) ||
+            placed = !overlaps_placed_label(feature, label, footprint, must_be_inside, buffer_pixels, obstacle) ||
                      use_alternative_positions(family, label, part, position, render_position, footprint, obstacle);
             if (!placed) {
               label.position = -1;
             } else {
-              if (Label* gives_way = connections_.label_to_remove(family, label)) {
+              if (Label* gives_way = line ? connections_.label_to_remove(family, label) : nullptr) {
                 std::replace(placed_labels_.begin(), placed_labels_.end(), ref_ptr<Label>(gives_way), ref_ptr<Label>());
                 gives_way->pending = false;
                 set_label_visible(*gives_way->family, *gives_way, false);

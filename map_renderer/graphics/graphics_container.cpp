@@ -1,5 +1,9 @@
 #include "map_renderer/graphics/graphics_container.h"
 
+#include <algorithm>
+
+#include "platform/raster/sk_path.h"
+
 namespace Kaldo_pelltide {
 namespace Map_renderer {
 
@@ -50,6 +54,29 @@ void Graphics_container::announce_(Announcement what, const std::vector<int>& id
         break;
     }
   }
+}
+
+std::size_t Graphics_container::pick(std::deque<int>& ids, float x, float y, float width, float height,
+                                     int max_count) {
+  // A side below one pixel still spans one, from the given start.
+  const float left = x - 0.5f * width;
+  const float top = y - 0.5f * height;
+  SkPath oval;
+  oval.addOval(SkRect{left, top, left + std::max(width, 1.0f), top + std::max(height, 1.0f)},
+               SkPath::kCCW_Direction);
+  return pick(ids, oval, max_count);
+}
+
+std::vector<int> Graphics_container::pick(float x, float y, float width, float height, int max_count) {
+  std::deque<int> ids;
+  pick(ids, x, y, width, height, max_count);
+  return std::vector<int>(ids.begin(), ids.end());
+}
+
+std::vector<int> Graphics_container::pick(const SkPath& path, int max_count) {
+  std::deque<int> ids;
+  pick(ids, path, max_count);
+  return std::vector<int>(ids.begin(), ids.end());
 }
 
 }  // namespace Map_renderer

@@ -6,7 +6,9 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <list>
 #include <map>
 #include <memory>
@@ -21,6 +23,8 @@
 #include "map_renderer/pipeline/geometry_type.h"
 #include "map_renderer/values/variant.h"
 #include "map_renderer/view/time_extent.h"
+
+class SkPath;
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -153,6 +157,17 @@ class Graphics_container {
   // for the next frame.
   virtual bool pick(const std::shared_ptr<HAL::Device>& device, float x, float y, float width, float height,
                     int max_count, std::vector<int>& ids, bool wait) = 0;
+  // Path pick on the CPU: the graphics whose drawn shapes (symbols included)
+  // touch path (device pixels, y downwards), top-most first. ids is left as
+  // it was when nothing is hit, else overwritten from the front with at most
+  // max_count of them (0 or negative: no limit). Returns ids.size().
+  virtual std::size_t pick(std::deque<int>& ids, const SkPath& path, std::int32_t max_count) = 0;
+  // Point pick: the path pick of the oval inscribed in the rectangle
+  // (x − width/2, y − height/2) of size max(width, 1) × max(height, 1).
+  virtual std::size_t pick(std::deque<int>& ids, float x, float y, float width, float height, int max_count);
+  // The point pick and the path pick as vectors, in the deque's order.
+  virtual std::vector<int> pick(float x, float y, float width, float height, int max_count);
+  virtual std::vector<int> pick(const SkPath& path, int max_count);
 
   virtual void set_geometry_type(const Geometry_type& type) = 0;
   virtual Geometry_type geometry_type() const = 0;

@@ -244,6 +244,20 @@ class Graphics_layer : public Drawable_layer_2D, public Graphics_container, publ
   // The same, with the point and sizes converted to float and the count to int.
   virtual bool pick(const std::shared_ptr<HAL::Device>& device, const Geometry::Point_2D& point, unsigned width,
                     unsigned height, unsigned max_count, std::vector<int>& ids, bool wait);
+  // Path pick on the CPU, on any thread, with no GL context: every shown
+  // graphic with a symbol (its own, else the renderer's; never the selection
+  // symbol) is drawn against path (device pixels, y downwards) on the map's
+  // current view, widened by the layer's fringe, in every world copy the
+  // path covers. Hits come top-most first (draw index, then identifier,
+  // descending). A hidden layer or one outside its scale range finds
+  // nothing. Throws std::shared_ptr<Common::Exception> "Layer has not been
+  // initialized!" and "Layer is not bound to a map!".
+  std::size_t pick(std::deque<int>& ids, const SkPath& path, std::int32_t max_count) override;
+  // The point pick (the path pick of an oval) and the vector forms, as the
+  // container makes them.
+  std::size_t pick(std::deque<int>& ids, float x, float y, float width, float height, int max_count) override;
+  std::vector<int> pick(float x, float y, float width, float height, int max_count) override;
+  std::vector<int> pick(const SkPath& path, int max_count) override;
 
   // --- Layer-wide settings --------------------------------------------------
 

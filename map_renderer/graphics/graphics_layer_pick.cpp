@@ -1,13 +1,18 @@
 // Graphics_layer: picking. The device pick draws the layer's sequences into the
 // pipeline's pick frame buffer on the GL thread, at once or served by the next
-// draw for a picker on another thread.
+// draw for a picker on another thread. The path pick draws each graphic's
+// symbol on the CPU against the path.
+#include <algorithm>
 #include <utility>
 
 #include "common/exception.h"
 #include "hal/device/device.h"
 #include "map_renderer/core/map.h"
 #include "map_renderer/graphics/graphics_layer.h"
+#include "map_renderer/graphic_model/graphic_2d.h"
 #include "map_renderer/pipeline/sequence_pick_visitor.h"
+#include "map_renderer/renderers/renderer.h"
+#include "map_renderer/symbols/pick_helper.h"
 #include "map_renderer/view/display_properties.h"
 
 namespace Kaldo_pelltide {
@@ -18,6 +23,11 @@ constexpr const char* k_not_bounded = "Graphics layer is not bounded to a map!";
 constexpr const char* k_where_device_pick =
     "virtual bool Kaldo_pelltide::Map_renderer::Graphics_layer::pick(const "
     "std::shared_ptr<Kaldo_pelltide::HAL::Device>&, float, float, float, float, int, std::vector<int>&, bool)";
+
+constexpr const char* k_not_initialized = "Layer has not been initialized!";
+constexpr const char* k_not_bound = "Layer is not bound to a map!";
+constexpr const char* k_where_path_pick =
+    "virtual size_t Kaldo_pelltide::Map_renderer::Graphics_layer::pick(std::deque<int>&, const SkPath&, int32_t)";
 
 // A side of the pick window: whole pixels, at least one.
 unsigned window_side(float size) { return size >= 1.0f ? unsigned(size) : 1u; }
@@ -94,6 +104,66 @@ bool Graphics_layer::wait_for_pick_(std::unique_lock<std::mutex>& lock, std::vec
   ids = std::move(picked_ids_);
   picked_ids_.clear();
   return true;
+}
+
+// --- Path pick ------------------------------------------------------------------
+
+std::size_t Graphics_layer::pick(std::deque<int>& ids, const SkPath& path, std::int32_t max_count) {
+  if (!initialized()) Common::throw_exception(k_not_initialized, k_where_path_pick);
+  Map_binding_locker binding(self_());
+  if (!binding.locked()) Common::throw_exception(k_not_bound, k_where_path_pick);
+  // Taken before the layer mutex: the map lock is never taken inside it.
+  const std::shared_ptr<Display_properties> display = binding.map()->copy_display_properties();
+  if (!display || !visible() || !is_in_scale_range(display->scale())) return ids.size();
+  if (!supports_wrap_around() && display->wrap_around()) {
+    display->set_wrap_around(false);
+    display->update_transform(display->center(), display->anchor(), display->scale(), display->rotation(), true);
+  }
+
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!fringe_.is_empty() && (fringe_.xmax == fringe_.xmin || fringe_.ymax == fringe_.ymin)) recalc_fringe_();
+  Pick_helper helper(path, fringe_, display, 1.0, true);
+  struct Hit {
+    int draw_index;
+    int id;
+  };
+  std::vector<Hit> hits;
+  const bool time_aware = time_filtering();
+  for (const auto& entry : graphics_) {
+    const std::shared_ptr<Graphic_2D>& graphic = entry.second;
+    if (!graphic->visible() || !graphic->geometry()) continue;
+    if (time_aware && !graphic->intersects_time_extent(display->time_extent(), start_time_field_, end_time_field_,
+                                                       time_offset_)) {
+      continue;
+    }
+    std::shared_ptr<Symbol> symbol = graphic->query_symbol();
+    if (!symbol && renderer_) symbol = renderer_->query_symbol(graphic);
+    if (!symbol) continue;
+    const float angle = renderer_ ? renderer_->evaluate_rotation_expression(graphic) : 0.0f;
+    if (helper.test(graphic->geometry(), symbol, angle)) hits.push_back(Hit{graphic->draw_index(), entry.first});
+  }
+  if (hits.empty()) return ids.size();
+  // Top-most first: the later graphic of equal draw index lies on top.
+  std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
+    return a.draw_index != b.draw_index ? a.draw_index > b.draw_index : a.id > b.id;
+  });
+  std::size_t count = hits.size();
+  if (max_count > 0 && std::size_t(max_count) < count) count = std::size_t(max_count);
+  ids.resize(count);
+  for (std::size_t i = 0; i < count; ++i) ids[i] = hits[i].id;
+  return ids.size();
+}
+
+std::size_t Graphics_layer::pick(std::deque<int>& ids, float x, float y, float width, float height, int max_count) {
+  return Graphics_container::pick(ids, x, y, width, height, max_count);
+}
+
+std::vector<int> Graphics_layer::pick(float x, float y, float width, float height, int max_count) {
+  return Graphics_container::pick(x, y, width, height, max_count);
+}
+
+std::vector<int> Graphics_layer::pick(const SkPath& path, int max_count) {
+  return Graphics_container::pick(path, max_count);
 }
 
 // --- Frame side ---------------------------------------------------------------------

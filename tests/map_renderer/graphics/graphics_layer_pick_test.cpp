@@ -1,20 +1,30 @@
 // Graphics_layer picking on a real map drawn on headless Mesa GL: the device
 // pick at once on the GL thread and served by the next draw for pickers on
 // other threads (top-most first, the window and count rules, the early outs,
-// the bounded wait, identifiers past 24 bits).
+// the bounded wait, identifiers past 24 bits), and the path pick, which
+// draws the graphics' symbols on the CPU (the same answers as the device
+// pick; the deque's rules; rotated displays; wrap-around).
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "common/exception.h"
+#include "geometry/model/polyline.h"
 #include "hal/device/device.h"
 #include "map_renderer/graphics/graphics_layer.h"
+#include "map_renderer/renderers/simple_renderer.h"
 #include "map_renderer/symbols/simple_fill_symbol.h"
+#include "map_renderer/symbols/simple_line_symbol.h"
+#include "map_renderer/symbols/simple_marker_symbol.h"
+#include "map_renderer/values/variant.h"
+#include "platform/raster/sk_path.h"
 #include "tests/map_renderer/graphics/graphics_test_support.h"
 #include "tests/support/gl_harness.h"
 
@@ -143,6 +153,8 @@ TEST_F(Graphics_pick_GL, device_pick_finds_the_top_most_first_within_the_count) 
     Ids expected;
     for (const char* p = c.expected; *p != 0; ++p) expected.push_back(*p == 'a' ? a_ : b_);
     EXPECT_EQ(ids, expected);
+    // The point pick draws the symbols on the CPU and agrees.
+    EXPECT_EQ(layer->pick(c.x, c.y, c.width, c.height, c.max_count), expected);
   }
 }
 
@@ -157,10 +169,16 @@ TEST_F(Graphics_pick_GL, device_pick_needs_a_bound_and_drawn_layer_and_finds_not
   }
 
   auto layer = show(make_layer());
-  // Bound, but never drawn.
+  // Bound, but never drawn: no pick, at once, whether the caller would wait
+  // or not.
   ids = {7};
   EXPECT_FALSE(layer->pick(device_, 16, 24, 1, 1, 1, ids, false));
   EXPECT_TRUE(ids.empty());
+  std::thread([&] {
+    ids = {7};
+    EXPECT_FALSE(layer->pick(device_, 16, 24, 1, 1, 1, ids, true));
+    EXPECT_TRUE(ids.empty());
+  }).join();
   settle_and_draw();
   // The point form converts its arguments.
   ASSERT_TRUE(layer->pick(device_, Geometry::Point_2D(16, 24), 1u, 1u, 1u, ids, false));
@@ -279,6 +297,191 @@ TEST_F(Graphics_pick_GL, identifiers_alike_in_their_low_24_bits_are_picked_as_th
   ASSERT_TRUE(layer->pick(device_, 48, 24, 2, 2, 5, ids, false));
   EXPECT_EQ(ids, Ids{b});
   EXPECT_EQ(layer->graphic_buffer()->pick_id_of(0x123456), 0u);
+}
+
+// --- Path pick -----------------------------------------------------------------------
+
+SkPath screen_rectangle(float l, float t, float r, float b) {
+  SkPath path;
+  path.addRect(l, t, r, b);
+  return path;
+}
+
+// The deque is overwritten from the front only when something is hit; a
+// count of 0 or less is no limit.
+TEST_F(Graphics_pick_GL, path_pick_fills_the_deque_top_most_first) {
+  auto layer = show(make_layer(), 5, 3);
+  settle_and_draw();
+  const SkPath both = screen_rectangle(30, 20, 34, 28);
+  const SkPath none = screen_rectangle(58, 2, 62, 6);
+  const struct {
+    const SkPath* path;
+    int max_count;
+    std::deque<int> before;
+    std::deque<int> after;
+  } cases[] = {
+      {&both, 0, {7, 7, 7}, {a_, b_}},
+      {&both, -1, {}, {a_, b_}},
+      {&both, 1, {7, 7, 7}, {a_}},
+      {&both, 2, {7}, {a_, b_}},
+      {&none, 0, {7, 7, 7}, {7, 7, 7}},
+      {&none, 1, {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "max " << c.max_count << " before " << c.before.size());
+    std::deque<int> ids = c.before;
+    EXPECT_EQ(layer->pick(ids, *c.path, c.max_count), c.after.size());
+    EXPECT_EQ(ids, c.after);
+  }
+  EXPECT_EQ(layer->pick(both, 0), (Ids{a_, b_}));
+}
+
+// What is drawn is what is picked: a graphic's own symbol, else the
+// renderer's, widened by the symbol's reach; never a hidden graphic, never
+// the selection symbol.
+TEST_F(Graphics_pick_GL, path_pick_draws_what_the_graphics_show) {
+  auto layer = make_layer();
+  map_->add_layer(layer);
+  layers_.push_back(layer.get());
+  // A selection symbol reaching far does not widen the hit.
+  layer->set_selection_symbol(Simple_marker_symbol::create(Simple_marker_symbol_style::square, 60,
+                                                           Color(0, 0, 255, 255)));
+  // A selected line along map y = 24 (screen row 24) from x 4 to 20, 12
+  // points wide (16 pixels at 96 pixels per inch).
+  auto wide_line = Simple_line_symbol::create(Color(255, 0, 0, 255), 12, Simple_line_symbol_style::solid);
+  auto line = std::make_shared<Geometry::Polyline>();
+  line->start_path(4, 24);
+  line->line_to(20, 24);
+  auto line_graphic = graphic(wide_line, line);
+  line_graphic->set_selected(true);
+  const int wide = layer->add_graphic(line_graphic);
+  // A box without symbol at map 40…44.
+  const int bare = layer->add_graphic(graphic(nullptr, box(40, 22, 44, 26)));
+  // A hidden box at map 50…54.
+  auto hidden = graphic(fill(Color(0, 0, 255, 255)), box(50, 22, 54, 26));
+  hidden->set_visible(false);
+  layer->add_graphic(hidden);
+  settle_and_draw();
+
+  const SkPath beside_line = screen_rectangle(10, 30, 12, 32);  // 6 to 8 pixels off the line
+  const SkPath far_off_line = screen_rectangle(10, 36, 12, 38);
+  const SkPath on_bare = screen_rectangle(41, 23, 43, 25);
+  const SkPath on_hidden = screen_rectangle(51, 23, 53, 25);
+  EXPECT_EQ(layer->pick(beside_line, 0), Ids{wide});
+  EXPECT_EQ(layer->pick(far_off_line, 0), Ids{});
+  EXPECT_EQ(layer->pick(on_bare, 0), Ids{});
+  EXPECT_EQ(layer->pick(on_hidden, 0), Ids{});
+
+  // The renderer's symbol stands in for the missing one.
+  auto renderer = Simple_renderer::create();
+  renderer->set_symbol(fill(Color(0, 255, 0, 255)));
+  layer->set_renderer(renderer);
+  EXPECT_EQ(layer->pick(on_bare, 0), Ids{bare});
+  EXPECT_EQ(layer->pick(beside_line, 0), Ids{wide});
+}
+
+// On a rotated map the path is turned with the display: a box left of the
+// centre lies under a horizontal strip, and after a quarter turn under a
+// vertical one.
+TEST_F(Graphics_pick_GL, path_pick_follows_the_rotation_of_the_map) {
+  auto layer = make_layer();
+  map_->add_layer(layer);
+  layers_.push_back(layer.get());
+  const int left = layer->add_graphic(graphic(fill(Color(255, 0, 0, 255)), box(10, 22, 14, 26)));
+  settle_and_draw();
+  const SkPath horizontal = screen_rectangle(2, 22, 62, 26);
+  const SkPath vertical = screen_rectangle(30, 1, 34, 47);
+  EXPECT_EQ(layer->pick(horizontal, 0), Ids{left});
+  EXPECT_EQ(layer->pick(vertical, 0), Ids{});
+  for (double degrees : {90.0, -90.0}) {
+    SCOPED_TRACE(degrees);
+    map_->set_orientation(degrees);
+    settle_and_draw();
+    EXPECT_EQ(layer->pick(horizontal, 0), Ids{});
+    EXPECT_EQ(layer->pick(vertical, 0), Ids{left});
+    // The device pick finds it where the path pick does.
+    Ids drawn;
+    for (float y : {4.0f, 44.0f}) {
+      Ids here;
+      ASSERT_TRUE(layer->pick(device_, 32, y, 4, 4, 5, here, false));
+      drawn.insert(drawn.end(), here.begin(), here.end());
+      EXPECT_EQ(layer->pick(32, y, 4, 4, 5), here);
+    }
+    EXPECT_EQ(drawn, Ids{left});
+  }
+}
+
+// With wrap-around a graphic just east of the western edge shows, and is
+// picked, east of the eastern edge.
+TEST_F(Graphics_pick_GL, path_pick_finds_world_copies_with_wrap_around) {
+  auto layer = make_layer();
+  map_->add_layer(layer);
+  layers_.push_back(layer.get());
+  const double edge = 20037508.342789244;
+  const int id = layer->add_graphic(graphic(fill(Color(255, 0, 0, 255)), box(-edge + 4, 12, -edge + 20, 36)));
+  // Centred just west of the eastern edge: the edge is screen column 40.
+  map_->set_map_anchor(edge - 8, 24);
+  settle_and_draw();
+  const SkPath east_of_edge = screen_rectangle(48, 20, 52, 28);
+  EXPECT_EQ(layer->pick(east_of_edge, 0), Ids{});
+  map_->enable_wrap_around();
+  settle_and_draw();
+  EXPECT_EQ(layer->pick(east_of_edge, 0), Ids{id});
+  EXPECT_EQ(layer->pick(50, 24, 2, 2, 0), Ids{id});
+  EXPECT_EQ(layer->pick(screen_rectangle(36, 20, 39, 28), 0), Ids{});
+}
+
+// A hidden layer, one outside its scale range and, when time-aware, a graphic
+// outside the map's time extent are not picked; an unbound or uninitialised
+// layer cannot be.
+TEST_F(Graphics_pick_GL, path_pick_needs_a_shown_bound_initialized_layer) {
+  auto layer = show(make_layer());
+  settle_and_draw();
+  const SkPath on_a = screen_rectangle(14, 22, 18, 26);
+  std::deque<int> ids{7};
+  layer->set_visible(false);
+  EXPECT_EQ(layer->pick(ids, on_a, 0), 1u);
+  layer->set_visible(true);
+  layer->set_minimum_scale(1000);
+  EXPECT_EQ(layer->pick(ids, on_a, 0), 1u);
+  layer->set_minimum_scale(0);
+  EXPECT_EQ(ids, std::deque<int>{7});
+  EXPECT_EQ(layer->pick(ids, on_a, 0), 1u);
+  EXPECT_EQ(ids, std::deque<int>{a_});
+
+  // A graphic of time 500 at screen 2…6 × 2…6; a has no time.
+  layer->set_time_filtering(true);
+  layer->set_start_time_field("t");
+  auto late = graphic(fill(Color(0, 255, 0, 255)), box(2, 42, 6, 46));
+  late->set_attribute("t", Variant(500));
+  const int late_id = layer->add_graphic(late);
+  const SkPath on_late = screen_rectangle(3, 3, 5, 5);
+  for (const std::int64_t end : {600, 200}) {
+    SCOPED_TRACE(end);
+    {
+      std::lock_guard<std::mutex> lock(map_->map_lock());
+      map_->set_time_extent_(Time_extent{0, end});
+    }
+    settle_and_draw();
+    EXPECT_EQ(layer->pick(on_late, 0), end > 500 ? Ids{late_id} : Ids{});
+    EXPECT_EQ(layer->pick(on_a, 0), Ids{a_});
+  }
+
+  const struct {
+    std::shared_ptr<Graphics_layer> layer;
+    const char* message;
+  } failures[] = {
+      {make_layer(), "Layer is not bound to a map!"},
+      {Graphics_layer::create(nullptr), "Layer has not been initialized!"},
+  };
+  for (const auto& failure : failures) {
+    try {
+      failure.layer->pick(ids, on_a, 0);
+      ADD_FAILURE() << "no exception";
+    } catch (const std::shared_ptr<Common::Exception>& e) {
+      EXPECT_EQ(std::string(e->what()), failure.message);
+    }
+  }
 }
 
 }  // namespace

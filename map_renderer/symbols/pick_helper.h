@@ -1,0 +1,82 @@
+// Pick_helper: tells whether symbolised geometries touch an area of the
+// screen by drawing them. Each candidate is drawn in opaque white into a
+// small bitmap the size of the area (the test frame), north up around the
+// map position of the area's centre; any touched pixel inside the area (an
+// 8-bit mask of its shape when it is no axis-aligned rectangle) is a hit.
+// Areas are tested filled, whatever their symbol, so a tap inside a polygon
+// drawn with a line symbol hits it.
+//
+// Made for one pick and used by one thread; it holds no lock.
+#pragma once
+
+#include <memory>
+
+#include "geometry/core/envelope_2d.h"
+#include "geometry/core/point_2d.h"
+#include "platform/raster/sk_bitmap.h"
+#include "platform/raster/sk_path.h"
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+class Geometry;
+}  // namespace Geometry
+namespace Map_renderer {
+
+class Canvas_draw_helper;
+class Display_properties;
+class Simple_fill_symbol;
+class Symbol;
+
+class Pick_helper {
+ public:
+  // area: screen pixels, origin top left. symbol_envelope: points, the
+  // largest reach of the symbols to be tested beyond their geometries.
+  // ratio: the symbol scale ratio (1 for the graphics layers). Throws
+  // std::shared_ptr<Common::Exception> "Unable to allocate mask pixels." or
+  // "Unable to allocate bitmap pixels." when a bitmap cannot be had.
+  Pick_helper(const SkPath& area, const Geometry::Envelope_2D& symbol_envelope,
+              const std::shared_ptr<Display_properties>& display_properties, double ratio, bool antialias);
+  ~Pick_helper();
+  Pick_helper(const Pick_helper&) = delete;
+  Pick_helper& operator=(const Pick_helper&) = delete;
+
+  // Whether the geometry drawn with the symbol, turned by rotation
+  // (degrees), touches the area in some world copy the pick area covers.
+  bool test(const std::shared_ptr<Geometry::Geometry>& geometry, const std::shared_ptr<Symbol>& symbol,
+            float rotation);
+  // The same for world copy k alone. For an area geometry symbol comes back
+  // as the helper's white fill that replaced it.
+  bool test_frame(const std::shared_ptr<Geometry::Geometry>& geometry, std::shared_ptr<Symbol>& symbol,
+                  float rotation, int k);
+
+  // For the caller's spatial query: one world's width in map units with
+  // wrap-around (else 0), the map envelope of the area's bounds, and the
+  // symbol envelope in map units.
+  double world_width = 0;
+  Geometry::Envelope_2D pick_envelope;
+  const Geometry::Envelope_2D& symbol_envelope() const { return symbol_envelope_; }
+
+ private:
+  void initialize_(const SkPath& area, double ratio, bool antialias);
+  // Whether a drawn pixel lies inside the area; clears the frame then.
+  bool scan_frame_();
+  // How far the symbol's drawing reaches beyond a geometry, map units (its
+  // inflate envelope, moved by a marker's offset).
+  const Geometry::Envelope_2D& reach_of_(const std::shared_ptr<Symbol>& symbol);
+
+  double pixels_per_point_ = 0;
+  double map_units_per_point_ = 0;
+  Geometry::Point_2D world_anchor_;
+  Geometry::Envelope_2D symbol_envelope_;
+  std::shared_ptr<Display_properties> display_properties_;
+  std::shared_ptr<Canvas_draw_helper> draw_helper_;
+  std::shared_ptr<Simple_fill_symbol> fill_symbol_;  // made on first use
+  SkBitmap mask_;                                    // empty for a rectangle
+  std::shared_ptr<SkBitmap> test_frame_;
+  // The reach of the symbol tested last (one pick: symbols do not change).
+  std::shared_ptr<Symbol> reach_symbol_;
+  Geometry::Envelope_2D reach_;
+};
+
+}  // namespace Map_renderer
+}  // namespace Kaldo_pelltide
