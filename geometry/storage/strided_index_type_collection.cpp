@@ -22,6 +22,8 @@ void Strided_index_type_collection::delete_all(bool release) {
   free_head_ = -1;
   size_ = 0;
   high_water_ = 0;
+  end_offset_ = 0;
+  end_in_block_ = 0;
   if (release) {
     storage_.resize(0);  // frees every block
     capacity_ = 0;

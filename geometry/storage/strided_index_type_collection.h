@@ -32,8 +32,15 @@ class Strided_index_type_collection {
     } else {
       if (high_water_ == capacity_) grow_();
       const int position = high_water_++;
-      handle = offset_of_(position) + 1;
+      handle = end_offset_ + 1;
       at_(handle - 1 + stride_) = position;
+      // The next position's offset, without dividing.
+      if (++end_in_block_ == records_per_block_) {
+        end_in_block_ = 0;
+        end_offset_ = ((end_offset_ >> block_shift_) + 1) << block_shift_;
+      } else {
+        end_offset_ += record_size_;
+      }
     }
     // A record never straddles a block: its fields are contiguous.
     int* const fields = &at_(handle - 1);
@@ -47,6 +54,12 @@ class Strided_index_type_collection {
   void delete_element(int handle) {
     if (at_(handle - 1 + stride_) + 1 == high_water_) {
       --high_water_;
+      if (end_in_block_-- == 0) {
+        end_in_block_ = records_per_block_ - 1;
+        end_offset_ = (((end_offset_ >> block_shift_) - 1) << block_shift_) + end_in_block_ * record_size_;
+      } else {
+        end_offset_ -= record_size_;
+      }
     } else {
       at_(handle - 1) = free_head_;
       free_head_ = handle;
@@ -105,18 +118,16 @@ class Strided_index_type_collection {
   int& at_(int offset) { return storage_.block(offset >> block_shift_)[offset & (block_ints_ - 1)]; }
   const int& at_(int offset) const { return storage_.block(offset >> block_shift_)[offset & (block_ints_ - 1)]; }
 
-  // Int offset of the record at position.
-  int offset_of_(int position) const {
-    return (position % records_per_block_) * record_size_ + (position / records_per_block_) * block_ints_;
-  }
   void grow_();
   void resize_storage_(long long records);
 
   Block_array<int> storage_;
-  int free_head_ = -1;  // first field of a free record: the next free handle
-  int size_ = 0;        // live records
-  int high_water_ = 0;  // positions ever taken from the end
-  int capacity_ = 0;    // records that fit in storage_
+  int free_head_ = -1;    // first field of a free record: the next free handle
+  int size_ = 0;          // live records
+  int high_water_ = 0;    // positions ever taken from the end
+  int end_offset_ = 0;    // int offset of the record at position high_water_
+  int end_in_block_ = 0;  // high_water_ % records_per_block_
+  int capacity_ = 0;      // records that fit in storage_
   int records_per_block_;
   int stride_;
   int record_size_;  // stride + 1: the position slot

@@ -4,6 +4,7 @@
 
 #include <set>
 #include <stdexcept>
+#include <vector>
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -81,6 +82,20 @@ TEST(Strided_index_type_collection, freed_records_are_reused) {
   EXPECT_EQ(0, pool.element_to_index(a2));
   // Free list exhausted: the next record comes from the end again.
   EXPECT_EQ(3, pool.element_to_index(pool.new_element()));
+}
+
+// Records of 3 ints: 21845 to a block, the last int of each block unused.
+TEST(Strided_index_type_collection, newest_records_given_back_across_a_block_boundary) {
+  Pool pool(2);
+  std::vector<int> handles;
+  for (int i = 0; i < 21847; ++i) handles.push_back(pool.new_element());
+  EXPECT_EQ(65536 + 1, handles[21845]);  // the first record of the second block
+  for (int k = 0; k < 3; ++k) pool.delete_element(handles[size_t(21846 - k)]);
+  for (int k = 2; k >= 0; --k) {
+    const int h = pool.new_element();
+    EXPECT_EQ(handles[size_t(21846 - k)], h);
+    EXPECT_EQ(21846 - k, pool.element_to_index(h));
+  }
 }
 
 TEST(Strided_index_type_collection, delete_all_keeps_or_releases_storage) {
