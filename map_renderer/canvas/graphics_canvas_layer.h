@@ -1,0 +1,308 @@
+// Graphics_canvas_layer: the graphics layer drawn on the CPU through the canvas
+// path. It holds application graphics under the process-wide identifiers,
+// ordered by draw index (then by identifier, so graphics of one draw index keep
+// the order they were stored in), remembers the selection in a set of its own
+// (a graphic's own selected flag is read only when it is added) and asks for a
+// redraw of the area every change touches. Made only by create and held by
+// std::shared_ptr.
+// Threads: host threads change and query it, canvas loader threads walk it to
+// queue draw items and pickers walk it. The store lock guards everything
+// below; it is held for reading over a whole walk and for writing over every
+// change, and always taken before the canvas layer's update mutex. It is
+// re-entrant for the thread that holds it for writing, so a content-changed
+// callback may query the layer on the changing thread; a reader may not ask
+// for the write lock.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <list>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "common/read_write_lock.h"
+#include "geometry/core/envelope_2d.h"
+#include "map_renderer/canvas/canvas_layer.h"
+#include "map_renderer/graphic_model/graphic.h"
+#include "map_renderer/graphics/graphics_container.h"
+#include "map_renderer/pipeline/symbol_resource_bind.h"
+#include "map_renderer/values/variant.h"
+#include "map_renderer/view/time_extent.h"
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+class Geometry;
+}
+namespace Map_renderer {
+
+class Graphics_canvas_layer : public Canvas_layer, public Symbol_resource_bind, public Graphics_container {
+ protected:
+  struct Private_key {
+    explicit Private_key() = default;
+  };
+
+ public:
+  // The key of the store: by draw index, then by identifier, both ascending;
+  // the first entry is drawn first (bottom).
+  struct Draw_order {
+    int draw_index;
+    int id;
+    bool operator<(const Draw_order& other) const {
+      return draw_index != other.draw_index ? draw_index < other.draw_index : id < other.id;
+    }
+  };
+  using Graphics = std::multimap<Draw_order, std::shared_ptr<Graphic>>;
+  using Latest_graphics = std::unordered_set<std::shared_ptr<Graphic>>;
+
+  // The store lock: a Common::Read_write_lock that the thread holding it for
+  // writing may take again (for reading or writing) without waiting.
+  class Store_lock {
+   public:
+    void lock_read();
+    void lock_write();
+    void unlock();
+    // Whether the calling thread holds the lock for writing.
+    bool held_for_writing() const { return writer_.load() == std::this_thread::get_id(); }
+
+   private:
+    Common::Read_write_lock lock_;
+    std::atomic<std::thread::id> writer_{};
+    int write_depth_ = 0;  // touched by the writing thread only
+  };
+  class Read_guard {
+   public:
+    explicit Read_guard(Store_lock& lock) : lock_(lock) { lock_.lock_read(); }
+    ~Read_guard() { lock_.unlock(); }
+    Read_guard(const Read_guard&) = delete;
+    Read_guard& operator=(const Read_guard&) = delete;
+
+   private:
+    Store_lock& lock_;
+  };
+  class Write_guard {
+   public:
+    explicit Write_guard(Store_lock& lock) : lock_(lock) { lock_.lock_write(); }
+    ~Write_guard() { lock_.unlock(); }
+    Write_guard(const Write_guard&) = delete;
+    Write_guard& operator=(const Write_guard&) = delete;
+
+   private:
+    Store_lock& lock_;
+  };
+
+  static std::shared_ptr<Graphics_canvas_layer> create(
+      const std::shared_ptr<Spatial_reference_status_callback>& callback);
+  Graphics_canvas_layer(Private_key, const std::shared_ptr<Spatial_reference_status_callback>& callback);
+  ~Graphics_canvas_layer() noexcept override;
+
+  // --- Graphics_container: the layer and its store ------------------------------
+
+  // Throws std::shared_ptr<Common::Exception> "Layer has already been
+  // initialized!" the second time; nothing changes then. A given extent
+  // becomes the layer's full extent.
+  void initialize(const std::shared_ptr<Geometry::Spatial_reference>& spatial_reference,
+                  const std::list<std::shared_ptr<Geometry::Spatial_reference>>* supported,
+                  const Geometry::Envelope_2D* extent) override;
+  // Unbinds the old renderer and binds the new one; marks the layer changed.
+  void set_renderer(const std::shared_ptr<Renderer>& renderer) override;
+  const std::shared_ptr<Renderer>& renderer() const override;
+  bool has_renderer() const override;
+
+  // The new identifier; -1 for a null graphic (nothing is stored then).
+  int add_graphic(const std::shared_ptr<Graphic>& graphic) override;
+  // Null graphics are passed over. An empty vector leaves first_id and
+  // last_id untouched; a vector of null graphics only sets both to -1.
+  void add_graphics(const std::vector<std::shared_ptr<Graphic>>& graphics, int& first_id, int& last_id) override;
+  std::size_t graphics_count() const override;
+  // In draw order.
+  std::vector<int> get_graphics_ids() const override;
+  // Clones, in draw order.
+  std::vector<std::shared_ptr<Graphic>> get_graphics() const override;
+  // The identifier stays and keeps its selection; the old graphic's identifier
+  // becomes -1. Throw std::shared_ptr<Common::Exception> "Graphic must not be
+  // null!" for a null graphic (replace_graphics checks the whole map first),
+  // "Graphics map is empty." for an empty map and "Invalid graphic ID!" for
+  // an identifier the layer does not hold (earlier entries stay replaced).
+  void replace_graphic(int id, const std::shared_ptr<Graphic>& graphic) override;
+  void replace_graphics(const std::map<int, std::shared_ptr<Graphic>>& graphics) override;
+  // Throw "Invalid graphic ID!" for an identifier the layer does not hold;
+  // remove_graphics keeps the earlier ones removed and then requests no
+  // redraw and announces nothing.
+  void remove_graphic(int id) override;
+  void remove_graphics(const std::vector<int>& ids) override;
+  // Announces the removed identifiers in draw order; nothing on an empty layer.
+  void remove_all_graphics() override;
+
+  std::optional<int> highest_draw_index_in_use() const override;
+  std::optional<int> lowest_draw_index_in_use() const override;
+
+  const std::shared_ptr<Symbol>& selection_symbol() const override;
+  void set_selection_symbol(const std::shared_ptr<Symbol>& symbol) override;
+  bool selectable() const override { return selectable_.load(); }
+  // Switching it off empties the selection (the graphics' own flags stay).
+  void set_selectable(bool selectable) override;
+  // In no particular order.
+  std::vector<int> get_selected_graphic_ids() const override;
+
+  // Stored only; nothing else in the layer reads it.
+  void set_geometry_type(const Geometry_type& type) override;
+  Geometry_type geometry_type() const override;
+  const std::string& start_time_field() const override;
+  void set_start_time_field(const std::string& field) override;
+  const std::string& end_time_field() const override;
+  void set_end_time_field(const std::string& field) override;
+  std::int64_t time_offset() const override { return time_offset_.load(); }
+  void set_time_offset(std::int64_t offset) override { time_offset_.store(offset); }
+
+  // --- Per-graphic operations ----------------------------------------------------
+  // Queries hold the store lock for reading, changes for writing. An
+  // identifier the layer does not hold throws std::shared_ptr<Common::Exception>
+  // "Invalid graphic ID!" (has_graphic gives false). References returned point
+  // into the graphic and stay valid while it stays and the value is unchanged.
+
+  bool has_graphic(int id) const;
+  // A clone of the stored graphic.
+  std::shared_ptr<Graphic> graphic(int id) const;
+  bool is_graphic_visible(int id) const;
+  void set_graphic_visibility(int id, bool visible);
+  int graphic_draw_index(int id) const;
+  // An unchanged index does nothing; no announcement.
+  void set_graphic_draw_index(int id, int draw_index);
+  // From the layer's selection set alone.
+  bool is_graphic_selected(int id) const;
+  // The selection changes only the layer's set. Throw "Layer is not
+  // selectable." while the layer is not selectable; select_graphics throws
+  // "Invalid graphic ID: <id>" for an unknown identifier in the list and then
+  // selects none of them (a selection it was to replace stays emptied).
+  void select_graphic(int id, bool selected);
+  void select_graphics(const std::vector<int>& ids, bool add_to_selection);
+  void un_select_all_graphics();
+  // Moves the centre of the graphic's drawn envelope to (x, y), folded into
+  // the central world while its map wraps around; a graphic without geometry
+  // gets a point there, and x or y NaN removes the geometry.
+  void move_graphic(int id, double x, double y);
+  const Variant& get_attribute(int id, const std::string& name) const;
+  // Announce the change; the hint is not used and no redraw is requested.
+  void set_attribute(int id, const std::string& name, const Variant& value, Symbology_hint hint);
+  Graphic::Attributes get_attributes(int id) const;
+  void set_attributes(int id, const Graphic::Attributes& attributes, Symbology_hint hint, bool replace_all);
+  bool has_attribute(int id, const std::string& name) const;
+  void remove_attribute(int id, const std::string& name);
+  void remove_attributes(int id, const std::set<std::string>& names);
+  // The type code of what query_symbol gives, -1 for none.
+  int symbol_type(int id) const;
+  // The graphic's own symbol, else the renderer's choice, else null; never
+  // the selection symbol.
+  std::shared_ptr<Symbol> query_symbol(int id);
+  void set_symbol(int id, const std::shared_ptr<Symbol>& symbol);
+  int geometry_type(int id) const;
+  // The graphic's own geometry, shared.
+  std::shared_ptr<Geometry::Geometry> get_geometry(int id) const;
+  void set_geometry(int id, const std::shared_ptr<Geometry::Geometry>& geometry);
+  void set_info_template(int id, const std::string& name, const std::string& text);
+  // First the template text, second its name.
+  std::pair<std::string, std::string> info_template(int id) const;
+  const std::string& info_template_name(int id) const;
+  const std::string& info_template_string(int id) const;
+  // The unbounded extent gives true without looking the identifier up.
+  bool graphic_intersects_time_extent(int id, const Time_extent& extent) const;
+
+  // --- Drawing ----------------------------------------------------------------------
+
+  // Queues the draw items of one display request, then the end item; on a
+  // canvas loader thread.
+  void load_items_for_display_(Item::Queue& queue, const std::shared_ptr<Render_properties>& render_properties) override;
+  // The container's point and vector picks end in the path pick below.
+  using Graphics_container::pick;
+  // The graphics whose drawn shapes touch the device-space path, top-most first.
+  std::size_t pick(std::deque<int>& ids, const SkPath& path, std::int32_t max_count) override;
+  // The graphics under the window of width × height pixels centred on (x, y),
+  // appended to ids; whether any was found. The device is not used.
+  bool pick(const std::shared_ptr<HAL::Device>& device, float x, float y, float width, float height, int max_count,
+            std::vector<int>& ids, bool wait) override;
+
+  // --- Symbol_resource_bind ------------------------------------------------------
+
+  // Gives the symbol its image, widens the fringe by the symbols showing it
+  // and redraws the graphics drawn with them.
+  void bind_to_symbol(const std::shared_ptr<Symbol_image>& symbol,
+                      const std::shared_ptr<HAL::Image_ARGB_32>& image) override;
+  // Nothing: the canvas path draws no texture fonts.
+  void bind_to_symbol(const std::shared_ptr<Texture_font_symbol>& symbol,
+                      const std::shared_ptr<Texture_font>& font) override;
+
+  // --- For the drawing walk and the temporal renderer ------------------------------
+
+  // Whether the layer holds a graphic.
+  bool is_drawable_() const override;
+  // The drawn envelope of a graphic: its geometry's envelope grown by its
+  // symbol's reach (own symbol, else the renderer's), scale map units per
+  // symbol unit; empty without geometry. The caller holds the store lock.
+  Geometry::Envelope_2D get_graphic_envelope_(const std::shared_ptr<Graphic>& graphic, double scale) const;
+  // A redraw request of the union (nothing for an empty one); the caller
+  // holds the store lock for writing.
+  void request_redraw_(const Geometry::Envelope_2D& envelope);
+  Store_lock& store_lock_() const { return lock_; }
+  // The graphics the temporal renderer marks as latest; the caller holds the
+  // store lock (for writing to change the set).
+  Latest_graphics& latest_graphics_() { return latest_set_; }
+  // The store; the caller holds the store lock.
+  const Graphics& graphics_() const { return graphics_store_; }
+  // The symbol margin in points around the origin; the caller holds the lock.
+  const Geometry::Envelope_2D& fringe_() const { return fringe_envelope_; }
+
+ protected:
+  // The operations below expect the caller to hold the store lock for writing.
+  // The stored graphic; throws "Invalid graphic ID!" when there is none.
+  const std::shared_ptr<Graphic>& find_graphic_(int id) const;
+  // The new identifier, or -1 when the index refuses it.
+  int add_graphic_(const std::shared_ptr<Graphic>& graphic);
+  // Whether the fringe must be recomputed.
+  bool replace_graphic_(int id, const std::shared_ptr<Graphic>& graphic);
+  void recalc_fringe_();
+
+ private:
+  using Index = std::unordered_map<int, Graphics::iterator>;
+
+  std::shared_ptr<Layer> self_layer_();
+  // The effective symbol: the graphic's own, else the renderer's choice.
+  std::shared_ptr<Symbol> effective_symbol_(const std::shared_ptr<Graphic>& graphic) const;
+  // The drawn envelope at the current fringe scale.
+  Geometry::Envelope_2D drawn_envelope_(const std::shared_ptr<Graphic>& graphic) const;
+  // Takes a held graphic out of the store and the selection; its identifier
+  // becomes -1. Whether it had an own symbol.
+  bool take_out_(Index::iterator position);
+  // Stores graphic under id at its draw index; throws "Unable to add graphic
+  // to the ID map." when the index refuses the identifier.
+  void insert_(int id, const std::shared_ptr<Graphic>& graphic);
+
+  // Guards every member below but the atomics.
+  mutable Store_lock lock_;
+  Graphics graphics_store_;
+  Index graphic_index_;
+  std::unordered_set<int> selected_ids_;
+  std::shared_ptr<Renderer> renderer_;
+  std::shared_ptr<Symbol> selection_symbol_;
+  // The reach of every symbol the layer may draw, in points around the origin.
+  Geometry::Envelope_2D fringe_envelope_{0, 0, 0, 0};
+  Latest_graphics latest_set_;
+  Geometry_type geometry_type_ = Geometry_type(0);
+  std::string start_time_field_;
+  std::string end_time_field_;
+
+  std::atomic<bool> selectable_{true};
+  std::atomic<std::int64_t> time_offset_{0};
+};
+
+}  // namespace Map_renderer
+}  // namespace Kaldo_pelltide
