@@ -45,11 +45,16 @@ class Geometry;
 }
 namespace Map_renderer {
 
+class Temporal_renderer_engine;
+
 class Graphics_canvas_layer : public Canvas_layer, public Symbol_resource_bind, public Graphics_container {
  protected:
   struct Private_key {
     explicit Private_key() = default;
   };
+  // The temporal renderer's engine runs inside the layer's announcements and
+  // its drawing walk, on the store it arranges into tracks.
+  friend class Temporal_renderer_engine;
 
  public:
   // The key of the store: by draw index, then by identifier, both ascending;

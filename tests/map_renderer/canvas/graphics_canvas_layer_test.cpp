@@ -15,6 +15,7 @@
 #include "geometry/spatial_reference/spatial_reference.h"
 #include "map_renderer/core/map.h"
 #include "map_renderer/graphic_model/graphic_2d.h"
+#include "map_renderer/renderers/simple_renderer.h"
 #include "map_renderer/symbols/composite_symbol.h"
 #include "map_renderer/symbols/picture_marker_symbol.h"
 #include "map_renderer/symbols/simple_marker_symbol.h"
@@ -426,6 +427,25 @@ TEST_F(Graphics_canvas_layer_store, per_graphic_changes_redraw_and_announce_as_e
   EXPECT_EQ(layer_->graphic(id)->id(), id);
 }
 
+TEST_F(Graphics_canvas_layer_store, a_new_symbol_redraws_both_reaches_and_widens_the_fringe) {
+  auto big = marker(24);
+  auto small = marker(4);
+  auto g = graphic(box(0, 0, 10, 10), big);
+  const int id = layer_->add_graphic(g);
+  const Envelope_2D with_big = drawn(g);
+  requested();
+  // The big marker's pixels beyond the small one's reach are drawn over too.
+  layer_->set_symbol(id, small);
+  expect_envelope(requested(), with_big);
+  auto huge = marker(60);
+  layer_->set_symbol(id, huge);
+  expect_envelope(requested(), drawn(g));
+  Graphics_canvas_layer::Read_guard guard(layer_->store_lock_());
+  const Envelope_2D reach = huge->get_inflate_envelope();
+  EXPECT_LE(layer_->fringe_().xmin, reach.xmin);
+  EXPECT_GE(layer_->fringe_().ymax, reach.ymax);
+}
+
 TEST_F(Graphics_canvas_layer_store, symbols_come_from_the_graphic_then_the_renderer_never_the_selection) {
   auto own = marker(6);
   layer_->set_selection_symbol(marker(12));
@@ -436,6 +456,26 @@ TEST_F(Graphics_canvas_layer_store, symbols_come_from_the_graphic_then_the_rende
   EXPECT_EQ(layer_->query_symbol(without), nullptr);
   EXPECT_EQ(layer_->symbol_type(with), static_cast<int>(own->type()));
   EXPECT_EQ(layer_->symbol_type(without), -1);
+
+  // With a renderer, graphics without an own symbol take its symbol, in
+  // queries and in their drawn envelopes; the fringe holds its reach.
+  auto renderer = Simple_renderer::create();
+  renderer->set_symbol(marker(16));
+  layer_->set_renderer(renderer);
+  EXPECT_TRUE(layer_->has_renderer());
+  EXPECT_EQ(layer_->query_symbol(without), renderer->symbol());
+  EXPECT_EQ(layer_->query_symbol(with), own);
+  EXPECT_EQ(layer_->symbol_type(without), static_cast<int>(renderer->symbol()->type()));
+  const Envelope_2D reach = renderer->get_symbol_envelope();
+  {
+    Graphics_canvas_layer::Read_guard guard(layer_->store_lock_());
+    EXPECT_LE(layer_->fringe_().xmin, reach.xmin);
+    EXPECT_GE(layer_->fringe_().xmax, reach.xmax);
+    const Envelope_2D drawn_without = layer_->get_graphic_envelope_(layer_->find_graphic_(without), 1);
+    EXPECT_DOUBLE_EQ(drawn_without.xmin, 2 + renderer->symbol()->get_inflate_envelope().xmin);
+  }
+  layer_->set_renderer(nullptr);
+  EXPECT_EQ(layer_->query_symbol(without), nullptr);
 }
 
 TEST_F(Graphics_canvas_layer_store, selection_lives_in_the_layer_alone) {
