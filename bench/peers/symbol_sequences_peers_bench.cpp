@@ -3,7 +3,7 @@
 // against a hand-written loop that writes the same vertex records: six per
 // graphic, its glyph's quad corners around the point, into a vertex list of
 // the graphic's own. The glyph is rasterised once, before timing, on both
-// sides.
+// sides. After the timing the two sides' records are compared byte for byte.
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -98,6 +98,19 @@ void BM_marker_sequences(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(written.data());
       });
+  // Both sides wrote the same records, byte for byte.
+  const std::vector<unsigned> none;
+  for (int i = 0; i < k_graphics; ++i) {
+    const auto& set = built[std::size_t(i)];
+    const auto sequence = set ? (*set)[Simple_marker_symbol::maker_sequence_name] : nullptr;
+    const std::vector<unsigned>& words = sequence ? sequence->vertex_list().m_vertices : none;
+    const auto& records = written[std::size_t(i)];
+    if (words.size() * sizeof(unsigned) != records.size() * sizeof(Vertex) ||
+        std::memcmp(words.data(), records.data(), words.size() * sizeof(unsigned)) != 0) {
+      state.SkipWithError("the engine's vertex records differ from the hand-written ones");
+      return;
+    }
+  }
   state.SetItemsProcessed(state.iterations() * k_graphics);
 }
 BENCHMARK(BM_marker_sequences)->Unit(benchmark::kMillisecond);

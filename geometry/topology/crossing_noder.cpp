@@ -401,10 +401,33 @@ bool is_well_conditioned(const Line& a, const Line& b, double tolerance) {
 // The crossings, sorted by x, are looked up for each vertex.
 bool crossings_stand_apart(const Edit_shape& shape, std::vector<Point_2D>& crossings, double separation) {
   std::sort(crossings.begin(), crossings.end(), [](const Point_2D& a, const Point_2D& b) { return a.x < b.x; });
+  // The first crossing not left of x: found from buckets of x, as many as
+  // crossings, instead of a search per vertex. The bucket never falls as x
+  // grows, so every crossing before the first of x's bucket lies left of x.
+  const size_t n = crossings.size();
+  const double lo = n != 0 ? crossings.front().x : 0, hi = n != 0 ? crossings.back().x : 0;
+  const double scale = double(n) / (hi - lo);
+  const bool bucketed = n >= 64 && scale > 0 && scale < 1e300;
+  const auto bucket_of = [&](double x) {
+    return x < lo ? 0 : x >= hi ? n - 1 : std::min(size_t((x - lo) * scale), n - 1);
+  };
+  std::vector<int> first_of_bucket;  // the first crossing in the bucket or later ones
+  if (bucketed) {
+    first_of_bucket.resize(n);
+    size_t b = 0;
+    for (size_t i = 0; i < n; ++i)
+      for (const size_t own = bucket_of(crossings[i].x); b <= own; ++b) first_of_bucket[b] = int(i);
+  }
+  const auto left_of = [](const Point_2D& p, double x) { return p.x < x; };
+  const auto first_not_left_of = [&](double x) {
+    if (!bucketed) return std::lower_bound(crossings.begin(), crossings.end(), x, left_of);
+    auto it = crossings.begin() + first_of_bucket[bucket_of(x)];
+    while (it != crossings.end() && it->x < x) ++it;
+    assert(it == std::lower_bound(crossings.begin(), crossings.end(), x, left_of));
+    return it;
+  };
   const auto near = [&](const Point_2D& v) {
-    auto it = std::lower_bound(crossings.begin(), crossings.end(), v.x - separation,
-                               [](const Point_2D& p, double x) { return p.x < x; });
-    for (; it != crossings.end() && it->x <= v.x + separation; ++it)
+    for (auto it = first_not_left_of(v.x - separation); it != crossings.end() && it->x <= v.x + separation; ++it)
       if (Clusterer::is_cluster_candidate(v.x, v.y, it->x, it->y, separation)) return true;
     return false;
   };

@@ -582,6 +582,19 @@ int Edit_shape::split_segment(int v, const double* t, int count) {
   for (int i = 0; i < count; ++i) {
     const double f = t[i];
     if (!(f > 0.0 && f < 1.0)) continue;
+    if (!has_attributes_) {
+      // Only xy: interpolated as the store interpolates every attribute,
+      // without a point in between. A NaN makes that point empty, which
+      // the insertion refuses: that case takes the point's way.
+      const Point_2D a = get_xy(v), b = get_xy(next);
+      const Point_2D q((1.0 - f) * a.x + f * b.x, (1.0 - f) * a.y + f * b.y);
+      if (!std::isnan(q.x) && !std::isnan(q.y)) {
+        const int w = insert_vertex_(path, next, nullptr, -1);
+        xy_->write(2 * get_vertex_index(w), q);
+        ++inserted;
+        continue;
+      }
+    }
     Point& p = get_helper_point_();
     store_impl_->interpolate_two_vertices_(get_vertex_index(v), get_vertex_index(next), f, p);
     insert_vertex_(path, next, &p);

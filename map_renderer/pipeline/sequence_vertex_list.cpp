@@ -26,23 +26,27 @@ int Sequence_vertex_list::append_unique_vertex(float x, float y, float ox, float
 
 void Sequence_vertex_list::append_quad(const Record& q0, const Record& q1, const Record& q2, const Record& q3) {
   // One insertion per list instead of one per vertex: quads are the bulk of
-  // every marker and text sequence.
+  // every marker and text sequence. Records in list order: with indices each
+  // corner once, else the shared corners q3 and q1 repeated; each copy has a
+  // fixed size, so that it compiles to a few moves.
   constexpr std::size_t n = vertex_size_in_uints;
-  // Records in list order: with indices each corner once, else the shared
-  // corners q3 and q1 repeated.
-  static constexpr int indexed_order[] = {0, 1, 3, 2};
-  static constexpr int plain_order[] = {0, 1, 3, 3, 1, 2};
-  const Record* corners[4] = {&q0, &q1, &q2, &q3};
-  const int* order = m_use_index_buffer ? indexed_order : plain_order;
-  const int records = m_use_index_buffer ? 4 : 6;
-  const unsigned base = unsigned(vertex_count());
   unsigned block[6 * n];
-  for (int i = 0; i < records; ++i) std::memcpy(block + std::size_t(i) * n, *corners[order[i]], sizeof(Record));
-  m_vertices.insert(m_vertices.end(), block, block + std::size_t(records) * n);
+  auto put = [&block](std::size_t at, const Record& record) { std::memcpy(block + at * n, record, sizeof(Record)); };
+  put(0, q0);
+  put(1, q1);
+  put(2, q3);
   if (m_use_index_buffer) {
+    put(3, q2);
+    const unsigned base = unsigned(vertex_count());
+    m_vertices.insert(m_vertices.end(), block, block + 4 * n);
     const unsigned indices[6] = {base, base + 1, base + 2, base + 2, base + 1, base + 3};
     m_indices.insert(m_indices.end(), indices, indices + 6);
+    return;
   }
+  put(3, q3);
+  put(4, q1);
+  put(5, q2);
+  m_vertices.insert(m_vertices.end(), block, block + 6 * n);
 }
 
 int Sequence_vertex_list::append_shared_vertex(int index) {

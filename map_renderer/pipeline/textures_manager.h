@@ -119,6 +119,12 @@ class Textures_manager : public std::enable_shared_from_this<Textures_manager> {
   // A copy of the atlas list, front first.
   std::vector<std::shared_ptr<Texture_mosaic>> mosaics() const;
 
+  // The state of the store: a new value with every change that may alter
+  // what a glyph look-up finds, never the value of another state of this or
+  // any other manager. A glyph found while the value was v is there as long
+  // as the value is v.
+  std::uint64_t generation() const { return generation_.load(std::memory_order_acquire); }
+
  private:
   // The caller holds lock_. Front first; both throw for an empty name.
   Glyph_ptr find_glyph_(const std::string& name) const;

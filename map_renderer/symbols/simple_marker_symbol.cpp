@@ -222,11 +222,18 @@ bool Simple_marker_symbol::register_symbol(const std::shared_ptr<Graphic_buffer>
   const std::string& name = unique_name_cached_();
   const auto pipeline = buffer->vector_pipeline().lock();
   if (!pipeline) return false;
-  if (!pipeline->textures_manager()->get_symbol_glyph(name, this, Textures_manager::packed))
+  Textures_manager& textures = *pipeline->textures_manager();
+  // Found in this very state of the store before (the cached name never
+  // changes): it is still there. Read before the look-up, so that a change
+  // during it leaves a value that no longer matches.
+  const std::uint64_t generation = textures.generation();
+  if (generation == registered_generation_.load(std::memory_order_relaxed)) return true;
+  if (!textures.get_symbol_glyph(name, this, Textures_manager::packed))
     throw std::make_shared<Common::Exception>(
         "Failed to create glyph for simple marker symbol", 0,
         "virtual bool Kaldo_pelltide::Map_renderer::Simple_marker_symbol::register_symbol(const "
         "std::shared_ptr<Kaldo_pelltide::Map_renderer::Graphic_buffer>&)");
+  registered_generation_.store(generation, std::memory_order_relaxed);
   return true;
 }
 

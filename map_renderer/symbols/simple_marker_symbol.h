@@ -6,6 +6,8 @@
 // create; shared objects, one builder thread at a time.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -99,6 +101,9 @@ class Simple_marker_symbol : public Marker_symbol {
 
   Simple_marker_symbol_style style_ = Simple_marker_symbol_style::circle;
   std::shared_ptr<Simple_line_symbol> outline_;
+  // The textures manager generation under which the last registration found
+  // or stored the glyph (0: none); copies start without one.
+  std::atomic<std::uint64_t> registered_generation_{0};
 };
 
 }  // namespace Map_renderer

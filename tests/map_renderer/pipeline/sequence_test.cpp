@@ -97,6 +97,39 @@ TEST(Sequence_vertex_list, a_vertex_is_eight_words_in_the_attribute_layout) {
   }
 }
 
+TEST(Sequence_vertex_list, a_quad_is_its_corners_appended_one_by_one) {
+  // Byte for byte what the vertex-by-vertex path writes for q0, q1, q3 (new),
+  // q3, q1 (shared), q2 (new), after a vertex already in the list.
+  struct Corner {
+    float x, y, ox, oy, u, v;
+    unsigned color;
+  };
+  const Corner c[4] = {{1.5f, -2, 3, 4, 0, 0.5f, 0xFF102030u},
+                       {-0.0f, 7, -3, 4.25f, 0.125f, 0.625f, 0x01020304u},
+                       {2, 1e-7f, 3, -4, 0.25f, 0.75f, 0x80808080u},
+                       {1e30f, -1e30f, 0, 0.5f, 1, 1, 0u}};
+  for (const bool indexed : {false, true}) {
+    SCOPED_TRACE(indexed ? "indexed" : "plain");
+    Sequence_vertex_list quad(Point_2D(0, 0), 2, indexed), one_by_one(Point_2D(0, 0), 2, indexed);
+    Sequence_vertex_list::Record q[4];
+    for (int i = 0; i < 4; ++i)
+      Sequence_vertex_list::make_record(q[i], c[i].x, c[i].y, c[i].ox, c[i].oy, c[i].u, c[i].v, c[i].color, 77u);
+    auto add = [&](const Corner& k) {
+      return one_by_one.append_unique_vertex(k.x, k.y, k.ox, k.oy, k.u, k.v, k.color, 77u);
+    };
+    for (auto* list : {&quad, &one_by_one}) list->append_unique_vertex(9, 9, 9, 9, 9, 9, 9, 9);
+    quad.append_quad(q[0], q[1], q[2], q[3]);
+    add(c[0]);
+    const int i1 = add(c[1]);
+    const int i3 = add(c[3]);
+    one_by_one.append_shared_vertex(i3);
+    one_by_one.append_shared_vertex(i1);
+    add(c[2]);
+    EXPECT_EQ(quad.m_vertices, one_by_one.m_vertices);
+    EXPECT_EQ(quad.m_indices, one_by_one.m_indices);
+  }
+}
+
 TEST(Sequence, folds_into_the_central_world_only_when_it_wraps) {
   struct Case {
     double world_width, x, expected;

@@ -266,6 +266,19 @@ TEST_F(Simple_marker_sequences, equal_looks_share_one_rasterised_glyph) {
   EXPECT_EQ(glyph(), first);
   EXPECT_TRUE(other->register_symbol(buffer_));
   EXPECT_EQ(rasterised(), before + 2);
+
+  // A released glyph is made again by the next registration, and another
+  // pipeline's store gets one of its own.
+  std::string name;
+  symbol_->get_unique_name_(name, 0);
+  pipeline_->textures_manager()->release_symbol_glyph(name);
+  EXPECT_FALSE(glyph());
+  EXPECT_TRUE(symbol_->register_symbol(buffer_));
+  EXPECT_TRUE(glyph());
+  const auto elsewhere = Vector_pipeline::create();
+  EXPECT_TRUE(symbol_->register_symbol(
+      Graphic_buffer::create(elsewhere, HAL::Buffer_type::no_index, Graphic_buffer_update_mode::deferred)));
+  EXPECT_TRUE(elsewhere->textures_manager()->get_symbol_glyph(name, nullptr, Textures_manager::packed));
 }
 
 TEST_F(Simple_marker_sequences, one_quad_per_vertex_of_points_and_multi_vertex_geometries) {
