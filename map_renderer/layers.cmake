@@ -80,6 +80,9 @@ set(PELLTIDE_LAYER_EXCEPTIONS_map_renderer
 # A canvas graphics layer moves a graphic into the central world of the map
 # it is bound to, which wraps around at the map's world width.
   "canvas/graphics_canvas_layer_operations.cpp -> core/map.h"
+# Its drawing walk binds symbol resources in the map's vector pipeline, and
+# its pick reads the map's current view.
+  "canvas/graphics_canvas_layer_draw.cpp -> core/map.h"
 # A tile layer works in the map it is bound to like a graphics layer: it
 # draws through the map's offscreen buffer and hands textures and its
 # program to the map's release list.

@@ -443,22 +443,6 @@ void Graphics_canvas_layer::set_end_time_field(const std::string& field) {
   end_time_field_ = field;
 }
 
-// --- Drawing --------------------------------------------------------------------------------
-
-// Placeholder until the drawing walk lands: a request gets its end item only.
-void Graphics_canvas_layer::load_items_for_display_(Item::Queue& queue, const std::shared_ptr<Render_properties>&) {
-  Item::Queue::Signal end(queue);
-}
-
-// Placeholder until the pick walk lands: nothing is found.
-std::size_t Graphics_canvas_layer::pick(std::deque<int>& ids, const SkPath&, std::int32_t) { return ids.size(); }
-
-// Placeholder until the pick walk lands: nothing is found.
-bool Graphics_canvas_layer::pick(const std::shared_ptr<HAL::Device>&, float, float, float, float, int,
-                                 std::vector<int>&, bool) {
-  return false;
-}
-
 // --- Symbol resources ---------------------------------------------------------------------
 
 void Graphics_canvas_layer::bind_to_symbol(const std::shared_ptr<Symbol_image>& symbol,

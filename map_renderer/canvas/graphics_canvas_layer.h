@@ -222,19 +222,33 @@ class Graphics_canvas_layer : public Canvas_layer, public Symbol_resource_bind, 
   // The unbounded extent gives true without looking the identifier up.
   bool graphic_intersects_time_extent(int id, const Time_extent& extent) const;
 
-  // --- Drawing ----------------------------------------------------------------------
+  // --- Drawing and picking ---------------------------------------------------------
 
-  // Queues the draw items of one display request, then the end item; on a
-  // canvas loader thread.
+  // Queues the draw items of one display request for its display areas, then
+  // the end item (on every path); on a canvas loader thread. A time-aware
+  // layer with a temporal renderer has the renderer's engine queue them.
   void load_items_for_display_(Item::Queue& queue, const std::shared_ptr<Render_properties>& render_properties) override;
-  // The container's point and vector picks end in the path pick below.
-  using Graphics_container::pick;
-  // The graphics whose drawn shapes touch the device-space path, top-most first.
+  // The walk itself over graphics of the store's key type (the store, or what
+  // the temporal engine arranged): per display area, in draw order, one item
+  // per drawn part. Holds the store lock for reading from start to end; stops
+  // between graphics once the request is canceled; posts no end item.
+  void load_items_for_display_private_(Item::Queue& queue, const std::shared_ptr<Render_properties>& render_properties,
+                                       const Graphics& graphics);
+  // True when the layer is not time-aware, the extent is unbounded, or the
+  // graphic's time (its start attribute, else its end attribute, moved by the
+  // time offset; unbounded with neither) meets it. The caller holds the lock.
+  bool test_time_extent_(const std::shared_ptr<Graphic>& graphic, const Time_extent& extent) const;
+  // The graphics under a device-space path, topmost first, appended to ids
+  // until ids holds max_count entries (0: no limit); the number of entries.
+  // Throws std::shared_ptr<Common::Exception> "Layer has not been initialized!"
+  // and "Layer is not bound to a map!"; an invisible layer, or one out of its
+  // scale range, finds nothing.
   std::size_t pick(std::deque<int>& ids, const SkPath& path, std::int32_t max_count) override;
-  // The graphics under the window of width × height pixels centred on (x, y),
-  // appended to ids; whether any was found. The device is not used.
+  // The point-and-size pick, appended to ids; whether any was found. The
+  // device and the wait flag are not used.
   bool pick(const std::shared_ptr<HAL::Device>& device, float x, float y, float width, float height, int max_count,
             std::vector<int>& ids, bool wait) override;
+  using Graphics_container::pick;
 
   // --- Symbol_resource_bind ------------------------------------------------------
 
