@@ -109,10 +109,6 @@ Geometry::Envelope_2D Graphics_canvas_layer::get_graphic_envelope_(const std::sh
   return envelope;
 }
 
-Geometry::Envelope_2D Graphics_canvas_layer::drawn_envelope_(const std::shared_ptr<Graphic>& graphic) const {
-  return get_graphic_envelope_(graphic, get_fringe_scale_());
-}
-
 void Graphics_canvas_layer::request_redraw_(const Geometry::Envelope_2D& envelope) {
   if (!envelope.is_empty()) update(envelope);
 }
@@ -168,9 +164,10 @@ int Graphics_canvas_layer::add_graphic_(const std::shared_ptr<Graphic>& graphic)
 int Graphics_canvas_layer::add_graphic(const std::shared_ptr<Graphic>& graphic) {
   if (!graphic) return -1;
   Write_guard guard(lock_);
+  const double scale = get_fringe_scale_();
   const int id = add_graphic_(graphic);
   if (id == -1) return id;
-  request_redraw_(drawn_envelope_(graphic));
+  request_redraw_(get_graphic_envelope_(graphic, scale));
   if (has_content_changed_callbacks_()) graphics_added_({id});
   return id;
 }
@@ -179,6 +176,7 @@ void Graphics_canvas_layer::add_graphics(const std::vector<std::shared_ptr<Graph
                                          int& last_id) {
   if (graphics.empty()) return;
   Write_guard guard(lock_);
+  const double scale = get_fringe_scale_();
   std::vector<int> ids;
   ids.reserve(graphics.size());
   Geometry::Envelope_2D area;
@@ -187,7 +185,7 @@ void Graphics_canvas_layer::add_graphics(const std::vector<std::shared_ptr<Graph
     const int id = add_graphic_(graphic);
     if (id == -1) continue;
     ids.push_back(id);
-    area.merge(drawn_envelope_(graphic));
+    area.merge(get_graphic_envelope_(graphic, scale));
   }
   first_id = ids.empty() ? -1 : ids.front();
   last_id = ids.empty() ? -1 : ids.back();
@@ -241,11 +239,12 @@ std::optional<int> Graphics_canvas_layer::lowest_draw_index_in_use() const {
 
 void Graphics_canvas_layer::remove_graphic(int id) {
   Write_guard guard(lock_);
+  const double scale = get_fringe_scale_();
   const auto found = graphic_index_.find(id);
   if (found == graphic_index_.end()) Common::throw_exception(k_invalid_id, k_find_where);
   const std::shared_ptr<Graphic> graphic = found->second->second;
   // The envelope is taken while the graphic still counts in the fringe.
-  const Geometry::Envelope_2D area = drawn_envelope_(graphic);
+  const Geometry::Envelope_2D area = get_graphic_envelope_(graphic, scale);
   if (take_out_(found)) recalc_fringe_();
   request_redraw_(area);
   if (has_content_changed_callbacks_()) graphics_removed_({id});
@@ -254,6 +253,7 @@ void Graphics_canvas_layer::remove_graphic(int id) {
 void Graphics_canvas_layer::remove_graphics(const std::vector<int>& ids) {
   if (ids.empty()) return;
   Write_guard guard(lock_);
+  const double scale = get_fringe_scale_();
   Geometry::Envelope_2D area;
   bool had_symbol = false;
   for (const int id : ids) {
@@ -263,7 +263,7 @@ void Graphics_canvas_layer::remove_graphics(const std::vector<int>& ids) {
       if (had_symbol) recalc_fringe_();
       Common::throw_exception(k_invalid_id, k_find_where);
     }
-    area.merge(drawn_envelope_(found->second->second));
+    area.merge(get_graphic_envelope_(found->second->second, scale));
     had_symbol = take_out_(found) || had_symbol;
   }
   if (had_symbol) recalc_fringe_();
@@ -273,13 +273,14 @@ void Graphics_canvas_layer::remove_graphics(const std::vector<int>& ids) {
 
 void Graphics_canvas_layer::remove_all_graphics() {
   Write_guard guard(lock_);
+  const double scale = get_fringe_scale_();
   if (graphics_store_.empty()) return;
   std::vector<int> ids;
   ids.reserve(graphics_store_.size());
   Geometry::Envelope_2D area;
   for (const auto& entry : graphics_store_) {
     ids.push_back(entry.first.id);
-    area.merge(drawn_envelope_(entry.second));
+    area.merge(get_graphic_envelope_(entry.second, scale));
     entry.second->set_id(-1);
   }
   selected_ids_.clear();
@@ -312,11 +313,12 @@ void Graphics_canvas_layer::replace_graphic(int id, const std::shared_ptr<Graphi
                                         "replace_graphic(int, const std::shared_ptr<Kaldo_pelltide::Map_renderer::"
                                         "Graphic>&)");
   Write_guard guard(lock_);
+  const double scale = get_fringe_scale_();
   Geometry::Envelope_2D area;
   const auto found = graphic_index_.find(id);
-  if (found != graphic_index_.end()) area = drawn_envelope_(found->second->second);
+  if (found != graphic_index_.end()) area = get_graphic_envelope_(found->second->second, scale);
   if (replace_graphic_(id, graphic)) recalc_fringe_();
-  area.merge(drawn_envelope_(graphic));
+  area.merge(get_graphic_envelope_(graphic, scale));
   request_redraw_(area);
 }
 
@@ -330,18 +332,19 @@ void Graphics_canvas_layer::replace_graphics(const std::map<int, std::shared_ptr
     if (!entry.second) Common::throw_exception("Graphic must not be null!", where);
   }
   Write_guard guard(lock_);
+  const double scale = get_fringe_scale_();
   Geometry::Envelope_2D area;
   bool recalc = false;
   for (const auto& entry : graphics) {
     const auto found = graphic_index_.find(entry.first);
-    if (found != graphic_index_.end()) area.merge(drawn_envelope_(found->second->second));
+    if (found != graphic_index_.end()) area.merge(get_graphic_envelope_(found->second->second, scale));
     try {
       recalc = replace_graphic_(entry.first, entry.second) || recalc;
     } catch (...) {
       if (recalc) recalc_fringe_();
       throw;
     }
-    area.merge(drawn_envelope_(entry.second));
+    area.merge(get_graphic_envelope_(entry.second, scale));
   }
   if (recalc) recalc_fringe_();
   request_redraw_(area);
@@ -349,6 +352,7 @@ void Graphics_canvas_layer::replace_graphics(const std::map<int, std::shared_ptr
 
 void Graphics_canvas_layer::set_graphic_draw_index(int id, int draw_index) {
   Write_guard guard(lock_);
+  const double scale = get_fringe_scale_();
   const auto found = graphic_index_.find(id);
   if (found == graphic_index_.end()) Common::throw_exception(k_invalid_id, k_find_where);
   const std::shared_ptr<Graphic> graphic = found->second->second;
@@ -357,7 +361,7 @@ void Graphics_canvas_layer::set_graphic_draw_index(int id, int draw_index) {
   graphic_index_.erase(found);
   graphic->set_draw_index(draw_index);
   insert_(id, graphic);
-  request_redraw_(drawn_envelope_(graphic));
+  request_redraw_(get_graphic_envelope_(graphic, scale));
 }
 
 // --- Layer-wide settings --------------------------------------------------------------
@@ -449,6 +453,7 @@ void Graphics_canvas_layer::bind_to_symbol(const std::shared_ptr<Symbol_image>& 
                                            const std::shared_ptr<HAL::Image_ARGB_32>& image) {
   if (!symbol) return;
   Write_guard guard(lock_);
+  const double scale = get_fringe_scale_();
   const std::shared_ptr<Symbol> shown = std::dynamic_pointer_cast<Symbol>(symbol);
   symbol->set_image(image, false);
   if (!shown) return;
@@ -464,7 +469,7 @@ void Graphics_canvas_layer::bind_to_symbol(const std::shared_ptr<Symbol_image>& 
     }
     if (!shows) continue;
     fringe_envelope_.merge(effective->get_inflate_envelope());
-    area.merge(drawn_envelope_(entry.second));
+    area.merge(get_graphic_envelope_(entry.second, scale));
   }
   request_redraw_(area);
 }

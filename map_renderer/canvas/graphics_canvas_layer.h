@@ -8,7 +8,8 @@
 // Threads: host threads change and query it, canvas loader threads walk it to
 // queue draw items and pickers walk it. The store lock guards everything
 // below; it is held for reading over a whole walk and for writing over every
-// change, and always taken before the canvas layer's update mutex. It is
+// change, and always taken before the canvas layer's update mutex and the
+// map lock (a redraw request reads the map's view once per change). It is
 // re-entrant for the thread that holds it for writing, so a content-changed
 // callback may query the layer on the changing thread; a reader may not ask
 // for the write lock.
@@ -296,8 +297,6 @@ class Graphics_canvas_layer : public Canvas_layer, public Symbol_resource_bind, 
   std::shared_ptr<Layer> self_layer_();
   // The effective symbol: the graphic's own, else the renderer's choice.
   std::shared_ptr<Symbol> effective_symbol_(const std::shared_ptr<Graphic>& graphic) const;
-  // The drawn envelope at the current fringe scale.
-  Geometry::Envelope_2D drawn_envelope_(const std::shared_ptr<Graphic>& graphic) const;
   // Takes a held graphic out of the store and the selection; its identifier
   // becomes -1. Whether it had an own symbol.
   bool take_out_(Index::iterator position);

@@ -50,10 +50,11 @@ bool Graphics_canvas_layer::is_graphic_visible(int id) const {
 
 void Graphics_canvas_layer::set_graphic_visibility(int id, bool visible) {
   Write_guard guard(lock_);
+  const double scale = get_fringe_scale_();
   const std::shared_ptr<Graphic>& graphic = find_graphic_(id);
   if (graphic->visible() == visible) return;
   graphic->set_visible(visible);
-  request_redraw_(drawn_envelope_(graphic));
+  request_redraw_(get_graphic_envelope_(graphic, scale));
 }
 
 int Graphics_canvas_layer::graphic_draw_index(int id) const {
@@ -71,20 +72,22 @@ bool Graphics_canvas_layer::is_graphic_selected(int id) const {
 
 void Graphics_canvas_layer::select_graphic(int id, bool selected) {
   Write_guard guard(lock_);
+  const double scale = get_fringe_scale_();
   if (!selectable_.load()) Common::throw_exception(k_not_selectable, k_select_where);
   const std::shared_ptr<Graphic>& graphic = find_graphic_(id);
   const bool changed = selected ? selected_ids_.insert(id).second : selected_ids_.erase(id) != 0;
-  if (changed) request_redraw_(drawn_envelope_(graphic));
+  if (changed) request_redraw_(get_graphic_envelope_(graphic, scale));
 }
 
 void Graphics_canvas_layer::select_graphics(const std::vector<int>& ids, bool add_to_selection) {
   Write_guard guard(lock_);
+  const double scale = get_fringe_scale_();
   if (!selectable_.load()) Common::throw_exception(k_not_selectable, k_select_list_where);
   Geometry::Envelope_2D area;
   if (!add_to_selection && !selected_ids_.empty()) {
     for (const int selected : selected_ids_) {
       const auto found = graphic_index_.find(selected);
-      if (found != graphic_index_.end()) area.merge(drawn_envelope_(found->second->second));
+      if (found != graphic_index_.end()) area.merge(get_graphic_envelope_(found->second->second, scale));
     }
     selected_ids_.clear();
   }
@@ -94,7 +97,7 @@ void Graphics_canvas_layer::select_graphics(const std::vector<int>& ids, bool ad
       const std::string message = "Invalid graphic ID: " + std::to_string(id);
       Common::throw_exception(message.c_str(), k_select_list_where);
     }
-    area.merge(drawn_envelope_(found->second->second));
+    area.merge(get_graphic_envelope_(found->second->second, scale));
   }
   selected_ids_.insert(ids.begin(), ids.end());
   request_redraw_(area);
@@ -102,11 +105,12 @@ void Graphics_canvas_layer::select_graphics(const std::vector<int>& ids, bool ad
 
 void Graphics_canvas_layer::un_select_all_graphics() {
   Write_guard guard(lock_);
+  const double scale = get_fringe_scale_();
   if (!selectable_.load()) Common::throw_exception(k_not_selectable, k_unselect_where);
   Geometry::Envelope_2D area;
   for (const int selected : selected_ids_) {
     const auto found = graphic_index_.find(selected);
-    if (found != graphic_index_.end()) area.merge(drawn_envelope_(found->second->second));
+    if (found != graphic_index_.end()) area.merge(get_graphic_envelope_(found->second->second, scale));
   }
   selected_ids_.clear();
   request_redraw_(area);
@@ -214,12 +218,13 @@ int Graphics_canvas_layer::symbol_type(int id) const {
 
 void Graphics_canvas_layer::set_symbol(int id, const std::shared_ptr<Symbol>& symbol) {
   Write_guard guard(lock_);
+  const double scale = get_fringe_scale_();
   const std::shared_ptr<Graphic>& graphic = find_graphic_(id);
-  Geometry::Envelope_2D area = drawn_envelope_(graphic);
+  Geometry::Envelope_2D area = get_graphic_envelope_(graphic, scale);
   graphic->set_symbol(symbol);
   // The new symbol may reach further than any drawn so far.
   if (symbol) fringe_envelope_.merge(symbol->get_inflate_envelope());
-  area.merge(drawn_envelope_(graphic));
+  area.merge(get_graphic_envelope_(graphic, scale));
   request_redraw_(area);
   graphic_updated_(id);
 }
@@ -236,10 +241,11 @@ std::shared_ptr<Geometry::Geometry> Graphics_canvas_layer::get_geometry(int id) 
 
 void Graphics_canvas_layer::set_geometry(int id, const std::shared_ptr<Geometry::Geometry>& geometry) {
   Write_guard guard(lock_);
+  const double scale = get_fringe_scale_();
   const std::shared_ptr<Graphic>& graphic = find_graphic_(id);
-  Geometry::Envelope_2D area = drawn_envelope_(graphic);
+  Geometry::Envelope_2D area = get_graphic_envelope_(graphic, scale);
   graphic->set_geometry(geometry);
-  area.merge(drawn_envelope_(graphic));
+  area.merge(get_graphic_envelope_(graphic, scale));
   request_redraw_(area);
   graphic_updated_(id);
 }
