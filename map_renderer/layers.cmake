@@ -77,6 +77,10 @@ set(PELLTIDE_LAYER_EXCEPTIONS_map_renderer
 # A canvas layer reads its map's view (display properties, selection size)
 # through its binding, as the graphics layers do.
   "canvas/canvas_layer.cpp -> core/map.h"
+# The temporal renderer's engine gives its renderer the time extent of the map
+# the graphics layer is bound to.
+  "canvas/temporal_renderer_engine.cpp -> core/map.h"
+  "canvas/temporal_renderer_engine_canvas.cpp -> core/map.h"
 # A canvas graphics layer moves a graphic into the central world of the map
 # it is bound to, which wraps around at the map's world width.
   "canvas/graphics_canvas_layer_operations.cpp -> core/map.h"

@@ -9,9 +9,11 @@
 
 #include "common/exception.h"
 #include "geometry/operators/clip/operator_clip.h"
+#include "map_renderer/canvas/temporal_renderer_engine.h"
 #include "map_renderer/core/map.h"
 #include "map_renderer/pipeline/vector_pipeline.h"
 #include "map_renderer/renderers/renderer.h"
+#include "map_renderer/renderers/temporal_renderer.h"
 #include "map_renderer/settings/map_utilities.h"
 #include "map_renderer/settings/renderer_settings.h"
 #include "map_renderer/symbols/cim_symbol.h"
@@ -84,6 +86,10 @@ void Graphics_canvas_layer::load_items_for_display_(Item::Queue& queue,
     // into tracks and latest observations; it needs the map.
     Map_binding_locker binding(shared_from_this());
     if (!binding.locked()) return;
+    if (const auto& engine = std::static_pointer_cast<Temporal_renderer>(renderer)->engine()) {
+      engine->load_items_for_display_with_tracks_latest_graphics_gcl_(queue, render_properties);
+      return;
+    }
   }
   load_items_for_display_private_(queue, render_properties, graphics_store_);
 }

@@ -41,6 +41,10 @@ namespace Map_renderer {
 class Graphic_2D;
 
 class Graphics_layer : public Drawable_layer_2D, public Graphics_container, public Symbol_resource_bind {
+  // Runs inside the layer's announcements (mutex_ held): it reads the store
+  // and schedules rebuilds, and builds its track lines in the buffer.
+  friend class Temporal_renderer_engine;
+
  protected:
   struct Private_key {
     explicit Private_key() = default;

@@ -10,6 +10,7 @@
 #include "map_renderer/graphic_model/graphic.h"
 #include "map_renderer/renderers/class_breaks_renderer.h"
 #include "map_renderer/renderers/simple_renderer.h"
+#include "map_renderer/renderers/temporal_renderer.h"
 #include "map_renderer/renderers/unique_value_renderer.h"
 #include "map_renderer/symbols/symbol.h"
 
@@ -39,7 +40,7 @@ const Kind k_kinds[] = {
     {Renderer_type::unique_value, "uniqueValue", &make_<Unique_value_renderer>},
     {Renderer_type::class_breaks, "classBreaks", &make_<Class_breaks_renderer>},
     {Renderer_type::dictionary, "dictionary", nullptr},
-    {Renderer_type::temporal, nullptr, nullptr},
+    {Renderer_type::temporal, nullptr, &make_<Temporal_renderer>},
 };
 
 // The made kind a token names; null for any other text.

@@ -93,7 +93,7 @@ class Renderer {
 
   // An empty renderer of the kind. Throws "Invalid renderer type." for an
   // invalid kind, and for a kind whose class is not part of the engine yet
-  // (dictionary, temporal).
+  // (dictionary).
   static std::shared_ptr<Renderer> create(Renderer_type type);
   // The renderer the JSON object at the parser's position names by "type",
   // read by its class (the parser then stands at the object's end). Null,

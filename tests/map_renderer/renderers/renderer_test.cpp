@@ -26,8 +26,8 @@ TEST(Renderer, makes_the_kinds_it_knows_by_type) {
     int type;
     bool made;
   };
-  // The dictionary and temporal kinds are not part of the engine yet.
-  const Case cases[] = {{1, true}, {2, true}, {3, true}, {4, false}, {5, false}, {0, false}, {6, false}, {-1, false}};
+  // The dictionary kind is not part of the engine yet.
+  const Case cases[] = {{1, true}, {2, true}, {3, true}, {4, false}, {5, true}, {0, false}, {6, false}, {-1, false}};
   for (const Case& c : cases) {
     std::shared_ptr<Renderer> renderer;
     const std::string message = message_of([&] { renderer = Renderer::create(static_cast<Renderer_type>(c.type)); });
