@@ -68,6 +68,8 @@ class Graphic {
   const Variant& get_attribute(const std::string& name) const;
   void set_attribute(const std::string& name, const Variant& value) { m_attributes[name] = value; }
   void remove_attribute(const std::string& name) { m_attributes.erase(name); }
+  // Whether the name is held, even with an empty value.
+  bool has_attribute(const std::string& name) const { return m_attributes.count(name) != 0; }
   Attributes get_attributes() const { return m_attributes; }
   void set_attributes(const Attributes& attributes) { m_attributes = attributes; }
 

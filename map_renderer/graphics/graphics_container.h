@@ -14,17 +14,22 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "map_renderer/pipeline/geometry_type.h"
+#include "map_renderer/values/variant.h"
+#include "map_renderer/view/time_extent.h"
 
 class SkPath;
 
 namespace Kaldo_pelltide {
 namespace Geometry {
 class Envelope_2D;
+class Geometry;
 class Spatial_reference;
 }  // namespace Geometry
 namespace HAL {
@@ -52,6 +57,9 @@ class Graphics_container {
   // Whether an attribute change can change how a graphic is drawn; only
   // symbology_unchanged is told apart, every other value acts as 0.
   enum Symbology_hint : int { symbology_may_change = 0, symbology_unchanged = 2 };
+
+  // The attributes of one graphic (the type of Graphic::Attributes).
+  using Attributes = std::map<std::string, Variant>;
 
   virtual ~Graphics_container();
 
@@ -91,6 +99,55 @@ class Graphics_container {
   virtual bool selectable() const = 0;
   virtual void set_selectable(bool selectable) = 0;
   virtual std::vector<int> get_selected_graphic_ids() const = 0;
+
+  // --- One graphic, by identifier ------------------------------------------------
+  // Each throws std::shared_ptr<Common::Exception> "Invalid graphic ID!" for
+  // an identifier the layer does not hold, with nothing changed (has_graphic
+  // gives false instead). Only the attribute, symbol, geometry, move and
+  // replace operations announce the change; visibility, draw index,
+  // selection and template changes do not.
+
+  virtual bool has_graphic(int id) const = 0;
+  // A deep copy of the held graphic.
+  virtual std::shared_ptr<Graphic> graphic(int id) const = 0;
+  virtual bool is_graphic_visible(int id) const = 0;
+  virtual void set_graphic_visibility(int id, bool visible) = 0;
+  virtual int graphic_draw_index(int id) const = 0;
+  virtual void set_graphic_draw_index(int id, int draw_index) = 0;
+  virtual bool is_graphic_selected(int id) const = 0;
+  virtual void select_graphic(int id, bool selected) = 0;
+  // Without add_to_selection the selection is emptied first.
+  virtual void select_graphics(const std::vector<int>& ids, bool add_to_selection) = 0;
+  virtual void un_select_all_graphics() = 0;
+  // Moves the graphic's centre to (x, y) in map units; NaN removes its geometry.
+  virtual void move_graphic(int id, double x, double y) = 0;
+  // The references below point into the graphic: valid while it stays in the
+  // layer and that value is not changed.
+  virtual const Variant& get_attribute(int id, const std::string& name) const = 0;
+  virtual void set_attribute(int id, const std::string& name, const Variant& value, Symbology_hint hint) = 0;
+  virtual Attributes get_attributes(int id) const = 0;
+  // replace_all: the map becomes the attributes; else each entry is set.
+  virtual void set_attributes(int id, const Attributes& attributes, Symbology_hint hint, bool replace_all) = 0;
+  virtual bool has_attribute(int id, const std::string& name) const = 0;
+  virtual void remove_attribute(int id, const std::string& name) = 0;
+  virtual void remove_attributes(int id, const std::set<std::string>& names) = 0;
+  virtual int symbol_type(int id) const = 0;
+  // The symbol the graphic is drawn with (may be null).
+  virtual std::shared_ptr<Symbol> query_symbol(int id) = 0;
+  virtual void set_symbol(int id, const std::shared_ptr<Symbol>& symbol) = 0;
+  // The geometry's type code, 0 without a geometry.
+  virtual int geometry_type(int id) const = 0;
+  // The held geometry itself, not a copy.
+  virtual std::shared_ptr<Geometry::Geometry> get_geometry(int id) const = 0;
+  virtual void set_geometry(int id, const std::shared_ptr<Geometry::Geometry>& geometry) = 0;
+  virtual void set_info_template(int id, const std::string& name, const std::string& text) = 0;
+  // first the template text, second its name.
+  virtual std::pair<std::string, std::string> info_template(int id) const = 0;
+  virtual const std::string& info_template_name(int id) const = 0;
+  virtual const std::string& info_template_string(int id) const = 0;
+  // Whether the graphic's time interval, read from the layer's time fields,
+  // meets the extent.
+  virtual bool graphic_intersects_time_extent(int id, const Time_extent& extent) const = 0;
 
   // --- Picking: identifiers of the graphics under a place of the screen --------
 

@@ -39,6 +39,7 @@ namespace Kaldo_pelltide {
 namespace Map_renderer {
 
 class Graphic_2D;
+struct Transform_info;
 
 class Graphics_layer : public Drawable_layer_2D, public Graphics_container, public Symbol_resource_bind {
   // Runs inside the layer's announcements (mutex_ held): it reads the store
@@ -136,6 +137,86 @@ class Graphics_layer : public Drawable_layer_2D, public Graphics_container, publ
   bool selectable() const override { return selectable_; }
   void set_selectable(bool selectable) override { selectable_ = selectable; }
   std::vector<int> get_selected_graphic_ids() const override;
+
+  // --- One graphic, by identifier ------------------------------------------------
+  // Under the layer mutex; an unknown identifier throws "Invalid graphic ID!"
+  // (has_graphic gives false). A change that alters what is drawn either
+  // reschedules the graphic's sequences or changes them in place and marks
+  // the layer changed. The selection is each graphic's own flag, shown with
+  // the selection symbol when the layer has one, else as a halo; the layer's
+  // selectable flag is not consulted.
+
+  bool has_graphic(int id) const override;
+  std::shared_ptr<Graphic> graphic(int id) const override;
+  bool is_graphic_visible(int id) const override;
+  void set_graphic_visibility(int id, bool visible) override;
+  int graphic_draw_index(int id) const override;
+  // Moves the sequences in the drawing order; no rebuild.
+  void set_graphic_draw_index(int id, int draw_index) override;
+  bool is_graphic_selected(int id) const override;
+  void select_graphic(int id, bool selected) override;
+  // Unknown identifiers are skipped; nothing is announced.
+  void select_graphics(const std::vector<int>& ids, bool add_to_selection) override;
+  void un_select_all_graphics() override;
+  const Variant& get_attribute(int id, const std::string& name) const override;
+  // Rebuilds the graphic when the hint allows it and the renderer reads the
+  // attribute; a time field refreshes the graphic's time test.
+  void set_attribute(int id, const std::string& name, const Variant& value, Symbology_hint hint) override;
+  Attributes get_attributes(int id) const override;
+  void set_attributes(int id, const Attributes& attributes, Symbology_hint hint, bool replace_all) override;
+  bool has_attribute(int id, const std::string& name) const override;
+  // No rebuild: the renderer is not asked.
+  void remove_attribute(int id, const std::string& name) override;
+  void remove_attributes(int id, const std::set<std::string>& names) override;
+  // The type code of the graphic's own symbol, -1 without one.
+  int symbol_type(int id) const override;
+  // The symbol the graphic is built with: the selection symbol for a
+  // selected graphic when the layer has one, else its own, else the
+  // renderer's; null when none applies.
+  std::shared_ptr<Symbol> query_symbol(int id) override;
+  void set_symbol(int id, const std::shared_ptr<Symbol>& symbol) override;
+  using Graphics_container::geometry_type;
+  int geometry_type(int id) const override;
+  std::shared_ptr<Geometry::Geometry> get_geometry(int id) const override;
+  // A point graphic given another point moves in place (keeping its own
+  // point object); any other change replaces the geometry and rebuilds.
+  void set_geometry(int id, const std::shared_ptr<Geometry::Geometry>& geometry) override;
+  void set_info_template(int id, const std::string& name, const std::string& text) override;
+  std::pair<std::string, std::string> info_template(int id) const override;
+  const std::string& info_template_name(int id) const override;
+  const std::string& info_template_string(int id) const override;
+  bool graphic_intersects_time_extent(int id, const Time_extent& extent) const override;
+
+  // --- Transforms of a drawn graphic ------------------------------------------
+  // They change the existing sequences' vertices instead of rebuilding them
+  // (only a missing geometry and a new label text rebuild). Anchors and
+  // offsets are in points; rotate, scale and transform turn about the marker
+  // offset in marker_offset mode, else about the point itself.
+
+  // Moves the graphic's centre to (x, y) (folded into the central world
+  // under wrap-around); a graphic without geometry gets a point there, and
+  // NaN in x or y removes the geometry. Announced.
+  void move_graphic(int id, double x, double y) override;
+  // Announced.
+  void rotate_graphic(int id, float degrees);
+  float get_graphic_rotation(int id) const;
+  // Announced.
+  void scale_graphic(int id, float factor);
+  // Not announced.
+  void set_graphic_alpha(int id, unsigned char alpha);
+  // The alpha moved by delta and clamped to 0…255, which it returns. Not announced.
+  unsigned char set_graphic_alpha_delta(int id, int delta);
+  // The changes the info's flags name, in one pass. Announced.
+  void transform_graphic(int id, const Transform_info& info);
+  // The offset of the graphic's own marker symbol. Announced, even when
+  // nothing changed.
+  void set_graphic_symbol_offset(int id, const Geometry::Point_2D& offset);
+  // (NaN, NaN) when the graphic's own symbol is no marker.
+  Geometry::Point_2D get_graphic_symbol_offset(int id) const;
+  // A new text for the graphic's own text symbol: rebuilt and announced
+  // when the text differs; anything else does nothing.
+  void set_graphic_symbol_text(int id, const std::string& text);
+
   void set_geometry_type(const Geometry_type& type) override { geometry_type_ = type; }
   Geometry_type geometry_type() const override { return geometry_type_; }
   const std::string& start_time_field() const override { return start_time_field_; }
@@ -245,6 +326,15 @@ class Graphics_layer : public Drawable_layer_2D, public Graphics_container, publ
   // The operations below expect the caller to hold mutex_.
   // The stored graphic; throws "Invalid graphic ID!" when there is none.
   std::shared_ptr<Graphic_2D> get_graphic_by_id_(int id) const;
+  // The stored graphic, null when there is none; never throws.
+  std::shared_ptr<Graphic_2D> try_get_graphic_by_id_(int id) const;
+  bool has_graphic_(int id) const;
+  // Shows or hides a graphic's selection: rebuilt with the selection symbol,
+  // its line sequences refreshed for the halo, or the halo switched in place.
+  void select_graphic_(const std::shared_ptr<Graphic_2D>& graphic, bool selected);
+  // Moves the graphic's centre to point, folded into the central world when
+  // the last frame had wrap-around; marks the layer changed when it moved.
+  void move_graphic_(const std::shared_ptr<Graphic_2D>& graphic, const Geometry::Point_2D& point);
   void create_or_replace_sequences_for_graphic_async_(const std::shared_ptr<Graphic_2D>& graphic,
                                                       Sequence_update_type type);
   void create_or_replace_all_graphic_sequences_();

@@ -136,8 +136,11 @@ std::size_t Graphics_layer::pick(std::deque<int>& ids, const SkPath& path, std::
                                                        time_offset_)) {
       continue;
     }
-    std::shared_ptr<Symbol> symbol = graphic->query_symbol();
-    if (!symbol && renderer_) symbol = renderer_->query_symbol(graphic);
+    // The graphic's own symbol is not copied: the loop visits every graphic.
+    const std::shared_ptr<Symbol>& own = graphic->query_symbol();
+    std::shared_ptr<Symbol> rendered;
+    if (!own && renderer_) rendered = renderer_->query_symbol(graphic);
+    const std::shared_ptr<Symbol>& symbol = own ? own : rendered;
     if (!symbol) continue;
     const float angle = renderer_ ? renderer_->evaluate_rotation_expression(graphic) : 0.0f;
     if (helper.test(graphic->geometry(), symbol, angle)) hits.push_back(Hit{graphic->draw_index(), entry.first});

@@ -49,6 +49,14 @@ bool is_null_or_empty(const std::shared_ptr<Geometry::Geometry>& geometry) {
   return !geometry || geometry->is_empty();
 }
 
+double fold_into_central_world(double x, double world_width) {
+  const double w = world_width;
+  if (!(w > 0)) return x;
+  if (x > w / 2) return x - std::floor((w / 2 + x) / w) * w;
+  if (x < -w / 2) return x + std::floor((x - w / 2) / -w) * w;
+  return x;
+}
+
 std::vector<Geometry::Envelope_2D> normalize_envelope(const Geometry::Envelope_2D& envelope, double world_width) {
   if (!(world_width > 0) || envelope.is_empty()) return {envelope};
   const double half = world_width / 2;

@@ -36,6 +36,10 @@ bool equal_ignoring_case(const std::string& a, const std::string& b);
 // True for a null pointer, otherwise the geometry's is_empty.
 bool is_null_or_empty(const std::shared_ptr<Geometry::Geometry>& geometry);
 
+// x moved by whole world widths into the central world [−W/2, W/2] (as the
+// wrap-around display draws it); x itself for W ≤ 0.
+double fold_into_central_world(double x, double world_width);
+
 // The envelope moved along x into the central world [−W/2, W/2] and split at
 // its edges: one or two envelopes (the part beyond the right edge first, moved
 // to the left side). W ≤ 0 or an empty envelope give the envelope alone.

@@ -188,6 +188,10 @@ void Pick_helper::initialize_(const SkPath& area, double ratio, bool antialias) 
 
 bool Pick_helper::test(const std::shared_ptr<Geometry::Geometry>& geometry, const std::shared_ptr<Symbol>& symbol,
                        float rotation) {
+  if (!geometry || !symbol) return false;
+  // Most candidates lie far off: their drawn envelope meets no world copy of
+  // the pick envelope, which is told without splitting or drawing.
+  if (!may_touch_(*geometry, reach_of_(symbol))) return false;
   int first = 0, last = 0;
   if (world_width > 0) {
     first = int(std::floor((pick_envelope.xmin + 0.5 * world_width) / world_width));
@@ -246,6 +250,19 @@ bool Pick_helper::test_frame(const std::shared_ptr<Geometry::Geometry>& geometry
   return false;
 }
 
+bool Pick_helper::may_touch_(const Geometry::Geometry& geometry, const Geometry::Envelope_2D& reach) const {
+  Geometry::Envelope_2D bounds;
+  geometry.query_envelope(bounds);
+  if (bounds.is_empty()) return false;
+  const double xmin = bounds.xmin + reach.xmin, xmax = bounds.xmax + reach.xmax;
+  const double ymin = bounds.ymin + reach.ymin, ymax = bounds.ymax + reach.ymax;
+  if (ymax < pick_envelope.ymin || ymin > pick_envelope.ymax) return false;
+  if (world_width <= 0) return xmax >= pick_envelope.xmin && xmin <= pick_envelope.xmax;
+  // Some shift by whole worlds m brings [xmin, xmax] onto the pick envelope.
+  return std::floor((xmax - pick_envelope.xmin) / world_width) >=
+         std::ceil((xmin - pick_envelope.xmax) / world_width);
+}
+
 const Geometry::Envelope_2D& Pick_helper::reach_of_(const std::shared_ptr<Symbol>& symbol) {
   // Graphics mostly share their symbols: the last one's reach is kept (and
   // the symbol with it, so that its address names no other).
@@ -274,14 +291,16 @@ bool Pick_helper::scan_frame_() {
   const int w = test_frame_->width(), h = test_frame_->height();
   bool hit = false;
   for (int y = 0; y < h && !hit; ++y) {
+    // Whole rows folded together, which the compiler vectorises.
     const std::uint32_t* row = test_frame_->getAddr32(0, y);
-    const std::uint8_t* inside = mask_.isNull() ? nullptr : mask_.getAddr8(0, y);
-    for (int x = 0; x < w; ++x) {
-      if (row[x] != 0 && (inside == nullptr || inside[x] != 0)) {
-        hit = true;
-        break;
-      }
+    std::uint32_t touched = 0;
+    if (mask_.isNull()) {
+      for (int x = 0; x < w; ++x) touched |= row[x];
+    } else {
+      const std::uint8_t* inside = mask_.getAddr8(0, y);
+      for (int x = 0; x < w; ++x) touched |= inside[x] != 0 ? row[x] : 0u;
     }
+    hit = touched != 0;
   }
   // Left-overs outside the mask never count, so only a hit clears the frame.
   if (hit) test_frame_->eraseColor(0);

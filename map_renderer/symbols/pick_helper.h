@@ -60,6 +60,9 @@ class Pick_helper {
   void initialize_(const SkPath& area, double ratio, bool antialias);
   // Whether a drawn pixel lies inside the area; clears the frame then.
   bool scan_frame_();
+  // Whether the geometry's envelope grown by reach meets the pick envelope in
+  // some world copy (false for an empty geometry).
+  bool may_touch_(const Geometry::Geometry& geometry, const Geometry::Envelope_2D& reach) const;
   // How far the symbol's drawing reaches beyond a geometry, map units (its
   // inflate envelope, moved by a marker's offset).
   const Geometry::Envelope_2D& reach_of_(const std::shared_ptr<Symbol>& symbol);

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -51,6 +52,58 @@ class Short_wait_layer : public Graphics_layer {
   }
   using Graphics_layer::set_pick_wait_limit_;
 };
+
+// A layer whose path pick records the paths it is given and answers with
+// fixed identifiers.
+class Path_recording_layer : public Graphics_layer {
+ public:
+  static std::shared_ptr<Path_recording_layer> create() {
+    return std::make_shared<Path_recording_layer>(Private_key());
+  }
+  explicit Path_recording_layer(Private_key key) : Layer(Type::graphics), Graphics_layer(key, nullptr) {}
+  using Graphics_layer::pick;
+  std::size_t pick(std::deque<int>& ids, const SkPath& path, std::int32_t max_count) override {
+    paths.push_back(path);
+    counts.push_back(max_count);
+    ids = {3, 1, 2};
+    return ids.size();
+  }
+  std::vector<SkPath> paths;
+  std::vector<std::int32_t> counts;
+};
+
+// The point pick is the path pick of the counter-clockwise oval inscribed in
+// the window, at least one pixel wide and high from its given start; the
+// vector forms keep the deque's order.
+TEST(Graphics_container, the_point_pick_is_the_path_pick_of_the_window_oval) {
+  auto layer = Path_recording_layer::create();
+  const struct {
+    float x, y, width, height;
+    SkRect bounds;
+  } cases[] = {
+      {100, 100, 10, 10, SkRect{95, 95, 105, 105}},
+      {10, 20, 0, 0, SkRect{10, 20, 11, 21}},
+      {10, 20, 0.5f, 6, SkRect{9.75f, 17, 10.75f, 23}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << ", " << c.y << " size " << c.width << " x " << c.height);
+    layer->paths.clear();
+    EXPECT_EQ(layer->pick(c.x, c.y, c.width, c.height, 7), (Ids{3, 1, 2}));
+    ASSERT_EQ(layer->paths.size(), 1u);
+    EXPECT_EQ(layer->counts.back(), 7);
+    const SkRect bounds = layer->paths[0].getBounds();
+    EXPECT_FLOAT_EQ(bounds.fLeft, c.bounds.fLeft);
+    EXPECT_FLOAT_EQ(bounds.fTop, c.bounds.fTop);
+    EXPECT_FLOAT_EQ(bounds.fRight, c.bounds.fRight);
+    EXPECT_FLOAT_EQ(bounds.fBottom, c.bounds.fBottom);
+    SkPath expected;
+    expected.addOval(c.bounds, SkPath::kCCW_Direction);
+    EXPECT_EQ(layer->paths[0].points(), expected.points());
+  }
+  SkPath any;
+  any.addRect(0, 0, 1, 1);
+  EXPECT_EQ(layer->pick(any, 0), (Ids{3, 1, 2}));
+}
 
 class Graphics_pick_GL : public Test_support::Gl_test {
  protected:

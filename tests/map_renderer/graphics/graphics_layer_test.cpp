@@ -41,11 +41,10 @@ using Test_support::Pixel_box;
 using Test_support::Rgba;
 using Test_support::Rgba_image;
 
-const Rgba k_white{255, 255, 255, 255};
-const Rgba k_red{255, 0, 0, 255};
-const Rgba k_blue{0, 0, 255, 255};
-
-bool not_white(const Rgba& c) { return c != k_white; }
+using Graphics_test::k_blue;
+using Graphics_test::k_red;
+using Graphics_test::k_white;
+using Graphics_test::not_white;
 
 // A graphics layer whose buffers index with 16 bits, as on devices without
 // 32-bit indices.
@@ -61,59 +60,8 @@ class Short_index_layer : public Graphics_layer {
   }
 };
 
-// Counts announcements per kind.
-class Recording_callback : public Graphics_container::Content_changed_callback {
- public:
-  void on_graphics_added(const std::vector<int>& ids) override { record("added", ids); }
-  void on_graphics_updated(const std::vector<int>& ids) override { record("updated", ids); }
-  void on_graphics_removed(const std::vector<int>& ids) override { record("removed", ids); }
-  std::vector<std::pair<std::string, std::vector<int>>> calls;
-
- private:
-  void record(const char* what, const std::vector<int>& ids) { calls.emplace_back(what, ids); }
-};
-
-class Graphics_layer_GL : public Test_support::Gl_test {
- protected:
-  static constexpr int k_width = 64;
-  static constexpr int k_height = 48;
-
-  Graphics_layer_GL() : frame_(k_width, k_height) {
-    frame_.bind();
-    device_ = HAL::Device::create(Common::Graphics_API::OpenGL_ES, nullptr);
-  }
-
-  // Adds the layer to the map; its buffer refreshes without the interval.
-  template <typename Layer_class>
-  std::shared_ptr<Layer_class> show(std::shared_ptr<Layer_class> layer) {
-    map_->add_layer(layer);
-    unthrottle(*layer);
-    layers_.push_back(layer.get());
-    return layer;
-  }
-  static void unthrottle(Graphics_layer& layer) {
-    if (auto buffer = layer.graphic_buffer()) buffer->set_update_interval_ms(0);
-  }
-  Rgba_image draw() {
-    frame_.bind();
-    map_->draw(device_);
-    return frame_.read_back();
-  }
-  // Pulses (drawing what is published) until nothing is pending, then draws.
-  Rgba_image settle_and_draw() {
-    EXPECT_TRUE(Graphics_test::settle(*map_, layers_, [this] {
-      for (auto* layer : layers_) unthrottle(*layer);
-      draw();
-    }));
-    return draw();
-  }
-  std::shared_ptr<Fill_test_symbol> fill(const Color& color) { return std::make_shared<Fill_test_symbol>(color); }
-
-  std::shared_ptr<Map> map_ = Graphics_test::make_map(k_width, k_height);
-  Test_support::Gl_frame frame_;
-  std::shared_ptr<HAL::Device> device_;
-  std::vector<Graphics_layer*> layers_;
-};
+using Graphics_layer_GL = Graphics_test::Layer_GL;
+using Graphics_test::Recording_callback;
 
 // Map x 0…64 are the columns, map y 48…0 the rows (top row first).
 TEST_F(Graphics_layer_GL, a_red_polygon_reaches_the_frame) {

@@ -1,8 +1,9 @@
 // Test support of the graphics layers: a fill symbol that builds one solid
 // area sequence per polygon with the buffer's own tessellator (and can be
 // told to fail, to wait or to be scale dependent), a map shown at one map
-// unit per pixel over a small frame, and the pulse loop that runs a map until
-// its graphics layers have nothing pending.
+// unit per pixel over a small frame, the pulse loop that runs a map until
+// its graphics layers have nothing pending, a callback that records the
+// announcements, and the fixture that draws such a map on headless GL.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,12 +15,15 @@
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "geometry/core/envelope_2d.h"
 #include "geometry/model/polygon.h"
 #include "geometry/spatial_reference/spatial_reference.h"
+#include "hal/device/device.h"
 #include "map_renderer/core/map.h"
 #include "map_renderer/graphic_model/graphic_2d.h"
 #include "map_renderer/graphics/graphics_layer.h"
@@ -33,6 +37,7 @@
 #include "map_renderer/pipeline/vector_pipeline.h"
 #include "map_renderer/symbols/symbol.h"
 #include "tests/map_renderer/pipeline/draw_test_support.h"
+#include "tests/support/gl_harness.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
@@ -40,7 +45,15 @@ namespace Graphics_test {
 
 using Color = Cim_rasterizer::Color_RGBA;
 
-// One solid area sequence over the graphic's polygon in the symbol's colour.
+// Colours read back from the frame.
+const Test_support::Rgba k_white{255, 255, 255, 255};
+const Test_support::Rgba k_red{255, 0, 0, 255};
+const Test_support::Rgba k_green{0, 255, 0, 255};
+const Test_support::Rgba k_blue{0, 0, 255, 255};
+inline bool not_white(const Test_support::Rgba& c) { return c != k_white; }
+
+// One solid area sequence over the graphic's polygon in the symbol's colour,
+// in the drawing order of the graphic's draw index and identifier.
 class Fill_test_symbol : public Symbol_2D {
  public:
   explicit Fill_test_symbol(const Color& color) : Symbol_2D(Symbol_type::simple_fill_symbol, color) {}
@@ -61,7 +74,8 @@ class Fill_test_symbol : public Symbol_2D {
     if (area == nullptr) return nullptr;
     const auto mosaic = solid_mosaic_(buffer);
     auto sequence = Area_sequence::create(mosaic, Geometry::Point_2D(0, 0), world_width > 0 ? world_width : 0,
-                                          Sequence::Z_order(0, 0, 0), color(), static_cast<unsigned>(graphic->id()),
+                                          Sequence::Z_order(graphic->draw_index(), graphic->id(), 0), color(),
+                                          static_cast<unsigned>(graphic->id()),
                                           static_cast<unsigned>(area->get_point_count()));
     sequence->set_use_index_buffer(buffer->uses_index_buffer());
     sequence->add_fill(buffer->tessellator(), *area, glyph_, 0, color(), 1, 1);
@@ -185,6 +199,62 @@ inline bool settle(Map& map, const std::vector<Graphics_layer*>& layers, const s
   }
   return false;
 }
+
+// Counts announcements per kind.
+class Recording_callback : public Graphics_container::Content_changed_callback {
+ public:
+  void on_graphics_added(const std::vector<int>& ids) override { record("added", ids); }
+  void on_graphics_updated(const std::vector<int>& ids) override { record("updated", ids); }
+  void on_graphics_removed(const std::vector<int>& ids) override { record("removed", ids); }
+  std::vector<std::pair<std::string, std::vector<int>>> calls;
+
+ private:
+  void record(const char* what, const std::vector<int>& ids) { calls.emplace_back(what, ids); }
+};
+
+// A 64 × 48 map (see make_map) drawn into a frame buffer of a surfaceless
+// GL context and read back.
+class Layer_GL : public Test_support::Gl_test {
+ protected:
+  static constexpr int k_width = 64;
+  static constexpr int k_height = 48;
+
+  Layer_GL() : frame_(k_width, k_height) {
+    frame_.bind();
+    device_ = HAL::Device::create(Common::Graphics_API::OpenGL_ES, nullptr);
+  }
+
+  // Adds the layer to the map; its buffer refreshes without the interval.
+  template <typename Layer_class>
+  std::shared_ptr<Layer_class> show(std::shared_ptr<Layer_class> layer) {
+    map_->add_layer(layer);
+    unthrottle(*layer);
+    layers_.push_back(layer.get());
+    return layer;
+  }
+  static void unthrottle(Graphics_layer& layer) {
+    if (auto buffer = layer.graphic_buffer()) buffer->set_update_interval_ms(0);
+  }
+  Test_support::Rgba_image draw() {
+    frame_.bind();
+    map_->draw(device_);
+    return frame_.read_back();
+  }
+  // Pulses (drawing what is published) until nothing is pending, then draws.
+  Test_support::Rgba_image settle_and_draw() {
+    EXPECT_TRUE(settle(*map_, layers_, [this] {
+      for (auto* layer : layers_) unthrottle(*layer);
+      draw();
+    }));
+    return draw();
+  }
+  std::shared_ptr<Fill_test_symbol> fill(const Color& color) { return std::make_shared<Fill_test_symbol>(color); }
+
+  std::shared_ptr<Map> map_ = make_map(k_width, k_height);
+  Test_support::Gl_frame frame_;
+  std::shared_ptr<HAL::Device> device_;
+  std::vector<Graphics_layer*> layers_;
+};
 
 }  // namespace Graphics_test
 }  // namespace Map_renderer
