@@ -176,52 +176,52 @@ class Graphics_canvas_layer : public Canvas_layer, public Symbol_resource_bind, 
   // "Invalid graphic ID!" (has_graphic gives false). References returned point
   // into the graphic and stay valid while it stays and the value is unchanged.
 
-  bool has_graphic(int id) const;
+  bool has_graphic(int id) const override;
   // A clone of the stored graphic.
-  std::shared_ptr<Graphic> graphic(int id) const;
-  bool is_graphic_visible(int id) const;
-  void set_graphic_visibility(int id, bool visible);
-  int graphic_draw_index(int id) const;
+  std::shared_ptr<Graphic> graphic(int id) const override;
+  bool is_graphic_visible(int id) const override;
+  void set_graphic_visibility(int id, bool visible) override;
+  int graphic_draw_index(int id) const override;
   // An unchanged index does nothing; no announcement.
-  void set_graphic_draw_index(int id, int draw_index);
+  void set_graphic_draw_index(int id, int draw_index) override;
   // From the layer's selection set alone.
-  bool is_graphic_selected(int id) const;
+  bool is_graphic_selected(int id) const override;
   // The selection changes only the layer's set. Throw "Layer is not
   // selectable." while the layer is not selectable; select_graphics throws
   // "Invalid graphic ID: <id>" for an unknown identifier in the list and then
   // selects none of them (a selection it was to replace stays emptied).
-  void select_graphic(int id, bool selected);
-  void select_graphics(const std::vector<int>& ids, bool add_to_selection);
-  void un_select_all_graphics();
+  void select_graphic(int id, bool selected) override;
+  void select_graphics(const std::vector<int>& ids, bool add_to_selection) override;
+  void un_select_all_graphics() override;
   // Moves the centre of the graphic's drawn envelope to (x, y), folded into
   // the central world while its map wraps around; a graphic without geometry
   // gets a point there, and x or y NaN removes the geometry.
-  void move_graphic(int id, double x, double y);
-  const Variant& get_attribute(int id, const std::string& name) const;
+  void move_graphic(int id, double x, double y) override;
+  const Variant& get_attribute(int id, const std::string& name) const override;
   // Announce the change; the hint is not used and no redraw is requested.
-  void set_attribute(int id, const std::string& name, const Variant& value, Symbology_hint hint);
-  Graphic::Attributes get_attributes(int id) const;
-  void set_attributes(int id, const Graphic::Attributes& attributes, Symbology_hint hint, bool replace_all);
-  bool has_attribute(int id, const std::string& name) const;
-  void remove_attribute(int id, const std::string& name);
-  void remove_attributes(int id, const std::set<std::string>& names);
+  void set_attribute(int id, const std::string& name, const Variant& value, Symbology_hint hint) override;
+  Graphic::Attributes get_attributes(int id) const override;
+  void set_attributes(int id, const Graphic::Attributes& attributes, Symbology_hint hint, bool replace_all) override;
+  bool has_attribute(int id, const std::string& name) const override;
+  void remove_attribute(int id, const std::string& name) override;
+  void remove_attributes(int id, const std::set<std::string>& names) override;
   // The type code of what query_symbol gives, -1 for none.
-  int symbol_type(int id) const;
+  int symbol_type(int id) const override;
   // The graphic's own symbol, else the renderer's choice, else null; never
   // the selection symbol.
-  std::shared_ptr<Symbol> query_symbol(int id);
-  void set_symbol(int id, const std::shared_ptr<Symbol>& symbol);
-  int geometry_type(int id) const;
+  std::shared_ptr<Symbol> query_symbol(int id) override;
+  void set_symbol(int id, const std::shared_ptr<Symbol>& symbol) override;
+  int geometry_type(int id) const override;
   // The graphic's own geometry, shared.
-  std::shared_ptr<Geometry::Geometry> get_geometry(int id) const;
-  void set_geometry(int id, const std::shared_ptr<Geometry::Geometry>& geometry);
-  void set_info_template(int id, const std::string& name, const std::string& text);
+  std::shared_ptr<Geometry::Geometry> get_geometry(int id) const override;
+  void set_geometry(int id, const std::shared_ptr<Geometry::Geometry>& geometry) override;
+  void set_info_template(int id, const std::string& name, const std::string& text) override;
   // First the template text, second its name.
-  std::pair<std::string, std::string> info_template(int id) const;
-  const std::string& info_template_name(int id) const;
-  const std::string& info_template_string(int id) const;
+  std::pair<std::string, std::string> info_template(int id) const override;
+  const std::string& info_template_name(int id) const override;
+  const std::string& info_template_string(int id) const override;
   // The unbounded extent gives true without looking the identifier up.
-  bool graphic_intersects_time_extent(int id, const Time_extent& extent) const;
+  bool graphic_intersects_time_extent(int id, const Time_extent& extent) const override;
 
   // --- Drawing and picking ---------------------------------------------------------
 

@@ -128,14 +128,7 @@ void Graphics_canvas_layer::move_graphic(int id, double x, double y) {
       if (supports_wrap_around()) {
         Map_binding_locker binding(shared_from_this());
         if (binding.locked() && binding.map()->wrap_around_enabled()) {
-          const double w = binding.map()->wrap_around_boundary();
-          if (w > 0) {
-            if (x > w / 2) {
-              x -= std::floor((x + w / 2) / w) * w;
-            } else if (x < -w / 2) {
-              x += std::floor((x - w / 2) / -w) * w;
-            }
-          }
+          x = fold_into_central_world(x, binding.map()->wrap_around_boundary());
         }
       }
       const double scale = get_fringe_scale_();
