@@ -137,7 +137,7 @@ void Graphics_canvas_layer::load_items_for_display_private_(Item::Queue& queue,
       const std::shared_ptr<Graphic>& graphic = entry.second;
       if (!graphic->visible()) continue;
       if (temporal && latest_set_.count(graphic) != 0) {
-        graphic->set_attribute("latest", Variant(true));  // TEMPORAL: the renderer's name
+        graphic->set_attribute(Temporal_renderer::latest_attribute, Variant(true));
       }
       if (!test_time_extent_(graphic, request->time_extent())) continue;
       const std::shared_ptr<Geometry::Geometry>& geometry = graphic->geometry();
