@@ -13,7 +13,6 @@ namespace Map_renderer {
 
 namespace {
 
-const char k_invalid_id[] = "Invalid graphic ID!";
 const char k_refused_id[] = "Unable to add graphic to the ID map.";
 const char k_find_where[] =
     "std::shared_ptr<Kaldo_pelltide::Map_renderer::Graphic>& "
@@ -126,7 +125,7 @@ void Graphics_canvas_layer::recalc_fringe_() {
 
 const std::shared_ptr<Graphic>& Graphics_canvas_layer::find_graphic_(int id) const {
   const auto found = graphic_index_.find(id);
-  if (found == graphic_index_.end()) Common::throw_exception(k_invalid_id, k_find_where);
+  if (found == graphic_index_.end()) Common::throw_exception(k_invalid_graphic_id, k_find_where);
   return found->second->second;
 }
 
@@ -241,7 +240,7 @@ void Graphics_canvas_layer::remove_graphic(int id) {
   Write_guard guard(lock_);
   const double scale = get_fringe_scale_();
   const auto found = graphic_index_.find(id);
-  if (found == graphic_index_.end()) Common::throw_exception(k_invalid_id, k_find_where);
+  if (found == graphic_index_.end()) Common::throw_exception(k_invalid_graphic_id, k_find_where);
   const std::shared_ptr<Graphic> graphic = found->second->second;
   // The envelope is taken while the graphic still counts in the fringe.
   const Geometry::Envelope_2D area = get_graphic_envelope_(graphic, scale);
@@ -261,7 +260,7 @@ void Graphics_canvas_layer::remove_graphics(const std::vector<int>& ids) {
     if (found == graphic_index_.end()) {
       // The ones before stay removed; the fringe must not keep their reach.
       if (had_symbol) recalc_fringe_();
-      Common::throw_exception(k_invalid_id, k_find_where);
+      Common::throw_exception(k_invalid_graphic_id, k_find_where);
     }
     area.merge(get_graphic_envelope_(found->second->second, scale));
     had_symbol = take_out_(found) || had_symbol;
@@ -294,7 +293,7 @@ void Graphics_canvas_layer::remove_all_graphics() {
 
 bool Graphics_canvas_layer::replace_graphic_(int id, const std::shared_ptr<Graphic>& graphic) {
   const auto found = graphic_index_.find(id);
-  if (found == graphic_index_.end()) Common::throw_exception(k_invalid_id, k_find_where);
+  if (found == graphic_index_.end()) Common::throw_exception(k_invalid_graphic_id, k_find_where);
   const std::shared_ptr<Graphic> old = found->second->second;
   const bool recalc = old->query_symbol() != nullptr || graphic->query_symbol() != nullptr;
   old->set_id(-1);
@@ -354,7 +353,7 @@ void Graphics_canvas_layer::set_graphic_draw_index(int id, int draw_index) {
   Write_guard guard(lock_);
   const double scale = get_fringe_scale_();
   const auto found = graphic_index_.find(id);
-  if (found == graphic_index_.end()) Common::throw_exception(k_invalid_id, k_find_where);
+  if (found == graphic_index_.end()) Common::throw_exception(k_invalid_graphic_id, k_find_where);
   const std::shared_ptr<Graphic> graphic = found->second->second;
   if (graphic->draw_index() == draw_index) return;
   graphics_store_.erase(found->second);

@@ -66,7 +66,7 @@ int Graphics_canvas_layer::graphic_draw_index(int id) const {
 
 bool Graphics_canvas_layer::is_graphic_selected(int id) const {
   Read_guard guard(lock_);
-  if (graphic_index_.count(id) == 0) Common::throw_exception("Invalid graphic ID!", k_is_selected_where);
+  if (graphic_index_.count(id) == 0) Common::throw_exception(k_invalid_graphic_id, k_is_selected_where);
   return selected_ids_.count(id) != 0;
 }
 

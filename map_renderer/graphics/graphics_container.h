@@ -189,6 +189,9 @@ class Graphics_container {
  protected:
   Graphics_container() = default;
 
+  // The failure of every operation given an identifier the layer does not hold.
+  static constexpr char k_invalid_graphic_id[] = "Invalid graphic ID!";
+
   // The next identifier, in one atomic step.
   static int take_graphic_id_() { return ms_graphic_id.fetch_add(1); }
   // One graphic changed: on_graphics_updated with that identifier on every

@@ -22,7 +22,6 @@ namespace Kaldo_pelltide {
 namespace Map_renderer {
 namespace {
 
-const char k_invalid_id[] = "Invalid graphic ID!";
 const char k_remove_where[] = "virtual void Kaldo_pelltide::Map_renderer::Graphics_layer::remove_graphic(int)";
 const char k_get_where[] =
     "std::shared_ptr<Kaldo_pelltide::Map_renderer::Graphic> "
@@ -142,7 +141,7 @@ std::vector<std::shared_ptr<Graphic>> Graphics_layer::get_graphics() const {
 
 std::shared_ptr<Graphic_2D> Graphics_layer::get_graphic_by_id_(int id) const {
   const auto found = graphics_.find(id);
-  if (found == graphics_.end()) Common::throw_exception(k_invalid_id, k_get_where);
+  if (found == graphics_.end()) Common::throw_exception(k_invalid_graphic_id, k_get_where);
   return found->second;
 }
 
@@ -176,7 +175,7 @@ void Graphics_layer::replace_graphic_(int id, const std::shared_ptr<Graphic>& gr
 void Graphics_layer::remove_graphic(int id) {
   std::lock_guard<std::mutex> lock(mutex_);
   const auto found = graphics_.find(id);
-  if (found == graphics_.end()) Common::throw_exception(k_invalid_id, k_remove_where);
+  if (found == graphics_.end()) Common::throw_exception(k_invalid_graphic_id, k_remove_where);
   const std::shared_ptr<Graphic_2D> graphic = found->second;
   graphics_.erase(found);
   if (!graphic) return;
