@@ -105,8 +105,10 @@ std::shared_ptr<Cim_rasterizer::Symbol> drawn_with(const std::shared_ptr<Symbol>
   return symbol->get_internal_symbol();
 }
 
-class Graphics_canvas_layer_draw : public ::testing::Test {
+// A canvas graphics layer in Web Mercator on a map of the given size.
+class Canvas_layer_on_map : public ::testing::Test {
  protected:
+  Canvas_layer_on_map(int width, int height) : map_(Graphics_test::make_map(width, height)) {}
   void SetUp() override {
     layer_->initialize(Geometry::Spatial_reference::create(3857), nullptr, nullptr);
     map_->add_layer(layer_);
@@ -120,8 +122,13 @@ class Graphics_canvas_layer_draw : public ::testing::Test {
     return layer_->add_graphic(graphic);
   }
 
-  std::shared_ptr<Map> map_ = Graphics_test::make_map(200, 100);
+  std::shared_ptr<Map> map_;
   std::shared_ptr<Graphics_canvas_layer> layer_ = Graphics_canvas_layer::create(nullptr);
+};
+
+class Graphics_canvas_layer_draw : public Canvas_layer_on_map {
+ protected:
+  Graphics_canvas_layer_draw() : Canvas_layer_on_map(200, 100) {}
 };
 
 TEST_F(Graphics_canvas_layer_draw, items_come_in_draw_order_and_skip_what_cannot_be_drawn) {
@@ -408,23 +415,9 @@ std::shared_ptr<Symbol> fill() {
 }
 
 // A 64 × 48 window showing map 0…64 × 0…48 (screen row = 48 − map y).
-class Graphics_canvas_layer_pick : public ::testing::Test {
+class Graphics_canvas_layer_pick : public Canvas_layer_on_map {
  protected:
-  void SetUp() override {
-    layer_->initialize(Geometry::Spatial_reference::create(3857), nullptr, nullptr);
-    map_->add_layer(layer_);
-  }
-  void TearDown() override { map_->remove_layer(0); }
-
-  int add(const std::shared_ptr<Geometry::Geometry>& geometry, const std::shared_ptr<Symbol>& symbol,
-          int draw_index = 0) {
-    auto graphic = Graphic_2D::create(symbol, geometry);
-    graphic->set_draw_index(draw_index);
-    return layer_->add_graphic(graphic);
-  }
-
-  std::shared_ptr<Map> map_ = Graphics_test::make_map(64, 48);
-  std::shared_ptr<Graphics_canvas_layer> layer_ = Graphics_canvas_layer::create(nullptr);
+  Graphics_canvas_layer_pick() : Canvas_layer_on_map(64, 48) {}
 };
 
 TEST_F(Graphics_canvas_layer_pick, finds_the_topmost_first_within_the_count) {
