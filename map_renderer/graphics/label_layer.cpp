@@ -16,6 +16,7 @@
 #include "labeling/placement/render_position.h"
 #include "map_renderer/core/map.h"
 #include "map_renderer/graphic_model/graphic_2d.h"
+#include "map_renderer/graphics/label_text_symbol.h"
 #include "map_renderer/pipeline/vector_pipeline.h"
 #include "map_renderer/settings/map_utilities.h"
 #include "map_renderer/settings/renderer_settings.h"
@@ -35,7 +36,10 @@ double now_seconds() {
 
 // The text symbol a label class draws with, null when its symbol is no label
 // text symbol or holds none.
-std::shared_ptr<Text_symbol> class_text_symbol(const Labeling::Label_class&) { return nullptr; }
+std::shared_ptr<Text_symbol> class_text_symbol(const Labeling::Label_class& label_class) {
+  const auto* symbol = dynamic_cast<const Label_text_symbol*>(label_class.get_label_symbol().get());
+  return symbol ? symbol->get_text_symbol() : nullptr;
+}
 
 // Points per pixel of the process-wide settings.
 double points_per_pixel() { return double(points_conversion_factor()) / double(pixels_per_inch()); }

@@ -13,8 +13,8 @@
 #include "geometry/model/point.h"
 #include "map_renderer/graphic_model/graphic_2d.h"
 #include "map_renderer/graphics/label_layer.h"
-#include "map_renderer/settings/renderer_settings.h"
 #include "map_renderer/symbols/text_symbol.h"
+#include "tests/map_renderer/symbols/test_symbols.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
@@ -177,18 +177,13 @@ TEST_F(Label_animation, bulk_added_graphics_get_no_fade) {
 }
 
 TEST_F(Label_animation, label_offsets_arrive_in_pixels) {
-  const float factor = points_conversion_factor();
-  const float ppi = pixels_per_inch();
-  set_points_conversion_factor(160);
-  set_pixels_per_inch(320);
+  Symbol_test::Points_scale scale(320, 160);
   const int id = shown_label();
   layer_->set_graphic_label_offset(id, Point_2D(10, 0));
   EXPECT_EQ(layer_->get_attribute(id, "nx").value_as_number<double>(), 5);
   while (layer_->step_label_animation_()) {
   }
   EXPECT_NEAR(layer_->get_graphic_symbol_offset(id).x, 5, 1e-6);
-  set_points_conversion_factor(factor);
-  set_pixels_per_inch(ppi);
 }
 
 TEST_F(Label_animation, label_operations_ignore_unknown_ids) {

@@ -6,20 +6,31 @@
 // ThreadSanitizer as well).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "geometry/core/envelope_2d.h"
 #include "labeling/classes/label_class.h"
+#include "common/json_parser.h"
 #include "labeling/engine/label_engine.h"
 #include "map_renderer/core/map.h"
+#include "map_renderer/graphic_model/graphic_2d.h"
 #include "map_renderer/graphics/label_layer.h"
+#include "map_renderer/graphics/label_text_symbol.h"
+#include "map_renderer/pipeline/default_texture_font.h"
+#include "map_renderer/pipeline/textures_manager.h"
+#include "map_renderer/pipeline/vector_pipeline.h"
 #include "map_renderer/settings/map_utilities.h"
+#include "map_renderer/symbols/text_symbol.h"
+#include "map_renderer/symbols/texture_font_symbol.h"
 #include "map_renderer/values/normalized_extent_2d.h"
 #include "map_renderer/view/display_properties.h"
 #include "tests/labeling/engine/engine_test_support.h"
 #include "tests/map_renderer/graphics/graphics_test_support.h"
+#include "tests/map_renderer/pipeline/resource_test_support.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
@@ -55,6 +66,14 @@ bool eventually(Predicate done) {
     std::this_thread::yield();
   }
   return done();
+}
+
+std::shared_ptr<Labeling::Label_class> text_label_class(const std::string& family = "DejaVu Sans") {
+  auto symbol = std::make_shared<Label_text_symbol>();
+  Common::JSON_parser parser(R"({"type":"kaldoTS","color":[0,0,0,255],"font":{"family":")" + family +
+                             R"(","size":10}})");
+  symbol->init_from_JSON(parser);
+  return Labeling::Label_class::create(symbol, "[NAME]");
 }
 
 // Registers a class and count point features along the map's diagonal.
@@ -105,6 +124,61 @@ TEST(Label_layer_threads, placement_waits_for_a_still_view) {
   // Still: the next frame schedules the reload and the update thread runs it.
   map->on_pulse_();
   EXPECT_TRUE(eventually([&] { return !stale(); }));
+}
+
+TEST(Label_layer_threads, labels_placed_by_a_pass_fade_in_as_text_graphics) {
+  auto map = Graphics_test::make_map(64, 48);
+  const std::shared_ptr<Label_layer> layer = map->label_layer();
+  Labeling::Label_engine& engine = *map->label_engine();
+  const int class_id = engine.schedule_add_label_class(text_label_class());
+  engine.schedule_add_feature(Labeling::Feature_data::Id{-1, 1}, Point_2D(12, 12), 0, class_id, "A");
+  engine.schedule_add_feature(Labeling::Feature_data::Id{-1, 2}, Point_2D(50, 36), 0, class_id, "B");
+  map->on_pulse_();
+  layer->age_last_extent_change_(1);
+  map->on_pulse_();
+  ASSERT_TRUE(eventually([&] { return layer->graphics_count() == 2; }));
+  // No frame since: the test steps the fade itself.
+  for (const int id : layer->get_graphics_ids()) {
+    EXPECT_EQ(layer->graphic(id)->alpha(), 0);
+    EXPECT_TRUE(layer->is_graphic_visible(id));
+  }
+  for (int i = 0; i < 32; ++i) layer->step_label_animation_();
+  std::vector<std::string> texts;
+  for (const auto& graphic : layer->get_graphics()) {
+    EXPECT_EQ(graphic->alpha(), 255);
+    texts.push_back(static_cast<const Text_symbol&>(*graphic->query_symbol()).text());
+  }
+  std::sort(texts.begin(), texts.end());
+  EXPECT_EQ(texts, (std::vector<std::string>{"A", "B"}));
+}
+
+TEST(Label_layer_threads, labels_wait_for_the_texture_fonts_of_tracked_classes) {
+  Resource_test::Temp_dir dir;
+  auto map = Graphics_test::make_map(64, 48);
+  const auto host = std::make_shared<Resource_test::File_host>();
+  map->initialize_resource_request_manager(host);
+  const std::shared_ptr<Label_layer> layer = map->label_layer();
+  Vector_pipeline::set_text_rendering_mode(Text_rendering_mode::texture_font);
+  const auto tracked = text_label_class("Sans");
+  Vector_pipeline::set_text_rendering_mode(Text_rendering_mode::text);
+  const auto& symbol = static_cast<const Label_text_symbol&>(*tracked->get_label_symbol()).get_text_symbol();
+  ASSERT_EQ(symbol->type(), Symbol_type::texture_font_symbol);
+  // The built-in font under the requested font's name.
+  const auto& font_symbol = static_cast<const Texture_font_symbol&>(*symbol);
+  std::string font = c_default_texfont_json;
+  const std::string builtin = "\"" + Textures_manager::s_default_texture_font_name + "\"";
+  font.replace(font.find(builtin), builtin.size(), "\"" + font_symbol.texture_font_name() + "\"");
+  host->serve(font_symbol.texture_font_uri(), dir.write("sans.json", font));
+
+  // Classes of other symbols are not tracked.
+  layer->before_add_update_label_class(text_label_class());
+  layer->before_add_update_label_class(tracked);
+  map->on_pulse_();
+  EXPECT_FALSE(layer->update_thread_running_());
+  ASSERT_TRUE(host->wait_for_requests(1));
+  host->answer_all(*map);
+  map->on_pulse_();
+  EXPECT_TRUE(layer->update_thread_running_());
 }
 
 TEST(Label_layer_threads, unbinding_during_a_pass_ends_both_threads) {
