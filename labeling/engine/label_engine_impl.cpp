@@ -277,6 +277,21 @@ const std::vector<Label_engine_::Feature_entry>& Label_engine_::ordered_features
   return ordered_features_cache_;
 }
 
+const std::vector<Label_engine_::Family_entry>& Label_engine_::ordered_families_() {
+  if (ordered_families_changes_ != feature_changes_) {
+    ordered_families_cache_.clear();
+    for (auto& feature : ordered_features_()) {
+      bool first = true;
+      for (auto& entry : feature.second->label_families) {
+        ordered_families_cache_.push_back(Family_entry{entry.second.get(), first});
+        first = false;
+      }
+    }
+    ordered_families_changes_ = feature_changes_;
+  }
+  return ordered_families_cache_;
+}
+
 Extent_properties Label_engine_::extent_properties_() const {
   Extent_properties properties;
   properties.extent = current_extent_;
@@ -435,13 +450,12 @@ bool Label_engine_::immediate_invisible_labels_() {
 }
 
 bool Label_engine_::review_all_labels_(bool& any) {
-  for (auto& feature : ordered_features_()) {
-    if (cancel_.load()) return false;
-    for (auto& entry : feature.second->label_families)
-      for (Label& label : entry.second->labels) {
-        label.needs_review = true;
-        any = true;
-      }
+  for (const Family_entry& entry : ordered_families_()) {
+    if (entry.starts_feature && cancel_.load()) return false;
+    for (Label& label : entry.family->labels) {
+      label.needs_review = true;
+      any = true;
+    }
   }
   return true;
 }

@@ -282,33 +282,31 @@ void Label_engine_::place_new_labels() {
   for (auto& kept : buckets_) kept.second.clear();
   std::vector<ref_ptr<Label_family>>* bucket = nullptr;
   int bucket_priority = 0;
-  for (auto& feature : ordered_features_()) {
-    if (cancel_.load()) return;
-    for (auto& entry : feature.second->label_families) {
-      Label_family& family = *entry.second;
-      bool review = false;
-      for (Label& label : family.labels) {
-        if (label.needs_review)
-          review = true;
-        else if (label.is_visible())
-          add_placed_label_(label);
-      }
-      if (!review) continue;
-      const Label_class_& label_class = (*family.label_class);
-      if (!is_visible_at_scale(label_class, scale_)) {
-        for (Label& label : family.labels) {
-          if (label.is_visible()) set_label_visible(family, label, false);
-          label.needs_review = false;
-        }
-        continue;
-      }
-      const int priority = label_class.label_priority();
-      if (!bucket || priority != bucket_priority) {
-        bucket = &buckets_[priority];
-        bucket_priority = priority;
-      }
-      bucket->push_back(ref_ptr<Label_family>(&family));
+  for (const Family_entry& entry : ordered_families_()) {
+    if (entry.starts_feature && cancel_.load()) return;
+    Label_family& family = *entry.family;
+    bool review = false;
+    for (Label& label : family.labels) {
+      if (label.needs_review)
+        review = true;
+      else if (label.is_visible())
+        add_placed_label_(label);
     }
+    if (!review) continue;
+    const Label_class_& label_class = (*family.label_class);
+    if (!is_visible_at_scale(label_class, scale_)) {
+      for (Label& label : family.labels) {
+        if (label.is_visible()) set_label_visible(family, label, false);
+        label.needs_review = false;
+      }
+      continue;
+    }
+    const int priority = label_class.label_priority();
+    if (!bucket || priority != bucket_priority) {
+      bucket = &buckets_[priority];
+      bucket_priority = priority;
+    }
+    bucket->push_back(ref_ptr<Label_family>(&family));
   }
 
   for (auto& entry : buckets_) {
