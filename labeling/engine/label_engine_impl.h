@@ -224,6 +224,17 @@ class Label_engine_ : public Label_engine {
     }
   };
   Obstacle_inputs obstacle_inputs_;
+  // What the last reload's walk over the features (normalising point
+  // features, dropping those outside the view) saw, when it completed and
+  // dropped none: while all of it stays, that walk would change nothing.
+  struct Walk_inputs {
+    std::uint64_t feature_changes = ~std::uint64_t(0);
+    double units_per_pixel = 0.0;
+    double world_width = 0.0;
+    Map_renderer::Normalized_extent_2D extent;
+    bool operator==(const Walk_inputs& o) const;
+  };
+  Walk_inputs walk_inputs_;
   double cell_size_ = 0.0;
   // The label families to review by class priority, ascending; the vectors
   // are kept between passes.
