@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "geometry/model/point.h"
@@ -237,10 +238,13 @@ class Graphics_layer_label_visibility : public ::testing::Test {
     layer_->initialize(Geometry::Spatial_reference::create(3857), nullptr, nullptr);
     for (int i = 0; i < 3; ++i) ids_.push_back(layer_->add_graphic(marked_point(10 + 10 * i, 20)));
   }
-  // Pulses the map until its builds are done and reads the text flag of every
-  // graphic.
+  // Pulses the map once, lets the builds finish and reads the text flag of
+  // every graphic. (A build takes the layer's text state when it runs, the
+  // frame sets it on every graphic: either order gives the same flags.)
   std::vector<bool> text_after_a_frame() {
-    EXPECT_TRUE(Graphics_test::settle(*map_, {layer_.get()}, nullptr));
+    map_->on_pulse_();
+    for (int i = 0; i < 1000000 && layer_->processing_(); ++i) std::this_thread::yield();
+    EXPECT_FALSE(layer_->processing_());
     std::vector<bool> shown;
     for (const int id : ids_) shown.push_back(layer_->graphic(id)->text_visible());
     return shown;
