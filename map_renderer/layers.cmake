@@ -77,6 +77,9 @@ set(PELLTIDE_LAYER_EXCEPTIONS_map_renderer
 # The label layer asks its map's vector pipeline for the texture fonts of its
 # label classes.
   "graphics/label_layer.cpp -> core/map.h"
+# Both graphics layers take part in the labeling of the map they are bound
+# to through its label engine, which the map's label layer holds.
+  "graphics/graphics_labeling_registration.cpp -> core/map.h"
 # A canvas layer reads its map's view (display properties, selection size)
 # through its binding, as the graphics layers do.
   "canvas/canvas_layer.cpp -> core/map.h"
