@@ -70,6 +70,8 @@ class Location_display_test : public ::testing::Test {
     display = map->location_display();
     ASSERT_NE(display, nullptr);
     layer = map->GPS_layer();
+    layer->set_visible(true);
+    map->on_pulse_();  // the first frame
     std::vector<int> ids = layer->get_graphics_ids();
     ASSERT_EQ(ids.size(), 3u);
     // Added as the accuracy, the ping, then the location graphic.
@@ -86,11 +88,11 @@ class Location_display_test : public ::testing::Test {
     display->set_heading_symbol(heading_symbol);
   }
 
-  // Pulses the map's animator and the display every 1/64 s for seconds.
+  // Runs the map's frames (its animator, the display's animators and the
+  // layers' preparation) every 1/64 s for seconds.
   void run_for(double seconds) {
     for (int i = 0, n = static_cast<int>(std::ceil(seconds * 64)); i <= n; ++i) {
-      map->map_animator()->pulse();
-      display->pulse();
+      map->on_pulse_();
       clock.advance(1.0 / 64);
     }
   }
@@ -409,6 +411,7 @@ TEST_F(Location_display_test, first_fix_places_and_shows_the_graphics_and_stops_
 }
 
 TEST_F(Location_display_test, later_fixes_move_the_graphics_over_a_second) {
+  give_symbols();  // a graphic without a symbol has no sequences to move
   display->update_location(fix(500, 250, 20));
   run_for(0.1);
   display->update_location(fix(600, 250, 20));
@@ -428,6 +431,7 @@ TEST_F(Location_display_test, later_fixes_move_the_graphics_over_a_second) {
 
 TEST_F(Location_display_test, a_fix_within_a_pixel_does_not_move_the_graphics) {
   // 1.25 map units per pixel.
+  give_symbols();
   display->update_location(fix(500, 250));
   display->update_location(fix(501.2, 250));
   run_for(1.1);
@@ -566,7 +570,7 @@ TEST_F(Location_display_test, navigation_holds_the_fix_low_in_the_view_and_turns
   clock.advance(0.5);
   map->map_animator()->pulse();
   EXPECT_NEAR(map->rotation(), 15, 1e-3);  // linear over 1 s
-  run_for(0.6);
+  run_for(1.1);  // the graphics started with the first frame
   EXPECT_NEAR(map->rotation(), 30, 1e-6);
   expect_near(map_center(), Point_2D(600, 300), 1e-6);
   float sx = 0, sy = 0;
