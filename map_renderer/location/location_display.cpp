@@ -86,12 +86,6 @@ std::shared_ptr<Location_display> Location_display::create(const std::shared_ptr
 
 Location_display::Location_display(Private_key) {}
 
-Location_display::~Location_display() {
-  for (const auto* animator : {&m_location_animator, &m_accuracy_animator, &m_ping_animator}) {
-    if (*animator) (*animator)->stop_all_animations();
-  }
-}
-
 bool Location_display::initialize_(const std::shared_ptr<Map>& map) {
   if (!map) return false;
   m_alpha = 255;

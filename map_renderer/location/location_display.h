@@ -55,9 +55,6 @@ class Location_display {
   // animators cannot be made. Makes the map's location layer on first use.
   static std::shared_ptr<Location_display> create(const std::shared_ptr<Map>& map);
   explicit Location_display(Private_key);
-  // Drops the animations still queued: each holds its animator, which holds
-  // their manager.
-  ~Location_display();
   Location_display(const Location_display&) = delete;
   Location_display& operator=(const Location_display&) = delete;
 
