@@ -236,9 +236,17 @@ class Label_engine_ : public Label_engine {
   };
   Walk_inputs walk_inputs_;
   double cell_size_ = 0.0;
+  // A family to review, and whether it had labels to review that were
+  // shown or hidden when its bucket was filled: a sweep passes over the
+  // families without labels of its kind until a label gives way.
+  struct Bucket_entry {
+    Label_family* family;
+    bool shown;
+    bool hidden;
+  };
   // The label families to review by class priority, ascending; the vectors
   // are kept between passes.
-  std::map<int, std::vector<ref_ptr<Label_family>>> buckets_;
+  std::map<int, std::vector<Bucket_entry>> buckets_;
   double scale_ = 1.0;
   double units_per_pixel_ = 1.0;
   Geometry::Point_2D rotation_direction_{1.0, 0.0};

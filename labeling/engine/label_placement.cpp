@@ -285,7 +285,7 @@ void Label_engine_::place_new_labels() {
   // and sorts the families to review into their priority's bucket. The
   // buckets stay between passes, to be refilled.
   for (auto& kept : buckets_) kept.second.clear();
-  std::vector<ref_ptr<Label_family>>* bucket = nullptr;
+  std::vector<Bucket_entry>* bucket = nullptr;
   int bucket_priority = 0;
   // Whether the class last met is visible at the scale.
   const Label_class_* visible_of = nullptr;
@@ -293,14 +293,18 @@ void Label_engine_::place_new_labels() {
   for (const Family_entry& entry : ordered_families_()) {
     if (entry.starts_feature && cancel_.load()) return;
     Label_family& family = *entry.family;
-    bool review = false;
+    bool shown = false, hidden = false;
     for (Label& label : family.labels) {
-      if (label.needs_review)
-        review = true;
-      else if (label.is_visible())
+      if (label.needs_review) {
+        if (label.is_visible())
+          shown = true;
+        else
+          hidden = true;
+      } else if (label.is_visible()) {
         add_placed_label_(label);
+      }
     }
-    if (!review) continue;
+    if (!shown && !hidden) continue;
     const Label_class_& label_class = (*family.label_class);
     if (&label_class != visible_of) {
       visible_of = &label_class;
@@ -318,18 +322,23 @@ void Label_engine_::place_new_labels() {
       bucket = &buckets_[priority];
       bucket_priority = priority;
     }
-    bucket->push_back(ref_ptr<Label_family>(&family));
+    bucket->push_back(Bucket_entry{&family, shown, hidden});
   }
 
+  // Only a label giving way (hidden again, still to review) changes what a
+  // family has to review after its bucket was filled; from then on every
+  // family is swept.
+  bool any_gave_way = false;
   for (auto& entry : buckets_) {
     for (const bool sweep_visible : {true, false}) {
       // The class's settings, read again only when the class changes.
       const Label_class_* settings_of = nullptr;
       bool line = false, must_be_inside = false, no_duplicates = false;
       int buffer_pixels = 0;
-      for (const auto& handle : entry.second) {
+      for (const Bucket_entry& handle : entry.second) {
         if (cancel_.load()) return;
-        Label_family& family = *handle;
+        if (!any_gave_way && !(sweep_visible ? handle.shown : handle.hidden)) continue;
+        Label_family& family = *handle.family;
         const Label_class_& label_class = (*family.label_class);
         const Feature_family& feature = family.get_feature_family();
         if (&label_class != settings_of) {
@@ -363,6 +372,7 @@ void Label_engine_::place_new_labels() {
               label.position = -1;
             } else {
               if (Label* gives_way = line ? connections_.label_to_remove(family, label) : nullptr) {
+                any_gave_way = true;
                 std::replace(placed_labels_.begin(), placed_labels_.end(), ref_ptr<Label>(gives_way), ref_ptr<Label>());
                 gives_way->pending = false;
                 set_label_visible(*gives_way->family, *gives_way, false);
