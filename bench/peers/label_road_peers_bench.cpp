@@ -16,7 +16,6 @@
 // Counters: engine_ms and peer_ms per pass (thread CPU time, interleaved
 // rounds), ratio = engine / peer.
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -246,11 +245,14 @@ std::map<std::string, Geometry::Envelope_2D> measured_boxes(const Map_renderer::
   return boxes;
 }
 
-void check_shown(std::size_t road, int peer) {
-  if (road != std::size_t(k_labels / 2) || peer != k_labels / 2) {
-    std::fprintf(stderr, "labels: road %zu, peer %d, expected %d\n", road, peer, k_labels / 2);
-    std::abort();
-  }
+// Whether both sides show the labels that fit; the benchmark reports an
+// error otherwise.
+bool check_shown(benchmark::State& state, std::size_t road, int peer) {
+  if (road == std::size_t(k_labels / 2) && peer == k_labels / 2) return true;
+  const std::string message = "labels shown: road " + std::to_string(road) + ", peer " + std::to_string(peer) +
+                              ", expected " + std::to_string(k_labels / 2);
+  state.SkipWithError(message.c_str());
+  return false;
 }
 
 void BM_label_road_first_pass(benchmark::State& state) {
@@ -276,9 +278,10 @@ void BM_label_road_first_pass(benchmark::State& state) {
     }
     road_first = !road_first;
     state.PauseTiming();
-    check_shown(road->label_graphics(), peer->added());
+    const bool shown = check_shown(state, road->label_graphics(), peer->added());
     road.reset();
     peer.reset();
+    if (!shown) break;
     state.ResumeTiming();
   }
   Bench::report_side_by_side(state, times, double(state.iterations()));
@@ -290,9 +293,13 @@ void BM_label_road_reload_pass(benchmark::State& state) {
   Peer peer(measured_boxes(*road.symbol()));
   road.first_pass();
   peer.first_pass();
-  check_shown(road.label_graphics(), peer.added());
+  if (!check_shown(state, road.label_graphics(), peer.added())) {
+    for (auto _ : state) {
+    }
+    return;
+  }
   Bench::side_by_side(state, [&] { road.reload_pass(); }, [&] { peer.reload_pass(); });
-  check_shown(road.label_graphics(), peer.added());
+  check_shown(state, road.label_graphics(), peer.added());
 }
 BENCHMARK(BM_label_road_reload_pass)->Unit(benchmark::kMillisecond)->Iterations(20);
 
