@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "geometry/core/envelope_2d.h"
+#include "geometry/model/point.h"
 #include "labeling/classes/label_class.h"
 #include "common/json_parser.h"
 #include "labeling/engine/label_engine.h"
@@ -177,6 +178,23 @@ TEST(Label_layer_threads, labels_wait_for_the_texture_fonts_of_tracked_classes) 
   host->answer_all(*map);
   map->on_pulse_();
   EXPECT_TRUE(layer->update_thread_running_());
+}
+
+TEST(Label_layer_threads, label_text_is_hidden_beyond_the_default_label_scale) {
+  auto map = Graphics_test::make_map(64, 48);
+  const std::shared_ptr<Label_layer> layer = map->label_layer();
+  auto symbol = Text_symbol::create();
+  symbol->set_text("A");
+  const int id = layer->add_graphic(Graphic_2D::create(symbol, std::make_shared<Geometry::Point>(32, 24)));
+  struct Row {
+    double scale;
+    bool shown;
+  };
+  for (const Row& row : {Row{2e7, false}, Row{5e6, true}}) {
+    map->set_scale(row.scale);
+    map->on_pulse_();
+    EXPECT_EQ(layer->graphic(id)->text_visible(), row.shown) << row.scale;
+  }
 }
 
 TEST(Label_layer_threads, unbinding_during_a_pass_ends_both_threads) {
