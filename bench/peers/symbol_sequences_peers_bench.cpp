@@ -103,11 +103,11 @@ void BM_marker_sequences(benchmark::State& state) {
   Bench::side_by_side(
       state, [&] { engine_round(scene, built); }, [&] { peer_round(scene, written); });
   // Both sides wrote the same records, byte for byte.
-  const std::vector<unsigned> none;
+  const decltype(Sequence_vertex_list::m_vertices) none;
   for (int i = 0; i < k_graphics; ++i) {
     const auto& set = built[std::size_t(i)];
     const auto sequence = set ? (*set)[Simple_marker_symbol::maker_sequence_name] : nullptr;
-    const std::vector<unsigned>& words = sequence ? sequence->vertex_list().m_vertices : none;
+    const auto& words = sequence ? sequence->vertex_list().m_vertices : none;
     const auto& records = written[std::size_t(i)];
     if (words.size() * sizeof(unsigned) != records.size() * sizeof(Vertex) ||
         std::memcmp(words.data(), records.data(), words.size() * sizeof(unsigned)) != 0) {

@@ -10,6 +10,7 @@
 #include "geometry/core/point_2d.h"
 #include "hal/device/gl_utils.h"
 #include "hal/resources/vertex_attributes.h"
+#include "map_renderer/pipeline/block_pool.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
@@ -69,7 +70,8 @@ class Sequence_vertex_list {
   // m_indices is empty unless m_use_index_buffer, and every index names a vertex.
   bool m_use_index_buffer = false;
   Geometry::Point_2D m_origin;
-  std::vector<unsigned> m_vertices;
+  // From the block pool: a marker's six records fit a pooled block.
+  std::vector<unsigned, Block_pool::Allocator<unsigned>> m_vertices;
   std::vector<unsigned> m_indices;
   float m_vertices_cw_rotation_deg = 0.0f;  // clockwise rotation already in the offsets
   float m_vertices_screen_scale = 1.0f;     // scale already in the offsets
