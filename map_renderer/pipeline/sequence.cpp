@@ -11,6 +11,7 @@
 #include "geometry/model/multi_path.h"
 #include "geometry/model/polygon.h"
 #include "geometry/storage/math_utils.h"
+#include "hal/device/gl_utils.h"
 #include "map_renderer/pipeline/graphic_buffer.h"
 #include "map_renderer/pipeline/sequence_visitor.h"
 #include "map_renderer/pipeline/texture_mosaic.h"
@@ -370,10 +371,11 @@ void Sequence::add_quad_relative_(const Geometry::Point_2D& p0, const Geometry::
                                   const Geometry::Point_2D& p3, const Geometry::Point_2D& o3, float u3, float v3,
                                   const Cim_rasterizer::Color_RGBA& color) {
   throw_if_closed_(k_where_quad);
-  const unsigned word = color.to_uint32();
+  // One colour for the four corners: converted once.
+  const unsigned word = HAL::color_to_platform_color(color.to_uint32());
   auto record = [&](Sequence_vertex_list::Record& r, const Geometry::Point_2D& p, const Geometry::Point_2D& o, float u,
                     float v) {
-    Sequence_vertex_list::make_record(r, float(p.x), float(p.y), float(o.x), float(o.y), u, v, word, m_id);
+    Sequence_vertex_list::make_platform_record(r, float(p.x), float(p.y), float(o.x), float(o.y), u, v, word, m_id);
   };
   Sequence_vertex_list::Record q0, q1, q2, q3;
   record(q0, p0, o0, u0, v0);

@@ -47,9 +47,14 @@ class Sequence_vertex_list {
   // Fills a record as append_unique_vertex stores it.
   static void make_record(Record& record, float x, float y, float ox, float oy, float u, float v, unsigned color,
                           unsigned id) {
+    make_platform_record(record, x, y, ox, oy, u, v, HAL::color_to_platform_color(color), id);
+  }
+  // As make_record, with the colour already in platform order.
+  static void make_platform_record(Record& record, float x, float y, float ox, float oy, float u, float v,
+                                   unsigned platform_color, unsigned id) {
     const float words[] = {x, y, ox, oy, u, v};
     std::memcpy(record, words, sizeof words);
-    record[6] = HAL::color_to_platform_color(color);
+    record[6] = platform_color;
     record[7] = id;
   }
   // Appends the quad of records q0 to q3 as triangles (q0, q1, q3) and
