@@ -93,7 +93,7 @@ void Sequence::change_property_(Property_change_flags flags, Change change) {
 }
 
 void Sequence::set_visible(bool visible) {
-  if (this->visible() == visible) return;
+  if (((m_flags & flag_visible) != 0) == visible) return;
   change_property_(visibility_changed, [&] { m_flags ^= flag_visible; });
 }
 bool Sequence::visible() const { return (m_flags & flag_visible) != 0; }
@@ -107,7 +107,7 @@ bool Sequence::halo_active() const { return (m_flags & flag_halo) != 0; }
 bool Sequence::halo() const { return (m_flags & flag_halo) != 0; }
 
 void Sequence::set_scale_dependent(bool dependent) {
-  if (scale_dependent() == dependent) return;
+  if (((m_flags & flag_scale_dependent) != 0) == dependent) return;
   change_property_(scale_dependence_changed, [&] { m_flags ^= flag_scale_dependent; });
 }
 bool Sequence::scale_dependent() const { return (m_flags & flag_scale_dependent) != 0; }
