@@ -74,6 +74,9 @@ set(PELLTIDE_LAYER_EXCEPTIONS_map_renderer
   "graphics/graphics_layer_frame.cpp -> core/map.h"
   "graphics/graphics_layer_pick.cpp -> core/map.h"
   "graphics/graphics_layer_updates.cpp -> core/map.h"
+# Both graphics layers take part in the labeling of the map they are bound
+# to through its label engine, which the map's label layer holds.
+  "graphics/graphics_labeling_registration.cpp -> core/map.h"
 # A canvas layer reads its map's view (display properties, selection size)
 # through its binding, as the graphics layers do.
   "canvas/canvas_layer.cpp -> core/map.h"

@@ -12,6 +12,7 @@
 #include "geometry/core/transformation_2d.h"
 #include "geometry/index/internal_utils.h"
 #include "geometry/model/envelope.h"
+#include "geometry/model/geometry_cursor.h"
 #include "geometry/model/multi_path.h"
 #include "geometry/model/multi_point.h"
 #include "geometry/model/point.h"
@@ -55,6 +56,21 @@ std::shared_ptr<Multi_path> empty_like(const Multi_path& path, bool polygon) {
   return std::make_shared<Polyline>(path.get_description());
 }
 
+// The union of two polygons; a failure while it dissolves is thrown, where
+// the plain union would give null for it.
+std::shared_ptr<Multi_path> union_of(const std::shared_ptr<Geometry>& a, const std::shared_ptr<Geometry>& b,
+                                     const std::shared_ptr<Spatial_reference>& sr) {
+  auto both = std::make_shared<Simple_geometry_cursor::Geometry_vector>();
+  both->push_back(a);
+  both->push_back(b);
+  const std::shared_ptr<Geometry> united =
+      OperatorUnionCursor::rethrowing_failures(
+          Operator_union::local()->execute(std::make_shared<Simple_geometry_cursor>(both), sr, nullptr))
+          ->next();
+  if (!united) return empty_like(static_cast<const Multi_path&>(*a), true);
+  return std::static_pointer_cast<Multi_path>(united);
+}
+
 // Polylines and polygons cut at the window's period boundaries and moved into
 // it piece by piece.
 std::shared_ptr<Geometry> fold_multi_path(const std::shared_ptr<Geometry>& geometry, double start, double period,
@@ -87,7 +103,7 @@ std::shared_ptr<Geometry> fold_multi_path(const std::shared_ptr<Geometry>& geome
     std::shared_ptr<Geometry> right(right_clip == current ? current->clone() : right_clip);
     move_x(*right, (km - k1) * period);
     if (polygon) {
-      current = Operator_union::local()->execute(left, right, sr, nullptr);
+      current = union_of(left, right, sr);
     } else {
       std::shared_ptr<Geometry> joined(left->clone());
       static_cast<Multi_path&>(*joined).add(static_cast<const Multi_path&>(*right), false);
@@ -116,7 +132,7 @@ std::shared_ptr<Geometry> fold_multi_path(const std::shared_ptr<Geometry>& geome
       piece_env.xmax += shift;
       if (polygon && !result_env.is_empty() &&
           result_env.get_inflated(tolerance, tolerance).is_intersecting(piece_env)) {
-        result = std::static_pointer_cast<Multi_path>(Operator_union::local()->execute(result, moved, sr, nullptr));
+        result = union_of(result, moved, sr);
       } else {
         result->add(static_cast<const Multi_path&>(*moved), false);
       }

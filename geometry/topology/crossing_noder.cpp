@@ -274,13 +274,12 @@ Contact contact_of(const Box& p, const Box& q, double tolerance, Line& line, Lin
 
 // What a walk over a shape that is then split gathers for the check after
 // the split (see Split_record::Impl and pieces_may_meet): the pairs within
-// reach in x and within a widened reach in y, the pairs within reach in x
-// of each box, and their number.
+// reach in x and within a widened reach in y, how many later boxes each
+// box reaches in x, and the number of those pairs.
 struct Pair_census {
-  explicit Pair_census(size_t n) : reach(n), later(n + 1) { near.reserve(n + n / 4); }
+  explicit Pair_census(size_t n) : reach(n) { near.reserve(n + n / 4); }
   std::vector<std::pair<int, int>> near;  // places in boxes, the earlier one first
   std::vector<int> reach;                 // by place in boxes, the later boxes it reaches
-  std::vector<int> later;                 // how the count of earlier boxes reaching a box changes there
   size_t pairs = 0;
 };
 
@@ -314,11 +313,7 @@ Walk for_each_meeting_pair(const std::vector<Box>& boxes, double tolerance, Meet
                     (boxes.begin() + long(i) + 1));
     if (pairs > budget) return Walk::over_budget;
     if (census) {
-      // Box i reaches the boxes after it up to bound.
-      const size_t reached = pairs - census->pairs, bound = i + 1 + reached;
-      census->reach[i] = int(reached);
-      census->later[i + 1] += 1;
-      census->later[bound] -= 1;
+      census->reach[i] = int(pairs - census->pairs);
       census->pairs = pairs;
     }
   }
@@ -395,6 +390,21 @@ bool is_well_conditioned(const Line& a, const Line& b, double tolerance) {
   return std::fabs(ax * by - ay * bx) * tolerance >= rounding_margin * std::fmax(la, lb) * la * lb;
 }
 
+// The sine of the angle between two crossing segments from which on a
+// segment may be crossed more than once: there the sweep's way of computing
+// a later crossing on a piece of the segment moves it only by rounding
+// times about 1 / sine, far below what could change an area noticeably.
+constexpr double wide_angle_sine = 0.01;
+
+bool is_wide_angle(const Line& a, const Line& b) {
+  const Point_2D p = a.get_start_xy(), q = a.get_end_xy(), r = b.get_start_xy(), s = b.get_end_xy();
+  const double ax = q.x - p.x, ay = q.y - p.y, bx = s.x - r.x, by = s.y - r.y;
+  return std::fabs(ax * by - ay * bx) >= wide_angle_sine * std::hypot(ax, ay) * std::hypot(bx, by);
+}
+
+// The cuts a segment may take, crossed more than once.
+constexpr int most_cuts = 64;
+
 // Whether no crossing lies within the clustering tolerance (separation) of
 // a vertex of the shape or of another crossing, by the clusterer's own
 // test: then a clustering run right after the split finds nothing to move.
@@ -455,26 +465,25 @@ bool crossings_stand_apart(const Edit_shape& shape, std::vector<Point_2D>& cross
 // side of a piece's envelope, and each sum with the tolerance, lies on
 // the near side of its segment's; near was gathered with a widened y
 // reach because the walk's y test depends on which box comes first),
-// or is the two pieces of one segment. So a pair within reach in x
-// before the split gives at most 1 + [one split] + [other split] + [both
-// split] after it, and each of the k split segments adds one segment
-// and the pair of its pieces: with P pairs before the split and R the
-// sum of the pairs of each split segment, at most P + 3 R / 2 + k. The
-// split sets near_suffices only where that is within the budget of the
-// n + k segments, so the whole walk's answer is whether one of these
-// pairs may meet, or a piece is refused.
+// or is two pieces of one segment. So a pair within reach in x before
+// the split gives at most one pair per two of their pieces after it, and
+// each segment cut c times adds c segments and the pairs of its pieces.
+// The split sets near_suffices only where a bound of that is within the
+// budget of the segments after it, so the whole walk's answer is whether
+// one of these pairs may meet, or a piece is refused.
 bool pieces_may_meet(const Edit_shape& shape, double tolerance, const std::vector<Box>& boxes,
                      const std::vector<char>& cut, const std::vector<std::pair<int, int>>& near) {
   std::vector<int> first_piece(boxes.size(), -1);  // by place in boxes, the split segment's pieces
   std::vector<Box> pieces;
-  pieces.reserve(2 * size_t(std::count(cut.begin(), cut.end(), char(1))));
+  pieces.reserve(2 * size_t(cut.size() - size_t(std::count(cut.begin(), cut.end(), char(0)))));
   Line line, other;
   Box box;
   for (size_t i = 0; i < boxes.size(); ++i) {
     if (!cut[i]) continue;
     first_piece[i] = int(pieces.size());
-    const int v = boxes[i].vertex;
-    for (const int start : {v, shape.get_next_vertex(v)}) {
+    // A segment cut k times left k + 1 pieces, one after the other.
+    int start = boxes[i].vertex;
+    for (int piece = 0; piece <= cut[i]; ++piece, start = shape.get_next_vertex(start)) {
       if (box_of(shape, tolerance, start, line, box) != Box_result::made) return true;
       pieces.push_back(box);
     }
@@ -486,15 +495,20 @@ bool pieces_may_meet(const Edit_shape& shape, double tolerance, const std::vecto
     return q.xmin() <= p.xmax() + tolerance && near_in_y(p, q, tolerance) &&
            contact_of(p, q, tolerance, line, other) != Contact::apart;
   };
-  for (size_t k = 0; k < pieces.size(); k += 2)
-    if (meets(pieces[k], pieces[k + 1])) return true;
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    if (!cut[i]) continue;
+    const Box* own = &pieces[size_t(first_piece[i])];
+    for (int ka = 0; ka < cut[i]; ++ka)
+      for (int kb = ka + 1; kb <= cut[i]; ++kb)
+        if (meets(own[ka], own[kb])) return true;
+  }
   for (const auto& [i, j] : near) {
     const int pi = first_piece[size_t(i)], pj = first_piece[size_t(j)];
     if (pi < 0 && pj < 0) continue;
     const Box* a = pi < 0 ? &boxes[size_t(i)] : &pieces[size_t(pi)];
     const Box* b = pj < 0 ? &boxes[size_t(j)] : &pieces[size_t(pj)];
-    for (int ka = 0; ka < (pi < 0 ? 1 : 2); ++ka)
-      for (int kb = 0; kb < (pj < 0 ? 1 : 2); ++kb)
+    for (int ka = 0; ka <= cut[size_t(i)]; ++ka)
+      for (int kb = 0; kb <= cut[size_t(j)]; ++kb)
         if (meets(a[ka], b[kb])) return true;
   }
   return false;
@@ -515,7 +529,7 @@ bool whole_walk_may_meet(const Edit_shape& shape, double tolerance) {
 struct Crossing_noder::Split_record::Impl {
   double tolerance;
   std::vector<Box> boxes;  // every segment before the split, sorted by left side
-  std::vector<char> cut;   // by place in boxes, whether the split cut the segment
+  std::vector<char> cut;   // by place in boxes, how often the split cut the segment
   // Whether the check after the split needs to test only the pieces against
   // the pairs in near (see may_need_cracking): every crossing lies in the
   // envelopes of both its segments, and the pairs the walk would count after
@@ -545,14 +559,15 @@ bool Crossing_noder::may_need_cracking(const Edit_shape& shape, double tolerance
   // pairs with a piece, and counts every pair as it would over the whole
   // shape.
   std::vector<Box> pieces, boxes;
-  const size_t cut_count = size_t(std::count(r.cut.begin(), r.cut.end(), char(1)));
+  const size_t cut_count = r.cut.size() - size_t(std::count(r.cut.begin(), r.cut.end(), char(0)));
   pieces.reserve(2 * cut_count);
   Line line;
   Box box;
   for (size_t i = 0; i < r.boxes.size(); ++i) {
     if (!r.cut[i]) continue;
-    const int v = r.boxes[i].vertex;
-    for (const int start : {v, shape.get_next_vertex(v)}) {
+    // A segment cut k times left k + 1 pieces, one after the other.
+    int start = r.boxes[i].vertex;
+    for (int piece = 0; piece <= r.cut[i]; ++piece, start = shape.get_next_vertex(start)) {
       const Box_result made = box_of(shape, tolerance, start, line, box);
       if (made == Box_result::refused) return true;
       if (made == Box_result::made) pieces.push_back(box);
@@ -576,7 +591,7 @@ bool Crossing_noder::may_need_cracking(const Edit_shape& shape, double tolerance
 }
 
 Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, double tolerance, double separation,
-                                                        bool* isolated, Split_record* record) {
+                                                        bool* isolated, Split_record* record, bool multiple) {
   if (isolated) *isolated = false;
   if (record) record->clear();
   std::vector<Box> boxes;
@@ -584,8 +599,10 @@ Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, doubl
   std::vector<Cut> cuts;
   std::vector<Point_2D> crossings;
   std::vector<double> t_p(2), t_q(2);  // room for the two intersections a pair can have
-  // By place in boxes, whether the box's segment is cut.
-  std::vector<char> cut_box(boxes.size());
+  // By place in boxes, how often the box's segment is cut, and (where
+  // multiple) whether one of its cuts is at a narrow angle.
+  std::vector<char> cut_box(boxes.size()), narrow_box(multiple ? boxes.size() : 0);
+  bool cut_twice = false;
   // The new vertex must stay apart from the segment's ends, or clustering
   // would move it and the sweep has to decide after all.
   const auto apart_from_ends = [&](int v, const Point_2D& point) {
@@ -615,9 +632,17 @@ Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, doubl
         // The sweep computes a second crossing of a segment on the piece the
         // first one left, which puts it elsewhere by rounding: enough to
         // change the area of a sliver between two nearly equal boundaries.
-        char& cut_p = cut_box[size_t(&p - boxes.data())];
-        char& cut_q = cut_box[size_t(&q - boxes.data())];
-        if (cut_p || cut_q) return false;
+        const size_t ip = size_t(&p - boxes.data()), iq = size_t(&q - boxes.data());
+        char& cut_p = cut_box[ip];
+        char& cut_q = cut_box[iq];
+        if (cut_p || cut_q) {
+          // Where asked, a segment may be cut again if all its crossings are
+          // at wide angles.
+          if (!multiple || cut_p == most_cuts || cut_q == most_cuts || narrow_box[ip] || narrow_box[iq] ||
+              !is_wide_angle(a, b))
+            return false;
+          cut_twice = true;
+        }
         // Where the segment intersector snaps a crossing of two equal inputs.
         const Point_2D x = a.get_coord_2D(s), y = b.get_coord_2D(t);
         const Point_2D mean((x.x + y.x) / 2, (x.y + y.y) / 2);
@@ -626,42 +651,62 @@ Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, doubl
         cuts.push_back({q.vertex, t, mean});
         if (isolated) crossings.push_back(mean);
         inside = inside && within(p, mean) && within(q, mean);
-        cut_p = cut_q = 1;
+        if (multiple && !is_wide_angle(a, b)) narrow_box[ip] = narrow_box[iq] = 1;
+        ++cut_p;
+        ++cut_q;
         return true;
       },
       census.get());
   if (walk != Walk::finished) return Outcome::for_the_sweep;
   if (cuts.empty()) return Outcome::apart;
-  std::sort(cuts.begin(), cuts.end(), [](const Cut& a, const Cut& b) { return a.vertex < b.vertex; });
+  std::sort(cuts.begin(), cuts.end(),
+            [](const Cut& a, const Cut& b) { return a.vertex < b.vertex || (a.vertex == b.vertex && a.t < b.t); });
+  // The crossings of one segment stand apart from each other as from its
+  // ends, or clustering would move them.
+  if (cut_twice) {
+    for (size_t i = 1; i < cuts.size(); ++i)
+      if (cuts[i].vertex == cuts[i - 1].vertex && !(distance(cuts[i - 1].point, cuts[i].point) > separation))
+        return Outcome::for_the_sweep;
+  }
 
   if (isolated) *isolated = crossings_stand_apart(shape, crossings, separation);
   if (record) {
     auto impl = std::make_unique<Split_record::Impl>();
     impl->tolerance = tolerance;
     if (inside) {
-      // Each pair within reach in x gives at most 1 + [one split] + [other
-      // split] + [both split] after the split, plus a pair of the pieces of
-      // each split segment (see pieces_may_meet).
-      size_t reach_of_split = 0, split = 0;
-      int earlier = 0;  // the boxes before box i that reach it
-      for (size_t i = 0; i < boxes.size(); ++i) {
-        earlier += census->later[i];
-        if (cut_box[i]) {
-          reach_of_split += size_t(census->reach[i] + earlier);
-          ++split;
-        }
+      // A pair within reach in x of segments cut a and b times gives at
+      // most (a + 1)(b + 1) pairs after the split; a segment cut c times
+      // adds c segments and the c (c + 1) / 2 pairs of its pieces (see
+      // pieces_may_meet). Box i reaches the boxes after it up to
+      // i + reach[i], so sums of a + 1 from the start give the pairs'.
+      const size_t n = boxes.size();
+      std::vector<size_t> pieces_before(n + 1);
+      for (size_t i = 0; i < n; ++i) pieces_before[i + 1] = pieces_before[i] + size_t(cut_box[i]) + 1;
+      size_t bound = 0, cuts = 0;
+      for (size_t i = 0; i < n; ++i) {
+        const size_t c = size_t(cut_box[i]), last = i + 1 + size_t(census->reach[i]);
+        bound += (c + 1) * (pieces_before[last] - pieces_before[i + 1]) + c * (c + 1) / 2;
+        cuts += c;
       }
-      impl->near_suffices =
-          2 * census->pairs + 3 * reach_of_split + 2 * split <= 2 * pair_budget * (boxes.size() + split);
+      impl->near_suffices = bound <= pair_budget * (n + cuts);
     }
     impl->boxes = std::move(boxes);
     impl->cut = std::move(cut_box);
     impl->near = std::move(census->near);
     record->impl_ = std::move(impl);
   }
-  for (const Cut& cut : cuts) {
-    shape.split_segment(cut.vertex, &cut.t, 1);
-    shape.set_xy(shape.get_next_vertex(cut.vertex), cut.point);
+  std::vector<double> ts;
+  for (size_t i = 0; i < cuts.size();) {
+    const int v = cuts[i].vertex;
+    size_t end = i;
+    ts.clear();
+    for (; end < cuts.size() && cuts[end].vertex == v; ++end) ts.push_back(cuts[end].t);
+    shape.split_segment(v, ts.data(), int(ts.size()));
+    int w = v;
+    for (; i < end; ++i) {
+      w = shape.get_next_vertex(w);
+      shape.set_xy(w, cuts[i].point);
+    }
   }
   return Outcome::split;
 }

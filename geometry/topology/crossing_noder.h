@@ -20,15 +20,16 @@ class Crossing_noder {
     /// No two segments meet within the tolerance other than at exactly
     /// shared ends: a cracking pass would change nothing. Shape untouched.
     apart,
-    /// Every meeting pair crossed inside both segments, no segment twice,
-    /// and each crossing is now a vertex of both (the mean of the points the
+    /// Every meeting pair crossed inside both segments, no segment twice
+    /// (but as multiple allows), and each crossing is now a vertex of both (the mean of the points the
     /// two lines put at their crossing parameters, other attributes
     /// interpolated).
     split,
     /// Left to the sweep, shape untouched: a point geometry, a segment not
     /// longer than the tolerance, a coordinate that is not finite, any
     /// contact other than a plain crossing (an end within the tolerance of
-    /// the other segment, an overlap), a segment crossed twice, a crossing
+    /// the other segment, an overlap), a segment crossed twice (but as
+    /// multiple allows), a crossing
     /// of nearly parallel segments (where rounding could move it along them
     /// by more than the tolerance), a crossing not farther than separation
     /// from an end of its segments, or more pairs of near envelopes than 32
@@ -61,8 +62,12 @@ class Crossing_noder {
   /// as the clusterer measures: where no two old vertices do either, a
   /// clustering run within separation would move nothing. record, when
   /// given, is filled after a split and emptied otherwise.
+  /// multiple: a segment may also be crossed more than once where each of
+  /// its crossings is at a wide angle (the sweep computes a later crossing
+  /// on a piece of the segment, which differs from this only by rounding),
+  /// and its crossings stand farther than separation apart.
   static Outcome split_crossings(Edit_shape& shape, double tolerance, double separation, bool* isolated = nullptr,
-                                 Split_record* record = nullptr);
+                                 Split_record* record = nullptr, bool multiple = false);
 
   /// Whether a cracking pass could change the shape: false only where
   /// split_crossings would answer apart; true also where it would leave the

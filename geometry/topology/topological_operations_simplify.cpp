@@ -111,7 +111,7 @@ std::shared_ptr<Geometry> Topological_operations::planar_simplify(const std::sha
     bool clean = shape->get_total_point_count() > 14 && !has_short_paths(*shape);
     Crossing_noder::Split_record record;
     const Crossing_noder::Outcome outcome =
-        Crossing_noder::split_crossings(*shape, tolerance, cluster_tolerance, nullptr, &record);
+        Crossing_noder::split_crossings(*shape, tolerance, cluster_tolerance, nullptr, &record, true);
     bool full_loop;
     if (outcome == Crossing_noder::Outcome::for_the_sweep) {
       Plane_sweep_cracker_helper cracker;

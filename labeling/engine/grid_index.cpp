@@ -36,6 +36,7 @@ void Grid_index::reset(double cell_size, const Geometry::Envelope_2D& area) {
   wide_.clear();
   std::fill(visited_.begin(), visited_.end(), 0u);
   query_ = 0;
+  cells_memo_.valid = false;
 
   std::int64_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;
   if (cell_size_ == 0.0 || area.is_empty() || !cell_coordinate_(area.xmin / cell_size_, x0) ||
@@ -55,11 +56,28 @@ void Grid_index::reset(double cell_size, const Geometry::Envelope_2D& area) {
 bool Grid_index::cells_of_(const Geometry::Envelope_2D& bounds, std::int64_t& x0, std::int64_t& y0, std::int64_t& x1,
                            std::int64_t& y1) const {
   if (cell_size_ == 0.0) return false;
-  if (!(cell_coordinate_(bounds.xmin / cell_size_, x0) && cell_coordinate_(bounds.ymin / cell_size_, y0) &&
-        cell_coordinate_(bounds.xmax / cell_size_, x1) && cell_coordinate_(bounds.ymax / cell_size_, y1) && x0 <= x1 &&
-        y0 <= y1))
-    return false;
-  return (x1 - x0 + 1) * (y1 - y0 + 1) <= k_most_cells;
+  Cells_memo& memo = cells_memo_;
+  if (memo.valid && bounds.xmin == memo.bounds.xmin && bounds.ymin == memo.bounds.ymin &&
+      bounds.xmax == memo.bounds.xmax && bounds.ymax == memo.bounds.ymax) {
+    x0 = memo.x0;
+    y0 = memo.y0;
+    x1 = memo.x1;
+    y1 = memo.y1;
+    return memo.fits;
+  }
+  std::int64_t c0 = 0, r0 = 0, c1 = 0, r1 = 0;
+  const bool fits = cell_coordinate_(bounds.xmin / cell_size_, c0) && cell_coordinate_(bounds.ymin / cell_size_, r0) &&
+                    cell_coordinate_(bounds.xmax / cell_size_, c1) &&
+                    cell_coordinate_(bounds.ymax / cell_size_, r1) && c0 <= c1 && r0 <= r1 &&
+                    (c1 - c0 + 1) * (r1 - r0 + 1) <= k_most_cells;
+  memo.bounds = bounds;
+  memo.x0 = x0 = c0;
+  memo.y0 = y0 = r0;
+  memo.x1 = x1 = c1;
+  memo.y1 = y1 = r1;
+  memo.fits = fits;
+  memo.valid = true;
+  return fits;
 }
 
 Grid_index::Cell& Grid_index::cell_(std::int64_t x, std::int64_t y) {

@@ -69,6 +69,15 @@ class Grid_index {
   // visited once per query.
   mutable std::vector<std::uint32_t> visited_;
   mutable std::uint32_t query_ = 0;
+  // The last answer of cells_of_: a label's footprint is queried and then
+  // inserted with the same bounds, and the cell range costs four divisions.
+  struct Cells_memo {
+    Geometry::Envelope_2D bounds;
+    std::int64_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool fits = false;
+    bool valid = false;
+  };
+  mutable Cells_memo cells_memo_;
 };
 
 inline const Grid_index::Cell* Grid_index::find_(std::int64_t x, std::int64_t y) const {

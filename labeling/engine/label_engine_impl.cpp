@@ -277,6 +277,31 @@ const std::vector<Label_engine_::Feature_entry>& Label_engine_::ordered_features
   return ordered_features_cache_;
 }
 
+const std::vector<Label_engine_::Family_entry>& Label_engine_::ordered_families_() {
+  if (ordered_families_changes_ != feature_changes_) {
+    ordered_families_cache_.clear();
+    for (auto& feature : ordered_features_()) {
+      bool first = true;
+      for (auto& entry : feature.second->label_families) {
+        ordered_families_cache_.push_back(Family_entry{entry.second.get(), first});
+        first = false;
+      }
+    }
+    ordered_families_changes_ = feature_changes_;
+  }
+  return ordered_families_cache_;
+}
+
+bool Label_engine_::Walk_inputs::operator==(const Walk_inputs& o) const {
+  const auto same = [](const Geometry::Envelope_2D& a, const Geometry::Envelope_2D& b) {
+    return (a.is_empty() && b.is_empty()) ||
+           (a.xmin == b.xmin && a.ymin == b.ymin && a.xmax == b.xmax && a.ymax == b.ymax);
+  };
+  return feature_changes == o.feature_changes && units_per_pixel == o.units_per_pixel &&
+         world_width == o.world_width && extent.count == o.extent.count && same(extent.first, o.extent.first) &&
+         (extent.count == 1 || same(extent.second, o.extent.second));
+}
+
 Extent_properties Label_engine_::extent_properties_() const {
   Extent_properties properties;
   properties.extent = current_extent_;
@@ -435,13 +460,12 @@ bool Label_engine_::immediate_invisible_labels_() {
 }
 
 bool Label_engine_::review_all_labels_(bool& any) {
-  for (auto& feature : ordered_features_()) {
-    if (cancel_.load()) return false;
-    for (auto& entry : feature.second->label_families)
-      for (Label& label : entry.second->labels) {
-        label.needs_review = true;
-        any = true;
-      }
+  for (const Family_entry& entry : ordered_families_()) {
+    if (entry.starts_feature && cancel_.load()) return false;
+    for (Label& label : entry.family->labels) {
+      label.needs_review = true;
+      any = true;
+    }
   }
   return true;
 }
@@ -513,6 +537,16 @@ bool Label_engine_::reload_extent_(const Map_renderer::Normalized_extent_2D& ext
     if (!load_features_(*source, label_class, {}, recognizer, true, changed)) return false;
   }
 
+  Walk_inputs inputs;
+  inputs.feature_changes = feature_changes_;
+  inputs.units_per_pixel = units_per_pixel_;
+  inputs.world_width = world_width_;
+  inputs.extent = current_extent_;
+  if (inputs == walk_inputs_) {
+    // The walk's own check of the cancel flag.
+    if (!ordered_features_().empty() && cancel_.load()) return false;
+    return changed;
+  }
   std::vector<Feature_data::Id> outside;
   for (auto& feature : ordered_features_()) {
     if (cancel_.load()) return false;
@@ -521,6 +555,7 @@ bool Label_engine_::reload_extent_(const Map_renderer::Normalized_extent_2D& ext
     if (family.graphic_class_families == 0 && family.is_outside_extent(current_extent_, world_width_))
       outside.push_back(feature.first);
   }
+  if (outside.empty()) walk_inputs_ = inputs;
   for (const auto& id : outside) {
     if (cancel_.load()) return false;
     changed = remove_feature(id) || changed;

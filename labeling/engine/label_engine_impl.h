@@ -159,6 +159,17 @@ class Label_engine_ : public Label_engine {
     Feature_family* second;
   };
   const std::vector<Feature_entry>& ordered_features_() const;
+  // The label families of ordered_features_, each feature's by class, as one
+  // flat list the walks of every pass read without visiting the maps;
+  // rebuilt after any event that may add or drop a family (those bump
+  // feature_changes_).
+  struct Family_entry {
+    Label_family* family;
+    // The first family of its feature: the walks check the cancel flag here,
+    // feature by feature.
+    bool starts_feature;
+  };
+  const std::vector<Family_entry>& ordered_families_();
   void add_placed_label_(Label& label);
 
   Label_layer_interface& layer_;  // set once in the constructor
@@ -197,6 +208,8 @@ class Label_engine_ : public Label_engine {
   // label families; bumped through features_touched_.
   std::uint64_t feature_changes_ = 0;
   void features_touched_() { ++feature_changes_; }
+  std::vector<Family_entry> ordered_families_cache_;
+  std::uint64_t ordered_families_changes_ = ~std::uint64_t(0);
   // What the point obstacles and the grid cell size were last built from:
   // while all of it stays, a pass reuses them as they are.
   struct Obstacle_inputs {
@@ -211,10 +224,29 @@ class Label_engine_ : public Label_engine {
     }
   };
   Obstacle_inputs obstacle_inputs_;
+  // What the last reload's walk over the features (normalising point
+  // features, dropping those outside the view) saw, when it completed and
+  // dropped none: while all of it stays, that walk would change nothing.
+  struct Walk_inputs {
+    std::uint64_t feature_changes = ~std::uint64_t(0);
+    double units_per_pixel = 0.0;
+    double world_width = 0.0;
+    Map_renderer::Normalized_extent_2D extent;
+    bool operator==(const Walk_inputs& o) const;
+  };
+  Walk_inputs walk_inputs_;
   double cell_size_ = 0.0;
+  // A family to review, and whether it had labels to review that were
+  // shown or hidden when its bucket was filled: a sweep passes over the
+  // families without labels of its kind until a label gives way.
+  struct Bucket_entry {
+    Label_family* family;
+    bool shown;
+    bool hidden;
+  };
   // The label families to review by class priority, ascending; the vectors
   // are kept between passes.
-  std::map<int, std::vector<ref_ptr<Label_family>>> buckets_;
+  std::map<int, std::vector<Bucket_entry>> buckets_;
   double scale_ = 1.0;
   double units_per_pixel_ = 1.0;
   Geometry::Point_2D rotation_direction_{1.0, 0.0};

@@ -185,13 +185,18 @@ bool Label_engine_::overlaps_placed_label(const Feature_family& own, const Label
   if (obstacle.family && obstacle.family != &own &&
       obstacle.family->overlaps(footprint, units_per_pixel_, world_width_))
     return true;
-  Footprint buffered = footprint;
+  // Without a buffer the footprint is tested as it is, not copied.
+  Footprint grown;
+  const Footprint* tested = &footprint;
   const double distance = buffer_pixels * units_per_pixel_;
   if (distance != 0.0) {
-    buffered.rect.expand(distance);
-    buffered.bounds = buffered.rect.bnds();
-    buffered.normalize_for_wrap_around(world_width_);
+    grown = footprint;
+    grown.rect.expand(distance);
+    grown.bounds = grown.rect.bnds();
+    grown.normalize_for_wrap_around(world_width_);
+    tested = &grown;
   }
+  const Footprint& buffered = *tested;
   if (obstacle.label && obstacle.label != &label && buffered.overlaps(obstacle.label->footprint, world_width_))
     return true;
   if (overlaps_feature(footprint, own, obstacle)) return true;
@@ -280,48 +285,69 @@ void Label_engine_::place_new_labels() {
   // and sorts the families to review into their priority's bucket. The
   // buckets stay between passes, to be refilled.
   for (auto& kept : buckets_) kept.second.clear();
-  std::vector<ref_ptr<Label_family>>* bucket = nullptr;
+  std::vector<Bucket_entry>* bucket = nullptr;
   int bucket_priority = 0;
-  for (auto& feature : ordered_features_()) {
-    if (cancel_.load()) return;
-    for (auto& entry : feature.second->label_families) {
-      Label_family& family = *entry.second;
-      bool review = false;
-      for (Label& label : family.labels) {
-        if (label.needs_review)
-          review = true;
-        else if (label.is_visible())
-          add_placed_label_(label);
+  // Whether the class last met is visible at the scale.
+  const Label_class_* visible_of = nullptr;
+  bool visible_at_scale = false;
+  for (const Family_entry& entry : ordered_families_()) {
+    if (entry.starts_feature && cancel_.load()) return;
+    Label_family& family = *entry.family;
+    bool shown = false, hidden = false;
+    for (Label& label : family.labels) {
+      if (label.needs_review) {
+        if (label.is_visible())
+          shown = true;
+        else
+          hidden = true;
+      } else if (label.is_visible()) {
+        add_placed_label_(label);
       }
-      if (!review) continue;
-      const Label_class_& label_class = (*family.label_class);
-      if (!is_visible_at_scale(label_class, scale_)) {
-        for (Label& label : family.labels) {
-          if (label.is_visible()) set_label_visible(family, label, false);
-          label.needs_review = false;
-        }
-        continue;
-      }
-      const int priority = label_class.label_priority();
-      if (!bucket || priority != bucket_priority) {
-        bucket = &buckets_[priority];
-        bucket_priority = priority;
-      }
-      bucket->push_back(ref_ptr<Label_family>(&family));
     }
+    if (!shown && !hidden) continue;
+    const Label_class_& label_class = (*family.label_class);
+    if (&label_class != visible_of) {
+      visible_of = &label_class;
+      visible_at_scale = is_visible_at_scale(label_class, scale_);
+    }
+    if (!visible_at_scale) {
+      for (Label& label : family.labels) {
+        if (label.is_visible()) set_label_visible(family, label, false);
+        label.needs_review = false;
+      }
+      continue;
+    }
+    const int priority = label_class.label_priority();
+    if (!bucket || priority != bucket_priority) {
+      bucket = &buckets_[priority];
+      bucket_priority = priority;
+    }
+    bucket->push_back(Bucket_entry{&family, shown, hidden});
   }
 
+  // Only a label giving way (hidden again, still to review) changes what a
+  // family has to review after its bucket was filled; from then on every
+  // family is swept.
+  bool any_gave_way = false;
   for (auto& entry : buckets_) {
     for (const bool sweep_visible : {true, false}) {
-      for (const auto& handle : entry.second) {
+      // The class's settings, read again only when the class changes.
+      const Label_class_* settings_of = nullptr;
+      bool line = false, must_be_inside = false, no_duplicates = false;
+      int buffer_pixels = 0;
+      for (const Bucket_entry& handle : entry.second) {
         if (cancel_.load()) return;
-        Label_family& family = *handle;
+        if (!any_gave_way && !(sweep_visible ? handle.shown : handle.hidden)) continue;
+        Label_family& family = *handle.family;
         const Label_class_& label_class = (*family.label_class);
         const Feature_family& feature = family.get_feature_family();
-        const bool line = is_line(label_class.placement_position());
-        const bool must_be_inside = !overlap_extent_allowed(label_class);
-        const int buffer_pixels = label_class.num_label_buffer_pixels();
-        const bool no_duplicates = label_class.remove_duplicates() != 0;
+        if (&label_class != settings_of) {
+          settings_of = &label_class;
+          line = is_line(label_class.placement_position());
+          must_be_inside = !overlap_extent_allowed(label_class);
+          buffer_pixels = label_class.num_label_buffer_pixels();
+          no_duplicates = label_class.remove_duplicates() != 0;
+        }
         auto& labels = family.labels;
         for (size_t i = 0; i < labels.size(); ++i) {
           Label& label = labels[i];
@@ -346,6 +372,7 @@ void Label_engine_::place_new_labels() {
               label.position = -1;
             } else {
               if (Label* gives_way = line ? connections_.label_to_remove(family, label) : nullptr) {
+                any_gave_way = true;
                 std::replace(placed_labels_.begin(), placed_labels_.end(), ref_ptr<Label>(gives_way), ref_ptr<Label>());
                 gives_way->pending = false;
                 set_label_visible(*gives_way->family, *gives_way, false);

@@ -36,6 +36,8 @@
 #include "map_renderer/canvas/canvas_layer.h"
 #include "map_renderer/graphic_model/graphic.h"
 #include "map_renderer/graphics/graphics_container.h"
+#include "map_renderer/graphics/graphics_labeling_registration.h"
+#include "map_renderer/layers/labelable.h"
 #include "map_renderer/pipeline/symbol_resource_bind.h"
 #include "map_renderer/values/variant.h"
 #include "map_renderer/view/time_extent.h"
@@ -48,7 +50,10 @@ namespace Map_renderer {
 
 class Temporal_renderer_engine;
 
-class Graphics_canvas_layer : public Canvas_layer, public Symbol_resource_bind, public Graphics_container {
+class Graphics_canvas_layer : public Canvas_layer,
+                              public Symbol_resource_bind,
+                              public Labelable,
+                              public Graphics_container {
  protected:
   struct Private_key {
     explicit Private_key() = default;
@@ -251,6 +256,30 @@ class Graphics_canvas_layer : public Canvas_layer, public Symbol_resource_bind, 
             std::vector<int>& ids, bool wait) override;
   using Graphics_container::pick;
 
+  // --- Labeling ------------------------------------------------------------------
+  // Registered with the bound map's label engine (one data source over the
+  // layer and its label classes) while labeling is enabled and the layer is
+  // visible; label classes added or cleared meanwhile reach the engine at the
+  // next registration. Caller threads, serialised by the map like every
+  // layer setter. enable_labeling throws std::bad_weak_ptr for a layer no
+  // shared pointer owns.
+
+  void enable_labeling(bool enable) override;
+  void add_label_class(const std::shared_ptr<Labeling::Label_class>& label_class) override;
+  void clear_label_classes() override;
+  std::set<std::string> labeling_attributes() const override;
+  void register_label_classes_and_sources_(const std::shared_ptr<Labeling::Label_engine>& engine,
+                                           std::vector<int>& label_class_ids,
+                                           std::vector<int>& data_source_ids) override;
+  void unregister_label_classes_and_sources_(const std::shared_ptr<Labeling::Label_engine>& engine,
+                                             const std::vector<int>& label_class_ids,
+                                             const std::vector<int>& data_source_ids) override;
+  // Registration follows the own visibility; a new scale range reaches a
+  // registered layer's data source.
+  void set_visible(bool visible) override;
+  virtual void set_minimum_scale(double scale);
+  virtual void set_maximum_scale(double scale);
+
   // --- Symbol_resource_bind ------------------------------------------------------
 
   // Gives the symbol its image, widens the fringe by the symbols showing it
@@ -282,6 +311,11 @@ class Graphics_canvas_layer : public Canvas_layer, public Symbol_resource_bind, 
   const Geometry::Envelope_2D& fringe_() const { return fringe_envelope_; }
 
  protected:
+  // Binding registers the labels of a labeling layer, unbinding withdraws
+  // them (labeling stays enabled for the next binding).
+  bool on_bind_to_map_() override;
+  void on_unbind_from_map_() override;
+
   // The operations below expect the caller to hold the store lock for writing.
   // The stored graphic; throws "Invalid graphic ID!" when there is none.
   const std::shared_ptr<Graphic>& find_graphic_(int id) const;
@@ -317,6 +351,9 @@ class Graphics_canvas_layer : public Canvas_layer, public Symbol_resource_bind, 
   Geometry_type geometry_type_ = Geometry_type(0);
   std::string start_time_field_;
   std::string end_time_field_;
+
+  // The label classes and the registration's callback; serialised by the map.
+  Graphics_labeling_registration labeling_;
 
   std::atomic<bool> selectable_{true};
   std::atomic<std::int64_t> time_offset_{0};

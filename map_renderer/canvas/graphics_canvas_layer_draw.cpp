@@ -115,7 +115,6 @@ void Graphics_canvas_layer::load_items_for_display_private_(Item::Queue& queue,
   fringe.inflate(margin, margin);
   fringe.scale(units_per_point);
 
-  const bool temporal = time_filtering() && renderer_ && renderer_->renderer_type() == Renderer_type::temporal;
   const bool selectable = selectable_.load();
   const std::shared_ptr<Geometry::Operator_clip> clip = Geometry::Operator_clip::local();
   Symbol_cache cache;
@@ -136,9 +135,6 @@ void Graphics_canvas_layer::load_items_for_display_private_(Item::Queue& queue,
       if (request->is_canceled()) break;
       const std::shared_ptr<Graphic>& graphic = entry.second;
       if (!graphic->visible()) continue;
-      if (temporal && latest_set_.count(graphic) != 0) {
-        graphic->set_attribute(Temporal_renderer::latest_attribute, Variant(true));
-      }
       if (!test_time_extent_(graphic, request->time_extent())) continue;
       const std::shared_ptr<Geometry::Geometry>& geometry = graphic->geometry();
       if (is_null_or_empty(geometry)) continue;

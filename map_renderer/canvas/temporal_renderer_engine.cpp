@@ -10,6 +10,7 @@
 
 #include "geometry/model/point.h"
 #include "geometry/model/polyline.h"
+#include "map_renderer/canvas/graphics_canvas_layer.h"
 #include "map_renderer/core/map.h"
 #include "map_renderer/graphics/graphics_layer.h"
 #include "map_renderer/renderers/temporal_renderer.h"
@@ -64,6 +65,15 @@ std::shared_ptr<Graphics_layer> Temporal_renderer_engine::gpu_layer_() const {
 }
 
 bool Temporal_renderer_engine::holds_latest_(const Graphic& graphic) const {
+  if (const std::shared_ptr<Graphics_canvas_layer> layer = canvas_layer_()) {
+    // The layer's walks and picks ask under its store lock, which guards the
+    // set; its walks show latest graphics only while it filters by time.
+    if (!layer->time_filtering()) return false;
+    const Graphics_canvas_layer::Latest_graphics& latest = layer->latest_graphics_();
+    if (latest.empty()) return false;
+    const std::shared_ptr<Graphic> key(std::shared_ptr<Graphic>(), const_cast<Graphic*>(&graphic));
+    return latest.count(key) != 0;
+  }
   const Graphic_2D* graphic_2D = graphic.as_graphic_2d();
   if (graphic_2D == nullptr || latest_graphics_.empty()) return false;
   // A non-owning pointer of the same address finds the set's entry.

@@ -104,7 +104,9 @@ class Temporal_renderer_engine {
   void canvas_graphics_removed_(Graphics_canvas_layer& layer);
   std::shared_ptr<Graphics_layer> gpu_layer_() const;
   std::shared_ptr<Graphics_canvas_layer> canvas_layer_() const;
-  // Whether the last GPU pass found the graphic latest in its track.
+  // Whether the last GPU pass found the graphic latest in its track, or on a
+  // time-filtering canvas layer whether it is in the layer's latest set (the
+  // caller holds the layer's store lock).
   bool holds_latest_(const Graphic& graphic) const;
 
   // The point of a point graphic; false for other geometries.

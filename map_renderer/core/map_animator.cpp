@@ -186,15 +186,8 @@ void Map_animator::add_rotate_to_(float degrees, const float* anchor, const Prop
   const std::shared_ptr<Map> map = m_map.lock();
   if (!map) return;
   // The target on the short way from the current angle: never more than 180 degrees.
-  double a = fold_angle_deg(degrees);
-  const double c = current_angle(*map);
-  if (a < 0) a += 360;
-  if (a - c > 180) {
-    a -= 360;
-  } else if (a - c < -180) {
-    a += 360;
-  }
-  add_scalar_(rotate_to_type, std::numeric_limits<double>::quiet_NaN(), a, anchor, p);
+  const double to = short_way_angle_deg(degrees, current_angle(*map));
+  add_scalar_(rotate_to_type, std::numeric_limits<double>::quiet_NaN(), to, anchor, p);
 }
 
 // --- Callbacks ---------------------------------------------------------------------

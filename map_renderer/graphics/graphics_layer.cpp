@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "labeling/engine/label_engine.h"
 #include "map_renderer/core/map.h"
 #include "map_renderer/graphic_model/graphic_2d.h"
 #include "map_renderer/pipeline/shaders_manager.h"
@@ -30,7 +31,10 @@ std::shared_ptr<Graphics_layer> Graphics_layer::create(
 
 Graphics_layer::Graphics_layer(Private_key, const std::shared_ptr<Spatial_reference_status_callback>& callback,
                                Graphic_buffer_update_mode mode)
-    : Layer(Type::graphics), Drawable_layer_2D(callback, Type::graphics), update_mode_(mode) {}
+    : Layer(Type::graphics),
+      Drawable_layer_2D(callback, Type::graphics),
+      Label_visibility_control(true, default_min_label_scale, 0.0),
+      update_mode_(mode) {}
 
 Graphics_layer::~Graphics_layer() = default;
 
@@ -56,6 +60,9 @@ const Geometry::Envelope_2D* Graphics_layer::full_extent() const {
 bool Graphics_layer::on_bind_to_map_() {
   Map* map = bound_map();
   if (map == nullptr || !map->vector_pipeline()) return false;
+  // Before the layer mutex: the engine comes from under the map lock.
+  const std::shared_ptr<Labeling::Label_engine> engine =
+      labeling_enabled() ? Graphics_labeling_registration::bound_engine(*this) : nullptr;
   Bound_lock lock(*this);
   create_or_recreate_graphic_buffer_();
   const auto mode = selection_symbol_ ? Graphic::selection_symbol : Graphic::halo;
@@ -63,12 +70,17 @@ bool Graphics_layer::on_bind_to_map_() {
     entry.second->set_selection_draw_mode(mode);
     create_or_replace_sequences_for_graphic_async_(entry.second, Sequence_update_type::create_or_update);
   }
+  if (labeling_enabled()) configure_labeling_(engine, true, visible());
   set_changed_();
   return true;
 }
 
 void Graphics_layer::on_unbind_from_map_() {
   Map* map = bound_map();
+  // Only a registered layer has something to withdraw; asking for the
+  // engine otherwise would make a label layer for a map going away.
+  const std::shared_ptr<Labeling::Label_engine> engine =
+      labeling_enabled() && registered() ? Graphics_labeling_registration::bound_engine(*this) : nullptr;
   std::lock_guard<std::mutex> lock(mutex_);
   if (!graphic_buffer_) return;
   clear_pending_sequence_updates_();
@@ -80,6 +92,7 @@ void Graphics_layer::on_unbind_from_map_() {
     renderer_->query_symbols_(symbols);
     for (const auto& symbol : symbols) unregister_symbol_(symbol);
   }
+  if (labeling_enabled()) configure_labeling_(engine, true, false);
   if (map != nullptr) {
     map->queue_for_release(graphic_buffer_);
     if (const auto& pipeline = map->vector_pipeline()) pipeline->shaders_manager()->reset_attributes_state();
@@ -121,6 +134,107 @@ void Graphics_layer::set_renderer(const std::shared_ptr<Renderer>& renderer) {
   if (renderer_) renderer_->on_bind_to_layer(self);
   fringe_ = Geometry::Envelope_2D(0, 0, 0, 0);
   create_or_replace_all_graphic_sequences_();
+  set_changed_();
+}
+
+// --- Labeling ----------------------------------------------------------------
+
+void Graphics_layer::enable_labeling(bool enable) {
+  Graphics_labeling_registration::enable_labeling(*this, *this, enable);
+}
+
+void Graphics_layer::add_label_class(const std::shared_ptr<Labeling::Label_class>& label_class) {
+  labeling_.add_label_class(label_class);
+}
+
+void Graphics_layer::clear_label_classes() { labeling_.clear_label_classes(); }
+
+std::set<std::string> Graphics_layer::labeling_attributes() const {
+  return labeling_attributes_(labeling_.label_classes());
+}
+
+void Graphics_layer::register_label_classes_and_sources_(const std::shared_ptr<Labeling::Label_engine>& engine,
+                                                         std::vector<int>& label_class_ids,
+                                                         std::vector<int>& data_source_ids) {
+  const auto self = std::dynamic_pointer_cast<Graphics_layer>(shared_from_this());
+  labeling_.register_with(engine, std::static_pointer_cast<Graphics_container>(self), effective_maximum_scale(),
+                          effective_minimum_scale(), label_class_ids, data_source_ids);
+}
+
+void Graphics_layer::unregister_label_classes_and_sources_(const std::shared_ptr<Labeling::Label_engine>& engine,
+                                                           const std::vector<int>& label_class_ids,
+                                                           const std::vector<int>& data_source_ids) {
+  labeling_.withdraw_callback(*this);
+  Labelable::unregister_label_classes_and_sources_(engine, label_class_ids, data_source_ids);
+}
+
+void Graphics_layer::set_visible(bool visible) {
+  const bool was_visible = this->visible();
+  Drawable_layer_2D::set_visible(visible);
+  if (labeling_enabled() && this->visible() != was_visible) enable_labeling(true);
+}
+
+void Graphics_layer::set_minimum_scale(double scale) {
+  const double previous = minimum_scale();
+  Layer::set_minimum_scale(scale);
+  if (previous != scale) Graphics_labeling_registration::scale_range_changed(*this, *this);
+}
+
+void Graphics_layer::set_maximum_scale(double scale) {
+  const double previous = maximum_scale();
+  Layer::set_maximum_scale(scale);
+  if (previous != scale) Graphics_labeling_registration::scale_range_changed(*this, *this);
+}
+
+std::shared_ptr<Label_visibility_control> Graphics_layer::renderer_control_() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return std::dynamic_pointer_cast<Label_visibility_control>(renderer_);
+}
+
+bool Graphics_layer::labels_visible() const {
+  const auto control = renderer_control_();
+  return control ? control->labels_visible() : Label_visibility_control::labels_visible();
+}
+
+void Graphics_layer::set_labels_visible(bool visible) {
+  if (const auto control = renderer_control_()) {
+    control->set_labels_visible(visible);
+  } else {
+    Label_visibility_control::set_labels_visible(visible);
+  }
+}
+
+double Graphics_layer::min_label_scale() const {
+  const auto control = renderer_control_();
+  return control ? control->min_label_scale() : Label_visibility_control::min_label_scale();
+}
+
+void Graphics_layer::set_min_label_scale(double scale) {
+  if (const auto control = renderer_control_()) {
+    control->set_min_label_scale(scale);
+  } else {
+    Label_visibility_control::set_min_label_scale(scale);
+  }
+}
+
+double Graphics_layer::max_label_scale() const {
+  const auto control = renderer_control_();
+  return control ? control->max_label_scale() : Label_visibility_control::max_label_scale();
+}
+
+void Graphics_layer::set_max_label_scale(double scale) {
+  if (const auto control = renderer_control_()) {
+    control->set_max_label_scale(scale);
+  } else {
+    Label_visibility_control::set_max_label_scale(scale);
+  }
+}
+
+void Graphics_layer::set_labels_visibility_(bool visible) {
+  Bound_lock lock(*this);
+  if (!lock.binding.locked()) return;
+  for (const auto& entry : graphics_) entry.second->set_text_visible(visible);
+  labels_visible_state_ = visible;
   set_changed_();
 }
 

@@ -30,9 +30,12 @@
 #include "geometry/core/point_2d.h"
 #include "hal/state/sequence_enums.h"
 #include "map_renderer/graphics/graphics_container.h"
+#include "map_renderer/graphics/graphics_labeling_registration.h"
 #include "map_renderer/layers/drawable_layer_2d.h"
+#include "map_renderer/layers/labelable.h"
 #include "map_renderer/pipeline/graphic_buffer.h"
 #include "map_renderer/pipeline/symbol_resource_bind.h"
+#include "map_renderer/renderers/label_visibility_control.h"
 #include "map_renderer/view/time_extent.h"
 
 namespace Kaldo_pelltide {
@@ -41,7 +44,11 @@ namespace Map_renderer {
 class Graphic_2D;
 struct Transform_info;
 
-class Graphics_layer : public Drawable_layer_2D, public Graphics_container, public Symbol_resource_bind {
+class Graphics_layer : public Drawable_layer_2D,
+                       public Labelable,
+                       public Graphics_container,
+                       public Symbol_resource_bind,
+                       public Label_visibility_control {
   // Runs inside the layer's announcements (mutex_ held): it reads the store
   // and schedules rebuilds, and builds its track lines in the buffer.
   friend class Temporal_renderer_engine;
@@ -85,6 +92,8 @@ class Graphics_layer : public Drawable_layer_2D, public Graphics_container, publ
   static constexpr double slice_milliseconds = 20.0;
   // The graphic buffer's least interval between vertex-buffer refreshes.
   static constexpr double buffer_update_interval_ms = 40.0;
+  // The zoomed-out limit of a new layer's label visibility.
+  static constexpr double default_min_label_scale = 10000000.0;
 
   // Update mode 1.
   static std::shared_ptr<Graphics_layer> create(const std::shared_ptr<Spatial_reference_status_callback>& callback);
@@ -263,6 +272,44 @@ class Graphics_layer : public Drawable_layer_2D, public Graphics_container, publ
   std::vector<int> pick(float x, float y, float width, float height, int max_count) override;
   std::vector<int> pick(const SkPath& path, int max_count) override;
 
+  // --- Labeling ------------------------------------------------------------------
+  // Registered with the bound map's label engine (one data source over the
+  // layer and its label classes) while labeling is enabled and the layer is
+  // visible; label classes added or cleared meanwhile reach the engine at the
+  // next registration. Caller threads, serialised by the map like every
+  // layer setter. enable_labeling throws std::bad_weak_ptr for a layer no
+  // shared pointer owns.
+
+  void enable_labeling(bool enable) override;
+  void add_label_class(const std::shared_ptr<Labeling::Label_class>& label_class) override;
+  void clear_label_classes() override;
+  std::set<std::string> labeling_attributes() const override;
+  void register_label_classes_and_sources_(const std::shared_ptr<Labeling::Label_engine>& engine,
+                                           std::vector<int>& label_class_ids,
+                                           std::vector<int>& data_source_ids) override;
+  void unregister_label_classes_and_sources_(const std::shared_ptr<Labeling::Label_engine>& engine,
+                                             const std::vector<int>& label_class_ids,
+                                             const std::vector<int>& data_source_ids) override;
+
+  // Registration follows the own visibility; a new scale range reaches a
+  // registered layer's data source.
+  void set_visible(bool visible) override;
+  void set_minimum_scale(double scale);
+  void set_maximum_scale(double scale);
+
+  // The label visibility of the layer's graphic texts: the renderer's when
+  // the renderer is a Label_visibility_control, else the layer's own.
+  // labels_visible_at_scale is the rule on the layer's own values.
+  bool labels_visible() const override;
+  void set_labels_visible(bool visible) override;
+  double min_label_scale() const override;
+  void set_min_label_scale(double scale) override;
+  double max_label_scale() const override;
+  void set_max_label_scale(double scale) override;
+  // Pulse thread: shows or hides the text of every graphic and marks the
+  // layer changed; nothing while unbound.
+  void set_labels_visibility_(bool visible);
+
   // --- Layer-wide settings --------------------------------------------------
 
   // An unchanged mode does nothing; otherwise every graphic is rebuilt.
@@ -371,6 +418,11 @@ class Graphics_layer : public Drawable_layer_2D, public Graphics_container, publ
   };
 
   std::shared_ptr<Layer_2D> self_();
+  // The renderer as a label visibility control; null when it is none.
+  std::shared_ptr<Label_visibility_control> renderer_control_() const;
+  // A frame at scale: the graphics' text shown or hidden as the effective
+  // control says; whether that changed anything.
+  bool update_text_visibility_(double scale);
   // One slice pass of the worker; the builds that failed in it.
   void do_sequence_updates_(std::vector<Build_failure>& failures);
   // Both bounds after a graphic with that draw index joined the store.
@@ -420,6 +472,9 @@ class Graphics_layer : public Drawable_layer_2D, public Graphics_container, publ
   std::unordered_map<int, Sequence_update_type> pending_types_;
   int asynchronous_updates_ = 1;
   Build_failure_callback build_failure_callback_;
+
+  // The label classes and the registration's callback; serialised by the map.
+  Graphics_labeling_registration labeling_;
 
   // Plain settings, unguarded.
   bool selectable_ = true;

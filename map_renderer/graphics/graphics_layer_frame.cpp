@@ -55,7 +55,23 @@ bool Graphics_layer::prepare(std::shared_ptr<Render_properties>&, Common::Queued
   }
   Map_binding_locker binding(self_());
   if (!effective_visibility() || !binding.locked()) return result;
+  if (update_text_visibility_(display->scale())) result = true;
   return prepare_bound_(*display, result);
+}
+
+bool Graphics_layer::update_text_visibility_(double scale) {
+  std::shared_ptr<Label_visibility_control> control;
+  bool shown;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    control = std::dynamic_pointer_cast<Label_visibility_control>(renderer_);
+    shown = labels_visible_state_;
+  }
+  const bool visible = control ? control->labels_visible_at_scale(scale)
+                               : Label_visibility_control::labels_visible_at_scale(scale);
+  if (visible == shown) return false;
+  set_labels_visibility_(visible);
+  return true;
 }
 
 bool Graphics_layer::prepare_bound_(const Display_properties& display, bool result) {

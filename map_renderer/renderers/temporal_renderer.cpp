@@ -89,7 +89,9 @@ std::shared_ptr<Symbol> Temporal_renderer::get_symbol(const std::shared_ptr<Grap
     const bool marked = graphic->get_attribute(latest_attribute).value_as_bool();
     if (marked || engine_holds_latest_(graphic)) {
       result = latest_observation_renderer_->get_symbol(graphic);
-      graphic->remove_attribute(latest_attribute);
+      // Only a mark is taken off: concurrent walks of a canvas layer ask
+      // here under its read lock, and any erase changes the attributes.
+      if (marked) graphic->remove_attribute(latest_attribute);
       return result;
     }
   }

@@ -67,7 +67,8 @@ class Temporal_renderer : public Renderer, public std::enable_shared_from_this<T
 
   // The graphic's own symbol without an observation renderer; else the
   // observation renderer's, replaced by the latest-observation renderer's
-  // for a graphic marked "latest" (the mark is then removed), or else aged
+  // for a graphic marked "latest" (the mark is then removed) or held as
+  // latest by the engine, or else aged
   // by the ager when the time stamp field names a non-negative stamp. Runs
   // on the thread that builds the graphic's drawing; the failures of the
   // renderers and the ager pass through.
@@ -117,9 +118,11 @@ class Temporal_renderer : public Renderer, public std::enable_shared_from_this<T
 
  private:
   // Whether the engine holds the graphic among the latest observations of a
-  // GPU graphics layer: such a graphic keeps its latest symbol through every
-  // rebuild of the layer, not only the one its mark asks for. Runs under the
-  // layer's mutex, as the engine's passes do.
+  // GPU graphics layer (such a graphic keeps its latest symbol through every
+  // rebuild of the layer, not only the one its mark asks for; under the
+  // layer's mutex, as the engine's passes run) or of a time-filtering canvas
+  // graphics layer (its walks and picks ask under its store lock and leave
+  // the graphics unmarked).
   bool engine_holds_latest_(const std::shared_ptr<Graphic>& graphic) const;
 
   // Set by the user before the renderer is installed.

@@ -195,6 +195,57 @@ TEST(Crossing_noder, a_split_record_answers_as_the_whole_walk) {
   }
 }
 
+// Asked to, the noder also splits a segment crossed more than once, at each
+// crossing in order along it, where every crossing is at a wide angle and
+// they stand apart from each other; the record of that split still answers
+// as the whole walk.
+TEST(Crossing_noder, splits_a_segment_crossed_more_than_once_where_asked) {
+  const struct {
+    const char* what;
+    std::vector<std::vector<Point_2D>> paths;
+    Outcome outcome;
+    std::vector<Point_2D> crossings;
+  } cases[] = {
+      {"a segment crossed twice",
+       {{{0, 0}, {10, 10}, {20, 0}}, {{0, 4}, {20, 4}}},
+       Outcome::split,
+       {{4, 4}, {16, 4}}},
+      {"a segment crossed three times, its crossings given in another order than along it",
+       {{{0, 0}, {10, 10}, {20, 0}, {30, 10}}, {{30, 4}, {0, 4}}},
+       Outcome::split,
+       {{4, 4}, {16, 4}, {24, 4}}},
+      {"a second crossing at a narrow angle",
+       {{{0, 4}, {100, 4}}, {{2, 0}, {2, 10}}, {{10, 4.2}, {90, 3.8}}},
+       Outcome::for_the_sweep,
+       {}},
+      {"two crossings of one segment within the separation",
+       {{{0, 0}, {10, 0}}, {{5, -1}, {5, 1}}, {{5.012, -1}, {5.012, 1}}},
+       Outcome::for_the_sweep,
+       {}},
+  };
+  for (const auto& c : cases) {
+    Edit_shape s;
+    s.add_geometry(polyline_of(c.paths));
+    const std::vector<Point_2D> before = vertices_of(s);
+    EXPECT_EQ(Outcome::for_the_sweep, Crossing_noder::split_crossings(s, 0.01, 0.01 * 1.4142135623730951)) << c.what;
+    Crossing_noder::Split_record record;
+    EXPECT_EQ(c.outcome,
+              Crossing_noder::split_crossings(s, 0.01, 0.01 * 1.4142135623730951, nullptr, &record, true))
+        << c.what;
+    const std::vector<Point_2D> after = vertices_of(s);
+    if (c.outcome != Outcome::split) {
+      EXPECT_EQ(coordinates_of(before), coordinates_of(after)) << c.what;
+      continue;
+    }
+    ASSERT_EQ(before.size() + 2 * c.crossings.size(), after.size()) << c.what;
+    for (const Point_2D& p : c.crossings) EXPECT_EQ(2, count_at(after, p, 1e-12)) << c.what;
+    Non_simple_result reason;
+    EXPECT_FALSE(Cracker::needs_cracking(s, 0.01, &reason, nullptr)) << c.what;
+    EXPECT_FALSE(Crossing_noder::may_need_cracking(s, 0.01)) << c.what;
+    EXPECT_FALSE(Crossing_noder::may_need_cracking(s, 0.01, &record)) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace Geometry
 }  // namespace Kaldo_pelltide

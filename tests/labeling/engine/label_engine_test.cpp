@@ -324,6 +324,16 @@ TEST_F(Reloads, a_reload_loads_only_new_features_and_drops_those_that_left) {
   engine_->update_labels();
   EXPECT_EQ(layer_.take_calls(), (Strings{"remove 0", "remove 1"}));
   EXPECT_EQ(layer_.shown(), Strings{"c"});
+
+  // Moved out of a view reloaded as it is, c leaves at the next reload.
+  engine_->schedule_reload_extent();
+  engine_->update_labels();
+  engine_->schedule_set_feature_location(Feature_data::Id{source_id_, 3}, Geometry::Point_2D(10, 10));
+  engine_->update_labels();
+  layer_.take_calls();
+  engine_->schedule_reload_extent();
+  engine_->update_labels();
+  EXPECT_EQ(layer_.take_calls(), Strings{"remove 2"});
 }
 
 TEST_F(Reloads, an_update_reloads_the_listed_features_and_removes_those_not_delivered) {

@@ -347,6 +347,21 @@ TEST_F(Placement, removing_the_middle_piece_splits_the_group) {
   EXPECT_EQ(layer_.shown(), (Strings{"road", "road"}));
 }
 
+TEST_F(Placement, a_longer_piece_hidden_by_a_shorter_one_takes_the_label_back_in_the_same_pass) {
+  const int id = add_class(Line_center_along);
+  add_line(1, {{0, 0}, {60, 0}}, id, "road");
+  add_line(2, {{60, 0}, {260, 0}}, id, "street");
+  engine_->update_labels();
+  ASSERT_EQ(layer_.shown(), (Strings{"road", "street"}));
+  // One text now: both shown labels are reviewed, the short piece's first;
+  // placed, it hides the long piece's, which is then placed among the
+  // hidden ones and wins.
+  engine_->schedule_set_feature_text(Feature_data::Id{-1, 2}, "road");
+  engine_->update_labels();
+  ASSERT_EQ(layer_.shown(), Strings{"road"});
+  EXPECT_EQ(xy(shown("road").anchor), xy(Point_2D(160, 0)));
+}
+
 TEST_F(Placement, a_cancelled_pass_leaves_its_line_labels_for_the_next) {
   const int id = add_class(Line_center_along);
   add_line(1, {{0, 0}, {100, 0}}, id, "road");

@@ -1,8 +1,8 @@
 // Graphics_canvas_layer under concurrent use: host threads add, move, select
 // and remove graphics while walker threads read the store as a drawing walk
-// does, holding the store lock for reading over the whole walk. Also run
-// under ThreadSanitizer (tests/threads), which reports a geometry changed
-// while a walk reads it.
+// does, holding the store lock for reading over the whole walk; drawing walks
+// and picks of tracks side by side. Also run under ThreadSanitizer
+// (tests/threads), which reports a graphic changed while a walk reads it.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -11,8 +11,12 @@
 #include <vector>
 
 #include "geometry/model/geometry.h"
+#include "geometry/model/point.h"
 #include "map_renderer/canvas/graphics_canvas_layer.h"
 #include "map_renderer/graphic_model/graphic_2d.h"
+#include "map_renderer/renderers/simple_renderer.h"
+#include "map_renderer/renderers/temporal_renderer.h"
+#include "map_renderer/symbols/simple_marker_symbol.h"
 #include "tests/map_renderer/graphics/graphics_test_support.h"
 
 namespace Kaldo_pelltide {
@@ -70,6 +74,85 @@ TEST(Graphics_canvas_layer_threads, changes_wait_for_walks_and_walks_see_whole_c
     Geometry::Envelope_2D e;
     layer->get_geometry(moved[w])->query_envelope(e);
     EXPECT_DOUBLE_EQ(0.5 * (e.xmin + e.xmax), 20.0 * w + k_rounds - 1);
+  }
+  map->remove_layer(0);
+}
+
+// Draw walks and picks of a layer under the temporal renderer, side by side:
+// both read the graphics under the store lock for reading, so neither may
+// write them (ThreadSanitizer reports a write); each pick finds the latest
+// observation by the large symbol it is drawn with.
+TEST(Graphics_canvas_layer_threads, walks_and_picks_of_tracks_only_read_the_graphics) {
+  constexpr int k_rounds = 40;
+  auto map = Graphics_test::make_map(200, 100);
+  auto layer = Graphics_canvas_layer::create(nullptr);
+  layer->initialize(Geometry::Spatial_reference::create(3857), nullptr, nullptr);
+  map->add_layer(layer);
+  layer->set_start_time_field("t");
+  layer->set_time_filtering(true);
+  const auto simple = [](const std::shared_ptr<Symbol>& symbol) {
+    auto renderer = Simple_renderer::create();
+    renderer->set_symbol(symbol);
+    return renderer;
+  };
+  const Cim_rasterizer::Color_RGBA red(255, 0, 0, 255);
+  auto renderer = Temporal_renderer::create();
+  renderer->set_observation_renderer(simple(Simple_marker_symbol::create(Simple_marker_symbol_style::circle, 4, red)));
+  // 40 pixels wide: its edge lies 20 pixels from the point.
+  renderer->set_latest_observation_renderer(
+      simple(Simple_marker_symbol::create(Simple_marker_symbol_style::square, 30, red)));
+  renderer->set_track_id_field("track");
+  layer->set_renderer(renderer);
+  const struct {
+    double x, y;
+    int t;
+  } observations[] = {{150, 20, 10}, {150, 80, 20}, {60, 50, 30}};
+  int latest = -1;
+  for (const auto& o : observations) {
+    auto made = Graphic_2D::create(nullptr, std::make_shared<Geometry::Point>(o.x, o.y));
+    made->set_attribute("track", Variant("A"));
+    made->set_attribute("t", Variant(o.t));
+    latest = layer->add_graphic(made);
+  }
+
+  auto pass = std::make_shared<Canvas_layer::Render_properties>();
+  pass->set_resolution(1);
+  pass->set_scale(3779.5275590551178);
+  const Geometry::Envelope_2D area(0, 0, 200, 100);
+  pass->set_envelope_information_({area}, area, Geometry::Point_2D(100, 50), 0);
+  std::atomic<int> bad_walks{0};
+  auto walk = [&] {
+    for (int round = 0; round < k_rounds; ++round) {
+      Canvas_layer::Item::Queue queue;
+      layer->load_items_for_display_(queue, pass);
+      int items = 0;
+      for (;;) {
+        auto item = queue.get_item(true);
+        const bool end = !item->geometry;
+        queue.cache().add_item(item);
+        if (end) break;
+        ++items;
+      }
+      if (items != 3) ++bad_walks;  // one per observation
+    }
+  };
+  std::atomic<int> missed_picks{0};
+  auto pick = [&] {
+    for (int round = 0; round < k_rounds; ++round) {
+      // 12 pixels right of the latest observation (y down).
+      if (layer->pick(72, 50, 1, 1, 1) != std::vector<int>{latest}) ++missed_picks;
+    }
+  };
+  std::vector<std::thread> threads;
+  threads.emplace_back(walk);
+  threads.emplace_back(walk);
+  threads.emplace_back(pick);
+  for (auto& thread : threads) thread.join();
+
+  EXPECT_EQ(bad_walks.load(), 0);
+  EXPECT_EQ(missed_picks.load(), 0);
+  for (const int id : layer->get_graphics_ids()) {
+    EXPECT_FALSE(layer->has_attribute(id, Temporal_renderer::latest_attribute));
   }
   map->remove_layer(0);
 }
