@@ -17,6 +17,7 @@ class Sequence_name {
   explicit Sequence_name(const char* name) : Sequence_name(std::string(name)) {}
   // A name kept to the end of the process, for the fixed names of symbols
   // and visitors: its copies share the string without counting references.
+  // The same text gives the same string. Any thread.
   static Sequence_name lasting(const char* name);
 
   const std::string& str() const { return *m_name; }

@@ -68,6 +68,7 @@ TEST(Sequence_name, names_share_their_text_and_order_byte_wise) {
   // A lasting name is a name like any other, its copies too.
   const Sequence_name lasting = Sequence_name::lasting("line"), lasting_copy = lasting;
   EXPECT_EQ(&lasting.str(), &lasting_copy.str());
+  EXPECT_EQ(&Sequence_name::lasting("line").str(), &lasting.str());  // one string per text
   EXPECT_EQ(lasting_copy, a);
   EXPECT_TRUE(lasting_copy < Sequence_name("line.1"));
   EXPECT_FALSE(a < lasting_copy || lasting_copy < a);
