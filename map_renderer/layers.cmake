@@ -74,6 +74,9 @@ set(PELLTIDE_LAYER_EXCEPTIONS_map_renderer
   "graphics/graphics_layer_frame.cpp -> core/map.h"
   "graphics/graphics_layer_pick.cpp -> core/map.h"
   "graphics/graphics_layer_updates.cpp -> core/map.h"
+# The label layer asks its map's vector pipeline for the texture fonts of its
+# label classes.
+  "graphics/label_layer.cpp -> core/map.h"
 # Both graphics layers take part in the labeling of the map they are bound
 # to through its label engine, which the map's label layer holds.
   "graphics/graphics_labeling_registration.cpp -> core/map.h"
@@ -95,6 +98,12 @@ set(PELLTIDE_LAYER_EXCEPTIONS_map_renderer
 # program to the map's release list.
   "tiles/tile_layer_draw.cpp -> core/map.h"
   "tiles/tile_layer_requests.cpp -> core/map.h"
+# The location display follows its map: it shows its graphics in the map's
+# location layer, reads the map's view and spatial reference, sets the display
+# anchor and pans and turns the map through the map's animator. The map makes
+# and pulses the display, which holds it weakly.
+  "location/location_display.cpp -> core/map.h"
+  "location/location_display.cpp -> core/map_animator.h"
 # A texture-font symbol names and finds its font through the pipeline's
 # texture fonts and textures manager, which in turn bind such symbols.
   "symbols/texture_font_symbol.cpp -> pipeline/texture_font.h"

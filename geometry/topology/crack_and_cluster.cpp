@@ -50,12 +50,17 @@ bool Crack_and_cluster::crack_(bool first, double separation, bool& isolated, Cr
     // The first pass of overlays mostly meets plain crossings, which the
     // pairs of near envelopes split far more cheaply than the sweep; a later
     // pass (bounded in number by the sweep) only asks whether one is needed.
+    // Pairs of envelopes counted where they are near in both x and y: a
+    // ring winding across its own span in x is no reason for the sweep.
+    Crossing_noder::Options options;
+    options.near_in_both = true;
     Crossing_noder::Outcome outcome;
     if (first) {
-      outcome = Crossing_noder::split_crossings(shape_, tolerance_, separation, &isolated, &record);
+      outcome = Crossing_noder::split_crossings(shape_, tolerance_, separation, &isolated, &record, options);
     } else {
-      outcome = Crossing_noder::may_need_cracking(shape_, tolerance_, &record) ? Crossing_noder::Outcome::for_the_sweep
-                                                                               : Crossing_noder::Outcome::apart;
+      outcome = Crossing_noder::may_need_cracking(shape_, tolerance_, &record, options)
+                    ? Crossing_noder::Outcome::for_the_sweep
+                    : Crossing_noder::Outcome::apart;
       record.clear();  // what it knew holds no longer once the sweep runs
     }
     if (outcome == Crossing_noder::Outcome::split) return true;

@@ -164,8 +164,10 @@ bool sorted_boxes(const Edit_shape& shape, double tolerance, std::vector<Box>& b
 enum class Walk { finished, stopped, over_budget };
 
 // The pairs of near envelopes per segment past which the walk leaves the
-// shape to the sweep.
+// shape to the sweep, and (where near_in_both) the pairs within reach in x
+// alone.
 constexpr size_t pair_budget = 32;
+constexpr size_t x_pair_budget = 256;
 
 // Whether the point lies in the box's envelope.
 bool within(const Box& box, const Point_2D& point) {
@@ -291,14 +293,16 @@ struct Pair_census {
 // pairs quadratic: past a budget of pairs per segment the sweep decides. (A
 // budget judged as the walk goes gave up too early on toothed rings, whose
 // pairs crowd where the sort starts.) A census given is filled on the way
-// (the walk of a split: no box known).
+// (the walk of a split: no box known). near_in_both: the budget counts the
+// pairs near in y too, and the pairs within reach in x have their own.
 template <class Meet>
-Walk for_each_meeting_pair(const std::vector<Box>& boxes, double tolerance, Meet meet, Pair_census* census = nullptr) {
+Walk for_each_meeting_pair(const std::vector<Box>& boxes, double tolerance, Meet meet, Pair_census* census,
+                           bool near_in_both) {
   // The pairs are counted first, a search per box, so that a shape over the
   // budget costs little more than the sort. The boxes after a box within
   // its reach are mostly few: the search gallops from the next one, then
   // halves the last step.
-  const size_t budget = pair_budget * boxes.size();
+  const size_t budget = (near_in_both ? x_pair_budget : pair_budget) * boxes.size();
   size_t pairs = 0;
   for (size_t i = 0; i < boxes.size(); ++i) {
     const double right = boxes[i].xmax() + tolerance;
@@ -315,6 +319,16 @@ Walk for_each_meeting_pair(const std::vector<Box>& boxes, double tolerance, Meet
     if (census) {
       census->reach[i] = int(pairs - census->pairs);
       census->pairs = pairs;
+    }
+  }
+  // Pairs near in both are no more than those within reach in x.
+  if (near_in_both && pairs > pair_budget * boxes.size()) {
+    size_t near_pairs = 0;
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      const double right = boxes[i].xmax() + tolerance;
+      for (size_t j = i + 1; j < boxes.size() && boxes[j].xmin() <= right; ++j)
+        near_pairs += near_in_y(boxes[i], boxes[j], tolerance);
+      if (near_pairs > pair_budget * boxes.size()) return Walk::over_budget;
     }
   }
   // From a known box the walk steps only over the others: the first box
@@ -516,18 +530,19 @@ bool pieces_may_meet(const Edit_shape& shape, double tolerance, const std::vecto
 
 // Whether the walk over the whole shape finds a pair that may meet, or
 // leaves the shape to the sweep.
-bool whole_walk_may_meet(const Edit_shape& shape, double tolerance) {
+bool whole_walk_may_meet(const Edit_shape& shape, double tolerance, bool near_in_both) {
   std::vector<Box> boxes;
   return !sorted_boxes(shape, tolerance, boxes) ||
-         for_each_meeting_pair(boxes, tolerance, [](const Box&, const Box&, const Line&, const Line&, bool) {
-           return false;
-         }) != Walk::finished;
+         for_each_meeting_pair(
+             boxes, tolerance, [](const Box&, const Box&, const Line&, const Line&, bool) { return false; }, nullptr,
+             near_in_both) != Walk::finished;
 }
 
 }  // namespace
 
 struct Crossing_noder::Split_record::Impl {
   double tolerance;
+  bool near_in_both;       // the budget the split's walk counted by
   std::vector<Box> boxes;  // every segment before the split, sorted by left side
   std::vector<char> cut;   // by place in boxes, how often the split cut the segment
   // Whether the check after the split needs to test only the pieces against
@@ -546,12 +561,15 @@ Crossing_noder::Split_record::~Split_record() = default;
 
 void Crossing_noder::Split_record::clear() { impl_.reset(); }
 
-bool Crossing_noder::may_need_cracking(const Edit_shape& shape, double tolerance, const Split_record* record) {
-  if (!record || !record->impl_ || record->impl_->tolerance != tolerance) return whole_walk_may_meet(shape, tolerance);
+bool Crossing_noder::may_need_cracking(const Edit_shape& shape, double tolerance, const Split_record* record,
+                                       Options options) {
+  const bool both = options.near_in_both;
+  if (!record || !record->impl_ || record->impl_->tolerance != tolerance || record->impl_->near_in_both != both)
+    return whole_walk_may_meet(shape, tolerance, both);
   const Split_record::Impl& r = *record->impl_;
   if (r.near_suffices) {
     const bool answer = pieces_may_meet(shape, tolerance, r.boxes, r.cut, r.near);
-    assert(answer == whole_walk_may_meet(shape, tolerance));
+    assert(answer == whole_walk_may_meet(shape, tolerance, both));
     return answer;
   }
   // The pieces of the split segments, merged into the order of the whole
@@ -585,13 +603,14 @@ bool Crossing_noder::may_need_cracking(const Edit_shape& shape, double tolerance
     boxes.back().known = true;
   }
   boxes.insert(boxes.end(), pieces.begin() + long(k), pieces.end());
-  return for_each_meeting_pair(boxes, tolerance, [](const Box&, const Box&, const Line&, const Line&, bool) {
-           return false;
-         }) != Walk::finished;
+  return for_each_meeting_pair(
+             boxes, tolerance, [](const Box&, const Box&, const Line&, const Line&, bool) { return false; }, nullptr,
+             both) != Walk::finished;
 }
 
 Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, double tolerance, double separation,
-                                                        bool* isolated, Split_record* record, bool multiple) {
+                                                        bool* isolated, Split_record* record, Options options) {
+  const bool multiple = options.multiple;
   if (isolated) *isolated = false;
   if (record) record->clear();
   std::vector<Box> boxes;
@@ -656,7 +675,7 @@ Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, doubl
         ++cut_q;
         return true;
       },
-      census.get());
+      census.get(), options.near_in_both);
   if (walk != Walk::finished) return Outcome::for_the_sweep;
   if (cuts.empty()) return Outcome::apart;
   std::sort(cuts.begin(), cuts.end(),
@@ -673,6 +692,7 @@ Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, doubl
   if (record) {
     auto impl = std::make_unique<Split_record::Impl>();
     impl->tolerance = tolerance;
+    impl->near_in_both = options.near_in_both;
     if (inside) {
       // A pair within reach in x of segments cut a and b times gives at
       // most (a + 1)(b + 1) pairs after the split; a segment cut c times
@@ -688,7 +708,15 @@ Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, doubl
         bound += (c + 1) * (pieces_before[last] - pieces_before[i + 1]) + c * (c + 1) / 2;
         cuts += c;
       }
-      impl->near_suffices = bound <= pair_budget * (n + cuts);
+      if (!options.near_in_both) {
+        impl->near_suffices = bound <= pair_budget * (n + cuts);
+      } else {
+        // The pairs near in both come from those in near in the same way.
+        size_t near_bound = 0;
+        for (size_t i = 0; i < n; ++i) near_bound += size_t(cut_box[i]) * (size_t(cut_box[i]) + 1) / 2;
+        for (const auto& [i, j] : census->near) near_bound += (size_t(cut_box[size_t(i)]) + 1) * (size_t(cut_box[size_t(j)]) + 1);
+        impl->near_suffices = bound <= x_pair_budget * (n + cuts) && near_bound <= pair_budget * (n + cuts);
+      }
     }
     impl->boxes = std::move(boxes);
     impl->cut = std::move(cut_box);

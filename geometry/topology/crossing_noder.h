@@ -14,6 +14,19 @@ namespace Geometry {
 
 class Edit_shape;
 
+/// Where the caller allows the crossing noder more than its plain rule.
+struct Crossing_noder_options {
+  /// A segment may also be crossed more than once where each of its
+  /// crossings is at a wide angle (the sweep computes a later crossing on
+  /// a piece of the segment, which differs from this only by rounding)
+  /// and its crossings stand farther than separation apart.
+  bool multiple = false;
+  /// The budget of 32 pairs per segment counts the pairs of envelopes
+  /// within reach in both x and y; those within reach in x alone may be
+  /// 256 per segment (a ring winding across its own span in x).
+  bool near_in_both = false;
+};
+
 class Crossing_noder {
  public:
   enum class Outcome {
@@ -21,21 +34,23 @@ class Crossing_noder {
     /// shared ends: a cracking pass would change nothing. Shape untouched.
     apart,
     /// Every meeting pair crossed inside both segments, no segment twice
-    /// (but as multiple allows), and each crossing is now a vertex of both (the mean of the points the
-    /// two lines put at their crossing parameters, other attributes
-    /// interpolated).
+    /// (but as Options::multiple allows), and each crossing is now a vertex
+    /// of both (the mean of the points the two lines put at their crossing
+    /// parameters, other attributes interpolated).
     split,
     /// Left to the sweep, shape untouched: a point geometry, a segment not
     /// longer than the tolerance, a coordinate that is not finite, any
     /// contact other than a plain crossing (an end within the tolerance of
     /// the other segment, an overlap), a segment crossed twice (but as
-    /// multiple allows), a crossing
-    /// of nearly parallel segments (where rounding could move it along them
-    /// by more than the tolerance), a crossing not farther than separation
-    /// from an end of its segments, or more pairs of near envelopes than 32
-    /// per segment.
+    /// Options::multiple allows), a crossing of nearly parallel segments
+    /// (where rounding could move it along them by more than the
+    /// tolerance), a crossing not farther than separation from an end of
+    /// its segments, or more pairs of envelopes within reach in x than 32
+    /// per segment (but as Options::near_in_both allows).
     for_the_sweep,
   };
+
+  using Options = Crossing_noder_options;
 
   /// What a split leaves for the next check of the same shape: the
   /// segments before the split, which of them it split (it found the others
@@ -62,12 +77,8 @@ class Crossing_noder {
   /// as the clusterer measures: where no two old vertices do either, a
   /// clustering run within separation would move nothing. record, when
   /// given, is filled after a split and emptied otherwise.
-  /// multiple: a segment may also be crossed more than once where each of
-  /// its crossings is at a wide angle (the sweep computes a later crossing
-  /// on a piece of the segment, which differs from this only by rounding),
-  /// and its crossings stand farther than separation apart.
   static Outcome split_crossings(Edit_shape& shape, double tolerance, double separation, bool* isolated = nullptr,
-                                 Split_record* record = nullptr, bool multiple = false);
+                                 Split_record* record = nullptr, Options options = {});
 
   /// Whether a cracking pass could change the shape: false only where
   /// split_crossings would answer apart; true also where it would leave the
@@ -75,8 +86,10 @@ class Crossing_noder {
   /// the pairs of two segments the split left whole are not tested again
   /// (the answer is the same). Requires: a record given, when not empty,
   /// comes from the split of this shape, and no vertex was moved, added or
-  /// removed since.
-  static bool may_need_cracking(const Edit_shape& shape, double tolerance, const Split_record* record = nullptr);
+  /// removed since. options.near_in_both as for the split (a record made
+  /// with other options is not used).
+  static bool may_need_cracking(const Edit_shape& shape, double tolerance, const Split_record* record = nullptr,
+                                Options options = {});
 };
 
 }  // namespace Geometry

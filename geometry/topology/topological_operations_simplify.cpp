@@ -110,8 +110,12 @@ std::shared_ptr<Geometry> Topological_operations::planar_simplify(const std::sha
     // splits (from 15 vertices on; below, it cracks pair by pair).
     bool clean = shape->get_total_point_count() > 14 && !has_short_paths(*shape);
     Crossing_noder::Split_record record;
+    // Segments crossed more than once are common in the raw rings of
+    // buffers.
+    Crossing_noder::Options options;
+    options.multiple = options.near_in_both = true;
     const Crossing_noder::Outcome outcome =
-        Crossing_noder::split_crossings(*shape, tolerance, cluster_tolerance, nullptr, &record, true);
+        Crossing_noder::split_crossings(*shape, tolerance, cluster_tolerance, nullptr, &record, options);
     bool full_loop;
     if (outcome == Crossing_noder::Outcome::for_the_sweep) {
       Plane_sweep_cracker_helper cracker;
@@ -125,7 +129,7 @@ std::shared_ptr<Geometry> Topological_operations::planar_simplify(const std::sha
       clean = clean && !shape->has_degenerate_segments(cluster_tolerance) &&
               !Clusterer::may_have_candidates(*shape, cluster_tolerance, false);
       full_loop = (outcome == Crossing_noder::Outcome::split &&
-                   Crossing_noder::may_need_cracking(*shape, tolerance, &record)) ||
+                   Crossing_noder::may_need_cracking(*shape, tolerance, &record, options)) ||
                   shape->filter_close_points(tolerance, true) == 1;
       as_full_loop = clean && !full_loop;
       // One open path that meets itself nowhere: the graph would give it

@@ -177,9 +177,6 @@ std::string Label_class_::to_JSON() const {
       "Not implemented.", "std::string Kaldo_pelltide::Labeling::Label_class_::to_JSON() const");
 }
 
-bool is_point(Label_position position) { return position >= 0 && position <= 10; }
-bool is_line(Label_position position) { return position >= 11 && position <= 25; }
-bool is_centered(Label_position position) { return position >= 21 && position <= 25; }
 bool is_polygon(Label_position position) { return position == Polygon_always_horizontal; }
 
 bool is_above_line(const Label_class_& label_class) {

@@ -172,9 +172,10 @@ class Label_class_ : public Label_class {
 };
 
 // Feature types: 0 none, 1 point, 2 line, 3 polygon.
-bool is_point(Label_position position);
-bool is_line(Label_position position);
-bool is_centered(Label_position position);
+// Inline: the placement pass asks these for every candidate.
+inline bool is_point(Label_position position) { return position >= 0 && position <= 10; }
+inline bool is_line(Label_position position) { return position >= 11 && position <= 25; }
+inline bool is_centered(Label_position position) { return position >= 21 && position <= 25; }
 bool is_polygon(Label_position position);
 bool is_above_line(const Label_class_& label_class);
 bool is_below_line(const Label_class_& label_class);

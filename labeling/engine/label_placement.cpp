@@ -161,7 +161,13 @@ bool Label_engine_::overlaps_feature(const Footprint& footprint, const Feature_f
     const double radius = entry.first;
     const double low = footprint.bounds.xmin - radius;
     const double high = footprint.bounds.xmax + radius;
-    const Geometry::Envelope_2D near(low, footprint.bounds.ymin - radius, high, footprint.bounds.ymax + radius);
+    Geometry::Envelope_2D near;
+    near.xmin = low;
+    near.ymin = footprint.bounds.ymin - radius;
+    near.xmax = high;
+    near.ymax = footprint.bounds.ymax + radius;
+    // What the four-value constructor would do; ordered values stay as they are.
+    if (!(near.xmax >= near.xmin && near.ymax >= near.ymin)) near.normalize();
     const auto& refs = entry.second.refs;
     const bool found = entry.second.grid.any(near, 0.0, [&](int index) {
       const Point_feature_ref& ref = refs[size_t(index)];

@@ -61,7 +61,7 @@ bool Footprint::overlaps_circle(const Geometry::Point_2D& centre, double radius,
   return Labeling::overlaps_circle(rect, moved, radius);
 }
 
-void Footprint::normalize_for_wrap_around(double wrap_width) {
+void Footprint::normalize_for_wrap_around_(double wrap_width) {
   const double dx = wrap_shift(bounds.xmax, wrap_width);
   if (dx == 0.0) return;
   rect = rect.shifted_x(dx);

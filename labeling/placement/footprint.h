@@ -37,10 +37,14 @@ struct Footprint {
   bool overlaps_circle(const Geometry::Point_2D& centre, double radius, double wrap_width) const;
   // Shifts the footprint by whole world widths so that its east edge lies in
   // [-wrap_width/2, wrap_width/2).
-  void normalize_for_wrap_around(double wrap_width);
+  void normalize_for_wrap_around(double wrap_width) {
+    // A world that does not wrap moves nothing (the common case, inline).
+    if (wrap_width > 0) normalize_for_wrap_around_(wrap_width);
+  }
   bool is_contained_in(const Map_renderer::Normalized_extent_2D& view, double wrap_width) const;
 
  private:
+  void normalize_for_wrap_around_(double wrap_width);
   // overlaps() for bounds that intersect or may meet across the seam.
   bool overlaps_near_(const Footprint& other, double wrap_width) const;
   bool overlaps_near_(const Geometry::Envelope_2D& env, double wrap_width) const;

@@ -39,22 +39,6 @@ void Rect::assign(const Point_2D& p0, const Point_2D& p1, double h) {
   c3 = Point_2D(p0.x + (c2.x - p1.x), p0.y + (c2.y - p1.y));
 }
 
-Geometry::Envelope_2D Rect::bnds() const {
-  Geometry::Envelope_2D e;
-  if (c0.x <= c1.x) {
-    if (c0.y <= c1.y) {
-      e.xmin = c3.x, e.ymin = c0.y, e.xmax = c1.x, e.ymax = c2.y;
-    } else {
-      e.xmin = c0.x, e.ymin = c1.y, e.xmax = c2.x, e.ymax = c3.y;
-    }
-  } else if (c0.y <= c1.y) {
-    e.xmin = c2.x, e.ymin = c3.y, e.xmax = c0.x, e.ymax = c1.y;
-  } else {
-    e.xmin = c1.x, e.ymin = c2.y, e.xmax = c3.x, e.ymax = c0.y;
-  }
-  return e;
-}
-
 bool Rect::overlaps(const Rect& other) const {
   return !any_edge_separates_(*this, other) && !any_edge_separates_(other, *this);
 }

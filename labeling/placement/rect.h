@@ -22,7 +22,21 @@ struct Rect {
   // The rectangle with bottom edge p0->p1 and height h to its left.
   void assign(const Geometry::Point_2D& p0, const Geometry::Point_2D& p1, double h);
   // The bounding box, read from the corners by the bottom edge's direction.
-  Geometry::Envelope_2D bnds() const;
+  Geometry::Envelope_2D bnds() const {
+    Geometry::Envelope_2D e;
+    if (c0.x <= c1.x) {
+      if (c0.y <= c1.y) {
+        e.xmin = c3.x, e.ymin = c0.y, e.xmax = c1.x, e.ymax = c2.y;
+      } else {
+        e.xmin = c0.x, e.ymin = c1.y, e.xmax = c2.x, e.ymax = c3.y;
+      }
+    } else if (c0.y <= c1.y) {
+      e.xmin = c2.x, e.ymin = c3.y, e.xmax = c0.x, e.ymax = c1.y;
+    } else {
+      e.xmin = c1.x, e.ymin = c2.y, e.xmax = c3.x, e.ymax = c0.y;
+    }
+    return e;
+  }
   // True when the first edge is horizontal or vertical (exact comparison).
   bool is_axis_aligned() const { return c0.y == c1.y || c0.x == c1.x; }
   // Separating-edge test; rectangles that only touch are apart.

@@ -52,6 +52,8 @@ class Graphics_layer : public Drawable_layer_2D,
   // Runs inside the layer's announcements (mutex_ held): it reads the store
   // and schedules rebuilds, and builds its track lines in the buffer.
   friend class Temporal_renderer_engine;
+  // Switches the map's location layer to building its few graphics at once.
+  friend class Location_display;
 
  protected:
   struct Private_key {

@@ -164,7 +164,11 @@ void Graphic_animator::pulse() {
 }
 
 void Graphic_animator::animation_will_start(Animation* animation) {
-  const Graphic& graphic = *m_graphic;
+  // The start values from a copy taken under the layer's mutex: other threads
+  // move, turn, scale, fade and reshape the graphic through the layer
+  // meanwhile (a replaced geometry is freed at once).
+  const std::shared_ptr<Graphic> copy = m_graphics_layer->graphic(m_graphic->id());
+  const Graphic& graphic = *copy;
   switch (animation->m_type) {
     case scale_type: {
       auto& a = static_cast<Basic_animation&>(*animation);

@@ -35,9 +35,10 @@ inline double short_way_angle_deg(double target, double current) {
 class Angle_deg {
  public:
   Angle_deg() = default;
-  explicit Angle_deg(double degrees) { set_degrees(degrees); }
+  explicit Angle_deg(double degrees) { set_angle(degrees); }
 
-  void set_degrees(double degrees) { degrees_ = fold_angle_deg(degrees); }
+  // Stores degrees folded by fold_angle_deg.
+  void set_angle(double degrees) { degrees_ = fold_angle_deg(degrees); }
   double degrees() const { return degrees_; }
 
  private:

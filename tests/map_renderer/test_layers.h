@@ -133,8 +133,13 @@ inline std::shared_ptr<Map> make_map(
     const std::shared_ptr<Map::Spatial_reference_initialized_callback>& sr_initialized = nullptr,
     const std::shared_ptr<Map::Draw_request_callback>& draw_request = nullptr,
     const std::shared_ptr<Map::Track_drawing_callback>& track = nullptr, bool with_pulse_thread = false) {
-  return Map::create(sr_initialized, draw_request, 96, 72, false, with_pulse_thread,
-                     HAL::Frame_buffer::Color_byte_order::rgba, track, Cim_rasterizer::Color_RGBA(0, 0, 0, 0));
+  auto map = Map::create(sr_initialized, draw_request, 96, 72, false, with_pulse_thread,
+                         HAL::Frame_buffer::Color_byte_order::rgba, track, Cim_rasterizer::Color_RGBA(0, 0, 0, 0));
+  // The location display's graphics wait in the location layer for a GL draw
+  // to upload them, which most of these maps never get: hidden, the layer
+  // lets their frames settle.
+  map->GPS_layer()->set_visible(false);
+  return map;
 }
 
 // Pulses until a pulse publishes nothing (at most limit pulses); the number of

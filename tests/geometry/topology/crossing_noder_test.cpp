@@ -229,8 +229,10 @@ TEST(Crossing_noder, splits_a_segment_crossed_more_than_once_where_asked) {
     const std::vector<Point_2D> before = vertices_of(s);
     EXPECT_EQ(Outcome::for_the_sweep, Crossing_noder::split_crossings(s, 0.01, 0.01 * 1.4142135623730951)) << c.what;
     Crossing_noder::Split_record record;
+    Crossing_noder::Options multiple;
+    multiple.multiple = true;
     EXPECT_EQ(c.outcome,
-              Crossing_noder::split_crossings(s, 0.01, 0.01 * 1.4142135623730951, nullptr, &record, true))
+              Crossing_noder::split_crossings(s, 0.01, 0.01 * 1.4142135623730951, nullptr, &record, multiple))
         << c.what;
     const std::vector<Point_2D> after = vertices_of(s);
     if (c.outcome != Outcome::split) {
@@ -242,7 +244,50 @@ TEST(Crossing_noder, splits_a_segment_crossed_more_than_once_where_asked) {
     Non_simple_result reason;
     EXPECT_FALSE(Cracker::needs_cracking(s, 0.01, &reason, nullptr)) << c.what;
     EXPECT_FALSE(Crossing_noder::may_need_cracking(s, 0.01)) << c.what;
-    EXPECT_FALSE(Crossing_noder::may_need_cracking(s, 0.01, &record)) << c.what;
+    EXPECT_FALSE(Crossing_noder::may_need_cracking(s, 0.01, &record, multiple)) << c.what;
+  }
+}
+
+// Asked to, the noder counts against its budget only the pairs of envelopes
+// near in y as well as in x: many segments side by side in x but apart in
+// y are no reason for the sweep, many near in both still are; a split
+// record made so answers as the whole walk.
+TEST(Crossing_noder, counts_pairs_near_in_both_where_asked) {
+  // 70 segments over the same stretch of x, 1 apart in y (2415 pairs in x,
+  // none in y), each crossed once by a short one.
+  std::vector<std::vector<Point_2D>> stacked, crossed;
+  for (int i = 0; i < 70; ++i) {
+    stacked.push_back({{0.0, double(i)}, {10.0, double(i)}});
+    crossed.push_back({{0.0, double(i)}, {10.0, double(i)}});
+    crossed.push_back({{0.1 * i + 1, i - 0.3}, {0.1 * i + 1.05, i + 0.3}});
+  }
+  // 70 parallel diagonals 0.014 apart: every pair of envelopes overlaps.
+  std::vector<std::vector<Point_2D>> diagonals;
+  for (int i = 0; i < 70; ++i) diagonals.push_back({{0.02 * i, 0.0}, {0.02 * i + 10, 10.0}});
+  const struct {
+    const char* what;
+    std::vector<std::vector<Point_2D>> paths;
+    Outcome outcome;
+  } cases[] = {
+      {"segments side by side in x, apart in y", stacked, Outcome::apart},
+      {"segments side by side in x, each crossed once", crossed, Outcome::split},
+      {"more pairs near in both x and y than 32 a segment", diagonals, Outcome::for_the_sweep},
+  };
+  Crossing_noder::Options both;
+  both.near_in_both = true;
+  for (const auto& c : cases) {
+    Edit_shape s;
+    s.add_geometry(polyline_of(c.paths));
+    EXPECT_TRUE(Crossing_noder::may_need_cracking(s, 0.01)) << c.what;
+    EXPECT_EQ(c.outcome != Outcome::apart, Crossing_noder::may_need_cracking(s, 0.01, nullptr, both)) << c.what;
+    Crossing_noder::Split_record record;
+    EXPECT_EQ(c.outcome, Crossing_noder::split_crossings(s, 0.01, 0.01 * 1.4142135623730951, nullptr, &record, both))
+        << c.what;
+    if (c.outcome != Outcome::split) continue;
+    Non_simple_result reason;
+    EXPECT_FALSE(Cracker::needs_cracking(s, 0.01, &reason, nullptr)) << c.what;
+    EXPECT_FALSE(Crossing_noder::may_need_cracking(s, 0.01, nullptr, both)) << c.what;
+    EXPECT_FALSE(Crossing_noder::may_need_cracking(s, 0.01, &record, both)) << c.what;
   }
 }
 

@@ -13,6 +13,7 @@
 #include "geometry/core/envelope_2d.h"
 #include "geometry/spatial_reference/spatial_reference.h"
 #include "map_renderer/core/map.h"
+#include "map_renderer/graphics/graphics_layer.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
@@ -34,8 +35,13 @@ class Counting_sr_callback : public Map::Spatial_reference_initialized_callback 
 constexpr double scale_per_unit = 3937;
 
 inline std::shared_ptr<Map> make_map(const std::shared_ptr<Counting_sr_callback>& callback = nullptr) {
-  return Map::create(callback, nullptr, 100, 160, false, false, HAL::Frame_buffer::Color_byte_order::rgba, nullptr,
-                     Cim_rasterizer::Color_RGBA(0, 0, 0, 255));
+  auto map = Map::create(callback, nullptr, 100, 160, false, false, HAL::Frame_buffer::Color_byte_order::rgba, nullptr,
+                         Cim_rasterizer::Color_RGBA(0, 0, 0, 255));
+  // The location display's graphics wait in the location layer for a GL draw
+  // to upload them, which these maps never get: hidden, the layer lets their
+  // frames settle (its graphics work as ever).
+  map->GPS_layer()->set_visible(false);
+  return map;
 }
 
 inline bool give_spatial_reference(Map& map, int wkid = 3857) {
