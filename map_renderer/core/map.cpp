@@ -133,7 +133,11 @@ Map::~Map() {
   };
   unbind(GPS_layer_);
   unbind(sketch_layer_);
-  unbind(label_layer_);
+  // The label layer's own threads may hold its binding (a placement pass
+  // adding a label): wait for them, as the unbinding then stops them. A
+  // deferred unbinding would run after the map is gone.
+  if (label_layer_) label_layer_->unbind_from_map_(true);
+  label_layer_.reset();
   unbind(grid_layer_);
   release_resources_();
   dispatch_thread_.reset();

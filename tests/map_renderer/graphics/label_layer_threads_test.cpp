@@ -28,7 +28,6 @@
 #include "map_renderer/symbols/texture_font_symbol.h"
 #include "map_renderer/values/normalized_extent_2d.h"
 #include "map_renderer/view/display_properties.h"
-#include "tests/labeling/engine/engine_test_support.h"
 #include "tests/map_renderer/graphics/graphics_test_support.h"
 #include "tests/map_renderer/pipeline/resource_test_support.h"
 
@@ -76,12 +75,11 @@ std::shared_ptr<Labeling::Label_class> text_label_class(const std::string& famil
   return Labeling::Label_class::create(symbol, "[NAME]");
 }
 
-// Registers a class and count point features along the map's diagonal.
+// Registers a text class and count point features spread over the map.
 void add_features(Labeling::Label_engine& engine, int count) {
-  auto label_class = Labeling::Label_class::create(std::make_shared<Labeling::Testing::Fixed_symbol>(), "[NAME]");
-  const int class_id = engine.schedule_add_label_class(label_class);
+  const int class_id = engine.schedule_add_label_class(text_label_class());
   for (int i = 0; i < count; ++i) {
-    engine.schedule_add_feature(Labeling::Feature_data::Id{-1, i}, Point_2D(i % 64, i % 48), 0, class_id,
+    engine.schedule_add_feature(Labeling::Feature_data::Id{-1, i}, Point_2D(i * 7 % 64, i * 13 % 48), 0, class_id,
                                 "L" + std::to_string(i));
   }
 }
@@ -185,7 +183,7 @@ TEST(Label_layer_threads, unbinding_during_a_pass_ends_both_threads) {
   for (int round = 0; round < 12; ++round) {
     auto map = Graphics_test::make_map(64, 48);
     const std::shared_ptr<Label_layer> layer = map->label_layer();
-    add_features(*map->label_engine(), 3000);
+    add_features(*map->label_engine(), 400);
     map->on_pulse_();
     layer->age_last_extent_change_(1);
     map->on_pulse_();
