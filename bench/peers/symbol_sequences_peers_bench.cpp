@@ -59,6 +59,39 @@ struct Scene {
   std::shared_ptr<Texture_glyph> glyph;
 };
 
+// One round of each side; kept out of line so that an instruction profile
+// shows each side's cost per round.
+[[gnu::noinline]] void engine_round(Scene& scene, std::vector<std::shared_ptr<Multi_sequence>>& built) {
+  for (int i = 0; i < k_graphics; ++i) {
+    const auto& graphic = scene.graphics[std::size_t(i)];
+    scene.symbol->register_symbol(scene.buffer);
+    built[std::size_t(i)] = scene.symbol->create_sequences(scene.buffer, -1, 1, 0, Point_2D(0, 0), graphic);
+  }
+  benchmark::DoNotOptimize(built.data());
+}
+
+[[gnu::noinline]] void peer_round(const Scene& scene, std::vector<std::vector<Vertex>>& written) {
+  const Texture_glyph& g = *scene.glyph;
+  const float scale = Symbol::device_points_to_pixels(1);
+  const float ox = scene.symbol->xoffset() * scale, oy = scene.symbol->yoffset() * scale;
+  for (int i = 0; i < k_graphics; ++i) {
+    const auto& graphic = *scene.graphics[std::size_t(i)];
+    // The point is its own sequence origin: relative positions are 0.
+    const Point_2D at = static_cast<const Point&>(*graphic.geometry()).get_xy();
+    (void)at;
+    const std::uint32_t id = std::uint32_t(graphic.id()), color = 0xffffffffu;
+    const Vertex a{0, 0, g.quad_left + ox, g.quad_top + oy, g.tex_u0, g.tex_v1, color, id};
+    const Vertex b{0, 0, g.quad_left + ox, g.quad_bottom + oy, g.tex_u0, g.tex_v0, color, id};
+    const Vertex c{0, 0, g.quad_right + ox, g.quad_bottom + oy, g.tex_u1, g.tex_v0, color, id};
+    const Vertex d{0, 0, g.quad_right + ox, g.quad_top + oy, g.tex_u1, g.tex_v1, color, id};
+    std::vector<Vertex> list;
+    list.reserve(6);
+    for (const Vertex* v : {&a, &b, &d, &d, &b, &c}) list.push_back(*v);
+    written[std::size_t(i)] = std::move(list);
+  }
+  benchmark::DoNotOptimize(written.data());
+}
+
 void BM_marker_sequences(benchmark::State& state) {
   Scene scene;
   if (!scene.glyph) {
@@ -67,43 +100,14 @@ void BM_marker_sequences(benchmark::State& state) {
   }
   std::vector<std::shared_ptr<Multi_sequence>> built(k_graphics);
   std::vector<std::vector<Vertex>> written(k_graphics);
-  const Texture_glyph& g = *scene.glyph;
-  const float scale = Symbol::device_points_to_pixels(1);
-  const float ox = scene.symbol->xoffset() * scale, oy = scene.symbol->yoffset() * scale;
   Bench::side_by_side(
-      state,
-      [&] {
-        for (int i = 0; i < k_graphics; ++i) {
-          const auto& graphic = scene.graphics[std::size_t(i)];
-          scene.symbol->register_symbol(scene.buffer);
-          built[std::size_t(i)] = scene.symbol->create_sequences(scene.buffer, -1, 1, 0, Point_2D(0, 0), graphic);
-        }
-        benchmark::DoNotOptimize(built.data());
-      },
-      [&] {
-        for (int i = 0; i < k_graphics; ++i) {
-          const auto& graphic = *scene.graphics[std::size_t(i)];
-          // The point is its own sequence origin: relative positions are 0.
-          const Point_2D at = static_cast<const Point&>(*graphic.geometry()).get_xy();
-          (void)at;
-          const std::uint32_t id = std::uint32_t(graphic.id()), color = 0xffffffffu;
-          const Vertex a{0, 0, g.quad_left + ox, g.quad_top + oy, g.tex_u0, g.tex_v1, color, id};
-          const Vertex b{0, 0, g.quad_left + ox, g.quad_bottom + oy, g.tex_u0, g.tex_v0, color, id};
-          const Vertex c{0, 0, g.quad_right + ox, g.quad_bottom + oy, g.tex_u1, g.tex_v0, color, id};
-          const Vertex d{0, 0, g.quad_right + ox, g.quad_top + oy, g.tex_u1, g.tex_v1, color, id};
-          std::vector<Vertex> list;
-          list.reserve(6);
-          for (const Vertex* v : {&a, &b, &d, &d, &b, &c}) list.push_back(*v);
-          written[std::size_t(i)] = std::move(list);
-        }
-        benchmark::DoNotOptimize(written.data());
-      });
+      state, [&] { engine_round(scene, built); }, [&] { peer_round(scene, written); });
   // Both sides wrote the same records, byte for byte.
-  const std::vector<unsigned> none;
+  const decltype(Sequence_vertex_list::m_vertices) none;
   for (int i = 0; i < k_graphics; ++i) {
     const auto& set = built[std::size_t(i)];
     const auto sequence = set ? (*set)[Simple_marker_symbol::maker_sequence_name] : nullptr;
-    const std::vector<unsigned>& words = sequence ? sequence->vertex_list().m_vertices : none;
+    const auto& words = sequence ? sequence->vertex_list().m_vertices : none;
     const auto& records = written[std::size_t(i)];
     if (words.size() * sizeof(unsigned) != records.size() * sizeof(Vertex) ||
         std::memcmp(words.data(), records.data(), words.size() * sizeof(unsigned)) != 0) {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "common/exception.h"
+#include "map_renderer/pipeline/block_pool.h"
 #include "map_renderer/pipeline/placeholder_sequence.h"
 
 namespace Kaldo_pelltide {
@@ -34,7 +35,10 @@ bool any_sequence(const Multi_sequence::Sequence_map& sequences, F f) {
 
 }  // namespace
 
-std::shared_ptr<Multi_sequence> Multi_sequence::create() { return std::make_shared<Multi_sequence>(Private_key()); }
+// One set per graphic built: from the pool.
+std::shared_ptr<Multi_sequence> Multi_sequence::create() {
+  return std::allocate_shared<Multi_sequence>(Block_pool::Allocator<Multi_sequence>(), Private_key());
+}
 
 Multi_sequence::sptr Multi_sequence::operator[](const Sequence_name& name) {
   const auto found = m_sequences.find(name);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "geometry/storage/math_utils.h"
+#include "map_renderer/pipeline/block_pool.h"
 #include "map_renderer/pipeline/texture_glyph.h"
 
 namespace Kaldo_pelltide {
@@ -17,8 +18,9 @@ std::shared_ptr<Point_sequence> Point_sequence::create(std::shared_ptr<Texture_m
                                                        const Geometry::Point_2D& origin, double world_width,
                                                        const Z_order& z, const Cim_rasterizer::Color_RGBA& color,
                                                        unsigned id, unsigned glyph_count) {
-  return std::make_shared<Point_sequence>(Private_key(), std::move(mosaic), origin, world_width, z, color, id,
-                                          glyph_count);
+  // A marker graphic makes one per build: from the pool, object and control block in one block.
+  return std::allocate_shared<Point_sequence>(Block_pool::Allocator<Point_sequence>(), Private_key(),
+                                              std::move(mosaic), origin, world_width, z, color, id, glyph_count);
 }
 
 Point_sequence::Point_sequence(Private_key, std::shared_ptr<Texture_mosaic> mosaic, const Geometry::Point_2D& origin,

@@ -32,7 +32,8 @@ class Point_sequence : public Sequence {
   HAL::Vertex_attributes_format vertex_attributes_format() const override {
     return HAL::Vertex_attributes_format::point;
   }
-  Geometry::Point_2D normalize_relative_(const Geometry::Point_2D& point) const override;
+  // Final: add_glyph calls it directly.
+  Geometry::Point_2D normalize_relative_(const Geometry::Point_2D& point) const final;
 
   // Appends the glyph's quad at position (map units), moved by offset and
   // turned clockwise by angle_degrees about rotation_center (both pixels

@@ -11,6 +11,7 @@
 #include "geometry/model/multi_path.h"
 #include "geometry/model/polygon.h"
 #include "geometry/storage/math_utils.h"
+#include "hal/device/gl_utils.h"
 #include "map_renderer/pipeline/graphic_buffer.h"
 #include "map_renderer/pipeline/sequence_visitor.h"
 #include "map_renderer/pipeline/texture_mosaic.h"
@@ -92,7 +93,7 @@ void Sequence::change_property_(Property_change_flags flags, Change change) {
 }
 
 void Sequence::set_visible(bool visible) {
-  if (this->visible() == visible) return;
+  if (((m_flags & flag_visible) != 0) == visible) return;
   change_property_(visibility_changed, [&] { m_flags ^= flag_visible; });
 }
 bool Sequence::visible() const { return (m_flags & flag_visible) != 0; }
@@ -106,7 +107,7 @@ bool Sequence::halo_active() const { return (m_flags & flag_halo) != 0; }
 bool Sequence::halo() const { return (m_flags & flag_halo) != 0; }
 
 void Sequence::set_scale_dependent(bool dependent) {
-  if (scale_dependent() == dependent) return;
+  if (((m_flags & flag_scale_dependent) != 0) == dependent) return;
   change_property_(scale_dependence_changed, [&] { m_flags ^= flag_scale_dependent; });
 }
 bool Sequence::scale_dependent() const { return (m_flags & flag_scale_dependent) != 0; }
@@ -370,10 +371,11 @@ void Sequence::add_quad_relative_(const Geometry::Point_2D& p0, const Geometry::
                                   const Geometry::Point_2D& p3, const Geometry::Point_2D& o3, float u3, float v3,
                                   const Cim_rasterizer::Color_RGBA& color) {
   throw_if_closed_(k_where_quad);
-  const unsigned word = color.to_uint32();
+  // One colour for the four corners: converted once.
+  const unsigned word = HAL::color_to_platform_color(color.to_uint32());
   auto record = [&](Sequence_vertex_list::Record& r, const Geometry::Point_2D& p, const Geometry::Point_2D& o, float u,
                     float v) {
-    Sequence_vertex_list::make_record(r, float(p.x), float(p.y), float(o.x), float(o.y), u, v, word, m_id);
+    Sequence_vertex_list::make_platform_record(r, float(p.x), float(p.y), float(o.x), float(o.y), u, v, word, m_id);
   };
   Sequence_vertex_list::Record q0, q1, q2, q3;
   record(q0, p0, o0, u0, v0);

@@ -15,7 +15,7 @@
 namespace Kaldo_pelltide {
 namespace Map_renderer {
 
-const Sequence_name Sequence_draw_visitor::draw_runs_name("draw");
+const Sequence_name Sequence_draw_visitor::draw_runs_name = Sequence_name::lasting("draw");
 
 namespace {
 

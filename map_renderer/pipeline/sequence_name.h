@@ -15,6 +15,10 @@ class Sequence_name {
  public:
   explicit Sequence_name(std::string name) : m_name(std::make_shared<const std::string>(std::move(name))) {}
   explicit Sequence_name(const char* name) : Sequence_name(std::string(name)) {}
+  // A name kept to the end of the process, for the fixed names of symbols
+  // and visitors: its copies share the string without counting references.
+  // The same text gives the same string. Any thread.
+  static Sequence_name lasting(const char* name);
 
   const std::string& str() const { return *m_name; }
   bool operator<(const Sequence_name& other) const { return *m_name < *other.m_name; }
@@ -24,7 +28,9 @@ class Sequence_name {
   static const Sequence_name empty_name;  // ""
 
  private:
-  std::shared_ptr<const std::string> m_name;  // never null
+  explicit Sequence_name(std::shared_ptr<const std::string> name) : m_name(std::move(name)) {}
+
+  std::shared_ptr<const std::string> m_name;  // never null; without an owner for a lasting name
 };
 
 }  // namespace Map_renderer

@@ -20,7 +20,7 @@
 namespace Kaldo_pelltide {
 namespace Map_renderer {
 
-const Sequence_name Sequence_pick_visitor::pick_runs_name("pick");
+const Sequence_name Sequence_pick_visitor::pick_runs_name = Sequence_name::lasting("pick");
 
 namespace {
 

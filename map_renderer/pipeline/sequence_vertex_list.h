@@ -10,6 +10,7 @@
 #include "geometry/core/point_2d.h"
 #include "hal/device/gl_utils.h"
 #include "hal/resources/vertex_attributes.h"
+#include "map_renderer/pipeline/block_pool.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
@@ -46,9 +47,14 @@ class Sequence_vertex_list {
   // Fills a record as append_unique_vertex stores it.
   static void make_record(Record& record, float x, float y, float ox, float oy, float u, float v, unsigned color,
                           unsigned id) {
+    make_platform_record(record, x, y, ox, oy, u, v, HAL::color_to_platform_color(color), id);
+  }
+  // As make_record, with the colour already in platform order.
+  static void make_platform_record(Record& record, float x, float y, float ox, float oy, float u, float v,
+                                   unsigned platform_color, unsigned id) {
     const float words[] = {x, y, ox, oy, u, v};
     std::memcpy(record, words, sizeof words);
-    record[6] = HAL::color_to_platform_color(color);
+    record[6] = platform_color;
     record[7] = id;
   }
   // Appends the quad of records q0 to q3 as triangles (q0, q1, q3) and
@@ -69,7 +75,8 @@ class Sequence_vertex_list {
   // m_indices is empty unless m_use_index_buffer, and every index names a vertex.
   bool m_use_index_buffer = false;
   Geometry::Point_2D m_origin;
-  std::vector<unsigned> m_vertices;
+  // From the block pool: a marker's six records fit a pooled block.
+  std::vector<unsigned, Block_pool::Allocator<unsigned>> m_vertices;
   std::vector<unsigned> m_indices;
   float m_vertices_cw_rotation_deg = 0.0f;  // clockwise rotation already in the offsets
   float m_vertices_screen_scale = 1.0f;     // scale already in the offsets

@@ -48,8 +48,8 @@ void set_if_changed(T& field, const T& value) {
 
 }  // namespace
 
-const Sequence_name Picture_fill_symbol::fill_sequence_name("fill");
-const Sequence_name Picture_fill_symbol::outline_sequence_name("outline");
+const Sequence_name Picture_fill_symbol::fill_sequence_name = Sequence_name::lasting("fill");
+const Sequence_name Picture_fill_symbol::outline_sequence_name = Sequence_name::lasting("outline");
 
 std::shared_ptr<Picture_fill_symbol> Picture_fill_symbol::create() {
   return std::make_shared<Picture_fill_symbol>(Private_key());

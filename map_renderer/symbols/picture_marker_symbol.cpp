@@ -44,7 +44,7 @@ const Cim_rasterizer::Color_RGBA k_white(255, 255, 255, 255);
 
 }  // namespace
 
-const Sequence_name Picture_marker_symbol::picture_sequence_name("picture");
+const Sequence_name Picture_marker_symbol::picture_sequence_name = Sequence_name::lasting("picture");
 
 std::shared_ptr<Picture_marker_symbol> Picture_marker_symbol::create() {
   return std::make_shared<Picture_marker_symbol>(Private_key());

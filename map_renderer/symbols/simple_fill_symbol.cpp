@@ -37,8 +37,8 @@ bool is_area(int type) { return type == Geometry::Geometry::envelope || type == 
 
 }  // namespace
 
-const Sequence_name Simple_fill_symbol::fill_sequence_name("fill");
-const Sequence_name Simple_fill_symbol::outline_sequence_name("outline");
+const Sequence_name Simple_fill_symbol::fill_sequence_name = Sequence_name::lasting("fill");
+const Sequence_name Simple_fill_symbol::outline_sequence_name = Sequence_name::lasting("outline");
 
 std::shared_ptr<Simple_fill_symbol> Simple_fill_symbol::create() {
   return std::make_shared<Simple_fill_symbol>(Private_key());

@@ -46,7 +46,7 @@ bool has_path_longer_than_two_points(const Geometry::Multi_path& path) {
 
 }  // namespace
 
-const Sequence_name Simple_line_symbol::line_sequence_name("line");
+const Sequence_name Simple_line_symbol::line_sequence_name = Sequence_name::lasting("line");
 
 std::shared_ptr<Simple_line_symbol> Simple_line_symbol::create() {
   return std::make_shared<Simple_line_symbol>(Private_key());

@@ -51,7 +51,7 @@ std::shared_ptr<Simple_line_symbol> clone_line_(const std::shared_ptr<Simple_lin
 
 }  // namespace
 
-const Sequence_name Simple_marker_symbol::maker_sequence_name("marker");
+const Sequence_name Simple_marker_symbol::maker_sequence_name = Sequence_name::lasting("marker");
 
 std::shared_ptr<Simple_marker_symbol> Simple_marker_symbol::create() {
   return std::make_shared<Simple_marker_symbol>(Private_key());

@@ -115,7 +115,7 @@ void write_color_member(Common::JSON_writer& writer, const char* name, const Cim
 
 }  // namespace
 
-const Sequence_name Text_symbol::text_sequence_name("text");
+const Sequence_name Text_symbol::text_sequence_name = Sequence_name::lasting("text");
 std::atomic<std::int32_t> Text_symbol::s_next_glyph_id(0);
 
 std::shared_ptr<Text_symbol> Text_symbol::create() {

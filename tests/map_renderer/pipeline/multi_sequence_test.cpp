@@ -65,6 +65,13 @@ TEST(Sequence_name, names_share_their_text_and_order_byte_wise) {
   EXPECT_TRUE(Sequence_name("Z") < Sequence_name("a"));
   EXPECT_TRUE(Sequence_name(std::string("\x7f")) < Sequence_name(std::string("\x80")));  // bytes unsigned
   EXPECT_EQ(Sequence_name::empty_name, Sequence_name(""));
+  // A lasting name is a name like any other, its copies too.
+  const Sequence_name lasting = Sequence_name::lasting("line"), lasting_copy = lasting;
+  EXPECT_EQ(&lasting.str(), &lasting_copy.str());
+  EXPECT_EQ(&Sequence_name::lasting("line").str(), &lasting.str());  // one string per text
+  EXPECT_EQ(lasting_copy, a);
+  EXPECT_TRUE(lasting_copy < Sequence_name("line.1"));
+  EXPECT_FALSE(a < lasting_copy || lasting_copy < a);
 }
 
 TEST(Multi_sequence, entries_go_in_name_order_and_indices_count_that_order) {
