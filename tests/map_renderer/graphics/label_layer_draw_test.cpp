@@ -34,6 +34,9 @@ using Test_support::Rgba;
 
 bool dark(const Rgba& c) { return c.r < 128 && c.g < 128 && c.b < 128; }
 
+// How far features and graphics move: the label stays inside the 64-pixel frame.
+constexpr int k_shift = 20;
+
 class Label_layer_GL : public Graphics_test::Layer_GL {
  protected:
   Label_layer_GL() { class_id_ = engine_.schedule_add_label_class(label_class()); }
@@ -89,16 +92,16 @@ TEST_F(Label_layer_GL, a_placed_label_fades_in_and_follows_its_feature) {
   EXPECT_LT(first.top, 24 + 12) << first;
   EXPECT_GT(first.bottom, 24 - 12) << first;
 
-  // Moved 32 pixels right: drawn there, same size (within a pixel of
-  // anti-aliasing at the edges).
-  engine_.schedule_set_feature_location(feature, Point_2D(48, 24));
+  // Moved right: drawn there, same size (within a pixel of anti-aliasing at
+  // the edges).
+  engine_.schedule_set_feature_location(feature, Point_2D(16 + k_shift, 24));
   ASSERT_TRUE(frames_until([&] {
     const Pixel_box now = ink();
-    return one_label_shown() && !now.empty() && now.left >= first.left + 30;
+    return one_label_shown() && !now.empty() && now.left >= first.left + k_shift - 2;
   }));
   const Pixel_box moved = ink();
-  EXPECT_NEAR(moved.left, first.left + 32, 1) << moved;
-  EXPECT_NEAR(moved.right, first.right + 32, 1) << moved;
+  EXPECT_NEAR(moved.left, first.left + k_shift, 1) << moved;
+  EXPECT_NEAR(moved.right, first.right + k_shift, 1) << moved;
   EXPECT_NEAR(moved.top, first.top, 1) << moved;
 
   // Removed: faded out, then gone, with nothing drawn.
@@ -124,12 +127,13 @@ TEST_F(Label_layer_GL, a_graphics_layer_s_point_labels_follow_the_graphic_and_th
   ASSERT_FALSE(first.empty());
   EXPECT_LT((first.left + first.right) / 2, 32) << first;
 
-  graphics->move_graphic(id, 48, 24);
+  graphics->move_graphic(id, 16 + k_shift, 24);
   ASSERT_TRUE(frames_until([&] {
     const Pixel_box now = ink();
-    return one_label_shown() && !now.empty() && now.left >= first.left + 30;
+    return one_label_shown() && !now.empty() && now.left >= first.left + k_shift - 2;
   }));
-  EXPECT_NEAR(ink().left, first.left + 32, 1) << ink();
+  EXPECT_NEAR(ink().left, first.left + k_shift, 1) << ink();
+  EXPECT_NEAR(ink().right, first.right + k_shift, 1) << ink();
   EXPECT_NEAR(ink().top, first.top, 1) << ink();
 
   // A hidden layer withdraws its labels.
