@@ -111,10 +111,21 @@ Textures_manager::Glyph_ptr Textures_manager::find_glyph_(const std::string& nam
                             "Kaldo_pelltide::Map_renderer::Texture_glyph::sptr "
                             "Kaldo_pelltide::Map_renderer::Textures_manager::find_glyph_(const string&) const");
   }
-  for (const auto& mosaic : mosaics_) {
-    if (auto glyph = mosaic->glyph(name)) return glyph;
+  if (adopted_) {
+    for (const auto& mosaic : mosaics_) {
+      if (auto glyph = mosaic->glyph(name)) return glyph;
+    }
+    return nullptr;
   }
-  return nullptr;
+  // The shared and texture-font atlases come first, then only atlases of one
+  // glyph each, which the index finds without asking every one of them.
+  for (std::size_t i = 0; i < front_count_; ++i) {
+    if (auto glyph = mosaics_[i]->glyph(name)) return glyph;
+  }
+  const auto own = own_glyph_atlases_.find(name);
+  if (own == own_glyph_atlases_.end()) return nullptr;
+  const auto mosaic = own->second.lock();
+  return mosaic ? mosaic->glyph(name) : nullptr;
 }
 
 Textures_manager::Font_ptr Textures_manager::find_texture_font_(const std::string& name) const {
@@ -161,6 +172,7 @@ Textures_manager::Glyph_ptr Textures_manager::store_glyph_(const Glyph_ptr& glyp
     auto mosaic = Texture_mosaic::create(glyph, image, halo, k_repeat);
     mosaic->set_manager(weak_from_this());
     mosaics_.push_back(mosaic);
+    own_glyph_atlases_[glyph->name] = mosaic;
     return glyph;
   }
   for (const auto& mosaic : mosaics_) {
@@ -176,6 +188,7 @@ std::shared_ptr<Texture_mosaic> Textures_manager::add_new_mosaic_() {
                                        Texture_mosaic::extract_texfont_image(c_default_texfont_json));
   mosaic->set_manager(weak_from_this());
   mosaics_.push_front(mosaic);
+  ++front_count_;
   return mosaic;
 }
 
@@ -277,13 +290,19 @@ void Textures_manager::release_symbol_glyph(const std::string& name) {
   Change_guard_ guard(*this);
   auto glyph = find_glyph_(name);
   if (!glyph) return;
-  if (auto mosaic = glyph->mosaic.lock()) mosaic->remove_glyph(name);
+  auto mosaic = glyph->mosaic.lock();
+  if (!mosaic) return;
+  mosaic->remove_glyph(name);
+  const auto own = own_glyph_atlases_.find(name);
+  if (own != own_glyph_atlases_.end() && own->second.lock() == mosaic) own_glyph_atlases_.erase(own);
 }
 
 void Textures_manager::adopt_mosaic(const std::shared_ptr<Texture_mosaic>& mosaic) {
   Change_guard_ guard(*this);
   mosaic->set_manager(weak_from_this());
   mosaics_.push_back(mosaic);
+  // Its glyphs may share names with others: look-ups ask every atlas in order from now on.
+  adopted_ = true;
 }
 
 Textures_manager::Font_ptr Textures_manager::create_texture_font(const std::string& json, const Image_ptr& image) {
@@ -293,6 +312,7 @@ Textures_manager::Font_ptr Textures_manager::create_texture_font(const std::stri
     Change_guard_ guard(*this);
     mosaic->set_manager(weak_from_this());
     mosaics_.push_front(mosaic);
+    ++front_count_;
   }
   const auto fonts = mosaic->fonts();
   return fonts.empty() ? nullptr : fonts.front();
@@ -314,8 +334,15 @@ bool Textures_manager::prepare(const std::shared_ptr<HAL::Device>& device) {
     if (mosaic->has_glyphs()) mosaic->prepare(device);
   }
   // An atlas dropped here frees its texture when its last holder lets go.
+  std::size_t index = 0;
   for (auto it = mosaics_.begin(); it != mosaics_.end();) {
-    it = (*it)->has_glyphs() ? it + 1 : mosaics_.erase(it);
+    if ((*it)->has_glyphs()) {
+      ++it;
+      ++index;
+      continue;
+    }
+    if (index < front_count_) --front_count_;  // the front atlases precede the rest
+    it = mosaics_.erase(it);
   }
   return true;
 }

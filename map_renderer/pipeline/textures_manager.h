@@ -10,10 +10,12 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "common/read_write_lock.h"
@@ -151,6 +153,13 @@ class Textures_manager : public std::enable_shared_from_this<Textures_manager> {
   // Guarded by lock_, as is every mosaic in it: shared and texture-font
   // atlases at the front, single-glyph atlases at the back.
   std::deque<std::shared_ptr<Texture_mosaic>> mosaics_;
+  // Guarded by lock_: how many atlases at the front of mosaics_ are shared or
+  // texture-font atlases; behind them, until an atlas is adopted, stand only
+  // atlases of one glyph each, every one under its glyph's name here (an
+  // entry may outlive its glyph: the atlas is asked again).
+  std::size_t front_count_ = 0;
+  std::unordered_map<std::string, std::weak_ptr<Texture_mosaic>> own_glyph_atlases_;
+  bool adopted_ = false;
   Font_ptr default_font_;  // set once by initialize
   // Written under the write lock by note_change_, read anywhere. Values come
   // from one process-wide count and are never reused, by this manager or any

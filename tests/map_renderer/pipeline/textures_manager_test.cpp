@@ -473,6 +473,39 @@ TEST(Textures_manager, empty_names_throw_and_leave_the_lock_free) {
   manager->release_symbol_glyph("sfss_1");
 }
 
+TEST(Textures_manager, many_glyphs_of_their_own_are_each_found_once_made) {
+  auto manager = initialized_manager();
+  std::vector<std::unique_ptr<Box_provider>> providers;
+  std::vector<std::shared_ptr<Texture_glyph>> glyphs;
+  for (int i = 0; i < 40; ++i) {
+    providers.push_back(std::make_unique<Box_provider>(8, 8, false));
+    glyphs.push_back(manager->get_symbol_glyph("own_" + std::to_string(i), providers.back().get(),
+                                               Textures_manager::own_mosaic));
+    ASSERT_NE(glyphs.back(), nullptr);
+  }
+  Box_provider packed(8, 8);
+  auto shared = manager->get_symbol_glyph("packed", &packed, Textures_manager::packed);
+  for (int i = 0; i < 40; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(manager->get_symbol_glyph("own_" + std::to_string(i), providers[i].get(), Textures_manager::own_mosaic),
+              glyphs[i]);
+    EXPECT_EQ(providers[i]->calls, 1);
+  }
+  EXPECT_EQ(manager->get_symbol_glyph("packed", &packed, Textures_manager::packed), shared);
+
+  // Released, a glyph is made again, in an atlas of its own or packed.
+  manager->release_symbol_glyph("own_7");
+  auto again = manager->get_symbol_glyph("own_7", providers[7].get(), Textures_manager::own_mosaic);
+  EXPECT_NE(again, glyphs[7]);
+  EXPECT_EQ(providers[7]->calls, 2);
+  EXPECT_EQ(manager->get_symbol_glyph("own_7", providers[7].get(), Textures_manager::own_mosaic), again);
+  manager->release_symbol_glyph("own_8");
+  auto repacked = manager->get_symbol_glyph("own_8", providers[8].get(), Textures_manager::packed);
+  EXPECT_EQ(mosaic_of(repacked), manager->mosaics().front());
+  EXPECT_EQ(manager->get_symbol_glyph("own_8", providers[8].get(), Textures_manager::own_mosaic), repacked);
+  EXPECT_EQ(providers[8]->calls, 2);
+}
+
 class Textures_manager_GL : public Test_support::Hal_test {};
 
 TEST_F(Textures_manager_GL, prepare_uploads_and_drops_released_atlases) {
@@ -506,6 +539,25 @@ TEST_F(Textures_manager_GL, prepare_uploads_and_drops_released_atlases) {
   manager->prepare(device_);
   for (const auto& mosaic : manager->mosaics()) EXPECT_NE(mosaic->texture(), nullptr);
   EXPECT_EQ(Test_support::gl_error(), 0u);
+}
+
+TEST_F(Textures_manager_GL, glyphs_are_found_after_prepare_drops_a_front_atlas) {
+  auto manager = initialized_manager();
+  // A texture-font atlas without glyphs stands in front of the shared atlas
+  // until prepare drops it.
+  EXPECT_EQ(manager->create_texture_font("{\"other\": 1}", Texture_mosaic::extract_texfont_image(c_default_texfont_json)),
+            nullptr);
+  Box_provider packed(8, 8), own(8, 8, false);
+  auto shared = manager->get_symbol_glyph("packed", &packed, Textures_manager::packed);
+  ASSERT_EQ(manager->mosaics().size(), 2u);
+  manager->prepare(device_);
+  ASSERT_EQ(manager->mosaics().size(), 1u);
+  EXPECT_EQ(manager->get_symbol_glyph("packed", &packed, Textures_manager::packed), shared);
+  auto alone = manager->get_symbol_glyph("alone", &own, Textures_manager::own_mosaic);
+  ASSERT_EQ(manager->mosaics().size(), 2u);
+  EXPECT_EQ(manager->get_symbol_glyph("packed", &packed, Textures_manager::packed), shared);
+  EXPECT_EQ(manager->get_symbol_glyph("alone", &own, Textures_manager::own_mosaic), alone);
+  EXPECT_EQ(packed.calls + own.calls, 2);
 }
 
 }  // namespace
