@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/peers/label_grid.h"
 #include "bench/peers/side_by_side.h"
 #include "labeling/classes/label_class.h"
 #include "labeling/engine/label_engine.h"
@@ -59,21 +60,7 @@ class Counting_layer : public Labeling::Label_layer_interface {
   long calls = 0;
 };
 
-Geometry::Point_2D point_of(int i) {
-  const int j = i % (k_labels / 2);
-  Geometry::Point_2D p((j % k_columns) * k_step_x, (j / k_columns) * k_step_y);
-  if (i >= k_labels / 2) {
-    p.x += k_shift_x;
-    p.y += k_shift_y;
-  }
-  return p;
-}
-
-Map_renderer::Normalized_extent_2D whole_extent() {
-  Map_renderer::Normalized_extent_2D extent;
-  extent.first.set_coords(-1000, -1000, k_columns * k_step_x + 1000, k_labels / 2 / k_columns * k_step_y + 1000);
-  return extent;
-}
+const Bench::Label_grid k_grid{k_labels, k_columns, k_step_x, k_step_y, k_shift_x, k_shift_y};
 
 // The peer: greedy placement of axis-aligned boxes, each tested against the
 // boxes already placed in the grid cells it covers.
@@ -128,8 +115,8 @@ void BM_label_placement(benchmark::State& state) {
   label_class->set_num_label_buffer_pixels(0);
   const int class_id = engine->schedule_add_label_class(label_class);
   for (int i = 0; i < k_labels; ++i)
-    engine->schedule_add_feature(Labeling::Feature_data::Id{0, i}, point_of(i), 0.0, class_id, "label");
-  const auto extent = whole_extent();
+    engine->schedule_add_feature(Labeling::Feature_data::Id{0, i}, k_grid.point(i), 0.0, class_id, "label");
+  const auto extent = k_grid.whole_extent();
   double scale = 1000;
   engine->schedule_reload_extent(extent, scale, 1.0, 0.0, -1.0);
   engine->update_labels();
@@ -137,7 +124,7 @@ void BM_label_placement(benchmark::State& state) {
 
   std::vector<Grid_placement::Box> boxes;
   for (int i = 0; i < k_labels; ++i) {
-    const Geometry::Point_2D p = point_of(i);
+    const Geometry::Point_2D p = k_grid.point(i);
     boxes.push_back({p.x - k_width / 2, p.y - k_height / 2, p.x + k_width / 2, p.y + k_height / 2});
   }
   Grid_placement grid(64, int((k_columns * k_step_x + 2000) / 64) + 1,

@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/peers/label_grid.h"
 #include "bench/peers/side_by_side.h"
 #include "common/json_parser.h"
 #include "geometry/model/point.h"
@@ -55,23 +56,9 @@ const char* const k_label_class_json =
     R"({"labelExpression":"[NAME]","labelPlacement":"kaldoServerPointLabelPlacementCenterCenter",)"
     R"("symbol":{"type":"kaldoTS","color":[0,0,0,255],"font":{"family":"DejaVu Sans","size":9}}})";
 
-Geometry::Point_2D point_of(int i) {
-  const int j = i % (k_labels / 2);
-  Geometry::Point_2D p((j % k_columns) * k_step_x, (j / k_columns) * k_step_y);
-  if (i >= k_labels / 2) {
-    p.x += k_shift_x;
-    p.y += k_shift_y;
-  }
-  return p;
-}
+const Bench::Label_grid k_grid{k_labels, k_columns, k_step_x, k_step_y, k_shift_x, k_shift_y};
 
 std::string name_of(int i) { return "Road " + std::to_string(1000 + i); }
-
-Map_renderer::Normalized_extent_2D whole_extent() {
-  Map_renderer::Normalized_extent_2D extent;
-  extent.first.set_coords(-1000, -1000, k_columns * k_step_x + 1000, k_labels / 2 / k_columns * k_step_y + 1000);
-  return extent;
-}
 
 std::shared_ptr<Labeling::Label_class_> road_class(const std::shared_ptr<Labeling::Label_symbol_interface>& symbol) {
   auto label_class = std::static_pointer_cast<Labeling::Label_class_>(Labeling::Label_class::create(k_label_class_json, symbol));
@@ -88,7 +75,7 @@ class Road {
     layer_->initialize(Geometry::Spatial_reference::create(3857), nullptr, nullptr);
     const auto marker = Map_renderer::Simple_marker_symbol::create();
     for (int i = 0; i < k_labels; ++i) {
-      const Geometry::Point_2D p = point_of(i);
+      const Geometry::Point_2D p = k_grid.point(i);
       const int id = layer_->add_graphic(
           Map_renderer::Graphic_2D::create(marker, std::make_shared<Geometry::Point>(p.x, p.y)));
       layer_->set_attribute(id, "NAME", Map_renderer::Variant(name_of(i)),
@@ -109,7 +96,7 @@ class Road {
   }
   void reload_pass() {
     scale_ = scale_ == 1000 ? 1001 : 1000;
-    engine_->schedule_reload_extent(whole_extent(), scale_, 1.0, 0.0, -1.0);
+    engine_->schedule_reload_extent(k_grid.whole_extent(), scale_, 1.0, 0.0, -1.0);
     engine_->update_labels();
   }
   std::size_t label_graphics() const { return map_->label_layer()->graphics_count(); }
@@ -166,7 +153,7 @@ class Point_records : public Labeling::Label_data_source {
     while (next_ < k_labels) {
       const int i = next_++;
       const Labeling::Feature_data::Id id(source_id, i);
-      const Geometry::Point_2D p = point_of(i);
+      const Geometry::Point_2D p = k_grid.point(i);
       if (!extent_.contains(p) || (recognizer_ && recognizer_->is_feature_known(id))) continue;
       record.clear();
       record.set_id(id);
@@ -226,7 +213,7 @@ class Peer {
   }
   void reload_pass() {
     scale_ = scale_ == 1000 ? 1001 : 1000;
-    engine_->schedule_reload_extent(whole_extent(), scale_, 1.0, 0.0, -1.0);
+    engine_->schedule_reload_extent(k_grid.whole_extent(), scale_, 1.0, 0.0, -1.0);
     engine_->update_labels();
   }
   int added() const { return layer_.added; }

@@ -153,5 +153,11 @@ class Point_animation : public Animation {
 // along curve; NaN for a value outside 0 to 21.
 double tweened_value(Animation::Curve curve, double t, double b, double c, double d);
 
+// Properties without a delay: those of the animators' short forms.
+inline Animation::Animation_properties undelayed_properties(float duration, Animation::Curve curve,
+                                                            Animation::Add_mode add_mode) {
+  return {0, duration, curve, add_mode};
+}
+
 }  // namespace Map_renderer
 }  // namespace Kaldo_pelltide

@@ -19,15 +19,6 @@ constexpr float pan_duration = 0.5f;
 constexpr Animation::Curve zoom_curve = Animation::ease_out_quad;
 constexpr Animation::Curve pan_curve = Animation::ease_out_sine;
 
-Properties properties(float duration, Animation::Curve curve, Animation::Add_mode mode) {
-  Properties p;
-  p.delay = 0;
-  p.duration = duration;
-  p.curve = curve;
-  p.add_mode = mode;
-  return p;
-}
-
 // The map's angle in [0, 360).
 double current_angle(const Map& map) {
   const double c = map.rotation();
@@ -77,7 +68,7 @@ void Map_animator::clamp_units_(const Map& map, double& units) {
 
 void Map_animator::zoom(float factor) { zoom(factor, zoom_duration, zoom_curve); }
 void Map_animator::zoom(float factor, float duration, Animation::Curve curve) {
-  zoom(factor, properties(duration, curve, Animation::replace));
+  zoom(factor, undelayed_properties(duration, curve, Animation::replace));
 }
 void Map_animator::zoom(float factor, const Properties& p) {
   add_scalar_(zoom_type, factor, std::numeric_limits<double>::quiet_NaN(), nullptr, p);
@@ -85,7 +76,7 @@ void Map_animator::zoom(float factor, const Properties& p) {
 void Map_animator::zoom(float factor, float x, float y) { zoom(factor, x, y, zoom_duration, zoom_curve); }
 void Map_animator::zoom(float factor, float x, float y, float duration, Animation::Curve curve) {
   // A pinch: each zoom about a point supersedes the one before and compounds on its target.
-  zoom(factor, x, y, properties(duration, curve, Animation::supersede));
+  zoom(factor, x, y, undelayed_properties(duration, curve, Animation::supersede));
 }
 void Map_animator::zoom(float factor, float x, float y, const Properties& p) {
   const float anchor[2] = {x, y};
@@ -94,7 +85,7 @@ void Map_animator::zoom(float factor, float x, float y, const Properties& p) {
 
 void Map_animator::zoom_to(double units) { zoom_to(units, zoom_duration, zoom_curve); }
 void Map_animator::zoom_to(double units, float duration, Animation::Curve curve) {
-  zoom_to(units, properties(duration, curve, Animation::replace));
+  zoom_to(units, undelayed_properties(duration, curve, Animation::replace));
 }
 void Map_animator::zoom_to(double units, const Properties& p) {
   add_scalar_(zoom_to_type, std::numeric_limits<double>::quiet_NaN(), units, nullptr, p);
@@ -103,7 +94,7 @@ void Map_animator::zoom_to(double units, const Geometry::Point_2D& center) {
   zoom_to(units, center, zoom_duration, zoom_curve);
 }
 void Map_animator::zoom_to(double units, const Geometry::Point_2D& center, float duration, Animation::Curve curve) {
-  zoom_to(units, center, properties(duration, curve, Animation::replace));
+  zoom_to(units, center, undelayed_properties(duration, curve, Animation::replace));
 }
 void Map_animator::zoom_to(double units, const Geometry::Point_2D& center, const Properties& p) {
   pan_to(center, p);
@@ -112,7 +103,7 @@ void Map_animator::zoom_to(double units, const Geometry::Point_2D& center, const
 
 void Map_animator::zoom_to_scale(double scale) { zoom_to_scale(scale, zoom_duration, zoom_curve); }
 void Map_animator::zoom_to_scale(double scale, float duration, Animation::Curve curve) {
-  zoom_to_scale(scale, properties(duration, curve, Animation::replace));
+  zoom_to_scale(scale, undelayed_properties(duration, curve, Animation::replace));
 }
 void Map_animator::zoom_to_scale(double scale, const Properties& p) {
   add_scalar_(zoom_to_scale_type, std::numeric_limits<double>::quiet_NaN(), scale, nullptr, p);
@@ -122,7 +113,7 @@ void Map_animator::zoom_to_scale(double scale, const Geometry::Point_2D& center)
 }
 void Map_animator::zoom_to_scale(double scale, const Geometry::Point_2D& center, float duration,
                                  Animation::Curve curve) {
-  zoom_to_scale(scale, center, properties(duration, curve, Animation::replace));
+  zoom_to_scale(scale, center, undelayed_properties(duration, curve, Animation::replace));
 }
 void Map_animator::zoom_to_scale(double scale, const Geometry::Point_2D& center, const Properties& p) {
   pan_to(center, p);
@@ -131,7 +122,7 @@ void Map_animator::zoom_to_scale(double scale, const Geometry::Point_2D& center,
 
 void Map_animator::pan(float dx, float dy) { pan(dx, dy, pan_duration, pan_curve); }
 void Map_animator::pan(float dx, float dy, float duration, Animation::Curve curve) {
-  pan(dx, dy, properties(duration, curve, Animation::replace));
+  pan(dx, dy, undelayed_properties(duration, curve, Animation::replace));
 }
 void Map_animator::pan(float dx, float dy, const Properties& p) {
   auto a = std::make_shared<Point_animation>();
@@ -142,7 +133,7 @@ void Map_animator::pan(float dx, float dy, const Properties& p) {
 
 void Map_animator::pan_to(const Geometry::Point_2D& point) { pan_to(point, pan_duration, pan_curve); }
 void Map_animator::pan_to(const Geometry::Point_2D& point, float duration, Animation::Curve curve) {
-  pan_to(point, properties(duration, curve, Animation::replace));
+  pan_to(point, undelayed_properties(duration, curve, Animation::replace));
 }
 void Map_animator::pan_to(const Geometry::Point_2D& point, const Properties& p) {
   auto a = std::make_shared<Point_animation>();
@@ -152,14 +143,14 @@ void Map_animator::pan_to(const Geometry::Point_2D& point, const Properties& p) 
 
 void Map_animator::rotate(float degrees) { rotate(degrees, zoom_duration, zoom_curve); }
 void Map_animator::rotate(float degrees, float duration, Animation::Curve curve) {
-  rotate(degrees, properties(duration, curve, Animation::replace));
+  rotate(degrees, undelayed_properties(duration, curve, Animation::replace));
 }
 void Map_animator::rotate(float degrees, const Properties& p) {
   add_scalar_(rotate_type, degrees, std::numeric_limits<double>::quiet_NaN(), nullptr, p);
 }
 void Map_animator::rotate(float degrees, float x, float y) { rotate(degrees, x, y, zoom_duration, zoom_curve); }
 void Map_animator::rotate(float degrees, float x, float y, float duration, Animation::Curve curve) {
-  rotate(degrees, x, y, properties(duration, curve, Animation::replace));
+  rotate(degrees, x, y, undelayed_properties(duration, curve, Animation::replace));
 }
 void Map_animator::rotate(float degrees, float x, float y, const Properties& p) {
   const float anchor[2] = {x, y};
@@ -168,14 +159,14 @@ void Map_animator::rotate(float degrees, float x, float y, const Properties& p) 
 
 void Map_animator::rotate_to(float degrees) { rotate_to(degrees, zoom_duration, zoom_curve); }
 void Map_animator::rotate_to(float degrees, float duration, Animation::Curve curve) {
-  rotate_to(degrees, properties(duration, curve, Animation::replace));
+  rotate_to(degrees, undelayed_properties(duration, curve, Animation::replace));
 }
 void Map_animator::rotate_to(float degrees, const Properties& p) { add_rotate_to_(degrees, nullptr, p); }
 void Map_animator::rotate_to(float degrees, float x, float y) {
   rotate_to(degrees, x, y, zoom_duration, zoom_curve);
 }
 void Map_animator::rotate_to(float degrees, float x, float y, float duration, Animation::Curve curve) {
-  rotate_to(degrees, x, y, properties(duration, curve, Animation::replace));
+  rotate_to(degrees, x, y, undelayed_properties(duration, curve, Animation::replace));
 }
 void Map_animator::rotate_to(float degrees, float x, float y, const Properties& p) {
   const float anchor[2] = {x, y};

@@ -21,15 +21,6 @@ constexpr float move_duration = 0.5f;
 constexpr Animation::Curve move_curve = Animation::ease_out_sine;
 constexpr double nan_value = std::numeric_limits<double>::quiet_NaN();
 
-Properties properties(float duration, Animation::Curve curve, Animation::Add_mode mode) {
-  Properties p;
-  p.delay = 0;
-  p.duration = duration;
-  p.curve = curve;
-  p.add_mode = mode;
-  return p;
-}
-
 // The centre of the graphic's loose envelope; false without a geometry or
 // with an empty one.
 bool geometry_center(const Graphic& graphic, Geometry::Point_2D& center) {
@@ -88,7 +79,7 @@ void Graphic_animator::add_point_(Type type, const Geometry::Point_2D& to, const
 void Graphic_animator::move(const Geometry::Point_2D& offset, const Properties& p) { add_point_(move_type, offset, p); }
 void Graphic_animator::move(const Geometry::Point_2D& offset) { move(offset, move_duration, move_curve); }
 void Graphic_animator::move(const Geometry::Point_2D& offset, float duration, Animation::Curve curve) {
-  move(offset, properties(duration, curve, Animation::replace));
+  move(offset, undelayed_properties(duration, curve, Animation::replace));
 }
 
 void Graphic_animator::move_to(const Geometry::Point_2D& location, const Properties& p) {
@@ -96,13 +87,13 @@ void Graphic_animator::move_to(const Geometry::Point_2D& location, const Propert
 }
 void Graphic_animator::move_to(const Geometry::Point_2D& location) { move_to(location, move_duration, move_curve); }
 void Graphic_animator::move_to(const Geometry::Point_2D& location, float duration, Animation::Curve curve) {
-  move_to(location, properties(duration, curve, Animation::replace));
+  move_to(location, undelayed_properties(duration, curve, Animation::replace));
 }
 
 void Graphic_animator::rotate(float degrees, const Properties& p) { add_basic_(rotate_type, degrees, nan_value, p); }
 void Graphic_animator::rotate(float degrees) { rotate(degrees, short_duration, short_curve); }
 void Graphic_animator::rotate(float degrees, float duration, Animation::Curve curve) {
-  rotate(degrees, properties(duration, curve, Animation::replace));
+  rotate(degrees, undelayed_properties(duration, curve, Animation::replace));
 }
 
 void Graphic_animator::rotate_to(float degrees, const Properties& p) {
@@ -110,19 +101,19 @@ void Graphic_animator::rotate_to(float degrees, const Properties& p) {
 }
 void Graphic_animator::rotate_to(float degrees) { rotate_to(degrees, short_duration, short_curve); }
 void Graphic_animator::rotate_to(float degrees, float duration, Animation::Curve curve) {
-  rotate_to(degrees, properties(duration, curve, Animation::replace));
+  rotate_to(degrees, undelayed_properties(duration, curve, Animation::replace));
 }
 
 void Graphic_animator::scale(float factor, const Properties& p) { add_basic_(scale_type, factor, nan_value, p); }
 void Graphic_animator::scale(float factor) { scale(factor, short_duration, short_curve); }
 void Graphic_animator::scale(float factor, float duration, Animation::Curve curve) {
-  scale(factor, properties(duration, curve, Animation::replace));
+  scale(factor, undelayed_properties(duration, curve, Animation::replace));
 }
 
 void Graphic_animator::scale_to(float factor, const Properties& p) { add_basic_(scale_to_type, nan_value, factor, p); }
 void Graphic_animator::scale_to(float factor) { scale_to(factor, short_duration, short_curve); }
 void Graphic_animator::scale_to(float factor, float duration, Animation::Curve curve) {
-  scale_to(factor, properties(duration, curve, Animation::queue));
+  scale_to(factor, undelayed_properties(duration, curve, Animation::queue));
 }
 
 void Graphic_animator::alpha_to(unsigned char alpha, const Properties& p) {
@@ -130,7 +121,7 @@ void Graphic_animator::alpha_to(unsigned char alpha, const Properties& p) {
 }
 void Graphic_animator::alpha_to(unsigned char alpha) { alpha_to(alpha, short_duration, short_curve); }
 void Graphic_animator::alpha_to(unsigned char alpha, float duration, Animation::Curve curve) {
-  alpha_to(alpha, properties(duration, curve, Animation::queue));
+  alpha_to(alpha, undelayed_properties(duration, curve, Animation::queue));
 }
 
 // --- Stops and queries ---------------------------------------------------------
