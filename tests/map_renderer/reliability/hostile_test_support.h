@@ -1,0 +1,163 @@
+// Test support of the hostile-input tests: a live map on headless Mesa GL
+// (Hostile_map_GL: a square frame, the map's pulses and draws on a clock the
+// test moves, frames run until what is looked for shows), the generated tile
+// caches' colours and files, and scratch folders and byte patches for caches
+// whose headers lie.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "fuzz_corpus_dir.h"
+#include "geometry/spatial_reference/spatial_reference.h"
+#include "hal/device/device.h"
+#include "map_renderer/core/map.h"
+#include "tests/map_renderer/map_renderer_test_clock.h"
+#include "tests/map_renderer/tiles/tile_cache_test_support.h"
+#include "tests/support/gl_harness.h"
+
+namespace Kaldo_pelltide {
+namespace Map_renderer {
+namespace Hostile_test {
+
+using Bytes = std::vector<unsigned char>;
+using Test_support::Rgba;
+
+inline Bytes read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void write_file(const std::string& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  ASSERT_TRUE(out.good()) << path;
+}
+
+// The seeds of a fuzz target's corpus, in name order (the b64 notes left out).
+inline std::vector<std::string> corpus_seeds(const std::string& target) {
+  std::vector<std::string> paths;
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(PELLTIDE_FUZZ_CORPUS) + "/" + target)) {
+    if (entry.is_regular_file() && entry.path().extension() != ".b64") paths.push_back(entry.path().string());
+  }
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+// Little-endian fields, as the bundles store them.
+inline void put_le(Bytes& bytes, std::size_t at, std::uint64_t value, int size) {
+  ASSERT_LE(at + std::size_t(size), bytes.size());
+  for (int i = 0; i < size; ++i) bytes[at + std::size_t(i)] = static_cast<unsigned char>(value >> (8 * i));
+}
+inline std::uint64_t get_le(const Bytes& bytes, std::size_t at, int size) {
+  std::uint64_t value = 0;
+  for (int i = size - 1; i >= 0; --i) value = value << 8 | bytes.at(at + std::size_t(i));
+  return value;
+}
+
+// A folder of the test's own under /tmp, removed with what it holds.
+class Scratch_folder {
+ public:
+  Scratch_folder() {
+    char pattern[] = "/tmp/pelltide_hostile_XXXXXX";
+    if (mkdtemp(pattern) != nullptr) path_ = pattern;
+  }
+  ~Scratch_folder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  Scratch_folder(const Scratch_folder&) = delete;
+  Scratch_folder& operator=(const Scratch_folder&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// The generated caches: a tile's colour (level 0: 4 × 4 tiles of 256 units,
+// level 1: 8 × 8 tiles of 128 units, 64 pixels each, origin (0, 1024)).
+inline Rgba tile_rgba(int level, int row, int column) {
+  const std::uint32_t c = Tile_cache_test::tile_argb(level, row, column);
+  return Rgba{std::uint8_t(c >> 16), std::uint8_t(c >> 8), std::uint8_t(c), std::uint8_t(c >> 24)};
+}
+inline std::string caches() { return PELLTIDE_TILE_CACHES; }
+
+// A map drawn into a k_size × k_size frame of a surfaceless context.
+class Hostile_map_GL : public Test_support::Gl_test {
+ protected:
+  static constexpr int k_size = 256;
+
+  Hostile_map_GL() : frame_(k_size, k_size) {
+    frame_.bind();
+    device_ = HAL::Device::create(Common::Graphics_API::OpenGL_ES, nullptr);
+  }
+  ~Hostile_map_GL() override { map_.reset(); }
+
+  // A map on Web Mercator showing extent over the frame, cleared to white.
+  std::shared_ptr<Map> show(const Geometry::Envelope_2D& extent) {
+    map_ = Map::create(nullptr, nullptr, 96, 72, false, false, HAL::Frame_buffer::Color_byte_order::rgba, nullptr,
+                       Cim_rasterizer::Color_RGBA(0, 0, 0, 0));
+    {
+      std::lock_guard<std::mutex> lock(map_->map_lock());
+      map_->set_spatial_reference_(Geometry::Spatial_reference::create(3857));
+      map_->set_extent_(extent);
+    }
+    map_->set_size(k_size, k_size);
+    map_->set_background(Cim_rasterizer::Color_RGBA(255, 255, 255, 255), Cim_rasterizer::Color_RGBA(0, 0, 0, 0), 0,
+                         0, true);
+    return map_;
+  }
+  void set_extent(const Geometry::Envelope_2D& extent) {
+    std::lock_guard<std::mutex> lock(map_->map_lock());
+    map_->set_extent_(extent);
+  }
+  Test_support::Rgba_image draw() {
+    frame_.bind();
+    map_->draw(device_);
+    return frame_.read_back();
+  }
+  // Pulses and draws, moving the clock past every fade, until done holds
+  // for the frame drawn; false when it never does within frames.
+  bool frames_until(const std::function<bool(const Test_support::Rgba_image&)>& done, int frames = 20000) {
+    for (int i = 0; i < frames; ++i) {
+      clock_.advance(1.0);
+      map_->on_pulse_();
+      image_ = draw();
+      if (done(image_)) return true;
+      std::this_thread::yield();
+    }
+    return false;
+  }
+  // Pulses and draws a number of frames.
+  void run_frames(int frames) {
+    for (int i = 0; i < frames; ++i) {
+      clock_.advance(1.0);
+      map_->on_pulse_();
+      image_ = draw();
+      std::this_thread::yield();
+    }
+  }
+
+  Testing::Manual_clock clock_;
+  Test_support::Gl_frame frame_;
+  std::shared_ptr<HAL::Device> device_;
+  std::shared_ptr<Map> map_;
+  Test_support::Rgba_image image_;
+};
+
+}  // namespace Hostile_test
+}  // namespace Map_renderer
+}  // namespace Kaldo_pelltide
