@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <chrono>
 #include <cstdio>
 #include <ostream>
 #include <stdexcept>
@@ -312,8 +313,9 @@ bool Live_map::settle(int limit) {
     if (auto buffer = graphics_ ? graphics_->graphic_buffer() : nullptr) buffer->set_update_interval_ms(0);
     const bool published = pulse(1.0);
     if (published || busy()) {
+      // Label fades run on wall-clock time.
       quiet = 0;
-      std::this_thread::yield();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
       continue;
     }
     if (++quiet >= k_quiet_pulses) {

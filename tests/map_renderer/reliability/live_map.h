@@ -177,11 +177,12 @@ class Live_map {
   Test_support::Rgba_image draw();
   // Whether any layer (the label layer too) still has work in progress.
   bool busy() const;
-  // Pulses (by big clock steps, so that fades and animations end, and with
-  // the label layer's view old enough to place labels again at once) and
-  // draws until nothing is in progress and a number of pulses in a row have
-  // published nothing; then draws and reads back. False when that does not
-  // happen within limit pulses; the frame is in image() either way.
+  // Pulses (by big clock steps, so that tile fades and map animations end,
+  // and with the label layer's view old enough to place labels again at
+  // once) and draws until nothing is in progress and a number of pulses in a
+  // row have published nothing; then draws and reads back. Label fades run
+  // on the wall clock: a busy pulse waits a millisecond. False when that does
+  // not happen within limit pulses; the frame is in image() either way.
   bool settle(int limit = 20000);
   // Pulses and draws (reading back) until done holds after a frame; false
   // when it never does within limit frames.
