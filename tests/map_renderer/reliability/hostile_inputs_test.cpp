@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -156,6 +157,41 @@ TEST_F(Hostile_tiles_GL, a_service_layer_shows_its_sound_tiles_and_the_parents_o
   EXPECT_EQ(Test_support::gl_error(), 0u);
 }
 
+TEST_F(Hostile_tiles_GL, images_of_any_size_or_length_that_decode_fill_their_cells) {
+  // Sound images the decoder takes, of another size than the scheme's tiles
+  // or with many bytes besides their pixels: each fills its cell in its colour.
+  const Rgba magenta{255, 0, 255, 255}, cyan{0, 255, 255, 255}, yellow{255, 255, 0, 255}, grey{90, 90, 90, 255};
+  std::map<std::pair<int, int>, std::pair<Bytes, Rgba>> odd;
+  odd[{1, 2}] = {Hostile_test::solid_png(1, 1, magenta), magenta};
+  odd[{2, 1}] = {Hostile_test::solid_png(2048, 2048, cyan), cyan};
+  odd[{3, 2}] = {Hostile_test::solid_png(64, 64, yellow, std::size_t(8) << 20), yellow};  // an 8 MiB comment
+  Bytes trailing = Hostile_test::solid_png(64, 64, grey);
+  trailing.resize(trailing.size() + (std::size_t(8) << 20), 0x5A);  // 8 MiB after the image's end
+  odd[{4, 1}] = {trailing, grey};
+  auto host = std::make_shared<Hostile_host>();
+  host->answer = [&odd](int level, int row, int column) -> std::optional<Bytes> {
+    const auto found = odd.find({row, column});
+    if (level != 1 || found == odd.end()) return std::nullopt;
+    return found->second.first;
+  };
+  show(k_level_1_view);
+  map_->add_layer(service_layer(host));
+  const auto expected = [&odd](int row, int column) {
+    const auto found = odd.find({row, column});
+    return found == odd.end() ? tile_rgba(1, row, column) : found->second.second;
+  };
+  ASSERT_TRUE(frames_until([&](const Rgba_image& image) {
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j)
+        if (image.at(j * 64 + 32, i * 64 + 32) != expected(i + 1, j + 1)) return false;
+    return true;
+  })) << "never settled";
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j)
+      EXPECT_TRUE(Test_support::region_is(image_, cell_box(i, j), expected(i + 1, j + 1))) << i + 1 << ", " << j + 1;
+  EXPECT_EQ(Test_support::gl_error(), 0u);
+}
+
 // --- Compact caches whose headers lie ----------------------------------------
 
 // The generated layer cache copied into a scratch folder, its level-1
@@ -257,6 +293,32 @@ TEST_F(Hostile_tiles_GL, a_bundle_whose_headers_lie_leaves_its_level_to_the_pare
     expect_level_1(image_, all);
     EXPECT_EQ(Test_support::gl_error(), 0u);
   }
+}
+
+// The bundles' folders are named by conf.xml's level identifiers, which
+// need not count from 0: a cache of levels 5 and 6 reads L05 and L06.
+TEST_F(Hostile_tiles_GL, a_cache_s_levels_are_read_from_the_folders_their_identifiers_name) {
+  Hostile_test::Scratch_folder folder;
+  const std::string cache = folder.path() + "/cache";
+  fs::copy(Hostile_test::caches() + "/layer_folder", cache, fs::copy_options::recursive);
+  fs::rename(cache + "/_alllayers/L00", cache + "/_alllayers/L05");
+  fs::rename(cache + "/_alllayers/L01", cache + "/_alllayers/L06");
+  Bytes conf = Hostile_test::read_file(cache + "/conf.xml");
+  std::string text(conf.begin(), conf.end());
+  for (const auto& [from, to] : {std::make_pair("<LevelID>0<", "<LevelID>5<"), std::make_pair("<LevelID>1<", "<LevelID>6<")}) {
+    const auto at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, std::strlen(from), to);
+  }
+  Hostile_test::write_file(cache + "/conf.xml", Bytes(text.begin(), text.end()));
+  show(k_level_1_view);
+  auto layer = cache_layer(cache);
+  ASSERT_TRUE(layer->initialized());
+  ASSERT_EQ(layer->tiling_scheme().levels.front().level, 5);
+  map_->add_layer(layer);
+  const Failed none = [](int, int) { return false; };
+  ASSERT_TRUE(frames_until([&](const Rgba_image& image) { return level_1_shows(image, none); })) << "never settled";
+  expect_level_1(image_, none);
 }
 
 // --- Tile packages whose headers lie ------------------------------------------

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -55,6 +56,45 @@ inline std::vector<std::string> corpus_seeds(const std::string& target) {
   }
   std::sort(paths.begin(), paths.end());
   return paths;
+}
+
+// A PNG of one colour (8-bit RGBA): signature, IHDR, an optional tEXt chunk
+// of text_bytes bytes, one IDAT, IEND.
+inline Bytes solid_png(std::uint32_t width, std::uint32_t height, const Rgba& colour, std::size_t text_bytes = 0) {
+  Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  const auto be32 = [](Bytes& out, std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<unsigned char>(v >> shift));
+  };
+  const auto chunk = [&](const char* type, const Bytes& data) {
+    be32(png, static_cast<std::uint32_t>(data.size()));
+    Bytes body(type, type + 4);
+    body.insert(body.end(), data.begin(), data.end());
+    png.insert(png.end(), body.begin(), body.end());
+    be32(png, static_cast<std::uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size()))));
+  };
+  Bytes header;
+  be32(header, width);
+  be32(header, height);
+  header.insert(header.end(), {8, 6, 0, 0, 0});
+  chunk("IHDR", header);
+  if (text_bytes > 0) {
+    Bytes text = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0};
+    text.resize(text_bytes, 'x');
+    chunk("tEXt", text);
+  }
+  Bytes rows;
+  rows.reserve((std::size_t(width) * 4 + 1) * height);
+  for (std::uint32_t y = 0; y < height; ++y) {
+    rows.push_back(0);
+    for (std::uint32_t x = 0; x < width; ++x) rows.insert(rows.end(), {colour.r, colour.g, colour.b, colour.a});
+  }
+  uLongf size = compressBound(static_cast<uLong>(rows.size()));
+  Bytes compressed(size);
+  compress(compressed.data(), &size, rows.data(), static_cast<uLong>(rows.size()));
+  compressed.resize(size);
+  chunk("IDAT", compressed);
+  chunk("IEND", {});
+  return png;
 }
 
 // Little-endian fields, as the bundles store them.
