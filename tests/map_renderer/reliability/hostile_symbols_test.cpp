@@ -148,6 +148,12 @@ TEST_F(Hostile_symbols_GL, absurd_symbols_are_refused_or_drawn) {
   for (int i = 0; i < 2000; ++i) nested += "]}";
   texts.push_back(nested + "]}");
   texts.push_back(R"({"type":"kaldoTS","font":{"size":10},"text":")" + std::string(100000, 'W') + "\"}");
+  // Members the reader skips, nested 100000 deep.
+  texts.push_back(R"({"type":"kaldoSMS","size":8,"skipped":)" + std::string(100000, '[') + std::string(100000, ']') + "}");
+  std::string objects;
+  for (int i = 0; i < 100000; ++i) objects += R"({"a":)";
+  objects += "1" + std::string(100000, '}');
+  texts.push_back(R"({"type":"kaldoSLS","width":1,"skipped":)" + objects + "}");
 
   int refused = 0;
   for (const std::string& text : texts) {
@@ -185,6 +191,8 @@ TEST_F(Hostile_symbols_GL, absurd_renderers_are_refused_or_drawn) {
   std::string many = R"({"type":"uniqueValue","field1":"kind","uniqueValueInfos":[)";
   for (int i = 0; i < 20000; ++i) many += (i ? "," : "") + std::string(R"({"value":")") + std::to_string(i) + R"(","symbol":)" + blue_marker + "}";
   texts.push_back(many + "]}");
+  texts.push_back(R"({"type":"simple","skipped":)" + std::string(100000, '[') + std::string(100000, ']') +
+                  R"(,"symbol":)" + blue_marker + "}");
 
   for (const std::string& text : texts) {
     SCOPED_TRACE(text.substr(0, 160));
