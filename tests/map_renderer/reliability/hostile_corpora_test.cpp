@@ -1,7 +1,7 @@
 // The seed corpora of the fuzz targets fed through a live map on headless
 // Mesa GL, one case per kind of input: each seed goes where such bytes reach
 // a map (a tile the host answers with, a bundle of a cache, a cache's
-// configuration, a package, a symbol, a renderer, a label class or label
+// configuration, a package or its description or thumbnail, a symbol, a renderer, a label class or label
 // expression) and frames are drawn. The sound part of the map shows as it
 // should, nothing is left of a GL error, and the map keeps drawing.
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/exception.h"
@@ -173,6 +174,36 @@ class Hostile_corpora_GL : public Hostile_test::Hostile_map_GL, public ::testing
     run_frames(k_frames);
   }
 
+  // The seed is the service description or the thumbnail of the generated
+  // layer's package, written anew around it.
+  void package_part(const Bytes& seed, const std::string& part) {
+    const std::string folder = Hostile_test::caches() + "/layer_folder";
+    std::vector<std::pair<std::string, Bytes>> entries;
+    for (const char* name : {"conf.xml", "conf.cdi", "_alllayers/L00/R0000C0000.bundle",
+                             "_alllayers/L00/R0000C0000.bundlx", "_alllayers/L01/R0000C0000.bundle",
+                             "_alllayers/L01/R0000C0000.bundlx"})
+      entries.emplace_back(std::string("Layers/") + name, Hostile_test::read_file(folder + "/" + name));
+    entries.emplace_back(part, seed);
+    Hostile_test::Scratch_folder scratch;
+    const std::string path = scratch.path() + "/seed.tpk";
+    Hostile_test::write_file(path, Hostile_test::stored_zip(entries));
+    show(k_level_1_view);
+    auto layer = cache_layer(path);
+    // Only a description that is no JSON is refused (by the JSON parser's exception).
+    bool parses = true;
+    try {
+      Common::JSON_parser parser(text_of(seed));
+      parser.next_token();
+      parser.skip_children();
+    } catch (const std::shared_ptr<Common::JSON_exception>&) {
+      parses = false;
+    }
+    ASSERT_EQ(layer != nullptr, parses || part.find("thumbnail") != std::string::npos);
+    if (!layer) return;
+    map_->add_layer(layer);
+    EXPECT_TRUE(frames_until([](const Rgba_image& image) { return tiles_sound(image); }));
+  }
+
   // Graphics kinds: a map of one unit per pixel over the frame with a
   // graphics layer for the seed and, above it, a red square that must show.
   std::shared_ptr<Graphics_layer> graphics_map() {
@@ -279,6 +310,8 @@ TEST_P(Hostile_corpora_GL, every_seed_goes_through_a_live_map) {
       if (name == "bundle") bundle(seed);
       if (name == "cache_config") cache_config(seed);
       if (name == "package") package(seed);
+      if (name == "description") package_part(seed, "servicedescriptions/mapserver/mapserver.json");
+      if (name == "thumbnail") package_part(seed, "Layers/thumbnail.png");
       if (name == "symbol") symbol(seed);
       if (name == "renderer") renderer(seed);
       if (name == "label_classes") label_classes(seed);
@@ -293,7 +326,8 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, Hostile_corpora_GL,
     ::testing::Values(Kind{"tile_bytes", {"layer_decode_bitmap", "platform_image_decode", "image_argb_decode"}},
                       Kind{"bundle", {"compact_bundle"}}, Kind{"cache_config", {"cache_tile_config"}},
-                      Kind{"package", {"zip_reader"}}, Kind{"symbol", {"symbol_json", "cim_symbol_json"}},
+                      Kind{"package", {"zip_reader"}}, Kind{"description", {"tile_package_description"}},
+                      Kind{"thumbnail", {"image_argb_decode"}}, Kind{"symbol", {"symbol_json", "cim_symbol_json"}},
                       Kind{"renderer", {"renderer_json"}},
                       Kind{"label_classes", {"label_class_json", "label_text_symbol_json"}},
                       Kind{"label_expression", {"label_expression"}}),

@@ -15,11 +15,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "fuzz_corpus_dir.h"
@@ -95,6 +97,36 @@ inline Bytes solid_png(std::uint32_t width, std::uint32_t height, const Rgba& co
   chunk("IDAT", compressed);
   chunk("IEND", {});
   return png;
+}
+
+// A zip archive of stored entries, as a tile package is written.
+inline Bytes stored_zip(const std::vector<std::pair<std::string, Bytes>>& entries) {
+  using Fields = std::initializer_list<std::pair<std::uint64_t, int>>;  // value, size in bytes
+  const auto put = [](Bytes& to, Fields fields) {
+    for (const auto& [value, size] : fields)
+      for (int i = 0; i < size; ++i) to.push_back(static_cast<unsigned char>(value >> (8 * i)));
+  };
+  Bytes out;
+  Bytes directory;
+  for (const auto& [name, data] : entries) {
+    const std::uint64_t offset = out.size();
+    const std::uint64_t crc = crc32(0, data.data(), static_cast<uInt>(data.size()));
+    // Signature, version 2.0, no flags, stored, a 1980 date, CRC, both sizes, name length, no extra.
+    put(out, {{0x04034b50, 4}, {20, 2}, {0, 2}, {0, 2}, {0, 2}, {0x21, 2}, {crc, 4}, {data.size(), 4},
+              {data.size(), 4}, {name.size(), 2}, {0, 2}});
+    out.insert(out.end(), name.begin(), name.end());
+    out.insert(out.end(), data.begin(), data.end());
+    // The same, made by version 2.0, with no comment, disk, attributes; then the local header's offset.
+    put(directory, {{0x02014b50, 4}, {20, 2}, {20, 2}, {0, 2}, {0, 2}, {0, 2}, {0x21, 2}, {crc, 4},
+                    {data.size(), 4}, {data.size(), 4}, {name.size(), 2}, {0, 2}, {0, 2}, {0, 2}, {0, 2}, {0, 4},
+                    {offset, 4}});
+    directory.insert(directory.end(), name.begin(), name.end());
+  }
+  const std::uint64_t at = out.size();
+  out.insert(out.end(), directory.begin(), directory.end());
+  put(out, {{0x06054b50, 4}, {0, 2}, {0, 2}, {entries.size(), 2}, {entries.size(), 2}, {directory.size(), 4},
+            {at, 4}, {0, 2}});
+  return out;
 }
 
 // Little-endian fields, as the bundles store them.
