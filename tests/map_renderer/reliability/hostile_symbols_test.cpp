@@ -148,6 +148,9 @@ TEST_F(Hostile_symbols_GL, absurd_symbols_are_refused_or_drawn) {
   for (int i = 0; i < 2000; ++i) nested += "]}";
   texts.push_back(nested + "]}");
   texts.push_back(R"({"type":"kaldoTS","font":{"size":10},"text":")" + std::string(100000, 'W') + "\"}");
+  // A font family of 100000 characters.
+  texts.push_back(R"({"type":"kaldoTS","text":"Main Street","font":{"size":10,"family":")" + std::string(100000, 'F') +
+                  "\"}}");
   // Members the reader skips, nested 100000 deep.
   texts.push_back(R"({"type":"kaldoSMS","size":8,"skipped":)" + std::string(100000, '[') + std::string(100000, ']') + "}");
   std::string objects;
