@@ -7,6 +7,7 @@
 // read is reported, and the map keeps drawing without a GL error.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -190,6 +191,47 @@ TEST_F(Hostile_tiles_GL, images_of_any_size_or_length_that_decode_fill_their_cel
     for (int j = 0; j < 4; ++j)
       EXPECT_TRUE(Test_support::region_is(image_, cell_box(i, j), expected(i + 1, j + 1))) << i + 1 << ", " << j + 1;
   EXPECT_EQ(Test_support::gl_error(), 0u);
+}
+
+TEST_F(Hostile_tiles_GL, panning_over_hostile_tiles_keeps_the_gl_objects_bounded_and_leaves_none) {
+  // Every other level-1 tile is noise; the view pans one tile column at a
+  // time across the whole level and back.
+  const Bytes noise(4096, 0x5A);
+  auto host = std::make_shared<Hostile_host>();
+  host->answer = [&noise](int level, int row, int column) -> std::optional<Bytes> {
+    if (level == 1 && (row + column) % 2 == 1) return noise;
+    return std::nullopt;
+  };
+  show(k_level_1_view);
+  run_frames(2);
+  const Reliability::Gl_object_counts before = gl_objects_.live();
+  map_->add_layer(service_layer(host));
+  const Failed odd = [](int row, int column) { return (row + column) % 2 == 1; };
+  std::size_t most = 0;
+  for (const int shift : {0, 1, 2, 3, 2, 1, 0, -1, 0}) {
+    SCOPED_TRACE(shift);
+    set_extent(Geometry::Envelope_2D(128 + 128 * shift, 384, 640 + 128 * shift, 896));
+    ASSERT_TRUE(frames_until([&](const Rgba_image& image) {
+      for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+          const int column = j + 1 + shift;
+          const Rgba expected = column < 0 || column > 7 ? Rgba{255, 255, 255, 255}
+                                                         : expected_level_1(i + 1, column, odd);
+          if (image.at(j * 64 + 32, i * 64 + 32) != expected) return false;
+        }
+      return true;
+    })) << "never settled";
+    most = std::max(most, gl_objects_.live().textures);
+  }
+  // At most the span's 16 tiles with a margin of one around (36 cells) and
+  // their parents, and the textures there were.
+  EXPECT_LE(most, before.textures + 36 + 16) << gl_objects_.live();
+  EXPECT_EQ(Test_support::gl_error(), 0u);
+  // Removed, the layer gives back what it held.
+  map_->remove_layer(0);
+  run_frames(4);
+  EXPECT_EQ(gl_objects_.live().textures, before.textures) << gl_objects_.live();
+  EXPECT_LE(gl_objects_.live().programs, before.programs + 1) << gl_objects_.live();
 }
 
 // --- Compact caches whose headers lie ----------------------------------------

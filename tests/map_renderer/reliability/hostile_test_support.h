@@ -29,6 +29,7 @@
 #include "hal/device/device.h"
 #include "map_renderer/core/map.h"
 #include "tests/map_renderer/map_renderer_test_clock.h"
+#include "tests/map_renderer/reliability/live_map.h"
 #include "tests/map_renderer/tiles/tile_cache_test_support.h"
 #include "tests/support/gl_harness.h"
 
@@ -167,7 +168,8 @@ inline Rgba tile_rgba(int level, int row, int column) {
 }
 inline std::string caches() { return PELLTIDE_TILE_CACHES; }
 
-// A map drawn into a k_size × k_size frame of a surfaceless context.
+// A map drawn into a k_size × k_size frame of a surfaceless context, the GL
+// objects the engine keeps alive counted.
 class Hostile_map_GL : public Test_support::Gl_test {
  protected:
   static constexpr int k_size = 256;
@@ -223,6 +225,8 @@ class Hostile_map_GL : public Test_support::Gl_test {
     }
   }
 
+  // Counts the engine's GL objects from before the device is made.
+  Reliability::Gl_object_counter gl_objects_;
   Testing::Manual_clock clock_;
   Test_support::Gl_frame frame_;
   std::shared_ptr<HAL::Device> device_;
