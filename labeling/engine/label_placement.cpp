@@ -143,11 +143,9 @@ void Label_engine_::setup_caches() {
       it = point_obstacles_.erase(it);
       continue;
     }
-    obstacles.grid.reset(cell_size_, area);
-    for (size_t i = 0; i < obstacles.refs.size(); ++i) {
-      const Geometry::Point_2D& p = obstacles.refs[i].point;
-      obstacles.grid.insert(int(i), Geometry::Envelope_2D(p.x, p.y, p.x, p.y));
-    }
+    obstacle_points_.clear();
+    for (const Point_feature_ref& ref : obstacles.refs) obstacle_points_.push_back(ref.point);
+    obstacles.grid.build(cell_size_, area, obstacle_points_);
     ++it;
   }
 }
@@ -169,9 +167,8 @@ bool Label_engine_::overlaps_feature(const Footprint& footprint, const Feature_f
     // What the four-value constructor would do; ordered values stay as they are.
     if (!(near.xmax >= near.xmin && near.ymax >= near.ymin)) near.normalize();
     const auto& refs = entry.second.refs;
-    const bool found = entry.second.grid.any(near, 0.0, [&](int index) {
+    const bool found = entry.second.grid.any(near, low, high, [&](int index) {
       const Point_feature_ref& ref = refs[size_t(index)];
-      if (!(ref.point.x >= low && ref.point.x < high)) return false;
       const Feature_family* family = ref.family;
       if (family == &own || family == obstacle.family) return false;
       if (!Feature_family::overlaps_symbol(footprint, ref.extent, ref.point, ref.radius, world_width_)) return false;
