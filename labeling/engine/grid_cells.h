@@ -21,14 +21,15 @@ constexpr double k_largest_cell_coordinate = 1e9;
 // The flat arrays cover at most this many cells; the rest go elsewhere.
 constexpr std::int64_t k_most_flat_cells = std::int64_t(1) << 18;
 
-// floor(v) into c when |floor(v)| < k_largest_cell_coordinate; false
-// otherwise (NaN included). Cheaper than the library's floor.
-inline bool coordinate(double v, std::int64_t& c) {
-  if (!(std::fabs(v) < 2 * k_largest_cell_coordinate)) return false;
-  std::int64_t i = std::int64_t(v);
-  if (double(i) > v) --i;
-  c = i;
-  return i > -k_largest_cell_coordinate && i < k_largest_cell_coordinate;
+// Whether a cell coordinate floor(v) is in reach, |floor(v)| <
+// k_largest_cell_coordinate: floor(v) > -k_largest_cell_coordinate holds
+// exactly from v >= 1 - k_largest_cell_coordinate on, and floor(v) <
+// k_largest_cell_coordinate below it; NaN fails both.
+inline bool in_reach(double v) { return (v >= 1.0 - k_largest_cell_coordinate) & (v < k_largest_cell_coordinate); }
+// floor(v) for a v in reach; cheaper than the library's floor.
+inline std::int64_t floor_in_reach(double v) {
+  const std::int64_t i = std::int64_t(v);
+  return i - std::int64_t(double(i) > v);
 }
 
 // An inclusive range of cells.
@@ -41,13 +42,17 @@ struct Range {
 // k_most_cells cells.
 inline bool range_of(const Geometry::Envelope_2D& bounds, double cell_size, Range& out) {
   if (cell_size == 0.0) return false;
-  // The four divisions are independent; done at once, their latencies overlap.
+  // Straight-line code: the four divisions overlap, and one test covers the
+  // four coordinates.
   const double fx0 = bounds.xmin / cell_size, fy0 = bounds.ymin / cell_size;
   const double fx1 = bounds.xmax / cell_size, fy1 = bounds.ymax / cell_size;
+  if (!(in_reach(fx0) & in_reach(fy0) & in_reach(fx1) & in_reach(fy1))) return false;
   Range r;
-  if (!(coordinate(fx0, r.x0) && coordinate(fy0, r.y0) && coordinate(fx1, r.x1) && coordinate(fy1, r.y1)))
-    return false;
-  if (!(r.x0 <= r.x1 && r.y0 <= r.y1 && (r.x1 - r.x0 + 1) * (r.y1 - r.y0 + 1) <= k_most_cells)) return false;
+  r.x0 = floor_in_reach(fx0);
+  r.y0 = floor_in_reach(fy0);
+  r.x1 = floor_in_reach(fx1);
+  r.y1 = floor_in_reach(fy1);
+  if (!((r.x0 <= r.x1) & (r.y0 <= r.y1)) || (r.x1 - r.x0 + 1) * (r.y1 - r.y0 + 1) > k_most_cells) return false;
   out = r;
   return true;
 }
@@ -69,18 +74,18 @@ struct Flat {
 };
 
 inline Flat flat_over(double cell_size, const Geometry::Envelope_2D& area) {
-  std::int64_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;
-  if (cell_size == 0.0 || area.is_empty() || !coordinate(area.xmin / cell_size, x0) ||
-      !coordinate(area.ymin / cell_size, y0) || !coordinate(area.xmax / cell_size, x1) ||
-      !coordinate(area.ymax / cell_size, y1) || (x1 - x0 + 1) * (y1 - y0 + 1) > k_most_flat_cells) {
-    x1 = x0 - 1;
-    y1 = y0 - 1;
-  }
   Flat flat;
+  if (cell_size == 0.0 || area.is_empty()) return flat;
+  const double fx0 = area.xmin / cell_size, fy0 = area.ymin / cell_size;
+  const double fx1 = area.xmax / cell_size, fy1 = area.ymax / cell_size;
+  if (!(in_reach(fx0) & in_reach(fy0) & in_reach(fx1) & in_reach(fy1))) return flat;
+  const std::int64_t x0 = floor_in_reach(fx0), y0 = floor_in_reach(fy0);
+  const std::int64_t columns = floor_in_reach(fx1) - x0 + 1, rows = floor_in_reach(fy1) - y0 + 1;
+  if (columns * rows > k_most_flat_cells) return flat;
   flat.x0 = x0;
   flat.y0 = y0;
-  flat.columns = x1 - x0 + 1;
-  flat.rows = y1 - y0 + 1;
+  flat.columns = columns;
+  flat.rows = rows;
   return flat;
 }
 

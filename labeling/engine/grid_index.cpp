@@ -8,8 +8,7 @@ void Grid_index::reset(double cell_size, const Geometry::Envelope_2D& area) {
   for (const std::int32_t cell : filled_) flat_[size_t(cell)] = Cell{};
   filled_.clear();
   outside_.clear();
-  slot_index_.clear();
-  slot_next_.clear();
+  slots_.clear();
   wide_.clear();
   std::fill(visited_.begin(), visited_.end(), 0u);
   query_ = 0;
@@ -53,13 +52,12 @@ void Grid_index::insert(int index, const Geometry::Envelope_2D& bounds) {
   for (std::int64_t y = range.y0; y <= range.y1; ++y)
     for (std::int64_t x = range.x0; x <= range.x1; ++x) {
       Cell& cell = cell_(x, y);
-      const std::int32_t slot = std::int32_t(slot_index_.size());
-      slot_index_.push_back(index);
-      slot_next_.push_back(-1);
+      const std::int32_t slot = std::int32_t(slots_.size());
+      slots_.push_back(Slot{index, -1});
       if (cell.tail < 0)
         cell.head = slot;
       else
-        slot_next_[size_t(cell.tail)] = slot;
+        slots_[size_t(cell.tail)].next = slot;
       cell.tail = slot;
     }
 }

@@ -48,6 +48,8 @@ class Grid_index {
   Cell& cell_(std::int64_t x, std::int64_t y);
   template <class Visit>
   bool any_in_(const Geometry::Envelope_2D& bounds, Visit& visit) const;
+  template <class Visit>
+  bool any_in_cell_(const Cell& cell, Visit& visit) const;
   bool first_visit_(int index) const;
 
   double cell_size_ = 0.0;
@@ -58,8 +60,11 @@ class Grid_index {
   std::vector<std::int32_t> filled_;
   std::unordered_map<std::uint64_t, Cell> outside_;
   // The entry of each slot and the next slot of its cell (-1 at the end).
-  std::vector<std::int32_t> slot_index_;
-  std::vector<std::int32_t> slot_next_;
+  struct Slot {
+    std::int32_t index;
+    std::int32_t next;
+  };
+  std::vector<Slot> slots_;
   // Entries whose bounds span too many cells (or are not finite).
   std::vector<int> wide_;
   // Query stamps, one per index, so that a label in several cells is
@@ -112,21 +117,25 @@ bool Grid_index::any_in_(const Geometry::Envelope_2D& bounds, Visit& visit) cons
   Grid_cells::Range range;
   if (!cells_of_(bounds, range)) {
     // A query too wide for the grid meets every entry.
-    for (size_t slot = 0; slot < slot_index_.size(); ++slot) {
-      const int index = slot_index_[slot];
-      if (first_visit_(index) && visit(index)) return true;
-    }
+    for (const Slot& slot : slots_)
+      if (first_visit_(slot.index) && visit(slot.index)) return true;
     return false;
   }
   for (std::int64_t y = range.y0; y <= range.y1; ++y)
     for (std::int64_t x = range.x0; x <= range.x1; ++x) {
       const Cell* cell = find_(x, y);
-      if (!cell) continue;
-      for (std::int32_t slot = cell->head; slot >= 0; slot = slot_next_[size_t(slot)]) {
-        const int index = slot_index_[size_t(slot)];
-        if (first_visit_(index) && visit(index)) return true;
-      }
+      if (cell && any_in_cell_(*cell, visit)) return true;
     }
+  return false;
+}
+
+template <class Visit>
+bool Grid_index::any_in_cell_(const Cell& cell, Visit& visit) const {
+  for (std::int32_t at = cell.head; at >= 0;) {
+    const Slot& slot = slots_[size_t(at)];
+    if (first_visit_(slot.index) && visit(slot.index)) return true;
+    at = slot.next;
+  }
   return false;
 }
 

@@ -205,10 +205,10 @@ bool Label_engine_::overlaps_placed_label(const Feature_family& own, const Label
   if (overlaps_feature(footprint, own, obstacle)) return true;
   const Label* remembered = obstacle.label;
   return placed_index_.any(buffered.bounds, world_width_, [&](int index) {
+    // The copy of the bounds first: most labels met are apart.
+    if (Footprint::bounds_apart(buffered.bounds, placed_bounds_[size_t(index)], world_width_)) return false;
     const Label* other = placed_labels_[size_t(index)].get();
-    if (!other || other == &label || other == remembered ||
-        Footprint::bounds_apart(buffered.bounds, placed_bounds_[size_t(index)], world_width_) ||
-        !buffered.overlaps(other->footprint, world_width_))
+    if (!other || other == &label || other == remembered || !buffered.overlaps(other->footprint, world_width_))
       return false;
     obstacle.label = other;
     return true;
