@@ -205,6 +205,8 @@ class Label_engine_ : public Label_engine {
   Grid_index placed_index_;
   // By buffered radius, ascending.
   std::map<double, Point_obstacles> point_obstacles_;
+  // The same groups in a flat list, for the tests of every candidate.
+  std::vector<const std::pair<const double, Point_obstacles>*> point_obstacle_groups_;
   // The points of one group while its grid is built.
   std::vector<Geometry::Point_2D> obstacle_points_;
   // Counts the events that may have changed a feature's geometry, symbol or

@@ -148,11 +148,14 @@ void Label_engine_::setup_caches() {
     obstacles.grid.build(cell_size_, area, obstacle_points_);
     ++it;
   }
+  point_obstacle_groups_.clear();
+  for (const auto& entry : point_obstacles_) point_obstacle_groups_.push_back(&entry);
 }
 
 bool Label_engine_::overlaps_feature(const Footprint& footprint, const Feature_family& own,
                                      Overlap_obstacle& obstacle) const {
-  for (const auto& entry : point_obstacles_) {
+  for (const auto* group : point_obstacle_groups_) {
+    const auto& entry = *group;
     // Only points whose x lies within the radius of the footprint can touch
     // it (across the seam too: the x test is not shifted), and only those
     // whose y does can meet its buffered extent.
