@@ -1,8 +1,8 @@
 // Hostile symbology at a live map on headless Mesa GL: symbol and renderer
 // JSON of absurd sizes (markers and fonts of 1e9 and 1e30 points, infinite
-// and negative numbers, huge dash templates, deep nesting), and label
-// classes whose expressions never match, name missing fields or make huge
-// texts. What the readers refuse is reported by their exceptions; what they
+// and negative numbers, huge dash templates, deep nesting), pictures the
+// host answers with bytes that are no image, and label classes whose
+// expressions never match, name missing fields or make huge texts. What the readers refuse is reported by their exceptions; what they
 // accept is drawn, and the map keeps drawing: a sound graphic on a layer
 // above shows its colour exactly, and no GL error is left.
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -25,11 +26,13 @@
 #include "map_renderer/graphic_model/graphic_2d.h"
 #include "map_renderer/graphics/label_layer.h"
 #include "map_renderer/graphics/label_text_symbol.h"
+#include "map_renderer/pipeline/resource_request_manager.h"
 #include "map_renderer/renderers/renderer.h"
 #include "map_renderer/symbols/simple_marker_symbol.h"
 #include "map_renderer/symbols/symbol.h"
 #include "map_renderer/values/variant.h"
 #include "tests/map_renderer/graphics/graphics_test_support.h"
+#include "tests/map_renderer/reliability/hostile_test_support.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
@@ -216,6 +219,58 @@ TEST_F(Hostile_symbols_GL, absurd_renderers_are_refused_or_drawn) {
     under_->set_renderer(nullptr);
   }
   expect_map_draws();
+}
+
+// --- Pictures the host fetches --------------------------------------------------
+
+// Answers each request at once, on the asking worker: the bytes registered
+// for the name, a null resource, or unavailable.
+class Hostile_resource_host : public Resource_request_callback {
+ public:
+  void request_resource(const std::string& name) override {
+    const auto target = map.lock();
+    if (!target) return;
+    const auto found = answers.find(name);
+    if (found == answers.end()) {
+      target->on_resource_unavailable(name);
+    } else {
+      target->on_resource_available(name, found->second);
+    }
+  }
+
+  std::map<std::string, Resource> answers;
+  std::weak_ptr<Map> map;
+};
+
+TEST_F(Hostile_symbols_GL, pictures_the_host_answers_with_hostile_bytes_leave_the_rest_drawn) {
+  const std::string seeds = std::string(PELLTIDE_FUZZ_CORPUS) + "/layer_decode_bitmap/";
+  const auto text = [](const Hostile_test::Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); };
+  auto host = std::make_shared<Hostile_resource_host>();
+  host->map = map_;
+  const std::string good = text(Hostile_test::solid_png(8, 8, Test_support::Rgba{0, 0, 255, 255}));
+  host->answers["file:good.png"] = Resource{good, false};
+  host->answers["file:cut.png"] = Resource{good.substr(0, good.size() / 2), false};
+  host->answers["file:huge.png"] = Resource{text(Hostile_test::read_file(seeds + "header_only_30000.png")), false};
+  host->answers["file:sof.jpg"] = Resource{text(Hostile_test::read_file(seeds + "jpeg_sof_60000.jpg")), false};
+  host->answers["file:noise"] = Resource{std::string(std::size_t(1) << 20, '\x5a'), false};
+  host->answers["file:page"] = Resource{"<html>404</html>", false};
+  host->answers["file:empty"] = Resource{"", false};
+  host->answers["file:null"] = Resource{"", true};
+  map_->initialize_resource_request_manager(host);
+  const auto picture = [](const std::string& url) {
+    return Symbol_2D::create(R"({"type":"kaldoPMS","url":")" + url + R"(","width":12,"height":12})");
+  };
+  int x = 4;
+  for (const char* url : {"file:cut.png", "file:huge.png", "file:sof.jpg", "file:noise", "file:page", "file:empty",
+                          "file:null", "file:missing"}) {
+    under_->add_graphic(Graphic_2D::create(picture(url), point(x, 40)));
+    x += 6;
+  }
+  // The sound picture, 16 pixels across, about map (48, 20): pixel row 28.
+  under_->add_graphic(Graphic_2D::create(picture("file:good.png"), point(48, 20)));
+  expect_map_draws();
+  const auto image = draw();
+  EXPECT_TRUE(Test_support::pixel_is(image, 48, 28, Test_support::Rgba{0, 0, 255, 255}, 2));
 }
 
 // --- Labels -------------------------------------------------------------------
