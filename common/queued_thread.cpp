@@ -106,6 +106,15 @@ void Queued_thread::Pool::remove_threads() {
   idle.clear();
 }
 
+bool Queued_thread::Pool::has_calling_thread() const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  for (const Queued_thread* thread : busy_)
+    if (thread->is_calling_thread()) return true;
+  for (const auto& thread : idle_)
+    if (thread->is_calling_thread()) return true;
+  return false;
+}
+
 int Queued_thread::Pool::thread_count() const {
   std::lock_guard<std::mutex> guard(mutex_);
   return thread_count_;

@@ -91,6 +91,9 @@ class Queued_thread::Pool {
   int thread_count() const;
   // Waits until no thread is busy (the work of every poster is done).
   void wait_for_all_threads_();
+  // Whether the caller runs on one of the pool's threads: there, waiting for
+  // every thread (remove_threads, the destructor) would wait for itself.
+  bool has_calling_thread() const;
 
  private:
   void wait_for_all_threads_(std::unique_lock<std::mutex>& lock);

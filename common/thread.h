@@ -30,6 +30,8 @@ class Thread {
   Thread& operator=(const Thread&) = delete;
 
   const std::string& name() const { return name_; }
+  // Whether the caller runs on this thread.
+  bool is_calling_thread() const { return std::this_thread::get_id() == thread_.get_id(); }
 
   // The number of processors: the "cpu<N>" entries of /sys/devices/system/cpu,
   // else the configured processors, at least 1. Computed once per process.

@@ -39,7 +39,10 @@ Dispatch_thread::~Dispatch_thread() {
   stop_();
   std::lock_guard<std::mutex> guard(ms_pool_initialize_mutex);
   g_pool_deletion_permitted = true;
-  if (--ms_pool_use_count == 0) ms_thread_pool.reset();
+  // The last map may go on one of the pool's own workers (work there held
+  // the last reference to it): deleting the pool would wait for that worker
+  // too, forever. The pool then stays for the next map.
+  if (--ms_pool_use_count == 0 && !(ms_thread_pool && ms_thread_pool->has_calling_thread())) ms_thread_pool.reset();
   g_pool_deletion_permitted = false;
 }
 

@@ -1,7 +1,8 @@
 // Hostile symbology at a live map on headless Mesa GL: symbol and renderer
 // JSON of absurd sizes (markers and fonts of 1e9 and 1e30 points, infinite
 // and negative numbers, huge dash templates, deep nesting), pictures the
-// host answers with bytes that are no image, and label classes whose
+// host answers with bytes that are no image (and a host whose answer holds
+// the map's last reference), and label classes whose
 // expressions never match, name missing fields or make huge texts. What the readers refuse is reported by their exceptions; what they
 // accept is drawn, and the map keeps drawing: a sound graphic on a layer
 // above shows its colour exactly, and no GL error is left.
@@ -9,7 +10,9 @@
 
 #include <atomic>
 #include <cstring>
+#include <chrono>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -23,6 +26,7 @@
 #include "geometry/model/point.h"
 #include "geometry/model/polyline.h"
 #include "labeling/classes/label_class.h"
+#include "map_renderer/dispatch/dispatch_thread.h"
 #include "map_renderer/graphic_model/graphic_2d.h"
 #include "map_renderer/graphics/label_layer.h"
 #include "map_renderer/graphics/label_text_symbol.h"
@@ -31,7 +35,9 @@
 #include "map_renderer/symbols/simple_marker_symbol.h"
 #include "map_renderer/symbols/symbol.h"
 #include "map_renderer/values/variant.h"
+#include "tests/map_renderer/core/map_test_support.h"
 #include "tests/map_renderer/graphics/graphics_test_support.h"
+#include "tests/map_renderer/pipeline/resource_test_support.h"
 #include "tests/map_renderer/reliability/hostile_test_support.h"
 
 namespace Kaldo_pelltide {
@@ -271,6 +277,53 @@ TEST_F(Hostile_symbols_GL, pictures_the_host_answers_with_hostile_bytes_leave_th
   expect_map_draws();
   const auto image = draw();
   EXPECT_TRUE(Test_support::pixel_is(image, 48, 28, Test_support::Rgba{0, 0, 255, 255}, 2));
+}
+
+// A host answering on the asking worker holds the map meanwhile (as the one
+// above does). When the app lets go of the map then, the worker's reference
+// is the last: the map is destroyed on the worker, and the next map runs.
+TEST(Hostile_host, a_map_whose_last_reference_goes_on_a_worker_is_destroyed_there) {
+  struct Holding_host : Resource_request_callback {
+    void request_resource(const std::string& name) override {
+      std::shared_ptr<Map> held = map.lock();
+      asked.set_value();
+      let_go.wait();
+      if (held) held->on_resource_unavailable(name);
+      held.reset();  // the last reference: the map goes here
+      gone.set_value();
+    }
+    std::weak_ptr<Map> map;
+    std::promise<void> asked, gone;
+    std::shared_future<void> let_go;
+  };
+  auto map = Testing::make_map();
+  // No other map lives: this one's going is the last use of the worker pool.
+  ASSERT_EQ(Dispatch_thread::pool_use_count(), 1);
+  auto host = std::make_shared<Holding_host>();
+  std::promise<void> let_go;
+  host->let_go = let_go.get_future().share();
+  host->map = map;
+  auto asked = host->asked.get_future();
+  auto gone = host->gone.get_future();
+  map->initialize_resource_request_manager(host);
+  const auto layer = std::make_shared<Resource_test::Recording_layer>();
+  map->vector_pipeline()->bind_symbol_resources(
+      Symbol_2D::create(R"({"type":"kaldoPMS","url":"file:pin.png","width":8,"height":8})"), layer);
+  ASSERT_EQ(asked.wait_for(std::chrono::seconds(60)), std::future_status::ready) << "never asked";
+  map.reset();
+  let_go.set_value();
+  // Bounded, so that a deadlock fails instead of hanging: the worker went on.
+  ASSERT_EQ(gone.wait_for(std::chrono::seconds(60)), std::future_status::ready) << "the worker deadlocked";
+  // The next map is made and its workers run.
+  auto next = Testing::make_map();
+  EXPECT_EQ(Dispatch_thread::pool_use_count(), 1);
+  ASSERT_NE(Dispatch_thread::thread_pool(), nullptr);
+  EXPECT_GT(Dispatch_thread::thread_pool()->thread_count(), 0);
+  auto file_host = std::make_shared<Resource_test::File_host>();
+  next->initialize_resource_request_manager(file_host);
+  next->vector_pipeline()->bind_symbol_resources(
+      Symbol_2D::create(R"({"type":"kaldoPMS","url":"file:other.png","width":8,"height":8})"), layer);
+  EXPECT_TRUE(file_host->wait_for_requests(1));
 }
 
 // --- Labels -------------------------------------------------------------------
