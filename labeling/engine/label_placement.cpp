@@ -144,7 +144,11 @@ void Label_engine_::setup_caches() {
       continue;
     }
     obstacle_points_.clear();
-    for (const Point_feature_ref& ref : obstacles.refs) obstacle_points_.push_back(ref.point);
+    obstacles.families.clear();
+    for (const Point_feature_ref& ref : obstacles.refs) {
+      obstacle_points_.push_back(ref.point);
+      obstacles.families.push_back(ref.family);
+    }
     obstacles.grid.build(cell_size_, area, obstacle_points_);
     ++it;
   }
@@ -170,10 +174,11 @@ bool Label_engine_::overlaps_feature(const Footprint& footprint, const Feature_f
     // What the four-value constructor would do; ordered values stay as they are.
     if (!(near.xmax >= near.xmin && near.ymax >= near.ymin)) near.normalize();
     const auto& refs = entry.second.refs;
+    const auto& families = entry.second.families;
     const bool found = entry.second.grid.any(near, low, high, [&](int index) {
-      const Point_feature_ref& ref = refs[size_t(index)];
-      const Feature_family* family = ref.family;
+      const Feature_family* family = families[size_t(index)];
       if (family == &own || family == obstacle.family) return false;
+      const Point_feature_ref& ref = refs[size_t(index)];
       if (!Feature_family::overlaps_symbol(footprint, ref.extent, ref.point, ref.radius, world_width_)) return false;
       obstacle.family = family;
       return true;
