@@ -5,6 +5,7 @@
 // the layer's configuration mutex, with the visibility read under it.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -44,8 +45,8 @@ class Labelable {
   // with. Taken after the layer's content mutex, before the engine's lock.
   std::mutex& configuration_mutex() const { return configuration_mutex_; }
 
-  bool labeling_enabled() const { return labeling_enabled_; }
-  bool registered() const { return registered_; }
+  bool labeling_enabled() const { return labeling_enabled_.load(); }
+  bool registered() const { return registered_.load(); }
   const std::vector<int>& label_class_ids() const { return label_class_ids_; }
   const std::vector<int>& data_source_ids() const { return data_source_ids_; }
 
@@ -58,8 +59,10 @@ class Labelable {
 
  private:
   mutable std::mutex configuration_mutex_;
-  bool labeling_enabled_ = false;
-  bool registered_ = false;
+  // Written under the configuration mutex; read without it by the setters
+  // that decide whether to configure.
+  std::atomic<bool> labeling_enabled_{false};
+  std::atomic<bool> registered_{false};
   std::vector<int> label_class_ids_;
   std::vector<int> data_source_ids_;
 };
