@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "geometry/storage/scratch_memory.h"
 #include "geometry/topology/edit_shape.h"
 
 namespace Kaldo_pelltide {
@@ -62,8 +63,8 @@ bool Clusterer::may_have_candidates(const Edit_shape& shape, double tolerance, b
   const int n = shape.get_total_point_count();
   size_t slots = 16;
   while (slots < 2 * size_t(n)) slots *= 2;
-  std::vector<int> table(slots, -1);
-  std::vector<Vertex> vertices;
+  Scratch_vector<int> table(slots, -1);
+  Scratch_vector<Vertex> vertices;
   vertices.reserve(size_t(n));
   const auto slot_of = [&](std::int64_t x, std::int64_t y) {
     size_t h = size_t((std::uint64_t(x) * 0x9E3779B97F4A7C15ull) ^ (std::uint64_t(y) * 0xC2B2AE3D27D4EB4Full));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "geometry/model/line.h"
+#include "geometry/storage/scratch_memory.h"
 #include "geometry/topology/clusterer.h"
 #include "geometry/topology/edit_shape.h"
 
@@ -82,7 +83,7 @@ bool key_before(const Key& a, const Key& b) { return before(a.xmin, a.vertex, b.
 // (each step of its computation is monotone), so this is the order a sort
 // of the whole keys gives, since no two keys are equivalent (each segment
 // has its own first vertex).
-void sort_keys(std::vector<Key>& keys) {
+void sort_keys(Scratch_vector<Key>& keys) {
   const size_t n = keys.size();
   double lo = 0, hi = 0;
   if (n != 0) lo = hi = keys[0].xmin;
@@ -96,7 +97,7 @@ void sort_keys(std::vector<Key>& keys) {
     return;
   }
   const auto bucket_of = [&](double x) { return std::min(size_t((x - lo) * scale), n - 1); };
-  std::vector<int> starts(n + 1);  // bucket b holds the places from starts[b] on
+  Scratch_vector<int> starts(n + 1);  // bucket b holds the places from starts[b] on
   for (const Key& k : keys) ++starts[bucket_of(k.xmin)];
   int place = 0;
   for (size_t b = 0; b <= n; ++b) {
@@ -104,7 +105,7 @@ void sort_keys(std::vector<Key>& keys) {
     starts[b] = place;
     place += count;
   }
-  std::vector<Key> sorted(n);
+  Scratch_vector<Key> sorted(n);
   for (const Key& k : keys) sorted[size_t(starts[bucket_of(k.xmin)]++)] = k;
   // starts[b] is now where bucket b + 1 starts.
   for (size_t b = 0, first = 0; b < n; first = size_t(starts[b++])) {
@@ -121,10 +122,10 @@ void sort_keys(std::vector<Key>& keys) {
   assert(std::is_sorted(keys.begin(), keys.end(), key_before));
 }
 
-void sort_by_left_side(std::vector<Box>& boxes) {
+void sort_by_left_side(Scratch_vector<Box>& boxes) {
   // Sorting the left sides with their places and then gathering the boxes
   // moves far less than sorting the boxes themselves.
-  std::vector<Key> order(boxes.size());
+  Scratch_vector<Key> order(boxes.size());
   for (size_t i = 0; i < boxes.size(); ++i) order[i] = {boxes[i].xmin(), boxes[i].vertex, int(i)};
   sort_keys(order);
   // The boxes follow their keys in place, a cycle of the permutation at a
@@ -145,7 +146,7 @@ void sort_by_left_side(std::vector<Box>& boxes) {
 
 // The envelopes of the shape's segments sorted by their left sides; false
 // when the shape is left to the sweep: points, or a segment box_of refuses.
-bool sorted_boxes(const Edit_shape& shape, double tolerance, std::vector<Box>& boxes) {
+bool sorted_boxes(const Edit_shape& shape, double tolerance, Scratch_vector<Box>& boxes) {
   boxes.reserve(size_t(shape.get_total_point_count()));
   Line line;
   Box box;
@@ -280,8 +281,8 @@ Contact contact_of(const Box& p, const Box& q, double tolerance, Line& line, Lin
 // box reaches in x, and the number of those pairs.
 struct Pair_census {
   explicit Pair_census(size_t n) : reach(n) { near.reserve(n + n / 4); }
-  std::vector<std::pair<int, int>> near;  // places in boxes, the earlier one first
-  std::vector<int> reach;                 // by place in boxes, the later boxes it reaches
+  Scratch_vector<std::pair<int, int>> near;  // places in boxes, the earlier one first
+  Scratch_vector<int> reach;                 // by place in boxes, the later boxes it reaches
   size_t pairs = 0;
 };
 
@@ -296,7 +297,7 @@ struct Pair_census {
 // (the walk of a split: no box known). near_in_both: the budget counts the
 // pairs near in y too, and the pairs within reach in x have their own.
 template <class Meet>
-Walk for_each_meeting_pair(const std::vector<Box>& boxes, double tolerance, Meet meet, Pair_census* census,
+Walk for_each_meeting_pair(const Scratch_vector<Box>& boxes, double tolerance, Meet meet, Pair_census* census,
                            bool near_in_both) {
   // The pairs are counted first, a search per box, so that a shape over the
   // budget costs little more than the sort. The boxes after a box within
@@ -334,7 +335,7 @@ Walk for_each_meeting_pair(const std::vector<Box>& boxes, double tolerance, Meet
   // From a known box the walk steps only over the others: the first box
   // not known from each place on (their left sides grow as the boxes').
   const size_t n = boxes.size();
-  std::vector<size_t> next_unknown;
+  Scratch_vector<size_t> next_unknown;
   if (std::any_of(boxes.begin(), boxes.end(), [](const Box& b) { return b.known; })) {
     next_unknown.resize(n + 1);
     next_unknown[n] = n;
@@ -423,7 +424,7 @@ constexpr int most_cuts = 64;
 // a vertex of the shape or of another crossing, by the clusterer's own
 // test: then a clustering run right after the split finds nothing to move.
 // The crossings, sorted by x, are looked up for each vertex.
-bool crossings_stand_apart(const Edit_shape& shape, std::vector<Point_2D>& crossings, double separation) {
+bool crossings_stand_apart(const Edit_shape& shape, Scratch_vector<Point_2D>& crossings, double separation) {
   std::sort(crossings.begin(), crossings.end(), [](const Point_2D& a, const Point_2D& b) { return a.x < b.x; });
   // The first crossing not left of x: found from buckets of x, as many as
   // crossings, instead of a search per vertex. The bucket never falls as x
@@ -435,7 +436,7 @@ bool crossings_stand_apart(const Edit_shape& shape, std::vector<Point_2D>& cross
   const auto bucket_of = [&](double x) {
     return x < lo ? 0 : x >= hi ? n - 1 : std::min(size_t((x - lo) * scale), n - 1);
   };
-  std::vector<int> first_of_bucket;  // the first crossing in the bucket or later ones
+  Scratch_vector<int> first_of_bucket;  // the first crossing in the bucket or later ones
   if (bucketed) {
     first_of_bucket.resize(n);
     size_t b = 0;
@@ -485,10 +486,10 @@ bool crossings_stand_apart(const Edit_shape& shape, std::vector<Point_2D>& cross
 // The split sets near_suffices only where a bound of that is within the
 // budget of the segments after it, so the whole walk's answer is whether
 // one of these pairs may meet, or a piece is refused.
-bool pieces_may_meet(const Edit_shape& shape, double tolerance, const std::vector<Box>& boxes,
-                     const std::vector<char>& cut, const std::vector<std::pair<int, int>>& near) {
-  std::vector<int> first_piece(boxes.size(), -1);  // by place in boxes, the split segment's pieces
-  std::vector<Box> pieces;
+bool pieces_may_meet(const Edit_shape& shape, double tolerance, const Scratch_vector<Box>& boxes,
+                     const Scratch_vector<char>& cut, const Scratch_vector<std::pair<int, int>>& near) {
+  Scratch_vector<int> first_piece(boxes.size(), -1);  // by place in boxes, the split segment's pieces
+  Scratch_vector<Box> pieces;
   pieces.reserve(2 * size_t(cut.size() - size_t(std::count(cut.begin(), cut.end(), char(0)))));
   Line line, other;
   Box box;
@@ -531,7 +532,7 @@ bool pieces_may_meet(const Edit_shape& shape, double tolerance, const std::vecto
 // Whether the walk over the whole shape finds a pair that may meet, or
 // leaves the shape to the sweep.
 bool whole_walk_may_meet(const Edit_shape& shape, double tolerance, bool near_in_both) {
-  std::vector<Box> boxes;
+  Scratch_vector<Box> boxes;
   return !sorted_boxes(shape, tolerance, boxes) ||
          for_each_meeting_pair(
              boxes, tolerance, [](const Box&, const Box&, const Line&, const Line&, bool) { return false; }, nullptr,
@@ -543,8 +544,8 @@ bool whole_walk_may_meet(const Edit_shape& shape, double tolerance, bool near_in
 struct Crossing_noder::Split_record::Impl {
   double tolerance;
   bool near_in_both;       // the budget the split's walk counted by
-  std::vector<Box> boxes;  // every segment before the split, sorted by left side
-  std::vector<char> cut;   // by place in boxes, how often the split cut the segment
+  Scratch_vector<Box> boxes;  // every segment before the split, sorted by left side
+  Scratch_vector<char> cut;   // by place in boxes, how often the split cut the segment
   // Whether the check after the split needs to test only the pieces against
   // the pairs in near (see may_need_cracking): every crossing lies in the
   // envelopes of both its segments, and the pairs the walk would count after
@@ -552,7 +553,7 @@ struct Crossing_noder::Split_record::Impl {
   bool near_suffices = false;
   // The places in boxes of every pair the split's walk found within reach
   // in x and within a widened reach in y, the earlier one first.
-  std::vector<std::pair<int, int>> near;
+  Scratch_vector<std::pair<int, int>> near;
 };
 
 Crossing_noder::Split_record::Split_record() = default;
@@ -576,7 +577,7 @@ bool Crossing_noder::may_need_cracking(const Edit_shape& shape, double tolerance
   // ones (known: found apart from each other): the walk then tests only
   // pairs with a piece, and counts every pair as it would over the whole
   // shape.
-  std::vector<Box> pieces, boxes;
+  Scratch_vector<Box> pieces, boxes;
   const size_t cut_count = r.cut.size() - size_t(std::count(r.cut.begin(), r.cut.end(), char(0)));
   pieces.reserve(2 * cut_count);
   Line line;
@@ -613,14 +614,14 @@ Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, doubl
   const bool multiple = options.multiple;
   if (isolated) *isolated = false;
   if (record) record->clear();
-  std::vector<Box> boxes;
+  Scratch_vector<Box> boxes;
   if (!sorted_boxes(shape, tolerance, boxes)) return Outcome::for_the_sweep;
-  std::vector<Cut> cuts;
-  std::vector<Point_2D> crossings;
+  Scratch_vector<Cut> cuts;
+  Scratch_vector<Point_2D> crossings;
   std::vector<double> t_p(2), t_q(2);  // room for the two intersections a pair can have
   // By place in boxes, how often the box's segment is cut, and (where
   // multiple) whether one of its cuts is at a narrow angle.
-  std::vector<char> cut_box(boxes.size()), narrow_box(multiple ? boxes.size() : 0);
+  Scratch_vector<char> cut_box(boxes.size()), narrow_box(multiple ? boxes.size() : 0);
   bool cut_twice = false;
   // The new vertex must stay apart from the segment's ends, or clustering
   // would move it and the sweep has to decide after all.
@@ -700,7 +701,7 @@ Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, doubl
       // pieces_may_meet). Box i reaches the boxes after it up to
       // i + reach[i], so sums of a + 1 from the start give the pairs'.
       const size_t n = boxes.size();
-      std::vector<size_t> pieces_before(n + 1);
+      Scratch_vector<size_t> pieces_before(n + 1);
       for (size_t i = 0; i < n; ++i) pieces_before[i + 1] = pieces_before[i] + size_t(cut_box[i]) + 1;
       size_t bound = 0, cuts = 0;
       for (size_t i = 0; i < n; ++i) {

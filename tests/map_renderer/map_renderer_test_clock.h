@@ -1,7 +1,10 @@
 // Manual_clock: a clock the test moves by hand, installed as the process-wide
 // animation clock for the lifetime of a Manual_clock (never nested).
 // Animations, faders and timers then see exactly the elapsed times a test sets.
+// Any thread may read it while the test moves it.
 #pragma once
+
+#include <atomic>
 
 #include "map_renderer/animation/timer.h"
 
@@ -16,11 +19,11 @@ class Manual_clock {
   Manual_clock(const Manual_clock&) = delete;
   Manual_clock& operator=(const Manual_clock&) = delete;
 
-  void advance(double seconds) { now_() += seconds; }
+  void advance(double seconds) { now_().store(now_().load() + seconds); }
 
  private:
-  static double& now_() {
-    static double now = 1000.0;
+  static std::atomic<double>& now_() {
+    static std::atomic<double> now{1000.0};
     return now;
   }
   static double read_() { return now_(); }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "geometry/core/point_2d.h"
+#include "geometry/storage/scratch_memory.h"
 #include "geometry/topology/edit_shape.h"
 
 namespace Kaldo_pelltide {
@@ -88,11 +89,11 @@ Area_crossing_matrix::Verdict Area_crossing_matrix::evaluate(const Edit_shape& s
   std::size_t capacity = 16;
   while (capacity < 2 * std::size_t(count_a + count_b)) capacity <<= 1;
   const std::size_t mask = capacity - 1;
-  std::vector<int> heads(capacity, -1);
-  std::vector<Entry> entries;
+  Scratch_vector<int> heads(capacity, -1);
+  Scratch_vector<Entry> entries;
   entries.reserve(std::size_t(count_a + count_b));
   // The slots of the positions with more than one vertex.
-  std::vector<std::size_t> contacts;
+  Scratch_vector<std::size_t> contacts;
   for (const int g : {a, b}) {
     for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path)) {
       int v = shape.get_first_vertex(path);

@@ -1,0 +1,67 @@
+// Scratch memory: working arrays of the topology engine (the noder's boxes,
+// the clusterer's grid) taken from a small cache of blocks kept per thread,
+// so that a call after the first writes into pages already mapped instead
+// of faulting in fresh ones (the C heap hands large blocks back to the
+// system when they are freed). Each thread has its own cache; no locking.
+#pragma once
+
+#include <cstddef>
+#include <new>
+#include <vector>
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+
+/// The thread's cache of scratch blocks. Blocks come from the global
+/// operator new and go back to the global operator delete.
+class Scratch_memory {
+ public:
+  /// Requests below this go straight to operator new.
+  static constexpr std::size_t smallest_kept = 4096;
+  /// The most bytes the cache of one thread keeps, and the most blocks;
+  /// a block larger than the bytes is never kept.
+  static constexpr std::size_t most_kept_bytes = std::size_t(48) << 20;
+  static constexpr int most_kept_blocks = 16;
+
+  /// A block of at least bytes bytes, aligned for any standard type: a kept
+  /// block of the thread with room for them but not twice as much, else a
+  /// new one. Throws std::bad_alloc when none can be had.
+  static void* acquire(std::size_t bytes);
+  /// Gives back a block from acquire(bytes) (any thread may): the cache
+  /// keeps it while the bounds allow, dropping smaller blocks to make room,
+  /// else it is freed. Null is ignored.
+  static void release(void* block, std::size_t bytes) noexcept;
+  /// The bytes the calling thread's cache holds now.
+  static std::size_t kept_bytes() noexcept;
+  /// Frees every block the calling thread's cache holds.
+  static void release_kept() noexcept;
+};
+
+/// A standard allocator over Scratch_memory (stateless: every instance
+/// equals every other).
+template <class T>
+struct Scratch_allocator {
+  using value_type = T;
+  Scratch_allocator() noexcept = default;
+  template <class U>
+  Scratch_allocator(const Scratch_allocator<U>&) noexcept {}
+  T* allocate(std::size_t n) {
+    if (n > std::size_t(-1) / sizeof(T)) throw std::bad_array_new_length();
+    return static_cast<T*>(Scratch_memory::acquire(n * sizeof(T)));
+  }
+  void deallocate(T* p, std::size_t n) noexcept { Scratch_memory::release(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const Scratch_allocator<U>&) const noexcept {
+    return true;
+  }
+  template <class U>
+  bool operator!=(const Scratch_allocator<U>&) const noexcept {
+    return false;
+  }
+};
+
+template <class T>
+using Scratch_vector = std::vector<T, Scratch_allocator<T>>;
+
+}  // namespace Geometry
+}  // namespace Kaldo_pelltide
