@@ -9,13 +9,13 @@
 // records the GL names the engine makes, deletes and uses in each context;
 // in a new context the names the old one had handed out are held by the
 // test, so a call naming any of them is a call meant for the dead context.
-#include <gtest/gtest.h>
-
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
+#include <gtest/gtest.h>
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -50,6 +50,7 @@
 #include "map_renderer/values/variant.h"
 #include "tests/map_renderer/graphics/graphics_test_support.h"
 #include "tests/map_renderer/map_renderer_test_clock.h"
+#include "tests/map_renderer/reliability/live_map.h"
 #include "tests/map_renderer/symbols/picture_symbol_test_support.h"
 #include "tests/map_renderer/tiles/tile_layer_test_support.h"
 #include "tests/support/gl_harness.h"
@@ -66,8 +67,8 @@ using Test_support::Rgba_image;
 // --- The ledger of GL names ----------------------------------------------------
 
 enum Kind { texture, buffer, program, framebuffer, renderbuffer, vertex_array, kind_count };
-const char* const k_kind_names[kind_count] = {"texture", "buffer", "program", "framebuffer", "renderbuffer",
-                                              "vertex array"};
+const char* const k_kind_names[kind_count] = {"texture",     "buffer",       "program",
+                                              "framebuffer", "renderbuffer", "vertex array"};
 
 // Installed as the engine's GL table between the engine and the driver.
 // Programs and shaders share one name space, as in GL.
@@ -79,7 +80,9 @@ class Gl_ledger {
     HAL::Gl_functions& t = table_;
     t = state().driver;
     t.GenTextures = [](GLsizei n, GLuint* names) { made_(texture, n, names, state().driver.GenTextures); };
-    t.DeleteTextures = [](GLsizei n, const GLuint* names) { deleted_(texture, n, names, state().driver.DeleteTextures); };
+    t.DeleteTextures = [](GLsizei n, const GLuint* names) {
+      deleted_(texture, n, names, state().driver.DeleteTextures);
+    };
     t.BindTexture = [](GLenum target, GLuint name) {
       used_(texture, name, "glBindTexture");
       state().driver.BindTexture(target, name);
@@ -180,7 +183,8 @@ class Gl_ledger {
   std::size_t live(Kind kind) const { return state().live[kind].size(); }
   std::string live_counts() const {
     std::string text;
-    for (int k = 0; k < kind_count; ++k) text += std::string(k ? ", " : "") + k_kind_names[k] + " " + std::to_string(live(Kind(k)));
+    for (int k = 0; k < kind_count; ++k)
+      text += std::string(k ? ", " : "") + k_kind_names[k] + " " + std::to_string(live(Kind(k)));
     return text;
   }
 
@@ -237,15 +241,26 @@ class Gl_ledger {
   static GLuint reserve_(Kind kind) {
     GLuint name = 0;
     switch (kind) {
-      case texture: glGenTextures(1, &name); break;
-      case buffer: glGenBuffers(1, &name); break;
-      case program: name = glCreateProgram(); break;
-      case framebuffer: glGenFramebuffers(1, &name); break;
-      case renderbuffer: glGenRenderbuffers(1, &name); break;
+      case texture:
+        glGenTextures(1, &name);
+        break;
+      case buffer:
+        glGenBuffers(1, &name);
+        break;
+      case program:
+        name = glCreateProgram();
+        break;
+      case framebuffer:
+        glGenFramebuffers(1, &name);
+        break;
+      case renderbuffer:
+        glGenRenderbuffers(1, &name);
+        break;
       case vertex_array:
         if (state().driver.GenVertexArraysOES != nullptr) state().driver.GenVertexArraysOES(1, &name);
         break;
-      default: break;
+      default:
+        break;
     }
     return name;
   }
@@ -407,7 +422,6 @@ class Lost_context_GL : public ::testing::Test {
   }
 };
 
-
 // --- What the maps show -----------------------------------------------------------
 
 // 0xAARRGGBB of a tile: a distinct opaque colour per row and column.
@@ -442,12 +456,11 @@ std::shared_ptr<Graphics_layer> graphics_layer() {
   auto layer = Graphics_test::make_layer();
   layer->add_graphic(Graphic_2D::create(std::make_shared<Graphics_test::Fill_test_symbol>(Color(200, 30, 30, 255)),
                                         Graphics_test::box(2, 2, 22, 20)));
-  layer->add_graphic(Graphic_2D::create(Simple_line_symbol::create(Color(20, 150, 20, 255), 3,
-                                                                   Simple_line_symbol_style::solid),
-                                        line(4, 40, 60, 30)));
   layer->add_graphic(Graphic_2D::create(
-      Simple_marker_symbol::create(Simple_marker_symbol_style::circle, 10, Color(230, 160, 0, 255)),
-      std::make_shared<Geometry::Point>(40, 12)));
+      Simple_line_symbol::create(Color(20, 150, 20, 255), 3, Simple_line_symbol_style::solid), line(4, 40, 60, 30)));
+  layer->add_graphic(
+      Graphic_2D::create(Simple_marker_symbol::create(Simple_marker_symbol_style::circle, 10, Color(230, 160, 0, 255)),
+                         std::make_shared<Geometry::Point>(40, 12)));
   layer->add_graphic(Graphic_2D::create(text_symbol("Ab"), std::make_shared<Geometry::Point>(30, 26)));
   layer->add_graphic(Graphic_2D::create(Picture_marker_symbol::create(Picture_test::gradient(8, 8)),
                                         std::make_shared<Geometry::Point>(54, 12)));
@@ -479,8 +492,7 @@ TEST_F(Lost_context_GL, every_layer_kind_draws_the_same_pixels_on_a_new_context)
   };
   const Case cases[] = {
       {"tile layer", [](Map& map) { map.add_layer(tile_layer()); }, 0},
-      {"graphics layer: area, line, marker, text and picture", [](Map& map) { map.add_layer(graphics_layer()); },
-       0},
+      {"graphics layer: area, line, marker, text and picture", [](Map& map) { map.add_layer(graphics_layer()); }, 0},
       {"graphics layer at half opacity (through the offscreen buffer)",
        [](Map& map) {
          auto layer = graphics_layer();
@@ -520,29 +532,27 @@ TEST_F(Lost_context_GL, every_layer_kind_draws_the_same_pixels_on_a_new_context)
        1},
   };
   for (const Pause pause : {Pause::on_the_dying_context, Pause::on_the_new_context}) {
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.name) +
-                 (pause == Pause::on_the_dying_context ? ", paused before the context died"
-                                                       : ", paused after the context died"));
-    make_map();
-    labels_ = c.labels;
-    c.show(*map_);
-    const Rgba_image before = settle();
-    ASSERT_TRUE(inked_white_frame(before));
-    const std::string counts_before = ledger_->live_counts();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (pause == Pause::on_the_dying_context ? ", paused before the context died"
+                                                                               : ", paused after the context died"));
+      make_map();
+      labels_ = c.labels;
+      c.show(*map_);
+      const Rgba_image before = settle();
+      ASSERT_TRUE(inked_white_frame(before));
+      const std::string counts_before = ledger_->live_counts();
 
-    lose_context(pause);
-    const Rgba_image after = settle();
-    EXPECT_TRUE(same_pixels(before, after));
-    expect_clean_gl();
-    // Everything was made again, once.
-    EXPECT_EQ(ledger_->live_counts(), counts_before);
-    map_.reset();
-    fresh_context();
-  }
+      lose_context(pause);
+      const Rgba_image after = settle();
+      EXPECT_TRUE(same_pixels(before, after));
+      expect_clean_gl();
+      // Everything was made again, once.
+      EXPECT_EQ(ledger_->live_counts(), counts_before);
+      map_.reset();
+      fresh_context();
+    }
   }
 }
-
 
 // Pausing (with or without release, or losing the context) while the map
 // pans and while labels fade in: once resumed, the animation runs on to its
@@ -561,18 +571,16 @@ TEST_F(Lost_context_GL, an_animation_interrupted_by_a_pause_runs_on_to_its_end) 
   };
   const auto nothing_more = [](Map&) {};
   const Case kinds[] = {
-      {"a map pan", nothing_more,
-       [](Map& map) { map.map_animator()->pan(24, -16, 1.0f, Animation::linear); },
+      {"a map pan", nothing_more, [](Map& map) { map.map_animator()->pan(24, -16, 1.0f, Animation::linear); },
        [](Map& map) { map.pan(24, -16); }, 0},
       {"label fades", add_feature_labels, nullptr, nullptr, 2},
   };
   for (const Interruption interruption :
        {Interruption::pause, Interruption::pause_with_release, Interruption::lost_context}) {
     for (const Case& c : kinds) {
-      SCOPED_TRACE(std::string(c.name) + (interruption == Interruption::pause ? ", paused"
-                                          : interruption == Interruption::pause_with_release
-                                              ? ", paused with release"
-                                              : ", context lost"));
+      SCOPED_TRACE(std::string(c.name) + (interruption == Interruption::pause                ? ", paused"
+                                          : interruption == Interruption::pause_with_release ? ", paused with release"
+                                                                                             : ", context lost"));
       labels_ = c.labels;
       const auto make_content = [&] {
         make_map();
@@ -623,7 +631,9 @@ TEST_F(Lost_context_GL, an_animation_interrupted_by_a_pause_runs_on_to_its_end) 
           map_->pause(device_, true);
           map_->un_pause(device_);
           break;
-        case Interruption::lost_context: lose_context(); break;
+        case Interruption::lost_context:
+          lose_context();
+          break;
       }
       clock_.advance(0.2);
       EXPECT_TRUE(same_pixels(expected, settle()));
@@ -631,6 +641,81 @@ TEST_F(Lost_context_GL, an_animation_interrupted_by_a_pause_runs_on_to_its_end) 
       map_.reset();
       fresh_context();
     }
+  }
+}
+
+// The whole live map of the soak (tiles over a package, both graphics
+// layers, their labels) loses its context. The fixture draws into a frame of
+// the context it was made on; after the switch the test draws the same map
+// into a frame of its own on the new context, with the new device. The host
+// pauses on the dying context, or only once the new one is current.
+TEST(Lost_context_live_map_GL, the_whole_map_draws_the_same_pixels_on_a_new_context) {
+  for (const bool paused_before : {true, false}) {
+    SCOPED_TRACE(paused_before ? "paused before the context died" : "paused after the context died");
+    auto context = std::make_unique<Test_support::Gl_context>();
+    Gl_ledger ledger;
+    auto live = std::make_unique<Reliability::Live_map>();
+    Map& map = *live->map();
+    const auto labelled = [](std::shared_ptr<Graphic_2D> graphic, const char* name) {
+      graphic->set_attribute("NAME", Variant(name));
+      return graphic;
+    };
+    live->graphics()->add_graphic(
+        labelled(Graphic_2D::create(Reliability::Live_map::solid_fill(Color(200, 40, 40, 255)),
+                                    Graphics_test::box(300, 300, 420, 400)),
+                 "Fill"));
+    live->graphics()->add_graphic(labelled(
+        Graphic_2D::create(Simple_marker_symbol::create(Simple_marker_symbol_style::circle, 12, Color(0, 90, 200, 255)),
+                           std::make_shared<Geometry::Point>(600, 500)),
+        "Mark"));
+    live->graphics()->add_graphic(Graphic_2D::create(text_symbol("Txt"), std::make_shared<Geometry::Point>(500, 700)));
+    live->canvas()->add_graphic(labelled(
+        Graphic_2D::create(Simple_marker_symbol::create(Simple_marker_symbol_style::square, 8, Color(0, 160, 0, 255)),
+                           std::make_shared<Geometry::Point>(650, 330)),
+        "Cvs"));
+    ASSERT_TRUE(live->settle());
+    const Rgba_image before = live->image();
+    ASSERT_TRUE(inked_white_frame(before));
+    const std::string counts_before = ledger.live_counts();
+
+    if (paused_before) map.pause(live->device(), true);
+    // The fixture's frame and device stay, as a host's device outlives its context.
+    context.reset();
+    context = std::make_unique<Test_support::Gl_context>();
+    auto frame = std::make_unique<Test_support::Gl_frame>(before.width(), before.height());
+    frame->bind();
+    ledger.enter_new_context(frame->framebuffer());
+    const auto device = HAL::Device::create(Common::Graphics_API::OpenGL_ES, nullptr);
+    if (!paused_before) map.pause(live->device(), true);
+    live->gl_objects()->forget_live();
+    map.un_pause(device);
+
+    // Settled as the fixture settles, drawn into the new frame.
+    Rgba_image after;
+    int quiet = 0;
+    for (int i = 0; i < 20000 && quiet < 8; ++i) {
+      map.label_layer()->age_last_extent_change_(1);
+      live->advance_clock(1.0);
+      const bool published = map.on_pulse_();
+      if (published) {
+        frame->bind();
+        map.draw(device);
+      }
+      quiet = published || live->busy() ? 0 : quiet + 1;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(quiet, 8) << "the map never settled";
+    frame->bind();
+    map.draw(device);
+    after = frame->read_back();
+    EXPECT_TRUE(same_pixels(before, after));
+    EXPECT_EQ(HAL::get_gl_error(), 0u);
+    EXPECT_EQ(ledger.foreign_calls(), std::vector<std::string>()) << "calls meant for the old context";
+    EXPECT_EQ(ledger.live_counts(), counts_before);
+    // The fixture goes on the new context, which then frees all it made.
+    live.reset();
+    EXPECT_EQ(ledger.live_counts(), "texture 0, buffer 0, program 0, framebuffer 0, renderbuffer 0, vertex array 0");
+    frame.reset();
   }
 }
 
