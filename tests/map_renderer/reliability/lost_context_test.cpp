@@ -301,6 +301,11 @@ bool inked_white_frame(const Rgba_image& image) {
 
 // --- The fixture --------------------------------------------------------------------
 
+struct Draw_requests : Map::Draw_request_callback {
+  std::atomic<int> count{0};
+  void request_draw() override { ++count; }
+};
+
 struct Drawing_tracker : Map::Track_drawing_callback {
   std::atomic<bool> drawing{false};
   void drawing_stopped() override { drawing = false; }
@@ -321,9 +326,11 @@ class Lost_context_GL : public ::testing::Test {
     close_context_();
   }
 
-  void make_map() {
-    map_ = Map::create(nullptr, nullptr, 96, 72, false, false, HAL::Frame_buffer::Color_byte_order::rgba, tracker_,
-                       Color(0, 0, 0, 0));
+  // With a pulse thread the map pulses by itself once resumed, and asks
+  // for draws through the callback.
+  void make_map(bool with_pulse_thread = false) {
+    map_ = Map::create(nullptr, with_pulse_thread ? draw_requests_ : nullptr, 96, 72, false, with_pulse_thread,
+                       HAL::Frame_buffer::Color_byte_order::rgba, tracker_, Color(0, 0, 0, 0));
     {
       std::lock_guard<std::mutex> lock(map_->map_lock());
       map_->set_spatial_reference_(Geometry::Spatial_reference::create(3857));
@@ -389,6 +396,7 @@ class Lost_context_GL : public ::testing::Test {
   }
 
   std::shared_ptr<Drawing_tracker> tracker_ = std::make_shared<Drawing_tracker>();
+  std::shared_ptr<Draw_requests> draw_requests_ = std::make_shared<Draw_requests>();
   Testing::Manual_clock clock_;
   std::unique_ptr<Test_support::Gl_context> context_;
   std::unique_ptr<Test_support::Gl_frame> frame_;
@@ -642,6 +650,54 @@ TEST_F(Lost_context_GL, an_animation_interrupted_by_a_pause_runs_on_to_its_end) 
       fresh_context();
     }
   }
+}
+
+// A map with its own Pulse thread, as an app has it: the context is lost in
+// the middle of a pan, while the thread pulses. The pause stops the thread
+// and waits for it; resumed on the new context the thread pulses again and
+// the pan ends where it would have. The host draws when asked to.
+TEST_F(Lost_context_GL, a_map_with_a_pulse_thread_ends_its_pan_on_a_new_context) {
+  const auto content = [this](bool with_pulse_thread) {
+    make_map(with_pulse_thread);
+    map_->add_layer(tile_layer());
+    map_->add_layer(graphics_layer());
+  };
+  content(false);
+  settle();
+  map_->pan(24, -16);
+  const Rgba_image expected = settle();
+  map_.reset();
+
+  content(true);
+  // Draws as a host does (on request, and now and then) until the frame
+  // drawn is the one wanted, the clock moving by step meanwhile.
+  const auto frames_until = [this](double step, const std::function<bool(const Rgba_image&)>& done) {
+    for (int i = 0; i < 20000; ++i) {
+      clock_.advance(step);
+      if ((draw_requests_->count.exchange(0) > 0 || i % 16 == 0) && done(draw())) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  };
+  map_->un_pause(device_);
+  Rgba_image start;
+  ASSERT_TRUE(frames_until(0.05, [&](const Rgba_image& image) {
+    start = image;
+    return !tracker_->drawing && Test_support::coverage(image, Rgba{255, 255, 255, 255}) == 0;
+  }));
+  map_->map_animator()->pan(24, -16, 1.0f, Animation::linear);
+  // Slowly, so that the context goes while the pan is under way.
+  Rgba_image mid;
+  ASSERT_TRUE(frames_until(0.002, [&](const Rgba_image& image) {
+    mid = image;
+    return !same_pixels(start, image);
+  }));
+  EXPECT_FALSE(same_pixels(expected, mid));
+
+  lose_context();
+  EXPECT_TRUE(frames_until(0.05, [&](const Rgba_image& image) { return same_pixels(expected, image); }));
+  expect_clean_gl();
+  map_->pause(device_, true);
 }
 
 // The whole live map of the soak (tiles over a package, both graphics
