@@ -30,6 +30,19 @@ namespace {
          (a.is_intersecting_(b, tolerance, true) & 5) != 0;
 }
 
+// Whether a polyline or polygon of the shape has a path that the filter of
+// close points drops as too short for its kind.
+bool has_short_paths(const Edit_shape& shape) {
+  for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
+    const int type = shape.get_geometry_type(g);
+    if (!Geometry::is_multi_path(type)) continue;
+    const int shortest = type == Geometry::polygon ? 3 : 2;
+    for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path))
+      if (shape.get_path_size(path) < shortest) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool Crack_and_cluster::execute(Edit_shape& shape, double tolerance, Progress_tracker* tracker) {
@@ -82,8 +95,14 @@ bool Crack_and_cluster::do_() {
   Crossing_noder::Split_record record;
   for (long long i = 0;; ++i) {
     if (i > limit) throw_geometry_exception(Geometry_exception::internal_error, 700);
-    const bool clustered = cluster && cluster_(cluster_tolerance);
-    const int filtered = filter ? shape_.filter_close_points(cluster_tolerance, true) : 0;
+    // Most shapes start with no two vertices within the clustering
+    // tolerance: then a run would move nothing, and the filter, which
+    // measures an edge as the clusterer measures its two ends, would find no
+    // edge that short and only drop paths too short to keep.
+    const bool apart = i == 0 && !Clusterer::may_have_candidates(shape_, cluster_tolerance);
+    const bool clustered = cluster && !apart && cluster_(cluster_tolerance);
+    const int filtered =
+        filter && !(apart && !has_short_paths(shape_)) ? shape_.filter_close_points(cluster_tolerance, true) : 0;
     if (clustered || filtered != 0) record.clear();
     bool isolated;
     const bool cracked = crack_(i == 0, cluster_tolerance, isolated, record);

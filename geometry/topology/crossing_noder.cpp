@@ -18,12 +18,13 @@ namespace Geometry {
 namespace {
 
 // A segment's envelope is read off its ends but for its left side, which
-// the sort and the walk read most: a box of 56 bytes keeps the arrays the
-// walk reads small.
+// the sort and the walk read most: a box of 64 bytes (a cache line) keeps
+// the arrays the walk reads small.
 struct Box {
   Point_2D start, end;
   double left;         // min(start.x, end.x)
   double length;       // length_of(start, end)
+  double extent;       // length + |end.x - start.x| + |end.y - start.y|, the box's share of a pair's span
   int vertex;          // the segment runs from it to its next vertex
   bool known = false;  // found apart from every other known box before
   double xmin() const { return left; }
@@ -43,25 +44,31 @@ double length_of(const Point_2D& a, const Point_2D& b) {
 
 enum class Box_result { none, made, refused };
 
-// The envelope of the segment from v: none for the last vertex of an open
-// path; refused (the shape is left to the sweep) for a segment not longer
-// than the tolerance and for coordinates that are not finite, which have no
-// place in the sorted order.
-Box_result box_of(const Edit_shape& shape, double tolerance, int v, Line& line, Box& box) {
-  const int next = shape.get_next_vertex(v);
-  if (next == -1) return Box_result::none;
-  const Point_2D a = shape.get_xy(v), b = shape.get_xy(next);
+// The envelope of the segment from v at a to b: refused (the shape is left
+// to the sweep) for a segment not longer than the tolerance and for
+// coordinates that are not finite, which have no place in the sorted order.
+Box_result box_from(const Point_2D& a, const Point_2D& b, int v, double tolerance, Line& line, Box& box) {
+  const double dx = std::fabs(b.x - a.x), dy = std::fabs(b.y - a.y);
   // The length is at least the larger side: a side beyond the tolerance
   // settles it without the root.
-  if (!(std::fabs(b.x - a.x) > tolerance || std::fabs(b.y - a.y) > tolerance)) {
+  if (!(dx > tolerance || dy > tolerance)) {
     line.set_start_xy(a);
     line.set_end_xy(b);
     if (line.is_degenerate(tolerance)) return Box_result::refused;
   }
   if (!(std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y)))
     return Box_result::refused;
-  box = {a, b, std::min(a.x, b.x), length_of(a, b), v};
+  const double length = length_of(a, b);
+  box = {a, b, std::min(a.x, b.x), length, length + dx + dy, v};
   return Box_result::made;
+}
+
+// The envelope of the segment from v as box_from, none for the last vertex
+// of an open path.
+Box_result box_of(const Edit_shape& shape, double tolerance, int v, Line& line, Box& box) {
+  const int next = shape.get_next_vertex(v);
+  if (next == -1) return Box_result::none;
+  return box_from(shape.get_xy(v), shape.get_xy(next), v, tolerance, line, box);
 }
 
 // The walk's order: by left side, then by first vertex, so that it is the
@@ -150,13 +157,24 @@ bool sorted_boxes(const Edit_shape& shape, double tolerance, Scratch_vector<Box>
   boxes.reserve(size_t(shape.get_total_point_count()));
   Line line;
   Box box;
-  Edit_shape::Vertex_iterator it = shape.query_vertex_iterator(false);
-  for (int v = it.next(); v != -1; v = it.next()) {
-    if (Geometry::is_point_like(shape.get_geometry_type(shape.get_geometry_from_path(shape.get_path_from_vertex(v)))))
-      return false;
-    const Box_result made = box_of(shape, tolerance, v, line, box);
-    if (made == Box_result::refused) return false;
-    if (made == Box_result::made) boxes.push_back(box);
+  // Path by path, each position read once for the two segments it ends.
+  for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
+    const bool point_like = Geometry::is_point_like(shape.get_geometry_type(g));
+    for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path)) {
+      int v = shape.get_first_vertex(path);
+      if (v == -1) continue;
+      if (point_like) return false;
+      Point_2D a = shape.get_xy(v);
+      for (int i = 0, size = shape.get_path_size(path); i < size; ++i) {
+        const int next = shape.get_next_vertex(v);
+        if (next == -1) break;
+        const Point_2D b = shape.get_xy(next);
+        if (box_from(a, b, v, tolerance, line, box) == Box_result::refused) return false;
+        boxes.push_back(box);
+        v = next;
+        a = b;
+      }
+    }
   }
   sort_by_left_side(boxes);
   return true;
@@ -217,11 +235,10 @@ enum class Contact { apart, crossing, near };
 // shared end, where they cross.
 Contact clear_contact(const Box& p, const Box& q, double tolerance) {
   const double lp = p.length, lq = q.length;
-  // The sides of the envelopes (max - min rounds as the magnitude of the
-  // difference does).
-  const double span = lp + lq + std::fabs(p.end.x - p.start.x) + std::fabs(p.end.y - p.start.y) +
-                      std::fabs(q.end.x - q.start.x) + std::fabs(q.end.y - q.start.y) +
-                      std::fabs(p.start.x - q.start.x) + std::fabs(p.start.y - q.start.y) + tolerance;
+  // The lengths and the sides of the envelopes (max - min rounds as the
+  // magnitude of the difference does), and the step from one to the other.
+  const double span = p.extent + q.extent + std::fabs(p.start.x - q.start.x) + std::fabs(p.start.y - q.start.y) +
+                      tolerance;
   // The end of q that p does not share, and of p that q does not.
   const Point_2D* q_far = same(q.start, p.start) || same(q.start, p.end) ? &q.end
                           : same(q.end, p.start) || same(q.end, p.end)   ? &q.start

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "geometry/core/envelope_2d.h"
+#include "labeling/engine/grid_cells.h"
 
 namespace Kaldo_pelltide {
 namespace Labeling {
@@ -41,28 +42,29 @@ class Grid_index {
     std::int32_t tail = -1;
   };
   // The cell range of the bounds; false when it is too wide or not finite.
-  bool cells_of_(const Geometry::Envelope_2D& bounds, std::int64_t& x0, std::int64_t& y0, std::int64_t& x1,
-                 std::int64_t& y1) const;
-  static std::uint64_t key_(std::int64_t x, std::int64_t y) {
-    return (std::uint64_t(std::uint32_t(x)) << 32) | std::uint32_t(y);
-  }
+  bool cells_of_(const Geometry::Envelope_2D& bounds, Grid_cells::Range& range) const;
   // The cell at (x, y); null when it holds nothing.
   const Cell* find_(std::int64_t x, std::int64_t y) const;
   Cell& cell_(std::int64_t x, std::int64_t y);
   template <class Visit>
   bool any_in_(const Geometry::Envelope_2D& bounds, Visit& visit) const;
+  template <class Visit>
+  bool any_in_cell_(const Cell& cell, Visit& visit) const;
   bool first_visit_(int index) const;
 
   double cell_size_ = 0.0;
-  // The flat array's cells: columns by rows from cell (x0_, y0_).
-  std::int64_t x0_ = 0, y0_ = 0, columns_ = 0, rows_ = 0;
+  // The flat array's cells.
+  Grid_cells::Flat flat_cells_;
   std::vector<Cell> flat_;
   // Flat cells that hold entries, to empty them on reset.
   std::vector<std::int32_t> filled_;
   std::unordered_map<std::uint64_t, Cell> outside_;
   // The entry of each slot and the next slot of its cell (-1 at the end).
-  std::vector<std::int32_t> slot_index_;
-  std::vector<std::int32_t> slot_next_;
+  struct Slot {
+    std::int32_t index;
+    std::int32_t next;
+  };
+  std::vector<Slot> slots_;
   // Entries whose bounds span too many cells (or are not finite).
   std::vector<int> wide_;
   // Query stamps, one per index, so that a label in several cells is
@@ -73,7 +75,7 @@ class Grid_index {
   // inserted with the same bounds, and the cell range costs four divisions.
   struct Cells_memo {
     Geometry::Envelope_2D bounds;
-    std::int64_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    Grid_cells::Range range;
     bool fits = false;
     bool valid = false;
   };
@@ -81,13 +83,13 @@ class Grid_index {
 };
 
 inline const Grid_index::Cell* Grid_index::find_(std::int64_t x, std::int64_t y) const {
-  const std::int64_t column = x - x0_, row = y - y0_;
-  if (column >= 0 && column < columns_ && row >= 0 && row < rows_) {
-    const Cell& cell = flat_[size_t(row * columns_ + column)];
+  const std::int64_t at = flat_cells_.at(x, y);
+  if (at >= 0) {
+    const Cell& cell = flat_[size_t(at)];
     return cell.head < 0 ? nullptr : &cell;
   }
   if (outside_.empty()) return nullptr;
-  const auto found = outside_.find(key_(x, y));
+  const auto found = outside_.find(Grid_cells::key(x, y));
   return found == outside_.end() ? nullptr : &found->second;
 }
 
@@ -112,24 +114,28 @@ bool Grid_index::any(const Geometry::Envelope_2D& bounds, double wrap_width, Vis
 
 template <class Visit>
 bool Grid_index::any_in_(const Geometry::Envelope_2D& bounds, Visit& visit) const {
-  std::int64_t x0, y0, x1, y1;
-  if (!cells_of_(bounds, x0, y0, x1, y1)) {
+  Grid_cells::Range range;
+  if (!cells_of_(bounds, range)) {
     // A query too wide for the grid meets every entry.
-    for (size_t slot = 0; slot < slot_index_.size(); ++slot) {
-      const int index = slot_index_[slot];
-      if (first_visit_(index) && visit(index)) return true;
-    }
+    for (const Slot& slot : slots_)
+      if (first_visit_(slot.index) && visit(slot.index)) return true;
     return false;
   }
-  for (std::int64_t y = y0; y <= y1; ++y)
-    for (std::int64_t x = x0; x <= x1; ++x) {
+  for (std::int64_t y = range.y0; y <= range.y1; ++y)
+    for (std::int64_t x = range.x0; x <= range.x1; ++x) {
       const Cell* cell = find_(x, y);
-      if (!cell) continue;
-      for (std::int32_t slot = cell->head; slot >= 0; slot = slot_next_[size_t(slot)]) {
-        const int index = slot_index_[size_t(slot)];
-        if (first_visit_(index) && visit(index)) return true;
-      }
+      if (cell && any_in_cell_(*cell, visit)) return true;
     }
+  return false;
+}
+
+template <class Visit>
+bool Grid_index::any_in_cell_(const Cell& cell, Visit& visit) const {
+  for (std::int32_t at = cell.head; at >= 0;) {
+    const Slot& slot = slots_[size_t(at)];
+    if (first_visit_(slot.index) && visit(slot.index)) return true;
+    at = slot.next;
+  }
   return false;
 }
 

@@ -19,6 +19,7 @@
 #include "labeling/engine/label_data_source.h"
 #include "labeling/engine/label_engine.h"
 #include "labeling/engine/grid_index.h"
+#include "labeling/engine/point_grid.h"
 #include "labeling/families/feature_family.h"
 #include "labeling/placement/position_generators.h"
 
@@ -97,7 +98,7 @@ class Label_engine_ : public Label_engine {
   // The point features of one buffered radius, and a grid over their points.
   struct Point_obstacles {
     std::vector<Point_feature_ref> refs;
-    Grid_index grid;
+    Point_grid grid;
   };
   // The last obstacle that blocked the label being placed, tested first.
   struct Overlap_obstacle {
@@ -204,6 +205,10 @@ class Label_engine_ : public Label_engine {
   Grid_index placed_index_;
   // By buffered radius, ascending.
   std::map<double, Point_obstacles> point_obstacles_;
+  // The same groups in a flat list, for the tests of every candidate.
+  std::vector<const std::pair<const double, Point_obstacles>*> point_obstacle_groups_;
+  // The points of one group while its grid is built.
+  std::vector<Geometry::Point_2D> obstacle_points_;
   // Counts the events that may have changed a feature's geometry, symbol or
   // label families; bumped through features_touched_.
   std::uint64_t feature_changes_ = 0;

@@ -143,18 +143,19 @@ void Label_engine_::setup_caches() {
       it = point_obstacles_.erase(it);
       continue;
     }
-    obstacles.grid.reset(cell_size_, area);
-    for (size_t i = 0; i < obstacles.refs.size(); ++i) {
-      const Geometry::Point_2D& p = obstacles.refs[i].point;
-      obstacles.grid.insert(int(i), Geometry::Envelope_2D(p.x, p.y, p.x, p.y));
-    }
+    obstacle_points_.clear();
+    for (const Point_feature_ref& ref : obstacles.refs) obstacle_points_.push_back(ref.point);
+    obstacles.grid.build(cell_size_, area, obstacle_points_);
     ++it;
   }
+  point_obstacle_groups_.clear();
+  for (const auto& entry : point_obstacles_) point_obstacle_groups_.push_back(&entry);
 }
 
 bool Label_engine_::overlaps_feature(const Footprint& footprint, const Feature_family& own,
                                      Overlap_obstacle& obstacle) const {
-  for (const auto& entry : point_obstacles_) {
+  for (const auto* group : point_obstacle_groups_) {
+    const auto& entry = *group;
     // Only points whose x lies within the radius of the footprint can touch
     // it (across the seam too: the x test is not shifted), and only those
     // whose y does can meet its buffered extent.
@@ -169,9 +170,8 @@ bool Label_engine_::overlaps_feature(const Footprint& footprint, const Feature_f
     // What the four-value constructor would do; ordered values stay as they are.
     if (!(near.xmax >= near.xmin && near.ymax >= near.ymin)) near.normalize();
     const auto& refs = entry.second.refs;
-    const bool found = entry.second.grid.any(near, 0.0, [&](int index) {
+    const bool found = entry.second.grid.any(near, low, high, [&](int index) {
       const Point_feature_ref& ref = refs[size_t(index)];
-      if (!(ref.point.x >= low && ref.point.x < high)) return false;
       const Feature_family* family = ref.family;
       if (family == &own || family == obstacle.family) return false;
       if (!Feature_family::overlaps_symbol(footprint, ref.extent, ref.point, ref.radius, world_width_)) return false;
@@ -208,10 +208,10 @@ bool Label_engine_::overlaps_placed_label(const Feature_family& own, const Label
   if (overlaps_feature(footprint, own, obstacle)) return true;
   const Label* remembered = obstacle.label;
   return placed_index_.any(buffered.bounds, world_width_, [&](int index) {
+    // The copy of the bounds first: most labels met are apart.
+    if (Footprint::bounds_apart(buffered.bounds, placed_bounds_[size_t(index)], world_width_)) return false;
     const Label* other = placed_labels_[size_t(index)].get();
-    if (!other || other == &label || other == remembered ||
-        Footprint::bounds_apart(buffered.bounds, placed_bounds_[size_t(index)], world_width_) ||
-        !buffered.overlaps(other->footprint, world_width_))
+    if (!other || other == &label || other == remembered || !buffered.overlaps(other->footprint, world_width_))
       return false;
     obstacle.label = other;
     return true;

@@ -76,7 +76,9 @@ std::ostream& operator<<(std::ostream& out, const Rect& rect) {
 
 Point_2D rect_upper_right(const Point_2D& p0, const Point_2D& p1, double h) {
   if (h == 0.0) return p1;
-  const double len = std::hypot(p1.x - p0.x, p1.y - p0.y);
+  // Along an axis the length is exact without hypot, and far cheaper.
+  const double dx = p1.x - p0.x, dy = p1.y - p0.y;
+  const double len = dy == 0.0 ? std::fabs(dx) : dx == 0.0 ? std::fabs(dy) : std::hypot(dx, dy);
   if (len == 0.0) return Point_2D(p1.x, p1.y + h);
   return Point_2D(p1.x + h * (p0.y - p1.y) / len, p1.y + h * (p1.x - p0.x) / len);
 }

@@ -117,6 +117,23 @@ TEST(Crack_and_cluster, shape_that_needs_nothing_is_unchanged) {
   EXPECT_EQ(s.get_total_point_count(), 6);
 }
 
+// No two vertices are near each other, yet a ring too short to keep (two
+// vertices) still goes.
+TEST(Crack_and_cluster, short_paths_go_where_no_vertices_are_close) {
+  Polygon polygon;
+  polygon.start_path(Point_2D(0, 0));
+  polygon.line_to(Point_2D(10, 0));
+  polygon.line_to(Point_2D(5, 8));
+  polygon.start_path(Point_2D(30, 30));
+  polygon.line_to(Point_2D(40, 31));
+  Edit_shape s;
+  const int geometry = s.add_geometry(polygon);
+  ASSERT_EQ(s.get_path_count(geometry), 2);
+  EXPECT_TRUE(Crack_and_cluster::execute(s, 0.001, nullptr));
+  EXPECT_EQ(s.get_path_count(geometry), 1);
+  EXPECT_EQ(s.get_total_point_count(), 3);
+}
+
 // Shapes above the pair-by-pair size whose only contact is a subtle one:
 // the sweep must still run where one pair needs cracking, and nothing may
 // change where none does.

@@ -1,7 +1,9 @@
 #include "labeling/engine/grid_index.h"
+#include "labeling/engine/point_grid.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -50,6 +52,73 @@ TEST(Grid_index, queries_meet_each_entry_once_inside_and_outside_the_area) {
       EXPECT_EQ(visited(grid, Envelope_2D(-329, 31, -328, 32), 360), (std::vector<int>{3, 4, 5}));
       EXPECT_EQ(visited(grid, Envelope_2D(-329, 31, -328, 32), -1), (std::vector<int>{3, 4}));
       EXPECT_EQ(visited(grid, Envelope_2D(-5000, -5000, 5000, 5000), -1), (std::vector<int>{3, 4, 0, 1, 2, 5}));
+    }
+  }
+}
+
+// A point grid meets the points a Grid_index holding their degenerate boxes
+// meets, in the same order (the placement pass's remembered obstacles depend
+// on it), keeping those whose x lies in [low, high): points inside and
+// outside the area, on cell boundaries, not finite or out of reach, and
+// queries in a row, across rows and too wide for the grid.
+TEST(Point_grid, meets_the_points_of_an_index_of_their_boxes_in_its_order) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  std::vector<Geometry::Point_2D> points;
+  for (int i = 0; i < 300; ++i) {
+    // A fixed scatter over about -60..60, with repeats and exact multiples of the cell size.
+    const double x = double((i * 37) % 121 - 60) + ((i % 7 == 0) ? 0.0 : 0.25 * (i % 4));
+    const double y = double((i * 53) % 101 - 50) - ((i % 5 == 0) ? 0.0 : 0.5);
+    points.emplace_back(x, y);
+  }
+  points.emplace_back(nan, 1);
+  points.emplace_back(1, nan);
+  points.emplace_back(inf, 0);
+  points.emplace_back(3, 2e12);
+  points.emplace_back(-10, -10);
+  const Envelope_2D queries[] = {Envelope_2D(-12, -3, 14, 4),   Envelope_2D(-60, -60, -20, -30),
+                                 Envelope_2D(0, 0, 0, 0),       Envelope_2D(25, -45, 61, 51),
+                                 Envelope_2D(-1000, 0, 1000, 1), Envelope_2D(-10, -10, -10, -10)};
+  const struct {
+    const char* name;
+    double cell_size;
+    Envelope_2D area;
+  } grids[] = {{"area covers all", 10, Envelope_2D(-100, -100, 100, 100)},
+               {"area cuts through", 10, Envelope_2D(-25, -15, 5, 35)},
+               {"area covers none", 10, Envelope_2D(500, 500, 510, 510)},
+               {"no area", 7.5, Envelope_2D()},
+               {"no cells", 0, Envelope_2D(-100, -100, 100, 100)}};
+  for (const auto& g : grids) {
+    SCOPED_TRACE(g.name);
+    Grid_index boxes;
+    boxes.reset(g.cell_size, g.area);
+    for (size_t i = 0; i < points.size(); ++i)
+      boxes.insert(int(i), Envelope_2D(points[i].x, points[i].y, points[i].x, points[i].y));
+    Point_grid grid;
+    // Built twice: the second build must not keep any of the first.
+    grid.build(g.cell_size, g.area, std::vector<Geometry::Point_2D>(points.begin(), points.begin() + 40));
+    grid.build(g.cell_size, g.area, points);
+    for (const Envelope_2D& query : queries) {
+      SCOPED_TRACE(query.xmin);
+      const double low = query.xmin - 3, high = query.xmax + 3;
+      std::vector<int> expected;
+      for (const int index : visited(boxes, query, -1))
+        if (points[size_t(index)].x >= low && points[size_t(index)].x < high) expected.push_back(index);
+      std::vector<int> got;
+      grid.any(query, low, high, [&](int index) {
+        got.push_back(index);
+        return false;
+      });
+      EXPECT_EQ(got, expected);
+      ASSERT_FALSE(expected.empty());
+      // The walk stops at the first point visit accepts.
+      const int wanted = expected[expected.size() / 2];
+      int seen = 0;
+      EXPECT_TRUE(grid.any(query, low, high, [&](int index) {
+        ++seen;
+        return index == wanted;
+      }));
+      EXPECT_EQ(seen, int(expected.size() / 2) + 1);
     }
   }
 }
