@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "common/json_parser.h"
+#include "common/queued_thread.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polyline.h"
 #include "hal/device/device.h"
@@ -38,6 +39,7 @@
 #include "map_renderer/canvas/graphics_canvas_layer.h"
 #include "map_renderer/core/map.h"
 #include "map_renderer/core/map_animator.h"
+#include "map_renderer/dispatch/dispatch_thread.h"
 #include "map_renderer/graphic_model/graphic_2d.h"
 #include "map_renderer/graphics/graphics_layer.h"
 #include "map_renderer/graphics/label_layer.h"
@@ -299,6 +301,16 @@ bool inked_white_frame(const Rgba_image& image) {
   return Test_support::coverage(image, [](const Rgba& c) { return c != Rgba{255, 255, 255, 255}; }) > 0;
 }
 
+// Waits until the work the map posted so far has run: a message posted
+// after it reaches a worker only once every earlier one did, and then the
+// workers finish theirs.
+void finish_posted_work(Map& map) {
+  auto barrier = std::make_shared<Common::Queued_thread::Queued_thread_message>();
+  map.dispatch_thread()->post_message(barrier);
+  barrier->wait_finished();
+  Dispatch_thread::thread_pool()->wait_for_all_threads_();
+}
+
 // --- The fixture --------------------------------------------------------------------
 
 struct Draw_requests : Map::Draw_request_callback {
@@ -358,7 +370,13 @@ class Lost_context_GL : public ::testing::Test {
       const bool published = map_->on_pulse_();
       if (published) draw();
       quiet = published || tracker_->drawing ? 0 : quiet + 1;
-      if (quiet == 0) std::this_thread::yield();
+      if (quiet == 0) {
+        std::this_thread::yield();
+      } else {
+        // A tile layer whose textures were released reports no work while
+        // its tiles load again: a quiet pulse waits for the workers.
+        finish_posted_work(*map_);
+      }
     }
     EXPECT_TRUE(quiet >= 3 && labels_shown_()) << "the map never settled";
     return draw();
@@ -758,6 +776,8 @@ TEST(Lost_context_live_map_GL, the_whole_map_draws_the_same_pixels_on_a_new_cont
         map.draw(device);
       }
       quiet = published || live->busy() ? 0 : quiet + 1;
+      // The tiles load again with the layer reporting no work (see settle).
+      if (quiet > 0) finish_posted_work(map);
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_EQ(quiet, 8) << "the map never settled";
