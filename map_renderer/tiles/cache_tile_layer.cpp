@@ -232,9 +232,12 @@ void Cache_tile_layer::process_message_(const std::shared_ptr<Layer_2D::Message>
   if (tile_reader_ != nullptr) {
     std::vector<unsigned char> bytes;
     bool found = false;
-    {
+    // Keys count levels from 0 in the scheme's order; the bundles' folders
+    // are named by the level identifiers of conf.xml, which need not.
+    const std::size_t index = static_cast<std::size_t>(request->key.level);
+    if (request->key.level >= 0 && index < scheme_.levels.size()) {
       std::lock_guard<std::mutex> lock(reader_mutex_);
-      found = tile_reader_->get_tile(bytes, request->key.level, request->key.row, request->key.wrap_column);
+      found = tile_reader_->get_tile(bytes, scheme_.levels[index].level, request->key.row, request->key.wrap_column);
     }
     if (found) {
       request->image = decode_bitmap_(bytes.data(), static_cast<std::ptrdiff_t>(bytes.size()));

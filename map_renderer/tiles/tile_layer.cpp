@@ -2,6 +2,7 @@
 // choice, spans, tile extents, wrap-around folding).
 #include "map_renderer/tiles/tile_layer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -18,7 +19,20 @@ constexpr double double_epsilon = std::numeric_limits<double>::epsilon();
 constexpr double largest_double = std::numeric_limits<double>::max();
 constexpr double default_dpi = 96;
 
-std::int32_t floor_to_int(double value) { return static_cast<std::int32_t>(std::floor(value)); }
+// Tile numbers stay within this bound, so that spans and counts of them fit
+// 32 bits; a number beyond it comes only from a scheme whose values lie.
+constexpr double max_tile_number = 1 << 30;
+// A span of more tiles than this asks for none, as a view too coarse for the
+// tiles does: no screen shows so many, and only a lying scheme (a level far
+// finer than its neighbours, tiles of a pixel) makes a view span them.
+constexpr double max_span_tiles = 1 << 16;
+
+// Saturates at the bound; NaN gives 0.
+std::int32_t floor_to_int(double value) {
+  const double floored = std::floor(value);
+  if (!(floored == floored)) return 0;
+  return static_cast<std::int32_t>(std::max(-max_tile_number, std::min(max_tile_number, floored)));
+}
 
 // The world a coordinate lies in: 0 the central one.
 double world_index(double x, double world_width) {
@@ -221,13 +235,28 @@ void Tile_layer::query_tile_span_within_(std::int32_t& column_min, std::int32_t&
   const Slod& s = scheme_.levels[static_cast<std::size_t>(level)];
   const double per_width = 1.0 / s.tile_width_units;
   const double per_height = 1.0 / s.tile_height_units;
-  column_min = floor_to_int((e.xmin - origin.x + s.resolution_x / 2) * per_width);
-  row_min = floor_to_int((origin.y - e.ymax + s.resolution_y / 2) * per_height);
-  column_max = floor_to_int((e.xmax - origin.x - s.resolution_x / 2) * per_width);
-  row_max = floor_to_int((origin.y - e.ymin - s.resolution_y / 2) * per_height);
-  if (row_min < 0) row_min = 0;
+  double first_column = std::floor((e.xmin - origin.x + s.resolution_x / 2) * per_width);
+  double first_row = std::floor((origin.y - e.ymax + s.resolution_y / 2) * per_height);
+  const double last_column = std::floor((e.xmax - origin.x - s.resolution_x / 2) * per_width);
+  const double last_row = std::floor((origin.y - e.ymin - s.resolution_y / 2) * per_height);
+  if (first_row < 0) first_row = 0;
   // With wrap-around the columns of the western worlds stay negative.
-  if (!properties.wrap_around && column_min < 0) column_min = 0;
+  if (!properties.wrap_around && first_column < 0) first_column = 0;
+  const auto numbered = [](double n) { return std::fabs(n) <= max_tile_number; };
+  const double columns = std::max(0.0, last_column - first_column + 1);
+  const double rows = std::max(0.0, last_row - first_row + 1);
+  if (!numbered(first_column) || !numbered(first_row) || !numbered(last_column) || !numbered(last_row) ||
+      columns * rows > max_span_tiles) {
+    column_min = 0;
+    row_min = 0;
+    column_max = -1;
+    row_max = -1;
+    return;
+  }
+  column_min = static_cast<std::int32_t>(first_column);
+  row_min = static_cast<std::int32_t>(first_row);
+  column_max = static_cast<std::int32_t>(last_column);
+  row_max = static_cast<std::int32_t>(last_row);
 }
 
 void Tile_layer::query_tile_extent_(Geometry::Envelope_2D* envelope, int level, std::int32_t row,

@@ -1,7 +1,10 @@
 // Fuzzes a compact cache's configuration as the cache layer reads it: the
 // input up to its first zero byte is conf.xml, the rest conf.cdi, written into
 // a folder of this process. initialize either refuses with its exception or
-// leaves a scheme of positive tile sizes, packet size and resolutions.
+// leaves a scheme of positive tile sizes, packet size and resolutions. The
+// layer is then prepared, as a map does, for views at and between its levels'
+// resolutions: a frame asks for a bounded number of tiles, whatever the
+// scheme's numbers.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -11,9 +14,16 @@
 #include <memory>
 #include <string>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "common/exception.h"
+#include "map_renderer/core/map.h"
 #include "map_renderer/tiles/cache_tile_layer.h"
+#include "map_renderer/view/display_properties.h"
 #include "tests/fuzz/watchdog.h"
+#include "tests/map_renderer/tiles/tile_layer_test_support.h"
 
 namespace {
 
@@ -65,5 +75,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     __builtin_trap();
   for (const mr::Tile_layer::Slod& lod : scheme.levels)
     if (!(lod.resolution_x > 0)) __builtin_trap();
+
+  // Views of 256 pixels at each level's resolution and half-way (in scale)
+  // to the next, about the full extent's centre (or the origin).
+  static const std::shared_ptr<mr::Map> map =
+      mr::Map::create(nullptr, nullptr, 96, 72, false, false, Kaldo_pelltide::HAL::Frame_buffer::Color_byte_order::rgba,
+                      nullptr, Kaldo_pelltide::Cim_rasterizer::Color_RGBA(0, 0, 0, 0));
+  if (!layer->bind_to_map_(map.get())) return 0;
+  const auto& full = scheme.full_extent;
+  Kaldo_pelltide::Geometry::Point_2D centre((full.xmin + full.xmax) / 2, (full.ymin + full.ymax) / 2);
+  if (!std::isfinite(centre.x) || !std::isfinite(centre.y)) centre = scheme.origin;
+  std::vector<double> resolutions;
+  const std::size_t levels = std::min<std::size_t>(scheme.levels.size(), 8);
+  for (std::size_t i = 0; i < levels; ++i) {
+    resolutions.push_back(scheme.levels[i].resolution_x);
+    if (i + 1 < levels) resolutions.push_back(std::sqrt(scheme.levels[i].resolution_x * scheme.levels[i + 1].resolution_x));
+  }
+  for (const double resolution : resolutions) {
+    // Scale = units per pixel × pixels per inch × inches per unit (1 here).
+    auto display = mr::Display_properties::create(1.0, centre, resolution * 96, 0, 256, 256, 96);
+    if (!display) continue;
+    display->set_changed(true);
+    mr::Tile_test::Holding_queue queue;
+    std::shared_ptr<mr::Drawable::Render_properties> properties;
+    layer->prepare(properties, &queue, display);
+    if (queue.pending().size() > 65536) __builtin_trap();
+  }
+  layer->unbind_from_map_(true);
   return 0;
 }
