@@ -236,11 +236,11 @@ TEST(Device_contexts_GL, objects_of_a_lost_context_leave_the_new_context_s_objec
     Texture_desc desc;
     desc.width = 4;
     desc.height = 4;
-    Objects objects{Texture::create(device, desc), Vertex_buffer::create(device, 64),
-                    Shader_program::create(device, Test_support::solid_vertex_source,
-                                           Test_support::solid_fragment_source, "solid"),
-                    Frame_buffer::create(Frame_buffer::Color_byte_order::rgba, Frame_buffer::Usage::render_only,
-                                         Frame_buffer::Use_depth_stencil_buffer::without_depth_stencil)};
+    Objects objects{
+        Texture::create(device, desc), Vertex_buffer::create(device, 64),
+        Shader_program::create(device, Test_support::solid_vertex_source, Test_support::solid_fragment_source, "solid"),
+        Frame_buffer::create(Frame_buffer::Color_byte_order::rgba, Frame_buffer::Usage::render_only,
+                             Frame_buffer::Use_depth_stencil_buffer::without_depth_stencil)};
     objects.frame_buffer->bind(device, 8, 8);
     objects.frame_buffer->un_bind(device);
     device->unbind_objects();
