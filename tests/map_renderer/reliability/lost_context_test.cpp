@@ -45,10 +45,12 @@
 #include "map_renderer/graphics/label_layer.h"
 #include "map_renderer/graphics/label_text_symbol.h"
 #include "map_renderer/grids/grid_layer.h"
+#include "map_renderer/pipeline/default_texture_font.h"
 #include "map_renderer/symbols/picture_marker_symbol.h"
 #include "map_renderer/symbols/simple_line_symbol.h"
 #include "map_renderer/symbols/simple_marker_symbol.h"
 #include "map_renderer/symbols/text_symbol.h"
+#include "map_renderer/symbols/texture_font_symbol.h"
 #include "map_renderer/values/variant.h"
 #include "tests/map_renderer/graphics/graphics_test_support.h"
 #include "tests/map_renderer/map_renderer_test_clock.h"
@@ -530,6 +532,23 @@ TEST_F(Lost_context_GL, every_layer_kind_draws_the_same_pixels_on_a_new_context)
        [](Map& map) {
          auto layer = tile_layer();
          layer->set_opacity(0.5f);
+         map.add_layer(layer);
+       },
+       0},
+      {"graphics layer: text in a texture font",
+       [](Map& map) {
+         // The built-in font under the name the symbol's font gives.
+         std::string json = c_default_texfont_json;
+         const std::string builtin = "\"" + Textures_manager::s_default_texture_font_name + "\"";
+         json.replace(json.find(builtin), builtin.size(), "\"Sys_12_16\"");
+         map.vector_pipeline()->textures_manager()->create_texture_font(json,
+                                                                        Texture_mosaic::extract_texfont_image(json));
+         Cim_rasterizer::Font_info font;
+         font.family = "Sys";
+         font.size = 12;
+         auto layer = Graphics_test::make_layer();
+         layer->add_graphic(Graphic_2D::create(Texture_font_symbol::create("Hi!", font, Cim_rasterizer::Text_info()),
+                                               std::make_shared<Geometry::Point>(32, 24)));
          map.add_layer(layer);
        },
        0},
