@@ -91,20 +91,28 @@ bool Clusterer::may_have_candidates(const Edit_shape& shape, double tolerance, b
         }
         const double ux = (p.x - origin.x) / cell, uy = (p.y - origin.y) / cell;
         if (!(std::fabs(ux) < limit && std::fabs(uy) < limit)) return true;
-        const double fx = std::floor(ux), fy = std::floor(uy);
-        const std::int64_t cx = std::int64_t(fx), cy = std::int64_t(fy);
+        // The floors, exact below 2^40 (a truncation, one less below zero
+        // where it rounded up).
+        const std::int64_t cx = std::int64_t(ux) - (double(std::int64_t(ux)) > ux ? 1 : 0);
+        const std::int64_t cy = std::int64_t(uy) - (double(std::int64_t(uy)) > uy ? 1 : 0);
+        const double fx = double(cx), fy = double(cy);
         // The 3 x 3 cells around, or only its own.
         const std::int64_t reach = near_side(ux, fx) || near_side(uy, fy) ? 1 : 0;
+        size_t own_slot = 0;
         for (std::int64_t x = cx - reach; x <= cx + reach; ++x) {
           for (std::int64_t y = cy - reach; y <= cy + reach; ++y) {
-            for (int k = table[slot_of(x, y)]; k != -1; k = vertices[size_t(k)].next) {
+            const size_t slot = slot_of(x, y);
+            if (x == cx && y == cy) own_slot = slot;
+            for (int k = table[slot]; k != -1; k = vertices[size_t(k)].next) {
               const Point_2D& q = vertices[size_t(k)].p;
               if (is_cluster_candidate(p.x, p.y, q.x, q.y, tolerance) && (coincident || p.x != q.x || p.y != q.y))
                 return true;
             }
           }
         }
-        int& own = table[slot_of(cx, cy)];
+        // The table is unchanged since the look-up: the cell's slot, or the
+        // free one it would take.
+        int& own = table[own_slot];
         vertices.push_back({p, cx, cy, own});
         own = int(vertices.size() - 1);
       }

@@ -4,6 +4,7 @@
 #include "common/exception.h"
 #include "hal/device/bind_helper.h"
 #include "hal/device/rendering_device.h"
+#include "hal/gl/gl_context_epoch.h"
 #include "hal/resources/shader_program.h"
 
 namespace Kaldo_pelltide {
@@ -18,6 +19,9 @@ std::shared_ptr<Device> Device::create(Common::Graphics_API api, void* context) 
                             "static std::shared_ptr<Kaldo_pelltide::HAL::Device> "
                             "Kaldo_pelltide::HAL::Device::create(Kaldo_pelltide::Common::Graphics_API, void*)");
   }
+  // A device stands for the context current now: the names made from here
+  // on are this context's.
+  begin_gl_context_epoch();
   return std::make_shared<Device>(Private_key{}, std::move(back_end));
 }
 

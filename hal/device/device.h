@@ -20,7 +20,9 @@ class Device : public std::enable_shared_from_this<Device> {
   struct Private_key {};
 
  public:
-  // A device over the back end of api. Throws std::shared_ptr<Common::Exception>
+  // A device over the back end of api, for the context current on the
+  // calling thread: GL objects made before on this thread no longer delete
+  // their names from then on (hal/gl/gl_context_epoch.h). Throws std::shared_ptr<Common::Exception>
   // "Device::create ERROR, error creating rendering device." when api has none.
   static std::shared_ptr<Device> create(Common::Graphics_API api, void* context);
   Device(Private_key, std::shared_ptr<Rendering_device> rendering_device);

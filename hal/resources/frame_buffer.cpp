@@ -8,6 +8,7 @@
 #include "hal/device/bind_helper.h"
 #include "hal/device/device.h"
 #include "hal/device/gl_utils.h"
+#include "hal/gl/gl_context_epoch.h"
 #include "hal/device/id_generator.h"
 #include "hal/gl/gl_functions.h"
 #include "hal/resources/frame_buffer_ogl.h"
@@ -112,6 +113,8 @@ void Frame_buffer_OGL::bind_(const Device_ptr& device, unsigned width, unsigned 
 }
 
 bool Frame_buffer_OGL::bind_resources(const Device_ptr&, unsigned width, unsigned height) {
+  // Kept over a lost context, the names are gone: made again below.
+  if (framebuffer_ != 0 && !gl_names_deletable(epoch_)) delete_resources();
   if (int(width) == width_ && int(height) == height_ && framebuffer_ != 0) {
     PELLTIDE_GL(BindFramebuffer(GL_FRAMEBUFFER, framebuffer_));
     if (!no_gl_error_()) {
@@ -131,6 +134,7 @@ bool Frame_buffer_OGL::init_own_textures_(unsigned width, unsigned height) {
   delete_resources();
   PELLTIDE_GL(GenFramebuffers(1, &framebuffer_));
   if (framebuffer_ == 0) return false;
+  epoch_ = current_gl_context_epoch();
   GLuint color = 0;
   PELLTIDE_GL(GenTextures(1, &color));
   if (color == 0) return false;
@@ -192,7 +196,9 @@ void Frame_buffer_OGL::adopt_name_(std::shared_ptr<Texture>& texture, unsigned n
   if (auto* gl_texture = dynamic_cast<Texture_ogl*>(texture.get())) {
     // A name the object held before is replaced: delete it, once, here.
     unsigned old = gl_texture->texture_gl();
-    if (old != 0 && old != name) PELLTIDE_GL(DeleteTextures(1, &old));
+    if (old != 0 && old != name && gl_names_deletable(gl_texture->texture_gl_epoch())) {
+      PELLTIDE_GL(DeleteTextures(1, &old));
+    }
     gl_texture->set_texture_gl(name);
   }
 }
@@ -201,6 +207,7 @@ bool Frame_buffer_OGL::init_given_textures_(unsigned width, unsigned height) {
   if (!color_texture_ && !depth_texture_) return false;
   PELLTIDE_GL(GenFramebuffers(1, &framebuffer_));
   if (framebuffer_ == 0) return false;
+  epoch_ = current_gl_context_epoch();
   PELLTIDE_GL(BindFramebuffer(GL_FRAMEBUFFER, framebuffer_));
   if (color_texture_) {
     auto* gl_texture = dynamic_cast<Texture_ogl*>(color_texture_.get());
@@ -242,14 +249,16 @@ bool Frame_buffer_OGL::finish_init_(unsigned width, unsigned height) {
 }
 
 bool Frame_buffer_OGL::delete_resources() {
-  if (framebuffer_ != 0) PELLTIDE_GL(DeleteFramebuffers(1, &framebuffer_));
-  if (renderbuffer_ != 0) PELLTIDE_GL(DeleteRenderbuffers(1, &renderbuffer_));
+  // Names of a lost context are only forgotten.
+  const bool deletable = gl_names_deletable(epoch_);
+  if (framebuffer_ != 0 && deletable) PELLTIDE_GL(DeleteFramebuffers(1, &framebuffer_));
+  if (renderbuffer_ != 0 && deletable) PELLTIDE_GL(DeleteRenderbuffers(1, &renderbuffer_));
   framebuffer_ = renderbuffer_ = 0;
   // A texture name is deleted once: by the frame buffer when it made the
   // name (the texture object is then told it has none), else by the texture
   // object that came with it.
-  release_texture_name_(color_texture_, color_texture_gl_, own_color_name_);
-  release_texture_name_(depth_texture_, depth_texture_gl_, own_depth_name_);
+  release_texture_name_(color_texture_, color_texture_gl_, own_color_name_, deletable);
+  release_texture_name_(depth_texture_, depth_texture_gl_, own_depth_name_, deletable);
   pixel_copy_.clear();
   pixel_copy_.shrink_to_fit();
   read_back_.clear();
@@ -259,11 +268,12 @@ bool Frame_buffer_OGL::delete_resources() {
   return true;
 }
 
-void Frame_buffer_OGL::release_texture_name_(const std::shared_ptr<Texture>& texture, unsigned& name, bool& own) {
+void Frame_buffer_OGL::release_texture_name_(const std::shared_ptr<Texture>& texture, unsigned& name, bool& own,
+                                             bool deletable) {
   if (name != 0 && own) {
     auto* gl_texture = dynamic_cast<Texture_ogl*>(texture.get());
     if (gl_texture != nullptr && gl_texture->texture_gl() == name) gl_texture->set_texture_gl(0);
-    PELLTIDE_GL(DeleteTextures(1, &name));
+    if (deletable) PELLTIDE_GL(DeleteTextures(1, &name));
   }
   name = 0;
   own = false;
@@ -355,7 +365,7 @@ void Frame_buffer_OGL::set_color_attatchment(const Device_ptr&, const std::share
   }
   clear_gl_errors();
   if (texture->desc().pixel_format != GA::Pixel_format::b8g8r8a8) return;
-  release_texture_name_(color_texture_, color_texture_gl_, own_color_name_);
+  release_texture_name_(color_texture_, color_texture_gl_, own_color_name_, gl_names_deletable(epoch_));
   color_texture_ = texture;
   auto* gl_texture = dynamic_cast<Texture_ogl*>(texture.get());
   if (gl_texture == nullptr || gl_texture->texture_gl() == 0) return;
@@ -375,7 +385,7 @@ void Frame_buffer_OGL::set_depth_stencil_attatchment(const Device_ptr&, const st
   }
   clear_gl_errors();
   if (texture->desc().pixel_format != GA::Pixel_format::d24fs8) return;
-  release_texture_name_(depth_texture_, depth_texture_gl_, own_depth_name_);
+  release_texture_name_(depth_texture_, depth_texture_gl_, own_depth_name_, gl_names_deletable(epoch_));
   depth_texture_ = texture;
   auto* gl_texture = dynamic_cast<Texture_ogl*>(texture.get());
   if (gl_texture == nullptr || gl_texture->texture_gl() == 0) return;

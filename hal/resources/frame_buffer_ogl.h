@@ -39,7 +39,8 @@ class Frame_buffer_OGL : public Frame_buffer {
   // Gives the texture object (made when missing) the new name and size.
   void adopt_name_(std::shared_ptr<Texture>& texture, unsigned name, Graphics_abstraction::Pixel_format format,
                    unsigned width, unsigned height);
-  void release_texture_name_(const std::shared_ptr<Texture>& texture, unsigned& name, bool& own);
+  // Deletes the name when the frame buffer made it and deletable holds.
+  void release_texture_name_(const std::shared_ptr<Texture>& texture, unsigned& name, bool& own, bool deletable);
 
   // The framebuffer binding found at bind time, restored by un_bind.
   unsigned previous_framebuffer_ = 0;
@@ -49,6 +50,8 @@ class Frame_buffer_OGL : public Frame_buffer {
   unsigned renderbuffer_ = 0;
   unsigned color_texture_gl_ = 0;
   unsigned depth_texture_gl_ = 0;
+  // The context epoch of the names (hal/gl/gl_context_epoch.h).
+  unsigned epoch_ = 0;
   // width x height x 4 bytes for read_pixel_data and read_pixels_to_caller.
   std::vector<unsigned char> read_back_;
   // Whether the frame buffer made the attachment names (and deletes them).

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "hal/device/gl_utils.h"
+#include "hal/gl/gl_context_epoch.h"
 
 namespace Kaldo_pelltide {
 namespace HAL {
@@ -54,8 +55,13 @@ bool unlock(GLenum target, bool& locked, const std::function<void()>& bind_for_d
   return true;
 }
 
-void release(GLenum target, unsigned& name, bool& locked) {
+void release(GLenum target, unsigned& name, bool& locked, unsigned epoch) {
   if (name == 0) return;
+  if (!gl_names_deletable(epoch)) {
+    name = 0;
+    locked = false;
+    return;
+  }
   if (locked && gl().UnmapBufferOES != nullptr) {
     PELLTIDE_GL(BindBuffer(target, name));
     PELLTIDE_GL(UnmapBufferOES(target));

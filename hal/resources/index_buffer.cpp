@@ -4,6 +4,7 @@
 #include "hal/device/bind_helper.h"
 #include "hal/device/device.h"
 #include "hal/device/gl_utils.h"
+#include "hal/gl/gl_context_epoch.h"
 #include "hal/device/id_generator.h"
 #include "hal/resources/gl_buffer_internal.h"
 #include "hal/resources/index_buffer_ogl.h"
@@ -29,15 +30,16 @@ bool Index_buffer::bind(const Device_ptr& device) {
 
 Index_buffer_ogl::Index_buffer_ogl() = default;
 
-Index_buffer_ogl::~Index_buffer_ogl() { Gl_buffer::release(GL_ELEMENT_ARRAY_BUFFER, buffer_, locked_); }
+Index_buffer_ogl::~Index_buffer_ogl() { Gl_buffer::release(GL_ELEMENT_ARRAY_BUFFER, buffer_, locked_, epoch_); }
 
 bool Index_buffer_ogl::initialize(const Device_ptr& device, int count, Index_type type, Usage usage) {
   count_ = count;
   usage_ = usage;
   type_ = type;
   written_extent_ = 0;
-  Gl_buffer::release(GL_ELEMENT_ARRAY_BUFFER, buffer_, locked_);
+  Gl_buffer::release(GL_ELEMENT_ARRAY_BUFFER, buffer_, locked_, epoch_);
   PELLTIDE_GL(GenBuffers(1, &buffer_));
+  epoch_ = current_gl_context_epoch();
   if (buffer_ == 0) return false;
   PELLTIDE_GL(BindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer_));
   if (get_gl_error() != GL_NO_ERROR) return false;

@@ -29,6 +29,7 @@ class Index_buffer_ogl : public Index_buffer {
   int store_size_() const { return count_ * sizeof_index(type_); }
 
   unsigned buffer_ = 0;
+  unsigned epoch_ = 0;  // of the name (hal/gl/gl_context_epoch.h)
 };
 
 }  // namespace HAL

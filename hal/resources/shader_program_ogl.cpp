@@ -6,6 +6,7 @@
 #include "hal/device/bind_helper.h"
 #include "hal/device/device.h"
 #include "hal/device/gl_utils.h"
+#include "hal/gl/gl_context_epoch.h"
 #include "hal/gl/gl_functions.h"
 
 namespace Kaldo_pelltide {
@@ -48,6 +49,7 @@ GLuint compile_shader_(GLenum type, const char* source) {
 Shader_program_OGL::Shader_program_OGL() { load_GL_functions(); }
 
 Shader_program_OGL::~Shader_program_OGL() {
+  if (!gl_names_deletable(epoch_)) return;
   PELLTIDE_GL(DeleteProgram(program_));
   PELLTIDE_GL(DeleteShader(vertex_shader_));
   PELLTIDE_GL(DeleteShader(fragment_shader_));
@@ -55,6 +57,7 @@ Shader_program_OGL::~Shader_program_OGL() {
 
 bool Shader_program_OGL::build(const Device_ptr&, const char* vertex_source, const char* fragment_source,
                                const char*) {
+  epoch_ = current_gl_context_epoch();
   vertex_shader_ = compile_shader_(GL_VERTEX_SHADER, vertex_source);
   if (vertex_shader_ == 0) return false;
   fragment_shader_ = compile_shader_(GL_FRAGMENT_SHADER, fragment_source);

@@ -55,6 +55,7 @@ class Shader_program_OGL : public Shader_program {
   unsigned vertex_shader_ = 0;
   unsigned fragment_shader_ = 0;
   unsigned program_ = 0;
+  unsigned epoch_ = 0;  // of the three names (hal/gl/gl_context_epoch.h)
 };
 
 }  // namespace HAL

@@ -6,6 +6,7 @@
 #include "hal/device/bind_helper.h"
 #include "hal/device/device.h"
 #include "hal/device/gl_utils.h"
+#include "hal/gl/gl_context_epoch.h"
 #include "hal/gl/gl_functions.h"
 #include "platform/raster/sk_bitmap.h"
 
@@ -40,7 +41,12 @@ void set_initial_parameters_(GLenum target, const Texture_desc& desc) {
 Texture_ogl::Texture_ogl() = default;
 
 Texture_ogl::~Texture_ogl() {
-  if (texture_ != 0) PELLTIDE_GL(DeleteTextures(1, &texture_));
+  if (texture_ != 0 && gl_names_deletable(epoch_)) PELLTIDE_GL(DeleteTextures(1, &texture_));
+}
+
+void Texture_ogl::set_texture_gl(unsigned name) {
+  texture_ = name;
+  epoch_ = current_gl_context_epoch();
 }
 
 unsigned Texture_ogl::target_() const { return desc_.texture_type == 3 ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D; }
@@ -77,7 +83,7 @@ bool Texture_ogl::init_(const Device_ptr&, const Texture_desc& desc) {
     PELLTIDE_GL(DeleteTextures(1, &name));
     return false;
   }
-  texture_ = name;
+  set_texture_gl(name);
   return true;
 }
 
@@ -110,7 +116,7 @@ bool Texture_ogl::init_(const Device_ptr&, const std::shared_ptr<SkBitmap>& bitm
     PELLTIDE_GL(DeleteTextures(1, &name));
     return false;
   }
-  texture_ = name;
+  set_texture_gl(name);
   return true;
 }
 

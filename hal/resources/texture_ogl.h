@@ -21,8 +21,10 @@ class Texture_ogl : public Texture {
   void set_mipmap_mode(Graphics_abstraction::Texture_mipmap_mode mode) override { requested_mipmap_ = mode; }
 
   unsigned texture_gl() const { return texture_; }
-  // Adopts a GL name, which this texture then deletes.
-  void set_texture_gl(unsigned name) { texture_ = name; }
+  // The context epoch the name was made in (hal/gl/gl_context_epoch.h).
+  unsigned texture_gl_epoch() const { return epoch_; }
+  // Adopts a GL name made just now on this thread, which this texture then deletes.
+  void set_texture_gl(unsigned name);
 
  protected:
   bool init_(const Device_ptr& device, const std::shared_ptr<SkBitmap>& bitmap, const Texture_desc& desc) override;
@@ -34,6 +36,7 @@ class Texture_ogl : public Texture {
   void take_desc_(const Texture_desc& desc);
 
   unsigned texture_ = 0;
+  unsigned epoch_ = 0;
   Graphics_abstraction::Texture_sampling_mode requested_sampling_ = Graphics_abstraction::Texture_sampling_mode::linear;
   Graphics_abstraction::Texture_wrap_mode requested_wrap_ = Graphics_abstraction::Texture_wrap_mode::clamp;
   Graphics_abstraction::Texture_mipmap_mode requested_mipmap_ = Graphics_abstraction::Texture_mipmap_mode::none;

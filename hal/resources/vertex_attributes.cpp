@@ -9,6 +9,7 @@
 #include "hal/device/bind_helper.h"
 #include "hal/device/device.h"
 #include "hal/device/gl_utils.h"
+#include "hal/gl/gl_context_epoch.h"
 #include "hal/device/id_generator.h"
 #include "hal/gl/gl_functions.h"
 #include "hal/resources/index_buffer_ogl.h"
@@ -175,6 +176,9 @@ void Vertex_attributes_OGL::enable_attributes(const Device_ptr& device, void* ba
     key.vertex_buffers[stream] = buffer->id();
   }
   key.streams = streams_;
+  // Arrays of a lost context are gone with it.
+  if (!vaos_.empty() && !gl_names_deletable(vaos_epoch_)) vaos_.clear();
+  if (vaos_.empty()) vaos_epoch_ = current_gl_context_epoch();
   auto cached = vaos_.find(key);
   if (cached != vaos_.end()) {
     PELLTIDE_GL(BindVertexArrayOES(cached->second));
@@ -218,8 +222,9 @@ void Vertex_attributes_OGL::disable_attributes(const Device_ptr&) {
 }
 
 void Vertex_attributes_OGL::reset_state(const Device_ptr&) {
+  const bool deletable = gl_names_deletable(vaos_epoch_);
   for (const auto& entry : vaos_) {
-    if (gl().DeleteVertexArraysOES != nullptr) PELLTIDE_GL(DeleteVertexArraysOES(1, &entry.second));
+    if (deletable && gl().DeleteVertexArraysOES != nullptr) PELLTIDE_GL(DeleteVertexArraysOES(1, &entry.second));
   }
   vaos_.clear();
 }

@@ -51,6 +51,7 @@ class Vertex_attributes_OGL : public Vertex_attributes {
   bool resolved_ = false;
   std::vector<unsigned char> streams_;
   std::map<VAO_key, unsigned> vaos_;
+  unsigned vaos_epoch_ = 0;  // of the arrays (hal/gl/gl_context_epoch.h)
 };
 
 }  // namespace HAL

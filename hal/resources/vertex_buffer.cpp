@@ -4,6 +4,7 @@
 #include "hal/device/bind_helper.h"
 #include "hal/device/device.h"
 #include "hal/device/gl_utils.h"
+#include "hal/gl/gl_context_epoch.h"
 #include "hal/device/id_generator.h"
 #include "hal/resources/gl_buffer_internal.h"
 #include "hal/resources/vertex_buffer_ogl.h"
@@ -27,7 +28,7 @@ bool Vertex_buffer::bind(const Device_ptr& device, int stride, unsigned stream) 
 
 Vertex_buffer_OGL::Vertex_buffer_OGL() = default;
 
-Vertex_buffer_OGL::~Vertex_buffer_OGL() { Gl_buffer::release(GL_ARRAY_BUFFER, buffer_, locked_); }
+Vertex_buffer_OGL::~Vertex_buffer_OGL() { Gl_buffer::release(GL_ARRAY_BUFFER, buffer_, locked_, epoch_); }
 
 void Vertex_buffer_OGL::bind_for_data_(const Device_ptr& device) {
   device->get_bind_helper()->bind_named_vertex_buffer(shared_from_this());
@@ -38,8 +39,9 @@ bool Vertex_buffer_OGL::initialize(const Device_ptr& device, int size, Usage usa
   written_extent_ = 0;
   size_ = size;
   usage_ = usage;
-  Gl_buffer::release(GL_ARRAY_BUFFER, buffer_, locked_);
+  Gl_buffer::release(GL_ARRAY_BUFFER, buffer_, locked_, epoch_);
   PELLTIDE_GL(GenBuffers(1, &buffer_));
+  epoch_ = current_gl_context_epoch();
   if (buffer_ == 0 || get_gl_error() != GL_NO_ERROR) return false;
   PELLTIDE_GL(BindBuffer(GL_ARRAY_BUFFER, buffer_));
   if (get_gl_error() != GL_NO_ERROR) {

@@ -30,6 +30,7 @@ class Vertex_buffer_OGL : public Vertex_buffer {
   void bind_for_data_(const Device_ptr& device);
 
   unsigned buffer_ = 0;
+  unsigned epoch_ = 0;  // of the name (hal/gl/gl_context_epoch.h)
 };
 
 }  // namespace HAL

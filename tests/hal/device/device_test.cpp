@@ -5,12 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "common/exception.h"
 #include "hal/device/bind_helper.h"
 #include "hal/device/gl_utils.h"
+#include "hal/resources/frame_buffer.h"
+#include "hal/resources/frame_buffer_ogl.h"
 #include "hal/resources/index_buffer.h"
 #include "hal/resources/shader_program.h"
+#include "hal/resources/shader_program_ogl.h"
+#include "hal/resources/texture.h"
+#include "hal/resources/texture_ogl.h"
+#include "hal/resources/vertex_buffer.h"
+#include "hal/resources/vertex_buffer_ogl.h"
 #include "tests/hal/hal_test_support.h"
 
 namespace Kaldo_pelltide {
@@ -200,6 +209,69 @@ TEST_F(Device_GL, rendering_hints_are_issued_at_once) {
   set_rendering_hints(device_);
   EXPECT_EQ(recorder.names(), (std::vector<std::string>{"DepthMask", "Hint"}));
   EXPECT_EQ(device_->get_back_buffer_dimentions(), std::make_pair(0, 0));
+}
+
+// GL names are per context, and a new context hands out the same numbers
+// again. Objects made on a context that was lost (the host then makes a new
+// context and a new device) leave the new context's objects that carry
+// their numbers alone; the new context's objects delete their own.
+TEST(Device_contexts_GL, objects_of_a_lost_context_leave_the_new_context_s_objects_alone) {
+  struct Objects {
+    std::shared_ptr<Texture> texture;
+    std::shared_ptr<Vertex_buffer> buffer;
+    std::shared_ptr<Shader_program> program;
+    std::shared_ptr<Frame_buffer> frame_buffer;
+    std::vector<unsigned> names() const {
+      return {static_cast<Texture_ogl&>(*texture).texture_gl(), static_cast<Vertex_buffer_OGL&>(*buffer).buffer_gl(),
+              static_cast<Shader_program_OGL&>(*program).program_gl(),
+              static_cast<Frame_buffer_OGL&>(*frame_buffer).framebuffer_gl()};
+    }
+    // Whether GL knows each name as an object of its kind.
+    static std::vector<bool> known(const std::vector<unsigned>& n) {
+      return {glIsTexture(n[0]) == GL_TRUE, glIsBuffer(n[1]) == GL_TRUE, glIsProgram(n[2]) == GL_TRUE,
+              glIsFramebuffer(n[3]) == GL_TRUE};
+    }
+  };
+  const auto make = [](const std::shared_ptr<Device>& device) {
+    Texture_desc desc;
+    desc.width = 4;
+    desc.height = 4;
+    Objects objects{
+        Texture::create(device, desc), Vertex_buffer::create(device, 64),
+        Shader_program::create(device, Test_support::solid_vertex_source, Test_support::solid_fragment_source, "solid"),
+        Frame_buffer::create(Frame_buffer::Color_byte_order::rgba, Frame_buffer::Usage::render_only,
+                             Frame_buffer::Use_depth_stencil_buffer::without_depth_stencil)};
+    objects.frame_buffer->bind(device, 8, 8);
+    objects.frame_buffer->un_bind(device);
+    device->unbind_objects();
+    return objects;
+  };
+  const std::vector<bool> all{true, true, true, true};
+  const std::vector<bool> none{false, false, false, false};
+
+  auto lost_context = std::make_unique<Test_support::Gl_context>();
+  load_GL_functions();
+  // The device's bind cache holds the buffer last bound for data: the
+  // objects go with their device.
+  auto lost_device = Device::create(Common::Graphics_API::OpenGL_ES, nullptr);
+  Objects lost = make(lost_device);
+  const std::vector<unsigned> lost_names = lost.names();
+  lost_context.reset();
+
+  Test_support::Gl_context context;
+  auto device = Device::create(Common::Graphics_API::OpenGL_ES, nullptr);
+  Objects current = make(device);
+  const std::vector<unsigned> names = current.names();
+  // The driver counts from 1 in every context: the same numbers.
+  EXPECT_EQ(names, lost_names);
+  lost = Objects();
+  lost_device.reset();
+  EXPECT_EQ(Objects::known(names), all);
+  EXPECT_EQ(get_gl_error(), 0u);
+  current = Objects();
+  device.reset();
+  EXPECT_EQ(Objects::known(names), none);
+  EXPECT_EQ(get_gl_error(), 0u);
 }
 
 }  // namespace
