@@ -82,6 +82,20 @@ class Grid_index {
   mutable Cells_memo cells_memo_;
 };
 
+inline bool Grid_index::cells_of_(const Geometry::Envelope_2D& bounds, Grid_cells::Range& range) const {
+  Cells_memo& memo = cells_memo_;
+  if (memo.valid && bounds.xmin == memo.bounds.xmin && bounds.ymin == memo.bounds.ymin &&
+      bounds.xmax == memo.bounds.xmax && bounds.ymax == memo.bounds.ymax) {
+    range = memo.range;
+    return memo.fits;
+  }
+  memo.fits = Grid_cells::range_of(bounds, cell_size_, memo.range);
+  memo.bounds = bounds;
+  memo.valid = true;
+  range = memo.range;
+  return memo.fits;
+}
+
 inline const Grid_index::Cell* Grid_index::find_(std::int64_t x, std::int64_t y) const {
   const std::int64_t at = flat_cells_.at(x, y);
   if (at >= 0) {

@@ -98,6 +98,9 @@ class Label_engine_ : public Label_engine {
   // The point features of one buffered radius, and a grid over their points.
   struct Point_obstacles {
     std::vector<Point_feature_ref> refs;
+    // The family of each ref, read alone first: most points a query meets
+    // are its own label's or do not block it.
+    std::vector<const Feature_family*> families;
     Point_grid grid;
   };
   // The last obstacle that blocked the label being placed, tested first.

@@ -7,7 +7,7 @@
 #include "labeling/classes/label_class.h"
 #include "labeling/engine/label_engine_impl.h"
 #include "labeling/expressions/label_expression.h"
-#include "labeling/layout/label_layout.h"
+#include "labeling/layout/label_layout_steps.h"
 #include "labeling/placement/position_generators.h"
 
 namespace Kaldo_pelltide {
@@ -144,7 +144,11 @@ void Label_engine_::setup_caches() {
       continue;
     }
     obstacle_points_.clear();
-    for (const Point_feature_ref& ref : obstacles.refs) obstacle_points_.push_back(ref.point);
+    obstacles.families.clear();
+    for (const Point_feature_ref& ref : obstacles.refs) {
+      obstacle_points_.push_back(ref.point);
+      obstacles.families.push_back(ref.family);
+    }
     obstacles.grid.build(cell_size_, area, obstacle_points_);
     ++it;
   }
@@ -170,10 +174,11 @@ bool Label_engine_::overlaps_feature(const Footprint& footprint, const Feature_f
     // What the four-value constructor would do; ordered values stay as they are.
     if (!(near.xmax >= near.xmin && near.ymax >= near.ymin)) near.normalize();
     const auto& refs = entry.second.refs;
+    const auto& families = entry.second.families;
     const bool found = entry.second.grid.any(near, low, high, [&](int index) {
-      const Point_feature_ref& ref = refs[size_t(index)];
-      const Feature_family* family = ref.family;
+      const Feature_family* family = families[size_t(index)];
       if (family == &own || family == obstacle.family) return false;
+      const Point_feature_ref& ref = refs[size_t(index)];
       if (!Feature_family::overlaps_symbol(footprint, ref.extent, ref.point, ref.radius, world_width_)) return false;
       obstacle.family = family;
       return true;
@@ -224,9 +229,10 @@ bool Label_engine_::can_place_at_position(const Label_family& family, const Labe
                                           double offset_along, const Points& part, Render_position_& render_position,
                                           Footprint& footprint, Overlap_obstacle& obstacle) const {
   Layout_spec spec;
-  calc_layout_spec(family, position, offset_along, part, spec);
-  calc_layout(family, spec, rotation_direction_, position, render_position);
-  calc_footprint(family, units_per_pixel_, world_width_, rotation_direction_, render_position, footprint);
+  Layout_steps::spec_at(family, position, offset_along, part, spec);
+  Layout_steps::render_position(family, spec, rotation_direction_, position, render_position);
+  Layout_steps::footprint(family.size(1), family.origin, units_per_pixel_, world_width_, rotation_direction_,
+                          render_position, footprint);
   const Label_class_& label_class = (*family.label_class);
   return !overlaps_placed_label(family.get_feature_family(), label, footprint, !overlap_extent_allowed(label_class),
                                 label_class.num_label_buffer_pixels(), obstacle);
@@ -366,11 +372,12 @@ void Label_engine_::place_new_labels() {
             Label_position position =
                 label.position == -1 ? label_class.placement_position() : Label_position(label.position);
             Layout_spec spec;
-            calc_layout_spec(family, position, part, spec);
+            Layout_steps::spec(family, position, part, spec);
             Render_position_ render_position;
-            calc_layout(family, spec, rotation_direction_, position, render_position);
+            Layout_steps::render_position(family, spec, rotation_direction_, position, render_position);
             Footprint footprint;
-            calc_footprint(family, units_per_pixel_, world_width_, rotation_direction_, render_position, footprint);
+            Layout_steps::footprint(family.size(1), family.origin, units_per_pixel_, world_width_,
+                                    rotation_direction_, render_position, footprint);
             Overlap_obstacle obstacle;
             placed = !overlaps_placed_label(feature, label, footprint, must_be_inside, buffer_pixels, obstacle) ||
                      use_alternative_positions(family, label, part, position, render_position, footprint, obstacle);

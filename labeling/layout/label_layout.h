@@ -5,6 +5,7 @@
 // arguments, apart from the part's label-point cache; label update thread.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "geometry/core/point_2d.h"
@@ -35,10 +36,17 @@ struct Layout_spec {
   std::int32_t vertical = bottom_on_baseline;
 
   // |end - start|, computed on first use unless set.
-  double length() const;
+  double length() const {
+    if (length_ == -1.0) length_ = std::hypot(start.x - end.x, start.y - end.y);
+    return length_;
+  }
   void set_length(double length) { length_ = length; }
   // The unit direction of the baseline; (0, 0) when start equals end.
-  Geometry::Point_2D get_angle() const;
+  Geometry::Point_2D get_angle() const {
+    if (same_point(start, end)) return Geometry::Point_2D(0, 0);
+    const double len = length();
+    return Geometry::Point_2D((end.x - start.x) / len, (end.y - start.y) / len);
+  }
 
  private:
   // -1 until computed or set.
@@ -47,8 +55,7 @@ struct Layout_spec {
 
 // Lays out the label for part at position p; fraction (0 start to 1 end of
 // the line) places the three Along positions. Requires: part has a point.
-void calc_layout_spec(const Label_family& f, Label_position p, double fraction, const Points& part,
-                      Layout_spec& out);
+void calc_layout_spec(const Label_family& f, Label_position p, double fraction, const Points& part, Layout_spec& out);
 // The same at the middle of the part's longest segment for line positions.
 void calc_layout_spec(const Label_family& f, Label_position p, const Points& part, Layout_spec& out);
 // The render position of a layout under the display rotation (cos, sin);

@@ -32,13 +32,6 @@ bool any_edge_separates_(const Rect& r, const Rect& other) {
 
 }  // namespace
 
-void Rect::assign(const Point_2D& p0, const Point_2D& p1, double h) {
-  c0 = p0;
-  c1 = p1;
-  c2 = rect_upper_right(p0, p1, h);
-  c3 = Point_2D(p0.x + (c2.x - p1.x), p0.y + (c2.y - p1.y));
-}
-
 bool Rect::overlaps(const Rect& other) const {
   return !any_edge_separates_(*this, other) && !any_edge_separates_(other, *this);
 }
@@ -72,15 +65,6 @@ Rect Rect::shifted_x(double dx) const {
 
 std::ostream& operator<<(std::ostream& out, const Rect& rect) {
   return out << '[' << rect.c0 << ',' << rect.c1 << ',' << rect.c2 << ']';
-}
-
-Point_2D rect_upper_right(const Point_2D& p0, const Point_2D& p1, double h) {
-  if (h == 0.0) return p1;
-  // Along an axis the length is exact without hypot, and far cheaper.
-  const double dx = p1.x - p0.x, dy = p1.y - p0.y;
-  const double len = dy == 0.0 ? std::fabs(dx) : dx == 0.0 ? std::fabs(dy) : std::hypot(dx, dy);
-  if (len == 0.0) return Point_2D(p1.x, p1.y + h);
-  return Point_2D(p1.x + h * (p0.y - p1.y) / len, p1.y + h * (p1.x - p0.x) / len);
 }
 
 double line_closest_pnt_dist_sqr(double ax, double ay, double bx, double by, double px, double py) {

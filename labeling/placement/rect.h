@@ -5,6 +5,7 @@
 // Plain values; any thread may use separate objects.
 #pragma once
 
+#include <cmath>
 #include <iosfwd>
 
 #include "geometry/core/envelope_2d.h"
@@ -55,7 +56,22 @@ std::ostream& operator<<(std::ostream& out, const Rect& rect);
 
 // p1 moved by h along the left normal of p0->p1; p1 for h = 0; straight up
 // by h when p0 and p1 coincide.
-Geometry::Point_2D rect_upper_right(const Geometry::Point_2D& p0, const Geometry::Point_2D& p1, double h);
+inline Geometry::Point_2D rect_upper_right(const Geometry::Point_2D& p0, const Geometry::Point_2D& p1, double h) {
+  if (h == 0.0) return p1;
+  // Along an axis the length is exact without hypot, and far cheaper.
+  const double dx = p1.x - p0.x, dy = p1.y - p0.y;
+  const double len = dy == 0.0 ? std::fabs(dx) : dx == 0.0 ? std::fabs(dy) : std::hypot(dx, dy);
+  if (len == 0.0) return Geometry::Point_2D(p1.x, p1.y + h);
+  return Geometry::Point_2D(p1.x + h * (p0.y - p1.y) / len, p1.y + h * (p1.x - p0.x) / len);
+}
+
+// Inline: the layout builds one for every candidate.
+inline void Rect::assign(const Geometry::Point_2D& p0, const Geometry::Point_2D& p1, double h) {
+  c0 = p0;
+  c1 = p1;
+  c2 = rect_upper_right(p0, p1, h);
+  c3 = Geometry::Point_2D(p0.x + (c2.x - p1.x), p0.y + (c2.y - p1.y));
+}
 
 // The squared distance from p to the segment a-b.
 double line_closest_pnt_dist_sqr(double ax, double ay, double bx, double by, double px, double py);

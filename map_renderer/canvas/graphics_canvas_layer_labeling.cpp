@@ -55,15 +55,22 @@ void Graphics_canvas_layer::set_maximum_scale(double scale) {
 }
 
 bool Graphics_canvas_layer::on_bind_to_map_() {
-  if (labeling_enabled()) configure_labeling_(Graphics_labeling_registration::bound_engine(*this), true, visible());
+  if (labeling_enabled()) {
+    const auto engine = Graphics_labeling_registration::bound_engine(*this);
+    std::lock_guard<std::mutex> configuring(configuration_mutex());
+    configure_labeling_(engine, true, visible());
+  }
   return Canvas_layer::on_bind_to_map_();
 }
 
 void Graphics_canvas_layer::on_unbind_from_map_() {
   // Only a registered layer has something to withdraw; asking for the engine
   // otherwise would make a label layer for a map going away.
-  if (labeling_enabled() && registered())
-    configure_labeling_(Graphics_labeling_registration::bound_engine(*this), true, false);
+  if (labeling_enabled() && registered()) {
+    const auto engine = Graphics_labeling_registration::bound_engine(*this);
+    std::lock_guard<std::mutex> configuring(configuration_mutex());
+    configure_labeling_(engine, true, false);
+  }
   Canvas_layer::on_unbind_from_map_();
 }
 

@@ -139,8 +139,14 @@ bool Graphics_container_label_data_source::get_feature_(Graphics_container& cont
   const double width = symbol_width_pixels_(symbol);
 
   const Labeling::Label_expression& expression = label_class_->get_label_expression();
+  // A copy made under the layer's lock: get_attribute's reference would dangle
+  // once another thread changes or removes the graphic.
+  const Graphics_container::Attributes held = container.get_attributes(id);
   Labeling::Attribute_map attributes;
-  for (const std::string& name : expression.attributes_used()) attributes.emplace(name, container.get_attribute(id, name));
+  for (const std::string& name : expression.attributes_used()) {
+    const auto found = held.find(name);
+    attributes.emplace(name, found != held.end() ? found->second : Variant());
+  }
   const std::string text = expression.eval(attributes).value_as_string();
 
   record.set_id(feature_id);

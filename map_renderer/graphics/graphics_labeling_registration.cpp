@@ -42,6 +42,7 @@ void Graphics_labeling_registration::withdraw_callback(Graphics_container& conta
 void Graphics_labeling_registration::enable_labeling(Layer_2D& layer, Labelable& labelable, bool enable) {
   Layer_2D::Map_binding_locker binding(layer.shared_from_this());
   const std::shared_ptr<Labeling::Label_engine> engine = binding.locked() ? binding.map()->label_engine() : nullptr;
+  std::lock_guard<std::mutex> lock(labelable.configuration_mutex());
   labelable.configure_labeling_(engine, enable, engine && layer.visible());
 }
 

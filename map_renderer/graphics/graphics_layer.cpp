@@ -70,7 +70,10 @@ bool Graphics_layer::on_bind_to_map_() {
     entry.second->set_selection_draw_mode(mode);
     create_or_replace_sequences_for_graphic_async_(entry.second, Sequence_update_type::create_or_update);
   }
-  if (labeling_enabled()) configure_labeling_(engine, true, visible());
+  if (labeling_enabled()) {
+    std::lock_guard<std::mutex> configuring(configuration_mutex());
+    configure_labeling_(engine, true, visible());
+  }
   set_changed_();
   return true;
 }
@@ -92,7 +95,10 @@ void Graphics_layer::on_unbind_from_map_() {
     renderer_->query_symbols_(symbols);
     for (const auto& symbol : symbols) unregister_symbol_(symbol);
   }
-  if (labeling_enabled()) configure_labeling_(engine, true, false);
+  if (labeling_enabled()) {
+    std::lock_guard<std::mutex> configuring(configuration_mutex());
+    configure_labeling_(engine, true, false);
+  }
   if (map != nullptr) {
     map->queue_for_release(graphic_buffer_);
     if (const auto& pipeline = map->vector_pipeline()) pipeline->shaders_manager()->reset_attributes_state();

@@ -104,6 +104,9 @@ bool Label_layer::prepare(std::shared_ptr<Render_properties>& render_properties,
       last_extent_change_ = now_seconds();
       last_visible_extent_ = extent;
       label_engine_->cancel_update_labels();
+      // The engine places nothing more until a reload: one is owed even if
+      // the view comes back to the extent last placed.
+      reload_owed_ = true;
     } else if (now_seconds() - last_extent_change_ > reload_delay_seconds && display->animation_count() < 1) {
       Normalized_extent_2D normalized;
       if (display->wrap_around()) {
@@ -118,7 +121,8 @@ bool Label_layer::prepare(std::shared_ptr<Render_properties>& render_properties,
         normalized.first.normalize();
       }
       const double scale = display->scale();
-      if (label_engine_->does_need_to_reload(normalized, scale)) {
+      if (reload_owed_ || label_engine_->does_need_to_reload(normalized, scale)) {
+        reload_owed_ = false;
         reload_rotation_.store(float(display->rotation()));
         label_engine_->schedule_reload_extent(normalized, scale, display->units_per_pixel(), display->rotation(),
                                               display->wrap_around() ? display->world_width() : -1);

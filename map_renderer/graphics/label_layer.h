@@ -181,6 +181,8 @@ class Label_layer : public Graphics_layer, public Labeling::Label_layer_interfac
   // Pulse thread only (and the test hook on the same thread).
   double last_extent_change_;
   Geometry::Envelope_2D last_visible_extent_{0, 0, 0, 0};
+  // A view change cancelled the engine's pass since the last reload.
+  bool reload_owed_ = false;
   // Written by the Pulse thread at a reload, read by the animation step.
   std::atomic<float> reload_rotation_{0};
 

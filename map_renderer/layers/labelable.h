@@ -1,10 +1,13 @@
 // Labelable: the mix-in of layers that feed the label engine. It registers the
 // layer's label classes and data sources with an engine while labeling is
-// wanted and the layer is shown, and unregisters them otherwise. Used under
-// the map's serialisation of layer changes.
+// wanted and the layer is shown, and unregisters them otherwise. Several
+// threads may show and hide a layer at once: each configuration runs under
+// the layer's configuration mutex, with the visibility read under it.
 #pragma once
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -37,8 +40,13 @@ class Labelable {
   virtual void set_label_source_scale_range(const std::shared_ptr<Labeling::Label_engine>& engine,
                                             double minimum_scale, double maximum_scale);
 
-  bool labeling_enabled() const { return labeling_enabled_; }
-  bool registered() const { return registered_; }
+  // Held over reading the layer's visibility and configure_labeling_ on it,
+  // so that the last configuration follows the visibility the layer ends
+  // with. Taken after the layer's content mutex, before the engine's lock.
+  std::mutex& configuration_mutex() const { return configuration_mutex_; }
+
+  bool labeling_enabled() const { return labeling_enabled_.load(); }
+  bool registered() const { return registered_.load(); }
   const std::vector<int>& label_class_ids() const { return label_class_ids_; }
   const std::vector<int>& data_source_ids() const { return data_source_ids_; }
 
@@ -50,8 +58,11 @@ class Labelable {
   std::set<std::string> labeling_attributes_(const std::vector<std::shared_ptr<Labeling::Label_class>>& classes) const;
 
  private:
-  bool labeling_enabled_ = false;
-  bool registered_ = false;
+  mutable std::mutex configuration_mutex_;
+  // Written under the configuration mutex; read without it by the setters
+  // that decide whether to configure.
+  std::atomic<bool> labeling_enabled_{false};
+  std::atomic<bool> registered_{false};
   std::vector<int> label_class_ids_;
   std::vector<int> data_source_ids_;
 };

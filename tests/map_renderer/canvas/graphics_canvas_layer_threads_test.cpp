@@ -3,10 +3,13 @@
 // does, holding the store lock for reading over the whole walk; drawing walks
 // and picks of tracks side by side. Also run under ThreadSanitizer
 // (tests/threads), which reports a graphic changed while a walk reads it.
+// Both graphics layers shown and hidden by several threads at once keep their
+// labeling registered exactly while they are shown.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <memory>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include "geometry/model/point.h"
 #include "map_renderer/canvas/graphics_canvas_layer.h"
 #include "map_renderer/graphic_model/graphic_2d.h"
+#include "map_renderer/graphics/graphics_layer.h"
 #include "map_renderer/renderers/simple_renderer.h"
 #include "map_renderer/renderers/temporal_renderer.h"
 #include "map_renderer/symbols/simple_marker_symbol.h"
@@ -154,6 +158,38 @@ TEST(Graphics_canvas_layer_threads, walks_and_picks_of_tracks_only_read_the_grap
   for (const int id : layer->get_graphics_ids()) {
     EXPECT_FALSE(layer->has_attribute(id, Temporal_renderer::latest_attribute));
   }
+  map->remove_layer(0);
+}
+
+// Hiding a labelled layer withdraws its labels from the engine and showing it
+// registers them again. Threads racing to show and hide it must leave it
+// registered exactly when it ends shown: a registration decided on a
+// visibility another thread has changed since would lose its labels for good.
+TEST(Graphics_layers_labeling_threads, registration_follows_the_visibility_the_race_leaves) {
+  auto map = Graphics_test::make_map(64, 48);
+  auto canvas = Graphics_canvas_layer::create(nullptr);
+  canvas->initialize(Geometry::Spatial_reference::create(3857), nullptr, nullptr);
+  auto gpu = Graphics_test::make_layer();
+  const std::pair<const char*, std::pair<Layer*, Labelable*>> layers[] = {
+      {"canvas", {canvas.get(), canvas.get()}}, {"GPU", {gpu.get(), gpu.get()}}};
+  map->add_layer(canvas);
+  map->add_layer(gpu);
+  for (const auto& [name, layer] : layers) {
+    layer.second->enable_labeling(true);
+    ASSERT_TRUE(layer.second->registered()) << name;
+    for (int round = 0; round < 40; ++round) {
+      std::vector<std::thread> threads;
+      for (unsigned t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+          std::mt19937 random(round * 4 + t);
+          for (int i = 0; i < 50; ++i) layer.first->set_visible(random() % 2 == 0);
+        });
+      }
+      for (auto& thread : threads) thread.join();
+      ASSERT_EQ(layer.second->registered(), layer.first->visible()) << name << ", round " << round;
+    }
+  }
+  map->remove_layer(1);
   map->remove_layer(0);
 }
 

@@ -1,17 +1,20 @@
 // Graphics_container_label_data_source over both graphics layers: the graphics
 // a query lists (all in order, or the requested ones), the parts each kind of
 // geometry gives within the extent (points moved across the wrap line), the
-// symbol width and label text, what is passed over, and the callback that
-// has the label engine read changed graphics again.
+// symbol width and label text, what is passed over, queries while other
+// threads rename and remove graphics, and the callback that has the label
+// engine read changed graphics again.
 #include "map_renderer/graphics/graphics_container_label_data_source.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -270,6 +273,27 @@ TEST_P(Label_data_source_query, a_gone_layer_yields_nothing) {
   Labeling::Feature_data_ record(*label_class_);
   EXPECT_FALSE(source_->get_next_feature(record));
   EXPECT_TRUE(query(all_).empty());
+}
+
+// The label update thread reads graphics while host threads change them: a
+// graphic renamed or removed during a query gives its old or new text, or no
+// feature, and never a read of what the change freed (AddressSanitizer).
+TEST_P(Label_data_source_query, queries_read_graphics_that_other_threads_rename_and_remove) {
+  std::atomic<bool> done{false};
+  std::thread host([&] {
+    for (int i = 0; i < 3000; ++i) {
+      const int id = add(point(1, 1), "a long enough name to live on the heap " + std::to_string(i));
+      layer_->set_attribute(id, "NAME", Variant("another name, as long, on the heap " + std::to_string(i)),
+                            Graphics_container::symbology_unchanged);
+      layer_->remove_graphic(id);
+    }
+    done = true;
+  });
+  std::size_t delivered = 0;
+  while (!done.load()) delivered += query(all_).size();
+  host.join();
+  EXPECT_TRUE(query(all_).empty());
+  (void)delivered;
 }
 
 std::shared_ptr<Graphics_container> gpu_layer() {

@@ -3,7 +3,9 @@
 // text is drawn by its point; a feature moved has its label drawn at the new
 // place, and a feature removed has its label faded out and gone. The same
 // for the labels of a GPU graphics layer's point graphics, through its data
-// source: moved with the graphic and gone when the layer is hidden. Frames are
+// source: moved with the graphic and gone when the layer is hidden. A view
+// that moves away and back before it is still gets its labels placed again.
+// Frames are
 // pulsed and drawn as a host without a pulse thread does, until the label
 // layer reaches the state looked for.
 #include <gtest/gtest.h>
@@ -50,8 +52,8 @@ class Label_layer_GL : public Graphics_test::Layer_GL {
   }
 
   // Pulses and draws frames until done holds after one; false when it never does.
-  bool frames_until(const std::function<bool()>& done) {
-    for (int i = 0; i < 200000; ++i) {
+  bool frames_until(const std::function<bool()>& done, int limit = 200000) {
+    for (int i = 0; i < limit; ++i) {
       map_->on_pulse_();
       image_ = draw();
       if (done()) return true;
@@ -141,6 +143,28 @@ TEST_F(Label_layer_GL, a_graphics_layer_s_point_labels_follow_the_graphic_and_th
   ASSERT_TRUE(frames_until([&] { return layer_->graphics_count() == 0; }));
   image_ = draw();
   EXPECT_TRUE(ink().empty()) << ink();
+}
+
+// A moving view stops the engine's passes until the view is reloaded. A view
+// that comes back to the extent last placed before it was ever still must be
+// reloaded all the same, or no label is placed there again.
+TEST_F(Label_layer_GL, a_view_moved_away_and_back_gets_its_labels_placed) {
+  engine_.schedule_add_feature({-1, 7}, Point_2D(16, 24), 0, class_id_, "AB");
+  still_view();
+  ASSERT_TRUE(frames_until([&] { return one_label_shown(); }));
+  // Away and back between two pulses: never still elsewhere.
+  map_->pan(10, 0);
+  map_->on_pulse_();
+  map_->pan(-10, 0);
+  map_->on_pulse_();
+  engine_.schedule_add_feature({-1, 8}, Point_2D(16, 8), 0, class_id_, "CD");
+  still_view();
+  EXPECT_TRUE(frames_until(
+      [&] {
+        const auto graphics = layer_->get_graphics();
+        return graphics.size() == 2 && layer_->animated_graphic_ids_().empty();
+      },
+      20000));
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <iostream>
 #include <memory>
 #include <mutex>
@@ -77,13 +76,16 @@ const std::pair<int, int> k_tile_samples[] = {{8, 4}, {120, 8}, {120, 60}, {100,
 bool check_home_frame(Live_map& live, const Sentinels& sentinels) {
   const int failures_before = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
   EXPECT_TRUE(live.settle());
-  EXPECT_TRUE(live.frames_until([](const Test_support::Rgba_image& image) {
-    Test_support::Pixel_box area = Sentinels::label_area;
-    for (int y = area.top; y < area.bottom; ++y)
-      for (int x = area.left; x < area.right; ++x)
-        if (dark(image.at(x, y))) return true;
-    return false;
-  })) << "the sentinel's label never showed";
+  EXPECT_TRUE(live.frames_until(
+      [](const Test_support::Rgba_image& image) {
+        const Test_support::Pixel_box area = Sentinels::label_area;
+        for (int y = area.top; y < area.bottom; ++y)
+          for (int x = area.left; x < area.right; ++x)
+            if (dark(image.at(x, y))) return true;
+        return false;
+      },
+      5000))
+      << "the sentinel's label never showed";
   const Test_support::Rgba_image& image = live.image();
   for (const auto& [x, y] : k_tile_samples) {
     EXPECT_TRUE(Test_support::pixel_is(image, x, y, Live_map::tile_colour(0, 256 + 4 * x + 2, 768 - 4 * y - 2)))
@@ -276,7 +278,6 @@ class Soak_worker {
   }
   void select_(Graphics_container& layer, std::vector<int>& ids) {
     if (ids.empty()) return;
-    layer.set_selectable(true);
     if (pick_(0, 4) == 0) layer.set_selection_symbol(pick_(0, 1) == 0 ? nullptr : marker(colour_(), 12));
     layer.select_graphic(ids[std::size_t(pick_(0, int(ids.size()) - 1))], pick_(0, 1) == 0);
   }
@@ -360,11 +361,13 @@ std::vector<std::shared_ptr<Renderer>> soak_renderers() {
 // margin.
 class Soak_GL : public Test_support::Gl_test {};
 
-// Disabled until the labels it loses are found: after a few hundred frames of
-// the workers' changes, the label layer shows hardly any of the labels of the
-// graphics layers, and none once every worker graphic is gone.
-TEST_F(Soak_GL, DISABLED_workers_change_a_live_map_while_it_draws) {
-  const int frames = environment_number("PELLTIDE_SOAK_FRAMES", 2400);
+TEST_F(Soak_GL, workers_change_a_live_map_while_it_draws) {
+#if defined(__SANITIZE_THREAD__)
+  // The ThreadSanitizer run (tests/threads) is several times slower.
+  const int frames = environment_number("PELLTIDE_SOAK_FRAMES", 400);
+#else
+  const int frames = environment_number("PELLTIDE_SOAK_FRAMES", 2000);
+#endif
   const unsigned seed = unsigned(environment_number("PELLTIDE_SOAK_SEED", 64));
   const int worker_count = environment_number("PELLTIDE_SOAK_WORKERS", 4);
   const int check_every = std::max(100, frames / 24);
@@ -376,6 +379,9 @@ TEST_F(Soak_GL, DISABLED_workers_change_a_live_map_while_it_draws) {
   const Sentinels sentinels(live);
   ASSERT_TRUE(check_home_frame(live, sentinels));
   const auto renderers = soak_renderers();
+  // A plain setting, for the set-up only.
+  live.graphics()->set_selectable(true);
+  live.canvas()->set_selectable(true);
 
   Worker_gate gate;
   std::atomic<int> failures{0};
