@@ -151,30 +151,26 @@ void Gl_object_counter::remove_(Kind& kind, int n, const unsigned* names) {
   for (int i = 0; i < n; ++i) kind.live.erase(names[i]);
 }
 
-Gl_object_counts Gl_object_counter::live() const {
+template <class Count>
+Gl_object_counts Gl_object_counter::counts_(Count count) const {
   std::lock_guard<std::mutex> lock(mutex_);
   Gl_object_counts c;
-  c.textures = textures_.live.size();
-  c.buffers = buffers_.live.size();
-  c.programs = programs_.live.size();
-  c.shaders = shaders_.live.size();
-  c.framebuffers = framebuffers_.live.size();
-  c.renderbuffers = renderbuffers_.live.size();
-  c.vertex_arrays = vertex_arrays_.live.size();
+  c.textures = count(textures_);
+  c.buffers = count(buffers_);
+  c.programs = count(programs_);
+  c.shaders = count(shaders_);
+  c.framebuffers = count(framebuffers_);
+  c.renderbuffers = count(renderbuffers_);
+  c.vertex_arrays = count(vertex_arrays_);
   return c;
 }
 
+Gl_object_counts Gl_object_counter::live() const {
+  return counts_([](const Kind& kind) { return kind.live.size(); });
+}
+
 Gl_object_counts Gl_object_counter::made() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  Gl_object_counts c;
-  c.textures = textures_.made;
-  c.buffers = buffers_.made;
-  c.programs = programs_.made;
-  c.shaders = shaders_.made;
-  c.framebuffers = framebuffers_.made;
-  c.renderbuffers = renderbuffers_.made;
-  c.vertex_arrays = vertex_arrays_.made;
-  return c;
+  return counts_([](const Kind& kind) { return kind.made; });
 }
 
 void Gl_object_counter::forget_live() {

@@ -104,6 +104,9 @@ class Gl_object_counter {
   };
   struct Forward;
 
+  // Each kind's count, under the mutex.
+  template <class Count>
+  Gl_object_counts counts_(Count count) const;
   void add_(Kind& kind, int n, const unsigned* names);
   void remove_(Kind& kind, int n, const unsigned* names);
 
