@@ -98,9 +98,14 @@ class Label_engine_ : public Label_engine {
   // The point features of one buffered radius, and a grid over their points.
   struct Point_obstacles {
     std::vector<Point_feature_ref> refs;
-    // The family of each ref, read alone first: most points a query meets
-    // are its own label's or do not block it.
-    std::vector<const Feature_family*> families;
+    // The family of each ref and the y range of its extent, read alone
+    // first: most points a query meets are its own label's or lie above or
+    // below the footprint.
+    struct Screen {
+      const Feature_family* family;
+      double ymin, ymax;
+    };
+    std::vector<Screen> screens;
     Point_grid grid;
   };
   // The last obstacle that blocked the label being placed, tested first.

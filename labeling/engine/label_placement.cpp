@@ -144,10 +144,10 @@ void Label_engine_::setup_caches() {
       continue;
     }
     obstacle_points_.clear();
-    obstacles.families.clear();
+    obstacles.screens.clear();
     for (const Point_feature_ref& ref : obstacles.refs) {
       obstacle_points_.push_back(ref.point);
-      obstacles.families.push_back(ref.family);
+      obstacles.screens.push_back(Point_obstacles::Screen{ref.family, ref.extent.ymin, ref.extent.ymax});
     }
     obstacles.grid.build(cell_size_, area, obstacle_points_);
     ++it;
@@ -174,9 +174,14 @@ bool Label_engine_::overlaps_feature(const Footprint& footprint, const Feature_f
     // What the four-value constructor would do; ordered values stay as they are.
     if (!(near.xmax >= near.xmin && near.ymax >= near.ymin)) near.normalize();
     const auto& refs = entry.second.refs;
-    const auto& families = entry.second.families;
+    const auto& screens = entry.second.screens;
+    const double ymin = footprint.bounds.ymin, ymax = footprint.bounds.ymax;
     const bool found = entry.second.grid.any(near, low, high, [&](int index) {
-      const Feature_family* family = families[size_t(index)];
+      const Point_obstacles::Screen& screen = screens[size_t(index)];
+      // The y part of the footprint's test against the extent, as written
+      // there: every path of that test (the seam moves x only) needs it.
+      if (!(screen.ymin >= ymin ? screen.ymin <= ymax : screen.ymax >= ymin)) return false;
+      const Feature_family* family = screen.family;
       if (family == &own || family == obstacle.family) return false;
       const Point_feature_ref& ref = refs[size_t(index)];
       if (!Feature_family::overlaps_symbol(footprint, ref.extent, ref.point, ref.radius, world_width_)) return false;
