@@ -239,10 +239,14 @@ class Soak_worker {
 
   int pick_(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
   double place_(double low, double high) { return std::uniform_real_distribution<double>(low, high)(random_); }
+  // One of a palette, as an app's symbols are: the textures manager keeps
+  // the glyph of every marker look it is shown, so endless random colours
+  // would fill atlas after atlas. Never black (the label text) nor pure red
+  // (the sentinel box).
   Live_map::Color colour_() {
-    // Never black (the label text) nor pure red (the sentinel box).
-    return Live_map::Color(std::uint8_t(pick_(40, 200)), std::uint8_t(pick_(40, 255)), std::uint8_t(pick_(40, 255)),
-                           255);
+    static const Live_map::Color palette[] = {{40, 160, 40, 255},  {40, 40, 200, 255},  {200, 160, 40, 255},
+                                              {160, 40, 200, 255}, {40, 200, 200, 255}, {120, 120, 120, 255}};
+    return palette[pick_(0, 5)];
   }
 
   void add_(Graphics_container& layer, std::vector<int>& ids) {
