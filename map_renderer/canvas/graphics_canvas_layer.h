@@ -215,6 +215,9 @@ class Graphics_canvas_layer : public Canvas_layer,
   // The graphic's own symbol, else the renderer's choice, else null; never
   // the selection symbol.
   std::shared_ptr<Symbol> query_symbol(int id) override;
+  // Under the store lock for writing: two readers could both build the
+  // symbol when measuring it.
+  Geometry::Envelope_2D get_symbol_inflate_envelope(const std::shared_ptr<Symbol>& symbol) override;
   void set_symbol(int id, const std::shared_ptr<Symbol>& symbol) override;
   int geometry_type(int id) const override;
   // The graphic's own geometry, shared.

@@ -203,6 +203,11 @@ std::shared_ptr<Symbol> Graphics_canvas_layer::query_symbol(int id) {
   return effective_symbol_(find_graphic_(id));
 }
 
+Geometry::Envelope_2D Graphics_canvas_layer::get_symbol_inflate_envelope(const std::shared_ptr<Symbol>& symbol) {
+  Write_guard guard(lock_);
+  return symbol->get_inflate_envelope();
+}
+
 int Graphics_canvas_layer::symbol_type(int id) const {
   Read_guard guard(lock_);
   const auto symbol = effective_symbol_(find_graphic_(id));

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "geometry/core/envelope_2d.h"
+#include "map_renderer/symbols/symbol.h"
 #include "platform/raster/sk_path.h"
 
 namespace Kaldo_pelltide {
@@ -12,6 +14,10 @@ std::atomic<int> Graphics_container::ms_graphic_id{1};
 Graphics_container::~Graphics_container() = default;
 
 int Graphics_container::highest_graphic_id_in_use() const { return ms_graphic_id.load(std::memory_order_relaxed); }
+
+Geometry::Envelope_2D Graphics_container::get_symbol_inflate_envelope(const std::shared_ptr<Symbol>& symbol) {
+  return symbol->get_inflate_envelope();
+}
 
 void Graphics_container::add_content_changed_callback(const std::shared_ptr<Content_changed_callback>& callback) {
   std::lock_guard<std::mutex> guard(callbacks_mutex_);

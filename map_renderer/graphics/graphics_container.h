@@ -134,6 +134,11 @@ class Graphics_container {
   virtual int symbol_type(int id) const = 0;
   // The symbol the graphic is drawn with (may be null).
   virtual std::shared_ptr<Symbol> query_symbol(int id) = 0;
+  // The symbol's inflated envelope (Symbol::get_inflate_envelope), measured
+  // under the layer's lock: symbols have no lock of their own and build
+  // lazily when measured, so a layer serialises their use under its lock.
+  // The symbol may be held by no graphic. Without a lock by default.
+  virtual Geometry::Envelope_2D get_symbol_inflate_envelope(const std::shared_ptr<Symbol>& symbol);
   virtual void set_symbol(int id, const std::shared_ptr<Symbol>& symbol) = 0;
   // The geometry's type code, 0 without a geometry.
   virtual int geometry_type(int id) const = 0;

@@ -136,7 +136,7 @@ bool Graphics_container_label_data_source::get_feature_(Graphics_container& cont
 
   const std::shared_ptr<Symbol> symbol = container.query_symbol(id);
   if (!symbol) return false;
-  const double width = symbol_width_pixels_(symbol);
+  const double width = symbol_width_pixels_(container, symbol);
 
   const Labeling::Label_expression& expression = label_class_->get_label_expression();
   // A copy made under the layer's lock: get_attribute's reference would dangle
@@ -192,9 +192,10 @@ bool Graphics_container_label_data_source::add_multi_path_(const std::shared_ptr
   return added;
 }
 
-double Graphics_container_label_data_source::symbol_width_pixels_(const std::shared_ptr<Symbol>& symbol) {
+double Graphics_container_label_data_source::symbol_width_pixels_(Graphics_container& container,
+                                                                  const std::shared_ptr<Symbol>& symbol) {
   if (symbol != measured_symbol_) {
-    const Geometry::Envelope_2D box = symbol->get_inflate_envelope();
+    const Geometry::Envelope_2D box = container.get_symbol_inflate_envelope(symbol);
     const double points = std::max(box.xmax - box.xmin, box.ymax - box.ymin);
     measured_width_ = points * pixels_per_inch() / points_conversion_factor();
     measured_symbol_ = symbol;

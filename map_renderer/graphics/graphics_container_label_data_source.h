@@ -54,9 +54,9 @@ class Graphics_container_label_data_source : public Labeling::Label_data_source 
   // envelope; parts with curves are skipped.
   bool add_multi_path_(const std::shared_ptr<Geometry::Geometry>& multi_path, bool rings,
                        Labeling::Feature_data& record) const;
-  // The larger side of the symbol's inflated envelope, in pixels; measured
-  // again only for another symbol than the last one.
-  double symbol_width_pixels_(const std::shared_ptr<Symbol>& symbol);
+  // The larger side of the symbol's inflated envelope, in pixels, measured
+  // under the container's lock; again only for another symbol than the last.
+  double symbol_width_pixels_(Graphics_container& container, const std::shared_ptr<Symbol>& symbol);
 
   // Set once in the constructor.
   std::weak_ptr<Graphics_container> container_;

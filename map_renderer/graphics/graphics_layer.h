@@ -185,6 +185,8 @@ class Graphics_layer : public Drawable_layer_2D,
   // selected graphic when the layer has one, else its own, else the
   // renderer's; null when none applies.
   std::shared_ptr<Symbol> query_symbol(int id) override;
+  // Under the layer mutex, which frames and picks hold to measure symbols.
+  Geometry::Envelope_2D get_symbol_inflate_envelope(const std::shared_ptr<Symbol>& symbol) override;
   void set_symbol(int id, const std::shared_ptr<Symbol>& symbol) override;
   using Graphics_container::geometry_type;
   int geometry_type(int id) const override;

@@ -200,6 +200,11 @@ std::shared_ptr<Symbol> Graphics_layer::query_symbol(int id) {
   return query_symbol_for_graphic_(get_graphic_by_id_(id));
 }
 
+Geometry::Envelope_2D Graphics_layer::get_symbol_inflate_envelope(const std::shared_ptr<Symbol>& symbol) {
+  Bound_lock lock(*this);
+  return symbol->get_inflate_envelope();
+}
+
 void Graphics_layer::set_symbol(int id, const std::shared_ptr<Symbol>& symbol) {
   Bound_lock lock(*this);
   const auto graphic = get_graphic_by_id_(id);

@@ -2,8 +2,8 @@
 // a query lists (all in order, or the requested ones), the parts each kind of
 // geometry gives within the extent (points moved across the wrap line), the
 // symbol width and label text, what is passed over, queries while other
-// threads rename and remove graphics, and the callback that has the label
-// engine read changed graphics again.
+// threads rename and remove graphics or the layer measures the same symbols,
+// and the callback that has the label engine read changed graphics again.
 #include "map_renderer/graphics/graphics_container_label_data_source.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +34,7 @@
 #include "map_renderer/settings/renderer_settings.h"
 #include "map_renderer/symbols/simple_marker_symbol.h"
 #include "tests/labeling/engine/engine_test_support.h"
+#include "tests/map_renderer/graphics/graphics_test_support.h"
 #include "tests/map_renderer/symbols/test_symbols.h"
 
 namespace Kaldo_pelltide {
@@ -312,6 +313,46 @@ INSTANTIATE_TEST_SUITE_P(Both_layers, Label_data_source_query,
                          ::testing::Values(std::make_pair("gpu", Layer_maker(gpu_layer)),
                                            std::make_pair("canvas", Layer_maker(canvas_layer))),
                          [](const auto& info) { return std::string(info.param.first); });
+
+// Symbols have no lock of their own: the GPU layer measures its graphics'
+// symbols under its lock (a path pick recomputes the reach of them all), so
+// the label update thread must measure them under that lock too. Each graphic
+// comes with a fresh symbol, never measured, which both threads may be the
+// first to build (ThreadSanitizer).
+TEST(Label_data_source_symbols, are_measured_under_the_layer_lock_while_picks_measure_them) {
+  auto map = Graphics_test::make_map(64, 48);
+  auto layer = Graphics_test::make_layer();
+  map->add_layer(layer);
+  const auto source = std::make_shared<Graphics_container_label_data_source>(layer);
+  const auto label_class = Labeling::Label_class::create(std::make_shared<Label_text_symbol>(), "[NAME]");
+  Labeling::Extent_properties extent;
+  extent.extent.first = Geometry::Envelope_2D(-1000, -1000, 1000, 1000);
+  constexpr int k_graphics = 300;
+  std::atomic<bool> done{false};
+  std::thread host([&] {
+    for (int i = 0; i < k_graphics; ++i) {
+      const int id = layer->add_graphic(Graphic_2D::create(marker(4 + i % 20), point(i % 60, i % 40)));
+      layer->set_attribute(id, "NAME", Variant(std::to_string(i)), Graphics_container::symbology_may_change);
+      layer->pick(32, 24, 4, 4, 1);
+    }
+    done = true;
+  });
+  std::size_t delivered = 0;
+  Labeling::Feature_data_ record(*label_class);
+  while (!done.load()) {
+    source->set_query(*label_class, extent, {}, nullptr);
+    while (source->get_next_feature(record)) {
+      EXPECT_GT(record.get_width_pixel(), 0);
+      ++delivered;
+    }
+  }
+  host.join();
+  source->set_query(*label_class, extent, {}, nullptr);
+  std::size_t last = 0;
+  while (source->get_next_feature(record)) ++last;
+  EXPECT_EQ(last, std::size_t(k_graphics));
+  (void)delivered;
+}
 
 // The callback on a layer has the engine read added, changed and removed
 // graphics again; a gone engine makes it do nothing.
