@@ -107,19 +107,23 @@ std::string Label_class_::evaluate_text_expression(const Attribute_map& attribut
 }
 
 void Label_class_::set_scale_range(double largest, double smallest) {
-  largest_scale_ = largest_scale_as_set_ = largest;
-  smallest_scale_ = smallest_scale_as_set_ = smallest;
+  largest_scale_.store(largest_scale_as_set_ = largest, std::memory_order_relaxed);
+  smallest_scale_.store(smallest_scale_as_set_ = smallest, std::memory_order_relaxed);
 }
 
 void Label_class_::constrain_scale_range(double largest_limit, double smallest_limit) {
-  largest_scale_ = largest_scale_as_set_;
-  smallest_scale_ = smallest_scale_as_set_;
-  if (largest_limit > largest_scale_as_set_) largest_scale_ = largest_limit;
+  // Each bound is stored once: a reader never sees the range as set between
+  // two constrained values.
+  double largest = largest_scale_as_set_;
+  double smallest = smallest_scale_as_set_;
+  if (largest_limit > largest_scale_as_set_) largest = largest_limit;
   if (smallest_scale_as_set_ == 0.0) {
-    if (smallest_limit != 0.0) smallest_scale_ = smallest_limit;
+    if (smallest_limit != 0.0) smallest = smallest_limit;
   } else if (smallest_limit != 0.0 && smallest_limit < smallest_scale_as_set_) {
-    smallest_scale_ = smallest_limit;
+    smallest = smallest_limit;
   }
+  largest_scale_.store(largest, std::memory_order_relaxed);
+  smallest_scale_.store(smallest, std::memory_order_relaxed);
 }
 
 void Label_class_::set_vertical_threshold_deg(double degrees) { vertical_threshold_ = degrees * degrees_to_radians; }
@@ -156,9 +160,9 @@ void Label_class_::from_JSON(const std::string& json, const std::shared_ptr<Labe
       use_coded_values_ = value == Parser::true_value;
       parser.skip_children();
     } else if (key == "minScale" && is_number(value)) {
-      smallest_scale_ = smallest_scale_as_set_ = parser.current_double_value();
+      smallest_scale_.store(smallest_scale_as_set_ = parser.current_double_value(), std::memory_order_relaxed);
     } else if (key == "maxScale" && is_number(value)) {
-      largest_scale_ = largest_scale_as_set_ = parser.current_double_value();
+      largest_scale_.store(largest_scale_as_set_ = parser.current_double_value(), std::memory_order_relaxed);
     } else if (key == "where") {
       where_clause_.clear();
       if (value == Parser::string_value) {

@@ -3,9 +3,11 @@
 // Label_class is what layers and the label engine see; Label_class_ is its one
 // implementation, made from an entry of a layer's "labelingInfo" JSON or from
 // a symbol and an expression text. No lock: once registered, the label engine
-// changes a class only inside its update pass.
+// changes a class only inside its update pass; only the scale range, which a
+// layer constrains again each time it registers, is atomic.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -107,8 +109,8 @@ class Label_class_ : public Label_class {
   const std::string& get_where_clause() const override { return where_clause_; }
   int label_priority() const override { return label_priority_; }
   void set_label_priority(int priority) override { label_priority_ = priority; }
-  double get_largest_scale() const override { return largest_scale_; }
-  double get_smallest_scale() const override { return smallest_scale_; }
+  double get_largest_scale() const override { return largest_scale_.load(std::memory_order_relaxed); }
+  double get_smallest_scale() const override { return smallest_scale_.load(std::memory_order_relaxed); }
   void set_scale_range(double largest, double smallest) override;
   void constrain_scale_range(double largest_limit, double smallest_limit) override;
   void set_placement_position(Label_position position) override { placement_position_ = position; }
@@ -157,8 +159,10 @@ class Label_class_ : public Label_class {
   Label_expression_ label_expression_;
   int label_priority_ = -1;
   Remove_duplicates remove_duplicates_ = remove_duplicates_not_set;
-  double largest_scale_ = 0.0;
-  double smallest_scale_ = 0.0;
+  // Read by the engine's update thread while a layer's registration, on the
+  // host's thread, constrains them again.
+  std::atomic<double> largest_scale_{0.0};
+  std::atomic<double> smallest_scale_{0.0};
   double largest_scale_as_set_ = 0.0;
   double smallest_scale_as_set_ = 0.0;
   Label_position placement_position_ = Point_above_right;

@@ -77,8 +77,10 @@ bool Layer_2D::bind_to_map_(Map* map) {
   if (map == nullptr) return false;
   std::unique_lock<std::mutex> lock(binding_mutex_);
   if (bound_map_ != nullptr) {
-    if (binding_lock_count_ <= 0 || !unbind_pending_) return false;
-    if (bound_map_ == map) {
+    if (!unbind_pending_) return false;
+    // With holders left the pending unbinding can still be called off; with
+    // none it is being completed, so even the same map has to wait for it.
+    if (binding_lock_count_ > 0 && bound_map_ == map) {
       unbind_pending_ = false;
       return true;
     }
@@ -110,6 +112,7 @@ void Layer_2D::unbind_from_map_(bool force) {
   on_unbind_from_map_();
   lock.lock();
   bound_map_ = nullptr;
+  unbind_pending_ = false;
   reset_spatial_reference_verification_();
 }
 
@@ -122,8 +125,9 @@ void Layer_2D::unlock_map_binding_() {
   std::unique_lock<std::mutex> lock(binding_mutex_);
   if (bound_map_ == nullptr) return;
   const int count = binding_lock_count_--;
+  // The request stays pending until the unbinding is done: a bind to another
+  // map arriving meanwhile waits for it instead of being refused.
   if (count == 1 && unbind_pending_) {
-    unbind_pending_ = false;
     lock.unlock();
     unbind_from_map_(false);
   }

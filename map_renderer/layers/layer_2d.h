@@ -70,7 +70,8 @@ class Layer_2D : public virtual Layer, public std::enable_shared_from_this<Layer
   // Binds the layer to map. False for a null map, or when the layer is bound
   // (to any map) and no unbinding is pending. With an unbinding pending: for
   // the same map the unbinding is cancelled (true, the hook is not run
-  // again); for another map, waits (yielding) until the old binding ends.
+  // again) while a holder is left; for another map, or once the last holder
+  // is completing it, waits (yielding) until the old binding ends.
   // Otherwise returns the result of on_bind_to_map_.
   bool bind_to_map_(Map* map);
   // Unbinds the layer. While holders keep the binding locked, only marks the

@@ -43,7 +43,7 @@ struct Drain {
       while (Free_block* block = lists.head[c]) {
         PELLTIDE_UNPOISON_(block, class_bytes(c));
         lists.head[c] = block->next;
-        ::operator delete(block, class_bytes(c));
+        ::operator delete(block);
       }
       lists.count[c] = 0;
     }
@@ -75,12 +75,12 @@ void* allocate(std::size_t bytes) {
 void deallocate(void* p, std::size_t bytes) noexcept {
   const std::size_t c = (bytes - 1) / granule;
   if (c >= k_classes) {
-    ::operator delete(p, bytes);
+    ::operator delete(p);
     return;
   }
   Lists& lists = t_lists;
   if (lists.closed || lists.count[c] >= kept_per_class) {
-    ::operator delete(p, class_bytes(c));
+    ::operator delete(p);
     return;
   }
   if (!lists.drain_registered) register_drain();

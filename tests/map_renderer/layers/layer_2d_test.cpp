@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -76,6 +78,46 @@ TEST(Layer_2D, joining_a_second_map_waits_for_the_first_to_let_go) {
   joiner.join();
   EXPECT_TRUE(bound);
   EXPECT_EQ(layer->bound_map(), second.get());
+}
+
+// The last holder completes a pending unbinding outside the binding mutex. A
+// bind to another map arriving meanwhile (here: from the unbinding hook, as
+// it runs) must wait for the old binding to end, not be refused.
+TEST(Layer_2D, a_bind_arriving_while_the_last_holder_completes_the_unbinding_waits_for_it) {
+  class Hooked_layer : public Layer_2D {
+   public:
+    Hooked_layer() : Layer(Type::graphics), Layer_2D(nullptr, Type::graphics) {}
+    std::function<void()> on_unbind;
+
+   protected:
+    void on_unbind_from_map_() override {
+      const std::function<void()> hook = std::move(on_unbind);
+      on_unbind = nullptr;
+      if (hook) hook();
+    }
+  };
+  auto first = Map_test::make_map();
+  auto second = Map_test::make_map();
+  auto layer = std::make_shared<Hooked_layer>();
+  ASSERT_TRUE(layer->bind_to_map_(first.get()));
+  std::atomic<bool> bound{false};
+  std::atomic<bool> answered{false};
+  std::thread joiner;
+  layer->on_unbind = [&] {
+    joiner = std::thread([&] {
+      bound = layer->bind_to_map_(second.get());
+      answered = true;
+    });
+    // A refusal comes at once; a waiting bind is let go when the hook returns.
+    for (int i = 0; i < 200 && !answered; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  };
+  layer->lock_map_binding_();
+  layer->unbind_from_map_(false);
+  layer->unlock_map_binding_();
+  joiner.join();
+  EXPECT_TRUE(bound);
+  EXPECT_EQ(layer->bound_map(), second.get());
+  EXPECT_FALSE(layer->unbind_pending());
 }
 
 TEST(Layer_2D, forced_unbinding_waits_for_every_holder) {
