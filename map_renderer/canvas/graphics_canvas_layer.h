@@ -222,6 +222,8 @@ class Graphics_canvas_layer : public Canvas_layer,
   int geometry_type(int id) const override;
   // The graphic's own geometry, shared.
   std::shared_ptr<Geometry::Geometry> get_geometry(int id) const override;
+  // Under the store lock, which moves hold for writing.
+  std::shared_ptr<Geometry::Geometry> copy_geometry(int id) const override;
   void set_geometry(int id, const std::shared_ptr<Geometry::Geometry>& geometry) override;
   void set_info_template(int id, const std::string& name, const std::string& text) override;
   // First the template text, second its name.

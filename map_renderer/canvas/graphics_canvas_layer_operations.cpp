@@ -237,6 +237,12 @@ std::shared_ptr<Geometry::Geometry> Graphics_canvas_layer::get_geometry(int id) 
   return find_graphic_(id)->geometry();
 }
 
+std::shared_ptr<Geometry::Geometry> Graphics_canvas_layer::copy_geometry(int id) const {
+  Read_guard guard(lock_);
+  const std::shared_ptr<Geometry::Geometry>& geometry = find_graphic_(id)->geometry();
+  return geometry ? std::shared_ptr<Geometry::Geometry>(geometry->clone()) : nullptr;
+}
+
 void Graphics_canvas_layer::set_geometry(int id, const std::shared_ptr<Geometry::Geometry>& geometry) {
   Write_guard guard(lock_);
   const double scale = get_fringe_scale_();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "geometry/core/envelope_2d.h"
+#include "geometry/model/geometry.h"
 #include "map_renderer/symbols/symbol.h"
 #include "platform/raster/sk_path.h"
 
@@ -17,6 +18,11 @@ int Graphics_container::highest_graphic_id_in_use() const { return ms_graphic_id
 
 Geometry::Envelope_2D Graphics_container::get_symbol_inflate_envelope(const std::shared_ptr<Symbol>& symbol) {
   return symbol->get_inflate_envelope();
+}
+
+std::shared_ptr<Geometry::Geometry> Graphics_container::copy_geometry(int id) const {
+  const std::shared_ptr<Geometry::Geometry> geometry = get_geometry(id);
+  return geometry ? std::shared_ptr<Geometry::Geometry>(geometry->clone()) : nullptr;
 }
 
 void Graphics_container::add_content_changed_callback(const std::shared_ptr<Content_changed_callback>& callback) {

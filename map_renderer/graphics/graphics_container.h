@@ -144,6 +144,10 @@ class Graphics_container {
   virtual int geometry_type(int id) const = 0;
   // The held geometry itself, not a copy.
   virtual std::shared_ptr<Geometry::Geometry> get_geometry(int id) const = 0;
+  // A copy of the geometry made under the layer's lock, for readers on other
+  // threads: moves change the held geometry in place. Null without one.
+  // Without a lock by default.
+  virtual std::shared_ptr<Geometry::Geometry> copy_geometry(int id) const;
   virtual void set_geometry(int id, const std::shared_ptr<Geometry::Geometry>& geometry) = 0;
   virtual void set_info_template(int id, const std::string& name, const std::string& text) = 0;
   // first the template text, second its name.

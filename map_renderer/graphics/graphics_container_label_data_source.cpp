@@ -111,7 +111,8 @@ bool Graphics_container_label_data_source::get_feature_(Graphics_container& cont
   const Labeling::Feature_data::Id feature_id(source_id, static_cast<std::int64_t>(id));
   if (recognizer_ && recognizer_->is_feature_known(feature_id)) return false;
 
-  const std::shared_ptr<Geometry::Geometry> geometry = container.get_geometry(id);
+  // A copy: another thread may move the graphic, changing its geometry in place.
+  const std::shared_ptr<Geometry::Geometry> geometry = container.copy_geometry(id);
   if (!geometry || geometry->get_dimension() > 2) return false;
 
   bool added = false;

@@ -191,6 +191,8 @@ class Graphics_layer : public Drawable_layer_2D,
   using Graphics_container::geometry_type;
   int geometry_type(int id) const override;
   std::shared_ptr<Geometry::Geometry> get_geometry(int id) const override;
+  // Under the layer mutex, which moves hold.
+  std::shared_ptr<Geometry::Geometry> copy_geometry(int id) const override;
   // A point graphic given another point moves in place (keeping its own
   // point object); any other change replaces the geometry and rebuilds.
   void set_geometry(int id, const std::shared_ptr<Geometry::Geometry>& geometry) override;

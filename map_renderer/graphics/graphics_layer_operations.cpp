@@ -224,6 +224,13 @@ std::shared_ptr<Geometry::Geometry> Graphics_layer::get_geometry(int id) const {
   return get_graphic_by_id_(id)->geometry();
 }
 
+std::shared_ptr<Geometry::Geometry> Graphics_layer::copy_geometry(int id) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const std::shared_ptr<Graphic_2D> graphic = get_graphic_by_id_(id);
+  const std::shared_ptr<Geometry::Geometry>& geometry = graphic->geometry();
+  return geometry ? std::shared_ptr<Geometry::Geometry>(geometry->clone()) : nullptr;
+}
+
 void Graphics_layer::set_geometry(int id, const std::shared_ptr<Geometry::Geometry>& geometry) {
   Bound_lock lock(*this);
   const auto graphic = get_graphic_by_id_(id);

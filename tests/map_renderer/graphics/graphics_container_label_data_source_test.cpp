@@ -297,6 +297,27 @@ TEST_P(Label_data_source_query, queries_read_graphics_that_other_threads_rename_
   (void)delivered;
 }
 
+// A move changes the held geometry in place under the layer's lock: the
+// label update thread reads a copy, at the old place or the new, never one
+// being changed (ThreadSanitizer).
+TEST_P(Label_data_source_query, queries_read_graphics_that_other_threads_move) {
+  const int id = add(point(1, 1), "moved");
+  std::atomic<bool> done{false};
+  std::thread host([&] {
+    for (int i = 0; i < 3000; ++i) layer_->move_graphic(id, i % 2 ? 3 : 1, i % 2 ? 3 : 1);
+    done = true;
+  });
+  int elsewhere = 0;
+  while (!done.load()) {
+    for (const Delivered& one : query(all_)) {
+      const std::pair<double, double> p = one.parts.at(0).at(0);
+      if (!((p.first == 1 && p.second == 1) || (p.first == 3 && p.second == 3))) ++elsewhere;
+    }
+  }
+  host.join();
+  EXPECT_EQ(elsewhere, 0);
+}
+
 std::shared_ptr<Graphics_container> gpu_layer() {
   auto layer = Graphics_layer::create(nullptr);
   layer->initialize(Geometry::Spatial_reference::create(3857), nullptr, nullptr);
