@@ -417,6 +417,15 @@ TEST_F(Soak_GL, workers_change_a_live_map_while_it_draws) {
   std::vector<double> frame_ms;
   std::vector<Sample> samples;
   int gl_errors = 0;
+  // Every layer shown, opaque, and the home view: what a checkpoint looks at.
+  const auto show_home = [&live] {
+    for (Layer* layer : {static_cast<Layer*>(live.tiles().get()), static_cast<Layer*>(live.graphics().get()),
+                         static_cast<Layer*>(live.canvas().get())}) {
+      layer->set_visible(true);
+      layer->set_opacity(1);
+    }
+    live.go_home();
+  };
   for (int frame = 1; frame <= frames && !HasFatalFailure(); ++frame) {
     const auto start = std::chrono::steady_clock::now();
     if (live.pulse()) {
@@ -426,12 +435,7 @@ TEST_F(Soak_GL, workers_change_a_live_map_while_it_draws) {
     if (frame % check_every != 0 && frame != frames) continue;
 
     gate.hold();
-    for (Layer* layer : {static_cast<Layer*>(live.tiles().get()), static_cast<Layer*>(live.graphics().get()),
-                         static_cast<Layer*>(live.canvas().get())}) {
-      layer->set_visible(true);
-      layer->set_opacity(1);
-    }
-    live.go_home();
+    show_home();
     const bool good = check_home_frame(live, sentinels);
     samples.push_back({frame, live.gl_objects()->live(), Reliability::resident_bytes(), Reliability::heap_bytes(),
                        live.graphics()->graphics_count() + live.canvas()->graphics_count()});
@@ -498,8 +502,10 @@ TEST_F(Soak_GL, workers_change_a_live_map_while_it_draws) {
             << "; heap MB warm-up peak " << peak_heap / 1048576.0 << ", last " << last.heap / 1048576.0 << std::endl;
   if (log) std::fclose(log);
 
-  // Every worker's graphics gone, the map shows the sentinels alone again.
+  // Every worker's graphics gone, the map shows the sentinels alone again
+  // (workers may have changed the view or a layer after the last checkpoint).
   for (auto& worker : workers) worker->clear();
+  show_home();
   EXPECT_TRUE(check_home_frame(live, sentinels));
   EXPECT_EQ(live.graphics()->graphics_count(), 2u);
   EXPECT_EQ(live.canvas()->graphics_count(), 1u);
