@@ -571,6 +571,7 @@ struct Crossing_noder::Split_record::Impl {
   // The places in boxes of every pair the split's walk found within reach
   // in x and within a widened reach in y, the earlier one first.
   Scratch_vector<std::pair<int, int>> near;
+  std::vector<int> added;  // the vertices the split added
 };
 
 Crossing_noder::Split_record::Split_record() = default;
@@ -578,6 +579,11 @@ Crossing_noder::Split_record::Split_record() = default;
 Crossing_noder::Split_record::~Split_record() = default;
 
 void Crossing_noder::Split_record::clear() { impl_.reset(); }
+
+const std::vector<int>& Crossing_noder::Split_record::added_vertices() const {
+  static const std::vector<int> none;
+  return impl_ ? impl_->added : none;
+}
 
 bool Crossing_noder::may_need_cracking(const Edit_shape& shape, double tolerance, const Split_record* record,
                                        Options options) {
@@ -739,6 +745,7 @@ Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, doubl
     impl->boxes = std::move(boxes);
     impl->cut = std::move(cut_box);
     impl->near = std::move(census->near);
+    impl->added.reserve(cuts.size());
     record->impl_ = std::move(impl);
   }
   std::vector<double> ts;
@@ -752,6 +759,7 @@ Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, doubl
     for (; i < end; ++i) {
       w = shape.get_next_vertex(w);
       shape.set_xy(w, cuts[i].point);
+      if (record) record->impl_->added.push_back(w);
     }
   }
   return Outcome::split;
