@@ -2,9 +2,7 @@
 
 #include <cstddef>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#endif
+#include "common/address_poison.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -22,20 +20,8 @@ void* raw_of(void* payload) { return static_cast<char*>(payload) - header_bytes;
 
 // Under the address sanitizer a kept block is poisoned, so that a use after
 // it was given back is still reported.
-void poison(void* raw) {
-#if defined(__SANITIZE_ADDRESS__)
-  ASAN_POISON_MEMORY_REGION(payload_of(raw), capacity_of(raw));
-#else
-  (void)raw;
-#endif
-}
-void unpoison(void* raw) {
-#if defined(__SANITIZE_ADDRESS__)
-  ASAN_UNPOISON_MEMORY_REGION(payload_of(raw), capacity_of(raw));
-#else
-  (void)raw;
-#endif
-}
+void poison(void* raw) { Common::poison_memory(payload_of(raw), capacity_of(raw)); }
+void unpoison(void* raw) { Common::unpoison_memory(payload_of(raw), capacity_of(raw)); }
 
 // The blocks a thread keeps, oldest first (the first to go when room is
 // needed), as raw blocks with their headers.

@@ -6,8 +6,9 @@
 #pragma once
 
 #include <cstddef>
-#include <new>
 #include <vector>
+
+#include "common/static_pool_allocator.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -37,28 +38,16 @@ class Scratch_memory {
   static void release_kept() noexcept;
 };
 
+/// The allocator interface Static_pool_allocator asks of a pool.
+struct Scratch_pool {
+  static void* allocate(std::size_t bytes) { return Scratch_memory::acquire(bytes); }
+  static void deallocate(void* p, std::size_t bytes) noexcept { Scratch_memory::release(p, bytes); }
+};
+
 /// A standard allocator over Scratch_memory (stateless: every instance
 /// equals every other).
 template <class T>
-struct Scratch_allocator {
-  using value_type = T;
-  Scratch_allocator() noexcept = default;
-  template <class U>
-  Scratch_allocator(const Scratch_allocator<U>&) noexcept {}
-  T* allocate(std::size_t n) {
-    if (n > std::size_t(-1) / sizeof(T)) throw std::bad_array_new_length();
-    return static_cast<T*>(Scratch_memory::acquire(n * sizeof(T)));
-  }
-  void deallocate(T* p, std::size_t n) noexcept { Scratch_memory::release(p, n * sizeof(T)); }
-  template <class U>
-  bool operator==(const Scratch_allocator<U>&) const noexcept {
-    return true;
-  }
-  template <class U>
-  bool operator!=(const Scratch_allocator<U>&) const noexcept {
-    return false;
-  }
-};
+using Scratch_allocator = Common::Static_pool_allocator<T, Scratch_pool>;
 
 template <class T>
 using Scratch_vector = std::vector<T, Scratch_allocator<T>>;

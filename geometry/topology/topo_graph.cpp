@@ -150,9 +150,9 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
   build_chains_(mode);
   assert(check_invariants_(true));
 
+  if (sweep_requested_) set_parentage_(mode, tracker);
   delete_user_index_for_half_edges(face_parentage_index_);
   face_parentage_index_ = -1;
-  if (sweep_requested_) plane_sweep_parentage_(mode, tracker);
   simplify_(mode);
   assert(check_invariants_(true));
 }

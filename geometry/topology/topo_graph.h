@@ -211,6 +211,12 @@ class Topo_graph {
   void set_chain_perimeter_(int chain, double perimeter) {
     chain_perimeters_->write(chains_.element_to_index(chain), perimeter);
   }
+  // Parentage by a walk across the faces where the graph allows it, else by
+  // the plane sweep (topo_graph_faces.cpp). Needs the half-edges' face
+  // parentage index.
+  void set_parentage_(Enum_input_mode mode, Progress_tracker* tracker);
+  bool walk_parentage_(Progress_tracker* tracker);
+  std::vector<int> chain_parentage_snapshot_() const;
   // Parentage by plane sweep (topo_graph_sweep.cpp).
   class Plane_sweep_comparator;
   class Cluster_sweep_moniker_comparator;

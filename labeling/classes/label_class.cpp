@@ -126,11 +126,15 @@ void Label_class_::constrain_scale_range(double largest_limit, double smallest_l
   smallest_scale_.store(smallest, std::memory_order_relaxed);
 }
 
-void Label_class_::set_vertical_threshold_deg(double degrees) { vertical_threshold_ = degrees * degrees_to_radians; }
+void Label_class_::set_vertical_threshold_deg(double degrees) {
+  set_(vertical_threshold_, degrees * degrees_to_radians);
+}
 
 void Label_class_::from_JSON(const std::string& json, const std::shared_ptr<Label_symbol_interface>& symbol) {
   using Parser = Common::JSON_parser;
   if (json.empty()) return;
+  // The entry may set anything.
+  ++settings_version_;
   Parser parser(json);
   if (parser.current_token() == Parser::end_of_data) parser.next_token();
   if (parser.current_token() != Parser::start_object) return;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -105,22 +106,22 @@ class Label_class_ : public Label_class {
   Geometry::Envelope_2D measure_text(const std::string& text) const override;
   const Label_expression& get_label_expression() const override { return label_expression_; }
   bool use_coded_values() const override { return use_coded_values_; }
-  void set_where_clause(const std::string& where_clause) override { where_clause_ = where_clause; }
+  void set_where_clause(const std::string& where_clause) override { set_(where_clause_, where_clause); }
   const std::string& get_where_clause() const override { return where_clause_; }
   int label_priority() const override { return label_priority_; }
-  void set_label_priority(int priority) override { label_priority_ = priority; }
+  void set_label_priority(int priority) override { set_(label_priority_, priority); }
   double get_largest_scale() const override { return largest_scale_.load(std::memory_order_relaxed); }
   double get_smallest_scale() const override { return smallest_scale_.load(std::memory_order_relaxed); }
   void set_scale_range(double largest, double smallest) override;
   void constrain_scale_range(double largest_limit, double smallest_limit) override;
-  void set_placement_position(Label_position position) override { placement_position_ = position; }
-  void set_offset_angle(double radians) override { offset_angle_ = radians; }
-  void set_offset_angle_attribute(const std::string& name) override { offset_angle_attribute_ = name; }
-  void set_remove_duplicates(Remove_duplicates remove) override { remove_duplicates_ = remove; }
+  void set_placement_position(Label_position position) override { set_(placement_position_, position); }
+  void set_offset_angle(double radians) override { set_(offset_angle_, radians); }
+  void set_offset_angle_attribute(const std::string& name) override { set_(offset_angle_attribute_, name); }
+  void set_remove_duplicates(Remove_duplicates remove) override { set_(remove_duplicates_, remove); }
   void set_vertical_threshold_deg(double degrees) override;
-  void set_num_label_buffer_pixels(int pixels) override { buffer_pixels_ = pixels; }
-  void set_stacking(Stacking stacking) override { stacking_ = stacking; }
-  void set_stack_after_num_chars(int characters) override { stack_after_num_chars_ = characters; }
+  void set_num_label_buffer_pixels(int pixels) override { set_(buffer_pixels_, pixels); }
+  void set_stacking(Stacking stacking) override { set_(stacking_, stacking); }
+  void set_stack_after_num_chars(int characters) override { set_(stack_after_num_chars_, characters); }
 
   // The label text of one feature. Throws what the expression's evaluation
   // throws (Variant's std::runtime_error).
@@ -134,7 +135,7 @@ class Label_class_ : public Label_class {
   // The position of a placement token (exact letter case); 1 for any other text.
   static Label_position label_placement_from_string(const std::string& token);
 
-  void set_data_source(Label_data_source& data_source) { data_source_ = &data_source; }
+  void set_data_source(Label_data_source& data_source) { set_(data_source_, &data_source); }
   Label_data_source* get_data_source() const { return data_source_; }
 
   // What the placement code and the label engine read.
@@ -146,9 +147,19 @@ class Label_class_ : public Label_class {
   int num_label_buffer_pixels() const { return buffer_pixels_; }
   Stacking stacking() const { return stacking_; }
   int stack_after_num_chars() const { return stack_after_num_chars_; }
+  // Changes with every setter above but the scale range's (which other
+  // threads set atomically and no layout reads): whatever is derived from
+  // the settings and kept across passes compares it.
+  std::uint32_t settings_version() const { return settings_version_; }
 
  private:
   static void init_position_map_();
+  // Every setter of a setting goes through here.
+  template <typename T, typename V>
+  void set_(T& setting, const V& value) {
+    setting = value;
+    ++settings_version_;
+  }
 
   static std::unordered_map<std::string, Label_position> m_s_position_map;
   static Common::Mutex m_s_mutex;
@@ -173,6 +184,7 @@ class Label_class_ : public Label_class {
   int buffer_pixels_ = 10;
   Stacking stacking_ = stacking_not_set;
   int stack_after_num_chars_ = 9;
+  std::uint32_t settings_version_ = 0;
 };
 
 // Feature types: 0 none, 1 point, 2 line, 3 polygon.

@@ -1,6 +1,7 @@
 #include "labeling/engine/label_engine_impl.h"
 
 #include <cmath>
+#include <cstring>
 #include <typeinfo>
 #include <utility>
 
@@ -489,6 +490,8 @@ bool Label_engine_::reload_extent_(const Map_renderer::Normalized_extent_2D& ext
   bool changed = false;
   if (!is_degenerate(extent)) {
     current_extent_ = extent;
+    // Bits, not values: a zero's sign reaches the layouts.
+    if (std::memcmp(&units_per_pixel, &units_per_pixel_, sizeof units_per_pixel) != 0) ++view_changes_;
     units_per_pixel_ = units_per_pixel;
     const bool scale_changed = !(scale == scale_);
     scale_ = scale;
@@ -501,9 +504,11 @@ bool Label_engine_::reload_extent_(const Map_renderer::Normalized_extent_2D& ext
     if (rotation.x != rotation_direction_.x || rotation.y != rotation_direction_.y) {
       rotation_direction_ = rotation;
       if (world_width != world_width_) world_width_ = world_width;
+      ++view_changes_;
       review_all = true;
     } else if (world_width != world_width_) {
       world_width_ = world_width;
+      ++view_changes_;
       review_all = true;
     } else if (scale_changed) {
       review_all = true;

@@ -264,6 +264,10 @@ class Label_engine_ : public Label_engine {
   double units_per_pixel_ = 1.0;
   Geometry::Point_2D rotation_direction_{1.0, 0.0};
   double world_width_ = -1.0;
+  // Bumped whenever units_per_pixel_, world_width_ or rotation_direction_
+  // changes; from 1, so that no label's kept layout (Layout_memo) matches
+  // before its first.
+  std::uint32_t view_changes_ = 1;
 };
 
 // Whether the extent is a single point or line: a first envelope that is not

@@ -74,6 +74,8 @@ bool Label_engine_::add_feature(Feature_data& record) {
       label_family->set_offset_angle(record.offset_angle());
     }
   }
+  // The symbol width and a text box may have changed with the parts.
+  ++family.changes;
 
   connections_.remove_feature_family(family);
   const size_t parts = size_t(family.num_geometries());
@@ -352,6 +354,7 @@ void Label_engine_::place_new_labels() {
       const Label_class_* settings_of = nullptr;
       bool line = false, must_be_inside = false, no_duplicates = false;
       int buffer_pixels = 0;
+      std::uint32_t settings = 0;
       for (const Bucket_entry& handle : entry.second) {
         if (cancel_.load()) return;
         if (!any_gave_way && !(sweep_visible ? handle.shown : handle.hidden)) continue;
@@ -364,6 +367,7 @@ void Label_engine_::place_new_labels() {
           must_be_inside = !overlap_extent_allowed(label_class);
           buffer_pixels = label_class.num_label_buffer_pixels();
           no_duplicates = label_class.remove_duplicates() != 0;
+          settings = label_class.settings_version();
         }
         auto& labels = family.labels;
         for (size_t i = 0; i < labels.size(); ++i) {
@@ -376,19 +380,22 @@ void Label_engine_::place_new_labels() {
           if (!no_duplicates || !is_duplicate_already_placed(family, label)) {
             Label_position position =
                 label.position == -1 ? label_class.placement_position() : Label_position(label.position);
-            Layout_spec spec;
-            Layout_steps::spec(family, position, part, spec);
-            Render_position_ render_position;
-            Layout_steps::render_position(family, spec, rotation_direction_, position, render_position);
-            Footprint footprint;
-            Layout_steps::footprint(family.size(1), family.origin, units_per_pixel_, world_width_,
-                                    rotation_direction_, render_position, footprint);
-            Overlap_obstacle obstacle;
-            placed = !overlaps_placed_label(feature, label, footprint, must_be_inside, buffer_pixels, obstacle) ||
-                     use_alternative_positions(family, label, part, position, render_position, footprint, obstacle);
-            if (!placed) {
-              label.position = -1;
-            } else {
+            // The first candidate's layout, kept from the last pass while
+            // nothing it is computed from changed.
+            Layout_memo& first = label.first_layout;
+            if (first.view != view_changes_ || first.feature != feature.changes || first.settings != settings ||
+                first.position != position) {
+              Layout_spec spec;
+              Layout_steps::spec(family, position, part, spec);
+              Layout_steps::render_position(family, spec, rotation_direction_, position, first.render_position);
+              Layout_steps::footprint(family.size(1), family.origin, units_per_pixel_, world_width_,
+                                      rotation_direction_, first.render_position, first.footprint);
+              first.view = view_changes_;
+              first.feature = feature.changes;
+              first.settings = settings;
+              first.position = position;
+            }
+            const auto commit = [&](const Render_position_& render_position, const Footprint& footprint) {
               if (Label* gives_way = line ? connections_.label_to_remove(family, label) : nullptr) {
                 any_gave_way = true;
                 std::replace(placed_labels_.begin(), placed_labels_.end(), ref_ptr<Label>(gives_way), ref_ptr<Label>());
@@ -399,6 +406,19 @@ void Label_engine_::place_new_labels() {
               label.set_render_position(render_position, world_width_);
               label.footprint = footprint;
               add_placed_label_(label);
+            };
+            Overlap_obstacle obstacle;
+            placed = !overlaps_placed_label(feature, label, first.footprint, must_be_inside, buffer_pixels, obstacle);
+            if (placed) {
+              commit(first.render_position, first.footprint);
+            } else {
+              Render_position_ render_position;
+              Footprint footprint;
+              placed = use_alternative_positions(family, label, part, position, render_position, footprint, obstacle);
+              if (placed)
+                commit(render_position, footprint);
+              else
+                label.position = -1;
             }
           }
           if (line && placed) {

@@ -38,11 +38,13 @@ void Feature_family::set_point(int i, const Point_2D& p) {
   part.clear_caches();
   kind = feature_point;
   normalized_scale = 0.0;
+  ++changes;
 }
 
 std::int32_t Feature_family::swap_geometry(Feature_data_& data) {
   parts.swap(data.geometry());
   unsimplified_parts.clear();
+  ++changes;
   // The extent and wrap shift belong to the old parts.
   normalized_scale = 0.0;
   if (parts.empty() || parts.front().points.empty()) {
@@ -89,6 +91,7 @@ void Feature_family::connect_geometries(const Label_class_& label_class) {
         continue;
       }
       parts[i].clear_caches();
+      ++changes;
       parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(j));
       j = i + 1;
     }
@@ -113,11 +116,13 @@ void Feature_family::simplify_coords() {
   const double tolerance = chosen->height(1 / smallest) * 0.125;
   const std::size_t n = std::min(parts.size(), unsimplified_parts.size());
   for (std::size_t i = 0; i < n; ++i) parts[i] = simplify(unsimplified_parts[i], tolerance);
+  if (n != 0) ++changes;
 }
 
 void Feature_family::normalize_geometry(double scale, double wrap_width) {
   if (parts.empty() || scale == normalized_scale) return;
   normalized_scale = scale;
+  ++changes;
   const double r = buffered_radius(scale);
   parts.front().clear_caches();
   if (parts.size() == 1 && parts.front().points.size() == 1) {

@@ -107,6 +107,10 @@ class Feature_family {
   // Label families whose class has no data source (graphic labels); the
   // engine keeps such a feature when it leaves the reload extent.
   std::uint8_t graphic_class_families = 0;
+  // Bumped by every change of the parts (the operations above bump it) and
+  // by whoever changes the symbol width or a label family's text box,
+  // origin or offset angle: layouts kept across passes compare it.
+  std::uint32_t changes = 0;
 };
 
 }  // namespace Labeling

@@ -23,6 +23,20 @@ class Feature_family;
 class Label_class_;
 class Label_family;
 
+// The render position and footprint of a label's first candidate in the
+// last pass, with what they were computed from: the engine's count of view
+// changes (units per pixel, world width, rotation; 0 for nothing kept), the
+// feature family's change count, the class's settings version and the
+// position. While all of them stay, the layout would give the same bits.
+struct Layout_memo {
+  std::uint32_t view = 0;
+  std::uint32_t feature = 0;
+  std::uint32_t settings = 0;
+  std::int32_t position = -1;
+  Render_position_ render_position;
+  Footprint footprint;
+};
+
 struct Label {
   // What changed since the label layer last received the label.
   enum Dirty_flag : std::uint32_t {
@@ -48,6 +62,8 @@ struct Label {
   std::int32_t position = -1;
   Render_position_ render_position;
   Footprint footprint;
+  // Kept by the placement pass.
+  Layout_memo first_layout;
 
   void set_is_visible(bool is_visible) { visible = is_visible; }
   bool is_visible() const { return visible; }

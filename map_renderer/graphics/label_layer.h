@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -132,6 +133,8 @@ class Label_layer : public Graphics_layer, public Labeling::Label_layer_interfac
   // Whether the update and the animation threads run.
   bool update_thread_running_() const { return update_running_.load(); }
   bool animation_thread_running_() const { return animation_running_.load(); }
+  // The graphics with an animation under way.
+  std::size_t animated_graphics_count_() const;
   // Moves the time of the last view change back by seconds, as if the view
   // had been still that much longer (tests reach the 150 ms rule with it).
   void age_last_extent_change_(double seconds) { last_extent_change_ -= seconds; }

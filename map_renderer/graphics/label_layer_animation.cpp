@@ -117,6 +117,14 @@ void Label_layer::set_label_angle_(int id, double degrees) {
 void Label_layer::add_animated_(int id) {
   std::lock_guard<std::mutex> lock(animation_mutex_);
   animated_graphics_.insert(id);
+  // A frame may have looked for animations between the graphic's change and
+  // this: the next one starts the thread.
+  if (!animation_running_.load()) set_changed_();
+}
+
+std::size_t Label_layer::animated_graphics_count_() const {
+  std::lock_guard<std::mutex> lock(animation_mutex_);
+  return animated_graphics_.size();
 }
 
 void Label_layer::erase_animated_(int id) {

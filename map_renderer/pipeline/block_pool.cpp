@@ -1,13 +1,6 @@
 #include "map_renderer/pipeline/block_pool.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#define PELLTIDE_POISON_(p, n) ASAN_POISON_MEMORY_REGION(p, n)
-#define PELLTIDE_UNPOISON_(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
-#else
-#define PELLTIDE_POISON_(p, n) ((void)(p), (void)(n))
-#define PELLTIDE_UNPOISON_(p, n) ((void)(p), (void)(n))
-#endif
+#include "common/address_poison.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
@@ -41,7 +34,7 @@ struct Drain {
     lists.closed = true;
     for (std::size_t c = 0; c < k_classes; ++c) {
       while (Free_block* block = lists.head[c]) {
-        PELLTIDE_UNPOISON_(block, class_bytes(c));
+        Common::unpoison_memory(block, class_bytes(c));
         lists.head[c] = block->next;
         ::operator delete(block);
       }
@@ -63,7 +56,7 @@ void* allocate(std::size_t bytes) {
   if (c >= k_classes) return ::operator new(bytes);  // 0 bytes too: c wraps
   Lists& lists = t_lists;
   if (Free_block* block = lists.head[c]) {
-    PELLTIDE_UNPOISON_(block, class_bytes(c));
+    Common::unpoison_memory(block, class_bytes(c));
     lists.head[c] = block->next;
     --lists.count[c];
     return block;
@@ -88,7 +81,7 @@ void deallocate(void* p, std::size_t bytes) noexcept {
   block->next = lists.head[c];
   lists.head[c] = block;
   ++lists.count[c];
-  PELLTIDE_POISON_(block, class_bytes(c));
+  Common::poison_memory(block, class_bytes(c));
 }
 
 }  // namespace Block_pool

@@ -7,7 +7,8 @@
 #pragma once
 
 #include <cstddef>
-#include <new>
+
+#include "common/static_pool_allocator.h"
 
 namespace Kaldo_pelltide {
 namespace Map_renderer {
@@ -26,31 +27,16 @@ void* allocate(std::size_t bytes);
 // Requires: p came from allocate(bytes) with the same bytes, on any thread.
 void deallocate(void* p, std::size_t bytes) noexcept;
 
+// The allocator interface Static_pool_allocator asks of a pool.
+struct Pool {
+  static void* allocate(std::size_t bytes) { return Block_pool::allocate(bytes); }
+  static void deallocate(void* p, std::size_t bytes) noexcept { Block_pool::deallocate(p, bytes); }
+};
+
 // A stateless allocator over the pool, for allocate_shared and containers;
 // all instances are equal.
 template <class T>
-class Allocator {
-  static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "over-aligned types are not pooled");
-
- public:
-  using value_type = T;
-  Allocator() noexcept = default;
-  template <class U>
-  Allocator(const Allocator<U>&) noexcept {}
-  T* allocate(std::size_t n) {
-    if (n > std::size_t(-1) / sizeof(T)) throw std::bad_array_new_length();
-    return static_cast<T*>(Block_pool::allocate(n * sizeof(T)));
-  }
-  void deallocate(T* p, std::size_t n) noexcept { Block_pool::deallocate(p, n * sizeof(T)); }
-  template <class U>
-  bool operator==(const Allocator<U>&) const noexcept {
-    return true;
-  }
-  template <class U>
-  bool operator!=(const Allocator<U>&) const noexcept {
-    return false;
-  }
-};
+using Allocator = Common::Static_pool_allocator<T, Pool>;
 
 }  // namespace Block_pool
 }  // namespace Map_renderer

@@ -559,6 +559,81 @@ TEST(Topo_graph_sweep, fill_rules_decide_which_rings_bound) {
   }
 }
 
+// Even-odd point in the rings of one polygon.
+bool inside_rings(const std::vector<Ring>& rings, const Point_2D& p) {
+  bool inside = false;
+  for (const Ring& r : rings)
+    for (size_t i = 0, j = r.size() - 1; i < r.size(); j = i++) {
+      const Point_2D& a = r[i];
+      const Point_2D& b = r[j];
+      if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y)) inside = !inside;
+    }
+  return inside;
+}
+
+struct Connected_case {
+  std::string name;
+  std::vector<std::vector<Ring>> polygons;
+  std::vector<Ring> polylines;
+};
+
+// Graphs of one piece, polygons crossing and touching each other and
+// polylines hanging into faces or reaching below every ring: each face with
+// area knows which polygons cover it, as a point just inside it tells.
+TEST(Topo_graph_sweep, faces_of_a_connected_graph_know_their_polygons) {
+  const std::vector<Connected_case> cases = {
+      {"crossing squares", {{square(0, 0, 4)}, {square(2, 2, 4)}}, {}},
+      {"toothed triangle across a square",
+       {{square(0, 0, 4)}, {{{-1, 1}, {5, 2}, {-1, 3}, {5, 4.5}, {6, -1}}}},
+       {}},
+      {"hole touching the exterior, crossed",
+       {{square(0, 0, 10), {{0, 0}, {5, 2}, {2, 5}}}, {square(1, 1, 3)}},
+       {}},
+      {"polyline through a square, ends inside and below",
+       {{square(0, 0, 4)}},
+       {{{2, -3}, {2, 2}, {3, 3}}, {{-1, 1}, {6, 1}}}},
+      {"polyline spanning two crossing squares", {{square(0, 0, 4)}, {square(2, 2, 4)}}, {{{-1, 3}, {7, 3}}}},
+  };
+  for (const Connected_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto shape = std::make_shared<Edit_shape>();
+    for (const auto& rings : c.polygons) shape->add_geometry(polygon_of(rings));
+    for (const Ring& line : c.polylines) {
+      Polyline p;
+      p.start_path(line[0]);
+      for (size_t i = 1; i < line.size(); ++i) p.line_to(line[i]);
+      shape->add_geometry(p);
+    }
+    Crack_and_cluster::execute(*shape, 1e-9, nullptr);
+    Topo_graph g;
+    g.set_edit_shape(shape, nullptr, true);
+    expect_consistent(g);
+    expect_parents_consistent(g);
+    int faces = 0;
+    for (int ch : chains_of(g)) {
+      if (ch == g.get_first_chain() || !(g.get_chain_area(ch) > 0)) continue;
+      ++faces;
+      // Clockwise faces lie on the right of their half-edges; take the
+      // first half-edge with another chain across it.
+      int h = g.get_chain_half_edge(ch);
+      while (g.get_half_edge_chain(g.get_half_edge_twin(h)) == ch) h = g.get_half_edge_next(h);
+      Point_2D a, b;
+      g.get_half_edge_from_xy(h, a);
+      g.get_half_edge_to_xy(h, b);
+      const double length = std::hypot(b.x - a.x, b.y - a.y);
+      const Point_2D probe(0.5 * (a.x + b.x) + 1e-6 * (b.y - a.y) / length,
+                           0.5 * (a.y + b.y) - 1e-6 * (b.x - a.x) / length);
+      int expected = 0, geometry = shape->get_first_geometry();
+      for (const auto& rings : c.polygons) {
+        if (inside_rings(rings, probe)) expected |= g.get_geometry_id(geometry);
+        geometry = shape->get_next_geometry(geometry);
+      }
+      EXPECT_EQ(g.get_chain_parentage(ch), expected) << probe.x << " " << probe.y;
+    }
+    EXPECT_GT(faces, 1);
+  }
+}
+
 }  // namespace
 }  // namespace Geometry
 }  // namespace Kaldo_pelltide

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -235,6 +236,63 @@ TEST_F(Placement, line_labels_follow_the_line_and_read_left_to_right) {
   EXPECT_EQ(xy(north.anchor), xy(Point_2D(0, 200)));
   EXPECT_DOUBLE_EQ(north.angle_deg, -90);  // degrees clockwise: straight up
   EXPECT_EQ(xy(north.offset), xy(Point_2D(-25, 0)));
+}
+
+TEST_F(Placement, a_change_between_passes_reaches_the_next_layout) {
+  // Class settings changed on the class object without an event, and a line
+  // simplified anew for a new scale range, lay the label out afresh in the
+  // next pass: as an engine that had the change from the start does.
+  struct Row {
+    const char* name;
+    Label_position position;
+    std::vector<Point_2D> points;
+    std::function<void(Label_class_&, Label_engine&, int)> change;
+  };
+  const Row rows[] = {
+      {"offset angle", Point_offset_angle, {{0, 0}},
+       [](Label_class_& label_class, Label_engine&, int) { label_class.set_offset_angle(3.0); }},
+      // Drawn from east to west: turned to read left to right, until the
+      // threshold lies below every direction.
+      {"vertical threshold", Line_center_along, {{200, 0}, {0, 0}},
+       [](Label_class_& label_class, Label_engine&, int) { label_class.set_vertical_threshold_deg(-180); }},
+      // At a largest scale of 0.01 the zigzag simplifies to one straight
+      // segment: the label moves from its first segment to the middle.
+      {"simplification", Line_center_along, {{0, 0}, {100, 30}, {200, 0}, {300, 30}, {400, 0}},
+       [](Label_class_&, Label_engine& engine, int id) { engine.schedule_set_label_class_scale_range(id, 0.01, 0); }},
+  };
+  for (const Row& row : rows) {
+    Testing::Graphic_label before, after[2];
+    for (const bool change_first : {false, true}) {
+      Recording_layer layer;
+      const auto engine = Label_engine::create(layer);
+      const auto label_class = make_class(row.position);
+      const int id = engine->schedule_add_label_class(label_class);
+      engine->schedule_reload_extent(extent(-1000, -1000, 1000, 1000), 1000, 1, 0, -1);
+      if (row.points.size() == 1)
+        engine->schedule_add_feature(Feature_data::Id{-1, 1}, row.points.front(), 0, id, "abcd");
+      else
+        engine->schedule_line_add_feature(Feature_data::Id{-1, 1}, row.points, 0, id, "abcd");
+      if (change_first) row.change(*label_class, *engine, id);
+      engine->update_labels();
+      ASSERT_EQ(layer.shown(), Strings{"abcd"}) << row.name;
+      if (!change_first) {
+        before = *layer.find_shown("abcd");
+        row.change(*label_class, *engine, id);
+      }
+      // A new scale sends every label back to review.
+      engine->schedule_reload_extent(extent(-1000, -1000, 1000, 1000), 1001, 1, 0, -1);
+      engine->update_labels();
+      ASSERT_EQ(layer.shown(), Strings{"abcd"}) << row.name;
+      after[change_first] = *layer.find_shown("abcd");
+    }
+    EXPECT_EQ(xy(after[0].anchor), xy(after[1].anchor)) << row.name;
+    EXPECT_EQ(xy(after[0].offset), xy(after[1].offset)) << row.name;
+    EXPECT_EQ(after[0].angle_deg, after[1].angle_deg) << row.name;
+    // The change moves the label.
+    EXPECT_FALSE(same_point(before.anchor, after[0].anchor) && same_point(before.offset, after[0].offset) &&
+                 before.angle_deg == after[0].angle_deg)
+        << row.name;
+  }
 }
 
 TEST_F(Placement, a_blocked_along_label_moves_along_its_line) {

@@ -135,7 +135,8 @@ TEST(Label_layer_threads, labels_placed_by_a_pass_fade_in_as_text_graphics) {
   map->on_pulse_();
   layer->age_last_extent_change_(1);
   map->on_pulse_();
-  ASSERT_TRUE(eventually([&] { return layer->graphics_count() == 2; }));
+  // The pass registers each label's fade just after adding it.
+  ASSERT_TRUE(eventually([&] { return layer->graphics_count() == 2 && layer->animated_graphics_count_() == 2; }));
   // No frame since: the test steps the fade itself.
   for (const int id : layer->get_graphics_ids()) {
     EXPECT_EQ(layer->graphic(id)->alpha(), 0);

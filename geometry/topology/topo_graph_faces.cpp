@@ -1,0 +1,140 @@
+// Topo_graph's parentage for a connected graph of several geometries: a walk
+// across the faces instead of the plane sweep. Crossing an edge keeps the
+// face bits of the geometries that do not own the edge and takes the owners'
+// bits from the side of the edge their boundary runs along, so the walk from
+// the outer face labels every face in one pass over the half-edges. The
+// sweep remains for what the walk cannot settle alike (several components,
+// isolated clusters, faces of no area, boundaries that disagree).
+#include <cassert>
+#include <utility>
+#include <vector>
+
+#include "geometry/model/progress_tracker.h"
+#include "geometry/topology/topo_graph.h"
+
+namespace Kaldo_pelltide {
+namespace Geometry {
+
+void Topo_graph::set_parentage_(Enum_input_mode mode, Progress_tracker* tracker) {
+#ifndef NDEBUG
+  // Debug builds check each walk against the sweep on the same graph.
+  const std::vector<int> initial = chain_parentage_snapshot_();
+#endif
+  if (mode != input_mode_plain || !walk_parentage_(tracker)) {
+    plane_sweep_parentage_(mode, tracker);
+    return;
+  }
+#ifndef NDEBUG
+  const std::vector<int> walked = chain_parentage_snapshot_();
+  std::vector<int> walked_links;
+  for (int ch = exterior_chain_; ch != -1; ch = get_next_chain(ch)) {
+    walked_links.insert(walked_links.end(),
+                        {get_chain_parent(ch), get_chain_first_island(ch), get_chain_next_in_parent(ch)});
+    chains_.set_field(ch, ch_parent_, -1);
+    chains_.set_field(ch, ch_first_island_, -1);
+    chains_.set_field(ch, ch_next_in_parent_, -1);
+  }
+  size_t i = 0;
+  for (int ch = exterior_chain_; ch != -1; ch = get_next_chain(ch)) set_chain_parentage_(ch, initial[i++]);
+  plane_sweep_parentage_(mode, nullptr);
+  assert(chain_parentage_snapshot_() == walked);
+  i = 0;
+  for (int ch = exterior_chain_; ch != -1; ch = get_next_chain(ch), i += 3) {
+    assert(get_chain_parent(ch) == walked_links[i]);
+    assert(get_chain_first_island(ch) == walked_links[i + 1]);
+    assert(get_chain_next_in_parent(ch) == walked_links[i + 2]);
+  }
+#endif
+}
+
+std::vector<int> Topo_graph::chain_parentage_snapshot_() const {
+  std::vector<int> values;
+  for (int ch = exterior_chain_; ch != -1; ch = get_next_chain(ch)) values.push_back(get_chain_parentage(ch));
+  return values;
+}
+
+bool Topo_graph::walk_parentage_(Progress_tracker* tracker) {
+  if (first_cluster_ == -1 || get_cluster_half_edge(first_cluster_) == -1) return false;
+  // The lowest cluster's first half-edge (the least angle) has the outer
+  // face on its right.
+  const int outer = get_half_edge_chain(get_cluster_half_edge(first_cluster_));
+  if (get_chain_parentage(outer) != 0) return false;
+  const int chain_count = chains_.size();  // with the exterior chain
+  auto position = [this](int chain) { return size_t(chains_.element_to_index(chain)); };
+
+  // The order in which the sweep meets the chains: clusters in list order,
+  // at each the edges it inserts from the leftmost to the rightmost (the
+  // reverse of the rotation from the cluster's half-edge). That order
+  // decides the order of the islands.
+  std::vector<int> met;
+  met.reserve(size_t(chain_count));
+  {
+    std::vector<char> seen(size_t(chain_count), 0);
+    seen[position(outer)] = 1;
+    for (int cluster = first_cluster_; cluster != -1; cluster = get_next_cluster(cluster)) {
+      const int first = get_cluster_half_edge(cluster);
+      if (first == -1) return false;  // an isolated cluster needs the sweep's containing chain
+      const int here = clusters_.element_to_index(cluster);
+      int h = first;
+      do {
+        h = get_half_edge_twin(get_half_edge_prev(h));
+        if (clusters_.element_to_index(get_half_edge_to(h)) > here) {
+          const int chain = get_half_edge_chain(h);
+          char& s = seen[position(chain)];
+          if (s == 0) {
+            s = 1;
+            met.push_back(chain);
+          }
+        }
+      } while (h != first);
+    }
+  }
+  geometry_progress(tracker);
+
+  // Face bits from the outer face inward; every half-edge is checked from
+  // its own face against the face across it.
+  std::vector<int> bits(size_t(chain_count), -1);
+  std::vector<int> queue;
+  queue.reserve(size_t(chain_count));
+  bits[position(outer)] = 0;
+  queue.push_back(outer);
+  for (size_t next = 0; next < queue.size(); ++next) {
+    const int chain = queue[next];
+    const int own = bits[position(chain)];
+    const int first = get_chain_half_edge(chain);
+    int h = first;
+    do {
+      const int twin = get_half_edge_twin(h);
+      const int edge = int(unsigned(get_half_edge_parentage(h)) & edge_parentage_mask_);
+      const int side = get_half_edge_user_index(h, face_parentage_index_);
+      const int other_side = get_half_edge_user_index(twin, face_parentage_index_);
+      if ((own & edge) != side || (side & other_side) != 0) return false;
+      int& across = bits[position(get_half_edge_chain(twin))];
+      const int expected = (own & ~edge) | other_side;
+      if (across == -1) {
+        across = expected;
+        queue.push_back(get_half_edge_chain(twin));
+      } else if (across != expected) {
+        return false;
+      }
+      h = get_half_edge_next(h);
+    } while (h != first);
+    if ((next & 255) == 255) geometry_progress(tracker);
+  }
+  if (int(queue.size()) != chain_count - 1 || int(met.size()) != chain_count - 2) return false;
+
+  // The sweep makes every face with area an island of the outer chain; a
+  // face without area it would settle later, so leave those to it.
+  if (chain_count > 2 && !(get_chain_area(outer) < 0)) return false;
+  for (int chain : met) {
+    if (!(get_chain_area(chain) > 0)) return false;
+  }
+
+  for (int chain : queue) set_chain_parentage_(chain, bits[position(chain)]);
+  set_chain_parent_(outer, exterior_chain_);
+  for (int chain : met) set_chain_parent_(chain, outer);
+  return true;
+}
+
+}  // namespace Geometry
+}  // namespace Kaldo_pelltide
