@@ -28,11 +28,16 @@ class Label_family;
 // changes (units per pixel, world width, rotation; 0 for nothing kept), the
 // feature family's change count, the class's settings version and the
 // position. While all of them stay, the layout would give the same bits.
+// Also the point symbol that blocks that footprint (null for none), valid
+// while the engine's point obstacles are those of build `obstacles` (0
+// none) and the footprint stays.
 struct Layout_memo {
   std::uint32_t view = 0;
   std::uint32_t feature = 0;
   std::uint32_t settings = 0;
   std::int32_t position = -1;
+  std::uint32_t obstacles = 0;
+  const Feature_family* blocking = nullptr;
   Render_position_ render_position;
   Footprint footprint;
 };
