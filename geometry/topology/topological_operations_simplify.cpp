@@ -422,9 +422,11 @@ std::shared_ptr<Geometry> Topological_operations::planar_simplify(const std::sha
       // this split and its check after it this one.
       clean = clean && !shape->has_degenerate_segments(cluster_tolerance) &&
               !Clusterer::may_have_candidates(*shape, cluster_tolerance, false);
+      // Where every edge is longer than the clustering tolerance (so than
+      // the tolerance) and no path too short, filtering would find nothing.
       full_loop = (outcome == Crossing_noder::Outcome::split &&
                    Crossing_noder::may_need_cracking(*shape, tolerance, &record, options)) ||
-                  shape->filter_close_points(tolerance, true) == 1;
+                  (!clean && shape->filter_close_points(tolerance, true) == 1);
       as_full_loop = clean && !full_loop;
       // One open path that meets itself nowhere: the graph would give it
       // back as it is, in its own direction.
