@@ -215,7 +215,7 @@ class Topo_graph {
   // the plane sweep (topo_graph_faces.cpp). Needs the half-edges' face
   // parentage index.
   void set_parentage_(Enum_input_mode mode, Progress_tracker* tracker);
-  bool walk_parentage_(Progress_tracker* tracker);
+  bool walk_parentage_(Enum_input_mode mode, Progress_tracker* tracker);
   std::vector<int> chain_parentage_snapshot_() const;
   // Parentage by plane sweep (topo_graph_sweep.cpp).
   class Plane_sweep_comparator;

@@ -1,10 +1,12 @@
-// Topo_graph's parentage for a connected graph of several geometries: a walk
-// across the faces instead of the plane sweep. Crossing an edge keeps the
-// face bits of the geometries that do not own the edge and takes the owners'
-// bits from the side of the edge their boundary runs along, so the walk from
-// the outer face labels every face in one pass over the half-edges. The
+// Topo_graph's parentage for a connected graph: a walk across the faces
+// instead of the plane sweep. From the outer face, crossing an edge changes
+// a face's value by what the edge carries: in the plain mode the bits of the
+// geometries that own it come from the side their boundary runs along and
+// the others stay; under the fill rules the edge adds its winding count or
+// flips the parity. One pass over the half-edges labels every face. The
 // sweep remains for what the walk cannot settle alike (several components,
-// isolated clusters, faces of no area, boundaries that disagree).
+// isolated clusters, faces of no area, faces first met along an edge with
+// the same face on both sides, values that disagree).
 #include <cassert>
 #include <utility>
 #include <vector>
@@ -20,7 +22,7 @@ void Topo_graph::set_parentage_(Enum_input_mode mode, Progress_tracker* tracker)
   // Debug builds check each walk against the sweep on the same graph.
   const std::vector<int> initial = chain_parentage_snapshot_();
 #endif
-  if (mode != input_mode_plain || !walk_parentage_(tracker)) {
+  if (!walk_parentage_(mode, tracker)) {
     plane_sweep_parentage_(mode, tracker);
     return;
   }
@@ -53,7 +55,7 @@ std::vector<int> Topo_graph::chain_parentage_snapshot_() const {
   return values;
 }
 
-bool Topo_graph::walk_parentage_(Progress_tracker* tracker) {
+bool Topo_graph::walk_parentage_(Enum_input_mode mode, Progress_tracker* tracker) {
   if (first_cluster_ == -1 || get_cluster_half_edge(first_cluster_) == -1) return false;
   // The lowest cluster's first half-edge (the least angle) has the outer
   // face on its right.
@@ -61,11 +63,13 @@ bool Topo_graph::walk_parentage_(Progress_tracker* tracker) {
   if (get_chain_parentage(outer) != 0) return false;
   const int chain_count = chains_.size();  // with the exterior chain
   auto position = [this](int chain) { return size_t(chains_.element_to_index(chain)); };
+  auto cluster_position = [this](int cluster) { return clusters_.element_to_index(cluster); };
 
   // The order in which the sweep meets the chains: clusters in list order,
   // at each the edges it inserts from the leftmost to the rightmost (the
   // reverse of the rotation from the cluster's half-edge). That order
-  // decides the order of the islands.
+  // decides the order of the islands. A face met first along an edge with
+  // itself across is one the sweep labels by its own rules.
   std::vector<int> met;
   met.reserve(size_t(chain_count));
   {
@@ -74,14 +78,15 @@ bool Topo_graph::walk_parentage_(Progress_tracker* tracker) {
     for (int cluster = first_cluster_; cluster != -1; cluster = get_next_cluster(cluster)) {
       const int first = get_cluster_half_edge(cluster);
       if (first == -1) return false;  // an isolated cluster needs the sweep's containing chain
-      const int here = clusters_.element_to_index(cluster);
+      const int here = cluster_position(cluster);
       int h = first;
       do {
         h = get_half_edge_twin(get_half_edge_prev(h));
-        if (clusters_.element_to_index(get_half_edge_to(h)) > here) {
+        if (cluster_position(get_half_edge_to(h)) > here) {
           const int chain = get_half_edge_chain(h);
           char& s = seen[position(chain)];
           if (s == 0) {
+            if (get_half_edge_chain(get_half_edge_twin(h)) == chain) return false;
             s = 1;
             met.push_back(chain);
           }
@@ -91,30 +96,49 @@ bool Topo_graph::walk_parentage_(Progress_tracker* tracker) {
   }
   geometry_progress(tracker);
 
-  // Face bits from the outer face inward; every half-edge is checked from
-  // its own face against the face across it.
-  std::vector<int> bits(size_t(chain_count), -1);
+  // Values from the outer face inward; every half-edge is checked from its
+  // own face (on its right) against the face across it.
+  std::vector<int> values(size_t(chain_count), 0);
+  std::vector<char> reached(size_t(chain_count), 0);
   std::vector<int> queue;
   queue.reserve(size_t(chain_count));
-  bits[position(outer)] = 0;
+  reached[position(outer)] = 1;
   queue.push_back(outer);
   for (size_t next = 0; next < queue.size(); ++next) {
     const int chain = queue[next];
-    const int own = bits[position(chain)];
+    const int own = values[position(chain)];
     const int first = get_chain_half_edge(chain);
     int h = first;
     do {
       const int twin = get_half_edge_twin(h);
-      const int edge = int(unsigned(get_half_edge_parentage(h)) & edge_parentage_mask_);
-      const int side = get_half_edge_user_index(h, face_parentage_index_);
-      const int other_side = get_half_edge_user_index(twin, face_parentage_index_);
-      if ((own & edge) != side || (side & other_side) != 0) return false;
-      int& across = bits[position(get_half_edge_chain(twin))];
-      const int expected = (own & ~edge) | other_side;
-      if (across == -1) {
-        across = expected;
+      int expected;
+      switch (mode) {
+        case input_mode_plain: {
+          const int edge = int(unsigned(get_half_edge_parentage(h)) & edge_parentage_mask_);
+          const int side = get_half_edge_user_index(h, face_parentage_index_);
+          const int other_side = get_half_edge_user_index(twin, face_parentage_index_);
+          if ((own & edge) != side || (side & other_side) != 0) return false;
+          expected = (own & ~edge) | other_side;
+          break;
+        }
+        case input_mode_winding: {
+          // The count of the edge's pieces going up, less those going down.
+          const int up = winding_(h) + winding_(twin);
+          const bool upward = cluster_position(get_half_edge_to(h)) > cluster_position(get_half_edge_origin(h));
+          expected = own - (upward ? up : -up);
+          break;
+        }
+        default:
+          // Both halves count the edge's pieces.
+          expected = own ^ (get_half_edge_user_index(h, alternate_index_) & 1);
+          break;
+      }
+      const size_t across = position(get_half_edge_chain(twin));
+      if (reached[across] == 0) {
+        reached[across] = 1;
+        values[across] = expected;
         queue.push_back(get_half_edge_chain(twin));
-      } else if (across != expected) {
+      } else if (values[across] != expected) {
         return false;
       }
       h = get_half_edge_next(h);
@@ -130,7 +154,20 @@ bool Topo_graph::walk_parentage_(Progress_tracker* tracker) {
     if (!(get_chain_area(chain) > 0)) return false;
   }
 
-  for (int chain : queue) set_chain_parentage_(chain, bits[position(chain)]);
+  switch (mode) {
+    case input_mode_plain:
+      for (int chain : met) set_chain_parentage_(chain, values[position(chain)]);
+      break;
+    case input_mode_winding:
+      for (int chain : met) set_chain_parentage_(chain, values[position(chain)] != 0 ? 1 : 0);
+      break;
+    default: {
+      // The single geometry built has id 1; the next free id marks the outside.
+      set_chain_parentage_(outer, next_free_id_);
+      for (int chain : met) set_chain_parentage_(chain, values[position(chain)] != 0 ? 1 : next_free_id_);
+      break;
+    }
+  }
   set_chain_parent_(outer, exterior_chain_);
   for (int chain : met) set_chain_parent_(chain, outer);
   return true;
