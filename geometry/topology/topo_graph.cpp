@@ -338,6 +338,14 @@ void Topo_graph::sort_half_edges_by_angle_(Enum_input_mode mode) {
       h = get_half_edge_next(get_half_edge_twin(h));
     } while (h != first);
 
+    // One or two half-edges to different clusters are linked alike in
+    // either order: only the first (the least angle) is to choose.
+    if (edges.size() == 1) continue;
+    if (edges.size() == 2 && get_half_edge_to(edges[0]) != get_half_edge_to(edges[1])) {
+      clusters_.set_field(cluster, c_half_edge_, compare_edge_angles_(edges[0], edges[1]) > 0 ? edges[1] : edges[0]);
+      continue;
+    }
+
     if (edges.size() == 2) {
       if (compare_edge_angles_(edges[0], edges[1]) > 0) std::swap(edges[0], edges[1]);
     } else if (edges.size() > 2) {
@@ -411,19 +419,18 @@ void Topo_graph::build_chains_(Enum_input_mode mode) {
   (void)mode;
   newest_chain_ = -1;
   if (first_cluster_ != -1) {
-    const int visited = create_user_index_for_half_edges();
+    // Half-edges are made with chain 0, which no chain handle is.
     for (int cluster = first_cluster_; cluster != -1; cluster = get_next_cluster(cluster)) {
       const int first = get_cluster_half_edge(cluster);
       if (first == -1) continue;
       int h = first;
       do {
-        if (get_half_edge_user_index(h, visited) != 1) {
+        if (get_half_edge_chain(h) == 0) {
           const int chain = new_chain_();
           chains_.set_field(chain, ch_half_edge_, h);
           int parentage = 0, x = h;
           do {
             half_edges_.set_field(x, h_chain_, chain);
-            set_half_edge_user_index(x, visited, 1);
             parentage |= get_half_edge_user_index(x, face_parentage_index_);
             x = get_half_edge_next(x);
           } while (x != h);
@@ -432,7 +439,6 @@ void Topo_graph::build_chains_(Enum_input_mode mode) {
         h = get_half_edge_next(get_half_edge_twin(h));
       } while (h != first);
     }
-    delete_user_index_for_half_edges(visited);
   }
   exterior_chain_ = new_chain_();
   const int count = chains_.size();

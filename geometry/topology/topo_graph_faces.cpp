@@ -81,8 +81,10 @@ bool Topo_graph::walk_parentage_(Enum_input_mode mode, Progress_tracker* tracker
       const int here = cluster_position(cluster);
       int h = first;
       do {
-        h = get_half_edge_twin(get_half_edge_prev(h));
-        if (cluster_position(get_half_edge_to(h)) > here) {
+        // The twin of the half-edge before h in its chain ends here.
+        const int back = get_half_edge_prev(h);
+        h = get_half_edge_twin(back);
+        if (cluster_position(get_half_edge_origin(back)) > here) {
           const int chain = get_half_edge_chain(h);
           char& s = seen[position(chain)];
           if (s == 0) {
@@ -104,6 +106,11 @@ bool Topo_graph::walk_parentage_(Enum_input_mode mode, Progress_tracker* tracker
   queue.reserve(size_t(chain_count));
   reached[position(outer)] = 1;
   queue.push_back(outer);
+  const std::vector<int>& face_parentage = *half_edge_indices_[face_parentage_index_];
+  auto face_parentage_of = [&](int h) {
+    const size_t index = size_t(half_edges_.element_to_index(h));
+    return index < face_parentage.size() ? face_parentage[index] : -1;
+  };
   for (size_t next = 0; next < queue.size(); ++next) {
     const int chain = queue[next];
     const int own = values[position(chain)];
@@ -115,8 +122,8 @@ bool Topo_graph::walk_parentage_(Enum_input_mode mode, Progress_tracker* tracker
       switch (mode) {
         case input_mode_plain: {
           const int edge = int(unsigned(get_half_edge_parentage(h)) & edge_parentage_mask_);
-          const int side = get_half_edge_user_index(h, face_parentage_index_);
-          const int other_side = get_half_edge_user_index(twin, face_parentage_index_);
+          const int side = face_parentage_of(h);
+          const int other_side = face_parentage_of(twin);
           if ((own & edge) != side || (side & other_side) != 0) return false;
           expected = (own & ~edge) | other_side;
           break;
