@@ -63,99 +63,94 @@ bool Topo_graph::walk_parentage_(Enum_input_mode mode, Progress_tracker* tracker
   if (get_chain_parentage(outer) != 0) return false;
   const int chain_count = chains_.size();  // with the exterior chain
   auto position = [this](int chain) { return size_t(chains_.element_to_index(chain)); };
-  auto cluster_position = [this](int cluster) { return clusters_.element_to_index(cluster); };
 
-  // The order in which the sweep meets the chains: clusters in list order,
-  // at each the edges it inserts from the leftmost to the rightmost (the
-  // reverse of the rotation from the cluster's half-edge). That order
-  // decides the order of the islands. A face met first along an edge with
-  // itself across is one the sweep labels by its own rules.
-  std::vector<int> met;
-  met.reserve(size_t(chain_count));
-  {
-    std::vector<char> seen(size_t(chain_count), 0);
-    seen[position(outer)] = 1;
-    for (int cluster = first_cluster_; cluster != -1; cluster = get_next_cluster(cluster)) {
-      const int first = get_cluster_half_edge(cluster);
-      if (first == -1) return false;  // an isolated cluster needs the sweep's containing chain
-      const int here = cluster_position(cluster);
-      int h = first;
-      do {
-        // The twin of the half-edge before h in its chain ends here.
-        const int back = get_half_edge_prev(h);
-        h = get_half_edge_twin(back);
-        if (cluster_position(get_half_edge_origin(back)) > here) {
-          const int chain = get_half_edge_chain(h);
-          char& s = seen[position(chain)];
-          if (s == 0) {
-            if (get_half_edge_chain(get_half_edge_twin(h)) == chain) return false;
-            s = 1;
-            met.push_back(chain);
-          }
-        }
-      } while (h != first);
-    }
-  }
-  geometry_progress(tracker);
-
-  // Values from the outer face inward; every half-edge is checked from its
-  // own face (on its right) against the face across it.
-  std::vector<int> values(size_t(chain_count), 0);
-  std::vector<char> reached(size_t(chain_count), 0);
-  std::vector<int> queue;
-  queue.reserve(size_t(chain_count));
-  reached[position(outer)] = 1;
-  queue.push_back(outer);
   const std::vector<int>& face_parentage = *half_edge_indices_[face_parentage_index_];
   auto face_parentage_of = [&](int h) {
     const size_t index = size_t(half_edges_.element_to_index(h));
     return index < face_parentage.size() ? face_parentage[index] : -1;
   };
-  for (size_t next = 0; next < queue.size(); ++next) {
-    const int chain = queue[next];
-    const int own = values[position(chain)];
-    const int first = get_chain_half_edge(chain);
+  // The value of the face across h from the value own of h's face (on its
+  // right); false where h's own side disagrees with own.
+  auto across_value = [&](int own, int h, int& across) {
+    const int twin = get_half_edge_twin(h);
+    switch (mode) {
+      case input_mode_plain: {
+        const int edge = int(unsigned(get_half_edge_parentage(h)) & edge_parentage_mask_);
+        const int side = face_parentage_of(h);
+        const int other_side = face_parentage_of(twin);
+        if ((own & edge) != side || (side & other_side) != 0) return false;
+        across = (own & ~edge) | other_side;
+        return true;
+      }
+      case input_mode_winding: {
+        // The count of the edge's pieces going up, less those going down.
+        // Clusters are never deleted, so their handles grow in list order.
+        const int up = winding_(h) + winding_(twin);
+        across = own - (get_half_edge_origin(twin) > get_half_edge_origin(h) ? up : -up);
+        return true;
+      }
+      default:
+        // Both halves count the edge's pieces.
+        across = own ^ (get_half_edge_user_index(h, alternate_index_) & 1);
+        return true;
+    }
+  };
+
+  // The sweep meets the chains with the clusters in list order, at each the
+  // edges it inserts (those to a later cluster) from the leftmost to the
+  // rightmost: the reverse of the rotation from the cluster's half-edge.
+  // That order decides the order of the islands. Where a face is met, the
+  // face on the left of the edge has been met before; the face takes its
+  // value across the edge. A face met first along an edge with itself
+  // across is one the sweep labels by its own rules.
+  std::vector<int> met;
+  met.reserve(size_t(chain_count));
+  std::vector<int> values(size_t(chain_count), 0);
+  std::vector<char> seen(size_t(chain_count), 0);
+  seen[position(outer)] = 1;
+  int count = 0;
+  for (int cluster = first_cluster_; cluster != -1; cluster = get_next_cluster(cluster)) {
+    const int first = get_cluster_half_edge(cluster);
+    if (first == -1) return false;  // an isolated cluster needs the sweep's containing chain
     int h = first;
     do {
-      const int twin = get_half_edge_twin(h);
-      int expected;
-      switch (mode) {
-        case input_mode_plain: {
-          const int edge = int(unsigned(get_half_edge_parentage(h)) & edge_parentage_mask_);
-          const int side = face_parentage_of(h);
-          const int other_side = face_parentage_of(twin);
-          if ((own & edge) != side || (side & other_side) != 0) return false;
-          expected = (own & ~edge) | other_side;
-          break;
+      // The twin of the half-edge before h in its chain ends here.
+      const int back = get_half_edge_prev(h);
+      h = get_half_edge_twin(back);
+      if (get_half_edge_origin(back) > cluster) {
+        const int chain = get_half_edge_chain(h);
+        char& s = seen[position(chain)];
+        if (s == 0) {
+          const int left = get_half_edge_chain(back);
+          if (left == chain || seen[position(left)] == 0) return false;
+          if (!across_value(values[position(left)], back, values[position(chain)])) return false;
+          s = 1;
+          met.push_back(chain);
         }
-        case input_mode_winding: {
-          // The count of the edge's pieces going up, less those going down.
-          const int up = winding_(h) + winding_(twin);
-          const bool upward = cluster_position(get_half_edge_to(h)) > cluster_position(get_half_edge_origin(h));
-          expected = own - (upward ? up : -up);
-          break;
-        }
-        default:
-          // Both halves count the edge's pieces.
-          expected = own ^ (get_half_edge_user_index(h, alternate_index_) & 1);
-          break;
       }
-      const size_t across = position(get_half_edge_chain(twin));
-      if (reached[across] == 0) {
-        reached[across] = 1;
-        values[across] = expected;
-        queue.push_back(get_half_edge_chain(twin));
-      } else if (values[across] != expected) {
-        return false;
-      }
-      h = get_half_edge_next(h);
     } while (h != first);
-    if ((next & 255) == 255) geometry_progress(tracker);
+    if ((++count & 255) == 0) geometry_progress(tracker);
   }
-  if (int(queue.size()) != chain_count - 1 || int(met.size()) != chain_count - 2) return false;
+  if (int(met.size()) != chain_count - 2) return false;
+
+  // Every half-edge checked from its own face against the face across.
+  for (int cluster = first_cluster_; cluster != -1; cluster = get_next_cluster(cluster)) {
+    const int first = get_cluster_half_edge(cluster);
+    int h = first;
+    do {
+      int across;
+      if (!across_value(values[position(get_half_edge_chain(h))], h, across) ||
+          across != values[position(get_half_edge_chain(get_half_edge_twin(h)))])
+        return false;
+      h = get_half_edge_next(get_half_edge_twin(h));
+    } while (h != first);
+    if ((++count & 255) == 0) geometry_progress(tracker);
+  }
 
   // The sweep makes every face with area an island of the outer chain; a
-  // face without area it would settle later, so leave those to it.
+  // face without area it would settle later, so leave those to it. Every
+  // other piece of a graph of several has an outer cycle without area or
+  // of negative area, so this also leaves those to the sweep.
   if (chain_count > 2 && !(get_chain_area(outer) < 0)) return false;
   for (int chain : met) {
     if (!(get_chain_area(chain) > 0)) return false;
