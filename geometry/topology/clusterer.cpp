@@ -66,16 +66,62 @@ bool Clusterer::may_have_candidates(const Edit_shape& shape, double tolerance, b
   Scratch_vector<int> table(slots, -1);
   Scratch_vector<Vertex> vertices;
   vertices.reserve(size_t(n));
-  const auto slot_of = [&](std::int64_t x, std::int64_t y) {
+  const auto first_slot = [&](std::int64_t x, std::int64_t y) {
     size_t h = size_t((std::uint64_t(x) * 0x9E3779B97F4A7C15ull) ^ (std::uint64_t(y) * 0xC2B2AE3D27D4EB4Full));
     h ^= h >> 29;
-    for (h &= slots - 1;; h = (h + 1) & (slots - 1)) {
+    return h & (slots - 1);
+  };
+  const auto slot_of = [&](std::int64_t x, std::int64_t y) {
+    for (size_t h = first_slot(x, y);; h = (h + 1) & (slots - 1)) {
       const int k = table[h];
       if (k == -1 || (vertices[size_t(k)].x == x && vertices[size_t(k)].y == y)) return h;
     }
   };
   const auto near_side = [](double u, double cell_number) {
     return u - cell_number < margin || u - cell_number > 1 - margin;
+  };
+  // A vertex in its cell (u in cell units), waiting for its look-up.
+  struct Pending {
+    Point_2D p;
+    double ux, uy;
+    std::int64_t cx, cy;
+  };
+  // Whether a vertex has a candidate among those before it; else it joins
+  // them.
+  const auto has_candidate = [&](const Pending& w) {
+    const double fx = double(w.cx), fy = double(w.cy);
+    // The 3 x 3 cells around, or only its own.
+    const std::int64_t reach = near_side(w.ux, fx) || near_side(w.uy, fy) ? 1 : 0;
+    size_t own_slot = 0;
+    for (std::int64_t x = w.cx - reach; x <= w.cx + reach; ++x) {
+      for (std::int64_t y = w.cy - reach; y <= w.cy + reach; ++y) {
+        const size_t slot = slot_of(x, y);
+        if (x == w.cx && y == w.cy) own_slot = slot;
+        for (int k = table[slot]; k != -1; k = vertices[size_t(k)].next) {
+          const Point_2D& q = vertices[size_t(k)].p;
+          if (is_cluster_candidate(w.p.x, w.p.y, q.x, q.y, tolerance) && (coincident || w.p.x != q.x || w.p.y != q.y))
+            return true;
+        }
+      }
+    }
+    // The table is unchanged since the look-up: the cell's slot, or the
+    // free one it would take.
+    int& own = table[own_slot];
+    vertices.push_back({w.p, w.cx, w.cy, own});
+    own = int(vertices.size() - 1);
+    return false;
+  };
+  // The vertices go in batches, in their order: the slots of a batch's
+  // cells are fetched into the cache first, so that on large shapes their
+  // misses overlap instead of coming one after another.
+  constexpr int batch = 16;
+  Pending pending[batch];
+  int waiting = 0;
+  const auto look_up_waiting = [&] {
+    for (int k = 0; k < waiting; ++k)
+      if (has_candidate(pending[k])) return true;
+    waiting = 0;
+    return false;
   };
   bool anchored = false;
   Point_2D origin;
@@ -95,30 +141,13 @@ bool Clusterer::may_have_candidates(const Edit_shape& shape, double tolerance, b
         // where it rounded up).
         const std::int64_t cx = std::int64_t(ux) - (double(std::int64_t(ux)) > ux ? 1 : 0);
         const std::int64_t cy = std::int64_t(uy) - (double(std::int64_t(uy)) > uy ? 1 : 0);
-        const double fx = double(cx), fy = double(cy);
-        // The 3 x 3 cells around, or only its own.
-        const std::int64_t reach = near_side(ux, fx) || near_side(uy, fy) ? 1 : 0;
-        size_t own_slot = 0;
-        for (std::int64_t x = cx - reach; x <= cx + reach; ++x) {
-          for (std::int64_t y = cy - reach; y <= cy + reach; ++y) {
-            const size_t slot = slot_of(x, y);
-            if (x == cx && y == cy) own_slot = slot;
-            for (int k = table[slot]; k != -1; k = vertices[size_t(k)].next) {
-              const Point_2D& q = vertices[size_t(k)].p;
-              if (is_cluster_candidate(p.x, p.y, q.x, q.y, tolerance) && (coincident || p.x != q.x || p.y != q.y))
-                return true;
-            }
-          }
-        }
-        // The table is unchanged since the look-up: the cell's slot, or the
-        // free one it would take.
-        int& own = table[own_slot];
-        vertices.push_back({p, cx, cy, own});
-        own = int(vertices.size() - 1);
+        pending[waiting++] = {p, ux, uy, cx, cy};
+        __builtin_prefetch(&table[first_slot(cx, cy)]);
+        if (waiting == batch && look_up_waiting()) return true;
       }
     }
   }
-  return false;
+  return look_up_waiting();
 }
 
 bool Clusterer::is_cluster_candidate(double x1, double y1, double x2, double y2, double tolerance) {

@@ -52,12 +52,24 @@ bool Crack_and_cluster::execute(Edit_shape& shape, double tolerance, Progress_tr
   return changed;
 }
 
+bool Crack_and_cluster::execute(Edit_shape& shape, double tolerance, Progress_tracker* tracker,
+                                Coincident_vertices& coincident) {
+  coincident.known = false;
+  coincident.vertices.clear();
+  Crack_and_cluster driver(shape, tolerance, tracker);
+  driver.coincident_ = &coincident;
+  const bool changed = driver.do_();
+  assert(shape.check_invariants_());
+  return changed;
+}
+
 bool Crack_and_cluster::cluster_(double cluster_tolerance) {
   return Clusterer::execute_non_reciprocal(shape_, cluster_tolerance);
 }
 
 bool Crack_and_cluster::crack_(bool first, double separation, bool& isolated, Crossing_noder::Split_record& record) {
   isolated = false;
+  noded_ = false;
   // Up to 14 vertices the cracker goes pair by pair anyway.
   if (shape_.get_total_point_count() > 14) {
     // The first pass of overlays mostly meets plain crossings, which the
@@ -76,6 +88,7 @@ bool Crack_and_cluster::crack_(bool first, double separation, bool& isolated, Cr
                     : Crossing_noder::Outcome::apart;
       record.clear();  // what it knew holds no longer once the sweep runs
     }
+    noded_ = first && outcome != Crossing_noder::Outcome::for_the_sweep;
     if (outcome == Crossing_noder::Outcome::split) return true;
     if (outcome == Crossing_noder::Outcome::apart) {
       assert(!sweep_finds_a_pair_to_cut(shape_, tolerance_));
@@ -107,6 +120,18 @@ bool Crack_and_cluster::do_() {
     bool isolated;
     const bool cracked = crack_(i == 0, cluster_tolerance, isolated, record);
     changed = changed || clustered || cracked || filtered != 0;
+    if (coincident_) {
+      // Known while no two vertices started within the clustering
+      // tolerance, the first pass went by the noder's walk and at most its
+      // split changed the shape, every crossing apart from the old
+      // vertices: then only vertices it added share a position.
+      if (i == 0) {
+        coincident_->known = apart && filtered == 0 && noded_ && (!cracked || isolated);
+        if (coincident_->known) coincident_->vertices = record.added_vertices();
+      } else if (cracked) {
+        coincident_->known = false;
+      }
+    }
     if (!cracked) return changed;
     // A first clustering that moved nothing left no two vertices within
     // its tolerance; crossings split apart from every vertex add no such

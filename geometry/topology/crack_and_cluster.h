@@ -3,6 +3,8 @@
 // cracking changes nothing. Lives for one call on the caller's thread.
 #pragma once
 
+#include <vector>
+
 #include "geometry/topology/crossing_noder.h"
 
 namespace Kaldo_pelltide {
@@ -21,6 +23,20 @@ class Crack_and_cluster {
   /// vertices, (n + 10)^2 otherwise). What the progress callback throws
   /// passes through.
   static bool execute(Edit_shape& shape, double tolerance, Progress_tracker* tracker);
+
+  /// What a run can tell of the vertices at one position afterwards.
+  struct Coincident_vertices {
+    /// Whether it could tell; else any vertex may share its position.
+    bool known = false;
+    /// Where known: every vertex of a segment has finite coordinates, and
+    /// every vertex whose position another vertex has too is among these
+    /// (the vertices of plain crossings split in a shape that had no two
+    /// vertices within the clustering tolerance).
+    std::vector<int> vertices;
+  };
+  /// As execute above, and sets coincident.
+  static bool execute(Edit_shape& shape, double tolerance, Progress_tracker* tracker,
+                      Coincident_vertices& coincident);
   /// The clustering tolerance of a pass: vertices within tolerance of a
   /// segment end up to tolerance * sqrt(2) apart (slightly widened).
   static double cluster_tolerance(double tolerance) { return (tolerance * 1.4142135623730951) * 1.00001; }
@@ -40,6 +56,10 @@ class Crack_and_cluster {
   Edit_shape& shape_;
   Progress_tracker* progress_tracker_;
   double tolerance_;
+  Coincident_vertices* coincident_ = nullptr;
+  // Whether the last crack_ went by the crossing noder's walk alone, which
+  // finds every segment's coordinates finite where it answers.
+  bool noded_ = false;
 };
 
 }  // namespace Geometry

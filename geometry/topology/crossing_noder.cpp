@@ -131,24 +131,17 @@ void sort_keys(Scratch_vector<Key>& keys) {
 
 void sort_by_left_side(Scratch_vector<Box>& boxes) {
   // Sorting the left sides with their places and then gathering the boxes
-  // moves far less than sorting the boxes themselves.
+  // moves far less than sorting the boxes themselves. The gather reads them
+  // in the keys' order into a new array: those reads do not wait for one
+  // another, so on large shapes their cache misses overlap, where following
+  // the permutation's cycles in place waits for each in turn.
   Scratch_vector<Key> order(boxes.size());
   for (size_t i = 0; i < boxes.size(); ++i) order[i] = {boxes[i].xmin(), boxes[i].vertex, int(i)};
   sort_keys(order);
-  // The boxes follow their keys in place, a cycle of the permutation at a
-  // time (a second array of boxes would double the memory the walk reads).
-  for (size_t i = 0; i < order.size(); ++i) {
-    if (order[i].index < 0 || size_t(order[i].index) == i) continue;
-    const Box first = boxes[i];
-    size_t to = i;
-    for (size_t from = size_t(order[i].index); from != i; from = size_t(order[to].index)) {
-      boxes[to] = boxes[from];
-      order[to].index = -1;
-      to = from;
-    }
-    boxes[to] = first;
-    order[to].index = -1;
-  }
+  Scratch_vector<Box> sorted;
+  sorted.reserve(boxes.size());
+  for (const Key& k : order) sorted.push_back(boxes[size_t(k.index)]);
+  boxes.swap(sorted);
 }
 
 // The envelopes of the shape's segments sorted by their left sides; false
@@ -571,6 +564,7 @@ struct Crossing_noder::Split_record::Impl {
   // The places in boxes of every pair the split's walk found within reach
   // in x and within a widened reach in y, the earlier one first.
   Scratch_vector<std::pair<int, int>> near;
+  std::vector<int> added;  // the vertices the split added
 };
 
 Crossing_noder::Split_record::Split_record() = default;
@@ -578,6 +572,11 @@ Crossing_noder::Split_record::Split_record() = default;
 Crossing_noder::Split_record::~Split_record() = default;
 
 void Crossing_noder::Split_record::clear() { impl_.reset(); }
+
+const std::vector<int>& Crossing_noder::Split_record::added_vertices() const {
+  static const std::vector<int> none;
+  return impl_ ? impl_->added : none;
+}
 
 bool Crossing_noder::may_need_cracking(const Edit_shape& shape, double tolerance, const Split_record* record,
                                        Options options) {
@@ -739,6 +738,7 @@ Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, doubl
     impl->boxes = std::move(boxes);
     impl->cut = std::move(cut_box);
     impl->near = std::move(census->near);
+    impl->added.reserve(cuts.size());
     record->impl_ = std::move(impl);
   }
   std::vector<double> ts;
@@ -752,6 +752,7 @@ Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, doubl
     for (; i < end; ++i) {
       w = shape.get_next_vertex(w);
       shape.set_xy(w, cuts[i].point);
+      if (record) record->impl_->added.push_back(w);
     }
   }
   return Outcome::split;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -63,6 +64,9 @@ class Crossing_noder {
     Split_record(const Split_record&) = delete;
     Split_record& operator=(const Split_record&) = delete;
     void clear();
+    /// The vertices the split added, two at each crossing (one on each of
+    /// its segments); none while the record is empty.
+    const std::vector<int>& added_vertices() const;
 
    private:
     friend class Crossing_noder;

@@ -1,9 +1,14 @@
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
+#include <vector>
 
 #include "geometry/core/dynamic_array.h"
 #include "geometry/core/envelope_2d.h"
 #include "geometry/core/geometry_exception.h"
+#include "geometry/core/vertex_description.h"
 #include "geometry/index/internal_utils.h"
 #include "geometry/model/geometry.h"
 #include "geometry/model/multi_path_impl.h"
@@ -14,6 +19,7 @@
 #include "geometry/topology/crossing_noder.h"
 #include "geometry/topology/edit_shape.h"
 #include "geometry/topology/plane_sweep_cracker_helper.h"
+#include "geometry/topology/simplificator.h"
 #include "geometry/topology/topo_graph.h"
 #include "geometry/topology/topological_operations.h"
 
@@ -87,6 +93,294 @@ bool is_lone_open_path(const Edit_shape& shape, int geometry) {
   return !shape.has_coincident_vertices(geometry);
 }
 
+// The non-zero winding result of a shape of a few closed rings that meet
+// one another only where exactly two vertices lie at one point and the rings
+// cross there, read off by walking each ring once instead of building the
+// graph. The winding number on the right of a ring changes only where the
+// ring crosses another branch, by one, so one start value per ring (its
+// lowest-left vertex, where its own contribution outside is 0, plus the
+// winding of the other rings there) gives every edge's sides. The boundary
+// edges are linked into the graph's face cycles, started where the graph
+// starts them, and Simplificator turns and orders the rings as it does
+// after the graph. -1, shape untouched, where the shape is anything
+// else (more than two vertices at one point, a touch instead of a crossing,
+// two result faces meeting at one point, ...): the graph decides then.
+class Winding_walk {
+ public:
+  Winding_walk(Edit_shape& shape, int geometry) : shape_(shape), geometry_(geometry) {}
+
+  int run() {
+    if (!collect_rings_() || !pair_crossings_() || !set_windings_() || !link_boundary_()) return -1;
+    return write_result_();
+  }
+
+ private:
+  // More rings cost a point-in-ring walk each over all the others.
+  static constexpr int max_rings = 4;
+
+  Point_2D xy_(int i) const { return xy_of_[size_t(i)]; }
+  int next_(int i) const {
+    return i + 1 == ring_end_[size_t(ring_of_[size_t(i)])] ? ring_start_[size_t(ring_of_[size_t(i)])] : i + 1;
+  }
+  int prev_(int i) const {
+    return i == ring_start_[size_t(ring_of_[size_t(i)])] ? ring_end_[size_t(ring_of_[size_t(i)])] - 1 : i - 1;
+  }
+  static double cross(const Point_2D& a, const Point_2D& b) { return a.x * b.y - a.y * b.x; }
+  // The sign of a × b, 0 where it is too small beside the lengths to trust.
+  static int side(const Point_2D& a, const Point_2D& b) {
+    const double c = cross(a, b);
+    const double scale = (std::fabs(a.x) + std::fabs(a.y)) * (std::fabs(b.x) + std::fabs(b.y));
+    if (!(std::fabs(c) > 1e-12 * scale)) return 0;
+    return c > 0 ? 1 : -1;
+  }
+
+  // Each path a cycle of nodes: closed paths as they are, a polyline's open
+  // paths whose ends lie at one point without the last vertex (the segment
+  // into it closes the cycle).
+  bool collect_rings_() {
+    // Of the vertices at a crossing the graph may take either; they differ
+    // only in attributes other than x, y.
+    const Vertex_description* description = shape_.get_vertex_description();
+    if (description != nullptr && description->get_attribute_count() != 1) return false;
+    const Geometry::Geometry_type type = shape_.get_geometry_type(geometry_);
+    if (shape_.get_path_count(geometry_) > max_rings) return false;
+    for (int path = shape_.get_first_path(geometry_); path != -1; path = shape_.get_next_path(path)) {
+      const int size = shape_.get_path_size(path);
+      const bool closed = shape_.is_closed_path(path);
+      if (!closed && type == Geometry::polygon) return false;
+      const int nodes = closed ? size : size - 1;
+      if (nodes < 3) return false;
+      ring_start_.push_back(int(vertex_.size()));
+      int v = shape_.get_first_vertex(path);
+      const Point_2D first = shape_.get_xy(v);
+      for (int k = 0; k < nodes; ++k) {
+        vertex_.push_back(v);
+        xy_of_.push_back(shape_.get_xy(v));
+        ring_of_.push_back(int(ring_start_.size()) - 1);
+        v = shape_.get_next_vertex(v);
+        end_vertex_.push_back(v);
+      }
+      if (!closed) {
+        const Point_2D last = shape_.get_xy(shape_.get_last_vertex(path));
+        if (last.x != first.x || last.y != first.y) return false;
+      }
+      ring_end_.push_back(int(vertex_.size()));
+    }
+    return !vertex_.empty();
+  }
+
+  // Pairs the nodes at one point; each pair must be a crossing.
+  bool pair_crossings_() {
+    const size_t n = vertex_.size();
+    partner_.assign(n, -1);
+    size_t slots = 16;
+    while (slots < 2 * n) slots *= 2;
+    std::vector<int> table(slots, -1);
+    const auto bits = [](double d) {
+      d += 0.0;  // 0 and -0 alike
+      std::uint64_t u;
+      std::memcpy(&u, &d, sizeof u);
+      return u;
+    };
+    for (size_t i = 0; i < n; ++i) {
+      const Point_2D p = xy_of_[i];
+      size_t h = size_t((bits(p.x) * 0x9E3779B97F4A7C15ull) ^ (bits(p.y) * 0xC2B2AE3D27D4EB4Full));
+      h ^= h >> 29;
+      bool found = false;
+      for (h &= slots - 1; table[h] != -1; h = (h + 1) & (slots - 1)) {
+        const int k = table[h];
+        if (xy_of_[size_t(k)].x != p.x || xy_of_[size_t(k)].y != p.y) continue;
+        if (partner_[size_t(k)] != -1) return false;  // a third vertex at the point
+        partner_[size_t(k)] = int(i);
+        partner_[i] = k;
+        found = true;
+        break;
+      }
+      if (!found) table[h] = int(i);
+    }
+    for (size_t i = 0; i < n; ++i)
+      if (partner_[i] > int(i) && (change_at_(int(i)) == 0 || change_at_(partner_[i]) == 0)) return false;
+    return true;
+  }
+
+  // Whether ray r from a node lies strictly on the right of the path through
+  // it (in the sector from the outgoing ray clockwise to the incoming one):
+  // 1 yes, 0 no, -1 too close to tell.
+  int on_right_(int i, const Point_2D& r) const {
+    const Point_2D v = xy_(i);
+    const Point_2D p(xy_(next_(i)).x - v.x, xy_(next_(i)).y - v.y);
+    const Point_2D q(xy_(prev_(i)).x - v.x, xy_(prev_(i)).y - v.y);
+    const int pr = side(p, r), rq = side(r, q);
+    if (pr == 0 || rq == 0) return -1;
+    const int pq = side(p, q);
+    if (pq < 0) return pr < 0 && rq < 0 ? 1 : 0;
+    if (pq > 0) return pr > 0 && rq > 0 ? 0 : 1;
+    // Straight on (a crossing split into the segment): the right half-plane.
+    if (p.x * q.x + p.y * q.y < 0 && pr == rq) return pr < 0 ? 1 : 0;
+    return -1;
+  }
+
+  // How the winding on the right changes passing node i: +1 where the other
+  // branch crosses from left to right, -1 from right to left, 0 where it
+  // does not cross or it cannot be told.
+  int change_at_(int i) const {
+    const int j = partner_[size_t(i)];
+    const Point_2D v = xy_(i);
+    const Point_2D in(xy_(prev_(j)).x - v.x, xy_(prev_(j)).y - v.y);
+    const Point_2D out(xy_(next_(j)).x - v.x, xy_(next_(j)).y - v.y);
+    const int a = on_right_(i, in), b = on_right_(i, out);
+    if (a < 0 || b < 0 || a == b) return 0;
+    return b - a;
+  }
+
+  // The winding number of p by the rings other than skip (counterclockwise
+  // positive, so one more on the left of an edge than on its right).
+  int winding_of_others_(const Point_2D& p, int skip) const {
+    int w = 0;
+    for (int ring = 0; ring < int(ring_start_.size()); ++ring) {
+      if (ring == skip) continue;
+      for (int i = ring_start_[size_t(ring)]; i < ring_end_[size_t(ring)]; ++i) {
+        const Point_2D a = xy_(i), b = xy_(next_(i));
+        const double left = cross(Point_2D(b.x - a.x, b.y - a.y), Point_2D(p.x - a.x, p.y - a.y));
+        if (a.y <= p.y) {
+          if (b.y > p.y && left > 0) ++w;
+        } else if (b.y <= p.y && left < 0) {
+          --w;
+        }
+      }
+    }
+    return w;
+  }
+
+  // The winding on the right of every edge (node i to its successor).
+  bool set_windings_() {
+    right_.assign(vertex_.size(), 0);
+    for (int ring = 0; ring < int(ring_start_.size()); ++ring) {
+      int m = ring_start_[size_t(ring)];
+      for (int i = m + 1; i < ring_end_[size_t(ring)]; ++i) {
+        const Point_2D a = xy_(i), b = xy_(m);
+        if (a.x < b.x || (a.x == b.x && a.y < b.y)) m = i;
+      }
+      if (partner_[size_t(m)] != -1) return false;
+      const Point_2D v = xy_(m);
+      const int turn = side(Point_2D(v.x - xy_(prev_(m)).x, v.y - xy_(prev_(m)).y),
+                            Point_2D(xy_(next_(m)).x - v.x, xy_(next_(m)).y - v.y));
+      if (turn == 0) return false;
+      // Outside the ring near its lowest-left vertex lies on the right of a
+      // left turn and on the left of a right turn.
+      int w = winding_of_others_(v, ring) - (turn > 0 ? 0 : 1);
+      int i = m;
+      do {
+        right_[size_t(i)] = w;
+        i = next_(i);
+        if (partner_[size_t(i)] != -1) w += change_at_(i);
+      } while (i != m);
+      if (w != right_[size_t(m)]) return false;
+    }
+    return true;
+  }
+
+  // A boundary edge has the inside (a non-zero winding) on one side only. It
+  // is walked as the graph walks its face cycles, with the face on the left:
+  // forward where the inside is on the left, backward where on the right.
+  int direction_(int i) const {
+    const int w = right_[size_t(i)];
+    return w == 0 ? 1 : (w == -1 ? -1 : 0);
+  }
+
+  // The boundary edge that leaves node i's point after arriving there: the
+  // ring's own next one where the point is no crossing, the only other
+  // boundary edge at a crossing (two result faces meeting there give up).
+  bool link_boundary_() {
+    const size_t n = vertex_.size();
+    following_.assign(n, -2);
+    for (size_t e = 0; e < n; ++e) {
+      const int d = direction_(int(e));
+      if (d == 0) continue;
+      ++boundary_;
+      // The node where edge e ends in its boundary direction.
+      const int at = d > 0 ? next_(int(e)) : int(e);
+      const int j = partner_[size_t(at)];
+      int leaving = -1, count = 0;
+      const auto consider = [&](int edge, int from) {
+        const int de = direction_(edge);
+        if (de == 0 || edge == int(e)) return;
+        ++count;
+        if ((de > 0 ? edge : next_(edge)) == from) leaving = edge;
+      };
+      consider(d > 0 ? at : prev_(at), at);
+      if (j != -1) {
+        consider(j, j);
+        consider(prev_(j), j);
+      }
+      if (count != 1 || leaving == -1) return false;
+      following_[e] = leaving;
+    }
+    // Every boundary edge follows exactly one other, so the links close.
+    std::vector<int> followed(n, 0);
+    for (size_t e = 0; e < n; ++e)
+      if (following_[e] >= 0 && followed[size_t(following_[e])]++ != 0) return false;
+    return boundary_ > 0;
+  }
+
+  // The rings in the graph's order, each from where the graph starts it: for
+  // a polygon first those along which the face leaves a path's first vertex
+  // forwards, from there, in path order; then the others from their lowest
+  // point (least y, then x), the order of the graph's clusters.
+  int write_result_() {
+    const size_t n = vertex_.size();
+    const auto from = [&](int e) { return direction_(e) > 0 ? e : next_(e); };
+    const auto lower = [&](int a, int b) {
+      const Point_2D p = xy_(a), q = xy_(b);
+      return p.y < q.y || (p.y == q.y && p.x < q.x);
+    };
+    std::vector<int> ring_of_edge(n, -1);
+    std::vector<int> starts;  // the edge each ring starts from
+    if (shape_.get_geometry_type(geometry_) == Geometry::polygon)
+      for (const int e : ring_start_)
+        if (direction_(e) > 0 && ring_of_edge[size_t(e)] == -1) {
+          for (int k = e; ring_of_edge[size_t(k)] == -1; k = following_[size_t(k)])
+            ring_of_edge[size_t(k)] = int(starts.size());
+          starts.push_back(e);
+        }
+    const size_t first_lowest = starts.size();
+    for (size_t e0 = 0; e0 < n; ++e0) {
+      if (following_[e0] < 0 || ring_of_edge[e0] != -1) continue;
+      int lowest = int(e0);
+      for (int k = int(e0); ring_of_edge[size_t(k)] == -1; k = following_[size_t(k)]) {
+        ring_of_edge[size_t(k)] = int(starts.size());
+        if (lower(from(k), from(lowest))) lowest = k;
+      }
+      starts.push_back(lowest);
+    }
+    std::sort(starts.begin() + std::ptrdiff_t(first_lowest), starts.end(),
+              [&](int a, int b) { return lower(from(a), from(b)); });
+
+    const Vertex_description* description = shape_.get_vertex_description();
+    const int result = description != nullptr ? shape_.create_geometry(Geometry::polygon, description)
+                                              : shape_.create_geometry(Geometry::polygon);
+    for (const int start : starts) {
+      const int path = shape_.insert_path(result, -1);
+      int e = start;
+      do {
+        // A half-edge's vertex is its segment's start, or its end where it
+        // runs against the segment.
+        shape_.add_vertex(path, direction_(e) > 0 ? vertex_[size_t(e)] : end_vertex_[size_t(e)]);
+        e = following_[size_t(e)];
+      } while (e != start);
+      shape_.set_closed_path(path, true);
+    }
+    Simplificator::execute(shape_, result, 1, false);
+    return result;
+  }
+
+  Edit_shape& shape_;
+  int geometry_;
+  std::vector<int> vertex_, end_vertex_, ring_of_, ring_start_, ring_end_, partner_, right_, following_;
+  std::vector<Point_2D> xy_of_;
+  int boundary_ = 0;
+};
+
 }  // namespace
 
 std::shared_ptr<Geometry> Topological_operations::planar_simplify(const std::shared_ptr<Edit_shape>& shape,
@@ -145,6 +439,18 @@ std::shared_ptr<Geometry> Topological_operations::planar_simplify(const std::sha
   } else {
     Crack_and_cluster::execute(*shape, tolerance, tracker);
   }
+  const bool area = type == Geometry::polygon || (use_winding && type == Geometry::polyline);
+  if (use_winding && !points && crack_if_needed && as_full_loop && !ogc_mode_ &&
+      shape->get_first_geometry() == geometry && shape->get_next_geometry(geometry) == -1) {
+    const int walked = Winding_walk(*shape, geometry).run();
+    if (walked != -1) {
+      std::shared_ptr<Geometry> out = shape->get_geometry(walked);
+      const auto& impl = static_cast<const Multi_path_impl&>(*out->get_impl_());
+      impl.set_is_simple(2, tolerance, false);
+      impl.update_OGC_flags_unsafe_();
+      return out;
+    }
+  }
   if (use_winding && !points)
     topo_graph_->set_and_simplify_edit_shape_winding(shape, geometry, tracker);
   else
@@ -152,7 +458,6 @@ std::shared_ptr<Geometry> Topological_operations::planar_simplify(const std::sha
 
   const int id = topo_graph_->get_geometry_id(geometry);
   set_result_mask_(id, {id});
-  const bool area = type == Geometry::polygon || (use_winding && type == Geometry::polyline);
   int result;
   if (area)
     result = topo_operation_polygon_polygon_(geometry, -1, -1);

@@ -118,8 +118,12 @@ class Label_engine_ : public Label_engine {
   void place_new_labels();
   void setup_caches();
   bool overlaps_feature(const Footprint& footprint, const Feature_family& own, Overlap_obstacle& obstacle) const;
+  // With a first layout (and an obstacle met nothing yet), the answer of the
+  // point symbols and the cells of the placed labels' index are read from
+  // it, or kept in it.
   bool overlaps_placed_label(const Feature_family& own, const Label& label, const Footprint& footprint,
-                             bool must_be_inside, int buffer_pixels, Overlap_obstacle& obstacle) const;
+                             bool must_be_inside, int buffer_pixels, Overlap_obstacle& obstacle,
+                             Layout_memo* first = nullptr) const;
   bool can_place_at_position(const Label_family& family, const Label& label, Label_position position,
                              double offset_along, const Points& part, Render_position_& render_position,
                              Footprint& footprint, Overlap_obstacle& obstacle) const;
@@ -237,6 +241,8 @@ class Label_engine_ : public Label_engine {
     }
   };
   Obstacle_inputs obstacle_inputs_;
+  // Counts the builds of the point obstacles, from 1.
+  std::uint32_t obstacle_builds_ = 1;
   // What the last reload's walk over the features (normalising point
   // features, dropping those outside the view) saw, when it completed and
   // dropped none: while all of it stays, that walk would change nothing.

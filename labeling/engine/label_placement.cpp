@@ -114,6 +114,7 @@ void Label_engine_::setup_caches() {
   const bool rebuild = !(inputs == obstacle_inputs_);
   if (rebuild) {
     obstacle_inputs_ = inputs;
+    ++obstacle_builds_;
     // The groups and their grids are kept between passes, to be refilled.
     for (auto& entry : point_obstacles_) entry.second.refs.clear();
     // Grid cells about the size of a label; those over the view in the flat
@@ -196,8 +197,8 @@ bool Label_engine_::overlaps_feature(const Footprint& footprint, const Feature_f
 }
 
 bool Label_engine_::overlaps_placed_label(const Feature_family& own, const Label& label, const Footprint& footprint,
-                                          bool must_be_inside, int buffer_pixels,
-                                          Overlap_obstacle& obstacle) const {
+                                          bool must_be_inside, int buffer_pixels, Overlap_obstacle& obstacle,
+                                          Layout_memo* first) const {
   if (must_be_inside && !is_degenerate(current_extent_) && !footprint.is_contained_in(current_extent_, world_width_))
     return true;
   if (obstacle.family && obstacle.family != &own &&
@@ -217,9 +218,27 @@ bool Label_engine_::overlaps_placed_label(const Feature_family& own, const Label
   const Footprint& buffered = *tested;
   if (obstacle.label && obstacle.label != &label && buffered.overlaps(obstacle.label->footprint, world_width_))
     return true;
-  if (overlaps_feature(footprint, own, obstacle)) return true;
+  if (first && first->obstacles == obstacle_builds_) {
+    if (first->blocking) {
+      obstacle.family = first->blocking;
+      return true;
+    }
+  } else {
+    const bool blocked = overlaps_feature(footprint, own, obstacle);
+    if (first) {
+      first->obstacles = obstacle_builds_;
+      first->blocking = blocked ? obstacle.family : nullptr;
+      Grid_cells::Range range;
+      first->cells_fit = placed_index_.cells_of(buffered.bounds, range);
+      first->cells[0] = range.x0;
+      first->cells[1] = range.y0;
+      first->cells[2] = range.x1;
+      first->cells[3] = range.y1;
+    }
+    if (blocked) return true;
+  }
   const Label* remembered = obstacle.label;
-  return placed_index_.any(buffered.bounds, world_width_, [&](int index) {
+  const auto visit = [&](int index) {
     // The copy of the bounds first: most labels met are apart.
     if (Footprint::bounds_apart(buffered.bounds, placed_bounds_[size_t(index)], world_width_)) return false;
     const Label* other = placed_labels_[size_t(index)].get();
@@ -227,7 +246,14 @@ bool Label_engine_::overlaps_placed_label(const Feature_family& own, const Label
       return false;
     obstacle.label = other;
     return true;
-  });
+  };
+  if (!first) return placed_index_.any(buffered.bounds, world_width_, visit);
+  Grid_cells::Range range;
+  range.x0 = first->cells[0];
+  range.y0 = first->cells[1];
+  range.x1 = first->cells[2];
+  range.y1 = first->cells[3];
+  return placed_index_.any(buffered.bounds, range, first->cells_fit, world_width_, visit);
 }
 
 // ---- Candidates ----
@@ -394,6 +420,7 @@ void Label_engine_::place_new_labels() {
               first.feature = feature.changes;
               first.settings = settings;
               first.position = position;
+              first.obstacles = 0;
             }
             const auto commit = [&](const Render_position_& render_position, const Footprint& footprint) {
               if (Label* gives_way = line ? connections_.label_to_remove(family, label) : nullptr) {
@@ -408,7 +435,8 @@ void Label_engine_::place_new_labels() {
               add_placed_label_(label);
             };
             Overlap_obstacle obstacle;
-            placed = !overlaps_placed_label(feature, label, first.footprint, must_be_inside, buffer_pixels, obstacle);
+            placed = !overlaps_placed_label(feature, label, first.footprint, must_be_inside, buffer_pixels, obstacle,
+                                            &first);
             if (placed) {
               commit(first.render_position, first.footprint);
             } else {

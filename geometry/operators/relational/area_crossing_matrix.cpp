@@ -78,7 +78,7 @@ bool shares_segment(const Edit_shape& shape, int u, int w, const Point_2D& p) {
 }  // namespace
 
 Area_crossing_matrix::Verdict Area_crossing_matrix::evaluate(const Edit_shape& shape, int a, int b, bool simplified,
-                                                             int cells[9]) {
+                                                             int cells[9], const std::vector<int>* coincident) {
   const int count_a = shape.get_point_count(a), count_b = shape.get_point_count(b);
   if (count_a == 0 || count_b == 0) return Verdict::none;
   if (!simplified) {
@@ -86,30 +86,41 @@ Area_crossing_matrix::Verdict Area_crossing_matrix::evaluate(const Edit_shape& s
       if (shape.get_path_count(g) != 1 || shape.get_path_size(shape.get_first_path(g)) < 3)
         return Verdict::simplify_first;
   }
+  const std::size_t count = coincident ? coincident->size() : std::size_t(count_a + count_b);
   std::size_t capacity = 16;
-  while (capacity < 2 * std::size_t(count_a + count_b)) capacity <<= 1;
+  while (capacity < 2 * count) capacity <<= 1;
   const std::size_t mask = capacity - 1;
   Scratch_vector<int> heads(capacity, -1);
   Scratch_vector<Entry> entries;
-  entries.reserve(std::size_t(count_a + count_b));
+  entries.reserve(count);
   // The slots of the positions with more than one vertex.
   Scratch_vector<std::size_t> contacts;
-  for (const int g : {a, b}) {
-    for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path)) {
-      int v = shape.get_first_vertex(path);
-      for (int i = 0, n = shape.get_path_size(path); i < n; ++i, v = shape.get_next_vertex(v)) {
-        const Point_2D p = shape.get_xy(v);
-        // A NaN vertex equals no other, as in the graph.
-        if (std::isnan(p.x) || std::isnan(p.y)) {
-          if (!simplified) return Verdict::simplify_first;
-          continue;
+  const auto add = [&](int v, const Point_2D& p, bool second) {
+    std::size_t slot = hash_of(p) & mask;
+    while (heads[slot] != -1 && !same(entries[std::size_t(heads[slot])].position, p)) slot = (slot + 1) & mask;
+    const int head = heads[slot];
+    if (head != -1 && entries[std::size_t(head)].next == -1) contacts.push_back(slot);
+    entries.push_back({p, v, head, second});
+    heads[slot] = int(entries.size()) - 1;
+  };
+  if (coincident) {
+    for (const int v : *coincident) {
+      const int g = shape.get_geometry_from_path(shape.get_path_from_vertex(v));
+      if (g == a || g == b) add(v, shape.get_xy(v), g == b);
+    }
+  } else {
+    for (const int g : {a, b}) {
+      for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path)) {
+        int v = shape.get_first_vertex(path);
+        for (int i = 0, n = shape.get_path_size(path); i < n; ++i, v = shape.get_next_vertex(v)) {
+          const Point_2D p = shape.get_xy(v);
+          // A NaN vertex equals no other, as in the graph.
+          if (std::isnan(p.x) || std::isnan(p.y)) {
+            if (!simplified) return Verdict::simplify_first;
+            continue;
+          }
+          add(v, p, g == b);
         }
-        std::size_t slot = hash_of(p) & mask;
-        while (heads[slot] != -1 && !same(entries[std::size_t(heads[slot])].position, p)) slot = (slot + 1) & mask;
-        const int head = heads[slot];
-        if (head != -1 && entries[std::size_t(head)].next == -1) contacts.push_back(slot);
-        entries.push_back({p, v, head, g == b});
-        heads[slot] = int(entries.size()) - 1;
       }
     }
   }

@@ -4,6 +4,8 @@
 // needed. Stateless; any thread may call it on a shape it alone uses.
 #pragma once
 
+#include <vector>
+
 namespace Kaldo_pelltide {
 namespace Geometry {
 
@@ -39,7 +41,12 @@ class Area_crossing_matrix {
   /// (vertices of one cluster have equal positions, no vertex lies on
   /// another's segment) and, with `simplified`, both polygons were
   /// simplified (each edge has its polygon's interior on exactly one side).
-  static Verdict evaluate(const Edit_shape& shape, int a, int b, bool simplified, int cells[9]);
+  ///
+  /// coincident, when given, holds every vertex whose position another
+  /// vertex has too, and every vertex of a segment has finite coordinates:
+  /// only those vertices are then looked at.
+  static Verdict evaluate(const Edit_shape& shape, int a, int b, bool simplified, int cells[9],
+                          const std::vector<int>* coincident = nullptr);
 
   /// The least angle, in radians, between two edges of a clean crossing; far
   /// above the rounding of any angle comparison of the graph.

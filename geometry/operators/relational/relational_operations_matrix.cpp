@@ -346,10 +346,12 @@ void Relational_operations_matrix::simplify_polygons_(Edit_shape& shape) {
 
 bool Relational_operations_matrix::crossing_cells_(Edit_shape& shape, int a, int b, double tolerance,
                                                    Progress_tracker* tracker, int cells[9]) {
-  Crack_and_cluster::execute(shape, tolerance, tracker);
+  Crack_and_cluster::Coincident_vertices coincident;
+  Crack_and_cluster::execute(shape, tolerance, tracker, coincident);
   // Where the boundaries cross cleanly, the vertices alone give every cell;
   // two simple rings need not even be oriented first.
-  const Area_crossing_matrix::Verdict verdict = Area_crossing_matrix::evaluate(shape, a, b, false, cells);
+  const Area_crossing_matrix::Verdict verdict = Area_crossing_matrix::evaluate(
+      shape, a, b, false, cells, coincident.known ? &coincident.vertices : nullptr);
   if (verdict == Area_crossing_matrix::Verdict::cells) return true;
   simplify_polygons_(shape);
   return verdict == Area_crossing_matrix::Verdict::simplify_first &&

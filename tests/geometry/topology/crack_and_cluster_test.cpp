@@ -304,6 +304,79 @@ TEST(Crack_and_cluster, point_near_a_segment_is_snapped_onto_it) {
   EXPECT_EQ(segs[0].b.y, s.get_xy(point).y);
 }
 
+// Where a run names the vertices that may share a position, every vertex
+// that does is among them and every coordinate is finite; the shape ends as
+// the plain run leaves it. A claim it cannot make (close or coincident
+// vertices, the sweep, points) it does not make.
+TEST(Crack_and_cluster, names_the_vertices_that_may_share_a_position) {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> jitter(0, 1);
+  std::vector<Segment_xy> crosses;  // 20 pairs, each crossing once
+  for (int i = 0; i < 20; ++i) {
+    const double x = 10.0 * i;
+    crosses.push_back({{x + jitter(random), jitter(random)}, {x + 4 + jitter(random), 4 + jitter(random)}});
+    crosses.push_back({{x + jitter(random), 4 + jitter(random)}, {x + 4 + jitter(random), jitter(random)}});
+  }
+  std::vector<Segment_xy> apart;  // 20 short segments, no contact
+  for (int i = 0; i < 20; ++i) apart.push_back({{10.0 * i, 0}, {10.0 * i + 5, 1}});
+  std::vector<Segment_xy> ladder = apart;  // and one segment crossing them all
+  ladder.push_back({{-1, 0.5}, {200, 0.6}});
+  std::vector<Segment_xy> shared_end = apart;  // two segments with one end in common
+  shared_end.push_back({{5, 1}, {7, 9}});
+  std::vector<Segment_xy> close_ends = apart;  // two ends within the tolerance
+  close_ends.push_back({{5.001, 1}, {7, 9}});
+  const struct {
+    const char* name;
+    std::vector<Segment_xy> segments;
+    bool known;
+  } cases[] = {
+      {"plain crossings", crosses, true},
+      {"nothing meets", apart, true},
+      {"one segment crossing twenty", ladder, false},  // crossed twenty times: the sweep
+      {"a shared end", shared_end, false},
+      {"ends within the tolerance", close_ends, false},
+      {"few segments, pair by pair", {{{0, 0}, {4, 4}}, {{0, 4}, {4, 0}}}, false},
+  };
+  const double tolerance = 0.01;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Edit_shape plain, told;
+    plain.add_geometry(polyline_of(c.segments));
+    told.add_geometry(polyline_of(c.segments));
+    Crack_and_cluster::Coincident_vertices coincident;
+    EXPECT_EQ(Crack_and_cluster::execute(plain, tolerance, nullptr),
+              Crack_and_cluster::execute(told, tolerance, nullptr, coincident));
+    const std::vector<Segment_xy> a = segments_of(plain), b = segments_of(told);
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+      EXPECT_TRUE(a[i].a.x == b[i].a.x && a[i].a.y == b[i].a.y && a[i].b.x == b[i].b.x && a[i].b.y == b[i].b.y) << i;
+    }
+    EXPECT_EQ(c.known, coincident.known);
+    if (!coincident.known) continue;
+    std::vector<int> vertices;
+    Edit_shape::Vertex_iterator it = told.query_vertex_iterator();
+    for (int v = it.next(); v != -1; v = it.next()) vertices.push_back(v);
+    for (const int v : vertices) {
+      const Point_2D p = told.get_xy(v);
+      EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+      const bool shares = std::any_of(vertices.begin(), vertices.end(), [&](int w) {
+        return w != v && told.get_xy(w).x == p.x && told.get_xy(w).y == p.y;
+      });
+      if (shares) {
+        EXPECT_NE(std::find(coincident.vertices.begin(), coincident.vertices.end(), v), coincident.vertices.end());
+      }
+    }
+  }
+  // Each crossing is named, two vertices at it.
+  Edit_shape s;
+  s.add_geometry(polyline_of(crosses));
+  Crack_and_cluster::Coincident_vertices coincident;
+  ASSERT_TRUE(Crack_and_cluster::execute(s, tolerance, nullptr, coincident));
+  ASSERT_TRUE(coincident.known);
+  EXPECT_EQ(s.get_total_point_count(), 2 * 40 + 2 * 20);
+  EXPECT_EQ(coincident.vertices.size(), 2u * 20);
+}
+
 TEST(Cracker, brute_force_and_sweep_sizes) {
   // 4 vertices go pair by pair, 16 through the sweep; both crack the crossing.
   for (const int extra : {0, 6}) {

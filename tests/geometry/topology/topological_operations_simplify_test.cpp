@@ -11,6 +11,7 @@
 #include "geometry/core/envelope_2d.h"
 #include "geometry/index/internal_utils.h"
 #include "geometry/model/envelope.h"
+#include "geometry/model/multi_path_impl.h"
 #include "geometry/model/multi_point.h"
 #include "geometry/model/multi_vertex_geometry_impl.h"
 #include "geometry/model/point.h"
@@ -185,6 +186,75 @@ TEST(Topological_operations, planar_simplify_marks_strongly_simple_where_the_spl
       EXPECT_TRUE(settled->equals(*full)) << "differs from cracking always";
       EXPECT_EQ(simple_planar(*settled), 2);
     }
+  }
+}
+
+// Rings that meet only where they cross: the winding rule's result read off
+// the rings themselves (after the split) is the graph's, ring by ring,
+// inside on the right, holes and islands where the winding says.
+TEST(Topological_operations, planar_simplify_by_winding_reads_crossing_rings_as_the_graph_does) {
+  // Each edge in `pieces` equal parts, so that the split settles the shape
+  // (it needs more than 14 vertices).
+  const auto dense = [](const Test_ring& ring, int pieces, bool back_to_start) {
+    Test_ring out;
+    for (size_t i = 0; i < ring.size(); ++i) {
+      const Point_2D a = ring[i], b = ring[(i + 1) % ring.size()];
+      for (int k = 0; k < pieces; ++k) out.push_back({a.x + (b.x - a.x) * k / pieces, a.y + (b.y - a.y) * k / pieces});
+    }
+    if (back_to_start) out.push_back(out.front());
+    return out;
+  };
+  const auto reversed = [](Test_ring r) {
+    std::reverse(r.begin(), r.end());
+    return r;
+  };
+  // Clockwise around the 4 x 4 square, then once more around the inner
+  // square 1..3 (winding 2 there), crossing the first round at (3, 1).
+  const Test_ring twice = {{0, 0}, {0, 4}, {4, 4}, {4, 1}, {1, 1}, {1, 3}, {3, 3}, {3, 0}};
+  const Test_ring frame = rect(-3, -3, 7, 7);
+  const struct {
+    const char* what;
+    std::shared_ptr<Multi_vertex_geometry> input;
+    double area;
+    int paths;
+  } cases[] = {
+      {"two clockwise squares crossing twice",
+       polygon_of({dense(rect(0, 0, 2, 2), 4, false), dense(rect(1.1, 1.3, 3.1, 3.3), 4, false)}), 7.37, 1},
+      {"a ring going round twice", polygon_of({dense(twice, 2, false)}), 15, 1},
+      {"the same as an open path back to its start", polyline_of({dense(twice, 2, true)}), 15, 1},
+      {"a frame and a counterclockwise ring in it",
+       polyline_of({dense(frame, 4, true), dense(reversed(rect(1, 1, 3, 3)), 4, true)}), 96, 2},
+      {"a frame around a clockwise ring crossing itself", polyline_of({dense(frame, 4, true), dense(twice, 2, true)}),
+       100, 1},
+      {"a frame around the counterclockwise ring crossing itself",
+       polyline_of({dense(frame, 4, true), dense(reversed(twice), 2, true)}), 100 - 15 + 4, 2},
+      {"a bow-tie, its lobes winding +1 and -1", polygon_of({dense({{0, 0}, {0, 2}, {2, 0}, {2, 2}}, 4, false)}), 2, 2},
+  };
+  const auto ring_areas = [](const Geometry& g) {
+    const auto& mp = static_cast<const Multi_path&>(g);
+    std::vector<double> areas;
+    for (int i = 0; i < mp.get_path_count(); ++i)
+      areas.push_back(static_cast<const Multi_path_impl&>(*mp.get_impl_()).calculate_ring_area_2D(i));
+    std::sort(areas.begin(), areas.end());
+    return areas;
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    const double tolerance = tolerance_of(*k.input);
+    const std::shared_ptr<Geometry> read =
+        Topological_operations::planar_simplify(k.input, tolerance, true, true, nullptr);
+    const std::shared_ptr<Geometry> graph =
+        Topological_operations::planar_simplify(k.input, tolerance, true, false, nullptr);
+    EXPECT_EQ(read->get_geometry_type(), Geometry::polygon);
+    EXPECT_NEAR(read->calculate_area_2D(), k.area, 1e-12 * k.area);
+    EXPECT_EQ(path_count(*read), k.paths);
+    EXPECT_EQ(static_cast<const Multi_path&>(*read).get_point_count(),
+              static_cast<const Multi_path&>(*graph).get_point_count());
+    const std::vector<double> read_rings = ring_areas(*read), graph_rings = ring_areas(*graph);
+    ASSERT_EQ(read_rings.size(), graph_rings.size());
+    for (size_t i = 0; i < read_rings.size(); ++i) EXPECT_NEAR(read_rings[i], graph_rings[i], 1e-12 * k.area);
+    EXPECT_TRUE(read->equals(*graph));
+    EXPECT_EQ(simple_planar(*read), 2);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "geometry/model/polygon.h"
@@ -14,6 +15,7 @@ namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
 
+using Testing::Path;
 using Testing::Paths;
 using Testing::polygon_of;
 using Testing::rect;
@@ -91,6 +93,44 @@ TEST(Area_crossing_matrix, rings_that_are_not_plainly_simple_wait_for_the_simpli
     const Answers answers = answers_of(c.a, c.b);
     EXPECT_EQ("simplify first", answers.raw) << c.name;
     EXPECT_EQ(c.simplified, answers.simplified) << c.name;
+  }
+}
+
+// A ring of n vertices around (cx, cy) whose radius zigzags between r - w
+// and r + w (from r + w where w > 0).
+Paths zigzag_ring(int n, double cx, double cy, double r, double w) {
+  Path ring;
+  for (int i = 0; i < n; ++i) {
+    const double t = -6.283185307179586 * i / n, radius = i % 2 == 0 ? r + w : r - w;
+    ring.push_back({cx + radius * std::cos(t), cy + radius * std::sin(t)});
+  }
+  return {ring};
+}
+
+// Where crack and cluster names the vertices that may share a position,
+// looking at those alone gives the answer of looking at all.
+TEST(Area_crossing_matrix, answers_alike_from_the_named_vertices) {
+  const Paths ring = zigzag_ring(40, 0, 0, 10, 1);
+  const struct {
+    const char* name;
+    Paths b;
+    const char* cells;
+  } cases[] = {
+      {"crossing all along", zigzag_ring(40, 0, 0, 10, -1), "212101212"},
+      {"crossing at one side", zigzag_ring(40, 18, 0.5, 10, 1), "212101212"},
+      {"disjoint", zigzag_ring(40, 30, 0, 10, 1), "graph"},
+      {"inside without contact", zigzag_ring(40, 0, 0, 3, 1), "graph"},
+  };
+  for (const auto& c : cases) {
+    Edit_shape shape;
+    const int ga = shape.add_geometry(polygon_of(ring)), gb = shape.add_geometry(polygon_of(c.b));
+    Crack_and_cluster::Coincident_vertices coincident;
+    Crack_and_cluster::execute(shape, 1e-9, nullptr, coincident);
+    ASSERT_TRUE(coincident.known) << c.name;
+    int cells[9];
+    EXPECT_EQ(c.cells, text_of(Area_crossing_matrix::evaluate(shape, ga, gb, false, cells), cells)) << c.name;
+    EXPECT_EQ(c.cells, text_of(Area_crossing_matrix::evaluate(shape, ga, gb, false, cells, &coincident.vertices), cells))
+        << c.name;
   }
 }
 
