@@ -34,6 +34,18 @@ class Grid_index {
   // wraps (wrap_width > 0); true as soon as visit returns true.
   template <class Visit>
   bool any(const Geometry::Envelope_2D& bounds, double wrap_width, Visit&& visit) const;
+  // The cells the bounds cover, as insert and any find them; false when
+  // they are too many or not finite. The same at the same cell size.
+  bool cells_of(const Geometry::Envelope_2D& bounds, Grid_cells::Range& range) const {
+    return cells_of_(bounds, range);
+  }
+  // any, with what cells_of gave for the bounds at this cell size.
+  template <class Visit>
+  bool any(const Geometry::Envelope_2D& bounds, const Grid_cells::Range& range, bool fits, double wrap_width,
+           Visit&& visit) const {
+    cells_memo_ = Cells_memo{bounds, range, fits, true};
+    return any(bounds, wrap_width, visit);
+  }
 
  private:
   // An entry list: first and last slot, -1 when empty.

@@ -119,7 +119,8 @@ class Label_engine_ : public Label_engine {
   void setup_caches();
   bool overlaps_feature(const Footprint& footprint, const Feature_family& own, Overlap_obstacle& obstacle) const;
   // With a first layout (and an obstacle met nothing yet), the answer of the
-  // point symbols is read from it, or kept in it.
+  // point symbols and the cells of the placed labels' index are read from
+  // it, or kept in it.
   bool overlaps_placed_label(const Feature_family& own, const Label& label, const Footprint& footprint,
                              bool must_be_inside, int buffer_pixels, Overlap_obstacle& obstacle,
                              Layout_memo* first = nullptr) const;

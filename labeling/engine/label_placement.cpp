@@ -228,11 +228,17 @@ bool Label_engine_::overlaps_placed_label(const Feature_family& own, const Label
     if (first) {
       first->obstacles = obstacle_builds_;
       first->blocking = blocked ? obstacle.family : nullptr;
+      Grid_cells::Range range;
+      first->cells_fit = placed_index_.cells_of(buffered.bounds, range);
+      first->cells[0] = range.x0;
+      first->cells[1] = range.y0;
+      first->cells[2] = range.x1;
+      first->cells[3] = range.y1;
     }
     if (blocked) return true;
   }
   const Label* remembered = obstacle.label;
-  return placed_index_.any(buffered.bounds, world_width_, [&](int index) {
+  const auto visit = [&](int index) {
     // The copy of the bounds first: most labels met are apart.
     if (Footprint::bounds_apart(buffered.bounds, placed_bounds_[size_t(index)], world_width_)) return false;
     const Label* other = placed_labels_[size_t(index)].get();
@@ -240,7 +246,14 @@ bool Label_engine_::overlaps_placed_label(const Feature_family& own, const Label
       return false;
     obstacle.label = other;
     return true;
-  });
+  };
+  if (!first) return placed_index_.any(buffered.bounds, world_width_, visit);
+  Grid_cells::Range range;
+  range.x0 = first->cells[0];
+  range.y0 = first->cells[1];
+  range.x1 = first->cells[2];
+  range.y1 = first->cells[3];
+  return placed_index_.any(buffered.bounds, range, first->cells_fit, world_width_, visit);
 }
 
 // ---- Candidates ----

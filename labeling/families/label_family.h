@@ -28,16 +28,20 @@ class Label_family;
 // changes (units per pixel, world width, rotation; 0 for nothing kept), the
 // feature family's change count, the class's settings version and the
 // position. While all of them stay, the layout would give the same bits.
-// Also the point symbol that blocks that footprint (null for none), valid
-// while the engine's point obstacles are those of build `obstacles` (0
-// none) and the footprint stays.
+// Also the point symbol that blocks that footprint (null for none) and the
+// cells of the placed labels' index the footprint grown by the class's
+// buffer covers (x0, y0, x1, y1; cells_fit false for too many), valid while
+// the engine's point obstacles and cell size are those of build `obstacles`
+// (0 none) and the footprint stays.
 struct Layout_memo {
   std::uint32_t view = 0;
   std::uint32_t feature = 0;
   std::uint32_t settings = 0;
   std::int32_t position = -1;
   std::uint32_t obstacles = 0;
+  bool cells_fit = false;
   const Feature_family* blocking = nullptr;
+  std::int64_t cells[4] = {0, 0, -1, -1};
   Render_position_ render_position;
   Footprint footprint;
 };
