@@ -14,6 +14,7 @@
 #include "geometry/model/multi_path_impl.h"
 #include "geometry/model/multi_vertex_geometry.h"
 #include "geometry/model/multi_vertex_geometry_impl.h"
+#include "geometry/model/polygon.h"
 #include "geometry/topology/clusterer.h"
 #include "geometry/topology/crack_and_cluster.h"
 #include "geometry/topology/crossing_noder.h"
@@ -102,15 +103,15 @@ bool is_lone_open_path(const Edit_shape& shape, int geometry) {
 // winding of the other rings there) gives every edge's sides. The boundary
 // edges are linked into the graph's face cycles, started where the graph
 // starts them, and Simplificator turns and orders the rings as it does
-// after the graph. -1, shape untouched, where the shape is anything
+// after the graph. Null, shape untouched, where the shape is anything
 // else (more than two vertices at one point, a touch instead of a crossing,
 // two result faces meeting at one point, ...): the graph decides then.
 class Winding_walk {
  public:
   Winding_walk(Edit_shape& shape, int geometry) : shape_(shape), geometry_(geometry) {}
 
-  int run() {
-    if (!collect_rings_() || !pair_crossings_() || !set_windings_() || !link_boundary_()) return -1;
+  std::shared_ptr<Geometry> run() {
+    if (!collect_rings_() || !pair_crossings_() || !set_windings_() || !link_boundary_()) return nullptr;
     return write_result_();
   }
 
@@ -327,7 +328,7 @@ class Winding_walk {
   // a polygon first those along which the face leaves a path's first vertex
   // forwards, from there, in path order; then the others from their lowest
   // point (least y, then x), the order of the graph's clusters.
-  int write_result_() {
+  std::shared_ptr<Geometry> write_result_() {
     const size_t n = vertex_.size();
     const auto from = [&](int e) { return direction_(e) > 0 ? e : next_(e); };
     const auto lower = [&](int a, int b) {
@@ -356,6 +357,8 @@ class Winding_walk {
     std::sort(starts.begin() + std::ptrdiff_t(first_lowest), starts.end(),
               [&](int a, int b) { return lower(from(a), from(b)); });
 
+    if (starts.size() == 1)
+      if (std::shared_ptr<Geometry> ring = lone_ring_(starts[0])) return ring;
     const Vertex_description* description = shape_.get_vertex_description();
     const int result = description != nullptr ? shape_.create_geometry(Geometry::polygon, description)
                                               : shape_.create_geometry(Geometry::polygon);
@@ -371,7 +374,35 @@ class Winding_walk {
       shape_.set_closed_path(path, true);
     }
     Simplificator::execute(shape_, result, 1, false);
-    return result;
+    return shape_.get_geometry(result);
+  }
+
+  // A lone ring as Simplificator and the shape would give it back: its face
+  // cycle runs counterclockwise, so it is turned keeping its first vertex,
+  // and marked as an exterior ring. Null where its turn is too close to call.
+  std::shared_ptr<Geometry> lone_ring_(int start) {
+    const Vertex_description* description = shape_.get_vertex_description();
+    if (description == nullptr) return nullptr;
+    std::vector<Point_2D> xy;
+    int e = start;
+    do {
+      xy.push_back(shape_.get_xy(direction_(e) > 0 ? vertex_[size_t(e)] : end_vertex_[size_t(e)]));
+      e = following_[size_t(e)];
+    } while (e != start);
+    double twice_area = 0, scale = 0;
+    for (size_t i = 0, n = xy.size(); i < n; ++i) {
+      const Point_2D a = xy[i], b = xy[(i + 1) % n];
+      twice_area += a.x * b.y - b.x * a.y;
+      scale += std::fabs(a.x * b.y) + std::fabs(b.x * a.y);
+    }
+    if (!(twice_area > 1e-9 * scale)) return nullptr;
+    std::reverse(xy.begin() + 1, xy.end());
+    auto polygon = std::make_shared<Polygon>(description);
+    auto& impl = static_cast<Multi_path_impl&>(*polygon->get_impl_());
+    impl.add_path(xy.data(), int(xy.size()), true);
+    impl.get_path_flags_stream_()->write(0, static_cast<signed char>(1 | 4));  // closed, exterior
+    impl.notify_modified(Multi_vertex_geometry_impl::dirty_everything);
+    return polygon;
   }
 
   Edit_shape& shape_;
@@ -422,9 +453,11 @@ std::shared_ptr<Geometry> Topological_operations::planar_simplify(const std::sha
       // this split and its check after it this one.
       clean = clean && !shape->has_degenerate_segments(cluster_tolerance) &&
               !Clusterer::may_have_candidates(*shape, cluster_tolerance, false);
+      // Where every edge is longer than the clustering tolerance (so than
+      // the tolerance) and no path too short, filtering would find nothing.
       full_loop = (outcome == Crossing_noder::Outcome::split &&
                    Crossing_noder::may_need_cracking(*shape, tolerance, &record, options)) ||
-                  shape->filter_close_points(tolerance, true) == 1;
+                  (!clean && shape->filter_close_points(tolerance, true) == 1);
       as_full_loop = clean && !full_loop;
       // One open path that meets itself nowhere: the graph would give it
       // back as it is, in its own direction.
@@ -442,9 +475,7 @@ std::shared_ptr<Geometry> Topological_operations::planar_simplify(const std::sha
   const bool area = type == Geometry::polygon || (use_winding && type == Geometry::polyline);
   if (use_winding && !points && crack_if_needed && as_full_loop && !ogc_mode_ &&
       shape->get_first_geometry() == geometry && shape->get_next_geometry(geometry) == -1) {
-    const int walked = Winding_walk(*shape, geometry).run();
-    if (walked != -1) {
-      std::shared_ptr<Geometry> out = shape->get_geometry(walked);
+    if (std::shared_ptr<Geometry> out = Winding_walk(*shape, geometry).run()) {
       const auto& impl = static_cast<const Multi_path_impl&>(*out->get_impl_());
       impl.set_is_simple(2, tolerance, false);
       impl.update_OGC_flags_unsafe_();

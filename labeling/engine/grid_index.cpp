@@ -28,10 +28,9 @@ Grid_index::Cell& Grid_index::cell_(std::int64_t x, std::int64_t y) {
   return outside_[Grid_cells::key(x, y)];
 }
 
-void Grid_index::insert(int index, const Geometry::Envelope_2D& bounds) {
+void Grid_index::insert(int index, const Grid_cells::Range& range, bool fits) {
   if (size_t(index) >= visited_.size()) visited_.resize(size_t(index) + 1, 0u);
-  Grid_cells::Range range;
-  if (!cells_of_(bounds, range)) {
+  if (!fits) {
     wide_.push_back(index);
     return;
   }

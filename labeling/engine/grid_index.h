@@ -28,24 +28,30 @@ class Grid_index {
   // positive and finite keeps every entry in one list), those over the area
   // in the flat array.
   void reset(double cell_size, const Geometry::Envelope_2D& area);
-  void insert(int index, const Geometry::Envelope_2D& bounds);
+  void insert(int index, const Geometry::Envelope_2D& bounds) {
+    Grid_cells::Range range;
+    const bool fits = cells_of_(bounds, range);
+    insert(index, range, fits);
+  }
   // Calls visit(index), once each, for the entries whose cells meet the
   // bounds, or the bounds moved by one world width either way when the world
   // wraps (wrap_width > 0); true as soon as visit returns true.
   template <class Visit>
-  bool any(const Geometry::Envelope_2D& bounds, double wrap_width, Visit&& visit) const;
+  bool any(const Geometry::Envelope_2D& bounds, double wrap_width, Visit&& visit) const {
+    Grid_cells::Range range;
+    const bool fits = cells_of_(bounds, range);
+    return any(bounds, range, fits, wrap_width, visit);
+  }
   // The cells the bounds cover, as insert and any find them; false when
   // they are too many or not finite. The same at the same cell size.
   bool cells_of(const Geometry::Envelope_2D& bounds, Grid_cells::Range& range) const {
     return cells_of_(bounds, range);
   }
-  // any, with what cells_of gave for the bounds at this cell size.
+  // insert and any with what cells_of gave for the bounds at this cell size.
+  void insert(int index, const Grid_cells::Range& range, bool fits);
   template <class Visit>
   bool any(const Geometry::Envelope_2D& bounds, const Grid_cells::Range& range, bool fits, double wrap_width,
-           Visit&& visit) const {
-    cells_memo_ = Cells_memo{bounds, range, fits, true};
-    return any(bounds, wrap_width, visit);
-  }
+           Visit&& visit) const;
 
  private:
   // An entry list: first and last slot, -1 when empty.
@@ -59,7 +65,7 @@ class Grid_index {
   const Cell* find_(std::int64_t x, std::int64_t y) const;
   Cell& cell_(std::int64_t x, std::int64_t y);
   template <class Visit>
-  bool any_in_(const Geometry::Envelope_2D& bounds, Visit& visit) const;
+  bool any_in_(const Grid_cells::Range& range, bool fits, Visit& visit) const;
   template <class Visit>
   bool any_in_cell_(const Cell& cell, Visit& visit) const;
   bool first_visit_(int index) const;
@@ -120,28 +126,31 @@ inline const Grid_index::Cell* Grid_index::find_(std::int64_t x, std::int64_t y)
 }
 
 template <class Visit>
-bool Grid_index::any(const Geometry::Envelope_2D& bounds, double wrap_width, Visit&& visit) const {
+bool Grid_index::any(const Geometry::Envelope_2D& bounds, const Grid_cells::Range& range, bool fits, double wrap_width,
+                     Visit&& visit) const {
   if (++query_ == 0) {
     std::fill(visited_.begin(), visited_.end(), 0u);
     query_ = 1;
   }
   for (const int index : wide_)
     if (visit(index)) return true;
-  if (any_in_(bounds, visit)) return true;
+  if (any_in_(range, fits, visit)) return true;
   if (!(wrap_width > 0.0)) return false;
   Geometry::Envelope_2D moved = bounds;
   moved.xmin += wrap_width;
   moved.xmax += wrap_width;
-  if (any_in_(moved, visit)) return true;
+  Grid_cells::Range moved_range;
+  bool moved_fits = cells_of_(moved, moved_range);
+  if (any_in_(moved_range, moved_fits, visit)) return true;
   moved.xmin = bounds.xmin - wrap_width;
   moved.xmax = bounds.xmax - wrap_width;
-  return any_in_(moved, visit);
+  moved_fits = cells_of_(moved, moved_range);
+  return any_in_(moved_range, moved_fits, visit);
 }
 
 template <class Visit>
-bool Grid_index::any_in_(const Geometry::Envelope_2D& bounds, Visit& visit) const {
-  Grid_cells::Range range;
-  if (!cells_of_(bounds, range)) {
+bool Grid_index::any_in_(const Grid_cells::Range& range, bool fits, Visit& visit) const {
+  if (!fits) {
     // A query too wide for the grid meets every entry.
     for (const Slot& slot : slots_)
       if (first_visit_(slot.index) && visit(slot.index)) return true;

@@ -183,7 +183,11 @@ class Label_engine_ : public Label_engine {
     bool starts_feature;
   };
   const std::vector<Family_entry>& ordered_families_();
-  void add_placed_label_(Label& label);
+  // With the cells of the label's footprint when they are known.
+  void add_placed_label_(Label& label, const Layout_memo::Cells* cells = nullptr);
+  // The cells of the placed labels' index the bounds cover.
+  Layout_memo::Cells cells_of_(const Geometry::Envelope_2D& bounds) const;
+  static Grid_cells::Range range_(const Layout_memo::Cells& cells);
 
   Label_layer_interface& layer_;  // set once in the constructor
 

@@ -93,8 +93,34 @@ bool Label_engine_::add_feature(Feature_data& record) {
 
 // ---- Obstacles ----
 
-void Label_engine_::add_placed_label_(Label& label) {
-  placed_index_.insert(int(placed_labels_.size()), label.footprint.bounds);
+Layout_memo::Cells Label_engine_::cells_of_(const Geometry::Envelope_2D& bounds) const {
+  Grid_cells::Range range;
+  Layout_memo::Cells cells;
+  cells.fits = placed_index_.cells_of(bounds, range);
+  if (cells.fits) {
+    // Within 32 bits: a range that fits is within k_largest_cell_coordinate.
+    cells.x0 = std::int32_t(range.x0);
+    cells.y0 = std::int32_t(range.y0);
+    cells.x1 = std::int32_t(range.x1);
+    cells.y1 = std::int32_t(range.y1);
+  }
+  return cells;
+}
+
+Grid_cells::Range Label_engine_::range_(const Layout_memo::Cells& cells) {
+  Grid_cells::Range range;
+  range.x0 = cells.x0;
+  range.y0 = cells.y0;
+  range.x1 = cells.x1;
+  range.y1 = cells.y1;
+  return range;
+}
+
+void Label_engine_::add_placed_label_(Label& label, const Layout_memo::Cells* cells) {
+  if (cells)
+    placed_index_.insert(int(placed_labels_.size()), range_(*cells), cells->fits);
+  else
+    placed_index_.insert(int(placed_labels_.size()), label.footprint.bounds);
   placed_labels_.push_back(ref_ptr<Label>(&label));
   placed_bounds_.push_back(label.footprint.bounds);
 }
@@ -228,12 +254,8 @@ bool Label_engine_::overlaps_placed_label(const Feature_family& own, const Label
     if (first) {
       first->obstacles = obstacle_builds_;
       first->blocking = blocked ? obstacle.family : nullptr;
-      Grid_cells::Range range;
-      first->cells_fit = placed_index_.cells_of(buffered.bounds, range);
-      first->cells[0] = range.x0;
-      first->cells[1] = range.y0;
-      first->cells[2] = range.x1;
-      first->cells[3] = range.y1;
+      first->query_cells = cells_of_(buffered.bounds);
+      first->own_cells = tested == &footprint ? first->query_cells : cells_of_(footprint.bounds);
     }
     if (blocked) return true;
   }
@@ -248,12 +270,7 @@ bool Label_engine_::overlaps_placed_label(const Feature_family& own, const Label
     return true;
   };
   if (!first) return placed_index_.any(buffered.bounds, world_width_, visit);
-  Grid_cells::Range range;
-  range.x0 = first->cells[0];
-  range.y0 = first->cells[1];
-  range.x1 = first->cells[2];
-  range.y1 = first->cells[3];
-  return placed_index_.any(buffered.bounds, range, first->cells_fit, world_width_, visit);
+  return placed_index_.any(buffered.bounds, range_(first->query_cells), first->query_cells.fits, world_width_, visit);
 }
 
 // ---- Candidates ----
@@ -422,7 +439,9 @@ void Label_engine_::place_new_labels() {
               first.position = position;
               first.obstacles = 0;
             }
-            const auto commit = [&](const Render_position_& render_position, const Footprint& footprint) {
+            // The first candidate's cells come with it.
+            const auto commit = [&](const Render_position_& render_position, const Footprint& footprint,
+                                    const Layout_memo::Cells* cells) {
               if (Label* gives_way = line ? connections_.label_to_remove(family, label) : nullptr) {
                 any_gave_way = true;
                 std::replace(placed_labels_.begin(), placed_labels_.end(), ref_ptr<Label>(gives_way), ref_ptr<Label>());
@@ -432,19 +451,19 @@ void Label_engine_::place_new_labels() {
               label.position = position;
               label.set_render_position(render_position, world_width_);
               label.footprint = footprint;
-              add_placed_label_(label);
+              add_placed_label_(label, cells);
             };
             Overlap_obstacle obstacle;
             placed = !overlaps_placed_label(feature, label, first.footprint, must_be_inside, buffer_pixels, obstacle,
                                             &first);
             if (placed) {
-              commit(first.render_position, first.footprint);
+              commit(first.render_position, first.footprint, &first.own_cells);
             } else {
               Render_position_ render_position;
               Footprint footprint;
               placed = use_alternative_positions(family, label, part, position, render_position, footprint, obstacle);
               if (placed)
-                commit(render_position, footprint);
+                commit(render_position, footprint, nullptr);
               else
                 label.position = -1;
             }

@@ -29,19 +29,23 @@ class Label_family;
 // feature family's change count, the class's settings version and the
 // position. While all of them stay, the layout would give the same bits.
 // Also the point symbol that blocks that footprint (null for none) and the
-// cells of the placed labels' index the footprint grown by the class's
-// buffer covers (x0, y0, x1, y1; cells_fit false for too many), valid while
-// the engine's point obstacles and cell size are those of build `obstacles`
-// (0 none) and the footprint stays.
+// cells of the placed labels' index that the footprint grown by the class's
+// buffer (query) and the footprint itself (own) cover, valid while the
+// engine's point obstacles and cell size are those of build `obstacles` (0
+// none) and the footprint stays.
 struct Layout_memo {
+  // x0, y0, x1, y1 inclusive; fits false when the box covers too many.
+  struct Cells {
+    std::int32_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+    bool fits = false;
+  };
   std::uint32_t view = 0;
   std::uint32_t feature = 0;
   std::uint32_t settings = 0;
   std::int32_t position = -1;
   std::uint32_t obstacles = 0;
-  bool cells_fit = false;
   const Feature_family* blocking = nullptr;
-  std::int64_t cells[4] = {0, 0, -1, -1};
+  Cells query_cells, own_cells;
   Render_position_ render_position;
   Footprint footprint;
 };
