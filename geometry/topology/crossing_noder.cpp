@@ -42,7 +42,7 @@ double length_of(const Point_2D& a, const Point_2D& b) {
   return squares > 1e-290 && squares < 1e290 ? std::sqrt(squares) : std::hypot(dx, dy);
 }
 
-enum class Box_result { none, made, refused };
+enum class Box_result { made, refused };
 
 // The envelope of the segment from v at a to b: refused (the shape is left
 // to the sweep) for a segment not longer than the tolerance and for
@@ -61,14 +61,6 @@ Box_result box_from(const Point_2D& a, const Point_2D& b, int v, double toleranc
   const double length = length_of(a, b);
   box = {a, b, std::min(a.x, b.x), length, length + dx + dy, v};
   return Box_result::made;
-}
-
-// The envelope of the segment from v as box_from, none for the last vertex
-// of an open path.
-Box_result box_of(const Edit_shape& shape, double tolerance, int v, Line& line, Box& box) {
-  const int next = shape.get_next_vertex(v);
-  if (next == -1) return Box_result::none;
-  return box_from(shape.get_xy(v), shape.get_xy(next), v, tolerance, line, box);
 }
 
 // The walk's order: by left side, then by first vertex, so that it is the
@@ -397,6 +389,7 @@ constexpr double rounding_margin = 4 * epsilon;
 
 struct Cut {
   int vertex;
+  int place;  // of the segment's box among the sorted boxes
   double t;
   Point_2D point;
 };
@@ -482,7 +475,9 @@ bool crossings_stand_apart(const Edit_shape& shape, Scratch_vector<Point_2D>& cr
 
 // The check after a split from what the split gathered (see
 // Split_record::Impl): whether a piece of a split segment may meet another
-// piece or segment, or is refused. Where the split set near_suffices this
+// piece or segment (the pieces of the segment at place i in boxes from
+// pieces[first_piece[i]] on, one after the other). Where the split set
+// near_suffices this, or a piece refused,
 // is the answer of the whole walk over the split shape. Only pairs with a
 // piece of a split segment can meet (the split found every other pair
 // apart), and each piece's envelope lies in its segment's. A pair within the walk's reach after the split therefore
@@ -496,23 +491,10 @@ bool crossings_stand_apart(const Edit_shape& shape, Scratch_vector<Point_2D>& cr
 // The split sets near_suffices only where a bound of that is within the
 // budget of the segments after it, so the whole walk's answer is whether
 // one of these pairs may meet, or a piece is refused.
-bool pieces_may_meet(const Edit_shape& shape, double tolerance, const Scratch_vector<Box>& boxes,
-                     const Scratch_vector<char>& cut, const Scratch_vector<std::pair<int, int>>& near) {
-  Scratch_vector<int> first_piece(boxes.size(), -1);  // by place in boxes, the split segment's pieces
-  Scratch_vector<Box> pieces;
-  pieces.reserve(2 * size_t(cut.size() - size_t(std::count(cut.begin(), cut.end(), char(0)))));
+bool pieces_may_meet(double tolerance, const Scratch_vector<Box>& boxes, const Scratch_vector<char>& cut,
+                     const Scratch_vector<std::pair<int, int>>& near, const Scratch_vector<Box>& pieces,
+                     const Scratch_vector<int>& first_piece) {
   Line line, other;
-  Box box;
-  for (size_t i = 0; i < boxes.size(); ++i) {
-    if (!cut[i]) continue;
-    first_piece[i] = int(pieces.size());
-    // A segment cut k times left k + 1 pieces, one after the other.
-    int start = boxes[i].vertex;
-    for (int piece = 0; piece <= cut[i]; ++piece, start = shape.get_next_vertex(start)) {
-      if (box_of(shape, tolerance, start, line, box) != Box_result::made) return true;
-      pieces.push_back(box);
-    }
-  }
   // The walk's test of a pair, in the walk's order.
   const auto meets = [&](const Box& a, const Box& b) {
     const bool a_first = box_before(a, b);
@@ -565,6 +547,12 @@ struct Crossing_noder::Split_record::Impl {
   // in x and within a widened reach in y, the earlier one first.
   Scratch_vector<std::pair<int, int>> near;
   std::vector<int> added;  // the vertices the split added
+  // The boxes of the pieces, made by the split from the positions it gave
+  // them (the shape's, while nothing changes): those of the segment at
+  // place i in boxes from pieces[first_piece[i]] on (-1: not cut).
+  Scratch_vector<Box> pieces;
+  Scratch_vector<int> first_piece;
+  bool piece_refused = false;  // box_from refused a piece: left to the sweep
 };
 
 Crossing_noder::Split_record::Split_record() = default;
@@ -584,8 +572,9 @@ bool Crossing_noder::may_need_cracking(const Edit_shape& shape, double tolerance
   if (!record || !record->impl_ || record->impl_->tolerance != tolerance || record->impl_->near_in_both != both)
     return whole_walk_may_meet(shape, tolerance, both);
   const Split_record::Impl& r = *record->impl_;
+  if (r.piece_refused) return true;
   if (r.near_suffices) {
-    const bool answer = pieces_may_meet(shape, tolerance, r.boxes, r.cut, r.near);
+    const bool answer = pieces_may_meet(tolerance, r.boxes, r.cut, r.near, r.pieces, r.first_piece);
     assert(answer == whole_walk_may_meet(shape, tolerance, both));
     return answer;
   }
@@ -593,21 +582,8 @@ bool Crossing_noder::may_need_cracking(const Edit_shape& shape, double tolerance
   // ones (known: found apart from each other): the walk then tests only
   // pairs with a piece, and counts every pair as it would over the whole
   // shape.
-  Scratch_vector<Box> pieces, boxes;
+  Scratch_vector<Box> pieces(r.pieces), boxes;
   const size_t cut_count = r.cut.size() - size_t(std::count(r.cut.begin(), r.cut.end(), char(0)));
-  pieces.reserve(2 * cut_count);
-  Line line;
-  Box box;
-  for (size_t i = 0; i < r.boxes.size(); ++i) {
-    if (!r.cut[i]) continue;
-    // A segment cut k times left k + 1 pieces, one after the other.
-    int start = r.boxes[i].vertex;
-    for (int piece = 0; piece <= r.cut[i]; ++piece, start = shape.get_next_vertex(start)) {
-      const Box_result made = box_of(shape, tolerance, start, line, box);
-      if (made == Box_result::refused) return true;
-      if (made == Box_result::made) pieces.push_back(box);
-    }
-  }
   sort_by_left_side(pieces);
   // Merged straight from the record, the whole ones in their order.
   boxes.reserve(r.boxes.size() - cut_count + pieces.size());
@@ -683,8 +659,8 @@ Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, doubl
         const Point_2D x = a.get_coord_2D(s), y = b.get_coord_2D(t);
         const Point_2D mean((x.x + y.x) / 2, (x.y + y.y) / 2);
         if (!apart_from_ends(p.vertex, mean) || !apart_from_ends(q.vertex, mean)) return false;
-        cuts.push_back({p.vertex, s, mean});
-        cuts.push_back({q.vertex, t, mean});
+        cuts.push_back({p.vertex, int(ip), s, mean});
+        cuts.push_back({q.vertex, int(iq), t, mean});
         if (isolated) crossings.push_back(mean);
         inside = inside && within(p, mean) && within(q, mean);
         if (multiple && !is_wide_angle(a, b)) narrow_box[ip] = narrow_box[iq] = 1;
@@ -739,8 +715,20 @@ Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, doubl
     impl->cut = std::move(cut_box);
     impl->near = std::move(census->near);
     impl->added.reserve(cuts.size());
+    impl->pieces.reserve(impl->boxes.size() - size_t(std::count(impl->cut.begin(), impl->cut.end(), char(0))) +
+                         cuts.size());
+    impl->first_piece.assign(impl->boxes.size(), -1);
     record->impl_ = std::move(impl);
   }
+  Split_record::Impl* const r = record ? record->impl_.get() : nullptr;
+  Line line;
+  Box box;
+  const auto add_piece = [&](const Point_2D& a, const Point_2D& b, int v) {
+    if (box_from(a, b, v, tolerance, line, box) == Box_result::refused)
+      r->piece_refused = true;
+    else
+      r->pieces.push_back(box);
+  };
   std::vector<double> ts;
   for (size_t i = 0; i < cuts.size();) {
     const int v = cuts[i].vertex;
@@ -748,12 +736,22 @@ Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, doubl
     ts.clear();
     for (; end < cuts.size() && cuts[end].vertex == v; ++end) ts.push_back(cuts[end].t);
     shape.split_segment(v, ts.data(), int(ts.size()));
+    // The pieces' boxes from the positions given here: the segment's
+    // start, the crossings in order, its end.
+    const Box* whole = r ? &r->boxes[size_t(cuts[i].place)] : nullptr;
+    if (r) r->first_piece[size_t(cuts[i].place)] = int(r->pieces.size());
     int w = v;
+    Point_2D from = whole ? whole->start : Point_2D();
     for (; i < end; ++i) {
+      const int piece = w;
       w = shape.get_next_vertex(w);
       shape.set_xy(w, cuts[i].point);
-      if (record) record->impl_->added.push_back(w);
+      if (!r) continue;
+      r->added.push_back(w);
+      add_piece(from, cuts[i].point, piece);
+      from = cuts[i].point;
     }
+    if (r) add_piece(from, whole->end, w);
   }
   return Outcome::split;
 }
