@@ -29,6 +29,21 @@ double length_(const Point_2D& a, const Point_2D& b) { return std::hypot(a.x - b
 
 bool same_xy_(const Point_2D& a, const Point_2D& b) { return a.x == b.x && a.y == b.y; }
 
+// Whether p lies off the line through s and e by more than four times both
+// the tolerance and 64 rounding errors of p - s, so that Line::intersection_
+// finds p on neither the segment nor its ends (its cross test rejects it,
+// and both ends lie farther than the tolerance). Compared in squares, no
+// root taken; lengths below 1e-50 are left to the full test, for their
+// squares could lose the bound to underflow. NaN compares false.
+bool clear_of_line_(const Point_2D& s, const Point_2D& e, const Point_2D& p, double tolerance) {
+  const double dx = e.x - s.x, dy = e.y - s.y, vx = p.x - s.x, vy = p.y - s.y;
+  const double l2 = dx * dx + dy * dy, v2 = vx * vx + vy * vy;
+  if (!(l2 > 1e-100 && v2 > 1e-100)) return false;
+  const double c = dx * vy - dy * vx;
+  constexpr double rounding = 64 * eps_;
+  return c * c > 16.0 * l2 * (tolerance * tolerance + rounding * rounding * v2);
+}
+
 // Writes intersections into the caller's vectors from index 0, never past
 // the sizes the caller gave them.
 class Intersection_recorder_ {
@@ -324,6 +339,13 @@ int Line::is_intersecting_line_line_(const Line& a, const Line& b, double tolera
 
 int Line::intersect_line_line_(const Line& a, const Line& b, std::vector<Point_2D>* points,
                                std::vector<double>* params_a, std::vector<double>* params_b, double tolerance) {
+  // Lines whose ends all lie clear of the other line meet only by crossing:
+  // the four end tests below would find nothing.
+  if (clear_of_line_(a.get_start_xy(), a.get_end_xy(), b.get_start_xy(), tolerance) &&
+      clear_of_line_(a.get_start_xy(), a.get_end_xy(), b.get_end_xy(), tolerance) &&
+      clear_of_line_(b.get_start_xy(), b.get_end_xy(), a.get_start_xy(), tolerance) &&
+      clear_of_line_(b.get_start_xy(), b.get_end_xy(), a.get_end_xy(), tolerance))
+    return record_crossing_(a, b, points, params_a, params_b, tolerance);
   const double t_bs = a.intersection_(b.get_start_xy(), tolerance, false);
   const double t_be = a.intersection_(b.get_end_xy(), tolerance, false);
   const double t_as = b.intersection_(a.get_start_xy(), tolerance, false);
@@ -342,16 +364,21 @@ int Line::intersect_line_line_(const Line& a, const Line& b, std::vector<Point_2
   }
   if (std::isnan(t_ae) || (t_ae == 0.0 && t_bs == 1.0) || (t_ae == 1.0 && t_be == 1.0)) {
     if (out.count() == 1) return 1;
-    const std::pair<double, double> crossing = intersect_helper_1_(a, b, tolerance);
-    if (std::isnan(crossing.first)) return 0;
-    Point_2D p;
-    a.query_coord_2D_(crossing.first, p);
-    out.record(crossing.first, crossing.second, p);
-    return 1;
+    return record_crossing_(a, b, points, params_a, params_b, tolerance);
   }
   out.record(1.0, t_ae, a.get_end_xy());
   if (out.count() == 2) return out.finish_two();
   return out.count();
+}
+
+int Line::record_crossing_(const Line& a, const Line& b, std::vector<Point_2D>* points, std::vector<double>* params_a,
+                           std::vector<double>* params_b, double tolerance) {
+  const std::pair<double, double> crossing = intersect_helper_1_(a, b, tolerance);
+  if (std::isnan(crossing.first)) return 0;
+  Point_2D p;
+  a.query_coord_2D_(crossing.first, p);
+  Intersection_recorder_(points, params_a, params_b).record(crossing.first, crossing.second, p);
+  return 1;
 }
 
 std::pair<double, double> Line::intersect_helper_1_(const Line& a, const Line& b, double tolerance) {

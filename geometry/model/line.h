@@ -101,6 +101,10 @@ class Line final : public Segment {
   /// ordered by the parameter on a.
   static int intersect_line_line_(const Line& a, const Line& b, std::vector<Point_2D>* points,
                                   std::vector<double>* params_a, std::vector<double>* params_b, double tolerance);
+  /// Records the crossing of a and b alone as intersect_line_line_ does
+  /// when no end lies on the other line: 1, or 0 when they do not cross.
+  static int record_crossing_(const Line& a, const Line& b, std::vector<Point_2D>* points,
+                              std::vector<double>* params_a, std::vector<double>* params_b, double tolerance);
   /// The crossing parameters (ta, tb), both NaN when there is none.
   static std::pair<double, double> intersect_helper_1_(const Line& a, const Line& b, double tolerance);
   /// Intersections from exactly equal end points only.
