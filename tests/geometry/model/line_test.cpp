@@ -107,6 +107,34 @@ TEST(Line, intersect_line_line) {
   }
 }
 
+TEST(Line, intersect_line_line_snaps_ends_within_the_tolerance_only) {
+  // b runs up across a at x = 5 and ends `reach` above it (below when
+  // negative); tolerance 0.01. An end within the tolerance is the
+  // intersection itself, one beyond it leaves the crossing (or nothing).
+  struct Case {
+    double reach;
+    int count;
+    Point_2D point;
+    double param_b;  // NaN: the crossing's own parameter
+  };
+  const Case cases[] = {
+      {0.005, 1, {5, 0.005}, 1.0}, {-0.005, 1, {5, -0.005}, 1.0}, {0.03, 1, {5, 0}, nan},
+      {0.05, 1, {5, 0}, nan},      {-0.03, 0, {}, nan},           {-0.05, 0, {}, nan},
+  };
+  const Line a(0, 0, 10, 0);
+  for (const Case& c : cases) {
+    const Line b(5, -5, 5, c.reach);
+    std::vector<Point_2D> points(2);
+    std::vector<double> params_a(2), params_b(2);
+    ASSERT_EQ(c.count, Line::intersect_line_line_(a, b, &points, &params_a, &params_b, 0.01)) << c.reach;
+    if (c.count == 0) continue;
+    EXPECT_EQ(c.point.x, points[0].x) << c.reach;
+    EXPECT_EQ(c.point.y, points[0].y) << c.reach;
+    EXPECT_EQ(0.5, params_a[0]) << c.reach;
+    EXPECT_NEAR(std::isnan(c.param_b) ? 5 / (5 + c.reach) : c.param_b, params_b[0], 1e-15) << c.reach;
+  }
+}
+
 TEST(Line, intersect_writes_only_within_given_sizes) {
   // Room for one entry while two intersections exist: the count is still 2.
   std::vector<double> params_a(1, -1.0);
