@@ -115,6 +115,10 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
 
   vertex_to_cluster_index_ = s.create_user_index();
   vertex_to_half_edge_index_ = s.create_user_index();
+  // Each vertex's geometry (its place in order) and cluster, by its place
+  // in vertices, for the half-edges.
+  std::vector<Vertex_place> places(static_cast<size_t>(vertex_count_));
+  int slot = 0;
   for (int i = 0; i < vertex_count_;) {
     const Point_2D xy = s.get_xy(vertices[i]);
     int end = i + 1;
@@ -131,7 +135,13 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
       vertex_nodes_.set_field(node, 0, v);
       vertex_nodes_.set_field(node, 1, list);
       list = node;
-      parentage |= geometry_id_of_vertex_(v);
+      const int g = s.get_geometry_from_path(s.get_path_from_vertex(v));
+      if (g != order[slot]) {
+        slot = 0;
+        while (order[slot] != g) ++slot;
+      }
+      places[size_t(k)] = {slot, cluster};
+      parentage |= 1 << slot;  // the ids given above
     }
     clusters_.set_field(cluster, c_vertex_list_, list);
     clusters_.set_field(cluster, c_parentage_, parentage);
@@ -143,7 +153,9 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
   if (mode == input_mode_winding) winding_index_ = create_user_index_for_half_edges();
   if (mode == input_mode_alternate) alternate_index_ = create_user_index_for_half_edges();
 
-  create_half_edges_(mode, vertices);
+  std::vector<int> types;
+  for (int g : order) types.push_back(s.get_geometry_type(g));
+  create_half_edges_(mode, vertices, places, types);
   assert(check_invariants_(false));
   sort_half_edges_by_angle_(mode);
   assert(check_invariants_(true));
@@ -248,16 +260,17 @@ void Topo_graph::link_at_origin_(int h) {
   half_edges_.set_field(h, h_prev_, g);
 }
 
-void Topo_graph::create_half_edges_(Enum_input_mode mode, const Dynamic_array<int, 10>& vertices) {
+void Topo_graph::create_half_edges_(Enum_input_mode mode, const Dynamic_array<int, 10>& vertices,
+                                    const std::vector<Vertex_place>& places, const std::vector<int>& types) {
   Edit_shape& s = *shape_;
   for (int i = 0; i < vertices.size(); ++i) {
     const int v = vertices[i];
-    const int g = s.get_geometry_from_path(s.get_path_from_vertex(v));
-    const int type = s.get_geometry_type(g);
+    const Vertex_place place = places[size_t(i)];
+    const int type = types[size_t(place.slot)];
     if (!Geometry::is_multi_path(type)) continue;
     const int w = s.get_next_vertex(v);
     if (w == -1) continue;
-    const int from = get_cluster_from_vertex(v), to = get_cluster_from_vertex(w);
+    const int from = place.cluster, to = get_cluster_from_vertex(w);
     // A zero-length segment would make a loop that the angle sort would merge
     // with its own twin; it bounds no face, so it is left out.
     if (from == to) continue;
@@ -269,7 +282,7 @@ void Topo_graph::create_half_edges_(Enum_input_mode mode, const Dynamic_array<in
     link_at_origin_(e);
     link_at_origin_(t);
 
-    const int id = get_geometry_id(g);
+    const int id = 1 << place.slot;
     const bool polygon = type == Geometry::polygon;
     switch (mode) {
       case input_mode_plain:
@@ -337,6 +350,14 @@ void Topo_graph::sort_half_edges_by_angle_(Enum_input_mode mode) {
       edges.add(h);
       h = get_half_edge_next(get_half_edge_twin(h));
     } while (h != first);
+
+    // One or two half-edges to different clusters are linked alike in
+    // either order: only the first (the least angle) is to choose.
+    if (edges.size() == 1) continue;
+    if (edges.size() == 2 && get_half_edge_to(edges[0]) != get_half_edge_to(edges[1])) {
+      clusters_.set_field(cluster, c_half_edge_, compare_edge_angles_(edges[0], edges[1]) > 0 ? edges[1] : edges[0]);
+      continue;
+    }
 
     if (edges.size() == 2) {
       if (compare_edge_angles_(edges[0], edges[1]) > 0) std::swap(edges[0], edges[1]);
@@ -411,19 +432,18 @@ void Topo_graph::build_chains_(Enum_input_mode mode) {
   (void)mode;
   newest_chain_ = -1;
   if (first_cluster_ != -1) {
-    const int visited = create_user_index_for_half_edges();
+    // Half-edges are made with chain 0, which no chain handle is.
     for (int cluster = first_cluster_; cluster != -1; cluster = get_next_cluster(cluster)) {
       const int first = get_cluster_half_edge(cluster);
       if (first == -1) continue;
       int h = first;
       do {
-        if (get_half_edge_user_index(h, visited) != 1) {
+        if (get_half_edge_chain(h) == 0) {
           const int chain = new_chain_();
           chains_.set_field(chain, ch_half_edge_, h);
           int parentage = 0, x = h;
           do {
             half_edges_.set_field(x, h_chain_, chain);
-            set_half_edge_user_index(x, visited, 1);
             parentage |= get_half_edge_user_index(x, face_parentage_index_);
             x = get_half_edge_next(x);
           } while (x != h);
@@ -432,7 +452,6 @@ void Topo_graph::build_chains_(Enum_input_mode mode) {
         h = get_half_edge_next(get_half_edge_twin(h));
       } while (h != first);
     }
-    delete_user_index_for_half_edges(visited);
   }
   exterior_chain_ = new_chain_();
   const int count = chains_.size();

@@ -192,7 +192,14 @@ class Topo_graph {
 
   void set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_input_mode mode,
                             const Dynamic_array<int, 10>* geometries, Progress_tracker* tracker, bool sweep);
-  void create_half_edges_(Enum_input_mode mode, const Dynamic_array<int, 10>& vertices);
+  // A vertex's geometry, as its place in the build order (its id is 1 <<
+  // slot), and its cluster.
+  struct Vertex_place {
+    int slot;
+    int cluster;
+  };
+  void create_half_edges_(Enum_input_mode mode, const Dynamic_array<int, 10>& vertices,
+                          const std::vector<Vertex_place>& places, const std::vector<int>& types);
   void sort_half_edges_by_angle_(Enum_input_mode mode);
   void build_chains_(Enum_input_mode mode);
   int compare_edge_angles_(int a, int b) const;
@@ -215,7 +222,7 @@ class Topo_graph {
   // the plane sweep (topo_graph_faces.cpp). Needs the half-edges' face
   // parentage index.
   void set_parentage_(Enum_input_mode mode, Progress_tracker* tracker);
-  bool walk_parentage_(Progress_tracker* tracker);
+  bool walk_parentage_(Enum_input_mode mode, Progress_tracker* tracker);
   std::vector<int> chain_parentage_snapshot_() const;
   // Parentage by plane sweep (topo_graph_sweep.cpp).
   class Plane_sweep_comparator;
@@ -243,9 +250,6 @@ class Topo_graph {
   void simplify_alternate_() {}
   void simplify_winding_() {}
 
-  int geometry_id_of_vertex_(int v) const {
-    return get_geometry_id(shape_->get_geometry_from_path(shape_->get_path_from_vertex(v)));
-  }
 
   static int create_user_index_(Index_array& indices, const Strided_index_type_collection& pool);
   static int get_user_index_(const Index_array& indices, const Strided_index_type_collection& pool, int element,

@@ -1,10 +1,12 @@
-// Topo_graph's parentage for a connected graph of several geometries: a walk
-// across the faces instead of the plane sweep. Crossing an edge keeps the
-// face bits of the geometries that do not own the edge and takes the owners'
-// bits from the side of the edge their boundary runs along, so the walk from
-// the outer face labels every face in one pass over the half-edges. The
+// Topo_graph's parentage for a connected graph: a walk across the faces
+// instead of the plane sweep. From the outer face, crossing an edge changes
+// a face's value by what the edge carries: in the plain mode the bits of the
+// geometries that own it come from the side their boundary runs along and
+// the others stay; under the fill rules the edge adds its winding count or
+// flips the parity. One pass over the half-edges labels every face. The
 // sweep remains for what the walk cannot settle alike (several components,
-// isolated clusters, faces of no area, boundaries that disagree).
+// isolated clusters, faces of no area, faces first met along an edge with
+// the same face on both sides, values that disagree).
 #include <cassert>
 #include <utility>
 #include <vector>
@@ -20,7 +22,7 @@ void Topo_graph::set_parentage_(Enum_input_mode mode, Progress_tracker* tracker)
   // Debug builds check each walk against the sweep on the same graph.
   const std::vector<int> initial = chain_parentage_snapshot_();
 #endif
-  if (mode != input_mode_plain || !walk_parentage_(tracker)) {
+  if (!walk_parentage_(mode, tracker)) {
     plane_sweep_parentage_(mode, tracker);
     return;
   }
@@ -53,7 +55,7 @@ std::vector<int> Topo_graph::chain_parentage_snapshot_() const {
   return values;
 }
 
-bool Topo_graph::walk_parentage_(Progress_tracker* tracker) {
+bool Topo_graph::walk_parentage_(Enum_input_mode mode, Progress_tracker* tracker) {
   if (first_cluster_ == -1 || get_cluster_half_edge(first_cluster_) == -1) return false;
   // The lowest cluster's first half-edge (the least angle) has the outer
   // face on its right.
@@ -62,75 +64,112 @@ bool Topo_graph::walk_parentage_(Progress_tracker* tracker) {
   const int chain_count = chains_.size();  // with the exterior chain
   auto position = [this](int chain) { return size_t(chains_.element_to_index(chain)); };
 
-  // The order in which the sweep meets the chains: clusters in list order,
-  // at each the edges it inserts from the leftmost to the rightmost (the
-  // reverse of the rotation from the cluster's half-edge). That order
-  // decides the order of the islands.
+  const std::vector<int>& face_parentage = *half_edge_indices_[face_parentage_index_];
+  auto face_parentage_of = [&](int h) {
+    const size_t index = size_t(half_edges_.element_to_index(h));
+    return index < face_parentage.size() ? face_parentage[index] : -1;
+  };
+  // The value of the face across h from the value own of h's face (on its
+  // right); false where h's own side disagrees with own.
+  auto across_value = [&](int own, int h, int& across) {
+    const int twin = get_half_edge_twin(h);
+    switch (mode) {
+      case input_mode_plain: {
+        const int edge = int(unsigned(get_half_edge_parentage(h)) & edge_parentage_mask_);
+        const int side = face_parentage_of(h);
+        const int other_side = face_parentage_of(twin);
+        if ((own & edge) != side || (side & other_side) != 0) return false;
+        across = (own & ~edge) | other_side;
+        return true;
+      }
+      case input_mode_winding: {
+        // The count of the edge's pieces going up, less those going down.
+        // Clusters are never deleted, so their handles grow in list order.
+        const int up = winding_(h) + winding_(twin);
+        across = own - (get_half_edge_origin(twin) > get_half_edge_origin(h) ? up : -up);
+        return true;
+      }
+      default:
+        // Both halves count the edge's pieces.
+        across = own ^ (get_half_edge_user_index(h, alternate_index_) & 1);
+        return true;
+    }
+  };
+
+  // The sweep meets the chains with the clusters in list order, at each the
+  // edges it inserts (those to a later cluster) from the leftmost to the
+  // rightmost: the reverse of the rotation from the cluster's half-edge.
+  // That order decides the order of the islands. Where a face is met, the
+  // face on the left of the edge has been met before; the face takes its
+  // value across the edge. A face met first along an edge with itself
+  // across is one the sweep labels by its own rules.
   std::vector<int> met;
   met.reserve(size_t(chain_count));
-  {
-    std::vector<char> seen(size_t(chain_count), 0);
-    seen[position(outer)] = 1;
-    for (int cluster = first_cluster_; cluster != -1; cluster = get_next_cluster(cluster)) {
-      const int first = get_cluster_half_edge(cluster);
-      if (first == -1) return false;  // an isolated cluster needs the sweep's containing chain
-      const int here = clusters_.element_to_index(cluster);
-      int h = first;
-      do {
-        h = get_half_edge_twin(get_half_edge_prev(h));
-        if (clusters_.element_to_index(get_half_edge_to(h)) > here) {
-          const int chain = get_half_edge_chain(h);
-          char& s = seen[position(chain)];
-          if (s == 0) {
-            s = 1;
-            met.push_back(chain);
-          }
-        }
-      } while (h != first);
-    }
-  }
-  geometry_progress(tracker);
-
-  // Face bits from the outer face inward; every half-edge is checked from
-  // its own face against the face across it.
-  std::vector<int> bits(size_t(chain_count), -1);
-  std::vector<int> queue;
-  queue.reserve(size_t(chain_count));
-  bits[position(outer)] = 0;
-  queue.push_back(outer);
-  for (size_t next = 0; next < queue.size(); ++next) {
-    const int chain = queue[next];
-    const int own = bits[position(chain)];
-    const int first = get_chain_half_edge(chain);
+  std::vector<int> values(size_t(chain_count), 0);
+  std::vector<char> seen(size_t(chain_count), 0);
+  seen[position(outer)] = 1;
+  int count = 0;
+  for (int cluster = first_cluster_; cluster != -1; cluster = get_next_cluster(cluster)) {
+    const int first = get_cluster_half_edge(cluster);
+    if (first == -1) return false;  // an isolated cluster needs the sweep's containing chain
     int h = first;
     do {
-      const int twin = get_half_edge_twin(h);
-      const int edge = int(unsigned(get_half_edge_parentage(h)) & edge_parentage_mask_);
-      const int side = get_half_edge_user_index(h, face_parentage_index_);
-      const int other_side = get_half_edge_user_index(twin, face_parentage_index_);
-      if ((own & edge) != side || (side & other_side) != 0) return false;
-      int& across = bits[position(get_half_edge_chain(twin))];
-      const int expected = (own & ~edge) | other_side;
-      if (across == -1) {
-        across = expected;
-        queue.push_back(get_half_edge_chain(twin));
-      } else if (across != expected) {
-        return false;
+      // The twin of the half-edge before h in its chain ends here.
+      const int back = get_half_edge_prev(h);
+      h = get_half_edge_twin(back);
+      if (get_half_edge_origin(back) > cluster) {
+        const int chain = get_half_edge_chain(h);
+        char& s = seen[position(chain)];
+        if (s == 0) {
+          const int left = get_half_edge_chain(back);
+          if (left == chain || seen[position(left)] == 0) return false;
+          if (!across_value(values[position(left)], back, values[position(chain)])) return false;
+          s = 1;
+          met.push_back(chain);
+        }
       }
-      h = get_half_edge_next(h);
     } while (h != first);
-    if ((next & 255) == 255) geometry_progress(tracker);
+    if ((++count & 255) == 0) geometry_progress(tracker);
   }
-  if (int(queue.size()) != chain_count - 1 || int(met.size()) != chain_count - 2) return false;
+  if (int(met.size()) != chain_count - 2) return false;
+
+  // Every half-edge checked from its own face against the face across.
+  for (int cluster = first_cluster_; cluster != -1; cluster = get_next_cluster(cluster)) {
+    const int first = get_cluster_half_edge(cluster);
+    int h = first;
+    do {
+      int across;
+      if (!across_value(values[position(get_half_edge_chain(h))], h, across) ||
+          across != values[position(get_half_edge_chain(get_half_edge_twin(h)))])
+        return false;
+      h = get_half_edge_next(get_half_edge_twin(h));
+    } while (h != first);
+    if ((++count & 255) == 0) geometry_progress(tracker);
+  }
 
   // The sweep makes every face with area an island of the outer chain; a
-  // face without area it would settle later, so leave those to it.
+  // face without area it would settle later, so leave those to it. Every
+  // other piece of a graph of several has an outer cycle without area or
+  // of negative area, so this also leaves those to the sweep.
   if (chain_count > 2 && !(get_chain_area(outer) < 0)) return false;
   for (int chain : met) {
     if (!(get_chain_area(chain) > 0)) return false;
   }
 
-  for (int chain : queue) set_chain_parentage_(chain, bits[position(chain)]);
+  switch (mode) {
+    case input_mode_plain:
+      for (int chain : met) set_chain_parentage_(chain, values[position(chain)]);
+      break;
+    case input_mode_winding:
+      for (int chain : met) set_chain_parentage_(chain, values[position(chain)] != 0 ? 1 : 0);
+      break;
+    default: {
+      // The single geometry built has id 1; the next free id marks the outside.
+      set_chain_parentage_(outer, next_free_id_);
+      for (int chain : met) set_chain_parentage_(chain, values[position(chain)] != 0 ? 1 : next_free_id_);
+      break;
+    }
+  }
   set_chain_parent_(outer, exterior_chain_);
   for (int chain : met) set_chain_parent_(chain, outer);
   return true;

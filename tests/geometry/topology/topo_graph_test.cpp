@@ -571,6 +571,31 @@ bool inside_rings(const std::vector<Ring>& rings, const Point_2D& p) {
   return inside;
 }
 
+// A point just inside a face of area: clockwise faces lie on the right of
+// their half-edges; the first half-edge with another chain across is taken.
+Point_2D point_inside(const Topo_graph& g, int chain) {
+  int h = g.get_chain_half_edge(chain);
+  while (g.get_half_edge_chain(g.get_half_edge_twin(h)) == chain) h = g.get_half_edge_next(h);
+  Point_2D a, b;
+  g.get_half_edge_from_xy(h, a);
+  g.get_half_edge_to_xy(h, b);
+  const double length = std::hypot(b.x - a.x, b.y - a.y);
+  return Point_2D(0.5 * (a.x + b.x) + 1e-6 * (b.y - a.y) / length, 0.5 * (a.y + b.y) - 1e-6 * (b.x - a.x) / length);
+}
+
+// Winding number of a ring around p, clockwise rings counting positive.
+int winding_of(const Ring& r, const Point_2D& p) {
+  int w = 0;
+  for (size_t i = 0; i < r.size(); ++i) {
+    const Point_2D& a = r[i];
+    const Point_2D& b = r[(i + 1) % r.size()];
+    const double side = (b.x - a.x) * (p.y - a.y) - (p.x - a.x) * (b.y - a.y);
+    if (a.y <= p.y && b.y > p.y && side < 0) ++w;
+    if (a.y > p.y && b.y <= p.y && side > 0) --w;
+  }
+  return w;
+}
+
 struct Connected_case {
   std::string name;
   std::vector<std::vector<Ring>> polygons;
@@ -613,16 +638,7 @@ TEST(Topo_graph_sweep, faces_of_a_connected_graph_know_their_polygons) {
     for (int ch : chains_of(g)) {
       if (ch == g.get_first_chain() || !(g.get_chain_area(ch) > 0)) continue;
       ++faces;
-      // Clockwise faces lie on the right of their half-edges; take the
-      // first half-edge with another chain across it.
-      int h = g.get_chain_half_edge(ch);
-      while (g.get_half_edge_chain(g.get_half_edge_twin(h)) == ch) h = g.get_half_edge_next(h);
-      Point_2D a, b;
-      g.get_half_edge_from_xy(h, a);
-      g.get_half_edge_to_xy(h, b);
-      const double length = std::hypot(b.x - a.x, b.y - a.y);
-      const Point_2D probe(0.5 * (a.x + b.x) + 1e-6 * (b.y - a.y) / length,
-                           0.5 * (a.y + b.y) - 1e-6 * (b.x - a.x) / length);
+      const Point_2D probe = point_inside(g, ch);
       int expected = 0, geometry = shape->get_first_geometry();
       for (const auto& rings : c.polygons) {
         if (inside_rings(rings, probe)) expected |= g.get_geometry_id(geometry);
@@ -631,6 +647,46 @@ TEST(Topo_graph_sweep, faces_of_a_connected_graph_know_their_polygons) {
       EXPECT_EQ(g.get_chain_parentage(ch), expected) << probe.x << " " << probe.y;
     }
     EXPECT_GT(faces, 1);
+  }
+}
+
+struct Crossing_ring_case {
+  std::string name;
+  Ring ring;
+};
+
+// One ring crossing itself makes one connected graph; the fill rule decides
+// from the winding number which faces are inside (1) and which outside (the
+// odd-even rule marks those with 2, the non-zero rule with 0).
+TEST(Topo_graph_sweep, fill_rules_label_the_faces_of_a_self_crossing_ring) {
+  const std::vector<Crossing_ring_case> cases = {
+      {"pentagram", {{0, 0}, {2, 6}, {4, 0}, {-1, 4}, {5, 4}}},
+      {"figure eight", {{0, 0}, {0, 2}, {2, 0}, {2, 2}}},
+      {"loop twice around", {{0, 0}, {0, 4}, {4, 4}, {4, 1}, {1, 1}, {1, 3}, {3, 3}, {3, -1}, {0, -1}}},
+  };
+  for (const Crossing_ring_case& c : cases) {
+    for (bool alternate : {true, false}) {
+      SCOPED_TRACE(c.name + (alternate ? ", odd-even" : ", non-zero"));
+      auto shape = std::make_shared<Edit_shape>();
+      const int geometry = shape->add_geometry(polygon_of({c.ring}));
+      Crack_and_cluster::execute(*shape, 1e-9, nullptr);
+      Topo_graph g;
+      if (alternate)
+        g.set_and_simplify_edit_shape_alternate(shape, geometry, nullptr);
+      else
+        g.set_and_simplify_edit_shape_winding(shape, geometry, nullptr);
+      expect_consistent(g);
+      expect_parents_consistent(g);
+      int faces = 0;
+      for (int ch : chains_of(g)) {
+        if (ch == g.get_first_chain() || !(g.get_chain_area(ch) > 0)) continue;
+        ++faces;
+        const int w = winding_of(c.ring, point_inside(g, ch));
+        const bool inside = alternate ? w % 2 != 0 : w != 0;
+        EXPECT_EQ(g.get_chain_parentage(ch), inside ? 1 : (alternate ? 2 : 0)) << "winding " << w;
+      }
+      EXPECT_GT(faces, 1);
+    }
   }
 }
 
