@@ -295,6 +295,37 @@ TEST_F(Placement, a_change_between_passes_reaches_the_next_layout) {
   }
 }
 
+TEST_F(Placement, a_new_view_reaches_the_next_layout) {
+  // Line labels 40 x 12 pixels along lines too short for a label to move
+  // clear of the other. Two lines 20 apart: their labels meet at 2 map
+  // units per pixel. Lines around 190 and -170: in a world 360 wide the
+  // eastern label's footprint moves one world west, onto the other.
+  struct Row {
+    const char* name;
+    double units_per_pixel, world_width;
+    std::vector<Point_2D> a, b;
+  };
+  const Row rows[] = {
+      {"units per pixel", 2, -1, {{75, 0}, {125, 0}}, {{75, 20}, {125, 20}}},
+      {"world width", 1, 360, {{150, 0}, {230, 0}}, {{-210, 0}, {-130, 0}}},
+  };
+  for (const Row& row : rows) {
+    Recording_layer layer;
+    const auto engine = Label_engine::create(layer);
+    const int id = engine->schedule_add_label_class(make_class(Line_center_along));
+    engine->schedule_reload_extent(extent(-1000, -1000, 1000, 1000), 1000, 1, 0, -1);
+    engine->schedule_line_add_feature(Feature_data::Id{-1, 1}, row.a, 0, id, "aaaa");
+    engine->schedule_line_add_feature(Feature_data::Id{-1, 2}, row.b, 0, id, "bbbb");
+    engine->update_labels();
+    EXPECT_EQ(layer.shown().size(), 2u) << row.name;
+    // A new scale too: a new unit per pixel alone sends no shown label back
+    // to review.
+    engine->schedule_reload_extent(extent(-1000, -1000, 1000, 1000), 1001, row.units_per_pixel, 0, row.world_width);
+    engine->update_labels();
+    EXPECT_EQ(layer.shown().size(), 1u) << row.name;
+  }
+}
+
 TEST_F(Placement, a_blocked_along_label_moves_along_its_line) {
   const int points = add_class(Point_center_center);
   const int lines = add_class(Line_center_along);
