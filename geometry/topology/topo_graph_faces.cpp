@@ -118,34 +118,24 @@ bool Topo_graph::walk_parentage_(Enum_input_mode mode, Progress_tracker* tracker
       const int back = get_half_edge_prev(h);
       h = get_half_edge_twin(back);
       if (get_half_edge_origin(back) > cluster) {
-        const int chain = get_half_edge_chain(h);
-        char& s = seen[position(chain)];
-        if (s == 0) {
-          const int left = get_half_edge_chain(back);
-          if (left == chain || seen[position(left)] == 0) return false;
-          if (!across_value(values[position(left)], back, values[position(chain)])) return false;
-          s = 1;
-          met.push_back(chain);
+        // Each edge is inserted once, at its lower end: both its halves are
+        // checked there, each from its own face against the face across.
+        const size_t right = position(get_half_edge_chain(h)), left = position(get_half_edge_chain(back));
+        if (seen[left] == 0) return false;
+        int across;
+        if (seen[right] == 0) {
+          if (left == right || !across_value(values[left], back, values[right])) return false;
+          seen[right] = 1;
+          met.push_back(get_half_edge_chain(h));
+        } else if (!across_value(values[left], back, across) || across != values[right]) {
+          return false;
         }
+        if (!across_value(values[right], h, across) || across != values[left]) return false;
       }
     } while (h != first);
     if ((++count & 255) == 0) geometry_progress(tracker);
   }
   if (int(met.size()) != chain_count - 2) return false;
-
-  // Every half-edge checked from its own face against the face across.
-  for (int cluster = first_cluster_; cluster != -1; cluster = get_next_cluster(cluster)) {
-    const int first = get_cluster_half_edge(cluster);
-    int h = first;
-    do {
-      int across;
-      if (!across_value(values[position(get_half_edge_chain(h))], h, across) ||
-          across != values[position(get_half_edge_chain(get_half_edge_twin(h)))])
-        return false;
-      h = get_half_edge_next(get_half_edge_twin(h));
-    } while (h != first);
-    if ((++count & 255) == 0) geometry_progress(tracker);
-  }
 
   // The sweep makes every face with area an island of the outer chain; a
   // face without area it would settle later, so leave those to it. Every
