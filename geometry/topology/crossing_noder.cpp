@@ -737,11 +737,11 @@ Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, doubl
     for (; end < cuts.size() && cuts[end].vertex == v; ++end) ts.push_back(cuts[end].t);
     shape.split_segment(v, ts.data(), int(ts.size()));
     // The pieces' boxes from the positions given here: the segment's
-    // start, the crossings in order, its end.
-    const Box* whole = r ? &r->boxes[size_t(cuts[i].place)] : nullptr;
+    // start, the crossings in order, its end (read from the shape, where
+    // the vertex order keeps the reads close together).
     if (r) r->first_piece[size_t(cuts[i].place)] = int(r->pieces.size());
     int w = v;
-    Point_2D from = whole ? whole->start : Point_2D();
+    Point_2D from = r ? shape.get_xy(v) : Point_2D();
     for (; i < end; ++i) {
       const int piece = w;
       w = shape.get_next_vertex(w);
@@ -751,7 +751,7 @@ Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, doubl
       add_piece(from, cuts[i].point, piece);
       from = cuts[i].point;
     }
-    if (r) add_piece(from, whole->end, w);
+    if (r) add_piece(from, shape.get_xy(shape.get_next_vertex(w)), w);
   }
   return Outcome::split;
 }
