@@ -9,9 +9,8 @@ void Grid_index::reset(double cell_size, const Geometry::Envelope_2D& area) {
   filled_.clear();
   outside_.clear();
   slots_.clear();
+  firsts_.clear();
   wide_.clear();
-  std::fill(visited_.begin(), visited_.end(), 0u);
-  query_ = 0;
   cells_memo_.valid = false;
 
   flat_cells_ = Grid_cells::flat_over(cell_size_, area);
@@ -28,17 +27,19 @@ Grid_index::Cell& Grid_index::cell_(std::int64_t x, std::int64_t y) {
   return outside_[Grid_cells::key(x, y)];
 }
 
-void Grid_index::insert(int index, const Grid_cells::Range& range, bool fits) {
-  if (size_t(index) >= visited_.size()) visited_.resize(size_t(index) + 1, 0u);
+void Grid_index::insert(int index, const Geometry::Envelope_2D& bounds, const Grid_cells::Range& range, bool fits) {
+  // Within 32 bits: a range that fits is within k_largest_cell_coordinate.
+  const Slot entry{bounds, std::int32_t(index), -1, std::int32_t(range.x0), std::int32_t(range.y0)};
   if (!fits) {
-    wide_.push_back(index);
+    wide_.push_back(entry);
     return;
   }
+  firsts_.push_back(std::int32_t(slots_.size()));
   for (std::int64_t y = range.y0; y <= range.y1; ++y)
     for (std::int64_t x = range.x0; x <= range.x1; ++x) {
       Cell& cell = cell_(x, y);
       const std::int32_t slot = std::int32_t(slots_.size());
-      slots_.push_back(Slot{index, -1});
+      slots_.push_back(entry);
       if (cell.tail < 0)
         cell.head = slot;
       else

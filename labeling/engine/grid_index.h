@@ -1,16 +1,20 @@
 // Grid_index: the obstacles of a placement pass (placed labels, point
 // symbols) by cell of a uniform grid over their bounds, so that a footprint
 // is tested only against obstacles whose bounds share a cell with it. Holds
-// indices into the engine's obstacle vectors; update thread only.
+// indices into the engine's obstacle vectors, each with its bounds, so that
+// a query rejects the entries it meets without a trip to the obstacle;
+// update thread only.
 //
 // The cells over the area given to reset (the view) sit in a flat array;
 // cells outside it in a hash map. Both hold their entries as lists threaded
 // through one array of slots, in insertion order, so that a query visits
-// the same entries in the same order wherever the cells lie. Everything is
-// kept between passes to be refilled without allocating.
+// the same entries in the same order wherever the cells lie. An entry in
+// several cells is visited in the first of them (row-major) that the query
+// covers, which is where a walk in cell order meets it first: no per-query
+// marks. Everything is kept between passes to be refilled without
+// allocating.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
@@ -31,11 +35,12 @@ class Grid_index {
   void insert(int index, const Geometry::Envelope_2D& bounds) {
     Grid_cells::Range range;
     const bool fits = cells_of_(bounds, range);
-    insert(index, range, fits);
+    insert(index, bounds, range, fits);
   }
-  // Calls visit(index), once each, for the entries whose cells meet the
-  // bounds, or the bounds moved by one world width either way when the world
-  // wraps (wrap_width > 0); true as soon as visit returns true.
+  // Calls visit(index, bounds), once each, for the entries whose cells meet
+  // the bounds, or the bounds moved by one world width either way when the
+  // world wraps (wrap_width > 0); true as soon as visit returns true. Wide
+  // entries first, then by cell in row-major order, then insertion order.
   template <class Visit>
   bool any(const Geometry::Envelope_2D& bounds, double wrap_width, Visit&& visit) const {
     Grid_cells::Range range;
@@ -48,13 +53,21 @@ class Grid_index {
     return cells_of_(bounds, range);
   }
   // insert and any with what cells_of gave for the bounds at this cell size.
-  void insert(int index, const Grid_cells::Range& range, bool fits);
+  void insert(int index, const Geometry::Envelope_2D& bounds, const Grid_cells::Range& range, bool fits);
   template <class Visit>
   bool any(const Geometry::Envelope_2D& bounds, const Grid_cells::Range& range, bool fits, double wrap_width,
            Visit&& visit) const;
 
  private:
-  // An entry list: first and last slot, -1 when empty.
+  // An entry in one of its cells: its first cell (x0, y0) and the next
+  // slot of the cell (-1 at the end).
+  struct Slot {
+    Geometry::Envelope_2D bounds;
+    std::int32_t index;
+    std::int32_t next;
+    std::int32_t x0, y0;
+  };
+  // A cell's list: first and last slot, -1 when empty.
   struct Cell {
     std::int32_t head = -1;
     std::int32_t tail = -1;
@@ -64,11 +77,16 @@ class Grid_index {
   // The cell at (x, y); null when it holds nothing.
   const Cell* find_(std::int64_t x, std::int64_t y) const;
   Cell& cell_(std::int64_t x, std::int64_t y);
+  // Visits the entries in the range's cells, once each, but those that also
+  // lie in one of the earlier ranges (already visited there).
   template <class Visit>
-  bool any_in_(const Grid_cells::Range& range, bool fits, Visit& visit) const;
+  bool any_in_(const Grid_cells::Range& range, const Grid_cells::Range* earlier, int earlier_count, Visit& visit) const;
+  // Visits every entry in insertion order, but those in the earlier ranges.
   template <class Visit>
-  bool any_in_cell_(const Cell& cell, Visit& visit) const;
-  bool first_visit_(int index) const;
+  bool any_at_all_(const Grid_cells::Range* earlier, int earlier_count, Visit& visit) const;
+  // Whether the entry, which lies in the cells its bounds cover, lies in
+  // one of the ranges.
+  bool in_any_(const Slot& entry, const Grid_cells::Range* ranges, int count) const;
 
   double cell_size_ = 0.0;
   // The flat array's cells.
@@ -77,18 +95,11 @@ class Grid_index {
   // Flat cells that hold entries, to empty them on reset.
   std::vector<std::int32_t> filled_;
   std::unordered_map<std::uint64_t, Cell> outside_;
-  // The entry of each slot and the next slot of its cell (-1 at the end).
-  struct Slot {
-    std::int32_t index;
-    std::int32_t next;
-  };
   std::vector<Slot> slots_;
+  // The first slot of each entry in a cell, in insertion order.
+  std::vector<std::int32_t> firsts_;
   // Entries whose bounds span too many cells (or are not finite).
-  std::vector<int> wide_;
-  // Query stamps, one per index, so that a label in several cells is
-  // visited once per query.
-  mutable std::vector<std::uint32_t> visited_;
-  mutable std::uint32_t query_ = 0;
+  std::vector<Slot> wide_;
   // The last answer of cells_of_: a label's footprint is queried and then
   // inserted with the same bounds, and the cell range costs four divisions.
   struct Cells_memo {
@@ -128,57 +139,63 @@ inline const Grid_index::Cell* Grid_index::find_(std::int64_t x, std::int64_t y)
 template <class Visit>
 bool Grid_index::any(const Geometry::Envelope_2D& bounds, const Grid_cells::Range& range, bool fits, double wrap_width,
                      Visit&& visit) const {
-  if (++query_ == 0) {
-    std::fill(visited_.begin(), visited_.end(), 0u);
-    query_ = 1;
-  }
-  for (const int index : wide_)
-    if (visit(index)) return true;
-  if (any_in_(range, fits, visit)) return true;
+  for (const Slot& entry : wide_)
+    if (visit(int(entry.index), entry.bounds)) return true;
+  // After a query too wide for the grid every entry has been met.
+  if (!fits) return any_at_all_(nullptr, 0, visit);
+  if (any_in_(range, nullptr, 0, visit)) return true;
   if (!(wrap_width > 0.0)) return false;
+  Grid_cells::Range ranges[2] = {range, {}};
   Geometry::Envelope_2D moved = bounds;
   moved.xmin += wrap_width;
   moved.xmax += wrap_width;
-  Grid_cells::Range moved_range;
-  bool moved_fits = cells_of_(moved, moved_range);
-  if (any_in_(moved_range, moved_fits, visit)) return true;
+  if (!cells_of_(moved, ranges[1])) return any_at_all_(ranges, 1, visit);
+  if (any_in_(ranges[1], ranges, 1, visit)) return true;
   moved.xmin = bounds.xmin - wrap_width;
   moved.xmax = bounds.xmax - wrap_width;
-  moved_fits = cells_of_(moved, moved_range);
-  return any_in_(moved_range, moved_fits, visit);
+  Grid_cells::Range last;
+  if (!cells_of_(moved, last)) return any_at_all_(ranges, 2, visit);
+  return any_in_(last, ranges, 2, visit);
 }
 
 template <class Visit>
-bool Grid_index::any_in_(const Grid_cells::Range& range, bool fits, Visit& visit) const {
-  if (!fits) {
-    // A query too wide for the grid meets every entry.
-    for (const Slot& slot : slots_)
-      if (first_visit_(slot.index) && visit(slot.index)) return true;
-    return false;
-  }
+bool Grid_index::any_in_(const Grid_cells::Range& range, const Grid_cells::Range* earlier, int earlier_count,
+                         Visit& visit) const {
   for (std::int64_t y = range.y0; y <= range.y1; ++y)
     for (std::int64_t x = range.x0; x <= range.x1; ++x) {
       const Cell* cell = find_(x, y);
-      if (cell && any_in_cell_(*cell, visit)) return true;
+      if (!cell) continue;
+      // The entry's first cell within the range is (max(x0), max(y0)).
+      const bool first_column = x == range.x0, first_row = y == range.y0;
+      for (std::int32_t at = cell->head; at >= 0;) {
+        const Slot& entry = slots_[size_t(at)];
+        at = entry.next;
+        if (!((first_column | (entry.x0 == x)) & (first_row | (entry.y0 == y)))) continue;
+        if (earlier_count > 0 && in_any_(entry, earlier, earlier_count)) continue;
+        if (visit(int(entry.index), entry.bounds)) return true;
+      }
     }
   return false;
 }
 
 template <class Visit>
-bool Grid_index::any_in_cell_(const Cell& cell, Visit& visit) const {
-  for (std::int32_t at = cell.head; at >= 0;) {
-    const Slot& slot = slots_[size_t(at)];
-    if (first_visit_(slot.index) && visit(slot.index)) return true;
-    at = slot.next;
+bool Grid_index::any_at_all_(const Grid_cells::Range* earlier, int earlier_count, Visit& visit) const {
+  for (const std::int32_t at : firsts_) {
+    const Slot& entry = slots_[size_t(at)];
+    if (!in_any_(entry, earlier, earlier_count) && visit(int(entry.index), entry.bounds)) return true;
   }
   return false;
 }
 
-inline bool Grid_index::first_visit_(int index) const {
-  std::uint32_t& stamp = visited_[size_t(index)];
-  if (stamp == query_) return false;
-  stamp = query_;
-  return true;
+inline bool Grid_index::in_any_(const Slot& entry, const Grid_cells::Range* ranges, int count) const {
+  if (count == 0) return false;
+  Grid_cells::Range own;
+  Grid_cells::range_of(entry.bounds, cell_size_, own);
+  for (int i = 0; i < count; ++i) {
+    const Grid_cells::Range& r = ranges[i];
+    if (own.x0 <= r.x1 && r.x0 <= own.x1 && own.y0 <= r.y1 && r.y0 <= own.y1) return true;
+  }
+  return false;
 }
 
 }  // namespace Labeling

@@ -216,8 +216,6 @@ class Label_engine_ : public Label_engine {
   // Null where a label gave way during the pass; placed_index_ holds
   // indices into it.
   std::vector<ref_ptr<Label>> placed_labels_;
-  // The footprint bounds of each placed label, read without a trip to it.
-  std::vector<Geometry::Envelope_2D> placed_bounds_;
   Grid_index placed_index_;
   // By buffered radius, ascending.
   std::map<double, Point_obstacles> point_obstacles_;

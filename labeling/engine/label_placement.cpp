@@ -118,16 +118,14 @@ Grid_cells::Range Label_engine_::range_(const Layout_memo::Cells& cells) {
 
 void Label_engine_::add_placed_label_(Label& label, const Layout_memo::Cells* cells) {
   if (cells)
-    placed_index_.insert(int(placed_labels_.size()), range_(*cells), cells->fits);
+    placed_index_.insert(int(placed_labels_.size()), label.footprint.bounds, range_(*cells), cells->fits);
   else
     placed_index_.insert(int(placed_labels_.size()), label.footprint.bounds);
   placed_labels_.push_back(ref_ptr<Label>(&label));
-  placed_bounds_.push_back(label.footprint.bounds);
 }
 
 void Label_engine_::setup_caches() {
   placed_labels_.clear();
-  placed_bounds_.clear();
   Geometry::Envelope_2D area = current_extent_.first;
   if (current_extent_.count == 2) area.merge(current_extent_.second);
   Obstacle_inputs inputs;
@@ -260,9 +258,9 @@ bool Label_engine_::overlaps_placed_label(const Feature_family& own, const Label
     if (blocked) return true;
   }
   const Label* remembered = obstacle.label;
-  const auto visit = [&](int index) {
-    // The copy of the bounds first: most labels met are apart.
-    if (Footprint::bounds_apart(buffered.bounds, placed_bounds_[size_t(index)], world_width_)) return false;
+  const auto visit = [&](int index, const Geometry::Envelope_2D& bounds) {
+    // The index's copy of the bounds first: most labels met are apart.
+    if (Footprint::bounds_apart(buffered.bounds, bounds, world_width_)) return false;
     const Label* other = placed_labels_[size_t(index)].get();
     if (!other || other == &label || other == remembered || !buffered.overlaps(other->footprint, world_width_))
       return false;

@@ -15,7 +15,7 @@ using Geometry::Envelope_2D;
 
 std::vector<int> visited(const Grid_index& grid, const Envelope_2D& query, double wrap_width) {
   std::vector<int> out;
-  grid.any(query, wrap_width, [&](int index) {
+  grid.any(query, wrap_width, [&](int index, const Envelope_2D&) {
     out.push_back(index);
     return false;
   });
@@ -53,6 +53,35 @@ TEST(Grid_index, queries_meet_each_entry_once_inside_and_outside_the_area) {
       EXPECT_EQ(visited(grid, Envelope_2D(-329, 31, -328, 32), -1), (std::vector<int>{3, 4}));
       EXPECT_EQ(visited(grid, Envelope_2D(-5000, -5000, 5000, 5000), -1), (std::vector<int>{3, 4, 0, 1, 2, 5}));
     }
+  }
+}
+
+// An entry the query and one of its copies a world width away both meet is
+// visited once, in the first, with the bounds it was inserted with; also
+// when a copy is too wide for the grid (out of reach).
+TEST(Grid_index, a_query_across_the_seam_meets_each_entry_once_with_its_bounds) {
+  const struct {
+    const char* name;
+    Envelope_2D area;
+    double wrap_width;
+  } cases[] = {{"area covers all", Envelope_2D(-1000, -100, 1000, 100), 360},
+               {"no area", Envelope_2D(), 360},
+               {"copies out of reach", Envelope_2D(-1000, -100, 1000, 100), 2e10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Grid_index grid;
+    grid.reset(10, c.area);
+    grid.insert(0, Envelope_2D(-200, 50, 200, 51));  // 41 cells in one row
+    grid.insert(1, Envelope_2D(170, 50, 171, 51));   // cell (17, 5)
+    std::vector<int> indices;
+    std::vector<std::vector<double>> bounds;
+    grid.any(Envelope_2D(-190, 50, -189, 51), c.wrap_width, [&](int index, const Envelope_2D& b) {
+      indices.push_back(index);
+      bounds.push_back({b.xmin, b.ymin, b.xmax, b.ymax});
+      return false;
+    });
+    EXPECT_EQ(indices, (std::vector<int>{0, 1}));
+    EXPECT_EQ(bounds, (std::vector<std::vector<double>>{{-200, 50, 200, 51}, {170, 50, 171, 51}}));
   }
 }
 
