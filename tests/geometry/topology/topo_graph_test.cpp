@@ -583,6 +583,14 @@ Point_2D point_inside(const Topo_graph& g, int chain) {
   return Point_2D(0.5 * (a.x + b.x) + 1e-6 * (b.y - a.y) / length, 0.5 * (a.y + b.y) - 1e-6 * (b.x - a.x) / length);
 }
 
+// The bounded faces of area (every chain but the exterior one).
+std::vector<int> faces_of(Topo_graph& g) {
+  std::vector<int> out;
+  for (int ch : chains_of(g))
+    if (ch != g.get_first_chain() && g.get_chain_area(ch) > 0) out.push_back(ch);
+  return out;
+}
+
 // Winding number of a ring around p, clockwise rings counting positive.
 int winding_of(const Ring& r, const Point_2D& p) {
   int w = 0;
@@ -634,10 +642,8 @@ TEST(Topo_graph_sweep, faces_of_a_connected_graph_know_their_polygons) {
     g.set_edit_shape(shape, nullptr, true);
     expect_consistent(g);
     expect_parents_consistent(g);
-    int faces = 0;
-    for (int ch : chains_of(g)) {
-      if (ch == g.get_first_chain() || !(g.get_chain_area(ch) > 0)) continue;
-      ++faces;
+    const std::vector<int> faces = faces_of(g);
+    for (int ch : faces) {
       const Point_2D probe = point_inside(g, ch);
       int expected = 0, geometry = shape->get_first_geometry();
       for (const auto& rings : c.polygons) {
@@ -646,7 +652,7 @@ TEST(Topo_graph_sweep, faces_of_a_connected_graph_know_their_polygons) {
       }
       EXPECT_EQ(g.get_chain_parentage(ch), expected) << probe.x << " " << probe.y;
     }
-    EXPECT_GT(faces, 1);
+    EXPECT_GT(faces.size(), 1u);
   }
 }
 
@@ -677,15 +683,13 @@ TEST(Topo_graph_sweep, fill_rules_label_the_faces_of_a_self_crossing_ring) {
         g.set_and_simplify_edit_shape_winding(shape, geometry, nullptr);
       expect_consistent(g);
       expect_parents_consistent(g);
-      int faces = 0;
-      for (int ch : chains_of(g)) {
-        if (ch == g.get_first_chain() || !(g.get_chain_area(ch) > 0)) continue;
-        ++faces;
+      const std::vector<int> faces = faces_of(g);
+      for (int ch : faces) {
         const int w = winding_of(c.ring, point_inside(g, ch));
         const bool inside = alternate ? w % 2 != 0 : w != 0;
         EXPECT_EQ(g.get_chain_parentage(ch), inside ? 1 : (alternate ? 2 : 0)) << "winding " << w;
       }
-      EXPECT_GT(faces, 1);
+      EXPECT_GT(faces.size(), 1u);
     }
   }
 }

@@ -512,6 +512,12 @@ void add_feature_labels(Map& map) {
   engine.schedule_add_feature(Labeling::Feature_data::Id{-1, 2}, Point_2D(44, 14), 0, label_class, "Zy");
 }
 
+// Drawn through the offscreen buffer.
+void add_at_half_opacity(Map& map, const std::shared_ptr<Layer>& layer) {
+  layer->set_opacity(0.5f);
+  map.add_layer(layer);
+}
+
 TEST_F(Lost_context_GL, every_layer_kind_draws_the_same_pixels_on_a_new_context) {
   struct Case {
     const char* name;
@@ -522,19 +528,8 @@ TEST_F(Lost_context_GL, every_layer_kind_draws_the_same_pixels_on_a_new_context)
       {"tile layer", [](Map& map) { map.add_layer(tile_layer()); }, 0},
       {"graphics layer: area, line, marker, text and picture", [](Map& map) { map.add_layer(graphics_layer()); }, 0},
       {"graphics layer at half opacity (through the offscreen buffer)",
-       [](Map& map) {
-         auto layer = graphics_layer();
-         layer->set_opacity(0.5f);
-         map.add_layer(layer);
-       },
-       0},
-      {"tile layer at half opacity",
-       [](Map& map) {
-         auto layer = tile_layer();
-         layer->set_opacity(0.5f);
-         map.add_layer(layer);
-       },
-       0},
+       [](Map& map) { add_at_half_opacity(map, graphics_layer()); }, 0},
+      {"tile layer at half opacity", [](Map& map) { add_at_half_opacity(map, tile_layer()); }, 0},
       {"graphics layer: text in a texture font",
        [](Map& map) {
          // The built-in font under the name the symbol's font gives.
