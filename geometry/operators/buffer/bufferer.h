@@ -181,6 +181,9 @@ class Bufferer {
   std::shared_ptr<Geometry> union_of_(Geometry_cursor& cursor);
   std::shared_ptr<Polygon> set_weak_simple_(const std::shared_ptr<Polygon>& polygon) const;
   std::shared_ptr<Polygon> set_strong_simple_(const std::shared_ptr<Polygon>& polygon) const;
+  // Marks rings read off the clean-up `cleaned` weakly simple at the
+  // tolerance to which cleaned is known simple (0 when it is not).
+  std::shared_ptr<Polygon> weak_simple_like_(const std::shared_ptr<Polygon>& polygon, const Multi_path& cleaned) const;
   // The buffer of vertex 0 moved to the centre of the envelope.
   std::shared_ptr<Geometry> buffer_at_center_(const Multi_path& multi_path, int vertex, const Envelope_2D& envelope);
 
