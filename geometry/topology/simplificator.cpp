@@ -44,14 +44,27 @@ bool Simplificator::simplify_() {
 
   Dynamic_array<int, 10> vertices;
   vertices.reserve(shape_.get_point_count(geometry_));
+  bool short_path = false;
   for (int path = shape_.get_first_path(geometry_); path != -1; path = shape_.get_next_path(path)) {
     int v = shape_.get_first_vertex(path);
-    for (int i = 0, n = shape_.get_path_size(path); i < n; ++i, v = shape_.get_next_vertex(v)) vertices.add(v);
+    const int n = shape_.get_path_size(path);
+    short_path = short_path || n < 3;
+    for (int i = 0; i < n; ++i, v = shape_.get_next_vertex(v)) vertices.add(v);
   }
   shape_.sort_vertices_simple_by_y_(vertices, 0, vertices.size());
-  list_node_index_ = shape_.create_user_index();
+  // Vertices at one point stand together in sweep order. Where there are
+  // none and every ring has three or more vertices, there is no bunch and
+  // no spike (a vertex between two at one point): only the orientation may
+  // change.
+  bool plain = !short_path;
+  for (int i = 1; plain && i < vertices.size(); ++i) plain = !shape_.is_equal_xy(vertices[i - 1], vertices[i]);
   sorted_vertices_.reserve_nodes(vertices.size());
   sorted_list_ = sorted_vertices_.create_list(0);
+  if (plain) {
+    for (int v : vertices) sorted_vertices_.add_element(sorted_list_, v);
+    return Ring_orientation_fixer::execute(shape_, geometry_, &sorted_vertices_, fix_self_tangency_);
+  }
+  list_node_index_ = shape_.create_user_index();
   for (int v : vertices) shape_.set_user_index(v, list_node_index_, sorted_vertices_.add_element(sorted_list_, v));
 
   angle_index_ = shape_.create_user_index();
