@@ -90,10 +90,10 @@ class Bufferer {
   /// Appends the closed circle of radius R around the point as a new path.
   /// An empty point throws Geometry_exception reason 3.
   void add_circle_(Multi_path_impl& path, const Point& point);
-  /// Appends the template points of the clockwise arc of radius R around
-  /// center from `from` to `to`, optionally starting a new path at `from`
-  /// and ending with `to`.
-  void add_join_(Multi_path_impl& path, const Point_2D& center, const Point_2D& from, const Point_2D& to,
+  /// Appends to the points of a path being built the template points of
+  /// the clockwise arc of radius R around center from `from` to `to`,
+  /// optionally starting with `from` (a new path) and ending with `to`.
+  void add_join_(Dynamic_array<Point_2D, 10>& path, const Point_2D& center, const Point_2D& from, const Point_2D& to,
                  bool start_new_path, bool finish_with_end);
   /// The buffer of one convex clockwise ring, marked weakly simple; two
   /// coincident consecutive vertices throw Geometry_exception reason 0.
@@ -208,6 +208,8 @@ class Bufferer {
   Line scratch_segment_1_;
   Line scratch_segment_2_;
   Dynamic_array<Point_2D, 10> scratch_points_;
+  // The points of the ring being written, added as one path when done.
+  Dynamic_array<Point_2D, 10> ring_points_;
   int progress_counter_ = 0;
 };
 
