@@ -593,7 +593,7 @@ bool Label_engine_::update_features_(const std::vector<Feature_data::Id>& ids, i
 
 // ---- Showing and hiding ----
 
-void Label_engine_::set_label_visible(const Label_family& family, Label& label, bool visible) {
+void Label_engine_::change_label_visible_(const Label_family& family, Label& label, bool visible) {
   const bool was = label.is_visible();
   label.set_is_visible(visible);
   const bool now = label.is_visible();

@@ -73,8 +73,15 @@ class Label_engine_ : public Label_engine {
   // std::bad_cast for a record that is not a Feature_data_ or a class that
   // is not a Label_class_.
   bool add_feature(Feature_data& record);
-  // The only way placement results reach the layer.
-  void set_label_visible(const Label_family& family, Label& label, bool visible);
+  // The only way placement results reach the layer. Inline for the pass's
+  // common case, a label that stays as the layer has it.
+  void set_label_visible(const Label_family& family, Label& label, bool visible) {
+    if (label.is_visible() == visible && (!visible || !label.is_graphic_dirty(0xFFFF))) {
+      may_show_labels_ = may_show_labels_ || visible;
+      return;
+    }
+    change_label_visible_(family, label, visible);
+  }
 
   int add_graphic_label(const std::string& text, const Label_class& label_class,
                         const Render_position& render_position);
@@ -183,6 +190,8 @@ class Label_engine_ : public Label_engine {
     bool starts_feature;
   };
   const std::vector<Family_entry>& ordered_families_();
+  // set_label_visible for a label the layer has to hear about.
+  void change_label_visible_(const Label_family& family, Label& label, bool visible);
   // With the cells of the label's footprint when they are known.
   void add_placed_label_(Label& label, const Layout_memo::Cells* cells = nullptr);
   // The cells of the placed labels' index the bounds cover.

@@ -37,6 +37,14 @@ bool line_alternatives(Label_position preferred, std::vector<Label_position>& ou
   }
 }
 
+// Whether the label's render position is the given one, so that setting it
+// again would flag and change nothing.
+bool holds_render_position(const Label& label, const Render_position_& rp) {
+  const Render_position_& held = label.render_position;
+  return same_point(held.angle(), rp.angle()) && same_point(held.feature_anchor(), rp.feature_anchor()) &&
+         same_point(held.offset(), rp.offset());
+}
+
 }  // namespace
 
 // ---- Taking in a feature ----
@@ -436,10 +444,12 @@ void Label_engine_::place_new_labels() {
               first.settings = settings;
               first.position = position;
               first.obstacles = 0;
+              first.held = false;
             }
-            // The first candidate's cells come with it.
+            // The first candidate's layout comes with its cells, and is not
+            // copied again while the label holds it.
             const auto commit = [&](const Render_position_& render_position, const Footprint& footprint,
-                                    const Layout_memo::Cells* cells) {
+                                    Layout_memo* from_first) {
               if (Label* gives_way = line ? connections_.label_to_remove(family, label) : nullptr) {
                 any_gave_way = true;
                 std::replace(placed_labels_.begin(), placed_labels_.end(), ref_ptr<Label>(gives_way), ref_ptr<Label>());
@@ -447,15 +457,18 @@ void Label_engine_::place_new_labels() {
                 set_label_visible(*gives_way->family, *gives_way, false);
               }
               label.position = position;
-              label.set_render_position(render_position, world_width_);
-              label.footprint = footprint;
-              add_placed_label_(label, cells);
+              if (!from_first || !from_first->held) {
+                label.set_render_position(render_position, world_width_);
+                label.footprint = footprint;
+                first.held = from_first && holds_render_position(label, render_position);
+              }
+              add_placed_label_(label, from_first ? &from_first->own_cells : nullptr);
             };
             Overlap_obstacle obstacle;
             placed = !overlaps_placed_label(feature, label, first.footprint, must_be_inside, buffer_pixels, obstacle,
                                             &first);
             if (placed) {
-              commit(first.render_position, first.footprint, &first.own_cells);
+              commit(first.render_position, first.footprint, &first);
             } else {
               Render_position_ render_position;
               Footprint footprint;

@@ -32,7 +32,8 @@ class Label_family;
 // cells of the placed labels' index that the footprint grown by the class's
 // buffer (query) and the footprint itself (own) cover, valid while the
 // engine's point obstacles and cell size are those of build `obstacles` (0
-// none) and the footprint stays.
+// none) and the footprint stays. What every pass reads comes first, the
+// layout itself last.
 struct Layout_memo {
   // x0, y0, x1, y1 inclusive; fits false when the box covers too many.
   struct Cells {
@@ -44,10 +45,14 @@ struct Layout_memo {
   std::uint32_t settings = 0;
   std::int32_t position = -1;
   std::uint32_t obstacles = 0;
+  // The label holds this layout, placed from it since it was computed, and
+  // placing it again would change nothing: a pass that places the label
+  // here copies nothing.
+  bool held = false;
   const Feature_family* blocking = nullptr;
   Cells query_cells, own_cells;
-  Render_position_ render_position;
   Footprint footprint;
+  Render_position_ render_position;
 };
 
 struct Label {
@@ -73,10 +78,11 @@ struct Label {
   std::uint32_t graphic_dirty = 0;
   // The Label_position last placed at; -1 never placed (or nothing fitted).
   std::int32_t position = -1;
+  // Kept by the placement pass; next to the fields above, which the pass
+  // reads for every label, rather than after the layout.
+  Layout_memo first_layout;
   Render_position_ render_position;
   Footprint footprint;
-  // Kept by the placement pass.
-  Layout_memo first_layout;
 
   void set_is_visible(bool is_visible) { visible = is_visible; }
   bool is_visible() const { return visible; }
