@@ -192,8 +192,8 @@ class Label_engine_ : public Label_engine {
   const std::vector<Family_entry>& ordered_families_();
   // set_label_visible for a label the layer has to hear about.
   void change_label_visible_(const Label_family& family, Label& label, bool visible);
-  // With the cells of the label's footprint when they are known.
-  void add_placed_label_(Label& label, const Layout_memo::Cells* cells = nullptr);
+  // With the label's first layout when its footprint is that one's.
+  void add_placed_label_(Label& label, const Layout_memo* first = nullptr);
   // The cells of the placed labels' index the bounds cover.
   Layout_memo::Cells cells_of_(const Geometry::Envelope_2D& bounds) const;
   static Grid_cells::Range range_(const Layout_memo::Cells& cells);
@@ -225,6 +225,9 @@ class Label_engine_ : public Label_engine {
   // Null where a label gave way during the pass; placed_index_ holds
   // indices into it.
   std::vector<ref_ptr<Label>> placed_labels_;
+  // Whether each placed label's footprint is axis-aligned, beside the
+  // labels for the tests of every candidate.
+  std::vector<std::uint8_t> placed_aligned_;
   Grid_index placed_index_;
   // By buffered radius, ascending.
   std::map<double, Point_obstacles> point_obstacles_;

@@ -124,16 +124,22 @@ Grid_cells::Range Label_engine_::range_(const Layout_memo::Cells& cells) {
   return range;
 }
 
-void Label_engine_::add_placed_label_(Label& label, const Layout_memo::Cells* cells) {
-  if (cells)
-    placed_index_.insert(int(placed_labels_.size()), label.footprint.bounds, range_(*cells), cells->fits);
-  else
+void Label_engine_::add_placed_label_(Label& label, const Layout_memo* first) {
+  if (first) {
+    // The label's footprint is the first layout's.
+    const Layout_memo::Cells& cells = first->own_cells;
+    placed_index_.insert(int(placed_labels_.size()), first->footprint.bounds, range_(cells), cells.fits);
+    placed_aligned_.push_back(first->aligned);
+  } else {
     placed_index_.insert(int(placed_labels_.size()), label.footprint.bounds);
+    placed_aligned_.push_back(label.footprint.rect.is_axis_aligned());
+  }
   placed_labels_.push_back(ref_ptr<Label>(&label));
 }
 
 void Label_engine_::setup_caches() {
   placed_labels_.clear();
+  placed_aligned_.clear();
   Geometry::Envelope_2D area = current_extent_.first;
   if (current_extent_.count == 2) area.merge(current_extent_.second);
   Obstacle_inputs inputs;
@@ -266,11 +272,16 @@ bool Label_engine_::overlaps_placed_label(const Feature_family& own, const Label
     if (blocked) return true;
   }
   const Label* remembered = obstacle.label;
+  const bool aligned = first && tested == &footprint ? first->aligned : buffered.rect.is_axis_aligned();
   const auto visit = [&](int index, const Geometry::Envelope_2D& bounds) {
     // The index's copy of the bounds first: most labels met are apart.
     if (Footprint::bounds_apart(buffered.bounds, bounds, world_width_)) return false;
     const Label* other = placed_labels_[size_t(index)].get();
-    if (!other || other == &label || other == remembered || !buffered.overlaps(other->footprint, world_width_))
+    if (!other || other == &label || other == remembered) return false;
+    // Two axis-aligned footprints whose bounds meet overlap: the test needs
+    // nothing of the other label but what the index and the pass keep.
+    if (!(aligned && placed_aligned_[size_t(index)] && buffered.bounds.is_intersecting_ne(bounds)) &&
+        !buffered.overlaps(other->footprint, world_width_))
       return false;
     obstacle.label = other;
     return true;
@@ -358,6 +369,9 @@ void Label_engine_::place_new_labels() {
   // Whether the class last met is visible at the scale.
   const Label_class_* visible_of = nullptr;
   bool visible_at_scale = false;
+  // Whether a line label is among the placed ones: only those have to be
+  // committed at the end.
+  bool line_placed = false;
   for (const Family_entry& entry : ordered_families_()) {
     if (entry.starts_feature && cancel_.load()) return;
     Label_family& family = *entry.family;
@@ -370,6 +384,7 @@ void Label_engine_::place_new_labels() {
           hidden = true;
       } else if (label.is_visible()) {
         add_placed_label_(label);
+        line_placed = line_placed || is_line((*family.label_class).placement_position());
       }
     }
     if (!shown && !hidden) continue;
@@ -432,19 +447,27 @@ void Label_engine_::place_new_labels() {
             // The first candidate's layout, kept from the last pass while
             // nothing it is computed from changed.
             Layout_memo& first = label.first_layout;
-            if (first.view != view_changes_ || first.feature != feature.changes || first.settings != settings ||
-                first.position != position) {
+            // The first candidate's render position: kept only in the label
+            // that holds it, computed again (the same bits while the memo's
+            // inputs stay) for a label placed there anew.
+            const auto first_render_position = [&](Render_position_& out) {
               Layout_spec spec;
               Layout_steps::spec(family, position, part, spec);
-              Layout_steps::render_position(family, spec, rotation_direction_, position, first.render_position);
+              Layout_steps::render_position(family, spec, rotation_direction_, position, out);
+            };
+            if (first.view != view_changes_ || first.feature != feature.changes || first.settings != settings ||
+                first.position != position) {
+              Render_position_ render_position;
+              first_render_position(render_position);
               Layout_steps::footprint(family.size(1), family.origin, units_per_pixel_, world_width_,
-                                      rotation_direction_, first.render_position, first.footprint);
+                                      rotation_direction_, render_position, first.footprint);
               first.view = view_changes_;
               first.feature = feature.changes;
               first.settings = settings;
               first.position = position;
               first.obstacles = 0;
               first.held = false;
+              first.aligned = first.footprint.rect.is_axis_aligned();
             }
             // The first candidate's layout comes with its cells, and is not
             // copied again while the label holds it.
@@ -462,13 +485,20 @@ void Label_engine_::place_new_labels() {
                 label.footprint = footprint;
                 first.held = from_first && holds_render_position(label, render_position);
               }
-              add_placed_label_(label, from_first ? &from_first->own_cells : nullptr);
+              add_placed_label_(label, from_first);
             };
             Overlap_obstacle obstacle;
             placed = !overlaps_placed_label(feature, label, first.footprint, must_be_inside, buffer_pixels, obstacle,
                                             &first);
             if (placed) {
-              commit(first.render_position, first.footprint, &first);
+              if (first.held) {
+                // Not read: the label holds it.
+                commit(label.render_position, first.footprint, &first);
+              } else {
+                Render_position_ render_position;
+                first_render_position(render_position);
+                commit(render_position, first.footprint, &first);
+              }
             } else {
               Render_position_ render_position;
               Footprint footprint;
@@ -481,6 +511,7 @@ void Label_engine_::place_new_labels() {
           }
           if (line && placed) {
             label.pending = true;
+            line_placed = true;
           } else {
             set_label_visible(family, label, placed);
             label.needs_review = false;
@@ -489,7 +520,7 @@ void Label_engine_::place_new_labels() {
       }
     }
   }
-  commit_placed_line_labels();
+  if (line_placed) commit_placed_line_labels();
 }
 
 void Label_engine_::commit_placed_line_labels() {

@@ -23,17 +23,17 @@ class Feature_family;
 class Label_class_;
 class Label_family;
 
-// The render position and footprint of a label's first candidate in the
-// last pass, with what they were computed from: the engine's count of view
-// changes (units per pixel, world width, rotation; 0 for nothing kept), the
-// feature family's change count, the class's settings version and the
-// position. While all of them stay, the layout would give the same bits.
+// The footprint of a label's first candidate in the last pass, with what it
+// was computed from: the engine's count of view changes (units per pixel,
+// world width, rotation; 0 for nothing kept), the feature family's change
+// count, the class's settings version and the position. While all of them
+// stay, the layout would give the same bits (the render position too, which
+// only a label holding it keeps).
 // Also the point symbol that blocks that footprint (null for none) and the
 // cells of the placed labels' index that the footprint grown by the class's
 // buffer (query) and the footprint itself (own) cover, valid while the
 // engine's point obstacles and cell size are those of build `obstacles` (0
-// none) and the footprint stays. What every pass reads comes first, the
-// layout itself last.
+// none) and the footprint stays. What every pass reads comes first.
 struct Layout_memo {
   // x0, y0, x1, y1 inclusive; fits false when the box covers too many.
   struct Cells {
@@ -49,10 +49,11 @@ struct Layout_memo {
   // placing it again would change nothing: a pass that places the label
   // here copies nothing.
   bool held = false;
+  // Whether the footprint is axis-aligned.
+  bool aligned = false;
   const Feature_family* blocking = nullptr;
   Cells query_cells, own_cells;
   Footprint footprint;
-  Render_position_ render_position;
 };
 
 struct Label {
