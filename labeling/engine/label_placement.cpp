@@ -2,6 +2,8 @@
 // class priority, labels on screen before hidden ones, each taking the first
 // candidate whose footprint is clear of point features and placed labels.
 #include <algorithm>
+#include <iterator>
+#include <optional>
 #include <typeinfo>
 
 #include "labeling/classes/label_class.h"
@@ -18,23 +20,36 @@ namespace {
 // Candidates along the line: 15 fractions of its length from the middle out.
 constexpr double k_along_line_step = 0.0625;
 
-// The second and third try of a line position that is not an Along one.
-bool line_alternatives(Label_position preferred, std::vector<Label_position>& out) {
+// The second and third try of a line position that is not an Along one;
+// false for any other position.
+bool line_alternatives(Label_position preferred, Label_position (&out)[2]) {
   switch (preferred) {
-    case Line_above_after: out = {Line_center_after, Line_below_after}; return true;
-    case Line_above_before: out = {Line_center_before, Line_below_before}; return true;
-    case Line_above_start: out = {Line_center_start, Line_below_start}; return true;
-    case Line_above_end: out = {Line_center_end, Line_below_end}; return true;
-    case Line_below_after: out = {Line_center_after, Line_above_after}; return true;
-    case Line_below_before: out = {Line_center_before, Line_above_before}; return true;
-    case Line_below_start: out = {Line_center_start, Line_above_start}; return true;
-    case Line_below_end: out = {Line_center_end, Line_above_end}; return true;
-    case Line_center_after: out = {Line_above_after, Line_below_after}; return true;
-    case Line_center_before: out = {Line_above_before, Line_below_before}; return true;
-    case Line_center_start: out = {Line_above_start, Line_below_start}; return true;
-    case Line_center_end: out = {Line_above_end, Line_below_end}; return true;
+    case Line_above_after: out[0] = Line_center_after, out[1] = Line_below_after; return true;
+    case Line_above_before: out[0] = Line_center_before, out[1] = Line_below_before; return true;
+    case Line_above_start: out[0] = Line_center_start, out[1] = Line_below_start; return true;
+    case Line_above_end: out[0] = Line_center_end, out[1] = Line_below_end; return true;
+    case Line_below_after: out[0] = Line_center_after, out[1] = Line_above_after; return true;
+    case Line_below_before: out[0] = Line_center_before, out[1] = Line_above_before; return true;
+    case Line_below_start: out[0] = Line_center_start, out[1] = Line_above_start; return true;
+    case Line_below_end: out[0] = Line_center_end, out[1] = Line_above_end; return true;
+    case Line_center_after: out[0] = Line_above_after, out[1] = Line_below_after; return true;
+    case Line_center_before: out[0] = Line_above_before, out[1] = Line_below_before; return true;
+    case Line_center_start: out[0] = Line_above_start, out[1] = Line_below_start; return true;
+    case Line_center_end: out[0] = Line_above_end, out[1] = Line_below_end; return true;
     default: return false;
   }
+}
+
+bool is_along(Label_position position) {
+  return position == Line_above_along || position == Line_below_along || position == Line_center_along;
+}
+
+// Whether use_alternative_positions has candidates to try after the
+// position: most labels placed at a point's centre have none.
+bool has_alternative_positions(Label_position position) {
+  Label_position alternatives[2];
+  return (position >= Point_center_right && position <= Point_below_right) || is_along(position) ||
+         line_alternatives(position, alternatives);
 }
 
 // Whether the label's render position is the given one, so that setting it
@@ -243,15 +258,15 @@ bool Label_engine_::overlaps_placed_label(const Feature_family& own, const Label
       obstacle.family->overlaps(footprint, units_per_pixel_, world_width_))
     return true;
   // Without a buffer the footprint is tested as it is, not copied.
-  Footprint grown;
+  std::optional<Footprint> grown;
   const Footprint* tested = &footprint;
   const double distance = buffer_pixels * units_per_pixel_;
   if (distance != 0.0) {
-    grown = footprint;
-    grown.rect.expand(distance);
-    grown.bounds = grown.rect.bnds();
-    grown.normalize_for_wrap_around(world_width_);
-    tested = &grown;
+    grown.emplace(footprint);
+    grown->rect.expand(distance);
+    grown->bounds = grown->rect.bnds();
+    grown->normalize_for_wrap_around(world_width_);
+    tested = &*grown;
   }
   const Footprint& buffered = *tested;
   if (obstacle.label && obstacle.label != &label && buffered.overlaps(obstacle.label->footprint, world_width_))
@@ -328,13 +343,14 @@ bool Label_engine_::use_alternative_positions(const Label_family& family, const 
     return apply_alternative_position_generator(family, label, generator, part, position, render_position, footprint,
                                                 obstacle);
   }
-  if (position == Line_above_along || position == Line_below_along || position == Line_center_along) {
+  if (is_along(position)) {
     Positions_along_line_generator generator(position, k_along_line_step, 1);
     return apply_alternative_position_generator(family, label, generator, part, position, render_position, footprint,
                                                 obstacle);
   }
-  std::vector<Label_position> alternatives;
-  if (!line_alternatives(position, alternatives)) return false;
+  Label_position tries[2];
+  if (!line_alternatives(position, tries)) return false;
+  const std::vector<Label_position> alternatives(std::begin(tries), std::end(tries));
   Positions_array_based_generator generator(alternatives);
   return apply_alternative_position_generator(family, label, generator, part, position, render_position, footprint,
                                               obstacle);
@@ -499,7 +515,7 @@ void Label_engine_::place_new_labels() {
                 first_render_position(render_position);
                 commit(render_position, first.footprint, &first);
               }
-            } else {
+            } else if (has_alternative_positions(position)) {
               Render_position_ render_position;
               Footprint footprint;
               placed = use_alternative_positions(family, label, part, position, render_position, footprint, obstacle);
@@ -507,6 +523,8 @@ void Label_engine_::place_new_labels() {
                 commit(render_position, footprint, nullptr);
               else
                 label.position = -1;
+            } else {
+              label.position = -1;
             }
           }
           if (line && placed) {
