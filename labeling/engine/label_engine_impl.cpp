@@ -284,7 +284,9 @@ const std::vector<Label_engine_::Family_entry>& Label_engine_::ordered_families_
     for (auto& feature : ordered_features_()) {
       bool first = true;
       for (auto& entry : feature.second->label_families) {
-        ordered_families_cache_.push_back(Family_entry{entry.second.get(), first});
+        Label_family& family = *entry.second;
+        ordered_families_cache_.push_back(Family_entry{&family, family.labels.data(), family.label_class,
+                                                       feature.second, std::uint32_t(family.labels.size()), first});
         first = false;
       }
     }
@@ -463,8 +465,8 @@ bool Label_engine_::immediate_invisible_labels_() {
 bool Label_engine_::review_all_labels_(bool& any) {
   for (const Family_entry& entry : ordered_families_()) {
     if (entry.starts_feature && cancel_.load()) return false;
-    for (Label& label : entry.family->labels) {
-      label.needs_review = true;
+    for (std::uint32_t i = 0; i < entry.label_count; ++i) {
+      entry.labels[i].needs_review = true;
       any = true;
     }
   }

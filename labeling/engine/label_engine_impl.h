@@ -183,8 +183,15 @@ class Label_engine_ : public Label_engine {
   // flat list the walks of every pass read without visiting the maps;
   // rebuilt after any event that may add or drop a family (those bump
   // feature_changes_).
+  // With the family's labels, class and feature, so that the walks need not
+  // visit the family itself (the labels stay where they are until an event
+  // bumps feature_changes_).
   struct Family_entry {
     Label_family* family;
+    Label* labels;
+    const Label_class_* label_class;
+    const Feature_family* feature;
+    std::uint32_t label_count;
     // The first family of its feature: the walks check the cancel flag here,
     // feature by feature.
     bool starts_feature;
@@ -273,7 +280,7 @@ class Label_engine_ : public Label_engine {
   // shown or hidden when its bucket was filled: a sweep passes over the
   // families without labels of its kind until a label gives way.
   struct Bucket_entry {
-    Label_family* family;
+    const Family_entry* walked;
     bool shown;
     bool hidden;
   };

@@ -390,9 +390,9 @@ void Label_engine_::place_new_labels() {
   bool line_placed = false;
   for (const Family_entry& entry : ordered_families_()) {
     if (entry.starts_feature && cancel_.load()) return;
-    Label_family& family = *entry.family;
     bool shown = false, hidden = false;
-    for (Label& label : family.labels) {
+    for (std::uint32_t i = 0; i < entry.label_count; ++i) {
+      Label& label = entry.labels[i];
       if (label.needs_review) {
         if (label.is_visible())
           shown = true;
@@ -400,11 +400,12 @@ void Label_engine_::place_new_labels() {
           hidden = true;
       } else if (label.is_visible()) {
         add_placed_label_(label);
-        line_placed = line_placed || is_line((*family.label_class).placement_position());
+        line_placed = line_placed || is_line(entry.label_class->placement_position());
       }
     }
     if (!shown && !hidden) continue;
-    const Label_class_& label_class = (*family.label_class);
+    Label_family& family = *entry.family;
+    const Label_class_& label_class = *entry.label_class;
     if (&label_class != visible_of) {
       visible_of = &label_class;
       visible_at_scale = is_visible_at_scale(label_class, scale_);
@@ -421,7 +422,7 @@ void Label_engine_::place_new_labels() {
       bucket = &buckets_[priority];
       bucket_priority = priority;
     }
-    bucket->push_back(Bucket_entry{&family, shown, hidden});
+    bucket->push_back(Bucket_entry{&entry, shown, hidden});
   }
 
   // Only a label giving way (hidden again, still to review) changes what a
@@ -438,9 +439,10 @@ void Label_engine_::place_new_labels() {
       for (const Bucket_entry& handle : entry.second) {
         if (cancel_.load()) return;
         if (!any_gave_way && !(sweep_visible ? handle.shown : handle.hidden)) continue;
-        Label_family& family = *handle.family;
-        const Label_class_& label_class = (*family.label_class);
-        const Feature_family& feature = family.get_feature_family();
+        const Family_entry& walked = *handle.walked;
+        Label_family& family = *walked.family;
+        const Label_class_& label_class = *walked.label_class;
+        const Feature_family& feature = *walked.feature;
         if (&label_class != settings_of) {
           settings_of = &label_class;
           line = is_line(label_class.placement_position());
@@ -449,9 +451,8 @@ void Label_engine_::place_new_labels() {
           no_duplicates = label_class.remove_duplicates() != 0;
           settings = label_class.settings_version();
         }
-        auto& labels = family.labels;
-        for (size_t i = 0; i < labels.size(); ++i) {
-          Label& label = labels[i];
+        for (size_t i = 0; i < walked.label_count; ++i) {
+          Label& label = walked.labels[i];
           if (!label.needs_review || label.is_visible() != sweep_visible) continue;
           const Points& part = feature.parts[i];
           // Only line labels are connected.
