@@ -3,7 +3,6 @@
 // candidate whose footprint is clear of point features and placed labels.
 #include <algorithm>
 #include <iterator>
-#include <optional>
 #include <typeinfo>
 
 #include "labeling/classes/label_class.h"
@@ -258,15 +257,15 @@ bool Label_engine_::overlaps_placed_label(const Feature_family& own, const Label
       obstacle.family->overlaps(footprint, units_per_pixel_, world_width_))
     return true;
   // Without a buffer the footprint is tested as it is, not copied.
-  std::optional<Footprint> grown;
+  Footprint grown;
   const Footprint* tested = &footprint;
   const double distance = buffer_pixels * units_per_pixel_;
   if (distance != 0.0) {
-    grown.emplace(footprint);
-    grown->rect.expand(distance);
-    grown->bounds = grown->rect.bnds();
-    grown->normalize_for_wrap_around(world_width_);
-    tested = &*grown;
+    grown = footprint;
+    grown.rect.expand(distance);
+    grown.bounds = grown.rect.bnds();
+    grown.normalize_for_wrap_around(world_width_);
+    tested = &grown;
   }
   const Footprint& buffered = *tested;
   if (obstacle.label && obstacle.label != &label && buffered.overlaps(obstacle.label->footprint, world_width_))
