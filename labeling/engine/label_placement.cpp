@@ -123,8 +123,8 @@ Layout_memo::Cells Label_engine_::cells_of_(const Geometry::Envelope_2D& bounds)
     // Within 32 bits: a range that fits is within k_largest_cell_coordinate.
     cells.x0 = std::int32_t(range.x0);
     cells.y0 = std::int32_t(range.y0);
-    cells.x1 = std::int32_t(range.x1);
-    cells.y1 = std::int32_t(range.y1);
+    cells.x_span = std::uint8_t(range.x1 - range.x0);
+    cells.y_span = std::uint8_t(range.y1 - range.y0);
   }
   return cells;
 }
@@ -133,8 +133,8 @@ Grid_cells::Range Label_engine_::range_(const Layout_memo::Cells& cells) {
   Grid_cells::Range range;
   range.x0 = cells.x0;
   range.y0 = cells.y0;
-  range.x1 = cells.x1;
-  range.y1 = cells.y1;
+  range.x1 = std::int64_t(cells.x0) + cells.x_span;
+  range.y1 = std::int64_t(cells.y0) + cells.y_span;
   return range;
 }
 

@@ -35,9 +35,12 @@ class Label_family;
 // engine's point obstacles and cell size are those of build `obstacles` (0
 // none) and the footprint stays. What every pass reads comes first.
 struct Layout_memo {
-  // x0, y0, x1, y1 inclusive; fits false when the box covers too many.
+  // From (x0, y0) to (x0 + x_span, y0 + y_span) inclusive (a range that
+  // fits spans at most 64 cells); fits false when the box covers too many.
+  // Small: every pass reads them for every label.
   struct Cells {
-    std::int32_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+    std::int32_t x0 = 0, y0 = 0;
+    std::uint8_t x_span = 0, y_span = 0;
     bool fits = false;
   };
   std::uint32_t view = 0;
