@@ -232,6 +232,7 @@ void Label_engine_::update_labels() {
       event = std::move(events_.front());
       events_.pop_front();
     }
+    ++events_run_;
     changed = event(*this) || changed;
   }
   if (changed) place_new_labels();
@@ -463,13 +464,24 @@ bool Label_engine_::immediate_invisible_labels_() {
 }
 
 bool Label_engine_::review_all_labels_(bool& any) {
-  for (const Family_entry& entry : ordered_families_()) {
+  ordered_families_();
+  for (Family_entry& entry : ordered_families_cache_) {
     if (entry.starts_feature && cancel_.load()) return false;
+    bool shown = false, hidden = false;
     for (std::uint32_t i = 0; i < entry.label_count; ++i) {
-      entry.labels[i].needs_review = true;
+      Label& label = entry.labels[i];
+      label.needs_review = true;
       any = true;
+      if (label.is_visible())
+        shown = true;
+      else
+        hidden = true;
     }
+    entry.reviewed_shown = shown;
+    entry.reviewed_hidden = hidden;
   }
+  all_reviewed_.event = events_run_;
+  all_reviewed_.feature_changes = feature_changes_;
   return true;
 }
 

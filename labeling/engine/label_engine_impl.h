@@ -163,6 +163,17 @@ class Label_engine_ : public Label_engine {
   bool immediate_invisible_labels_();
   // Marks every label for review; false when the cancel flag stopped it.
   bool review_all_labels_(bool& any);
+  // Events run so far, counted as update_labels runs them.
+  std::uint64_t events_run_ = 0;
+  // When review_all_labels_ last completed: the event running then and the
+  // feature change count. While both stay, every label is still under review
+  // and shown or hidden as that walk saw it, and the pass reads the
+  // families' summaries instead of the labels.
+  struct Review_mark {
+    std::uint64_t event = ~std::uint64_t(0);
+    std::uint64_t feature_changes = ~std::uint64_t(0);
+  };
+  Review_mark all_reviewed_;
   // Delivers every feature a query of the class yields; false when the
   // cancel flag stopped it.
   bool load_features_(Label_data_source& source, const Label_class_& label_class,
@@ -195,6 +206,10 @@ class Label_engine_ : public Label_engine {
     // The first family of its feature: the walks check the cancel flag here,
     // feature by feature.
     bool starts_feature;
+    // Whether review_all_labels_ met shown and hidden labels of the family;
+    // see all_reviewed_.
+    bool reviewed_shown = false;
+    bool reviewed_hidden = false;
   };
   const std::vector<Family_entry>& ordered_families_();
   // set_label_visible for a label the layer has to hear about.

@@ -387,10 +387,13 @@ void Label_engine_::place_new_labels() {
   // Whether a line label is among the placed ones: only those have to be
   // committed at the end.
   bool line_placed = false;
+  // Right after a review of every label (nothing ran since), each family's
+  // labels are all under review as that walk saw them: none is placed yet.
+  const bool all_reviewed = all_reviewed_.event == events_run_ && all_reviewed_.feature_changes == feature_changes_;
   for (const Family_entry& entry : ordered_families_()) {
     if (entry.starts_feature && cancel_.load()) return;
-    bool shown = false, hidden = false;
-    for (std::uint32_t i = 0; i < entry.label_count; ++i) {
+    bool shown = all_reviewed && entry.reviewed_shown, hidden = all_reviewed && entry.reviewed_hidden;
+    for (std::uint32_t i = 0; !all_reviewed && i < entry.label_count; ++i) {
       Label& label = entry.labels[i];
       if (label.needs_review) {
         if (label.is_visible())
