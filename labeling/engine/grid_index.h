@@ -77,6 +77,10 @@ class Grid_index {
   // The cell at (x, y); null when it holds nothing.
   const Cell* find_(std::int64_t x, std::int64_t y) const;
   Cell& cell_(std::int64_t x, std::int64_t y);
+  // any() with wide entries, a range that does not fit or a wrapping world.
+  template <class Visit>
+  bool any_everywhere_(const Geometry::Envelope_2D& bounds, const Grid_cells::Range& range, bool fits,
+                       double wrap_width, Visit& visit) const;
   // Visits the entries in the range's cells, once each, but those that also
   // lie in one of the earlier ranges (already visited there).
   template <class Visit>
@@ -139,6 +143,15 @@ inline const Grid_index::Cell* Grid_index::find_(std::int64_t x, std::int64_t y)
 template <class Visit>
 bool Grid_index::any(const Geometry::Envelope_2D& bounds, const Grid_cells::Range& range, bool fits, double wrap_width,
                      Visit&& visit) const {
+  // The common query: no wide entries, cells that fit, a world that does
+  // not wrap; the rest apart, so that this path stays short.
+  if (wide_.empty() && fits && !(wrap_width > 0.0)) return any_in_(range, nullptr, 0, visit);
+  return any_everywhere_(bounds, range, fits, wrap_width, visit);
+}
+
+template <class Visit>
+bool Grid_index::any_everywhere_(const Geometry::Envelope_2D& bounds, const Grid_cells::Range& range, bool fits,
+                                 double wrap_width, Visit& visit) const {
   for (const Slot& entry : wide_)
     if (visit(int(entry.index), entry.bounds)) return true;
   // After a query too wide for the grid every entry has been met.
