@@ -261,6 +261,7 @@ Label* Label_engine_::get_label(int graphic_label_id) {
 }
 
 void Label_engine_::review_for_scale_change(const Label_class_& label_class) {
+  feature_epoch_touched_();
   for (auto& feature : ordered_features_()) {
     const auto family = static_cast<const Feature_family&>(*feature.second).get_label_family(label_class);
     if (!family) continue;
@@ -328,6 +329,7 @@ bool Label_engine_::add_label_class_(int id, const std::shared_ptr<Label_class_>
   label_classes_[id] = label_class;
   if (data_source_id != -1) schedule_reload_extent();
   layer_.after_add_update_label_class(label_class);
+  feature_epoch_touched_();
   for (auto& feature : ordered_features_())
     if (feature.second->has_label_family(*label_class)) feature.second->simplify_coords();
   return data_source_id != -1;
@@ -425,6 +427,7 @@ bool Label_engine_::set_feature_location_(const Feature_data::Id& id, const Geom
   features_touched_();
   Feature_family& family = *found->second;
   if (family.num_geometries() == 0 || same_point(family.get_point(0), point)) return false;
+  feature_epoch_touched_();
   family.set_point(0, point);
   if (family.kind == 1) family.normalize_geometry(units_per_pixel_, world_width_);
   for (auto& entry : family.label_families)
@@ -567,6 +570,7 @@ bool Label_engine_::reload_extent_(const Map_renderer::Normalized_extent_2D& ext
     return changed;
   }
   std::vector<Feature_data::Id> outside;
+  feature_epoch_touched_();
   for (auto& feature : ordered_features_()) {
     if (cancel_.load()) return false;
     Feature_family& family = *feature.second;

@@ -261,6 +261,11 @@ class Label_engine_ : public Label_engine {
   // label families; bumped through features_touched_.
   std::uint64_t feature_changes_ = 0;
   void features_touched_() { ++feature_changes_; }
+  // Bumped before every call that may change a feature family's change
+  // count (parts, symbol, label boxes); from 1. While it stays, each
+  // family's count is what a pass last read of it.
+  std::uint32_t feature_epoch_ = 1;
+  void feature_epoch_touched_() { ++feature_epoch_; }
   std::vector<Family_entry> ordered_families_cache_;
   std::uint64_t ordered_families_changes_ = ~std::uint64_t(0);
   // What the point obstacles and the grid cell size were last built from:

@@ -74,6 +74,7 @@ bool Label_engine_::add_feature(Feature_data& record) {
   Feature_family& family = *slot;
   Feature_data_& data = dynamic_cast<Feature_data_&>(record);
   const Label_class_& label_class = dynamic_cast<const Label_class_&>(record.get_label_class());
+  feature_epoch_touched_();
   family.swap_geometry(data);
   family.connect_geometries(label_class);
   family.width_pixels = record.get_width_pixel();
@@ -456,9 +457,11 @@ void Label_engine_::place_new_labels() {
         for (size_t i = 0; i < walked.label_count; ++i) {
           Label& label = walked.labels[i];
           if (!label.needs_review || label.is_visible() != sweep_visible) continue;
-          const Points& part = feature.parts[i];
+          // Read only when needed: a label placed as before needs nothing
+          // of its feature but what the epoch check below spares.
+          const auto part = [&feature, i]() -> const Points& { return feature.parts[i]; };
           // Only line labels are connected.
-          if (line && !connections_.should_attempt_placement(family, label, part)) continue;
+          if (line && !connections_.should_attempt_placement(family, label, part())) continue;
           bool placed = false;
           if (!no_duplicates || !is_duplicate_already_placed(family, label)) {
             Label_position position =
@@ -471,10 +474,17 @@ void Label_engine_::place_new_labels() {
             // inputs stay) for a label placed there anew.
             const auto first_render_position = [&](Render_position_& out) {
               Layout_spec spec;
-              Layout_steps::spec(family, position, part, spec);
+              Layout_steps::spec(family, position, part(), spec);
               Layout_steps::render_position(family, spec, rotation_direction_, position, out);
             };
-            if (first.view != view_changes_ || first.feature != feature.changes || first.settings != settings ||
+            // The feature's change count needs reading only after a call
+            // that may have changed one (the epoch moved on).
+            bool feature_same = first.feature_epoch == feature_epoch_;
+            if (!feature_same && first.feature == feature.changes) {
+              feature_same = true;
+              first.feature_epoch = feature_epoch_;
+            }
+            if (first.view != view_changes_ || !feature_same || first.settings != settings ||
                 first.position != position) {
               Render_position_ render_position;
               first_render_position(render_position);
@@ -482,6 +492,7 @@ void Label_engine_::place_new_labels() {
                                       rotation_direction_, render_position, first.footprint);
               first.view = view_changes_;
               first.feature = feature.changes;
+              first.feature_epoch = feature_epoch_;
               first.settings = settings;
               first.position = position;
               first.obstacles = 0;
@@ -521,7 +532,8 @@ void Label_engine_::place_new_labels() {
             } else if (has_alternative_positions(position)) {
               Render_position_ render_position;
               Footprint footprint;
-              placed = use_alternative_positions(family, label, part, position, render_position, footprint, obstacle);
+              placed =
+                  use_alternative_positions(family, label, part(), position, render_position, footprint, obstacle);
               if (placed)
                 commit(render_position, footprint, nullptr);
               else

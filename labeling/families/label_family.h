@@ -45,6 +45,9 @@ struct Layout_memo {
   };
   std::uint32_t view = 0;
   std::uint32_t feature = 0;
+  // The engine's feature epoch when `feature` was last found equal to the
+  // family's count (0 never): while the epoch stays, it still is.
+  std::uint32_t feature_epoch = 0;
   std::uint32_t settings = 0;
   std::int32_t position = -1;
   std::uint32_t obstacles = 0;
