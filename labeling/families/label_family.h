@@ -74,9 +74,8 @@ struct Label {
 
   explicit Label(Label_family* owner) : family(owner) {}
 
-  Label_family* family;
-  // The label layer's graphic label for this label; -1 while it has none.
-  std::int32_t graphic_id = -1;
+  // What the placement pass reads of every label comes first: the flags,
+  // the position and the kept layout, in as few cache lines as they fit.
   bool visible = false;
   // To be decided again by the next placement pass.
   bool needs_review = true;
@@ -85,9 +84,11 @@ struct Label {
   std::uint32_t graphic_dirty = 0;
   // The Label_position last placed at; -1 never placed (or nothing fitted).
   std::int32_t position = -1;
-  // Kept by the placement pass; next to the fields above, which the pass
-  // reads for every label, rather than after the layout.
+  // The label layer's graphic label for this label; -1 while it has none.
+  std::int32_t graphic_id = -1;
+  // Kept by the placement pass.
   Layout_memo first_layout;
+  Label_family* family;
   Render_position_ render_position;
   Footprint footprint;
 
