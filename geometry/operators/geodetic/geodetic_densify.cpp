@@ -323,10 +323,38 @@ bool Geodetic_densify::great_elliptic_distance_exceeds_(double a, double e2, con
   return geodetic_line_distance(a, e2, p, q, Geodetic_curve::great_elliptic).distance > limit;
 }
 
+// Whether a geodesic piece of the given length between start and end
+// (radians) surely strays less than a third of limit from its chord in
+// longitude/latitude. On a sphere of radius r a geodesic's curvature in that
+// plane is at most 2 tan(lat) per radian of its length there, which is at
+// most length / (r cos(lat)): the chord's sagitta, in metres, is at most
+// S = length² tan(lat) / (4 r cos²(lat)) at the piece's farthest latitude.
+// With the spheroid's smallest radius of curvature for r, its other radii
+// and its curvature change S by a few parts in a thousand, far inside the
+// margin between S <= limit / 4 and a third of the limit. Only short pieces
+// away from the poles and the antimeridian are judged.
+bool Geodetic_densify::geodesic_piece_is_straight_(double a, double e2, Geodetic_curve::Type type,
+                                                   const Point_2D& start, const Point_2D& end, double length,
+                                                   double limit) {
+  constexpr double longest = 20000;
+  constexpr double highest = 75 * Common::radians_per_degree;
+  constexpr double widest = 3;  // radians of longitude either side of 0
+  if (type != Geodetic_curve::geodesic || !(e2 >= 0 && e2 < 0.01) || !(length <= longest) ||
+      !(std::fabs(start.x) <= widest && std::fabs(end.x) <= widest))
+    return false;
+  const double r = a * (1 - e2);
+  const double lat = std::max(std::fabs(start.y), std::fabs(end.y)) + length / r;
+  if (!(lat <= highest)) return false;
+  const double c = std::cos(lat);
+  return length * length * std::tan(lat) / (4 * r * c * c) <= limit / 4;
+}
+
 void Geodetic_densify::geodetic_densify_segment_by_deviation_helper_(
     double a, double e2, Geodetic_curve::Type type, const Point_2D& p0, double distance, double azimuth,
     Point_2D start, Point_2D end, double f0, double f1, double max_deviation, Fractions* fractions, Points& points,
     double& longitude_offset) {
+  // Where no sample could lie near the limit, none splits the piece.
+  if (geodesic_piece_is_straight_(a, e2, type, start, end, (f1 - f0) * distance, max_deviation)) return;
   double d[4];
   set_scalar_divisions_(4, d);
   Points ends;

@@ -113,6 +113,11 @@ class Geodetic_densify {
   /// above limit (metres); the engine is asked only where a local estimate
   /// cannot tell.
   static bool great_elliptic_distance_exceeds_(double a, double e2, const Point_2D& p, const Point_2D& q, double limit);
+  /// Whether the geodesic piece of that length between start and end
+  /// (radians, a curve type other than geodesic never is) surely stays
+  /// within a third of limit (metres) of its chord.
+  static bool geodesic_piece_is_straight_(double a, double e2, Geodetic_curve::Type type, const Point_2D& start,
+                                          const Point_2D& end, double length, double limit);
   static void set_scalar_divisions_(int n, double* d);
   static void set_deviation_line_(const Point_2D& start, const Point_2D& sample, const Point_2D& end, Line& line);
   static void rectify_densified_delta_(double x, double reference, double& offset);

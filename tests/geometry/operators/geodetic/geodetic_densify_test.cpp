@@ -6,6 +6,7 @@
 #include <GeographicLib/Rhumb.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -31,6 +32,10 @@ struct Geodetic_densify_testing {
   static bool exceeds(const Point_2D& p, const Point_2D& q, double limit) {
     return Geodetic_densify::great_elliptic_distance_exceeds_(Test_support::wgs84_a, Test_support::wgs84_e2, p, q,
                                                               limit);
+  }
+  static bool straight(Geodetic_curve::Type type, const Point_2D& p, const Point_2D& q, double length, double limit) {
+    return Geodetic_densify::geodesic_piece_is_straight_(Test_support::wgs84_a, Test_support::wgs84_e2, type, p, q,
+                                                         length, limit);
   }
 };
 
@@ -285,6 +290,48 @@ TEST(Geodetic_densify, deviation_test_agrees_with_the_engine) {
   EXPECT_FALSE(Geodetic_densify_testing::exceeds(p, q, std::numeric_limits<double>::quiet_NaN()));
   EXPECT_EQ(Geodetic_densify_testing::exceeds(p, q, 1e-6),
             geodetic_line_distance(wgs84_a, wgs84_e2, p, q, Geodetic_curve::great_elliptic).distance > 1e-6);
+}
+
+// A geodesic piece called straight for a limit strays less than a quarter
+// of it from its chord in longitude/latitude (measured as the deviation
+// test measures, at points along the piece); pieces of other curves, near
+// the poles or long are never called straight.
+TEST(Geodetic_densify, straight_geodesic_pieces_stay_near_their_chords) {
+  for (double lat : {0.5, 39.0, -60.0, 72.0}) {
+    for (double length : {300.0, 5000.0, 19000.0}) {
+      for (double azimuth : {10.0, 60.0, 90.0, 135.0}) {
+        SCOPED_TRACE(::testing::Message() << lat << " " << length << " " << azimuth);
+        const Point_2D p{0.3, lat * deg};
+        const Point_2D q = geodetic_line_point(wgs84_a, wgs84_e2, p, length, azimuth * deg, Geodetic_curve::geodesic);
+        Line chord;
+        chord.set_start_xy(p);
+        chord.set_end_xy(q);
+        double deviation = 0;
+        for (int i = 1; i < 10; ++i) {
+          const Point_2D sample =
+              geodetic_line_point(wgs84_a, wgs84_e2, p, length * i / 10, azimuth * deg, Geodetic_curve::geodesic);
+          Point_2D foot;
+          chord.query_coord_2D(chord.get_closest_coordinate(sample, true), foot);
+          deviation = std::max(
+              deviation,
+              geodetic_line_distance(wgs84_a, wgs84_e2, sample, foot, Geodetic_curve::great_elliptic).distance);
+        }
+        for (double factor : {0.25, 0.5, 0.9})
+          EXPECT_FALSE(Geodetic_densify_testing::straight(Geodetic_curve::geodesic, p, q, length,
+                                                          4 * deviation * factor));
+      }
+    }
+  }
+  const Point_2D p{0.3, 39 * deg}, q = geodetic_line_point(wgs84_a, wgs84_e2, p, 1100, 1.2, Geodetic_curve::geodesic);
+  EXPECT_TRUE(Geodetic_densify_testing::straight(Geodetic_curve::geodesic, p, q, 1100, 1));
+  for (Geodetic_curve::Type type : {Geodetic_curve::loxodrome, Geodetic_curve::great_elliptic,
+                                    Geodetic_curve::normal_section})
+    EXPECT_FALSE(Geodetic_densify_testing::straight(type, p, q, 1100, 1));
+  EXPECT_FALSE(Geodetic_densify_testing::straight(Geodetic_curve::geodesic, p, q, 25000, 1e6));
+  const Point_2D high{0.3, 76 * deg}, beside{0.3001, 76 * deg};
+  EXPECT_FALSE(Geodetic_densify_testing::straight(Geodetic_curve::geodesic, high, beside, 100, 1e6));
+  const Point_2D far_east{3.1, 0.5}, farther{3.1001, 0.5};
+  EXPECT_FALSE(Geodetic_densify_testing::straight(Geodetic_curve::geodesic, far_east, farther, 100, 1e6));
 }
 
 // Attributes of pole vertices: a segment leaving the north pole gets its
