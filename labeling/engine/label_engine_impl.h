@@ -131,6 +131,11 @@ class Label_engine_ : public Label_engine {
   bool overlaps_placed_label(const Feature_family& own, const Label& label, const Footprint& footprint,
                              bool must_be_inside, int buffer_pixels, Overlap_obstacle& obstacle,
                              Layout_memo* first = nullptr) const;
+  // The placed labels' part of overlaps_placed_label: whether a placed label
+  // other than this one and the obstacle remembered overlaps the (buffered)
+  // footprint; the first met is remembered. In the kept cells when given.
+  bool meets_placed_label_(const Label& label, const Footprint& buffered, bool aligned,
+                           const Layout_memo::Cells* cells, Overlap_obstacle& obstacle) const;
   bool can_place_at_position(const Label_family& family, const Label& label, Label_position position,
                              double offset_along, const Points& part, Render_position_& render_position,
                              Footprint& footprint, Overlap_obstacle& obstacle) const;

@@ -286,8 +286,13 @@ bool Label_engine_::overlaps_placed_label(const Feature_family& own, const Label
     }
     if (blocked) return true;
   }
-  const Label* remembered = obstacle.label;
   const bool aligned = first && tested == &footprint ? first->aligned : buffered.rect.is_axis_aligned();
+  return meets_placed_label_(label, buffered, aligned, first ? &first->query_cells : nullptr, obstacle);
+}
+
+bool Label_engine_::meets_placed_label_(const Label& label, const Footprint& buffered, bool aligned,
+                                        const Layout_memo::Cells* cells, Overlap_obstacle& obstacle) const {
+  const Label* remembered = obstacle.label;
   const auto visit = [&](int index, const Geometry::Envelope_2D& bounds) {
     // The index's copy of the bounds first: most labels met are apart.
     if (Footprint::bounds_apart(buffered.bounds, bounds, world_width_)) return false;
@@ -301,8 +306,8 @@ bool Label_engine_::overlaps_placed_label(const Feature_family& own, const Label
     obstacle.label = other;
     return true;
   };
-  if (!first) return placed_index_.any(buffered.bounds, world_width_, visit);
-  return placed_index_.any(buffered.bounds, range_(first->query_cells), first->query_cells.fits, world_width_, visit);
+  if (!cells) return placed_index_.any(buffered.bounds, world_width_, visit);
+  return placed_index_.any(buffered.bounds, range_(*cells), cells->fits, world_width_, visit);
 }
 
 // ---- Candidates ----
@@ -518,8 +523,15 @@ void Label_engine_::place_new_labels() {
               add_placed_label_(label, from_first);
             };
             Overlap_obstacle obstacle;
-            placed = !overlaps_placed_label(feature, label, first.footprint, must_be_inside, buffer_pixels, obstacle,
-                                            &first);
+            if (first.obstacles == obstacle_builds_ && !first.blocking && !must_be_inside &&
+                buffer_pixels * units_per_pixel_ == 0.0) {
+              // What overlaps_placed_label comes to for a kept layout clear
+              // of point symbols, with no buffer and nothing met yet.
+              placed = !meets_placed_label_(label, first.footprint, first.aligned, &first.query_cells, obstacle);
+            } else {
+              placed = !overlaps_placed_label(feature, label, first.footprint, must_be_inside, buffer_pixels,
+                                              obstacle, &first);
+            }
             if (placed) {
               if (first.held) {
                 // Not read: the label holds it.
