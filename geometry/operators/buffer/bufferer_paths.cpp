@@ -13,6 +13,7 @@
 
 #include "geometry/core/envelope_2d.h"
 #include "geometry/core/geometry_exception.h"
+#include "geometry/index/internal_utils.h"
 #include "geometry/model/multi_path.h"
 #include "geometry/model/multi_path_impl.h"
 #include "geometry/model/point.h"
@@ -106,6 +107,31 @@ std::shared_ptr<Geometry> Bufferer::buffer_at_center_(const Multi_path& multi_pa
   multi_path.get_point_by_val(vertex, point);
   point.set_xy(Point_2D((envelope.xmin + envelope.xmax) * 0.5, (envelope.ymin + envelope.ymax) * 0.5));
   return buffer_point_(point);
+}
+
+std::shared_ptr<Polygon> Bufferer::weak_simple_like_(const std::shared_ptr<Polygon>& polygon,
+                                                     const Multi_path& cleaned) const {
+  // Rings taken from a clean-up and turned need no cracking where the
+  // clean-up needed none; the simplify after it then only orders them.
+  double known = 0;
+  const int simple = static_cast<const Multi_path_impl&>(*cleaned.get_impl_()).get_is_simple(0.0, known);
+  const auto& impl = static_cast<const Multi_path_impl&>(*polygon->get_impl_());
+  if (simple < 1) known = 0;
+  impl.set_is_simple(1, known, false);
+  // One ring that passes no point twice and is clearly clockwise: that
+  // simplify would only flag it as an exterior ring and mark it strongly
+  // simple at its conservative tolerance, so it is marked so here.
+  if (known == 0 || impl.get_path_count() != 1 || impl.get_point_count() < 3 ||
+      known < Internal_utils::calculate_tolerance_from_geometry(spatial_reference_, *polygon, false))
+    return polygon;
+  Envelope_2D e;
+  impl.query_envelope(e);
+  if (!(std::isfinite(e.xmin) && std::isfinite(e.ymin) && std::isfinite(e.xmax) && std::isfinite(e.ymax)) ||
+      !(impl.calculate_ring_area_2D(0) > 1e-6 * (e.xmax - e.xmin) * (e.ymax - e.ymin)) || has_self_tangent_ring(*polygon))
+    return polygon;
+  impl.set_is_simple(2, Internal_utils::calculate_tolerance_from_geometry(spatial_reference_, *polygon, true), false);
+  impl.update_OGC_flags_unsafe_();
+  return polygon;
 }
 
 // --- polylines ------------------------------------------------------------------
