@@ -6,8 +6,11 @@
 // go. One thread at a time.
 #pragma once
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "geometry/core/dynamic_array.h"
@@ -162,6 +165,77 @@ class Topo_graph {
   };
 
  private:
+  // Records of Stride int32 fields (a power of two) in one contiguous array,
+  // as the graph reads them field by field on every step: a handle is the
+  // record's offset plus one (never -1, 0 or a marker), its position the
+  // offset divided by the stride, so a field is one load. A new record has
+  // every field -1; a freed one goes to a free list, except the newest,
+  // which gives its place back to the end. Handles grow with positions.
+  template <int Stride>
+  class Records {
+    static_assert((Stride & (Stride - 1)) == 0, "the position is a shift of the offset");
+
+   public:
+    int new_element() {
+      int handle = free_head_;
+      if (handle != -1) {
+        free_head_ = fields_[size_t(handle - 1)];
+      } else {
+        if (end_ == capacity_ * Stride) grow_(capacity_ + capacity_ / 2);
+        handle = end_ + 1;
+        end_ += Stride;
+      }
+      int* const fields = &fields_[size_t(handle - 1)];
+      for (int f = 0; f < Stride; ++f) fields[f] = -1;
+      ++size_;
+      return handle;
+    }
+    void delete_element(int handle) {
+      if (handle - 1 + Stride == end_) {
+        end_ -= Stride;
+      } else {
+        fields_[size_t(handle - 1)] = free_head_;
+        free_head_ = handle;
+      }
+      --size_;
+    }
+    // Forgets every record, keeping the storage.
+    void delete_all() {
+      end_ = 0;
+      free_head_ = -1;
+      size_ = 0;
+    }
+    void set_capacity(int records) {
+      if (records < 0 || records > INT_MAX / Stride) throw std::invalid_argument("");
+      if (records > capacity_) grow_(records);
+    }
+    int capacity() const { return capacity_; }
+    int size() const { return size_; }
+    int get_field(int handle, int field) const { return fields_[size_t(handle - 1 + field)]; }
+    void set_field(int handle, int field, int value) { fields_[size_t(handle - 1 + field)] = value; }
+    int element_to_index(int handle) const { return (handle - 1) / Stride; }
+
+   private:
+    // Room for at least 16 records and for records, if the handle range
+    // allows; the records taken are copied, the rest is left unset.
+    void grow_(long long records) {
+      constexpr int most = INT_MAX / Stride;
+      if (capacity_ == most) throw std::invalid_argument("");
+      const int count = int(std::min<long long>(std::max<long long>(records, 16), most));
+      std::unique_ptr<int[]> fields(new int[size_t(count) * Stride]);
+      std::copy(fields_.get(), fields_.get() + end_, fields.get());
+      fields_ = std::move(fields);
+      capacity_ = count;
+    }
+
+    std::unique_ptr<int[]> fields_;
+    int capacity_ = 0;         // records that fit in fields_
+    int end_ = 0;              // offset past the last record ever taken since delete_all
+    int free_head_ = -1;       // first field of a free record: the next free handle
+    int size_ = 0;             // live records
+  };
+  using Record_pool = Records<8>;
+
   // A user index: one value per record position, -1 past the end.
   using Index_array = Dynamic_array<std::shared_ptr<std::vector<int>>, 10>;
 
@@ -193,14 +267,33 @@ class Topo_graph {
   void set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_input_mode mode,
                             const Dynamic_array<int, 10>* geometries, Progress_tracker* tracker, bool sweep);
   // A vertex's geometry, as its place in the build order (its id is 1 <<
-  // slot), and its cluster.
+  // slot), its cluster and the cluster's position.
   struct Vertex_place {
     int slot;
     int cluster;
+    int position;
+  };
+  // The outgoing half-edges of every cluster in the order they were made
+  // (the order in which linking each at its origin would have chained them):
+  // those of the cluster at position p are edges[begin[p], begin[p + 1]).
+  struct Outgoing {
+    std::vector<int> begin;
+    std::vector<int> edges;
   };
   void create_half_edges_(Enum_input_mode mode, const Dynamic_array<int, 10>& vertices,
-                          const std::vector<Vertex_place>& places, const std::vector<int>& types);
-  void sort_half_edges_by_angle_(Enum_input_mode mode);
+                          const std::vector<Vertex_place>& places, const std::vector<int>& types,
+                          Outgoing& outgoing);
+  // Sorts each cluster's outgoing half-edges by angle, merges coincident
+  // ones and links the rotations, clusters in list order.
+  void sort_half_edges_by_angle_(Enum_input_mode mode, Outgoing& outgoing);
+  // Takes the edge of h, a duplicate found at h's origin, out of the graph:
+  // its twin leaves the rotation of its origin when that one is linked
+  // already (its position below linked_clusters), else its entry in
+  // outgoing becomes -1.
+  void remove_duplicate_edge_(int h, int linked_clusters, Outgoing& outgoing);
+  // Links the rotation of cluster through edges[0, count) in that order
+  // (-1 entries skipped) and makes the first its half-edge.
+  void link_rotation_(int cluster, const Dynamic_array<int, 10>& edges, int count);
   void build_chains_(Enum_input_mode mode);
   int compare_edge_angles_(int a, int b) const;
   void merge_vertex_lists_of_edges_(int into, int from);
@@ -208,7 +301,6 @@ class Topo_graph {
   void delete_edge_impl_(int h);
   void update_chain_area_(int chain);
   void update_chain_perimeter_(int chain);
-  void link_at_origin_(int h);
 
   int new_cluster_(int vertex_row);
   int new_half_edge_pair_(int origin, int end);
@@ -251,14 +343,14 @@ class Topo_graph {
   void simplify_winding_() {}
 
 
-  static int create_user_index_(Index_array& indices, const Strided_index_type_collection& pool);
-  static int get_user_index_(const Index_array& indices, const Strided_index_type_collection& pool, int element,
+  static int create_user_index_(Index_array& indices, const Record_pool& pool);
+  static int get_user_index_(const Index_array& indices, const Record_pool& pool, int element,
                              int id) {
     const std::vector<int>& values = *indices[id];
     const size_t index = size_t(pool.element_to_index(element));
     return index < values.size() ? values[index] : -1;
   }
-  static void set_user_index_(Index_array& indices, const Strided_index_type_collection& pool, int element, int id,
+  static void set_user_index_(Index_array& indices, const Record_pool& pool, int element, int id,
                               int value) {
     std::vector<int>& values = *indices[id];
     const int index = pool.element_to_index(element);
@@ -266,15 +358,15 @@ class Topo_graph {
     values[size_t(index)] = value;
   }
   // Makes room for index and for every live record, the new places -1.
-  static void grow_user_index_(std::vector<int>& values, const Strided_index_type_collection& pool, int index);
+  static void grow_user_index_(std::vector<int>& values, const Record_pool& pool, int index);
 
   std::shared_ptr<Edit_shape> shape_;
-  Strided_index_type_collection clusters_{8};
+  Record_pool clusters_;
   std::vector<Point_2D> cluster_xy_;  // by cluster position (clusters are never deleted)
-  Strided_index_type_collection vertex_nodes_{2};
+  Records<2> vertex_nodes_;
   int first_cluster_ = -1, last_cluster_ = -1;
-  Strided_index_type_collection half_edges_{8};
-  Strided_index_type_collection chains_{8};
+  Record_pool half_edges_;
+  Record_pool chains_;
   std::shared_ptr<Attribute_stream_of_dbl> chain_areas_;
   std::shared_ptr<Attribute_stream_of_dbl> chain_perimeters_;
   const std::uint32_t edge_parentage_mask_ = 0x7fffffffu;
