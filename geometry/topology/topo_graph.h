@@ -6,19 +6,16 @@
 // go. One thread at a time.
 #pragma once
 
-#include <algorithm>
-#include <climits>
 #include <cstdint>
 #include <memory>
-#include <stdexcept>
 #include <vector>
 
 #include "geometry/core/dynamic_array.h"
 #include "geometry/core/point_2d.h"
 #include "geometry/model/polygon.h"
 #include "geometry/storage/attribute_stream_of_dbl.h"
-#include "geometry/storage/strided_index_type_collection.h"
 #include "geometry/topology/edit_shape.h"
+#include "geometry/topology/topo_graph_records.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -165,76 +162,7 @@ class Topo_graph {
   };
 
  private:
-  // Records of Stride int32 fields (a power of two) in one contiguous array,
-  // as the graph reads them field by field on every step: a handle is the
-  // record's offset plus one (never -1, 0 or a marker), its position the
-  // offset divided by the stride, so a field is one load. A new record has
-  // every field -1; a freed one goes to a free list, except the newest,
-  // which gives its place back to the end. Handles grow with positions.
-  template <int Stride>
-  class Records {
-    static_assert((Stride & (Stride - 1)) == 0, "the position is a shift of the offset");
-
-   public:
-    int new_element() {
-      int handle = free_head_;
-      if (handle != -1) {
-        free_head_ = fields_[size_t(handle - 1)];
-      } else {
-        if (end_ == capacity_ * Stride) grow_(capacity_ + capacity_ / 2);
-        handle = end_ + 1;
-        end_ += Stride;
-      }
-      int* const fields = &fields_[size_t(handle - 1)];
-      for (int f = 0; f < Stride; ++f) fields[f] = -1;
-      ++size_;
-      return handle;
-    }
-    void delete_element(int handle) {
-      if (handle - 1 + Stride == end_) {
-        end_ -= Stride;
-      } else {
-        fields_[size_t(handle - 1)] = free_head_;
-        free_head_ = handle;
-      }
-      --size_;
-    }
-    // Forgets every record, keeping the storage.
-    void delete_all() {
-      end_ = 0;
-      free_head_ = -1;
-      size_ = 0;
-    }
-    void set_capacity(int records) {
-      if (records < 0 || records > INT_MAX / Stride) throw std::invalid_argument("");
-      if (records > capacity_) grow_(records);
-    }
-    int capacity() const { return capacity_; }
-    int size() const { return size_; }
-    int get_field(int handle, int field) const { return fields_[size_t(handle - 1 + field)]; }
-    void set_field(int handle, int field, int value) { fields_[size_t(handle - 1 + field)] = value; }
-    int element_to_index(int handle) const { return (handle - 1) / Stride; }
-
-   private:
-    // Room for at least 16 records and for records, if the handle range
-    // allows; the records taken are copied, the rest is left unset.
-    void grow_(long long records) {
-      constexpr int most = INT_MAX / Stride;
-      if (capacity_ == most) throw std::invalid_argument("");
-      const int count = int(std::min<long long>(std::max<long long>(records, 16), most));
-      std::unique_ptr<int[]> fields(new int[size_t(count) * Stride]);
-      std::copy(fields_.get(), fields_.get() + end_, fields.get());
-      fields_ = std::move(fields);
-      capacity_ = count;
-    }
-
-    std::unique_ptr<int[]> fields_;
-    int capacity_ = 0;         // records that fit in fields_
-    int end_ = 0;              // offset past the last record ever taken since delete_all
-    int free_head_ = -1;       // first field of a free record: the next free handle
-    int size_ = 0;             // live records
-  };
-  using Record_pool = Records<8>;
+  using Record_pool = Topo_graph_records<8>;
 
   // A user index: one value per record position, -1 past the end.
   using Index_array = Dynamic_array<std::shared_ptr<std::vector<int>>, 10>;
@@ -363,7 +291,7 @@ class Topo_graph {
   std::shared_ptr<Edit_shape> shape_;
   Record_pool clusters_;
   std::vector<Point_2D> cluster_xy_;  // by cluster position (clusters are never deleted)
-  Records<2> vertex_nodes_;
+  Topo_graph_records<2> vertex_nodes_;
   int first_cluster_ = -1, last_cluster_ = -1;
   Record_pool half_edges_;
   Record_pool chains_;
