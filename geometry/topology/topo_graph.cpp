@@ -457,6 +457,9 @@ void Topo_graph::link_rotation_(int cluster, const Dynamic_array<int, 10>& edges
 void Topo_graph::build_chains_(Enum_input_mode mode) {
   (void)mode;
   newest_chain_ = -1;
+  // The parentage to settle reads the area of nearly every chain: each is
+  // summed here from its cycle as gathered, while the half-edges are near.
+  std::vector<double> areas;
   if (first_cluster_ != -1) {
     // Half-edges are made with chain 0, which no chain handle is.
     for (int cluster = first_cluster_; cluster != -1; cluster = get_next_cluster(cluster)) {
@@ -468,12 +471,18 @@ void Topo_graph::build_chains_(Enum_input_mode mode) {
           const int chain = new_chain_();
           chains_.set_field(chain, ch_half_edge_, h);
           int parentage = 0, x = h;
+          cycle_.clear();
           do {
             half_edges_.set_field(x, h_chain_, chain);
             parentage |= get_half_edge_user_index(x, face_parentage_index_);
+            cycle_.push_back(x);
             x = get_half_edge_next(x);
           } while (x != h);
           chains_.set_field(chain, ch_parentage_, parentage);
+          if (sweep_requested_) {
+            assert(chains_.element_to_index(chain) == int(areas.size()));
+            areas.push_back(cycle_area_(chain));
+          }
         }
         h = get_half_edge_next(get_half_edge_twin(h));
       } while (h != first);
@@ -483,6 +492,7 @@ void Topo_graph::build_chains_(Enum_input_mode mode) {
   const int count = chains_.size();
   chain_areas_ = std::make_shared<Attribute_stream_of_dbl>(count, nan_);
   chain_perimeters_ = std::make_shared<Attribute_stream_of_dbl>(count, nan_);
+  for (size_t i = 0; i < areas.size(); ++i) chain_areas_->write(int(i), areas[i]);
   set_chain_area_(exterior_chain_, std::numeric_limits<double>::infinity());
   set_chain_perimeter_(exterior_chain_, std::numeric_limits<double>::infinity());
 }
@@ -521,25 +531,36 @@ double Topo_graph::get_chain_perimeter(int chain) {
   return chain_perimeters_->read(chains_.element_to_index(chain));
 }
 
-// Each half-edge of a cycle starts where the one before it ends, so every
-// cluster's position is read once.
 void Topo_graph::update_chain_area_(int chain) {
-  Math_utils::Kahan_summator area(0.0);
+  cycle_.clear();
   const int first = get_chain_half_edge(chain);
   if (first != -1) {
-    Point_2D origin, from, to;
-    get_half_edge_from_xy(first, origin);
-    from = origin;
     int h = first;
     do {
+      cycle_.push_back(h);
+      h = get_half_edge_next(h);
+    } while (h != first);
+  }
+  set_chain_area_(chain, cycle_area_(chain));
+}
+
+// Each half-edge of a cycle starts where the one before it ends, so every
+// cluster's position is read once. The half-edges come from a list, not a
+// walk: the loads of one do not wait for those of the one before.
+double Topo_graph::cycle_area_(int chain) const {
+  Math_utils::Kahan_summator area(0.0);
+  if (!cycle_.empty()) {
+    Point_2D origin, from, to;
+    get_half_edge_from_xy(cycle_[0], origin);
+    from = origin;
+    for (const int h : cycle_) {
       get_half_edge_to_xy(h, to);
       if (get_half_edge_chain(get_half_edge_twin(h)) != chain)
         area.add(((to.x - origin.x) - (from.x - origin.x)) * ((to.y - origin.y) + (from.y - origin.y)) * 0.5);
       from = to;
-      h = get_half_edge_next(h);
-    } while (h != first);
+    }
   }
-  set_chain_area_(chain, area.get_result());
+  return area.get_result();
 }
 
 void Topo_graph::update_chain_perimeter_(int chain) {

@@ -228,6 +228,9 @@ class Topo_graph {
   void update_vertex_to_half_edge_connection_(int h, bool set);
   void delete_edge_impl_(int h);
   void update_chain_area_(int chain);
+  // The signed area of chain's cycle, its half-edges listed in cycle_ in
+  // order from the chain's half-edge.
+  double cycle_area_(int chain) const;
   void update_chain_perimeter_(int chain);
 
   int new_cluster_(int vertex_row);
@@ -314,6 +317,7 @@ class Topo_graph {
   bool sweep_requested_ = true;
   // The newest chain while chains are built; it ends as the exterior chain.
   int newest_chain_ = -1;
+  std::vector<int> cycle_;  // scratch: the half-edges of one cycle
 };
 
 }  // namespace Geometry

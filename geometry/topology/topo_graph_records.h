@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstddef>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <utility>
 
@@ -77,13 +78,21 @@ class Topo_graph_records {
     constexpr int most = INT_MAX / Stride;
     if (capacity_ == most) throw std::invalid_argument("");
     const int count = int(std::min<long long>(std::max<long long>(records, 16), most));
-    std::unique_ptr<int[]> fields(new int[size_t(count) * Stride]);
+    Storage fields(static_cast<int*>(::operator new(size_t(count) * Stride * sizeof(int), line_)));
     std::copy(fields_.get(), fields_.get() + end_, fields.get());
     fields_ = std::move(fields);
     capacity_ = count;
   }
 
-  std::unique_ptr<int[]> fields_;
+  // Records start on cache lines (a line holds whole records): the two
+  // halves of an edge, made one after the other, share one.
+  static constexpr std::align_val_t line_{64};
+  struct Release {
+    void operator()(int* fields) const { ::operator delete(fields, line_); }
+  };
+  using Storage = std::unique_ptr<int[], Release>;
+
+  Storage fields_;
   int capacity_ = 0;         // records that fit in fields_
   int end_ = 0;              // offset past the last record ever taken since delete_all
   int free_head_ = -1;       // first field of a free record: the next free handle
