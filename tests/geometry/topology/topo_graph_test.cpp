@@ -458,7 +458,9 @@ TEST(Topo_graph_records, records_survive_growth_and_places_are_reused) {
     for (int f = 0; f < 8; ++f) EXPECT_EQ(pool.get_field(h, f), -1);
     pool.set_field(h, 0, i);
     pool.set_field(h, 7, -i);
-    if (!handles.empty()) EXPECT_GT(h, handles.back());
+    if (!handles.empty()) {
+      EXPECT_GT(h, handles.back());
+    }
     handles.push_back(h);
   }
   EXPECT_GE(pool.capacity(), 100);
