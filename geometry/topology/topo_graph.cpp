@@ -90,6 +90,9 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
 
   geometry_id_index_ = s.create_geometry_user_index();
   Dynamic_array<int, 10> vertices;
+  int point_count = 0;
+  for (int g : order) point_count += s.get_point_count(g);
+  vertices.reserve(point_count);
   int id = 1;
   int segment_path_count = 0;
   for (int g : order) {
@@ -119,14 +122,22 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
   // in vertices, for the half-edges.
   std::vector<Vertex_place> places(static_cast<size_t>(vertex_count_));
   int slot = 0;
+  // Each position is read once: xy is the first of the run, last its last
+  // (equal, but for the sign of a zero), next the one after.
+  Point_2D next = vertex_count_ > 0 ? s.get_xy(vertices[0]) : Point_2D();
   for (int i = 0; i < vertex_count_;) {
-    const Point_2D xy = s.get_xy(vertices[i]);
+    const Point_2D xy = next;
+    Point_2D last = xy;
     int end = i + 1;
     // NaN never equals anything, so each NaN vertex is a cluster of its own.
-    while (end < vertex_count_ && s.get_xy(vertices[end]).x == xy.x && s.get_xy(vertices[end]).y == xy.y) ++end;
+    for (; end < vertex_count_; ++end) {
+      next = s.get_xy(vertices[end]);
+      if (!(next.x == xy.x && next.y == xy.y)) break;
+      last = next;
+    }
     const int cluster = new_cluster_(s.get_vertex_index(vertices[end - 1]));
     assert(clusters_.element_to_index(cluster) == int(cluster_xy_.size()));
-    cluster_xy_.push_back(s.get_xy(vertices[end - 1]));  // the head of its vertex list, as listed below
+    cluster_xy_.push_back(last);  // the head of its vertex list, as listed below
     const int position = int(cluster_xy_.size()) - 1;
     int list = -1, parentage = 0;
     for (int k = i; k < end; ++k) {
