@@ -472,6 +472,15 @@ void Topo_graph::build_chains_(Enum_input_mode mode) {
   // summed here from its cycle as gathered, while the half-edges are near.
   std::vector<double> areas;
   if (first_cluster_ != -1) {
+    // The cycles run all over the half-edges' records; they are walked on a
+    // copy of the next links by position, a int where a record takes a
+    // cache line's half, which the caches hold far better. Freed records'
+    // entries are never followed.
+    const int positions = half_edges_.positions();
+    std::vector<int> next_of(size_t(positions), 0);
+    for (int p = 0; p < positions; ++p)
+      next_of[size_t(p)] = half_edges_.element_to_index(get_half_edge_next(half_edges_.index_to_element(p)));
+    const std::vector<int>& face_parentage = *half_edge_indices_[face_parentage_index_];
     // Half-edges are made with chain 0, which no chain handle is.
     for (int cluster = first_cluster_; cluster != -1; cluster = get_next_cluster(cluster)) {
       const int first = get_cluster_half_edge(cluster);
@@ -485,9 +494,10 @@ void Topo_graph::build_chains_(Enum_input_mode mode) {
           cycle_.clear();
           do {
             half_edges_.set_field(x, h_chain_, chain);
-            parentage |= get_half_edge_user_index(x, face_parentage_index_);
+            const size_t position = size_t(half_edges_.element_to_index(x));
+            parentage |= position < face_parentage.size() ? face_parentage[position] : -1;
             cycle_.push_back(x);
-            x = get_half_edge_next(x);
+            x = half_edges_.index_to_element(next_of[position]);
           } while (x != h);
           chains_.set_field(chain, ch_parentage_, parentage);
           if (sweep_requested_) {

@@ -68,8 +68,11 @@ class Topo_graph_records {
   int size() const { return size_; }
   int get_field(int handle, int field) const { return fields_[size_t(handle - 1 + field)]; }
   void set_field(int handle, int field, int value) { fields_[size_t(handle - 1 + field)] = value; }
-  /// The record's position.
+  /// The record's position, and the handle of the record at a position.
   int element_to_index(int handle) const { return (handle - 1) / Stride; }
+  int index_to_element(int position) const { return position * Stride + 1; }
+  /// Positions taken since delete_all (live or freed records).
+  int positions() const { return end_ / Stride; }
 
  private:
   // Room for at least 16 records and for records, if the handle range
