@@ -49,13 +49,18 @@ void Topological_operations::set_edit_shape(std::shared_ptr<Edit_shape> shape, P
 
 void Topological_operations::set_edit_shape_crack_and_cluster(std::shared_ptr<Edit_shape> shape, double tolerance,
                                                               Progress_tracker* tracker) {
-  Crack_and_cluster::execute(*shape, tolerance, tracker);
+  crack_cluster_and_repair_(*shape, tolerance, tracker);
+  set_edit_shape(std::move(shape), tracker);
+}
+
+void Topological_operations::crack_cluster_and_repair_(Edit_shape& shape, double tolerance,
+                                                       Progress_tracker* tracker) const {
+  Crack_and_cluster::execute(shape, tolerance, tracker);
   // Each polygon is made simple on its own first, so that only the meeting
   // of different geometries is left to the graph.
-  for (int g = shape->get_first_geometry(); g != -1; g = shape->get_next_geometry(g)) {
-    if (shape->get_geometry_type(g) == Geometry::polygon) Simplificator::execute(*shape, g, -1, ogc_mode_);
+  for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
+    if (shape.get_geometry_type(g) == Geometry::polygon) Simplificator::execute(shape, g, -1, ogc_mode_);
   }
-  set_edit_shape(std::move(shape), tracker);
 }
 
 Edit_shape& Topological_operations::shape_() const { return *topo_graph_->get_shape(); }

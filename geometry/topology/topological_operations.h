@@ -162,6 +162,18 @@ class Topological_operations {
   static std::shared_ptr<Geometry> topological_operation_(const std::shared_ptr<Geometry>& a,
                                                           const std::shared_ptr<Geometry>& b, double tolerance,
                                                           Progress_tracker* tracker, char op);
+  // The union (else the intersection) of polygons a and b of a shape
+  // cracked, clustered and repaired polygon by polygon, read off their
+  // rings where these only cross one another: the graph's result, ring for
+  // ring and vertex for vertex. Null, shape untouched, where the graph must
+  // decide (topological_operations_simplify.cpp).
+  static std::shared_ptr<Geometry> read_crossing_polygons_(Edit_shape& shape, int a, int b, bool is_union);
+  // Cracks and clusters shape within tolerance and repairs each of its
+  // polygons on its own: set_edit_shape_crack_and_cluster before the graph.
+  void crack_cluster_and_repair_(Edit_shape& shape, double tolerance, Progress_tracker* tracker) const;
+  // A result of the graph path marked simple.
+  static void mark_simple_(const Geometry& result, double tolerance);
+  struct Graph_of_two;
   // A result handle of shape read back, normalised and marked simple.
   static std::shared_ptr<Geometry> read_result_(const Edit_shape& shape, int geometry,
                                                 const std::shared_ptr<Geometry>& a, const std::shared_ptr<Geometry>& b,

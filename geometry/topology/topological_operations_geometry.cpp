@@ -83,20 +83,25 @@ void require_line_or_area(const Geometry& g) {
   if (d != 1 && d != 2) throw_geometry_exception(Geometry_exception::internal_error);
 }
 
+}  // namespace
+
 // Both inputs in a fresh edit shape, cracked and clustered within the
-// tolerance, each polygon repaired, and the graph built over them.
-struct Graph_of_two {
+// tolerance and each polygon repaired; the graph over them is built on
+// demand.
+struct Topological_operations::Graph_of_two {
   Graph_of_two(const Geometry& a, const Geometry& b, double tolerance, Progress_tracker* tracker)
       : ga(shape->add_geometry(a)), gb(shape->add_geometry(b)) {
-    ops.set_edit_shape_crack_and_cluster(shape, tolerance, tracker);
+    ops.crack_cluster_and_repair_(*shape, tolerance, tracker);
+  }
+  Topological_operations& graph(Progress_tracker* tracker) {
+    ops.set_edit_shape(shape, tracker);
+    return ops;
   }
   std::shared_ptr<Edit_shape> shape = std::make_shared<Edit_shape>();
   const int ga;
   const int gb;
   Topological_operations ops;
 };
-
-}  // namespace
 
 // --- normalisation -------------------------------------------------------
 
@@ -139,12 +144,15 @@ std::shared_ptr<Geometry> Topological_operations::read_result_(const Edit_shape&
                                                                const std::shared_ptr<Geometry>& b, double tolerance,
                                                                char op) {
   std::shared_ptr<Geometry> r = normalize_result_(shape.get_geometry(geometry), a, b, op);
-  if (Geometry::is_multi_path(r->get_geometry_type())) {
-    const auto& impl = static_cast<const Multi_path_impl&>(*r->get_impl_());
-    impl.set_is_simple(2, tolerance, false);
-    if (r->get_geometry_type() == Geometry::polygon) impl.update_OGC_flags_unsafe_();
-  }
+  mark_simple_(*r, tolerance);
   return r;
+}
+
+void Topological_operations::mark_simple_(const Geometry& result, double tolerance) {
+  if (!Geometry::is_multi_path(result.get_geometry_type())) return;
+  const auto& impl = static_cast<const Multi_path_impl&>(*result.get_impl_());
+  impl.set_is_simple(2, tolerance, false);
+  if (result.get_geometry_type() == Geometry::polygon) impl.update_OGC_flags_unsafe_();
 }
 
 std::shared_ptr<Geometry> Topological_operations::topological_operation_(const std::shared_ptr<Geometry>& a,
@@ -152,19 +160,28 @@ std::shared_ptr<Geometry> Topological_operations::topological_operation_(const s
                                                                          double tolerance, Progress_tracker* tracker,
                                                                          char op) {
   Graph_of_two g(*normalize_input_geometry_(a), *normalize_input_geometry_(b), tolerance, tracker);
+  if (op == intersection_op || op == dissolve_op) {
+    // Two areas whose boundaries only cross: their rings give the graph's
+    // faces without building it.
+    if (std::shared_ptr<Geometry> r = read_crossing_polygons_(*g.shape, g.ga, g.gb, op == dissolve_op)) {
+      mark_simple_(*r, tolerance);
+      return r;
+    }
+  }
+  Topological_operations& ops = g.graph(tracker);
   int result = -1;
   switch (op) {
     case intersection_op:
-      result = g.ops.intersection(g.ga, g.gb);
+      result = ops.intersection(g.ga, g.gb);
       break;
     case difference_op:
-      result = g.ops.difference(g.ga, g.gb);
+      result = ops.difference(g.ga, g.gb);
       break;
     case symmetric_difference_op:
-      result = g.ops.symmetric_difference(g.ga, g.gb);
+      result = ops.symmetric_difference(g.ga, g.gb);
       break;
     default:
-      result = g.ops.dissolve(g.ga, g.gb);
+      result = ops.dissolve(g.ga, g.gb);
       break;
   }
   return read_result_(*g.shape, result, a, b, tolerance, op);
@@ -196,7 +213,7 @@ std::vector<std::shared_ptr<Geometry>> Topological_operations::intersection_ex(
   }
   const double tolerance = working_tolerance(*a, *b, spatial_reference);
   Graph_of_two g(*normalize_input_geometry_(a), *normalize_input_geometry_(b), tolerance, tracker);
-  for (int geometry : g.ops.intersection_ex(g.ga, g.gb)) {
+  for (int geometry : g.graph(tracker).intersection_ex(g.ga, g.gb)) {
     std::shared_ptr<Geometry> r = read_result_(*g.shape, geometry, a, b, tolerance, intersection_op);
     out[size_t(r->get_dimension())] = std::move(r);
   }

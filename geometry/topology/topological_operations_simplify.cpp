@@ -94,11 +94,11 @@ bool is_lone_open_path(const Edit_shape& shape, int geometry) {
   return !shape.has_coincident_vertices(geometry);
 }
 
-// The non-zero winding result of a shape of a few closed rings that meet
-// one another only where exactly two vertices lie at one point and the rings
-// cross there, read off by walking each ring once instead of building the
-// graph. The winding number on the right of a ring changes only where the
-// ring crosses another branch, by one, so one start value per ring (its
+// The winding result of a shape of a few closed rings that meet one another
+// only where exactly two vertices lie at one point and the rings cross
+// there, read off by walking each ring once instead of building the graph.
+// The winding number on the right of a ring changes only where the ring
+// crosses another branch, by one, so one start value per ring (its
 // lowest-left vertex, where its own contribution outside is 0, plus the
 // winding of the other rings there) gives every edge's sides. The boundary
 // edges are linked into the graph's face cycles, started where the graph
@@ -106,9 +106,17 @@ bool is_lone_open_path(const Edit_shape& shape, int geometry) {
 // after the graph. Null, shape untouched, where the shape is anything
 // else (more than two vertices at one point, a touch instead of a crossing,
 // two result faces meeting at one point, ...): the graph decides then.
+//
+// The rule is the non-zero winding of one geometry, or, for two polygons
+// each repaired on its own (their area on the right of every edge, so
+// winding -1 inside one and -2 inside both), the union or the intersection
+// of the two as the graph's parentage gives them.
 class Winding_walk {
  public:
-  Winding_walk(Edit_shape& shape, int geometry) : shape_(shape), geometry_(geometry) {}
+  enum class Rule { non_zero, either, both };
+
+  Winding_walk(Edit_shape& shape, int geometry) : shape_(shape), geometries_{geometry, -1}, rule_(Rule::non_zero) {}
+  Winding_walk(Edit_shape& shape, int a, int b, Rule rule) : shape_(shape), geometries_{a, b}, rule_(rule) {}
 
   std::shared_ptr<Geometry> run() {
     if (!collect_rings_() || !pair_crossings_() || !set_windings_() || !link_boundary_()) return nullptr;
@@ -143,9 +151,19 @@ class Winding_walk {
     // only in attributes other than x, y.
     const Vertex_description* description = shape_.get_vertex_description();
     if (description != nullptr && description->get_attribute_count() != 1) return false;
-    const Geometry::Geometry_type type = shape_.get_geometry_type(geometry_);
-    if (shape_.get_path_count(geometry_) > max_rings) return false;
-    for (int path = shape_.get_first_path(geometry_); path != -1; path = shape_.get_next_path(path)) {
+    int rings = 0;
+    for (const int geometry : geometries_)
+      if (geometry != -1) rings += shape_.get_path_count(geometry);
+    if (rings > max_rings) return false;
+    for (const int geometry : geometries_) {
+      if (geometry != -1 && !collect_rings_of_(geometry)) return false;
+    }
+    return !vertex_.empty();
+  }
+
+  bool collect_rings_of_(int geometry) {
+    const Geometry::Geometry_type type = shape_.get_geometry_type(geometry);
+    for (int path = shape_.get_first_path(geometry); path != -1; path = shape_.get_next_path(path)) {
       const int size = shape_.get_path_size(path);
       const bool closed = shape_.is_closed_path(path);
       if (!closed && type == Geometry::polygon) return false;
@@ -167,7 +185,7 @@ class Winding_walk {
       }
       ring_end_.push_back(int(vertex_.size()));
     }
-    return !vertex_.empty();
+    return true;
   }
 
   // Pairs the nodes at one point; each pair must be a crossing.
@@ -278,15 +296,22 @@ class Winding_walk {
       } while (i != m);
       if (w != right_[size_t(m)]) return false;
     }
+    // Two repaired polygons: anything else is no pair of such areas.
+    if (rule_ != Rule::non_zero)
+      for (const int w : right_)
+        if (w != -1 && w != -2) return false;
     return true;
   }
 
-  // A boundary edge has the inside (a non-zero winding) on one side only. It
-  // is walked as the graph walks its face cycles, with the face on the left:
-  // forward where the inside is on the left, backward where on the right.
+  bool inside_(int winding) const { return rule_ == Rule::both ? winding == -2 : winding != 0; }
+
+  // A boundary edge has the inside on one side only. It is walked as the
+  // graph walks its face cycles, with the face on the left: forward where
+  // the inside is on the left, backward where on the right.
   int direction_(int i) const {
     const int w = right_[size_t(i)];
-    return w == 0 ? 1 : (w == -1 ? -1 : 0);
+    const bool right = inside_(w), left = inside_(w + 1);
+    return right == left ? 0 : (left ? 1 : -1);
   }
 
   // The boundary edge that leaves node i's point after arriving there: the
@@ -318,10 +343,22 @@ class Winding_walk {
       following_[e] = leaving;
     }
     // Every boundary edge follows exactly one other, so the links close.
-    std::vector<int> followed(n, 0);
+    preceding_.assign(n, -1);
     for (size_t e = 0; e < n; ++e)
-      if (following_[e] >= 0 && followed[size_t(following_[e])]++ != 0) return false;
+      if (following_[e] >= 0) {
+        if (preceding_[size_t(following_[e])] != -1) return false;
+        preceding_[size_t(following_[e])] = int(e);
+      }
     return boundary_ > 0;
+  }
+
+  // The vertex the graph gives the node where boundary edge e starts: that
+  // of the edge arriving there along this walk. At a crossing the two
+  // vertices at the point differ only in the sign of a zero, which the
+  // graph's choice keeps.
+  int node_vertex_(int e) const {
+    const int p = preceding_[size_t(e)];
+    return direction_(p) > 0 ? end_vertex_[size_t(p)] : vertex_[size_t(p)];
   }
 
   // The rings in the graph's order, each from where the graph starts it: for
@@ -337,7 +374,7 @@ class Winding_walk {
     };
     std::vector<int> ring_of_edge(n, -1);
     std::vector<int> starts;  // the edge each ring starts from
-    if (shape_.get_geometry_type(geometry_) == Geometry::polygon)
+    if (shape_.get_geometry_type(geometries_[0]) == Geometry::polygon)
       for (const int e : ring_start_)
         if (direction_(e) > 0 && ring_of_edge[size_t(e)] == -1) {
           for (int k = e; ring_of_edge[size_t(k)] == -1; k = following_[size_t(k)])
@@ -366,9 +403,7 @@ class Winding_walk {
       const int path = shape_.insert_path(result, -1);
       int e = start;
       do {
-        // A half-edge's vertex is its segment's start, or its end where it
-        // runs against the segment.
-        shape_.add_vertex(path, direction_(e) > 0 ? vertex_[size_t(e)] : end_vertex_[size_t(e)]);
+        shape_.add_vertex(path, node_vertex_(e));
         e = following_[size_t(e)];
       } while (e != start);
       shape_.set_closed_path(path, true);
@@ -386,7 +421,7 @@ class Winding_walk {
     std::vector<Point_2D> xy;
     int e = start;
     do {
-      xy.push_back(shape_.get_xy(direction_(e) > 0 ? vertex_[size_t(e)] : end_vertex_[size_t(e)]));
+      xy.push_back(shape_.get_xy(node_vertex_(e)));
       e = following_[size_t(e)];
     } while (e != start);
     double twice_area = 0, scale = 0;
@@ -406,13 +441,22 @@ class Winding_walk {
   }
 
   Edit_shape& shape_;
-  int geometry_;
-  std::vector<int> vertex_, end_vertex_, ring_of_, ring_start_, ring_end_, partner_, right_, following_;
+  // The one geometry, or the two polygons in the order of their operands.
+  int geometries_[2];
+  Rule rule_;
+  std::vector<int> vertex_, end_vertex_, ring_of_, ring_start_, ring_end_, partner_, right_, following_, preceding_;
   std::vector<Point_2D> xy_of_;
   int boundary_ = 0;
 };
 
 }  // namespace
+
+std::shared_ptr<Geometry> Topological_operations::read_crossing_polygons_(Edit_shape& shape, int a, int b,
+                                                                          bool is_union) {
+  if (shape.get_geometry_type(a) != Geometry::polygon || shape.get_geometry_type(b) != Geometry::polygon)
+    return nullptr;
+  return Winding_walk(shape, a, b, is_union ? Winding_walk::Rule::either : Winding_walk::Rule::both).run();
+}
 
 std::shared_ptr<Geometry> Topological_operations::planar_simplify(const std::shared_ptr<Edit_shape>& shape,
                                                                   int geometry, double tolerance, bool use_winding,

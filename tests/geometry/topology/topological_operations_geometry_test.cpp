@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <set>
@@ -12,11 +15,13 @@
 #include "geometry/index/internal_utils.h"
 #include "geometry/model/envelope.h"
 #include "geometry/model/line.h"
+#include "geometry/model/multi_path.h"
 #include "geometry/model/multi_point.h"
 #include "geometry/model/multi_vertex_geometry_impl.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
+#include "geometry/topology/edit_shape.h"
 #include "geometry/topology/non_simple_result.h"
 #include "geometry/topology/operator_simplify_local_helper.h"
 #include "geometry/topology/topological_operations.h"
@@ -35,6 +40,7 @@ using Testing::polyline_of;
 using Testing::random_star;
 using Testing::rect;
 using Testing::reference_with_xy_tolerance;
+using Testing::reversed;
 using Testing::Xy;
 
 using Shared = std::shared_ptr<Geometry>;
@@ -503,6 +509,57 @@ TEST(Topological_operations, random_polygon_pairs_keep_the_area_identities_at_th
     EXPECT_NEAR(u, area_of(ra) + area_of(rb) - i, 1e-9);
     EXPECT_NEAR(s, u - i, 1e-9);
     if (HasFailure()) break;
+  }
+}
+
+// Areas whose boundaries cross (or touch, which the graph decides): the
+// union and intersection are those the graph of both gives, path for path
+// and bit for bit, down to which of two vertices at a crossing names it.
+TEST(Topological_operations, union_and_intersection_of_crossing_areas_are_the_graphs_bit_for_bit) {
+  // A diamond whose top vertex has x -0, and the same turned about that
+  // point (x +0 there), so that the two cross at the shared vertex.
+  const Path diamond = {{-2, 2}, {-0.0, 4}, {2, 2}, {0, 0}};
+  Path turned;
+  for (const Xy& p : diamond) {
+    const double c = std::cos(0.01), s = std::sin(0.01), x = p.first, y = p.second - 4;
+    turned.emplace_back(x == 0 && y == 0 ? 0.0 : c * x - s * y, 4 + s * x + c * y);
+  }
+  const struct {
+    const char* what;
+    Shared a, b;
+  } cases[] = {
+      {"two squares crossing twice", square(), polygon({rect(1, 1, 3, 3)})},
+      {"a frame with a hole and a bar across it", polygon({rect(0, 0, 6, 6), reversed(rect(2, 2, 4, 4))}),
+       polygon({rect(-1, 2.5, 7, 3.5)})},
+      {"two frames with holes crossing", polygon({rect(0, 0, 4, 4), reversed(rect(1, 1, 3, 3))}),
+       polygon({rect(2.5, 1.5, 6.5, 5.5), reversed(rect(3.5, 2.5, 5.5, 4.5))})},
+      {"crossing at a shared vertex of x -0 and +0", polygon({diamond}), polygon({turned})},
+      {"squares touching at a corner", square(), polygon({rect(2, 2, 4, 4)})},
+  };
+  const auto bits = [](const Geometry& g) {
+    const auto& m = static_cast<const Multi_path&>(g);
+    std::vector<std::uint64_t> out;
+    for (int path = 0; path < m.get_path_count(); ++path) out.push_back(std::uint64_t(m.get_path_start(path)));
+    for (int i = 0; i < m.get_point_count(); ++i)
+      for (const double d : {m.get_xy(i).x, m.get_xy(i).y}) {
+        std::uint64_t u;
+        std::memcpy(&u, &d, sizeof u);
+        out.push_back(u);
+      }
+    return out;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const Op op : {Op::intersection, Op::dissolve}) {
+      auto shape = std::make_shared<Edit_shape>();
+      const int ga = shape->add_geometry(*c.a), gb = shape->add_geometry(*c.b);
+      Ops ops;
+      ops.set_edit_shape_crack_and_cluster(shape, tolerance_of(*c.a, *c.b, nullptr), nullptr);
+      const Shared graph = shape->get_geometry(op == Op::dissolve ? ops.dissolve(ga, gb) : ops.intersection(ga, gb));
+      const Shared r = run(op, c.a, c.b);
+      ASSERT_EQ(r->get_geometry_type(), Geometry::polygon);
+      EXPECT_EQ(bits(*r), bits(*graph)) << "op " << int(op);
+    }
   }
 }
 
