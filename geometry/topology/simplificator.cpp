@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "geometry/core/geometry_exception.h"
@@ -44,14 +45,42 @@ bool Simplificator::simplify_() {
 
   Dynamic_array<int, 10> vertices;
   vertices.reserve(shape_.get_point_count(geometry_));
+  bool short_path = false, flat_ring = false;
+  double top = -std::numeric_limits<double>::infinity();  // the highest of the rings' lowest heights
   for (int path = shape_.get_first_path(geometry_); path != -1; path = shape_.get_next_path(path)) {
     int v = shape_.get_first_vertex(path);
-    for (int i = 0, n = shape_.get_path_size(path); i < n; ++i, v = shape_.get_next_vertex(v)) vertices.add(v);
+    const int n = shape_.get_path_size(path);
+    short_path = short_path || n < 3;
+    double low = std::numeric_limits<double>::infinity(), high = -low;
+    for (int i = 0; i < n; ++i, v = shape_.get_next_vertex(v)) {
+      vertices.add(v);
+      const double y = shape_.get_y(v);
+      low = std::fmin(low, y);
+      high = std::fmax(high, y);
+    }
+    flat_ring = flat_ring || !(low < high);
+    top = std::fmax(top, low);
+  }
+  // Where no two vertices lie at one point and every ring has three or
+  // more, there is no bunch and no spike (a vertex between two at one
+  // point): only the orientation may change. Its sweep classifies each ring
+  // that is not flat at its lowest height, so it stops after the vertices
+  // up to the highest of those.
+  const bool plain = !short_path && !shape_.has_coincident_vertices(geometry_);
+  if (plain && !flat_ring) {
+    int kept = 0;
+    for (int i = 0; i < vertices.size(); ++i)
+      if (shape_.get_y(vertices[i]) <= top) vertices[kept++] = vertices[i];
+    vertices.resize(kept);
   }
   shape_.sort_vertices_simple_by_y_(vertices, 0, vertices.size());
-  list_node_index_ = shape_.create_user_index();
   sorted_vertices_.reserve_nodes(vertices.size());
   sorted_list_ = sorted_vertices_.create_list(0);
+  if (plain) {
+    for (int v : vertices) sorted_vertices_.add_element(sorted_list_, v);
+    return Ring_orientation_fixer::execute(shape_, geometry_, &sorted_vertices_, fix_self_tangency_);
+  }
+  list_node_index_ = shape_.create_user_index();
   for (int v : vertices) shape_.set_user_index(v, list_node_index_, sorted_vertices_.add_element(sorted_list_, v));
 
   angle_index_ = shape_.create_user_index();

@@ -68,7 +68,10 @@ struct Flat {
   // The position of cell (x, y) in the flat arrays; -1 outside them.
   std::int64_t at(std::int64_t x, std::int64_t y) const {
     const std::int64_t column = x - x0, row = y - y0;
-    return column >= 0 && column < columns && row >= 0 && row < rows ? row * columns + column : -1;
+    // One unsigned test each for 0 <= column < columns and 0 <= row < rows.
+    return (std::uint64_t(column) < std::uint64_t(columns)) & (std::uint64_t(row) < std::uint64_t(rows))
+               ? row * columns + column
+               : -1;
   }
   std::int64_t size() const { return columns * rows; }
 };

@@ -7,8 +7,9 @@
 //
 // The cells over the area given to reset (the view) sit in a flat array;
 // cells outside it in a hash map. Both hold their entries as lists threaded
-// through one array of slots, in insertion order, so that a query visits
-// the same entries in the same order wherever the cells lie. An entry in
+// through one array of small slots, in insertion order, so that a query
+// visits the same entries in the same order wherever the cells lie; each
+// entry's bounds are kept once, however many cells it lies in. An entry in
 // several cells is visited in the first of them (row-major) that the query
 // covers, which is where a walk in cell order meets it first: no per-query
 // marks. Everything is kept between passes to be refilled without
@@ -59,13 +60,18 @@ class Grid_index {
            Visit&& visit) const;
 
  private:
-  // An entry in one of its cells: its first cell (x0, y0) and the next
-  // slot of the cell (-1 at the end).
-  struct Slot {
+  // An entry, once however many cells it lies in: its bounds, index and
+  // first cell (x0, y0).
+  struct Entry {
     Geometry::Envelope_2D bounds;
     std::int32_t index;
-    std::int32_t next;
     std::int32_t x0, y0;
+  };
+  // An entry in one of its cells (small: a label lies in a few): the entry
+  // and the next slot of the cell (-1 at the end).
+  struct Slot {
+    std::int32_t entry;
+    std::int32_t next;
   };
   // A cell's list: first and last slot, -1 when empty.
   struct Cell {
@@ -77,6 +83,10 @@ class Grid_index {
   // The cell at (x, y); null when it holds nothing.
   const Cell* find_(std::int64_t x, std::int64_t y) const;
   Cell& cell_(std::int64_t x, std::int64_t y);
+  // any() with wide entries, a range that does not fit or a wrapping world.
+  template <class Visit>
+  bool any_everywhere_(const Geometry::Envelope_2D& bounds, const Grid_cells::Range& range, bool fits,
+                       double wrap_width, Visit& visit) const;
   // Visits the entries in the range's cells, once each, but those that also
   // lie in one of the earlier ranges (already visited there).
   template <class Visit>
@@ -86,7 +96,7 @@ class Grid_index {
   bool any_at_all_(const Grid_cells::Range* earlier, int earlier_count, Visit& visit) const;
   // Whether the entry, which lies in the cells its bounds cover, lies in
   // one of the ranges.
-  bool in_any_(const Slot& entry, const Grid_cells::Range* ranges, int count) const;
+  bool in_any_(const Entry& entry, const Grid_cells::Range* ranges, int count) const;
 
   double cell_size_ = 0.0;
   // The flat array's cells.
@@ -95,11 +105,11 @@ class Grid_index {
   // Flat cells that hold entries, to empty them on reset.
   std::vector<std::int32_t> filled_;
   std::unordered_map<std::uint64_t, Cell> outside_;
+  // The entries in cells, in insertion order, and their slots.
+  std::vector<Entry> entries_;
   std::vector<Slot> slots_;
-  // The first slot of each entry in a cell, in insertion order.
-  std::vector<std::int32_t> firsts_;
   // Entries whose bounds span too many cells (or are not finite).
-  std::vector<Slot> wide_;
+  std::vector<Entry> wide_;
   // The last answer of cells_of_: a label's footprint is queried and then
   // inserted with the same bounds, and the cell range costs four divisions.
   struct Cells_memo {
@@ -139,7 +149,16 @@ inline const Grid_index::Cell* Grid_index::find_(std::int64_t x, std::int64_t y)
 template <class Visit>
 bool Grid_index::any(const Geometry::Envelope_2D& bounds, const Grid_cells::Range& range, bool fits, double wrap_width,
                      Visit&& visit) const {
-  for (const Slot& entry : wide_)
+  // The common query: no wide entries, cells that fit, a world that does
+  // not wrap; the rest apart, so that this path stays short.
+  if (wide_.empty() && fits && !(wrap_width > 0.0)) return any_in_(range, nullptr, 0, visit);
+  return any_everywhere_(bounds, range, fits, wrap_width, visit);
+}
+
+template <class Visit>
+bool Grid_index::any_everywhere_(const Geometry::Envelope_2D& bounds, const Grid_cells::Range& range, bool fits,
+                                 double wrap_width, Visit& visit) const {
+  for (const Entry& entry : wide_)
     if (visit(int(entry.index), entry.bounds)) return true;
   // After a query too wide for the grid every entry has been met.
   if (!fits) return any_at_all_(nullptr, 0, visit);
@@ -168,8 +187,9 @@ bool Grid_index::any_in_(const Grid_cells::Range& range, const Grid_cells::Range
       // The entry's first cell within the range is (max(x0), max(y0)).
       const bool first_column = x == range.x0, first_row = y == range.y0;
       for (std::int32_t at = cell->head; at >= 0;) {
-        const Slot& entry = slots_[size_t(at)];
-        at = entry.next;
+        const Slot& slot = slots_[size_t(at)];
+        at = slot.next;
+        const Entry& entry = entries_[size_t(slot.entry)];
         if (!((first_column | (entry.x0 == x)) & (first_row | (entry.y0 == y)))) continue;
         if (earlier_count > 0 && in_any_(entry, earlier, earlier_count)) continue;
         if (visit(int(entry.index), entry.bounds)) return true;
@@ -180,14 +200,13 @@ bool Grid_index::any_in_(const Grid_cells::Range& range, const Grid_cells::Range
 
 template <class Visit>
 bool Grid_index::any_at_all_(const Grid_cells::Range* earlier, int earlier_count, Visit& visit) const {
-  for (const std::int32_t at : firsts_) {
-    const Slot& entry = slots_[size_t(at)];
+  for (const Entry& entry : entries_) {
     if (!in_any_(entry, earlier, earlier_count) && visit(int(entry.index), entry.bounds)) return true;
   }
   return false;
 }
 
-inline bool Grid_index::in_any_(const Slot& entry, const Grid_cells::Range* ranges, int count) const {
+inline bool Grid_index::in_any_(const Entry& entry, const Grid_cells::Range* ranges, int count) const {
   if (count == 0) return false;
   Grid_cells::Range own;
   Grid_cells::range_of(entry.bounds, cell_size_, own);

@@ -232,6 +232,7 @@ void Label_engine_::update_labels() {
       event = std::move(events_.front());
       events_.pop_front();
     }
+    ++events_run_;
     changed = event(*this) || changed;
   }
   if (changed) place_new_labels();
@@ -260,6 +261,7 @@ Label* Label_engine_::get_label(int graphic_label_id) {
 }
 
 void Label_engine_::review_for_scale_change(const Label_class_& label_class) {
+  feature_epoch_touched_();
   for (auto& feature : ordered_features_()) {
     const auto family = static_cast<const Feature_family&>(*feature.second).get_label_family(label_class);
     if (!family) continue;
@@ -284,7 +286,9 @@ const std::vector<Label_engine_::Family_entry>& Label_engine_::ordered_families_
     for (auto& feature : ordered_features_()) {
       bool first = true;
       for (auto& entry : feature.second->label_families) {
-        ordered_families_cache_.push_back(Family_entry{entry.second.get(), first});
+        Label_family& family = *entry.second;
+        ordered_families_cache_.push_back(Family_entry{&family, family.labels.data(), family.label_class,
+                                                       feature.second, std::uint32_t(family.labels.size()), first});
         first = false;
       }
     }
@@ -325,6 +329,7 @@ bool Label_engine_::add_label_class_(int id, const std::shared_ptr<Label_class_>
   label_classes_[id] = label_class;
   if (data_source_id != -1) schedule_reload_extent();
   layer_.after_add_update_label_class(label_class);
+  feature_epoch_touched_();
   for (auto& feature : ordered_features_())
     if (feature.second->has_label_family(*label_class)) feature.second->simplify_coords();
   return data_source_id != -1;
@@ -422,6 +427,7 @@ bool Label_engine_::set_feature_location_(const Feature_data::Id& id, const Geom
   features_touched_();
   Feature_family& family = *found->second;
   if (family.num_geometries() == 0 || same_point(family.get_point(0), point)) return false;
+  feature_epoch_touched_();
   family.set_point(0, point);
   if (family.kind == 1) family.normalize_geometry(units_per_pixel_, world_width_);
   for (auto& entry : family.label_families)
@@ -461,13 +467,24 @@ bool Label_engine_::immediate_invisible_labels_() {
 }
 
 bool Label_engine_::review_all_labels_(bool& any) {
-  for (const Family_entry& entry : ordered_families_()) {
+  ordered_families_();
+  for (Family_entry& entry : ordered_families_cache_) {
     if (entry.starts_feature && cancel_.load()) return false;
-    for (Label& label : entry.family->labels) {
+    bool shown = false, hidden = false;
+    for (std::uint32_t i = 0; i < entry.label_count; ++i) {
+      Label& label = entry.labels[i];
       label.needs_review = true;
       any = true;
+      if (label.is_visible())
+        shown = true;
+      else
+        hidden = true;
     }
+    entry.reviewed_shown = shown;
+    entry.reviewed_hidden = hidden;
   }
+  all_reviewed_.event = events_run_;
+  all_reviewed_.feature_changes = feature_changes_;
   return true;
 }
 
@@ -553,6 +570,7 @@ bool Label_engine_::reload_extent_(const Map_renderer::Normalized_extent_2D& ext
     return changed;
   }
   std::vector<Feature_data::Id> outside;
+  feature_epoch_touched_();
   for (auto& feature : ordered_features_()) {
     if (cancel_.load()) return false;
     Feature_family& family = *feature.second;
@@ -593,7 +611,7 @@ bool Label_engine_::update_features_(const std::vector<Feature_data::Id>& ids, i
 
 // ---- Showing and hiding ----
 
-void Label_engine_::set_label_visible(const Label_family& family, Label& label, bool visible) {
+void Label_engine_::change_label_visible_(const Label_family& family, Label& label, bool visible) {
   const bool was = label.is_visible();
   label.set_is_visible(visible);
   const bool now = label.is_visible();

@@ -73,8 +73,15 @@ class Label_engine_ : public Label_engine {
   // std::bad_cast for a record that is not a Feature_data_ or a class that
   // is not a Label_class_.
   bool add_feature(Feature_data& record);
-  // The only way placement results reach the layer.
-  void set_label_visible(const Label_family& family, Label& label, bool visible);
+  // The only way placement results reach the layer. Inline for the pass's
+  // common case, a label that stays as the layer has it.
+  void set_label_visible(const Label_family& family, Label& label, bool visible) {
+    if (label.is_visible() == visible && (!visible || !label.is_graphic_dirty(0xFFFF))) {
+      may_show_labels_ = may_show_labels_ || visible;
+      return;
+    }
+    change_label_visible_(family, label, visible);
+  }
 
   int add_graphic_label(const std::string& text, const Label_class& label_class,
                         const Render_position& render_position);
@@ -124,6 +131,11 @@ class Label_engine_ : public Label_engine {
   bool overlaps_placed_label(const Feature_family& own, const Label& label, const Footprint& footprint,
                              bool must_be_inside, int buffer_pixels, Overlap_obstacle& obstacle,
                              Layout_memo* first = nullptr) const;
+  // The placed labels' part of overlaps_placed_label: whether a placed label
+  // other than this one and the obstacle remembered overlaps the (buffered)
+  // footprint; the first met is remembered. In the kept cells when given.
+  bool meets_placed_label_(const Label& label, const Footprint& buffered, bool aligned,
+                           const Layout_memo::Cells* cells, Overlap_obstacle& obstacle) const;
   bool can_place_at_position(const Label_family& family, const Label& label, Label_position position,
                              double offset_along, const Points& part, Render_position_& render_position,
                              Footprint& footprint, Overlap_obstacle& obstacle) const;
@@ -156,6 +168,17 @@ class Label_engine_ : public Label_engine {
   bool immediate_invisible_labels_();
   // Marks every label for review; false when the cancel flag stopped it.
   bool review_all_labels_(bool& any);
+  // Events run so far, counted as update_labels runs them.
+  std::uint64_t events_run_ = 0;
+  // When review_all_labels_ last completed: the event running then and the
+  // feature change count. While both stay, every label is still under review
+  // and shown or hidden as that walk saw it, and the pass reads the
+  // families' summaries instead of the labels.
+  struct Review_mark {
+    std::uint64_t event = ~std::uint64_t(0);
+    std::uint64_t feature_changes = ~std::uint64_t(0);
+  };
+  Review_mark all_reviewed_;
   // Delivers every feature a query of the class yields; false when the
   // cancel flag stopped it.
   bool load_features_(Label_data_source& source, const Label_class_& label_class,
@@ -176,15 +199,28 @@ class Label_engine_ : public Label_engine {
   // flat list the walks of every pass read without visiting the maps;
   // rebuilt after any event that may add or drop a family (those bump
   // feature_changes_).
+  // With the family's labels, class and feature, so that the walks need not
+  // visit the family itself (the labels stay where they are until an event
+  // bumps feature_changes_).
   struct Family_entry {
     Label_family* family;
+    Label* labels;
+    const Label_class_* label_class;
+    const Feature_family* feature;
+    std::uint32_t label_count;
     // The first family of its feature: the walks check the cancel flag here,
     // feature by feature.
     bool starts_feature;
+    // Whether review_all_labels_ met shown and hidden labels of the family;
+    // see all_reviewed_.
+    bool reviewed_shown = false;
+    bool reviewed_hidden = false;
   };
   const std::vector<Family_entry>& ordered_families_();
-  // With the cells of the label's footprint when they are known.
-  void add_placed_label_(Label& label, const Layout_memo::Cells* cells = nullptr);
+  // set_label_visible for a label the layer has to hear about.
+  void change_label_visible_(const Label_family& family, Label& label, bool visible);
+  // With the label's first layout when its footprint is that one's.
+  void add_placed_label_(Label& label, const Layout_memo* first = nullptr);
   // The cells of the placed labels' index the bounds cover.
   Layout_memo::Cells cells_of_(const Geometry::Envelope_2D& bounds) const;
   static Grid_cells::Range range_(const Layout_memo::Cells& cells);
@@ -216,6 +252,9 @@ class Label_engine_ : public Label_engine {
   // Null where a label gave way during the pass; placed_index_ holds
   // indices into it.
   std::vector<ref_ptr<Label>> placed_labels_;
+  // Whether each placed label's footprint is axis-aligned, beside the
+  // labels for the tests of every candidate.
+  std::vector<std::uint8_t> placed_aligned_;
   Grid_index placed_index_;
   // By buffered radius, ascending.
   std::map<double, Point_obstacles> point_obstacles_;
@@ -227,6 +266,11 @@ class Label_engine_ : public Label_engine {
   // label families; bumped through features_touched_.
   std::uint64_t feature_changes_ = 0;
   void features_touched_() { ++feature_changes_; }
+  // Bumped before every call that may change a feature family's change
+  // count (parts, symbol, label boxes); from 1. While it stays, each
+  // family's count is what a pass last read of it.
+  std::uint32_t feature_epoch_ = 1;
+  void feature_epoch_touched_() { ++feature_epoch_; }
   std::vector<Family_entry> ordered_families_cache_;
   std::uint64_t ordered_families_changes_ = ~std::uint64_t(0);
   // What the point obstacles and the grid cell size were last built from:
@@ -261,7 +305,7 @@ class Label_engine_ : public Label_engine {
   // shown or hidden when its bucket was filled: a sweep passes over the
   // families without labels of its kind until a label gives way.
   struct Bucket_entry {
-    Label_family* family;
+    const Family_entry* walked;
     bool shown;
     bool hidden;
   };

@@ -2,6 +2,7 @@
 // class priority, labels on screen before hidden ones, each taking the first
 // candidate whose footprint is clear of point features and placed labels.
 #include <algorithm>
+#include <iterator>
 #include <typeinfo>
 
 #include "labeling/classes/label_class.h"
@@ -18,23 +19,44 @@ namespace {
 // Candidates along the line: 15 fractions of its length from the middle out.
 constexpr double k_along_line_step = 0.0625;
 
-// The second and third try of a line position that is not an Along one.
-bool line_alternatives(Label_position preferred, std::vector<Label_position>& out) {
+// The second and third try of a line position that is not an Along one;
+// false for any other position.
+bool line_alternatives(Label_position preferred, Label_position (&out)[2]) {
   switch (preferred) {
-    case Line_above_after: out = {Line_center_after, Line_below_after}; return true;
-    case Line_above_before: out = {Line_center_before, Line_below_before}; return true;
-    case Line_above_start: out = {Line_center_start, Line_below_start}; return true;
-    case Line_above_end: out = {Line_center_end, Line_below_end}; return true;
-    case Line_below_after: out = {Line_center_after, Line_above_after}; return true;
-    case Line_below_before: out = {Line_center_before, Line_above_before}; return true;
-    case Line_below_start: out = {Line_center_start, Line_above_start}; return true;
-    case Line_below_end: out = {Line_center_end, Line_above_end}; return true;
-    case Line_center_after: out = {Line_above_after, Line_below_after}; return true;
-    case Line_center_before: out = {Line_above_before, Line_below_before}; return true;
-    case Line_center_start: out = {Line_above_start, Line_below_start}; return true;
-    case Line_center_end: out = {Line_above_end, Line_below_end}; return true;
+    case Line_above_after: out[0] = Line_center_after, out[1] = Line_below_after; return true;
+    case Line_above_before: out[0] = Line_center_before, out[1] = Line_below_before; return true;
+    case Line_above_start: out[0] = Line_center_start, out[1] = Line_below_start; return true;
+    case Line_above_end: out[0] = Line_center_end, out[1] = Line_below_end; return true;
+    case Line_below_after: out[0] = Line_center_after, out[1] = Line_above_after; return true;
+    case Line_below_before: out[0] = Line_center_before, out[1] = Line_above_before; return true;
+    case Line_below_start: out[0] = Line_center_start, out[1] = Line_above_start; return true;
+    case Line_below_end: out[0] = Line_center_end, out[1] = Line_above_end; return true;
+    case Line_center_after: out[0] = Line_above_after, out[1] = Line_below_after; return true;
+    case Line_center_before: out[0] = Line_above_before, out[1] = Line_below_before; return true;
+    case Line_center_start: out[0] = Line_above_start, out[1] = Line_below_start; return true;
+    case Line_center_end: out[0] = Line_above_end, out[1] = Line_below_end; return true;
     default: return false;
   }
+}
+
+bool is_along(Label_position position) {
+  return position == Line_above_along || position == Line_below_along || position == Line_center_along;
+}
+
+// Whether use_alternative_positions has candidates to try after the
+// position: most labels placed at a point's centre have none.
+bool has_alternative_positions(Label_position position) {
+  Label_position alternatives[2];
+  return (position >= Point_center_right && position <= Point_below_right) || is_along(position) ||
+         line_alternatives(position, alternatives);
+}
+
+// Whether the label's render position is the given one, so that setting it
+// again would flag and change nothing.
+bool holds_render_position(const Label& label, const Render_position_& rp) {
+  const Render_position_& held = label.render_position;
+  return same_point(held.angle(), rp.angle()) && same_point(held.feature_anchor(), rp.feature_anchor()) &&
+         same_point(held.offset(), rp.offset());
 }
 
 }  // namespace
@@ -52,6 +74,7 @@ bool Label_engine_::add_feature(Feature_data& record) {
   Feature_family& family = *slot;
   Feature_data_& data = dynamic_cast<Feature_data_&>(record);
   const Label_class_& label_class = dynamic_cast<const Label_class_&>(record.get_label_class());
+  feature_epoch_touched_();
   family.swap_geometry(data);
   family.connect_geometries(label_class);
   family.width_pixels = record.get_width_pixel();
@@ -101,8 +124,8 @@ Layout_memo::Cells Label_engine_::cells_of_(const Geometry::Envelope_2D& bounds)
     // Within 32 bits: a range that fits is within k_largest_cell_coordinate.
     cells.x0 = std::int32_t(range.x0);
     cells.y0 = std::int32_t(range.y0);
-    cells.x1 = std::int32_t(range.x1);
-    cells.y1 = std::int32_t(range.y1);
+    cells.x_span = std::uint8_t(range.x1 - range.x0);
+    cells.y_span = std::uint8_t(range.y1 - range.y0);
   }
   return cells;
 }
@@ -111,21 +134,27 @@ Grid_cells::Range Label_engine_::range_(const Layout_memo::Cells& cells) {
   Grid_cells::Range range;
   range.x0 = cells.x0;
   range.y0 = cells.y0;
-  range.x1 = cells.x1;
-  range.y1 = cells.y1;
+  range.x1 = std::int64_t(cells.x0) + cells.x_span;
+  range.y1 = std::int64_t(cells.y0) + cells.y_span;
   return range;
 }
 
-void Label_engine_::add_placed_label_(Label& label, const Layout_memo::Cells* cells) {
-  if (cells)
-    placed_index_.insert(int(placed_labels_.size()), label.footprint.bounds, range_(*cells), cells->fits);
-  else
+void Label_engine_::add_placed_label_(Label& label, const Layout_memo* first) {
+  if (first) {
+    // The label's footprint is the first layout's.
+    const Layout_memo::Cells& cells = first->own_cells;
+    placed_index_.insert(int(placed_labels_.size()), first->footprint.bounds, range_(cells), cells.fits);
+    placed_aligned_.push_back(first->aligned);
+  } else {
     placed_index_.insert(int(placed_labels_.size()), label.footprint.bounds);
+    placed_aligned_.push_back(label.footprint.rect.is_axis_aligned());
+  }
   placed_labels_.push_back(ref_ptr<Label>(&label));
 }
 
 void Label_engine_::setup_caches() {
   placed_labels_.clear();
+  placed_aligned_.clear();
   Geometry::Envelope_2D area = current_extent_.first;
   if (current_extent_.count == 2) area.merge(current_extent_.second);
   Obstacle_inputs inputs;
@@ -257,18 +286,28 @@ bool Label_engine_::overlaps_placed_label(const Feature_family& own, const Label
     }
     if (blocked) return true;
   }
+  const bool aligned = first && tested == &footprint ? first->aligned : buffered.rect.is_axis_aligned();
+  return meets_placed_label_(label, buffered, aligned, first ? &first->query_cells : nullptr, obstacle);
+}
+
+bool Label_engine_::meets_placed_label_(const Label& label, const Footprint& buffered, bool aligned,
+                                        const Layout_memo::Cells* cells, Overlap_obstacle& obstacle) const {
   const Label* remembered = obstacle.label;
   const auto visit = [&](int index, const Geometry::Envelope_2D& bounds) {
     // The index's copy of the bounds first: most labels met are apart.
     if (Footprint::bounds_apart(buffered.bounds, bounds, world_width_)) return false;
     const Label* other = placed_labels_[size_t(index)].get();
-    if (!other || other == &label || other == remembered || !buffered.overlaps(other->footprint, world_width_))
+    if (!other || other == &label || other == remembered) return false;
+    // Two axis-aligned footprints whose bounds meet overlap: the test needs
+    // nothing of the other label but what the index and the pass keep.
+    if (!(aligned && placed_aligned_[size_t(index)] && buffered.bounds.is_intersecting_ne(bounds)) &&
+        !buffered.overlaps(other->footprint, world_width_))
       return false;
     obstacle.label = other;
     return true;
   };
-  if (!first) return placed_index_.any(buffered.bounds, world_width_, visit);
-  return placed_index_.any(buffered.bounds, range_(first->query_cells), first->query_cells.fits, world_width_, visit);
+  if (!cells) return placed_index_.any(buffered.bounds, world_width_, visit);
+  return placed_index_.any(buffered.bounds, range_(*cells), cells->fits, world_width_, visit);
 }
 
 // ---- Candidates ----
@@ -309,13 +348,14 @@ bool Label_engine_::use_alternative_positions(const Label_family& family, const 
     return apply_alternative_position_generator(family, label, generator, part, position, render_position, footprint,
                                                 obstacle);
   }
-  if (position == Line_above_along || position == Line_below_along || position == Line_center_along) {
+  if (is_along(position)) {
     Positions_along_line_generator generator(position, k_along_line_step, 1);
     return apply_alternative_position_generator(family, label, generator, part, position, render_position, footprint,
                                                 obstacle);
   }
-  std::vector<Label_position> alternatives;
-  if (!line_alternatives(position, alternatives)) return false;
+  Label_position tries[2];
+  if (!line_alternatives(position, tries)) return false;
+  const std::vector<Label_position> alternatives(std::begin(tries), std::end(tries));
   Positions_array_based_generator generator(alternatives);
   return apply_alternative_position_generator(family, label, generator, part, position, render_position, footprint,
                                               obstacle);
@@ -350,11 +390,17 @@ void Label_engine_::place_new_labels() {
   // Whether the class last met is visible at the scale.
   const Label_class_* visible_of = nullptr;
   bool visible_at_scale = false;
+  // Whether a line label is among the placed ones: only those have to be
+  // committed at the end.
+  bool line_placed = false;
+  // Right after a review of every label (nothing ran since), each family's
+  // labels are all under review as that walk saw them: none is placed yet.
+  const bool all_reviewed = all_reviewed_.event == events_run_ && all_reviewed_.feature_changes == feature_changes_;
   for (const Family_entry& entry : ordered_families_()) {
     if (entry.starts_feature && cancel_.load()) return;
-    Label_family& family = *entry.family;
-    bool shown = false, hidden = false;
-    for (Label& label : family.labels) {
+    bool shown = all_reviewed && entry.reviewed_shown, hidden = all_reviewed && entry.reviewed_hidden;
+    for (std::uint32_t i = 0; !all_reviewed && i < entry.label_count; ++i) {
+      Label& label = entry.labels[i];
       if (label.needs_review) {
         if (label.is_visible())
           shown = true;
@@ -362,10 +408,12 @@ void Label_engine_::place_new_labels() {
           hidden = true;
       } else if (label.is_visible()) {
         add_placed_label_(label);
+        line_placed = line_placed || is_line(entry.label_class->placement_position());
       }
     }
     if (!shown && !hidden) continue;
-    const Label_class_& label_class = (*family.label_class);
+    Label_family& family = *entry.family;
+    const Label_class_& label_class = *entry.label_class;
     if (&label_class != visible_of) {
       visible_of = &label_class;
       visible_at_scale = is_visible_at_scale(label_class, scale_);
@@ -382,7 +430,7 @@ void Label_engine_::place_new_labels() {
       bucket = &buckets_[priority];
       bucket_priority = priority;
     }
-    bucket->push_back(Bucket_entry{&family, shown, hidden});
+    bucket->push_back(Bucket_entry{&entry, shown, hidden});
   }
 
   // Only a label giving way (hidden again, still to review) changes what a
@@ -399,9 +447,10 @@ void Label_engine_::place_new_labels() {
       for (const Bucket_entry& handle : entry.second) {
         if (cancel_.load()) return;
         if (!any_gave_way && !(sweep_visible ? handle.shown : handle.hidden)) continue;
-        Label_family& family = *handle.family;
-        const Label_class_& label_class = (*family.label_class);
-        const Feature_family& feature = family.get_feature_family();
+        const Family_entry& walked = *handle.walked;
+        Label_family& family = *walked.family;
+        const Label_class_& label_class = *walked.label_class;
+        const Feature_family& feature = *walked.feature;
         if (&label_class != settings_of) {
           settings_of = &label_class;
           line = is_line(label_class.placement_position());
@@ -410,13 +459,14 @@ void Label_engine_::place_new_labels() {
           no_duplicates = label_class.remove_duplicates() != 0;
           settings = label_class.settings_version();
         }
-        auto& labels = family.labels;
-        for (size_t i = 0; i < labels.size(); ++i) {
-          Label& label = labels[i];
+        for (size_t i = 0; i < walked.label_count; ++i) {
+          Label& label = walked.labels[i];
           if (!label.needs_review || label.is_visible() != sweep_visible) continue;
-          const Points& part = feature.parts[i];
+          // Read only when needed: a label placed as before needs nothing
+          // of its feature but what the epoch check below spares.
+          const auto part = [&feature, i]() -> const Points& { return feature.parts[i]; };
           // Only line labels are connected.
-          if (line && !connections_.should_attempt_placement(family, label, part)) continue;
+          if (line && !connections_.should_attempt_placement(family, label, part())) continue;
           bool placed = false;
           if (!no_duplicates || !is_duplicate_already_placed(family, label)) {
             Label_position position =
@@ -424,22 +474,40 @@ void Label_engine_::place_new_labels() {
             // The first candidate's layout, kept from the last pass while
             // nothing it is computed from changed.
             Layout_memo& first = label.first_layout;
-            if (first.view != view_changes_ || first.feature != feature.changes || first.settings != settings ||
-                first.position != position) {
+            // The first candidate's render position: kept only in the label
+            // that holds it, computed again (the same bits while the memo's
+            // inputs stay) for a label placed there anew.
+            const auto first_render_position = [&](Render_position_& out) {
               Layout_spec spec;
-              Layout_steps::spec(family, position, part, spec);
-              Layout_steps::render_position(family, spec, rotation_direction_, position, first.render_position);
+              Layout_steps::spec(family, position, part(), spec);
+              Layout_steps::render_position(family, spec, rotation_direction_, position, out);
+            };
+            // The feature's change count needs reading only after a call
+            // that may have changed one (the epoch moved on).
+            bool feature_same = first.feature_epoch == feature_epoch_;
+            if (!feature_same && first.feature == feature.changes) {
+              feature_same = true;
+              first.feature_epoch = feature_epoch_;
+            }
+            if (first.view != view_changes_ || !feature_same || first.settings != settings ||
+                first.position != position) {
+              Render_position_ render_position;
+              first_render_position(render_position);
               Layout_steps::footprint(family.size(1), family.origin, units_per_pixel_, world_width_,
-                                      rotation_direction_, first.render_position, first.footprint);
+                                      rotation_direction_, render_position, first.footprint);
               first.view = view_changes_;
               first.feature = feature.changes;
+              first.feature_epoch = feature_epoch_;
               first.settings = settings;
               first.position = position;
               first.obstacles = 0;
+              first.held = false;
+              first.aligned = first.footprint.rect.is_axis_aligned();
             }
-            // The first candidate's cells come with it.
+            // The first candidate's layout comes with its cells, and is not
+            // copied again while the label holds it.
             const auto commit = [&](const Render_position_& render_position, const Footprint& footprint,
-                                    const Layout_memo::Cells* cells) {
+                                    Layout_memo* from_first) {
               if (Label* gives_way = line ? connections_.label_to_remove(family, label) : nullptr) {
                 any_gave_way = true;
                 std::replace(placed_labels_.begin(), placed_labels_.end(), ref_ptr<Label>(gives_way), ref_ptr<Label>());
@@ -447,27 +515,48 @@ void Label_engine_::place_new_labels() {
                 set_label_visible(*gives_way->family, *gives_way, false);
               }
               label.position = position;
-              label.set_render_position(render_position, world_width_);
-              label.footprint = footprint;
-              add_placed_label_(label, cells);
+              if (!from_first || !from_first->held) {
+                label.set_render_position(render_position, world_width_);
+                label.footprint = footprint;
+                first.held = from_first && holds_render_position(label, render_position);
+              }
+              add_placed_label_(label, from_first);
             };
             Overlap_obstacle obstacle;
-            placed = !overlaps_placed_label(feature, label, first.footprint, must_be_inside, buffer_pixels, obstacle,
-                                            &first);
-            if (placed) {
-              commit(first.render_position, first.footprint, &first.own_cells);
+            if (first.obstacles == obstacle_builds_ && !first.blocking && !must_be_inside &&
+                buffer_pixels * units_per_pixel_ == 0.0) {
+              // What overlaps_placed_label comes to for a kept layout clear
+              // of point symbols, with no buffer and nothing met yet.
+              placed = !meets_placed_label_(label, first.footprint, first.aligned, &first.query_cells, obstacle);
             } else {
+              placed = !overlaps_placed_label(feature, label, first.footprint, must_be_inside, buffer_pixels,
+                                              obstacle, &first);
+            }
+            if (placed) {
+              if (first.held) {
+                // Not read: the label holds it.
+                commit(label.render_position, first.footprint, &first);
+              } else {
+                Render_position_ render_position;
+                first_render_position(render_position);
+                commit(render_position, first.footprint, &first);
+              }
+            } else if (has_alternative_positions(position)) {
               Render_position_ render_position;
               Footprint footprint;
-              placed = use_alternative_positions(family, label, part, position, render_position, footprint, obstacle);
+              placed =
+                  use_alternative_positions(family, label, part(), position, render_position, footprint, obstacle);
               if (placed)
                 commit(render_position, footprint, nullptr);
               else
                 label.position = -1;
+            } else {
+              label.position = -1;
             }
           }
           if (line && placed) {
             label.pending = true;
+            line_placed = true;
           } else {
             set_label_visible(family, label, placed);
             label.needs_review = false;
@@ -476,7 +565,7 @@ void Label_engine_::place_new_labels() {
       }
     }
   }
-  commit_placed_line_labels();
+  if (line_placed) commit_placed_line_labels();
 }
 
 void Label_engine_::commit_placed_line_labels() {

@@ -90,11 +90,16 @@ class Feature_family {
   bool remove_labels(const Label_class_& label_class, const std::function<void(Label_family&)>& on_family,
                      const std::function<void(int)>& on_label);
 
+  // The parts placement uses; part i belongs to label i of every family.
+  std::vector<Points> parts;
+  // Bumped by every change of the parts (the operations above bump it) and
+  // by whoever changes the symbol width or a label family's text box,
+  // origin or offset angle: layouts kept across passes compare it. First
+  // with the parts: the placement pass reads both for every label.
+  std::uint32_t changes = 0;
   Feature_data::Id id;
   // The parts before simplification; empty until simplify_coords first runs.
   std::vector<Points> unsimplified_parts;
-  // The parts placement uses; part i belongs to label i of every family.
-  std::vector<Points> parts;
   double width_pixels = 0.0;
   // Ordered by the class's address.
   Label_family_map label_families;
@@ -107,10 +112,6 @@ class Feature_family {
   // Label families whose class has no data source (graphic labels); the
   // engine keeps such a feature when it leaves the reload extent.
   std::uint8_t graphic_class_families = 0;
-  // Bumped by every change of the parts (the operations above bump it) and
-  // by whoever changes the symbol width or a label family's text box,
-  // origin or offset angle: layouts kept across passes compare it.
-  std::uint32_t changes = 0;
 };
 
 }  // namespace Labeling

@@ -23,30 +23,42 @@ class Feature_family;
 class Label_class_;
 class Label_family;
 
-// The render position and footprint of a label's first candidate in the
-// last pass, with what they were computed from: the engine's count of view
-// changes (units per pixel, world width, rotation; 0 for nothing kept), the
-// feature family's change count, the class's settings version and the
-// position. While all of them stay, the layout would give the same bits.
+// The footprint of a label's first candidate in the last pass, with what it
+// was computed from: the engine's count of view changes (units per pixel,
+// world width, rotation; 0 for nothing kept), the feature family's change
+// count, the class's settings version and the position. While all of them
+// stay, the layout would give the same bits (the render position too, which
+// only a label holding it keeps).
 // Also the point symbol that blocks that footprint (null for none) and the
 // cells of the placed labels' index that the footprint grown by the class's
 // buffer (query) and the footprint itself (own) cover, valid while the
 // engine's point obstacles and cell size are those of build `obstacles` (0
-// none) and the footprint stays.
+// none) and the footprint stays. What every pass reads comes first.
 struct Layout_memo {
-  // x0, y0, x1, y1 inclusive; fits false when the box covers too many.
+  // From (x0, y0) to (x0 + x_span, y0 + y_span) inclusive (a range that
+  // fits spans at most 64 cells); fits false when the box covers too many.
+  // Small: every pass reads them for every label.
   struct Cells {
-    std::int32_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+    std::int32_t x0 = 0, y0 = 0;
+    std::uint8_t x_span = 0, y_span = 0;
     bool fits = false;
   };
   std::uint32_t view = 0;
   std::uint32_t feature = 0;
+  // The engine's feature epoch when `feature` was last found equal to the
+  // family's count (0 never): while the epoch stays, it still is.
+  std::uint32_t feature_epoch = 0;
   std::uint32_t settings = 0;
   std::int32_t position = -1;
   std::uint32_t obstacles = 0;
+  // The label holds this layout, placed from it since it was computed, and
+  // placing it again would change nothing: a pass that places the label
+  // here copies nothing.
+  bool held = false;
+  // Whether the footprint is axis-aligned.
+  bool aligned = false;
   const Feature_family* blocking = nullptr;
   Cells query_cells, own_cells;
-  Render_position_ render_position;
   Footprint footprint;
 };
 
@@ -62,9 +74,8 @@ struct Label {
 
   explicit Label(Label_family* owner) : family(owner) {}
 
-  Label_family* family;
-  // The label layer's graphic label for this label; -1 while it has none.
-  std::int32_t graphic_id = -1;
+  // What the placement pass reads of every label comes first: the flags,
+  // the position and the kept layout, in as few cache lines as they fit.
   bool visible = false;
   // To be decided again by the next placement pass.
   bool needs_review = true;
@@ -73,10 +84,13 @@ struct Label {
   std::uint32_t graphic_dirty = 0;
   // The Label_position last placed at; -1 never placed (or nothing fitted).
   std::int32_t position = -1;
-  Render_position_ render_position;
-  Footprint footprint;
+  // The label layer's graphic label for this label; -1 while it has none.
+  std::int32_t graphic_id = -1;
   // Kept by the placement pass.
   Layout_memo first_layout;
+  Label_family* family;
+  Render_position_ render_position;
+  Footprint footprint;
 
   void set_is_visible(bool is_visible) { visible = is_visible; }
   bool is_visible() const { return visible; }

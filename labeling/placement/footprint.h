@@ -16,8 +16,9 @@ namespace Labeling {
 // world's width in map units, centred on x = 0.
 // Invariants: bounds is rect.bnds() (kept by whoever changes rect).
 struct Footprint {
-  Rect rect;
+  // The bounds first: most tests read nothing else.
   Geometry::Envelope_2D bounds;
+  Rect rect;
 
   // Bounds that intersect (touching counts), then the exact rectangle test
   // unless both are axis-aligned; across the seam the western one is tested

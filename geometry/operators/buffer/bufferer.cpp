@@ -177,6 +177,16 @@ std::shared_ptr<Polygon> Bufferer::set_weak_simple_(const std::shared_ptr<Polygo
   return polygon;
 }
 
+std::shared_ptr<Polygon> Bufferer::weak_simple_like_(const std::shared_ptr<Polygon>& polygon,
+                                                     const Multi_path& cleaned) const {
+  // Rings taken from a clean-up and turned need no cracking where the
+  // clean-up needed none; the simplify after it then only orders them.
+  double known = 0;
+  const int simple = static_cast<const Multi_path_impl&>(*cleaned.get_impl_()).get_is_simple(0.0, known);
+  static_cast<const Multi_path_impl&>(*polygon->get_impl_()).set_is_simple(1, simple >= 1 ? known : 0.0, false);
+  return polygon;
+}
+
 std::shared_ptr<Polygon> Bufferer::set_strong_simple_(const std::shared_ptr<Polygon>& polygon) const {
   const auto& impl = static_cast<const Multi_path_impl&>(*polygon->get_impl_());
   impl.set_is_simple(2, tolerance_, false);

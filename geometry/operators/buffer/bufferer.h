@@ -90,10 +90,10 @@ class Bufferer {
   /// Appends the closed circle of radius R around the point as a new path.
   /// An empty point throws Geometry_exception reason 3.
   void add_circle_(Multi_path_impl& path, const Point& point);
-  /// Appends the template points of the clockwise arc of radius R around
-  /// center from `from` to `to`, optionally starting a new path at `from`
-  /// and ending with `to`.
-  void add_join_(Multi_path_impl& path, const Point_2D& center, const Point_2D& from, const Point_2D& to,
+  /// Appends to the points of a path being built the template points of
+  /// the clockwise arc of radius R around center from `from` to `to`,
+  /// optionally starting with `from` (a new path) and ending with `to`.
+  void add_join_(Dynamic_array<Point_2D, 10>& path, const Point_2D& center, const Point_2D& from, const Point_2D& to,
                  bool start_new_path, bool finish_with_end);
   /// The buffer of one convex clockwise ring, marked weakly simple; two
   /// coincident consecutive vertices throw Geometry_exception reason 0.
@@ -181,6 +181,9 @@ class Bufferer {
   std::shared_ptr<Geometry> union_of_(Geometry_cursor& cursor);
   std::shared_ptr<Polygon> set_weak_simple_(const std::shared_ptr<Polygon>& polygon) const;
   std::shared_ptr<Polygon> set_strong_simple_(const std::shared_ptr<Polygon>& polygon) const;
+  // Marks rings read off the clean-up `cleaned` weakly simple at the
+  // tolerance to which cleaned is known simple (0 when it is not).
+  std::shared_ptr<Polygon> weak_simple_like_(const std::shared_ptr<Polygon>& polygon, const Multi_path& cleaned) const;
   // The buffer of vertex 0 moved to the centre of the envelope.
   std::shared_ptr<Geometry> buffer_at_center_(const Multi_path& multi_path, int vertex, const Envelope_2D& envelope);
 
@@ -205,6 +208,8 @@ class Bufferer {
   Line scratch_segment_1_;
   Line scratch_segment_2_;
   Dynamic_array<Point_2D, 10> scratch_points_;
+  // The points of the ring being written, added as one path when done.
+  Dynamic_array<Point_2D, 10> ring_points_;
   int progress_counter_ = 0;
 };
 

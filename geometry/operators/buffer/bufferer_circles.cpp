@@ -114,8 +114,8 @@ void Bufferer::add_circle_(Multi_path_impl& path, const Point& point) {
   path.close_path_with_line();
 }
 
-void Bufferer::add_join_(Multi_path_impl& path, const Point_2D& center, const Point_2D& from, const Point_2D& to,
-                         bool start_new_path, bool finish_with_end) {
+void Bufferer::add_join_(Dynamic_array<Point_2D, 10>& path, const Point_2D& center, const Point_2D& from,
+                         const Point_2D& to, bool start_new_path, bool finish_with_end) {
   generate_circle_template_();
   const int n = circle_template_.size();
   const double a1 = std::atan2((from.y - center.y) * inv_abs_distance_, (from.x - center.x) * inv_abs_distance_);
@@ -129,7 +129,7 @@ void Bufferer::add_join_(Multi_path_impl& path, const Point_2D& center, const Po
   double e = n - s2;
   if (e < l) e += n;
   int first = int(std::ceil(l)), last = int(e);
-  if (start_new_path) path.start_path(from);
+  if (start_new_path) path.add(from);
   const auto at = [&](int k) {
     const Point_2D& t = circle_template_[((k % n) + n) % n];
     return Point_2D(center.x + abs_distance_ * t.x, center.y + abs_distance_ * t.y);
@@ -137,10 +137,10 @@ void Bufferer::add_join_(Multi_path_impl& path, const Point_2D& center, const Po
   if (Point_2D::distance(at(first), from) < 10 * tolerance_) ++first;
   if (Point_2D::distance(at(last), to) < 10 * tolerance_) --last;
   for (int k = first; k <= last; ++k) {
-    path.line_to(at(k));
+    path.add(at(k));
     progress_();
   }
-  if (finish_with_end) path.line_to(to);
+  if (finish_with_end) path.add(to);
 }
 
 std::shared_ptr<Polygon> Bufferer::buffer_convex_path_(const Multi_path& multi_path, int path_index) {
@@ -151,18 +151,17 @@ std::shared_ptr<Polygon> Bufferer::buffer_convex_path_(const Multi_path& multi_p
   out.reserve(m * (circle_template_.size() / 10 + 4));
   const auto vertex = [&](int i) { return multi_path.get_xy(start + i % m); };
   const double r = abs_distance_;
+  ring_points_.clear();
   for (int i = 0; i < m; ++i) {
     const Point_2D p0 = vertex(i), p1 = vertex(i + 1), p2 = vertex(i + 2);
     const Point_2D n1 = left_normal(Point_2D(p1.x - p0.x, p1.y - p0.y), r);
     const Point_2D a(p0.x + n1.x, p0.y + n1.y), b(p1.x + n1.x, p1.y + n1.y);
-    if (i == 0)
-      out.start_path(a);
-    else
-      out.line_to(a);
-    out.line_to(b);
+    ring_points_.add(a);
+    ring_points_.add(b);
     const Point_2D n2 = left_normal(Point_2D(p2.x - p1.x, p2.y - p1.y), r);
-    add_join_(out, p1, b, Point_2D(p1.x + n2.x, p1.y + n2.y), false, false);
+    add_join_(ring_points_, p1, b, Point_2D(p1.x + n2.x, p1.y + n2.y), false, false);
   }
+  out.add_path(ring_points_.data(), ring_points_.size(), true);
   return set_weak_simple_(polygon);
 }
 

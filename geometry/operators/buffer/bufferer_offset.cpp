@@ -266,20 +266,22 @@ void Bufferer::process_buffer_commands_(Multi_path_impl& out_path) {
   const int count = buffer_commands_.size();
   bool first = true;
   int i = start;
+  ring_points_.clear();
   for (int guard = 0; guard <= count; ++guard) {
     const Command& c = buffer_commands_[i];
     const int successor = c.next == -1 ? (i + 1) % count : c.next;
     if (c.kind != Command::nothing) {
-      if (first) out_path.start_path(c.from);
+      if (first) ring_points_.add(c.from);
       if (c.kind == Command::arc)
-        add_join_(out_path, c.center, c.from, c.to, false, true);
+        add_join_(ring_points_, c.center, c.from, c.to, false, true);
       else
-        out_path.line_to(c.to);
+        ring_points_.add(c.to);
       first = false;
     }
     if (successor == start) break;
     i = successor;
   }
+  if (!ring_points_.empty()) out_path.add_path(ring_points_.data(), ring_points_.size(), true);
 }
 
 std::shared_ptr<Geometry> Bufferer::buffer_cleanup_(const std::shared_ptr<Multi_path>& multi_path, bool strong) {

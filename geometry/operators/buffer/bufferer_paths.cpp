@@ -241,6 +241,7 @@ std::shared_ptr<Geometry> Bufferer::buffer_polygon_impl_(const Multi_path& polyg
   // them was an exterior ring.
   int contributions = 0;
   bool exterior_first = false;
+  std::shared_ptr<Multi_path> exterior_cleaned;  // the clean-up of that first exterior ring
   for (int ring = first_ring; ring < end_ring; ++ring) {
     if (impl.get_path_size(ring) == 0) continue;
     const double area = impl.calculate_ring_area_2D(ring);
@@ -274,7 +275,10 @@ std::shared_ptr<Geometry> Bufferer::buffer_polygon_impl_(const Multi_path& polyg
       raw->query_loose_envelope(loose);
       raw->add_envelope(loose.get_inflated(r, r), false);
       const auto cleaned = std::static_pointer_cast<Multi_path>(buffer_cleanup_(raw, false));
-      if (cleaned->get_path_count() > 1 && contributions++ == 0) exterior_first = true;
+      if (cleaned->get_path_count() > 1 && contributions++ == 0) {
+        exterior_first = true;
+        exterior_cleaned = cleaned;
+      }
       add_all_but_frame(*result, *cleaned, true);
     } else if (const auto grown_hole = offset_ring(ring, -1, nullptr)) {
       result->add(*grown_hole, false);
@@ -293,7 +297,7 @@ std::shared_ptr<Geometry> Bufferer::buffer_polygon_impl_(const Multi_path& polyg
     // already the holes of that frame: reversed, they are the result.
     shrunk->reserve(result->get_point_count());
     for (int i = 0; i < result->get_path_count(); ++i) shrunk->add_path(*result, i, false);
-    return set_weak_simple_(shrunk);
+    return weak_simple_like_(shrunk, *exterior_cleaned);
   }
   // The frame turns the shrunken exterior rings into its holes and the grown
   // holes into islands; every ring but the frame, reversed, is the result.
@@ -302,7 +306,7 @@ std::shared_ptr<Geometry> Bufferer::buffer_polygon_impl_(const Multi_path& polyg
   result->add_envelope(loose.get_inflated(r, r), false);
   const auto cleaned = std::static_pointer_cast<Multi_path>(buffer_cleanup_(result, false));
   add_all_but_frame(*shrunk, *cleaned, false);
-  return set_weak_simple_(shrunk);
+  return weak_simple_like_(shrunk, *cleaned);
 }
 
 }  // namespace Geometry

@@ -125,6 +125,28 @@ TEST(Simplificator, repairs_to_the_odd_even_area) {
       {"squares touching at a corner", {test_square(0, 0, 10, true), test_square(10, 10, 10, true)}, 200, 2, false},
       {"hole touching its shell at a vertex", {shell, hole_at_shell}, 94, 2, false},
       {"clean square with a hole", {test_square(0, 0, 10, true), test_square(2, 2, 6, false)}, 64, 2, false},
+      // No two vertices at one point: the rings are only turned and ordered,
+      // each told apart at its lowest height.
+      {"square with a hole, both run the wrong way",
+       {test_square(0, 0, 10, false), test_square(2, 2, 6, true)},
+       64,
+       2,
+       true},
+      {"island in a hole, listed inside out and run the wrong way",
+       {test_square(5, 5, 10, false), test_square(2, 2, 16, true), test_square(0, 0, 20, false)},
+       244,
+       3,
+       true},
+      {"squares apart, the later one lower and counter-clockwise",
+       {test_square(0, 10, 10, true), test_square(20, 0, 10, false)},
+       200,
+       2,
+       true},
+      {"squares apart, the later one lower, both clockwise",
+       {test_square(0, 10, 10, true), test_square(20, 0, 10, true)},
+       200,
+       2,
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
