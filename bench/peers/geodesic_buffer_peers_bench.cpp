@@ -5,6 +5,11 @@
 // it as a yardstick only: GEOS measures in the plane, not on the ellipsoid.
 // Counters: engine_ns, peer_ns, ratio = engine / peer
 // (bench/peers/side_by_side.h) and the output vertex counts of both.
+// The same line at 10^3 and 10^4 vertices beside the way a user of the two
+// peers buffers on the ground: PROJ projects the line into an azimuthal-
+// equidistant plane centred on its middle vertex, GEOS buffers it by 5000 m
+// there (40 segments a quadrant, as above) and PROJ brings the outline back
+// to degrees; the peer's projection is made once, outside the timing.
 // And the geodesic buffer of a point, 100 km, beside a circle of as many
 // GeographicLib Geodesic::Direct calls at the azimuths of the engine's
 // outline vertices.
@@ -22,6 +27,7 @@
 #include "geometry/model/polyline.h"
 #include "geometry/operators/geodetic/buffer/geodesic_bufferer.h"
 #include "geometry/spatial_reference/spatial_reference.h"
+#include "tests/support/peer_projection.h"
 #include "tests/support/wgs84.h"
 
 namespace {
@@ -45,25 +51,89 @@ std::vector<Point_2D> wiggly_line_(int n) {
   return v;
 }
 
+// The engine's side of the line benchmarks: the 5 km geodesic buffer of the
+// line through the vertices, as a user calls it, counting its vertices.
+class Engine_line_buffer {
+ public:
+  explicit Engine_line_buffer(const std::vector<Point_2D>& vertices)
+      : line_(std::make_shared<Polyline>()), wgs_(Spatial_reference::create(4326)) {
+    line_->start_path(vertices[0]);
+    for (size_t i = 1; i < vertices.size(); ++i) line_->line_to(vertices[i]);
+  }
+  void operator()() {
+    const auto result = Geodesic_bufferer::buffer(line_, wgs_, Geodetic_curve::geodesic, 5000, std::nan(""), nullptr);
+    vertices = static_cast<const Multi_vertex_geometry&>(*result).get_point_count();
+  }
+  int vertices = 0;
+
+ private:
+  std::shared_ptr<Polyline> line_;
+  std::shared_ptr<Spatial_reference> wgs_;
+};
+
 void geodesic_buffer_vs_geos_planar_buffer(benchmark::State& state) {
   const std::vector<Point_2D> vertices = wiggly_line_(int(state.range(0)));
-  auto line = std::make_shared<Polyline>();
-  line->start_path(vertices[0]);
-  for (size_t i = 1; i < vertices.size(); ++i) line->line_to(vertices[i]);
-  const auto wgs = Spatial_reference::create(4326);
+  Engine_line_buffer engine(vertices);
   const Bench::Geos_geometry peer_line = Bench::geos_line_string(vertices);
-  int engine_vertices = 0, peer_vertices = 0;
-  Bench::side_by_side(
-      state,
-      [&] {
-        const auto result = Geodesic_bufferer::buffer(line, wgs, Geodetic_curve::geodesic, 5000, std::nan(""), nullptr);
-        engine_vertices = static_cast<const Multi_vertex_geometry&>(*result).get_point_count();
-      },
-      [&] {
-        const Bench::Geos_geometry result(GEOSBuffer_r(Bench::geos(), peer_line.get(), 0.045, 40));
-        peer_vertices = GEOSGetNumCoordinates_r(Bench::geos(), result.get());
-      });
-  state.counters["engine_vertices"] = engine_vertices;
+  int peer_vertices = 0;
+  Bench::side_by_side(state, engine, [&] {
+    const Bench::Geos_geometry result(GEOSBuffer_r(Bench::geos(), peer_line.get(), 0.045, 40));
+    peer_vertices = GEOSGetNumCoordinates_r(Bench::geos(), result.get());
+  });
+  state.counters["engine_vertices"] = engine.vertices;
+  state.counters["peer_vertices"] = peer_vertices;
+}
+
+// The polygon (GEOS, in the projected plane) with every ring taken back to
+// degrees by the projection's inverse, as a new GEOS polygon.
+Bench::Geos_geometry unprojected_polygon(const GEOSGeometry* polygon,
+                                         const Kaldo_pelltide::Test_support::Peer_projection& plane,
+                                         std::vector<double>& work) {
+  GEOSContextHandle_t h = Bench::geos();
+  auto ring_back = [&](const GEOSGeometry* ring) {
+    const GEOSCoordSequence* sequence = GEOSGeom_getCoordSeq_r(h, ring);
+    unsigned size = 0;
+    GEOSCoordSeq_getSize_r(h, sequence, &size);
+    work.resize(2 * size_t(size));
+    GEOSCoordSeq_copyToBuffer_r(h, sequence, work.data(), 0, 0);
+    plane.inverse(&work);
+    for (double& v : work) v *= 57.29577951308232;  // radians to degrees
+    return GEOSGeom_createLinearRing_r(h, GEOSCoordSeq_copyFromBuffer_r(h, work.data(), size, 0, 0));
+  };
+  const int holes = GEOSGetNumInteriorRings_r(h, polygon);
+  std::vector<GEOSGeometry*> inner(static_cast<size_t>(holes));
+  for (int i = 0; i < holes; ++i) inner[size_t(i)] = ring_back(GEOSGetInteriorRingN_r(h, polygon, i));
+  GEOSGeometry* outer = ring_back(GEOSGetExteriorRing_r(h, polygon));
+  return Bench::Geos_geometry(GEOSGeom_createPolygon_r(h, outer, inner.data(), unsigned(holes)));
+}
+
+void geodesic_buffer_vs_azimuthal_equidistant_geos_buffer(benchmark::State& state) {
+  const std::vector<Point_2D> vertices = wiggly_line_(int(state.range(0)));
+  Engine_line_buffer engine(vertices);
+  const Point_2D middle = vertices[vertices.size() / 2];
+  const Kaldo_pelltide::Test_support::Peer_projection plane(
+      "+proj=aeqd +ellps=WGS84 +lat_0=" + std::to_string(middle.y) + " +lon_0=" + std::to_string(middle.x));
+  if (!plane.valid()) {
+    state.SkipWithError("the peer cannot make the projection");
+    return;
+  }
+  std::vector<double> in_plane, work;
+  int peer_vertices = 0;
+  Bench::side_by_side(state, engine, [&] {
+    in_plane.resize(2 * vertices.size());
+    for (size_t i = 0; i < vertices.size(); ++i) {
+      in_plane[2 * i] = vertices[i].x * 0.017453292519943295;
+      in_plane[2 * i + 1] = vertices[i].y * 0.017453292519943295;
+    }
+    plane.forward(&in_plane);
+    GEOSContextHandle_t h = Bench::geos();
+    const Bench::Geos_geometry projected(GEOSGeom_createLineString_r(
+        h, GEOSCoordSeq_copyFromBuffer_r(h, in_plane.data(), unsigned(vertices.size()), 0, 0)));
+    const Bench::Geos_geometry buffered(GEOSBuffer_r(h, projected.get(), 5000, 40));
+    const Bench::Geos_geometry result = unprojected_polygon(buffered.get(), plane, work);
+    peer_vertices = GEOSGetNumCoordinates_r(h, result.get());
+  });
+  state.counters["engine_vertices"] = engine.vertices;
   state.counters["peer_vertices"] = peer_vertices;
 }
 
@@ -95,4 +165,5 @@ void geodesic_point_buffer_vs_direct_circle(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(geodesic_buffer_vs_geos_planar_buffer)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(geodesic_buffer_vs_azimuthal_equidistant_geos_buffer)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(geodesic_point_buffer_vs_direct_circle)->Arg(100000)->Unit(benchmark::kMicrosecond);

@@ -545,6 +545,13 @@ double Edit_shape::edge_length_(int v) const { return distance(get_xy(v), get_xy
 int Edit_shape::add_point(int path, const Point& p) { return insert_vertex_(path, -1, &p); }
 
 int Edit_shape::add_vertex(int path, int v) {
+  if (!has_attributes_) {
+    // Read before the new row may move the store.
+    const Point_2D xy = get_xy(v);
+    const int w = insert_vertex_(path, -1, nullptr);
+    xy_->write(2 * get_vertex_index(w), xy);
+    return w;
+  }
   Point& p = get_helper_point_();
   query_point(v, p);
   return insert_vertex_(path, -1, &p);

@@ -296,10 +296,65 @@ void Geodetic_densify::set_deviation_line_(const Point_2D& start, const Point_2D
   }
 }
 
+// Whether the engine's great-elliptic distance from p to q (radians) is
+// above limit (metres). Between points at most a milliradian apart and away
+// from the poles, the spheroid's radii of curvature at the middle latitude
+// give that distance to far better than a part in a hundred, so only an
+// estimate within a factor of two of the limit asks the engine: the answer
+// is the engine's in every case, at a fraction of its cost.
+bool Geodetic_densify::great_elliptic_distance_exceeds_(double a, double e2, const Point_2D& p, const Point_2D& q,
+                                                        double limit) {
+  constexpr double near = 1e-3;
+  constexpr double polar = 89 * Common::radians_per_degree;
+  // Below a tenth of a millimetre the engine's own rounding is no longer
+  // small beside the limit.
+  constexpr double finest_limit = 1e-4;
+  const double dx = q.x - p.x, dy = q.y - p.y;
+  if (limit >= finest_limit && e2 >= 0 && e2 < 1 && std::fabs(dx) <= near && std::fabs(dy) <= near &&
+      std::fabs(p.y) <= polar && std::fabs(q.y) <= polar) {
+    const double phi = 0.5 * (p.y + q.y), sine = std::sin(phi);
+    const double w2 = 1 - e2 * sine * sine;
+    const double prime_vertical = a / std::sqrt(w2), meridian = prime_vertical * (1 - e2) / w2;
+    const double north = meridian * dy, east = prime_vertical * std::cos(phi) * dx;
+    const double estimate = std::sqrt(north * north + east * east);
+    if (estimate <= 0.5 * limit) return false;
+    if (estimate >= 2 * limit) return true;
+  }
+  return geodetic_line_distance(a, e2, p, q, Geodetic_curve::great_elliptic).distance > limit;
+}
+
+// Whether a geodesic piece of the given length between start and end
+// (radians) surely strays less than a third of limit from its chord in
+// longitude/latitude. On a sphere of radius r a geodesic's curvature in that
+// plane is at most 2 tan(lat) per radian of its length there, which is at
+// most length / (r cos(lat)): the chord's sagitta, in metres, is at most
+// S = length² tan(lat) / (4 r cos²(lat)) at the piece's farthest latitude.
+// With the spheroid's smallest radius of curvature for r, its other radii
+// and its curvature change S by a few parts in a thousand, far inside the
+// margin between S <= limit / 4 and a third of the limit. Only short pieces
+// away from the poles and the antimeridian are judged.
+bool Geodetic_densify::geodesic_piece_is_straight_(double a, double e2, Geodetic_curve::Type type,
+                                                   const Point_2D& start, const Point_2D& end, double length,
+                                                   double limit) {
+  constexpr double longest = 20000;
+  constexpr double highest = 75 * Common::radians_per_degree;
+  constexpr double widest = 3;  // radians of longitude either side of 0
+  if (type != Geodetic_curve::geodesic || !(e2 >= 0 && e2 < 0.01) || !(length <= longest) ||
+      !(std::fabs(start.x) <= widest && std::fabs(end.x) <= widest))
+    return false;
+  const double r = a * (1 - e2);
+  const double lat = std::max(std::fabs(start.y), std::fabs(end.y)) + length / r;
+  if (!(lat <= highest)) return false;
+  const double c = std::cos(lat);
+  return length * length * std::tan(lat) / (4 * r * c * c) <= limit / 4;
+}
+
 void Geodetic_densify::geodetic_densify_segment_by_deviation_helper_(
     double a, double e2, Geodetic_curve::Type type, const Point_2D& p0, double distance, double azimuth,
     Point_2D start, Point_2D end, double f0, double f1, double max_deviation, Fractions* fractions, Points& points,
     double& longitude_offset) {
+  // Where no sample could lie near the limit, none splits the piece.
+  if (geodesic_piece_is_straight_(a, e2, type, start, end, (f1 - f0) * distance, max_deviation)) return;
   double d[4];
   set_scalar_divisions_(4, d);
   Points ends;
@@ -323,7 +378,7 @@ void Geodetic_densify::geodetic_densify_segment_by_deviation_helper_(
       const double t = chord.get_start_xy().x == chord.get_end_xy().x && chord.get_start_xy().y == chord.get_end_xy().y ? 0.5 : chord.get_closest_coordinate(sample, true);
       Point_2D foot;
       chord.query_coord_2D(t, foot);
-      split = geodetic_line_distance(a, e2, sample, foot, Geodetic_curve::great_elliptic).distance > max_deviation;
+      split = great_elliptic_distance_exceeds_(a, e2, sample, foot, max_deviation);
     }
     if (split) {
       ends.add(middle);
@@ -348,9 +403,11 @@ void Geodetic_densify::geodetic_densify_segment_by_deviation_helper_(
 void Geodetic_densify::geodetic_densify_segment_(double a, double e2, Geodetic_curve::Type type, const Point_2D& p1,
                                                  const Point_2D& p2, double max_segment_length, double max_deviation,
                                                  double angular_tolerance, double* azimuth_12, double* azimuth_21,
-                                                 Fractions* fractions, Points& points, double& longitude_offset) {
+                                                 double* distance, Fractions* fractions, Points& points,
+                                                 double& longitude_offset) {
   const Geodetic_line_distance line = geodetic_line_distance(a, e2, p1, p2, type);
   const double dist = line.distance, alpha = line.azimuth_12;
+  if (distance != nullptr) *distance = dist;
   if (azimuth_12 != nullptr) *azimuth_12 = alpha < 0 ? alpha + two_pi : alpha;
   if (azimuth_21 != nullptr) *azimuth_21 = line.azimuth_21 < 0 ? line.azimuth_21 + two_pi : line.azimuth_21;
   double north_fraction = nan, south_fraction = nan;
@@ -501,18 +558,26 @@ void Geodetic_densify::swap_densification_(double* azimuth_12, double* azimuth_2
   if (azimuth_21 != nullptr) *azimuth_21 = az12;
 }
 
+bool Geodetic_densify::densifies_reversed(const Point_2D& p1, const Point_2D& p2) {
+  // NaN comparisons keep the given order.
+  return p1.y > p2.y || (p1.y == p2.y && p1.x > p2.x);
+}
+
 void Geodetic_densify::geodetic_densify_segment(double a, double e2, Geodetic_curve::Type type, const Point_2D& p1,
                                                 const Point_2D& p2, double max_segment_length, double max_deviation,
                                                 double angular_tolerance, double* azimuth_12, double* azimuth_21,
-                                                Points& points, double& longitude_offset) {
-  // NaN comparisons keep the given order.
-  const bool swap = p1.y > p2.y || (p1.y == p2.y && p1.x > p2.x);
+                                                Points& points, double& longitude_offset, double* distance) {
+  const bool swap = densifies_reversed(p1, p2);
   Point_2D start, end;
   rectify_start_end_(swap, p1, p2, start, end);
   double az12 = nan, az21 = nan;
-  geodetic_densify_segment_(a, e2, type, start, end, max_segment_length, max_deviation, angular_tolerance, &az12,
-                            &az21, nullptr, points, longitude_offset);
-  if (swap) swap_densification_(&az12, &az21, nullptr, points);
+  geodetic_densify_segment_(a, e2, type, start, end, max_segment_length, max_deviation, angular_tolerance, &az12, &az21,
+                            swap ? nullptr : distance, nullptr, points, longitude_offset);
+  if (swap) {
+    swap_densification_(&az12, &az21, nullptr, points);
+    // The work's own length runs the other way.
+    if (distance != nullptr) *distance = geodetic_line_distance(a, e2, p1, p2, type).distance;
+  }
   if (azimuth_12 != nullptr) *azimuth_12 = az12;
   if (azimuth_21 != nullptr) *azimuth_21 = az21;
 }
@@ -568,15 +633,15 @@ std::shared_ptr<Multi_path> Geodetic_densify::geodetic_densify_(const std::share
       const bool add_last = it.is_last_segment_in_path() && !it.is_path_closed();
       const Point_2D a = scaled(segment.get_start_xy(), unit_factor_), b = scaled(segment.get_end_xy(), unit_factor_);
       // From the lower end, so that a segment and its reverse match.
-      const bool swap = a.y > b.y || (a.y == b.y && a.x > b.x);
+      const bool swap = densifies_reversed(a, b);
       Point_2D p1, p2;
       rectify_start_end_(swap, a, b, p1, p2);
       points.clear();
       fractions.clear();
       Fractions* f = attributes ? &fractions : nullptr;
       if (max_segment_length_ > 0)
-        geodetic_densify_segment_(a_, e2_, curve_type_, p1, p2, max_segment_length_, max_deviation_,
-                                  angular_tolerance_, nullptr, nullptr, f, points, offset);
+        geodetic_densify_segment_(a_, e2_, curve_type_, p1, p2, max_segment_length_, max_deviation_, angular_tolerance_,
+                                  nullptr, nullptr, nullptr, f, points, offset);
       else
         geodetic_densify_segment_by_deviation_(a_, e2_, curve_type_, p1, p2, max_deviation_, angular_tolerance_, f,
                                                points, offset);

@@ -53,11 +53,20 @@ class Geodetic_densify {
 
   /// One segment in radians: appends its vertices, both ends included, to
   /// points; a segment and its reverse give the same vertices in opposite
-  /// order. The azimuths (in [0, 2π)) go where the pointers are not null.
+  /// order. The azimuths (in [0, 2π)) and the segment's length from p1 to
+  /// p2 (the curve's geodetic_line_distance) go where the pointers are not
+  /// null.
   static void geodetic_densify_segment(double a, double e2, Geodetic_curve::Type type, const Point_2D& p1,
                                        const Point_2D& p2, double max_segment_length, double max_deviation,
-                                       double angular_tolerance, double* azimuth_12, double* azimuth_21,
-                                       Points& points, double& longitude_offset);
+                                       double angular_tolerance, double* azimuth_12, double* azimuth_21, Points& points,
+                                       double& longitude_offset, double* distance = nullptr);
+
+  /// Whether geodetic_densify_segment(p1, p2, ...) works from p2 to p1 and
+  /// reverses what it finds. When this differs for (p1, p2) and (p2, p1),
+  /// the two calls do the same work with the same longitude offset, and one
+  /// gives the other's vertices in opposite order with the two azimuths
+  /// exchanged and the same offset after it, to the last bit.
+  static bool densifies_reversed(const Point_2D& p1, const Point_2D& p2);
 
   /// The multipath with longitudes unwrapped along each path so that a path
   /// crossing the antimeridian runs past ±180; the input itself when nothing
@@ -73,6 +82,8 @@ class Geodetic_densify {
   static bool check_for_within_pole(const Point_2D& p1, const Point_2D& p2);
 
  private:
+  friend struct Geodetic_densify_testing;  // tests reach the deviation test
+
   Geodetic_densify() = default;
   ~Geodetic_densify();
 
@@ -82,7 +93,8 @@ class Geodetic_densify {
   static void geodetic_densify_segment_(double a, double e2, Geodetic_curve::Type type, const Point_2D& p1,
                                         const Point_2D& p2, double max_segment_length, double max_deviation,
                                         double angular_tolerance, double* azimuth_12, double* azimuth_21,
-                                        Fractions* fractions, Points& points, double& longitude_offset);
+                                        double* distance, Fractions* fractions, Points& points,
+                                        double& longitude_offset);
   static void geodetic_densify_segment_by_deviation_(double a, double e2, Geodetic_curve::Type type,
                                                      const Point_2D& p1, const Point_2D& p2, double max_deviation,
                                                      double angular_tolerance, Fractions* fractions, Points& points,
@@ -97,6 +109,15 @@ class Geodetic_densify {
                                                 double max_segment_length, double max_deviation,
                                                 Fractions* fractions, Points& points);
 
+  /// Whether geodetic_line_distance(p, q) with the great-elliptic curve is
+  /// above limit (metres); the engine is asked only where a local estimate
+  /// cannot tell.
+  static bool great_elliptic_distance_exceeds_(double a, double e2, const Point_2D& p, const Point_2D& q, double limit);
+  /// Whether the geodesic piece of that length between start and end
+  /// (radians, a curve type other than geodesic never is) surely stays
+  /// within a third of limit (metres) of its chord.
+  static bool geodesic_piece_is_straight_(double a, double e2, Geodetic_curve::Type type, const Point_2D& start,
+                                          const Point_2D& end, double length, double limit);
   static void set_scalar_divisions_(int n, double* d);
   static void set_deviation_line_(const Point_2D& start, const Point_2D& sample, const Point_2D& end, Line& line);
   static void rectify_densified_delta_(double x, double reference, double& offset);

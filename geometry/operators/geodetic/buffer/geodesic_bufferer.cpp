@@ -315,6 +315,7 @@ void Geodesic_bufferer::buffer_corner_(double a, double e2, double unit_factor, 
     next = k + 1;
   }
   double previous_azimuth = from_azimuth;
+  Points arc;
   while (to_azimuth + step > z) {
     if (bound_1 > previous_azimuth && bound_1 < z) {
       z = bound_1;
@@ -327,11 +328,19 @@ void Geodesic_bufferer::buffer_corner_(double a, double e2, double unit_factor, 
     const Point_2D v = geodesic_point(a, e2, centre, radius, z);
     rectify_buffered_delta_(centre.x, v.x, previous.x, longitude_offset);
     previous = Point_2D(v.x + longitude_offset, v.y);
-    ring->insert_point(0, -1, Point_2D(previous.x / unit_factor, previous.y / unit_factor));
+    arc.add(Point_2D(previous.x / unit_factor, previous.y / unit_factor));
     previous_azimuth = z;
     z = static_cast<double>(next) * step;
     ++next;
   }
+  append_to_outline_(arc, ring);
+}
+
+void Geodesic_bufferer::append_to_outline_(const Points& vertices, Polygon* ring) {
+  if (vertices.size() == 0) return;
+  // Path 0 must exist, as for an insertion of one vertex.
+  if (ring->get_path_count() == 0) throw std::out_of_range("");
+  ring->insert_points(0, -1, vertices.data(), 0, vertices.size(), true);
 }
 
 // Points and multipoints.

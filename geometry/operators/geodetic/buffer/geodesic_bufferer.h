@@ -10,6 +10,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "geometry/core/dynamic_array.h"
 #include "geometry/core/point_2d.h"
@@ -92,6 +93,8 @@ class Geodesic_bufferer {
   std::shared_ptr<Geometry> buffer_polyline_(const std::shared_ptr<Polyline>& polyline) const;
   std::shared_ptr<Geometry> buffer_polygon_(const std::shared_ptr<Polygon>& polygon) const;
   std::shared_ptr<Geometry> union_of_(const std::shared_ptr<Geometry_cursor>& pieces) const;
+  /// Appends vertices (GCS units) to path 0 of ring in one step.
+  static void append_to_outline_(const Points& vertices, Polygon* ring);
 
   /// The circle around centre (radians) written into ring; true when it
   /// reached a pole and was prepared for it.
@@ -161,6 +164,12 @@ class Geodesic_bufferer::Geometry_cursor_for_multi_path final : public Geometry_
   std::shared_ptr<Geometry> pole_piece_() const;
   // Densifies the segment from `from` to `to` (radians) into points_.
   void densify_(const Point_2D& from, const Point_2D& to);
+  // Keeps what densify_ just found for the segment of the run from `from`
+  // to `to`, densified with the longitude offset offset_before.
+  void remember_densified_(const Point_2D& from, const Point_2D& to, double offset_before);
+  // densify_(from, to) for the run's segment `index` walked back, read from
+  // what the forward pass kept when that is the same work.
+  void densify_reversed_(int index, const Point_2D& from, const Point_2D& to);
   // The left sides of the run's segments with their joins into ring (made
   // on the first), counting them; false when the first segment needs a pole
   // piece of its own, which next() then hands out.
@@ -181,9 +190,19 @@ class Geodesic_bufferer::Geometry_cursor_for_multi_path final : public Geometry_
   double previous_back_azimuth_;
   double forward_azimuth_ = 0;
   double back_azimuth_ = 0;
+  double segment_length_ = 0;  // metres, of the segment last densified
   int inner_corner_count_ = 0;
   Polygon pole_polygon_;
   Points points_;
+  // The forward pass's densified segments of the current run; their points
+  // lie in run_points_.
+  struct Densified_segment {
+    Point_2D from, to;
+    double offset_before, offset_after, forward_azimuth, back_azimuth;
+    int first_point, point_count;
+  };
+  std::vector<Densified_segment> run_;
+  std::vector<Point_2D> run_points_;
 };
 
 }  // namespace Geometry

@@ -5,6 +5,7 @@
 // cursor reads the bufferer record and its multipath and is used by one
 // thread, for the length of one buffer() call.
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "common/numeric_constants.h"
@@ -30,6 +31,9 @@ constexpr int max_inner_corners = 7;
 
 Point_2D scaled(const Point_2D& p, double f) { return {p.x * f, p.y * f}; }
 
+bool same_bits(double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0; }
+bool same_bits(const Point_2D& p, const Point_2D& q) { return same_bits(p.x, q.x) && same_bits(p.y, q.y); }
+
 std::shared_ptr<Geometry> simplified(const std::shared_ptr<Polygon>& ring, double tolerance) {
   return Topological_operations::planar_simplify(ring, tolerance, true, true, nullptr);
 }
@@ -46,11 +50,12 @@ void Geodesic_bufferer::buffer_left_side_(double a, double e2, double unit_facto
   const int count = ring->get_point_count();
   if (count > 0) previous = scaled(ring->get_xy(count - 1), unit_factor);
   double z = start_azimuth;
+  Points offsets;
   for (int i = 0; i < n; ++i) {
     const Point_2D v = geodetic_line_point(a, e2, points[i], radius, z, Geodetic_curve::geodesic);
     rectify_buffered_delta_(points[i].x, v.x, previous.x, longitude_offset);
     previous = Point_2D(v.x + longitude_offset, v.y);
-    ring->insert_point(0, -1, scaled(previous, 1 / unit_factor));
+    offsets.add(scaled(previous, 1 / unit_factor));
     if (i + 1 == n - 1) {
       z = end_azimuth;
     } else if (i + 1 < n - 1) {
@@ -58,6 +63,7 @@ void Geodesic_bufferer::buffer_left_side_(double a, double e2, double unit_facto
       z = geodetic_line_distance(a, e2, points[n - 1], points[i + 1], curve_type).azimuth_21 - half_pi;
     }
   }
+  append_to_outline_(offsets, ring);
 }
 
 Geodesic_bufferer::Geometry_cursor_for_multi_path::Geometry_cursor_for_multi_path(
@@ -89,6 +95,8 @@ std::shared_ptr<Geometry> Geodesic_bufferer::Geometry_cursor_for_multi_path::nex
   inner_corner_count_ = 0;
   pending_pole_piece_ = false;
   points_.resize(0);
+  run_.clear();
+  run_points_.clear();
   int segments = 0;
   std::shared_ptr<Polygon> ring;
   if (!buffer_forward_(ring, segments)) return pole_piece_();
@@ -114,7 +122,31 @@ void Geodesic_bufferer::Geometry_cursor_for_multi_path::densify_(const Point_2D&
   points_.resize(0);
   Geodetic_densify::geodetic_densify_segment(b.a_, b.e2_, b.curve_type_, from, to, b.segment_step_,
                                              b.convergence_offset_, b.angular_tolerance_, &forward_azimuth_,
-                                             &back_azimuth_, points_, densify_offset_);
+                                             &back_azimuth_, points_, densify_offset_, &segment_length_);
+}
+
+void Geodesic_bufferer::Geometry_cursor_for_multi_path::remember_densified_(const Point_2D& from, const Point_2D& to,
+                                                                            double offset_before) {
+  run_.push_back({from, to, offset_before, densify_offset_, forward_azimuth_, back_azimuth_,
+                  static_cast<int>(run_points_.size()), points_.size()});
+  run_points_.insert(run_points_.end(), points_.begin(), points_.end());
+}
+
+// A segment and its reverse densify alike (both ends are compared to the
+// bit, since the forward pass may have moved an end to a pole's longitude).
+void Geodesic_bufferer::Geometry_cursor_for_multi_path::densify_reversed_(int index, const Point_2D& from,
+                                                                          const Point_2D& to) {
+  const Densified_segment& kept = run_[size_t(index)];
+  if (!(same_bits(kept.from, to) && same_bits(kept.to, from) && same_bits(kept.offset_before, densify_offset_) &&
+        Geodetic_densify::densifies_reversed(kept.from, kept.to) != Geodetic_densify::densifies_reversed(from, to))) {
+    densify_(from, to);
+    return;
+  }
+  points_.resize(0);
+  for (int i = kept.first_point + kept.point_count - 1; i >= kept.first_point; --i) points_.add(run_points_[size_t(i)]);
+  forward_azimuth_ = kept.back_azimuth;
+  back_azimuth_ = kept.forward_azimuth;
+  densify_offset_ = kept.offset_after;
 }
 
 // Forward: the left side of each segment with its join, until the path ends,
@@ -129,11 +161,13 @@ bool Geodesic_bufferer::Geometry_cursor_for_multi_path::buffer_forward_(std::sha
       start.x = end.x;
     else if (Geodetic_densify::check_end_for_pole_touch(start, end))
       end.x = start.x;
+    const double offset_before = densify_offset_;
     densify_(start, end);
     if (collector_)
       collector_->insert_points(collector_->get_path_count() - 1, -1, points_.data(), 0, points_.size() - 1, true);
 
-    pole_polygon_.set_empty();
+    // Only a segment near a pole writes the pole polygon.
+    if (!pole_polygon_.is_empty()) pole_polygon_.set_empty();
     if (Geodetic_densify::check_for_within_pole(start, end))
       pending_pole_piece_ = b.buffer_point_(start, &pole_polygon_);
     else
@@ -160,6 +194,7 @@ bool Geodesic_bufferer::Geometry_cursor_for_multi_path::buffer_forward_(std::sha
       ring = std::make_shared<Polygon>();
       ring->add_path(nullptr, 0, true);
     }
+    remember_densified_(start, end, offset_before);
     add_join_and_buffer_left_side_(ring.get());
     ++segments;
     if (!iterator_->has_next_segment() || inner_corner_count_ > max_inner_corners) {
@@ -178,7 +213,7 @@ void Geodesic_bufferer::Geometry_cursor_for_multi_path::buffer_backward_and_near
   for (int i = 0; i < segments; ++i) {
     const Segment& segment = *iterator_->previous_segment();
     const Point_2D start = scaled(segment.get_start_xy(), f), end = scaled(segment.get_end_xy(), f);
-    densify_(end, start);  // reversed
+    densify_reversed_(segments - 1 - i, end, start);
     add_join_and_buffer_left_side_(ring);
   }
 

@@ -191,8 +191,8 @@ bool Geodesic_bufferer::Geometry_cursor_for_multi_path::check_and_prep_segment_f
   const Geodesic_bufferer& b = *bufferer_;
   const Point_2D& first = points_[0];
   const Point_2D& last = points_[points_.size() - 1];
-  const double length = geodetic_line_distance(b.a_, b.e2_, first, last, b.curve_type_).distance;
-  const double reach = length + b.radius_;
+  // The densification measured the segment from its first point to its last.
+  const double reach = segment_length_ + b.radius_;
   const double phi_min = std::min(first.y, last.y), phi_max = std::max(first.y, last.y);
   // Every point of the segment lies within its length of either end: a pole
   // farther than length + radius from the end away from it is out of reach.

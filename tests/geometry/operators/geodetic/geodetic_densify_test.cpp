@@ -6,9 +6,12 @@
 #include <GeographicLib/Rhumb.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "geometry/model/envelope.h"
@@ -17,12 +20,25 @@
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
+#include "geometry/operators/geodetic/geodetic_line.h"
 #include "geometry/spatial_reference/spatial_reference.h"
 #include "tests/support/peer_projection.h"
 #include "tests/support/wgs84.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
+
+struct Geodetic_densify_testing {
+  static bool exceeds(const Point_2D& p, const Point_2D& q, double limit) {
+    return Geodetic_densify::great_elliptic_distance_exceeds_(Test_support::wgs84_a, Test_support::wgs84_e2, p, q,
+                                                              limit);
+  }
+  static bool straight(Geodetic_curve::Type type, const Point_2D& p, const Point_2D& q, double length, double limit) {
+    return Geodetic_densify::geodesic_piece_is_straight_(Test_support::wgs84_a, Test_support::wgs84_e2, type, p, q,
+                                                         length, limit);
+  }
+};
+
 namespace {
 
 using Test_support::Peer_projection;
@@ -217,6 +233,105 @@ TEST(Geodetic_densify, azimuths_of_one_segment) {
   }
   EXPECT_EQ(az12, back21);
   EXPECT_EQ(az21, back12);
+}
+
+// Which way a segment's work runs, and the length handed out from the
+// first point whichever way it ran.
+TEST(Geodetic_densify, work_direction_and_length_of_one_segment) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* what;
+    Point_2D p, q;
+    bool reversed, reverse_reversed;
+  } cases[] = {
+      {"upwards", {0.1, 0.2}, {-0.5, 0.7}, false, true},
+      {"downwards", {-0.5, 0.7}, {0.1, 0.2}, true, false},
+      {"westwards on a parallel", {0.3, 0.2}, {0.1, 0.2}, true, false},
+      {"equal ends", {0.3, 0.2}, {0.3, 0.2}, false, false},
+      {"a latitude not a number", {0.3, nan}, {0.3, 0.4}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Geodetic_densify::densifies_reversed(c.p, c.q), c.reversed);
+    EXPECT_EQ(Geodetic_densify::densifies_reversed(c.q, c.p), c.reverse_reversed);
+    for (const auto& [from, to] : {std::pair(c.p, c.q), std::pair(c.q, c.p)}) {
+      Geodetic_densify::Points points;
+      double offset = 0, length = -1;
+      Geodetic_densify::geodetic_densify_segment(wgs84_a, wgs84_e2, Geodetic_curve::loxodrome, from, to, 1e5, 0, 1e-9,
+                                                 nullptr, nullptr, points, offset, &length);
+      const double expected = geodetic_line_distance(wgs84_a, wgs84_e2, from, to, Geodetic_curve::loxodrome).distance;
+      if (std::isnan(expected))
+        EXPECT_TRUE(std::isnan(length));
+      else
+        EXPECT_EQ(length, expected);
+    }
+  }
+}
+
+// The deviation test answers as the engine's great-elliptic distance would,
+// near the limit and far from it, at every latitude (its shortcut stops
+// short of the poles) and for a limit too fine for the shortcut.
+TEST(Geodetic_densify, deviation_test_agrees_with_the_engine) {
+  for (double lat : {0.0, 35.0, -60.0, 85.0, 88.9, 89.5}) {
+    for (double separation : {1e-9, 1e-6, 1e-4, 9e-4, 2e-3}) {
+      for (double azimuth : {0.0, 30.0, 90.0, 150.0}) {
+        const Point_2D p{0.4, lat * deg};
+        const Point_2D q{p.x + separation * std::sin(azimuth * deg), p.y + separation * std::cos(azimuth * deg)};
+        const double d = geodetic_line_distance(wgs84_a, wgs84_e2, p, q, Geodetic_curve::great_elliptic).distance;
+        for (double factor : {0.3, 0.55, 0.95, 1.05, 1.8, 3.0}) {
+          const double limit = d * factor;
+          SCOPED_TRACE(::testing::Message() << lat << " " << separation << " " << azimuth << " " << limit);
+          EXPECT_EQ(Geodetic_densify_testing::exceeds(p, q, limit), d > limit);
+        }
+      }
+    }
+  }
+  const Point_2D p{0.4, 0.5}, q{0.4 + 1e-12, 0.5};
+  EXPECT_FALSE(Geodetic_densify_testing::exceeds(p, q, std::numeric_limits<double>::quiet_NaN()));
+  EXPECT_EQ(Geodetic_densify_testing::exceeds(p, q, 1e-6),
+            geodetic_line_distance(wgs84_a, wgs84_e2, p, q, Geodetic_curve::great_elliptic).distance > 1e-6);
+}
+
+// A geodesic piece called straight for a limit strays less than a quarter
+// of it from its chord in longitude/latitude (measured as the deviation
+// test measures, at points along the piece); pieces of other curves, near
+// the poles or long are never called straight.
+TEST(Geodetic_densify, straight_geodesic_pieces_stay_near_their_chords) {
+  for (double lat : {0.5, 39.0, -60.0, 72.0}) {
+    for (double length : {300.0, 5000.0, 19000.0}) {
+      for (double azimuth : {10.0, 60.0, 90.0, 135.0}) {
+        SCOPED_TRACE(::testing::Message() << lat << " " << length << " " << azimuth);
+        const Point_2D p{0.3, lat * deg};
+        const Point_2D q = geodetic_line_point(wgs84_a, wgs84_e2, p, length, azimuth * deg, Geodetic_curve::geodesic);
+        Line chord;
+        chord.set_start_xy(p);
+        chord.set_end_xy(q);
+        double deviation = 0;
+        for (int i = 1; i < 10; ++i) {
+          const Point_2D sample =
+              geodetic_line_point(wgs84_a, wgs84_e2, p, length * i / 10, azimuth * deg, Geodetic_curve::geodesic);
+          Point_2D foot;
+          chord.query_coord_2D(chord.get_closest_coordinate(sample, true), foot);
+          deviation = std::max(
+              deviation,
+              geodetic_line_distance(wgs84_a, wgs84_e2, sample, foot, Geodetic_curve::great_elliptic).distance);
+        }
+        for (double factor : {0.25, 0.5, 0.9})
+          EXPECT_FALSE(Geodetic_densify_testing::straight(Geodetic_curve::geodesic, p, q, length,
+                                                          4 * deviation * factor));
+      }
+    }
+  }
+  const Point_2D p{0.3, 39 * deg}, q = geodetic_line_point(wgs84_a, wgs84_e2, p, 1100, 1.2, Geodetic_curve::geodesic);
+  EXPECT_TRUE(Geodetic_densify_testing::straight(Geodetic_curve::geodesic, p, q, 1100, 1));
+  for (Geodetic_curve::Type type : {Geodetic_curve::loxodrome, Geodetic_curve::great_elliptic,
+                                    Geodetic_curve::normal_section})
+    EXPECT_FALSE(Geodetic_densify_testing::straight(type, p, q, 1100, 1));
+  EXPECT_FALSE(Geodetic_densify_testing::straight(Geodetic_curve::geodesic, p, q, 25000, 1e6));
+  const Point_2D high{0.3, 76 * deg}, beside{0.3001, 76 * deg};
+  EXPECT_FALSE(Geodetic_densify_testing::straight(Geodetic_curve::geodesic, high, beside, 100, 1e6));
+  const Point_2D far_east{3.1, 0.5}, farther{3.1001, 0.5};
+  EXPECT_FALSE(Geodetic_densify_testing::straight(Geodetic_curve::geodesic, far_east, farther, 100, 1e6));
 }
 
 // Attributes of pole vertices: a segment leaving the north pole gets its
