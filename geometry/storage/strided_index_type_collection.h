@@ -42,9 +42,12 @@ class Strided_index_type_collection {
         end_offset_ += record_size_;
       }
     }
-    // A record never straddles a block: its fields are contiguous.
+    // A record never straddles a block: its fields are contiguous. The
+    // stride is read once: a store through fields could alias it, which
+    // would keep the loop from being unrolled.
     int* const fields = &at_(handle - 1);
-    for (int f = 0; f < stride_; ++f) fields[f] = -1;
+    const int stride = stride_;
+    for (int f = 0; f < stride; ++f) fields[f] = -1;
     ++size_;
     return handle;
   }

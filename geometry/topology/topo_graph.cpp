@@ -51,11 +51,11 @@ void Topo_graph::remove_shape() {
   geometry_id_index_ = vertex_to_cluster_index_ = vertex_to_half_edge_index_ = -1;
   face_parentage_index_ = winding_index_ = alternate_index_ = -1;
   shape_.reset();
-  clusters_.delete_all(false);
+  clusters_.delete_all();
   cluster_xy_.clear();
-  vertex_nodes_.delete_all(false);
-  half_edges_.delete_all(false);
-  chains_.delete_all(false);
+  vertex_nodes_.delete_all();
+  half_edges_.delete_all();
+  chains_.delete_all();
   half_edge_indices_.clear();
   cluster_indices_.clear();
   chain_indices_.clear();
@@ -90,6 +90,9 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
 
   geometry_id_index_ = s.create_geometry_user_index();
   Dynamic_array<int, 10> vertices;
+  int point_count = 0;
+  for (int g : order) point_count += s.get_point_count(g);
+  vertices.reserve(point_count);
   int id = 1;
   int segment_path_count = 0;
   for (int g : order) {
@@ -119,14 +122,23 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
   // in vertices, for the half-edges.
   std::vector<Vertex_place> places(static_cast<size_t>(vertex_count_));
   int slot = 0;
+  // Each position is read once: xy is the first of the run, last its last
+  // (equal, but for the sign of a zero), next the one after.
+  Point_2D next = vertex_count_ > 0 ? s.get_xy(vertices[0]) : Point_2D();
   for (int i = 0; i < vertex_count_;) {
-    const Point_2D xy = s.get_xy(vertices[i]);
+    const Point_2D xy = next;
+    Point_2D last = xy;
     int end = i + 1;
     // NaN never equals anything, so each NaN vertex is a cluster of its own.
-    while (end < vertex_count_ && s.get_xy(vertices[end]).x == xy.x && s.get_xy(vertices[end]).y == xy.y) ++end;
+    for (; end < vertex_count_; ++end) {
+      next = s.get_xy(vertices[end]);
+      if (!(next.x == xy.x && next.y == xy.y)) break;
+      last = next;
+    }
     const int cluster = new_cluster_(s.get_vertex_index(vertices[end - 1]));
     assert(clusters_.element_to_index(cluster) == int(cluster_xy_.size()));
-    cluster_xy_.push_back(s.get_xy(vertices[end - 1]));  // the head of its vertex list, as listed below
+    cluster_xy_.push_back(last);  // the head of its vertex list, as listed below
+    const int position = int(cluster_xy_.size()) - 1;
     int list = -1, parentage = 0;
     for (int k = i; k < end; ++k) {
       const int v = vertices[k];
@@ -140,7 +152,7 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
         slot = 0;
         while (order[slot] != g) ++slot;
       }
-      places[size_t(k)] = {slot, cluster};
+      places[size_t(k)] = {slot, cluster, position};
       parentage |= 1 << slot;  // the ids given above
     }
     clusters_.set_field(cluster, c_vertex_list_, list);
@@ -155,9 +167,10 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
 
   std::vector<int> types;
   for (int g : order) types.push_back(s.get_geometry_type(g));
-  create_half_edges_(mode, vertices, places, types);
+  Outgoing outgoing;
+  create_half_edges_(mode, vertices, places, types, outgoing);
   assert(check_invariants_(false));
-  sort_half_edges_by_angle_(mode);
+  sort_half_edges_by_angle_(mode, outgoing);
   assert(check_invariants_(true));
   build_chains_(mode);
   assert(check_invariants_(true));
@@ -242,27 +255,18 @@ int Topo_graph::delete_chain_(int chain) {
   return earlier;
 }
 
-// Puts h into the rotation of its origin, just before the origin's half-edge.
-void Topo_graph::link_at_origin_(int h) {
-  const int origin = get_half_edge_origin(h);
-  const int twin = get_half_edge_twin(h);
-  const int f = get_cluster_half_edge(origin);
-  if (f == -1) {
-    clusters_.set_field(origin, c_half_edge_, h);
-    half_edges_.set_field(h, h_prev_, twin);
-    half_edges_.set_field(twin, h_next_, h);
-    return;
-  }
-  const int g = get_half_edge_prev(f);
-  half_edges_.set_field(f, h_prev_, twin);
-  half_edges_.set_field(twin, h_next_, f);
-  half_edges_.set_field(g, h_next_, h);
-  half_edges_.set_field(h, h_prev_, g);
-}
-
 void Topo_graph::create_half_edges_(Enum_input_mode mode, const Dynamic_array<int, 10>& vertices,
-                                    const std::vector<Vertex_place>& places, const std::vector<int>& types) {
+                                    const std::vector<Vertex_place>& places, const std::vector<int>& types,
+                                    Outgoing& outgoing) {
   Edit_shape& s = *shape_;
+  // Each pair made, by its two half-edges and their origins' positions.
+  struct Pair {
+    int e, t, from, to;
+  };
+  std::vector<Pair> pairs;
+  pairs.reserve(size_t(vertices.size()));
+  std::vector<int>& begin = outgoing.begin;
+  begin.assign(cluster_xy_.size() + 1, 0);
   for (int i = 0; i < vertices.size(); ++i) {
     const int v = vertices[i];
     const Vertex_place place = places[size_t(i)];
@@ -279,8 +283,10 @@ void Topo_graph::create_half_edges_(Enum_input_mode mode, const Dynamic_array<in
     const int node = vertex_nodes_.new_element();
     vertex_nodes_.set_field(node, 0, v);
     half_edges_.set_field(e, h_vertex_list_, node);
-    link_at_origin_(e);
-    link_at_origin_(t);
+    const int to_position = clusters_.element_to_index(to);
+    pairs.push_back({e, t, place.position, to_position});
+    ++begin[size_t(place.position) + 1];
+    ++begin[size_t(to_position) + 1];
 
     const int id = 1 << place.slot;
     const bool polygon = type == Geometry::polygon;
@@ -308,6 +314,13 @@ void Topo_graph::create_half_edges_(Enum_input_mode mode, const Dynamic_array<in
     const int parentage = int(unsigned(id) | (polygon ? polygon_edge_flag_ : 0u));
     half_edges_.set_field(e, h_parentage_, parentage);
     half_edges_.set_field(t, h_parentage_, parentage);
+  }
+  for (size_t p = 1; p < begin.size(); ++p) begin[p] += begin[p - 1];
+  std::vector<int> next_slot(begin.begin(), begin.end() - 1);
+  outgoing.edges.resize(2 * pairs.size());
+  for (const Pair& pair : pairs) {
+    outgoing.edges[size_t(next_slot[size_t(pair.from)]++)] = pair.e;
+    outgoing.edges[size_t(next_slot[size_t(pair.to)]++)] = pair.t;
   }
 }
 
@@ -339,29 +352,50 @@ void Topo_graph::update_vertex_to_half_edge_connection_(int h, bool set) {
   }
 }
 
-void Topo_graph::sort_half_edges_by_angle_(Enum_input_mode mode) {
-  Dynamic_array<int, 10> edges;
-  for (int cluster = first_cluster_; cluster != -1; cluster = get_next_cluster(cluster)) {
-    const int first = get_cluster_half_edge(cluster);
-    if (first == -1) continue;
-    edges.clear();
-    int h = first;
-    do {
-      edges.add(h);
-      h = get_half_edge_next(get_half_edge_twin(h));
-    } while (h != first);
+void Topo_graph::remove_duplicate_edge_(int h, int linked_clusters, Outgoing& outgoing) {
+  const int t = get_half_edge_twin(h);
+  const int end = get_half_edge_origin(t);
+  const int position = clusters_.element_to_index(end);
+  if (position < linked_clusters) {
+    const int next_h = get_half_edge_next(h), prev_t = get_half_edge_prev(t);
+    if (t != next_h) {
+      half_edges_.set_field(prev_t, h_next_, next_h);
+      half_edges_.set_field(next_h, h_prev_, prev_t);
+    }
+    if (get_cluster_half_edge(end) == t) clusters_.set_field(end, c_half_edge_, next_h == t ? -1 : next_h);
+  } else {
+    for (int i = outgoing.begin[size_t(position)];; ++i) {
+      if (outgoing.edges[size_t(i)] == t) {
+        outgoing.edges[size_t(i)] = -1;
+        break;
+      }
+    }
+  }
+  half_edges_.delete_element(h);
+  half_edges_.delete_element(t);
+}
 
-    // One or two half-edges to different clusters are linked alike in
-    // either order: only the first (the least angle) is to choose.
-    if (edges.size() == 1) continue;
-    if (edges.size() == 2 && get_half_edge_to(edges[0]) != get_half_edge_to(edges[1])) {
-      clusters_.set_field(cluster, c_half_edge_, compare_edge_angles_(edges[0], edges[1]) > 0 ? edges[1] : edges[0]);
+void Topo_graph::sort_half_edges_by_angle_(Enum_input_mode mode, Outgoing& outgoing) {
+  Dynamic_array<int, 10> edges;
+  int position = 0;
+  for (int cluster = first_cluster_; cluster != -1; cluster = get_next_cluster(cluster), ++position) {
+    edges.clear();
+    for (int i = outgoing.begin[size_t(position)], end = outgoing.begin[size_t(position) + 1]; i < end; ++i) {
+      const int h = outgoing.edges[size_t(i)];
+      if (h != -1) edges.add(h);
+    }
+    if (edges.size() == 0) continue;
+
+    // One half-edge, or two to different clusters, need no merging: only the
+    // first (the least angle) is to choose.
+    if (edges.size() == 1 || (edges.size() == 2 && get_half_edge_to(edges[0]) != get_half_edge_to(edges[1]))) {
+      if (edges.size() == 2 && compare_edge_angles_(edges[0], edges[1]) > 0) std::swap(edges[0], edges[1]);
+      link_rotation_(cluster, edges, edges.size());
       continue;
     }
-
     if (edges.size() == 2) {
       if (compare_edge_angles_(edges[0], edges[1]) > 0) std::swap(edges[0], edges[1]);
-    } else if (edges.size() > 2) {
+    } else {
       std::sort(edges.begin(), edges.end(), TopoGraphAngleComparer(*this));
       edges.add(edges[0]);
     }
@@ -396,7 +430,7 @@ void Topo_graph::sort_half_edges_by_angle_(Enum_input_mode mode) {
         }
         merge_vertex_lists_of_edges_(k, e);
         merge_vertex_lists_of_edges_(tk, te);
-        delete_edge_impl_(e);
+        remove_duplicate_edge_(e, position, outgoing);
         edges[i] = -1;
         if (e == edges[0]) edges[0] = -1;
         merged = true;
@@ -408,30 +442,45 @@ void Topo_graph::sort_half_edges_by_angle_(Enum_input_mode mode) {
     }
     if (merged) update_vertex_to_half_edge_connection_(k, true);
 
-    // Relink the survivors in angle order; the repeated first entry is skipped.
-    const int count = edges.size() > 2 ? edges.size() - 1 : edges.size();
-    int head = -1, previous = -1;
-    for (int i = 0; i < count; ++i) {
-      const int e = edges[i];
-      if (e == -1) continue;
-      if (head == -1) {
-        head = e;
-      } else {
-        half_edges_.set_field(get_half_edge_twin(previous), h_next_, e);
-        half_edges_.set_field(e, h_prev_, get_half_edge_twin(previous));
-      }
-      previous = e;
-    }
-    half_edges_.set_field(get_half_edge_twin(previous), h_next_, head);
-    half_edges_.set_field(head, h_prev_, get_half_edge_twin(previous));
-    clusters_.set_field(cluster, c_half_edge_, head);
+    // The repeated first entry is skipped.
+    link_rotation_(cluster, edges, edges.size() > 2 ? edges.size() - 1 : edges.size());
   }
+}
+
+void Topo_graph::link_rotation_(int cluster, const Dynamic_array<int, 10>& edges, int count) {
+  int head = -1, previous = -1;
+  for (int i = 0; i < count; ++i) {
+    const int e = edges[i];
+    if (e == -1) continue;
+    if (head == -1) {
+      head = e;
+    } else {
+      half_edges_.set_field(get_half_edge_twin(previous), h_next_, e);
+      half_edges_.set_field(e, h_prev_, get_half_edge_twin(previous));
+    }
+    previous = e;
+  }
+  half_edges_.set_field(get_half_edge_twin(previous), h_next_, head);
+  half_edges_.set_field(head, h_prev_, get_half_edge_twin(previous));
+  clusters_.set_field(cluster, c_half_edge_, head);
 }
 
 void Topo_graph::build_chains_(Enum_input_mode mode) {
   (void)mode;
   newest_chain_ = -1;
+  // The parentage to settle reads the area of nearly every chain: each is
+  // summed here from its cycle as gathered, while the half-edges are near.
+  std::vector<double> areas;
   if (first_cluster_ != -1) {
+    // The cycles run all over the half-edges' records; they are walked on a
+    // copy of the next links by position, a int where a record takes a
+    // cache line's half, which the caches hold far better. Freed records'
+    // entries are never followed.
+    const int positions = half_edges_.positions();
+    std::vector<int> next_of(size_t(positions), 0);
+    for (int p = 0; p < positions; ++p)
+      next_of[size_t(p)] = half_edges_.element_to_index(get_half_edge_next(half_edges_.index_to_element(p)));
+    const std::vector<int>& face_parentage = *half_edge_indices_[face_parentage_index_];
     // Half-edges are made with chain 0, which no chain handle is.
     for (int cluster = first_cluster_; cluster != -1; cluster = get_next_cluster(cluster)) {
       const int first = get_cluster_half_edge(cluster);
@@ -442,12 +491,19 @@ void Topo_graph::build_chains_(Enum_input_mode mode) {
           const int chain = new_chain_();
           chains_.set_field(chain, ch_half_edge_, h);
           int parentage = 0, x = h;
+          cycle_.clear();
           do {
             half_edges_.set_field(x, h_chain_, chain);
-            parentage |= get_half_edge_user_index(x, face_parentage_index_);
-            x = get_half_edge_next(x);
+            const size_t position = size_t(half_edges_.element_to_index(x));
+            parentage |= position < face_parentage.size() ? face_parentage[position] : -1;
+            cycle_.push_back(x);
+            x = half_edges_.index_to_element(next_of[position]);
           } while (x != h);
           chains_.set_field(chain, ch_parentage_, parentage);
+          if (sweep_requested_) {
+            assert(chains_.element_to_index(chain) == int(areas.size()));
+            areas.push_back(cycle_area_(chain));
+          }
         }
         h = get_half_edge_next(get_half_edge_twin(h));
       } while (h != first);
@@ -457,6 +513,7 @@ void Topo_graph::build_chains_(Enum_input_mode mode) {
   const int count = chains_.size();
   chain_areas_ = std::make_shared<Attribute_stream_of_dbl>(count, nan_);
   chain_perimeters_ = std::make_shared<Attribute_stream_of_dbl>(count, nan_);
+  for (size_t i = 0; i < areas.size(); ++i) chain_areas_->write(int(i), areas[i]);
   set_chain_area_(exterior_chain_, std::numeric_limits<double>::infinity());
   set_chain_perimeter_(exterior_chain_, std::numeric_limits<double>::infinity());
 }
@@ -495,25 +552,36 @@ double Topo_graph::get_chain_perimeter(int chain) {
   return chain_perimeters_->read(chains_.element_to_index(chain));
 }
 
-// Each half-edge of a cycle starts where the one before it ends, so every
-// cluster's position is read once.
 void Topo_graph::update_chain_area_(int chain) {
-  Math_utils::Kahan_summator area(0.0);
+  cycle_.clear();
   const int first = get_chain_half_edge(chain);
   if (first != -1) {
-    Point_2D origin, from, to;
-    get_half_edge_from_xy(first, origin);
-    from = origin;
     int h = first;
     do {
+      cycle_.push_back(h);
+      h = get_half_edge_next(h);
+    } while (h != first);
+  }
+  set_chain_area_(chain, cycle_area_(chain));
+}
+
+// Each half-edge of a cycle starts where the one before it ends, so every
+// cluster's position is read once. The half-edges come from a list, not a
+// walk: the loads of one do not wait for those of the one before.
+double Topo_graph::cycle_area_(int chain) const {
+  Math_utils::Kahan_summator area(0.0);
+  if (!cycle_.empty()) {
+    Point_2D origin, from, to;
+    get_half_edge_from_xy(cycle_[0], origin);
+    from = origin;
+    for (const int h : cycle_) {
       get_half_edge_to_xy(h, to);
       if (get_half_edge_chain(get_half_edge_twin(h)) != chain)
         area.add(((to.x - origin.x) - (from.x - origin.x)) * ((to.y - origin.y) + (from.y - origin.y)) * 0.5);
       from = to;
-      h = get_half_edge_next(h);
-    } while (h != first);
+    }
   }
-  set_chain_area_(chain, area.get_result());
+  return area.get_result();
 }
 
 void Topo_graph::update_chain_perimeter_(int chain) {
@@ -533,7 +601,7 @@ void Topo_graph::update_chain_perimeter_(int chain) {
   set_chain_perimeter_(chain, perimeter.get_result());
 }
 
-int Topo_graph::create_user_index_(Index_array& indices, const Strided_index_type_collection& pool) {
+int Topo_graph::create_user_index_(Index_array& indices, const Record_pool& pool) {
   auto stream = std::make_shared<std::vector<int>>(size_t(pool.capacity()), -1);
   for (int id = 0; id < indices.size(); ++id) {
     if (!indices[id]) {
@@ -545,7 +613,7 @@ int Topo_graph::create_user_index_(Index_array& indices, const Strided_index_typ
   return indices.size() - 1;
 }
 
-void Topo_graph::grow_user_index_(std::vector<int>& values, const Strided_index_type_collection& pool, int index) {
+void Topo_graph::grow_user_index_(std::vector<int>& values, const Record_pool& pool, int index) {
   values.resize(size_t(std::max(pool.size(), index + 1)), -1);
 }
 

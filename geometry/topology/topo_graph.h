@@ -14,8 +14,8 @@
 #include "geometry/core/point_2d.h"
 #include "geometry/model/polygon.h"
 #include "geometry/storage/attribute_stream_of_dbl.h"
-#include "geometry/storage/strided_index_type_collection.h"
 #include "geometry/topology/edit_shape.h"
+#include "geometry/topology/topo_graph_records.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -162,6 +162,8 @@ class Topo_graph {
   };
 
  private:
+  using Record_pool = Topo_graph_records<8>;
+
   // A user index: one value per record position, -1 past the end.
   using Index_array = Dynamic_array<std::shared_ptr<std::vector<int>>, 10>;
 
@@ -193,22 +195,43 @@ class Topo_graph {
   void set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_input_mode mode,
                             const Dynamic_array<int, 10>* geometries, Progress_tracker* tracker, bool sweep);
   // A vertex's geometry, as its place in the build order (its id is 1 <<
-  // slot), and its cluster.
+  // slot), its cluster and the cluster's position.
   struct Vertex_place {
     int slot;
     int cluster;
+    int position;
+  };
+  // The outgoing half-edges of every cluster in the order they were made
+  // (the order in which linking each at its origin would have chained them):
+  // those of the cluster at position p are edges[begin[p], begin[p + 1]).
+  struct Outgoing {
+    std::vector<int> begin;
+    std::vector<int> edges;
   };
   void create_half_edges_(Enum_input_mode mode, const Dynamic_array<int, 10>& vertices,
-                          const std::vector<Vertex_place>& places, const std::vector<int>& types);
-  void sort_half_edges_by_angle_(Enum_input_mode mode);
+                          const std::vector<Vertex_place>& places, const std::vector<int>& types,
+                          Outgoing& outgoing);
+  // Sorts each cluster's outgoing half-edges by angle, merges coincident
+  // ones and links the rotations, clusters in list order.
+  void sort_half_edges_by_angle_(Enum_input_mode mode, Outgoing& outgoing);
+  // Takes the edge of h, a duplicate found at h's origin, out of the graph:
+  // its twin leaves the rotation of its origin when that one is linked
+  // already (its position below linked_clusters), else its entry in
+  // outgoing becomes -1.
+  void remove_duplicate_edge_(int h, int linked_clusters, Outgoing& outgoing);
+  // Links the rotation of cluster through edges[0, count) in that order
+  // (-1 entries skipped) and makes the first its half-edge.
+  void link_rotation_(int cluster, const Dynamic_array<int, 10>& edges, int count);
   void build_chains_(Enum_input_mode mode);
   int compare_edge_angles_(int a, int b) const;
   void merge_vertex_lists_of_edges_(int into, int from);
   void update_vertex_to_half_edge_connection_(int h, bool set);
   void delete_edge_impl_(int h);
   void update_chain_area_(int chain);
+  // The signed area of chain's cycle, its half-edges listed in cycle_ in
+  // order from the chain's half-edge.
+  double cycle_area_(int chain) const;
   void update_chain_perimeter_(int chain);
-  void link_at_origin_(int h);
 
   int new_cluster_(int vertex_row);
   int new_half_edge_pair_(int origin, int end);
@@ -251,14 +274,14 @@ class Topo_graph {
   void simplify_winding_() {}
 
 
-  static int create_user_index_(Index_array& indices, const Strided_index_type_collection& pool);
-  static int get_user_index_(const Index_array& indices, const Strided_index_type_collection& pool, int element,
+  static int create_user_index_(Index_array& indices, const Record_pool& pool);
+  static int get_user_index_(const Index_array& indices, const Record_pool& pool, int element,
                              int id) {
     const std::vector<int>& values = *indices[id];
     const size_t index = size_t(pool.element_to_index(element));
     return index < values.size() ? values[index] : -1;
   }
-  static void set_user_index_(Index_array& indices, const Strided_index_type_collection& pool, int element, int id,
+  static void set_user_index_(Index_array& indices, const Record_pool& pool, int element, int id,
                               int value) {
     std::vector<int>& values = *indices[id];
     const int index = pool.element_to_index(element);
@@ -266,15 +289,15 @@ class Topo_graph {
     values[size_t(index)] = value;
   }
   // Makes room for index and for every live record, the new places -1.
-  static void grow_user_index_(std::vector<int>& values, const Strided_index_type_collection& pool, int index);
+  static void grow_user_index_(std::vector<int>& values, const Record_pool& pool, int index);
 
   std::shared_ptr<Edit_shape> shape_;
-  Strided_index_type_collection clusters_{8};
+  Record_pool clusters_;
   std::vector<Point_2D> cluster_xy_;  // by cluster position (clusters are never deleted)
-  Strided_index_type_collection vertex_nodes_{2};
+  Topo_graph_records<2> vertex_nodes_;
   int first_cluster_ = -1, last_cluster_ = -1;
-  Strided_index_type_collection half_edges_{8};
-  Strided_index_type_collection chains_{8};
+  Record_pool half_edges_;
+  Record_pool chains_;
   std::shared_ptr<Attribute_stream_of_dbl> chain_areas_;
   std::shared_ptr<Attribute_stream_of_dbl> chain_perimeters_;
   const std::uint32_t edge_parentage_mask_ = 0x7fffffffu;
@@ -294,6 +317,7 @@ class Topo_graph {
   bool sweep_requested_ = true;
   // The newest chain while chains are built; it ends as the exterior chain.
   int newest_chain_ = -1;
+  std::vector<int> cycle_;  // scratch: the half-edges of one cycle
 };
 
 }  // namespace Geometry

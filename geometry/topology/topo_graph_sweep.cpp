@@ -12,6 +12,7 @@
 #include "geometry/model/line.h"
 #include "geometry/model/progress_tracker.h"
 #include "geometry/model/segment_buffer.h"
+#include "geometry/storage/strided_index_type_collection.h"
 #include "geometry/storage/treap.h"
 #include "geometry/topology/topo_graph.h"
 

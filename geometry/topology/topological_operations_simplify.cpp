@@ -151,10 +151,15 @@ class Winding_walk {
     // only in attributes other than x, y.
     const Vertex_description* description = shape_.get_vertex_description();
     if (description != nullptr && description->get_attribute_count() != 1) return false;
-    int rings = 0;
+    int rings = 0, points = 0;
     for (const int geometry : geometries_)
-      if (geometry != -1) rings += shape_.get_path_count(geometry);
+      if (geometry != -1) {
+        rings += shape_.get_path_count(geometry);
+        points += shape_.get_point_count(geometry);
+      }
     if (rings > max_rings) return false;
+    for (std::vector<int>* v : {&vertex_, &end_vertex_, &ring_of_}) v->reserve(size_t(points));
+    xy_of_.reserve(size_t(points));
     for (const int geometry : geometries_) {
       if (geometry != -1 && !collect_rings_of_(geometry)) return false;
     }
@@ -217,8 +222,12 @@ class Winding_walk {
       }
       if (!found) table[h] = int(i);
     }
-    for (size_t i = 0; i < n; ++i)
-      if (partner_[i] > int(i) && (change_at_(int(i)) == 0 || change_at_(partner_[i]) == 0)) return false;
+    change_.assign(n, 0);
+    for (size_t i = 0; i < n; ++i) {
+      if (partner_[i] == -1) continue;
+      change_[i] = change_at_(int(i));
+      if (change_[i] == 0) return false;
+    }
     return true;
   }
 
@@ -292,7 +301,7 @@ class Winding_walk {
       do {
         right_[size_t(i)] = w;
         i = next_(i);
-        if (partner_[size_t(i)] != -1) w += change_at_(i);
+        w += change_[size_t(i)];
       } while (i != m);
       if (w != right_[size_t(m)]) return false;
     }
@@ -419,6 +428,7 @@ class Winding_walk {
     const Vertex_description* description = shape_.get_vertex_description();
     if (description == nullptr) return nullptr;
     std::vector<Point_2D> xy;
+    xy.reserve(size_t(boundary_));
     int e = start;
     do {
       xy.push_back(shape_.get_xy(node_vertex_(e)));
@@ -445,6 +455,9 @@ class Winding_walk {
   int geometries_[2];
   Rule rule_;
   std::vector<int> vertex_, end_vertex_, ring_of_, ring_start_, ring_end_, partner_, right_, following_, preceding_;
+  // How the winding on the right changes passing each node (0 but at a
+  // crossing).
+  std::vector<int> change_;
   std::vector<Point_2D> xy_of_;
   int boundary_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "geometry/model/polyline.h"
 #include "geometry/topology/crack_and_cluster.h"
 #include "geometry/topology/edit_shape.h"
+#include "geometry/topology/topo_graph_records.h"
 
 namespace Kaldo_pelltide {
 namespace Geometry {
@@ -441,6 +443,52 @@ TEST(Topo_graph, more_geometries_than_parentage_bits_is_refused) {
   Topo_graph g;
   EXPECT_THROW(g.set_edit_shape(shape, nullptr, false), std::invalid_argument);
   EXPECT_EQ(g.get_shape(), nullptr);
+}
+
+// Growing past the reserved room copies every record taken; a freed record
+// comes back first, the newest gives its place back to the end, and
+// delete_all starts the positions again.
+TEST(Topo_graph_records, records_survive_growth_and_places_are_reused) {
+  Topo_graph_records<8> pool;
+  std::vector<int> handles;
+  for (int i = 0; i < 100; ++i) {
+    const int h = pool.new_element();
+    ASSERT_GT(h, 0);
+    EXPECT_EQ(pool.element_to_index(h), i);
+    for (int f = 0; f < 8; ++f) EXPECT_EQ(pool.get_field(h, f), -1);
+    pool.set_field(h, 0, i);
+    pool.set_field(h, 7, -i);
+    if (!handles.empty()) {
+      EXPECT_GT(h, handles.back());
+    }
+    handles.push_back(h);
+  }
+  EXPECT_GE(pool.capacity(), 100);
+  for (int i = 0; i < 100; ++i) {
+    EXPECT_EQ(pool.get_field(handles[size_t(i)], 0), i);
+    EXPECT_EQ(pool.get_field(handles[size_t(i)], 7), -i);
+  }
+
+  pool.delete_element(handles[10]);
+  pool.delete_element(handles[20]);
+  EXPECT_EQ(pool.size(), 98);
+  const int reused = pool.new_element();
+  EXPECT_EQ(reused, handles[20]);
+  EXPECT_EQ(pool.element_to_index(reused), 20);
+  EXPECT_EQ(pool.get_field(reused, 0), -1);
+  EXPECT_EQ(pool.new_element(), handles[10]);
+  pool.delete_element(handles[99]);
+  EXPECT_EQ(pool.new_element(), handles[99]);
+  EXPECT_EQ(pool.size(), 100);
+
+  pool.delete_all();
+  EXPECT_EQ(pool.size(), 0);
+  const int first = pool.new_element();
+  EXPECT_EQ(first, handles[0]);
+  EXPECT_EQ(pool.get_field(first, 0), -1);
+
+  EXPECT_THROW(pool.set_capacity(-1), std::invalid_argument);
+  EXPECT_THROW(pool.set_capacity(INT_MAX), std::invalid_argument);
 }
 
 // The chain with the given signed area (unique in the fixtures below).
