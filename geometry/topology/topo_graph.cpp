@@ -357,12 +357,7 @@ void Topo_graph::remove_duplicate_edge_(int h, int linked_clusters, Outgoing& ou
   const int end = get_half_edge_origin(t);
   const int position = clusters_.element_to_index(end);
   if (position < linked_clusters) {
-    const int next_h = get_half_edge_next(h), prev_t = get_half_edge_prev(t);
-    if (t != next_h) {
-      half_edges_.set_field(prev_t, h_next_, next_h);
-      half_edges_.set_field(next_h, h_prev_, prev_t);
-    }
-    if (get_cluster_half_edge(end) == t) clusters_.set_field(end, c_half_edge_, next_h == t ? -1 : next_h);
+    unlink_twin_at_end_(h);
   } else {
     for (int i = outgoing.begin[size_t(position)];; ++i) {
       if (outgoing.edges[size_t(i)] == t) {
@@ -696,23 +691,25 @@ std::shared_ptr<Polygon> Topo_graph::extract_polygon_from_chain_and_islands(int 
   return polygon;
 }
 
+// The graph has no loops, so taking one half-edge out of its rotation
+// changes neither link the other's removal reads.
 void Topo_graph::delete_edge_impl_(int h) {
   const int t = get_half_edge_twin(h);
-  const int next_h = get_half_edge_next(h), prev_h = get_half_edge_prev(h);
-  const int next_t = get_half_edge_next(t), prev_t = get_half_edge_prev(t);
+  unlink_twin_at_end_(h);
+  unlink_twin_at_end_(t);
+  half_edges_.delete_element(h);
+  half_edges_.delete_element(t);
+}
+
+void Topo_graph::unlink_twin_at_end_(int h) {
+  const int t = get_half_edge_twin(h);
+  const int next_h = get_half_edge_next(h), prev_t = get_half_edge_prev(t);
   if (t != next_h) {
     half_edges_.set_field(prev_t, h_next_, next_h);
     half_edges_.set_field(next_h, h_prev_, prev_t);
   }
-  if (t != prev_h) {
-    half_edges_.set_field(prev_h, h_next_, next_t);
-    half_edges_.set_field(next_t, h_prev_, prev_h);
-  }
-  const int origin_h = get_half_edge_origin(h), origin_t = get_half_edge_origin(t);
-  if (get_cluster_half_edge(origin_h) == h) clusters_.set_field(origin_h, c_half_edge_, next_t == h ? -1 : next_t);
-  if (get_cluster_half_edge(origin_t) == t) clusters_.set_field(origin_t, c_half_edge_, next_h == t ? -1 : next_h);
-  half_edges_.delete_element(h);
-  half_edges_.delete_element(t);
+  const int end = get_half_edge_origin(t);
+  if (get_cluster_half_edge(end) == t) clusters_.set_field(end, c_half_edge_, next_h == t ? -1 : next_h);
 }
 
 int Topo_graph::delete_edge_internal_(int h) {

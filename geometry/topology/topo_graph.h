@@ -227,6 +227,8 @@ class Topo_graph {
   void merge_vertex_lists_of_edges_(int into, int from);
   void update_vertex_to_half_edge_connection_(int h, bool set);
   void delete_edge_impl_(int h);
+  // Takes h's twin out of the rotation about its origin, h's end.
+  void unlink_twin_at_end_(int h);
   void update_chain_area_(int chain);
   // The signed area of chain's cycle, its half-edges listed in cycle_ in
   // order from the chain's half-edge.
