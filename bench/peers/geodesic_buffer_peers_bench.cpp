@@ -21,6 +21,7 @@
 
 #include "bench/peers/geos_peer.h"
 #include "bench/peers/side_by_side.h"
+#include "common/numeric_constants.h"
 #include "geometry/core/point_2d.h"
 #include "geometry/model/point.h"
 #include "geometry/model/polygon.h"
@@ -97,7 +98,7 @@ Bench::Geos_geometry unprojected_polygon(const GEOSGeometry* polygon,
     work.resize(2 * size_t(size));
     GEOSCoordSeq_copyToBuffer_r(h, sequence, work.data(), 0, 0);
     plane.inverse(&work);
-    for (double& v : work) v *= 57.29577951308232;  // radians to degrees
+    for (double& v : work) v *= Kaldo_pelltide::Common::degrees_per_radian;
     return GEOSGeom_createLinearRing_r(h, GEOSCoordSeq_copyFromBuffer_r(h, work.data(), size, 0, 0));
   };
   const int holes = GEOSGetNumInteriorRings_r(h, polygon);
@@ -122,8 +123,8 @@ void geodesic_buffer_vs_azimuthal_equidistant_geos_buffer(benchmark::State& stat
   Bench::side_by_side(state, engine, [&] {
     in_plane.resize(2 * vertices.size());
     for (size_t i = 0; i < vertices.size(); ++i) {
-      in_plane[2 * i] = vertices[i].x * 0.017453292519943295;
-      in_plane[2 * i + 1] = vertices[i].y * 0.017453292519943295;
+      in_plane[2 * i] = vertices[i].x * Kaldo_pelltide::Common::radians_per_degree;
+      in_plane[2 * i + 1] = vertices[i].y * Kaldo_pelltide::Common::radians_per_degree;
     }
     plane.forward(&in_plane);
     GEOSContextHandle_t h = Bench::geos();
