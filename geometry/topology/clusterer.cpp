@@ -43,14 +43,62 @@ double squared_distance(const Point_2D& a, const Point_2D& b) {
 
 }  // namespace
 
-bool Clusterer::may_have_candidates(const Edit_shape& shape, double tolerance, bool coincident) {
-  const double cell = 256 * tolerance;
-  if (!(tolerance > 0) || !std::isfinite(cell)) return true;
-  constexpr double limit = 1099511627776.0;  // 2^40
+namespace {
+
+// The lean grid of may_have_candidates: vertices go in one by one, in the
+// shape's order (the first finite one anchors the cells); add answers true
+// as soon as the answer is true.
+class Candidate_grid {
+ public:
+  Candidate_grid(int n, double tolerance, bool coincident)
+      : tolerance_(tolerance), cell_(256 * tolerance), coincident_(coincident) {
+    while (slots_ < 2 * size_t(n)) slots_ *= 2;
+    table_.assign(slots_, -1);
+    vertices_.reserve(size_t(n));
+  }
+
+  // Whether the grid can tell at all (a positive finite cell size).
+  static bool usable(double tolerance) {
+    const double cell = 256 * tolerance;
+    return tolerance > 0 && std::isfinite(cell);
+  }
+
+  bool add(const Point_2D& p) {
+    if (!(std::isfinite(p.x) && std::isfinite(p.y))) return false;
+    if (!anchored_) {
+      origin_ = p;
+      anchored_ = true;
+    }
+    const double ux = (p.x - origin_.x) / cell_, uy = (p.y - origin_.y) / cell_;
+    if (!(std::fabs(ux) < limit && std::fabs(uy) < limit)) return true;
+    // The floors, exact below 2^40 (a truncation, one less below zero
+    // where it rounded up).
+    const std::int64_t cx = std::int64_t(ux) - (double(std::int64_t(ux)) > ux ? 1 : 0);
+    const std::int64_t cy = std::int64_t(uy) - (double(std::int64_t(uy)) > uy ? 1 : 0);
+    pending_[waiting_++] = {p, ux, uy, cx, cy};
+    __builtin_prefetch(&table_[first_slot_(cx, cy)]);
+    return waiting_ == batch && look_up_waiting();
+  }
+
+  // The look-ups still waiting.
+  bool look_up_waiting() {
+    for (int k = 0; k < waiting_; ++k)
+      if (has_candidate_(pending_[k])) return true;
+    waiting_ = 0;
+    return false;
+  }
+
+ private:
+  static constexpr double limit = 1099511627776.0;  // 2^40
   // In cell units a candidate is less than 1/256 away, and rounding moves a
   // position below 2^40 by less than 2^-11: a vertex farther than this
   // margin from its cell's sides has its candidates in its own cell.
-  constexpr double margin = 1.0 / 256 + 1.0 / 512;
+  static constexpr double margin = 1.0 / 256 + 1.0 / 512;
+  // The vertices go in batches, in their order: the slots of a batch's
+  // cells are fetched into the cache first, so that on large shapes their
+  // misses overlap instead of coming one after another.
+  static constexpr int batch = 16;
+
   // The table holds, per cell met, the newest vertex in it (-1: the slot
   // is free); each vertex keeps its cell and the vertex before it in its
   // cell. Slots of four bytes keep the sparse table small: most cells hold
@@ -60,94 +108,86 @@ bool Clusterer::may_have_candidates(const Edit_shape& shape, double tolerance, b
     std::int64_t x, y;  // its cell
     int next;           // the vertex before it in its cell, -1 for none
   };
-  const int n = shape.get_total_point_count();
-  size_t slots = 16;
-  while (slots < 2 * size_t(n)) slots *= 2;
-  Scratch_vector<int> table(slots, -1);
-  Scratch_vector<Vertex> vertices;
-  vertices.reserve(size_t(n));
-  const auto first_slot = [&](std::int64_t x, std::int64_t y) {
-    size_t h = size_t((std::uint64_t(x) * 0x9E3779B97F4A7C15ull) ^ (std::uint64_t(y) * 0xC2B2AE3D27D4EB4Full));
-    h ^= h >> 29;
-    return h & (slots - 1);
-  };
-  const auto slot_of = [&](std::int64_t x, std::int64_t y) {
-    for (size_t h = first_slot(x, y);; h = (h + 1) & (slots - 1)) {
-      const int k = table[h];
-      if (k == -1 || (vertices[size_t(k)].x == x && vertices[size_t(k)].y == y)) return h;
-    }
-  };
-  const auto near_side = [](double u, double cell_number) {
-    return u - cell_number < margin || u - cell_number > 1 - margin;
-  };
   // A vertex in its cell (u in cell units), waiting for its look-up.
   struct Pending {
     Point_2D p;
     double ux, uy;
     std::int64_t cx, cy;
   };
+
+  size_t first_slot_(std::int64_t x, std::int64_t y) const {
+    size_t h = size_t((std::uint64_t(x) * 0x9E3779B97F4A7C15ull) ^ (std::uint64_t(y) * 0xC2B2AE3D27D4EB4Full));
+    h ^= h >> 29;
+    return h & (slots_ - 1);
+  }
+  size_t slot_of_(std::int64_t x, std::int64_t y) const {
+    for (size_t h = first_slot_(x, y);; h = (h + 1) & (slots_ - 1)) {
+      const int k = table_[h];
+      if (k == -1 || (vertices_[size_t(k)].x == x && vertices_[size_t(k)].y == y)) return h;
+    }
+  }
+  static bool near_side_(double u, double cell_number) {
+    return u - cell_number < margin || u - cell_number > 1 - margin;
+  }
   // Whether a vertex has a candidate among those before it; else it joins
   // them.
-  const auto has_candidate = [&](const Pending& w) {
+  bool has_candidate_(const Pending& w) {
     const double fx = double(w.cx), fy = double(w.cy);
     // The 3 x 3 cells around, or only its own.
-    const std::int64_t reach = near_side(w.ux, fx) || near_side(w.uy, fy) ? 1 : 0;
+    const std::int64_t reach = near_side_(w.ux, fx) || near_side_(w.uy, fy) ? 1 : 0;
     size_t own_slot = 0;
     for (std::int64_t x = w.cx - reach; x <= w.cx + reach; ++x) {
       for (std::int64_t y = w.cy - reach; y <= w.cy + reach; ++y) {
-        const size_t slot = slot_of(x, y);
+        const size_t slot = slot_of_(x, y);
         if (x == w.cx && y == w.cy) own_slot = slot;
-        for (int k = table[slot]; k != -1; k = vertices[size_t(k)].next) {
-          const Point_2D& q = vertices[size_t(k)].p;
-          if (is_cluster_candidate(w.p.x, w.p.y, q.x, q.y, tolerance) && (coincident || w.p.x != q.x || w.p.y != q.y))
+        for (int k = table_[slot]; k != -1; k = vertices_[size_t(k)].next) {
+          const Point_2D& q = vertices_[size_t(k)].p;
+          if (Clusterer::is_cluster_candidate(w.p.x, w.p.y, q.x, q.y, tolerance_) &&
+              (coincident_ || w.p.x != q.x || w.p.y != q.y))
             return true;
         }
       }
     }
     // The table is unchanged since the look-up: the cell's slot, or the
     // free one it would take.
-    int& own = table[own_slot];
-    vertices.push_back({w.p, w.cx, w.cy, own});
-    own = int(vertices.size() - 1);
+    int& own = table_[own_slot];
+    vertices_.push_back({w.p, w.cx, w.cy, own});
+    own = int(vertices_.size() - 1);
     return false;
-  };
-  // The vertices go in batches, in their order: the slots of a batch's
-  // cells are fetched into the cache first, so that on large shapes their
-  // misses overlap instead of coming one after another.
-  constexpr int batch = 16;
-  Pending pending[batch];
-  int waiting = 0;
-  const auto look_up_waiting = [&] {
-    for (int k = 0; k < waiting; ++k)
-      if (has_candidate(pending[k])) return true;
-    waiting = 0;
-    return false;
-  };
-  bool anchored = false;
-  Point_2D origin;
+  }
+
+  double tolerance_, cell_;
+  bool coincident_;
+  size_t slots_ = 16;
+  Scratch_vector<int> table_;
+  Scratch_vector<Vertex> vertices_;
+  Pending pending_[batch];
+  int waiting_ = 0;
+  bool anchored_ = false;
+  Point_2D origin_;
+};
+
+}  // namespace
+
+bool Clusterer::may_have_candidates(const Edit_shape& shape, double tolerance, bool coincident) {
+  if (!Candidate_grid::usable(tolerance)) return true;
+  Candidate_grid grid(shape.get_total_point_count(), tolerance, coincident);
   for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
     for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path)) {
       int v = shape.get_first_vertex(path);
-      for (int i = 0, size = shape.get_path_size(path); i < size; ++i, v = shape.get_next_vertex(v)) {
-        const Point_2D p = shape.get_xy(v);
-        if (!(std::isfinite(p.x) && std::isfinite(p.y))) continue;
-        if (!anchored) {
-          origin = p;
-          anchored = true;
-        }
-        const double ux = (p.x - origin.x) / cell, uy = (p.y - origin.y) / cell;
-        if (!(std::fabs(ux) < limit && std::fabs(uy) < limit)) return true;
-        // The floors, exact below 2^40 (a truncation, one less below zero
-        // where it rounded up).
-        const std::int64_t cx = std::int64_t(ux) - (double(std::int64_t(ux)) > ux ? 1 : 0);
-        const std::int64_t cy = std::int64_t(uy) - (double(std::int64_t(uy)) > uy ? 1 : 0);
-        pending[waiting++] = {p, ux, uy, cx, cy};
-        __builtin_prefetch(&table[first_slot(cx, cy)]);
-        if (waiting == batch && look_up_waiting()) return true;
-      }
+      for (int i = 0, size = shape.get_path_size(path); i < size; ++i, v = shape.get_next_vertex(v))
+        if (grid.add(shape.get_xy(v))) return true;
     }
   }
-  return look_up_waiting();
+  return grid.look_up_waiting();
+}
+
+bool Clusterer::may_have_candidates(const Point_2D* points, int count, double tolerance, bool coincident) {
+  if (!Candidate_grid::usable(tolerance)) return true;
+  Candidate_grid grid(count, tolerance, coincident);
+  for (int i = 0; i < count; ++i)
+    if (grid.add(points[i])) return true;
+  return grid.look_up_waiting();
 }
 
 bool Clusterer::is_cluster_candidate(double x1, double y1, double x2, double y2, double tolerance) {

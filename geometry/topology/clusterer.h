@@ -41,6 +41,8 @@ class Clusterer {
   /// vertices do not count: then false means that a run would move nothing
   /// (it merges such vertices without moving them).
   static bool may_have_candidates(const Edit_shape& shape, double tolerance, bool coincident = true);
+  /// The same for count points in the order the shape would give them.
+  static bool may_have_candidates(const Point_2D* points, int count, double tolerance, bool coincident = true);
   /// The Euclidean distance is at most tolerance (a NaN distance is not).
   static bool is_cluster_candidate(double x1, double y1, double x2, double y2, double tolerance);
   /// The grid-cell hash: the four 32-bit halves of both doubles xor 5381,

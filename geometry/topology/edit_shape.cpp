@@ -751,11 +751,18 @@ bool Edit_shape::has_degenerate_segments(double tolerance) const {
 }
 
 bool Edit_shape::has_coincident_vertices(int geometry) const {
-  const int n = get_point_count(geometry);
-  size_t slots = 16;
-  while (slots < 2 * size_t(n)) slots *= 2;
   std::vector<Point_2D> points;
-  points.reserve(size_t(n));
+  points.reserve(size_t(get_point_count(geometry)));
+  for (int path = get_first_path(geometry); path != -1; path = get_next_path(path)) {
+    int v = get_first_vertex(path);
+    for (int i = 0, size = get_path_size(path); i < size; ++i, v = get_next_vertex(v)) points.push_back(get_xy(v));
+  }
+  return has_coincident_points(points.data(), int(points.size()));
+}
+
+bool Edit_shape::has_coincident_points(const Point_2D* points, int count) {
+  size_t slots = 16;
+  while (slots < 2 * size_t(count)) slots *= 2;
   std::vector<int> table(slots, -1);
   const auto bits = [](double d) {
     d += 0.0;  // -0 becomes 0
@@ -763,21 +770,17 @@ bool Edit_shape::has_coincident_vertices(int geometry) const {
     std::memcpy(&u, &d, sizeof u);
     return u;
   };
-  for (int path = get_first_path(geometry); path != -1; path = get_next_path(path)) {
-    int v = get_first_vertex(path);
-    for (int i = 0, size = get_path_size(path); i < size; ++i, v = get_next_vertex(v)) {
-      const Point_2D p = get_xy(v);
-      if (std::isnan(p.x) || std::isnan(p.y)) return true;
-      const std::uint64_t bx = bits(p.x), by = bits(p.y);
-      size_t h = size_t((bx * 0x9E3779B97F4A7C15ull) ^ (by * 0xC2B2AE3D27D4EB4Full));
-      h ^= h >> 29;
-      for (h &= slots - 1; table[h] != -1; h = (h + 1) & (slots - 1)) {
-        const Point_2D& q = points[size_t(table[h])];
-        if (q.x == p.x && q.y == p.y) return true;
-      }
-      table[h] = int(points.size());
-      points.push_back(p);
+  for (int i = 0; i < count; ++i) {
+    const Point_2D p = points[i];
+    if (std::isnan(p.x) || std::isnan(p.y)) return true;
+    const std::uint64_t bx = bits(p.x), by = bits(p.y);
+    size_t h = size_t((bx * 0x9E3779B97F4A7C15ull) ^ (by * 0xC2B2AE3D27D4EB4Full));
+    h ^= h >> 29;
+    for (h &= slots - 1; table[h] != -1; h = (h + 1) & (slots - 1)) {
+      const Point_2D& q = points[table[h]];
+      if (q.x == p.x && q.y == p.y) return true;
     }
+    table[h] = i;
   }
   return false;
 }

@@ -168,6 +168,8 @@ class Edit_shape {
   /// compares them (0 and -0 alike). Coordinates that are not numbers count
   /// as one point.
   bool has_coincident_vertices(int geometry) const;
+  /// The same for count points.
+  static bool has_coincident_points(const Point_2D* points, int count);
 
   /// A new empty open path in front of before_path (-1: at the end).
   int insert_path(int geometry, int before_path);

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "geometry/model/multi_vertex_geometry.h"
 #include "geometry/model/multi_vertex_geometry_impl.h"
 #include "geometry/model/polygon.h"
+#include "geometry/storage/scratch_memory.h"
 #include "geometry/topology/clusterer.h"
 #include "geometry/topology/crack_and_cluster.h"
 #include "geometry/topology/crossing_noder.h"
@@ -72,6 +74,55 @@ std::shared_ptr<Geometry> Topological_operations::dissolve_dirty(
 
 namespace {
 
+// The vertices of one multi-path geometry of a shape, read once in path
+// order, for the checks after a split and for the winding walk: as long as
+// the shape is not edited, they answer what the shape's own walks would.
+struct Path_scan {
+  Path_scan(const Edit_shape& shape, int geometry) : polygon(shape.get_geometry_type(geometry) == Geometry::polygon) {
+    const size_t n = size_t(shape.get_point_count(geometry));
+    vertex.resize(n);
+    xy.resize(n);
+    size_t k = 0;
+    for (int path = shape.get_first_path(geometry); path != -1; path = shape.get_next_path(path)) {
+      path_start.push_back(int(k));
+      closed.push_back(shape.is_closed_path(path));
+      int v = shape.get_first_vertex(path);
+      for (int i = 0, size = shape.get_path_size(path); i < size; ++i, ++k, v = shape.get_next_vertex(v)) {
+        vertex[k] = v;
+        xy[k] = shape.get_xy(v);
+      }
+    }
+    path_start.push_back(int(k));
+  }
+
+  static double length(const Point_2D& a, const Point_2D& b) {
+    const double dx = a.x - b.x, dy = a.y - b.y;
+    return std::sqrt(dx * dx + dy * dy);
+  }
+  int path_count() const { return int(closed.size()); }
+  int path_size(int path) const { return path_start[size_t(path) + 1] - path_start[size_t(path)]; }
+
+  // As Edit_shape::has_degenerate_segments for a shape of this geometry.
+  bool has_degenerate_segments(double tolerance) const {
+    for (int path = 0; path < path_count(); ++path) {
+      const int size = path_size(path);
+      if (size < (polygon ? 3 : 2)) return true;
+      const Point_2D* p = xy.data() + path_start[size_t(path)];
+      for (int i = 0; i + 1 < size; ++i)
+        if (!(length(p[i], p[i + 1]) > tolerance)) return true;
+      if (closed[size_t(path)] && !(length(p[size - 1], p[0]) > tolerance)) return true;
+    }
+    return false;
+  }
+
+  bool polygon;
+  // Scratch blocks: the pages stay mapped from one call to the next.
+  Scratch_vector<int> vertex;
+  Scratch_vector<Point_2D> xy;
+  std::vector<int> path_start;  // path k: [path_start[k], path_start[k + 1])
+  std::vector<bool> closed;
+};
+
 // Whether a path of a polyline or polygon has fewer vertices than a segment
 // or an area needs.
 bool has_short_paths(const Edit_shape& shape) {
@@ -86,12 +137,13 @@ bool has_short_paths(const Edit_shape& shape) {
 
 // Whether the shape holds nothing but one open path of the geometry, no
 // two of its vertices at one point.
-bool is_lone_open_path(const Edit_shape& shape, int geometry) {
+bool is_lone_open_path(const Edit_shape& shape, int geometry, const Path_scan* scan) {
   const int path = shape.get_first_path(geometry);
   if (shape.get_path_count(geometry) != 1 || shape.get_total_point_count() != shape.get_path_size(path) ||
       shape.is_closed_path(path))
     return false;
-  return !shape.has_coincident_vertices(geometry);
+  return scan ? !Edit_shape::has_coincident_points(scan->xy.data(), int(scan->xy.size()))
+              : !shape.has_coincident_vertices(geometry);
 }
 
 // The winding result of a shape of a few closed rings that meet one another
@@ -115,8 +167,11 @@ class Winding_walk {
  public:
   enum class Rule { non_zero, either, both };
 
-  Winding_walk(Edit_shape& shape, int geometry) : shape_(shape), geometries_{geometry, -1}, rule_(Rule::non_zero) {}
-  Winding_walk(Edit_shape& shape, int a, int b, Rule rule) : shape_(shape), geometries_{a, b}, rule_(rule) {}
+  // scan, when given, is that of the geometry in the shape as it is.
+  Winding_walk(Edit_shape& shape, int geometry, const Path_scan* scan)
+      : shape_(shape), geometries_{geometry, -1}, scans_{scan, nullptr}, rule_(Rule::non_zero) {}
+  Winding_walk(Edit_shape& shape, int a, int b, Rule rule)
+      : shape_(shape), geometries_{a, b}, scans_{nullptr, nullptr}, rule_(rule) {}
 
   std::shared_ptr<Geometry> run() {
     if (!collect_rings_() || !pair_crossings_() || !set_windings_() || !link_boundary_()) return nullptr;
@@ -158,35 +213,35 @@ class Winding_walk {
         points += shape_.get_point_count(geometry);
       }
     if (rings > max_rings) return false;
-    for (std::vector<int>* v : {&vertex_, &end_vertex_, &ring_of_}) v->reserve(size_t(points));
+    for (Scratch_vector<int>* v : {&vertex_, &end_vertex_, &ring_of_}) v->reserve(size_t(points));
     xy_of_.reserve(size_t(points));
-    for (const int geometry : geometries_) {
-      if (geometry != -1 && !collect_rings_of_(geometry)) return false;
+    for (int k = 0; k < 2; ++k) {
+      if (geometries_[k] == -1) continue;
+      if (!scans_[k]) scans_[k] = &own_scans_[k].emplace(shape_, geometries_[k]);
+      if (!collect_rings_of_(*scans_[k])) return false;
     }
     return !vertex_.empty();
   }
 
-  bool collect_rings_of_(int geometry) {
-    const Geometry::Geometry_type type = shape_.get_geometry_type(geometry);
-    for (int path = shape_.get_first_path(geometry); path != -1; path = shape_.get_next_path(path)) {
-      const int size = shape_.get_path_size(path);
-      const bool closed = shape_.is_closed_path(path);
-      if (!closed && type == Geometry::polygon) return false;
+  bool collect_rings_of_(const Path_scan& scan) {
+    for (int path = 0; path < scan.path_count(); ++path) {
+      const int size = scan.path_size(path);
+      const bool closed = scan.closed[size_t(path)];
+      if (!closed && scan.polygon) return false;
       const int nodes = closed ? size : size - 1;
       if (nodes < 3) return false;
-      ring_start_.push_back(int(vertex_.size()));
-      int v = shape_.get_first_vertex(path);
-      const Point_2D first = shape_.get_xy(v);
-      for (int k = 0; k < nodes; ++k) {
-        vertex_.push_back(v);
-        xy_of_.push_back(shape_.get_xy(v));
-        ring_of_.push_back(int(ring_start_.size()) - 1);
-        v = shape_.get_next_vertex(v);
-        end_vertex_.push_back(v);
-      }
+      const int start = scan.path_start[size_t(path)];
       if (!closed) {
-        const Point_2D last = shape_.get_xy(shape_.get_last_vertex(path));
+        const Point_2D first = scan.xy[size_t(start)], last = scan.xy[size_t(start + size - 1)];
         if (last.x != first.x || last.y != first.y) return false;
+      }
+      const int ring = int(ring_start_.size());
+      ring_start_.push_back(int(vertex_.size()));
+      for (int k = 0; k < nodes; ++k) {
+        vertex_.push_back(scan.vertex[size_t(start + k)]);
+        xy_of_.push_back(scan.xy[size_t(start + k)]);
+        ring_of_.push_back(ring);
+        end_vertex_.push_back(scan.vertex[size_t(k + 1 < size ? start + k + 1 : start)]);
       }
       ring_end_.push_back(int(vertex_.size()));
     }
@@ -199,7 +254,7 @@ class Winding_walk {
     partner_.assign(n, -1);
     size_t slots = 16;
     while (slots < 2 * n) slots *= 2;
-    std::vector<int> table(slots, -1);
+    Scratch_vector<int> table(slots, -1);
     const auto bits = [](double d) {
       d += 0.0;  // 0 and -0 alike
       std::uint64_t u;
@@ -317,16 +372,21 @@ class Winding_walk {
   // A boundary edge has the inside on one side only. It is walked as the
   // graph walks its face cycles, with the face on the left: forward where
   // the inside is on the left, backward where on the right.
-  int direction_(int i) const {
-    const int w = right_[size_t(i)];
-    const bool right = inside_(w), left = inside_(w + 1);
-    return right == left ? 0 : (left ? 1 : -1);
+  int direction_(int i) const { return direction_of_[size_t(i)]; }
+  void set_directions_() {
+    direction_of_.resize(right_.size());
+    for (size_t i = 0; i < right_.size(); ++i) {
+      const int w = right_[i];
+      const bool right = inside_(w), left = inside_(w + 1);
+      direction_of_[i] = static_cast<signed char>(right == left ? 0 : (left ? 1 : -1));
+    }
   }
 
   // The boundary edge that leaves node i's point after arriving there: the
   // ring's own next one where the point is no crossing, the only other
   // boundary edge at a crossing (two result faces meeting there give up).
   bool link_boundary_() {
+    set_directions_();
     const size_t n = vertex_.size();
     following_.assign(n, -2);
     for (size_t e = 0; e < n; ++e) {
@@ -381,7 +441,7 @@ class Winding_walk {
       const Point_2D p = xy_(a), q = xy_(b);
       return p.y < q.y || (p.y == q.y && p.x < q.x);
     };
-    std::vector<int> ring_of_edge(n, -1);
+    Scratch_vector<int> ring_of_edge(n, -1);
     std::vector<int> starts;  // the edge each ring starts from
     if (shape_.get_geometry_type(geometries_[0]) == Geometry::polygon)
       for (const int e : ring_start_)
@@ -427,7 +487,7 @@ class Winding_walk {
   std::shared_ptr<Geometry> lone_ring_(int start) {
     const Vertex_description* description = shape_.get_vertex_description();
     if (description == nullptr) return nullptr;
-    std::vector<Point_2D> xy;
+    Scratch_vector<Point_2D> xy;
     xy.reserve(size_t(boundary_));
     int e = start;
     do {
@@ -435,11 +495,12 @@ class Winding_walk {
       e = following_[size_t(e)];
     } while (e != start);
     double twice_area = 0, scale = 0;
-    for (size_t i = 0, n = xy.size(); i < n; ++i) {
-      const Point_2D a = xy[i], b = xy[(i + 1) % n];
+    const auto add = [&](const Point_2D& a, const Point_2D& b) {
       twice_area += a.x * b.y - b.x * a.y;
       scale += std::fabs(a.x * b.y) + std::fabs(b.x * a.y);
-    }
+    };
+    for (size_t i = 0; i + 1 < xy.size(); ++i) add(xy[i], xy[i + 1]);
+    add(xy.back(), xy.front());
     if (!(twice_area > 1e-9 * scale)) return nullptr;
     std::reverse(xy.begin() + 1, xy.end());
     auto polygon = std::make_shared<Polygon>(description);
@@ -453,12 +514,18 @@ class Winding_walk {
   Edit_shape& shape_;
   // The one geometry, or the two polygons in the order of their operands.
   int geometries_[2];
+  const Path_scan* scans_[2];
+  std::optional<Path_scan> own_scans_[2];
   Rule rule_;
-  std::vector<int> vertex_, end_vertex_, ring_of_, ring_start_, ring_end_, partner_, right_, following_, preceding_;
+  // Scratch blocks, as the scan's.
+  Scratch_vector<int> vertex_, end_vertex_, ring_of_, partner_, right_, following_, preceding_;
+  std::vector<int> ring_start_, ring_end_;
   // How the winding on the right changes passing each node (0 but at a
   // crossing).
-  std::vector<int> change_;
-  std::vector<Point_2D> xy_of_;
+  Scratch_vector<int> change_;
+  // Per edge: 1 where the boundary runs along it, -1 against it, 0 for none.
+  Scratch_vector<signed char> direction_of_;
+  Scratch_vector<Point_2D> xy_of_;
   int boundary_ = 0;
 };
 
@@ -483,6 +550,9 @@ std::shared_ptr<Geometry> Topological_operations::planar_simplify(const std::sha
   // Whether the shape ends as the full loop leaves it, so that the result
   // is as simple as after that loop.
   bool as_full_loop = !crack_if_needed;
+  // One geometry is read once for the checks after a split and for the
+  // walk; the scan holds only while nothing edits the shape.
+  std::optional<Path_scan> scan;
   if (crack_if_needed && !points) {
     // Plain crossings are split from the pairs of near envelopes and one
     // sweep settles most other shapes; the full loop runs only where either
@@ -508,18 +578,25 @@ std::shared_ptr<Geometry> Topological_operations::planar_simplify(const std::sha
       // run would move no vertex (after the split so before it), the full
       // loop's clustering and filtering change nothing, its first pass is
       // this split and its check after it this one.
-      clean = clean && !shape->has_degenerate_segments(cluster_tolerance) &&
-              !Clusterer::may_have_candidates(*shape, cluster_tolerance, false);
+      if (clean && shape->get_first_geometry() == geometry && shape->get_next_geometry(geometry) == -1) {
+        scan.emplace(*shape, geometry);
+        clean = !scan->has_degenerate_segments(cluster_tolerance) &&
+                !Clusterer::may_have_candidates(scan->xy.data(), int(scan->xy.size()), cluster_tolerance, false);
+      } else {
+        clean = clean && !shape->has_degenerate_segments(cluster_tolerance) &&
+                !Clusterer::may_have_candidates(*shape, cluster_tolerance, false);
+      }
       // Where every edge is longer than the clustering tolerance (so than
       // the tolerance) and no path too short, filtering would find nothing.
       full_loop = (outcome == Crossing_noder::Outcome::split &&
                    Crossing_noder::may_need_cracking(*shape, tolerance, &record, options)) ||
                   (!clean && shape->filter_close_points(tolerance, true) == 1);
       as_full_loop = clean && !full_loop;
+      if (!as_full_loop) scan.reset();
       // One open path that meets itself nowhere: the graph would give it
       // back as it is, in its own direction.
       if (as_full_loop && outcome == Crossing_noder::Outcome::apart && type == Geometry::polyline && !use_winding &&
-          is_lone_open_path(*shape, geometry)) {
+          is_lone_open_path(*shape, geometry, scan ? &*scan : nullptr)) {
         std::shared_ptr<Geometry> out = shape->get_geometry(geometry);
         static_cast<const Multi_vertex_geometry_impl&>(*out->get_impl_()).set_is_simple(2, tolerance, false);
         return out;
@@ -532,7 +609,7 @@ std::shared_ptr<Geometry> Topological_operations::planar_simplify(const std::sha
   const bool area = type == Geometry::polygon || (use_winding && type == Geometry::polyline);
   if (use_winding && !points && crack_if_needed && as_full_loop && !ogc_mode_ &&
       shape->get_first_geometry() == geometry && shape->get_next_geometry(geometry) == -1) {
-    if (std::shared_ptr<Geometry> out = Winding_walk(*shape, geometry).run()) {
+    if (std::shared_ptr<Geometry> out = Winding_walk(*shape, geometry, scan ? &*scan : nullptr).run()) {
       const auto& impl = static_cast<const Multi_path_impl&>(*out->get_impl_());
       impl.set_is_simple(2, tolerance, false);
       impl.update_OGC_flags_unsafe_();
