@@ -53,6 +53,7 @@ class Candidate_grid {
   Candidate_grid(int n, double tolerance, bool coincident)
       : tolerance_(tolerance), cell_(256 * tolerance), coincident_(coincident) {
     while (slots_ < 2 * size_t(n)) slots_ *= 2;
+    batched_ = slots_ > cached_slots;
     table_.assign(slots_, -1);
     vertices_.reserve(size_t(n));
   }
@@ -75,6 +76,7 @@ class Candidate_grid {
     // where it rounded up).
     const std::int64_t cx = std::int64_t(ux) - (double(std::int64_t(ux)) > ux ? 1 : 0);
     const std::int64_t cy = std::int64_t(uy) - (double(std::int64_t(uy)) > uy ? 1 : 0);
+    if (!batched_) return has_candidate_({p, ux, uy, cx, cy});
     pending_[waiting_++] = {p, ux, uy, cx, cy};
     __builtin_prefetch(&table_[first_slot_(cx, cy)]);
     return waiting_ == batch && look_up_waiting();
@@ -94,10 +96,12 @@ class Candidate_grid {
   // position below 2^40 by less than 2^-11: a vertex farther than this
   // margin from its cell's sides has its candidates in its own cell.
   static constexpr double margin = 1.0 / 256 + 1.0 / 512;
-  // The vertices go in batches, in their order: the slots of a batch's
-  // cells are fetched into the cache first, so that on large shapes their
-  // misses overlap instead of coming one after another.
+  // On large shapes the vertices go in batches, in their order: the slots
+  // of a batch's cells are fetched into the cache first, so that their
+  // misses overlap instead of coming one after another. A table that fits
+  // in the cache gains nothing from it.
   static constexpr int batch = 16;
+  static constexpr size_t cached_slots = size_t(1) << 15;
 
   // The table holds, per cell met, the newest vertex in it (-1: the slot
   // is free); each vertex keeps its cell and the vertex before it in its
@@ -163,6 +167,7 @@ class Candidate_grid {
   Scratch_vector<Vertex> vertices_;
   Pending pending_[batch];
   int waiting_ = 0;
+  bool batched_ = false;
   bool anchored_ = false;
   Point_2D origin_;
 };

@@ -130,7 +130,9 @@ void Edit_shape::ensure_rows_(int n) {
 int Edit_shape::reserve_bulk_rows_(int count) {
   const int first = used_rows_;
   used_rows_ += count;
-  ensure_rows_(used_rows_);
+  // A few rows to spare where the store grows: the vertices a split adds
+  // right after a copy would otherwise grow every stream by half.
+  if (used_rows_ > store_impl_->get_point_count()) ensure_rows_(used_rows_ + used_rows_ / 32 + 16);
   return first;
 }
 
@@ -317,7 +319,7 @@ void Edit_shape::append_multi_path_(int geometry, const Geometry& mp) {
     if (source.get_path_size(i) >= 2) kept += source.get_path_size(i);
   }
   if (kept == 0) return;
-  store_impl_->reserve_impl_(used_rows_ + kept);
+  store_impl_->reserve_impl_(used_rows_ + kept + (used_rows_ + kept) / 32 + 16);
   int row = reserve_bulk_rows_(kept);
   for (int i = 0; i < path_count; ++i) {
     const int begin = source.get_path_start(i);
