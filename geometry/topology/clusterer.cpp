@@ -137,26 +137,36 @@ class Candidate_grid {
   // them.
   bool has_candidate_(const Pending& w) {
     const double fx = double(w.cx), fy = double(w.cy);
-    // The 3 x 3 cells around, or only its own.
-    const std::int64_t reach = near_side_(w.ux, fx) || near_side_(w.uy, fy) ? 1 : 0;
-    size_t own_slot = 0;
-    for (std::int64_t x = w.cx - reach; x <= w.cx + reach; ++x) {
-      for (std::int64_t y = w.cy - reach; y <= w.cy + reach; ++y) {
-        const size_t slot = slot_of_(x, y);
-        if (x == w.cx && y == w.cy) own_slot = slot;
-        for (int k = table_[slot]; k != -1; k = vertices_[size_t(k)].next) {
-          const Point_2D& q = vertices_[size_t(k)].p;
-          if (Clusterer::is_cluster_candidate(w.p.x, w.p.y, q.x, q.y, tolerance_) &&
-              (coincident_ || w.p.x != q.x || w.p.y != q.y))
-            return true;
+    size_t own_slot;
+    if (near_side_(w.ux, fx) || near_side_(w.uy, fy)) {
+      // The 3 x 3 cells around.
+      own_slot = 0;
+      for (std::int64_t x = w.cx - 1; x <= w.cx + 1; ++x) {
+        for (std::int64_t y = w.cy - 1; y <= w.cy + 1; ++y) {
+          const size_t slot = slot_of_(x, y);
+          if (x == w.cx && y == w.cy) own_slot = slot;
+          if (in_cell_(w.p, slot)) return true;
         }
       }
+    } else {
+      // Only its own, the common case.
+      own_slot = slot_of_(w.cx, w.cy);
+      if (in_cell_(w.p, own_slot)) return true;
     }
     // The table is unchanged since the look-up: the cell's slot, or the
     // free one it would take.
     int& own = table_[own_slot];
     vertices_.push_back({w.p, w.cx, w.cy, own});
     own = int(vertices_.size() - 1);
+    return false;
+  }
+  // Whether a vertex of the cell at slot is a candidate of p.
+  bool in_cell_(const Point_2D& p, size_t slot) const {
+    for (int k = table_[slot]; k != -1; k = vertices_[size_t(k)].next) {
+      const Point_2D& q = vertices_[size_t(k)].p;
+      if (Clusterer::is_cluster_candidate(p.x, p.y, q.x, q.y, tolerance_) && (coincident_ || p.x != q.x || p.y != q.y))
+        return true;
+    }
     return false;
   }
 

@@ -183,11 +183,13 @@ class Winding_walk {
   static constexpr int max_rings = 4;
 
   Point_2D xy_(int i) const { return xy_of_[size_t(i)]; }
-  int next_(int i) const {
-    return i + 1 == ring_end_[size_t(ring_of_[size_t(i)])] ? ring_start_[size_t(ring_of_[size_t(i)])] : i + 1;
-  }
+  int next_(int i) const { return next_of_[size_t(i)]; }
   int prev_(int i) const {
-    return i == ring_start_[size_t(ring_of_[size_t(i)])] ? ring_end_[size_t(ring_of_[size_t(i)])] - 1 : i - 1;
+    if (i > 0 && next_of_[size_t(i) - 1] == i) return i - 1;
+    // The first node of its ring: the ring's last.
+    size_t ring = 0;
+    while (ring_start_[ring] != i) ++ring;
+    return ring_end_[ring] - 1;
   }
   static double cross(const Point_2D& a, const Point_2D& b) { return a.x * b.y - a.y * b.x; }
   // The sign of a × b, 0 where it is too small beside the lengths to trust.
@@ -213,7 +215,7 @@ class Winding_walk {
         points += shape_.get_point_count(geometry);
       }
     if (rings > max_rings) return false;
-    for (Scratch_vector<int>* v : {&vertex_, &end_vertex_, &ring_of_}) v->reserve(size_t(points));
+    for (Scratch_vector<int>* v : {&vertex_, &end_vertex_, &next_of_}) v->reserve(size_t(points));
     xy_of_.reserve(size_t(points));
     for (int k = 0; k < 2; ++k) {
       if (geometries_[k] == -1) continue;
@@ -235,12 +237,11 @@ class Winding_walk {
         const Point_2D first = scan.xy[size_t(start)], last = scan.xy[size_t(start + size - 1)];
         if (last.x != first.x || last.y != first.y) return false;
       }
-      const int ring = int(ring_start_.size());
       ring_start_.push_back(int(vertex_.size()));
       for (int k = 0; k < nodes; ++k) {
         vertex_.push_back(scan.vertex[size_t(start + k)]);
         xy_of_.push_back(scan.xy[size_t(start + k)]);
-        ring_of_.push_back(ring);
+        next_of_.push_back(k + 1 < nodes ? int(vertex_.size()) : ring_start_.back());
         end_vertex_.push_back(scan.vertex[size_t(k + 1 < size ? start + k + 1 : start)]);
       }
       ring_end_.push_back(int(vertex_.size()));
@@ -518,7 +519,8 @@ class Winding_walk {
   std::optional<Path_scan> own_scans_[2];
   Rule rule_;
   // Scratch blocks, as the scan's.
-  Scratch_vector<int> vertex_, end_vertex_, ring_of_, partner_, right_, following_, preceding_;
+  // next_of_: the node after each in its ring.
+  Scratch_vector<int> vertex_, end_vertex_, next_of_, partner_, right_, following_, preceding_;
   std::vector<int> ring_start_, ring_end_;
   // How the winding on the right changes passing each node (0 but at a
   // crossing).
