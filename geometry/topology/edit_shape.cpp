@@ -232,8 +232,10 @@ void Edit_shape::append_rows_to_path_(int path, int first_row, int count) {
   const int first = get_first_vertex(path);
   int last = get_last_vertex(path);
   int head = first;
+  // new_vertex_ of a given row, inline: the rows are bound already.
   for (int k = 0; k < count; ++k) {
-    const int v = new_vertex_(first_row + k);
+    const int v = vertices_.new_element();
+    vertices_.set_field(v, v_row_, first_row + k);
     vertices_.set_field(v, v_path_, path);
     vertices_.set_field(v, v_prev_, last);
     if (last != -1) vertices_.set_field(last, v_next_, v);
@@ -246,6 +248,7 @@ void Edit_shape::append_rows_to_path_(int path, int first_row, int count) {
   vertices_.set_field(head, v_prev_, closed ? last : -1);
   paths_.set_field(path, p_first_, head);
   paths_.set_field(path, p_last_, last);
+  total_point_count_ += count;
   paths_.set_field(path, p_size_, get_path_size(path) + count);
   ring_changed_(path);
   const int g = get_geometry_from_path(path);

@@ -215,7 +215,7 @@ class Winding_walk {
         points += shape_.get_point_count(geometry);
       }
     if (rings > max_rings) return false;
-    for (Scratch_vector<int>* v : {&vertex_, &end_vertex_, &next_of_}) v->reserve(size_t(points));
+    for (std::vector<int>* v : {&vertex_, &end_vertex_, &next_of_}) v->reserve(size_t(points));
     xy_of_.reserve(size_t(points));
     for (int k = 0; k < 2; ++k) {
       if (geometries_[k] == -1) continue;
@@ -255,7 +255,7 @@ class Winding_walk {
     partner_.assign(n, -1);
     size_t slots = 16;
     while (slots < 2 * n) slots *= 2;
-    Scratch_vector<int> table(slots, -1);
+    std::vector<int> table(slots, -1);
     const auto bits = [](double d) {
       d += 0.0;  // 0 and -0 alike
       std::uint64_t u;
@@ -442,7 +442,7 @@ class Winding_walk {
       const Point_2D p = xy_(a), q = xy_(b);
       return p.y < q.y || (p.y == q.y && p.x < q.x);
     };
-    Scratch_vector<int> ring_of_edge(n, -1);
+    std::vector<int> ring_of_edge(n, -1);
     std::vector<int> starts;  // the edge each ring starts from
     if (shape_.get_geometry_type(geometries_[0]) == Geometry::polygon)
       for (const int e : ring_start_)
@@ -488,7 +488,7 @@ class Winding_walk {
   std::shared_ptr<Geometry> lone_ring_(int start) {
     const Vertex_description* description = shape_.get_vertex_description();
     if (description == nullptr) return nullptr;
-    Scratch_vector<Point_2D> xy;
+    std::vector<Point_2D> xy;
     xy.reserve(size_t(boundary_));
     int e = start;
     do {
@@ -518,16 +518,15 @@ class Winding_walk {
   const Path_scan* scans_[2];
   std::optional<Path_scan> own_scans_[2];
   Rule rule_;
-  // Scratch blocks, as the scan's.
   // next_of_: the node after each in its ring.
-  Scratch_vector<int> vertex_, end_vertex_, next_of_, partner_, right_, following_, preceding_;
+  std::vector<int> vertex_, end_vertex_, next_of_, partner_, right_, following_, preceding_;
   std::vector<int> ring_start_, ring_end_;
   // How the winding on the right changes passing each node (0 but at a
   // crossing).
-  Scratch_vector<int> change_;
+  std::vector<int> change_;
   // Per edge: 1 where the boundary runs along it, -1 against it, 0 for none.
-  Scratch_vector<signed char> direction_of_;
-  Scratch_vector<Point_2D> xy_of_;
+  std::vector<signed char> direction_of_;
+  std::vector<Point_2D> xy_of_;
   int boundary_ = 0;
 };
 
