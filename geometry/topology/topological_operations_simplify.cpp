@@ -397,6 +397,14 @@ class Winding_walk {
       // The node where edge e ends in its boundary direction.
       const int at = d > 0 ? next_(int(e)) : int(e);
       const int j = partner_[size_t(at)];
+      if (j == -1) {
+        // No crossing there: the ring's own next edge, on the boundary the
+        // same way round.
+        const int edge = d > 0 ? at : prev_(at);
+        if (edge == int(e) || direction_(edge) != d) return false;
+        following_[e] = edge;
+        continue;
+      }
       int leaving = -1, count = 0;
       const auto consider = [&](int edge, int from) {
         const int de = direction_(edge);
@@ -405,10 +413,8 @@ class Winding_walk {
         if ((de > 0 ? edge : next_(edge)) == from) leaving = edge;
       };
       consider(d > 0 ? at : prev_(at), at);
-      if (j != -1) {
-        consider(j, j);
-        consider(prev_(j), j);
-      }
+      consider(j, j);
+      consider(prev_(j), j);
       if (count != 1 || leaving == -1) return false;
       following_[e] = leaving;
     }
@@ -429,6 +435,15 @@ class Winding_walk {
   int node_vertex_(int e) const {
     const int p = preceding_[size_t(e)];
     return direction_(p) > 0 ? end_vertex_[size_t(p)] : vertex_[size_t(p)];
+  }
+  // The position of that vertex: the node's own unless it is another
+  // vertex (the last of an open path, at its first).
+  Point_2D node_xy_(int e) const {
+    const int p = preceding_[size_t(e)];
+    if (direction_(p) < 0) return xy_(p);
+    const int node = next_(p);
+    const int v = end_vertex_[size_t(p)];
+    return v == vertex_[size_t(node)] ? xy_(node) : shape_.get_xy(v);
   }
 
   // The rings in the graph's order, each from where the graph starts it: for
@@ -492,7 +507,7 @@ class Winding_walk {
     xy.reserve(size_t(boundary_));
     int e = start;
     do {
-      xy.push_back(shape_.get_xy(node_vertex_(e)));
+      xy.push_back(node_xy_(e));
       e = following_[size_t(e)];
     } while (e != start);
     double twice_area = 0, scale = 0;

@@ -148,6 +148,7 @@ TEST(Clusterer, a_lone_close_pair_is_found_wherever_it_lies) {
                         c.a.y + 10 * c.tolerance * (i / 20 - 10) + 5.5 * c.tolerance);
       xy.push_back(c.a);
       xy.push_back(c.b);
+      EXPECT_EQ(c.merged, Clusterer::may_have_candidates(xy.data(), int(xy.size()), c.tolerance)) << c.what;
       Edit_shape s;
       const std::vector<int> v = points(s, xy);
       const bool moved = reciprocal ? Clusterer::execute_reciprocal(s, c.tolerance)
@@ -175,6 +176,32 @@ TEST(Clusterer, coincident_vertices_count_only_when_asked_for) {
     points(s, c.xy);
     EXPECT_EQ(c.any, Clusterer::may_have_candidates(s, 0.1));
     EXPECT_EQ(c.moving, Clusterer::may_have_candidates(s, 0.1, false));
+    EXPECT_EQ(c.any, Clusterer::may_have_candidates(c.xy.data(), int(c.xy.size()), 0.1));
+    EXPECT_EQ(c.moving, Clusterer::may_have_candidates(c.xy.data(), int(c.xy.size()), 0.1, false));
+  }
+}
+
+// Past 16,384 vertices the look-ups go in batches: the same answers.
+TEST(Clusterer, many_vertices_answer_as_few) {
+  std::vector<Point_2D> lattice;
+  for (int i = 0; i < 150 * 150; ++i) lattice.emplace_back(i % 150, i / 150);
+  const struct {
+    const char* what;
+    Point_2D last;
+    bool any, moving;
+  } cases[] = {
+      {"apart", {70.5, 70.5}, false, false},
+      {"near the middle", {75.05, 75}, true, true},
+      {"on a vertex", {75, 75}, true, false},
+  };
+  for (const auto& c : cases) {
+    std::vector<Point_2D> xy = lattice;
+    xy.push_back(c.last);
+    Edit_shape s;
+    points(s, xy);
+    EXPECT_EQ(c.any, Clusterer::may_have_candidates(s, 0.1)) << c.what;
+    EXPECT_EQ(c.moving, Clusterer::may_have_candidates(s, 0.1, false)) << c.what;
+    EXPECT_EQ(c.moving, Clusterer::may_have_candidates(xy.data(), int(xy.size()), 0.1, false)) << c.what;
   }
 }
 

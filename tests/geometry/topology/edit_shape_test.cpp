@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <vector>
 
@@ -367,6 +368,26 @@ TEST(Edit_shape, degenerate_segments) {
     else
       s.add_geometry(make<Polyline>({c.path}));
     EXPECT_EQ(s.has_degenerate_segments(0), c.degenerate);
+  }
+}
+
+TEST(Edit_shape, coincident_vertices) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    const char* what;
+    XY path;
+    bool coincident;
+  } cases[] = {
+      {"apart", {{0, 0}, {1, 0}, {1, 1}}, false},
+      {"a vertex twice", {{0, 0}, {1, 0}, {1, 1}, {1, 0}}, true},
+      {"0 and -0", {{0, 0}, {1, 0}, {-0.0, 0}}, true},
+      {"not a number", {{0, 0}, {nan, 0}, {1, 1}}, true},
+  };
+  for (const auto& c : cases) {
+    Edit_shape s;
+    const int g = s.add_geometry(make<Polyline>({c.path}));
+    EXPECT_EQ(c.coincident, s.has_coincident_vertices(g)) << c.what;
+    EXPECT_EQ(c.coincident, Edit_shape::has_coincident_points(c.path.data(), int(c.path.size()))) << c.what;
   }
 }
 
