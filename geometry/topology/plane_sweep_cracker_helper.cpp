@@ -28,12 +28,19 @@ const Transformation_2D swap_xy(0, 1, 0, 1, 0, 0);
 bool same_xy(const Point_2D& a, const Point_2D& b) { return a.x == b.x && a.y == b.y; }
 
 // From this many vertices on a sweep first splits the plain crossings apart
-// from other contacts (below, the sweep costs little more than that search).
+// from other contacts (below, the sweep costs little more than that search),
+// up to the size of the batches a union of many pieces cracks; a larger
+// shape mostly has contacts everywhere, and the search's sort of every
+// segment would be paid for nothing.
 constexpr int local_sweep_from = 256;
+constexpr int local_sweep_to = 1 << 15;
 // In tolerances: how near another segment must come to a contact for the
 // sweep to see it too; far more than the few tolerances the sweep moves a
 // vertex by.
 constexpr double local_reach = 16;
+// The most segments left to such a sweep: a shape with contacts everywhere
+// gives up early, before the search has cost much.
+constexpr size_t local_most_left = 512;
 
 bool is_node(int sweep_node) { return Strided_index_type_collection::is_valid_element(sweep_node); }
 
@@ -376,9 +383,9 @@ bool Plane_sweep_cracker_helper::sweep_vertical(Edit_shape& shape, double tolera
   std::vector<int> left;
   bool moved = false;
   const int n = shape.get_total_point_count();
-  const bool local = n >= local_sweep_from &&
+  const bool local = n >= local_sweep_from && n <= local_sweep_to &&
                      Crossing_noder::split_apart_from_contacts(shape, tolerance, Crack_and_cluster::cluster_tolerance(tolerance),
-                                                               local_reach * tolerance, size_t(n) / 8, left, moved);
+                                                               local_reach * tolerance, std::min(size_t(n) / 8, local_most_left), left, moved);
   if (local) {
     needs_crack_and_cluster_ = moved;
     changed_ = shape.get_total_point_count() != n;
