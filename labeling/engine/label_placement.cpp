@@ -126,6 +126,7 @@ Layout_memo::Cells Label_engine_::cells_of_(const Geometry::Envelope_2D& bounds)
     cells.y0 = std::int32_t(range.y0);
     cells.x_span = std::uint8_t(range.x1 - range.x0);
     cells.y_span = std::uint8_t(range.y1 - range.y0);
+    cells.flat = placed_index_.flat_at(range);
   }
   return cells;
 }
@@ -143,7 +144,11 @@ void Label_engine_::add_placed_label_(Label& label, const Layout_memo* first) {
   if (first) {
     // The label's footprint is the first layout's.
     const Layout_memo::Cells& cells = first->own_cells;
-    placed_index_.insert(int(placed_labels_.size()), first->footprint.bounds, range_(cells), cells.fits);
+    if (cells.flat >= 0)
+      placed_index_.insert_flat(int(placed_labels_.size()), first->footprint.bounds, cells.flat, cells.x_span,
+                                cells.y_span);
+    else
+      placed_index_.insert(int(placed_labels_.size()), first->footprint.bounds, range_(cells), cells.fits);
     placed_aligned_.push_back(first->aligned);
   } else {
     placed_index_.insert(int(placed_labels_.size()), label.footprint.bounds);
@@ -290,7 +295,9 @@ bool Label_engine_::overlaps_placed_label(const Feature_family& own, const Label
   return meets_placed_label_(label, buffered, aligned, first ? &first->query_cells : nullptr, obstacle);
 }
 
-bool Label_engine_::meets_placed_label_(const Label& label, const Footprint& buffered, bool aligned,
+// Inline: the pass's common path reaches it for every label.
+inline __attribute__((always_inline)) bool Label_engine_::meets_placed_label_(const Label& label,
+                                                                             const Footprint& buffered, bool aligned,
                                         const Layout_memo::Cells* cells, Overlap_obstacle& obstacle) const {
   const Label* remembered = obstacle.label;
   const auto visit = [&](int index, const Geometry::Envelope_2D& bounds) {
@@ -307,6 +314,8 @@ bool Label_engine_::meets_placed_label_(const Label& label, const Footprint& buf
     return true;
   };
   if (!cells) return placed_index_.any(buffered.bounds, world_width_, visit);
+  if (cells->flat >= 0 && !(world_width_ > 0))
+    return placed_index_.any_flat(cells->flat, cells->x_span, cells->y_span, visit);
   return placed_index_.any(buffered.bounds, range_(*cells), cells->fits, world_width_, visit);
 }
 
