@@ -601,6 +601,124 @@ bool Crossing_noder::may_need_cracking(const Edit_shape& shape, double tolerance
              both) != Walk::finished;
 }
 
+bool Crossing_noder::split_apart_from_contacts(Edit_shape& shape, double tolerance, double separation, double reach,
+                                               size_t max_left, std::vector<int>& left, bool& moved) {
+  left.clear();
+  moved = false;
+  Scratch_vector<Box> boxes;
+  if (!sorted_boxes(shape, tolerance, boxes)) return false;
+  const size_t n = boxes.size();
+  // The plain crossings in pairs (the cut of p, then of q), whether the
+  // intersector would call each one moved, and how often each box is cut.
+  Scratch_vector<Cut> cuts;
+  Scratch_vector<char> cut_moved;
+  Scratch_vector<int> cut_count(n);
+  // By place in boxes: 1 left to the sweep and spreading to what lies within
+  // reach, 2 left to it for an exactly shared end only.
+  Scratch_vector<char> state(n);
+  Scratch_vector<int> work;
+  size_t left_count = 0;
+  const auto leave = [&](size_t i, char how) {
+    if (state[i] == 1 || state[i] == how) return;
+    if (state[i] == 0) ++left_count;
+    state[i] = how;
+    if (how == 1) work.push_back(int(i));
+  };
+  std::vector<double> t_p(2), t_q(2);
+  const auto apart_from_ends = [&](const Box& box, const Point_2D& point) {
+    return distance(box.start, point) > separation && distance(point, box.end) > separation;
+  };
+  const double threshold = (0.01 * tolerance) * (0.01 * tolerance);
+  const auto squared = [](const Point_2D& a, const Point_2D& b) {
+    const double dx = a.x - b.x, dy = a.y - b.y;
+    return dx * dx + dy * dy;
+  };
+  const Walk walk = for_each_meeting_pair(
+      boxes, tolerance,
+      [&](const Box& p, const Box& q, const Line& a, const Line& b, bool crossing) {
+        const size_t ip = size_t(&p - boxes.data()), iq = size_t(&q - boxes.data());
+        bool plain;
+        if (crossing) {
+          const std::pair<double, double> at = Line::intersect_helper_1_(a, b, tolerance);
+          plain = !std::isnan(at.first);
+          t_p[0] = at.first;
+          t_q[0] = at.second;
+        } else {
+          plain = Line::intersect_line_line_(a, b, nullptr, &t_p, &t_q, tolerance) == 1;
+        }
+        const double s = t_p[0], t = t_q[0];
+        plain = plain && s > 0.0 && s < 1.0 && t > 0.0 && t < 1.0 && is_well_conditioned(a, b, tolerance);
+        if (plain) {
+          const Point_2D x = a.get_coord_2D(s), y = b.get_coord_2D(t);
+          const Point_2D mean((x.x + y.x) / 2, (x.y + y.y) / 2);
+          plain = apart_from_ends(p, mean) && apart_from_ends(q, mean);
+          if (plain) {
+            cuts.push_back({p.vertex, int(ip), s, mean});
+            cuts.push_back({q.vertex, int(iq), t, mean});
+            cut_moved.push_back(squared(mean, x) + squared(mean, y) > threshold);
+            ++cut_count[ip];
+            ++cut_count[iq];
+          }
+        }
+        if (!plain) {
+          leave(ip, 1);
+          leave(iq, 1);
+        }
+        return left_count <= max_left;
+      },
+      nullptr, true);
+  if (walk != Walk::finished) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (cut_count[i] > 1) leave(i, 1);
+  // The widest box bounds how far left of a box's left side another one
+  // within reach may start.
+  double widest = 0;
+  for (const Box& b : boxes) widest = std::max(widest, b.xmax() - b.xmin());
+  Line line, other;
+  for (;;) {
+    while (!work.empty() && left_count <= max_left) {
+      const Box& g = boxes[size_t(work.back())];
+      work.pop_back();
+      const double from = g.xmin() - widest - reach, to = g.xmax() + reach;
+      auto it = std::lower_bound(boxes.begin(), boxes.end(), from, [](const Box& b, double x) { return b.xmin() < x; });
+      for (; it != boxes.end() && it->xmin() <= to; ++it) {
+        const Box& b = *it;
+        const size_t j = size_t(&b - boxes.data());
+        if (state[j] == 1 || b.xmax() < g.xmin() - reach || b.ymax() < g.ymin() - reach || b.ymin() > g.ymax() + reach)
+          continue;
+        const bool g_first = box_before(g, b);
+        if (contact_of(g_first ? g : b, g_first ? b : g, reach, line, other) != Contact::apart)
+          leave(j, 1);
+        else if (same(b.start, g.start) || same(b.start, g.end) || same(b.end, g.start) || same(b.end, g.end))
+          leave(j, 2);
+      }
+    }
+    if (left_count > max_left) return false;
+    break;
+  }
+  // A crossing on a segment left to the sweep: the sweep may meet it before
+  // or after a contact moves the segment, so the whole shape is its.
+  for (size_t k = 0; k < cuts.size(); k += 2)
+    if (state[size_t(cuts[k].place)] != 0 || state[size_t(cuts[k + 1].place)] != 0) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (state[i] != 0) left.push_back(boxes[i].vertex);
+  std::sort(left.begin(), left.end());
+  // The crossings apart from everything left: each segment cut once.
+  Scratch_vector<Cut> kept;
+  for (size_t k = 0; k < cuts.size(); k += 2) {
+    if (state[size_t(cuts[k].place)] != 0) continue;
+    kept.push_back(cuts[k]);
+    kept.push_back(cuts[k + 1]);
+    moved = moved || cut_moved[k / 2];
+  }
+  std::sort(kept.begin(), kept.end(), [](const Cut& a, const Cut& b) { return a.vertex < b.vertex; });
+  for (const Cut& cut : kept) {
+    shape.split_segment(cut.vertex, &cut.t, 1);
+    shape.set_xy(shape.get_next_vertex(cut.vertex), cut.point);
+  }
+  return true;
+}
+
 Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, double tolerance, double separation,
                                                         bool* isolated, Split_record* record, Options options) {
   const bool multiple = options.multiple;

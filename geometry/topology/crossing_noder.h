@@ -84,6 +84,22 @@ class Crossing_noder {
   static Outcome split_crossings(Edit_shape& shape, double tolerance, double separation, bool* isolated = nullptr,
                                  Split_record* record = nullptr, Options options = {});
 
+  /// For one cracking sweep that would otherwise take the whole shape:
+  /// splits, as the sweep would, each plain crossing (as split defines it,
+  /// no segment twice, apart from the ends by more than separation) whose
+  /// segments stay farther than reach from every other contact, and gives
+  /// in left the start vertices (ascending) of the segments left to the
+  /// sweep: those of every other contact and of every segment crossed more
+  /// than once, the segments that come within reach of them (as the
+  /// segment intersector measures, exactly shared ends aside), and the
+  /// segments that share an end exactly with one of those. moved: the
+  /// segment intersector would say snapping moved a split crossing by more
+  /// than a hundredth of the tolerance. False, shape untouched, where
+  /// split_crossings leaves the shape to the sweep for another reason than
+  /// a contact, or more than max_left segments would be left.
+  static bool split_apart_from_contacts(Edit_shape& shape, double tolerance, double separation, double reach,
+                                        size_t max_left, std::vector<int>& left, bool& moved);
+
   /// Whether a cracking pass could change the shape: false only where
   /// split_crossings would answer apart; true also where it would leave the
   /// shape to the sweep. With the record of a split at the same tolerance

@@ -6,6 +6,8 @@
 
 #include "geometry/core/geometry_exception.h"
 #include "geometry/core/transformation_2d.h"
+#include "geometry/topology/crack_and_cluster.h"
+#include "geometry/topology/crossing_noder.h"
 #include "geometry/topology/edit_shape.h"
 
 namespace Kaldo_pelltide {
@@ -24,6 +26,21 @@ int compare_positions(const Point_2D& a, const Point_2D& b) {
 const Transformation_2D swap_xy(0, 1, 0, 1, 0, 0);
 
 bool same_xy(const Point_2D& a, const Point_2D& b) { return a.x == b.x && a.y == b.y; }
+
+// From this many vertices on a sweep first splits the plain crossings apart
+// from other contacts (below, the sweep costs little more than that search),
+// up to the size of the batches a union of many pieces cracks; a larger
+// shape mostly has contacts everywhere, and the search's sort of every
+// segment would be paid for nothing.
+constexpr int local_sweep_from = 256;
+constexpr int local_sweep_to = 1 << 15;
+// In tolerances: how near another segment must come to a contact for the
+// sweep to see it too; far more than the few tolerances the sweep moves a
+// vertex by.
+constexpr double local_reach = 16;
+// The most segments left to such a sweep: a shape with contacts everywhere
+// gives up early, before the search has cost much.
+constexpr size_t local_most_left = 512;
 
 bool is_node(int sweep_node) { return Strided_index_type_collection::is_valid_element(sweep_node); }
 
@@ -207,9 +224,13 @@ void Plane_sweep_cracker_helper::disconnect_edge_(int edge) {
   if (b != -1 && b != a) disconnect_edge_from_cluster_(edge, b);
 }
 
-void Plane_sweep_cracker_helper::set_edit_shape_(Edit_shape& shape) {
+void Plane_sweep_cracker_helper::set_edit_shape_(Edit_shape& shape, const std::vector<int>* segments) {
   shape_ = &shape;
   cluster_index_ = shape.create_user_index();
+  if (segments) {
+    set_edges_of_(*segments);
+    return;
+  }
   const int n = shape.get_total_point_count();
   edges_.set_capacity(n + 32);
   clusters_.set_capacity(n);
@@ -250,11 +271,51 @@ void Plane_sweep_cracker_helper::set_edit_shape_(Edit_shape& shape) {
   fill_event_queue();
 }
 
-void Plane_sweep_cracker_helper::fill_event_queue() {
+// The clusters and edges of the given segments only, made and ringed in the
+// order the whole set-up gives them, so that the sweep meets them as it
+// would among all the others.
+void Plane_sweep_cracker_helper::set_edges_of_(const std::vector<int>& segments) {
+  Edit_shape& shape = *shape_;
+  const int n = int(segments.size());
+  edges_.set_capacity(n + 32);
+  clusters_.set_capacity(2 * n);
+  cluster_vertices_.reserve_lists(2 * n);
+  cluster_vertices_.reserve_nodes(2 * n);
+  edge_vertices_.reserve_lists(n + 32);
+  edge_vertices_.reserve_nodes(n + 32);
+  const auto chosen = [&](int v) { return std::binary_search(segments.begin(), segments.end(), v); };
+  const auto cluster_at = [&](int v) {
+    const int c = cluster_of_(v);
+    return c != -1 ? c : new_cluster_(v);
+  };
+  const auto add_edge = [&](int v, int next) {
+    const int e = new_edge_();
+    edge_vertices_.add_element(edges_.get_field(e, e_vertices_), v);
+    attach_edge_(e, cluster_at(v));
+    attach_edge_(e, cluster_at(next));
+  };
+  for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g)) {
+    for (int path = shape.get_first_path(g); path != -1; path = shape.get_next_path(path)) {
+      const int size = shape.get_path_size(path);
+      const int first = shape.get_first_vertex(path);
+      int v = first;
+      for (int i = 1; i < size; ++i) {
+        const int next = shape.get_next_vertex(v);
+        if (chosen(v)) add_edge(v, next);
+        v = next;
+      }
+      if (shape.is_closed_path(path) && size > 1 && chosen(v)) add_edge(v, first);
+    }
+  }
+  fill_event_queue(false);
+}
+
+void Plane_sweep_cracker_helper::fill_event_queue(bool every_vertex) {
   Dynamic_array<int, 10> vertices;
   vertices.reserve(shape_->get_total_point_count());
   Edit_shape::Vertex_iterator it = shape_->query_vertex_iterator();
-  for (int v = it.next(); v != -1; v = it.next()) vertices.add(v);
+  for (int v = it.next(); v != -1; v = it.next())
+    if (every_vertex || cluster_of_(v) != -1) vertices.add(v);
   shape_->sort_vertices_simple_by_y_(vertices, 0, vertices.size());
   event_queue_.clear();
   event_queue_.set_capacity(vertices.size());
@@ -310,16 +371,33 @@ bool Plane_sweep_cracker_helper::sweep(Edit_shape& shape, double tolerance) {
 }
 
 bool Plane_sweep_cracker_helper::sweep_vertical(Edit_shape& shape, double tolerance) {
-  set_edit_shape_(shape);
   changed_ = false;
   needs_crack_and_cluster_ = false;
   tolerance_ = tolerance;
   tolerance_squared_ = tolerance * tolerance;
-  const bool result = sweep_impl_();
+  // A large shape mostly meets a few contacts among plain crossings: those
+  // are split as the sweep would split them, and the sweep sees only the
+  // segments near the contacts (and those sharing an end with them), which
+  // is all it would change; nothing else lies between them, so it meets
+  // them in the same order.
+  std::vector<int> left;
+  bool moved = false;
+  const int n = shape.get_total_point_count();
+  const bool local = n >= local_sweep_from && n <= local_sweep_to &&
+                     Crossing_noder::split_apart_from_contacts(shape, tolerance, Crack_and_cluster::cluster_tolerance(tolerance),
+                                                               local_reach * tolerance, std::min(size_t(n) / 8, local_most_left), left, moved);
+  if (local) {
+    needs_crack_and_cluster_ = moved;
+    changed_ = shape.get_total_point_count() != n;
+  }
+  if (!local || !left.empty()) {
+    set_edit_shape_(shape, local ? &left : nullptr);
+    sweep_impl_();
+    shape.remove_user_index(cluster_index_);
+    shape_ = nullptr;
+  }
   if (!needs_crack_and_cluster_) needs_crack_and_cluster_ = shape.filter_close_points(tolerance, true) == 1;
-  shape.remove_user_index(cluster_index_);
-  shape_ = nullptr;
-  return result;
+  return changed_;
 }
 
 bool Plane_sweep_cracker_helper::sweep_impl_() {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "geometry/core/dynamic_array.h"
 #include "geometry/model/line.h"
@@ -57,13 +58,16 @@ class Plane_sweep_cracker_helper {
   static constexpr int being_deleted_ = Strided_index_type_collection::impossible_index_2();
   static constexpr int queued_ = Strided_index_type_collection::impossible_index_3();
 
-  void set_edit_shape_(Edit_shape& shape);
+  // segments, when given: the start vertices (ascending) of the only
+  // segments the sweep sees.
+  void set_edit_shape_(Edit_shape& shape, const std::vector<int>* segments = nullptr);
+  void set_edges_of_(const std::vector<int>& segments);
   int new_cluster_(int vertex);
   int new_edge_();
   void delete_edge_(int edge);
   void attach_edge_(int edge, int cluster);
   void insert_into_ring_(int edge, int cluster);
-  void fill_event_queue();
+  void fill_event_queue(bool every_vertex = true);
   void fill_event_queue_pass_2();
   bool sweep_impl_();
   void insert_new_edges_();

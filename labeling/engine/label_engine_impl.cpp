@@ -474,12 +474,10 @@ bool Label_engine_::review_all_labels_(bool& any) {
     for (std::uint32_t i = 0; i < entry.label_count; ++i) {
       Label& label = entry.labels[i];
       label.needs_review = true;
-      any = true;
-      if (label.is_visible())
-        shown = true;
-      else
-        hidden = true;
+      shown |= label.is_visible();
+      hidden |= !label.is_visible();
     }
+    any = any || entry.label_count != 0;
     entry.reviewed_shown = shown;
     entry.reviewed_hidden = hidden;
   }

@@ -223,7 +223,6 @@ class Label_engine_ : public Label_engine {
   void add_placed_label_(Label& label, const Layout_memo* first = nullptr);
   // The cells of the placed labels' index the bounds cover.
   Layout_memo::Cells cells_of_(const Geometry::Envelope_2D& bounds) const;
-  static Grid_cells::Range range_(const Layout_memo::Cells& cells);
 
   Label_layer_interface& layer_;  // set once in the constructor
 
@@ -301,17 +300,19 @@ class Label_engine_ : public Label_engine {
   };
   Walk_inputs walk_inputs_;
   double cell_size_ = 0.0;
-  // A family to review, and whether it had labels to review that were
-  // shown or hidden when its bucket was filled: a sweep passes over the
-  // families without labels of its kind until a label gives way.
-  struct Bucket_entry {
-    const Family_entry* walked;
-    bool shown;
-    bool hidden;
+  // The label families to review of one class priority, in walk order:
+  // those that had labels to review that were shown, and those with hidden
+  // ones, when the bucket was filled (a family may be in both), each the
+  // list of its sweep; and all of them, merged from the two once a label
+  // gives way (from then on a sweep passes over every family).
+  struct Bucket {
+    std::vector<const Family_entry*> shown, hidden, all;
+    bool merged = false;
+    void clear();
+    const std::vector<const Family_entry*>& all_families();
   };
-  // The label families to review by class priority, ascending; the vectors
-  // are kept between passes.
-  std::map<int, std::vector<Bucket_entry>> buckets_;
+  // The buckets by class priority, ascending; kept between passes.
+  std::map<int, Bucket> buckets_;
   double scale_ = 1.0;
   double units_per_pixel_ = 1.0;
   Geometry::Point_2D rotation_direction_{1.0, 0.0};

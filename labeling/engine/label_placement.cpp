@@ -119,31 +119,23 @@ bool Label_engine_::add_feature(Feature_data& record) {
 Layout_memo::Cells Label_engine_::cells_of_(const Geometry::Envelope_2D& bounds) const {
   Grid_cells::Range range;
   Layout_memo::Cells cells;
-  cells.fits = placed_index_.cells_of(bounds, range);
-  if (cells.fits) {
-    // Within 32 bits: a range that fits is within k_largest_cell_coordinate.
-    cells.x0 = std::int32_t(range.x0);
-    cells.y0 = std::int32_t(range.y0);
+  if (placed_index_.cells_of(bounds, range)) {
+    cells.flat = placed_index_.flat_at(range);
     cells.x_span = std::uint8_t(range.x1 - range.x0);
     cells.y_span = std::uint8_t(range.y1 - range.y0);
   }
   return cells;
 }
 
-Grid_cells::Range Label_engine_::range_(const Layout_memo::Cells& cells) {
-  Grid_cells::Range range;
-  range.x0 = cells.x0;
-  range.y0 = cells.y0;
-  range.x1 = std::int64_t(cells.x0) + cells.x_span;
-  range.y1 = std::int64_t(cells.y0) + cells.y_span;
-  return range;
-}
-
 void Label_engine_::add_placed_label_(Label& label, const Layout_memo* first) {
   if (first) {
     // The label's footprint is the first layout's.
     const Layout_memo::Cells& cells = first->own_cells;
-    placed_index_.insert(int(placed_labels_.size()), first->footprint.bounds, range_(cells), cells.fits);
+    if (cells.flat >= 0)
+      placed_index_.insert_flat(int(placed_labels_.size()), first->footprint.bounds, cells.flat, cells.x_span,
+                                cells.y_span);
+    else
+      placed_index_.insert(int(placed_labels_.size()), first->footprint.bounds);
     placed_aligned_.push_back(first->aligned);
   } else {
     placed_index_.insert(int(placed_labels_.size()), label.footprint.bounds);
@@ -290,9 +282,25 @@ bool Label_engine_::overlaps_placed_label(const Feature_family& own, const Label
   return meets_placed_label_(label, buffered, aligned, first ? &first->query_cells : nullptr, obstacle);
 }
 
-bool Label_engine_::meets_placed_label_(const Label& label, const Footprint& buffered, bool aligned,
-                                        const Layout_memo::Cells* cells, Overlap_obstacle& obstacle) const {
+// Inline: the pass's common path reaches it for every label.
+inline __attribute__((always_inline)) bool Label_engine_::meets_placed_label_(
+    const Label& label, const Footprint& buffered, bool aligned, const Layout_memo::Cells* cells,
+    Overlap_obstacle& obstacle) const {
   const Label* remembered = obstacle.label;
+  if (cells && cells->flat >= 0 && !(world_width_ > 0)) {
+    // The common query: cells of the flat array, no seam, so that bounds
+    // that meet are all that two axis-aligned footprints need to overlap.
+    const auto visit_flat = [&](int index, const Geometry::Envelope_2D& bounds) {
+      if (!buffered.bounds.is_intersecting_ne(bounds)) return false;
+      const Label* other = placed_labels_[size_t(index)].get();
+      if (!other || other == &label || other == remembered) return false;
+      if (!(aligned && placed_aligned_[size_t(index)]) && !buffered.overlaps(other->footprint, world_width_))
+        return false;
+      obstacle.label = other;
+      return true;
+    };
+    return placed_index_.any_flat(cells->flat, cells->x_span, cells->y_span, visit_flat);
+  }
   const auto visit = [&](int index, const Geometry::Envelope_2D& bounds) {
     // The index's copy of the bounds first: most labels met are apart.
     if (Footprint::bounds_apart(buffered.bounds, bounds, world_width_)) return false;
@@ -306,8 +314,7 @@ bool Label_engine_::meets_placed_label_(const Label& label, const Footprint& buf
     obstacle.label = other;
     return true;
   };
-  if (!cells) return placed_index_.any(buffered.bounds, world_width_, visit);
-  return placed_index_.any(buffered.bounds, range_(*cells), cells->fits, world_width_, visit);
+  return placed_index_.any(buffered.bounds, world_width_, visit);
 }
 
 // ---- Candidates ----
@@ -379,13 +386,31 @@ bool Label_engine_::is_duplicate_already_placed(const Label_family& family, cons
 
 // ---- The pass ----
 
+void Label_engine_::Bucket::clear() {
+  shown.clear();
+  hidden.clear();
+  all.clear();
+  merged = false;
+}
+
+const std::vector<const Label_engine_::Family_entry*>& Label_engine_::Bucket::all_families() {
+  if (!merged) {
+    // Both in walk order, which is the order of the entries' addresses.
+    std::merge(shown.begin(), shown.end(), hidden.begin(), hidden.end(), std::back_inserter(all),
+               std::less<const Family_entry*>());
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    merged = true;
+  }
+  return all;
+}
+
 void Label_engine_::place_new_labels() {
   setup_caches();
   // One walk takes in the labels already placed (obstacles from the start)
   // and sorts the families to review into their priority's bucket. The
   // buckets stay between passes, to be refilled.
   for (auto& kept : buckets_) kept.second.clear();
-  std::vector<Bucket_entry>* bucket = nullptr;
+  Bucket* bucket = nullptr;
   int bucket_priority = 0;
   // Whether the class last met is visible at the scale.
   const Label_class_* visible_of = nullptr;
@@ -417,6 +442,12 @@ void Label_engine_::place_new_labels() {
     if (&label_class != visible_of) {
       visible_of = &label_class;
       visible_at_scale = is_visible_at_scale(label_class, scale_);
+      // The class's bucket, looked up again only when the class changes.
+      const int priority = label_class.label_priority();
+      if (visible_at_scale && (!bucket || priority != bucket_priority)) {
+        bucket = &buckets_[priority];
+        bucket_priority = priority;
+      }
     }
     if (!visible_at_scale) {
       for (Label& label : family.labels) {
@@ -425,12 +456,8 @@ void Label_engine_::place_new_labels() {
       }
       continue;
     }
-    const int priority = label_class.label_priority();
-    if (!bucket || priority != bucket_priority) {
-      bucket = &buckets_[priority];
-      bucket_priority = priority;
-    }
-    bucket->push_back(Bucket_entry{&entry, shown, hidden});
+    if (shown) bucket->shown.push_back(&entry);
+    if (hidden) bucket->hidden.push_back(&entry);
   }
 
   // Only a label giving way (hidden again, still to review) changes what a
@@ -438,16 +465,24 @@ void Label_engine_::place_new_labels() {
   // family is swept.
   bool any_gave_way = false;
   for (auto& entry : buckets_) {
+    Bucket& families_of = entry.second;
     for (const bool sweep_visible : {true, false}) {
       // The class's settings, read again only when the class changes.
       const Label_class_* settings_of = nullptr;
       bool line = false, must_be_inside = false, no_duplicates = false;
       int buffer_pixels = 0;
       std::uint32_t settings = 0;
-      for (const Bucket_entry& handle : entry.second) {
+      Label_position class_position = Point_center_center;
+      // Neither the view nor a buffer bounds the footprint: what a kept
+      // layout clear of point symbols needs is the placed labels' test.
+      bool plain = false;
+      // A family without labels of the sweep's kind has nothing to review
+      // in it until a label gives way.
+      const std::vector<const Family_entry*>* families =
+          any_gave_way ? &families_of.all_families() : sweep_visible ? &families_of.shown : &families_of.hidden;
+      for (size_t k = 0; k < families->size(); ++k) {
         if (cancel_.load()) return;
-        if (!any_gave_way && !(sweep_visible ? handle.shown : handle.hidden)) continue;
-        const Family_entry& walked = *handle.walked;
+        const Family_entry& walked = *(*families)[k];
         Label_family& family = *walked.family;
         const Label_class_& label_class = *walked.label_class;
         const Feature_family& feature = *walked.feature;
@@ -458,6 +493,8 @@ void Label_engine_::place_new_labels() {
           buffer_pixels = label_class.num_label_buffer_pixels();
           no_duplicates = label_class.remove_duplicates() != 0;
           settings = label_class.settings_version();
+          class_position = label_class.placement_position();
+          plain = !must_be_inside && buffer_pixels * units_per_pixel_ == 0.0;
         }
         for (size_t i = 0; i < walked.label_count; ++i) {
           Label& label = walked.labels[i];
@@ -470,7 +507,7 @@ void Label_engine_::place_new_labels() {
           bool placed = false;
           if (!no_duplicates || !is_duplicate_already_placed(family, label)) {
             Label_position position =
-                label.position == -1 ? label_class.placement_position() : Label_position(label.position);
+                label.position == -1 ? class_position : Label_position(label.position);
             // The first candidate's layout, kept from the last pass while
             // nothing it is computed from changed.
             Layout_memo& first = label.first_layout;
@@ -523,8 +560,7 @@ void Label_engine_::place_new_labels() {
               add_placed_label_(label, from_first);
             };
             Overlap_obstacle obstacle;
-            if (first.obstacles == obstacle_builds_ && !first.blocking && !must_be_inside &&
-                buffer_pixels * units_per_pixel_ == 0.0) {
+            if (plain && first.obstacles == obstacle_builds_ && !first.blocking) {
               // What overlaps_placed_label comes to for a kept layout clear
               // of point symbols, with no buffer and nothing met yet.
               placed = !meets_placed_label_(label, first.footprint, first.aligned, &first.query_cells, obstacle);
@@ -561,6 +597,13 @@ void Label_engine_::place_new_labels() {
             set_label_visible(family, label, placed);
             label.needs_review = false;
           }
+        }
+        if (any_gave_way && families != &families_of.all) {
+          // On over every family of the bucket, from this one's place.
+          families = &families_of.all_families();
+          k = size_t(std::lower_bound(families->begin(), families->end(), &walked,
+                                      std::less<const Family_entry*>()) -
+                     families->begin());
         }
       }
     }

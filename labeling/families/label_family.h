@@ -35,13 +35,13 @@ class Label_family;
 // engine's point obstacles and cell size are those of build `obstacles` (0
 // none) and the footprint stays. What every pass reads comes first.
 struct Layout_memo {
-  // From (x0, y0) to (x0 + x_span, y0 + y_span) inclusive (a range that
-  // fits spans at most 64 cells); fits false when the box covers too many.
-  // Small: every pass reads them for every label.
+  // Where the first cell sits in the index's flat array when all of them
+  // are flat cells (else -1, and the cells are found from the box again),
+  // and how many more columns and rows they span (a range that fits spans
+  // at most 64 cells). Small: every pass reads them for every label.
   struct Cells {
-    std::int32_t x0 = 0, y0 = 0;
+    std::int32_t flat = -1;
     std::uint8_t x_span = 0, y_span = 0;
-    bool fits = false;
   };
   std::uint32_t view = 0;
   std::uint32_t feature = 0;

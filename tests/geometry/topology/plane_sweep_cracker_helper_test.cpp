@@ -99,6 +99,49 @@ TEST(Plane_sweep_cracker_helper, a_meeting_the_intersector_cannot_cut_ends_the_s
   }
 }
 
+// A shape of many plain crossings and one other contact: the vertical pass
+// splits the crossings by themselves and sweeps the contact's neighbourhood
+// alone, and must leave every path as the sweep of the whole shape does
+// (forced here by a far segment shorter than the tolerance, which only the
+// whole sweep takes).
+TEST(Plane_sweep_cracker_helper, a_contact_among_crossings_is_cracked_as_by_the_whole_sweep) {
+  const double tolerance = 0.001;
+  const std::vector<std::vector<Point_2D>> contacts = {
+      {{100.2504, 0.5}, {100.9, 0.1}, {100.9, -1}},     // a vertex near a segment
+      {{100.0001, -0.00005}, {100.5, -1}, {99.5, -1}},  // near a vertex
+      {{100, 0}, {100.5, 1.0002}, {100.5, 3}},          // along a segment from its end
+  };
+  for (const std::vector<Point_2D>& contact : contacts) {
+    std::vector<std::vector<Point_2D>> results[2];
+    for (const bool whole : {false, true}) {
+      Polyline paths;
+      paths.start_path(0, 0);
+      for (int i = 1; i < 200; ++i) paths.line_to(i, (i % 2) * 2);
+      paths.start_path(-0.5, 1);
+      for (int i = 0; i < 80; ++i) paths.line_to(i + 0.25, 1);  // crosses each segment of the zigzag once
+      paths.start_path(contact[0]);
+      for (size_t i = 1; i < contact.size(); ++i) paths.line_to(contact[i]);
+      Edit_shape s;
+      const int g = s.add_geometry(paths);
+      if (whole) s.add_geometry(segments({{{1000, 1000}, {1000.0005, 1000}}}));
+      Plane_sweep_cracker_helper helper;
+      EXPECT_TRUE(helper.sweep_vertical(s, tolerance));
+      for (int path = s.get_first_path(g); path != -1; path = s.get_next_path(path))
+        results[whole].push_back(path_xy(s, path));
+    }
+    ASSERT_EQ(results[0].size(), 3u);
+    EXPECT_EQ(results[0][1].size(), 81u + 79u);
+    EXPECT_GT(results[0][0].size() + results[0][2].size(), 200u + contact.size());
+    for (size_t path = 0; path < 3; ++path) {
+      ASSERT_EQ(results[0][path].size(), results[1][path].size());
+      for (size_t i = 0; i < results[0][path].size(); ++i) {
+        EXPECT_EQ(results[0][path][i].x, results[1][path][i].x);
+        EXPECT_EQ(results[0][path][i].y, results[1][path][i].y);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace Geometry
 }  // namespace Kaldo_pelltide

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -83,6 +85,59 @@ TEST(Grid_index, a_query_across_the_seam_meets_each_entry_once_with_its_bounds) 
     EXPECT_EQ(indices, (std::vector<int>{0, 1}));
     EXPECT_EQ(bounds, (std::vector<std::vector<double>>{{-200, 50, 200, 51}, {170, 50, 171, 51}}));
   }
+}
+
+// The placement pass's short path (cells kept as a flat position, inserted
+// and queried without looking cells up) meets each entry once, in the first
+// of its cells the query covers, in the general path's order: entries in
+// one cell and in several, across the area's edge, wide ones; queries from
+// above, below and beside the entries' first cells. A range half out of
+// the area has no flat position.
+TEST(Grid_index, the_flat_path_meets_each_entry_once_in_cell_order) {
+  const Envelope_2D boxes[] = {
+      Envelope_2D(1, 1, 2, 2),          // cell (0, 0)
+      Envelope_2D(-12, 1, 3, 13),       // x -2..0, y 0..1
+      Envelope_2D(5, 5, 25, 8),         // x 0..2, y 0
+      Envelope_2D(45, 0, 68, 3),        // x 4..6, y 0: across the area's edge
+      Envelope_2D(-1000, 0, 1000, 1),   // wide
+      Envelope_2D(-3, -14, 4, -6),      // x -1..0, y -2..-1
+      Envelope_2D(9, 9, 11, 11),        // x 0..1, y 0..1
+      Envelope_2D(0, 0, 30, 30)};       // x 0..3, y 0..3
+  Grid_index grid;
+  grid.reset(10, Envelope_2D(-50, -50, 50, 50));
+  for (int i = 0; i < int(std::size(boxes)); ++i) {
+    Grid_cells::Range range;
+    const std::int32_t at = grid.cells_of(boxes[i], range) ? grid.flat_at(range) : -1;
+    if (at >= 0)
+      grid.insert_flat(i, boxes[i], at, int(range.x1 - range.x0), int(range.y1 - range.y0));
+    else
+      grid.insert(i, boxes[i]);
+  }
+  const struct {
+    Envelope_2D query;
+    std::vector<int> met;
+  } cases[] = {{Envelope_2D(-20, 0, 5, 5), {4, 1, 0, 2, 6, 7}},
+               {Envelope_2D(0, -15, 5, 5), {4, 5, 0, 1, 2, 6, 7}},
+               {Envelope_2D(12, 12, 22, 22), {4, 6, 7}},
+               {Envelope_2D(-5, -15, 5, -5), {4, 5}},
+               {Envelope_2D(40, 0, 49, 2), {4, 3}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.query.xmin);
+    Grid_cells::Range range;
+    ASSERT_TRUE(grid.cells_of(c.query, range));
+    const std::int32_t at = grid.flat_at(range);
+    ASSERT_GE(at, 0);
+    std::vector<int> met;
+    grid.any_flat(at, int(range.x1 - range.x0), int(range.y1 - range.y0), [&](int index, const Envelope_2D&) {
+      met.push_back(index);
+      return false;
+    });
+    EXPECT_EQ(met, c.met);
+    EXPECT_EQ(visited(grid, c.query, -1), c.met);
+  }
+  Grid_cells::Range half_out;
+  ASSERT_TRUE(grid.cells_of(boxes[3], half_out));
+  EXPECT_EQ(grid.flat_at(half_out), -1);
 }
 
 // A point grid meets the points a Grid_index holding their degenerate boxes
