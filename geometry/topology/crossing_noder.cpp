@@ -298,16 +298,19 @@ struct Pair_census {
 // pairs crowd where the sort starts.) A census given is filled on the way
 // (the walk of a split: no box known). near_in_both: the budget counts the
 // pairs near in y too, and the pairs within reach in x have their own.
+// within_budget: an earlier count over the same boxes (as near_in_both)
+// found them within it; no census is given.
 template <class Meet>
 Walk for_each_meeting_pair(const Scratch_vector<Box>& boxes, double tolerance, Meet meet, Pair_census* census,
-                           bool near_in_both) {
+                           bool near_in_both, bool within_budget = false) {
+  assert(!(within_budget && census));
   // The pairs are counted first, a search per box, so that a shape over the
   // budget costs little more than the sort. The boxes after a box within
   // its reach are mostly few: the search gallops from the next one, then
   // halves the last step.
   const size_t budget = (near_in_both ? x_pair_budget : pair_budget) * boxes.size();
   size_t pairs = 0;
-  for (size_t i = 0; i < boxes.size(); ++i) {
+  for (size_t i = 0; i < boxes.size() && !within_budget; ++i) {
     const double right = boxes[i].xmax() + tolerance;
     size_t within = i + 1, beyond = i + 1;  // left sides before within reach right
     for (size_t step = 1; beyond < boxes.size() && boxes[beyond].xmin() <= right; step *= 2) {
@@ -325,7 +328,7 @@ Walk for_each_meeting_pair(const Scratch_vector<Box>& boxes, double tolerance, M
     }
   }
   // Pairs near in both are no more than those within reach in x.
-  if (near_in_both && pairs > pair_budget * boxes.size()) {
+  if (!within_budget && near_in_both && pairs > pair_budget * boxes.size()) {
     size_t near_pairs = 0;
     for (size_t i = 0; i < boxes.size(); ++i) {
       const double right = boxes[i].xmax() + tolerance;
@@ -553,6 +556,11 @@ struct Crossing_noder::Split_record::Impl {
   Scratch_vector<Box> pieces;
   Scratch_vector<int> first_piece;
   bool piece_refused = false;  // box_from refused a piece: left to the sweep
+  // Set where the walk left the untouched shape to the sweep instead of a
+  // split: boxes holds its envelopes (within the budget of near_in_both),
+  // or they were refused or over the budget; nothing else is filled.
+  enum class Left { no, boxes, refused, over_budget };
+  Left left_to_sweep = Left::no;
 };
 
 Crossing_noder::Split_record::Split_record() = default;
@@ -569,7 +577,8 @@ const std::vector<int>& Crossing_noder::Split_record::added_vertices() const {
 bool Crossing_noder::may_need_cracking(const Edit_shape& shape, double tolerance, const Split_record* record,
                                        Options options) {
   const bool both = options.near_in_both;
-  if (!record || !record->impl_ || record->impl_->tolerance != tolerance || record->impl_->near_in_both != both)
+  if (!record || !record->impl_ || record->impl_->tolerance != tolerance || record->impl_->near_in_both != both ||
+      record->impl_->left_to_sweep != Split_record::Impl::Left::no)
     return whole_walk_may_meet(shape, tolerance, both);
   const Split_record::Impl& r = *record->impl_;
   if (r.piece_refused) return true;
@@ -602,11 +611,21 @@ bool Crossing_noder::may_need_cracking(const Edit_shape& shape, double tolerance
 }
 
 bool Crossing_noder::split_apart_from_contacts(Edit_shape& shape, double tolerance, double separation, double reach,
-                                               size_t max_left, std::vector<int>& left, bool& moved) {
+                                               size_t max_left, std::vector<int>& left, bool& moved,
+                                               Split_record* record) {
   left.clear();
   moved = false;
   Scratch_vector<Box> boxes;
-  if (!sorted_boxes(shape, tolerance, boxes)) return false;
+  // The envelopes the crossing noder sorted and counted for the same walk.
+  using Left = Split_record::Impl::Left;
+  const Split_record::Impl* noted = record ? record->impl_.get() : nullptr;
+  const Left sorted = noted && noted->tolerance == tolerance && noted->near_in_both ? noted->left_to_sweep : Left::no;
+  if (sorted == Left::refused || sorted == Left::over_budget) return false;
+  if (sorted == Left::boxes)
+    boxes.swap(record->impl_->boxes);
+  else if (!sorted_boxes(shape, tolerance, boxes))
+    return false;
+  if (record) record->clear();
   const size_t n = boxes.size();
   // The plain crossings in pairs (the cut of p, then of q), whether the
   // intersector would call each one moved, and how often each box is cut.
@@ -666,7 +685,7 @@ bool Crossing_noder::split_apart_from_contacts(Edit_shape& shape, double toleran
         }
         return left_count <= max_left;
       },
-      nullptr, true);
+      nullptr, true, sorted == Left::boxes);
   if (walk != Walk::finished) return false;
   for (size_t i = 0; i < n; ++i)
     if (cut_count[i] > 1) leave(i, 1);
@@ -725,7 +744,21 @@ Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, doubl
   if (isolated) *isolated = false;
   if (record) record->clear();
   Scratch_vector<Box> boxes;
-  if (!sorted_boxes(shape, tolerance, boxes)) return Outcome::for_the_sweep;
+  // Left to the sweep: the record keeps the envelopes of the untouched
+  // shape for its first step (split_apart_from_contacts).
+  using Left = Split_record::Impl::Left;
+  const auto to_the_sweep = [&](Left left) {
+    if (record) {
+      auto impl = std::make_unique<Split_record::Impl>();
+      impl->tolerance = tolerance;
+      impl->near_in_both = options.near_in_both;
+      impl->left_to_sweep = left;
+      if (left == Left::boxes) impl->boxes.swap(boxes);
+      record->impl_ = std::move(impl);
+    }
+    return Outcome::for_the_sweep;
+  };
+  if (!sorted_boxes(shape, tolerance, boxes)) return to_the_sweep(Left::refused);
   Scratch_vector<Cut> cuts;
   Scratch_vector<Point_2D> crossings;
   std::vector<double> t_p(2), t_q(2);  // room for the two intersections a pair can have
@@ -787,7 +820,7 @@ Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, doubl
         return true;
       },
       census.get(), options.near_in_both);
-  if (walk != Walk::finished) return Outcome::for_the_sweep;
+  if (walk != Walk::finished) return to_the_sweep(walk == Walk::over_budget ? Left::over_budget : Left::boxes);
   if (cuts.empty()) return Outcome::apart;
   std::sort(cuts.begin(), cuts.end(),
             [](const Cut& a, const Cut& b) { return a.vertex < b.vertex || (a.vertex == b.vertex && a.t < b.t); });
@@ -796,7 +829,7 @@ Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, doubl
   if (cut_twice) {
     for (size_t i = 1; i < cuts.size(); ++i)
       if (cuts[i].vertex == cuts[i - 1].vertex && !(distance(cuts[i - 1].point, cuts[i].point) > separation))
-        return Outcome::for_the_sweep;
+        return to_the_sweep(Left::boxes);
   }
 
   if (isolated) *isolated = crossings_stand_apart(shape, crossings, separation);

@@ -55,8 +55,11 @@ class Crossing_noder {
 
   /// What a split leaves for the next check of the same shape: the
   /// segments before the split, which of them it split (it found the others
-  /// apart from each other), and the pairs of near envelopes it met. Empty
-  /// until a split fills it.
+  /// apart from each other), and the pairs of near envelopes it met. After
+  /// an outcome left to the sweep it keeps instead the sorted envelopes of
+  /// the untouched shape (or that they were refused or over the budget),
+  /// which split_apart_from_contacts takes over. Empty until a split or a
+  /// walk fills it.
   class Split_record {
    public:
     Split_record();
@@ -80,7 +83,8 @@ class Crossing_noder {
   /// lies within separation of a vertex of the shape or of another crossing,
   /// as the clusterer measures: where no two old vertices do either, a
   /// clustering run within separation would move nothing. record, when
-  /// given, is filled after a split and emptied otherwise.
+  /// given, is filled after a split or an outcome left to the sweep
+  /// (see Split_record) and emptied otherwise.
   static Outcome split_crossings(Edit_shape& shape, double tolerance, double separation, bool* isolated = nullptr,
                                  Split_record* record = nullptr, Options options = {});
 
@@ -96,9 +100,13 @@ class Crossing_noder {
   /// segment intersector would say snapping moved a split crossing by more
   /// than a hundredth of the tolerance. False, shape untouched, where
   /// split_crossings leaves the shape to the sweep for another reason than
-  /// a contact, or more than max_left segments would be left.
+  /// a contact, or more than max_left segments would be left. record, when
+  /// it holds what split_crossings (options.near_in_both) left to the sweep
+  /// at this tolerance, and the shape is untouched since, saves sorting
+  /// and counting the envelopes again; it is emptied.
   static bool split_apart_from_contacts(Edit_shape& shape, double tolerance, double separation, double reach,
-                                        size_t max_left, std::vector<int>& left, bool& moved);
+                                        size_t max_left, std::vector<int>& left, bool& moved,
+                                        Split_record* record = nullptr);
 
   /// Whether a cracking pass could change the shape: false only where
   /// split_crossings would answer apart; true also where it would leave the

@@ -370,7 +370,8 @@ bool Plane_sweep_cracker_helper::sweep(Edit_shape& shape, double tolerance) {
   return changed_;
 }
 
-bool Plane_sweep_cracker_helper::sweep_vertical(Edit_shape& shape, double tolerance) {
+bool Plane_sweep_cracker_helper::sweep_vertical(Edit_shape& shape, double tolerance,
+                                                Crossing_noder::Split_record* record) {
   changed_ = false;
   needs_crack_and_cluster_ = false;
   tolerance_ = tolerance;
@@ -385,7 +386,8 @@ bool Plane_sweep_cracker_helper::sweep_vertical(Edit_shape& shape, double tolera
   const int n = shape.get_total_point_count();
   const bool local = n >= local_sweep_from && n <= local_sweep_to &&
                      Crossing_noder::split_apart_from_contacts(shape, tolerance, Crack_and_cluster::cluster_tolerance(tolerance),
-                                                               local_reach * tolerance, std::min(size_t(n) / 8, local_most_left), left, moved);
+                                                               local_reach * tolerance, std::min(size_t(n) / 8, local_most_left), left, moved,
+                                                               record);
   if (local) {
     needs_crack_and_cluster_ = moved;
     changed_ = shape.get_total_point_count() != n;

@@ -16,6 +16,7 @@
 #include "geometry/storage/index_multi_list.h"
 #include "geometry/storage/strided_index_type_collection.h"
 #include "geometry/storage/treap.h"
+#include "geometry/topology/crossing_noder.h"
 #include "geometry/topology/segment_intersector.h"
 #include "geometry/topology/sweep_comparator.h"
 
@@ -35,8 +36,10 @@ class Plane_sweep_cracker_helper {
   /// when anything changed.
   bool sweep(Edit_shape& shape, double tolerance);
   /// One pass in normal orientation; afterwards needs_crack_and_cluster()
-  /// tells whether the full crack-and-cluster loop is still needed.
-  bool sweep_vertical(Edit_shape& shape, double tolerance);
+  /// tells whether the full crack-and-cluster loop is still needed. record:
+  /// what the crossing noder left to the sweep of this untouched shape, if
+  /// any (see Crossing_noder::split_apart_from_contacts).
+  bool sweep_vertical(Edit_shape& shape, double tolerance, Crossing_noder::Split_record* record = nullptr);
   /// The sweep met a case it leaves to crack and cluster: an edge collapsed
   /// within the tolerance, a snapped point moved noticeably, a cluster
   /// jumped across the sweep position, or too many edges waited.

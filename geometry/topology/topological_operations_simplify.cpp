@@ -587,7 +587,7 @@ std::shared_ptr<Geometry> Topological_operations::planar_simplify(const std::sha
     bool full_loop;
     if (outcome == Crossing_noder::Outcome::for_the_sweep) {
       Plane_sweep_cracker_helper cracker;
-      cracker.sweep_vertical(*shape, tolerance);
+      cracker.sweep_vertical(*shape, tolerance, &record);
       full_loop = cracker.needs_crack_and_cluster();
     } else {
       // Where no segment is within the clustering tolerance and a clustering

@@ -6,6 +6,7 @@
 
 #include "geometry/model/multi_point.h"
 #include "geometry/model/polyline.h"
+#include "geometry/topology/crossing_noder.h"
 #include "geometry/topology/edit_shape.h"
 
 namespace Kaldo_pelltide {
@@ -103,7 +104,8 @@ TEST(Plane_sweep_cracker_helper, a_meeting_the_intersector_cannot_cut_ends_the_s
 // splits the crossings by themselves and sweeps the contact's neighbourhood
 // alone, and must leave every path as the sweep of the whole shape does
 // (forced here by a far segment shorter than the tolerance, which only the
-// whole sweep takes).
+// whole sweep takes), also where it takes over the envelopes the crossing
+// noder sorted before it left the shape to the sweep.
 TEST(Plane_sweep_cracker_helper, a_contact_among_crossings_is_cracked_as_by_the_whole_sweep) {
   const double tolerance = 0.001;
   const std::vector<std::vector<Point_2D>> contacts = {
@@ -112,8 +114,9 @@ TEST(Plane_sweep_cracker_helper, a_contact_among_crossings_is_cracked_as_by_the_
       {{100, 0}, {100.5, 1.0002}, {100.5, 3}},          // along a segment from its end
   };
   for (const std::vector<Point_2D>& contact : contacts) {
-    std::vector<std::vector<Point_2D>> results[2];
-    for (const bool whole : {false, true}) {
+    std::vector<std::vector<Point_2D>> results[3];
+    for (const int mode : {0, 1, 2}) {  // local, whole, local from the noder's record
+      const bool whole = mode == 1;
       Polyline paths;
       paths.start_path(0, 0);
       for (int i = 1; i < 200; ++i) paths.line_to(i, (i % 2) * 2);
@@ -124,19 +127,29 @@ TEST(Plane_sweep_cracker_helper, a_contact_among_crossings_is_cracked_as_by_the_
       Edit_shape s;
       const int g = s.add_geometry(paths);
       if (whole) s.add_geometry(segments({{{1000, 1000}, {1000.0005, 1000}}}));
+      Crossing_noder::Split_record record;
+      if (mode == 2) {
+        Crossing_noder::Options options;
+        options.multiple = options.near_in_both = true;
+        EXPECT_EQ(Crossing_noder::split_crossings(s, tolerance, tolerance, nullptr, &record, options),
+                  Crossing_noder::Outcome::for_the_sweep);
+      }
       Plane_sweep_cracker_helper helper;
-      EXPECT_TRUE(helper.sweep_vertical(s, tolerance));
+      EXPECT_TRUE(helper.sweep_vertical(s, tolerance, &record));
       for (int path = s.get_first_path(g); path != -1; path = s.get_next_path(path))
-        results[whole].push_back(path_xy(s, path));
+        results[mode].push_back(path_xy(s, path));
     }
     ASSERT_EQ(results[0].size(), 3u);
     EXPECT_EQ(results[0][1].size(), 81u + 79u);
     EXPECT_GT(results[0][0].size() + results[0][2].size(), 200u + contact.size());
-    for (size_t path = 0; path < 3; ++path) {
-      ASSERT_EQ(results[0][path].size(), results[1][path].size());
-      for (size_t i = 0; i < results[0][path].size(); ++i) {
-        EXPECT_EQ(results[0][path][i].x, results[1][path][i].x);
-        EXPECT_EQ(results[0][path][i].y, results[1][path][i].y);
+    for (const int mode : {0, 2}) {
+      ASSERT_EQ(results[mode].size(), 3u);
+      for (size_t path = 0; path < 3; ++path) {
+        ASSERT_EQ(results[mode][path].size(), results[1][path].size());
+        for (size_t i = 0; i < results[mode][path].size(); ++i) {
+          EXPECT_EQ(results[mode][path][i].x, results[1][path][i].x);
+          EXPECT_EQ(results[mode][path][i].y, results[1][path][i].y);
+        }
       }
     }
   }
