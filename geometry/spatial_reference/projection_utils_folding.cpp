@@ -85,6 +85,9 @@ std::shared_ptr<Geometry> fold_multi_path(const std::shared_ptr<Geometry>& geome
   // Each turn of a path's span becomes a piece of its own: farther turns
   // than the bound go, as what lies beyond a horizon does.
   const double reach = Projection_utils::max_fold_turns * period;
+  // Wholly beyond the bound, nothing stays (and no band is left to clip to).
+  if (env.xmax < start - reach || env.xmin > start + period + reach)
+    return empty_like(static_cast<const Multi_path&>(*geometry), polygon);
   if (env.xmin < start - reach || env.xmax > start + period + reach) {
     const Envelope_2D band(std::max(env.xmin, start - reach), ymin, std::min(env.xmax, start + period + reach), ymax);
     current = Clipper::clip(current, band, tolerance, densify_distance);

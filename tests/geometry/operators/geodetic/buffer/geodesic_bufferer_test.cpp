@@ -455,6 +455,13 @@ TEST(Geodesic_bufferer, polygon_grows_and_shrinks) {
   EXPECT_TRUE(buffer(square, -80000)->is_empty());
 }
 
+TEST(Geodesic_bufferer, polygon_reaching_an_absurd_longitude_comes_back) {
+  // The outline folds into one turn of longitude; what lies beyond the
+  // turns folding keeps goes, without a step through each turn between.
+  const auto far = polygon({{-8.328676218740588e+93, 1.61895e-319}, {1.0551926163862172e-143, 0}, {6.3e-322, 10}, {0, 0}});
+  EXPECT_NO_THROW(buffer(far, 13824));
+}
+
 TEST(Geodesic_bufferer, shape_preserving_lines_are_densified_first) {
   // Along a parallel the shape-preserving line of a geographic system runs
   // on the parallel, a geodesic bows towards the pole by about 19 km here.
