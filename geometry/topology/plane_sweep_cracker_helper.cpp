@@ -388,6 +388,8 @@ bool Plane_sweep_cracker_helper::sweep_vertical(Edit_shape& shape, double tolera
                      Crossing_noder::split_apart_from_contacts(shape, tolerance, Crack_and_cluster::cluster_tolerance(tolerance),
                                                                local_reach * tolerance, std::min(size_t(n) / 8, local_most_left), left, moved,
                                                                record);
+  // The noder's envelopes go before the sweep needs its own scratch memory.
+  if (record) record->clear();
   if (local) {
     needs_crack_and_cluster_ = moved;
     changed_ = shape.get_total_point_count() != n;
