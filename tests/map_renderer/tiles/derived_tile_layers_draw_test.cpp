@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -71,7 +72,12 @@ class Derived_tile_layers_GL : public Test_support::Gl_test {
       const bool published = map.on_pulse_();
       if (published) draw_(map);
       if (!published && !layer.processing_()) break;
-      std::this_thread::yield();
+      // Past the first spins, sleep: on a loaded machine the fetch threads
+      // may not have run yet, and spinning would use the bound up first.
+      if (i < 1000)
+        std::this_thread::yield();
+      else
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return draw_(map);
   }
