@@ -694,27 +694,24 @@ bool Crossing_noder::split_apart_from_contacts(Edit_shape& shape, double toleran
   double widest = 0;
   for (const Box& b : boxes) widest = std::max(widest, b.xmax() - b.xmin());
   Line line, other;
-  for (;;) {
-    while (!work.empty() && left_count <= max_left) {
-      const Box& g = boxes[size_t(work.back())];
-      work.pop_back();
-      const double from = g.xmin() - widest - reach, to = g.xmax() + reach;
-      auto it = std::lower_bound(boxes.begin(), boxes.end(), from, [](const Box& b, double x) { return b.xmin() < x; });
-      for (; it != boxes.end() && it->xmin() <= to; ++it) {
-        const Box& b = *it;
-        const size_t j = size_t(&b - boxes.data());
-        if (state[j] == 1 || b.xmax() < g.xmin() - reach || b.ymax() < g.ymin() - reach || b.ymin() > g.ymax() + reach)
-          continue;
-        const bool g_first = box_before(g, b);
-        if (contact_of(g_first ? g : b, g_first ? b : g, reach, line, other) != Contact::apart)
-          leave(j, 1);
-        else if (same(b.start, g.start) || same(b.start, g.end) || same(b.end, g.start) || same(b.end, g.end))
-          leave(j, 2);
-      }
+  while (!work.empty() && left_count <= max_left) {
+    const Box& g = boxes[size_t(work.back())];
+    work.pop_back();
+    const double from = g.xmin() - widest - reach, to = g.xmax() + reach;
+    auto it = std::lower_bound(boxes.begin(), boxes.end(), from, [](const Box& b, double x) { return b.xmin() < x; });
+    for (; it != boxes.end() && it->xmin() <= to; ++it) {
+      const Box& b = *it;
+      const size_t j = size_t(&b - boxes.data());
+      if (state[j] == 1 || b.xmax() < g.xmin() - reach || b.ymax() < g.ymin() - reach || b.ymin() > g.ymax() + reach)
+        continue;
+      const bool g_first = box_before(g, b);
+      if (contact_of(g_first ? g : b, g_first ? b : g, reach, line, other) != Contact::apart)
+        leave(j, 1);
+      else if (same(b.start, g.start) || same(b.start, g.end) || same(b.end, g.start) || same(b.end, g.end))
+        leave(j, 2);
     }
-    if (left_count > max_left) return false;
-    break;
   }
+  if (left_count > max_left) return false;
   // A crossing on a segment left to the sweep: the sweep may meet it before
   // or after a contact moves the segment, so the whole shape is its.
   for (size_t k = 0; k < cuts.size(); k += 2)
