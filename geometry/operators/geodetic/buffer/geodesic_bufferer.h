@@ -102,6 +102,10 @@ class Geodesic_bufferer {
   /// The whole buffer of one densified segment written into ring; true when
   /// it reached a pole and was prepared for it.
   bool buffer_segment_(const Points& points, double forward_azimuth, double back_azimuth, Polygon* ring) const;
+  /// Whether the buffer of the segment from `from` to `to` (radians) may
+  /// reach a pole: the segment's length from `from` plus the radius against
+  /// each end's meridian distance from the pole away from it.
+  bool segment_may_reach_pole_(const Point_2D& from, const Point_2D& to) const;
 
   // Pole preparation of a finished outline (pole touch, then pole wrap).
   bool check_and_prep_for_pole_(double unit_factor, Polygon* ring) const;
@@ -178,7 +182,7 @@ class Geodesic_bufferer::Geometry_cursor_for_multi_path final : public Geometry_
   // at its first vertex.
   void buffer_backward_and_near_cap_(Polygon* ring, int segments);
   void add_join_and_buffer_left_side_(Polygon* ring);
-  bool check_and_prep_segment_for_pole_(Polygon* ring);
+  bool check_and_prep_segment_for_pole_(const Point_2D& from, const Point_2D& to, Polygon* ring);
 
   const Geodesic_bufferer* bufferer_;
   std::shared_ptr<Multi_path> multi_path_;
@@ -190,7 +194,6 @@ class Geodesic_bufferer::Geometry_cursor_for_multi_path final : public Geometry_
   double previous_back_azimuth_;
   double forward_azimuth_ = 0;
   double back_azimuth_ = 0;
-  double segment_length_ = 0;  // metres, of the segment last densified
   int inner_corner_count_ = 0;
   Polygon pole_polygon_;
   Points points_;

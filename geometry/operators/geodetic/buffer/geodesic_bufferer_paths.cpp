@@ -122,7 +122,7 @@ void Geodesic_bufferer::Geometry_cursor_for_multi_path::densify_(const Point_2D&
   points_.resize(0);
   Geodetic_densify::geodetic_densify_segment(b.a_, b.e2_, b.curve_type_, from, to, b.segment_step_,
                                              b.convergence_offset_, b.angular_tolerance_, &forward_azimuth_,
-                                             &back_azimuth_, points_, densify_offset_, &segment_length_);
+                                             &back_azimuth_, points_, densify_offset_);
 }
 
 void Geodesic_bufferer::Geometry_cursor_for_multi_path::remember_densified_(const Point_2D& from, const Point_2D& to,
@@ -171,7 +171,7 @@ bool Geodesic_bufferer::Geometry_cursor_for_multi_path::buffer_forward_(std::sha
     if (Geodetic_densify::check_for_within_pole(start, end))
       pending_pole_piece_ = b.buffer_point_(start, &pole_polygon_);
     else
-      pending_pole_piece_ = check_and_prep_segment_for_pole_(&pole_polygon_);
+      pending_pole_piece_ = check_and_prep_segment_for_pole_(start, end, &pole_polygon_);
 
     if (pending_pole_piece_) {
       // Step back so that the iterator's next segment is this one again.

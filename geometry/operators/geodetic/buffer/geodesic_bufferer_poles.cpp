@@ -187,19 +187,39 @@ void Geodesic_bufferer::query_crossing_azimuths_(double a, double e2, double, do
   crossing_1 -= std::ceil((crossing_1 - crossing_2) / two_pi) * two_pi;
 }
 
-bool Geodesic_bufferer::Geometry_cursor_for_multi_path::check_and_prep_segment_for_pole_(Polygon* ring) {
-  const Geodesic_bufferer& b = *bufferer_;
-  const Point_2D& first = points_[0];
-  const Point_2D& last = points_[points_.size() - 1];
-  // The densification measured the segment from its first point to its last.
-  const double reach = segment_length_ + b.radius_;
-  const double phi_min = std::min(first.y, last.y), phi_max = std::max(first.y, last.y);
+// The segment's length is the densifier's measure from `from`; it takes an
+// inverse problem, which only a segment near the threshold needs: elsewhere a
+// path along the parallel of `from` and then along the meridian, never
+// shorter than the geodesic, already keeps the pole out of reach.
+bool Geodesic_bufferer::segment_may_reach_pole_(const Point_2D& from, const Point_2D& to) const {
+  const double phi_min = std::min(from.y, to.y), phi_max = std::max(from.y, to.y);
+  const double q_min = pe::PeMath::q(a_, e2_, phi_min), q_max = pe::PeMath::q(a_, e2_, phi_max);
   // Every point of the segment lies within its length of either end: a pole
   // farther than length + radius from the end away from it is out of reach.
-  const bool north_far = b.q90_ - (pe::PeMath::q(b.a_, b.e2_, phi_min) + reach) > 0.001;
-  const bool south_far = pe::PeMath::q(b.a_, b.e2_, phi_max) + b.q90_ - reach > 0.001;
-  if (north_far && south_far) return false;
-  return b.buffer_segment_(points_, forward_azimuth_, back_azimuth_, ring);
+  // Both tests only fail sooner for a longer length.
+  const auto out_of_reach = [&](double length) {
+    const double reach = length + radius_;
+    const bool north_far = q90_ - (q_min + reach) > 0.001;
+    const bool south_far = q_max + q90_ - reach > 0.001;
+    return north_far && south_far;
+  };
+  if (curve_type_ == Geodetic_curve::geodesic && e2_ >= 0 && e2_ < 1) {
+    const double sine = std::sin(from.y);
+    const double parallel = a_ / std::sqrt(1 - e2_ * sine * sine) * std::fabs(std::cos(from.y) * (to.x - from.x));
+    const double path = (q_max - q_min) + parallel;
+    // The margin covers the inverse's error (a fraction of a millimetre
+    // below a quadrant) and the rounding of the path's own terms.
+    const double bound = path + 1e-6 * path + 1;
+    if (bound <= q90_ && out_of_reach(bound)) return false;
+  }
+  return !out_of_reach(geodetic_line_distance(a_, e2_, from, to, curve_type_).distance);
+}
+
+bool Geodesic_bufferer::Geometry_cursor_for_multi_path::check_and_prep_segment_for_pole_(const Point_2D& from,
+                                                                                         const Point_2D& to,
+                                                                                         Polygon* ring) {
+  if (!bufferer_->segment_may_reach_pole_(from, to)) return false;
+  return bufferer_->buffer_segment_(points_, forward_azimuth_, back_azimuth_, ring);
 }
 
 }  // namespace Geometry
