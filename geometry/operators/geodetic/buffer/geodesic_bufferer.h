@@ -93,8 +93,17 @@ class Geodesic_bufferer {
   std::shared_ptr<Geometry> buffer_polyline_(const std::shared_ptr<Polyline>& polyline) const;
   std::shared_ptr<Geometry> buffer_polygon_(const std::shared_ptr<Polygon>& polygon) const;
   std::shared_ptr<Geometry> union_of_(const std::shared_ptr<Geometry_cursor>& pieces) const;
-  /// Appends vertices (GCS units) to path 0 of ring in one step.
-  static void append_to_outline_(const Points& vertices, Polygon* ring);
+  /// Appends vertices from `first` on (GCS units) to path 0 of ring in one
+  /// step.
+  static void append_to_outline_(const Points& vertices, int first, Polygon* ring);
+  // buffer_corner_ and buffer_left_side_ on an outline held as plain
+  // vertices (GCS units), whose last one, if any, is where they go on from.
+  static void trace_corner_(double a, double e2, double unit_factor, double radius, const Point_2D& centre,
+                            double from_azimuth, double to_azimuth, double step, double& longitude_offset,
+                            Points& outline, double bound_1, double bound_2);
+  static void trace_left_side_(double a, double e2, double unit_factor, double radius,
+                               Geodetic_curve::Type curve_type, const Points& points, double start_azimuth,
+                               double end_azimuth, double& longitude_offset, Points& outline);
 
   /// The circle around centre (radians) written into ring; true when it
   /// reached a pole and was prepared for it.
@@ -174,14 +183,14 @@ class Geodesic_bufferer::Geometry_cursor_for_multi_path final : public Geometry_
   // densify_(from, to) for the run's segment `index` walked back, read from
   // what the forward pass kept when that is the same work.
   void densify_reversed_(int index, const Point_2D& from, const Point_2D& to);
-  // The left sides of the run's segments with their joins into ring (made
-  // on the first), counting them; false when the first segment needs a pole
-  // piece of its own, which next() then hands out.
-  bool buffer_forward_(std::shared_ptr<Polygon>& ring, int& segments);
+  // The left sides of the run's segments with their joins into outline_,
+  // counting them; false when the first segment needs a pole piece of its
+  // own, which next() then hands out.
+  bool buffer_forward_(int& segments);
   // The run's other side, walked back over `segments` segments, and the cap
   // at its first vertex.
-  void buffer_backward_and_near_cap_(Polygon* ring, int segments);
-  void add_join_and_buffer_left_side_(Polygon* ring);
+  void buffer_backward_and_near_cap_(int segments);
+  void add_join_and_buffer_left_side_();
   bool check_and_prep_segment_for_pole_(const Point_2D& from, const Point_2D& to, Polygon* ring);
 
   const Geodesic_bufferer* bufferer_;
@@ -197,6 +206,8 @@ class Geodesic_bufferer::Geometry_cursor_for_multi_path final : public Geometry_
   int inner_corner_count_ = 0;
   Polygon pole_polygon_;
   Points points_;
+  // The current run's closed outline (GCS units), made a piece when done.
+  Points outline_;
   // The forward pass's densified segments of the current run; their points
   // lie in run_points_.
   struct Densified_segment {
