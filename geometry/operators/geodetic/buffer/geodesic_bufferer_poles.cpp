@@ -187,32 +187,35 @@ void Geodesic_bufferer::query_crossing_azimuths_(double a, double e2, double, do
   crossing_1 -= std::ceil((crossing_1 - crossing_2) / two_pi) * two_pi;
 }
 
-// The segment's length is the densifier's measure from `from`; it takes an
-// inverse problem, which only a segment near the threshold needs: elsewhere a
-// path along the parallel of `from` and then along the meridian, never
-// shorter than the geodesic, already keeps the pole out of reach.
+// The exact test takes the segment's meridian distances and its length, an
+// inverse problem; only a segment near the threshold needs them. Elsewhere
+// bounds from the spheroid's radii of curvature already keep the pole out of
+// reach: meridian radii lie between a (1 - e2) at the equator and
+// a / sqrt(1 - e2) at the poles, no parallel's radius exceeds the latter, and
+// the geodesic is no longer than the path along a parallel and a meridian.
 bool Geodesic_bufferer::segment_may_reach_pole_(const Point_2D& from, const Point_2D& to) const {
   const double phi_min = std::min(from.y, to.y), phi_max = std::max(from.y, to.y);
-  const double q_min = pe::PeMath::q(a_, e2_, phi_min), q_max = pe::PeMath::q(a_, e2_, phi_max);
   // Every point of the segment lies within its length of either end: a pole
   // farther than length + radius from the end away from it is out of reach.
-  // Both tests only fail sooner for a longer length.
-  const auto out_of_reach = [&](double length) {
+  // A larger q_min or length, or a smaller q_max, only fails it sooner.
+  const auto out_of_reach = [&](double q_min, double q_max, double length) {
     const double reach = length + radius_;
     const bool north_far = q90_ - (q_min + reach) > 0.001;
     const bool south_far = q_max + q90_ - reach > 0.001;
     return north_far && south_far;
   };
   if (curve_type_ == Geodetic_curve::geodesic && e2_ >= 0 && e2_ < 1) {
-    const double sine = std::sin(from.y);
-    const double parallel = a_ / std::sqrt(1 - e2_ * sine * sine) * std::fabs(std::cos(from.y) * (to.x - from.x));
-    const double path = (q_max - q_min) + parallel;
-    // The margin covers the inverse's error (a fraction of a millimetre
-    // below a quadrant) and the rounding of the path's own terms.
-    const double bound = path + 1e-6 * path + 1;
-    if (bound <= q90_ && out_of_reach(bound)) return false;
+    const double widest = a_ / std::sqrt(1 - e2_), narrowest = a_ * (1 - e2_);
+    const double length = widest * ((phi_max - phi_min) + std::fabs(to.x - from.x));
+    // A metre covers the engine's error in the measures (a fraction of a
+    // millimetre below a quadrant) and the rounding of the bounds.
+    const double margin = 1;
+    if (length <= q90_ && out_of_reach(phi_min * (phi_min >= 0 ? widest : narrowest) + margin,
+                                       phi_max * (phi_max >= 0 ? narrowest : widest) - margin, length + margin))
+      return false;
   }
-  return !out_of_reach(geodetic_line_distance(a_, e2_, from, to, curve_type_).distance);
+  return !out_of_reach(pe::PeMath::q(a_, e2_, phi_min), pe::PeMath::q(a_, e2_, phi_max),
+                       geodetic_line_distance(a_, e2_, from, to, curve_type_).distance);
 }
 
 bool Geodesic_bufferer::Geometry_cursor_for_multi_path::check_and_prep_segment_for_pole_(const Point_2D& from,
