@@ -212,7 +212,7 @@ bool Topo_graph::check_invariants_(bool linked) const {
   return true;
 }
 
-int Topo_graph::new_cluster_(int vertex_row) {
+inline int Topo_graph::new_cluster_(int vertex_row) {
   const int c = clusters_.new_element();
   clusters_.set_field(c, c_parentage_, 0);
   clusters_.set_field(c, c_vertex_row_, vertex_row);
@@ -225,7 +225,7 @@ int Topo_graph::new_cluster_(int vertex_row) {
   return c;
 }
 
-int Topo_graph::new_half_edge_pair_(int origin, int end) {
+inline int Topo_graph::new_half_edge_pair_(int origin, int end) {
   const int e = half_edges_.new_element();
   const int t = half_edges_.new_element();
   half_edges_.set_field(e, h_origin_, origin);
@@ -495,8 +495,11 @@ void Topo_graph::build_chains_(Enum_input_mode mode) {
     // entries are never followed.
     const int positions = half_edges_.positions();
     std::vector<int> next_of(size_t(positions), 0);
-    for (int p = 0; p < positions; ++p)
-      next_of[size_t(p)] = half_edges_.element_to_index(get_half_edge_next(half_edges_.index_to_element(p)));
+    for (int p = 0; p < positions; ++p) {
+      // A freed record may hold no link (-1): position 0 stands in.
+      const int next = get_half_edge_next(half_edges_.index_to_element(p));
+      next_of[size_t(p)] = next > 0 ? half_edges_.element_to_index(next) : 0;
+    }
     const std::vector<int>& face_parentage = *half_edge_indices_[face_parentage_index_];
     // Half-edges are made with chain 0, which no chain handle is.
     for (int cluster = first_cluster_; cluster != -1; cluster = get_next_cluster(cluster)) {
