@@ -353,8 +353,12 @@ void Topo_graph::merge_vertex_lists_of_edges_(int into, int from) {
 
 void Topo_graph::update_vertex_to_half_edge_connection_(int h, bool set) {
   for (int x : {h, get_half_edge_twin(h)}) {
-    for (int node = get_half_edge_vertex_iterator(x); node != -1; node = increment_vertex_iterator(node))
-      shape_->set_user_index(get_vertex_from_vertex_iterator(node), vertex_to_half_edge_index_, set ? x : -1);
+    for (int node = get_half_edge_vertex_iterator(x); node != -1; node = increment_vertex_iterator(node)) {
+      const int v = get_vertex_from_vertex_iterator(node);
+      // Most vertices were never set: clearing them would change nothing.
+      if (set || get_half_edge_from_vertex(v) != -1)
+        shape_->set_user_index(v, vertex_to_half_edge_index_, set ? x : -1);
+    }
   }
 }
 
