@@ -291,13 +291,24 @@ void Geodesic_bufferer::rectify_buffered_delta_(double centre_x, double x, doubl
 void Geodesic_bufferer::buffer_corner_(double a, double e2, double unit_factor, double radius, const Point_2D& centre,
                                        double from_azimuth, double to_azimuth, double step, double& longitude_offset,
                                        Polygon* ring, double bound_1, double bound_2) {
+  Points outline;
+  const int count = ring->get_point_count();
+  if (count > 0) outline.add(ring->get_xy(count - 1));
+  const int first = outline.size();
+  trace_corner_(a, e2, unit_factor, radius, centre, from_azimuth, to_azimuth, step, longitude_offset, outline, bound_1,
+                bound_2);
+  append_to_outline_(outline, first, ring);
+}
+
+void Geodesic_bufferer::trace_corner_(double a, double e2, double unit_factor, double radius, const Point_2D& centre,
+                                      double from_azimuth, double to_azimuth, double step, double& longitude_offset,
+                                      Points& outline, double bound_1, double bound_2) {
   // Azimuths that are not finite (from NaN vertices) make no arc, and never
   // reach the conversion to a step number below.
   if (!(std::isfinite(from_azimuth) && std::isfinite(to_azimuth) && step <= to_azimuth - from_azimuth)) return;
-  const int count = ring->get_point_count();
   Point_2D previous(nan, nan);
-  if (count > 0) {
-    const Point_2D last = ring->get_xy(count - 1);
+  if (!outline.empty()) {
+    const Point_2D last = outline.back();
     previous = Point_2D(last.x * unit_factor, last.y * unit_factor);
   }
   if (!std::isnan(bound_1)) {
@@ -315,7 +326,6 @@ void Geodesic_bufferer::buffer_corner_(double a, double e2, double unit_factor, 
     next = k + 1;
   }
   double previous_azimuth = from_azimuth;
-  Points arc;
   while (to_azimuth + step > z) {
     if (bound_1 > previous_azimuth && bound_1 < z) {
       z = bound_1;
@@ -328,19 +338,18 @@ void Geodesic_bufferer::buffer_corner_(double a, double e2, double unit_factor, 
     const Point_2D v = geodesic_point(a, e2, centre, radius, z);
     rectify_buffered_delta_(centre.x, v.x, previous.x, longitude_offset);
     previous = Point_2D(v.x + longitude_offset, v.y);
-    arc.add(Point_2D(previous.x / unit_factor, previous.y / unit_factor));
+    outline.add(Point_2D(previous.x / unit_factor, previous.y / unit_factor));
     previous_azimuth = z;
     z = static_cast<double>(next) * step;
     ++next;
   }
-  append_to_outline_(arc, ring);
 }
 
-void Geodesic_bufferer::append_to_outline_(const Points& vertices, Polygon* ring) {
-  if (vertices.size() == 0) return;
+void Geodesic_bufferer::append_to_outline_(const Points& vertices, int first, Polygon* ring) {
+  if (vertices.size() == first) return;
   // Path 0 must exist, as for an insertion of one vertex.
   if (ring->get_path_count() == 0) throw std::out_of_range("");
-  ring->insert_points(0, -1, vertices.data(), 0, vertices.size(), true);
+  ring->insert_points(0, -1, vertices.data(), first, vertices.size() - first, true);
 }
 
 // Points and multipoints.

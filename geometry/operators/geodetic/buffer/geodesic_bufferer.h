@@ -93,8 +93,17 @@ class Geodesic_bufferer {
   std::shared_ptr<Geometry> buffer_polyline_(const std::shared_ptr<Polyline>& polyline) const;
   std::shared_ptr<Geometry> buffer_polygon_(const std::shared_ptr<Polygon>& polygon) const;
   std::shared_ptr<Geometry> union_of_(const std::shared_ptr<Geometry_cursor>& pieces) const;
-  /// Appends vertices (GCS units) to path 0 of ring in one step.
-  static void append_to_outline_(const Points& vertices, Polygon* ring);
+  /// Appends vertices from `first` on (GCS units) to path 0 of ring in one
+  /// step.
+  static void append_to_outline_(const Points& vertices, int first, Polygon* ring);
+  // buffer_corner_ and buffer_left_side_ on an outline held as plain
+  // vertices (GCS units), whose last one, if any, is where they go on from.
+  static void trace_corner_(double a, double e2, double unit_factor, double radius, const Point_2D& centre,
+                            double from_azimuth, double to_azimuth, double step, double& longitude_offset,
+                            Points& outline, double bound_1, double bound_2);
+  static void trace_left_side_(double a, double e2, double unit_factor, double radius,
+                               Geodetic_curve::Type curve_type, const Points& points, double start_azimuth,
+                               double end_azimuth, double& longitude_offset, Points& outline);
 
   /// The circle around centre (radians) written into ring; true when it
   /// reached a pole and was prepared for it.
@@ -102,6 +111,10 @@ class Geodesic_bufferer {
   /// The whole buffer of one densified segment written into ring; true when
   /// it reached a pole and was prepared for it.
   bool buffer_segment_(const Points& points, double forward_azimuth, double back_azimuth, Polygon* ring) const;
+  /// Whether the buffer of the segment from `from` to `to` (radians) may
+  /// reach a pole: the segment's length from `from` plus the radius against
+  /// each end's meridian distance from the pole away from it.
+  bool segment_may_reach_pole_(const Point_2D& from, const Point_2D& to) const;
 
   // Pole preparation of a finished outline (pole touch, then pole wrap).
   bool check_and_prep_for_pole_(double unit_factor, Polygon* ring) const;
@@ -170,15 +183,15 @@ class Geodesic_bufferer::Geometry_cursor_for_multi_path final : public Geometry_
   // densify_(from, to) for the run's segment `index` walked back, read from
   // what the forward pass kept when that is the same work.
   void densify_reversed_(int index, const Point_2D& from, const Point_2D& to);
-  // The left sides of the run's segments with their joins into ring (made
-  // on the first), counting them; false when the first segment needs a pole
-  // piece of its own, which next() then hands out.
-  bool buffer_forward_(std::shared_ptr<Polygon>& ring, int& segments);
+  // The left sides of the run's segments with their joins into outline_,
+  // counting them; false when the first segment needs a pole piece of its
+  // own, which next() then hands out.
+  bool buffer_forward_(int& segments);
   // The run's other side, walked back over `segments` segments, and the cap
   // at its first vertex.
-  void buffer_backward_and_near_cap_(Polygon* ring, int segments);
-  void add_join_and_buffer_left_side_(Polygon* ring);
-  bool check_and_prep_segment_for_pole_(Polygon* ring);
+  void buffer_backward_and_near_cap_(int segments);
+  void add_join_and_buffer_left_side_();
+  bool check_and_prep_segment_for_pole_(const Point_2D& from, const Point_2D& to, Polygon* ring);
 
   const Geodesic_bufferer* bufferer_;
   std::shared_ptr<Multi_path> multi_path_;
@@ -190,10 +203,11 @@ class Geodesic_bufferer::Geometry_cursor_for_multi_path final : public Geometry_
   double previous_back_azimuth_;
   double forward_azimuth_ = 0;
   double back_azimuth_ = 0;
-  double segment_length_ = 0;  // metres, of the segment last densified
   int inner_corner_count_ = 0;
   Polygon pole_polygon_;
   Points points_;
+  // The current run's closed outline (GCS units), made a piece when done.
+  Points outline_;
   // The forward pass's densified segments of the current run; their points
   // lie in run_points_.
   struct Densified_segment {

@@ -44,18 +44,28 @@ void Geodesic_bufferer::buffer_left_side_(double a, double e2, double unit_facto
                                           Geodetic_curve::Type curve_type, const Points& points,
                                           double start_azimuth, double end_azimuth, double& longitude_offset,
                                           Polygon* ring) {
+  Points outline;
+  const int count = ring->get_point_count();
+  if (count > 0) outline.add(ring->get_xy(count - 1));
+  const int first = outline.size();
+  trace_left_side_(a, e2, unit_factor, radius, curve_type, points, start_azimuth, end_azimuth, longitude_offset,
+                   outline);
+  append_to_outline_(outline, first, ring);
+}
+
+void Geodesic_bufferer::trace_left_side_(double a, double e2, double unit_factor, double radius,
+                                         Geodetic_curve::Type curve_type, const Points& points, double start_azimuth,
+                                         double end_azimuth, double& longitude_offset, Points& outline) {
   const int n = points.size();
   if (n == 0) return;
   Point_2D previous(nan, nan);
-  const int count = ring->get_point_count();
-  if (count > 0) previous = scaled(ring->get_xy(count - 1), unit_factor);
+  if (!outline.empty()) previous = scaled(outline.back(), unit_factor);
   double z = start_azimuth;
-  Points offsets;
   for (int i = 0; i < n; ++i) {
     const Point_2D v = geodetic_line_point(a, e2, points[i], radius, z, Geodetic_curve::geodesic);
     rectify_buffered_delta_(points[i].x, v.x, previous.x, longitude_offset);
     previous = Point_2D(v.x + longitude_offset, v.y);
-    offsets.add(scaled(previous, 1 / unit_factor));
+    outline.add(scaled(previous, 1 / unit_factor));
     if (i + 1 == n - 1) {
       z = end_azimuth;
     } else if (i + 1 < n - 1) {
@@ -63,7 +73,6 @@ void Geodesic_bufferer::buffer_left_side_(double a, double e2, double unit_facto
       z = geodetic_line_distance(a, e2, points[n - 1], points[i + 1], curve_type).azimuth_21 - half_pi;
     }
   }
-  append_to_outline_(offsets, ring);
 }
 
 Geodesic_bufferer::Geometry_cursor_for_multi_path::Geometry_cursor_for_multi_path(
@@ -95,16 +104,18 @@ std::shared_ptr<Geometry> Geodesic_bufferer::Geometry_cursor_for_multi_path::nex
   inner_corner_count_ = 0;
   pending_pole_piece_ = false;
   points_.resize(0);
+  outline_.clear();
   run_.clear();
   run_points_.clear();
   int segments = 0;
-  std::shared_ptr<Polygon> ring;
-  if (!buffer_forward_(ring, segments)) return pole_piece_();
+  if (!buffer_forward_(segments)) return pole_piece_();
   const int vertex = iterator_->get_start_point_index();
   const int path = iterator_->get_path_index();
-  buffer_backward_and_near_cap_(ring.get(), segments);
+  buffer_backward_and_near_cap_(segments);
   iterator_->reset_to_vertex(vertex, path);
   iterator_->next_segment();
+  auto ring = std::make_shared<Polygon>();
+  ring->add_path(outline_.data(), outline_.size(), true);
   return simplified(ring, Internal_utils::calculate_tolerance_from_geometry(nullptr, *ring, true));
 }
 
@@ -122,7 +133,7 @@ void Geodesic_bufferer::Geometry_cursor_for_multi_path::densify_(const Point_2D&
   points_.resize(0);
   Geodetic_densify::geodetic_densify_segment(b.a_, b.e2_, b.curve_type_, from, to, b.segment_step_,
                                              b.convergence_offset_, b.angular_tolerance_, &forward_azimuth_,
-                                             &back_azimuth_, points_, densify_offset_, &segment_length_);
+                                             &back_azimuth_, points_, densify_offset_);
 }
 
 void Geodesic_bufferer::Geometry_cursor_for_multi_path::remember_densified_(const Point_2D& from, const Point_2D& to,
@@ -151,7 +162,7 @@ void Geodesic_bufferer::Geometry_cursor_for_multi_path::densify_reversed_(int in
 
 // Forward: the left side of each segment with its join, until the path ends,
 // a segment needs a pole piece of its own or too many inner corners gather.
-bool Geodesic_bufferer::Geometry_cursor_for_multi_path::buffer_forward_(std::shared_ptr<Polygon>& ring, int& segments) {
+bool Geodesic_bufferer::Geometry_cursor_for_multi_path::buffer_forward_(int& segments) {
   const Geodesic_bufferer& b = *bufferer_;
   const double f = b.unit_factor_;
   for (;;) {
@@ -171,7 +182,7 @@ bool Geodesic_bufferer::Geometry_cursor_for_multi_path::buffer_forward_(std::sha
     if (Geodetic_densify::check_for_within_pole(start, end))
       pending_pole_piece_ = b.buffer_point_(start, &pole_polygon_);
     else
-      pending_pole_piece_ = check_and_prep_segment_for_pole_(&pole_polygon_);
+      pending_pole_piece_ = check_and_prep_segment_for_pole_(start, end, &pole_polygon_);
 
     if (pending_pole_piece_) {
       // Step back so that the iterator's next segment is this one again.
@@ -190,12 +201,8 @@ bool Geodesic_bufferer::Geometry_cursor_for_multi_path::buffer_forward_(std::sha
       return false;
     }
 
-    if (!ring) {
-      ring = std::make_shared<Polygon>();
-      ring->add_path(nullptr, 0, true);
-    }
     remember_densified_(start, end, offset_before);
-    add_join_and_buffer_left_side_(ring.get());
+    add_join_and_buffer_left_side_();
     ++segments;
     if (!iterator_->has_next_segment() || inner_corner_count_ > max_inner_corners) {
       densify_offset_ = 0;
@@ -205,7 +212,7 @@ bool Geodesic_bufferer::Geometry_cursor_for_multi_path::buffer_forward_(std::sha
   return true;
 }
 
-void Geodesic_bufferer::Geometry_cursor_for_multi_path::buffer_backward_and_near_cap_(Polygon* ring, int segments) {
+void Geodesic_bufferer::Geometry_cursor_for_multi_path::buffer_backward_and_near_cap_(int segments) {
   const Geodesic_bufferer& b = *bufferer_;
   const double f = b.unit_factor_;
   // Backward: the other side, the left of the segments reversed; its first
@@ -214,17 +221,17 @@ void Geodesic_bufferer::Geometry_cursor_for_multi_path::buffer_backward_and_near
     const Segment& segment = *iterator_->previous_segment();
     const Point_2D start = scaled(segment.get_start_xy(), f), end = scaled(segment.get_end_xy(), f);
     densify_reversed_(segments - 1 - i, end, start);
-    add_join_and_buffer_left_side_(ring);
+    add_join_and_buffer_left_side_();
   }
 
   // The near cap, from the right side behind the first vertex to the left.
   const Point_2D first = scaled(multi_path_->get_xy(iterator_->get_start_point_index()), f);
   const double beta = previous_back_azimuth_;
-  buffer_corner_(b.a_, b.e2_, f, b.radius_, first, beta + half_pi, beta + three_half_pi, b.corner_step_,
-                 outline_offset_, ring, nan, nan);
+  trace_corner_(b.a_, b.e2_, f, b.radius_, first, beta + half_pi, beta + three_half_pi, b.corner_step_,
+                outline_offset_, outline_, nan, nan);
 }
 
-void Geodesic_bufferer::Geometry_cursor_for_multi_path::add_join_and_buffer_left_side_(Polygon* ring) {
+void Geodesic_bufferer::Geometry_cursor_for_multi_path::add_join_and_buffer_left_side_() {
   const Geodesic_bufferer& b = *bufferer_;
   const double f = b.unit_factor_;
   const double previous = previous_back_azimuth_;
@@ -235,8 +242,8 @@ void Geodesic_bufferer::Geometry_cursor_for_multi_path::add_join_and_buffer_left
 
   // After dropping the last offset vertex the offset follows the new last one.
   auto remove_last_vertex = [&] {
-    ring->remove_point(0, ring->get_point_count() - 1);
-    const double x = ring->get_xy(ring->get_point_count() - 1).x * f - outline_offset_;
+    outline_.resize(outline_.size() - 1);
+    const double x = outline_.back().x * f - outline_offset_;
     if (x < -pi)
       outline_offset_ -= two_pi;
     else if (x > pi)
@@ -245,8 +252,8 @@ void Geodesic_bufferer::Geometry_cursor_for_multi_path::add_join_and_buffer_left
   auto insert_vertex = [&] {
     double x = std::fmod(vertex.x, two_pi);
     if (x < 0) x += two_pi;
-    rectify_buffered_delta_(nan, x, ring->get_xy(ring->get_point_count() - 1).x * f, outline_offset_);
-    ring->insert_point(0, -1, Point_2D((x + outline_offset_) / f, vertex.y / f));
+    rectify_buffered_delta_(nan, x, outline_.back().x * f, outline_offset_);
+    outline_.add(Point_2D((x + outline_offset_) / f, vertex.y / f));
     ++inner_corner_count_;
   };
 
@@ -262,17 +269,17 @@ void Geodesic_bufferer::Geometry_cursor_for_multi_path::add_join_and_buffer_left
         remove_last_vertex();
         start = (t + u) / 2;
       } else {
-        buffer_corner_(b.a_, b.e2_, f, b.radius_, vertex, t, u, b.corner_step_, outline_offset_, ring, nan, nan);
+        trace_corner_(b.a_, b.e2_, f, b.radius_, vertex, t, u, b.corner_step_, outline_offset_, outline_, nan, nan);
         start = u;
       }
     } else {
       start = u;
       bool drop = false;
-      const int count = ring->get_point_count();
+      const int count = outline_.size();
       if (std::fabs(u - t) <= half_step && count >= 2) {
         // A tiny left turn: the new offset line may cut back behind the last
         // offset vertex, which then goes.
-        const Point_2D before_last = scaled(ring->get_xy(count - 2), f);
+        const Point_2D before_last = scaled(outline_[count - 2], f);
         double z = geodetic_line_distance(b.a_, b.e2_, vertex, before_last, Geodetic_curve::geodesic).azimuth_12;
         while (z > t) z -= two_pi;
         while (z <= t - two_pi) z += two_pi;
@@ -284,7 +291,7 @@ void Geodesic_bufferer::Geometry_cursor_for_multi_path::add_join_and_buffer_left
         insert_vertex();
     }
   }
-  buffer_left_side_(b.a_, b.e2_, f, b.radius_, b.curve_type_, points_, start, end_left, outline_offset_, ring);
+  trace_left_side_(b.a_, b.e2_, f, b.radius_, b.curve_type_, points_, start, end_left, outline_offset_, outline_);
   previous_back_azimuth_ = back_azimuth_;
 }
 

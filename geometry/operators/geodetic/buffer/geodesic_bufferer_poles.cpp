@@ -187,19 +187,42 @@ void Geodesic_bufferer::query_crossing_azimuths_(double a, double e2, double, do
   crossing_1 -= std::ceil((crossing_1 - crossing_2) / two_pi) * two_pi;
 }
 
-bool Geodesic_bufferer::Geometry_cursor_for_multi_path::check_and_prep_segment_for_pole_(Polygon* ring) {
-  const Geodesic_bufferer& b = *bufferer_;
-  const Point_2D& first = points_[0];
-  const Point_2D& last = points_[points_.size() - 1];
-  // The densification measured the segment from its first point to its last.
-  const double reach = segment_length_ + b.radius_;
-  const double phi_min = std::min(first.y, last.y), phi_max = std::max(first.y, last.y);
+// The exact test takes the segment's meridian distances and its length, an
+// inverse problem; only a segment near the threshold needs them. Elsewhere
+// bounds from the spheroid's radii of curvature already keep the pole out of
+// reach: meridian radii lie between a (1 - e2) at the equator and
+// a / sqrt(1 - e2) at the poles, no parallel's radius exceeds the latter, and
+// the geodesic is no longer than the path along a parallel and a meridian.
+bool Geodesic_bufferer::segment_may_reach_pole_(const Point_2D& from, const Point_2D& to) const {
+  const double phi_min = std::min(from.y, to.y), phi_max = std::max(from.y, to.y);
   // Every point of the segment lies within its length of either end: a pole
   // farther than length + radius from the end away from it is out of reach.
-  const bool north_far = b.q90_ - (pe::PeMath::q(b.a_, b.e2_, phi_min) + reach) > 0.001;
-  const bool south_far = pe::PeMath::q(b.a_, b.e2_, phi_max) + b.q90_ - reach > 0.001;
-  if (north_far && south_far) return false;
-  return b.buffer_segment_(points_, forward_azimuth_, back_azimuth_, ring);
+  // A larger q_min or length, or a smaller q_max, only fails it sooner.
+  const auto out_of_reach = [&](double q_min, double q_max, double length) {
+    const double reach = length + radius_;
+    const bool north_far = q90_ - (q_min + reach) > 0.001;
+    const bool south_far = q_max + q90_ - reach > 0.001;
+    return north_far && south_far;
+  };
+  if (curve_type_ == Geodetic_curve::geodesic && e2_ >= 0 && e2_ < 1) {
+    const double widest = a_ / std::sqrt(1 - e2_), narrowest = a_ * (1 - e2_);
+    const double length = widest * ((phi_max - phi_min) + std::fabs(to.x - from.x));
+    // A metre covers the engine's error in the measures (a fraction of a
+    // millimetre below a quadrant) and the rounding of the bounds.
+    const double margin = 1;
+    if (length <= q90_ && out_of_reach(phi_min * (phi_min >= 0 ? widest : narrowest) + margin,
+                                       phi_max * (phi_max >= 0 ? narrowest : widest) - margin, length + margin))
+      return false;
+  }
+  return !out_of_reach(pe::PeMath::q(a_, e2_, phi_min), pe::PeMath::q(a_, e2_, phi_max),
+                       geodetic_line_distance(a_, e2_, from, to, curve_type_).distance);
+}
+
+bool Geodesic_bufferer::Geometry_cursor_for_multi_path::check_and_prep_segment_for_pole_(const Point_2D& from,
+                                                                                         const Point_2D& to,
+                                                                                         Polygon* ring) {
+  if (!bufferer_->segment_may_reach_pole_(from, to)) return false;
+  return bufferer_->buffer_segment_(points_, forward_azimuth_, back_azimuth_, ring);
 }
 
 }  // namespace Geometry

@@ -19,6 +19,7 @@
 #include "geometry/model/polygon.h"
 #include "geometry/model/polyline.h"
 #include "geometry/operators/geodetic/buffer/geodesic_bufferer.h"
+#include "geometry/operators/geodetic/geodetic_line.h"
 #include "geometry/operators/geodetic/measure/operator_geodetic_area.h"
 #include "geometry/operators/predicates/operator_simple_relation.h"
 #include "geometry/spatial_reference/spatial_reference.h"
@@ -51,6 +52,9 @@ struct Geodesic_bufferer_pole_testing {
   }
   static bool buffer_point(const Geodesic_bufferer& b, const Point_2D& centre, Polygon* ring) {
     return b.buffer_point_(centre, ring);
+  }
+  static bool segment_may_reach_pole(const Geodesic_bufferer& b, const Point_2D& from, const Point_2D& to) {
+    return b.segment_may_reach_pole_(from, to);
   }
 };
 
@@ -384,6 +388,46 @@ TEST(Geodesic_buffer_poles, segment_reaching_a_pole_is_buffered_whole) {
       EXPECT_NEAR(360, e.xmax - e.xmin, 1e-9);
     }
   }
+}
+
+// The radius is set a margin past or short of the exact threshold, where the
+// segment's length plus the radius leaves a millimetre to the nearer pole.
+TEST(Geodesic_buffer_poles, segment_reaches_a_pole_by_its_length_from_the_start) {
+  struct Case {
+    const char* name;
+    Point_2D from, to;  // degrees, northern hemisphere
+  } cases[] = {
+      {"along a meridian", {0, 60}, {0, 70}},
+      // Far longer along the parallel and the meridian than the geodesic.
+      {"oblique", {0, 60}, {40, 70}},
+      {"along a parallel", {-20, 75}, {20, 75}},
+  };
+  const auto wgs = wgs84();
+  const double a = 6378137, e2 = 0.0066943799901413165;
+  const double q90 = pe::PeMath::q90(a, e2);
+  for (const Case& c : cases) {
+    for (const double hemisphere : {1.0, -1.0}) {
+      for (const bool reversed : {false, true}) {
+        Point_2D from{c.from.x * degree, c.from.y * degree * hemisphere};
+        Point_2D to{c.to.x * degree, c.to.y * degree * hemisphere};
+        if (reversed) std::swap(from, to);
+        const double length = geodetic_line_distance(a, e2, from, to, Geodetic_curve::geodesic).distance;
+        const double nearest_pole = q90 - std::fabs(pe::PeMath::q(a, e2, hemisphere > 0 ? std::min(from.y, to.y)
+                                                                                          : std::max(from.y, to.y)));
+        const double threshold = nearest_pole - length - 0.001;
+        for (const double margin : {-0.5, -0.01, 0.01, 0.5}) {
+          SCOPED_TRACE(std::string(c.name) + (hemisphere > 0 ? ", north" : ", south") +
+                       (reversed ? ", reversed, " : ", ") + std::to_string(margin));
+          const auto record = T::make(wgs, Geodetic_curve::geodesic, threshold + margin);
+          ASSERT_EQ(a, T::a(*record));
+          EXPECT_EQ(margin > 0, T::segment_may_reach_pole(*record, from, to));
+        }
+      }
+    }
+  }
+  const auto record = T::make(wgs, Geodetic_curve::geodesic, 1000000);
+  EXPECT_FALSE(T::segment_may_reach_pole(*record, {0, 10 * degree}, {degree, 11 * degree}));
+  EXPECT_TRUE(T::segment_may_reach_pole(*record, {0, 85 * degree}, {degree, 86 * degree}));
 }
 
 }  // namespace
