@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -282,11 +283,210 @@ Contact contact_of(const Box& p, const Box& q, double tolerance, Line& line, Lin
 // reach in x and within a widened reach in y, how many later boxes each
 // box reaches in x, and the number of those pairs.
 struct Pair_census {
-  explicit Pair_census(size_t n) : reach(n) { near.reserve(n + n / 4); }
+  explicit Pair_census(size_t n) : near(n + n / 4), reach(n) {}
+  // Adds a pair to near, whose size runs ahead of its pairs until done():
+  // spiky shapes add millions, and this keeps the append in the walk's loop.
+  void add(size_t i, size_t j) {
+    if (used == near.size()) near.resize(2 * near.size() + 16);
+    near[used++] = {int(i), int(j)};
+  }
+  void done() { near.resize(used); }
   Scratch_vector<std::pair<int, int>> near;  // places in boxes, the earlier one first
   Scratch_vector<int> reach;                 // by place in boxes, the later boxes it reaches
   size_t pairs = 0;
+  size_t used = 0;  // the pairs in near
 };
+
+// The census's reach in y about a box: wider than the walk's y test by far
+// more than its rounding (the values it rounds lie within about the
+// tolerance of the box's).
+double census_reach(const Box& p, double tolerance) {
+  return tolerance * (1 + 1e-9) + 1e-12 * (std::fabs(p.ymin()) + std::fabs(p.ymax()));
+}
+
+// The pairs within reach in x over a walk's boxes: counted by the walk, or
+// known from an earlier walk over the same boxes that found them within its
+// budget (then the walk does not count them again).
+struct X_pairs {
+  size_t count = 0;
+  bool known = false;
+};
+
+// The boxes by strips of y, for boxes that come within reach in x of
+// many others but in y of few (the spikes of a star, which overlap by the
+// hundred in x): each box looks at the later boxes within its reach in x
+// only in the strips its reach in y touches, instead of at all of them.
+// Every box is listed in each strip its census reach in y (the widest the
+// walk tests) touches, by place in boxes, so a box within that reach of
+// another shares a strip with it: the strip of a value in both reaches
+// (strip_of never falls as y grows). A pair sharing several strips is taken
+// once, and the later boxes of a box come in their order, as the plain walk
+// meets them.
+class Y_strips {
+ public:
+  // False, and no strips, where they would not pay: a span in y with no
+  // room for strips, or boxes so tall against the strips that each one
+  // would be listed many times over.
+  bool build(const Scratch_vector<Box>& boxes, double tolerance) {
+    boxes_ = &boxes;
+    const size_t n = boxes.size();
+    if (n < 2) return false;
+    Scratch_vector<double> bottom(n), top(n);
+    double lo = 0, hi = 0;
+    for (size_t i = 0; i < n; ++i) {
+      const double reach = census_reach(boxes[i], tolerance);
+      bottom[i] = boxes[i].ymin() - reach;
+      top[i] = boxes[i].ymax() + reach;
+      lo = i == 0 ? bottom[i] : std::min(lo, bottom[i]);
+      hi = i == 0 ? top[i] : std::max(hi, top[i]);
+    }
+    // Strips as tall as the boxes mostly are, from a sample of their
+    // heights (the median: a few long segments do not widen the strips of
+    // all the others).
+    Scratch_vector<double> heights;
+    const size_t step = std::max<size_t>(1, n / sample_size);
+    for (size_t i = 0; i < n; i += step) heights.push_back(top[i] - bottom[i]);
+    std::nth_element(heights.begin(), heights.begin() + long(heights.size() / 2), heights.end());
+    const double height = heights[heights.size() / 2] * strip_scale, span = hi - lo;
+    if (!(height > 0 && span > 0 && span / height < 1e18)) return false;
+    const size_t count = size_t(std::min(double(n), std::max(1.0, std::ceil(span / height))));
+    const double scale = double(count) / span;
+    if (!(scale > 0 && scale < 1e300)) return false;
+    lo_ = lo;
+    scale_ = scale;
+    last_strip_ = int(count) - 1;
+    first_.resize(n);
+    last_.resize(n);
+    start_.assign(count + 1, 0);
+    size_t listed = 0;
+    for (size_t i = 0; i < n; ++i) {
+      first_[i] = strip_of(bottom[i]);
+      last_[i] = strip_of(top[i]);
+      listed += size_t(last_[i] - first_[i]) + 1;
+      if (listed > most_listed * n) return false;
+      for (int s = first_[i]; s <= last_[i]; ++s) ++start_[size_t(s) + 1];
+    }
+    // Each list ends in a sentinel entry, past every box and every reach.
+    for (size_t s = 0; s < count; ++s) start_[s + 1] += start_[s] + 1;
+    entries_.resize(listed + count);
+    cursor_.assign(start_.begin(), start_.end() - 1);
+    for (size_t i = 0; i < n; ++i)
+      for (int s = first_[i]; s <= last_[i]; ++s) entries_[size_t(cursor_[size_t(s)]++)] = {boxes[i].xmin(), int(i)};
+    for (size_t s = 0; s < count; ++s)
+      entries_[size_t(start_[s + 1]) - 1] = {std::numeric_limits<double>::infinity(), std::numeric_limits<int>::max()};
+    rewind();
+    return true;
+  }
+
+  // For a new pass over the boxes from the first one on.
+  void rewind() { cursor_.assign(start_.begin(), start_.end() - 1); }
+
+  // The debug check of a pass (rewound after it): each box's later boxes
+  // come ascending, within its reach in x, and among them every one within
+  // its census reach in y.
+  bool agrees_with_plain_walk(double tolerance) {
+    const Scratch_vector<Box>& boxes = *boxes_;
+    std::vector<size_t> seen;
+    bool agrees = true;
+    for (size_t i = 0; i < boxes.size() && agrees; ++i) {
+      const Box& p = boxes[i];
+      const double right = p.xmax() + tolerance, reach = census_reach(p, tolerance);
+      seen.clear();
+      for_each_later(i, right, [&](size_t j) {
+        agrees = agrees && j > i && boxes[j].xmin() <= right && (seen.empty() || seen.back() < j);
+        seen.push_back(j);
+        return true;
+      });
+      for (size_t j = i + 1; j < boxes.size() && boxes[j].xmin() <= right && agrees; ++j)
+        if (!(boxes[j].ymax() < p.ymin() - reach || boxes[j].ymin() > p.ymax() + reach))
+          agrees = std::binary_search(seen.begin(), seen.end(), j);
+    }
+    rewind();
+    return agrees;
+  }
+
+  // Calls visit(j) for the boxes j after box i, ascending, whose left sides
+  // lie within right and which may come within the census reach of box i in
+  // y (all those that do, and some that do not), until visit returns false;
+  // false then. Boxes are asked in ascending order over a pass (rewind).
+  template <class Visit>
+  bool for_each_later(size_t i, double right, Visit&& visit) {
+    const int s0 = first_[i], s1 = last_[i];
+    if (s1 - s0 >= most_strips) {
+      // A box across many strips meets the later boxes as cheaply one by one.
+      const Scratch_vector<Box>& boxes = *boxes_;
+      for (size_t j = i + 1; j < boxes.size() && boxes[j].xmin() <= right; ++j)
+        if (!visit(j)) return false;
+      return true;
+    }
+    // The first entry after box i in strip s: boxes before the next one
+    // asked are behind the cursor for good.
+    const auto later = [&](int s) {
+      int& at = cursor_[size_t(s)];
+      while (entries_[size_t(at)].box <= int(i)) ++at;
+      return &entries_[size_t(at)];
+    };
+    if (s0 == s1) {
+      for (const Entry* e = later(s0); e->left <= right; ++e)
+        if (!visit(size_t(e->box))) return false;
+      return true;
+    }
+    // The strips' lists merged: a box listed in several of them comes
+    // first in each at the same time.
+    if (s1 == s0 + 1) {
+      const Entry *a = later(s0), *b = later(s1);
+      for (;;) {
+        const Entry e = a->box < b->box ? *a : *b;
+        if (!(e.left <= right)) return true;
+        a += a->box == e.box;
+        b += b->box == e.box;
+        if (!visit(size_t(e.box))) return false;
+      }
+    }
+    const Entry* at[most_strips];
+    const int k = s1 - s0 + 1;
+    for (int s = 0; s < k; ++s) at[s] = later(s0 + s);
+    for (;;) {
+      Entry e = *at[0];
+      for (int s = 1; s < k; ++s)
+        if (at[s]->box < e.box) e = *at[s];
+      if (!(e.left <= right)) return true;
+      for (int s = 0; s < k; ++s) at[s] += at[s]->box == e.box;
+      if (!visit(size_t(e.box))) return false;
+    }
+  }
+
+ private:
+  // Heights sampled for the strips' height; the strips' height against the
+  // median; the most strips a box is looked up in (beyond, one by one); the
+  // most listings per box.
+  static constexpr size_t sample_size = 1024;
+  static constexpr double strip_scale = 3;
+  static constexpr int most_strips = 8;
+  static constexpr size_t most_listed = 4;
+
+  struct Entry {
+    double left;  // the box's left side
+    int box;      // its place in boxes
+  };
+
+  int strip_of(double y) const { return int(std::min(double(last_strip_), std::floor((y - lo_) * scale_))); }
+
+  const Scratch_vector<Box>* boxes_ = nullptr;
+  double lo_ = 0, scale_ = 0;
+  int last_strip_ = 0;
+  Scratch_vector<int> first_, last_;  // by place in boxes, the strips its reach touches
+  // Strip s lists from entries_[start_[s]] on the boxes its reach touches,
+  // ascending, then a sentinel (left side infinite, place beyond all).
+  Scratch_vector<int> start_;
+  Scratch_vector<Entry> entries_;
+  Scratch_vector<int> cursor_;  // by strip, the first entry not behind the box last asked
+};
+
+// The pairs within reach in x per segment from which, on average, the walk
+// looks for the pairs near in y too by strips (see Y_strips): below, the
+// boxes after each one within its reach are few enough to test one by one.
+constexpr size_t strips_from = 32;
 
 // Calls meet(p, q, line_p, line_q, crossing) for every pair whose envelopes come
 // within the tolerance and which the segment intersector would cut (its own
@@ -298,18 +498,21 @@ struct Pair_census {
 // pairs crowd where the sort starts.) A census given is filled on the way
 // (the walk of a split: no box known). near_in_both: the budget counts the
 // pairs near in y too, and the pairs within reach in x have their own.
-// within_budget: an earlier count over the same boxes (as near_in_both)
-// found them within it; no census is given.
+// x_pairs: set to the count of pairs within reach in x, unless known
+// (from an earlier walk over the same boxes, as near_in_both, that found
+// them within budget: then no census is given). The pairs are met in the
+// same order however they are found.
 template <class Meet>
 Walk for_each_meeting_pair(const Scratch_vector<Box>& boxes, double tolerance, Meet meet, Pair_census* census,
-                           bool near_in_both, bool within_budget = false) {
+                           bool near_in_both, X_pairs& x_pairs) {
+  const bool within_budget = x_pairs.known;
   assert(!(within_budget && census));
   // The pairs are counted first, a search per box, so that a shape over the
   // budget costs little more than the sort. The boxes after a box within
   // its reach are mostly few: the search gallops from the next one, then
   // halves the last step.
   const size_t budget = (near_in_both ? x_pair_budget : pair_budget) * boxes.size();
-  size_t pairs = 0;
+  size_t pairs = within_budget ? x_pairs.count : 0;
   for (size_t i = 0; i < boxes.size() && !within_budget; ++i) {
     const double right = boxes[i].xmax() + tolerance;
     size_t within = i + 1, beyond = i + 1;  // left sides before within reach right
@@ -327,19 +530,43 @@ Walk for_each_meeting_pair(const Scratch_vector<Box>& boxes, double tolerance, M
       census->pairs = pairs;
     }
   }
-  // Pairs near in both are no more than those within reach in x.
-  if (!within_budget && near_in_both && pairs > pair_budget * boxes.size()) {
+  if (!within_budget) x_pairs = {pairs, true};
+  const size_t n = boxes.size();
+  Y_strips strips;
+  const bool by_strips = pairs > strips_from * n && strips.build(boxes, tolerance);
+  assert(!by_strips || strips.agrees_with_plain_walk(tolerance));
+  // The later boxes within reach of box i in x, or by strips those of them
+  // that may be within its census reach in y.
+  const auto for_each_later = [&strips, by_strips, data = boxes.data(), n](size_t i, double right, auto&& visit) {
+    if (by_strips) return strips.for_each_later(i, right, visit);
+    for (size_t j = i + 1; j < n && data[j].xmin() <= right; ++j)
+      if (!visit(j)) return false;
+    return true;
+  };
+  // Pairs near in both are no more than those within reach in x. The
+  // census's pairs are gathered on the way (the walk then takes them from
+  // there, in the same order).
+  bool gathered = false;
+  if (!within_budget && near_in_both && pairs > pair_budget * n) {
     size_t near_pairs = 0;
-    for (size_t i = 0; i < boxes.size(); ++i) {
-      const double right = boxes[i].xmax() + tolerance;
-      for (size_t j = i + 1; j < boxes.size() && boxes[j].xmin() <= right; ++j)
-        near_pairs += near_in_y(boxes[i], boxes[j], tolerance);
-      if (near_pairs > pair_budget * boxes.size()) return Walk::over_budget;
+    for (size_t i = 0; i < n; ++i) {
+      const Box& p = boxes[i];
+      const double reach = census ? census_reach(p, tolerance) : 0;
+      const double bottom = p.ymin() - reach, top = p.ymax() + reach;
+      for_each_later(i, p.xmax() + tolerance, [&](size_t j) {
+        const Box& q = boxes[j];
+        near_pairs += near_in_y(p, q, tolerance);
+        if (census && !(q.ymax() < bottom || q.ymin() > top)) census->add(i, j);
+        return true;
+      });
+      if (near_pairs > pair_budget * n) return Walk::over_budget;
     }
+    if (by_strips) strips.rewind();
+    if (census) census->done();
+    gathered = census != nullptr;
   }
   // From a known box the walk steps only over the others: the first box
   // not known from each place on (their left sides grow as the boxes').
-  const size_t n = boxes.size();
   Scratch_vector<size_t> next_unknown;
   if (std::any_of(boxes.begin(), boxes.end(), [](const Box& b) { return b.known; })) {
     next_unknown.resize(n + 1);
@@ -353,6 +580,11 @@ Walk for_each_meeting_pair(const Scratch_vector<Box>& boxes, double tolerance, M
     const Contact contact = contact_of(p, q, tolerance, line, other);
     return contact == Contact::apart || meet(p, q, line, other, contact == Contact::crossing);
   };
+  if (gathered) {
+    for (const auto& [i, j] : census->near)
+      if (!goes_on(boxes[size_t(i)], boxes[size_t(j)])) return Walk::stopped;
+    return Walk::finished;
+  }
   for (size_t i = 0; i < n; ++i) {
     const Box& p = boxes[i];
     const double right = p.xmax() + tolerance;
@@ -360,21 +592,30 @@ Walk for_each_meeting_pair(const Scratch_vector<Box>& boxes, double tolerance, M
       for (size_t j = next_unknown[i + 1]; j < n && boxes[j].xmin() <= right; j = next_unknown[j + 1])
         if (!goes_on(p, boxes[j])) return Walk::stopped;
     } else if (census) {
-      // Wider than the y test by far more than its rounding: the values it
-      // rounds lie within about the tolerance of p's.
-      const double reach = tolerance * (1 + 1e-9) + 1e-12 * (std::fabs(p.ymin()) + std::fabs(p.ymax()));
+      const double reach = census_reach(p, tolerance);
       const double bottom = p.ymin() - reach, top = p.ymax() + reach;
-      for (size_t j = i + 1; j < n && boxes[j].xmin() <= right; ++j) {
-        const Box& q = boxes[j];
-        if (q.ymax() < bottom || q.ymin() > top) continue;
-        census->near.emplace_back(int(i), int(j));
-        if (!goes_on(p, q)) return Walk::stopped;
+      const auto take = [&, data = boxes.data()](size_t j) {
+        const Box& q = data[j];
+        if (q.ymax() < bottom || q.ymin() > top) return true;
+        census->add(i, j);
+        return goes_on(p, q);
+      };
+      if (by_strips) {
+        if (!strips.for_each_later(i, right, take)) return Walk::stopped;
+      } else {
+        const Box* const data = boxes.data();
+        for (size_t j = i + 1; j < n && data[j].xmin() <= right; ++j)
+          if (!take(j)) return Walk::stopped;
       }
+    } else if (by_strips) {
+      if (!strips.for_each_later(i, right, [&](size_t j) { return goes_on(p, boxes[j]); })) return Walk::stopped;
     } else {
-      for (size_t j = i + 1; j < n && boxes[j].xmin() <= right; ++j)
-        if (!goes_on(p, boxes[j])) return Walk::stopped;
+      const Box* const data = boxes.data();
+      for (size_t j = i + 1; j < n && data[j].xmin() <= right; ++j)
+        if (!goes_on(p, data[j])) return Walk::stopped;
     }
   }
+  if (census) census->done();
   return Walk::finished;
 }
 
@@ -528,10 +769,11 @@ bool pieces_may_meet(double tolerance, const Scratch_vector<Box>& boxes, const S
 // leaves the shape to the sweep.
 bool whole_walk_may_meet(const Edit_shape& shape, double tolerance, bool near_in_both) {
   Scratch_vector<Box> boxes;
+  X_pairs x_pairs;
   return !sorted_boxes(shape, tolerance, boxes) ||
          for_each_meeting_pair(
              boxes, tolerance, [](const Box&, const Box&, const Line&, const Line&, bool) { return false; }, nullptr,
-             near_in_both) != Walk::finished;
+             near_in_both, x_pairs) != Walk::finished;
 }
 
 }  // namespace
@@ -561,6 +803,7 @@ struct Crossing_noder::Split_record::Impl {
   // or they were refused or over the budget; nothing else is filled.
   enum class Left { no, boxes, refused, over_budget };
   Left left_to_sweep = Left::no;
+  size_t x_pairs = 0;  // left with boxes: the pairs within reach in x the walk counted over them
 };
 
 Crossing_noder::Split_record::Split_record() = default;
@@ -605,9 +848,10 @@ bool Crossing_noder::may_need_cracking(const Edit_shape& shape, double tolerance
     boxes.back().known = true;
   }
   boxes.insert(boxes.end(), pieces.begin() + long(k), pieces.end());
+  X_pairs x_pairs;
   return for_each_meeting_pair(
              boxes, tolerance, [](const Box&, const Box&, const Line&, const Line&, bool) { return false; }, nullptr,
-             both) != Walk::finished;
+             both, x_pairs) != Walk::finished;
 }
 
 bool Crossing_noder::split_apart_from_contacts(Edit_shape& shape, double tolerance, double separation, double reach,
@@ -621,9 +865,11 @@ bool Crossing_noder::split_apart_from_contacts(Edit_shape& shape, double toleran
   const Split_record::Impl* noted = record ? record->impl_.get() : nullptr;
   const Left sorted = noted && noted->tolerance == tolerance && noted->near_in_both ? noted->left_to_sweep : Left::no;
   if (sorted == Left::refused || sorted == Left::over_budget) return false;
-  if (sorted == Left::boxes)
+  X_pairs x_pairs;
+  if (sorted == Left::boxes) {
     boxes.swap(record->impl_->boxes);
-  else if (!sorted_boxes(shape, tolerance, boxes))
+    x_pairs = {record->impl_->x_pairs, true};
+  } else if (!sorted_boxes(shape, tolerance, boxes))
     return false;
   if (record) record->clear();
   const size_t n = boxes.size();
@@ -685,7 +931,7 @@ bool Crossing_noder::split_apart_from_contacts(Edit_shape& shape, double toleran
         }
         return left_count <= max_left;
       },
-      nullptr, true, sorted == Left::boxes);
+      nullptr, true, x_pairs);
   if (walk != Walk::finished) return false;
   for (size_t i = 0; i < n; ++i)
     if (cut_count[i] > 1) leave(i, 1);
@@ -744,13 +990,17 @@ Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, doubl
   // Left to the sweep: the record keeps the envelopes of the untouched
   // shape for its first step (split_apart_from_contacts).
   using Left = Split_record::Impl::Left;
+  X_pairs x_pairs;  // counted by the walk
   const auto to_the_sweep = [&](Left left) {
     if (record) {
       auto impl = std::make_unique<Split_record::Impl>();
       impl->tolerance = tolerance;
       impl->near_in_both = options.near_in_both;
       impl->left_to_sweep = left;
-      if (left == Left::boxes) impl->boxes.swap(boxes);
+      if (left == Left::boxes) {
+        impl->boxes.swap(boxes);
+        impl->x_pairs = x_pairs.count;
+      }
       record->impl_ = std::move(impl);
     }
     return Outcome::for_the_sweep;
@@ -816,7 +1066,7 @@ Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, doubl
         ++cut_q;
         return true;
       },
-      census.get(), options.near_in_both);
+      census.get(), options.near_in_both, x_pairs);
   if (walk != Walk::finished) return to_the_sweep(walk == Walk::over_budget ? Left::over_budget : Left::boxes);
   if (cuts.empty()) return Outcome::apart;
   std::sort(cuts.begin(), cuts.end(),

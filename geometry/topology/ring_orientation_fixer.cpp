@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
-#include "geometry/model/segment.h"
 #include "geometry/storage/index_multi_dc_list.h"
 #include "geometry/topology/edit_shape.h"
 
@@ -65,12 +65,26 @@ double Ring_orientation_fixer::Edges::get_upper_y(int edge) const {
 
 // --- Comparator ------------------------------------------------------------
 
-double Ring_orientation_fixer::Ring_orientation_test_comparator::x_at_(int edge, double y, Line& scratch) const {
-  const int tail = fixer_.edges_->get_tail(edge);
-  if (const std::shared_ptr<Segment> segment = fixer_.shape_.get_segment(tail))
-    return segment->intersection_of_y_monotonic_with_axis_x(y, 0.0);
-  fixer_.shape_.query_line_connector(tail, scratch);
-  return scratch.intersection_of_y_monotonic_with_axis_x(y, 0.0);
+// The x where the line from the edge's tail to its head meets the height y,
+// as Line::intersection_of_y_monotonic_with_axis_x computes it (0 for a
+// level edge at that height), read straight off the shape's positions: the
+// sweep asks this several times per vertex. (Edges of an edit shape are
+// lines.)
+double Ring_orientation_fixer::Ring_orientation_test_comparator::x_at_(int edge, double y) const {
+  const Edges& edges = *fixer_.edges_;
+  const int start = edges.get_start(edge), end = edges.get_end(edge);
+  const Edit_shape& shape = fixer_.shape_;
+  const bool reversed = end == shape.get_prev_vertex(start);
+  const Point_2D& tail = shape.get_xy(reversed ? end : start);
+  const Point_2D& head = shape.get_xy(reversed ? start : end);
+  const double y0 = tail.y, y1 = head.y;
+  if (y1 - y0 != 0.0) {
+    const double t = (y - y0) / (y1 - y0);
+    if (t == 1.0) return head.x;
+    // From the nearer end, so that t = 0 and t = 1 give the ends exactly.
+    return t <= 0.5 ? tail.x + (head.x - tail.x) * t : head.x - (head.x - tail.x) * (1.0 - t);
+  }
+  return y == y1 ? 0.0 : std::numeric_limits<double>::quiet_NaN();
 }
 
 int Ring_orientation_fixer::Ring_orientation_test_comparator::compare(const Treap& treap, int element, int node) {
@@ -78,18 +92,18 @@ int Ring_orientation_fixer::Ring_orientation_test_comparator::compare(const Trea
   const double sweep_y = fixer_.sweep_y_;
   if (element != cached_element_) {
     cached_element_ = element;
-    cached_x_ = x_at_(element, sweep_y, line_1_);
+    cached_x_ = x_at_(element, sweep_y);
   }
   double x1 = cached_x_;
-  double x2 = x_at_(other, sweep_y, line_2_);
+  double x2 = x_at_(other, sweep_y);
   if (x1 == x2) {
     // Edges leaving one point: order them a little higher, below the lower
     // of their upper ends so that both still span the height.
     const double m = std::min(fixer_.edges_->get_upper_y(element), fixer_.edges_->get_upper_y(other));
     double y = (sweep_y + m) * 0.5;
     if (y == sweep_y) y = m;
-    x1 = x_at_(element, y, line_1_);
-    x2 = x_at_(other, y, line_2_);
+    x1 = x_at_(element, y);
+    x2 = x_at_(other, y);
   }
   if (x1 < x2) return -1;
   if (x1 > x2) return 1;

@@ -8,7 +8,6 @@
 #include <memory>
 
 #include "geometry/core/dynamic_array.h"
-#include "geometry/model/line.h"
 #include "geometry/storage/treap.h"
 
 namespace Kaldo_pelltide {
@@ -68,11 +67,9 @@ class Ring_orientation_fixer {
     void clear_cache() { cached_element_ = -1; }
 
    private:
-    double x_at_(int edge, double y, Line& scratch) const;
+    double x_at_(int edge, double y) const;
 
     Ring_orientation_fixer& fixer_;
-    Line line_1_;
-    Line line_2_;
     int cached_element_ = -1;
     double cached_x_ = 0.0;
   };

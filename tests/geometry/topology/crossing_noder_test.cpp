@@ -264,30 +264,49 @@ TEST(Crossing_noder, counts_pairs_near_in_both_where_asked) {
   // 70 parallel diagonals 0.014 apart: every pair of envelopes overlaps.
   std::vector<std::vector<Point_2D>> diagonals;
   for (int i = 0; i < 70; ++i) diagonals.push_back({{0.02 * i, 0.0}, {0.02 * i + 10, 10.0}});
+  // 200 slightly rising segments over the same stretch of x, 0.02 apart in
+  // y, each crossed once by a short steep one (envelopes of many heights,
+  // 150 pairs in x a segment) but the lowest, which reaches on under a tall
+  // segment that crosses it alone; and the same with the end of one more
+  // short segment within the tolerance of the 150th.
+  std::vector<std::vector<Point_2D>> fan;
+  for (int i = 0; i < 200; ++i) {
+    const double y = 0.05 * i, x = 0.04 * i + 1, on = y + 0.003 * x;
+    fan.push_back({{0.0, y}, {i == 0 ? 11.0 : 10.0, y + (i == 0 ? 0.033 : 0.03)}});
+    if (i != 0) fan.push_back({{x - 0.005, on - 0.009}, {x + 0.005, on + 0.009}});
+  }
+  fan.push_back({{10.2, -0.5}, {10.25, 10.0}});
+  std::vector<std::vector<Point_2D>> fan_touched = fan;
+  fan_touched.push_back({{5.0, 0.05 * 150 + 0.015 + 0.0005}, {5.001, 0.05 * 150 + 0.02}});
   const struct {
     const char* what;
     std::vector<std::vector<Point_2D>> paths;
+    double tolerance;
     Outcome outcome;
   } cases[] = {
-      {"segments side by side in x, apart in y", stacked, Outcome::apart},
-      {"segments side by side in x, each crossed once", crossed, Outcome::split},
-      {"more pairs near in both x and y than 32 a segment", diagonals, Outcome::for_the_sweep},
+      {"segments side by side in x, apart in y", stacked, 0.01, Outcome::apart},
+      {"segments side by side in x, each crossed once", crossed, 0.01, Outcome::split},
+      {"more pairs near in both x and y than 32 a segment", diagonals, 0.01, Outcome::for_the_sweep},
+      {"many segments side by side in x, each crossed once", fan, 0.001, Outcome::split},
+      {"many segments side by side in x, one end near another", fan_touched, 0.001, Outcome::for_the_sweep},
   };
   Crossing_noder::Options both;
   both.near_in_both = true;
   for (const auto& c : cases) {
     Edit_shape s;
     s.add_geometry(polyline_of(c.paths));
-    EXPECT_TRUE(Crossing_noder::may_need_cracking(s, 0.01)) << c.what;
-    EXPECT_EQ(c.outcome != Outcome::apart, Crossing_noder::may_need_cracking(s, 0.01, nullptr, both)) << c.what;
+    const double tolerance = c.tolerance;
+    EXPECT_TRUE(Crossing_noder::may_need_cracking(s, tolerance)) << c.what;
+    EXPECT_EQ(c.outcome != Outcome::apart, Crossing_noder::may_need_cracking(s, tolerance, nullptr, both)) << c.what;
     Crossing_noder::Split_record record;
-    EXPECT_EQ(c.outcome, Crossing_noder::split_crossings(s, 0.01, 0.01 * 1.4142135623730951, nullptr, &record, both))
+    EXPECT_EQ(c.outcome,
+              Crossing_noder::split_crossings(s, tolerance, tolerance * 1.4142135623730951, nullptr, &record, both))
         << c.what;
     if (c.outcome != Outcome::split) continue;
     Non_simple_result reason;
-    EXPECT_FALSE(Cracker::needs_cracking(s, 0.01, &reason, nullptr)) << c.what;
-    EXPECT_FALSE(Crossing_noder::may_need_cracking(s, 0.01, nullptr, both)) << c.what;
-    EXPECT_FALSE(Crossing_noder::may_need_cracking(s, 0.01, &record, both)) << c.what;
+    EXPECT_FALSE(Cracker::needs_cracking(s, tolerance, &reason, nullptr)) << c.what;
+    EXPECT_FALSE(Crossing_noder::may_need_cracking(s, tolerance, nullptr, both)) << c.what;
+    EXPECT_FALSE(Crossing_noder::may_need_cracking(s, tolerance, &record, both)) << c.what;
   }
 }
 
