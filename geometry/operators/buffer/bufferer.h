@@ -12,6 +12,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "geometry/core/dynamic_array.h"
 #include "geometry/core/point_2d.h"
@@ -109,6 +110,11 @@ class Bufferer {
   /// one vertex on the radius-R arc over their base. 0 for a path without
   /// vertices.
   int filter_path_(Edit_shape& shape, int path, int direction, bool closed);
+  /// The notch filter's steps over any cycle of vertices with the edits of
+  /// an edit shape's path (size, closed, first, next, prev, xy, set_xy,
+  /// remove, filter_close_points).
+  template <class Cycle>
+  void filter_cycle_(Cycle& cycle, int direction, bool closed);
   /// Whether b lies beyond the radius-R arc through a and c.
   bool is_gap_(const Point_2D& a, const Point_2D& b, const Point_2D& c) const;
   /// Trims consecutive offset lines at their crossing; the command to start from.
@@ -210,6 +216,9 @@ class Bufferer {
   Dynamic_array<Point_2D, 10> scratch_points_;
   // The points of the ring being written, added as one path when done.
   Dynamic_array<Point_2D, 10> ring_points_;
+  // The positions of the closed path being offset and their cycle links.
+  std::vector<Point_2D> ring_xy_;
+  std::vector<int> ring_links_;
   int progress_counter_ = 0;
 };
 

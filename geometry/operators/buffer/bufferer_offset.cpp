@@ -31,49 +31,140 @@ Point_2D offset(const Point_2D& p, const Point_2D& d, double r) { return Point_2
 
 using Command = Bufferer::Buffer_command;
 
+double edge_length(const Point_2D& a, const Point_2D& b) {
+  const double dx = a.x - b.x, dy = a.y - b.y;
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+// One closed path as a cycle of positions, for the offset ring's filters:
+// the vertex edits of an edit shape on a lone closed path without
+// attributes, without the shape.
+class Ring_cycle {
+ public:
+  Ring_cycle(std::vector<Point_2D>& xy, std::vector<int>& links, int size) : xy_(xy), links_(links), size_(size) {
+    links_.resize(2 * size_t(size));
+    for (int v = 0; v < size; ++v) {
+      links_[2 * size_t(v)] = v + 1 < size ? v + 1 : 0;
+      links_[2 * size_t(v) + 1] = v > 0 ? v - 1 : size - 1;
+    }
+    first_ = size > 0 ? 0 : -1;
+    last_ = size - 1;
+  }
+  int size() const { return size_; }
+  bool closed() const { return true; }
+  int first() const { return first_; }
+  int next(int v) const { return links_[2 * size_t(v)]; }
+  int prev(int v) const { return links_[2 * size_t(v) + 1]; }
+  Point_2D xy(int v) const { return xy_[size_t(v)]; }
+  void set_xy(int v, const Point_2D& p) { xy_[size_t(v)] = p; }
+  void remove(int v) {
+    const int p = prev(v), n = next(v);
+    if (first_ == v) first_ = size_ < 2 ? -1 : n;
+    if (last_ == v) last_ = size_ < 2 ? -1 : p;
+    links_[2 * size_t(p)] = n;
+    links_[2 * size_t(n) + 1] = p;
+    --size_;
+  }
+  // Edit_shape::filter_close_points on this one closed path.
+  void filter_close_points(double tolerance) {
+    if (size_ > 1) {
+      int c = first_;
+      for (int i = 0; i < size_ / 2; ++i) {
+        const int n = next(c);
+        if (tolerance >= edge_length(xy(c), xy(n))) {
+          if (n != last_) remove(n);
+        } else {
+          c = n;
+        }
+      }
+    }
+    if (size_ > 0) {
+      int c = first_, stop = first_;
+      while (size_ > 0) {
+        const int p = prev(c);
+        if (p == c) break;
+        if (tolerance >= edge_length(xy(p), xy(c))) {
+          remove(p);
+          if (p == stop) stop = first_;
+        } else {
+          c = p;
+          if (c == stop) break;
+        }
+      }
+    }
+  }
+
+ private:
+  std::vector<Point_2D>& xy_;
+  std::vector<int>& links_;  // vertex v: next at 2v, previous at 2v + 1
+  int size_;
+  int first_;
+  int last_;
+};
+
+// One path of an edit shape seen as a Ring_cycle is.
+class Shape_path {
+ public:
+  Shape_path(Edit_shape& shape, int path) : shape_(shape), path_(path) {}
+  int size() const { return shape_.get_path_size(path_); }
+  bool closed() const { return shape_.is_closed_path(path_); }
+  int first() const { return shape_.get_first_vertex(path_); }
+  int next(int v) const { return shape_.get_next_vertex(v); }
+  int prev(int v) const { return shape_.get_prev_vertex(v); }
+  Point_2D xy(int v) const { return shape_.get_xy(v); }
+  void set_xy(int v, const Point_2D& p) { shape_.set_xy(v, p); }
+  void remove(int v) { shape_.remove_vertex(v, false); }
+  void filter_close_points(double tolerance) { shape_.filter_close_points(tolerance, false); }
+
+ private:
+  Edit_shape& shape_;
+  int path_;
+};
+
 }  // namespace
 
 int Bufferer::buffer_closed_path_(const Multi_path& multi_path, int path_index, Multi_path_impl& out_path, bool filter,
                                   int direction) {
-  Edit_shape shape;
-  const int geometry = shape.add_path_from_multi_path(multi_path, path_index, true);
-  shape.filter_close_points(filter_tolerance_, false);
-  const int path = shape.get_first_path(geometry);
+  // The path's positions as a cycle; the vertex edits are those of an edit
+  // shape of the path as a polygon ring, whose other attributes no step
+  // here reads.
+  const auto& source = static_cast<const Multi_path_impl&>(*multi_path.get_impl_());
+  const int begin = source.get_path_start(path_index), count = source.get_path_end(path_index) - begin;
+  ring_xy_.resize(size_t(count));
+  if (count > 0) source.query_coordinates(ring_xy_.data(), count, begin, begin + count);
+  Ring_cycle shape(ring_xy_, ring_links_, count);
+  shape.filter_close_points(filter_tolerance_);
 
-  bool ring = path != -1 && shape.get_path_size(path) > 1;
+  bool ring = shape.size() > 1;
   Point_2D origin;
   if (ring) {
     // Offsets are computed near the origin, where they are most precise.
-    origin = shape.get_xy(shape.get_first_vertex(path));
-    shape.apply_transformation(Transformation_2D(1, 0, -origin.x, 0, 1, -origin.y));
+    origin = shape.xy(shape.first());
+    Transformation_2D(1, 0, -origin.x, 0, 1, -origin.y).transform(ring_xy_.data(), count, ring_xy_.data());
     if (filter) {
-      filter_path_(shape, path, direction, true);
-      ring = shape.get_path_size(path) > 1;
+      filter_cycle_(shape, direction, true);
+      ring = shape.size() > 1;
     }
   }
   if (!ring) {
     if (direction >= 0) {
       Point first;
-      static_cast<const Multi_path_impl&>(*multi_path.get_impl_())
-          .get_point_by_val(multi_path.get_path_start(path_index), first);
+      source.get_point_by_val(multi_path.get_path_start(path_index), first);
       add_circle_(out_path, first);
     }
     return 1;
   }
 
   const bool forward = direction == 1;
-  const auto successor = [&](int v) {
-    const int w = forward ? shape.get_next_vertex(v) : shape.get_prev_vertex(v);
-    return w;
-  };
-  const auto predecessor = [&](int v) { return forward ? shape.get_prev_vertex(v) : shape.get_next_vertex(v); };
+  const auto successor = [&](int v) { return forward ? shape.next(v) : shape.prev(v); };
+  const auto predecessor = [&](int v) { return forward ? shape.prev(v) : shape.next(v); };
 
   buffer_commands_.resize(0);
   const double r = abs_distance_;
-  int p = shape.get_first_vertex(path);
+  int p = shape.first();
   int n = successor(p);
-  Point_2D d_prev = unit(minus(shape.get_xy(p), shape.get_xy(predecessor(p))));
-  Point_2D q = offset(shape.get_xy(p), d_prev, r);
+  Point_2D d_prev = unit(minus(shape.xy(p), shape.xy(predecessor(p))));
+  Point_2D q = offset(shape.xy(p), d_prev, r);
   const auto add = [&](int kind, const Point_2D& from, const Point_2D& to, const Point_2D& center) {
     Command c;
     c.kind = kind;
@@ -85,8 +176,8 @@ int Bufferer::buffer_closed_path_(const Multi_path& multi_path, int path_index, 
     buffer_commands_.add(c);
   };
   const Point_2D no_center(std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN());
-  for (int i = 0, size = shape.get_path_size(path); i < size; ++i) {
-    const Point_2D pp = shape.get_xy(p), pn = shape.get_xy(n);
+  for (int i = 0, size = shape.size(); i < size; ++i) {
+    const Point_2D pp = shape.xy(p), pn = shape.xy(n);
     const Point_2D d = unit(minus(pn, pp));
     const Point_2D s = offset(pp, d, r), e = offset(pn, d, r);
     const double cross = d_prev.x * d.y - d_prev.y * d.x;
@@ -123,15 +214,22 @@ bool Bufferer::is_gap_(const Point_2D& a, const Point_2D& b, const Point_2D& c) 
 }
 
 int Bufferer::filter_path_(Edit_shape& shape, int path, int direction, bool closed) {
-  const int m = shape.get_path_size(path);
-  if (m == 0) return 0;
-  if (m <= 2) return 1;
-  const bool path_closed = shape.is_closed_path(path);
+  if (shape.get_path_size(path) == 0) return 0;
+  Shape_path cycle(shape, path);
+  filter_cycle_(cycle, direction, closed);
+  return 1;
+}
+
+template <class Cycle>
+void Bufferer::filter_cycle_(Cycle& shape, int direction, bool closed) {
+  const int m = shape.size();
+  if (m <= 2) return;
+  const bool path_closed = shape.closed();
   const int allowed = closed ? (path_closed ? m : m - 1) : m - 2;
   const bool forward = direction >= 1;
-  const auto succ = [&](int v) { return forward ? shape.get_next_vertex(v) : shape.get_prev_vertex(v); };
-  const auto pred = [&](int v) { return forward ? shape.get_prev_vertex(v) : shape.get_next_vertex(v); };
-  const auto xy = [&](int v) { return shape.get_xy(v); };
+  const auto succ = [&](int v) { return forward ? shape.next(v) : shape.prev(v); };
+  const auto pred = [&](int v) { return forward ? shape.prev(v) : shape.next(v); };
+  const auto xy = [&](int v) { return shape.xy(v); };
   const double r = abs_distance_;
 
   // H between the anchor A and E: the path turns toward the offset side or
@@ -161,16 +259,16 @@ int Bufferer::filter_path_(Edit_shape& shape, int path, int direction, bool clos
     int k = succ(a);
     for (int i = 0; i + 1 < r_count; ++i) {
       const int following = succ(k);
-      shape.remove_vertex(k, false);
+      shape.remove(k);
       k = following;
     }
     if (flat)
-      shape.remove_vertex(k, false);
+      shape.remove(k);
     else
       shape.set_xy(k, apex);
   };
 
-  int h = shape.get_first_vertex(path);
+  int h = shape.first();
   int anchor = pred(h);
   int e = succ(h);
   int run = 0;
@@ -216,8 +314,7 @@ int Bufferer::filter_path_(Edit_shape& shape, int path, int direction, bool clos
     ++steps;
   }
   if (run > 0) collapse(anchor, h, run, false);
-  shape.filter_close_points(filter_tolerance_, false);
-  return 1;
+  shape.filter_close_points(filter_tolerance_);
 }
 
 int Bufferer::cleanup_buffer_commands_() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <utility>
 
@@ -90,6 +91,10 @@ void OperatorGeneralizeCursor::generalize_path_(const Multi_path_impl* src, int 
   const Point_2D* xy = xy_.data() - first;
   const double deviation_below = max_deviation_ > 0 ? max_deviation_ * max_deviation_ * (1 - 1e-12)
                                                     : (max_deviation_ <= 0 ? -1.0 : max_deviation_);
+  // The largest coordinate magnitude of the path bounds the rounding of the
+  // distances below (a NaN, which this skips, spoils the test by itself).
+  double magnitude = 0;
+  for (int i = first; i <= last; ++i) magnitude = std::max(magnitude, std::max(std::fabs(xy[i].x), std::fabs(xy[i].y)));
   stack.add(closed ? first : last);
   stack.add(first);
   while (stack.size() > 1) {
@@ -100,31 +105,47 @@ void OperatorGeneralizeCursor::generalize_path_(const Multi_path_impl* src, int 
     segment->set_end_xy(xy[b]);
     const Point_2D s = xy[a], e = xy[b];
     const double dx = e.x - s.x, dy = e.y - s.y, l2 = dx * dx + dy * dy;
+    const double length = std::sqrt(l2);
     const int end = a < b ? b - 1 : last;
     double farthest = -1, below = deviation_below;
+    // A vertex that projects inside the segment and lies this near its line
+    // (|cross| below) has a distance below `below` as computed further down:
+    // the margin covers the rounding of both ways at this magnitude.
+    const auto near_bound = [&] {
+      return (std::sqrt(below) * (1 - 1e-12) - 256 * std::numeric_limits<double>::epsilon() * magnitude) * length *
+             (1 - 1e-12);
+    };
+    double near = near_bound();
     int split = -1;
-    for (int i = a + 1; i <= end; ++i) {
-      const Point_2D p = xy[i];
-      double t = l2 == 0.0 ? 0.5 : ((p.x - s.x) * dx + (p.y - s.y) * dy) / l2;
-      t = t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t);
-      const double qx = t <= 0.5 ? s.x + dx * t : e.x - dx * (1.0 - t);
-      const double qy = t <= 0.5 ? s.y + dy * t : e.y - dy * (1.0 - t);
-      const double d2 = (p.x - qx) * (p.x - qx) + (p.y - qy) * (p.y - qy);
-      // The root only for candidates that can count: a square this far
-      // below max_deviation or the farthest one squared has a smaller root.
-      if (d2 > below) {
-        const double d = std::sqrt(d2);
-        if (d > max_deviation_ && d > farthest) {
-          farthest = d;
-          split = i;
-          below = std::max(below, d2 * (1 - 1e-12));
-        }
-      }
+    for (int i = a + 1; i <= end;) {
+      // Progress every 1024 vertices examined, outside the distance loop.
       if (examined_ > 1023) {
         geometry_progress(progress_tracker_);
-        examined_ = 1;
-      } else {
-        ++examined_;
+        examined_ = 0;
+      }
+      const int stop = std::min(end, i + 1023 - examined_);
+      examined_ += stop - i + 1;
+      for (; i <= stop; ++i) {
+        const Point_2D p = xy[i];
+        const double ax = p.x - s.x, ay = p.y - s.y;
+        const double dot = ax * dx + ay * dy;
+        if (std::fabs(ax * dy - ay * dx) < near && dot >= 0 && dot <= l2) continue;
+        double t = l2 == 0.0 ? 0.5 : dot / l2;
+        t = t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t);
+        const double qx = t <= 0.5 ? s.x + dx * t : e.x - dx * (1.0 - t);
+        const double qy = t <= 0.5 ? s.y + dy * t : e.y - dy * (1.0 - t);
+        const double d2 = (p.x - qx) * (p.x - qx) + (p.y - qy) * (p.y - qy);
+        // The root only for candidates that can count: a square this far
+        // below max_deviation or the farthest one squared has a smaller root.
+        if (d2 > below) {
+          const double d = std::sqrt(d2);
+          if (d > max_deviation_ && d > farthest) {
+            farthest = d;
+            split = i;
+            below = std::max(below, d2 * (1 - 1e-12));
+            near = near_bound();
+          }
+        }
       }
     }
     if (split != -1) {
@@ -144,6 +165,23 @@ void OperatorGeneralizeCursor::generalize_path_(const Multi_path_impl* src, int 
     if (closed) return;
     if (Point_2D::distance(src->get_xy(kept[0]), src->get_xy(kept[1])) <= max_deviation_) return;
   }
+  const int count = kept.size() + (closed && !remove_degenerate_parts_ && kept.size() == 2 ? 1 : 0);
+  if (src->get_description()->get_attribute_count() == 1) {
+    // Only x, y: the kept positions go in as one path, as vertex by vertex
+    // (where none is NaN, which that way refuses).
+    bool any_nan = false;
+    xy_out_.resize(size_t(count));
+    for (int k = 0; k < count; ++k) {
+      const Point_2D p = xy[kept[std::min(k, kept.size() - 1)]];
+      any_nan = any_nan || std::isnan(p.x) || std::isnan(p.y);
+      xy_out_[size_t(k)] = p;
+    }
+    if (!any_nan) {
+      dst->add_path(xy_out_.data(), count, true);
+      if (closed) dst->close_path_with_line();
+      return;
+    }
+  }
   Point point;
   for (int k = 0; k < kept.size(); ++k) {
     src->get_point_by_val(kept[k], point);
@@ -153,7 +191,7 @@ void OperatorGeneralizeCursor::generalize_path_(const Multi_path_impl* src, int 
       dst->line_to(point);
   }
   if (closed) {
-    if (!remove_degenerate_parts_ && kept.size() == 2) dst->line_to(point);
+    if (count > kept.size()) dst->line_to(point);
     dst->close_path_with_line();
   }
 }

@@ -77,8 +77,9 @@ class OperatorGeneralizeCursor final : public Geometry_cursor {
   double max_deviation_;
   bool remove_degenerate_parts_;
   int examined_ = 0;
-  // The current path's positions, reused across paths.
+  // The current path's positions and those it keeps, reused across paths.
   std::vector<Point_2D> xy_;
+  std::vector<Point_2D> xy_out_;
 };
 
 }  // namespace Geometry

@@ -98,6 +98,22 @@ TEST(Operator_generalize, paths) {
       {"and without degenerate parts", ring({{{0, 0}, {0, 1}, {0.1, 2}, {0, 3}, {-0.1, 2}}}), 0.5, true, {}},
       {"a square keeps its corners", ring({Testing::rect(0, 0, 4, 4)}), 0.5, false, {{0, 0}, {0, 4}, {4, 4}, {4, 0}}},
       {"a one-point path is dropped", line({{{0, 0}, {4, 0}}}), 0.5, false, {{0, 0}, {4, 0}}},
+      {"on the line past the end is not near the segment",
+       line({{{0, 0}, {3, 0}, {1, 0}}}),
+       0.5,
+       false,
+       {{0, 0}, {3, 0}, {1, 0}}},
+      {"and before the start", line({{{0, 0}, {-2, 0}, {1, 0}}}), 0.5, false, {{0, 0}, {-2, 0}, {1, 0}}},
+      {"just beyond the deviation far from the origin",
+       line({{{1000, 1000}, {1001, 1000.001000001}, {1002, 1000}}}),
+       0.001,
+       false,
+       {{1000, 1000}, {1001, 1000.001000001}, {1002, 1000}}},
+      {"just within it",
+       line({{{1000, 1000}, {1001, 1000.000999999}, {1002, 1000}}}),
+       0.001,
+       false,
+       {{1000, 1000}, {1002, 1000}}},
   };
   for (const Case& c : cases)
     EXPECT_EQ(c.expected, vertices(generalize(c.input, c.deviation, c.remove_degenerate))) << c.name;
