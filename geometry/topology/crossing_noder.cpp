@@ -488,6 +488,78 @@ class Y_strips {
 // boxes after each one within its reach are few enough to test one by one.
 constexpr size_t strips_from = 32;
 
+// Whether the walk goes on past the pair of p and q (p first): a pair of
+// two known boxes, or not within reach in y, or apart, or one meet takes.
+template <class Meet>
+bool walk_goes_on(const Box& p, const Box& q, double tolerance, Line& line, Line& other, Meet& meet) {
+  if ((p.known && q.known) || !near_in_y(p, q, tolerance)) return true;
+  const Contact contact = contact_of(p, q, tolerance, line, other);
+  return contact == Contact::apart || meet(p, q, line, other, contact == Contact::crossing);
+}
+
+// The rest of for_each_meeting_pair by strips (which take the boxes): the
+// same pairs in the same order. count: the pairs near in both are still
+// to be counted against the budget (the census's pairs are gathered on the
+// way, and the walk then takes them from there).
+template <class Meet>
+Walk walk_by_strips(const Scratch_vector<Box>& boxes, double tolerance, Meet& meet, Pair_census* census, bool count,
+                    Y_strips& strips) {
+  const size_t n = boxes.size();
+  Line line, other;
+  if (count) {
+    size_t near_pairs = 0;
+    for (size_t i = 0; i < n; ++i) {
+      const Box& p = boxes[i];
+      const double reach = census ? census_reach(p, tolerance) : 0;
+      const double bottom = p.ymin() - reach, top = p.ymax() + reach;
+      strips.for_each_later(i, p.xmax() + tolerance, [&](size_t j) {
+        const Box& q = boxes[j];
+        near_pairs += near_in_y(p, q, tolerance);
+        if (census && !(q.ymax() < bottom || q.ymin() > top)) census->add(i, j);
+        return true;
+      });
+      if (near_pairs > pair_budget * n) return Walk::over_budget;
+    }
+    strips.rewind();
+    if (census) {
+      census->done();
+      for (const auto& [i, j] : census->near)
+        if (!walk_goes_on(boxes[size_t(i)], boxes[size_t(j)], tolerance, line, other, meet)) return Walk::stopped;
+      return Walk::finished;
+    }
+  }
+  Scratch_vector<size_t> next_unknown;
+  if (std::any_of(boxes.begin(), boxes.end(), [](const Box& b) { return b.known; })) {
+    next_unknown.resize(n + 1);
+    next_unknown[n] = n;
+    for (size_t i = n; i-- > 0;) next_unknown[i] = boxes[i].known ? next_unknown[i + 1] : i;
+  }
+  for (size_t i = 0; i < n; ++i) {
+    const Box& p = boxes[i];
+    const double right = p.xmax() + tolerance;
+    bool went_on = true;
+    if (p.known && !next_unknown.empty()) {
+      for (size_t j = next_unknown[i + 1]; j < n && boxes[j].xmin() <= right && went_on; j = next_unknown[j + 1])
+        went_on = walk_goes_on(p, boxes[j], tolerance, line, other, meet);
+    } else if (census) {
+      const double reach = census_reach(p, tolerance);
+      const double bottom = p.ymin() - reach, top = p.ymax() + reach;
+      went_on = strips.for_each_later(i, right, [&](size_t j) {
+        const Box& q = boxes[j];
+        if (q.ymax() < bottom || q.ymin() > top) return true;
+        census->add(i, j);
+        return walk_goes_on(p, q, tolerance, line, other, meet);
+      });
+    } else {
+      went_on = strips.for_each_later(
+          i, right, [&](size_t j) { return walk_goes_on(p, boxes[j], tolerance, line, other, meet); });
+    }
+    if (!went_on) return Walk::stopped;
+  }
+  if (census) census->done();
+  return Walk::finished;
+}
+
 // Calls meet(p, q, line_p, line_q, crossing) for every pair whose envelopes come
 // within the tolerance and which the segment intersector would cut (its own
 // test before cutting; crossing as contact_of tells), until meet returns false; pairs of two known boxes
@@ -500,8 +572,8 @@ constexpr size_t strips_from = 32;
 // pairs near in y too, and the pairs within reach in x have their own.
 // x_pairs: set to the count of pairs within reach in x, unless known
 // (from an earlier walk over the same boxes, as near_in_both, that found
-// them within budget: then no census is given). The pairs are met in the
-// same order however they are found.
+// them within budget: then no census is given). Where the pairs within
+// reach in x are many, they come by strips, in the same order.
 template <class Meet>
 Walk for_each_meeting_pair(const Scratch_vector<Box>& boxes, double tolerance, Meet meet, Pair_census* census,
                            bool near_in_both, X_pairs& x_pairs) {
@@ -531,42 +603,27 @@ Walk for_each_meeting_pair(const Scratch_vector<Box>& boxes, double tolerance, M
     }
   }
   if (!within_budget) x_pairs = {pairs, true};
-  const size_t n = boxes.size();
-  Y_strips strips;
-  const bool by_strips = pairs > strips_from * n && strips.build(boxes, tolerance);
-  assert(!by_strips || strips.agrees_with_plain_walk(tolerance));
-  // The later boxes within reach of box i in x, or by strips those of them
-  // that may be within its census reach in y.
-  const auto for_each_later = [&strips, by_strips, data = boxes.data(), n](size_t i, double right, auto&& visit) {
-    if (by_strips) return strips.for_each_later(i, right, visit);
-    for (size_t j = i + 1; j < n && data[j].xmin() <= right; ++j)
-      if (!visit(j)) return false;
-    return true;
-  };
-  // Pairs near in both are no more than those within reach in x. The
-  // census's pairs are gathered on the way (the walk then takes them from
-  // there, in the same order).
-  bool gathered = false;
-  if (!within_budget && near_in_both && pairs > pair_budget * n) {
-    size_t near_pairs = 0;
-    for (size_t i = 0; i < n; ++i) {
-      const Box& p = boxes[i];
-      const double reach = census ? census_reach(p, tolerance) : 0;
-      const double bottom = p.ymin() - reach, top = p.ymax() + reach;
-      for_each_later(i, p.xmax() + tolerance, [&](size_t j) {
-        const Box& q = boxes[j];
-        near_pairs += near_in_y(p, q, tolerance);
-        if (census && !(q.ymax() < bottom || q.ymin() > top)) census->add(i, j);
-        return true;
-      });
-      if (near_pairs > pair_budget * n) return Walk::over_budget;
+  // Pairs near in both are no more than those within reach in x.
+  const bool count_near = !within_budget && near_in_both && pairs > pair_budget * boxes.size();
+  if (pairs > strips_from * boxes.size()) {
+    Y_strips strips;
+    if (strips.build(boxes, tolerance)) {
+      assert(strips.agrees_with_plain_walk(tolerance));
+      return walk_by_strips(boxes, tolerance, meet, census, count_near, strips);
     }
-    if (by_strips) strips.rewind();
-    if (census) census->done();
-    gathered = census != nullptr;
+  }
+  if (count_near) {
+    size_t near_pairs = 0;
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      const double right = boxes[i].xmax() + tolerance;
+      for (size_t j = i + 1; j < boxes.size() && boxes[j].xmin() <= right; ++j)
+        near_pairs += near_in_y(boxes[i], boxes[j], tolerance);
+      if (near_pairs > pair_budget * boxes.size()) return Walk::over_budget;
+    }
   }
   // From a known box the walk steps only over the others: the first box
   // not known from each place on (their left sides grow as the boxes').
+  const size_t n = boxes.size();
   Scratch_vector<size_t> next_unknown;
   if (std::any_of(boxes.begin(), boxes.end(), [](const Box& b) { return b.known; })) {
     next_unknown.resize(n + 1);
@@ -580,11 +637,6 @@ Walk for_each_meeting_pair(const Scratch_vector<Box>& boxes, double tolerance, M
     const Contact contact = contact_of(p, q, tolerance, line, other);
     return contact == Contact::apart || meet(p, q, line, other, contact == Contact::crossing);
   };
-  if (gathered) {
-    for (const auto& [i, j] : census->near)
-      if (!goes_on(boxes[size_t(i)], boxes[size_t(j)])) return Walk::stopped;
-    return Walk::finished;
-  }
   for (size_t i = 0; i < n; ++i) {
     const Box& p = boxes[i];
     const double right = p.xmax() + tolerance;
@@ -594,25 +646,15 @@ Walk for_each_meeting_pair(const Scratch_vector<Box>& boxes, double tolerance, M
     } else if (census) {
       const double reach = census_reach(p, tolerance);
       const double bottom = p.ymin() - reach, top = p.ymax() + reach;
-      const auto take = [&, data = boxes.data()](size_t j) {
-        const Box& q = data[j];
-        if (q.ymax() < bottom || q.ymin() > top) return true;
+      for (size_t j = i + 1; j < n && boxes[j].xmin() <= right; ++j) {
+        const Box& q = boxes[j];
+        if (q.ymax() < bottom || q.ymin() > top) continue;
         census->add(i, j);
-        return goes_on(p, q);
-      };
-      if (by_strips) {
-        if (!strips.for_each_later(i, right, take)) return Walk::stopped;
-      } else {
-        const Box* const data = boxes.data();
-        for (size_t j = i + 1; j < n && data[j].xmin() <= right; ++j)
-          if (!take(j)) return Walk::stopped;
+        if (!goes_on(p, q)) return Walk::stopped;
       }
-    } else if (by_strips) {
-      if (!strips.for_each_later(i, right, [&](size_t j) { return goes_on(p, boxes[j]); })) return Walk::stopped;
     } else {
-      const Box* const data = boxes.data();
-      for (size_t j = i + 1; j < n && data[j].xmin() <= right; ++j)
-        if (!goes_on(p, data[j])) return Walk::stopped;
+      for (size_t j = i + 1; j < n && boxes[j].xmin() <= right; ++j)
+        if (!goes_on(p, boxes[j])) return Walk::stopped;
     }
   }
   if (census) census->done();

@@ -147,10 +147,12 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
       vertex_nodes_.set_field(node, 0, v);
       vertex_nodes_.set_field(node, 1, list);
       list = node;
-      const int g = s.get_geometry_from_path(s.get_path_from_vertex(v));
-      if (g != order[slot]) {
-        slot = 0;
-        while (order[slot] != g) ++slot;
+      if (order.size() > 1) {
+        const int g = s.get_geometry_from_path(s.get_path_from_vertex(v));
+        if (g != order[slot]) {
+          slot = 0;
+          while (order[slot] != g) ++slot;
+        }
       }
       places[size_t(k)] = {slot, cluster, position};
       parentage |= 1 << slot;  // the ids given above
@@ -210,7 +212,7 @@ bool Topo_graph::check_invariants_(bool linked) const {
   return true;
 }
 
-int Topo_graph::new_cluster_(int vertex_row) {
+inline int Topo_graph::new_cluster_(int vertex_row) {
   const int c = clusters_.new_element();
   clusters_.set_field(c, c_parentage_, 0);
   clusters_.set_field(c, c_vertex_row_, vertex_row);
@@ -223,7 +225,7 @@ int Topo_graph::new_cluster_(int vertex_row) {
   return c;
 }
 
-int Topo_graph::new_half_edge_pair_(int origin, int end) {
+inline int Topo_graph::new_half_edge_pair_(int origin, int end) {
   const int e = half_edges_.new_element();
   const int t = half_edges_.new_element();
   half_edges_.set_field(e, h_origin_, origin);
@@ -267,11 +269,21 @@ void Topo_graph::create_half_edges_(Enum_input_mode mode, const Dynamic_array<in
   pairs.reserve(size_t(vertices.size()));
   std::vector<int>& begin = outgoing.begin;
   begin.assign(cluster_xy_.size() + 1, 0);
+  // The indices are as long as the pool's capacity, which holds a pair per
+  // vertex: the values are written in place.
+  std::vector<int>& face_parentage = *half_edge_indices_[face_parentage_index_];
+  std::vector<int>* const counts = mode == input_mode_winding     ? half_edge_indices_[winding_index_].get()
+                                   : mode == input_mode_alternate ? half_edge_indices_[alternate_index_].get()
+                                                                  : nullptr;
+  auto set = [](std::vector<int>& values, int position, int value) {
+    if (size_t(position) >= values.size()) values.resize(size_t(position) + 1, -1);
+    values[size_t(position)] = value;
+  };
   for (int i = 0; i < vertices.size(); ++i) {
-    const int v = vertices[i];
     const Vertex_place place = places[size_t(i)];
     const int type = types[size_t(place.slot)];
     if (!Geometry::is_multi_path(type)) continue;
+    const int v = vertices[i];
     const int w = s.get_next_vertex(v);
     if (w == -1) continue;
     const int from = place.cluster, to = get_cluster_from_vertex(w);
@@ -290,26 +302,20 @@ void Topo_graph::create_half_edges_(Enum_input_mode mode, const Dynamic_array<in
 
     const int id = 1 << place.slot;
     const bool polygon = type == Geometry::polygon;
-    switch (mode) {
-      case input_mode_plain:
-        set_half_edge_user_index(t, face_parentage_index_, 0);
-        set_half_edge_user_index(e, face_parentage_index_, polygon ? id : 0);
-        break;
-      case input_mode_winding: {
-        set_half_edge_user_index(t, face_parentage_index_, 0);
-        set_half_edge_user_index(e, face_parentage_index_, 0);
-        const Point_2D a = s.get_xy(v), b = s.get_xy(w);
-        const bool up = b.y > a.y || (b.y == a.y && b.x > a.x);
-        set_half_edge_user_index(e, winding_index_, up ? 1 : 0);
-        set_half_edge_user_index(t, winding_index_, up ? 0 : -1);
-        break;
-      }
-      case input_mode_alternate:
-        set_half_edge_user_index(t, face_parentage_index_, 0);
-        set_half_edge_user_index(e, face_parentage_index_, 0);
-        set_half_edge_user_index(e, alternate_index_, 1);
-        set_half_edge_user_index(t, alternate_index_, 1);
-        break;
+    const int pe = half_edges_.element_to_index(e), pt = half_edges_.element_to_index(t);
+    set(face_parentage, pt, 0);
+    set(face_parentage, pe, mode == input_mode_plain && polygon ? id : 0);
+    if (mode == input_mode_winding) {
+      // The positions of the two clusters equal the vertices' (the sign of a
+      // zero aside, which no comparison here sees).
+      const Point_2D& a = cluster_xy_[size_t(place.position)];
+      const Point_2D& b = cluster_xy_[size_t(to_position)];
+      const bool up = b.y > a.y || (b.y == a.y && b.x > a.x);
+      set(*counts, pe, up ? 1 : 0);
+      set(*counts, pt, up ? 0 : -1);
+    } else if (mode == input_mode_alternate) {
+      set(*counts, pe, 1);
+      set(*counts, pt, 1);
     }
     const int parentage = int(unsigned(id) | (polygon ? polygon_edge_flag_ : 0u));
     half_edges_.set_field(e, h_parentage_, parentage);
@@ -347,8 +353,12 @@ void Topo_graph::merge_vertex_lists_of_edges_(int into, int from) {
 
 void Topo_graph::update_vertex_to_half_edge_connection_(int h, bool set) {
   for (int x : {h, get_half_edge_twin(h)}) {
-    for (int node = get_half_edge_vertex_iterator(x); node != -1; node = increment_vertex_iterator(node))
-      shape_->set_user_index(get_vertex_from_vertex_iterator(node), vertex_to_half_edge_index_, set ? x : -1);
+    for (int node = get_half_edge_vertex_iterator(x); node != -1; node = increment_vertex_iterator(node)) {
+      const int v = get_vertex_from_vertex_iterator(node);
+      // Most vertices were never set: clearing them would change nothing.
+      if (set || get_half_edge_from_vertex(v) != -1)
+        shape_->set_user_index(v, vertex_to_half_edge_index_, set ? x : -1);
+    }
   }
 }
 
@@ -374,8 +384,24 @@ void Topo_graph::sort_half_edges_by_angle_(Enum_input_mode mode, Outgoing& outgo
   Dynamic_array<int, 10> edges;
   int position = 0;
   for (int cluster = first_cluster_; cluster != -1; cluster = get_next_cluster(cluster), ++position) {
+    const int first = outgoing.begin[size_t(position)], last = outgoing.begin[size_t(position) + 1];
+    // Most clusters are the inner vertices of a ring: two half-edges, to
+    // two other clusters, linked as below without the list.
+    if (last - first == 2) {
+      int a = outgoing.edges[size_t(first)], b = outgoing.edges[size_t(first) + 1];
+      if (a != -1 && b != -1 && get_half_edge_to(a) != get_half_edge_to(b)) {
+        if (compare_edge_angles_(a, b) > 0) std::swap(a, b);
+        const int ta = get_half_edge_twin(a), tb = get_half_edge_twin(b);
+        half_edges_.set_field(ta, h_next_, b);
+        half_edges_.set_field(b, h_prev_, ta);
+        half_edges_.set_field(tb, h_next_, a);
+        half_edges_.set_field(a, h_prev_, tb);
+        clusters_.set_field(cluster, c_half_edge_, a);
+        continue;
+      }
+    }
     edges.clear();
-    for (int i = outgoing.begin[size_t(position)], end = outgoing.begin[size_t(position) + 1]; i < end; ++i) {
+    for (int i = first; i < last; ++i) {
       const int h = outgoing.edges[size_t(i)];
       if (h != -1) edges.add(h);
     }
@@ -473,8 +499,11 @@ void Topo_graph::build_chains_(Enum_input_mode mode) {
     // entries are never followed.
     const int positions = half_edges_.positions();
     std::vector<int> next_of(size_t(positions), 0);
-    for (int p = 0; p < positions; ++p)
-      next_of[size_t(p)] = half_edges_.element_to_index(get_half_edge_next(half_edges_.index_to_element(p)));
+    for (int p = 0; p < positions; ++p) {
+      // A freed record may hold no link (-1): position 0 stands in.
+      const int next = get_half_edge_next(half_edges_.index_to_element(p));
+      next_of[size_t(p)] = next > 0 ? half_edges_.element_to_index(next) : 0;
+    }
     const std::vector<int>& face_parentage = *half_edge_indices_[face_parentage_index_];
     // Half-edges are made with chain 0, which no chain handle is.
     for (int cluster = first_cluster_; cluster != -1; cluster = get_next_cluster(cluster)) {

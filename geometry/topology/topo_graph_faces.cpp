@@ -39,6 +39,28 @@ void Topo_graph::set_parentage_(Enum_input_mode mode, Progress_tracker* tracker)
   size_t i = 0;
   for (int ch = exterior_chain_; ch != -1; ch = get_next_chain(ch)) set_chain_parentage_(ch, initial[i++]);
   plane_sweep_parentage_(mode, nullptr);
+  // Where the sweep cannot order the edges (a shape a few units of rounding
+  // wide at a huge coordinate) its parents may form a cycle, and its values
+  // are no guide either: the walk, which only crosses edges, is the sound
+  // one there. So the two are compared where the sweep's parents lead every
+  // chain out to the exterior chain.
+  bool sweep_sound = true;
+  for (int ch = get_next_chain(exterior_chain_); ch != -1 && sweep_sound; ch = get_next_chain(ch)) {
+    int up = ch;
+    for (size_t steps = 0; up != exterior_chain_ && up != -1 && steps < walked.size(); ++steps) up = get_chain_parent(up);
+    sweep_sound = up == exterior_chain_;
+  }
+  if (!sweep_sound) {
+    // The graph goes on with the walk's result, as in other builds.
+    i = 0;
+    for (int ch = exterior_chain_; ch != -1; ch = get_next_chain(ch), i += 3) {
+      set_chain_parentage_(ch, walked[i / 3]);
+      chains_.set_field(ch, ch_parent_, walked_links[i]);
+      chains_.set_field(ch, ch_first_island_, walked_links[i + 1]);
+      chains_.set_field(ch, ch_next_in_parent_, walked_links[i + 2]);
+    }
+    return;
+  }
   assert(chain_parentage_snapshot_() == walked);
   i = 0;
   for (int ch = exterior_chain_; ch != -1; ch = get_next_chain(ch), i += 3) {
@@ -64,11 +86,14 @@ bool Topo_graph::walk_parentage_(Enum_input_mode mode, Progress_tracker* tracker
   const int chain_count = chains_.size();  // with the exterior chain
   auto position = [this](int chain) { return size_t(chains_.element_to_index(chain)); };
 
-  const std::vector<int>& face_parentage = *half_edge_indices_[face_parentage_index_];
-  auto face_parentage_of = [&](int h) {
+  // The half-edges' values, read from their indices directly.
+  auto value_of = [this](const std::vector<int>& values, int h) {
     const size_t index = size_t(half_edges_.element_to_index(h));
-    return index < face_parentage.size() ? face_parentage[index] : -1;
+    return index < values.size() ? values[index] : -1;
   };
+  const std::vector<int>& face_parentage = *half_edge_indices_[face_parentage_index_];
+  auto face_parentage_of = [&](int h) { return value_of(face_parentage, h); };
+  const std::vector<int>* const windings = mode == input_mode_winding ? half_edge_indices_[winding_index_].get() : nullptr;
   // The value of the face across h from the value own of h's face (on its
   // right); false where h's own side disagrees with own.
   auto across_value = [&](int own, int h, int& across) {
@@ -85,7 +110,7 @@ bool Topo_graph::walk_parentage_(Enum_input_mode mode, Progress_tracker* tracker
       case input_mode_winding: {
         // The count of the edge's pieces going up, less those going down.
         // Clusters are never deleted, so their handles grow in list order.
-        const int up = winding_(h) + winding_(twin);
+        const int up = value_of(*windings, h) + value_of(*windings, twin);
         across = own - (get_half_edge_origin(twin) > get_half_edge_origin(h) ? up : -up);
         return true;
       }

@@ -9,8 +9,10 @@
 #pragma once
 
 #include <algorithm>
+#include <cassert>
 #include <climits>
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -22,6 +24,8 @@ namespace Geometry {
 template <int Stride>
 class Topo_graph_records {
   static_assert((Stride & (Stride - 1)) == 0, "the position is a shift of the offset");
+  static constexpr int shift_ = Stride == 1 ? 0 : Stride == 2 ? 1 : Stride == 4 ? 2 : Stride == 8 ? 3 : Stride == 16 ? 4 : 5;
+  static_assert(1 << shift_ == Stride, "a stride of at most 32");
 
  public:
   /// A record whose fields are all -1: the most recently freed one, else a
@@ -36,8 +40,8 @@ class Topo_graph_records {
       handle = end_ + 1;
       end_ += Stride;
     }
-    int* const fields = &fields_[size_t(handle - 1)];
-    for (int f = 0; f < Stride; ++f) fields[f] = -1;
+    // Every field -1: all bits set.
+    std::memset(&fields_[size_t(handle - 1)], 0xff, sizeof(int) * Stride);
     ++size_;
     return handle;
   }
@@ -69,7 +73,12 @@ class Topo_graph_records {
   int get_field(int handle, int field) const { return fields_[size_t(handle - 1 + field)]; }
   void set_field(int handle, int field, int value) { fields_[size_t(handle - 1 + field)] = value; }
   /// The record's position, and the handle of the record at a position.
-  int element_to_index(int handle) const { return (handle - 1) / Stride; }
+  /// Requires: a handle of this pool (so the offset is not negative, and the
+  /// shift divides).
+  int element_to_index(int handle) const {
+    assert(handle > 0);
+    return (handle - 1) >> shift_;
+  }
   int index_to_element(int position) const { return position * Stride + 1; }
   /// Positions taken since delete_all (live or freed records).
   int positions() const { return end_ / Stride; }

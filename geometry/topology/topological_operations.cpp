@@ -1,6 +1,5 @@
 #include "geometry/topology/topological_operations.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "geometry/core/dynamic_array.h"
@@ -68,11 +67,6 @@ Edit_shape& Topological_operations::shape_() const { return *topo_graph_->get_sh
 void Topological_operations::set_result_mask_(int operands, std::initializer_list<int> accepted) {
   mask_operands_ = operands;
   result_mask_.assign(accepted);
-}
-
-bool Topological_operations::accepts_(int parentage) const {
-  const int p = parentage & mask_operands_;
-  return p != 0 && std::find(result_mask_.begin(), result_mask_.end(), p) != result_mask_.end();
 }
 
 int Topological_operations::preferred_for_intersection_(int a) const {
@@ -161,13 +155,16 @@ void Topological_operations::dissolve_common_edges_() {
   Dynamic_array<int, 10> interior;
   {
     const Scratch_index visited(graph, Scratch_index::half_edges);
+    // Only an edge inside on both sides is listed, once, where it is met
+    // first.
     for_each_outgoing_half_edge(graph, [&](int, int h) {
-      if (graph.get_half_edge_user_index(h, visited.id()) == taken_) return;
+      if (!accepts_(graph.get_half_edge_face_parentage(h))) return;
       int const t = graph.get_half_edge_twin(h);
+      if (!accepts_(graph.get_half_edge_face_parentage(t))) return;
+      if (graph.get_half_edge_user_index(h, visited.id()) == taken_) return;
       graph.set_half_edge_user_index(h, visited.id(), taken_);
       graph.set_half_edge_user_index(t, visited.id(), taken_);
-      if (accepts_(graph.get_half_edge_face_parentage(h)) && accepts_(graph.get_half_edge_face_parentage(t)))
-        interior.add(h);
+      interior.add(h);
     });
   }
   // Faces of the result that meet along an edge become one face cycle.

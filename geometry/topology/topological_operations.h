@@ -199,7 +199,13 @@ class Topological_operations {
   // The result mask: accepted parentage values, read through the operands'
   // bits so that other geometries of the shape do not change the answer.
   void set_result_mask_(int operands, std::initializer_list<int> accepted);
-  bool accepts_(int parentage) const;
+  bool accepts_(int parentage) const {
+    const int p = parentage & mask_operands_;
+    if (p == 0) return false;
+    for (const int accepted : result_mask_)
+      if (accepted == p) return true;
+    return false;
+  }
   int preferred_for_intersection_(int a) const;
   Edit_shape& shape_() const;
   int new_geometry_(int type) const;

@@ -717,6 +717,8 @@ TEST(Topo_graph_sweep, fill_rules_label_the_faces_of_a_self_crossing_ring) {
       {"pentagram", {{0, 0}, {2, 6}, {4, 0}, {-1, 4}, {5, 4}}},
       {"figure eight", {{0, 0}, {0, 2}, {2, 0}, {2, 2}}},
       {"loop twice around", {{0, 0}, {0, 4}, {4, 4}, {4, 1}, {1, 1}, {1, 3}, {3, 3}, {3, -1}, {0, -1}}},
+      // Level edges go up or down by x; a zero of either sign is one position.
+      {"bow tie with level edges on signed zeros", {{-0.0, 0.0}, {4, 2}, {0, 2}, {4, -0.0}}},
   };
   for (const Crossing_ring_case& c : cases) {
     for (bool alternate : {true, false}) {
