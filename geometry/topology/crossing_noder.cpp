@@ -538,8 +538,13 @@ Walk walk_by_strips(const Scratch_vector<Box>& boxes, double tolerance, Meet& me
     strips.rewind();
     if (census) {
       census->done();
-      for (const auto& [i, j] : census->near)
-        if (!walk_goes_on(boxes[size_t(i)], boxes[size_t(j)], tolerance, line, other, meet)) return Walk::stopped;
+      // No box known where a census is taken.
+      for (const auto& [i, j] : census->near) {
+        const Box &p = boxes[size_t(i)], &q = boxes[size_t(j)];
+        if (!near_in_y(p, q, tolerance)) continue;
+        const Contact contact = contact_of<true>(p, q, tolerance, line, other);
+        if (contact != Contact::apart && !meet(p, q, line, other, contact == Contact::crossing)) return Walk::stopped;
+      }
       return Walk::finished;
     }
   }
