@@ -39,6 +39,28 @@ void Topo_graph::set_parentage_(Enum_input_mode mode, Progress_tracker* tracker)
   size_t i = 0;
   for (int ch = exterior_chain_; ch != -1; ch = get_next_chain(ch)) set_chain_parentage_(ch, initial[i++]);
   plane_sweep_parentage_(mode, nullptr);
+  // Where the sweep cannot order the edges (a shape a few units of rounding
+  // wide at a huge coordinate) its parents may form a cycle, and its values
+  // are no guide either: the walk, which only crosses edges, is the sound
+  // one there. So the two are compared where the sweep's parents lead every
+  // chain out to the exterior chain.
+  bool sweep_sound = true;
+  for (int ch = get_next_chain(exterior_chain_); ch != -1 && sweep_sound; ch = get_next_chain(ch)) {
+    int up = ch;
+    for (size_t steps = 0; up != exterior_chain_ && up != -1 && steps < walked.size(); ++steps) up = get_chain_parent(up);
+    sweep_sound = up == exterior_chain_;
+  }
+  if (!sweep_sound) {
+    // The graph goes on with the walk's result, as in other builds.
+    i = 0;
+    for (int ch = exterior_chain_; ch != -1; ch = get_next_chain(ch), i += 3) {
+      set_chain_parentage_(ch, walked[i / 3]);
+      chains_.set_field(ch, ch_parent_, walked_links[i]);
+      chains_.set_field(ch, ch_first_island_, walked_links[i + 1]);
+      chains_.set_field(ch, ch_next_in_parent_, walked_links[i + 2]);
+    }
+    return;
+  }
   assert(chain_parentage_snapshot_() == walked);
   i = 0;
   for (int ch = exterior_chain_; ch != -1; ch = get_next_chain(ch), i += 3) {

@@ -460,6 +460,10 @@ TEST(Geodesic_bufferer, polygon_reaching_an_absurd_longitude_comes_back) {
   // turns folding keeps goes, without a step through each turn between.
   const auto far = polygon({{-8.328676218740588e+93, 1.61895e-319}, {1.0551926163862172e-143, 0}, {6.3e-322, 10}, {0, 0}});
   EXPECT_NO_THROW(buffer(far, 13824));
+  // Its pole piece lies at a longitude where the piece is a few units of
+  // rounding wide: the topology walk settles it where the sweep can't.
+  const auto farther = polygon({{-1.9635716169031062e+107, -4.707922744300889e+74}, {9.235121336109074, 0}, {10, 10}, {0, 0}});
+  EXPECT_NO_THROW(buffer(farther, 13824));
 }
 
 TEST(Geodesic_bufferer, shape_preserving_lines_are_densified_first) {
