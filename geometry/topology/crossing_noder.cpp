@@ -218,13 +218,24 @@ enum class Contact { apart, crossing, near };
 // neighbours along a path or pass each other at a distance. Ends shared
 // exactly do not count; two segments meet elsewhere within the tolerance
 // only where an end comes within it of the other segment, or, without a
-// shared end, where they cross.
+// shared end, where they cross. sides_first: most pairs are segments
+// side by side (the spikes of a star) rather than neighbours along a path,
+// and the sides of q's ends are tested before the shared ends (the answer
+// is the same: an end of p lies exactly on its line, so q clear of it on
+// one side shares no end with p).
+template <bool sides_first = false>
 Contact clear_contact(const Box& p, const Box& q, double tolerance) {
   const double lp = p.length, lq = q.length;
   // The lengths and the sides of the envelopes (max - min rounds as the
   // magnitude of the difference does), and the step from one to the other.
   const double span = p.extent + q.extent + std::fabs(p.start.x - q.start.x) + std::fabs(p.start.y - q.start.y) +
                       tolerance;
+  int s1 = 0, e1 = 0;
+  if (sides_first) {
+    s1 = clear_side(p.start, p.end, lp, span, q.start, tolerance);
+    e1 = s1 != 0 ? clear_side(p.start, p.end, lp, span, q.end, tolerance) : 0;
+    if (s1 != 0 && s1 == e1) return Contact::apart;
+  }
   // The end of q that p does not share, and of p that q does not.
   const Point_2D* q_far = same(q.start, p.start) || same(q.start, p.end) ? &q.end
                           : same(q.end, p.start) || same(q.end, p.end)   ? &q.start
@@ -245,9 +256,11 @@ Contact clear_contact(const Box& p, const Box& q, double tolerance) {
   }
   // All of q beyond the tolerance on one side of p's line, or all of p on
   // one side of q's.
-  const int s1 = clear_side(p.start, p.end, lp, span, q.start, tolerance);
-  const int e1 = s1 != 0 ? clear_side(p.start, p.end, lp, span, q.end, tolerance) : 0;
-  if (s1 != 0 && s1 == e1) return Contact::apart;
+  if (!sides_first) {
+    s1 = clear_side(p.start, p.end, lp, span, q.start, tolerance);
+    e1 = s1 != 0 ? clear_side(p.start, p.end, lp, span, q.end, tolerance) : 0;
+    if (s1 != 0 && s1 == e1) return Contact::apart;
+  }
   const int s2 = clear_side(q.start, q.end, lq, span, p.start, tolerance);
   const int e2 = s2 != 0 ? clear_side(q.start, q.end, lq, span, p.end, tolerance) : 0;
   if (s2 != 0 && s2 == e2) return Contact::apart;
@@ -264,8 +277,9 @@ bool near_in_y(const Box& p, const Box& q, double tolerance) {
 // line and other are set to them unless apart. The margins of clear_side
 // cover the rounding of the intersector's end and side tests, so where
 // clear_contact finds a crossing the intersector's test does too.
+template <bool sides_first = false>
 Contact contact_of(const Box& p, const Box& q, double tolerance, Line& line, Line& other) {
-  const Contact contact = clear_contact(p, q, tolerance);
+  const Contact contact = clear_contact<sides_first>(p, q, tolerance);
   if (contact == Contact::apart) return contact;
   line.set_start_xy(p.start);
   line.set_end_xy(p.end);
@@ -488,12 +502,13 @@ class Y_strips {
 // boxes after each one within its reach are few enough to test one by one.
 constexpr size_t strips_from = 32;
 
-// Whether the walk goes on past the pair of p and q (p first): a pair of
-// two known boxes, or not within reach in y, or apart, or one meet takes.
+// Whether the walk by strips goes on past the pair of p and q (p first): a
+// pair of two known boxes, or not within reach in y, or apart, or one meet
+// takes. (Boxes that many others reach in x are mostly side by side.)
 template <class Meet>
 bool walk_goes_on(const Box& p, const Box& q, double tolerance, Line& line, Line& other, Meet& meet) {
   if ((p.known && q.known) || !near_in_y(p, q, tolerance)) return true;
-  const Contact contact = contact_of(p, q, tolerance, line, other);
+  const Contact contact = contact_of<true>(p, q, tolerance, line, other);
   return contact == Contact::apart || meet(p, q, line, other, contact == Contact::crossing);
 }
 
@@ -523,8 +538,13 @@ Walk walk_by_strips(const Scratch_vector<Box>& boxes, double tolerance, Meet& me
     strips.rewind();
     if (census) {
       census->done();
-      for (const auto& [i, j] : census->near)
-        if (!walk_goes_on(boxes[size_t(i)], boxes[size_t(j)], tolerance, line, other, meet)) return Walk::stopped;
+      // No box known where a census is taken.
+      for (const auto& [i, j] : census->near) {
+        const Box &p = boxes[size_t(i)], &q = boxes[size_t(j)];
+        if (!near_in_y(p, q, tolerance)) continue;
+        const Contact contact = contact_of<true>(p, q, tolerance, line, other);
+        if (contact != Contact::apart && !meet(p, q, line, other, contact == Contact::crossing)) return Walk::stopped;
+      }
       return Walk::finished;
     }
   }

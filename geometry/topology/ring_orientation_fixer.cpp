@@ -23,15 +23,18 @@ constexpr int exterior = 3;
 
 int Ring_orientation_fixer::Edges::new_edge(int start_vertex) {
   const int end_vertex = shape_->get_next_vertex(start_vertex);
+  const std::pair<Point_2D, Point_2D> xy(shape_->get_xy(start_vertex), shape_->get_xy(end_vertex));
   if (free_head_ != -1) {
     const int edge = free_head_;
     free_head_ = ends_[edge];
     starts_[edge] = start_vertex;
     ends_[edge] = end_vertex;
+    ends_xy_[size_t(edge)] = xy;
     return edge;
   }
   starts_.add(start_vertex);
   ends_.add(end_vertex);
+  ends_xy_.push_back(xy);
   return starts_.size() - 1;
 }
 
@@ -67,16 +70,13 @@ double Ring_orientation_fixer::Edges::get_upper_y(int edge) const {
 
 // The x where the line from the edge's tail to its head meets the height y,
 // as Line::intersection_of_y_monotonic_with_axis_x computes it (0 for a
-// level edge at that height), read straight off the shape's positions: the
-// sweep asks this several times per vertex. (Edges of an edit shape are
-// lines.)
+// level edge at that height), from the positions the edge keeps: the sweep
+// asks this several times per vertex. (Edges of an edit shape are lines.)
 double Ring_orientation_fixer::Ring_orientation_test_comparator::x_at_(int edge, double y) const {
   const Edges& edges = *fixer_.edges_;
-  const int start = edges.get_start(edge), end = edges.get_end(edge);
-  const Edit_shape& shape = fixer_.shape_;
-  const bool reversed = end == shape.get_prev_vertex(start);
-  const Point_2D& tail = shape.get_xy(reversed ? end : start);
-  const Point_2D& head = shape.get_xy(reversed ? start : end);
+  const bool reversed = edges.get_end(edge) == fixer_.shape_.get_prev_vertex(edges.get_start(edge));
+  const Point_2D& tail = reversed ? edges.get_end_xy(edge) : edges.get_start_xy(edge);
+  const Point_2D& head = reversed ? edges.get_start_xy(edge) : edges.get_end_xy(edge);
   const double y0 = tail.y, y1 = head.y;
   if (y1 - y0 != 0.0) {
     const double t = (y - y0) / (y1 - y0);

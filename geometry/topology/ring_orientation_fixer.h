@@ -6,8 +6,11 @@
 #pragma once
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "geometry/core/dynamic_array.h"
+#include "geometry/core/point_2d.h"
 #include "geometry/storage/treap.h"
 
 namespace Kaldo_pelltide {
@@ -52,11 +55,16 @@ class Ring_orientation_fixer {
     bool goes_up(int edge) const;
     /// The y of the higher of the two ends.
     double get_upper_y(int edge) const;
+    /// The positions of the start and end vertices (which the sweep does
+    /// not move), read when the edge was made.
+    const Point_2D& get_start_xy(int edge) const { return ends_xy_[size_t(edge)].first; }
+    const Point_2D& get_end_xy(int edge) const { return ends_xy_[size_t(edge)].second; }
 
    private:
     Edit_shape* shape_;
     Dynamic_array<int, 10> starts_;
     Dynamic_array<int, 10> ends_;  // also the free-list link of a freed edge
+    std::vector<std::pair<Point_2D, Point_2D>> ends_xy_;
     int free_head_ = -1;
   };
 
