@@ -111,6 +111,8 @@ class Bufferer {
   /// start_vertex.
   int offset_ring_xy_(const Multi_path_impl& source, int start_vertex, Multi_path_impl& out_path, bool filter,
                       int direction);
+  /// Frees ring_xy_ and the cycle links.
+  void release_ring_();
   /// The notch filter: runs of vertices the buffer swallows anyway become
   /// one vertex on the radius-R arc over their base. 0 for a path without
   /// vertices.

@@ -158,6 +158,7 @@ int Bufferer::offset_ring_xy_(const Multi_path_impl& source, int start_vertex, M
       source.get_point_by_val(start_vertex, first);
       add_circle_(out_path, first);
     }
+    release_ring_();
     return 1;
   }
 
@@ -205,7 +206,16 @@ int Bufferer::offset_ring_xy_(const Multi_path_impl& source, int start_vertex, M
 
   process_buffer_commands_(out_path);
   out_path.apply_transformation(Transformation_2D(1, 0, origin.x, 0, 1, origin.y), out_path.get_path_count() - 1);
+  release_ring_();
   return 1;
+}
+
+void Bufferer::release_ring_() {
+  // Given back before the clean-up runs, so that its arrays take this
+  // memory instead of growing the top of the heap, which the C heap trims
+  // again when they are freed (the next call faults the pages in anew).
+  std::vector<Point_2D>().swap(ring_xy_);
+  std::vector<int>().swap(ring_links_);
 }
 
 bool Bufferer::is_gap_(const Point_2D& a, const Point_2D& b, const Point_2D& c) const {
