@@ -106,6 +106,11 @@ class Bufferer {
   /// collapses to one vertex gives a circle (direction ≥ 0) or nothing.
   int buffer_closed_path_(const Multi_path& multi_path, int path_index, Multi_path_impl& out_path, bool filter,
                           int direction);
+  /// As buffer_closed_path_ for the positions in ring_xy_, taken as a
+  /// closed path; the circle of a collapsed path is that of source's vertex
+  /// start_vertex.
+  int offset_ring_xy_(const Multi_path_impl& source, int start_vertex, Multi_path_impl& out_path, bool filter,
+                      int direction);
   /// The notch filter: runs of vertices the buffer swallows anyway become
   /// one vertex on the radius-R arc over their base. 0 for a path without
   /// vertices.

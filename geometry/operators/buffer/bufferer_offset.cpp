@@ -125,13 +125,19 @@ class Shape_path {
 
 int Bufferer::buffer_closed_path_(const Multi_path& multi_path, int path_index, Multi_path_impl& out_path, bool filter,
                                   int direction) {
-  // The path's positions as a cycle; the vertex edits are those of an edit
-  // shape of the path as a polygon ring, whose other attributes no step
-  // here reads.
   const auto& source = static_cast<const Multi_path_impl&>(*multi_path.get_impl_());
   const int begin = source.get_path_start(path_index), count = source.get_path_end(path_index) - begin;
   ring_xy_.resize(size_t(count));
   if (count > 0) source.query_coordinates(ring_xy_.data(), count, begin, begin + count);
+  return offset_ring_xy_(source, begin, out_path, filter, direction);
+}
+
+int Bufferer::offset_ring_xy_(const Multi_path_impl& source, int start_vertex, Multi_path_impl& out_path, bool filter,
+                              int direction) {
+  // The positions as a cycle; the vertex edits are those of an edit shape
+  // of the path as a polygon ring, whose other attributes no step here
+  // reads.
+  const int count = int(ring_xy_.size());
   Ring_cycle shape(ring_xy_, ring_links_, count);
   shape.filter_close_points(filter_tolerance_);
 
@@ -149,7 +155,7 @@ int Bufferer::buffer_closed_path_(const Multi_path& multi_path, int path_index, 
   if (!ring) {
     if (direction >= 0) {
       Point first;
-      source.get_point_by_val(multi_path.get_path_start(path_index), first);
+      source.get_point_by_val(start_vertex, first);
       add_circle_(out_path, first);
     }
     return 1;

@@ -200,11 +200,13 @@ std::shared_ptr<Geometry> Bufferer::buffer_polyline_path_(const Multi_path& poly
     buffer_closed_path_(polyline, path_index, impl_of(*rings), filter, 1);
     buffer_closed_path_(polyline, path_index, impl_of(*rings), filter, -1);
   } else {
-    // There and back: the turns at both ends become half circles.
-    Polyline loop(polyline.get_description());
-    loop.add_path(polyline, path_index, false);
-    loop.add_segments_from_path(polyline, path_index, 0, polyline.get_segment_count(path_index), false);
-    buffer_closed_path_(loop, 0, impl_of(*rings), filter, 1);
+    // There and back: the turns at both ends become half circles. The ring
+    // runs from the last vertex back to the first and out again.
+    const int begin = impl.get_path_start(path_index), n = impl.get_path_size(path_index);
+    ring_xy_.resize(2 * size_t(n) - 1);
+    impl.query_coordinates(ring_xy_.data() + n - 1, n, begin, begin + n);
+    for (int k = 0; k + 1 < n; ++k) ring_xy_[size_t(k)] = ring_xy_[size_t(2 * n - 2 - k)];
+    offset_ring_xy_(impl, begin + n - 1, impl_of(*rings), filter, 1);
   }
   return buffer_cleanup_(rings, false);
 }
