@@ -527,10 +527,12 @@ Walk walk_by_strips(const Scratch_vector<Box>& boxes, double tolerance, Meet& me
       const Box& p = boxes[i];
       const double reach = census ? census_reach(p, tolerance) : 0;
       const double bottom = p.ymin() - reach, top = p.ymax() + reach;
+      // near_in_y's bounds, and the census's.
+      const double low = p.ymin() - tolerance, high = p.ymax() + tolerance;
       strips.for_each_later(i, p.xmax() + tolerance, [&](size_t j) {
-        const Box& q = boxes[j];
-        near_pairs += near_in_y(p, q, tolerance);
-        if (census && !(q.ymax() < bottom || q.ymin() > top)) census->add(i, j);
+        const double q_min = boxes[j].ymin(), q_max = boxes[j].ymax();
+        near_pairs += !(q_max < low || q_min > high);
+        if (census && !(q_max < bottom || q_min > top)) census->add(i, j);
         return true;
       });
       if (near_pairs > pair_budget * n) return Walk::over_budget;
