@@ -502,14 +502,28 @@ class Y_strips {
 // boxes after each one within its reach are few enough to test one by one.
 constexpr size_t strips_from = 32;
 
-// Whether the walk by strips goes on past the pair of p and q (p first): a
-// pair of two known boxes, or not within reach in y, or apart, or one meet
-// takes. (Boxes that many others reach in x are mostly side by side.)
-template <class Meet>
+// Whether a walk goes on past the pair of p and q (p first): a pair of two
+// known boxes, or not within reach in y, or apart, or one meet takes.
+// sides_first where the boxes are mostly side by side (the walk by strips:
+// boxes that many others reach in x).
+template <bool sides_first, class Meet>
 bool walk_goes_on(const Box& p, const Box& q, double tolerance, Line& line, Line& other, Meet& meet) {
   if ((p.known && q.known) || !near_in_y(p, q, tolerance)) return true;
-  const Contact contact = contact_of<true>(p, q, tolerance, line, other);
+  const Contact contact = contact_of<sides_first>(p, q, tolerance, line, other);
   return contact == Contact::apart || meet(p, q, line, other, contact == Contact::crossing);
+}
+
+// From a known box a walk steps only over the others: by place in boxes,
+// the first box not known from there on (their left sides grow as the
+// boxes'); empty where no box is known.
+Scratch_vector<size_t> next_unknown_boxes(const Scratch_vector<Box>& boxes) {
+  Scratch_vector<size_t> next_unknown;
+  if (std::none_of(boxes.begin(), boxes.end(), [](const Box& b) { return b.known; })) return next_unknown;
+  const size_t n = boxes.size();
+  next_unknown.resize(n + 1);
+  next_unknown[n] = n;
+  for (size_t i = n; i-- > 0;) next_unknown[i] = boxes[i].known ? next_unknown[i + 1] : i;
+  return next_unknown;
 }
 
 // The rest of for_each_meeting_pair by strips (which take the boxes): the
@@ -550,19 +564,14 @@ Walk walk_by_strips(const Scratch_vector<Box>& boxes, double tolerance, Meet& me
       return Walk::finished;
     }
   }
-  Scratch_vector<size_t> next_unknown;
-  if (std::any_of(boxes.begin(), boxes.end(), [](const Box& b) { return b.known; })) {
-    next_unknown.resize(n + 1);
-    next_unknown[n] = n;
-    for (size_t i = n; i-- > 0;) next_unknown[i] = boxes[i].known ? next_unknown[i + 1] : i;
-  }
+  const Scratch_vector<size_t> next_unknown = next_unknown_boxes(boxes);
   for (size_t i = 0; i < n; ++i) {
     const Box& p = boxes[i];
     const double right = p.xmax() + tolerance;
     bool went_on = true;
     if (p.known && !next_unknown.empty()) {
       for (size_t j = next_unknown[i + 1]; j < n && boxes[j].xmin() <= right && went_on; j = next_unknown[j + 1])
-        went_on = walk_goes_on(p, boxes[j], tolerance, line, other, meet);
+        went_on = walk_goes_on<true>(p, boxes[j], tolerance, line, other, meet);
     } else if (census) {
       const double reach = census_reach(p, tolerance);
       const double bottom = p.ymin() - reach, top = p.ymax() + reach;
@@ -570,11 +579,11 @@ Walk walk_by_strips(const Scratch_vector<Box>& boxes, double tolerance, Meet& me
         const Box& q = boxes[j];
         if (q.ymax() < bottom || q.ymin() > top) return true;
         census->add(i, j);
-        return walk_goes_on(p, q, tolerance, line, other, meet);
+        return walk_goes_on<true>(p, q, tolerance, line, other, meet);
       });
     } else {
       went_on = strips.for_each_later(
-          i, right, [&](size_t j) { return walk_goes_on(p, boxes[j], tolerance, line, other, meet); });
+          i, right, [&](size_t j) { return walk_goes_on<true>(p, boxes[j], tolerance, line, other, meet); });
     }
     if (!went_on) return Walk::stopped;
   }
@@ -643,21 +652,11 @@ Walk for_each_meeting_pair(const Scratch_vector<Box>& boxes, double tolerance, M
       if (near_pairs > pair_budget * boxes.size()) return Walk::over_budget;
     }
   }
-  // From a known box the walk steps only over the others: the first box
-  // not known from each place on (their left sides grow as the boxes').
   const size_t n = boxes.size();
-  Scratch_vector<size_t> next_unknown;
-  if (std::any_of(boxes.begin(), boxes.end(), [](const Box& b) { return b.known; })) {
-    next_unknown.resize(n + 1);
-    next_unknown[n] = n;
-    for (size_t i = n; i-- > 0;) next_unknown[i] = boxes[i].known ? next_unknown[i + 1] : i;
-  }
+  const Scratch_vector<size_t> next_unknown = next_unknown_boxes(boxes);
   Line line, other;
-  // Whether the walk goes on past the pair of p and q.
   const auto goes_on = [&](const Box& p, const Box& q) {
-    if ((p.known && q.known) || !near_in_y(p, q, tolerance)) return true;
-    const Contact contact = contact_of(p, q, tolerance, line, other);
-    return contact == Contact::apart || meet(p, q, line, other, contact == Contact::crossing);
+    return walk_goes_on<false>(p, q, tolerance, line, other, meet);
   };
   for (size_t i = 0; i < n; ++i) {
     const Box& p = boxes[i];
