@@ -143,8 +143,16 @@ void Tile_layer::generate_new_textures_(const std::shared_ptr<HAL::Device>& devi
 bool Tile_layer::get_render_list_(std::vector<std::shared_ptr<Tile>>& render_list,
                                   std::multimap<std::int32_t, std::shared_ptr<Tile>>& fallback_tiles,
                                   const Tile_render_properties& properties) {
+  const std::int64_t columns = std::int64_t(properties.column_max) - properties.column_min + 1;
+  const std::int64_t rows = std::int64_t(properties.row_max) - properties.row_min + 1;
+  const std::size_t cells = columns > 0 && rows > 0 ? std::size_t(columns * rows) : 0;
   std::lock_guard<std::mutex> lock(tile_mutex_);
-  if (texture_list_.empty()) return false;
+  if (texture_list_.empty()) {
+    // No tile yet covers a span of cells: the layer is still busy, so the
+    // map keeps producing frames while the first tiles are fetched.
+    coverage_complete_ = properties.coarse || cells == 0;
+    return false;
+  }
   for (auto it = texture_list_.begin(); it != texture_list_.end();) {
     if (it->second->envelope.is_intersecting(properties.extent)) {
       ++it;
@@ -152,9 +160,6 @@ bool Tile_layer::get_render_list_(std::vector<std::shared_ptr<Tile>>& render_lis
       it = texture_list_.erase(it);
     }
   }
-  const std::int64_t columns = std::int64_t(properties.column_max) - properties.column_min + 1;
-  const std::int64_t rows = std::int64_t(properties.row_max) - properties.row_min + 1;
-  const std::size_t cells = columns > 0 && rows > 0 ? std::size_t(columns * rows) : 0;
   std::vector<bool> covered(cells, false);
   if (properties.coarse) {
     texture_list_.clear();

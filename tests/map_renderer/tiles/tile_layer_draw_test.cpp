@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <future>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -226,6 +227,29 @@ TEST_F(Tile_layer_GL, a_failed_tile_is_covered_by_its_parent) {
     EXPECT_TRUE(region_is(image, tile_box(cell.first, cell.second), rgba_of(colour_of(key))));
   }
   // The parent's cell counts as covered: the layer comes to rest.
+  EXPECT_FALSE(layer->processing_());
+}
+
+// Before its first tile arrives the view is blank and the layer busy: a map
+// that went by processing_ alone would stop producing frames there.
+TEST_F(Tile_layer_GL, a_view_still_waiting_for_its_first_tiles_is_processing) {
+  auto layer = show();
+  std::promise<void> answer;
+  const std::shared_future<void> answered = answer.get_future().share();
+  layer->set_image_source([answered](const Tile_key&) -> std::shared_ptr<SkBitmap> {
+    answered.wait();
+    return nullptr;  // the colour source's tile
+  });
+  for (int frame = 0; frame < 3; ++frame) {
+    if (map_->on_pulse_()) {
+      EXPECT_TRUE(region_is(draw(), Pixel_box{0, 0, k_width, k_height}, k_white)) << frame;
+    }
+    EXPECT_TRUE(layer->processing_()) << frame;
+  }
+  answer.set_value();
+  load(*layer, 12);
+  const auto image = settle(*layer);
+  EXPECT_TRUE(region_is(image, tile_box(2, 3), rgba_of(colour_of(Tile_key(0, 2, 3, 3)))));
   EXPECT_FALSE(layer->processing_());
 }
 
