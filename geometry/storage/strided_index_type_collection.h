@@ -3,6 +3,8 @@
 // The pool owns its storage; one thread at a time.
 #pragma once
 
+#include <algorithm>
+
 #include "geometry/storage/block_array.h"
 
 namespace Kaldo_pelltide {
@@ -50,6 +52,42 @@ class Strided_index_type_collection {
     for (int f = 0; f < stride; ++f) fields[f] = -1;
     ++size_;
     return handle;
+  }
+
+  // Takes count records as count calls of new_element would, in the same
+  // order, and hands each to fill(handle, fields) with its stride fields
+  // unset: fill writes every one of them. Records from the end are taken a
+  // block at a time.
+  template <class Fill>
+  void new_elements(int count, Fill&& fill) {
+    for (; count > 0 && free_head_ != -1; --count) {
+      const int handle = new_element();
+      fill(handle, &at_(handle - 1));
+    }
+    if (count <= 0) return;
+    while (capacity_ - high_water_ < count) grow_();
+    size_ += count;
+    // Members in locals: the stores through fields could alias them.
+    const int stride = stride_, record_size = record_size_;
+    while (count > 0) {
+      int* const block = &storage_.block(end_offset_ >> block_shift_)[0];
+      const int in_block = std::min(count, records_per_block_ - end_in_block_);
+      const int first_handle = end_offset_ + 1;
+      int position = high_water_;
+      high_water_ += in_block;
+      int* fields = block + (end_offset_ & (block_ints_ - 1));
+      for (int k = 0; k < in_block; ++k, fields += record_size) {
+        fields[stride] = position++;
+        fill(first_handle + k * record_size, fields);
+      }
+      count -= in_block;
+      if ((end_in_block_ += in_block) == records_per_block_) {
+        end_in_block_ = 0;
+        end_offset_ = ((end_offset_ >> block_shift_) + 1) << block_shift_;
+      } else {
+        end_offset_ += in_block * record_size_;
+      }
+    }
   }
 
   // Returns the record to the pool. The newest record gives its position back

@@ -159,7 +159,14 @@ void Edit_shape::copy_rows_from_(const Multi_vertex_geometry_impl& source, int b
     if (s == Vertex_description::position) {
       auto& to_xy = static_cast<Attribute_stream_of_dbl&>(*target);
       const auto& from_xy = static_cast<const Attribute_stream_of_dbl&>(*from);
-      for (int i = 0; i < count; ++i) to_xy.write(2 * (first_row + i), from_xy.read_point_2D(2 * (begin + i)));
+      // Block run by block run on both sides.
+      for (int to = 2 * first_row, from_at = 2 * begin, left = 2 * count; left > 0;) {
+        const int run = std::min({left, to_xy.get_block_run(to), from_xy.get_block_run(from_at)});
+        std::memcpy(to_xy.get_element_address(to), from_xy.get_element_address(from_at), size_t(run) * sizeof(double));
+        to += run;
+        from_at += run;
+        left -= run;
+      }
     } else {
       for (int i = 0; i < count * c; ++i) target->write_as_dbl(first_row * c + i, from->read_as_dbl(begin * c + i));
     }
@@ -233,15 +240,16 @@ void Edit_shape::append_rows_to_path_(int path, int first_row, int count) {
   int last = get_last_vertex(path);
   int head = first;
   // new_vertex_ of a given row, inline: the rows are bound already.
-  for (int k = 0; k < count; ++k) {
-    const int v = vertices_.new_element();
-    vertices_.set_field(v, v_row_, first_row + k);
-    vertices_.set_field(v, v_path_, path);
-    vertices_.set_field(v, v_prev_, last);
+  int row = first_row;
+  vertices_.new_elements(count, [&](int v, int* fields) {
+    fields[v_row_] = row++;
+    fields[v_path_] = path;
+    fields[v_prev_] = last;
+    fields[v_next_] = -1;
     if (last != -1) vertices_.set_field(last, v_next_, v);
     if (head == -1) head = v;
     last = v;
-  }
+  });
   // A closed path is a cycle, an open one ends at -1 on both sides.
   const bool closed = is_closed_path(path);
   vertices_.set_field(last, v_next_, closed ? head : -1);

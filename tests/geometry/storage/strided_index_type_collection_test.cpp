@@ -147,6 +147,52 @@ TEST(Strided_index_type_collection, swap_exchanges_fields_not_positions) {
   EXPECT_EQ(3, pool.get_field(a, 0));
 }
 
+// new_elements hands out the records new_element would, in its order: freed
+// ones first, then from the end across block boundaries and growth.
+TEST(Strided_index_type_collection, new_elements_takes_what_new_element_would) {
+  struct Case {
+    int stride, before, freed, count;
+  };
+  const Case cases[] = {
+      {3, 0, 0, 5},           // within the first block
+      {2, 21840, 0, 10},      // across the first block's end (21845 records of 3 ints)
+      {2, 21835, 0, 10},      // up to exactly the block's end
+      {3, 100, 4, 2},         // freed records only
+      {3, 16380, 3, 20},      // freed records, then across a block and a growth
+      {1, 0, 0, 32768 * 3},   // several whole blocks
+  };
+  for (const Case& c : cases) {
+    Pool one(c.stride), bulk(c.stride);
+    for (Pool* pool : {&one, &bulk}) {
+      std::vector<int> handles;
+      for (int i = 0; i < c.before; ++i) handles.push_back(pool->new_element());
+      for (int i = 0; i < c.freed; ++i) pool->delete_element(handles[size_t(2 * i)]);
+    }
+    std::vector<int> expected;
+    for (int i = 0; i < c.count; ++i) {
+      expected.push_back(one.new_element());
+      for (int f = 0; f < c.stride; ++f) one.set_field(expected.back(), f, 7 * i + f);
+    }
+    std::vector<int> got;
+    bulk.new_elements(c.count, [&](int handle, int* fields) {
+      for (int f = 0; f < c.stride; ++f) fields[f] = 7 * int(got.size()) + f;
+      got.push_back(handle);
+    });
+    SCOPED_TRACE(testing::Message() << c.stride << " " << c.before << " " << c.freed << " " << c.count);
+    ASSERT_EQ(expected, got);
+    EXPECT_EQ(one.size(), bulk.size());
+    EXPECT_EQ(one.capacity(), bulk.capacity());
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(one.element_to_index(got[i]), bulk.element_to_index(got[i]));
+      for (int f = 0; f < c.stride; ++f) EXPECT_EQ(one.get_field(got[i], f), bulk.get_field(got[i], f));
+    }
+    // The end stays where one at a time leaves it.
+    const int next = one.new_element();
+    EXPECT_EQ(next, bulk.new_element());
+    EXPECT_EQ(one.element_to_index(next), bulk.element_to_index(next));
+  }
+}
+
 TEST(Strided_index_type_collection, validity_and_markers) {
   EXPECT_NE(Pool::impossible_index_2(), Pool::impossible_index_3());
   for (int h : {-1, 0, Pool::impossible_index_2(), Pool::impossible_index_3()})
