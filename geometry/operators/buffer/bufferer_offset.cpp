@@ -362,7 +362,8 @@ int Bufferer::cleanup_buffer_commands_() {
       scratch_segment_1_.set_end_xy(ca.to);
       scratch_segment_2_.set_start_xy(cb.from);
       scratch_segment_2_.set_end_xy(cb.to);
-      if (scratch_segment_1_.intersect_(scratch_segment_2_, &crossing, nullptr, nullptr, small_tolerance_) == 1) {
+      if (Line::intersect_line_line_(scratch_segment_1_, scratch_segment_2_, &crossing, nullptr, nullptr,
+                                     small_tolerance_) == 1) {
         ca.to = crossing[0];
         cb.from = crossing[0];
         ca.next = b;
