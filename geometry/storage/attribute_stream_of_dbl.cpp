@@ -1,6 +1,7 @@
 // Point-wise operations of Geometry::Attribute_stream_of_dbl.
 #include "geometry/storage/attribute_stream_of_dbl.h"
 
+#include <cstring>
 #include <stdexcept>
 
 #include "geometry/core/transformation_2d.h"
@@ -18,7 +19,16 @@ void Attribute_stream_of_dbl::insert_range(int index, const Point_2D* points, in
   if (index % 2 != 0) throw std::invalid_argument("");
   if (count <= 0) return;
   open_gap_(index, 2 * count, valid_size);
-  for (int k = 0; k < count; ++k) write(index + 2 * k, points[first + (forward ? k : count - 1 - k)]);
+  if (!forward) {
+    for (int k = 0; k < count; ++k) write(index + 2 * k, points[first + count - 1 - k]);
+    return;
+  }
+  // In array order the points are copied block run by block run.
+  const char* from = reinterpret_cast<const char*>(points + first);
+  impl_ref_().for_each_run_(index, 2 * count, [&from](double* p, int n) {
+    std::memcpy(p, from, size_t(n) * sizeof(double));
+    from += size_t(n) * sizeof(double);
+  });
 }
 
 void Attribute_stream_of_dbl::apply_transformation(const Transformation_2D& transformation, int start, int count) {

@@ -49,6 +49,27 @@ TEST(Attribute_stream_of_dbl, insert_points) {
   EXPECT_EQ(12, s.size());
 }
 
+TEST(Attribute_stream_of_dbl, insert_points_across_a_block_boundary) {
+  // Blocks of 32768 elements: the points land on both sides of the first
+  // boundary, in array order or last first.
+  std::vector<Point_2D> points;
+  for (int k = 0; k < 12; ++k) points.emplace_back(10.0 + k, -10.0 - k);
+  for (const bool forward : {true, false}) {
+    Attribute_stream_of_dbl s(70000, 1.0);
+    s.write(32760, 7.0);
+    s.insert_range(32760, points.data(), 1, 10, forward, -1);
+    ASSERT_EQ(70020, s.size());
+    EXPECT_EQ(1.0, s.read(32759));
+    for (int k = 0; k < 10; ++k) {
+      const Point_2D& p = points[size_t(forward ? 1 + k : 10 - k)];
+      EXPECT_EQ(p.x, s.read(32760 + 2 * k)) << forward << " " << k;
+      EXPECT_EQ(p.y, s.read(32761 + 2 * k)) << forward << " " << k;
+    }
+    EXPECT_EQ(7.0, s.read(32780));  // the element the points went in front of
+    EXPECT_EQ(1.0, s.read(32781));
+  }
+}
+
 TEST(Attribute_stream_of_dbl, apply_transformation) {
   const Transformation_2D shift(1, 0, 1, 0, 1, 2);  // x + 1, y + 2
   Attribute_stream_of_dbl s = make({0, 0, 5, 5});
