@@ -237,13 +237,16 @@ class Winding_walk {
         const Point_2D first = scan.xy[size_t(start)], last = scan.xy[size_t(start + size - 1)];
         if (last.x != first.x || last.y != first.y) return false;
       }
-      ring_start_.push_back(int(vertex_.size()));
-      for (int k = 0; k < nodes; ++k) {
-        vertex_.push_back(scan.vertex[size_t(start + k)]);
-        xy_of_.push_back(scan.xy[size_t(start + k)]);
-        next_of_.push_back(k + 1 < nodes ? int(vertex_.size()) : ring_start_.back());
-        end_vertex_.push_back(scan.vertex[size_t(k + 1 < size ? start + k + 1 : start)]);
-      }
+      const int first = int(vertex_.size());
+      ring_start_.push_back(first);
+      const auto vertex = scan.vertex.begin() + start;
+      vertex_.insert(vertex_.end(), vertex, vertex + nodes);
+      xy_of_.insert(xy_of_.end(), scan.xy.begin() + start, scan.xy.begin() + start + nodes);
+      // Node k ends at vertex k + 1; the last node of a closed path at its first.
+      end_vertex_.insert(end_vertex_.end(), vertex + 1, vertex + nodes);
+      end_vertex_.push_back(closed ? vertex[0] : vertex[nodes]);
+      for (int k = 1; k < nodes; ++k) next_of_.push_back(first + k);
+      next_of_.push_back(first);
       ring_end_.push_back(int(vertex_.size()));
     }
     return true;
