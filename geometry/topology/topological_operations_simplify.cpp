@@ -371,18 +371,23 @@ class Winding_walk {
     return true;
   }
 
-  bool inside_(int winding) const { return rule_ == Rule::both ? winding == -2 : winding != 0; }
-
   // A boundary edge has the inside on one side only. It is walked as the
   // graph walks its face cycles, with the face on the left: forward where
   // the inside is on the left, backward where on the right.
   int direction_(int i) const { return direction_of_[size_t(i)]; }
   void set_directions_() {
-    direction_of_.resize(right_.size());
-    for (size_t i = 0; i < right_.size(); ++i) {
-      const int w = right_[i];
-      const bool right = inside_(w), left = inside_(w + 1);
-      direction_of_[i] = static_cast<signed char>(right == left ? 0 : (left ? 1 : -1));
+    const size_t n = right_.size();
+    direction_of_.resize(n);
+    // Through locals: a store of a signed char may alias any member.
+    signed char* const direction = direction_of_.data();
+    const int* const winding = right_.data();
+    // Inside by the rule, given the winding.
+    const bool both = rule_ == Rule::both;
+    const auto inside = [both](int w) { return both ? w == -2 : w != 0; };
+    for (size_t i = 0; i < n; ++i) {
+      const int w = winding[i];
+      const bool right = inside(w), left = inside(w + 1);
+      direction[i] = static_cast<signed char>(right == left ? 0 : (left ? 1 : -1));
     }
   }
 
