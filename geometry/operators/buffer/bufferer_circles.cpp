@@ -128,7 +128,12 @@ void Bufferer::add_join_(Dynamic_array<Point_2D, 10>& path, const Point_2D& cent
   if (s2 < 0) s2 += n;
   double e = n - s2;
   if (e < l) e += n;
-  int first = int(std::ceil(l)), last = int(e);
+  // A NaN distance or centre has no template positions: no arc points.
+  int first = 0, last = -1;
+  if (std::isfinite(l) && std::isfinite(e)) {
+    first = int(std::ceil(l));
+    last = int(e);
+  }
   if (start_new_path) path.add(from);
   const auto at = [&](int k) {
     const Point_2D& t = circle_template_[((k % n) + n) % n];
