@@ -1,7 +1,6 @@
 // Point-wise operations of Geometry::Attribute_stream_of_dbl.
 #include "geometry/storage/attribute_stream_of_dbl.h"
 
-#include <cstring>
 #include <stdexcept>
 
 #include "geometry/core/transformation_2d.h"
@@ -19,16 +18,8 @@ void Attribute_stream_of_dbl::insert_range(int index, const Point_2D* points, in
   if (index % 2 != 0) throw std::invalid_argument("");
   if (count <= 0) return;
   open_gap_(index, 2 * count, valid_size);
-  if (!forward) {
-    for (int k = 0; k < count; ++k) write(index + 2 * k, points[first + count - 1 - k]);
-    return;
-  }
-  // In array order the points are copied block run by block run.
-  const char* from = reinterpret_cast<const char*>(points + first);
-  impl_ref_().for_each_run_(index, 2 * count, [&from](double* p, int n) {
-    std::memcpy(p, from, size_t(n) * sizeof(double));
-    from += size_t(n) * sizeof(double);
-  });
+  // The points' x, y pairs as doubles; reversed, each pair keeps its order.
+  write_range(index, 2 * count, reinterpret_cast<const double*>(points + first), forward, 2);
 }
 
 void Attribute_stream_of_dbl::apply_transformation(const Transformation_2D& transformation, int start, int count) {

@@ -157,16 +157,8 @@ void Edit_shape::copy_rows_from_(const Multi_vertex_geometry_impl& source, int b
     }
     const auto from = source.get_attribute_stream_ref(s);
     if (s == Vertex_description::position) {
-      auto& to_xy = static_cast<Attribute_stream_of_dbl&>(*target);
-      const auto& from_xy = static_cast<const Attribute_stream_of_dbl&>(*from);
-      // Block run by block run on both sides.
-      for (int to = 2 * first_row, from_at = 2 * begin, left = 2 * count; left > 0;) {
-        const int run = std::min({left, to_xy.get_block_run(to), from_xy.get_block_run(from_at)});
-        std::memcpy(to_xy.get_element_address(to), from_xy.get_element_address(from_at), size_t(run) * sizeof(double));
-        to += run;
-        from_at += run;
-        left -= run;
-      }
+      // Block run by block run.
+      target->write_range(2 * first_row, 2 * count, *from, 2 * begin, true, 2);
     } else {
       for (int i = 0; i < count * c; ++i) target->write_as_dbl(first_row * c + i, from->read_as_dbl(begin * c + i));
     }
