@@ -13,14 +13,14 @@ namespace Common {
 
 namespace {
 
-using Error = JSON_parser_exception::JSON_error;
+using Parser_error = JSON_parser_exception::JSON_error;
 constexpr int end_of_input = -1;
 
-[[noreturn]] void fail(Error code, std::string_view text, unsigned position) {
+[[noreturn]] void fail(Parser_error code, std::string_view text, unsigned position) {
   throw_JSON_parser_exception(code, std::string(text), position);
 }
 
-[[noreturn]] void fail_at_character(Error code, int c, unsigned position) {
+[[noreturn]] void fail_at_character(Parser_error code, int c, unsigned position) {
   throw std::shared_ptr<JSON_exception>(std::make_shared<JSON_parser_exception>(code, static_cast<char>(c), position));
 }
 
@@ -305,7 +305,7 @@ class JSON_parser::Scanner_ {
       case State_::start: {
         const int c = skip_white_space_();
         *top_ = State_::accept;
-        if (c != '{' && c != '[') fail_at_character(Error::invalid_start_of_JSON, c, in_.position());
+        if (c != '{' && c != '[') fail_at_character(Parser_error::invalid_start_of_JSON, c, in_.position());
         value_(c);
         break;
       }
@@ -323,7 +323,7 @@ class JSON_parser::Scanner_ {
       case State_::field_name_end: {
         const int c = skip_white_space_();
         pop_();
-        if (c != ':') fail_at_character(Error::invalid_end_of_field_name, c, in_.position());
+        if (c != ':') fail_at_character(Parser_error::invalid_end_of_field_name, c, in_.position());
         in_.skip();
         value_(skip_white_space_());
         break;
@@ -337,7 +337,7 @@ class JSON_parser::Scanner_ {
           pop_();
           close_(end_object);
         } else {
-          fail_at_character(Error::invalid_end_of_pair, c, in_.position());
+          fail_at_character(Parser_error::invalid_end_of_pair, c, in_.position());
         }
         break;
       }
@@ -361,7 +361,7 @@ class JSON_parser::Scanner_ {
           pop_();
           close_(end_array);
         } else {
-          fail_at_character(Error::invalid_end_of_element, c, in_.position());
+          fail_at_character(Parser_error::invalid_end_of_element, c, in_.position());
         }
         break;
       }
@@ -378,7 +378,7 @@ class JSON_parser::Scanner_ {
   void mark_token_start_() { t_->start = in_.position(); }
 
   [[noreturn]] inline __attribute__((always_inline)) void fail_in_token_() {
-    fail(Error::reached_end_of_data, in_.token_text(t_->start), t_->start);
+    fail(Parser_error::reached_end_of_data, in_.token_text(t_->start), t_->start);
   }
 
   // Returns the first character after white space and comments; the end of
@@ -398,7 +398,7 @@ class JSON_parser::Scanner_ {
         skip_comment_(copy, t_);
         in_ = copy;
       } else if (c == end_of_input) {
-        fail(Error::reached_end_of_data, {}, in_.position());
+        fail(Parser_error::reached_end_of_data, {}, in_.position());
       } else {
         return c;
       }
@@ -415,7 +415,7 @@ class JSON_parser::Scanner_ {
       // The closing star must follow the opening one, so "/*/" stays open.
       for (;;) {
         c = in.peek();
-        if (c == end_of_input) fail(Error::reached_end_of_data, in.token_text(t->start), t->start);
+        if (c == end_of_input) fail(Parser_error::reached_end_of_data, in.token_text(t->start), t->start);
         in.step();
         if (c == '*' && in.peek() == '/') {
           in.step();
@@ -427,13 +427,13 @@ class JSON_parser::Scanner_ {
       in.step();
       for (;;) {
         c = in.peek();
-        if (c == end_of_input) fail(Error::reached_end_of_data, in.token_text(t->start), t->start);
+        if (c == end_of_input) fail(Parser_error::reached_end_of_data, in.token_text(t->start), t->start);
         in.step();
         if (c == '\n') return;
       }
     }
-    if (c == end_of_input) fail(Error::reached_end_of_data, in.token_text(t->start), t->start);
-    fail(Error::invalid_start_of_comment, in.bad_comment_text(t->start, c), t->start);
+    if (c == end_of_input) fail(Parser_error::reached_end_of_data, in.token_text(t->start), t->start);
+    fail(Parser_error::invalid_start_of_comment, in.bad_comment_text(t->start, c), t->start);
   }
 
   inline __attribute__((always_inline)) void close_(JSON_token token) {
@@ -444,7 +444,7 @@ class JSON_parser::Scanner_ {
 
   inline __attribute__((always_inline)) void field_name_(int c) {
     mark_token_start_();
-    if (c != '"') fail_at_character(Error::invalid_start_of_field_name, c, in_.position());
+    if (c != '"') fail_at_character(Parser_error::invalid_start_of_field_name, c, in_.position());
     string_();
     t_->type = field_name;
     push_(State_::field_name_end);
@@ -469,16 +469,16 @@ class JSON_parser::Scanner_ {
         t_->type = string_value;
         return;
       case 'N':
-        literal_("NaN", Error::expecting_NaN, double_value);
+        literal_("NaN", Parser_error::expecting_NaN, double_value);
         return;
       case 't':
-        literal_("true", Error::expecting_true, true_value);
+        literal_("true", Parser_error::expecting_true, true_value);
         return;
       case 'f':
-        literal_("false", Error::expecting_false, false_value);
+        literal_("false", Parser_error::expecting_false, false_value);
         return;
       case 'n':
-        literal_("null", Error::expecting_null, null_value);
+        literal_("null", Parser_error::expecting_null, null_value);
         return;
       case '{':
         in_.skip();
@@ -486,7 +486,7 @@ class JSON_parser::Scanner_ {
         t_->type = start_object;
         return;
       default:
-        fail_at_character(Error::invalid_character, c, in_.position());
+        fail_at_character(Parser_error::invalid_character, c, in_.position());
     }
   }
 
@@ -517,14 +517,14 @@ class JSON_parser::Scanner_ {
           for (int i = 0; i < 4; ++i) {
             c = in_.peek();
             if (c == end_of_input) fail_in_token_();
-            if (!is_hex_digit(c)) fail_at_character(Error::invalid_hexadecimal_digit, c, in_.position());
+            if (!is_hex_digit(c)) fail_at_character(Parser_error::invalid_hexadecimal_digit, c, in_.position());
             in_.step();
           }
           break;
         case end_of_input:
           fail_in_token_();
         default:
-          fail_at_character(Error::invalid_escape_sequence, c, in_.position());
+          fail_at_character(Parser_error::invalid_escape_sequence, c, in_.position());
       }
     }
   }
@@ -541,7 +541,7 @@ class JSON_parser::Scanner_ {
   inline __attribute__((always_inline)) int required_digits_(Decimal_digits& decimal) {
     const int c = in_.peek();
     if (c == end_of_input) fail_in_token_();
-    if (!is_digit(c)) fail_at_character(Error::invalid_decimal_digit, c, in_.position());
+    if (!is_digit(c)) fail_at_character(Parser_error::invalid_decimal_digit, c, in_.position());
     return digits_(decimal);
   }
 
@@ -552,7 +552,7 @@ class JSON_parser::Scanner_ {
       in_.step();
       c = in_.peek();
       if (c == end_of_input) fail_in_token_();
-      if (!is_digit(c)) fail_at_character(Error::invalid_decimal_digit, c, in_.position());
+      if (!is_digit(c)) fail_at_character(Parser_error::invalid_decimal_digit, c, in_.position());
     }
     Decimal_digits decimal;
     int integer_digits = 1;
@@ -591,12 +591,12 @@ class JSON_parser::Scanner_ {
 
   // Reads as many characters as the word has; a mismatch that reached the end
   // of the input is reported as the end of data.
-  inline __attribute__((always_inline)) void literal_(std::string_view word, Error mismatch, JSON_token token) {
+  inline __attribute__((always_inline)) void literal_(std::string_view word, Parser_error mismatch, JSON_token token) {
     in_.start_token();
     t_->exact = false;  // NaN is read from its text
     for (size_t i = 0; i < word.size() && in_.peek() != end_of_input; ++i) in_.step();
     const std::string_view text = in_.token_text(t_->start);
-    if (text != word) fail(in_.peek() == end_of_input ? Error::reached_end_of_data : mismatch, text, t_->start);
+    if (text != word) fail(in_.peek() == end_of_input ? Parser_error::reached_end_of_data : mismatch, text, t_->start);
     t_->type = token;
   }
 
@@ -833,7 +833,7 @@ void JSON_parser::unquote_current_string_(std::string_view token, std::string& o
     const unsigned converted = String_utils::append_UTF16_to_UTF8(units, out);
     if (converted < units.size()) {
       const size_t offset = unit_offsets[converted];
-      fail(Error::invalid_unicode, token.substr(offset, 4), current_.start + static_cast<unsigned>(offset));
+      fail(Parser_error::invalid_unicode, token.substr(offset, 4), current_.start + static_cast<unsigned>(offset));
     }
   }
 }

@@ -19,7 +19,7 @@ namespace Common {
 
 namespace {
 
-using Error = JSON_object_exception::JSON_error;
+using Value_error = JSON_object_exception::JSON_error;
 
 constexpr int default_precision = 17;
 constexpr int int32_or_int64_mask = JSON_value::value_int32 | JSON_value::value_int64;
@@ -28,18 +28,18 @@ constexpr int number_mask = int32_or_int64_mask | JSON_value::value_double;
 const JSON_number& as_number(const JSON_value& value) { return static_cast<const JSON_number&>(value); }
 
 int read_int32(const JSON_value& value) {
-  if (value.get_value_type() != JSON_value::value_int32) throw_JSON_object_exception(Error::expecting_value_int32);
+  if (value.get_value_type() != JSON_value::value_int32) throw_JSON_object_exception(Value_error::expecting_value_int32);
   return as_number(value).get_int32_();
 }
 
 long long read_int64(const JSON_value& value) {
   if ((value.get_value_type() & int32_or_int64_mask) == 0)
-    throw_JSON_object_exception(Error::expecting_value_int32_or_int64);
+    throw_JSON_object_exception(Value_error::expecting_value_int32_or_int64);
   return as_number(value).get_int64_();
 }
 
 double read_number(const JSON_value& value) {
-  if ((value.get_value_type() & number_mask) == 0) throw_JSON_object_exception(Error::expecting_value_number);
+  if ((value.get_value_type() & number_mask) == 0) throw_JSON_object_exception(Value_error::expecting_value_number);
   return as_number(value).get_double_();
 }
 
@@ -50,19 +50,19 @@ double read_double(const JSON_value& value) {
 }
 
 const std::string& read_string(const JSON_value& value) {
-  if (value.get_value_type() != JSON_value::value_string) throw_JSON_object_exception(Error::expecting_value_string);
+  if (value.get_value_type() != JSON_value::value_string) throw_JSON_object_exception(Value_error::expecting_value_string);
   return static_cast<const JSON_string&>(value).get_string();
 }
 
 bool read_bool(const JSON_value& value) {
-  if (value.get_value_type() != JSON_value::value_bool) throw_JSON_object_exception(Error::expecting_value_bool);
+  if (value.get_value_type() != JSON_value::value_bool) throw_JSON_object_exception(Value_error::expecting_value_bool);
   return static_cast<const JSON_bool&>(value).get_bool();
 }
 
 // The container when value is one of type Container; a new empty one for null.
 template <typename Container>
 std::shared_ptr<Container> read_container(const std::shared_ptr<JSON_value>& value, JSON_value::Value_type type,
-                                          Error error) {
+                                          Value_error error) {
   if (value->get_value_type() == type) return std::static_pointer_cast<Container>(value);
   if (value->get_value_type() == JSON_value::value_null) return std::make_shared<Container>();
   throw_JSON_object_exception(error);
@@ -109,12 +109,12 @@ using Slot = JSON_value::Slot_;
 // The slot readers: as the value readers above, on a compact value that is
 // not a string (whose reader gives out a string it does not hold).
 int read_int32(const Slot& slot) {
-  if (slot.kind != JSON_value::value_int32) throw_JSON_object_exception(Error::expecting_value_int32);
+  if (slot.kind != JSON_value::value_int32) throw_JSON_object_exception(Value_error::expecting_value_int32);
   return static_cast<int>(slot.integer);
 }
 
 long long read_int64(const Slot& slot) {
-  if ((slot.kind & int32_or_int64_mask) == 0) throw_JSON_object_exception(Error::expecting_value_int32_or_int64);
+  if ((slot.kind & int32_or_int64_mask) == 0) throw_JSON_object_exception(Value_error::expecting_value_int32_or_int64);
   return slot.integer;
 }
 
@@ -128,12 +128,12 @@ double read_double(const Slot& slot) {
     case JSON_value::value_int64:
       return static_cast<double>(slot.integer);
     default:
-      throw_JSON_object_exception(Error::expecting_value_number);
+      throw_JSON_object_exception(Value_error::expecting_value_number);
   }
 }
 
 bool read_bool(const Slot& slot) {
-  if (slot.kind != JSON_value::value_bool) throw_JSON_object_exception(Error::expecting_value_bool);
+  if (slot.kind != JSON_value::value_bool) throw_JSON_object_exception(Value_error::expecting_value_bool);
   return slot.boolean;
 }
 
@@ -239,9 +239,9 @@ void JSON_value::build_root_(JSON_parser& parser, JSON_value& root) {
   if (parser.current_token() == JSON_iterator::end_of_data) parser.next_token();
   if (root.get_value_type() == value_object) {
     if (parser.current_token() != JSON_iterator::start_object)
-      throw_JSON_object_exception(Error::expecting_start_object);
+      throw_JSON_object_exception(Value_error::expecting_start_object);
   } else if (parser.current_token() != JSON_iterator::start_array) {
-    throw_JSON_object_exception(Error::expecting_start_array);
+    throw_JSON_object_exception(Value_error::expecting_start_array);
   }
   construct_dom_(parser, root);
 }
@@ -947,43 +947,43 @@ void JSON_array::own_elements_() {
 }
 
 const std::shared_ptr<JSON_value>& JSON_array::get_JSON_value(unsigned index) const {
-  if (index >= size()) throw_JSON_object_exception(Error::index_out_of_range);
+  if (index >= size()) throw_JSON_object_exception(Value_error::index_out_of_range);
   return element_(index);
 }
 
 int JSON_array::get_int32(unsigned index) const {
-  if (index >= size()) throw_JSON_object_exception(Error::index_out_of_range);
+  if (index >= size()) throw_JSON_object_exception(Value_error::index_out_of_range);
   const Slot_* const slot = unmade_slot_(index);
   return slot != nullptr ? read_int32(*slot) : read_int32(*element_(index));
 }
 long long JSON_array::get_int64(unsigned index) const {
-  if (index >= size()) throw_JSON_object_exception(Error::index_out_of_range);
+  if (index >= size()) throw_JSON_object_exception(Value_error::index_out_of_range);
   const Slot_* const slot = unmade_slot_(index);
   return slot != nullptr ? read_int64(*slot) : read_int64(*element_(index));
 }
 double JSON_array::get_double(unsigned index) const {
-  if (index >= size()) throw_JSON_object_exception(Error::index_out_of_range);
+  if (index >= size()) throw_JSON_object_exception(Value_error::index_out_of_range);
   const Slot_* const slot = unmade_slot_(index);
   return slot != nullptr ? read_double(*slot) : read_double(*element_(index));
 }
 const std::string& JSON_array::get_string(unsigned index) const {
   // A compact string has no std::string to give out: its handle holds one.
   const Slot_* const slot = index < size() ? unmade_slot_(index) : nullptr;
-  if (slot != nullptr && slot->kind != value_string) throw_JSON_object_exception(Error::expecting_value_string);
+  if (slot != nullptr && slot->kind != value_string) throw_JSON_object_exception(Value_error::expecting_value_string);
   return read_string(*get_JSON_value(index));
 }
 bool JSON_array::get_bool(unsigned index) const {
-  if (index >= size()) throw_JSON_object_exception(Error::index_out_of_range);
+  if (index >= size()) throw_JSON_object_exception(Value_error::index_out_of_range);
   const Slot_* const slot = unmade_slot_(index);
   return slot != nullptr ? read_bool(*slot) : read_bool(*element_(index));
 }
 
 std::shared_ptr<JSON_object> JSON_array::get_JSON_object(unsigned index) const {
-  return read_container<JSON_object>(get_JSON_value(index), value_object, Error::expecting_value_object);
+  return read_container<JSON_object>(get_JSON_value(index), value_object, Value_error::expecting_value_object);
 }
 
 std::shared_ptr<JSON_array> JSON_array::get_JSON_array(unsigned index) const {
-  return read_container<JSON_array>(get_JSON_value(index), value_array, Error::expecting_value_array);
+  return read_container<JSON_array>(get_JSON_value(index), value_array, Value_error::expecting_value_array);
 }
 
 void JSON_array::put_element(unsigned index, const std::shared_ptr<JSON_value>& value) {
@@ -1022,7 +1022,7 @@ void JSON_array::put_element_bool(unsigned index, bool value) {
 }
 
 std::shared_ptr<JSON_value> JSON_array::remove_element(unsigned index) {
-  if (index >= size()) throw_JSON_object_exception(Error::index_out_of_range);
+  if (index >= size()) throw_JSON_object_exception(Value_error::index_out_of_range);
   own_elements_();
   std::shared_ptr<JSON_value> removed = std::move(elements_[index]);
   elements_.erase(elements_.begin() + index);
@@ -1043,18 +1043,18 @@ bool JSON_array::Iterator::next() {
 }
 
 const std::shared_ptr<JSON_value>& JSON_array::Iterator::get_current_value() const {
-  if (!started_) throw_JSON_object_exception(Error::iterator_not_started);
-  if (index_ >= array_->size()) throw_JSON_object_exception(Error::iterator_finished);
+  if (!started_) throw_JSON_object_exception(Value_error::iterator_not_started);
+  if (index_ >= array_->size()) throw_JSON_object_exception(Value_error::iterator_finished);
   return array_->element_(index_);
 }
 
 bool JSON_array::Iterator::is_first() const {
-  if (!started_) throw_JSON_object_exception(Error::iterator_not_started);
+  if (!started_) throw_JSON_object_exception(Value_error::iterator_not_started);
   return index_ == 0 && array_->size() != 0;
 }
 
 bool JSON_array::Iterator::is_last() const {
-  if (!started_) throw_JSON_object_exception(Error::iterator_not_started);
+  if (!started_) throw_JSON_object_exception(Value_error::iterator_not_started);
   return index_ >= array_->size();
 }
 
@@ -1102,7 +1102,7 @@ void JSON_object::own_members_() {
 const std::shared_ptr<JSON_value>& JSON_object::get_JSON_value(const std::string& key) const {
   const Members& members = members_of_();
   const auto member = members.find(key);
-  if (member == members.end()) throw_JSON_object_exception(Error::key_not_found);
+  if (member == members.end()) throw_JSON_object_exception(Value_error::key_not_found);
   return member->second;
 }
 
@@ -1113,11 +1113,11 @@ const std::string& JSON_object::get_string(const std::string& key) const { retur
 bool JSON_object::get_bool(const std::string& key) const { return read_bool(*get_JSON_value(key)); }
 
 std::shared_ptr<JSON_object> JSON_object::get_JSON_object(const std::string& key) const {
-  return read_container<JSON_object>(get_JSON_value(key), value_object, Error::expecting_value_object);
+  return read_container<JSON_object>(get_JSON_value(key), value_object, Value_error::expecting_value_object);
 }
 
 std::shared_ptr<JSON_array> JSON_object::get_JSON_array(const std::string& key) const {
-  return read_container<JSON_array>(get_JSON_value(key), value_array, Error::expecting_value_array);
+  return read_container<JSON_array>(get_JSON_value(key), value_array, Value_error::expecting_value_array);
 }
 
 void JSON_object::put_pair(const std::string& key, const std::shared_ptr<JSON_value>& value) {
@@ -1167,8 +1167,8 @@ bool JSON_object::Iterator::next() {
 }
 
 void JSON_object::Iterator::check_current_() const {
-  if (!started_) throw_JSON_object_exception(Error::iterator_not_started);
-  if (current_ == object_->members_of_().end()) throw_JSON_object_exception(Error::iterator_finished);
+  if (!started_) throw_JSON_object_exception(Value_error::iterator_not_started);
+  if (current_ == object_->members_of_().end()) throw_JSON_object_exception(Value_error::iterator_finished);
 }
 
 const std::shared_ptr<JSON_value>& JSON_object::Iterator::get_current_value() const {
@@ -1182,12 +1182,12 @@ const std::string& JSON_object::Iterator::get_current_key() const {
 }
 
 bool JSON_object::Iterator::is_first() const {
-  if (!started_) throw_JSON_object_exception(Error::iterator_not_started);
+  if (!started_) throw_JSON_object_exception(Value_error::iterator_not_started);
   return current_ != object_->members_of_().end() && current_ == object_->members_of_().begin();
 }
 
 bool JSON_object::Iterator::is_last() const {
-  if (!started_) throw_JSON_object_exception(Error::iterator_not_started);
+  if (!started_) throw_JSON_object_exception(Value_error::iterator_not_started);
   return current_ == object_->members_of_().end();
 }
 

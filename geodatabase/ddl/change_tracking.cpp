@@ -20,7 +20,7 @@ const char insert_suffix_[] = "_insert";
 const char update_suffix_[] = "_update";
 const char delete_suffix_[] = "_delete";
 
-std::string q_(const std::string& name) { return quote_identifier(name); }
+std::string change_tracking_q_(const std::string& name) { return quote_identifier(name); }
 
 void execute_(std::shared_ptr<Database>& database, const std::string& sql) { database->create_command(sql).execute(); }
 
@@ -34,7 +34,7 @@ std::string current_version_() {
 // "<quoted field>," for each field, then the two history dates.
 std::string column_list_(const Table_definition& definition) {
   std::string sql;
-  for (const Field_definition& field : definition.get_fields_()) sql += q_(field.get_name()) + ",";
+  for (const Field_definition& field : definition.get_fields_()) sql += change_tracking_q_(field.get_name()) + ",";
   return sql + GDB_FROM_DATE + "," + GDB_TO_DATE + ")";
 }
 
@@ -42,17 +42,17 @@ std::string column_list_(const Table_definition& definition) {
 
 void create_table_view(std::shared_ptr<Database>& database, const Table_definition& definition) {
   const std::string& table = definition.get_name();
-  std::string sql = "create view " + q_(construct_table_view_name(table)) + " as select ";
+  std::string sql = "create view " + change_tracking_q_(construct_table_view_name(table)) + " as select ";
   for (const Field_definition& field : definition.get_fields_()) {
-    if (!Change_tracking::is_change_tracking_field(field.get_name())) sql += q_(field.get_name()) + ",";
+    if (!Change_tracking::is_change_tracking_field(field.get_name())) sql += change_tracking_q_(field.get_name()) + ",";
   }
   sql.back() = ' ';
-  execute_(database, sql + "from " + q_(table) + " where " + GDB_TO_DATE + " = " + GDB_INFINITE_DATE);
+  execute_(database, sql + "from " + change_tracking_q_(table) + " where " + GDB_TO_DATE + " = " + GDB_INFINITE_DATE);
 }
 
 void drop_table_view(std::shared_ptr<Database>& database, const std::string& table) {
   const std::string view = construct_table_view_name(table);
-  execute_(database, "drop view if exists " + q_(view));
+  execute_(database, "drop view if exists " + change_tracking_q_(view));
   std::vector<std::string> triggers;
   {
     Cursor cursor = database->query("select name from sqlite_master where type = 'trigger' and tbl_name = ?");
@@ -75,7 +75,7 @@ std::string get_table_view(std::shared_ptr<Database>& database, const std::strin
 }
 
 void drop_trigger(std::shared_ptr<Database>& database, const std::string& trigger_name) {
-  execute_(database, "drop trigger if exists " + q_(trigger_name));
+  execute_(database, "drop trigger if exists " + change_tracking_q_(trigger_name));
 }
 
 std::vector<Field_definition> get_change_tracking_fields() {
@@ -87,7 +87,7 @@ std::vector<Field_definition> get_change_tracking_fields() {
 std::vector<Field_definition> get_change_tracking_fields(std::shared_ptr<Database>& database,
                                                          const std::string& table) {
   std::vector<Field_definition> fields;
-  Cursor columns = database->query("PRAGMA table_info(" + q_(table) + ");");
+  Cursor columns = database->query("PRAGMA table_info(" + change_tracking_q_(table) + ");");
   while (columns.next()) {
     const std::string name = columns["name"];
     if (!Change_tracking::is_change_tracking_field(name)) continue;
@@ -114,14 +114,14 @@ void set_trigger_for_insert(std::shared_ptr<Database>& database, const Table_def
   const std::string& table = definition.get_name();
   const std::string view = construct_table_view_name(table);
   if (schema_item_exists(database, view + insert_suffix_, "trigger")) return;
-  std::string sql = "create trigger " + q_(view + insert_suffix_) + " instead of insert on " + q_(view) +
-                    " begin insert into " + q_(table) + " (" + column_list_(definition) + " VALUES(";
+  std::string sql = "create trigger " + change_tracking_q_(view + insert_suffix_) + " instead of insert on " + change_tracking_q_(view) +
+                    " begin insert into " + change_tracking_q_(table) + " (" + column_list_(definition) + " VALUES(";
   for (const Field_definition& field : definition.get_fields_()) {
     // Next_RowID takes the registered table name as a text value.
     if (field.get_type() == Value_type::object_id) {
-      sql += "IFNULL(NEW." + q_(field.get_name()) + ", Next_RowID(NULL, " + quote_literal(unquote_name(table)) + ")),";
+      sql += "IFNULL(NEW." + change_tracking_q_(field.get_name()) + ", Next_RowID(NULL, " + quote_literal(unquote_name(table)) + ")),";
     } else {
-      sql += "NEW." + q_(field.get_name()) + ",";
+      sql += "NEW." + change_tracking_q_(field.get_name()) + ",";
     }
   }
   execute_(database, sql + "gdb_transaction_time()," + GDB_INFINITE_DATE + "); end;");
@@ -131,16 +131,16 @@ void set_trigger_for_update(std::shared_ptr<Database>& database, const Table_def
   const std::string& table = definition.get_name();
   const std::string view = construct_table_view_name(table);
   if (schema_item_exists(database, view + update_suffix_, "trigger")) return;
-  const std::string oid = q_(definition.get_field_name(Value_type::object_id));
-  std::string sql = "create trigger " + q_(view + update_suffix_) + " instead of update on " + q_(view) +
-                    " begin update or ignore " + q_(table) + " set " + GDB_TO_DATE + " = gdb_transaction_time()" +
-                    " where " + oid + " = OLD." + oid + " and " + current_version_() + "; replace into " + q_(table) +
+  const std::string oid = change_tracking_q_(definition.get_field_name(Value_type::object_id));
+  std::string sql = "create trigger " + change_tracking_q_(view + update_suffix_) + " instead of update on " + change_tracking_q_(view) +
+                    " begin update or ignore " + change_tracking_q_(table) + " set " + GDB_TO_DATE + " = gdb_transaction_time()" +
+                    " where " + oid + " = OLD." + oid + " and " + current_version_() + "; replace into " + change_tracking_q_(table) +
                     " (" + column_list_(definition) + " VALUES(";
   for (const Field_definition& field : definition.get_fields_()) {
     const bool keeps_old = field.get_type() == Value_type::object_id || field.get_type() == Value_type::global_id;
-    sql += (keeps_old ? "OLD." : "NEW.") + q_(field.get_name()) + ",";
+    sql += (keeps_old ? "OLD." : "NEW.") + change_tracking_q_(field.get_name()) + ",";
   }
-  execute_(database, sql + "(select max(" + GDB_TO_DATE + ") from " + q_(table) + " where " + oid + " = OLD." + oid +
+  execute_(database, sql + "(select max(" + GDB_TO_DATE + ") from " + change_tracking_q_(table) + " where " + oid + " = OLD." + oid +
                          " and " + GDB_TO_DATE + " < " + GDB_INFINITE_DATE + ")," + GDB_INFINITE_DATE + ");end;");
 }
 
@@ -148,12 +148,12 @@ void set_trigger_for_delete(std::shared_ptr<Database>& database, const Table_def
   const std::string& table = definition.get_name();
   const std::string view = construct_table_view_name(table);
   if (schema_item_exists(database, view + delete_suffix_, "trigger")) return;
-  const std::string oid = q_(definition.get_field_name(Value_type::object_id));
-  execute_(database, "create trigger " + q_(view + delete_suffix_) + " instead of delete on " + q_(view) +
-                         " begin delete from " + q_(table) + " where " + oid + "= OLD." + oid + " AND " +
+  const std::string oid = change_tracking_q_(definition.get_field_name(Value_type::object_id));
+  execute_(database, "create trigger " + change_tracking_q_(view + delete_suffix_) + " instead of delete on " + change_tracking_q_(view) +
+                         " begin delete from " + change_tracking_q_(table) + " where " + oid + "= OLD." + oid + " AND " +
                          GDB_FROM_DATE +
                          " between ( gdb_transaction_time() - 0.000001 ) and ( gdb_transaction_time() + 0.000001 );" +
-                         "update " + q_(table) + " set " + GDB_TO_DATE + " = gdb_transaction_time() where " + oid +
+                         "update " + change_tracking_q_(table) + " set " + GDB_TO_DATE + " = gdb_transaction_time() where " + oid +
                          " = OLD." + oid + " and " + current_version_() + "; end;");
 }
 

@@ -18,12 +18,12 @@ using Change_tracking::GDB_INFINITE_DATE;
 using Change_tracking::GDB_MAX_TO_DATE_ALIAS;
 using Change_tracking::GDB_TO_DATE;
 
-std::string q_(const std::string& name) { return quote_identifier(name); }
+std::string history_queries_q_(const std::string& name) { return quote_identifier(name); }
 
 std::string has_changed_sql_(Difference_cursor::Difference_type kind, const std::string& table,
                              const std::string& oid, int& placeholders) {
-  const std::string t = q_(table);
-  const std::string o = q_(oid);
+  const std::string t = history_queries_q_(table);
+  const std::string o = history_queries_q_(oid);
   const std::string inf = GDB_INFINITE_DATE;
   const std::string from = GDB_FROM_DATE;
   const std::string to = GDB_TO_DATE;
@@ -56,7 +56,7 @@ std::string has_changed_sql_(Difference_cursor::Difference_type kind, const std:
 
 // The latest write of one table, when it has any.
 bool latest_write_(Database* database, const std::string& table, Common::Date_time& latest) {
-  const std::string t = q_(table);
+  const std::string t = history_queries_q_(table);
   Cursor cursor = database->query("select max(gdb_date) as last_write_time from (select max(gdb_from_date) as "
                                   "gdb_date from " + t + " union select max(gdb_to_date) as gdb_date from " + t +
                                   " where gdb_to_date < julianday('9999-12-31 23:59:59'))");
@@ -110,17 +110,17 @@ void trim_table_history(std::shared_ptr<Database>& database, Table_definition de
   add_geometry_column(database, copy);
 
   std::string columns;
-  for (const Field_definition& field : definition.get_fields_()) columns += q_(field.get_name()) + ",";
-  for (const Field_definition& field : get_change_tracking_fields()) columns += q_(field.get_name()) + ",";
+  for (const Field_definition& field : definition.get_fields_()) columns += history_queries_q_(field.get_name()) + ",";
+  for (const Field_definition& field : get_change_tracking_fields()) columns += history_queries_q_(field.get_name()) + ",";
   columns.back() = ' ';
   const auto copy_versions = [&](const std::string& into, const std::string& from) {
-    Command command = database->create_command("insert into " + q_(into) + " (" + columns + ") " + " select " +
-                                               columns + " from " + q_(from) + " where " + GDB_TO_DATE + " >= ?");
+    Command command = database->create_command("insert into " + history_queries_q_(into) + " (" + columns + ") " + " select " +
+                                               columns + " from " + history_queries_q_(from) + " where " + GDB_TO_DATE + " >= ?");
     command.bind(1, moment);
     command.execute();
   };
   copy_versions(scratch, table);
-  database->create_command("delete from " + q_(table)).execute();
+  database->create_command("delete from " + history_queries_q_(table)).execute();
   copy_versions(table, scratch);
   drop_table_basic(database, scratch);
 }

@@ -18,7 +18,7 @@ namespace {
 
 using Index_type = Index_definition::Index_type;
 
-std::string q_(const std::string& name) { return quote_identifier(name); }
+std::string table_alteration_q_(const std::string& name) { return quote_identifier(name); }
 
 // Runs one statement with the unquoted table name bound to its "?", then
 // stamps the registry table it changed.
@@ -78,7 +78,7 @@ void drop_table_basic(std::shared_ptr<Database>& database, const std::string& ta
   update_registry_(database, "GDB_ColumnRegistry",
                    "delete from GDB_ColumnRegistry where table_name = ? collate nocase", t);
   update_registry_(database, "GDB_Layers", "delete from GDB_Layers where table_name = ? collate nocase", t);
-  database->create_command("drop table " + q_(t)).execute();
+  database->create_command("drop table " + table_alteration_q_(t)).execute();
   disable_change_tracking(database, t);
   transaction->commit();
 }
@@ -124,7 +124,7 @@ void alter_table_in_place(std::shared_ptr<Database>& database, const std::string
   if (!added_fields.empty()) {
     Command inserter = create_column_registry_inserter(database);
     for (const Field_definition* field : added_fields) {
-      std::string sql = "alter table " + q_(table_name) + " add column ";
+      std::string sql = "alter table " + table_alteration_q_(table_name) + " add column ";
       create_sql(*field, sql, change_tracked);
       database->create_command(sql).execute();
       write_column_info(inserter, table_name, *field, -1);
@@ -160,8 +160,8 @@ void alter_table_rewrite(std::shared_ptr<Database>& database, const std::string&
   std::string sources;
   for (const Field_definition& field : fields) {
     if (added_field_names.count(field.get_name()) != 0) continue;
-    targets += q_(field.get_name()) + ",";
-    sources += q_(field.get_original_name_()) + ",";
+    targets += table_alteration_q_(field.get_name()) + ",";
+    sources += table_alteration_q_(field.get_original_name_()) + ",";
   }
   if (oid_added) {
     targets += "ObjectID,";
@@ -171,13 +171,13 @@ void alter_table_rewrite(std::shared_ptr<Database>& database, const std::string&
     targets += std::string(Change_tracking::GDB_FROM_DATE) + ",";
     sources += std::string(Change_tracking::GDB_FROM_DATE) + ",";
   }
-  std::string copy = "insert into " + q_(temporary) + "(" + targets;
+  std::string copy = "insert into " + table_alteration_q_(temporary) + "(" + targets;
   copy.back() = ')';
   copy += " select " + sources;
   copy.back() = ' ';
-  copy += "from " + q_(table_name);
+  copy += "from " + table_alteration_q_(table_name);
   if (!change_tracked && !stored_history.empty()) {
-    copy += " where " + q_(table_name) + "." + Change_tracking::GDB_TO_DATE + " = " + Change_tracking::GDB_INFINITE_DATE;
+    copy += " where " + table_alteration_q_(table_name) + "." + Change_tracking::GDB_TO_DATE + " = " + Change_tracking::GDB_INFINITE_DATE;
   }
   {
     Upload_time_pin_ pin(*database,

@@ -25,9 +25,9 @@ db_connection_info* info_of_(sqlite3_context* context) {
   return static_cast<db_connection_info*>(sqlite3_user_data(context));
 }
 
-struct Statement_ {
+struct Geometry_column_functions_statement_ {
   sqlite3_stmt* s = nullptr;
-  ~Statement_() { sqlite3_finalize(s); }
+  ~Geometry_column_functions_statement_() { sqlite3_finalize(s); }
 };
 
 template <class... Args>
@@ -83,7 +83,7 @@ int table_(sqlite3_context* context, sqlite3_value* v, const char* function, con
   return SQLITE_OK;
 }
 
-bool is_no_such_table_(sqlite3* db) { return sqlite3_strnicmp(sqlite3_errmsg(db), "no such table:", 14) == 0; }
+bool geometry_column_functions_is_no_such_table_(sqlite3* db) { return sqlite3_strnicmp(sqlite3_errmsg(db), "no such table:", 14) == 0; }
 
 // Geometry types of AddGeometryColumn: base names and codes.
 struct Geometry_type_ {
@@ -212,7 +212,7 @@ int add_geometry_column_(sqlite3_context* context, int argc, sqlite3_value** arg
                                        : "OGC metadata tables not found, run CreateOGCTables before AddGeometryColumn");
   }
   {
-    Statement_ st;
+    Geometry_column_functions_statement_ st;
     rc = prepare_(db, &st.s, "SELECT name FROM %U.sqlite_master WHERE type = 'table' AND name = ? COLLATE nocase", s);
     if (rc == SQLITE_OK) rc = sqlite3_bind_text16(st.s, 1, table.c_str(), -1, SQLITE_TRANSIENT);
     if (rc == SQLITE_OK) rc = sqlite3_step(st.s);
@@ -226,14 +226,14 @@ int add_geometry_column_(sqlite3_context* context, int argc, sqlite3_value** arg
   const char16_t* t = table.c_str();
   const char16_t* c = column.c_str();
   if (not_null) {
-    Statement_ st;
+    Geometry_column_functions_statement_ st;
     rc = prepare_(db, &st.s, "SELECT 1 FROM %U.%U LIMIT 1", s, t);
     if (rc == SQLITE_OK) rc = sqlite3_step(st.s);
     if (rc == SQLITE_ROW) return db_report_error(context, "AddGeometryColumn: NOT NULL can only be specified for empty tables");
     if (rc != SQLITE_DONE) return db_report_sqlite_error(context, name, rc, 3);
   }
   if (!gp) {
-    Statement_ st;
+    Geometry_column_functions_statement_ st;
     rc = prepare_(db, &st.s, "SELECT 1 FROM %U.st_geometry_columns WHERE f_table_name = ? COLLATE nocase", s);
     if (rc == SQLITE_OK) rc = sqlite3_bind_text16(st.s, 1, t, -1, SQLITE_TRANSIENT);
     if (rc == SQLITE_OK) rc = sqlite3_step(st.s);
@@ -243,7 +243,7 @@ int add_geometry_column_(sqlite3_context* context, int argc, sqlite3_value** arg
     if (rc != SQLITE_DONE) return db_report_sqlite_error(context, name, rc, 4);
   }
   {
-    Statement_ st;
+    Geometry_column_functions_statement_ st;
     rc = gp ? prepare_(db, &st.s,
                        "SELECT organization_coordsys_id, description FROM %U.gpkg_spatial_ref_sys WHERE srs_id = ?", s)
             : prepare_(db, &st.s, "SELECT auth_srid, srtext FROM %U.st_spatial_reference_systems WHERE srid = ?", s);
@@ -274,12 +274,12 @@ int add_geometry_column_(sqlite3_context* context, int argc, sqlite3_value** arg
                      sqlite3_errmsg(db));
   }
   if (gp) {
-    Statement_ st;
+    Geometry_column_functions_statement_ st;
     rc = prepare_(db, &st.s, "SELECT 1 FROM %U.gpkg_contents WHERE table_name = ? COLLATE nocase", s);
     if (rc == SQLITE_OK) rc = sqlite3_bind_text16(st.s, 1, t, -1, SQLITE_TRANSIENT);
     if (rc == SQLITE_OK) rc = sqlite3_step(st.s);
     if (rc == SQLITE_DONE) {
-      Statement_ enter;
+      Geometry_column_functions_statement_ enter;
       rc = sqlite3_prepare_v2(db, "SELECT EnterGpkgContents(?, ?, ?)", -1, &enter.s, nullptr);
       if (rc == SQLITE_OK) rc = sqlite3_bind_text16(enter.s, 1, s, -1, SQLITE_TRANSIENT);
       if (rc == SQLITE_OK) rc = sqlite3_bind_text16(enter.s, 2, t, -1, SQLITE_TRANSIENT);
@@ -290,7 +290,7 @@ int add_geometry_column_(sqlite3_context* context, int argc, sqlite3_value** arg
       return db_report_sqlite_error(context, name, rc, 10);
     }
   }
-  Statement_ insert;
+  Geometry_column_functions_statement_ insert;
   rc = gp ? prepare_(db, &insert.s,
                      "INSERT INTO %U.gpkg_geometry_columns (table_name, column_name, %s, srs_id, z, m) "
                      "VALUES (lower(?), lower(?), ?, ?, ?, ?)",
@@ -337,7 +337,7 @@ int enter_gpkg_contents_(sqlite3_context* context, int argc, sqlite3_value** arg
     if (change == nullptr) return db_report_nomem(context);
     if (SES_wstrlen(change) > last_change_units_)
       return db_report_error(context, "Last Change date too long for EnterGpkgContents");
-    Statement_ st;
+    Geometry_column_functions_statement_ st;
     rc = sqlite3_prepare_v2(db, "SELECT strftime('%Y-%m-%dT%H:%M:%fZ', ?)", -1, &st.s, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_bind_text16(st.s, 1, change, -1, SQLITE_TRANSIENT);
     if (rc == SQLITE_OK) rc = sqlite3_step(st.s);
@@ -360,7 +360,7 @@ int enter_gpkg_contents_(sqlite3_context* context, int argc, sqlite3_value** arg
   const char16_t* s = schema.c_str();
   sqlite3_int64 srs_id = 0;
   {
-    Statement_ st;
+    Geometry_column_functions_statement_ st;
     rc = prepare_(db, &st.s,
                   "SELECT Min(srs_id), Max(srs_id) FROM %U.gpkg_geometry_columns WHERE table_name = ? COLLATE nocase",
                   s);
@@ -373,7 +373,7 @@ int enter_gpkg_contents_(sqlite3_context* context, int argc, sqlite3_value** arg
     }
     srs_id = sqlite3_column_int64(st.s, 0);
   }
-  Statement_ insert;
+  Geometry_column_functions_statement_ insert;
   rc = prepare_(db, &insert.s,
                 "INSERT OR REPLACE INTO %U.gpkg_contents (table_name, data_type, identifier, description, "
                 "last_change, min_x, min_y, max_x, max_y, srs_id) VALUES (?, 'features', ?, ?, ?, ?, ?, ?, ?, ?)",
@@ -405,7 +405,7 @@ int geometry_columns_(sqlite3* db, bool gp, const char16_t* schema, const char16
     if (rc == SQLITE_OK && status == 0) columns->push_back(d);
     return rc;
   }
-  Statement_ st;
+  Geometry_column_functions_statement_ st;
   int rc = prepare_(db, &st.s, "SELECT column_name FROM %U.gpkg_geometry_columns WHERE table_name = ? COLLATE nocase",
                     schema);
   if (rc == SQLITE_OK) rc = sqlite3_bind_text16(st.s, 1, table, -1, SQLITE_TRANSIENT);
@@ -535,10 +535,10 @@ int rename_geometry_table_(sqlite3_context* context, int, sqlite3_value** argv) 
   }
   if (gp) {
     rc = run_(db, "UPDATE %U.gpkg_data_columns SET table_name = '%U' WHERE table_name = '%U' COLLATE nocase", s, n, o);
-    if (rc != SQLITE_OK && !is_no_such_table_(db)) return db_report_sqlite_error(context, name, rc, 8);
+    if (rc != SQLITE_OK && !geometry_column_functions_is_no_such_table_(db)) return db_report_sqlite_error(context, name, rc, 8);
     rc = run_(db, "UPDATE %U.gpkg_metadata_reference SET table_name = '%U' WHERE table_name = '%U' COLLATE nocase", s,
               n, o);
-    if (rc != SQLITE_OK && !is_no_such_table_(db)) return db_report_sqlite_error(context, name, rc, 9);
+    if (rc != SQLITE_OK && !geometry_column_functions_is_no_such_table_(db)) return db_report_sqlite_error(context, name, rc, 9);
     rc = run_(db, "DELETE FROM %U.gpkg_contents WHERE table_name = '%U' COLLATE nocase", s, o);
     if (rc != SQLITE_OK) return db_report_sqlite_error(context, name, rc, 10);
   }
@@ -594,7 +594,7 @@ int drop_geometry_metadata_(sqlite3_context* context, int, sqlite3_value** argv)
     };
     for (const auto& d : deletes) {
       rc = run_(db, d.sql, s, t);
-      if (rc != SQLITE_OK && !is_no_such_table_(db)) return db_report_sqlite_error(context, name, rc, d.step);
+      if (rc != SQLITE_OK && !geometry_column_functions_is_no_such_table_(db)) return db_report_sqlite_error(context, name, rc, d.step);
     }
     rc = run_(db,
               "DELETE FROM %U.gpkg_contents WHERE table_name = '%U' COLLATE nocase AND data_type = 'features' COLLATE "

@@ -10,13 +10,13 @@ namespace Geodatabase {
 namespace {
 
 // A statement finalized on every path.
-struct Statement_ {
+struct Metadata_lookups_statement_ {
   sqlite3_stmt* s = nullptr;
-  ~Statement_() { sqlite3_finalize(s); }
+  ~Metadata_lookups_statement_() { sqlite3_finalize(s); }
 };
 
 // Prepares the query whose text names the metadata table `table` (%W).
-int prepare_(sqlite3* db, const char* format, const db_sql_builder& table, Statement_& st) {
+int prepare_(sqlite3* db, const char* format, const db_sql_builder& table, Metadata_lookups_statement_& st) {
   db_sql_builder sql;
   int rc = SES_wsprintf(&sql, format, db_sql_builder_text(&table));
   if (rc != 0) {
@@ -28,7 +28,7 @@ int prepare_(sqlite3* db, const char* format, const db_sql_builder& table, State
   return rc;
 }
 
-bool is_no_such_table_(sqlite3* db) { return sqlite3_strnicmp(sqlite3_errmsg(db), "no such table:", 14) == 0; }
+bool metadata_lookups_is_no_such_table_(sqlite3* db) { return sqlite3_strnicmp(sqlite3_errmsg(db), "no such table:", 14) == 0; }
 
 const char16_t* column16_(sqlite3_stmt* s, int i) { return static_cast<const char16_t*>(sqlite3_column_text16(s, i)); }
 
@@ -50,7 +50,7 @@ int db_coordref_for_srid(sqlite3* db, db_connection_info* info, const char16_t* 
     db_sql_builder_free(&table);
     return SQLITE_NOMEM;
   }
-  Statement_ st;
+  Metadata_lookups_statement_ st;
   int rc = prepare_(db,
                     "SELECT falsex, falsey, xyunits, falsez, zunits, falsem, munits, object_flags, srtext FROM %W "
                     "WHERE srid = ?",
@@ -93,7 +93,7 @@ int db_coordref_for_srid(sqlite3* db, db_connection_info* info, const char16_t* 
 
 const char* db_gpkg_geometry_type_column(sqlite3* db, const char16_t* schema) {
   db_sql_builder sql;
-  Statement_ st;
+  Metadata_lookups_statement_ st;
   int rc = SES_wsprintf(&sql,
                         "SELECT 1 FROM pragma_table_info('gpkg_geometry_columns', '%U') WHERE name = "
                         "'geometry_type_name'",
@@ -111,7 +111,7 @@ int db_gpkg_rtree_extension_exists(sqlite3* db, const char16_t* schema, const ch
     db_sql_builder_free(&extensions);
     return SQLITE_NOMEM;
   }
-  Statement_ st;
+  Metadata_lookups_statement_ st;
   int rc = prepare_(db,
                     "SELECT extension_name FROM %W WHERE table_name = ? COLLATE nocase AND column_name = ? COLLATE "
                     "nocase AND extension_name = 'gpkg_rtree_index' COLLATE nocase",
@@ -126,7 +126,7 @@ int db_gpkg_rtree_extension_exists(sqlite3* db, const char16_t* schema, const ch
     return SQLITE_OK;
   }
   if (rc == SQLITE_DONE) return SQLITE_OK;
-  return is_no_such_table_(db) ? SQLITE_OK : rc;
+  return metadata_lookups_is_no_such_table_(db) ? SQLITE_OK : rc;
 }
 
 int db_gpkg_geometry_column(sqlite3* db, const char16_t* schema, const char16_t* table, const char16_t* column,
@@ -138,7 +138,7 @@ int db_gpkg_geometry_column(sqlite3* db, const char16_t* schema, const char16_t*
     db_sql_builder_free(&columns);
     return SQLITE_NOMEM;
   }
-  Statement_ st;
+  Metadata_lookups_statement_ st;
   db_sql_builder sql;
   int rc = SES_wsprintf(&sql,
                         "SELECT %s, z, m, _ROWID_ FROM %W WHERE table_name = ? COLLATE nocase AND column_name = ? "
@@ -196,7 +196,7 @@ int db_geometry_column(sqlite3* db, const char16_t* schema, const char16_t* tabl
     db_sql_builder_free(&columns);
     return SQLITE_NOMEM;
   }
-  Statement_ st;
+  Metadata_lookups_statement_ st;
   int rc = prepare_(db,
                     descriptor != nullptr
                         ? "SELECT gcid, geometry_type, spatial_index_type, f_geometry_column FROM %W WHERE "

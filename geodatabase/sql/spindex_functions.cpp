@@ -22,7 +22,7 @@ constexpr int table_units_ = 160;
 constexpr int column_units_ = 32;
 constexpr int drop_table_version_ = 3007999;
 
-db_connection_info* info_of_(sqlite3_context* context) {
+db_connection_info* spindex_functions_info_of_(sqlite3_context* context) {
   return static_cast<db_connection_info*>(sqlite3_user_data(context));
 }
 
@@ -90,7 +90,7 @@ int start_(sqlite3_context* context, sqlite3_value** argv, const char* function,
   int rc = names_(context, argv, function, index_type, &n);
   if (rc != SQLITE_OK) return rc;
   sqlite3* db = sqlite3_context_db_handle(context);
-  const bool gp = info_of_(context)->is_geopackage != 0;
+  const bool gp = spindex_functions_info_of_(context)->is_geopackage != 0;
   rc = db_tables_exist(db, n.schema.c_str(), n.table.c_str(), gp ? u"gpkg_geometry_columns" : u"st_geometry_columns",
                            nullptr, &st->data_table, &st->registry, nullptr);
   if (rc != SQLITE_OK) return db_report_sqlite_error(context, function, rc, 1);
@@ -186,7 +186,7 @@ struct Fill_messages_ {
 int fill_(sqlite3_context* context, const Names_& n, const std::u16string& index_table, const Fill_messages_& m,
           int prepare_step) {
   sqlite3* db = sqlite3_context_db_handle(context);
-  db_connection_info* info = info_of_(context);
+  db_connection_info* info = spindex_functions_info_of_(context);
   const bool gp = info->is_geopackage != 0;
   Statement_ rows, insert;
   int rc = prepare_(db, &rows.s, "SELECT _ROWID_,%U FROM %U.%U WHERE %U IS NOT NULL", n.column.c_str(),
@@ -278,7 +278,7 @@ int create_spatial_index_(sqlite3_context* context, int, sqlite3_value** argv) {
     return report16_(context, "CreateSpatialIndex: Column %U.%U.%U already has a spatial index.", s, t, c);
   }
   sqlite3* db = sqlite3_context_db_handle(context);
-  const bool gp = info_of_(context)->is_geopackage != 0;
+  const bool gp = spindex_functions_info_of_(context)->is_geopackage != 0;
   std::u16string index;
   if (index_name_(gp, n, &index) != SQLITE_OK) return db_report_nomem(context);
   rc = run_(db, nullptr,
@@ -386,7 +386,7 @@ int drop_spatial_index_(sqlite3_context* context, int, sqlite3_value** argv) {
     return SQLITE_OK;
   }
   sqlite3* db = sqlite3_context_db_handle(context);
-  const bool gp = info_of_(context)->is_geopackage != 0;
+  const bool gp = spindex_functions_info_of_(context)->is_geopackage != 0;
   const char16_t* s = n.schema.c_str();
   const char16_t* t = n.table.c_str();
   const char16_t* c = n.column.c_str();
@@ -476,7 +476,7 @@ void db_rebuild_all_spatial_indexes(sqlite3_context* context, int argc, sqlite3_
     schema = text;
   }
   sqlite3* db = sqlite3_context_db_handle(context);
-  const bool gp = info_of_(context)->is_geopackage != 0;
+  const bool gp = spindex_functions_info_of_(context)->is_geopackage != 0;
   Statement_ list;
   int rc = gp ? prepare_(db, &list.s, "SELECT table_name,column_name FROM %U.gpkg_geometry_columns", schema.c_str())
               : prepare_(db, &list.s,
@@ -544,7 +544,7 @@ void index_entry_(sqlite3_context* context, int argc, sqlite3_value** argv, bool
     }
     db_report_error(context, message);
   };
-  db_connection_info* info = info_of_(context);
+  db_connection_info* info = spindex_functions_info_of_(context);
   sqlite3* db = sqlite3_context_db_handle(context);
   const bool gp = info->is_geopackage != 0;
   if (!db_is_text(argv[0])) return fail("Invalid type for argument 1 for %s", -1);

@@ -19,14 +19,14 @@ namespace {
 
 constexpr int name_units_ = 256;
 
-struct Table_ {
+struct Spindex_vtab_table_ {
   sqlite3_vtab base;  // first: SQLite's view of the record
   sqlite3* db;
   db_connection_info* info;
   bool geopackage;
 };
 
-struct Cursor_ {
+struct Spindex_vtab_cursor_ {
   sqlite3_vtab_cursor base;  // first
   bool at_end = true;
   sqlite3_stmt* statement = nullptr;
@@ -41,7 +41,7 @@ struct Target_ {
 
 int x_connect_(sqlite3* db, void* aux, bool geopackage, sqlite3_vtab** out) {
   *out = nullptr;
-  auto* t = new (std::nothrow) Table_();
+  auto* t = new (std::nothrow) Spindex_vtab_table_();
   if (t == nullptr) return SQLITE_ERROR;
   t->db = db;
   t->info = static_cast<db_connection_info*>(aux);
@@ -104,30 +104,30 @@ int best_index_(sqlite3_index_info* info, bool geopackage) {
   return SQLITE_OK;
 }
 
-int x_best_index_(sqlite3_vtab* vtab, sqlite3_index_info* info) {
-  return best_index_(info, reinterpret_cast<Table_*>(vtab)->geopackage);
+int spindex_vtab_x_best_index_(sqlite3_vtab* vtab, sqlite3_index_info* info) {
+  return best_index_(info, reinterpret_cast<Spindex_vtab_table_*>(vtab)->geopackage);
 }
 
-int x_disconnect_(sqlite3_vtab* vtab) {
-  delete reinterpret_cast<Table_*>(vtab);
+int spindex_vtab_x_disconnect_(sqlite3_vtab* vtab) {
+  delete reinterpret_cast<Spindex_vtab_table_*>(vtab);
   return SQLITE_OK;
 }
 
-int x_open_(sqlite3_vtab*, sqlite3_vtab_cursor** out) {
-  auto* c = new (std::nothrow) Cursor_();
+int spindex_vtab_x_open_(sqlite3_vtab*, sqlite3_vtab_cursor** out) {
+  auto* c = new (std::nothrow) Spindex_vtab_cursor_();
   if (c == nullptr) return SQLITE_NOMEM;
   *out = &c->base;
   return SQLITE_OK;
 }
 
-int x_close_(sqlite3_vtab_cursor* base) {
-  auto* c = reinterpret_cast<Cursor_*>(base);
+int spindex_vtab_x_close_(sqlite3_vtab_cursor* base) {
+  auto* c = reinterpret_cast<Spindex_vtab_cursor_*>(base);
   sqlite3_finalize(c->statement);
   delete c;
   return SQLITE_OK;
 }
 
-int step_(Cursor_* c) {
+int step_(Spindex_vtab_cursor_* c) {
   const int rc = sqlite3_step(c->statement);
   if (rc == SQLITE_ROW) {
     c->rowid = sqlite3_column_int64(c->statement, 0);
@@ -151,7 +151,7 @@ int text_argument_(sqlite3_value* value, std::u16string* out) {
 
 // Looks the (table, column) up: 0 with the target, else SQLite's code;
 // *registered false when the metadata holds no row.
-int lookup_(const Table_* t, const std::u16string& database, const std::u16string& table, const std::u16string& column,
+int lookup_(const Spindex_vtab_table_* t, const std::u16string& database, const std::u16string& table, const std::u16string& column,
             Target_* target, bool* registered) {
   int status = 0;
   long long id = 0;
@@ -177,7 +177,7 @@ bool is_geometry_type_(const char* declared, bool geopackage) {
 
 // Step 7: a name that is not registered may be a view over a registered
 // table, found through SQLite's column metadata.
-int resolve_view_(const Table_* t, const std::u16string& database, const std::u16string& name, Target_* target) {
+int resolve_view_(const Spindex_vtab_table_* t, const std::u16string& database, const std::u16string& name, Target_* target) {
   db_sql_builder sql;
   int rc = SES_wsprintf(&sql,
                         "select type from %U.sqlite_master where  tbl_name = ? collate nocase and type in "
@@ -238,9 +238,9 @@ int resolve_view_(const Table_* t, const std::u16string& database, const std::u1
   return rc;
 }
 
-int x_filter_(sqlite3_vtab_cursor* base, int plan, const char*, int argc, sqlite3_value** argv) {
-  auto* c = reinterpret_cast<Cursor_*>(base);
-  const auto* t = reinterpret_cast<Table_*>(base->pVtab);
+int spindex_vtab_x_filter_(sqlite3_vtab_cursor* base, int plan, const char*, int argc, sqlite3_value** argv) {
+  auto* c = reinterpret_cast<Spindex_vtab_cursor_*>(base);
+  const auto* t = reinterpret_cast<Spindex_vtab_table_*>(base->pVtab);
   sqlite3_finalize(c->statement);
   c->statement = nullptr;
   c->at_end = true;
@@ -313,8 +313,8 @@ int x_filter_(sqlite3_vtab_cursor* base, int plan, const char*, int argc, sqlite
   return step_(c);
 }
 
-int x_next_(sqlite3_vtab_cursor* base) {
-  auto* c = reinterpret_cast<Cursor_*>(base);
+int spindex_vtab_x_next_(sqlite3_vtab_cursor* base) {
+  auto* c = reinterpret_cast<Spindex_vtab_cursor_*>(base);
   if (c->statement == nullptr) {
     c->at_end = true;
     return SQLITE_OK;
@@ -322,30 +322,30 @@ int x_next_(sqlite3_vtab_cursor* base) {
   return step_(c);
 }
 
-int x_eof_(sqlite3_vtab_cursor* base) { return reinterpret_cast<Cursor_*>(base)->at_end ? 1 : 0; }
+int spindex_vtab_x_eof_(sqlite3_vtab_cursor* base) { return reinterpret_cast<Spindex_vtab_cursor_*>(base)->at_end ? 1 : 0; }
 
-int x_column_(sqlite3_vtab_cursor*, sqlite3_context* context, int) {
+int spindex_vtab_x_column_(sqlite3_vtab_cursor*, sqlite3_context* context, int) {
   sqlite3_result_null(context);
   return SQLITE_OK;
 }
 
-int x_rowid_(sqlite3_vtab_cursor* base, sqlite3_int64* rowid) {
-  *rowid = reinterpret_cast<Cursor_*>(base)->rowid;
+int spindex_vtab_x_rowid_(sqlite3_vtab_cursor* base, sqlite3_int64* rowid) {
+  *rowid = reinterpret_cast<Spindex_vtab_cursor_*>(base)->rowid;
   return SQLITE_OK;
 }
 
-int x_rename_(sqlite3_vtab*, const char*) { return SQLITE_AUTH; }
+int spindex_vtab_x_rename_(sqlite3_vtab*, const char*) { return SQLITE_AUTH; }
 
 const sqlite3_module vtspindex_module_ = {
-    1,        vt_connect_, vt_connect_, x_best_index_, x_disconnect_, x_disconnect_, x_open_, x_close_,
-    x_filter_, x_next_,    x_eof_,      x_column_,     x_rowid_,      nullptr,       nullptr, nullptr,
-    nullptr,  nullptr,     nullptr,     x_rename_,     nullptr,       nullptr,       nullptr, nullptr,
+    1,        vt_connect_, vt_connect_, spindex_vtab_x_best_index_, spindex_vtab_x_disconnect_, spindex_vtab_x_disconnect_, spindex_vtab_x_open_, spindex_vtab_x_close_,
+    spindex_vtab_x_filter_, spindex_vtab_x_next_,    spindex_vtab_x_eof_,      spindex_vtab_x_column_,     spindex_vtab_x_rowid_,      nullptr,       nullptr, nullptr,
+    nullptr,  nullptr,     nullptr,     spindex_vtab_x_rename_,     nullptr,       nullptr,       nullptr, nullptr,
 };
 
 const sqlite3_module gpvtspindex_module_ = {
-    1,        gp_connect_, gp_connect_, x_best_index_, x_disconnect_, x_disconnect_, x_open_, x_close_,
-    x_filter_, x_next_,    x_eof_,      x_column_,     x_rowid_,      nullptr,       nullptr, nullptr,
-    nullptr,  nullptr,     nullptr,     x_rename_,     nullptr,       nullptr,       nullptr, nullptr,
+    1,        gp_connect_, gp_connect_, spindex_vtab_x_best_index_, spindex_vtab_x_disconnect_, spindex_vtab_x_disconnect_, spindex_vtab_x_open_, spindex_vtab_x_close_,
+    spindex_vtab_x_filter_, spindex_vtab_x_next_,    spindex_vtab_x_eof_,      spindex_vtab_x_column_,     spindex_vtab_x_rowid_,      nullptr,       nullptr, nullptr,
+    nullptr,  nullptr,     nullptr,     spindex_vtab_x_rename_,     nullptr,       nullptr,       nullptr, nullptr,
 };
 
 }  // namespace

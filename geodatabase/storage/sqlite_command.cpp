@@ -19,7 +19,7 @@ namespace {
 // holding it read as empty.
 const char anonymous_editor_[] = "Kaldo_Anonymous";
 // The SQL error that gdb_transaction_time() sets when the clock is behind.
-const char last_write_time_message_[] = "Last write time is later than the transaction time";
+const char sqlite_command_last_write_time_message_[] = "Last write time is later than the transaction time";
 constexpr std::size_t column_map_buckets_ = 10;
 
 // The name of a result column as the engine knows it.
@@ -141,7 +141,7 @@ void Sqlite_command::reset() {
 
 void Sqlite_command::throw_step_error_(int rc) {
   const char* message = sqlite3_errmsg(connection_);
-  if (message != nullptr && std::string(message) == last_write_time_message_) {
+  if (message != nullptr && std::string(message) == sqlite_command_last_write_time_message_) {
     throw geodatabase_error(last_write_time_in_future);
   }
   throw geodatabase_error(rc, sql_);

@@ -7,11 +7,11 @@ namespace Kaldo_pelltide {
 namespace Geometry {
 
 namespace {
-constexpr int envelope_block_size_ = 32768;
+constexpr int envelope_2d_intersector_impl_envelope_block_size_ = 32768;
 // Sets up to this size are compared pair by pair.
 constexpr int brute_force_limit_ = 9;
 
-[[noreturn]] void throw_invalid_call() { throw std::runtime_error("invalid call"); }
+[[noreturn]] void throw_intersector_invalid_call() { throw std::runtime_error("invalid call"); }
 
 bool is_upper_end(int end_index) { return (end_index & 1) != 0; }
 }  // namespace
@@ -60,7 +60,7 @@ void Envelope_2D_intersector_impl::discard_waiting_(Side& side) {
 void Envelope_2D_intersector_impl::start_side_(bool red) {
   Side& s = side_(red);
   if (!s.envelopes)
-    s.envelopes = std::make_unique<Block_array<Envelope_2D>>(envelope_block_size_);
+    s.envelopes = std::make_unique<Block_array<Envelope_2D>>(envelope_2d_intersector_impl_envelope_block_size_);
   else
     s.envelopes->resize(0);
   s.built = false;
@@ -75,12 +75,12 @@ void Envelope_2D_intersector_impl::start_construction() {
 }
 
 void Envelope_2D_intersector_impl::add_envelope(const Envelope_2D& envelope) {
-  if (!single_under_construction_) throw_invalid_call();
+  if (!single_under_construction_) throw_intersector_invalid_call();
   red_.envelopes->add(envelope);
 }
 
 void Envelope_2D_intersector_impl::end_construction() {
-  if (!single_under_construction_) throw_invalid_call();
+  if (!single_under_construction_) throw_intersector_invalid_call();
   single_under_construction_ = false;
   if (red_.envelopes->size() > 0) {
     next_step_ = &Envelope_2D_intersector_impl::initialize_;
@@ -97,7 +97,7 @@ void Envelope_2D_intersector_impl::start_red_construction() {
 }
 
 void Envelope_2D_intersector_impl::add_red_envelope(const Envelope_2D& envelope) {
-  if (!red_under_construction_) throw_invalid_call();
+  if (!red_under_construction_) throw_intersector_invalid_call();
   red_.envelopes->add(envelope);
 }
 
@@ -110,7 +110,7 @@ void Envelope_2D_intersector_impl::start_blue_construction() {
 }
 
 void Envelope_2D_intersector_impl::add_blue_envelope(const Envelope_2D& envelope) {
-  if (!blue_under_construction_) throw_invalid_call();
+  if (!blue_under_construction_) throw_intersector_invalid_call();
   blue_.envelopes->add(envelope);
 }
 
@@ -118,7 +118,7 @@ void Envelope_2D_intersector_impl::end_blue_construction() { end_side_(false); }
 
 void Envelope_2D_intersector_impl::end_side_(bool red) {
   bool& flag = red ? red_under_construction_ : blue_under_construction_;
-  if (!flag) throw_invalid_call();
+  if (!flag) throw_intersector_invalid_call();
   flag = false;
   if (store_size_(true) == 0 || store_size_(false) == 0) return;
   const Step other_pending =

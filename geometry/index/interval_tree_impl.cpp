@@ -14,7 +14,7 @@ namespace {
 constexpr double nan_ = std::numeric_limits<double>::quiet_NaN();
 constexpr int interval_block_size_ = 32768;
 
-[[noreturn]] void throw_invalid_call() { throw std::runtime_error("invalid call"); }
+[[noreturn]] void throw_interval_tree_invalid_call() { throw std::runtime_error("invalid call"); }
 }  // namespace
 
 bool Interval_tree_impl::End_points_comparer::operator()(int a, int b) const {
@@ -49,7 +49,7 @@ Interval_tree_impl::~Interval_tree_impl() = default;
 void Interval_tree_impl::start_construction() { reset_(true); }
 
 void Interval_tree_impl::add_interval(const Envelope_1D& interval) {
-  if (!constructing_) throw_invalid_call();
+  if (!constructing_) throw_interval_tree_invalid_call();
   intervals_->add(interval);
 }
 
@@ -62,7 +62,7 @@ void Interval_tree_impl::add_interval(double a, double b) {
 }
 
 void Interval_tree_impl::end_construction() {
-  if (!constructing_) throw_invalid_call();
+  if (!constructing_) throw_interval_tree_invalid_call();
   constructing_ = false;
   constructed_ = true;
   if (is_dynamic_) {
@@ -75,7 +75,7 @@ void Interval_tree_impl::end_construction() {
 }
 
 void Interval_tree_impl::throw_unless_dynamic_constructed_() const {
-  if (!is_dynamic_ || !constructed_) throw_invalid_call();
+  if (!is_dynamic_ || !constructed_) throw_interval_tree_invalid_call();
 }
 
 void Interval_tree_impl::insert(int index) {
@@ -404,7 +404,7 @@ void Interval_tree_impl::Interval_tree_iterator_impl::reset_iterator(double poin
 }
 
 int Interval_tree_impl::Interval_tree_iterator_impl::next() {
-  if (!tree_->constructed_) throw_invalid_call();
+  if (!tree_->constructed_) throw_interval_tree_invalid_call();
   if (function_index_ < 0) return -1;
   while ((this->*functions_[function_index_])()) {
   }

@@ -10,7 +10,7 @@ namespace Kaldo_pelltide {
 namespace Geometry {
 
 namespace {
-constexpr int envelope_block_size_ = 32768;
+constexpr int quad_tree_impl_envelope_block_size_ = 32768;
 constexpr int free_slot_reserve_ = 65536;
 constexpr int max_height_ = 16;
 
@@ -21,7 +21,7 @@ bool is_inside(const Envelope_2D& inner, const Envelope_2D& outer) {
 }  // namespace
 
 Quad_tree_impl::Quad_tree_impl(const Envelope_2D& extent, int height)
-    : quads_(11), elements_(5), envelopes_(envelope_block_size_) {
+    : quads_(11), elements_(5), envelopes_(quad_tree_impl_envelope_block_size_) {
   free_slots_.reserve(free_slot_reserve_);
   reset_(extent, height);
 }

@@ -32,7 +32,7 @@ std::string text_of_(pe::PeGeogtran* geogtran) {
 }
 
 // 5381, then hash * 33 + each byte as a signed char, kept to 31 bits.
-int text_hash_(const std::string& text) {
+int transformation_text_hash_(const std::string& text) {
   uint32_t hash = 5381;
   for (char c : text) {
     hash = (hash * 33u + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(c)))) & 0x7FFFFFFFu;
@@ -121,7 +121,7 @@ void Geographic_transformation_impl::SetText(const std::string& text) {
 
 void Geographic_transformation_impl::bind_(pe::PeGeogtran* geogtran) {
   wrapper_ = std::make_shared<Geogtran_wrapper>(geogtran);
-  hash_ = text_hash_(get_text());
+  hash_ = transformation_text_hash_(get_text());
 }
 
 std::shared_ptr<Geographic_transformation> Geographic_transformation::create(int ID, bool inverse) {

@@ -92,7 +92,7 @@ std::string canonical_text_(const void* object) {
   return std::string(buf);
 }
 
-int text_hash_(const std::string& text) {
+int coord_sys_text_hash_(const std::string& text) {
   uint32_t h = 5381;
   for (char c : text)
     h = (h * 33u + static_cast<uint32_t>(static_cast<int>(static_cast<signed char>(c)))) & 0x7FFFFFFFu;
@@ -117,7 +117,7 @@ int latest_code_(const void* object) {
 
 PE_coord_sys_value::PE_coord_sys_value(void* coordsys)
     : north_pole_(nan_, nan_), south_pole_(nan_, nan_), prime_meridian_(nan_), coordsys_(coordsys) {
-  hash_ = text_hash_(canonical_text_(coordsys_));
+  hash_ = coord_sys_text_hash_(canonical_text_(coordsys_));
   latest_id_ = latest_code_(coordsys_);
   // The engine loads a projection's constants into the object on its first
   // conversion; the value is shared by every thread, so they are loaded here,
@@ -373,7 +373,7 @@ bool PE_coord_sys_value::get_GCS_horison_is_inclusive() {
 // PE_vertical_coord_sys_value
 
 PE_vertical_coord_sys_value::PE_vertical_coord_sys_value(PE::pe_vertcs_t* vertcs) : vertcs_(vertcs) {
-  hash_ = text_hash_(canonical_text_(vertcs_));
+  hash_ = coord_sys_text_hash_(canonical_text_(vertcs_));
   latest_id_ = latest_code_(vertcs_);
 }
 

@@ -50,7 +50,7 @@ std::string write_text(const void* object, int flags) {
   return std::string(buf);
 }
 
-PE::pe_projcs_t* projcs_of(const Spatial_reference_impl& sr) {
+PE::pe_projcs_t* utils_projcs_of(const Spatial_reference_impl& sr) {
   const auto& value = sr.get_horizontal_value();
   if (!value || value->get_engine_type() != PE::PE_TYPE_PROJCS) return nullptr;
   return static_cast<PE::pe_projcs_t*>(value->get_coordsys());
@@ -171,25 +171,25 @@ std::string Projection_utils::get_WKT(const char* name, const void* cs, const PE
 void Projection_utils::PE_geog_to_proj(Spatial_reference_impl& sr, Point& point) {
   if (point.is_empty()) return;
   double xy[2] = {point.get_xy().x, point.get_xy().y};
-  geog_to_proj(sr, projcs_of(sr), xy, 1);
+  geog_to_proj(sr, utils_projcs_of(sr), xy, 1);
   point.set_xy(xy[0], xy[1]);
 }
 
 void Projection_utils::PE_geog_to_proj(Spatial_reference_impl& sr, Multi_vertex_geometry& geometry) {
-  PE::pe_projcs_t* projcs = projcs_of(sr);
+  PE::pe_projcs_t* projcs = utils_projcs_of(sr);
   convert_in_batches(geometry, [&](double* xy, int n) { geog_to_proj(sr, projcs, xy, n); });
 }
 
 void Projection_utils::PE_proj_to_geog_center(Spatial_reference_impl& sr, double center, Point& point) {
   if (point.is_empty()) return;
   double xy[2] = {point.get_xy().x, point.get_xy().y};
-  proj_to_geog(sr, projcs_of(sr), center, xy, 1);
+  proj_to_geog(sr, utils_projcs_of(sr), center, xy, 1);
   point.set_xy(xy[0], xy[1]);
 }
 
 void Projection_utils::PE_proj_to_geog_center(Spatial_reference_impl& sr, double center,
                                               Multi_vertex_geometry& geometry) {
-  PE::pe_projcs_t* projcs = projcs_of(sr);
+  PE::pe_projcs_t* projcs = utils_projcs_of(sr);
   convert_in_batches(geometry, [&](double* xy, int n) { proj_to_geog(sr, projcs, center, xy, n); });
 }
 

@@ -33,7 +33,7 @@ namespace {
 
 double one_degree(const Spatial_reference_impl& sr) { return sr.get_horizontal_value()->get_one_degree_GCS_unit(); }
 
-void move_x(Geometry& geometry, double dx) {
+void folding_move_x(Geometry& geometry, double dx) {
   if (dx != 0.0) geometry.apply_transformation(Transformation_2D(1.0, 0.0, dx, 0.0, 1.0, 0.0));
 }
 
@@ -104,7 +104,7 @@ std::shared_ptr<Geometry> fold_multi_path(const std::shared_ptr<Geometry>& geome
     auto left = Clipper::clip(current, Envelope_2D(env.xmin - t, ymin, xs, ymax), tolerance, densify_distance);
     auto right_clip = Clipper::clip(current, Envelope_2D(xs, ymin, env.xmax + t, ymax), tolerance, densify_distance);
     std::shared_ptr<Geometry> right(right_clip == current ? current->clone() : right_clip);
-    move_x(*right, (km - k1) * period);
+    folding_move_x(*right, (km - k1) * period);
     if (polygon) {
       current = union_of(left, right, sr);
     } else {
@@ -130,7 +130,7 @@ std::shared_ptr<Geometry> fold_multi_path(const std::shared_ptr<Geometry>& geome
                                      piece_env.ymax - piece_env.ymin <= tolerance);
     if (!skip) {
       std::shared_ptr<Geometry> moved(piece == current || piece == geometry ? piece->clone() : piece);
-      move_x(*moved, shift);
+      folding_move_x(*moved, shift);
       piece_env.xmin += shift;
       piece_env.xmax += shift;
       if (polygon && !result_env.is_empty() &&

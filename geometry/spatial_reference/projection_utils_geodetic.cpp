@@ -41,7 +41,7 @@ double normalize_into(double x, const Envelope_1D& range) {
   return std::min(std::max(v, range.vmin), range.vmax);
 }
 
-pe::PeProjcs* projcs_of(const Spatial_reference_impl& sr) {
+pe::PeProjcs* geodetic_projcs_of(const Spatial_reference_impl& sr) {
   if (sr.get_coordinate_system_type() != Spatial_reference::projected) return nullptr;
   return pe::PeProjcs::fromObjptr(sr.get_horizontal_value()->get_coordsys());
 }
@@ -117,7 +117,7 @@ std::shared_ptr<Geometry> Projection_utils::insert_geodetic_points(const std::sh
   const Envelope_2D extent = sr->get_pannable_extent();
   const Envelope_1D x_range{extent.xmin, extent.xmax};
   const double tolerance = Internal_utils::calculate_tolerance_from_geometry(sr.get(), *path, false);
-  pe::PeProjcs* projcs = projcs_of(*sr);
+  pe::PeProjcs* projcs = geodetic_projcs_of(*sr);
 
   // The line in radians.
   double line = line_coordinate * u;

@@ -31,7 +31,7 @@ namespace {
 
 using Common::pi;
 
-void move_x(Geometry& geometry, double dx) {
+void horizon_move_x(Geometry& geometry, double dx) {
   geometry.apply_transformation(Transformation_2D(1.0, 0.0, dx, 0.0, 1.0, 0.0));
 }
 
@@ -113,7 +113,7 @@ std::shared_ptr<Geometry> Projection_utils::intersect_with_GCS_horizon(
     // which the contract lets us change too.
     std::shared_ptr<Geometry> moving = folded;
     if (hbox.xmax - period > genv.xmin) {
-      move_x(*moving, period);
+      horizon_move_x(*moving, period);
       genv.xmin += period;
       genv.xmax += period;
     }
@@ -132,14 +132,14 @@ std::shared_ptr<Geometry> Projection_utils::intersect_with_GCS_horizon(
       genv.xmin -= period;
       genv.xmax -= period;
       if (genv.xmax <= hbox.xmin) break;
-      move_x(*moving, -period);
+      horizon_move_x(*moving, -period);
     }
   } else {
     std::shared_ptr<Geometry> hole = horizon;
     bool cached = true;
     if (hbox.xmax - period > genv.xmin) {
       hole = std::shared_ptr<Geometry>(horizon->clone());
-      move_x(*hole, -period);
+      horizon_move_x(*hole, -period);
       cached = false;
     }
     Envelope_2D hole_box = envelope_of(*hole);
@@ -154,7 +154,7 @@ std::shared_ptr<Geometry> Projection_utils::intersect_with_GCS_horizon(
         hole = std::shared_ptr<Geometry>(hole->clone());
         cached = false;
       }
-      move_x(*hole, period);
+      horizon_move_x(*hole, period);
     }
   }
   if (Geometry::is_multi_vertex(result->get_geometry_type())) static_cast<Multi_vertex_geometry&>(*result).notify_modified();

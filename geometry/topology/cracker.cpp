@@ -34,7 +34,7 @@ Envelope_2D envelope_of(const Line& line) {
 }
 
 // x' = y, y' = x: applied twice it is the identity.
-Transformation_2D swap_xy() {
+Transformation_2D cracker_swap_xy() {
   Transformation_2D t;
   t.xx = 0;
   t.xy = 1;
@@ -174,7 +174,7 @@ bool Cracker::needs_cracking(Edit_shape& shape, double tolerance, Non_simple_res
     if (a.needs_cracking_impl_()) return report(a);
   }
   // Near-coincident horizontal segments are vertical in the transposed pass.
-  const Transformation_2D transposition = swap_xy();
+  const Transformation_2D transposition = cracker_swap_xy();
   shape.apply_transformation(transposition);
   bool found;
   Cracker b(shape, tolerance, tracker);

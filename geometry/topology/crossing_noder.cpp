@@ -701,7 +701,7 @@ struct Cut {
   Point_2D point;
 };
 
-double distance(const Point_2D& a, const Point_2D& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+double noder_distance(const Point_2D& a, const Point_2D& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 // Rounding moves the crossing of segments of length up to l meeting at an
 // angle a along them by about epsilon * l / sin(a): where that could exceed
@@ -954,7 +954,7 @@ bool Crossing_noder::split_apart_from_contacts(Edit_shape& shape, double toleran
   };
   std::vector<double> t_p(2), t_q(2);
   const auto apart_from_ends = [&](const Box& box, const Point_2D& point) {
-    return distance(box.start, point) > separation && distance(point, box.end) > separation;
+    return noder_distance(box.start, point) > separation && noder_distance(point, box.end) > separation;
   };
   const double threshold = (0.01 * tolerance) * (0.01 * tolerance);
   const auto squared = [](const Point_2D& a, const Point_2D& b) {
@@ -1079,8 +1079,8 @@ Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, doubl
   // The new vertex must stay apart from the segment's ends, or clustering
   // would move it and the sweep has to decide after all.
   const auto apart_from_ends = [&](int v, const Point_2D& point) {
-    return distance(shape.get_xy(v), point) > separation &&
-           distance(point, shape.get_xy(shape.get_next_vertex(v))) > separation;
+    return noder_distance(shape.get_xy(v), point) > separation &&
+           noder_distance(point, shape.get_xy(shape.get_next_vertex(v))) > separation;
   };
   // Whether every crossing lies in the envelopes of both its segments.
   bool inside = true;
@@ -1138,7 +1138,7 @@ Crossing_noder::Outcome Crossing_noder::split_crossings(Edit_shape& shape, doubl
   // ends, or clustering would move them.
   if (cut_twice) {
     for (size_t i = 1; i < cuts.size(); ++i)
-      if (cuts[i].vertex == cuts[i - 1].vertex && !(distance(cuts[i - 1].point, cuts[i].point) > separation))
+      if (cuts[i].vertex == cuts[i - 1].vertex && !(noder_distance(cuts[i - 1].point, cuts[i].point) > separation))
         return to_the_sweep(Left::boxes);
   }
 

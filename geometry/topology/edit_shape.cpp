@@ -50,7 +50,7 @@ std::shared_ptr<Geometry> create_multi_vertex(Geometry::Geometry_type type, cons
   }
 }
 
-double distance(const Point_2D& a, const Point_2D& b) {
+double shape_distance(const Point_2D& a, const Point_2D& b) {
   const double dx = a.x - b.x, dy = a.y - b.y;
   return std::sqrt(dx * dx + dy * dy);
 }
@@ -543,7 +543,7 @@ bool Edit_shape::is_equal_xy(int v, const Point_2D& p) const {
   return q.x == p.x && q.y == p.y;
 }
 
-double Edit_shape::edge_length_(int v) const { return distance(get_xy(v), get_xy(get_next_vertex(v))); }
+double Edit_shape::edge_length_(int v) const { return shape_distance(get_xy(v), get_xy(get_next_vertex(v))); }
 
 // --- vertex editing --------------------------------------------------------------
 
@@ -966,7 +966,7 @@ double Edit_shape::calculate_sub_length_2D(int, int from, int to) const {
   for (int v = from; v != to;) {
     const int next = get_next_vertex(v);
     if (next == -1) throw std::runtime_error("cannot iterate across an open path");
-    length += distance(get_xy(v), get_xy(next));
+    length += shape_distance(get_xy(v), get_xy(next));
     v = next;
   }
   return length;
@@ -993,7 +993,7 @@ void Edit_shape::interpolate_attributes_for_closed_path_(Semantics s, int, int f
     const double f = d / total_length;
     set_attribute(s, v, ordinate, (1.0 - f) * a + f * b);
     const int next = get_next_vertex(v);
-    d += distance(get_xy(v), get_xy(next));
+    d += shape_distance(get_xy(v), get_xy(next));
     v = next;
   }
 }

@@ -23,9 +23,9 @@ int compare_positions(const Point_2D& a, const Point_2D& b) {
   return 0;
 }
 
-const Transformation_2D swap_xy(0, 1, 0, 1, 0, 0);
+const Transformation_2D plane_sweep_cracker_helper_swap_xy(0, 1, 0, 1, 0, 0);
 
-bool same_xy(const Point_2D& a, const Point_2D& b) { return a.x == b.x && a.y == b.y; }
+bool cracker_same_xy(const Point_2D& a, const Point_2D& b) { return a.x == b.x && a.y == b.y; }
 
 // From this many vertices on a sweep first splits the plain crossings apart
 // from other contacts (below, the sweep costs little more than that search),
@@ -48,7 +48,7 @@ bool is_node(int sweep_node) { return Strided_index_type_collection::is_valid_el
 bool cuts_nothing(const Segment_intersector& intersector, int input, const Line& line) {
   if (intersector.get_result_segment_count(input) != 1) return false;
   const Segment& piece = intersector.get_result_segment(input, 0);
-  return same_xy(piece.get_start_xy(), line.get_start_xy()) && same_xy(piece.get_end_xy(), line.get_end_xy());
+  return cracker_same_xy(piece.get_start_xy(), line.get_start_xy()) && cracker_same_xy(piece.get_end_xy(), line.get_end_xy());
 }
 
 }  // namespace
@@ -349,7 +349,7 @@ void Plane_sweep_cracker_helper::fill_event_queue_pass_2() {
 // --- the sweep -------------------------------------------------------------------------
 
 bool Plane_sweep_cracker_helper::sweep(Edit_shape& shape, double tolerance) {
-  shape.apply_transformation(swap_xy);
+  shape.apply_transformation(plane_sweep_cracker_helper_swap_xy);
   set_edit_shape_(shape);
   changed_ = false;
   tolerance_ = tolerance;
@@ -357,12 +357,12 @@ bool Plane_sweep_cracker_helper::sweep(Edit_shape& shape, double tolerance) {
   try {
     sweep_impl_();
   } catch (...) {
-    shape.apply_transformation(swap_xy);
+    shape.apply_transformation(plane_sweep_cracker_helper_swap_xy);
     shape.remove_user_index(cluster_index_);
     shape_ = nullptr;
     throw;
   }
-  shape.apply_transformation(swap_xy);
+  shape.apply_transformation(plane_sweep_cracker_helper_swap_xy);
   fill_event_queue_pass_2();
   sweep_impl_();
   shape.remove_user_index(cluster_index_);
@@ -604,7 +604,7 @@ void Plane_sweep_cracker_helper::split_edge_(int edge_a, int edge_b, int cluster
   if (cluster != -1) {
     // The point moves onto the segment with the vertex made there.
     const Point_2D x = intersector_.get_result_point().get_xy();
-    if (!same_xy(x, position_(cluster))) {
+    if (!cracker_same_xy(x, position_(cluster))) {
       update_cluster_xy(cluster, x);
       modified_clusters_.add(cluster);
     }
@@ -663,7 +663,7 @@ void Plane_sweep_cracker_helper::process_split_helper_1_(int input, int edge) {
   for (int k = 0; k < 2; ++k) {
     const int c = ends[k];
     const Point_2D& p = position_(c);
-    if (same_xy(*moved_to[k], p)) continue;
+    if (cracker_same_xy(*moved_to[k], p)) continue;
     if (sign_against_event_(p) * sign_against_event_(*moved_to[k]) == -1) needs_crack_and_cluster_ = true;
     get_affected_edges(c);
     modified_clusters_.add(c);
@@ -793,7 +793,7 @@ void Plane_sweep_cracker_helper::merge_edges_(int keep, int gone) {
   delete_edge_(gone);
   const int keep_first = edges_.get_field(keep, e_first_);
   const int keep_second = edges_.get_field(keep, e_second_);
-  const bool same_direction = same_xy(position_(keep_first), position_(gone_first));
+  const bool same_direction = cracker_same_xy(position_(keep_first), position_(gone_first));
   const int first_pair[2] = {same_direction ? keep_first : keep_second, gone_first};
   int second_pair[2] = {same_direction ? keep_second : keep_first, gone_second};
   if (first_pair[0] != first_pair[1]) {

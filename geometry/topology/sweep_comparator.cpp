@@ -11,7 +11,7 @@ namespace Geometry {
 namespace {
 
 // Exact equality of x and y (a NaN never equals).
-bool same_xy(const Point_2D& a, const Point_2D& b) { return a.x == b.x && a.y == b.y; }
+bool sweep_same_xy(const Point_2D& a, const Point_2D& b) { return a.x == b.x && a.y == b.y; }
 
 }  // namespace
 
@@ -141,11 +141,11 @@ int Sweep_comparator::compare_non_horizontal_(const Simple_edge& a, const Simple
   const Point_2D& a1 = a.line.get_end_xy();
   const Point_2D& b0 = b.line.get_start_xy();
   const Point_2D& b1 = b.line.get_end_xy();
-  if (same_xy(a0, b0)) {
-    if (same_xy(a1, b1)) return report_non_simple_ ? report_duplicate_() : 0;
+  if (sweep_same_xy(a0, b0)) {
+    if (sweep_same_xy(a1, b1)) return report_non_simple_ ? report_duplicate_() : 0;
     return compare_non_horizontal_upper_end_(a, b);
   }
-  if (same_xy(a1, b1)) return compare_non_horizontal_lower_end_(a, b);
+  if (sweep_same_xy(a1, b1)) return compare_non_horizontal_lower_end_(a, b);
   const int lower = compare_non_horizontal_lower_end_(a, b);
   if (intersection_detected_) return -1;
   const int upper = compare_non_horizontal_upper_end_(a, b);
@@ -183,7 +183,7 @@ int Sweep_comparator::compare_horizontal_1_(const Line& h, const Line& n) {
   const Point_2D& n0 = n.get_start_xy();
   const Point_2D& n1 = n.get_end_xy();
   const double height = n1.y - n0.y;
-  if (same_xy(h0, n0)) {
+  if (sweep_same_xy(h0, n0)) {
     // A common start: h lies right of n unless they overlap.
     if (h1.x > n1.x) {
       if (n1.x > n0.x && height < 2.0 * tolerance_ && h.is_intersecting_point_(n1, tolerance_, true))
@@ -194,7 +194,7 @@ int Sweep_comparator::compare_horizontal_1_(const Line& h, const Line& n) {
       return report_intersection_();
     return 1;
   }
-  if (same_xy(h1, n1)) {
+  if (sweep_same_xy(h1, n1)) {
     // A common end: h lies left of n unless they overlap.
     if (n0.x > h0.x) {
       if (n1.x > n0.x && height < 2.0 * tolerance_ && h.is_intersecting_point_(n0, tolerance_, true))
@@ -218,7 +218,7 @@ int Sweep_comparator::compare_horizontal_1_(const Line& h, const Line& n) {
 }
 
 int Sweep_comparator::compare_horizontal_2_(const Line& a, const Line& b) {
-  if (same_xy(a.get_start_xy(), b.get_start_xy()) && same_xy(a.get_end_xy(), b.get_end_xy()))
+  if (sweep_same_xy(a.get_start_xy(), b.get_start_xy()) && sweep_same_xy(a.get_end_xy(), b.get_end_xy()))
     return report_non_simple_ ? report_duplicate_() : 0;
   // Both lie on the sweep line and their x ranges overlap.
   return report_intersection_();

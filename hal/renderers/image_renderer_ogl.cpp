@@ -11,7 +11,7 @@ namespace HAL {
 
 namespace {
 
-const char* const vertex_source_ =
+const char* const image_renderer_ogl_vertex_source_ =
     "uniform highp mat4 model_view_matrix;\n"
     "attribute highp vec2 map_coord;\n"
     "attribute lowp vec2 tex_coord;\n"
@@ -22,7 +22,7 @@ const char* const vertex_source_ =
     "}\n";
 
 // 0.00390625 = 1/256 keeps the division finite for transparent texels.
-const char* const fragment_source_ =
+const char* const image_renderer_ogl_fragment_source_ =
     "#extension GL_OES_standard_derivatives : enable\n"
     "precision highp float;\n"
     "uniform sampler2D sampler_2d;\n"
@@ -39,7 +39,7 @@ const char* const fragment_source_ =
 std::shared_ptr<Image_renderer> Image_renderer::create() { return std::make_shared<Image_renderer_ogl>(); }
 
 std::shared_ptr<Shader_program> Image_renderer_ogl::initialize_shader(const Device_ptr& device) {
-  return built_or_none(Shader_program::create(device, vertex_source_, fragment_source_, "image_renderer"));
+  return built_or_none(Shader_program::create(device, image_renderer_ogl_vertex_source_, image_renderer_ogl_fragment_source_, "image_renderer"));
 }
 
 bool Image_renderer_ogl::initialize_uniforms(const Device_ptr&, const std::shared_ptr<Shader_program>& program) {

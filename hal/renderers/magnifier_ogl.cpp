@@ -16,7 +16,7 @@ namespace HAL {
 
 namespace {
 
-const char* const vertex_source_ =
+const char* const magnifier_ogl_vertex_source_ =
     "attribute mediump vec2 a_coord;\n"
     "attribute mediump vec2 a_texCoord;\n"
     "attribute mediump vec2 a_overley_texCoord;\n"
@@ -29,7 +29,7 @@ const char* const vertex_source_ =
     "}\n";
 
 // 0.00390625 = 1/256 keeps the division finite for transparent texels.
-const char* const fragment_source_ =
+const char* const magnifier_ogl_fragment_source_ =
     "#extension GL_OES_standard_derivatives : enable\n"
     "precision highp float;\n"
     "uniform sampler2D u_texture;\n"
@@ -61,7 +61,7 @@ bool Magnifier_ogl::initialize_texture(const Device_ptr& device, int width, int 
 }
 
 std::shared_ptr<Shader_program> Magnifier_ogl::initialize_shader(const Device_ptr& device, const char* name) {
-  return built_or_none(Shader_program::create(device, vertex_source_, fragment_source_, name));
+  return built_or_none(Shader_program::create(device, magnifier_ogl_vertex_source_, magnifier_ogl_fragment_source_, name));
 }
 
 bool Magnifier_ogl::initialize_uniforms(const std::shared_ptr<Shader_program>& program) {

@@ -11,7 +11,7 @@ namespace HAL {
 
 namespace {
 
-const char* const vertex_source_ =
+const char* const offscreen_buffer_ogl_vertex_source_ =
     "attribute mediump vec2 a_coord;\n"
     "attribute mediump vec2 a_texCoord;\n"
     "varying mediump vec2 v_texCoord;\n"
@@ -21,7 +21,7 @@ const char* const vertex_source_ =
     "}\n";
 
 // Premultiplied contents become straight colour for the caller's blend.
-const char* const fragment_source_ =
+const char* const offscreen_buffer_ogl_fragment_source_ =
     "#extension GL_OES_standard_derivatives : enable\n"
     "precision highp float;\n"
     "uniform sampler2D u_texture;\n"
@@ -37,7 +37,7 @@ const char* const fragment_source_ =
 
 std::shared_ptr<Shader_program> Offscreen_buffer_ogl::initialize_shader(const Device_ptr& device) {
   std::shared_ptr<Shader_program> program =
-      Shader_program::create(device, vertex_source_, fragment_source_, "offscreen_buffer");
+      Shader_program::create(device, offscreen_buffer_ogl_vertex_source_, offscreen_buffer_ogl_fragment_source_, "offscreen_buffer");
   auto* gl_program = dynamic_cast<Shader_program_OGL*>(program.get());
   return gl_program != nullptr && gl_program->program_gl() != 0 ? program : nullptr;
 }

@@ -10,7 +10,7 @@ namespace HAL {
 
 namespace {
 
-const char* const vertex_source_ =
+const char* const simple_draw_ogl_vertex_source_ =
     "attribute mediump vec2 a_coord;\n"
     "attribute mediump vec2 a_tex_coord;\n"
     "varying mediump vec2 v_tex_coord;\n"
@@ -20,7 +20,7 @@ const char* const vertex_source_ =
     "}\n";
 
 // 0.00390625 = 1/256 keeps the division finite for transparent texels.
-const char* const fragment_source_ =
+const char* const simple_draw_ogl_fragment_source_ =
     "#extension GL_OES_standard_derivatives : enable\n"
     "precision highp float;\n"
     "uniform lowp float u_alpha;\n"
@@ -39,7 +39,7 @@ std::shared_ptr<Simple_draw> Simple_draw::create(const std::string& image_path) 
 }
 
 std::shared_ptr<Shader_program> Simple_draw_ogl::initialize_shader(const Device_ptr& device) {
-  return built_or_none(Shader_program::create(device, vertex_source_, fragment_source_, "simple_draw"));
+  return built_or_none(Shader_program::create(device, simple_draw_ogl_vertex_source_, simple_draw_ogl_fragment_source_, "simple_draw"));
 }
 
 bool Simple_draw_ogl::initialize_uniforms(const Device_ptr&, const std::shared_ptr<Shader_program>& program) {

@@ -12,7 +12,7 @@ namespace HAL {
 
 namespace {
 
-const char* const vertex_source_ =
+const char* const tex_quad_shader_program_ogl_vertex_source_ =
     "uniform highp mat4 model_view_matrix;\n"
     "uniform highp vec4 position_info;\n"
     "attribute highp vec2 map_coord;\n"
@@ -68,7 +68,7 @@ bool look_up_(const std::shared_ptr<Shader_program>& program, int (&locations)[4
 
 }  // namespace
 
-const char* Tex_quad_shader_program_ogl::vertex_source() { return vertex_source_; }
+const char* Tex_quad_shader_program_ogl::vertex_source() { return tex_quad_shader_program_ogl_vertex_source_; }
 const char* Tex_quad_shader_program_ogl::simple_fragment_source() { return simple_fragment_source_; }
 const char* Tex_quad_shader_program_ogl::advanced_fragment_source() { return advanced_fragment_source_; }
 
@@ -78,12 +78,12 @@ std::shared_ptr<Tex_quad_shader_program> Tex_quad_shader_program::create() {
 
 std::shared_ptr<Shader_program> Tex_quad_shader_program_ogl::initialize_simple_shader(const Device_ptr& device,
                                                                                       const char* name) {
-  return built_or_none(Shader_program::create(device, vertex_source_, simple_fragment_source_, name));
+  return built_or_none(Shader_program::create(device, tex_quad_shader_program_ogl_vertex_source_, simple_fragment_source_, name));
 }
 
 std::shared_ptr<Shader_program> Tex_quad_shader_program_ogl::initialize_advanced_shader(const Device_ptr& device,
                                                                                         const char* name) {
-  return built_or_none(Shader_program::create(device, vertex_source_, advanced_fragment_source_, name));
+  return built_or_none(Shader_program::create(device, tex_quad_shader_program_ogl_vertex_source_, advanced_fragment_source_, name));
 }
 
 bool Tex_quad_shader_program_ogl::initialize_simple_shader_uniforms(const Device_ptr&,

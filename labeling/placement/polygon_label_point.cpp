@@ -14,7 +14,7 @@ using Geometry::Point_2D;
 int sign_(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 
 // cross(a - o, b - o)
-double cross_(const Point_2D& o, const Point_2D& a, const Point_2D& b) {
+double polygon_label_point_cross_(const Point_2D& o, const Point_2D& a, const Point_2D& b) {
   return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
 }
 
@@ -102,7 +102,7 @@ bool is_pnt_on_polygon(Point_iterator first, Point_iterator last, const Point_2D
     const bool east = (cur.x > p.x) != (prev->x > p.x);
     const bool west = (cur.x < p.x) != (prev->x < p.x);
     if (east || west) {
-      const int s = sign_(cross_(*prev, cur, p));
+      const int s = sign_(polygon_label_point_cross_(*prev, cur, p));
       if (east && ((cur.x > prev->x && s < 0) || (cur.x < prev->x && s > 0))) ++up;
       if (west && ((cur.x > prev->x && s > 0) || (cur.x < prev->x && s < 0))) ++down;
     }
@@ -155,8 +155,8 @@ void Internal_convex_hull_generator::find_hull(std::int32_t start, Hull& hull,
     const Point_2D& p = points_[c];
     const Point_2D& a = points_[hull.back()];
     const Point_2D& b = points_[hull[hull.size() - 2]];
-    const int t = sign_(cross_(b, a, p));
-    const int e = sign_(cross_(p, points_[hull[0]], points_[hull[1]]));
+    const int t = sign_(polygon_label_point_cross_(b, a, p));
+    const int e = sign_(polygon_label_point_cross_(p, points_[hull[0]], points_[hull[1]]));
     const bool keeps_winding = (t == winding || t == 0) && (e == winding || e == 0);
     if ((winding == 0 || keeps_winding) && is_valid_addition(points_, hull, c)) {
       hull.push_back(c);

@@ -15,14 +15,14 @@ using Geometry::Point_2D;
 // Up to this many turns normalize_angle steps by whole turns.
 constexpr double k_stepwise_turns_ = 1024;
 
-double cross_(const Point_2D& a, const Point_2D& b, const Point_2D& p) {
+double rect_cross_(const Point_2D& a, const Point_2D& b, const Point_2D& p) {
   return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
 }
 
 // True when no corner of `other` lies strictly left of a->b.
 bool separates_(const Point_2D& a, const Point_2D& b, const Rect& other) {
-  return !(cross_(a, b, other.c0) > 0 || cross_(a, b, other.c1) > 0 || cross_(a, b, other.c2) > 0 ||
-           cross_(a, b, other.c3) > 0);
+  return !(rect_cross_(a, b, other.c0) > 0 || rect_cross_(a, b, other.c1) > 0 || rect_cross_(a, b, other.c2) > 0 ||
+           rect_cross_(a, b, other.c3) > 0);
 }
 
 bool any_edge_separates_(const Rect& r, const Rect& other) {
@@ -37,8 +37,8 @@ bool Rect::overlaps(const Rect& other) const {
 }
 
 bool Rect::contains(const Point_2D& p) const {
-  if (cross_(c0, c2, p) > 0) return cross_(c2, c3, p) > 0 && cross_(c3, c0, p) > 0;
-  return cross_(c0, c1, p) > 0 && cross_(c1, c2, p) > 0;
+  if (rect_cross_(c0, c2, p) > 0) return rect_cross_(c2, c3, p) > 0 && rect_cross_(c3, c0, p) > 0;
+  return rect_cross_(c0, c1, p) > 0 && rect_cross_(c1, c2, p) > 0;
 }
 
 void Rect::expand(double dist) {

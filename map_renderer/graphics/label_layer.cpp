@@ -28,7 +28,7 @@ namespace Kaldo_pelltide {
 namespace Map_renderer {
 namespace {
 
-double now_seconds() {
+double label_layer_now_seconds() {
   timeval now{};
   gettimeofday(&now, nullptr);
   return double(now.tv_sec) + double(now.tv_usec) * 1e-6;
@@ -77,7 +77,7 @@ Label_layer::Label_layer(Private_key key, const std::shared_ptr<Spatial_referenc
     : Layer(Type::graphics),
       Graphics_layer(key, callback),
       label_engine_(Labeling::Label_engine::create(*this)),
-      last_extent_change_(now_seconds()) {
+      last_extent_change_(label_layer_now_seconds()) {
   set_asynchronous_updates_(0);
 }
 
@@ -101,13 +101,13 @@ bool Label_layer::prepare(std::shared_ptr<Render_properties>& render_properties,
     const Geometry::Envelope_2D extent(lower_left.x, lower_left.y, upper_right.x, upper_right.y);
     if (!extent.equals(last_visible_extent_)) {
       // Labels are not placed again while the view moves.
-      last_extent_change_ = now_seconds();
+      last_extent_change_ = label_layer_now_seconds();
       last_visible_extent_ = extent;
       label_engine_->cancel_update_labels();
       // The engine places nothing more until a reload: one is owed even if
       // the view comes back to the extent last placed.
       reload_owed_ = true;
-    } else if (now_seconds() - last_extent_change_ > reload_delay_seconds && display->animation_count() < 1) {
+    } else if (label_layer_now_seconds() - last_extent_change_ > reload_delay_seconds && display->animation_count() < 1) {
       Normalized_extent_2D normalized;
       if (display->wrap_around()) {
         const std::vector<Geometry::Envelope_2D> parts = normalize_envelope(extent, display->world_width());

@@ -48,7 +48,7 @@ constexpr float k_angle_threshold = 0.01f;
 // Steps of a move: each advances its fraction by a quarter.
 constexpr double k_move_fraction_per_step = 0.25;
 
-double now_seconds() {
+double label_layer_animation_now_seconds() {
   timeval now{};
   gettimeofday(&now, nullptr);
   return double(now.tv_sec) + double(now.tv_usec) * 1e-6;
@@ -245,9 +245,9 @@ void Label_layer::animate_labels_() {
   animation_thread_id_.store(std::this_thread::get_id());
   try {
     while (!animation_stop_.load()) {
-      const double start = now_seconds();
+      const double start = label_layer_animation_now_seconds();
       if (!step_label_animation_()) break;
-      const int wait = animation_period_ms - int((now_seconds() - start) * 1000);
+      const int wait = animation_period_ms - int((label_layer_animation_now_seconds() - start) * 1000);
       if (wait > 0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(wait));
       } else {

@@ -31,11 +31,11 @@ using Locations = Sequence_shaders::Uniform_locations;
   "  my_color = color * vec4(1.0, 1.0, 1.0, opacity);\n"        \
   "}\n"
 
-const char* const c_normal_vertex = PELLTIDE_SEQ_AREA_VERTEX(" + vec2(0.5, 0.5)");
-const char* const c_halo_vertex = PELLTIDE_SEQ_AREA_VERTEX("");
+const char* const seq_shaders_area_c_normal_vertex = PELLTIDE_SEQ_AREA_VERTEX(" + vec2(0.5, 0.5)");
+const char* const seq_shaders_area_c_halo_vertex = PELLTIDE_SEQ_AREA_VERTEX("");
 #undef PELLTIDE_SEQ_AREA_VERTEX
 
-const char* const c_pick_vertex = PELLTIDE_SEQ_VERTEX_PREAMBLE
+const char* const seq_shaders_area_c_pick_vertex = PELLTIDE_SEQ_VERTEX_PREAMBLE
     "attribute highp vec2 mapcoor;\n"
     "attribute mediump vec4 id;\n"
     "uniform highp mat4 pos_matrix;\n"
@@ -46,7 +46,7 @@ const char* const c_pick_vertex = PELLTIDE_SEQ_VERTEX_PREAMBLE
     "}\n";
 
 // Every covered pixel, without a texture.
-const char* const c_pick_fragment = PELLTIDE_SEQ_FRAGMENT_PREAMBLE
+const char* const seq_shaders_area_c_pick_fragment = PELLTIDE_SEQ_FRAGMENT_PREAMBLE
     "varying mediump vec4 my_id;\n"
     "void main() {\n"
     "  gl_FragColor = my_id;\n"
@@ -99,17 +99,17 @@ Seq_shaders_area_ogl::Seq_shaders_area_ogl(Private_key key) : Seq_shaders_area(k
 
 Sequence_shaders::Program_ptr Seq_shaders_area_ogl::initialize_renderer_shader(const Device_ptr& device,
                                                                                const std::string& name) {
-  return HAL::Shader_program::create(device, c_normal_vertex, Sequence_shader_sources::textured_fragment, name.c_str());
+  return HAL::Shader_program::create(device, seq_shaders_area_c_normal_vertex, Sequence_shader_sources::textured_fragment, name.c_str());
 }
 
 Sequence_shaders::Program_ptr Seq_shaders_area_ogl::initialize_halo_shader(const Device_ptr& device,
                                                                            const std::string& name) {
-  return HAL::Shader_program::create(device, c_halo_vertex, Sequence_shader_sources::halo_fragment, name.c_str());
+  return HAL::Shader_program::create(device, seq_shaders_area_c_halo_vertex, Sequence_shader_sources::halo_fragment, name.c_str());
 }
 
 Sequence_shaders::Program_ptr Seq_shaders_area_ogl::initialize_pick_shader(const Device_ptr& device,
                                                                            const std::string& name) {
-  return HAL::Shader_program::create(device, c_pick_vertex, c_pick_fragment, name.c_str());
+  return HAL::Shader_program::create(device, seq_shaders_area_c_pick_vertex, seq_shaders_area_c_pick_fragment, name.c_str());
 }
 
 bool Seq_shaders_area_ogl::initialize_renderer_uniforms(const Device_ptr&, const Program_ptr& program) {

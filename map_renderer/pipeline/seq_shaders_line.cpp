@@ -28,7 +28,7 @@ using Locations = Sequence_shaders::Uniform_locations;
   "  gl_Position = pos_matrix * (vec4(coord, 0.0, 1.0) + o_matrix * vec4(vertex, 0.0, 0.0));\n" \
   "  my_tex = (tex_matrix * vec4(tex_coord, 0.0, 1.0)).st;\n"
 
-const char* const c_normal_vertex = PELLTIDE_SEQ_LINE_HEAD("highp")
+const char* const seq_shaders_line_c_normal_vertex = PELLTIDE_SEQ_LINE_HEAD("highp")
     "attribute lowp vec4 color;\n"
     "uniform lowp vec2 opacityXoffsetY;\n"
     "varying lowp vec4 my_color;\n"
@@ -37,7 +37,7 @@ const char* const c_normal_vertex = PELLTIDE_SEQ_LINE_HEAD("highp")
     "}\n";
 
 // The halo texels lie opacityXoffsetY.y lower in t.
-const char* const c_halo_vertex = PELLTIDE_SEQ_LINE_HEAD("mediump")
+const char* const seq_shaders_line_c_halo_vertex = PELLTIDE_SEQ_LINE_HEAD("mediump")
     "uniform lowp vec2 opacityXoffsetY;\n"
     "uniform lowp vec4 highlight_color;\n"
     "varying lowp vec4 my_color;\n"
@@ -46,7 +46,7 @@ const char* const c_halo_vertex = PELLTIDE_SEQ_LINE_HEAD("mediump")
     "  my_color = highlight_color * vec4(1.0, 1.0, 1.0, opacityXoffsetY.x);\n"
     "}\n";
 
-const char* const c_pick_vertex = PELLTIDE_SEQ_LINE_HEAD("mediump")
+const char* const seq_shaders_line_c_pick_vertex = PELLTIDE_SEQ_LINE_HEAD("mediump")
     "attribute mediump vec4 id;\n"
     "varying mediump vec4 my_id;\n"
     "void main() {\n" PELLTIDE_SEQ_LINE_POSITION
@@ -56,7 +56,7 @@ const char* const c_pick_vertex = PELLTIDE_SEQ_LINE_HEAD("mediump")
 #undef PELLTIDE_SEQ_LINE_POSITION
 
 // The identifier colour where the texture alpha reaches 1/256.
-const char* const c_pick_fragment = PELLTIDE_SEQ_FRAGMENT_PREAMBLE
+const char* const seq_shaders_line_c_pick_fragment = PELLTIDE_SEQ_FRAGMENT_PREAMBLE
     "uniform sampler2D sampler2d;\n"
     "varying mediump vec2 my_tex;\n"
     "varying mediump vec4 my_id;\n"
@@ -106,18 +106,18 @@ Seq_shaders_line_ogl::Seq_shaders_line_ogl(Private_key key) : Seq_shaders_line(k
 
 Sequence_shaders::Program_ptr Seq_shaders_line_ogl::initialize_renderer_shader(const Device_ptr& device,
                                                                                const std::string& name) {
-  return HAL::Shader_program::create(device, c_normal_vertex, Sequence_shader_sources::textured_fragment_highp_tex,
+  return HAL::Shader_program::create(device, seq_shaders_line_c_normal_vertex, Sequence_shader_sources::textured_fragment_highp_tex,
                                      name.c_str());
 }
 
 Sequence_shaders::Program_ptr Seq_shaders_line_ogl::initialize_halo_shader(const Device_ptr& device,
                                                                            const std::string& name) {
-  return HAL::Shader_program::create(device, c_halo_vertex, Sequence_shader_sources::halo_fragment, name.c_str());
+  return HAL::Shader_program::create(device, seq_shaders_line_c_halo_vertex, Sequence_shader_sources::halo_fragment, name.c_str());
 }
 
 Sequence_shaders::Program_ptr Seq_shaders_line_ogl::initialize_pick_shader(const Device_ptr& device,
                                                                            const std::string& name) {
-  return HAL::Shader_program::create(device, c_pick_vertex, c_pick_fragment, name.c_str());
+  return HAL::Shader_program::create(device, seq_shaders_line_c_pick_vertex, seq_shaders_line_c_pick_fragment, name.c_str());
 }
 
 bool Seq_shaders_line_ogl::initialize_renderer_uniforms(const Device_ptr&, const Program_ptr& program) {

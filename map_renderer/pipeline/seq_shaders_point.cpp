@@ -18,7 +18,7 @@ using Locations = Sequence_shaders::Uniform_locations;
 #define PELLTIDE_SEQ_POINT_POSITION \
   "  gl_Position = world_matrix * (vec4(mapcoor, 0.0, 1.0) + matrix_anti_sr * vec4(vertex, 0.0, 0.0));\n"
 
-const char* const c_normal_vertex = PELLTIDE_SEQ_VERTEX_PREAMBLE
+const char* const seq_shaders_point_c_normal_vertex = PELLTIDE_SEQ_VERTEX_PREAMBLE
     "attribute highp vec2 mapcoor;\n"
     "attribute lowp vec4 color;\n"
     "attribute mediump vec2 vertex;\n"
@@ -34,7 +34,7 @@ const char* const c_normal_vertex = PELLTIDE_SEQ_VERTEX_PREAMBLE
     "}\n";
 
 // The halo copy of a glyph lies half the atlas lower.
-const char* const c_halo_vertex = PELLTIDE_SEQ_VERTEX_PREAMBLE
+const char* const seq_shaders_point_c_halo_vertex = PELLTIDE_SEQ_VERTEX_PREAMBLE
     "attribute highp vec2 mapcoor;\n"
     "attribute mediump vec2 vertex;\n"
     "attribute mediump vec2 tex_coord;\n"
@@ -49,7 +49,7 @@ const char* const c_halo_vertex = PELLTIDE_SEQ_VERTEX_PREAMBLE
     "  my_color = highlight_color * vec4(1.0, 1.0, 1.0, opacity);\n"
     "}\n";
 
-const char* const c_pick_vertex = PELLTIDE_SEQ_VERTEX_PREAMBLE
+const char* const seq_shaders_point_c_pick_vertex = PELLTIDE_SEQ_VERTEX_PREAMBLE
     "attribute highp vec2 mapcoor;\n"
     "attribute mediump vec4 color;\n"
     "attribute mediump vec4 id;\n"
@@ -67,7 +67,7 @@ const char* const c_pick_vertex = PELLTIDE_SEQ_VERTEX_PREAMBLE
 #undef PELLTIDE_SEQ_POINT_POSITION
 
 // The identifier colour where texture alpha times vertex alpha reaches 1/256.
-const char* const c_pick_fragment = PELLTIDE_SEQ_FRAGMENT_PREAMBLE
+const char* const seq_shaders_point_c_pick_fragment = PELLTIDE_SEQ_FRAGMENT_PREAMBLE
     "uniform sampler2D sampler2d;\n"
     "varying mediump vec2 my_tex;\n"
     "varying lowp vec4 my_color;\n"
@@ -117,17 +117,17 @@ Seq_shaders_point_ogl::Seq_shaders_point_ogl(Private_key key) : Seq_shaders_poin
 
 Sequence_shaders::Program_ptr Seq_shaders_point_ogl::initialize_renderer_shader(const Device_ptr& device,
                                                                                 const std::string& name) {
-  return HAL::Shader_program::create(device, c_normal_vertex, Sequence_shader_sources::textured_fragment, name.c_str());
+  return HAL::Shader_program::create(device, seq_shaders_point_c_normal_vertex, Sequence_shader_sources::textured_fragment, name.c_str());
 }
 
 Sequence_shaders::Program_ptr Seq_shaders_point_ogl::initialize_halo_shader(const Device_ptr& device,
                                                                             const std::string& name) {
-  return HAL::Shader_program::create(device, c_halo_vertex, Sequence_shader_sources::halo_fragment, name.c_str());
+  return HAL::Shader_program::create(device, seq_shaders_point_c_halo_vertex, Sequence_shader_sources::halo_fragment, name.c_str());
 }
 
 Sequence_shaders::Program_ptr Seq_shaders_point_ogl::initialize_pick_shader(const Device_ptr& device,
                                                                             const std::string& name) {
-  return HAL::Shader_program::create(device, c_pick_vertex, c_pick_fragment, name.c_str());
+  return HAL::Shader_program::create(device, seq_shaders_point_c_pick_vertex, seq_shaders_point_c_pick_fragment, name.c_str());
 }
 
 bool Seq_shaders_point_ogl::initialize_renderer_uniforms(const Device_ptr&, const Program_ptr& program) {

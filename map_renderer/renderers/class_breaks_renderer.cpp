@@ -14,7 +14,7 @@ namespace Map_renderer {
 
 namespace {
 
-const char* const k_where_from_JSON =
+const char* const kClass_breaks_renderer_where_from_JSON =
     "virtual void Kaldo_pelltide::Map_renderer::Class_breaks_renderer::from_JSON(Kaldo_pelltide::Common::JSON_parser&)";
 const char* const k_where_to_JSON =
     "virtual std::string Kaldo_pelltide::Map_renderer::Class_breaks_renderer::to_JSON() const";
@@ -184,7 +184,7 @@ void Class_breaks_renderer::get_symbols_(Symbols& symbols) const {
 void Class_breaks_renderer::query_symbols_(Symbols& symbols) { get_symbols_(symbols); }
 
 void Class_breaks_renderer::from_JSON(Common::JSON_parser& parser) {
-  Renderer_JSON::begin_object(parser, k_where_from_JSON);
+  Renderer_JSON::begin_object(parser, kClass_breaks_renderer_where_from_JSON);
   classes_.clear();
   while (parser.next_token() == Common::JSON_parser::field_name) {
     const std::string name = parser.current_string();
@@ -200,7 +200,7 @@ void Class_breaks_renderer::from_JSON(Common::JSON_parser& parser) {
       Renderer_JSON::read_string(parser, token);
       int type = 0;
       while (type < 3 && token != k_normalization_tokens[type]) ++type;
-      if (type == 3) Common::throw_exception(k_unknown_normalization, k_where_from_JSON);
+      if (type == 3) Common::throw_exception(k_unknown_normalization, kClass_breaks_renderer_where_from_JSON);
       normalization_type_ = static_cast<Normalization_type>(type + 1);
     } else if (name == "normalizationField") {
       Renderer_JSON::read_string(parser, normalization_field_);

@@ -10,7 +10,7 @@ namespace Map_renderer {
 
 namespace {
 
-const char* const k_where_from_JSON =
+const char* const kSimple_renderer_where_from_JSON =
     "virtual void Kaldo_pelltide::Map_renderer::Simple_renderer::from_JSON(Kaldo_pelltide::Common::JSON_parser&)";
 
 std::shared_ptr<Symbol> default_symbol_() { return Symbol_2D::create(Symbol_type::simple_marker_symbol); }
@@ -45,14 +45,14 @@ Simple_renderer& Simple_renderer::operator=(const Simple_renderer& other) {
 Simple_renderer::~Simple_renderer() = default;
 
 void Simple_renderer::from_JSON(Common::JSON_parser& parser) {
-  Renderer_JSON::begin_object(parser, k_where_from_JSON);
+  Renderer_JSON::begin_object(parser, kSimple_renderer_where_from_JSON);
   while (parser.next_token() == Common::JSON_parser::field_name) {
     const std::string name = parser.current_string();
     if (parser.next_token() == Common::JSON_parser::null_value) continue;
     if (name == "symbol") {
       std::shared_ptr<Symbol> symbol = Renderer_JSON::read_symbol(parser);
       if (symbol == nullptr)
-        Common::throw_exception("Invalid JSON. simpleRenderer failed to create symbol", k_where_from_JSON);
+        Common::throw_exception("Invalid JSON. simpleRenderer failed to create symbol", kSimple_renderer_where_from_JSON);
       symbol_ = std::move(symbol);
     } else if (name == "label") {
       Renderer_JSON::read_string(parser, label_);

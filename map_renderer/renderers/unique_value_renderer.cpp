@@ -20,7 +20,7 @@ const char* const k_null_value_text = "<Null>";
 
 namespace {
 
-const char* const k_where_from_JSON =
+const char* const kUnique_value_renderer_where_from_JSON =
     "virtual void Kaldo_pelltide::Map_renderer::Unique_value_renderer::from_JSON(Kaldo_pelltide::Common::JSON_parser&)";
 const char* const k_where_row_symbol =
     "virtual const std::shared_ptr<Kaldo_pelltide::Map_renderer::Symbol>& "
@@ -274,7 +274,7 @@ void Unique_value_renderer::get_symbols_(Symbols& symbols) const {
 void Unique_value_renderer::query_symbols_(Symbols& symbols) { get_symbols_(symbols); }
 
 void Unique_value_renderer::from_JSON(Common::JSON_parser& parser) {
-  Renderer_JSON::begin_object(parser, k_where_from_JSON);
+  Renderer_JSON::begin_object(parser, kUnique_value_renderer_where_from_JSON);
   attribute_fields_.clear();
   entries_.clear();
   bool infos_saved = false;

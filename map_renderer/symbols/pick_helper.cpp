@@ -28,7 +28,7 @@ constexpr const char* k_where_constructor =
     "Kaldo_pelltide::Geometry::Envelope_2D&, const "
     "std::shared_ptr<Kaldo_pelltide::Map_renderer::Display_properties>&, double, bool)";
 
-const Cim_rasterizer::Color_RGBA k_white(255, 255, 255, 255);
+const Cim_rasterizer::Color_RGBA kPick_helper_white(255, 255, 255, 255);
 
 // Whether the path is one axis-aligned rectangle: four corners joined by
 // horizontal and vertical edges in turn (closed or not). Such an area needs
@@ -182,7 +182,7 @@ void Pick_helper::initialize_(const SkPath& area, double ratio, bool antialias) 
   draw_helper_->set_ref_scale_ratio(ratio);
   draw_helper_->set_geom_units_per_point(map_units_per_point_);
   draw_helper_->set_device_anchor(0.5 * w, 0.5 * h);
-  draw_helper_->set_override_colour(k_white);
+  draw_helper_->set_override_colour(kPick_helper_white);
   draw_helper_->set_bitmap(test_frame_);
 }
 
@@ -223,7 +223,7 @@ bool Pick_helper::test_frame(const std::shared_ptr<Geometry::Geometry>& geometry
       // Areas are tested filled; their outline stays as drawn.
       if (!fill_symbol_) {
         fill_symbol_ = Simple_fill_symbol::create();
-        fill_symbol_->set_color(k_white);
+        fill_symbol_->set_color(kPick_helper_white);
         fill_symbol_->set_style(Simple_fill_symbol_style::solid);
       }
       std::shared_ptr<Line_symbol> outline;

@@ -32,14 +32,14 @@ namespace Map_renderer {
 
 namespace {
 
-const char* const k_where_from_JSON =
+const char* const kPicture_fill_symbol_where_from_JSON =
     "virtual void Kaldo_pelltide::Map_renderer::Picture_fill_symbol::from_JSON(Kaldo_pelltide::Common::JSON_parser&)";
 
-const Picture_data::Reader_messages k_reader_messages = {"Invalid JSON. picturefillSymbol failed to create image", "Invalid JSON. picturefillSymbol contentType unknown", k_where_from_JSON};
+const Picture_data::Reader_messages kPicture_fill_symbol_reader_messages = {"Invalid JSON. picturefillSymbol failed to create image", "Invalid JSON. picturefillSymbol contentType unknown", kPicture_fill_symbol_where_from_JSON};
 
-const Cim_rasterizer::Color_RGBA k_white(255, 255, 255, 255);
+const Cim_rasterizer::Color_RGBA kPicture_fill_symbol_white(255, 255, 255, 255);
 
-bool is_area(int type) { return type == Geometry::Geometry::envelope || type == Geometry::Geometry::polygon; }
+bool picture_fill_symbol_is_area(int type) { return type == Geometry::Geometry::envelope || type == Geometry::Geometry::polygon; }
 
 template <typename T>
 void set_if_changed(T& field, const T& value) {
@@ -59,7 +59,7 @@ std::shared_ptr<Picture_fill_symbol> Picture_fill_symbol::create(const std::shar
   return std::make_shared<Picture_fill_symbol>(image, Private_key());
 }
 
-Picture_fill_symbol::Picture_fill_symbol(Private_key) : Fill_symbol(Symbol_type::picture_fill_symbol, k_white) {}
+Picture_fill_symbol::Picture_fill_symbol(Private_key) : Fill_symbol(Symbol_type::picture_fill_symbol, kPicture_fill_symbol_white) {}
 
 Picture_fill_symbol::Picture_fill_symbol(const std::shared_ptr<HAL::Image_ARGB_32>& image, Private_key)
     : Picture_fill_symbol(Private_key()) {
@@ -105,7 +105,7 @@ Picture_fill_symbol& Picture_fill_symbol::operator=(const Picture_fill_symbol& o
 }
 
 void Picture_fill_symbol::from_JSON(Common::JSON_parser& parser) {
-  Symbol_JSON::begin_object(parser, k_where_from_JSON);
+  Symbol_JSON::begin_object(parser, kPicture_fill_symbol_where_from_JSON);
   float json_width = 0;
   float json_height = 0;
   Symbol_picture picture;
@@ -115,7 +115,7 @@ void Picture_fill_symbol::from_JSON(Common::JSON_parser& parser) {
     if (token == Common::JSON_parser::null_value) continue;
     const bool number = Symbol_JSON::is_number(token);
     const auto as_float = [&] { return Cim_rasterizer::to_float_saturated(parser.current_double_value()); };
-    if (Picture_data::read_member(name, parser, *this, picture, content_type_, k_reader_messages)) {
+    if (Picture_data::read_member(name, parser, *this, picture, content_type_, kPicture_fill_symbol_reader_messages)) {
       if (picture.image) set_picture_(picture, true);
       picture = Symbol_picture();
     } else if (name == "outline") {
@@ -123,7 +123,7 @@ void Picture_fill_symbol::from_JSON(Common::JSON_parser& parser) {
       auto outline = std::dynamic_pointer_cast<Line_symbol>(Symbol_2D::create(parser));
       if (!outline)
         throw std::make_shared<Common::Exception>("Invalid JSON. picturefillSymbol failed to create outline symbol",
-                                                  0, k_where_from_JSON);
+                                                  0, kPicture_fill_symbol_where_from_JSON);
       set_outline(std::move(outline));
     } else if (name == "width" && number) {
       json_width = as_float();
@@ -294,7 +294,7 @@ std::shared_ptr<Multi_sequence> Picture_fill_symbol::create_sequences(const std:
                                                                       float, const Geometry::Point_2D&,
                                                                       const std::shared_ptr<Graphic>& graphic) const {
   const std::string& name = unique_name_cached_();
-  if (!buffer || !graphic || is_null_or_empty(graphic->geometry()) || !is_area(graphic->geometry_type()))
+  if (!buffer || !graphic || is_null_or_empty(graphic->geometry()) || !picture_fill_symbol_is_area(graphic->geometry_type()))
     return nullptr;
   auto sequences = Multi_sequence::create();
   const auto picture = image();
@@ -341,7 +341,7 @@ std::shared_ptr<Sequence> Picture_fill_symbol::create_area_sequence(const std::s
   if (!buffer || !graphic || is_null_or_empty(graphic->geometry())) return nullptr;
   const auto& geometry = graphic->geometry();
   const int type = graphic->geometry_type();
-  if (!is_area(type) && type != Geometry::Geometry::polyline) return nullptr;
+  if (!picture_fill_symbol_is_area(type) && type != Geometry::Geometry::polyline) return nullptr;
   const auto textures = Graphic_sequences::textures_of(*buffer);
   const auto glyph = textures ? textures->get_symbol_glyph(name, nullptr, Textures_manager::packed) : nullptr;
   if (!glyph) return nullptr;

@@ -32,15 +32,15 @@ namespace Map_renderer {
 
 namespace {
 
-const char* const k_where_from_JSON =
+const char* const kPicture_marker_symbol_where_from_JSON =
     "virtual void Kaldo_pelltide::Map_renderer::Picture_marker_symbol::from_JSON(Kaldo_pelltide::Common::JSON_parser&)";
 
-const Picture_data::Reader_messages k_reader_messages = {"Invalid JSON. pictureMaker failed to create image", "Invalid JSON. pictureMaker contentType unknown", k_where_from_JSON};
+const Picture_data::Reader_messages kPicture_marker_symbol_reader_messages = {"Invalid JSON. pictureMaker failed to create image", "Invalid JSON. pictureMaker contentType unknown", kPicture_marker_symbol_where_from_JSON};
 
 // The seed of the URL hash in the glyph key.
 constexpr std::uint32_t k_url_seed = 0xc70f6907;
 
-const Cim_rasterizer::Color_RGBA k_white(255, 255, 255, 255);
+const Cim_rasterizer::Color_RGBA kPicture_marker_symbol_white(255, 255, 255, 255);
 
 }  // namespace
 
@@ -55,7 +55,7 @@ std::shared_ptr<Picture_marker_symbol> Picture_marker_symbol::create(const std::
 }
 
 Picture_marker_symbol::Picture_marker_symbol(Private_key)
-    : Marker_symbol(Symbol_type::picture_marker_symbol, k_white, 0) {}
+    : Marker_symbol(Symbol_type::picture_marker_symbol, kPicture_marker_symbol_white, 0) {}
 
 Picture_marker_symbol::Picture_marker_symbol(const std::shared_ptr<HAL::Image_ARGB_32>& image, Private_key)
     : Picture_marker_symbol(Private_key()) {
@@ -96,7 +96,7 @@ Picture_marker_symbol& Picture_marker_symbol::operator=(const Picture_marker_sym
 }
 
 void Picture_marker_symbol::from_JSON(Common::JSON_parser& parser) {
-  Symbol_JSON::begin_object(parser, k_where_from_JSON);
+  Symbol_JSON::begin_object(parser, kPicture_marker_symbol_where_from_JSON);
   Symbol_picture picture;
   float json_width = 0;
   float json_height = 0;
@@ -106,9 +106,9 @@ void Picture_marker_symbol::from_JSON(Common::JSON_parser& parser) {
     if (token == Common::JSON_parser::null_value) continue;
     const bool text = token == Common::JSON_parser::string_value;
     const bool number = Symbol_JSON::is_number(token);
-    if (Picture_data::read_member(name, parser, *this, picture, content_type_, k_reader_messages)) {
+    if (Picture_data::read_member(name, parser, *this, picture, content_type_, kPicture_marker_symbol_reader_messages)) {
     } else if (name == "color") {
-      set_color(Symbol_JSON::read_color(parser, k_white));
+      set_color(Symbol_JSON::read_color(parser, kPicture_marker_symbol_white));
     } else if (name == "width" && number) {
       json_width = Cim_rasterizer::to_float_saturated(parser.current_double_value());
     } else if (name == "height" && number) {

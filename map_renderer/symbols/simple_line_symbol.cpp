@@ -26,11 +26,11 @@ namespace Map_renderer {
 namespace {
 
 // The JSON tokens of the styles, by value.
-constexpr int k_style_count = 6;
-const char* const k_style_tokens[k_style_count] = {"kaldoSLSDash", "kaldoSLSDashDot", "kaldoSLSDashDotDot",
+constexpr int kSimple_line_symbol_style_count = 6;
+const char* const kSimple_line_symbol_style_tokens[kSimple_line_symbol_style_count] = {"kaldoSLSDash", "kaldoSLSDashDot", "kaldoSLSDashDotDot",
                                                    "kaldoSLSDot",  "kaldoSLSNull",    "kaldoSLSSolid"};
 
-const char* const k_where_from_JSON =
+const char* const kSimple_line_symbol_where_from_JSON =
     "virtual void Kaldo_pelltide::Map_renderer::Simple_line_symbol::from_JSON(Kaldo_pelltide::Common::JSON_parser&)";
 
 // Lines wider than this (points) are always drawn with joins.
@@ -101,14 +101,14 @@ Simple_line_symbol& Simple_line_symbol::operator=(const Simple_line_symbol& othe
 }
 
 void Simple_line_symbol::from_JSON(Common::JSON_parser& parser) {
-  Symbol_JSON::begin_object(parser, k_where_from_JSON);
+  Symbol_JSON::begin_object(parser, kSimple_line_symbol_where_from_JSON);
   while (parser.next_token() == Common::JSON_parser::field_name) {
     // The name's view stays valid until the value's text is asked for.
     const std::string_view name = parser.current_string_view();
     if (parser.next_token() == Common::JSON_parser::null_value) continue;
     if (name == "style") {
       set_style(static_cast<Simple_line_symbol_style>(Symbol_JSON::read_style(
-          parser, k_style_tokens, k_style_count, "Invalid JSON. simpleLineSymbol type unknown", k_where_from_JSON)));
+          parser, kSimple_line_symbol_style_tokens, kSimple_line_symbol_style_count, "Invalid JSON. simpleLineSymbol type unknown", kSimple_line_symbol_where_from_JSON)));
     } else if (name == "width" && Symbol_JSON::is_number(parser.current_token())) {
       set_width_points(Cim_rasterizer::to_float_saturated(parser.current_double_value()));
     } else if (name == "color") {
@@ -121,7 +121,7 @@ void Simple_line_symbol::from_JSON(Common::JSON_parser& parser) {
 
 std::string Simple_line_symbol::to_JSON() const {
   Common::JSON_writer writer;
-  Symbol_JSON::begin_symbol(writer, "kaldoSLS", k_style_tokens, k_style_count, static_cast<int>(style_),
+  Symbol_JSON::begin_symbol(writer, "kaldoSLS", kSimple_line_symbol_style_tokens, kSimple_line_symbol_style_count, static_cast<int>(style_),
                             "virtual std::string Kaldo_pelltide::Map_renderer::Simple_line_symbol::to_JSON() const");
   Symbol_JSON::write_color(writer, color_);
   // NaN and infinite widths have no number form: left out.

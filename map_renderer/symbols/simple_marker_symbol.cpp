@@ -36,14 +36,14 @@ namespace Map_renderer {
 namespace {
 
 // The JSON tokens of the styles, by value.
-const char* const k_style_tokens[] = {"kaldoSMSCircle", "kaldoSMSCross", "kaldoSMSDiamond",
+const char* const kSimple_marker_symbol_style_tokens[] = {"kaldoSMSCircle", "kaldoSMSCross", "kaldoSMSDiamond",
                                       "kaldoSMSSquare", "kaldoSMSX",     "kaldoSMSTriangle"};
-constexpr int k_style_count = 6;
+constexpr int kSimple_marker_symbol_style_count = 6;
 
-const char* const k_where_from_JSON =
+const char* const kSimple_marker_symbol_where_from_JSON =
     "virtual void Kaldo_pelltide::Map_renderer::Simple_marker_symbol::from_JSON(Kaldo_pelltide::Common::JSON_parser&)";
 
-const Cim_rasterizer::Color_RGBA k_white(255, 255, 255, 255);
+const Cim_rasterizer::Color_RGBA kSimple_marker_symbol_white(255, 255, 255, 255);
 
 std::shared_ptr<Simple_line_symbol> clone_line_(const std::shared_ptr<Simple_line_symbol>& line) {
   return line ? std::dynamic_pointer_cast<Simple_line_symbol>(line->clone()) : nullptr;
@@ -98,7 +98,7 @@ Simple_marker_symbol& Simple_marker_symbol::operator=(const Simple_marker_symbol
 }
 
 void Simple_marker_symbol::from_JSON(Common::JSON_parser& parser) {
-  Symbol_JSON::begin_object(parser, k_where_from_JSON);
+  Symbol_JSON::begin_object(parser, kSimple_marker_symbol_where_from_JSON);
   while (parser.next_token() == Common::JSON_parser::field_name) {
     // The name's view stays valid until the value's text is asked for.
     const std::string_view name = parser.current_string_view();
@@ -109,10 +109,10 @@ void Simple_marker_symbol::from_JSON(Common::JSON_parser& parser) {
       const std::string_view text =
           token == Common::JSON_parser::string_value ? parser.current_string_view() : std::string_view();
       int value = 0;
-      while (value < k_style_count && text != k_style_tokens[value]) ++value;
-      if (value == k_style_count)
+      while (value < kSimple_marker_symbol_style_count && text != kSimple_marker_symbol_style_tokens[value]) ++value;
+      if (value == kSimple_marker_symbol_style_count)
         throw std::make_shared<Common::Exception>("Invalid JSON. simpleMarkerSymbol type unknown", 0,
-                                                  k_where_from_JSON);
+                                                  kSimple_marker_symbol_where_from_JSON);
       // Through the setter: a symbol read again must not keep the old look.
       set_style(static_cast<Simple_marker_symbol_style>(value));
     } else if (name == "size" && number) {
@@ -120,7 +120,7 @@ void Simple_marker_symbol::from_JSON(Common::JSON_parser& parser) {
       set_width(size);
       set_height(size);
     } else if (name == "color") {
-      set_color(Symbol_JSON::read_color(parser, k_white));
+      set_color(Symbol_JSON::read_color(parser, kSimple_marker_symbol_white));
     } else if (name == "angle" && number) {
       set_angle(parser.current_double_value());
     } else if (name == "xoffset" && number) {
@@ -131,7 +131,7 @@ void Simple_marker_symbol::from_JSON(Common::JSON_parser& parser) {
       auto line = std::dynamic_pointer_cast<Simple_line_symbol>(Symbol_2D::create(Symbol_type::simple_line_symbol));
       if (!line)
         throw std::make_shared<Common::Exception>("Invalid JSON. simpleMarkerSymbol failed to create outline symbol",
-                                                  0, k_where_from_JSON);
+                                                  0, kSimple_marker_symbol_where_from_JSON);
       set_outline(line);
       line->from_JSON(parser);
     } else if (name == "angleAlignment" && token == Common::JSON_parser::string_value) {
@@ -144,7 +144,7 @@ void Simple_marker_symbol::from_JSON(Common::JSON_parser& parser) {
 
 std::string Simple_marker_symbol::to_JSON() const {
   const auto style = static_cast<std::int32_t>(style_);
-  if (style < 0 || style >= k_style_count)
+  if (style < 0 || style >= kSimple_marker_symbol_style_count)
     throw std::make_shared<Common::Exception>(
         "Invalid JSON. style unknown", 0,
         "virtual std::string Kaldo_pelltide::Map_renderer::Simple_marker_symbol::to_JSON() const");
@@ -153,7 +153,7 @@ std::string Simple_marker_symbol::to_JSON() const {
   writer.add_field_name("type");
   writer.add_string("kaldoSMS");
   writer.add_field_name("style");
-  writer.add_string(k_style_tokens[style]);
+  writer.add_string(kSimple_marker_symbol_style_tokens[style]);
   Symbol_JSON::write_color(writer, color_);
   // NaN (and infinities, which have no number form) are left out.
   const std::pair<const char*, double> numbers[] = {
@@ -262,17 +262,17 @@ std::shared_ptr<Multi_sequence> Simple_marker_symbol::create_sequences(const std
 
   auto sequence = Point_sequence::create(std::move(mosaic), Sequence::calc_local_origin(geometry, world_width),
                                          world_width, Sequence::Z_order(graphic->draw_index(), graphic->id(), 1),
-                                         k_white, static_cast<unsigned>(graphic->id()), 1);
+                                         kSimple_marker_symbol_white, static_cast<unsigned>(graphic->id()), 1);
   Graphic_sequences::set_up_marker(*sequence, buffer.get(), *graphic, alignment_ == Marker_angle_alignment::map);
 
   const Geometry::Point_2D offset(device_points_to_pixels(xoffset_), device_points_to_pixels(yoffset_));
   const Geometry::Point_2D pivot(device_points_to_pixels(float(origin.x)), device_points_to_pixels(float(origin.y)));
   if (type == Geometry::Geometry::point) {
-    sequence->add_glyph(glyph, static_cast<const Geometry::Point&>(*geometry).get_xy(), offset, k_white, total, pivot);
+    sequence->add_glyph(glyph, static_cast<const Geometry::Point&>(*geometry).get_xy(), offset, kSimple_marker_symbol_white, total, pivot);
   } else {
     const auto& vertices = static_cast<const Geometry::Multi_vertex_geometry&>(*geometry);
     const int count = vertices.get_point_count();
-    for (int i = 0; i < count; ++i) sequence->add_glyph(glyph, vertices.get_xy(i), offset, k_white, total, pivot);
+    for (int i = 0; i < count; ++i) sequence->add_glyph(glyph, vertices.get_xy(i), offset, kSimple_marker_symbol_white, total, pivot);
   }
   Graphic_sequences::finish_marker(*sequence, *graphic, pivot);
   sequence->set_vertices_cw_rotation_deg(float(total));

@@ -29,7 +29,7 @@ using Cim_rasterizer::Color_RGBA;
 constexpr int k_dashes_effect = 14;
 enum Dash_property { dash_template = 0, line_dash_ending = 1, offset_along_line = 2, custom_ending_offset = 3 };
 constexpr int k_half_pattern = 1;
-constexpr int k_point_text_placement = 200;
+constexpr int kSimple_symbol_layers_point_text_placement = 200;
 // A dash this short, drawn with a round cap, shows as a dot of the line's width.
 constexpr double k_dot = 0.01;
 constexpr double k_hatch_half_tile = 3.75;
@@ -226,7 +226,7 @@ void add_text_layer(const std::shared_ptr<Cim_rasterizer::Symbol>& target, const
   layer->set_x_offset(x_offset);
   layer->set_y_offset(y_offset);
   auto placement = std::make_shared<Cim_rasterizer::Text_placement>();
-  placement->set_type(k_point_text_placement);
+  placement->set_type(kSimple_symbol_layers_point_text_placement);
   layer->set_text_placement(std::move(placement));
   target->add_layer(std::move(layer));
 }

@@ -47,7 +47,7 @@ const char* const k_where_to_JSON = "virtual std::string Kaldo_pelltide::Map_ren
 
 // The text-on-point placement, which yields each point of a multipoint and
 // the envelope centre of a polyline or polygon.
-constexpr int k_point_text_placement = 200;
+constexpr int kText_symbol_point_text_placement = 200;
 
 const Cim_rasterizer::Color_RGBA k_white(255, 255, 255, 255);
 
@@ -463,7 +463,7 @@ std::shared_ptr<Multi_sequence> Text_symbol::create_sequences(const std::shared_
                         pivot);
   } else {
     Cim_rasterizer::Text_placement placement;
-    placement.set_type(k_point_text_placement);
+    placement.set_type(kText_symbol_point_text_placement);
     const auto cursor = placement.execute(geometry, Geometry::Envelope_2D(0, 0, 0, 0), 1.0);
     Geometry::Point_2D at;
     int horizontal = -1, vertical = -1;

@@ -21,7 +21,7 @@ namespace Map_renderer {
 
 namespace {
 
-const char* const create_where =
+const char* const cache_tile_layer_create_where =
     "static std::shared_ptr<Kaldo_pelltide::Map_renderer::Cache_tile_layer> "
     "Kaldo_pelltide::Map_renderer::Cache_tile_layer::create(const "
     "std::shared_ptr<Kaldo_pelltide::Map_renderer::Layer::Spatial_reference_status_callback>&)";
@@ -73,7 +73,7 @@ std::shared_ptr<Cache_tile_layer> Cache_tile_layer::create(
   try {
     return std::make_shared<Cache_tile_layer>(Private_key(), callback);
   } catch (const std::bad_alloc&) {
-    Common::throw_exception("Out of memory.", create_where);
+    Common::throw_exception("Out of memory.", cache_tile_layer_create_where);
   }
 }
 

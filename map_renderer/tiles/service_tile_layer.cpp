@@ -12,7 +12,7 @@ namespace Map_renderer {
 
 namespace {
 
-const char* const create_where =
+const char* const service_tile_layer_create_where =
     "static std::shared_ptr<Kaldo_pelltide::Map_renderer::Service_tile_layer> "
     "Kaldo_pelltide::Map_renderer::Service_tile_layer::create(const "
     "std::shared_ptr<Kaldo_pelltide::Map_renderer::Layer::Spatial_reference_status_callback>&, const "
@@ -42,7 +42,7 @@ std::shared_ptr<Service_tile_layer> Service_tile_layer::create(
   try {
     return std::make_shared<Service_tile_layer>(Private_key(), status_callback, request_callback);
   } catch (const std::bad_alloc&) {
-    Common::throw_exception("Out of mermory.", create_where);
+    Common::throw_exception("Out of mermory.", service_tile_layer_create_where);
   }
 }
 

@@ -84,7 +84,7 @@ struct Type_ranges {
   int type;
   pe_coderange_list_t list;
 };
-const Type_ranges table_[] = {
+const Type_ranges codes_table_[] = {
     {PE_TYPE_GEOGCS, list_(geogcs_)},         {PE_TYPE_PROJCS, list_(projcs_)},
     {PE_TYPE_VERTCS, list_(vertcs_)},         {PE_TYPE_GEOXYZCS, {0, nullptr}},
     {PE_TYPE_HVCOORDSYS, list_(hvcoordsys_)}, {PE_TYPE_DATUM, list_(datum_)},
@@ -215,8 +215,8 @@ int pe_factory_registry_count(int type) {
 }
 
 const pe_coderange_list_t* pe_factory_coderanges_tbl(int type) {
-  if (type == PE_TYPE_GEOGCS) return &table_[0].list;
-  for (const Type_ranges* t = table_; t->type != 0; ++t)
+  if (type == PE_TYPE_GEOGCS) return &codes_table_[0].list;
+  for (const Type_ranges* t = codes_table_; t->type != 0; ++t)
     if (t->type == type) return &t->list;
   return nullptr;
 }
@@ -249,7 +249,7 @@ int pe_factory_coderanges_check_type(int type, int code) {
 int pe_factory_coderanges_mask(int mask, int code) {
   if (!valid_code_(code)) return 0;
   int result = 0;
-  for (const Type_ranges* t = table_; t->type != 0; ++t) {
+  for (const Type_ranges* t = codes_table_; t->type != 0; ++t) {
     if ((t->type & mask) != 0 && pe_factory_coderanges_check(&t->list, code) != 0) result |= t->type;
     if (t->type == mask) break;
   }

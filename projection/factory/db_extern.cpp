@@ -78,20 +78,20 @@ int32_t word_(const unsigned char* data, int offset) {
   std::memcpy(&v, data + offset, sizeof v);
   return v;
 }
-int difference_(int32_t a, int32_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
+int db_extern_difference_(int32_t a, int32_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
 
 // Object arrays are ordered by code; the arrays of records that belong to
 // an object of another type (metadata, display names, descriptions, area
 // information) by that object type, then code, so that the records of two
 // objects with one code never replace each other.
 int compare_object_code_(const void* a, const void* b) {
-  return difference_(word_(static_cast<const Cached_object*>(a)->data, PE_DBREC_CODE),
+  return db_extern_difference_(word_(static_cast<const Cached_object*>(a)->data, PE_DBREC_CODE),
                      word_(static_cast<const Cached_object*>(b)->data, PE_DBREC_CODE));
 }
 int compare_object_type_code_(const void* a, const void* b) {
   const auto* x = static_cast<const Cached_object*>(a);
   const auto* y = static_cast<const Cached_object*>(b);
-  const int c = difference_(word_(x->data, PE_DBREC_OBJTYPE), word_(y->data, PE_DBREC_OBJTYPE));
+  const int c = db_extern_difference_(word_(x->data, PE_DBREC_OBJTYPE), word_(y->data, PE_DBREC_OBJTYPE));
   return c != 0 ? c : compare_object_code_(a, b);
 }
 // The element orders of the four kinds (also the insert comparators: an
@@ -111,14 +111,14 @@ int (*sort_compare_(uint32_t type, int k))(const void*, const void*) {
 
 // Key comparators of the cached searches (key, element).
 int find_object_code_(const void* key, const void* element) {
-  return difference_(word_(static_cast<const unsigned char*>(key), 0),
+  return db_extern_difference_(word_(static_cast<const unsigned char*>(key), 0),
                      word_(static_cast<const Cached_object*>(element)->data, PE_DBREC_CODE));
 }
 int find_object_type_code_(const void* key, const void* element) {
   const auto* data = static_cast<const Cached_object*>(element)->data;
   const auto* k = static_cast<const unsigned char*>(key);
-  const int c = difference_(word_(k, 0), word_(data, PE_DBREC_OBJTYPE));
-  return c != 0 ? c : difference_(word_(k, 4), word_(data, PE_DBREC_CODE));
+  const int c = db_extern_difference_(word_(k, 0), word_(data, PE_DBREC_OBJTYPE));
+  return c != 0 ? c : db_extern_difference_(word_(k, 4), word_(data, PE_DBREC_CODE));
 }
 int find_object_name_(const void* key, const void* element) {
   return pe_strcmp_ci(static_cast<const char*>(key), static_cast<const Cached_object*>(element)->name);

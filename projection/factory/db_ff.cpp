@@ -25,7 +25,7 @@ const unsigned char* data_(const void* element) { return static_cast<const pe_db
 int32_t code_(const void* element) { return word_(data_(element), PE_DBREC_CODE); }
 int32_t line_(const void* element) { return static_cast<const pe_db_ff_data_t*>(element)->line; }
 
-int difference_(int32_t a, int32_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
+int db_ff_difference_(int32_t a, int32_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
 
 // A UTF-16 field of a data part, copied out: elements need not be aligned.
 template <int Units>
@@ -76,7 +76,7 @@ int element_size_(const pe_db_ff_obj_tbl_t* entry, int k) {
   }
 }
 
-pe_vector_t* table_(pe_db_ff_obj_tbl_t* entry, int k, bool make) {
+pe_vector_t* db_ff_table_(pe_db_ff_obj_tbl_t* entry, int k, bool make) {
   if (entry->tables[k] == nullptr && make) entry->tables[k] = pe_vector_create(element_size_(entry, k), 0, 128);
   return entry->tables[k];
 }
@@ -146,7 +146,7 @@ void record_element_(const pe_db_ff_obj_tbl_t* entry, int k, const pe_dbrec_t* r
 
 // Adds the record at its place (areainfo: at the end); false without memory.
 bool insert_(pe_db_ff_obj_tbl_t* entry, int k, const pe_dbrec_t* rec) {
-  pe_vector_t* table = table_(entry, k, true);
+  pe_vector_t* table = db_ff_table_(entry, k, true);
   if (table == nullptr) return false;
   pe_db_ff_data_t element;
   record_element_(entry, k, rec, &element);
@@ -256,7 +256,7 @@ int pe_db_ff_create(pe_database_t* db, int type, int kind, pe_err_t* err) {
   pe_db_ff_obj_tbl_t* entry = entry_(db, type);
   const int k = pe_db_ff_kind_index(kind);
   if (entry == nullptr || k < 0 || entry->tables[k] != nullptr) return 0;
-  if (table_(entry, k, true) == nullptr) return database_error_(db, err);
+  if (db_ff_table_(entry, k, true) == nullptr) return database_error_(db, err);
   entry->changed[k] = 1;
   return 0;
 }
@@ -421,24 +421,24 @@ int pe_db_ff_mname_to_macro(int type, int allow_missing, const char* text, pe_er
 // Sort comparators.
 
 int pe_db_ff_sort_compare_data_code(const void* a, const void* b) {
-  const int c = difference_(code_(a), code_(b));
-  return c != 0 ? c : difference_(line_(a), line_(b));
+  const int c = db_ff_difference_(code_(a), code_(b));
+  return c != 0 ? c : db_ff_difference_(line_(a), line_(b));
 }
 
 int pe_db_ff_sort_compare_data_type_code(const void* a, const void* b) {
-  int c = difference_(word_(data_(a), PE_DBREC_OBJTYPE), word_(data_(b), PE_DBREC_OBJTYPE));
-  if (c == 0) c = difference_(code_(a), code_(b));
-  return c != 0 ? c : difference_(line_(a), line_(b));
+  int c = db_ff_difference_(word_(data_(a), PE_DBREC_OBJTYPE), word_(data_(b), PE_DBREC_OBJTYPE));
+  if (c == 0) c = db_ff_difference_(code_(a), code_(b));
+  return c != 0 ? c : db_ff_difference_(line_(a), line_(b));
 }
 
 int pe_db_ff_sort_compare_data_name(const void* a, const void* b) {
   const int c = pe_strcmp_ci(static_cast<const pe_db_ff_data_t*>(a)->name, static_cast<const pe_db_ff_data_t*>(b)->name);
-  return c != 0 ? c : difference_(line_(a), line_(b));
+  return c != 0 ? c : db_ff_difference_(line_(a), line_(b));
 }
 
 int pe_db_ff_sort_compare_areainfo(const void* a, const void* b) {
-  int c = difference_(word_(data_(a), PE_DBREC_OBJTYPE), word_(data_(b), PE_DBREC_OBJTYPE));
-  if (c == 0) c = difference_(code_(a), code_(b));
+  int c = db_ff_difference_(word_(data_(a), PE_DBREC_OBJTYPE), word_(data_(b), PE_DBREC_OBJTYPE));
+  if (c == 0) c = db_ff_difference_(code_(a), code_(b));
   if (c == 0) {
     const Wide_field<PE_DBREC_FOLDER_LEN> fa(data_(a), PE_DBREC_AREAINFO_FOLDER), fb(data_(b), PE_DBREC_AREAINFO_FOLDER);
     c = pe_strcmp_i_u(fa.text, fb.text);
@@ -450,9 +450,9 @@ int pe_db_ff_sort_compare_areainfo(const void* a, const void* b) {
   return c;
 }
 
-int pe_db_ff_sort_compare_chgs(const void* a, const void* b) { return difference_(word_(a, 0), word_(b, 0)); }
+int pe_db_ff_sort_compare_chgs(const void* a, const void* b) { return db_ff_difference_(word_(a, 0), word_(b, 0)); }
 
-int pe_db_ff_sort_compare_deps(const void* a, const void* b) { return difference_(word_(a, 0), word_(b, 0)); }
+int pe_db_ff_sort_compare_deps(const void* a, const void* b) { return db_ff_difference_(word_(a, 0), word_(b, 0)); }
 
 int pe_db_ff_sort_compare_syns(const void* a, const void* b) {
   const int c = synonym_name_compare_(a, b, PE_DBREC_SYN_NAME, PE_DBREC_SYN_NAME);
@@ -467,12 +467,12 @@ int pe_db_ff_sort_compare_syns(const void* a, const void* b) {
 // Find comparators.
 
 int pe_db_ff_find_compare_data_code(const void* key, const void* element) {
-  return difference_(word_(key, 0), code_(element));
+  return db_ff_difference_(word_(key, 0), code_(element));
 }
 
 int pe_db_ff_find_compare_data_type_code(const void* key, const void* element) {
-  const int c = difference_(word_(key, 0), word_(data_(element), PE_DBREC_OBJTYPE));
-  return c != 0 ? c : difference_(word_(key, 4), code_(element));
+  const int c = db_ff_difference_(word_(key, 0), word_(data_(element), PE_DBREC_OBJTYPE));
+  return c != 0 ? c : db_ff_difference_(word_(key, 4), code_(element));
 }
 
 int pe_db_ff_find_compare_data_name(const void* key, const void* element) {
@@ -480,15 +480,15 @@ int pe_db_ff_find_compare_data_name(const void* key, const void* element) {
 }
 
 int pe_db_ff_find_compare_chgs_old(const void* key, const void* element) {
-  return difference_(word_(key, 0), word_(element, 0));
+  return db_ff_difference_(word_(key, 0), word_(element, 0));
 }
 
 int pe_db_ff_find_compare_chgs_new(const void* key, const void* element) {
-  return difference_(word_(key, 0), word_(element, 4));
+  return db_ff_difference_(word_(key, 0), word_(element, 4));
 }
 
 int pe_db_ff_find_compare_deps(const void* key, const void* element) {
-  return difference_(word_(key, 0), word_(element, 0));
+  return db_ff_difference_(word_(key, 0), word_(element, 0));
 }
 
 int pe_db_ff_find_compare_syns_s(const void* key, const void* element) {

@@ -46,7 +46,7 @@ struct Candidate_ {
   char name2[kName_len_] = "";
 };
 
-using Entry_ = pe_gtlist_extended_entry_t;
+using Gtlist_entry_ = pe_gtlist_extended_entry_t;
 using Step_ = pe_gtlist_extended_gts_t;
 
 // The sort order of this thread's query, for the comparison routine (which
@@ -128,7 +128,7 @@ struct Query_ {
   std::vector<Candidate_> candidates;  // newest first once reversed
 };
 
-void free_steps_(Entry_* entry) {
+void free_steps_(Gtlist_entry_* entry) {
   if (entry == nullptr || entry->entries == nullptr) return;
   for (int i = 0; i < entry->steps; ++i) pe_geogtran_del(entry->entries[i].geogtran);
   pe_memdealloc(entry->entries);
@@ -226,9 +226,9 @@ int offer_file_(void* context, const pe_uchar* upath) {
 
 // Adds an entry of one or two steps (cloned transformations); false when
 // memory runs out.
-bool add_entry_(std::vector<Entry_>* out, const Candidate_* c, int dc, const Candidate_* d, int dd, int mode,
+bool add_entry_(std::vector<Gtlist_entry_>* out, const Candidate_* c, int dc, const Candidate_* d, int dd, int mode,
                 double accuracy, double value) {
-  Entry_ e{};
+  Gtlist_entry_ e{};
   e.steps = d != nullptr ? 2 : 1;
   e.intersect = mode;
   e.accuracy = accuracy;
@@ -252,7 +252,7 @@ bool add_entry_(std::vector<Entry_>* out, const Candidate_* c, int dc, const Can
   return true;
 }
 
-bool add_chain_(std::vector<Entry_>* out, const Candidate_& c, int dc, const Candidate_& d, int dd) {
+bool add_chain_(std::vector<Gtlist_entry_>* out, const Candidate_& c, int dc, const Candidate_& d, int dd) {
   if (c.has_metadata && d.has_metadata && pe_gcs_extent_intersect(&c.own, &d.own, nullptr) == PE_GCS_EXTENT_DISJOINT)
     return true;
   const double accuracy = c.accuracy + d.accuracy;
@@ -270,7 +270,7 @@ bool add_chain_(std::vector<Entry_>* out, const Candidate_& c, int dc, const Can
 }
 
 // Chains from c (direction dc, leaving it in x) to name2.
-bool chains_(const Query_& q, std::vector<Entry_>* out, size_t ci, int dc, const char* x) {
+bool chains_(const Query_& q, std::vector<Gtlist_entry_>* out, size_t ci, int dc, const char* x) {
   const Candidate_& c = q.candidates[ci];
   for (size_t di = 0; di < q.candidates.size(); ++di) {
     if (di == ci) continue;
@@ -284,7 +284,7 @@ bool chains_(const Query_& q, std::vector<Entry_>* out, size_t ci, int dc, const
   return true;
 }
 
-bool entries_(const Query_& q, std::vector<Entry_>* out) {
+bool entries_(const Query_& q, std::vector<Gtlist_entry_>* out) {
   const char* n1 = q.name1;
   const char* n2 = q.name2;
   for (size_t i = 0; i < q.candidates.size(); ++i) {
@@ -309,11 +309,11 @@ bool entries_(const Query_& q, std::vector<Entry_>* out) {
 
 int cmp_double_(double a, double b) { return same_(a, b) ? 0 : (a < b ? -1 : 1); }
 
-int step_code_(const Entry_* e, int i) { return e->steps > i ? pe_geogtran_code(e->entries[i].geogtran) : 0; }
+int step_code_(const Gtlist_entry_* e, int i) { return e->steps > i ? pe_geogtran_code(e->entries[i].geogtran) : 0; }
 
 int compare_entries_(const void* pa, const void* pb) {
-  const auto* a = static_cast<const Entry_*>(pa);
-  const auto* b = static_cast<const Entry_*>(pb);
+  const auto* a = static_cast<const Gtlist_entry_*>(pa);
+  const auto* b = static_cast<const Gtlist_entry_*>(pb);
   int r = 0;
   if ((sort_flags_ & PE_GTLIST_OPTS_NO_AREA_SORT) == 0) {
     r = b->intersect - a->intersect;
@@ -340,15 +340,15 @@ int compare_entries_(const void* pa, const void* pb) {
 
 // A list array of the given entries with its ending entry; null when memory
 // runs out (the entries then still belong to the caller).
-Entry_* list_of_(const Entry_* entries, size_t n) {
-  auto* list = static_cast<Entry_*>(pe_memalloc(sizeof(Entry_) * (n + 1)));
+Gtlist_entry_* list_of_(const Gtlist_entry_* entries, size_t n) {
+  auto* list = static_cast<Gtlist_entry_*>(pe_memalloc(sizeof(Gtlist_entry_) * (n + 1)));
   if (list == nullptr) return nullptr;
   for (size_t i = 0; i < n; ++i) list[i] = entries[i];
-  list[n] = Entry_{};
+  list[n] = Gtlist_entry_{};
   return list;
 }
 
-Entry_* null_entry_(const pe_geogcs_t* g1, const pe_geogcs_t* g2) {
+Gtlist_entry_* null_entry_(const pe_geogcs_t* g1, const pe_geogcs_t* g2) {
   pe_geogcs_t* c1 = pe_geogcs_clone(g1);
   pe_geogcs_t* c2 = pe_geogcs_clone(g2);
   pe_method_t* method = pe_factory_method(kNull_method_);
@@ -363,18 +363,18 @@ Entry_* null_entry_(const pe_geogcs_t* g1, const pe_geogcs_t* g2) {
     pe_method_del(method);
     return nullptr;
   }
-  Entry_ e{1, PE_GTLIST_INSIDE, 100.0, 0.0, static_cast<Step_*>(pe_memalloc(sizeof(Step_)))};
+  Gtlist_entry_ e{1, PE_GTLIST_INSIDE, 100.0, 0.0, static_cast<Step_*>(pe_memalloc(sizeof(Step_)))};
   if (e.entries == nullptr) {
     pe_geogtran_del(gt);
     return nullptr;
   }
   e.entries[0] = {gt, 0};
-  Entry_* list = list_of_(&e, 1);
+  Gtlist_entry_* list = list_of_(&e, 1);
   if (list == nullptr) free_steps_(&e);
   return list;
 }
 
-Entry_* gtlist_(const void* cs1, const void* cs2, int steps, int flags, const char* directory,
+Gtlist_entry_* gtlist_(const void* cs1, const void* cs2, int steps, int flags, const char* directory,
                 const pe_gcs_extent_t* extent, int* count) {
   const int limit = count != nullptr ? *count : 0;
   if (count != nullptr) *count = 0;
@@ -416,13 +416,13 @@ Entry_* gtlist_(const void* cs1, const void* cs2, int steps, int flags, const ch
   q.name2 = empty_name_(name2) ? nullptr : name2;
   if (q.name1 != nullptr && q.name2 != nullptr && eq_ci_(q.name1, q.name2)) {
     if ((flags & PE_GTLIST_OPTS_NULL_GT) == 0) return nullptr;
-    Entry_* list = null_entry_(g1, g2);
+    Gtlist_entry_* list = null_entry_(g1, g2);
     if (list != nullptr && count != nullptr) *count = 1;
     return list;
   }
   if (q.name1 == nullptr || q.name2 == nullptr) q.max_steps = 1;
 
-  std::vector<Entry_> made;
+  std::vector<Gtlist_entry_> made;
   bool ok = true;
   try {
     offer_databases_(&q);
@@ -442,7 +442,7 @@ Entry_* gtlist_(const void* cs1, const void* cs2, int steps, int flags, const ch
     free_made();
     return nullptr;
   }
-  std::vector<Entry_> ordered;
+  std::vector<Gtlist_entry_> ordered;
   try {
     ordered.assign(made.rbegin(), made.rend());
   } catch (const std::bad_alloc&) {
@@ -454,14 +454,14 @@ Entry_* gtlist_(const void* cs1, const void* cs2, int steps, int flags, const ch
   }
   if (ordered.size() >= 2) {
     sort_flags_ = flags;
-    pe_qsort(ordered.data(), static_cast<int>(ordered.size()), static_cast<int>(sizeof(Entry_)), compare_entries_);
+    pe_qsort(ordered.data(), static_cast<int>(ordered.size()), static_cast<int>(sizeof(Gtlist_entry_)), compare_entries_);
   }
   size_t n = ordered.size();
   if (limit >= 1 && static_cast<size_t>(limit) < n) {
     for (size_t i = static_cast<size_t>(limit); i < n; ++i) free_steps_(&ordered[i]);
     n = static_cast<size_t>(limit);
   }
-  Entry_* list = list_of_(ordered.data(), n);
+  Gtlist_entry_* list = list_of_(ordered.data(), n);
   if (list == nullptr) {
     for (size_t i = 0; i < n; ++i) free_steps_(&ordered[i]);
     return nullptr;
@@ -487,9 +487,9 @@ pe_gtlist_extended_entry_t* pe_factory_gtlist_extended(const void* cs1, const vo
 pe_gtlist_extended_entry_t* pe_factory_gtlist_find(const void* cs1, const void* cs2, int steps, int flags,
                                                    const char* directory, const pe_gcs_extent_t* extent) {
   int count = 1;
-  Entry_* list = pe_factory_gtlist_extended(cs1, cs2, steps, flags, directory, extent, &count);
+  Gtlist_entry_* list = pe_factory_gtlist_extended(cs1, cs2, steps, flags, directory, extent, &count);
   if (list == nullptr) return nullptr;
-  Entry_* best = pe_factory_gtlist_ext_clone(&list[0]);
+  Gtlist_entry_* best = pe_factory_gtlist_ext_clone(&list[0]);
   pe_factory_gtlist_ext_del(list);
   return best;
 }
@@ -497,7 +497,7 @@ pe_gtlist_extended_entry_t* pe_factory_gtlist_find(const void* cs1, const void* 
 pe_gtlist_t* pe_factory_gtlist(const void* cs1, const void* cs2, int steps, int* count) {
   if (count == nullptr) return nullptr;
   int n = 0;
-  Entry_* list = pe_factory_gtlist_extended(cs1, cs2, steps > 2 ? 2 : steps, 0, nullptr, nullptr, &n);
+  Gtlist_entry_* list = pe_factory_gtlist_extended(cs1, cs2, steps > 2 ? 2 : steps, 0, nullptr, nullptr, &n);
   *count = 0;
   auto* records = static_cast<pe_gtlist_t*>(pe_memalloc(sizeof(pe_gtlist_t) * (n + 1)));
   if (records == nullptr) {
@@ -506,7 +506,7 @@ pe_gtlist_t* pe_factory_gtlist(const void* cs1, const void* cs2, int steps, int*
   }
   std::memset(records, 0, sizeof(pe_gtlist_t) * (n + 1));
   for (int i = 0; i < n; ++i) {
-    Entry_& e = list[i];
+    Gtlist_entry_& e = list[i];
     pe_gtlist_t& r = records[i];
     r.steps = e.steps;
     r.direction1 = e.entries[0].direction;
@@ -540,9 +540,9 @@ pe_gtlist_extended_entry_t* pe_factory_gtlist_construct(const void* cs1, const v
   const pe_geogcs_t* g2 = nullptr;
   if (cs1 == nullptr || cs2 == nullptr || geogtrans == nullptr || n < 0) return nullptr;
   if (!geogcs_of_(cs1, &g1) || !geogcs_of_(cs2, &g2)) return nullptr;
-  auto* entry = static_cast<Entry_*>(pe_memalloc(sizeof(Entry_)));
+  auto* entry = static_cast<Gtlist_entry_*>(pe_memalloc(sizeof(Gtlist_entry_)));
   if (entry == nullptr) return nullptr;
-  *entry = Entry_{0, PE_GTLIST_INSIDE, 100.0, 0.0, nullptr};
+  *entry = Gtlist_entry_{0, PE_GTLIST_INSIDE, 100.0, 0.0, nullptr};
   if (n > 0) {
     entry->entries = static_cast<Step_*>(pe_memalloc(sizeof(Step_) * static_cast<size_t>(n)));
     if (entry->entries == nullptr) {
@@ -582,7 +582,7 @@ pe_gtlist_extended_entry_t* pe_factory_gtlist_construct(const void* cs1, const v
 
 pe_gtlist_extended_entry_t* pe_factory_gtlist_ext_clone(const pe_gtlist_extended_entry_t* entry) {
   if (entry == nullptr) return nullptr;
-  auto* copy = static_cast<Entry_*>(pe_memalloc(sizeof(Entry_)));
+  auto* copy = static_cast<Gtlist_entry_*>(pe_memalloc(sizeof(Gtlist_entry_)));
   if (copy == nullptr) return nullptr;
   *copy = *entry;
   copy->steps = 0;
@@ -614,7 +614,7 @@ int pe_factory_gtlist_ext_entry_del(pe_gtlist_extended_entry_t* entry) {
 
 int pe_factory_gtlist_ext_del(pe_gtlist_extended_entry_t* list) {
   if (list == nullptr) return 0;
-  for (Entry_* e = list; e->steps != 0; ++e) free_steps_(e);
+  for (Gtlist_entry_* e = list; e->steps != 0; ++e) free_steps_(e);
   pe_memdealloc(list);
   return 0;
 }

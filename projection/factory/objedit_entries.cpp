@@ -37,9 +37,9 @@ constexpr int kDep_status_ = 4;
 
 // One entry being read: its values after the optional keyword, and the
 // reports of its failed checks.
-class Entry_ {
+class Objedit_entries_entry_ {
  public:
-  Entry_(pe_db_ff_data_t* element, uint32_t type, const pe_str_token_rec* tokens, const char* where, pe_err_t* err)
+  Objedit_entries_entry_(pe_db_ff_data_t* element, uint32_t type, const pe_str_token_rec* tokens, const char* where, pe_err_t* err)
       : element_(element), type_(type), tokens_(tokens), where_(where != nullptr ? where : ""), err_(err) {
     const int fields = tokens != nullptr ? tokens->count : 0;
     const int keyword_type = fields > 0 ? pe_name_to_type(pe_str_token_get(tokens, 0, "")) : 0;
@@ -153,7 +153,7 @@ struct Items_ {
   bool found_unit = false;
 };
 
-void read_items_(Entry_& e, int first, Items_& items, bool (*accept)(const pe_parmlist_t* row, int code),
+void read_items_(Objedit_entries_entry_& e, int first, Items_& items, bool (*accept)(const pe_parmlist_t* row, int code),
                  bool vertical) {
   for (int i = first; i < e.values(); ++i) {
     int bits = 0;
@@ -197,7 +197,7 @@ void read_items_(Entry_& e, int first, Items_& items, bool (*accept)(const pe_pa
 
 // Parameter pairs of a geogtran or verttran entry from value first on; the
 // dataset name goes to dataset_offset.
-void read_pairs_(Entry_& e, int first, int parms_offset, int dataset_offset, int object_mask) {
+void read_pairs_(Objedit_entries_entry_& e, int first, int parms_offset, int dataset_offset, int object_mask) {
   for (int i = first; i + 1 < e.values(); i += 2) {
     const int c = e.code(i, nullptr);
     const pe_parmlist_t* row = pe_parmlist_from_code(c);
@@ -224,13 +224,13 @@ void read_pairs_(Entry_& e, int first, int parms_offset, int dataset_offset, int
 
 // A transformation entry has a fixed part of fixed values and pairs after
 // it; the wrong parity reports 109 with the pair count the fields imply.
-bool pairs_parity_(Entry_& e, int fixed) {
+bool pairs_parity_(Objedit_entries_entry_& e, int fixed) {
   if ((e.values() - fixed) % 2 == 0) return true;
   e.fail_d(109, (e.values() + 1 - (fixed + 1)) / 2);
   return false;
 }
 
-int load_unit_(Entry_& e, int fixed_extra, uint32_t reference_mask) {
+int load_unit_(Objedit_entries_entry_& e, int fixed_extra, uint32_t reference_mask) {
   if (!e.counts({3, 3 + fixed_extra})) return -1;
   e.own_code(0, e.type(), true);
   e.name(1);
@@ -416,7 +416,7 @@ extern "C" {
 int pe_db_objedit_load_geogcs(pe_db_ff_data_t* element, uint32_t type, const pe_str_token_rec* tokens,
                               const char* where, pe_err_t* err) {
   if (!ready_(element, tokens)) return -1;
-  Entry_ e(element, type, tokens, where, err);
+  Objedit_entries_entry_ e(element, type, tokens, where, err);
   if (!e.counts({5})) return -1;
   e.own_code(0, type, true);
   e.name(1);
@@ -440,7 +440,7 @@ void pe_db_objedit_save_geogcs(FILE* file, const pe_db_ff_data_t* element, uint3
 int pe_db_objedit_load_projcs(pe_db_ff_data_t* element, uint32_t type, const pe_str_token_rec* tokens,
                               const char* where, pe_err_t* err) {
   if (!ready_(element, tokens)) return -1;
-  Entry_ e(element, type, tokens, where, err);
+  Objedit_entries_entry_ e(element, type, tokens, where, err);
   if (!e.counts({5}, true)) return -1;
   e.own_code(0, type, false);
   e.name(1);
@@ -470,7 +470,7 @@ void pe_db_objedit_save_projcs(FILE* file, const pe_db_ff_data_t* element, uint3
 int pe_db_objedit_load_vertcs(pe_db_ff_data_t* element, uint32_t type, const pe_str_token_rec* tokens,
                               const char* where, pe_err_t* err) {
   if (!ready_(element, tokens)) return -1;
-  Entry_ e(element, type, tokens, where, err);
+  Objedit_entries_entry_ e(element, type, tokens, where, err);
   if (!e.counts({4}, true)) return -1;
   e.own_code(0, type, false);
   e.name(1);
@@ -501,7 +501,7 @@ void pe_db_objedit_save_vertcs(FILE* file, const pe_db_ff_data_t* element, uint3
 int pe_db_objedit_load_geoxyzcs(pe_db_ff_data_t* element, uint32_t type, const pe_str_token_rec* tokens,
                                 const char* where, pe_err_t* err) {
   if (!ready_(element, tokens)) return -1;
-  Entry_ e(element, type, tokens, where, err);
+  Objedit_entries_entry_ e(element, type, tokens, where, err);
   if (!e.counts({4})) return -1;
   e.own_code(0, type, false);
   e.name(1);
@@ -523,7 +523,7 @@ void pe_db_objedit_save_geoxyzcs(FILE* file, const pe_db_ff_data_t* element, uin
 int pe_db_objedit_load_hvcoordsys(pe_db_ff_data_t* element, uint32_t type, const pe_str_token_rec* tokens,
                                   const char* where, pe_err_t* err) {
   if (!ready_(element, tokens)) return -1;
-  Entry_ e(element, type, tokens, where, err);
+  Objedit_entries_entry_ e(element, type, tokens, where, err);
   if (!e.counts({4})) return -1;
   e.own_code(0, type, false);
   e.name(1);
@@ -546,7 +546,7 @@ void pe_db_objedit_save_hvcoordsys(FILE* file, const pe_db_ff_data_t* element, u
 int pe_db_objedit_load_datum(pe_db_ff_data_t* element, uint32_t type, const pe_str_token_rec* tokens, const char* where,
                              pe_err_t* err) {
   if (!ready_(element, tokens)) return -1;
-  Entry_ e(element, type, tokens, where, err);
+  Objedit_entries_entry_ e(element, type, tokens, where, err);
   if (!e.counts({3})) return -1;
   e.own_code(0, type, true);
   e.name(1);
@@ -566,7 +566,7 @@ void pe_db_objedit_save_datum(FILE* file, const pe_db_ff_data_t* element, uint32
 int pe_db_objedit_load_vdatum(pe_db_ff_data_t* element, uint32_t type, const pe_str_token_rec* tokens,
                               const char* where, pe_err_t* err) {
   if (!ready_(element, tokens)) return -1;
-  Entry_ e(element, type, tokens, where, err);
+  Objedit_entries_entry_ e(element, type, tokens, where, err);
   if (!e.counts({2})) return -1;
   e.own_code(0, type, false);
   e.name(1);
@@ -584,7 +584,7 @@ void pe_db_objedit_save_vdatum(FILE* file, const pe_db_ff_data_t* element, uint3
 int pe_db_objedit_load_geogtran(pe_db_ff_data_t* element, uint32_t type, const pe_str_token_rec* tokens,
                                 const char* where, pe_err_t* err) {
   if (!ready_(element, tokens)) return -1;
-  Entry_ e(element, type, tokens, where, err);
+  Objedit_entries_entry_ e(element, type, tokens, where, err);
   if (!e.counts({5}, true)) return -1;
   e.own_code(0, type, true);
   e.name(1);
@@ -613,7 +613,7 @@ void pe_db_objedit_save_geogtran(FILE* file, const pe_db_ff_data_t* element, uin
 int pe_db_objedit_load_verttran(pe_db_ff_data_t* element, uint32_t type, const pe_str_token_rec* tokens,
                                 const char* where, pe_err_t* err) {
   if (!ready_(element, tokens)) return -1;
-  Entry_ e(element, type, tokens, where, err);
+  Objedit_entries_entry_ e(element, type, tokens, where, err);
   if (!e.counts({6}, true)) return -1;
   e.own_code(0, type, false);
   e.name(1);
@@ -660,7 +660,7 @@ int pe_db_objedit_load_angunit(pe_db_ff_data_t* element, uint32_t type, const pe
                                const char* where, pe_err_t* err) {
   return guarded_call(err, "pe_db_objedit_load_angunit", -1, [&]() -> int {
     if (!ready_(element, tokens)) return -1;
-    Entry_ e(element, type, tokens, where, err);
+    Objedit_entries_entry_ e(element, type, tokens, where, err);
     return load_unit_(e, 3, 0);
   });
 }
@@ -675,7 +675,7 @@ int pe_db_objedit_load_linunit(pe_db_ff_data_t* element, uint32_t type, const pe
                                const char* where, pe_err_t* err) {
   return guarded_call(err, "pe_db_objedit_load_linunit", -1, [&]() -> int {
     if (!ready_(element, tokens)) return -1;
-    Entry_ e(element, type, tokens, where, err);
+    Objedit_entries_entry_ e(element, type, tokens, where, err);
     return load_unit_(e, 4, PE_TYPE_AREAUNIT);
   });
 }
@@ -690,7 +690,7 @@ int pe_db_objedit_load_areaunit(pe_db_ff_data_t* element, uint32_t type, const p
                                 const char* where, pe_err_t* err) {
   return guarded_call(err, "pe_db_objedit_load_areaunit", -1, [&]() -> int {
     if (!ready_(element, tokens)) return -1;
-    Entry_ e(element, type, tokens, where, err);
+    Objedit_entries_entry_ e(element, type, tokens, where, err);
     return load_unit_(e, 4, PE_TYPE_LINUNIT);
   });
 }
@@ -704,7 +704,7 @@ void pe_db_objedit_save_areaunit(FILE* file, const pe_db_ff_data_t* element, uin
 int pe_db_objedit_load_primem(pe_db_ff_data_t* element, uint32_t type, const pe_str_token_rec* tokens,
                               const char* where, pe_err_t* err) {
   if (!ready_(element, tokens)) return -1;
-  Entry_ e(element, type, tokens, where, err);
+  Objedit_entries_entry_ e(element, type, tokens, where, err);
   if (!e.counts({3})) return -1;
   e.own_code(0, type, false);
   e.name(1);
@@ -726,7 +726,7 @@ void pe_db_objedit_save_primem(FILE* file, const pe_db_ff_data_t* element, uint3
 int pe_db_objedit_load_spheroid(pe_db_ff_data_t* element, uint32_t type, const pe_str_token_rec* tokens,
                                 const char* where, pe_err_t* err) {
   if (!ready_(element, tokens)) return -1;
-  Entry_ e(element, type, tokens, where, err);
+  Objedit_entries_entry_ e(element, type, tokens, where, err);
   if (!e.counts({4})) return -1;
   e.own_code(0, type, false);
   e.name(1);
@@ -753,7 +753,7 @@ void pe_db_objedit_save_spheroid(FILE* file, const pe_db_ff_data_t* element, uin
 int pe_db_objedit_load_metadata(pe_db_ff_data_t* element, uint32_t type, const pe_str_token_rec* tokens,
                                 const char* where, pe_err_t* err) {
   if (!ready_(element, tokens)) return -1;
-  Entry_ e(element, type, tokens, where, err);
+  Objedit_entries_entry_ e(element, type, tokens, where, err);
   if (!e.counts({11})) return -1;
   const int object_type = pe_name_to_type(e.value(1));
   if (object_type == 0) {
@@ -789,7 +789,7 @@ int pe_db_objedit_load_areainfo(pe_db_ff_data_t* element, uint32_t type, const p
                                 const char* where, pe_err_t* err) {
   return guarded_call(err, "pe_db_objedit_load_areainfo", -1, [&]() -> int {
     if (!ready_(element, tokens)) return -1;
-    Entry_ e(element, type, tokens, where, err);
+    Objedit_entries_entry_ e(element, type, tokens, where, err);
     if (!e.counts({4})) return -1;
     const int object_type = pe_name_to_type(e.value(1));
     const bool coordsys =
@@ -824,7 +824,7 @@ void pe_db_objedit_save_areainfo(FILE* file, const pe_db_ff_data_t* element, uin
 int pe_db_objedit_load_codechange(pe_db_ff_data_t* element, uint32_t type, const pe_str_token_rec* tokens,
                                   const char* where, pe_err_t* err) {
   if (!ready_(element, tokens)) return -1;
-  Entry_ e(element, type, tokens, where, err);
+  Objedit_entries_entry_ e(element, type, tokens, where, err);
   if (!e.counts({2})) return -1;
   e.own_code(0, type, false, PE_DBREC_CODE);
   e.own_code(1, type, false, kChg_new_);
@@ -845,7 +845,7 @@ void pe_db_objedit_save_codechange(FILE* file, const pe_db_ff_data_t* element, u
 int pe_db_objedit_load_deprecated(pe_db_ff_data_t* element, uint32_t type, const pe_str_token_rec* tokens,
                                   const char* where, pe_err_t* err) {
   if (!ready_(element, tokens)) return -1;
-  Entry_ e(element, type, tokens, where, err);
+  Objedit_entries_entry_ e(element, type, tokens, where, err);
   if (!e.counts({2})) return -1;
   e.own_code(0, type, false);
   const int status = pe_string_to_status(e.value(1));
@@ -870,7 +870,7 @@ void pe_db_objedit_save_deprecated(FILE* file, const pe_db_ff_data_t* element, u
 int pe_db_objedit_load_synonym(pe_db_ff_data_t* element, uint32_t type, const pe_str_token_rec* tokens,
                                const char* where, pe_err_t* err) {
   if (!ready_(element, tokens)) return -1;
-  Entry_ e(element, type, tokens, where, err);
+  Objedit_entries_entry_ e(element, type, tokens, where, err);
   if (!e.counts({3}, true)) return -1;
   const struct {
     int value, offset, size;

@@ -44,7 +44,7 @@ constexpr double kPolar_limit_ = Common::half_pi - 2e-7;  // the geographic box
 // kPolar_limit_.
 constexpr double kPolar_ring_ = 1.5707961267948964;
 
-bool sphere_(const double sph[2]) { return sph[1] < Common::negligible; }
+bool azimuthal_sphere_(const double sph[2]) { return sph[1] < Common::negligible; }
 
 enum class Family_ {
   stereographic,
@@ -78,13 +78,13 @@ int lat_slot_(const Azimuthal_& z) {
 
 double clamp_(double r, double lo, double hi) { return r < lo ? lo : r > hi ? hi : r; }
 
-double scale_radius_(double k) { return clamp_(Common::pi - Common::pi / 4 * k, Common::radians_per_degree, kDeg179); }
+double azimuthal_scale_radius_(double k) { return clamp_(Common::pi - Common::pi / 4 * k, Common::radians_per_degree, kDeg179); }
 
 // The scale factor at the pole of a polar stereographic projection whose
 // standard parallel is phi1.
 double polar_scale_(const double sph[2], double phi1, bool north) {
   const double s = std::sin(phi1);
-  if (sphere_(sph))
+  if (azimuthal_sphere_(sph))
     return north ? (std::cos(Common::half_pi - phi1) + 1) / 2 : (std::cos(-Common::half_pi - phi1) + 1) / 2;
   const double e2 = sph[1], e = std::sqrt(e2);
   const double c = std::sqrt(std::pow(1 + e, 1 + e) * std::pow(1 - e, 1 - e));
@@ -105,7 +105,7 @@ double ortho_radius_(double phi) {
 }
 
 double equidistant_radius_(const double sph[2], double phi0) {
-  if (sphere_(sph)) return kDeg179_75_;
+  if (azimuthal_sphere_(sph)) return kDeg179_75_;
   return Common::pi * (1 - std::cos(phi0) * (1 - std::sqrt(1 - sph[1]))) - kQuarter_degree;
 }
 
@@ -114,7 +114,7 @@ double equidistant_radius_(const double sph[2], double phi0) {
 double perspective_radius_(const double sph[2], double h, double phic) {
   const double a = sph[0], e2 = sph[1];
   double p = h / a + 1;
-  if (!sphere_(sph)) {
+  if (!azimuthal_sphere_(sph)) {
     const double n = a / pe_w(e2, phic), d = h + n;
     double phi = phic;
     for (int i = 0; i < 100; ++i) {
@@ -130,7 +130,7 @@ double perspective_radius_(const double sph[2], double h, double phic) {
 }
 
 bool authalic_(const Azimuthal_& z, const double sph[2], const double parm[16]) {
-  return z.auxiliary && !sphere_(sph) && code_of(parm[Parm::Auxiliary_Sphere_Type.slot]) == 3;
+  return z.auxiliary && !azimuthal_sphere_(sph) && code_of(parm[Parm::Auxiliary_Sphere_Type.slot]) == 3;
 }
 
 // Turns the latitude of every point back from authalic to geodetic.
@@ -174,7 +174,7 @@ Cap_ cap_of_(const Azimuthal_& z, const double sph[2], const double parm[16], do
   switch (z.family) {
     case Family_::stereographic:
     case Family_::double_stereographic: {
-      const double r = scale_radius_(parm[Parm::Scale_Factor.slot]);
+      const double r = azimuthal_scale_radius_(parm[Parm::Scale_Factor.slot]);
       return {r, 0.25, r, 0.25};
     }
     case Family_::orthographic:
@@ -209,7 +209,7 @@ pe_horizon_t* horizon_gcs_(const Azimuthal_& z, const double sph[2], const doubl
   if (z.family == Family_::perspective && !(parm[Parm::Height.slot] > Common::negligible)) return nullptr;
   const double lon = centre_lon_(z, parm), phi = parm[lat_slot_(z)];
   // The geodetic cap, or the cap on the authalic sphere turned back.
-  const bool authalic = authalic_(z, sph, parm) || (z.family == Family_::laea && !z.auxiliary && !sphere_(sph));
+  const bool authalic = authalic_(z, sph, parm) || (z.family == Family_::laea && !z.auxiliary && !azimuthal_sphere_(sph));
   double constants[18] = {};
   double centre = phi, limit = kPolar_limit_;
   if (authalic) {
@@ -233,7 +233,7 @@ pe_horizon_t* polar_stereographic_pcs_(const double sph[2], const double parm[16
   const double k0 = polar_scale_(sph, parm[Parm::Standard_Parallel_1.slot], north),
                r = polar_radius_(sph, parm[Parm::Standard_Parallel_1.slot], north);
   double rho = 2 * a * k0 * std::tan(r / 2);
-  if (!sphere_(sph)) {
+  if (!azimuthal_sphere_(sph)) {
     const double e = std::sqrt(e2);
     const double c = std::sqrt(std::pow(1 + e, 1 + e) * std::pow(1 - e, 1 - e));
     const double chi = pe_phi_to_chi(e2, Common::half_pi - r);
@@ -270,7 +270,7 @@ pe_horizon_t* horizon_pcs_(const Azimuthal_& z, const double sph_in[2], const do
     forward_sphere[0] = pe_auth_r(a, e2);
     forward_sphere[1] = 0;
   }
-  const bool laea_on_spheroid = z.family == Family_::laea && !z.auxiliary && !sphere_(sph);
+  const bool laea_on_spheroid = z.family == Family_::laea && !z.auxiliary && !azimuthal_sphere_(sph);
   if (laea_on_spheroid) phi = pe_phi_to_beta(e2, phi);
   pe_horizon_t* h = nullptr;
   if (polar_family_(z) && polar_centre_(phi)) {
@@ -326,7 +326,7 @@ int info_(const Azimuthal_& z, pe_pcsinfo_t* info, pe_projcs_t* projcs, const do
   switch (z.family) {
     case Family_::stereographic:
     case Family_::double_stereographic:
-      info->pole_codes = cap_poles_(scale_radius_(parm[Parm::Scale_Factor.slot]), phi0);
+      info->pole_codes = cap_poles_(azimuthal_scale_radius_(parm[Parm::Scale_Factor.slot]), phi0);
       info->flags &= static_cast<uint8_t>(~kWorld);
       break;
     case Family_::polar_north:
@@ -433,7 +433,7 @@ int pcsminmax_(const Azimuthal_& z, pe_projcs_t* projcs, double min[2], double m
   prepare(copy, &setup);
   const double e2 = setup.sphere[1];
   const double* parm = setup.parm;
-  const bool type3 = !sphere_(setup.sphere) &&
+  const bool type3 = !azimuthal_sphere_(setup.sphere) &&
                      pe_projcs_parameters_ptr(copy)[Parm::Auxiliary_Sphere_Type.slot] != nullptr &&
                      code_of(pe_parameter_value(pe_projcs_parameters_ptr(copy)[Parm::Auxiliary_Sphere_Type.slot])) == 3;
   double points[8] = {};
@@ -458,7 +458,7 @@ int pcsminmax_(const Azimuthal_& z, pe_projcs_t* projcs, double min[2], double m
       break;
     }
     case Family_::stereographic: {  // the auxiliary-sphere form
-      const double r = scale_radius_(parm[Parm::Scale_Factor.slot]);
+      const double r = azimuthal_scale_radius_(parm[Parm::Scale_Factor.slot]);
       double d = r <= Common::half_pi ? r : Common::pi - r;
       if (type3) d = pe_beta_to_phi(e2, d);
       const double ln = r > Common::half_pi ? Common::pi : 0.0;
@@ -480,7 +480,7 @@ int pcsminmax_(const Azimuthal_& z, pe_projcs_t* projcs, double min[2], double m
         four(0, y, Common::half_pi, y, Common::pi, y, -Common::half_pi, y);
       } else {
         double constants[18] = {};
-        const bool spheroid = !sphere_(setup.sphere);
+        const bool spheroid = !azimuthal_sphere_(setup.sphere);
         if (spheroid) pe_beta_authalic_constants(e2, constants, 3);
         const double centre = spheroid ? pe_phi_to_beta_wconst(e2, phi0, constants) : phi0;
         const double azimuths[4] = {0, Common::half_pi, Common::pi, -Common::half_pi};

@@ -34,7 +34,7 @@ constexpr double k36_ = Common::pi / 5, k72_ = 2 * Common::pi / 5, k108_ = 3 * C
 constexpr double kDeg85_ = 85 * Common::radians_per_degree;
 constexpr double kBand_ = Common::half_pi - 2e-7;
 
-bool sphere_(const double sph[2]) { return sph[1] < Common::negligible; }
+bool berghaus_star_sphere_(const double sph[2]) { return sph[1] < Common::negligible; }
 
 int32_t cut_replicate_(double l) {
   if (std::fabs(l) <= kHorizon_delta) return PE_HORIZON_REPLICATE_BOTH;
@@ -91,7 +91,7 @@ struct Rectifying_ {
   bool ellipsoid;
   double r, e2;
   double c[17] = {};
-  explicit Rectifying_(const double sph[2]) : ellipsoid(!sphere_(sph)), r(sph[0]), e2(sph[1]) {
+  explicit Rectifying_(const double sph[2]) : ellipsoid(!berghaus_star_sphere_(sph)), r(sph[0]), e2(sph[1]) {
     if (ellipsoid) {
       r = pe_rect_r(sph[0], e2);
       pe_mu_rectifying_constants(e2, c, 3);

@@ -25,14 +25,14 @@ using namespace Horizons;
 constexpr double kTwentieth_degree_ = 0.0008726646259971648;
 constexpr double kEdge_12_ = Common::pi - 2e-12;
 
-bool is_polar_(double phi) { return std::fabs(phi) == Common::half_pi || pe_eq(std::fabs(phi), Common::half_pi); }
+bool bonne_is_polar_(double phi) { return std::fabs(phi) == Common::half_pi || pe_eq(std::fabs(phi), Common::half_pi); }
 
 // Bonne: up the west edge and down the east edge every 0.05 degrees of
 // latitude, inset near the pole on the side of the standard parallel.
 pe_horizon_t* bonne_pcs_(const double sph[2], const double parm[16]) {
   const double phi1 = parm[Parm::Standard_Parallel_1.slot];
   double sigma = 1, d = 0, phib = Common::half_pi + 2e-7, phit = 0, c = 1;
-  if (!(phi1 == 0.0 || is_polar_(phi1))) {
+  if (!(phi1 == 0.0 || bonne_is_polar_(phi1))) {
     sigma = phi1 >= 0 ? 1 : -1;
     d = 0.00039999999999999996 * std::fabs(phi1) / (Common::pi / 4);
     phib = (Common::half_pi + std::fabs(phi1)) / 2;
@@ -116,9 +116,9 @@ Ney_ ney_(const double parm[16]) {
   const double r = std::fmin(
       std::fmax(Common::pi - parm[Parm::Scale_Factor.slot] * Common::pi / 4, Common::radians_per_degree), kDeg179);
   const bool equal = phi1 == phi2 || pe_eq(phi1, phi2);
-  if (equal && is_polar_(phi1))
+  if (equal && bonne_is_polar_(phi1))
     return {Ney_::polar, phi1 > 0 ? Common::half_pi - r : r - Common::half_pi, phi1 > 0 ? 1.0 : -1.0};
-  if (phi1 == -phi2 || pe_eq(phi1, -phi2) || is_polar_(phi1) || is_polar_(phi2)) return {Ney_::none, 0, 0};
+  if (phi1 == -phi2 || pe_eq(phi1, -phi2) || bonne_is_polar_(phi1) || bonne_is_polar_(phi2)) return {Ney_::none, 0, 0};
   const double m = (phi1 + phi2) / 2, f = std::fabs(m) * kDeg46 / Common::half_pi + kDeg89;
   const double j = (std::fabs(phi2) >= std::fabs(phi1) ? phi2 : phi1) >= 0 ? 1.0 : -1.0;
   return {Ney_::cone, m - j * f, j};

@@ -22,7 +22,7 @@ using namespace Horizons;
 
 pe_horizon_t* ring_(int size) { return single(PE_HORIZON_POLYGON, 1, PE_HORIZON_REPLICATE_NONE, size); }
 
-bool is_polar_(double phi) {
+bool builders_pcs_is_polar_(double phi) {
   return phi == Common::half_pi || phi == -Common::half_pi || pe_eq(std::fabs(phi), Common::half_pi);
 }
 
@@ -106,7 +106,7 @@ pe_horizon_t* pe_horizon_pcs_world_curved_line_poles_setup(double step, double o
 pe_horizon_t* pe_horizon_pcs_circle_setup(double a, double, double lon0, double lat0, double radius, double step) {
   const int n = static_cast<int>(360.0 / step + 0.5);
   if (n < 3) return nullptr;
-  if (is_polar_(lat0)) {
+  if (builders_pcs_is_polar_(lat0)) {
     pe_horizon_t* h = ring_(n + 1);
     if (h == nullptr) return nullptr;
     const bool north = lat0 >= 0.0;
@@ -174,7 +174,7 @@ pe_horizon_t* pe_horizon_pcs_circle_setup(double a, double, double lon0, double 
 
 pe_horizon_t* pe_horizon_pcs_conic1(const double[2], const double parm[16]) {
   const double phi1 = parm[Parm::Standard_Parallel_1.slot], phi2 = parm[Parm::Standard_Parallel_2.slot];
-  const bool polar1 = is_polar_(phi1), polar2 = is_polar_(phi2);
+  const bool polar1 = builders_pcs_is_polar_(phi1), polar2 = builders_pcs_is_polar_(phi2);
   const bool equal = phi1 == phi2 || pe_eq(phi1, phi2);
   if (equal && polar1) {
     // A polar plane: the opposite pole drawn as a parallel.

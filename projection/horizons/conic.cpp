@@ -43,7 +43,7 @@ struct Parallels_ {
   bool true_cone() const { return !opposite && !polar(); }
 };
 
-bool is_polar_(double phi) { return std::fabs(phi) == Common::half_pi || pe_eq(std::fabs(phi), Common::half_pi); }
+bool conic_is_polar_(double phi) { return std::fabs(phi) == Common::half_pi || pe_eq(std::fabs(phi), Common::half_pi); }
 
 Parallels_ parallels_(const double parm[16]) {
   Parallels_ p;
@@ -51,8 +51,8 @@ Parallels_ parallels_(const double parm[16]) {
   p.phi2 = parm[Parm::Standard_Parallel_2.slot];
   p.equal = pe_eq(p.phi1, p.phi2) != 0;
   p.opposite = pe_eq(p.phi1, -p.phi2) != 0;
-  p.polar1 = is_polar_(p.phi1);
-  p.polar2 = is_polar_(p.phi2);
+  p.polar1 = conic_is_polar_(p.phi1);
+  p.polar2 = conic_is_polar_(p.phi2);
   return p;
 }
 
@@ -62,12 +62,12 @@ double cone_sign_(const Parallels_& p, bool or_equator) {
   return (or_equator ? major >= 0 : major > 0) ? 1.0 : -1.0;
 }
 
-bool sphere_(const double sph[2]) { return sph[1] < Common::negligible; }
+bool conic_sphere_(const double sph[2]) { return sph[1] < Common::negligible; }
 
-double m_(const double sph[2], double phi) { return std::cos(phi) / (sphere_(sph) ? 1.0 : pe_w(sph[1], phi)); }
+double m_(const double sph[2], double phi) { return std::cos(phi) / (conic_sphere_(sph) ? 1.0 : pe_w(sph[1], phi)); }
 
 double albers_n_(const double sph[2], const Parallels_& p) {
-  if (sphere_(sph)) return (std::sin(p.phi1) + std::sin(p.phi2)) / 2;
+  if (conic_sphere_(sph)) return (std::sin(p.phi1) + std::sin(p.phi2)) / 2;
   const double a = sph[0], e2 = sph[1], rq = pe_auth_r(a, e2);
   const double q1 = 2 * (rq / a) * (rq / a) * std::sin(pe_phi_to_beta(e2, p.phi1));
   const double q2 = 2 * (rq / a) * (rq / a) * std::sin(pe_phi_to_beta(e2, p.phi2));
@@ -77,7 +77,7 @@ double albers_n_(const double sph[2], const Parallels_& p) {
 }
 
 double equidistant_info_n_(const double sph[2], const Parallels_& p) {
-  if (sphere_(sph)) return p.equal ? std::sin(p.phi1) : (std::cos(p.phi1) - std::cos(p.phi2)) / (p.phi2 - p.phi1);
+  if (conic_sphere_(sph)) return p.equal ? std::sin(p.phi1) : (std::cos(p.phi1) - std::cos(p.phi2)) / (p.phi2 - p.phi1);
   const double a = sph[0], e2 = sph[1];
   const double mm1 = pe_q(a, e2, p.phi1), mm2 = pe_q(a, e2, p.phi2);
   if (pe_eq(mm1, mm2)) return std::sin(p.phi1);
@@ -88,7 +88,7 @@ double equidistant_info_n_(const double sph[2], const Parallels_& p) {
 // conic's outline stops.
 double equidistant_limit_(const double sph[2], const Parallels_& p) {
   double n, g;
-  if (sphere_(sph)) {
+  if (conic_sphere_(sph)) {
     n = p.equal ? std::sin(p.phi1) : (std::cos(p.phi1) - std::cos(p.phi2)) / (p.phi2 - p.phi1);
     g = std::cos(p.phi1) / n + p.phi1;
   } else {
@@ -103,7 +103,7 @@ double equidistant_limit_(const double sph[2], const Parallels_& p) {
 
 double lambert_n_(const double sph[2], const Parallels_& p) {
   if (p.equal) return std::sin(p.phi1);
-  auto t = [&](double phi) { return std::tan(Common::pi / 4 - (sphere_(sph) ? phi : pe_phi_to_chi(sph[1], phi)) / 2); };
+  auto t = [&](double phi) { return std::tan(Common::pi / 4 - (conic_sphere_(sph) ? phi : pe_phi_to_chi(sph[1], phi)) / 2); };
   return (std::log(m_(sph, p.phi1)) - std::log(m_(sph, p.phi2))) / (std::log(t(p.phi1)) - std::log(t(p.phi2)));
 }
 
@@ -112,7 +112,7 @@ double lambert_far_(const Parallels_& p, double sign) {
   return sign > 0 ? d - l : d + l;
 }
 
-double scale_radius_(double k) {
+double conic_scale_radius_(double k) {
   const double r = Common::pi - Common::pi / 4 * k;
   return r < Common::radians_per_degree ? Common::radians_per_degree : r > kDeg179 ? kDeg179 : r;
 }
@@ -150,7 +150,7 @@ pe_horizon_t* horizon_gcs_(const Conic_& z, const double sph[2], const double pa
     }
     case Cone_::lambert: {
       if (p.equal && p.polar1) {
-        const double r = scale_radius_(parm[Parm::Scale_Factor.slot]);
+        const double r = conic_scale_radius_(parm[Parm::Scale_Factor.slot]);
         if (p.phi1 > 0)
           return box(-kWide_turn, Common::half_pi - r, kWide_turn, Common::half_pi, PE_HORIZON_REPLICATE_NONE);
         return box(-kWide_turn, -Common::half_pi, kWide_turn, r - Common::half_pi, PE_HORIZON_REPLICATE_NONE);
@@ -205,7 +205,7 @@ pe_horizon_t* horizon_pcs_(const Conic_& z, const double sph[2], const double pa
       break;
     case Cone_::lambert:
       if (p.equal && p.polar1) {
-        h = pe_horizon_pcs_circle_setup(sph[0], 0.0, 0.0, p.phi1, scale_radius_(parm[Parm::Scale_Factor.slot]), 0.25);
+        h = pe_horizon_pcs_circle_setup(sph[0], 0.0, 0.0, p.phi1, conic_scale_radius_(parm[Parm::Scale_Factor.slot]), 0.25);
       } else if (!p.opposite) {
         if (p.polar()) return nullptr;
         const double sign = cone_sign_(p, true);

@@ -41,7 +41,7 @@ pe_horizon_t* array_(const std::vector<Record_>& list, int32_t rings_inclusive =
   return records(full);
 }
 
-int layout_(const double parm[16]) {
+int cube_layout_(const double parm[16]) {
   const int l = code_of(parm[Parm::Option.slot]);
   if (l == 901 || l == 902) return l;
   return l < 0 ? 0 : l > 15 ? 15 : l;
@@ -279,7 +279,7 @@ const Split_ kSplits_[] = {
 
 pe_horizon_t* pe_hzn_cube_horizon_gcs(const double[2], const double parm[16]) {
   return guarded_call(nullptr, "pe_hzn_cube_horizon_gcs", nullptr, [&]() -> pe_horizon_t* {
-    const int layout = layout_(parm);
+    const int layout = cube_layout_(parm);
     std::vector<Record_> records;
     if (layout == 901 || layout == 902) {
       const bool north = layout == 901;
@@ -359,7 +359,7 @@ pe_horizon_t* pe_hzn_cube_horizon_gcs(const double[2], const double parm[16]) {
 pe_horizon_t* pe_hzn_cube_horizon_pcs(const double sph[2], const double parm[16]) {
   return guarded_call(nullptr, "pe_hzn_cube_horizon_pcs", nullptr, [&]() -> pe_horizon_t* {
     const double pa = Common::pi * sph[0];
-    const int layout = layout_(parm);
+    const int layout = cube_layout_(parm);
     std::vector<Record_> records;
     if (layout == 901 || layout == 902) {
       const std::vector<Point> corners =

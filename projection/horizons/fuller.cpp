@@ -115,7 +115,7 @@ const Face_* face_(int code) {
   return nullptr;
 }
 
-int layout_(const double parm[16]) {
+int fuller_layout_(const double parm[16]) {
   const int l = code_of(parm[Parm::Option.slot]);
   return face_(l) != nullptr ? l : 0;
 }
@@ -203,7 +203,7 @@ std::vector<Point> pole_face_(double a, int g0, int g1, int g2, double sign) {
 pe_horizon_t* pe_hzn_fuller_horizon_gcs(const double sph[2], const double parm[16]) {
   return guarded_call(nullptr, "pe_hzn_fuller_horizon_gcs", nullptr, [&]() -> pe_horizon_t* {
     const double a = sph[0];
-    const int layout = layout_(parm);
+    const int layout = fuller_layout_(parm);
     if (layout == 0) {
       struct Edge {
         int i, j, replicate;
@@ -251,7 +251,7 @@ pe_horizon_t* pe_hzn_fuller_horizon_gcs(const double sph[2], const double parm[1
 pe_horizon_t* pe_hzn_fuller_horizon_pcs(const double sph[2], const double parm[16]) {
   return guarded_call(nullptr, "pe_hzn_fuller_horizon_pcs", nullptr, [&]() -> pe_horizon_t* {
     const double a = sph[0];
-    const int layout = layout_(parm);
+    const int layout = fuller_layout_(parm);
     std::vector<Point> ring;
     if (layout != 0) {
       const Face_& f = *face_(layout);
@@ -378,7 +378,7 @@ std::vector<Point> raster_piece_(double a, int code, const std::vector<int>& lis
 pe_horizon_t* pe_hzn_fuller_raster_gcs(const double sph[2], const double parm[16]) {
   return guarded_call(nullptr, "pe_hzn_fuller_raster_gcs", nullptr, [&]() -> pe_horizon_t* {
     std::vector<Record> list;
-    for (int code : raster_codes_(layout_(parm))) {
+    for (int code : raster_codes_(fuller_layout_(parm))) {
       for (const Piece_& p : pieces_()) {
         if (p.code != code) continue;
         for (const std::vector<int>& piece : p.pieces) {
@@ -398,7 +398,7 @@ pe_horizon_t* pe_hzn_fuller_raster_pcs(const double sph[2], const double parm[16
     if (g == nullptr) return nullptr;
     std::vector<Record> list;
     std::vector<int> owners;
-    for (int code : raster_codes_(layout_(parm)))
+    for (int code : raster_codes_(fuller_layout_(parm)))
       for (const Piece_& p : pieces_())
         if (p.code == code)
           for (size_t i = 0; i < p.pieces.size(); ++i) owners.push_back(code);
@@ -426,7 +426,7 @@ pe_horizon_t* pe_hzn_fuller_raster_pcs(const double sph[2], const double parm[16
 }
 
 int pe_hzn_fuller_info(pe_pcsinfo_t* info, pe_projcs_t*, const double[2], double angfactor, const double parm[16]) {
-  const int layout = layout_(parm);
+  const int layout = fuller_layout_(parm);
   info->central_meridian = 1.4835298641951802 / angfactor;
   info->pole_codes = 0x66;
   const uint8_t kept = info->flags & (PE_PCSINFO_DOMAIN_PRESENT | PE_PCSINFO_PCS_LINE_HORIZON_PRESENT);
@@ -455,7 +455,7 @@ int pe_hzn_fuller_pcsminmax(pe_projcs_t* projcs, double min[2], double max[2]) {
     double parm[16];
     pe_projcs_parm_array(copy, parm);
     const double a = pe_spheroid_axis(pe_datum_spheroid(pe_geogcs_datum(pe_projcs_geogcs(copy))));
-    const int layout = layout_(parm);
+    const int layout = fuller_layout_(parm);
     std::vector<int> vertices = {4, 12, 18, 22};
     if (layout != 0) {
       const Face_& face = *face_(layout);

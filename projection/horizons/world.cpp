@@ -50,7 +50,7 @@ struct World_ {
   Extent_ extent;
 };
 
-bool sphere_(const double sph[2]) { return sph[1] < Common::negligible; }
+bool world_sphere_(const double sph[2]) { return sph[1] < Common::negligible; }
 
 // Radius of the auxiliary sphere and the latitude a standard parallel
 // stands for on it.
@@ -58,7 +58,7 @@ double aux_radius_(int32_t code, const double sph[2], const double parm[16], dou
   const double a = sph[0], e2 = sph[1];
   int type = code_of(parm[Parm::Auxiliary_Sphere_Type.slot]);
   if (parallel != nullptr) *parallel = parm[Parm::Standard_Parallel_1.slot];
-  if (sphere_(sph)) return a;
+  if (world_sphere_(sph)) return a;
   if (code == 43103 && type == 3) type = 2;
   switch (type) {
     case 1:
@@ -91,9 +91,9 @@ pe_horizon_t* box_pcs_(const World_& w, const double sph[2], const double parm[1
     }
     case 43061: {  // Equidistant_Cylindrical_Ellipsoidal
       const bool zero = std::fabs(phi1) <= Common::negligible;
-      const double divisor = sphere_(sph) || zero ? 1.0 : pe_w(e2, phi1);
+      const double divisor = world_sphere_(sph) || zero ? 1.0 : pe_w(e2, phi1);
       const double c = zero ? 1.0 : std::cos(phi1);
-      const double y = Common::half_pi * (sphere_(sph) ? a : pe_rect_r(a, e2));
+      const double y = Common::half_pi * (world_sphere_(sph) ? a : pe_rect_r(a, e2));
       return rectangle_(Common::pi * a * c / divisor, -y, y);
     }
     case 43003:
@@ -107,14 +107,14 @@ pe_horizon_t* box_pcs_(const World_& w, const double sph[2], const double parm[1
     }
     case 43017: {  // Behrmann: standard parallel 30 degrees
       constexpr double kCos30 = 0.8660254037844386, k30 = 0.5235987755982988;
-      if (sphere_(sph)) return rectangle_(Common::pi * a * kCos30, -a / kCos30, a / kCos30);
+      if (world_sphere_(sph)) return rectangle_(Common::pi * a * kCos30, -a / kCos30, a / kCos30);
       const double e = std::sqrt(e2), k0 = kCos30 / pe_w(e2, k30);
       const double y = (1.0 - (1.0 - e2) * std::log((1.0 - e) / (1.0 + e)) / (2.0 * e)) * a / (2.0 * k0);
       return rectangle_(Common::pi * a * k0, -y, y);
     }
     case 43034: {  // Cylindrical_Equal_Area
       if (std::fabs(phi1) == Common::half_pi || pe_eq(std::fabs(phi1), Common::half_pi)) return nullptr;
-      if (sphere_(sph)) {
+      if (world_sphere_(sph)) {
         const double c = std::cos(phi1);
         return rectangle_(Common::pi * a * c, -a / c, a / c);
       }
@@ -123,7 +123,7 @@ pe_horizon_t* box_pcs_(const World_& w, const double sph[2], const double parm[1
       return rectangle_(Common::pi * a * k0, -y, y);
     }
     case 43004: {  // Mercator, cut at +-89 degrees
-      if (sphere_(sph)) {
+      if (world_sphere_(sph)) {
         const double k = a * std::cos(phi1);
         return rectangle_(Common::pi * k, kMercator_south_ * k, kMercator_north_ * k);
       }
@@ -155,7 +155,7 @@ pe_horizon_t* cut_box_(double centre_meridian, double limit) {
 }
 
 pe_horizon_t* mercator_auxs_gcs_(const double sph[2], const double parm[16]) {
-  if (sphere_(sph) || code_of(parm[Parm::Auxiliary_Sphere_Type.slot]) != 3)
+  if (world_sphere_(sph) || code_of(parm[Parm::Auxiliary_Sphere_Type.slot]) != 3)
     return cut_box_(parm[Parm::Central_Meridian.slot], kDeg89);
   // Type 3 limits the authalic latitude; the box carries the geodetic one.
   double constants[18] = {};
@@ -412,7 +412,7 @@ int pcsminmax_(const World_& w, pe_projcs_t* projcs, double min[2], double max[2
     Setup setup;
     prepare(copy, &setup);
     pe_parameter_t* type = pe_projcs_parameters_ptr(copy)[Parm::Auxiliary_Sphere_Type.slot];
-    if (!sphere_(setup.sphere) && type != nullptr && code_of(pe_parameter_value(type)) == 3)
+    if (!world_sphere_(setup.sphere) && type != nullptr && code_of(pe_parameter_value(type)) == 3)
       limit = pe_beta_to_phi(setup.sphere[1], kDeg89);
   }
   int result = 1;

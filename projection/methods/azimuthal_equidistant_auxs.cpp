@@ -39,14 +39,14 @@ int pe_prj_azimuthal_equidistant_auxs_inv(const double sphere[2], const double p
 }
 
 // Parameter checks, in report order.
-const Methods::Parameter_check checks_[] = {
+const Methods::Parameter_check azimuthal_equidistant_auxs_checks_[] = {
     {Parm::False_Easting, PE_ERR_WARNING},      {Parm::False_Northing, PE_ERR_WARNING},
     {Parm::Central_Meridian, PE_ERR_ERROR},     {Parm::Auxiliary_Sphere_Type, PE_ERR_ERROR},
     {Parm::Latitude_Of_Origin, PE_ERR_WARNING},
 };
 
 int pe_prj_azimuthal_equidistant_auxs_valid(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {
-  return Methods::check_parameters(entries, checks_, name, err);
+  return Methods::check_parameters(entries, azimuthal_equidistant_auxs_checks_, name, err);
 }
 
 }  // namespace

@@ -237,14 +237,14 @@ int pe_prj_berghaus_star_inv(const double sphere[2], const double parm[16], int 
   });
 }
 
-const Methods::Parameter_check checks_[] = {
+const Methods::Parameter_check berghaus_star_checks_[] = {
     {Parm::False_Easting, PE_ERR_WARNING},      {Parm::False_Northing, PE_ERR_WARNING},
     {Parm::Central_Meridian, PE_ERR_ERROR},     {Parm::XY_Plane_Rotation, PE_ERR_ERROR},
     {Parm::Latitude_Of_Origin, PE_ERR_WARNING},
 };
 
 int pe_prj_berghaus_star_valid(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {
-  return m::check_parameters(entries, checks_, name, err);
+  return m::check_parameters(entries, berghaus_star_checks_, name, err);
 }
 
 }  // namespace

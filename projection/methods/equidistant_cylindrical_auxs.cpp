@@ -34,14 +34,14 @@ int pe_prj_equidistant_cylindrical_auxs_inv(const double sphere[2], const double
 }
 
 // Parameter checks, in report order.
-const Methods::Parameter_check checks_[] = {
+const Methods::Parameter_check equidistant_cylindrical_auxs_checks_[] = {
     {Parm::False_Easting, PE_ERR_WARNING},       {Parm::False_Northing, PE_ERR_WARNING},
     {Parm::Central_Meridian, PE_ERR_ERROR},      {Parm::Standard_Parallel_1, PE_ERR_ERROR},
     {Parm::Auxiliary_Sphere_Type, PE_ERR_ERROR},
 };
 
 int pe_prj_equidistant_cylindrical_auxs_valid(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {
-  return Methods::check_parameters(entries, checks_, name, err);
+  return Methods::check_parameters(entries, equidistant_cylindrical_auxs_checks_, name, err);
 }
 
 }  // namespace

@@ -18,10 +18,10 @@ namespace {
 
 namespace m = Methods;
 
-constexpr double kK_ = 1.7071067811865475;  // 1 + sqrt 2 / 2
+constexpr double kFlat_polar_quartic_K_ = 1.7071067811865475;  // 1 + sqrt 2 / 2
 // Inside -pi/2..pi/2 Newton converges in a few steps; beyond (a latitude
 // the pipeline never passes) it may cycle, and the point is then NaN.
-constexpr int kMost_steps_ = 100;
+constexpr int kFlat_polar_quartic_most_steps_ = 100;
 
 int pe_prj_flat_polar_quartic_constants(pe_constants_t* constants, const double sphere[2], const double*) {
   double* d = m::attach_constants(constants, 2);
@@ -33,9 +33,9 @@ int pe_prj_flat_polar_quartic_constants(pe_constants_t* constants, const double 
 
 // psi, or NaN when Newton's method does not settle.
 double psi_(double phi) {
-  const double target = kK_ * std::sin(phi);
+  const double target = kFlat_polar_quartic_K_ * std::sin(phi);
   double psi = phi;
-  for (int step = 0; step < kMost_steps_; ++step) {
+  for (int step = 0; step < kFlat_polar_quartic_most_steps_; ++step) {
     const double d = (target - std::sin(psi * 0.5) - std::sin(psi)) / (-0.5 * std::cos(psi * 0.5) - std::cos(psi));
     if (!(std::fabs(d) > 1e-13)) return psi;  // converged, or NaN
     psi -= d;
@@ -72,7 +72,7 @@ int pe_prj_flat_polar_quartic_inv(const double sphere[2], const double parm[16],
       const double h = std::asin(s);
       const double psi = 2.0 * h;
       x = pe_delta(x / ((2.0 * std::cos(psi) / std::cos(h) + 1.0) * d[0]) + parm[Parm::Central_Meridian.slot]);
-      y = std::asin((std::sin(psi) + s) / kK_);
+      y = std::asin((std::sin(psi) + s) / kFlat_polar_quartic_K_);
     });
   });
 }

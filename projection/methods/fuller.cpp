@@ -31,7 +31,7 @@ namespace m = Methods;
 constexpr double kB_ = 1.1071487177940904;  // an edge's arc, a net triangle's side in units of a
 constexpr double kInr_ = 0.36486382811348317;
 constexpr double kC_ = kB_ / 1.7320508075688772;
-constexpr double kK_ = 0.7946544722917661;
+constexpr double kFuller_K_ = 0.7946544722917661;
 constexpr double kK2_ = 0.6314757303333053;
 constexpr double kE1_ = 0.5257311121191336;
 constexpr double kE2_forward_ = 0.8506508083520399;
@@ -43,7 +43,7 @@ constexpr double kT0_ = 0.3035309991033431;
 constexpr double kHalf_root3_ = 0.8660254037844386;
 constexpr double kRoot3_ = 1.7320508075688772;
 constexpr double kInv_root3_ = 0.5773502691896257;
-constexpr int kMost_steps_ = 100;
+constexpr int kFuller_most_steps_ = 100;
 
 struct Face_ {
   double lambda, phi, r0, r1, r2;
@@ -218,7 +218,7 @@ int pe_prj_fuller_fwd(const double sphere[2], const double parm[16], int n, doub
     double gx, gy, gz;
     pe_curv_to_cart(a, 0.0, phi, lambda, 0.0, &gx, &gy, &gz);
     // Centrally onto the face's plane, then onto the canonical triangle.
-    const double s = kK_ / (gz / a);
+    const double s = kFuller_K_ / (gz / a);
     const double p = gx / a * s, q = gy / a * s;
     const double j = (q + kT0_) / kHalf_root3_;
     const double l = kTwo_e1_ - j;
@@ -317,7 +317,7 @@ int pe_prj_fuller_inv(const double sphere[2], const double parm[16], int n, doub
     // theta - h0 is the forward's second angle; the three tangents add up
     // to -g.
     double theta = u + kH0_;
-    for (int step = 0; step < kMost_steps_; ++step) {
+    for (int step = 0; step < kFuller_most_steps_; ++step) {
       const double t1 = theta + kRoot3_ * v - kH0_ - u, t2 = theta - kH0_, t3 = theta - kH0_ - 2.0 * u;
       const double c1 = std::cos(t1), c2 = std::cos(t2), c3 = std::cos(t3);
       const double next = theta - (std::tan(t1) + std::tan(t2) + std::tan(t3) + kG_) /
@@ -332,7 +332,7 @@ int pe_prj_fuller_inv(const double sphere[2], const double parm[16], int n, doub
     const double f = j * kHalf_root3_ - kT0_;
     const double g = std::sqrt(mm * mm + f * f + kK2_);
     double phi, lambda, h;
-    pe_cart_to_curv(a, 0.0, mm / g * a, f / g * a, kK_ / g * a, &phi, &lambda, &h);
+    pe_cart_to_curv(a, 0.0, mm / g * a, f / g * a, kFuller_K_ / g * a, &phi, &lambda, &h);
     turn_back_(a, kFaces_[face], &lambda, &phi);
     coord[i] = m::at_limit(phi) ? Common::pi : lambda;
     coord[i + 1] = phi;
@@ -341,14 +341,14 @@ int pe_prj_fuller_inv(const double sphere[2], const double parm[16], int n, doub
   return converted;
 }
 
-const Methods::Parameter_check checks_[] = {
+const Methods::Parameter_check fuller_checks_[] = {
     {Parm::False_Easting, PE_ERR_WARNING},
     {Parm::False_Northing, PE_ERR_WARNING},
     {Parm::Option, PE_ERR_WARNING},
 };
 
 int pe_prj_fuller_valid(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {
-  return m::check_parameters(entries, checks_, name, err);
+  return m::check_parameters(entries, fuller_checks_, name, err);
 }
 
 }  // namespace

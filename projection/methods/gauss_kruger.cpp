@@ -603,14 +603,14 @@ int pe_prj_gauss_kruger_inv(const double sphere[2], const double parm[16], int n
 }
 
 // Parameter checks, in report order.
-const Methods::Parameter_check checks_[] = {
+const Methods::Parameter_check gauss_kruger_checks_[] = {
     {Parm::False_Easting, PE_ERR_WARNING},      {Parm::False_Northing, PE_ERR_WARNING},
     {Parm::Scale_Factor, PE_ERR_WARNING},       {Parm::Central_Meridian, PE_ERR_ERROR},
     {Parm::Latitude_Of_Origin, PE_ERR_WARNING},
 };
 
 int pe_prj_gauss_kruger_valid(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {
-  return Methods::check_parameters(entries, checks_, name, err);
+  return Methods::check_parameters(entries, gauss_kruger_checks_, name, err);
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ enum : int {
 // The constants from the spheroid and the parameters into d (29 doubles,
 // zeroed by the caller), the conformal block for the selected directions
 // (the forward one is always among them).
-void fill_(double* d, const double sphere[2], const double parm[16], int selector) {
+void hotine_azimuth_fill_(double* d, const double sphere[2], const double parm[16], int selector) {
   double alpha = parm[Parm::Azimuth.slot];
   double lambda_c = parm[Parm::Longitude_Of_Center.slot];
   const m::Hotine::Centre_latitude centre = m::Hotine::centre_latitude(parm[Parm::Latitude_Of_Center.slot]);
@@ -155,7 +155,7 @@ extern "C" {
 int pe_prj_hotine_azimuth_constants(pe_constants_t* constants, const double sphere[2], const double parm[16]) {
   double* d = m::attach_constants(constants, m::Hotine::kConstants);
   if (d == nullptr) return -1;
-  fill_(d, sphere, parm, 0);
+  hotine_azimuth_fill_(d, sphere, parm, 0);
   return m::Hotine::kConstants;
 }
 
@@ -163,7 +163,7 @@ int pe_prj_hotine_azimuth_fwd(const double sphere[2], const double parm[16], int
                               double* dvals) {
   if (n <= 0) return 0;
   double local[m::Hotine::kConstants] = {};
-  if (dvals == nullptr) fill_(local, sphere, parm, 1);
+  if (dvals == nullptr) hotine_azimuth_fill_(local, sphere, parm, 1);
   forward_points_(dvals != nullptr ? dvals : local, sphere[1], n, coord);
   return n;
 }
@@ -172,7 +172,7 @@ int pe_prj_hotine_azimuth_inv(const double sphere[2], const double parm[16], int
                               double* dvals) {
   if (n <= 0) return 0;
   double local[m::Hotine::kConstants] = {};
-  if (dvals == nullptr) fill_(local, sphere, parm, 3);
+  if (dvals == nullptr) hotine_azimuth_fill_(local, sphere, parm, 3);
   inverse_points_(dvals != nullptr ? dvals : local, sphere[1], n, coord);
   return n;
 }

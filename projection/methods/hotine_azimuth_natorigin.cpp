@@ -13,7 +13,7 @@ namespace {
 
 namespace hot = Methods::Hotine;
 
-const hot::Form form_ = {pe_prj_hotine_azimuth_constants, pe_prj_hotine_azimuth_fwd, pe_prj_hotine_azimuth_inv,
+const hot::Form hotine_azimuth_natorigin_form_ = {pe_prj_hotine_azimuth_constants, pe_prj_hotine_azimuth_fwd, pe_prj_hotine_azimuth_inv,
                          hot::Rotation::azimuth, hot::Origin::natural};
 
 int pe_prj_hotine_azimuth_natorigin_constants(pe_constants_t* constants, const double sphere[2],
@@ -23,12 +23,12 @@ int pe_prj_hotine_azimuth_natorigin_constants(pe_constants_t* constants, const d
 
 int pe_prj_hotine_azimuth_natorigin_fwd(const double sphere[2], const double parm[16], int n, double* coord,
                                         int32_t* ivals, double* dvals) {
-  return hot::forward(form_, sphere, parm, n, coord, ivals, dvals);
+  return hot::forward(hotine_azimuth_natorigin_form_, sphere, parm, n, coord, ivals, dvals);
 }
 
 int pe_prj_hotine_azimuth_natorigin_inv(const double sphere[2], const double parm[16], int n, double* coord,
                                         int32_t* ivals, double* dvals) {
-  return hot::inverse(form_, sphere, parm, n, coord, ivals, dvals);
+  return hot::inverse(hotine_azimuth_natorigin_form_, sphere, parm, n, coord, ivals, dvals);
 }
 
 int pe_prj_hotine_azimuth_natorigin_valid(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {

@@ -34,7 +34,7 @@ bool coinciding_(const double parm[16]) {
 
 // The constants into d (29 doubles, zeroed); false when the central line
 // does not reach the centre's latitude.
-bool fill_(double* d, const double sphere[2], const double parm[16], int selector) {
+bool hotine_two_point_fill_(double* d, const double sphere[2], const double parm[16], int selector) {
   const double e2 = sphere[1];
   double phi1 = parm[Parm::Latitude_Of_1st_Point.slot], phi2 = parm[Parm::Latitude_Of_2nd_Point.slot];
   double lambda1 = parm[Parm::Longitude_Of_1st_Point.slot], lambda2 = parm[Parm::Longitude_Of_2nd_Point.slot];
@@ -90,7 +90,7 @@ int pe_prj_hotine_two_point_constants(pe_constants_t* constants, const double sp
   if (coinciding_(parm)) return -1;
   double* d = m::attach_constants(constants, m::Hotine::kConstants);
   if (d == nullptr) return -1;
-  if (!fill_(d, sphere, parm, 0)) {
+  if (!hotine_two_point_fill_(d, sphere, parm, 0)) {
     pe_constants_ivals_set(constants, nullptr);
     pe_constants_dvals_set(constants, nullptr);
     return -1;
@@ -102,7 +102,7 @@ int pe_prj_hotine_two_point_fwd(const double sphere[2], const double parm[16], i
                                 double* dvals) {
   if (n <= 0) return 0;
   double local[m::Hotine::kConstants] = {};
-  if (dvals == nullptr && (coinciding_(parm) || !fill_(local, sphere, parm, 1))) return 0;
+  if (dvals == nullptr && (coinciding_(parm) || !hotine_two_point_fill_(local, sphere, parm, 1))) return 0;
   return pe_prj_hotine_azimuth_fwd(sphere, parm, n, coord, ivals, dvals != nullptr ? dvals : local);
 }
 
@@ -110,7 +110,7 @@ int pe_prj_hotine_two_point_inv(const double sphere[2], const double parm[16], i
                                 double* dvals) {
   if (n <= 0) return 0;
   double local[m::Hotine::kConstants] = {};
-  if (dvals == nullptr && (coinciding_(parm) || !fill_(local, sphere, parm, 3))) return 0;
+  if (dvals == nullptr && (coinciding_(parm) || !hotine_two_point_fill_(local, sphere, parm, 3))) return 0;
   return pe_prj_hotine_azimuth_inv(sphere, parm, n, coord, ivals, dvals != nullptr ? dvals : local);
 }
 

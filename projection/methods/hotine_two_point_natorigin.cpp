@@ -13,7 +13,7 @@ namespace {
 
 namespace hot = Methods::Hotine;
 
-const hot::Form form_ = {pe_prj_hotine_two_point_constants, pe_prj_hotine_two_point_fwd, pe_prj_hotine_two_point_inv,
+const hot::Form hotine_two_point_natorigin_form_ = {pe_prj_hotine_two_point_constants, pe_prj_hotine_two_point_fwd, pe_prj_hotine_two_point_inv,
                          hot::Rotation::azimuth, hot::Origin::natural};
 
 int pe_prj_hotine_two_point_natorigin_constants(pe_constants_t* constants, const double sphere[2],
@@ -23,12 +23,12 @@ int pe_prj_hotine_two_point_natorigin_constants(pe_constants_t* constants, const
 
 int pe_prj_hotine_two_point_natorigin_fwd(const double sphere[2], const double parm[16], int n, double* coord,
                                           int32_t* ivals, double* dvals) {
-  return hot::forward(form_, sphere, parm, n, coord, ivals, dvals);
+  return hot::forward(hotine_two_point_natorigin_form_, sphere, parm, n, coord, ivals, dvals);
 }
 
 int pe_prj_hotine_two_point_natorigin_inv(const double sphere[2], const double parm[16], int n, double* coord,
                                           int32_t* ivals, double* dvals) {
-  return hot::inverse(form_, sphere, parm, n, coord, ivals, dvals);
+  return hot::inverse(hotine_two_point_natorigin_form_, sphere, parm, n, coord, ivals, dvals);
 }
 
 int pe_prj_hotine_two_point_natorigin_valid(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {

@@ -27,7 +27,7 @@ namespace m = Methods;
 constexpr double kLargest_origin_ = 1.567305668290908;  // 89.8 degrees
 constexpr double kFive_degrees_ = 5 * Common::radians_per_degree;
 constexpr double kBand_ = 1.4817845349431857;  // 84.9 degrees
-constexpr int kMost_steps_ = 100;
+constexpr int kIgac_plano_cartesiano_most_steps_ = 100;
 
 int pe_prj_igac_plano_cartesiano_constants(pe_constants_t* constants, const double sphere[2], const double parm[16]) {
   const bool spherical = m::is_sphere(sphere);
@@ -113,7 +113,7 @@ int pe_prj_igac_plano_cartesiano_inv(const double sphere[2], const double parm[1
           const double v = y / k;
           const double b = d[2] * aa * aa - phi_c;
           phi = v / d[5] - b;
-          for (int step = 0; step < kMost_steps_; ++step) {
+          for (int step = 0; step < kIgac_plano_cartesiano_most_steps_; ++step) {
             const double pm = (phi_c + phi) / 2.0;
             const double g = 1.0 + h / pe_m(a, e2, pm);
             const double next =
@@ -129,7 +129,7 @@ int pe_prj_igac_plano_cartesiano_inv(const double sphere[2], const double parm[1
       });
 }
 
-const Methods::Parameter_check checks_[] = {
+const Methods::Parameter_check igac_plano_cartesiano_checks_[] = {
     {Parm::False_Easting, PE_ERR_WARNING},
     {Parm::False_Northing, PE_ERR_WARNING},
     {Parm::Longitude_Of_Center, PE_ERR_ERROR},
@@ -138,7 +138,7 @@ const Methods::Parameter_check checks_[] = {
 };
 
 int pe_prj_igac_plano_cartesiano_valid(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {
-  return m::check_parameters(entries, checks_, name, err);
+  return m::check_parameters(entries, igac_plano_cartesiano_checks_, name, err);
 }
 
 }  // namespace

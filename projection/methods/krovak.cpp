@@ -166,7 +166,7 @@ int pe_prj_krovak_inv(const double sphere[2], const double parm[16], int n, doub
   });
 }
 
-const Methods::Parameter_check checks_[] = {
+const Methods::Parameter_check krovak_checks_[] = {
     {Parm::False_Easting, PE_ERR_WARNING},
     {Parm::False_Northing, PE_ERR_WARNING},
     {Parm::Scale_Factor, PE_ERR_WARNING},
@@ -180,7 +180,7 @@ const Methods::Parameter_check checks_[] = {
 };
 
 int pe_prj_krovak_valid(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {
-  return m::check_parameters(entries, checks_, name, err);
+  return m::check_parameters(entries, krovak_checks_, name, err);
 }
 
 // An absent axis scale (read as 0) is 1.

@@ -25,7 +25,7 @@ namespace {
 
 namespace m = Methods;
 
-constexpr int kMost_steps_ = 50;
+constexpr int kLaborde_most_steps_ = 50;
 
 int pe_prj_laborde_constants(pe_constants_t* constants, const double sphere[2], const double parm[16]) {
   const bool spherical = m::is_sphere(sphere);
@@ -107,7 +107,7 @@ pe_dcomp_t cubic_root_(pe_dcomp_t z, pe_dcomp_t g) {
   const pe_dcomp_t three_g = {3.0 * g.re, 3.0 * g.im};
   const pe_dcomp_t one = {1.0, 0.0};
   pe_dcomp_t w = z;
-  for (int step = 0; step < kMost_steps_; ++step) {
+  for (int step = 0; step < kLaborde_most_steps_; ++step) {
     const pe_dcomp_t w2 = pe_dcomp_mult(w, w);
     const pe_dcomp_t w3 = pe_dcomp_mult(w2, w);
     const pe_dcomp_t residual = pe_dcomp_sub(z, pe_dcomp_add(w, pe_dcomp_mult(g, w3)));
@@ -151,14 +151,14 @@ int pe_prj_laborde_inv(const double sphere[2], const double parm[16], int n, dou
   });
 }
 
-const Methods::Parameter_check checks_[] = {
+const Methods::Parameter_check laborde_checks_[] = {
     {Parm::False_Easting, PE_ERR_WARNING},    {Parm::False_Northing, PE_ERR_WARNING},
     {Parm::Scale_Factor, PE_ERR_WARNING},     {Parm::Longitude_Of_Center, PE_ERR_ERROR},
     {Parm::Latitude_Of_Center, PE_ERR_ERROR}, {Parm::Azimuth, PE_ERR_ERROR},
 };
 
 int pe_prj_laborde_valid(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {
-  return m::check_parameters(entries, checks_, name, err);
+  return m::check_parameters(entries, laborde_checks_, name, err);
 }
 
 }  // namespace

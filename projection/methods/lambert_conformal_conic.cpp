@@ -187,7 +187,7 @@ int pe_prj_lambert_conformal_conic_inv(const double sphere[2], const double parm
       [&](int32_t*, double* d) { return m::Lambert_conic::inverse(sphere, parm, d, false, n, coord); });
 }
 
-const Methods::Parameter_check checks_[] = {
+const Methods::Parameter_check lambert_conformal_conic_checks_[] = {
     {Parm::False_Easting, PE_ERR_WARNING},
     {Parm::False_Northing, PE_ERR_WARNING},
     {Parm::Central_Meridian, PE_ERR_ERROR},
@@ -195,7 +195,7 @@ const Methods::Parameter_check checks_[] = {
 };
 
 int pe_prj_lambert_conformal_conic_valid(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {
-  int valid = Methods::check_parameters(entries, checks_, name, err);
+  int valid = Methods::check_parameters(entries, lambert_conformal_conic_checks_, name, err);
   // Some latitude must fix the cone.
   if (entries[parallel_1_] == nullptr && entries[parallel_2_] == nullptr && entries[origin_] == nullptr) {
     Methods::report_missing(err, PE_ERR_ERROR, name, "Standard_Parallel_1/Standard_Parallel_2");
@@ -206,11 +206,11 @@ int pe_prj_lambert_conformal_conic_valid(pe_parameter_t* const entries[16], cons
 
 // The same projection: equal false origin, scale, central meridian and
 // latitude of origin, and the same two standard parallels in either order.
-constexpr int compared_slots_[] = {Parm::False_Easting.slot, Parm::False_Northing.slot, Parm::Scale_Factor.slot,
+constexpr int lambert_conformal_conic_compared_slots_[] = {Parm::False_Easting.slot, Parm::False_Northing.slot, Parm::Scale_Factor.slot,
                                    Parm::Central_Meridian.slot, origin_};
 
 int pe_prj_lambert_conformal_conic_comp(const double a[16], const double b[16]) {
-  if (!Methods::same_values(a, b, compared_slots_)) return 0;
+  if (!Methods::same_values(a, b, lambert_conformal_conic_compared_slots_)) return 0;
   return (a[parallel_1_] == b[parallel_1_] && a[parallel_2_] == b[parallel_2_]) ||
                  (a[parallel_1_] == b[parallel_2_] && a[parallel_2_] == b[parallel_1_])
              ? 1

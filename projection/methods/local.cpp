@@ -174,14 +174,14 @@ int pe_prj_local_inv(const double sphere[2], const double parm[16], int n, doubl
   });
 }
 
-const Methods::Parameter_check checks_[] = {
+const Methods::Parameter_check local_checks_[] = {
     {Parm::False_Easting, PE_ERR_WARNING},    {Parm::False_Northing, PE_ERR_WARNING},
     {Parm::Scale_Factor, PE_ERR_WARNING},     {Parm::Longitude_Of_Center, PE_ERR_ERROR},
     {Parm::Latitude_Of_Center, PE_ERR_ERROR}, {Parm::Azimuth, PE_ERR_ERROR},
 };
 
 int pe_prj_local_valid(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {
-  return m::check_parameters(entries, checks_, name, err);
+  return m::check_parameters(entries, local_checks_, name, err);
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ int pe_prj_loximuthal_inv(const double sphere[2], const double parm[16], int n, 
   });
 }
 
-const Methods::Parameter_check checks_[] = {
+const Methods::Parameter_check loximuthal_checks_[] = {
     {Parm::False_Easting, PE_ERR_WARNING},
     {Parm::False_Northing, PE_ERR_WARNING},
     {Parm::Central_Meridian, PE_ERR_ERROR},
@@ -75,7 +75,7 @@ const Methods::Parameter_check checks_[] = {
 };
 
 int pe_prj_loximuthal_valid(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {
-  return m::check_parameters(entries, checks_, name, err);
+  return m::check_parameters(entries, loximuthal_checks_, name, err);
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ int pe_prj_mercator_inv(const double sphere[2], const double parm[16], int n, do
 }
 
 // Parameter checks, in report order.
-const Methods::Parameter_check checks_[] = {
+const Methods::Parameter_check mercator_checks_[] = {
     {Parm::False_Easting, PE_ERR_WARNING},
     {Parm::False_Northing, PE_ERR_WARNING},
     {Parm::Central_Meridian, PE_ERR_ERROR},
@@ -99,7 +99,7 @@ const Methods::Parameter_check checks_[] = {
 };
 
 int pe_prj_mercator_valid(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {
-  return Methods::check_parameters(entries, checks_, name, err);
+  return Methods::check_parameters(entries, mercator_checks_, name, err);
 }
 
 // Two systems are the same projection when the false origin, the central

@@ -20,10 +20,10 @@ namespace {
 
 namespace aux = Methods::Auxiliary_sphere;
 
-const aux::Member member_ = {&pe_prj_mercator_vector, Parm::Standard_Parallel_1.slot, 2};
+const aux::Member mercator_auxs_member_ = {&pe_prj_mercator_vector, Parm::Standard_Parallel_1.slot, 2};
 
 int pe_prj_mercator_auxs_constants(pe_constants_t* constants, const double sphere[2], const double parm[16]) {
-  const aux::Constants c = aux::attach(member_, constants, sphere, parm);
+  const aux::Constants c = aux::attach(mercator_auxs_member_, constants, sphere, parm);
   if (c.dvals == nullptr) return c.count;
   c.dvals[0] = std::cos(c.latitude);
   c.dvals[1] = c.radius * c.dvals[0];
@@ -32,33 +32,33 @@ int pe_prj_mercator_auxs_constants(pe_constants_t* constants, const double spher
 
 int pe_prj_mercator_auxs_fwd(const double sphere[2], const double parm[16], int n, double* coord, int32_t* ivals,
                              double* dvals) {
-  return aux::forward(member_, pe_prj_mercator_auxs_constants, sphere, parm, n, coord, ivals, dvals);
+  return aux::forward(mercator_auxs_member_, pe_prj_mercator_auxs_constants, sphere, parm, n, coord, ivals, dvals);
 }
 
 int pe_prj_mercator_auxs_inv(const double sphere[2], const double parm[16], int n, double* coord, int32_t* ivals,
                              double* dvals) {
-  return aux::inverse(member_, pe_prj_mercator_auxs_constants, sphere, parm, n, coord, ivals, dvals);
+  return aux::inverse(mercator_auxs_member_, pe_prj_mercator_auxs_constants, sphere, parm, n, coord, ivals, dvals);
 }
 
 // Parameter checks, in report order.
-const Methods::Parameter_check checks_[] = {
+const Methods::Parameter_check mercator_auxs_checks_[] = {
     {Parm::False_Easting, PE_ERR_WARNING},         {Parm::False_Northing, PE_ERR_WARNING},
     {Parm::Auxiliary_Sphere_Type, PE_ERR_WARNING}, {Parm::Central_Meridian, PE_ERR_ERROR},
     {Parm::Standard_Parallel_1, PE_ERR_ERROR},
 };
 
 int pe_prj_mercator_auxs_valid(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {
-  return Methods::check_parameters(entries, checks_, name, err);
+  return Methods::check_parameters(entries, mercator_auxs_checks_, name, err);
 }
 
 // Two systems are the same projection when the false origin, the central
 // meridian, the standard parallel and the sphere type are equal; the
 // other slots do not matter.
-constexpr int compared_slots_[] = {Parm::False_Easting.slot, Parm::False_Northing.slot, Parm::Central_Meridian.slot,
+constexpr int mercator_auxs_compared_slots_[] = {Parm::False_Easting.slot, Parm::False_Northing.slot, Parm::Central_Meridian.slot,
                                    Parm::Standard_Parallel_1.slot, Parm::Auxiliary_Sphere_Type.slot};
 
 int pe_prj_mercator_auxs_comp(const double a[16], const double b[16]) {
-  return Methods::same_values(a, b, compared_slots_);
+  return Methods::same_values(a, b, mercator_auxs_compared_slots_);
 }
 
 }  // namespace

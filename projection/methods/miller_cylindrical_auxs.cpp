@@ -15,25 +15,25 @@ namespace {
 
 namespace aux = Methods::Auxiliary_sphere;
 
-const aux::Member member_ = {&pe_prj_miller_cylindrical_vector, -1, 0};
+const aux::Member miller_cylindrical_auxs_member_ = {&pe_prj_miller_cylindrical_vector, -1, 0};
 
 int pe_prj_miller_cylindrical_auxs_constants(pe_constants_t* constants, const double sphere[2], const double parm[16]) {
-  const aux::Constants c = aux::attach(member_, constants, sphere, parm);
+  const aux::Constants c = aux::attach(miller_cylindrical_auxs_member_, constants, sphere, parm);
   return c.count;
 }
 
 int pe_prj_miller_cylindrical_auxs_fwd(const double sphere[2], const double parm[16], int n, double* coord,
                                        int32_t* ivals, double* dvals) {
-  return aux::forward(member_, pe_prj_miller_cylindrical_auxs_constants, sphere, parm, n, coord, ivals, dvals);
+  return aux::forward(miller_cylindrical_auxs_member_, pe_prj_miller_cylindrical_auxs_constants, sphere, parm, n, coord, ivals, dvals);
 }
 
 int pe_prj_miller_cylindrical_auxs_inv(const double sphere[2], const double parm[16], int n, double* coord,
                                        int32_t* ivals, double* dvals) {
-  return aux::inverse(member_, pe_prj_miller_cylindrical_auxs_constants, sphere, parm, n, coord, ivals, dvals);
+  return aux::inverse(miller_cylindrical_auxs_member_, pe_prj_miller_cylindrical_auxs_constants, sphere, parm, n, coord, ivals, dvals);
 }
 
 // Parameter checks, in report order.
-const Methods::Parameter_check checks_[] = {
+const Methods::Parameter_check miller_cylindrical_auxs_checks_[] = {
     {Parm::False_Easting, PE_ERR_WARNING},
     {Parm::False_Northing, PE_ERR_WARNING},
     {Parm::Central_Meridian, PE_ERR_ERROR},
@@ -41,7 +41,7 @@ const Methods::Parameter_check checks_[] = {
 };
 
 int pe_prj_miller_cylindrical_auxs_valid(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {
-  return Methods::check_parameters(entries, checks_, name, err);
+  return Methods::check_parameters(entries, miller_cylindrical_auxs_checks_, name, err);
 }
 
 }  // namespace

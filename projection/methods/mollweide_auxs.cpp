@@ -16,10 +16,10 @@ namespace {
 
 namespace aux = Methods::Auxiliary_sphere;
 
-const aux::Member member_ = {&pe_prj_mollweide_vector, -1, 2};
+const aux::Member mollweide_auxs_member_ = {&pe_prj_mollweide_vector, -1, 2};
 
 int pe_prj_mollweide_auxs_constants(pe_constants_t* constants, const double sphere[2], const double parm[16]) {
-  const aux::Constants c = aux::attach(member_, constants, sphere, parm);
+  const aux::Constants c = aux::attach(mollweide_auxs_member_, constants, sphere, parm);
   if (c.dvals == nullptr) return c.count;
   c.dvals[0] = c.radius * 1.4142135623730951;
   c.dvals[1] = c.dvals[0] / Common::half_pi;
@@ -28,16 +28,16 @@ int pe_prj_mollweide_auxs_constants(pe_constants_t* constants, const double sphe
 
 int pe_prj_mollweide_auxs_fwd(const double sphere[2], const double parm[16], int n, double* coord, int32_t* ivals,
                               double* dvals) {
-  return aux::forward(member_, pe_prj_mollweide_auxs_constants, sphere, parm, n, coord, ivals, dvals);
+  return aux::forward(mollweide_auxs_member_, pe_prj_mollweide_auxs_constants, sphere, parm, n, coord, ivals, dvals);
 }
 
 int pe_prj_mollweide_auxs_inv(const double sphere[2], const double parm[16], int n, double* coord, int32_t* ivals,
                               double* dvals) {
-  return aux::inverse(member_, pe_prj_mollweide_auxs_constants, sphere, parm, n, coord, ivals, dvals);
+  return aux::inverse(mollweide_auxs_member_, pe_prj_mollweide_auxs_constants, sphere, parm, n, coord, ivals, dvals);
 }
 
 // Parameter checks, in report order.
-const Methods::Parameter_check checks_[] = {
+const Methods::Parameter_check mollweide_auxs_checks_[] = {
     {Parm::False_Easting, PE_ERR_WARNING},
     {Parm::False_Northing, PE_ERR_WARNING},
     {Parm::Central_Meridian, PE_ERR_ERROR},
@@ -45,7 +45,7 @@ const Methods::Parameter_check checks_[] = {
 };
 
 int pe_prj_mollweide_auxs_valid(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {
-  return Methods::check_parameters(entries, checks_, name, err);
+  return Methods::check_parameters(entries, mollweide_auxs_checks_, name, err);
 }
 
 }  // namespace

@@ -84,7 +84,7 @@ int pe_prj_new_zealand_map_grid_inv(const double sphere[2], const double parm[16
   });
 }
 
-const Methods::Parameter_check checks_[] = {
+const Methods::Parameter_check new_zealand_map_grid_checks_[] = {
     {Parm::False_Easting, PE_ERR_WARNING},
     {Parm::False_Northing, PE_ERR_WARNING},
     {Parm::Longitude_Of_Origin, PE_ERR_ERROR},
@@ -92,7 +92,7 @@ const Methods::Parameter_check checks_[] = {
 };
 
 int pe_prj_new_zealand_map_grid_valid(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {
-  return m::check_parameters(entries, checks_, name, err);
+  return m::check_parameters(entries, new_zealand_map_grid_checks_, name, err);
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ int pe_prj_ney_inv(const double sphere[2], const double parm[16], int n, double*
   });
 }
 
-const Methods::Parameter_check checks_[] = {
+const Methods::Parameter_check ney_checks_[] = {
     {Parm::False_Easting, PE_ERR_WARNING},
     {Parm::False_Northing, PE_ERR_WARNING},
     {Parm::Central_Meridian, PE_ERR_ERROR},
@@ -74,7 +74,7 @@ const Methods::Parameter_check checks_[] = {
 
 // A latitude of origin does not stand in for the standard parallels.
 int pe_prj_ney_valid(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {
-  int valid = m::check_parameters(entries, checks_, name, err);
+  int valid = m::check_parameters(entries, ney_checks_, name, err);
   if (entries[Parm::Standard_Parallel_1.slot] == nullptr && entries[Parm::Standard_Parallel_2.slot] == nullptr) {
     m::report_missing(err, PE_ERR_ERROR, name, "Standard_Parallel_1/Standard_Parallel_2");
     valid = 0;

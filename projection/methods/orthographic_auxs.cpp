@@ -18,10 +18,10 @@ namespace {
 
 namespace aux = Methods::Auxiliary_sphere;
 
-const aux::Member member_ = {&pe_prj_orthographic_vector, Parm::Latitude_Of_Center.slot, 2};
+const aux::Member orthographic_auxs_member_ = {&pe_prj_orthographic_vector, Parm::Latitude_Of_Center.slot, 2};
 
 int pe_prj_orthographic_auxs_constants(pe_constants_t* constants, const double sphere[2], const double parm[16]) {
-  const aux::Constants c = aux::attach(member_, constants, sphere, parm);
+  const aux::Constants c = aux::attach(orthographic_auxs_member_, constants, sphere, parm);
   if (c.dvals == nullptr) return c.count;
   c.dvals[0] = std::cos(c.latitude);
   c.dvals[1] = std::sin(c.latitude);
@@ -30,23 +30,23 @@ int pe_prj_orthographic_auxs_constants(pe_constants_t* constants, const double s
 
 int pe_prj_orthographic_auxs_fwd(const double sphere[2], const double parm[16], int n, double* coord, int32_t* ivals,
                                  double* dvals) {
-  return aux::forward(member_, pe_prj_orthographic_auxs_constants, sphere, parm, n, coord, ivals, dvals);
+  return aux::forward(orthographic_auxs_member_, pe_prj_orthographic_auxs_constants, sphere, parm, n, coord, ivals, dvals);
 }
 
 int pe_prj_orthographic_auxs_inv(const double sphere[2], const double parm[16], int n, double* coord, int32_t* ivals,
                                  double* dvals) {
-  return aux::inverse(member_, pe_prj_orthographic_auxs_constants, sphere, parm, n, coord, ivals, dvals);
+  return aux::inverse(orthographic_auxs_member_, pe_prj_orthographic_auxs_constants, sphere, parm, n, coord, ivals, dvals);
 }
 
 // Parameter checks, in report order.
-const Methods::Parameter_check checks_[] = {
+const Methods::Parameter_check orthographic_auxs_checks_[] = {
     {Parm::False_Easting, PE_ERR_WARNING},       {Parm::False_Northing, PE_ERR_WARNING},
     {Parm::Longitude_Of_Center, PE_ERR_ERROR},   {Parm::Latitude_Of_Center, PE_ERR_ERROR},
     {Parm::Auxiliary_Sphere_Type, PE_ERR_ERROR},
 };
 
 int pe_prj_orthographic_auxs_valid(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {
-  return Methods::check_parameters(entries, checks_, name, err);
+  return Methods::check_parameters(entries, orthographic_auxs_checks_, name, err);
 }
 
 }  // namespace

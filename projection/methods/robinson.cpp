@@ -83,7 +83,7 @@ double pe_prj_robinson_interpolate(const double latitudes[20], const double p[20
 
 namespace {
 
-const double kX_[20] = {0.9986, 1.0,    0.9986, 0.9954, 0.99,   0.9822, 0.973,  0.96,   0.9427, 0.9216,
+const double kRobinson_X_[20] = {0.9986, 1.0,    0.9986, 0.9954, 0.99,   0.9822, 0.973,  0.96,   0.9427, 0.9216,
                         0.8962, 0.8679, 0.835,  0.7986, 0.7597, 0.7186, 0.6732, 0.6213, 0.5722, 0.5322};
 
 int pe_prj_robinson_constants(pe_constants_t* constants, const double sphere[2], const double*) {
@@ -99,7 +99,7 @@ int pe_prj_robinson_fwd(const double sphere[2], const double parm[16], int n, do
                         double* dvals) {
   if (n <= 0) return 0;
   return m::with_constants(pe_prj_robinson_constants, sphere, parm, ivals, dvals, [&](int32_t*, double* d) {
-    return m::Robinson::forward(kX_, {d[1], d[2]}, parm[Parm::Central_Meridian.slot], n, coord);
+    return m::Robinson::forward(kRobinson_X_, {d[1], d[2]}, parm[Parm::Central_Meridian.slot], n, coord);
   });
 }
 
@@ -107,7 +107,7 @@ int pe_prj_robinson_inv(const double sphere[2], const double parm[16], int n, do
                         double* dvals) {
   if (n <= 0) return 0;
   return m::with_constants(pe_prj_robinson_constants, sphere, parm, ivals, dvals, [&](int32_t*, double* d) {
-    return m::Robinson::inverse(kX_, {d[1], d[2]}, parm[Parm::Central_Meridian.slot], n, coord);
+    return m::Robinson::inverse(kRobinson_X_, {d[1], d[2]}, parm[Parm::Central_Meridian.slot], n, coord);
   });
 }
 

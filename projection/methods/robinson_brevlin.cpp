@@ -16,19 +16,19 @@ namespace {
 
 namespace m = Methods;
 
-const double kX_[20] = {0.9844, 0.9858, 0.9844, 0.9813, 0.9759, 0.9682, 0.9591, 0.9463, 0.9293, 0.9085,
+const double kRobinson_brevlin_X_[20] = {0.9844, 0.9858, 0.9844, 0.9813, 0.9759, 0.9682, 0.9591, 0.9463, 0.9293, 0.9085,
                         0.8835, 0.8556, 0.8231, 0.7872, 0.7489, 0.7084, 0.6636, 0.6125, 0.5641, 0.5246};
 
 m::Robinson::Scales scales_(const double sphere[2]) { return {sphere[0], sphere[0] * Common::half_pi}; }
 
 int pe_prj_robinson_brevlin_fwd(const double sphere[2], const double parm[16], int n, double* coord, int32_t*,
                                 double*) {
-  return m::Robinson::forward(kX_, scales_(sphere), parm[Parm::Central_Meridian.slot], n, coord);
+  return m::Robinson::forward(kRobinson_brevlin_X_, scales_(sphere), parm[Parm::Central_Meridian.slot], n, coord);
 }
 
 int pe_prj_robinson_brevlin_inv(const double sphere[2], const double parm[16], int n, double* coord, int32_t*,
                                 double*) {
-  return m::Robinson::inverse(kX_, scales_(sphere), parm[Parm::Central_Meridian.slot], n, coord);
+  return m::Robinson::inverse(kRobinson_brevlin_X_, scales_(sphere), parm[Parm::Central_Meridian.slot], n, coord);
 }
 
 int pe_prj_robinson_brevlin_valid(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {

@@ -134,14 +134,14 @@ int pe_prj_two_point_equidistant_inv(const double sphere[2], const double parm[1
 }
 
 // Parameter checks, in report order.
-const Methods::Parameter_check checks_[] = {
+const Methods::Parameter_check two_point_equidistant_checks_[] = {
     {Parm::False_Easting, PE_ERR_WARNING},        {Parm::False_Northing, PE_ERR_WARNING},
     {Parm::Longitude_Of_1st_Point, PE_ERR_ERROR}, {Parm::Longitude_Of_2nd_Point, PE_ERR_ERROR},
     {Parm::Latitude_Of_1st_Point, PE_ERR_ERROR},  {Parm::Latitude_Of_2nd_Point, PE_ERR_ERROR},
 };
 
 int pe_prj_two_point_equidistant_valid(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {
-  return Methods::check_parameters(entries, checks_, name, err);
+  return Methods::check_parameters(entries, two_point_equidistant_checks_, name, err);
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ int pe_prj_van_der_grinten_i_auxs_inv(const double sphere[2], const double parm[
 }
 
 // Parameter checks, in report order.
-const Methods::Parameter_check checks_[] = {
+const Methods::Parameter_check van_der_grinten_i_auxs_checks_[] = {
     {Parm::False_Easting, PE_ERR_WARNING},
     {Parm::False_Northing, PE_ERR_WARNING},
     {Parm::Central_Meridian, PE_ERR_ERROR},
@@ -41,7 +41,7 @@ const Methods::Parameter_check checks_[] = {
 };
 
 int pe_prj_van_der_grinten_i_auxs_valid(pe_parameter_t* const entries[16], const char* name, pe_err_t* err) {
-  return Methods::check_parameters(entries, checks_, name, err);
+  return Methods::check_parameters(entries, van_der_grinten_i_auxs_checks_, name, err);
 }
 
 }  // namespace

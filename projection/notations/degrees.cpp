@@ -19,7 +19,7 @@ namespace {
 
 namespace n = Notations;
 
-constexpr int kMax_text_ = 255;
+constexpr int kDegrees_max_text_ = 255;
 
 // ---- Writers -------------------------------------------------------------
 
@@ -123,7 +123,7 @@ class Output_ {
  public:
   explicit Output_(char* out) : out_(out) { out_[0] = '\0'; }
   void put(char c) {
-    if (length_ < kMax_text_)
+    if (length_ < kDegrees_max_text_)
       out_[length_++] = c;
     else
       overflow_ = true;
@@ -472,7 +472,7 @@ bool axis_(const char* degrees, const char* minutes, const char* seconds, bool l
 }
 
 int parse_(const pe_not_info_t* info, const char* text, bool packed, double point[2]) {
-  if (text == nullptr || std::strlen(text) > static_cast<size_t>(kMax_text_)) return -1;
+  if (text == nullptr || std::strlen(text) > static_cast<size_t>(kDegrees_max_text_)) return -1;
   char normal[PE_NOT_DEGREES_TEXT];
   pe_not_parts_t parts;
   if (pe_not_scan_degrees(normal, text) != 0 || pe_not_split_degrees(normal, &parts) != 0) return -1;
@@ -548,7 +548,7 @@ int pe_not_scan_degrees(char* out, const char* text) {
   Degree_scanner_ scanner(out);
   if (text == nullptr) return -1;
   size_t begin = 0, end = std::strlen(text);
-  if (end > static_cast<size_t>(kMax_text_)) return -1;
+  if (end > static_cast<size_t>(kDegrees_max_text_)) return -1;
   while (begin < end && blank_(static_cast<unsigned char>(text[begin]))) ++begin;
   while (end > begin && blank_(static_cast<unsigned char>(text[end - 1]))) --end;
   if (begin == end) return -1;

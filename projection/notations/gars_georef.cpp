@@ -18,7 +18,7 @@ namespace {
 namespace n = Notations;
 
 constexpr char kFirst_band_letters_[] = "ABCDEFGHJKLMNPQ";
-constexpr char kAlphabet_[] = "ABCDEFGHJKLMNPQRSTUVWXYZ";
+constexpr char kGars_georef_alphabet_[] = "ABCDEFGHJKLMNPQRSTUVWXYZ";
 constexpr char kQuadrants_[] = "3412";    // by 2 (north half) + (east half)
 constexpr char kKeypad_[] = "789456123";  // by 3 (row from the south) + (column from the west)
 constexpr char kLatitude_tiles_[] = "ABCDEFGHJKLM";
@@ -26,7 +26,7 @@ constexpr char kDegree_letters_[] = "ABCDEFGHJKLMNPQ";
 
 bool at_or_below_(double v, double limit) { return v < limit || v == limit || pe_eq(v, limit) != 0; }
 bool at_or_above_(double v, double limit) { return v > limit || v == limit || pe_eq(v, limit) != 0; }
-bool digit_(char c) { return c >= '0' && c <= '9'; }
+bool gars_georef_digit_(char c) { return c >= '0' && c <= '9'; }
 
 template <typename Write>
 int write_(const pe_geogcs_t* gcs, int count, const double* points, char** strings, Write write) {
@@ -84,7 +84,7 @@ void gars_(char* out, double lon, double lat) {
   }
   char* p = n::write_digits(out, column, 3);
   *p++ = kFirst_band_letters_[band / 24];
-  *p++ = kAlphabet_[band % 24];
+  *p++ = kGars_georef_alphabet_[band % 24];
   *p++ = kQuadrants_[quadrant_row + quadrant_column];
   *p++ = kKeypad_[keypad_row + keypad_column];
   *p = '\0';
@@ -130,12 +130,12 @@ int pe_not_gars_to_lat_lon(pe_not_info_t* info, const char* text, double point[2
   if (length == 5) std::strcat(s, "37");
   if (length == 6) std::strcat(s, "7");
   for (int i : {0, 1, 2, 5, 6})
-    if (!digit_(s[i])) return -1;
+    if (!gars_georef_digit_(s[i])) return -1;
   const int column = (s[0] - '0') * 100 + (s[1] - '0') * 10 + (s[2] - '0');
   if (column < 1 || column > 720) return -1;
   auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
   const int first = n::index_of(kFirst_band_letters_, upper(s[3]));
-  const int second = n::index_of(kAlphabet_, upper(s[4]));
+  const int second = n::index_of(kGars_georef_alphabet_, upper(s[4]));
   if (first < 0 || second < 0) return -1;
   const int band = 24 * first + second;
   const int quadrant = s[5] - '0', keypad = s[6] - '0';
@@ -188,7 +188,7 @@ int pe_geog_to_georef(const pe_geogcs_t* gcs, int count, const double* points, i
       yf = 0;
     }
     char* q = out;
-    *q++ = kAlphabet_[a];
+    *q++ = kGars_georef_alphabet_[a];
     *q++ = kLatitude_tiles_[c];
     *q++ = kDegree_letters_[b];
     *q++ = kDegree_letters_[d];
@@ -206,9 +206,9 @@ int pe_not_georef_to_lat_lon(pe_not_info_t* info, const char* text, double point
   pe_strupper(copy, copy);
   if (copy[0] == '\0') return -1;
   const char* s = copy;
-  while (*s != '\0' && n::index_of(kAlphabet_, *s) < 0) ++s;
+  while (*s != '\0' && n::index_of(kGars_georef_alphabet_, *s) < 0) ++s;
   if (*s == '\0') return -1;
-  const int a = n::index_of(kAlphabet_, s[0]);
+  const int a = n::index_of(kGars_georef_alphabet_, s[0]);
   const int c = n::index_of(kLatitude_tiles_, s[1]);
   const int b = c >= 0 ? n::index_of(kDegree_letters_, s[2]) : -1;
   const int d = b >= 0 ? n::index_of(kDegree_letters_, s[3]) : -1;
@@ -216,7 +216,7 @@ int pe_not_georef_to_lat_lon(pe_not_info_t* info, const char* text, double point
   const char* digits = s + 4;
   const size_t k = std::strlen(digits);
   for (size_t i = 0; i < k; ++i)
-    if (!digit_(digits[i])) return -1;
+    if (!gars_georef_digit_(digits[i])) return -1;
   if (k % 2 != 0 || k < 4 || k > 18) return -1;
   const size_t h = k / 2;
   long long x = 0, y = 0;

@@ -22,7 +22,7 @@ namespace {
 
 namespace n = Notations;
 
-constexpr char kAlphabet_[] = "ABCDEFGHJKLMNPQRSTUVWXYZ";  // the 24 letters without I and O
+constexpr char kMgrs_alphabet_[] = "ABCDEFGHJKLMNPQRSTUVWXYZ";  // the 24 letters without I and O
 constexpr char kUtm_columns_[] = "*ABCDEFGH*JKLMNPQR*STUVWXYZ";
 constexpr char kUtm_rows_[] = "ABCDEFGHJKLMNPQRSTUVABCDEFGHJKLMNPQ";
 constexpr char kNorth_columns_[] = "RSTUXYZABCFGHJ";
@@ -31,7 +31,7 @@ constexpr char kSouth_columns_[] = "JKLPQRSTUXYZABCFGHJKLPQR";
 constexpr char kSouth_rows_[] = "ABCDEFGHJKLMNPQRSTUVWXYZ";
 constexpr char kSouth_b_columns_[] = "ABCFGHJKLPQR";
 constexpr char kNad27_[] = " (NAD 27)";
-constexpr int kMax_text_ = 62;
+constexpr int kMgrs_max_text_ = 62;
 
 // The reference spheroids and the datums on them that use the old
 // lettering.
@@ -182,7 +182,7 @@ bool write_point_(const Writer_& w, pe_not_info_t* info, double lon, double lat,
 
 // The reading of one string, after the text is cleaned.
 struct Reading_ {
-  int band_index;  // in kAlphabet_
+  int band_index;  // in kMgrs_alphabet_
   bool north;
   int zone;  // 1..60 or a polar key
   char column, row;
@@ -191,7 +191,7 @@ struct Reading_ {
 
 bool is_digit_(char c) { return c >= '0' && c <= '9'; }
 
-const n::Letter_index alphabet_index_(kAlphabet_);
+const n::Letter_index alphabet_index_(kMgrs_alphabet_);
 const n::Letter_index utm_row_index_(kUtm_rows_);
 const n::Letter_index north_column_index_(kNorth_columns_);
 const n::Letter_index north_row_index_(kNorth_rows_);
@@ -201,8 +201,8 @@ const n::Letter_index south_b_column_index_(kSouth_b_columns_);
 // Steps 1 to 9 of a reading: the text to its parts.
 bool read_text_(const pe_not_info_t* info, const char* text, Reading_* r) {
   const size_t length = std::strlen(text);
-  if (length > static_cast<size_t>(kMax_text_)) return false;
-  char copy[kMax_text_ + 1];
+  if (length > static_cast<size_t>(kMgrs_max_text_)) return false;
+  char copy[kMgrs_max_text_ + 1];
   int k = 0;
   for (size_t i = 0; i < length; ++i) {
     const unsigned char c = static_cast<unsigned char>(text[i]);

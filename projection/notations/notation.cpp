@@ -18,12 +18,12 @@ namespace {
 
 namespace n = Notations;
 
-constexpr int kMax_text_ = 127;
+constexpr int kNotation_max_text_ = 127;
 
 bool letter_(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool digit_(char c) { return c >= '0' && c <= '9'; }
+bool notation_digit_(char c) { return c >= '0' && c <= '9'; }
 bool hemisphere_(char c) { return c == 'N' || c == 'S' || c == 'E' || c == 'W'; }
-bool blank_(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool notation_blank_(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 using n::Parser;
 
@@ -35,10 +35,10 @@ Parser degrees_(int mode) {
 
 // The reader for a string by its shape, or null.
 Parser choose_(const char* sanitised, int mode) {
-  char shape[kMax_text_ + 4] = {};  // room to look three past the last character
+  char shape[kNotation_max_text_ + 4] = {};  // room to look three past the last character
   int length = 0, dot = -1, first = -1, last = -1;
   for (const char* p = sanitised; *p != '\0'; ++p) {
-    if (blank_(*p)) continue;
+    if (notation_blank_(*p)) continue;
     const char c = *p >= 'a' && *p <= 'z' ? static_cast<char>(*p - 32) : *p;
     if (c == '.' && dot < 0) dot = length;
     if (letter_(c)) {
@@ -49,11 +49,11 @@ Parser choose_(const char* sanitised, int mode) {
   }
   if (dot >= 0 || first < 0) return degrees_(mode);
   const char* u = shape + first;
-  if (letter_(u[1]) && digit_(u[2]))
+  if (letter_(u[1]) && notation_digit_(u[2]))
     return first == 3 && (mode & PE_NOTATION_GARS) != 0 ? pe_not_gars_to_lat_lon : nullptr;
   if (first == 0 && letter_(u[1]) && letter_(u[2]) && letter_(u[3]))
     return (mode & PE_NOTATION_GEOREF) != 0 ? pe_not_georef_to_lat_lon : nullptr;
-  if (letter_(u[1]) && letter_(u[2]) && digit_(u[3]))
+  if (letter_(u[1]) && letter_(u[2]) && notation_digit_(u[3]))
     return (mode & (PE_NOTATION_MGRS | PE_NOTATION_USNG)) != 0 ? pe_not_mgrs_to_lat_lon : nullptr;
   if (first == last) {
     if ((mode & PE_NOTATION_UTM) != 0) return pe_not_utm_to_lat_lon;
@@ -103,9 +103,9 @@ int pe_notation_convert(const pe_geogcs_t* gcs, int options, int count, const ch
       const int mode = modes != nullptr && modes[i] != 0 ? modes[i] : options;
       // Control bytes become blanks, the degree signs of Latin-1 "~", other
       // bytes beyond ASCII "?", which no reader accepts.
-      char sanitised[kMax_text_ + 1];
+      char sanitised[kNotation_max_text_ + 1];
       int k = 0;
-      for (; k < kMax_text_ && text[k] != '\0'; ++k) {
+      for (; k < kNotation_max_text_ && text[k] != '\0'; ++k) {
         const unsigned char c = static_cast<unsigned char>(text[k]);
         sanitised[k] = c < 0x20 ? ' ' : c <= 0x7F ? static_cast<char>(c) : (c == 0xB0 || c == 0xBA) ? '~' : '?';
       }

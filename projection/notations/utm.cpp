@@ -19,21 +19,21 @@ namespace {
 
 namespace n = Notations;
 
-bool digit_(char c) { return c >= '0' && c <= '9'; }
-bool blank_(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool utm_digit_(char c) { return c >= '0' && c <= '9'; }
+bool utm_blank_(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 // Leading digits as a zone 1..60; the position after them, or null.
 const char* zone_(const char* s, int* zone) {
-  if (!digit_(*s)) return nullptr;
+  if (!utm_digit_(*s)) return nullptr;
   int z = 0;
-  for (; digit_(*s); ++s) z = std::min(z * 10 + (*s - '0'), 1000);
+  for (; utm_digit_(*s); ++s) z = std::min(z * 10 + (*s - '0'), 1000);
   if (z < 1 || z > 60) return nullptr;
   *zone = z;
   return s;
 }
 
 const char* skip_blanks_(const char* s) {
-  while (blank_(*s)) ++s;
+  while (utm_blank_(*s)) ++s;
   return s;
 }
 
@@ -115,14 +115,14 @@ int pe_not_utm_to_lat_lon(pe_not_info_t* info, const char* text, double point[2]
     const char* rest = skip_blanks_(z + 1);
     if (*rest == '\0' || pe_str_isnumeric(rest, 1) == 0) return -1;
     const char* blank = rest;
-    while (*blank != '\0' && !blank_(*blank)) ++blank;
+    while (*blank != '\0' && !utm_blank_(*blank)) ++blank;
     if (*blank != '\0') {
       easting = pe_atod(rest);
       northing = pe_atod(skip_blanks_(blank));
     } else {
       const size_t length = std::strlen(rest);
       for (size_t i = 0; i < length; ++i)
-        if (!digit_(rest[i])) return -1;
+        if (!utm_digit_(rest[i])) return -1;
       char first[128];
       pe_strncpy(first, rest, static_cast<int>(length / 2) + 1);
       easting = pe_atod(first);

@@ -18,10 +18,10 @@ namespace Projection {
 namespace {
 
 namespace os = Object_support;
-constexpr int kMask_ = PE_TYPE_ADJHCS;
+constexpr int kAdjhcs_mask_ = PE_TYPE_ADJHCS;
 constexpr char kNew_function_[] = "pe_adjhcs_new_errext";
 
-const pe_adjhcs_t* valid_(const pe_adjhcs_t* a) { return pe_header_p(a, kMask_) ? a : nullptr; }
+const pe_adjhcs_t* valid_(const pe_adjhcs_t* a) { return pe_header_p(a, kAdjhcs_mask_) ? a : nullptr; }
 
 // Linear, angular and generic units share one record; the unit part is kept
 // as the generic kind, which every unit operation accepts.
@@ -59,7 +59,7 @@ pe_adjhcs_t* pe_adjhcs_new_errext(const char* name, void* coordsys, pe_htmethod_
     pe_err_arg(err, PE_ERR_ERROR, PE_ERR_CLASS_ARGUMENT, failure, kNew_function_, 's', name);
     return nullptr;
   }
-  auto* a = static_cast<pe_adjhcs_t*>(pe_header_new(sizeof(pe_adjhcs_t), kMask_, name, err, kNew_function_));
+  auto* a = static_cast<pe_adjhcs_t*>(pe_header_new(sizeof(pe_adjhcs_t), kAdjhcs_mask_, name, err, kNew_function_));
   if (a == nullptr) return nullptr;
   a->coordsys = coordsys;
   a->htmethod = htmethod;
@@ -106,12 +106,12 @@ pe_htmethod_t* pe_adjhcs_htmethod(const pe_adjhcs_t* adj) { return valid_(adj) !
 pe_array_t* pe_adjhcs_array(const pe_adjhcs_t* adj) { return valid_(adj) != nullptr ? adj->array : nullptr; }
 pe_unit_t* pe_adjhcs_unit(const pe_adjhcs_t* adj) { return valid_(adj) != nullptr ? adj->unit : nullptr; }
 
-PELLTIDE_PE_DEFINE_HEADER_CORE(adjhcs, pe_adjhcs_t, kMask_)
-PELLTIDE_PE_DEFINE_DISPNAME_FAMILY(adjhcs, pe_adjhcs_t, kMask_)
+PELLTIDE_PE_DEFINE_HEADER_CORE(adjhcs, pe_adjhcs_t, kAdjhcs_mask_)
+PELLTIDE_PE_DEFINE_DISPNAME_FAMILY(adjhcs, pe_adjhcs_t, kAdjhcs_mask_)
 
 int pe_adjhcs_to_string_auth_len(pe_adjhcs_t* obj, const char* auth, int options, int size, char* buf) {
   pe_wkt_writer_t w;
-  if (!pe_wkt_writer_begin(&w, obj, kMask_, "adjhcs", auth, options | PE_WKTOPT_OWN_NAME, size, buf)) return w.result;
+  if (!pe_wkt_writer_begin(&w, obj, kAdjhcs_mask_, "adjhcs", auth, options | PE_WKTOPT_OWN_NAME, size, buf)) return w.result;
   // The parts get the authority bits unchanged, so that they write their own
   // AUTHORITY clauses; the object has none.
   int handed = options & ~PE_WKTOPT_OWN_NAME;
@@ -134,7 +134,7 @@ int pe_adjhcs_to_string_auth_len(pe_adjhcs_t* obj, const char* auth, int options
 pe_adjhcs_t* pe_adjhcs_from_tokens(const pe_wkt_token_rec* tokens, const char* auth, int start, int* next,
                                    pe_err_t* err) {
   pe_wkt_reader_t r;
-  if (!pe_wkt_reader_begin(&r, kMask_, "adjhcs", tokens, auth, start, next, err)) return nullptr;
+  if (!pe_wkt_reader_begin(&r, kAdjhcs_mask_, "adjhcs", tokens, auth, start, next, err)) return nullptr;
   pe_dispname_t* dispname = nullptr;
   void* coordsys = nullptr;
   pe_htmethod_t* htmethod = nullptr;
@@ -174,7 +174,7 @@ pe_adjhcs_t* pe_adjhcs_from_tokens(const pe_wkt_token_rec* tokens, const char* a
   }
   if (!r.failed) {
     if (pe_adjhcs_t* obj = pe_adjhcs_new_errext(r.name, coordsys, htmethod, array, unit, err)) {
-      pe_header_status_set(obj, kMask_, PE_STATUS_STRING);
+      pe_header_status_set(obj, kAdjhcs_mask_, PE_STATUS_STRING);
       obj->dispname = dispname;
       return obj;
     }
@@ -195,7 +195,7 @@ pe_adjhcs_t* pe_adjhcs_from_string_auth_errext(const char* text, const char* aut
     pe_err_set(err, PE_ERR_ERROR, PE_ERR_CLASS_WKT, 456, "pe_adjhcs_from_string_auth_errext");
     return nullptr;
   }
-  return static_cast<pe_adjhcs_t*>(pe_wkt_from_string(kMask_, "adjhcs", text, auth, err, adjhcs_from_tokens_rtn_));
+  return static_cast<pe_adjhcs_t*>(pe_wkt_from_string(kAdjhcs_mask_, "adjhcs", text, auth, err, adjhcs_from_tokens_rtn_));
 }
 
 }  // extern "C"

@@ -8,7 +8,7 @@ namespace Projection {
 
 namespace {
 
-struct Traits_ {
+struct Angunit_traits_ {
   using Record = pe_angunit_t;
   static constexpr int mask = PE_TYPE_ANGUNIT;
   static constexpr const char* keyword = "unit";
@@ -20,7 +20,7 @@ struct Traits_ {
 };
 
 namespace us = Unit_support;
-constexpr int mask_ = Traits_::mask;
+constexpr int angunit_mask_ = Angunit_traits_::mask;
 
 }  // namespace
 
@@ -28,59 +28,59 @@ extern "C" {
 
 pe_angunit_t* pe_angunit_ext_utf8_new_errext(const char* name, const char* display, const char* plural,
                                              const char* abbr, double factor, pe_err_t* err) {
-  return us::new_utf8<Traits_>(name, display, plural, abbr, factor, err);
+  return us::new_utf8<Angunit_traits_>(name, display, plural, abbr, factor, err);
 }
 pe_angunit_t* pe_angunit_ext_utf8_new(const char* name, const char* display, const char* plural, const char* abbr,
                                       double factor) {
-  return us::new_utf8<Traits_>(name, display, plural, abbr, factor, nullptr);
+  return us::new_utf8<Angunit_traits_>(name, display, plural, abbr, factor, nullptr);
 }
 pe_angunit_t* pe_angunit_ext_new_errext(const char* name, const pe_uchar* display, const pe_uchar* plural,
                                         const pe_uchar* abbr, double factor, pe_err_t* err) {
-  return us::new_wide<Traits_>(name, display, plural, abbr, factor, err);
+  return us::new_wide<Angunit_traits_>(name, display, plural, abbr, factor, err);
 }
 pe_angunit_t* pe_angunit_ext_new(const char* name, const pe_uchar* display, const pe_uchar* plural,
                                  const pe_uchar* abbr, double factor) {
-  return us::new_wide<Traits_>(name, display, plural, abbr, factor, nullptr);
+  return us::new_wide<Angunit_traits_>(name, display, plural, abbr, factor, nullptr);
 }
 pe_angunit_t* pe_angunit_new_errext(const char* name, double factor, pe_err_t* err) {
-  return us::new_wide<Traits_>(name, nullptr, nullptr, nullptr, factor, err);
+  return us::new_wide<Angunit_traits_>(name, nullptr, nullptr, nullptr, factor, err);
 }
 pe_angunit_t* pe_angunit_new(const char* name, double factor) {
-  return us::new_wide<Traits_>(name, nullptr, nullptr, nullptr, factor, nullptr);
+  return us::new_wide<Angunit_traits_>(name, nullptr, nullptr, nullptr, factor, nullptr);
 }
 
-pe_angunit_t* pe_angunit_clone(const pe_angunit_t* u) { return us::clone<Traits_>(u); }
-int pe_angunit_del(pe_angunit_t* u) { return us::del<Traits_>(u); }
-int pe_angunit_eq(const pe_angunit_t* a, const pe_angunit_t* b) { return us::eq<Traits_>(a, b); }
+pe_angunit_t* pe_angunit_clone(const pe_angunit_t* u) { return us::clone<Angunit_traits_>(u); }
+int pe_angunit_del(pe_angunit_t* u) { return us::del<Angunit_traits_>(u); }
+int pe_angunit_eq(const pe_angunit_t* a, const pe_angunit_t* b) { return us::eq<Angunit_traits_>(a, b); }
 
-double pe_angunit_factor(const pe_angunit_t* u) { return us::factor<Traits_>(u); }
+double pe_angunit_factor(const pe_angunit_t* u) { return us::factor<Angunit_traits_>(u); }
 double pe_angunit_conversion_factor(const pe_angunit_t* a, const pe_angunit_t* b) {
-  return us::conversion_factor<Traits_>(a, b);
+  return us::conversion_factor<Angunit_traits_>(a, b);
 }
 
-pe_uchar* pe_angunit_udisplay(const pe_angunit_t* u, pe_uchar* buf) { return us::utext<Traits_>(u, 0, buf); }
-pe_uchar* pe_angunit_uplural(const pe_angunit_t* u, pe_uchar* buf) { return us::utext<Traits_>(u, 1, buf); }
-pe_uchar* pe_angunit_uabbr(const pe_angunit_t* u, pe_uchar* buf) { return us::utext<Traits_>(u, 2, buf); }
-char* pe_angunit_display(const pe_angunit_t* u, char* buf) { return us::text<Traits_>(u, 0, buf); }
-char* pe_angunit_plural(const pe_angunit_t* u, char* buf) { return us::text<Traits_>(u, 1, buf); }
-char* pe_angunit_abbr(const pe_angunit_t* u, char* buf) { return us::text<Traits_>(u, 2, buf); }
+pe_uchar* pe_angunit_udisplay(const pe_angunit_t* u, pe_uchar* buf) { return us::utext<Angunit_traits_>(u, 0, buf); }
+pe_uchar* pe_angunit_uplural(const pe_angunit_t* u, pe_uchar* buf) { return us::utext<Angunit_traits_>(u, 1, buf); }
+pe_uchar* pe_angunit_uabbr(const pe_angunit_t* u, pe_uchar* buf) { return us::utext<Angunit_traits_>(u, 2, buf); }
+char* pe_angunit_display(const pe_angunit_t* u, char* buf) { return us::text<Angunit_traits_>(u, 0, buf); }
+char* pe_angunit_plural(const pe_angunit_t* u, char* buf) { return us::text<Angunit_traits_>(u, 1, buf); }
+char* pe_angunit_abbr(const pe_angunit_t* u, char* buf) { return us::text<Angunit_traits_>(u, 2, buf); }
 
-PELLTIDE_PE_DEFINE_HEADER_FAMILY(angunit, pe_angunit_t, mask_)
-PELLTIDE_PE_DEFINE_NAME_FAMILY(angunit, pe_angunit_t, mask_)
+PELLTIDE_PE_DEFINE_HEADER_FAMILY(angunit, pe_angunit_t, angunit_mask_)
+PELLTIDE_PE_DEFINE_NAME_FAMILY(angunit, pe_angunit_t, angunit_mask_)
 
 int pe_angunit_to_string_auth_len(pe_angunit_t* u, const char* auth, int options, int size, char* buf) {
-  return us::to_string<Traits_>(u, auth, options, size, buf);
+  return us::to_string<Angunit_traits_>(u, auth, options, size, buf);
 }
 
 pe_angunit_t* pe_angunit_from_tokens(const pe_wkt_token_rec* tokens, const char* auth, int start, int* next,
                                      pe_err_t* err) {
-  return us::from_tokens<Traits_>(tokens, auth, start, next, err);
+  return us::from_tokens<Angunit_traits_>(tokens, auth, start, next, err);
 }
 
 PELLTIDE_PE_DEFINE_TEXT_FORMS(angunit, pe_angunit_t)
 
 pe_angunit_t* pe_angunit_from_string_auth_errext(const char* text, const char* auth, pe_err_t* err) {
-  return us::from_string<Traits_>(text, auth, err, angunit_from_tokens_rtn_);
+  return us::from_string<Angunit_traits_>(text, auth, err, angunit_from_tokens_rtn_);
 }
 
 }  // extern "C"

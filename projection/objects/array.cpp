@@ -14,10 +14,10 @@ namespace Projection {
 
 namespace {
 
-constexpr int kMask_ = PE_TYPE_ARRAY;
+constexpr int kArray_mask_ = PE_TYPE_ARRAY;
 
-const pe_array_t* valid_(const pe_array_t* a) { return pe_header_p(a, kMask_) ? a : nullptr; }
-pe_array_t* valid_(pe_array_t* a) { return pe_header_p(a, kMask_) ? a : nullptr; }
+const pe_array_t* valid_(const pe_array_t* a) { return pe_header_p(a, kArray_mask_) ? a : nullptr; }
+pe_array_t* valid_(pe_array_t* a) { return pe_header_p(a, kArray_mask_) ? a : nullptr; }
 
 // A decimal integer as the text begins with it (blanks and a sign allowed,
 // no digits give 0), held to the int range: the count comes from outside.
@@ -49,7 +49,7 @@ pe_array_t* pe_array_new_errext(const char* name, int count, const double* value
   // The name was checked above; the header keeps its first 79 characters.
   char cut[PE_NAME_LEN];
   pe_strncpy(cut, name, sizeof cut);
-  auto* a = static_cast<pe_array_t*>(pe_header_new(sizeof(pe_array_t), kMask_, cut, err, function));
+  auto* a = static_cast<pe_array_t*>(pe_header_new(sizeof(pe_array_t), kArray_mask_, cut, err, function));
   if (a == nullptr) return nullptr;
   a->count = count;
   for (int i = 0; i < count; ++i) a->values[i] = values[i];
@@ -105,13 +105,13 @@ int pe_array_name_set(pe_array_t* arr, const char* name) {
 
 pe_array_t* pe_array_htmethod_default(const pe_htmethod_t* htmethod) { return pe_htmethlist_array(htmethod); }
 
-PELLTIDE_PE_DEFINE_HEADER_CORE(array, pe_array_t, kMask_)
-PELLTIDE_PE_DEFINE_DISPNAME_FAMILY(array, pe_array_t, kMask_)
+PELLTIDE_PE_DEFINE_HEADER_CORE(array, pe_array_t, kArray_mask_)
+PELLTIDE_PE_DEFINE_DISPNAME_FAMILY(array, pe_array_t, kArray_mask_)
 
 int pe_array_to_string_auth_len(pe_array_t* obj, const char* auth, int options, int size, char* buf) {
   pe_wkt_writer_t w;
   // The head always bears the array's own name.
-  if (!pe_wkt_writer_begin(&w, obj, kMask_, "array", auth, options | PE_WKTOPT_OWN_NAME, size, buf)) return w.result;
+  if (!pe_wkt_writer_begin(&w, obj, kArray_mask_, "array", auth, options | PE_WKTOPT_OWN_NAME, size, buf)) return w.result;
   char count[12];
   pe_wkt_writer_add(&w, pe_itoa(obj->count, count));
   for (int i = 0; i < obj->count; ++i) pe_wkt_writer_add_number(&w, obj->values[i]);
@@ -122,7 +122,7 @@ int pe_array_to_string_auth_len(pe_array_t* obj, const char* auth, int options, 
 pe_array_t* pe_array_from_tokens(const pe_wkt_token_rec* tokens, const char* auth, int start, int* next,
                                  pe_err_t* err) {
   pe_wkt_reader_t r;
-  if (!pe_wkt_reader_begin(&r, kMask_, "array", tokens, auth, start, next, err)) return nullptr;
+  if (!pe_wkt_reader_begin(&r, kArray_mask_, "array", tokens, auth, start, next, err)) return nullptr;
   if (r.end - r.start < 3) {
     pe_err_set(err, PE_ERR_ERROR, PE_ERR_CLASS_WKT, 459, r.function);
     return nullptr;
@@ -163,14 +163,14 @@ pe_array_t* pe_array_from_tokens(const pe_wkt_token_rec* tokens, const char* aut
   if (r.failed) return nullptr;
   pe_array_t* obj = pe_array_new_errext(r.name, n, values, err);
   if (obj == nullptr) return nullptr;
-  pe_header_status_set(obj, kMask_, PE_STATUS_STRING);
+  pe_header_status_set(obj, kArray_mask_, PE_STATUS_STRING);
   obj->dispname = clauses.dispname;
   clauses.dispname = nullptr;
   return obj;
 }
 
 PELLTIDE_PE_DEFINE_TEXT_FORMS(array, pe_array_t)
-PELLTIDE_PE_DEFINE_TEXT_READER(array, pe_array_t, kMask_)
+PELLTIDE_PE_DEFINE_TEXT_READER(array, pe_array_t, kArray_mask_)
 
 }  // extern "C"
 

@@ -25,7 +25,7 @@ struct pe_authority_t {
 
 namespace {
 
-constexpr int mask_ = PE_TYPE_AUTHORITY;
+constexpr int authority_mask_ = PE_TYPE_AUTHORITY;
 
 const char* default_version_(const char* name, const char* version) {
   if (version != nullptr && version[0] != '\0') return version;
@@ -34,7 +34,7 @@ const char* default_version_(const char* name, const char* version) {
   return "";
 }
 
-const pe_authority_t* valid_(const pe_authority_t* obj) { return pe_header_p(obj, mask_) ? obj : nullptr; }
+const pe_authority_t* valid_(const pe_authority_t* obj) { return pe_header_p(obj, authority_mask_) ? obj : nullptr; }
 
 // The complete text «AUTHORITY["name",code]» into text (PE_BUFFER_LEN); its length.
 int authority_text_(const pe_authority_t* obj, int options, char* text) {
@@ -70,7 +70,7 @@ pe_authority_t* pe_authority_new_errext(const char* name, int code, const char* 
     pe_err_fmt(err, PE_ERR_ERROR, PE_ERR_CLASS_ARGUMENT, 311, function, "%s: %d", cut, code);
     return nullptr;
   }
-  auto* obj = static_cast<pe_authority_t*>(pe_header_new(sizeof(pe_authority_t), mask_, name, err, function));
+  auto* obj = static_cast<pe_authority_t*>(pe_header_new(sizeof(pe_authority_t), authority_mask_, name, err, function));
   if (obj == nullptr) return nullptr;
   obj->authcode = code;
   pe_strncpy(obj->version, default_version_(name, version), PE_VERSION_LEN);
@@ -81,7 +81,7 @@ pe_authority_t* pe_authority_new(const char* name, int code, const char* version
   return pe_authority_new_errext(name, code, version, nullptr);
 }
 
-int pe_authority_p(const void* obj) { return pe_header_p(obj, mask_); }
+int pe_authority_p(const void* obj) { return pe_header_p(obj, authority_mask_); }
 
 pe_authority_t* pe_authority_clone(const pe_authority_t* obj) {
   if (!valid_(obj)) return nullptr;
@@ -101,7 +101,7 @@ int pe_authority_eq(const pe_authority_t* a, const pe_authority_t* b) {
   return pe_strcmp_ci(a->header.name, b->header.name) == 0 && a->authcode == b->authcode ? 1 : 0;
 }
 
-char* pe_authority_name(const pe_authority_t* obj, char* buf) { return pe_header_name(obj, mask_, buf); }
+char* pe_authority_name(const pe_authority_t* obj, char* buf) { return pe_header_name(obj, authority_mask_, buf); }
 
 char* pe_authority_version(const pe_authority_t* obj, char* buf) {
   if (buf == nullptr) return nullptr;
@@ -110,10 +110,10 @@ char* pe_authority_version(const pe_authority_t* obj, char* buf) {
 }
 
 int pe_authority_authcode(const pe_authority_t* obj) { return valid_(obj) ? obj->authcode : 0; }
-int pe_authority_dbid(const pe_authority_t* obj) { return pe_header_dbid(obj, mask_); }
-int pe_authority_type(const pe_authority_t* obj) { return pe_header_type(obj, mask_); }
-int pe_authority_status(const pe_authority_t* obj) { return pe_header_status(obj, mask_); }
-int pe_authority_status_set(pe_authority_t* obj, int status) { return pe_header_status_set(obj, mask_, status); }
+int pe_authority_dbid(const pe_authority_t* obj) { return pe_header_dbid(obj, authority_mask_); }
+int pe_authority_type(const pe_authority_t* obj) { return pe_header_type(obj, authority_mask_); }
+int pe_authority_status(const pe_authority_t* obj) { return pe_header_status(obj, authority_mask_); }
+int pe_authority_status_set(pe_authority_t* obj, int status) { return pe_header_status_set(obj, authority_mask_, status); }
 
 int pe_authority_to_string_auth_len(pe_authority_t* obj, const char* auth, int options, int size, char* buf) {
   if (size < 0) size = PE_BUFFER_LEN;
@@ -134,7 +134,7 @@ int pe_authority_to_string_auth_len(pe_authority_t* obj, const char* auth, int o
 pe_authority_t* pe_authority_from_tokens(const pe_wkt_token_rec* tokens, const char* auth, int start, int* next,
                                          pe_err_t* err) {
   pe_wkt_reader_t r;
-  if (!pe_wkt_reader_begin(&r, mask_, "authority", tokens, auth, start, next, err)) return nullptr;
+  if (!pe_wkt_reader_begin(&r, authority_mask_, "authority", tokens, auth, start, next, err)) return nullptr;
   const char* code_text = pe_wkt_reader_value(&r, 0);
   if (r.end - r.start < 3 || code_text == nullptr) {
     pe_err_set(err, PE_ERR_ERROR, PE_ERR_CLASS_WKT, 459, r.function);
@@ -154,7 +154,7 @@ pe_authority_t* pe_authority_from_tokens(const pe_wkt_token_rec* tokens, const c
 }
 
 PELLTIDE_PE_DEFINE_TEXT_FORMS(authority, pe_authority_t)
-PELLTIDE_PE_DEFINE_TEXT_READER(authority, pe_authority_t, mask_)
+PELLTIDE_PE_DEFINE_TEXT_READER(authority, pe_authority_t, authority_mask_)
 
 }  // extern "C"
 

@@ -20,9 +20,9 @@ struct pe_datum_t {
 
 namespace {
 
-constexpr int mask_ = PE_TYPE_DATUM;
+constexpr int datum_mask_ = PE_TYPE_DATUM;
 
-const pe_datum_t* valid_(const pe_datum_t* obj) { return pe_header_p(obj, mask_) ? obj : nullptr; }
+const pe_datum_t* valid_(const pe_datum_t* obj) { return pe_header_p(obj, datum_mask_) ? obj : nullptr; }
 
 const char* without_prefix_(const char* name) { return (name[0] == 'D' && name[1] == '_') ? name + 2 : name; }
 
@@ -49,7 +49,7 @@ pe_datum_t* pe_datum_new_errext(const char* name, pe_spheroid_t* spheroid, pe_er
     pe_err_arg(err, PE_ERR_ERROR, PE_ERR_CLASS_ARGUMENT, 327, function, 's', name ? name : "");
     return nullptr;
   }
-  auto* obj = static_cast<pe_datum_t*>(pe_header_new(sizeof(pe_datum_t), mask_, name, err, function));
+  auto* obj = static_cast<pe_datum_t*>(pe_header_new(sizeof(pe_datum_t), datum_mask_, name, err, function));
   if (obj != nullptr) obj->spheroid = spheroid;
   return obj;
 }
@@ -84,12 +84,12 @@ int pe_datum_eq(const pe_datum_t* a, const pe_datum_t* b) {
 
 pe_spheroid_t* pe_datum_spheroid(const pe_datum_t* obj) { return valid_(obj) ? obj->spheroid : nullptr; }
 
-PELLTIDE_PE_DEFINE_HEADER_FAMILY(datum, pe_datum_t, mask_)
-PELLTIDE_PE_DEFINE_NAME_FAMILY(datum, pe_datum_t, mask_)
+PELLTIDE_PE_DEFINE_HEADER_FAMILY(datum, pe_datum_t, datum_mask_)
+PELLTIDE_PE_DEFINE_NAME_FAMILY(datum, pe_datum_t, datum_mask_)
 
 int pe_datum_to_string_auth_len(pe_datum_t* obj, const char* auth, int options, int size, char* buf) {
   pe_wkt_writer_t w;
-  if (!pe_wkt_writer_begin(&w, obj, mask_, "datum", auth, options, size, buf)) return w.result;
+  if (!pe_wkt_writer_begin(&w, obj, datum_mask_, "datum", auth, options, size, buf)) return w.result;
   char piece[PE_WKT_PIECE_LEN];
   pe_spheroid_to_string_auth_len(obj->spheroid, auth, w.part_options, PE_WKT_PIECE_LEN, piece);
   pe_wkt_writer_add(&w, piece);
@@ -100,7 +100,7 @@ int pe_datum_to_string_auth_len(pe_datum_t* obj, const char* auth, int options, 
 pe_datum_t* pe_datum_from_tokens(const pe_wkt_token_rec* tokens, const char* auth, int start, int* next,
                                  pe_err_t* err) {
   pe_wkt_reader_t r;
-  if (!pe_wkt_reader_begin(&r, mask_, "datum", tokens, auth, start, next, err)) return nullptr;
+  if (!pe_wkt_reader_begin(&r, datum_mask_, "datum", tokens, auth, start, next, err)) return nullptr;
   Pe_common_clauses_ clauses;
   pe_spheroid_t* spheroid = nullptr;
   for (int child; (child = pe_wkt_reader_next_child(&r)) >= 0;) {
@@ -134,7 +134,7 @@ pe_datum_t* pe_datum_from_tokens(const pe_wkt_token_rec* tokens, const char* aut
 PELLTIDE_PE_DEFINE_TEXT_FORMS(datum, pe_datum_t)
 
 pe_datum_t* pe_datum_from_string_auth_errext(const char* text, const char* auth, pe_err_t* err) {
-  auto* obj = static_cast<pe_datum_t*>(pe_wkt_from_string(mask_, "datum", text, auth, err, datum_from_tokens_rtn_));
+  auto* obj = static_cast<pe_datum_t*>(pe_wkt_from_string(datum_mask_, "datum", text, auth, err, datum_from_tokens_rtn_));
   adjust_hong_kong_(obj);
   return obj;
 }

@@ -21,10 +21,10 @@ struct pe_dispname_t {
 
 namespace {
 
-constexpr int mask_ = PE_TYPE_DISPNAME;
+constexpr int dispname_mask_ = PE_TYPE_DISPNAME;
 constexpr char new_function_[] = "pe_dispname_new_errext";
 
-const pe_dispname_t* valid_(const pe_dispname_t* obj) { return pe_header_p(obj, mask_) ? obj : nullptr; }
+const pe_dispname_t* valid_(const pe_dispname_t* obj) { return pe_header_p(obj, dispname_mask_) ? obj : nullptr; }
 
 }  // namespace
 
@@ -36,7 +36,7 @@ pe_dispname_t* pe_dispname_new_errext_u(const pe_uchar* text, pe_err_t* err) {
     pe_err_set(err, PE_ERR_ERROR, PE_ERR_CLASS_ARGUMENT, 346, new_function_);
     return nullptr;
   }
-  auto* obj = static_cast<pe_dispname_t*>(pe_header_new(sizeof(pe_dispname_t), mask_, "", err, new_function_));
+  auto* obj = static_cast<pe_dispname_t*>(pe_header_new(sizeof(pe_dispname_t), dispname_mask_, "", err, new_function_));
   if (obj == nullptr) return nullptr;
   pe_strncpy_u(obj->text, text, PE_NAME_LEN);
   return obj;
@@ -52,7 +52,7 @@ pe_dispname_t* pe_dispname_new_u(const pe_uchar* text) { return pe_dispname_new_
 
 pe_dispname_t* pe_dispname_new(const char* text) { return pe_dispname_new_errext(text, nullptr); }
 
-int pe_dispname_p(const void* obj) { return pe_header_p(obj, mask_); }
+int pe_dispname_p(const void* obj) { return pe_header_p(obj, dispname_mask_); }
 
 pe_dispname_t* pe_dispname_clone(const pe_dispname_t* obj) {
   if (!valid_(obj)) return nullptr;
@@ -71,10 +71,10 @@ int pe_dispname_eq(const pe_dispname_t* a, const pe_dispname_t* b) {
   return pe_strcmp_ci_u(a->text, b->text) == 0 ? 1 : 0;
 }
 
-char* pe_dispname_name(const pe_dispname_t* obj, char* buf) { return pe_header_name(obj, mask_, buf); }
-int pe_dispname_type(const pe_dispname_t* obj) { return pe_header_type(obj, mask_); }
-int pe_dispname_status(const pe_dispname_t* obj) { return pe_header_status(obj, mask_); }
-int pe_dispname_status_set(pe_dispname_t* obj, int status) { return pe_header_status_set(obj, mask_, status); }
+char* pe_dispname_name(const pe_dispname_t* obj, char* buf) { return pe_header_name(obj, dispname_mask_, buf); }
+int pe_dispname_type(const pe_dispname_t* obj) { return pe_header_type(obj, dispname_mask_); }
+int pe_dispname_status(const pe_dispname_t* obj) { return pe_header_status(obj, dispname_mask_); }
+int pe_dispname_status_set(pe_dispname_t* obj, int status) { return pe_header_status_set(obj, dispname_mask_, status); }
 
 pe_uchar* pe_dispname_uname(const pe_dispname_t* obj, pe_uchar* ubuf) {
   if (ubuf == nullptr) return nullptr;
@@ -117,14 +117,14 @@ int pe_dispname_to_string_auth_len(pe_dispname_t* obj, const char* auth, int opt
 pe_dispname_t* pe_dispname_from_tokens(const pe_wkt_token_rec* tokens, const char* auth, int start, int* next,
                                        pe_err_t* err) {
   pe_wkt_reader_t r;
-  if (!pe_wkt_reader_begin(&r, mask_, "dispname", tokens, auth, start, next, err)) return nullptr;
+  if (!pe_wkt_reader_begin(&r, dispname_mask_, "dispname", tokens, auth, start, next, err)) return nullptr;
   pe_dispname_t* obj = pe_dispname_new_errext(r.name, err);
   if (obj != nullptr) obj->header.status = PE_STATUS_STRING;
   return obj;
 }
 
 PELLTIDE_PE_DEFINE_TEXT_FORMS(dispname, pe_dispname_t)
-PELLTIDE_PE_DEFINE_TEXT_READER(dispname, pe_dispname_t, mask_)
+PELLTIDE_PE_DEFINE_TEXT_READER(dispname, pe_dispname_t, dispname_mask_)
 
 }  // extern "C"
 

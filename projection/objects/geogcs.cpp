@@ -29,9 +29,9 @@ struct pe_geogcs_t {
 
 namespace {
 
-constexpr int mask_ = PE_TYPE_GEOGCS;
+constexpr int geogcs_mask_ = PE_TYPE_GEOGCS;
 
-const pe_geogcs_t* valid_(const pe_geogcs_t* obj) { return pe_header_p(obj, mask_) ? obj : nullptr; }
+const pe_geogcs_t* valid_(const pe_geogcs_t* obj) { return pe_header_p(obj, geogcs_mask_) ? obj : nullptr; }
 
 const char* without_prefix_(const char* name) { return std::strncmp(name, "GCS_", 4) == 0 ? name + 4 : name; }
 
@@ -80,7 +80,7 @@ pe_geogcs_t* pe_geogcs_new_errext(const char* name, pe_datum_t* datum, pe_primem
     pe_err_arg(err, PE_ERR_ERROR, PE_ERR_CLASS_ARGUMENT, bad_part, function, 's', shown);
     return nullptr;
   }
-  auto* obj = static_cast<pe_geogcs_t*>(pe_header_new(sizeof(pe_geogcs_t), mask_, name, err, function));
+  auto* obj = static_cast<pe_geogcs_t*>(pe_header_new(sizeof(pe_geogcs_t), geogcs_mask_, name, err, function));
   if (obj == nullptr) return nullptr;
   obj->datum = datum;
   obj->primem = primem;
@@ -148,12 +148,12 @@ pe_metadata_t* pe_geogcs_metadata_set(pe_geogcs_t* obj, pe_metadata_t* metadata)
   return metadata;
 }
 
-PELLTIDE_PE_DEFINE_HEADER_FAMILY(geogcs, pe_geogcs_t, mask_)
-PELLTIDE_PE_DEFINE_NAME_FAMILY(geogcs, pe_geogcs_t, mask_)
+PELLTIDE_PE_DEFINE_HEADER_FAMILY(geogcs, pe_geogcs_t, geogcs_mask_)
+PELLTIDE_PE_DEFINE_NAME_FAMILY(geogcs, pe_geogcs_t, geogcs_mask_)
 
 int pe_geogcs_to_string_auth_len(pe_geogcs_t* obj, const char* auth, int options, int size, char* buf) {
   pe_wkt_writer_t w;
-  if (!pe_wkt_writer_begin(&w, obj, mask_, "geogcs", auth, options, size, buf)) return w.result;
+  if (!pe_wkt_writer_begin(&w, obj, geogcs_mask_, "geogcs", auth, options, size, buf)) return w.result;
   char datum[PE_BUFFER_LEN];
   pe_datum_to_string_auth_len(obj->datum, auth, w.part_options, PE_BUFFER_LEN, datum);
   pe_wkt_writer_add(&w, datum);
@@ -173,7 +173,7 @@ int pe_geogcs_to_string_auth_len(pe_geogcs_t* obj, const char* auth, int options
 pe_geogcs_t* pe_geogcs_from_tokens(const pe_wkt_token_rec* tokens, const char* auth, int start, int* next,
                                    pe_err_t* err) {
   pe_wkt_reader_t r;
-  if (!pe_wkt_reader_begin(&r, mask_, "geogcs", tokens, auth, start, next, err)) return nullptr;
+  if (!pe_wkt_reader_begin(&r, geogcs_mask_, "geogcs", tokens, auth, start, next, err)) return nullptr;
   Pe_common_clauses_ clauses;
   pe_datum_t* datum = nullptr;
   pe_primem_t* primem = nullptr;
@@ -224,7 +224,7 @@ pe_geogcs_t* pe_geogcs_from_tokens(const pe_wkt_token_rec* tokens, const char* a
 PELLTIDE_PE_DEFINE_TEXT_FORMS(geogcs, pe_geogcs_t)
 
 pe_geogcs_t* pe_geogcs_from_string_auth_errext(const char* text, const char* auth, pe_err_t* err) {
-  auto* obj = static_cast<pe_geogcs_t*>(pe_wkt_from_string(mask_, "geogcs", text, auth, err, geogcs_from_tokens_rtn_));
+  auto* obj = static_cast<pe_geogcs_t*>(pe_wkt_from_string(geogcs_mask_, "geogcs", text, auth, err, geogcs_from_tokens_rtn_));
   correct_name_(obj);
   return obj;
 }

@@ -34,10 +34,10 @@ struct pe_geogtran_t {
 namespace {
 
 namespace os = Object_support;
-constexpr int kMask_ = PE_TYPE_GEOGTRAN;
-constexpr char kNew_function_[] = "pe_geogtran_new_errext";
+constexpr int kGeogtran_mask_ = PE_TYPE_GEOGTRAN;
+constexpr char kGeogtran_new_function_[] = "pe_geogtran_new_errext";
 
-const pe_geogtran_t* valid_(const pe_geogtran_t* obj) { return pe_header_p(obj, kMask_) ? obj : nullptr; }
+const pe_geogtran_t* valid_(const pe_geogtran_t* obj) { return pe_header_p(obj, kGeogtran_mask_) ? obj : nullptr; }
 
 void free_parts_(pe_geogcs_t* geogcs1, pe_geogcs_t* geogcs2, pe_method_t* method, pe_parameter_t* parameters[16]) {
   pe_geogcs_del(geogcs1);
@@ -55,7 +55,7 @@ pe_geogtran_t* pe_geogtran_new_errext(const char* name, pe_geogcs_t* geogcs1, pe
   pe_err_clear(err);
   if (name == nullptr) name = "";
   if (std::strlen(name) >= static_cast<size_t>(PE_NAME_LEN))
-    pe_err_arg(err, PE_ERR_WARNING, PE_ERR_CLASS_ARGUMENT, 354, kNew_function_, 's', name);
+    pe_err_arg(err, PE_ERR_WARNING, PE_ERR_CLASS_ARGUMENT, 354, kGeogtran_new_function_, 's', name);
   int failure = 0;
   if (!pe_geogcs_p(geogcs1))
     failure = 332;
@@ -66,11 +66,11 @@ pe_geogtran_t* pe_geogtran_new_errext(const char* name, pe_geogcs_t* geogcs1, pe
   else if (parameters == nullptr)
     failure = 330;
   if (failure != 0) {
-    pe_err_arg(err, PE_ERR_ERROR, PE_ERR_CLASS_ARGUMENT, failure, kNew_function_, 's', name);
+    pe_err_arg(err, PE_ERR_ERROR, PE_ERR_CLASS_ARGUMENT, failure, kGeogtran_new_function_, 's', name);
     return nullptr;
   }
   if (!pe_method_valid(parameters, name, pe_method_code(method), err)) return nullptr;
-  auto* obj = static_cast<pe_geogtran_t*>(pe_header_new(sizeof(pe_geogtran_t), kMask_, name, err, kNew_function_));
+  auto* obj = static_cast<pe_geogtran_t*>(pe_header_new(sizeof(pe_geogtran_t), kGeogtran_mask_, name, err, kGeogtran_new_function_));
   if (obj == nullptr) return nullptr;
   obj->geogcs1 = geogcs1;
   obj->geogcs2 = geogcs2;
@@ -199,12 +199,12 @@ int pe_geogtran_usable(pe_geogtran_t* obj) {
   return usable != nullptr ? usable(obj->parameters) : 1;
 }
 
-PELLTIDE_PE_DEFINE_HEADER_FAMILY(geogtran, pe_geogtran_t, kMask_)
-PELLTIDE_PE_DEFINE_NAME_FAMILY(geogtran, pe_geogtran_t, kMask_)
+PELLTIDE_PE_DEFINE_HEADER_FAMILY(geogtran, pe_geogtran_t, kGeogtran_mask_)
+PELLTIDE_PE_DEFINE_NAME_FAMILY(geogtran, pe_geogtran_t, kGeogtran_mask_)
 
 int pe_geogtran_to_string_auth_len(pe_geogtran_t* obj, const char* auth, int options, int size, char* buf) {
   pe_wkt_writer_t w;
-  if (!pe_wkt_writer_begin(&w, obj, kMask_, "geogtran", auth, options, size, buf)) return w.result;
+  if (!pe_wkt_writer_begin(&w, obj, kGeogtran_mask_, "geogtran", auth, options, size, buf)) return w.result;
   {
     char piece[PE_BUFFER_LEN];
     for (pe_geogcs_t* gcs : {obj->geogcs1, obj->geogcs2}) {
@@ -224,7 +224,7 @@ int pe_geogtran_to_string_auth_len(pe_geogtran_t* obj, const char* auth, int opt
 pe_geogtran_t* pe_geogtran_from_tokens(const pe_wkt_token_rec* tokens, const char* auth, int start, int* next,
                                        pe_err_t* err) {
   pe_wkt_reader_t r;
-  if (!pe_wkt_reader_begin(&r, kMask_, "geogtran", tokens, auth, start, next, err)) return nullptr;
+  if (!pe_wkt_reader_begin(&r, kGeogtran_mask_, "geogtran", tokens, auth, start, next, err)) return nullptr;
   Pe_common_clauses_ clauses;
   pe_metadata_t* metadata = nullptr;
   pe_geogcs_t* geogcs1 = nullptr;
@@ -270,7 +270,7 @@ pe_geogtran_t* pe_geogtran_from_tokens(const pe_wkt_token_rec* tokens, const cha
 }
 
 PELLTIDE_PE_DEFINE_TEXT_FORMS(geogtran, pe_geogtran_t)
-PELLTIDE_PE_DEFINE_TEXT_READER(geogtran, pe_geogtran_t, kMask_)
+PELLTIDE_PE_DEFINE_TEXT_READER(geogtran, pe_geogtran_t, kGeogtran_mask_)
 
 }  // extern "C"
 

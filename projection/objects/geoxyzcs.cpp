@@ -24,10 +24,10 @@ struct pe_geoxyzcs_t {
 namespace {
 
 namespace os = Object_support;
-constexpr int kMask_ = PE_TYPE_GEOXYZCS;
-constexpr char kNew_function_[] = "pe_geoxyzcs_new_errext";
+constexpr int kGeoxyzcs_mask_ = PE_TYPE_GEOXYZCS;
+constexpr char kGeoxyzcs_new_function_[] = "pe_geoxyzcs_new_errext";
 
-const pe_geoxyzcs_t* valid_(const pe_geoxyzcs_t* x) { return pe_header_p(x, kMask_) ? x : nullptr; }
+const pe_geoxyzcs_t* valid_(const pe_geoxyzcs_t* x) { return pe_header_p(x, kGeoxyzcs_mask_) ? x : nullptr; }
 
 }  // namespace
 
@@ -38,10 +38,10 @@ pe_geoxyzcs_t* pe_geoxyzcs_new_errext(const char* name, pe_geogcs_t* gcs, pe_lin
   if (name == nullptr) name = "";
   const int failure = !pe_geogcs_p(gcs) ? 331 : !pe_linunit_p(unit) ? 323 : 0;
   if (failure != 0) {
-    pe_err_arg(err, PE_ERR_ERROR, PE_ERR_CLASS_ARGUMENT, failure, kNew_function_, 's', name);
+    pe_err_arg(err, PE_ERR_ERROR, PE_ERR_CLASS_ARGUMENT, failure, kGeoxyzcs_new_function_, 's', name);
     return nullptr;
   }
-  auto* x = static_cast<pe_geoxyzcs_t*>(pe_header_new(sizeof(pe_geoxyzcs_t), kMask_, name, err, kNew_function_));
+  auto* x = static_cast<pe_geoxyzcs_t*>(pe_header_new(sizeof(pe_geoxyzcs_t), kGeoxyzcs_mask_, name, err, kGeoxyzcs_new_function_));
   if (x == nullptr) return nullptr;
   x->geogcs = gcs;
   x->unit = unit;
@@ -93,12 +93,12 @@ pe_metadata_t* pe_geoxyzcs_metadata_set(pe_geoxyzcs_t* xyz, pe_metadata_t* metad
   return metadata;
 }
 
-PELLTIDE_PE_DEFINE_HEADER_FAMILY(geoxyzcs, pe_geoxyzcs_t, kMask_)
-PELLTIDE_PE_DEFINE_NAME_FAMILY(geoxyzcs, pe_geoxyzcs_t, kMask_)
+PELLTIDE_PE_DEFINE_HEADER_FAMILY(geoxyzcs, pe_geoxyzcs_t, kGeoxyzcs_mask_)
+PELLTIDE_PE_DEFINE_NAME_FAMILY(geoxyzcs, pe_geoxyzcs_t, kGeoxyzcs_mask_)
 
 int pe_geoxyzcs_to_string_auth_len(pe_geoxyzcs_t* obj, const char* auth, int options, int size, char* buf) {
   pe_wkt_writer_t w;
-  if (!pe_wkt_writer_begin(&w, obj, kMask_, "geoxyzcs", auth, options, size, buf)) return w.result;
+  if (!pe_wkt_writer_begin(&w, obj, kGeoxyzcs_mask_, "geoxyzcs", auth, options, size, buf)) return w.result;
   {
     char piece[PE_BUFFER_LEN];
     pe_geogcs_to_string_auth_len(obj->geogcs, auth, w.part_options, sizeof piece, piece);
@@ -115,7 +115,7 @@ int pe_geoxyzcs_to_string_auth_len(pe_geoxyzcs_t* obj, const char* auth, int opt
 pe_geoxyzcs_t* pe_geoxyzcs_from_tokens(const pe_wkt_token_rec* tokens, const char* auth, int start, int* next,
                                        pe_err_t* err) {
   pe_wkt_reader_t r;
-  if (!pe_wkt_reader_begin(&r, kMask_, "geoxyzcs", tokens, auth, start, next, err)) return nullptr;
+  if (!pe_wkt_reader_begin(&r, kGeoxyzcs_mask_, "geoxyzcs", tokens, auth, start, next, err)) return nullptr;
   Pe_common_clauses_ clauses;
   pe_metadata_t* metadata = nullptr;
   pe_geogcs_t* gcs = nullptr;
@@ -156,7 +156,7 @@ pe_geoxyzcs_t* pe_geoxyzcs_from_tokens(const pe_wkt_token_rec* tokens, const cha
 }
 
 PELLTIDE_PE_DEFINE_TEXT_FORMS(geoxyzcs, pe_geoxyzcs_t)
-PELLTIDE_PE_DEFINE_TEXT_READER(geoxyzcs, pe_geoxyzcs_t, kMask_)
+PELLTIDE_PE_DEFINE_TEXT_READER(geoxyzcs, pe_geoxyzcs_t, kGeoxyzcs_mask_)
 
 }  // extern "C"
 

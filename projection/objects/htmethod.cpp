@@ -8,9 +8,9 @@ namespace Projection {
 namespace {
 
 namespace os = Object_support;
-constexpr int kMask_ = PE_TYPE_HTMETHOD;
+constexpr int kHtmethod_mask_ = PE_TYPE_HTMETHOD;
 
-const pe_htmethod_t* valid_(const pe_htmethod_t* m) { return pe_header_p(m, kMask_) ? m : nullptr; }
+const pe_htmethod_t* valid_(const pe_htmethod_t* m) { return pe_header_p(m, kHtmethod_mask_) ? m : nullptr; }
 
 }  // namespace
 
@@ -20,9 +20,9 @@ pe_htmethod_t* pe_htmethod_new_htmethlist(const pe_htm_vector_t* row, pe_err_t* 
   pe_err_clear(err);
   if (row == nullptr) return nullptr;
   auto* m = static_cast<pe_htmethod_t*>(
-      pe_header_new(sizeof(pe_htmethod_t), kMask_, row->name, err, "pe_htmethod_new_htmethlist"));
+      pe_header_new(sizeof(pe_htmethod_t), kHtmethod_mask_, row->name, err, "pe_htmethod_new_htmethlist"));
   if (m == nullptr) return nullptr;
-  pe_header_code_set(m, kMask_, row->code, 0, row->auth, row->ver);
+  pe_header_code_set(m, kHtmethod_mask_, row->code, 0, row->auth, row->ver);
   m->forward = row->forward;
   m->inverse = row->inverse;
   return m;
@@ -40,7 +40,7 @@ pe_htmethod_t* pe_htmethod_new_errext(const char* name, pe_htm_fwd_rtn forward, 
     }
     return pe_htmethod_new_htmethlist(row, err);
   }
-  auto* m = static_cast<pe_htmethod_t*>(pe_header_new(sizeof(pe_htmethod_t), kMask_, name, err, function));
+  auto* m = static_cast<pe_htmethod_t*>(pe_header_new(sizeof(pe_htmethod_t), kHtmethod_mask_, name, err, function));
   if (m == nullptr) return nullptr;
   pe_htmethlist_set_code(m);
   m->forward = forward;
@@ -77,20 +77,20 @@ pe_htm_fwd_rtn pe_htmethod_inverse(const pe_htmethod_t* m) {
   return m->inverse != nullptr ? m->inverse : pe_htmethlist_get_inverse(m);
 }
 
-PELLTIDE_PE_DEFINE_HEADER_FAMILY(htmethod, pe_htmethod_t, kMask_)
-PELLTIDE_PE_DEFINE_NAME_FAMILY(htmethod, pe_htmethod_t, kMask_)
+PELLTIDE_PE_DEFINE_HEADER_FAMILY(htmethod, pe_htmethod_t, kHtmethod_mask_)
+PELLTIDE_PE_DEFINE_NAME_FAMILY(htmethod, pe_htmethod_t, kHtmethod_mask_)
 
 int pe_htmethod_to_string_auth_len(pe_htmethod_t* obj, const char* auth, int options, int size, char* buf) {
   pe_wkt_writer_t w;
-  if (!pe_wkt_writer_begin(&w, obj, kMask_, "htmethod", auth, options, size, buf)) return w.result;
-  pe_family_write_clauses_(&w, obj->dispname, pe_family_authority_(obj, kMask_));
+  if (!pe_wkt_writer_begin(&w, obj, kHtmethod_mask_, "htmethod", auth, options, size, buf)) return w.result;
+  pe_family_write_clauses_(&w, obj->dispname, pe_family_authority_(obj, kHtmethod_mask_));
   return pe_wkt_writer_end(&w);
 }
 
 pe_htmethod_t* pe_htmethod_from_tokens(const pe_wkt_token_rec* tokens, const char* auth, int start, int* next,
                                        pe_err_t* err) {
   pe_wkt_reader_t r;
-  if (!pe_wkt_reader_begin(&r, kMask_, "htmethod", tokens, auth, start, next, err)) return nullptr;
+  if (!pe_wkt_reader_begin(&r, kHtmethod_mask_, "htmethod", tokens, auth, start, next, err)) return nullptr;
   Pe_common_clauses_ clauses;
   if (!os::read_common_children(&r, &clauses)) return nullptr;
   char engine[PE_NAME_LEN];
@@ -100,7 +100,7 @@ pe_htmethod_t* pe_htmethod_from_tokens(const pe_wkt_token_rec* tokens, const cha
 }
 
 PELLTIDE_PE_DEFINE_TEXT_FORMS(htmethod, pe_htmethod_t)
-PELLTIDE_PE_DEFINE_TEXT_READER(htmethod, pe_htmethod_t, kMask_)
+PELLTIDE_PE_DEFINE_TEXT_READER(htmethod, pe_htmethod_t, kHtmethod_mask_)
 
 }  // extern "C"
 

@@ -26,9 +26,9 @@ struct pe_hvcoordsys_t {
 namespace {
 
 namespace os = Object_support;
-constexpr int kMask_ = PE_TYPE_HVCOORDSYS;
+constexpr int kHvcoordsys_mask_ = PE_TYPE_HVCOORDSYS;
 
-const pe_hvcoordsys_t* valid_(const pe_hvcoordsys_t* obj) { return pe_header_p(obj, kMask_) ? obj : nullptr; }
+const pe_hvcoordsys_t* valid_(const pe_hvcoordsys_t* obj) { return pe_header_p(obj, kHvcoordsys_mask_) ? obj : nullptr; }
 
 void free_parts_(void* coordsys, pe_vertcs_t* vertcs) {
   pe_coordsys_del(coordsys);
@@ -39,7 +39,7 @@ void free_parts_(void* coordsys, pe_vertcs_t* vertcs) {
 // laid out themselves: the joined text is laid out once.
 int write_bare_(pe_hvcoordsys_t* obj, const char* auth, int options, int size, char* buf) {
   pe_wkt_writer_t w;
-  if (!pe_wkt_writer_start(&w, obj, kMask_, auth, options, size, buf)) return w.result;
+  if (!pe_wkt_writer_start(&w, obj, kHvcoordsys_mask_, auth, options, size, buf)) return w.result;
   const int part_options = options & ~PE_WKTOPT_EXPAND_MASK;
   char piece[PE_BUFFER_LEN];
   if (obj->coordsys != nullptr) {
@@ -119,7 +119,7 @@ pe_hvcoordsys_t* pe_hvcoordsys_new_extended_errext(const char* name, void* coord
     pe_err_arg(err, PE_ERR_ERROR, PE_ERR_CLASS_ARGUMENT, 339, function, 's', name);
     return nullptr;
   }
-  auto* obj = static_cast<pe_hvcoordsys_t*>(pe_header_new(sizeof(pe_hvcoordsys_t), kMask_, name, err, function));
+  auto* obj = static_cast<pe_hvcoordsys_t*>(pe_header_new(sizeof(pe_hvcoordsys_t), kHvcoordsys_mask_, name, err, function));
   if (obj == nullptr) return nullptr;
   obj->coordsys = coordsys;
   obj->vertcs = vertcs;
@@ -181,15 +181,15 @@ pe_metadata_t* pe_hvcoordsys_metadata_set(pe_hvcoordsys_t* obj, pe_metadata_t* m
   return metadata;
 }
 
-PELLTIDE_PE_DEFINE_HEADER_FAMILY(hvcoordsys, pe_hvcoordsys_t, kMask_)
-PELLTIDE_PE_DEFINE_NAME_FAMILY(hvcoordsys, pe_hvcoordsys_t, kMask_)
+PELLTIDE_PE_DEFINE_HEADER_FAMILY(hvcoordsys, pe_hvcoordsys_t, kHvcoordsys_mask_)
+PELLTIDE_PE_DEFINE_NAME_FAMILY(hvcoordsys, pe_hvcoordsys_t, kHvcoordsys_mask_)
 
 int pe_hvcoordsys_to_string_auth_len(pe_hvcoordsys_t* obj, const char* auth, int options, int size, char* buf) {
   if (valid_(obj) != nullptr && obj->header.name[0] == '\0' && obj->dispname == nullptr && obj->metadata == nullptr &&
       pe_hvcoordsys_authority(obj) == nullptr)
     return write_bare_(obj, auth, options, size, buf);
   pe_wkt_writer_t w;
-  if (!pe_wkt_writer_begin(&w, obj, kMask_, "hvcoordsys", auth, options, size, buf)) return w.result;
+  if (!pe_wkt_writer_begin(&w, obj, kHvcoordsys_mask_, "hvcoordsys", auth, options, size, buf)) return w.result;
   {
     char piece[PE_BUFFER_LEN];
     if (obj->coordsys != nullptr) {
@@ -212,7 +212,7 @@ pe_hvcoordsys_t* pe_hvcoordsys_from_tokens(const pe_wkt_token_rec* tokens, const
   const bool other = tokens != nullptr && start >= 0 && start < tokens->count &&
                      pe_strcmp_ci(tokens->tokens[start].text, "compd_cs") == 0;
   pe_wkt_reader_t r;
-  if (!pe_wkt_reader_begin(&r, kMask_, other ? "compd_cs" : "hvcoordsys", tokens, auth, start, next, err))
+  if (!pe_wkt_reader_begin(&r, kHvcoordsys_mask_, other ? "compd_cs" : "hvcoordsys", tokens, auth, start, next, err))
     return nullptr;
   if (r.end - r.start <= 2) {
     pe_wkt_reader_error(&r, 430);
@@ -267,7 +267,7 @@ pe_hvcoordsys_t* pe_hvcoordsys_from_string_auth_errext(const char* text, const c
     return read_bare_(start, err);
   }
   return static_cast<pe_hvcoordsys_t*>(
-      pe_wkt_from_string_either(kMask_, "hvcoordsys", "compd_cs", start, auth, err, hvcoordsys_from_tokens_rtn_));
+      pe_wkt_from_string_either(kHvcoordsys_mask_, "hvcoordsys", "compd_cs", start, auth, err, hvcoordsys_from_tokens_rtn_));
 }
 
 }  // extern "C"

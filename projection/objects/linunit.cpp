@@ -20,7 +20,7 @@ struct Traits_ {
 };
 
 namespace us = Unit_support;
-constexpr int mask_ = Traits_::mask;
+constexpr int linunit_mask_ = Traits_::mask;
 
 }  // namespace
 
@@ -74,8 +74,8 @@ int pe_linunit_get_refcode(const pe_linunit_t* u, pe_uchar* display, pe_uchar* p
   return us::get_refcode<Traits_>(u, display, plural, abbr);
 }
 
-PELLTIDE_PE_DEFINE_HEADER_FAMILY(linunit, pe_linunit_t, mask_)
-PELLTIDE_PE_DEFINE_NAME_FAMILY(linunit, pe_linunit_t, mask_)
+PELLTIDE_PE_DEFINE_HEADER_FAMILY(linunit, pe_linunit_t, linunit_mask_)
+PELLTIDE_PE_DEFINE_NAME_FAMILY(linunit, pe_linunit_t, linunit_mask_)
 
 int pe_linunit_to_string_auth_len(pe_linunit_t* u, const char* auth, int options, int size, char* buf) {
   return us::to_string<Traits_>(u, auth, options, size, buf);

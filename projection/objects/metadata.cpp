@@ -25,9 +25,9 @@ struct pe_metadata_t {
 
 namespace {
 
-constexpr int mask_ = PE_TYPE_METADATA;
+constexpr int metadata_mask_ = PE_TYPE_METADATA;
 
-const pe_metadata_t* valid_(const pe_metadata_t* obj) { return pe_header_p(obj, mask_) ? obj : nullptr; }
+const pe_metadata_t* valid_(const pe_metadata_t* obj) { return pe_header_p(obj, metadata_mask_) ? obj : nullptr; }
 
 }  // namespace
 
@@ -45,7 +45,7 @@ pe_metadata_t* pe_metadata_new_errext(const char* name, const pe_gcs_extent_t* e
     pe_err_fmt(err, PE_ERR_ERROR, PE_ERR_CLASS_ARGUMENT, 352, function, "%s: %f", name ? name : "", accuracy);
     return nullptr;
   }
-  auto* obj = static_cast<pe_metadata_t*>(pe_header_new(sizeof(pe_metadata_t), mask_, name, err, function));
+  auto* obj = static_cast<pe_metadata_t*>(pe_header_new(sizeof(pe_metadata_t), metadata_mask_, name, err, function));
   if (obj == nullptr) return nullptr;
   obj->extent = *extent;
   obj->accuracy = accuracy;
@@ -95,17 +95,17 @@ void pe_metadata_gcs_extent(const pe_metadata_t* obj, pe_gcs_extent_t* out) {
 double pe_metadata_accuracy(const pe_metadata_t* obj) { return valid_(obj) ? obj->accuracy : 999; }
 int pe_metadata_areacode(const pe_metadata_t* obj) { return valid_(obj) ? obj->areacode : 0; }
 
-PELLTIDE_PE_DEFINE_HEADER_FAMILY(metadata, pe_metadata_t, mask_)
+PELLTIDE_PE_DEFINE_HEADER_FAMILY(metadata, pe_metadata_t, metadata_mask_)
 
-pe_authority_t* pe_metadata_authority(pe_metadata_t* obj) { return pe_family_authority_(obj, mask_); }
+pe_authority_t* pe_metadata_authority(pe_metadata_t* obj) { return pe_family_authority_(obj, metadata_mask_); }
 pe_authority_t* pe_metadata_authority_set(pe_metadata_t* obj, pe_authority_t* authority) {
-  return pe_family_authority_set_(obj, mask_, authority);
+  return pe_family_authority_set_(obj, metadata_mask_, authority);
 }
 
 int pe_metadata_to_string_auth_len(pe_metadata_t* obj, const char* auth, int options, int size, char* buf) {
   // The stored name is always written: no synonym, no name as read.
   pe_wkt_writer_t w;
-  if (!pe_wkt_writer_begin(&w, obj, mask_, "metadata", auth, options | PE_WKTOPT_OWN_NAME, size, buf)) {
+  if (!pe_wkt_writer_begin(&w, obj, metadata_mask_, "metadata", auth, options | PE_WKTOPT_OWN_NAME, size, buf)) {
     return w.result;
   }
   const pe_gcs_extent_t& e = obj->extent;
@@ -122,7 +122,7 @@ int pe_metadata_to_string_auth_len(pe_metadata_t* obj, const char* auth, int opt
 pe_metadata_t* pe_metadata_from_tokens(const pe_wkt_token_rec* tokens, const char* auth, int start, int* next,
                                        pe_err_t* err) {
   pe_wkt_reader_t r;
-  if (!pe_wkt_reader_begin(&r, mask_, "metadata", tokens, auth, start, next, err)) return nullptr;
+  if (!pe_wkt_reader_begin(&r, metadata_mask_, "metadata", tokens, auth, start, next, err)) return nullptr;
   if (r.end - r.start < 10) {
     pe_err_set(err, PE_ERR_ERROR, PE_ERR_CLASS_WKT, 459, r.function);
     return nullptr;
@@ -166,7 +166,7 @@ pe_metadata_t* pe_metadata_from_tokens(const pe_wkt_token_rec* tokens, const cha
 }
 
 PELLTIDE_PE_DEFINE_TEXT_FORMS(metadata, pe_metadata_t)
-PELLTIDE_PE_DEFINE_TEXT_READER(metadata, pe_metadata_t, mask_)
+PELLTIDE_PE_DEFINE_TEXT_READER(metadata, pe_metadata_t, metadata_mask_)
 
 }  // extern "C"
 

@@ -9,9 +9,9 @@ namespace Projection {
 namespace {
 
 namespace os = Object_support;
-constexpr int kMask_ = PE_TYPE_METHOD;
+constexpr int kMethod_mask_ = PE_TYPE_METHOD;
 
-const pe_method_t* valid_(const pe_method_t* m) { return pe_header_p(m, kMask_) ? m : nullptr; }
+const pe_method_t* valid_(const pe_method_t* m) { return pe_header_p(m, kMethod_mask_) ? m : nullptr; }
 
 template <typename Routine, typename Getter>
 Routine own_or_registry_(const pe_method_t* m, Routine pe_method_t::*slot, Getter registry) {
@@ -27,8 +27,8 @@ pe_method_t* pe_method_new_methlist(const pe_mth_vector_t* row, pe_err_t* err) {
   pe_err_clear(err);
   if (row == nullptr) return nullptr;
   auto* m =
-      static_cast<pe_method_t*>(pe_header_new(sizeof(pe_method_t), kMask_, row->name, err, "pe_method_new_methlist"));
-  if (m != nullptr) pe_header_code_set(m, kMask_, row->code, 0, row->auth, row->ver);
+      static_cast<pe_method_t*>(pe_header_new(sizeof(pe_method_t), kMethod_mask_, row->name, err, "pe_method_new_methlist"));
+  if (m != nullptr) pe_header_code_set(m, kMethod_mask_, row->code, 0, row->auth, row->ver);
   return m;
 }
 
@@ -40,7 +40,7 @@ pe_method_t* pe_method_new_errext(const char* name, pe_mth_plain_rtn forward, pe
     pe_err_arg(err, PE_ERR_ERROR, PE_ERR_CLASS_ARGUMENT, 340, function, 's', name);
     return nullptr;
   }
-  auto* m = static_cast<pe_method_t*>(pe_header_new(sizeof(pe_method_t), kMask_, name, err, function));
+  auto* m = static_cast<pe_method_t*>(pe_header_new(sizeof(pe_method_t), kMethod_mask_, name, err, function));
   if (m == nullptr) return nullptr;
   m->header.code = 0;
   m->forward = forward;
@@ -65,7 +65,7 @@ pe_method_t* pe_method_new_extended(const char* name, pe_mth_fwd_rtn forward, pe
     }
     return pe_method_new_methlist(row, err);
   }
-  auto* m = static_cast<pe_method_t*>(pe_header_new(sizeof(pe_method_t), kMask_, name, err, function));
+  auto* m = static_cast<pe_method_t*>(pe_header_new(sizeof(pe_method_t), kMethod_mask_, name, err, function));
   if (m == nullptr) return nullptr;
   pe_methlist_set_code(m);
   m->forward_ext = forward;
@@ -141,12 +141,12 @@ int pe_method_valid(pe_parameter_t* const parameters[16], const char* name, int 
   return os::validate(parameters, name, code, err, "pe_method_valid", 350, pe_methlist_from_code);
 }
 
-PELLTIDE_PE_DEFINE_HEADER_FAMILY(method, pe_method_t, kMask_)
-PELLTIDE_PE_DEFINE_NAME_FAMILY(method, pe_method_t, kMask_)
+PELLTIDE_PE_DEFINE_HEADER_FAMILY(method, pe_method_t, kMethod_mask_)
+PELLTIDE_PE_DEFINE_NAME_FAMILY(method, pe_method_t, kMethod_mask_)
 
 int pe_method_to_string_auth_len(pe_method_t* obj, const char* auth, int options, int size, char* buf) {
   pe_wkt_writer_t w;
-  if (!pe_wkt_writer_begin(&w, obj, kMask_, "method", auth, options, size, buf)) return w.result;
+  if (!pe_wkt_writer_begin(&w, obj, kMethod_mask_, "method", auth, options, size, buf)) return w.result;
   pe_family_write_clauses_(&w, obj->dispname, pe_method_authority(obj));
   return pe_wkt_writer_end(&w);
 }
@@ -154,7 +154,7 @@ int pe_method_to_string_auth_len(pe_method_t* obj, const char* auth, int options
 pe_method_t* pe_method_from_tokens(const pe_wkt_token_rec* tokens, const char* auth, int start, int* next,
                                    pe_err_t* err) {
   pe_wkt_reader_t r;
-  if (!pe_wkt_reader_begin(&r, kMask_, "method", tokens, auth, start, next, err)) return nullptr;
+  if (!pe_wkt_reader_begin(&r, kMethod_mask_, "method", tokens, auth, start, next, err)) return nullptr;
   Pe_common_clauses_ clauses;
   if (!os::read_common_children(&r, &clauses)) return nullptr;
   char engine[PE_NAME_LEN];
@@ -164,7 +164,7 @@ pe_method_t* pe_method_from_tokens(const pe_wkt_token_rec* tokens, const char* a
 }
 
 PELLTIDE_PE_DEFINE_TEXT_FORMS(method, pe_method_t)
-PELLTIDE_PE_DEFINE_TEXT_READER(method, pe_method_t, kMask_)
+PELLTIDE_PE_DEFINE_TEXT_READER(method, pe_method_t, kMethod_mask_)
 
 }  // extern "C"
 

@@ -17,14 +17,14 @@ namespace Projection {
 namespace {
 
 namespace os = Object_support;
-constexpr int kMask_ = PE_TYPE_PARAMETER;
+constexpr int kParameter_mask_ = PE_TYPE_PARAMETER;
 
 pe_parameter_t* valid_(const pe_parameter_t* p) {
-  return pe_header_p(p, kMask_) ? const_cast<pe_parameter_t*>(p) : nullptr;
+  return pe_header_p(p, kParameter_mask_) ? const_cast<pe_parameter_t*>(p) : nullptr;
 }
 
 void code_from_row_(pe_parameter_t* p, const pe_parmlist_t* row) {
-  pe_header_code_set(p, kMask_, static_cast<int>(row->code), 0, row->authority, row->version);
+  pe_header_code_set(p, kParameter_mask_, static_cast<int>(row->code), 0, row->authority, row->version);
 }
 
 // The file name of a "Dataset_" parameter: after its eighth character, the
@@ -48,7 +48,7 @@ extern "C" {
 pe_parameter_t* pe_parameter_new_errext(const char* name, double value, pe_err_t* err) {
   pe_err_clear(err);
   auto* p =
-      static_cast<pe_parameter_t*>(pe_header_new(sizeof(pe_parameter_t), kMask_, name, err, "pe_parameter_new_errext"));
+      static_cast<pe_parameter_t*>(pe_header_new(sizeof(pe_parameter_t), kParameter_mask_, name, err, "pe_parameter_new_errext"));
   if (p == nullptr) return nullptr;
   p->value = value;
   pe_parmlist_set_code(p);
@@ -63,7 +63,7 @@ pe_parameter_t* pe_parameter_new_parmlist(const pe_parmlist_t* row, double value
   pe_err_clear(err);
   if (row == nullptr) return nullptr;
   auto* p = static_cast<pe_parameter_t*>(
-      pe_header_new(sizeof(pe_parameter_t), kMask_, row->name, err, "pe_parameter_new_parmlist"));
+      pe_header_new(sizeof(pe_parameter_t), kParameter_mask_, row->name, err, "pe_parameter_new_parmlist"));
   if (p == nullptr) return nullptr;
   p->value = value;
   code_from_row_(p, row);
@@ -145,7 +145,7 @@ int pe_parameter_name_set(pe_parameter_t* p, const char* name) {
   return 1;
 }
 
-int pe_parameter_set_orig_name(pe_parameter_t* p, const char* name) { return pe_header_orig_name_set(p, kMask_, name); }
+int pe_parameter_set_orig_name(pe_parameter_t* p, const char* name) { return pe_header_orig_name_set(p, kParameter_mask_, name); }
 
 int pe_parameter_index(const pe_parameter_t* p) {
   if (valid_(p) == nullptr) return -2;
@@ -158,21 +158,21 @@ int pe_parameter_index(const pe_parameter_t* p) {
 
 int pe_parameter_index_from_code(int code) { return pe_parmlist_index_from_code(code); }
 
-PELLTIDE_PE_DEFINE_HEADER_FAMILY(parameter, pe_parameter_t, kMask_)
-PELLTIDE_PE_DEFINE_NAME_FAMILY(parameter, pe_parameter_t, kMask_)
+PELLTIDE_PE_DEFINE_HEADER_FAMILY(parameter, pe_parameter_t, kParameter_mask_)
+PELLTIDE_PE_DEFINE_NAME_FAMILY(parameter, pe_parameter_t, kParameter_mask_)
 
 int pe_parameter_to_string_auth_len(pe_parameter_t* obj, const char* auth, int options, int size, char* buf) {
   pe_wkt_writer_t w;
-  if (!pe_wkt_writer_begin(&w, obj, kMask_, "parameter", auth, options, size, buf)) return w.result;
+  if (!pe_wkt_writer_begin(&w, obj, kParameter_mask_, "parameter", auth, options, size, buf)) return w.result;
   pe_wkt_writer_add_number(&w, obj->value);
-  pe_family_write_clauses_(&w, obj->dispname, pe_family_authority_(obj, kMask_));
+  pe_family_write_clauses_(&w, obj->dispname, pe_family_authority_(obj, kParameter_mask_));
   return pe_wkt_writer_end(&w);
 }
 
 pe_parameter_t* pe_parameter_from_tokens(const pe_wkt_token_rec* tokens, const char* auth, int start, int* next,
                                          pe_err_t* err) {
   pe_wkt_reader_t r;
-  if (!pe_wkt_reader_begin(&r, kMask_, "parameter", tokens, auth, start, next, err)) return nullptr;
+  if (!pe_wkt_reader_begin(&r, kParameter_mask_, "parameter", tokens, auth, start, next, err)) return nullptr;
   if (r.end - start < 3) {
     pe_err_set(err, PE_ERR_ERROR, PE_ERR_CLASS_WKT, 459, r.function);
     return nullptr;
@@ -191,7 +191,7 @@ pe_parameter_t* pe_parameter_from_tokens(const pe_wkt_token_rec* tokens, const c
 }
 
 PELLTIDE_PE_DEFINE_TEXT_FORMS(parameter, pe_parameter_t)
-PELLTIDE_PE_DEFINE_TEXT_READER(parameter, pe_parameter_t, kMask_)
+PELLTIDE_PE_DEFINE_TEXT_READER(parameter, pe_parameter_t, kParameter_mask_)
 
 int pe_parameter_projection_defaults(const pe_projection_t* projection, pe_parameter_t* parameters[16]) {
   return os::defaults(projection, parameters, pe_projlist_get_dfltsfunc);

@@ -20,9 +20,9 @@ struct pe_primem_t {
 
 namespace {
 
-constexpr int mask_ = PE_TYPE_PRIMEM;
+constexpr int primem_mask_ = PE_TYPE_PRIMEM;
 
-const pe_primem_t* valid_(const pe_primem_t* obj) { return pe_header_p(obj, mask_) ? obj : nullptr; }
+const pe_primem_t* valid_(const pe_primem_t* obj) { return pe_header_p(obj, primem_mask_) ? obj : nullptr; }
 
 bool out_of_range_(double longitude) { return longitude < -180 || longitude > 180; }
 
@@ -37,7 +37,7 @@ pe_primem_t* pe_primem_new_errext(const char* name, double longitude, pe_err_t* 
     pe_err_fmt(err, PE_ERR_ERROR, PE_ERR_CLASS_ARGUMENT, 301, function, "%s: %f", name ? name : "", longitude);
     return nullptr;
   }
-  auto* obj = static_cast<pe_primem_t*>(pe_header_new(sizeof(pe_primem_t), mask_, name, err, function));
+  auto* obj = static_cast<pe_primem_t*>(pe_header_new(sizeof(pe_primem_t), primem_mask_, name, err, function));
   if (obj != nullptr) obj->longitude = longitude;
   return obj;
 }
@@ -63,12 +63,12 @@ int pe_primem_eq(const pe_primem_t* a, const pe_primem_t* b) {
 
 double pe_primem_longitude(const pe_primem_t* obj) { return valid_(obj) ? obj->longitude : 0.0; }
 
-PELLTIDE_PE_DEFINE_HEADER_FAMILY(primem, pe_primem_t, mask_)
-PELLTIDE_PE_DEFINE_NAME_FAMILY(primem, pe_primem_t, mask_)
+PELLTIDE_PE_DEFINE_HEADER_FAMILY(primem, pe_primem_t, primem_mask_)
+PELLTIDE_PE_DEFINE_NAME_FAMILY(primem, pe_primem_t, primem_mask_)
 
 int pe_primem_to_string_auth_len(pe_primem_t* obj, const char* auth, int options, int size, char* buf) {
   pe_wkt_writer_t w;
-  if (!pe_wkt_writer_begin(&w, obj, mask_, "primem", auth, options, size, buf)) return w.result;
+  if (!pe_wkt_writer_begin(&w, obj, primem_mask_, "primem", auth, options, size, buf)) return w.result;
   pe_wkt_writer_add_number(&w, obj->longitude);
   pe_family_write_clauses_(&w, obj->dispname, pe_primem_authority(obj));
   return pe_wkt_writer_end(&w);
@@ -77,7 +77,7 @@ int pe_primem_to_string_auth_len(pe_primem_t* obj, const char* auth, int options
 pe_primem_t* pe_primem_from_tokens(const pe_wkt_token_rec* tokens, const char* auth, int start, int* next,
                                    pe_err_t* err) {
   pe_wkt_reader_t r;
-  if (!pe_wkt_reader_begin(&r, mask_, "primem", tokens, auth, start, next, err)) return nullptr;
+  if (!pe_wkt_reader_begin(&r, primem_mask_, "primem", tokens, auth, start, next, err)) return nullptr;
   if (r.end - r.start < 3) {
     pe_err_set(err, PE_ERR_ERROR, PE_ERR_CLASS_WKT, 459, r.function);
     return nullptr;
@@ -105,7 +105,7 @@ pe_primem_t* pe_primem_from_tokens(const pe_wkt_token_rec* tokens, const char* a
 }
 
 PELLTIDE_PE_DEFINE_TEXT_FORMS(primem, pe_primem_t)
-PELLTIDE_PE_DEFINE_TEXT_READER(primem, pe_primem_t, mask_)
+PELLTIDE_PE_DEFINE_TEXT_READER(primem, pe_primem_t, primem_mask_)
 
 }  // extern "C"
 

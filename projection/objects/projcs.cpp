@@ -41,7 +41,7 @@ struct pe_projcs_t {
 namespace {
 
 namespace os = Object_support;
-constexpr int mask_ = PE_TYPE_PROJCS;
+constexpr int projcs_mask_ = PE_TYPE_PROJCS;
 constexpr char new_function_[] = "pe_projcs_new_errext";
 constexpr int invalid_parameter_ = 604;  // "Invalid parameter"
 
@@ -50,7 +50,7 @@ constexpr int angular_slots_[] = {2, 3, 4, 6, 7, 8, 9, 10, 11, 14};
 constexpr int linear_slots_[] = {0, 1};
 constexpr int height_code_ = Parm::Height.code;
 
-const pe_projcs_t* valid_(const pe_projcs_t* obj) { return pe_header_p(obj, mask_) ? obj : nullptr; }
+const pe_projcs_t* valid_(const pe_projcs_t* obj) { return pe_header_p(obj, projcs_mask_) ? obj : nullptr; }
 
 // A parameter present on one side only still matches when it states the
 // default false easting, false northing or scale factor.
@@ -109,7 +109,7 @@ pe_projcs_t* pe_projcs_new_errext(const char* name, pe_geogcs_t* geogcs, pe_proj
     pe_err_arg(err, PE_ERR_ERROR, PE_ERR_CLASS_ARGUMENT, 323, new_function_, 's', name);
     return nullptr;
   }
-  auto* obj = static_cast<pe_projcs_t*>(pe_header_new(sizeof(pe_projcs_t), mask_, name, err, new_function_));
+  auto* obj = static_cast<pe_projcs_t*>(pe_header_new(sizeof(pe_projcs_t), projcs_mask_, name, err, new_function_));
   if (obj == nullptr) return nullptr;
   obj->geogcs = geogcs;
   obj->projection = projection;
@@ -310,12 +310,12 @@ pe_projcs_t* pe_projcs_clone_alterunits(const pe_projcs_t* obj, const pe_linunit
   return copy;
 }
 
-PELLTIDE_PE_DEFINE_HEADER_FAMILY(projcs, pe_projcs_t, mask_)
-PELLTIDE_PE_DEFINE_NAME_FAMILY(projcs, pe_projcs_t, mask_)
+PELLTIDE_PE_DEFINE_HEADER_FAMILY(projcs, pe_projcs_t, projcs_mask_)
+PELLTIDE_PE_DEFINE_NAME_FAMILY(projcs, pe_projcs_t, projcs_mask_)
 
 int pe_projcs_to_string_auth_len(pe_projcs_t* obj, const char* auth, int options, int size, char* buf) {
   pe_wkt_writer_t w;
-  if (!pe_wkt_writer_begin(&w, obj, mask_, "projcs", auth, options, size, buf)) return w.result;
+  if (!pe_wkt_writer_begin(&w, obj, projcs_mask_, "projcs", auth, options, size, buf)) return w.result;
   {
     char piece[PE_BUFFER_LEN];
     pe_geogcs_to_string_auth_len(obj->geogcs, auth, w.part_options, sizeof piece, piece);
@@ -335,7 +335,7 @@ int pe_projcs_to_string_auth_len(pe_projcs_t* obj, const char* auth, int options
 pe_projcs_t* pe_projcs_from_tokens(const pe_wkt_token_rec* tokens, const char* auth, int start, int* next,
                                    pe_err_t* err) {
   pe_wkt_reader_t r;
-  if (!pe_wkt_reader_begin(&r, mask_, "projcs", tokens, auth, start, next, err)) return nullptr;
+  if (!pe_wkt_reader_begin(&r, projcs_mask_, "projcs", tokens, auth, start, next, err)) return nullptr;
   Pe_common_clauses_ clauses;
   pe_geogcs_t* geogcs = nullptr;
   pe_projection_t* projection = nullptr;
@@ -386,7 +386,7 @@ pe_projcs_t* pe_projcs_from_tokens(const pe_wkt_token_rec* tokens, const char* a
 PELLTIDE_PE_DEFINE_TEXT_FORMS(projcs, pe_projcs_t)
 
 pe_projcs_t* pe_projcs_from_string_auth_errext(const char* text, const char* auth, pe_err_t* err) {
-  auto* obj = static_cast<pe_projcs_t*>(pe_wkt_from_string(mask_, "projcs", text, auth, err, projcs_from_tokens_rtn_));
+  auto* obj = static_cast<pe_projcs_t*>(pe_wkt_from_string(projcs_mask_, "projcs", text, auth, err, projcs_from_tokens_rtn_));
   if (obj == nullptr) return nullptr;
   // The British national grid is published with its scale factor cut to
   // nine decimals; the exact value is 0.9996012717.

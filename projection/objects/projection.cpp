@@ -9,9 +9,9 @@ namespace Projection {
 namespace {
 
 namespace os = Object_support;
-constexpr int kMask_ = PE_TYPE_PROJECTION;
+constexpr int kProjection_mask_ = PE_TYPE_PROJECTION;
 
-const pe_projection_t* valid_(const pe_projection_t* p) { return pe_header_p(p, kMask_) ? p : nullptr; }
+const pe_projection_t* valid_(const pe_projection_t* p) { return pe_header_p(p, kProjection_mask_) ? p : nullptr; }
 
 // The maker behind every constructor and clone.
 pe_projection_t* new_extended_(const char* name, pe_prj_fwd_rtn forward, pe_prj_inv_rtn inverse,
@@ -30,7 +30,7 @@ pe_projection_t* new_extended_(const char* name, pe_prj_fwd_rtn forward, pe_prj_
     }
     return pe_projection_new_projlist(row, err);
   }
-  auto* p = static_cast<pe_projection_t*>(pe_header_new(sizeof(pe_projection_t), kMask_, name, err, function));
+  auto* p = static_cast<pe_projection_t*>(pe_header_new(sizeof(pe_projection_t), kProjection_mask_, name, err, function));
   if (p == nullptr) return nullptr;
   pe_projlist_set_code(p);
   p->forward = forward;
@@ -61,8 +61,8 @@ pe_projection_t* pe_projection_new_projlist(const pe_prj_vector_t* row, pe_err_t
   pe_err_clear(err);
   if (row == nullptr) return nullptr;
   auto* p = static_cast<pe_projection_t*>(
-      pe_header_new(sizeof(pe_projection_t), kMask_, row->name, err, "pe_projection_new_projlist"));
-  if (p != nullptr) pe_header_code_set(p, kMask_, row->code, 0, row->authority, row->version);
+      pe_header_new(sizeof(pe_projection_t), kProjection_mask_, row->name, err, "pe_projection_new_projlist"));
+  if (p != nullptr) pe_header_code_set(p, kProjection_mask_, row->code, 0, row->authority, row->version);
   return p;
 }
 
@@ -129,20 +129,20 @@ int pe_projection_valid(pe_parameter_t* const parameters[16], const char* name, 
   return os::validate(parameters, name, code, err, "pe_projection_valid", 349, pe_projlist_from_code);
 }
 
-PELLTIDE_PE_DEFINE_HEADER_FAMILY(projection, pe_projection_t, kMask_)
-PELLTIDE_PE_DEFINE_NAME_FAMILY(projection, pe_projection_t, kMask_)
+PELLTIDE_PE_DEFINE_HEADER_FAMILY(projection, pe_projection_t, kProjection_mask_)
+PELLTIDE_PE_DEFINE_NAME_FAMILY(projection, pe_projection_t, kProjection_mask_)
 
 int pe_projection_to_string_auth_len(pe_projection_t* obj, const char* auth, int options, int size, char* buf) {
   pe_wkt_writer_t w;
-  if (!pe_wkt_writer_begin(&w, obj, kMask_, "projection", auth, options, size, buf)) return w.result;
-  pe_family_write_clauses_(&w, obj->dispname, pe_family_authority_(obj, kMask_));
+  if (!pe_wkt_writer_begin(&w, obj, kProjection_mask_, "projection", auth, options, size, buf)) return w.result;
+  pe_family_write_clauses_(&w, obj->dispname, pe_family_authority_(obj, kProjection_mask_));
   return pe_wkt_writer_end(&w);
 }
 
 pe_projection_t* pe_projection_from_tokens(const pe_wkt_token_rec* tokens, const char* auth, int start, int* next,
                                            pe_err_t* err) {
   pe_wkt_reader_t r;
-  if (!pe_wkt_reader_begin(&r, kMask_, "projection", tokens, auth, start, next, err)) return nullptr;
+  if (!pe_wkt_reader_begin(&r, kProjection_mask_, "projection", tokens, auth, start, next, err)) return nullptr;
   Pe_common_clauses_ clauses;
   if (!os::read_common_children(&r, &clauses)) return nullptr;
   char engine[PE_NAME_LEN];
@@ -152,7 +152,7 @@ pe_projection_t* pe_projection_from_tokens(const pe_wkt_token_rec* tokens, const
 }
 
 PELLTIDE_PE_DEFINE_TEXT_FORMS(projection, pe_projection_t)
-PELLTIDE_PE_DEFINE_TEXT_READER(projection, pe_projection_t, kMask_)
+PELLTIDE_PE_DEFINE_TEXT_READER(projection, pe_projection_t, kProjection_mask_)
 
 }  // extern "C"
 

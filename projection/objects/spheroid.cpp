@@ -25,9 +25,9 @@ struct pe_spheroid_t {
 
 namespace {
 
-constexpr int mask_ = PE_TYPE_SPHEROID;
+constexpr int spheroid_mask_ = PE_TYPE_SPHEROID;
 
-const pe_spheroid_t* valid_(const pe_spheroid_t* obj) { return pe_header_p(obj, mask_) ? obj : nullptr; }
+const pe_spheroid_t* valid_(const pe_spheroid_t* obj) { return pe_header_p(obj, spheroid_mask_) ? obj : nullptr; }
 
 double esquared_(double f) { return f * (2 - f); }
 
@@ -47,7 +47,7 @@ pe_spheroid_t* pe_spheroid_new_errext(const char* name, double axis, double flat
     pe_err_fmt(err, PE_ERR_ERROR, PE_ERR_CLASS_ARGUMENT, 303, function, "%s: %f", shown, flattening);
     return nullptr;
   }
-  auto* obj = static_cast<pe_spheroid_t*>(pe_header_new(sizeof(pe_spheroid_t), mask_, name, err, function));
+  auto* obj = static_cast<pe_spheroid_t*>(pe_header_new(sizeof(pe_spheroid_t), spheroid_mask_, name, err, function));
   if (obj == nullptr) return nullptr;
   obj->axis = axis;
   obj->flattening = flattening;
@@ -86,12 +86,12 @@ double pe_spheroid_semiminor_axis(const pe_spheroid_t* obj) {
   return valid_(obj) ? (1 - obj->flattening) * obj->axis : 1.0;
 }
 
-PELLTIDE_PE_DEFINE_HEADER_FAMILY(spheroid, pe_spheroid_t, mask_)
-PELLTIDE_PE_DEFINE_NAME_FAMILY(spheroid, pe_spheroid_t, mask_)
+PELLTIDE_PE_DEFINE_HEADER_FAMILY(spheroid, pe_spheroid_t, spheroid_mask_)
+PELLTIDE_PE_DEFINE_NAME_FAMILY(spheroid, pe_spheroid_t, spheroid_mask_)
 
 int pe_spheroid_to_string_auth_len(pe_spheroid_t* obj, const char* auth, int options, int size, char* buf) {
   pe_wkt_writer_t w;
-  if (!pe_wkt_writer_begin(&w, obj, mask_, "spheroid", auth, options, size, buf)) return w.result;
+  if (!pe_wkt_writer_begin(&w, obj, spheroid_mask_, "spheroid", auth, options, size, buf)) return w.result;
   pe_wkt_writer_add_number(&w, obj->axis);
   pe_wkt_writer_add_number(&w, std::fabs(obj->flattening) <= Common::negligible ? 0.0 : 1 / obj->flattening);
   pe_family_write_clauses_(&w, obj->dispname, pe_spheroid_authority(obj));
@@ -104,7 +104,7 @@ pe_spheroid_t* pe_spheroid_from_tokens(const pe_wkt_token_rec* tokens, const cha
   const bool ellipsoid = tokens != nullptr && start >= 0 && start < tokens->count &&
                          pe_strcmp_ci(tokens->tokens[start].text, "ellipsoid") == 0;
   pe_wkt_reader_t r;
-  if (!pe_wkt_reader_begin(&r, mask_, ellipsoid ? "ellipsoid" : "spheroid", tokens, auth, start, next, err)) {
+  if (!pe_wkt_reader_begin(&r, spheroid_mask_, ellipsoid ? "ellipsoid" : "spheroid", tokens, auth, start, next, err)) {
     return nullptr;
   }
   pe_strncpy(r.function, "pe_spheroid_from_tokens", sizeof r.function);
@@ -151,7 +151,7 @@ pe_spheroid_t* pe_spheroid_from_string_auth_errext(const char* text, const char*
   pe_wkt_token_rec probe;
   const char* keyword =
       (text == nullptr || pe_objstring_to_tokens(&probe, text, "spheroid") == 0) ? "spheroid" : "ELLIPSOID";
-  return static_cast<pe_spheroid_t*>(pe_wkt_from_string(mask_, keyword, text, auth, err, spheroid_from_tokens_rtn_));
+  return static_cast<pe_spheroid_t*>(pe_wkt_from_string(spheroid_mask_, keyword, text, auth, err, spheroid_from_tokens_rtn_));
 }
 
 }  // extern "C"

@@ -24,7 +24,7 @@ struct Traits_ {
 };
 
 namespace us = Unit_support;
-constexpr int mask_ = Traits_::mask;
+constexpr int unit_mask_ = Traits_::mask;
 
 }  // namespace
 
@@ -65,8 +65,8 @@ char* pe_unit_display(const pe_unit_t* u, char* buf) { return us::text<Traits_>(
 char* pe_unit_plural(const pe_unit_t* u, char* buf) { return us::text<Traits_>(u, 1, buf); }
 char* pe_unit_abbr(const pe_unit_t* u, char* buf) { return us::text<Traits_>(u, 2, buf); }
 
-PELLTIDE_PE_DEFINE_HEADER_FAMILY(unit, pe_unit_t, mask_)
-PELLTIDE_PE_DEFINE_NAME_FAMILY(unit, pe_unit_t, mask_)
+PELLTIDE_PE_DEFINE_HEADER_FAMILY(unit, pe_unit_t, unit_mask_)
+PELLTIDE_PE_DEFINE_NAME_FAMILY(unit, pe_unit_t, unit_mask_)
 
 int pe_unit_to_string_auth_len(pe_unit_t* u, const char* auth, int options, int size, char* buf) {
   return us::to_string<Traits_>(u, auth, options, size, buf);

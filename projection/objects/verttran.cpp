@@ -39,12 +39,12 @@ struct pe_verttran_t {
 namespace {
 
 namespace os = Object_support;
-constexpr int kMask_ = PE_TYPE_VERTTRAN;
+constexpr int kVerttran_mask_ = PE_TYPE_VERTTRAN;
 constexpr char kNew_function_[] = "pe_verttran_new_errext";
 constexpr int kInterpolation_slot_ = 12;
 constexpr int kDataset_slot_ = 15;
 
-const pe_verttran_t* valid_(const pe_verttran_t* v) { return pe_header_p(v, kMask_) ? v : nullptr; }
+const pe_verttran_t* valid_(const pe_verttran_t* v) { return pe_header_p(v, kVerttran_mask_) ? v : nullptr; }
 
 void free_parts_(void* coordsys, pe_vertcs_t* vertcs1, pe_vertcs_t* vertcs2, pe_vtmethod_t* vtmethod,
                  pe_parameter_t* parameters[16]) {
@@ -94,7 +94,7 @@ pe_verttran_t* pe_verttran_new_errext(const char* name, void* coordsys, pe_vertc
     return nullptr;
   }
   if (!pe_vtmethod_valid(parameters, name, pe_vtmethod_code(vtmethod), err)) return nullptr;
-  auto* v = static_cast<pe_verttran_t*>(pe_header_new(sizeof(pe_verttran_t), kMask_, cut, err, kNew_function_));
+  auto* v = static_cast<pe_verttran_t*>(pe_header_new(sizeof(pe_verttran_t), kVerttran_mask_, cut, err, kNew_function_));
   if (v == nullptr) return nullptr;
   v->coordsys = coordsys;
   v->vertcs1 = vertcs1;
@@ -236,12 +236,12 @@ int pe_verttran_usable(const pe_verttran_t* vt) {
   return usable != nullptr ? usable(vt->parameters) : 1;
 }
 
-PELLTIDE_PE_DEFINE_HEADER_FAMILY(verttran, pe_verttran_t, kMask_)
-PELLTIDE_PE_DEFINE_NAME_FAMILY(verttran, pe_verttran_t, kMask_)
+PELLTIDE_PE_DEFINE_HEADER_FAMILY(verttran, pe_verttran_t, kVerttran_mask_)
+PELLTIDE_PE_DEFINE_NAME_FAMILY(verttran, pe_verttran_t, kVerttran_mask_)
 
 int pe_verttran_to_string_auth_len(pe_verttran_t* obj, const char* auth, int options, int size, char* buf) {
   pe_wkt_writer_t w;
-  if (!pe_wkt_writer_begin(&w, obj, kMask_, "verttran", auth, options, size, buf)) return w.result;
+  if (!pe_wkt_writer_begin(&w, obj, kVerttran_mask_, "verttran", auth, options, size, buf)) return w.result;
   {
     char piece[PE_BUFFER_LEN];
     if (obj->coordsys != nullptr) {
@@ -265,7 +265,7 @@ int pe_verttran_to_string_auth_len(pe_verttran_t* obj, const char* auth, int opt
 pe_verttran_t* pe_verttran_from_tokens(const pe_wkt_token_rec* tokens, const char* auth, int start, int* next,
                                        pe_err_t* err) {
   pe_wkt_reader_t r;
-  if (!pe_wkt_reader_begin(&r, kMask_, "verttran", tokens, auth, start, next, err)) return nullptr;
+  if (!pe_wkt_reader_begin(&r, kVerttran_mask_, "verttran", tokens, auth, start, next, err)) return nullptr;
   Pe_common_clauses_ clauses;
   pe_metadata_t* metadata = nullptr;
   void* coordsys = nullptr;
@@ -321,7 +321,7 @@ pe_verttran_t* pe_verttran_from_tokens(const pe_wkt_token_rec* tokens, const cha
 }
 
 PELLTIDE_PE_DEFINE_TEXT_FORMS(verttran, pe_verttran_t)
-PELLTIDE_PE_DEFINE_TEXT_READER(verttran, pe_verttran_t, kMask_)
+PELLTIDE_PE_DEFINE_TEXT_READER(verttran, pe_verttran_t, kVerttran_mask_)
 
 }  // extern "C"
 

@@ -9,9 +9,9 @@ namespace Projection {
 namespace {
 
 namespace os = Object_support;
-constexpr int kMask_ = PE_TYPE_VTMETHOD;
+constexpr int kVtmethod_mask_ = PE_TYPE_VTMETHOD;
 
-const pe_vtmethod_t* valid_(const pe_vtmethod_t* m) { return pe_header_p(m, kMask_) ? m : nullptr; }
+const pe_vtmethod_t* valid_(const pe_vtmethod_t* m) { return pe_header_p(m, kVtmethod_mask_) ? m : nullptr; }
 
 pe_vtmethod_t* new_extended_(const char* name, pe_vtm_fwd_rtn forward, pe_vtm_fwd_rtn inverse,
                              pe_vtm_const_rtn constfunc, pe_mth_unload_rtn unloadfunc, pe_err_t* err) {
@@ -26,7 +26,7 @@ pe_vtmethod_t* new_extended_(const char* name, pe_vtm_fwd_rtn forward, pe_vtm_fw
     }
     return pe_vtmethod_new_vtmethlist(row, err);
   }
-  auto* m = static_cast<pe_vtmethod_t*>(pe_header_new(sizeof(pe_vtmethod_t), kMask_, name, err, function));
+  auto* m = static_cast<pe_vtmethod_t*>(pe_header_new(sizeof(pe_vtmethod_t), kVtmethod_mask_, name, err, function));
   if (m == nullptr) return nullptr;
   pe_vtmethlist_set_code(m);
   m->forward = forward;
@@ -50,7 +50,7 @@ pe_vtmethod_t* pe_vtmethod_new_vtmethlist(const pe_vtm_vector_t* row, pe_err_t* 
   pe_err_clear(err);
   if (row == nullptr) return nullptr;
   auto* m = static_cast<pe_vtmethod_t*>(
-      pe_header_new(sizeof(pe_vtmethod_t), kMask_, row->name, err, "pe_vtmethod_new_vtmethlist"));
+      pe_header_new(sizeof(pe_vtmethod_t), kVtmethod_mask_, row->name, err, "pe_vtmethod_new_vtmethlist"));
   if (m != nullptr) pe_vtmethlist_set_code(m);
   return m;
 }
@@ -105,20 +105,20 @@ int pe_vtmethod_valid(pe_parameter_t* const parameters[16], const char* name, in
   return os::validate(parameters, name, code, err, "pe_vtmethod_valid", 351, pe_vtmethlist_from_code);
 }
 
-PELLTIDE_PE_DEFINE_HEADER_FAMILY(vtmethod, pe_vtmethod_t, kMask_)
-PELLTIDE_PE_DEFINE_NAME_FAMILY(vtmethod, pe_vtmethod_t, kMask_)
+PELLTIDE_PE_DEFINE_HEADER_FAMILY(vtmethod, pe_vtmethod_t, kVtmethod_mask_)
+PELLTIDE_PE_DEFINE_NAME_FAMILY(vtmethod, pe_vtmethod_t, kVtmethod_mask_)
 
 int pe_vtmethod_to_string_auth_len(pe_vtmethod_t* obj, const char* auth, int options, int size, char* buf) {
   pe_wkt_writer_t w;
-  if (!pe_wkt_writer_begin(&w, obj, kMask_, "vtmethod", auth, options, size, buf)) return w.result;
-  pe_family_write_clauses_(&w, obj->dispname, pe_family_authority_(obj, kMask_));
+  if (!pe_wkt_writer_begin(&w, obj, kVtmethod_mask_, "vtmethod", auth, options, size, buf)) return w.result;
+  pe_family_write_clauses_(&w, obj->dispname, pe_family_authority_(obj, kVtmethod_mask_));
   return pe_wkt_writer_end(&w);
 }
 
 pe_vtmethod_t* pe_vtmethod_from_tokens(const pe_wkt_token_rec* tokens, const char* auth, int start, int* next,
                                        pe_err_t* err) {
   pe_wkt_reader_t r;
-  if (!pe_wkt_reader_begin(&r, kMask_, "vtmethod", tokens, auth, start, next, err)) return nullptr;
+  if (!pe_wkt_reader_begin(&r, kVtmethod_mask_, "vtmethod", tokens, auth, start, next, err)) return nullptr;
   Pe_common_clauses_ clauses;
   if (!os::read_common_children(&r, &clauses)) return nullptr;
   char engine[PE_NAME_LEN];
@@ -128,7 +128,7 @@ pe_vtmethod_t* pe_vtmethod_from_tokens(const pe_wkt_token_rec* tokens, const cha
 }
 
 PELLTIDE_PE_DEFINE_TEXT_FORMS(vtmethod, pe_vtmethod_t)
-PELLTIDE_PE_DEFINE_TEXT_READER(vtmethod, pe_vtmethod_t, kMask_)
+PELLTIDE_PE_DEFINE_TEXT_READER(vtmethod, pe_vtmethod_t, kVtmethod_mask_)
 
 }  // extern "C"
 

@@ -15,7 +15,7 @@ namespace Projection {
 
 namespace {
 
-constexpr int path_size_ = 256;
+constexpr int datahome_path_size_ = 256;
 constexpr int found_size_ = 768;  // pe_dir_find_file's name area
 
 // One home: its text and whether it has been set (by the application or
@@ -37,14 +37,14 @@ const char* environment_(const char* name) { return secure_getenv(name); }
 // A text too long for a path is no home; without memory the home is empty.
 void set_data_home_locked_(const char* directory) PELLTIDE_REQUIRES(home_lock_) {
   data_home_.set = true;
-  const bool fits = directory != nullptr && std::strlen(directory) < static_cast<size_t>(path_size_);
-  const char* kept = kept_text(fits ? directory : "", path_size_);
+  const bool fits = directory != nullptr && std::strlen(directory) < static_cast<size_t>(datahome_path_size_);
+  const char* kept = kept_text(fits ? directory : "", datahome_path_size_);
   data_home_.text = kept != nullptr ? kept : "";
 }
 
 int set_edit_home_locked_(const char* directory) PELLTIDE_REQUIRES(home_lock_) {
   edit_home_.set = true;
-  const char* kept = kept_text(directory, path_size_);
+  const char* kept = kept_text(directory, datahome_path_size_);
   edit_home_.text = kept != nullptr ? kept : "";
   return static_cast<int>(std::strlen(edit_home_.text));
 }
@@ -58,7 +58,7 @@ bool safe_directory_(const char* part) {
 }
 bool safe_name_(const char* name) { return safe_directory_(name) && !contains_(name, "/"); }
 
-bool fits_(const char* path, const char* more) { return std::strlen(path) + std::strlen(more) + 2 < path_size_; }
+bool fits_(const char* path, const char* more) { return std::strlen(path) + std::strlen(more) + 2 < datahome_path_size_; }
 
 }  // namespace
 
@@ -79,13 +79,13 @@ const char* pe_datahome_getdir(void) {
 
 int pe_datahome_find(char* path, const char* directory, const char* subdirectory, const char* name,
                      const char* extension, int mode) {
-  char scratch[path_size_];
+  char scratch[datahome_path_size_];
   char* out = path != nullptr ? path : scratch;
   out[0] = '\0';
   if (mode != 0 && mode != 1) return 0;
   if (!safe_directory_(directory) || !safe_directory_(subdirectory) || !safe_name_(name)) return 0;
   if (name == nullptr || *name == '\0' || contains_(extension, "/") || !safe_directory_(extension)) return 0;
-  char dir[path_size_];
+  char dir[datahome_path_size_];
   {
     Engine_lock lock(home_lock_);
     if (!data_home_.set) set_data_home_locked_(environment_("PEDATAHOME"));
@@ -99,7 +99,7 @@ int pe_datahome_find(char* path, const char* directory, const char* subdirectory
   }
   if (!pe_path_dir_exists(dir)) return 0;
 
-  char file[path_size_];
+  char file[datahome_path_size_];
   if (std::strlen(name) > 8) {
     char head[9];
     std::memcpy(head, name, 8);
@@ -119,14 +119,14 @@ int pe_datahome_find(char* path, const char* directory, const char* subdirectory
     pe_strncpy(file, found, sizeof file);
     if (!fits_(dir, file)) return 0;
   }
-  pe_strncpy(out, dir, path_size_);
+  pe_strncpy(out, dir, datahome_path_size_);
   pe_path_filecat(out, file);
   return pe_path_file_exists(out);
 }
 
 FILE* pe_datahome_open(char* path, const char* directory, const char* subdirectory, const char* name,
                        const char* extension, int mode) {
-  char scratch[path_size_];
+  char scratch[datahome_path_size_];
   char* out = path != nullptr ? path : scratch;
   if (!pe_datahome_find(out, directory, subdirectory, name, extension, mode)) return nullptr;
   return pe_path_fopen(out, "rb");

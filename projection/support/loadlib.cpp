@@ -26,7 +26,7 @@ struct pe_loadlib_t {
 
 namespace {
 
-constexpr int path_size_ = 256;
+constexpr int loadlib_path_size_ = 256;
 
 // The library directory, a kept text: what getdir handed out stays
 // readable when another thread sets it again.
@@ -43,8 +43,8 @@ bool plain_name_(const char* name) {
 extern "C" {
 
 void pe_loadlib_setdir(const char* directory) {
-  const bool fits = directory != nullptr && std::strlen(directory) < static_cast<size_t>(path_size_);
-  const char* kept = kept_text(fits ? directory : "", path_size_);
+  const bool fits = directory != nullptr && std::strlen(directory) < static_cast<size_t>(loadlib_path_size_);
+  const char* kept = kept_text(fits ? directory : "", loadlib_path_size_);
   Engine_lock lock(directory_lock_);
   directory_ = kept != nullptr ? kept : "";
 }
@@ -56,7 +56,7 @@ const char* pe_loadlib_getdir(void) {
 
 pe_loadlib_t* pe_loadlib_open(const char* name) {
   if (name == nullptr || *name == '\0' || !plain_name_(name)) return nullptr;
-  char file[path_size_];
+  char file[loadlib_path_size_];
   if (std::strlen(name) + 7 >= sizeof file) return nullptr;  // room for "lib" and ".so"
   file[0] = '\0';
   if (pe_path_ext_get(name) == nullptr) {
@@ -66,7 +66,7 @@ pe_loadlib_t* pe_loadlib_open(const char* name) {
   } else {
     pe_strncpy(file, name, sizeof file);
   }
-  char path[path_size_];
+  char path[loadlib_path_size_];
   {
     Engine_lock lock(directory_lock_);
     pe_strncpy(path, directory_, sizeof path);
@@ -78,7 +78,7 @@ pe_loadlib_t* pe_loadlib_open(const char* name) {
   if (block == nullptr) return nullptr;
   auto* handle = new (block) pe_loadlib_t;
   pe_strncpy(handle->path, path, sizeof handle->path);
-  pe_str_asc_to_uni(handle->upath, handle->path, path_size_);
+  pe_str_asc_to_uni(handle->upath, handle->path, loadlib_path_size_);
   // Bound at once and kept local to the library, as the back ends expect.
   handle->library = dlopen(handle->path, RTLD_NOW | RTLD_LOCAL);
   if (handle->library == nullptr) {

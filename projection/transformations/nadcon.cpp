@@ -14,17 +14,17 @@ namespace Projection {
 
 namespace {
 
-pe_mth_nh_t* grid_of_(pe_geogtran_t* gt) {
+pe_mth_nh_t* nadcon_grid_of_(pe_geogtran_t* gt) {
   return static_cast<pe_mth_nh_t*>(pe_constants_data(pe_geogtran_constants(gt)));
 }
 
 int grid_fwd_(pe_geogtran_t* gt, const double*, const double*, const double*, int n, double* coord, double*) {
-  pe_mth_nh_t* grid = grid_of_(gt);
+  pe_mth_nh_t* grid = nadcon_grid_of_(gt);
   return grid != nullptr ? pe_mth_nh_fwd(grid, n, coord) : 0;
 }
 
 int grid_inv_(pe_geogtran_t* gt, const double*, const double*, const double*, int n, double* coord, double*) {
-  pe_mth_nh_t* grid = grid_of_(gt);
+  pe_mth_nh_t* grid = nadcon_grid_of_(gt);
   return grid != nullptr ? pe_mth_nh_inv(grid, n, coord) : 0;
 }
 

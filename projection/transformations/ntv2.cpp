@@ -215,17 +215,17 @@ bool shift_at_(const pe_ntv2_t* grid, double lam, double phi, double out[2]) {
   return true;
 }
 
-pe_ntv2_t* grid_of_(pe_geogtran_t* gt) {
+pe_ntv2_t* ntv2_grid_of_(pe_geogtran_t* gt) {
   return static_cast<pe_ntv2_t*>(pe_constants_data(pe_geogtran_constants(gt)));
 }
 
 int pe_mth_ntv2_fwd(pe_geogtran_t* gt, const double*, const double*, const double*, int n, double* coord, double*) {
-  pe_ntv2_t* grid = grid_of_(gt);
+  pe_ntv2_t* grid = ntv2_grid_of_(gt);
   return grid != nullptr ? pe_ntv2_fwd(grid, n, coord) : 0;
 }
 
 int pe_mth_ntv2_inv(pe_geogtran_t* gt, const double*, const double*, const double*, int n, double* coord, double*) {
-  pe_ntv2_t* grid = grid_of_(gt);
+  pe_ntv2_t* grid = ntv2_grid_of_(gt);
   return grid != nullptr ? pe_ntv2_inv(grid, n, coord) : 0;
 }
 

@@ -24,7 +24,7 @@ using Format_streams::Attribute_values;
 using Semantics = Vertex_description::Semantics;
 
 constexpr double no_data = -1.7976931348623157e308;
-constexpr double nan_ = std::numeric_limits<double>::quiet_NaN();
+constexpr double export_to_kaldo_shape_nan_ = std::numeric_limits<double>::quiet_NaN();
 
 // What one record carries, from the geometry and the flags.
 struct Written {
@@ -161,16 +161,16 @@ int OperatorExportToKALDOShapeCursor::ExportPointToKALDOShape(int export_flags, 
   check_room(*buffer, size);
   const bool empty = point.is_empty();
   buffer->write_int32(0, w.type_word(Shape_type::point_family));
-  const Point_2D xy = empty ? Point_2D(nan_, nan_) : point.get_xy();
+  const Point_2D xy = empty ? Point_2D(export_to_kaldo_shape_nan_, export_to_kaldo_shape_nan_) : point.get_xy();
   buffer->write_double(4, w.value(xy.x));
   buffer->write_double(12, w.value(xy.y));
   int offset = 20;
   if (w.z) {
-    buffer->write_double(offset, w.value(empty ? nan_ : point.get_z()));
+    buffer->write_double(offset, w.value(empty ? export_to_kaldo_shape_nan_ : point.get_z()));
     offset += 8;
   }
   if (w.m) {
-    buffer->write_double(offset, w.value(empty ? nan_ : point.get_m()));
+    buffer->write_double(offset, w.value(empty ? export_to_kaldo_shape_nan_ : point.get_m()));
     offset += 8;
   }
   if (w.ids) buffer->write_int32(offset, empty ? 0 : point.get_ID());

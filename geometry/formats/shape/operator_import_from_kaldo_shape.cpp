@@ -21,12 +21,12 @@ namespace {
 using Format_streams::Description_ref;
 using Format_streams::Vertex_streams;
 
-constexpr double nan_ = std::numeric_limits<double>::quiet_NaN();
+constexpr double import_from_kaldo_shape_nan_ = std::numeric_limits<double>::quiet_NaN();
 
 [[noreturn]] void corrupted() { throw std::invalid_argument("Corrupted shape."); }
 
 // Values below -1e38 are the no-data value.
-double from_no_data(double v) { return v < -1e38 ? nan_ : v; }
+double from_no_data(double v) { return v < -1e38 ? import_from_kaldo_shape_nan_ : v; }
 
 // Consecutive sections of a record, each checked against the buffer in 64
 // bits before anything of it is read.
@@ -61,7 +61,7 @@ Envelope_1D read_range(const Byte_buffer& buffer, int offset) {
 // The envelope a record stores: its box, its z and m ranges and the
 // identifier interval.
 struct Stored_envelope {
-  double box[4] = {nan_, nan_, nan_, nan_};
+  double box[4] = {import_from_kaldo_shape_nan_, import_from_kaldo_shape_nan_, import_from_kaldo_shape_nan_, import_from_kaldo_shape_nan_};
   Envelope_1D z, m, ids;
 
   void read_box(const Byte_buffer& buffer) {
@@ -170,7 +170,7 @@ std::shared_ptr<Geometry> OperatorImportFromKALDOShapeCursor::ImportFromKALDOSha
   const double x = from_no_data(buffer.read_double(xy_at));
   const double y = from_no_data(buffer.read_double(xy_at + 8));
   const double z = a.z ? from_no_data(buffer.read_double(z_at)) : 0.0;
-  const double m = a.m ? from_no_data(buffer.read_double(m_at)) : nan_;
+  const double m = a.m ? from_no_data(buffer.read_double(m_at)) : import_from_kaldo_shape_nan_;
   const int id = a.ids ? buffer.read_int32(id_at) : 0;
   const bool empty = std::isnan(x) || std::isnan(y);
 

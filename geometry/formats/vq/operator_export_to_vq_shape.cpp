@@ -22,7 +22,7 @@ namespace {
 
 using Format_streams::Attribute_values;
 
-constexpr double nan_ = std::numeric_limits<double>::quiet_NaN();
+constexpr double export_to_vq_shape_nan_ = std::numeric_limits<double>::quiet_NaN();
 constexpr int separator = -1;  // a vertex index standing for a part separator
 
 // The vertices of the geometry as the sections walk them: x, y, z and m of
@@ -37,8 +37,8 @@ class Vertex_source {
         const Point_2D xy = p.get_xy();
         point_[0] = xy.x;
         point_[1] = xy.y;
-        point_[2] = own_z_ ? p.get_z() : nan_;
-        point_[3] = g.has_attribute(Vertex_description::m) ? p.get_m() : nan_;
+        point_[2] = own_z_ ? p.get_z() : export_to_vq_shape_nan_;
+        point_[3] = g.has_attribute(Vertex_description::m) ? p.get_m() : export_to_vq_shape_nan_;
       }
       return;
     }
@@ -101,7 +101,7 @@ class Vertex_source {
   Geometry::Geometry_type type_;
   const double* default_z_;
   bool own_z_;
-  double point_[4] = {nan_, nan_, nan_, nan_};
+  double point_[4] = {export_to_vq_shape_nan_, export_to_vq_shape_nan_, export_to_vq_shape_nan_, export_to_vq_shape_nan_};
   const Multi_vertex_geometry_impl* impl_ = nullptr;
   const Attribute_stream_of_dbl* xy_ = nullptr;
   std::unique_ptr<Attribute_values> z_, m_;

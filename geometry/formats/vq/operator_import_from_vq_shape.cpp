@@ -20,7 +20,7 @@ namespace Geometry {
 
 namespace {
 
-constexpr double nan_ = std::numeric_limits<double>::quiet_NaN();
+constexpr double import_from_vq_shape_nan_ = std::numeric_limits<double>::quiet_NaN();
 
 // Roles of the points of the XY sequence besides vertex indices.
 constexpr int reference_point = -1;  // a polygon ring's first vertex, not stored
@@ -69,7 +69,7 @@ Attribute_section read_section(const Byte_buffer& buffer, int& position, const s
   const auto store = [&](int j) {
     const int v = vertex_of[static_cast<size_t>(j)];
     if (v < 0) return;
-    const double value = running == Vq_reserved::nan_value ? nan_ : axis.from_grid(running);
+    const double value = running == Vq_reserved::nan_value ? import_from_vq_shape_nan_ : axis.from_grid(running);
     section.values->write(v, value);
     if (!Vertex_description::is_default_value(semantics, value)) section.all_default = false;
     if (std::isnan(value)) return;
@@ -162,8 +162,8 @@ void write_xy(const std::vector<Grid_point>& points, const std::vector<int>& ver
     if (v < 0) continue;
     const Grid_point& p = points[static_cast<size_t>(j)];
     if (p.x == Vq_reserved::nan_value) {
-      xy.write(2 * v, nan_);
-      xy.write(2 * v + 1, nan_);
+      xy.write(2 * v, import_from_vq_shape_nan_);
+      xy.write(2 * v + 1, import_from_vq_shape_nan_);
       continue;
     }
     const double px = grid.x.from_grid(p.x), py = grid.y.from_grid(p.y);
@@ -243,7 +243,7 @@ std::shared_ptr<Geometry> Operator_import_from_vq_shape_cursor::import_from_vq_s
       return;
     }
     const long long i = VLInt64::Expand(buffer, position);
-    set(i == Vq_reserved::nan_value ? nan_ : axis.from_grid(i));
+    set(i == Vq_reserved::nan_value ? import_from_vq_shape_nan_ : axis.from_grid(i));
   };
   if (has_z) value(grid.z, [&](double v) { point->set_z(v); });
   if (has_m) value(grid.m, [&](double v) { point->set_m(v); });

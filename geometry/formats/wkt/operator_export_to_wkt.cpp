@@ -17,7 +17,7 @@ namespace Geometry {
 
 namespace {
 
-using Cursor = Operator_export_to_WKT_cursor;
+using Export_cursor = Operator_export_to_WKT_cursor;
 using Format_streams::Attribute_values;
 
 // How vertices are written: the ordinates, the precision and where the
@@ -33,16 +33,16 @@ struct Vertex_writer {
   }
   // point_: x, y, then z and m as written, separated by spaces.
   void point_(double x, double y, double z, double m, std::string& out) const {
-    Cursor::write_signed_numeric_literal_(x, precision, out);
+    Export_cursor::write_signed_numeric_literal_(x, precision, out);
     out += ' ';
-    Cursor::write_signed_numeric_literal_(y, precision, out);
+    Export_cursor::write_signed_numeric_literal_(y, precision, out);
     if (ordinates.z) {
       out += ' ';
-      Cursor::write_signed_numeric_literal_(z, precision, out);
+      Export_cursor::write_signed_numeric_literal_(z, precision, out);
     }
     if (ordinates.m) {
       out += ' ';
-      Cursor::write_signed_numeric_literal_(m, precision, out);
+      Export_cursor::write_signed_numeric_literal_(m, precision, out);
     }
   }
   // The keyword, then the attribute marker.
@@ -140,7 +140,7 @@ std::string Operator_export_to_WKT_local::execute(int export_flags, const Geomet
   return out;
 }
 
-void Cursor::write_signed_numeric_literal_(double value, int precision, std::string& out) {
+void Export_cursor::write_signed_numeric_literal_(double value, int precision, std::string& out) {
   if (std::isnan(value)) {
     out += "NAN";
     return;
@@ -148,7 +148,7 @@ void Cursor::write_signed_numeric_literal_(double value, int precision, std::str
   Common::String_utils::append_double(value, precision, out);
 }
 
-void Cursor::export_to_WKT(int export_flags, const Geometry& geometry, std::string& out) {
+void Export_cursor::export_to_WKT(int export_flags, const Geometry& geometry, std::string& out) {
   const Geometry::Geometry_type type = geometry.get_geometry_type();
   Ogc_writing::check_flags(export_flags, type);
   switch (type) {
@@ -167,7 +167,7 @@ void Cursor::export_to_WKT(int export_flags, const Geometry& geometry, std::stri
   }
 }
 
-void Cursor::export_point_to_WKT(int export_flags, const Point& point, std::string& out) {
+void Export_cursor::export_point_to_WKT(int export_flags, const Point& point, std::string& out) {
   const Vertex_writer w(export_flags, point);
   const bool multi = (export_flags & export_as_multi_point) != 0;
   w.tag_(multi ? "MULTIPOINT " : "POINT ", out);
@@ -181,7 +181,7 @@ void Cursor::export_point_to_WKT(int export_flags, const Point& point, std::stri
   out += multi ? "))" : ")";
 }
 
-void Cursor::export_multiPoint_to_WKT(int export_flags, const Multi_point& multi_point, std::string& out) {
+void Export_cursor::export_multiPoint_to_WKT(int export_flags, const Multi_point& multi_point, std::string& out) {
   const Vertex_writer w(export_flags, multi_point);
   const auto& impl = static_cast<const Multi_vertex_geometry_impl&>(*multi_point.get_impl_());
   const int n = impl.get_point_count();
@@ -209,7 +209,7 @@ void Cursor::export_multiPoint_to_WKT(int export_flags, const Multi_point& multi
   out += ')';
 }
 
-void Cursor::export_polyline_to_WKT(int export_flags, const Multi_path& polyline, std::string& out) {
+void Export_cursor::export_polyline_to_WKT(int export_flags, const Multi_path& polyline, std::string& out) {
   const Vertex_writer w(export_flags, polyline);
   const auto& impl = static_cast<const Multi_path_impl&>(*polyline.get_impl_());
   const auto& starts = impl.get_path_starts_stream_();
@@ -233,7 +233,7 @@ void Cursor::export_polyline_to_WKT(int export_flags, const Multi_path& polyline
   out += ')';
 }
 
-void Cursor::export_polygon_to_WKT(int export_flags, const Multi_path& polygon, std::string& out) {
+void Export_cursor::export_polygon_to_WKT(int export_flags, const Multi_path& polygon, std::string& out) {
   const Vertex_writer w(export_flags, polygon);
   const auto& impl = static_cast<const Multi_path_impl&>(*polygon.get_impl_());
   if ((export_flags & export_fail_if_not_simple) != 0) {
@@ -262,7 +262,7 @@ void Cursor::export_polygon_to_WKT(int export_flags, const Multi_path& polygon, 
   out += ')';
 }
 
-void Cursor::export_envelope_to_WKT(int export_flags, const Envelope& envelope, std::string& out) {
+void Export_cursor::export_envelope_to_WKT(int export_flags, const Envelope& envelope, std::string& out) {
   const Vertex_writer w(export_flags, envelope);
   const bool multi = (export_flags & export_as_multi_polygon) != 0;
   w.tag_(multi ? "MULTIPOLYGON " : "POLYGON ", out);

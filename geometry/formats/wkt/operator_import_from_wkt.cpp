@@ -18,7 +18,7 @@ namespace Geometry {
 
 namespace {
 
-using Cursor = Operator_import_from_WKT_cursor;
+using Import_cursor = Operator_import_from_WKT_cursor;
 constexpr double nan_ = std::numeric_limits<double>::quiet_NaN();
 
 bool same(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
@@ -27,14 +27,14 @@ void check_type(Geometry::Geometry_type requested, Geometry::Geometry_type built
   if (requested != 0 && requested != built) throw std::invalid_argument("invalid shapetype");
 }
 
-void start_paths(Cursor::Streams& streams) {
+void start_paths(Import_cursor::Streams& streams) {
   streams.path_starts = Format_streams::new_index_stream(0);
   streams.path_starts->add(0);
   streams.path_flags = Format_streams::new_byte_stream(1, 0);
 }
 
 // Hands the streams to the multipath when it read any vertex.
-void install(Multi_path& multi_path, const Cursor::Streams& streams) {
+void install(Multi_path& multi_path, const Import_cursor::Streams& streams) {
   if (streams.positions->size() == 0) return;
   Format_streams::Vertex_streams s;
   s.xy = streams.positions;
@@ -53,7 +53,7 @@ std::shared_ptr<Geometry> Operator_import_from_WKT_local::execute(int import_fla
   return Operator_import_from_WKT_cursor::import_from_WKT(import_flags, type, parser);
 }
 
-std::shared_ptr<Geometry> Cursor::import_from_WKT(int import_flags, Geometry::Geometry_type type, WKT_parser& parser) {
+std::shared_ptr<Geometry> Import_cursor::import_from_WKT(int import_flags, Geometry::Geometry_type type, WKT_parser& parser) {
   switch (parser.next_token()) {
     case WKT_parser::token_point:
       check_type(type, Geometry::point);
@@ -74,7 +74,7 @@ std::shared_ptr<Geometry> Cursor::import_from_WKT(int import_flags, Geometry::Ge
   }
 }
 
-unsigned Cursor::has_point_attributes(Point& point, WKT_parser& parser) {
+unsigned Import_cursor::has_point_attributes(Point& point, WKT_parser& parser) {
   const unsigned t = parser.next_token();
   if (t != WKT_parser::token_attribute_z && t != WKT_parser::token_attribute_m && t != WKT_parser::token_attribute_zm)
     return t;
@@ -83,7 +83,7 @@ unsigned Cursor::has_point_attributes(Point& point, WKT_parser& parser) {
   return parser.next_token();
 }
 
-unsigned Cursor::has_multi_vertex_geometry_attributes(Multi_vertex_geometry& geometry, Streams& streams,
+unsigned Import_cursor::has_multi_vertex_geometry_attributes(Multi_vertex_geometry& geometry, Streams& streams,
                                                       WKT_parser& parser) {
   streams.positions = Format_streams::new_double_stream(0);
   const unsigned t = parser.next_token();
@@ -100,21 +100,21 @@ unsigned Cursor::has_multi_vertex_geometry_attributes(Multi_vertex_geometry& geo
   return parser.next_token();
 }
 
-void Cursor::add_to_streams(Streams& streams, double x, double y, double z, double m) {
+void Import_cursor::add_to_streams(Streams& streams, double x, double y, double z, double m) {
   streams.positions->add(x);
   streams.positions->add(y);
   if (streams.zs) streams.zs->add(z);
   if (streams.ms) streams.ms->add(m);
 }
 
-std::shared_ptr<Geometry> Cursor::point_tagged_text(WKT_parser& parser) {
+std::shared_ptr<Geometry> Import_cursor::point_tagged_text(WKT_parser& parser) {
   auto point = std::make_shared<Point>();
   has_point_attributes(*point, parser);
   point_text(*point, parser);
   return point;
 }
 
-void Cursor::point_text(Point& point, WKT_parser& parser) {
+void Import_cursor::point_text(Point& point, WKT_parser& parser) {
   if (parser.current_token() == WKT_parser::token_empty) return;
   parser.next_token();  // past "("
   double x = nan_, y = nan_, z = nan_, m = nan_;
@@ -124,7 +124,7 @@ void Cursor::point_text(Point& point, WKT_parser& parser) {
   if (parser.has_ms()) point.set_m(m);
 }
 
-std::shared_ptr<Geometry> Cursor::multi_point_tagged_text(WKT_parser& parser) {
+std::shared_ptr<Geometry> Import_cursor::multi_point_tagged_text(WKT_parser& parser) {
   auto multi_point = std::make_shared<Multi_point>();
   Streams streams;
   has_multi_vertex_geometry_attributes(*multi_point, streams, parser);
@@ -139,7 +139,7 @@ std::shared_ptr<Geometry> Cursor::multi_point_tagged_text(WKT_parser& parser) {
   return multi_point;
 }
 
-int Cursor::multi_point_text(Streams& streams, WKT_parser& parser) {
+int Import_cursor::multi_point_text(Streams& streams, WKT_parser& parser) {
   if (parser.current_token() == WKT_parser::token_empty) return 0;
   int count = 0;
   double x, y, z, m;
@@ -163,7 +163,7 @@ int Cursor::multi_point_text(Streams& streams, WKT_parser& parser) {
   return count;
 }
 
-std::shared_ptr<Geometry> Cursor::line_string_tagged_text(bool multi, WKT_parser& parser) {
+std::shared_ptr<Geometry> Import_cursor::line_string_tagged_text(bool multi, WKT_parser& parser) {
   auto polyline = std::make_shared<Polyline>();
   Streams streams;
   has_multi_vertex_geometry_attributes(*polyline, streams, parser);
@@ -176,7 +176,7 @@ std::shared_ptr<Geometry> Cursor::line_string_tagged_text(bool multi, WKT_parser
   return polyline;
 }
 
-int Cursor::line_string_text(bool is_ring, Streams& streams, WKT_parser& parser) {
+int Import_cursor::line_string_text(bool is_ring, Streams& streams, WKT_parser& parser) {
   if (parser.current_token() == WKT_parser::token_empty) return 0;
   parser.next_token();  // past "("
   const bool zs = parser.has_zs(), ms = parser.has_ms();
@@ -206,7 +206,7 @@ int Cursor::line_string_text(bool is_ring, Streams& streams, WKT_parser& parser)
   return count;
 }
 
-int Cursor::multi_line_string_text(Streams& streams, WKT_parser& parser) {
+int Import_cursor::multi_line_string_text(Streams& streams, WKT_parser& parser) {
   if (parser.current_token() == WKT_parser::token_empty) return 0;
   int count = 0;
   for (unsigned t = parser.next_token(); t != WKT_parser::token_right_paren; t = parser.next_token())
@@ -214,7 +214,7 @@ int Cursor::multi_line_string_text(Streams& streams, WKT_parser& parser) {
   return count;
 }
 
-std::shared_ptr<Geometry> Cursor::polygon_tagged_text(bool multi, int import_flags, WKT_parser& parser) {
+std::shared_ptr<Geometry> Import_cursor::polygon_tagged_text(bool multi, int import_flags, WKT_parser& parser) {
   auto polygon = std::make_shared<Polygon>();
   Streams streams;
   has_multi_vertex_geometry_attributes(*polygon, streams, parser);
@@ -234,7 +234,7 @@ std::shared_ptr<Geometry> Cursor::polygon_tagged_text(bool multi, int import_fla
   return polygon;
 }
 
-int Cursor::polygon_text(Streams& streams, WKT_parser& parser) {
+int Import_cursor::polygon_text(Streams& streams, WKT_parser& parser) {
   if (parser.current_token() == WKT_parser::token_empty) return 0;
   int count = 0;
   bool first = true;
@@ -250,7 +250,7 @@ int Cursor::polygon_text(Streams& streams, WKT_parser& parser) {
   return count;
 }
 
-int Cursor::multi_polygon_text(Streams& streams, WKT_parser& parser) {
+int Import_cursor::multi_polygon_text(Streams& streams, WKT_parser& parser) {
   if (parser.current_token() == WKT_parser::token_empty) return 0;
   int count = 0;
   for (unsigned t = parser.next_token(); t != WKT_parser::token_right_paren; t = parser.next_token())

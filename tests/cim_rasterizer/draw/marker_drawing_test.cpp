@@ -25,7 +25,7 @@ namespace Kaldo_pelltide {
 namespace Cim_test {
 namespace {
 
-const double k_pi = 3.14159265358979323846;
+const double kMarker_drawing_pi = 3.14159265358979323846;
 
 std::shared_ptr<cim::Simple_marker> simple(double size, int kind, cim::Color_RGBA fill, double outline_width = 0,
                                            cim::Color_RGBA outline = cim::Color_RGBA()) {
@@ -89,7 +89,7 @@ TEST(Marker_layer_drawing, graphic_rotation_turns_markers_without_placement) {
   helper.draw(symbol_of({marker_layer(simple(4, 0, k_red))}), point_at(0, 0), graphic_rotation(30));
   const auto markers = helper.of("marker");
   ASSERT_EQ(markers.size(), 1u);
-  const double a = 30 * k_pi / 180;
+  const double a = 30 * kMarker_drawing_pi / 180;
   expect_transformation(markers[0].transformation,
                         Geometry::Transformation_2D(std::cos(a), -std::sin(a), 0, std::sin(a), std::cos(a), 0));
 }
@@ -256,10 +256,10 @@ TEST(Marker_drawing, character_marker_draws_one_glyph) {
     EXPECT_FLOAT_EQ(text.info.outline_width, 2.0f);
     EXPECT_EQ(text.info.horizontal_alignment, cim::Text_info::Horizontal_alignment::left);
     EXPECT_EQ(text.info.vertical_alignment, cim::Text_info::Vertical_alignment::top);
-    EXPECT_NEAR(text.placement.angle, -30 * k_pi / 180, 1e-12);
+    EXPECT_NEAR(text.placement.angle, -30 * kMarker_drawing_pi / 180, 1e-12);
     expect_near_point(text.placement.offset, Point_2D(1, 2));
     // Half the text height left and up, then the marker's turn and place.
-    const double a = 30 * k_pi / 180;
+    const double a = 30 * kMarker_drawing_pi / 180;
     expect_near_point(text.world.transform(Point_2D(0, 0)),
                       Point_2D(50 - 6 * std::cos(a) - 6 * std::sin(a), 60 - 6 * std::sin(a) + 6 * std::cos(a)));
   }
@@ -287,7 +287,7 @@ TEST(Marker_drawing, picture_marker_draws_its_image) {
   expect_near_point(image.placement.position, Point_2D(100, 200));
   EXPECT_DOUBLE_EQ(image.placement.scale, 1.0);
   // A placement's angle is atan2(−yx, xx): the counter-clockwise turn is −π/2.
-  EXPECT_NEAR(image.placement.angle, -k_pi / 2 + 0.5, 1e-12);
+  EXPECT_NEAR(image.placement.angle, -kMarker_drawing_pi / 2 + 0.5, 1e-12);
   expect_near_point(image.placement.offset, Point_2D(1, 2));
 }
 

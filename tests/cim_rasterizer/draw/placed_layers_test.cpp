@@ -17,7 +17,7 @@ namespace Kaldo_pelltide {
 namespace Cim_test {
 namespace {
 
-const double k_pi = 3.14159265358979323846;
+const double kPlaced_layers_pi = 3.14159265358979323846;
 
 // Text on a point: method 0 places at the point without a shift or an
 // alignment; method 1 centres (Center, Center); method 3 puts the text to the
@@ -49,7 +49,7 @@ TEST(Text_layer_drawing, on_its_placement_with_the_layer_offsets_and_angle) {
   expect_near_point(texts[0].placement.position, Point_2D(10, 20));
   EXPECT_NEAR(texts[0].placement.scale, 1.0, 1e-12);
   // The text frame turns by −angle, and a placement's angle is atan2(−yx, xx).
-  EXPECT_NEAR(texts[0].placement.angle, k_pi / 2, 1e-12);
+  EXPECT_NEAR(texts[0].placement.angle, kPlaced_layers_pi / 2, 1e-12);
   expect_near_point(texts[0].placement.offset, Point_2D(2, 3));
 }
 

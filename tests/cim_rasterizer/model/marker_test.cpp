@@ -29,7 +29,7 @@ namespace Kaldo_pelltide {
 namespace Cim_rasterizer {
 namespace {
 
-void expect_envelope(const Geometry::Envelope_2D& e, double xmin, double ymin, double xmax, double ymax) {
+void marker_expect_envelope(const Geometry::Envelope_2D& e, double xmin, double ymin, double xmax, double ymax) {
   EXPECT_NEAR(e.xmin, xmin, 1e-12);
   EXPECT_NEAR(e.ymin, ymin, 1e-12);
   EXPECT_NEAR(e.xmax, xmax, 1e-12);
@@ -107,7 +107,7 @@ TEST(Marker, envelopes_of_the_kinds) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    expect_envelope(c.make()->get_envelope(), c.xmin, c.ymin, c.xmax, c.ymax);
+    marker_expect_envelope(c.make()->get_envelope(), c.xmin, c.ymin, c.xmax, c.ymax);
   }
 }
 
@@ -116,11 +116,11 @@ TEST(Marker, rotate_envelope) {
   marker.set_rotation(90);
   Geometry::Envelope_2D box(0, 0, 2, 1);
   marker.rotate_envelope_(box);
-  expect_envelope(box, 0, -2, 1, 0);
+  marker_expect_envelope(box, 0, -2, 1, 0);
   marker.set_rotate_clockwise(false);
   box = Geometry::Envelope_2D(0, 0, 2, 1);
   marker.rotate_envelope_(box);
-  expect_envelope(box, -1, 0, 0, 2);
+  marker_expect_envelope(box, -1, 0, 0, 2);
   Geometry::Envelope_2D empty;
   marker.rotate_envelope_(empty);
   EXPECT_TRUE(empty.is_empty());
@@ -205,7 +205,7 @@ TEST(Vector_marker, envelope_without_measurable_graphics_is_empty) {
   marker.add_graphic(std::make_shared<Geometry::Point>(0, 0), std::make_shared<Symbol>());
   EXPECT_TRUE(marker.get_envelope().is_empty());
   marker.set_envelope(Geometry::Envelope_2D(-1, -1, 1, 1));
-  expect_envelope(marker.get_envelope(), -1, -1, 1, 1);
+  marker_expect_envelope(marker.get_envelope(), -1, -1, 1, 1);
 }
 
 std::shared_ptr<Symbol> symbol_of(std::initializer_list<std::shared_ptr<Symbol_layer>> layers) {

@@ -61,7 +61,7 @@ std::shared_ptr<Marker_layer> marker_layer(const Geometry::Envelope_2D& envelope
   return layer;
 }
 
-void expect_envelope(const Geometry::Envelope_2D& e, double xmin, double ymin, double xmax, double ymax) {
+void symbol_expect_envelope(const Geometry::Envelope_2D& e, double xmin, double ymin, double xmax, double ymax) {
   EXPECT_DOUBLE_EQ(e.xmin, xmin);
   EXPECT_DOUBLE_EQ(e.ymin, ymin);
   EXPECT_DOUBLE_EQ(e.xmax, xmax);
@@ -148,7 +148,7 @@ TEST(Symbol, inflate_envelope) {
     SCOPED_TRACE(c.name);
     Symbol symbol;
     c.build(symbol);
-    expect_envelope(symbol.get_inflate_envelope(), c.xmin, c.ymin, c.xmax, c.ymax);
+    symbol_expect_envelope(symbol.get_inflate_envelope(), c.xmin, c.ymin, c.xmax, c.ymax);
   }
 }
 

@@ -23,7 +23,7 @@ std::string document_of(const Relationship_class_definition& definition) {
   return std::string(writer.get_bytes(), writer.get_byte_len());
 }
 
-Relationship_class_definition read_document(const std::string& text) {
+Relationship_class_definition relationship_class_definition_read_document(const std::string& text) {
   Xml_reader reader;
   reader.load(text.data(), text.size());
   Relationship_class_definition definition;
@@ -31,7 +31,7 @@ Relationship_class_definition read_document(const std::string& text) {
   return definition;
 }
 
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
+std::string relationship_class_definition_replaced(std::string text, const std::string& from, const std::string& to) {
   const auto at = text.find(from);
   EXPECT_NE(at, std::string::npos) << from;
   if (at != std::string::npos) text.replace(at, from.size(), to);
@@ -80,7 +80,7 @@ TEST(Relationship_class_definition, a_default_document_byte_for_byte) {
             "<IsAttachmentRelationship>false</IsAttachmentRelationship><ChangeTracked>false</ChangeTracked>"
             "</DERelationshipClassInfo>");
   EXPECT_TRUE(Geodatabase_test::is_well_formed(text.data(), text.size()));
-  const Relationship_class_definition back = read_document(text);
+  const Relationship_class_definition back = relationship_class_definition_read_document(text);
   EXPECT_TRUE(back == parcel_owners());
   EXPECT_EQ(document_of(back), text);
   Xml_writer writer;
@@ -96,7 +96,7 @@ TEST(Relationship_class_definition, many_to_many_gains_its_table_key) {
   const std::string text = document_of(d);
   EXPECT_NE(text.find("<IsAttributed>false</IsAttributed>"), std::string::npos);
   EXPECT_NE(text.find("<DestinationClassKeys"), std::string::npos);
-  Relationship_class_definition back = read_document(text);
+  Relationship_class_definition back = relationship_class_definition_read_document(text);
   ASSERT_EQ(back.get_fields().size(), 1u);
   EXPECT_EQ(back.get_fields()[0].get_name(), "RID");
   EXPECT_EQ(back.get_fields()[0].get_type(), Value_type::object_id);
@@ -117,26 +117,26 @@ TEST(Relationship_class_definition, reading_stored_variants_and_faults) {
   const std::string filtering =
       "<FieldFilteringEnabled>true</FieldFilteringEnabled><FilteredFieldNames xsi:type=\"typens:Names\">a"
       "</FilteredFieldNames>";
-  const std::string at_end = replaced(doc, "</ChangeTracked>", "</ChangeTracked>" + filtering);
-  const std::string after_utc = replaced(doc, "<IsTimeInUTC>true</IsTimeInUTC>", "<IsTimeInUTC>true</IsTimeInUTC>" + filtering);
-  EXPECT_EQ(document_of(read_document(after_utc)), at_end);
-  EXPECT_EQ(document_of(read_document(at_end)), at_end);
-  EXPECT_EQ(read_document(replaced(doc, "kaldoRelCardinalityOneToMany", "kaldoRelCardinalityTwoToTwo"))
+  const std::string at_end = relationship_class_definition_replaced(doc, "</ChangeTracked>", "</ChangeTracked>" + filtering);
+  const std::string after_utc = relationship_class_definition_replaced(doc, "<IsTimeInUTC>true</IsTimeInUTC>", "<IsTimeInUTC>true</IsTimeInUTC>" + filtering);
+  EXPECT_EQ(document_of(relationship_class_definition_read_document(after_utc)), at_end);
+  EXPECT_EQ(document_of(relationship_class_definition_read_document(at_end)), at_end);
+  EXPECT_EQ(relationship_class_definition_read_document(relationship_class_definition_replaced(doc, "kaldoRelCardinalityOneToMany", "kaldoRelCardinalityTwoToTwo"))
                 .get_cardinality(),
             Cardinality::one_to_many);
   const struct {
     const char* what;
     std::string text;
   } faults[] = {
-      {"unknown key role", replaced(doc, "kaldoRelKeyRoleOriginForeign", "kaldoRelKeyRoleDestinationForeign")},
+      {"unknown key role", relationship_class_definition_replaced(doc, "kaldoRelKeyRoleOriginForeign", "kaldoRelKeyRoleDestinationForeign")},
       {"missing RelationshipRules",
-       replaced(doc, "<RelationshipRules xsi:type=\"typens:ArrayOfRelationshipRule\"></RelationshipRules>", "")},
+       relationship_class_definition_replaced(doc, "<RelationshipRules xsi:type=\"typens:ArrayOfRelationshipRule\"></RelationshipRules>", "")},
       {"no children", "<DERelationshipClassInfo/>"},
-      {"another root", replaced(replaced(doc, "<DERelationshipClassInfo ", "<DETableInfo "),
+      {"another root", relationship_class_definition_replaced(relationship_class_definition_replaced(doc, "<DERelationshipClassInfo ", "<DETableInfo "),
                                 "</DERelationshipClassInfo>", "</DETableInfo>")},
       {"truncated", doc.substr(0, doc.size() - 30)},
   };
-  for (const auto& f : faults) EXPECT_EQ(error_code_of([&] { read_document(f.text); }), invalid_xml) << f.what;
+  for (const auto& f : faults) EXPECT_EQ(error_code_of([&] { relationship_class_definition_read_document(f.text); }), invalid_xml) << f.what;
 }
 
 TEST(Relationship_class_definition, fields_of_the_relationship_table) {
@@ -201,8 +201,8 @@ TEST(Relationship_class_definition, equality) {
   b.set_origin_table("PARCELS");
   b.set_dataset_id_(7);
   EXPECT_TRUE(a == b);
-  const std::string changed = replaced(document_of(a), "kaldoRelNotificationNone", "kaldoRelNotificationForward");
-  EXPECT_TRUE(read_document(changed) != a);
+  const std::string changed = relationship_class_definition_replaced(document_of(a), "kaldoRelNotificationNone", "kaldoRelNotificationForward");
+  EXPECT_TRUE(relationship_class_definition_read_document(changed) != a);
   b.set_composite(true);
   EXPECT_TRUE(a != b);
 }

@@ -23,7 +23,7 @@ Field_definition field(const std::string& name, Value_type type, int width = 0) 
 }
 
 // A table "Parcels" with an object id, a text and an integer field.
-Table_definition parcels() {
+Table_definition table_definition_parcels() {
   Table_definition table;
   table.set_name("Parcels");
   table.add_field(field("OBJECTID", Value_type::object_id), Create_option::fail_existing);
@@ -67,7 +67,7 @@ TEST(Table_definition, adding_fields) {
       {"a reserved name", field("gdb_from_date", Value_type::date), Create_option::fail_existing, reserved_name, 3},
   };
   for (const auto& c : cases) {
-    Table_definition table = parcels();
+    Table_definition table = table_definition_parcels();
     std::string text;
     EXPECT_EQ(error_code_of([&] { table.add_field(c.added, c.option); }, &text), c.error) << c.what;
     EXPECT_EQ(table.get_fields().size(), c.fields_after) << c.what;
@@ -76,7 +76,7 @@ TEST(Table_definition, adding_fields) {
     }
   }
   // A replaced field is recorded twice: deleted, then added.
-  Table_definition table = parcels();
+  Table_definition table = table_definition_parcels();
   table.add_field(field("Owner", Value_type::int32), Create_option::replace_existing);
   EXPECT_EQ(table.get_changed_fields_(), (std::vector<std::string>{"Owner", "Owner"}));
   EXPECT_EQ(table.get_field("owner").get_type(), Value_type::int32);
@@ -99,7 +99,7 @@ TEST(Table_definition, adding_fields) {
 }
 
 TEST(Table_definition, deleting_fields) {
-  Table_definition table = parcels();
+  Table_definition table = table_definition_parcels();
   table.add_field(field("GlobalID", Value_type::global_id), Create_option::fail_existing);
   Field_definition fixed = field("Fixed", Value_type::int32);
   fixed.set_not_deletable();
@@ -129,7 +129,7 @@ TEST(Table_definition, deleting_fields) {
 }
 
 TEST(Table_definition, altering_fields) {
-  Table_definition table = parcels();
+  Table_definition table = table_definition_parcels();
   table.enable_editor_tracking();
   table.add_index(Index_definition("IX_Owner", Index_type::ordinary, "Owner"), Create_option::fail_existing);
   table.clear_change_tracking_();
@@ -202,7 +202,7 @@ TEST(Table_definition, alterations_validated) {
 }
 
 TEST(Table_definition, indexes) {
-  Table_definition table = parcels();
+  Table_definition table = table_definition_parcels();
   table.add_index(Index_definition("", Index_type::ordinary, "Owner"), Create_option::fail_existing);
   table.add_index(Index_definition("", Index_type::ordinary, "Kind"), Create_option::fail_existing);
   EXPECT_EQ(table.get_indexes()[0].get_name(), "IX_Prcls_1");
@@ -240,7 +240,7 @@ TEST(Table_definition, indexes) {
 }
 
 TEST(Table_definition, fields_and_indexes_found_in_the_file) {
-  Table_definition table = parcels();
+  Table_definition table = table_definition_parcels();
   Field_definition held = table.get_field("Owner");
   held.set_domain("Owners");
   table.alter_field(held);
@@ -258,7 +258,7 @@ TEST(Table_definition, fields_and_indexes_found_in_the_file) {
 }
 
 TEST(Table_definition, subtypes) {
-  Table_definition table = parcels();
+  Table_definition table = table_definition_parcels();
   Field_definition owner = table.get_field("Owner");
   owner.set_domain("Owners");
   owner.set_default_value(Row_value("nobody"));
@@ -302,7 +302,7 @@ TEST(Table_definition, subtypes) {
 }
 
 TEST(Table_definition, equality_and_copies) {
-  Table_definition a = parcels();
+  Table_definition a = table_definition_parcels();
   Table_definition b;
   b.set_name("PARCELS");
   for (const char* name : {"Kind", "Owner", "OBJECTID"}) {
@@ -335,7 +335,7 @@ TEST(Table_definition, catalog_columns) {
     int subtype2;
   };
   for (const Case c : {Case{0x6C08, 4}, Case{0x201, 1}, Case{0x2206, 2}, Case{0x6407, 3}, Case{0, -1}}) {
-    Table_definition table = parcels();
+    Table_definition table = table_definition_parcels();
     if (c.shape != 0) {
       table.add_field(Field_definition("Shape", Geometry::Geometry::Geometry_type(c.shape), 4326),
                       Create_option::fail_existing);

@@ -24,7 +24,7 @@ std::string document_of(const Table_definition& table, bool namespaces = false) 
   return std::string(writer.get_bytes(), writer.get_byte_len());
 }
 
-Table_definition read_document(const std::string& text) {
+Table_definition table_definition_xml_read_document(const std::string& text) {
   Xml_reader reader;
   reader.load(text.data(), text.size());
   Table_definition table;
@@ -60,14 +60,14 @@ std::string parcels_document(const std::string& middle = "<ChangeTracked>false</
          middle + "</DETableInfo>";
 }
 
-Table_definition parcels() {
+Table_definition table_definition_xml_parcels() {
   Table_definition table;
   table.set_name("Parcels");
   table.add_field(Field_definition("OBJECTID", Value_type::object_id, 0), Create_option::fail_existing);
   return table;
 }
 
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
+std::string table_definition_xml_replaced(std::string text, const std::string& from, const std::string& to) {
   const auto at = text.find(from);
   EXPECT_NE(at, std::string::npos) << from;
   if (at != std::string::npos) text.replace(at, from.size(), to);
@@ -75,10 +75,10 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 }
 
 TEST(Table_definition_xml, a_small_table_is_written_byte_for_byte) {
-  const std::string text = document_of(parcels());
+  const std::string text = document_of(table_definition_xml_parcels());
   EXPECT_EQ(text, parcels_document());
   EXPECT_TRUE(Geodatabase_test::is_well_formed(text.data(), text.size()));
-  const std::string declared = document_of(parcels(), true);
+  const std::string declared = document_of(table_definition_xml_parcels(), true);
   EXPECT_EQ(declared.find("<DETableInfo xsi:type=\"typens:DETableInfo\" xmlns:xsi="), 0u);
   EXPECT_TRUE(Geodatabase_test::is_well_formed(declared.data(), declared.size()));
   // Nothing is written for a definition that cannot be.
@@ -88,7 +88,7 @@ TEST(Table_definition_xml, a_small_table_is_written_byte_for_byte) {
 }
 
 TEST(Table_definition_xml, a_feature_class_round_trips) {
-  Table_definition table = parcels();
+  Table_definition table = table_definition_xml_parcels();
   table.set_name("Land Parcels");
   table.set_dataset_id_(12);
   table.add_field(Field_definition("GlobalID", Value_type::global_id, 0), Create_option::fail_existing);
@@ -120,7 +120,7 @@ TEST(Table_definition_xml, a_feature_class_round_trips) {
                       "<DomainName /><DefaultValue xsi:type=\"xs:double\">"),
             std::string::npos);
 
-  Table_definition back = read_document(text);
+  Table_definition back = table_definition_xml_read_document(text);
   EXPECT_EQ(back.get_name(), "Land Parcels");
   EXPECT_EQ(back.get_dataset_id(), 12);
   EXPECT_EQ(back.get_subtypes().at(1), "Private <&>");
@@ -136,9 +136,9 @@ TEST(Table_definition_xml, a_feature_class_round_trips) {
   // Written again, only the carried extension properties differ (now
   // escaped text); from then on the document is stable.
   const std::string again = document_of(back, true);
-  EXPECT_EQ(again, replaced(text, "<PropertyArray xsi:type=\"typens:ArrayOfPropertySetProperty\"/>",
+  EXPECT_EQ(again, table_definition_xml_replaced(text, "<PropertyArray xsi:type=\"typens:ArrayOfPropertySetProperty\"/>",
                             "&lt;PropertyArray xsi:type=&quot;typens:ArrayOfPropertySetProperty&quot;/&gt;"));
-  Table_definition third = read_document(again);
+  Table_definition third = table_definition_xml_read_document(again);
   third.set_fields_and_indexes_(third.get_fields(), table.get_indexes());
   EXPECT_EQ(document_of(third, true), again);
 }
@@ -146,26 +146,26 @@ TEST(Table_definition_xml, a_feature_class_round_trips) {
 TEST(Table_definition_xml, carried_texts_come_back_escaped) {
   // The fixed extension-properties fragment is read as text and written back
   // as escaped content; reading that gives the same text again.
-  const Table_definition first = read_document(parcels_document());
+  const Table_definition first = table_definition_xml_read_document(parcels_document());
   const std::string second_text = document_of(first);
   EXPECT_NE(second_text.find("<ExtensionProperties xsi:type=\"typens:PropertySet\">&lt;PropertyArray "), std::string::npos);
-  const Table_definition second = read_document(second_text);
+  const Table_definition second = table_definition_xml_read_document(second_text);
   EXPECT_EQ(document_of(second), second_text);
   // A copy starts without the carried texts.
   EXPECT_EQ(document_of(Table_definition(second)), parcels_document());
 }
 
 TEST(Table_definition_xml, documents_that_make_a_table_read_only) {
-  const std::string controlled = replaced(
+  const std::string controlled = table_definition_xml_replaced(
       parcels_document(), "<ControllerMemberships xsi:type=\"typens:ArrayOfControllerMembership\"></ControllerMemberships>",
       "<ControllerMemberships xsi:type=\"typens:ArrayOfControllerMembership\"><ControllerMembership "
       "xsi:type=\"typens:TopologyMembership\">x</ControllerMembership></ControllerMemberships>");
   const std::string local_times =
-      replaced(replaced(parcels_document(), "<CreatorFieldName></CreatorFieldName>",
+      table_definition_xml_replaced(table_definition_xml_replaced(parcels_document(), "<CreatorFieldName></CreatorFieldName>",
                         "<CreatorFieldName>who</CreatorFieldName>"),
                "<IsTimeInUTC>true</IsTimeInUTC>", "<IsTimeInUTC>false</IsTimeInUTC>");
   for (const std::string& text : {controlled, local_times}) {
-    Table_definition table = read_document(text);
+    Table_definition table = table_definition_xml_read_document(text);
     EXPECT_FALSE(table.get_is_editable());
     Table_definition copy = table;  // a copy stays read-only
     Xml_writer writer;
@@ -201,16 +201,16 @@ TEST(Table_definition_xml, field_filtering_is_read_where_stored) {
       "</FilteredFieldNames>";
   const std::string at_end = parcels_document("<ChangeTracked>false</ChangeTracked>" + filtering);
   const std::string after_utc = parcels_document(filtering + "<ChangeTracked>false</ChangeTracked>");
-  const std::string written = document_of(read_document(after_utc));
-  EXPECT_EQ(written, document_of(read_document(at_end)));
+  const std::string written = document_of(table_definition_xml_read_document(after_utc));
+  EXPECT_EQ(written, document_of(table_definition_xml_read_document(at_end)));
   EXPECT_EQ(written.substr(written.size() - filtering.size() - 14), filtering + "</DETableInfo>");
-  EXPECT_TRUE(read_document(at_end) == read_document(after_utc));
-  EXPECT_FALSE(read_document(at_end) == read_document(parcels_document()));
+  EXPECT_TRUE(table_definition_xml_read_document(at_end) == table_definition_xml_read_document(after_utc));
+  EXPECT_FALSE(table_definition_xml_read_document(at_end) == table_definition_xml_read_document(parcels_document()));
 }
 
 TEST(Table_definition_xml, malformed_documents) {
   const std::string doc = parcels_document();
-  Table_definition with_subtypes = parcels();
+  Table_definition with_subtypes = table_definition_xml_parcels();
   with_subtypes.add_field(Field_definition("Kind", Value_type::int32, 0), Create_option::fail_existing);
   Field_definition rate("Rate", Value_type::float64, 0);
   rate.set_default_value(Row_value(1.5));
@@ -218,7 +218,7 @@ TEST(Table_definition_xml, malformed_documents) {
   with_subtypes.enable_subtypes("Kind", 1, "One");
   with_subtypes.add_subtype(2, "Two");
   const std::string subtyped = document_of(with_subtypes);
-  EXPECT_EQ(error_code_of([&] { read_document(subtyped); }), -1);
+  EXPECT_EQ(error_code_of([&] { table_definition_xml_read_document(subtyped); }), -1);
   const struct {
     const char* what;
     std::string text;
@@ -226,29 +226,29 @@ TEST(Table_definition_xml, malformed_documents) {
   } cases[] = {
       {"truncated", doc.substr(0, doc.size() / 2), invalid_xml},
       {"UTF-16 mark", "\xFF\xFE" + doc, invalid_xml},
-      {"another root", replaced(replaced(doc, "<DETableInfo ", "<DEWorkspace "), "</DETableInfo>", "</DEWorkspace>"),
+      {"another root", table_definition_xml_replaced(table_definition_xml_replaced(doc, "<DETableInfo ", "<DEWorkspace "), "</DETableInfo>", "</DEWorkspace>"),
        invalid_xml},
-      {"misordered", replaced(doc, "<CatalogPath>\\main.Parcels</CatalogPath><Name>main.Parcels</Name>",
+      {"misordered", table_definition_xml_replaced(doc, "<CatalogPath>\\main.Parcels</CatalogPath><Name>main.Parcels</Name>",
                               "<Name>main.Parcels</Name><CatalogPath>\\main.Parcels</CatalogPath>"),
        invalid_xml},
-      {"missing AliasName", replaced(doc, "<AliasName></AliasName>", ""), invalid_xml},
-      {"element passed over missing", replaced(doc, "<CLSID>{7A566981-C114-11D2-8A28-006097AFF44E}</CLSID>", ""),
+      {"missing AliasName", table_definition_xml_replaced(doc, "<AliasName></AliasName>", ""), invalid_xml},
+      {"element passed over missing", table_definition_xml_replaced(doc, "<CLSID>{7A566981-C114-11D2-8A28-006097AFF44E}</CLSID>", ""),
        invalid_xml},
       {"membership without a type",
-       replaced(doc, "ArrayOfControllerMembership\"></ControllerMemberships>",
+       table_definition_xml_replaced(doc, "ArrayOfControllerMembership\"></ControllerMemberships>",
                 "ArrayOfControllerMembership\"><ControllerMembership>x</ControllerMembership></ControllerMemberships>"),
        invalid_xml},
-      {"a subtype default of a wrong xsi:type", replaced(subtyped, "xsi:type=\"xs:double\"", "xsi:type=\"xs:boolean\""),
+      {"a subtype default of a wrong xsi:type", table_definition_xml_replaced(subtyped, "xsi:type=\"xs:double\"", "xsi:type=\"xs:boolean\""),
        invalid_xml},
-      {"a subtype default of no xsi:type", replaced(subtyped, " xsi:type=\"xs:double\"", ""), invalid_xml},
-      {"two subtypes of one code", replaced(subtyped, "<SubtypeCode>2</SubtypeCode>", "<SubtypeCode>1</SubtypeCode>"),
+      {"a subtype default of no xsi:type", table_definition_xml_replaced(subtyped, " xsi:type=\"xs:double\"", ""), invalid_xml},
+      {"two subtypes of one code", table_definition_xml_replaced(subtyped, "<SubtypeCode>2</SubtypeCode>", "<SubtypeCode>1</SubtypeCode>"),
        invalid_xml},
-      {"a subtype field info of an unknown field", replaced(subtyped, "<FieldName>Rate</FieldName>",
+      {"a subtype field info of an unknown field", table_definition_xml_replaced(subtyped, "<FieldName>Rate</FieldName>",
                                                             "<FieldName>Nowhere</FieldName>"),
        invalid_xml},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(error_code_of([&] { read_document(c.text); }), c.error) << c.what;
+    EXPECT_EQ(error_code_of([&] { table_definition_xml_read_document(c.text); }), c.error) << c.what;
   }
 }
 

@@ -13,7 +13,7 @@ namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
 
-const double nan_value = std::numeric_limits<double>::quiet_NaN();
+const double envelope_2d_nan_value = std::numeric_limits<double>::quiet_NaN();
 const double eps = std::numeric_limits<double>::epsilon();
 
 void expect_box(const Envelope_2D& e, double xmin, double ymin, double xmax, double ymax) {
@@ -27,7 +27,7 @@ TEST(Envelope_1D, normalize_merge_intersect) {
   reversed.normalize();
   EXPECT_EQ(reversed.vmin, 1);
   EXPECT_EQ(reversed.vmax, 3);
-  EXPECT_TRUE(Envelope_1D(1, nan_value).is_empty());
+  EXPECT_TRUE(Envelope_1D(1, envelope_2d_nan_value).is_empty());
 
   Envelope_1D e;
   e.merge(Envelope_1D());
@@ -37,7 +37,7 @@ TEST(Envelope_1D, normalize_merge_intersect) {
   EXPECT_EQ(e.vmin, -1);
   EXPECT_EQ(e.vmax, 5);
   EXPECT_TRUE(e.contains(5));
-  EXPECT_FALSE(e.contains(nan_value));
+  EXPECT_FALSE(e.contains(envelope_2d_nan_value));
 
   Envelope_1D touching(5, 9);
   touching.intersect(e);
@@ -72,8 +72,8 @@ TEST(Envelope_2D, empty_box) {
 TEST(Envelope_2D, normalize_swaps_reversed_and_empties_nan_bounds) {
   expect_box(Envelope_2D(2, 3, -1, -1), -1, -1, 2, 3);
   expect_box(Envelope_2D(-1, 3, 2, -1), -1, -1, 2, 3);
-  EXPECT_TRUE(Envelope_2D(0, 0, 1, nan_value).is_empty());
-  EXPECT_TRUE(Envelope_2D(0, 0, nan_value, 1).is_empty());
+  EXPECT_TRUE(Envelope_2D(0, 0, 1, envelope_2d_nan_value).is_empty());
+  EXPECT_TRUE(Envelope_2D(0, 0, envelope_2d_nan_value, 1).is_empty());
   Envelope_2D sized;
   sized.set_coords(Point_2D(1, 1), -2, 4);
   expect_box(sized, 0, -1, 2, 3);
@@ -87,10 +87,10 @@ TEST(Envelope_2D, merge_and_set_from_points) {
   expect_box(e, 3, 4, 3, 4);
   e.merge(Envelope_2D(-1, 5, 0, 6));
   expect_box(e, -1, 4, 3, 6);
-  e.merge(Point_2D(nan_value, 10));  // a NaN coordinate changes nothing on its axis
+  e.merge(Point_2D(envelope_2d_nan_value, 10));  // a NaN coordinate changes nothing on its axis
   expect_box(e, -1, 4, 3, 10);
 
-  const Point_2D points[] = {{nan_value, 1}, {2, 2}, {0, nan_value}, {5, -1}};
+  const Point_2D points[] = {{envelope_2d_nan_value, 1}, {2, 2}, {0, envelope_2d_nan_value}, {5, -1}};
   Envelope_2D from_points;
   from_points.set_from_points(points, 4);
   expect_box(from_points, 0, -1, 5, 2);
@@ -104,8 +104,8 @@ TEST(Envelope_2D, contains_point_with_closed_bounds) {
   EXPECT_TRUE(box.contains(Point_2D(2, 0.5)));
   EXPECT_FALSE(box.contains(Point_2D(2.0000001, 0.5)));
   EXPECT_FALSE(box.contains(Point_2D(1, -1e-300)));
-  EXPECT_FALSE(box.contains(Point_2D(nan_value, 0.5)));
-  EXPECT_FALSE(box.contains(Point_2D(1, nan_value)));
+  EXPECT_FALSE(box.contains(Point_2D(envelope_2d_nan_value, 0.5)));
+  EXPECT_FALSE(box.contains(Point_2D(1, envelope_2d_nan_value)));
 }
 
 TEST(Envelope_2D, intersect_inflate_scale) {
@@ -232,7 +232,7 @@ TEST(Envelope_2D, snap_to_boundary_cases) {
 TEST(Envelope_3D, nan_rules_and_normalize) {
   Envelope_3D e;
   EXPECT_TRUE(e.is_empty());
-  e.merge(1, 2, nan_value);
+  e.merge(1, 2, envelope_2d_nan_value);
   EXPECT_TRUE(e.is_empty());
   e.merge(1, 2, 3);
   e.merge(Point_3D(-1, 5, 4));
@@ -255,7 +255,7 @@ TEST(Envelope_3D, nan_rules_and_normalize) {
   EXPECT_EQ(reversed.xmin, 1);
   EXPECT_EQ(reversed.zmax, 2);
   Envelope_3D nan_y;
-  nan_y.set_coords(0, nan_value, 0, 1, 1, 1);
+  nan_y.set_coords(0, envelope_2d_nan_value, 0, 1, 1, 1);
   EXPECT_TRUE(nan_y.is_empty());
 
   Point_3D corners[8];

@@ -13,7 +13,7 @@ namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
 
-const double nan_value = std::numeric_limits<double>::quiet_NaN();
+const double point_2d_nan_value = std::numeric_limits<double>::quiet_NaN();
 
 TEST(Point_2D, norm_by_order) {
   struct Case {
@@ -26,7 +26,7 @@ TEST(Point_2D, norm_by_order) {
     EXPECT_DOUBLE_EQ(c.p.norm(c.order), c.expected) << c.order;
   }
   EXPECT_TRUE(std::isnan(Point_2D(3, -4).norm(-1)));
-  EXPECT_TRUE(std::isnan(Point_2D(nan_value, 1).norm(2)));
+  EXPECT_TRUE(std::isnan(Point_2D(point_2d_nan_value, 1).norm(2)));
 }
 
 TEST(Point_2D, nan_marker) {
@@ -37,7 +37,7 @@ TEST(Point_2D, nan_marker) {
   std::uint64_t bits;
   std::memcpy(&bits, &p.x, sizeof bits);
   EXPECT_EQ(bits, 0x7FF8000000000000u);
-  EXPECT_TRUE(Point_2D(0, -nan_value).is_NAN());
+  EXPECT_TRUE(Point_2D(0, -point_2d_nan_value).is_NAN());
 }
 
 TEST(Point_2D, quarters_and_vector_order) {
@@ -97,7 +97,7 @@ TEST(Point_2D, orientation_of_plain_and_hard_triples) {
     EXPECT_EQ(Point_2D::orientation_robust(c.p, c.q, c.r), c.expected) << c.p << c.q << c.r;
   }
   const double inf = std::numeric_limits<double>::infinity();
-  EXPECT_EQ(Point_2D::orientation_robust({0, 0}, {1, 0}, {nan_value, 1}), 0);
+  EXPECT_EQ(Point_2D::orientation_robust({0, 0}, {1, 0}, {point_2d_nan_value, 1}), 0);
   EXPECT_NO_THROW(Point_2D::orientation_robust({0, 0}, {inf, 0}, {inf, inf}));
 }
 

@@ -25,7 +25,7 @@ namespace {
 using Test_support::expect_throw_with_message;
 using Semantics = Vertex_description::Semantics;
 
-const Multi_path_impl& storage(const Multi_path& g) { return static_cast<const Multi_path_impl&>(*g.get_impl_()); }
+const Multi_path_impl& multi_path_impl_measures_storage(const Multi_path& g) { return static_cast<const Multi_path_impl&>(*g.get_impl_()); }
 
 Polygon unit_square(bool reverse) {
   Polygon p;
@@ -37,22 +37,22 @@ TEST(Multi_path_measures, ring_areas_and_exterior_rings) {
   const Polygon cw = unit_square(false), ccw = unit_square(true);
   EXPECT_EQ(1.0, cw.calculate_area_2D());
   EXPECT_EQ(-1.0, ccw.calculate_area_2D());
-  EXPECT_TRUE(storage(cw).is_exterior_ring(0));
-  EXPECT_FALSE(storage(ccw).is_exterior_ring(0));
+  EXPECT_TRUE(multi_path_impl_measures_storage(cw).is_exterior_ring(0));
+  EXPECT_FALSE(multi_path_impl_measures_storage(ccw).is_exterior_ring(0));
   Polygon both = cw;
   both.add(ccw, false);
   EXPECT_EQ(0.0, both.calculate_area_2D());
-  EXPECT_EQ(1, storage(both).get_OGC_polygon_count());
+  EXPECT_EQ(1, multi_path_impl_measures_storage(both).get_OGC_polygon_count());
   EXPECT_EQ(-1.0, both.calculate_ring_area_2D(1));
   both.reverse_path(1);
   EXPECT_EQ(2.0, both.calculate_area_2D());
-  EXPECT_EQ(2, storage(both).get_OGC_polygon_count());
+  EXPECT_EQ(2, multi_path_impl_measures_storage(both).get_OGC_polygon_count());
 
   Polyline closed;
   closed.add_envelope(Envelope_2D(0, 0, 1, 1), false);
   EXPECT_EQ(0.0, closed.calculate_area_2D());
-  EXPECT_EQ(0, storage(closed).get_OGC_polygon_count());
-  EXPECT_EQ(0, storage(Polygon()).get_OGC_polygon_count());
+  EXPECT_EQ(0, multi_path_impl_measures_storage(closed).get_OGC_polygon_count());
+  EXPECT_EQ(0, multi_path_impl_measures_storage(Polygon()).get_OGC_polygon_count());
 }
 
 TEST(Multi_path_measures, compensated_sums) {
@@ -87,16 +87,16 @@ TEST(Multi_path_measures, path_lengths_and_sub_lengths) {
   EXPECT_EQ(7.0, line.calculate_path_length_2D(0));
   EXPECT_EQ(0.0, line.calculate_path_length_2D(1));  // not the next path's length
   EXPECT_EQ(1.0, line.calculate_path_length_2D(2));
-  const Multi_path_impl& s = storage(line);
+  const Multi_path_impl& s = multi_path_impl_measures_storage(line);
   EXPECT_EQ(7.0, s.calculate_sub_length_2D(0, 0, 0, 2));
   EXPECT_EQ(4.0, s.calculate_sub_length_2D(0, 1, 2, 0));
   EXPECT_EQ(5.0, s.calculate_sub_length_2D(0, 1, 2, 1));
   expect_throw_with_message<std::runtime_error>([&] { s.calculate_sub_length_2D(0, 2, 0, 1); }, "invalid call");
 
   Polygon square = unit_square(false);
-  EXPECT_EQ(2.0, storage(square).calculate_sub_length_2D(0, 3, 1));
-  EXPECT_EQ(2.0, storage(square).calculate_sub_length_2D(0, 1, 3));
-  EXPECT_EQ(0.0, storage(square).calculate_sub_length_2D(0, 2, 2));
+  EXPECT_EQ(2.0, multi_path_impl_measures_storage(square).calculate_sub_length_2D(0, 3, 1));
+  EXPECT_EQ(2.0, multi_path_impl_measures_storage(square).calculate_sub_length_2D(0, 1, 3));
+  EXPECT_EQ(0.0, multi_path_impl_measures_storage(square).calculate_sub_length_2D(0, 2, 2));
   expect_throw_with_message<std::runtime_error>([&] { s.calculate_sub_length_2D(0, 2, 0); },
                                                 "cannot iterate across an open path");
   EXPECT_THROW(s.calculate_sub_length_2D(0, 0, 3), std::runtime_error);
@@ -182,10 +182,10 @@ TEST(Multi_path_measures, transformations_and_envelopes) {
   Polyline two;
   two.add_envelope(Envelope_2D(0, 0, 1, 1), false);
   two.add_envelope(Envelope_2D(5, 5, 6, 7), false);
-  storage(two).query_path_envelope(1, box);
+  multi_path_impl_measures_storage(two).query_path_envelope(1, box);
   EXPECT_EQ(5.0, box.xmin);
   EXPECT_EQ(7.0, box.ymax);
-  EXPECT_THROW(storage(two).query_path_envelope(2, box), std::invalid_argument);
+  EXPECT_THROW(multi_path_impl_measures_storage(two).query_path_envelope(2, box), std::invalid_argument);
   static_cast<Multi_path_impl&>(*two.get_impl_()).apply_transformation(Transformation_2D(1, 0, 10, 0, 1, 0), 1);
   EXPECT_EQ(0.0, two.get_xy(0).x);
   EXPECT_EQ(15.0, two.get_xy(4).x);
@@ -194,8 +194,8 @@ TEST(Multi_path_measures, transformations_and_envelopes) {
   lift.set_translate(0, 0, 2);
   two.apply_transformation(lift);
   EXPECT_EQ(2.0, two.get_xyz(7).z);
-  EXPECT_EQ(2, storage(two).get_highest_point_index(0));
-  EXPECT_EQ(-1, storage(Polyline()).query_point_along_path(0, 0, *std::make_unique<Point>()));
+  EXPECT_EQ(2, multi_path_impl_measures_storage(two).get_highest_point_index(0));
+  EXPECT_EQ(-1, multi_path_impl_measures_storage(Polyline()).query_point_along_path(0, 0, *std::make_unique<Point>()));
 }
 
 // A five-lobed ring of 60 vertices around (50, 50) with a square hole.
@@ -318,12 +318,12 @@ TEST(Multi_path_measures, debug_text_round_trip) {
   line.line_to(-3, -4);
   line.add_attribute(Semantics::m);
   std::string const file = ::testing::TempDir() + "multi_path_dump.txt";
-  storage(line).save_to_text_file_dbg(file.c_str());
+  multi_path_impl_measures_storage(line).save_to_text_file_dbg(file.c_str());
   Polyline back;
   static_cast<Multi_path_impl&>(*back.get_impl_()).load_from_text_file_dbg(file.c_str());
   line.drop_attribute(Semantics::m);
   EXPECT_TRUE(back.equals(line));
-  EXPECT_THROW(storage(line).save_to_text_file_dbg(nullptr), std::invalid_argument);
+  EXPECT_THROW(multi_path_impl_measures_storage(line).save_to_text_file_dbg(nullptr), std::invalid_argument);
   EXPECT_THROW(static_cast<Multi_path_impl&>(*back.get_impl_()).load_from_text_file_dbg(nullptr),
                std::invalid_argument);
 }

@@ -17,7 +17,7 @@ namespace {
 
 using Semantics = Vertex_description::Semantics;
 
-const Multi_path_impl& storage(const Multi_path& g) { return static_cast<const Multi_path_impl&>(*g.get_impl_()); }
+const Multi_path_impl& multi_path_impl_storage(const Multi_path& g) { return static_cast<const Multi_path_impl&>(*g.get_impl_()); }
 
 void expect_vertices(const Multi_path& g, const std::vector<Point_2D>& expected) {
   ASSERT_EQ(static_cast<int>(expected.size()), g.get_point_count());
@@ -131,7 +131,7 @@ TEST(Multi_path_impl, per_path_queries) {
   line.insert_path(-1, static_cast<const Point_2D*>(nullptr), 0, 0, true);
   const Point_2D one[] = {{5, 5}};
   line.add_path(one, 1, true);
-  const Multi_path_impl& s = storage(line);
+  const Multi_path_impl& s = multi_path_impl_storage(line);
   EXPECT_TRUE(s.is_closed_path_in_xy_plane(0));
   EXPECT_FALSE(s.is_closed_path_in_xy_plane(1));
   EXPECT_TRUE(s.is_closed_path_in_xy_plane(2));
@@ -150,7 +150,7 @@ TEST(Multi_path_impl, point_to_path_lookup) {
       line.line_to(p, 2);
       line.insert_path(-1, static_cast<const Point_2D*>(nullptr), 0, 0, true);  // empty paths in between
     }
-    const Multi_path_impl& s = storage(line);
+    const Multi_path_impl& s = multi_path_impl_storage(line);
     for (int p = 0; p < 2 * paths; p += 2) EXPECT_EQ(p, s.get_path_index_from_point_index(line.get_path_start(p)));
     for (int p = 2 * paths - 2; p >= 0; p -= 2) {
       EXPECT_EQ(p, s.get_path_index_from_point_index(line.get_path_start(p)));
@@ -190,7 +190,7 @@ TEST(Multi_path_impl, equality_and_hash) {
   a.add_envelope(Envelope_2D(0, 0, 1, 1), false);
   b.add_envelope(Envelope_2D(0, 0, 1, 1), false);
   a.calculate_area_2D();
-  storage(a).get_OGC_polygon_count();  // a has its exterior-ring bit set, b not yet
+  multi_path_impl_storage(a).get_OGC_polygon_count();  // a has its exterior-ring bit set, b not yet
   EXPECT_TRUE(a.equals(b));
   EXPECT_TRUE(a.equals(b, 0.0));
   EXPECT_EQ(a.get_hash_code(), b.get_hash_code());

@@ -27,18 +27,18 @@ namespace {
 using Test_support::Peer_projection;
 using Test_support::expect_throw_with_message;
 
-constexpr double deg = M_PI / 180.0;
+constexpr double geodesic_ellipse_deg = M_PI / 180.0;
 constexpr auto polygon = Geometry::polygon;
 constexpr auto polyline = Geometry::polyline;
 constexpr auto multi_point = Geometry::multi_point;
 
-const GeographicLib::Geodesic& wgs84() { return GeographicLib::Geodesic::WGS84(); }
-std::shared_ptr<Spatial_reference> gcs() { return Spatial_reference::create(4326); }
+const GeographicLib::Geodesic& geodesic_ellipse_wgs84() { return GeographicLib::Geodesic::WGS84(); }
+std::shared_ptr<Spatial_reference> geodesic_ellipse_gcs() { return Spatial_reference::create(4326); }
 std::shared_ptr<Spatial_reference> web_mercator() { return Spatial_reference::create(3857); }
 
 bool same(Point_2D a, Point_2D b) { return a.x == b.x && a.y == b.y; }
 
-double az_diff(double a, double b) { return std::fabs(std::remainder(a - b, 360.0)); }
+double geodesic_ellipse_az_diff(double a, double b) { return std::fabs(std::remainder(a - b, 360.0)); }
 
 std::vector<Point_2D> vertices(const Geometry& g) {
   const auto& mv = static_cast<const Multi_vertex_geometry&>(g);
@@ -68,7 +68,7 @@ struct Expected_vertex {
 Expected_vertex ellipse_vertex(double A, double B, double direction, int i, int n) {
   const double t = i * 2 * M_PI / n;
   const double x = A * std::cos(t), y = B * std::sin(t);
-  return {std::hypot(x, y), (std::atan2(y, x) + M_PI / 2 - direction) / deg};
+  return {std::hypot(x, y), (std::atan2(y, x) + M_PI / 2 - direction) / geodesic_ellipse_deg};
 }
 
 TEST(Geodesic_ellipse, vertex_counts_and_closure) {
@@ -82,7 +82,7 @@ TEST(Geodesic_ellipse, vertex_counts_and_closure) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.type) + " " + std::to_string(c.requested));
     const auto g =
-        Geodetic_utils::construct_geodesic_ellipse(c.type, gcs(), {10, 45}, 5000, 3000, 0.4, c.requested, nullptr);
+        Geodetic_utils::construct_geodesic_ellipse(c.type, geodesic_ellipse_gcs(), {10, 45}, 5000, 3000, 0.4, c.requested, nullptr);
     ASSERT_EQ(g->get_geometry_type(), c.type);
     const auto v = vertices(*g);
     ASSERT_EQ(static_cast<int>(v.size()), c.count);
@@ -99,25 +99,25 @@ TEST(Geodesic_ellipse, vertex_counts_and_closure) {
 // axis, joined and closed, and no area.
 TEST(Geodesic_ellipse, degenerate_axes) {
   const Point_2D center{-20, 30};
-  EXPECT_TRUE(Geodetic_utils::construct_geodesic_ellipse(polygon, gcs(), center, 0, 0, 0, 20, nullptr)->is_empty());
-  EXPECT_TRUE(Geodetic_utils::construct_geodesic_ellipse(polyline, gcs(), center, 0, 0, 0, 20, nullptr)->is_empty());
-  const auto point = Geodetic_utils::construct_geodesic_ellipse(multi_point, gcs(), center, 0, 0, 0, 20, nullptr);
+  EXPECT_TRUE(Geodetic_utils::construct_geodesic_ellipse(polygon, geodesic_ellipse_gcs(), center, 0, 0, 0, 20, nullptr)->is_empty());
+  EXPECT_TRUE(Geodetic_utils::construct_geodesic_ellipse(polyline, geodesic_ellipse_gcs(), center, 0, 0, 0, 20, nullptr)->is_empty());
+  const auto point = Geodetic_utils::construct_geodesic_ellipse(multi_point, geodesic_ellipse_gcs(), center, 0, 0, 0, 20, nullptr);
   const auto v = vertices(*point);
   ASSERT_EQ(v.size(), 1u);
   EXPECT_TRUE(same(v[0], center));
 
   EXPECT_TRUE(
-      Geodetic_utils::construct_geodesic_ellipse(polygon, gcs(), center, 0, 8000, 0, 20, nullptr)->is_empty());
+      Geodetic_utils::construct_geodesic_ellipse(polygon, geodesic_ellipse_gcs(), center, 0, 8000, 0, 20, nullptr)->is_empty());
   for (const auto type : {polyline, multi_point}) {
     const auto ends =
-        vertices(*Geodetic_utils::construct_geodesic_ellipse(type, gcs(), center, 0, 8000, 0, 20, nullptr));
+        vertices(*Geodetic_utils::construct_geodesic_ellipse(type, geodesic_ellipse_gcs(), center, 0, 8000, 0, 20, nullptr));
     ASSERT_EQ(ends.size(), 3u);
     EXPECT_TRUE(same(ends[0], ends[2]));
     for (int i = 0; i < 2; ++i) {
       double s12, azi1, azi2;
-      wgs84().Inverse(center.y, center.x, ends[i].y, ends[i].x, s12, azi1, azi2);
+      geodesic_ellipse_wgs84().Inverse(center.y, center.x, ends[i].y, ends[i].x, s12, azi1, azi2);
       EXPECT_NEAR(s12, 8000, 1e-3);
-      EXPECT_LT(az_diff(azi1, i == 0 ? 90 : -90), 1e-7);  // direction 0: the axis runs east-west
+      EXPECT_LT(geodesic_ellipse_az_diff(azi1, i == 0 ? 90 : -90), 1e-7);  // direction 0: the axis runs east-west
     }
   }
 }
@@ -144,7 +144,7 @@ TEST(Geodesic_ellipse, vertices_against_geographiclib) {
     SCOPED_TRACE(c.what);
     const double A = std::max(c.a1, c.a2), B = std::min(c.a1, c.a2);
     const auto geo = vertices(
-        *Geodetic_utils::construct_geodesic_ellipse(polygon, gcs(), c.center, c.a1, c.a2, c.direction, n, nullptr));
+        *Geodetic_utils::construct_geodesic_ellipse(polygon, geodesic_ellipse_gcs(), c.center, c.a1, c.a2, c.direction, n, nullptr));
     ASSERT_EQ(static_cast<int>(geo.size()), n);
     std::vector<Point_2D> projected;
     if (c.in_mercator) {
@@ -159,9 +159,9 @@ TEST(Geodesic_ellipse, vertices_against_geographiclib) {
       if (c.in_mercator) both.push_back(projected[i]);
       for (const Point_2D& p : both) {
         double s12, azi1, azi2;
-        wgs84().Inverse(c.center.y, c.center.x, p.y, p.x, s12, azi1, azi2);
+        geodesic_ellipse_wgs84().Inverse(c.center.y, c.center.x, p.y, p.x, s12, azi1, azi2);
         EXPECT_NEAR(s12, e.radius, 1e-3) << i;
-        EXPECT_LT(az_diff(azi1, e.azimuth), 1e-7) << i;
+        EXPECT_LT(geodesic_ellipse_az_diff(azi1, e.azimuth), 1e-7) << i;
       }
       if (i > 0) {
         EXPECT_LT(std::fabs(geo[i].x - geo[i - 1].x), 180) << i;
@@ -196,7 +196,7 @@ TEST(Geodesic_ellipse, rings_around_a_pole) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const auto area =
-        Geodetic_utils::construct_geodesic_ellipse(polygon, gcs(), c.center, c.A, c.B, c.direction, 40, nullptr);
+        Geodetic_utils::construct_geodesic_ellipse(polygon, geodesic_ellipse_gcs(), c.center, c.A, c.B, c.direction, 40, nullptr);
     const auto ring = vertices(*area);
     if (c.pole == 0) {
       EXPECT_EQ(ring.size(), 40u);
@@ -211,7 +211,7 @@ TEST(Geodesic_ellipse, rings_around_a_pole) {
 
     // The outline is one path from one side of the seam to the other.
     const auto line =
-        Geodetic_utils::construct_geodesic_ellipse(polyline, gcs(), c.center, c.A, c.B, c.direction, 40, nullptr);
+        Geodetic_utils::construct_geodesic_ellipse(polyline, geodesic_ellipse_gcs(), c.center, c.A, c.B, c.direction, 40, nullptr);
     const auto& path = static_cast<const Multi_path&>(*line);
     ASSERT_EQ(path.get_path_count(), 1);
     const auto v = vertices(*line);
@@ -234,24 +234,24 @@ TEST(Geodesic_ellipse, covering_both_poles) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.center.x);
     const auto area =
-        Geodetic_utils::construct_geodesic_ellipse(polygon, gcs(), c.center, 15000e3, 15000e3, 0, 36, nullptr);
+        Geodetic_utils::construct_geodesic_ellipse(polygon, geodesic_ellipse_gcs(), c.center, 15000e3, 15000e3, 0, 36, nullptr);
     EXPECT_EQ(static_cast<const Multi_path&>(*area).get_path_count(), c.polygon_paths);
     // The antipode's region is about a ninth of the world.
     EXPECT_NEAR(area->calculate_area_2D(), 360.0 * 180.0 * 0.9, 360.0 * 180.0 * 0.03);
     const auto outline =
-        Geodetic_utils::construct_geodesic_ellipse(polyline, gcs(), c.center, 15000e3, 15000e3, 0, 36, nullptr);
+        Geodetic_utils::construct_geodesic_ellipse(polyline, geodesic_ellipse_gcs(), c.center, 15000e3, 15000e3, 0, 36, nullptr);
     EXPECT_EQ(static_cast<const Multi_path&>(*outline).get_path_count(), c.polyline_paths);
   }
 }
 
 TEST(Geodesic_ellipse, wider_than_the_globe) {
-  const auto world = Geodetic_utils::construct_geodesic_ellipse(polygon, gcs(), {10, 10}, 2.1e7, 2.1e7, 0, 50, nullptr);
+  const auto world = Geodetic_utils::construct_geodesic_ellipse(polygon, geodesic_ellipse_gcs(), {10, 10}, 2.1e7, 2.1e7, 0, 50, nullptr);
   const auto corners = vertices(*world);
   const Point_2D expected[] = {{180, 90}, {180, -90}, {-180, -90}, {-180, 90}};
   ASSERT_EQ(corners.size(), 4u);
   for (int i = 0; i < 4; ++i) EXPECT_TRUE(same(corners[i], expected[i])) << i;
   for (const auto type : {polyline, multi_point})
-    EXPECT_TRUE(Geodetic_utils::construct_geodesic_ellipse(type, gcs(), {10, 10}, 2.1e7, 2.1e7, 0, 50, nullptr)
+    EXPECT_TRUE(Geodetic_utils::construct_geodesic_ellipse(type, geodesic_ellipse_gcs(), {10, 10}, 2.1e7, 2.1e7, 0, 50, nullptr)
                     ->is_empty());
 }
 
@@ -269,7 +269,7 @@ TEST(Geodesic_ellipse, point_count_from_segment_length) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.count);
-    const auto g = Geodetic_utils::construct_geodesic_ellipse2(c.type, gcs(), {5, 5}, c.a1, c.a2, 0, c.length, c.cap,
+    const auto g = Geodetic_utils::construct_geodesic_ellipse2(c.type, geodesic_ellipse_gcs(), {5, 5}, c.a1, c.a2, 0, c.length, c.cap,
                                                                nullptr);
     EXPECT_EQ(vertices(*g).size(), c.count);
   }
@@ -287,19 +287,19 @@ TEST(Geodesic_sector, layout) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type);
     const auto v = vertices(
-        *Geodetic_utils::construct_geodesic_sector(c.type, gcs(), center, R, R, 0, 0, M_PI / 2, 3, 3, nullptr));
+        *Geodetic_utils::construct_geodesic_sector(c.type, geodesic_ellipse_gcs(), center, R, R, 0, 0, M_PI / 2, 3, 3, nullptr));
     ASSERT_EQ(v.size(), c.count);
     double s12, azi1, azi2;
     for (int i = 0; i < 10; ++i) {  // from east to south
-      wgs84().Inverse(center.y, center.x, v[i].y, v[i].x, s12, azi1, azi2);
+      geodesic_ellipse_wgs84().Inverse(center.y, center.x, v[i].y, v[i].x, s12, azi1, azi2);
       EXPECT_NEAR(s12, R, 1e-3) << i;
-      EXPECT_LT(az_diff(azi1, 90 + i * 10), 1e-7) << i;
+      EXPECT_LT(geodesic_ellipse_az_diff(azi1, 90 + i * 10), 1e-7) << i;
     }
     EXPECT_NEAR(v[18].x, center.x, 1e-9);  // the centre, after 8 points in along the south radius
     EXPECT_NEAR(v[18].y, center.y, 1e-9);
-    wgs84().Inverse(center.y, center.x, v[19].y, v[19].x, s12, azi1, azi2);
+    geodesic_ellipse_wgs84().Inverse(center.y, center.x, v[19].y, v[19].x, s12, azi1, azi2);
     EXPECT_NEAR(s12, R / 9, 1e-3);
-    EXPECT_LT(az_diff(azi1, 90), 1e-7);
+    EXPECT_LT(geodesic_ellipse_az_diff(azi1, 90), 1e-7);
     if (c.type == polyline) {
       EXPECT_TRUE(same(v.back(), v.front()));
     }
@@ -313,7 +313,7 @@ TEST(Geodesic_sector, arc_against_geographiclib) {
   const double A = 800e3, B = 300e3, direction = 0.5, start = 2.0, angle = -1.5;
   const Mercator mercator;
   const auto geo = vertices(
-      *Geodetic_utils::construct_geodesic_sector(polyline, gcs(), center, B, A, direction, start, angle, 20, 10, nullptr));
+      *Geodetic_utils::construct_geodesic_sector(polyline, geodesic_ellipse_gcs(), center, B, A, direction, start, angle, 20, 10, nullptr));
   const auto projected = vertices(*Geodetic_utils::construct_geodesic_sector(
       polyline, web_mercator(), mercator.forward(center), -A, B, direction, start, angle, 20, 10, nullptr));
   ASSERT_EQ(geo.size(), 20u + 9 + 9);
@@ -323,9 +323,9 @@ TEST(Geodesic_sector, arc_against_geographiclib) {
     const double r = A * B / std::hypot(B * std::cos(theta), A * std::sin(theta));
     for (const Point_2D& p : {geo[i], mercator.inverse(projected[i])}) {
       double s12, azi1, azi2;
-      wgs84().Inverse(center.y, center.x, p.y, p.x, s12, azi1, azi2);
+      geodesic_ellipse_wgs84().Inverse(center.y, center.x, p.y, p.x, s12, azi1, azi2);
       EXPECT_NEAR(s12, r, 1e-2) << i;
-      EXPECT_LT(az_diff(azi1, 90 - psi / deg), 1e-6) << i;
+      EXPECT_LT(geodesic_ellipse_az_diff(azi1, 90 - psi / geodesic_ellipse_deg), 1e-6) << i;
     }
   }
 }
@@ -344,7 +344,7 @@ TEST(Geodesic_sector, point_counts_from_segment_length) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.count);
-    const auto g = Geodetic_utils::construct_geodesic_sector2(polyline, gcs(), {5, 5}, c.a1, c.a2, 0, 0, M_PI / 2,
+    const auto g = Geodetic_utils::construct_geodesic_sector2(polyline, geodesic_ellipse_gcs(), {5, 5}, c.a1, c.a2, 0, 0, M_PI / 2,
                                                               c.length, c.cap, nullptr);
     EXPECT_EQ(vertices(*g).size(), c.count);
   }
@@ -361,9 +361,9 @@ TEST(Geodesic_ellipse_and_sector, radian_reference) {
   for (const auto& shape : shapes) {
     const Point_2D first = vertices(*shape).front();  // the end of the major axis, due east
     double s12, azi1, azi2;
-    wgs84().Inverse(center.y / deg, center.x / deg, first.y / deg, first.x / deg, s12, azi1, azi2);
+    geodesic_ellipse_wgs84().Inverse(center.y / geodesic_ellipse_deg, center.x / geodesic_ellipse_deg, first.y / geodesic_ellipse_deg, first.x / geodesic_ellipse_deg, s12, azi1, azi2);
     EXPECT_NEAR(s12, 100e3, 1e-3);
-    EXPECT_LT(az_diff(azi1, 90), 1e-7);
+    EXPECT_LT(geodesic_ellipse_az_diff(azi1, 90), 1e-7);
   }
 }
 
@@ -376,19 +376,19 @@ TEST(Geodesic_ellipse_and_sector, errors) {
     const char* message;
   } cases[] = {
       {"negative axis",
-       [] { Geodetic_utils::construct_geodesic_ellipse(polygon, gcs(), {0, 0}, -1, 5, 0, 10, nullptr); },
+       [] { Geodetic_utils::construct_geodesic_ellipse(polygon, geodesic_ellipse_gcs(), {0, 0}, -1, 5, 0, 10, nullptr); },
        "construct_geodesic_ellipse"},
       {"NaN axis",
-       [] { Geodetic_utils::construct_geodesic_ellipse(polygon, gcs(), {0, 0}, NAN, 5, 0, 10, nullptr); },
+       [] { Geodetic_utils::construct_geodesic_ellipse(polygon, geodesic_ellipse_gcs(), {0, 0}, NAN, 5, 0, 10, nullptr); },
        "construct_geodesic_ellipse"},
       {"point type",
-       [] { Geodetic_utils::construct_geodesic_ellipse(Geometry::point, gcs(), {0, 0}, 1, 5, 0, 10, nullptr); },
+       [] { Geodetic_utils::construct_geodesic_ellipse(Geometry::point, geodesic_ellipse_gcs(), {0, 0}, 1, 5, 0, 10, nullptr); },
        "construct_geodesic_ellipse"},
       {"ellipse centre outside the horizon",
        [&] { Geodetic_utils::construct_geodesic_ellipse(polygon, utm, far, 1, 5, 0, 10, nullptr); },
        "construct_geodesic_ellipse: center point is outside the horizon"},
       {"ellipse cap 0",
-       [] { Geodetic_utils::construct_geodesic_ellipse2(polygon, gcs(), {0, 0}, 1, 5, 0, 1, 0, nullptr); },
+       [] { Geodetic_utils::construct_geodesic_ellipse2(polygon, geodesic_ellipse_gcs(), {0, 0}, 1, 5, 0, 1, 0, nullptr); },
        "max_point_count"},
       {"local sector",
        [] {
@@ -398,14 +398,14 @@ TEST(Geodesic_ellipse_and_sector, errors) {
        "construct_geodesic_sector: local sr"},
       {"sector envelope type",
        [] {
-         Geodetic_utils::construct_geodesic_sector(Geometry::envelope, gcs(), {0, 0}, 1, 5, 0, 0, 1, 10, 10, nullptr);
+         Geodetic_utils::construct_geodesic_sector(Geometry::envelope, geodesic_ellipse_gcs(), {0, 0}, 1, 5, 0, 0, 1, 10, 10, nullptr);
        },
        "construct_geodesic_sector"},
       {"sector centre outside the horizon",
        [&] { Geodetic_utils::construct_geodesic_sector(polygon, utm, far, 1, 5, 0, 0, 1, 10, 10, nullptr); },
        "construct_geodesic_sector: center point is outside the horizon"},
       {"sector cap 0",
-       [] { Geodetic_utils::construct_geodesic_sector2(polygon, gcs(), {0, 0}, 1, 5, 0, 0, 1, 1, 0, nullptr); },
+       [] { Geodetic_utils::construct_geodesic_sector2(polygon, geodesic_ellipse_gcs(), {0, 0}, 1, 5, 0, 0, 1, 1, 0, nullptr); },
        "max_point_count"},
   };
   for (const auto& c : cases) {

@@ -24,22 +24,22 @@ namespace {
 using Test_support::Peer_projection;
 using Test_support::wgs84_a;
 
-constexpr double deg = M_PI / 180.0;
+constexpr double geodetic_utils_deg = M_PI / 180.0;
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
-const GeographicLib::Geodesic& wgs84() { return GeographicLib::Geodesic::WGS84(); }
+const GeographicLib::Geodesic& geodetic_utils_wgs84() { return GeographicLib::Geodesic::WGS84(); }
 
-double az_diff(double a, double b) {
+double geodetic_utils_az_diff(double a, double b) {
   const double d = std::remainder(a - b, 360.0);
   return std::fabs(d);
 }
 
-std::shared_ptr<Spatial_reference> gcs() { return Spatial_reference::create(4326); }
+std::shared_ptr<Spatial_reference> geodetic_utils_gcs() { return Spatial_reference::create(4326); }
 std::shared_ptr<Spatial_reference> utm33() { return Spatial_reference::create(32633); }
 
 // Geographic degrees in the units of a geographic sr.
 Point_2D to_sr(const std::shared_ptr<Spatial_reference>& sr, double lon, double lat) {
-  const double per_degree = deg / sr->get_unit()->get_unit_factor();
+  const double per_degree = geodetic_utils_deg / sr->get_unit()->get_unit_factor();
   return {lon * per_degree, lat * per_degree};
 }
 
@@ -57,7 +57,7 @@ TEST(Geodetic_utils, geodesic_distance_and_azimuths_agree_with_geographiclib) {
       {"meridional", 30, 10, 30, 70},
       {"short", 21.0, 52.2, 21.0002, 52.2001},
   };
-  const std::shared_ptr<Spatial_reference> references[] = {gcs(), Spatial_reference::create(Testing::wgs84_radians)};
+  const std::shared_ptr<Spatial_reference> references[] = {geodetic_utils_gcs(), Spatial_reference::create(Testing::wgs84_radians)};
   for (const auto& sr : references) {
     for (const Pair& c : pairs) {
       SCOPED_TRACE(c.what);
@@ -66,10 +66,10 @@ TEST(Geodetic_utils, geodesic_distance_and_azimuths_agree_with_geographiclib) {
       const double dist =
           Geodetic_utils::calculate_distance_and_azimuth(sr, p1, p2, Geodetic_curve::geodesic, az12, az21);
       double s12, azi1, azi2;
-      wgs84().Inverse(c.lat1, c.lon1, c.lat2, c.lon2, s12, azi1, azi2);
+      geodetic_utils_wgs84().Inverse(c.lat1, c.lon1, c.lat2, c.lon2, s12, azi1, azi2);
       EXPECT_NEAR(dist, s12, 1e-4);
-      EXPECT_LT(az_diff(az12 / deg, azi1), 1e-8);
-      EXPECT_LT(az_diff(az21 / deg, azi2 + 180), 1e-8);
+      EXPECT_LT(geodetic_utils_az_diff(az12 / geodetic_utils_deg, azi1), 1e-8);
+      EXPECT_LT(geodetic_utils_az_diff(az21 / geodetic_utils_deg, azi2 + 180), 1e-8);
     }
   }
 }
@@ -77,12 +77,12 @@ TEST(Geodetic_utils, geodesic_distance_and_azimuths_agree_with_geographiclib) {
 TEST(Geodetic_utils, distance_special_cases) {
   double az12 = -1, az21 = -1;
   Point_2D same{12, 34};
-  EXPECT_EQ(Geodetic_utils::calculate_distance_and_azimuth(gcs(), same, same, Geodetic_curve::geodesic, az12, az21),
+  EXPECT_EQ(Geodetic_utils::calculate_distance_and_azimuth(geodetic_utils_gcs(), same, same, Geodetic_curve::geodesic, az12, az21),
             0.0);
 
   // A rhumb line along the equator: a quarter of its circumference, due east.
   Point_2D p1{0, 0}, p2{90, 0};
-  EXPECT_NEAR(Geodetic_utils::calculate_distance_and_azimuth(gcs(), p1, p2, Geodetic_curve::loxodrome, az12, az21),
+  EXPECT_NEAR(Geodetic_utils::calculate_distance_and_azimuth(geodetic_utils_gcs(), p1, p2, Geodetic_curve::loxodrome, az12, az21),
               wgs84_a * M_PI / 2, 1e-6);
   EXPECT_NEAR(az12, M_PI / 2, 1e-12);
 }
@@ -100,9 +100,9 @@ TEST(Geodetic_utils, projected_input) {
   const PJ_LP g1 = utm.inverse_degrees(p1.x, p1.y);
   const PJ_LP g2 = utm.inverse_degrees(p2.x, p2.y);
   double s12, azi1, azi2;
-  wgs84().Inverse(g1.phi, g1.lam, g2.phi, g2.lam, s12, azi1, azi2);
+  geodetic_utils_wgs84().Inverse(g1.phi, g1.lam, g2.phi, g2.lam, s12, azi1, azi2);
   EXPECT_NEAR(dist, s12, 1e-3);
-  EXPECT_LT(az_diff(az12 / deg, azi1), 1e-8);
+  EXPECT_LT(geodetic_utils_az_diff(az12 / geodetic_utils_deg, azi1), 1e-8);
 
   Point_2D far{1e12, 1e12};
   az12 = 7;
@@ -120,12 +120,12 @@ TEST(Geodetic_utils, move_points_by_distance) {
   for (int i = 0; i < 250; ++i) points.push_back({-170.0 + i * 1.3, -60.0 + i * 0.47});
   const std::vector<Point_2D> start = points;
   const double distance = 123456.0, azimuth = 0.7;
-  EXPECT_EQ(Geodetic_utils::move_points_by_distance(gcs(), points.data(), 250, distance, azimuth,
+  EXPECT_EQ(Geodetic_utils::move_points_by_distance(geodetic_utils_gcs(), points.data(), 250, distance, azimuth,
                                                     Geodetic_curve::geodesic),
             250);
   for (int i = 0; i < 250; ++i) {
     double lat2, lon2;
-    wgs84().Direct(start[i].y, start[i].x, azimuth / deg, distance, lat2, lon2);
+    geodetic_utils_wgs84().Direct(start[i].y, start[i].x, azimuth / geodetic_utils_deg, distance, lat2, lon2);
     EXPECT_NEAR(points[i].y, lat2, 1e-9) << i;
     EXPECT_NEAR(std::remainder(points[i].x - lon2, 360.0), 0.0, 1e-9) << i;
   }
@@ -152,13 +152,13 @@ TEST(Geodetic_utils, errors) {
   Point_2D p1{0, 0}, p2{1, 1};
   double az12, az21;
   try {
-    Geodetic_utils::calculate_distance_and_azimuth(gcs(), p1, p2, Geodetic_curve::shape_preserving, az12, az21);
+    Geodetic_utils::calculate_distance_and_azimuth(geodetic_utils_gcs(), p1, p2, Geodetic_curve::shape_preserving, az12, az21);
     FAIL();
   } catch (const Geometry_exception& e) {
     EXPECT_EQ(e.reason, Geometry_exception::not_implemented);
   }
   try {
-    Geodetic_utils::move_points_by_distance(gcs(), &p1, 1, 1, 0, Geodetic_curve::shape_preserving);
+    Geodetic_utils::move_points_by_distance(geodetic_utils_gcs(), &p1, 1, 1, 0, Geodetic_curve::shape_preserving);
     FAIL();
   } catch (const Geometry_exception& e) {
     EXPECT_EQ(e.reason, Geometry_exception::not_implemented);

@@ -14,12 +14,12 @@ namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
 
-std::shared_ptr<Spatial_reference_impl> sr_of(int wkid) {
+std::shared_ptr<Spatial_reference_impl> spatial_reference_gcs_sr_of(int wkid) {
   return std::static_pointer_cast<Spatial_reference_impl>(Spatial_reference::create(wkid));
 }
 
 TEST(Spatial_reference_gcs, round_trip_through_the_geographic_system) {
-  const auto utm = sr_of(32633);
+  const auto utm = spatial_reference_gcs_sr_of(32633);
   const std::vector<Point_2D> geographic = {{15, 0}, {12, 45}, {17.5, -60}};
   std::vector<Point_2D> projected(3), back(3);
   ASSERT_EQ(utm->from_GCS(geographic, projected), 3);
@@ -35,7 +35,7 @@ TEST(Spatial_reference_gcs, round_trip_through_the_geographic_system) {
 }
 
 TEST(Spatial_reference_gcs, sizes_and_kinds) {
-  const auto wgs = sr_of(4326);
+  const auto wgs = spatial_reference_gcs_sr_of(4326);
   std::vector<Point_2D> dst(5, Point_2D(7, 7));
   EXPECT_EQ(wgs->to_GCS({{1, 2}, {3, 4}}, dst), 2);
   EXPECT_EQ(dst.size(), 2u) << "a geographic reference copies exactly src";
@@ -49,10 +49,10 @@ TEST(Spatial_reference_gcs, sizes_and_kinds) {
 }
 
 TEST(Spatial_reference_gcs, convergence_angle) {
-  EXPECT_EQ(sr_of(4326)->convergence_angle(Point_2D(10, 20)), 0);
+  EXPECT_EQ(spatial_reference_gcs_sr_of(4326)->convergence_angle(Point_2D(10, 20)), 0);
   EXPECT_THROW(Spatial_reference::create_local()->convergence_angle(Point_2D(0, 0)), std::invalid_argument);
   // On the central meridian of a transverse Mercator zone grid north is true north.
-  const auto utm = sr_of(32633);
+  const auto utm = spatial_reference_gcs_sr_of(32633);
   EXPECT_NEAR(utm->convergence_angle(Point_2D(500000, 5000000)), 0, 1e-9);
   EXPECT_NE(utm->convergence_angle(Point_2D(300000, 5000000)), 0);
 }

@@ -33,7 +33,7 @@ using namespace Testing;
 using SRPD = Spatial_reference_precision_descriptor;
 using VD = Vertex_description;
 
-std::shared_ptr<Spatial_reference_impl> impl(const std::shared_ptr<Spatial_reference>& sr) {
+std::shared_ptr<Spatial_reference_impl> spatial_reference_impl(const std::shared_ptr<Spatial_reference>& sr) {
   return std::static_pointer_cast<Spatial_reference_impl>(sr);
 }
 
@@ -49,7 +49,7 @@ TEST(Spatial_reference, creation_interns_the_engine_system) {
   ASSERT_NE(a, b);
   EXPECT_TRUE(a->equals(*b));
   EXPECT_EQ(a->get_hash_code(), b->get_hash_code());
-  EXPECT_EQ(impl(a)->get_horizontal_value(), impl(b)->get_horizontal_value());
+  EXPECT_EQ(spatial_reference_impl(a)->get_horizontal_value(), spatial_reference_impl(b)->get_horizontal_value());
   EXPECT_EQ(a->get_coordinate_system_type(), Spatial_reference::geographic);
   // A system read with its code keeps it as its ID; the same system spelled
   // without the clause has the same canonical text, so the same value and ID.
@@ -139,7 +139,7 @@ TEST(Spatial_reference, descriptors_of_engine_systems) {
   EXPECT_EQ(geographic->get_tolerance(VD::m), 0.001);
   EXPECT_EQ(geographic->get_tolerance(static_cast<VD::Semantics>(3)), 0.0);
   // One millimetre along the equator in degrees.
-  const auto value = impl(geographic)->get_horizontal_value();
+  const auto value = spatial_reference_impl(geographic)->get_horizontal_value();
   EXPECT_NEAR(value->get_units_per_millimiter(), 0.001 / wgs84_a * 180.0 / M_PI, 1e-15);
   EXPECT_EQ(value->get_one_degree_GCS_unit(), 1.0);
   EXPECT_EQ(value->get_one_meter_PCS_unit(), 0.0);
@@ -148,7 +148,7 @@ TEST(Spatial_reference, descriptors_of_engine_systems) {
   EXPECT_EQ(domain.xmin, -400.0);
   EXPECT_EQ(domain.ymax, 400.0);
 
-  const auto radians = impl(Spatial_reference::create(wgs84_radians))->get_horizontal_value();
+  const auto radians = spatial_reference_impl(Spatial_reference::create(wgs84_radians))->get_horizontal_value();
   EXPECT_DOUBLE_EQ(radians->get_one_degree_GCS_unit(), M_PI / 180.0);
 
   const auto projected = Spatial_reference::create(utm_north(33));
@@ -170,7 +170,7 @@ TEST(Spatial_reference, new_precision_keeps_systems_and_hash) {
   EXPECT_EQ(other->get_hash_code(), sr->get_hash_code());
   EXPECT_EQ(other->get_tolerance(VD::m), 2.220446049250313e-14);
   // An explicit tolerance changes the reference in place.
-  auto changed = impl(Spatial_reference::create(wgs84_gcs));
+  auto changed = spatial_reference_impl(Spatial_reference::create(wgs84_gcs));
   expect_throw_with_message<std::invalid_argument>([&] { changed->set_tolerance(VD::position, -1.0); }, "newValue < 0");
   changed->set_tolerance(VD::position, 0.5);
   EXPECT_EQ(changed->get_tolerance(VD::position), 0.5);
@@ -240,19 +240,19 @@ TEST(Spatial_reference, extents) {
   EXPECT_DOUBLE_EQ(e.xmax, 180.0);
   EXPECT_DOUBLE_EQ(e.ymax, 90.0);
   EXPECT_DOUBLE_EQ(geographic->get_full_world_extent().xmax, 180.0);
-  const auto value = impl(geographic)->get_horizontal_value();
+  const auto value = spatial_reference_impl(geographic)->get_horizontal_value();
   EXPECT_EQ(value->get_prime_meridian(), 0.0);
   EXPECT_TRUE(std::isnan(value->get_pole(false).x));
   EXPECT_EQ(value->get_PCS_horizon(), nullptr);
   // The projected horizon is built once per value and spans the world.
-  const auto mercator = impl(Spatial_reference::create(web_mercator))->get_horizontal_value();
+  const auto mercator = spatial_reference_impl(Spatial_reference::create(web_mercator))->get_horizontal_value();
   if (const auto horizon = mercator->get_PCS_horizon()) {
     EXPECT_EQ(mercator->get_PCS_horizon(), horizon);
     Envelope_2D box;
     horizon->query_envelope(box);
     EXPECT_GT(box.xmax, 2.0e7);
   }
-  const auto paris = impl(Spatial_reference::create(nad27_paris))->get_horizontal_value();
+  const auto paris = spatial_reference_impl(Spatial_reference::create(nad27_paris))->get_horizontal_value();
   EXPECT_NEAR(paris->get_prime_meridian(), 2.337229166666667, 1e-12);
 }
 
@@ -261,7 +261,7 @@ TEST(Spatial_reference, snapping_to_the_grid) {
   d.set_precision(SRPD::integer53);
   d.set_grid_params(0, 0, 10000);
   d.set_z_params(0, 100);
-  const auto sr = impl(Spatial_reference::create_local(nullptr, d));
+  const auto sr = spatial_reference_impl(Spatial_reference::create_local(nullptr, d));
   Point_2D points[2] = {{0.00012, 0}, {-0.00016, 1.23456}};
   sr->snap_coordinates(points, 2);
   EXPECT_DOUBLE_EQ(points[0].x, 0.0001);
@@ -280,7 +280,7 @@ TEST(Spatial_reference, snapping_to_the_grid) {
   EXPECT_DOUBLE_EQ(p.get_xy().x, 0.0001);
   EXPECT_DOUBLE_EQ(p.get_z(), 1.23);
   // Without a grid nothing moves.
-  const auto floating = impl(Spatial_reference::create_local(nullptr, SRPD()));
+  const auto floating = spatial_reference_impl(Spatial_reference::create_local(nullptr, SRPD()));
   Point_2D q{0.00012, 0};
   floating->snap_coordinates(&q, 1);
   EXPECT_EQ(q.x, 0.00012);

@@ -9,7 +9,7 @@ namespace Kaldo_pelltide {
 namespace Geometry {
 namespace {
 
-const double nan_ = std::numeric_limits<double>::quiet_NaN();
+const double math_utils_nan_ = std::numeric_limits<double>::quiet_NaN();
 const double pi_squared_over_6 = 1.6449340668482264;
 const double pi_ = 3.141592653589793;
 
@@ -36,7 +36,7 @@ TEST(Math_utils, dilogarithm_edges) {
   EXPECT_EQ(pi_squared_over_6, Math_utils::dilogarithm(INFINITY));
   EXPECT_TRUE(std::signbit(Math_utils::dilogarithm(-0.0)));
   EXPECT_EQ(0.0, Math_utils::dilogarithm(-0.0));
-  EXPECT_TRUE(std::isnan(Math_utils::dilogarithm(nan_)));
+  EXPECT_TRUE(std::isnan(Math_utils::dilogarithm(math_utils_nan_)));
 }
 
 TEST(Math_utils, dilogarithm_ez_over_e) {
@@ -66,7 +66,7 @@ TEST(Math_utils, complete_ellipticE_values) {
   for (const Value_case& c : cases)
     EXPECT_NEAR(c.expected, Math_utils::complete_ellipticE(c.argument), 1e-15) << c.argument;
   // Where the duplication cannot converge the result is NaN, not a hang.
-  for (double m : {1.0, 2.0, nan_}) EXPECT_TRUE(std::isnan(Math_utils::complete_ellipticE(m)));
+  for (double m : {1.0, 2.0, math_utils_nan_}) EXPECT_TRUE(std::isnan(Math_utils::complete_ellipticE(m)));
 }
 
 TEST(Math_utils, ellipticE_values) {
@@ -79,15 +79,15 @@ TEST(Math_utils, ellipticE_values) {
       {-1.0, 0.3, -0.9575796642096005},
   };
   for (const Case& c : cases) {
-    EXPECT_NEAR(c.expected, Math_utils::ellipticE(c.phi, c.m, nan_), 2e-15) << c.phi;
+    EXPECT_NEAR(c.expected, Math_utils::ellipticE(c.phi, c.m, math_utils_nan_), 2e-15) << c.phi;
     EXPECT_NEAR(c.expected, Math_utils::ellipticE(c.phi, c.m, Math_utils::complete_ellipticE(c.m)), 2e-15);
   }
   const double k = Math_utils::complete_ellipticE(0.3);
-  EXPECT_NEAR(k, Math_utils::ellipticE(pi_ / 2, 0.3, nan_), 1e-15);
-  EXPECT_NEAR(2 * k, Math_utils::ellipticE(pi_, 0.3, nan_), 2e-15);
-  EXPECT_EQ(1.25, Math_utils::ellipticE(1.25, 0, nan_));
-  EXPECT_TRUE(std::isnan(Math_utils::ellipticE(1.0, 1.5, nan_)));
-  EXPECT_TRUE(std::isnan(Math_utils::ellipticE(nan_, 0.3, nan_)));
+  EXPECT_NEAR(k, Math_utils::ellipticE(pi_ / 2, 0.3, math_utils_nan_), 1e-15);
+  EXPECT_NEAR(2 * k, Math_utils::ellipticE(pi_, 0.3, math_utils_nan_), 2e-15);
+  EXPECT_EQ(1.25, Math_utils::ellipticE(1.25, 0, math_utils_nan_));
+  EXPECT_TRUE(std::isnan(Math_utils::ellipticE(1.0, 1.5, math_utils_nan_)));
+  EXPECT_TRUE(std::isnan(Math_utils::ellipticE(math_utils_nan_, 0.3, math_utils_nan_)));
 }
 
 TEST(Math_utils, inverse_ellipticE_round_trips) {
@@ -95,11 +95,11 @@ TEST(Math_utils, inverse_ellipticE_round_trips) {
     double phi, m;
   } const cases[] = {{1.0, 0.3}, {0.01, 0.3}, {1.5, 0.9}, {2.5, 0.3}, {7.0, 0.5}, {3.0, -1}};
   for (const Case& c : cases) {
-    const double e = Math_utils::ellipticE(c.phi, c.m, nan_);
-    EXPECT_NEAR(c.phi, Math_utils::inverse_ellipticE(e, c.m, nan_), 1e-14) << c.phi;
-    EXPECT_NEAR(-c.phi, Math_utils::inverse_ellipticE(-e, c.m, nan_), 1e-14) << c.phi;
+    const double e = Math_utils::ellipticE(c.phi, c.m, math_utils_nan_);
+    EXPECT_NEAR(c.phi, Math_utils::inverse_ellipticE(e, c.m, math_utils_nan_), 1e-14) << c.phi;
+    EXPECT_NEAR(-c.phi, Math_utils::inverse_ellipticE(-e, c.m, math_utils_nan_), 1e-14) << c.phi;
   }
-  EXPECT_EQ(0.0, Math_utils::inverse_ellipticE(0, 0.3, nan_));
+  EXPECT_EQ(0.0, Math_utils::inverse_ellipticE(0, 0.3, math_utils_nan_));
   const double k = Math_utils::complete_ellipticE(0.3);
   EXPECT_NEAR(pi_, Math_utils::inverse_ellipticE(2 * k, 0.3, k), 1e-15);
 }
@@ -113,7 +113,7 @@ TEST(Angle_utils, convert_to_360_range) {
   const double minus_720 = Angle_utils::convert_to_360_range(-720);
   EXPECT_EQ(0.0, minus_720);
   EXPECT_TRUE(std::signbit(minus_720));
-  EXPECT_TRUE(std::isnan(Angle_utils::convert_to_360_range(nan_)));
+  EXPECT_TRUE(std::isnan(Angle_utils::convert_to_360_range(math_utils_nan_)));
   EXPECT_DOUBLE_EQ(180.0, pi_ * Angle_utils::radian_to_degree_factor);
   EXPECT_DOUBLE_EQ(pi_, 180 * Angle_utils::degree_to_radian_factor);
 }

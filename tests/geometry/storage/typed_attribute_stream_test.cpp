@@ -23,7 +23,7 @@ namespace Geometry {
 namespace {
 
 using Values = std::vector<double>;
-const double nan_ = std::numeric_limits<double>::quiet_NaN();
+const double typed_attribute_stream_nan_ = std::numeric_limits<double>::quiet_NaN();
 const double inf_ = std::numeric_limits<double>::infinity();
 
 template <typename Stream = Attribute_stream_of_dbl>
@@ -344,9 +344,9 @@ TEST(Typed_attribute_stream, hash) {
 }
 
 TEST(Typed_attribute_stream, equals) {
-  auto nan = make({nan_});
-  EXPECT_TRUE(nan->equals(*make({nan_}), 0, 1));
-  EXPECT_TRUE(nan->equals(*make({nan_}), 0, 1, 0.5));
+  auto nan = make({typed_attribute_stream_nan_});
+  EXPECT_TRUE(nan->equals(*make({typed_attribute_stream_nan_}), 0, 1));
+  EXPECT_TRUE(nan->equals(*make({typed_attribute_stream_nan_}), 0, 1, 0.5));
   EXPECT_FALSE(make({1.0})->equals(*make({1.4}), 0, 1));
   EXPECT_TRUE(make({1.0})->equals(*make({1.4}), 0, 1, 0.5));
   EXPECT_TRUE(make({inf_})->equals(*make({inf_}), 0, 1));

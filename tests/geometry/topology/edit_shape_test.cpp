@@ -27,7 +27,7 @@ using XY = std::vector<Point_2D>;
 
 // One path per list; closed paths for polygons.
 template <typename Multipath>
-Multipath make(const std::vector<XY>& paths, bool close = false) {
+Multipath make_shape_input(const std::vector<XY>& paths, bool close = false) {
   Multipath mp;
   for (const XY& path : paths) {
     mp.start_path(path[0]);
@@ -64,7 +64,7 @@ TEST(Edit_shape, new_shape_is_empty) {
 
 TEST(Edit_shape, polygon_round_trip) {
   const Polygon polygon =
-      make<Polygon>({{{0, 0}, {0, 10}, {10, 10}, {10, 0}}, {{2, 2}, {4, 2}, {4, 4}, {3, 5}, {2, 4}}});
+      make_shape_input<Polygon>({{{0, 0}, {0, 10}, {10, 10}, {10, 0}}, {{2, 2}, {4, 2}, {4, 4}, {3, 5}, {2, 4}}});
   Edit_shape s;
   const int g = s.add_geometry(polygon);
   EXPECT_EQ(s.get_path_count(g), 2);
@@ -82,8 +82,8 @@ TEST(Edit_shape, polygon_round_trip) {
 // kind of broken record an algorithm relinking rings could leave behind.
 TEST(Edit_shape, check_invariants_catches_broken_records) {
   const auto make_shape = [](Edit_shape& s) {
-    s.add_geometry(make<Polygon>({{{0, 0}, {0, 10}, {10, 10}, {10, 0}}, {{2, 2}, {4, 2}, {4, 4}}}));
-    s.add_geometry(make<Polyline>({{{0, 0}, {5, 5}, {9, 1}}}));
+    s.add_geometry(make_shape_input<Polygon>({{{0, 0}, {0, 10}, {10, 10}, {10, 0}}, {{2, 2}, {4, 2}, {4, 4}}}));
+    s.add_geometry(make_shape_input<Polyline>({{{0, 0}, {5, 5}, {9, 1}}}));
   };
   {
     Edit_shape s;
@@ -143,7 +143,7 @@ TEST(Edit_shape, check_invariants_catches_broken_records) {
 }
 
 TEST(Edit_shape, short_paths_are_left_out_and_others_keep_their_vertices) {
-  Polyline line = make<Polyline>({{{0, 0}, {1, 0}}, {{5, 5}}, {{7, 7}, {8, 8}, {9, 7}}});
+  Polyline line = make_shape_input<Polyline>({{{0, 0}, {1, 0}}, {{5, 5}}, {{7, 7}, {8, 8}, {9, 7}}});
   Edit_shape s;
   const int g = s.add_geometry(line);
   ASSERT_EQ(s.get_path_count(g), 2);
@@ -157,7 +157,7 @@ TEST(Edit_shape, attributes_are_merged_across_geometries) {
   Point a(0, 0, 5), b(2, 0, 7);
   with_z.start_path(a);
   with_z.line_to(b);
-  const Polyline plain = make<Polyline>({{{0, 1}, {2, 1}}});
+  const Polyline plain = make_shape_input<Polyline>({{{0, 1}, {2, 1}}});
   Edit_shape s;
   const int g1 = s.add_geometry(plain);
   const int g2 = s.add_geometry(with_z);
@@ -196,7 +196,7 @@ TEST(Edit_shape, other_geometries_are_refused) {
 }
 
 TEST(Edit_shape, open_path_added_as_polygon_is_closed) {
-  const Polyline line = make<Polyline>({{{0, 0}, {1, 0}, {1, 1}}});
+  const Polyline line = make_shape_input<Polyline>({{{0, 0}, {1, 0}, {1, 1}}});
   Edit_shape s;
   const int g = s.add_path_from_multi_path(line, 0, true);
   EXPECT_EQ(s.get_geometry_type(g), Geometry::polygon);
@@ -204,7 +204,7 @@ TEST(Edit_shape, open_path_added_as_polygon_is_closed) {
 }
 
 TEST(Edit_shape, removing_geometries_relinks_the_list) {
-  const Polyline line = make<Polyline>({{{0, 0}, {1, 0}}});
+  const Polyline line = make_shape_input<Polyline>({{{0, 0}, {1, 0}}});
   Edit_shape s;
   const int a = s.add_geometry(line), b = s.add_geometry(line), c = s.add_geometry(line);
   EXPECT_EQ(s.remove_geometry(b), c);
@@ -218,13 +218,13 @@ TEST(Edit_shape, removing_geometries_relinks_the_list) {
 TEST(Edit_shape, rows_stay_unique_after_single_inserts_removals_and_bulk_adds) {
   // Bulk adds after removals and single inserts must not hand a row that a
   // live vertex holds to another vertex.
-  const Polyline line = make<Polyline>({{{0, 0}, {1, 0}, {2, 0}, {3, 0}}});
+  const Polyline line = make_shape_input<Polyline>({{{0, 0}, {1, 0}, {2, 0}, {3, 0}}});
   Edit_shape s;
   const int g = s.add_geometry(line);
   const int path = s.get_first_path(g);
   s.remove_vertex(s.get_next_vertex(s.get_first_vertex(path)), true);
   s.add_point(path, Point(9, 9));
-  const int g2 = s.add_geometry(make<Polyline>({{{20, 0}, {21, 0}}}));
+  const int g2 = s.add_geometry(make_shape_input<Polyline>({{{20, 0}, {21, 0}}}));
   s.add_point(s.get_first_path(g2), Point(22, 0));
   s.add_point(path, Point(10, 10));
   expect_xy(path_xy(s, path), {{0, 0}, {2, 0}, {3, 0}, {9, 9}, {10, 10}});
@@ -233,7 +233,7 @@ TEST(Edit_shape, rows_stay_unique_after_single_inserts_removals_and_bulk_adds) {
 
 TEST(Edit_shape, vertex_and_path_editing) {
   Edit_shape s;
-  const int g = s.add_geometry(make<Polyline>({{{0, 0}, {1, 0}, {2, 0}}}));
+  const int g = s.add_geometry(make_shape_input<Polyline>({{{0, 0}, {1, 0}, {2, 0}}}));
   const int path = s.get_first_path(g);
   const int first = s.get_first_vertex(path);
   const int second = s.get_next_vertex(first);
@@ -269,7 +269,7 @@ TEST(Edit_shape, vertex_and_path_editing) {
 
 TEST(Edit_shape, split_segment_at_parameters) {
   Edit_shape s;
-  const int g = s.add_geometry(make<Polyline>({{{0, 0}, {4, 0}}}));
+  const int g = s.add_geometry(make_shape_input<Polyline>({{{0, 0}, {4, 0}}}));
   const int path = s.get_first_path(g);
   const double t[] = {0.25, 0.0, 0.5, 1.0, -0.5, NAN, 1.5, 0.75};
   EXPECT_EQ(s.split_segment(s.get_first_vertex(path), t, 8), 3);
@@ -279,7 +279,7 @@ TEST(Edit_shape, split_segment_at_parameters) {
 
 TEST(Edit_shape, split_segment_by_intersector_both_directions) {
   Edit_shape s;
-  const int g = s.add_geometry(make<Polyline>({{{0, 0}, {4, 4}}, {{4, 0}, {0, 4}}}));
+  const int g = s.add_geometry(make_shape_input<Polyline>({{{0, 0}, {4, 4}}, {{4, 0}, {0, 4}}}));
   const int a = s.get_first_vertex(s.get_first_path(g));
   const int b = s.get_first_vertex(s.get_last_path(g));
   const Line la(0, 0, 4, 4), lb(0, 4, 4, 0);  // lb runs against the second path
@@ -342,7 +342,7 @@ TEST(Edit_shape, filter_close_points) {
   for (const Filter_case& c : cases) {
     SCOPED_TRACE(c.name);
     Edit_shape s;
-    const int g = c.polygon ? s.add_geometry(make<Polygon>({c.path}, true)) : s.add_geometry(make<Polyline>({c.path}));
+    const int g = c.polygon ? s.add_geometry(make_shape_input<Polygon>({c.path}, true)) : s.add_geometry(make_shape_input<Polyline>({c.path}));
     EXPECT_EQ(s.filter_close_points(c.tolerance, c.remove_degenerate), c.result);
     ASSERT_EQ(s.get_path_count(g), int(c.remaining.size()));
     if (!c.remaining.empty()) expect_xy(path_xy(s, s.get_first_path(g)), c.remaining[0]);
@@ -364,9 +364,9 @@ TEST(Edit_shape, degenerate_segments) {
   for (const Case& c : cases) {
     Edit_shape s;
     if (c.polygon)
-      s.add_geometry(make<Polygon>({c.path}, true));
+      s.add_geometry(make_shape_input<Polygon>({c.path}, true));
     else
-      s.add_geometry(make<Polyline>({c.path}));
+      s.add_geometry(make_shape_input<Polyline>({c.path}));
     EXPECT_EQ(s.has_degenerate_segments(0), c.degenerate);
   }
 }
@@ -385,7 +385,7 @@ TEST(Edit_shape, coincident_vertices) {
   };
   for (const auto& c : cases) {
     Edit_shape s;
-    const int g = s.add_geometry(make<Polyline>({c.path}));
+    const int g = s.add_geometry(make_shape_input<Polyline>({c.path}));
     EXPECT_EQ(c.coincident, s.has_coincident_vertices(g)) << c.what;
     EXPECT_EQ(c.coincident, Edit_shape::has_coincident_points(c.path.data(), int(c.path.size()))) << c.what;
   }
@@ -394,7 +394,7 @@ TEST(Edit_shape, coincident_vertices) {
 TEST(Edit_shape, ring_area_is_cached) {
   Edit_shape s;
   const int g =
-      s.add_geometry(make<Polygon>({{{0, 0}, {0, 1}, {1, 1}, {1, 0}}, {{5, 0}, {6, 0}, {6, 1}, {5, 1}}}, true));
+      s.add_geometry(make_shape_input<Polygon>({{{0, 0}, {0, 1}, {1, 1}, {1, 0}}, {{5, 0}, {6, 0}, {6, 1}, {5, 1}}}, true));
   const int cw = s.get_first_path(g);
   const int ccw = s.get_last_path(g);
   EXPECT_EQ(s.get_ring_area(cw), 1);
@@ -429,7 +429,7 @@ TEST(Edit_shape, ring_area_follows_every_edit) {
     SCOPED_TRACE(c.name);
     Edit_shape s;
     // A clockwise square with a vertex 0.07 from its first one.
-    const int g = s.add_geometry(make<Polygon>({{{0, 0}, {0, 1}, {1, 1}, {1, 0}, {0.05, -0.05}}}, true));
+    const int g = s.add_geometry(make_shape_input<Polygon>({{{0, 0}, {0, 1}, {1, 1}, {1, 0}, {0.05, -0.05}}}, true));
     const int ring = s.get_first_path(g);
     const double before = s.get_ring_area(ring);
     c.edit(s, ring);
@@ -443,7 +443,7 @@ TEST(Edit_shape, ring_area_follows_every_edit) {
 
 TEST(Edit_shape, sub_length_and_weights) {
   Edit_shape s;
-  const int g = s.add_geometry(make<Polyline>({{{0, 0}, {3, 0}, {3, 4}}}));
+  const int g = s.add_geometry(make_shape_input<Polyline>({{{0, 0}, {3, 0}, {3, 4}}}));
   const int path = s.get_first_path(g);
   const int first = s.get_first_vertex(path);
   const int last = s.get_last_vertex(path);
@@ -462,7 +462,7 @@ TEST(Edit_shape, sub_length_and_weights) {
 // the last vertex takes the row the removed first vertex gave back.
 TEST(Edit_shape, sub_length_follows_path_order_after_row_reuse) {
   Edit_shape s;
-  const int g = s.add_geometry(make<Polyline>({{{0, 0}, {1, 0}, {2, 0}}}));
+  const int g = s.add_geometry(make_shape_input<Polyline>({{{0, 0}, {1, 0}, {2, 0}}}));
   const int path = s.get_first_path(g);
   s.remove_vertex(s.get_first_vertex(path), true);
   const int last = s.add_point(path, Point(2, 3));
@@ -475,7 +475,7 @@ TEST(Edit_shape, sub_length_follows_path_order_after_row_reuse) {
 
 TEST(Edit_shape, user_indices) {
   Edit_shape s;
-  const int g = s.add_geometry(make<Polyline>({{{0, 0}, {1, 0}, {2, 0}}}));
+  const int g = s.add_geometry(make_shape_input<Polyline>({{{0, 0}, {1, 0}, {2, 0}}}));
   const int v = s.get_first_vertex(s.get_first_path(g));
   const int i0 = s.create_user_index(), i1 = s.create_user_index(), i2 = s.create_user_index();
   EXPECT_EQ(i2, 2);
@@ -502,7 +502,7 @@ TEST(Edit_shape, vertex_iterator) {
   mp.add(1.0, 0.0);
   Edit_shape s;
   s.add_geometry(mp);
-  s.add_geometry(make<Polygon>({{{5, 5}, {6, 6}, {7, 5}}}, true));
+  s.add_geometry(make_shape_input<Polygon>({{{5, 5}, {6, 6}, {7, 5}}}, true));
   for (const bool multipaths_only : {false, true}) {
     Edit_shape::Vertex_iterator it = s.query_vertex_iterator(multipaths_only);
     int count = 0;
@@ -517,7 +517,7 @@ TEST(Edit_shape, vertex_iterator) {
 
 TEST(Edit_shape, vertex_orders) {
   Edit_shape s;
-  const int g = s.add_geometry(make<Polyline>({{{1, 1}, {0, 1}}, {{0, 0}, {7, 7}}, {{0, 1}, {9, 9}}}));
+  const int g = s.add_geometry(make_shape_input<Polyline>({{{1, 1}, {0, 1}}, {{0, 0}, {7, 7}}, {{0, 1}, {9, 9}}}));
   Dynamic_array<int, 10> v;
   v.add(-7);  // outside the stretch
   Edit_shape::Vertex_iterator it = s.query_vertex_iterator();
@@ -536,14 +536,14 @@ TEST(Edit_shape, vertex_orders) {
   (void)g;
 
   Edit_shape ring;
-  const int r = ring.add_geometry(make<Polygon>({{{2, 0}, {1, 0}, {1, 5}}}, true));
+  const int r = ring.add_geometry(make_shape_input<Polygon>({{{2, 0}, {1, 0}, {1, 5}}}, true));
   EXPECT_EQ(ring.get_xy(ring.get_min_path_vertex_y(ring.get_first_path(r))).x, 1);
 }
 
 TEST(Edit_shape, heap_merge_of_monotone_arcs) {
   Edit_shape s;
   s.add_geometry(
-      make<Polygon>({{{0, 0}, {2, 1}, {1, 2}}, {{10, 0}, {12, 5}, {11, 1}, {13, 8}, {9, 3}, {10, 6}, {8, 7}}}, true));
+      make_shape_input<Polygon>({{{0, 0}, {2, 1}, {1, 2}}, {{10, 0}, {12, 5}, {11, 1}, {13, 8}, {9, 3}, {10, 6}, {8, 7}}}, true));
   Dynamic_array<int, 10> out;
   s.sort_vertices_simple_by_y_heap_merge(out, nullptr);
   ASSERT_EQ(out.size(), 10);

@@ -26,7 +26,7 @@ struct Expected {
   int index1;  // -2: not checked (either vertex of an equal pair may come first)
 };
 
-struct Case {
+struct Simplify_local_helper_ogc_case {
   const char* why;
   Test_paths paths;
   Expected planar;
@@ -42,7 +42,7 @@ void expect(int answer, const Non_simple_result& r, const Expected& e, const cha
 }
 
 template <typename T>
-void check(const Case& c) {
+void check(const Simplify_local_helper_ogc_case& c) {
   T const g = make_multi_path<T>(c.paths);
   Non_simple_result r;
   expect(Helper::is_simple_planar(g, nullptr, false, &r, nullptr), r, c.planar, c.why, "planar");
@@ -52,7 +52,7 @@ void check(const Case& c) {
 const Expected simple = {2, R::none, -1};
 
 TEST(OperatorSimplifyLocalHelper_OGC, polyline_cases) {
-  const Case cases[] = {
+  const Simplify_local_helper_ogc_case cases[] = {
       {"a path closed by its last vertex", {{{0, 0}, {0, 10}, {10, 10}, {0, 0}}}, simple, simple},
       {"two open paths meeting end to end", {{{0, 0}, {5, 5}}, {{5, 5}, {10, 0}}}, simple, simple},
       {"three open paths meeting at their ends",
@@ -95,7 +95,7 @@ const std::vector<Point_2D> hole = {{2, 2}, {8, 2}, {8, 8}, {2, 8}};
 const std::vector<Point_2D> square_with_midpoints = {{0, 0}, {0, 10}, {5, 10}, {10, 10}, {10, 5}, {10, 0}, {5, 0}};
 
 TEST(OperatorSimplifyLocalHelper_OGC, polygon_cases) {
-  const Case cases[] = {
+  const Simplify_local_helper_ogc_case cases[] = {
       {"a square", {square}, simple, simple},
       {"a square with a hole", {square, hole}, simple, simple},
       {"a hole touching its exterior ring at one point",

@@ -23,7 +23,7 @@ using R = Non_simple_result;
 using Paths = Test_paths;
 
 template <typename T>
-T make(const Paths& paths) {
+T make_simplify_input(const Paths& paths) {
   return make_multi_path<T>(paths);
 }
 
@@ -32,7 +32,7 @@ int feature(const Geometry& g, Non_simple_result& r) {
   return Helper::is_simple_as_feature(g, nullptr, true, &r, nullptr);
 }
 
-struct Case {
+struct Simplify_local_helper_case {
   const char* why;
   Paths paths;
   int simple;
@@ -41,7 +41,7 @@ struct Case {
   int index2;
 };
 
-void expect_planar(const Geometry& g, const Case& c) {
+void expect_planar(const Geometry& g, const Simplify_local_helper_case& c) {
   Non_simple_result r;
   EXPECT_EQ(c.simple, planar(g, r)) << c.why;
   EXPECT_EQ(c.reason, r.reason) << c.why;
@@ -58,7 +58,7 @@ const std::vector<Point_2D> hole_cw = {{2, 2}, {2, 8}, {8, 8}, {8, 2}};
 
 TEST(OperatorSimplifyLocalHelper, polygon_cases) {
   // index1 == -2: the indices are not checked.
-  const Case cases[] = {
+  const Simplify_local_helper_case cases[] = {
       {"clockwise square", square_cw, 2, R::none, -1, -1},
       {"counter-clockwise square: negative area",
        {{{0, 0}, {10, 0}, {10, 10}, {0, 10}}},
@@ -108,11 +108,11 @@ TEST(OperatorSimplifyLocalHelper, polygon_cases) {
        -1},
       {"ring of two points", {{{0, 0}, {0, 10}}}, 0, R::structure, 0, 0},
   };
-  for (const auto& c : cases) expect_planar(make<Polygon>(c.paths), c);
+  for (const auto& c : cases) expect_planar(make_simplify_input<Polygon>(c.paths), c);
 }
 
 TEST(OperatorSimplifyLocalHelper, polyline_cases) {
-  const Case cases[] = {
+  const Simplify_local_helper_case cases[] = {
       {"two paths meeting end to end", {{{0, 0}, {5, 5}}, {{5, 5}, {10, 0}}}, 2, R::none, -1, -1},
       {"two paths sharing an interior vertex",
        {{{0, 0}, {5, 5}, {10, 0}}, {{0, 10}, {5, 5}, {10, 10}}},
@@ -129,7 +129,7 @@ TEST(OperatorSimplifyLocalHelper, polyline_cases) {
        -2},
       {"one segment twice, reversed", {{{0, 0}, {10, 0}}, {{10, 0}, {0, 0}}}, 0, R::cross_over, 0, 2},
   };
-  for (const auto& c : cases) expect_planar(make<Polyline>(c.paths), c);
+  for (const auto& c : cases) expect_planar(make_simplify_input<Polyline>(c.paths), c);
 }
 
 TEST(OperatorSimplifyLocalHelper, one_point_path_fails_the_structure_check) {
@@ -138,7 +138,7 @@ TEST(OperatorSimplifyLocalHelper, one_point_path_fails_the_structure_check) {
   // as it was (here empty, or one two-point path).
   Polyline pending;
   pending.start_path(1, 1);
-  Polyline trailing = make<Polyline>({{{0, 0}, {5, 0}}});
+  Polyline trailing = make_simplify_input<Polyline>({{{0, 0}, {5, 0}}});
   trailing.start_path(1, 1);
   Non_simple_result r;
   EXPECT_TRUE(pending.is_empty());
@@ -150,11 +150,11 @@ TEST(OperatorSimplifyLocalHelper, one_point_path_fails_the_structure_check) {
   // Short paths the geometry does hold (one point, a two-point ring) fail
   // before any other check.
   const Point_2D lone(1, 1);
-  Polyline added = make<Polyline>({{{0, 0}, {5, 0}}});
+  Polyline added = make_simplify_input<Polyline>({{{0, 0}, {5, 0}}});
   added.add_path(&lone, 1, true);
-  Polyline removed = make<Polyline>({{{0, 0}, {5, 0}}, {{7, 7}, {9, 9}}});
+  Polyline removed = make_simplify_input<Polyline>({{{0, 0}, {5, 0}}, {{7, 7}, {9, 9}}});
   removed.remove_point(1, 1);
-  Polygon ring = make<Polygon>({{{0, 0}, {0, 10}, {10, 10}}});
+  Polygon ring = make_simplify_input<Polygon>({{{0, 0}, {0, 10}, {10, 10}}});
   ring.remove_point(0, 1);
   const Multi_path* const broken[] = {&added, &removed, &ring};
   for (const auto* g : broken) {
@@ -169,7 +169,7 @@ TEST(OperatorSimplifyLocalHelper, one_point_path_fails_the_structure_check) {
 
 TEST(OperatorSimplifyLocalHelper, polyline_may_cross_itself_as_a_feature) {
   Non_simple_result r;
-  EXPECT_EQ(2, feature(make<Polyline>({{{0, 0}, {10, 10}, {10, 0}, {0, 10}}}), r));
+  EXPECT_EQ(2, feature(make_simplify_input<Polyline>({{{0, 0}, {10, 10}, {10, 0}, {0, 10}}}), r));
   // A vertical 3D segment has no 2D length but differs in z.
   Polyline riser;
   riser.start_path(Point_3D(0, 0, 0));
@@ -209,9 +209,9 @@ TEST(OperatorSimplifyLocalHelper, multipoint_tolerance) {
 }
 
 TEST(OperatorSimplifyLocalHelper, polygon_vertices_within_tolerance_cluster) {
-  Polygon frame = make<Polygon>({square_cw[0]});
+  Polygon frame = make_simplify_input<Polygon>({square_cw[0]});
   const double tolerance = Internal_utils::calculate_tolerance_from_geometry(nullptr, frame, false);
-  Polygon rings = make<Polygon>({square_cw[0], {{10 + 0.5 * tolerance, 10}, {10, 20}, {20, 20}}});
+  Polygon rings = make_simplify_input<Polygon>({square_cw[0], {{10 + 0.5 * tolerance, 10}, {10, 20}, {20, 20}}});
   Non_simple_result r;
   EXPECT_EQ(0, planar(rings, r));
   EXPECT_EQ(R::clustering, r.reason);
@@ -256,7 +256,7 @@ TEST(OperatorSimplifyLocalHelper, empty_point_and_envelope) {
 }
 
 TEST(OperatorSimplifyLocalHelper, feature_answer_is_cached) {
-  Polygon square = make<Polygon>(square_cw);
+  Polygon square = make_simplify_input<Polygon>(square_cw);
   Non_simple_result r;
   EXPECT_EQ(2, Helper::is_simple_as_feature(square, nullptr, false, &r, nullptr));
   double cached_tolerance = 0;

@@ -81,9 +81,9 @@ TEST(PointInPolygonHelper, winding_rule_of_the_exterior_ring_test) {
   const Ring twice = {{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0.5}, {0.5, 9.5}, {9.5, 9.5}, {9.5, 0.5}};
   const Polygon polygon = make({twice});
   ASSERT_GT(polygon.calculate_area_2D(), 0);
-  EXPECT_EQ(0, Helper::IsPointInPolygon(polygon, {5, 5}, 0.0));
+  EXPECT_EQ(0, Helper::IsPointInPolygon(polygon, Point_2D{5, 5}, 0.0));
   EXPECT_EQ(1, Helper::is_point_in_any_outer_ring(polygon, {5, 5}, 0.0));
-  EXPECT_EQ(1, Helper::IsPointInPolygon(polygon, {0.2, 5}, 0.0)) << "in the band between the turns";
+  EXPECT_EQ(1, Helper::IsPointInPolygon(polygon, Point_2D{0.2, 5}, 0.0)) << "in the band between the turns";
   EXPECT_EQ(-1, Helper::is_point_in_any_outer_ring(polygon, {10, 5}, 0.01));
 
   // Each exterior ring starts its count afresh; a hole between them is skipped.
@@ -93,7 +93,7 @@ TEST(PointInPolygonHelper, winding_rule_of_the_exterior_ring_test) {
   EXPECT_EQ(1, Helper::is_point_in_any_outer_ring(two, {25, 5}, 0.0));
   EXPECT_EQ(1, Helper::is_point_in_any_outer_ring(two, {5, 5}, 0.0));
   EXPECT_EQ(0, Helper::is_point_in_any_outer_ring(two, {15, 5}, 0.0));
-  EXPECT_EQ(0, Helper::IsPointInPolygon(two, {5, 5}, 0.0));
+  EXPECT_EQ(0, Helper::IsPointInPolygon(two, Point_2D{5, 5}, 0.0));
 }
 
 TEST(PointInPolygonHelper, raster_shortcut_and_internal_test_agree_near_the_boundary) {
@@ -102,7 +102,7 @@ TEST(PointInPolygonHelper, raster_shortcut_and_internal_test_agree_near_the_boun
   const Point_2D points[] = {{5, 5}, {10.005, 5}, {-0.009, 3}, {11, 5}, {9.98, 9.98}};
   for (const auto& p : points)
     EXPECT_EQ(Helper::is_point_in_polygon_internal_(polygon, p, 0.01), Helper::IsPointInPolygon(polygon, p, 0.01)) << p;
-  EXPECT_EQ(-1, Helper::IsPointInPolygon(polygon, {10.005, 5}, 0.01));
+  EXPECT_EQ(-1, Helper::IsPointInPolygon(polygon, Point_2D{10.005, 5}, 0.01));
 }
 
 }  // namespace

@@ -86,7 +86,7 @@ Fixed fix(const std::vector<Ring>& rings, bool fix_self_tangency = false, bool i
   return out;
 }
 
-struct Case {
+struct Ring_orientation_fixer_case {
   std::string name;
   std::vector<Ring> rings;
   bool reversed;
@@ -97,7 +97,7 @@ struct Case {
 // ring that directly contains it.
 TEST(Ring_orientation_fixer, orients_and_orders_rings_by_nesting) {
   const Ring shared_corner{{0, 0}, {2, 5}, {5, 2}};  // clockwise; touches the outer square at (0, 0)
-  const std::vector<Case> cases{
+  const std::vector<Ring_orientation_fixer_case> cases{
       {"empty polygon", {}, false},
       {"one clockwise ring", {test_square(0, 0, 1, true)}, false},
       {"one counter-clockwise ring", {test_square(0, 0, 1, false)}, true},
@@ -118,7 +118,7 @@ TEST(Ring_orientation_fixer, orients_and_orders_rings_by_nesting) {
       {"hole touching its shell at the lowest vertex", {test_square(0, 0, 10, true), shared_corner}, true},
       {"shells touching at a corner", {test_square(0, 0, 2, false), test_square(2, 2, 2, true)}, true},
   };
-  for (const Case& c : cases) {
+  for (const Ring_orientation_fixer_case& c : cases) {
     SCOPED_TRACE(c.name);
     const Fixed f = fix(c.rings);
     EXPECT_EQ(f.result, c.reversed);

@@ -70,7 +70,7 @@ Repaired repair(const Test_paths& input) {
   return out;
 }
 
-struct Case {
+struct Simplificator_case {
   std::string name;
   Test_paths rings;
   double area;     // of the input under the odd-even rule
@@ -81,7 +81,7 @@ struct Case {
 TEST(Simplificator, repairs_to_the_odd_even_area) {
   const Test_ring shell{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {5, 0}};
   const Test_ring hole_at_shell{{5, 0}, {7, 3}, {3, 3}};  // counter-clockwise, touches the shell at (5, 0)
-  const std::vector<Case> cases{
+  const std::vector<Simplificator_case> cases{
       {"spike out of a square", {{{0, 0}, {0, 10}, {5, 10}, {5, 15}, {5, 10}, {10, 10}, {10, 0}}}, 100, 1, true},
       {"clean square", {test_square(0, 0, 10, true)}, 100, 1, false},
       {"counter-clockwise square", {test_square(0, 0, 10, false)}, 100, 1, true},
@@ -148,7 +148,7 @@ TEST(Simplificator, repairs_to_the_odd_even_area) {
        2,
        false},
   };
-  for (const Case& c : cases) {
+  for (const Simplificator_case& c : cases) {
     SCOPED_TRACE(c.name);
     const Repaired r = repair(c.rings);
     EXPECT_EQ(r.changed, c.changed);

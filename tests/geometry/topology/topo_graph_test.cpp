@@ -25,7 +25,7 @@ namespace {
 
 using Ring = std::vector<Point_2D>;
 
-Polygon polygon_of(const std::vector<Ring>& rings) {
+Polygon topo_graph_polygon_of(const std::vector<Ring>& rings) {
   Polygon p;
   for (const Ring& r : rings) {
     p.start_path(r[0]);
@@ -166,7 +166,7 @@ void expect_parents_consistent(Topo_graph& g) {
   }
 }
 
-struct Polygon_case {
+struct Topo_graph_polygon_case {
   std::string name;
   std::vector<std::vector<Ring>> polygons;
   bool crack;
@@ -174,7 +174,7 @@ struct Polygon_case {
 };
 
 TEST(Topo_graph, polygon_configurations_keep_links_and_areas) {
-  const std::vector<Polygon_case> cases = {
+  const std::vector<Topo_graph_polygon_case> cases = {
       {"triangle", {{{{0, 0}, {0, 2}, {3, 0}}}}, false, 3, 3},
       {"square with hole", {{square(0, 0, 10), square(2, 2, 3, false)}}, false, 8, 8},
       {"hole touching the exterior ring", {{square(0, 0, 10), {{0, 0}, {5, 2}, {2, 5}}}}, false, 6, 7},
@@ -185,11 +185,11 @@ TEST(Topo_graph, polygon_configurations_keep_links_and_areas) {
       {"ring inside another polygon", {{square(0, 0, 10)}, {square(2, 2, 3)}}, false, 8, 8},
       {"three polygons", {{square(0, 0, 1)}, {square(1, 0, 1)}, {square(0, 1, 2)}}, true, 8, 10},
   };
-  for (const Polygon_case& c : cases) {
+  for (const Topo_graph_polygon_case& c : cases) {
     for (bool sweep : {false, true}) {
       SCOPED_TRACE(c.name + (sweep ? " with sweep" : ""));
       auto shape = std::make_shared<Edit_shape>();
-      for (const auto& rings : c.polygons) shape->add_geometry(polygon_of(rings));
+      for (const auto& rings : c.polygons) shape->add_geometry(topo_graph_polygon_of(rings));
       if (c.crack) Crack_and_cluster::execute(*shape, 1e-9, nullptr);
       Topo_graph g;
       g.set_edit_shape(shape, nullptr, sweep);
@@ -265,7 +265,7 @@ TEST(Topo_graph, points_become_clusters_without_edges) {
 
 TEST(Topo_graph, clockwise_triangle_has_inside_and_outside_cycles) {
   auto shape = std::make_shared<Edit_shape>();
-  shape->add_geometry(polygon_of({{{0, 0}, {0, 4}, {3, 0}}}));
+  shape->add_geometry(topo_graph_polygon_of({{{0, 0}, {0, 4}, {3, 0}}}));
   Topo_graph g;
   g.set_edit_shape(shape, nullptr, false);
   std::vector<int> chains = chains_of(g);
@@ -304,8 +304,8 @@ TEST(Topo_graph, clockwise_triangle_has_inside_and_outside_cycles) {
 
 TEST(Topo_graph, opposite_shared_edge_keeps_each_start_vertex_on_its_direction) {
   auto shape = std::make_shared<Edit_shape>();
-  const int a = shape->add_geometry(polygon_of({square(0, 0, 1)}));
-  const int b = shape->add_geometry(polygon_of({square(1, 0, 1)}));
+  const int a = shape->add_geometry(topo_graph_polygon_of({square(0, 0, 1)}));
+  const int b = shape->add_geometry(topo_graph_polygon_of({square(1, 0, 1)}));
   Topo_graph g;
   g.set_edit_shape(shape, nullptr, false);
   // The shared edge x = 1: a runs it downwards, b upwards.
@@ -364,8 +364,8 @@ TEST(Topo_graph, polyline_traced_back_is_one_edge_without_faces) {
 
 TEST(Topo_graph, deleting_the_shared_diagonal_joins_the_faces) {
   auto shape = std::make_shared<Edit_shape>();
-  shape->add_geometry(polygon_of({{{0, 0}, {0, 2}, {2, 2}}}));
-  shape->add_geometry(polygon_of({{{0, 0}, {2, 2}, {2, 0}}}));
+  shape->add_geometry(topo_graph_polygon_of({{{0, 0}, {0, 2}, {2, 2}}}));
+  shape->add_geometry(topo_graph_polygon_of({{{0, 0}, {2, 2}, {2, 0}}}));
   Topo_graph g;
   g.set_edit_shape(shape, nullptr, false);
   int diagonal = -1;
@@ -391,7 +391,7 @@ TEST(Topo_graph, deleting_the_shared_diagonal_joins_the_faces) {
 
 TEST(Topo_graph, user_indices_read_unset_as_minus_one_and_reuse_ids) {
   auto shape = std::make_shared<Edit_shape>();
-  shape->add_geometry(polygon_of({square(0, 0, 1)}));
+  shape->add_geometry(topo_graph_polygon_of({square(0, 0, 1)}));
   Topo_graph g;
   g.set_edit_shape(shape, nullptr, false);
   const int h = half_edges_of(g).back();
@@ -417,7 +417,7 @@ TEST(Topo_graph, user_indices_read_unset_as_minus_one_and_reuse_ids) {
 
 TEST(Topo_graph, remove_shape_releases_the_shape_and_its_indices) {
   auto shape = std::make_shared<Edit_shape>();
-  shape->add_geometry(polygon_of({square(0, 0, 1)}));
+  shape->add_geometry(topo_graph_polygon_of({square(0, 0, 1)}));
   const int probe = shape->create_user_index();
   shape->remove_user_index(probe);
   {
@@ -439,7 +439,7 @@ TEST(Topo_graph, remove_shape_releases_the_shape_and_its_indices) {
 
 TEST(Topo_graph, more_geometries_than_parentage_bits_is_refused) {
   auto shape = std::make_shared<Edit_shape>();
-  for (int i = 0; i < 32; ++i) shape->add_geometry(polygon_of({square(2.0 * i, 0, 1)}));
+  for (int i = 0; i < 32; ++i) shape->add_geometry(topo_graph_polygon_of({square(2.0 * i, 0, 1)}));
   Topo_graph g;
   EXPECT_THROW(g.set_edit_shape(shape, nullptr, false), std::invalid_argument);
   EXPECT_EQ(g.get_shape(), nullptr);
@@ -500,7 +500,7 @@ int chain_with_area(Topo_graph& g, double area) {
 
 TEST(Topo_graph_sweep, square_chains_get_parents) {
   auto shape = std::make_shared<Edit_shape>();
-  shape->add_geometry(polygon_of({square(0, 0, 2)}));
+  shape->add_geometry(topo_graph_polygon_of({square(0, 0, 2)}));
   Topo_graph g;
   g.set_edit_shape(shape, nullptr, true);
   const int inside = chain_with_area(g, 4), outside = chain_with_area(g, -4);
@@ -515,8 +515,8 @@ TEST(Topo_graph_sweep, square_chains_get_parents) {
 
 TEST(Topo_graph_sweep, ring_inside_another_polygon_takes_its_parentage) {
   auto shape = std::make_shared<Edit_shape>();
-  shape->add_geometry(polygon_of({square(0, 0, 10)}));
-  shape->add_geometry(polygon_of({square(2, 2, 3)}));
+  shape->add_geometry(topo_graph_polygon_of({square(0, 0, 10)}));
+  shape->add_geometry(topo_graph_polygon_of({square(2, 2, 3)}));
   Topo_graph g;
   g.set_edit_shape(shape, nullptr, true);
   EXPECT_EQ(g.get_chain_parentage(chain_with_area(g, 9)), 3);
@@ -532,7 +532,7 @@ TEST(Topo_graph_sweep, ring_inside_another_polygon_takes_its_parentage) {
 
 TEST(Topo_graph_sweep, isolated_points_find_their_face) {
   auto shape = std::make_shared<Edit_shape>();
-  shape->add_geometry(polygon_of({square(0, 0, 10), square(2, 2, 4, false)}));
+  shape->add_geometry(topo_graph_polygon_of({square(0, 0, 10), square(2, 2, 4, false)}));
   Polyline dangling;  // an edge with one face on both sides, left of a point
   dangling.start_path(6.5, 1);
   dangling.line_to(6.5, 9);
@@ -590,7 +590,7 @@ TEST(Topo_graph_sweep, fill_rules_decide_which_rings_bound) {
   for (const Fill_case& c : cases) {
     SCOPED_TRACE(c.name);
     auto shape = std::make_shared<Edit_shape>();
-    const int geometry = shape->add_geometry(polygon_of({square(0, 0, 10), square(3, 3, 2, c.inner_clockwise)}));
+    const int geometry = shape->add_geometry(topo_graph_polygon_of({square(0, 0, 10), square(3, 3, 2, c.inner_clockwise)}));
     Topo_graph g;
     if (c.alternate)
       g.set_and_simplify_edit_shape_alternate(shape, geometry, nullptr);
@@ -678,7 +678,7 @@ TEST(Topo_graph_sweep, faces_of_a_connected_graph_know_their_polygons) {
   for (const Connected_case& c : cases) {
     SCOPED_TRACE(c.name);
     auto shape = std::make_shared<Edit_shape>();
-    for (const auto& rings : c.polygons) shape->add_geometry(polygon_of(rings));
+    for (const auto& rings : c.polygons) shape->add_geometry(topo_graph_polygon_of(rings));
     for (const Ring& line : c.polylines) {
       Polyline p;
       p.start_path(line[0]);
@@ -724,7 +724,7 @@ TEST(Topo_graph_sweep, fill_rules_label_the_faces_of_a_self_crossing_ring) {
     for (bool alternate : {true, false}) {
       SCOPED_TRACE(c.name + (alternate ? ", odd-even" : ", non-zero"));
       auto shape = std::make_shared<Edit_shape>();
-      const int geometry = shape->add_geometry(polygon_of({c.ring}));
+      const int geometry = shape->add_geometry(topo_graph_polygon_of({c.ring}));
       Crack_and_cluster::execute(*shape, 1e-9, nullptr);
       Topo_graph g;
       if (alternate)

@@ -21,10 +21,10 @@ namespace Geometry {
 namespace {
 
 // Clockwise, so an exterior ring.
-Test_ring rect(double x0, double y0, double x1, double y1) { return test_rect(x0, y0, x1, y1, true); }
+Test_ring topological_operations_cut_rect(double x0, double y0, double x1, double y1) { return test_rect(x0, y0, x1, y1, true); }
 Test_ring hole(double x0, double y0, double x1, double y1) { return test_rect(x0, y0, x1, y1, false); }
 
-bool is_simple_planar(const Geometry& g) {
+bool topological_operations_cut_is_simple_planar(const Geometry& g) {
   Non_simple_result why;
   return OperatorSimplifyLocalHelper::is_simple_planar(g, nullptr, true, &why, nullptr) == 2;
 }
@@ -59,7 +59,7 @@ struct Cut {
       const std::shared_ptr<Geometry> piece = shape->get_geometry(g);
       EXPECT_EQ(piece->get_geometry_type(), Geometry::polygon);
       EXPECT_EQ(static_cast<const Polygon&>(*piece).get_path_count(), 1);
-      EXPECT_TRUE(is_simple_planar(*piece));
+      EXPECT_TRUE(topological_operations_cut_is_simple_planar(*piece));
       pieces.push_back(
           {piece->calculate_area_2D(), side_index == -1 ? -1 : shape->get_geometry_user_index(g, side_index)});
     }
@@ -74,7 +74,7 @@ TEST(Topological_operations, cut_gives_the_faces_the_cutter_bounds_inside_the_po
     std::vector<double> areas;  // in the order of the pieces
     std::vector<int> sides;     // 1 right of the cutter, 2 left, 3 both
   };
-  const Test_paths square = {rect(0, 0, 4, 4)};
+  const Test_paths square = {topological_operations_cut_rect(0, 0, 4, 4)};
   const Case cases[] = {
       {"crossing once eastwards", square, {{{-1, 1}, {5, 1}}}, {4, 12}, {1, 2}},
       {"crossing once westwards", square, {{{5, 1}, {-1, 1}}}, {4, 12}, {2, 1}},
@@ -98,9 +98,9 @@ TEST(Topological_operations, cut_gives_the_faces_the_cutter_bounds_inside_the_po
        {{{-1, 1}, {5, 1}}, {{2, 1}, {2, 2.5}, {3, 3}}, {{1, 3}, {1.5, 3.5}, {2, 3}}},
        {4, 12},
        {1, 2}},
-      {"across a hole", {rect(0, 0, 4, 4), hole(1, 1, 3, 3)}, {{{-1, 1.5}, {5, 1.5}}}, {5, 7}, {1, 2}},
+      {"across a hole", {topological_operations_cut_rect(0, 0, 4, 4), hole(1, 1, 3, 3)}, {{{-1, 1.5}, {5, 1.5}}}, {5, 7}, {1, 2}},
       // Pieces are single rings: a hole the cutter misses is left out.
-      {"past a hole", {rect(0, 0, 4, 4), hole(1, 1, 3, 3)}, {{{-1, 0.5}, {5, 0.5}}}, {2, 14}, {1, 2}},
+      {"past a hole", {topological_operations_cut_rect(0, 0, 4, 4), hole(1, 1, 3, 3)}, {{{-1, 0.5}, {5, 0.5}}}, {2, 14}, {1, 2}},
       {"closed loop inside", square, {{{1, 1}, {1, 3}, {3, 3}, {3, 1}, {1, 1}}}, {4}, {1}},
   };
   for (const Case& c : cases) {
@@ -142,7 +142,7 @@ TEST(Topological_operations, cut_pieces_of_a_crossing_cutter_make_up_the_polygon
 }
 
 TEST(Topological_operations, cut_without_side_index_writes_no_side_codes) {
-  Cut cut({rect(0, 0, 4, 4)}, {{{-1, 1}, {5, 1}}});
+  Cut cut({topological_operations_cut_rect(0, 0, 4, 4)}, {{{-1, 1}, {5, 1}}});
   const int other = cut.shape->create_geometry_user_index();
   const std::vector<Piece> pieces = cut.run(-1);
   ASSERT_EQ(pieces.size(), 2u);
@@ -151,9 +151,9 @@ TEST(Topological_operations, cut_without_side_index_writes_no_side_codes) {
 
 TEST(Topological_operations, cut_lists_other_geometries_of_the_shape_with_the_pieces) {
   std::shared_ptr<Edit_shape> shape = std::make_shared<Edit_shape>();
-  const int cuttee = shape->add_geometry(make_multi_path<Polygon>({rect(0, 0, 4, 4)}));
+  const int cuttee = shape->add_geometry(make_multi_path<Polygon>({topological_operations_cut_rect(0, 0, 4, 4)}));
   const int cutter = shape->add_geometry(make_multi_path<Polyline>({{{-1, 1}, {5, 1}}}));
-  const int big = shape->add_geometry(make_multi_path<Polygon>({rect(10, 10, 20, 20)}));
+  const int big = shape->add_geometry(make_multi_path<Polygon>({topological_operations_cut_rect(10, 10, 20, 20)}));
   const int empty = shape->create_geometry(Edit_shape::Geometry_type(Geometry::polygon));
   Topological_operations ops;
   ops.set_edit_shape_crack_and_cluster(shape, tolerance_of(*shape), nullptr);
@@ -167,9 +167,9 @@ TEST(Topological_operations, cut_lists_other_geometries_of_the_shape_with_the_pi
 
 TEST(Topological_operations, cut_refuses_a_cuttee_or_cutter_of_the_wrong_kind) {
   std::shared_ptr<Edit_shape> shape = std::make_shared<Edit_shape>();
-  const int polygon = shape->add_geometry(make_multi_path<Polygon>({rect(0, 0, 4, 4)}));
+  const int polygon = shape->add_geometry(make_multi_path<Polygon>({topological_operations_cut_rect(0, 0, 4, 4)}));
   const int polyline = shape->add_geometry(make_multi_path<Polyline>({{{-1, 1}, {5, 1}}}));
-  const int other_polygon = shape->add_geometry(make_multi_path<Polygon>({rect(10, 10, 12, 12)}));
+  const int other_polygon = shape->add_geometry(make_multi_path<Polygon>({topological_operations_cut_rect(10, 10, 12, 12)}));
   Topological_operations ops;
   ops.set_edit_shape_crack_and_cluster(shape, tolerance_of(*shape), nullptr);
   const std::pair<int, int> wrong[] = {{polyline, polyline}, {polygon, other_polygon}, {polyline, polygon}};
@@ -208,7 +208,7 @@ Completed auto_complete(const std::vector<Test_paths>& polygons, const Test_path
   Completed out;
   while (std::shared_ptr<Geometry> g = cursor->next()) {
     EXPECT_EQ(g->get_geometry_type(), Geometry::polygon);
-    EXPECT_TRUE(is_simple_planar(*g));
+    EXPECT_TRUE(topological_operations_cut_is_simple_planar(*g));
     ++out.polygons;
     out.areas.push_back(g->calculate_area_2D());
     out.rings.push_back(static_cast<const Polygon&>(*g).get_path_count());
@@ -218,9 +218,9 @@ Completed auto_complete(const std::vector<Test_paths>& polygons, const Test_path
 
 TEST(Topological_operations, auto_complete_returns_the_areas_a_polyline_closes_off) {
   // A tall block and an L beside it leave a notch open at the top.
-  const Test_paths block = {rect(0, 0, 1, 3)};
+  const Test_paths block = {topological_operations_cut_rect(0, 0, 1, 3)};
   const Test_paths ell = {{{1, 0}, {1, 1}, {2, 1}, {2, 3}, {3, 3}, {3, 0}}};
-  const Test_paths island = {rect(1.25, 1.5, 1.75, 2.5)};
+  const Test_paths island = {topological_operations_cut_rect(1.25, 1.5, 1.75, 2.5)};
   const Test_paths lid = {{{1, 3}, {2, 3}}};
   struct Case {
     const char* what;
@@ -243,7 +243,7 @@ TEST(Topological_operations, auto_complete_returns_the_areas_a_polyline_closes_o
        {{{1, 3}, {2, 3}}, {{1.25, 1.5}, {1.25, 2.5}, {1.75, 2.5}, {1.75, 1.5}, {1.25, 1.5}}},
        {0.5, 1.5},
        {1, 2}},
-      {"across a polygon's inside", {{rect(0, 0, 4, 4)}}, {{{-1, 2}, {5, 2}}}, {}, {}},
+      {"across a polygon's inside", {{topological_operations_cut_rect(0, 0, 4, 4)}}, {{{-1, 2}, {5, 2}}}, {}, {}},
       {"across the notch's mouth half way", {block, ell}, {{{1, 3}, {1.5, 3}}}, {}, {}},
       {"far from the polygons", {block, ell}, {{{5, 5}, {6, 6}, {7, 5}}}, {}, {}},
       {"touching one polygon", {block, ell}, {{{3, 3}, {4, 4}, {5, 3}}}, {}, {}},

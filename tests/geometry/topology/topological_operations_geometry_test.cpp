@@ -98,7 +98,7 @@ int simplicity(const Geometry& g, double tolerance) {
   return static_cast<const Multi_vertex_geometry_impl&>(*g.get_impl_()).get_is_simple(tolerance, known);
 }
 
-bool is_simple_planar(const Geometry& g) {
+bool topological_operations_geometry_is_simple_planar(const Geometry& g) {
   Non_simple_result why;
   return OperatorSimplifyLocalHelper::is_simple_planar(g, nullptr, true, &why, nullptr) == 2;
 }
@@ -500,7 +500,7 @@ TEST(Topological_operations, random_polygon_pairs_keep_the_area_identities_at_th
     for (Op op : {Op::intersection, Op::difference, Op::symmetric_difference, Op::dissolve}) {
       const Shared r = run(op, a, b);
       ASSERT_EQ(r->get_geometry_type(), Geometry::polygon);
-      EXPECT_TRUE(is_simple_planar(*r)) << "op " << int(op);
+      EXPECT_TRUE(topological_operations_geometry_is_simple_planar(*r)) << "op " << int(op);
       area[int(op)] = r->calculate_area_2D();
     }
     const double i = area[int(Op::intersection)], d = area[int(Op::difference)];

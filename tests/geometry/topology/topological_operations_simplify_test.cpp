@@ -33,7 +33,7 @@ namespace {
 using Test_support::expect_throw_with_message;
 
 // Clockwise, so an exterior ring.
-Test_ring rect(double x0, double y0, double x1, double y1) { return test_rect(x0, y0, x1, y1, true); }
+Test_ring topological_operations_simplify_rect(double x0, double y0, double x1, double y1) { return test_rect(x0, y0, x1, y1, true); }
 
 int simple_planar(const Geometry& g) {
   Non_simple_result why;
@@ -53,10 +53,10 @@ int recorded_simplicity(const Geometry& g, double tolerance) {
 
 double tolerance_of(const Geometry& g) { return Internal_utils::calculate_tolerance_from_geometry(nullptr, g, true); }
 
-std::shared_ptr<Multi_vertex_geometry> polygon_of(const Test_paths& rings) {
+std::shared_ptr<Multi_vertex_geometry> topological_operations_simplify_polygon_of(const Test_paths& rings) {
   return std::make_shared<Polygon>(make_multi_path<Polygon>(rings));
 }
-std::shared_ptr<Multi_vertex_geometry> polyline_of(const Test_paths& paths) {
+std::shared_ptr<Multi_vertex_geometry> topological_operations_simplify_polyline_of(const Test_paths& paths) {
   return std::make_shared<Polyline>(make_multi_path<Polyline>(paths));
 }
 
@@ -73,18 +73,18 @@ TEST(Topological_operations, planar_simplify_by_fill_rule) {
   };
   const Test_paths bow_tie = {{{0, 0}, {0, 2}, {2, 0}, {2, 2}}};
   // Two clockwise squares in one polygon overlapping in the unit square.
-  const Test_paths overlapping = {rect(0, 0, 2, 2), rect(1, 1, 3, 3)};
+  const Test_paths overlapping = {topological_operations_simplify_rect(0, 0, 2, 2), topological_operations_simplify_rect(1, 1, 3, 3)};
   const Test_paths square_outline = {{{0, 0}, {0, 2}, {2, 2}, {2, 0}, {0, 0}}};
   auto points = std::make_shared<Multi_point>();
   for (const Point_2D& p : Test_ring{{0, 0}, {1, 1}, {0, 0}, {3, 1}}) points->add(Point(p.x, p.y));
   const Case cases[] = {
-      {"bow-tie, odd-even", polygon_of(bow_tie), false, Geometry::polygon, 2, 2},
-      {"bow-tie, winding", polygon_of(bow_tie), true, Geometry::polygon, 2, 2},
-      {"overlap, odd-even", polygon_of(overlapping), false, Geometry::polygon, 6, -1},
-      {"overlap, winding", polygon_of(overlapping), true, Geometry::polygon, 7, 1},
-      {"outline polyline, winding", polyline_of(square_outline), true, Geometry::polygon, 4, 1},
-      {"outline polyline, odd-even", polyline_of(square_outline), false, Geometry::polyline, 8, -1},
-      {"crossing polyline", polyline_of(bow_tie), false, Geometry::polyline, 4 + 2 * std::sqrt(2.0), -1},
+      {"bow-tie, odd-even", topological_operations_simplify_polygon_of(bow_tie), false, Geometry::polygon, 2, 2},
+      {"bow-tie, winding", topological_operations_simplify_polygon_of(bow_tie), true, Geometry::polygon, 2, 2},
+      {"overlap, odd-even", topological_operations_simplify_polygon_of(overlapping), false, Geometry::polygon, 6, -1},
+      {"overlap, winding", topological_operations_simplify_polygon_of(overlapping), true, Geometry::polygon, 7, 1},
+      {"outline polyline, winding", topological_operations_simplify_polyline_of(square_outline), true, Geometry::polygon, 4, 1},
+      {"outline polyline, odd-even", topological_operations_simplify_polyline_of(square_outline), false, Geometry::polyline, 8, -1},
+      {"crossing polyline", topological_operations_simplify_polyline_of(bow_tie), false, Geometry::polyline, 4 + 2 * std::sqrt(2.0), -1},
       {"repeated points", points, false, Geometry::multi_point, 3, -1},
   };
   for (const Case& c : cases) {
@@ -119,11 +119,11 @@ TEST(Topological_operations, planar_simplify_marks_its_result_simple) {
   const Test_paths bow_tie = {{{0, 0}, {0, 2}, {2, 0}, {2, 2}}};
   const Case cases[] = {
       // After one sweep alone only the weak form is promised (at tolerance 0).
-      {"polygon, crack if needed", polygon_of(bow_tie), false, true, 1},
-      {"polygon, crack always", polygon_of(bow_tie), false, false, 2},
-      {"area from polyline, crack if needed", polyline_of(bow_tie), true, true, 1},
-      {"polyline, crack if needed", polyline_of(bow_tie), false, true, -1},
-      {"polyline, crack always", polyline_of(bow_tie), false, false, 2},
+      {"polygon, crack if needed", topological_operations_simplify_polygon_of(bow_tie), false, true, 1},
+      {"polygon, crack always", topological_operations_simplify_polygon_of(bow_tie), false, false, 2},
+      {"area from polyline, crack if needed", topological_operations_simplify_polyline_of(bow_tie), true, true, 1},
+      {"polyline, crack if needed", topological_operations_simplify_polyline_of(bow_tie), false, true, -1},
+      {"polyline, crack always", topological_operations_simplify_polyline_of(bow_tie), false, false, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -158,7 +158,7 @@ TEST(Topological_operations, planar_simplify_marks_strongly_simple_where_the_spl
   Test_paths crossing = {{{5 - c, 5 - s}, {5 + c, 5 + s}}, {{5 - c, 5 + s}, {5 + c, 5 - s}}, {}};
   for (int i = 0; i < 12; ++i) crossing[2].push_back({double(i), 100.0 + (i % 2)});
   Test_paths crossing_beside_an_end = crossing;
-  const double t = tolerance_of(*polyline_of(crossing));
+  const double t = tolerance_of(*topological_operations_simplify_polyline_of(crossing));
   crossing_beside_an_end.push_back({{5, 5 + 1.3 * t}, {5, 8}});
   Test_paths ends_apart = crossing;
   ends_apart.push_back({{20, 50}, {15, 50}});
@@ -168,10 +168,10 @@ TEST(Topological_operations, planar_simplify_marks_strongly_simple_where_the_spl
     std::shared_ptr<Multi_vertex_geometry> input;
     int recorded;
   } cases[] = {
-      {"two rings crossing plainly", polygon_of(rings), 2},
-      {"two lines crossing plainly", polyline_of(crossing), 2},
-      {"a crossing beside another path's end", polyline_of(crossing_beside_an_end), -1},
-      {"two ends 1.2 tolerances apart", polyline_of(ends_apart), -1},
+      {"two rings crossing plainly", topological_operations_simplify_polygon_of(rings), 2},
+      {"two lines crossing plainly", topological_operations_simplify_polyline_of(crossing), 2},
+      {"a crossing beside another path's end", topological_operations_simplify_polyline_of(crossing_beside_an_end), -1},
+      {"two ends 1.2 tolerances apart", topological_operations_simplify_polyline_of(ends_apart), -1},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
@@ -211,7 +211,7 @@ TEST(Topological_operations, planar_simplify_by_winding_reads_crossing_rings_as_
   // Clockwise around the 4 x 4 square, then once more around the inner
   // square 1..3 (winding 2 there), crossing the first round at (3, 1).
   const Test_ring twice = {{0, 0}, {0, 4}, {4, 4}, {4, 1}, {1, 1}, {1, 3}, {3, 3}, {3, 0}};
-  const Test_ring frame = rect(-3, -3, 7, 7);
+  const Test_ring frame = topological_operations_simplify_rect(-3, -3, 7, 7);
   const struct {
     const char* what;
     std::shared_ptr<Multi_vertex_geometry> input;
@@ -219,16 +219,16 @@ TEST(Topological_operations, planar_simplify_by_winding_reads_crossing_rings_as_
     int paths;
   } cases[] = {
       {"two clockwise squares crossing twice",
-       polygon_of({dense(rect(0, 0, 2, 2), 4, false), dense(rect(1.1, 1.3, 3.1, 3.3), 4, false)}), 7.37, 1},
-      {"a ring going round twice", polygon_of({dense(twice, 2, false)}), 15, 1},
-      {"the same as an open path back to its start", polyline_of({dense(twice, 2, true)}), 15, 1},
+       topological_operations_simplify_polygon_of({dense(topological_operations_simplify_rect(0, 0, 2, 2), 4, false), dense(topological_operations_simplify_rect(1.1, 1.3, 3.1, 3.3), 4, false)}), 7.37, 1},
+      {"a ring going round twice", topological_operations_simplify_polygon_of({dense(twice, 2, false)}), 15, 1},
+      {"the same as an open path back to its start", topological_operations_simplify_polyline_of({dense(twice, 2, true)}), 15, 1},
       {"a frame and a counterclockwise ring in it",
-       polyline_of({dense(frame, 4, true), dense(reversed(rect(1, 1, 3, 3)), 4, true)}), 96, 2},
-      {"a frame around a clockwise ring crossing itself", polyline_of({dense(frame, 4, true), dense(twice, 2, true)}),
+       topological_operations_simplify_polyline_of({dense(frame, 4, true), dense(reversed(topological_operations_simplify_rect(1, 1, 3, 3)), 4, true)}), 96, 2},
+      {"a frame around a clockwise ring crossing itself", topological_operations_simplify_polyline_of({dense(frame, 4, true), dense(twice, 2, true)}),
        100, 1},
       {"a frame around the counterclockwise ring crossing itself",
-       polyline_of({dense(frame, 4, true), dense(reversed(twice), 2, true)}), 100 - 15 + 4, 2},
-      {"a bow-tie, its lobes winding +1 and -1", polygon_of({dense({{0, 0}, {0, 2}, {2, 0}, {2, 2}}, 4, false)}), 2, 2},
+       topological_operations_simplify_polyline_of({dense(frame, 4, true), dense(reversed(twice), 2, true)}), 100 - 15 + 4, 2},
+      {"a bow-tie, its lobes winding +1 and -1", topological_operations_simplify_polygon_of({dense({{0, 0}, {0, 2}, {2, 0}, {2, 2}}, 4, false)}), 2, 2},
   };
   const auto ring_areas = [](const Geometry& g) {
     const auto& mp = static_cast<const Multi_path&>(g);
@@ -280,7 +280,7 @@ TEST(Topological_operations, planar_simplify_gives_a_lone_clean_path_back_as_it_
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
-    const std::shared_ptr<Multi_vertex_geometry> input = polyline_of(k.paths);
+    const std::shared_ptr<Multi_vertex_geometry> input = topological_operations_simplify_polyline_of(k.paths);
     const double tolerance = tolerance_of(*input);
     const std::shared_ptr<Geometry> out =
         Topological_operations::planar_simplify(input, tolerance, false, true, nullptr);
@@ -299,7 +299,7 @@ TEST(Topological_operations, planar_simplify_runs_crack_and_cluster_where_one_sw
   // A ring with an edge far shorter than the tolerance: the single sweep
   // leaves it to the full loop.
   const double tolerance = 0.01;
-  const Test_paths rings = {{{0, 0}, {0, 2}, {1, 2}, {1, 2.001}, {2, 2}, {2, 0}}, rect(1, 1, 3, 3)};
+  const Test_paths rings = {{{0, 0}, {0, 2}, {1, 2}, {1, 2.001}, {2, 2}, {2, 0}}, topological_operations_simplify_rect(1, 1, 3, 3)};
   {
     Edit_shape shape;
     shape.add_geometry(make_multi_path<Polygon>(rings));
@@ -310,7 +310,7 @@ TEST(Topological_operations, planar_simplify_runs_crack_and_cluster_where_one_sw
   for (bool use_winding : {false, true}) {
     SCOPED_TRACE(use_winding ? "winding" : "odd-even");
     const std::shared_ptr<Geometry> out =
-        Topological_operations::planar_simplify(polygon_of(rings), tolerance, use_winding, true, nullptr);
+        Topological_operations::planar_simplify(topological_operations_simplify_polygon_of(rings), tolerance, use_winding, true, nullptr);
     EXPECT_NEAR(out->calculate_area_2D(), use_winding ? 7 : 6, 0.01);
     EXPECT_EQ(simple_planar(*out), 2);
   }
@@ -318,7 +318,7 @@ TEST(Topological_operations, planar_simplify_runs_crack_and_cluster_where_one_sw
 
 TEST(Topological_operations, planar_simplify_of_a_shape_geometry_leaves_the_others) {
   auto shape = std::make_shared<Edit_shape>();
-  const int other = shape->add_geometry(make_multi_path<Polygon>({rect(1, -1, 2, 3)}));
+  const int other = shape->add_geometry(make_multi_path<Polygon>({topological_operations_simplify_rect(1, -1, 2, 3)}));
   const int g = shape->add_geometry(make_multi_path<Polygon>({{{0, 0}, {0, 2}, {2, 0}, {2, 2}}}));
   Topological_operations ops;
   const std::shared_ptr<Geometry> out = ops.planar_simplify(shape, g, 1e-9, false, true, nullptr);
@@ -356,7 +356,7 @@ TEST(Topological_operations, simplify_OGC_splits_rings_that_touch_themselves) {
   for (const Case& c : cases) {
     for (bool crack_if_needed : {true, false}) {
       SCOPED_TRACE(testing::Message() << c.what << (crack_if_needed ? ", crack if needed" : ", crack always"));
-      const std::shared_ptr<Multi_vertex_geometry> input = polygon_of(c.rings);
+      const std::shared_ptr<Multi_vertex_geometry> input = topological_operations_simplify_polygon_of(c.rings);
       const double tolerance = tolerance_of(*input);
       const std::shared_ptr<Geometry> planar =
           Topological_operations::planar_simplify(input, tolerance, false, crack_if_needed, nullptr);
@@ -404,7 +404,7 @@ double union_area(const std::vector<Envelope_2D>& boxes) {
 TEST(Topological_operations, dissolve_dirty_of_overlapping_polygons_gives_their_union) {
   const std::vector<Envelope_2D> boxes = {{0, 0, 2, 2}, {1, 1, 3, 3}, {1, 0, 3, 1.5}};
   Geometries inputs;
-  for (const Envelope_2D& b : boxes) inputs.add(polygon_of({rect(b.xmin, b.ymin, b.xmax, b.ymax)}));
+  for (const Envelope_2D& b : boxes) inputs.add(topological_operations_simplify_polygon_of({topological_operations_simplify_rect(b.xmin, b.ymin, b.xmax, b.ymax)}));
   // An envelope is an area too.
   inputs.add(std::make_shared<Envelope>(Envelope_2D(2.5, 2.5, 4, 4)));
   const std::shared_ptr<Geometry> out = Topological_operations::dissolve_dirty(inputs, nullptr, nullptr);
@@ -418,10 +418,10 @@ TEST(Topological_operations, dissolve_dirty_of_overlapping_polygons_gives_their_
 }
 
 TEST(Topological_operations, dissolve_dirty_merges_what_has_the_highest_dimension) {
-  auto crossing = polyline_of({{{0, 0}, {2, 2}}});
-  auto other = polyline_of({{{0, 2}, {2, 0}}});
+  auto crossing = topological_operations_simplify_polyline_of({{{0, 0}, {2, 2}}});
+  auto other = topological_operations_simplify_polyline_of({{{0, 2}, {2, 0}}});
   auto point = std::make_shared<Point>(1, 1);
-  auto square = polygon_of({rect(0, 0, 1, 1)});
+  auto square = topological_operations_simplify_polygon_of({topological_operations_simplify_rect(0, 0, 1, 1)});
   {
     SCOPED_TRACE("two polylines and a point");
     const std::shared_ptr<Geometry> out =
@@ -462,7 +462,7 @@ TEST(Topological_operations, dissolve_dirty_of_empties_returns_the_first_normali
 }
 
 TEST(Topological_operations, dissolve_dirty_needs_two_geometries) {
-  for (const Geometries& inputs : {geometries_of({}), geometries_of({polygon_of({rect(0, 0, 1, 1)})})}) {
+  for (const Geometries& inputs : {geometries_of({}), geometries_of({topological_operations_simplify_polygon_of({topological_operations_simplify_rect(0, 0, 1, 1)})})}) {
     expect_throw_with_message<std::invalid_argument>(
         [&] { Topological_operations::dissolve_dirty(inputs, nullptr, nullptr); }, "not enough geometries to dissolve");
   }

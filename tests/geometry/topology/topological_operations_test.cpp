@@ -64,12 +64,12 @@ Paths paths_of(const Geometry& g) {
   return out;
 }
 
-bool is_simple_planar(const Geometry& g) {
+bool topological_operations_is_simple_planar(const Geometry& g) {
   Non_simple_result why;
   return OperatorSimplifyLocalHelper::is_simple_planar(g, nullptr, true, &why, nullptr) == 2;
 }
 
-enum class Op { intersection, difference, symmetric_difference, dissolve };
+enum class Topological_operations_op { intersection, difference, symmetric_difference, dissolve };
 
 // Two or more geometries in one shape, set up the way the overlay operators
 // do it: working tolerance from the data, then crack, cluster and repair.
@@ -82,15 +82,15 @@ struct Overlay {
     const double tolerance = Internal_utils::calculate_tolerance_from_geometry(nullptr, shape->get_envelope_2D(), true);
     ops.set_edit_shape_crack_and_cluster(shape, tolerance, nullptr);
   }
-  int run(Op op, int a, int b) {
+  int run(Topological_operations_op op, int a, int b) {
     switch (op) {
-      case Op::intersection:
+      case Topological_operations_op::intersection:
         return ops.intersection(a, b);
-      case Op::difference:
+      case Topological_operations_op::difference:
         return ops.difference(a, b);
-      case Op::symmetric_difference:
+      case Topological_operations_op::symmetric_difference:
         return ops.symmetric_difference(a, b);
-      case Op::dissolve:
+      case Topological_operations_op::dissolve:
         return ops.dissolve(a, b);
     }
     return -1;
@@ -98,7 +98,7 @@ struct Overlay {
   std::shared_ptr<Geometry> read(int g) const { return shape->get_geometry(g); }
 };
 
-std::shared_ptr<Geometry> overlay(Op op, const Geometry& a, const Geometry& b) {
+std::shared_ptr<Geometry> overlay(Topological_operations_op op, const Geometry& a, const Geometry& b) {
   Overlay o;
   const int ga = o.add(a), gb = o.add(b);
   o.build();
@@ -117,30 +117,30 @@ TEST(Topological_operations, dispatch_returns_an_operand_or_a_new_result_of_the_
   enum Kind { area, line, points };
   enum Expect { operand_a, operand_b, new_result, throws };
   struct Case {
-    Op op;
+    Topological_operations_op op;
     Kind a, b;
     Expect expect;
     Geometry::Geometry_type type;  // of a new result
   };
   const Case cases[] = {
-      {Op::difference, area, line, operand_a, Geometry::polygon},
-      {Op::difference, area, points, operand_a, Geometry::polygon},
-      {Op::difference, line, points, operand_a, Geometry::polyline},
-      {Op::dissolve, line, area, operand_b, Geometry::polygon},
-      {Op::dissolve, area, points, operand_a, Geometry::polygon},
-      {Op::dissolve, points, line, operand_b, Geometry::polyline},
-      {Op::symmetric_difference, area, line, throws, Geometry::polygon},
-      {Op::symmetric_difference, points, area, throws, Geometry::polygon},
-      {Op::intersection, area, area, new_result, Geometry::polygon},
-      {Op::intersection, area, line, new_result, Geometry::polyline},
-      {Op::intersection, line, area, new_result, Geometry::polyline},
-      {Op::intersection, points, area, new_result, Geometry::multi_point},
-      {Op::intersection, line, points, new_result, Geometry::multi_point},
-      {Op::difference, line, area, new_result, Geometry::polyline},
-      {Op::difference, line, line, new_result, Geometry::polyline},
-      {Op::difference, points, area, new_result, Geometry::multi_point},
-      {Op::symmetric_difference, line, line, new_result, Geometry::polyline},
-      {Op::dissolve, points, points, new_result, Geometry::multi_point},
+      {Topological_operations_op::difference, area, line, operand_a, Geometry::polygon},
+      {Topological_operations_op::difference, area, points, operand_a, Geometry::polygon},
+      {Topological_operations_op::difference, line, points, operand_a, Geometry::polyline},
+      {Topological_operations_op::dissolve, line, area, operand_b, Geometry::polygon},
+      {Topological_operations_op::dissolve, area, points, operand_a, Geometry::polygon},
+      {Topological_operations_op::dissolve, points, line, operand_b, Geometry::polyline},
+      {Topological_operations_op::symmetric_difference, area, line, throws, Geometry::polygon},
+      {Topological_operations_op::symmetric_difference, points, area, throws, Geometry::polygon},
+      {Topological_operations_op::intersection, area, area, new_result, Geometry::polygon},
+      {Topological_operations_op::intersection, area, line, new_result, Geometry::polyline},
+      {Topological_operations_op::intersection, line, area, new_result, Geometry::polyline},
+      {Topological_operations_op::intersection, points, area, new_result, Geometry::multi_point},
+      {Topological_operations_op::intersection, line, points, new_result, Geometry::multi_point},
+      {Topological_operations_op::difference, line, area, new_result, Geometry::polyline},
+      {Topological_operations_op::difference, line, line, new_result, Geometry::polyline},
+      {Topological_operations_op::difference, points, area, new_result, Geometry::multi_point},
+      {Topological_operations_op::symmetric_difference, line, line, new_result, Geometry::polyline},
+      {Topological_operations_op::dissolve, points, points, new_result, Geometry::multi_point},
   };
   const Polygon square = polygon_of({rect(0, 0, 2, 2)});
   const Polyline across = polyline_of({{{-1, 1}, {3, 1}}});
@@ -213,7 +213,7 @@ TEST(Topological_operations, intersection_ex_returns_one_geometry_per_dimension)
 
 // --- polygon results -----------------------------------------------------
 
-struct Polygon_case {
+struct Topological_operations_polygon_case {
   const char* what;
   Paths a, b;
   double intersection;  // expected areas
@@ -227,27 +227,27 @@ struct Polygon_case {
 
 // Checks the expected areas and ring counts, the area identities between
 // the four operations and the planar simplicity of every result.
-void expect_polygon_overlays(const Polygon_case& c, double tolerance) {
+void expect_polygon_overlays(const Topological_operations_polygon_case& c, double tolerance) {
   SCOPED_TRACE(c.what);
   const Polygon a = polygon_of(c.a), b = polygon_of(c.b);
   double area[4];
-  for (Op op : {Op::intersection, Op::difference, Op::symmetric_difference, Op::dissolve}) {
+  for (Topological_operations_op op : {Topological_operations_op::intersection, Topological_operations_op::difference, Topological_operations_op::symmetric_difference, Topological_operations_op::dissolve}) {
     const std::shared_ptr<Geometry> r = overlay(op, a, b);
     ASSERT_EQ(r->get_geometry_type(), Geometry::polygon);
-    EXPECT_TRUE(is_simple_planar(*r)) << "op " << int(op);
+    EXPECT_TRUE(topological_operations_is_simple_planar(*r)) << "op " << int(op);
     area[int(op)] = r->calculate_area_2D();
     const int rings = static_cast<const Polygon&>(*r).get_path_count();
-    if (op == Op::intersection && c.intersection_rings >= 0) {
+    if (op == Topological_operations_op::intersection && c.intersection_rings >= 0) {
       EXPECT_EQ(rings, c.intersection_rings);
     }
-    if (op == Op::dissolve && c.dissolve_rings >= 0) {
+    if (op == Topological_operations_op::dissolve && c.dissolve_rings >= 0) {
       EXPECT_EQ(rings, c.dissolve_rings);
     }
   }
   const double area_a = std::isnan(c.area_a) ? area_of(c.a) : c.area_a;
   const double area_b = std::isnan(c.area_b) ? area_of(c.b) : c.area_b;
-  const double i = area[int(Op::intersection)], d = area[int(Op::difference)];
-  const double s = area[int(Op::symmetric_difference)], u = area[int(Op::dissolve)];
+  const double i = area[int(Topological_operations_op::intersection)], d = area[int(Topological_operations_op::difference)];
+  const double s = area[int(Topological_operations_op::symmetric_difference)], u = area[int(Topological_operations_op::dissolve)];
   if (c.intersection >= 0) {
     EXPECT_NEAR(i, c.intersection, tolerance);
   }
@@ -261,7 +261,7 @@ void expect_polygon_overlays(const Polygon_case& c, double tolerance) {
 
 TEST(Topological_operations, polygon_overlays_give_the_expected_areas) {
   const Path frame = rect(0, 0, 4, 4), hole = reversed(rect(1, 1, 3, 3));
-  const Polygon_case cases[] = {
+  const Topological_operations_polygon_case cases[] = {
       {"overlapping squares", {rect(0, 0, 2, 2)}, {rect(1, 1, 3, 3)}, 1, 3, 1, 1},
       {"hole partly covered", {frame, hole}, {rect(2, 2, 5, 5)}, 3, 9, 1, 2},
       {"island in the hole", {frame, hole}, {rect(1.5, 1.5, 2.5, 2.5)}, 0, 12, 0, 3},
@@ -280,7 +280,7 @@ TEST(Topological_operations, polygon_overlays_give_the_expected_areas) {
       // both cover is outside.
       {"rings overlapping each other", {rect(0, 0, 2, 2), rect(1, 0, 3, 2)}, {rect(0, 0, 3, 1)}, 2, 2, 2, 1, 4},
   };
-  for (const Polygon_case& c : cases) expect_polygon_overlays(c, 1e-12);
+  for (const Topological_operations_polygon_case& c : cases) expect_polygon_overlays(c, 1e-12);
 }
 
 TEST(Topological_operations, difference_by_a_covering_polygon_is_an_existing_empty_polygon) {
@@ -350,7 +350,7 @@ TEST(Topological_operations, intersection_takes_attributes_from_the_first_input)
     double z;
   };
   for (const Case& c : {Case{&low, &high, 1.0}, Case{&high, &low, 2.0}}) {
-    const std::shared_ptr<Geometry> r = overlay(Op::intersection, *c.a, *c.b);
+    const std::shared_ptr<Geometry> r = overlay(Topological_operations_op::intersection, *c.a, *c.b);
     const auto& p = static_cast<const Polygon&>(*r);
     ASSERT_EQ(p.get_point_count(), 4);
     for (int i = 0; i < p.get_point_count(); ++i) EXPECT_EQ(p.get_xyz(i).z, c.z);
@@ -362,11 +362,11 @@ TEST(Topological_operations, geometries_outside_the_operation_leave_its_result_u
   // faces and edges they add carry bits of their own, which must not hide
   // the parts the operands have in common.
   struct Case {
-    Op op;
+    Topological_operations_op op;
     double area;
   };
   for (const Case& c :
-       {Case{Op::intersection, 1}, Case{Op::difference, 3}, Case{Op::symmetric_difference, 6}, Case{Op::dissolve, 7}}) {
+       {Case{Topological_operations_op::intersection, 1}, Case{Topological_operations_op::difference, 3}, Case{Topological_operations_op::symmetric_difference, 6}, Case{Topological_operations_op::dissolve, 7}}) {
     SCOPED_TRACE(int(c.op));
     Overlay o;
     const int a = o.add(polygon_of({rect(0, 0, 2, 2)})), b = o.add(polygon_of({rect(1, 1, 3, 3)}));
@@ -375,7 +375,7 @@ TEST(Topological_operations, geometries_outside_the_operation_leave_its_result_u
     o.build();
     const std::shared_ptr<Geometry> r = o.read(o.run(c.op, a, b));
     EXPECT_NEAR(r->calculate_area_2D(), c.area, 1e-12);
-    EXPECT_TRUE(is_simple_planar(*r));
+    EXPECT_TRUE(topological_operations_is_simple_planar(*r));
   }
   Overlay o;
   const int a = o.add(polygon_of({rect(0, 0, 2, 2)}));
@@ -401,19 +401,19 @@ TEST(Topological_operations, random_polygon_pairs_keep_the_area_identities) {
 TEST(Topological_operations, multipoint_results_are_the_accepted_nodes) {
   struct Case {
     const char* what;
-    Op op;
+    Topological_operations_op op;
     bool second_is_polygon;
     Path points;
   };
   const Path first{{0, 0}, {1, 1}, {2, 2}};
   const Case cases[] = {
-      {"common points", Op::intersection, false, {{1, 1}, {2, 2}}},
-      {"points of the first only", Op::difference, false, {{0, 0}}},
-      {"points of either only", Op::symmetric_difference, false, {{0, 0}, {3, 3}}},
-      {"all points", Op::dissolve, false, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
+      {"common points", Topological_operations_op::intersection, false, {{1, 1}, {2, 2}}},
+      {"points of the first only", Topological_operations_op::difference, false, {{0, 0}}},
+      {"points of either only", Topological_operations_op::symmetric_difference, false, {{0, 0}, {3, 3}}},
+      {"all points", Topological_operations_op::dissolve, false, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
       // Against an area only the graph's nodes count: (1, 1) lies inside the
       // square but is not one of its vertices.
-      {"points on the square's vertices", Op::intersection, true, {{0, 0}, {2, 2}}},
+      {"points on the square's vertices", Topological_operations_op::intersection, true, {{0, 0}, {2, 2}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -430,7 +430,7 @@ TEST(Topological_operations, multipoint_results_are_the_accepted_nodes) {
 
 struct Polyline_case {
   const char* what;
-  Op op;
+  Topological_operations_op op;
   Paths a, b;
   Paths expected;
 };
@@ -446,10 +446,10 @@ TEST(Topological_operations, a_polyline_cut_by_a_polygon_yields_one_path_per_pie
   const Paths squares{rect(0, 0, 1, 2), rect(2, 0, 3, 2)};
   const Path across{{-1, 1}, {5, 1}};
   const Polyline_case cases[] = {
-      {"inside pieces", Op::intersection, {across}, squares, {{{0, 1}, {1, 1}}, {{2, 1}, {3, 1}}}},
-      {"outside pieces", Op::difference, {across}, squares, {{{-1, 1}, {0, 1}}, {{1, 1}, {2, 1}}, {{3, 1}, {5, 1}}}},
+      {"inside pieces", Topological_operations_op::intersection, {across}, squares, {{{0, 1}, {1, 1}}, {{2, 1}, {3, 1}}}},
+      {"outside pieces", Topological_operations_op::difference, {across}, squares, {{{-1, 1}, {0, 1}}, {{1, 1}, {2, 1}}, {{3, 1}, {5, 1}}}},
       // A piece along the boundary belongs to the intersection too.
-      {"along the boundary", Op::intersection, {{{-1, 0}, {0.5, 0}}}, squares, {{{0, 0}, {0.5, 0}}}},
+      {"along the boundary", Topological_operations_op::intersection, {{{-1, 0}, {0.5, 0}}}, squares, {{{0, 0}, {0.5, 0}}}},
   };
   for (const Polyline_case& c : cases) expect_polyline_result(c, polyline_of(c.a), polygon_of(c.b));
   // The same with the polygon first.
@@ -458,20 +458,20 @@ TEST(Topological_operations, a_polyline_cut_by_a_polygon_yields_one_path_per_pie
 
 TEST(Topological_operations, a_polyline_part_runs_the_way_most_input_length_runs) {
   const Polyline_case cases[] = {
-      {"longer run backwards wins", Op::dissolve, {{{0, 0}, {1, 0}}}, {{{3, 0}, {1, 0}}}, {{{3, 0}, {1, 0}, {0, 0}}}},
+      {"longer run backwards wins", Topological_operations_op::dissolve, {{{0, 0}, {1, 0}}}, {{{3, 0}, {1, 0}}}, {{{3, 0}, {1, 0}, {0, 0}}}},
       {"longer run forwards wins",
-       Op::dissolve,
+       Topological_operations_op::dissolve,
        {{{0, 0}, {1, 0}}},
        {{{1.5, 0}, {1, 0}}},
        {{{0, 0}, {1, 0}, {1.5, 0}}}},
       // Every segment votes in an intersection: two against one.
       {"two against one",
-       Op::intersection,
+       Topological_operations_op::intersection,
        {{{0, 0}, {2, 0}}},
        {{{2, 0}, {0, 0}}, {{2, 0}, {0, 0}}},
        {{{2, 0}, {0, 0}}}},
       // A tie keeps the direction in which the walk met the edge.
-      {"tie", Op::intersection, {{{2, 0}, {0, 0}}}, {{{0, 0}, {2, 0}}}, {{{0, 0}, {2, 0}}}},
+      {"tie", Topological_operations_op::intersection, {{{2, 0}, {0, 0}}}, {{{0, 0}, {2, 0}}}, {{{0, 0}, {2, 0}}}},
   };
   for (const Polyline_case& c : cases) expect_polyline_result(c, polyline_of(c.a), polyline_of(c.b));
 }
@@ -487,7 +487,7 @@ TEST(Topological_operations, only_the_extracted_polylines_segments_vote_on_its_d
 TEST(Topological_operations, closed_polyline_loops) {
   struct Case {
     const char* what;
-    Op op;
+    Topological_operations_op op;
     std::shared_ptr<Geometry> a, b;
     Paths expected;
   };
@@ -498,14 +498,14 @@ TEST(Topological_operations, closed_polyline_loops) {
       // Clusters of two edges only: one path, starting where the input path
       // starts.
       {"closed path",
-       Op::dissolve,
+       Topological_operations_op::dissolve,
        closed({{2, 2}, {2, 0}, {0, 0}, {0, 2}}),
        polyline({{{5, 5}, {6, 6}}}),
        {{{2, 2}, {2, 0}, {0, 0}, {0, 2}, {2, 2}}, {{5, 5}, {6, 6}}}},
       // Two inputs close the loop; it starts where the start met last on
       // the walk lies, here the second polyline's.
       {"two halves",
-       Op::dissolve,
+       Topological_operations_op::dissolve,
        polyline({{{0, 0}, {2, 0}, {2, 2}}}),
        polyline({{{2, 2}, {0, 2}, {0, 0}}}),
        {{{2, 2}, {0, 2}, {0, 0}, {2, 0}, {2, 2}}}},
@@ -514,14 +514,14 @@ TEST(Topological_operations, closed_polyline_loops) {
       // whose segments vote is met on the walk, so the loop starts at the
       // end of the first edge walked.
       {"through a crossroad",
-       Op::intersection,
+       Topological_operations_op::intersection,
        polyline({{{-1, 0}, {2, 0}, {2, 2}, {0, 2}, {0, -1}}}),
        polygon({rect(0, 0, 2, 2)}),
        {{{2, 0}, {2, 2}, {0, 2}}, {{0, 2}, {0, 0}, {2, 0}}}},
       // The input path starts at the crossroad (2, 2), where the polygon
       // touches the loop from outside: the loop still starts there.
       {"start at a crossroad",
-       Op::difference,
+       Topological_operations_op::difference,
        closed({{2, 2}, {2, 0}, {0, 0}, {0, 2}}),
        polygon({{{3, 3}, {3, 2}, {2, 2}, {2, 3}}}),
        {{{2, 2}, {2, 0}, {0, 0}}, {{0, 0}, {0, 2}, {2, 2}}}},

@@ -37,7 +37,7 @@ class Frame_buffer_GL : public Test_support::Hal_test {
   }
 };
 
-const Rgba red{255, 0, 0, 255}, blue{0, 0, 255, 255};
+const Rgba frame_buffer_red{255, 0, 0, 255}, frame_buffer_blue{0, 0, 255, 255};
 
 TEST_F(Frame_buffer_GL, made_at_the_first_bind_and_again_for_another_size) {
   auto frame_buffer = make(Usage::render_only);
@@ -83,12 +83,12 @@ TEST_F(Frame_buffer_GL, read_back_comes_top_row_first) {
   paint_halves(8, 4);
   ASSERT_TRUE(frame_buffer->read_pixels(device_));
   const auto* bits = reinterpret_cast<const Rgba*>(frame_buffer->bits());
-  EXPECT_EQ(bits[0], red);
-  EXPECT_EQ(bits[8 * 2 - 1], red);
-  EXPECT_EQ(bits[8 * 2], blue);
+  EXPECT_EQ(bits[0], frame_buffer_red);
+  EXPECT_EQ(bits[8 * 2 - 1], frame_buffer_red);
+  EXPECT_EQ(bits[8 * 2], frame_buffer_blue);
   Rgba one;
   EXPECT_TRUE(frame_buffer->read_pixels(device_, 0, 0, 1, 1, reinterpret_cast<unsigned char*>(&one)));
-  EXPECT_EQ(one, blue);  // (0, 0) is the bottom left
+  EXPECT_EQ(one, frame_buffer_blue);  // (0, 0) is the bottom left
   EXPECT_FALSE(frame_buffer->read_pixels(device_, 1, 0, 8, 1, reinterpret_cast<unsigned char*>(&one)));
   EXPECT_FALSE(frame_buffer->read_pixels(device_, 0, -1, 1, 1, reinterpret_cast<unsigned char*>(&one)));
   EXPECT_FALSE(frame_buffer->read_pixels(device_, 0, 0, 1, 1, nullptr));
@@ -133,8 +133,8 @@ TEST_F(Frame_buffer_GL, copies_to_textures_inside_both) {
   // The rectangle at (2, 5) of the frame (red) to (1, 1) of the target.
   EXPECT_TRUE(frame_buffer->copy_to_texture(device_, 2, 5, 2, 2, 1, 1, target));
   auto texels = Test_support::read_texels(static_cast<Texture_ogl&>(*target).texture_gl(), 4, 4);
-  EXPECT_EQ(texels[1 * 4 + 1], red);
-  EXPECT_EQ(texels[2 * 4 + 2], red);
+  EXPECT_EQ(texels[1 * 4 + 1], frame_buffer_red);
+  EXPECT_EQ(texels[2 * 4 + 2], frame_buffer_red);
   frame_buffer->un_bind(device_);
 }
 
@@ -149,8 +149,8 @@ TEST_F(Frame_buffer_GL, the_display_picture_copies_into_the_colour_texture) {
   EXPECT_EQ(GLuint(bound), static_cast<Frame_buffer_OGL&>(*frame_buffer).framebuffer_gl());
   frame_buffer->un_bind(device_);
   auto texels = Test_support::read_texels(static_cast<Texture_ogl&>(*frame_buffer->texture()).texture_gl(), 8, 8);
-  EXPECT_EQ(texels[0], blue);  // the lower left of the display
-  EXPECT_EQ(texels[63], blue);
+  EXPECT_EQ(texels[0], frame_buffer_blue);  // the lower left of the display
+  EXPECT_EQ(texels[63], frame_buffer_blue);
 }
 
 TEST_F(Frame_buffer_GL, given_textures_are_checked_and_attached) {

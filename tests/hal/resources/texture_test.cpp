@@ -43,30 +43,30 @@ unsigned name_of(const std::shared_ptr<Texture>& texture) {
 
 class Texture_GL : public Test_support::Hal_test {};
 
-const Rgba red{255, 0, 0, 255}, blue{0, 0, 255, 255}, green{0, 255, 0, 255};
+const Rgba texture_red{255, 0, 0, 255}, texture_blue{0, 0, 255, 255}, green{0, 255, 0, 255};
 
 TEST_F(Texture_GL, bitmaps_are_mirrored_on_upload_when_asked) {
-  auto bitmap = striped_bitmap(2, {red, blue});
+  auto bitmap = striped_bitmap(2, {texture_red, texture_blue});
   auto flipped = Texture::create(device_, bitmap, desc_of(2, 2));
   auto texels = Test_support::read_texels(name_of(flipped), 2, 2);
-  EXPECT_EQ(texels[0], blue);  // texel row 0 is the bitmap's bottom row
-  EXPECT_EQ(texels[2], red);
+  EXPECT_EQ(texels[0], texture_blue);  // texel row 0 is the bitmap's bottom row
+  EXPECT_EQ(texels[2], texture_red);
   Texture_desc as_is = desc_of(2, 2);
   as_is.flip_on_upload = false;
   texels = Test_support::read_texels(name_of(Texture::create(device_, bitmap, as_is)), 2, 2);
-  EXPECT_EQ(texels[0], red);
+  EXPECT_EQ(texels[0], texture_red);
   // Sub-images are always mirrored, at the bitmap's own size.
   flipped->bind(device_, 0);
-  EXPECT_TRUE(flipped->load_sub_texture(device_, striped_bitmap(1, {green, red}), 1, 0, 99, 99));
+  EXPECT_TRUE(flipped->load_sub_texture(device_, striped_bitmap(1, {green, texture_red}), 1, 0, 99, 99));
   texels = Test_support::read_texels(name_of(flipped), 2, 2);
-  EXPECT_EQ(texels[1], red);
+  EXPECT_EQ(texels[1], texture_red);
   EXPECT_EQ(texels[3], green);
-  EXPECT_EQ(texels[0], blue);
+  EXPECT_EQ(texels[0], texture_blue);
   EXPECT_FALSE(flipped->load_sub_texture(device_, nullptr, 0, 0, 1, 1));
 }
 
 TEST_F(Texture_GL, a_bitmap_of_another_size_gives_no_gl_texture) {
-  auto texture = Texture::create(device_, striped_bitmap(100, std::vector<Rgba>(50, red)), desc_of(100, 60));
+  auto texture = Texture::create(device_, striped_bitmap(100, std::vector<Rgba>(50, texture_red)), desc_of(100, 60));
   EXPECT_EQ(name_of(texture), 0u);
   EXPECT_EQ(name_of(Texture::create(device_, nullptr, desc_of(1, 1))), 0u);
   EXPECT_NE(name_of(Texture::create(device_, desc_of(8, 8))), 0u);
@@ -154,12 +154,12 @@ TEST(Texture, gl_layouts_of_the_pixel_formats) {
 }
 
 TEST(Texture, mirrored_bitmaps_reverse_the_rows) {
-  auto bitmap = striped_bitmap(3, {red, green, blue});
+  auto bitmap = striped_bitmap(3, {texture_red, green, texture_blue});
   auto mirrored = create_mirrored_bitmap(bitmap);
   ASSERT_TRUE(mirrored);
   EXPECT_EQ(std::memcmp(mirrored->getAddr(0, 0), bitmap->getAddr(0, 2), 12), 0);
   EXPECT_EQ(std::memcmp(mirrored->getAddr(0, 2), bitmap->getAddr(0, 0), 12), 0);
-  auto one_row = striped_bitmap(256, {red});
+  auto one_row = striped_bitmap(256, {texture_red});
   EXPECT_EQ(std::memcmp(create_mirrored_bitmap(one_row)->getPixels(), one_row->getPixels(), 1024), 0);
   EXPECT_FALSE(create_mirrored_bitmap(nullptr));
 }

@@ -43,7 +43,7 @@ struct Callbacks : Map::Spatial_reference_initialized_callback,
   void drawing_started() override { tracking.push_back("started"); }
 };
 
-std::shared_ptr<Map> make_map(const std::shared_ptr<Callbacks>& callbacks, bool with_pulse_thread = false) {
+std::shared_ptr<Map> map_make_map(const std::shared_ptr<Callbacks>& callbacks, bool with_pulse_thread = false) {
   return Map_test::make_map(callbacks, callbacks, callbacks, with_pulse_thread);
 }
 
@@ -79,7 +79,7 @@ TEST(Map, create_settles_the_process_wide_density) {
 
 TEST(Map, pulse_without_layers_publishes_nothing) {
   auto callbacks = std::make_shared<Callbacks>();
-  auto map = make_map(callbacks);
+  auto map = map_make_map(callbacks);
   map->set_size(64, 64);
   EXPECT_FALSE(map->on_pulse_());
   EXPECT_EQ(map->display_properties(), nullptr);
@@ -93,7 +93,7 @@ TEST(Map, first_layer_gives_its_spatial_reference_once_the_size_is_known) {
   // The size first, then the layer: the pulse adopts and initializes.
   {
     auto callbacks = std::make_shared<Callbacks>();
-    auto map = make_map(callbacks);
+    auto map = map_make_map(callbacks);
     map->set_size(64, 64);
     map->add_layer(Recording_layer::create("a", 3857));
     EXPECT_TRUE(map->on_pulse_());
@@ -107,7 +107,7 @@ TEST(Map, first_layer_gives_its_spatial_reference_once_the_size_is_known) {
   // The layer first: adopted without a window, announced by the size.
   {
     auto callbacks = std::make_shared<Callbacks>();
-    auto map = make_map(callbacks);
+    auto map = map_make_map(callbacks);
     map->add_layer(Recording_layer::create("a", 3857));
     EXPECT_FALSE(map->on_pulse_());
     EXPECT_NE(map->spatial_reference(), nullptr);
@@ -135,7 +135,7 @@ class Scheme_tile_layer : public Tile_layer {
 
 TEST(Map, first_layer_fills_in_the_settings_the_host_left_out) {
   // Before a window size is known the getters answer with what was adopted.
-  auto map = make_map(nullptr);
+  auto map = map_make_map(nullptr);
   auto tiles = std::make_shared<Scheme_tile_layer>(std::vector<double>{1000, 500, 250});
   tiles->set_maximum_scale(2000);
   const Geometry::Envelope_2D extent(0, 0, 1000, 500);
@@ -148,7 +148,7 @@ TEST(Map, first_layer_fills_in_the_settings_the_host_left_out) {
   EXPECT_TRUE(map->query_extent(initial));
   EXPECT_EQ(initial.xmax, 1000);
   // What the host gave stays.
-  auto given = make_map(nullptr);
+  auto given = map_make_map(nullptr);
   given->set_maximum_scale(500);
   auto other = std::make_shared<Scheme_tile_layer>(std::vector<double>{});
   other->set_maximum_scale(2000);
@@ -161,7 +161,7 @@ TEST(Map, first_layer_fills_in_the_settings_the_host_left_out) {
 
 TEST(Map, layer_list_operations) {
   auto log = std::make_shared<Map_test::Hook_log>();
-  auto map = make_map(nullptr);
+  auto map = map_make_map(nullptr);
   auto a = Recording_layer::create("A", 3857, log);
   auto b = Recording_layer::create("B", 3857, log);
   auto c = Recording_layer::create("C", 3857, log);
@@ -216,7 +216,7 @@ TEST(Map, layer_list_operations) {
 }
 
 TEST(Map, finds_layers_nested_in_groups_and_the_special_layers) {
-  auto map = make_map(nullptr);
+  auto map = map_make_map(nullptr);
   auto outer = Group_layer_2D::create(nullptr);
   auto inner = Group_layer_2D::create(nullptr);
   auto deep = Recording_layer::create("deep");
@@ -243,7 +243,7 @@ TEST(Map, finds_layers_nested_in_groups_and_the_special_layers) {
 }
 
 TEST(Map, consecutive_canvas_layers_share_a_drawable) {
-  auto map = make_map(nullptr);
+  auto map = map_make_map(nullptr);
   auto canvas = [&](int drawable_break) {
     auto layer = Map_test::Empty_canvas_layer::create();
     layer->set_drawable_break(drawable_break);
@@ -289,7 +289,7 @@ TEST(Map, consecutive_canvas_layers_share_a_drawable) {
 
 TEST(Map, track_drawing_tells_busy_and_idle_once_each) {
   auto callbacks = std::make_shared<Callbacks>();
-  auto map = make_map(callbacks);
+  auto map = map_make_map(callbacks);
   map->set_size(64, 64);
   auto layer = Recording_layer::create("busy");
   layer->busy_pulses = 5;
@@ -300,7 +300,7 @@ TEST(Map, track_drawing_tells_busy_and_idle_once_each) {
 }
 
 TEST(Map, content_changes_prepare_required_drawables_twice) {
-  auto map = make_map(nullptr);
+  auto map = map_make_map(nullptr);
   map->set_size(64, 64);
   auto layer = Recording_layer::create("a");
   layer->wants_render_properties = true;
@@ -320,7 +320,7 @@ TEST(Map, content_changes_prepare_required_drawables_twice) {
 }
 
 TEST(Map, set_grid_requests_a_frame_only_for_another_grid) {
-  auto map = make_map(nullptr);
+  auto map = map_make_map(nullptr);
   map->set_size(64, 64);
   map->add_layer(Recording_layer::create("a"));
   Map_test::pulse_until_settled(*map);
@@ -339,7 +339,7 @@ TEST(Map, set_grid_requests_a_frame_only_for_another_grid) {
 }
 
 TEST(Map, wrap_around_waits_until_every_layer_is_initialized) {
-  auto map = make_map(nullptr);
+  auto map = map_make_map(nullptr);
   map->set_size(64, 64);
   auto ready = Recording_layer::create("ready", 3857);
   map->add_layer(ready);
@@ -359,7 +359,7 @@ TEST(Map, wrap_around_waits_until_every_layer_is_initialized) {
   EXPECT_TRUE(map->wrap_around_enabled());
   EXPECT_TRUE(map->display_properties()->wrap_around());
   // A layer that cannot wrap keeps it off.
-  auto fixed = make_map(nullptr);
+  auto fixed = map_make_map(nullptr);
   fixed->set_size(64, 64);
   auto stays = Recording_layer::create("stays", 3857);
   stays->wraps = false;
@@ -370,7 +370,7 @@ TEST(Map, wrap_around_waits_until_every_layer_is_initialized) {
 }
 
 TEST(Map, pulse_thread_runs_from_un_pause_and_again_after_pause) {
-  auto map = make_map(nullptr, true);
+  auto map = map_make_map(nullptr, true);
   const auto pulses = [&] { return map->location_display()->pulse_count(); };
   // Paused before it ever ran: the stop request must not stop the first run.
   map->pause(nullptr, false);
@@ -392,17 +392,17 @@ TEST(Map, pulse_thread_runs_from_un_pause_and_again_after_pause) {
 
 TEST(Map, worker_pool_lives_from_the_first_map_to_the_last) {
   ASSERT_EQ(Dispatch_thread::thread_pool(), nullptr);
-  auto first = make_map(nullptr);
+  auto first = map_make_map(nullptr);
   Common::Queued_thread::Pool* pool = Dispatch_thread::thread_pool();
   ASSERT_NE(pool, nullptr);
   EXPECT_EQ(pool->thread_count(), Common::Thread::get_processor_count());
-  auto second = make_map(nullptr);
+  auto second = map_make_map(nullptr);
   EXPECT_EQ(Dispatch_thread::thread_pool(), pool);
   first.reset();
   EXPECT_EQ(Dispatch_thread::thread_pool(), pool);
   second.reset();
   EXPECT_EQ(Dispatch_thread::thread_pool(), nullptr);
-  auto third = make_map(nullptr);
+  auto third = map_make_map(nullptr);
   ASSERT_NE(Dispatch_thread::thread_pool(), nullptr);
   EXPECT_EQ(Dispatch_thread::thread_pool()->thread_count(), Common::Thread::get_processor_count());
 }
@@ -410,7 +410,7 @@ TEST(Map, worker_pool_lives_from_the_first_map_to_the_last) {
 TEST(Map, layer_changes_while_frames_are_prepared) {
   // A host thread reshapes groups and the layer list while the pulse runs:
   // the map lock is taken before group mutexes, never inside one.
-  auto map = make_map(nullptr);
+  auto map = map_make_map(nullptr);
   map->set_size(64, 64);
   auto group = Group_layer_2D::create(nullptr);
   map->add_layer(Recording_layer::create("base"));

@@ -33,7 +33,7 @@ std::shared_ptr<Labeling::Label_class> label_class(const std::string& symbol_jso
   return Labeling::Label_class::create(symbol, "[NAME]");
 }
 
-const char* const k_text_json = R"({"type":"kaldoTS","color":[0,0,0,255],"font":{"family":"DejaVu Sans","size":12}})";
+const char* const kLabel_layer_text_json = R"({"type":"kaldoTS","color":[0,0,0,255],"font":{"family":"DejaVu Sans","size":12}})";
 
 TEST(Label_layer, create_makes_a_layer_with_its_own_engine) {
   const auto a = Label_layer::create(nullptr);
@@ -47,7 +47,7 @@ TEST(Label_layer, a_placed_label_becomes_a_faded_in_text_graphic) {
   Symbol_test::Points_scale scale(320, 160);
   const auto layer = Label_layer::create(nullptr);
   layer->initialize(nullptr, nullptr, nullptr);
-  const auto the_class = label_class(k_text_json);
+  const auto the_class = label_class(kLabel_layer_text_json);
   Labeling::Render_position_ position;
   position.set_feature_anchor(Point_2D(10, 20));
   position.set_offset(Point_2D(10, -4));

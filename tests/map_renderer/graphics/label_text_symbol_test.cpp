@@ -18,7 +18,7 @@ namespace Kaldo_pelltide {
 namespace Map_renderer {
 namespace {
 
-const char* const k_text_json =
+const char* const kLabel_text_symbol_text_json =
     R"({"type":"kaldoTS","color":[0,0,0,255],"font":{"family":"DejaVu Sans","size":12}})";
 
 std::shared_ptr<Label_text_symbol> read(const std::string& json) {
@@ -36,7 +36,7 @@ void expect_box(const Geometry::Envelope_2D& box, double xmin, double ymin, doub
 }
 
 TEST(Label_text_symbol, keeps_a_text_symbol_and_reports_its_font) {
-  const auto symbol = read(k_text_json);
+  const auto symbol = read(kLabel_text_symbol_text_json);
   ASSERT_NE(symbol->get_text_symbol(), nullptr);
   EXPECT_FLOAT_EQ(symbol->get_text_size(), 12.0f);
   EXPECT_EQ(symbol->get_font_name(), "DejaVu Sans");
@@ -49,7 +49,7 @@ TEST(Label_text_symbol, keeps_a_text_symbol_and_reports_its_font) {
 // Points become pixels by 320 / 160; x is widened by another 4 %.
 TEST(Label_text_symbol, measures_in_pixels_widened_in_x) {
   Symbol_test::Points_scale scale(320, 160);
-  const auto symbol = read(k_text_json);
+  const auto symbol = read(kLabel_text_symbol_text_json);
   for (const std::string text : {"Main St", "W", "Harbour Road 12"}) {
     SCOPED_TRACE(text);
     const Geometry::Envelope_2D points = symbol->get_text_symbol()->measure_text(text, 1.0);
@@ -82,7 +82,7 @@ TEST(Label_text_symbol, other_symbols_leave_it_empty) {
 
 // A later read replaces the text symbol, or empties it.
 TEST(Label_text_symbol, a_new_read_replaces_the_text_symbol) {
-  auto symbol = read(k_text_json);
+  auto symbol = read(kLabel_text_symbol_text_json);
   Common::JSON_parser marker(R"({"type":"kaldoSMS","size":8})");
   symbol->init_from_JSON(marker);
   EXPECT_EQ(symbol->get_text_symbol(), nullptr);
@@ -92,7 +92,7 @@ TEST(Label_text_symbol, a_new_read_replaces_the_text_symbol) {
 // factory made of it: fields inside the symbol are not the class's.
 TEST(Label_text_symbol, the_class_reads_on_after_the_symbol) {
   const char* const symbols[] = {
-      k_text_json,
+      kLabel_text_symbol_text_json,
       R"({"type":"kaldoSMS","size":8,"where":"inner = 1"})",
       R"({"type":"noSuchSymbol","where":"inner = 1","labelExpression":"[inner]"})",
       R"([{"where":"inner = 1"}])",

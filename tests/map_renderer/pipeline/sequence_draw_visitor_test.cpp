@@ -51,7 +51,7 @@ using Pipeline_test::marker_glyph;
 using Pipeline_test::polyline;
 using Pipeline_test::white_image;
 
-const Rgba red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255}, cyan{0, 255, 255, 255},
+const Rgba sequence_draw_visitor_red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255}, sequence_draw_visitor_cyan{0, 255, 255, 255},
     none{0, 0, 0, 0};
 
 // The draw visitor with its hooks open to the tests, counting the
@@ -104,8 +104,8 @@ TEST_F(Draw_visitor_GL, a_marker_glyph_is_centred_at_its_anchor) {
     // columns 38..45 and rows 33..38.
     const auto box = Test_support::bounding_box(frame, Test_support::is_inked);
     EXPECT_EQ(box, (Pixel_box{38, 33, 46, 39}));
-    EXPECT_TRUE(Test_support::region_is(frame, box, red));
-    EXPECT_EQ(Test_support::coverage(frame, red), 48u);
+    EXPECT_TRUE(Test_support::region_is(frame, box, sequence_draw_visitor_red));
+    EXPECT_EQ(Test_support::coverage(frame, sequence_draw_visitor_red), 48u);
   }
 }
 
@@ -177,18 +177,18 @@ TEST_F(Draw_visitor_GL, a_halo_lies_over_the_earlier_runs_and_under_its_own_sequ
   const auto frame = draw(graphics);
   // Two runs; the halo run is drawn twice.
   EXPECT_EQ(draw_calls(recorder), 3u);
-  EXPECT_TRUE(Test_support::region_is(frame, Pixel_box{30, 30, 34, 34}, red));
-  EXPECT_EQ(Test_support::coverage(frame, red), 16u);
-  EXPECT_EQ(Test_support::coverage(frame, cyan), 64u - 16u);
+  EXPECT_TRUE(Test_support::region_is(frame, Pixel_box{30, 30, 34, 34}, sequence_draw_visitor_red));
+  EXPECT_EQ(Test_support::coverage(frame, sequence_draw_visitor_red), 16u);
+  EXPECT_EQ(Test_support::coverage(frame, sequence_draw_visitor_cyan), 64u - 16u);
   EXPECT_EQ(Test_support::coverage(frame, green), 256u - 64u);
-  EXPECT_EQ(Test_support::bounding_box(frame, [](const Rgba& c) { return c == cyan; }), (Pixel_box{28, 28, 36, 36}));
+  EXPECT_EQ(Test_support::bounding_box(frame, [](const Rgba& c) { return c == sequence_draw_visitor_cyan; }), (Pixel_box{28, 28, 36, 36}));
 
   // Not selected: no halo pass.
   selected->set_halo_active(false);
   recorder.clear();
   const auto plain = draw(graphics);
   EXPECT_EQ(draw_calls(recorder), 2u);
-  EXPECT_EQ(Test_support::coverage(plain, cyan), 0u);
+  EXPECT_EQ(Test_support::coverage(plain, sequence_draw_visitor_cyan), 0u);
   EXPECT_EQ(Test_support::coverage(plain, green), 256u - 16u);
 
   // An area run has no halo pass, whatever its halo.
@@ -232,13 +232,13 @@ TEST_F(Draw_visitor_GL, compatible_sequences_are_drawn_in_one_run_and_runs_are_k
     EXPECT_EQ(draw_calls(recorder), draws);
     const auto runs = graphics->retrieve_sequence_runs(Sequence_draw_visitor::draw_runs_name);
     EXPECT_EQ(runs->run_count(), 1);
-    EXPECT_EQ(Test_support::coverage(frame_.read_back(), red), 3u * 16u);
+    EXPECT_EQ(Test_support::coverage(frame_.read_back(), sequence_draw_visitor_red), 3u * 16u);
 
     // Nothing changed: the kept runs are drawn without a walk.
     recorder.clear();
     EXPECT_EQ(visit(graphics)->visited, 0);
     EXPECT_EQ(draw_calls(recorder), draws);
-    EXPECT_EQ(Test_support::coverage(frame_.read_back(), red), 3u * 16u);
+    EXPECT_EQ(Test_support::coverage(frame_.read_back(), sequence_draw_visitor_red), 3u * 16u);
 
     // A sequence of another atlas between them splits the run in three.
     auto between = marker(other, other_glyph, Point_2D(0, 12), Color(255, 0, 0, 255), 3, 0, indexed);
@@ -247,7 +247,7 @@ TEST_F(Draw_visitor_GL, compatible_sequences_are_drawn_in_one_run_and_runs_are_k
     EXPECT_EQ(visit(graphics)->visited, 6);
     EXPECT_EQ(runs->run_count(), 3);
     EXPECT_EQ(draw_calls(recorder), 3u);
-    EXPECT_EQ(Test_support::coverage(frame_.read_back(), red), 4u * 16u);
+    EXPECT_EQ(Test_support::coverage(frame_.read_back(), sequence_draw_visitor_red), 4u * 16u);
   }
 }
 
@@ -259,7 +259,7 @@ TEST_F(Draw_visitor_GL, a_throttled_frame_draws_the_previous_runs) {
   graphics->set_update_interval_ms(40);
   marker(mosaic, glyph, Point_2D(-8, 0), Color(255, 0, 0, 255), 0)->add_to_buffer(graphics);
   clock.advance(0.050);
-  EXPECT_EQ(Test_support::coverage(draw(graphics), red), 16u);
+  EXPECT_EQ(Test_support::coverage(draw(graphics), sequence_draw_visitor_red), 16u);
 
   // Within the interval the add waits; the kept runs are drawn even after
   // they were invalidated.
@@ -269,10 +269,10 @@ TEST_F(Draw_visitor_GL, a_throttled_frame_draws_the_previous_runs) {
   auto throttled = visit(graphics);
   EXPECT_FALSE(throttled->buffer_updated());
   EXPECT_EQ(throttled->visited, 0);
-  EXPECT_EQ(Test_support::coverage(frame_.read_back(), red), 16u);
+  EXPECT_EQ(Test_support::coverage(frame_.read_back(), sequence_draw_visitor_red), 16u);
 
   clock.advance(0.040);
-  EXPECT_EQ(Test_support::coverage(draw(graphics), red), 32u);
+  EXPECT_EQ(Test_support::coverage(draw(graphics), sequence_draw_visitor_red), 32u);
 }
 
 TEST_F(Draw_visitor_GL, the_wrap_around_pass_draws_the_world_again_one_world_over) {
@@ -300,7 +300,7 @@ TEST_F(Draw_visitor_GL, the_wrap_around_pass_draws_the_world_again_one_world_ove
   Test_support::Gl_recorder recorder;
   const auto frame = draw(graphics);
   EXPECT_EQ(draw_calls(recorder), 4u);  // two runs, two passes
-  EXPECT_EQ(Test_support::bounding_box(frame, [](const Rgba& c) { return c == red; }), (Pixel_box{45, 10, 49, 14}));
+  EXPECT_EQ(Test_support::bounding_box(frame, [](const Rgba& c) { return c == sequence_draw_visitor_red; }), (Pixel_box{45, 10, 49, 14}));
   // x 36..60 → columns 28..51, y -10 ± 4 → rows 38..45.
   EXPECT_EQ(Test_support::bounding_box(frame, [](const Rgba& c) { return c == green; }), (Pixel_box{28, 38, 52, 46}));
   EXPECT_EQ(Test_support::coverage(frame, green), 24u * 8u);
@@ -460,12 +460,12 @@ TEST_F(Draw_visitor_GL, runs_whose_index_upload_failed_draw_nothing) {
   HAL::set_gl_functions(previous);
   HAL::clear_gl_errors();
   EXPECT_EQ(draws, 0u);
-  EXPECT_EQ(Test_support::coverage(frame_.read_back(), red), 0u);
+  EXPECT_EQ(Test_support::coverage(frame_.read_back(), sequence_draw_visitor_red), 0u);
   // The runs stay valid and are kept; they still draw nothing.
   const auto runs = graphics->retrieve_sequence_runs(Sequence_draw_visitor::draw_runs_name);
   EXPECT_TRUE(runs->is_valid());
   EXPECT_EQ(runs->run_count(), 1);
-  EXPECT_EQ(Test_support::coverage(draw(graphics), red), 0u);
+  EXPECT_EQ(Test_support::coverage(draw(graphics), sequence_draw_visitor_red), 0u);
 }
 
 }  // namespace

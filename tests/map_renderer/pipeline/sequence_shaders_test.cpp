@@ -95,7 +95,7 @@ class Sequence_shaders_GL : public Test_support::Hal_test {
   std::shared_ptr<Display_properties> view_;
 };
 
-const Rgba red{255, 0, 0, 255}, clear{0, 0, 0, 0}, cyan{0, 255, 255, 255};
+const Rgba sequence_shaders_red{255, 0, 0, 255}, clear{0, 0, 0, 0}, sequence_shaders_cyan{0, 255, 255, 255};
 
 TEST(Shaders_manager, hands_out_one_object_per_format_once_initialized) {
   auto manager = Shaders_manager::create();
@@ -192,11 +192,11 @@ TEST_F(Sequence_shaders_GL, performs_a_requested_attribute_reset_once) {
 
 TEST_F(Sequence_shaders_GL, area_programs_fill_and_pick_every_covered_pixel) {
   ASSERT_TRUE(manager_->init_graphics_hardware_resources(device_));
-  const auto square = quad(-16, -16, 16, 16, 0, 0, 0, 0, 0, 0, red, 0x030201);
+  const auto square = quad(-16, -16, 16, 16, 0, 0, 0, 0, 0, 0, sequence_shaders_red, 0x030201);
   auto image = draw(Format::area, Type::normal, square, white_texture());
-  EXPECT_TRUE(region_is(image, {17, 17, 47, 47}, red));
+  EXPECT_TRUE(region_is(image, {17, 17, 47, 47}, sequence_shaders_red));
   EXPECT_TRUE(pixel_is(image, 8, 8, clear));
-  EXPECT_EQ(coverage(image, red), 32u * 32u);
+  EXPECT_EQ(coverage(image, sequence_shaders_red), 32u * 32u);
   // The identifier's low three bytes as red, green and blue, opaque.
   image = draw(Format::area, Type::pick, square, nullptr);
   EXPECT_EQ(coverage(image, Rgba{1, 2, 3, 255}), 32u * 32u);
@@ -217,15 +217,15 @@ TEST_F(Sequence_shaders_GL, point_programs_draw_screen_sized_quads_and_halos_hal
   // 8 pixels around the anchor (10, 0), whatever the scale.
   const auto marker = quad(10, 0, 10, 0, -8, -8, 8, 8, 0.5f, 0.75f, Rgba{255, 255, 255, 255}, 7);
   auto image = draw(Format::point, Type::normal, marker, texture);
-  EXPECT_EQ(coverage(image, red), 16u * 16u);
-  EXPECT_TRUE(pixel_is(image, 42, 32, red));
+  EXPECT_EQ(coverage(image, sequence_shaders_red), 16u * 16u);
+  EXPECT_TRUE(pixel_is(image, 42, 32, sequence_shaders_red));
   view_->set_scale(400);
   image = draw(Format::point, Type::normal, marker, texture);
-  EXPECT_EQ(coverage(image, red), 16u * 16u);
-  EXPECT_TRUE(pixel_is(image, 34, 32, red));  // the anchor 10 units right is 2.5 pixels right
+  EXPECT_EQ(coverage(image, sequence_shaders_red), 16u * 16u);
+  EXPECT_TRUE(pixel_is(image, 34, 32, sequence_shaders_red));  // the anchor 10 units right is 2.5 pixels right
   view_->set_scale(100);
   image = draw(Format::point, Type::halo, marker, texture);
-  EXPECT_EQ(coverage(image, cyan), 16u * 16u);
+  EXPECT_EQ(coverage(image, sequence_shaders_cyan), 16u * 16u);
   // Pick: the identifier where texture alpha times vertex alpha reaches 1/256.
   image = draw(Format::point, Type::pick, marker, texture);
   EXPECT_EQ(coverage(image, Rgba{7, 0, 0, 255}), 16u * 16u);
@@ -239,14 +239,14 @@ TEST_F(Sequence_shaders_GL, point_programs_draw_screen_sized_quads_and_halos_hal
 // the halo with offset 0 on the same texels in the selection colour.
 TEST_F(Sequence_shaders_GL, line_programs_extrude_in_screen_units) {
   ASSERT_TRUE(manager_->init_graphics_hardware_resources(device_));
-  const auto band = quad(-20, 0, 20, 0, 0, -4, 0, 4, 0.5f, 0.5f, red, 9);
+  const auto band = quad(-20, 0, 20, 0, 0, -4, 0, 4, 0.5f, 0.5f, sequence_shaders_red, 9);
   auto image = draw(Format::line, Type::normal, band, white_texture());
-  EXPECT_EQ(coverage(image, red), 40u * 8u);
-  EXPECT_TRUE(region_is(image, {12, 28, 52, 36}, red));
+  EXPECT_EQ(coverage(image, sequence_shaders_red), 40u * 8u);
+  EXPECT_TRUE(region_is(image, {12, 28, 52, 36}, sequence_shaders_red));
   auto line = manager_->get_shaders_for(Format::line);
   line->set_halo_offset_y(0);
   image = draw(Format::line, Type::halo, band, white_texture());
-  EXPECT_EQ(coverage(image, cyan), 40u * 8u);
+  EXPECT_EQ(coverage(image, sequence_shaders_cyan), 40u * 8u);
   Vector_pipeline::set_selection_color(Cim_rasterizer::Color_RGBA(255, 0, 255, 255));
   image = draw(Format::line, Type::halo, band, white_texture());
   Vector_pipeline::set_selection_color(Cim_rasterizer::Color_RGBA(0, 255, 255, 255));

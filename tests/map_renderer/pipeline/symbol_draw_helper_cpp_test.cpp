@@ -29,7 +29,7 @@ using Test_support::Rgba_image;
 using Line = Simple_line_symbol_style;
 namespace cim = Cim_rasterizer;
 
-Rgba_image pixels_of(const HAL::Image_ARGB_32& image) { return Test_support::image_of(*image.get_sk_bitmap()); }
+Rgba_image symbol_draw_helper_cpp_pixels_of(const HAL::Image_ARGB_32& image) { return Test_support::image_of(*image.get_sk_bitmap()); }
 
 // Pixels whose alpha is at least half.
 Pixel_box solid_box(const Rgba_image& pixels) {
@@ -58,7 +58,7 @@ TEST(Symbol_draw_helper_cpp, a_marker_is_fitted_into_its_image_with_the_extras_a
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(image->width(), 42);
   EXPECT_EQ(image->height(), 42);
-  const auto pixels = pixels_of(*image);
+  const auto pixels = symbol_draw_helper_cpp_pixels_of(*image);
   EXPECT_EQ(solid_box(pixels), (Pixel_box{6, 6, 21, 36}));
   EXPECT_TRUE(Test_support::region_is(pixels, Pixel_box{6, 6, 21, 36}, Rgba{255, 0, 0, 255}));
   EXPECT_EQ(glyph_min.x, 1);
@@ -119,7 +119,7 @@ TEST(Symbol_draw_helper_cpp, an_empty_marker_envelope_draws_at_scale_one_from_th
   EXPECT_EQ(image->height(), 10);
   EXPECT_DOUBLE_EQ(anchor.x, 4);
   EXPECT_DOUBLE_EQ(anchor.y, 10 - 2);
-  EXPECT_EQ(Test_support::coverage(pixels_of(*image), Test_support::is_inked), 0u);
+  EXPECT_EQ(Test_support::coverage(symbol_draw_helper_cpp_pixels_of(*image), Test_support::is_inked), 0u);
 
   Blank_target blank(20, 20);
   ASSERT_NE(blank.image, nullptr);
@@ -145,19 +145,19 @@ TEST(Symbol_draw_helper_cpp, strokes_are_at_least_one_pixel_wide_and_nothing_at_
     const double y = std::fmod(c.rows, 2) == 1 ? 10.5 : 10;
     target.helper.draw_stroke(*Cim_test::polyline_of({{2, y}, {18, y}}), c.width, cim::Cap_type::butt,
                               cim::Join_type::miter, cim::Color_RGBA(0, 0, 255, 255));
-    const auto box = solid_box(pixels_of(*target.image));
+    const auto box = solid_box(symbol_draw_helper_cpp_pixels_of(*target.image));
     EXPECT_EQ(box.bottom - box.top, c.rows);
     if (c.rows > 0) {
       EXPECT_EQ(box.left, 2);
       EXPECT_EQ(box.right, 18);
-      EXPECT_EQ(pixels_of(*target.image).at(10, box.top), (Rgba{0, 0, 255, 255}));
+      EXPECT_EQ(symbol_draw_helper_cpp_pixels_of(*target.image).at(10, box.top), (Rgba{0, 0, 255, 255}));
     }
   }
   // Round caps reach half the width beyond the ends.
   Blank_target round(20, 20);
   round.helper.draw_stroke(*Cim_test::polyline_of({{6, 10}, {14, 10}}), 4, cim::Cap_type::round,
                            cim::Join_type::round, cim::Color_RGBA(0, 0, 255, 255));
-  const auto box = solid_box(pixels_of(*round.image));
+  const auto box = solid_box(symbol_draw_helper_cpp_pixels_of(*round.image));
   EXPECT_EQ(box.left, 4);
   EXPECT_EQ(box.right, 16);
 }
@@ -168,7 +168,7 @@ TEST(Symbol_draw_helper_cpp, fills_keep_inside_the_clip_until_it_is_popped) {
   const cim::Color_RGBA half_green(0, 255, 0, 128);
   target.helper.push_clip_path(*Cim_test::square(0, 0, 10, 20));
   target.helper.draw_solid_fill(*Cim_test::square(5, 5, 15, 15), half_green);
-  auto pixels = pixels_of(*target.image);
+  auto pixels = symbol_draw_helper_cpp_pixels_of(*target.image);
   EXPECT_EQ(solid_box(pixels), (Pixel_box{5, 5, 10, 15}));
   EXPECT_EQ(pixels.at(7, 7), (Rgba{0, 128, 0, 128}));  // premultiplied
   // A new clip replaces the old one; after pop nothing is clipped.
@@ -176,7 +176,7 @@ TEST(Symbol_draw_helper_cpp, fills_keep_inside_the_clip_until_it_is_popped) {
   target.helper.draw_solid_fill(*Cim_test::square(0, 0, 20, 2), Cim_test::k_red);
   target.helper.pop_clip_path();
   target.helper.draw_solid_fill(*Cim_test::square(0, 18, 20, 20), Cim_test::k_red);
-  pixels = pixels_of(*target.image);
+  pixels = symbol_draw_helper_cpp_pixels_of(*target.image);
   EXPECT_EQ(pixels.at(1, 19).a, 0);
   EXPECT_EQ(pixels.at(15, 19), (Rgba{255, 0, 0, 255}));
   EXPECT_EQ(pixels.at(1, 0), (Rgba{255, 0, 0, 255}));
@@ -204,7 +204,7 @@ TEST(Symbol_draw_helper_cpp, images_are_drawn_at_their_size_in_points_centred_on
   cim::Symbol_draw_helper::Placement placement;
   placement.position = Point_2D(10, 10);
   target.helper.draw_image(image, placement);
-  EXPECT_EQ(solid_box(pixels_of(*target.image)), (Pixel_box{6, 8, 14, 12}));
+  EXPECT_EQ(solid_box(symbol_draw_helper_cpp_pixels_of(*target.image)), (Pixel_box{6, 8, 14, 12}));
   // An image without pixels or without height draws nothing.
   Blank_target other(20, 20);
   image->height = 0;
@@ -212,7 +212,7 @@ TEST(Symbol_draw_helper_cpp, images_are_drawn_at_their_size_in_points_centred_on
   image->height = 3;
   image->pixels = HAL::Image_ARGB_32::create();
   other.helper.draw_image(image, placement);
-  EXPECT_EQ(Test_support::coverage(pixels_of(*other.image), Test_support::is_inked), 0u);
+  EXPECT_EQ(Test_support::coverage(symbol_draw_helper_cpp_pixels_of(*other.image), Test_support::is_inked), 0u);
 }
 
 TEST(Symbol_draw_helper_cpp, line_images_hold_one_period_of_the_dash_pattern) {
@@ -248,7 +248,7 @@ TEST(Symbol_draw_helper_cpp, line_images_hold_one_period_of_the_dash_pattern) {
     EXPECT_EQ(glyph_min.y, 0);
     EXPECT_EQ(glyph_max.x, c.w);
     EXPECT_EQ(glyph_max.y, c.h);
-    const auto pixels = pixels_of(*image);
+    const auto pixels = symbol_draw_helper_cpp_pixels_of(*image);
     const int row = int(c.cy);
     int left = -1, right = -1;
     for (int x = 0; x < c.w; ++x) {
@@ -270,7 +270,7 @@ TEST(Symbol_draw_helper_cpp, line_images_hold_one_period_of_the_dash_pattern) {
   // Only the dash: with a dash of 3 the image's end column stays clear.
   Symbol_draw_helper_cpp helper;
   Point_2D anchor, glyph_min, glyph_max;
-  const auto dash = pixels_of(*helper.create_line_image(3, Line::dash, anchor, glyph_min, glyph_max));
+  const auto dash = symbol_draw_helper_cpp_pixels_of(*helper.create_line_image(3, Line::dash, anchor, glyph_min, glyph_max));
   EXPECT_EQ(dash.at(11, 6).a, 0);
   EXPECT_EQ(dash.at(4, 0).a, 0);
   EXPECT_EQ(helper.create_line_image(1e30f, Line::solid, anchor, glyph_min, glyph_max), nullptr);
@@ -329,7 +329,7 @@ TEST(Symbol_draw_helper_cpp, text_images_hold_the_text_with_its_halo_and_margins
     EXPECT_EQ(glyph_max.x, width);
     EXPECT_EQ(glyph_max.y, height);
     // Text in its colour, the white halo around it, the margins clear.
-    const auto pixels = pixels_of(*image);
+    const auto pixels = symbol_draw_helper_cpp_pixels_of(*image);
     EXPECT_GT(Test_support::coverage(pixels, Rgba{0, 0, 255, 255}, 8), 0u);
     EXPECT_GT(Test_support::coverage(pixels, Rgba{255, 255, 255, 255}, 8), 0u);
     const auto inked = Test_support::bounding_box(pixels, Test_support::is_inked);
@@ -357,7 +357,7 @@ TEST(Symbol_draw_helper_cpp, an_unknown_family_draws_with_sans) {
   const auto sans = image_of_family("sans");
   ASSERT_NE(unknown, nullptr);
   ASSERT_NE(sans, nullptr);
-  EXPECT_EQ(pixels_of(*unknown).bytes(), pixels_of(*sans).bytes());
+  EXPECT_EQ(symbol_draw_helper_cpp_pixels_of(*unknown).bytes(), symbol_draw_helper_cpp_pixels_of(*sans).bytes());
 }
 
 TEST(Symbol_draw_helper_cpp, marker_texts_are_shifted_by_their_alignment) {
@@ -381,7 +381,7 @@ TEST(Symbol_draw_helper_cpp, marker_texts_are_shifted_by_their_alignment) {
     cim::Symbol_draw_helper::Placement placement;
     placement.position = Point_2D(60, 30);  // pixel (60, 10)
     target.helper.draw_text("Wide", font_of("sans", 9), info, placement);
-    const auto inked = Test_support::bounding_box(pixels_of(*target.image), Test_support::is_inked);
+    const auto inked = Test_support::bounding_box(symbol_draw_helper_cpp_pixels_of(*target.image), Test_support::is_inked);
     ASSERT_FALSE(inked.empty());
     if (c.h == H::left) left_edge = inked.left;
     EXPECT_NEAR(inked.left - left_edge, c.shift, 1.0);

@@ -36,7 +36,7 @@ using Line = Simple_line_symbol_style;
 using Fill = Simple_fill_symbol_style;
 using Wrap = Graphics_abstraction::Texture_wrap_mode;
 
-Rgba_image pixels_of(const HAL::Image_ARGB_32& image) { return Test_support::image_of(*image.get_sk_bitmap()); }
+Rgba_image textures_manager_pixels_of(const HAL::Image_ARGB_32& image) { return Test_support::image_of(*image.get_sk_bitmap()); }
 
 Textures_manager::sptr initialized_manager() {
   auto manager = Textures_manager::create();
@@ -168,7 +168,7 @@ TEST(Textures_manager, line_pattern_images_carry_their_halo_below) {
     auto manager = initialized_manager();
     auto glyph = manager->get_line_glyph(c.style, c.width);
     ASSERT_NE(glyph, nullptr);
-    const auto pixels = pixels_of(*mosaic_of(glyph)->image());
+    const auto pixels = textures_manager_pixels_of(*mosaic_of(glyph)->image());
     ASSERT_EQ(pixels.width(), c.image_width);
     ASSERT_EQ(pixels.height(), 2 * c.pattern_height);
     auto inked_rows = [&](int top, int bottom) {
@@ -185,7 +185,7 @@ TEST(Textures_manager, line_pattern_images_carry_their_halo_below) {
   // The dash of 3 is white from x = 1.5 to 7.5 on its centre rows (5 to 8),
   // nothing at the period's end; its halo reaches the rows under it.
   auto manager = initialized_manager();
-  const auto pixels = pixels_of(*mosaic_of(manager->get_line_glyph(Line::dash, 3))->image());
+  const auto pixels = textures_manager_pixels_of(*mosaic_of(manager->get_line_glyph(Line::dash, 3))->image());
   EXPECT_TRUE(Test_support::pixel_is(pixels, 4, 6, Rgba{255, 255, 255, 255}));
   EXPECT_EQ(pixels.at(11, 6).a, 0);
   EXPECT_EQ(pixels.at(4, 0).a, 0);
@@ -201,7 +201,7 @@ TEST(Textures_manager, fill_glyphs) {
   EXPECT_EQ(none->name, "sfss_5");
   EXPECT_FLOAT_EQ(none->width, 2);
   EXPECT_FLOAT_EQ(none->height, 2);
-  const auto pixels = pixels_of(*mosaic_of(none)->image());
+  const auto pixels = textures_manager_pixels_of(*mosaic_of(none)->image());
   EXPECT_EQ(Test_support::coverage(pixels, Test_support::is_inked), 0u);
   auto hatch = manager->get_fill_glyph(Fill::horizontal);
   ASSERT_NE(hatch, nullptr);
@@ -235,7 +235,7 @@ TEST(Textures_manager, fill_pattern_images_decode_to_their_patterns) {
     ASSERT_TRUE(image->has_data());
     ASSERT_EQ(image->width(), c.size);
     ASSERT_EQ(image->height(), c.size);
-    const auto pixels = pixels_of(*image);
+    const auto pixels = textures_manager_pixels_of(*image);
     for (int y = 0; y < c.size; ++y) {
       for (int x = 0; x < c.size; ++x) {
         const std::uint8_t a = std::uint8_t(c.alpha(x, y));
@@ -289,7 +289,7 @@ TEST(Textures_manager, provider_glyphs_have_a_halo_copy_when_the_symbol_supports
     ASSERT_NE(glyph, nullptr);
     // Packed below the built-in font at (4, 40); the halo copy lies half the
     // atlas lower, a blurred white shape.
-    const auto pixels = pixels_of(*mosaic_of(glyph)->image());
+    const auto pixels = textures_manager_pixels_of(*mosaic_of(glyph)->image());
     EXPECT_EQ(pixels.at(9, 45), (Rgba{255, 0, 0, 255}));
     EXPECT_EQ(pixels.at(9, 512 + 45).a != 0, halo);
   }

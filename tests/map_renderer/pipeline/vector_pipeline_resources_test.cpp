@@ -45,7 +45,7 @@ std::string png_bytes(int width, int height) {
   return Common::base64_decode(text);
 }
 
-std::vector<std::uint8_t> pixels_of(const HAL::Image_ARGB_32& image) {
+std::vector<std::uint8_t> vector_pipeline_resources_pixels_of(const HAL::Image_ARGB_32& image) {
   std::vector<std::uint8_t> out(std::size_t(image.byte_count()));
   image.copy_pixel_data(out.data(), out.size());
   return out;
@@ -143,7 +143,7 @@ TEST_F(Vector_pipeline_resources, an_image_is_requested_once_per_layer_and_bound
   ASSERT_NE(layer_->images[0].image, nullptr);
   EXPECT_EQ(layer_->images[0].image->width(), 5);
   EXPECT_EQ(layer_->images[0].image->height(), 3);
-  EXPECT_EQ(pixels_of(*layer_->images[0].image)[1], 200);
+  EXPECT_EQ(vector_pipeline_resources_pixels_of(*layer_->images[0].image)[1], 200);
   EXPECT_TRUE(rebound);
   EXPECT_EQ(host_->requests().size(), 1u);
 
@@ -193,7 +193,7 @@ TEST(Vector_pipeline_download_error_icon, is_a_red_prohibition_sign) {
   ASSERT_TRUE(icon->has_data());
   ASSERT_EQ(icon->width(), 32);
   ASSERT_EQ(icon->height(), 32);
-  const auto px = pixels_of(*icon);
+  const auto px = vector_pipeline_resources_pixels_of(*icon);
   const auto at = [&](int x, int y) { return &px[std::size_t(y * 32 + x) * 4]; };
   struct Case {
     int x, y;
@@ -327,7 +327,7 @@ TEST(Texture_font_received_handler, converts_both_forms_and_refuses_what_does_no
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->width(), c.width);
     EXPECT_EQ(image->height(), c.height);
-    EXPECT_EQ(pixels_of(*image)[23], static_cast<std::uint8_t>(23 * 7));
+    EXPECT_EQ(vector_pipeline_resources_pixels_of(*image)[23], static_cast<std::uint8_t>(23 * 7));
   }
   // The document form: the whole resource, its atlas decoded.
   Image_ptr image;

@@ -49,7 +49,7 @@ constexpr int k_frames = 12;
 constexpr std::size_t k_max_seeds = 40;
 
 // Level 1's rows and columns 1…4 of the generated caches over the frame.
-const Geometry::Envelope_2D k_level_1_view(128, 384, 640, 896);
+const Geometry::Envelope_2D kHostile_corpora_level_1_view(128, 384, 640, 896);
 
 // A seed's bytes as text.
 std::string text_of(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
@@ -82,12 +82,12 @@ class Seed_host : public Service_tile_layer::Tile_request_callback {
   std::weak_ptr<Service_tile_layer> layer;
 };
 
-struct Kind {
+struct Corpus_kind {
   const char* name;
   std::vector<std::string> targets;  // the corpora fed in
 };
 
-class Hostile_corpora_GL : public Hostile_test::Hostile_map_GL, public ::testing::WithParamInterface<Kind> {
+class Hostile_corpora_GL : public Hostile_test::Hostile_map_GL, public ::testing::WithParamInterface<Corpus_kind> {
  protected:
   // Every level-1 cell shows its tile or, when that failed, its parent;
   // cells in skip are not looked at.
@@ -127,7 +127,7 @@ class Hostile_corpora_GL : public Hostile_test::Hostile_map_GL, public ::testing
     layer->set_alternate_requests_enabled(true);
     ASSERT_TRUE(layer->initialize(Geometry::Spatial_reference::create(3857), Geometry::Point_2D(0, 1024),
                                   Geometry::Envelope_2D(0, 0, 1024, 1024), scales, resolutions, 2, 96, 64, 64));
-    show(k_level_1_view);
+    show(kHostile_corpora_level_1_view);
     map_->add_layer(layer);
     // The seed's own cell shows whatever it decodes to.
     EXPECT_TRUE(frames_until([](const Rgba_image& image) {
@@ -146,7 +146,7 @@ class Hostile_corpora_GL : public Hostile_test::Hostile_map_GL, public ::testing
                              Bytes(body, body + static_cast<std::ptrdiff_t>(split)));
     Hostile_test::write_file(cache + "/_alllayers/L01/R0000C0000.bundlx",
                              Bytes(body + static_cast<std::ptrdiff_t>(split), seed.end()));
-    show(k_level_1_view);
+    show(kHostile_corpora_level_1_view);
     auto layer = cache_layer(cache);
     ASSERT_NE(layer, nullptr);
     map_->add_layer(layer);
@@ -160,7 +160,7 @@ class Hostile_corpora_GL : public Hostile_test::Hostile_map_GL, public ::testing
     const auto nul = std::find(seed.begin(), seed.end(), 0);
     Hostile_test::write_file(cache + "/conf.xml", Bytes(seed.begin(), nul));
     Hostile_test::write_file(cache + "/conf.cdi", Bytes(nul == seed.end() ? nul : nul + 1, seed.end()));
-    show(k_level_1_view);
+    show(kHostile_corpora_level_1_view);
     if (auto layer = cache_layer(cache)) map_->add_layer(layer);
     run_frames(k_frames);
   }
@@ -169,7 +169,7 @@ class Hostile_corpora_GL : public Hostile_test::Hostile_map_GL, public ::testing
     Hostile_test::Scratch_folder folder;
     const std::string path = folder.path() + "/seed.tpk";
     Hostile_test::write_file(path, seed);
-    show(k_level_1_view);
+    show(kHostile_corpora_level_1_view);
     if (auto layer = cache_layer(path)) map_->add_layer(layer);
     run_frames(k_frames);
   }
@@ -187,7 +187,7 @@ class Hostile_corpora_GL : public Hostile_test::Hostile_map_GL, public ::testing
     Hostile_test::Scratch_folder scratch;
     const std::string path = scratch.path() + "/seed.tpk";
     Hostile_test::write_file(path, Hostile_test::stored_zip(entries));
-    show(k_level_1_view);
+    show(kHostile_corpora_level_1_view);
     auto layer = cache_layer(path);
     // Only a description that is no JSON is refused (by the JSON parser's exception).
     bool parses = true;
@@ -298,7 +298,7 @@ class Hostile_corpora_GL : public Hostile_test::Hostile_map_GL, public ::testing
 };
 
 TEST_P(Hostile_corpora_GL, every_seed_goes_through_a_live_map) {
-  const Kind& kind = GetParam();
+  const Corpus_kind& kind = GetParam();
   const std::string name = kind.name;
   for (const std::string& target : kind.targets) {
     const auto seeds = Hostile_test::corpus_seeds(target);
@@ -324,14 +324,14 @@ TEST_P(Hostile_corpora_GL, every_seed_goes_through_a_live_map) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, Hostile_corpora_GL,
-    ::testing::Values(Kind{"tile_bytes", {"layer_decode_bitmap", "platform_image_decode", "image_argb_decode"}},
-                      Kind{"bundle", {"compact_bundle"}}, Kind{"cache_config", {"cache_tile_config"}},
-                      Kind{"package", {"zip_reader"}}, Kind{"description", {"tile_package_description"}},
-                      Kind{"thumbnail", {"image_argb_decode"}}, Kind{"symbol", {"symbol_json", "cim_symbol_json"}},
-                      Kind{"renderer", {"renderer_json"}},
-                      Kind{"label_classes", {"label_class_json", "label_text_symbol_json"}},
-                      Kind{"label_expression", {"label_expression"}}),
-    [](const ::testing::TestParamInfo<Kind>& info) { return std::string(info.param.name); });
+    ::testing::Values(Corpus_kind{"tile_bytes", {"layer_decode_bitmap", "platform_image_decode", "image_argb_decode"}},
+                      Corpus_kind{"bundle", {"compact_bundle"}}, Corpus_kind{"cache_config", {"cache_tile_config"}},
+                      Corpus_kind{"package", {"zip_reader"}}, Corpus_kind{"description", {"tile_package_description"}},
+                      Corpus_kind{"thumbnail", {"image_argb_decode"}}, Corpus_kind{"symbol", {"symbol_json", "cim_symbol_json"}},
+                      Corpus_kind{"renderer", {"renderer_json"}},
+                      Corpus_kind{"label_classes", {"label_class_json", "label_text_symbol_json"}},
+                      Corpus_kind{"label_expression", {"label_expression"}}),
+    [](const ::testing::TestParamInfo<Corpus_kind>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace Map_renderer

@@ -38,7 +38,7 @@ using Test_support::Rgba_image;
 
 // The views show level 1's rows and columns 1…4 (map 128…640 × 384…896 at
 // two units per pixel): cell (i, j) of the frame is tile (i + 1, j + 1).
-const Geometry::Envelope_2D k_level_1_view(128, 384, 640, 896);
+const Geometry::Envelope_2D kHostile_inputs_level_1_view(128, 384, 640, 896);
 // All of level 0 (4 units per pixel).
 const Geometry::Envelope_2D k_level_0_view(0, 0, 1024, 1024);
 
@@ -144,7 +144,7 @@ TEST_F(Hostile_tiles_GL, a_service_layer_shows_its_sound_tiles_and_the_parents_o
     if (level != 1 || found == hostile.end()) return std::nullopt;
     return found->second;
   };
-  show(k_level_1_view);
+  show(kHostile_inputs_level_1_view);
   auto layer = service_layer(host);
   map_->add_layer(layer);
   const Failed failed = [&hostile](int row, int column) { return hostile.count({row, column}) != 0; };
@@ -175,7 +175,7 @@ TEST_F(Hostile_tiles_GL, images_of_any_size_or_length_that_decode_fill_their_cel
     if (level != 1 || found == odd.end()) return std::nullopt;
     return found->second.first;
   };
-  show(k_level_1_view);
+  show(kHostile_inputs_level_1_view);
   map_->add_layer(service_layer(host));
   const auto expected = [&odd](int row, int column) {
     const auto found = odd.find({row, column});
@@ -202,7 +202,7 @@ TEST_F(Hostile_tiles_GL, panning_over_hostile_tiles_keeps_the_gl_objects_bounded
     if (level == 1 && (row + column) % 2 == 1) return noise;
     return std::nullopt;
   };
-  show(k_level_1_view);
+  show(kHostile_inputs_level_1_view);
   run_frames(2);
   const Reliability::Gl_object_counts before = gl_objects_.live();
   map_->add_layer(service_layer(host));
@@ -288,7 +288,7 @@ TEST_F(Hostile_tiles_GL, a_cache_s_lying_records_fail_alone) {
   const Failed failed = [&lies](int row, int column) {
     return std::find(lies.begin(), lies.end(), std::make_pair(row, column)) != lies.end();
   };
-  show(k_level_1_view);
+  show(kHostile_inputs_level_1_view);
   auto layer = cache_layer(cache.path());
   ASSERT_TRUE(layer->initialized());
   map_->add_layer(layer);
@@ -327,7 +327,7 @@ TEST_F(Hostile_tiles_GL, a_bundle_whose_headers_lie_leaves_its_level_to_the_pare
     Lying_cache cache;
     c.lie(cache);
     cache.save();
-    show(k_level_1_view);
+    show(kHostile_inputs_level_1_view);
     auto layer = cache_layer(cache.path());
     ASSERT_TRUE(layer->initialized());
     map_->add_layer(layer);
@@ -353,7 +353,7 @@ TEST_F(Hostile_tiles_GL, a_cache_s_levels_are_read_from_the_folders_their_identi
     text.replace(at, std::strlen(from), to);
   }
   Hostile_test::write_file(cache + "/conf.xml", Bytes(text.begin(), text.end()));
-  show(k_level_1_view);
+  show(kHostile_inputs_level_1_view);
   auto layer = cache_layer(cache);
   ASSERT_TRUE(layer->initialized());
   ASSERT_EQ(layer->tiling_scheme().levels.front().level, 5);
@@ -449,7 +449,7 @@ TEST_F(Hostile_tiles_GL, a_package_whose_headers_lie_is_refused_or_leaves_its_le
     layer->set_alternate_requests_enabled(true);
     layer->set_minimum_scale(0);
     layer->set_maximum_scale(0);
-    show(k_level_1_view);
+    show(kHostile_inputs_level_1_view);
     map_->add_layer(layer);
     ASSERT_TRUE(frames_until([&](const Rgba_image& image) { return level_1_shows(image, all); })) << "never settled";
     expect_level_1(image_, all);
@@ -475,7 +475,7 @@ TEST_F(Hostile_tiles_GL, a_scheme_that_would_span_countless_tiles_asks_for_none)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    show(k_level_1_view);
+    show(kHostile_inputs_level_1_view);
     auto layer = std::make_shared<Tile_test::Memory_tile_layer>(64, c.resolutions, c.origin,
                                                                 Geometry::Envelope_2D(-1e13, -1e13, 1e13, 1e13));
     layer->set_source([](const Tile_key&) { return std::optional<Tile_test::Argb>(0xFFFF0000u); });

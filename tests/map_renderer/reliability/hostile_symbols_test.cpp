@@ -75,7 +75,7 @@ Read<T> read_(const Reader& reader) {
 }
 
 std::shared_ptr<Geometry::Point> point(double x, double y) { return std::make_shared<Geometry::Point>(x, y); }
-std::shared_ptr<Geometry::Polyline> line(double x0, double y0, double x1, double y1) {
+std::shared_ptr<Geometry::Polyline> hostile_symbols_line(double x0, double y0, double x1, double y1) {
   auto path = std::make_shared<Geometry::Polyline>();
   path->start_path(x0, y0);
   path->line_to(x1, y1);
@@ -95,7 +95,7 @@ class Hostile_symbols_GL : public Graphics_test::Layer_GL {
   // A point, a line and an area graphic, each with the symbol.
   void add_all_kinds(const std::shared_ptr<Symbol>& symbol) {
     under_->add_graphic(Graphic_2D::create(symbol, point(32, 24)));
-    under_->add_graphic(Graphic_2D::create(symbol, line(2, 40, 60, 8)));
+    under_->add_graphic(Graphic_2D::create(symbol, hostile_symbols_line(2, 40, 60, 8)));
     under_->add_graphic(Graphic_2D::create(symbol, Graphics_test::ring(40, 20, 10)));
   }
   // Settles and draws: the square above is red, no GL error.
@@ -212,7 +212,7 @@ TEST_F(Hostile_symbols_GL, absurd_renderers_are_refused_or_drawn) {
     if (!read.made) continue;
     under_->set_renderer(read.made);
     for (const auto& geometry : std::vector<std::shared_ptr<Geometry::Geometry>>{
-             point(32, 24), line(2, 40, 60, 8), Graphics_test::ring(40, 20, 10)}) {
+             point(32, 24), hostile_symbols_line(2, 40, 60, 8), Graphics_test::ring(40, 20, 10)}) {
       auto graphic = Graphic_2D::create(nullptr, geometry);
       graphic->set_attribute("angle", Variant(1e308));
       graphic->set_attribute("kind", Variant("a"));
@@ -328,7 +328,7 @@ TEST(Hostile_host, a_map_whose_last_reference_goes_on_a_worker_is_destroyed_ther
 
 // --- Labels -------------------------------------------------------------------
 
-bool dark(const Test_support::Rgba& c) { return c.r < 128 && c.g < 128 && c.b < 128; }
+bool hostile_symbols_dark(const Test_support::Rgba& c) { return c.r < 128 && c.g < 128 && c.b < 128; }
 
 class Hostile_labels_GL : public Hostile_symbols_GL {
  protected:
@@ -399,7 +399,7 @@ TEST_F(Hostile_labels_GL, label_classes_that_never_match_or_overflow_leave_the_s
   still_view();
   // The sound label's text is drawn by its point (left half of the frame).
   ASSERT_TRUE(frames_until([&] {
-    const auto ink = Test_support::bounding_box(image_, dark);
+    const auto ink = Test_support::bounding_box(image_, hostile_symbols_dark);
     return !ink.empty() && ink.right <= 40;
   }));
   EXPECT_EQ(Test_support::gl_error(), 0u);
@@ -408,7 +408,7 @@ TEST_F(Hostile_labels_GL, label_classes_that_never_match_or_overflow_leave_the_s
     map_->on_pulse_();
     image_ = draw();
   }
-  EXPECT_FALSE(Test_support::bounding_box(image_, dark).empty());
+  EXPECT_FALSE(Test_support::bounding_box(image_, hostile_symbols_dark).empty());
   EXPECT_TRUE(Test_support::region_is(image_, Pixel_box{5, 37, 11, 43}, Graphics_test::k_red));
   EXPECT_EQ(Test_support::gl_error(), 0u);
 }

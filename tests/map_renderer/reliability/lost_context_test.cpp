@@ -70,7 +70,7 @@ using Test_support::Rgba_image;
 
 // --- The ledger of GL names ----------------------------------------------------
 
-enum Kind { texture, buffer, program, framebuffer, renderbuffer, vertex_array, kind_count };
+enum Object_kind { texture, buffer, program, framebuffer, renderbuffer, vertex_array, kind_count };
 const char* const k_kind_names[kind_count] = {"texture",     "buffer",       "program",
                                               "framebuffer", "renderbuffer", "vertex array"};
 
@@ -166,7 +166,7 @@ class Gl_ledger {
     s.host_framebuffer = host_framebuffer;
     for (int k = 0; k < kind_count; ++k) {
       for (int guard = 0; guard < 100000; ++guard) {
-        const GLuint name = reserve_(Kind(k));
+        const GLuint name = reserve_(Object_kind(k));
         if (name == 0) break;
         s.reserved[k].insert(name);
         if (name >= highest[k]) break;
@@ -184,11 +184,11 @@ class Gl_ledger {
   // Calls that named an object of another context, in order.
   const std::vector<std::string>& foreign_calls() const { return state().foreign; }
   // Objects of the kind the engine made in the current context and has not deleted.
-  std::size_t live(Kind kind) const { return state().live[kind].size(); }
+  std::size_t live(Object_kind kind) const { return state().live[kind].size(); }
   std::string live_counts() const {
     std::string text;
     for (int k = 0; k < kind_count; ++k)
-      text += std::string(k ? ", " : "") + k_kind_names[k] + " " + std::to_string(live(Kind(k)));
+      text += std::string(k ? ", " : "") + k_kind_names[k] + " " + std::to_string(live(Object_kind(k)));
     return text;
   }
 
@@ -205,33 +205,33 @@ class Gl_ledger {
     static State s;
     return s;
   }
-  static void note_foreign_(Kind kind, GLuint name, const char* call) {
+  static void note_foreign_(Object_kind kind, GLuint name, const char* call) {
     state().foreign.push_back(std::string(call) + " of " + k_kind_names[kind] + " " + std::to_string(name));
   }
-  static bool foreign_(Kind kind, GLuint name) {
+  static bool foreign_(Object_kind kind, GLuint name) {
     const State& s = state();
     if (name == 0 || (kind == framebuffer && name == s.host_framebuffer)) return false;
     return s.reserved[kind].count(name) != 0;
   }
-  static void made_(Kind kind, GLsizei n, GLuint* names, void(GL_APIENTRY* driver)(GLsizei, GLuint*)) {
+  static void made_(Object_kind kind, GLsizei n, GLuint* names, void(GL_APIENTRY* driver)(GLsizei, GLuint*)) {
     driver(n, names);
     for (GLsizei i = 0; i < n; ++i) made_one_(kind, names[i]);
   }
-  static GLuint made_one_(Kind kind, GLuint name) {
+  static GLuint made_one_(Object_kind kind, GLuint name) {
     if (name == 0) return name;
     State& s = state();
     s.live[kind].insert(name);
     if (name > s.highest[kind]) s.highest[kind] = name;
     return name;
   }
-  static void deleted_(Kind kind, GLsizei n, const GLuint* names, void(GL_APIENTRY* driver)(GLsizei, const GLuint*)) {
+  static void deleted_(Object_kind kind, GLsizei n, const GLuint* names, void(GL_APIENTRY* driver)(GLsizei, const GLuint*)) {
     for (GLsizei i = 0; i < n; ++i) deleted_one_(kind, names[i], "delete");
     driver(n, names);
   }
   // False for a name of another context (the call is still passed on by
   // the plural deletes: GL ignores names it does not know, and a held name
   // deleted shows as a foreign call all the same).
-  static bool deleted_one_(Kind kind, GLuint name, const char* call) {
+  static bool deleted_one_(Object_kind kind, GLuint name, const char* call) {
     if (foreign_(kind, name)) {
       note_foreign_(kind, name, call);
       return true;
@@ -239,10 +239,10 @@ class Gl_ledger {
     state().live[kind].erase(name);
     return true;
   }
-  static void used_(Kind kind, GLuint name, const char* call) {
+  static void used_(Object_kind kind, GLuint name, const char* call) {
     if (foreign_(kind, name)) note_foreign_(kind, name, call);
   }
-  static GLuint reserve_(Kind kind) {
+  static GLuint reserve_(Object_kind kind) {
     GLuint name = 0;
     switch (kind) {
       case texture:
@@ -471,7 +471,7 @@ std::shared_ptr<Text_symbol> text_symbol(const std::string& text) {
   return symbol;
 }
 
-std::shared_ptr<Geometry::Polyline> line(double x0, double y0, double x1, double y1) {
+std::shared_ptr<Geometry::Polyline> lost_context_line(double x0, double y0, double x1, double y1) {
   auto polyline = std::make_shared<Geometry::Polyline>();
   polyline->start_path(x0, y0);
   polyline->line_to(x1, y1);
@@ -485,7 +485,7 @@ std::shared_ptr<Graphics_layer> graphics_layer() {
   layer->add_graphic(Graphic_2D::create(std::make_shared<Graphics_test::Fill_test_symbol>(Color(200, 30, 30, 255)),
                                         Graphics_test::box(2, 2, 22, 20)));
   layer->add_graphic(Graphic_2D::create(
-      Simple_line_symbol::create(Color(20, 150, 20, 255), 3, Simple_line_symbol_style::solid), line(4, 40, 60, 30)));
+      Simple_line_symbol::create(Color(20, 150, 20, 255), 3, Simple_line_symbol_style::solid), lost_context_line(4, 40, 60, 30)));
   layer->add_graphic(
       Graphic_2D::create(Simple_marker_symbol::create(Simple_marker_symbol_style::circle, 10, Color(230, 160, 0, 255)),
                          std::make_shared<Geometry::Point>(40, 12)));

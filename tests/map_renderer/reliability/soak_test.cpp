@@ -40,7 +40,7 @@ using Test_support::Rgba;
 const Rgba k_red{255, 0, 0, 255};
 
 // Label text: black, darker than every tile of the home view (at least 45, 45, 60).
-bool dark(const Rgba& c) { return c.r < 30 && c.g < 30 && c.b < 30; }
+bool soak_dark(const Rgba& c) { return c.r < 30 && c.g < 30 && c.b < 30; }
 
 std::shared_ptr<Symbol> marker(const Live_map::Color& color, int size) {
   return Simple_marker_symbol::create(Simple_marker_symbol_style::square, size, color);
@@ -81,7 +81,7 @@ bool check_home_frame(Live_map& live, const Sentinels& sentinels) {
         const Test_support::Pixel_box area = Sentinels::label_area;
         for (int y = area.top; y < area.bottom; ++y)
           for (int x = area.left; x < area.right; ++x)
-            if (dark(image.at(x, y))) return true;
+            if (soak_dark(image.at(x, y))) return true;
         return false;
       },
       5000))
@@ -111,7 +111,7 @@ TEST_F(Live_map_GL, shows_tiles_graphics_and_labels_and_frees_its_gl_objects) {
   EXPECT_EQ(px, 32);
   EXPECT_EQ(py, 32);
   // Only the sentinel's text is black, within its area.
-  const Test_support::Pixel_box ink = Test_support::bounding_box(live.image(), dark);
+  const Test_support::Pixel_box ink = Test_support::bounding_box(live.image(), soak_dark);
   EXPECT_GE(ink.left, Sentinels::label_area.left) << ink;
   EXPECT_GE(ink.top, Sentinels::label_area.top) << ink;
   EXPECT_LE(ink.right, Sentinels::label_area.right) << ink;

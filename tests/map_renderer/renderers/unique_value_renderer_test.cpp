@@ -20,7 +20,7 @@ using Renderer_test::width_of;
 using Texts = std::vector<std::string>;
 
 
-std::shared_ptr<Unique_value_renderer> read(const std::string& json) {
+std::shared_ptr<Unique_value_renderer> unique_value_renderer_read(const std::string& json) {
   auto renderer = Unique_value_renderer::create();
   renderer->from_JSON(json);
   return renderer;
@@ -95,20 +95,20 @@ TEST(Unique_value_renderer, matches_entries_by_text_or_within_a_tolerance) {
 }
 
 TEST(Unique_value_renderer, chooses_the_symbol_of_a_graphic) {
-  const auto pair = read(R"({"type": "uniqueValue", "field1": "f1", "field2": "f2", "defaultSymbol": )" + line_json(9) +
+  const auto pair = unique_value_renderer_read(R"({"type": "uniqueValue", "field1": "f1", "field2": "f2", "defaultSymbol": )" + line_json(9) +
                          R"(, "uniqueValueInfos": [{"value": "A,B", "symbol": )" + line_json(1) +
                          R"(}, {"value": "A,<Null>", "symbol": )" + line_json(2) + "}]}");
   const auto single =
-      read(R"({"type": "uniqueValue", "field1": "v", "defaultSymbol": )" + line_json(9) + R"(, "uniqueValueInfos": [)" +
+      unique_value_renderer_read(R"({"type": "uniqueValue", "field1": "v", "defaultSymbol": )" + line_json(9) + R"(, "uniqueValueInfos": [)" +
            R"({"value": 7, "symbol": )" + line_json(1) + R"(}, {"value": 0.1, "symbol": )" + line_json(2) + "}, " +
            R"({"value": "10000000", "symbol": )" + line_json(3) + R"(}, {"value": "<Null>", "symbol": )" +
            line_json(4) + "}]}");
   // An entry without values has the empty key: with floating values it is
   // tried first and matches every feature.
-  const auto catch_all = read(R"({"type": "uniqueValue", "field1": "v", "uniqueValueInfos": [{"symbol": )" +
+  const auto catch_all = unique_value_renderer_read(R"({"type": "uniqueValue", "field1": "v", "uniqueValueInfos": [{"symbol": )" +
                               line_json(5) + R"(}, {"value": "2.5", "symbol": )" + line_json(1) + "}]}");
   const auto no_fields =
-      read(R"({"type": "uniqueValue", "uniqueValueInfos": [{"value": "", "symbol": )" + line_json(6) + "}]}");
+      unique_value_renderer_read(R"({"type": "uniqueValue", "uniqueValueInfos": [{"value": "", "symbol": )" + line_json(6) + "}]}");
   struct Case {
     std::shared_ptr<Unique_value_renderer> renderer;
     std::shared_ptr<Graphic_2D> graphic;
@@ -177,14 +177,14 @@ TEST(Unique_value_renderer, reads_and_writes_its_json) {
            line_json(3) + "}]}"},
   };
   for (const Case& c : cases) {
-    const auto renderer = read(c.json);
+    const auto renderer = unique_value_renderer_read(c.json);
     EXPECT_EQ(renderer->to_JSON(), c.written) << c.json;
-    EXPECT_EQ(read(renderer->to_JSON())->to_JSON(), c.written);
+    EXPECT_EQ(unique_value_renderer_read(renderer->to_JSON())->to_JSON(), c.written);
   }
 }
 
 TEST(Unique_value_renderer, keeps_the_keys_it_was_given) {
-  const auto renderer = read(R"({"type": "uniqueValue", "field1": "f", "field2": "g", "fieldDelimiter": "|",)"
+  const auto renderer = unique_value_renderer_read(R"({"type": "uniqueValue", "field1": "f", "field2": "g", "fieldDelimiter": "|",)"
                              R"( "uniqueValueInfos": [{"value": "A|B", "symbol": )" +
                              line_json(1) + "}]}");
   renderer->set_field_delimiter(";");
@@ -261,8 +261,8 @@ TEST(Unique_value_renderer, reports_the_fields_it_reads) {
 }
 
 TEST(Unique_value_renderer, fails_on_what_it_cannot_read) {
-  EXPECT_EQ(message_of([] { read("[]"); }), "Invalid JSON. Current token is not a start object");
-  EXPECT_EQ(message_of([] { read(R"({"rotationExpression": "[a[b]"})"); }),
+  EXPECT_EQ(message_of([] { unique_value_renderer_read("[]"); }), "Invalid JSON. Current token is not a start object");
+  EXPECT_EQ(message_of([] { unique_value_renderer_read(R"({"rotationExpression": "[a[b]"})"); }),
             "the renderer rotation expression is missing a closing bracket.");
 }
 

@@ -26,8 +26,8 @@ namespace {
 namespace cim = Cim_rasterizer;
 using Test_support::message_of;
 
-const cim::Color_RGBA k_red(255, 0, 0, 255);
-const cim::Color_RGBA k_blue(0, 0, 255, 255);
+const cim::Color_RGBA kCanvas_draw_helper_red(255, 0, 0, 255);
+const cim::Color_RGBA kCanvas_draw_helper_blue(0, 0, 255, 255);
 const cim::Color_RGBA k_green(0, 255, 0, 255);
 
 std::shared_ptr<SkBitmap> blank(int width, int height) {
@@ -44,7 +44,7 @@ void use_pixels(Canvas_draw_helper& helper, const std::shared_ptr<SkBitmap>& bit
   helper.set_bitmap(bitmap);
 }
 
-Geometry::Polygon rectangle(double x0, double y0, double x1, double y1) {
+Geometry::Polygon canvas_draw_helper_rectangle(double x0, double y0, double x1, double y1) {
   Geometry::Polygon polygon;
   polygon.start_path(x0, y0);
   polygon.line_to(x1, y0);
@@ -64,13 +64,13 @@ TEST(Canvas_draw_helper, strokes_are_at_least_one_pixel_and_a_width_of_zero_thro
   auto bitmap = blank(20, 20);
   Canvas_draw_helper helper(false);
   use_pixels(helper, bitmap);
-  helper.draw_stroke(segment(2, 10.5, 18, 10.5), 0.3, cim::Cap_type::butt, cim::Join_type::miter, k_red);
+  helper.draw_stroke(segment(2, 10.5, 18, 10.5), 0.3, cim::Cap_type::butt, cim::Join_type::miter, kCanvas_draw_helper_red);
   EXPECT_EQ(bitmap->getColor(10, 10), SK_ColorRED);
   EXPECT_EQ(SkColorGetA(bitmap->getColor(10, 9)), 0u);
   EXPECT_EQ(SkColorGetA(bitmap->getColor(10, 11)), 0u);
   for (double width : {0.0, -1.0}) {
     EXPECT_EQ(message_of<std::shared_ptr<Common::Exception>>([&] {
-                helper.draw_stroke(segment(2, 5, 18, 5), width, cim::Cap_type::butt, cim::Join_type::miter, k_red);
+                helper.draw_stroke(segment(2, 5, 18, 5), width, cim::Cap_type::butt, cim::Join_type::miter, kCanvas_draw_helper_red);
               }),
               "Invalid stroke width.");
   }
@@ -86,10 +86,10 @@ TEST(Canvas_draw_helper, the_override_colour_replaces_every_colour_except_while_
     auto bitmap = blank(30, 30);
     Canvas_draw_helper helper(false);
     use_pixels(helper, bitmap);
-    helper.set_override_colour(k_blue);
+    helper.set_override_colour(kCanvas_draw_helper_blue);
     helper.set_rasterizing(c.rasterizing);
-    helper.draw_solid_fill(rectangle(2, 2, 12, 12), k_red);
-    helper.draw_stroke(segment(2, 20.5, 28, 20.5), 2, cim::Cap_type::butt, cim::Join_type::miter, k_red);
+    helper.draw_solid_fill(canvas_draw_helper_rectangle(2, 2, 12, 12), kCanvas_draw_helper_red);
+    helper.draw_stroke(segment(2, 20.5, 28, 20.5), 2, cim::Cap_type::butt, cim::Join_type::miter, kCanvas_draw_helper_red);
     EXPECT_EQ(bitmap->getColor(7, 7), c.expected);
     EXPECT_EQ(bitmap->getColor(15, 20), c.expected);
   }
@@ -104,7 +104,7 @@ TEST(Canvas_draw_helper, a_fill_glow_shows_outside_the_fill_only_and_a_stroke_gl
   helper.set_highlighted(true);
   helper.set_fill_halo(true);
   // Half transparent, so a glow under the fill would show through.
-  helper.draw_solid_fill(rectangle(20, 20, 40, 40), cim::Color_RGBA(255, 0, 0, 128));
+  helper.draw_solid_fill(canvas_draw_helper_rectangle(20, 20, 40, 40), cim::Color_RGBA(255, 0, 0, 128));
   EXPECT_EQ(SkColorGetG(bitmap->getColor(30, 30)), 0u);
   EXPECT_EQ(SkColorGetG(bitmap->getColor(21, 30)), 0u);
   EXPECT_GT(SkColorGetA(bitmap->getColor(18, 30)), 0u);
@@ -115,14 +115,14 @@ TEST(Canvas_draw_helper, a_fill_glow_shows_outside_the_fill_only_and_a_stroke_gl
   auto plain = blank(60, 60);
   helper.set_bitmap(plain);
   helper.set_fill_halo(false);
-  helper.draw_solid_fill(rectangle(20, 20, 40, 40), k_red);
+  helper.draw_solid_fill(canvas_draw_helper_rectangle(20, 20, 40, 40), kCanvas_draw_helper_red);
   EXPECT_EQ(SkColorGetA(plain->getColor(18, 30)), 0u);
 
   // A hairline's glow reaches the rows beside it.
   auto line = blank(30, 30);
   helper.set_bitmap(line);
   helper.set_highlight_size(0.01f);
-  helper.draw_stroke(segment(2, 10.5, 28, 10.5), 1, cim::Cap_type::butt, cim::Join_type::miter, k_red);
+  helper.draw_stroke(segment(2, 10.5, 28, 10.5), 1, cim::Cap_type::butt, cim::Join_type::miter, kCanvas_draw_helper_red);
   EXPECT_EQ(line->getColor(15, 10), SK_ColorRED);
   for (int y : {9, 11}) {
     EXPECT_GT(SkColorGetG(line->getColor(15, y)), 0u) << y;
@@ -137,7 +137,7 @@ TEST(Canvas_draw_helper, a_ring_within_one_pixel_still_draws_a_dot) {
   tiny.start_path(10.2, 10.2);
   tiny.line_to(10.6, 10.3);
   tiny.line_to(10.4, 10.7);
-  helper.draw_stroke(tiny, 2, cim::Cap_type::round, cim::Join_type::round, k_red);
+  helper.draw_stroke(tiny, 2, cim::Cap_type::round, cim::Join_type::round, kCanvas_draw_helper_red);
   EXPECT_GT(SkColorGetA(bitmap->getColor(10, 10)), 0u);
 }
 
@@ -159,21 +159,21 @@ TEST(Canvas_draw_helper, a_world_copy_clip_is_cut_to_half_a_world_on_its_overhan
     use_pixels(helper, bitmap);
     helper.set_device_anchor(50, 0);
     helper.push_clip_path(c.envelope, c.world_width);
-    helper.draw_solid_fill(rectangle(-50, 0, 50, 20), k_red);
+    helper.draw_solid_fill(canvas_draw_helper_rectangle(-50, 0, 50, 20), kCanvas_draw_helper_red);
     helper.pop_clip_path();
     EXPECT_EQ(SkColorGetA(bitmap->getColor(c.first_drawn_x - 1, 10)), 0u);
     EXPECT_EQ(bitmap->getColor(c.first_drawn_x, 10), SK_ColorRED);
     EXPECT_EQ(bitmap->getColor(c.last_drawn_x, 10), SK_ColorRED);
     EXPECT_EQ(SkColorGetA(bitmap->getColor(c.last_drawn_x + 1, 10)), 0u);
     // Restored: a later fill is not clipped.
-    helper.draw_solid_fill(rectangle(-50, 0, -45, 5), k_blue);
+    helper.draw_solid_fill(canvas_draw_helper_rectangle(-50, 0, -45, 5), kCanvas_draw_helper_blue);
     EXPECT_EQ(bitmap->getColor(2, 2), SK_ColorBLUE);
   }
 }
 
 std::shared_ptr<cim::Marker> marker_of(Simple_marker_symbol_style style, double size, cim::Color_RGBA colour) {
   const auto symbol =
-      create_symbol_sms(style, size, colour, Simple_line_symbol_style::solid, 0, k_blue, 0, 0, 0);
+      create_symbol_sms(style, size, colour, Simple_line_symbol_style::solid, 0, kCanvas_draw_helper_blue, 0, 0, 0);
   return std::dynamic_pointer_cast<cim::Marker_layer>(symbol->get_layer(0))->get_marker();
 }
 
@@ -187,7 +187,7 @@ TEST(Canvas_draw_helper, rasterised_markers_have_a_margin_unless_exact) {
     Canvas_draw_helper helper(false);
     helper.set_device_scale(1, -1);
     helper.set_exact_size(c.exact);
-    const auto image = helper.rasterize_marker(marker_of(Simple_marker_symbol_style::square, 10, k_red));
+    const auto image = helper.rasterize_marker(marker_of(Simple_marker_symbol_style::square, 10, kCanvas_draw_helper_red));
     ASSERT_TRUE(image && image->pixels && image->pixels->has_data());
     EXPECT_EQ(image->pixels->width(), c.side);
     EXPECT_EQ(image->pixels->height(), c.side);
@@ -204,8 +204,8 @@ TEST(Canvas_draw_helper, a_pattern_fill_stays_with_the_map_origin_and_inside_its
     helper.set_device_scale(1, 1);
     helper.set_device_anchor(ox, 0);
     helper.set_bitmap(bitmap);
-    const auto marker = marker_of(Simple_marker_symbol_style::circle, 8, k_red);
-    helper.draw_textured_fill(rectangle(10 - ox, 5, 50 - ox, 35), marker, 0);
+    const auto marker = marker_of(Simple_marker_symbol_style::circle, 8, kCanvas_draw_helper_red);
+    helper.draw_textured_fill(canvas_draw_helper_rectangle(10 - ox, 5, 50 - ox, 35), marker, 0);
     return bitmap;
   };
   const auto base = draw(0);
@@ -273,8 +273,8 @@ TEST(Canvas_draw_helper, a_symbol_drawn_whole_colours_its_fill_and_outline) {
   helper.set_device_scale(1, -1);
   helper.set_device_anchor(20, 20);
   helper.set_bitmap(bitmap);
-  const auto symbol = build_fill_symbol(k_red, k_blue, 2);
-  helper.draw(symbol, std::make_shared<Geometry::Polygon>(rectangle(-10, -10, 10, 10)));
+  const auto symbol = build_fill_symbol(kCanvas_draw_helper_red, kCanvas_draw_helper_blue, 2);
+  helper.draw(symbol, std::make_shared<Geometry::Polygon>(canvas_draw_helper_rectangle(-10, -10, 10, 10)));
   EXPECT_EQ(bitmap->getColor(20, 20), SK_ColorRED);
   EXPECT_EQ(bitmap->getColor(10, 20), SK_ColorBLUE);   // the outline on the left edge
   EXPECT_EQ(SkColorGetA(bitmap->getColor(5, 20)), 0u);

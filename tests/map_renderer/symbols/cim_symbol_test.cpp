@@ -37,7 +37,7 @@ const std::string k_fill = R"({"type":"CIMPolygonSymbol","symbolLayers":[)"
                            R"({"type":"CIMFill","pattern":{"type":"CIMSolidPattern","color":[0,0,255,255]}}]})";
 const std::string k_text = R"({"type":"CIMTextSymbol","height":10})";
 
-std::shared_ptr<CIM_symbol> read(const std::string& json, CIM_symbol::CIM_symbol_type type = CIM_symbol::standard) {
+std::shared_ptr<CIM_symbol> cim_symbol_read(const std::string& json, CIM_symbol::CIM_symbol_type type = CIM_symbol::standard) {
   auto symbol = CIM_symbol::create(type);
   symbol->from_JSON(json);
   return symbol;
@@ -57,7 +57,7 @@ CIM_symbol::Symbol_part part_of(const std::string& id, std::shared_ptr<cim::Symb
 }
 
 TEST(CIM_symbol, reads_multi_part_documents_part_by_part) {
-  const auto symbol = read(R"({"type":"kaldoMultiPartCIMSymbol","extra":{"parts":[]},"parts":[)"
+  const auto symbol = cim_symbol_read(R"({"type":"kaldoMultiPartCIMSymbol","extra":{"parts":[]},"parts":[)"
                            R"({"id":"a","content":[)" + k_fill + "," + k_line + R"(],"scale":2,"other":[1]},)"
                            R"(null, 5, {"id":null,"content":[{"type":"unknown"},)" + k_line + "]}," +
                            R"({"id":"empty"}]})");
@@ -85,13 +85,13 @@ TEST(CIM_symbol, reads_multi_part_documents_part_by_part) {
 }
 
 TEST(CIM_symbol, standard_documents_become_one_part_named_by_their_hash) {
-  const auto symbol = read(R"({"type":"CIMLineSymbol","symbolLayers":[]})");
+  const auto symbol = cim_symbol_read(R"({"type":"CIMLineSymbol","symbolLayers":[]})");
   EXPECT_EQ(symbol->cim_type(), CIM_symbol::standard);
   ASSERT_EQ(symbol->parts().size(), 1u);
   // MurmurHash2 (seed 0xc70f6907) of the document's bytes.
   EXPECT_EQ(symbol->parts()[0].id, "3573319697");
-  EXPECT_EQ(read(k_line)->parts()[0].id, read(k_line)->parts()[0].id);
-  EXPECT_NE(read(k_line)->parts()[0].id, read(k_fill)->parts()[0].id);
+  EXPECT_EQ(cim_symbol_read(k_line)->parts()[0].id, cim_symbol_read(k_line)->parts()[0].id);
+  EXPECT_NE(cim_symbol_read(k_line)->parts()[0].id, cim_symbol_read(k_fill)->parts()[0].id);
   // The text is the object's own, wherever it stands.
   Common::JSON_parser parser(R"({"symbol":{"type":"CIMLineSymbol","symbolLayers":[]},"next":1})");
   for (int i = 0; i < 3; ++i) parser.next_token();
@@ -155,7 +155,7 @@ TEST(CIM_symbol, writes_each_text_layer_as_its_own_symbol_then_the_rest) {
   EXPECT_EQ(layer_types(*part_symbol), (std::vector<int>{1, 3, 1}));
 
   // Read back: the same part, text first, written the same again.
-  const auto again = read(json);
+  const auto again = cim_symbol_read(json);
   EXPECT_EQ(again->cim_type(), CIM_symbol::multi_part);
   ASSERT_EQ(again->parts().size(), 1u);
   EXPECT_EQ(again->parts()[0].id, "p");
@@ -163,14 +163,14 @@ TEST(CIM_symbol, writes_each_text_layer_as_its_own_symbol_then_the_rest) {
   EXPECT_EQ(again->to_JSON(), json);
 
   // A standard symbol writes its first part's document only.
-  const auto standard = read(k_line);
-  EXPECT_EQ(read(standard->to_JSON())->parts()[0].id, read(standard->to_JSON())->parts()[0].id);
+  const auto standard = cim_symbol_read(k_line);
+  EXPECT_EQ(cim_symbol_read(standard->to_JSON())->parts()[0].id, cim_symbol_read(standard->to_JSON())->parts()[0].id);
   EXPECT_NE(standard->to_JSON().find("CIMLineSymbol"), std::string::npos);
   EXPECT_EQ(CIM_symbol::create(CIM_symbol::standard)->to_JSON(), "");
 }
 
 TEST(CIM_symbol, parts_are_appended_to_multi_part_symbols_only) {
-  auto standard = read(k_line);
+  auto standard = cim_symbol_read(k_line);
   try {
     standard->append_symbol_part(part_of("x", nullptr));
     ADD_FAILURE() << "no exception";

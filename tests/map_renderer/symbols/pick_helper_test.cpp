@@ -28,7 +28,7 @@ namespace {
 using Color = Cim_rasterizer::Color_RGBA;
 using Graphics_test::box;
 using Geometry_ptr = std::shared_ptr<Geometry::Geometry>;
-const Color k_red(255, 0, 0, 255);
+const Color kPick_helper_red(255, 0, 0, 255);
 
 // A 64 × 64 window at one map unit per pixel, map (cx, cy) in its middle.
 std::shared_ptr<Display_properties> display(double rotation = 0, double cx = 0, double cy = 0) {
@@ -46,21 +46,21 @@ Geometry_ptr point(double x, double y) { return std::make_shared<Geometry::Point
 
 std::shared_ptr<Symbol> fill() {
   auto symbol = Simple_fill_symbol::create();
-  symbol->set_color(k_red);
+  symbol->set_color(kPick_helper_red);
   return symbol;
 }
 
 std::shared_ptr<Symbol> stroke(float width) {
-  return Simple_line_symbol::create(k_red, width, Simple_line_symbol_style::solid);
+  return Simple_line_symbol::create(kPick_helper_red, width, Simple_line_symbol_style::solid);
 }
 
 std::shared_ptr<Symbol> marker(int size, float xoffset = 0, float yoffset = 0) {
-  auto symbol = Simple_marker_symbol::create(Simple_marker_symbol_style::square, size, k_red);
+  auto symbol = Simple_marker_symbol::create(Simple_marker_symbol_style::square, size, kPick_helper_red);
   symbol->set_offset(xoffset, yoffset);
   return symbol;
 }
 
-SkPath rectangle(float l, float t, float r, float b) {
+SkPath pick_helper_rectangle(float l, float t, float r, float b) {
   SkPath path;
   path.addRect(l, t, r, b);
   return path;
@@ -78,7 +78,7 @@ const Geometry::Envelope_2D k_fringe(-10, -10, 10, 10);
 TEST(Pick_helper, symbols_drawn_against_the_shape_of_the_area) {
   Symbol_test::Unit_points points;
   // Screen (32, 32) is map (0, 0); the areas are about it.
-  const SkPath square = rectangle(22, 22, 42, 42);  // map −10…10 both ways
+  const SkPath square = pick_helper_rectangle(22, 22, 42, 42);  // map −10…10 both ways
   const SkPath round = oval(22, 22, 42, 42);        // radius 10
   struct Case {
     const char* what;
@@ -119,10 +119,10 @@ TEST(Pick_helper, symbols_drawn_against_the_shape_of_the_area) {
 // takes a line symbol as its outline; world copy k is handed back replaced.
 TEST(Pick_helper, an_area_symbol_comes_back_as_the_white_fill_with_the_outline) {
   Symbol_test::Unit_points points;
-  Pick_helper helper(rectangle(22, 22, 42, 42), k_fringe, display(), 1.0, false);
+  Pick_helper helper(pick_helper_rectangle(22, 22, 42, 42), k_fringe, display(), 1.0, false);
   auto outlined = Simple_fill_symbol::create();
-  outlined->set_outline(Simple_line_symbol::create(k_red, 2, Simple_line_symbol_style::solid));
-  auto a_line = Simple_line_symbol::create(k_red, 3, Simple_line_symbol_style::solid);
+  outlined->set_outline(Simple_line_symbol::create(kPick_helper_red, 2, Simple_line_symbol_style::solid));
+  auto a_line = Simple_line_symbol::create(kPick_helper_red, 3, Simple_line_symbol_style::solid);
   const struct {
     std::shared_ptr<Symbol> symbol;
     std::shared_ptr<Line_symbol> outline;
@@ -147,7 +147,7 @@ TEST(Pick_helper, an_area_symbol_comes_back_as_the_white_fill_with_the_outline) 
 // under it on the screen, as the display itself maps it.
 TEST(Pick_helper, a_rotated_display_turns_the_area_with_it) {
   Symbol_test::Unit_points points;
-  const SkPath strip = rectangle(8, 30, 56, 34);  // screen: 48 × 4 through the middle
+  const SkPath strip = pick_helper_rectangle(8, 30, 56, 34);  // screen: 48 × 4 through the middle
   const Geometry::Point_2D places[] = {{15, 0}, {0, 15}, {11, 11}, {11, -11}, {-11, 11}, {13, 7.5}, {13, -7.5}};
   for (double rotation : {0.0, 90.0, 45.0, -30.0}) {
     const auto view = display(rotation);
@@ -194,7 +194,7 @@ TEST(Pick_helper, world_copies_are_tested_with_wrap_around_only) {
     auto view = display(0, c.centre_x, 0);
     view->set_world_width(k_world);
     view->set_wrap_around(c.wrap);
-    Pick_helper helper(rectangle(28, 28, 36, 36), k_fringe, view, 1.0, false);
+    Pick_helper helper(pick_helper_rectangle(28, 28, 36, 36), k_fringe, view, 1.0, false);
     EXPECT_EQ(helper.world_width, c.wrap ? k_world : 0.0);
     EXPECT_EQ(helper.test(c.geometry, c.symbol, 0), c.hit);
   }
@@ -202,7 +202,7 @@ TEST(Pick_helper, world_copies_are_tested_with_wrap_around_only) {
 
 TEST(Pick_helper, reports_the_map_envelopes_and_bitmaps_it_cannot_have) {
   Symbol_test::Unit_points points;
-  Pick_helper helper(rectangle(28, 30, 36, 34), Geometry::Envelope_2D(-2, -1, 3, 4), display(0, 5, 7), 2.0, false);
+  Pick_helper helper(pick_helper_rectangle(28, 30, 36, 34), Geometry::Envelope_2D(-2, -1, 3, 4), display(0, 5, 7), 2.0, false);
   EXPECT_TRUE(helper.pick_envelope.equals(Geometry::Envelope_2D(1, 5, 9, 9)));
   // Points × pixels per point × units per pixel × ratio.
   EXPECT_TRUE(helper.symbol_envelope().equals(Geometry::Envelope_2D(-4, -2, 6, 8)));
@@ -213,7 +213,7 @@ TEST(Pick_helper, reports_the_map_envelopes_and_bitmaps_it_cannot_have) {
   EXPECT_EQ(Symbol_test::failure_of([] { Pick_helper(oval(0, 0, 1e6f, 1e6f), k_fringe, display(), 1.0, false); }),
             "Unable to allocate mask pixels.");
   EXPECT_EQ(
-      Symbol_test::failure_of([] { Pick_helper(rectangle(0, 0, 1e6f, 1e6f), k_fringe, display(), 1.0, false); }),
+      Symbol_test::failure_of([] { Pick_helper(pick_helper_rectangle(0, 0, 1e6f, 1e6f), k_fringe, display(), 1.0, false); }),
       "Unable to allocate bitmap pixels.");
 }
 

@@ -38,7 +38,7 @@ using Picture_test::encoded;
 using Picture_test::solid;
 using Test_support::Rgba;
 
-std::shared_ptr<Picture_fill_symbol> read(const std::string& json) {
+std::shared_ptr<Picture_fill_symbol> picture_fill_symbol_read(const std::string& json) {
   auto symbol = Picture_fill_symbol::create();
   symbol->from_JSON(json);
   return symbol;
@@ -70,8 +70,8 @@ TEST(Picture_fill_symbol_JSON, reads_in_any_order_and_writes_type_first_with_thr
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);
-    EXPECT_EQ(read(c.json)->to_JSON(), c.written);
-    EXPECT_EQ(read(c.written)->to_JSON(), c.written);
+    EXPECT_EQ(picture_fill_symbol_read(c.json)->to_JSON(), c.written);
+    EXPECT_EQ(picture_fill_symbol_read(c.written)->to_JSON(), c.written);
   }
 }
 
@@ -90,7 +90,7 @@ TEST(Picture_fill_symbol_JSON, the_picture_gives_the_size_unless_json_sets_it) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.members);
-    const auto symbol = read(R"({"imageData": ")" + data + "\"" + c.members + "}");
+    const auto symbol = picture_fill_symbol_read(R"({"imageData": ")" + data + "\"" + c.members + "}");
     EXPECT_FLOAT_EQ(symbol->width(), c.width);
     EXPECT_FLOAT_EQ(symbol->height(), c.height);
   }
@@ -126,23 +126,23 @@ TEST(Picture_fill_symbol_JSON, a_round_trip_keeps_the_picture) {
   for (const int type : {0, 1}) {
     SCOPED_TRACE(type);
     const std::string data = encoded(original, type);
-    const auto first = read(std::string(R"({"contentType": ")") + (type == 0 ? "image/jpeg" : "image/png") +
+    const auto first = picture_fill_symbol_read(std::string(R"({"contentType": ")") + (type == 0 ? "image/jpeg" : "image/png") +
                             R"(", "imageData": ")" + data + "\"}");
     const std::string written = first->to_JSON();
     EXPECT_EQ(Picture_test::image_data_of(written), data);
-    const auto second = read(written);
+    const auto second = picture_fill_symbol_read(written);
     EXPECT_EQ(second->image()->checksum(), first->image()->checksum());
     EXPECT_EQ(Picture_test::largest_difference(*second->image(), *first->image()), 0);
   }
   // Pixels without bytes are encoded at high quality.
   const auto smooth = Picture_test::smooth(16, 12);
-  const auto from_pixels = read(R"({"contentType": "image/jpeg"})");
+  const auto from_pixels = picture_fill_symbol_read(R"({"contentType": "image/jpeg"})");
   from_pixels->set_image(smooth, true);
-  EXPECT_LE(Picture_test::largest_difference(*read(from_pixels->to_JSON())->image(), *smooth), 6);
+  EXPECT_LE(Picture_test::largest_difference(*picture_fill_symbol_read(from_pixels->to_JSON())->image(), *smooth), 6);
 }
 
 TEST(Picture_fill_symbol, copies_take_the_picture_the_content_type_and_a_clone_of_the_outline) {
-  const auto source = read(R"({"url": "file:t.png", "contentType": "image/jpeg", "angle": 30, "xscale": 2,
+  const auto source = picture_fill_symbol_read(R"({"url": "file:t.png", "contentType": "image/jpeg", "angle": 30, "xscale": 2,
                                "outline": {"type": "kaldoSLS", "width": 3}})");
   source->set_image(solid(4, 4, 0xff00), false);
   source->set_opacity(100);
@@ -178,9 +178,9 @@ TEST(Picture_fill_symbol, glyph_names_key_the_url_or_the_picture_and_the_size) {
   ASSERT_TRUE(Picture_fill_symbol::create(image)->get_unique_name_(name, 0));
   EXPECT_EQ(name, "pfs_" + std::to_string(image->checksum()) + "_6_3");
   std::string a, b;
-  const auto first = read(R"({"url": "https://host/t.png", "width": 8, "height": 8})");
+  const auto first = picture_fill_symbol_read(R"({"url": "https://host/t.png", "width": 8, "height": 8})");
   first->set_image(solid(2, 2, 0xff), false);
-  read(R"({"url": "https://host/t.png", "width": 8, "height": 8})")->get_unique_name_(b, 0);
+  picture_fill_symbol_read(R"({"url": "https://host/t.png", "width": 8, "height": 8})")->get_unique_name_(b, 0);
   first->get_unique_name_(a, 0);
   EXPECT_EQ(a, b);
   EXPECT_EQ(a.substr(0, 4), "pfs_");
@@ -214,7 +214,7 @@ TEST_F(Picture_fill_sequences, areas_get_a_fill_and_an_outline) {
       {"outlined envelope", with_picture(true), std::shared_ptr<Geometry::Geometry>(std::make_shared<Geometry::Envelope>(0, 0, 5, 5)), false, false,
        Sequence_type::area, true},
       {"selected with a halo", with_picture(false), square(8), true, false, Sequence_type::area, true},
-      {"awaited picture", read(R"({"url": "file:t.png"})"), square(8), false, false, Sequence_type::placeholder, false},
+      {"awaited picture", picture_fill_symbol_read(R"({"url": "file:t.png"})"), square(8), false, false, Sequence_type::placeholder, false},
       {"polyline", with_picture(true), std::shared_ptr<Geometry::Geometry>(std::make_shared<Geometry::Polyline>(Pipeline_test::polyline({{0, 0}, {4, 4}}))),
        false, true, Sequence_type::area, false},
       {"point", with_picture(true), std::shared_ptr<Geometry::Geometry>(std::make_shared<Geometry::Point>(1.0, 1.0)), false, true, Sequence_type::area,
@@ -274,7 +274,7 @@ TEST_F(Picture_fill_GL, the_picture_repeats_over_the_area_scaled_and_turned) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto symbol = read(c.json);
+    const auto symbol = picture_fill_symbol_read(c.json);
     symbol->set_image(stripes(), true);
     const auto frame = draw(symbol, square(16));
     // The square covers pixels 16…47 in both directions, all red or blue.

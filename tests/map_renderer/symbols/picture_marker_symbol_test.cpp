@@ -43,7 +43,7 @@ using Picture_test::image_data_of;
 using Picture_test::solid;
 using Test_support::Rgba;
 
-std::shared_ptr<Picture_marker_symbol> read(const std::string& json) {
+std::shared_ptr<Picture_marker_symbol> picture_marker_symbol_read(const std::string& json) {
   auto symbol = Picture_marker_symbol::create();
   symbol->from_JSON(json);
   return symbol;
@@ -70,8 +70,8 @@ TEST(Picture_marker_symbol_JSON, reads_in_any_order_and_writes_type_first_with_t
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);
-    EXPECT_EQ(read(c.json)->to_JSON(), c.written);
-    EXPECT_EQ(read(c.written)->to_JSON(), c.written);
+    EXPECT_EQ(picture_marker_symbol_read(c.json)->to_JSON(), c.written);
+    EXPECT_EQ(picture_marker_symbol_read(c.written)->to_JSON(), c.written);
   }
 }
 
@@ -90,7 +90,7 @@ TEST(Picture_marker_symbol_JSON, the_picture_gives_the_size_unless_json_sets_it)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.members);
-    const auto symbol = read(with_png(c.members));
+    const auto symbol = picture_marker_symbol_read(with_png(c.members));
     EXPECT_FLOAT_EQ(symbol->width(), c.width);
     EXPECT_FLOAT_EQ(symbol->height(), c.height);
     ASSERT_NE(symbol->image(), nullptr);
@@ -98,7 +98,7 @@ TEST(Picture_marker_symbol_JSON, the_picture_gives_the_size_unless_json_sets_it)
   }
   // Offsets measured from the picture's top-left corner become offsets of
   // its centre, once.
-  const auto corner = read(with_png(R"(, "__offsetTopLeftRelative": 1, "xoffset": 4, "yoffset": 2)", 16, 8));
+  const auto corner = picture_marker_symbol_read(with_png(R"(, "__offsetTopLeftRelative": 1, "xoffset": 4, "yoffset": 2)", 16, 8));
   EXPECT_FLOAT_EQ(corner->xoffset(), 4);
   EXPECT_FLOAT_EQ(corner->yoffset(), -2);
   corner->set_image(solid(4, 4, 0xff), false);
@@ -141,7 +141,7 @@ TEST(Picture_marker_symbol_JSON, image_data_is_decoded_within_the_image_cap) {
   }
   const std::string huge = Common::base64_encode(reinterpret_cast<const unsigned char*>(header.data()),
                                                  unsigned(header.size()));
-  EXPECT_EQ(failure_of([&] { read(R"({"imageData": ")" + huge + "\"}"); }),
+  EXPECT_EQ(failure_of([&] { picture_marker_symbol_read(R"({"imageData": ")" + huge + "\"}"); }),
             "Invalid JSON. pictureMaker failed to create image");
   EXPECT_EQ(Picture_data::decode(std::string(Picture_data::max_encoded_bytes() / 3 * 4 + 8, 'A')).image, nullptr);
 }
@@ -154,11 +154,11 @@ TEST(Picture_marker_symbol_JSON, a_round_trip_keeps_the_picture) {
     SCOPED_TRACE(type);
     const std::string data = encoded(original, type);
     const std::string content = type == 0 ? "image/jpeg" : "image/png";
-    const auto first = read(R"({"contentType": ")" + content + R"(", "imageData": ")" + data + "\"}");
+    const auto first = picture_marker_symbol_read(R"({"contentType": ")" + content + R"(", "imageData": ")" + data + "\"}");
     const std::string written = first->to_JSON();
     EXPECT_EQ(image_data_of(written), data);
     EXPECT_NE(written.find(content), std::string::npos);
-    const auto second = read(written);
+    const auto second = picture_marker_symbol_read(written);
     EXPECT_EQ(second->image()->checksum(), first->image()->checksum());
     EXPECT_EQ(Picture_test::largest_difference(*second->image(), *first->image()), 0);
     EXPECT_EQ(second->to_JSON(), written);
@@ -168,20 +168,20 @@ TEST(Picture_marker_symbol_JSON, a_round_trip_keeps_the_picture) {
   for (const int type : {0, 1}) {
     SCOPED_TRACE(type);
     const auto pixels = type == 0 ? Picture_test::smooth(24, 16) : original;
-    const auto symbol = read(type == 0 ? R"({"contentType": "image/jpeg"})" : "{}");
+    const auto symbol = picture_marker_symbol_read(type == 0 ? R"({"contentType": "image/jpeg"})" : "{}");
     symbol->set_image(pixels, false);
-    const auto once = read(symbol->to_JSON());
+    const auto once = picture_marker_symbol_read(symbol->to_JSON());
     EXPECT_LE(Picture_test::largest_difference(*once->image(), *pixels), type == 0 ? 6 : 0);
     if (type == 1) {
       EXPECT_EQ(once->image()->checksum(), pixels->checksum());
     }
-    const auto twice = read(once->to_JSON());
+    const auto twice = picture_marker_symbol_read(once->to_JSON());
     EXPECT_EQ(twice->image()->checksum(), once->image()->checksum());
   }
   // A new picture drops the bytes of the old one.
-  const auto replaced = read(with_png(""));
+  const auto replaced = picture_marker_symbol_read(with_png(""));
   replaced->set_image(solid(3, 3, 0xff), true);
-  EXPECT_EQ(read(replaced->to_JSON())->image()->checksum(), solid(3, 3, 0xff)->checksum());
+  EXPECT_EQ(picture_marker_symbol_read(replaced->to_JSON())->image()->checksum(), solid(3, 3, 0xff)->checksum());
 }
 
 TEST(Picture_marker_symbol, setters_copies_and_the_same_picture) {
@@ -195,7 +195,7 @@ TEST(Picture_marker_symbol, setters_copies_and_the_same_picture) {
   EXPECT_EQ(symbol->color(), Color_RGBA(255, 255, 255, 128));
   EXPECT_FALSE(symbol->has_internal_symbol());
 
-  const auto source = read(R"({"url": "file:a.png", "contentType": "image/jpeg", "width": 12, "color": [1, 2, 3, 4]})");
+  const auto source = picture_marker_symbol_read(R"({"url": "file:a.png", "contentType": "image/jpeg", "width": 12, "color": [1, 2, 3, 4]})");
   source->set_image(solid(4, 4, 0xff), false);
   const auto by_symbol = Picture_marker_symbol::create();
   *static_cast<Symbol*>(by_symbol.get()) = *source;
@@ -217,7 +217,7 @@ TEST(Picture_marker_symbol, glyph_names_key_the_url_or_the_picture_and_the_size)
   EXPECT_EQ(name, "pms_" + std::to_string(image->checksum()) + "_32_32");
 
   const auto named = [](const std::string& json, const std::shared_ptr<HAL::Image_ARGB_32>& picture) {
-    auto symbol = read(json);
+    auto symbol = picture_marker_symbol_read(json);
     if (picture) symbol->set_image(picture, false);
     std::string out;
     symbol->get_unique_name_(out, 0);
@@ -233,7 +233,7 @@ TEST(Picture_marker_symbol, glyph_names_key_the_url_or_the_picture_and_the_size)
 
 TEST(Picture_marker_symbol, a_size_below_a_pixel_leaves_only_the_halo_border) {
   const Unit_points unit;
-  const auto symbol = read(R"({"width": 0.4, "height": 16})");
+  const auto symbol = picture_marker_symbol_read(R"({"width": 0.4, "height": 16})");
   symbol->set_image(solid(8, 8, 0xff), false);
   int id = 0;
   float ax = 0, ay = 0, w = 0, h = 0;
@@ -254,7 +254,7 @@ TEST(Picture_marker_symbol, a_size_below_a_pixel_leaves_only_the_halo_border) {
 class Picture_marker_sequences : public Symbol_test::Symbol_sequences {};
 
 TEST_F(Picture_marker_sequences, an_awaited_picture_draws_a_placeholder_named_by_the_glyph_key) {
-  const auto symbol = read(R"({"url": "file:pin.png"})");
+  const auto symbol = picture_marker_symbol_read(R"({"url": "file:pin.png"})");
   EXPECT_FALSE(symbol->register_symbol(buffer_));
   const auto point = Symbol_test::graphic_of(symbol, std::make_shared<Geometry::Point>(1.0, 2.0));
   const auto set = symbol->create_sequences(buffer_, -1, 1, 0, Point_2D(0, 0), point);
@@ -334,7 +334,7 @@ TEST_F(Picture_marker_GL, the_picture_is_drawn_at_its_size_turned_and_offset) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto symbol = read(c.json);
+    const auto symbol = picture_marker_symbol_read(c.json);
     symbol->set_image(quadrants(), false);
     const auto frame = draw_at_centre(symbol);
     const auto box = Test_support::bounding_box(frame, half_covered);
@@ -367,7 +367,7 @@ TEST_F(Picture_marker_GL, the_colour_tints_and_the_opacity_fades_the_picture) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto symbol = read(c.json);
+    const auto symbol = picture_marker_symbol_read(c.json);
     symbol->set_image(solid(10, 10, 0xffffff), false);
     symbol->set_opacity(c.opacity);
     const auto frame = draw_at_centre(symbol);
@@ -415,7 +415,7 @@ TEST_F(Picture_marker_download, the_placeholder_gives_way_to_the_picture_when_it
   host->serve("file:pin.png", dir.write("pin.png", Common::base64_decode(encoded(solid(8, 6, 0x0000ff), 1))));
   map_->initialize_resource_request_manager(host);
   map_->add_layer(layer_);
-  const auto symbol = read(R"({"url": "file:pin.png"})");
+  const auto symbol = picture_marker_symbol_read(R"({"url": "file:pin.png"})");
   const auto graphic = Graphics_test::graphic(symbol, std::make_shared<Geometry::Point>(20.0, 30.0));
   layer_->add_graphic(graphic);
 

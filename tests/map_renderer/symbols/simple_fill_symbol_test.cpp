@@ -39,8 +39,8 @@ using Fill_style = Simple_fill_symbol_style;
 using Geometry::Point_2D;
 using Line_style = Simple_line_symbol_style;
 
-const Color k_red(255, 0, 0, 255);
-const Color k_blue(0, 0, 255, 255);
+const Color kSimple_fill_symbol_red(255, 0, 0, 255);
+const Color kSimple_fill_symbol_blue(0, 0, 255, 255);
 
 std::shared_ptr<Simple_fill_symbol> read_fill(const std::string& json) {
   return std::dynamic_pointer_cast<Simple_fill_symbol>(Symbol_2D::create(json));
@@ -271,8 +271,8 @@ class Simple_fill_symbol_sequences : public Symbol_test::Symbol_sequences {
 };
 
 TEST_F(Simple_fill_symbol_sequences, registering_makes_the_fill_glyph_and_the_outlines) {
-  const auto outline = Simple_line_symbol::create(k_blue, 3, Line_style::dot);
-  const auto fill = fill_of(Fill_style::diagonal_cross, k_red, outline);
+  const auto outline = Simple_line_symbol::create(kSimple_fill_symbol_blue, 3, Line_style::dot);
+  const auto fill = fill_of(Fill_style::diagonal_cross, kSimple_fill_symbol_red, outline);
   EXPECT_TRUE(fill->register_symbol(buffer_));
   const auto manager = pipeline_->textures_manager();
   EXPECT_EQ(manager->get_symbol_glyph("sfss_2", nullptr, Textures_manager::packed),
@@ -298,7 +298,7 @@ TEST_F(Simple_fill_symbol_sequences, registering_makes_the_fill_glyph_and_the_ou
   for (const Case& c : failures) {
     SCOPED_TRACE(c.what);
     try {
-      fill_of(c.style, k_red)->register_symbol(c.buffer);
+      fill_of(c.style, kSimple_fill_symbol_red)->register_symbol(c.buffer);
       ADD_FAILURE() << "no failure";
     } catch (const std::shared_ptr<Common::Exception>& e) {
       EXPECT_STREQ(e->what(), "Failed to create glyph for simple fill symbol");
@@ -323,30 +323,30 @@ TEST_F(Simple_fill_symbol_sequences, areas_get_a_fill_and_an_outline_by_the_outl
   const auto square = [] { return Cim_test::square(0, 0, 10, 10); };
   const Color halo_black(0, 0, 0, 255);
   const Case cases[] = {
-      {"solid polygon", Fill_style::solid, none, square(), false, true, Line_style::solid, 0, k_red},
-      {"outlined polygon", Fill_style::vertical, solid_line, square(), false, true, Line_style::solid, 4, k_blue},
+      {"solid polygon", Fill_style::solid, none, square(), false, true, Line_style::solid, 0, kSimple_fill_symbol_red},
+      {"outlined polygon", Fill_style::vertical, solid_line, square(), false, true, Line_style::solid, 4, kSimple_fill_symbol_blue},
       {"outlined envelope", Fill_style::solid, solid_line, std::make_shared<Geometry::Envelope>(0, 0, 10, 10), false,
-       true, Line_style::solid, 4, k_blue},
+       true, Line_style::solid, 4, kSimple_fill_symbol_blue},
       {"outlined polyline: no fill", Fill_style::solid, solid_line, Cim_test::polyline_of({{0, 0}, {10, 0}}), false,
-       false, Line_style::solid, 4, k_blue},
+       false, Line_style::solid, 4, kSimple_fill_symbol_blue},
       {"polyline without an outline", Fill_style::solid, none, Cim_test::polyline_of({{0, 0}, {10, 0}}), false, false,
-       Line_style::solid, 0, k_red},
-      {"null outline", Fill_style::solid, null_line, square(), false, true, Line_style::solid, 0, k_red},
+       Line_style::solid, 0, kSimple_fill_symbol_red},
+      {"null outline", Fill_style::solid, null_line, square(), false, true, Line_style::solid, 0, kSimple_fill_symbol_red},
       // Selected with a halo: a solid fill gets the 1.5-point solid default
       // outline in its own colour, any other the null default outline.
       {"solid, null outline, selected", Fill_style::solid, null_line, square(), true, true, Line_style::solid, 2,
-       k_red},
+       kSimple_fill_symbol_red},
       {"hatched, selected", Fill_style::cross, none, square(), true, true, Line_style::null, 1, halo_black},
-      {"outlined, selected", Fill_style::cross, solid_line, square(), true, true, Line_style::solid, 4, k_blue},
+      {"outlined, selected", Fill_style::cross, solid_line, square(), true, true, Line_style::solid, 4, kSimple_fill_symbol_blue},
       {"degenerate polygon: no fill", Fill_style::solid, solid_line, Cim_test::polygon_of({{0, 0}, {10, 0}, {20, 0}}),
-       false, false, Line_style::solid, 4, k_blue},
+       false, false, Line_style::solid, 4, kSimple_fill_symbol_blue},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::shared_ptr<Simple_line_symbol> outline;
-    if (c.outline == solid_line) outline = Simple_line_symbol::create(k_blue, 3, Line_style::solid);
-    if (c.outline == null_line) outline = Simple_line_symbol::create(k_blue, 3, Line_style::null);
-    const auto fill = fill_of(c.style, k_red, outline);
+    if (c.outline == solid_line) outline = Simple_line_symbol::create(kSimple_fill_symbol_blue, 3, Line_style::solid);
+    if (c.outline == null_line) outline = Simple_line_symbol::create(kSimple_fill_symbol_blue, 3, Line_style::null);
+    const auto fill = fill_of(c.style, kSimple_fill_symbol_red, outline);
     const auto graphic = Symbol_test::graphic_of(fill, c.geometry);
     graphic->set_selected(c.selected);
     const auto set = sequences_of(fill, graphic);
@@ -361,7 +361,7 @@ TEST_F(Simple_fill_symbol_sequences, areas_get_a_fill_and_an_outline_by_the_outl
       EXPECT_EQ(area->id(), 7u);
       EXPECT_FALSE(area->scale_dependent());
       EXPECT_TRUE(area->uses_index_buffer());
-      EXPECT_EQ(std::static_pointer_cast<Area_sequence>(area)->fill_color(), k_red);
+      EXPECT_EQ(std::static_pointer_cast<Area_sequence>(area)->fill_color(), kSimple_fill_symbol_red);
       EXPECT_EQ(area->texture_mosaic(), pipeline_->textures_manager()->get_fill_glyph(c.style)->mosaic.lock());
     }
     ASSERT_EQ(line != nullptr, c.outline_pixels > 0);
@@ -372,7 +372,7 @@ TEST_F(Simple_fill_symbol_sequences, areas_get_a_fill_and_an_outline_by_the_outl
     }
   }
   // Points and multipoints get no multi-sequence at all, nor does no graphic.
-  const auto fill = fill_of(Fill_style::solid, k_red, Simple_line_symbol::create());
+  const auto fill = fill_of(Fill_style::solid, kSimple_fill_symbol_red, Simple_line_symbol::create());
   EXPECT_FALSE(sequences_of(fill, Symbol_test::graphic_of(fill, Cim_test::point_at(1, 1))));
   EXPECT_FALSE(sequences_of(fill, Symbol_test::graphic_of(fill, Cim_test::multipoint_of({{1, 1}, {2, 2}}))));
   EXPECT_FALSE(sequences_of(fill, nullptr));
@@ -383,7 +383,7 @@ TEST_F(Simple_fill_symbol_sequences, areas_get_a_fill_and_an_outline_by_the_outl
 TEST_F(Simple_fill_symbol_sequences, a_refresh_redoes_only_the_outline) {
   // A wide outline is joined, so scale dependent: its vertices are renewed
   // in place, the fill's are not.
-  const auto fill = fill_of(Fill_style::solid, k_red, Simple_line_symbol::create(k_blue, 3, Line_style::solid));
+  const auto fill = fill_of(Fill_style::solid, kSimple_fill_symbol_red, Simple_line_symbol::create(kSimple_fill_symbol_blue, 3, Line_style::solid));
   const auto graphic = Symbol_test::graphic_of(fill, Cim_test::square(0, 0, 10, 10));
   const auto set = sequences_of(fill, graphic);
   const auto area = (*set)[Simple_fill_symbol::fill_sequence_name];
@@ -400,7 +400,7 @@ TEST_F(Simple_fill_symbol_sequences, a_refresh_redoes_only_the_outline) {
 
   // A fill without an outline gets the halo outline once selected, into the
   // buffer, and loses it again once no longer selected.
-  const auto plain = fill_of(Fill_style::solid, k_red);
+  const auto plain = fill_of(Fill_style::solid, kSimple_fill_symbol_red);
   const auto selected = Symbol_test::graphic_of(plain, Cim_test::square(0, 0, 10, 10));
   const auto plain_set = sequences_of(plain, selected);
   ASSERT_EQ(plain_set->count(), 1);
@@ -418,7 +418,7 @@ TEST_F(Simple_fill_symbol_sequences, a_refresh_redoes_only_the_outline) {
   EXPECT_FALSE(halo->in_buffer());
 
   // A thin outline is not scale dependent: it stays as it is.
-  const auto thin = fill_of(Fill_style::solid, k_red, Simple_line_symbol::create(k_blue, 1, Line_style::solid));
+  const auto thin = fill_of(Fill_style::solid, kSimple_fill_symbol_red, Simple_line_symbol::create(kSimple_fill_symbol_blue, 1, Line_style::solid));
   const auto thin_graphic = Symbol_test::graphic_of(thin, Cim_test::square(0, 0, 10, 10));
   const auto thin_set = sequences_of(thin, thin_graphic);
   const auto thin_outline = (*thin_set)[Simple_fill_symbol::outline_sequence_name];
@@ -433,7 +433,7 @@ class Simple_fill_symbol_GL : public Symbol_test::Symbol_GL {};
 TEST_F(Simple_fill_symbol_GL, a_solid_fill_covers_the_polygon_under_its_outline) {
   // The square (-16, -16)-(16, 16) is frame pixels 16 to 48; its 1.5-point
   // (2-pixel) blue outline runs on the edges.
-  const auto frame = draw(fill_of(Fill_style::solid, k_red, Simple_line_symbol::create(k_blue, 1.5f, Line_style::solid)),
+  const auto frame = draw(fill_of(Fill_style::solid, kSimple_fill_symbol_red, Simple_line_symbol::create(kSimple_fill_symbol_blue, 1.5f, Line_style::solid)),
                           Cim_test::square(-16, -16, 16, 16));
   const Test_support::Rgba red{255, 0, 0, 255};
   EXPECT_TRUE(Test_support::region_is(frame, Test_support::Pixel_box{18, 18, 46, 46}, red));
@@ -447,9 +447,9 @@ TEST_F(Simple_fill_symbol_GL, a_solid_fill_covers_the_polygon_under_its_outline)
   EXPECT_TRUE(Test_support::region_is(frame, Test_support::Pixel_box{0, 0, 14, 64}, Test_support::Rgba{}));
 
   // Half opacity halves the fill's alpha; a null fill draws nothing.
-  const int half = draw(fill_of(Fill_style::solid, k_red), Cim_test::square(-16, -16, 16, 16), 128).at(32, 32).a;
+  const int half = draw(fill_of(Fill_style::solid, kSimple_fill_symbol_red), Cim_test::square(-16, -16, 16, 16), 128).at(32, 32).a;
   EXPECT_NEAR(half, 128, 1);
-  EXPECT_EQ(Test_support::coverage(draw(fill_of(Fill_style::null, k_red), Cim_test::square(-16, -16, 16, 16)),
+  EXPECT_EQ(Test_support::coverage(draw(fill_of(Fill_style::null, kSimple_fill_symbol_red), Cim_test::square(-16, -16, 16, 16)),
                                    Test_support::is_inked),
             0u);
 }
@@ -459,7 +459,7 @@ TEST_F(Simple_fill_symbol_GL, hatches_repeat_their_ten_pixel_tile) {
   // 2-pixel lines repeat every 10 pixels, on columns 31 and 32 and every 10
   // columns from there. The tile is sampled between its texels, so the
   // lines are a little soft: strong on their columns, faint beside them.
-  const auto frame = draw(fill_of(Fill_style::vertical, k_blue), Cim_test::square(-20, -20, 20, 20));
+  const auto frame = draw(fill_of(Fill_style::vertical, kSimple_fill_symbol_blue), Cim_test::square(-20, -20, 20, 20));
   for (int row = 14; row < 50; ++row) {
     for (int column = 14; column < 50; ++column) {
       const int phase = (column - 31 + 40) % 10;

@@ -32,7 +32,7 @@ using Color = Cim_rasterizer::Color_RGBA;
 using Geometry::Point_2D;
 using Style = Simple_line_symbol_style;
 
-const Color k_red(255, 0, 0, 255);
+const Color kSimple_line_symbol_red(255, 0, 0, 255);
 
 // Two paths of two points each.
 std::shared_ptr<Geometry::Polyline> two_segments() {
@@ -59,7 +59,7 @@ TEST_F(Simple_line_symbol_sequences, the_glyph_is_named_after_the_style_and_the_
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto line = Simple_line_symbol::create(k_red, c.points, c.style);
+    const auto line = Simple_line_symbol::create(kSimple_line_symbol_red, c.points, c.style);
     std::string name;
     EXPECT_TRUE(line->get_unique_name_(name, 9));
     EXPECT_EQ(name, c.name);
@@ -119,7 +119,7 @@ TEST_F(Simple_line_symbol_sequences, graphics_get_one_line_joined_when_wide_or_s
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto line = Simple_line_symbol::create(k_red, c.points, c.style);
+    const auto line = Simple_line_symbol::create(kSimple_line_symbol_red, c.points, c.style);
     const auto graphic = Symbol_test::graphic_of(line, c.geometry);
     graphic->set_selected(c.selected);
     graphic->set_selection_draw_mode(c.mode);
@@ -168,7 +168,7 @@ TEST_F(Simple_line_symbol_sequences, lines_follow_the_graphics_visibility_and_bu
 }
 
 TEST_F(Simple_line_symbol_sequences, a_refresh_gives_a_joined_line_new_vertices_in_place) {
-  const auto line = Simple_line_symbol::create(k_red, 3, Style::solid);
+  const auto line = Simple_line_symbol::create(kSimple_line_symbol_red, 3, Style::solid);
   const auto graphic = Symbol_test::graphic_of(line, Cim_test::polyline_of({{0, 0}, {10, 0}, {10, 10}}));
   const auto set = sequences_of(line, graphic);
   const auto before = (*set)[Simple_line_symbol::line_sequence_name];
@@ -181,7 +181,7 @@ TEST_F(Simple_line_symbol_sequences, a_refresh_gives_a_joined_line_new_vertices_
   EXPECT_GT(before->vertex_list().vertex_count(), vertices);
 
   // A line without joins is left as it is.
-  const auto thin = Simple_line_symbol::create(k_red, 1, Style::solid);
+  const auto thin = Simple_line_symbol::create(kSimple_line_symbol_red, 1, Style::solid);
   const auto thin_graphic = Symbol_test::graphic_of(thin, Cim_test::polyline_of({{0, 0}, {10, 0}, {10, 10}}));
   const auto thin_set = sequences_of(thin, thin_graphic);
   const int thin_vertices = (*thin_set)[Simple_line_symbol::line_sequence_name]->vertex_list().vertex_count();
@@ -202,7 +202,7 @@ TEST_F(Simple_line_symbol_GL, a_solid_line_covers_its_width_along_the_path) {
   // 1.5 points are 2 pixels: a horizontal line on y = 0 (frame rows 31 and
   // 32) from x = -20 to 20 (columns 12 to 51), then up to y = 20 (columns
   // 51 and 52, rows 12 to 32).
-  const auto frame = draw(Simple_line_symbol::create(k_red, 1.5f, Style::solid),
+  const auto frame = draw(Simple_line_symbol::create(kSimple_line_symbol_red, 1.5f, Style::solid),
                           Cim_test::polyline_of({{-20, 0}, {20, 0}, {20, 20}}));
   for (int column = 12; column < 50; ++column) {
     SCOPED_TRACE(column);
@@ -223,7 +223,7 @@ TEST_F(Simple_line_symbol_GL, a_solid_line_covers_its_width_along_the_path) {
 TEST_F(Simple_line_symbol_GL, dashes_repeat_along_the_line_and_opacity_fades_it) {
   // A 1.5-point (2-pixel) dash line from x = -28 (column 4): dashes of 4
   // pixels with round ends every 8 pixels.
-  const auto frame = draw(Simple_line_symbol::create(k_red, 1.5f, Style::dash),
+  const auto frame = draw(Simple_line_symbol::create(kSimple_line_symbol_red, 1.5f, Style::dash),
                           Cim_test::polyline_of({{-28, 0}, {28, 0}}));
   for (int column = 0; column < 60; ++column) {
     SCOPED_TRACE(column);
@@ -239,7 +239,7 @@ TEST_F(Simple_line_symbol_GL, dashes_repeat_along_the_line_and_opacity_fades_it)
   }
 
   // A graphic at half opacity draws its line at half the alpha.
-  const auto solid = Simple_line_symbol::create(k_red, 1.5f, Style::solid);
+  const auto solid = Simple_line_symbol::create(kSimple_line_symbol_red, 1.5f, Style::solid);
   const int full = draw(solid, Cim_test::polyline_of({{-20, 0}, {20, 0}})).at(32, 31).a;
   const int half = draw(solid, Cim_test::polyline_of({{-20, 0}, {20, 0}}), 128).at(32, 31).a;
   EXPECT_NEAR(half, full * 128 / 255, 1);

@@ -40,7 +40,7 @@ using Symbol_test::Unit_points;
 using Cim_rasterizer::Color_RGBA;
 using Geometry::Point_2D;
 
-std::shared_ptr<Simple_marker_symbol> read(const std::string& json) {
+std::shared_ptr<Simple_marker_symbol> simple_marker_symbol_read(const std::string& json) {
   auto symbol = Simple_marker_symbol::create();
   symbol->from_JSON(json);
   return symbol;
@@ -68,10 +68,10 @@ TEST(Simple_marker_symbol_JSON, reads_in_any_order_and_writes_type_first_with_th
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);
-    const auto symbol = read(c.json);
+    const auto symbol = simple_marker_symbol_read(c.json);
     EXPECT_EQ(symbol->to_JSON(), c.written);
     // The written text reads back into the same text.
-    EXPECT_EQ(read(symbol->to_JSON())->to_JSON(), c.written);
+    EXPECT_EQ(simple_marker_symbol_read(symbol->to_JSON())->to_JSON(), c.written);
   }
   // Through the factory, which reads the whole object.
   const auto made = Symbol_2D::create(std::string(cases[1].json));
@@ -81,9 +81,9 @@ TEST(Simple_marker_symbol_JSON, reads_in_any_order_and_writes_type_first_with_th
 }
 
 TEST(Simple_marker_symbol_JSON, alignment_and_left_out_numbers) {
-  EXPECT_EQ(read(R"({"angleAlignment": "map"})")->alignment(), Marker_angle_alignment::map);
-  EXPECT_EQ(read(R"({"angleAlignment": "Map"})")->alignment(), Marker_angle_alignment::screen);
-  const auto symbol = read(R"({"angleAlignment": "map"})");
+  EXPECT_EQ(simple_marker_symbol_read(R"({"angleAlignment": "map"})")->alignment(), Marker_angle_alignment::map);
+  EXPECT_EQ(simple_marker_symbol_read(R"({"angleAlignment": "Map"})")->alignment(), Marker_angle_alignment::screen);
+  const auto symbol = simple_marker_symbol_read(R"({"angleAlignment": "map"})");
   symbol->from_JSON(R"({"angleAlignment": "screen"})");
   EXPECT_EQ(symbol->alignment(), Marker_angle_alignment::screen);
 

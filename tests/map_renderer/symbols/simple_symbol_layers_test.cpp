@@ -27,8 +27,8 @@ namespace {
 namespace cim = Cim_rasterizer;
 using Geometry::Point_2D;
 
-const cim::Color_RGBA k_red(255, 0, 0, 255);
-const cim::Color_RGBA k_blue(0, 0, 255, 255);
+const cim::Color_RGBA kSimple_symbol_layers_red(255, 0, 0, 255);
+const cim::Color_RGBA kSimple_symbol_layers_blue(0, 0, 255, 255);
 const cim::Color_RGBA k_clear(255, 0, 0, 0);
 
 std::shared_ptr<cim::Symbol> new_symbol() { return std::make_shared<cim::Symbol>(); }
@@ -67,13 +67,13 @@ TEST(Stroke_layer_builder, dash_styles_get_their_templates_and_undrawable_lines_
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.style));
     const auto symbol = new_symbol();
-    add_stroke_layer(symbol, k_red, 2, c.style, cim::Cap_type::butt);
+    add_stroke_layer(symbol, kSimple_symbol_layers_red, 2, c.style, cim::Cap_type::butt);
     ASSERT_EQ(symbol->get_layer_count(), 1u);
     const auto layer = layer_as<cim::Stroke_layer>(symbol, 0);
     ASSERT_TRUE(layer);
     const cim::Stroke& stroke = *layer->get_stroke();
     EXPECT_EQ(stroke.get_width(), 2);
-    EXPECT_EQ(stroke.get_color(), k_red);
+    EXPECT_EQ(stroke.get_color(), kSimple_symbol_layers_red);
     EXPECT_EQ(stroke.get_cap_type(), cim::Cap_type::butt);
     EXPECT_EQ(stroke.get_join_type(), cim::Join_type::round);
     if (c.dashes.empty()) {
@@ -92,12 +92,12 @@ TEST(Stroke_layer_builder, dash_styles_get_their_templates_and_undrawable_lines_
   }
 
   const auto symbol = new_symbol();
-  add_stroke_layer(symbol, k_red, 0, Simple_line_symbol_style::solid, cim::Cap_type::round);
-  add_stroke_layer(symbol, k_red, std::numeric_limits<double>::quiet_NaN(), Simple_line_symbol_style::solid,
+  add_stroke_layer(symbol, kSimple_symbol_layers_red, 0, Simple_line_symbol_style::solid, cim::Cap_type::round);
+  add_stroke_layer(symbol, kSimple_symbol_layers_red, std::numeric_limits<double>::quiet_NaN(), Simple_line_symbol_style::solid,
                    cim::Cap_type::round);
   add_stroke_layer(symbol, k_clear, 1, Simple_line_symbol_style::solid, cim::Cap_type::round);
-  add_stroke_layer(symbol, k_red, 1, Simple_line_symbol_style::null, cim::Cap_type::round);
-  add_stroke_layer(nullptr, k_red, 1, Simple_line_symbol_style::solid, cim::Cap_type::round);
+  add_stroke_layer(symbol, kSimple_symbol_layers_red, 1, Simple_line_symbol_style::null, cim::Cap_type::round);
+  add_stroke_layer(nullptr, kSimple_symbol_layers_red, 1, Simple_line_symbol_style::solid, cim::Cap_type::round);
   EXPECT_EQ(symbol->get_layer_count(), 0u);
 }
 
@@ -119,7 +119,7 @@ TEST(Fill_layer_builder, hatches_are_tiles_of_one_point_lines_and_solid_a_single
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.style));
     const auto symbol = new_symbol();
-    add_fill_layer(symbol, k_blue, c.style);
+    add_fill_layer(symbol, kSimple_symbol_layers_blue, c.style);
     ASSERT_EQ(symbol->get_layer_count(), 1u);
     const auto layer = layer_as<cim::Fill_layer>(symbol, 0);
     ASSERT_TRUE(layer);
@@ -144,38 +144,38 @@ TEST(Fill_layer_builder, hatches_are_tiles_of_one_point_lines_and_solid_a_single
     ASSERT_EQ(lines->get_layer_count(), 1u);
     const cim::Stroke& stroke = *layer_as<cim::Stroke_layer>(lines, 0)->get_stroke();
     EXPECT_EQ(stroke.get_width(), 1.0);
-    EXPECT_EQ(stroke.get_color(), k_blue);
+    EXPECT_EQ(stroke.get_color(), kSimple_symbol_layers_blue);
     EXPECT_EQ(stroke.get_cap_type(), cim::Cap_type::round);
     EXPECT_EQ(stroke.get_join_type(), cim::Join_type::round);
   }
 
   const auto solid = new_symbol();
-  add_fill_layer(solid, k_blue, Simple_fill_symbol_style::solid);
+  add_fill_layer(solid, kSimple_symbol_layers_blue, Simple_fill_symbol_style::solid);
   ASSERT_EQ(solid->get_layer_count(), 1u);
   cim::Color_RGBA colour;
   EXPECT_TRUE(layer_as<cim::Fill_layer>(solid, 0)->get_pattern()->get_color(colour));
-  EXPECT_EQ(colour, k_blue);
+  EXPECT_EQ(colour, kSimple_symbol_layers_blue);
 
   const auto none = new_symbol();
-  add_fill_layer(none, k_blue, Simple_fill_symbol_style::null);
-  add_fill_layer(none, k_blue, static_cast<Simple_fill_symbol_style>(8));
-  add_fill_layer(none, k_blue, static_cast<Simple_fill_symbol_style>(-1));
+  add_fill_layer(none, kSimple_symbol_layers_blue, Simple_fill_symbol_style::null);
+  add_fill_layer(none, kSimple_symbol_layers_blue, static_cast<Simple_fill_symbol_style>(8));
+  add_fill_layer(none, kSimple_symbol_layers_blue, static_cast<Simple_fill_symbol_style>(-1));
   add_fill_layer(none, k_clear, Simple_fill_symbol_style::solid);
   EXPECT_EQ(none->get_layer_count(), 0u);
 }
 
 TEST(Fill_symbol_builder, fill_then_outline_leaving_out_what_is_not_drawn) {
-  const auto both = build_fill_symbol(k_red, k_blue, 2);
+  const auto both = build_fill_symbol(kSimple_symbol_layers_red, kSimple_symbol_layers_blue, 2);
   ASSERT_EQ(both->get_layer_count(), 2u);
   EXPECT_TRUE(layer_as<cim::Fill_layer>(both, 0));
   const auto outline = layer_as<cim::Stroke_layer>(both, 1);
   ASSERT_TRUE(outline);
   EXPECT_EQ(outline->get_stroke()->get_width(), 2);
-  EXPECT_EQ(outline->get_stroke()->get_color(), k_blue);
+  EXPECT_EQ(outline->get_stroke()->get_color(), kSimple_symbol_layers_blue);
   EXPECT_EQ(outline->get_effect_count(), 0u);
 
-  EXPECT_EQ(build_fill_symbol(k_red, k_blue, 0)->get_layer_count(), 1u);
-  const auto outline_only = build_fill_symbol(k_clear, k_blue, 1);
+  EXPECT_EQ(build_fill_symbol(kSimple_symbol_layers_red, kSimple_symbol_layers_blue, 0)->get_layer_count(), 1u);
+  const auto outline_only = build_fill_symbol(k_clear, kSimple_symbol_layers_blue, 1);
   ASSERT_EQ(outline_only->get_layer_count(), 1u);
   EXPECT_TRUE(layer_as<cim::Stroke_layer>(outline_only, 0));
 }
@@ -193,7 +193,7 @@ std::shared_ptr<Geometry::Polygon> shape_of(const std::shared_ptr<cim::Symbol>& 
 }
 
 std::shared_ptr<cim::Symbol> marker_of(Simple_marker_symbol_style style, double size, double outline_width = 0) {
-  return create_symbol_sms(style, size, k_red, Simple_line_symbol_style::solid, outline_width, k_blue, 30, 1, 2);
+  return create_symbol_sms(style, size, kSimple_symbol_layers_red, Simple_line_symbol_style::solid, outline_width, kSimple_symbol_layers_blue, 30, 1, 2);
 }
 
 TEST(Marker_builder, shapes_have_their_rings) {
@@ -277,17 +277,17 @@ TEST(Marker_builder, fill_and_outline_of_the_shape_and_the_undrawable_sizes) {
   ASSERT_EQ(inner->get_layer_count(), 2u);
   cim::Color_RGBA fill;
   EXPECT_TRUE(layer_as<cim::Fill_layer>(inner, 0)->get_pattern()->get_color(fill));
-  EXPECT_EQ(fill, k_red);
+  EXPECT_EQ(fill, kSimple_symbol_layers_red);
   const auto outline = layer_as<cim::Stroke_layer>(inner, 1);
   ASSERT_TRUE(outline);
   EXPECT_EQ(outline->get_stroke()->get_width(), 2);
-  EXPECT_EQ(outline->get_stroke()->get_color(), k_blue);
+  EXPECT_EQ(outline->get_stroke()->get_color(), kSimple_symbol_layers_blue);
 
   // No outline when it is 0 wide or of the null style.
   ASSERT_TRUE(shape_of(marker_of(Simple_marker_symbol_style::square, 6, 0), &marker));
   EXPECT_EQ(marker->get_graphic_symbol(0)->get_layer_count(), 1u);
-  const auto null_outline = create_symbol_sms(Simple_marker_symbol_style::square, 6, k_red,
-                                              Simple_line_symbol_style::null, 2, k_blue, 0, 0, 0);
+  const auto null_outline = create_symbol_sms(Simple_marker_symbol_style::square, 6, kSimple_symbol_layers_red,
+                                              Simple_line_symbol_style::null, 2, kSimple_symbol_layers_blue, 0, 0, 0);
   ASSERT_TRUE(shape_of(null_outline, &marker));
   EXPECT_EQ(marker->get_graphic_symbol(0)->get_layer_count(), 1u);
 
@@ -355,8 +355,8 @@ TEST(Text_layer_builder, font_flags_give_the_style_name_and_the_text_info_the_gl
     cim::Text_info info;
     info.horizontal_alignment = cim::Text_info::Horizontal_alignment::right;
     info.vertical_alignment = cim::Text_info::Vertical_alignment::top;
-    info.text_color = k_red;
-    info.outline_color = k_blue;
+    info.text_color = kSimple_symbol_layers_red;
+    info.outline_color = kSimple_symbol_layers_blue;
     info.outline_width = 1.5f;
     info.right_to_left = true;
     const auto symbol = new_symbol();
@@ -373,7 +373,7 @@ TEST(Text_layer_builder, font_flags_give_the_style_name_and_the_text_info_the_gl
     ASSERT_TRUE(fill);
     ASSERT_EQ(fill->get_layer_count(), 2u);
     EXPECT_EQ(layer_as<cim::Stroke_layer>(fill, 1)->get_stroke()->get_width(), 1.5);
-    EXPECT_EQ(layer->get_text_info().text_color, k_red);
+    EXPECT_EQ(layer->get_text_info().text_color, kSimple_symbol_layers_red);
     EXPECT_EQ(layer->get_text_info().horizontal_alignment, cim::Text_info::Horizontal_alignment::right);
     EXPECT_EQ(layer->get_text_info().vertical_alignment, cim::Text_info::Vertical_alignment::top);
     EXPECT_EQ(layer->get_text_direction(), cim::Text_direction::RTL);

@@ -23,8 +23,8 @@ using Test_support::Pixel_box;
 using Test_support::Rgba;
 using Test_support::Rgba_image;
 
-const cim::Color_RGBA k_red(255, 0, 0, 255);
-const cim::Color_RGBA k_blue(0, 0, 255, 255);
+const cim::Color_RGBA kSimple_symbol_pixels_red(255, 0, 0, 255);
+const cim::Color_RGBA kSimple_symbol_pixels_blue(0, 0, 255, 255);
 
 // The marker of a marker symbol drawn into size × size pixels.
 Rgba_image draw_marker(const std::shared_ptr<cim::Symbol>& symbol, float size) {
@@ -36,7 +36,7 @@ Rgba_image draw_marker(const std::shared_ptr<cim::Symbol>& symbol, float size) {
   return Test_support::image_of(*image->get_sk_bitmap());
 }
 
-bool solid(const Rgba& c) { return c.a >= 128; }
+bool pixels_solid(const Rgba& c) { return c.a >= 128; }
 
 TEST(Marker_shape_pixels, each_shape_covers_its_inside_and_leaves_its_outside) {
   struct Probe {
@@ -59,15 +59,15 @@ TEST(Marker_shape_pixels, each_shape_covers_its_inside_and_leaves_its_outside) {
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.style));
     const auto symbol =
-        create_symbol_sms(c.style, 20, k_red, Simple_line_symbol_style::solid, 0, k_blue, 0, 0, 0);
+        create_symbol_sms(c.style, 20, kSimple_symbol_pixels_red, Simple_line_symbol_style::solid, 0, kSimple_symbol_pixels_blue, 0, 0, 0);
     const Rgba_image pixels = draw_marker(symbol, 80);
     ASSERT_GT(pixels.width(), 0);
-    const Pixel_box box = Test_support::bounding_box(pixels, solid);
+    const Pixel_box box = Test_support::bounding_box(pixels, pixels_solid);
     ASSERT_FALSE(box.empty());
     for (const Probe& p : c.probes) {
       const int x = box.left + static_cast<int>(p.fx * (box.right - box.left));
       const int y = box.top + static_cast<int>(p.fy * (box.bottom - box.top));
-      EXPECT_EQ(solid(pixels.at(x, y)), p.inside) << p.fx << ", " << p.fy;
+      EXPECT_EQ(pixels_solid(pixels.at(x, y)), p.inside) << p.fx << ", " << p.fy;
       if (p.inside) {
         EXPECT_TRUE(Test_support::pixel_is(pixels, x, y, Rgba{255, 0, 0, 255}, 2));
       }
@@ -76,11 +76,11 @@ TEST(Marker_shape_pixels, each_shape_covers_its_inside_and_leaves_its_outside) {
 }
 
 TEST(Marker_shape_pixels, the_outline_is_drawn_in_its_colour_around_the_fill) {
-  const auto symbol = create_symbol_sms(Simple_marker_symbol_style::square, 20, k_red,
-                                        Simple_line_symbol_style::solid, 2, k_blue, 0, 0, 0);
+  const auto symbol = create_symbol_sms(Simple_marker_symbol_style::square, 20, kSimple_symbol_pixels_red,
+                                        Simple_line_symbol_style::solid, 2, kSimple_symbol_pixels_blue, 0, 0, 0);
   const Rgba_image pixels = draw_marker(symbol, 80);
   ASSERT_GT(pixels.width(), 0);
-  const Pixel_box box = Test_support::bounding_box(pixels, solid);
+  const Pixel_box box = Test_support::bounding_box(pixels, pixels_solid);
   ASSERT_FALSE(box.empty());
   const int cx = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2;
   EXPECT_TRUE(Test_support::pixel_is(pixels, cx, cy, Rgba{255, 0, 0, 255}, 2));

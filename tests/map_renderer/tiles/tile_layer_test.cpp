@@ -24,7 +24,7 @@ using Tile_test::Holding_queue;
 using Tile_test::Memory_tile_layer;
 using Envelope = Geometry::Envelope_2D;
 using Point = Geometry::Point_2D;
-using Properties = Tile_layer::Tile_render_properties;
+using Tile_layer_properties = Tile_layer::Tile_render_properties;
 
 // A view of width x height pixels centred on (x, y) at units map units per
 // pixel, with one inch per map unit (the scale is 96 x units).
@@ -32,7 +32,7 @@ std::shared_ptr<Display_properties> view(double x, double y, double units, int w
   return Display_properties::create(1.0, Point(x, y), 96 * units, 0, width, height, 96);
 }
 
-std::tuple<int, int, int, int> span_of(const Properties& p) {
+std::tuple<int, int, int, int> span_of(const Tile_layer_properties& p) {
   return std::make_tuple(p.column_min, p.row_min, p.column_max, p.row_max);
 }
 
@@ -84,7 +84,7 @@ TEST(Tile_layer_scheme, level_choice_and_scale_limits) {
 TEST(Tile_layer_scheme, level_choice_without_levels_or_with_one) {
   auto none = std::make_shared<Memory_tile_layer>(256, std::vector<double>{}, Point(0, 0), Envelope(0, -1, 1, 0));
   EXPECT_EQ(none->lod_compute(*view(0, 0, 1, 10, 10)), -1);
-  std::shared_ptr<Properties> out;
+  std::shared_ptr<Tile_layer_properties> out;
   for (const int level : {-1, 0, 1}) EXPECT_FALSE(none->create_render_properties_(out, Envelope(0, 0, 1, 1), level, false));
   EXPECT_EQ(out, nullptr);
   auto one = std::make_shared<Memory_tile_layer>(256, std::vector<double>{4}, Point(0, 0), Envelope(0, -1, 1, 0));
@@ -125,7 +125,7 @@ TEST(Tile_layer_scheme, spans_without_wrap_around) {
   };
   auto layer = grid_layer();
   for (const auto& c : cases) {
-    std::shared_ptr<Properties> p;
+    std::shared_ptr<Tile_layer_properties> p;
     ASSERT_TRUE(layer->create_render_properties_(p, c.extent, 0, false)) << c.name;
     EXPECT_EQ(span_of(*p), c.span) << c.name;
     EXPECT_FALSE(p->incomplete);
@@ -135,7 +135,7 @@ TEST(Tile_layer_scheme, spans_without_wrap_around) {
 
 TEST(Tile_layer_scheme, tile_extents_and_corner_cells) {
   auto layer = grid_layer();
-  std::shared_ptr<Properties> p;
+  std::shared_ptr<Tile_layer_properties> p;
   ASSERT_TRUE(layer->create_render_properties_(p, Envelope(0, -768, 1024, 256), 0, false));
   Envelope e;
   layer->query_tile_extent_(&e, 0, 2, 3, 3, *p);
@@ -187,7 +187,7 @@ TEST(Tile_layer_scheme, wrap_around_spans_and_folding) {
       {"across the antimeridian", Envelope(400, 0, 700, 100), {3, 0, 4, 0}, 3, Envelope(256, 0, 512, 256)},
   };
   for (const auto& c : cases) {
-    std::shared_ptr<Properties> p;
+    std::shared_ptr<Tile_layer_properties> p;
     ASSERT_TRUE(layer->create_render_properties_(p, c.extent, 0, false)) << c.name;
     EXPECT_TRUE(p->wrap_around);
     EXPECT_EQ(p->world_first_column, 0);
@@ -206,7 +206,7 @@ TEST(Tile_layer_scheme, wrap_around_spans_and_folding) {
   auto wider = std::make_shared<Memory_tile_layer>(256, std::vector<double>{1}, Point(-512, 256),
                                                    Envelope(-512, -768, 513, 256));
   wider->set_world_(true, 1024);
-  std::shared_ptr<Properties> p;
+  std::shared_ptr<Tile_layer_properties> p;
   ASSERT_TRUE(wider->create_render_properties_(p, Envelope(-100, 0, 100, 100), 0, false));
   EXPECT_EQ(p->world_column_count, 5);
   const std::pair<int, int> folds[] = {{0, 0}, {4, 4}, {5, 0}, {-1, 4}, {-6, 4}, {12, 2}};
@@ -214,7 +214,7 @@ TEST(Tile_layer_scheme, wrap_around_spans_and_folding) {
 }
 
 TEST(Tile_layer_scheme, key_validity_and_sub_keys) {
-  Properties p;
+  Tile_layer_properties p;
   p.level = 3;
   p.column_min = 2, p.column_max = 4, p.row_min = 1, p.row_max = 1;
   Tile_key inside(3, 1, 2, 2), outside(3, 0, 2, 2), other_level(2, 1, 2, 2);
@@ -261,7 +261,7 @@ class Tile_layer_requests : public ::testing::Test {
     display->set_changed(changed);
     return layer.prepare(properties_, &queue_, display);
   }
-  const Properties& properties() const { return static_cast<const Properties&>(*properties_); }
+  const Tile_layer_properties& properties() const { return static_cast<const Tile_layer_properties&>(*properties_); }
 
   std::shared_ptr<Map> map_ = Map::create(nullptr, nullptr, 96, 72, false, false,
                                           HAL::Frame_buffer::Color_byte_order::rgba, nullptr,

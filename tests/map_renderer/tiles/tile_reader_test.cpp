@@ -21,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string fixture_(const std::string& name) { return std::string(PELLTIDE_TILE_CACHES) + "/" + name; }
+std::string tile_reader_fixture_(const std::string& name) { return std::string(PELLTIDE_TILE_CACHES) + "/" + name; }
 
 std::unique_ptr<Stream_provider> bundles_of_(const std::string& root) {
   return Tile_cache_stream_provider(root).append_path("_alllayers");
@@ -65,7 +65,7 @@ TEST(Tile_reader, tiles_of_a_folder_and_a_package) {
   };
   for (const char* root : {"folder", "cache.tpk"}) {
     SCOPED_TRACE(root);
-    Tile_reader reader(bundles_of_(fixture_(root)), 128);
+    Tile_reader reader(bundles_of_(tile_reader_fixture_(root)), 128);
     for (const Case& c : cases) {
       EXPECT_EQ(tile_(reader, c.level, c.row, c.column), c.tile) << c.level << " " << c.row << " " << c.column;
     }
@@ -75,7 +75,7 @@ TEST(Tile_reader, tiles_of_a_folder_and_a_package) {
 }
 
 TEST(Tile_reader, bundle_and_index_queries) {
-  const std::string bundle = fixture_("folder/_alllayers/L07/R0100C0000.bundle");
+  const std::string bundle = tile_reader_fixture_("folder/_alllayers/L07/R0100C0000.bundle");
   Vfile_reader reader(bundle, nullptr);
   ASSERT_TRUE(reader.open());
   EXPECT_EQ(reader.get_record_count(), 7);
@@ -90,7 +90,7 @@ TEST(Tile_reader, bundle_and_index_queries) {
   EXPECT_FALSE(reader.read_record(bytes, 128 * 128 + 1));
   EXPECT_TRUE(reader.open());  // re-reads both headers
 
-  Vfile_index index(fixture_("folder/_alllayers/L07/R0100C0000.bundlx"), nullptr);
+  Vfile_index index(tile_reader_fixture_("folder/_alllayers/L07/R0100C0000.bundlx"), nullptr);
   ASSERT_TRUE(index.open());
   EXPECT_EQ(index.get_index_position(685), 16 + 684 * 5);
   EXPECT_EQ(index.get_index_position(2605), 16 + 1024 * 5 + (2604 % 1024) * 5);  // rank 1
@@ -101,7 +101,7 @@ TEST(Tile_reader, bundle_and_index_queries) {
   EXPECT_EQ(index.get_file_position(0), -1);
   EXPECT_EQ(index.get_file_position(1197), 0);
 
-  Vfile_index uniform(fixture_("folder/_alllayers/L08/R0000C0000.bundlx"), nullptr);
+  Vfile_index uniform(tile_reader_fixture_("folder/_alllayers/L08/R0000C0000.bundlx"), nullptr);
   ASSERT_TRUE(uniform.open());
   EXPECT_EQ(uniform.get_index_position(2561), 16 + 2 * 1024 * 5 + 512 * 5);
 }
@@ -119,7 +119,7 @@ class Damaged_bundle : public ::testing::Test {
 
   void restore_() const {
     for (const char* ext : {".bundle", ".bundlx"}) {
-      fs::copy_file(fixture_("folder/_alllayers/L07/R0100C0000") + ext, path_(ext),
+      fs::copy_file(tile_reader_fixture_("folder/_alllayers/L07/R0100C0000") + ext, path_(ext),
                     fs::copy_options::overwrite_existing);
     }
   }
@@ -190,7 +190,7 @@ TEST_F(Damaged_bundle, a_bundle_that_failed_stays_failed_until_another_is_asked)
   fs::resize_file(path_(".bundle"), 39);
   Tile_reader reader(bundles_of_(dir_), 128);
   EXPECT_EQ(tile_(reader, 7, 300, 5), "");
-  fs::copy_file(fixture_("folder/_alllayers/L07/R0100C0000.bundle"), path_(".bundle"),
+  fs::copy_file(tile_reader_fixture_("folder/_alllayers/L07/R0100C0000.bundle"), path_(".bundle"),
                 fs::copy_options::overwrite_existing);
   EXPECT_EQ(tile_(reader, 7, 256, 0), "");  // same bundle: the failure stands
   EXPECT_EQ(tile_(reader, 7, 0, 0), "");    // another bundle

@@ -14,7 +14,7 @@ namespace Kaldo_pelltide {
 namespace Map_renderer {
 namespace {
 
-std::string fixture_(const std::string& name) { return std::string(PELLTIDE_TILE_CACHES) + "/" + name; }
+std::string uncompressed_zip_reader_fixture_(const std::string& name) { return std::string(PELLTIDE_TILE_CACHES) + "/" + name; }
 
 std::string text_(const std::vector<unsigned char>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
@@ -45,7 +45,7 @@ TEST(Uncompressed_zip_reader, archives_that_open_and_archives_refused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     auto reader = Uncompressed_zip_reader::create();
-    EXPECT_EQ(reader->open(fixture_(c.file)), c.opens);
+    EXPECT_EQ(reader->open(uncompressed_zip_reader_fixture_(c.file)), c.opens);
     EXPECT_EQ(reader->file_exists("docs/a.txt") || reader->file_exists("cache/layers/conf.xml"), c.opens);
   }
 }
@@ -54,7 +54,7 @@ TEST(Uncompressed_zip_reader, entries_read_whole_in_ranges_and_as_streams) {
   for (const char* file : {"zip64_offsets.zip", "count_ffff_zip64.zip", "descriptor.zip", "big_size.zip"}) {
     SCOPED_TRACE(file);
     auto reader = Uncompressed_zip_reader::create();
-    ASSERT_TRUE(reader->open(fixture_(file)));
+    ASSERT_TRUE(reader->open(uncompressed_zip_reader_fixture_(file)));
     std::vector<unsigned char> bytes;
     const bool descriptor = std::string(file) == "descriptor.zip";
     const bool big = std::string(file) == "big_size.zip";
@@ -88,7 +88,7 @@ TEST(Uncompressed_zip_reader, entries_read_whole_in_ranges_and_as_streams) {
 
 TEST(Uncompressed_zip_reader, names_ignore_case_and_separator_and_the_later_entry_wins) {
   auto reader = Uncompressed_zip_reader::create();
-  ASSERT_TRUE(reader->open(fixture_("names.zip")));
+  ASSERT_TRUE(reader->open(uncompressed_zip_reader_fixture_("names.zip")));
   std::list<std::string> names;
   reader->filenames(names);
   EXPECT_EQ(names, (std::list<std::string>{"docs/other.txt", "docs/read.txt"}));
@@ -96,7 +96,7 @@ TEST(Uncompressed_zip_reader, names_ignore_case_and_separator_and_the_later_entr
   ASSERT_TRUE(reader->read(bytes, "DOCS/read.txt"));
   EXPECT_EQ(text_(bytes), "second");
   // Open again with another path: the first archive stays.
-  EXPECT_TRUE(reader->open(fixture_("cache.tpk")));
+  EXPECT_TRUE(reader->open(uncompressed_zip_reader_fixture_("cache.tpk")));
   EXPECT_FALSE(reader->file_exists("cache/layers/conf.xml"));
   reader->close();
   EXPECT_FALSE(reader->file_exists("docs/read.txt"));
@@ -115,7 +115,7 @@ TEST(Uncompressed_zip_reader, folder_containing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     auto reader = Uncompressed_zip_reader::create();
-    ASSERT_TRUE(reader->open(fixture_(c.file)));
+    ASSERT_TRUE(reader->open(uncompressed_zip_reader_fixture_(c.file)));
     std::string folder;
     EXPECT_EQ(reader->find_folder_containing("conf.xml", folder), c.found);
     EXPECT_EQ(folder, c.folder);
@@ -127,7 +127,7 @@ TEST(Uncompressed_zip_reader, open_entries_keep_the_reader_and_share_no_position
   std::unique_ptr<Common::Stream> b;
   {
     auto reader = Uncompressed_zip_reader::create();
-    ASSERT_TRUE(reader->open(fixture_("zip64_offsets.zip")));
+    ASSERT_TRUE(reader->open(uncompressed_zip_reader_fixture_("zip64_offsets.zip")));
     a = reader->open_file("docs/a.txt");
     b = reader->open_file("docs/b.txt");
   }
@@ -142,7 +142,7 @@ TEST(Uncompressed_zip_reader, open_entries_keep_the_reader_and_share_no_position
 
 TEST(Uncompressed_zip_reader, threads_read_entries_at_once) {
   auto reader = Uncompressed_zip_reader::create();
-  ASSERT_TRUE(reader->open(fixture_("cache.tpk")));
+  ASSERT_TRUE(reader->open(uncompressed_zip_reader_fixture_("cache.tpk")));
   std::vector<unsigned char> expected;
   ASSERT_TRUE(reader->read(expected, "cache/layers/_alllayers/L07/R0100C0000.bundlx"));
   std::vector<std::thread> threads;

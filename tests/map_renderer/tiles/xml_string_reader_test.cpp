@@ -14,10 +14,10 @@ namespace Kaldo_pelltide {
 namespace Map_renderer {
 namespace {
 
-using Properties = std::vector<std::pair<std::string, std::string>>;
+using Xml_string_reader_properties = std::vector<std::pair<std::string, std::string>>;
 
-Properties contents_(const Property_set& set) {
-  Properties out;
+Xml_string_reader_properties contents_(const Property_set& set) {
+  Xml_string_reader_properties out;
   for (const std::string& name : set.names()) out.emplace_back(name, set.property(name).value_as_string());
   return out;
 }
@@ -26,7 +26,7 @@ struct Xml_case {
   const char* what;
   const char* text;
   bool understood;
-  Properties properties;
+  Xml_string_reader_properties properties;
 };
 
 TEST(Xml_string_reader, documents) {

@@ -16,24 +16,24 @@ namespace Kaldo_pelltide {
 namespace Projection {
 namespace {
 
-constexpr double kDeg_ = 0.017453292519943295;
+constexpr double kGeog_geog_deg_ = 0.017453292519943295;
 
 // A probe method: records what it is handed and changes nothing.
-struct Probe_ {
+struct Geog_geog_probe_ {
   int calls = 0;
   int constants_calls = 0;
   double parm[16] = {};
   std::vector<double> seen;
   const double* heights = nullptr;
 };
-Probe_ probe_;
+Geog_geog_probe_ geog_geog_probe_;
 
 int probe_fwd_(pe_geogtran_t*, const double*, const double*, const double* parm, int n, double* coord,
                double* heights) {
-  ++probe_.calls;
-  for (int i = 0; i < 16; ++i) probe_.parm[i] = parm[i];
-  probe_.seen.assign(coord, coord + 2 * n);
-  probe_.heights = heights;
+  ++geog_geog_probe_.calls;
+  for (int i = 0; i < 16; ++i) geog_geog_probe_.parm[i] = parm[i];
+  geog_geog_probe_.seen.assign(coord, coord + 2 * n);
+  geog_geog_probe_.heights = heights;
   return n;
 }
 
@@ -43,7 +43,7 @@ int probe_plain_(const double*, const double*, const double* parm, void*, int n,
 }
 
 int missing_grid_(pe_constants_t*, const char*, int, const pe_gcs_extent_t*) {
-  ++probe_.constants_calls;
+  ++geog_geog_probe_.constants_calls;
   return -1;
 }
 
@@ -72,7 +72,7 @@ pe_geogtran_t* gt_(const std::string& gcs1, const std::string& gcs2, pe_method_t
 
 class Geog_geog : public ::testing::Test {
  protected:
-  void SetUp() override { probe_ = Probe_(); }
+  void SetUp() override { geog_geog_probe_ = Geog_geog_probe_(); }
 };
 
 TEST_F(Geog_geog, null_changes_only_units) {
@@ -107,9 +107,9 @@ TEST_F(Geog_geog, longitude_rotation) {
   gt = gt_(degrees_east_, degrees_, pe_method_ext_new("Longitude_Rotation", probe_fwd_, probe_fwd_));
   double point[] = {0.0, 0.0};
   pe_geog_to_geog(gt, 1, point, nullptr, 0);
-  EXPECT_DOUBLE_EQ(probe_.parm[5], 2.5 * kDeg_);
+  EXPECT_DOUBLE_EQ(geog_geog_probe_.parm[5], 2.5 * kGeog_geog_deg_);
   pe_geog_to_geog(gt, 1, point, nullptr, 1);
-  EXPECT_DOUBLE_EQ(probe_.parm[5], -2.5 * kDeg_);
+  EXPECT_DOUBLE_EQ(geog_geog_probe_.parm[5], -2.5 * kGeog_geog_deg_);
   pe_geogtran_del(gt);
 
   // Different datums: nothing is done.
@@ -132,13 +132,13 @@ TEST_F(Geog_geog, general_path_units_and_prime_meridians) {
   double coord[] = {179.0, 91.0};
   double heights[] = {12.0};
   ASSERT_EQ(pe_geog_to_geog(gt, 1, coord, heights, 0), 1);
-  EXPECT_DOUBLE_EQ(probe_.parm[0], 10.0);
-  EXPECT_DOUBLE_EQ(probe_.parm[3], 4.84813681109536e-6);
-  EXPECT_DOUBLE_EQ(probe_.parm[6], 2e-6);
-  EXPECT_EQ(probe_.heights, heights);
+  EXPECT_DOUBLE_EQ(geog_geog_probe_.parm[0], 10.0);
+  EXPECT_DOUBLE_EQ(geog_geog_probe_.parm[3], 4.84813681109536e-6);
+  EXPECT_DOUBLE_EQ(geog_geog_probe_.parm[6], 2e-6);
+  EXPECT_EQ(geog_geog_probe_.heights, heights);
   // Greenwich longitudes reduced into -pi..pi; the latitude clamped.
-  EXPECT_NEAR(probe_.seen[0], -178.5 * kDeg_, 1e-15);
-  EXPECT_DOUBLE_EQ(probe_.seen[1], 1.5707963267948966);
+  EXPECT_NEAR(geog_geog_probe_.seen[0], -178.5 * kGeog_geog_deg_, 1e-15);
+  EXPECT_DOUBLE_EQ(geog_geog_probe_.seen[1], 1.5707963267948966);
   EXPECT_NEAR(coord[0], -178.5, 1e-12);
   EXPECT_NEAR(coord[1], 90.0, 1e-12);
   // Back: the output side's prime meridian comes off again.
@@ -152,7 +152,7 @@ TEST_F(Geog_geog, general_path_units_and_prime_meridians) {
   offsets[11] = pe_parmlist_parameter_from_code_value(100052, 0.0, nullptr);
   gt = gt_(degrees_, degrees_, pe_method_ext_new("Geographic_2D_Offset", probe_fwd_, probe_fwd_), offsets);
   pe_geog_to_geog(gt, 1, coord, nullptr, 0);
-  EXPECT_NEAR(probe_.parm[10], kDeg_, 1e-17);
+  EXPECT_NEAR(geog_geog_probe_.parm[10], kGeog_geog_deg_, 1e-17);
   pe_geogtran_del(gt);
 }
 
@@ -160,7 +160,7 @@ TEST_F(Geog_geog, plain_routines_of_a_callers_method) {
   pe_geogtran_t* gt = gt_(degrees_east_, degrees_, pe_method_new("Mine", probe_plain_, probe_plain_));
   double coord[] = {0.0, 0.0};
   ASSERT_EQ(pe_geog_to_geog(gt, 1, coord, nullptr, 0), 1);
-  EXPECT_NEAR(probe_.seen[0], 2.5 * kDeg_, 1e-16);  // the general path
+  EXPECT_NEAR(geog_geog_probe_.seen[0], 2.5 * kGeog_geog_deg_, 1e-16);  // the general path
   pe_geogtran_del(gt);
 }
 
@@ -176,8 +176,8 @@ TEST_F(Geog_geog, missing_grid_fails_every_call_untouched) {
     EXPECT_EQ(coord[0], 10.0);
     EXPECT_EQ(coord[1], 20.0);
   }
-  EXPECT_EQ(probe_.constants_calls, 1);
-  EXPECT_EQ(probe_.calls, 0);
+  EXPECT_EQ(geog_geog_probe_.constants_calls, 1);
+  EXPECT_EQ(geog_geog_probe_.calls, 0);
   EXPECT_EQ(pe_geogtran_constants_status(gt), -1);
   pe_geogtran_del(gt);
 }
@@ -189,7 +189,7 @@ TEST_F(Geog_geog, bad_arguments_missing_routines_and_empty_arrays) {
   EXPECT_EQ(pe_geog_to_geog(gt, 1, nullptr, nullptr, 0), -1);
   EXPECT_EQ(pe_geog_to_geog(nullptr, 1, coord, nullptr, 0), -1);
   EXPECT_EQ(pe_geog_to_geog(gt, 0, coord, nullptr, 0), 0);
-  EXPECT_EQ(probe_.calls, 1);  // the routine answers for the empty array
+  EXPECT_EQ(geog_geog_probe_.calls, 1);  // the routine answers for the empty array
   pe_geogtran_del(gt);
 
   // Without a pair of routines in either form the conversion cannot run.

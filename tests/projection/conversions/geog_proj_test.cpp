@@ -20,11 +20,11 @@ namespace {
 
 using Test_support::wgs84_gcs;
 
-constexpr double kDeg_ = 0.017453292519943295;
+constexpr double kGeog_proj_deg_ = 0.017453292519943295;
 
 // A probe projection: x = 1000 lon, y = 1000 lat (metres per radian), with
 // the last call's arguments recorded, and switches for failing.
-struct Probe_ {
+struct Geog_proj_probe_ {
   int constants_calls = 0;
   int constants_result = 1;
   int forward_result = -2;  // -2: count the pairs
@@ -32,11 +32,11 @@ struct Probe_ {
   const double* dvals = nullptr;
   std::vector<double> seen;  // the pairs as the routine received them
 };
-Probe_ probe_;
+Geog_proj_probe_ geog_proj_probe_;
 
 int probe_constants_(pe_constants_t* c, const double*, const double*) {
-  ++probe_.constants_calls;
-  if (probe_.constants_result < 0) return probe_.constants_result;
+  ++geog_proj_probe_.constants_calls;
+  if (geog_proj_probe_.constants_result < 0) return geog_proj_probe_.constants_result;
   auto* d = static_cast<double*>(pe_allocate_rtn(sizeof(double), 0, 0));
   d[0] = 42.0;
   pe_constants_dvals_set(c, d);
@@ -44,22 +44,22 @@ int probe_constants_(pe_constants_t* c, const double*, const double*) {
 }
 
 int probe_forward_(const double*, const double parm[16], int n, double* coord, int32_t*, double* dvals) {
-  for (int i = 0; i < 16; ++i) probe_.parm[i] = parm[i];
-  probe_.dvals = dvals;
-  probe_.seen.assign(coord, coord + 2 * n);
-  if (probe_.forward_result != -2) {
+  for (int i = 0; i < 16; ++i) geog_proj_probe_.parm[i] = parm[i];
+  geog_proj_probe_.dvals = dvals;
+  geog_proj_probe_.seen.assign(coord, coord + 2 * n);
+  if (geog_proj_probe_.forward_result != -2) {
     for (int i = 0; i < 2 * n; ++i) coord[i] = -7.0;  // a failing routine may scribble
-    return probe_.forward_result;
+    return geog_proj_probe_.forward_result;
   }
   for (int i = 0; i < 2 * n; ++i) coord[i] *= 1000.0;
   return n;
 }
 
 int probe_inverse_(const double*, const double parm[16], int n, double* coord, int32_t*, double* dvals) {
-  for (int i = 0; i < 16; ++i) probe_.parm[i] = parm[i];
-  probe_.dvals = dvals;
-  probe_.seen.assign(coord, coord + 2 * n);
-  if (probe_.forward_result != -2) return probe_.forward_result;
+  for (int i = 0; i < 16; ++i) geog_proj_probe_.parm[i] = parm[i];
+  geog_proj_probe_.dvals = dvals;
+  geog_proj_probe_.seen.assign(coord, coord + 2 * n);
+  if (geog_proj_probe_.forward_result != -2) return geog_proj_probe_.forward_result;
   for (int i = 0; i < 2 * n; ++i) coord[i] /= 1000.0;
   return n;
 }
@@ -82,7 +82,7 @@ pe_projcs_t* probe_system_(bool with_constants) {
 class Geog_proj : public ::testing::Test {
  protected:
   void SetUp() override {
-    probe_ = Probe_();
+    geog_proj_probe_ = Geog_proj_probe_();
     pcs_ = probe_system_(true);
   }
   void TearDown() override { pe_projcs_del(pcs_); }
@@ -93,17 +93,17 @@ TEST_F(Geog_proj, units_false_origin_and_clamping) {
   double coord[] = {9.0, 0.0, 10.0, 95.0, -20.0, -100.0, 1.0, NAN};
   ASSERT_EQ(pe_geog_to_proj(pcs_, 4, coord), 4);
   // The routine saw radians, latitudes clamped (NaN kept), the longitude unreduced.
-  EXPECT_DOUBLE_EQ(probe_.seen[2], 10.0 * kDeg_);
-  EXPECT_DOUBLE_EQ(probe_.seen[3], 1.5707963267948966);
-  EXPECT_DOUBLE_EQ(probe_.seen[5], -1.5707963267948966);
-  EXPECT_TRUE(std::isnan(probe_.seen[7]));
+  EXPECT_DOUBLE_EQ(geog_proj_probe_.seen[2], 10.0 * kGeog_proj_deg_);
+  EXPECT_DOUBLE_EQ(geog_proj_probe_.seen[3], 1.5707963267948966);
+  EXPECT_DOUBLE_EQ(geog_proj_probe_.seen[5], -1.5707963267948966);
+  EXPECT_TRUE(std::isnan(geog_proj_probe_.seen[7]));
   // The parameter array: angles in radians, false origin in metres.
-  EXPECT_DOUBLE_EQ(probe_.parm[0], 500000.0 * 0.3048);
-  EXPECT_DOUBLE_EQ(probe_.parm[2], 9.0 * kDeg_);
-  EXPECT_DOUBLE_EQ(probe_.parm[5], 1.0);
-  EXPECT_EQ(probe_.dvals[0], 42.0);
+  EXPECT_DOUBLE_EQ(geog_proj_probe_.parm[0], 500000.0 * 0.3048);
+  EXPECT_DOUBLE_EQ(geog_proj_probe_.parm[2], 9.0 * kGeog_proj_deg_);
+  EXPECT_DOUBLE_EQ(geog_proj_probe_.parm[5], 1.0);
+  EXPECT_EQ(geog_proj_probe_.dvals[0], 42.0);
   // (1000 lon + false easting in metres) back in feet.
-  EXPECT_DOUBLE_EQ(coord[0], (9000.0 * kDeg_ + 500000.0 * 0.3048) / 0.3048);
+  EXPECT_DOUBLE_EQ(coord[0], (9000.0 * kGeog_proj_deg_ + 500000.0 * 0.3048) / 0.3048);
   EXPECT_DOUBLE_EQ(coord[1], 1000.0);
   EXPECT_TRUE(std::isnan(coord[7]));
 
@@ -113,7 +113,7 @@ TEST_F(Geog_proj, units_false_origin_and_clamping) {
   EXPECT_NEAR(coord[3], 90.0, 1e-12);
   EXPECT_NEAR(coord[5], -90.0, 1e-12);
   // The constants were made once, by the first conversion.
-  EXPECT_EQ(probe_.constants_calls, 1);
+  EXPECT_EQ(geog_proj_probe_.constants_calls, 1);
 }
 
 TEST_F(Geog_proj, centre_of_the_longitudes) {
@@ -146,7 +146,7 @@ TEST_F(Geog_proj, failing_routine_gives_the_input_back) {
   for (int i = 0; i < 4; ++i) EXPECT_NEAR(input[i], expected[i], 1e-12) << i;
 
   // What a failing inverse leaves comes back in the caller's units.
-  probe_.forward_result = 0;
+  geog_proj_probe_.forward_result = 0;
   double xy[] = {600000.0, 2000.0};
   EXPECT_EQ(pe_proj_to_geog(pcs_, 1, xy), 0);
   EXPECT_NEAR(xy[0], 600000.0, 1e-9);
@@ -164,37 +164,37 @@ TEST_F(Geog_proj, bad_arguments_and_empty_arrays) {
   EXPECT_EQ(pe_proj_geog(pcs_, 1, coord, 2), 0);
   EXPECT_EQ(coord[0], 1.0);
   EXPECT_EQ(coord[1], 2.0);
-  EXPECT_TRUE(probe_.seen.empty());
+  EXPECT_TRUE(geog_proj_probe_.seen.empty());
   // n = 0 reaches the routine, which answers for the empty array.
   EXPECT_EQ(pe_geog_to_proj(pcs_, 0, coord), 0);
   EXPECT_EQ(pe_proj_geog(pcs_, 0, coord, 0), 0);
   EXPECT_EQ(coord[0], 1.0);
-  EXPECT_EQ(probe_.constants_calls, 1);
+  EXPECT_EQ(geog_proj_probe_.constants_calls, 1);
   pe_geogcs_del(gcs);
 }
 
 TEST_F(Geog_proj, constants_failing_once_fail_for_good) {
-  probe_.constants_result = -1;
+  geog_proj_probe_.constants_result = -1;
   double coord[] = {10.0, 20.0};
   EXPECT_EQ(pe_geog_to_proj(pcs_, 1, coord), 0);
   EXPECT_EQ(pe_proj_to_geog(pcs_, 1, coord), 0);
   EXPECT_EQ(pe_projcs_constants_status(pcs_), -1);
-  EXPECT_EQ(probe_.constants_calls, 1);  // not retried
+  EXPECT_EQ(geog_proj_probe_.constants_calls, 1);  // not retried
   EXPECT_EQ(coord[0], 10.0);
   EXPECT_EQ(coord[1], 20.0);
   // Unloading clears the failure; the next conversion loads again.
-  probe_.constants_result = 1;
+  geog_proj_probe_.constants_result = 1;
   pe_projcs_unload_constants(pcs_);
   EXPECT_EQ(pe_geog_to_proj(pcs_, 1, coord), 1);
-  EXPECT_EQ(probe_.constants_calls, 2);
+  EXPECT_EQ(geog_proj_probe_.constants_calls, 2);
 }
 
 TEST(Geog_proj_no_constants, routines_get_null_arrays) {
-  probe_ = Probe_();
+  geog_proj_probe_ = Geog_proj_probe_();
   pe_projcs_t* pcs = probe_system_(false);
   double coord[] = {9.0, 0.0};
   ASSERT_EQ(pe_geog_to_proj(pcs, 1, coord), 1);
-  EXPECT_EQ(probe_.dvals, nullptr);
+  EXPECT_EQ(geog_proj_probe_.dvals, nullptr);
   EXPECT_EQ(pe_projcs_constants_status(pcs), 2);
   // Without a routine the conversion cannot run.
   pe_projcs_projection(pcs)->inverse = nullptr;

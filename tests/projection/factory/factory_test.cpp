@@ -37,7 +37,7 @@ std::string text_(void* obj) {
   return buf;
 }
 
-std::string name_(const void* obj) {
+std::string factory_name_(const void* obj) {
   char buf[PE_NAME_LEN] = "";
   return obj != nullptr ? pe_object_name(obj, buf) : "";
 }
@@ -53,7 +53,7 @@ TEST(Pe_factory, named_rows) {
 
   pe_projcs_t* pcs = pe_factory_projcs(32633);
   ASSERT_NE(pcs, nullptr);
-  EXPECT_EQ(name_(pcs), "WGS_1984_UTM_Zone_33N");
+  EXPECT_EQ(factory_name_(pcs), "WGS_1984_UTM_Zone_33N");
   // Each parameter sits in the slot its code gives, whatever the row's order.
   pe_parameter_t* parameters[16];
   pe_projcs_parameters(pcs, parameters);
@@ -90,7 +90,7 @@ TEST(Pe_factory, named_rows) {
     pe_err_t err;
     void* obj = pe_factory_by_type_errext(r.type, r.code, &err);
     ASSERT_NE(obj, nullptr) << r.code << " " << err.message;
-    EXPECT_EQ(name_(obj), r.name) << r.code;
+    EXPECT_EQ(factory_name_(obj), r.name) << r.code;
     pe_object_del(obj);
   }
 }
@@ -150,7 +150,7 @@ TEST(Pe_factory, code_changes_and_errors) {
 
   // A single type's code needs no type.
   void* unit = pe_factory(9001);
-  EXPECT_EQ(name_(unit), "Meter");
+  EXPECT_EQ(factory_name_(unit), "Meter");
   pe_object_del(unit);
 }
 
@@ -334,7 +334,7 @@ TEST(Pe_codes, metadata_and_descriptions) {
   pe_object_del(md);
   md = pe_factory_metadata(PE_TYPE_METADATA, 1262);
   ASSERT_NE(md, nullptr);
-  EXPECT_EQ(name_(md), "World");
+  EXPECT_EQ(factory_name_(md), "World");
   pe_gcs_extent_t extent;
   pe_metadata_gcs_extent(md, &extent);
   EXPECT_EQ(extent.llon, -180.0);

@@ -38,7 +38,7 @@ const pe_gcs_extent_t kKansas = {-100.0, 38.0, -98.0, 39.0, 0.0, kDegree};
 // Central England.
 const pe_gcs_extent_t kEngland = {-2.0, 52.0, -1.0, 53.0, 0.0, kDegree};
 
-std::string name_(const void* obj) {
+std::string gtlist_name_(const void* obj) {
   char buf[80] = "";
   return obj != nullptr ? pe_object_name(obj, buf) : "";
 }
@@ -58,7 +58,7 @@ std::vector<std::vector<Step_view>> steps_of_(const pe_gtlist_extended_entry_t* 
     for (int i = 0; i < e->steps; ++i) {
       const pe_geogtran_t* gt = e->entries[i].geogtran;
       const int d = e->entries[i].direction;
-      const std::string g1 = name_(pe_geogtran_geogcs1(gt)), g2 = name_(pe_geogtran_geogcs2(gt));
+      const std::string g1 = gtlist_name_(pe_geogtran_geogcs1(gt)), g2 = gtlist_name_(pe_geogtran_geogcs2(gt));
       steps.push_back({pe_object_code(gt), d, d == 0 ? g1 : g2, d == 0 ? g2 : g1});
     }
     out.push_back(steps);
@@ -296,7 +296,7 @@ TEST(Pe_factory_gtlist, same_geographic_system) {
   EXPECT_EQ(list[0].intersect, PE_GTLIST_INSIDE);
   EXPECT_EQ(list[0].percent, 100.0);
   EXPECT_EQ(list[0].accuracy, 0.0);
-  EXPECT_EQ(name_(list[0].entries[0].geogtran), "null-gt");
+  EXPECT_EQ(gtlist_name_(list[0].entries[0].geogtran), "null-gt");
   EXPECT_EQ(pe_object_code(pe_geogtran_method(list[0].entries[0].geogtran)), 109600);
   EXPECT_EQ(list[1].steps, 0);
   pe_factory_gtlist_ext_del(list);
@@ -338,7 +338,7 @@ TEST(Pe_factory_gtlist, transformation_files) {
   for (int i = 4; i < 6; ++i) {
     EXPECT_EQ(list[i].intersect, PE_GTLIST_NO_EXTENT);
     EXPECT_EQ(list[i].accuracy, 999.0);
-    EXPECT_EQ(name_(list[i].entries[0].geogtran), "NAD_1983_To_WGS_1984_5");
+    EXPECT_EQ(gtlist_name_(list[i].entries[0].geogtran), "NAD_1983_To_WGS_1984_5");
   }
   pe_factory_gtlist_ext_del(list);
 
@@ -366,7 +366,7 @@ TEST(Pe_factory_gtlist, fixed_records) {
   EXPECT_EQ(r.direction2, -1);
   EXPECT_EQ(r.code1, 1149);
   EXPECT_EQ(r.code2, 0);
-  EXPECT_EQ(r.name1, name_(r.geogtran1));
+  EXPECT_EQ(r.name1, gtlist_name_(r.geogtran1));
   EXPECT_STREQ(r.name2, "");
   EXPECT_EQ(r.geogtran2, nullptr);
   EXPECT_EQ(records[1].steps, 0);

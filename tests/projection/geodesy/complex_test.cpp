@@ -12,7 +12,7 @@ namespace {
 using namespace Kaldo_pelltide::Projection;
 using Std_complex = std::complex<double>;
 
-constexpr double pi = 3.141592653589793;
+constexpr double complex_pi = 3.141592653589793;
 
 void expect_near(pe_dcomp_t actual, Std_complex expected, double tolerance = 1e-14) {
   EXPECT_NEAR(actual.re, expected.real(), tolerance);
@@ -25,7 +25,7 @@ TEST(Pe_complex, modulus_and_argument) {
   EXPECT_NEAR(pe_zabs(1e200, 1e200), std::sqrt(2.0) * 1e200, 1e185);
   EXPECT_EQ(pe_zabs(0, 0), 0.0);
   EXPECT_EQ(pe_zarg(0, 0), 0.0);
-  EXPECT_EQ(pe_zarg(-1, 0), pi);
+  EXPECT_EQ(pe_zarg(-1, 0), complex_pi);
 }
 
 // Both families against the standard library's principal values.
@@ -109,7 +109,7 @@ TEST(Pe_complex, arithmetic_and_branches) {
   pe_zsqrt(4, 0, &r.re, &r.im);
   EXPECT_EQ(r.re, 2.0);
   pe_zatan(1, 0, &r.re, &r.im);
-  EXPECT_DOUBLE_EQ(r.re, pi / 4);
+  EXPECT_DOUBLE_EQ(r.re, complex_pi / 4);
   EXPECT_EQ(r.im, 0.0);
   pe_zatan(0, 0.5, &r.re, &r.im);
   expect_near(r, {0, std::atanh(0.5)}, 1e-15);

@@ -10,21 +10,21 @@ namespace {
 using namespace Kaldo_pelltide::Projection;
 using GeographicLib::EllipticFunction;
 
-constexpr double pi = 3.141592653589793;
+constexpr double elliptic_pi = 3.141592653589793;
 constexpr double eps53 = 1.1102230246251565e-16;
 
 TEST(Pe_guarded_trig, exact_values_at_quarter_turns) {
-  EXPECT_EQ(pe_cos(pi / 2), 0.0);
-  EXPECT_EQ(pe_cos(-3 * pi / 2), 0.0);
-  EXPECT_EQ(pe_cos(pi), -1.0);
-  EXPECT_EQ(pe_sin(pi), 0.0);
-  EXPECT_EQ(pe_sin(-pi / 2), -1.0);
-  EXPECT_EQ(pe_sin_eps(pi, eps53), 0.0);
-  EXPECT_EQ(pe_cos_eps(-pi / 2, eps53), 0.0);
-  EXPECT_EQ(pe_tan_eps(pi / 4, eps53), 1.0);
-  EXPECT_EQ(pe_tan_eps(-pi / 4, eps53), -1.0);
-  EXPECT_EQ(pe_tan_eps(pi / 2, eps53), INFINITY);
-  EXPECT_EQ(pe_tan_eps(-pi / 2, eps53), -INFINITY);
+  EXPECT_EQ(pe_cos(elliptic_pi / 2), 0.0);
+  EXPECT_EQ(pe_cos(-3 * elliptic_pi / 2), 0.0);
+  EXPECT_EQ(pe_cos(elliptic_pi), -1.0);
+  EXPECT_EQ(pe_sin(elliptic_pi), 0.0);
+  EXPECT_EQ(pe_sin(-elliptic_pi / 2), -1.0);
+  EXPECT_EQ(pe_sin_eps(elliptic_pi, eps53), 0.0);
+  EXPECT_EQ(pe_cos_eps(-elliptic_pi / 2, eps53), 0.0);
+  EXPECT_EQ(pe_tan_eps(elliptic_pi / 4, eps53), 1.0);
+  EXPECT_EQ(pe_tan_eps(-elliptic_pi / 4, eps53), -1.0);
+  EXPECT_EQ(pe_tan_eps(elliptic_pi / 2, eps53), INFINITY);
+  EXPECT_EQ(pe_tan_eps(-elliptic_pi / 2, eps53), -INFINITY);
   EXPECT_DOUBLE_EQ(pe_tan_eps(0.3, eps53), std::tan(0.3));
 }
 
@@ -72,20 +72,20 @@ TEST(Pe_elliptic, domain_edges) {
   EXPECT_EQ(pe_ellint1(1), INFINITY);
   EXPECT_TRUE(std::isnan(pe_ellint1(1.5)));
   EXPECT_EQ(pe_ellint2(1), 1.0);
-  EXPECT_DOUBLE_EQ(pe_ellint1(0), pi / 2);
-  EXPECT_DOUBLE_EQ(pe_ellint2(0), pi / 2);
+  EXPECT_DOUBLE_EQ(pe_ellint1(0), elliptic_pi / 2);
+  EXPECT_DOUBLE_EQ(pe_ellint2(0), elliptic_pi / 2);
   EXPECT_EQ(pe_ellint3(1, 0.5), INFINITY);
   EXPECT_TRUE(std::isnan(pe_ellint3(2, -0.5)));
   EXPECT_EQ(pe_iellint1amp(0, 2), 0.0);
   EXPECT_TRUE(std::isnan(pe_iellint1amp(0.1, 2)));
-  EXPECT_EQ(pe_iellint1amp(pi / 2, 1), INFINITY);
+  EXPECT_EQ(pe_iellint1amp(elliptic_pi / 2, 1), INFINITY);
   EXPECT_DOUBLE_EQ(pe_iellint1amp(0.5, 1), std::atanh(std::sin(0.5)));
-  EXPECT_DOUBLE_EQ(pe_iellint2amp(pi / 2, 1), 1.0);
-  EXPECT_NEAR(pe_iellint2amp(pi, 0.3), 2 * pe_ellint2(0.3), 1e-15);
-  EXPECT_NEAR(pe_iellint1amp(-3 * pi / 4, 0.3), -(2 * pe_ellint1(0.3) - pe_iellint1amp(pi / 4, 0.3)), 1e-15);
+  EXPECT_DOUBLE_EQ(pe_iellint2amp(elliptic_pi / 2, 1), 1.0);
+  EXPECT_NEAR(pe_iellint2amp(elliptic_pi, 0.3), 2 * pe_ellint2(0.3), 1e-15);
+  EXPECT_NEAR(pe_iellint1amp(-3 * elliptic_pi / 4, 0.3), -(2 * pe_ellint1(0.3) - pe_iellint1amp(elliptic_pi / 4, 0.3)), 1e-15);
   EXPECT_EQ(pe_iellint3amp(0, 0.9, 0.4), pe_iellint1amp(0.9, 0.4));
   EXPECT_TRUE(std::isnan(pe_iellint3amp(2, 1.0, 0.5)));  // sin^2 > 1/2
-  EXPECT_EQ(pe_iellint3amp(1, pi / 2, 0.5), INFINITY);
+  EXPECT_EQ(pe_iellint3amp(1, elliptic_pi / 2, 0.5), INFINITY);
   // n > 1 below the singular amplitude: the integral stays finite and positive.
   const double below = std::asin(std::sqrt(1 / 2.0)) - 0.1;
   EXPECT_GT(pe_iellint3amp(2, below, 0.5), pe_iellint1amp(below, 0.5));
@@ -108,7 +108,7 @@ TEST(Pe_jacobi, real_argument_agrees_with_independent_computation) {
     EXPECT_NEAR(sn * sn + cn * cn, 1, 4e-15);
     EXPECT_NEAR(dn * dn + m * sn * sn, 1, 4e-15);
   }
-  EXPECT_EQ(pe_sn(pi, 0), 0.0);
+  EXPECT_EQ(pe_sn(elliptic_pi, 0), 0.0);
   EXPECT_EQ(pe_dn(1.3, 0), 1.0);
   EXPECT_DOUBLE_EQ(pe_sn(0.8, 1), std::tanh(0.8));
   EXPECT_NEAR(pe_iellint2(1.1, 0.4), EllipticFunction(0.4).E(pe_iellint1(1.1, 0.4)), 1e-15);

@@ -8,9 +8,9 @@ namespace {
 
 using namespace Kaldo_pelltide::Projection;
 
-constexpr double deg = 3.141592653589793 / 180;
+constexpr double extents_deg = 3.141592653589793 / 180;
 
-pe_gcs_extent_t box(double w, double s, double e, double n, double primem = 0) { return {w, s, e, n, primem, deg}; }
+pe_gcs_extent_t box(double w, double s, double e, double n, double primem = 0) { return {w, s, e, n, primem, extents_deg}; }
 
 TEST(Pe_gcs_extent, empty_world_and_area) {
   pe_gcs_extent_t cleared;
@@ -34,16 +34,16 @@ TEST(Pe_gcs_extent, point_relation_and_inside) {
       {-10, 0, 3, 1}, {-10, 5, 1, 1}, {0, 5, 4, 1}, {0, 10, 1, 1}, {10, 10, 3, 1}, {-10.001, 5, 0, 0}, {0, 10.5, 0, 0},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(pe_gcs_extent_relation(&b, c.lon, c.lat, deg, 0), c.relation) << c.lon << "," << c.lat;
-    EXPECT_EQ(pe_gcs_extent_inside(&b, c.lon, c.lat, deg, 0), c.inside) << c.lon << "," << c.lat;
+    EXPECT_EQ(pe_gcs_extent_relation(&b, c.lon, c.lat, extents_deg, 0), c.relation) << c.lon << "," << c.lat;
+    EXPECT_EQ(pe_gcs_extent_inside(&b, c.lon, c.lat, extents_deg, 0), c.inside) << c.lon << "," << c.lat;
   }
   // The point's own unit and prime meridian: 5 degrees east of a meridian
   // at -5 is Greenwich 0, the centre of the box.
-  EXPECT_EQ(pe_gcs_extent_relation(&b, 5 / 0.9, 5 / 0.9, 0.9 * deg, -5), 4);
+  EXPECT_EQ(pe_gcs_extent_relation(&b, 5 / 0.9, 5 / 0.9, 0.9 * extents_deg, -5), 4);
   const pe_gcs_extent_t across = box(170, 0, -170, 10);
-  EXPECT_EQ(pe_gcs_extent_relation(&across, 180, 5, deg, 0), 4);
-  EXPECT_EQ(pe_gcs_extent_relation(&across, 0, 5, deg, 0), 0);
-  EXPECT_EQ(pe_gcs_extent_relation(nullptr, 0, 5, deg, 0), 0);
+  EXPECT_EQ(pe_gcs_extent_relation(&across, 180, 5, extents_deg, 0), 4);
+  EXPECT_EQ(pe_gcs_extent_relation(&across, 0, 5, extents_deg, 0), 0);
+  EXPECT_EQ(pe_gcs_extent_relation(nullptr, 0, 5, extents_deg, 0), 0);
 }
 
 TEST(Pe_gcs_extent, intersections) {
@@ -79,7 +79,7 @@ TEST(Pe_gcs_extent, intersections) {
         EXPECT_NEAR(out[k].slat, expected[k]->slat, 1e-12);
         EXPECT_NEAR(out[k].rlon, expected[k]->rlon, 1e-12);
         EXPECT_NEAR(out[k].nlat, expected[k]->nlat, 1e-12);
-        EXPECT_EQ(out[k].factor, deg);
+        EXPECT_EQ(out[k].factor, extents_deg);
       } else {
         EXPECT_EQ(pe_gcs_extent_is_empty(&out[k]), 1);
       }

@@ -15,8 +15,8 @@ using Kaldo_pelltide::Test_support::wgs84_e2;
 using Kaldo_pelltide::Test_support::wgs84_f;
 using namespace Kaldo_pelltide::Projection;
 
-constexpr double pi = 3.141592653589793;
-constexpr double deg = pi / 180;
+constexpr double geodesic_area_pi = 3.141592653589793;
+constexpr double geodesic_area_deg = geodesic_area_pi / 180;
 
 // The edge's area down to the equator against GeographicLib's S12 on
 // seeded pairs of each kind: edges of a few metres (where azimuths from
@@ -31,7 +31,7 @@ TEST(Pe_geodesic_area, edges_agree_with_geographiclib) {
   const GeographicLib::Geodesic exact(wgs84_a, wgs84_f);
   const Pe_geodesic_area_ area(wgs84_a, wgs84_e2);
   ASSERT_TRUE(area.usable());
-  EXPECT_NEAR(area.authalic_r2(), exact.EllipsoidArea() / (4 * pi), 1);
+  EXPECT_NEAR(area.authalic_r2(), exact.EllipsoidArea() / (4 * geodesic_area_pi), 1);
   struct Kind {
     const char* what;
     double span;  // degrees from point 1 (0: anywhere), or about the antipode
@@ -48,8 +48,8 @@ TEST(Pe_geodesic_area, edges_agree_with_geographiclib) {
   for (const Kind& k : kinds) {
     SCOPED_TRACE(k.what);
     for (int i = 0; i < 20000; ++i) {
-      const double lat1 = std::asin(u(rng)) / deg * 0.999, lon1 = 180 * u(rng);
-      double lat2 = std::asin(u(rng)) / deg, lon2 = 180 * u(rng);
+      const double lat1 = std::asin(u(rng)) / geodesic_area_deg * 0.999, lon1 = 180 * u(rng);
+      double lat2 = std::asin(u(rng)) / geodesic_area_deg, lon2 = 180 * u(rng);
       if (k.antipodal) {
         lat2 = -lat1 + k.span * u(rng);
         lon2 = lon1 + 180 + k.span * u(rng);
@@ -60,7 +60,7 @@ TEST(Pe_geodesic_area, edges_agree_with_geographiclib) {
       if (!(std::fabs(lat2) < 90)) continue;
       double s12, azi1, azi2, m12, M12, M21, S12;
       exact.GenInverse(lat1, lon1, lat2, lon2, GeographicLib::Geodesic::AREA, s12, azi1, azi2, m12, M12, M21, S12);
-      const double ours = area.edge(lon1 * deg, lat1 * deg, lon2 * deg, lat2 * deg);
+      const double ours = area.edge(lon1 * geodesic_area_deg, lat1 * geodesic_area_deg, lon2 * geodesic_area_deg, lat2 * geodesic_area_deg);
       ASSERT_NEAR(ours, S12, k.relative * std::fabs(S12) + k.absolute) << lat1 << " " << lon1 << " " << lat2 << " " << lon2;
     }
   }
@@ -71,13 +71,13 @@ TEST(Pe_geodesic_area, meridians_the_equator_and_poles) {
   const double zone = area.authalic_r2();
   EXPECT_EQ(area.edge(0.3, -0.4, 0.3, 0.9), 0);  // a meridian
   EXPECT_EQ(area.edge(0.1, 0, 2.1, 0), 0);       // along the equator
-  EXPECT_DOUBLE_EQ(area.edge(0.2, pi / 2, 0.7, 0.3), 0.5 * zone);    // down from the north pole
-  EXPECT_DOUBLE_EQ(area.edge(0.2, 0.3, 0.7, -pi / 2), -0.5 * zone);  // to the south pole
+  EXPECT_DOUBLE_EQ(area.edge(0.2, geodesic_area_pi / 2, 0.7, 0.3), 0.5 * zone);    // down from the north pole
+  EXPECT_DOUBLE_EQ(area.edge(0.2, 0.3, 0.7, -geodesic_area_pi / 2), -0.5 * zone);  // to the south pole
   // A sphere's edge area is its excess: the octant's edge along the
   // meridian-to-equator quarter.
   const Pe_geodesic_area_ sphere(1, 0);
   ASSERT_TRUE(sphere.usable());
-  EXPECT_NEAR(sphere.edge(0, pi / 4, pi / 2, pi / 4), 2 * std::atan(std::sin(pi / 4)), 1e-15);
+  EXPECT_NEAR(sphere.edge(0, geodesic_area_pi / 4, geodesic_area_pi / 2, geodesic_area_pi / 4), 2 * std::atan(std::sin(geodesic_area_pi / 4)), 1e-15);
   EXPECT_FALSE(Pe_geodesic_area_(wgs84_a, 0.3).usable());   // beyond the series' range
   EXPECT_FALSE(Pe_geodesic_area_(wgs84_a, -0.01).usable());  // prolate
 }

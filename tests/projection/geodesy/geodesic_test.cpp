@@ -19,13 +19,13 @@ using Kaldo_pelltide::Test_support::wgs84_a;
 using Kaldo_pelltide::Test_support::wgs84_f;
 using namespace Kaldo_pelltide::Projection;
 
-constexpr double pi = 3.141592653589793;
-constexpr double deg = pi / 180;
+constexpr double geodesic_pi = 3.141592653589793;
+constexpr double geodesic_deg = geodesic_pi / 180;
 const double wgs_e2 = wgs84_f * (2 - wgs84_f);
 const double nan_ = std::numeric_limits<double>::quiet_NaN();
 
 // Difference of two azimuths in degrees, across the +-180 seam.
-double az_diff(double a_deg, double b_deg) { return std::fabs(std::remainder(a_deg - b_deg, 360.0)); }
+double geodesic_az_diff(double a_deg, double b_deg) { return std::fabs(std::remainder(a_deg - b_deg, 360.0)); }
 
 const GeographicLib::Geodesic& wgs84() {
   static const GeographicLib::Geodesic g(wgs84_a, wgs84_f);
@@ -63,11 +63,11 @@ TEST(Pe_geodesic, inverse_agrees_with_geographiclib) {
     double s12, azi1, azi2;
     wgs84().Inverse(l.lat1, l.lon1, l.lat2, l.lon2, s12, azi1, azi2);
     double dist, az12, az21;
-    pe_geodesic_distance(wgs84_a, wgs_e2, l.lon1 * deg, l.lat1 * deg, l.lon2 * deg, l.lat2 * deg, &dist, &az12, &az21);
+    pe_geodesic_distance(wgs84_a, wgs_e2, l.lon1 * geodesic_deg, l.lat1 * geodesic_deg, l.lon2 * geodesic_deg, l.lat2 * geodesic_deg, &dist, &az12, &az21);
     EXPECT_NEAR(dist, s12, l.dist_tol);
     if (std::fabs(l.lat1) == 90) continue;  // GeographicLib measures a pole azimuth on its own meridian
-    EXPECT_LT(az_diff(az12 / deg, azi1), l.az_tol);
-    EXPECT_LT(az_diff(az21 / deg, azi2 + 180), l.az_tol);
+    EXPECT_LT(geodesic_az_diff(az12 / geodesic_deg, azi1), l.az_tol);
+    EXPECT_LT(geodesic_az_diff(az21 / geodesic_deg, azi2 + 180), l.az_tol);
   }
 }
 
@@ -77,21 +77,21 @@ TEST(Pe_geodesic, random_pairs_agree_with_geographiclib) {
   std::mt19937_64 rng(19);
   std::uniform_real_distribution<double> u(-1, 1);
   for (int i = 0; i < 20000; ++i) {
-    const double lat1 = std::asin(u(rng)) / deg, lat2 = std::asin(u(rng)) / deg;
+    const double lat1 = std::asin(u(rng)) / geodesic_deg, lat2 = std::asin(u(rng)) / geodesic_deg;
     const double lon1 = 180 * u(rng), lon2 = 180 * u(rng);
     double s12, azi1, azi2;
     wgs84().Inverse(lat1, lon1, lat2, lon2, s12, azi1, azi2);
-    if (s12 > 0.9 * pi * wgs84_a) continue;
+    if (s12 > 0.9 * geodesic_pi * wgs84_a) continue;
     SCOPED_TRACE(testing::Message() << lat1 << "," << lon1 << " -> " << lat2 << "," << lon2);
     double dist, az12, az21;
-    pe_geodesic_distance(wgs84_a, wgs_e2, lon1 * deg, lat1 * deg, lon2 * deg, lat2 * deg, &dist, &az12, &az21);
+    pe_geodesic_distance(wgs84_a, wgs_e2, lon1 * geodesic_deg, lat1 * geodesic_deg, lon2 * geodesic_deg, lat2 * geodesic_deg, &dist, &az12, &az21);
     ASSERT_NEAR(dist, s12, 1e-4);
-    ASSERT_LT(az_diff(az12 / deg, azi1), 1e-8);
-    ASSERT_LT(az_diff(az21 / deg, azi2 + 180), 1e-8);
+    ASSERT_LT(geodesic_az_diff(az12 / geodesic_deg, azi1), 1e-8);
+    ASSERT_LT(geodesic_az_diff(az21 / geodesic_deg, azi2 + 180), 1e-8);
     double lon, lat;
-    pe_geodesic_coordinate(wgs84_a, wgs_e2, lon1 * deg, lat1 * deg, s12, azi1 * deg, &lon, &lat);
-    ASSERT_NEAR(lat / deg, lat2, 1e-9);
-    ASSERT_LT(az_diff(lon / deg, lon2) * std::cos(lat2 * deg), 1e-9);
+    pe_geodesic_coordinate(wgs84_a, wgs_e2, lon1 * geodesic_deg, lat1 * geodesic_deg, s12, azi1 * geodesic_deg, &lon, &lat);
+    ASSERT_NEAR(lat / geodesic_deg, lat2, 1e-9);
+    ASSERT_LT(geodesic_az_diff(lon / geodesic_deg, lon2) * std::cos(lat2 * geodesic_deg), 1e-9);
   }
 }
 
@@ -104,21 +104,21 @@ TEST(Pe_geodesic, nearly_antipodal_pairs_agree_with_geographiclib) {
   std::mt19937_64 rng(7);
   std::uniform_real_distribution<double> u(-1, 1);
   for (int i = 0; i < 20000; ++i) {
-    const double lat1 = i % 2 == 0 ? u(rng) : std::asin(u(rng)) / deg * 0.98;
+    const double lat1 = i % 2 == 0 ? u(rng) : std::asin(u(rng)) / geodesic_deg * 0.98;
     const double lat2 = -lat1 + u(rng), lon2 = 180 + u(rng);
     SCOPED_TRACE(testing::Message() << std::setprecision(17) << lat1 << " 0 -> " << lat2 << " " << lon2);
     double s12, azi1, azi2;
     wgs84().Inverse(lat1, 0, lat2, lon2, s12, azi1, azi2);
     double dist, az12, az21;
-    pe_geodesic_distance(wgs84_a, wgs_e2, 0, lat1 * deg, lon2 * deg, lat2 * deg, &dist, &az12, &az21);
+    pe_geodesic_distance(wgs84_a, wgs_e2, 0, lat1 * geodesic_deg, lon2 * geodesic_deg, lat2 * geodesic_deg, &dist, &az12, &az21);
     ASSERT_NEAR(dist, s12, 1e-4);
     if (std::fabs(std::fabs(lat1) - 90) < 1e-6 || std::fabs(std::fabs(lat2) - 90) < 1e-6) continue;
-    ASSERT_LT(az_diff(az12 / deg, azi1), 1e-6);
-    ASSERT_LT(az_diff(az21 / deg, azi2 + 180), 1e-6);
+    ASSERT_LT(geodesic_az_diff(az12 / geodesic_deg, azi1), 1e-6);
+    ASSERT_LT(geodesic_az_diff(az21 / geodesic_deg, azi2 + 180), 1e-6);
     double lon, lat;
-    pe_geodesic_coordinate(wgs84_a, wgs_e2, 0, lat1 * deg, dist, az12, &lon, &lat);
-    ASSERT_NEAR(lat / deg, lat2, 1e-8);
-    ASSERT_LT(az_diff(lon / deg, lon2) * std::cos(lat2 * deg), 1e-8);
+    pe_geodesic_coordinate(wgs84_a, wgs_e2, 0, lat1 * geodesic_deg, dist, az12, &lon, &lat);
+    ASSERT_NEAR(lat / geodesic_deg, lat2, 1e-8);
+    ASSERT_LT(geodesic_az_diff(lon / geodesic_deg, lon2) * std::cos(lat2 * geodesic_deg), 1e-8);
   }
 }
 
@@ -129,10 +129,10 @@ TEST(Pe_geodesic, special_pairs) {
     double lon1, lat1, lon2, lat2, dist, az12, az21;
   } cases[] = {
       {"same point", 0.3, 0.4, 0.3, 0.4, 0, 0, 0},
-      {"one pole, two longitudes", 0.3, pi / 2, 2.0, pi / 2, 0, 0, 0},
-      {"south to north pole", 0, -pi / 2, 0.7, pi / 2, 2 * q90, 0.7, pi - 0.7},
-      {"north to south pole", 0, pi / 2, 0.7, -pi / 2, 2 * q90, pi - 0.7, 0.7},
-      {"antipodal", 0, 0.3, pi, -0.3, 2 * q90, 0, 0},
+      {"one pole, two longitudes", 0.3, geodesic_pi / 2, 2.0, geodesic_pi / 2, 0, 0, 0},
+      {"south to north pole", 0, -geodesic_pi / 2, 0.7, geodesic_pi / 2, 2 * q90, 0.7, geodesic_pi - 0.7},
+      {"north to south pole", 0, geodesic_pi / 2, 0.7, -geodesic_pi / 2, 2 * q90, geodesic_pi - 0.7, 0.7},
+      {"antipodal", 0, 0.3, geodesic_pi, -0.3, 2 * q90, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -146,8 +146,8 @@ TEST(Pe_geodesic, special_pairs) {
   double dist, az12, az21;
   pe_geodesic_distance(wgs84_a, wgs_e2, 0.1, 0, 2.1, 0, &dist, &az12, &az21);
   EXPECT_NEAR(dist, 2 * wgs84_a, 1e-6);
-  EXPECT_NEAR(az12, pi / 2, 1e-12);
-  EXPECT_NEAR(az21, -pi / 2, 1e-12);
+  EXPECT_NEAR(az12, geodesic_pi / 2, 1e-12);
+  EXPECT_NEAR(az21, -geodesic_pi / 2, 1e-12);
 }
 
 // Meridians and poles are the meridian ellipse of the great-ellipse
@@ -200,9 +200,9 @@ TEST(Pe_geodesic, not_a_number_ends) {
 TEST(Pe_geodesic, line_points_equal_the_direct_problem) {
   const struct {
     double e2, lon1, lat1, az;
-  } starts[] = {{wgs_e2, 0.3, 0.7, 1.1},    {wgs_e2, -3.0, -1.2, 4.0},  {wgs_e2, 1.0, pi / 2, 2.0},
-                {wgs_e2, 1.0, 0.4, 0},      {wgs_e2, 1.0, 0.4, pi},     {0, 0.2, 0.5, 0.8},
-                {wgs_e2, 0.0, 0.0, pi / 2}, {wgs_e2, 2.0, 0.1, nan_}};
+  } starts[] = {{wgs_e2, 0.3, 0.7, 1.1},    {wgs_e2, -3.0, -1.2, 4.0},  {wgs_e2, 1.0, geodesic_pi / 2, 2.0},
+                {wgs_e2, 1.0, 0.4, 0},      {wgs_e2, 1.0, 0.4, geodesic_pi},     {0, 0.2, 0.5, 0.8},
+                {wgs_e2, 0.0, 0.0, geodesic_pi / 2}, {wgs_e2, 2.0, 0.1, nan_}};
   for (const auto& s : starts) {
     Pe_geodesic_line line;
     pe_geodesic_line_init(wgs84_a, s.e2, s.lon1, s.lat1, s.az, &line);
@@ -226,28 +226,28 @@ TEST(Pe_geodesic, meridian_and_equator_intersections) {
   std::mt19937_64 rng(3);
   std::uniform_real_distribution<double> u(-1, 1);
   for (int i = 0; i < 3000; ++i) {
-    const double lat1 = std::asin(u(rng)) / deg * 0.98, lon1 = 180 * u(rng);
+    const double lat1 = std::asin(u(rng)) / geodesic_deg * 0.98, lon1 = 180 * u(rng);
     const double az = 180 * u(rng), meridian = 180 * u(rng);
     SCOPED_TRACE(testing::Message() << lat1 << " " << lon1 << " az " << az << " to " << meridian);
     double lat, dist, az1, az2;
-    pe_geodesic_longitude_intersect(wgs84_a, wgs_e2, lon1 * deg, lat1 * deg, az * deg, meridian * deg, &lat, &dist,
+    pe_geodesic_longitude_intersect(wgs84_a, wgs_e2, lon1 * geodesic_deg, lat1 * geodesic_deg, az * geodesic_deg, meridian * geodesic_deg, &lat, &dist,
                                     &az1, &az2);
-    EXPECT_LT(std::fabs(std::remainder(az1 / deg - az, 180.0)), 1e-12);
+    EXPECT_LT(std::fabs(std::remainder(az1 / geodesic_deg - az, 180.0)), 1e-12);
     double lt, ln, azi2;
-    wgs84().Direct(lat1, lon1, az1 / deg, dist, lt, ln, azi2);
+    wgs84().Direct(lat1, lon1, az1 / geodesic_deg, dist, lt, ln, azi2);
     double miss, x1, x2;
-    wgs84().Inverse(lt, ln, lat / deg, meridian, miss, x1, x2);
+    wgs84().Inverse(lt, ln, lat / geodesic_deg, meridian, miss, x1, x2);
     // Near-meridional lines pass the pole, where the integrals lose digits.
     ASSERT_LT(miss, std::fabs(std::sin(az1)) < 1e-3 ? 0.05 : 1e-5);
 
     double lon;
-    pe_geodesic_equator_intersect(wgs84_a, wgs_e2, lon1 * deg, lat1 * deg, az * deg, &lon, &dist, &az1, &az2);
-    wgs84().Direct(lat1, lon1, az1 / deg, dist, lt, ln, azi2);
-    wgs84().Inverse(lt, ln, 0, lon / deg, miss, x1, x2);
+    pe_geodesic_equator_intersect(wgs84_a, wgs_e2, lon1 * geodesic_deg, lat1 * geodesic_deg, az * geodesic_deg, &lon, &dist, &az1, &az2);
+    wgs84().Direct(lat1, lon1, az1 / geodesic_deg, dist, lt, ln, azi2);
+    wgs84().Inverse(lt, ln, 0, lon / geodesic_deg, miss, x1, x2);
     ASSERT_LT(miss, 1e-5);
     double back, b1, b2;
-    wgs84().Inverse(0, lon / deg, lat1, lon1, back, b1, b2);
-    EXPECT_LT(az_diff(az2 / deg, b1), 1e-8);
+    wgs84().Inverse(0, lon / geodesic_deg, lat1, lon1, back, b1, b2);
+    EXPECT_LT(geodesic_az_diff(az2 / geodesic_deg, b1), 1e-8);
   }
 }
 
@@ -258,14 +258,14 @@ TEST(Pe_geodesic, intersection_edge_cases) {
   EXPECT_EQ(lat, 0.5);
   EXPECT_EQ(dist, 0);
   pe_geodesic_longitude_intersect(wgs84_a, wgs_e2, 0.2, 0.5, 0, 1.0, &lat, &dist, &az1, &az2);
-  EXPECT_EQ(lat, pi / 2);
+  EXPECT_EQ(lat, geodesic_pi / 2);
   EXPECT_NEAR(dist, q90 - pe_q(wgs84_a, wgs_e2, 0.5), 1e-6);
-  EXPECT_NEAR(az2, pi - 0.2, 1e-15);
+  EXPECT_NEAR(az2, geodesic_pi - 0.2, 1e-15);
   double lon;
   pe_geodesic_equator_intersect(wgs84_a, wgs_e2, 0.2, 0, 1.0, &lon, &dist, &az1, &az2);
   EXPECT_EQ(lon, 0.2);
   EXPECT_EQ(dist, 0);
-  pe_geodesic_equator_intersect(wgs84_a, wgs_e2, 0.2, pi / 2, pi - 0.4, &lon, &dist, &az1, &az2);
+  pe_geodesic_equator_intersect(wgs84_a, wgs_e2, 0.2, geodesic_pi / 2, geodesic_pi - 0.4, &lon, &dist, &az1, &az2);
   EXPECT_NEAR(lon, 0.4, 1e-15);
   EXPECT_NEAR(dist, q90, 1e-6);
   EXPECT_EQ(az2, 0);

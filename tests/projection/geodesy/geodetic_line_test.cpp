@@ -17,7 +17,7 @@ using Kaldo_pelltide::Test_support::wgs84_a;
 using Kaldo_pelltide::Test_support::wgs84_e2;
 using namespace Kaldo_pelltide::Projection;
 
-constexpr double pi = 3.141592653589793;
+constexpr double geodetic_line_pi = 3.141592653589793;
 
 TEST(Pe_geodetic_line, dispatches_by_line_type) {
   using Inverse = void (*)(double, double, double, double, double, double, double*, double*, double*);
@@ -80,7 +80,7 @@ TEST(Pe_geodetic_line, densify_counts) {
 TEST(Pe_geodetic_line, densified_points_lie_on_the_line) {
   for (int type = 0; type < 4; ++type) {
     std::vector<double> points(2 * 64);
-    const double lon2 = 2.0 + 2 * pi;  // written normalised
+    const double lon2 = 2.0 + 2 * geodetic_line_pi;  // written normalised
     const int n = pe_geodetic_densify_segment(wgs84_a, wgs84_e2, 0.1, 0.5, lon2, -0.2, points.data(), 250000, 64, type);
     ASSERT_GT(n, 2) << type;
     EXPECT_NEAR(points[2 * (n - 1)], 2.0, 1e-15);

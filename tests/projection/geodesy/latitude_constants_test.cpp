@@ -13,7 +13,7 @@ namespace {
 using Kaldo_pelltide::Test_support::wgs84_e2;
 using namespace Kaldo_pelltide::Projection;
 
-constexpr double pi = 3.141592653589793;
+constexpr double latitude_constants_pi = 3.141592653589793;
 
 struct Kind {
   const char* name;
@@ -38,7 +38,7 @@ const Kind kinds[] = {
 // result to a few units in the last place, on both sides of the series limit.
 TEST(Pe_latitude_constants, agree_with_the_direct_conversions) {
   std::mt19937_64 rng(104);
-  std::uniform_real_distribution<double> lat(-pi / 2, pi / 2);
+  std::uniform_real_distribution<double> lat(-latitude_constants_pi / 2, latitude_constants_pi / 2);
   for (double e2 : {0.0033, wgs84_e2, 0.0068, 0.0069, 0.01, 0.2}) {
     for (const Kind& k : kinds) {
       double c[18];
@@ -82,7 +82,7 @@ TEST(Pe_latitude_constants, unchanged_latitudes_never_read_the_array) {
   double garbage[18];
   std::fill(garbage, garbage + 18, nan_);
   for (const Kind& k : kinds) {
-    for (double x : {0.0, pi / 2, -pi / 2}) {
+    for (double x : {0.0, latitude_constants_pi / 2, -latitude_constants_pi / 2}) {
       EXPECT_EQ(k.forward(0.0067, x, garbage), x);
       EXPECT_EQ(k.inverse(0.01, x, garbage), x);
     }

@@ -15,7 +15,7 @@ using Kaldo_pelltide::Test_support::wgs84_a;
 using Kaldo_pelltide::Test_support::wgs84_e2;
 using namespace Kaldo_pelltide::Projection;
 
-constexpr double pi = 3.141592653589793;
+constexpr double normal_section_pi = 3.141592653589793;
 
 void unit(double lat, double lon, double v[3]) { pe_curv_to_cart(1, wgs84_e2, lat, lon, 0, &v[0], &v[1], &v[2]); }
 
@@ -40,14 +40,14 @@ TEST(Pe_normal_section, round_trip_in_the_plane) {
   std::uniform_real_distribution<double> u(-1, 1);
   for (int i = 0; i < 2000; ++i) {
     const double lat1 = std::asin(u(rng)) * 0.99, lat2 = std::asin(u(rng)) * 0.99;
-    const double lon1 = pi * u(rng), lon2 = pi * u(rng);
+    const double lon1 = normal_section_pi * u(rng), lon2 = normal_section_pi * u(rng);
     SCOPED_TRACE(testing::Message() << lon1 << "," << lat1 << " -> " << lon2 << "," << lat2);
     double d, a12, a21;
     pe_normal_section_distance(wgs84_a, wgs84_e2, lon1, lat1, lon2, lat2, &d, &a12, &a21);
     double lon, lat;
     pe_normal_section_coordinate(wgs84_a, wgs84_e2, lon1, lat1, d, a12, &lon, &lat);
     ASSERT_NEAR(lat, lat2, 1e-10);
-    ASSERT_NEAR(std::remainder(lon - lon2, 2 * pi) * std::cos(lat2), 0, 1e-10);
+    ASSERT_NEAR(std::remainder(lon - lon2, 2 * normal_section_pi) * std::cos(lat2), 0, 1e-10);
     pe_normal_section_coordinate(wgs84_a, wgs84_e2, lon1, lat1, 0.4 * d, a12, &lon, &lat);
     ASSERT_LT(off_plane(lon1, lat1, lon2, lat2, lon, lat), 1e-10);
     // The back azimuth points along the section at point 2: a short step
@@ -62,14 +62,14 @@ TEST(Pe_normal_section, special_cases) {
   double d, a12, a21;
   pe_normal_section_distance(wgs84_a, wgs84_e2, 0.3, 0.4, 0.3, 0.4, &d, &a12, &a21);
   EXPECT_EQ(d, 0);
-  pe_normal_section_distance(wgs84_a, wgs84_e2, 0, -pi / 2, 0.7, pi / 2, &d, &a12, &a21);
+  pe_normal_section_distance(wgs84_a, wgs84_e2, 0, -normal_section_pi / 2, 0.7, normal_section_pi / 2, &d, &a12, &a21);
   EXPECT_NEAR(d, 2 * q90, 1e-6);
   EXPECT_NEAR(a12, 0.7, 1e-15);
-  EXPECT_NEAR(a21, pi - 0.7, 1e-15);
+  EXPECT_NEAR(a21, normal_section_pi - 0.7, 1e-15);
   // Both on the equator: the general case, whose section is the equator.
   pe_normal_section_distance(wgs84_a, wgs84_e2, 0.1, 0, 1.3, 0, &d, &a12, &a21);
   EXPECT_NEAR(d, 1.2 * wgs84_a, 1e-6);
-  EXPECT_NEAR(a12, pi / 2, 1e-9);
+  EXPECT_NEAR(a12, normal_section_pi / 2, 1e-9);
   // A start on the equator or one meridian: the great ellipse.
   double g, ga, gb;
   for (const double* p : {(const double[4]){0.2, 0, 1.1, 0.6}, (const double[4]){0.2, 0.3, 0.2, 0.9}}) {
@@ -87,7 +87,7 @@ TEST(Pe_normal_section, direct_problem_cases) {
   EXPECT_EQ(lon, 7.0);
   EXPECT_EQ(lat, 2.5);
   pe_normal_section_coordinate(wgs84_a, wgs84_e2, 0.2, 0.4, -3e6, 0.9, &lon, &lat);
-  pe_normal_section_coordinate(wgs84_a, wgs84_e2, 0.2, 0.4, 3e6, 0.9 - pi, &lon_b, &lat_b);
+  pe_normal_section_coordinate(wgs84_a, wgs84_e2, 0.2, 0.4, 3e6, 0.9 - normal_section_pi, &lon_b, &lat_b);
   EXPECT_NEAR(lon, lon_b, 1e-13);
   EXPECT_NEAR(lat, lat_b, 1e-13);
   pe_normal_section_coordinate(wgs84_a, wgs84_e2, 0.2, 0.4, 3e6, 0, &lon, &lat);

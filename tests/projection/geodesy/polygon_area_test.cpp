@@ -16,8 +16,8 @@ using Kaldo_pelltide::Test_support::wgs84_a;
 using Kaldo_pelltide::Test_support::wgs84_f;
 using namespace Kaldo_pelltide::Projection;
 
-constexpr double pi = 3.141592653589793;
-constexpr double deg = pi / 180;
+constexpr double polygon_area_pi = 3.141592653589793;
+constexpr double polygon_area_deg = polygon_area_pi / 180;
 const double wgs_e2 = wgs84_f * (2 - wgs84_f);
 
 TEST(Pe_cartesian_polygon_area, unit_square_closed_or_open_either_way) {
@@ -36,27 +36,27 @@ TEST(Pe_cartesian_polygon_area, unit_square_closed_or_open_either_way) {
 // The octant (0,0), (0,pi/2), (pi/2,0) on the unit sphere: pi/2 clockwise,
 // the rest of the globe anticlockwise; the sense flag exchanges the two.
 TEST(Pe_geodetic_polygon_area, octant_of_the_unit_sphere) {
-  const double cw[] = {0, 0, 0, pi / 2, pi / 2, 0};
-  const double ccw[] = {0, 0, pi / 2, 0, 0, pi / 2};
-  const double closed[] = {0, 0, 0, pi / 2, pi / 2, 0, 0, 0};
+  const double cw[] = {0, 0, 0, polygon_area_pi / 2, polygon_area_pi / 2, 0};
+  const double ccw[] = {0, 0, polygon_area_pi / 2, 0, 0, polygon_area_pi / 2};
+  const double closed[] = {0, 0, 0, polygon_area_pi / 2, polygon_area_pi / 2, 0, 0, 0};
   for (int linetype : {0, 1, 2, 3, 7}) {
     SCOPED_TRACE(linetype);
     if (linetype != 1) {  // a rhumb line along a meridian is a meridian, not along the equator
-      EXPECT_NEAR(pe_geodetic_polygon_area(1, 0, 3, cw, 1, 0, linetype), pi / 2, 1e-12);
-      EXPECT_NEAR(pe_geodetic_polygon_area(1, 0, 3, ccw, 1, 0, linetype), 4 * pi - pi / 2, 1e-12);
-      EXPECT_NEAR(pe_geodetic_polygon_area(1, 0, 3, ccw, 0, 0, linetype), pi / 2, 1e-12);
-      EXPECT_NEAR(pe_geodetic_polygon_area(1, 0, 4, closed, 1, 0, linetype), pi / 2, 1e-12);
+      EXPECT_NEAR(pe_geodetic_polygon_area(1, 0, 3, cw, 1, 0, linetype), polygon_area_pi / 2, 1e-12);
+      EXPECT_NEAR(pe_geodetic_polygon_area(1, 0, 3, ccw, 1, 0, linetype), 4 * polygon_area_pi - polygon_area_pi / 2, 1e-12);
+      EXPECT_NEAR(pe_geodetic_polygon_area(1, 0, 3, ccw, 0, 0, linetype), polygon_area_pi / 2, 1e-12);
+      EXPECT_NEAR(pe_geodetic_polygon_area(1, 0, 4, closed, 1, 0, linetype), polygon_area_pi / 2, 1e-12);
     }
   }
   // Rhumb lines on the sphere are densified; the equator and meridians are
   // rhumb lines too, so the octant is the same.
-  EXPECT_NEAR(pe_geodetic_polygon_area(6371000, 0, 3, cw, 1, 0, 1), pi / 2 * 6371000.0 * 6371000.0, 1e-3);
+  EXPECT_NEAR(pe_geodetic_polygon_area(6371000, 0, 3, cw, 1, 0, 1), polygon_area_pi / 2 * 6371000.0 * 6371000.0, 1e-3);
 }
 
 TEST(Pe_geodetic_polygon_area, ring_starting_at_a_pole_is_the_rotated_ring) {
-  const double from_pole[] = {0, pi / 2, pi / 2, 0, 0, 0};
-  const double rotated[] = {pi / 2, 0, 0, 0, 0, pi / 2};
-  EXPECT_NEAR(pe_geodetic_polygon_area(1, 0, 3, from_pole, 1, 0, 0), pi / 2, 1e-12);
+  const double from_pole[] = {0, polygon_area_pi / 2, polygon_area_pi / 2, 0, 0, 0};
+  const double rotated[] = {polygon_area_pi / 2, 0, 0, 0, 0, polygon_area_pi / 2};
+  EXPECT_NEAR(pe_geodetic_polygon_area(1, 0, 3, from_pole, 1, 0, 0), polygon_area_pi / 2, 1e-12);
   EXPECT_NEAR(pe_geodetic_polygon_area(1, 0, 3, from_pole, 1, 0, 0),
               pe_geodetic_polygon_area(1, 0, 3, rotated, 1, 0, 0), 1e-12);
   EXPECT_NEAR(pe_geodetic_polygon_area(wgs84_a, wgs_e2, 3, from_pole, 1, 0, 0),
@@ -65,7 +65,7 @@ TEST(Pe_geodetic_polygon_area, ring_starting_at_a_pole_is_the_rotated_ring) {
 
 TEST(Pe_geodetic_polygon_area, unusable_rings_have_no_area) {
   const double two[] = {0, 0, 1, 1};
-  const double poles[] = {0, pi / 2, 1, -pi / 2, 2, pi / 2};
+  const double poles[] = {0, polygon_area_pi / 2, 1, -polygon_area_pi / 2, 2, polygon_area_pi / 2};
   EXPECT_EQ(pe_geodetic_polygon_area(1, 0, 2, two, 1, 0, 0), 0);
   EXPECT_EQ(pe_geodetic_polygon_area(1, 0, 3, nullptr, 1, 0, 0), 0);
   EXPECT_EQ(pe_geodetic_polygon_area(1, 0, 3, poles, 1, 0, 0), 0);
@@ -101,11 +101,11 @@ TEST(Pe_geodetic_polygon_area, agrees_with_geographiclib) {
     GeographicLib::PolygonArea polygon = exact;
     for (int i = 0; i < n; ++i) {
       // Clockwise seen from outside: the angle runs from north towards east.
-      const double t = 2 * pi * i / n;
+      const double t = 2 * polygon_area_pi * i / n;
       const double lat = lat0 + s * std::cos(t) * (0.6 + 0.4 * ((i * 7) % 5) / 4.0);
       const double lon = lon0 + s * std::sin(t);
-      ring.push_back(pe_delta(lon * deg));
-      ring.push_back(lat * deg);
+      ring.push_back(pe_delta(lon * polygon_area_deg));
+      ring.push_back(lat * polygon_area_deg);
       polygon.AddPoint(lat, lon);
     }
     double perimeter = 0, area = 0;

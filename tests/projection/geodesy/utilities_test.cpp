@@ -8,7 +8,7 @@ namespace {
 
 using namespace Kaldo_pelltide::Projection;
 
-constexpr double pi = 3.141592653589793;
+constexpr double utilities_pi = 3.141592653589793;
 
 double sine_minus_half(double x, void*) { return std::sin(x) - 0.5; }
 double cosine(double x, void*) { return std::cos(x); }
@@ -17,9 +17,9 @@ double always_positive(double x, void*) { return 1 + x; }
 double not_a_number(double x, void*) { return x > 0.3 ? std::nan("") : x - 1; }
 
 TEST(Pe_zeroin, finds_bracketed_roots) {
-  EXPECT_NEAR(pe_zeroin(nullptr, sine_minus_half), pi / 6, 5.6e-15);
-  EXPECT_NEAR(pe_zeroin(nullptr, cosine), pi / 2, 5.6e-15);
-  for (double root : {1e-9, 0.3, 1.2, pi / 2 - 1e-9}) {
+  EXPECT_NEAR(pe_zeroin(nullptr, sine_minus_half), utilities_pi / 6, 5.6e-15);
+  EXPECT_NEAR(pe_zeroin(nullptr, cosine), utilities_pi / 2, 5.6e-15);
+  for (double root : {1e-9, 0.3, 1.2, utilities_pi / 2 - 1e-9}) {
     EXPECT_NEAR(pe_zeroin(&root, shifted), root, 5.6e-15);
   }
 }

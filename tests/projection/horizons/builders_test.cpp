@@ -15,8 +15,8 @@ namespace {
 using Test_support::wgs84_a;
 using Test_support::wgs84_e2;
 
-constexpr double kPi = kTest_pi;
-constexpr double kDeg = kTest_degree;
+constexpr double kBuilders_pi = kTest_pi;
+constexpr double kBuilders_deg = kTest_degree;
 
 // Twice the signed area of a ring (negative when clockwise).
 double signed_area(const Horizon_holder& h) {
@@ -33,12 +33,12 @@ TEST(Pe_horizon_gcs_circle_setup, polar_and_equatorial_caps_are_boxes) {
     double xmin, ymin, xmax, ymax;
     int replicate;
   } cases[] = {
-      {0, 90 * kDeg, 75 * kDeg, -(2 * kPi + 2e-7), 15 * kDeg, 2 * kPi + 2e-7, 90 * kDeg, 0},
-      {0, -90 * kDeg, 75 * kDeg, -(2 * kPi + 2e-7), -90 * kDeg, 2 * kPi + 2e-7, -15 * kDeg, 0},
-      {0, 90 * kDeg - 1e-16, 75 * kDeg, -(2 * kPi + 2e-7), 15 * kDeg, 2 * kPi + 2e-7, 90 * kDeg, 0},
-      {100 * kDeg, 0, 90 * kDeg, 10 * kDeg, -90 * kDeg, 190 * kDeg, 90 * kDeg, PE_HORIZON_REPLICATE_WEST},
-      {-100 * kDeg, 0, 90 * kDeg, -190 * kDeg, -90 * kDeg, -10 * kDeg, 90 * kDeg, PE_HORIZON_REPLICATE_EAST},
-      {0, 0, 90 * kDeg, -90 * kDeg, -90 * kDeg, 90 * kDeg, 90 * kDeg, PE_HORIZON_REPLICATE_BOTH},
+      {0, 90 * kBuilders_deg, 75 * kBuilders_deg, -(2 * kBuilders_pi + 2e-7), 15 * kBuilders_deg, 2 * kBuilders_pi + 2e-7, 90 * kBuilders_deg, 0},
+      {0, -90 * kBuilders_deg, 75 * kBuilders_deg, -(2 * kBuilders_pi + 2e-7), -90 * kBuilders_deg, 2 * kBuilders_pi + 2e-7, -15 * kBuilders_deg, 0},
+      {0, 90 * kBuilders_deg - 1e-16, 75 * kBuilders_deg, -(2 * kBuilders_pi + 2e-7), 15 * kBuilders_deg, 2 * kBuilders_pi + 2e-7, 90 * kBuilders_deg, 0},
+      {100 * kBuilders_deg, 0, 90 * kBuilders_deg, 10 * kBuilders_deg, -90 * kBuilders_deg, 190 * kBuilders_deg, 90 * kBuilders_deg, PE_HORIZON_REPLICATE_WEST},
+      {-100 * kBuilders_deg, 0, 90 * kBuilders_deg, -190 * kBuilders_deg, -90 * kBuilders_deg, -10 * kBuilders_deg, 90 * kBuilders_deg, PE_HORIZON_REPLICATE_EAST},
+      {0, 0, 90 * kBuilders_deg, -90 * kBuilders_deg, -90 * kBuilders_deg, 90 * kBuilders_deg, 90 * kBuilders_deg, PE_HORIZON_REPLICATE_BOTH},
   };
   for (const Case& c : cases) {
     Horizon_holder h(pe_horizon_gcs_circle_setup(wgs84_a, wgs84_e2, c.lon0, c.lat0, c.radius, 1.0));
@@ -61,17 +61,17 @@ TEST(Pe_horizon_gcs_circle_setup, rings_by_the_poles_they_hold) {
     double lon0, lat0, radius, step;
     int size, inclusive, replicate;
   } cases[] = {
-      {0, 20 * kDeg, 30 * kDeg, 0.25, 1441, 1, PE_HORIZON_REPLICATE_BOTH},
-      {0, 20 * kDeg, 30 * kDeg, 0.1, 3601, 1, PE_HORIZON_REPLICATE_BOTH},
-      {170 * kDeg, 0, 20 * kDeg, 1, 361, 1, PE_HORIZON_REPLICATE_WEST},
-      {0, 0, 135 * kDeg, 1, 361, 0, PE_HORIZON_REPLICATE_WEST},
-      {0, 45 * kDeg, 45 * kDeg, 1, 361, 1, PE_HORIZON_REPLICATE_BOTH},
-      {0, -45 * kDeg, 45 * kDeg, 1, 361, 1, PE_HORIZON_REPLICATE_BOTH},
-      {0, 60 * kDeg, 45 * kDeg, 1, -1, 1, PE_HORIZON_REPLICATE_NONE},
-      {30 * kDeg, -60 * kDeg, 45 * kDeg, 1, -1, 1, PE_HORIZON_REPLICATE_NONE},
+      {0, 20 * kBuilders_deg, 30 * kBuilders_deg, 0.25, 1441, 1, PE_HORIZON_REPLICATE_BOTH},
+      {0, 20 * kBuilders_deg, 30 * kBuilders_deg, 0.1, 3601, 1, PE_HORIZON_REPLICATE_BOTH},
+      {170 * kBuilders_deg, 0, 20 * kBuilders_deg, 1, 361, 1, PE_HORIZON_REPLICATE_WEST},
+      {0, 0, 135 * kBuilders_deg, 1, 361, 0, PE_HORIZON_REPLICATE_WEST},
+      {0, 45 * kBuilders_deg, 45 * kBuilders_deg, 1, 361, 1, PE_HORIZON_REPLICATE_BOTH},
+      {0, -45 * kBuilders_deg, 45 * kBuilders_deg, 1, 361, 1, PE_HORIZON_REPLICATE_BOTH},
+      {0, 60 * kBuilders_deg, 45 * kBuilders_deg, 1, -1, 1, PE_HORIZON_REPLICATE_NONE},
+      {30 * kBuilders_deg, -60 * kBuilders_deg, 45 * kBuilders_deg, 1, -1, 1, PE_HORIZON_REPLICATE_NONE},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.lat0 / kDeg);
+    SCOPED_TRACE(c.lat0 / kBuilders_deg);
     Horizon_holder h(pe_horizon_gcs_circle_setup(wgs84_a, 0.0, c.lon0, c.lat0, c.radius, c.step));
     ASSERT_NE(h.h, nullptr);
     EXPECT_EQ(h->kind, PE_HORIZON_POLYGON);
@@ -84,42 +84,42 @@ TEST(Pe_horizon_gcs_circle_setup, rings_by_the_poles_they_hold) {
     EXPECT_LT(signed_area(h), 0.0);
   }
   // No pole: on the circle, unwrapped around the centre.
-  Horizon_holder h(pe_horizon_gcs_circle_setup(wgs84_a, wgs84_e2, 170 * kDeg, 10 * kDeg, 20 * kDeg, 1));
+  Horizon_holder h(pe_horizon_gcs_circle_setup(wgs84_a, wgs84_e2, 170 * kBuilders_deg, 10 * kBuilders_deg, 20 * kBuilders_deg, 1));
   ASSERT_NE(h.h, nullptr);
   double d0 = 0;
-  pe_geodesic_distance(wgs84_a, wgs84_e2, 0, 70 * kDeg, 0, 90 * kDeg, &d0, nullptr, nullptr);
+  pe_geodesic_distance(wgs84_a, wgs84_e2, 0, 70 * kBuilders_deg, 0, 90 * kBuilders_deg, &d0, nullptr, nullptr);
   double east = -10;
   for (int i = 0; i < h->size; ++i) {
     double d = 0;
-    pe_geodesic_distance(wgs84_a, wgs84_e2, 170 * kDeg, 10 * kDeg, h.x(i), h.y(i), &d, nullptr, nullptr);
+    pe_geodesic_distance(wgs84_a, wgs84_e2, 170 * kBuilders_deg, 10 * kBuilders_deg, h.x(i), h.y(i), &d, nullptr, nullptr);
     EXPECT_NEAR(d, d0, 1e-3);
-    EXPECT_LE(std::fabs(h.x(i) - 170 * kDeg), kPi);
+    EXPECT_LE(std::fabs(h.x(i) - 170 * kBuilders_deg), kBuilders_pi);
     east = std::fmax(east, h.x(i));
   }
-  EXPECT_GT(east, kPi);
+  EXPECT_GT(east, kBuilders_pi);
 }
 
 TEST(Pe_horizon_gcs_circle_setup, pole_edges_and_two_turn_rings) {
   // Touching the north pole: the pole is an edge a quarter turn either side.
-  Horizon_holder touch(pe_horizon_gcs_circle_setup(wgs84_a, 0.0, 0, 45 * kDeg, 45 * kDeg, 1));
+  Horizon_holder touch(pe_horizon_gcs_circle_setup(wgs84_a, 0.0, 0, 45 * kBuilders_deg, 45 * kBuilders_deg, 1));
   ASSERT_NE(touch.h, nullptr);
-  EXPECT_DOUBLE_EQ(touch.x(0), kPi / 2);
-  EXPECT_DOUBLE_EQ(touch.y(0), kPi / 2);
-  EXPECT_DOUBLE_EQ(touch.x(359), -kPi / 2);
-  EXPECT_DOUBLE_EQ(touch.y(359), kPi / 2);
+  EXPECT_DOUBLE_EQ(touch.x(0), kBuilders_pi / 2);
+  EXPECT_DOUBLE_EQ(touch.y(0), kBuilders_pi / 2);
+  EXPECT_DOUBLE_EQ(touch.x(359), -kBuilders_pi / 2);
+  EXPECT_DOUBLE_EQ(touch.y(359), kBuilders_pi / 2);
   // Holding it: two turns of longitude, closed along the pole.
-  Horizon_holder hold(pe_horizon_gcs_circle_setup(wgs84_a, 0.0, 0, 60 * kDeg, 45 * kDeg, 1));
+  Horizon_holder hold(pe_horizon_gcs_circle_setup(wgs84_a, 0.0, 0, 60 * kBuilders_deg, 45 * kBuilders_deg, 1));
   ASSERT_NE(hold.h, nullptr);
-  EXPECT_DOUBLE_EQ(hold.x(0), 2 * kPi);
-  EXPECT_DOUBLE_EQ(hold.y(0), kPi / 2);
+  EXPECT_DOUBLE_EQ(hold.x(0), 2 * kBuilders_pi);
+  EXPECT_DOUBLE_EQ(hold.y(0), kBuilders_pi / 2);
   double lo = 10, hi = -10;
   for (int i = 1; i + 2 < hold->size; ++i) EXPECT_LE(hold.x(i + 1), hold.x(i)) << i;  // falling longitudes
   for (int i = 0; i < hold->size; ++i) {
     lo = std::fmin(lo, hold.x(i));
     hi = std::fmax(hi, hold.x(i));
   }
-  EXPECT_DOUBLE_EQ(lo, -2 * kPi);
-  EXPECT_DOUBLE_EQ(hi, 2 * kPi);
+  EXPECT_DOUBLE_EQ(lo, -2 * kBuilders_pi);
+  EXPECT_DOUBLE_EQ(hi, 2 * kBuilders_pi);
   // Failures: not a number, a step leaving too few points.
   EXPECT_EQ(pe_horizon_gcs_circle_setup(wgs84_a, 0.0, 0, std::nan(""), 0.5, 1), nullptr);
   EXPECT_EQ(pe_horizon_gcs_circle_setup(wgs84_a, 0.0, 0, 0.3, std::nan(""), 1), nullptr);
@@ -131,11 +131,11 @@ TEST(Pe_horizon_pcs_world, outline_sizes_and_pole_points) {
   ASSERT_NE(points.h, nullptr);
   ASSERT_EQ(points->size, 1465);
   EXPECT_EQ(points.x(0), 0.0);
-  EXPECT_EQ(points.y(0), -kPi / 2);
+  EXPECT_EQ(points.y(0), -kBuilders_pi / 2);
   EXPECT_EQ(points.x(732), 0.0);
-  EXPECT_EQ(points.y(732), kPi / 2);
-  EXPECT_NEAR(points.y(10), -89 * kDeg, 1e-12);
-  EXPECT_EQ(points.x(1), 2e-13 - kPi);
+  EXPECT_EQ(points.y(732), kBuilders_pi / 2);
+  EXPECT_NEAR(points.y(10), -89 * kBuilders_deg, 1e-12);
+  EXPECT_EQ(points.x(1), 2e-13 - kBuilders_pi);
   EXPECT_TRUE(closed(points));
   EXPECT_LT(signed_area(points), 0.0);
 
@@ -149,7 +149,7 @@ TEST(Pe_horizon_pcs_world, outline_sizes_and_pole_points) {
     EXPECT_EQ(h->size, c.size);
     EXPECT_TRUE(closed(h));
     EXPECT_LT(signed_area(h), 0.0);
-    for (int i = 0; i < h->size; ++i) EXPECT_LE(std::fabs(h.y(i)), kPi / 2 + 1e-15);
+    for (int i = 0; i < h->size; ++i) EXPECT_LE(std::fabs(h.y(i)), kBuilders_pi / 2 + 1e-15);
   }
   Horizon_holder curved(pe_horizon_pcs_world_curved_line_poles_setup(1.0, 2e-13));
   ASSERT_NE(curved.h, nullptr);
@@ -159,30 +159,30 @@ TEST(Pe_horizon_pcs_world, outline_sizes_and_pole_points) {
 }
 
 TEST(Pe_horizon_pcs_circle_setup, polar_equatorial_and_general_caps) {
-  Horizon_holder polar(pe_horizon_pcs_circle_setup(wgs84_a, wgs84_e2, 0, kPi / 2, 100 * kDeg, 1));
+  Horizon_holder polar(pe_horizon_pcs_circle_setup(wgs84_a, wgs84_e2, 0, kBuilders_pi / 2, 100 * kBuilders_deg, 1));
   ASSERT_NE(polar.h, nullptr);
   ASSERT_EQ(polar->size, 361);
-  EXPECT_DOUBLE_EQ(polar.x(0), kPi);
-  EXPECT_NEAR(polar.x(1), kPi - kDeg, 1e-15);
-  for (int i = 0; i < polar->size; ++i) EXPECT_NEAR(polar.y(i), -10 * kDeg, 1e-15);
+  EXPECT_DOUBLE_EQ(polar.x(0), kBuilders_pi);
+  EXPECT_NEAR(polar.x(1), kBuilders_pi - kBuilders_deg, 1e-15);
+  for (int i = 0; i < polar->size; ++i) EXPECT_NEAR(polar.y(i), -10 * kBuilders_deg, 1e-15);
 
-  Horizon_holder hemisphere(pe_horizon_pcs_circle_setup(wgs84_a, wgs84_e2, 0.5, 0, kPi / 2, 0.25));
+  Horizon_holder hemisphere(pe_horizon_pcs_circle_setup(wgs84_a, wgs84_e2, 0.5, 0, kBuilders_pi / 2, 0.25));
   ASSERT_NE(hemisphere.h, nullptr);
   ASSERT_EQ(hemisphere->size, 1441);
   EXPECT_EQ(hemisphere.x(720), 0.5);
-  EXPECT_EQ(hemisphere.y(720), -kPi / 2);
-  EXPECT_EQ(hemisphere.x(1), 0.5 + kPi / 2);
-  EXPECT_NEAR(hemisphere.y(1), 89.75 * kDeg, 1e-15);
+  EXPECT_EQ(hemisphere.y(720), -kBuilders_pi / 2);
+  EXPECT_EQ(hemisphere.x(1), 0.5 + kBuilders_pi / 2);
+  EXPECT_NEAR(hemisphere.y(1), 89.75 * kBuilders_deg, 1e-15);
 
   // No pole: the geographic ring itself; touching a pole: one pole point;
   // holding it: one turn of the two.
   struct Case {
     double lat0, radius;
     int size;
-  } cases[] = {{20 * kDeg, 30 * kDeg, 361},
-               {45 * kDeg, 45 * kDeg, 360},
-               {60 * kDeg, 45 * kDeg, 358},
-               {-20 * kDeg, 120 * kDeg, 361}};
+  } cases[] = {{20 * kBuilders_deg, 30 * kBuilders_deg, 361},
+               {45 * kBuilders_deg, 45 * kBuilders_deg, 360},
+               {60 * kBuilders_deg, 45 * kBuilders_deg, 358},
+               {-20 * kBuilders_deg, 120 * kBuilders_deg, 361}};
   for (const Case& c : cases) {
     Horizon_holder h(pe_horizon_pcs_circle_setup(wgs84_a, wgs84_e2, 0.2, c.lat0, c.radius, 1));
     ASSERT_NE(h.h, nullptr);
@@ -202,27 +202,27 @@ TEST(Pe_horizon_pcs_conic1, cones_cylinders_and_planes) {
   };
   for (const Case& c : cases) {
     double parm[16] = {};
-    parm[3] = c.phi1 * kDeg;
-    parm[4] = c.phi2 * kDeg;
+    parm[3] = c.phi1 * kBuilders_deg;
+    parm[4] = c.phi2 * kBuilders_deg;
     Horizon_holder h(pe_horizon_pcs_conic1(sph, parm));
     ASSERT_NE(h.h, nullptr) << c.phi1;
     EXPECT_EQ(h->kind, c.kind) << c.phi1;
     EXPECT_EQ(h->size, c.size) << c.phi1;
     if (c.kind == PE_HORIZON_BOX) {
-      EXPECT_EQ(h.x(0), -(kPi - 2e-9));
-      EXPECT_EQ(h.x(1), kPi - 2e-9);
+      EXPECT_EQ(h.x(0), -(kBuilders_pi - 2e-9));
+      EXPECT_EQ(h.x(1), kBuilders_pi - 2e-9);
     } else {
       EXPECT_TRUE(closed(h));
     }
   }
   double parm[16] = {};
-  parm[3] = kPi / 2;
-  parm[4] = kPi / 4;
+  parm[3] = kBuilders_pi / 2;
+  parm[4] = kBuilders_pi / 4;
   Horizon_holder apex(pe_horizon_pcs_conic1(sph, parm));
   EXPECT_EQ(apex.x(1441), 0.0);
-  EXPECT_EQ(apex.y(1441), kPi / 2);
-  EXPECT_EQ(apex.y(5), -kPi / 2);
-  parm[4] = -kPi / 2;
+  EXPECT_EQ(apex.y(1441), kBuilders_pi / 2);
+  EXPECT_EQ(apex.y(5), -kBuilders_pi / 2);
+  parm[4] = -kBuilders_pi / 2;
   EXPECT_EQ(pe_horizon_pcs_conic1(sph, parm), nullptr);
 }
 

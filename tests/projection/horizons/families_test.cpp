@@ -14,8 +14,8 @@ namespace Kaldo_pelltide {
 namespace Projection {
 namespace {
 
-constexpr double kPi = kTest_pi;
-constexpr double kDeg = kTest_degree;
+constexpr double kFamilies_pi = kTest_pi;
+constexpr double kFamilies_deg = kTest_degree;
 constexpr double kSphere_a = 6371000.0;
 
 // The pole byte, or -1 when there is no record.
@@ -92,11 +92,11 @@ TEST(Pe_horizon_transverse, sphere_loses_the_singular_points) {
   Horizon_holder sliver(pe_horizon_gcs_generate(cassini.get()));
   ASSERT_NE(sliver.h, nullptr);
   EXPECT_EQ(sliver->size, 5);
-  EXPECT_NEAR(sliver.y(1) - sliver.y(0), 4e-7 / kDeg, 1e-12);
+  EXPECT_NEAR(sliver.y(1) - sliver.y(0), 4e-7 / kFamilies_deg, 1e-12);
   Horizon_holder box(pe_horizon_pcs_generate(cassini.get()));
   ASSERT_NE(box.h, nullptr);
   EXPECT_EQ(box->kind, PE_HORIZON_BOX);
-  EXPECT_NEAR(box.y(1), (kPi - 10 * kDeg) * kSphere_a, 1e-6);
+  EXPECT_NEAR(box.y(1), (kFamilies_pi - 10 * kFamilies_deg) * kSphere_a, 1e-6);
 }
 
 TEST(Pe_horizon_azimuthal, caps_and_pole_bytes) {
@@ -140,14 +140,14 @@ TEST(Pe_horizon_azimuthal, caps_and_pole_bytes) {
   ASSERT_NE(p.h, nullptr);
   ASSERT_EQ(p->size, 1441);
   for (int i = 0; i < p->size; i += 97)
-    EXPECT_NEAR(std::hypot(p.x(i), p.y(i)), 2 * kSphere_a * std::tan(67.5 * kDeg), 1e-6);
+    EXPECT_NEAR(std::hypot(p.x(i), p.y(i)), 2 * kSphere_a * std::tan(67.5 * kFamilies_deg), 1e-6);
   EXPECT_EQ(poles(north), 0x06);
 
   // A polar equal-area map: the far pole as a parallel.
   Test_projcs laea("Lambert_Azimuthal_Equal_Area", {{"Latitude_Of_Origin", 90}});
   Horizon_holder lg(pe_horizon_gcs_generate(laea.get()));
   ASSERT_NE(lg.h, nullptr);
-  EXPECT_NEAR(lg.y(0), -1.5707961267948967 / kDeg, 1e-12);
+  EXPECT_NEAR(lg.y(0), -1.5707961267948967 / kFamilies_deg, 1e-12);
   Horizon_holder lp(pe_horizon_pcs_generate(laea.get()));
   ASSERT_NE(lp.h, nullptr);
   EXPECT_EQ(lp->size, 1441);
@@ -269,7 +269,7 @@ TEST(Pe_horizon_bonne_ney, outlines_and_cases) {
 }
 
 TEST(Pe_horizon_local_planes, pole_bytes_and_small_caps) {
-  Test_projcs local("Local", {{"Latitude_Of_Center", 2e-5 / kDeg}});
+  Test_projcs local("Local", {{"Latitude_Of_Center", 2e-5 / kFamilies_deg}});
   EXPECT_EQ(poles(local), 0x05);
   Test_projcs equator("Local", {{"Latitude_Of_Center", 0}});
   EXPECT_EQ(poles(equator), 0x00);
@@ -309,7 +309,7 @@ TEST(Pe_horizon_interrupted, cube_net) {
   Horizon_holder p(pe_horizon_pcs_generate(nine.get()));
   ASSERT_NE(p.h, nullptr);
   ASSERT_EQ(p->nump, 5);
-  const double pa = kPi * kSphere_a;
+  const double pa = kFamilies_pi * kSphere_a;
   const double expected[15][2] = {{-1, .25}, {-.5, .25},  {0, .25},    {0, .75},   {.5, .75},
                                   {.5, .25}, {1, .25},    {1, -.25},   {.5, -.25}, {0, -.25},
                                   {0, -.75}, {-.5, -.75}, {-.5, -.25}, {-1, -.25}, {-1, .25}};

@@ -21,7 +21,7 @@ namespace {
 using Test_support::wgs84_a;
 using Test_support::wgs84_f;
 
-constexpr double kPi = 3.141592653589793;
+constexpr double kHorizon_relation_pi = 3.141592653589793;
 
 std::string utm_(double central_meridian, const char* unit = "UNIT[\"Degree\",0.0174532925199433]") {
   std::ostringstream cm;
@@ -129,7 +129,7 @@ TEST_F(Horizon_relation, convergence_of_the_transverse_mercator) {
   for (const Case& c : cases) {
     double x = 0, y = 0, gamma = 0, k = 0;
     tm.Forward(15, c.lat, c.lon, x, y, gamma, k);
-    const double expected = gamma * kPi / 180;
+    const double expected = gamma * kHorizon_relation_pi / 180;
     SCOPED_TRACE(std::to_string(c.lon) + " " + std::to_string(c.lat));
     EXPECT_NEAR(pe_convergence_angle(pcs_, 1, c.lon, c.lat, -1, 0, nullptr), -expected, 1e-7);
     EXPECT_NEAR(pe_convergence_angle(pcs_, 1, c.lon, c.lat, 1, 0, nullptr), expected, 1e-7);
@@ -150,9 +150,9 @@ TEST_F(Horizon_relation, convergence_failures) {
   EXPECT_TRUE(std::isnan(pe_convergence_angle(pcs_, 1, 30, 45, -1, 1, zone.get())));
   EXPECT_FALSE(std::isnan(pe_convergence_angle(pcs_, 1, 16, 45, -1, 1, zone.get())));
   // In radians the answer is the same angle.
-  pe_projcs_t* radians = pe_projcs_from_string(utm_(kPi / 12, "UNIT[\"Radian\",1.0]").c_str());
+  pe_projcs_t* radians = pe_projcs_from_string(utm_(kHorizon_relation_pi / 12, "UNIT[\"Radian\",1.0]").c_str());
   ASSERT_NE(radians, nullptr);
-  EXPECT_NEAR(pe_convergence_angle(radians, 1, 17.5 * kPi / 180, 52.25 * kPi / 180, 1, 0, nullptr),
+  EXPECT_NEAR(pe_convergence_angle(radians, 1, 17.5 * kHorizon_relation_pi / 180, 52.25 * kHorizon_relation_pi / 180, 1, 0, nullptr),
               pe_convergence_angle(pcs_, 1, 17.5, 52.25, 1, 0, nullptr), 1e-12);
   pe_projcs_del(radians);
 }

@@ -21,12 +21,10 @@ namespace Kaldo_pelltide {
 namespace Projection {
 namespace {
 
-using Test_support::wgs84_gcs;
-
-constexpr double kPi = 3.141592653589793;
+constexpr double kHorizon_pi = 3.141592653589793;
 
 TEST(Pe_horizon, geographic_system_is_the_world_cut_at_the_antimeridian) {
-  pe_geogcs_t* gcs = pe_geogcs_from_string(wgs84_gcs.c_str());
+  pe_geogcs_t* gcs = pe_geogcs_from_string(Test_support::wgs84_gcs.c_str());
   ASSERT_NE(gcs, nullptr);
   pe_horizon_t* h = pe_horizon_gcs_generate(gcs);
   ASSERT_NE(h, nullptr);
@@ -35,7 +33,7 @@ TEST(Pe_horizon, geographic_system_is_the_world_cut_at_the_antimeridian) {
   EXPECT_EQ(h->inclusive, 1);
   EXPECT_EQ(h->replicate, PE_HORIZON_REPLICATE_BOTH);
   ASSERT_EQ(h->size, 2);
-  const double margin = 2e-7 * 180 / kPi;
+  const double margin = 2e-7 * 180 / kHorizon_pi;
   EXPECT_NEAR(h->coord[0], -180 + margin, 1e-12);
   EXPECT_NEAR(h->coord[1], -90, 1e-12);
   EXPECT_NEAR(h->coord[2], 180 - margin, 1e-12);
@@ -55,10 +53,10 @@ TEST(Pe_horizon, normal_cylindrical_box_follows_the_central_meridian) {
     double centre, west, east;
     int replicate;
   } cases[] = {
-      {0.0, -kPi + 2e-7, kPi - 2e-7, PE_HORIZON_REPLICATE_BOTH},
-      {kPi, 2e-7, 2 * kPi - 2e-7, PE_HORIZON_REPLICATE_WEST},
-      {1.0, 1.0 - kPi + 2e-7, 1.0 + kPi - 2e-7, PE_HORIZON_REPLICATE_BOTH},
-      {-1.0, -1.0 - kPi + 2e-7, -1.0 + kPi - 2e-7, PE_HORIZON_REPLICATE_BOTH},
+      {0.0, -kHorizon_pi + 2e-7, kHorizon_pi - 2e-7, PE_HORIZON_REPLICATE_BOTH},
+      {kHorizon_pi, 2e-7, 2 * kHorizon_pi - 2e-7, PE_HORIZON_REPLICATE_WEST},
+      {1.0, 1.0 - kHorizon_pi + 2e-7, 1.0 + kHorizon_pi - 2e-7, PE_HORIZON_REPLICATE_BOTH},
+      {-1.0, -1.0 - kHorizon_pi + 2e-7, -1.0 + kHorizon_pi - 2e-7, PE_HORIZON_REPLICATE_BOTH},
   };
   const double sphere[2] = {1, 0};
   for (const Case& c : cases) {
@@ -90,7 +88,7 @@ TEST(Pe_horizon, allocation_and_projections_without_routines) {
       pe_projection_new("Own_Plate", pe_prj_plate_carree_vector.forward, pe_prj_plate_carree_vector.inverse, nullptr);
   pe_parameter_t* parameters[16] = {};
   pe_projcs_t* pcs =
-      pe_projcs_new("Own", pe_geogcs_from_string(wgs84_gcs.c_str()), own, parameters, pe_linunit_new("Meter", 1.0));
+      pe_projcs_new("Own", pe_geogcs_from_string(Test_support::wgs84_gcs.c_str()), own, parameters, pe_linunit_new("Meter", 1.0));
   ASSERT_NE(pcs, nullptr);
   EXPECT_EQ(pe_horizon_gcs_generate(pcs), nullptr);
   EXPECT_EQ(pe_horizon_pcs_generate(pcs), nullptr);

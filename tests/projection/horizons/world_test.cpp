@@ -16,8 +16,8 @@ namespace {
 
 using Test_support::wgs84_a;
 
-constexpr double kPi = kTest_pi;
-constexpr double kDeg = kTest_degree;
+constexpr double kWorld_pi = kTest_pi;
+constexpr double kWorld_deg = kTest_degree;
 const char* const kFeet = "UNIT[\"Foot\",0.3048]";
 
 TEST(Pe_horizon_world, geographic_horizon_follows_the_central_meridian_in_the_system_unit) {
@@ -27,8 +27,8 @@ TEST(Pe_horizon_world, geographic_horizon_follows_the_central_meridian_in_the_sy
   ASSERT_NE(g.h, nullptr);
   EXPECT_EQ(g->kind, PE_HORIZON_BOX);
   EXPECT_EQ(g->replicate, PE_HORIZON_REPLICATE_BOTH);
-  EXPECT_NEAR(g.x(0), -80 + 2e-7 / kDeg, 1e-9);
-  EXPECT_NEAR(g.x(1), 280 - 2e-7 / kDeg, 1e-9);
+  EXPECT_NEAR(g.x(0), -80 + 2e-7 / kWorld_deg, 1e-9);
+  EXPECT_NEAR(g.x(1), 280 - 2e-7 / kWorld_deg, 1e-9);
   EXPECT_NEAR(g.y(0), -90, 1e-12);
 
   // The projected outline does not move with the central meridian.
@@ -44,8 +44,8 @@ TEST(Pe_horizon_world, geographic_horizon_follows_the_central_meridian_in_the_sy
   Horizon_holder m(pe_horizon_gcs_generate(mercator.get()));
   ASSERT_NE(m.h, nullptr);
   EXPECT_EQ(m->replicate, PE_HORIZON_REPLICATE_WEST);
-  EXPECT_NEAR(m.x(0), 2e-7 / kDeg, 1e-12);
-  EXPECT_NEAR(m.x(1), 360 - 2e-7 / kDeg, 1e-9);
+  EXPECT_NEAR(m.x(0), 2e-7 / kWorld_deg, 1e-12);
+  EXPECT_NEAR(m.x(1), 360 - 2e-7 / kWorld_deg, 1e-9);
   EXPECT_NEAR(m.y(0), -89, 1e-12);
   EXPECT_NEAR(m.y(1), 89, 1e-12);
 }
@@ -58,8 +58,8 @@ TEST(Pe_horizon_world, rectangles_in_metres_and_feet) {
   Horizon_holder w(pe_horizon_pcs_generate(web.get()));
   ASSERT_NE(w.h, nullptr);
   EXPECT_EQ(w->kind, PE_HORIZON_BOX);
-  EXPECT_DOUBLE_EQ(w.x(0), -kPi * a + 1e-6);
-  EXPECT_DOUBLE_EQ(w.x(1), kPi * a - 1e-6);
+  EXPECT_DOUBLE_EQ(w.x(0), -kWorld_pi * a + 1e-6);
+  EXPECT_DOUBLE_EQ(w.x(1), kWorld_pi * a - 1e-6);
   EXPECT_DOUBLE_EQ(w.y(0), -4.7413487603646916 * a);
   EXPECT_DOUBLE_EQ(w.y(1), 4.741348760364697 * a);
   // The box is the forward image of its corners.
@@ -72,8 +72,8 @@ TEST(Pe_horizon_world, rectangles_in_metres_and_feet) {
   Test_projcs feet("Plate_Carree", {{"False_Easting", 1000}}, wgs84_gcs(), kFeet);
   Horizon_holder f(pe_horizon_pcs_generate(feet.get()));
   ASSERT_NE(f.h, nullptr);
-  EXPECT_DOUBLE_EQ(f.x(1), (kPi * a - 1e-6 + 304.8) / 0.3048);
-  EXPECT_DOUBLE_EQ(f.y(1), kPi / 2 * a / 0.3048);
+  EXPECT_DOUBLE_EQ(f.x(1), (kWorld_pi * a - 1e-6 + 304.8) / 0.3048);
+  EXPECT_DOUBLE_EQ(f.y(1), kWorld_pi / 2 * a / 0.3048);
 
   // Every box projection's box holds the image of a point near its corner.
   const char* boxes[] = {"Plate_Carree",
@@ -245,7 +245,7 @@ TEST(Pe_pcsinfo_world, special_extents) {
   // World oval of the sinusoidal: the ends of the equator and the poles.
   Test_projcs sinusoidal("Sinusoidal", {{"Central_Meridian", 50}});
   ASSERT_EQ(pe_horizon_world_oval_pcsminmax(sinusoidal.get(), min, max), 1);
-  EXPECT_NEAR(max[0], kPi * wgs84_a, 1.0);
+  EXPECT_NEAR(max[0], kWorld_pi * wgs84_a, 1.0);
   EXPECT_NEAR(-min[0], max[0], 1e-6);
 }
 

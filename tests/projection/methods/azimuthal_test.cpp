@@ -23,7 +23,7 @@ void azimuthal_parm_(double parm[16], double lambda0, double phi0) {
   parm[6] = phi0 * kDeg;
 }
 
-struct Case_ {
+struct Azimuthal_case_ {
   const pe_prj_vector_t* vector;
   const char* definition;
   double a, e2, lambda0, phi0;
@@ -32,7 +32,7 @@ struct Case_ {
 };
 
 TEST(Azimuthals, agree_with_the_oracle) {
-  const Case_ cases[] = {
+  const Azimuthal_case_ cases[] = {
       {&pe_prj_azimuthal_equidistant_vector, "+proj=aeqd +R=6371000 +lat_0=40 +lon_0=10", 6371000, 0, 10, 40, 175,
        1e-6},
       {&pe_prj_azimuthal_equidistant_vector, "+proj=aeqd +R=6371000 +lat_0=90 +lon_0=-30", 6371000, 0, -30, 90, 175,
@@ -66,7 +66,7 @@ TEST(Azimuthals, agree_with_the_oracle) {
       {&pe_prj_lambert_azimuthal_eqarea_vector, "+proj=laea +R=6371000 +lat_0=90 +lon_0=0", 6371000, 0, 0, 90, 175,
        1e-6},
   };
-  for (const Case_& c : cases) {
+  for (const Azimuthal_case_& c : cases) {
     double parm[16];
     azimuthal_parm_(parm, c.lambda0, c.phi0);
     Oracle_expectation expect;

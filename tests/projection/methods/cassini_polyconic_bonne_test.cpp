@@ -16,9 +16,9 @@ namespace {
 
 using namespace Method_test;
 
-constexpr double kR = 6371000.0;
+constexpr double kCassini_polyconic_bonne_R = 6371000.0;
 
-double* parameters_(double parm[16], double lambda0, double phi0, double phi1 = 0.0, double k0 = 1.0) {
+double* cassini_polyconic_bonne_parameters_(double parm[16], double lambda0, double phi0, double phi1 = 0.0, double k0 = 1.0) {
   for (int i = 0; i < 16; ++i) parm[i] = 0.0;
   parm[2] = lambda0 * kDeg;
   parm[3] = phi1 * kDeg;
@@ -27,7 +27,7 @@ double* parameters_(double parm[16], double lambda0, double phi0, double phi1 = 
   return parm;
 }
 
-struct Case_ {
+struct Cassini_polyconic_bonne_case_ {
   const pe_prj_vector_t* vector;
   const char* definition;
   double a, e2;
@@ -44,8 +44,8 @@ struct Case_ {
 // returns the forward's input to 2e-7 degrees (2 cm), within half a
 // degree to 1e-9 (see below).
 TEST(Cassini_polyconic_bonne, agree_with_the_oracle) {
-  const Case_ cases[] = {
-      {&pe_prj_cassini_vector, "+proj=cass +R=6371000 +lon_0=10 +lat_0=30", kR, 0.0, 10.0, 30.0, 0.0, 60.0, {}},
+  const Cassini_polyconic_bonne_case_ cases[] = {
+      {&pe_prj_cassini_vector, "+proj=cass +R=6371000 +lon_0=10 +lat_0=30", kCassini_polyconic_bonne_R, 0.0, 10.0, 30.0, 0.0, 60.0, {}},
       {&pe_prj_cassini_vector,
        "+proj=cass +ellps=WGS84 +lon_0=-3 +lat_0=52",
        wgs84_a,
@@ -55,7 +55,7 @@ TEST(Cassini_polyconic_bonne, agree_with_the_oracle) {
        0.0,
        3.0,
        {1e-5, 2e-7}},
-      {&pe_prj_polyconic_vector, "+proj=poly +R=6371000 +lon_0=-96 +lat_0=23", kR, 0.0, -96.0, 23.0, 0.0, 50.0, {}},
+      {&pe_prj_polyconic_vector, "+proj=poly +R=6371000 +lon_0=-96 +lat_0=23", kCassini_polyconic_bonne_R, 0.0, -96.0, 23.0, 0.0, 50.0, {}},
       {&pe_prj_polyconic_vector,
        "+proj=poly +ellps=clrk66 +lon_0=-96 +lat_0=0",
        6378206.4,
@@ -65,7 +65,7 @@ TEST(Cassini_polyconic_bonne, agree_with_the_oracle) {
        0.0,
        50.0,
        {1e-5}},
-      {&pe_prj_bonne_vector, "+proj=bonne +R=6371000 +lon_0=0 +lat_1=45", kR, 0.0, 0.0, 0.0, 45.0, 175.0, {}},
+      {&pe_prj_bonne_vector, "+proj=bonne +R=6371000 +lon_0=0 +lat_1=45", kCassini_polyconic_bonne_R, 0.0, 0.0, 0.0, 45.0, 175.0, {}},
       {&pe_prj_bonne_vector,
        "+proj=bonne +ellps=WGS84 +lon_0=20 +lat_1=-40",
        wgs84_a,
@@ -76,10 +76,10 @@ TEST(Cassini_polyconic_bonne, agree_with_the_oracle) {
        175.0,
        {1e-5}},
   };
-  for (const Case_& c : cases) {
+  for (const Cassini_polyconic_bonne_case_& c : cases) {
     SCOPED_TRACE(c.vector->name);
     double parm[16];
-    parameters_(parm, c.lambda0, c.phi0, c.phi1);
+    cassini_polyconic_bonne_parameters_(parm, c.lambda0, c.phi0, c.phi1);
     expect_oracle(*c.vector, c.a, c.e2, parm, c.definition,
                   grid(c.lambda0 - c.half_width, c.lambda0 + c.half_width, -85.0, 85.0, 2.5), c.expect);
   }
@@ -89,7 +89,7 @@ TEST(Cassini_polyconic_bonne, cassini) {
   double parm[16];
   for (double e2 : {0.0, wgs84_e2}) {
     // The origin maps to (0, 0).
-    parameters_(parm, 10.0, 30.0, 0.0, 0.9996);
+    cassini_polyconic_bonne_parameters_(parm, 10.0, 30.0, 0.0, 0.9996);
     Routines cass(pe_prj_cassini_vector, wgs84_a, e2, parm);
     EXPECT_EQ(cass.constants_result(), e2 == 0.0 ? 0 : 20);
     std::vector<double> origin = {10.0 * kDeg, 30.0 * kDeg};
@@ -99,18 +99,18 @@ TEST(Cassini_polyconic_bonne, cassini) {
   }
   // Sphere: a quarter turn from the central meridian is exact, the pole is
   // on the central meridian; with or without (empty) constants alike.
-  parameters_(parm, 0.0, 20.0, 0.0, 0.9996);
-  Routines sphere(pe_prj_cassini_vector, kR, 0.0, parm);
+  cassini_polyconic_bonne_parameters_(parm, 0.0, 20.0, 0.0, 0.9996);
+  Routines sphere(pe_prj_cassini_vector, kCassini_polyconic_bonne_R, 0.0, parm);
   std::vector<double> p = {M_PI / 2, 0.0, 0.3, M_PI / 2};
   sphere.forward(&p);
-  EXPECT_DOUBLE_EQ(p[0], 0.9996 * kR * M_PI / 2);
-  EXPECT_DOUBLE_EQ(p[1], -0.9996 * kR * 20.0 * kDeg);
+  EXPECT_DOUBLE_EQ(p[0], 0.9996 * kCassini_polyconic_bonne_R * M_PI / 2);
+  EXPECT_DOUBLE_EQ(p[1], -0.9996 * kCassini_polyconic_bonne_R * 20.0 * kDeg);
   EXPECT_NEAR(p[2], 0.0, 1e-6);
-  EXPECT_NEAR(p[3], 0.9996 * kR * (M_PI / 2 - 20.0 * kDeg), 1e-6);
+  EXPECT_NEAR(p[3], 0.9996 * kCassini_polyconic_bonne_R * (M_PI / 2 - 20.0 * kDeg), 1e-6);
   // Ellipsoid: within half a degree of the central meridian the series
   // invert each other to 1e-9 degrees; the central meridian is the
   // meridian arc times k0.
-  parameters_(parm, 5.0, 40.0, 0.0, 0.9996);
+  cassini_polyconic_bonne_parameters_(parm, 5.0, 40.0, 0.0, 0.9996);
   Routines ellipsoid(pe_prj_cassini_vector, wgs84_a, wgs84_e2, parm);
   const std::vector<double> near = grid(4.5, 5.5, -80.0, 80.0, 0.25);
   std::vector<double> back = near;
@@ -131,20 +131,20 @@ TEST(Cassini_polyconic_bonne, cassini) {
 
 TEST(Cassini_polyconic_bonne, polyconic) {
   double parm[16];
-  parameters_(parm, 10.0, 30.0);
-  Routines sphere(pe_prj_polyconic_vector, kR, 0.0, parm);
+  cassini_polyconic_bonne_parameters_(parm, 10.0, 30.0);
+  Routines sphere(pe_prj_polyconic_vector, kCassini_polyconic_bonne_R, 0.0, parm);
   // The equator is true, the pole a point.
   std::vector<double> p = {10.0 * kDeg + 0.5, 0.0, 1.0, M_PI / 2};
   sphere.forward(&p);
-  EXPECT_DOUBLE_EQ(p[0], kR * 0.5);
-  EXPECT_DOUBLE_EQ(p[1], -kR * 30.0 * kDeg);
+  EXPECT_DOUBLE_EQ(p[0], kCassini_polyconic_bonne_R * 0.5);
+  EXPECT_DOUBLE_EQ(p[1], -kCassini_polyconic_bonne_R * 30.0 * kDeg);
   EXPECT_EQ(p[2], 0.0);
   // Back from the equator without iterating, and from the central
   // meridian.
   std::vector<double> q = {2e6, -sphere.dvals()[0], 0.0, 3e6};
   EXPECT_EQ(sphere.inverse(&q), 2);
   EXPECT_EQ(q[1], 0.0);
-  EXPECT_DOUBLE_EQ(q[0], 10.0 * kDeg + 2e6 / kR);
+  EXPECT_DOUBLE_EQ(q[0], 10.0 * kDeg + 2e6 / kCassini_polyconic_bonne_R);
   EXPECT_EQ(q[2], 10.0 * kDeg);
 
   // A point Newton's method cannot settle is NaN and left out; the others
@@ -163,7 +163,7 @@ TEST(Cassini_polyconic_bonne, bonne) {
   double parm[16];
   // The standard parallel on the central meridian is the origin.
   for (double e2 : {0.0, wgs84_e2}) {
-    parameters_(parm, 20.0, 0.0, 50.0);
+    cassini_polyconic_bonne_parameters_(parm, 20.0, 0.0, 50.0);
     Routines bonne(pe_prj_bonne_vector, wgs84_a, e2, parm);
     std::vector<double> p = {20.0 * kDeg, 50.0 * kDeg};
     bonne.forward(&p);
@@ -171,7 +171,7 @@ TEST(Cassini_polyconic_bonne, bonne) {
     EXPECT_NEAR(p[1], 0.0, 1e-9);
   }
   // The equator as standard parallel is the sinusoidal.
-  parameters_(parm, 0.0, 0.0, 0.0);
+  cassini_polyconic_bonne_parameters_(parm, 0.0, 0.0, 0.0);
   for (double e2 : {0.0, wgs84_e2}) {
     Routines bonne(pe_prj_bonne_vector, wgs84_a, e2, parm);
     Routines sinusoidal(pe_prj_sinusoidal_vector, wgs84_a, e2, parm);

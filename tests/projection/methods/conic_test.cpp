@@ -28,7 +28,7 @@ void conic_parm_(double parm[16], double lambda0, double phi1, double phi2, doub
   parm[5] = k0;
 }
 
-struct Case_ {
+struct Conic_case_ {
   const pe_prj_vector_t* vector;
   const char* definition;
   double a, e2;
@@ -38,7 +38,7 @@ struct Case_ {
 };
 
 TEST(Conics, agree_with_the_oracle) {
-  const Case_ cases[] = {
+  const Conic_case_ cases[] = {
       {&pe_prj_lambert_conformal_conic_vector, "+proj=lcc +ellps=GRS80 +lat_1=33 +lat_2=45 +lat_0=23 +lon_0=-96",
        6378137, kGrs80_e2, -96, 33, 45, 23, 1, -60, 89},
       {&pe_prj_lambert_conformal_conic_vector, "+proj=lcc +ellps=WGS84 +lat_1=40 +lat_0=40 +lon_0=10 +k_0=0.9996",
@@ -73,7 +73,7 @@ TEST(Conics, agree_with_the_oracle) {
       {&pe_prj_equidistant_conic_vector, "+proj=eqc +R=6371000 +lat_ts=30 +lon_0=10", 6371000, 0, 10, 30, -30, 0, 1,
        -89, 89},
   };
-  for (const Case_& c : cases) {
+  for (const Conic_case_& c : cases) {
     double parm[16];
     conic_parm_(parm, c.lambda0, c.phi1, c.phi2, c.phi0, c.k0);
     Oracle_expectation expect;

@@ -13,13 +13,13 @@ namespace {
 
 using namespace Method_test;
 
-constexpr double kR = 6371000.0;
+constexpr double kCube_R = 6371000.0;
 
 Routines cube_(double option, double lambda0 = 0.0) {
   double parm[16] = {};
   parm[2] = lambda0;
   parm[15] = option;
-  return Routines(pe_prj_cube_vector, kR, 0.0, parm);
+  return Routines(pe_prj_cube_vector, kCube_R, 0.0, parm);
 }
 
 // Every layout brings the sphere back, the poles' longitude as pi.
@@ -48,10 +48,10 @@ TEST(Cube, faces_caps_and_poles) {
     Routines cube = cube_(c.option);
     std::vector<double> poles = {0.3, M_PI / 2, -1.2, -M_PI / 2};
     cube.forward(&poles);
-    EXPECT_NEAR(poles[0], kR * (c.north * M_PI / 2 - 3 * M_PI / 4), 1e-6);
-    EXPECT_DOUBLE_EQ(poles[1], kR * M_PI / 2);
-    EXPECT_NEAR(poles[2], kR * (c.south * M_PI / 2 - 3 * M_PI / 4), 1e-6);
-    EXPECT_DOUBLE_EQ(poles[3], -kR * M_PI / 2);
+    EXPECT_NEAR(poles[0], kCube_R * (c.north * M_PI / 2 - 3 * M_PI / 4), 1e-6);
+    EXPECT_DOUBLE_EQ(poles[1], kCube_R * M_PI / 2);
+    EXPECT_NEAR(poles[2], kCube_R * (c.south * M_PI / 2 - 3 * M_PI / 4), 1e-6);
+    EXPECT_DOUBLE_EQ(poles[3], -kCube_R * M_PI / 2);
     cube.inverse(&poles);
     EXPECT_EQ(poles, (std::vector<double>{M_PI, M_PI / 2, M_PI, -M_PI / 2}));
   }
@@ -59,17 +59,17 @@ TEST(Cube, faces_caps_and_poles) {
   Routines cube = cube_(0.0);
   std::vector<double> edge = {0.5, M_PI / 4};
   cube.forward(&edge);
-  EXPECT_DOUBLE_EQ(edge[1], kR * M_PI / 4);
+  EXPECT_DOUBLE_EQ(edge[1], kCube_R * M_PI / 4);
   cube.inverse(&edge);
   EXPECT_DOUBLE_EQ(edge[0], 0.5);
   EXPECT_DOUBLE_EQ(edge[1], M_PI / 4);
   // In the cap row beside the cap: NaN, not counted.
-  std::vector<double> beside = {kR * 1.0, kR * 1.2, kR * -2.5, kR * 1.2};
+  std::vector<double> beside = {kCube_R * 1.0, kCube_R * 1.2, kCube_R * -2.5, kCube_R * 1.2};
   EXPECT_EQ(cube.inverse(&beside), 1);
   EXPECT_TRUE(std::isnan(beside[0]) && std::isnan(beside[1]));
   // The pole layouts take a square of side 2 pi about the pole.
   Routines north = cube_(901.0);
-  std::vector<double> wide = {kR * (-3 * M_PI / 4 + M_PI + 0.01), 0.0, kR * -1.0, 0.0};
+  std::vector<double> wide = {kCube_R * (-3 * M_PI / 4 + M_PI + 0.01), 0.0, kCube_R * -1.0, 0.0};
   EXPECT_EQ(north.inverse(&wide), 1);
   EXPECT_TRUE(std::isnan(wide[0]));
   const Validation v = validate_without(pe_prj_cube_vector, {15});

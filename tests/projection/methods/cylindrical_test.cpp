@@ -19,7 +19,7 @@ namespace {
 using Test_support::Peer_projection;
 using namespace Method_test;
 
-struct Case_ {
+struct Cylindrical_case_ {
   const pe_prj_vector_t* vector;
   const char* definition;  // the peer's projection of the same parameters
   double a, e2;
@@ -31,7 +31,7 @@ struct Case_ {
 // within 1e-9 degrees.
 TEST(Cylindrical, agree_with_the_oracle) {
   const double r = 6371000.0;
-  const Case_ cases[] = {
+  const Cylindrical_case_ cases[] = {
       {&pe_prj_plate_carree_vector, "+proj=eqc +R=6371000 +lon_0=-20", r, 0.0, -20.0, 0.0, 1e-6},
       {&pe_prj_plate_carree_vector, "+proj=eqc +a=6378137 +b=6378137 +lon_0=0", wgs84_a, wgs84_e2, 0.0, 0.0, 1e-6},
       {&pe_prj_equidistant_cylindrical_vector, "+proj=eqc +R=6371000 +lat_ts=35 +lon_0=10", r, 0.0, 10.0, 35.0, 1e-6},
@@ -45,7 +45,7 @@ TEST(Cylindrical, agree_with_the_oracle) {
       {&pe_prj_cylindrical_eqarea_vector, "+proj=cea +ellps=WGS84 +lat_ts=12 +lon_0=0", wgs84_a, wgs84_e2, 0.0, 12.0,
        1e-6},
   };
-  for (const Case_& c : cases) {
+  for (const Cylindrical_case_& c : cases) {
     SCOPED_TRACE(std::string(c.vector->name) + " " + c.definition);
     double parm[16] = {};
     parm[2] = c.lambda0 * kDeg;

@@ -43,7 +43,7 @@ double* two_point_parm_(double parm[16], double lon1, double lat1, double lon2, 
   return parm;
 }
 
-struct Oracle_case_ {
+struct Hotine_oracle_case_ {
   const pe_prj_vector_t* vector;
   const char* definition;
   double a, e2;
@@ -56,10 +56,10 @@ struct Oracle_case_ {
 // two-point line about the centre), and back to the input within 1e-9
 // degrees.
 TEST(Hotine, agrees_with_the_oracle) {
-  std::vector<Oracle_case_> cases;
+  std::vector<Hotine_oracle_case_> cases;
   auto add = [&](const pe_prj_vector_t* v, const char* def, double a, double e2, const double* parm, double lon0,
                  double lat0) {
-    Oracle_case_ c{v, def, a, e2, {}, lon0, lat0};
+    Hotine_oracle_case_ c{v, def, a, e2, {}, lon0, lat0};
     for (int i = 0; i < 16; ++i) c.parm[i] = parm[i];
     cases.push_back(c);
   };
@@ -87,7 +87,7 @@ TEST(Hotine, agrees_with_the_oracle) {
   add(&pe_prj_hotine_two_point_center_vector,
       "+proj=omerc +lat_0=45 +lon_1=-10 +lat_1=40 +lon_2=15 +lat_2=52 +k_0=0.9996 +ellps=WGS84", wgs84_a, wgs84_e2, p,
       3.0, 46.0);
-  for (const Oracle_case_& c : cases) {
+  for (const Hotine_oracle_case_& c : cases) {
     SCOPED_TRACE(std::string(c.vector->name) + " " + c.definition);
     EXPECT_EQ(Routines(*c.vector, c.a, c.e2, c.parm).constants_result(), 29);
     expect_oracle(*c.vector, c.a, c.e2, c.parm, c.definition, grid_near(c.lon0, c.lat0, 15.0, 1.5));

@@ -20,7 +20,7 @@ constexpr double kBessel_e2 = (2.0 - kBessel_f) * kBessel_f;
 // whatever the azimuth given; the same azimuth here.
 constexpr double kAzimuth = M_PI / 2 - 1.04216856380474;
 
-double* parameters_(double parm[16], double sx = 1.0, double sy = 1.0, double omega = 0.0, double phi_p = 78.5) {
+double* krovak_parameters_(double parm[16], double sx = 1.0, double sy = 1.0, double omega = 0.0, double phi_p = 78.5) {
   for (int i = 0; i < 16; ++i) parm[i] = 0.0;
   parm[3] = phi_p * kDeg;
   parm[5] = 0.9999;
@@ -37,7 +37,7 @@ double* parameters_(double parm[16], double sx = 1.0, double sy = 1.0, double om
 // X_Scale -1 and a quarter turn here.
 TEST(Krovak, agrees_with_the_oracle) {
   double parm[16];
-  parameters_(parm, -1.0, 1.0, 90.0);
+  krovak_parameters_(parm, -1.0, 1.0, 90.0);
   expect_oracle(pe_prj_krovak_vector, kBessel_a, kBessel_e2, parm, "+proj=krovak +ellps=bessel",
                 grid(11.0, 20.0, 47.0, 52.0, 0.5));
 }
@@ -48,7 +48,7 @@ TEST(Krovak, round_trips_both_cones_on_both_figures) {
     for (double phi_p : {78.5, -60.0}) {
       SCOPED_TRACE(phi_p);
       double parm[16];
-      parameters_(parm, 1.0, -1.0, 30.0, phi_p);
+      krovak_parameters_(parm, 1.0, -1.0, 30.0, phi_p);
       Routines krovak(pe_prj_krovak_vector, kBessel_a, e2, parm);
       EXPECT_EQ(krovak.constants_result(), e2 == 0.0 ? 6 : 27);
       std::vector<double> p = input;
@@ -66,10 +66,10 @@ TEST(Krovak, axes_centre_cone_pole_and_domain) {
     Routines(pe_prj_krovak_vector, kBessel_a, e2, p).forward(&q);
     return q;
   };
-  const std::vector<double> plain = project(parameters_(parm));
-  const std::vector<double> mirrored = project(parameters_(parm, -1.0, 1.0));
-  const std::vector<double> flipped = project(parameters_(parm, 1.0, -1.0));
-  const std::vector<double> turned = project(parameters_(parm, 1.0, 1.0, 90.0));
+  const std::vector<double> plain = project(krovak_parameters_(parm));
+  const std::vector<double> mirrored = project(krovak_parameters_(parm, -1.0, 1.0));
+  const std::vector<double> flipped = project(krovak_parameters_(parm, 1.0, -1.0));
+  const std::vector<double> turned = project(krovak_parameters_(parm, 1.0, 1.0, 90.0));
   for (size_t i = 0; i < points.size(); i += 2) {
     EXPECT_EQ(mirrored[i], -plain[i]);
     EXPECT_EQ(mirrored[i + 1], plain[i + 1]);
@@ -78,13 +78,13 @@ TEST(Krovak, axes_centre_cone_pole_and_domain) {
     EXPECT_NEAR(turned[i + 1], plain[i], 1e-8);
   }
   // The centre lies on the cone's first axis, turned by omega.
-  parameters_(parm, 1.0, 1.0, 30.0);
+  krovak_parameters_(parm, 1.0, 1.0, 30.0);
   std::vector<double> c = {parm[10], parm[11]};
   Routines(pe_prj_krovak_vector, kBessel_a, kBessel_e2, parm).forward(&c);
   EXPECT_NEAR(std::atan2(c[1], c[0]), 30.0 * kDeg, 1e-12);
   // On a sphere the cone's pole, 90 degrees less the azimuth up the
   // centre's meridian, is the origin.
-  parameters_(parm);
+  krovak_parameters_(parm);
   std::vector<double> pole = {parm[10], M_PI / 2 - kAzimuth};
   Routines(pe_prj_krovak_vector, kBessel_a, 0.0, parm).forward(&pole);
   EXPECT_EQ(pole, (std::vector<double>{0.0, 0.0}));
@@ -95,7 +95,7 @@ TEST(Krovak, axes_centre_cone_pole_and_domain) {
   EXPECT_EQ(krovak.forward(&far), 1);
   EXPECT_TRUE(std::isnan(far[0]) && std::isnan(far[1]));
   // No cone at the equator: nothing converted.
-  parameters_(parm, 1.0, 1.0, 0.0, 0.0);
+  krovak_parameters_(parm, 1.0, 1.0, 0.0, 0.0);
   Routines flat(pe_prj_krovak_vector, kBessel_a, kBessel_e2, parm);
   std::vector<double> untouched = points;
   EXPECT_EQ(flat.forward(&untouched), 0);

@@ -13,10 +13,10 @@ namespace {
 
 using namespace Method_test;
 
-constexpr double kIntl_a = 6378388.0;
-constexpr double kIntl_e2 = (2.0 - 1.0 / 297.0) / 297.0;
+constexpr double kLaborde_intl_a = 6378388.0;
+constexpr double kLaborde_intl_e2 = (2.0 - 1.0 / 297.0) / 297.0;
 
-double* parameters_(double parm[16], double lonc, double latc, double azimuth, double k0 = 0.9995) {
+double* laborde_parameters_(double parm[16], double lonc, double latc, double azimuth, double k0 = 0.9995) {
   for (int i = 0; i < 16; ++i) parm[i] = 0.0;
   parm[5] = k0;
   parm[7] = azimuth * kDeg;
@@ -31,22 +31,22 @@ double* parameters_(double parm[16], double lonc, double latc, double azimuth, d
 // at 4 degrees).
 TEST(Laborde, agrees_with_the_oracle) {
   double parm[16];
-  parameters_(parm, 44.1, -18.9, 18.9);
+  laborde_parameters_(parm, 44.1, -18.9, 18.9);
   const char* madagascar = "+proj=labrd +lat_0=-18.9 +lon_0=44.1 +azi=18.9 +k_0=0.9995 +ellps=intl";
   Oracle_expectation near;
   near.metres = 1e-5;
-  expect_oracle(pe_prj_laborde_vector, kIntl_a, kIntl_e2, parm, madagascar, grid_near(44.1, -18.9, 1.0, 0.2), near);
+  expect_oracle(pe_prj_laborde_vector, kLaborde_intl_a, kLaborde_intl_e2, parm, madagascar, grid_near(44.1, -18.9, 1.0, 0.2), near);
   Oracle_expectation island;
   island.metres = 0.05;
-  expect_oracle(pe_prj_laborde_vector, kIntl_a, kIntl_e2, parm, madagascar, grid_near(44.1, -18.9, 4.0, 0.5), island);
+  expect_oracle(pe_prj_laborde_vector, kLaborde_intl_a, kLaborde_intl_e2, parm, madagascar, grid_near(44.1, -18.9, 4.0, 0.5), island);
 }
 
 TEST(Laborde, centre_poles_and_the_oblique_poles) {
   double parm[16];
-  for (double e2 : {0.0, kIntl_e2}) {
+  for (double e2 : {0.0, kLaborde_intl_e2}) {
     SCOPED_TRACE(e2);
-    parameters_(parm, 44.1, -18.9, 18.9);
-    Routines lab(pe_prj_laborde_vector, kIntl_a, e2, parm);
+    laborde_parameters_(parm, 44.1, -18.9, 18.9);
+    Routines lab(pe_prj_laborde_vector, kLaborde_intl_a, e2, parm);
     EXPECT_EQ(lab.constants_result(), e2 == 0.0 ? 9 : 27);
     std::vector<double> c = {parm[10], parm[11]};
     lab.forward(&c);
@@ -63,18 +63,18 @@ TEST(Laborde, centre_poles_and_the_oblique_poles) {
     EXPECT_LT(max_difference(p, input), 1e-9 * kDeg);
   }
   // A centre at a pole: the conformal sphere is the conformal latitude's.
-  parameters_(parm, 10.0, 90.0, 30.0, 1.0);
-  Routines polar(pe_prj_laborde_vector, kIntl_a, kIntl_e2, parm);
+  laborde_parameters_(parm, 10.0, 90.0, 30.0, 1.0);
+  Routines polar(pe_prj_laborde_vector, kLaborde_intl_a, kLaborde_intl_e2, parm);
   EXPECT_EQ(polar.dvals()[0], 1.0);
   EXPECT_EQ(polar.dvals()[1], 1.0);
-  EXPECT_DOUBLE_EQ(polar.dvals()[2], kIntl_a / std::sqrt(1.0 - kIntl_e2));
+  EXPECT_DOUBLE_EQ(polar.dvals()[2], kLaborde_intl_a / std::sqrt(1.0 - kLaborde_intl_e2));
   const std::vector<double> arctic = grid(-20.0, 40.0, 60.0, 85.0, 5.0);
   std::vector<double> q = arctic;
   polar.forward(&q);
   polar.inverse(&q);
   EXPECT_LT(max_difference(q, arctic), 1e-9 * kDeg);
   // Azimuth 0: no correction, the inverse takes w = z.
-  parameters_(parm, 10.0, 30.0, 0.0, 1.0);
+  laborde_parameters_(parm, 10.0, 30.0, 0.0, 1.0);
   Routines plain(pe_prj_laborde_vector, 6371000.0, 0.0, parm);
   for (int i = 5; i <= 8; ++i) EXPECT_EQ(plain.dvals()[i], 0.0);
   // On the sphere the oblique poles lie on the equator 90 degrees from the

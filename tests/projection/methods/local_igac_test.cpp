@@ -14,7 +14,7 @@ namespace {
 
 using namespace Method_test;
 
-constexpr double kR = 6371000.0;
+constexpr double kLocal_igac_R = 6371000.0;
 
 double* local_(double parm[16], double lonc, double latc, double azimuth = 0.0, double k = 1.0) {
   for (int i = 0; i < 16; ++i) parm[i] = 0.0;
@@ -77,15 +77,15 @@ TEST(Local_igac, local) {
   }
   // Azimuth 90: y along east.
   local_(parm, 0.0, 0.0, 90.0);
-  Routines turned(pe_prj_local_vector, kR, 0.0, parm);
+  Routines turned(pe_prj_local_vector, kLocal_igac_R, 0.0, parm);
   std::vector<double> east = {0.1, 0.0};
   turned.forward(&east);
   EXPECT_NEAR(east[0], 0.0, 1e-9);
-  EXPECT_DOUBLE_EQ(east[1], kR * std::sin(0.1));
+  EXPECT_DOUBLE_EQ(east[1], kLocal_igac_R * std::sin(0.1));
   // On the sphere a plane point at distance a is the limb; beyond it is off.
   local_(parm, 0.0, 30.0);
-  Routines sphere(pe_prj_local_vector, kR, 0.0, parm);
-  std::vector<double> limb = {kR, 0.0, kR * (1.0 + 1e-9), 0.0};
+  Routines sphere(pe_prj_local_vector, kLocal_igac_R, 0.0, parm);
+  std::vector<double> limb = {kLocal_igac_R, 0.0, kLocal_igac_R * (1.0 + 1e-9), 0.0};
   EXPECT_EQ(sphere.inverse(&limb), 1);
   EXPECT_NEAR(limb[0], M_PI / 2, 1e-12);
   EXPECT_TRUE(std::isnan(limb[2]));
@@ -114,13 +114,13 @@ TEST(Local_igac, igac) {
   double parm[16];
   // Height 0 on the sphere.
   igac_(parm, 10.0, 20.0, 0.0, 0.999);
-  Routines sphere(pe_prj_igac_plano_cartesiano_vector, kR, 0.0, parm);
+  Routines sphere(pe_prj_igac_plano_cartesiano_vector, kLocal_igac_R, 0.0, parm);
   const double lon = 12.0 * kDeg, lat = 25.0 * kDeg, dl = 2.0 * kDeg;
   std::vector<double> p = {lon, lat};
   sphere.forward(&p);
-  EXPECT_DOUBLE_EQ(p[0], 0.999 * kR * std::cos(lat) * dl);
+  EXPECT_DOUBLE_EQ(p[0], 0.999 * kLocal_igac_R * std::cos(lat) * dl);
   EXPECT_NEAR(p[1],
-              0.999 * kR * (lat - 20.0 * kDeg + std::cos(lat) * std::cos(lat) * dl * dl * std::tan(20.0 * kDeg) / 2),
+              0.999 * kLocal_igac_R * (lat - 20.0 * kDeg + std::cos(lat) * std::cos(lat) * dl * dl * std::tan(20.0 * kDeg) / 2),
               1e-6);
   for (double e2 : {0.0, wgs84_e2}) {
     igac_(parm, -74.0, 4.6, 2550.0);
@@ -135,8 +135,8 @@ TEST(Local_igac, igac) {
   struct Bad_ {
     double latc, height;
   };
-  for (const Bad_& bad : {Bad_{89.9, 0.0}, Bad_{10.0, -0.995 * kR}}) {
-    Routines igac(pe_prj_igac_plano_cartesiano_vector, kR, 0.0, igac_(parm, 0.0, bad.latc, bad.height));
+  for (const Bad_& bad : {Bad_{89.9, 0.0}, Bad_{10.0, -0.995 * kLocal_igac_R}}) {
+    Routines igac(pe_prj_igac_plano_cartesiano_vector, kLocal_igac_R, 0.0, igac_(parm, 0.0, bad.latc, bad.height));
     std::vector<double> untouched = {0.1, 0.2};
     EXPECT_EQ(igac.forward(&untouched), 0);
     EXPECT_EQ(igac.inverse(&untouched), 0);

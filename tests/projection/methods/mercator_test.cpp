@@ -26,7 +26,7 @@ using Test_support::Peer_projection;
 using Test_support::wgs84_gcs;
 using namespace Method_test;
 
-struct Oracle_case_ {
+struct Mercator_oracle_case_ {
   const char* definition;
   double a, e2;
   double lambda0, phi1;  // degrees
@@ -35,14 +35,14 @@ struct Oracle_case_ {
 // Against the peer's Mercator on the same definitions, forward to 1e-6 m
 // and back to the input within 1e-9 degrees.
 TEST(Mercator, agrees_with_the_oracle) {
-  const Oracle_case_ cases[] = {
+  const Mercator_oracle_case_ cases[] = {
       {"+proj=merc +R=6371000 +lon_0=0", 6371000.0, 0.0, 0.0, 0.0},
       {"+proj=merc +R=6371000 +lon_0=-75 +lat_ts=33", 6371000.0, 0.0, -75.0, 33.0},
       {"+proj=merc +ellps=WGS84 +lon_0=0", wgs84_a, wgs84_e2, 0.0, 0.0},
       {"+proj=merc +ellps=WGS84 +lon_0=110 +lat_ts=-41", wgs84_a, wgs84_e2, 110.0, -41.0},
       {"+proj=merc +ellps=clrk66 +lon_0=10 +lat_ts=20", 6378206.4, 0.006768657997291094, 10.0, 20.0},
   };
-  for (const Oracle_case_& c : cases) {
+  for (const Mercator_oracle_case_& c : cases) {
     SCOPED_TRACE(c.definition);
     double parm[16] = {};
     parm[2] = c.lambda0 * kDeg;

@@ -12,10 +12,10 @@ namespace {
 
 using namespace Method_test;
 
-constexpr double kIntl_a = 6378388.0;
-constexpr double kIntl_e2 = (2.0 - 1.0 / 297.0) / 297.0;
+constexpr double kNew_zealand_map_grid_intl_a = 6378388.0;
+constexpr double kNew_zealand_map_grid_intl_e2 = (2.0 - 1.0 / 297.0) / 297.0;
 
-double* parameters_(double parm[16]) {
+double* new_zealand_map_grid_parameters_(double parm[16]) {
   for (int i = 0; i < 16; ++i) parm[i] = 0.0;
   parm[2] = 173.0 * kDeg;
   parm[6] = -41.0 * kDeg;
@@ -29,22 +29,22 @@ TEST(New_zealand_map_grid, agrees_with_the_oracle) {
   Oracle_expectation expect;
   expect.false_easting = 2510000.0;
   expect.false_northing = 6023150.0;
-  expect_oracle(pe_prj_new_zealand_map_grid_vector, kIntl_a, kIntl_e2, parameters_(parm),
+  expect_oracle(pe_prj_new_zealand_map_grid_vector, kNew_zealand_map_grid_intl_a, kNew_zealand_map_grid_intl_e2, new_zealand_map_grid_parameters_(parm),
                 "+proj=nzmg +lat_0=-41 +lon_0=173 +x_0=2510000 +y_0=6023150 +ellps=intl",
                 grid(166.0, 179.0, -47.5, -34.0, 0.5), expect);
 }
 
 TEST(New_zealand_map_grid, origin_axes_and_parameters) {
   double parm[16];
-  parameters_(parm);
-  Routines grid_routines(pe_prj_new_zealand_map_grid_vector, kIntl_a, kIntl_e2, parm);
+  new_zealand_map_grid_parameters_(parm);
+  Routines grid_routines(pe_prj_new_zealand_map_grid_vector, kNew_zealand_map_grid_intl_a, kNew_zealand_map_grid_intl_e2, parm);
   std::vector<double> origin = {parm[2], parm[6]};
   grid_routines.forward(&origin);
   EXPECT_EQ(origin, (std::vector<double>{0.0, 0.0}));
   grid_routines.inverse(&origin);
   EXPECT_EQ(origin, (std::vector<double>{parm[2], parm[6]}));
   // e2 is not read.
-  Routines sphere(pe_prj_new_zealand_map_grid_vector, kIntl_a, 0.0, parm);
+  Routines sphere(pe_prj_new_zealand_map_grid_vector, kNew_zealand_map_grid_intl_a, 0.0, parm);
   std::vector<double> a = {174.8 * kDeg, -36.9 * kDeg}, b = a;
   grid_routines.forward(&a);
   sphere.forward(&b);

@@ -12,7 +12,7 @@ namespace {
 
 using namespace Method_test;
 
-double* parameters_(double parm[16], double lambda0, double phi1, double phi2, double phi0, double k0 = 1.0) {
+double* ney_parameters_(double parm[16], double lambda0, double phi1, double phi2, double phi0, double k0 = 1.0) {
   for (int i = 0; i < 16; ++i) parm[i] = 0.0;
   parm[2] = lambda0 * kDeg;
   parm[3] = phi1 * kDeg;
@@ -26,7 +26,7 @@ TEST(Ney_modified_conic, the_fan_of_meridians) {
   double parm[16];
   for (double e2 : {0.0, wgs84_e2}) {
     SCOPED_TRACE(e2);
-    parameters_(parm, 10.0, 30.0, 60.0, 40.0, 0.9996);
+    ney_parameters_(parm, 10.0, 30.0, 60.0, 40.0, 0.9996);
     Routines ney(pe_prj_ney_vector, wgs84_a, e2, parm);
     Routines lcc(pe_prj_lambert_conformal_conic_vector, wgs84_a, e2, parm);
     ASSERT_EQ(ney.constants_result(), e2 == 0.0 ? 3 : 21);
@@ -46,7 +46,7 @@ TEST(Ney_modified_conic, the_fan_of_meridians) {
     EXPECT_DOUBLE_EQ(p[5], 0.9996 * (rho0 + rho));
     // Both cones come back, with and without constants.
     for (double sign : {1.0, -1.0}) {
-      parameters_(parm, 10.0, 30.0 * sign, 60.0 * sign, 40.0 * sign, 0.9996);
+      ney_parameters_(parm, 10.0, 30.0 * sign, 60.0 * sign, 40.0 * sign, 0.9996);
       Routines cone(pe_prj_ney_vector, wgs84_a, e2, parm);
       const std::vector<double> input = grid(-160.0, 179.0, sign > 0 ? -60.0 : -85.0, sign > 0 ? 85.0 : 60.0, 3.0);
       std::vector<double> q = input, bare = input;
@@ -62,7 +62,7 @@ TEST(Ney_modified_conic, the_fan_of_meridians) {
 TEST(Ney_modified_conic, forms_and_parameters) {
   double parm[16];
   // Parallels symmetric about the equator make no cone.
-  parameters_(parm, 0.0, 20.0, -20.0, 0.0);
+  ney_parameters_(parm, 0.0, 20.0, -20.0, 0.0);
   Routines flat(pe_prj_ney_vector, wgs84_a, wgs84_e2, parm);
   EXPECT_EQ(flat.constants_result(), -1);
   std::vector<double> untouched = {0.1, 0.2};
@@ -72,7 +72,7 @@ TEST(Ney_modified_conic, forms_and_parameters) {
   // Both parallels at the south pole: the polar stereographic with scale
   // k0 and the latitude of origin at y = 0, as the Lambert conformal conic
   // draws it.
-  parameters_(parm, 15.0, -90.0, -90.0, -60.0, 0.994);
+  ney_parameters_(parm, 15.0, -90.0, -90.0, -60.0, 0.994);
   Routines polar(pe_prj_ney_vector, wgs84_a, wgs84_e2, parm);
   Routines lcc(pe_prj_lambert_conformal_conic_vector, wgs84_a, wgs84_e2, parm);
   std::vector<double> a = {15.0 * kDeg, -60.0 * kDeg, 40.0 * kDeg, -75.0 * kDeg}, b = a;

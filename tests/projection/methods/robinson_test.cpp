@@ -17,9 +17,9 @@ namespace {
 using Test_support::Peer_projection;
 using namespace Method_test;
 
-constexpr double kR = 6371000.0;
+constexpr double kRobinson_R = 6371000.0;
 
-Routines routines_(const pe_prj_vector_t& v, double lambda0, double a = kR, double e2 = 0.0) {
+Routines routines_(const pe_prj_vector_t& v, double lambda0, double a = kRobinson_R, double e2 = 0.0) {
   double parm[16] = {};
   parm[2] = lambda0;
   return Routines(v, a, e2, parm);

@@ -21,7 +21,7 @@ constexpr double kIntl_e2 = (2.0 - 1.0 / 297.0) / 297.0;
 
 // parm from degrees: central meridian, latitude of origin (or standard
 // parallel for the polar forms), scale factor.
-struct Case_ {
+struct Stereographic_case_ {
   const pe_prj_vector_t* vector;
   const char* definition;
   double a, e2;
@@ -31,7 +31,7 @@ struct Case_ {
 };
 
 TEST(Stereographic, agrees_with_the_oracle) {
-  const Case_ cases[] = {
+  const Stereographic_case_ cases[] = {
       {&pe_prj_stereographic_vector, "+proj=stere +R=6371000 +lat_0=30 +lon_0=10 +k=1", 6371000, 0, 10, 30, 1, 100},
       {&pe_prj_stereographic_vector, "+proj=stere +R=6371000 +lat_0=0 +lon_0=-20 +k=0.99", 6371000, 0, -20, 0, 0.99,
        100},
@@ -65,7 +65,7 @@ TEST(Stereographic, agrees_with_the_oracle) {
       {&pe_prj_double_stereographic_vector, "+proj=sterea +R=6371000 +lat_0=40 +lon_0=10 +k=0.9999", 6371000, 0, 10, 40,
        0.9999, 100},
   };
-  for (const Case_& c : cases) {
+  for (const Stereographic_case_& c : cases) {
     const bool polar = c.vector != &pe_prj_stereographic_vector && c.vector != &pe_prj_double_stereographic_vector;
     double parm[16] = {};
     parm[2] = c.lambda0 * kDeg;

@@ -14,16 +14,16 @@ namespace {
 
 using namespace Method_test;
 
-constexpr double kR = 6371000.0;
+constexpr double kWinkel_aitoff_R = 6371000.0;
 
-Routines sphere_(const pe_prj_vector_t& v, double lambda0 = 0.0, double phi1 = 0.0) {
+Routines winkel_aitoff_sphere_(const pe_prj_vector_t& v, double lambda0 = 0.0, double phi1 = 0.0) {
   double parm[16] = {};
   parm[2] = lambda0;
   parm[3] = phi1;
-  return Routines(v, kR, 0.0, parm);
+  return Routines(v, kWinkel_aitoff_R, 0.0, parm);
 }
 
-struct Case_ {
+struct Winkel_aitoff_case_ {
   const pe_prj_vector_t* vector;
   const char* definition;
   double lambda0, phi1;        // degrees
@@ -34,7 +34,7 @@ struct Case_ {
 // Forward against the peer on the same definitions, then back to the input
 // within 1e-9 degrees, with loaded and with no constants.
 TEST(Winkel_aitoff, agree_with_the_oracle) {
-  const Case_ cases[] = {
+  const Winkel_aitoff_case_ cases[] = {
       {&pe_prj_aitoff_vector, "+proj=aitoff +R=6371000 +lon_0=0", 0.0, 0.0, 1e-6},
       {&pe_prj_aitoff_vector, "+proj=aitoff +R=6371000 +lon_0=-40", -40.0, 0.0, 1e-6},
       // Within a degree or two of a pole and of the edge the longitude from
@@ -49,18 +49,18 @@ TEST(Winkel_aitoff, agree_with_the_oracle) {
       // quadruple-precision evaluation to 1e-9 m there.
       {&pe_prj_van_der_grinten_i_vector, "+proj=vandg +R=6371000 +lon_0=-75", -75.0, 0.0, 5e-4},
   };
-  for (const Case_& c : cases) {
+  for (const Winkel_aitoff_case_& c : cases) {
     SCOPED_TRACE(std::string(c.vector->name) + " " + c.definition);
     double parm[16] = {};
     parm[2] = c.lambda0 * kDeg;
     parm[3] = c.phi1 * kDeg;
     Oracle_expectation expect;
     expect.metres = c.tolerance;
-    expect_oracle(*c.vector, kR, 0.0, parm, c.definition,
+    expect_oracle(*c.vector, kWinkel_aitoff_R, 0.0, parm, c.definition,
                   grid(c.lambda0 - 179.0, c.lambda0 + 179.0, -c.max_latitude, c.max_latitude, 5.5), expect);
   }
   // Winkel II has no peer on this definition: back to the input.
-  Routines winkel_ii = sphere_(pe_prj_winkel_ii_vector, 0.3, 0.7);
+  Routines winkel_ii = winkel_aitoff_sphere_(pe_prj_winkel_ii_vector, 0.3, 0.7);
   const std::vector<double> input = grid(-160.0, 180.0, -90.0, 90.0, 5.0);
   std::vector<double> p = input;
   winkel_ii.forward(&p);
@@ -71,35 +71,35 @@ TEST(Winkel_aitoff, agree_with_the_oracle) {
 TEST(Winkel_aitoff, centres_edges_and_poles) {
   // Aitoff and Winkel Tripel at the centre, and Aitoff's inverse of it.
   for (const pe_prj_vector_t* v : {&pe_prj_aitoff_vector, &pe_prj_winkel_tripel_vector}) {
-    Routines r = sphere_(*v, 0.4, 0.8);
+    Routines r = winkel_aitoff_sphere_(*v, 0.4, 0.8);
     std::vector<double> p = {0.4, 0.0};
     r.forward(&p);
     EXPECT_EQ(p, (std::vector<double>{0.0, 0.0})) << v->name;
   }
-  Routines aitoff = sphere_(pe_prj_aitoff_vector, 0.4);
+  Routines aitoff = winkel_aitoff_sphere_(pe_prj_aitoff_vector, 0.4);
   std::vector<double> origin = {0.0, 0.0};
   aitoff.inverse(&origin);
   EXPECT_EQ(origin, (std::vector<double>{0.4, 0.0}));
 
   // Hammer-Aitoff on the equator, to its end.
-  Routines hammer = sphere_(pe_prj_hammer_aitoff_vector);
-  std::vector<double> h = {1e6, 0.0, 2.0 * std::sqrt(2.0) * kR, 0.0};
+  Routines hammer = winkel_aitoff_sphere_(pe_prj_hammer_aitoff_vector);
+  std::vector<double> h = {1e6, 0.0, 2.0 * std::sqrt(2.0) * kWinkel_aitoff_R, 0.0};
   hammer.inverse(&h);
   EXPECT_EQ(h[1], 0.0);
-  EXPECT_DOUBLE_EQ(h[0], 4.0 * std::asin(1e6 / (4.0 * kR)));
+  EXPECT_DOUBLE_EQ(h[0], 4.0 * std::asin(1e6 / (4.0 * kWinkel_aitoff_R)));
   EXPECT_DOUBLE_EQ(h[2], M_PI);
 
   // Van der Grinten I: the equator is straight and true, the central
   // meridian x = 0, the poles (0, +-pi a).
-  Routines vdg = sphere_(pe_prj_van_der_grinten_i_vector, 0.5);
+  Routines vdg = winkel_aitoff_sphere_(pe_prj_van_der_grinten_i_vector, 0.5);
   std::vector<double> v = {0.5 + 2.0, 0.0, 0.5, 0.6, 1.0, M_PI / 2, -1.0, -M_PI / 2};
   vdg.forward(&v);
-  EXPECT_DOUBLE_EQ(v[0], 2.0 * kR);
+  EXPECT_DOUBLE_EQ(v[0], 2.0 * kWinkel_aitoff_R);
   EXPECT_EQ(v[1], 0.0);
   EXPECT_EQ(v[2], 0.0);
-  EXPECT_DOUBLE_EQ(v[5], M_PI * kR);
+  EXPECT_DOUBLE_EQ(v[5], M_PI * kWinkel_aitoff_R);
   EXPECT_EQ(v[4], 0.0);
-  EXPECT_DOUBLE_EQ(v[7], -M_PI * kR);
+  EXPECT_DOUBLE_EQ(v[7], -M_PI * kWinkel_aitoff_R);
   std::vector<double> w = {0.0, 3e6, 0.0, 0.0};
   vdg.inverse(&w);
   EXPECT_EQ(w[0], 0.5);
@@ -107,14 +107,14 @@ TEST(Winkel_aitoff, centres_edges_and_poles) {
   EXPECT_EQ(w[3], 0.0);
 
   // Winkel II beyond the poles takes the ellipse's term as 0.
-  Routines wink2 = sphere_(pe_prj_winkel_ii_vector, 0.0, 0.5);
+  Routines wink2 = winkel_aitoff_sphere_(pe_prj_winkel_ii_vector, 0.0, 0.5);
   std::vector<double> beyond = {1.0, 1.7};
   wink2.forward(&beyond);
-  EXPECT_DOUBLE_EQ(beyond[0], kR * std::cos(0.5) * 0.5);
+  EXPECT_DOUBLE_EQ(beyond[0], kWinkel_aitoff_R * std::cos(0.5) * 0.5);
 }
 
 TEST(Winkel_aitoff, winkel_tripel_inverse) {
-  Routines wt = sphere_(pe_prj_winkel_tripel_vector, 0.0, 50.467 * kDeg);
+  Routines wt = winkel_aitoff_sphere_(pe_prj_winkel_tripel_vector, 0.0, 50.467 * kDeg);
   ASSERT_EQ(wt.constants_result(), 2);
   // A grid point, and its mirror image.
   std::vector<double> p = {40.0 * kDeg, 30.0 * kDeg, -40.0 * kDeg, -30.0 * kDeg};
@@ -128,7 +128,7 @@ TEST(Winkel_aitoff, winkel_tripel_inverse) {
   EXPECT_EQ(p[1], -p[3]);
 
   // Off the grid: NaN, not counted.
-  std::vector<double> off = {0.0, 3.0 * kR, 1e6, 1e6, 4.0 * kR, 0.0, 1e300, 1e300};
+  std::vector<double> off = {0.0, 3.0 * kWinkel_aitoff_R, 1e6, 1e6, 4.0 * kWinkel_aitoff_R, 0.0, 1e300, 1e300};
   EXPECT_EQ(wt.inverse(&off), 1);
   EXPECT_TRUE(std::isnan(off[0]) && std::isnan(off[1]));
   EXPECT_FALSE(std::isnan(off[2]));
@@ -155,8 +155,8 @@ TEST(Winkel_aitoff, winkel_tripel_inverse) {
   EXPECT_EQ(y(0, 0), 0);
   std::vector<double> node = {60.0 * kDeg, 20.0 * kDeg};
   wt.forward(&node);
-  EXPECT_EQ(x(2, 3), static_cast<int>(node[0] / (kR / 2) * 1e5 + 0.5));
-  EXPECT_EQ(y(2, 3), static_cast<int>(node[1] / (kR / 2) * 1e5 + 0.5));
+  EXPECT_EQ(x(2, 3), static_cast<int>(node[0] / (kWinkel_aitoff_R / 2) * 1e5 + 0.5));
+  EXPECT_EQ(y(2, 3), static_cast<int>(node[1] / (kWinkel_aitoff_R / 2) * 1e5 + 0.5));
   for (int c = 0; c < 10; ++c) EXPECT_EQ(y(10, c), y(9, c) + 1);
   for (int r = 0; r < 10; ++r) EXPECT_EQ(x(r, 10), x(r, 9) + x(r, 9) / 36);
   EXPECT_EQ(x(10, 10), x(9, 10));

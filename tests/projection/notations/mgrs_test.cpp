@@ -26,7 +26,7 @@ std::string mgrs_(double lon, double lat, int precision, int nearest = 0, int mo
 }
 
 // The point read from one string, or NaN.
-std::vector<double> read_(const std::string& text, int mode = PE_MGRS_NEW, const pe_geogcs_t* gcs = nullptr) {
+std::vector<double> mgrs_read_(const std::string& text, int mode = PE_MGRS_NEW, const pe_geogcs_t* gcs = nullptr) {
   int read = 0;
   return read_all({text}, &read,
                   [&](int n, const char* const* s, double* p) { return pe_mgrs_to_geog_extended(gcs, n, s, mode, p); });
@@ -63,7 +63,7 @@ TEST(Mgrs, agrees_with_geographiclib) {
     double e = 0, n = 0, elat = 0, elon = 0;
     GeographicLib::MGRS::Reverse(expected, zone, northp, e, n, prec, false);
     GeographicLib::UTMUPS::Reverse(zone, northp, e, n, elat, elon);
-    const std::vector<double> ours = read_(expected);
+    const std::vector<double> ours = mgrs_read_(expected);
     EXPECT_NEAR(ours[1], elat, 1e-9) << expected;
     EXPECT_NEAR(std::remainder(ours[0] - elon, 360.0), 0, 1e-9) << expected;
   }
@@ -89,7 +89,7 @@ TEST(Mgrs, batches_equal_single_calls) {
   EXPECT_EQ(read, 400);
   for (int i = 0; i < 400; ++i) {
     EXPECT_EQ(batch[i], mgrs_(points[2 * i], points[2 * i + 1], 5)) << i;
-    const std::vector<double> one = read_(batch[i]);
+    const std::vector<double> one = mgrs_read_(batch[i]);
     EXPECT_EQ(back[2 * i], one[0]) << batch[i];
     EXPECT_EQ(back[2 * i + 1], one[1]) << batch[i];
   }
@@ -162,8 +162,8 @@ TEST(Mgrs, lettering_by_datum) {
   EXPECT_EQ(standard.substr(5), automatic.substr(5));
   EXPECT_EQ(mgrs_(100, 40, 5, 0, PE_MGRS_NEW, nad27.get()), mgrs_(100, 40, 5, 0, 0, nad27.get()));
   // Both read back to the same point.
-  const std::vector<double> a = read_(standard, PE_MGRS_NEW, nad27.get());
-  const std::vector<double> b = read_(automatic, 0, nad27.get());
+  const std::vector<double> a = mgrs_read_(standard, PE_MGRS_NEW, nad27.get());
+  const std::vector<double> b = mgrs_read_(automatic, 0, nad27.get());
   EXPECT_NEAR(a[0], b[0], 1e-12);
   EXPECT_NEAR(a[1], b[1], 1e-12);
   // Without a system the old lettering is not used.
@@ -226,11 +226,11 @@ TEST(Mgrs, usng_suffix_for_nad_1927) {
 }
 
 TEST(Mgrs, reader_variants_and_refusals) {
-  const std::vector<double> expected = read_("31NAA6602100000");
+  const std::vector<double> expected = mgrs_read_("31NAA6602100000");
   EXPECT_NEAR(expected[0], 0, 1e-5);
   EXPECT_NEAR(expected[1], 0, 1e-5);
   for (const char* text : {"31naa6602100000", "31N AA 66021 00000", "031NAA6602100000", "31N,AA,66021,00000"}) {
-    const std::vector<double> p = read_(text);
+    const std::vector<double> p = mgrs_read_(text);
     EXPECT_EQ(p[0], expected[0]) << text;
     EXPECT_EQ(p[1], expected[1]) << text;
   }
@@ -240,20 +240,20 @@ TEST(Mgrs, reader_variants_and_refusals) {
                            "1234567890"
                            "12345678",
                            "BZN"}) {
-    const std::vector<double> p = read_(text);
+    const std::vector<double> p = mgrs_read_(text);
     EXPECT_TRUE(std::isnan(p[0])) << text;
   }
   // Longer than 62 characters.
-  EXPECT_TRUE(std::isnan(read_("31NAA66021" + std::string(60, ' ') + "00000")[0]));
+  EXPECT_TRUE(std::isnan(mgrs_read_("31NAA66021" + std::string(60, ' ') + "00000")[0]));
   // Few digits widen the band: one digit per axis, then none.
-  EXPECT_FALSE(std::isnan(read_("31NAA60")[0]));
-  EXPECT_FALSE(std::isnan(read_("31NAA")[0]));
+  EXPECT_FALSE(std::isnan(mgrs_read_("31NAA60")[0]));
+  EXPECT_FALSE(std::isnan(mgrs_read_("31NAA")[0]));
   // A square lying outside its band under every 2000 km shift.
-  EXPECT_TRUE(std::isnan(read_("31NAM")[0]));
+  EXPECT_TRUE(std::isnan(mgrs_read_("31NAM")[0]));
   // The caps.
-  const std::vector<double> north = read_("ZAA");
+  const std::vector<double> north = mgrs_read_("ZAA");
   EXPECT_NEAR(north[1], 83.7, 0.1);
-  EXPECT_TRUE(std::isnan(read_("BSN")[0]));  // S is no column of band B
+  EXPECT_TRUE(std::isnan(mgrs_read_("BSN")[0]));  // S is no column of band B
 }
 
 TEST(Mgrs, legacy_modes) {

@@ -22,7 +22,7 @@ std::string utm_(double lon, double lat, int mode = 0) {
   return write_one(lon, lat, [&](int n, const double* p, char** s) { return pe_geog_to_utm(nullptr, n, p, mode, s); });
 }
 
-std::vector<double> read_(const std::string& text, int mode = 0) {
+std::vector<double> utm_read_(const std::string& text, int mode = 0) {
   int read = 0;
   return read_all({text}, &read,
                   [&](int n, const char* const* s, double* p) { return pe_utm_to_geog(nullptr, n, s, mode, p); });
@@ -49,7 +49,7 @@ TEST(Utm_notation, agrees_with_geographiclib) {
     EXPECT_EQ(ours, expected) << x << " " << y;
     double elat = 0, elon = 0;
     GeographicLib::UTMUPS::Reverse(zone, northp, std::trunc(e), std::trunc(n), elat, elon);
-    const std::vector<double> p = read_(ours);
+    const std::vector<double> p = utm_read_(ours);
     EXPECT_NEAR(p[1], elat, 1e-9) << ours;
     EXPECT_NEAR(std::remainder(p[0] - elon, 360.0), 0, 1e-9) << ours;
   }
@@ -74,27 +74,27 @@ TEST(Utm_notation, writer_edge_cases) {
 }
 
 TEST(Utm_notation, reader_forms) {
-  const std::vector<double> expected = read_("31N 166021 0000000");
+  const std::vector<double> expected = utm_read_("31N 166021 0000000");
   EXPECT_NEAR(expected[0], 0, 1e-5);
   EXPECT_NEAR(expected[1], 0, 1e-5);
   for (const char* text :
        {"31N1660210000000", "31n 166021 0", "166021,0,31N", "166021, 0, 31 N", "  31 N  166021  0 "}) {
-    const std::vector<double> p = read_(text);
+    const std::vector<double> p = utm_read_(text);
     EXPECT_NEAR(p[0], expected[0], 1e-12) << text;
     EXPECT_NEAR(p[1], expected[1], 1e-12) << text;
   }
   // Band S lies in the north; as a hemisphere letter it is the south.
-  EXPECT_GT(read_("31S 500000 3500000")[1], 0);
-  EXPECT_LT(read_("31S 500000 3500000", PE_UTM_USE_NS)[1], 0);
+  EXPECT_GT(utm_read_("31S 500000 3500000")[1], 0);
+  EXPECT_LT(utm_read_("31S 500000 3500000", PE_UTM_USE_NS)[1], 0);
   // One digit group is cut in two: easting 166, northing 21.
-  const std::vector<double> cut = read_("31N 166021"), whole = read_("31N 166 21");
+  const std::vector<double> cut = utm_read_("31N 166021"), whole = utm_read_("31N 166 21");
   EXPECT_EQ(cut[0], whole[0]);
   EXPECT_EQ(cut[1], whole[1]);
   for (const char* text : {"0N 166021 0", "61N 166021 0", "31I 166021 0", "31O 166021 0", "1,2,3,31N", "31 166021 0",
                            "31N", "N 166021 0", "31N 1660x21", "166021,0,N", ""}) {
-    EXPECT_TRUE(std::isnan(read_(text)[0])) << text;
+    EXPECT_TRUE(std::isnan(utm_read_(text)[0])) << text;
   }
-  EXPECT_TRUE(std::isnan(read_("31U 166021 0", PE_UTM_USE_NS)[0]));
+  EXPECT_TRUE(std::isnan(utm_read_("31U 166021 0", PE_UTM_USE_NS)[0]));
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ using Test_support::wgs84_gcs;
 
 int loads_ = 0;
 int unloads_ = 0;
-int fwd_(pe_geogtran_t*, const double*, const double*, const double*, int n, double*, double*) { return n; }
+int geogtran_fwd_(pe_geogtran_t*, const double*, const double*, const double*, int n, double*, double*) { return n; }
 int load_(pe_constants_t*, const char* dataset, int, const pe_gcs_extent_t*) {
   ++loads_;
   return std::string(dataset) == "Dataset_good" ? 1 : -2;
@@ -69,7 +69,7 @@ TEST(Pe_geogtran, grid_constants) {
     slots[15] = pe_parameter_new(dataset, 0.0);
     pe_geogtran_t* gt =
         pe_geogtran_new("T", pe_geogcs_from_string(wgs84_gcs.c_str()), pe_geogcs_from_string(wgs84_gcs.c_str()),
-                        pe_method_new_extended("NTv2", fwd_, fwd_, load_, unload_, nullptr), slots);
+                        pe_method_new_extended("NTv2", geogtran_fwd_, geogtran_fwd_, load_, unload_, nullptr), slots);
     ASSERT_NE(gt, nullptr);
     const bool good = std::string(dataset) == "Dataset_good";
     EXPECT_EQ(pe_geogtran_load_constants(gt), good ? 1 : 0);
@@ -204,7 +204,7 @@ TEST(Pe_geogtran, usable_when_its_grid_is_found) {
   pe_parameter_t* slots[16] = {};
   pe_geogtran_t* gt =
       pe_geogtran_new("T", pe_geogcs_from_string(wgs84_gcs.c_str()), pe_geogcs_from_string(wgs84_gcs.c_str()),
-                      pe_method_ext_new("Mine", fwd_, fwd_), slots);
+                      pe_method_ext_new("Mine", geogtran_fwd_, geogtran_fwd_), slots);
   EXPECT_EQ(pe_geogtran_usable(gt), 1);
   pe_geogtran_del(gt);
 }

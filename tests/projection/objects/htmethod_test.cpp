@@ -9,8 +9,8 @@ namespace Kaldo_pelltide {
 namespace Projection {
 namespace {
 
-int fwd_(void*, const double*, int n, double*) { return n; }
-int inv_(void*, const double*, int n, double*) { return n; }
+int htmethod_fwd_(void*, const double*, int n, double*) { return n; }
+int htmethod_inv_(void*, const double*, int n, double*) { return n; }
 int other_(void*, const double*, int n, double*) { return n; }
 
 TEST(Pe_htmethod, registry_and_caller_methods) {
@@ -21,17 +21,17 @@ TEST(Pe_htmethod, registry_and_caller_methods) {
   EXPECT_EQ(pe_htmethod_code(reg), 119624);
   EXPECT_EQ(pe_htmethod_status(reg), PE_STATUS_NEW);
 
-  pe_htmethod_t* user = pe_htmethod_new("Affine_Parametric", fwd_, inv_);
+  pe_htmethod_t* user = pe_htmethod_new("Affine_Parametric", htmethod_fwd_, htmethod_inv_);
   EXPECT_EQ(pe_htmethod_code(user), 119624);  // the registry's code, its own routines
-  EXPECT_EQ(pe_htmethod_forward(user), &fwd_);
+  EXPECT_EQ(pe_htmethod_forward(user), &htmethod_fwd_);
   EXPECT_EQ(pe_htmethod_eq(user, reg), 0);
   pe_htmethod_t* copy = pe_htmethod_clone(user);
   EXPECT_EQ(pe_htmethod_eq(user, copy), 1);
-  pe_htmethod_t* different = pe_htmethod_new("AFFINE PARAMETRIC", other_, inv_);
+  pe_htmethod_t* different = pe_htmethod_new("AFFINE PARAMETRIC", other_, htmethod_inv_);
   EXPECT_EQ(pe_htmethod_eq(user, different), 0);
 
   pe_err_t err;
-  EXPECT_EQ(pe_htmethod_new_errext("Unknown", fwd_, nullptr, &err), nullptr);
+  EXPECT_EQ(pe_htmethod_new_errext("Unknown", htmethod_fwd_, nullptr, &err), nullptr);
   EXPECT_EQ(err.number, 340);
   EXPECT_EQ(pe_htmethlist_htmethod_from_code(1, &err), nullptr);
   EXPECT_EQ(err.number, 216);

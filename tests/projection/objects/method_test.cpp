@@ -12,7 +12,7 @@ namespace Kaldo_pelltide {
 namespace Projection {
 namespace {
 
-int fwd_(pe_geogtran_t*, const double*, const double*, const double*, int n, double*, double*) { return n; }
+int method_fwd_(pe_geogtran_t*, const double*, const double*, const double*, int n, double*, double*) { return n; }
 int other_fwd_(pe_geogtran_t*, const double*, const double*, const double*, int n, double*, double*) { return n; }
 int plain_(const double*, const double*, const double*, void*, int n, double*, double*, void*, void*, void*) {
   return n;
@@ -69,24 +69,24 @@ TEST(Pe_method, callers_methods) {
 
   // Extended routines under a registry name take the row's code and keep
   // their own routines.
-  pe_method_t* molodensky = pe_method_ext_new("Molodensky", fwd_, fwd_);
+  pe_method_t* molodensky = pe_method_ext_new("Molodensky", method_fwd_, method_fwd_);
   EXPECT_EQ(pe_method_code(molodensky), 9604);
   EXPECT_STREQ(molodensky->header.auth_name, "EPSG");
-  EXPECT_EQ(pe_method_forward_ext(molodensky), &fwd_);
+  EXPECT_EQ(pe_method_forward_ext(molodensky), &method_fwd_);
   pe_method_t* copy = pe_method_clone(molodensky);
   EXPECT_EQ(pe_method_eq(molodensky, copy), 1);
-  pe_method_t* other = pe_method_ext_new("Molodensky", other_fwd_, fwd_);
+  pe_method_t* other = pe_method_ext_new("Molodensky", other_fwd_, method_fwd_);
   EXPECT_EQ(pe_method_eq(molodensky, other), 0);
 
   // Its own constants routine brings its own (here missing) unload routine.
-  pe_method_t* grid = pe_method_new_extended("NTv2", fwd_, fwd_, load_, nullptr, nullptr);
+  pe_method_t* grid = pe_method_new_extended("NTv2", method_fwd_, method_fwd_, load_, nullptr, nullptr);
   EXPECT_EQ(pe_method_constfunc(grid), &load_);
   EXPECT_EQ(pe_method_unloadfunc(grid), nullptr);
 
   pe_err_t err;
   EXPECT_EQ(pe_method_new_errext("Mine", plain_, nullptr, &err), nullptr);
   EXPECT_EQ(err.number, 340);
-  EXPECT_EQ(pe_method_new_extended("Unknown", fwd_, nullptr, nullptr, nullptr, &err), nullptr);
+  EXPECT_EQ(pe_method_new_extended("Unknown", method_fwd_, nullptr, nullptr, nullptr, &err), nullptr);
   EXPECT_EQ(err.number, 340);
   pe_method_t* registry = pe_method_new_extended("ntv2", nullptr, nullptr, load_, nullptr, &err);
   EXPECT_EQ(pe_method_code(registry), 9615);

@@ -10,8 +10,8 @@ namespace Kaldo_pelltide {
 namespace Projection {
 namespace {
 
-int fwd_(const double*, const double*, int n, double*, int32_t*, double*) { return n; }
-int inv_(const double*, const double*, int n, double*, int32_t*, double*) { return n; }
+int projection_fwd_(const double*, const double*, int n, double*, int32_t*, double*) { return n; }
+int projection_inv_(const double*, const double*, int n, double*, int32_t*, double*) { return n; }
 int fwd2_(const double*, const double*, int, double*, int32_t*, double*) { return 0; }
 int const_(pe_constants_t*, const double*, const double*) { return 0; }
 
@@ -50,39 +50,39 @@ TEST(Pe_projection, registry_makers) {
 
 TEST(Pe_projection, user_routines_come_first) {
   pe_err_t err;
-  pe_projection_t* user = pe_projection_new_errext("mercator", fwd_, inv_, nullptr, &err);
+  pe_projection_t* user = pe_projection_new_errext("mercator", projection_fwd_, projection_inv_, nullptr, &err);
   ASSERT_NE(user, nullptr);
   EXPECT_EQ(pe_projection_code(user), 43004);  // the registered name's code
-  EXPECT_EQ(pe_projection_forward(user), &fwd_);
-  EXPECT_EQ(pe_projection_inverse(user), &inv_);
+  EXPECT_EQ(pe_projection_forward(user), &projection_fwd_);
+  EXPECT_EQ(pe_projection_inverse(user), &projection_inv_);
 
   pe_projection_t* registry = pe_projection_new("Mercator", nullptr, nullptr, nullptr);
   ASSERT_NE(registry, nullptr);
   EXPECT_EQ(pe_projection_code(registry), 43004);
   EXPECT_EQ(pe_projection_eq(user, registry), 0);  // different routines
   pe_projection_t* clone = pe_projection_clone(user);
-  EXPECT_EQ(pe_projection_forward(clone), &fwd_);
+  EXPECT_EQ(pe_projection_forward(clone), &projection_fwd_);
   EXPECT_EQ(pe_projection_eq(user, clone), 1);
   pe_projection_del(clone);
   pe_projection_del(registry);
   pe_projection_del(user);
 
-  EXPECT_EQ(pe_projection_new_errext("No_Such_Projection", fwd_, nullptr, nullptr, &err), nullptr);
+  EXPECT_EQ(pe_projection_new_errext("No_Such_Projection", projection_fwd_, nullptr, nullptr, &err), nullptr);
   EXPECT_EQ(err.number, 340);
-  pe_projection_t* custom = pe_projection_new("Custom", fwd_, inv_, nullptr);
+  pe_projection_t* custom = pe_projection_new("Custom", projection_fwd_, projection_inv_, nullptr);
   EXPECT_EQ(pe_projection_code(custom), -1);
   pe_projection_del(custom);
 }
 
 TEST(Pe_projection, equality_of_names_and_slots) {
-  pe_projection_t* gk = pe_projection_new("Gauss_Kruger", fwd_, inv_, nullptr);
-  pe_projection_t* tm = pe_projection_new("Transverse_Mercator", fwd_, inv_, nullptr);
-  pe_projection_t* tm2 = pe_projection_new("Transverse_Mercator", fwd2_, inv_, nullptr);
+  pe_projection_t* gk = pe_projection_new("Gauss_Kruger", projection_fwd_, projection_inv_, nullptr);
+  pe_projection_t* tm = pe_projection_new("Transverse_Mercator", projection_fwd_, projection_inv_, nullptr);
+  pe_projection_t* tm2 = pe_projection_new("Transverse_Mercator", fwd2_, projection_inv_, nullptr);
   EXPECT_EQ(pe_projection_eq(gk, tm), 1);
   EXPECT_EQ(pe_projection_eq(tm, gk), 1);
   EXPECT_EQ(pe_projection_eq(tm, tm2), 0);
   // The constants slot takes no part.
-  tm2->forward = fwd_;
+  tm2->forward = projection_fwd_;
   tm2->constfunc = const_;
   EXPECT_EQ(pe_projection_eq(tm, tm2), 1);
   EXPECT_EQ(pe_projection_constfunc(tm2), &const_);

@@ -9,10 +9,10 @@ namespace Kaldo_pelltide {
 namespace Projection {
 namespace {
 
-int fwd_(pe_verttran_t*, const double*, double, double, double, double, const double*, int n, const double*, double*) {
+int vtmethod_fwd_(pe_verttran_t*, const double*, double, double, double, double, const double*, int n, const double*, double*) {
   return n;
 }
-int inv_(pe_verttran_t*, const double*, double, double, double, double, const double*, int n, const double*, double*) {
+int vtmethod_inv_(pe_verttran_t*, const double*, double, double, double, double, const double*, int n, const double*, double*) {
   return n;
 }
 void unload_(pe_constants_t*) {}
@@ -27,10 +27,10 @@ TEST(Pe_vtmethod, registry_and_user_methods) {
   EXPECT_EQ(pe_vtmethod_coordsys_type(vertcon), 3);
   EXPECT_EQ(pe_vtmethod_status(vertcon), PE_STATUS_CODE);
 
-  pe_vtmethod_t* user = pe_vtmethod_new("My_Geoid", fwd_, inv_);
+  pe_vtmethod_t* user = pe_vtmethod_new("My_Geoid", vtmethod_fwd_, vtmethod_inv_);
   EXPECT_EQ(pe_vtmethod_code(user), -1);
   EXPECT_EQ(pe_vtmethod_coordsys_type(user), 0);
-  EXPECT_EQ(pe_vtmethod_forward(user), &fwd_);
+  EXPECT_EQ(pe_vtmethod_forward(user), &vtmethod_fwd_);
   EXPECT_EQ(pe_vtmethod_constfunc(user), nullptr);
   EXPECT_EQ(pe_vtmethod_unloadfunc(user), nullptr);
   pe_vtmethod_t* same = pe_vtmethod_clone(user);
@@ -39,7 +39,7 @@ TEST(Pe_vtmethod, registry_and_user_methods) {
   EXPECT_EQ(pe_vtmethod_eq(user, reg), 0);
 
   pe_err_t err;
-  EXPECT_EQ(pe_vtmethod_new_errext("Unknown", nullptr, inv_, &err), nullptr);
+  EXPECT_EQ(pe_vtmethod_new_errext("Unknown", nullptr, vtmethod_inv_, &err), nullptr);
   EXPECT_EQ(err.number, 340);
   EXPECT_EQ(pe_vtmethlist_vtmethod_from_code(1, &err), nullptr);
   EXPECT_EQ(err.number, 222);

@@ -18,7 +18,7 @@ namespace {
 
 using Test_support::Peer_projection;
 
-constexpr double kDeg_ = 0.017453292519943295;
+constexpr double kGeographic_methods_deg_ = 0.017453292519943295;
 constexpr double kArc_second_ = 4.84813681109536e-6;
 constexpr double kHalf_pi_ = 1.5707963267948966;
 
@@ -40,13 +40,13 @@ const Spheroid_ bessel_{6377397.155, 299.1528128};
 
 // Points {lon, lat, h}: radians and metres, away from the exact poles
 // where the longitude is a convention.
-std::vector<double> points_() {
+std::vector<double> geographic_methods_points_() {
   std::vector<double> p;
   const double lats[] = {-89.9, -60, -30, 0, 30, 45, 60, 89.9};
   const double lons[] = {-179.9, -120, -45, 0, 45, 120, 179.9};
   int k = 0;
   for (double lat : lats)
-    for (double lon : lons) p.insert(p.end(), {lon * kDeg_, lat * kDeg_, (k++ % 3) * 1500.0 - 200.0});
+    for (double lon : lons) p.insert(p.end(), {lon * kGeographic_methods_deg_, lat * kGeographic_methods_deg_, (k++ % 3) * 1500.0 - 200.0});
   return p;
 }
 
@@ -95,7 +95,7 @@ void expect_near_(const std::vector<double>& got, const std::vector<double>& wan
   }
 }
 
-const double kOne_nano_degree_ = 1e-9 * kDeg_;
+const double kOne_nano_degree_ = 1e-9 * kGeographic_methods_deg_;
 
 // The seven-parameter methods and the translation against the peer's
 // exact Helmert between its Earth-centred conversions, both directions.
@@ -132,7 +132,7 @@ TEST(Geographic_methods, similarity_methods_agree_with_the_peer) {
                        c.ds * 1e-6};
     for (int direction = 0; direction < 2; ++direction) {
       SCOPED_TRACE(direction);
-      std::vector<double> mine = points_();
+      std::vector<double> mine = geographic_methods_points_();
       std::vector<double> want = mine;
       EXPECT_EQ(apply_(c.code, direction, c.from, c.to, parm, &mine), static_cast<int>(mine.size() / 3));
       proj_apply_(peer, direction == 0 ? PJ_FWD : PJ_INV, &want);
@@ -159,7 +159,7 @@ TEST(Geographic_methods, molodensky_forms_agree_with_the_peer) {
                   c.from.proj().c_str(), c.to.a - c.from.a, c.to.f() - c.from.f(), c.t[0], c.t[1], c.t[2],
                   c.code == 9605 ? " +abridged" : "");
     const double parm[16] = {c.t[0], c.t[1], c.t[2]};
-    std::vector<double> mine = points_();
+    std::vector<double> mine = geographic_methods_points_();
     std::vector<double> want = mine;
     apply_(c.code, 0, c.from, c.to, parm, &mine);
     proj_apply_(peer, PJ_FWD, &want);
@@ -168,11 +168,11 @@ TEST(Geographic_methods, molodensky_forms_agree_with_the_peer) {
     // The inverse is the formula run back: close, not exact (and poorer
     // near the poles, left out here).
     apply_(c.code, 1, c.from, c.to, parm, &mine);
-    std::vector<double> start = points_();
+    std::vector<double> start = geographic_methods_points_();
     for (size_t i = 0; i < start.size(); i += 3) {
-      if (std::fabs(start[i + 1]) > 61 * kDeg_) mine[i] = start[i] = mine[i + 1] = start[i + 1] = 0.0;
+      if (std::fabs(start[i + 1]) > 61 * kGeographic_methods_deg_) mine[i] = start[i] = mine[i + 1] = start[i + 1] = 0.0;
     }
-    expect_near_(mine, start, 1e-5 * kDeg_, 2.0);
+    expect_near_(mine, start, 1e-5 * kGeographic_methods_deg_, 2.0);
   }
 }
 
@@ -191,7 +191,7 @@ TEST(Geographic_methods, molodensky_badekas_turns_about_its_origin) {
   for (int i = 0; i < 3; ++i) parm[7 + i] = p[i];
   for (int direction = 0; direction < 2; ++direction) {
     SCOPED_TRACE(direction);
-    std::vector<double> mine = points_();
+    std::vector<double> mine = geographic_methods_points_();
     std::vector<double> want = mine;
     apply_(9636, direction, bessel_, wgs84_, parm, &mine);
     proj_apply_(peer, direction == 0 ? PJ_FWD : PJ_INV, &want);
@@ -201,7 +201,7 @@ TEST(Geographic_methods, molodensky_badekas_turns_about_its_origin) {
   // With the origin at the Earth's centre it is Bursa_Wolf, and for any
   // rotation the inverse undoes the forward.
   double large[16] = {t[0], t[1], t[2], r[0] * kArc_second_, r[1] * kArc_second_, r[2] * kArc_second_, ds * 1e-6};
-  std::vector<double> badekas = points_();
+  std::vector<double> badekas = geographic_methods_points_();
   std::vector<double> bursa_wolf = badekas;
   apply_(9636, 0, bessel_, wgs84_, large, &badekas);
   apply_(109607, 0, bessel_, wgs84_, large, &bursa_wolf);
@@ -211,10 +211,10 @@ TEST(Geographic_methods, molodensky_badekas_turns_about_its_origin) {
   large[9] = p[2];
   for (int code : {9636, 109607, 9606}) {
     SCOPED_TRACE(code);
-    std::vector<double> round = points_();
+    std::vector<double> round = geographic_methods_points_();
     apply_(code, 0, bessel_, wgs84_, large, &round);
     apply_(code, 1, bessel_, wgs84_, large, &round);
-    expect_near_(round, points_(), 1e-13, 1e-6);
+    expect_near_(round, geographic_methods_points_(), 1e-13, 1e-6);
   }
 }
 
@@ -233,7 +233,7 @@ TEST(Geographic_methods, poles_missing_heights_and_empty_arrays) {
   const double seven[16] = {598.1, 73.7, 418.2, 1e-6, 2e-7, -1.2e-5, 6.7e-6, 10, 20, 30};
   for (int code : {9603, 9606, 9607, 109607, 9636, 9604, 9605}) {
     SCOPED_TRACE(code);
-    std::vector<double> zero = points_();
+    std::vector<double> zero = geographic_methods_points_();
     for (size_t i = 2; i < zero.size(); i += 3) zero[i] = 0.0;
     std::vector<double> none = zero;
     for (size_t i = 2; i < none.size(); i += 3) none[i] = -7.0;
@@ -263,18 +263,18 @@ TEST(Geographic_methods, geographic_2d_offset_stops_at_the_poles) {
   parm[10] = 3600 * kArc_second_;
   parm[11] = 2 * 3600 * kArc_second_;
   const pe_mth_vector_t* v = pe_methlist_from_code(9619);
-  double coord[] = {179.5 * kDeg_, 89.0 * kDeg_, 10 * kDeg_, -20 * kDeg_};
+  double coord[] = {179.5 * kGeographic_methods_deg_, 89.0 * kGeographic_methods_deg_, 10 * kGeographic_methods_deg_, -20 * kGeographic_methods_deg_};
   ASSERT_EQ(v->forward(nullptr, nullptr, nullptr, parm, 2, coord, nullptr), 2);
-  EXPECT_NEAR(coord[0], -179.5 * kDeg_, 1e-15);
+  EXPECT_NEAR(coord[0], -179.5 * kGeographic_methods_deg_, 1e-15);
   EXPECT_EQ(coord[1], kHalf_pi_);
-  EXPECT_NEAR(coord[2], 11 * kDeg_, 1e-15);
-  EXPECT_NEAR(coord[3], -18 * kDeg_, 1e-15);
+  EXPECT_NEAR(coord[2], 11 * kGeographic_methods_deg_, 1e-15);
+  EXPECT_NEAR(coord[3], -18 * kGeographic_methods_deg_, 1e-15);
   ASSERT_EQ(v->inverse(nullptr, nullptr, nullptr, parm, 2, coord, nullptr), 2);
-  EXPECT_NEAR(coord[0], 179.5 * kDeg_, 1e-15);
-  EXPECT_NEAR(coord[1], 88.0 * kDeg_, 1e-15);
-  EXPECT_NEAR(coord[3], -20 * kDeg_, 1e-15);
+  EXPECT_NEAR(coord[0], 179.5 * kGeographic_methods_deg_, 1e-15);
+  EXPECT_NEAR(coord[1], 88.0 * kGeographic_methods_deg_, 1e-15);
+  EXPECT_NEAR(coord[3], -20 * kGeographic_methods_deg_, 1e-15);
   parm[11] = -parm[11];
-  double south[] = {0.0, -89.5 * kDeg_};
+  double south[] = {0.0, -89.5 * kGeographic_methods_deg_};
   v->forward(nullptr, nullptr, nullptr, parm, 1, south, nullptr);
   EXPECT_EQ(south[1], -kHalf_pi_);
 }
@@ -297,14 +297,14 @@ TEST(Geographic_methods, through_the_datum_conversion) {
   double coord[] = {9.5, 48.25, -3.0, 40.0};
   double heights[] = {500.0, 0.0};
   ASSERT_EQ(pe_geog_to_geog(gt, 2, coord, heights, 0), 2);
-  std::vector<double> want = {9.5 * kDeg_, 48.25 * kDeg_, 500.0, -3.0 * kDeg_, 40.0 * kDeg_, 0.0};
+  std::vector<double> want = {9.5 * kGeographic_methods_deg_, 48.25 * kGeographic_methods_deg_, 500.0, -3.0 * kGeographic_methods_deg_, 40.0 * kGeographic_methods_deg_, 0.0};
   proj_apply_("+proj=pipeline +step +proj=cart " + bessel_.proj() +
                   " +step +proj=helmert +x=582 +y=105 +z=414 +rx=-1.04 +ry=-0.35 +rz=3.08 +s=8.3 +exact"
                   " +convention=coordinate_frame +step +inv +proj=cart " +
                   wgs84_.proj(),
               PJ_FWD, &want);
-  const std::vector<double> got = {coord[0] * kDeg_, coord[1] * kDeg_, heights[0],
-                                   coord[2] * kDeg_, coord[3] * kDeg_, heights[1]};
+  const std::vector<double> got = {coord[0] * kGeographic_methods_deg_, coord[1] * kGeographic_methods_deg_, heights[0],
+                                   coord[2] * kGeographic_methods_deg_, coord[3] * kGeographic_methods_deg_, heights[1]};
   expect_near_(got, want, kOne_nano_degree_, 1e-4);
   ASSERT_EQ(pe_geog_to_geog(gt, 2, coord, heights, 1), 2);
   EXPECT_NEAR(coord[0], 9.5, 1e-11);

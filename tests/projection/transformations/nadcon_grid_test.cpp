@@ -25,7 +25,7 @@ namespace Kaldo_pelltide {
 namespace Projection {
 namespace {
 
-constexpr double kDeg_ = 0.017453292519943295;
+constexpr double kNadcon_grid_deg_ = 0.017453292519943295;
 constexpr int32_t kSame_ = INT32_MIN;
 
 // A grid pair as the files hold it, written byte by byte here so that the
@@ -118,10 +118,10 @@ pe_mth_nh_t* load_(const char* name, int load = 1, const pe_gcs_extent_t* extent
 // {lon, lat} in degrees through the grid; the count returned.
 int shift_(pe_mth_nh_t* grid, bool forward, std::vector<double>* degrees) {
   std::vector<double> rad(*degrees);
-  for (double& v : rad) v *= kDeg_;
+  for (double& v : rad) v *= kNadcon_grid_deg_;
   const int n = static_cast<int>(rad.size() / 2);
   const int count = forward ? pe_mth_nh_fwd(grid, n, rad.data()) : pe_mth_nh_inv(grid, n, rad.data());
-  for (size_t i = 0; i < rad.size(); ++i) (*degrees)[i] = rad[i] / kDeg_;
+  for (size_t i = 0; i < rad.size(); ++i) (*degrees)[i] = rad[i] / kNadcon_grid_deg_;
   return count;
 }
 
@@ -213,7 +213,7 @@ TEST(Nadcon_grid, every_way_of_reading_gives_the_same_shifts) {
   EXPECT_EQ(reference->swap, 0);
 
   // Degrees east of Greenwich, around the points.
-  const pe_gcs_extent_t inner = {-99.6, 30.6, -97.1, 31.45, 0, kDeg_};
+  const pe_gcs_extent_t inner = {-99.6, 30.6, -97.1, 31.45, 0, kNadcon_grid_deg_};
   struct Case_ {
     const char* grid;
     int load;
@@ -238,7 +238,7 @@ TEST(Nadcon_grid, every_way_of_reading_gives_the_same_shifts) {
     pe_mth_nh_close(grid);
   }
   // An extent that misses the grid fails the load with -2.
-  const pe_gcs_extent_t away = {10, 30, 20, 31, 0, kDeg_};
+  const pe_gcs_extent_t away = {10, 30, 20, 31, 0, kNadcon_grid_deg_};
   int result = 0;
   EXPECT_EQ(load_("native", 1, &away, &result), nullptr);
   EXPECT_EQ(result, -2);
@@ -334,7 +334,7 @@ TEST(Nadcon_grid, written_grids_read_back_the_same) {
     int subset;
     const pe_gcs_extent_t* extent;
   };
-  const pe_gcs_extent_t inner = {-99.6, 30.6, -97.1, 31.45, 0, kDeg_};
+  const pe_gcs_extent_t inner = {-99.6, 30.6, -97.1, 31.45, 0, kNadcon_grid_deg_};
   const Case_ cases[] = {{"wide", 0, nullptr}, {"wide", 1, &inner}, {"narrow", 0, &inner}};
   for (const Case_& k : cases) {
     SCOPED_TRACE(std::string(k.grid) + (k.subset ? " subset" : ""));

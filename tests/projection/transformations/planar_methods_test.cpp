@@ -24,7 +24,7 @@ Planar_ planar_(const char* name) {
   return p;
 }
 
-const std::vector<double> points_ = {1, 1, 0, 0, -250.5, 3.25, 1e6, -2e6, 0.125, -7};
+const std::vector<double> planar_methods_points_ = {1, 1, 0, 0, -250.5, 3.25, 1e6, -2e6, 0.125, -7};
 
 struct Case_ {
   const char* method;
@@ -39,9 +39,9 @@ TEST(Planar_methods, default_coefficients_are_the_identity) {
     const Planar_ p = planar_(name);
     ASSERT_NE(p.forward, nullptr);
     for (pe_htm_fwd_rtn routine : {p.forward, p.inverse}) {
-      std::vector<double> xy = points_;
+      std::vector<double> xy = planar_methods_points_;
       EXPECT_EQ(routine(nullptr, pe_array_values_pointer(defaults), 5, xy.data()), 5);
-      EXPECT_EQ(xy, points_);
+      EXPECT_EQ(xy, planar_methods_points_);
     }
     pe_array_del(defaults);
     pe_htmethod_del(m);
@@ -82,8 +82,8 @@ TEST(Planar_methods, projective_without_perspective_is_affine) {
   const Planar_ affine = planar_("Affine_Parametric");
   const Planar_ projective = planar_("2D_Projective_Parametric");
   for (int direction = 0; direction < 2; ++direction) {
-    std::vector<double> a = points_;
-    std::vector<double> b = points_;
+    std::vector<double> a = planar_methods_points_;
+    std::vector<double> b = planar_methods_points_;
     (direction == 0 ? affine.forward : affine.inverse)(nullptr, c.data(), 5, a.data());
     (direction == 0 ? projective.forward : projective.inverse)(nullptr, c.data(), 5, b.data());
     for (size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(a[i], b[i], 1e-9 * (1 + std::fabs(a[i]))) << direction;
@@ -105,17 +105,17 @@ TEST(Planar_methods, singular_inverse_and_empty_arrays_change_nothing) {
     const Case_& k = s.k;
     SCOPED_TRACE(k.method);
     const Planar_ p = planar_(k.method);
-    std::vector<double> xy = points_;
+    std::vector<double> xy = planar_methods_points_;
     EXPECT_EQ(p.inverse(nullptr, k.c.data(), 5, xy.data()), 0);
-    EXPECT_EQ(xy, points_);
+    EXPECT_EQ(xy, planar_methods_points_);
     if (s.forward_maps) {
       EXPECT_EQ(p.forward(nullptr, k.c.data(), 5, xy.data()), 5);  // forward still maps
-      EXPECT_NE(xy, points_);
+      EXPECT_NE(xy, planar_methods_points_);
     }
     for (int n : {0, -3}) {
-      std::vector<double> same = points_;
+      std::vector<double> same = planar_methods_points_;
       EXPECT_EQ(p.forward(nullptr, k.c.data(), n, same.data()), 0);
-      EXPECT_EQ(same, points_);
+      EXPECT_EQ(same, planar_methods_points_);
     }
   }
 }

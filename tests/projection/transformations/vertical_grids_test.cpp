@@ -18,7 +18,7 @@ namespace {
 
 namespace vs = Vertical_grid_support;
 
-constexpr double kDeg_ = 0.017453292519943295;
+constexpr double kVertical_grids_deg_ = 0.017453292519943295;
 
 double surface_(double lon, double lat) { return 0.25 * lon + 2 * lat + 1; }
 
@@ -212,7 +212,7 @@ TEST(Vertical_grid_files, writers_refuse_grids_their_format_cannot_hold) {
 }
 
 pe_gcs_extent_t extent_(double west, double south, double east, double north) {
-  return {west, south, east, north, 0, kDeg_};
+  return {west, south, east, north, 0, kVertical_grids_deg_};
 }
 
 TEST(Vertical_grid_files, an_extent_reads_the_part_it_covers) {

@@ -29,7 +29,7 @@ using Test_support::wgs84_e2;
 namespace vs = Vertical_grid_support;
 namespace ws = Wkt_samples;
 
-constexpr double kDeg_ = 0.017453292519943295;
+constexpr double kVertical_methods_deg_ = 0.017453292519943295;
 const double kSphere_[2] = {wgs84_a, wgs84_e2};
 
 double plane_(double lon, double lat) { return 0.25 * lon + 2 * lat + 1; }
@@ -60,7 +60,7 @@ int run_(pe_verttran_t* vt, int direction, const std::vector<double>& points, st
   pe_vtmethod_t* m = pe_verttran_vtmethod(vt);
   pe_vtm_fwd_rtn routine = direction == 0 ? pe_vtmethod_forward(m) : pe_vtmethod_inverse(m);
   const double parm[16] = {};
-  return routine(vt, kSphere_, kDeg_, primem, 1, 1, parm, static_cast<int>(heights->size()), points.data(),
+  return routine(vt, kSphere_, kVertical_methods_deg_, primem, 1, 1, parm, static_cast<int>(heights->size()), points.data(),
                  heights->data());
 }
 
@@ -129,7 +129,7 @@ TEST(Vertical_grid_methods, a_grid_that_fails_to_load_fails_every_call) {
   }
   // An extent away from the grid.
   pe_verttran_t* vt = verttran_("GEOID", "Dataset_grid");
-  const pe_gcs_extent_t away = {100, 0, 110, 10, 0, kDeg_};
+  const pe_gcs_extent_t away = {100, 0, 110, 10, 0, kVertical_methods_deg_};
   EXPECT_EQ(pe_verttran_load_constants_with_extent(vt, 1, &away), 0);
   EXPECT_EQ(pe_verttran_constants_status(vt), -2);
   std::vector<double> heights = {100};
@@ -272,29 +272,29 @@ TEST(Vertical_offset_methods, offsets_and_slopes) {
   const double sphere[2] = {6371000, 0};
   double parm[16] = {};
   parm[0] = 1.5;
-  parm[2] = 10 * kDeg_;
-  parm[6] = 45 * kDeg_;
+  parm[2] = 10 * kVertical_methods_deg_;
+  parm[6] = 45 * kVertical_methods_deg_;
   parm[13] = 1e-6;
   parm[14] = 2e-6;
   const pe_vtm_vector_t* offset = pe_vtmethlist_from_name("Vertical_Offset");
   const pe_vtm_vector_t* slope = pe_vtmethlist_from_name("Vertical_Offset_and_Slope");
   double h[3] = {1, 2, 3};
-  EXPECT_EQ(offset->forward(nullptr, sphere, kDeg_, 0, 2, 3, parm, 3, nullptr, h), 3);
+  EXPECT_EQ(offset->forward(nullptr, sphere, kVertical_methods_deg_, 0, 2, 3, parm, 3, nullptr, h), 3);
   EXPECT_EQ(h[0], (2 * 1 + 1.5) * 3);
-  EXPECT_EQ(offset->inverse(nullptr, sphere, kDeg_, 0, 2, 3, parm, 3, nullptr, h), 3);
+  EXPECT_EQ(offset->inverse(nullptr, sphere, kVertical_methods_deg_, 0, 2, 3, parm, 3, nullptr, h), 3);
   EXPECT_EQ(h[0], (3 * 10.5 - 1.5) * 2);
-  EXPECT_EQ(offset->forward(nullptr, sphere, kDeg_, 0, 1, 1, parm, 3, nullptr, nullptr), 0);
-  EXPECT_EQ(offset->forward(nullptr, sphere, kDeg_, 0, 1, 1, parm, 0, nullptr, h), 0);
+  EXPECT_EQ(offset->forward(nullptr, sphere, kVertical_methods_deg_, 0, 1, 1, parm, 3, nullptr, nullptr), 0);
+  EXPECT_EQ(offset->forward(nullptr, sphere, kVertical_methods_deg_, 0, 1, 1, parm, 0, nullptr, h), 0);
 
   const double points[4] = {10, 45, 11, 46};
   double heights[2] = {100, 100};
-  EXPECT_EQ(slope->forward(nullptr, sphere, kDeg_, 0, 1, 1, parm, 2, points, heights), 2);
+  EXPECT_EQ(slope->forward(nullptr, sphere, kVertical_methods_deg_, 0, 1, 1, parm, 2, points, heights), 2);
   EXPECT_DOUBLE_EQ(heights[0], 101.5);
-  const double tilt = 1e-6 * 6371000 * kDeg_ + 2e-6 * 6371000 * kDeg_ * std::cos(46 * kDeg_);
+  const double tilt = 1e-6 * 6371000 * kVertical_methods_deg_ + 2e-6 * 6371000 * kVertical_methods_deg_ * std::cos(46 * kVertical_methods_deg_);
   EXPECT_NEAR(heights[1], 101.5 + tilt, 1e-9);
-  EXPECT_EQ(slope->inverse(nullptr, sphere, kDeg_, 0, 1, 1, parm, 2, points, heights), 2);
+  EXPECT_EQ(slope->inverse(nullptr, sphere, kVertical_methods_deg_, 0, 1, 1, parm, 2, points, heights), 2);
   EXPECT_NEAR(heights[1], 100, 1e-9);
-  EXPECT_EQ(slope->forward(nullptr, sphere, kDeg_, 0, 1, 1, parm, 2, nullptr, heights), 0);
+  EXPECT_EQ(slope->forward(nullptr, sphere, kVertical_methods_deg_, 0, 1, 1, parm, 2, nullptr, heights), 0);
 }
 
 TEST(Vertical_methods, parameters_defaults_and_usability) {
@@ -364,7 +364,7 @@ TEST(Vertical_grid_methods, agrees_with_the_peer_on_a_real_geoid_grid) {
   ASSERT_TRUE(peer.valid());
   const size_t n = heights.size();
   std::vector<double> radians(points), peer_heights(n, 100);
-  for (double& v : radians) v *= kDeg_;
+  for (double& v : radians) v *= kVertical_methods_deg_;
   peer.transform(PJ_FWD, radians.data(), n, 2, peer_heights.data());
   for (size_t i = 0; i < n; ++i)
     ASSERT_NEAR(heights[i], peer_heights[i], 1e-4) << points[2 * i] << ", " << points[2 * i + 1];

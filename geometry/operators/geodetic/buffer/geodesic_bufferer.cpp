@@ -39,7 +39,7 @@ namespace {
 using Common::half_pi;
 using Common::pi;
 using Common::two_pi;
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double bufferer_nan = std::numeric_limits<double>::quiet_NaN();
 // The step searches shrink by 0.9 each round; this many rounds take any start
 // below 1e-20 of itself, so a search that cannot converge (NaN from the
 // engine) still ends.
@@ -129,8 +129,8 @@ Geodesic_bufferer::Geodesic_bufferer(const std::shared_ptr<Spatial_reference>& s
   curve_type_ = densify_first_ ? Geodetic_curve::great_elliptic : curve_type;
   distance_ = distance;
   radius_ = std::fabs(distance);
-  corner_step_ = nan;
-  segment_step_ = nan;
+  corner_step_ = bufferer_nan;
+  segment_step_ = bufferer_nan;
   if (max_deviation >= 0.001)  // NaN fails the test too
     convergence_offset_ = max_deviation;
   else
@@ -175,7 +175,7 @@ std::shared_ptr<Geometry> Geodesic_bufferer::buffer(const std::shared_ptr<Geomet
   std::shared_ptr<Geometry> in_gcs;
   if (b.densify_first_ && Geometry::is_multi_path(working->get_geometry_type())) {
     const std::shared_ptr<Geometry> densified = Geodetic_densify::densify(
-        working, sr, Geodetic_curve::shape_preserving, nan, b.convergence_offset_, progress);
+        working, sr, Geodetic_curve::shape_preserving, bufferer_nan, b.convergence_offset_, progress);
     in_gcs = project->execute(densified, b.transformation_, progress);
   } else {
     in_gcs = project->execute(working, b.transformation_, progress);
@@ -306,7 +306,7 @@ void Geodesic_bufferer::trace_corner_(double a, double e2, double unit_factor, d
   // Azimuths that are not finite (from NaN vertices) make no arc, and never
   // reach the conversion to a step number below.
   if (!(std::isfinite(from_azimuth) && std::isfinite(to_azimuth) && step <= to_azimuth - from_azimuth)) return;
-  Point_2D previous(nan, nan);
+  Point_2D previous(bufferer_nan, bufferer_nan);
   if (!outline.empty()) {
     const Point_2D last = outline.back();
     previous = Point_2D(last.x * unit_factor, last.y * unit_factor);
@@ -358,7 +358,7 @@ bool Geodesic_bufferer::buffer_point_(const Point_2D& centre, Polygon* ring) con
   ring->set_empty();
   ring->add_path(nullptr, 0, true);
   double offset = 0;
-  buffer_corner_(a_, e2_, unit_factor_, radius_, centre, -corner_step_, two_pi, corner_step_, offset, ring, nan, nan);
+  buffer_corner_(a_, e2_, unit_factor_, radius_, centre, -corner_step_, two_pi, corner_step_, offset, ring, bufferer_nan, bufferer_nan);
   return check_and_prep_for_pole_(unit_factor_, ring);
 }
 

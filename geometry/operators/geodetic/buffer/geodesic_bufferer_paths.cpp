@@ -26,7 +26,7 @@ using Common::half_pi;
 using Common::pi;
 using Common::three_half_pi;
 using Common::two_pi;
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double paths_nan = std::numeric_limits<double>::quiet_NaN();
 constexpr int max_inner_corners = 7;
 
 Point_2D scaled(const Point_2D& p, double f) { return {p.x * f, p.y * f}; }
@@ -58,7 +58,7 @@ void Geodesic_bufferer::trace_left_side_(double a, double e2, double unit_factor
                                          double end_azimuth, double& longitude_offset, Points& outline) {
   const int n = points.size();
   if (n == 0) return;
-  Point_2D previous(nan, nan);
+  Point_2D previous(paths_nan, paths_nan);
   if (!outline.empty()) previous = scaled(outline.back(), unit_factor);
   double z = start_azimuth;
   for (int i = 0; i < n; ++i) {
@@ -78,7 +78,7 @@ void Geodesic_bufferer::trace_left_side_(double a, double e2, double unit_factor
 Geodesic_bufferer::Geometry_cursor_for_multi_path::Geometry_cursor_for_multi_path(
     const Geodesic_bufferer* bufferer, const std::shared_ptr<Multi_path>& multi_path,
     const std::shared_ptr<Polygon>& collector)
-    : bufferer_(bufferer), multi_path_(multi_path), collector_(collector), previous_back_azimuth_(nan) {}
+    : bufferer_(bufferer), multi_path_(multi_path), collector_(collector), previous_back_azimuth_(paths_nan) {}
 
 Geodesic_bufferer::Geometry_cursor_for_multi_path::~Geometry_cursor_for_multi_path() = default;
 
@@ -100,7 +100,7 @@ std::shared_ptr<Geometry> Geodesic_bufferer::Geometry_cursor_for_multi_path::nex
 
   densify_offset_ = 0;
   outline_offset_ = 0;
-  previous_back_azimuth_ = nan;
+  previous_back_azimuth_ = paths_nan;
   inner_corner_count_ = 0;
   pending_pole_piece_ = false;
   points_.resize(0);
@@ -228,7 +228,7 @@ void Geodesic_bufferer::Geometry_cursor_for_multi_path::buffer_backward_and_near
   const Point_2D first = scaled(multi_path_->get_xy(iterator_->get_start_point_index()), f);
   const double beta = previous_back_azimuth_;
   trace_corner_(b.a_, b.e2_, f, b.radius_, first, beta + half_pi, beta + three_half_pi, b.corner_step_,
-                outline_offset_, outline_, nan, nan);
+                outline_offset_, outline_, paths_nan, paths_nan);
 }
 
 void Geodesic_bufferer::Geometry_cursor_for_multi_path::add_join_and_buffer_left_side_() {
@@ -252,7 +252,7 @@ void Geodesic_bufferer::Geometry_cursor_for_multi_path::add_join_and_buffer_left
   auto insert_vertex = [&] {
     double x = std::fmod(vertex.x, two_pi);
     if (x < 0) x += two_pi;
-    rectify_buffered_delta_(nan, x, outline_.back().x * f, outline_offset_);
+    rectify_buffered_delta_(paths_nan, x, outline_.back().x * f, outline_offset_);
     outline_.add(Point_2D((x + outline_offset_) / f, vertex.y / f));
     ++inner_corner_count_;
   };
@@ -269,7 +269,7 @@ void Geodesic_bufferer::Geometry_cursor_for_multi_path::add_join_and_buffer_left
         remove_last_vertex();
         start = (t + u) / 2;
       } else {
-        trace_corner_(b.a_, b.e2_, f, b.radius_, vertex, t, u, b.corner_step_, outline_offset_, outline_, nan, nan);
+        trace_corner_(b.a_, b.e2_, f, b.radius_, vertex, t, u, b.corner_step_, outline_offset_, outline_, paths_nan, paths_nan);
         start = u;
       }
     } else {

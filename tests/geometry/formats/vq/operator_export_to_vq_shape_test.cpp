@@ -25,7 +25,7 @@ using Test_support::expect_throw_with_message;
 using namespace Testing;
 using Bytes = std::vector<unsigned char>;
 
-Spatial_reference_precision_descriptor grid(double units, double false_z = 0) {
+Spatial_reference_precision_descriptor export_to_vq_shape_grid(double units, double false_z = 0) {
   Spatial_reference_precision_descriptor d;
   d.set_grid_params(0, 0, units);
   d.set_z_params(false_z, units);
@@ -33,7 +33,7 @@ Spatial_reference_precision_descriptor grid(double units, double false_z = 0) {
   return d;
 }
 
-Bytes blob(const Geometry& g, const Spatial_reference_precision_descriptor& d = grid(10), const double* z = nullptr,
+Bytes blob(const Geometry& g, const Spatial_reference_precision_descriptor& d = export_to_vq_shape_grid(10), const double* z = nullptr,
            Envelope* stored = nullptr) {
   return bytes_of(*Operator_export_to_vq_shape::local()->execute(&g, 0x123456, d, z, stored, nullptr));
 }
@@ -96,7 +96,7 @@ TEST(Operator_export_to_vq_shape, part_tables_and_sequences) {
 TEST(Operator_export_to_vq_shape, attribute_sections) {
   // False z -100000: the z separator is the integer 0.
   const Polyline two = multi_path_of<Polyline>(with_z, {{{0, 0, 1}, {1, 0, 1}}, {{0, 1, 1}, {1, 1, 1}}});
-  const Bytes b = blob(two, grid(1, -100000));
+  const Bytes b = blob(two, export_to_vq_shape_grid(1, -100000));
   // z integers 100001, 100001, 0, 100001, 100001: differences.
   Bytes z;
   for (long long d : {100001LL, 0LL, -100001LL, 100001LL, 0LL}) VLInt64::Compress(d, z);
@@ -114,14 +114,14 @@ TEST(Operator_export_to_vq_shape, attribute_sections) {
 
   // A default z gives every vertex that z.
   const double five = 5;
-  const Bytes defaulted = blob(Point(1, 2), grid(10), &five);
+  const Bytes defaulted = blob(Point(1, 2), export_to_vq_shape_grid(10), &five);
   EXPECT_EQ(0x06, defaulted[8]);
   EXPECT_EQ(0x32, defaulted.back());
 }
 
 TEST(Operator_export_to_vq_shape, stored_envelope) {
   Envelope stored;
-  blob(Point(1.04, 2.06), grid(10), nullptr, &stored);
+  blob(Point(1.04, 2.06), export_to_vq_shape_grid(10), nullptr, &stored);
   Envelope_2D e;
   stored.query_envelope(e);
   EXPECT_DOUBLE_EQ(1.0, e.xmin);
@@ -129,7 +129,7 @@ TEST(Operator_export_to_vq_shape, stored_envelope) {
   EXPECT_DOUBLE_EQ(1.0, e.xmax);
   EXPECT_DOUBLE_EQ(2.1, e.ymax);
   const double z = 3.33;
-  blob(multi_point_of(xy, {{0, 0}, {1, 1}}), grid(10), &z, &stored);
+  blob(multi_point_of(xy, {{0, 0}, {1, 1}}), export_to_vq_shape_grid(10), &z, &stored);
   EXPECT_DOUBLE_EQ(3.3, stored.query_interval(Vertex_description::z, 0).vmax);
 }
 
@@ -138,14 +138,14 @@ TEST(Operator_export_to_vq_shape, refusals) {
   const Envelope box(0, 0, 1, 1);
   const Line line(Point_2D(0, 0), Point_2D(1, 1));
   for (const Geometry* g : {static_cast<const Geometry*>(&box), static_cast<const Geometry*>(&line)}) {
-    expect_throw_with_message<std::runtime_error>([&] { writer->execute(g, 1, grid(10), nullptr, nullptr, nullptr); },
+    expect_throw_with_message<std::runtime_error>([&] { writer->execute(g, 1, export_to_vq_shape_grid(10), nullptr, nullptr, nullptr); },
                                                   "Unsupported geometry type");
   }
   // Coordinates whose grid integers do not fit the coding.
   const double inf = std::numeric_limits<double>::infinity();
   for (double x : {inf, 1e18, -1e18}) {
     const Multi_point mp = multi_point_of(xy, {{0, 0}, {x, 0}});
-    EXPECT_THROW(writer->execute(&mp, 1, grid(10), nullptr, nullptr, nullptr), std::out_of_range) << x;
+    EXPECT_THROW(writer->execute(&mp, 1, export_to_vq_shape_grid(10), nullptr, nullptr, nullptr), std::out_of_range) << x;
   }
 }
 

@@ -27,7 +27,7 @@ using Test_support::expect_throw_with_message;
 using namespace Testing;
 using Bytes = std::vector<unsigned char>;
 
-Spatial_reference_precision_descriptor grid(double units) {
+Spatial_reference_precision_descriptor import_from_vq_shape_grid(double units) {
   Spatial_reference_precision_descriptor d;
   d.set_grid_params(-1000, -1000, units);
   d.set_z_params(-1000, units);
@@ -36,10 +36,10 @@ Spatial_reference_precision_descriptor grid(double units) {
 }
 
 std::shared_ptr<Byte_buffer> write(const Geometry& g, const double* z = nullptr) {
-  return Operator_export_to_vq_shape::local()->execute(&g, 7, grid(1e6), z, nullptr, nullptr);
+  return Operator_export_to_vq_shape::local()->execute(&g, 7, import_from_vq_shape_grid(1e6), z, nullptr, nullptr);
 }
 std::shared_ptr<Geometry> read(Byte_buffer& b, double units = 1e6) {
-  return Operator_import_from_vq_shape::local()->execute(grid(units), b, nullptr);
+  return Operator_import_from_vq_shape::local()->execute(import_from_vq_shape_grid(units), b, nullptr);
 }
 std::shared_ptr<Geometry> read(const Bytes& bytes, double units = 1) {
   return read(*Record_builder().bytes(bytes).buffer(), units);

@@ -27,7 +27,7 @@ namespace {
 using Testing::Geos_oracle;
 using Shared = std::shared_ptr<Geometry>;
 
-constexpr double pi = 3.141592653589793;
+constexpr double buffer_oracle_pi = 3.141592653589793;
 
 class Buffer_oracle : public ::testing::Test {
  protected:
@@ -38,7 +38,7 @@ class Buffer_oracle : public ::testing::Test {
     ASSERT_NE(nullptr, r) << where;
     ASSERT_EQ(Geometry::polygon, r->get_geometry_type()) << where;
     const auto expected = geos_.own_(GEOSBuffer_r(geos_.context(), input.get(), distance, 24));
-    const double deviation = std::fabs(distance) * (1 - std::cos(pi / 96));
+    const double deviation = std::fabs(distance) * (1 - std::cos(buffer_oracle_pi / 96));
     const double perimeter = std::fmax(geos_.length(expected.get()), r->calculate_length_2D());
     const std::string context = where + "\n  input " + geos_.wkt(input.get()) + "\n  distance " +
                                 std::to_string(distance) + "\n  GEOS " + geos_.wkt(expected.get());
@@ -70,7 +70,7 @@ TEST_F(Buffer_oracle, fixed_geometries_agree_with_GEOS) {
   Testing::Path wave, star;
   for (int i = 0; i < 400; ++i) wave.push_back({i * 0.1, std::sin(i * 0.05) + noise(rng)});
   for (int i = 0; i < 300; ++i) {
-    const double t = -2 * pi * i / 300, radius = 10 + std::sin(7 * t) + noise(rng) * 4;
+    const double t = -2 * buffer_oracle_pi * i / 300, radius = 10 + std::sin(7 * t) + noise(rng) * 4;
     star.push_back({radius * std::cos(t), radius * std::sin(t)});
   }
   const Shared cases[] = {

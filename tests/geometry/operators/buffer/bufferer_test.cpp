@@ -30,7 +30,7 @@ using Testing::reversed;
 using Shared = std::shared_ptr<Geometry>;
 
 constexpr double nan_ = std::numeric_limits<double>::quiet_NaN();
-constexpr double pi = 3.141592653589793;
+constexpr double bufferer_pi = 3.141592653589793;
 
 Shared buffer(const Shared& g, double distance, double deviation = nan_, int vertices = 96) {
   return Bufferer::Buffer(g, distance, nullptr, deviation, vertices, nullptr);
@@ -41,7 +41,7 @@ const Polygon& as_polygon(const Shared& g) { return static_cast<const Polygon&>(
 int ring_count(const Shared& g) { return as_polygon(g).get_path_count(); }
 
 // The area of a regular n-gon inscribed in a circle of radius r.
-double n_gon_area(int n, double r) { return 0.5 * n * r * r * std::sin(2 * pi / n); }
+double n_gon_area(int n, double r) { return 0.5 * n * r * r * std::sin(2 * bufferer_pi / n); }
 
 TEST(Bufferer, arguments_and_empty_inputs) {
   expect_throw_with_message<std::invalid_argument>([&] { buffer(std::make_shared<Point>(0, 0), 1, -0.1); },
@@ -167,7 +167,7 @@ TEST(Bufferer, polylines) {
   // A closed ring as a line: an outer ring with a hole.
   const Shared ring = buffer(polyline({{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}}}), 1);
   EXPECT_EQ(2, ring_count(ring));
-  EXPECT_NEAR((12 * 12 - (4 - pi)) - 8 * 8, ring->calculate_area_2D(), 1e-2);
+  EXPECT_NEAR((12 * 12 - (4 - bufferer_pi)) - 8 * 8, ring->calculate_area_2D(), 1e-2);
   // Far smaller than half the deviation: one circle at the envelope's
   // centre with vertex 0's attributes.
   auto tiny = std::make_shared<Polyline>();

@@ -27,9 +27,9 @@ using Testing::rect;
 using Testing::reversed;
 using Shared = std::shared_ptr<Geometry>;
 
-Shared polygon(const Testing::Paths& rings) { return std::make_shared<Polygon>(Testing::polygon_of(rings)); }
-Shared polyline(const Testing::Paths& paths) { return std::make_shared<Polyline>(Testing::polyline_of(paths)); }
-Shared points(std::initializer_list<Point_2D> list) {
+Shared difference_polygon(const Testing::Paths& rings) { return std::make_shared<Polygon>(Testing::polygon_of(rings)); }
+Shared difference_polyline(const Testing::Paths& paths) { return std::make_shared<Polyline>(Testing::polyline_of(paths)); }
+Shared difference_points(std::initializer_list<Point_2D> list) {
   auto m = std::make_shared<Multi_point>();
   for (const Point_2D& p : list) m->add(p);
   return m;
@@ -61,16 +61,16 @@ TEST(Operator_difference, registered_under_their_codes) {
 }
 
 TEST(Operator_difference, inputs_returned_unchanged) {
-  const Shared square = polygon({rect(0, 0, 10, 10)});
-  const Shared line = polyline({{{1, 1}, {5, 5}}});
+  const Shared square = difference_polygon({rect(0, 0, 10, 10)});
+  const Shared line = difference_polyline({{{1, 1}, {5, 5}}});
   const Shared cases[][2] = {
       {std::make_shared<Polygon>(), square},                    // empty input
       {square, std::make_shared<Polygon>()},                    // empty subtractor
       {square, line},                                           // lower dimension
       {square, point(5, 5)},                                    //
-      {line, points({{1, 1}})},                                 //
-      {square, polygon({rect(20, 20, 30, 30)})},                // apart
-      {points({{1, 1}, {2, 2}}), polygon({rect(5, 5, 6, 6)})},  // nothing removed
+      {line, difference_points({{1, 1}})},                                 //
+      {square, difference_polygon({rect(20, 20, 30, 30)})},                // apart
+      {difference_points({{1, 1}, {2, 2}}), difference_polygon({rect(5, 5, 6, 6)})},  // nothing removed
   };
   for (const auto& c : cases) EXPECT_EQ(c[0], minus(c[0], c[1]));
 }
@@ -88,11 +88,11 @@ TEST(Operator_difference, points_by_distance) {
   EXPECT_TRUE(minus(p, std::make_shared<Envelope>(3 + 0.5 * te, 0, 5, 5))->is_empty());
   EXPECT_EQ(p, minus(p, std::make_shared<Envelope>(3 + 2 * te, 0, 5, 5)));
   // On a polygon's boundary, on a line, at a multipoint's point.
-  EXPECT_TRUE(minus(p, polygon({rect(3, 0, 6, 6)}))->is_empty());
+  EXPECT_TRUE(minus(p, difference_polygon({rect(3, 0, 6, 6)}))->is_empty());
   EXPECT_TRUE(minus(p, std::make_shared<Line>(0, 0, 6, 6))->is_empty());
-  EXPECT_TRUE(minus(p, polyline({{{0, 0}, {6, 6}}}))->is_empty());
-  EXPECT_EQ(p, minus(p, polyline({{{0, 1}, {6, 1}}})));
-  EXPECT_TRUE(minus(p, points({{9, 9}, {3, 3}}))->is_empty());
+  EXPECT_TRUE(minus(p, difference_polyline({{{0, 0}, {6, 6}}}))->is_empty());
+  EXPECT_EQ(p, minus(p, difference_polyline({{{0, 1}, {6, 1}}})));
+  EXPECT_TRUE(minus(p, difference_points({{9, 9}, {3, 3}}))->is_empty());
   const Shared empty = minus(p, point(3, 3));
   EXPECT_EQ(Geometry::point, empty->get_geometry_type());
   EXPECT_NE(p, empty);
@@ -102,42 +102,42 @@ TEST(Operator_difference, multipoints_keep_their_other_points_in_order) {
   auto m = std::make_shared<Multi_point>();
   m->add_attribute(Vertex_description::z);
   for (int i = 0; i < 5; ++i) m->add(Point_3D(i * 2, 0, i));
-  const Shared covers_two = polygon({rect(1.5, -1, 2.5, 1), rect(5.5, -1, 6.5, 1)});
+  const Shared covers_two = difference_polygon({rect(1.5, -1, 2.5, 1), rect(5.5, -1, 6.5, 1)});
   const Shared r = minus(m, covers_two);
   ASSERT_EQ(3, count(r));
   const auto& kept = static_cast<const Multi_point&>(*r);
   EXPECT_EQ(0.0, kept.get_xyz(0).z);
   EXPECT_EQ(2.0, kept.get_xyz(1).z);
   EXPECT_EQ(4.0, kept.get_xyz(2).z);
-  EXPECT_TRUE(minus(m, polygon({rect(-1, -1, 9, 1)}))->is_empty());
+  EXPECT_TRUE(minus(m, difference_polygon({rect(-1, -1, 9, 1)}))->is_empty());
   EXPECT_EQ(4, count(minus(m, point(4, 0))));
   EXPECT_EQ(3, count(minus(m, std::make_shared<Envelope>(3, -1, 6, 1))));
   // Against another multipoint the topology engine answers.
-  EXPECT_EQ(3, count(minus(m, points({{2, 0}, {6, 0}}))));
+  EXPECT_EQ(3, count(minus(m, difference_points({{2, 0}, {6, 0}}))));
 }
 
 TEST(Operator_difference, lines_less_areas) {
-  const Shared square = polygon({rect(0, 0, 10, 10)});
-  EXPECT_DOUBLE_EQ(10.0, minus(polyline({{{-5, 5}, {15, 5}}}), square)->calculate_length_2D());
+  const Shared square = difference_polygon({rect(0, 0, 10, 10)});
+  EXPECT_DOUBLE_EQ(10.0, minus(difference_polyline({{{-5, 5}, {15, 5}}}), square)->calculate_length_2D());
   EXPECT_DOUBLE_EQ(10.0, minus(std::make_shared<Line>(-5, 5, 15, 5), square)->calculate_length_2D());
   EXPECT_DOUBLE_EQ(
-      10.0, minus(polyline({{{-5, 5}, {15, 5}}}), std::make_shared<Envelope>(0, 0, 10, 10))->calculate_length_2D());
-  EXPECT_TRUE(minus(polyline({{{2, 5}, {8, 5}}}), square)->is_empty());
+      10.0, minus(difference_polyline({{{-5, 5}, {15, 5}}}), std::make_shared<Envelope>(0, 0, 10, 10))->calculate_length_2D());
+  EXPECT_TRUE(minus(difference_polyline({{{2, 5}, {8, 5}}}), square)->is_empty());
   // What runs along the area's boundary is covered by the area.
-  EXPECT_TRUE(minus(polyline({{{0, 2}, {0, 8}}}), square)->is_empty());
-  EXPECT_DOUBLE_EQ(10.0, minus(polyline({{{-5, 0}, {15, 0}}}), square)->calculate_length_2D());
+  EXPECT_TRUE(minus(difference_polyline({{{0, 2}, {0, 8}}}), square)->is_empty());
+  EXPECT_DOUBLE_EQ(10.0, minus(difference_polyline({{{-5, 0}, {15, 0}}}), square)->calculate_length_2D());
   EXPECT_DOUBLE_EQ(10.0, minus(std::make_shared<Line>(-5, 0, 15, 0), square)->calculate_length_2D());
   // A hole gives back what runs through it.
-  const Shared holed = polygon({rect(0, 0, 10, 10), reversed(rect(4, 4, 6, 6))});
-  EXPECT_DOUBLE_EQ(12.0, minus(polyline({{{-5, 5}, {15, 5}}}), holed)->calculate_length_2D());
+  const Shared holed = difference_polygon({rect(0, 0, 10, 10), reversed(rect(4, 4, 6, 6))});
+  EXPECT_DOUBLE_EQ(12.0, minus(difference_polyline({{{-5, 5}, {15, 5}}}), holed)->calculate_length_2D());
   // Polygons go to the topology engine.
-  EXPECT_DOUBLE_EQ(75.0, minus(square, polygon({rect(5, 5, 15, 15)}))->calculate_area_2D());
+  EXPECT_DOUBLE_EQ(75.0, minus(square, difference_polygon({rect(5, 5, 15, 15)}))->calculate_area_2D());
 }
 
 TEST(Operator_difference, cursor_forms) {
   const auto inputs =
       std::make_shared<Simple_geometry_cursor>(Simple_geometry_cursor::Geometry_vector{point(1, 1), point(20, 20)});
-  const auto subtractor = std::make_shared<Simple_geometry_cursor>(polygon({rect(0, 0, 10, 10)}));
+  const auto subtractor = std::make_shared<Simple_geometry_cursor>(difference_polygon({rect(0, 0, 10, 10)}));
   const auto cursor = Operator_difference::local()->execute(inputs, subtractor, nullptr, nullptr);
   EXPECT_EQ(-1, cursor->get_geometry_ID());
   EXPECT_TRUE(cursor->next()->is_empty());
@@ -160,7 +160,7 @@ TEST(Operator_symmetric_difference, by_pair_of_types) {
   EXPECT_TRUE(same_xy(Point_2D(1, 1), static_cast<const Multi_point&>(*both).get_xy(0)));
   EXPECT_TRUE(sym(a, point(1, 1))->is_empty());
 
-  const Shared m = points({{1, 1}, {2, 2}, {3, 3}});
+  const Shared m = difference_points({{1, 1}, {2, 2}, {3, 3}});
   for (const bool swapped : {false, true}) {
     const Shared matched = swapped ? sym(point(2, 2), m) : sym(m, point(2, 2));
     EXPECT_EQ(2, count(matched));
@@ -170,8 +170,8 @@ TEST(Operator_symmetric_difference, by_pair_of_types) {
   }
 
   // Different types with a line or an area among them: one input itself.
-  const Shared square = polygon({rect(0, 0, 4, 4)});
-  const Shared line = polyline({{{-1, 2}, {5, 2}}});
+  const Shared square = difference_polygon({rect(0, 0, 4, 4)});
+  const Shared line = difference_polyline({{{-1, 2}, {5, 2}}});
   const Shared box = std::make_shared<Envelope>(2, 2, 6, 6);
   EXPECT_EQ(square, sym(square, line));
   EXPECT_EQ(square, sym(line, square));
@@ -184,7 +184,7 @@ TEST(Operator_symmetric_difference, by_pair_of_types) {
   EXPECT_EQ(square, sym(empty_polygon, square));
   EXPECT_EQ(square, sym(square, empty_point));
   // The same type: the topology engine.
-  EXPECT_DOUBLE_EQ(16 + 16 - 2 * 4, sym(square, polygon({rect(2, 2, 6, 6)}))->calculate_area_2D());
+  EXPECT_DOUBLE_EQ(16 + 16 - 2 * 4, sym(square, difference_polygon({rect(2, 2, 6, 6)}))->calculate_area_2D());
 }
 
 }  // namespace

@@ -30,9 +30,9 @@ using Testing::rect;
 
 using Shared = std::shared_ptr<Geometry>;
 
-Shared polygon(const Paths& rings) { return std::make_shared<Polygon>(Testing::polygon_of(rings)); }
-Shared polyline(const Paths& paths) { return std::make_shared<Polyline>(Testing::polyline_of(paths)); }
-Shared points(std::initializer_list<Point_2D> list) {
+Shared intersection_polygon(const Paths& rings) { return std::make_shared<Polygon>(Testing::polygon_of(rings)); }
+Shared intersection_polyline(const Paths& paths) { return std::make_shared<Polyline>(Testing::polyline_of(paths)); }
+Shared intersection_points(std::initializer_list<Point_2D> list) {
   auto m = std::make_shared<Multi_point>();
   for (const Point_2D& p : list) m->add(p);
   return m;
@@ -84,7 +84,7 @@ TEST(Operator_intersection, registered_and_accelerates_as_the_predicates) {
 
 TEST(Operator_intersection, dimension_masks) {
   for (const int mask : {0, 8, -2, 100}) {
-    auto second = cursor_of({polygon({rect(0, 0, 1, 1)})});
+    auto second = cursor_of({intersection_polygon({rect(0, 0, 1, 1)})});
     SCOPED_TRACE(mask);
     expect_throw_with_message<std::invalid_argument>(
         [&] { Operator_intersection::local()->execute(cursor_of({}), second, nullptr, nullptr, mask); },
@@ -93,15 +93,15 @@ TEST(Operator_intersection, dimension_masks) {
   }
   for (int mask = -1; mask <= 7; ++mask) {
     if (mask == 0) continue;
-    EXPECT_NO_THROW(intersect({}, polygon({rect(0, 0, 1, 1)}), mask));
+    EXPECT_NO_THROW(intersect({}, intersection_polygon({rect(0, 0, 1, 1)}), mask));
   }
   EXPECT_THROW(Operator_intersection::local()->execute(nullptr, cursor_of({}), nullptr, nullptr, -1),
                std::invalid_argument);
 }
 
 TEST(Operator_intersection, by_dimension_yields_one_result_per_selected_dimension) {
-  const Shared a = polygon({rect(0, 0, 2, 2)}), b = polygon({rect(1, 1, 3, 3)});
-  const Shared square = polygon({rect(0, 0, 1, 1)}), neighbour = polygon({rect(1, 0, 2, 1)});
+  const Shared a = intersection_polygon({rect(0, 0, 2, 2)}), b = intersection_polygon({rect(1, 1, 3, 3)});
+  const Shared square = intersection_polygon({rect(0, 0, 1, 1)}), neighbour = intersection_polygon({rect(1, 0, 2, 1)});
   struct Case {
     int mask;
     std::vector<Geometry::Geometry_type> types;
@@ -135,16 +135,16 @@ TEST(Operator_intersection, by_dimension_yields_one_result_per_selected_dimensio
 
 TEST(Operator_intersection, a_missing_intersector_yields_nothing) {
   const auto cursor =
-      Operator_intersection::local()->execute(cursor_of({points({{1, 1}})}), cursor_of({}), nullptr, nullptr, -1);
+      Operator_intersection::local()->execute(cursor_of({intersection_points({{1, 1}})}), cursor_of({}), nullptr, nullptr, -1);
   EXPECT_EQ(nullptr, cursor->next());
   EXPECT_EQ(
       nullptr,
-      Operator_intersection::local()->execute(cursor_of({points({{1, 1}})}), nullptr, nullptr, nullptr, 7)->next());
+      Operator_intersection::local()->execute(cursor_of({intersection_points({{1, 1}})}), nullptr, nullptr, nullptr, 7)->next());
 }
 
 TEST(Operator_intersection, empty_and_disjoint_results) {
-  const Shared far_polygon = polygon({rect(100, 100, 101, 101)});
-  const Shared line = polyline({{{0, 0}, {1, 1}}});
+  const Shared far_polygon = intersection_polygon({rect(100, 100, 101, 101)});
+  const Shared line = intersection_polyline({{{0, 0}, {1, 1}}});
   // An input of higher dimension: the cursor's one empty geometry of the
   // intersector's type, the same object for every such input.
   const auto cursor = intersect({std::make_shared<Polygon>(), far_polygon}, line, -1);
@@ -163,7 +163,7 @@ TEST(Operator_intersection, empty_and_disjoint_results) {
   EXPECT_EQ(empty_point, intersect(empty_point, far_polygon));
 
   // Points against a point and the other way round.
-  const Shared m = points({{1, 1}, {2, 2}});
+  const Shared m = intersection_points({{1, 1}, {2, 2}});
   const auto against_point = intersect({m, m}, std::make_shared<Point>(9, 9), -1);
   const Shared p1 = against_point->next();
   EXPECT_EQ(Geometry::point, p1->get_geometry_type());
@@ -206,30 +206,30 @@ TEST(Operator_intersection, envelopes_and_point_sets_are_clipped) {
   EXPECT_EQ(Geometry::polyline, all->next()->get_geometry_type());
   EXPECT_DOUBLE_EQ(4.0, all->next()->calculate_area_2D());
 
-  const Shared inside = points({{1, 1}, {2, 2}});
+  const Shared inside = intersection_points({{1, 1}, {2, 2}});
   EXPECT_EQ(inside, intersect(inside, a));
-  EXPECT_EQ(1, static_cast<const Multi_point&>(*intersect(points({{1, 1}, {9, 9}}), a)).get_point_count());
+  EXPECT_EQ(1, static_cast<const Multi_point&>(*intersect(intersection_points({{1, 1}, {9, 9}}), a)).get_point_count());
   // Point sets against lines and areas: the point tests, boundary included.
-  const Shared square = polygon({rect(0, 0, 4, 4)});
-  EXPECT_EQ(2, static_cast<const Multi_point&>(*intersect(points({{0, 2}, {1, 1}, {5, 5}}), square)).get_point_count());
+  const Shared square = intersection_polygon({rect(0, 0, 4, 4)});
+  EXPECT_EQ(2, static_cast<const Multi_point&>(*intersect(intersection_points({{0, 2}, {1, 1}, {5, 5}}), square)).get_point_count());
   EXPECT_FALSE(intersect(square, std::make_shared<Point>(4, 4))->is_empty());
 }
 
 TEST(Operator_intersection, an_accelerated_polygon_answers_containment) {
-  const Shared area = polygon({rect(0, 0, 100, 100)});
+  const Shared area = intersection_polygon({rect(0, 0, 100, 100)});
   ASSERT_TRUE(Operator_intersection::local()->accelerate_geometry(*area, nullptr, acceleration_high));
-  const Shared inside = polyline({{{10, 10}, {20, 30}, {40, 20}}});
+  const Shared inside = intersection_polyline({{{10, 10}, {20, 30}, {40, 20}}});
   EXPECT_EQ(inside, intersect(inside, area));
-  const Shared small = polygon({rect(10, 10, 20, 20)});
+  const Shared small = intersection_polygon({rect(10, 10, 20, 20)});
   EXPECT_EQ(small, intersect(area, small));
 }
 
 // A square far larger than the other must not lend its tolerance to the
 // small one: the result is the small square, up to the largest doubles.
 TEST(Operator_intersection, a_small_square_inside_a_huge_one) {
-  const Shared small = polygon({rect(0, 0, 10, 10)});
+  const Shared small = intersection_polygon({rect(0, 0, 10, 10)});
   for (const double half : {1e50, 1e150, 0.5e308, 0.8e308}) {
-    const Shared huge = polygon({rect(-half, -half, half, half)});
+    const Shared huge = intersection_polygon({rect(-half, -half, half, half)});
     for (const auto& pair : {std::make_pair(huge, small), std::make_pair(small, huge)}) {
       const Shared result = intersect(pair.first, pair.second);
       ASSERT_EQ(result->get_geometry_type(), Geometry::polygon) << half;
@@ -247,11 +247,11 @@ TEST(Operator_intersection, a_small_square_inside_a_huge_one) {
 // Far-flung vertices cut by the common extent leave two-vertex rings on its
 // sides, which the clipper discards (once each) before the overlay.
 TEST(Operator_intersection, rings_cut_to_two_vertices_are_discarded) {
-  const Shared ring = polygon({{{1.4620604971374467e+122, 2.677850697e-315},
+  const Shared ring = intersection_polygon({{{1.4620604971374467e+122, 2.677850697e-315},
                                 {19.0, 1.129143179972186e+89},
                                 {2.5196941890073337e+180, 10.0},
                                 {0.0, 0.0}}});
-  const Shared line = polyline({{{262160.0, 5.000015258789068}, {11.0, -3.1450921726548502e-235}}});
+  const Shared line = intersection_polyline({{{262160.0, 5.000015258789068}, {11.0, -3.1450921726548502e-235}}});
   for (const auto& sr : {std::shared_ptr<Spatial_reference>(), Spatial_reference::create(4326)}) {
     const Shared result = Operator_intersection::local()->execute(ring, line, sr, nullptr);
     ASSERT_TRUE(result);
@@ -260,9 +260,9 @@ TEST(Operator_intersection, rings_cut_to_two_vertices_are_discarded) {
 }
 
 TEST(Operator_intersection, fast_polyline_polygon_path) {
-  const Shared square = polygon({rect(0, 0, 10, 10)});
+  const Shared square = intersection_polygon({rect(0, 0, 10, 10)});
   // Two paths crossing the square; the first enters, leaves and comes back.
-  const Shared line = polyline({{{-5, 2}, {5, 2}, {15, 2}, {15, 4}, {5, 4}, {5, 6}}, {{8, -5}, {8, 5}}});
+  const Shared line = intersection_polyline({{{-5, 2}, {5, 2}, {15, 2}, {15, 4}, {5, 4}, {5, 6}}, {{8, -5}, {8, 5}}});
   Operator_intersection_cursor cursor(cursor_of({}), square, nullptr, nullptr, -1);
   const Shared fast = cursor.try_fast_intersect_polyline_polygon_(std::static_pointer_cast<Polyline>(line),
                                                                   std::static_pointer_cast<Polygon>(square));
@@ -288,7 +288,7 @@ TEST(Operator_intersection, fast_polyline_polygon_path) {
 
   // A polyline along part of the boundary: the fast path declines, the
   // general path keeps the shared stretch.
-  const Shared along = polyline({{{2, 0}, {8, 0}}});
+  const Shared along = intersection_polyline({{{2, 0}, {8, 0}}});
   EXPECT_EQ(nullptr, cursor.try_fast_intersect_polyline_polygon_(std::static_pointer_cast<Polyline>(along),
                                                                  std::static_pointer_cast<Polygon>(square)));
   EXPECT_DOUBLE_EQ(6.0, intersect(along, square)->calculate_length_2D());
@@ -298,13 +298,13 @@ TEST(Operator_intersection, fast_path_cost_estimate) {
   // P = 10 000 polygon points and no raster: 10 undecided segments run the
   // fast path (10^5 against about 368 863), 10 000 decline (10^8 against
   // about 792 323).
-  const auto area = std::static_pointer_cast<Polygon>(polygon({circle(10000, 100)}));
+  const auto area = std::static_pointer_cast<Polygon>(intersection_polygon({circle(10000, 100)}));
   Operator_intersection_cursor cursor(cursor_of({}), area, nullptr, nullptr, -1);
-  const auto short_line = std::static_pointer_cast<Polyline>(polyline({diagonal_zigzag(11, 100)}));
+  const auto short_line = std::static_pointer_cast<Polyline>(intersection_polyline({diagonal_zigzag(11, 100)}));
   const Shared fast = cursor.try_fast_intersect_polyline_polygon_(short_line, area);
   ASSERT_NE(nullptr, fast);
   EXPECT_NEAR(intersect({short_line}, area, 2)->next()->calculate_length_2D(), fast->calculate_length_2D(), 1e-9);
-  const auto long_line = std::static_pointer_cast<Polyline>(polyline({diagonal_zigzag(10001, 100)}));
+  const auto long_line = std::static_pointer_cast<Polyline>(intersection_polyline({diagonal_zigzag(10001, 100)}));
   EXPECT_EQ(nullptr, cursor.try_fast_intersect_polyline_polygon_(long_line, area));
 }
 

@@ -23,7 +23,7 @@ namespace {
 using Testing::rect;
 using Shared = std::shared_ptr<Geometry>;
 
-Shared polygon(const Testing::Paths& rings) { return std::make_shared<Polygon>(Testing::polygon_of(rings)); }
+Shared union_polygon(const Testing::Paths& rings) { return std::make_shared<Polygon>(Testing::polygon_of(rings)); }
 
 Shared unite(std::vector<Shared> geometries) {
   return Operator_union::local()
@@ -38,7 +38,7 @@ TEST(Operator_union, registered_under_its_code) {
 }
 
 TEST(Operator_union, what_takes_part) {
-  const Shared square = polygon({rect(0, 0, 2, 2)});
+  const Shared square = union_polygon({rect(0, 0, 2, 2)});
   const Shared empty_polygon = std::make_shared<Polygon>();
   const Shared point = std::make_shared<Point>(5, 5);
 
@@ -60,7 +60,7 @@ TEST(Operator_union, what_takes_part) {
 }
 
 TEST(Operator_union, dissolves_and_simplifies) {
-  const Shared a = polygon({rect(0, 0, 2, 2)}), b = polygon({rect(1, 1, 3, 3)});
+  const Shared a = union_polygon({rect(0, 0, 2, 2)}), b = union_polygon({rect(1, 1, 3, 3)});
   const Shared r = unite({a, b});
   EXPECT_DOUBLE_EQ(7.0, r->calculate_area_2D());
   EXPECT_TRUE(Operator_simplify::local()->is_simple_as_feature(*r, nullptr, nullptr));
@@ -72,7 +72,7 @@ TEST(Operator_union, dissolves_and_simplifies) {
 
 TEST(Operator_union, cursor_ids_and_done) {
   auto inputs = std::make_shared<Simple_geometry_cursor>(
-      Simple_geometry_cursor::Geometry_vector{polygon({rect(0, 0, 1, 1)}), polygon({rect(5, 5, 6, 6)})});
+      Simple_geometry_cursor::Geometry_vector{union_polygon({rect(0, 0, 1, 1)}), union_polygon({rect(5, 5, 6, 6)})});
   const auto cursor = Operator_union::local()->execute(inputs, nullptr, nullptr);
   EXPECT_EQ(-1, cursor->get_geometry_ID());
   EXPECT_DOUBLE_EQ(2.0, cursor->next()->calculate_area_2D());
@@ -83,7 +83,7 @@ TEST(Operator_union, cursor_ids_and_done) {
 TEST(Operator_union, failures_give_null) {
   // A throwing progress callback cancels.
   Progress_tracker cancel(nullptr, [](const std::shared_ptr<void>&) { throw std::runtime_error("cancelled"); });
-  auto cursor = Operator_union::local()->execute(std::make_shared<Simple_geometry_cursor>(polygon({rect(0, 0, 1, 1)})),
+  auto cursor = Operator_union::local()->execute(std::make_shared<Simple_geometry_cursor>(union_polygon({rect(0, 0, 1, 1)})),
                                                  nullptr, &cancel);
   EXPECT_EQ(nullptr, cursor->next());
   EXPECT_NE(nullptr, static_cast<OperatorUnionCursor&>(*cursor).get_failure_());
@@ -136,7 +136,7 @@ TEST(Operator_union, squares_are_dissolved_in_batches_of_more_than_ten_thousand_
   std::vector<Shared> squares;
   for (int i = 0; i < 2600; ++i) {
     const double x = (i % 50) * 0.5, y = (i / 50) * 0.5;
-    squares.push_back(polygon({rect(x, y, x + 1, y + 1)}));
+    squares.push_back(union_polygon({rect(x, y, x + 1, y + 1)}));
   }
   auto reports = std::make_shared<int>(0);
   Progress_tracker count(reports, [](const std::shared_ptr<void>& data) { ++*static_cast<int*>(data.get()); });

@@ -37,8 +37,8 @@ using Testing::rect;
 using Testing::reversed;
 using Shared = std::shared_ptr<Geometry>;
 
-Shared polygon(const Testing::Paths& rings) { return std::make_shared<Polygon>(Testing::polygon_of(rings)); }
-Shared polyline(const Testing::Paths& paths) { return std::make_shared<Polyline>(Testing::polyline_of(paths)); }
+Shared overlay_oracle_polygon(const Testing::Paths& rings) { return std::make_shared<Polygon>(Testing::polygon_of(rings)); }
+Shared overlay_oracle_polyline(const Testing::Paths& paths) { return std::make_shared<Polyline>(Testing::polyline_of(paths)); }
 
 // The engine's measure of a result in its dimension: area, length or point count.
 double measure(const Geometry& g) {
@@ -124,23 +124,23 @@ class Overlay_oracle : public ::testing::Test {
 };
 
 TEST_F(Overlay_oracle, fixed_pairs_agree_with_GEOS) {
-  const Shared square = polygon({rect(0, 0, 10, 10)});
-  const Shared holed = polygon({rect(0, 0, 10, 10), reversed(rect(4, 4, 6, 6))});
+  const Shared square = overlay_oracle_polygon({rect(0, 0, 10, 10)});
+  const Shared holed = overlay_oracle_polygon({rect(0, 0, 10, 10), reversed(rect(4, 4, 6, 6))});
   const std::pair<Shared, Shared> pairs[] = {
-      {polygon({rect(0, 0, 1, 1)}), polygon({rect(1, 0, 2, 1)})},  // sharing an edge
-      {polygon({rect(0, 0, 1, 1)}), polygon({rect(1, 1, 2, 2)})},  // sharing a vertex
-      {polygon({rect(0, 0, 2, 2)}), polygon({rect(1, 1, 3, 3)})},  // overlapping
-      {polygon({rect(0, 0, 4, 4)}), polygon({rect(0, 1, 2, 3)})},  // inside, sharing part of an edge
-      {holed, polygon({rect(4, 4, 6, 6)})},                        // filling the hole
-      {holed, polygon({rect(3, 3, 7, 7)})},                        // covering the hole
-      {polygon({rect(0, 0, 10, 10), rect(20, 0, 30, 10)}), polygon({rect(5, 2, 25, 8)})},  // two parts
+      {overlay_oracle_polygon({rect(0, 0, 1, 1)}), overlay_oracle_polygon({rect(1, 0, 2, 1)})},  // sharing an edge
+      {overlay_oracle_polygon({rect(0, 0, 1, 1)}), overlay_oracle_polygon({rect(1, 1, 2, 2)})},  // sharing a vertex
+      {overlay_oracle_polygon({rect(0, 0, 2, 2)}), overlay_oracle_polygon({rect(1, 1, 3, 3)})},  // overlapping
+      {overlay_oracle_polygon({rect(0, 0, 4, 4)}), overlay_oracle_polygon({rect(0, 1, 2, 3)})},  // inside, sharing part of an edge
+      {holed, overlay_oracle_polygon({rect(4, 4, 6, 6)})},                        // filling the hole
+      {holed, overlay_oracle_polygon({rect(3, 3, 7, 7)})},                        // covering the hole
+      {overlay_oracle_polygon({rect(0, 0, 10, 10), rect(20, 0, 30, 10)}), overlay_oracle_polygon({rect(5, 2, 25, 8)})},  // two parts
       {square, std::make_shared<Envelope>(5, -5, 15, 5)},
-      {holed, polyline({{{1, 1}, {2, 1}}, {{4.5, 4.5}, {5.5, 4.5}}, {{-3, 5}, {13, 5}}})},
-      {square, polyline({{{0, 2}, {0, 8}}})},            // along the boundary
-      {square, polyline({{{-2, 5}, {5, 5}, {5, 12}}})},  // entering and leaving
-      {std::make_shared<Line>(0, 0, 10, 10), polygon({rect(2, 2, 8, 8)})},
-      {polyline({{{0, 0}, {6, 0}}}), polyline({{{4, 0}, {10, 0}}})},   // a shared stretch
-      {polyline({{{0, 0}, {10, 0}}}), polyline({{{5, -5}, {5, 5}}})},  // crossing
+      {holed, overlay_oracle_polyline({{{1, 1}, {2, 1}}, {{4.5, 4.5}, {5.5, 4.5}}, {{-3, 5}, {13, 5}}})},
+      {square, overlay_oracle_polyline({{{0, 2}, {0, 8}}})},            // along the boundary
+      {square, overlay_oracle_polyline({{{-2, 5}, {5, 5}, {5, 12}}})},  // entering and leaving
+      {std::make_shared<Line>(0, 0, 10, 10), overlay_oracle_polygon({rect(2, 2, 8, 8)})},
+      {overlay_oracle_polyline({{{0, 0}, {6, 0}}}), overlay_oracle_polyline({{{4, 0}, {10, 0}}})},   // a shared stretch
+      {overlay_oracle_polyline({{{0, 0}, {10, 0}}}), overlay_oracle_polyline({{{5, -5}, {5, 5}}})},  // crossing
   };
   for (const auto& pair : pairs) {
     check_pair(pair.first, pair.second, "fixed pair");
@@ -173,7 +173,7 @@ TEST_F(Overlay_oracle, random_pairs_agree_with_GEOS) {
 }
 
 TEST_F(Overlay_oracle, intended_differences) {
-  const Shared square = polygon({rect(0, 0, 1, 1)}), neighbour = polygon({rect(1, 0, 2, 1)});
+  const Shared square = overlay_oracle_polygon({rect(0, 0, 1, 1)}), neighbour = overlay_oracle_polygon({rect(1, 0, 2, 1)});
   // GEOS gives the shared edge; the plain intersection keeps dimension 2.
   const Shared edge = Operator_intersection::local()->execute(square, neighbour, nullptr, nullptr);
   EXPECT_EQ(Geometry::polygon, edge->get_geometry_type());
@@ -182,7 +182,7 @@ TEST_F(Overlay_oracle, intended_differences) {
   const Shared point = std::make_shared<Point>(5, 5);
   EXPECT_EQ(square, Operator_union::local()->execute(square, point, nullptr, nullptr));
   // Two types: one input.
-  const Shared line = polyline({{{-1, 0.5}, {3, 0.5}}});
+  const Shared line = overlay_oracle_polyline({{{-1, 0.5}, {3, 0.5}}});
   EXPECT_EQ(square, Operator_symmetric_difference::local()->execute(square, line, nullptr, nullptr));
 }
 

@@ -42,7 +42,7 @@ std::string matrix_of(const Geometry& a, const Geometry& b, const std::shared_pt
   return out;
 }
 
-Multi_point points_of(std::initializer_list<Point_2D> list) {
+Multi_point relational_operations_matrix_points_of(std::initializer_list<Point_2D> list) {
   Multi_point m;
   for (const Point_2D& p : list) m.add(p);
   return m;
@@ -97,10 +97,10 @@ TEST(Relational_operations_matrix, cells_of_point_pairs) {
   const auto sr = Testing::reference_with_xy_tolerance(0.5);
   EXPECT_EQ("0FFFFFFF2", matrix_of(Point(0, 0), Point(0.3, 0.4), sr));
   EXPECT_EQ("FF0FFF0F2", matrix_of(Point(0, 0), Point(0.3, 0.41), sr));
-  EXPECT_EQ("0FFFFFFF2", matrix_of(points_of({{0, 0}, {0.2, 0}}), Point(0, 0), sr));
-  EXPECT_EQ("0F0FFFFF2", matrix_of(points_of({{0, 0}, {3, 0}}), Point(0, 0), sr));
-  EXPECT_EQ("FF0FFF0F2", matrix_of(points_of({{2, 0}, {3, 0}}), Point(0, 0), sr));
-  EXPECT_EQ("0F0FFF0F2", matrix_of(points_of({{0, 0}, {3, 0}}), points_of({{0, 0}, {5, 0}})));
+  EXPECT_EQ("0FFFFFFF2", matrix_of(relational_operations_matrix_points_of({{0, 0}, {0.2, 0}}), Point(0, 0), sr));
+  EXPECT_EQ("0F0FFFFF2", matrix_of(relational_operations_matrix_points_of({{0, 0}, {3, 0}}), Point(0, 0), sr));
+  EXPECT_EQ("FF0FFF0F2", matrix_of(relational_operations_matrix_points_of({{2, 0}, {3, 0}}), Point(0, 0), sr));
+  EXPECT_EQ("0F0FFF0F2", matrix_of(relational_operations_matrix_points_of({{0, 0}, {3, 0}}), relational_operations_matrix_points_of({{0, 0}, {5, 0}})));
 }
 
 TEST(Relational_operations_matrix, cells_against_areas) {
@@ -108,7 +108,7 @@ TEST(Relational_operations_matrix, cells_against_areas) {
   EXPECT_EQ("FF20F1FF2", matrix_of(square, Point(0, 5)));
   EXPECT_EQ("0F2FF1FF2", matrix_of(square, Point(5, 5)));
   EXPECT_EQ("FF2FF10F2", matrix_of(square, Point(15, 5)));
-  EXPECT_EQ("0F20F1FF2", matrix_of(square, points_of({{5, 5}, {0, 5}})));
+  EXPECT_EQ("0F20F1FF2", matrix_of(square, relational_operations_matrix_points_of({{5, 5}, {0, 5}})));
   EXPECT_EQ("FF2F01212", matrix_of(square, polygon_of({rect(10, 10, 20, 20)})));  // a shared vertex
   EXPECT_EQ("FF2F11212", matrix_of(square, polygon_of({rect(10, 0, 20, 10)})));   // a shared edge
   EXPECT_EQ("1020F1102", matrix_of(square, polyline_of({{{5, 5}, {15, 5}}})));

@@ -61,7 +61,7 @@ std::string holding(const Geometry& a, const Geometry& b, const std::shared_ptr<
   return out;
 }
 
-Multi_point points_of(std::initializer_list<Point_2D> list) {
+Multi_point relational_operations_points_of(std::initializer_list<Point_2D> list) {
   Multi_point m;
   for (const Point_2D& p : list) m.add(p);
   return m;
@@ -147,21 +147,21 @@ TEST(Relational_operations, line_is_a_one_segment_polyline) {
 
 TEST(Relational_operations, multipoints) {
   const Point_2D p(1, 1), q(5, 5);
-  EXPECT_EQ("contains", holding(points_of({p, q}), points_of({p})));
-  EXPECT_EQ("contains within equals", holding(points_of({p, q}), points_of({q, p})));
-  EXPECT_EQ("contains within equals", holding(points_of({p, p, q}), points_of({p, q})));
-  EXPECT_EQ("overlaps", holding(points_of({p, q}), points_of({q, Point_2D(9, 9)})));
+  EXPECT_EQ("contains", holding(relational_operations_points_of({p, q}), relational_operations_points_of({p})));
+  EXPECT_EQ("contains within equals", holding(relational_operations_points_of({p, q}), relational_operations_points_of({q, p})));
+  EXPECT_EQ("contains within equals", holding(relational_operations_points_of({p, p, q}), relational_operations_points_of({p, q})));
+  EXPECT_EQ("overlaps", holding(relational_operations_points_of({p, q}), relational_operations_points_of({q, Point_2D(9, 9)})));
   // Repeated points do not make the larger set overlap the smaller.
-  EXPECT_EQ("contains", holding(points_of({Point_2D(6, 14), Point_2D(20, 0)}),
-                                points_of({Point_2D(20, 0), Point_2D(20, 0), Point_2D(20, 0)})));
-  EXPECT_EQ("within", holding(Point(p), points_of({p, q})));
-  EXPECT_EQ("contains", holding(points_of({p, q}), Point(p)));
-  EXPECT_EQ("contains within equals", holding(points_of({p}), Point(p)));
+  EXPECT_EQ("contains", holding(relational_operations_points_of({Point_2D(6, 14), Point_2D(20, 0)}),
+                                relational_operations_points_of({Point_2D(20, 0), Point_2D(20, 0), Point_2D(20, 0)})));
+  EXPECT_EQ("within", holding(Point(p), relational_operations_points_of({p, q})));
+  EXPECT_EQ("contains", holding(relational_operations_points_of({p, q}), Point(p)));
+  EXPECT_EQ("contains within equals", holding(relational_operations_points_of({p}), Point(p)));
 
   const Envelope box(0, 0, 10, 10);
-  EXPECT_EQ("crosses", holding(points_of({Point_2D(-1, 5), Point_2D(5, 5), Point_2D(11, 5)}), box));
-  EXPECT_EQ("touches", holding(points_of({Point_2D(0, 5), Point_2D(10, 10)}), box));
-  EXPECT_EQ("within", holding(points_of({Point_2D(0, 5), Point_2D(5, 5)}), box));
+  EXPECT_EQ("crosses", holding(relational_operations_points_of({Point_2D(-1, 5), Point_2D(5, 5), Point_2D(11, 5)}), box));
+  EXPECT_EQ("touches", holding(relational_operations_points_of({Point_2D(0, 5), Point_2D(10, 10)}), box));
+  EXPECT_EQ("within", holding(relational_operations_points_of({Point_2D(0, 5), Point_2D(5, 5)}), box));
 }
 
 TEST(Relational_operations, polyline_against_points) {
@@ -172,10 +172,10 @@ TEST(Relational_operations, polyline_against_points) {
   EXPECT_EQ("disjoint", holding(line, Point(5, 0.02), sr));
   // A point on an end does not stop the line containing the points while
   // another one is inside; without a point off the line nothing crosses.
-  EXPECT_EQ("contains", holding(line, points_of({Point_2D(2, 0), Point_2D(5, 0)})));
-  EXPECT_EQ("contains", holding(line, points_of({Point_2D(0, 0), Point_2D(5, 0)})));
-  EXPECT_EQ("crosses", holding(line, points_of({Point_2D(3, 0), Point_2D(5, 5)})));
-  EXPECT_EQ("touches", holding(line, points_of({Point_2D(0, 0), Point_2D(5, 5)})));
+  EXPECT_EQ("contains", holding(line, relational_operations_points_of({Point_2D(2, 0), Point_2D(5, 0)})));
+  EXPECT_EQ("contains", holding(line, relational_operations_points_of({Point_2D(0, 0), Point_2D(5, 0)})));
+  EXPECT_EQ("crosses", holding(line, relational_operations_points_of({Point_2D(3, 0), Point_2D(5, 5)})));
+  EXPECT_EQ("touches", holding(line, relational_operations_points_of({Point_2D(0, 0), Point_2D(5, 5)})));
 }
 
 TEST(Relational_operations, polyline_against_envelopes) {
@@ -274,14 +274,14 @@ TEST(Relational_operations, polygon_against_envelopes_and_multipoints) {
   EXPECT_EQ("contains within equals", holding(square, Envelope(0, 0, 10, 10)));
   EXPECT_EQ("within", holding(square, Envelope(-1, -1, 11, 11)));
 
-  EXPECT_EQ("crosses", holding(square, points_of({Point_2D(5, 5), Point_2D(0, 5), Point_2D(20, 5)})));
-  EXPECT_EQ("touches", holding(square, points_of({Point_2D(0, 5), Point_2D(10, 10)})));
-  EXPECT_EQ("contains", holding(square, points_of({Point_2D(0, 5), Point_2D(5, 5)})));
+  EXPECT_EQ("crosses", holding(square, relational_operations_points_of({Point_2D(5, 5), Point_2D(0, 5), Point_2D(20, 5)})));
+  EXPECT_EQ("touches", holding(square, relational_operations_points_of({Point_2D(0, 5), Point_2D(10, 10)})));
+  EXPECT_EQ("contains", holding(square, relational_operations_points_of({Point_2D(0, 5), Point_2D(5, 5)})));
   // Within the tolerance of the boundary but outside the envelope: on the
   // boundary, yet not contained.
   const auto sr = Testing::reference_with_xy_tolerance(0.01);
-  EXPECT_TRUE(Ro::relate(square, points_of({Point_2D(10.005, 5)}), sr, Ro::touches, nullptr));
-  EXPECT_FALSE(Ro::relate(square, points_of({Point_2D(10.005, 5), Point_2D(5, 5)}), sr, Ro::contains, nullptr));
+  EXPECT_TRUE(Ro::relate(square, relational_operations_points_of({Point_2D(10.005, 5)}), sr, Ro::touches, nullptr));
+  EXPECT_FALSE(Ro::relate(square, relational_operations_points_of({Point_2D(10.005, 5), Point_2D(5, 5)}), sr, Ro::contains, nullptr));
 }
 
 TEST(Relational_operations, raster_quick_test) {

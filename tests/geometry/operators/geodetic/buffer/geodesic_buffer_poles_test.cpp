@@ -66,7 +66,7 @@ namespace pe = KALDO_Tessmar_PE;
 
 constexpr double degree = M_PI / 180;
 
-std::shared_ptr<Spatial_reference> wgs84() { return Spatial_reference::create(4326); }
+std::shared_ptr<Spatial_reference> geodesic_buffer_poles_wgs84() { return Spatial_reference::create(4326); }
 
 std::shared_ptr<Spatial_reference> wgs84_in_grads() {
   return Spatial_reference::create(
@@ -127,7 +127,7 @@ TEST(Geodesic_buffer_poles, pole_touch_widens_the_pole_vertex_along_the_pole_lin
       {"near but off the pole", {{-10, 80}, {0, 90 - 1e-9}, {10, 80}, {0, 70}}, false,
        {{-10, 80}, {0, 90 - 1e-9}, {10, 80}, {0, 70}}},
   };
-  const auto record = T::make(wgs84(), Geodetic_curve::geodesic, 1000);
+  const auto record = T::make(geodesic_buffer_poles_wgs84(), Geodetic_curve::geodesic, 1000);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Polygon ring = ring_of(c.input);
@@ -151,9 +151,9 @@ TEST(Geodesic_buffer_poles, outline_around_one_pole_becomes_a_cap_one_turn_wide)
     Envelope_2D extent;  // the cap as cut
   } cases[] = {
       // Westward around the north pole, ending a full turn from the start.
-      {"north", wgs84(), parallel(175, -30, 13, 85), {-545, 85, -185, 90}},
+      {"north", geodesic_buffer_poles_wgs84(), parallel(175, -30, 13, 85), {-545, 85, -185, 90}},
       // Eastward around the south pole.
-      {"south", wgs84(), parallel(-175, 30, 13, -85), {185, -90, 545, -85}},
+      {"south", geodesic_buffer_poles_wgs84(), parallel(-175, 30, 13, -85), {185, -90, 545, -85}},
       {"north in grads", wgs84_in_grads(), parallel(190, -40, 11, 95), {-610, 95, -210, 100}},
   };
   for (const Case& c : cases) {
@@ -183,7 +183,7 @@ TEST(Geodesic_buffer_poles, outline_around_both_poles_becomes_a_hole_in_the_glob
       {"centred on 0", {{0, -10}, {10, 0}, {0, 10}, {-10, 0}}, -180},
       {"centred on 100", {{100, -10}, {110, 0}, {100, 10}, {90, 0}}, -80},
   };
-  const auto record = T::make(wgs84(), Geodetic_curve::geodesic, 15000000);
+  const auto record = T::make(geodesic_buffer_poles_wgs84(), Geodetic_curve::geodesic, 15000000);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Polygon ring = ring_of(c.outline);
@@ -197,7 +197,7 @@ TEST(Geodesic_buffer_poles, outline_around_both_poles_becomes_a_hole_in_the_glob
 }
 
 TEST(Geodesic_buffer_poles, ordinary_outline_is_left_alone) {
-  const auto record = T::make(wgs84(), Geodetic_curve::geodesic, 1000);
+  const auto record = T::make(geodesic_buffer_poles_wgs84(), Geodetic_curve::geodesic, 1000);
   const Ring outline{{-10, 0}, {0, 10}, {10, 0}, {0, -10}};  // clockwise
   Polygon ring = ring_of(outline);
   EXPECT_FALSE(T::check_and_prep_for_pole(*record, &ring));
@@ -216,7 +216,7 @@ TEST(Geodesic_buffer_poles, crossing_azimuths_look_at_the_far_ends_offsets) {
       {{10, 60}, {12, 61}, 20, 200, 300000},
       {{-170, -80}, {170, -82}, 300, 120, 1000000},
   };
-  const auto record = T::make(wgs84(), Geodetic_curve::geodesic, 1000);
+  const auto record = T::make(geodesic_buffer_poles_wgs84(), Geodetic_curve::geodesic, 1000);
   for (const Case& c : cases) {
     double crossing_1, crossing_2;
     Geodesic_bufferer::query_crossing_azimuths_(T::a(*record), T::e2(*record), degree, c.radius,
@@ -237,45 +237,45 @@ TEST(Geodesic_buffer_poles, crossing_azimuths_look_at_the_far_ends_offsets) {
 
 // End to end: whole buffers whose outlines reach the poles.
 
-const GeographicLib::Geodesic& geodesic() { return GeographicLib::Geodesic::WGS84(); }
+const GeographicLib::Geodesic& geodesic_buffer_poles_geodesic() { return GeographicLib::Geodesic::WGS84(); }
 
 std::shared_ptr<Geometry> buffer_of(const std::shared_ptr<Geometry>& g, double distance) {
-  return Geodesic_bufferer::buffer(g, wgs84(), Geodetic_curve::geodesic, distance,
+  return Geodesic_bufferer::buffer(g, geodesic_buffer_poles_wgs84(), Geodetic_curve::geodesic, distance,
                                    std::numeric_limits<double>::quiet_NaN(), nullptr);
 }
 
 double geodetic_area(const Geometry& g) {
-  return Operator_geodetic_area::local()->execute(g, wgs84(), Geodetic_curve::geodesic, nullptr);
+  return Operator_geodetic_area::local()->execute(g, geodesic_buffer_poles_wgs84(), Geodetic_curve::geodesic, nullptr);
 }
 
 // GeographicLib's area of the region the circle of radius around (x, y)
 // encloses, traced densely, and its smallest latitude.
 double circle_area(double x, double y, double radius, double& lowest) {
-  GeographicLib::PolygonArea polygon(geodesic());
+  GeographicLib::PolygonArea polygon(geodesic_buffer_poles_geodesic());
   lowest = 90;
   for (int i = 0; i < 3600; ++i) {
     double lat, lon;
-    geodesic().Direct(y, x, i * 0.1, radius, lat, lon);
+    geodesic_buffer_poles_geodesic().Direct(y, x, i * 0.1, radius, lat, lon);
     polygon.AddPoint(lat, lon);
     lowest = std::min(lowest, lat);
   }
   double perimeter, area;
   polygon.Compute(false, false, perimeter, area);  // of the region on the left: the side away from the centre
-  return geodesic().EllipsoidArea() - area;
+  return geodesic_buffer_poles_geodesic().EllipsoidArea() - area;
 }
 
 bool contains(const Geometry& g, double x, double y) {
-  return Operator_contains::local()->execute(g, Point(x, y), wgs84(), nullptr);
+  return Operator_contains::local()->execute(g, Point(x, y), geodesic_buffer_poles_wgs84(), nullptr);
 }
 
 TEST(Geodesic_buffer_poles, circle_through_the_pole_gets_a_pole_stretch) {
   const double x = 30, y = 80;
-  const auto record = T::make(wgs84(), Geodetic_curve::geodesic, 0);
+  const auto record = T::make(geodesic_buffer_poles_wgs84(), Geodetic_curve::geodesic, 0);
   // Exactly the meridian distance to the pole: the vertex at azimuth 0
   // lies on it.
   const double radius = pe::PeMath::q90(T::a(*record), T::e2(*record)) -
                         pe::PeMath::q(T::a(*record), T::e2(*record), y * degree);
-  const auto touching = T::make(wgs84(), Geodetic_curve::geodesic, radius);
+  const auto touching = T::make(geodesic_buffer_poles_wgs84(), Geodetic_curve::geodesic, radius);
   Polygon ring;
   EXPECT_TRUE(T::buffer_point(*touching, {x * degree, y * degree}, &ring));
   const Ring r = path_of(ring, 0);
@@ -402,7 +402,7 @@ TEST(Geodesic_buffer_poles, segment_reaches_a_pole_by_its_length_from_the_start)
       {"oblique", {0, 60}, {40, 70}},
       {"along a parallel", {-20, 75}, {20, 75}},
   };
-  const auto wgs = wgs84();
+  const auto wgs = geodesic_buffer_poles_wgs84();
   const double a = 6378137, e2 = 0.0066943799901413165;
   const double q90 = pe::PeMath::q90(a, e2);
   for (const Case& c : cases) {

@@ -51,15 +51,15 @@ using Test_support::expect_throw_with_message;
 using Test_support::wgs84_a;
 using Test_support::wgs84_e2;
 using Steps = Geodesic_bufferer_testing::Steps;
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double geodesic_bufferer_nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double deg = M_PI / 180;
 
-const GeographicLib::Geodesic& geodesic() { return GeographicLib::Geodesic::WGS84(); }
-std::shared_ptr<Spatial_reference> wgs84() { return Spatial_reference::create(4326); }
+const GeographicLib::Geodesic& geodesic_bufferer_geodesic() { return GeographicLib::Geodesic::WGS84(); }
+std::shared_ptr<Spatial_reference> geodesic_bufferer_wgs84() { return Spatial_reference::create(4326); }
 
 double distance(const Point_2D& p, const Point_2D& q) {
   double s12;
-  geodesic().Inverse(p.y, p.x, q.y, q.x, s12);
+  geodesic_bufferer_geodesic().Inverse(p.y, p.x, q.y, q.x, s12);
   return s12;
 }
 
@@ -67,7 +67,7 @@ double distance(const Point_2D& p, const Point_2D& q) {
 // two close vertices on the ellipsoid for deviation checks: take the
 // geodesic middle, which lies within millimetres of it for short chords.
 Point_2D geodesic_middle(const Point_2D& p, const Point_2D& q) {
-  const GeographicLib::GeodesicLine line = geodesic().InverseLine(p.y, p.x, q.y, q.x);
+  const GeographicLib::GeodesicLine line = geodesic_bufferer_geodesic().InverseLine(p.y, p.x, q.y, q.x);
   double lat, lon;
   line.Position(line.Distance() / 2, lat, lon);
   return {lon, lat};
@@ -95,7 +95,7 @@ double geodesic_area(const Geometry& g) {
   const auto& mp = static_cast<const Multi_path&>(g);
   double total = 0;
   for (int path = 0; path < mp.get_path_count(); ++path) {
-    GeographicLib::PolygonArea area(geodesic());
+    GeographicLib::PolygonArea area(geodesic_bufferer_geodesic());
     for (const Point_2D& p : ring_vertices(g, path)) area.AddPoint(p.y, p.x);
     double perimeter, signed_area;
     area.Compute(false, true, perimeter, signed_area);
@@ -109,7 +109,7 @@ double geodesic_area(const Geometry& g) {
 double distance_to_line(const Point_2D& p, const std::vector<Point_2D>& line) {
   double best = std::numeric_limits<double>::infinity();
   for (size_t i = 0; i + 1 < line.size(); ++i) {
-    const GeographicLib::GeodesicLine g = geodesic().InverseLine(line[i].y, line[i].x, line[i + 1].y, line[i + 1].x);
+    const GeographicLib::GeodesicLine g = geodesic_bufferer_geodesic().InverseLine(line[i].y, line[i].x, line[i + 1].y, line[i + 1].x);
     auto at = [&](double s) {
       double lat, lon;
       g.Position(s, lat, lon);
@@ -157,9 +157,9 @@ std::shared_ptr<Polygon> polygon(const std::vector<Point_2D>& points) {
   return ring;
 }
 
-std::shared_ptr<Geometry> buffer(const std::shared_ptr<Geometry>& g, double d, double deviation = nan,
+std::shared_ptr<Geometry> buffer(const std::shared_ptr<Geometry>& g, double d, double deviation = geodesic_bufferer_nan,
                                  Geodetic_curve::Type type = Geodetic_curve::geodesic,
-                                 const std::shared_ptr<Spatial_reference>& sr = wgs84()) {
+                                 const std::shared_ptr<Spatial_reference>& sr = geodesic_bufferer_wgs84()) {
   return Geodesic_bufferer::buffer(g, sr, type, d, deviation, nullptr);
 }
 
@@ -167,8 +167,8 @@ TEST(Geodesic_bufferer, convergence_offset_from_the_distance_or_the_caller) {
   struct Case {
     double distance, max_deviation, expected;
   } cases[] = {
-      {100, nan, 0.2},  {1000, nan, 1},  {20000, nan, 10}, {100000, nan, 100}, {1, nan, 0.01},
-      {-1000, nan, 1},  {5000, 0.001, 0.001}, {5000, 0.0009, 1},  {5000, -3, 1},
+      {100, geodesic_bufferer_nan, 0.2},  {1000, geodesic_bufferer_nan, 1},  {20000, geodesic_bufferer_nan, 10}, {100000, geodesic_bufferer_nan, 100}, {1, geodesic_bufferer_nan, 0.01},
+      {-1000, geodesic_bufferer_nan, 1},  {5000, 0.001, 0.001}, {5000, 0.0009, 1},  {5000, -3, 1},
       {5000, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()},
   };
   for (const Case& c : cases) {
@@ -180,7 +180,7 @@ TEST(Geodesic_bufferer, convergence_offset_from_the_distance_or_the_caller) {
 TEST(Geodesic_bufferer, corner_step_is_a_whole_division_of_the_turn_and_keeps_the_deviation) {
   for (double d : {100.0, 5000.0, 1e6}) {
     SCOPED_TRACE(d);
-    const Steps steps = Geodesic_bufferer_testing::steps(d, nan, true);
+    const Steps steps = Geodesic_bufferer_testing::steps(d, geodesic_bufferer_nan, true);
     const double n = 2 * M_PI / steps.corner_step;
     EXPECT_NEAR(n, std::round(n), 1e-9);
     EXPECT_GE(n, 8);
@@ -198,7 +198,7 @@ TEST(Geodesic_bufferer, distances_beyond_the_antipode_keep_a_bounded_step) {
   const double half_turn = M_PI * 6378137.0;
   for (double d : {half_turn, 1.5 * half_turn, 3e7, 2 * half_turn}) {
     SCOPED_TRACE(d);
-    const Steps steps = Geodesic_bufferer_testing::steps(d, nan, true);
+    const Steps steps = Geodesic_bufferer_testing::steps(d, geodesic_bufferer_nan, true);
     const double n = 2 * M_PI / steps.corner_step;
     EXPECT_GE(n, 8);
     EXPECT_LE(n, 1e4);
@@ -216,12 +216,12 @@ TEST(Geodesic_bufferer, rectify_keeps_consecutive_longitudes_within_half_a_turn)
   struct Case {
     double centre, x, previous, offset, expected;
   } cases[] = {
-      {3.0, -3.0, nan, 0, 2 * M_PI},            // first vertex brought next to the centre
-      {-3.0, 3.0, nan, 0, -2 * M_PI},           //
-      {0.0, 7.0, nan, 0, -2 * M_PI},            // more than one turn away
-      {nan, -3.1, 3.1, 0, 2 * M_PI},            // a jump across ±π: one step
-      {nan, 3.1, -3.1, 0, -2 * M_PI},           //
-      {nan, 0.5, 0.4 + 2 * M_PI, 2 * M_PI, 2 * M_PI},  // close already: unchanged
+      {3.0, -3.0, geodesic_bufferer_nan, 0, 2 * M_PI},            // first vertex brought next to the centre
+      {-3.0, 3.0, geodesic_bufferer_nan, 0, -2 * M_PI},           //
+      {0.0, 7.0, geodesic_bufferer_nan, 0, -2 * M_PI},            // more than one turn away
+      {geodesic_bufferer_nan, -3.1, 3.1, 0, 2 * M_PI},            // a jump across ±π: one step
+      {geodesic_bufferer_nan, 3.1, -3.1, 0, -2 * M_PI},           //
+      {geodesic_bufferer_nan, 0.5, 0.4 + 2 * M_PI, 2 * M_PI, 2 * M_PI},  // close already: unchanged
   };
   for (const Case& c : cases) {
     double offset = c.offset;
@@ -236,17 +236,17 @@ TEST(Geodesic_bufferer, corner_appends_grid_azimuths_strictly_inside_and_the_bou
     double from, to, bound_1, bound_2;
     std::vector<double> azimuths;
   } cases[] = {
-      {0, M_PI, nan, nan, {M_PI / 4, M_PI / 2, 3 * M_PI / 4}},
-      {0.1, M_PI / 2, nan, nan, {M_PI / 4}},
-      {0.1, 0.2, nan, nan, {}},                                     // narrower than a step
-      {0, M_PI, 1.0, nan, {M_PI / 4, 1.0, M_PI / 2, 3 * M_PI / 4}},  //
+      {0, M_PI, geodesic_bufferer_nan, geodesic_bufferer_nan, {M_PI / 4, M_PI / 2, 3 * M_PI / 4}},
+      {0.1, M_PI / 2, geodesic_bufferer_nan, geodesic_bufferer_nan, {M_PI / 4}},
+      {0.1, 0.2, geodesic_bufferer_nan, geodesic_bufferer_nan, {}},                                     // narrower than a step
+      {0, M_PI, 1.0, geodesic_bufferer_nan, {M_PI / 4, 1.0, M_PI / 2, 3 * M_PI / 4}},  //
       {0, M_PI, 1.0 + 2 * M_PI, 2.0 + 2 * M_PI, {M_PI / 4, 1.0, M_PI / 2, 2.0, 3 * M_PI / 4}},
-      {-M_PI / 4, M_PI / 4, nan, nan, {0}},
+      {-M_PI / 4, M_PI / 4, geodesic_bufferer_nan, geodesic_bufferer_nan, {0}},
       // Not finite (from NaN vertices; found by fuzzing): no arc.
-      {nan, M_PI, nan, nan, {}},
-      {0, nan, nan, nan, {}},
-      {-INFINITY, 0, nan, nan, {}},
-      {0, INFINITY, nan, nan, {}},
+      {geodesic_bufferer_nan, M_PI, geodesic_bufferer_nan, geodesic_bufferer_nan, {}},
+      {0, geodesic_bufferer_nan, geodesic_bufferer_nan, geodesic_bufferer_nan, {}},
+      {-INFINITY, 0, geodesic_bufferer_nan, geodesic_bufferer_nan, {}},
+      {0, INFINITY, geodesic_bufferer_nan, geodesic_bufferer_nan, {}},
   };
   const Point_2D centre(0.2, 0.5);
   for (const Case& c : cases) {
@@ -260,7 +260,7 @@ TEST(Geodesic_bufferer, corner_appends_grid_azimuths_strictly_inside_and_the_bou
     ASSERT_EQ(got.size(), c.azimuths.size());
     for (size_t i = 0; i < got.size(); ++i) {
       double s12, azi1, azi2;
-      geodesic().Inverse(centre.y / deg, centre.x / deg, got[i].y, got[i].x, s12, azi1, azi2);
+      geodesic_bufferer_geodesic().Inverse(centre.y / deg, centre.x / deg, got[i].y, got[i].x, s12, azi1, azi2);
       EXPECT_NEAR(s12, 1000, 1e-6);
       EXPECT_NEAR(azi1 * deg, std::remainder(c.azimuths[i], 2 * M_PI), 1e-9);
     }
@@ -278,8 +278,8 @@ TEST(Geodesic_bufferer, point_circle_against_geodesics) {
     SCOPED_TRACE(c.distance);
     const auto result = buffer(std::make_shared<Point>(c.centre.x, c.centre.y), c.distance);
     ASSERT_EQ(result->get_geometry_type(), Geometry::polygon);
-    const double offset = Geodesic_bufferer_testing::steps(c.distance, nan).convergence_offset;
-    const Steps steps = Geodesic_bufferer_testing::steps(c.distance, nan);
+    const double offset = Geodesic_bufferer_testing::steps(c.distance, geodesic_bufferer_nan).convergence_offset;
+    const Steps steps = Geodesic_bufferer_testing::steps(c.distance, geodesic_bufferer_nan);
     const int n = static_cast<int>(std::round(2 * M_PI / steps.corner_step));
     EXPECT_GE(result_vertex_count(*result), n) << "folding may add vertices, never drop any";
     const auto& rings = static_cast<const Multi_path&>(*result);
@@ -289,7 +289,7 @@ TEST(Geodesic_bufferer, point_circle_against_geodesics) {
       EXPECT_LE(static_cast<int>(outline.size()), n + 1);
       for (size_t j = 0; j < outline.size(); ++j) {
         double s12, azi1, azi2;
-        geodesic().Inverse(c.centre.y, c.centre.x, outline[j].y, outline[j].x, s12, azi1, azi2);
+        geodesic_bufferer_geodesic().Inverse(c.centre.y, c.centre.x, outline[j].y, outline[j].x, s12, azi1, azi2);
         EXPECT_NEAR(std::remainder(azi1 * deg - j * steps.corner_step, 2 * M_PI), 0, 1e-9);
       }
     }
@@ -317,7 +317,7 @@ TEST(Geodesic_bufferer, what_comes_back_without_buffering) {
   expect_throw_with_message<std::invalid_argument>([] { buffer(nullptr, 100); }, "Geometry::Geodesic_bufferer::buffer");
   // An infinite distance would step around its corners forever.
   const double inf = std::numeric_limits<double>::infinity();
-  for (const double d : {nan, inf, -inf})
+  for (const double d : {geodesic_bufferer_nan, inf, -inf})
     for (const auto& g : {std::shared_ptr<Geometry>(std::make_shared<Point>(10, 10)),
                           std::shared_ptr<Geometry>(polygon({{0, 0}, {0, 1}, {1, 1}, {1, 0}}))})
       expect_throw_with_message<std::invalid_argument>([&] { buffer(g, d); }, "Geometry::Geodesic_bufferer::buffer");
@@ -329,16 +329,16 @@ TEST(Geodesic_bufferer, what_comes_back_without_buffering) {
     double distance, max_deviation;
     bool itself;
   } cases[] = {
-      {square, 0, nan, true},
-      {square, 0.004, nan, true},  // not above half the derived offset (0.01 m)
+      {square, 0, geodesic_bufferer_nan, true},
+      {square, 0.004, geodesic_bufferer_nan, true},  // not above half the derived offset (0.01 m)
       {square, 5, 10, true},       // half of a caller's deviation of 10
-      {std::make_shared<Point>(1, 2), 0, nan, false},
-      {std::make_shared<Point>(1, 2), -100, nan, false},
-      {std::make_shared<Multi_point>(), 100, nan, false},
+      {std::make_shared<Point>(1, 2), 0, geodesic_bufferer_nan, false},
+      {std::make_shared<Point>(1, 2), -100, geodesic_bufferer_nan, false},
+      {std::make_shared<Multi_point>(), 100, geodesic_bufferer_nan, false},
       {polyline({{0, 0}, {1, 1}}), 4, 10, false},
-      {polyline({{0, 0}, {1, 1}}), -100, nan, false},
-      {std::make_shared<Line>(0, 0, 1, 1), -100, nan, false},
-      {with_z, 100, nan, false},
+      {polyline({{0, 0}, {1, 1}}), -100, geodesic_bufferer_nan, false},
+      {std::make_shared<Line>(0, 0, 1, 1), -100, geodesic_bufferer_nan, false},
+      {with_z, 100, geodesic_bufferer_nan, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.distance);
@@ -382,7 +382,7 @@ TEST(Geodesic_bufferer, cancelling_the_merge_reaches_the_caller) {
   const std::shared_ptr<Geometry> inputs[] = {points, polyline({{10, 50}, {11, 50.5}, {12, 50}}),
                                               polygon({{10, 50}, {10, 51}, {11, 51}, {11, 50}})};
   for (const auto& g : inputs)
-    EXPECT_THROW(Geodesic_bufferer::buffer(g, wgs84(), Geodetic_curve::geodesic, 5000, nan, &cancel), Cancelled)
+    EXPECT_THROW(Geodesic_bufferer::buffer(g, geodesic_bufferer_wgs84(), Geodetic_curve::geodesic, 5000, geodesic_bufferer_nan, &cancel), Cancelled)
         << g->get_geometry_type();
 }
 
@@ -406,7 +406,7 @@ TEST(Geodesic_bufferer, polyline_outline_against_geodesics) {
     SCOPED_TRACE(c.distance);
     const auto result = buffer(polyline(c.line), c.distance);
     ASSERT_FALSE(result->is_empty());
-    const double offset = Geodesic_bufferer_testing::steps(c.distance, nan).convergence_offset;
+    const double offset = Geodesic_bufferer_testing::steps(c.distance, geodesic_bufferer_nan).convergence_offset;
     for (const Point_2D& p : all_vertices(*result)) {
       const double d = distance_to_line(p, c.line);
       EXPECT_GE(d, c.distance - offset - 1e-3) << p.x << " " << p.y;
@@ -470,13 +470,13 @@ TEST(Geodesic_bufferer, shape_preserving_lines_are_densified_first) {
   // Along a parallel the shape-preserving line of a geographic system runs
   // on the parallel, a geodesic bows towards the pole by about 19 km here.
   const auto line = polyline({{0, 60}, {20, 60}});
-  const auto drawn = buffer(line, 5000, nan, Geodetic_curve::shape_preserving);
-  const auto geodesic_line = buffer(line, 5000, nan, Geodetic_curve::geodesic);
+  const auto drawn = buffer(line, 5000, geodesic_bufferer_nan, Geodetic_curve::shape_preserving);
+  const auto geodesic_line = buffer(line, 5000, geodesic_bufferer_nan, Geodetic_curve::geodesic);
   EXPECT_TRUE(inside(*drawn, {10, 60}));
   EXPECT_FALSE(inside(*geodesic_line, {10, 60}));
   // Points are not densified: the same circle either way.
   const auto point = std::make_shared<Point>(5, 5);
-  EXPECT_EQ(all_vertices(*buffer(point, 1000, nan, Geodetic_curve::shape_preserving)).size(),
+  EXPECT_EQ(all_vertices(*buffer(point, 1000, geodesic_bufferer_nan, Geodetic_curve::shape_preserving)).size(),
             all_vertices(*buffer(point, 1000)).size());
 }
 
@@ -525,7 +525,7 @@ TEST(Geodesic_bufferer, long_line_across_a_continent) {
   // Lisbon to Moscow, about 3900 km, in one geodesic segment.
   const std::vector<Point_2D> line = {{-9.14, 38.72}, {37.62, 55.75}};
   const auto result = buffer(polyline(line), 50000);
-  const double offset = Geodesic_bufferer_testing::steps(50000, nan).convergence_offset;
+  const double offset = Geodesic_bufferer_testing::steps(50000, geodesic_bufferer_nan).convergence_offset;
   const std::vector<Point_2D> outline = all_vertices(*result);
   EXPECT_GT(outline.size(), 100u);
   for (const Point_2D& p : outline) {
@@ -552,7 +552,7 @@ TEST(Geodesic_bufferer, half_a_turn_of_line_at_a_small_distance) {
   lines->line_to(179, 5);
   const double d = 12.765625;
   const auto result = buffer(lines, d);
-  const double offset = Geodesic_bufferer_testing::steps(d, nan).convergence_offset;
+  const double offset = Geodesic_bufferer_testing::steps(d, geodesic_bufferer_nan).convergence_offset;
   const std::vector<Point_2D> outline = all_vertices(*result);
   EXPECT_GT(outline.size(), 10000u);
   EXPECT_LT(outline.size(), 100000u);
@@ -568,11 +568,11 @@ TEST(Geodesic_bufferer, half_a_turn_of_line_at_a_small_distance) {
 
 TEST(Geodesic_bufferer, projected_input_comes_back_projected) {
   const auto mercator = Spatial_reference::create(3857);
-  const auto to_mercator = Projection_transformation::create_ex(wgs84(), mercator, nullptr, nullptr);
+  const auto to_mercator = Projection_transformation::create_ex(geodesic_bufferer_wgs84(), mercator, nullptr, nullptr);
   const auto project = Operator_project::local();
   const std::shared_ptr<Geometry> point_degrees = std::make_shared<Point>(10, 50);
   const auto point = project->execute(point_degrees, to_mercator, nullptr);
-  const auto result = buffer(point, 10000, nan, Geodetic_curve::geodesic, mercator);
+  const auto result = buffer(point, 10000, geodesic_bufferer_nan, Geodetic_curve::geodesic, mercator);
   ASSERT_FALSE(result->is_empty());
   const auto back = project->execute(result, to_mercator->get_inverse(), nullptr);
   for (const Point_2D& p : all_vertices(*back)) EXPECT_NEAR(distance({10, 50}, p), 10000, 1e-3);

@@ -30,7 +30,7 @@ using Test_support::wgs84_a;
 using Test_support::wgs84_f;
 using Shared = std::shared_ptr<Geometry>;
 
-const GeographicLib::Geodesic wgs84_(wgs84_a, wgs84_f);
+const GeographicLib::Geodesic geodetic_distance_wgs84_(wgs84_a, wgs84_f);
 
 Shared points_(const std::vector<Point_2D>& list) {
   auto mp = std::make_shared<Multi_point>();
@@ -44,7 +44,7 @@ double oracle_(const std::vector<Point_2D>& a, const std::vector<Point_2D>& b) {
   for (const Point_2D& p : a)
     for (const Point_2D& q : b) {
       double s;
-      wgs84_.Inverse(p.y, p.x, q.y, q.x, s);
+      geodetic_distance_wgs84_.Inverse(p.y, p.x, q.y, q.x, s);
       best = std::min(best, s);
     }
   return best;

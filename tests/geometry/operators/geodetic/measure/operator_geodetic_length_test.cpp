@@ -30,7 +30,7 @@ using Test_support::wgs84_f;
 using Testing::Paths;
 using Shared = std::shared_ptr<Geometry>;
 
-const GeographicLib::Geodesic wgs84_(wgs84_a, wgs84_f);
+const GeographicLib::Geodesic geodetic_length_wgs84_(wgs84_a, wgs84_f);
 const GeographicLib::Rhumb rhumb_(wgs84_a, wgs84_f);
 
 // The oracle: the summed lengths of the segments of paths in degrees
@@ -46,14 +46,14 @@ double oracle_(const Paths& paths, bool closed, bool loxodrome = false) {
       if (loxodrome)
         rhumb_.Inverse(p.second, p.first, q.second, q.first, s, a1);
       else
-        wgs84_.Inverse(p.second, p.first, q.second, q.first, s, a1, a2);
+        geodetic_length_wgs84_.Inverse(p.second, p.first, q.second, q.first, s, a1, a2);
       total += s;
     }
   }
   return total;
 }
 
-double length_(const Geometry& g, const std::shared_ptr<Spatial_reference>& sr,
+double geodetic_length_length_(const Geometry& g, const std::shared_ptr<Spatial_reference>& sr,
                Geodetic_curve::Type curve = Geodetic_curve::geodesic) {
   return Operator_geodetic_length::local()->execute(g, sr, curve, nullptr);
 }
@@ -83,21 +83,21 @@ TEST(Operator_geodetic_length, lengths_in_a_geographic_reference) {
   for (const Case_& k : cases) {
     SCOPED_TRACE(k.name);
     // Vincenty's inverse, against the series solution: well within 0.1 mm a segment.
-    EXPECT_NEAR(length_(*k.geometry, wgs), k.expected, 1e-3);
-    EXPECT_EQ(length_(*k.geometry, wgs, Geodetic_curve::shape_preserving), length_(*k.geometry, wgs));
+    EXPECT_NEAR(geodetic_length_length_(*k.geometry, wgs), k.expected, 1e-3);
+    EXPECT_EQ(geodetic_length_length_(*k.geometry, wgs, Geodetic_curve::shape_preserving), geodetic_length_length_(*k.geometry, wgs));
   }
   // Rhumb lines.
   const Paths parallel = {{{-100, 45}, {-60, 45}, {-60, 50}}};
   const Polyline rhumbs = Testing::polyline_of(parallel);
-  EXPECT_NEAR(length_(rhumbs, wgs, Geodetic_curve::loxodrome), oracle_(parallel, false, true), 1e-3);
-  EXPECT_GT(length_(rhumbs, wgs, Geodetic_curve::loxodrome), length_(rhumbs, wgs));
+  EXPECT_NEAR(geodetic_length_length_(rhumbs, wgs, Geodetic_curve::loxodrome), oracle_(parallel, false, true), 1e-3);
+  EXPECT_GT(geodetic_length_length_(rhumbs, wgs, Geodetic_curve::loxodrome), geodetic_length_length_(rhumbs, wgs));
   // A NaN vertex makes the length NaN.
-  EXPECT_TRUE(std::isnan(length_(Testing::polyline_of({{{0, 0}, {NAN, 1}}}), wgs)));
+  EXPECT_TRUE(std::isnan(geodetic_length_length_(Testing::polyline_of({{{0, 0}, {NAN, 1}}}), wgs)));
 }
 
 TEST(Operator_geodetic_length, bad_references_throw) {
   const Polyline line = Testing::polyline_of({{{0, 0}, {1, 1}}});
-  Testing::expect_bad_references_refused([&](const std::shared_ptr<Spatial_reference>& sr) { length_(line, sr); });
+  Testing::expect_bad_references_refused([&](const std::shared_ptr<Spatial_reference>& sr) { geodetic_length_length_(line, sr); });
 }
 
 TEST(Operator_geodetic_length, projected_vertices_are_unprojected_first) {
@@ -121,7 +121,7 @@ TEST(Operator_geodetic_length, projected_vertices_are_unprojected_first) {
     for (auto& p : stored[0]) p.first += k.shift;
     const Polyline line = Testing::polyline_of(stored);
     const Polyline before = line;
-    EXPECT_NEAR(length_(line, Spatial_reference::create(k.wkid)), oracle_(degrees, false), 1e-3);
+    EXPECT_NEAR(geodetic_length_length_(line, Spatial_reference::create(k.wkid)), oracle_(degrees, false), 1e-3);
     EXPECT_TRUE(line.equals(before));  // the caller's polyline is left unchanged
   }
 }

@@ -34,7 +34,7 @@ constexpr double degree_ = M_PI / 180;
 const GeographicLib::Geodesic geodesic_(wgs84_a, wgs84_f);
 const GeographicLib::Ellipsoid ellipsoid_(wgs84_a, wgs84_f);
 
-double length_(const Geometry& g, const std::shared_ptr<Spatial_reference>& sr) {
+double shape_preserving_length_length_(const Geometry& g, const std::shared_ptr<Spatial_reference>& sr) {
   return Operator_shape_preserving_length::local()->execute(g, sr, nullptr);
 }
 
@@ -97,17 +97,17 @@ TEST(Operator_shape_preserving_length, lengths_in_a_geographic_reference) {
       {"polygon with its closing side",
        std::make_shared<Polygon>(Testing::polygon_of({{{0, 0}, {0, 10}, {10, 10}, {10, 0}}})), square, 1e-2},
       {"line: the polyline holding it", std::make_shared<Line>(-122.4, 37.8, -74.0, 40.7),
-       length_(Testing::polyline_of({{{-122.4, 37.8}, {-74.0, 40.7}}}), wgs), 0},
+       shape_preserving_length_length_(Testing::polyline_of({{{-122.4, 37.8}, {-74.0, 40.7}}}), wgs), 0},
       {"beyond the poles: clipped", std::make_shared<Line>(7, 60, 7, 120), meridian_arc_(60, 90), 1e-2},
   };
   for (const Case_& k : cases) {
     SCOPED_TRACE(k.name);
-    EXPECT_NEAR(length_(*k.geometry, wgs), k.expected, k.tolerance);
+    EXPECT_NEAR(shape_preserving_length_length_(*k.geometry, wgs), k.expected, k.tolerance);
   }
   // A parallel is no geodesic: its arc is longer than the shortest way.
   double geodesic;
   geodesic_.Inverse(45, 10, 45, 50, geodesic);
-  EXPECT_GT(length_(Line(10, 45, 50, 45), wgs), geodesic + 1000);
+  EXPECT_GT(shape_preserving_length_length_(Line(10, 45, 50, 45), wgs), geodesic + 1000);
 }
 
 TEST(Operator_shape_preserving_length, a_short_segment_is_halved_twice) {
@@ -123,7 +123,7 @@ TEST(Operator_shape_preserving_length, a_short_segment_is_halved_twice) {
                         (s.y + (i + 1) * (e.y - s.y) / 4) * degree_, q);
     expected += Local::distance_3D(wgs84_a, p, q);
   }
-  const double length = length_(Line(s.x, s.y, e.x, e.y), Spatial_reference::create(4326));
+  const double length = shape_preserving_length_length_(Line(s.x, s.y, e.x, e.y), Spatial_reference::create(4326));
   EXPECT_DOUBLE_EQ(length, expected);
   double geodesic;
   geodesic_.Inverse(s.y, s.x, e.y, e.x, geodesic);
@@ -172,13 +172,13 @@ TEST(Operator_shape_preserving_length, latitudes_are_limited_to_a_quarter_turn_i
     // From the equator past the north pole to 1.5 quarter turns.
     const Polyline meridian =
         Testing::polyline_of({{{0.1 * k.quarter_turn, 0}, {0.1 * k.quarter_turn, 1.5 * k.quarter_turn}}});
-    EXPECT_NEAR(length_(meridian, sr), meridian_arc_(0, 90), 1e-2);
+    EXPECT_NEAR(shape_preserving_length_length_(meridian, sr), meridian_arc_(0, 90), 1e-2);
   }
 }
 
 TEST(Operator_shape_preserving_length, bad_references_throw) {
   const Polyline line = Testing::polyline_of({{{0, 0}, {1, 1}}});
-  Testing::expect_bad_references_refused([&](const std::shared_ptr<Spatial_reference>& sr) { length_(line, sr); });
+  Testing::expect_bad_references_refused([&](const std::shared_ptr<Spatial_reference>& sr) { shape_preserving_length_length_(line, sr); });
 }
 
 TEST(Operator_shape_preserving_length, projected_references_measure_the_drawn_line) {
@@ -200,7 +200,7 @@ TEST(Operator_shape_preserving_length, projected_references_measure_the_drawn_li
     const Paths stored = Test_support::peer_project(k.crs, degrees);
     Paths shifted = stored;
     for (auto& p : shifted[0]) p.first += k.shift;
-    const double length = length_(Testing::polyline_of(shifted), Spatial_reference::create(k.wkid));
+    const double length = shape_preserving_length_length_(Testing::polyline_of(shifted), Spatial_reference::create(k.wkid));
     EXPECT_NEAR(length, drawn_length_(k.crs, stored, 2000), 1e-3);
   }
 }
@@ -218,7 +218,7 @@ TEST(Operator_shape_preserving_length, projected_references_are_cut_to_their_val
   };
   const Case_ cases[] = {
       {"UTM zone: a path beyond the horizon", 32632, std::make_shared<Polyline>(Testing::polyline_of(with_outside)),
-       length_(Testing::polyline_of(inside), Spatial_reference::create(32632))},
+       shape_preserving_length_length_(Testing::polyline_of(inside), Spatial_reference::create(32632))},
       // The pole lies at y = 10001965.73 m; the cut edge along it has no length.
       {"equidistant cylindrical: past the pole's y", 4087,
        std::make_shared<Polygon>(Testing::polygon_of({{{0, 0}, {0, 1.5e7}, {1e6, 1.5e7}, {1e6, 0}}})),
@@ -231,7 +231,7 @@ TEST(Operator_shape_preserving_length, projected_references_are_cut_to_their_val
   };
   for (const Case_& k : cases) {
     SCOPED_TRACE(k.name);
-    EXPECT_NEAR(length_(*k.geometry, Spatial_reference::create(k.wkid)), k.expected, 1e-2);
+    EXPECT_NEAR(shape_preserving_length_length_(*k.geometry, Spatial_reference::create(k.wkid)), k.expected, 1e-2);
   }
 }
 
